@@ -5,7 +5,9 @@
 //   read at the end of the index);
 // - renumbering 10,000 codes by description in one transaction, against updating the same
 //   10,000 records once in one transaction.
-// QK_BENCH_CODES="100000" sets the large table's size.
+// - "Gleicher betrag löschen" settling 10,000 open items of one account in pairs, against one
+//   read of the same items and their movements.
+// QK_BENCH_CODES="100000" sets the large table's size, QK_BENCH_OP="10000" the number of items.
 
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
@@ -13,8 +15,10 @@
 
 #include "app/masterdata/BetragEingabe.h"
 #include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/SachkontoOPWerkzeuge.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -162,6 +166,63 @@ void BM_EinmalAktualisieren(benchmark::State& state)
 
 } // namespace
 
+constexpr int32_t kOPKonto = 4711;
+
+// Items of one account in cancelling pairs (+a, -a with a different a per pair), one posted
+// movement each.
+void OPPaareAnlegen(int anzahl)
+{
+    RunInTransaction([&] {
+        for (int i = 0; i < anzahl; ++i) {
+            TBaseOPHeader h;
+            h.Init();
+            h.fKonto_ID = kOPKonto;
+            h.fWaehrung_ID = g_sdMandant->quelle.eur;
+            h.SOP_Nummer(QString::number(i + 1));
+            h.SOP_Datum(TDateTime::EncodeDate(2026, 1, 1 + i % 28));
+            h.GetPB()->Insert();
+            TBaseOPBewegung b;
+            b.Init();
+            b.fOPHeader_ID = h.fID;
+            b.fWaehrung_1_ID = g_sdMandant->quelle.eur;
+            const Currency betrag((i / 2 + 1) * (i % 2 ? -1 : 1));
+            b.fBetrag = betrag;
+            b.fBetrag_Euro = betrag;
+            b.fBetrag_Fremd = betrag;
+            b.SZahlungsstatus_Nr(zsGebucht);
+            b.fFindIt = i + 1;
+            b.GetPB()->Insert();
+        }
+    });
+}
+
+void BM_OPLesen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int64_t summe = 0;
+        TBaseOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyOP_Konto_offen_nach_Datum(kOPKonto, QString(), 0, TDateTime(0), QString(), false);
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fKonto_ID == kOPKonto; h.GetPB()->Next()) {
+            b.SetKeyKonto(h.fID, 0, 0);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == h.fID; b.GetPB()->Next())
+                summe += Currency(b.fBetrag).Raw();
+        }
+        benchmark::DoNotOptimize(summe);
+    }
+}
+
+void BM_GleicherBetragLoeschen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const int paare = GleicherBetragLoeschen(kOPKonto);
+        if (paare != state.range(0) / 2)
+            state.SkipWithError("not every pair settled");
+    }
+}
+
 int main(int argc, char** argv)
 {
     qputenv("MKENGINE_SYNC", "0");
@@ -178,6 +239,11 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_NaechsterCode", BM_NaechsterCode)->Arg(n)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_EinmalAktualisieren", BM_EinmalAktualisieren)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Umnummerieren", BM_Umnummerieren)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const int opAnzahl = BenchGroessen("QK_BENCH_OP", {10000}).front();
+    OPPaareAnlegen(opAnzahl);
+    benchmark::RegisterBenchmark("BM_OPLesen", BM_OPLesen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    // Settles every pair: one run only, a second would find nothing to do.
+    benchmark::RegisterBenchmark("BM_GleicherBetragLoeschen", BM_GleicherBetragLoeschen)->Arg(opAnzahl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_Form104Betragskomponenten/real_time", "BM_Form104Eingabefelder/real_time",
@@ -187,6 +253,8 @@ int main(int argc, char** argv)
                             ("next code, " + std::to_string(n) + " rows / 1,000 rows").c_str());
     reporter.PrintRatio("BM_Umnummerieren/iterations:1/real_time", "BM_EinmalAktualisieren/iterations:1/real_time",
                         "renumbering 10,000 codes / updating them once");
+    reporter.PrintRatio("BM_GleicherBetragLoeschen/" + std::to_string(opAnzahl) + "/iterations:1/real_time", "BM_OPLesen/iterations:1/real_time",
+                        ("same amount settled, " + std::to_string(opAnzahl) + " items / one read of them").c_str());
     g_sdMandant.reset();
     benchmark::Shutdown();
     return 0;

@@ -21,6 +21,7 @@
 #include "base/values/Validators.h"
 
 #include <QtWidgets/QApplication>
+#include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -969,4 +970,31 @@ bool DetailVorhanden(TFormBaseBrowse* browse, const QString& was)
         return true;
     NichtVerfuegbar(was);
     return false;
+}
+
+TFormWerkzeugD::TFormWerkzeugD(QWidget* owner, const QString& abbrechen) : TFormBaseDetail(owner)
+{
+    auto* v = new QVBoxLayout(this);
+    fFelder = new QVBoxLayout;
+    v->addLayout(fFelder);
+    auto* h = new QHBoxLayout;
+    nbOk = new QPushButton(QStringLiteral("&OK"), this);
+    nbOk->setObjectName(QStringLiteral("nbOk"));
+    nbAbbrechen = new QPushButton(abbrechen, this);
+    nbAbbrechen->setObjectName(QStringLiteral("nbAbbrechen"));
+    h->addStretch(1);
+    h->addWidget(nbOk);
+    h->addWidget(nbAbbrechen);
+    v->addLayout(h);
+    auto ausfuehren = [this] { TApplication::Instance().Guard(this, [this] { Ausfuehren(); }); };
+    connect(nbOk, &QPushButton::clicked, this, ausfuehren);
+    connect(nbAbbrechen, &QPushButton::clicked, this, [this] { Abbrechen(); });
+    QAction* miOk = NewAction(QStringLiteral("miOk"), QStringLiteral("OK"));
+    miOk->setShortcut(Qt::Key_F12);
+    addAction(miOk);
+    connect(miOk, &QAction::triggered, this, ausfuehren);
+    QAction* esc = NewAction(QStringLiteral("miAbbrechen"), QStringLiteral("Abbrechen"));
+    esc->setShortcut(Qt::Key_Escape);
+    addAction(esc);
+    connect(esc, &QAction::triggered, this, [this] { Abbrechen(); });
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QHBoxLayout;
+class QVBoxLayout;
 class QScrollArea;
 class TMkCheckBox;
 
@@ -67,6 +68,25 @@ private:
     TMkDataSource* fDs = nullptr;
     QScrollArea* fScroll = nullptr;
     QWidget* fBox = nullptr;
+};
+
+// A one-off tool window: its fields above, "&OK" (also F12) running Ausfuehren under the
+// application's error guard and the cancel button (also Esc) below.
+class TFormWerkzeugD : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    TFormWerkzeugD(QWidget* owner, const QString& abbrechen);
+    QVBoxLayout* felder() const { return fFelder; }
+
+    QPushButton *nbOk = nullptr, *nbAbbrechen = nullptr;
+
+protected:
+    virtual void Ausfuehren() = 0;
+    // Modal windows end with mrCancel, modeless ones close.
+    virtual void Abbrechen() { SetModalResult(mrCancel); }
+
+private:
+    QVBoxLayout* fFelder = nullptr;
 };
 
 // Records with a deleted flag: the flag is shown only on a flagged record, so a user can clear

@@ -2,6 +2,7 @@
 
 #include "app/masterdata/FSachkontoB.h"
 
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -98,25 +99,12 @@ std::vector<int32_t> offeneBelege(int32_t belegartID, TDateTime ab, TDateTime bi
     return ids;
 }
 
-template <class F>
-void ineinerTransaktion(F&& f)
-{
-    BeginTransaction();
-    try {
-        f();
-        EndTransaction();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
-}
-
 } // namespace
 
 int BelegartBuchungenNummerieren(int32_t belegartID, TDateTime ab, TDateTime bis)
 {
     const std::vector<int32_t> ids = offeneBelege(belegartID, ab, bis);
-    ineinerTransaktion([&] {
+    RunInTransaction([&] {
         TJournalHeader h;
         h.GetPB()->SetStatusFilter({});
         for (int32_t id : ids) {
@@ -141,7 +129,7 @@ void BelegartBelegnummernNeuSchreiben(TBelegart& art)
         for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fBelegart_ID == art.fID; h.GetPB()->Next())
             ids.push_back(h.fID);
     }
-    ineinerTransaktion([&] {
+    RunInTransaction([&] {
         TBaseJournalHeader h;
         int anzahl = 0;
         for (int32_t id : ids) {
@@ -368,11 +356,11 @@ void TfmBelegartB::miNummerierenClick()
 
 // ---------------------------------------------------------------- renumbering
 
-TfmBelgartBuchungenNummerieren::TfmBelgartBuchungenNummerieren(QWidget* owner) : TFormBaseDetail(owner)
+TfmBelgartBuchungenNummerieren::TfmBelgartBuchungenNummerieren(QWidget* owner)
+    : TFormWerkzeugD(owner, QStringLiteral("Abbrechen"))
 {
     setObjectName(QStringLiteral("fmBelgartBuchungenNummerieren"));
     setWindowTitle(QStringLiteral("Buchungen neu nummerieren"));
-    auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
     edStartdatum = new QLineEdit(this);
     edStartdatum->setObjectName(QStringLiteral("edStartdatum"));
@@ -382,26 +370,7 @@ TfmBelgartBuchungenNummerieren::TfmBelgartBuchungenNummerieren(QWidget* owner) :
     edErsteNummer->setReadOnly(true);
     f->addRow(QStringLiteral("Startdatum:"), edStartdatum);
     f->addRow(QStringLiteral("1. Belegnummer:"), edErsteNummer);
-    v->addLayout(f);
-    auto* h = new QHBoxLayout;
-    nbOk = new QPushButton(QStringLiteral("&OK"), this);
-    nbOk->setObjectName(QStringLiteral("nbOk"));
-    nbAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    nbAbbrechen->setObjectName(QStringLiteral("nbAbbrechen"));
-    h->addStretch(1);
-    h->addWidget(nbOk);
-    h->addWidget(nbAbbrechen);
-    v->addLayout(h);
-    connect(nbOk, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { ok(); }); });
-    connect(nbAbbrechen, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    QAction* miOk = NewAction(QStringLiteral("miOk"), QStringLiteral("OK"));
-    miOk->setShortcut(Qt::Key_F12);
-    addAction(miOk);
-    connect(miOk, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { ok(); }); });
-    QAction* esc = NewAction(QStringLiteral("miAbbrechen"), QStringLiteral("Abbrechen"));
-    esc->setShortcut(Qt::Key_Escape);
-    addAction(esc);
-    connect(esc, &QAction::triggered, this, [this] { SetModalResult(mrCancel); });
+    felder()->addLayout(f);
     resize(360, 140);
 }
 
@@ -427,7 +396,7 @@ void TfmBelgartBuchungenNummerieren::FormShow()
     edErsteNummer->setText(h.LBelegnummer());
 }
 
-void TfmBelgartBuchungenNummerieren::ok()
+void TfmBelgartBuchungenNummerieren::Ausfuehren()
 {
     if (!FFuerBelegart || !AktBuchungsJahr || edStartdatum->text().isEmpty())
         return;

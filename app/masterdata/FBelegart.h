@@ -57,7 +57,7 @@ private:
 
 // Gives the unprocessed bookings of one document type in the current fiscal year new provisional
 // document numbers, from the first one on or after the start date.
-class TfmBelgartBuchungenNummerieren : public TFormBaseDetail {
+class TfmBelgartBuchungenNummerieren : public TFormWerkzeugD {
     Q_OBJECT
 public:
     explicit TfmBelgartBuchungenNummerieren(QWidget* owner = nullptr);
@@ -66,10 +66,11 @@ public:
     void FormShow() override;
 
     QLineEdit *edStartdatum = nullptr, *edErsteNummer = nullptr;
-    QPushButton *nbOk = nullptr, *nbAbbrechen = nullptr;
+
+protected:
+    void Ausfuehren() override;
 
 private:
-    void ok();
     TBelegart* FFuerBelegart = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/StrukturPlatz.h"
 #include "app/shell/FMainShared.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
@@ -18,7 +19,6 @@
 #include "base/utils/IniFiles.h"
 #include "base/utils/PelkitStrUtils.h"
 
-#include <QtCore/QUuid>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
@@ -272,38 +272,7 @@ void TfmKostenartD::strukturenUebernehmen(int32_t neu)
         kopie->fSortierung = v->fSortierung + 1;
         kopie->GetPB()->Insert();
     }
-    std::vector<std::unique_ptr<TBaseEAGliederung>> knoten;
-    {
-        TBaseEAGliederung e;
-        e.GetPB()->SetStatusFilter({9});
-        for (e.GetPB()->First(); e.GetPB()->status() == 0; e.GetPB()->Next())
-            if (e.fKostenart_ID == fVorbildID)
-                knoten.emplace_back(static_cast<TBaseEAGliederung*>(e.CreateCopy()));
-    }
-    for (const auto& v : knoten) {
-        std::vector<int32_t> dahinter;
-        TBaseEAGliederung s;
-        s.GetPB()->SetStatusFilter({9});
-        s.SetKeyVorgaengerIDPosIndexID(v->fVorgaenger_ID, INT32_MAX, INT32_MAX);
-        for (s.GetPB()->Get(11); s.GetPB()->status() == 0 && s.fVorgaenger_ID == v->fVorgaenger_ID && s.fPosIndex > v->fPosIndex;
-             s.GetPB()->Prev())
-            dahinter.push_back(s.fID);
-        for (int32_t id : dahinter) {
-            s.SetKeyID(id);
-            s.GetPB()->Curr();
-            s.fPosIndex = s.fPosIndex + 1;
-            s.SLinearSort(IncAlphaStr(s.LLinearSort().trimmed(), 1));
-            s.GetPB()->Update();
-        }
-        std::unique_ptr<TBaseEAGliederung> kopie(static_cast<TBaseEAGliederung*>(v->CreateCopy()));
-        kopie->fID = 0;
-        kopie->fKostenart_ID = neu;
-        kopie->SGUID(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
-        kopie->fIstEnduser = true;
-        kopie->fPosIndex = v->fPosIndex + 1;
-        kopie->SLinearSort(IncAlphaStr(v->LLinearSort().trimmed(), 1));
-        kopie->GetPB()->Insert();
-    }
+    EAGliederungKopieHinter(true, fVorbildID, [&](TBaseEAGliederung& e) { e.fKostenart_ID = neu; });
 }
 
 TfmKostenartB::TfmKostenartB(QWidget* owner) : TFormBaseGeloeschtB(owner)

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QAction;
+
 class TfmSachkontoB : public TFormBaseGeloeschtB {
     Q_OBJECT
 public:
@@ -16,4 +18,9 @@ public:
     int ShowDetail(TDetailMode mode) override;
     // Creates a ledger account from the account search: its number, empty when cancelled.
     static std::function<QString(QWidget* bei)>& NeuQuick();
+
+    QAction* miGleicherBetrag = nullptr;
+
+private:
+    void miGleicherBetragClick();
 };

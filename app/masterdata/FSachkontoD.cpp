@@ -5,13 +5,19 @@
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FWaehrung.h"
+#include "app/masterdata/StrukturPlatz.h"
 
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKonzern.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
+#include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -28,6 +34,9 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <climits>
 
 namespace {
 
@@ -70,6 +79,38 @@ std::unique_ptr<R> lesen(const std::function<void(int8_t&, TKeyBuffer&)>& schlue
     r->GetPB()->keyBuffer() = key;
     r->GetPB()->Get(op);
     return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+}
+
+// The cost rows of an account, in their order.
+std::vector<std::unique_ptr<TBaseSachkontoKst>> kstZeilen(int32_t sachkonto)
+{
+    std::vector<std::unique_ptr<TBaseSachkontoKst>> v;
+    if (sachkonto == 0)
+        return v;
+    TBaseSachkontoKst r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeySachkonto(sachkonto, 0);
+    for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fSachkonto_ID == sachkonto; r.GetPB()->Next())
+        v.emplace_back(static_cast<TBaseSachkontoKst*>(r.CreateCopy()));
+    return v;
+}
+
+template <class R>
+QString codeZuID(int32_t id)
+{
+    if (id == 0)
+        return QString();
+    auto r = StammRecordZuID(R::StaticClass(), id);
+    return r ? static_cast<R*>(r.get())->LCode().trimmed() : QString();
+}
+
+std::unique_ptr<TBaseKostenart> kostenartZuCode(const QString& code)
+{
+    auto k = std::make_unique<TBaseKostenart>();
+    k->GetPB()->SetStatusFilter({4, 9});
+    k->SetKeyCode(code);
+    k->GetPB()->Get(5);
+    return k->GetPB()->status() == 0 ? std::move(k) : nullptr;
 }
 
 void verweisAn(TStammVerweis* v, bool an)
@@ -160,6 +201,13 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     auto* lbKore = new QLabel(QStringLiteral("&Kore-Konto:"), pnClient);
     lbKore->setBuddy(cbKore);
     f->addRow(lbKore, cbKore);
+    lvKostenstellen = new QTreeWidget(pnClient);
+    lvKostenstellen->setObjectName(QStringLiteral("lvKostenstellen"));
+    lvKostenstellen->setRootIsDecorated(false);
+    lvKostenstellen->setHeaderLabels({QStringLiteral("Profitcenter"), QStringLiteral("KostenStelle"), QStringLiteral("KostenTräger"),
+                                      QStringLiteral("KostenArt"), QStringLiteral("Typ"), QStringLiteral("Prozentsatz")});
+    lvKostenstellen->setMinimumHeight(80);
+    f->addRow(lvKostenstellen);
 
     cbSkontosperre = StammHaken(this, f, "Skontosperre", "cbSkontosperre", "Skon&tosperre:");
     cbOPVerwaltung = StammHaken(this, f, "OP_Verwaltung", "cbOPVerwaltung", "&OP Verwaltung:");
@@ -193,10 +241,8 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     dsDataSource->onBeforeRestore = TNotifyEvent(this, &TfmSachkontoD::vorRestore);
     dsDataSource->onAfterRestore = TNotifyEvent(this, &TfmSachkontoD::nachRestore);
     dsDataSource->onBeforeWrite = TNotifyEvent(this, this, [this](QObject*) { CanChangeGuV = false; });
-    dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
-        FOrigSachkontoID = LSachkonto()->fID;
-        FOrigSachkontoKtonr = LSachkonto()->LKtonr();
-    });
+    dsDataSource->onAfterInit = TNotifyEvent(this, this, [this](QObject*) { CanCheckKore = true; });
+    dsDataSource->onAfterWrite = TNotifyEvent(this, &TfmSachkontoD::nachWrite);
     activeControls->activeAtNew = edKtonr;
     activeControls->activeAtChange = edKtonr;
     resize(560, 640);
@@ -221,6 +267,7 @@ bool TfmSachkontoD::eventFilter(QObject* watched, QEvent* event)
 void TfmSachkontoD::nachInit(QObject*)
 {
     CanChangeGuV = false;
+    CanCheckKore = false;
 }
 
 void TfmSachkontoD::nachRead(QObject* sender)
@@ -228,6 +275,9 @@ void TfmSachkontoD::nachRead(QObject* sender)
     TFormBaseGeloeschtD::dsAfterRead(sender);
     FOrigSachkontoID = LSachkonto()->fID;
     FOrigSachkontoKtonr = LSachkonto()->LKtonr();
+    if (LSachkonto()->fID != 0)
+        CanCheckKore = true;
+    KstListeLaden();
 }
 
 void TfmSachkontoD::vorRefresh(QObject* sender)
@@ -259,6 +309,9 @@ void TfmSachkontoD::nachRefresh(QObject* sender)
     mwstArtAnpassen();
     cbSkontosperre->setEnabled(true);
     opVerwaltungFreigeben();
+    KstListeLaden();
+    if (mode() == dmModel || mode() == dmChange || mode() == dmView || mode() == dmViewDis)
+        KoreZuordnungPruefen();
 }
 
 void TfmSachkontoD::kontoartAusKontoklasse()
@@ -455,9 +508,242 @@ void TfmSachkontoD::FormShow()
 
 void TfmSachkontoD::DoOk()
 {
+    if (!KoreZuordnungPruefen())
+        return;
     TFormBaseGeloeschtD::DoOk();
     if (!edKonzernsachkonto->edit->text().trimmed().isEmpty())
         edKonzernsachkonto->Aufloesen(false);
+}
+
+void TfmSachkontoD::DoGotoPrev()
+{
+    if (KoreZuordnungPruefen())
+        TFormBaseGeloeschtD::DoGotoPrev();
+}
+
+void TfmSachkontoD::DoGotoNext()
+{
+    if (KoreZuordnungPruefen())
+        TFormBaseGeloeschtD::DoGotoNext();
+}
+
+void TfmSachkontoD::KstListeLaden()
+{
+    lvKostenstellen->clear();
+    for (const auto& r : kstZeilen(LSachkonto()->fID)) {
+        const char* typ = r->fArt_ID == -1 ? "S" : (r->LArt_Nr() == kvFix ? "F" : r->LArt_Nr() == kvVariabel ? "V" : "S");
+        auto* item = new QTreeWidgetItem(
+            lvKostenstellen, {codeZuID<TBaseProfitcenter>(r->fProfitcenter_ID), codeZuID<TBaseKostenstelle>(r->fKostenstelle_ID),
+                              codeZuID<TBaseKostentraeger>(r->fKostentraeger_ID), codeZuID<TBaseKostenart>(r->fKostenart_ID),
+                              QString::fromLatin1(typ), QLocale(QLocale::German).toString(Currency(r->fWert).ToDouble(), 'f', 2) + QStringLiteral(" %")});
+        item->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+bool TfmSachkontoD::KoreZuordnungPruefen()
+{
+    if (!CanCheckKore)
+        return true;
+    TSachkonto* s = LSachkonto();
+    if (s->fID != 0) {
+        const int kore = std::max(0, cbKore->currentIndex());
+        if (kore == kkOhne || rbKontoartBestand->isChecked()) {
+            KstListeLaden();
+            auto zeilen = kstZeilen(s->fID);
+            if (!zeilen.empty()) {
+                if (UiServices().MessageBox(QStringLiteral("Bei dieser Einstellung müssen Sie\r\nalle Kostenstellen/-träger löschen!\r\n\r\n"
+                                                           "Alle Kostenstellen/-träger Löschen?"),
+                                            QStringLiteral("Hinweis!"), MB_YESNO)
+                    != IDYES) {
+                    if (isVisible() && cbKore->isEnabled())
+                        cbKore->setFocus(Qt::OtherFocusReason);
+                    return false;
+                }
+                RunInTransaction([&] {
+                    for (const auto& z : zeilen) {
+                        TBaseSachkontoKst r;
+                        r.SetKeyID(z->fID);
+                        r.GetPB()->Curr();
+                        r.GetPB()->Remove();
+                    }
+                });
+                KstListeLaden();
+            }
+        } else if (kore == kkKostentraeger) {
+            auto zeilen = kstZeilen(s->fID);
+            const bool mitKst = std::any_of(zeilen.begin(), zeilen.end(), [](const auto& z) { return z->fKostenstelle_ID != 0; });
+            if (mitKst) {
+                if (UiServices().MessageBox(QStringLiteral("Bei dieser Einstellung müssen \r\nalle Kostenstellen aus der Kore-Aufteilung "
+                                                           "gelöscht werden!\r\n\r\nAlle Kostenstellen Löschen?"),
+                                            QStringLiteral("Hinweis!"), MB_YESNO | MB_ICONQUESTION)
+                    == IDYES) {
+                    RunInTransaction([&] {
+                        for (const auto& z : zeilen) {
+                            if (z->fKostenstelle_ID == 0)
+                                continue;
+                            TBaseSachkontoKst r;
+                            r.SetKeyID(z->fID);
+                            r.GetPB()->Curr();
+                            r.fKostenstelle_ID = 0;
+                            r.GetPB()->Update();
+                        }
+                    });
+                    KstListeLaden();
+                } else {
+                    cbKore->setCurrentIndex(kkKostenstellen);
+                    s->SKostenrechnung_Nr(kkKostenstellen);
+                }
+            }
+        }
+    }
+    const bool guv = rbKontoartGuV->isChecked();
+    cbKore->setEnabled(guv);
+    lvKostenstellen->setEnabled(true);
+    return true;
+}
+
+void TfmSachkontoD::DoBeforeSave()
+{
+    TFormBaseGeloeschtD::DoBeforeSave();
+    zuordnen = false;
+    // Until its first write the copy still carries the model's ID.
+    if (mode() != dmModel || FOrigSachkontoID == 0 || !dsDataSource->insertAtSave())
+        return;
+    auto vorbild = StammRecordZuID(TSachkonto::StaticClass(), FOrigSachkontoID);
+    if (!vorbild)
+        return;
+    bool steht = false;
+    {
+        TBaseSachkontoGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyNach_SachkontoID(FOrigSachkontoID, 0);
+        g.GetPB()->Get(9);
+        steht = g.GetPB()->status() == 0 && g.fSachkonto_ID == FOrigSachkontoID;
+    }
+    if (!steht) {
+        TBaseSachkontoKennzahlen k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeySachkontoRoot(FOrigSachkontoID, 0, 0);
+        k.GetPB()->Get(9);
+        steht = k.GetPB()->status() == 0 && k.fSachkonto_ID == FOrigSachkontoID;
+    }
+    if (!steht) {
+        TKonto* vk = static_cast<TSachkonto*>(vorbild.get())->LKontoWoPB();
+        const int32_t konto = vk ? int32_t(vk->fID) : 0;
+        TBaseEAGliederung e;
+        e.GetPB()->SetStatusFilter({4, 9});
+        e.SetKeyRKonto(konto);
+        e.GetPB()->Get(9);
+        steht = konto != 0 && e.GetPB()->status() == 0 && e.fKonto_ID == konto;
+    }
+    if (!steht)
+        return;
+    const int antwort = UiServices().MessageDlg(
+        QStringLiteral("Soll das kopierte Sachkonto den selben Summen (G.u.V./Bilanz/Kennzahlen bzw. BWA-Basisgliederung)\r\n"
+                       "zugeordnet werden, wie das Original-Sachkonto?"),
+        mtConfirmation, mbYesNoCancel, 0);
+    if (antwort == mrYes)
+        zuordnen = true;
+    else if (antwort != mrNo)
+        AbortWithTransaction(QStringLiteral("TfmSachkontoD.DoBeforeSave"));
+}
+
+void TfmSachkontoD::nachWrite(QObject*)
+{
+    TSachkonto* s = LSachkonto();
+    const QString nr = s->LKtonr().trimmed();
+    const QString alt = FOrigSachkontoKtonr.trimmed();
+    const bool k = firmenStamm && bool(firmenStamm->fKoartIstSachkonto) && s->LArt_Nr() == saAufwand
+                   && s->fKostenrechnung_ID != -1 && s->LKostenrechnung_Nr() != kkOhne;
+    if (mode() == dmModel && s->fID != FOrigSachkontoID) {
+        if (k)
+            TKostenart::KoartAnlegenVonSachkonto(nr);
+        std::unique_ptr<TBaseKostenart> eigene = k ? kostenartZuCode(nr) : nullptr;
+        // A cost type carried by several rows is placed once, not once per row.
+        std::vector<int32_t> platziert;
+        for (const auto& z : kstZeilen(FOrigSachkontoID)) {
+            std::unique_ptr<TBaseSachkontoKst> kopie(static_cast<TBaseSachkontoKst*>(z->CreateCopy()));
+            kopie->fID = 0;
+            kopie->fSachkonto_ID = s->fID;
+            if (k && zuordnen && eigene) {
+                if (codeZuID<TBaseKostenart>(z->fKostenart_ID) == alt)
+                    kopie->fKostenart_ID = eigene->fID;
+                if (std::find(platziert.begin(), platziert.end(), z->fKostenart_ID) == platziert.end()) {
+                    platziert.push_back(z->fKostenart_ID);
+                    NeueKoartZuordnen(z->fKostenart_ID, eigene.get());
+                }
+            }
+            kopie->GetPB()->Insert();
+        }
+        if (zuordnen)
+            NeuesSachkontoZuordnen(FOrigSachkontoID, s);
+        FOrigSachkontoID = s->fID;
+    } else if (k && mode() != dmNew && mode() != dmNewAndGoBack && !alt.isEmpty() && nr != alt) {
+        // The cost type of the old number follows the account to its new number.
+        if (auto ka = kostenartZuCode(alt)) {
+            TBaseKostenart u;
+            u.GetPB()->SetStatusFilter({4, 5});
+            u.SetKeyID(ka->fID);
+            u.GetPB()->Curr();
+            u.SCode(nr);
+            RunInTransaction([&] { u.GetPB()->Update(); });
+            if (u.GetPB()->status() == 5)
+                fehler(QStringLiteral("Kostenart ") + alt + QStringLiteral(" kann nicht auf ") + nr
+                           + QStringLiteral(" geändert werden, da Kostenart ") + nr + QStringLiteral(" schon existiert!"),
+                       edKtonr);
+        }
+    }
+    if (k) {
+        TKostenart::KoartAnlegenVonSachkonto(nr);
+        auto eigene = kostenartZuCode(nr);
+        auto zeilen = kstZeilen(s->fID);
+        if (zeilen.empty()) {
+            TBaseSachkontoKst r;
+            r.Init();
+            r.fSachkonto_ID = s->fID;
+            if (eigene)
+                r.fKostenart_ID = eigene->fID;
+            r.fWert = Currency(100);
+            r.GetPB()->Insert();
+        } else if (nr != alt && eigene) {
+            for (const auto& z : zeilen) {
+                if (z->fKostenart_ID == 0 || codeZuID<TBaseKostenart>(z->fKostenart_ID) != alt)
+                    continue;
+                TBaseSachkontoKst r;
+                r.SetKeyID(z->fID);
+                r.GetPB()->Curr();
+                r.fKostenart_ID = eigene->fID;
+                r.GetPB()->Update();
+            }
+        }
+    }
+    FOrigSachkontoKtonr = s->LKtonr();
+}
+
+void TfmSachkontoD::NeuesSachkontoZuordnen(int32_t origSKID, TSachkonto* sachkonto)
+{
+    auto vorbild = StammRecordZuID(TSachkonto::StaticClass(), origSKID);
+    if (!vorbild || !sachkonto)
+        return;
+    SachkontoGliederungenKopieren(origSKID, sachkonto->fID);
+    TKonto* neuKonto = sachkonto->LKontoWoPB();
+    TKonto* altKonto = static_cast<TSachkonto*>(vorbild.get())->LKontoWoPB();
+    if (!neuKonto || !altKonto)
+        return;
+    const int32_t konto = neuKonto->fID;
+    EAGliederungKopieHinter(false, altKonto->fID,
+                            [&](TBaseEAGliederung& e) { e.fKonto_ID = konto; });
+}
+
+void TfmSachkontoD::NeueKoartZuordnen(int32_t origKID, TBaseKostenart* Kostenart)
+{
+    if (!Kostenart || origKID == Kostenart->fID)
+        return;
+    const int32_t neu = Kostenart->fID;
+    EAGliederungKopieHinter(true, origKID, [&](TBaseEAGliederung& e) {
+        e.fKostenart_ID = neu;
+        e.fKonto_ID = 0;
+    });
 }
 
 void TfmSachkontoD::konzernsachkontoAnlegen()

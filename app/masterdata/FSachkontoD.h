@@ -11,6 +11,8 @@
 class QComboBox;
 class QGroupBox;
 class QRadioButton;
+class QTreeWidget;
+class TBaseKostenart;
 class TMkCheckBox;
 class TMkEdit;
 
@@ -21,6 +23,21 @@ public:
 
     void FormShow() override;
     void DoOk() override;
+    void DoBeforeSave() override;
+    void DoGotoPrev() override;
+    void DoGotoNext() override;
+
+    // The cost split against "&Kore-Konto:" and the kind: without cost accounting the rows go,
+    // with cost objects only the cost centres go, each after asking; False when refused.
+    bool KoreZuordnungPruefen();
+    // The account's cost rows into the list.
+    void KstListeLaden();
+
+    // The new account directly behind the model in every structure key, key-figure key and
+    // income/expense structure the model stands in.
+    static void NeuesSachkontoZuordnen(int32_t origSKID, TSachkonto* sachkonto);
+    // The new cost type directly behind the model cost type in every income/expense structure.
+    static void NeueKoartZuordnen(int32_t origKID, TBaseKostenart* Kostenart);
     TSachkonto* LSachkonto() const { return static_cast<TSachkonto*>(dsDataSource->GetDataRec()); }
 
     // The VAT-field rules for any set of such controls (the rate edit may be absent): the kind
@@ -37,6 +54,7 @@ public:
     TMkCheckBox *cbProzentfix = nullptr, *cbSkontosperre = nullptr, *cbOPVerwaltung = nullptr, *cbGgktoNichtSteuerbar = nullptr,
                 *cbNichtVstAbzugsberechtigt = nullptr, *cbSpendenkonto = nullptr, *cbKammerumlagebefreit = nullptr;
     QComboBox* cbKore = nullptr;
+    QTreeWidget* lvKostenstellen = nullptr;
 
 private:
     void kontoartAusKontoklasse();
@@ -53,12 +71,15 @@ private:
     void nachRefresh(QObject*);
     void vorRestore(QObject*);
     void nachRestore(QObject*);
+    void nachWrite(QObject*);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     int32_t FOrigSachkontoID = 0;
     QString FOrigSachkontoKtonr;
     bool CanChangeGuV = false;
     QString EnterText;
+    bool CanCheckKore = false;
+    bool zuordnen = false;
 };
 
 // The ledger account's detail in mode new-and-back over the window bei; the new account's number,

@@ -3,6 +3,7 @@
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FBelegSucheB.h"
+#include "app/masterdata/FStammdatenLoeschen.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FKonzernsachkonto.h"
 #include "app/masterdata/FKostenart.h"
@@ -35,6 +36,7 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmKUZahlungsbedingungB>("miStammdatenKundenZahlungsbedingungen");
     StammListeBefehl<TfmLIZahlungsbedingungB>("miStammdatenLieferantenZahlungsbedingungen");
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesRatenBarwertrechner"), [](TfmMainFibu*) { RatenRechnerZeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesStammdatenloeschen"), [](TfmMainFibu*) { StammdatenLoeschenZeigen(); });
     StammListeBefehl<TfmNationB>("miStammdatenTabellenallgemeinNationen");
     StammListeBefehl<TfmAnredeB>("miStammdatenTabellenallgemeinAnreden");
     StammListeBefehl<TfmBankB>("miStammdatenTabellenallgemeinBanken");

@@ -2,6 +2,7 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/DynImageStore.h"
+#include "base/forms/FBase.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QPointer>

@@ -67,14 +67,6 @@ protected:
                 b.SBezeichnung(QStringLiteral("Inland"));
             });
     }
-    static std::unique_ptr<TSachkonto> gespeichert(const QString& nr)
-    {
-        auto s = std::make_unique<TSachkonto>();
-        s->GetPB()->SetStatusFilter({4});
-        s->SetKeyKontonummer(nr);
-        s->GetPB()->Get(5);
-        return s->GetPB()->status() == 0 ? std::move(s) : nullptr;
-    }
     TfmSachkontoD* neuesKonto()
     {
         auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
@@ -121,7 +113,7 @@ TEST_F(Sachkonten, ANewPAndLAccountTakesItsKindFromTheClassAndItsVatFieldsFromTh
         FeldTippe(d->edWaehrung->edit, QStringLiteral("999"));
     Ok();
     QApplication::processEvents();
-    auto s = gespeichert(QStringLiteral("4711"));
+    auto s = SachkontoNr(QStringLiteral("4711"));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->LBezeichnung().trimmed(), QStringLiteral("Wareneinkauf"));
     EXPECT_EQ(s->LArt_Nr(), saAufwand);
@@ -179,7 +171,7 @@ TEST_F(Sachkonten, RefusedInputNamesTheFieldAndSavesNothing)
         Ok();
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0) << "the refusal was shown";
-        EXPECT_EQ(gespeichert(QString::fromLatin1(f.nr)), nullptr) << "nothing saved";
+        EXPECT_EQ(SachkontoNr(QString::fromLatin1(f.nr)), nullptr) << "nothing saved";
         ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
         d->close();
         QApplication::processEvents();
@@ -221,7 +213,7 @@ TEST_F(Sachkonten, AnAccountWithMovementsKeepsItsKindAndNoVatKindClearsTheVatFie
     Taste(d->rbMwstArt[0], Qt::Key_Space);
     Ok();
     QApplication::processEvents();
-    auto s = gespeichert(QStringLiteral("2710"));
+    auto s = SachkontoNr(QStringLiteral("2710"));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->LArt_Nr(), saAufwand);
     EXPECT_EQ(s->LMwst_Art_Nr(), maKeine);
@@ -248,7 +240,7 @@ TEST_F(Sachkonten, TheAccountSearchCreatesALedgerAccountQuickly)
     Taste(b->lvData, Qt::Key_Insert, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(ui.services.Pending(), 0);
-    auto s = gespeichert(QStringLiteral("3300"));
+    auto s = SachkontoNr(QStringLiteral("3300"));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->LBezeichnung().trimmed(), QStringLiteral("Verbindlichkeiten"));
     EXPECT_EQ(s->LArt_Nr(), saBestand);

@@ -11,9 +11,12 @@
 #include "base/controls/FCustDetail.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/DMandantExMerkmale.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -24,6 +27,9 @@
 #include <gtest/gtest.h>
 
 namespace stammtest {
+
+// Answers of the message boxes with Yes/No buttons.
+constexpr int kJa = 6, kNein = 7;
 
 // The window that carries the child windows, as the main window's client area does.
 class StammMdiHost : public TFormBase {
@@ -146,6 +152,35 @@ protected:
         if (kontoID)
             *kontoID = k.fID;
         return s.fID;
+    }
+    // The client opened with EUR as its primary and secondary currency on a company record;
+    // answers the currency's ID.
+    static int32_t MandantMitEuro(TMandantInlandDatenbank& quelle)
+    {
+        TBaseWaehrung w;
+        w.Init();
+        w.fCode = 1;
+        w.SBezeichnung(QStringLiteral("EUR"));
+        w.fEU_Waehrung = true;
+        w.fEurokurs = 1;
+        w.GetPB()->Insert();
+        TBaseFirma f;
+        f.Init();
+        f.fID = 0;
+        f.fWaehrung_Pri_ID = w.fID;
+        f.fWaehrung_Sek_ID = w.fID;
+        f.GetPB()->Insert();
+        CreateMandantInland(quelle);
+        return w.fID;
+    }
+    // The ledger account of that number as stored, or none.
+    static std::unique_ptr<TSachkonto> SachkontoNr(const QString& nr)
+    {
+        auto s = std::make_unique<TSachkonto>();
+        s->GetPB()->SetStatusFilter({4});
+        s->SetKeyKontonummer(nr);
+        s->GetPB()->Get(5);
+        return s->GetPB()->status() == 0 ? std::move(s) : nullptr;
     }
     // The rows shown by a list: the texts of one column, top to bottom.
     static QStringList Spalte(TFormCustomBrowse* b, int spalte)

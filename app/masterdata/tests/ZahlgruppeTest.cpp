@@ -26,26 +26,12 @@ protected:
     void SetUp() override
     {
         StammFenster::SetUp();
-        TBaseWaehrung w;
-        w.Init();
-        w.fCode = 1;
-        w.SBezeichnung(QStringLiteral("EUR"));
-        w.fEU_Waehrung = true;
-        w.fEurokurs = 1;
-        w.GetPB()->Insert();
-        eur = w.fID;
-        TBaseFirma f;
-        f.Init();
-        f.fID = 0;
-        f.fWaehrung_Pri_ID = eur;
-        f.fWaehrung_Sek_ID = eur;
-        f.GetPB()->Insert();
         TBaseSprache sp;
         sp.Init();
         sp.SSprache(QStringLiteral("DE"));
         sp.SBezeichnung(QStringLiteral("Deutsch"));
         sp.GetPB()->Insert();
-        CreateMandantInland(quelle);
+        eur = MandantMitEuro(quelle);
     }
     void TearDown() override
     {

@@ -1,0 +1,281 @@
+// The cost split of a ledger account kept consistent with its cost-accounting setting when it is
+// stored, and a copied account taking over the model's cost rows and its places in the report
+// structures, each place once.
+
+#include "StammFenster.h"
+
+#include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FSachkontoD.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "tests/MandantTestDb.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QTreeWidget>
+
+#include <map>
+
+namespace {
+
+using stammtest::StammFenster;
+using stammtest::kJa;
+using stammtest::kNein;
+
+
+class SachkontoKore : public StammFenster {
+protected:
+    void SetUp() override
+    {
+        StammFenster::SetUp();
+        waehrung = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+                       w.fCode = 999;
+                       w.SBezeichnung(QStringLiteral("EUR"));
+                   })->fID;
+        kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) { k.SCode(QStringLiteral("100")); })->fID;
+    }
+    void koartIstSachkonto()
+    {
+        TFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->Get(12);
+        const bool neu = f.GetPB()->status() != 0;
+        if (neu)
+            f.Init();
+        f.fKoartIstSachkonto = true;
+        neu ? f.GetPB()->Insert() : f.GetPB()->Update();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        CreateFirmenStamm();
+    }
+    // A P&L account with cost accounting kore, in the client's currency.
+    int32_t aufwandskonto(const char* nr, TKoreKonto kore, int32_t* kontoID = nullptr)
+    {
+        const int32_t id = Sachkonto(nr, kontoID);
+        TSachkonto s;
+        s.SetKeyID(id);
+        s.GetPB()->Curr();
+        s.SArt_Nr(saAufwand);
+        s.SKostenrechnung_Nr(kore);
+        s.fWaehrung_1_ID = waehrung;
+        s.GetPB()->Update();
+        EXPECT_EQ(s.GetPB()->status(), 0);
+        return id;
+    }
+    static int32_t zeile(int32_t sachkonto, int32_t kostenart, int32_t kostenstelle, int wert)
+    {
+        return qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& r) {
+                   r.fSachkonto_ID = sachkonto;
+                   r.fKostenart_ID = kostenart;
+                   r.fKostenstelle_ID = kostenstelle;
+                   r.fWert = Currency(wert);
+               })->fID;
+    }
+    static int32_t kostenart(const char* code)
+    {
+        return qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& k) { k.SCode(QString::fromLatin1(code)); })->fID;
+    }
+    struct Zeile {
+        int32_t fKostenart_ID, fKostenstelle_ID;
+    };
+    static std::vector<Zeile> zeilen(int32_t sachkonto)
+    {
+        std::vector<Zeile> v;
+        TBaseSachkontoKst r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeySachkonto(sachkonto, 0);
+        for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fSachkonto_ID == sachkonto; r.GetPB()->Next())
+            v.push_back({r.fKostenart_ID, r.fKostenstelle_ID});
+        return v;
+    }
+    TfmSachkontoD* oeffnen()
+    {
+        auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+        if (!b)
+            return nullptr;
+        Taste(b->lvData, Qt::Key_Home);
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmSachkontoD>(b);
+    }
+    int32_t waehrung = 0, kst = 0;
+};
+
+// Without cost accounting the rows must go, with cost objects only their cost centres; refused,
+// the form stays open (or falls back to cost centres) and the rows are untouched.
+TEST_F(SachkontoKore, TheCostSplitFollowsTheCostAccountingSettingWhenStored)
+{
+    struct Fall {
+        const char* name;
+        Qt::Key wahl;
+        const char* frage;
+        int antwort;
+        TKoreKonto gespeichert;
+        size_t zeilen;
+        int mitKst;
+    };
+    const Fall faelle[] = {
+        {"without cost accounting, rows removed", Qt::Key_O, "alle Kostenstellen/-träger löschen", kJa, kkOhne, 0, 0},
+        {"cost objects only, cost centres removed", Qt::Key_T, "Alle Kostenstellen Löschen?", kJa, kkKostentraeger, 2, 0},
+        {"cost objects only refused: cost centres kept", Qt::Key_T, "Alle Kostenstellen Löschen?", kNein, kkKostenstellen, 2, 1},
+    };
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < std::size(faelle); ++i) {
+        const QByteArray nr = QByteArray("46") + QByteArray::number(qulonglong(i));
+        ids.push_back(aufwandskonto(nr.constData(), kkKostenstellen));
+        const int32_t ka = kostenart(nr.constData());
+        zeile(ids.back(), ka, kst, 60);
+        zeile(ids.back(), ka, 0, 40);
+    }
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    for (size_t n = 0; n < std::size(faelle); ++n) {
+        const Fall& f = faelle[n];
+        SCOPED_TRACE(f.name);
+        const QString nr = QStringLiteral("46%1").arg(n);
+        const int32_t id = ids[n];
+        Taste(b->lvData, Qt::Key_Home);
+        for (size_t i = 0; i < n; ++i)
+            Taste(b->lvData, Qt::Key_Down);
+        Taste(b->lvData, Qt::Key_Return);
+        auto* d = Detail<TfmSachkontoD>(b);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->edKtonr->text().trimmed(), nr);
+        EXPECT_EQ(d->lvKostenstellen->topLevelItemCount(), 2);
+        EXPECT_EQ(d->lvKostenstellen->topLevelItem(0)->text(1), QStringLiteral("100"));
+        EXPECT_EQ(d->lvKostenstellen->topLevelItem(0)->text(5), QStringLiteral("60,00 %"));
+        Taste(d->cbKore, f.wahl);
+        ui.services.ExpectMessage(QString::fromUtf8(f.frage), f.antwort);
+        Ok();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "asked before the rows change";
+        auto s = SachkontoNr(nr);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->LKostenrechnung_Nr(), f.gespeichert);
+        const auto z = zeilen(id);
+        EXPECT_EQ(z.size(), f.zeilen);
+        EXPECT_EQ(std::count_if(z.begin(), z.end(), [](const auto& r) { return r.fKostenstelle_ID != 0; }), f.mitKst);
+    }
+}
+
+TEST_F(SachkontoKore, RefusingToRemoveTheRowsKeepsTheAccountUnsaved)
+{
+    const int32_t id = aufwandskonto("4700", kkKostenstellen);
+    zeile(id, kostenart("4700"), kst, 100);
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    Taste(d->cbKore, Qt::Key_O);
+    ui.services.ExpectMessage(QStringLiteral("alle Kostenstellen/-träger löschen"), kNein);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(d->isVisible()) << "OK stopped";
+    EXPECT_EQ(QApplication::focusWidget(), d->cbKore);
+    EXPECT_EQ(zeilen(id).size(), 1u);
+    EXPECT_EQ(SachkontoNr(QStringLiteral("4700"))->LKostenrechnung_Nr(), kkKostenstellen) << "nothing saved";
+    ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
+    d->close();
+    QApplication::processEvents();
+}
+
+// A copy of 4000 with its places: cost rows taken over (its own cost type re-pointed to the copy's),
+// behind the model in its structure key and in the income/expense structure, the copy's cost type
+// placed once behind a cost type that two of the model's rows share.
+TEST_F(SachkontoKore, ACopiedAccountTakesItsPlacesOncePerDistinctCostType)
+{
+    koartIstSachkonto();
+    int32_t konto4000 = 0;
+    const int32_t vorbild = aufwandskonto("4000", kkKostenstellen, &konto4000);
+    const int32_t eigene = kostenart("4000");
+    const int32_t geteilt = kostenart("5000");
+    zeile(vorbild, geteilt, kst, 30);
+    zeile(vorbild, geteilt, 0, 30);
+    zeile(vorbild, eigene, 0, 40);
+    std::map<int, int32_t> gliederung; // position -> row
+    for (int pos = 1; pos <= 9; ++pos)
+        gliederung[pos] = qktest::MandantTestDb::Insert<TBaseSachkontoGliederung>([&](TBaseSachkontoGliederung& g) {
+                              g.fGliederschl_ID = 7;
+                              g.fSachkonto_ID = pos == 5 ? vorbild : 9000 + pos;
+                              g.fSachkGSort = pos;
+                          })->fID;
+    const int32_t eltern = qktest::MandantTestDb::Insert<TBaseEAGliederung>([](TBaseEAGliederung& e) {
+                               e.fPosIndex = 0;
+                               e.SLinearSort(QStringLiteral("A"));
+                           })->fID;
+    std::map<int, int32_t> knoten;
+    for (int pos = 0; pos < 4; ++pos)
+        knoten[pos] = qktest::MandantTestDb::Insert<TBaseEAGliederung>([&](TBaseEAGliederung& e) {
+                          e.fVorgaenger_ID = eltern;
+                          e.fPosIndex = pos;
+                          e.SLinearSort(QStringLiteral("A0") + QString::number(pos));
+                          if (pos == 1)
+                              e.fKostenart_ID = geteilt;
+                          if (pos == 2)
+                              e.fKonto_ID = konto4000;
+                      })->fID;
+
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Home);
+    Taste(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    auto* d = Detail<TfmSachkontoD>(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edKtonr, QStringLiteral("4010"));
+    ui.services.ExpectMessage(QStringLiteral("Soll das kopierte Sachkonto den selben Summen"), mrYes);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto neu = SachkontoNr(QStringLiteral("4010"));
+    ASSERT_NE(neu, nullptr);
+    TKonto* neuKonto = neu->LKontoWoPB();
+    ASSERT_NE(neuKonto, nullptr);
+
+    TBaseKostenart k4010;
+    k4010.GetPB()->SetStatusFilter({4});
+    k4010.SetKeyCode(QStringLiteral("4010"));
+    k4010.GetPB()->Get(5);
+    ASSERT_EQ(k4010.GetPB()->status(), 0) << "the copy's own cost type";
+    std::vector<int32_t> arten;
+    for (const auto& r : zeilen(neu->fID))
+        arten.push_back(r.fKostenart_ID);
+    EXPECT_EQ(arten, (std::vector<int32_t> {geteilt, geteilt, int32_t(k4010.fID)})) << "the rows copied, its own cost type re-pointed";
+    EXPECT_EQ(zeilen(vorbild).size(), 3u) << "the model keeps its rows";
+
+    // Structure key 7: the rows behind the model moved on, the copy at 6.
+    std::map<int, int32_t> sorte; // account -> position
+    TBaseSachkontoGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyNach_Gliederung(7, 0);
+    std::vector<int> positionen;
+    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fGliederschl_ID == 7; g.GetPB()->Next()) {
+        positionen.push_back(g.fSachkGSort);
+        sorte[g.fSachkonto_ID] = g.fSachkGSort;
+    }
+    EXPECT_EQ(positionen, (std::vector<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(sorte[vorbild], 5);
+    EXPECT_EQ(sorte[neu->fID], 6);
+    EXPECT_EQ(sorte[9006], 7);
+    EXPECT_EQ(sorte[9009], 10);
+
+    // The parent's children: the copy's cost type once behind 5000, the copy's account behind the model's.
+    std::vector<QString> reihe;
+    TBaseEAGliederung e;
+    e.GetPB()->SetStatusFilter({4, 9});
+    e.SetKeyVorgaengerIDPosIndexID(eltern, 0, 0);
+    for (e.GetPB()->Get(9); e.GetPB()->status() == 0 && e.fVorgaenger_ID == eltern; e.GetPB()->Next()) {
+        const QString was = e.fKostenart_ID == geteilt ? QStringLiteral("5000")
+                            : e.fKostenart_ID == k4010.fID ? QStringLiteral("ka4010")
+                            : e.fKonto_ID == konto4000 ? QStringLiteral("4000")
+                            : e.fKonto_ID == neuKonto->fID ? QStringLiteral("4010")
+                                                            : QStringLiteral("-");
+        reihe.push_back(QString::number(e.fPosIndex) + u':' + was + u':' + e.LLinearSort().trimmed());
+        if (e.fKostenart_ID == k4010.fID || e.fKonto_ID == neuKonto->fID)
+            EXPECT_TRUE(bool(e.fIstEnduser));
+    }
+    EXPECT_EQ(reihe, (std::vector<QString> {QStringLiteral("0:-:A00"), QStringLiteral("1:5000:A01"), QStringLiteral("2:ka4010:A02"),
+                                            QStringLiteral("3:4000:A03"), QStringLiteral("4:4010:A04"), QStringLiteral("5:-:A05")}));
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+// The open-item repair of the ledger-account list: items whose open amounts cancel out settle
+// pairwise, each item at most once, the first partner in the item order taken.
+
+#include "StammFenster.h"
+
+#include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/SachkontoOPWerkzeuge.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/MandantTestDb.h"
+
+#include <QtGui/QAction>
+
+namespace {
+
+using stammtest::StammFenster;
+using stammtest::kJa;
+
+
+class SachkontoOP : public StammFenster {
+protected:
+    void SetUp() override
+    {
+        StammFenster::SetUp();
+        fWaehrung = MandantMitEuro(quelle);
+    }
+    void TearDown() override
+    {
+        InternerAdmin = false;
+        FreeMandantInland();
+        ClearWehSnapshotList();
+        StammFenster::TearDown();
+    }
+    // An item of the account with one posted movement of betrag (and a proposal beside it that
+    // does not count).
+    int32_t posten(int32_t konto, const char* nr, int betrag)
+    {
+        const int32_t id = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+                               h.fKonto_ID = konto;
+                               h.fWaehrung_ID = waehrung(); // items without currency stay out of the open-items index
+                               h.SOP_Nummer(QString::fromLatin1(nr));
+                               h.SOP_Datum(TDateTime::EncodeDate(2026, 1, ++tag));
+                           })->fID;
+        bewegung(id, betrag, zsGebucht);
+        bewegung(id, 7, zsVorschlag);
+        return id;
+    }
+    static void bewegung(int32_t op, int betrag, TZahlungstatus st)
+    {
+        qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& b) {
+            b.fOPHeader_ID = op;
+            b.fBetrag = Currency(betrag);
+            b.fBetrag_Euro = Currency(betrag);
+            b.fBetrag_Fremd = Currency(betrag);
+            b.SZahlungsstatus_Nr(st);
+            b.SBelegnummer(QStringLiteral("R"));
+            static int32_t findIt = 0;
+            b.fFindIt = ++findIt;
+        });
+    }
+    // Posted sum of an item and whether it carries a settling movement.
+    static std::pair<int64_t, int> stand(int32_t op)
+    {
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyKonto(op, 0, 0);
+        Currency summe;
+        int opzus = 0;
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == op; b.GetPB()->Next()) {
+            if (b.LZahlungsstatus_Nr() != zsVorschlag)
+                summe += Currency(b.fBetrag);
+            opzus += b.LBelegnummer().trimmed() == QStringLiteral("OPZUS");
+        }
+        return {summe.Raw() / Currency(1).Raw(), opzus};
+    }
+    int32_t waehrung() const { return fWaehrung; }
+    int tag = 0;
+    int32_t fWaehrung = 0;
+    TMandantInlandDatenbank quelle;
+};
+
+TEST_F(SachkontoOP, ItemsWithCancellingAmountsSettlePairwiseFromTheList)
+{
+    int32_t konto = 0;
+    Sachkonto("2800", &konto);
+    const int32_t plus100 = posten(konto, "1", 100), plus50 = posten(konto, "2", 50), minus100a = posten(konto, "3", -100),
+                  minus100b = posten(konto, "4", -100), minus50 = posten(konto, "5", -50), plus30 = posten(konto, "6", 30);
+
+    InternerAdmin = true;
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Home);
+    ui.services.ExpectMessage(QStringLiteral("mit gleichem Betrag gegeneinander ausgleichen?"), kJa);
+    b->miGleicherBetrag->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    const struct {
+        const char* name;
+        int32_t op;
+        std::pair<int64_t, int> erwartet;
+    } faelle[] = {
+        {"+100 settled", plus100, {0, 1}},          {"its first partner", minus100a, {0, 1}},
+        {"a second -100 stays", minus100b, {-100, 0}}, {"+50 settled", plus50, {0, 1}},
+        {"with -50", minus50, {0, 1}},              {"no partner", plus30, {30, 0}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(stand(f.op), f.erwartet);
+    }
+    EXPECT_EQ(GleicherBetragLoeschen(konto), 0) << "a second run finds nothing left to pair";
+}
+
+} // namespace

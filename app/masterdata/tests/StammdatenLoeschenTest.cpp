@@ -1,0 +1,125 @@
+// Unused master data removed in bulk from the main menu: records in use stay untouched (not
+// marked deleted), a customer's address goes along unless it is also a vendor, and nothing is
+// removed without the backup confirmed.
+
+#include "StammFenster.h"
+
+#include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FStammdatenLoeschen.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "tests/MandantTestDb.h"
+
+#include <QtWidgets/QCheckBox>
+
+namespace {
+
+using stammtest::StammFenster;
+using stammtest::kJa;
+using stammtest::kNein;
+
+
+class StammdatenLoeschen : public StammFenster {
+protected:
+    static int32_t adresse(const char* name, bool kunde, bool lieferant)
+    {
+        static int nr = 0;
+        ++nr;
+        return qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& a) {
+                   a.SNummer(QString::number(nr));
+                   a.SMatchcode(QStringLiteral("A") + QString::number(nr));
+                   a.SFirmenname_1(QString::fromLatin1(name));
+                   a.fIst_Kunde = kunde;
+                   a.fIst_Lieferant = lieferant;
+               })->fID;
+    }
+    static int32_t kunde(int32_t adresseID)
+    {
+        qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) {
+            k.fAdresse_ID = adresseID;
+            k.SKtonr(QString::number(20000 + adresseID));
+            k.SAdresse_Matchcode(QStringLiteral("K") + QString::number(adresseID));
+        });
+        return adresseID;
+    }
+    template <class R>
+    static bool da(int32_t id, const char* schluessel = "ID")
+    {
+        return StammRecordZuID(R::StaticClass(), id, schluessel) != nullptr;
+    }
+    TfmStammdatenLoeschen* oeffnen()
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miExtrasSonstigesStammdatenloeschen"));
+        EXPECT_TRUE(befehl);
+        if (!befehl)
+            return nullptr;
+        befehl(main);
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* d = qobject_cast<TfmStammdatenLoeschen*>(w); d && d->isVisible())
+                return d;
+        ADD_FAILURE() << "no dialog";
+        return nullptr;
+    }
+};
+
+TEST_F(StammdatenLoeschen, UnusedRecordsGoAndRecordsInUseStay)
+{
+    const int32_t beideRollen = adresse("Kunde und Lieferant", true, true);
+    const int32_t nurKunde = adresse("Nur Kunde", true, false);
+    const int32_t frei = adresse("Frei", false, false);
+    const int32_t markiert = adresse("Als Kunde markiert", true, false);
+    const int32_t k1 = kunde(beideRollen), k2 = kunde(nurKunde);
+    int32_t konto = 0;
+    const int32_t gebucht = Sachkonto("2700", &konto);
+    const int32_t unbebucht = Sachkonto("2710");
+    qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& b) { b.fKonto_ID = konto; });
+
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    Taste(d->cbSachkonten, Qt::Key_Space);
+    Taste(d->cbKunden, Qt::Key_Space);
+    Taste(d->cbAdressen, Qt::Key_Space);
+
+    // Declining the backup question removes nothing.
+    ui.services.ExpectMessage(QStringLiteral("Eine aktuelle Sicherung dieses Mandanten wurde erstellt?"), kNein);
+    ui.services.ExpectMessage(QStringLiteral("Sie müssen vorher eine Sicherung dieses Mandanten erstellen!"), mrOk);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(da<TBaseKunde>(k1, "Adresse_ID") && da<TBaseKunde>(k2, "Adresse_ID") && da<TBaseSachkonto>(unbebucht) && da<TBaseAdresse>(frei));
+
+    ui.services.ExpectMessage(QStringLiteral("Eine aktuelle Sicherung dieses Mandanten wurde erstellt?"), kJa);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0) << "no failure to report";
+    EXPECT_FALSE(da<TBaseKunde>(k1, "Adresse_ID"));
+    EXPECT_TRUE(da<TBaseAdresse>(beideRollen)) << "the address of a vendor too stays";
+    EXPECT_FALSE(da<TBaseKunde>(k2, "Adresse_ID"));
+    EXPECT_FALSE(da<TBaseAdresse>(nurKunde)) << "the customer's own address goes along";
+    EXPECT_FALSE(da<TBaseAdresse>(frei));
+    EXPECT_TRUE(da<TBaseAdresse>(markiert)) << "addresses flagged as customer are not the addresses' kind";
+    EXPECT_FALSE(da<TBaseSachkonto>(unbebucht));
+    auto s = StammRecordZuID(TBaseSachkonto::StaticClass(), gebucht);
+    ASSERT_NE(s, nullptr) << "a booked account stays";
+    EXPECT_FALSE(bool(static_cast<TBaseSachkonto*>(s.get())->fGeloescht)) << "and is not marked deleted";
+    d->close();
+    QApplication::processEvents();
+}
+
+TEST_F(StammdatenLoeschen, WithoutAKindChosenNothingIsAsked)
+{
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    Fokus(d->cbKunden);
+    ui.services.ExpectMessage(QStringLiteral("Mindestens eine Stammdatenart muss ausgewählt sein."), mrOk);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    d->close();
+    QApplication::processEvents();
+}
+
+} // namespace
