@@ -10,6 +10,7 @@
 #include "base/controls/MkCtrlsSpeed.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 
@@ -78,6 +79,33 @@ protected:
         r->SetKeyAdresseID(adresseID);
         r->GetPB()->Curr();
         return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+    }
+    // The postcode 1010 Wien of the nation, with its area code, and the nation's dialling code.
+    void wien()
+    {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyID(nation);
+        n.GetPB()->Curr();
+        n.SInt_Telefonvorwahl(QStringLiteral("+43"));
+        n.GetPB()->Update();
+        TBasePostleitzahl p;
+        p.Init();
+        p.fNation_ID = nation;
+        p.SNation_Code(QStringLiteral("AT"));
+        p.SPlz(QStringLiteral("1010"));
+        p.SOrt(QStringLiteral("Wien"));
+        p.STelefon_Vorwahl(QStringLiteral("01"));
+        p.GetPB()->Insert();
+        ASSERT_EQ(p.GetPB()->status(), 0);
+    }
+    static std::unique_ptr<TAdresse> StammRecordZuIDAdresse(int32_t id)
+    {
+        auto a = std::make_unique<TAdresse>();
+        a->GetPB()->SetStatusFilter({4});
+        a->SetKeyID(id);
+        a->GetPB()->Curr();
+        return a;
     }
     static int32_t adresseVon(const QString& matchcode)
     {

@@ -124,7 +124,7 @@ TEST_F(KontoSuche, TheProgramsStartInstallsTheSearchAndTheQuickAddress)
 class QuickAdresse : public KontoSuche {
 protected:
     // Fills the quick dialog: name, IBAN and VAT id.
-    static void ausfuellen(TfmAdresseQuickD* d, const QString& name, const QString& iban, const QString& uid)
+    void ausfuellen(TfmAdresseQuickD* d, const QString& name, const QString& iban, const QString& uid)
     {
         QApplication::setActiveWindow(d);
         QApplication::processEvents();
@@ -134,6 +134,8 @@ protected:
         FeldTippe(d->edMatchcode, name);
         FeldTippe(d->edZahlungsbed->edit, QStringLiteral("1"));
         FeldTippe(d->edBankkonto, iban);
+        // The BIC is not in the bank directory yet: the user has it entered.
+        ui.services.ExpectMessage(QStringLiteral("Bank mit BIC BKAUATWW existiert nicht, soll diese angelegt werden?"), mrYes);
         FeldTippe(d->edBankBlz, QStringLiteral("BKAUATWW"));
         FeldTippe(d->edUIDNummer, uid);
     }
@@ -148,7 +150,7 @@ TEST_F(QuickAdresse, NeuQuickCreatesTheCustomerWithBankAndVatIdAndTheListGoesToI
         auto* b = static_cast<TfmKontoSucheB*>(f);
         QApplication::setActiveWindow(b);
         EXPECT_EQ(b->miNeuQuick->text(), QStringLiteral("Kunde: Neu &Quick..."));
-        ui.services.ExpectModal("fmAdresseQuickD", [](TFormBase* q) {
+        ui.services.ExpectModal("fmAdresseQuickD", [this](TFormBase* q) {
             auto* d = static_cast<TfmAdresseQuickD*>(q);
             EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Kunde Quick"))) << d->windowTitle().toStdString();
             ausfuellen(d, QStringLiteral("QUICK"), QStringLiteral("AT611904300234573201"), QStringLiteral("ATU12345678"));
