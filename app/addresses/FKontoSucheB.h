@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 
 #include <cstdint>
+#include <memory>
 
 class QLineEdit;
 class QRadioButton;
@@ -44,8 +45,16 @@ public:
     void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
     void FormShow() override;
+    void FormClose(TCloseAction& action) override;
     TFormClass GetDetailClass() override;
     void SetupDetailForm() override;
+    // New asks for the kind of account in the unrestricted list; change and model open the
+    // general-ledger account's window for its rows, the address dialog for the others.
+    void DoNew() override;
+    void DoChange() override;
+    void DoModel() override;
+    // The row of the account the detail saved.
+    TRecord* GetAlignDataRec() override;
 
     QLineEdit* edSuchWort = nullptr;
     QRadioButton *rbKeine = nullptr, *rbSaldo = nullptr, *rbAdresse = nullptr;
@@ -60,6 +69,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum TDetailArt { kaUndef, kaSach, kaKund, kaLief };
+    void artDerZeile();
+    // The detail choice from or to the user's profile "Kontosuchbrowser".
+    void detailsProfil(bool laden);
+    void neuQuickCaption();
     void zeigen(const QString& text);
     bool filtern(TRecord* rec);
     QString gegenkonten();
@@ -71,6 +85,10 @@ private:
     QString fFilterText;
     int fOrigCol0Width = -1;
     bool fFolgtAuswahl = false;
+    TDetailArt fArt = kaUndef;
+    bool fNewRecord = false;
+    int fLoadCount = 0;
+    std::unique_ptr<TRecord> fAlign;
 };
 
 // Opens the account search for a field: the number chosen, empty when cancelled.

@@ -8,14 +8,10 @@
 #include "app/addresses/FAdresseQuickD.h"
 
 #include "base/controls/MkCtrlsEdits.h"
-#include "datamodel/core/DFibuKlInfo.h"
-#include "datamodel/core/DSystemKl.h"
-#include "datamodel/services/DMandantEx.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlGeo.h"
 
-#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -131,16 +127,7 @@ TEST_F(QuickDialog, AnIBANNamesTheBICOfItsBankOrOhne)
 TEST_F(QuickDialog, TheCustomersFieldsAndTheMandateAreStoredAndTheOneTimeBoxIsRemembered)
 {
     // The one-time box is kept in the profile of the user logged in.
-    TSBenutzer user;
-    user.GetPB()->SetStatusFilter({4});
-    user.SetKeyID(AddUser("QUICK"));
-    user.GetPB()->Curr();
-    FibuInfo->SSBenutzer(&user);
-    systemInfo->SBenutzer(FibuInfo->SBenutzer());
-    const auto abmelden = qScopeGuard([] {
-        systemInfo->SBenutzer(nullptr);
-        FibuInfo->SSBenutzer(nullptr);
-    });
+    anmelden();
     TBaseAnrede a;
     a.Init();
     a.fCode = 2;

@@ -9,6 +9,10 @@
 
 #include "base/controls/MkCtrlsSpeed.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/DMandantEx.h"
+
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -50,6 +54,11 @@ protected:
     }
     void TearDown() override
     {
+        if (fBenutzer) {
+            systemInfo->SBenutzer(nullptr);
+            FibuInfo->SSBenutzer(nullptr);
+            fBenutzer.reset();
+        }
         AdresseSchreibSchritt() = nullptr;
         StammFenster::TearDown();
     }
@@ -79,6 +88,16 @@ protected:
         r->SetKeyAdresseID(adresseID);
         r->GetPB()->Curr();
         return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+    }
+    // A user logged in, whose profile keeps the windows' settings.
+    void anmelden()
+    {
+        fBenutzer = std::make_unique<TSBenutzer>();
+        fBenutzer->GetPB()->SetStatusFilter({4});
+        fBenutzer->SetKeyID(AddUser("PROFIL"));
+        fBenutzer->GetPB()->Curr();
+        FibuInfo->SSBenutzer(fBenutzer.get());
+        systemInfo->SBenutzer(FibuInfo->SBenutzer());
     }
     // The postcode 1010 Wien of the nation, with its area code, and the nation's dialling code.
     void wien()
@@ -141,6 +160,10 @@ protected:
         }
     }
     int32_t nation = 0;
+
+private:
+    // The databases close after the fixture's members are gone: the user record goes before them.
+    std::unique_ptr<TSBenutzer> fBenutzer;
 };
 
 } // namespace adrtest

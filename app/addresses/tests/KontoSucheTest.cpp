@@ -9,6 +9,8 @@
 #include "app/addresses/FKontoSucheB.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDQuick.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FSachkontoD.h"
 #include "app/masterdata/Kontoselector.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -17,6 +19,8 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -25,6 +29,20 @@ using adrtest::Partner;
 
 class KontoSuche : public AdressenFenster {
 protected:
+    // A general-ledger account with its main search row.
+    static void SachkontoMitSuchzeile(const char* nr)
+    {
+        int32_t kontoID = 0;
+        Sachkonto(nr, &kontoID);
+        TBaseKontosuche z;
+        z.Init();
+        z.fKonto_ID = kontoID;
+        z.SKtonr(QString::fromLatin1(nr));
+        z.fKontoart = 2;
+        z.fKonto_Satz = true;
+        z.SMatchcode(QString::fromLatin1(nr));
+        z.GetPB()->Insert();
+    }
     static QString gewaehlt(TfmKontoSucheB* b)
     {
         auto* s = dynamic_cast<TKontosuche*>(b->lvData->GetSelectedRec());
@@ -119,6 +137,103 @@ TEST_F(KontoSuche, TheProgramsStartInstallsTheSearchAndTheQuickAddress)
     EXPECT_TRUE(bool(BuchenDAnschluesse().KontoAnlegenQuick));
     EXPECT_EQ(TKontoselector::SuchBrowse().klasse, TFormClass::Of<TfmKontoSucheB>());
     EXPECT_TRUE(bool(BuchenDDialoge().NotizZeigen));
+}
+
+TEST_F(KontoSuche, NewAsksTheKindOfAccountAndOpensItsWindow)
+{
+    struct Fall {
+        QRadioButton* TfmKontoNew::*wahl; // none: the question is cancelled
+        const char* fenster;              // the detail window expected, none for no window
+    };
+    for (Fall f : {Fall {nullptr, nullptr}, Fall {&TfmKontoNew::rbKundenkonto, "fmAdresseD"},
+                   Fall {&TfmKontoNew::rbLieferantenkonto, "fmAdresseD"}, Fall {&TfmKontoNew::rbSachkonto, "fmSachkontoD"}}) {
+        SCOPED_TRACE(f.fenster ? f.fenster : "cancelled");
+        ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* fb) {
+            auto* b = static_cast<TfmKontoSucheB*>(fb);
+            QApplication::setActiveWindow(b);
+            b->lvData->setFocus();
+            ui.services.ExpectModal("fmKontoNew", [&](TFormBase* q) {
+                auto* k = static_cast<TfmKontoNew*>(q);
+                QApplication::setActiveWindow(k);
+                QApplication::processEvents();
+                if (!f.wahl) {
+                    QTest::keyClick(k, Qt::Key_Escape);
+                    return;
+                }
+                Taste(k->*f.wahl, Qt::Key_Space);
+                Taste(k->nbOk, Qt::Key_Space);
+            });
+            if (f.fenster)
+                ui.services.ExpectModal(f.fenster, [&](TFormBase* d) {
+                    if (auto* a = qobject_cast<TfmAdresseD*>(d)) {
+                        EXPECT_EQ(a->cbKunde->isChecked(), f.wahl == &TfmKontoNew::rbKundenkonto);
+                        EXPECT_EQ(a->cbLieferant->isChecked(), f.wahl == &TfmKontoNew::rbLieferantenkonto);
+                    }
+                    d->SetModalResult(mrCancel);
+                });
+            QTest::keyClick(b->lvData, Qt::Key_Insert);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        });
+        KontoSucheAuswaehlen(nullptr, QString(), 255);
+    }
+}
+
+TEST_F(KontoSuche, ChangeOpensTheWindowOfTheRowsAccount)
+{
+    SachkontoMitSuchzeile("4000");
+    const QString kunde = Partner(QStringLiteral("KUNZ"), true);
+    struct Fall {
+        const char* text;
+        const char* fenster;
+        const char* zeigt;
+    };
+    for (Fall f : {Fall {"4000", "fmSachkontoD", "4000"}, Fall {"KUNZ", "fmAdresseD", "KUNZ GmbH"}}) {
+        SCOPED_TRACE(f.text);
+        QLineEdit feld;
+        ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* fb) {
+            auto* b = static_cast<TfmKontoSucheB*>(fb);
+            QApplication::setActiveWindow(b);
+            b->lvData->setFocus();
+            EXPECT_EQ(gewaehlt(b), QString::fromLatin1(f.text));
+            ui.services.ExpectModal(f.fenster, [&](TFormBase* d) {
+                if (auto* s = qobject_cast<TfmSachkontoD*>(d))
+                    EXPECT_EQ(s->edKtonr->text().trimmed(), QString::fromLatin1(f.zeigt));
+                if (auto* a = qobject_cast<TfmAdresseD*>(d))
+                    EXPECT_EQ(a->edFirmenname1->text().trimmed(), QString::fromLatin1(f.zeigt));
+                d->SetModalResult(mrCancel);
+            });
+            b->DoChange();
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        });
+        KontoSucheAuswaehlen(&feld, QString::fromLatin1(f.text), 255);
+    }
+    EXPECT_FALSE(kunde.isEmpty());
+}
+
+TEST_F(KontoSuche, TheDetailChoiceIsKeptForTheNextSearchAndTheFieldChoosesQuickCreation)
+{
+    anmelden();
+    for (const char* name : {"edSollKonto", "edHabenKonto"}) {
+        SCOPED_TRACE(name);
+        QLineEdit feld;
+        feld.setObjectName(QString::fromLatin1(name));
+        const bool soll = name == std::string("edSollKonto");
+        ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* fb) {
+            auto* b = static_cast<TfmKontoSucheB*>(fb);
+            QApplication::setActiveWindow(b);
+            EXPECT_EQ(b->miNeuQuick->text(), soll ? QStringLiteral("Kunde: Neu &Quick...") : QStringLiteral("Lieferant: Neu &Quick..."));
+            // The first search starts with no details; the second with the balances chosen then.
+            EXPECT_EQ(b->rbSaldo->isChecked(), !soll);
+            EXPECT_EQ(b->lvData->headerItem()->text(4), soll ? QStringLiteral(" ") : QStringLiteral("Saldo"));
+            if (soll)
+                Taste(b->rbSaldo, Qt::Key_Space);
+            EXPECT_TRUE(b->rbSaldo->isChecked());
+            b->lvData->setFocus();
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        });
+        KontoSucheAuswaehlen(&feld, QString(), 255);
+    }
 }
 
 class QuickAdresse : public KontoSuche {
