@@ -5,6 +5,7 @@
 #include "app/masterdata/FSachkontoD.h"
 
 #include "app/addresses/AdresseRollen.h"
+#include "app/addresses/BelegarchivRelationHelper.h"
 #include "app/addresses/FAdresseD.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -30,6 +31,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -213,6 +215,36 @@ TfmKontoSucheB::TfmKontoSucheB(QWidget* owner) : TFormCustomBrowse(owner)
     pmCommand->addAction(miNeuQuick);
     connect(miNeuQuick, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miNeuQuickClick(); }); });
 
+    miBeleganzeigeLinie = new QAction(this);
+    miBeleganzeigeLinie->setSeparator(true);
+    miBeleganzeigeLinie->setObjectName(QStringLiteral("miBeleganzeigeLinie"));
+    miBeleganzeige = new QAction(QStringLiteral("Belegarchiv..."), this);
+    miBeleganzeige->setObjectName(QStringLiteral("miBeleganzeige"));
+    miBeleganzeige->setShortcut(QKeySequence(Qt::ALT | Qt::Key_B));
+    miBeleganzeige->setShortcutContext(Qt::WindowShortcut);
+    addAction(miBeleganzeige);
+    pmCommand->addAction(miBeleganzeigeLinie);
+    pmCommand->addAction(miBeleganzeige);
+    auto archivEintraege = [this] {
+        const bool an = TBelegarchivRelationHelperB::Verfuegbar();
+        for (QAction* a : {miBeleganzeigeLinie, miBeleganzeige}) {
+            a->setVisible(an);
+            a->setEnabled(an);
+        }
+    };
+    archivEintraege();
+    connect(pmCommand, &QMenu::aboutToShow, this, archivEintraege);
+    connect(miBeleganzeige, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miBeleganzeigeClick(); }); });
+    // The search word shows the archive symbol of an account with related documents.
+    lvData->onGetTextColor = [this](QObject*, TRecord* instance, int col, int row, TColor&, bool&) {
+        if (col != 0 || row < 0 || row >= lvData->topLevelItemCount())
+            return;
+        QTreeWidgetItem* item = lvData->topLevelItem(row);
+        const bool mit = TBelegarchivRelationHelperB::Verfuegbar() && BelegAnzahl(instance) > 0;
+        if (mit != !item->icon(0).isNull())
+            item->setIcon(0, mit ? BelegarchivSymbol() : QIcon());
+    };
+
     fiStandard->onFilter = [this](TObject*, TObject* instance, bool& displayIf) {
         displayIf = filtern(dynamic_cast<TRecord*>(instance));
     };
@@ -252,6 +284,37 @@ QString TfmKontoSucheB::kontoText(TRecord* rec, int spalte)
         return teile.join(u' ');
     }
     return a->LStrasse().trimmed() + u' ' + a->LNation_Code().trimmed() + u'-' + a->LPlz().trimmed() + u' ' + a->LOrt().trimmed();
+}
+
+int TfmKontoSucheB::BelegAnzahl(TRecord* zeile)
+{
+    auto* s = dynamic_cast<TKontosuche*>(zeile);
+    TKonto* k = s ? s->LKontoWoPB() : nullptr;
+    if (!k)
+        return 0;
+    const auto it = fCachedBA.constFind(k->fID);
+    if (it != fCachedBA.constEnd())
+        return it.value();
+    // A ledger account counts on its own record, a customer or vendor on its address.
+    std::unique_ptr<TRecord> rec = s->fKontoart == 2 ? StammRecordZuID(TBaseSachkonto::StaticClass(), k->fSachkonto_ID)
+                                   : StammRecordZuID(TBaseAdresse::StaticClass(),
+                                                     s->fKontoart == 0 ? k->fKunde_Adresse_ID : k->fLieferant_Adresse_ID);
+    const int n = rec ? TBelegarchivRelationHelperB::Anzahl(rec.get()) : 0;
+    fCachedBA.insert(k->fID, n);
+    return n;
+}
+
+void TfmKontoSucheB::miBeleganzeigeClick()
+{
+    auto* s = dynamic_cast<TKontosuche*>(lvData->GetSelectedRec());
+    TKonto* k = s ? s->LKontoWoPB() : nullptr;
+    if (!k)
+        return;
+    // The relation browse of the document archive comes with the archive's windows; the count is
+    // read again afterwards either way.
+    fCachedBA.remove(k->fID);
+    NichtVerfuegbar(QStringLiteral("Belegarchiv..."));
+    lvData->viewport()->update();
 }
 
 void TfmKontoSucheB::InitForKontoart(int kontoart)

@@ -5,6 +5,7 @@
 
 #include "base/controls/FCustBrowse.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 
 #include <cstdint>
@@ -59,6 +60,11 @@ public:
     QLineEdit* edSuchWort = nullptr;
     QRadioButton *rbKeine = nullptr, *rbSaldo = nullptr, *rbAdresse = nullptr;
     QAction* miNeuQuick = nullptr;
+    QAction *miBeleganzeigeLinie = nullptr, *miBeleganzeige = nullptr;
+    // "Belegarchiv...": the archive documents of the selected account.
+    void miBeleganzeigeClick();
+    // The number of archive documents of the account of a row, read once per account.
+    int BelegAnzahl(TRecord* zeile);
     int LastInputLen = -1;
 
     // The quick address dialog for a customer (true) or vendor: the new account number, empty
@@ -89,6 +95,7 @@ private:
     bool fNewRecord = false;
     int fLoadCount = 0;
     std::unique_ptr<TRecord> fAlign;
+    QHash<int32_t, int> fCachedBA;
 };
 
 // Opens the account search for a field: the number chosen, empty when cancelled.

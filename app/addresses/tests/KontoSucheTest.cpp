@@ -15,8 +15,11 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlBelegArchiv.h"
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
@@ -233,6 +236,50 @@ TEST_F(KontoSuche, TheDetailChoiceIsKeptForTheNextSearchAndTheFieldChoosesQuickC
             QTest::keyClick(b->lvData, Qt::Key_Escape);
         });
         KontoSucheAuswaehlen(&feld, QString(), 255);
+    }
+}
+
+TEST_F(KontoSuche, AnAccountWithArchiveDocumentsShowsTheSymbolAndTheArchiveEntryWhileTheArchiveIsActive)
+{
+    Partner(QStringLiteral("MITBELEG"), true);
+    Partner(QStringLiteral("OHNEBELEG"), true);
+    auto a = StammRecordZuIDAdresse(adresseVon(QStringLiteral("MITBELEG")));
+    TBaseBelegArchivRelation r;
+    r.Init();
+    r.STabelle_Name(a->GetTableName());
+    r.fRow_ID = a->fID;
+    r.SExterneUID(QStringLiteral("DOK1"));
+    r.GetPB()->Insert();
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    for (bool aktiv : {false, true}) {
+        SCOPED_TRACE(aktiv);
+        glbBelegArchivAktiv = aktiv;
+        QLineEdit feld;
+        ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* fb) {
+            auto* b = static_cast<TfmKontoSucheB*>(fb);
+            QApplication::setActiveWindow(b);
+            b->lvData->grab();
+            QTreeWidgetItem* mit = nullptr;
+            QTreeWidgetItem* ohne = nullptr;
+            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* it = b->lvData->topLevelItem(i);
+                (it->text(0).trimmed() == u"MITBELEG" ? mit : it->text(0).trimmed() == u"OHNEBELEG" ? ohne : it) = it;
+            }
+            ASSERT_NE(mit, nullptr);
+            ASSERT_NE(ohne, nullptr);
+            EXPECT_EQ(!mit->icon(0).isNull(), aktiv);
+            EXPECT_TRUE(ohne->icon(0).isNull());
+            EXPECT_EQ(b->miBeleganzeige->isVisible(), aktiv);
+            EXPECT_EQ(b->miBeleganzeige->isEnabled(), aktiv);
+            if (aktiv) {
+                b->lvData->setFocus();
+                ui.services.ExpectMessage(QStringLiteral("\"Belegarchiv...\" ist in dieser Version noch nicht verfügbar."), mrOk);
+                QTest::keyClick(b->lvData, Qt::Key_B, Qt::AltModifier);
+            }
+            b->lvData->setFocus();
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        });
+        KontoSucheAuswaehlen(&feld, QStringLiteral("MITBELEG"), 0);
     }
 }
 
