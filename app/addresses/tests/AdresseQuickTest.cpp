@@ -34,12 +34,16 @@ protected:
         n.GetPB()->Curr();
         n.SInterne_Zuordnung_Nr(lrOesterreich);
         n.GetPB()->Update();
-        for (auto [code, iso, eu] : {std::tuple {"US", "US", false}, std::tuple {"NO", "NO", false}, std::tuple {"DE", "DE", true}}) {
+        struct Land {
+            const char* code;
+            bool eu;
+        };
+        for (Land l : {Land {"US", false}, Land {"NO", false}, Land {"DE", true}}) {
             TBaseNation x;
             x.Init();
-            x.SCode(QString::fromLatin1(code));
-            x.SISO_Code(QString::fromLatin1(iso));
-            x.fEU_Land = eu;
+            x.SCode(QString::fromLatin1(l.code));
+            x.SISO_Code(QString::fromLatin1(l.code));
+            x.fEU_Land = l.eu;
             x.fAktiv = true;
             x.GetPB()->Insert();
         }
