@@ -15,6 +15,7 @@
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FNotiz.h"
+#include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/shell/FWaehlen.h"
@@ -55,9 +56,11 @@ void AdressenInstallieren()
     };
     TfmKontoSucheB::NeuQuick() = AdresseQuickAnlegen;
     BuchenDAnschluesse().KontoAnlegenQuick = [](TKontoart art, QWidget* feld) -> QString {
-        if (art == kaSachkonto)
+        if (art != kaSachkonto)
+            return AdresseQuickAnlegen(art == kaKundenkonto, feld);
+        if (!TfmSachkontoB::NeuQuick())
             throw Exception(QStringLiteral("Die Schnellanlage von Sachkonten ist in dieser Version noch nicht verfügbar."));
-        return AdresseQuickAnlegen(art == kaKundenkonto, feld);
+        return TfmSachkontoB::NeuQuick()(feld);
     };
     BuchenDDialoge().NotizZeigen = [](TNotiz& notiz, const QRect&) {
         std::unique_ptr<TfmNotizD> d(TFormBaseDetail::CreateForParent<TfmNotizD>(TApplication::Instance().MainForm(), nullptr));

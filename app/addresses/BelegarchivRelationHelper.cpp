@@ -14,10 +14,8 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QMenu>
 
-namespace {
-
 // The archive symbol: a small filled folder, drawn once.
-const QIcon& archivSymbol()
+const QIcon& BelegarchivSymbol()
 {
     static const QIcon icon = [] {
         QPixmap p(16, 16);
@@ -31,8 +29,6 @@ const QIcon& archivSymbol()
     }();
     return icon;
 }
-
-} // namespace
 
 bool TBelegarchivRelationHelperB::Verfuegbar() { return glbBelegArchivAktiv; }
 
@@ -66,7 +62,7 @@ TBelegarchivRelationHelperB::TBelegarchivRelationHelperB(TMkCListView* list, QMe
         QTreeWidgetItem* item = fList->topLevelItem(row);
         const bool mit = Anzahl(instance) > 0;
         if (mit != !item->icon(0).isNull())
-            item->setIcon(0, mit ? archivSymbol() : QIcon());
+            item->setIcon(0, mit ? BelegarchivSymbol() : QIcon());
     };
     if (!Verfuegbar())
         return;

@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 
 class QAction;
+class QIcon;
 class QMenu;
 class TMkCListView;
 class TMkDataSource;
@@ -29,6 +30,9 @@ private:
     void miBeleganzeigeClick();
     QPointer<TMkCListView> fList;
 };
+
+// The symbol of a row with related archive documents.
+const QIcon& BelegarchivSymbol();
 
 // Installs the link objects into the master-data lists' hook.
 void BelegarchivRelationenInstallieren();

@@ -1,4 +1,5 @@
 #include "app/addresses/FAdresseB.h"
+#include "app/addresses/FKontoSucheB.h"
 
 #include "app/addresses/FAdresseD.h"
 #include "app/masterdata/BelegarchivRelation.h"
@@ -69,9 +70,41 @@ TfmKundeB::TfmKundeB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     addAction(miOPBearbeiten);
     pmCommand->addAction(miOPBearbeiten);
     connect(miOPBearbeiten, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miOPBearbeitenClick(); }); });
+    miWortsuche = new QAction(QStringLiteral("&Wortsuche"), this);
+    miWortsuche->setObjectName(QStringLiteral("miWortsuche"));
+    miWortsuche->setShortcut(QKeySequence(Qt::ALT | Qt::Key_W));
+    miWortsuche->setShortcutContext(Qt::WindowShortcut);
+    addAction(miWortsuche);
+    pmCommand->addAction(miWortsuche);
+    connect(miWortsuche, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miWortsucheClick(); }); });
     SetWithUnnamedIdcs(true);
     BelegarchivBrowse(this);
     resize(760, 420);
+}
+
+void TfmKundeB::miWortsucheClick()
+{
+    std::unique_ptr<TfmKontoSucheB> b(TFormBaseBrowse::CreateAsSelect<TfmKontoSucheB>(nullptr, bsSelect));
+    const QString text = edFind ? edFind->text().trimmed().toUpper() : QString();
+    b->InitForKontoart(kaKundenkonto);
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseKontosuche::MakeKeyNach_Kontoart(k, key, int8_t(kaKundenkonto), text, 0, QString(), 0);
+    b->SetKeyNo(k);
+    b->SetKeyBuffer(key);
+    b->edSuchWort->setText(text);
+    const QWidget* bei = edFind ? static_cast<QWidget*>(edFind) : lvData;
+    if (b->ShowModalByKeySelect(QRect(bei->mapToGlobal(QPoint(0, 0)), bei->size())) != mrOk)
+        return;
+    std::unique_ptr<TRecord> gewaehlt = b->CreateSelectedRec();
+    auto* s = dynamic_cast<TBaseKontosuche*>(gewaehlt.get());
+    if (!s)
+        return;
+    int8_t kn = 0;
+    TKeyBuffer kk {};
+    TBaseKunde::MakeKeyKtonr(kn, kk, s->LKtonr());
+    SetIndex(kn);
+    lvData->AlignList(kn, kk);
 }
 
 TFormClass TfmKundeB::GetDetailClass() { return TFormClass::Of<TfmAdresseD>(); }

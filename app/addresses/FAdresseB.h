@@ -23,5 +23,8 @@ public:
     TRecord* GetAlignDataRec() override;
 
     void miOPBearbeitenClick();
-    QAction* miOPBearbeiten = nullptr;
+    // "&Wortsuche": the account search over the customers, started with the find text; the list
+    // goes to the customer chosen, in account-number order.
+    void miWortsucheClick();
+    QAction *miOPBearbeiten = nullptr, *miWortsuche = nullptr;
 };

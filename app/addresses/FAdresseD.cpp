@@ -182,6 +182,15 @@ TMkEdit* AdresseFeld(TFormCustomDetail* form, TMkDataSource* ds, QFormLayout* l,
     return e;
 }
 
+TMkDataSource* AdresseDatenquelle(QObject* owner, const char* name, TRecordClass cls)
+{
+    auto* ds = new TMkDataSource(owner);
+    ds->setObjectName(QString::fromLatin1(name));
+    ds->SetDictionary(dbMandant);
+    ds->SetRecClass(cls);
+    return ds;
+}
+
 void AdresseOPBearbeiten(int32_t kontoID, QWidget* owner)
 {
     TKonto k;
@@ -201,13 +210,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     setWindowTitle(QStringLiteral("Adresse"));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TAdresse::StaticClass());
-    auto quelle = [this](const char* name, TRecordClass cls) {
-        auto* ds = new TMkDataSource(this);
-        ds->setObjectName(QString::fromLatin1(name));
-        ds->SetDictionary(dbMandant);
-        ds->SetRecClass(cls);
-        return ds;
-    };
+    auto quelle = [this](const char* name, TRecordClass cls) { return AdresseDatenquelle(this, name, cls); };
     dsKunde = quelle("dsKunde", TKunde::StaticClass());
     dsLieferant = quelle("dsLieferant", TLieferant::StaticClass());
     dsInteressent = quelle("dsInteressent", TInteressent::StaticClass());
@@ -749,27 +752,35 @@ void TfmAdresseD::Save()
     }
 }
 
-void TfmAdresseD::edPlzExit()
+bool PostleitzahlNachschlagen(const QString& nation, const QString& plz, TBaseNation* n, QString& ort, QString& vorwahl)
 {
-    const QString nation = edNation->edit->text().trimmed().toUpper(), plz = edPlz->text().trimmed();
-    if (plz.isEmpty())
-        return;
     TBasePostleitzahl p;
     p.GetPB()->SetStatusFilter({4, 9});
     p.SetKeyPostleitzahl(nation, plz, QString());
     p.GetPB()->Get(9);
     if (p.GetPB()->status() != 0 || p.LNation_Code().trimmed().toUpper() != nation || p.LPlz().trimmed() != plz)
-        return;
-    if (edOrt->text().trimmed().isEmpty()) {
-        edOrt->setText(p.LOrt().trimmed());
-        SetDirtyData(true);
-    }
-    auto* n = static_cast<TBaseNation*>(edNation->Record());
-    QString vorwahl = n ? n->LInt_Telefonvorwahl().trimmed() : QString();
+        return false;
+    ort = p.LOrt().trimmed();
+    vorwahl = n ? n->LInt_Telefonvorwahl().trimmed() : QString();
     if (!vorwahl.isEmpty())
         vorwahl += u' ';
     if (!p.LTelefon_Vorwahl().trimmed().isEmpty())
         vorwahl += u'(' + p.LTelefon_Vorwahl().trimmed() + u')';
+    return true;
+}
+
+void TfmAdresseD::edPlzExit()
+{
+    const QString nation = edNation->edit->text().trimmed().toUpper(), plz = edPlz->text().trimmed();
+    if (plz.isEmpty())
+        return;
+    QString ort, vorwahl;
+    if (!PostleitzahlNachschlagen(nation, plz, static_cast<TBaseNation*>(edNation->Record()), ort, vorwahl))
+        return;
+    if (edOrt->text().trimmed().isEmpty()) {
+        edOrt->setText(ort);
+        SetDirtyData(true);
+    }
     if (vorwahl.isEmpty())
         return;
     for (QLineEdit* e : {static_cast<QLineEdit*>(edTelefon1), static_cast<QLineEdit*>(edTelefon2), static_cast<QLineEdit*>(edFax)})

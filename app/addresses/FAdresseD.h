@@ -18,6 +18,7 @@ class QFormLayout;
 class QTabWidget;
 class QMenu;
 class TAdresse;
+class TBaseNation;
 class TKunde;
 class TLieferant;
 class TInteressent;
@@ -175,6 +176,13 @@ TStammVerweis::TDef ZahlungsbedingungVerweis(bool fuerKunde);
 // A text control bound to a field of a data source, with its label in the layout.
 TMkEdit* AdresseFeld(TFormCustomDetail* form, TMkDataSource* ds, QFormLayout* l, const char* name, const char* feldName,
                      const char* caption, int laenge);
+
+// A data source of the client's dictionary over records of cls, for the role records of a form.
+TMkDataSource* AdresseDatenquelle(QObject* owner, const char* name, TRecordClass cls);
+
+// The town and the dialling prefix (nation's, then the area's in parentheses) of a postcode
+// registered for the nation; false for an unknown one.
+bool PostleitzahlNachschlagen(const QString& nation, const QString& plz, TBaseNation* n, QString& ort, QString& vorwahl);
 
 // The open items of a customer's or vendor's account in the open-item editor.
 void AdresseOPBearbeiten(int32_t kontoID, QWidget* owner);

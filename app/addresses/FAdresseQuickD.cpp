@@ -2,7 +2,9 @@
 
 #include "app/addresses/AdresseRollen.h"
 #include "app/addresses/FAdresseD.h"
+#include "app/addresses/FHausbankD.h"
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/FBereich.h"
 #include "app/masterdata/FNation.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -10,6 +12,7 @@
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/PropCollector.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 
@@ -21,13 +24,30 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 
+#include <QtCore/QEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+
+#include <algorithm>
 
 namespace {
 
-QLineEdit* quickText(TFormCustomDetail* form, QFormLayout* l, const char* name, const char* caption, int laenge)
+const QString kOhne = QStringLiteral("OHNE");
+
+template <class B>
+TFormClass quickBrowse()
+{
+    return TFormClass::Of<B>();
+}
+
+QLineEdit* quickText(TFormCustomDetail* form, QFormLayout* l, const char* name, const char* caption, int laenge, QLabel** label = nullptr)
 {
     auto* e = new QLineEdit(form->pnClient);
     e->setObjectName(QString::fromLatin1(name));
@@ -37,7 +57,18 @@ QLineEdit* quickText(TFormCustomDetail* form, QFormLayout* l, const char* name, 
     l->addRow(lb, e);
     StammGross(e);
     QObject::connect(e, &QLineEdit::textEdited, form, [form] { form->SetDirtyData(true); });
+    if (label)
+        *label = lb;
     return e;
+}
+
+// A short text entered: the caret at its end, nothing selected, so typing goes on.
+void kurzAmEnde(QLineEdit* e, int hoechstens)
+{
+    if (e->text().size() <= hoechstens) {
+        e->deselect();
+        e->setCursorPosition(int(e->text().size()));
+    }
 }
 
 template <class R>
@@ -51,7 +82,34 @@ void rolleAktualisieren(TRecord* rolle, int32_t bankID, int32_t uidID)
     r->GetPB()->Update();
 }
 
+// The bank of the nation with this code, by its code; none when it is missing.
+std::unique_ptr<TBank> bankMitCode(const QString& nation, int32_t code)
+{
+    auto b = std::make_unique<TBank>();
+    b->GetPB()->SetStatusFilter({4});
+    b->SetKeyCode(nation, code);
+    b->GetPB()->Curr();
+    return b->GetPB()->status() == 0 ? std::move(b) : nullptr;
+}
+
 } // namespace
+
+int32_t TQuickZahlart::ID() const
+{
+    const QString t = edit->text().trimmed();
+    if (t.isEmpty())
+        return 0;
+    const int32_t id = StammEnumID(basis, t);
+    if (id < 0)
+        throw EValidationViolation(QStringLiteral("Zahlart %1 existiert nicht.").arg(t));
+    return id;
+}
+
+void TQuickZahlart::Anzeigen(int32_t id)
+{
+    edit->setText(StammEnumKurz(id));
+    text->setText(StammEnumText(id));
+}
 
 TfmAdresseQuickD::TfmAdresseQuickD(QWidget* owner) : TFormCustomDetail(owner)
 {
@@ -59,94 +117,468 @@ TfmAdresseQuickD::TfmAdresseQuickD(QWidget* owner) : TFormCustomDetail(owner)
     setWindowTitle(QStringLiteral("Adresse Quick"));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TAdresse::StaticClass());
-    dsRolle = new TMkDataSource(this);
-    dsRolle->setObjectName(QStringLiteral("dsRolle"));
-    dsRolle->SetDictionary(dbMandant);
-    dsRolle->SetRecClass(TKunde::StaticClass());
+    dsKunde = AdresseDatenquelle(this, "dsKunde", TKunde::StaticClass());
+    dsLieferant = AdresseDatenquelle(this, "dsLieferant", TLieferant::StaticClass());
+    dsRolle = dsKunde;
     auto* f = new QFormLayout(pnClient);
     edNation = new TStammVerweis(this, f, "edNation", QStringLiteral("Nation:"), "Nation_ID", NationVerweis(), 3);
     edNation->schreiben = [](TRecord* nation, TRecord* ziel) { static_cast<TAdresse*>(ziel)->SNation(static_cast<TBaseNation*>(nation)); };
-    edFirmenname1 = AdresseFeld(this, dsDataSource, f, "edFirmenname1", "Firmenname_1", "Name&1:", 50);
+    edNation->nachAenderung = [this] {
+        edNationCopy->setText(edNation->edit->text().trimmed().toUpper());
+        BankartNachNation();
+    };
+    // A salutation is named by its number within the language of the address's nation.
+    TStammVerweis::TDef anrede {TBaseAnrede::StaticClass(), quickBrowse<TfmAnredeB>,
+                                [this](const QString& t, int8_t& k, TKeyBuffer& key) {
+                                    QString sprache;
+                                    if (TBaseNation* n = Nation())
+                                        if (auto s = StammRecordZuID(TBaseSprache::StaticClass(), n->fSprache_ID))
+                                            sprache = static_cast<TBaseSprache*>(s.get())->LSprache();
+                                    TBaseAnrede::MakeKeyCode(k, key, sprache, t.toInt());
+                                },
+                                [](TRecord* r) { return QString::number(static_cast<TBaseAnrede*>(r)->fCode); },
+                                [](TRecord* r) { return static_cast<TBaseAnrede*>(r)->LAnrede(); }};
+    edAnrede = new TStammVerweis(this, f, "edAnrede", QStringLiteral("Anrede:"), "Anrede_ID", anrede, 3);
+    edAnrede->schreiben = [](TRecord* a, TRecord* ziel) { static_cast<TAdresse*>(ziel)->SAnrede(static_cast<TBaseAnrede*>(a)); };
+    auto gebunden = [this](QWidget* parent, const char* name, const char* feld, int laenge) {
+        auto* e = new TMkEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->Data()->SetDataSource(dsDataSource);
+        e->Data()->SetFieldName(QString::fromLatin1(feld));
+        e->setMaxLength(laenge);
+        connect(e, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+        return e;
+    };
+    // The display name is chosen by the button that carries the name's caption.
+    TMkEdit** namensfelder[3] = {&edFirmenname1, &edFirmenname2, &edFirmenname3};
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        *namensfelder[i] = gebunden(pnClient, ("edFirmenname" + n).constData(), ("Firmenname_" + n).constData(), 50);
+        rbName[i] = new QRadioButton(QStringLiteral("Name&") + QString::number(i + 1) + u':', pnClient);
+        rbName[i]->setObjectName(QStringLiteral("rbName") + QString::number(i + 1));
+        f->addRow(rbName[i], *namensfelder[i]);
+        connect(rbName[i], &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
+    }
     edMatchcode = AdresseFeld(this, dsDataSource, f, "edMatchcode", "Matchcode", "Matc&hcode:", 20);
     StammGross(edMatchcode);
     edStrasse = AdresseFeld(this, dsDataSource, f, "edStrasse", "Strasse", "Straße:", 35);
-    edPlz = AdresseFeld(this, dsDataSource, f, "edPlz", "Plz", "&Plz/Ort:", 8);
+    auto* ort = new QWidget(pnClient);
+    auto* ol = new QHBoxLayout(ort);
+    ol->setContentsMargins(0, 0, 0, 0);
+    edNationCopy = new QLineEdit(ort);
+    edNationCopy->setObjectName(QStringLiteral("edNationCopy"));
+    edNationCopy->setReadOnly(true);
+    edNationCopy->setFocusPolicy(Qt::NoFocus);
+    edNationCopy->setMaximumWidth(40);
+    edPlz = gebunden(ort, "edPlz", "Plz", 8);
     StammGross(edPlz);
-    edOrt = AdresseFeld(this, dsDataSource, f, "edOrt", "Ort", "Ort:", 30);
+    edOrt = gebunden(ort, "edOrt", "Ort", 30);
+    auto* plzLabel = new QLabel(QStringLiteral("&Plz/Ort:"), pnClient);
+    plzLabel->setBuddy(edPlz);
+    edPlz->setMaximumWidth(90);
+    ol->addWidget(edNationCopy);
+    ol->addWidget(edPlz);
+    ol->addWidget(edOrt, 1);
+    f->addRow(plzLabel, ort);
+    connect(edPlz, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { edPlzExit(); }); });
     edTelefon1 = AdresseFeld(this, dsDataSource, f, "edTelefon1", "Telefon_1", "Telefon &1:", 30);
     edEMail = AdresseFeld(this, dsDataSource, f, "edEMail", "E_Mail", "E-&Mail:", 100);
+
+    // The pages of the two sides: payment terms, payment kind and business area.
+    pcRolle = new QStackedWidget(pnClient);
+    pcRolle->setObjectName(QStringLiteral("pcRolle"));
     for (bool kunde : {true, false}) {
-        auto* v = new TStammVerweis(this, f, kunde ? "edKUZahlungsbedingung" : "edLIZahlungsbedingung", QStringLiteral("&Zahlbed:"),
-                                    "Zahlungsbed_ID", ZahlungsbedingungVerweis(kunde), 3);
-        v->quelle = dsRolle;
-        (kunde ? edKUZahlungsbed : edLIZahlungsbed) = v;
+        auto* seite = new QWidget(pcRolle);
+        seite->setObjectName(kunde ? QStringLiteral("tsKunde") : QStringLiteral("tsLieferant"));
+        auto* sl = new QFormLayout(seite);
+        sl->setContentsMargins(0, 0, 0, 0);
+        TMkDataSource* ds = kunde ? dsKunde : dsLieferant;
+        const QByteArray p = kunde ? "edKU" : "edLI";
+        auto* zb = new TStammVerweis(this, sl, (p + "Zahlungsbedingung").constData(), QStringLiteral("&Zahlbed:"), "Zahlungsbed_ID",
+                                     ZahlungsbedingungVerweis(kunde), 3);
+        zb->quelle = ds;
+        TQuickZahlart& za = kunde ? edKUZahlart : edLIZahlart;
+        za.basis = kunde ? EIDTKUZahlart : EIDTLIZahlart;
+        auto* zw = new QWidget(seite);
+        auto* zl = new QHBoxLayout(zw);
+        zl->setContentsMargins(0, 0, 0, 0);
+        za.edit = new QLineEdit(zw);
+        za.edit->setObjectName(QString::fromLatin1(p + "Zahlart"));
+        za.edit->setMaxLength(5);
+        za.edit->setMaximumWidth(80);
+        StammGross(za.edit);
+        za.text = new QLabel(zw);
+        za.text->setObjectName(QString::fromLatin1(p + "ZahlartBezeichnung"));
+        zl->addWidget(za.edit);
+        zl->addWidget(za.text, 1);
+        auto* zlb = new QLabel(QStringLiteral("&Zahlart:"), seite);
+        zlb->setBuddy(za.edit);
+        sl->addRow(zlb, zw);
+        connect(za.edit, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+        connect(za.edit, &QLineEdit::editingFinished, this, [this, &za] {
+            TApplication::Instance().Guard(this, [&za] { za.Anzeigen(za.ID()); });
+        });
+        TStammVerweis* bereich
+            = new TStammVerweis(this, sl, (p + "Bereich").constData(), QStringLiteral("&Bereich:"), "Bereich_ID",
+                                kunde ? SeitenCodeVerweis<TBaseBereich, TfmKUBereichB>(true) : SeitenCodeVerweis<TBaseBereich, TfmLIBereichB>(false),
+                                kunde ? 3 : 9);
+        bereich->quelle = ds;
+        if (kunde)
+            bereich->schreiben = [](TRecord* b, TRecord* ziel) {
+                auto* k = static_cast<TKunde*>(ziel);
+                k->fBereich_ID = b ? int32_t(static_cast<TBaseBereich*>(b)->fID) : 0;
+                k->fBereich_Code = b ? static_cast<TBaseBereich*>(b)->fCode : 0;
+            };
+        else
+            bereich->schreiben = [](TRecord* b, TRecord* ziel) {
+                auto* l = static_cast<TLieferant*>(ziel);
+                l->fBereich_ID = b ? int32_t(static_cast<TBaseBereich*>(b)->fID) : 0;
+                l->fBereich_Code = b ? static_cast<TBaseBereich*>(b)->fCode : 0;
+            };
+        (kunde ? edKUZahlungsbed : edLIZahlungsbed) = zb;
+        (kunde ? edKUBereich : edLIBereich) = bereich;
+        pcRolle->addWidget(seite);
     }
-    edZahlungsbed = edKUZahlungsbed;
-    fLayout = f;
-    f->setRowVisible(edLIZahlungsbed->label, false);
-    edBankkonto = quickText(this, f, "edBankkonto", "IBAN:", 35);
+    f->addRow(pcRolle);
+
+    // The bank connection: by sort code, BIC or code, the account as number, IBAN or bank code.
+    TfmHausbankD::BankverbindungKnoepfe(pnClient, f, QStringLiteral("B&lz"), rbBlz, rbBIC, rbCode, [this](int kv) { rbClick(kv); });
+    edBankBlz = quickText(this, f, "edBankBlz", "&Bank:", 15, &lbBankBlz);
+    connect(edBankBlz, &QLineEdit::editingFinished, this, [this] {
+        // A BIC the bank directory lacks is entered with the save, when the user wants it.
+        TApplication::Instance().Guard(this, [this] {
+            const QString bic = edBankBlz->text().trimmed().toUpper();
+            if (kontoverbindung() != kvSwift || bic.isEmpty() || bic == kOhne || bic == property("bicGefragt").toString())
+                return;
+            bool neu = false;
+            const QString nation = GetAdresseRec()->LNation_Code().trimmed();
+            const int32_t code = TBank::SucheBankCodeEx(kvSwift, nation, blzAusIBAN(), QString(), QString(), bic, -1, neu);
+            setProperty("bicGefragt", bic);
+            if (code > 0 && !neu)
+                setProperty("bicAnlegen", QString());
+            else
+                setProperty("bicAnlegen",
+                            VtlMessageDlg(QStringLiteral("Bank mit BIC %1 existiert nicht, soll diese angelegt werden?").arg(bic),
+                                          mtConfirmation, mbYesNo, 0)
+                                    == mrYes
+                                ? bic
+                                : QString());
+        });
+    });
+    cxBankkontoeingabeart = new QComboBox(pnClient);
+    cxBankkontoeingabeart->setObjectName(QStringLiteral("cxBankkontoeingabeart"));
+    cxBankkontoeingabeart->addItems({QStringLiteral("Kontonummer:"), QStringLiteral("IBAN:"), QStringLiteral("Bank Code:")});
+    edBankkonto = new QLineEdit(pnClient);
+    edBankkonto->setObjectName(QStringLiteral("edBankkonto"));
+    edBankkonto->setMaxLength(35);
+    StammGross(edBankkonto);
+    f->addRow(cxBankkontoeingabeart, edBankkonto);
+    connect(edBankkonto, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+    connect(cxBankkontoeingabeart, &QComboBox::activated, this, [this] {
+        SEPAFreigeben();
+        ibanAnzeigen();
+    });
     edIBANGruppiert = new QLabel(pnClient);
     edIBANGruppiert->setObjectName(QStringLiteral("edIBANGruppiert"));
     f->addRow(QString(), edIBANGruppiert);
     connect(edBankkonto, &QLineEdit::textChanged, this, [this] { ibanAnzeigen(); });
-    edBankBlz = quickText(this, f, "edBankBlz", "&Bank:", 15);
-    edUIDNummer = quickText(this, f, "edUIDNummer", "UID-Nr:", 20);
+    connect(edBankkonto, &QLineEdit::editingFinished, this,
+            [this] { TApplication::Instance().Guard(this, [this] { edBankkontoExit(); }); });
+    edBankkonto->installEventFilter(this);
+    pnSEPA = new QWidget(pnClient);
+    pnSEPA->setObjectName(QStringLiteral("pnSEPA"));
+    auto* sepa = new QHBoxLayout(pnSEPA);
+    sepa->setContentsMargins(0, 0, 0, 0);
+    edSEPA_MandatDatum = new TMkDateEditEx(pnSEPA);
+    edSEPA_MandatDatum->setObjectName(QStringLiteral("edSEPA_MandatDatum"));
+    edSEPA_MandatDatum->SetEmptyDate(true);
+    edSEPA_Mandatsreferenz = new QLineEdit(pnSEPA);
+    edSEPA_Mandatsreferenz->setObjectName(QStringLiteral("edSEPA_Mandatsreferenz"));
+    edSEPA_Mandatsreferenz->setMaxLength(35);
+    StammGross(edSEPA_Mandatsreferenz);
+    auto* lbDatum = new QLabel(QStringLiteral("Mandat Datum:"), pnSEPA);
+    lbDatum->setBuddy(edSEPA_MandatDatum);
+    auto* lbNummer = new QLabel(QStringLiteral("Mandat Nummer::"), pnSEPA);
+    lbNummer->setBuddy(edSEPA_Mandatsreferenz);
+    sepa->addWidget(lbDatum);
+    sepa->addWidget(edSEPA_MandatDatum);
+    sepa->addWidget(lbNummer);
+    sepa->addWidget(edSEPA_Mandatsreferenz, 1);
+    f->addRow(QStringLiteral("SEPA Lastschrift:"), pnSEPA);
+
+    auto* uid = new QWidget(pnClient);
+    auto* ul = new QHBoxLayout(uid);
+    ul->setContentsMargins(0, 0, 0, 0);
+    edUIDNummer = new QLineEdit(uid);
+    edUIDNummer->setObjectName(QStringLiteral("edUIDNummer"));
+    edUIDNummer->setMaxLength(20);
+    StammGross(edUIDNummer);
+    connect(edUIDNummer, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+    edUIDNummer->installEventFilter(this);
+    sbKuUIDNrPruefung = new QPushButton(QStringLiteral("Prüfen"), uid);
+    sbKuUIDNrPruefung->setObjectName(QStringLiteral("sbKuUIDNrPruefung"));
+    sbKuUIDNrPruefung->setFocusPolicy(Qt::NoFocus);
+    lbUIDPruefung = new QLabel(uid);
+    lbUIDPruefung->setObjectName(QStringLiteral("lbUIDPruefung"));
+    ul->addWidget(edUIDNummer, 1);
+    ul->addWidget(sbKuUIDNrPruefung);
+    ul->addWidget(lbUIDPruefung);
+    auto* lbUid = new QLabel(QStringLiteral("UID-Nr:"), pnClient);
+    lbUid->setBuddy(edUIDNummer);
+    f->addRow(lbUid, uid);
+    connect(sbKuUIDNrPruefung, &QPushButton::clicked, this,
+            [this] { TApplication::Instance().Guard(this, [this] { sbKuUIDNrPruefungClick(); }); });
+    connect(edUIDNummer, &QLineEdit::textChanged, this, [this] { lbUIDPruefung->setText(QString()); });
+
+    cbEinmalkunde = new QCheckBox(QStringLiteral("&Einmalkunde"), pnClient);
+    cbEinmalkunde->setObjectName(QStringLiteral("cbEinmalkunde"));
+    cbEinmallieferant = new QCheckBox(QStringLiteral("&Einmallieferant"), pnClient);
+    cbEinmallieferant->setObjectName(QStringLiteral("cbEinmallieferant"));
+    auto* einmal = new QWidget(pnClient);
+    auto* el = new QHBoxLayout(einmal);
+    el->setContentsMargins(0, 0, 0, 0);
+    el->addWidget(cbEinmalkunde);
+    el->addWidget(cbEinmallieferant);
+    el->addStretch(1);
+    f->addRow(QString(), einmal);
+
+    nbOkDetails = new QPushButton(QStringLiteral("&OK+ Details"), this);
+    nbOkDetails->setObjectName(QStringLiteral("nbOkDetails"));
+    if (nbOk && nbOk->parentWidget())
+        if (auto* bl = qobject_cast<QBoxLayout*>(nbOk->parentWidget()->layout()))
+            bl->insertWidget(bl->indexOf(nbOk) + 1, nbOkDetails);
+    connect(nbOkDetails, &QPushButton::clicked, this, [this] {
+        ShowDetails = true;
+        nbOk->click();
+        if (ModalResult() != mrOk)
+            ShowDetails = false;
+    });
+
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
         edNation->Anzeigen();
-        dsRolle->Refresh();
-        edZahlungsbed->Anzeigen();
+        edAnrede->Anzeigen();
+        edNationCopy->setText(edNation->edit->text().trimmed().toUpper());
+        const int anzeige = std::clamp(int(GetAdresseRec()->fAnzeige_Firmenname), 1, 3);
+        rbName[anzeige - 1]->setChecked(true);
+        for (TMkDataSource* ds : {dsKunde, dsLieferant})
+            ds->Refresh();
+        for (TStammVerweis* v : {edKUZahlungsbed, edLIZahlungsbed, edKUBereich, edLIBereich})
+            v->Anzeigen();
+        edKUZahlart.Anzeigen(static_cast<TKunde*>(dsKunde->GetDataRec())->fZahlart_ID);
+        edLIZahlart.Anzeigen(static_cast<TLieferant*>(dsLieferant->GetDataRec())->fZahlart_ID);
     });
     dsDataSource->onAfterInit = TNotifyEvent(this, this, [this](QObject*) {
-        dsRolle->Init();
         // A new partner starts in the home currency and in the client's country.
-        TRecord* r = dsRolle->GetDataRec();
-        TBaseWaehrung* w = fKunde ? static_cast<TKunde*>(r)->LWaehrung_Inland() : static_cast<TLieferant*>(r)->LWaehrung_Inland();
-        if (w) {
-            if (fKunde)
-                static_cast<TKunde*>(r)->fWaehrung_1_ID = w->fID;
-            else
-                static_cast<TLieferant*>(r)->fWaehrung_1_ID = w->fID;
+        for (TMkDataSource* ds : {dsKunde, dsLieferant}) {
+            ds->Init();
+            TRecord* r = ds->GetDataRec();
+            const bool kunde = ds == dsKunde;
+            TBaseWaehrung* w = kunde ? static_cast<TKunde*>(r)->LWaehrung_Inland() : static_cast<TLieferant*>(r)->LWaehrung_Inland();
+            if (w) {
+                if (kunde)
+                    static_cast<TKunde*>(r)->fWaehrung_1_ID = w->fID;
+                else
+                    static_cast<TLieferant*>(r)->fWaehrung_1_ID = w->fID;
+            }
         }
+        GetAdresseRec()->fAnzeige_Firmenname = 1;
         if (const auto* n = mandantInland ? mandantInland->Nation() : nullptr)
             if (auto nation = StammRecordZuID(TNation::StaticClass(), n->ID))
                 GetAdresseRec()->SNation(static_cast<TBaseNation*>(nation.get()));
     });
-    dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) { edNation->Schreiben(); });
+    dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
+        edNation->Schreiben();
+        edAnrede->Schreiben();
+        for (int i = 0; i < 3; ++i)
+            if (rbName[i]->isChecked())
+                GetAdresseRec()->fAnzeige_Firmenname = int8_t(i + 1);
+    });
     activeControls->activeAtNew = edNation->edit;
-    resize(460, 470);
+    rbBIC->setChecked(true);
+    cxBankkontoeingabeart->setCurrentIndex(beIBAN);
+    SetFuer_Kunde(true);
+    resize(520, 620);
 }
 
 TAdresse* TfmAdresseQuickD::GetAdresseRec() { return static_cast<TAdresse*>(dsDataSource->GetDataRec()); }
 
+TBaseNation* TfmAdresseQuickD::Nation() const { return static_cast<TBaseNation*>(edNation->Record()); }
+
+int TfmAdresseQuickD::kontoverbindung() const { return rbBlz->isChecked() ? kvBlz : rbCode->isChecked() ? kvCode : kvSwift; }
+
+int TfmAdresseQuickD::eingabeart() const { return std::max(0, cxBankkontoeingabeart->currentIndex()); }
+
 void TfmAdresseQuickD::SetFuer_Kunde(bool kunde)
 {
     fKunde = kunde;
-    dsRolle->SetRecClass(kunde ? TKunde::StaticClass() : TLieferant::StaticClass());
+    dsRolle = kunde ? dsKunde : dsLieferant;
     SetSaveCaption(kunde ? QStringLiteral("Kunde Quick") : QStringLiteral("Lieferant Quick"));
     setWindowTitle(saveCaption());
-    // The payment terms of the dialog's side.
+    pcRolle->setCurrentIndex(kunde ? 0 : 1);
     edZahlungsbed = kunde ? edKUZahlungsbed : edLIZahlungsbed;
-    fLayout->setRowVisible(edKUZahlungsbed->label, kunde);
-    fLayout->setRowVisible(edLIZahlungsbed->label, !kunde);
+    edBereich = kunde ? edKUBereich : edLIBereich;
+    edZahlart = kunde ? &edKUZahlart : &edLIZahlart;
+    cbEinmalkunde->setVisible(kunde);
+    cbEinmallieferant->setVisible(!kunde);
+    SEPAFreigeben();
+}
+
+void TfmAdresseQuickD::EinmalProfil(bool laden)
+{
+    // The one-time boxes keep the user's last choice.
+    TPropCollector pc(QStringLiteral("AdresseQuick"), true);
+    for (QCheckBox* c : {cbEinmalkunde, cbEinmallieferant})
+        pc.Add(c->objectName() + QStringLiteral(".Checked"), [c] { return c->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); },
+               [c](const QString& v) { c->setChecked(v.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0); });
+    if (laden)
+        pc.Load();
+    else
+        pc.Save();
+}
+
+void TfmAdresseQuickD::FormShow()
+{
+    TFormCustomDetail::FormShow();
+    EinmalProfil(true);
+    edNationCopy->setText(edNation->edit->text().trimmed().toUpper());
+}
+
+void TfmAdresseQuickD::rbClick(int kv)
+{
+    for (QRadioButton* r : {rbBlz, rbBIC, rbCode})
+        r->setChecked(r == (kv == kvBlz ? rbBlz : kv == kvCode ? rbCode : rbBIC));
+    lbBankBlz->setText(kv == kvBlz ? QStringLiteral("&Bank (Blz):") : kv == kvCode ? QStringLiteral("&Bank (Code):") : QStringLiteral("&Bank (BIC):"));
+    if (kv == kvBlz)
+        cxBankkontoeingabeart->setCurrentIndex(beKontonummer);
+    else if (kv == kvSwift)
+        cxBankkontoeingabeart->setCurrentIndex(beIBAN);
+    SEPAFreigeben();
+    ibanAnzeigen();
+}
+
+void TfmAdresseQuickD::SEPAFreigeben()
+{
+    // Direct debits are drawn from customers only, and only from an IBAN with a BIC.
+    pnSEPA->setEnabled(fKunde && eingabeart() == beIBAN && rbBIC->isChecked());
 }
 
 void TfmAdresseQuickD::ibanAnzeigen()
 {
-    const QString iban = BankkontoBereinigen(beIBAN, edBankkonto->text());
+    const bool iban = eingabeart() == beIBAN;
+    const QString text = iban ? BankkontoBereinigen(beIBAN, edBankkonto->text()) : QString();
     QString gruppiert;
-    for (qsizetype i = 0; i < iban.size(); i += 4)
-        gruppiert += (gruppiert.isEmpty() ? QString() : QStringLiteral(" ")) + iban.mid(i, 4);
+    for (qsizetype i = 0; i < text.size(); i += 4)
+        gruppiert += (gruppiert.isEmpty() ? QString() : QStringLiteral(" ")) + text.mid(i, 4);
     edIBANGruppiert->setText(gruppiert);
-    const bool gueltig = !iban.isEmpty() && ValidateIBAN(iban) == ibanOk;
+    const bool gueltig = !text.isEmpty() && ValidateIBAN(text) == ibanOk;
     edIBANGruppiert->setStyleSheet(gueltig ? QStringLiteral("color: green") : QStringLiteral("color: red"));
+}
+
+QString TfmAdresseQuickD::blzAusIBAN() const
+{
+    TBaseNation* n = Nation();
+    if (!n || eingabeart() != beIBAN)
+        return QString();
+    const QString iban = BankkontoBereinigen(beIBAN, edBankkonto->text());
+    switch (n->LInterne_Zuordnung_Nr()) {
+    case lrOesterreich:
+        return iban.mid(4, 5);
+    case lrDeutschland:
+        return iban.mid(4, 8);
+    default:
+        return QString();
+    }
+}
+
+void TfmAdresseQuickD::BankartNachNation()
+{
+    if (TBaseNation* n = Nation()) {
+        const QString iso = n->LISO_Code().trimmed().toUpper();
+        static const QStringList sepaAusserhalb {QStringLiteral("IS"), QStringLiteral("LI"), QStringLiteral("NO"), QStringLiteral("MC"),
+                                                 QStringLiteral("PM"), QStringLiteral("SM")};
+        if (!n->fEU_Land && n->LInterne_Zuordnung_Nr() != lrSchweiz && !sepaAusserhalb.contains(iso))
+            rbClick(kvBlz);
+        else {
+            if (edBankkonto->text().trimmed().size() <= 2)
+                edBankkonto->setText(iso);
+            rbClick(kvSwift);
+        }
+        if (edUIDNummer->text().trimmed().size() <= 3)
+            edUIDNummer->setText(iso == u"AT" ? QStringLiteral("ATU") : iso);
+    }
+}
+
+void TfmAdresseQuickD::edPlzExit()
+{
+    const QString nation = edNation->edit->text().trimmed().toUpper(), plz = edPlz->text().trimmed();
+    if (plz.isEmpty() || !edOrt->text().trimmed().isEmpty())
+        return;
+    QString ort, vorwahl;
+    if (!PostleitzahlNachschlagen(nation, plz, Nation(), ort, vorwahl))
+        return;
+    edOrt->setText(ort);
+    SetDirtyData(true);
+    if (edTelefon1->text().trimmed().isEmpty() && !vorwahl.isEmpty())
+        edTelefon1->setText(vorwahl);
+}
+
+void TfmAdresseQuickD::edBankkontoExit()
+{
+    if (!Nation() || eingabeart() != beIBAN || !rbBIC->isChecked())
+        return;
+    const QString blz = blzAusIBAN();
+    if (blz.isEmpty() || blz == fOrigIBANToBlz)
+        return;
+    edBankBlz->clear();
+    // The first bank of the nation with the IBAN's sort code that has a BIC names it.
+    const QString nation = Nation()->LCode().trimmed();
+    TBank b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseBank::MakeKeyBankleitzahl(k, key, nation, blz, QString(), QString(), 0);
+    b.GetPB()->SetKeyNo(k);
+    b.GetPB()->keyBuffer() = key;
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+        if (b.LNation_Code().trimmed() != nation || b.LBlz().trimmed() != blz)
+            break;
+        if (!b.LSwiftcode().trimmed().isEmpty()) {
+            edBankBlz->setText(b.LSwiftcode().trimmed());
+            break;
+        }
+    }
+    if (edBankBlz->text().isEmpty() && edBankkonto->text().trimmed().size() > 7)
+        edBankBlz->setText(kOhne);
+    fOrigIBANToBlz = blz;
+}
+
+bool TfmAdresseQuickD::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == edBankkonto)
+            fOrigIBANToBlz = blzAusIBAN();
+        if (watched == edBankkonto || watched == edUIDNummer) {
+            auto* e = static_cast<QLineEdit*>(watched);
+            QMetaObject::invokeMethod(e, [e] { kurzAmEnde(e, 4); }, Qt::QueuedConnection);
+        }
+    }
+    return TFormCustomDetail::eventFilter(watched, event);
+}
+
+void TfmAdresseQuickD::sbKuUIDNrPruefungClick()
+{
+    if (edUIDNummer->text().trimmed().isEmpty())
+        throw EValidationViolation(QStringLiteral("Uid-Nummer ist leer."));
+    NichtVerfuegbar(QStringLiteral("Die Online-Prüfung der UID-Nummer"));
 }
 
 void TfmAdresseQuickD::Validate()
 {
     TFormCustomDetail::Validate();
+    edZahlart->ID();
     const QString iban = BankkontoBereinigen(beIBAN, edBankkonto->text());
-    if (iban.size() > 4 && ValidateIBAN(iban) != ibanOk
+    if (eingabeart() == beIBAN && iban.size() > 4 && ValidateIBAN(iban) != ibanOk
         && VtlMessageDlg(QStringLiteral("IBAN ist wahrscheinlich ungültig!\r\nWollen Sie trotzdem abspeichern?"), mtConfirmation, mbYesNo, 0)
                != mrYes)
         throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser"));
@@ -154,48 +586,59 @@ void TfmAdresseQuickD::Validate()
 
 void TfmAdresseQuickD::bankSchreiben(TRecord* rolle)
 {
-    const QString iban = BankkontoBereinigen(beIBAN, edBankkonto->text());
-    if (iban.size() <= 4)
+    const auto art = TBankkontoeingabeart(eingabeart());
+    const QString konto = BankkontoBereinigen(art, edBankkonto->text());
+    if (konto.size() <= 4)
         return;
     TAdresse* a = GetAdresseRec();
-    // The bank by the BIC typed, else by the sort code the IBAN holds; a bank not in the
-    // directory yet is entered there.
+    const int kv = kontoverbindung();
+    QString text = edBankBlz->text().trimmed().toUpper();
+    if (text.isEmpty() && kv == kvSwift)
+        text = kOhne;
     const QString nation = a->LNation_Code().trimmed();
-    const QString bic = edBankBlz->text().trimmed().toUpper();
-    const QString blz = iban.size() >= 9 && iban.startsWith(u"AT") ? iban.mid(4, 5)
-                        : iban.size() >= 12 && iban.startsWith(u"DE") ? iban.mid(4, 8)
-                                                                       : QString();
-    bool neu = false;
-    const int32_t code = TBank::SucheBankCodeEx(bic.isEmpty() ? kvBlz : kvSwift, nation, blz, QString(), QString(), bic, -1, neu);
-    TBank bank;
-    bank.GetPB()->SetStatusFilter({4});
-    if (code > 0 && !neu) {
-        bank.SetKeyCode(nation, code);
-        bank.GetPB()->Curr();
+    const QString blz = kv == kvBlz ? text : text == kOhne ? QString() : blzAusIBAN();
+    std::unique_ptr<TBank> bank;
+    if (kv == kvCode)
+        bank = bankMitCode(nation, text.toInt());
+    else if (!text.isEmpty()) {
+        bool neu = false;
+        const QString bic = kv == kvSwift ? text : QString();
+        const int32_t code = TBank::SucheBankCodeEx(TKontoverbindung(kv), nation, blz, QString(), QString(), bic, -1, neu);
+        if (code > 0 && !neu)
+            bank = bankMitCode(nation, code);
+        // "OHNE" and a BIC the user agreed to enter go into the bank directory with this save.
+        if (!bank && kv == kvSwift && (text == kOhne || text == property("bicAnlegen").toString())) {
+            if (const auto& s = AdresseSchreibSchritt())
+                s(QStringLiteral("Bank"));
+            bank = std::make_unique<TBank>();
+            bank->Init();
+            if (auto n = StammRecordZuID(TNation::StaticClass(), a->fNation_ID))
+                bank->SNation(static_cast<TBaseNation*>(n.get()));
+            bank->fCode = code > 0 ? code : NaechsterBankCode(nation);
+            bank->SBlz(blz);
+            bank->SSwiftcode(text);
+            bank->SBezeichnung_1(text);
+            bank->GetPB()->Insert();
+        }
     }
-    if (code <= 0 || neu || bank.GetPB()->status() != 0) {
-        if (const auto& s = AdresseSchreibSchritt())
-            s(QStringLiteral("Bank"));
-        bank.Init();
-        if (auto n = StammRecordZuID(TNation::StaticClass(), a->fNation_ID))
-            bank.SNation(static_cast<TBaseNation*>(n.get()));
-        bank.fCode = code > 0 ? code : NaechsterBankCode(nation);
-        bank.SBlz(blz);
-        bank.SSwiftcode(bic);
-        bank.SBezeichnung_1(bic.isEmpty() ? QStringLiteral("OHNE") : bic);
-        bank.GetPB()->Insert();
-    }
+    // Without its bank the connection is useless: nothing of the save is kept.
+    if (!bank)
+        throw EValidationViolation(QStringLiteral("Bank fehlt bei Bankverbindung! ") + a->IdText());
     if (const auto& s = AdresseSchreibSchritt())
         s(QStringLiteral("Bankverbindung"));
     TAdresseBank ab;
     ab.Init();
     ab.fCode = 1;
     ab.fAdresse_ID = a->fID;
-    ab.fNation_ID = bank.fNation_ID;
-    ab.fBank_ID = bank.fID;
-    ab.SKontoverbindung_Nr(kvSwift);
-    ab.SBankkontoeingabeart_Nr(beIBAN);
-    ab.SBankkonto(iban);
+    ab.fNation_ID = bank->fNation_ID;
+    ab.fBank_ID = bank->fID;
+    ab.SKontoverbindung_Nr(TKontoverbindung(kv));
+    ab.SBankkontoeingabeart_Nr(art);
+    ab.SBankkonto(konto);
+    if (pnSEPA->isEnabled()) {
+        ab.SSEPA_MandatDatum(edSEPA_MandatDatum->GetAsDateTime());
+        ab.SSEPA_Mandatsreferenz(edSEPA_Mandatsreferenz->text().trimmed().toUpper());
+    }
     ab.GetPB()->Insert();
     if (fKunde)
         rolleAktualisieren<TKunde>(rolle, ab.fID, 0);
@@ -216,6 +659,8 @@ void TfmAdresseQuickD::uidSchreiben(TRecord* rolle)
     u.fAdresse_ID = a->fID;
     u.SUID_Nummer(uid);
     u.fNation_ID = a->fNation_ID;
+    u.SKunde_Lieferart_Nr(lkWarenlieferung);
+    u.SLieferant_Lieferart_Nr(TLIUIDLieferart(1));
     u.GetPB()->Insert();
     if (fKunde)
         rolleAktualisieren<TKunde>(rolle, 0, u.fID);
@@ -229,9 +674,19 @@ void TfmAdresseQuickD::Save()
     dsDataSource->Restore();
     if (edZahlungsbed->edit->isModified() || !edZahlungsbed->Record())
         edZahlungsbed->Aufloesen(false);
+    if (edBereich->edit->isModified())
+        edBereich->Aufloesen(false);
     dsRolle->RestoreWoValidate();
     edZahlungsbed->Schreiben();
+    edBereich->Schreiben();
     TRecord* rolle = dsRolle->GetDataRec();
+    if (fKunde) {
+        static_cast<TKunde*>(rolle)->fZahlart_ID = edZahlart->ID() ? edZahlart->ID() : static_cast<TKunde*>(rolle)->fZahlart_ID;
+        static_cast<TKunde*>(rolle)->fEinmalkunde = cbEinmalkunde->isChecked();
+    } else {
+        static_cast<TLieferant*>(rolle)->fZahlart_ID = edZahlart->ID() ? edZahlart->ID() : static_cast<TLieferant*>(rolle)->fZahlart_ID;
+        static_cast<TLieferant*>(rolle)->fEinmallieferant = cbEinmallieferant->isChecked();
+    }
     rolle->ValidateEx();
     TAdresseRollen r;
     r.adresse = GetAdresseRec();
@@ -252,6 +707,7 @@ void TfmAdresseQuickD::Save()
         throw;
     }
     fKtonr = fKunde ? static_cast<TKunde*>(rolle)->LKtonr().trimmed() : static_cast<TLieferant*>(rolle)->LKtonr().trimmed();
+    fAdresseID = r.adresse->fID;
 }
 
 QString AdresseQuickAnlegen(bool kunde, QWidget* bei)
@@ -260,5 +716,14 @@ QString AdresseQuickAnlegen(bool kunde, QWidget* bei)
     d->SetFuer_Kunde(kunde);
     if (d->ShowData(dmNewAndGoBack) != mrOk)
         return QString();
-    return d->Ktonr();
+    // The one-time box is remembered once the partner is stored, outside its transaction.
+    d->EinmalProfil(false);
+    const QString nummer = d->Ktonr();
+    const int32_t id = d->AdresseID();
+    const bool details = d->ShowDetails;
+    d.reset();
+    // "&OK+ Details": the new partner in the full address dialog.
+    if (details && id)
+        TfmAdresseD::Zeigen(id, bei);
+    return nummer;
 }

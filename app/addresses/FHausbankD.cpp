@@ -61,6 +61,27 @@ void TfmHausbankD::BankverbindungGetKey(int kontoverbindung, const QString& nati
     }
 }
 
+void TfmHausbankD::BankverbindungKnoepfe(QWidget* parent, QFormLayout* f, const QString& blzCaption, QRadioButton*& rbBlz,
+                                         QRadioButton*& rbBIC, QRadioButton*& rbCode, const std::function<void(int)>& klick)
+{
+    auto* art = new QWidget(parent);
+    auto* al = new QHBoxLayout(art);
+    al->setContentsMargins(0, 0, 0, 0);
+    rbBlz = new QRadioButton(blzCaption, art);
+    rbBlz->setObjectName(QStringLiteral("rbBlz"));
+    rbBIC = new QRadioButton(QStringLiteral("B&IC"), art);
+    rbBIC->setObjectName(QStringLiteral("rbBIC"));
+    rbCode = new QRadioButton(QStringLiteral("C&ode"), art);
+    rbCode->setObjectName(QStringLiteral("rbCode"));
+    for (QRadioButton* r : {rbBlz, rbBIC, rbCode})
+        al->addWidget(r);
+    al->addStretch(1);
+    f->addRow(QString(), art);
+    QObject::connect(rbBlz, &QRadioButton::clicked, art, [klick] { klick(kvBlz); });
+    QObject::connect(rbBIC, &QRadioButton::clicked, art, [klick] { klick(kvSwift); });
+    QObject::connect(rbCode, &QRadioButton::clicked, art, [klick] { klick(kvCode); });
+}
+
 void TfmHausbankD::SetIBANValidationLabel(QLabel* label, const QString& iban)
 {
     const QString i = BankkontoBereinigen(beIBAN, iban);
@@ -86,22 +107,7 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     edCode->setMaximumWidth(80);
     edMatchcode = StammTextFeld<TMkEdit>(this, f, "Matchcode", "edMatchcode", "&Matchcode:", 3, true);
     edNation = new TStammVerweis(this, f, "edNation", QStringLiteral("&Nation:"), "Nation_ID", NationVerweis(), 3);
-    auto* art = new QWidget(pnClient);
-    auto* al = new QHBoxLayout(art);
-    al->setContentsMargins(0, 0, 0, 0);
-    rbBlz = new QRadioButton(QStringLiteral("Bl&z"), art);
-    rbBlz->setObjectName(QStringLiteral("rbBlz"));
-    rbBIC = new QRadioButton(QStringLiteral("B&IC"), art);
-    rbBIC->setObjectName(QStringLiteral("rbBIC"));
-    rbCode = new QRadioButton(QStringLiteral("C&ode"), art);
-    rbCode->setObjectName(QStringLiteral("rbCode"));
-    for (QRadioButton* r : {rbBlz, rbBIC, rbCode})
-        al->addWidget(r);
-    al->addStretch(1);
-    f->addRow(QString(), art);
-    connect(rbBlz, &QRadioButton::clicked, this, [this] { rbClick(kvBlz); });
-    connect(rbBIC, &QRadioButton::clicked, this, [this] { rbClick(kvSwift); });
-    connect(rbCode, &QRadioButton::clicked, this, [this] { rbClick(kvCode); });
+    BankverbindungKnoepfe(pnClient, f, QStringLiteral("Bl&z"), rbBlz, rbBIC, rbCode, [this](int kv) { rbClick(kv); });
     // The bank is looked up by the kind of connection chosen, within the house bank's nation.
     TStammVerweis::TDef bank {TBaseBank::StaticClass(), hbBrowse<TfmBankB>,
                               [this](const QString& t, int8_t& k, TKeyBuffer& key) {

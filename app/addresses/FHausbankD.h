@@ -5,6 +5,9 @@
 
 #include "app/masterdata/FBaseStamm.h"
 
+#include <functional>
+
+class QFormLayout;
 class QLabel;
 class QRadioButton;
 class TBaseBank;
@@ -21,6 +24,10 @@ public:
     // chosen bank's own branch while its code is typed again, else the first branch with it.
     static void BankverbindungGetKey(int kontoverbindung, const QString& nationCode, TBaseBank* aktuelle, const QString& text,
                                      int8_t& keyNo, TKeyBuffer& key);
+    // The three kinds of a bank connection (sort code, BIC, code) as radio buttons in a row of f;
+    // a click hands its kind on.
+    static void BankverbindungKnoepfe(QWidget* parent, QFormLayout* f, const QString& blzCaption, QRadioButton*& rbBlz,
+                                      QRadioButton*& rbBIC, QRadioButton*& rbCode, const std::function<void(int)>& klick);
     // The label's text and colour for an IBAN (hidden for an empty one).
     static void SetIBANValidationLabel(QLabel* label, const QString& iban);
 

@@ -1,13 +1,18 @@
 #include "app/addresses/FKontoSucheB.h"
 
+#include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FSachkontoD.h"
 
+#include "app/addresses/AdresseRollen.h"
+#include "app/addresses/BelegarchivRelationHelper.h"
 #include "app/addresses/FAdresseD.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/PropCollector.h"
 
 #include "base/controls/MkCListView.h"
 #include "base/controls/MkCtrls.h"
@@ -20,11 +25,13 @@
 
 #include <cstring>
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -185,7 +192,9 @@ TfmKontoSucheB::TfmKontoSucheB(QWidget* owner) : TFormCustomBrowse(owner)
             auto* kopf = lvData->headerItem();
             kopf->setText(4, r == rbSaldo ? QStringLiteral("Saldo") : r == rbAdresse ? QStringLiteral("Adresse") : QStringLiteral(" "));
             kopf->setText(5, r == rbSaldo ? QStringLiteral("Währung") : QStringLiteral(" "));
-            lvData->UpdateList();
+            // Restoring the choice from the profile fills the list only once, afterwards.
+            if (fLoadCount == 0)
+                lvData->UpdateList();
         });
     }
     ul->addStretch(1);
@@ -205,6 +214,36 @@ TfmKontoSucheB::TfmKontoSucheB(QWidget* owner) : TFormCustomBrowse(owner)
     addAction(miNeuQuick);
     pmCommand->addAction(miNeuQuick);
     connect(miNeuQuick, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miNeuQuickClick(); }); });
+
+    miBeleganzeigeLinie = new QAction(this);
+    miBeleganzeigeLinie->setSeparator(true);
+    miBeleganzeigeLinie->setObjectName(QStringLiteral("miBeleganzeigeLinie"));
+    miBeleganzeige = new QAction(QStringLiteral("Belegarchiv..."), this);
+    miBeleganzeige->setObjectName(QStringLiteral("miBeleganzeige"));
+    miBeleganzeige->setShortcut(QKeySequence(Qt::ALT | Qt::Key_B));
+    miBeleganzeige->setShortcutContext(Qt::WindowShortcut);
+    addAction(miBeleganzeige);
+    pmCommand->addAction(miBeleganzeigeLinie);
+    pmCommand->addAction(miBeleganzeige);
+    auto archivEintraege = [this] {
+        const bool an = TBelegarchivRelationHelperB::Verfuegbar();
+        for (QAction* a : {miBeleganzeigeLinie, miBeleganzeige}) {
+            a->setVisible(an);
+            a->setEnabled(an);
+        }
+    };
+    archivEintraege();
+    connect(pmCommand, &QMenu::aboutToShow, this, archivEintraege);
+    connect(miBeleganzeige, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miBeleganzeigeClick(); }); });
+    // The search word shows the archive symbol of an account with related documents.
+    lvData->onGetTextColor = [this](QObject*, TRecord* instance, int col, int row, TColor&, bool&) {
+        if (col != 0 || row < 0 || row >= lvData->topLevelItemCount())
+            return;
+        QTreeWidgetItem* item = lvData->topLevelItem(row);
+        const bool mit = TBelegarchivRelationHelperB::Verfuegbar() && BelegAnzahl(instance) > 0;
+        if (mit != !item->icon(0).isNull())
+            item->setIcon(0, mit ? BelegarchivSymbol() : QIcon());
+    };
 
     fiStandard->onFilter = [this](TObject*, TObject* instance, bool& displayIf) {
         displayIf = filtern(dynamic_cast<TRecord*>(instance));
@@ -245,6 +284,37 @@ QString TfmKontoSucheB::kontoText(TRecord* rec, int spalte)
         return teile.join(u' ');
     }
     return a->LStrasse().trimmed() + u' ' + a->LNation_Code().trimmed() + u'-' + a->LPlz().trimmed() + u' ' + a->LOrt().trimmed();
+}
+
+int TfmKontoSucheB::BelegAnzahl(TRecord* zeile)
+{
+    auto* s = dynamic_cast<TKontosuche*>(zeile);
+    TKonto* k = s ? s->LKontoWoPB() : nullptr;
+    if (!k)
+        return 0;
+    const auto it = fCachedBA.constFind(k->fID);
+    if (it != fCachedBA.constEnd())
+        return it.value();
+    // A ledger account counts on its own record, a customer or vendor on its address.
+    std::unique_ptr<TRecord> rec = s->fKontoart == 2 ? StammRecordZuID(TBaseSachkonto::StaticClass(), k->fSachkonto_ID)
+                                   : StammRecordZuID(TBaseAdresse::StaticClass(),
+                                                     s->fKontoart == 0 ? k->fKunde_Adresse_ID : k->fLieferant_Adresse_ID);
+    const int n = rec ? TBelegarchivRelationHelperB::Anzahl(rec.get()) : 0;
+    fCachedBA.insert(k->fID, n);
+    return n;
+}
+
+void TfmKontoSucheB::miBeleganzeigeClick()
+{
+    auto* s = dynamic_cast<TKontosuche*>(lvData->GetSelectedRec());
+    TKonto* k = s ? s->LKontoWoPB() : nullptr;
+    if (!k)
+        return;
+    // The relation browse of the document archive comes with the archive's windows; the count is
+    // read again afterwards either way.
+    fCachedBA.remove(k->fID);
+    NichtVerfuegbar(QStringLiteral("Belegarchiv..."));
+    lvData->viewport()->update();
 }
 
 void TfmKontoSucheB::InitForKontoart(int kontoart)
@@ -415,8 +485,42 @@ bool TfmKontoSucheB::eventFilter(QObject* watched, QEvent* event)
     return TFormCustomBrowse::eventFilter(watched, event);
 }
 
+void TfmKontoSucheB::detailsProfil(bool laden)
+{
+    TPropCollector pc(QStringLiteral("Kontosuchbrowser"), true);
+    for (QRadioButton* r : {rbKeine, rbSaldo, rbAdresse})
+        pc.Add(r->objectName() + QStringLiteral(".Checked"), [r] { return r->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); },
+               [r](const QString& v) {
+                   if (v.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+                       r->setChecked(true);
+               });
+    if (laden) {
+        ++fLoadCount;
+        const auto zurueck = qScopeGuard([this] { --fLoadCount; });
+        pc.Load();
+    } else
+        pc.Save();
+}
+
+void TfmKontoSucheB::FormClose(TCloseAction& action)
+{
+    TFormCustomBrowse::FormClose(action);
+    detailsProfil(false);
+}
+
+void TfmKontoSucheB::neuQuickCaption()
+{
+    if (fFuerKontoArt != 255)
+        return;
+    // Unrestricted, the field that opened the list decides: a debit field creates a customer.
+    const bool soll = SpeedEdit && SpeedEdit->objectName().contains(QStringLiteral("SOLL"), Qt::CaseInsensitive);
+    miNeuQuick->setText(soll ? QStringLiteral("Kunde: Neu &Quick...") : QStringLiteral("Lieferant: Neu &Quick..."));
+}
+
 void TfmKontoSucheB::FormShow()
 {
+    detailsProfil(true);
+    neuQuickCaption();
     TFormCustomBrowse::FormShow();
     // The edit that opened the list is followed by the selected row's search word.
     if (!fFolgtAuswahl) {
@@ -437,23 +541,100 @@ void TfmKontoSucheB::FormShow()
         edSuchWort->setFocus(Qt::OtherFocusReason);
 }
 
-TFormClass TfmKontoSucheB::GetDetailClass() { return TFormClass::Of<TfmAdresseD>(); }
+TFormClass TfmKontoSucheB::GetDetailClass()
+{
+    return fArt == kaSach ? TFormClass::Of<TfmSachkontoD>() : TFormClass::Of<TfmAdresseD>();
+}
+
+void TfmKontoSucheB::artDerZeile()
+{
+    auto* s = dynamic_cast<TKontosuche*>(lvData->GetSelectedRec());
+    fArt = s && s->fKontoart == 2 ? kaSach : kaKund;
+}
+
+void TfmKontoSucheB::DoNew()
+{
+    fNewRecord = true;
+    if (fFuerKontoArt == 255) {
+        const int a = KontoNeuArtFragen();
+        fArt = a == 1 ? kaSach : a == 2 ? kaKund : a == 3 ? kaLief : kaUndef;
+    } else
+        fArt = fFuerKontoArt == 0 ? kaKund : fFuerKontoArt == 1 ? kaLief : kaSach;
+    if (fArt == kaUndef)
+        return;
+    TFormCustomBrowse::DoNew();
+}
+
+void TfmKontoSucheB::DoChange()
+{
+    fNewRecord = false;
+    artDerZeile();
+    TFormCustomBrowse::DoChange();
+}
+
+void TfmKontoSucheB::DoModel()
+{
+    fNewRecord = false;
+    artDerZeile();
+    TFormCustomBrowse::DoModel();
+}
 
 void TfmKontoSucheB::SetupDetailForm()
 {
     TFormCustomBrowse::SetupDetailForm();
+    auto* s = dynamic_cast<TKontosuche*>(lvData->GetSelectedRec());
+    TKonto* k = s && !fNewRecord ? s->LKontoWoPB() : nullptr;
+    if (auto* sd = qobject_cast<TfmSachkontoD*>(detailForm())) {
+        if (k) {
+            int8_t kn = 0;
+            TBaseSachkonto::MakeKeyKontonummer(kn, sd->keyBuffer, s->LKtonr());
+            sd->keyNo = uint8_t(kn);
+        }
+        return;
+    }
     auto* d = qobject_cast<TfmAdresseD*>(detailForm());
     if (!d)
         return;
-    auto* s = dynamic_cast<TKontosuche*>(lvData->GetSelectedRec());
-    TKonto* k = s ? s->LKontoWoPB() : nullptr;
-    if (k && (k->fKunde_Adresse_ID != 0 || k->fLieferant_Adresse_ID != 0)) {
+    if (k) {
+        const int32_t adresse = s->fKontoart == 1 ? k->fLieferant_Adresse_ID : k->fKunde_Adresse_ID;
         int8_t kn = 0;
-        TBaseAdresse::MakeKeyID(kn, d->keyBuffer, k->fKunde_Adresse_ID != 0 ? k->fKunde_Adresse_ID : k->fLieferant_Adresse_ID);
+        TBaseAdresse::MakeKeyID(kn, d->keyBuffer, adresse);
         d->keyNo = uint8_t(kn);
     }
-    d->fKundeChecked = fFuerKontoArt == 0;
-    d->fLieferantChecked = fFuerKontoArt == 1;
+    d->fKundeChecked = fNewRecord && fArt == kaKund;
+    d->fLieferantChecked = fNewRecord && fArt == kaLief;
+}
+
+TRecord* TfmKontoSucheB::GetAlignDataRec()
+{
+    TRecord* rec = TFormCustomBrowse::GetAlignDataRec();
+    auto* sel = dynamic_cast<TKontosuche*>(lvData->GetSelectedRec());
+    QString nummer;
+    if (auto* sk = dynamic_cast<TBaseSachkonto*>(rec))
+        nummer = sk->LKtonr();
+    else if (auto* a = dynamic_cast<TBaseAdresse*>(rec)) {
+        auto kunde = AdresseRolleLesen<TKunde>(a->fID);
+        auto lieferant = AdresseRolleLesen<TLieferant>(a->fID);
+        // With both roles the vendor's account when a vendor row is selected, else the customer's.
+        const bool lieferantZuerst = fFuerKontoArt == 1 || !kunde || (fFuerKontoArt == 255 && sel && sel->fKontoart == 1 && lieferant);
+        if (lieferantZuerst && lieferant)
+            nummer = lieferant->LKtonr();
+        else if (kunde)
+            nummer = kunde->LKtonr();
+    }
+    nummer = nummer.trimmed();
+    if (nummer.isEmpty())
+        return rec;
+    if (sel && sel->LKtonr().trimmed() == nummer)
+        return sel;
+    auto r = std::make_unique<TKontosuche>();
+    r->GetPB()->SetStatusFilter({4});
+    r->SetKeyKtonr(nummer, true);
+    r->GetPB()->Curr();
+    if (r->GetPB()->status() != 0)
+        return sel ? static_cast<TRecord*>(sel) : rec;
+    fAlign = std::move(r);
+    return fAlign.get();
 }
 
 void TfmKontoSucheB::miNeuQuickClick()

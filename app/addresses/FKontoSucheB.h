@@ -5,9 +5,11 @@
 
 #include "base/controls/FCustBrowse.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 
 #include <cstdint>
+#include <memory>
 
 class QLineEdit;
 class QRadioButton;
@@ -44,12 +46,25 @@ public:
     void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
     void FormShow() override;
+    void FormClose(TCloseAction& action) override;
     TFormClass GetDetailClass() override;
     void SetupDetailForm() override;
+    // New asks for the kind of account in the unrestricted list; change and model open the
+    // general-ledger account's window for its rows, the address dialog for the others.
+    void DoNew() override;
+    void DoChange() override;
+    void DoModel() override;
+    // The row of the account the detail saved.
+    TRecord* GetAlignDataRec() override;
 
     QLineEdit* edSuchWort = nullptr;
     QRadioButton *rbKeine = nullptr, *rbSaldo = nullptr, *rbAdresse = nullptr;
     QAction* miNeuQuick = nullptr;
+    QAction *miBeleganzeigeLinie = nullptr, *miBeleganzeige = nullptr;
+    // "Belegarchiv...": the archive documents of the selected account.
+    void miBeleganzeigeClick();
+    // The number of archive documents of the account of a row, read once per account.
+    int BelegAnzahl(TRecord* zeile);
     int LastInputLen = -1;
 
     // The quick address dialog for a customer (true) or vendor: the new account number, empty
@@ -60,6 +75,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum TDetailArt { kaUndef, kaSach, kaKund, kaLief };
+    void artDerZeile();
+    // The detail choice from or to the user's profile "Kontosuchbrowser".
+    void detailsProfil(bool laden);
+    void neuQuickCaption();
     void zeigen(const QString& text);
     bool filtern(TRecord* rec);
     QString gegenkonten();
@@ -71,6 +91,11 @@ private:
     QString fFilterText;
     int fOrigCol0Width = -1;
     bool fFolgtAuswahl = false;
+    TDetailArt fArt = kaUndef;
+    bool fNewRecord = false;
+    int fLoadCount = 0;
+    std::unique_ptr<TRecord> fAlign;
+    QHash<int32_t, int> fCachedBA;
 };
 
 // Opens the account search for a field: the number chosen, empty when cancelled.

@@ -414,7 +414,11 @@ TfmKontoNew::TfmKontoNew(QWidget* owner) : TFormBaseDetail(owner)
     h->addWidget(nbAbbruch);
     v->addLayout(h);
     nbOk->setDefault(true);
-    auto ok = [this] { SetModalResult(rbSachkonto->isChecked() ? 1 : rbKundenkonto->isChecked() ? 2 : 3); };
+    // The kind is kept apart from the modal result: as a result, 2 would read as a cancel.
+    auto ok = [this] {
+        Art = rbSachkonto->isChecked() ? 1 : rbKundenkonto->isChecked() ? 2 : 3;
+        SetModalResult(mrOk);
+    };
     connect(nbOk, &QPushButton::clicked, this, ok);
     connect(nbAbbruch, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     QAction* esc = NewAction(QStringLiteral("miSchliessen"), QStringLiteral("&Schließen"));
@@ -426,6 +430,5 @@ TfmKontoNew::TfmKontoNew(QWidget* owner) : TFormBaseDetail(owner)
 int KontoNeuArtFragen()
 {
     std::unique_ptr<TfmKontoNew> d(TFormBase::CreateForm<TfmKontoNew>());
-    const int r = d->ShowModal();
-    return r >= 1 && r <= 3 && r != mrCancel ? r : -1;
+    return d->ShowModal() == mrOk ? d->Art : -1;
 }

@@ -105,5 +105,7 @@ public:
     explicit TfmKontoNew(QWidget* owner = nullptr);
     QRadioButton *rbSachkonto = nullptr, *rbKundenkonto = nullptr, *rbLieferantenkonto = nullptr;
     QPushButton *nbOk = nullptr, *nbAbbruch = nullptr;
+    // After OK: 1 general ledger, 2 customer, 3 vendor account.
+    int Art = -1;
 };
 int KontoNeuArtFragen();

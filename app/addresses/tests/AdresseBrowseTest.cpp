@@ -4,6 +4,9 @@
 
 #include "AdressenFenster.h"
 
+#include "app/addresses/FKontoSucheB.h"
+#include "datamodel/records/DMandantKlDiverse.h"
+
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
@@ -78,6 +81,36 @@ TEST_F(AdressListen, TheCustomersOpenItemsOpenFromItsList)
     Fokus(b->lvData);
     QTest::keyClick(b->lvData, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(AdressListen, TheWordSearchStartsWithTheFindTextAndTheListGoesToTheCustomerChosen)
+{
+    Partner(QStringLiteral("ANTON"), true);
+    const QString meier = Partner(QStringLiteral("MEIER"), true);
+    Partner(QStringLiteral("MEISTER"), true);
+    Partner(QStringLiteral("MEINL"), false);
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->FindEdit(), nullptr);
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* s = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(s);
+        EXPECT_EQ(s->FuerKontoArt(), int(kaKundenkonto));
+        EXPECT_EQ(s->edSuchWort->text(), QStringLiteral("MEI"));
+        auto* z = dynamic_cast<TKontosuche*>(s->lvData->GetSelectedRec());
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->LMatchcode().trimmed(), QStringLiteral("MEIER")) << "the vendor MEINL is not listed";
+        Fokus(s->lvData);
+        QTest::keyClick(s->lvData, Qt::Key_Return);
+    });
+    Fokus(b->FindEdit());
+    QTest::keyClicks(b->FindEdit(), QStringLiteral("mei"));
+    QTest::keyClick(b->FindEdit(), Qt::Key_W, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(b->FindEdit()->text().contains(u'W', Qt::CaseInsensitive)) << b->FindEdit()->text().toStdString();
+    auto* k = dynamic_cast<TBaseKunde*>(b->lvData->GetSelectedRec());
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->LKtonr().trimmed(), meier);
 }
 
 TEST_F(AdressListen, AnAddressWithArchiveDocumentsShowsTheArchiveSymbolWhileTheArchiveIsActive)

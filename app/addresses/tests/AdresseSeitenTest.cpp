@@ -77,14 +77,6 @@ protected:
         TfmAdresseD::Zeigen(0, host, true);
         return adresseVon(matchcode);
     }
-    static std::unique_ptr<TAdresse> StammRecordZuIDAdresse(int32_t id)
-    {
-        auto a = std::make_unique<TAdresse>();
-        a->GetPB()->SetStatusFilter({4});
-        a->SetKeyID(id);
-        a->GetPB()->Curr();
-        return a;
-    }
     int32_t branche = 0, gruppe = 0, vertreter = 0, preisliste = 0;
 };
 
@@ -487,21 +479,7 @@ namespace {
 
 TEST_F(AdresseSeiten, ARegisteredPostcodeFillsTheTownAndThePhonePrefixes)
 {
-    TBaseNation n;
-    n.GetPB()->SetStatusFilter({4});
-    n.SetKeyID(nation);
-    n.GetPB()->Curr();
-    n.SInt_Telefonvorwahl(QStringLiteral("+43"));
-    n.GetPB()->Update();
-    TBasePostleitzahl p;
-    p.Init();
-    p.fNation_ID = nation;
-    p.SNation_Code(QStringLiteral("AT"));
-    p.SPlz(QStringLiteral("1010"));
-    p.SOrt(QStringLiteral("Wien"));
-    p.STelefon_Vorwahl(QStringLiteral("01"));
-    p.GetPB()->Insert();
-    ASSERT_EQ(p.GetPB()->status(), 0);
+    wien();
     ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {
         auto* d = static_cast<TfmAdresseD*>(f);
         QApplication::setActiveWindow(d);

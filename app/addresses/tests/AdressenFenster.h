@@ -9,7 +9,12 @@
 
 #include "base/controls/MkCtrlsSpeed.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/DMandantEx.h"
+
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 
@@ -49,6 +54,11 @@ protected:
     }
     void TearDown() override
     {
+        if (fBenutzer) {
+            systemInfo->SBenutzer(nullptr);
+            FibuInfo->SSBenutzer(nullptr);
+            fBenutzer.reset();
+        }
         AdresseSchreibSchritt() = nullptr;
         StammFenster::TearDown();
     }
@@ -78,6 +88,43 @@ protected:
         r->SetKeyAdresseID(adresseID);
         r->GetPB()->Curr();
         return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+    }
+    // A user logged in, whose profile keeps the windows' settings.
+    void anmelden()
+    {
+        fBenutzer = std::make_unique<TSBenutzer>();
+        fBenutzer->GetPB()->SetStatusFilter({4});
+        fBenutzer->SetKeyID(AddUser("PROFIL"));
+        fBenutzer->GetPB()->Curr();
+        FibuInfo->SSBenutzer(fBenutzer.get());
+        systemInfo->SBenutzer(FibuInfo->SBenutzer());
+    }
+    // The postcode 1010 Wien of the nation, with its area code, and the nation's dialling code.
+    void wien()
+    {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyID(nation);
+        n.GetPB()->Curr();
+        n.SInt_Telefonvorwahl(QStringLiteral("+43"));
+        n.GetPB()->Update();
+        TBasePostleitzahl p;
+        p.Init();
+        p.fNation_ID = nation;
+        p.SNation_Code(QStringLiteral("AT"));
+        p.SPlz(QStringLiteral("1010"));
+        p.SOrt(QStringLiteral("Wien"));
+        p.STelefon_Vorwahl(QStringLiteral("01"));
+        p.GetPB()->Insert();
+        ASSERT_EQ(p.GetPB()->status(), 0);
+    }
+    static std::unique_ptr<TAdresse> StammRecordZuIDAdresse(int32_t id)
+    {
+        auto a = std::make_unique<TAdresse>();
+        a->GetPB()->SetStatusFilter({4});
+        a->SetKeyID(id);
+        a->GetPB()->Curr();
+        return a;
     }
     static int32_t adresseVon(const QString& matchcode)
     {
@@ -113,6 +160,10 @@ protected:
         }
     }
     int32_t nation = 0;
+
+private:
+    // The databases close after the fixture's members are gone: the user record goes before them.
+    std::unique_ptr<TSBenutzer> fBenutzer;
 };
 
 } // namespace adrtest

@@ -71,10 +71,10 @@ TEST_F(BuchenMitKontoSuche, PartOfTheNameInTheDebitFieldFindsTheCustomerAndBooks
     EXPECT_EQ(ui.services.Pending(), 0);
     QApplication::processEvents();
     EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("20077"));
-    // The bookkeeper goes on in the credit field.
+    // The bookkeeper goes on in the credit field, as after a number typed.
     QApplication::setActiveWindow(dialog);
-    dialog->edHaben->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edHaben);
     for (const char* f : {"4000", "240", "Rechnung"}) {
         buchenDTippen(dialog, QString::fromLatin1(f));
         buchenDTaste(dialog, Qt::Key_Return);

@@ -9,14 +9,21 @@
 #include "app/addresses/FKontoSucheB.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDQuick.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FSachkontoD.h"
 #include "app/masterdata/Kontoselector.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlBelegArchiv.h"
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -25,6 +32,20 @@ using adrtest::Partner;
 
 class KontoSuche : public AdressenFenster {
 protected:
+    // A general-ledger account with its main search row.
+    static void SachkontoMitSuchzeile(const char* nr)
+    {
+        int32_t kontoID = 0;
+        Sachkonto(nr, &kontoID);
+        TBaseKontosuche z;
+        z.Init();
+        z.fKonto_ID = kontoID;
+        z.SKtonr(QString::fromLatin1(nr));
+        z.fKontoart = 2;
+        z.fKonto_Satz = true;
+        z.SMatchcode(QString::fromLatin1(nr));
+        z.GetPB()->Insert();
+    }
     static QString gewaehlt(TfmKontoSucheB* b)
     {
         auto* s = dynamic_cast<TKontosuche*>(b->lvData->GetSelectedRec());
@@ -121,10 +142,151 @@ TEST_F(KontoSuche, TheProgramsStartInstallsTheSearchAndTheQuickAddress)
     EXPECT_TRUE(bool(BuchenDDialoge().NotizZeigen));
 }
 
+TEST_F(KontoSuche, NewAsksTheKindOfAccountAndOpensItsWindow)
+{
+    struct Fall {
+        QRadioButton* TfmKontoNew::*wahl; // none: the question is cancelled
+        const char* fenster;              // the detail window expected, none for no window
+    };
+    for (Fall f : {Fall {nullptr, nullptr}, Fall {&TfmKontoNew::rbKundenkonto, "fmAdresseD"},
+                   Fall {&TfmKontoNew::rbLieferantenkonto, "fmAdresseD"}, Fall {&TfmKontoNew::rbSachkonto, "fmSachkontoD"}}) {
+        SCOPED_TRACE(f.fenster ? f.fenster : "cancelled");
+        ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* fb) {
+            auto* b = static_cast<TfmKontoSucheB*>(fb);
+            QApplication::setActiveWindow(b);
+            b->lvData->setFocus();
+            ui.services.ExpectModal("fmKontoNew", [&](TFormBase* q) {
+                auto* k = static_cast<TfmKontoNew*>(q);
+                QApplication::setActiveWindow(k);
+                QApplication::processEvents();
+                if (!f.wahl) {
+                    QTest::keyClick(k, Qt::Key_Escape);
+                    return;
+                }
+                Taste(k->*f.wahl, Qt::Key_Space);
+                Taste(k->nbOk, Qt::Key_Space);
+            });
+            if (f.fenster)
+                ui.services.ExpectModal(f.fenster, [&](TFormBase* d) {
+                    if (auto* a = qobject_cast<TfmAdresseD*>(d)) {
+                        EXPECT_EQ(a->cbKunde->isChecked(), f.wahl == &TfmKontoNew::rbKundenkonto);
+                        EXPECT_EQ(a->cbLieferant->isChecked(), f.wahl == &TfmKontoNew::rbLieferantenkonto);
+                    }
+                    d->SetModalResult(mrCancel);
+                });
+            QTest::keyClick(b->lvData, Qt::Key_Insert);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        });
+        KontoSucheAuswaehlen(nullptr, QString(), 255);
+    }
+}
+
+TEST_F(KontoSuche, ChangeOpensTheWindowOfTheRowsAccount)
+{
+    SachkontoMitSuchzeile("4000");
+    const QString kunde = Partner(QStringLiteral("KUNZ"), true);
+    struct Fall {
+        const char* text;
+        const char* fenster;
+        const char* zeigt;
+    };
+    for (Fall f : {Fall {"4000", "fmSachkontoD", "4000"}, Fall {"KUNZ", "fmAdresseD", "KUNZ GmbH"}}) {
+        SCOPED_TRACE(f.text);
+        QLineEdit feld;
+        ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* fb) {
+            auto* b = static_cast<TfmKontoSucheB*>(fb);
+            QApplication::setActiveWindow(b);
+            b->lvData->setFocus();
+            EXPECT_EQ(gewaehlt(b), QString::fromLatin1(f.text));
+            ui.services.ExpectModal(f.fenster, [&](TFormBase* d) {
+                if (auto* s = qobject_cast<TfmSachkontoD*>(d))
+                    EXPECT_EQ(s->edKtonr->text().trimmed(), QString::fromLatin1(f.zeigt));
+                if (auto* a = qobject_cast<TfmAdresseD*>(d))
+                    EXPECT_EQ(a->edFirmenname1->text().trimmed(), QString::fromLatin1(f.zeigt));
+                d->SetModalResult(mrCancel);
+            });
+            b->DoChange();
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        });
+        KontoSucheAuswaehlen(&feld, QString::fromLatin1(f.text), 255);
+    }
+    EXPECT_FALSE(kunde.isEmpty());
+}
+
+TEST_F(KontoSuche, TheDetailChoiceIsKeptForTheNextSearchAndTheFieldChoosesQuickCreation)
+{
+    anmelden();
+    for (const char* name : {"edSollKonto", "edHabenKonto"}) {
+        SCOPED_TRACE(name);
+        QLineEdit feld;
+        feld.setObjectName(QString::fromLatin1(name));
+        const bool soll = name == std::string("edSollKonto");
+        ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* fb) {
+            auto* b = static_cast<TfmKontoSucheB*>(fb);
+            QApplication::setActiveWindow(b);
+            EXPECT_EQ(b->miNeuQuick->text(), soll ? QStringLiteral("Kunde: Neu &Quick...") : QStringLiteral("Lieferant: Neu &Quick..."));
+            // The first search starts with no details; the second with the balances chosen then.
+            EXPECT_EQ(b->rbSaldo->isChecked(), !soll);
+            EXPECT_EQ(b->lvData->headerItem()->text(4), soll ? QStringLiteral(" ") : QStringLiteral("Saldo"));
+            if (soll)
+                Taste(b->rbSaldo, Qt::Key_Space);
+            EXPECT_TRUE(b->rbSaldo->isChecked());
+            b->lvData->setFocus();
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        });
+        KontoSucheAuswaehlen(&feld, QString(), 255);
+    }
+}
+
+TEST_F(KontoSuche, AnAccountWithArchiveDocumentsShowsTheSymbolAndTheArchiveEntryWhileTheArchiveIsActive)
+{
+    Partner(QStringLiteral("MITBELEG"), true);
+    Partner(QStringLiteral("OHNEBELEG"), true);
+    auto a = StammRecordZuIDAdresse(adresseVon(QStringLiteral("MITBELEG")));
+    TBaseBelegArchivRelation r;
+    r.Init();
+    r.STabelle_Name(a->GetTableName());
+    r.fRow_ID = a->fID;
+    r.SExterneUID(QStringLiteral("DOK1"));
+    r.GetPB()->Insert();
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    for (bool aktiv : {false, true}) {
+        SCOPED_TRACE(aktiv);
+        glbBelegArchivAktiv = aktiv;
+        QLineEdit feld;
+        ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* fb) {
+            auto* b = static_cast<TfmKontoSucheB*>(fb);
+            QApplication::setActiveWindow(b);
+            b->lvData->grab();
+            QTreeWidgetItem* mit = nullptr;
+            QTreeWidgetItem* ohne = nullptr;
+            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* it = b->lvData->topLevelItem(i);
+                (it->text(0).trimmed() == u"MITBELEG" ? mit : it->text(0).trimmed() == u"OHNEBELEG" ? ohne : it) = it;
+            }
+            ASSERT_NE(mit, nullptr);
+            ASSERT_NE(ohne, nullptr);
+            EXPECT_EQ(!mit->icon(0).isNull(), aktiv);
+            EXPECT_TRUE(ohne->icon(0).isNull());
+            EXPECT_EQ(b->miBeleganzeige->isVisible(), aktiv);
+            EXPECT_EQ(b->miBeleganzeige->isEnabled(), aktiv);
+            if (aktiv) {
+                b->lvData->setFocus();
+                ui.services.ExpectMessage(QStringLiteral("\"Belegarchiv...\" ist in dieser Version noch nicht verfügbar."), mrOk);
+                QTest::keyClick(b->lvData, Qt::Key_B, Qt::AltModifier);
+            }
+            b->lvData->setFocus();
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        });
+        KontoSucheAuswaehlen(&feld, QStringLiteral("MITBELEG"), 0);
+    }
+}
+
 class QuickAdresse : public KontoSuche {
 protected:
     // Fills the quick dialog: name, IBAN and VAT id.
-    static void ausfuellen(TfmAdresseQuickD* d, const QString& name, const QString& iban, const QString& uid)
+    void ausfuellen(TfmAdresseQuickD* d, const QString& name, const QString& iban, const QString& uid)
     {
         QApplication::setActiveWindow(d);
         QApplication::processEvents();
@@ -134,6 +296,8 @@ protected:
         FeldTippe(d->edMatchcode, name);
         FeldTippe(d->edZahlungsbed->edit, QStringLiteral("1"));
         FeldTippe(d->edBankkonto, iban);
+        // The BIC is not in the bank directory yet: the user has it entered.
+        ui.services.ExpectMessage(QStringLiteral("Bank mit BIC BKAUATWW existiert nicht, soll diese angelegt werden?"), mrYes);
         FeldTippe(d->edBankBlz, QStringLiteral("BKAUATWW"));
         FeldTippe(d->edUIDNummer, uid);
     }
@@ -148,7 +312,7 @@ TEST_F(QuickAdresse, NeuQuickCreatesTheCustomerWithBankAndVatIdAndTheListGoesToI
         auto* b = static_cast<TfmKontoSucheB*>(f);
         QApplication::setActiveWindow(b);
         EXPECT_EQ(b->miNeuQuick->text(), QStringLiteral("Kunde: Neu &Quick..."));
-        ui.services.ExpectModal("fmAdresseQuickD", [](TFormBase* q) {
+        ui.services.ExpectModal("fmAdresseQuickD", [this](TFormBase* q) {
             auto* d = static_cast<TfmAdresseQuickD*>(q);
             EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Kunde Quick"))) << d->windowTitle().toStdString();
             ausfuellen(d, QStringLiteral("QUICK"), QStringLiteral("AT611904300234573201"), QStringLiteral("ATU12345678"));

@@ -401,7 +401,9 @@ void TfmBuchenD::adjEingabeFelder(bool kontoHasChanged)
     // keeps a rate typed over.
     BetragTabFolge();
     if (isVisible()) {
-        QWidget* aktiv = QApplication::focusWidget();
+        // The window's own focus counts: while a search window over it is closing, the
+        // application has no focus yet, and the field the focus goes on to keeps it.
+        QWidget* aktiv = focusWidget();
         if (!aktiv || !isAncestorOf(aktiv) || !aktiv->isVisible())
             BetragSetFocus();
     }

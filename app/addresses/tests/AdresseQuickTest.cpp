@@ -1,0 +1,223 @@
+// The quick address worked with keys as a user meets it: the nation chooses the bank connection's
+// kind and prefills the IBAN and VAT id, an IBAN names its bank's BIC, the SEPA mandate is for
+// customers only, salutation, display name, payment kind, business area and the one-time box are
+// stored with the partner, and "&OK+ Details" shows the new partner in the full dialog.
+
+#include "AdressenFenster.h"
+
+#include "app/addresses/FAdresseQuickD.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlGeo.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+using adrtest::AdressenFenster;
+
+class QuickDialog : public AdressenFenster {
+protected:
+    void SetUp() override
+    {
+        AdressenFenster::SetUp();
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyID(nation);
+        n.GetPB()->Curr();
+        n.SInterne_Zuordnung_Nr(lrOesterreich);
+        n.GetPB()->Update();
+        struct Land {
+            const char* code;
+            bool eu;
+        };
+        for (Land l : {Land {"US", false}, Land {"NO", false}, Land {"DE", true}}) {
+            TBaseNation x;
+            x.Init();
+            x.SCode(QString::fromLatin1(l.code));
+            x.SISO_Code(QString::fromLatin1(l.code));
+            x.fEU_Land = l.eu;
+            x.fAktiv = true;
+            x.GetPB()->Insert();
+        }
+        TBank b;
+        b.Init();
+        b.SNation(static_cast<TBaseNation*>(StammRecordZuID(TNation::StaticClass(), nation).get()));
+        b.fCode = 1;
+        b.SBlz(QStringLiteral("19043"));
+        b.SSwiftcode(QStringLiteral("BKAUATWW"));
+        b.SBezeichnung_1(QStringLiteral("Bank Austria"));
+        b.GetPB()->Insert();
+        bankID = b.fID;
+    }
+    // Opens the quick dialog of a customer (kunde) or vendor, works it and answers the number.
+    QString quick(bool kunde, const std::function<void(TfmAdresseQuickD*)>& arbeit)
+    {
+        ui.services.ExpectModal("fmAdresseQuickD", [&](TFormBase* q) {
+            auto* d = static_cast<TfmAdresseQuickD*>(q);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            arbeit(d);
+        });
+        return AdresseQuickAnlegen(kunde, host);
+    }
+    int32_t bankID = 0;
+};
+
+TEST_F(QuickDialog, TheNationChoosesTheBankConnectionAndPrefillsIBANAndVatId)
+{
+    struct Fall {
+        const char* nation;
+        bool blz;            // "B&lz" checked, else "B&IC"
+        const char* konto;   // the bank-account field afterwards
+        const char* uid;     // the VAT-id field afterwards
+    };
+    for (Fall f : {Fall {"US", true, "", "US"}, Fall {"NO", false, "NO", "NO"}, Fall {"DE", false, "DE", "DE"}, Fall {"AT", false, "AT", "ATU"}}) {
+        SCOPED_TRACE(f.nation);
+        quick(true, [&](TfmAdresseQuickD* d) {
+            EXPECT_EQ(QApplication::focusWidget(), d->edNation->edit);
+            Tippe(QString::fromLatin1(f.nation));
+            EXPECT_EQ(d->rbBlz->isChecked(), f.blz);
+            EXPECT_EQ(d->rbBIC->isChecked(), !f.blz);
+            EXPECT_EQ(d->cxBankkontoeingabeart->currentIndex(), f.blz ? int(beKontonummer) : int(beIBAN));
+            EXPECT_EQ(d->edBankkonto->text(), QString::fromLatin1(f.konto));
+            EXPECT_EQ(d->edUIDNummer->text(), QString::fromLatin1(f.uid));
+            EXPECT_EQ(d->edNationCopy->text(), QString::fromLatin1(f.nation));
+            EXPECT_EQ(d->pnSEPA->isEnabled(), !f.blz) << "a customer's mandate needs IBAN and BIC";
+            ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+    }
+}
+
+TEST_F(QuickDialog, AnIBANNamesTheBICOfItsBankOrOhne)
+{
+    struct Fall {
+        const char* iban;
+        const char* bank;
+    };
+    for (Fall f : {Fall {"AT611904300234573201", "BKAUATWW"}, Fall {"AT483200000012345864", "OHNE"}}) {
+        SCOPED_TRACE(f.iban);
+        const QString nummer = quick(false, [&](TfmAdresseQuickD* d) {
+            Tippe(QStringLiteral("AT"));
+            FeldTippe(d->edFirmenname1, QStringLiteral("Bank ") + QString::fromLatin1(f.bank));
+            FeldTippe(d->edMatchcode, QString::fromLatin1(f.bank));
+            FeldTippe(d->edZahlungsbed->edit, QStringLiteral("1"));
+            FeldTippe(d->edBankkonto, QString::fromLatin1(f.iban));
+            EXPECT_EQ(d->edBankBlz->text(), QString::fromLatin1(f.bank));
+            EXPECT_FALSE(d->pnSEPA->isEnabled()) << "no mandate for a vendor";
+            Ok();
+        });
+        ASSERT_FALSE(nummer.isEmpty());
+        auto l = rolle<TLieferant>(adresseVon(QString::fromLatin1(f.bank)));
+        ASSERT_NE(l, nullptr);
+        auto ab = StammRecordZuID(TBaseAdresseBank::StaticClass(), l->fAdresse_Bank_ID);
+        ASSERT_NE(ab, nullptr);
+        auto bank = StammRecordZuID(TBaseBank::StaticClass(), static_cast<TBaseAdresseBank*>(ab.get())->fBank_ID);
+        ASSERT_NE(bank, nullptr);
+        EXPECT_EQ(static_cast<TBaseBank*>(bank.get())->LSwiftcode().trimmed(), QString::fromLatin1(f.bank));
+        if (f.bank == std::string("BKAUATWW"))
+            EXPECT_EQ(int32_t(static_cast<TBaseBank*>(bank.get())->fID), bankID) << "the bank of the directory";
+    }
+}
+
+TEST_F(QuickDialog, TheCustomersFieldsAndTheMandateAreStoredAndTheOneTimeBoxIsRemembered)
+{
+    // The one-time box is kept in the profile of the user logged in.
+    anmelden();
+    TBaseAnrede a;
+    a.Init();
+    a.fCode = 2;
+    a.SAnrede(QStringLiteral("Firma"));
+    a.GetPB()->Insert();
+    TBaseBereich b;
+    b.Init();
+    b.fCode = 3;
+    b.fFuer_Kunde = true;
+    b.SBezeichnung(QStringLiteral("Export"));
+    b.GetPB()->Insert();
+    wien();
+    const QString nummer = quick(true, [&](TfmAdresseQuickD* d) {
+        EXPECT_FALSE(d->cbEinmallieferant->isVisible());
+        EXPECT_FALSE(d->cbEinmalkunde->isChecked());
+        Tippe(QStringLiteral("AT"));
+        FeldTippe(d->edAnrede->edit, QStringLiteral("2"));
+        EXPECT_EQ(d->edAnrede->beschreibung->text().trimmed(), QStringLiteral("Firma"));
+        FeldTippe(d->edFirmenname1, QStringLiteral("Huber"));
+        FeldTippe(d->edFirmenname2, QStringLiteral("Huber Handel KG"));
+        Taste(d->rbName[1], Qt::Key_Space);
+        FeldTippe(d->edMatchcode, QStringLiteral("HUBER"));
+        FeldTippe(d->edPlz, QStringLiteral("1010"));
+        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien"));
+        EXPECT_EQ(d->edTelefon1->text(), QStringLiteral("+43 (01)"));
+        FeldTippe(d->edZahlungsbed->edit, QStringLiteral("1"));
+        ui.services.ExpectMessage(QStringLiteral("Zahlart X existiert nicht."), mrOk);
+        FeldTippe(d->edZahlart->edit, QStringLiteral("x"));
+        FeldTippe(d->edZahlart->edit, StammEnumKurz(EIDTKUZahlart + zkEinzug));
+        EXPECT_EQ(d->edZahlart->text->text(), StammEnumText(EIDTKUZahlart + zkEinzug));
+        FeldTippe(d->edBereich->edit, QStringLiteral("3"));
+        FeldTippe(d->edBankkonto, QStringLiteral("AT611904300234573201"));
+        EXPECT_TRUE(d->pnSEPA->isEnabled());
+        FeldTippe(d->edSEPA_MandatDatum, QStringLiteral("01.12.2026"));
+        FeldTippe(d->edSEPA_Mandatsreferenz, QStringLiteral("m-77"));
+        FeldTippe(d->edUIDNummer, QStringLiteral("ATU1"));
+        Taste(d->cbEinmalkunde, Qt::Key_Space);
+        Ok();
+    });
+    ASSERT_FALSE(nummer.isEmpty());
+    const int32_t id = adresseVon(QStringLiteral("HUBER"));
+    auto adr = StammRecordZuIDAdresse(id);
+    EXPECT_EQ(int32_t(adr->fAnrede_ID), int32_t(a.fID));
+    EXPECT_EQ(int(adr->fAnzeige_Firmenname), 2);
+    EXPECT_EQ(adr->LOrt().trimmed(), QStringLiteral("Wien"));
+    auto k = rolle<TKunde>(id);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(int32_t(k->fZahlart_ID), EIDTKUZahlart + zkEinzug);
+    EXPECT_EQ(int32_t(k->fBereich_ID), int32_t(b.fID));
+    EXPECT_EQ(int32_t(k->fBereich_Code), 3);
+    EXPECT_TRUE(k->fEinmalkunde);
+    EXPECT_EQ(int32_t(k->fAdresse_UIDNR_ID), 0) << "a VAT id of four characters is not stored";
+    auto ab = StammRecordZuID(TBaseAdresseBank::StaticClass(), k->fAdresse_Bank_ID);
+    ASSERT_NE(ab, nullptr);
+    auto* bank = static_cast<TBaseAdresseBank*>(ab.get());
+    EXPECT_EQ(bank->LSEPA_Mandatsreferenz().trimmed(), QStringLiteral("M-77"));
+    EXPECT_EQ(double(bank->LSEPA_MandatDatum()), double(TDateTime::EncodeDate(2026, 12, 1)));
+    EXPECT_EQ(int32_t(bank->fBank_ID), bankID);
+    // The next quick dialog starts with the box as it was left.
+    quick(true, [&](TfmAdresseQuickD* d) {
+        EXPECT_TRUE(d->cbEinmalkunde->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+}
+
+TEST_F(QuickDialog, OkPlusDetailsShowsTheNewPartnerInTheAddressDialog)
+{
+    int32_t gezeigt = -1;
+    const QString nummer = quick(true, [&](TfmAdresseQuickD* d) {
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+            auto* a = static_cast<TfmAdresseD*>(f);
+            QApplication::setActiveWindow(a);
+            QApplication::processEvents();
+            gezeigt = a->GetAdresse()->fID;
+            EXPECT_TRUE(a->cbKunde->isChecked());
+            EXPECT_EQ(a->edFirmenname1->text().trimmed(), QStringLiteral("Detail GmbH"));
+            QTest::keyClick(a, Qt::Key_Escape);
+        });
+        Tippe(QStringLiteral("AT"));
+        FeldTippe(d->edFirmenname1, QStringLiteral("Detail GmbH"));
+        FeldTippe(d->edMatchcode, QStringLiteral("DETAIL"));
+        FeldTippe(d->edZahlungsbed->edit, QStringLiteral("1"));
+        QTest::keyClick(d->nbOkDetails, Qt::Key_Space);
+    });
+    EXPECT_FALSE(nummer.isEmpty());
+    EXPECT_EQ(gezeigt, adresseVon(QStringLiteral("DETAIL")));
+}
+
+} // namespace
