@@ -197,6 +197,12 @@ const TAufgabe programmAufgaben[] = {
     {"AFAKATEGANLEGEN", "Afa-Kategorie anlegen", true, "Das Anlegen der AfA-Kategorie"},
 };
 
+bool dokumentStatusVerfuegbar()
+{
+    TCustomActionExItm* f = glbActionMgr()->FindActionByName(QStringLiteral("PPDokumentStatusAendern"));
+    return f && f->GetPublicFunction();
+}
+
 // A customer or vendor item that became paid must not keep reserved VAT of cash-basis taxation:
 // the user is told whom to ask.
 void opVereinnahmtPruefen(const QStringList& parameter)
@@ -385,6 +391,19 @@ void Installieren()
         if (kb.GetPB()->status() == 0 && kb.fJouZeile_ID != 0)
             BuchenDZeileEntfernen(kb.fJouZeile_ID, true);
     };
+    // The paid state of an item goes to the document archive through the archive module's public
+    // function; without that module the item's writer is refused and asks whether to go on.
+    OPBelegarchivStatus = [](int32_t journalHeaderID, int status, const QString& externeUID) {
+        if (!dokumentStatusVerfuegbar())
+            spaeterVerweigern(QStringLiteral("Das Übergeben des Bezahlt-Status an das Belegarchiv"));
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
+                                           {journalHeaderID, status, externeUID, true, true});
+    };
+    // Cash-basis documents come later: an item of one (only a converted database holds one)
+    // keeps its movements, and the protocol says that its document was not updated.
+    OPEAOPHeaderAbgleich = [](int32_t, TOPBewegung&, bool) {
+        spaeterMelden(QStringLiteral("Der Abgleich des Einnahmen-Ausgaben-Belegs mit seinem OP"));
+    };
     // Payment runs come later: a detail (only an older database can hold one) is not removed
     // without its proposals.
     OPZahlungsZeileDetailEntfernen = [](int32_t) { spaeterVerweigern(QStringLiteral("Das Entfernen eines Zahlungsvorschlags")); };
@@ -411,6 +430,8 @@ void Entfernen()
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;
     OPZahlungsZeileDetailEntfernen = nullptr;
+    OPBelegarchivStatus = nullptr;
+    OPEAOPHeaderAbgleich = nullptr;
     JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
     OPAddAfterTransaction = nullptr;
     AnlageAddAfterTransaction = nullptr;
@@ -582,8 +603,15 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(OPJournalZeileEntfernen),
         spaeter(QStringLiteral("OPZahlungsZeileDetailEntfernen"), [] { return bool(OPZahlungsZeileDetailEntfernen); },
                 [] { return meldungVon([] { OPZahlungsZeileDetailEntfernen(0); }); }),
-        QK_VOREINSTELLUNG(OPEAOPHeaderAbgleich, "cash-basis items are a later part: no mirror exists"),
-        QK_VOREINSTELLUNG(OPBelegarchivStatus, "the paid state is not handed to the document archive"),
+        spaeter(QStringLiteral("OPBelegarchivStatus"), [] { return bool(OPBelegarchivStatus); }, [] {
+            return dokumentStatusVerfuegbar() ? QString() : meldungVon([] { OPBelegarchivStatus(0, 6, QStringLiteral("-")); });
+        }),
+        spaeter(QStringLiteral("OPEAOPHeaderAbgleich"), [] { return bool(OPEAOPHeaderAbgleich); }, [] {
+            return meldungVon([] {
+                TOPBewegung bewegung;
+                OPEAOPHeaderAbgleich(0, bewegung, true);
+            });
+        }),
         QK_VOREINSTELLUNG(BelegartWarteanzeige, "renumbering runs without wait window"),
         QK_VOREINSTELLUNG(MandantEinstDruckvorschauLaden, "the print preview keeps the client's settings"),
         QK_VOREINSTELLUNG(MandantEinstDruckvorschauSpeichern, "the print preview keeps the client's settings"),
