@@ -99,8 +99,15 @@ public:
     }
     void CheckNeueSammelkonten(TBaseBereich*) override { spaeterMelden(QStringLiteral("Die Prüfung der Sammelkonten")); }
     void BucheEbNichtNullBeiEuroumstellung() override { ::BucheEbNichtNullBeiEuroumstellung(0); }
-    // This version ships no numbered one-time correction: nothing lies above any client's counters.
-    void DoDMandantConvert2(bool) override { }
+    // The numbered one-time corrections of older versions' data are not part of this version: a
+    // client whose counters lag behind says so in the protocol and keeps its counters for them.
+    void DoDMandantConvert2(bool alle) override
+    {
+        const TMandantDivEinstRec* e = MandantDivEinstellung;
+        if (alle || !e || e->LKorrekturCount() < DMandant::DMandantConver2Count || e->LKorrekturCount2013() < DMandant::DMandantConver2Count2013
+            || e->LKorrekturCountEA() < DMandant::DMandantConver2CountEA || e->LKorrekturCount2019() < DMandant::DMandantConver2Count2019)
+            spaeterMelden(QStringLiteral("Die Datenkorrektur früherer Versionen"));
+    }
     void CheckForLockedTaetigkeit() override
     {
         const DFibuKl::TPBenutzer* ich = FibuInfo ? FibuInfo->PBenutzer() : nullptr;
@@ -409,6 +416,12 @@ void Installieren()
     OPZahlungsZeileDetailEntfernen = [](int32_t) { spaeterVerweigern(QStringLiteral("Das Entfernen eines Zahlungsvorschlags")); };
     // The journal correction the client opening and the record hooks call.
     JournalKorrektur = std::make_shared<TProgrammJournalKorrektur>();
+    // The last step of each family of one-time corrections: a new client records them, so that it
+    // never runs the corrections of data that older versions wrote.
+    DMandant::DMandantConver2Count = 136;
+    DMandant::DMandantConver2Count2013 = 64;
+    DMandant::DMandantConver2CountEA = 16;
+    DMandant::DMandantConver2Count2019 = 41;
     einstellungenAnbinden();
     standardFavoritenAnbinden();
     // Last: every task name the program knows, those of later parts as not available yet.
@@ -425,6 +438,7 @@ void Entfernen()
     ShellHooks() = TShellHooks();
     FMainFibuModulBefehle().clear();
     JournalKorrektur.reset();
+    DMandant::DMandantConver2Count = DMandant::DMandantConver2Count2013 = DMandant::DMandantConver2CountEA = DMandant::DMandantConver2Count2019 = 0;
     RegisterBaseOPBerechnung(nullptr);
     KontoBewegungVorEntfernen = nullptr;
     JournalZeileEntfernen = nullptr;
