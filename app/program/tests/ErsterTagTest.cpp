@@ -53,7 +53,6 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -292,36 +291,20 @@ Currency saldo(const char* nr)
 }
 Currency betrag(const char* text) { return Currency::FromString(QString::fromLatin1(text)); }
 
-// The booking entry opened from the main window's menu: "&Buchen", its first entry
-// "&Buchungserfassung...", with keys or with the mouse.
-TfmBuchenD* buchungserfassungOeffnen(TfmMainFibu& main, bool maus = false)
+// The booking entry opened from the main window's menu with keys: "&Buchen", its first entry
+// "&Buchungserfassung...".
+TfmBuchenD* buchungserfassungOeffnen(TfmMainFibu& main)
 {
     aktiv(&main);
-    if (maus) {
-        QMenu* buchen = main.HauptMenue(QStringLiteral("&Buchen"));
-        EXPECT_NE(buchen, nullptr);
-        if (!buchen)
-            return nullptr;
-        QTest::mouseClick(main.mmMain, Qt::LeftButton, {}, main.mmMain->actionGeometry(buchen->menuAction()).center());
-    } else {
-        QTest::keyClick(&main, Qt::Key_B, Qt::AltModifier);
-    }
+    QTest::keyClick(&main, Qt::Key_B, Qt::AltModifier);
     QApplication::processEvents();
     auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    EXPECT_NE(menue, nullptr) << "no menu opened";
+    EXPECT_NE(menue, nullptr) << "Alt+B opened no menu";
     if (!menue)
         return nullptr;
     EXPECT_EQ(menue->title(), QStringLiteral("&Buchen"));
-    if (maus) {
-        QAction* erfassung = main.Aktion(QStringLiteral("miBuchungserfassung"));
-        EXPECT_NE(erfassung, nullptr);
-        if (!erfassung)
-            return nullptr;
-        QTest::mouseClick(menue, Qt::LeftButton, {}, menue->actionGeometry(erfassung).center());
-    } else {
-        EXPECT_EQ(menue->activeAction() ? menue->activeAction()->objectName() : QString(), QStringLiteral("miBuchungserfassung"));
-        QTest::keyClick(menue, Qt::Key_Return);
-    }
+    EXPECT_EQ(menue->activeAction() ? menue->activeAction()->objectName() : QString(), QStringLiteral("miBuchungserfassung"));
+    QTest::keyClick(menue, Qt::Key_Return);
     for (int i = 0; i < 50 && !TfmBuchenD::Instanz(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     TfmBuchenD* d = TfmBuchenD::Instanz();
@@ -692,9 +675,9 @@ TEST_F(ErsterTag, OnTheSecondDayAVendorInvoiceOnALedgerAccountMadeFromTheMenuOpe
         QApplication::processEvents();
         // a first payment of 100,00 from the bank, which the clearing dialog takes as part payment;
         // typed into a booking entry opened afresh, since a saved line leaves its accounts for the
-        // next one (the vendor stands on the credit side); with the mouse, since Alt+B goes on to
-        // the next menu of the same access key, "&Betriebswirtschaftliche Auswertungen"
-        d = buchungserfassungOeffnen(main, true);
+        // next one (the vendor stands on the credit side); Alt+B opens "&Buchen" again, not the
+        // next menu of the same access key
+        d = buchungserfassungOeffnen(main);
         ASSERT_NE(d, nullptr);
         ausgleichErwarten();
         belegTippen(d, {"25012026", "2", "Z2", "", "30001", "2800", "100", "", "Anzahlung Maier"});
