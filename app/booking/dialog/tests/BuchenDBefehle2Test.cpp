@@ -121,13 +121,13 @@ TEST_F(BuchenDBefehle2, CommandsOfLaterWindowsSaySoAndBookNothing)
     dialog->miinJournalsucheanzeigen->trigger();
     ui.services.ExpectMessage(QStringLiteral("\"Buchungsdaten ändern...\" ist in dieser Version noch nicht verfügbar."), mrOk);
     dialog->miBuchungsdatenndern->trigger();
-    // A voucher typed up to its text is not saved without its cost accounting.
+    // A voucher typed up to its text is saved with its cost accounting, which the program's start
+    // installs; neither account takes part in it, so nothing is asked.
     for (const char* t : {"16032024", "1", "R2", "", "2800", "4000", "50"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
-    ui.services.ExpectMessage(QStringLiteral("\"Speichern (+Kore)\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    ASSERT_TRUE(BuchenDDialoge().KoreErfassen);
     dialog->SpeichernKore1->trigger();
-    EXPECT_EQ(buchenDBestand(), vorher);
-    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R2"));
+    EXPECT_EQ(buchenDBestand().zeilen, vorher.zeilen + 1);
 }

@@ -273,14 +273,6 @@ protected:
 
     static TDateTime tag(int y, int m, int d) { return TDateTime::EncodeDate(y, m, d); }
 
-    // A customer's or vendor's item paid by a booking queues the check of its reserved tax, which
-    // this version does not have yet: the bookkeeper is told once the booking is written.
-    void bezahltMeldung()
-    {
-        ui.services.ExpectMessage(QStringLiteral("Die Prüfung der reservierten Steuer des OPs ist in dieser Version noch nicht verfügbar."),
-                                  mrOk);
-    }
-
     // A voucher header stored meanwhile (by another workstation) with its number.
     void kopfGespeichert(int32_t art, TDateTime datum, const QString& nummer)
     {

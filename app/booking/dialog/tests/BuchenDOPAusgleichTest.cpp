@@ -61,7 +61,6 @@ TEST_F(BuchenDOPAusgleich, APaymentLineOnACustomerClearsItsInvoiceAndIsPostedWit
     oeffnen();
     const BuchenDBestand vorher = buchenDBestand();
     ausgleich(einzigenOPAusgleichen);
-    bezahltMeldung();
     tippen({"15032024", "2", "Z1", "2800", "20001", "120", "Zahlung"});
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(bezahltOP(id));
@@ -114,7 +113,6 @@ TEST_F(BuchenDOPAusgleich, ALineOnAGeneralLedgerAccountWithOpenItemsIsClearedThe
     // The counter booking settles it (the account fields keep the last voucher's accounts).
     wiederAktiv();
     ausgleich(einzigenOPAusgleichen);
-    bezahltMeldung();
     tippen({"20032024", "2", "U2", "4000", "1590", "50", "Ausgleich"});
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(bezahltOP(u1.fID));
@@ -303,7 +301,6 @@ TEST_P(BuchenDOPGewaehlt, TheItemPickedOnAPaymentTypeIsTheOnlyOneTheSaveOffers)
         QTest::keyClick(d->lvData, Qt::Key_F12);
     });
     const BuchenDBestand vorher = buchenDBestand();
-    bezahltMeldung();
     for (int i = 0; i < 12 && buchenDBestand().zeilen == vorher.zeilen; ++i)
         buchenDTaste(dialog, Qt::Key_Return);
     EXPECT_EQ(ui.services.Pending(), 0);
