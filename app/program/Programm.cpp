@@ -103,8 +103,15 @@ public:
     }
     void CheckNeueSammelkonten(TBaseBereich*) override { spaeterMelden(QStringLiteral("Die Prüfung der Sammelkonten")); }
     void BucheEbNichtNullBeiEuroumstellung() override { ::BucheEbNichtNullBeiEuroumstellung(0); }
-    // This version ships no numbered one-time correction: nothing lies above any client's counters.
-    void DoDMandantConvert2(bool) override { }
+    // The numbered one-time corrections of older versions' data are not part of this version: a
+    // client whose counters lag behind says so in the protocol and keeps its counters for them.
+    void DoDMandantConvert2(bool alle) override
+    {
+        const TMandantDivEinstRec* e = MandantDivEinstellung;
+        if (alle || !e || e->LKorrekturCount() < DMandant::DMandantConver2Count || e->LKorrekturCount2013() < DMandant::DMandantConver2Count2013
+            || e->LKorrekturCountEA() < DMandant::DMandantConver2CountEA || e->LKorrekturCount2019() < DMandant::DMandantConver2Count2019)
+            spaeterMelden(QStringLiteral("Die Datenkorrektur früherer Versionen"));
+    }
     void CheckForLockedTaetigkeit() override
     {
         const DFibuKl::TPBenutzer* ich = FibuInfo ? FibuInfo->PBenutzer() : nullptr;
@@ -200,6 +207,12 @@ const TAufgabe programmAufgaben[] = {
     {"AFAKATEGLOESCHEN", "Afa-Kategorie löschen", true, "Das Löschen der AfA-Kategorie"},
     {"AFAKATEGANLEGEN", "Afa-Kategorie anlegen", true, "Das Anlegen der AfA-Kategorie"},
 };
+
+bool dokumentStatusVerfuegbar()
+{
+    TCustomActionExItm* f = glbActionMgr()->FindActionByName(QStringLiteral("PPDokumentStatusAendern"));
+    return f && f->GetPublicFunction();
+}
 
 // A customer or vendor item that became paid must not keep reserved VAT of cash-basis taxation:
 // the user is told whom to ask.
@@ -406,11 +419,30 @@ void Installieren()
         if (kb.GetPB()->status() == 0 && kb.fJouZeile_ID != 0)
             BuchenDZeileEntfernen(kb.fJouZeile_ID, true);
     };
+    // The paid state of an item goes to the document archive through the archive module's public
+    // function; without that module the item's writer is refused and asks whether to go on.
+    OPBelegarchivStatus = [](int32_t journalHeaderID, int status, const QString& externeUID) {
+        if (!dokumentStatusVerfuegbar())
+            spaeterVerweigern(QStringLiteral("Das Übergeben des Bezahlt-Status an das Belegarchiv"));
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
+                                           {journalHeaderID, status, externeUID, true, true});
+    };
+    // Cash-basis documents come later: an item of one (only a converted database holds one)
+    // keeps its movements, and the protocol says that its document was not updated.
+    OPEAOPHeaderAbgleich = [](int32_t, TOPBewegung&, bool) {
+        spaeterMelden(QStringLiteral("Der Abgleich des Einnahmen-Ausgaben-Belegs mit seinem OP"));
+    };
     // Payment runs come later: a detail (only an older database can hold one) is not removed
     // without its proposals.
     OPZahlungsZeileDetailEntfernen = [](int32_t) { spaeterVerweigern(QStringLiteral("Das Entfernen eines Zahlungsvorschlags")); };
     // The journal correction the client opening and the record hooks call.
     JournalKorrektur = std::make_shared<TProgrammJournalKorrektur>();
+    // The last step of each family of one-time corrections: a new client records them, so that it
+    // never runs the corrections of data that older versions wrote.
+    DMandant::DMandantConver2Count = 136;
+    DMandant::DMandantConver2Count2013 = 64;
+    DMandant::DMandantConver2CountEA = 16;
+    DMandant::DMandantConver2Count2019 = 41;
     einstellungenAnbinden();
     standardFavoritenAnbinden();
     // Last: every task name the program knows, those of later parts as not available yet.
@@ -427,11 +459,14 @@ void Entfernen()
     ShellHooks() = TShellHooks();
     FMainFibuModulBefehle().clear();
     JournalKorrektur.reset();
+    DMandant::DMandantConver2Count = DMandant::DMandantConver2Count2013 = DMandant::DMandantConver2CountEA = DMandant::DMandantConver2Count2019 = 0;
     RegisterBaseOPBerechnung(nullptr);
     KontoBewegungVorEntfernen = nullptr;
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;
     OPZahlungsZeileDetailEntfernen = nullptr;
+    OPBelegarchivStatus = nullptr;
+    OPEAOPHeaderAbgleich = nullptr;
     JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
     OPAddAfterTransaction = nullptr;
     AnlageAddAfterTransaction = nullptr;
@@ -613,8 +648,15 @@ std::vector<THook> Verdrahtung()
             MKPrintUebersetzungSelect()(text, QStringLiteral("=U(Nein, \"Rechnung\", Optionen.cm.Sprache_Sprache)"));
             return antwort.services.Log().join(u'\n');
         }),
-        QK_VOREINSTELLUNG(OPEAOPHeaderAbgleich, "cash-basis items are a later part: no mirror exists"),
-        QK_VOREINSTELLUNG(OPBelegarchivStatus, "the paid state is not handed to the document archive"),
+        spaeter(QStringLiteral("OPBelegarchivStatus"), [] { return bool(OPBelegarchivStatus); }, [] {
+            return dokumentStatusVerfuegbar() ? QString() : meldungVon([] { OPBelegarchivStatus(0, 6, QStringLiteral("-")); });
+        }),
+        spaeter(QStringLiteral("OPEAOPHeaderAbgleich"), [] { return bool(OPEAOPHeaderAbgleich); }, [] {
+            return meldungVon([] {
+                TOPBewegung bewegung;
+                OPEAOPHeaderAbgleich(0, bewegung, true);
+            });
+        }),
         QK_VOREINSTELLUNG(BelegartWarteanzeige, "renumbering runs without wait window"),
         QK_VOREINSTELLUNG(MandantEinstDruckvorschauLaden, "the print preview keeps the client's settings"),
         QK_VOREINSTELLUNG(MandantEinstDruckvorschauSpeichern, "the print preview keeps the client's settings"),

@@ -44,6 +44,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -65,6 +66,36 @@
 #include <cstdlib>
 
 namespace {
+
+// An access key pressed outside the menu bar opens the first menu that carries it, every time:
+// several menus share one ("&Buchen", "&Betriebswirtschaftliche Auswertungen"), and Qt would go
+// on to the next of them at each press. Inside the open bar the key still moves on to the next.
+class TErsteZugriffstaste : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* bar = qobject_cast<QMenuBar*>(o);
+        if (e->type() != QEvent::Shortcut || !bar || bar->activeAction() || QApplication::activePopupWidget())
+            return false;
+        auto* se = static_cast<QShortcutEvent*>(e);
+        if (!se->isAmbiguous())
+            return false;
+        for (QAction* a : bar->actions()) {
+            if (!a->isVisible() || !a->isEnabled() || QKeySequence::mnemonic(a->text()) != se->key())
+                continue;
+            bar->setActiveAction(a);
+            if (QMenu* m = a->menu())
+                for (QAction* erste : m->actions())
+                    if (!erste->isSeparator() && erste->isVisible() && erste->isEnabled()) {
+                        m->setActiveAction(erste);
+                        break;
+                    }
+            return true;
+        }
+        return false;
+    }
+};
 
 // The client area paints the shell's background instead of its own brush; a restore or an ended
 // scroll repaints it whole.
@@ -238,6 +269,7 @@ TfmMainShared::TfmMainShared(QWidget* owner) : TFormBase(owner)
     mmMain = new QMenuBar(this);
     mmMain->setObjectName(QStringLiteral("mmMain"));
     mmMain->setNativeMenuBar(false);
+    mmMain->installEventFilter(new TErsteZugriffstaste(mmMain));
     // Before any scaling: the size every rescale starts from.
     FOriginalFontSize = mmMain->font().pointSizeF();
     layout->addWidget(mmMain);

@@ -5,7 +5,6 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "app/addresses/AdresseRollen.h"
-#include "app/addresses/AdressenInstallieren.h"
 #include "app/addresses/FKontoSucheB.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -15,15 +14,9 @@
 
 namespace {
 
+// The address windows come with the program's installation, which the booking fixture takes.
 class BuchenMitKontoSuche : public BuchenD {
 protected:
-    void SetUp() override
-    {
-        BuchenD::SetUp();
-        if (HasFatalFailure())
-            return;
-        AdressenInstallieren();
-    }
     // A customer stored through the address save, in the area of the fixture's customer.
     int32_t kunde(const char* matchcode, const char* ktonr)
     {

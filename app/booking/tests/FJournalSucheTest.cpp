@@ -4,6 +4,7 @@
 
 #include "BuchenTasten.h"
 #include "JournalSucheFixture.h"
+#include "app/program/Programm.h"
 
 #include "app/booking/FJournalSuche.h"
 #include "app/booking/FJournalSucheD.h"
@@ -49,6 +50,7 @@ protected:
     }
     void TearDown() override
     {
+        Programm::Entfernen();
         JournalSucheErgebnisAnzeigen() = nullptr;
         JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
         EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join("\n").toStdString();
@@ -422,7 +424,8 @@ namespace {
 
 TEST_F(FJournalSucheTest, TheResultWindowListsTheVouchersFoundPrintsTheirDataAndGoesWithTheCriteriaWindow)
 {
-    JournalSucheErgebnisInstallieren();
+    // The real result window instead of the fixture's recorder, as the program's start installs it.
+    Programm::Installieren();
     TfmJournalSuche* w = oeffnen();
     type(QStringLiteral("4"));
     key(Qt::Key_Tab);

@@ -2,6 +2,7 @@
 // menu tree and favourites, the status bar and the profiles, across a restart of the program.
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/program/Programm.h"
 #include "app/shell/BravellDienste.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FAnmeldung.h"
@@ -127,10 +128,10 @@ protected:
         ShellHooks() = TShellHooks();
         InitializeDataModelUnits();
         ui.services.SetNow(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
-        FMainSharedKomponenten::Installieren();
+        // What the program's start installs: the shell's components, the client open and the rest.
+        Programm::Installieren();
         // The real client open: the copied database carries the current build.
         SetBuildCount(client, DMandant::Build);
-        FMainFibuDienste::Installieren();
         // Stand-ins of the fiscal-year and company dialogs: the user enters the calendar year
         // and the company of the new client and confirms.
         FMainFibuBJ::BuchungsjahrDialoge().Dialog = [](int32_t, QDate, bool, bool) {
@@ -152,7 +153,7 @@ protected:
         AbortAnyTransaction();
         delete dbMandant;
         dbMandant = nullptr;
-        FMainFibuDienste::Entfernen();
+        Programm::Entfernen();
         FMainSharedWachHalten::SchlafSperreQuelle() = nullptr;
         FMainSharedWachHalten::NachlaufMs() = 30000;
         ShellHooks() = TShellHooks();
@@ -169,8 +170,7 @@ protected:
     }
     void Start()
     {
-        main = TFormBase::CreateForm<TfmMainFibu>();
-        Application().SetMainForm(main);
+        main = static_cast<TfmMainFibu*>(Programm::HauptfensterErzeugen());
         main->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
@@ -226,7 +226,7 @@ protected:
     // A first start with client 7: the administrator chooses his password and logs in.
     void ErsterStart()
     {
-        main = TFormBase::CreateForm<TfmMainFibu>();
+        main = static_cast<TfmMainFibu*>(Programm::HauptfensterErzeugen());
         AddClient();
         delete main;
         main = nullptr;
@@ -240,7 +240,9 @@ protected:
         QList<QAction*> found;
         for (QTreeWidgetItemIterator it(tree->tvMainMenu); *it && found.size() < n; ++it) {
             QAction* a = tree->AktionZuKnoten(*it);
-            if (a && !a->menu() && !tree->IstFavoritKnoten(*it) && a->isEnabled() && a->isVisible() && !found.contains(a))
+            // Not one of the favourites a new client gets.
+            if (a && !a->menu() && !tree->IstFavoritKnoten(*it) && a->isEnabled() && a->isVisible() && !found.contains(a)
+                && !ProgProfiles::MenuFavoritenProxy()->IsChecked(QStringLiteral("MF") + a->objectName(), false))
                 found << a;
         }
         return found;
@@ -266,6 +268,9 @@ TEST_F(ShellKomponenten, FirstStartLogsInThroughTheDialogAndFavouritesSurviveARe
     EXPECT_EQ(bar->PanelText(3), QStringLiteral("Mandant: 7 MUSTER"));
     EXPECT_EQ(bar->PanelText(4), QStringLiteral("Benutzer: ADMIN"));
 
+    // A new client comes with its standard favourites.
+    const int standard = tree->tvMainMenu->topLevelItem(1)->childCount();
+    EXPECT_GT(standard, 0);
     // The user marks an entry through its star and gives another one a shortcut.
     const QList<QAction*> entries = Eintraege(tree, 1);
     ASSERT_EQ(entries.size(), 1);
@@ -283,15 +288,18 @@ TEST_F(ShellKomponenten, FirstStartLogsInThroughTheDialogAndFavouritesSurviveARe
     ASSERT_NE(tree, nullptr);
     EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked(QStringLiteral("MF") + name, false));
     QTreeWidgetItem* fav = tree->tvMainMenu->topLevelItem(1);
-    ASSERT_EQ(fav->childCount(), 1);
-    EXPECT_EQ(tree->AktionZuKnoten(fav->child(0)), tree->MenueItemSuchen(name));
+    ASSERT_EQ(fav->childCount(), standard + 1);
+    bool gefunden = false;
+    for (int i = 0; i < fav->childCount(); ++i)
+        gefunden = gefunden || tree->AktionZuKnoten(fav->child(i)) == tree->MenueItemSuchen(name);
+    EXPECT_TRUE(gefunden) << "the user's favourite is among them";
     EXPECT_EQ(tree->MenueItemSuchen(name)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(ShellKomponenten, ErrorHandlerShowsOnlyWhatNoOtherHandlerTakes)
 {
-    main = TFormBase::CreateForm<TfmMainFibu>();
+    main = static_cast<TfmMainFibu*>(Programm::HauptfensterErzeugen());
     ui.services.ExpectMessage(QStringLiteral("kaputt"), mrOk);
     BeginTransaction();
     Exception plain(QStringLiteral("kaputt"));
@@ -315,18 +323,20 @@ TEST_F(ShellKomponenten, FavouritesMenuShowsTheHintOfTheHighlightedEntryOnly)
     ASSERT_TRUE(main->MandantIstOffen());
     TMenuebaum* tree = FMainSharedKomponenten::Menuebaum(*main);
     ASSERT_NE(tree, nullptr);
+    QMenu* fav = main->FavoritenMenue();
+    ASSERT_NE(fav, nullptr);
+    // Beside the favourites a new client gets.
+    const int standard = fav->actions().size();
     const QList<QAction*> entries = Eintraege(tree, 2);
     ASSERT_EQ(entries.size(), 2);
     for (QAction* a : entries)
         EXPECT_TRUE(tree->FavoritUmschalten(a->objectName(), faMenu, false, 0));
-    QMenu* fav = main->FavoritenMenue();
-    ASSERT_NE(fav, nullptr);
     // The menu entry stands only for a user who asked for it in his display settings.
     EXPECT_FALSE(fav->menuAction()->isVisible());
     FibuInfo->SBenutzer()->fFavoritenlisteEinbl = true;
     main->RefreshPanels();
     ASSERT_TRUE(fav->menuAction()->isVisible());
-    ASSERT_EQ(fav->actions().size(), 2) << "the favourites menu holds the favourites";
+    ASSERT_EQ(fav->actions().size(), standard + 2) << "the favourites menu holds the favourites";
     QAction* mitHinweis = fav->actions().at(0);
     QAction* ohneHinweis = fav->actions().at(1);
     mitHinweis->setStatusTip(QStringLiteral("Erfasst die Belege des Tages"));
@@ -558,7 +568,7 @@ TEST_F(ShellKomponenten, OpenTransactionKeepsTheComputerAwakeUntilItEndsOrIsAbor
     FMainSharedWachHalten::SchlafSperreQuelle() = [&] {
         return std::make_unique<shelltest::SchlafSperreZaehler>(sperren, freigaben);
     };
-    main = TFormBase::CreateForm<TfmMainFibu>();
+    main = static_cast<TfmMainFibu*>(Programm::HauptfensterErzeugen());
     ASSERT_NE(FMainSharedWachHalten::Waechter(), nullptr);
     const int s0 = sperren;
     const int f0 = freigaben;
@@ -712,7 +722,7 @@ TEST_F(ShellKomponenten, NormalStartChecksRegionalSettingsAndTheRecordManagersVe
         int erzeugt = 0;
         TfmMainShared* fenster = NormalerStart([&]() -> TfmMainShared* {
             ++erzeugt;
-            return TFormBase::CreateForm<TfmMainFibu>();
+            return Programm::HauptfensterErzeugen();
         }, false, ini);
         EXPECT_EQ(fenster != nullptr, c.fenster) << c.fall;
         EXPECT_EQ(erzeugt, c.fenster ? 1 : 0) << c.fall;

@@ -10,6 +10,10 @@
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FFirmaD.h"
+#include "app/masterdata/FLieferantB.h"
+#include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FSachkontoD.h"
+#include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FNation.h"
@@ -133,6 +137,40 @@ struct TStammdaten {
             }
         });
     }
+    // A customer or vendor nr with its address, its area on the collective account sammel and its
+    // personal account.
+    static void partner(TKontoart art, int bereichCode, const char* bereichName, int32_t sammel, int32_t kursdiff,
+                        const char* nr, const char* name)
+    {
+        const bool kunde = art == kaKundenkonto;
+        const int32_t bereich = einfuegen<TBaseBereich>([&](TBaseBereich& b) {
+            b.fCode = bereichCode;
+            b.SBezeichnung(QString::fromUtf8(bereichName));
+            b.fFuer_Kunde = kunde;
+            b.fOP_Aktiv = true;
+            b.fSammelkonto_ID = sammel;
+            b.fKursdiffkonto_ID = kursdiff;
+            b.fUeberzahlkonto_ID = kursdiff;
+        });
+        const int32_t adresse = einfuegen<TBaseAdresse>([&](TBaseAdresse& a) {
+            a.SFirmenname_1(QString::fromUtf8(name));
+            a.SNummer(QString::fromLatin1(nr));
+        });
+        const auto rolle = [&](auto& r) {
+            r.fAdresse_ID = adresse;
+            r.fBereich_ID = bereich;
+            r.SKtonr(QString::fromLatin1(nr));
+        };
+        if (kunde)
+            einfuegen<TBaseKunde>(rolle);
+        else
+            einfuegen<TBaseLieferant>(rolle);
+        einfuegen<TKonto>([&](TKonto& k) {
+            k.SKtonr(QString::fromLatin1(nr));
+            k.SKontoart_Nr(art);
+            (kunde ? k.fKunde_Adresse_ID : k.fLieferant_Adresse_ID) = adresse;
+        });
+    }
     void anlegen()
     {
         TBaseNation n;
@@ -199,29 +237,7 @@ struct TStammdaten {
                     b.SBezeichnung(QString::fromLatin1(a.name));
                     b.SOP_Bearbeitung_Nr(a.op);
                 });
-            const int32_t kundenBereich = einfuegen<TBaseBereich>([&](TBaseBereich& b) {
-                b.fCode = 1;
-                b.SBezeichnung(QStringLiteral("Inland"));
-                b.fFuer_Kunde = true;
-                b.fOP_Aktiv = true;
-                b.fSammelkonto_ID = forderungen;
-                b.fKursdiffkonto_ID = kursdiff;
-                b.fUeberzahlkonto_ID = kursdiff;
-            });
-            const int32_t adresse = einfuegen<TBaseAdresse>([](TBaseAdresse& a) {
-                a.SFirmenname_1(QStringLiteral("Huber KG"));
-                a.SNummer(QStringLiteral("20001"));
-            });
-            einfuegen<TBaseKunde>([&](TBaseKunde& k) {
-                k.fAdresse_ID = adresse;
-                k.fBereich_ID = kundenBereich;
-                k.SKtonr(QStringLiteral("20001"));
-            });
-            einfuegen<TKonto>([&](TKonto& k) {
-                k.SKtonr(QStringLiteral("20001"));
-                k.SKontoart_Nr(kaKundenkonto);
-                k.fKunde_Adresse_ID = adresse;
-            });
+            partner(kaKundenkonto, 1, "Inland", forderungen, kursdiff, "20001", "Huber KG");
             // the company's opening-balance, P&L and euro-difference accounts and its tax office
             TBaseFirma f;
             f.GetPB()->SetStatusFilter({4, 9});
@@ -236,6 +252,30 @@ struct TStammdaten {
         });
         FreeFirmenStamm();
         CreateFirmenStamm();
+    }
+    // The vendor 30001 on the payables account 3300 and the incoming-invoice document type ER.
+    void lieferantAnlegen()
+    {
+        gebucht([&] {
+            const int32_t verbindlichkeiten = sachkonto("3300", "Verbindlichkeiten Inland", saBestand);
+            const int32_t kursdiff = kontoVon("7890");
+            partner(kaLieferantenkonto, 2, "Lieferanten Inland", verbindlichkeiten, kursdiff, "30001", "Maier Handel");
+            einfuegen<TBaseBelegart>([](TBaseBelegart& b) {
+                b.fCode = 4;
+                b.SBezeichnung(QStringLiteral("ER"));
+                b.SOP_Bearbeitung_Nr(opBildung);
+            });
+        });
+    }
+    // The account row of the ledger account with that number.
+    static int32_t kontoVon(const char* nr)
+    {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKtonr(QString::fromLatin1(nr));
+        k.GetPB()->Curr();
+        EXPECT_EQ(k.GetPB()->status(), 0) << nr;
+        return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
     }
 };
 
@@ -361,6 +401,95 @@ protected:
         return rc;
     }
 
+    // The clearing dialog a payment opens: the partner's only open item taken with Enter, F12.
+    void ausgleichErwarten()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* f) {
+            auto* a = static_cast<TfmOPAusgleich4*>(f);
+            aktiv(a);
+            ASSERT_EQ(a->lvData->topLevelItemCount(), 1) << "the invoice is the partner's only open item";
+            a->lvData->setCurrentItem(a->lvData->topLevelItem(0));
+            QTest::keyClick(a->lvData, Qt::Key_Return);
+            EXPECT_EQ(a->nbClose->text(), QStringLiteral("&OK"));
+            QTest::keyClick(a->lvData, Qt::Key_F12);
+        });
+    }
+    // The dialogs of the first start as the administrator works them: his password chosen, client
+    // 12 added, its first fiscal year and its company record with the first nation.
+    void ersterStartErwarten()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this](TFormBase* f) {
+            aktiv(f);
+            auto* dlg = static_cast<TfmAnmeldung*>(f);
+            setzeFokus(dlg->edPasswort);
+            tippe(QStringLiteral("geheim"), false);
+            taste(Qt::Key_Tab);
+            tippe(QStringLiteral("geheim"), false);
+            setzeFokus(dlg->edMandant);
+            ui.services.ExpectModal(QStringLiteral("fmMandantB"), [this](TFormBase* bf) {
+                aktiv(bf);
+                auto* b = static_cast<TfmMandantB*>(bf);
+                ui.services.ExpectModal(QStringLiteral("fmMandantD"), [](TFormBase* df) {
+                    aktiv(df);
+                    setzeFokus(static_cast<TfmMandantD*>(df)->edCode);
+                    tippe(QStringLiteral("12"), false);
+                    taste(Qt::Key_Tab);
+                    tippe(QStringLiteral("ERSTE"), false);
+                    taste(Qt::Key_Tab);
+                    tippe(QStringLiteral("Erste GmbH"), false);
+                    taste(Qt::Key_F12);
+                });
+                b->lvData->setFocus();
+                taste(Qt::Key_Insert);
+                ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+                b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            });
+            taste(Qt::Key_F4);
+            EXPECT_EQ(dlg->edMandant->text(), QStringLiteral("12"));
+            ui.services.ExpectMessage(QStringLiteral("Soll dieser Mandant neu angelegt werden?"), mrYes);
+            // the new client's first fiscal year, then its company record with the first nation
+            ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [this](TFormBase* yf) {
+                auto* d = static_cast<TfmBuchungsjahrD*>(yf);
+                setzeFokus(d->edVonDatum);
+                tippe(QStringLiteral("01.01.2026"));
+                ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [this](TFormBase* ff) {
+                    auto* fd = static_cast<TfmFirmaD*>(ff);
+                    setzeFokus(fd->edName_1);
+                    tippe(QStringLiteral("Erste GmbH"));
+                    setzeFokus(fd->edNation);
+                    ui.services.ExpectModal(QStringLiteral("fmNationB"), [this](TFormBase* bf) {
+                        auto* b = static_cast<TfmNationB*>(bf);
+                        ui.services.ExpectModal(QStringLiteral("fmNationD"), [](TFormBase* df) {
+                            auto* nd = static_cast<TfmNationD*>(df);
+                            aktiv(nd);
+                            QTest::keyClicks(nd->edBezeichnung, QStringLiteral("Österreich"));
+                            QTest::keyClicks(nd->edCode, QStringLiteral("A"));
+                            QTest::keyClick(nd->edCode, Qt::Key_Tab);
+                            QTest::keyClick(nd->edCode, Qt::Key_F12);
+                        });
+                        aktiv(b);
+                        QTest::keyClick(b->lvData, Qt::Key_Insert);
+                        QApplication::processEvents();
+                        ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+                        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+                        QTest::keyClick(b->lvData, Qt::Key_Return);
+                    });
+                    QTest::keyClick(fd->edNation, Qt::Key_F4);
+                    EXPECT_EQ(fd->edNation->text(), QStringLiteral("A"));
+                    setzeFokus(fd->edWaehrung_Primaer);
+                    tippe(QStringLiteral("EUR"));
+                    setzeFokus(fd->edName_1);
+                    QTest::mouseClick(fd->nbOk, Qt::LeftButton);
+                });
+                setzeFokus(d->edVonDatum);
+                QTest::mouseClick(d->nbOk, Qt::LeftButton);
+            });
+            aktiv(dlg);
+            QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+        });
+    }
+
     qktest::TempFolder tmp;
     TScriptedUiScope ui;
     QLocale vorherLocale;
@@ -369,76 +498,7 @@ protected:
 TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
 {
     // --- first start: the administrator chooses his password and adds client 12
-    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this](TFormBase* f) {
-        aktiv(f);
-        auto* dlg = static_cast<TfmAnmeldung*>(f);
-        setzeFokus(dlg->edPasswort);
-        tippe(QStringLiteral("geheim"), false);
-        taste(Qt::Key_Tab);
-        tippe(QStringLiteral("geheim"), false);
-        setzeFokus(dlg->edMandant);
-        ui.services.ExpectModal(QStringLiteral("fmMandantB"), [this](TFormBase* bf) {
-            aktiv(bf);
-            auto* b = static_cast<TfmMandantB*>(bf);
-            ui.services.ExpectModal(QStringLiteral("fmMandantD"), [](TFormBase* df) {
-                aktiv(df);
-                setzeFokus(static_cast<TfmMandantD*>(df)->edCode);
-                tippe(QStringLiteral("12"), false);
-                taste(Qt::Key_Tab);
-                tippe(QStringLiteral("ERSTE"), false);
-                taste(Qt::Key_Tab);
-                tippe(QStringLiteral("Erste GmbH"), false);
-                taste(Qt::Key_F12);
-            });
-            b->lvData->setFocus();
-            taste(Qt::Key_Insert);
-            ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
-            b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
-            QTest::keyClick(b->lvData, Qt::Key_Return);
-        });
-        taste(Qt::Key_F4);
-        EXPECT_EQ(dlg->edMandant->text(), QStringLiteral("12"));
-        ui.services.ExpectMessage(QStringLiteral("Soll dieser Mandant neu angelegt werden?"), mrYes);
-        // the new client's first fiscal year, then its company record with the first nation
-        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [this](TFormBase* yf) {
-            auto* d = static_cast<TfmBuchungsjahrD*>(yf);
-            setzeFokus(d->edVonDatum);
-            tippe(QStringLiteral("01.01.2026"));
-            ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [this](TFormBase* ff) {
-                auto* fd = static_cast<TfmFirmaD*>(ff);
-                setzeFokus(fd->edName_1);
-                tippe(QStringLiteral("Erste GmbH"));
-                setzeFokus(fd->edNation);
-                ui.services.ExpectModal(QStringLiteral("fmNationB"), [this](TFormBase* bf) {
-                    auto* b = static_cast<TfmNationB*>(bf);
-                    ui.services.ExpectModal(QStringLiteral("fmNationD"), [](TFormBase* df) {
-                        auto* nd = static_cast<TfmNationD*>(df);
-                        aktiv(nd);
-                        QTest::keyClicks(nd->edBezeichnung, QStringLiteral("Österreich"));
-                        QTest::keyClicks(nd->edCode, QStringLiteral("A"));
-                        QTest::keyClick(nd->edCode, Qt::Key_Tab);
-                        QTest::keyClick(nd->edCode, Qt::Key_F12);
-                    });
-                    aktiv(b);
-                    QTest::keyClick(b->lvData, Qt::Key_Insert);
-                    QApplication::processEvents();
-                    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
-                    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
-                    QTest::keyClick(b->lvData, Qt::Key_Return);
-                });
-                QTest::keyClick(fd->edNation, Qt::Key_F4);
-                EXPECT_EQ(fd->edNation->text(), QStringLiteral("A"));
-                setzeFokus(fd->edWaehrung_Primaer);
-                tippe(QStringLiteral("EUR"));
-                setzeFokus(fd->edName_1);
-                QTest::mouseClick(fd->nbOk, Qt::LeftButton);
-            });
-            setzeFokus(d->edVonDatum);
-            QTest::mouseClick(d->nbOk, Qt::LeftButton);
-        });
-        aktiv(dlg);
-        QTest::keyClick(dlg->edMandant, Qt::Key_F12);
-    });
+    ersterStartErwarten();
     QStringList geoeffnet;
     const int rc = starten([&](TfmMainFibu& main) {
         // the program set the current fiscal year itself
@@ -477,15 +537,7 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
         EXPECT_EQ(ui.services.Pending(), 0);
         ASSERT_EQ(d->lvJournal->topLevelItemCount(), 1);
         // its payment, which clears the invoice in the clearing dialog
-        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* f) {
-            auto* a = static_cast<TfmOPAusgleich4*>(f);
-            aktiv(a);
-            ASSERT_EQ(a->lvData->topLevelItemCount(), 1) << "the invoice is the customer's only open item";
-            a->lvData->setCurrentItem(a->lvData->topLevelItem(0));
-            QTest::keyClick(a->lvData, Qt::Key_Return);
-            EXPECT_EQ(a->nbClose->text(), QStringLiteral("&OK"));
-            QTest::keyClick(a->lvData, Qt::Key_F12);
-        });
+        ausgleichErwarten();
         aktiv(d);
         belegTippen(d, {"20012026", "2", "Z1", "", "2800", "20001", "120", "", "Zahlung Huber"});
         EXPECT_EQ(ui.services.Pending(), 0) << "the clearing dialog did not open";
@@ -556,6 +608,121 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
               }),
               0);
     EXPECT_TRUE(wieder);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The second day: a ledger account created from the menu, a vendor's invoice booked on it in the
+// booking entry, and the vendor's open item found from the vendor list.
+TEST_F(ErsterTag, OnTheSecondDayAVendorInvoiceOnALedgerAccountMadeFromTheMenuOpensTheVendorsItem)
+{
+    ersterStartErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        TStammdaten stamm;
+        stamm.anlegen();
+        stamm.lieferantAnlegen();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        // "Stammdaten / Sachkonten / Sachkontenstamm...", a new account with Insert
+        const auto fenster = [&main](const char* befehl) -> QWidget* {
+            QAction* a = main.Aktion(QString::fromLatin1(befehl));
+            EXPECT_NE(a, nullptr) << befehl;
+            if (!a)
+                return nullptr;
+            a->trigger();
+            QApplication::processEvents();
+            QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+            return sub ? sub->widget() : nullptr;
+        };
+        auto* liste = qobject_cast<TfmSachkontoB*>(fenster("miStammdatenSachkontenSachkontenstamm"));
+        ASSERT_NE(liste, nullptr) << "the ledger-account list opened in the main window";
+        aktiv(liste);
+        liste->lvData->setFocus();
+        QTest::keyClick(liste->lvData, Qt::Key_Insert);
+        QApplication::processEvents();
+        auto* konto = qobject_cast<TfmSachkontoD*>(liste->detailForm());
+        ASSERT_NE(konto, nullptr) << "Insert opened no account";
+        aktiv(konto);
+        setzeFokus(konto->edKtonr);
+        tippe(QStringLiteral("5010"));
+        setzeFokus(konto->edBezeichnung);
+        tippe(QStringLiteral("Wareneinkauf 20 %"));
+        setzeFokus(konto->rbMwstArt[1]);
+        taste(Qt::Key_Space);
+        EXPECT_EQ(konto->edMwstNation->edit->text(), QStringLiteral("A")) << "the company's tax office";
+        setzeFokus(konto->edKtonr);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        {
+            TSachkonto sk;
+            sk.GetPB()->SetStatusFilter({4});
+            for (sk.GetPB()->First(); sk.GetPB()->status() == 0 && sk.LKtonr().trimmed() != QLatin1String("5010");
+                 sk.GetPB()->Next()) { }
+            ASSERT_EQ(sk.GetPB()->status(), 0) << "the new account was saved";
+            EXPECT_EQ(sk.LArt_Nr(), saAufwand);
+            EXPECT_EQ(sk.LMwst_Art_Nr(), maVorsteuer);
+            EXPECT_EQ(int32_t(sk.fMwst_Prozent_ID), stamm.satz20);
+        }
+        liste->parentWidget()->close();
+        QApplication::processEvents();
+
+        // the vendor's invoice: 200,00 net on the new account, 40,00 input tax
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        belegTippen(d, {"16012026", "4", "E1", "", "5010", "30001", "240", "", "Wareneinkauf Maier"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->lvJournal->topLevelItemCount(), 1);
+        d->close();
+        QApplication::processEvents();
+        // a first payment of 100,00 from the bank, which the clearing dialog takes as part payment;
+        // typed into a booking entry opened afresh, since a saved line leaves its accounts for the
+        // next one (the vendor stands on the credit side); Alt+B opens "&Buchen" again, not the
+        // next menu of the same access key
+        d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        ausgleichErwarten();
+        belegTippen(d, {"25012026", "2", "Z2", "", "30001", "2800", "100", "", "Anzahlung Maier"});
+        EXPECT_EQ(ui.services.Pending(), 0) << "the clearing dialog did not open";
+        EXPECT_EQ(d->lvJournal->topLevelItemCount(), 2) << "both vouchers in the journal list";
+        d->close();
+        QApplication::processEvents();
+        const struct {
+            const char *konto, *saldo;
+        } salden[] = {{"5010", "200"}, {"2500", "40"}, {"30001", "-140"}, {"3300", "-140"}, {"2800", "-100"}};
+        for (const auto& sa : salden)
+            EXPECT_EQ(saldo(sa.konto), betrag(sa.saldo)) << sa.konto;
+
+        // "Stammdaten / Lieferanten / Lieferantenstamm...", the vendor's items with Ctrl+O
+        auto* lieferanten = qobject_cast<TfmLieferantB*>(fenster("miStammdatenLieferantenLieferantenstamm"));
+        ASSERT_NE(lieferanten, nullptr) << "the vendor list opened in the main window";
+        aktiv(lieferanten);
+        ASSERT_EQ(lieferanten->lvData->topLevelItemCount(), 1);
+        lieferanten->lvData->setFocus();
+        lieferanten->lvData->setCurrentItem(lieferanten->lvData->topLevelItem(0));
+        int offen = -1;
+        QString nummer;
+        bool bezahlt = true;
+        ui.services.ExpectModal(QStringLiteral("fmOPHeaderEditorB"), [&](TFormBase* f) {
+            auto* e = static_cast<TfmOPHeaderEditorB*>(f);
+            offen = e->lvData->topLevelItemCount();
+            if (offen > 0) {
+                e->lvData->setCurrentItem(e->lvData->topLevelItem(0));
+                if (auto* o = dynamic_cast<TBaseOPHeader*>(e->lvData->GetSelectedRec())) {
+                    nummer = o->LOP_Nummer().trimmed();
+                    bezahlt = o->fBezahlt;
+                }
+            }
+            QTest::keyClick(e->lvData, Qt::Key_Escape);
+        });
+        QTest::keyClick(lieferanten->lvData, Qt::Key_O, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "Ctrl+O opened no open items";
+        EXPECT_EQ(offen, 1) << "the invoice's item";
+        EXPECT_EQ(nummer, QStringLiteral("E1"));
+        EXPECT_FALSE(bezahlt) << "140,00 are still open";
+        lieferanten->parentWidget()->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 

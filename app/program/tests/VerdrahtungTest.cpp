@@ -13,6 +13,7 @@
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "app/services/AfterTransaction.h"
+#include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
 #include "datamodel/posting/journalKorrekturService.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -374,6 +375,29 @@ TEST_F(Verdrahtung, TheJournalCorrectionRemovesCrashedBookingsAndStopsAtALiveBoo
     }
     buchen.UnLock();
     EXPECT_NO_THROW(JournalKorrekturService().CheckForLockedTaetigkeit());
+}
+
+// A new client records the last one-time correction of every family; a client whose counters lag
+// behind is told that the corrections of older versions' data are not available.
+TEST_F(Verdrahtung, ANewClientRecordsTheCorrectionsAsDoneAndAnOlderOneIsToldTheyAreMissing)
+{
+    Erzeugen();
+    MandantOeffnen();
+    auto gespeichert = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+    EXPECT_EQ(gespeichert->LKorrekturCount(), 136);
+    EXPECT_EQ(gespeichert->LKorrekturCount2013(), 64);
+    EXPECT_EQ(gespeichert->LKorrekturCountEA(), 16);
+    EXPECT_EQ(gespeichert->LKorrekturCount2019(), 41);
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    ASSERT_TRUE(JournalKorrektur);
+    const auto protokoll = [] {
+        TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+        JournalKorrektur->DoDMandantConvert2(false);
+        return empfaenger.Texte().join(u'\n');
+    };
+    EXPECT_EQ(protokoll(), QString()) << "nothing lies above a new client's counters";
+    MandantDivEinstellung->SKorrekturCount2013(63);
+    EXPECT_EQ(protokoll(), QStringLiteral("Die Datenkorrektur früherer Versionen ist in dieser Version noch nicht verfügbar."));
 }
 
 TEST_F(Verdrahtung, AUserWithoutRightsWorksReadOnly)

@@ -122,12 +122,13 @@ TEST_F(BuchenDBefehle2, CommandsOfLaterWindowsSaySoAndBookNothing)
     ui.services.ExpectMessage(QStringLiteral("\"Buchungsdaten ändern...\" ist in dieser Version noch nicht verfügbar."), mrOk);
     dialog->miBuchungsdatenndern->trigger();
     EXPECT_EQ(buchenDBestand(), vorher);
-    // "Speichern (+Kore)" saves a voucher typed up to its text with its cost accounting (the
-    // program installs it; these accounts have none, so no cost window opens).
+    // A voucher typed up to its text is saved with its cost accounting, which the program's start
+    // installs; neither account takes part in it, so nothing is asked.
     for (const char* t : {"16032024", "1", "R2", "", "2800", "4000", "50"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
+    ASSERT_TRUE(BuchenDDialoge().KoreErfassen);
     dialog->SpeichernKore1->trigger();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand().koepfe, vorher.koepfe + 1);

@@ -3,6 +3,8 @@
 // keys through the application.
 
 #include "app/booking/openitems/FOPBewegungB.h"
+#include "app/program/Programm.h"
+#include "app/services/AfterTransaction.h"
 
 #include "datamodel/records/tests/OPFixture.h"
 
@@ -36,6 +38,11 @@ protected:
         OPBewegungNeuerOPDetail = detail;
         OPBewegungJournalsuche = nullptr;
         KontoBewegungVorEntfernen = nullptr;
+        if (nachTransaktion) {
+            EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0) << "every queued follow-up task ran";
+            GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
+        }
+        Programm::Entfernen();
         OPFixture::TearDown();
     }
 
@@ -91,6 +98,7 @@ protected:
 
     TScriptedUiServices ui;
     TUiServices* previous = nullptr;
+    bool nachTransaktion = false;
     QPointer<TfmOPBewegungB> browse;
     std::function<bool(TOPHeader&, const TbetragRec&)> detail;
 };
@@ -241,15 +249,11 @@ TEST_F(OPBewegungB, ASettlementAssignmentGoesWithItsJournalHeaderUnlessProcessed
         r.fCode = ++codes;
         r.SBezeichnung(QStringLiteral("OPZ"));
     })->fID;
-    // The open-item side of a removed account movement: its open-item movements go with it.
-    KontoBewegungVorEntfernen = [](TKontoBewegung& kb) {
-        TOPBewegung b;
-        b.GetPB()->SetStatusFilter({4, 9});
-        b.SetKeyRKonto_Bewegung(kb.fID);
-        b.GetPB()->Get(9);
-        if (b.GetPB()->status() == 0 && b.fKontoBew_ID == kb.fID)
-            b.GetPB()->Remove();
-    };
+    // The removal cascades as the program's start installs them: a removed account movement takes
+    // its open-item movements along. Their follow-up tasks run as once a client is open.
+    Programm::Installieren();
+    GlbAfterTransactionMgr().RegisterDBChangeNotification();
+    nachTransaktion = true;
     struct Fall {
         const char* name;
         bool verarbeitet;
