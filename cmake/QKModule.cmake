@@ -90,7 +90,9 @@ function(qk_tests target)
   target_link_libraries(${target} PRIVATE ${A_LINK} GTest::gtest GTest::gmock)
   target_precompile_headers(${target} REUSE_FROM qk_pch_test)
   qk_unity(${target} ${A_DIR})
-  set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
+  # The address sanitizer does not follow glibc's dynamic thread-local blocks: with it on, the leak
+  # checker's tracer read a stale block and crashed at the exit of multi-threaded test programs.
+  set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1")
   list(APPEND env "TMPDIR=${QK_TEST_TMPDIR}")
   # A large test executable runs as several shards of its tests (GoogleTest's own sharding), so
   # ctest spreads it over the cores instead of waiting for one long run.
