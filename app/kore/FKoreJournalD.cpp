@@ -55,19 +55,6 @@ QString betragText(Currency c)
         + QStringLiteral("%1").arg(b % 100, 2, 10, QLatin1Char('0'));
 }
 
-// A typed amount: the last comma or point is the decimal separator, any other is dropped.
-Currency eingabeLesen(const QString& text)
-{
-    QString t = text.trimmed();
-    const qsizetype dez = std::max(t.lastIndexOf(u','), t.lastIndexOf(u'.'));
-    if (dez >= 0) {
-        QString ganz = t.left(dez);
-        ganz.remove(u',').remove(u'.');
-        t = ganz + u'.' + t.mid(dez + 1);
-    }
-    return Kore::BetragLesen(t);
-}
-
 template <class R>
 std::unique_ptr<R> perCode(const QString& code)
 {
@@ -98,24 +85,6 @@ bool lesen(TKoreBewegung& k, int32_t id)
     k.SetKeyID(id);
     k.GetPB()->Get(5);
     return k.GetPB()->status() == 0 && k.fID == id;
-}
-
-// A short write of its own, nested in whatever transaction is open.
-template <class F>
-void kurz(F&& f)
-{
-    const bool aussen = !TransactionActive();
-    BeginTransaction();
-    try {
-        f();
-    } catch (...) {
-        if (aussen && TransactionActive())
-            AbortTransaction();
-        else if (TransactionActive())
-            EndTransaction();
-        throw;
-    }
-    EndTransaction();
 }
 
 TDateTime ersterTagDesJahres() { return AktBuchungsJahr ? AktBuchungsJahr->LVon_Datum() : TDateTime::FromDate(QDate::currentDate()); }
@@ -216,7 +185,7 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(nbLautKorrBuchung, &QPushButton::clicked, [this] {
         if (!fKontoBewegung || !FKoreKorrListe)
             return;
-        kurz([&] { Kore::RemoteKoreBuchung3Formular(*this, *fKontoBewegung, Kore::TErsatz(), true, FKoreKorrListe); });
+        Kore::InTransaktion([&] { Kore::RemoteKoreBuchung3Formular(*this, *fKontoBewegung, Kore::TErsatz(), true, FKoreKorrListe); });
     });
     // Taking over another booking's split needs the movements browse, which is not there yet.
     ConnectGuarded(nbAufteilungVonKB, &QPushButton::clicked, [this] {
@@ -425,7 +394,7 @@ void TfmKoreJournalD::restDazu(int32_t id)
     k.fBetrag = Currency(k.fBetrag) + soll.buch;
     k.fBetrag_Euro = Currency(k.fBetrag_Euro) + soll.euro;
     k.fBetrag_Fremd = Currency(k.fBetrag_Fremd) + soll.fremd;
-    kurz([&] { k.GetPB()->Update(); });
+    Kore::InTransaktion([&] { k.GetPB()->Update(); });
 }
 
 void TfmKoreJournalD::restRegel(TKoreBewegung& k, Currency restVorher)
@@ -477,10 +446,10 @@ void TfmKoreJournalD::zelleSchreiben(TKoreBewegung& k, int spalte, const QString
         break;
     }
     case spBetrag:
-        betragSetzen(k, eingabeLesen(text));
+        betragSetzen(k, Kore::EingabeLesen(text));
         break;
     case spProzent: {
-        const Currency p = eingabeLesen(text);
+        const Currency p = Kore::EingabeLesen(text);
         if (p != Currency()) {
             // The percentage keeps its four decimals; the amount is rounded to the cent.
             const __int128 n = __int128(fGesamt.Raw()) * p.Raw();
@@ -512,7 +481,7 @@ void TfmKoreJournalD::zelleSchliessen(int ende)
             NeueKoreZeile = false;
             TKoreBewegung k;
             if (lesen(k, id))
-                kurz([&] { k.GetPB()->Remove(); });
+                Kore::InTransaktion([&] { k.GetPB()->Remove(); });
             zeilenLesen();
             summenZeigen();
         }
@@ -526,7 +495,7 @@ void TfmKoreJournalD::zelleSchliessen(int ende)
             throw Exception(QStringLiteral("Kostenrechnungsbewegung nicht gefunden."));
         const Currency restVorher = NochOffen();
         zelleSchreiben(k, spalte, text);
-        kurz([&] { k.GetPB()->Update(); });
+        Kore::InTransaktion([&] { k.GetPB()->Update(); });
         if (spalte == spBetrag || spalte == spProzent) {
             zeilenLesen();
             if (spalte == spProzent || !(fKontoBewegung && Kore::KontoBetragTeile(*fKontoBewegung).fremd == Currency()))
@@ -645,7 +614,7 @@ void TfmKoreJournalD::NeueZeile()
             }
         }
     }
-    kurz([&] {
+    Kore::InTransaktion([&] {
         k.GetPB()->Insert();
         fZeilen.push_back(k.fID);
     });
@@ -663,7 +632,7 @@ void TfmKoreJournalD::ZeileLoeschen()
         return;
     TKoreBewegung k;
     if (lesen(k, fZeilen[size_t(zeile)]))
-        kurz([&] { k.GetPB()->Remove(); });
+        Kore::InTransaktion([&] { k.GetPB()->Remove(); });
     zeilenLesen();
     if (lvZeilen->currentRow() < 0 && lvZeilen->rowCount() > 0)
         lvZeilen->setCurrentCell(lvZeilen->rowCount() - 1, spProfitcenter);
@@ -693,7 +662,7 @@ void TfmKoreJournalD::RestAufteilen()
     if (fZeilen.empty())
         return;
     const Currency summe = zeilenSumme();
-    kurz([&] {
+    Kore::InTransaktion([&] {
         for (int32_t id : fZeilen) {
             TKoreBewegung k;
             if (!lesen(k, id))
@@ -713,7 +682,7 @@ void TfmKoreJournalD::zuruecksetzen()
     if (!fKontoBewegung)
         return;
     FKoreKorrListe = nullptr;
-    kurz([&] { Kore::RemoteKoreBuchung3Formular(*this, *fKontoBewegung, Kore::TErsatz(), true); });
+    Kore::InTransaktion([&] { Kore::RemoteKoreBuchung3Formular(*this, *fKontoBewegung, Kore::TErsatz(), true); });
 }
 
 void TfmKoreJournalD::DatenPruefen()
@@ -776,7 +745,7 @@ void TfmKoreJournalD::DoCancel()
 
 void TfmKoreJournalD::allesLoeschen()
 {
-    kurz([&] {
+    Kore::InTransaktion([&] {
         for (int32_t id : fZeilen) {
             TKoreBewegung k;
             if (lesen(k, id))
@@ -867,7 +836,7 @@ bool TfmKoreJournalD::FormShortCut(QKeyEvent* ke)
         case Qt::Key_F6:
             // The open rest into the amount cell.
             if (fEditSpalte == spBetrag) {
-                const Currency alt = eingabeLesen(FEnterText);
+                const Currency alt = Kore::EingabeLesen(FEnterText);
                 edZelle->setText(betragText(alt + NochOffen()));
             }
             return true;

@@ -31,18 +31,6 @@ QString zahlText(Currency c, int stellen)
     return t.replace(u'.', FormatSettings().DecimalSeparator);
 }
 
-Currency zahlLesen(const QString& text)
-{
-    QString t = text.trimmed();
-    const qsizetype dez = std::max(t.lastIndexOf(u','), t.lastIndexOf(u'.'));
-    if (dez >= 0) {
-        QString ganz = t.left(dez);
-        ganz.remove(u',').remove(u'.');
-        t = ganz + u'.' + t.mid(dez + 1);
-    }
-    return Kore::BetragLesen(t);
-}
-
 // Half away from zero to the given decimals (of a value kept in long double).
 long double runden(long double x, int stellen)
 {
@@ -231,8 +219,8 @@ void TfmKoreZeileAufteilen::beschriften()
     }
 }
 
-Currency TfmKoreZeileAufteilen::Prozent(int zeile) const { return zahlLesen(edProzent[size_t(zeile)]->text()); }
-Currency TfmKoreZeileAufteilen::Betrag(int zeile) const { return zahlLesen(edBetrag[size_t(zeile)]->text()); }
+Currency TfmKoreZeileAufteilen::Prozent(int zeile) const { return Kore::EingabeLesen(edProzent[size_t(zeile)]->text()); }
+Currency TfmKoreZeileAufteilen::Betrag(int zeile) const { return Kore::EingabeLesen(edBetrag[size_t(zeile)]->text()); }
 void TfmKoreZeileAufteilen::setzeProzent(int zeile, Currency p) { edProzent[size_t(zeile)]->setText(zahlText(p, 4)); }
 void TfmKoreZeileAufteilen::setzeBetrag(int zeile, Currency b) { edBetrag[size_t(zeile)]->setText(zahlText(b, 2)); }
 

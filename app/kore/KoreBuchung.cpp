@@ -298,24 +298,6 @@ namespace {
 
 void periodePruefen(TDateTime datum, const QString& suffix) { PeriodePruefen(datum, suffix); }
 
-template <class F>
-void inTransaktion(F&& f)
-{
-    const bool aussen = !TransactionActive();
-    BeginTransaction();
-    try {
-        f();
-    } catch (...) {
-        // Inside a caller's transaction the caller decides what to take back; alone, nothing stays.
-        if (aussen && TransactionActive())
-            AbortTransaction();
-        else if (!aussen && TransactionActive())
-            EndTransaction();
-        throw;
-    }
-    EndTransaction();
-}
-
 } // namespace
 
 // ================================================================ text forms
@@ -408,6 +390,18 @@ QString BetragText(Currency betrag)
     return raw < 0 ? u'-' + text : text;
 }
 
+Currency EingabeLesen(const QString& text)
+{
+    QString t = text.trimmed();
+    const qsizetype dez = std::max(t.lastIndexOf(u','), t.lastIndexOf(u'.'));
+    if (dez >= 0) {
+        QString ganz = t.left(dez);
+        ganz.remove(u',').remove(u'.');
+        t = ganz + u'.' + t.mid(dez + 1);
+    }
+    return BetragLesen(t);
+}
+
 Currency BetragLesen(const QString& text)
 {
     QString t = text.trimmed();
@@ -478,7 +472,7 @@ namespace {
 // fuerFormular: the line checks are the form's, and an account movement gets at least one line.
 void buchen(QStringList& von, const QStringList& nach, bool mitPruefen, bool bjCheck, bool fuerFormular)
 {
-    inTransaktion([&] {
+    Kore::InTransaktion([&] {
         const int32_t kbID = zahl(Wert(von, QStringLiteral("KontoBewegungID")));
         const TDateTime datum = DatumLesen(Wert(von, QStringLiteral("Datum")));
         std::unique_ptr<TBaseJournalHeader> jh;
@@ -884,7 +878,7 @@ void RemoteKoreBuchung3(TBaseKontoBewegung& kb, const TErsatz& ersatz, bool bjCh
     QStringList von, nach;
     AnfrageFuerBewegung(kb, ersatz, gesamtMenge, datum, korrListe, von, nach);
     // Removing the earlier movements and posting the new ones are one write: a failure keeps the old split.
-    inTransaktion([&] {
+    Kore::InTransaktion([&] {
         KoreBewegungenLoeschen(kb);
         RemoteKoreBuchung(von, nach, true, bjCheck);
     });
@@ -968,7 +962,7 @@ uint8_t RemoteKoreBuchung3Formular(TfmKoreJournalD& form, TBaseKontoBewegung& kb
     form.RemoteStatus = 1;
     QStringList von, nach;
     AnfrageFuerBewegung(kb, ersatz, 0, TDateTime(), korrListe, von, nach);
-    inTransaktion([&] {
+    Kore::InTransaktion([&] {
         KoreBewegungenLoeschen(kb);
         buchen(von, nach, true, bjCheck, true);
     });

@@ -4,6 +4,7 @@
 // account movement of the general ledger from a correction list or the account's distribution.
 // The program's start installs these behind the data model's hooks and the booking dialog's.
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/utils/Rtl.h"
 #include "base/values/SysFormat.h"
 
@@ -37,9 +38,30 @@ QStringList KommaTextLesen(const QString& text);
 // back, the program's decimal separator and a point are both taken; unreadable text is 0.
 QString BetragText(Currency betrag);
 Currency BetragLesen(const QString& text);
+// A typed amount: the last comma or point is the decimal separator, any other is dropped.
+Currency EingabeLesen(const QString& text);
 // Dates "dd.mm.yyyy"; empty or unreadable text is today.
 QString DatumText(TDateTime datum);
 TDateTime DatumLesen(const QString& text);
+
+// A short write of its own, nested in whatever transaction is open: inside a caller's
+// transaction the caller decides what to take back; alone, nothing of it stays on an error.
+template <class F>
+void InTransaktion(F&& f)
+{
+    const bool aussen = !TransactionActive();
+    BeginTransaction();
+    try {
+        f();
+    } catch (...) {
+        if (aussen && TransactionActive())
+            AbortTransaction();
+        else if (TransactionActive())
+            EndTransaction();
+        throw;
+    }
+    EndTransaction();
+}
 
 // Half away from zero to whole cents.
 Currency AufCent(Currency betrag);
