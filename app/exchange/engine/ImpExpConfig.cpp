@@ -6,6 +6,8 @@
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSMkAccSchema.h"
 
+#include <QtCore/QHash>
+
 #include <algorithm>
 
 namespace {
@@ -68,13 +70,31 @@ TTable* TImpExporterTableConfig::GetTable() const
     return d ? d->GetTable(TableName) : nullptr;
 }
 
+QHash<QString, const TRecordClassInfo*>& ImpExpTabellenKlassen()
+{
+    static QHash<QString, const TRecordClassInfo*> klassen;
+    return klassen;
+}
+
+void RegisterImpExpTabellenKlasse(const TRecordClassInfo* cls)
+{
+    if (cls && cls->TableInfo())
+        ImpExpTabellenKlassen().insert(cls->TableInfo()->name.toUpper(), cls);
+}
+
 const TRecordClassInfo* TImpExporterTableConfig::RecordClass() const
 {
     // While registered for a run, the class found at registration serves every record.
     if (fRegistered && fRecordClass)
         return fRecordClass;
     TTable* t = GetTable();
-    return t ? t->fRecordClass : nullptr;
+    if (!t)
+        return nullptr;
+    // The class a table's records are made of is the one registered for it, else the one first
+    // bound to the table, which may be a mere layout whose writes keep no dependent rows.
+    if (const TRecordClassInfo* c = ImpExpTabellenKlassen().value(TableName.toUpper()))
+        return c;
+    return t->fRecordClass;
 }
 
 void TImpExporterTableConfig::RegisterConfig()

@@ -4,6 +4,8 @@
 
 #include "app/exchange/engine/ImpExpBase.h"
 
+#include <QtCore/QHash>
+
 class TTable;
 
 enum TImpExpFieldTyp : uint8_t { ieftData, ieftTable, ieftExternal, ieftStatic, ieftSubTable };
@@ -102,6 +104,12 @@ extern TImpExporterConfig* glbImpExpConfigSecond;
 TImpExporterConfig* glbImpExpConfigBuiltIn();
 // Built-in before second before main, as the last found in the order main, second, built-in.
 TImpExporterTableConfig* FindTableConfig(const QString& dataName);
+
+// The record class a configured import makes the records of its table of (the data model's own
+// class, whose writes keep the rows that depend on a record); unregistered tables take the class
+// bound to them.
+void RegisterImpExpTabellenKlasse(const TRecordClassInfo* cls);
+QHash<QString, const TRecordClassInfo*>& ImpExpTabellenKlassen();
 
 // The import/exporters of the persisted form of configurations.
 void RegisterConfigImpExporters();

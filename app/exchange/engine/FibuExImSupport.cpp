@@ -1,0 +1,104 @@
+#include "app/exchange/engine/FibuExImSupport.h"
+
+#include "app/exchange/engine/ImpExpConfig.h"
+#include "app/exchange/engine/ImpExpReadWrite.h"
+
+#include "base/utils/Rtl.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlBereich.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlUVA.h"
+#include "datamodel/records/DMandantKlUstBereich.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+TImpExporterConfig* glbImpExpKonfiguration = nullptr;
+
+QString ImpExpProgrammordner()
+{
+    QString dir = systemInfo ? systemInfo->Programmordner() : QString();
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath();
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
+}
+
+namespace {
+
+// The tables of the accounting's configured imports are written through the data model's
+// classes, so a ledger account gets its account row as when it is typed in.
+void TabellenKlassenRegistrieren()
+{
+    static const bool einmal = [] {
+        for (const TRecordClassInfo* c :
+             {static_cast<const TRecordClassInfo*>(TSprache::StaticClass()), TNation::StaticClass(), TWaehrung::StaticClass(),
+              TMwstBereich::StaticClass(), TBelegart::StaticClass(), TMwstProzent::StaticClass(), TUVADetail::StaticClass(),
+              THausfinanzamt::StaticClass(), TSachkonto::StaticClass(), TMwstSammelkonto::StaticClass(), TBereich::StaticClass(),
+              TFirma::StaticClass()})
+            RegisterImpExpTabellenKlasse(c);
+        return true;
+    }();
+    (void)einmal;
+}
+
+} // namespace
+
+void LadeImpExpKonfiguration()
+{
+    TabellenKlassenRegistrieren();
+    const QString file = ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg");
+    if (!QFileInfo::exists(file))
+        throw Exception(QStringLiteral("File %1 nicht gefunden!").arg(QDir::toNativeSeparators(file)));
+    GibImpExpKonfigurationFrei();
+    std::unique_ptr<TImpExporterConfig> c = LoadImpExpObject<TImpExporterConfig>(file);
+    if (!c)
+        throw Exception(QStringLiteral("File %1 enthält keine Konfiguration!").arg(QDir::toNativeSeparators(file)));
+    glbImpExpKonfiguration = c.release();
+    glbImpExpConfigMain = glbImpExpKonfiguration;
+    glbImpExpKonfiguration->RegisterAll();
+}
+
+void GibImpExpKonfigurationFrei()
+{
+    if (!glbImpExpKonfiguration)
+        return;
+    glbImpExpKonfiguration->UnregisterAll();
+    if (glbImpExpConfigMain == glbImpExpKonfiguration)
+        glbImpExpConfigMain = nullptr;
+    delete glbImpExpKonfiguration;
+    glbImpExpKonfiguration = nullptr;
+}
+
+int ImportiereDatenzeilenDatei(const QString& fileName)
+{
+    // No text format is registered on this reader, so every line is taken as a data line.
+    std::unique_ptr<TImpExporterReadFromFile> r = TImpExporterReadFromFile::CreateForInput(fileName);
+    r->StartReading();
+    return r->ErrFileCount;
+}
+
+int ImportiereOrdner(const QString& folder, const QString& extension)
+{
+    LadeImpExpKonfiguration();
+    int abgelehnt = 0;
+    try {
+        const QString endung = u'.' + extension.toUpper();
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+            if (name.toUpper().endsWith(endung))
+                abgelehnt += ImportiereDatenzeilenDatei(dir.filePath(name));
+    } catch (...) {
+        GibImpExpKonfigurationFrei();
+        throw;
+    }
+    GibImpExpKonfigurationFrei();
+    return abgelehnt;
+}
