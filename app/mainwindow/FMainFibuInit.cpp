@@ -4,6 +4,7 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/shell/FibuParams.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -17,6 +18,33 @@
 #include <QtCore/QFileInfo>
 
 namespace FMainFibuInit {
+
+TMandantInitHooks& MandantInitHooks()
+{
+    static TMandantInitHooks hooks;
+    return hooks;
+}
+
+void StandardTabellenImportieren(const QString& importOrdner, const QString& nation)
+{
+    QString ordner = QDir(importOrdner).filePath(QStringLiteral("FBStdTBL"));
+    if (!nation.isEmpty())
+        ordner += u'/' + nation;
+    if (!QFileInfo(ordner).isDir())
+        return;
+    if (!MandantInitHooks().StandardTabellenImportieren) {
+        UiServices().MessageDlg(QStringLiteral("Der Import der Standardtabellen ist in dieser Version noch nicht verfügbar."),
+                                mtInformation, mbOKOnly, 0);
+        return;
+    }
+    const int abgelehnt = MandantInitHooks().StandardTabellenImportieren(ordner, QStringLiteral("txt"));
+    if (abgelehnt > 0)
+        UiServices().MessageDlg(QStringLiteral("Beim Import der Standarddaten wurden %1 Zeilen nicht übernommen.\r\n"
+                                               "Sie stehen in den Fehlerdateien (*.ERR) im Ordner %2.")
+                                    .arg(abgelehnt)
+                                    .arg(QDir::toNativeSeparators(ordner)),
+                                mtWarning, mbOKOnly, 0);
+}
 
 bool MandantIstNeu()
 {
@@ -76,6 +104,9 @@ bool TfmMainFibu::MandantInitialisieren()
         QDir::setCurrent(SystemOrdner());
         StandardDatenImportieren();
         QDir::setCurrent(vorher);
+        // No standard import definitions are shipped, so the standard-data browse would list
+        // none; the standard tables come in without it.
+        FMainFibuInit::StandardTabellenImportieren(ProgImportOrdnerSTD);
     }
     bool result = true;
     FMainFibuBJ::EuroInit();
@@ -95,6 +126,28 @@ bool TfmMainFibu::MandantInitialisieren()
         }
     } else {
         result = BuchungsjahrInit(uebernahme == FMainFibuInit::ueEinAus) && FirmaPruefen();
+    }
+    if (result && neu) {
+        // The chart of accounts and the taxes follow the nation the company record names, which
+        // the company dialog has only now asked for.
+        TBaseFirma f;
+        f.SetKeyID(0);
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->Get(5);
+        if (f.GetPB()->status() == 0 && !f.LNation_Code().trimmed().isEmpty()) {
+            FMainFibuInit::StandardTabellenImportieren(ProgImportOrdnerSTD, f.LNation_Code().trimmed());
+            FreeFirmenStamm();
+            CreateFirmenStamm();
+        }
+    }
+    // Always: the payment assignment's settlement document type and account.
+    if (result) {
+        if (FMainFibuInit::MandantInitHooks().FirmenstammOPZ)
+            FMainFibuInit::MandantInitHooks().FirmenstammOPZ();
+        else
+            UiServices().MessageDlg(QStringLiteral("Die Belegart und das Konto der nachträglichen OP-Zuweisungen sind in dieser "
+                                                   "Version noch nicht verfügbar."),
+                                    mtInformation, mbOKOnly, 0);
     }
     if (result && neu) {
         BuchungsjahrAnzeigen(true);

@@ -5,6 +5,8 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+
 namespace FMainFibuInit {
 
 enum TUebernahme : int { ueKeine = 0, ueEinAus = 1, ueSWS = 2 };
@@ -15,5 +17,22 @@ bool MandantIstNeu();
 // The takeover folder of client mandant below importOrdner: "EAMandant/<n>/" first, then the
 // numerically largest sub-folder of "SWSMandant/<nnnnnn>/"; ordner receives it.
 TUebernahme UebernahmeOrdnerSuchen(const QString& importOrdner, int mandant, QString& ordner);
+
+// What a new client's set-up needs of later parts; the program's start fills them. Unset, the
+// set-up says that the step is not available yet.
+struct TMandantInitHooks {
+    // Imports every file of folder with that extension (without point) through the configured
+    // import; answers how many lines were rejected (they stay in the files' ".ERR").
+    std::function<int(const QString& ordner, const QString& endung)> StandardTabellenImportieren;
+    // The payment assignment's settlement document type and account, when missing.
+    std::function<void()> FirmenstammOPZ;
+};
+TMandantInitHooks& MandantInitHooks();
+
+// The standard tables of a new client from the standard import folder's "FBStdTBL": the common
+// ones, or with nation those of its sub-folder of that nation's code (its chart of accounts, VAT
+// and the company's accounts). A folder that is not there has nothing to import; rejected lines
+// are told to the user.
+void StandardTabellenImportieren(const QString& importOrdner, const QString& nation = QString());
 
 } // namespace FMainFibuInit

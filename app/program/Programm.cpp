@@ -16,6 +16,8 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "app/mainwindow/FMainFibuDienste.h"
+#include "app/mainwindow/FMainFibuInit.h"
+#include "app/exchange/engine/FibuExImSupport.h"
 #include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
@@ -385,6 +387,12 @@ void Installieren()
                                    [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });
     // The service commands of journal processing: journal check and balance recomputation.
     JournalBefehleInstallieren();
+    // A new client's standard tables come in through the configured import; every client gets
+    // the payment assignment's settlement document type and account when it has none.
+    FMainFibuInit::MandantInitHooks().StandardTabellenImportieren = [](const QString& ordner, const QString& endung) {
+        return ImportiereOrdner(ordner, endung);
+    };
+    FMainFibuInit::MandantInitHooks().FirmenstammOPZ = [] { TOPZusammenfuehrung::InitFirmenstammOPZ(); };
     // The document-archive functions live as long as the shell window that calls them by name.
     ShellHooks().Created.push_back([](TfmMainShared& shell) {
         auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);
@@ -458,6 +466,7 @@ void Entfernen()
     FMainFibuDienste::Entfernen();
     ShellHooks() = TShellHooks();
     FMainFibuModulBefehle().clear();
+    FMainFibuInit::MandantInitHooks() = FMainFibuInit::TMandantInitHooks();
     JournalKorrektur.reset();
     DMandant::DMandantConver2Count = DMandant::DMandantConver2Count2013 = DMandant::DMandantConver2CountEA = DMandant::DMandantConver2Count2019 = 0;
     RegisterBaseOPBerechnung(nullptr);
@@ -582,6 +591,8 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(JournalSucheErgebnisAnzeigen()),
         QK_VERDRAHTET(FMainFibuBJ::BuchungsjahrDialoge().Dialog),
         QK_VERDRAHTET(FMainFibuBJ::BuchungsjahrDialoge().Editor),
+        QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardTabellenImportieren),
+        QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().FirmenstammOPZ),
         QK_VERDRAHTET(ArchivBelegAuswahl()),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"), [] {
             return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"));

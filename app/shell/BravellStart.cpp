@@ -29,6 +29,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
@@ -176,11 +177,31 @@ void WartungsmodusSchalten(bool enter, const QString& lockFile)
     }
 }
 
+// The standard import folder of an installation gets the standard data shipped beside the program
+// (the standard tables of new clients); files the installation has already are its own and stay.
+static void StandardImportUebernehmen(const QString& ziel)
+{
+    const QDir quelle(QCoreApplication::applicationDirPath() + QStringLiteral("/Import"));
+    if (!quelle.exists() || QFileInfo(quelle.absolutePath()).canonicalFilePath() == QFileInfo(ziel).canonicalFilePath())
+        return;
+    QDirIterator it(quelle.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString datei = it.next();
+        const QString nach = QDir(ziel).filePath(quelle.relativeFilePath(datei));
+        if (QFileInfo::exists(nach))
+            continue;
+        QDir().mkpath(QFileInfo(nach).path());
+        QFile::copy(datei, nach);
+    }
+}
+
 QString StandardInstallation()
 {
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell.ini");
-    if (QFileInfo::exists(beside))
+    if (QFileInfo::exists(beside)) {
+        StandardImportUebernehmen(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Import")));
         return QCoreApplication::applicationDirPath() + u'/';
+    }
     QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty())
         data = QDir::homePath() + QStringLiteral("/.local/share");
@@ -188,6 +209,7 @@ QString StandardInstallation()
     const QString prog = basis + QStringLiteral("Prog/");
     for (const char* sub : {"Prog", "FBSystem", "FBDaten/System", "Import", "Export"})
         QDir().mkpath(basis + QLatin1String(sub));
+    StandardImportUebernehmen(basis + QStringLiteral("Import"));
     // The installation is private to its user.
     QFile::setPermissions(basis, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     TIniFile ini(prog + QStringLiteral("Bravell.ini"));

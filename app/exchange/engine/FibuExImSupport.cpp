@@ -54,7 +54,11 @@ void TabellenKlassenRegistrieren()
 void LadeImpExpKonfiguration()
 {
     TabellenKlassenRegistrieren();
-    const QString file = ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg");
+    // The installation's own configuration, else the one shipped beside the program file.
+    QString file = ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg");
+    const QString beiProgramm = QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExp.cfg");
+    if (!QFileInfo::exists(file) && QFileInfo::exists(beiProgramm))
+        file = beiProgramm;
     if (!QFileInfo::exists(file))
         throw Exception(QStringLiteral("File %1 nicht gefunden!").arg(QDir::toNativeSeparators(file)));
     GibImpExpKonfigurationFrei();

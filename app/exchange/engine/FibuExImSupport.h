@@ -13,8 +13,8 @@ extern TImpExporterConfig* glbImpExpKonfiguration;
 // The program folder the configuration is read from, with a trailing separator.
 QString ImpExpProgrammordner();
 
-// Loads "ImpExp.cfg" of the program folder and registers its table configurations; a missing
-// file raises "File <path> nicht gefunden!".
+// Loads "ImpExp.cfg" of the program folder (without one there, the one shipped beside the program
+// file) and registers its table configurations; a missing file raises "File <path> nicht gefunden!".
 void LadeImpExpKonfiguration();
 // Unregisters and frees the loaded configuration; harmless when none is loaded.
 void GibImpExpKonfigurationFrei();

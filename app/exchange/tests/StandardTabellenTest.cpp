@@ -158,6 +158,7 @@ TEST_P(StandardTabellenNation, EachNationsChartCarriesItsTaxesAndTheCompanysAcco
         ASSERT_EQ(fa.GetPB()->status(), 0);
         EXPECT_EQ(int32_t(erloese->fHausfinanzamt_ID), int32_t(fa.fID));
         EXPECT_EQ(int32_t(fa.fNation_ID), nation);
+        EXPECT_EQ(int32_t(fa.fFuehrendMwstProz_ID), int32_t(satz.fID)) << "the standard rate leads the tax office's accounts";
         EXPECT_NE(int32_t(erloese->fMwst_Bereich_ID), 0);
         // input and output tax collect on the nation's tax accounts
         QMap<TMwstart, QString> sammel;

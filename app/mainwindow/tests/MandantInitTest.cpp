@@ -80,12 +80,15 @@ protected:
         CreateMandantEinstellungen();
         main = new TfmMainFibu;
         main->SetMandant(12);
+        // The settlement module's step, which the program's start installs, only counted here.
+        FMainFibuInit::MandantInitHooks().FirmenstammOPZ = [this] { ++opzAufrufe; };
     }
     void TearDown() override
     {
         delete main;
         FreeMandantEinstellungen();
         DatenbankenHooks() = TDatenbankenHooks();
+        FMainFibuInit::MandantInitHooks() = FMainFibuInit::TMandantInitHooks();
         FMainFibuBJ::BuchungsjahrDialoge() = FMainFibuBJ::TBuchungsjahrDialoge();
         ProgImportOrdnerSTD.clear();
         ShellDatabases::TearDown();
@@ -130,6 +133,7 @@ protected:
     }
     TScriptedUiScope ui;
     TfmMainFibu* main = nullptr;
+    int opzAufrufe = 0;
 };
 
 TEST_F(MandantInitialisierung, NewClientWithoutTheFiscalYearDialogIsNotUsed)
@@ -183,6 +187,7 @@ TEST_F(MandantInitialisierung, CancelledCompanyDialogLeavesNoSettingBehind)
     EXPECT_FALSE(FirmaDa());
     EXPECT_FALSE(OhneBetragImportieren());
     EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(opzAufrufe, 0) << "a client not used gets nothing";
 }
 
 TEST_F(MandantInitialisierung, CashBasisTakeoverStartsInTheCalendarYearWithoutTheDialog)
@@ -204,6 +209,7 @@ TEST_F(MandantInitialisierung, ExistingClientStartsInTheUsersYearAndTheBoxChange
     Firma();
     const int32_t j24 = Jahr(2024), j25 = Jahr(2025), j26 = Jahr(2026);
     EXPECT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(opzAufrufe, 1) << "an existing client too gets the settlement document type and account";
     EXPECT_EQ(main->AktBuchungsjahr(), j26);
     EXPECT_TRUE(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->isChecked());
 

@@ -1,6 +1,7 @@
 // A new user's first day, through the program's own start (what main calls) on a fresh
 // installation in a temporary home: the administrator's password, the first client with its
-// fiscal year, company record and nation through the dialogs, the master-data lists of the menus,
+// fiscal year and company record through the dialogs, its nation, chart of accounts, taxes and
+// document types from the standard data, the master-data lists of the menus,
 // an invoice, its payment and a cash expense typed into the booking entry, and a second start
 // that finds the client, the vouchers, the paid item and the balances as they were left.
 
@@ -114,44 +115,22 @@ int32_t einfuegen(Fill fill)
         return 0;
 }
 
-// The master data whose windows come with later issues, made through the data model: the
-// G/L accounts of the first day, nation A's VAT at 20 % with its collective accounts, three
-// document types and the customer 20001 on the receivables account.
+// The partners whose windows the first day does not open, made through the data model on the
+// standard data of the new client: the customer 20001 and the vendor 30001 with their addresses,
+// each in the standard area of its kind on its collective account.
 struct TStammdaten {
-    int32_t nation = 0, finanzamt = 0, bereich = 0, satz20 = 0;
+    int32_t satz20 = 0;
 
-    int32_t sachkonto(const char* nr, const char* name, TSachkontoart art, TMwstart mwst = maKeine)
-    {
-        return einfuegen<TSachkonto>([&](TSachkonto& sk) {
-            sk.SKtonr(QString::fromLatin1(nr));
-            sk.SBezeichnung(QString::fromUtf8(name));
-            sk.SArt_Nr(art);
-            sk.SMwst_Art_Nr(mwst);
-            sk.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
-            sk.SWaehrung_Auto_Nr(aeNicht);
-            if (mwst != maKeine) {
-                sk.fHausfinanzamt_ID = finanzamt;
-                sk.fMwst_Bereich_ID = bereich;
-                sk.fMwst_Prozent_ID = satz20;
-                sk.fMwst_Prozent_Fix = false;
-            }
-        });
-    }
-    // A customer or vendor nr with its address, its area on the collective account sammel and its
-    // personal account.
-    static void partner(TKontoart art, int bereichCode, const char* bereichName, int32_t sammel, int32_t kursdiff,
-                        const char* nr, const char* name)
+    // A customer or vendor nr with its address, its role in the standard area and its personal
+    // account.
+    static void partner(TKontoart art, const char* nr, const char* name)
     {
         const bool kunde = art == kaKundenkonto;
-        const int32_t bereich = einfuegen<TBaseBereich>([&](TBaseBereich& b) {
-            b.fCode = bereichCode;
-            b.SBezeichnung(QString::fromUtf8(bereichName));
-            b.fFuer_Kunde = kunde;
-            b.fOP_Aktiv = true;
-            b.fSammelkonto_ID = sammel;
-            b.fKursdiffkonto_ID = kursdiff;
-            b.fUeberzahlkonto_ID = kursdiff;
-        });
+        TBaseBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0 && !(bool(b.fFuer_Kunde) == kunde && b.fCode == 1); b.GetPB()->Next()) { }
+        ASSERT_EQ(b.GetPB()->status(), 0) << "the standard area of the " << (kunde ? "customers" : "vendors");
+        const int32_t bereich = b.fID;
         const int32_t adresse = einfuegen<TBaseAdresse>([&](TBaseAdresse& a) {
             a.SFirmenname_1(QString::fromUtf8(name));
             a.SNummer(QString::fromLatin1(nr));
@@ -173,109 +152,18 @@ struct TStammdaten {
     }
     void anlegen()
     {
-        TBaseNation n;
-        n.GetPB()->SetStatusFilter({4});
-        for (n.GetPB()->First(); n.GetPB()->status() == 0 && n.LCode().trimmed() != QLatin1String("A"); n.GetPB()->Next()) { }
-        ASSERT_EQ(n.GetPB()->status(), 0) << "the nation made in the company record";
-        nation = n.fID;
-        gebucht([&] {
-            finanzamt = einfuegen<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
-                h.fNation_ID = nation;
-                h.SNation_Code(QStringLiteral("A"));
-            });
-            satz20 = einfuegen<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
-                p.fCode = 2;
-                p.fNation_ID = nation;
-                p.SNation_Code(QStringLiteral("A"));
-                p.fProzentsatz = Currency(20);
-            });
-            bereich = einfuegen<TBaseMwstBereich>([](TBaseMwstBereich& b) {
-                b.fCode = 1;
-                b.SBezeichnung(QStringLiteral("Normal"));
-            });
-            const int32_t eb = sachkonto("9800", "Eröffnungsbilanz", saBestand);
-            const int32_t guv = sachkonto("9890", "Gewinn und Verlust", saBestand);
-            const int32_t kursdiff = sachkonto("7890", "Kursdifferenzen", saAufwand);
-            const int32_t forderungen = sachkonto("2000", "Forderungen Inland", saBestand);
-            sachkonto("2700", "Kassa", saBestand);
-            sachkonto("2800", "Bank", saBestand);
-            const struct {
-                TMwstart art;
-                TSteuerkontoart steuerArt;
-                int kennzahl;
-                const char *nr, *name;
-            } steuern[] = {{maVorsteuer, svVorsteuer, 60, "2500", "Vorsteuer"}, {maUmsatzsteuer, suUmsatzsteuer, 22, "3500", "Umsatzsteuer"}};
-            for (const auto& st : steuern) {
-                einfuegen<TBaseUVADetail>([&](TBaseUVADetail& d) {
-                    d.fNation_ID = nation;
-                    d.SNation_Code(QStringLiteral("A"));
-                    d.SMwst_Art_Nr(st.art);
-                    d.SSteuer_Art_Nr(st.steuerArt);
-                    d.fCode = st.kennzahl;
-                });
-                const int32_t sammel = sachkonto(st.nr, st.name, saBestand);
-                einfuegen<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
-                    s.fNation_ID = nation;
-                    s.SNation_Code(QStringLiteral("A"));
-                    s.fMwst_Bereich_ID = bereich;
-                    s.fMwst_Bereich_Code = 1;
-                    s.SMwst_Art_Nr(st.art);
-                    s.SSteuer_Art_Nr(st.steuerArt);
-                    s.fSachkonto_ID = sammel;
-                });
-            }
-            sachkonto("4000", "Erlöse 20 %", saAufwand, maUmsatzsteuer);
-            sachkonto("7000", "Büromaterial", saAufwand, maVorsteuer);
-            const struct {
-                int code;
-                const char* name;
-                TOPBearbeitung op;
-            } arten[] = {{1, "AR", opBildung}, {2, "BA", opAusgleich}, {3, "KA", opBildung}};
-            for (const auto& a : arten)
-                einfuegen<TBaseBelegart>([&](TBaseBelegart& b) {
-                    b.fCode = a.code;
-                    b.SBezeichnung(QString::fromLatin1(a.name));
-                    b.SOP_Bearbeitung_Nr(a.op);
-                });
-            partner(kaKundenkonto, 1, "Inland", forderungen, kursdiff, "20001", "Huber KG");
-            // the company's opening-balance, P&L and euro-difference accounts and its tax office
-            TBaseFirma f;
-            f.GetPB()->SetStatusFilter({4, 9});
-            f.GetPB()->First();
-            ASSERT_EQ(f.GetPB()->status(), 0);
-            f.fEB_Konto_ID = eb;
-            f.fGuV_Konto_ID = guv;
-            f.fEuroDiv_Konto_ID = kursdiff;
-            f.fHausfinanzamt_ID = finanzamt;
-            f.GetPB()->Update();
-            ASSERT_EQ(f.GetPB()->status(), 0);
-        });
-        FreeFirmenStamm();
-        CreateFirmenStamm();
+        TBaseMwstProzent p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        for (p.GetPB()->First(); p.GetPB()->status() == 0 && !(p.LNation_Code().trimmed() == QLatin1String("A") && p.fCode == 2);
+             p.GetPB()->Next()) { }
+        ASSERT_EQ(p.GetPB()->status(), 0) << "the standard rate of 20 %";
+        EXPECT_EQ(p.fProzentsatz, Currency(20));
+        satz20 = p.fID;
+        gebucht([] { partner(kaKundenkonto, "20001", "Huber KG"); });
     }
-    // The vendor 30001 on the payables account 3300 and the incoming-invoice document type ER.
     void lieferantAnlegen()
     {
-        gebucht([&] {
-            const int32_t verbindlichkeiten = sachkonto("3300", "Verbindlichkeiten Inland", saBestand);
-            const int32_t kursdiff = kontoVon("7890");
-            partner(kaLieferantenkonto, 2, "Lieferanten Inland", verbindlichkeiten, kursdiff, "30001", "Maier Handel");
-            einfuegen<TBaseBelegart>([](TBaseBelegart& b) {
-                b.fCode = 4;
-                b.SBezeichnung(QStringLiteral("ER"));
-                b.SOP_Bearbeitung_Nr(opBildung);
-            });
-        });
-    }
-    // The account row of the ledger account with that number.
-    static int32_t kontoVon(const char* nr)
-    {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4});
-        k.SetKeyKtonr(QString::fromLatin1(nr));
-        k.GetPB()->Curr();
-        EXPECT_EQ(k.GetPB()->status(), 0) << nr;
-        return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+        gebucht([] { partner(kaLieferantenkonto, "30001", "Maier Handel"); });
     }
 };
 
@@ -415,10 +303,10 @@ protected:
         });
     }
     // The dialogs of the first start as the administrator works them: his password chosen, client
-    // 12 added, its first fiscal year and its company record with the first nation.
-    void ersterStartErwarten()
+    // 12 added, its first fiscal year and its company record in the nation.
+    void ersterStartErwarten(const QString& nation = QStringLiteral("A"))
     {
-        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this](TFormBase* f) {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, nation](TFormBase* f) {
             aktiv(f);
             auto* dlg = static_cast<TfmAnmeldung*>(f);
             setzeFokus(dlg->edPasswort);
@@ -449,34 +337,30 @@ protected:
             EXPECT_EQ(dlg->edMandant->text(), QStringLiteral("12"));
             ui.services.ExpectMessage(QStringLiteral("Soll dieser Mandant neu angelegt werden?"), mrYes);
             // the new client's first fiscal year, then its company record with the first nation
-            ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [this](TFormBase* yf) {
+            ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [this, nation](TFormBase* yf) {
                 auto* d = static_cast<TfmBuchungsjahrD*>(yf);
                 setzeFokus(d->edVonDatum);
                 tippe(QStringLiteral("01.01.2026"));
-                ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [this](TFormBase* ff) {
+                ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [this, nation](TFormBase* ff) {
                     auto* fd = static_cast<TfmFirmaD*>(ff);
                     setzeFokus(fd->edName_1);
                     tippe(QStringLiteral("Erste GmbH"));
                     setzeFokus(fd->edNation);
-                    ui.services.ExpectModal(QStringLiteral("fmNationB"), [this](TFormBase* bf) {
+                    // the nations come with the standard data: the client's is chosen
+                    ui.services.ExpectModal(QStringLiteral("fmNationB"), [nation](TFormBase* bf) {
                         auto* b = static_cast<TfmNationB*>(bf);
-                        ui.services.ExpectModal(QStringLiteral("fmNationD"), [](TFormBase* df) {
-                            auto* nd = static_cast<TfmNationD*>(df);
-                            aktiv(nd);
-                            QTest::keyClicks(nd->edBezeichnung, QStringLiteral("Österreich"));
-                            QTest::keyClicks(nd->edCode, QStringLiteral("A"));
-                            QTest::keyClick(nd->edCode, Qt::Key_Tab);
-                            QTest::keyClick(nd->edCode, Qt::Key_F12);
-                        });
                         aktiv(b);
-                        QTest::keyClick(b->lvData, Qt::Key_Insert);
-                        QApplication::processEvents();
-                        ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
-                        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+                        QTreeWidgetItem* gewaehlt = nullptr;
+                        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                            for (int c = 0; c < b->lvData->columnCount(); ++c)
+                                if (b->lvData->topLevelItem(i)->text(c).trimmed() == nation)
+                                    gewaehlt = b->lvData->topLevelItem(i);
+                        ASSERT_NE(gewaehlt, nullptr) << "the nation " << nation.toStdString() << " of the standard data";
+                        b->lvData->setCurrentItem(gewaehlt);
                         QTest::keyClick(b->lvData, Qt::Key_Return);
                     });
                     QTest::keyClick(fd->edNation, Qt::Key_F4);
-                    EXPECT_EQ(fd->edNation->text(), QStringLiteral("A"));
+                    EXPECT_EQ(fd->edNation->text(), nation);
                     setzeFokus(fd->edWaehrung_Primaer);
                     tippe(QStringLiteral("EUR"));
                     setzeFokus(fd->edName_1);
@@ -526,7 +410,7 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
             neu->close();
             QApplication::processEvents();
         }
-        // the master data whose windows come later, then the first day's three vouchers
+        // the customer, whose window the first day does not open, then its three vouchers
         TStammdaten stamm;
         stamm.anlegen();
         ASSERT_FALSE(testing::Test::HasFatalFailure());
@@ -544,7 +428,7 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
         ASSERT_EQ(d->lvJournal->topLevelItemCount(), 2);
         // a cash expense: 50,00 net on office supplies, 10,00 input tax
         aktiv(d);
-        belegTippen(d, {"22012026", "3", "K1", "", "7000", "2700", "60", "", "Papier"});
+        belegTippen(d, {"22012026", "3", "K1", "", "7600", "2700", "60", "", "Papier"});
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(d->lvJournal->topLevelItemCount(), 3);
         d->close();
@@ -579,7 +463,7 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
                   ASSERT_EQ(lv->topLevelItemCount(), 3);
                   const QStringList erwartet[] = {{"20.01.2026", "BA", "Z1", "2800", "20001", "120,00"},
                                                   {"15.01.2026", "AR", "R1", "20001", "4000", "120,00"},
-                                                  {"22.01.2026", "KA", "K1", "7000", "2700", "60,00"}};
+                                                  {"22.01.2026", "KA", "K1", "7600", "2700", "60,00"}};
                   QList<QStringList> gefunden;
                   for (int i = 0; i < lv->topLevelItemCount(); ++i) {
                       QTreeWidgetItem* r = lv->topLevelItem(i);
@@ -602,7 +486,7 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
                   const struct {
                       const char *konto, *saldo;
                   } salden[] = {{"20001", "0"},   {"4000", "-100"}, {"3500", "-20"}, {"2800", "120"},
-                                {"7000", "50"},   {"2500", "10"},   {"2700", "-60"}, {"2000", "0"}};
+                                {"7600", "50"},   {"2500", "10"},   {"2700", "-60"}, {"2000", "0"}};
                   for (const auto& sa : salden)
                       EXPECT_EQ(saldo(sa.konto), betrag(sa.saldo)) << sa.konto;
               }),
@@ -725,5 +609,43 @@ TEST_F(ErsterTag, OnTheSecondDayAVendorInvoiceOnALedgerAccountMadeFromTheMenuOpe
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
 }
+
+// A new Austrian or German client books its first invoice on the standard data alone: a cash sale
+// typed into the booking entry, its output tax at the nation's standard rate on the nation's tax
+// account.
+struct TBarverkauf {
+    const char *nation, *kassa, *erloese, *brutto, *steuerkonto, *steuer;
+    friend void PrintTo(const TBarverkauf& f, std::ostream* os) { *os << f.nation; }
+};
+class ErsterTagNation : public ErsterTag, public ::testing::WithParamInterface<TBarverkauf> { };
+
+TEST_P(ErsterTagNation, ANewClientBooksAnInvoiceOnItsStandardDataAlone)
+{
+    const TBarverkauf& f = GetParam();
+    ersterStartErwarten(QString::fromLatin1(f.nation));
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NE(firmenStamm, nullptr);
+        EXPECT_EQ(firmenStamm->LNation_Code().trimmed(), QString::fromLatin1(f.nation));
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        belegTippen(d, {"15012026", "1", "R1", "", f.kassa, f.erloese, f.brutto, "", "Barverkauf"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->lvJournal->topLevelItemCount(), 1);
+        d->close();
+        QApplication::processEvents();
+        EXPECT_EQ(saldo(f.kassa), betrag(f.brutto));
+        EXPECT_EQ(saldo(f.steuerkonto), -betrag(f.steuer));
+        EXPECT_EQ(saldo(f.erloese), -(betrag(f.brutto) - betrag(f.steuer)));
+        // the payment assignment's settlement document type and account are there too
+        EXPECT_NE(int32_t(firmenStamm->fOPZusBelegart_ID), 0);
+        EXPECT_NE(int32_t(firmenStamm->fOPZusKonto_ID), 0);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagNation,
+                         ::testing::Values(TBarverkauf {"A", "2700", "4000", "120", "3500", "20"},
+                                           TBarverkauf {"D", "1600", "4400", "119", "3800", "19"}),
+                         [](const auto& info) { return std::string(info.param.nation); });
 
 } // namespace
