@@ -104,8 +104,19 @@ bool TfmMainFibu::MandantInitialisieren()
         QDir::setCurrent(SystemOrdner());
         StandardDatenImportieren();
         QDir::setCurrent(vorher);
-        // No standard import definitions are shipped, so the standard-data browse would list
-        // none; the standard tables come in without it.
+        // The standard definitions the browse lists run when the user confirms them (at once in
+        // the prepare-installation run or a takeover); a cancelled browse leaves the client
+        // unused. The standard tables come in also when no definition is listed, as none are
+        // shipped yet.
+        int liste = -1;
+        if (FMainFibuInit::MandantInitHooks().StandardDatenBrowse)
+            liste = FMainFibuInit::MandantInitHooks().StandardDatenBrowse(FibuParams().PrepareInstall
+                                                                          || uebernahme != FMainFibuInit::ueKeine);
+        else
+            UiServices().MessageDlg(QStringLiteral("Die Standarddaten-Definitionen sind in dieser Version noch nicht verfügbar."),
+                                    mtInformation, mbOKOnly, 0);
+        if (liste == 0)
+            return false;
         FMainFibuInit::StandardTabellenImportieren(ProgImportOrdnerSTD);
     }
     bool result = true;

@@ -21,6 +21,9 @@ TUebernahme UebernahmeOrdnerSuchen(const QString& importOrdner, int mandant, QSt
 // What a new client's set-up needs of later parts; the program's start fills them. Unset, the
 // set-up says that the step is not available yet.
 struct TMandantInitHooks {
+    // The standard-data browse of a new client, shown unless ohneDialog, and the run of what it
+    // lists: -1 nothing listed, 0 cancelled by the user, 1 run.
+    std::function<int(bool ohneDialog)> StandardDatenBrowse;
     // Imports every file of folder with that extension (without point) through the configured
     // import; answers how many lines were rejected (they stay in the files' ".ERR").
     std::function<int(const QString& ordner, const QString& endung)> StandardTabellenImportieren;

@@ -18,6 +18,7 @@
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/forms/FDefaultImportB.h"
 #include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
@@ -393,6 +394,9 @@ void Installieren()
         return ImportiereOrdner(ordner, endung);
     };
     FMainFibuInit::MandantInitHooks().FirmenstammOPZ = [] { TOPZusammenfuehrung::InitFirmenstammOPZ(); };
+    FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [](bool ohneDialog) {
+        return FDefaultImportB::StandardDatenImportieren(ohneDialog);
+    };
     // The document-archive functions live as long as the shell window that calls them by name.
     ShellHooks().Created.push_back([](TfmMainShared& shell) {
         auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);
@@ -593,6 +597,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(FMainFibuBJ::BuchungsjahrDialoge().Editor),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardTabellenImportieren),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().FirmenstammOPZ),
+        QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardDatenBrowse),
         QK_VERDRAHTET(ArchivBelegAuswahl()),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"), [] {
             return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"));

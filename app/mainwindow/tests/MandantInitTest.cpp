@@ -82,6 +82,11 @@ protected:
         main->SetMandant(12);
         // The settlement module's step, which the program's start installs, only counted here.
         FMainFibuInit::MandantInitHooks().FirmenstammOPZ = [this] { ++opzAufrufe; };
+        // The configured imports' standard-data browse, which lists nothing for these clients.
+        FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [this](bool ohneDialog) {
+            browseOhneDialog << ohneDialog;
+            return browseAntwort;
+        };
     }
     void TearDown() override
     {
@@ -134,6 +139,8 @@ protected:
     TScriptedUiScope ui;
     TfmMainFibu* main = nullptr;
     int opzAufrufe = 0;
+    QList<bool> browseOhneDialog;
+    int browseAntwort = -1;
 };
 
 TEST_F(MandantInitialisierung, NewClientWithoutTheFiscalYearDialogIsNotUsed)
@@ -165,6 +172,7 @@ TEST_F(MandantInitialisierung, NewClientIsSetUpThroughTheFiscalYearAndCompanyDia
         return int(mrOk);
     };
     EXPECT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(browseOhneDialog, QList<bool> {false}) << "the user confirms the standard data";
     EXPECT_EQ(modus, 1);
     EXPECT_TRUE(FirmaDa());
     EXPECT_TRUE(OhneBetragImportieren());
@@ -173,6 +181,20 @@ TEST_F(MandantInitialisierung, NewClientIsSetUpThroughTheFiscalYearAndCompanyDia
     EXPECT_EQ(main->BuchungsjahrBalkenText(), QStringLiteral("2026"));
     EXPECT_EQ(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->text(), QStringLiteral("2026"));
     EXPECT_FALSE(main->Aktion(QStringLiteral("acBJWechselVorjahr"))->isVisible());
+}
+
+TEST_F(MandantInitialisierung, ACancelledStandardDataBrowseLeavesTheNewClientUnused)
+{
+    browseAntwort = 0;
+    DatenbankenHooks().FirmaDialog = [](int) {
+        ADD_FAILURE() << "the company dialog of a client not used";
+        return int(mrCancel);
+    };
+    EXPECT_FALSE(main->MandantInitialisieren());
+    EXPECT_FALSE(FirmaDa());
+    EXPECT_EQ(opzAufrufe, 0);
+    TBaseWaehrung w;
+    EXPECT_EQ(Anzahl(w), 0) << "not even the euro";
 }
 
 TEST_F(MandantInitialisierung, CancelledCompanyDialogLeavesNoSettingBehind)
@@ -199,6 +221,7 @@ TEST_F(MandantInitialisierung, CashBasisTakeoverStartsInTheCalendarYearWithoutTh
         return int(mrOk);
     };
     EXPECT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(browseOhneDialog, QList<bool> {true}) << "a takeover runs the standard data without asking";
     const FMainFibuBJ::TBJ bj = FMainFibuBJ::Buchungsjahr(main->AktBuchungsjahr());
     EXPECT_EQ(bj.Von, QDate(2027, 1, 1));
     EXPECT_EQ(bj.Bis, QDate(2027, 12, 31));
