@@ -254,9 +254,21 @@ TEST(BravellStart, DefaultInstallationIsCreatedInTheUsersDataFolderOnce)
         EXPECT_TRUE(QFileInfo(tmp.file(QStringLiteral("Veltara/Fibu/")) + QLatin1String(sub)).isDir()) << sub;
     TIniFile ini(prog + QStringLiteral("Bravell.ini"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Pfade"), QStringLiteral("System"), QString()), QStringLiteral(".\\FBSystem\\"));
-    // A second start keeps what the user changed.
+    // The standard tables shipped beside the program come into its standard import folder.
+    const QString nationen = tmp.file(QStringLiteral("Veltara/Fibu/Import/FBStdTBL/10_Nationen.txt"));
+    const QString geliefert = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/FBStdTBL/10_Nationen.txt");
+    ASSERT_TRUE(QFileInfo::exists(geliefert));
+    EXPECT_EQ(qktest::readAll(nationen), qktest::readAll(geliefert));
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("Veltara/Fibu/Import/FBStdTBL/A/20_Sachkonten.txt"))));
+    // A second start keeps what the user changed, his own standard tables among it, and brings
+    // back a shipped file he removed.
     ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("System"), QStringLiteral("/anders/"));
+    qktest::writeAll(nationen, "eigene");
+    const QString belegarten = tmp.file(QStringLiteral("Veltara/Fibu/Import/FBStdTBL/30_Belegarten.txt"));
+    QFile::remove(belegarten);
     StandardInstallation();
+    EXPECT_EQ(qktest::readAll(nationen), QByteArray("eigene"));
+    EXPECT_TRUE(QFileInfo::exists(belegarten));
     EXPECT_EQ(TIniFile(prog + QStringLiteral("Bravell.ini")).ReadString(QStringLiteral("Pfade"), QStringLiteral("System"), QString()),
               QStringLiteral("/anders/"));
     const QFileInfo basis(tmp.file(QStringLiteral("Veltara/Fibu")));
