@@ -447,23 +447,26 @@ size_t SchemaModelFingerprint(const TDictionary* dict)
     auto attribs = [&](const TContainsAttribs* owner) {
         mix(owner->fFlags);
         mix(owner->fAttributes.size());
+        // Walked at every closing: the class is told by its type, without allocating.
         for (const auto& a : owner->fAttributes) {
+            const std::type_info& type = typeid(*a);
+            mix(type.hash_code());
             mix(a->fAttribType);
             mix(size_t(uint16_t(a->fId)));
-            mix(qHash(QByteArray(typeid(*a).name())));
-            if (const auto* t = dynamic_cast<const TTokenAttrib*>(a.get())) {
+            if (type == typeid(TSFXAttrib)) {
+                mix(static_cast<const TSFXAttrib*>(a.get())->fFlags);
+                text(static_cast<const TSFXAttrib*>(a.get())->fName);
+            } else if (type == typeid(TFlagsAttrib)) {
+                mix(static_cast<const TFlagsAttrib*>(a.get())->fFlags);
+            } else if (type == typeid(TDomainAttrib)) {
+                mix(size_t(uint16_t(static_cast<const TDomainAttrib*>(a.get())->fDomainId)));
+            } else if (const auto* t = dynamic_cast<const TTokenAttrib*>(a.get())) {
                 mix(t->fTokens.size());
                 for (const QString& token : t->fTokens)
                     text(token);
+                if (type == typeid(TEnumIDAttrib))
+                    mix(size_t(uint32_t(static_cast<const TEnumIDAttrib*>(a.get())->fBase)));
             }
-            if (const auto* e = dynamic_cast<const TEnumIDAttrib*>(a.get()))
-                mix(size_t(uint32_t(e->fBase)));
-            if (const auto* f = dynamic_cast<const TFlagsAttrib*>(a.get()))
-                mix(f->fFlags);
-            if (const auto* x = dynamic_cast<const TSFXAttrib*>(a.get()))
-                text(x->fName);
-            if (const auto* d = dynamic_cast<const TDomainAttrib*>(a.get()))
-                mix(size_t(uint16_t(d->fDomainId)));
         }
     };
     size_t tables = 0;
