@@ -363,16 +363,26 @@ struct TParkedModel {
 // A few schemas at once: a client with the system and program-global databases beside it.
 constexpr size_t ParkedModelLimit = 4;
 
+// A dictionary closed while the process ends, after the kept models are gone, keeps nothing.
+bool g_parkingClosed = false;
+
+struct TParkedModels {
+    std::vector<TParkedModel> models;
+    ~TParkedModels() { g_parkingClosed = true; }
+};
+
 std::vector<TParkedModel>& parkedModels()
 {
-    static std::vector<TParkedModel> models;
-    return models;
+    static TParkedModels parked;
+    return parked.models;
 }
 
 // Takes over the parked model read from the same stream for the same build and kind of open;
 // false when there is none. The domains are read from the folder anew.
 bool adoptParkedModel(TDictionary* dict, const QByteArray& packed, bool withDomains)
 {
+    if (g_parkingClosed)
+        return false;
     std::vector<TParkedModel>& models = parkedModels();
     const auto found = std::find_if(models.begin(), models.end(), [&](const TParkedModel& m) {
         return m.origin->withDomains == withDomains && m.origin->build == dict->fBuild && m.origin->packed == packed;
@@ -536,7 +546,7 @@ size_t SchemaModelFingerprint(const TDictionary* dict)
 
 void ParkSchemaModel(TDictionary* dict) noexcept
 {
-    if (!dict->fModelOrigin)
+    if (!dict->fModelOrigin || g_parkingClosed)
         return;
     try {
         // Cloned tables belong to their record classes' run, not to the schema.
@@ -567,7 +577,11 @@ void ParkSchemaModel(TDictionary* dict) noexcept
     }
 }
 
-void DropParkedSchemaModels() { parkedModels().clear(); }
+void DropParkedSchemaModels()
+{
+    if (!g_parkingClosed)
+        parkedModels().clear();
+}
 
 TDictionary* CreateDictionaryEx(const QString& name, const QString& location, int8_t openMode, bool cached,
                                 bool withDomains, int32_t build, void* module)
