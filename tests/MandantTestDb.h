@@ -93,24 +93,52 @@ public:
     }
 
 private:
-    // The template lives in the temporary folder under a name made of the test program and a hash
-    // of the schema and the program's build, so shards of one program compile it once and a
-    // rebuilt program or a changed schema never reads a stale one.
+    // The compiled database depends on the schema and on the code that compiles and opens it,
+    // which the test programs of a build tree link from the same libraries: keyed by those, the
+    // programs of one build share one compile. A program linked before one of them changed holds
+    // other code than they do and keys its template by itself.
+    struct Baustand {
+        QByteArray stand;
+        QString besitzer; // the build's program folder, or the program itself
+    };
+    static Baustand BaustandVon(const QString& exePfad)
+    {
+        const QFileInfo exeDatei(exePfad);
+        const Baustand eigener {QStringLiteral("%1|%2|%3").arg(exePfad).arg(exeDatei.size())
+                                    .arg(exeDatei.lastModified().toMSecsSinceEpoch()).toUtf8(), exePfad};
+        const QDir bin = exeDatei.dir();
+        QFileInfoList teile = QDir(bin.filePath(QStringLiteral("../lib")))
+                                  .entryInfoList({QStringLiteral("libqk_*.a"), QStringLiteral("libdm_*.a")},
+                                                 QDir::Files, QDir::Name);
+        teile += bin.entryInfoList({QStringLiteral("libmkengine.so*")}, QDir::Files, QDir::Name);
+        if (teile.isEmpty())
+            return eigener;
+        Baustand gemeinsam {{}, bin.absolutePath()};
+        for (const QFileInfo& t : teile) {
+            if (t.lastModified() > exeDatei.lastModified())
+                return eigener;
+            gemeinsam.stand += QStringLiteral("%1|%2|%3\n").arg(t.fileName()).arg(t.size())
+                                   .arg(t.lastModified().toMSecsSinceEpoch()).toUtf8();
+        }
+        return gemeinsam;
+    }
+
+    // The template lives in the temporary folder under a name made of its owner and a hash of the
+    // schema and the code that made it, so shards and programs of one build compile it once and a
+    // rebuilt library or program or a changed schema never reads a stale one.
     static QString GemeinsameVorlage()
     {
         const QFileInfo exe(QStringLiteral("/proc/self/exe"));
-        const QString exePfad = exe.symLinkTarget();
-        const QFileInfo exeDatei(exePfad);
+        const Baustand bau = BaustandVon(exe.symLinkTarget());
         QCryptographicHash h(QCryptographicHash::Sha1);
-        h.addData(QStringLiteral("%1|%2|%3").arg(exePfad).arg(exeDatei.size())
-                      .arg(exeDatei.lastModified().toMSecsSinceEpoch()).toUtf8());
+        h.addData(bau.stand);
         const QDir schema(QStringLiteral(QK_SCHEMA_DIR));
         for (const QString& f : schema.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
             h.addData(f.toUtf8());
             h.addData(readAll(schema.filePath(f)));
         }
         const QString programm = QString::fromLatin1(
-            QCryptographicHash::hash(exePfad.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+            QCryptographicHash::hash(bau.besitzer.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
         const QString praefix = QStringLiteral("qk-mandant-") + programm + QLatin1Char('-');
         const QDir tmp(QDir::tempPath());
         const QString ziel = tmp.filePath(praefix + QString::fromLatin1(h.result().toHex().left(16)));
@@ -137,14 +165,14 @@ private:
         delete TDictionary::CreateEx(QStringLiteral("Mandant"), dict, 0, true, true);
         AbortAnyTransaction();
         Dictionaries()->Clear();
-        const QString bau = ordner->path() + QStringLiteral("/Vorlage");
+        const QString neu = ordner->path() + QStringLiteral("/Vorlage");
         const QString rel = QDir(ordner->path()).relativeFilePath(dict);
-        if (!QDir().mkpath(bau)
-            || !QDir().rename(ordner->path() + QStringLiteral("/Mandant"), bau + QStringLiteral("/Mandant")))
+        if (!QDir().mkpath(neu)
+            || !QDir().rename(ordner->path() + QStringLiteral("/Mandant"), neu + QStringLiteral("/Mandant")))
             return dict;
-        writeAll(bau + marke, rel.toUtf8());
-        if (!QDir().rename(bau, ziel))
-            return QFile::exists(ziel + marke) ? ziel + QLatin1Char('/') + rel : bau + QLatin1Char('/') + rel;
+        writeAll(neu + marke, rel.toUtf8());
+        if (!QDir().rename(neu, ziel))
+            return QFile::exists(ziel + marke) ? ziel + QLatin1Char('/') + rel : neu + QLatin1Char('/') + rel;
         for (const QString& alt : tmp.entryList({praefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
             if (tmp.filePath(alt) != ziel)
                 QDir(tmp.filePath(alt)).removeRecursively();

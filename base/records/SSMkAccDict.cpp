@@ -149,6 +149,7 @@ TDictionary::~TDictionary()
     for (TTableInfo* ti : {&TblInfoDDTable, &TblInfoDDField, &TblInfoDDAttrib, &TblInfoDDRelate, &TblInfoDDDIndex,
                            &TblInfoDDIndex, &TblInfoDDEAttrib, &TblInfoDDDRelate, &TblInfoDDDomain, &TblInfoDDDAttrib})
         ti->info = nullptr;
+    ParkSchemaModel(this);
 }
 
 TTable* TDictionary::AddTable(TTable* table)

@@ -15,6 +15,8 @@
 
 class TMkPB;
 
+struct TSchemaModelOrigin;
+
 class TDictionary {
 public:
     // A dictionary with empty lists and a new pool; nothing is read. It joins Dictionaries.
@@ -96,6 +98,9 @@ public:
     int32_t fBuild = 0;
     // The schema cache while the dictionary holds it open (read with cache only).
     std::unique_ptr<QFile> fSchemaCache;
+    // Set when the model was read from the schema cache: what it was read from and how it looked,
+    // so that closing hands an unchanged model on to the next open of the same schema.
+    std::shared_ptr<TSchemaModelOrigin> fModelOrigin;
 };
 
 class TDictList {

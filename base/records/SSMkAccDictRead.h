@@ -71,6 +71,25 @@ void MakeSchemaCache(TDictionary* dict);
 // behind its header; rebuilt first when missing, damaged or of another build.
 std::unique_ptr<QFile> CreateSchemaCache(TDictionary* dict);
 
+// What a model read from the schema cache came from: the compressed stream, the build and whether
+// domains were read, with the model's fingerprint right after reading.
+struct TSchemaModelOrigin {
+    QByteArray packed;
+    int32_t build = 0;
+    bool withDomains = false;
+    size_t fingerprint = 0;
+};
+
+// A hash of dict's tables, fields, attributes, indexes and relations (cloned tables, domains and
+// record-class bindings left out): equal for equal models, whoever read them.
+size_t SchemaModelFingerprint(const TDictionary* dict);
+// Called by a closing dictionary: a model read from the schema cache and unchanged since is kept
+// for the next open of the same stream (for the same build and kind of open), which then takes
+// it over instead of reading the schema again; its domains are read from its own folder.
+void ParkSchemaModel(TDictionary* dict) noexcept;
+// Frees the kept models.
+void DropParkedSchemaModels();
+
 // The unpacked schema stream of dict's cache, which dict holds open from then on.
 QByteArray LoadSchemaCache(TDictionary* dict);
 // Reads dict's model from its catalogue (cached: through the schema cache) and announces the open.

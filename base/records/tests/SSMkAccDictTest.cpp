@@ -4,6 +4,7 @@
 #include "base/records/tests/RecordsFixture.h"
 #include "base/records/tests/SSMkAccDDFixture.h"
 
+#include "base/records/SSMkAccDictRead.h"
 #include "base/records/SSMkAccErrorInfo.h"
 #include "base/records/SSMkAccNamed.h"
 #include "base/records/SSMkAccStatus.h"
@@ -11,6 +12,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+
+#include <functional>
 
 namespace {
 
@@ -207,6 +210,91 @@ TEST_F(DictionaryTest, DomainsAreReadOnlyWhenAsked)
     } catch (const EAssertionFailed& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("Domäne 7 fehlt"))) << e.Message().toStdString();
     }
+}
+
+TEST_F(DictionaryTest, AClosedDictionaryHandsItsUnchangedModelToTheNextOpenOfTheSameSchema)
+{
+    DropParkedSchemaModels();
+    TDictionary* first = Open(true);
+    TTable* konto = first->GetTable(QStringLiteral("Konto"));
+    const size_t model = SchemaModelFingerprint(first);
+    delete first;
+    opened.clear();
+
+    TDictionary* second = Open(true);
+    EXPECT_EQ(konto, second->GetTable(QStringLiteral("Konto")));
+    EXPECT_EQ(model, SchemaModelFingerprint(second));
+    // While it is open, another open of the schema reads a model of its own, equal to it.
+    TDictionary* third = Open(true);
+    EXPECT_NE(konto, third->GetTable(QStringLiteral("Konto")));
+    EXPECT_EQ(model, SchemaModelFingerprint(third));
+    CloseAll();
+
+    // A changed schema cache is read afresh.
+    writer->AddTable(QStringLiteral("Beleg"), QStringLiteral("Beleg.dat"), {{QStringLiteral("Nr"), 1, 4}}, {{{0}}});
+    QFile::remove(folder->file(QStringLiteral("Schema.ddd")));
+    TDictionary* changed = Open(true);
+    EXPECT_NE(nullptr, changed->GetTable(QStringLiteral("Beleg")));
+    EXPECT_NE(model, SchemaModelFingerprint(changed));
+}
+
+TEST_F(DictionaryTest, AModelChangedWhileOpenGoesWithItsDictionary)
+{
+    DropParkedSchemaModels();
+    const size_t pristine = SchemaModelFingerprint(Open(true));
+    CloseAll();
+    const std::vector<std::pair<const char*, std::function<void(TDictionary*)>>> changes {
+        {"null text", [](TDictionary* d) {
+             d->GetTable(QStringLiteral("Konto"))->GetFieldByName(QStringLiteral("Name"))->fNullStr = QStringLiteral("-");
+         }},
+        {"attribute", [](TDictionary* d) {
+             auto a = std::make_unique<TDefaultAttrib>();
+             a->fAttribType = atDefault;
+             a->fTokens = QStringList {QStringLiteral("7")};
+             d->GetTable(QStringLiteral("Konto"))->GetFieldByName(QStringLiteral("Saldo"))->AddAttrib(a.release());
+         }},
+        {"flags", [](TDictionary* d) {
+             d->GetTable(QStringLiteral("Posten"))->GetFieldByName(QStringLiteral("Text"))->fFlags |= AttribFlag(afUpCase);
+         }},
+        {"segment", [](TDictionary* d) {
+             TTable* posten = d->GetTable(QStringLiteral("Posten"));
+             posten->GetIndexByNo(2)->AddSegment(posten->GetFieldByName(QStringLiteral("Nr")));
+         }},
+        {"relation", [](TDictionary* d) { d->fRelations.front()->fDeleteRule = drCascade; }},
+    };
+    for (const auto& [what, change] : changes) {
+        TDictionary* d = Open(true);
+        TTable* konto = d->GetTable(QStringLiteral("Konto"));
+        change(d);
+        EXPECT_NE(pristine, SchemaModelFingerprint(d)) << what;
+        CloseAll();
+        TDictionary* again = Open(true);
+        EXPECT_NE(konto, again->GetTable(QStringLiteral("Konto"))) << what;
+        EXPECT_EQ(pristine, SchemaModelFingerprint(again)) << what;
+        CloseAll();
+    }
+}
+
+TEST_F(DictionaryTest, AHandedOnModelTakesTheDomainsOfItsOwnFolder)
+{
+    DropParkedSchemaModels();
+    AddDomain(3, QStringLiteral("Menge"), QByteArray("\x08\x00\x00", 3));
+    writer->AddAttrib(writer->FieldId(1, 2), AttribTypeToChar[atDomain], QByteArray("\x03\x00\x00", 3));
+    TDictionary* first = CreateDictionaryEx(QStringLiteral("MitDomaenen"), folder->path(), 0, true, true);
+    TTable* konto = first->GetTable(QStringLiteral("Konto"));
+    EXPECT_EQ(1, first->GetDomainCount());
+    delete first;
+
+    AddDomain(1, QStringLiteral("Betrag"), QByteArray("\x01\x00\x00", 3));
+    TDictionary* d = CreateDictionaryEx(QStringLiteral("MitDomaenen"), folder->path(), 0, true, true);
+    opened.push_back(d);
+    EXPECT_EQ(konto, d->GetTable(QStringLiteral("Konto")));
+    ASSERT_EQ(2, d->GetDomainCount());
+    EXPECT_TRUE(d->GetDomainById(1)->GetIsNotNull());
+    EXPECT_EQ(d->GetDomainById(3), konto->GetFieldByName(QStringLiteral("Saldo"))->GetDomain());
+    // An open without domains is not given a model with them, nor the other way round.
+    TDictionary* plain = Open(true);
+    EXPECT_EQ(nullptr, plain->GetTable(QStringLiteral("Konto"))->GetFieldByName(QStringLiteral("Saldo"))->GetDomain());
 }
 
 TEST_F(DictionaryTest, TableCheckFindsRowsThatBreakTheRules)
