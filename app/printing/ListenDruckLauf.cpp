@@ -23,7 +23,10 @@
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/SharedExcLogger.h"
 
+#include "base/dialogs/FilterKompaktD.h"
+#include "base/forms/ProfileMgr.h"
 #include "base/records/BaseRecords.h"
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
 #include "base/utils/Ziputils.h"
@@ -371,7 +374,48 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
 // One output on a printer, fax or file medium (the preview aside).
 bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o);
 // The run of DruckeListe: copies and successors.
-bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel);
+bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversalFilter* filter, int8_t keyNo);
+
+// The users' filters and parameters, the caller's filter or the filter dialog, and the filter
+// texts of the run; false when the user cancelled the dialog.
+bool bereiteDruckVor(TPipelineMgr& m, TDruckInfo& di, TUniversalFilter* filter, int8_t keyNo)
+{
+    TFormular* form = di.Formular();
+    if (form)
+        LadeFilterProfile(m, *form, CurrentUserID);
+    UebernimmParameterwerte(m, form ? form->fID : -1);
+    TDataPipeline* haupt = HauptPipeline(m);
+    for (int i = 1; i < m.GetPipelineCount(); ++i)
+        if (TDataPipeline* p = m.GetPipeline(i))
+            p->SetCallerFilter(nullptr);
+    const bool einzelsatz = haupt && IstEinzelsatzPipeline(*haupt);
+    if (filter && haupt && !einzelsatz && haupt->ValueFilterObj()->GetIsEmpty()) {
+        // The list's own filter and order; the users' profiles stay as they are.
+        if (haupt->Is(TMkPipeline::StaticClass()) || haupt->FiltersRecords()) {
+            if (keyNo >= 0)
+                haupt->SetProp(QStringLiteral("KeyNo"), int(keyNo));
+            haupt->SetCallerFilter(filter);
+        }
+    } else if (!m.Bool(QStringLiteral("FromFactory")) || m.Bool(QStringLiteral("ShowDialog"))) {
+        std::unique_ptr<TfmKompaktFilterDetail> dlg(TFormBase::CreateForm<TfmKompaktFilterDetail>(QApplication::activeWindow()));
+        TResetFilterClosure reset(m, *dlg, CurrentUserID, form);
+        dlg->OnRuecksetzen = [&reset] { reset.ClearFilterEvent(); };
+        bool sortierung = true;
+        const bool keiner = reset.RefreshFilterDlg(sortierung);
+        if (!keiner && haupt) {
+            const bool mitSortierung = sortierung && haupt->Is(TMkPipeline::StaticClass());
+            dlg->SetKeyNo(mitSortierung ? int8_t(haupt->Int(QStringLiteral("KeyNo"))) : int8_t(-1));
+            if (dlg->ShowData(dmChange) != mrOk)
+                return false;
+            if (mitSortierung && dlg->keyNo() >= 0)
+                haupt->SetProp(QStringLiteral("KeyNo"), int(dlg->keyNo()));
+        }
+        if (form)
+            SpeichereFilterProfile(m, *form, CurrentUserID);
+    }
+    FuelleFiltertexte(m);
+    return true;
+}
 
 } // namespace
 
@@ -845,7 +889,7 @@ TNachdruck* NachdruckFuer(TReportEngine& engine)
     return nullptr;
 }
 
-bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
+bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversalFilter* filter, int8_t keyNo)
 {
     // Runs nest (a reprint from a preview is a run of its own): each keeps its root and reprint.
     struct Lauf {
@@ -857,7 +901,17 @@ bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
             nachdruckDesLaufs() = nachdruck;
         }
     } lauf {std::exchange(laufWurzel(), wurzel), std::exchange(nachdruckDesLaufs(), std::nullopt)};
-    bool ok = druckeListeLauf(m, di, wurzel);
+    // The caller's filter serves this run alone.
+    struct OhneAufruferFilter {
+        TPipelineMgr& m;
+        ~OhneAufruferFilter()
+        {
+            for (int i = 1; i < m.GetPipelineCount(); ++i)
+                if (TDataPipeline* p = m.GetPipeline(i))
+                    p->SetCallerFilter(nullptr);
+        }
+    } ohneFilter {m};
+    bool ok = druckeListeLauf(m, di, wurzel, filter, keyNo);
     // The caller's job is back as it was; a reprint from the preview sets where the run went.
     if (const std::optional<TNachdruck> n = std::exchange(nachdruckDesLaufs(), std::nullopt)) {
         di.Bildschirm = false;
@@ -869,8 +923,10 @@ bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
 
 namespace {
 
-bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
+bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversalFilter* filter, int8_t keyNo)
 {
+    if (!bereiteDruckVor(m, di, filter, keyNo))
+        return false;
     const QString formText = di.Formular() ? di.Formular()->IdText() : m.Name();
     TDataPipeline* haupt = HauptPipeline(m);
     if (haupt && haupt->Bool(QStringLiteral("SingleRecord"))) {
@@ -920,6 +976,8 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
             if (kopie.Formular() && (!di.Formular() || kopie.Formular()->fID != di.Formular()->fID)) {
                 kopieMgr = LadePipelineMgr(kopie.Formular(), 0, static_cast<TObject*>(m.customPrintOptions));
                 km = kopieMgr.get();
+                if (!bereiteDruckVor(*km, kopie, nullptr, -1))
+                    break;
             }
             if (kopie.Dokumentname.isEmpty())
                 kopie.Dokumentname = di.Dokumentname;
@@ -969,6 +1027,8 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
         naechstes = std::move(f);
         aktuell = naechstes.get();
         aktMgr = mgr.get();
+        if (!bereiteDruckVor(*aktMgr, di, nullptr, -1))
+            return false;
         const bool vorher = std::exchange(nachfolgerLaeuft(), true);
         try {
             ok = DruckeEinmal(*aktMgr, di);

@@ -76,6 +76,12 @@ public:
         if (!p)
             return false;
         p->SetList(daten->felder, daten->zeilen);
+        if (daten->leser && daten->positionen.size() == daten->zeilen.size()) {
+            if (p->InstanceClass().trimmed().isEmpty())
+                p->SetInstanceClass(daten->leser->ClassName());
+            p->SetRecordClass(daten->leser->ClassType());
+            p->SetRowInstance([daten](int zeile) -> TObject* { return daten->ZeilenRecord(zeile); });
+        }
         return true;
     }
 };
@@ -315,6 +321,14 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
     return ok;
 }
 
+TRecord* TUebersichtsDaten::ZeilenRecord(int zeile)
+{
+    if (!leser || zeile < 0 || size_t(zeile) >= positionen.size())
+        return nullptr;
+    leser->GetPB()->GetDirect(positionen[size_t(zeile)]);
+    return leser->GetPB()->status() == 0 ? leser.get() : nullptr;
+}
+
 void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUebersichtsDaten& daten)
 {
     std::vector<const TPropInfo*> props;
@@ -323,9 +337,13 @@ void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUeb
                               &props);
     daten.felder.clear();
     daten.zeilen.clear();
+    daten.positionen.clear();
+    daten.leser.reset(vorlage.CreateCopy());
+    daten.leser->GetPB()->SetStatusFilter({4, 9, 43});
     for (const TPropInfo* p : props)
         daten.felder << p->Name;
     auto zeile = [&](TRecord& rec) {
+        daten.positionen.push_back(rec.GetPB()->GetPosition());
         QVariantList z;
         for (const QString& f : daten.felder) {
             std::unique_ptr<TValue> v = rec.CreateValueOfProp(f);

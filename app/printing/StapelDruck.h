@@ -80,6 +80,12 @@ class TUebersichtsDaten : public TObject {
 public:
     QStringList felder;
     std::vector<QVariantList> zeilen;
+    // The record behind each row (its position in the table) and its class: the pipeline reads
+    // a row's record again to test it against the print's filter.
+    std::vector<int32_t> positionen;
+    std::unique_ptr<TRecord> leser;
+    // The record of a row, read again; none when it is gone or the rows have no records.
+    TRecord* ZeilenRecord(int zeile);
 };
 
 // The standard print of a browse window: the overview form whose name begins with the text (the
