@@ -52,13 +52,13 @@ protected:
     }
     // A client-specific overview form with the customer list's body whose customer pipeline
     // filters the town from `von` to `bis`.
-    std::unique_ptr<TFormular> formular(const QString& von, const QString& bis)
+    std::unique_ptr<TFormular> formular(const QString& von, const QString& bis, TFormularHerkunft herkunft = fhSpezifisch)
     {
         const int32_t id = qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
                                f.fListen_ID = 9;
                                f.SKategorie_Nr(fkUEL);
                                f.fCode = 1;
-                               f.SHerkunft_Nr(fhSpezifisch);
+                               f.SHerkunft_Nr(herkunft);
                                f.SVariante(QStringLiteral("Adressen nach Ort"));
                            })->fID;
         auto f = std::make_unique<TFormular>();
@@ -149,6 +149,36 @@ TEST_F(Filterprofile, OwnProfileBeforeAllUsersBeforeTheFormsFilter)
     ListenDruck::SpeichereFilterProfile(*m, *f, 5);
     EXPECT_FALSE(gespeichert(*f, 5, 1));
     EXPECT_EQ(laden(5), QStringLiteral("B-C"));
+}
+
+// A standard form's all-users filter is the shared one of the program-global store: it comes
+// first for user 0 (the form editor) and after a user's own profile for everyone else.
+TEST_F(Filterprofile, TheSharedProfileOfAStandardForm)
+{
+    std::unique_ptr<TFormular> f = formular(QStringLiteral("A"), QStringLiteral("Z"), fhStandard);
+    ASSERT_NE(f->StdGlb_ID(), 0);
+    auto laden = [&](int32_t benutzer) {
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(f.get(), 9, nullptr);
+        ListenDruck::LadeFilterProfile(*m, *f, benutzer);
+        return ort(*m->GetPipeline(1));
+    };
+    auto speichern = [&](int32_t benutzer, const QString& von, const QString& bis) {
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(f.get(), 9, nullptr);
+        setzeOrt(*m->GetPipeline(1), von, bis);
+        ListenDruck::SpeichereFilterProfile(*m, *f, benutzer);
+    };
+    speichern(5, QStringLiteral("D"), QStringLiteral("E"));
+    EXPECT_EQ(laden(0), QStringLiteral("D-E")) << "without a shared profile: the logged-in user's";
+    speichern(0, QStringLiteral("B"), QStringLiteral("C"));
+    std::unique_ptr<TFilterMgr> geteilt = CreateFilterProfile(psApp, 1, 0, FormularDatei::FilterProfilName(f->StdGlb_ID(), 1), QString());
+    ASSERT_TRUE(geteilt && !geteilt->empty()) << "user 0 of a standard form saves the shared profile";
+    EXPECT_FALSE(gespeichert(*f, 0, 1)) << "not the client's";
+    struct Fall {
+        int32_t benutzer;
+        const char* erwartet;
+    };
+    for (const Fall& c : {Fall {0, "B-C"}, Fall {5, "D-E"}, Fall {7, "B-C"}})
+        EXPECT_EQ(laden(c.benutzer), QString::fromLatin1(c.erwartet)) << "user " << c.benutzer;
 }
 
 TEST_F(Filterprofile, ProfilesOfPipelinesTheFormNoLongerHasAreRemovedOnSave)
