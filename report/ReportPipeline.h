@@ -20,6 +20,7 @@
 class TMkReport;
 class TPipelineMgr;
 class TFilter;
+class TLibrary;
 class TValueFilter;
 
 // Base of all pipelines. Published: UserName, Filter, ValueFilter, KeyNo, SingleRecord,
@@ -240,12 +241,17 @@ public:
     std::function<bool(TPipelineMgr&, QString& subject, QString& body)> onEMailText;
     // Custom print options of the list, owned by the caller.
     void* customPrintOptions = nullptr;
+    // A formula library of the form's own that the print chain puts before the standard one
+    // (the XML print functions); none for most forms.
+    TLibrary* Library() const { return fLibrary.get(); }
+    void SetLibrary(std::shared_ptr<TLibrary> library) { fLibrary = std::move(library); }
     // The absolute page being generated while a print runs (0 outside): report functions such
     // as the sub-page number of the carry-over subtotal read it.
     int printingPage = 0;
 
 private:
     TEvaluator fEvaluator;
+    std::shared_ptr<TLibrary> fLibrary;
 };
 
 // After pipelines or components were added, renamed or replaced in a loaded manager: runs the

@@ -7,6 +7,7 @@
 #include "app/printing/Printerinfo.h"
 #include "app/printing/ReportObjekte.h"
 #include "app/printing/VeltaraLibrary.h"
+#include "app/printing/XMLDruckMgr.h"
 
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
@@ -327,6 +328,19 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
         return e;
     InitDrucksystem();
     TFormula f;
+    // The form's own library goes before the standard one for this formula alone (taken out
+    // again, it is free for the next).
+    struct EigeneBibliothek {
+        TFormula& f;
+        TLibrary* lib;
+        ~EigeneBibliothek()
+        {
+            if (lib)
+                f.RemoveLibrary(lib);
+        }
+    } eigene {f, m.Library()};
+    if (eigene.lib)
+        f.InsertLibrary(eigene.lib);
     QSet<QString> bekannt;
     auto felderVon = [&](const TDataPipeline* p) {
         if (!p || p->Eof())
@@ -558,6 +572,12 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
     if (!m)
         m = TPipelineMgr::CreateDefault();
     m->SetProp(QStringLiteral("FromFactory"), vonFabrik);
+    // A form with an XML data kind reads the variables of its XML output in its formulas.
+    if (form && !form->LXMLDatenart().trimmed().isEmpty()) {
+        auto xml = std::make_shared<TXMLDruckLibrary>();
+        xml->Datenart = form->LXMLDatenart().trimmed();
+        m->SetLibrary(std::move(xml));
+    }
     TPipelineMgr* roh = m.get();
     m->SetEvaluator([roh](const QString& e, const TDataPipeline* p) { return ausdruckAuswerten(*roh, e, p); });
     m->customPrintOptions = customPrintOptions;
@@ -953,6 +973,9 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversa
 
     if (di.Dokumentname.isEmpty())
         di.Dokumentname = di.Formular() ? di.Formular()->LVariante().trimmed() : m.Name();
+    // A form with an XML data kind is not printed: its data go to the chosen XML output.
+    if (di.Formular() && !di.Formular()->LXMLDatenart().trimmed().isEmpty())
+        return DruckeXML(m, di);
     const int exemplare = std::max(1, di.Exemplare);
     bool ok = true;
     if (di.Sortiert && di.Druckmedium == dmDrucker && !di.Bildschirm) {

@@ -2,9 +2,11 @@
 
 #include "app/printing/FDruckenD.h"
 #include "app/printing/FFormularDruckB.h"
+#include "app/printing/FXMLDruckenD.h"
 #include "app/printing/HBBaseDruck.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/XMLDruckMgr.h"
 
 #include "report/ReportPipeline.h"
 #include "report/preview/ReportPreview.h"
@@ -26,6 +28,7 @@
 #include "base/values/CTypInfo.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
 
@@ -86,6 +89,34 @@ public:
     }
 };
 
+bool istXMLFormular(TFormular* formular) { return formular && !formular->LXMLDatenart().trimmed().isEmpty(); }
+
+// A form with an XML data kind asks for its XML output instead of a medium: the job goes to a
+// file, never to the preview, with the chosen output.
+bool zeigeXMLDialog(TFormular* formular, TObject* customPrintOptions, std::unique_ptr<TDruckInfo>& di,
+                    std::unique_ptr<TPipelineMgr>& mgr)
+{
+    TfmXMLDruckenD dlg(QApplication::activeWindow());
+    dlg.customPrintOptions = customPrintOptions;
+    dlg.SetFormular(formular);
+    dlg.Datenart = formular->LXMLDatenart().trimmed();
+    dlg.AusgabeartVorschlag = TXMLDruckMgr::Instance().InitAll(dlg.Datenart);
+    dlg.Laden();
+    if (!XMLDruckDialogAusfuehren(dlg))
+        return false;
+    formular->Assign(dlg.Formular());
+    di = std::make_unique<TDruckInfo>();
+    di->Druckmedium = dmDatei;
+    di->Bildschirm = false;
+    di->SetFormular(dlg.Formular());
+    di->XMLAusgabe = dlg.Ausgabeart();
+    mgr = dlg.TakePMgr();
+    if (!mgr)
+        throw EValidationViolation(QStringLiteral("Das Druckformular \"%1\" kann nicht geladen werden.")
+                                       .arg(formular->LVariante().trimmed()));
+    return true;
+}
+
 std::shared_ptr<IPipelineFactory>& uebersichtsFabrik()
 {
     static std::shared_ptr<IPipelineFactory> f;
@@ -101,6 +132,8 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
                       std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions, const TDruckInfo* vorherigerJob,
                       TPipelineMgr* vorhandenerMgr, int aktuelleSeite)
 {
+    if (istXMLFormular(formular) && !vorhandenerMgr)
+        return zeigeXMLDialog(formular, customPrintOptions, di, mgr);
     TfmDruckenD dlg(QApplication::activeWindow());
     if (vorherigerJob) {
         dlg.setTreiber(vorherigerJob->Treiber);
@@ -267,6 +300,11 @@ void TStapelDruckMgr::VorbereitenOhneDlg(TFormular* formular, uint16_t listenId,
     fExemplare = exemplare;
     fListenId = listenId;
     fPMgr = LadePipelineMgrMitVorlage(formular, listenId, customPrintOptions);
+    if (istXMLFormular(formular)) {
+        const int vorschlag = TXMLDruckMgr::Instance().InitAll(formular->LXMLDatenart().trimmed());
+        if (vorschlag >= 0)
+            fDI->XMLAusgabe = TXMLDruckMgr::Instance().Ausgaben()[size_t(vorschlag)]->GetName();
+    }
 }
 
 bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprechpartner, int exemplare)
@@ -425,6 +463,8 @@ void InstalliereDruckdienste()
     InitDrucksystem();
     // Print-form templates are filed under list 86.
     LIDVorlage = 86;
+    // The XML output managers registered so far learn the program's folder.
+    TXMLDruckMgr::Instance().InitAllMgr(QCoreApplication::applicationDirPath());
     if (!uebersichtsFabrik()) {
         uebersichtsFabrik() = std::make_shared<TUebersichtslistePipelineFactory>();
         TPipelineFactory::AddFactory(uebersichtsFabrik());
