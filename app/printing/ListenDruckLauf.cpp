@@ -28,6 +28,7 @@
 #include "base/forms/ProfileMgr.h"
 #include "base/records/BaseRecords.h"
 #include "base/records/Filters.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
 #include "base/utils/Ziputils.h"
@@ -725,6 +726,15 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     // The output shows numbers and dates as the user's regional settings do; the program's
     // fixed formats come back afterwards, also after an error.
     TFormatSettingsMgr::TForPrint formate;
+    // The whole output reads one state of the database, closed again also after an error.
+    struct TLeseSchnappschuss {
+        TLeseSchnappschuss() { BeginSnapshot(); }
+        ~TLeseSchnappschuss()
+        {
+            if (SnapshotActive())
+                EndSnapshot();
+        }
+    } schnappschuss;
     InitDrucksystem();
     TAnzeigeSpracheDesLaufs sprache(di.Formular());
     if (TVeltaraLibrary* lib = VeltaraLibrary())
