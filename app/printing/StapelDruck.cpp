@@ -21,8 +21,10 @@
 
 #include "base/controls/FCustBrowse.h"
 #include "base/controls/MkCListView.h"
+#include "base/controls/MkCtrls.h"
 #include "base/controls/MkMarkers.h"
 #include "base/forms/UiServices.h"
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/CTypInfo.h"
@@ -251,7 +253,8 @@ bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite)
 }
 
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
-                     TDruckmedium& medium, int exemplare, TObject* customPrintOptions)
+                     TDruckmedium& medium, int exemplare, TObject* customPrintOptions, TUniversalFilter* filter,
+                     int8_t keyNo)
 {
     std::unique_ptr<TDruckInfo> di;
     std::unique_ptr<TPipelineMgr> mgr;
@@ -262,7 +265,7 @@ bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenge
         di->Adressierung = adressierungFuer(di->Druckmedium, empfaenger, nullptr);
     if (TVeltaraServices* dienste = TVeltaraServices::Instance())
         dienste->PrintInfoAfterDlg(false, nullptr, di.get());
-    const bool ok = DruckeListe(*mgr, *di);
+    const bool ok = DruckeListe(*mgr, *di, nullptr, filter, keyNo);
     if (ok) {
         bildschirm = di->Bildschirm;
         medium = di->Druckmedium;
@@ -377,6 +380,7 @@ void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUeb
     daten.zeilen.clear();
     daten.positionen.clear();
     daten.leser.reset(vorlage.CreateCopy());
+    daten.leser->GetPB()->SetKeyNo(keyNo);
     daten.leser->GetPB()->SetStatusFilter({4, 9, 43});
     for (const TPropInfo* p : props)
         daten.felder << p->Name;
@@ -450,7 +454,13 @@ void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QS
         return;
     bool vorschau = bildschirm;
     TDruckmedium medium = dmDrucker;
-    const bool gedruckt = DruckeMitDialog(form.get(), kUebersichtsliste, nullptr, vorschau, medium, 1, &daten);
+    // Without marks the list prints what the window shows: its filter goes with the print.
+    const bool mitMarken = markierte && markierte->GetCount() > 0;
+    TUniversalFilter* filter = browse && browse->fiStandard && !mitMarken ? browse->fiStandard->Filter() : nullptr;
+    if (filter && filter->GetIsEmpty())
+        filter = nullptr;
+    const bool gedruckt = DruckeMitDialog(form.get(), kUebersichtsliste, nullptr, vorschau, medium, 1, &daten, filter,
+                                          browse ? int8_t(browse->GetKeyNo()) : int8_t(-1));
     // The marks have done their work once the list is printed.
     if (gedruckt && markierte && markierte->GetCount() > 0) {
         markierte->Clear();

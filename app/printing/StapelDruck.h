@@ -22,6 +22,7 @@ class TFormular;
 class TMarkers;
 class TRecord;
 class TPipelineMgr;
+class TUniversalFilter;
 class TfmDruckenD;
 
 namespace ListenDruck {
@@ -46,8 +47,10 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
 bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite);
 
 // One form (or the standard form of a list) with the dialog, then the print run.
+// A filter of the calling list (with its key number) prints instead of the filter dialog.
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
-                     TDruckmedium& medium, int exemplare, TObject* customPrintOptions = nullptr);
+                     TDruckmedium& medium, int exemplare, TObject* customPrintOptions = nullptr,
+                     TUniversalFilter* filter = nullptr, int8_t keyNo = -1);
 
 class TStapelDruckMgr {
 public:

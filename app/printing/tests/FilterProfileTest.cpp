@@ -2,6 +2,7 @@
 // form's), saving with stale profiles removed, removing for every user, and the filter dialog of
 // a print run with the filtered rows, the printed filter texts and the reset button.
 
+#include "app/printing/FDruckenD.h"
 #include "app/printing/FormularDatei.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
@@ -322,6 +323,32 @@ TEST_F(Filterprofile, TheCallersFilterPrintsWithoutDialog)
     EXPECT_FALSE(inhalt.contains(QStringLiteral("Graz")));
     EXPECT_FALSE(gespeichert(*f, 5, 1));
     EXPECT_EQ(m->GetPipeline(1)->CallerFilter(), nullptr) << "the caller's filter served that run alone";
+
+    // The same through the print dialog, worked by keys: the file medium and its name.
+    const QString datei = tmp.file(QStringLiteral("dialog.txt"));
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
+        dlg.setDateiformat(dfText);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        dlg.rbDrucker->setFocus();
+        QTest::keyClick(dlg.rbDrucker, Qt::Key_A, Qt::AltModifier);
+        QTest::qWait(250);
+        dlg.edAdressierung->setFocus();
+        QTest::keyClicks(dlg.edAdressierung, datei);
+        QTest::keyClick(dlg.edAdressierung, Qt::Key_Return);
+        return dlg.result() == QDialog::Accepted;
+    });
+    bool vorschau = false;
+    TDruckmedium medium = dmDrucker;
+    const bool gedruckt = ListenDruck::DruckeMitDialog(f.get(), 9, nullptr, vorschau, medium, 1, &daten, &aufrufer, 0);
+    ListenDruck::SetDruckDialogHook({});
+    ASSERT_TRUE(gedruckt);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    QFile dialogAus(datei);
+    ASSERT_TRUE(dialogAus.open(QIODevice::ReadOnly));
+    const QString dialogInhalt = QString::fromLatin1(dialogAus.readAll());
+    EXPECT_TRUE(dialogInhalt.contains(QStringLiteral("Wien")));
+    EXPECT_FALSE(dialogInhalt.contains(QStringLiteral("Linz")));
 }
 
 } // namespace
