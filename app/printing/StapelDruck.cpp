@@ -288,6 +288,8 @@ bool TStapelDruckMgr::Vorbereiten(TFormular* formular, uint16_t listenId, TAdres
     fExemplare = di->Exemplare;
     fDI = std::move(di);
     fPMgr = std::move(mgr);
+    if (istXMLFormular(formular) && OnUpdateXMLAusgabe)
+        OnUpdateXMLAusgabe(*this);
     return true;
 }
 
@@ -305,8 +307,11 @@ void TStapelDruckMgr::VorbereitenOhneDlg(TFormular* formular, uint16_t listenId,
     fPMgr = LadePipelineMgrMitVorlage(formular, listenId, customPrintOptions);
     if (istXMLFormular(formular)) {
         const int vorschlag = TXMLDruckMgr::Instance().InitAll(formular->LXMLDatenart().trimmed());
-        if (vorschlag >= 0)
+        if (vorschlag >= 0) {
             fDI->XMLAusgabe = TXMLDruckMgr::Instance().Ausgaben()[size_t(vorschlag)]->GetName();
+            if (OnUpdateXMLAusgabe)
+                OnUpdateXMLAusgabe(*this);
+        }
     }
 }
 

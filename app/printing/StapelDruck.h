@@ -70,6 +70,8 @@ public:
     TObject* customPrintOptions = nullptr;
     std::function<void(TfmDruckenD&)> OnUpdateFDruckenD;
     std::function<void(TStapelDruckMgr&)> OnBeforeDruckAusfuehren;
+    // After the XML output of a form with an XML data kind was chosen (DI()->XMLAusgabe).
+    std::function<void(TStapelDruckMgr&)> OnUpdateXMLAusgabe;
 
 private:
     int fExemplare = 1;

@@ -258,6 +258,27 @@ TEST_F(XMLDruck, TheFormsFormulasReadTheVariablesAndCleanAccountNumbers)
     }
 }
 
+// A batch without dialog takes the proposed output and tells its owner; each document goes to it.
+TEST_F(XMLDruck, ABatchWithoutDialogPrintsToTheProposedOutput)
+{
+    ausgabe("erste", "UVA");
+    auto vorschlag = ausgabe("zweite", "UVA", true);
+    std::unique_ptr<TFormular> f = formular();
+    ListenDruck::TUebersichtsDaten daten;
+    daten.felder = QStringList {QStringLiteral("Name")};
+    daten.zeilen = {{QStringLiteral("Huber KG")}};
+    ListenDruck::TStapelDruckMgr stapel;
+    stapel.customPrintOptions = &daten;
+    QString gemeldet;
+    stapel.OnUpdateXMLAusgabe = [&](ListenDruck::TStapelDruckMgr& s) { gemeldet = s.DI()->XMLAusgabe; };
+    stapel.VorbereitenOhneDlg(f.get(), 9, false, dmDatei, 1);
+    EXPECT_EQ(stapel.DI()->XMLAusgabe, QStringLiteral("zweite"));
+    EXPECT_EQ(gemeldet, QStringLiteral("zweite"));
+    EXPECT_TRUE(stapel.Ausfuehren(nullptr, nullptr, 1));
+    EXPECT_EQ(vorschlag->aufrufe, 1);
+    EXPECT_TRUE(vorschlag->xml.contains("Huber KG"));
+}
+
 // The print of an XML form from the program's dialog step: the dialog "Auswahl" offers the
 // outputs of its kind, F4 opens the list, the variables are typed, "&Weiter" (Alt+W) goes on, and
 // the chosen output receives the XML of the form's data; its values are remembered.
