@@ -241,7 +241,8 @@ void FuelleFiltertexte(TPipelineMgr& mgr)
         namen += (p->UserName().trimmed().isEmpty() ? p->Name() : p->UserName()) + nl;
         erklaerungen += nl;
         werte += nl;
-        auto* vf = dynamic_cast<TValueFilter*>(p->ActiveFilter());
+        // A filter the pipeline cannot apply is not printed as if it had been.
+        auto* vf = p->FiltersRecords() ? dynamic_cast<TValueFilter*>(p->ActiveFilter()) : nullptr;
         const TClassInfo* k = p->RecordClass();
         if (!vf || !k)
             continue;

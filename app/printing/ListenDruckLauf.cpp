@@ -406,7 +406,8 @@ bool bereiteDruckVor(TPipelineMgr& m, TDruckInfo& di, TUniversalFilter* filter, 
     const bool einzelsatz = haupt && IstEinzelsatzPipeline(*haupt);
     if (filter && haupt && !einzelsatz && haupt->ValueFilterObj()->GetIsEmpty()) {
         // The list's own filter and order; the users' profiles stay as they are.
-        if (haupt->Is(TMkPipeline::StaticClass()) || haupt->FiltersRecords()) {
+        // Only a pipeline that tests its rows can take it; the others print unfiltered as before.
+        if (haupt->FiltersRecords()) {
             if (keyNo >= 0)
                 haupt->SetProp(QStringLiteral("KeyNo"), int(keyNo));
             haupt->SetCallerFilter(filter);

@@ -289,6 +289,29 @@ TEST_F(Filterprofile, TheRunsFilterDialogFiltersTheRowsAndResetBringsBackTheForm
     EXPECT_FALSE(gespeichert(*f, 5, 1)) << "the reset removed the user's profile";
 }
 
+// A pipeline whose list gives no records to test offers no filter and prints none as applied.
+TEST_F(Filterprofile, APipelineThatCannotFilterOffersNoFilter)
+{
+    std::unique_ptr<TFormular> f = formular(QStringLiteral("A"), QStringLiteral("M"));
+    ListenDruck::TUebersichtsDaten daten;
+    daten.felder = QStringList {QStringLiteral("Ort")};
+    daten.zeilen = {{QStringLiteral("Wien")}, {QStringLiteral("Graz")}};
+    TScriptedUiScope ui; // a filter dialog would be a failure
+    TDruckInfo di;
+    di.SetFormular(f.get());
+    di.Druckmedium = dmDatei;
+    di.Dateiformat = dfText;
+    di.Dateiname = tmp.file(QStringLiteral("ohne.txt"));
+    di.Dateianzeigen = false;
+    std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(f.get(), 9, &daten);
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(m->PrintSystem()->filterNames, QStringLiteral("Kunden\r\n"));
+    EXPECT_EQ(m->PrintSystem()->filterValues, QStringLiteral("\r\n"));
+    const QByteArray text = qktest::readAll(di.Dateiname);
+    EXPECT_TRUE(text.contains("Wien") && text.contains("Graz"));
+}
+
 // A filter of the calling list takes the place of the dialog: no dialog, no profile saved.
 TEST_F(Filterprofile, TheCallersFilterPrintsWithoutDialog)
 {
