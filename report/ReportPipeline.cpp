@@ -2,6 +2,10 @@
 
 #include "report/ReportModel.h"
 
+#include "base/records/Filters.h"
+#include "base/records/SSMkAccRecord.h"
+
+#include <QtCore/QBuffer>
 #include <QtCore/QRegularExpression>
 
 namespace {
@@ -18,8 +22,64 @@ const TRClassInfo* TDataPipeline::StaticClass()
     TPropDef{QStringLiteral("KeyNo"), K::Integer, {}},
     TPropDef{QStringLiteral("SingleRecord"), K::Boolean, {}},
     TPropDef{QStringLiteral("SingleRecord2"), K::Boolean, {}},
-    TPropDef{QStringLiteral("MasterPipeline"), K::Reference, {}}}, nullptr);
+    TPropDef{QStringLiteral("MasterPipeline"), K::Reference, {}},
+    TPropDef{QStringLiteral("ValueFilterData"), K::Binary, {}}}, nullptr);
     return &info;
+}
+
+TDataPipeline::TDataPipeline(const TRClassInfo* info) : TRComponent(info) {}
+TDataPipeline::~TDataPipeline() = default;
+
+TValueFilter* TDataPipeline::ValueFilterObj()
+{
+    if (!fValueFilter) {
+        fValueFilter = std::make_unique<TValueFilter>();
+        try {
+            ResetValueFilter();
+        } catch (...) {
+            fValueFilter.reset();
+            throw;
+        }
+    }
+    return fValueFilter.get();
+}
+
+void TDataPipeline::ResetValueFilter()
+{
+    // The same object: dialogs showing it keep a valid filter.
+    if (!fValueFilter)
+        return;
+    fValueFilter->Clear();
+    QByteArray bytes = Prop(QStringLiteral("ValueFilterData")).toByteArray();
+    if (!bytes.isEmpty()) {
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        fValueFilter->ReadData(in);
+    }
+}
+
+void TDataPipeline::StoreValueFilter()
+{
+    if (!fValueFilter)
+        return;
+    QByteArray bytes;
+    if (!fValueFilter->GetIsEmpty()) {
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        fValueFilter->WriteData(out);
+    }
+    SetProp(QStringLiteral("ValueFilterData"), bytes);
+}
+
+TFilter* TDataPipeline::ActiveFilter()
+{
+    if (fCallerFilter)
+        return fCallerFilter;
+    // A pipeline whose stored filter was never asked for keeps it unread.
+    if (!fValueFilter && Prop(QStringLiteral("ValueFilterData")).toByteArray().isEmpty())
+        return nullptr;
+    TValueFilter* f = ValueFilterObj();
+    return f->GetIsEmpty() ? nullptr : f;
 }
 QK_REPORT_CLASS(TObjectPipeline, TDataPipeline, TPropDef{QStringLiteral("InstanceClass"), K::String, {}})
 QK_REPORT_CLASS(TMkPipeline, TObjectPipeline)
@@ -64,7 +124,42 @@ void TObjectPipeline::FreeFields()
     fFields.clear();
     fCount = nullptr;
     fGetter = nullptr;
+    fRowInstance = nullptr;
     fRec = 0;
+}
+
+const TClassInfo* TObjectPipeline::RecordClass() const
+{
+    if (fRecordClass)
+        return fRecordClass;
+    const QString name = InstanceClass().trimmed();
+    return name.isEmpty() ? nullptr : GetClass(name);
+}
+
+void TObjectPipeline::SkipFiltered()
+{
+    if (!fRowInstance)
+        return;
+    TFilter* filter = ActiveFilter();
+    if (!filter)
+        return;
+    for (const int n = Count(); fRec < n; ++fRec) {
+        TObject* o = fRowInstance(fRec);
+        if (!o)
+            continue;
+        if (auto* rec = dynamic_cast<TRecord*>(o)) {
+            if (filter->Filter(rec))
+                return;
+        } else if (auto* vf = dynamic_cast<TValueFilter*>(filter)) {
+            if (vf->ValueTest(o) && (vf->Expression.isEmpty() || FilterExpressionTest(o, vf->Expression, vf->GetFormula())))
+                return;
+        } else if (auto* ivf = dynamic_cast<TInternalValueFilter*>(filter)) {
+            if (ivf->ValueTest(o))
+                return;
+        } else {
+            return; // a filter of records says nothing about other objects
+        }
+    }
 }
 
 void TObjectPipeline::Setinstance(TInstance instance)

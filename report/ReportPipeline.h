@@ -19,13 +19,36 @@
 
 class TMkReport;
 class TPipelineMgr;
+class TFilter;
+class TLibrary;
+class TValueFilter;
 
 // Base of all pipelines. Published: UserName, Filter, ValueFilter, KeyNo, SingleRecord,
-// SingleRecord2 (the two kind fields of a single-record pipeline), MasterPipeline (reference).
+// SingleRecord2 (the two kind fields of a single-record pipeline), MasterPipeline (reference),
+// ValueFilterData (the stored value filter of the form).
 class TDataPipeline : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();
-    explicit TDataPipeline(const TRClassInfo* info) : TRComponent(info) {}
+    explicit TDataPipeline(const TRClassInfo* info);
+    ~TDataPipeline() override;
+
+    // The value filter the users set before a print: read from the form's ValueFilterData on
+    // first use (a damaged one raises), written back into it by StoreValueFilter.
+    TValueFilter* ValueFilterObj();
+    void StoreValueFilter();
+    // The value filter as the form stores it again (the users' changes dropped).
+    void ResetValueFilter();
+    // The class of the records or objects the pipeline delivers; none when unknown.
+    virtual const TClassInfo* RecordClass() const { return nullptr; }
+    // Whether the pipeline tests what it delivers against its filters (else a filter would be
+    // set in vain and none is offered).
+    virtual bool FiltersRecords() const { return false; }
+    // A filter of the calling list that takes the value filter's place for one print (not
+    // owned); none gives the value filter back.
+    void SetCallerFilter(TFilter* filter) { fCallerFilter = filter; }
+    TFilter* CallerFilter() const { return fCallerFilter; }
+    // The filter the pipeline applies: the caller's, else a non-empty value filter, else none.
+    TFilter* ActiveFilter();
 
     QString UserName() const { return Str(QStringLiteral("UserName")); }
     QString GetFilter() const { return Str(QStringLiteral("Filter")); }
@@ -48,6 +71,10 @@ public:
     virtual int GetInstanceUID() const { return Bookmark(); }
     // Height of the next record and an extra height in the report's units; 0 = the band's own.
     virtual void GetNextHeight(double& height, double& extra) const { height = 0; extra = 0; }
+
+private:
+    std::unique_ptr<TValueFilter> fValueFilter;
+    TFilter* fCallerFilter = nullptr;
 };
 
 // A pipeline over objects that the list supplies through callbacks: the record count and one
@@ -76,8 +103,18 @@ public:
     // Makes and keeps a new instance; none when the list gave no maker.
     TInstance MakeInstance();
 
-    void First() override { fRec = 0; }
-    void Next() override { ++fRec; }
+    // The object behind a row (not owned, valid until the next call): with it the pipeline
+    // delivers only the rows that pass its active filter, records through the record test,
+    // other objects through the value test of their properties.
+    using TRowInstance = std::function<TObject*(int recNo)>;
+    void SetRowInstance(TRowInstance rowInstance) { fRowInstance = std::move(rowInstance); }
+    bool FiltersRecords() const override { return bool(fRowInstance); }
+    // The class the list gives, else the registered class named by InstanceClass.
+    const TClassInfo* RecordClass() const override;
+    void SetRecordClass(const TClassInfo* cls) { fRecordClass = cls; }
+
+    void First() override { fRec = 0; SkipFiltered(); }
+    void Next() override { ++fRec; SkipFiltered(); }
     bool Eof() const override { return fRec >= Count(); }
     int Bookmark() const override { return fRec; }
     void GotoBookmark(int b) override { fRec = b; }
@@ -87,6 +124,8 @@ public:
 
 protected:
     int Count() const { return fCount ? fCount() : 0; }
+    // Moves on to the first row from fRec that passes the active filter.
+    void SkipFiltered();
     int fRec = 0;
     QStringList fFields;
     std::function<int()> fCount;
@@ -96,6 +135,8 @@ private:
     TInstance fInstance;
     std::unique_ptr<TObject> fOwned;
     TInstanceMaker fMaker;
+    TRowInstance fRowInstance;
+    const TClassInfo* fRecordClass = nullptr;
 };
 
 // A record pipeline of the record layer (key number KeyNo); the print chain binds it.
@@ -200,12 +241,17 @@ public:
     std::function<bool(TPipelineMgr&, QString& subject, QString& body)> onEMailText;
     // Custom print options of the list, owned by the caller.
     void* customPrintOptions = nullptr;
+    // A formula library of the form's own that the print chain puts before the standard one
+    // (the XML print functions); none for most forms.
+    TLibrary* Library() const { return fLibrary.get(); }
+    void SetLibrary(std::shared_ptr<TLibrary> library) { fLibrary = std::move(library); }
     // The absolute page being generated while a print runs (0 outside): report functions such
     // as the sub-page number of the carry-over subtotal read it.
     int printingPage = 0;
 
 private:
     TEvaluator fEvaluator;
+    std::shared_ptr<TLibrary> fLibrary;
 };
 
 // After pipelines or components were added, renamed or replaced in a loaded manager: runs the

@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -133,6 +134,53 @@ TDruckerEinrichtung& TDruckInfo::Printer()
 
 void TDruckInfo::SetPrinter(const TDruckerEinrichtung& value) { Printer() = value; }
 
+// ---------------------------------------------------------------- client context of forms
+
+QK_DEFINE_CLASS_EX(TDruckMandantInland, "ListenDaten", [](auto& m) {
+    m.AddProp(QStringLiteral("Waehrung_Primaer"), TWaehrung::StaticClass()->ClassInfo(), QK_GETOBJ(TDruckMandantInland, Waehrung_Primaer), nullptr);
+    m.AddProp(QStringLiteral("Waehrung_Sekundaer"), TWaehrung::StaticClass()->ClassInfo(), QK_GETOBJ(TDruckMandantInland, Waehrung_Sekundaer), nullptr);
+    m.AddProp(QStringLiteral("Waehrung_Inland"), TWaehrung::StaticClass()->ClassInfo(), QK_GETOBJ(TDruckMandantInland, Waehrung_Inland), nullptr);
+    m.AddProp(QStringLiteral("Waehrung_Alternativ"), TWaehrung::StaticClass()->ClassInfo(), QK_GETOBJ(TDruckMandantInland, Waehrung_Alternativ), nullptr);
+    m.AddProp(QStringLiteral("Prim_Sek_tauschen"), GetTypeInfoPP(tikBoolean), QK_GETORD(TDruckMandantInland, Prim_Sek_tauschen), nullptr);
+});
+
+TDruckMandantInland::TDruckMandantInland() = default;
+TDruckMandantInland::~TDruckMandantInland() = default;
+
+bool TDruckMandantInland::Prim_Sek_tauschen() const { return mandantInland && mandantInland->Prim_Sek_tauschen(); }
+
+TWaehrung* TDruckMandantInland::waehrung(int art)
+{
+    if (!mandantInland)
+        return nullptr;
+    std::unique_ptr<TWaehrung>& w = fWaehrung[art];
+    if (!w) {
+        const TWaehrungDaten* d = nullptr;
+        switch (art) {
+        case 0: d = mandantInland->Waehrung_Primaer(); break;
+        case 1: d = mandantInland->Waehrung_Sekundaer(); break;
+        case 2: d = mandantInland->Waehrung_Inland(); break;
+        default: d = mandantInland->Waehrung_Alternativ(); break;
+        }
+        if (!d || d->ID == 0)
+            return nullptr;
+        auto r = std::make_unique<TWaehrung>();
+        r->GetPB()->SetStatusFilter({4, 9});
+        r->SetKeyID(d->ID);
+        r->GetPB()->Get(5);
+        if (r->GetPB()->status() != 0)
+            return nullptr;
+        w = std::move(r);
+    }
+    return w.get();
+}
+
+QK_DEFINE_CLASS_EX(TDruckMandantInfo, "ListenDaten", [](auto& m) {
+    m.AddProp(QStringLiteral("Benutzer"), TMBenutzer::StaticClass()->ClassInfo(), QK_GETOBJ(TDruckMandantInfo, Benutzer), nullptr);
+});
+
+TMBenutzer* TDruckMandantInfo::Benutzer() const { return mandantInfo ? mandantInfo->Benutzer() : nullptr; }
+
 // ---------------------------------------------------------------- TPrintSytem
 
 #define QK_PS_OBJ(F, K)                                                                            \
@@ -146,6 +194,10 @@ QK_DEFINE_CLASS_EX(TPrintSytem, "ListenDaten", [](auto& m) {
     m.AddProp(QStringLiteral("DruckInfo"), TDruckInfo::StaticClass()->ClassInfo(), QK_GETOBJ(TPrintSytem, DruckInfo),
               QK_SETOBJ(TPrintSytem, TDruckInfo, SetDruckInfo));
     QK_PS_OBJ(Mandant, DFibuKl::TMandant);
+    m.AddProp(QStringLiteral("MandantInland"), TDruckMandantInland::StaticClass()->ClassInfo(),
+              QK_GETOBJ(TPrintSytem, DruckMandantInland), nullptr);
+    m.AddProp(QStringLiteral("MandantInfo"), TDruckMandantInfo::StaticClass()->ClassInfo(),
+              QK_GETOBJ(TPrintSytem, DruckMandantInfo), nullptr);
     QK_PS_INT("Programmversion1", Programmversion(1));
     QK_PS_INT("Programmversion2", Programmversion(2));
     QK_PS_INT("Programmversion3", Programmversion(3));
@@ -194,6 +246,20 @@ int32_t TPrintSytem::Programmversion(int teil) const
 
 TMandantInland* TPrintSytem::MandantInland() const { return mandantInland; }
 TMandantInfo* TPrintSytem::MandantInfo() const { return mandantInfo; }
+
+TDruckMandantInland* TPrintSytem::DruckMandantInland()
+{
+    if (!FDruckMandantInland)
+        FDruckMandantInland = std::make_unique<TDruckMandantInland>();
+    return FDruckMandantInland.get();
+}
+
+TDruckMandantInfo* TPrintSytem::DruckMandantInfo()
+{
+    if (!FDruckMandantInfo)
+        FDruckMandantInfo = std::make_unique<TDruckMandantInfo>();
+    return FDruckMandantInfo.get();
+}
 DFibuKl::TMandant* TPrintSytem::Mandant() const { return FibuInfo ? FibuInfo->Mandant() : nullptr; }
 TFirma* TPrintSytem::FirmenStamm() const { return firmenStamm; }
 TBuchungsjahr* TPrintSytem::Buchungsjahr() const { return AktBuchungsJahr; }

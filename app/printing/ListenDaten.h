@@ -111,11 +111,38 @@ class TMandantDivEinst2Rec;
 class TMandantInfo;
 class TMandantInland;
 class TMandantVorbild;
+class TMBenutzer;
+class TWaehrung;
+
+// The open client's currency context as forms read it ("MandantInland.Waehrung_Inland.Bezeichnung"):
+// the currency records, each read on first use and kept for the run, and the swap flag.
+class TDruckMandantInland : public TPersistent {
+    QK_OBJECT(TDruckMandantInland, TPersistent, TClassInfo)
+public:
+    TDruckMandantInland();
+    ~TDruckMandantInland() override;
+    TWaehrung* Waehrung_Primaer() { return waehrung(0); }
+    TWaehrung* Waehrung_Sekundaer() { return waehrung(1); }
+    TWaehrung* Waehrung_Inland() { return waehrung(2); }
+    TWaehrung* Waehrung_Alternativ() { return waehrung(3); }
+    bool Prim_Sek_tauschen() const;
+
+private:
+    TWaehrung* waehrung(int art);
+    std::unique_ptr<TWaehrung> fWaehrung[4];
+};
+
+// The open client's information as forms read it: the logged-in user's client user record.
+class TDruckMandantInfo : public TPersistent {
+    QK_OBJECT(TDruckMandantInfo, TPersistent, TClassInfo)
+public:
+    TMBenutzer* Benutzer() const;
+};
 
 // The print-system object of one report run, the engine's print-system class: the run's job and
 // the client context the forms read as fields of pipeline 0 or in formulas ("PrintSystem.
-// FirmenStamm.Name_1"). The currency context and the information record are no published
-// classes, so forms reach them only through the code.
+// FirmenStamm.Name_1"); the currency context and the client information through their published
+// views ("MandantInland.Waehrung_Inland.Bezeichnung", "MandantInfo.Benutzer...").
 class TPrintSytem : public TPersistent, public TReportSystemObject {
     QK_OBJECT(TPrintSytem, TPersistent, TClassInfo)
 public:
@@ -133,6 +160,9 @@ public:
 
     TMandantInland* MandantInland() const;
     TMandantInfo* MandantInfo() const;
+    // The two as forms read them ("MandantInland", "MandantInfo"); made on first read.
+    TDruckMandantInland* DruckMandantInland();
+    TDruckMandantInfo* DruckMandantInfo();
     DFibuKl::TMandant* Mandant() const;
     TFirma* FirmenStamm() const;
     TBuchungsjahr* Buchungsjahr() const;
@@ -152,6 +182,8 @@ public:
 private:
     std::unique_ptr<TDruckInfo> FDruckInfo;
     std::unique_ptr<TBuchungsjahr> FJuengstesBuchungsjahr;
+    std::unique_ptr<TDruckMandantInland> FDruckMandantInland;
+    std::unique_ptr<TDruckMandantInfo> FDruckMandantInfo;
 };
 
 // The print-system object of a manager's run (pipeline 0's), none when the manager has none.

@@ -11,8 +11,10 @@
 #include <memory>
 
 class TAdresse;
+class TDataPipeline;
 class TFormular;
 class TPipelineMgr;
+class TfmKompaktFilterDetail;
 
 namespace ListenDruck {
 
@@ -56,5 +58,40 @@ QStringList LadeParameterwerte(int32_t formId);
 void SpeichereParameterwerte(int32_t formId, const QStringList& namen, const QStringList& werte);
 // The stored values of the manager's parameters (by name) replace the values of the form.
 void UebernimmParameterwerte(TPipelineMgr& mgr, int32_t formId);
+
+// Whether a pipeline delivers one root record (a letter, a voucher) rather than a list.
+bool IstEinzelsatzPipeline(const TDataPipeline& p);
+
+// The users' filters of a form's pipelines (from pipeline 1), kept per form, pipeline and user:
+// a user's own, the all-users one (user 0), and for standard and global forms the shared one of
+// the program-global store. Loading reads the first non-empty profile into each pipeline's value
+// filter (none found: the form's own filter stays); saving writes them and removes the profiles
+// of pipelines the form no longer has; removing with -1 takes every user's but the all-users
+// ones. Saving and removing run in one transaction each.
+void LadeFilterProfile(TPipelineMgr& mgr, TFormular& form, int32_t benutzerId);
+void SpeichereFilterProfile(TPipelineMgr& mgr, TFormular& form, int32_t benutzerId);
+void LoescheFilterProfile(TPipelineMgr& mgr, TFormular& form, int32_t benutzerId);
+
+// The filters of a form in the filter dialog, and its reset button: the logged-in user's
+// profiles removed, the filters loaded again and shown anew.
+class TResetFilterClosure {
+public:
+    TResetFilterClosure(TPipelineMgr& mgr, TfmKompaktFilterDetail& dlg, int32_t benutzerId, TFormular* form);
+    // Adds the filter of every list pipeline that has one (or all of them when the manager asks
+    // for the dialog); sortierung stays true only while the main pipeline alone is offered.
+    // True when no filter was added.
+    bool RefreshFilterDlg(bool& sortierung);
+    void ClearFilterEvent();
+
+private:
+    TPipelineMgr& fMgr;
+    TfmKompaktFilterDetail& fDlg;
+    int32_t fBenutzerId;
+    TFormular* fForm;
+};
+
+// The three filter texts of the run (names, explanations, values) that forms print from pipeline
+// 0, made from the value filters of the pipelines.
+void FuelleFiltertexte(TPipelineMgr& mgr);
 
 } // namespace ListenDruck

@@ -7,6 +7,7 @@
 #include "app/printing/Printerinfo.h"
 #include "app/printing/ReportObjekte.h"
 #include "app/printing/VeltaraLibrary.h"
+#include "app/printing/XMLDruckMgr.h"
 
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
@@ -23,7 +24,11 @@
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/SharedExcLogger.h"
 
+#include "base/dialogs/FilterKompaktD.h"
+#include "base/forms/ProfileMgr.h"
 #include "base/records/BaseRecords.h"
+#include "base/records/Filters.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
 #include "base/utils/Ziputils.h"
@@ -324,6 +329,19 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
         return e;
     InitDrucksystem();
     TFormula f;
+    // The form's own library goes before the standard one for this formula alone (taken out
+    // again, it is free for the next).
+    struct EigeneBibliothek {
+        TFormula& f;
+        TLibrary* lib;
+        ~EigeneBibliothek()
+        {
+            if (lib)
+                f.RemoveLibrary(lib);
+        }
+    } eigene {f, m.Library()};
+    if (eigene.lib)
+        f.InsertLibrary(eigene.lib);
     QSet<QString> bekannt;
     auto felderVon = [&](const TDataPipeline* p) {
         if (!p || p->Eof())
@@ -371,7 +389,49 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
 // One output on a printer, fax or file medium (the preview aside).
 bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o);
 // The run of DruckeListe: copies and successors.
-bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel);
+bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversalFilter* filter, int8_t keyNo);
+
+// The users' filters and parameters, the caller's filter or the filter dialog, and the filter
+// texts of the run; false when the user cancelled the dialog.
+bool bereiteDruckVor(TPipelineMgr& m, TDruckInfo& di, TUniversalFilter* filter, int8_t keyNo)
+{
+    TFormular* form = di.Formular();
+    if (form)
+        LadeFilterProfile(m, *form, CurrentUserID);
+    UebernimmParameterwerte(m, form ? form->fID : -1);
+    TDataPipeline* haupt = HauptPipeline(m);
+    for (int i = 1; i < m.GetPipelineCount(); ++i)
+        if (TDataPipeline* p = m.GetPipeline(i))
+            p->SetCallerFilter(nullptr);
+    const bool einzelsatz = haupt && IstEinzelsatzPipeline(*haupt);
+    if (filter && haupt && !einzelsatz && haupt->ValueFilterObj()->GetIsEmpty()) {
+        // The list's own filter and order; the users' profiles stay as they are.
+        // Only a pipeline that tests its rows can take it; the others print unfiltered as before.
+        if (haupt->FiltersRecords()) {
+            if (keyNo >= 0)
+                haupt->SetProp(QStringLiteral("KeyNo"), int(keyNo));
+            haupt->SetCallerFilter(filter);
+        }
+    } else if (!m.Bool(QStringLiteral("FromFactory")) || m.Bool(QStringLiteral("ShowDialog"))) {
+        std::unique_ptr<TfmKompaktFilterDetail> dlg(TFormBase::CreateForm<TfmKompaktFilterDetail>(QApplication::activeWindow()));
+        TResetFilterClosure reset(m, *dlg, CurrentUserID, form);
+        dlg->OnRuecksetzen = [&reset] { reset.ClearFilterEvent(); };
+        bool sortierung = true;
+        const bool keiner = reset.RefreshFilterDlg(sortierung);
+        if (!keiner && haupt) {
+            const bool mitSortierung = sortierung && haupt->Is(TMkPipeline::StaticClass());
+            dlg->SetKeyNo(mitSortierung ? int8_t(haupt->Int(QStringLiteral("KeyNo"))) : int8_t(-1));
+            if (dlg->ShowData(dmChange) != mrOk)
+                return false;
+            if (mitSortierung && dlg->keyNo() >= 0)
+                haupt->SetProp(QStringLiteral("KeyNo"), int(dlg->keyNo()));
+        }
+        if (form)
+            SpeichereFilterProfile(m, *form, CurrentUserID);
+    }
+    FuelleFiltertexte(m);
+    return true;
+}
 
 } // namespace
 
@@ -514,6 +574,12 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
     if (!m)
         m = TPipelineMgr::CreateDefault();
     m->SetProp(QStringLiteral("FromFactory"), vonFabrik);
+    // A form with an XML data kind reads the variables of its XML output in its formulas.
+    if (form && !form->LXMLDatenart().trimmed().isEmpty()) {
+        auto xml = std::make_shared<TXMLDruckLibrary>();
+        xml->Datenart = form->LXMLDatenart().trimmed();
+        m->SetLibrary(std::move(xml));
+    }
     TPipelineMgr* roh = m.get();
     m->SetEvaluator([roh](const QString& e, const TDataPipeline* p) { return ausdruckAuswerten(*roh, e, p); });
     m->customPrintOptions = customPrintOptions;
@@ -661,6 +727,15 @@ bool DruckeEinmal(TPipelineMgr& m, TDruckInfo& di)
     // The output shows numbers and dates as the user's regional settings do; the program's
     // fixed formats come back afterwards, also after an error.
     TFormatSettingsMgr::TForPrint formate;
+    // The whole output reads one state of the database, closed again also after an error.
+    struct TLeseSchnappschuss {
+        TLeseSchnappschuss() { BeginSnapshot(); }
+        ~TLeseSchnappschuss()
+        {
+            if (SnapshotActive())
+                EndSnapshot();
+        }
+    } schnappschuss;
     InitDrucksystem();
     TAnzeigeSpracheDesLaufs sprache(di.Formular());
     if (TVeltaraLibrary* lib = VeltaraLibrary())
@@ -845,7 +920,7 @@ TNachdruck* NachdruckFuer(TReportEngine& engine)
     return nullptr;
 }
 
-bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
+bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversalFilter* filter, int8_t keyNo)
 {
     // Runs nest (a reprint from a preview is a run of its own): each keeps its root and reprint.
     struct Lauf {
@@ -857,7 +932,17 @@ bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
             nachdruckDesLaufs() = nachdruck;
         }
     } lauf {std::exchange(laufWurzel(), wurzel), std::exchange(nachdruckDesLaufs(), std::nullopt)};
-    bool ok = druckeListeLauf(m, di, wurzel);
+    // The caller's filter serves this run alone.
+    struct OhneAufruferFilter {
+        TPipelineMgr& m;
+        ~OhneAufruferFilter()
+        {
+            for (int i = 1; i < m.GetPipelineCount(); ++i)
+                if (TDataPipeline* p = m.GetPipeline(i))
+                    p->SetCallerFilter(nullptr);
+        }
+    } ohneFilter {m};
+    bool ok = druckeListeLauf(m, di, wurzel, filter, keyNo);
     // The caller's job is back as it was; a reprint from the preview sets where the run went.
     if (const std::optional<TNachdruck> n = std::exchange(nachdruckDesLaufs(), std::nullopt)) {
         di.Bildschirm = false;
@@ -869,8 +954,10 @@ bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
 
 namespace {
 
-bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
+bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversalFilter* filter, int8_t keyNo)
 {
+    if (!bereiteDruckVor(m, di, filter, keyNo))
+        return false;
     const QString formText = di.Formular() ? di.Formular()->IdText() : m.Name();
     TDataPipeline* haupt = HauptPipeline(m);
     if (haupt && haupt->Bool(QStringLiteral("SingleRecord"))) {
@@ -897,6 +984,9 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
 
     if (di.Dokumentname.isEmpty())
         di.Dokumentname = di.Formular() ? di.Formular()->LVariante().trimmed() : m.Name();
+    // A form with an XML data kind is not printed: its data go to the chosen XML output.
+    if (di.Formular() && !di.Formular()->LXMLDatenart().trimmed().isEmpty())
+        return DruckeXML(m, di);
     const int exemplare = std::max(1, di.Exemplare);
     bool ok = true;
     if (di.Sortiert && di.Druckmedium == dmDrucker && !di.Bildschirm) {
@@ -920,6 +1010,8 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
             if (kopie.Formular() && (!di.Formular() || kopie.Formular()->fID != di.Formular()->fID)) {
                 kopieMgr = LadePipelineMgr(kopie.Formular(), 0, static_cast<TObject*>(m.customPrintOptions));
                 km = kopieMgr.get();
+                if (!bereiteDruckVor(*km, kopie, nullptr, -1))
+                    break;
             }
             if (kopie.Dokumentname.isEmpty())
                 kopie.Dokumentname = di.Dokumentname;
@@ -969,6 +1061,8 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel)
         naechstes = std::move(f);
         aktuell = naechstes.get();
         aktMgr = mgr.get();
+        if (!bereiteDruckVor(*aktMgr, di, nullptr, -1))
+            return false;
         const bool vorher = std::exchange(nachfolgerLaeuft(), true);
         try {
             ok = DruckeEinmal(*aktMgr, di);

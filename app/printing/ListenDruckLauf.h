@@ -19,6 +19,7 @@ class TRecord;
 class TPipelineMgr;
 class TReportEngine;
 class TfmPrintCancel;
+class TUniversalFilter;
 
 class TfmPreview;
 
@@ -52,8 +53,12 @@ TDataPipeline* HauptPipeline(TPipelineMgr& m);
 
 // The whole run: copies, successors. A root record (or none) is what a single-record form prints;
 // such a form without root fails with the designed message. Print-form formulas reach the root
-// as an object of the run.
-bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel = nullptr);
+// as an object of the run. Before the output the users' filter profiles and parameter values go
+// into the manager and the filter dialog offers the pipelines' filters (cancel: false, nothing
+// printed); a filter of the calling list (with its key number) takes the dialog's place when the
+// main pipeline lists records and has no filter of its own.
+bool DruckeListe(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel = nullptr, TUniversalFilter* filter = nullptr,
+                 int8_t keyNo = -1);
 
 // A preview that is open: its engine, the manager and job it shows and the root of its run. A
 // reprint from it (the preview's "Drucken...") records where it went.

@@ -2,9 +2,11 @@
 
 #include "app/printing/FDruckenD.h"
 #include "app/printing/FFormularDruckB.h"
+#include "app/printing/FXMLDruckenD.h"
 #include "app/printing/HBBaseDruck.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/XMLDruckMgr.h"
 
 #include "report/ReportPipeline.h"
 #include "report/preview/ReportPreview.h"
@@ -19,13 +21,16 @@
 
 #include "base/controls/FCustBrowse.h"
 #include "base/controls/MkCListView.h"
+#include "base/controls/MkCtrls.h"
 #include "base/controls/MkMarkers.h"
 #include "base/forms/UiServices.h"
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/CTypInfo.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
 
@@ -76,9 +81,43 @@ public:
         if (!p)
             return false;
         p->SetList(daten->felder, daten->zeilen);
+        if (daten->leser && daten->positionen.size() == daten->zeilen.size()) {
+            if (p->InstanceClass().trimmed().isEmpty())
+                p->SetInstanceClass(daten->leser->ClassName());
+            p->SetRecordClass(daten->leser->ClassType());
+            p->SetRowInstance([daten](int zeile) -> TObject* { return daten->ZeilenRecord(zeile); });
+        }
         return true;
     }
 };
+
+bool istXMLFormular(TFormular* formular) { return formular && !formular->LXMLDatenart().trimmed().isEmpty(); }
+
+// A form with an XML data kind asks for its XML output instead of a medium: the job goes to a
+// file, never to the preview, with the chosen output.
+bool zeigeXMLDialog(TFormular* formular, TObject* customPrintOptions, std::unique_ptr<TDruckInfo>& di,
+                    std::unique_ptr<TPipelineMgr>& mgr)
+{
+    TfmXMLDruckenD dlg(QApplication::activeWindow());
+    dlg.customPrintOptions = customPrintOptions;
+    dlg.SetFormular(formular);
+    dlg.Datenart = formular->LXMLDatenart().trimmed();
+    dlg.AusgabeartVorschlag = TXMLDruckMgr::Instance().InitAll(dlg.Datenart);
+    dlg.Laden();
+    if (!XMLDruckDialogAusfuehren(dlg))
+        return false;
+    formular->Assign(dlg.Formular());
+    di = std::make_unique<TDruckInfo>();
+    di->Druckmedium = dmDatei;
+    di->Bildschirm = false;
+    di->SetFormular(dlg.Formular());
+    di->XMLAusgabe = dlg.Ausgabeart();
+    mgr = dlg.TakePMgr();
+    if (!mgr)
+        throw EValidationViolation(QStringLiteral("Das Druckformular \"%1\" kann nicht geladen werden.")
+                                       .arg(formular->LVariante().trimmed()));
+    return true;
+}
 
 std::shared_ptr<IPipelineFactory>& uebersichtsFabrik()
 {
@@ -95,6 +134,8 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
                       std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions, const TDruckInfo* vorherigerJob,
                       TPipelineMgr* vorhandenerMgr, int aktuelleSeite)
 {
+    if (istXMLFormular(formular) && !vorhandenerMgr)
+        return zeigeXMLDialog(formular, customPrintOptions, di, mgr);
     TfmDruckenD dlg(QApplication::activeWindow());
     if (vorherigerJob) {
         dlg.setTreiber(vorherigerJob->Treiber);
@@ -212,7 +253,8 @@ bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite)
 }
 
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
-                     TDruckmedium& medium, int exemplare, TObject* customPrintOptions)
+                     TDruckmedium& medium, int exemplare, TObject* customPrintOptions, TUniversalFilter* filter,
+                     int8_t keyNo)
 {
     std::unique_ptr<TDruckInfo> di;
     std::unique_ptr<TPipelineMgr> mgr;
@@ -223,7 +265,7 @@ bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenge
         di->Adressierung = adressierungFuer(di->Druckmedium, empfaenger, nullptr);
     if (TVeltaraServices* dienste = TVeltaraServices::Instance())
         dienste->PrintInfoAfterDlg(false, nullptr, di.get());
-    const bool ok = DruckeListe(*mgr, *di);
+    const bool ok = DruckeListe(*mgr, *di, nullptr, filter, keyNo);
     if (ok) {
         bildschirm = di->Bildschirm;
         medium = di->Druckmedium;
@@ -246,6 +288,8 @@ bool TStapelDruckMgr::Vorbereiten(TFormular* formular, uint16_t listenId, TAdres
     fExemplare = di->Exemplare;
     fDI = std::move(di);
     fPMgr = std::move(mgr);
+    if (istXMLFormular(formular) && OnUpdateXMLAusgabe)
+        OnUpdateXMLAusgabe(*this);
     return true;
 }
 
@@ -261,6 +305,14 @@ void TStapelDruckMgr::VorbereitenOhneDlg(TFormular* formular, uint16_t listenId,
     fExemplare = exemplare;
     fListenId = listenId;
     fPMgr = LadePipelineMgrMitVorlage(formular, listenId, customPrintOptions);
+    if (istXMLFormular(formular)) {
+        const int vorschlag = TXMLDruckMgr::Instance().InitAll(formular->LXMLDatenart().trimmed());
+        if (vorschlag >= 0) {
+            fDI->XMLAusgabe = TXMLDruckMgr::Instance().Ausgaben()[size_t(vorschlag)]->GetName();
+            if (OnUpdateXMLAusgabe)
+                OnUpdateXMLAusgabe(*this);
+        }
+    }
 }
 
 bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprechpartner, int exemplare)
@@ -315,6 +367,14 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
     return ok;
 }
 
+TRecord* TUebersichtsDaten::ZeilenRecord(int zeile)
+{
+    if (!leser || zeile < 0 || size_t(zeile) >= positionen.size())
+        return nullptr;
+    leser->GetPB()->GetDirect(positionen[size_t(zeile)]);
+    return leser->GetPB()->status() == 0 ? leser.get() : nullptr;
+}
+
 void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUebersichtsDaten& daten)
 {
     std::vector<const TPropInfo*> props;
@@ -323,9 +383,14 @@ void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUeb
                               &props);
     daten.felder.clear();
     daten.zeilen.clear();
+    daten.positionen.clear();
+    daten.leser.reset(vorlage.CreateCopy());
+    daten.leser->GetPB()->SetKeyNo(keyNo);
+    daten.leser->GetPB()->SetStatusFilter({4, 9, 43});
     for (const TPropInfo* p : props)
         daten.felder << p->Name;
     auto zeile = [&](TRecord& rec) {
+        daten.positionen.push_back(rec.GetPB()->GetPosition());
         QVariantList z;
         for (const QString& f : daten.felder) {
             std::unique_ptr<TValue> v = rec.CreateValueOfProp(f);
@@ -394,7 +459,13 @@ void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QS
         return;
     bool vorschau = bildschirm;
     TDruckmedium medium = dmDrucker;
-    const bool gedruckt = DruckeMitDialog(form.get(), kUebersichtsliste, nullptr, vorschau, medium, 1, &daten);
+    // Without marks the list prints what the window shows: its filter goes with the print.
+    const bool mitMarken = markierte && markierte->GetCount() > 0;
+    TUniversalFilter* filter = browse && browse->fiStandard && !mitMarken ? browse->fiStandard->Filter() : nullptr;
+    if (filter && filter->GetIsEmpty())
+        filter = nullptr;
+    const bool gedruckt = DruckeMitDialog(form.get(), kUebersichtsliste, nullptr, vorschau, medium, 1, &daten, filter,
+                                          browse ? int8_t(browse->GetKeyNo()) : int8_t(-1));
     // The marks have done their work once the list is printed.
     if (gedruckt && markierte && markierte->GetCount() > 0) {
         markierte->Clear();
@@ -407,6 +478,8 @@ void InstalliereDruckdienste()
     InitDrucksystem();
     // Print-form templates are filed under list 86.
     LIDVorlage = 86;
+    // The XML output managers registered so far learn the program's folder.
+    TXMLDruckMgr::Instance().InitAllMgr(QCoreApplication::applicationDirPath());
     if (!uebersichtsFabrik()) {
         uebersichtsFabrik() = std::make_shared<TUebersichtslistePipelineFactory>();
         TPipelineFactory::AddFactory(uebersichtsFabrik());

@@ -22,6 +22,7 @@ class TFormular;
 class TMarkers;
 class TRecord;
 class TPipelineMgr;
+class TUniversalFilter;
 class TfmDruckenD;
 
 namespace ListenDruck {
@@ -46,8 +47,10 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
 bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite);
 
 // One form (or the standard form of a list) with the dialog, then the print run.
+// A filter of the calling list (with its key number) prints instead of the filter dialog.
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
-                     TDruckmedium& medium, int exemplare, TObject* customPrintOptions = nullptr);
+                     TDruckmedium& medium, int exemplare, TObject* customPrintOptions = nullptr,
+                     TUniversalFilter* filter = nullptr, int8_t keyNo = -1);
 
 class TStapelDruckMgr {
 public:
@@ -67,6 +70,8 @@ public:
     TObject* customPrintOptions = nullptr;
     std::function<void(TfmDruckenD&)> OnUpdateFDruckenD;
     std::function<void(TStapelDruckMgr&)> OnBeforeDruckAusfuehren;
+    // After the XML output of a form with an XML data kind was chosen (DI()->XMLAusgabe).
+    std::function<void(TStapelDruckMgr&)> OnUpdateXMLAusgabe;
 
 private:
     int fExemplare = 1;
@@ -80,6 +85,12 @@ class TUebersichtsDaten : public TObject {
 public:
     QStringList felder;
     std::vector<QVariantList> zeilen;
+    // The record behind each row (its position in the table) and its class: the pipeline reads
+    // a row's record again to test it against the print's filter.
+    std::vector<int32_t> positionen;
+    std::unique_ptr<TRecord> leser;
+    // The record of a row, read again; none when it is gone or the rows have no records.
+    TRecord* ZeilenRecord(int zeile);
 };
 
 // The standard print of a browse window: the overview form whose name begins with the text (the

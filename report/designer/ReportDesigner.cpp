@@ -136,6 +136,7 @@ const std::vector<TPaletteEntry>& DesignerPalette()
         {TRImage::StaticClass(), QStringLiteral("Bild")},
         {TCppDBImage::StaticClass(), QStringLiteral("Datenbild")},
         {TCppRegion::StaticClass(), QStringLiteral("Bereich")},
+        {TRSubReport::StaticClass(), QStringLiteral("Unterbericht")},
         // The program's own components, in their palette positions.
         {TCppBorderXChange::StaticClass(), QStringLiteral("BorderXChange")},
         {TCppCustomNewPageAfterGroup::StaticClass(), QStringLiteral("Gruppenwechseloptionen")},
@@ -419,6 +420,18 @@ TRComponent* TMkDesigner::AddComponent(const TRClassInfo* cls, TRComponent* pare
     added->SetProp(QStringLiteral("Height"), MicronToUnit(added, h));
     if (added->ClassInfo()->Find(QStringLiteral("Caption")))
         added->SetProp(QStringLiteral("Caption"), added->Name());
+    // A sub-report brings its own report with a detail band over the data of the report it
+    // stands in, ready to take components.
+    if (added->Is(TRSubReport::StaticClass())) {
+        const TMkReport* aussen = nullptr;
+        for (const TRComponent* r = parent; r && !aussen; r = r->Parent())
+            if (r->Is(TMkReport::StaticClass()))
+                aussen = static_cast<const TMkReport*>(r);
+        auto* kind = added->Add<TMkReport>(UniqueName(TMkReport::StaticClass()));
+        if (aussen)
+            kind->SetProp(QStringLiteral("DataPipeline"), aussen->Prop(QStringLiteral("DataPipeline")));
+        kind->Add<TRDetailBand>(UniqueName(TRDetailBand::StaticClass()));
+    }
     // Subtotal pairs and grid definitions are set up as after loading.
     FixupPMgr(*fMgr);
     Changed();

@@ -5,6 +5,8 @@
 #include "report/ReportText.h"
 #include "report/forms/StandardForms.h"
 
+#include "base/records/Filters.h"
+#include "base/values/Values.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QBuffer>
@@ -268,6 +270,45 @@ TEST(ReportFormFile, DamagedFilesAreErrorsNeverEmptyForms)
     QString error;
     EXPECT_FALSE(LoadFormFile(fn, r, error));
     EXPECT_TRUE(error.contains(QStringLiteral("kaputt.zfm"))) << error.toStdString();
+}
+
+// The value filter of a pipeline goes into the body with the pipeline and comes back with its
+// ranges; a pipeline without filter stores nothing of it; a damaged one is an error.
+TEST(ReportFormFile, ValueFiltersOfPipelinesTravelWithTheBody)
+{
+    auto mgr = TPipelineMgr::CreateDefault();
+    auto* p = mgr->Add<TObjectListPipeline>(QStringLiteral("Daten"));
+    const QByteArray ohne = WriteFormBody(*mgr);
+    p->ValueFilterObj();
+    p->StoreValueFilter();
+    EXPECT_EQ(WriteFormBody(*mgr), ohne) << "an empty filter is not stored";
+    EXPECT_EQ(p->ActiveFilter(), nullptr);
+
+    p->ValueFilterObj()->AddRange(QStringLiteral("Ort"), TValueString::StaticClass()->CreateFromStr(QStringLiteral("Graz")).release(),
+                                  TValueString::StaticClass()->CreateFromStr(QStringLiteral("Linz")).release(), false);
+    p->StoreValueFilter();
+    const QByteArray mit = WriteFormBody(*mgr);
+    EXPECT_NE(mit, ohne);
+    std::unique_ptr<TPipelineMgr> wieder = ReadFormBody(mit);
+    TDataPipeline* q = wieder->GetPipeline(1);
+    ASSERT_NE(q, nullptr);
+    TValue* von = nullptr;
+    TValue* bis = nullptr;
+    ASSERT_TRUE(q->ValueFilterObj()->RangeAvailable(QStringLiteral("Ort"), von, bis));
+    EXPECT_EQ(von->GetAsString().trimmed(), QStringLiteral("Graz"));
+    EXPECT_EQ(bis->GetAsString().trimmed(), QStringLiteral("Linz"));
+    EXPECT_EQ(q->ActiveFilter(), q->ValueFilterObj());
+    EXPECT_EQ(WriteFormBody(*wieder), mit) << "read and written again, the same bytes";
+
+    // A user's change is dropped by the reset; the form's filter stays.
+    q->ValueFilterObj()->Clear();
+    q->ResetValueFilter();
+    EXPECT_TRUE(q->ValueFilterObj()->RangeAvailable(QStringLiteral("Ort"), von, bis));
+
+    std::unique_ptr<TPipelineMgr> kaputt = ReadFormBody(mit);
+    QByteArray daten = kaputt->GetPipeline(1)->Prop(QStringLiteral("ValueFilterData")).toByteArray();
+    kaputt->GetPipeline(1)->SetProp(QStringLiteral("ValueFilterData"), daten.left(daten.size() / 2));
+    EXPECT_THROW(kaputt->GetPipeline(1)->ValueFilterObj(), Exception);
 }
 
 TEST(ReportFormFile, HeaderWithoutWordLeavesTheStreamWhereItWas)

@@ -19,6 +19,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 #include "tests/RecordingDesktop.h"
@@ -543,6 +544,29 @@ TEST_F(Ausgabe, ThePreviewGetsTheEnginesPages)
     di.Bildschirm = true;
     EXPECT_TRUE(ListenDruck::DruckeEinmal(*m, di));
     EXPECT_GE(seiten, 3);
+}
+
+// The output reads one state of the database: a read snapshot while it runs, closed afterwards,
+// also when the medium fails.
+TEST_F(Ausgabe, TheOutputReadsOneSnapshotClosedAlsoAfterAFailure)
+{
+    bool waehrend = false;
+    ListenDruck::SetVorschauHook([&](TReportEngine&, const QString&, QWidget*) {
+        waehrend = SnapshotActive();
+        return true;
+    });
+    ASSERT_FALSE(SnapshotActive());
+    auto m = liste();
+    di.Bildschirm = true;
+    EXPECT_TRUE(ListenDruck::DruckeEinmal(*m, di));
+    EXPECT_TRUE(waehrend);
+    EXPECT_FALSE(SnapshotActive());
+
+    di.Bildschirm = false;
+    alsDatei(dfPDF, "x");
+    di.Dateiname = QStringLiteral("/proc/gibt/es/nicht/liste.pdf");
+    EXPECT_THROW(ListenDruck::DruckeEinmal(*m, di), Exception);
+    EXPECT_FALSE(SnapshotActive());
 }
 
 TEST_F(Ausgabe, ADamagedBodyIsAnErrorAndPrintsNothing)

@@ -13,6 +13,9 @@
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "tests/MandantTestDb.h"
@@ -144,6 +147,69 @@ TEST_F(Drucksystem, TheRunsJobReachesFormulasAndThePrintedPage)
     ASSERT_NE(sys, nullptr);
     EXPECT_NE(sys->DruckInfo(), &di) << "the run reads its own copy";
     EXPECT_EQ(sys->DruckInfo()->Exemplare, 4);
+}
+
+// The client's currencies and the logged-in user reach forms as fields of pipeline 0 and in
+// formulas; without an open client's context the paths lead nowhere.
+TEST_F(Drucksystem, TheClientsCurrencyContextAndInformationReachForms)
+{
+    class Quelle : public IMandantInlandQuelle {
+    public:
+        int32_t primaer = 0, sekundaer = 0;
+        std::optional<TFirmaDaten> Firma() override
+        {
+            TFirmaDaten f;
+            f.Waehrung_Primaer = TMandantInlandDatenbank::Waehrung(primaer);
+            f.Waehrung_Sekundaer = TMandantInlandDatenbank::Waehrung(sekundaer);
+            return f;
+        }
+        TEuroUmstellungsLage EuroUmstellung() override { return {}; }
+        std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
+    } quelle;
+    int code = 0;
+    auto waehrung = [&](const char* bez) {
+        return qktest::MandantTestDb::Insert<TWaehrung>([&](TWaehrung& w) {
+                   w.fCode = ++code;
+                   w.SBezeichnung(QString::fromLatin1(bez));
+                   w.fEU_Waehrung = true;
+               })->fID;
+    };
+    quelle.primaer = waehrung("EUR");
+    quelle.sekundaer = waehrung("CHF");
+
+    auto m = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
+    TPrintSystemPipeline* ps = m->PrintSystem();
+    EXPECT_TRUE(ps->FieldValue(QStringLiteral("MandantInland.Waehrung_Primaer.Bezeichnung")).toString().isEmpty())
+        << "no client context, no currency";
+    EXPECT_TRUE(ps->FieldValue(QStringLiteral("MandantInfo.Benutzer.HintergrundBildPfad")).toString().isEmpty());
+
+    CreateMandantInland(quelle);
+    mandantInland->NeuLaden();
+    struct {
+        const char* pfad;
+        const char* erwartet;
+    } const faelle[] = {
+        {"MandantInland.Waehrung_Primaer.Bezeichnung", "EUR"},
+        {"MandantInland.Waehrung_Sekundaer.Bezeichnung", "CHF"},
+        {"MandantInland.Waehrung_Inland.Bezeichnung", "EUR"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(ps->FieldValue(QString::fromLatin1(f.pfad)).toString().trimmed(), QString::fromLatin1(f.erwartet)) << f.pfad;
+    EXPECT_EQ(m->Evaluate(QStringLiteral("PrintSystem.MandantInland.Waehrung_Sekundaer.Bezeichnung"), nullptr).trimmed(),
+              QStringLiteral("CHF"))
+        << "as a formula object";
+    EXPECT_FALSE(ps->FieldValue(QStringLiteral("MandantInland.Prim_Sek_tauschen")).toBool());
+    FreeMandantInland();
+
+    TMandantInfo info;
+    TBaseMBenutzer benutzer;
+    benutzer.Init();
+    benutzer.SHintergrundBildPfad(QStringLiteral("hintergrund.png"));
+    info.SBenutzer(&benutzer);
+    TMandantInfo* vorher = std::exchange(mandantInfo, &info);
+    EXPECT_EQ(ps->FieldValue(QStringLiteral("MandantInfo.Benutzer.HintergrundBildPfad")).toString().trimmed(),
+              QStringLiteral("hintergrund.png"));
+    mandantInfo = vorher;
 }
 
 } // namespace

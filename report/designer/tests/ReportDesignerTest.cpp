@@ -516,6 +516,32 @@ TEST(ReportDesigner, OptionsAndExpressionsFromTheInspector)
     EXPECT_EQ(link->Str(QStringLiteral("URL")), QStringLiteral("Homepage"));
 }
 
+// A sub-report placed from the palette comes with its own report and detail band over the data
+// of the report it stands in, and goes into the body with them.
+TEST(ReportDesigner, ASubReportFromThePaletteBringsItsReport)
+{
+    TOpenDesigner d(StandardBody(9));
+    auto* detail = static_cast<TRBand*>(d.win.Manager()->FindComponent(QStringLiteral("Detail")));
+    const QRect band = d.surface()->BandRect(detail);
+    QToolButton* b = d.PaletteButton(TRSubReport::StaticClass());
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->toolTip(), QStringLiteral("Unterbericht"));
+    QTest::mouseClick(b, Qt::LeftButton);
+    QTest::mouseClick(d.surface(), Qt::LeftButton, {}, band.topLeft() + QPoint(int(std::lround(120000 * TDesignSurface::kZoom)), 2));
+    auto* sub = dynamic_cast<TRSubReport*>(d.win.Selected());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->Parent(), detail);
+    ASSERT_TRUE(sub->ChildReport());
+    EXPECT_EQ(sub->ChildReport()->Str(QStringLiteral("DataPipeline")), QStringLiteral("Kunden"));
+    ASSERT_TRUE(sub->ChildReport()->Band(TRDetailBand::StaticClass()));
+
+    std::unique_ptr<TPipelineMgr> wieder = ReadFormBody(WriteFormBody(*d.win.Manager()));
+    auto* gelesen = dynamic_cast<TRSubReport*>(wieder->FindComponent(sub->Name()));
+    ASSERT_TRUE(gelesen);
+    ASSERT_TRUE(gelesen->ChildReport());
+    EXPECT_TRUE(gelesen->ChildReport()->Band(TRDetailBand::StaticClass()));
+}
+
 TEST(ReportDesigner, PaletteHasTheProgramsComponentsWithTheirHints)
 {
     TMkDesigner win;
