@@ -706,6 +706,8 @@ std::unique_ptr<TBaseKontoBewegung> TfmBuchenD::NeueBewegung()
 void TfmBuchenD::InitForm(bool neueZeile)
 {
     SetCaption(IstKorrektur() ? QStringLiteral("Buchungserfassung - Korrektur") : QStringLiteral("Buchungserfassung"));
+    if (nbDeleteNeu)
+        nbDeleteNeu->setText(IstKorrektur() && !neueZeile ? QStringLiteral("&Löschen") : QStringLiteral("Ko&rrigieren"));
     edBelegdatum->setEnabled(true);
     if (miBelegZaehler->isChecked() && NoSplit())
         NaechsteBelegnummer();
@@ -750,7 +752,6 @@ void TfmBuchenD::InitForm(bool neueZeile)
         int faktor = 1;
         NaechsteVorlageZeile(faktor);
     }
-    Q_UNUSED(neueZeile);
     // What stands in the amounts now was carried over: it shows grey until it is changed.
     altesBrutto = BruttoBetrag();
     alterUstSatz = MwstProzent();
@@ -916,6 +917,11 @@ void TfmBuchenD::edBelegdatumExit()
         return;
     if (fHeader)
         fHeader->SBelegdatum(datum.isValid() ? TDateTime::FromDate(datum) : TDateTime(NullDateTime));
+    // Payment terms set for the line count from the new date.
+    if (datum.isValid())
+        for (TOPHeader* op : {fSollOP.get(), fHabenOP.get()})
+            if (op)
+                ZahlBedDatumSetzen(*op, TDateTime::FromDate(datum), true);
     if (miBelegZaehler->isChecked() && NoSplit()) {
         // Bank statements are numbered per day; a wrong document type is reported by the save.
         std::unique_ptr<TBelegart> art;
@@ -1953,10 +1959,10 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                         throw EValidationViolation(meldung);
                     }
                 }
-                BelegartSachkontoPruefen();
-                BelegartVorzeichenPruefen();
                 NullProzentPruefen();
                 NullbetragPruefen();
+                BelegartSachkontoPruefen();
+                BelegartVorzeichenPruefen();
                 MwstFixPruefen();
                 BelegnummerAktualisieren();
                 DoPreSaveZeile();
@@ -2378,7 +2384,8 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
         TOPHeader vorlage;
         vorlage.Init();
         vorlage.fKonto_ID = konto.fID;
-        vorlage.InitFromStammdaten(false);
+        // The master data's terms count from the voucher's date.
+        ZahlBedDatumSetzen(vorlage, fHeader->LBelegdatum(), false);
         // The terms the bookkeeper set for this line in the account settings win over the master data.
         if (TOPHeader* zeilenOP = ZeilenOP(Soll); zeilenOP && zeilenOP->fKonto_ID == konto.fID)
             TOPHeader::CopyZahlBedInfo(*zeilenOP, vorlage);
@@ -2426,6 +2433,17 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
     // The bookkeeper chose to add the line to the existing item: it is settled against that item alone.
     OPErweitern(vorhanden, neu, kb, *betrag, Soll);
     ZuweisungMerken(vorhanden, Soll);
+}
+
+void TfmBuchenD::ZahlBedDatumSetzen(TOPHeader& op, TDateTime datum, bool nurKond)
+{
+    op.SOP_Datum(datum);
+    op.SValuta(datum);
+    if (op.fKonto_ID != 0)
+        op.InitFromStammdaten(nurKond);
+    // A workflow document that names its value date keeps it.
+    if (FVorlage && FVorlage->FValutadatum != TDateTime())
+        op.SValuta(FVorlage->FValutadatum);
 }
 
 void TfmBuchenD::GegenkontenNachErsterZeile()

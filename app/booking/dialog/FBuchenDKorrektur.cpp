@@ -884,6 +884,13 @@ void TfmBuchenD::JournalBefehleAnpassen()
     miKoreBearbeiten->setVisible(liste);
     miKoreBearbeiten->setEnabled(liste);
     miKorrigiereZeile->setVisible(liste);
+    for (QAction* a : {miinJournalsucheanzeigen, miBuchungsdatenndern})
+        if (a) {
+            a->setVisible(liste);
+            a->setEnabled(liste);
+        }
+    if (miEuroBetrag)
+        miEuroBetrag->setText(EuroBetragText());
     // The entry's own commands stay out of the list's menu (and their short cuts with them).
     for (QAction* a : {miKontoEinstellungen, miBelegNummer, miFeldFixieren, miFremdW, miBelegZaehler, miEuroBetrag})
         if (a)

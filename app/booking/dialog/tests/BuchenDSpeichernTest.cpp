@@ -668,3 +668,24 @@ TEST_F(BuchenDSpeichernOP, APaymentAssignmentOpensForTheNewItemAndACancelKeepsOn
 }
 
 } // namespace
+
+// The open item of an invoice counts its payment terms from the voucher's date, whether or not the
+// bookkeeper opened the account settings for the line.
+TEST_F(BuchenDSpeichernOP, TheNewOpenItemsValueDateIsTheDocumentDateWithItsTerms)
+{
+    const int32_t bedingung = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) {
+                                  z.fCode = 8;
+                                  z.fNettotage = 30;
+                              })->fID;
+    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fZahlungsbed_ID = bedingung; });
+    oeffnen();
+    tippen({"01042024", "1", "R8", "20001", "4000", "240", "Rechnung"});
+    TOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.SetKeyKontoIDProjektnummerOPNummerOPDatum(kundeKto, QString(), QStringLiteral("R8"), tag(2024, 4, 1));
+    op.GetPB()->Curr();
+    ASSERT_EQ(op.GetPB()->status(), 0);
+    EXPECT_EQ(op.LValuta().ToDate(), QDate(2024, 4, 1));
+    EXPECT_EQ(int(op.fNettotage), 30);
+    EXPECT_EQ(op.LFaellig_Netto().ToDate(), QDate(2024, 5, 1));
+}
