@@ -1986,6 +1986,9 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         abschliessen();
         return;
     }
+    // A trust cash-book user gets the presets back after a voucher whose entry released them.
+    const bool presetsVerlassen = FLocalKorr || !NoSplit();
+    bool belegBeendet = false;
     {
         try {
             if (!nurAbschluss) {
@@ -1998,6 +2001,7 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 if (InternerAdmin)
                     TeilrechnungenAnbieten(*fHeader);
                 DoEndJournal();
+                belegBeendet = true;
                 if (!IstKorrektur()) {
                     AfaErfassung(*fHeader);
                     SkontoVonAnlagegueternSuchen(*fHeader);
@@ -2052,6 +2056,8 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         StapelNaechsterBeleg();
     FixierteKoreVorschlagen();
     SetChangeLevel(FSplitEroeffnet ? clChanged : clEmpty);
+    if (belegBeendet && presetsVerlassen && TreuhandKassaUser)
+        nbResetClick(false);
     abschliessen();
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 #include <QtGui/QContextMenuEvent>
@@ -157,6 +158,13 @@ TEST_F(BuchenDKorrektur, RefusalsLeaveTheBooksUnchanged)
              h.GetPB()->Update();
          },
          "Buchung kann nicht korrigiert oder gelöscht werden, da bereits Zahlungen existieren!"},
+        {"made by the invoice module", [](TBaseJournalHeader& h, TBaseJournalZeile&) {
+             TBaseEAOPHeader r;
+             r.Init();
+             r.fJouHead_ID = h.fID;
+             r.GetPB()->Insert();
+         },
+         "Buchung kann nicht korrigiert oder gelöscht werden, da sie mit dem Rechnungsmodul erstellt wurde!"},
         {"automatic open-item rebooking", [](TBaseJournalHeader&, TBaseJournalZeile& z) {
              z.SBuchungstext(QStringLiteral("autom. Buchung für OP-Ausgleich R1"));
              z.GetPB()->Update();
@@ -196,6 +204,10 @@ TEST_F(BuchenDKorrektur, RefusalsLeaveTheBooksUnchanged)
         EXPECT_FALSE(dialog->IstKorrektur());
         // Clean books for the next case.
         gebucht([] {
+            TBaseEAOPHeader r;
+            r.GetPB()->SetStatusFilter({4, 9});
+            for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->First())
+                r.GetPB()->Remove();
             TJournalHeader h;
             h.GetPB()->SetStatusFilter({4, 9});
             for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->First())
