@@ -405,6 +405,16 @@ protected:
         });
     }
 
+    // Payment terms of the customer behind kundeKto: its net days, and whether they always ask.
+    void kundenZahlungsbedingung(int code, int nettotage, bool immerAbfragen = false)
+    {
+        const int32_t id = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([&](TBaseZahlungsbedingung& z) {
+                               z.fCode = code;
+                               z.fNettotage = nettotage;
+                               z.fImmer_Abfragen = immerAbfragen;
+                           })->fID;
+        buchenDKundeAendern([&](TBaseKunde& ku) { ku.fZahlungsbed_ID = id; });
+    }
     // Changes the customer master record behind the customer account kundeKto.
     void buchenDKundeAendern(const std::function<void(TBaseKunde&)>& aendern)
     {

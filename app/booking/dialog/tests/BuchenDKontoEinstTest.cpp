@@ -305,12 +305,7 @@ TEST_F(BuchenDKontoEinst, TheSettingsCheckThePairsCurrenciesAsTheBookingDoes)
 
 TEST_F(BuchenDKontoEinst, TheSaveOpensTheSettingsWhereThePartnerAlwaysAsksOncePerVoucher)
 {
-    const int32_t immer = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) {
-                              z.fCode = 7;
-                              z.fNettotage = 30;
-                              z.fImmer_Abfragen = true;
-                          })->fID;
-    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fZahlungsbed_ID = immer; });
+    kundenZahlungsbedingung(7, 30, true);
     const int32_t lieferantKto = lieferant("33001");
     lieferantBereich(lieferantKto);
     lieferantAendern(lieferantKto, [](TBaseLieferant& l) { l.fZahlungsref_Abfragen = true; });
@@ -535,11 +530,7 @@ TEST_F(BuchenDKontoEinst, InAnOpenSplitTheNationalBankStepAsksForTheVouchersMain
 // the new date.
 TEST_F(BuchenDKontoEinst, ADateChangedAfterTheSettingsMovesTheItemsValueDate)
 {
-    const int32_t bedingung = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) {
-                                  z.fCode = 9;
-                                  z.fNettotage = 30;
-                              })->fID;
-    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fZahlungsbed_ID = bedingung; });
+    kundenZahlungsbedingung(9, 30);
     oeffnen();
     bisZumText("20001", "4000", "100", "V1");
     einstellungen([](TfmBuchenKontoEinst& d) { stammtest::Ok(d.S.edNettotage); });

@@ -673,11 +673,7 @@ TEST_F(BuchenDSpeichernOP, APaymentAssignmentOpensForTheNewItemAndACancelKeepsOn
 // bookkeeper opened the account settings for the line.
 TEST_F(BuchenDSpeichernOP, TheNewOpenItemsValueDateIsTheDocumentDateWithItsTerms)
 {
-    const int32_t bedingung = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) {
-                                  z.fCode = 8;
-                                  z.fNettotage = 30;
-                              })->fID;
-    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fZahlungsbed_ID = bedingung; });
+    kundenZahlungsbedingung(8, 30);
     oeffnen();
     tippen({"01042024", "1", "R8", "20001", "4000", "240", "Rechnung"});
     TOPHeader op;
