@@ -2392,6 +2392,7 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
         vorlage.fKonto_ID = konto.fID;
         // The master data's terms count from the voucher's date.
         ZahlBedDatumSetzen(vorlage, fHeader->LBelegdatum(), false);
+        vorlage.fSofortFaellig = fBelegart && bool(fBelegart->fOPSofortFaellig);
         // The terms the bookkeeper set for this line in the account settings win over the master data.
         if (TOPHeader* zeilenOP = ZeilenOP(Soll); zeilenOP && zeilenOP->fKonto_ID == konto.fID)
             TOPHeader::CopyZahlBedInfo(*zeilenOP, vorlage);

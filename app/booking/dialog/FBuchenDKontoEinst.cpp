@@ -101,6 +101,8 @@ bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool
         (*op)->fKonto_ID = kb->fKonto_ID;
         (*op)->SOP_Nummer(edOPEingabe->text().trimmed());
         ZahlBedDatumSetzen(**op, datum, false);
+        // The document type may make its items due at once.
+        (*op)->fSofortFaellig = fBelegart && bool(fBelegart->fOPSofortFaellig);
     }
     // The dialog gets movements of the full record class; the line's own stay untouched until OK.
     TKontoBewegung soll, haben;
