@@ -775,6 +775,25 @@ QString TfmBuchenD::DateDefaultMaske()
     // The last line of the capture journal gives month and year; else the fiscal year's start.
     if (quelle == TDateTime() && lvJournal->topLevelItemCount() > 0)
         quelle = TDateTime(lvJournal->topLevelItem(lvJournal->topLevelItemCount() - 1)->data(0, Qt::UserRole).toDouble());
+    // An empty capture journal: the month the user processed last in the fiscal year.
+    if (quelle == TDateTime() && AktBuchungsJahr && FibuInfo && FibuInfo->SBenutzer()) {
+        const int32_t benutzer = FibuInfo->SBenutzer()->fID;
+        const TDateTime spaetestens = TDateTime::EncodeDate(9999, 12, 31);
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyVerarbeitungsjournal(true, AktBuchungsJahr->fID, benutzer, jaFibu, spaetestens, spaetestens, INT_MAX,
+                                     INT_MAX, INT_MAX);
+        z.GetPB()->Get(11);
+        if (z.GetPB()->status() == 0 && z.fVerarbeitet && z.fBuchungsjahr_ID == AktBuchungsJahr->fID
+            && z.fBenutzer_ID == benutzer) {
+            TBaseJournalHeader h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            h.SetKeyID(z.fJouHead_ID);
+            h.GetPB()->Curr();
+            if (h.GetPB()->status() == 0)
+                quelle = h.LBelegdatum();
+        }
+    }
     if (quelle == TDateTime() && AktBuchungsJahr)
         quelle = AktBuchungsJahr->LVon_Datum();
     int j = 0, m = 0, t = 0;
