@@ -1277,14 +1277,7 @@ TEST_F(BuchenD, TheDateMaskTakesTheMonthOfTheUsersLastProcessedBooking)
         z.GetPB()->Update();
     });
     // Another user's processed booking of a later month does not count.
-    const int32_t gast = [] {
-        TSBenutzer s;
-        s.GetPB()->SetStatusFilter({4});
-        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
-            if (s.LAnmeldename() == QStringLiteral("GAST"))
-                return int32_t(s.fID);
-        return 0;
-    }();
+    const int32_t gast = benutzerID("GAST");
     ASSERT_NE(gast, 0);
     const auto bew = belegBuchen(rechnungArt, "P2", tag(2024, 9, 1), 0, {{bank, erloes, "20"}});
     gebucht([&] {
