@@ -2583,7 +2583,25 @@ void TfmBuchenD::DoCancel()
     }
     if (!QxrLib::FrageJaNein(QStringLiteral("Splitt wirklich abbrechen (und löschen)?")))
         return;
+    // The check sum counted the voucher's first line (gross, net with a counter VAT detail): it
+    // goes with the voucher.
+    Currency abzug;
+    {
+        TJournalZeile erste;
+        erste.GetPB()->SetStatusFilter({4, 9});
+        erste.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, 0, 0);
+        erste.GetPB()->Get(9);
+        if (erste.GetPB()->status() == 0 && erste.fJouHead_ID == fHeader->fID) {
+            bool gegenUVA = false;
+            for (TBaseKontoBewegung* m : {erste.FastSollKontoRec(), erste.FastHabenKontoRec()})
+                gegenUVA = gegenUVA || (m && m->fMitGegenUVADetail);
+            if (TbetragRec* b = gegenUVA ? erste.LNetto_Betrag() : erste.LBrutto_Betrag())
+                abzug = b->LBetragPrimaer();
+        }
+    }
     HeaderVerwerfen();
+    fPruefSumme = fPruefSumme - abzug;
+    edPruefSumme->setText(buchenDBetragText(fPruefSumme));
     FLocalKorr = false;
     FSplitEroeffnet = false;
     SplitWeh = 0;
