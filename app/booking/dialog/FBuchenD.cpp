@@ -706,6 +706,8 @@ std::unique_ptr<TBaseKontoBewegung> TfmBuchenD::NeueBewegung()
 void TfmBuchenD::InitForm(bool neueZeile)
 {
     SetCaption(IstKorrektur() ? QStringLiteral("Buchungserfassung - Korrektur") : QStringLiteral("Buchungserfassung"));
+    if (nbDeleteNeu)
+        nbDeleteNeu->setText(IstKorrektur() && !neueZeile ? QStringLiteral("&Löschen") : QStringLiteral("Ko&rrigieren"));
     edBelegdatum->setEnabled(true);
     if (miBelegZaehler->isChecked() && NoSplit())
         NaechsteBelegnummer();
@@ -750,7 +752,6 @@ void TfmBuchenD::InitForm(bool neueZeile)
         int faktor = 1;
         NaechsteVorlageZeile(faktor);
     }
-    Q_UNUSED(neueZeile);
     // What stands in the amounts now was carried over: it shows grey until it is changed.
     altesBrutto = BruttoBetrag();
     alterUstSatz = MwstProzent();
@@ -774,6 +775,25 @@ QString TfmBuchenD::DateDefaultMaske()
     // The last line of the capture journal gives month and year; else the fiscal year's start.
     if (quelle == TDateTime() && lvJournal->topLevelItemCount() > 0)
         quelle = TDateTime(lvJournal->topLevelItem(lvJournal->topLevelItemCount() - 1)->data(0, Qt::UserRole).toDouble());
+    // An empty capture journal: the month the user processed last in the fiscal year.
+    if (quelle == TDateTime() && AktBuchungsJahr && FibuInfo && FibuInfo->SBenutzer()) {
+        const int32_t benutzer = FibuInfo->SBenutzer()->fID;
+        const TDateTime spaetestens = TDateTime::EncodeDate(9999, 12, 31);
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyVerarbeitungsjournal(true, AktBuchungsJahr->fID, benutzer, jaFibu, spaetestens, spaetestens, INT_MAX,
+                                     INT_MAX, INT_MAX);
+        z.GetPB()->Get(11);
+        if (z.GetPB()->status() == 0 && z.fVerarbeitet && z.fBuchungsjahr_ID == AktBuchungsJahr->fID
+            && z.fBenutzer_ID == benutzer) {
+            TBaseJournalHeader h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            h.SetKeyID(z.fJouHead_ID);
+            h.GetPB()->Curr();
+            if (h.GetPB()->status() == 0)
+                quelle = h.LBelegdatum();
+        }
+    }
     if (quelle == TDateTime() && AktBuchungsJahr)
         quelle = AktBuchungsJahr->LVon_Datum();
     int j = 0, m = 0, t = 0;
@@ -916,6 +936,11 @@ void TfmBuchenD::edBelegdatumExit()
         return;
     if (fHeader)
         fHeader->SBelegdatum(datum.isValid() ? TDateTime::FromDate(datum) : TDateTime(NullDateTime));
+    // Payment terms set for the line count from the new date.
+    if (datum.isValid())
+        for (TOPHeader* op : {fSollOP.get(), fHabenOP.get()})
+            if (op)
+                ZahlBedDatumSetzen(*op, TDateTime::FromDate(datum), true);
     if (miBelegZaehler->isChecked() && NoSplit()) {
         // Bank statements are numbered per day; a wrong document type is reported by the save.
         std::unique_ptr<TBelegart> art;
@@ -1953,10 +1978,10 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                         throw EValidationViolation(meldung);
                     }
                 }
-                BelegartSachkontoPruefen();
-                BelegartVorzeichenPruefen();
                 NullProzentPruefen();
                 NullbetragPruefen();
+                BelegartSachkontoPruefen();
+                BelegartVorzeichenPruefen();
                 MwstFixPruefen();
                 BelegnummerAktualisieren();
                 DoPreSaveZeile();
@@ -1980,6 +2005,9 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         abschliessen();
         return;
     }
+    // A trust cash-book user gets the presets back after a voucher whose entry released them.
+    const bool presetsVerlassen = FLocalKorr || !NoSplit();
+    bool belegBeendet = false;
     {
         try {
             if (!nurAbschluss) {
@@ -1992,6 +2020,7 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
                 if (InternerAdmin)
                     TeilrechnungenAnbieten(*fHeader);
                 DoEndJournal();
+                belegBeendet = true;
                 if (!IstKorrektur()) {
                     AfaErfassung(*fHeader);
                     SkontoVonAnlagegueternSuchen(*fHeader);
@@ -2046,6 +2075,8 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
         StapelNaechsterBeleg();
     FixierteKoreVorschlagen();
     SetChangeLevel(FSplitEroeffnet ? clChanged : clEmpty);
+    if (belegBeendet && presetsVerlassen && TreuhandKassaUser)
+        nbResetClick(false);
     abschliessen();
 }
 
@@ -2378,7 +2409,9 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
         TOPHeader vorlage;
         vorlage.Init();
         vorlage.fKonto_ID = konto.fID;
-        vorlage.InitFromStammdaten(false);
+        // The master data's terms count from the voucher's date.
+        ZahlBedDatumSetzen(vorlage, fHeader->LBelegdatum(), false);
+        vorlage.fSofortFaellig = fBelegart && bool(fBelegart->fOPSofortFaellig);
         // The terms the bookkeeper set for this line in the account settings win over the master data.
         if (TOPHeader* zeilenOP = ZeilenOP(Soll); zeilenOP && zeilenOP->fKonto_ID == konto.fID)
             TOPHeader::CopyZahlBedInfo(*zeilenOP, vorlage);
@@ -2426,6 +2459,17 @@ void TfmBuchenD::DoSaveOP(TBaseKontoBewegung& KtoB, bool Soll)
     // The bookkeeper chose to add the line to the existing item: it is settled against that item alone.
     OPErweitern(vorhanden, neu, kb, *betrag, Soll);
     ZuweisungMerken(vorhanden, Soll);
+}
+
+void TfmBuchenD::ZahlBedDatumSetzen(TOPHeader& op, TDateTime datum, bool nurKond)
+{
+    op.SOP_Datum(datum);
+    op.SValuta(datum);
+    if (op.fKonto_ID != 0)
+        op.InitFromStammdaten(nurKond);
+    // A workflow document that names its value date keeps it.
+    if (FVorlage && FVorlage->FValutadatum != TDateTime())
+        op.SValuta(FVorlage->FValutadatum);
 }
 
 void TfmBuchenD::GegenkontenNachErsterZeile()
@@ -2539,7 +2583,25 @@ void TfmBuchenD::DoCancel()
     }
     if (!QxrLib::FrageJaNein(QStringLiteral("Splitt wirklich abbrechen (und löschen)?")))
         return;
+    // The check sum counted the voucher's first line (gross, net with a counter VAT detail): it
+    // goes with the voucher.
+    Currency abzug;
+    {
+        TJournalZeile erste;
+        erste.GetPB()->SetStatusFilter({4, 9});
+        erste.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, 0, 0);
+        erste.GetPB()->Get(9);
+        if (erste.GetPB()->status() == 0 && erste.fJouHead_ID == fHeader->fID) {
+            bool gegenUVA = false;
+            for (TBaseKontoBewegung* m : {erste.FastSollKontoRec(), erste.FastHabenKontoRec()})
+                gegenUVA = gegenUVA || (m && m->fMitGegenUVADetail);
+            if (TbetragRec* b = gegenUVA ? erste.LNetto_Betrag() : erste.LBrutto_Betrag())
+                abzug = b->LBetragPrimaer();
+        }
+    }
     HeaderVerwerfen();
+    fPruefSumme = fPruefSumme - abzug;
+    edPruefSumme->setText(buchenDBetragText(fPruefSumme));
     FLocalKorr = false;
     FSplitEroeffnet = false;
     SplitWeh = 0;

@@ -496,6 +496,9 @@ public:
     // amount turns between the client's two currencies.
     void miFremdWClick();
     void miEuroBetragClick();
+    // The currency "&Euro-Betrag" turns the gross amount into, and the item's caption naming it.
+    const TWaehrungDaten* EuroBetragZiel() const;
+    QString EuroBetragText() const;
     // The booking's foreign currency (none, or the home currency, clears it).
     void FremdwaehrungSetzen(const TWaehrungDaten* waehrung);
     // The accounts' currencies into the movements and the booking's currency from them.
@@ -672,6 +675,8 @@ private:
     void JournalListeEinrichten();
     // Shades the rows from ab on, continuing the row above.
     void JournalSchattieren(int ab);
+    // "&Buchungen korrigieren" and its button follow whether the list has a booking.
+    void KorrekturFreigeben();
     // After a save: the rows behind the last one shown are added, the voucher's rows drawn anew;
     // false when the list must be read anew (it did not show the end, or the line stored is not
     // behind it).
@@ -979,6 +984,9 @@ private:
     void KontoEinstZuruecksetzen();
     void AnzahlungAusBelegart();
     std::unique_ptr<TOPHeader> fSollOP, fHabenOP;
+    // An item's date and value date, its terms from the account's master data (nurKond: the
+    // terms only) and a workflow document's value date.
+    void ZahlBedDatumSetzen(TOPHeader& op, TDateTime datum, bool nurKond);
     std::unique_ptr<TRatenMgrRec> fSollRaten, fHabenRaten;
 
     // ---- simple income/expense entry with one account, the lists of earlier and counter

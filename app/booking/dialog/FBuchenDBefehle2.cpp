@@ -1,5 +1,5 @@
 // The booking dialog's search window over its list, the selected voucher shown in the journal
-// search, and the commands whose windows come with later parts of the program.
+// search or its booking data changed, and the save with cost accounting.
 
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
@@ -7,6 +7,7 @@
 #include "app/booking/FBuchenSuchenToolWin.h"
 #include "app/booking/FJournalSuche.h"
 #include "app/booking/JournalSuche.h"
+#include "app/masterdata/FJournalZeileD.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -84,8 +85,9 @@ void TfmBuchenD::Befehle2Einrichten()
     atbAktionsleiste->addAction(acSuchen);
     ConnectGuarded(acSuchen, &QAction::triggered, [this] { miSuchenClick(); });
 
+    // Commands on the list's selected line: in the dialog's menu, offered while the list has the focus.
     const auto befehl = [this](const QString& caption, const char* name, auto handler) {
-        QAction* a = pmExtras->addAction(caption);
+        QAction* a = pmDetail->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         ConnectGuarded(a, &QAction::triggered, handler);
         return a;
@@ -161,8 +163,15 @@ void TfmBuchenD::miinJournalsucheanzeigenClick()
 
 void TfmBuchenD::miBuchungsdatenndernClick()
 {
-    // The booking-text editor comes with a later part of the program.
-    buchenDNichtVerfuegbar(miBuchungsdatenndern->text());
+    const int32_t zeileID = AusgewaehlteZeileID();
+    if (zeileID == 0)
+        return;
+    // A voucher someone works on is not changed under their hands (the list is read anew then).
+    CheckBuchungInVerwendung(zeileID);
+    TfmJournalZeileD::Zeigen(zeileID);
+    // Text, document type or archive document may have changed: rows and colours are drawn anew.
+    JournalCachesLeeren();
+    UpdateListView(false, 0);
 }
 
 void TfmBuchenD::SpeichernKore1Click()

@@ -128,9 +128,7 @@ void TfmBuchenD::BetraegeEinrichten(QGridLayout* raster, int zeile)
     miFremdW->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
     miFremdW->setShortcutContext(Qt::WindowShortcut);
     addAction(miFremdW);
-    const TWaehrungDaten* alt = mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr;
-    miEuroBetrag = pmDetail->addAction(alt ? alt->Bezeichnung.trimmed() + QStringLiteral("-B&etrag")
-                                           : QStringLiteral("&Euro-Betrag"));
+    miEuroBetrag = pmDetail->addAction(EuroBetragText());
     miEuroBetrag->setObjectName(QStringLiteral("miEuroBetrag"));
     miEuroBetrag->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
     miEuroBetrag->setShortcutContext(Qt::WindowShortcut);
@@ -502,19 +500,28 @@ void TfmBuchenD::miFremdWClick()
         KursAktualisieren(false, true);
 }
 
+const TWaehrungDaten* TfmBuchenD::EuroBetragZiel() const
+{
+    if (!mandantInland)
+        return nullptr;
+    // Already in the second currency, the amount turns back to the primary one.
+    if (fFremdwaehrung && gleicheWaehrung(&*fFremdwaehrung, mandantInland->Waehrung_Sekundaer()))
+        return mandantInland->Waehrung_Primaer();
+    if (fFremdwaehrung)
+        return mandantInland->Waehrung_Sekundaer();
+    return mandantInland->Waehrung_Alternativ();
+}
+
+QString TfmBuchenD::EuroBetragText() const
+{
+    const TWaehrungDaten* ziel = EuroBetragZiel();
+    return ziel ? ziel->Bezeichnung.trimmed() + QStringLiteral("-B&etrag") : QStringLiteral("&Euro-Betrag");
+}
+
 void TfmBuchenD::miEuroBetragClick()
 {
-    const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
-    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
-    const TWaehrungDaten* alt = mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr;
     const int32_t vorher = fFremdwaehrung ? fFremdwaehrung->ID : 0;
-    const TWaehrungDaten* neu = nullptr;
-    if (fFremdwaehrung && gleicheWaehrung(&*fFremdwaehrung, sek))
-        neu = pri;
-    else if (fFremdwaehrung)
-        neu = sek;
-    else
-        neu = alt;
+    const TWaehrungDaten* neu = EuroBetragZiel();
     FremdwaehrungSetzen(neu);
     if (neu) {
         const bool vorherAnti = AntiRekursBetrag;

@@ -236,6 +236,10 @@ void TfmBuchenD::JournalListeEinrichten()
         a->setShortcutContext(Qt::WidgetShortcut);
     miDeleteZeile->setShortcut(QKeySequence(Qt::Key_Delete));
     lvJournal->addAction(miDeleteZeile);
+    // Enter on a row of the list takes its booking back for correction.
+    miKorrigiereZeile->setShortcutContext(Qt::WidgetShortcut);
+    miKorrigiereZeile->setShortcut(QKeySequence(Qt::Key_Return));
+    lvJournal->addAction(miKorrigiereZeile);
     connect(pmDetail, &QMenu::aboutToShow, this, [this] { JournalBefehleAnpassen(); });
     // The commands follow the focus also without the menu, so their short cuts act where they belong.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* neu) {
@@ -301,7 +305,8 @@ void TfmBuchenD::UpdateListView(bool browseLast, int32_t lastJZ)
     // Read anew, the list places its cursor itself.
     fJournalEndeNachholen = false;
     if (nbDeleteNeu && !IstKorrektur())
-        nbDeleteNeu->setText(QStringLiteral("Korr + Lösch"));
+        nbDeleteNeu->setText(QStringLiteral("Ko&rrigieren"));
+    const auto freigeben = qScopeGuard([this] { KorrekturFreigeben(); });
     // Reloading in place keeps the selected line and the first row shown.
     int32_t oben = 0;
     if (!browseLast) {
@@ -414,6 +419,16 @@ void TfmBuchenD::UpdateListView(bool browseLast, int32_t lastJZ)
     JournalSichtbareZeichnen();
 }
 
+void TfmBuchenD::KorrekturFreigeben()
+{
+    // Correcting needs a booking in the list; a correction under way keeps its button.
+    const bool mitZeilen = lvJournal->topLevelItemCount() > 0;
+    if (miKorr)
+        miKorr->setEnabled(mitZeilen);
+    if (nbDeleteNeu)
+        nbDeleteNeu->setEnabled(mitZeilen || IstKorrektur());
+}
+
 void TfmBuchenD::JournalSchattieren(int ab)
 {
     // Vouchers alternate in their shading; the lines of one voucher share it. One pass from the
@@ -491,6 +506,7 @@ bool TfmBuchenD::JournalAnhaengen(int32_t kopfID, int32_t zeileID)
         item->setData(0, kBuchenDRolleKopf, kopf);
     }
     JournalSchattieren(n);
+    KorrekturFreigeben();
     // A long session does not make the list longer than twice its window: whole pairs of
     // vouchers go from the top, so the shading of the rest stays as it is.
     if (lvJournal->topLevelItemCount() > 2 * kBuchenDJournalFenster) {

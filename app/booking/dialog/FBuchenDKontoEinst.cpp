@@ -99,10 +99,10 @@ bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool
         *op = std::make_unique<TOPHeader>();
         (*op)->Init();
         (*op)->fKonto_ID = kb->fKonto_ID;
-        (*op)->SOP_Datum(datum);
         (*op)->SOP_Nummer(edOPEingabe->text().trimmed());
-        if (kb->fKonto_ID != 0)
-            (*op)->InitFromStammdaten(false);
+        ZahlBedDatumSetzen(**op, datum, false);
+        // The document type may make its items due at once.
+        (*op)->fSofortFaellig = fBelegart && bool(fBelegart->fOPSofortFaellig);
     }
     // The dialog gets movements of the full record class; the line's own stay untouched until OK.
     TKontoBewegung soll, haben;

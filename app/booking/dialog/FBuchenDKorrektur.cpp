@@ -23,6 +23,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
@@ -91,6 +92,10 @@ QString buchenDKBelegartName(int32_t id)
 // The refusals every correction and deletion shares.
 void buchenDKSperrenPruefen(TBaseJournalHeader& kopf)
 {
+    // The invoice module keeps its vouchers in step with its invoices: changed here they would differ.
+    if (TBaseEAOPHeader* rechnung = InternerAdmin ? nullptr : kopf.LEAOPHeader(); rechnung && rechnung->GetPB()->status() == 0)
+        throw EValidationViolation(
+            QStringLiteral("Buchung kann nicht korrigiert oder gelöscht werden, da sie mit dem Rechnungsmodul erstellt wurde!"));
     if (!InternerAdmin && int(kopf.fVerarbeitbar) == kBuchenDVerarbeitbarGesperrt)
         throw EValidationViolation(
             QStringLiteral("Buchung kann nicht korrigiert oder gelöscht werden, da bereits Zahlungen existieren!"));
@@ -884,6 +889,13 @@ void TfmBuchenD::JournalBefehleAnpassen()
     miKoreBearbeiten->setVisible(liste);
     miKoreBearbeiten->setEnabled(liste);
     miKorrigiereZeile->setVisible(liste);
+    for (QAction* a : {miinJournalsucheanzeigen, miBuchungsdatenndern})
+        if (a) {
+            a->setVisible(liste);
+            a->setEnabled(liste);
+        }
+    if (miEuroBetrag)
+        miEuroBetrag->setText(EuroBetragText());
     // The entry's own commands stay out of the list's menu (and their short cuts with them).
     for (QAction* a : {miKontoEinstellungen, miBelegNummer, miFeldFixieren, miFremdW, miBelegZaehler, miEuroBetrag})
         if (a)

@@ -1,9 +1,12 @@
-// The booking dialog's search window over its list, the selected voucher shown in the journal
-// search, and the commands whose windows are not there yet.
+// The booking dialog's search window over its list, the list's commands on the selected voucher
+// (shown in the journal search, its booking data changed) and the save with cost accounting.
 
 #include "app/booking/FBuchenSuchenToolWin.h"
 #include "app/booking/FJournalSuche.h"
 #include "app/booking/JournalSuche.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/masterdata/FJournalZeileD.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include <QtGui/QAction>
@@ -38,6 +41,16 @@ protected:
         h.SetKeyID(z.fJouHead_ID);
         h.GetPB()->Curr();
         return h.GetPB()->status() == 0 ? h.LBelegnummer_Alt().trimmed() : QString();
+    }
+    // The bookkeeper clicks a row of the list: it is selected and the list has the focus.
+    void befehle2ZeileAnklicken(int i)
+    {
+        QTreeWidget* lv = dialog->lvJournal;
+        ASSERT_NE(lv->topLevelItem(i), nullptr);
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(lv->topLevelItem(i)).center());
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), lv);
+        ASSERT_EQ(lv->currentItem(), lv->topLevelItem(i));
     }
     void befehle2SuchenKlicken()
     {
@@ -97,7 +110,8 @@ TEST_F(BuchenDBefehle2, TheSelectedVoucherIsShownAloneInTheJournalSearch)
             gezeigt << (h.GetPB()->status() == 0 ? h.LBelegnummer_Alt().trimmed() : QStringLiteral("?"));
         }
     };
-    dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
+    befehle2ZeileAnklicken(0);
+    ASSERT_TRUE(dialog->miinJournalsucheanzeigen->isEnabled());
     dialog->miinJournalsucheanzeigen->trigger();
     EXPECT_EQ(aufrufe, 1);
     EXPECT_EQ(gezeigt, QStringList {QStringLiteral("R1")});
@@ -113,18 +127,20 @@ TEST_F(BuchenDBefehle2, CommandsOfLaterWindowsSaySoAndBookNothing)
     oeffnen();
     tippen({"15032024", "1", "R1", "2800", "4000", "120", "Miete"});
     const BuchenDBestand vorher = buchenDBestand();
-    dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
+    befehle2ZeileAnklicken(0);
     // Without the journal search's result window (a program without it) the command says so.
     JournalSucheErgebnisAnzeigen() = nullptr;
     ui.services.ExpectMessage(QStringLiteral("\"in Journalsuche anzeigen...\" ist in dieser Version noch nicht verfügbar."),
                               mrOk);
     dialog->miinJournalsucheanzeigen->trigger();
-    ui.services.ExpectMessage(QStringLiteral("\"Buchungsdaten ändern...\" ist in dieser Version noch nicht verfügbar."), mrOk);
-    dialog->miBuchungsdatenndern->trigger();
     EXPECT_EQ(buchenDBestand(), vorher);
     // A voucher typed up to its text is saved with its cost accounting, which the program's start
     // installs; neither account takes part in it, so nothing is asked.
-    for (const char* t : {"16032024", "1", "R2", "", "2800", "4000", "50"}) {
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    buchenDDatumTippen(dialog, QStringLiteral("16032024"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    for (const char* t : {"1", "R2", "", "2800", "4000", "50"}) {
         buchenDTippen(dialog, QString::fromLatin1(t));
         buchenDTaste(dialog, Qt::Key_Return);
     }
@@ -132,4 +148,56 @@ TEST_F(BuchenDBefehle2, CommandsOfLaterWindowsSaySoAndBookNothing)
     dialog->SpeichernKore1->trigger();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand().koepfe, vorher.koepfe + 1);
+}
+
+TEST_F(BuchenDBefehle2, TheBookingDataOfTheSelectedLineAreChangedInTheirEditorAndShownInTheList)
+{
+    befehle2ZweiBelege();
+    // Outside the list the command is not offered.
+    EXPECT_FALSE(dialog->miBuchungsdatenndern->isEnabled());
+    befehle2ZeileAnklicken(0);
+    ASSERT_TRUE(dialog->miBuchungsdatenndern->isEnabled());
+    const int32_t zeileID = dialog->AusgewaehlteZeileID();
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectModal(QStringLiteral("fmJournalZeileD"), [](TFormBase* f) {
+        auto* d = static_cast<TfmJournalZeileD*>(f);
+        EXPECT_EQ(d->windowTitle().left(19), QStringLiteral("Buchungstext Editor"));
+        EXPECT_EQ(d->edBuchungstext->toPlainText().trimmed(), QStringLiteral("Miete"));
+        QApplication::setActiveWindow(d);
+        d->edBuchungstext->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->edBuchungstext, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d->edBuchungstext, QStringLiteral("Miete April"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    dialog->miBuchungsdatenndern->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // The editor closed, the dialog is the active window again.
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyID(zeileID);
+    z.GetPB()->Curr();
+    ASSERT_EQ(z.GetPB()->status(), 0);
+    EXPECT_EQ(z.LBuchungstext().trimmed(), QStringLiteral("Miete April"));
+    EXPECT_EQ(buchenDBestand(), vorher);
+    // The list shows the new text on the same row.
+    ASSERT_EQ(dialog->AusgewaehlteZeileID(), zeileID);
+    EXPECT_EQ(dialog->lvJournal->currentItem()->text(jsBuchungstext).trimmed(), QStringLiteral("Miete April"));
+
+    // A line taken away meanwhile is not edited: the list is read anew.
+    befehle2ZeileAnklicken(1);
+    gebucht([&] {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.GetPB()->Last();
+        TJournalHeader j;
+        j.SetKeyID(h.fID);
+        j.GetPB()->Curr();
+        j.GetPB()->Remove();
+    });
+    ui.services.ExpectMessage(QStringLiteral("Die Buchung wurde gelöscht!"), mrOk);
+    dialog->miBuchungsdatenndern->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
 }

@@ -1,6 +1,6 @@
-// Showing the booking dialog for a trust cash-book user (KassaB.ini in the program folder),
-// refusing to close or to change the fiscal year over an open split, and the profit-or-loss
-// command of the extras menu.
+// Showing the booking dialog for a trust cash-book user (KassaB.ini in the program folder) and
+// giving the presets back after a corrected voucher, refusing to close or to change the fiscal
+// year over an open split, and the profit-or-loss command of the extras menu.
 
 #include "app/booking/FBuchungszeilenLoeschen.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
@@ -12,6 +12,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidget>
 
 class BuchenDBefehle : public BuchenDProgOrdner {
 protected:
@@ -47,6 +48,53 @@ TEST_F(BuchenDBefehle, ATrustCashBookUserStartsWithTodayAndThePresetTypeFixedAnd
     ui.services.ExpectMessage(QStringLiteral("Achtung!! Belegdatum ist nicht im aktuellen Buchungsjahr!"), mrOk);
     QTest::mouseClick(dialog->nbReset, Qt::LeftButton);
     pruefen();
+}
+
+TEST_F(BuchenDBefehle, ACorrectedVoucherGivesTheTrustCashBookUserThePresetsBack)
+{
+    kassaB(QStringLiteral("BUCHHALTER"), {{"Aktiv", "J"}, {"Belegart", "1"}});
+    // Today lies outside the fiscal year of the test client: the date's own warning.
+    const QString warnung = QStringLiteral("Achtung!! Belegdatum ist nicht im aktuellen Buchungsjahr!");
+    ui.services.ExpectMessage(warnung, mrOk);
+    oeffnen();
+    ASSERT_TRUE(dialog->TreuhandKassaUser);
+    buchenDUeberschreiben(dialog, dialog->edBelegdatum, QStringLiteral("15032024"));
+    for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edSoll; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    for (const char* f : {"2800", "4000", "120"}) {
+        buchenDTippen(dialog, QString::fromLatin1(f));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    for (int i = 0; i < 3 && QApplication::focusWidget() != dialog->edText; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    buchenDTippen(dialog, QStringLiteral("Kassa"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+
+    // Taken back for correction: the fixed type and the counter are released.
+    QTreeWidget* lv = dialog->lvJournal;
+    ui.services.ExpectMessage(
+        QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) gelöscht!\r\nBuchung korrigieren?"),
+        mrYes);
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(lv->topLevelItem(0)).center());
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_TRUE(dialog->IstKorrektur());
+    EXPECT_FALSE(befehleFixiert(dialog->edBelegart));
+    EXPECT_FALSE(dialog->miBelegZaehler->isChecked());
+
+    // Saved, the voucher is done and the presets stand again.
+    ui.services.ExpectMessage(warnung, mrOk);
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(dialog->edBelegdatum->displayText(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(dialog->edBelegart->text(), QStringLiteral("1"));
+    EXPECT_TRUE(befehleFixiert(dialog->edBelegart));
+    EXPECT_TRUE(dialog->miBelegZaehler->isChecked());
+    EXPECT_EQ(dialog->ChangeLevel(), clEmpty);
 }
 
 TEST_F(BuchenDBefehle, AUserWithoutASectionIsANormalUser)

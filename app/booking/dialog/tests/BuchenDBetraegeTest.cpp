@@ -190,3 +190,31 @@ TEST_F(BuchenDBetraege, TheDeliveryKindOfTheTaxSideStandsBesideTheGrossAmount)
         EXPECT_EQ(dialog->lbBruttoInfo->text(), QString::fromLatin1(f.info));
     }
 }
+
+TEST_F(BuchenDBetraege, TheSecondCurrencysItemNamesTheCurrencyTheGrossAmountTurnsInto)
+{
+    // A client in euros whose second currency is the schilling.
+    quelle.sekundaer = ats;
+    mandantInland->NeuLaden();
+    const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    ASSERT_TRUE(pri && sek && pri->ID != sek->ID) << "the client keeps two currencies";
+    ASSERT_FALSE(mandantInland->Prim_Sek_tauschen());
+    const QString primaer = pri->Bezeichnung.trimmed() + QStringLiteral("-B&etrag");
+    const QString sekundaer = sek->Bezeichnung.trimmed() + QStringLiteral("-B&etrag");
+    oeffnen();
+    kopfUndKonten("2800", "4000");
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
+    const auto beschriftung = [this] {
+        emit dialog->pmDetail->aboutToShow();
+        return dialog->miEuroBetrag->text();
+    };
+    EXPECT_EQ(beschriftung(), sekundaer);
+    // Ctrl+Alt+E turns the gross amount into the second currency; the item then offers the way back.
+    buchenDKurzwahl(dialog, Qt::Key_E);
+    EXPECT_EQ(dialog->beBrutto->waehrung().trimmed(), sek->Bezeichnung.trimmed());
+    EXPECT_EQ(beschriftung(), primaer);
+    buchenDKurzwahl(dialog, Qt::Key_E);
+    EXPECT_EQ(dialog->beBrutto->waehrung().trimmed(), pri->Bezeichnung.trimmed());
+    EXPECT_EQ(beschriftung(), sekundaer);
+}

@@ -176,16 +176,25 @@ protected:
         s.GetPB()->Insert();
         return s.fID;
     }
-    static void anmelden(const char* name)
+    // The system user of the login name (0 for none).
+    static int32_t benutzerID(const char* name)
     {
         TSBenutzer s;
         s.GetPB()->SetStatusFilter({4});
         for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
-            if (s.LAnmeldename() == QString::fromLatin1(name)) {
-                FibuInfo->SSBenutzer(&s);
-                return;
-            }
-        FAIL() << name;
+            if (s.LAnmeldename() == QString::fromLatin1(name))
+                return s.fID;
+        return 0;
+    }
+    static void anmelden(const char* name)
+    {
+        TSBenutzer s;
+        s.GetPB()->SetStatusFilter({4});
+        s.SetKeyID(benutzerID(name));
+        s.GetPB()->Curr();
+        if (s.GetPB()->status() != 0 || s.fID == 0)
+            FAIL() << name;
+        FibuInfo->SSBenutzer(&s);
     }
 
     void SetUp() override
@@ -405,6 +414,16 @@ protected:
         });
     }
 
+    // Payment terms of the customer behind kundeKto: its net days, and whether they always ask.
+    void kundenZahlungsbedingung(int code, int nettotage, bool immerAbfragen = false)
+    {
+        const int32_t id = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([&](TBaseZahlungsbedingung& z) {
+                               z.fCode = code;
+                               z.fNettotage = nettotage;
+                               z.fImmer_Abfragen = immerAbfragen;
+                           })->fID;
+        buchenDKundeAendern([&](TBaseKunde& ku) { ku.fZahlungsbed_ID = id; });
+    }
     // Changes the customer master record behind the customer account kundeKto.
     void buchenDKundeAendern(const std::function<void(TBaseKunde&)>& aendern)
     {

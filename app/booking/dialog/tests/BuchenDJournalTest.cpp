@@ -18,15 +18,6 @@ namespace {
 
 class BuchenDJournal : public BuchenD {
 protected:
-    static int32_t bjSBenutzer(const char* name)
-    {
-        TSBenutzer s;
-        s.GetPB()->SetStatusFilter({4});
-        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
-            if (s.LAnmeldename() == QString::fromLatin1(name))
-                return s.fID;
-        return 0;
-    }
     QTreeWidgetItem* bjZeile(int i) { return dialog->lvJournal->topLevelItem(i); }
     void bjAktualisieren()
     {
@@ -183,7 +174,7 @@ TEST_F(BuchenDJournal, LineNumberShowsTheVoucherProcessability)
 
 TEST_F(BuchenDJournal, TextNamesTheChangingUserAndWithAllUsersTheAuthor)
 {
-    const int32_t gast = bjSBenutzer("GAST");
+    const int32_t gast = benutzerID("GAST");
     const int32_t ich = int32_t(FibuInfo->SBenutzer()->fID);
     const auto ids = belegGespeichert("U1", {{bank, erloes, "1"}});
     belegGespeichert("U2", {{bank, erloes, "2"}});

@@ -305,12 +305,7 @@ TEST_F(BuchenDKontoEinst, TheSettingsCheckThePairsCurrenciesAsTheBookingDoes)
 
 TEST_F(BuchenDKontoEinst, TheSaveOpensTheSettingsWhereThePartnerAlwaysAsksOncePerVoucher)
 {
-    const int32_t immer = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) {
-                              z.fCode = 7;
-                              z.fNettotage = 30;
-                              z.fImmer_Abfragen = true;
-                          })->fID;
-    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fZahlungsbed_ID = immer; });
+    kundenZahlungsbedingung(7, 30, true);
     const int32_t lieferantKto = lieferant("33001");
     lieferantBereich(lieferantKto);
     lieferantAendern(lieferantKto, [](TBaseLieferant& l) { l.fZahlungsref_Abfragen = true; });
@@ -529,4 +524,26 @@ TEST_F(BuchenDKontoEinst, InAnOpenSplitTheNationalBankStepAsksForTheVouchersMain
     EXPECT_EQ(gefragt, (std::vector<int32_t> {beratung, beratung}));
     EXPECT_FALSE(hauptExport()) << "the main movement takes the answer of the split line";
     EXPECT_EQ(buchenDBestand().koepfe, 1);
+}
+
+// Settings confirmed, then the voucher's date changed: the item's value date and terms count from
+// the new date.
+TEST_F(BuchenDKontoEinst, ADateChangedAfterTheSettingsMovesTheItemsValueDate)
+{
+    kundenZahlungsbedingung(9, 30);
+    oeffnen();
+    bisZumText("20001", "4000", "100", "V1");
+    einstellungen([](TfmBuchenKontoEinst& d) { stammtest::Ok(d.S.edNettotage); });
+    zurueck();
+    buchenDUeberschreiben(dialog, dialog->edBelegdatum, QStringLiteral("10032024"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(dialog->edBelegdatum->text(), QStringLiteral("10.03.2024"));
+    speichern("Rechnung");
+    zurueck();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto op = opVon(kundeKto, QStringLiteral("V1"));
+    ASSERT_NE(op, nullptr) << "no open item stored";
+    EXPECT_EQ(op->LOP_Datum().ToDate(), QDate(2024, 3, 10));
+    EXPECT_EQ(op->LValuta().ToDate(), QDate(2024, 3, 10));
+    EXPECT_EQ(int32_t(op->fNettotage), 30);
 }

@@ -7,6 +7,7 @@
 
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 #include <QtGui/QContextMenuEvent>
@@ -157,6 +158,13 @@ TEST_F(BuchenDKorrektur, RefusalsLeaveTheBooksUnchanged)
              h.GetPB()->Update();
          },
          "Buchung kann nicht korrigiert oder gelöscht werden, da bereits Zahlungen existieren!"},
+        {"made by the invoice module", [](TBaseJournalHeader& h, TBaseJournalZeile&) {
+             TBaseEAOPHeader r;
+             r.Init();
+             r.fJouHead_ID = h.fID;
+             r.GetPB()->Insert();
+         },
+         "Buchung kann nicht korrigiert oder gelöscht werden, da sie mit dem Rechnungsmodul erstellt wurde!"},
         {"automatic open-item rebooking", [](TBaseJournalHeader&, TBaseJournalZeile& z) {
              z.SBuchungstext(QStringLiteral("autom. Buchung für OP-Ausgleich R1"));
              z.GetPB()->Update();
@@ -196,6 +204,10 @@ TEST_F(BuchenDKorrektur, RefusalsLeaveTheBooksUnchanged)
         EXPECT_FALSE(dialog->IstKorrektur());
         // Clean books for the next case.
         gebucht([] {
+            TBaseEAOPHeader r;
+            r.GetPB()->SetStatusFilter({4, 9});
+            for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->First())
+                r.GetPB()->Remove();
             TJournalHeader h;
             h.GetPB()->SetStatusFilter({4, 9});
             for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->First())
@@ -342,6 +354,46 @@ TEST_F(BuchenDKorrektur, KorrLoeschInTheListTakesTheSelectedBooking)
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(dialog->IstKorrektur());
     EXPECT_EQ(buchenDBestand().zeilen, 0);
+}
+
+TEST_F(BuchenDKorrektur, EnterOnARowOfTheListTakesItsBookingForCorrection)
+{
+    oeffnen();
+    // Nothing to correct yet: the button waits for a booking in the list.
+    EXPECT_FALSE(dialog->nbDeleteNeu->isEnabled());
+    tippen({"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"});
+    tippen({"16032024", "1", "R101", "2800", "4000", "80", "Strom"});
+    EXPECT_TRUE(dialog->nbDeleteNeu->isEnabled());
+    EXPECT_EQ(dialog->nbDeleteNeu->text(), QStringLiteral("Ko&rrigieren"));
+    QTreeWidget* lv = dialog->lvJournal;
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(lv->topLevelItem(1)).center());
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), lv);
+    buchenDTaste(dialog, Qt::Key_Up);
+    ASSERT_EQ(lv->currentItem(), lv->topLevelItem(0));
+    EXPECT_EQ(dialog->miKorrigiereZeile->shortcut(), QKeySequence(Qt::Key_Return));
+
+    // Answered No, Enter leaves the booking where it is.
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrNo);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_FALSE(dialog->IstKorrektur());
+
+    ui.services.ExpectMessage(bkFrageKorrektur(), mrYes);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(dialog->IstKorrektur());
+    EXPECT_EQ(dialog->edBelegnummer->text(), QStringLiteral("R100"));
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120.50"));
+    EXPECT_EQ(buchenDBestand().zeilen, 1);
+
+    // In the entry Enter goes on from field to field: no booking is taken.
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), dialog->edBelegdatum);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 } // namespace
@@ -579,13 +631,15 @@ TEST_F(BuchenDKorrektur, TheContextMenuOffersWhatBelongsToTheFocusedFieldAlsoOve
     } faelle[] = {
         {"account", dialog->edSoll, {dialog->miListeBuchungen, dialog->miListeGegenBuchungen, dialog->miListeOPNummern,
                                      dialog->miKorr, dialog->miFremdW},
-         {dialog->miListeBuchungenSoll, dialog->miDeleteZeile, dialog->miKoreBearbeiten}},
+         {dialog->miListeBuchungenSoll, dialog->miDeleteZeile, dialog->miKoreBearbeiten, dialog->miinJournalsucheanzeigen,
+          dialog->miBuchungsdatenndern}},
         {"text", dialog->edText, {dialog->miListeBuchungenSoll, dialog->miListeBuchungenHaben, dialog->miFeldFixieren},
          {dialog->miListeBuchungen, dialog->miListeOPNummern, dialog->miZurueckZurBuchung}},
         {"amount", buchenDZeile(dialog->beBrutto), {dialog->miFremdW, dialog->miEuroBetrag, dialog->miLoescheBuchung},
          {dialog->miListeBuchungen, dialog->miListeBuchungenSoll, dialog->miKorrigiereZeile}},
-        {"list", dialog->lvJournal, {dialog->miDeleteZeile, dialog->miKorrigiereZeile, dialog->miKoreBearbeiten},
-         {dialog->miFremdW, dialog->miFeldFixieren, dialog->miLoescheBuchung, dialog->miListeBuchungen}},
+        {"list", dialog->lvJournal, {dialog->miDeleteZeile, dialog->miKorrigiereZeile, dialog->miKoreBearbeiten,
+                                     dialog->miinJournalsucheanzeigen, dialog->miBuchungsdatenndern},
+         {dialog->miFremdW, dialog->miFeldFixieren, dialog->miLoescheBuchung, dialog->miListeBuchungen, dialog->miEuroBetrag}},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);

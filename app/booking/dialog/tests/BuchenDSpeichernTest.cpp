@@ -668,3 +668,36 @@ TEST_F(BuchenDSpeichernOP, APaymentAssignmentOpensForTheNewItemAndACancelKeepsOn
 }
 
 } // namespace
+
+// The open item of an invoice counts its payment terms from the voucher's date, whether or not the
+// bookkeeper opened the account settings for the line, and is due at once when its type says so.
+TEST_F(BuchenDSpeichernOP, TheNewOpenItemsValueDateIsTheDocumentDateWithItsTerms)
+{
+    kundenZahlungsbedingung(8, 30);
+    oeffnen();
+    tippen({"01042024", "1", "R8", "20001", "4000", "240", "Rechnung"});
+    TOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.SetKeyKontoIDProjektnummerOPNummerOPDatum(kundeKto, QString(), QStringLiteral("R8"), tag(2024, 4, 1));
+    op.GetPB()->Curr();
+    ASSERT_EQ(op.GetPB()->status(), 0);
+    EXPECT_EQ(op.LValuta().ToDate(), QDate(2024, 4, 1));
+    EXPECT_EQ(int(op.fNettotage), 30);
+    EXPECT_EQ(op.LFaellig_Netto().ToDate(), QDate(2024, 5, 1));
+    EXPECT_FALSE(bool(op.fSofortFaellig));
+
+    // A document type whose items are due at once makes the next item so.
+    gebucht([&] {
+        TBaseBelegart art;
+        art.SetKeyID(rechnungArt);
+        art.GetPB()->Curr();
+        art.fOPSofortFaellig = true;
+        art.GetPB()->Update();
+    });
+    tippen({"02042024", "1", "R9", "20001", "4000", "60", "Rechnung"});
+    op.SetKeyKontoIDProjektnummerOPNummerOPDatum(kundeKto, QString(), QStringLiteral("R9"), tag(2024, 4, 2));
+    op.GetPB()->Curr();
+    ASSERT_EQ(op.GetPB()->status(), 0);
+    EXPECT_TRUE(bool(op.fSofortFaellig));
+    EXPECT_EQ(op.LValuta().ToDate(), QDate(2024, 4, 2));
+}

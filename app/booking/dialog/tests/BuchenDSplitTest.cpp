@@ -228,6 +228,8 @@ TEST_F(BuchenDSplit, AnOpenSplitIsNeverLeftHalf)
     EXPECT_EQ(dialog->ChangeLevel(), clChanged);
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 1, 1, 0}));
 
+    // The check sum counted the main line.
+    EXPECT_EQ(dialog->PruefSumme(), C("300"));
     // Cancelling asks, and No keeps the voucher open.
     ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrNo);
     buchenDTaste(dialog, Qt::Key_Escape);
@@ -240,6 +242,8 @@ TEST_F(BuchenDSplit, AnOpenSplitIsNeverLeftHalf)
     EXPECT_FALSE(dialog->SplitEroeffnet());
     EXPECT_TRUE(dialog->NoSplit());
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+    EXPECT_EQ(dialog->PruefSumme(), Currency()) << "the voucher's amount left the check sum";
+    EXPECT_EQ(dialog->edPruefSumme->text(), QStringLiteral("0,00"));
     EXPECT_TRUE(dialog->edHaben->isEnabled());
     EXPECT_TRUE(splitTab(dialog->edHaben));
     EXPECT_TRUE(splitTab(dialog->edBelegdatum));
@@ -479,4 +483,27 @@ TEST_F(BuchenDSplit, ACounterLineStandsAgainstTheMainMovementSoItsSettingsOpenWh
     splitFeld(QStringLiteral("Ware"));
     EXPECT_EQ(geoeffnet, 1) << "settings cancelled for the line are not asked again at its save";
     EXPECT_FALSE(dialog->SplitEroeffnet()) << "the line balanced the voucher";
+}
+
+// The check sum counted a main account with VAT at its gross amount: cancelling takes the VAT too.
+TEST_F(BuchenDSplit, CancellingASplitOnAVatMainAccountTakesItsGrossOutOfTheCheckSum)
+{
+    steuerStammdaten();
+    steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    splitKopf();
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    splitFeld(QStringLiteral("7000"));
+    splitFeld(QStringLiteral("120"));
+    for (int i = 0; i < 3 && QApplication::focusWidget() != dialog->edText; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("Aufteilung"));
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    ASSERT_EQ(dialog->PruefSumme(), C("120"));
+    ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrYes);
+    buchenDTaste(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_EQ(buchenDBestand().koepfe, 0);
+    EXPECT_EQ(dialog->PruefSumme(), Currency());
 }

@@ -1263,3 +1263,35 @@ TEST_F(BuchenD, TheForeignCurrencyOfABookingFollowsItsTwoSides)
         EXPECT_EQ(override, f.override);
     }
 }
+
+// With nothing left in the capture journal the date's mask takes the month the user processed last.
+TEST_F(BuchenD, TheDateMaskTakesTheMonthOfTheUsersLastProcessedBooking)
+{
+    const auto ids = belegGespeichert("P1", {{bank, erloes, "10"}});
+    gebucht([&] {
+        TBaseJournalZeile z;
+        z.SetKeyID(ids.front());
+        z.GetPB()->Curr();
+        z.fVerarbeitet = true;
+        z.SVerarbeitungsdatum(tag(2024, 3, 31));
+        z.GetPB()->Update();
+    });
+    // Another user's processed booking of a later month does not count.
+    const int32_t gast = benutzerID("GAST");
+    ASSERT_NE(gast, 0);
+    const auto bew = belegBuchen(rechnungArt, "P2", tag(2024, 9, 1), 0, {{bank, erloes, "20"}});
+    gebucht([&] {
+        TBaseKontoBewegung m;
+        m.SetKeyID(bew.front().first);
+        m.GetPB()->Curr();
+        TBaseJournalZeile z;
+        z.SetKeyID(m.fJouZeile_ID);
+        z.GetPB()->Curr();
+        z.fBenutzer_ID = gast;
+        z.fVerarbeitet = true;
+        z.GetPB()->Update();
+    });
+    oeffnen();
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 0);
+    EXPECT_EQ(dialog->edBelegdatum->displayText(), QStringLiteral("__.03.2024"));
+}

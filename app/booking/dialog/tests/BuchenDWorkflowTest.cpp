@@ -387,7 +387,9 @@ TEST_F(BuchenDWorkflow, AHandedInDocumentIsBookedAndTheDialogCloses)
         r.SBezeichnung(QStringLiteral("ZE"));
     })->fID;
     auto vorlage = std::make_unique<TZFlowBuchung>();
-    vorlage->LoadFromString(QString::fromUtf8(dokument("ZE-1", "Z5", "80.00")));
+    // The document names the value date of the vendor's item.
+    vorlage->LoadFromString(QString::fromUtf8(dokument("ZE-1", "Z5", "80.00"))
+                                .replace(QStringLiteral("\"belegDatum\""), QStringLiteral("\"valutaDatum\":\"2024-04-10\",\"belegDatum\"")));
     auto* f = TFormBase::CreateForm<TfmBuchenD>(nullptr);
     f->setAttribute(Qt::WA_DeleteOnClose);
     f->SetExtVorlage(std::move(vorlage));
@@ -413,6 +415,12 @@ TEST_F(BuchenDWorkflow, AHandedInDocumentIsBookedAndTheDialogCloses)
     EXPECT_EQ(h.LBelegnummer_Alt().trimmed(), QStringLiteral("Z5"));
     EXPECT_EQ(int32_t(h.fBelegart_ID), ze);
     EXPECT_TRUE(gesendet().isEmpty());
+    TOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.SetKeyKontoIDProjektnummerOPNummerOPDatum(lieferantKto, QString(), QStringLiteral("Z5"), tag(2024, 3, 15));
+    op.GetPB()->Curr();
+    ASSERT_EQ(op.GetPB()->status(), 0) << "the vendor's item";
+    EXPECT_EQ(op.LValuta().ToDate(), QDate(2024, 4, 10));
 }
 
 // A file dropped on the dialog: only its base name is kept inside a temporary folder of its own.
