@@ -1,3 +1,4 @@
+#include "app/kore/AbgrenzungMgr.h"
 #include "app/kore/FKoreJournalD.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
@@ -5,6 +6,7 @@
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FKoreJournalB.h"
+#include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/posting/StKumuliert.h"
@@ -83,6 +85,8 @@ void Installieren()
         form->LadenKoreBewegung(koreBewegungID);
         form->ShowModal();
     };
+    // A new fiscal year completes the accruals whose periods fall into it.
+    TBJWartung::AbgrenzungNachbuchen = [](int32_t bjID) { TAbgrenzungMgr::AbgrenzungNachbuchen(bjID); };
     // The internal menu's check of the stored cost balances, with its repair and report.
     FMainFibuModulBefehle().insert(QStringLiteral("miKoreSaldoCheck"), [](TfmMainFibu*) {
         TKoreSaldoCheck check;
@@ -101,6 +105,7 @@ void Entfernen()
     OPSkontoKoreBuchung = nullptr;
     BuchenDDialoge().KoreErfassen = nullptr;
     TfmKoreJournalB::Detail() = nullptr;
+    TBJWartung::AbgrenzungNachbuchen = nullptr;
     FMainFibuModulBefehle().remove(QStringLiteral("miKoreSaldoCheck"));
 }
 
