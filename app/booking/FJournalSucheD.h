@@ -6,9 +6,12 @@
 
 #include <QtCore/QPointer>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -53,6 +56,9 @@ public:
     QTreeWidget* lvData = nullptr;
     QLabel* lbAnzahl = nullptr;
     QPushButton* nbDrucken = nullptr;
+    QAction* miAbgrenzen = nullptr;
+    // "&Abgrenzen...": the selected voucher spread; the vouchers written join the list.
+    void miAbgrenzenClick();
 
     // Shows a list of its own.
     void eigeneListe(std::unique_ptr<TJournalList> liste);
@@ -62,6 +68,10 @@ private:
     TJournalList* fJl = nullptr;
     std::unique_ptr<TJournalList> fEigene;
 };
+
+// Spreads the voucher (journal header, split number) as an accrual: the dialog of the cost
+// accounting, installed by the program's start. Answers the vouchers it wrote (none: cancelled).
+std::function<std::vector<int32_t>(int32_t journalHeaderID, int16_t split)>& JournalSucheAbgrenzen();
 
 // The result window behind the criteria window and the "in Journalsuche anzeigen..." commands.
 void JournalSucheErgebnisInstallieren();

@@ -40,32 +40,32 @@ TAbgrBetrag TAbgrBetrag::operator-(const TAbgrBetrag& o) const { return TAbgrBet
 
 namespace {
 
-long double wert(Currency c) { return static_cast<long double>(c.Raw()) / Currency::Scale; }
+long double agWert(Currency c) { return static_cast<long double>(c.Raw()) / Currency::Scale; }
 
-Currency runden4(long double v) { return Currency::FromRaw(std::llround(v * Currency::Scale)); }
+Currency agRunden4(long double v) { return Currency::FromRaw(std::llround(v * Currency::Scale)); }
 
-TAbgrBetrag mal(const TAbgrBetrag& b, long double f)
+TAbgrBetrag agMal(const TAbgrBetrag& b, long double f)
 {
-    return {AbgrRunden2(wert(b.buch) * f), AbgrRunden2(wert(b.euro) * f), AbgrRunden2(wert(b.fremd) * f)};
+    return {AbgrRunden2(agWert(b.buch) * f), AbgrRunden2(agWert(b.euro) * f), AbgrRunden2(agWert(b.fremd) * f)};
 }
 
-QString datumText(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+QString agDatumText(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
-TDateTime monatsEnde(TDateTime d)
+TDateTime agMonatsEnde(TDateTime d)
 {
     const QDate q = d.ToDate();
     return TDateTime::EncodeDate(q.year(), q.month(), q.daysInMonth());
 }
-TDateTime monatsAnfang(TDateTime d)
+TDateTime agMonatsAnfang(TDateTime d)
 {
     const QDate q = d.ToDate();
     return TDateTime::EncodeDate(q.year(), q.month(), 1);
 }
-void dazu(TCurrencyField& f, Currency c) { f = Currency(f) + c; }
+void agDazu(TCurrencyField& f, Currency c) { f = Currency(f) + c; }
 
-bool leer(TDateTime d) { return d.Value() == 0.0; }
+bool agLeer(TDateTime d) { return d.Value() == 0.0; }
 
-int32_t kontoVonSachkonto(int32_t sachkontoID)
+int32_t agKontoVonSachkonto(int32_t sachkontoID)
 {
     TBaseKonto k;
     k.GetPB()->SetStatusFilter({4, 9});
@@ -77,7 +77,7 @@ int32_t kontoVonSachkonto(int32_t sachkontoID)
 }
 
 template <class R>
-bool lies(R& r, int32_t id)
+bool agLies(R& r, int32_t id)
 {
     if (id == 0)
         return false;
@@ -87,21 +87,21 @@ bool lies(R& r, int32_t id)
     return r.GetPB()->status() == 0;
 }
 
-void pruefeStatus(TRecord& r, const QString& was)
+void agPruefeStatus(TRecord& r, const QString& was)
 {
     if (r.GetPB()->status() != 0)
         throw Exception(QStringLiteral("Abgrenzung: %1 konnte nicht geschrieben werden (Status %2)!").arg(was).arg(r.GetPB()->status()));
 }
 
 // The signed date of a family member: its document date, negated for a reversal.
-int64_t vorzeichenDatum(TDateTime d, bool storno)
+int64_t agVorzeichenDatum(TDateTime d, bool storno)
 {
     const int64_t tage = int64_t(std::floor(d.Value()));
     return storno ? -tage - 1 : tage;
 }
 
-const QString QuelleAbgrenzung = QStringLiteral("Abgrenzung");
-const QString QuelleStorno = QStringLiteral("AbgrenzungSTO");
+const QString agQuelleAbgrenzung = QStringLiteral("Abgrenzung");
+const QString agQuelleStorno = QStringLiteral("AbgrenzungSTO");
 
 } // namespace
 
@@ -114,16 +114,16 @@ std::vector<TAbgrBetrag> AbgrVerteilen(const TAbgrBetrag& a, const std::vector<C
         return anteile;
     TAbgrBetrag rest = a;
     long double carry[3] = {0, 0, 0};
-    const long double w = wert(gesamt);
+    const long double w = agWert(gesamt);
     for (size_t i = 0; i + 1 < gewichte.size(); ++i) {
         // Without a total nothing can be weighed: the last entry takes the whole amount.
-        const long double q = w == 0 ? 0 : wert(gewichte[i]) / w;
+        const long double q = w == 0 ? 0 : agWert(gewichte[i]) / w;
         Currency* ziel[3] = {&anteile[i].buch, &anteile[i].euro, &anteile[i].fremd};
         const Currency teile[3] = {a.buch, a.euro, a.fremd};
         for (int t = 0; t < 3; ++t) {
-            const long double x = wert(teile[t]) * q;
+            const long double x = agWert(teile[t]) * q;
             *ziel[t] = AbgrRunden2(x + carry[t]);
-            carry[t] = carry[t] + x - wert(*ziel[t]);
+            carry[t] = carry[t] + x - agWert(*ziel[t]);
         }
         rest -= anteile[i];
     }
@@ -140,34 +140,34 @@ TAbgrBetrag TAbgrenzungKoreZeile::Betrag() const { return {KoreBew->fBetrag, Kor
 
 void TAbgrenzungKoreZeile::Addition(const TAbgrenzungKoreZeile& s)
 {
-    dazu(KoreBew->fBetrag, s.KoreBew->fBetrag);
-    dazu(KoreBew->fBetrag_Euro, s.KoreBew->fBetrag_Euro);
-    dazu(KoreBew->fBetrag_Fremd, s.KoreBew->fBetrag_Fremd);
-    dazu(KoreBew->fMenge, s.KoreBew->fMenge);
+    agDazu(KoreBew->fBetrag, s.KoreBew->fBetrag);
+    agDazu(KoreBew->fBetrag_Euro, s.KoreBew->fBetrag_Euro);
+    agDazu(KoreBew->fBetrag_Fremd, s.KoreBew->fBetrag_Fremd);
+    agDazu(KoreBew->fMenge, s.KoreBew->fMenge);
 }
 
 void TAbgrenzungKoreZeile::Subtraktion(const TAbgrenzungKoreZeile& s)
 {
-    dazu(KoreBew->fBetrag, -Currency(s.KoreBew->fBetrag));
-    dazu(KoreBew->fBetrag_Euro, -Currency(s.KoreBew->fBetrag_Euro));
-    dazu(KoreBew->fBetrag_Fremd, -Currency(s.KoreBew->fBetrag_Fremd));
-    dazu(KoreBew->fMenge, -Currency(s.KoreBew->fMenge));
+    agDazu(KoreBew->fBetrag, -Currency(s.KoreBew->fBetrag));
+    agDazu(KoreBew->fBetrag_Euro, -Currency(s.KoreBew->fBetrag_Euro));
+    agDazu(KoreBew->fBetrag_Fremd, -Currency(s.KoreBew->fBetrag_Fremd));
+    agDazu(KoreBew->fMenge, -Currency(s.KoreBew->fMenge));
 }
 
 void TAbgrenzungKoreZeile::AdditionBetrag(const TAbgrBetrag& b)
 {
-    dazu(KoreBew->fBetrag, b.buch);
-    dazu(KoreBew->fBetrag_Euro, b.euro);
-    dazu(KoreBew->fBetrag_Fremd, b.fremd);
+    agDazu(KoreBew->fBetrag, b.buch);
+    agDazu(KoreBew->fBetrag_Euro, b.euro);
+    agDazu(KoreBew->fBetrag_Fremd, b.fremd);
 }
 
 void TAbgrenzungKoreZeile::Multiplikation(long double f)
 {
-    const TAbgrBetrag b = mal(Betrag(), f);
+    const TAbgrBetrag b = agMal(Betrag(), f);
     KoreBew->fBetrag = b.buch;
     KoreBew->fBetrag_Euro = b.euro;
     KoreBew->fBetrag_Fremd = b.fremd;
-    KoreBew->fMenge = runden4(wert(KoreBew->fMenge) * f);
+    KoreBew->fMenge = agRunden4(agWert(KoreBew->fMenge) * f);
 }
 
 std::unique_ptr<TAbgrenzungKoreZeile> TAbgrenzungKoreZeile::Kopie() const
@@ -253,8 +253,8 @@ void TAbgrenzungZeile::AssignTo(TAbgrenzungZeile& z) const
 
 void TAbgrenzungZeile::Multiplikation(long double f)
 {
-    Netto = mal(Netto, f);
-    Mwst = mal(Mwst, f);
+    Netto = agMal(Netto, f);
+    Mwst = agMal(Mwst, f);
     KoreZeilen.Multiplikation(f);
     // The cost lines sum to the line's net amount again (nothing to spread without lines).
     const TAbgrBetrag soll = KoreFaktor < 0 ? -Netto : Netto;
@@ -366,7 +366,7 @@ TAbgrenzungMgr::~TAbgrenzungMgr() = default;
 void TAbgrenzungMgr::SetBuchung(int32_t journalHeaderID)
 {
     auto jh = std::make_unique<TJournalHeader>();
-    if (!lies(*jh, journalHeaderID))
+    if (!agLies(*jh, journalHeaderID))
         throw Exception(QStringLiteral("Abgrenzung: Buchung %1 nicht gefunden!").arg(journalHeaderID));
     fZeilen.JournalHeader = std::move(jh);
 }
@@ -385,8 +385,8 @@ TAbgrBetrag TAbgrenzungMgr::alsTeile(Currency buch) const
     const TAbgrBetrag g = fZeilen.Gesamtbetrag();
     if (g.buch == Currency())
         return {buch, buch, buch};
-    const long double q = wert(buch) / wert(g.buch);
-    return {buch, AbgrRunden2(wert(g.euro) * q), AbgrRunden2(wert(g.fremd) * q)};
+    const long double q = agWert(buch) / agWert(g.buch);
+    return {buch, AbgrRunden2(agWert(g.euro) * q), AbgrRunden2(agWert(g.fremd) * q)};
 }
 
 TAbgrBetrag TAbgrenzungMgr::AbgrenzungsBetrag() const { return fZeilen.Gesamtbetrag() - alsTeile(fNichtBetrag); }
@@ -420,7 +420,7 @@ void TAbgrenzungMgr::LoadBuchung()
         if (m->fKonto_ID != 0 && k.GetPB()->status() == 0) {
             s.ktonr = k.LKtonr().trimmed();
             TBaseSachkonto sk;
-            s.guv = k.LKontoart_Nr() == kaSachkonto && lies(sk, k.fSachkonto_ID) && sk.LArt_Nr() == saAufwand;
+            s.guv = k.LKontoart_Nr() == kaSachkonto && agLies(sk, k.fSachkonto_ID) && sk.LArt_Nr() == saAufwand;
         }
         return s;
     };
@@ -437,7 +437,7 @@ void TAbgrenzungMgr::LoadBuchung()
     TEAGldSachkontoEAHlpBase* ea = glbEAGldSachkontoEAHlpBase();
     for (int32_t id : zeilen) {
         TJournalZeile z;
-        if (!lies(z, id))
+        if (!agLies(z, id))
             continue;
         Seite soll = seite(z.LSollKontoRec());
         Seite haben = seite(z.LHabenKontoRec());
@@ -564,11 +564,11 @@ bool TAbgrenzungMgr::verarbeiteteBuchungen(bool entfernen, QString& text)
     QStringList zeilen;
     for (int32_t id : familie) {
         TJournalHeader h;
-        if (!lies(h, id))
+        if (!agLies(h, id))
             continue;
         if (NurBuchungsjahr && h.fBuchungsjahr_ID != *NurBuchungsjahr)
             continue;
-        const int64_t datum = vorzeichenDatum(h.LBelegdatum(), h.LQuelle().trimmed() == QuelleStorno);
+        const int64_t datum = agVorzeichenDatum(h.LBelegdatum(), h.LQuelle().trimmed() == agQuelleStorno);
         if (h.fVerarbeitet) {
             blockiert = true;
             fNichtGeloeschte.insert(datum);
@@ -576,10 +576,10 @@ bool TAbgrenzungMgr::verarbeiteteBuchungen(bool entfernen, QString& text)
             continue;
         }
         TBuchungsjahr bj;
-        if (lies(bj, h.fBuchungsjahr_ID) && !leer(bj.LBelegdatum_Sperre()) && h.LBelegdatum() <= bj.LBelegdatum_Sperre()) {
+        if (agLies(bj, h.fBuchungsjahr_ID) && !agLeer(bj.LBelegdatum_Sperre()) && h.LBelegdatum() <= bj.LBelegdatum_Sperre()) {
             blockiert = true;
             fNichtGeloeschte.insert(datum);
-            zeilen << h.IdText() + QStringLiteral(" Belegdatum vor ") + datumText(bj.LBelegdatum_Sperre()) + QStringLiteral(" (Belegdatumssperre)!");
+            zeilen << h.IdText() + QStringLiteral(" Belegdatum vor ") + agDatumText(bj.LBelegdatum_Sperre()) + QStringLiteral(" (Belegdatumssperre)!");
             continue;
         }
         if (entfernen) {
@@ -594,14 +594,14 @@ bool TAbgrenzungMgr::verarbeiteteBuchungen(bool entfernen, QString& text)
 
 TDateTime TAbgrenzungMgr::VonDatum_Eff() const
 {
-    TDateTime d = fOption && !leer(fOption->LVon_Datum()) ? fOption->LVon_Datum() : fZeilen.Belegdatum();
-    return fOption && fOption->fTaggenau ? d : monatsAnfang(d);
+    TDateTime d = fOption && !agLeer(fOption->LVon_Datum()) ? fOption->LVon_Datum() : fZeilen.Belegdatum();
+    return fOption && fOption->fTaggenau ? d : agMonatsAnfang(d);
 }
 
 TDateTime TAbgrenzungMgr::BisDatum_Eff() const
 {
-    TDateTime d = fOption && !leer(fOption->LBis_Datum()) ? fOption->LBis_Datum() : fZeilen.Belegdatum();
-    return fOption && fOption->fTaggenau ? d : monatsEnde(d);
+    TDateTime d = fOption && !agLeer(fOption->LBis_Datum()) ? fOption->LBis_Datum() : fZeilen.Belegdatum();
+    return fOption && fOption->fTaggenau ? d : agMonatsEnde(d);
 }
 
 int32_t TAbgrenzungMgr::BilanzKontoEff(bool aktiv, int jahr) const
@@ -671,7 +671,7 @@ void TAbgrenzungMgr::teilAnfuegen(int i, int n, TDateTime ende, long double fakt
     teil->SBelegdatum(ende);
     TBuchungsjahr* bj = fZeilen.Buchungsjahr();
     if (!teil->Buchungsjahr() && bj && ende < bj->LVon_Datum())
-        throw Exception(QStringLiteral("Buchungsjahr für ") + datumText(ende) + QStringLiteral(" existiert nicht!"));
+        throw Exception(QStringLiteral("Buchungsjahr für ") + agDatumText(ende) + QStringLiteral(" existiert nicht!"));
     teil->PartInfo = QStringLiteral("%1/%2").arg(i).arg(n);
     teil->GrpIndex = agAJ;
     teil->BJRel = !bj ? 0 : ende < bj->LVon_Datum() ? -1 : ende > bj->LBis_Datum() ? 1 : 0;
@@ -711,22 +711,22 @@ void TAbgrenzungMgr::StartAbgrenzen()
         const int n = (qb.year() - qv.year()) * 12 + qb.month() - qv.month() + 1;
         const int tage = DaysBetween(von, bis);
         const TAbgrBetrag abgr = AbgrenzungsBetrag();
-        const long double aufteilung = wert(abgr.buch - fErstBetrag);
-        const long double gesamt = wert(fZeilen.Gesamtbetrag().buch);
-        TDateTime ende = monatsEnde(von);
+        const long double aufteilung = agWert(abgr.buch - fErstBetrag);
+        const long double gesamt = agWert(fZeilen.Gesamtbetrag().buch);
+        TDateTime ende = agMonatsEnde(von);
         for (int i = 1; i <= n; ++i) {
             if (i == n)
                 ende = bis;
             long double anteil = 1.0L / n;
             if (o.fTaggenau) {
-                const int d = i == 1 ? DaysBetween(von, ende) : DaysBetween(monatsAnfang(ende), ende);
+                const int d = i == 1 ? DaysBetween(von, ende) : DaysBetween(agMonatsAnfang(ende), ende);
                 anteil = tage > 0 ? static_cast<long double>(d) / tage : 1.0L;
             }
             long double betrag = aufteilung * anteil;
             if (i == 1)
-                betrag += wert(fErstBetrag);
+                betrag += agWert(fErstBetrag);
             teilAnfuegen(i, n, ende, gesamt == 0 ? 0 : betrag / gesamt);
-            ende = monatsEnde(IncDay(ende, 1));
+            ende = agMonatsEnde(IncDay(ende, 1));
         }
 
         // Rounding: the parts together carry exactly the amount to spread.
@@ -825,7 +825,7 @@ void TAbgrenzungMgr::replaceKonten(TAbgrenzungZeilen& teil)
     for (auto& z : teil.Items) {
         (z->IstAufwand() ? aufwand : ertrag) = true;
         if (const int32_t guv = GuVKontoEff(z->IstAufwand(), teil.BJRel))
-            z->KontoBew->fKonto_ID = kontoVonSachkonto(guv);
+            z->KontoBew->fKonto_ID = agKontoVonSachkonto(guv);
         if (heim != 0) {
             z->KontoBew->fWaehrung_1_ID = heim;
             z->Netto.fremd = z->Netto.buch;
@@ -861,7 +861,7 @@ void TAbgrenzungMgr::replaceKonten(TAbgrenzungZeilen& teil)
     ausgleich->JournalZeile->SBuchungstext(Buchungstext1);
     ausgleich->KontoBew = std::make_unique<TKontoBewegung>();
     ausgleich->KontoBew->Init();
-    ausgleich->KontoBew->fKonto_ID = kontoVonSachkonto(BilanzKontoEff(aktiv, teil.BJRel));
+    ausgleich->KontoBew->fKonto_ID = agKontoVonSachkonto(BilanzKontoEff(aktiv, teil.BJRel));
     ausgleich->KontoBew->fWaehrung_1_ID = heim != 0 ? heim : (teil.Items.empty() ? 0 : teil.Items.front()->KontoBew->fWaehrung_1_ID);
     ausgleich->Netto = -(teil.Gesamtbetrag() + teil.Gesamtbetrag_Mwst());
     teil.Items.insert(teil.Items.begin(), std::move(ausgleich));
@@ -878,11 +878,11 @@ QString TAbgrenzungMgr::buchungstext(const TAbgrenzungZeilen& teil, const QStrin
         return text;
     TJournalHeader& jh = *fZeilen.JournalHeader;
     TBaseBelegart art;
-    const QString artText = lies(art, jh.fBelegart_ID) ? art.LBezeichnung().trimmed() : QString();
+    const QString artText = agLies(art, jh.fBelegart_ID) ? art.LBezeichnung().trimmed() : QString();
     t.replace(QStringLiteral("%ABGRNR%"), teil.PartInfo);
     t.replace(QStringLiteral("%BELEGART%"), artText);
     t.replace(QStringLiteral("%BELEGNUMMER%"), jh.LBelegnummer().trimmed());
-    t.replace(QStringLiteral("%BELEGDATUM%"), datumText(jh.LBelegdatum()));
+    t.replace(QStringLiteral("%BELEGDATUM%"), agDatumText(jh.LBelegdatum()));
     t.replace(QStringLiteral("%TEXT%"), text);
     t.replace(QStringLiteral("%KONTO%"), KontoInfo);
     return t;
@@ -890,7 +890,7 @@ QString TAbgrenzungMgr::buchungstext(const TAbgrenzungZeilen& teil, const QStrin
 
 void TAbgrenzungMgr::zeilenToDB(TAbgrenzungZeilen& teil)
 {
-    if (fNichtGeloeschte.count(vorzeichenDatum(teil.Belegdatum(), teil.IstStorno)))
+    if (fNichtGeloeschte.count(agVorzeichenDatum(teil.Belegdatum(), teil.IstStorno)))
         return;
     if (!teil.Buchungsjahr())
         return;
@@ -915,10 +915,10 @@ void TAbgrenzungMgr::zeilenToDB(TAbgrenzungZeilen& teil)
     h->fVerarbeitet_Von_ID = 0;
     h->fVerarbeitet = false;
     h->fInBearbeitung = false;
-    h->SQuelle(teil.IstStorno ? QuelleStorno : QuelleAbgrenzung);
+    h->SQuelle(teil.IstStorno ? agQuelleStorno : agQuelleAbgrenzung);
     h->fRefJouHead_ID = fZeilen.JournalHeader->fID;
     h->GetPB()->Insert();
-    pruefeStatus(*h, h->IdText());
+    agPruefeStatus(*h, h->IdText());
 
     auto bewegung = [&](const TAbgrenzungZeile& z) {
         auto m = JournalBewegungKopie(*z.KontoBew);
@@ -948,7 +948,7 @@ void TAbgrenzungMgr::zeilenToDB(TAbgrenzungZeilen& teil)
             r.fBenutzer_ID = h->fBenutzer_ID;
             r.SWaehrung_Auto_Nr(aeNicht);
             r.GetPB()->Insert();
-            pruefeStatus(r, QStringLiteral("Kore-Bewegung"));
+            agPruefeStatus(r, QStringLiteral("Kore-Bewegung"));
         }
     };
     auto journalZeile = [&](const TAbgrenzungZeile& z, int sort) {
@@ -999,14 +999,14 @@ void TAbgrenzungMgr::optionSpeichern()
             && gespeichert.finSplitt_Nummer == SelectedinSplitt_Nummer)
             fOption->fID = gespeichert.fID;
     }
-    if (fOption->fID != 0 && lies(gespeichert, fOption->fID)) {
+    if (fOption->fID != 0 && agLies(gespeichert, fOption->fID)) {
         fOption->fIstVorlage = false;
         fOption->fCode = 1;
         fOption->fJouHead_ID = fZeilen.JournalHeader->fID;
         fOption->finSplitt_Nummer = SelectedinSplitt_Nummer;
         fOption->AssignTo(&gespeichert);
         gespeichert.GetPB()->Update();
-        pruefeStatus(gespeichert, QStringLiteral("Abgrenzungsoption"));
+        agPruefeStatus(gespeichert, QStringLiteral("Abgrenzungsoption"));
         return;
     }
     fOption->fID = 0;
@@ -1015,13 +1015,13 @@ void TAbgrenzungMgr::optionSpeichern()
     fOption->fJouHead_ID = fZeilen.JournalHeader->fID;
     fOption->finSplitt_Nummer = SelectedinSplitt_Nummer;
     fOption->GetPB()->Insert();
-    pruefeStatus(*fOption, QStringLiteral("Abgrenzungsoption"));
+    agPruefeStatus(*fOption, QStringLiteral("Abgrenzungsoption"));
 }
 
 void TAbgrenzungMgr::AbgrenzungNachbuchen(int32_t buchungsjahrID)
 {
     TBuchungsjahr bj;
-    if (!lies(bj, buchungsjahrID))
+    if (!agLies(bj, buchungsjahrID))
         return;
     std::vector<std::unique_ptr<TAbgrenzungsoption>> optionen;
     {
@@ -1037,7 +1037,7 @@ void TAbgrenzungMgr::AbgrenzungNachbuchen(int32_t buchungsjahrID)
         }
     }
     for (const auto& o : optionen) {
-        if (!leer(o->LVon_Datum()) && o->LVon_Datum() > bj.LBis_Datum())
+        if (!agLeer(o->LVon_Datum()) && o->LVon_Datum() > bj.LBis_Datum())
             continue;
         TAbgrenzungMgr mgr;
         mgr.SetBuchung(o->fJouHead_ID);

@@ -1,8 +1,10 @@
 #include "app/kore/AbgrenzungMgr.h"
+#include "app/kore/FAbgrenzungsoption.h"
 #include "app/kore/FKoreJournalD.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
 
+#include "app/booking/FJournalSucheD.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FKoreJournalB.h"
@@ -10,6 +12,7 @@
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/posting/StKumuliert.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 
 #include "base/forms/UiServices.h"
@@ -85,6 +88,21 @@ void Installieren()
         form->LadenKoreBewegung(koreBewegungID);
         form->ShowModal();
     };
+    // The journal search spreads a voucher in the accrual dialog; the vouchers written go back.
+    JournalSucheAbgrenzen() = [](int32_t jhID, int16_t split) {
+        std::vector<int32_t> neu;
+        std::unique_ptr<TfmAbgrenzungsoptionJournalD> d(TFormBaseDetail::CreateForParent<TfmAbgrenzungsoptionJournalD>(nullptr, nullptr));
+        d->Laden(jhID, split);
+        if (d->ShowData(dmNewAndGoBack) != mrOk)
+            return neu;
+        for (TAbgrenzungZeilen* t : d->Mgr().AlleStornoUndAbgrenzungsbuchungen())
+            if (t->JournalHeader)
+                neu.push_back(t->JournalHeader->fID);
+        return neu;
+    };
+    FMainFibuModulBefehle().insert(QStringLiteral("acAbgrenzungsoptionen"), [](TfmMainFibu* main) {
+        TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmAbgrenzungsoptionB>(), main);
+    });
     // A new fiscal year completes the accruals whose periods fall into it.
     TBJWartung::AbgrenzungNachbuchen = [](int32_t bjID) { TAbgrenzungMgr::AbgrenzungNachbuchen(bjID); };
     // The internal menu's check of the stored cost balances, with its repair and report.
@@ -106,6 +124,8 @@ void Entfernen()
     BuchenDDialoge().KoreErfassen = nullptr;
     TfmKoreJournalB::Detail() = nullptr;
     TBJWartung::AbgrenzungNachbuchen = nullptr;
+    JournalSucheAbgrenzen() = nullptr;
+    FMainFibuModulBefehle().remove(QStringLiteral("acAbgrenzungsoptionen"));
     FMainFibuModulBefehle().remove(QStringLiteral("miKoreSaldoCheck"));
 }
 

@@ -2,10 +2,25 @@
 // for expense and revenue bookings, the cost movements travelling with the amounts, the rounding
 // carried over the periods, the checks before spreading and the replacement of an earlier run.
 
+#include "app/booking/FJournalSucheD.h"
 #include "app/kore/AbgrenzungMgr.h"
+#include "app/kore/FAbgrenzungsoption.h"
 #include "app/kore/tests/KoreFixture.h"
 
 #include "datamodel/records/DMandantKlSpender.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/Application.h"
+#include "base/controls/MkCtrlsSpeed.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 
 #include <QtCore/QDate>
 
@@ -294,4 +309,144 @@ TEST(AbgrenzungVerteilen, TheCarryReachesTheMiddleAndTheLastTakesTheRest)
     const auto ohne = AbgrVerteilen({cur("5"), cur("5"), cur("5")}, {cur("0"), cur("0")}, cur("0"));
     EXPECT_EQ(ohne[0].buch, cur("0")) << "without a total the last entry takes it all";
     EXPECT_EQ(ohne[1].buch, cur("5"));
+}
+
+TEST_F(Abgrenzung, TheJournalSearchSpreadsAVoucherInTheAccrualDialogOfItsBooking)
+{
+    ASSERT_TRUE(bool(JournalSucheAbgrenzen())) << "installed by the program's start";
+    // Template 1 is what a booking without its own settings starts from.
+    {
+        auto v = option(TDateTime(), TDateTime());
+        v->fIstVorlage = true;
+        v->fCode = 1;
+        v->SBezeichnung(QStringLiteral("Monatlich"));
+        gebucht([&] { v->GetPB()->Insert(); });
+    }
+    const int32_t jh = buchung(aufwand, bank, "1200", datum(2024, 1, 15));
+    TJournalHeader h;
+    ASSERT_TRUE(OPLiesID(h, jh));
+    QPointer<TfmJournalSucheD> fenster = TfmJournalSucheD::ShowSingleJH(h);
+    ASSERT_EQ(fenster->lvData->topLevelItemCount(), 1);
+    auto datumTippen = [](TMkDateEdit* e, const char* text) {
+        QApplication::setActiveWindow(e->window());
+        e->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(text));
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    ui.services.ExpectModal(QStringLiteral("fmAbgrenzungsoptionJournalD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmAbgrenzungsoptionJournalD*>(f);
+        EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Abgrenzung"))) << d->windowTitle().toStdString();
+        EXPECT_EQ(d->edAbgrenzungsoption->text(), QStringLiteral("1"));
+        EXPECT_EQ(d->edAbgrenzungsoptionBez->text(), QStringLiteral("Monatlich"));
+        EXPECT_EQ(d->lbAufwandErtrag->text(), QStringLiteral("Aufwand"));
+        EXPECT_EQ(d->edGesamtBetrag->text(), BetragString(C("1200")));
+        datumTippen(d->edVon_Datum, "012024");
+        datumTippen(d->edBis_Datum, "122024");
+        // Thousands points and the decimal comma read as the bookkeeper means them.
+        d->edNicht_Betrag->setFocus();
+        d->edNicht_Betrag->selectAll();
+        QTest::keyClicks(d->edNicht_Betrag, QStringLiteral("1.000,00"));
+        QTest::keyClick(d->edNicht_Betrag, Qt::Key_Tab);
+        EXPECT_EQ(d->edAbgrBetrag->text(), BetragString(C("200")));
+        d->nbOk->click();
+    });
+    fenster->lvData->setCurrentItem(fenster->lvData->topLevelItem(0));
+    fenster->miAbgrenzen->trigger();
+    const auto belege = familie(jh);
+    ASSERT_EQ(belege.size(), 13u);
+    Currency perioden;
+    for (size_t i = 1; i < belege.size(); ++i)
+        perioden += belege[i].konten.at(aufwand);
+    EXPECT_EQ(perioden, C("200")) << "the amount not spread stays at the booking's date";
+    EXPECT_EQ(fenster->lvData->topLevelItemCount(), 14) << "the vouchers written join the list";
+
+    // Opened again, the dialog shows the booking's own settings, not the template's.
+    ui.services.ExpectModal(QStringLiteral("fmAbgrenzungsoptionJournalD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmAbgrenzungsoptionJournalD*>(f);
+        EXPECT_EQ(d->edAbgrBetrag->text(), BetragString(C("200")));
+        EXPECT_EQ(d->edVon_Datum->GetAsDateTime(), datum(2024, 1, 1));
+        d->nbOk->click();
+    });
+    fenster->lvData->setCurrentItem(fenster->lvData->topLevelItem(0));
+    fenster->miAbgrenzen->trigger();
+    EXPECT_EQ(familie(jh).size(), 13u) << "the earlier run replaced";
+    delete fenster.data();
+}
+
+TEST_F(Abgrenzung, TemplatesAreKeptByCodeFromTheMasterDataMenu)
+{
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("acAbgrenzungsoptionen"));
+    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
+    for (int code : {1, 2}) {
+        auto v = option(TDateTime(), TDateTime());
+        v->fIstVorlage = true;
+        v->fCode = code;
+        gebucht([&] { v->GetPB()->Insert(); });
+    }
+    // A booking's option is no template and never shows among them.
+    const int32_t jh = buchung(aufwand, bank, "1200", datum(2024, 1, 15));
+    abgrenzen(jh, option(datum(2024, 1, 1), datum(2024, 3, 31)));
+    // The main window's client area carries the list.
+    auto host = std::make_unique<TFormBase>();
+    auto* area = new QMdiArea(host.get());
+    (new QVBoxLayout(host.get()))->addWidget(area);
+    host->SetMdiClient(area);
+    host->resize(1000, 800);
+    Application().SetMainForm(host.get());
+    host->show();
+    befehl(nullptr);
+    QApplication::processEvents();
+    QPointer<TfmAbgrenzungsoptionB> b = host->findChild<TfmAbgrenzungsoptionB*>();
+    ASSERT_NE(b.data(), nullptr) << "the menu command opens the list of templates";
+    EXPECT_EQ(b->lvData->ItemCount(), 2) << "templates only, by code";
+    auto tippe = [](QLineEdit* e, const QString& text) {
+        QApplication::setActiveWindow(e->window());
+        e->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    QApplication::setActiveWindow(b->window());
+    b->lvData->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(b->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    auto* o = qobject_cast<TfmAbgrenzungsoptionD*>(b->detailForm());
+    ASSERT_NE(o, nullptr) << "Ins opens a new template";
+    EXPECT_EQ(o->edCode->text().trimmed(), QStringLiteral("3")) << "the highest template code + 1";
+    // "nur Kostenrechnung" clears and locks tax and the first/last day; unticking frees them.
+    o->cbNurJanDez->click();
+    EXPECT_TRUE(o->cbNurJanDez_KoreAuft->isEnabled()) << "the cost lines may follow the first/last day";
+    o->cbNurKostenrechnung->click();
+    EXPECT_FALSE(o->cbNurJanDez->isChecked());
+    EXPECT_FALSE(o->cbNurJanDez->isEnabled());
+    EXPECT_FALSE(o->cbMitSteuer->isEnabled());
+    EXPECT_TRUE(o->cbNurJanDez_KoreAuft->isChecked()) << "without the first/last day the cost lines stay monthly";
+    o->cbNurKostenrechnung->click();
+    EXPECT_TRUE(o->cbNurJanDez->isEnabled());
+    EXPECT_FALSE(o->cbNurJanDez->isChecked());
+    tippe(o->edBezeichnung, QStringLiteral("Quartal"));
+    tippe(o->edBelegart->edit, QStringLiteral("AB"));
+    tippe(o->edKonten[TfmAbgrenzungsoptionD::ksAktiv], QStringLiteral("1800"));
+    tippe(o->edKonten[TfmAbgrenzungsoptionD::ksPassiv], QStringLiteral("3900"));
+    QTest::keyClick(o->edKonten[TfmAbgrenzungsoptionD::ksPassiv], Qt::Key_F12);
+    QApplication::processEvents();
+    TAbgrenzungsoption t;
+    t.GetPB()->SetStatusFilter({4, 9});
+    t.SetKeyCode(3, true);
+    t.GetPB()->Curr();
+    ASSERT_EQ(t.GetPB()->status(), 0);
+    EXPECT_TRUE(t.fIstVorlage);
+    EXPECT_EQ(t.LBezeichnung().trimmed(), QStringLiteral("Quartal"));
+    EXPECT_EQ(t.fAktiv_ID, aktiv);
+    EXPECT_EQ(t.fPassiv_ID, passiv);
+    EXPECT_EQ(t.fBelegart_ID, abgrArt);
+    EXPECT_TRUE(t.fNurJanDez_KoreAuft);
+    EXPECT_EQ(b->lvData->ItemCount(), 3);
+    delete b.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Application().SetMainForm(nullptr);
 }
