@@ -58,9 +58,17 @@ TfmJournalSucheD::TfmJournalSucheD(QWidget* owner) : TFormBase(owner)
     fuss->addWidget(nbDrucken);
     root->addLayout(fuss);
     ConnectGuarded(nbDrucken, &QPushButton::clicked, [this] { nbDruckenClick(); });
+    miKopieren = new QAction(QStringLiteral("&Kopieren..."), this);
+    miKopieren->setObjectName(QStringLiteral("miKopieren"));
+    miStornieren = new QAction(QStringLiteral("S&tornieren..."), this);
+    miStornieren->setObjectName(QStringLiteral("miStornieren"));
+    ConnectGuarded(miKopieren, &QAction::triggered, [this] { miStornierenClick(0); });
+    ConnectGuarded(miStornieren, &QAction::triggered, [this] { miStornierenClick(1); });
     miAbgrenzen = new QAction(QStringLiteral("&Abgrenzen..."), this);
     miAbgrenzen->setObjectName(QStringLiteral("miAbgrenzen"));
     lvData->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lvData->addAction(miKopieren);
+    lvData->addAction(miStornieren);
     lvData->addAction(miAbgrenzen);
     ConnectGuarded(miAbgrenzen, &QAction::triggered, [this] { miAbgrenzenClick(); });
     setAttribute(Qt::WA_DeleteOnClose);
@@ -225,6 +233,24 @@ std::function<std::vector<int32_t>(int32_t, int16_t)>& JournalSucheAbgrenzen()
     return hook;
 }
 
+std::function<int32_t(int32_t, int)>& JournalSucheKopieren()
+{
+    static std::function<int32_t(int32_t, int)> hook;
+    return hook;
+}
+
+void TfmJournalSucheD::miStornierenClick(int art)
+{
+    QTreeWidgetItem* z = lvData->currentItem();
+    if (!z || !fJl)
+        return;
+    if (!JournalSucheKopieren())
+        throw Exception(QStringLiteral("Kopieren und Stornieren sind in dieser Version noch nicht verfügbar."));
+    const int32_t neu = JournalSucheKopieren()(z->data(0, Qt::UserRole).toInt(), art);
+    if (neu != 0)
+        neueBelege({neu});
+}
+
 void TfmJournalSucheD::miAbgrenzenClick()
 {
     QTreeWidgetItem* z = lvData->currentItem();
@@ -233,9 +259,13 @@ void TfmJournalSucheD::miAbgrenzenClick()
     if (!JournalSucheAbgrenzen())
         throw Exception(QStringLiteral("Die Abgrenzung ist in dieser Version noch nicht verfügbar."));
     const auto neu = JournalSucheAbgrenzen()(z->data(0, Qt::UserRole).toInt(), 1);
-    if (neu.empty())
-        return;
-    // The list drops what the posting removed and takes the vouchers it wrote.
+    if (!neu.empty())
+        neueBelege(neu);
+}
+
+void TfmJournalSucheD::neueBelege(const std::vector<int32_t>& neu)
+{
+    // The list drops what a posting removed and takes the vouchers it wrote.
     auto liste = std::make_unique<TJournalList>();
     for (const auto& item : fJl->JournalList()) {
         TJournalHeader jh;

@@ -76,23 +76,6 @@ int32_t agKontoVonSachkonto(int32_t sachkontoID)
     return k.fID;
 }
 
-template <class R>
-bool agLies(R& r, int32_t id)
-{
-    if (id == 0)
-        return false;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyID(id);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0;
-}
-
-void agPruefeStatus(TRecord& r, const QString& was)
-{
-    if (r.GetPB()->status() != 0)
-        throw Exception(QStringLiteral("Abgrenzung: %1 konnte nicht geschrieben werden (Status %2)!").arg(was).arg(r.GetPB()->status()));
-}
-
 // The signed date of a family member: its document date, negated for a reversal.
 int64_t agVorzeichenDatum(TDateTime d, bool storno)
 {
@@ -366,7 +349,7 @@ TAbgrenzungMgr::~TAbgrenzungMgr() = default;
 void TAbgrenzungMgr::SetBuchung(int32_t journalHeaderID)
 {
     auto jh = std::make_unique<TJournalHeader>();
-    if (!agLies(*jh, journalHeaderID))
+    if (!Kore::LiesID(*jh, journalHeaderID))
         throw Exception(QStringLiteral("Abgrenzung: Buchung %1 nicht gefunden!").arg(journalHeaderID));
     fZeilen.JournalHeader = std::move(jh);
 }
@@ -420,7 +403,7 @@ void TAbgrenzungMgr::LoadBuchung()
         if (m->fKonto_ID != 0 && k.GetPB()->status() == 0) {
             s.ktonr = k.LKtonr().trimmed();
             TBaseSachkonto sk;
-            s.guv = k.LKontoart_Nr() == kaSachkonto && agLies(sk, k.fSachkonto_ID) && sk.LArt_Nr() == saAufwand;
+            s.guv = k.LKontoart_Nr() == kaSachkonto && Kore::LiesID(sk, k.fSachkonto_ID) && sk.LArt_Nr() == saAufwand;
         }
         return s;
     };
@@ -437,7 +420,7 @@ void TAbgrenzungMgr::LoadBuchung()
     TEAGldSachkontoEAHlpBase* ea = glbEAGldSachkontoEAHlpBase();
     for (int32_t id : zeilen) {
         TJournalZeile z;
-        if (!agLies(z, id))
+        if (!Kore::LiesID(z, id))
             continue;
         Seite soll = seite(z.LSollKontoRec());
         Seite haben = seite(z.LHabenKontoRec());
@@ -564,7 +547,7 @@ bool TAbgrenzungMgr::verarbeiteteBuchungen(bool entfernen, QString& text)
     QStringList zeilen;
     for (int32_t id : familie) {
         TJournalHeader h;
-        if (!agLies(h, id))
+        if (!Kore::LiesID(h, id))
             continue;
         if (NurBuchungsjahr && h.fBuchungsjahr_ID != *NurBuchungsjahr)
             continue;
@@ -576,7 +559,7 @@ bool TAbgrenzungMgr::verarbeiteteBuchungen(bool entfernen, QString& text)
             continue;
         }
         TBuchungsjahr bj;
-        if (agLies(bj, h.fBuchungsjahr_ID) && !agLeer(bj.LBelegdatum_Sperre()) && h.LBelegdatum() <= bj.LBelegdatum_Sperre()) {
+        if (Kore::LiesID(bj, h.fBuchungsjahr_ID) && !agLeer(bj.LBelegdatum_Sperre()) && h.LBelegdatum() <= bj.LBelegdatum_Sperre()) {
             blockiert = true;
             fNichtGeloeschte.insert(datum);
             zeilen << h.IdText() + QStringLiteral(" Belegdatum vor ") + agDatumText(bj.LBelegdatum_Sperre()) + QStringLiteral(" (Belegdatumssperre)!");
@@ -878,7 +861,7 @@ QString TAbgrenzungMgr::buchungstext(const TAbgrenzungZeilen& teil, const QStrin
         return text;
     TJournalHeader& jh = *fZeilen.JournalHeader;
     TBaseBelegart art;
-    const QString artText = agLies(art, jh.fBelegart_ID) ? art.LBezeichnung().trimmed() : QString();
+    const QString artText = Kore::LiesID(art, jh.fBelegart_ID) ? art.LBezeichnung().trimmed() : QString();
     t.replace(QStringLiteral("%ABGRNR%"), teil.PartInfo);
     t.replace(QStringLiteral("%BELEGART%"), artText);
     t.replace(QStringLiteral("%BELEGNUMMER%"), jh.LBelegnummer().trimmed());
@@ -918,7 +901,7 @@ void TAbgrenzungMgr::zeilenToDB(TAbgrenzungZeilen& teil)
     h->SQuelle(teil.IstStorno ? agQuelleStorno : agQuelleAbgrenzung);
     h->fRefJouHead_ID = fZeilen.JournalHeader->fID;
     h->GetPB()->Insert();
-    agPruefeStatus(*h, h->IdText());
+    Kore::Geschrieben(*h, h->IdText());
 
     auto bewegung = [&](const TAbgrenzungZeile& z) {
         auto m = JournalBewegungKopie(*z.KontoBew);
@@ -948,7 +931,7 @@ void TAbgrenzungMgr::zeilenToDB(TAbgrenzungZeilen& teil)
             r.fBenutzer_ID = h->fBenutzer_ID;
             r.SWaehrung_Auto_Nr(aeNicht);
             r.GetPB()->Insert();
-            agPruefeStatus(r, QStringLiteral("Kore-Bewegung"));
+            Kore::Geschrieben(r, QStringLiteral("Kore-Bewegung"));
         }
     };
     auto journalZeile = [&](const TAbgrenzungZeile& z, int sort) {
@@ -999,14 +982,14 @@ void TAbgrenzungMgr::optionSpeichern()
             && gespeichert.finSplitt_Nummer == SelectedinSplitt_Nummer)
             fOption->fID = gespeichert.fID;
     }
-    if (fOption->fID != 0 && agLies(gespeichert, fOption->fID)) {
+    if (fOption->fID != 0 && Kore::LiesID(gespeichert, fOption->fID)) {
         fOption->fIstVorlage = false;
         fOption->fCode = 1;
         fOption->fJouHead_ID = fZeilen.JournalHeader->fID;
         fOption->finSplitt_Nummer = SelectedinSplitt_Nummer;
         fOption->AssignTo(&gespeichert);
         gespeichert.GetPB()->Update();
-        agPruefeStatus(gespeichert, QStringLiteral("Abgrenzungsoption"));
+        Kore::Geschrieben(gespeichert, QStringLiteral("Abgrenzungsoption"));
         return;
     }
     fOption->fID = 0;
@@ -1015,13 +998,13 @@ void TAbgrenzungMgr::optionSpeichern()
     fOption->fJouHead_ID = fZeilen.JournalHeader->fID;
     fOption->finSplitt_Nummer = SelectedinSplitt_Nummer;
     fOption->GetPB()->Insert();
-    agPruefeStatus(*fOption, QStringLiteral("Abgrenzungsoption"));
+    Kore::Geschrieben(*fOption, QStringLiteral("Abgrenzungsoption"));
 }
 
 void TAbgrenzungMgr::AbgrenzungNachbuchen(int32_t buchungsjahrID)
 {
     TBuchungsjahr bj;
-    if (!agLies(bj, buchungsjahrID))
+    if (!Kore::LiesID(bj, buchungsjahrID))
         return;
     std::vector<std::unique_ptr<TAbgrenzungsoption>> optionen;
     {

@@ -1,4 +1,5 @@
 #include "app/kore/AbgrenzungMgr.h"
+#include "app/kore/BelegKopie.h"
 #include "app/kore/FAbgrenzungsoption.h"
 #include "app/kore/FKoreJournalD.h"
 #include "app/kore/KoreBuchung.h"
@@ -100,6 +101,13 @@ void Installieren()
                 neu.push_back(t->JournalHeader->fID);
         return neu;
     };
+    JournalSucheKopieren() = [](int32_t jhID, int art) {
+        try {
+            return BelegKopierenDialog(jhID, art == 0 ? TBelegKopieArt::Kopieren : TBelegKopieArt::Stornieren);
+        } catch (const ESilentRIViolation&) {
+            return int32_t(0);
+        }
+    };
     FMainFibuModulBefehle().insert(QStringLiteral("acAbgrenzungsoptionen"), [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmAbgrenzungsoptionB>(), main);
     });
@@ -125,6 +133,7 @@ void Entfernen()
     TfmKoreJournalB::Detail() = nullptr;
     TBJWartung::AbgrenzungNachbuchen = nullptr;
     JournalSucheAbgrenzen() = nullptr;
+    JournalSucheKopieren() = nullptr;
     FMainFibuModulBefehle().remove(QStringLiteral("acAbgrenzungsoptionen"));
     FMainFibuModulBefehle().remove(QStringLiteral("miKoreSaldoCheck"));
 }
