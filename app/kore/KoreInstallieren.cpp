@@ -2,6 +2,7 @@
 #include "app/kore/BelegKopie.h"
 #include "app/kore/FAbgrenzungsoption.h"
 #include "app/kore/FKoreJournalD.h"
+#include "app/kore/FSixSuche.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
 
@@ -108,6 +109,7 @@ void Installieren()
             return int32_t(0);
         }
     };
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesSixSuche"), [](TfmMainFibu*) { TfmSixSuche::Start(); });
     FMainFibuModulBefehle().insert(QStringLiteral("acAbgrenzungsoptionen"), [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmAbgrenzungsoptionB>(), main);
     });
@@ -135,6 +137,7 @@ void Entfernen()
     JournalSucheAbgrenzen() = nullptr;
     JournalSucheKopieren() = nullptr;
     FMainFibuModulBefehle().remove(QStringLiteral("acAbgrenzungsoptionen"));
+    FMainFibuModulBefehle().remove(QStringLiteral("miExtrasSonstigesSixSuche"));
     FMainFibuModulBefehle().remove(QStringLiteral("miKoreSaldoCheck"));
 }
 
