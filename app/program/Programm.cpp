@@ -1,6 +1,7 @@
 #include "app/program/Programm.h"
 
 #include "app/booking/FJournalSuche.h"
+#include "app/booking/FJournalSucheD.h"
 #include "app/booking/JournalSucheFilterDB.h"
 #include "app/booking/FJournalZeilenB.h"
 #include "app/booking/TeilrechnungsMgr.h"
@@ -16,6 +17,7 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "app/mainwindow/FMainFibuDienste.h"
+#include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
@@ -580,6 +582,13 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(OPEditorBuchenErlaubt),
         QK_VERDRAHTET(OPEditorJournalAktualisieren),
         QK_VERDRAHTET(JournalSucheErgebnisAnzeigen()),
+        QK_VERDRAHTET(JournalSucheAbgrenzen()),
+        QK_VERDRAHTET(JournalSucheKopieren()),
+        QK_VERDRAHTET(TBJWartung::AbgrenzungNachbuchen),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: acAbgrenzungsoptionen"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("acAbgrenzungsoptionen")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasSonstigesSixSuche"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasSonstigesSixSuche")); }),
         QK_VERDRAHTET(FMainFibuBJ::BuchungsjahrDialoge().Dialog),
         QK_VERDRAHTET(FMainFibuBJ::BuchungsjahrDialoge().Editor),
         QK_VERDRAHTET(ArchivBelegAuswahl()),
