@@ -5,6 +5,7 @@
 #include "app/booking/FJournalSucheD.h"
 #include "app/kore/AbgrenzungMgr.h"
 #include "app/kore/FAbgrenzungsoption.h"
+#include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/kore/tests/KoreFixture.h"
 
 #include "datamodel/records/DMandantKlSpender.h"
@@ -54,9 +55,9 @@ protected:
     }
 
     // A booking of one line with the account's cost split written as the program writes it.
-    int32_t buchung(int32_t soll, int32_t haben, const char* betrag, TDateTime d)
+    int32_t buchung(int32_t soll, int32_t haben, const char* betrag, TDateTime d, int32_t bj = 0)
     {
-        const auto ids = belegBuchen(rechnungArt, "B1", d, 0, {{soll, haben, betrag}});
+        const auto ids = belegBuchen(rechnungArt, "B1", d, bj, {{soll, haben, betrag}});
         for (int32_t kb : {ids[0].first, ids[0].second}) {
             auto m = kbLesen(kb);
             if (KoreModus(*m) != kkOhne)
@@ -449,4 +450,39 @@ TEST_F(Abgrenzung, TemplatesAreKeptByCodeFromTheMasterDataMenu)
     delete b.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Application().SetMainForm(nullptr);
+}
+
+TEST_F(Abgrenzung, PeriodsOfAFiscalYearNotYetOpenArePostedWhenTheYearIsCreated)
+{
+    ASSERT_TRUE(bool(TBJWartung::AbgrenzungNachbuchen)) << "installed by the program's start";
+    // The booking in the client's last fiscal year, spread into the next one, which does not exist yet.
+    int jahr = 2024;
+    while (TBuchungsjahr::CreateByDate(datum(jahr + 1, 6, 30)))
+        ++jahr;
+    const int32_t jh = buchung(aufwand, bank, "600", datum(jahr, 10, 15), TBuchungsjahr::CreateByDate(datum(jahr, 10, 15))->fID);
+    abgrenzen(jh, option(datum(jahr, 10, 1), datum(jahr + 1, 3, 31)));
+    EXPECT_EQ(familie(jh).size(), 4u) << "the reversal and October to December; the next year waits for its year";
+    int32_t neu = 0;
+    gebucht([&] {
+        TBuchungsjahr bj;
+        bj.Init();
+        bj.SVon_Datum(datum(jahr + 1, 1, 1));
+        bj.SBis_Datum(datum(jahr + 1, 12, 31));
+        bj.SatBJEditor(true);
+        bj.GetPB()->Insert();
+        ASSERT_EQ(bj.GetPB()->status(), 0);
+        neu = bj.fID;
+    });
+    const auto vorher = familie(jh);
+    gebucht([&] { TBJWartung::AbgrenzungNachbuchen(neu); });
+    const auto belege = familie(jh);
+    ASSERT_EQ(belege.size(), 7u) << "January to March of the new year follow";
+    for (size_t i = 0; i < vorher.size(); ++i)
+        EXPECT_EQ(belege[i].id, vorher[i].id) << "the members of the booking's year stay as they are";
+    Currency perioden;
+    for (size_t i = 1; i < belege.size(); ++i) {
+        EXPECT_EQ(belege[i].soll, belege[i].haben);
+        perioden += belege[i].konten.at(aufwand);
+    }
+    EXPECT_EQ(perioden, C("600"));
 }
