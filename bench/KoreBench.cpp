@@ -4,17 +4,26 @@
 //
 // The year holds N cost movements (default 200,000; QK_BENCH_KOREBEWEGUNGEN="50000" runs other
 // sizes) on 20 cost centres and 5 cost types, written with the bare layouts with their balances.
+//
+// An expense of 1,200.00 spread over the 12 months of its year (12 periods and the reversal)
+// against posting 13 equal vouchers of one line each through the journal.
 
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "tests/MandantTestDb.h"
 
+#include "app/kore/AbgrenzungMgr.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSpender.h"
 #include "datamodel/services/InTransaction.h"
 
 #include <QtCore/QCoreApplication>
@@ -22,6 +31,7 @@
 #include "bench/BenchRatio.h"
 
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <vector>
 
@@ -206,6 +216,145 @@ void BM_BareInsert(benchmark::State& state)
     }
 }
 
+// The accrual's client: expense, bank and accrual accounts, a document type, one booking.
+struct AbgrLauf {
+    static int32_t sachkonto(const char* nr, TSachkontoart art)
+    {
+        TSachkonto sk;
+        sk.Init();
+        sk.SKtonr(QString::fromLatin1(nr));
+        sk.SArt_Nr(art);
+        sk.SMwst_Art_Nr(maKeine);
+        sk.SWaehrung_Auto_Nr(aeNicht);
+        sk.fWaehrung_1_ID = g_lauf->quelle.eur;
+        BenchEinfuegen(sk);
+        return sk.fID;
+    }
+    static int32_t kontoVon(int32_t sachkontoID)
+    {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyRSachkonto(sachkontoID);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0)
+            throw std::runtime_error("G/L account without its account row");
+        return k.fID;
+    }
+    AbgrLauf()
+    {
+        aufwand = kontoVon(sachkonto("6000", saAufwand));
+        bank = kontoVon(sachkonto("2800", saBestand));
+        aktivSach = sachkonto("1800", saBestand);
+        aktiv = kontoVon(aktivSach);
+        passivSach = sachkonto("3900", saBestand);
+        TBaseBelegart art;
+        art.Init();
+        art.fCode = 9;
+        art.SBezeichnung(QStringLiteral("AB"));
+        BenchEinfuegen(art);
+        belegart = art.fID;
+        buchung = buchen(aufwand, bank, Currency(1200), TDateTime::EncodeDate(2024, 1, 15), 0);
+    }
+    std::unique_ptr<TBaseKontoBewegung> bewegung(int32_t konto, Currency n) const
+    {
+        auto b = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+        b->Init();
+        b->fKonto_ID = konto;
+        b->fWaehrung_1_ID = g_lauf->quelle.eur;
+        b->SBetragstyp_Nr(btBrutto);
+        b->SWaehrung_Auto_Nr(aeNicht);
+        b->fNetto_KB = b->fNetto_KB_Euro = b->fNetto_KB_Fremd = n;
+        return b;
+    }
+    // One voucher of one line (inside the caller's transaction when there is one).
+    int32_t buchen(int32_t soll, int32_t haben, Currency betrag, TDateTime d, int32_t ref)
+    {
+        int32_t id = 0;
+        Kore::InTransaktion([&] {
+            TJournalHeader kopf;
+            kopf.Init();
+            kopf.SJournalart_Nr(jaFibu);
+            kopf.fBelegart_ID = belegart;
+            kopf.fBuchungsjahr_ID = g_jahrID;
+            kopf.SBelegdatum(d);
+            kopf.SBelegnummer(QStringLiteral("B1"));
+            kopf.fRefJouHead_ID = ref;
+            kopf.GetPB()->Insert();
+            auto s = bewegung(soll, betrag);
+            auto h = bewegung(haben, betrag);
+            TJournalZeile zeile;
+            zeile.Init();
+            zeile.SJournal_Header(&kopf);
+            zeile.fhauptZeileSort = 1;
+            zeile.finSplitt_Nummer = 1;
+            zeile.SUST_Entrichtdatum(d);
+            zeile.DoAdd(s.get(), h.get(), true);
+            id = kopf.fID;
+        });
+        return id;
+    }
+    // Removes the vouchers referring to the booking (outside the measured time).
+    void familieLoeschen() const
+    {
+        std::vector<int32_t> ids;
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.fRefJouHead_ID == buchung)
+                ids.push_back(h.fID);
+        RunInTransaction([&] {
+            for (int32_t id : ids) {
+                TJournalHeader j;
+                j.SetKeyID(id);
+                j.GetPB()->Curr();
+                j.GetPB()->Remove();
+            }
+        });
+    }
+    int32_t aufwand = 0, bank = 0, aktiv = 0, aktivSach = 0, passivSach = 0, belegart = 0, buchung = 0;
+    static inline int32_t g_jahrID = 0;
+};
+std::unique_ptr<AbgrLauf> g_abgr;
+
+void BM_Abgrenzung12Monate(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TAbgrenzungMgr mgr;
+        mgr.SetBuchung(g_abgr->buchung);
+        mgr.LoadBuchung();
+        TAbgrenzungsoption o;
+        o.Init();
+        o.fAktiv_ID = g_abgr->aktivSach;
+        o.fPassiv_ID = g_abgr->passivSach;
+        o.fBelegart_ID = g_abgr->belegart;
+        o.SVon_Datum(TDateTime::EncodeDate(2024, 1, 1));
+        o.SBis_Datum(TDateTime::EncodeDate(2024, 12, 31));
+        mgr.SetAbgrenzungsoption(o);
+        mgr.UpdateFilter();
+        mgr.Validate();
+        mgr.StartAbgrenzen();
+        state.PauseTiming();
+        if (mgr.Abgrenzungsbuchungen().size() != 12 || mgr.Stornobuchungen().size() != 1)
+            state.SkipWithError("the accrual did not post 12 periods and a reversal");
+        g_abgr->familieLoeschen();
+        state.ResumeTiming();
+    }
+}
+
+void BM_DreizehnBelege(benchmark::State& state)
+{
+    for (auto _ : state) {
+        RunInTransaction([&] {
+            for (int i = 0; i < 13; ++i)
+                g_abgr->buchen(g_abgr->aufwand, g_abgr->aktiv, Currency(100), TDateTime::EncodeDate(2024, 1 + i % 12, 28),
+                               g_abgr->buchung);
+        });
+        state.PauseTiming();
+        g_abgr->familieLoeschen();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,6 +368,10 @@ int main(int argc, char** argv)
     jahr->GetPB()->SetStatusFilter({4, 9});
     jahr->GetPB()->First();
     AktBuchungsJahr = jahr.get();
+    AbgrLauf::g_jahrID = jahr->fID;
+    g_abgr = std::make_unique<AbgrLauf>();
+    benchmark::RegisterBenchmark("BM_DreizehnBelege", BM_DreizehnBelege)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Abgrenzung12Monate", BM_Abgrenzung12Monate)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_BareInsert", BM_BareInsert)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_KoreAnfrage", BM_KoreAnfrage)->Unit(benchmark::kMicrosecond)->UseRealTime();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_KOREBEWEGUNGEN", {200000});
@@ -228,6 +381,8 @@ int main(int argc, char** argv)
     }
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("BM_Abgrenzung12Monate/real_time", "BM_DreizehnBelege/real_time",
+                        "accrual over 12 months / posting 13 equal vouchers");
     reporter.PrintRatio("BM_KoreAnfrage/real_time", "BM_BareInsert/real_time", "cost request of 10 lines / bare insert");
     for (int n : groessen) {
         const std::string text = std::to_string(n);
@@ -236,6 +391,7 @@ int main(int argc, char** argv)
     }
     std::fflush(stdout);
     AktBuchungsJahr = nullptr;
+    g_abgr.reset();
     jahr.reset();
     g_lauf.reset();
     benchmark::Shutdown();

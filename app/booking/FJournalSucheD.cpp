@@ -13,6 +13,7 @@
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
 
+#include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -57,6 +58,19 @@ TfmJournalSucheD::TfmJournalSucheD(QWidget* owner) : TFormBase(owner)
     fuss->addWidget(nbDrucken);
     root->addLayout(fuss);
     ConnectGuarded(nbDrucken, &QPushButton::clicked, [this] { nbDruckenClick(); });
+    miKopieren = new QAction(QStringLiteral("&Kopieren..."), this);
+    miKopieren->setObjectName(QStringLiteral("miKopieren"));
+    miStornieren = new QAction(QStringLiteral("S&tornieren..."), this);
+    miStornieren->setObjectName(QStringLiteral("miStornieren"));
+    ConnectGuarded(miKopieren, &QAction::triggered, [this] { miStornierenClick(0); });
+    ConnectGuarded(miStornieren, &QAction::triggered, [this] { miStornierenClick(1); });
+    miAbgrenzen = new QAction(QStringLiteral("&Abgrenzen..."), this);
+    miAbgrenzen->setObjectName(QStringLiteral("miAbgrenzen"));
+    lvData->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lvData->addAction(miKopieren);
+    lvData->addAction(miStornieren);
+    lvData->addAction(miAbgrenzen);
+    ConnectGuarded(miAbgrenzen, &QAction::triggered, [this] { miAbgrenzenClick(); });
     setAttribute(Qt::WA_DeleteOnClose);
     journalSucheDInstanz = this;
     resize(760, 420);
@@ -211,6 +225,60 @@ void TfmJournalSucheD::nbDruckenClick()
     const auto daten = DruckDaten();
     Q_UNUSED(daten);
     throw Exception(QStringLiteral("Der Druck der Journalsuche ist in dieser Version noch nicht verfügbar."));
+}
+
+std::function<std::vector<int32_t>(int32_t, int16_t)>& JournalSucheAbgrenzen()
+{
+    static std::function<std::vector<int32_t>(int32_t, int16_t)> hook;
+    return hook;
+}
+
+std::function<int32_t(int32_t, int)>& JournalSucheKopieren()
+{
+    static std::function<int32_t(int32_t, int)> hook;
+    return hook;
+}
+
+void TfmJournalSucheD::miStornierenClick(int art)
+{
+    QTreeWidgetItem* z = lvData->currentItem();
+    if (!z || !fJl)
+        return;
+    if (!JournalSucheKopieren())
+        throw Exception(QStringLiteral("Kopieren und Stornieren sind in dieser Version noch nicht verfügbar."));
+    const int32_t neu = JournalSucheKopieren()(z->data(0, Qt::UserRole).toInt(), art);
+    if (neu != 0)
+        neueBelege({neu});
+}
+
+void TfmJournalSucheD::miAbgrenzenClick()
+{
+    QTreeWidgetItem* z = lvData->currentItem();
+    if (!z || !fJl)
+        return;
+    if (!JournalSucheAbgrenzen())
+        throw Exception(QStringLiteral("Die Abgrenzung ist in dieser Version noch nicht verfügbar."));
+    const auto neu = JournalSucheAbgrenzen()(z->data(0, Qt::UserRole).toInt(), 1);
+    if (!neu.empty())
+        neueBelege(neu);
+}
+
+void TfmJournalSucheD::neueBelege(const std::vector<int32_t>& neu)
+{
+    // The list drops what a posting removed and takes the vouchers it wrote.
+    auto liste = std::make_unique<TJournalList>();
+    for (const auto& item : fJl->JournalList()) {
+        TJournalHeader jh;
+        if (OPLiesID(jh, item->JournalHeaderID()))
+            liste->AddJournalHeader(jh, true);
+    }
+    for (int32_t id : neu) {
+        TJournalHeader jh;
+        if (OPLiesID(jh, id))
+            liste->AddJournalHeader(jh, true);
+    }
+    eigeneListe(std::move(liste));
+    AddAllJLI();
 }
 
 void JournalSucheErgebnisInstallieren()

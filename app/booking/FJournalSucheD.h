@@ -6,9 +6,12 @@
 
 #include <QtCore/QPointer>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -53,15 +56,31 @@ public:
     QTreeWidget* lvData = nullptr;
     QLabel* lbAnzahl = nullptr;
     QPushButton* nbDrucken = nullptr;
+    QAction* miAbgrenzen = nullptr;
+    QAction* miKopieren = nullptr;
+    QAction* miStornieren = nullptr;
+    // "&Kopieren..." (art 0) and "S&tornieren..." (1): the new voucher joins the list.
+    void miStornierenClick(int art);
+    // "&Abgrenzen...": the selected voucher spread; the vouchers written join the list.
+    void miAbgrenzenClick();
 
     // Shows a list of its own.
     void eigeneListe(std::unique_ptr<TJournalList> liste);
 
 private:
+    void neueBelege(const std::vector<int32_t>& neu);
     QPointer<TfmJournalSuche> fJournalSuche;
     TJournalList* fJl = nullptr;
     std::unique_ptr<TJournalList> fEigene;
 };
+
+// Spreads the voucher (journal header, split number) as an accrual: the dialog of the cost
+// accounting, installed by the program's start. Answers the vouchers it wrote (none: cancelled).
+std::function<std::vector<int32_t>(int32_t journalHeaderID, int16_t split)>& JournalSucheAbgrenzen();
+
+// Copies (kind 0) or reverses (1) the voucher in the cost accounting's copy: answers the new
+// voucher's id (0: cancelled). Installed by the program's start.
+std::function<int32_t(int32_t journalHeaderID, int art)>& JournalSucheKopieren();
 
 // The result window behind the criteria window and the "in Journalsuche anzeigen..." commands.
 void JournalSucheErgebnisInstallieren();

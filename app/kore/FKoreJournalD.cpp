@@ -6,6 +6,7 @@
 #include "datamodel/posting/StKumuliert.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
@@ -127,8 +128,9 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     lvZeilen = new QTableWidget(0, spAnzahl, this);
     lvZeilen->setObjectName(QStringLiteral("lvZeilen"));
     lvZeilen->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Profitcenter *"), QStringLiteral("Kostenstelle"),
+                                         QStringLiteral("Umlage"), QStringLiteral("Z1"), QStringLiteral("Z2"), QStringLiteral("Z3"),
                                          QStringLiteral("Kostenträger"), QStringLiteral("Kostenart *"), QStringLiteral("Typ"), QStringLiteral("Betrag"),
-                                         QStringLiteral("Prozent")});
+                                         QStringLiteral("Prozent"), QStringLiteral("Menge")});
     lvZeilen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvZeilen->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvZeilen->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -241,6 +243,25 @@ void TfmKoreJournalD::laden()
     }
     const bool kostentraeger = fModus == kkKostentraeger;
     lvZeilen->horizontalHeaderItem(spKostenstelle)->setText(kostentraeger ? QStringLiteral("---") : QStringLiteral("Kostenstelle"));
+    lvZeilen->horizontalHeaderItem(spUmlage)->setText(kostentraeger ? QStringLiteral("---") : QStringLiteral("Umlage"));
+    {
+        // The open client's settings; read afresh without one.
+        std::unique_ptr<TMandantDivEinstRec> eigene;
+        TMandantDivEinstRec* div = MandantDivEinstellung;
+        if (!div) {
+            eigene = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+            div = eigene.get();
+        }
+        fUmlageAktiv = div && div->LKoreDirektUmbuchenAktiv();
+        fZusatzAktiv[0] = div && div->LKoreZusatzfeld1Aktiv();
+        fZusatzAktiv[1] = div && div->LKoreZusatzfeld2Aktiv();
+        fZusatzAktiv[2] = div && div->LKoreZusatzfeld3Aktiv();
+        fMengeAktiv = div && div->KoreMengeneingabe;
+    }
+    lvZeilen->setColumnHidden(spUmlage, !fUmlageAktiv);
+    for (int i = 0; i < 3; ++i)
+        lvZeilen->setColumnHidden(spZ1 + i, !fZusatzAktiv[i]);
+    lvZeilen->setColumnHidden(spMenge, !fMengeAktiv);
     nbAufteilungVonKB->setEnabled(bool(fKontoBewegung));
     nbLautKorrBuchung->setEnabled(fKontoBewegung && FKoreKorrListe);
     zeilenLesen();
@@ -284,11 +305,16 @@ void TfmKoreJournalD::zeilenLesen()
             double(b.LDatum()) == 0 ? QString() : Kore::DatumText(b.LDatum()),
             code(b.LAnzeigeProfitcenter()),
             code(b.LAnzeigeKostenstelle()),
+            code(b.LAnzeigeUmlNachKostenstelle()),
+            b.LZusatzfeld1_Code().trimmed(),
+            b.LZusatzfeld2_Code().trimmed(),
+            b.LZusatzfeld3_Code().trimmed(),
             code(b.LKostentraeger()),
             code(b.LAnzeigeKostenart()),
             b.LKoartTyp_Nr() == kaVariabel ? QStringLiteral("V") : QStringLiteral("F"),
             betragText(betrag),
             fGesamt == Currency() ? QString() : betragText(skaliert(betrag, Currency(100), fGesamt)),
+            Currency(b.fMenge) == Currency() ? QString() : betragText(Currency(b.fMenge) * fKoreVorzeichen),
         };
         for (int c = 0; c < spAnzahl; ++c) {
             auto* it = new QTableWidgetItem(texte[c]);
@@ -324,7 +350,33 @@ void TfmKoreJournalD::summenZeigen()
     nbRestAufteilen->setEnabled(rest != Currency());
 }
 
-bool TfmKoreJournalD::zelleVerfuegbar(int spalte) const { return !(spalte == spKostenstelle && fModus == kkKostentraeger); }
+bool TfmKoreJournalD::zelleVerfuegbar(int spalte) const
+{
+    const bool kst = fModus != kkKostentraeger;
+    switch (spalte) {
+    case spKostenstelle:
+        return kst;
+    case spUmlage:
+        return fUmlageAktiv && kst;
+    case spZ1:
+    case spZ2:
+    case spZ3:
+        return fZusatzAktiv[spalte - spZ1];
+    case spMenge:
+        return fMengeAktiv;
+    default:
+        return true;
+    }
+}
+
+bool TfmKoreJournalD::mitMenge(int32_t id) const
+{
+    TKoreBewegung k;
+    if (!fMengeAktiv || !lesen(k, id))
+        return false;
+    TBaseKostenart* koart = k.LAnzeigeKostenart();
+    return koart && koart->fMengeneingabe && koart->fMengeneinheit_ID != 0;
+}
 
 int TfmKoreJournalD::naechsteZelle(int spalte, int schritt) const
 {
@@ -427,6 +479,21 @@ void TfmKoreJournalD::zelleSchreiben(TKoreBewegung& k, int spalte, const QString
     case spKostenstelle:
         k.SAnzeigeKostenstelle(mussCode<TBaseKostenstelle>(text, "Kostenstelle").get());
         break;
+    case spUmlage:
+        k.SAnzeigeUmlNachKostenstelle(mussCode<TBaseKostenstelle>(text, "Kostenstelle").get());
+        break;
+    case spZ1:
+        k.SZusatzfeld1(mussCode<TBaseKoreZusatzfeld1>(text, "Zusatzfeld 1").get());
+        break;
+    case spZ2:
+        k.SZusatzfeld2(mussCode<TBaseKoreZusatzfeld2>(text, "Zusatzfeld 2").get());
+        break;
+    case spZ3:
+        k.SZusatzfeld3(mussCode<TBaseKoreZusatzfeld3>(text, "Zusatzfeld 3").get());
+        break;
+    case spMenge:
+        k.fMenge = Kore::EingabeLesen(text) * fKoreVorzeichen;
+        break;
     case spKostentraeger:
         k.SKostentraeger(mussCode<TBaseKostentraeger>(text, "Kostenträger").get());
         break;
@@ -524,11 +591,16 @@ void TfmKoreJournalD::zelleSchliessen(int ende)
             ZelleOeffnen(zeile, spBetrag);
             return;
         }
+        // A cost type with a quantity unit asks for the quantity after the amount.
+        if ((spalte == spBetrag || spalte == spProzent) && (betragNeu != Currency() || spalte == spProzent) && mitMenge(id)) {
+            ZelleOeffnen(zeile, spMenge);
+            return;
+        }
         if (spalte == spBetrag && ende == enWeiter) {
             ZelleOeffnen(zeile, spProzent);
             return;
         }
-        if (spalte == spBetrag || spalte == spProzent || naechsteZelle(spalte, 1) < 0) {
+        if (spalte == spBetrag || spalte == spProzent || spalte == spMenge || naechsteZelle(spalte, 1) < 0) {
             weiterNachZeile(zeile);
             return;
         }
@@ -855,7 +927,8 @@ bool TfmKoreJournalD::FormShortCut(QKeyEvent* ke)
         if (mods == Qt::ControlModifier) {
             static const std::pair<int, int> zellen[] = {{Qt::Key_D, spDatum}, {Qt::Key_C, spProfitcenter}, {Qt::Key_S, spKostenstelle},
                                                          {Qt::Key_T, spKostentraeger}, {Qt::Key_A, spKostenart}, {Qt::Key_B, spBetrag},
-                                                         {Qt::Key_Y, spTyp}, {Qt::Key_P, spProzent}};
+                                                         {Qt::Key_Y, spTyp}, {Qt::Key_P, spProzent}, {Qt::Key_U, spUmlage},
+                                                         {Qt::Key_1, spZ1}, {Qt::Key_2, spZ2}, {Qt::Key_3, spZ3}, {Qt::Key_M, spMenge}};
             for (const auto& [taste, spalte] : zellen)
                 if (key == taste && zelleVerfuegbar(spalte))
                     return sicher([&] { ZelleOeffnen(-1, spalte); });

@@ -25,7 +25,8 @@ public:
     ~TfmKoreJournalD() override;
 
     // Columns of the line list, in the order a row is edited.
-    enum Spalte { spDatum, spProfitcenter, spKostenstelle, spKostentraeger, spKostenart, spTyp, spBetrag, spProzent, spAnzahl };
+    enum Spalte { spDatum, spProfitcenter, spKostenstelle, spUmlage, spZ1, spZ2, spZ3, spKostentraeger, spKostenart, spTyp, spBetrag,
+                  spProzent, spMenge, spAnzahl };
     // How a cell editor was left.
     enum Ende { enBestaetigt = 1, enAbbruch = 2, enBeendet = 3, enZurueck = 6, enWeiter = 7, enHoch = 8, enRunter = 9 };
 
@@ -105,6 +106,11 @@ private:
     int32_t fJournalID = 0;
     int fKoreVorzeichen = 1;
     int fModus = 0;
+    // The client's options for the optional columns: allocation target, additional fields 1-3, quantity.
+    bool fUmlageAktiv = false, fMengeAktiv = false;
+    bool fZusatzAktiv[3] = {false, false, false};
+    // Whether the row's cost type takes a quantity.
+    bool mitMenge(int32_t koreBewegungID) const;
     Currency fGesamt;
     std::vector<int32_t> fZeilen;
     bool okClicked = false;

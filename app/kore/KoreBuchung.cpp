@@ -425,6 +425,12 @@ TDateTime DatumLesen(const QString& text)
 
 Currency AufCent(Currency betrag) { return anteil(betrag, Currency(100)); }
 
+void Geschrieben(TRecord& r, const QString& was)
+{
+    if (r.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("%1 konnte nicht geschrieben werden (Status %2)!").arg(was).arg(r.GetPB()->status()));
+}
+
 int KoreVorzeichen(TBaseKontoBewegung& kb)
 {
     auto sk = sachkontoVon(effektivesKonto(kb));

@@ -63,6 +63,20 @@ void InTransaktion(F&& f)
     EndTransaction();
 }
 
+// A record by its id (deleted ones too); false for id 0 or none.
+template <class R>
+bool LiesID(R& r, int32_t id)
+{
+    if (id == 0)
+        return false;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyID(id);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0;
+}
+// Raises when the last write of the record failed, naming what was written.
+void Geschrieben(TRecord& r, const QString& was);
+
 // Half away from zero to whole cents.
 Currency AufCent(Currency betrag);
 

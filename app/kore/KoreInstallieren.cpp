@@ -1,13 +1,20 @@
+#include "app/kore/AbgrenzungMgr.h"
+#include "app/kore/BelegKopie.h"
+#include "app/kore/FAbgrenzungsoption.h"
 #include "app/kore/FKoreJournalD.h"
+#include "app/kore/FSixSuche.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
 
+#include "app/booking/FJournalSucheD.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FKoreJournalB.h"
+#include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/posting/StKumuliert.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 
 #include "base/forms/UiServices.h"
@@ -83,6 +90,31 @@ void Installieren()
         form->LadenKoreBewegung(koreBewegungID);
         form->ShowModal();
     };
+    // The journal search spreads a voucher in the accrual dialog; the vouchers written go back.
+    JournalSucheAbgrenzen() = [](int32_t jhID, int16_t split) {
+        std::vector<int32_t> neu;
+        std::unique_ptr<TfmAbgrenzungsoptionJournalD> d(TFormBaseDetail::CreateForParent<TfmAbgrenzungsoptionJournalD>(nullptr, nullptr));
+        d->Laden(jhID, split);
+        if (d->ShowData(dmNewAndGoBack) != mrOk)
+            return neu;
+        for (TAbgrenzungZeilen* t : d->Mgr().AlleStornoUndAbgrenzungsbuchungen())
+            if (t->JournalHeader)
+                neu.push_back(t->JournalHeader->fID);
+        return neu;
+    };
+    JournalSucheKopieren() = [](int32_t jhID, int art) {
+        try {
+            return BelegKopierenDialog(jhID, art == 0 ? TBelegKopieArt::Kopieren : TBelegKopieArt::Stornieren);
+        } catch (const ESilentRIViolation&) {
+            return int32_t(0);
+        }
+    };
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesSixSuche"), [](TfmMainFibu*) { TfmSixSuche::Start(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("acAbgrenzungsoptionen"), [](TfmMainFibu* main) {
+        TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmAbgrenzungsoptionB>(), main);
+    });
+    // A new fiscal year completes the accruals whose periods fall into it.
+    TBJWartung::AbgrenzungNachbuchen = [](int32_t bjID) { TAbgrenzungMgr::AbgrenzungNachbuchen(bjID); };
     // The internal menu's check of the stored cost balances, with its repair and report.
     FMainFibuModulBefehle().insert(QStringLiteral("miKoreSaldoCheck"), [](TfmMainFibu*) {
         TKoreSaldoCheck check;
@@ -101,6 +133,11 @@ void Entfernen()
     OPSkontoKoreBuchung = nullptr;
     BuchenDDialoge().KoreErfassen = nullptr;
     TfmKoreJournalB::Detail() = nullptr;
+    TBJWartung::AbgrenzungNachbuchen = nullptr;
+    JournalSucheAbgrenzen() = nullptr;
+    JournalSucheKopieren() = nullptr;
+    FMainFibuModulBefehle().remove(QStringLiteral("acAbgrenzungsoptionen"));
+    FMainFibuModulBefehle().remove(QStringLiteral("miExtrasSonstigesSixSuche"));
     FMainFibuModulBefehle().remove(QStringLiteral("miKoreSaldoCheck"));
 }
 

@@ -1,6 +1,7 @@
 #include "app/program/Programm.h"
 
 #include "app/booking/FJournalSuche.h"
+#include "app/booking/FJournalSucheD.h"
 #include "app/booking/JournalSucheFilterDB.h"
 #include "app/booking/FJournalZeilenB.h"
 #include "app/booking/TeilrechnungsMgr.h"
@@ -19,6 +20,7 @@
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/forms/FDefaultImportB.h"
+#include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
@@ -593,6 +595,13 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(OPEditorBuchenErlaubt),
         QK_VERDRAHTET(OPEditorJournalAktualisieren),
         QK_VERDRAHTET(JournalSucheErgebnisAnzeigen()),
+        QK_VERDRAHTET(JournalSucheAbgrenzen()),
+        QK_VERDRAHTET(JournalSucheKopieren()),
+        QK_VERDRAHTET(TBJWartung::AbgrenzungNachbuchen),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: acAbgrenzungsoptionen"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("acAbgrenzungsoptionen")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasSonstigesSixSuche"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasSonstigesSixSuche")); }),
         QK_VERDRAHTET(FMainFibuBJ::BuchungsjahrDialoge().Dialog),
         QK_VERDRAHTET(FMainFibuBJ::BuchungsjahrDialoge().Editor),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardTabellenImportieren),

@@ -7,6 +7,9 @@
 #include "app/kore/tests/KoreFixture.h"
 #include "app/masterdata/FKoreJournalB.h"
 
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -324,4 +327,64 @@ TEST_F(KoreBuchung, ACreditOnACostCentreAccountShowsItsRowsPositiveAndStoresThem
     EXPECT_EQ(z[0].betrag, C("-6"));
     EXPECT_EQ(z[1].kst, QStringLiteral("K2"));
     EXPECT_EQ(z[1].betrag, C("-4"));
+}
+
+// With the client's options on, a row takes its allocation target cost centre, additional field 1
+// and, for a cost type with a unit, the quantity after the amount; the options off hide them.
+TEST_F(KoreBuchung, TheClientsOptionsOpenTheAllocationTargetAdditionalFieldAndQuantityCells)
+{
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    // The stored options; the quantity option is the program's own, held while the client is open.
+    gebucht([] {
+        MandantDivEinstellung->SKoreDirektUmbuchenAktiv(true);
+        MandantDivEinstellung->SKoreZusatzfeld1Aktiv(true);
+        MandantDivEinstellung->GetPB()->Update();
+    });
+    MandantDivEinstellung->KoreMengeneingabe = true;
+    const int32_t einheit = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& m) {
+        m.fCode = 1;
+        m.SKurzbezeichnung(QStringLiteral("Std"));
+    })->fID;
+    qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
+        r.SCode(QStringLiteral("KAM"));
+        r.fMengeneingabe = true;
+        r.fMengeneinheit_ID = einheit;
+    });
+    qktest::MandantTestDb::Insert<TBaseKoreZusatzfeld1>([](TBaseKoreZusatzfeld1& r) { r.SCode(QStringLiteral("Z1A")); });
+    const int32_t konto = kontoVon(sachkonto("6600", saAufwand));
+    sachkontoAendern(konto, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
+    oeffnen();
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        ASSERT_NE(f, nullptr);
+        aktivieren(f);
+        EXPECT_FALSE(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spUmlage));
+        EXPECT_FALSE(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spZ1));
+        EXPECT_TRUE(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spZ2)) << "field 2 is off";
+        EXPECT_FALSE(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spMenge));
+        taste(f, Qt::Key_Return);
+        // Profit centre, cost centre, allocation target, field 1, cost object, cost type, amount, quantity.
+        zellen(f, {"P1", "K1", "K2", "Z1A", "", "KAM", "100,00", "5"});
+        EXPECT_FALSE(f->edZelle->isVisible()) << "the quantity completes the row";
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spMenge), dez("5,00"));
+        taste(f, Qt::Key_F12);
+    });
+    tippen({"15032024", "1", "D2", "6600", "2800", "100,00", "Aufwand"});
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    TKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyRKonto_Bewegung(kbs[0]);
+    k.GetPB()->Get(9);
+    ASSERT_EQ(k.GetPB()->status(), 0);
+    ASSERT_NE(k.LAnzeigeUmlNachKostenstelle(), nullptr);
+    EXPECT_EQ(k.LAnzeigeUmlNachKostenstelle()->LCode().trimmed(), QStringLiteral("K2"));
+    EXPECT_EQ(k.LZusatzfeld1_Code().trimmed(), QStringLiteral("Z1A"));
+    EXPECT_EQ(Currency(k.fMenge), C("5"));
+    MandantDivEinstellung->KoreMengeneingabe = false;
+    gebucht([] {
+        MandantDivEinstellung->SKoreDirektUmbuchenAktiv(false);
+        MandantDivEinstellung->SKoreZusatzfeld1Aktiv(false);
+        MandantDivEinstellung->GetPB()->Update();
+    });
 }
