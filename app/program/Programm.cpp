@@ -21,6 +21,7 @@
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/kore/KoreBuchung.h"
+#include "app/balances/BilanzDruck.h"
 #include "app/printing/StapelDruck.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
@@ -372,6 +373,8 @@ void Installieren()
     Kore::Installieren();
     // Printing: the report functions, the pipeline factories and the browse windows' list print.
     ListenDruck::InstalliereDruckdienste();
+    // The trial balance and the account sheet: their print factories and public functions.
+    Bilanzlisten::Installieren();
     // The euro changeover's opening-balance correction as an after-transaction task.
     SaldenNeuBerechnenInstallieren();
     // Every open item of the data model computes its sums as a settlement item.
@@ -474,6 +477,7 @@ void Entfernen()
     KontoNeuesPersonenkonto = nullptr;
     BuchungsjahrCheckNeueSammelkonten = nullptr;
     Kore::Entfernen();
+    Bilanzlisten::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     TKontoselector::SuchBrowse() = TKontoselector::TSuchBrowse();
