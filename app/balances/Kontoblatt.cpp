@@ -17,22 +17,6 @@ using namespace Bilanzlisten;
 namespace {
 
 
-// The amount a movement books on its account, in home currency: gross, VAT or net by its type.
-Currency bewegungsBetrag(TBaseKontoBewegung& b)
-{
-    if (b.fWaehrung_1_ID == 0)
-        return Currency();
-    const TWaehrungDaten* heim = HeimWaehrung();
-    const Currency netto = SaldoBetrag(b, QStringLiteral("Netto_KB"))->CurrencyFromWEH(heim);
-    const Currency mwst = SaldoBetrag(b, QStringLiteral("Mwst_KB"))->CurrencyFromWEH(heim);
-    switch (b.LBetragstyp_Nr()) {
-    case btBrutto: return netto + mwst;
-    case btMwst: return mwst;
-    case btNetto: return netto;
-    }
-    return Currency();
-}
-
 QString ktonrVon(int32_t kontoID)
 {
     TBaseKonto k;
@@ -78,6 +62,14 @@ TKontoBlattBerechnung::~TKontoBlattBerechnung()
 }
 
 void TKontoBlattBerechnung::ClearAllCache() { DataListListCache.clear(); }
+
+QString TKontoBlattBerechnung::ktonr(int32_t kontoID)
+{
+    auto it = fKtonrCache.find(kontoID);
+    if (it == fKtonrCache.end())
+        it = fKtonrCache.emplace(kontoID, ktonrVon(kontoID)).first;
+    return it->second;
+}
 
 std::vector<int32_t> TKontoBlattBerechnung::Konten() const
 {
@@ -271,7 +263,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 if (Abgebrochen && Abgebrochen())
                     throw EAbort(QStringLiteral("Abbruch durch Benutzer"));
             }
-            const Currency betrag = bewegungsBetrag(b);
+            const Currency betrag = BewegungsBetrag(b, heim);
             const Currency soll = b.fSollbuchung ? betrag : Currency();
             const Currency haben = b.fSollbuchung ? Currency() : betrag;
             jahrSoll += soll;
@@ -321,12 +313,15 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                             haupt.insert(int32_t(g.fKonto_ID));
                             if (!ersteGegen)
                                 ersteGegen = int32_t(g.fID);
+                            // Two main contra accounts already make "DIV".
+                            if (haupt.size() > 1)
+                                break;
                         }
                     }
                     const std::set<int32_t>& gegen = haupt.empty() ? alle : haupt;
                     z.GegenkontoID = ersteGegen;
                     if (gegen.size() == 1)
-                        z.GegenKontoKtonr = ktonrVon(*gegen.begin());
+                        z.GegenKontoKtonr = ktonr(*gegen.begin());
                     else if (gegen.size() > 1)
                         z.GegenKontoKtonr = QStringLiteral("DIV");
                 }

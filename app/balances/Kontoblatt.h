@@ -79,7 +79,10 @@ public:
 
 private:
     void berechne(int32_t kontoID, TOneKontoCache& c);
+    QString ktonr(int32_t kontoID);
     std::map<int32_t, std::unique_ptr<TOneKontoCache>> DataListListCache;
+    // Contra accounts repeat on every sheet: their numbers are read once per run.
+    std::map<int32_t, QString> fKtonrCache;
 };
 
 // The computation of the account sheet being printed; none outside a print.

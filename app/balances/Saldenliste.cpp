@@ -14,6 +14,7 @@
 #include "platform/WaitIndicator.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace Bilanzlisten;
 
@@ -41,6 +42,79 @@ QDate einJahrFrueher(const QDate& d)
         r = QDate(r.year(), r.month(), r.daysInMonth());
     return r;
 }
+
+// The year and month balance rows of one account in a fiscal year, read once by key range; the
+// balance at any date comes from them, and only a date inside a month reads that month's
+// movements.
+class KontoSalden {
+public:
+    KontoSalden(TKonto& k, const TBuchungsjahr& bj, const TWaehrungDaten* w)
+        : m_konto(k)
+        , m_w(w)
+        , m_von(Qd(bj.LVon_Datum()))
+    {
+        TBaseSaldoJahr sj;
+        sj.GetPB()->SetStatusFilter({4, 9});
+        sj.SetKeyNach_Jahr(bj.fID, k.fID, 0);
+        for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && sj.fBuchungsjahr_ID == bj.fID && sj.fKonto_ID == k.fID;
+             sj.GetPB()->Next())
+            m_eb += w && int32_t(sj.fWaehrung_1_ID) == w->ID ? Currency(sj.fEB) : SaldoBetrag(sj, QStringLiteral("EB"))->CurrencyFromWEH(w);
+        const QDate bis = Qd(bj.LBis_Datum());
+        TBaseSaldoMonat m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyNach_Konto(k.fID, int16_t(m_von.year()), int16_t(m_von.month()), 0);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == k.fID; m.GetPB()->Next()) {
+            const int nr = int(m.fJahr) * 12 + int(m.fMonat) - 1;
+            if (nr > bis.year() * 12 + bis.month() - 1)
+                break;
+            Monat& e = m_monate[nr];
+            if (w && int32_t(m.fWaehrung_1_ID) == w->ID) {
+                e.soll += Currency(m.fSoll_Umsatz);
+                e.haben += Currency(m.fHaben_Umsatz);
+            } else {
+                e.soll += SaldoBetrag(m, QStringLiteral("Soll_Umsatz"))->CurrencyFromWEH(w);
+                e.haben += SaldoBetrag(m, QStringLiteral("Haben_Umsatz"))->CurrencyFromWEH(w);
+            }
+        }
+    }
+    Currency EB() const { return m_eb; }
+    // Debits and credits of the fiscal year up to and including the day.
+    Stand Am(const QDate& tag) const
+    {
+        Stand r;
+        r.eb = m_eb;
+        if (tag < m_von)
+            return r;
+        const int grenze = tag.year() * 12 + tag.month() - 1;
+        const bool monatsende = tag.day() == tag.daysInMonth();
+        for (const auto& [nr, e] : m_monate) {
+            if (nr > grenze || (nr == grenze && !monatsende))
+                break;
+            r.soll += e.soll;
+            r.haben += e.haben;
+        }
+        if (!monatsende) {
+            // The movements of the partial month: the slow path of a to date inside a month.
+            TBaseKontoBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyKonto(m_konto.fID, Tdt(QDate(tag.year(), tag.month(), 1)), QString(), 0, 0);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKonto_ID == m_konto.fID && Qd(b.LBelegdatum()) <= tag;
+                 b.GetPB()->Next())
+                (b.fSollbuchung ? r.soll : r.haben) += BewegungsBetrag(b, m_w);
+        }
+        return r;
+    }
+
+private:
+    struct Monat {
+        Currency soll, haben;
+    };
+    TKonto& m_konto;
+    const TWaehrungDaten* m_w;
+    QDate m_von;
+    Currency m_eb;
+    std::map<int, Monat> m_monate;
+};
 
 bool hatBewegungImJahr(int32_t kontoID, const TBuchungsjahr& bj)
 {
@@ -218,6 +292,7 @@ void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortS
     z.Ktonr = k.LKtonr().trimmed();
     z.SpezialSortStr = sortStr;
     bool geloescht = false;
+    int32_t sachWaehrung = 0;
     if (sach) {
         TBaseSachkonto sk;
         sk.GetPB()->SetStatusFilter({4, 9});
@@ -226,6 +301,7 @@ void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortS
         z.Bezeichnung = sk.LBezeichnung().trimmed();
         z.SachkontoArt = int(sk.LArt_Nr());
         geloescht = sk.fGeloescht;
+        sachWaehrung = int32_t(sk.fWaehrung_1_ID);
         if ((z.SachkontoArt == saAufwand && !s.Aufwandskonten) || (z.SachkontoArt == saBestand && !s.Bestandskonten))
             return;
         if (TEAGldSachkontoEAHlpBase* hlp = glbEAGldSachkontoEAHlpBase())
@@ -240,12 +316,13 @@ void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortS
     const bool abJahresbeginn = s.VonDatum == bjVon;
 
     // The period is the balance at the to date less the one at the day before the from date.
-    const Stand bis = standAm(k, s.BisDatum, heim);
+    const KontoSalden salden(k, *fBJ, heim);
+    const Stand bis = salden.Am(s.BisDatum);
     z.Soll = bis.soll;
     z.Haben = bis.haben;
     Stand vor;
     if (!abJahresbeginn) {
-        vor = standAm(k, s.VonDatum.addDays(-1), heim);
+        vor = salden.Am(s.VonDatum.addDays(-1));
         z.Soll -= vor.soll;
         z.Haben -= vor.haben;
     } else {
@@ -254,7 +331,7 @@ void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortS
     z.Saldo = z.Soll - z.Haben + z.EB;
 
     // The account's own currency: period values as the home-currency columns show them.
-    z.WaehrungID = k.LWaehrungID();
+    z.WaehrungID = sach ? sachWaehrung : k.LWaehrungID();
     const TWaehrungDaten* eigene = heim;
     TWaehrung* w = z.WaehrungID != 0 && (!heim || z.WaehrungID != heim->ID) ? WehForBetragRec(z.WaehrungID) : nullptr;
     std::optional<TWaehrungDaten> eigeneDaten;
@@ -291,14 +368,10 @@ void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortS
 
     // The month of the to date, from its month balance rows.
     {
-        const QDate m1(s.BisDatum.year(), s.BisDatum.month(), 1);
-        const QDate monatVon = std::max(m1, s.VonDatum);
-        const Stand mb = standAm(k, s.BisDatum, heim);
-        Stand mv;
-        if (monatVon != bjVon)
-            mv = standAm(k, monatVon.addDays(-1), heim);
-        z.SollMonat = mb.soll - mv.soll;
-        z.HabenMonat = mb.haben - mv.haben;
+        const QDate monatVon = std::max(QDate(s.BisDatum.year(), s.BisDatum.month(), 1), s.VonDatum);
+        const Stand mv = monatVon != bjVon ? salden.Am(monatVon.addDays(-1)) : Stand();
+        z.SollMonat = bis.soll - mv.soll;
+        z.HabenMonat = bis.haben - mv.haben;
         z.SaldoMonat = z.SollMonat - z.HabenMonat;
     }
 
@@ -333,7 +406,8 @@ void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortS
         z.Budget = budget.CurrencyFromWEH(heim);
     }
 
-    z.HatBewegungImJahr = hatBewegungImJahr(kontoID, *fBJ);
+    // Only an account without any amount needs the look at its movements.
+    z.HatBewegungImJahr = z.IstNull() && hatBewegungImJahr(kontoID, *fBJ);
 
     bool aufnehmen = (s.MitNullUmsaetzen && !geloescht) || !z.IstNull();
     if (aufnehmen && s.Filter && !s.Filter(z))
