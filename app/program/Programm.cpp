@@ -22,6 +22,7 @@
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/balances/BilanzDruck.h"
+#include "app/balances/ListenExport.h"
 #include "app/printing/StapelDruck.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
@@ -375,6 +376,8 @@ void Installieren()
     ListenDruck::InstalliereDruckdienste();
     // The trial balance and the account sheet: their print factories and public functions.
     Bilanzlisten::Installieren();
+    // Every customised list view exports into a spreadsheet file; the record export writes them too.
+    ListenExport::Installieren();
     // The euro changeover's opening-balance correction as an after-transaction task.
     SaldenNeuBerechnenInstallieren();
     // Every open item of the data model computes its sums as a settlement item.
@@ -478,6 +481,7 @@ void Entfernen()
     BuchungsjahrCheckNeueSammelkonten = nullptr;
     Kore::Entfernen();
     Bilanzlisten::Entfernen();
+    ListenExport::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     TKontoselector::SuchBrowse() = TKontoselector::TSuchBrowse();
