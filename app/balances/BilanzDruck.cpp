@@ -1,10 +1,12 @@
 #include "app/balances/BilanzDruck.h"
 
+#include "app/balances/KoreTabellen.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/Saldenliste.h"
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruckLauf.h"
 
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 #include "report/ReportPipeline.h"
 
@@ -189,6 +191,10 @@ void Installieren()
         TDruckInfo di;
         DruckauftragSetzen(di, p.value(4).toString(), p.value(5).toString(), QStringLiteral("Kontoblatt"));
         ergebnis = KontoblattDrucken(b, di);
+    });
+    registrieren(QStringLiteral("KoreTabellenExportieren"), [](const QVariantList& p, QVariant& ergebnis) {
+        const QString ordner = p.value(2).toString().isEmpty() ? ProgExportOrdner : p.value(2).toString();
+        ergebnis = KoreTabellen::Exportieren(datumAus(p.value(0)), datumAus(p.value(1)), ordner);
     });
 }
 

@@ -25,7 +25,8 @@ bool KontoblattDrucken(TKontoBlattBerechnung& b, TDruckInfo& di);
 void DruckauftragSetzen(TDruckInfo& di, const QString& medium, const QString& ziel, const QString& dokument);
 
 // The factories and the public functions "SaldenlisteDrucken" (von, bis, medium, ziel[, von-,
-// bis-Konto]) and "KontoblattDrucken" (von-, bis-Konto, von, bis, medium, ziel). Once per process.
+// bis-Konto]), "KontoblattDrucken" (von-, bis-Konto, von, bis, medium, ziel) and the cost tables'
+// "KoreTabellenExportieren" (von, bis[, ordner]: the export folder). Once per process.
 void Installieren();
 void Entfernen();
 
