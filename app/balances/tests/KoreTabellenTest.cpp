@@ -9,19 +9,13 @@
 
 #include "plugins/actions/ActionMgr.h"
 #include "base/values/SysFormat.h"
+#include "app/balances/tests/XlsxLesen.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QProcess>
 
 namespace {
 
-QString xlsxTeil(const QString& datei, const char* name)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), datei, QString::fromLatin1(name)});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class KoreTabellenTest : public BuchenD {
 protected:
@@ -93,10 +87,10 @@ TEST_F(KoreTabellenTest, LinesColumnsSignsAndMonthsOfTheTable)
 
     const QString monate = tmp.file(QStringLiteral("KSTMonat.xlsx"));
     t.WriteMonateToFile(monate, true, true);
-    const QString texte = xlsxTeil(monate, "xl/sharedStrings.xml");
+    const QString texte = XlsxTeil(monate, "xl/sharedStrings.xml");
     for (const char* s : {"Summe", "01.2024", "02.2024", "03.2024", "Summe K1", "Material"})
         EXPECT_TRUE(texte.contains(QStringLiteral(">%1<").arg(QString::fromLatin1(s)))) << s;
-    const QString blatt = xlsxTeil(monate, "xl/worksheets/sheet1.xml");
+    const QString blatt = XlsxTeil(monate, "xl/worksheets/sheet1.xml");
     // K1's material row: total 150, January 100, February 0, March 50.
     EXPECT_TRUE(blatt.contains(QStringLiteral("<v>150</v>")));
     EXPECT_TRUE(blatt.contains(QStringLiteral("<v>100</v>")));
@@ -121,7 +115,7 @@ TEST_F(KoreTabellenTest, TheExportFunctionWritesEveryFileIntoTheKoreFolder)
     for (const char* f : {"KSTSaldo.txt", "KSTBudget.txt", "KTRSaldo.txt", "KTRBudget.txt", "KSTSaldo.xlsx", "KSTBudget.xlsx",
                           "KTRSaldo.xlsx", "KTRBudget.xlsx", "KSTMonat.xlsx", "KTRMonat.xlsx", "KSTVergl.xlsx", "KTRVergl.xlsx"})
         EXPECT_TRUE(QFileInfo::exists(tmp.path() + QStringLiteral("/Kore/") + QString::fromLatin1(f))) << f;
-    EXPECT_TRUE(xlsxTeil(tmp.path() + QStringLiteral("/Kore/KSTVergl.xlsx"), "xl/sharedStrings.xml").contains(QStringLiteral(">Saldo_Vorjahr<")));
+    EXPECT_TRUE(XlsxTeil(tmp.path() + QStringLiteral("/Kore/KSTVergl.xlsx"), "xl/sharedStrings.xml").contains(QStringLiteral(">Saldo_Vorjahr<")));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "base/forms/FormStates.h"
 #include "tests/RecordingDesktop.h"
+#include "app/balances/tests/XlsxLesen.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFileInfo>
@@ -19,14 +20,6 @@
 
 namespace {
 
-// One part of the written file, unpacked with the system's unzip.
-QString teil(const QString& datei, const char* name)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), datei, QString::fromLatin1(name)});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class ListenExportTest : public stammtest::StammFenster {
 protected:
@@ -75,11 +68,11 @@ TEST_F(ListenExportTest, CtrlTWritesTheListIntoANewSpreadsheetAndOpensIt)
     ASSERT_EQ(desktop.calls.size(), 1);
     EXPECT_EQ(desktop.calls[0], (QStringList {QStringLiteral("xdg-open"), datei}));
 
-    const QString texte = teil(datei, "xl/sharedStrings.xml");
+    const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
     EXPECT_TRUE(texte.contains(QStringLiteral(">2700<"))) << texte.toStdString();
     EXPECT_TRUE(texte.contains(QStringLiteral(">2710<")));
     EXPECT_TRUE(texte.contains(QStringLiteral(">") + ersteSpalte.toHtmlEscaped() + QStringLiteral("<"))) << ersteSpalte.toStdString();
-    const QString blatt = teil(datei, "xl/worksheets/sheet1.xml");
+    const QString blatt = XlsxTeil(datei, "xl/worksheets/sheet1.xml");
     EXPECT_EQ(blatt.count(QRegularExpression(QStringLiteral("<row "))), 3) << "the captions and both accounts";
 
     // A second export keeps the first file.
@@ -98,11 +91,11 @@ TEST(XlsxMappe, CellsComeBackAsWrittenAndAFailedWriteKeepsTheOldFile)
     m.Setze(2, 0, QDate(2024, 3, 15));
     const QString datei = tmp.file(QStringLiteral("t.xlsx"));
     m.Speichern(datei);
-    const QString blatt = teil(datei, "xl/worksheets/sheet1.xml");
+    const QString blatt = XlsxTeil(datei, "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(blatt.contains(QStringLiteral("<v>1234.5</v>"))) << blatt.toStdString();
     EXPECT_TRUE(blatt.contains(QStringLiteral("<v>45366</v>"))) << "15 March 2024 as a serial day";
-    EXPECT_TRUE(teil(datei, "xl/worksheets/_rels/sheet1.xml.rels").contains(QStringLiteral("https://example.at/")));
-    EXPECT_TRUE(teil(datei, "xl/styles.xml").contains(QStringLiteral("formatCode=\"#0.00\"")));
+    EXPECT_TRUE(XlsxTeil(datei, "xl/worksheets/_rels/sheet1.xml.rels").contains(QStringLiteral("https://example.at/")));
+    EXPECT_TRUE(XlsxTeil(datei, "xl/styles.xml").contains(QStringLiteral("formatCode=\"#0.00\"")));
 
     // A folder where the file should be: the write fails and says so.
     const QString ordner = tmp.file(QStringLiteral("ordner.xlsx"));
@@ -123,7 +116,7 @@ TEST(XlsxMappe, TheRecordExportWritesThroughTheInstalledFactory)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     x->WriteToStream(f);
     f.close();
-    EXPECT_TRUE(teil(f.fileName(), "xl/worksheets/sheet1.xml").contains(QStringLiteral("<c r=\"A2\"><v>42</v></c>")));
+    EXPECT_TRUE(XlsxTeil(f.fileName(), "xl/worksheets/sheet1.xml").contains(QStringLiteral("<c r=\"A2\"><v>42</v></c>")));
     ListenExport::Entfernen();
 }
 
