@@ -2,6 +2,7 @@
 
 #include "app/balances/BilanzHilfen.h"
 
+#include "app/services/DialogKnoepfe.h"
 #include "base/controls/CCtrls.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -52,30 +53,11 @@ TfmDatumVonBisEingabeD::TfmDatumVonBisEingabeD(QWidget* owner) : TFormBaseDetail
     felder->addWidget(lbBis, 0, 2);
     felder->addWidget(edBis, 0, 3);
     layout->addLayout(felder);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    nbOk = new QPushButton(QStringLiteral("&OK"), this);
-    nbOk->setObjectName(QStringLiteral("nbOk"));
-    nbOk->setDefault(true);
-    nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    nbCancel->setObjectName(QStringLiteral("nbCancel"));
-    knoepfe->addWidget(nbOk);
-    knoepfe->addWidget(nbCancel);
-    layout->addLayout(knoepfe);
-    miOk = new QAction(QStringLiteral("OK"), this);
-    miOk->setObjectName(QStringLiteral("miOk"));
-    miOk->setShortcut(QKeySequence(Qt::Key_F12));
-    miCancel = new QAction(QStringLiteral("Abbrechen"), this);
-    miCancel->setObjectName(QStringLiteral("miCancel"));
-    miCancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {miOk, miCancel}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
-    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
-    ConnectGuarded(miOk, &QAction::triggered, [this] { DoOk(); });
-    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
-    ConnectGuarded(miCancel, &QAction::triggered, [this] { DoCancel(); });
+    const TOkAbbrechen knoepfe = OkAbbrechenAnfuegen(this, layout);
+    nbOk = knoepfe.nbOk;
+    nbCancel = knoepfe.nbCancel;
+    miOk = knoepfe.miOk;
+    miCancel = knoepfe.miCancel;
     activeControls->activeAtChange = edVon;
 }
 
