@@ -3,6 +3,7 @@
 #include "app/balances/BilanzHilfen.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
@@ -11,6 +12,8 @@
 #include "base/values/Validators.h"
 
 #include <set>
+
+#include <QtCore/QStringList>
 
 using namespace Bilanzlisten;
 
@@ -250,7 +253,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             gruppeSoll = gruppeHaben = Currency();
             gruppeOffen = false;
         };
-        TBaseKontoBewegung b;
+        TKontoBewegung b;
         b.GetPB()->SetStatusFilter({4, 9});
         b.SetKeyKonto(kontoID, Tdt(von), QString(), 0, 0);
         int64_t gelesen = 0;
@@ -297,33 +300,26 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                     if (z.Buchungstext == QLatin1String("\r\n") || z.Buchungstext == QLatin1String("\n"))
                         z.Buchungstext.clear();
                 }
-                if (s.mitGegenkontenDrucken || s.immerGegenkontenTextDrucken) {
-                    // The contra accounts: the other side's movements of the same journal line,
-                    // the tax postings only when nothing else stands there.
-                    std::set<int32_t> haupt, alle;
-                    int32_t ersteGegen = 0;
-                    TBaseKontoBewegung g;
-                    g.GetPB()->SetStatusFilter({4, 9});
-                    g.SetKeyRJournal_Zeile(b.fJouZeile_ID);
-                    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fJouZeile_ID == b.fJouZeile_ID; g.GetPB()->Next()) {
-                        if (bool(g.fSollbuchung) == bool(b.fSollbuchung) || int32_t(g.fKonto_ID) == kontoID)
-                            continue;
-                        alle.insert(int32_t(g.fKonto_ID));
-                        if (g.LBuchungstyp_Nr() != btSteuer) {
-                            haupt.insert(int32_t(g.fKonto_ID));
-                            if (!ersteGegen)
-                                ersteGegen = int32_t(g.fID);
-                            // Two main contra accounts already make "DIV".
-                            if (haupt.size() > 1)
-                                break;
+                if (s.mitGegenkontenDrucken) {
+                    // The contra accounts as the movement knows them: the other side of its
+                    // journal line, or of its split group.
+                    z.GegenKontoKtonr = b.LGegenKontoKtoNr();
+                    z.GegenkontoID = b.LGegenKontoID();
+                    z.GegenKontoIDs = b.LGegenKontoIDs();
+                    if (!s.mitGegenkontenZeilenDrucken) {
+                        if (z.GegenKontoKtonr != QLatin1String("DIV")) {
+                            const QString gegen = b.LGegenKontoTxt();
+                            if (z.Buchungstext.isEmpty())
+                                z.Buchungstext = gegen;
+                            else if (s.immerGegenkontenTextDrucken && !gegen.isEmpty())
+                                z.Buchungstext = gegen + QStringLiteral("\r\n") + z.Buchungstext;
+                        } else {
+                            const QString gegen = b.LGegenkontoTxtInl();
+                            z.Buchungstext = z.Buchungstext.isEmpty() || gegen.isEmpty()
+                                                 ? z.Buchungstext + gegen
+                                                 : z.Buchungstext + QStringLiteral("\r\n") + gegen;
                         }
                     }
-                    const std::set<int32_t>& gegen = haupt.empty() ? alle : haupt;
-                    z.GegenkontoID = ersteGegen;
-                    if (gegen.size() == 1)
-                        z.GegenKontoKtonr = ktonr(*gegen.begin());
-                    else if (gegen.size() > 1)
-                        z.GegenKontoKtonr = QStringLiteral("DIV");
                 }
             }
             lauf.add(z);
@@ -358,6 +354,9 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         erstesJahr = false;
     }
 
+    if (s.mitGegenkontenZeilenDrucken && !s.QuickMode)
+        erzeugeGegenkontoZeilen(zeilen);
+
     bool nurLeereEB = true;
     for (const auto& z : zeilen)
         if (z.DatenTyp != QLatin1String("E") || z.Soll != Currency() || z.Haben != Currency())
@@ -376,4 +375,97 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     g.HabenUmsatz = lauf.haben;
     g.Saldo = lauf.soll - lauf.haben;
     zeilen.push_back(g);
+}
+
+void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetailData>& zeilen)
+{
+    const TWaehrungDaten* heim = HeimWaehrung();
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        if (zeilen[i].DatenTyp != QLatin1String("D") || zeilen[i].KontoBewegung_ID == 0 || zeilen[i].GegenKontoIDs.isEmpty())
+            continue;
+        const bool ohneSoll = zeilen[i].Soll == Currency();
+        std::vector<TKontoBlattDetailData> neu;
+        for (const QString& id : zeilen[i].GegenKontoIDs.split(u',')) {
+            TBaseKontoBewegung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyID(id.toInt());
+            g.GetPB()->Curr();
+            if (g.GetPB()->status() != 0)
+                continue;
+            TKontoBlattDetailData z;
+            z.DatenTyp = QStringLiteral("D");
+            z.IstGegenkontoZeile = true;
+            z.KontoBewegung_ID = int32_t(g.fID);
+            z.BelegDatum = zeilen[i].BelegDatum;
+            z.Belegnummer = zeilen[i].Belegnummer;
+            // The tax amount of a tax posting, the net amount of one that carries the VAT detail
+            // of its contra side, the gross amount otherwise.
+            Currency betrag;
+            if (g.LBetragstyp_Nr() == btMwst)
+                betrag = BewegungsBetrag(g, heim);
+            else if (g.fMitGegenUVADetail)
+                betrag = int32_t(g.fWaehrung_1_ID) == (heim ? heim->ID : 0) ? Currency(g.fNetto_KB)
+                                                                           : SaldoBetrag(g, QStringLiteral("Netto_KB"))->CurrencyFromWEH(heim);
+            else {
+                const Currency netto = int32_t(g.fWaehrung_1_ID) == (heim ? heim->ID : 0) ? Currency(g.fNetto_KB)
+                                                                                         : SaldoBetrag(g, QStringLiteral("Netto_KB"))->CurrencyFromWEH(heim);
+                const Currency mwst = int32_t(g.fWaehrung_1_ID) == (heim ? heim->ID : 0) ? Currency(g.fMwst_KB)
+                                                                                        : SaldoBetrag(g, QStringLiteral("Mwst_KB"))->CurrencyFromWEH(heim);
+                betrag = netto + mwst;
+            }
+            (ohneSoll ? z.Haben : z.Soll) = betrag;
+            if (ohneSoll != bool(g.fSollbuchung)) {
+                z.Soll = -z.Soll;
+                z.Haben = -z.Haben;
+            }
+            TBaseJournalZeile jz;
+            jz.GetPB()->SetStatusFilter({4, 9});
+            jz.SetKeyID(g.fJouZeile_ID);
+            jz.GetPB()->Curr();
+            QString text = jz.GetPB()->status() == 0 ? jz.LBuchungstext() : QString();
+            if (text == QLatin1String("\r\n") || text == QLatin1String("\n"))
+                text.clear();
+            const int32_t gegenKonto = g.fVormerk_Konto_ID != 0 ? int32_t(g.fVormerk_Konto_ID) : int32_t(g.fKonto_ID);
+            if (text.isEmpty() || StaticData.immerGegenkontenTextDrucken) {
+                TKonto k;
+                k.GetPB()->SetStatusFilter({4, 9});
+                k.SetKeyKonto_ID(gegenKonto);
+                k.GetPB()->Curr();
+                const QString kurz = k.GetPB()->status() == 0 ? k.LKurztext().trimmed() : QString();
+                text = text.isEmpty() ? kurz : kurz + QStringLiteral("\r\n") + text;
+            }
+            z.Buchungstext = text;
+            z.GegenKontoKtonr = g.fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(gegenKonto) + QStringLiteral("]") : ktonr(gegenKonto);
+            z.GegenkontoID = int32_t(g.fID);
+            neu.push_back(std::move(z));
+        }
+        if (neu.empty())
+            continue;
+        TKontoBlattDetailData& split = zeilen[i];
+        QString kopf = QStringLiteral("Split");
+        if (split.Soll != Currency())
+            kopf += QStringLiteral(" Soll: ") + BetragString(split.Soll);
+        if (split.Haben != Currency())
+            kopf += QStringLiteral(" Haben: ") + BetragString(split.Haben);
+        split.Buchungstext = split.Buchungstext.isEmpty() ? kopf : kopf + QStringLiteral("\r\n") + split.Buchungstext;
+        // The split line shows the balance before the posting; its contra lines carry it on.
+        split.SollUmsatz -= split.Soll;
+        split.HabenUmsatz -= split.Haben;
+        split.Saldo -= split.Soll - split.Haben;
+        const TKontoBlattDetailData* vorige = &split;
+        Currency soll = split.Soll, haben = split.Haben;
+        for (TKontoBlattDetailData& z : neu) {
+            z.SollUmsatz = vorige->SollUmsatz + z.Soll;
+            z.HabenUmsatz = vorige->HabenUmsatz + z.Haben;
+            z.Saldo = vorige->Saldo + z.Soll - z.Haben;
+            soll -= z.Soll;
+            haben -= z.Haben;
+            vorige = &z;
+        }
+        split.Soll = soll;
+        split.Haben = haben;
+        const size_t anzahl = neu.size();
+        zeilen.insert(zeilen.begin() + std::ptrdiff_t(i) + 1, std::make_move_iterator(neu.begin()), std::make_move_iterator(neu.end()));
+        i += anzahl;
+    }
 }

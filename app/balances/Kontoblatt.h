@@ -46,6 +46,8 @@ struct TKontoBlattDetailData {
     Currency SollUmsatz, HabenUmsatz, Saldo;
     QString GegenKontoKtonr;
     int32_t GegenkontoID = 0;
+    // The contra movements of a split posting (more than one), comma-separated.
+    QString GegenKontoIDs;
     bool ErsterUmsatz = false;
     bool ErsteZeileInNeuemJahr = false;
     bool ErsteZeileAufKonto = false;
@@ -79,6 +81,8 @@ public:
 
 private:
     void berechne(int32_t kontoID, TOneKontoCache& c);
+    // Split postings as one line per contra account, each with its running balance.
+    void erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetailData>& zeilen);
     QString ktonr(int32_t kontoID);
     std::map<int32_t, std::unique_ptr<TOneKontoCache>> DataListListCache;
     // Contra accounts repeat on every sheet: their numbers are read once per run.

@@ -21,6 +21,7 @@
 #include <QtCore/QRegularExpression>
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -60,7 +61,8 @@ std::map<int32_t, Summen> unabhaengigeSummen(int32_t bjID, TDateTime von, TDateT
     return r;
 }
 
-class Bilanzlisten_ : public BuchenD {
+// The booking dialog open on a client with a cash account beside the bank and the revenue.
+class BilanzBuchungen : public BuchenD {
 protected:
     void SetUp() override
     {
@@ -69,6 +71,22 @@ protected:
             return;
         kasse = konto("2700");
         oeffnen();
+    }
+    void feld(const char* text)
+    {
+        buchenDTippen(dialog, QString::fromLatin1(text));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    int32_t kasse = 0;
+};
+
+class Bilanzlisten_ : public BilanzBuchungen {
+protected:
+    void SetUp() override
+    {
+        BilanzBuchungen::SetUp();
+        if (HasFatalFailure())
+            return;
         // Three vouchers typed as the bookkeeper types them, one in April.
         const Beleg belege[] = {{"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"},
                                 {"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"},
@@ -85,12 +103,11 @@ protected:
     void TearDown() override
     {
         ListenDruck::SetVorschauHook({});
-        BuchenD::TearDown();
+        BilanzBuchungen::TearDown();
     }
     static TDateTime von() { return tag(2024, 1, 1); }
     static TDateTime bis() { return tag(2024, 12, 31); }
 
-    int32_t kasse = 0;
     qktest::TempFolder tmp;
 };
 
@@ -301,6 +318,84 @@ TEST_F(Bilanzlisten_, ThePublicFunctionsPrintToPdfPreviewAndPrinter)
     const auto jobs = drucker.jobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_TRUE(jobs[0].dokument.startsWith("%PDF"));
+}
+
+} // namespace
+
+namespace {
+
+// A split voucher typed in the booking dialog: the bank pays 300 against 100 and 200.
+class Splitblatt : public BilanzBuchungen {
+protected:
+    void SetUp() override
+    {
+        BilanzBuchungen::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* f : {"15032024", "1", "S1", ""})
+            feld(f);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        buchenDTaste(dialog, Qt::Key_F2);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+        for (const char* f : {"2800", "300", "Aufteilung"})
+            feld(f);
+        for (const auto& [konto, betrag, text] : {std::tuple {"4000", "100", "Teil 1"}, std::tuple {"2700", "200", "Teil 2"}}) {
+            QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+            buchenDTaste(dialog, Qt::Key_Return);
+            ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+            for (const char* f : {konto, betrag, text})
+                feld(f);
+        }
+        ASSERT_EQ(buchenDBestand().zeilen, 3);
+        ASSERT_FALSE(dialog->SplitEroeffnet()) << "the voucher balanced";
+        dialog->close();
+    }
+    TOneKontoCache blatt(bool zeilen)
+    {
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        b.StaticData.mitGegenkontenZeilenDrucken = zeilen;
+        return b.Konto(bank);
+    }
+};
+
+TEST_F(Splitblatt, WithoutContraLinesTheSplitShowsDiv)
+{
+    const TOneKontoCache c = blatt(false);
+    ASSERT_EQ(c.Zeilen.size(), 3u) << "the movement, the year's sum, the total";
+    EXPECT_EQ(c.Zeilen[0].GegenKontoKtonr, QStringLiteral("DIV"));
+    EXPECT_EQ(c.Zeilen[0].Haben, C("300"));
+    EXPECT_TRUE(c.Zeilen[0].Buchungstext.startsWith(QStringLiteral("Aufteilung\r\n"))) << c.Zeilen[0].Buchungstext.toStdString();
+    EXPECT_TRUE(c.Zeilen[0].Buchungstext.contains(QStringLiteral("4000"))) << "the contra accounts follow the text";
+}
+
+TEST_F(Splitblatt, ContraLinesCarryTheRunningBalanceOnePerContraAccount)
+{
+    const TOneKontoCache c = blatt(true);
+    ASSERT_EQ(c.Zeilen.size(), 5u);
+    const TKontoBlattDetailData& split = c.Zeilen[0];
+    EXPECT_EQ(split.Buchungstext, QStringLiteral("Split Haben: ") + BetragString(C("300")) + QStringLiteral("\r\nAufteilung"));
+    EXPECT_EQ(split.Soll, Currency());
+    EXPECT_EQ(split.Haben, Currency());
+    EXPECT_EQ(split.Saldo, Currency()) << "the balance before the posting";
+    struct Erwartet {
+        const char* konto;
+        const char* haben;
+        const char* saldo;
+        const char* text;
+    } const erwartet[] = {{"4000", "100", "-100", "Teil 1"}, {"2700", "200", "-300", "Teil 2"}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TKontoBlattDetailData& z = c.Zeilen[i + 1];
+        EXPECT_TRUE(z.IstGegenkontoZeile);
+        EXPECT_EQ(z.GegenKontoKtonr, QString::fromLatin1(erwartet[i].konto));
+        EXPECT_EQ(z.Haben, C(erwartet[i].haben));
+        EXPECT_EQ(z.Saldo, C(erwartet[i].saldo));
+        EXPECT_EQ(z.Buchungstext, QString::fromLatin1(erwartet[i].text));
+    }
+    EXPECT_EQ(c.Zeilen.back().DatenTyp, QStringLiteral("G"));
+    EXPECT_EQ(c.Zeilen.back().Saldo, C("-300"));
 }
 
 } // namespace
