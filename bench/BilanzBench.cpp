@@ -212,6 +212,12 @@ void buchFuer(int n)
     g_lauf.reset();
     g_lauf = std::make_unique<Lauf>(n);
     g_n = n;
+    // One untimed read of the busy account, so that no measurement pays for the cold file cache.
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(g_lauf->buch.belebt, TDateTime::EncodeDate(kJahr, 1, 1), QString(), 0, 0);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == g_lauf->buch.belebt; b.GetPB()->Next()) {
+    }
 }
 
 void BM_Saldenliste(benchmark::State& state)
