@@ -307,6 +307,10 @@ void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortS
         if (TEAGldSachkontoEAHlpBase* hlp = glbEAGldSachkontoEAHlpBase())
             z.SachkontoEAArt = int(hlp->SachkontoEAArt(kontoID));
         z.KontoKlasse = z.Ktonr.left(1);
+        z.LandString = sk.fLand_Konto != 0
+                           ? QStringLiteral("%1-%2-%3-%4-%5").arg(z.SachkontoEAArt).arg(int32_t(sk.fLand_Haushaltsstelle))
+                                 .arg(int32_t(sk.fLand_Ansatz)).arg(int32_t(sk.fLand_Finanzkz)).arg(int32_t(sk.fLand_Konto))
+                           : QStringLiteral("%1-%2").arg(z.SachkontoEAArt).arg(z.Ktonr);
     } else {
         z.Bezeichnung = k.LKurztext().trimmed();
     }
@@ -433,6 +437,12 @@ void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortS
         return;
     }
     FEASummen[size_t(std::clamp(z.SachkontoEAArt, 0, 9))].AdditionAll(z);
+    // The public-sector order: consecutive accounts of one state account print as one line.
+    if (sach && s.Sortierung == QLatin1String("4") && !fSaldenListe.empty() && !z.LandString.isEmpty()
+        && fSaldenListe.back().LandString == z.LandString) {
+        fSaldenListe.back().AdditionAll(z);
+        return;
+    }
     fSaldenListe.push_back(std::move(z));
 }
 

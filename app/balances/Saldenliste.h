@@ -62,6 +62,9 @@ struct TKontoSaldoDaten {
     int SachkontoEAArt = 0;
     QString KontoKlasse;
     bool HatBewegungImJahr = false;
+    // The public-sector grouping key: kind and account number, or kind and the four state
+    // account numbers when the account has a state account.
+    QString LandString;
 
     QString SachkontoEAArt_Text() const;
     // No amount at all and no movement in the fiscal year.

@@ -190,6 +190,35 @@ TEST_F(Bilanzlisten_, SortingByValuePutsTheLargestFirstAndBreaksTiesByNumber)
     }
 }
 
+TEST_F(Bilanzlisten_, ThePublicSectorOrderMergesAccountsOfOneStateAccount)
+{
+    // Bank and cash belong to the same state account; the revenue to none.
+    for (int32_t k : {bank, kasse})
+        sachkontoAendern(k, [](TBaseSachkonto& sk) {
+            sk.fLand_Haushaltsstelle = 1;
+            sk.fLand_Ansatz = 2;
+            sk.fLand_Finanzkz = 3;
+            sk.fLand_Konto = 4;
+        });
+    TSaldenlisteBerechnung b;
+    b.StaticData().VonDatum = QDate(2024, 1, 1);
+    b.StaticData().BisDatum = QDate(2024, 12, 31);
+    b.StaticData().Sortierung = QStringLiteral("4");
+    b.BerechneSaldenListe();
+    ASSERT_EQ(b.SaldenListe().size(), 2u);
+    const TKontoSaldoDaten& land = b.SaldenListe()[0];
+    EXPECT_EQ(land.Ktonr, QStringLiteral("2700")) << "merged into the first of them";
+    EXPECT_EQ(land.LandString, QStringLiteral("0-1-2-3-4"));
+    EXPECT_EQ(land.Soll, C("200.50"));
+    EXPECT_EQ(land.Haben, C("30.25"));
+    EXPECT_EQ(b.SaldenListe()[1].LandString, QStringLiteral("0-4000"));
+
+    // Any other order keeps them apart.
+    b.StaticData().Sortierung = QStringLiteral("1");
+    b.BerechneSaldenListe();
+    EXPECT_EQ(b.SaldenListe().size(), 3u);
+}
+
 TEST_F(Bilanzlisten_, TheAccountSheetRunsItsBalanceFromTheMovements)
 {
     TKontoBlattBerechnung b;
