@@ -11,7 +11,6 @@
 
 #include "base/values/Validators.h"
 
-#include <set>
 
 #include <QtCore/QStringList>
 
@@ -19,15 +18,6 @@ using namespace Bilanzlisten;
 
 namespace {
 
-
-QString ktonrVon(int32_t kontoID)
-{
-    TBaseKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKonto_ID(kontoID);
-    k.GetPB()->Curr();
-    return k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QString();
-}
 
 // The running debit, credit and balance of an account.
 struct Laufend {
@@ -66,11 +56,19 @@ TKontoBlattBerechnung::~TKontoBlattBerechnung()
 
 void TKontoBlattBerechnung::ClearAllCache() { DataListListCache.clear(); }
 
-QString TKontoBlattBerechnung::ktonr(int32_t kontoID)
+const std::pair<QString, QString>& TKontoBlattBerechnung::kontoTexte(int32_t kontoID)
 {
-    auto it = fKtonrCache.find(kontoID);
-    if (it == fKtonrCache.end())
-        it = fKtonrCache.emplace(kontoID, ktonrVon(kontoID)).first;
+    auto it = fKontoTexte.find(kontoID);
+    if (it == fKontoTexte.end()) {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(kontoID);
+        k.GetPB()->Curr();
+        std::pair<QString, QString> t;
+        if (k.GetPB()->status() == 0)
+            t = {k.LKtonr().trimmed(), k.LKurztext().trimmed()};
+        it = fKontoTexte.emplace(kontoID, std::move(t)).first;
+    }
     return it->second;
 }
 
@@ -301,20 +299,40 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                         z.Buchungstext.clear();
                 }
                 if (s.mitGegenkontenDrucken) {
-                    // The contra accounts as the movement knows them: the other side of its
-                    // journal line, or of its split group.
-                    z.GegenKontoKtonr = b.LGegenKontoKtoNr();
-                    z.GegenkontoID = b.LGegenKontoID();
-                    z.GegenKontoIDs = b.LGegenKontoIDs();
+                    // The contra account: the other side's main movement of the journal line
+                    // (the last one, as the movement itself answers), read here with the account
+                    // numbers and texts kept for the run; a line without one belongs to a split
+                    // group, which the movement resolves itself.
+                    int32_t gegenID = 0, gegenKonto = 0, vormerk = 0;
+                    TBaseKontoBewegung g;
+                    g.GetPB()->SetStatusFilter({4, 9});
+                    g.SetKeyRJournal_Zeile(b.fJouZeile_ID);
+                    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fJouZeile_ID == b.fJouZeile_ID; g.GetPB()->Next())
+                        if (g.LBuchungstyp_Nr() == btHaupt && bool(g.fSollbuchung) != bool(b.fSollbuchung)) {
+                            gegenID = int32_t(g.fID);
+                            gegenKonto = int32_t(g.fKonto_ID);
+                            vormerk = int32_t(g.fVormerk_Konto_ID);
+                        }
+                    QString gegenText;
+                    if (gegenID != 0) {
+                        z.GegenKontoKtonr = vormerk != 0 ? QStringLiteral("[") + ktonr(vormerk) + QStringLiteral("]") : ktonr(gegenKonto);
+                        z.GegenkontoID = gegenID;
+                        gegenText = kurztext(vormerk != 0 ? vormerk : gegenKonto);
+                    } else {
+                        z.GegenKontoKtonr = b.LGegenKontoKtoNr();
+                        z.GegenkontoID = b.LGegenKontoID();
+                        z.GegenKontoIDs = b.LGegenKontoIDs();
+                        gegenText = z.GegenKontoKtonr == QLatin1String("DIV") ? b.LGegenkontoTxtInl() : b.LGegenKontoTxt();
+                    }
                     if (!s.mitGegenkontenZeilenDrucken) {
                         if (z.GegenKontoKtonr != QLatin1String("DIV")) {
-                            const QString gegen = b.LGegenKontoTxt();
+                            const QString& gegen = gegenText;
                             if (z.Buchungstext.isEmpty())
                                 z.Buchungstext = gegen;
                             else if (s.immerGegenkontenTextDrucken && !gegen.isEmpty())
                                 z.Buchungstext = gegen + QStringLiteral("\r\n") + z.Buchungstext;
                         } else {
-                            const QString gegen = b.LGegenkontoTxtInl();
+                            const QString& gegen = gegenText;
                             z.Buchungstext = z.Buchungstext.isEmpty() || gegen.isEmpty()
                                                  ? z.Buchungstext + gegen
                                                  : z.Buchungstext + QStringLiteral("\r\n") + gegen;
@@ -427,11 +445,7 @@ void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetai
                 text.clear();
             const int32_t gegenKonto = g.fVormerk_Konto_ID != 0 ? int32_t(g.fVormerk_Konto_ID) : int32_t(g.fKonto_ID);
             if (text.isEmpty() || StaticData.immerGegenkontenTextDrucken) {
-                TKonto k;
-                k.GetPB()->SetStatusFilter({4, 9});
-                k.SetKeyKonto_ID(gegenKonto);
-                k.GetPB()->Curr();
-                const QString kurz = k.GetPB()->status() == 0 ? k.LKurztext().trimmed() : QString();
+                const QString kurz = kurztext(gegenKonto);
                 text = text.isEmpty() ? kurz : kurz + QStringLiteral("\r\n") + text;
             }
             z.Buchungstext = text;

@@ -83,10 +83,12 @@ private:
     void berechne(int32_t kontoID, TOneKontoCache& c);
     // Split postings as one line per contra account, each with its running balance.
     void erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetailData>& zeilen);
-    QString ktonr(int32_t kontoID);
+    // Contra accounts repeat on every sheet: their numbers and short texts are read once per run.
+    const std::pair<QString, QString>& kontoTexte(int32_t kontoID);
+    QString ktonr(int32_t kontoID) { return kontoTexte(kontoID).first; }
+    QString kurztext(int32_t kontoID) { return kontoTexte(kontoID).second; }
     std::map<int32_t, std::unique_ptr<TOneKontoCache>> DataListListCache;
-    // Contra accounts repeat on every sheet: their numbers are read once per run.
-    std::map<int32_t, QString> fKtonrCache;
+    std::map<int32_t, std::pair<QString, QString>> fKontoTexte;
 };
 
 // The computation of the account sheet being printed; none outside a print.
