@@ -26,6 +26,8 @@
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/kore/KoreBuchung.h"
+#include "app/balances/BilanzDruck.h"
+#include "app/balances/ListenExport.h"
 #include "app/printing/StapelDruck.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
@@ -377,6 +379,10 @@ void Installieren()
     Kore::Installieren();
     // Printing: the report functions, the pipeline factories and the browse windows' list print.
     ListenDruck::InstalliereDruckdienste();
+    // The trial balance and the account sheet: their print factories and public functions.
+    Bilanzlisten::Installieren();
+    // Every customised list view exports into a spreadsheet file; the record export writes them too.
+    ListenExport::Installieren();
     // The euro changeover's opening-balance correction as an after-transaction task.
     SaldenNeuBerechnenInstallieren();
     // Every open item of the data model computes its sums as a settlement item.
@@ -489,6 +495,8 @@ void Entfernen()
     KontoNeuesPersonenkonto = nullptr;
     BuchungsjahrCheckNeueSammelkonten = nullptr;
     Kore::Entfernen();
+    Bilanzlisten::Entfernen();
+    ListenExport::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     TKontoselector::SuchBrowse() = TKontoselector::TSuchBrowse();

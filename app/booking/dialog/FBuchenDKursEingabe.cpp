@@ -1,5 +1,6 @@
 #include "app/booking/dialog/FBuchenDKursEingabe.h"
 
+#include "app/services/DialogKnoepfe.h"
 #include "base/controls/CCtrls.h"
 #include "base/forms/Application.h"
 
@@ -36,30 +37,11 @@ TfmKursEingabeD::TfmKursEingabeD(QWidget* owner) : TFormBaseDetail(owner)
     zeile->addWidget(lbVon);
     zeile->addWidget(edKurs, 1);
     layout->addLayout(zeile);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    nbOk = new QPushButton(QStringLiteral("&OK"), this);
-    nbOk->setObjectName(QStringLiteral("nbOk"));
-    nbOk->setDefault(true);
-    nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    nbCancel->setObjectName(QStringLiteral("nbCancel"));
-    knoepfe->addWidget(nbOk);
-    knoepfe->addWidget(nbCancel);
-    layout->addLayout(knoepfe);
-    miOk = new QAction(QStringLiteral("OK"), this);
-    miOk->setObjectName(QStringLiteral("miOk"));
-    miOk->setShortcut(QKeySequence(Qt::Key_F12));
-    miCancel = new QAction(QStringLiteral("Abbrechen"), this);
-    miCancel->setObjectName(QStringLiteral("miCancel"));
-    miCancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {miOk, miCancel}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
-    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
-    ConnectGuarded(miOk, &QAction::triggered, [this] { DoOk(); });
-    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
-    ConnectGuarded(miCancel, &QAction::triggered, [this] { DoCancel(); });
+    const TOkAbbrechen knoepfe = OkAbbrechenAnfuegen(this, layout);
+    nbOk = knoepfe.nbOk;
+    nbCancel = knoepfe.nbCancel;
+    miOk = knoepfe.miOk;
+    miCancel = knoepfe.miCancel;
     activeControls->activeAtChange = edKurs;
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// Printing the trial balance (list 43) and the account sheet (list 17): their pipeline factories
+// fill the lists of the print forms from the current computation, and two public functions run
+// them by name, as the command line's actions do, on any medium of the print chain.
+
+#include <QtCore/QString>
+#include <QtCore/QVariantList>
+
+class TDruckInfo;
+class TKontoBlattBerechnung;
+class TSaldenlisteBerechnung;
+
+namespace Bilanzlisten {
+
+inline constexpr uint16_t kSaldenliste = 43;
+inline constexpr uint16_t kKontoblatt = 17;
+
+// Computes and prints on the job's medium; true when the output was produced. Raises
+// EValidationViolation with the reason when the options or the medium fail.
+bool SaldenlisteDrucken(TSaldenlisteBerechnung& b, TDruckInfo& di);
+bool KontoblattDrucken(TKontoBlattBerechnung& b, TDruckInfo& di);
+
+// The job of a public function's medium: "Vorschau", "PDF" (ziel: the file) or "Drucker" (ziel:
+// the queue or an ipp:// address).
+void DruckauftragSetzen(TDruckInfo& di, const QString& medium, const QString& ziel, const QString& dokument);
+
+// The factories and the public functions "SaldenlisteDrucken" (von, bis, medium, ziel[, von-,
+// bis-Konto]), "KontoblattDrucken" (von-, bis-Konto, von, bis, medium, ziel) and the cost tables'
+// "KoreTabellenExportieren" (von, bis[, ordner]: the export folder). Once per process.
+void Installieren();
+void Entfernen();
+
+} // namespace Bilanzlisten

@@ -1,0 +1,485 @@
+#include "app/balances/Kontoblatt.h"
+
+#include "app/balances/BilanzHilfen.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/values/Validators.h"
+
+
+#include <QtCore/QStringList>
+
+using namespace Bilanzlisten;
+
+namespace {
+
+
+// The running debit, credit and balance of an account.
+struct Laufend {
+    Currency soll, haben, saldo;
+    void add(TKontoBlattDetailData& z)
+    {
+        soll += z.Soll;
+        haben += z.Haben;
+        saldo += z.Soll - z.Haben;
+        z.SollUmsatz = soll;
+        z.HabenUmsatz = haben;
+        z.Saldo = saldo;
+    }
+    void reset() { soll = haben = saldo = Currency(); }
+};
+
+bool sichtbar(const TKontoBlattDetailData& z)
+{
+    return z.KontoBewegung_ID != 0 || z.Soll != Currency() || z.Haben != Currency();
+}
+
+} // namespace
+
+TKontoBlattBerechnung*& glbKontoBlattBerechnung()
+{
+    static TKontoBlattBerechnung* aktuell = nullptr;
+    return aktuell;
+}
+
+TKontoBlattBerechnung::TKontoBlattBerechnung() = default;
+TKontoBlattBerechnung::~TKontoBlattBerechnung()
+{
+    if (glbKontoBlattBerechnung() == this)
+        glbKontoBlattBerechnung() = nullptr;
+}
+
+void TKontoBlattBerechnung::ClearAllCache() { DataListListCache.clear(); }
+
+const std::pair<QString, QString>& TKontoBlattBerechnung::kontoTexte(int32_t kontoID)
+{
+    auto it = fKontoTexte.find(kontoID);
+    if (it == fKontoTexte.end()) {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(kontoID);
+        k.GetPB()->Curr();
+        std::pair<QString, QString> t;
+        if (k.GetPB()->status() == 0)
+            t = {k.LKtonr().trimmed(), k.LKurztext().trimmed()};
+        it = fKontoTexte.emplace(kontoID, std::move(t)).first;
+    }
+    return it->second;
+}
+
+std::vector<int32_t> TKontoBlattBerechnung::Konten() const
+{
+    const TKontoart art = StaticData.KontoArt == QLatin1String("K")   ? kaKundenkonto
+                          : StaticData.KontoArt == QLatin1String("L") ? kaLieferantenkonto
+                                                                      : kaSachkonto;
+    std::vector<int32_t> r;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKontoart(art, StaticData.VonKtoNr);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next()) {
+        const QString nr = k.LKtonr().trimmed();
+        if (!StaticData.BisKtoNr.isEmpty() && QString::compare(nr, StaticData.BisKtoNr, Qt::CaseInsensitive) > 0)
+            break;
+        r.push_back(int32_t(k.fID));
+    }
+    return r;
+}
+
+const TOneKontoCache& TKontoBlattBerechnung::Konto(int32_t kontoID)
+{
+    auto it = DataListListCache.find(kontoID);
+    if (it != DataListListCache.end())
+        return *it->second;
+    auto c = std::make_unique<TOneKontoCache>();
+    // Stored only when complete: a cancel leaves nothing behind.
+    berechne(kontoID, *c);
+    return *DataListListCache.emplace(kontoID, std::move(c)).first->second;
+}
+
+void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
+{
+    const TStaticKontoData& s = StaticData;
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return;
+    c.Ktonr = k.LKtonr().trimmed();
+    const bool sach = k.LKontoart_Nr() == kaSachkonto;
+    bool guv = false;
+    TDrucksumme summenbildung = dsMonat;
+    if (sach) {
+        TBaseSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        sk.SetKeyID(k.fSachkonto_ID);
+        sk.GetPB()->Curr();
+        c.Bezeichnung = sk.LBezeichnung().trimmed();
+        guv = sk.LArt_Nr() == saAufwand;
+        summenbildung = sk.LSummenbildung_Nr();
+    } else {
+        c.Bezeichnung = k.LKurztext().trimmed();
+    }
+
+    // A quick look whether the period has any movement at all.
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    kb.SetKeyKonto(kontoID, Tdt(s.vonDatum), QString(), 0, 0);
+    kb.GetPB()->Get(9);
+    const bool ersteBewegung = kb.GetPB()->status() == 0 && int32_t(kb.fKonto_ID) == kontoID && Qd(kb.LBelegdatum()) <= s.bisDatum;
+    if (s.NurKontenMitBewegungen && !ersteBewegung)
+        return;
+
+    auto bjVon = TBuchungsjahr::CreateByDate(Tdt(s.vonDatum));
+    if (!bjVon)
+        throw EValidationViolation(QStringLiteral("Von-Datum liegt nicht in einem Buchungsjahr!"));
+    auto bjBis = TBuchungsjahr::CreateByDate(Tdt(s.bisDatum));
+    if (!bjBis)
+        throw EValidationViolation(QStringLiteral("Bis-Datum liegt nicht in einem Buchungsjahr!"));
+
+    const TWaehrungDaten* heim = HeimWaehrung();
+    std::vector<TKontoBlattDetailData>& zeilen = c.Zeilen;
+    Laufend lauf;
+    int32_t letztesJahr = s.Buchungsjahruebergreifend ? 0 : int32_t(bjVon->fID);
+    bool ersteMarke = true;
+    auto anfuegen = [&](TKontoBlattDetailData z, int32_t jahr) {
+        if (jahr != letztesJahr || ersteMarke) {
+            if (jahr != letztesJahr)
+                z.ErsteZeileInNeuemJahr = true;
+            z.ErsteZeileAufKonto = ersteMarke;
+            letztesJahr = jahr;
+            ersteMarke = false;
+        }
+        zeilen.push_back(std::move(z));
+    };
+    const double periodeTage = std::max<double>(1, s.vonDatum.daysTo(s.bisDatum));
+    int summenZeilenLetztesJahr = 0;
+
+    std::unique_ptr<TBuchungsjahr> bj = TBuchungsjahr::CreateByDate(bjVon->LVon_Datum());
+    bool erstesJahr = true;
+    while (bj) {
+        const bool letztes = int32_t(bj->fID) == int32_t(bjBis->fID);
+        const QDate jahrVon = Qd(bj->LVon_Datum()), jahrBis = Qd(bj->LBis_Datum());
+        const QDate von = erstesJahr ? s.vonDatum : jahrVon;
+        const QDate bis = letztes ? s.bisDatum : jahrBis;
+        const int32_t jahrID = int32_t(bj->fID);
+
+        // Opening balance of the year, from its year balance rows.
+        bool hatEB = false;
+        Currency eb;
+        {
+            TBaseSaldoJahr sj;
+            sj.GetPB()->SetStatusFilter({4, 9});
+            sj.SetKeyNach_Jahr(jahrID, kontoID, 0);
+            for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && int32_t(sj.fBuchungsjahr_ID) == jahrID
+                                     && int32_t(sj.fKonto_ID) == kontoID;
+                 sj.GetPB()->Next()) {
+                hatEB = true;
+                eb += SaldoBetrag(sj, QStringLiteral("EB"))->CurrencyFromWEH(heim);
+            }
+        }
+        // The year's sums so far: carry-forward of what was booked before the period.
+        Currency jahrSoll, jahrHaben;
+        if (von > jahrVon) {
+            TbetragRec e, so, ha, bu, bj2;
+            k.Saldo_Am(Tdt(von.addDays(-1)), 0, heim, e, so, ha, bu, bj2, false, false);
+            jahrSoll = so.CurrencyFromWEH(heim);
+            jahrHaben = ha.CurrencyFromWEH(heim);
+        }
+
+        if (hatEB) {
+            TKontoBlattDetailData z;
+            z.DatenTyp = QStringLiteral("E");
+            z.BelegDatum = jahrVon;
+            z.Buchungstext = QStringLiteral("Eröffnungsbilanz");
+            if (eb > Currency())
+                z.Soll = eb;
+            else
+                z.Haben = -eb;
+            bool laufend = erstesJahr;
+            if (!erstesJahr && !(sach && guv)) {
+                lauf.reset();
+                laufend = true;
+            }
+            if (laufend) {
+                lauf.add(z);
+                if (sichtbar(z))
+                    anfuegen(z, jahrID);
+            }
+        }
+        if (erstesJahr && !(s.Buchungsjahruebergreifend && sach && guv)) {
+            TKontoBlattDetailData z;
+            z.DatenTyp = QStringLiteral("V");
+            z.BelegDatum = jahrVon;
+            z.Buchungstext = QStringLiteral("Übertrag");
+            z.Soll = jahrSoll;
+            z.Haben = jahrHaben;
+            lauf.add(z);
+            if (sichtbar(z))
+                anfuegen(z, jahrID);
+        } else {
+            jahrSoll = jahrHaben = Currency();
+        }
+
+        // The movements of the period in this year: the account's key range only.
+        const int modus = s.Einzelbewegungen ? 0 : sach ? int(summenbildung) : 2;
+        Currency gruppeSoll, gruppeHaben;
+        bool gruppeOffen = false;
+        QDate letztesDatum;
+        auto gruppeSchliessen = [&] {
+            if (!gruppeOffen)
+                return;
+            TKontoBlattDetailData z;
+            z.DatenTyp = QStringLiteral("D");
+            z.Soll = gruppeSoll;
+            z.Haben = gruppeHaben;
+            if (modus == 1) {
+                z.Buchungstext = QStringLiteral("Tagessumme");
+                z.BelegDatum = letztesDatum;
+            } else {
+                z.Buchungstext = QStringLiteral("Monatssumme");
+                z.BelegDatum = QDate(letztesDatum.year(), letztesDatum.month(), letztesDatum.daysInMonth());
+            }
+            lauf.add(z);
+            if (sichtbar(z))
+                anfuegen(z, jahrID);
+            gruppeSoll = gruppeHaben = Currency();
+            gruppeOffen = false;
+        };
+        TKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyKonto(kontoID, Tdt(von), QString(), 0, 0);
+        int64_t gelesen = 0;
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == kontoID && Qd(b.LBelegdatum()) <= bis;
+             b.GetPB()->Next()) {
+            const QDate datum = Qd(b.LBelegdatum());
+            if (++gelesen % 101 == 0) {
+                if (Fortschritt)
+                    Fortschritt(std::clamp(double(s.vonDatum.daysTo(datum)) / periodeTage, 0.0, 1.0));
+                if (Abgebrochen && Abgebrochen())
+                    throw EAbort(QStringLiteral("Abbruch durch Benutzer"));
+            }
+            const Currency betrag = BewegungsBetrag(b, heim);
+            const Currency soll = b.fSollbuchung ? betrag : Currency();
+            const Currency haben = b.fSollbuchung ? Currency() : betrag;
+            jahrSoll += soll;
+            jahrHaben += haben;
+            if (modus != 0) {
+                const bool neu = letztesDatum.isValid()
+                                 && ((modus == 1 && datum != letztesDatum)
+                                     || (modus == 2 && (datum.month() != letztesDatum.month() || datum.year() != letztesDatum.year())));
+                if (neu)
+                    gruppeSchliessen();
+                gruppeSoll += soll;
+                gruppeHaben += haben;
+                gruppeOffen = true;
+                letztesDatum = datum;
+                continue;
+            }
+            TKontoBlattDetailData z;
+            z.DatenTyp = QStringLiteral("D");
+            z.KontoBewegung_ID = int32_t(b.fID);
+            z.BelegDatum = datum;
+            z.Belegnummer = b.LBelegnummer_Alt().trimmed();
+            z.Soll = soll;
+            z.Haben = haben;
+            if (!s.QuickMode) {
+                TBaseJournalZeile jz;
+                jz.GetPB()->SetStatusFilter({4, 9});
+                jz.SetKeyID(b.fJouZeile_ID);
+                jz.GetPB()->Curr();
+                if (jz.GetPB()->status() == 0) {
+                    z.Buchungstext = jz.LBuchungstext();
+                    if (z.Buchungstext == QLatin1String("\r\n") || z.Buchungstext == QLatin1String("\n"))
+                        z.Buchungstext.clear();
+                }
+                if (s.mitGegenkontenDrucken) {
+                    // The contra account: the other side's main movement of the journal line
+                    // (the last one, as the movement itself answers), read here with the account
+                    // numbers and texts kept for the run; a line without one belongs to a split
+                    // group, which the movement resolves itself.
+                    int32_t gegenID = 0, gegenKonto = 0, vormerk = 0;
+                    TBaseKontoBewegung g;
+                    g.GetPB()->SetStatusFilter({4, 9});
+                    g.SetKeyRJournal_Zeile(b.fJouZeile_ID);
+                    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fJouZeile_ID == b.fJouZeile_ID; g.GetPB()->Next())
+                        if (g.LBuchungstyp_Nr() == btHaupt && bool(g.fSollbuchung) != bool(b.fSollbuchung)) {
+                            gegenID = int32_t(g.fID);
+                            gegenKonto = int32_t(g.fKonto_ID);
+                            vormerk = int32_t(g.fVormerk_Konto_ID);
+                        }
+                    QString gegenText;
+                    if (gegenID != 0) {
+                        z.GegenKontoKtonr = vormerk != 0 ? QStringLiteral("[") + ktonr(vormerk) + QStringLiteral("]") : ktonr(gegenKonto);
+                        z.GegenkontoID = gegenID;
+                        gegenText = kurztext(vormerk != 0 ? vormerk : gegenKonto);
+                    } else {
+                        z.GegenKontoKtonr = b.LGegenKontoKtoNr();
+                        z.GegenkontoID = b.LGegenKontoID();
+                        z.GegenKontoIDs = b.LGegenKontoIDs();
+                        gegenText = z.GegenKontoKtonr == QLatin1String("DIV") ? b.LGegenkontoTxtInl() : b.LGegenKontoTxt();
+                    }
+                    if (!s.mitGegenkontenZeilenDrucken) {
+                        if (z.GegenKontoKtonr != QLatin1String("DIV")) {
+                            const QString& gegen = gegenText;
+                            if (z.Buchungstext.isEmpty())
+                                z.Buchungstext = gegen;
+                            else if (s.immerGegenkontenTextDrucken && !gegen.isEmpty())
+                                z.Buchungstext = gegen + QStringLiteral("\r\n") + z.Buchungstext;
+                        } else {
+                            const QString& gegen = gegenText;
+                            z.Buchungstext = z.Buchungstext.isEmpty() || gegen.isEmpty()
+                                                 ? z.Buchungstext + gegen
+                                                 : z.Buchungstext + QStringLiteral("\r\n") + gegen;
+                        }
+                    }
+                }
+            }
+            lauf.add(z);
+            anfuegen(z, jahrID);
+        }
+        gruppeSchliessen();
+
+        // Closing sums of the year, its opening balance included.
+        if (!s.Buchungsjahruebergreifend && letztes) {
+            TKontoBlattDetailData z;
+            z.DatenTyp = QStringLiteral("S");
+            z.ErsterUmsatz = true;
+            z.BelegDatum = bis;
+            z.Buchungstext = QStringLiteral("Summe");
+            z.Soll = jahrSoll;
+            z.Haben = jahrHaben;
+            if (eb > Currency())
+                z.Soll += eb;
+            else
+                z.Haben -= eb;
+            z.SollUmsatz = z.Soll;
+            z.HabenUmsatz = z.Haben;
+            z.Saldo = z.Soll - z.Haben;
+            if (!zeilen.empty() && sichtbar(z)) {
+                anfuegen(z, jahrID);
+                ++summenZeilenLetztesJahr;
+            }
+        }
+        if (letztes)
+            break;
+        bj = TBuchungsjahr::CreateByDate(TDateTime(bj->LBis_Datum().DatePart() + 1));
+        erstesJahr = false;
+    }
+
+    if (s.mitGegenkontenZeilenDrucken && !s.QuickMode)
+        erzeugeGegenkontoZeilen(zeilen);
+
+    bool nurLeereEB = true;
+    for (const auto& z : zeilen)
+        if (z.DatenTyp != QLatin1String("E") || z.Soll != Currency() || z.Haben != Currency())
+            nurLeereEB = false;
+    if (nurLeereEB) {
+        zeilen.clear();
+        return;
+    }
+    TKontoBlattDetailData g;
+    g.DatenTyp = QStringLiteral("G");
+    g.Buchungstext = QStringLiteral("Gesamtsumme");
+    g.BelegDatum = s.bisDatum;
+    g.Soll = lauf.soll;
+    g.Haben = lauf.haben;
+    g.SollUmsatz = lauf.soll;
+    g.HabenUmsatz = lauf.haben;
+    g.Saldo = lauf.soll - lauf.haben;
+    zeilen.push_back(g);
+}
+
+void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetailData>& zeilen)
+{
+    const TWaehrungDaten* heim = HeimWaehrung();
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        if (zeilen[i].DatenTyp != QLatin1String("D") || zeilen[i].KontoBewegung_ID == 0 || zeilen[i].GegenKontoIDs.isEmpty())
+            continue;
+        const bool ohneSoll = zeilen[i].Soll == Currency();
+        std::vector<TKontoBlattDetailData> neu;
+        for (const QString& id : zeilen[i].GegenKontoIDs.split(u',')) {
+            TBaseKontoBewegung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyID(id.toInt());
+            g.GetPB()->Curr();
+            if (g.GetPB()->status() != 0)
+                continue;
+            TKontoBlattDetailData z;
+            z.DatenTyp = QStringLiteral("D");
+            z.IstGegenkontoZeile = true;
+            z.KontoBewegung_ID = int32_t(g.fID);
+            z.BelegDatum = zeilen[i].BelegDatum;
+            z.Belegnummer = zeilen[i].Belegnummer;
+            // The tax amount of a tax posting, the net amount of one that carries the VAT detail
+            // of its contra side, the gross amount otherwise.
+            Currency betrag;
+            if (g.LBetragstyp_Nr() == btMwst)
+                betrag = BewegungsBetrag(g, heim);
+            else if (g.fMitGegenUVADetail)
+                betrag = int32_t(g.fWaehrung_1_ID) == (heim ? heim->ID : 0) ? Currency(g.fNetto_KB)
+                                                                           : SaldoBetrag(g, QStringLiteral("Netto_KB"))->CurrencyFromWEH(heim);
+            else {
+                const Currency netto = int32_t(g.fWaehrung_1_ID) == (heim ? heim->ID : 0) ? Currency(g.fNetto_KB)
+                                                                                         : SaldoBetrag(g, QStringLiteral("Netto_KB"))->CurrencyFromWEH(heim);
+                const Currency mwst = int32_t(g.fWaehrung_1_ID) == (heim ? heim->ID : 0) ? Currency(g.fMwst_KB)
+                                                                                        : SaldoBetrag(g, QStringLiteral("Mwst_KB"))->CurrencyFromWEH(heim);
+                betrag = netto + mwst;
+            }
+            (ohneSoll ? z.Haben : z.Soll) = betrag;
+            if (ohneSoll != bool(g.fSollbuchung)) {
+                z.Soll = -z.Soll;
+                z.Haben = -z.Haben;
+            }
+            TBaseJournalZeile jz;
+            jz.GetPB()->SetStatusFilter({4, 9});
+            jz.SetKeyID(g.fJouZeile_ID);
+            jz.GetPB()->Curr();
+            QString text = jz.GetPB()->status() == 0 ? jz.LBuchungstext() : QString();
+            if (text == QLatin1String("\r\n") || text == QLatin1String("\n"))
+                text.clear();
+            const int32_t gegenKonto = g.fVormerk_Konto_ID != 0 ? int32_t(g.fVormerk_Konto_ID) : int32_t(g.fKonto_ID);
+            if (text.isEmpty() || StaticData.immerGegenkontenTextDrucken) {
+                const QString kurz = kurztext(gegenKonto);
+                text = text.isEmpty() ? kurz : kurz + QStringLiteral("\r\n") + text;
+            }
+            z.Buchungstext = text;
+            z.GegenKontoKtonr = g.fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(gegenKonto) + QStringLiteral("]") : ktonr(gegenKonto);
+            z.GegenkontoID = int32_t(g.fID);
+            neu.push_back(std::move(z));
+        }
+        if (neu.empty())
+            continue;
+        TKontoBlattDetailData& split = zeilen[i];
+        QString kopf = QStringLiteral("Split");
+        if (split.Soll != Currency())
+            kopf += QStringLiteral(" Soll: ") + BetragString(split.Soll);
+        if (split.Haben != Currency())
+            kopf += QStringLiteral(" Haben: ") + BetragString(split.Haben);
+        split.Buchungstext = split.Buchungstext.isEmpty() ? kopf : kopf + QStringLiteral("\r\n") + split.Buchungstext;
+        // The split line shows the balance before the posting; its contra lines carry it on.
+        split.SollUmsatz -= split.Soll;
+        split.HabenUmsatz -= split.Haben;
+        split.Saldo -= split.Soll - split.Haben;
+        const TKontoBlattDetailData* vorige = &split;
+        Currency soll = split.Soll, haben = split.Haben;
+        for (TKontoBlattDetailData& z : neu) {
+            z.SollUmsatz = vorige->SollUmsatz + z.Soll;
+            z.HabenUmsatz = vorige->HabenUmsatz + z.Haben;
+            z.Saldo = vorige->Saldo + z.Soll - z.Haben;
+            soll -= z.Soll;
+            haben -= z.Haben;
+            vorige = &z;
+        }
+        split.Soll = soll;
+        split.Haben = haben;
+        const size_t anzahl = neu.size();
+        zeilen.insert(zeilen.begin() + std::ptrdiff_t(i) + 1, std::make_move_iterator(neu.begin()), std::make_move_iterator(neu.end()));
+        i += anzahl;
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The account sheet: for each account of a selection the movements of a period with a running
+// balance, framed by opening-balance lines, carry-forward lines, closing sum lines per fiscal year
+// and one total line. An account's lines are computed once per print run and kept; only the
+// account's own key range of movements is read.
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The options of a run, filled by the caller.
+struct TStaticKontoData {
+    QDate vonDatum, bisDatum;
+    // "S" G/L accounts, "K" customers, "L" vendors.
+    QString KontoArt = QStringLiteral("S");
+    QString VonKtoNr, BisKtoNr;
+    // One line per movement; false prints day or month sums.
+    bool Einzelbewegungen = true;
+    bool NurKontenMitBewegungen = false;
+    bool mitGegenkontenDrucken = true;
+    bool mitGegenkontenZeilenDrucken = false;
+    bool immerGegenkontenTextDrucken = false;
+    // One running balance across fiscal years.
+    bool Buchungsjahruebergreifend = false;
+    // No text enrichment of movement lines.
+    bool QuickMode = false;
+    bool SeitenwechselProKonto = true;
+};
+
+// One line of a sheet. Amounts in home currency.
+struct TKontoBlattDetailData {
+    // "E" opening balance, "V" carry-forward, "D" movement or day/month sum, "S" closing sum of a
+    // fiscal year, "G" account total.
+    QString DatenTyp;
+    int32_t KontoBewegung_ID = 0;
+    QDate BelegDatum;
+    QString Belegnummer;
+    QString Buchungstext;
+    Currency Soll, Haben;
+    Currency SollUmsatz, HabenUmsatz, Saldo;
+    QString GegenKontoKtonr;
+    int32_t GegenkontoID = 0;
+    // The contra movements of a split posting (more than one), comma-separated.
+    QString GegenKontoIDs;
+    bool ErsterUmsatz = false;
+    bool ErsteZeileInNeuemJahr = false;
+    bool ErsteZeileAufKonto = false;
+    bool IstGegenkontoZeile = false;
+};
+
+// The lines of one account.
+struct TOneKontoCache {
+    QString Ktonr, Bezeichnung;
+    std::vector<TKontoBlattDetailData> Zeilen;
+};
+
+class TKontoBlattBerechnung {
+public:
+    TKontoBlattBerechnung();
+    ~TKontoBlattBerechnung();
+
+    TStaticKontoData StaticData;
+
+    // The lines of an account (by account row id), computed on first request and kept for the
+    // run. A cancelled computation raises EAbort and keeps nothing, so a later job never gets a
+    // truncated sheet.
+    const TOneKontoCache& Konto(int32_t kontoID);
+    // The account rows of the selection, in number order.
+    std::vector<int32_t> Konten() const;
+    void ClearAllCache();
+    // Asked between movements; true stops the account's computation (a cancelled print).
+    std::function<bool()> Abgebrochen;
+    // Progress by date position: the fraction of the period read so far (0..1).
+    std::function<void(double)> Fortschritt;
+
+private:
+    void berechne(int32_t kontoID, TOneKontoCache& c);
+    // Split postings as one line per contra account, each with its running balance.
+    void erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetailData>& zeilen);
+    // Contra accounts repeat on every sheet: their numbers and short texts are read once per run.
+    const std::pair<QString, QString>& kontoTexte(int32_t kontoID);
+    QString ktonr(int32_t kontoID) { return kontoTexte(kontoID).first; }
+    QString kurztext(int32_t kontoID) { return kontoTexte(kontoID).second; }
+    std::map<int32_t, std::unique_ptr<TOneKontoCache>> DataListListCache;
+    std::map<int32_t, std::pair<QString, QString>> fKontoTexte;
+};
+
+// The computation of the account sheet being printed; none outside a print.
+TKontoBlattBerechnung*& glbKontoBlattBerechnung();

@@ -1,0 +1,471 @@
+#include "app/balances/Saldenliste.h"
+
+#include "datamodel/posting/SyncKontoBew.h"
+#include "app/balances/BilanzHilfen.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/utils/DivUtils.h"
+#include "base/values/Validators.h"
+#include "platform/WaitIndicator.h"
+
+#include <algorithm>
+#include <map>
+
+using namespace Bilanzlisten;
+
+namespace {
+
+
+
+// The parts of an account's balance at a date, in one currency.
+struct Stand {
+    Currency eb, soll, haben, budget;
+};
+Stand standAm(TKonto& k, const QDate& tag, const TWaehrungDaten* w)
+{
+    TbetragRec eb, soll, haben, budget, budgetJahr;
+    k.Saldo_Am(Tdt(tag), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
+    return {eb.CurrencyFromWEH(w), soll.CurrencyFromWEH(w), haben.CurrencyFromWEH(w), Currency()};
+}
+
+// One year earlier; a month's last day stays a month's last day (29 February included).
+QDate einJahrFrueher(const QDate& d)
+{
+    const bool monatsende = d.day() == d.daysInMonth();
+    QDate r = d.addYears(-1);
+    if (monatsende)
+        r = QDate(r.year(), r.month(), r.daysInMonth());
+    return r;
+}
+
+// The year and month balance rows of one account in a fiscal year, read once by key range; the
+// balance at any date comes from them, and only a date inside a month reads that month's
+// movements.
+class KontoSalden {
+public:
+    KontoSalden(TKonto& k, const TBuchungsjahr& bj, const TWaehrungDaten* w)
+        : m_konto(k)
+        , m_w(w)
+        , m_von(Qd(bj.LVon_Datum()))
+    {
+        TBaseSaldoJahr sj;
+        sj.GetPB()->SetStatusFilter({4, 9});
+        sj.SetKeyNach_Jahr(bj.fID, k.fID, 0);
+        for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && sj.fBuchungsjahr_ID == bj.fID && sj.fKonto_ID == k.fID;
+             sj.GetPB()->Next())
+            m_eb += w && int32_t(sj.fWaehrung_1_ID) == w->ID ? Currency(sj.fEB) : SaldoBetrag(sj, QStringLiteral("EB"))->CurrencyFromWEH(w);
+        const QDate bis = Qd(bj.LBis_Datum());
+        TBaseSaldoMonat m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyNach_Konto(k.fID, int16_t(m_von.year()), int16_t(m_von.month()), 0);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == k.fID; m.GetPB()->Next()) {
+            const int nr = int(m.fJahr) * 12 + int(m.fMonat) - 1;
+            if (nr > bis.year() * 12 + bis.month() - 1)
+                break;
+            Monat& e = m_monate[nr];
+            if (w && int32_t(m.fWaehrung_1_ID) == w->ID) {
+                e.soll += Currency(m.fSoll_Umsatz);
+                e.haben += Currency(m.fHaben_Umsatz);
+            } else {
+                e.soll += SaldoBetrag(m, QStringLiteral("Soll_Umsatz"))->CurrencyFromWEH(w);
+                e.haben += SaldoBetrag(m, QStringLiteral("Haben_Umsatz"))->CurrencyFromWEH(w);
+            }
+        }
+    }
+    Currency EB() const { return m_eb; }
+    // Debits and credits of the fiscal year up to and including the day.
+    Stand Am(const QDate& tag) const
+    {
+        Stand r;
+        r.eb = m_eb;
+        if (tag < m_von)
+            return r;
+        const int grenze = tag.year() * 12 + tag.month() - 1;
+        const bool monatsende = tag.day() == tag.daysInMonth();
+        for (const auto& [nr, e] : m_monate) {
+            if (nr > grenze || (nr == grenze && !monatsende))
+                break;
+            r.soll += e.soll;
+            r.haben += e.haben;
+        }
+        if (!monatsende) {
+            // The movements of the partial month: the slow path of a to date inside a month.
+            TBaseKontoBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyKonto(m_konto.fID, Tdt(QDate(tag.year(), tag.month(), 1)), QString(), 0, 0);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKonto_ID == m_konto.fID && Qd(b.LBelegdatum()) <= tag;
+                 b.GetPB()->Next())
+                (b.fSollbuchung ? r.soll : r.haben) += BewegungsBetrag(b, m_w);
+        }
+        return r;
+    }
+
+private:
+    struct Monat {
+        Currency soll, haben;
+    };
+    TKonto& m_konto;
+    const TWaehrungDaten* m_w;
+    QDate m_von;
+    Currency m_eb;
+    std::map<int, Monat> m_monate;
+};
+
+bool hatBewegungImJahr(int32_t kontoID, const TBuchungsjahr& bj)
+{
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(kontoID, bj.LVon_Datum(), QString(), 0, 0);
+    b.GetPB()->Get(9);
+    return b.GetPB()->status() == 0 && b.fKonto_ID == kontoID && b.LBelegdatum() <= bj.LBis_Datum();
+}
+
+const char* const kEAArtTexte[10] = {"Undefiniert",   "Erträge",      "Aufwände",            "Geldkonto",   "Verrechnungskonto",
+                                     "Anlagekonto",   "Aufwände (mit WEB)", "Privatkonto", "Aktiva",      "Passiva"};
+
+} // namespace
+
+TSaldenlisteBerechnung*& glbSaldenlisteBerechnung()
+{
+    static TSaldenlisteBerechnung* aktuell = nullptr;
+    return aktuell;
+}
+
+QString TKontoSaldoDaten::SachkontoEAArt_Text() const
+{
+    return SachkontoEAArt >= 0 && SachkontoEAArt < 10 ? QString::fromUtf8(kEAArtTexte[SachkontoEAArt]) : QString();
+}
+
+bool TKontoSaldoDaten::IstNull() const
+{
+    const Currency z;
+    for (Currency c : {EB, EBVorjahr, Soll, Haben, Saldo, UmNachbuchung_Soll, UmNachbuchung_Haben, SollVorjahr, HabenVorjahr,
+                       SaldoVorjahr, Budget, BudgetVorjahr})
+        if (c != z)
+            return false;
+    return !HatBewegungImJahr;
+}
+
+void TKontoSaldoDaten::AdditionAll(const TKontoSaldoDaten& o)
+{
+    Currency TKontoSaldoDaten::*const felder[] = {
+        &TKontoSaldoDaten::EB,          &TKontoSaldoDaten::Soll,           &TKontoSaldoDaten::Haben,
+        &TKontoSaldoDaten::Saldo,       &TKontoSaldoDaten::EB_FW,          &TKontoSaldoDaten::Soll_FW,
+        &TKontoSaldoDaten::Haben_FW,    &TKontoSaldoDaten::Saldo_FW,       &TKontoSaldoDaten::SollVorjahr,
+        &TKontoSaldoDaten::HabenVorjahr, &TKontoSaldoDaten::SaldoVorjahr,  &TKontoSaldoDaten::EBVorjahr,
+        &TKontoSaldoDaten::SollMonat,   &TKontoSaldoDaten::HabenMonat,     &TKontoSaldoDaten::SaldoMonat,
+        &TKontoSaldoDaten::SollVorjahrMonat, &TKontoSaldoDaten::HabenVorjahrMonat, &TKontoSaldoDaten::SaldoVorjahrMonat,
+        &TKontoSaldoDaten::UmNachbuchung_Soll, &TKontoSaldoDaten::UmNachbuchung_Haben,
+        &TKontoSaldoDaten::UmNachbuchung_Saldo, &TKontoSaldoDaten::Budget, &TKontoSaldoDaten::BudgetVorjahr};
+    for (auto f : felder)
+        this->*f += o.*f;
+    HatBewegungImJahr = HatBewegungImJahr || o.HatBewegungImJahr;
+}
+
+TSaldenlisteBerechnung::TSaldenlisteBerechnung()
+{
+    for (int k = 0; k < 10; ++k)
+        FEASummen[size_t(k)].SachkontoEAArt = k;
+}
+
+TSaldenlisteBerechnung::~TSaldenlisteBerechnung()
+{
+    if (glbSaldenlisteBerechnung() == this)
+        glbSaldenlisteBerechnung() = nullptr;
+}
+
+void TSaldenlisteBerechnung::UeberpruefeDaten()
+{
+    TSaldoListeStatic& s = fStaticData;
+    if (!s.VonDatum.isValid() || !s.BisDatum.isValid())
+        throw EValidationViolation(QStringLiteral("Von-/Bisdatum muss innerhalb des Buchungsjahres liegen!"));
+    if (s.BisDatum < s.VonDatum)
+        std::swap(s.VonDatum, s.BisDatum);
+    fBJ.reset();
+    if (s.Buchungsjahr_ID != 0) {
+        fBJ = std::make_unique<TBuchungsjahr>();
+        fBJ->GetPB()->SetStatusFilter({4});
+        fBJ->SetKeyID(s.Buchungsjahr_ID);
+        fBJ->GetPB()->Curr();
+        if (fBJ->GetPB()->status() != 0)
+            fBJ.reset();
+    } else {
+        fBJ = TBuchungsjahr::CreateByDate(Tdt(s.VonDatum));
+    }
+    if (!fBJ || Tdt(s.VonDatum) < fBJ->LVon_Datum() || Tdt(s.BisDatum) > fBJ->LBis_Datum())
+        throw EValidationViolation(QStringLiteral("Von-/Bisdatum muss innerhalb des Buchungsjahres liegen!"));
+}
+
+void TSaldenlisteBerechnung::BerechneSaldenListe()
+{
+    UeberpruefeDaten();
+    const TSaldoListeStatic& s = fStaticData;
+    vj = TBuchungsjahr::CreateByDate(TDateTime(fBJ->LVon_Datum().DatePart() - 1));
+    fSaldenListe.clear();
+    for (int k = 0; k < 10; ++k) {
+        FEASummen[size_t(k)] = TKontoSaldoDaten();
+        FEASummen[size_t(k)].SachkontoEAArt = k;
+        FEASummen[size_t(k)].ErsatzText = FEASummen[size_t(k)].SachkontoEAArt_Text();
+    }
+    fNichtGedruckte1.reset();
+    fNichtGedruckte2.reset();
+
+    const TKontoart art = s.Sachkonten ? kaSachkonto : s.Kundenkonten ? kaKundenkonto : kaLieferantenkonto;
+    // The accounts of the kind in number (or matchcode) order, read once before computing.
+    struct Eintrag {
+        int32_t id;
+        QString ktonr, matchcode;
+    };
+    std::vector<Eintrag> konten;
+    {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoart(art, QString());
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next()) {
+            const QString nr = k.LKtonr().trimmed();
+            const QString mc = s.KontoNachMatchcode ? k.LMatchcode().trimmed() : QString();
+            const QString schluessel = s.KontoNachMatchcode ? mc : nr;
+            if (!s.VonKtonr.isEmpty() && QString::compare(schluessel, s.VonKtonr, Qt::CaseInsensitive) < 0)
+                continue;
+            if (!s.BisKtonr.isEmpty() && QString::compare(schluessel, s.BisKtonr, Qt::CaseInsensitive) > 0)
+                continue;
+            konten.push_back({int32_t(k.fID), nr, mc});
+        }
+    }
+    if (s.KontoNachMatchcode)
+        std::stable_sort(konten.begin(), konten.end(), [](const Eintrag& a, const Eintrag& b) {
+            return QString::compare(a.matchcode, b.matchcode, Qt::CaseInsensitive) < 0;
+        });
+
+    WaitIndicator().Start();
+    WaitIndicator().Init(0, int64_t(konten.size()), QStringLiteral("Berechne Saldenliste"));
+    QChar letzteKlasse;
+    int64_t n = 0;
+    for (const Eintrag& e : konten) {
+        if (art == kaSachkonto && !s.KontoNachMatchcode && !letzteKlasse.isNull() && !e.ktonr.isEmpty()
+            && e.ktonr.at(0) != letzteKlasse)
+            nullSaldoGruppenAbschliessen();
+        berechneKonto(e.id, e.ktonr);
+        if (!e.ktonr.isEmpty())
+            letzteKlasse = e.ktonr.at(0);
+        if (++n % 50 == 0)
+            WaitIndicator().Info(n, QString::number(n));
+    }
+    nullSaldoGruppenAbschliessen();
+
+    WaitIndicator().Info(n, QStringLiteral("Sortieren..."));
+    if (s.Sortierung == QLatin1String("W")) {
+        // Larger values first; equal values by account number, so that every run prints alike.
+        const bool budget = s.BudgetDrucken;
+        std::stable_sort(fSaldenListe.begin(), fSaldenListe.end(), [budget](const TKontoSaldoDaten& a, const TKontoSaldoDaten& b) {
+            const Currency va = a.Saldo + (budget ? a.Budget : Currency());
+            const Currency vb = b.Saldo + (budget ? b.Budget : Currency());
+            if (va != vb)
+                return va > vb;
+            return a.Ktonr < b.Ktonr;
+        });
+    } else if (s.Sortierung == QLatin1String("S")) {
+        std::stable_sort(fSaldenListe.begin(), fSaldenListe.end(), [](const TKontoSaldoDaten& a, const TKontoSaldoDaten& b) {
+            return QString::localeAwareCompare(a.SpezialSortStr, b.SpezialSortStr) < 0;
+        });
+    }
+    WaitIndicator().Stop();
+}
+
+void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortStr)
+{
+    const TSaldoListeStatic& s = fStaticData;
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return;
+    const bool sach = k.LKontoart_Nr() == kaSachkonto;
+    TKontoSaldoDaten z;
+    z.Konto_ID = kontoID;
+    z.Ktonr = k.LKtonr().trimmed();
+    z.SpezialSortStr = sortStr;
+    bool geloescht = false;
+    int32_t sachWaehrung = 0;
+    if (sach) {
+        TBaseSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        sk.SetKeyID(k.fSachkonto_ID);
+        sk.GetPB()->Curr();
+        z.Bezeichnung = sk.LBezeichnung().trimmed();
+        z.SachkontoArt = int(sk.LArt_Nr());
+        geloescht = sk.fGeloescht;
+        sachWaehrung = int32_t(sk.fWaehrung_1_ID);
+        if ((z.SachkontoArt == saAufwand && !s.Aufwandskonten) || (z.SachkontoArt == saBestand && !s.Bestandskonten))
+            return;
+        if (TEAGldSachkontoEAHlpBase* hlp = glbEAGldSachkontoEAHlpBase())
+            z.SachkontoEAArt = int(hlp->SachkontoEAArt(kontoID));
+        z.KontoKlasse = z.Ktonr.left(1);
+        z.LandString = sk.fLand_Konto != 0
+                           ? QStringLiteral("%1-%2-%3-%4-%5").arg(z.SachkontoEAArt).arg(int32_t(sk.fLand_Haushaltsstelle))
+                                 .arg(int32_t(sk.fLand_Ansatz)).arg(int32_t(sk.fLand_Finanzkz)).arg(int32_t(sk.fLand_Konto))
+                           : QStringLiteral("%1-%2").arg(z.SachkontoEAArt).arg(z.Ktonr);
+    } else {
+        z.Bezeichnung = k.LKurztext().trimmed();
+    }
+
+    const TWaehrungDaten* heim = HeimWaehrung();
+    const QDate bjVon = Qd(fBJ->LVon_Datum());
+    const bool abJahresbeginn = s.VonDatum == bjVon;
+
+    // The period is the balance at the to date less the one at the day before the from date.
+    const KontoSalden salden(k, *fBJ, heim);
+    const Stand bis = salden.Am(s.BisDatum);
+    z.Soll = bis.soll;
+    z.Haben = bis.haben;
+    Stand vor;
+    if (!abJahresbeginn) {
+        vor = salden.Am(s.VonDatum.addDays(-1));
+        z.Soll -= vor.soll;
+        z.Haben -= vor.haben;
+    } else {
+        z.EB = bis.eb;
+    }
+    z.Saldo = z.Soll - z.Haben + z.EB;
+
+    // The account's own currency: period values as the home-currency columns show them.
+    z.WaehrungID = sach ? sachWaehrung : k.LWaehrungID();
+    const TWaehrungDaten* eigene = heim;
+    TWaehrung* w = z.WaehrungID != 0 && (!heim || z.WaehrungID != heim->ID) ? WehForBetragRec(z.WaehrungID) : nullptr;
+    std::optional<TWaehrungDaten> eigeneDaten;
+    if (w) {
+        eigeneDaten = w->Daten();
+        eigene = &*eigeneDaten;
+        const Stand fb = standAm(k, s.BisDatum, eigene);
+        z.Soll_FW = fb.soll;
+        z.Haben_FW = fb.haben;
+        if (abJahresbeginn) {
+            z.EB_FW = fb.eb;
+        } else {
+            const Stand fv = standAm(k, s.VonDatum.addDays(-1), eigene);
+            z.Soll_FW -= fv.soll;
+            z.Haben_FW -= fv.haben;
+        }
+    } else {
+        z.Soll_FW = z.Soll;
+        z.Haben_FW = z.Haben;
+        z.EB_FW = z.EB;
+    }
+    z.Saldo_FW = z.Soll_FW - z.Haben_FW + z.EB_FW;
+
+    if (s.UmNachbuchungen) {
+        TbetragRec us, uh;
+        k.BilanzierungsSaldo_Am(Tdt(s.BisDatum), 0, heim, us, uh);
+        // Year to date without the adjustment bookings.
+        const Currency jahrSoll = z.Soll + (abJahresbeginn ? Currency() : vor.soll);
+        const Currency jahrHaben = z.Haben + (abJahresbeginn ? Currency() : vor.haben);
+        z.UmNachbuchung_Soll = jahrSoll - us.CurrencyFromWEH(heim);
+        z.UmNachbuchung_Haben = jahrHaben - uh.CurrencyFromWEH(heim);
+        z.UmNachbuchung_Saldo = z.UmNachbuchung_Soll - z.UmNachbuchung_Haben + bis.eb;
+    }
+
+    // The month of the to date, from its month balance rows.
+    {
+        const QDate monatVon = std::max(QDate(s.BisDatum.year(), s.BisDatum.month(), 1), s.VonDatum);
+        const Stand mv = monatVon != bjVon ? salden.Am(monatVon.addDays(-1)) : Stand();
+        z.SollMonat = bis.soll - mv.soll;
+        z.HabenMonat = bis.haben - mv.haben;
+        z.SaldoMonat = z.SollMonat - z.HabenMonat;
+    }
+
+    if (s.VorjahrDrucken && vj) {
+        const QDate vjVon = Qd(vj->LVon_Datum()), vjBis = Qd(vj->LBis_Datum());
+        const QDate ende = std::min(einJahrFrueher(s.BisDatum), vjBis);
+        const QDate start = std::max(s.VonDatum.addYears(-1), vjVon);
+        const Stand pb = standAm(k, ende, heim);
+        z.SollVorjahr = pb.soll;
+        z.HabenVorjahr = pb.haben;
+        if (start > vjVon) {
+            const Stand pv = standAm(k, start.addDays(-1), heim);
+            z.SollVorjahr -= pv.soll;
+            z.HabenVorjahr -= pv.haben;
+        } else {
+            z.EBVorjahr = pb.eb;
+        }
+        z.SaldoVorjahr = z.SollVorjahr - z.HabenVorjahr + z.EBVorjahr;
+        const QDate vm1(ende.year(), ende.month(), 1);
+        const QDate vmVon = std::max(vm1, start);
+        Stand vmv;
+        if (vmVon != vjVon)
+            vmv = standAm(k, vmVon.addDays(-1), heim);
+        z.SollVorjahrMonat = pb.soll - vmv.soll;
+        z.HabenVorjahrMonat = pb.haben - vmv.haben;
+        z.SaldoVorjahrMonat = z.SollVorjahrMonat - z.HabenVorjahrMonat;
+    }
+
+    if (s.BudgetDrucken) {
+        TbetragRec soll, haben, budget, gesamt;
+        k.CreateMonatsSaldo_VonBis(Tdt(s.VonDatum), Tdt(s.BisDatum), heim, false, soll, haben, budget, gesamt);
+        z.Budget = budget.CurrencyFromWEH(heim);
+    }
+
+    // Only an account without any amount needs the look at its movements.
+    z.HatBewegungImJahr = z.IstNull() && hatBewegungImJahr(kontoID, *fBJ);
+
+    bool aufnehmen = (s.MitNullUmsaetzen && !geloescht) || !z.IstNull();
+    if (aufnehmen && s.Filter && !s.Filter(z))
+        aufnehmen = false;
+    if (!aufnehmen)
+        return;
+
+    if (s.KeineNullSalden && z.Saldo == Currency() && !(s.VorjahrDrucken && z.SaldoVorjahr != Currency())) {
+        if (z.IstNull())
+            return;
+        auto& gruppe = sach && z.SachkontoArt == saAufwand ? fNichtGedruckte2 : fNichtGedruckte1;
+        if (!gruppe) {
+            gruppe = std::make_unique<TKontoSaldoDaten>();
+            gruppe->SachkontoArt = sach ? z.SachkontoArt : 0;
+            gruppe->ErsatzText = !sach                      ? QStringLiteral("Konten mit Null-Saldo")
+                                 : z.SachkontoArt == saAufwand ? QStringLiteral("Aufwandskonten mit Null-Saldo")
+                                                              : QStringLiteral("Bestandskonten mit Null-Saldo");
+            gruppe->KontoKlasse = sach ? z.KontoKlasse : QString();
+            gruppe->SpezialSortStr = z.SpezialSortStr;
+            gruppe->Ktonr = z.Ktonr;
+        }
+        gruppe->AdditionAll(z);
+        return;
+    }
+    FEASummen[size_t(std::clamp(z.SachkontoEAArt, 0, 9))].AdditionAll(z);
+    // The public-sector order: consecutive accounts of one state account print as one line.
+    if (sach && s.Sortierung == QLatin1String("4") && !fSaldenListe.empty() && !z.LandString.isEmpty()
+        && fSaldenListe.back().LandString == z.LandString) {
+        fSaldenListe.back().AdditionAll(z);
+        return;
+    }
+    fSaldenListe.push_back(std::move(z));
+}
+
+void TSaldenlisteBerechnung::nullSaldoGruppenAbschliessen()
+{
+    for (auto* g : {&fNichtGedruckte1, &fNichtGedruckte2}) {
+        if (!*g)
+            continue;
+        const TKontoSaldoDaten& d = **g;
+        const bool leer = d.EB == Currency() && d.Soll == Currency() && d.Haben == Currency() && d.Saldo == Currency();
+        // Personal accounts keep their group even when it sums to nothing: it says that accounts
+        // were left out.
+        if (!leer || !fStaticData.Sachkonten)
+            fSaldenListe.push_back(d);
+        g->reset();
+    }
+}
+
+TKontoSaldoDaten TSaldenlisteBerechnung::Gesamtsumme() const
+{
+    TKontoSaldoDaten s;
+    s.ErsatzText = QStringLiteral("Summe");
+    for (const TKontoSaldoDaten& z : fSaldenListe)
+        s.AdditionAll(z);
+    return s;
+}

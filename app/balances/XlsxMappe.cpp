@@ -1,0 +1,135 @@
+#include "app/balances/XlsxMappe.h"
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QFileInfo>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <tuple>
+
+namespace {
+
+QString fehlerText(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+
+} // namespace
+
+QByteArray TXlsxMappe::Inhalt() const
+{
+    // The library writes to a file name: a private folder of its own, read back whole.
+    QTemporaryDir ordner;
+    if (!ordner.isValid())
+        throw EInOutError(QStringLiteral("Kein temporärer Ordner für die Tabelle: %1").arg(ordner.errorString()));
+    const QByteArray pfad = QFile::encodeName(ordner.filePath(QStringLiteral("tabelle.xlsx")));
+    lxw_workbook_options opt {};
+    opt.constant_memory = LXW_FALSE;
+    opt.tmpdir = nullptr;
+    lxw_workbook* wb = workbook_new_opt(pfad.constData(), &opt);
+    if (!wb)
+        throw EInOutError(QStringLiteral("Die Tabelle kann nicht angelegt werden."));
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    // One format object per distinct look.
+    std::map<std::tuple<QString, bool, bool, QRgb, bool>, lxw_format*> formate;
+    auto formatFuer = [&](const Zelle& z) -> lxw_format* {
+        const bool farbig = z.farbe.isValid();
+        const auto key = std::make_tuple(z.format, z.fett, z.unterstrichen, farbig ? z.farbe.rgb() : QRgb(0), farbig);
+        if (z.format.isEmpty() && !z.fett && !z.unterstrichen && !farbig)
+            return nullptr;
+        auto it = formate.find(key);
+        if (it != formate.end())
+            return it->second;
+        lxw_format* f = workbook_add_format(wb);
+        if (!z.format.isEmpty())
+            format_set_num_format(f, z.format.toUtf8().constData());
+        if (z.fett)
+            format_set_bold(f);
+        if (z.unterstrichen)
+            format_set_underline(f, LXW_UNDERLINE_SINGLE);
+        if (farbig)
+            format_set_font_color(f, lxw_color_t(z.farbe.rgb() & 0xFFFFFF));
+        formate.emplace(key, f);
+        return f;
+    };
+    for (const auto& [pos, z] : fZellen) {
+        const lxw_row_t r = lxw_row_t(pos.first);
+        const lxw_col_t c = lxw_col_t(pos.second);
+        lxw_format* f = formatFuer(z);
+        const QVariant& v = z.wert;
+        if (!z.link.isEmpty()) {
+            const QByteArray link = z.link.toUtf8(), text = v.toString().toUtf8();
+            worksheet_write_url_opt(ws, r, c, link.constData(), f, text.constData(), nullptr);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            worksheet_write_blank(ws, r, c, f);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            worksheet_write_number(ws, r, c, v.toDouble(), f);
+            break;
+        case QMetaType::Bool:
+            worksheet_write_boolean(ws, r, c, v.toBool(), f);
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+            lxw_datetime d {dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
+                            double(dt.time().second())};
+            lxw_format* df = f;
+            if (!df) {
+                Zelle mitFormat = z;
+                mitFormat.format = v.typeId() == QMetaType::QDate ? QStringLiteral("dd.mm.yyyy") : QStringLiteral("dd.mm.yyyy hh:mm");
+                df = formatFuer(mitFormat);
+            }
+            worksheet_write_datetime(ws, r, c, &d, df);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            worksheet_write_string(ws, r, c, t.constData(), f);
+        }
+        }
+    }
+    const lxw_error e = workbook_close(wb);
+    if (e != LXW_NO_ERROR)
+        throw EInOutError(QStringLiteral("Die Tabelle kann nicht geschrieben werden: %1").arg(fehlerText(e)));
+    QFile f(QFile::decodeName(pfad));
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Die Tabelle kann nicht gelesen werden: %1").arg(f.errorString()));
+    return f.readAll();
+}
+
+void TXlsxMappe::Speichern(const QString& datei) const
+{
+    const QByteArray inhalt = Inhalt();
+    QDir().mkpath(QFileInfo(datei).absolutePath());
+    QSaveFile f(datei);
+    if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) != inhalt.size() || !f.commit())
+        throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(datei, f.errorString()));
+}
+
+void TXlsxMappe::WriteToStream(QIODevice& stream)
+{
+    const QByteArray inhalt = Inhalt();
+    if (stream.write(inhalt) != inhalt.size())
+        throw EInOutError(QStringLiteral("Die Tabelle kann nicht geschrieben werden: %1").arg(stream.errorString()));
+}
+
+void TXlsxMappe::AddCell(int32_t row, int32_t col, const QVariant& value, const QString& format)
+{
+    Setze(row - 1, col - 1, value, format);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A spreadsheet workbook of one sheet, written as an .xlsx file: cells with texts, numbers,
+// links, number formats, bold and coloured fonts. Files are written whole or not at all (the old
+// file stays until the new one is complete). It is also the base library's spreadsheet export.
+
+#include "base/schema/XLSExportIntf.h"
+
+#include <QtGui/QColor>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <map>
+#include <utility>
+
+class TXlsxMappe : public IXLSExport {
+public:
+    struct Zelle {
+        QVariant wert;
+        QString format; // number format; empty: none
+        QString link;
+        bool fett = false;
+        bool unterstrichen = false;
+        QColor farbe;   // invalid: the default font colour
+    };
+
+    // row and col count from 0.
+    Zelle& At(int row, int col) { return fZellen[{row, col}]; }
+    void Setze(int row, int col, const QVariant& wert, const QString& format = QString()) { At(row, col) = {wert, format}; }
+    const std::map<std::pair<int, int>, Zelle>& Zellen() const { return fZellen; }
+
+    // Raises EInOutError with the reason when the file cannot be written.
+    void Speichern(const QString& datei) const;
+    QByteArray Inhalt() const;
+
+    // The base library's export: rows and columns from 1.
+    void WriteToStream(QIODevice& stream) override;
+    void AddCell(int32_t row, int32_t col, const QVariant& value, const QString& format) override;
+
+private:
+    std::map<std::pair<int, int>, Zelle> fZellen;
+};
+
+class TXlsxExportFactory : public IXLSExportFactory {
+public:
+    std::unique_ptr<IXLSExport> CreateXlsExport() override { return std::make_unique<TXlsxMappe>(); }
+};

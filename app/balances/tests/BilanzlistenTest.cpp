@@ -1,0 +1,430 @@
+// The trial balance and the account sheet over vouchers typed in the booking dialog: their
+// figures agree to the cent with an independent sum of the account movements, and the public
+// functions print them to the preview, to PDF and to a printer queue.
+
+#include "app/balances/BilanzDruck.h"
+#include "app/balances/Kontoblatt.h"
+#include "app/balances/Saldenliste.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/printing/ListenDaten.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/tests/IppTestDrucker.h"
+
+#include "plugins/actions/ActionMgr.h"
+#include "report/ReportDevice.h"
+#include "report/ReportEngine.h"
+
+#include "base/values/Validators.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+// Opening balance, debits and credits of an account, summed from the rows themselves.
+struct Summen {
+    Currency eb, soll, haben;
+    Currency saldo() const { return eb + soll - haben; }
+};
+
+Currency betragVon(const TBaseKontoBewegung& b)
+{
+    const Currency netto(b.fNetto_KB), mwst(b.fMwst_KB);
+    switch (b.LBetragstyp_Nr()) {
+    case btBrutto: return netto + mwst;
+    case btMwst: return mwst;
+    case btNetto: return netto;
+    }
+    return Currency();
+}
+
+// Every movement dated in [von, bis] and every opening balance of the fiscal year, by account row.
+std::map<int32_t, Summen> unabhaengigeSummen(int32_t bjID, TDateTime von, TDateTime bis)
+{
+    std::map<int32_t, Summen> r;
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+        if (b.LBelegdatum() < von || b.LBelegdatum() > bis)
+            continue;
+        (b.fSollbuchung ? r[b.fKonto_ID].soll : r[b.fKonto_ID].haben) += betragVon(b);
+    }
+    TBaseSaldoJahr j;
+    j.GetPB()->SetStatusFilter({4, 9});
+    for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next())
+        if (int32_t(j.fBuchungsjahr_ID) == bjID)
+            r[j.fKonto_ID].eb += Currency(j.fEB);
+    return r;
+}
+
+// The booking dialog open on a client with a cash account beside the bank and the revenue.
+class BilanzBuchungen : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        kasse = konto("2700");
+        oeffnen();
+    }
+    void feld(const char* text)
+    {
+        buchenDTippen(dialog, QString::fromLatin1(text));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    int32_t kasse = 0;
+};
+
+class Bilanzlisten_ : public BilanzBuchungen {
+protected:
+    void SetUp() override
+    {
+        BilanzBuchungen::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Three vouchers typed as the bookkeeper types them, one in April.
+        const Beleg belege[] = {{"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"},
+                                {"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"},
+                                {"20042024", "1", "R102", "4000", "2800", "30,25", "Gutschrift"}};
+        int n = 0;
+        for (const Beleg& b : belege) {
+            Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+            QApplication::processEvents();
+            tippen(b);
+            ASSERT_EQ(buchenDBestand().koepfe, ++n) << b.nummer.toStdString();
+        }
+        dialog->close();
+    }
+    void TearDown() override
+    {
+        ListenDruck::SetVorschauHook({});
+        BilanzBuchungen::TearDown();
+    }
+    static TDateTime von() { return tag(2024, 1, 1); }
+    static TDateTime bis() { return tag(2024, 12, 31); }
+
+    qktest::TempFolder tmp;
+};
+
+TEST_F(Bilanzlisten_, TheTrialBalanceAgreesWithTheMovementsToTheCent)
+{
+    const auto summen = unabhaengigeSummen(j2024, von(), bis());
+    struct Fall {
+        const char* name;
+        QDate von, bis;
+    } const faelle[] = {
+        {"the year", QDate(2024, 1, 1), QDate(2024, 12, 31)},
+        {"up to March", QDate(2024, 1, 1), QDate(2024, 3, 31)},
+        {"April alone", QDate(2024, 4, 1), QDate(2024, 4, 30)},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto teil = unabhaengigeSummen(j2024, tag(f.von.year(), f.von.month(), f.von.day()),
+                                              tag(f.bis.year(), f.bis.month(), f.bis.day()));
+        TSaldenlisteBerechnung b;
+        b.StaticData().VonDatum = f.von;
+        b.StaticData().BisDatum = f.bis;
+        b.BerechneSaldenListe();
+        Currency soll, haben;
+        int gesehen = 0;
+        for (const TKontoSaldoDaten& z : b.SaldenListe()) {
+            SCOPED_TRACE(z.Ktonr.toStdString());
+            const auto it = teil.find(z.Konto_ID);
+            const Summen s = it == teil.end() ? Summen() : it->second;
+            EXPECT_EQ(z.Soll, s.soll);
+            EXPECT_EQ(z.Haben, s.haben);
+            EXPECT_EQ(z.EB, f.von == QDate(2024, 1, 1) ? s.eb : Currency());
+            EXPECT_EQ(z.Saldo, z.EB + z.Soll - z.Haben);
+            soll += z.Soll;
+            haben += z.Haben;
+            ++gesehen;
+        }
+        EXPECT_GT(gesehen, 0);
+        EXPECT_EQ(soll, haben) << "debit total equals credit total over the G/L accounts";
+    }
+    // The bank as typed: 120,50 in, 30,25 out.
+    TSaldenlisteBerechnung b;
+    b.StaticData().VonDatum = QDate(2024, 1, 1);
+    b.StaticData().BisDatum = QDate(2024, 12, 31);
+    b.BerechneSaldenListe();
+    const auto bankZeile = std::find_if(b.SaldenListe().begin(), b.SaldenListe().end(),
+                                        [&](const TKontoSaldoDaten& z) { return z.Konto_ID == bank; });
+    ASSERT_NE(bankZeile, b.SaldenListe().end());
+    EXPECT_EQ(bankZeile->Soll, Currency::FromString(QStringLiteral("120.50")));
+    EXPECT_EQ(bankZeile->Haben, Currency::FromString(QStringLiteral("30.25")));
+    EXPECT_EQ(bankZeile->SollMonat, Currency()) << "nothing booked in December";
+    EXPECT_EQ(summen.at(bank).saldo(), bankZeile->Saldo);
+}
+
+TEST_F(Bilanzlisten_, DatesOutsideTheFiscalYearAreRefused)
+{
+    TSaldenlisteBerechnung b;
+    b.StaticData().VonDatum = QDate(2023, 12, 1);
+    b.StaticData().BisDatum = QDate(2024, 1, 31);
+    try {
+        b.BerechneSaldenListe();
+        FAIL() << "computed";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Von-/Bisdatum muss innerhalb des Buchungsjahres liegen!"));
+    }
+}
+
+TEST_F(Bilanzlisten_, SortingByValuePutsTheLargestFirstAndBreaksTiesByNumber)
+{
+    TSaldenlisteBerechnung b;
+    b.StaticData().VonDatum = QDate(2024, 1, 1);
+    b.StaticData().BisDatum = QDate(2024, 12, 31);
+    b.StaticData().Sortierung = QStringLiteral("W");
+    b.BerechneSaldenListe();
+    const auto& l = b.SaldenListe();
+    ASSERT_GE(l.size(), 3u);
+    for (size_t i = 1; i < l.size(); ++i) {
+        EXPECT_GE(l[i - 1].Saldo, l[i].Saldo);
+        if (l[i - 1].Saldo == l[i].Saldo)
+            EXPECT_LT(l[i - 1].Ktonr, l[i].Ktonr);
+    }
+}
+
+TEST_F(Bilanzlisten_, ThePublicSectorOrderMergesAccountsOfOneStateAccount)
+{
+    // Bank and cash belong to the same state account; the revenue to none.
+    for (int32_t k : {bank, kasse})
+        sachkontoAendern(k, [](TBaseSachkonto& sk) {
+            sk.fLand_Haushaltsstelle = 1;
+            sk.fLand_Ansatz = 2;
+            sk.fLand_Finanzkz = 3;
+            sk.fLand_Konto = 4;
+        });
+    TSaldenlisteBerechnung b;
+    b.StaticData().VonDatum = QDate(2024, 1, 1);
+    b.StaticData().BisDatum = QDate(2024, 12, 31);
+    b.StaticData().Sortierung = QStringLiteral("4");
+    b.BerechneSaldenListe();
+    ASSERT_EQ(b.SaldenListe().size(), 2u);
+    const TKontoSaldoDaten& land = b.SaldenListe()[0];
+    EXPECT_EQ(land.Ktonr, QStringLiteral("2700")) << "merged into the first of them";
+    EXPECT_EQ(land.LandString, QStringLiteral("0-1-2-3-4"));
+    EXPECT_EQ(land.Soll, C("200.50"));
+    EXPECT_EQ(land.Haben, C("30.25"));
+    EXPECT_EQ(b.SaldenListe()[1].LandString, QStringLiteral("0-4000"));
+
+    // Any other order keeps them apart.
+    b.StaticData().Sortierung = QStringLiteral("1");
+    b.BerechneSaldenListe();
+    EXPECT_EQ(b.SaldenListe().size(), 3u);
+}
+
+TEST_F(Bilanzlisten_, TheAccountSheetRunsItsBalanceFromTheMovements)
+{
+    TKontoBlattBerechnung b;
+    b.StaticData.vonDatum = QDate(2024, 1, 1);
+    b.StaticData.bisDatum = QDate(2024, 12, 31);
+    const TOneKontoCache& c = b.Konto(bank);
+    std::vector<QString> arten;
+    for (const auto& z : c.Zeilen)
+        arten.push_back(z.DatenTyp);
+    EXPECT_EQ(arten, (std::vector<QString> {QStringLiteral("D"), QStringLiteral("D"), QStringLiteral("S"), QStringLiteral("G")}));
+    ASSERT_EQ(c.Zeilen.size(), 4u);
+    EXPECT_EQ(c.Zeilen[0].Buchungstext, QStringLiteral("Miete"));
+    EXPECT_EQ(c.Zeilen[0].GegenKontoKtonr, QStringLiteral("4000"));
+    EXPECT_EQ(c.Zeilen[0].Belegnummer, QStringLiteral("R100"));
+    EXPECT_EQ(c.Zeilen[0].Saldo, Currency::FromString(QStringLiteral("120.50")));
+    EXPECT_EQ(c.Zeilen[1].Saldo, Currency::FromString(QStringLiteral("90.25")));
+    EXPECT_TRUE(c.Zeilen[0].ErsteZeileAufKonto);
+    const auto summen = unabhaengigeSummen(j2024, von(), bis());
+    EXPECT_EQ(c.Zeilen.back().Saldo, summen.at(bank).saldo());
+    EXPECT_EQ(c.Zeilen.back().Soll, summen.at(bank).soll);
+    EXPECT_EQ(c.Zeilen.back().Haben, summen.at(bank).haben);
+
+    // From April: March's movements are carried forward in one line.
+    TKontoBlattBerechnung april;
+    april.StaticData.vonDatum = QDate(2024, 4, 1);
+    april.StaticData.bisDatum = QDate(2024, 4, 30);
+    const TOneKontoCache& a = april.Konto(bank);
+    ASSERT_GE(a.Zeilen.size(), 2u);
+    EXPECT_EQ(a.Zeilen[0].DatenTyp, QStringLiteral("V"));
+    EXPECT_EQ(a.Zeilen[0].Soll, Currency::FromString(QStringLiteral("120.50")));
+    EXPECT_EQ(a.Zeilen[1].Haben, Currency::FromString(QStringLiteral("30.25")));
+    EXPECT_EQ(a.Zeilen[1].Saldo, Currency::FromString(QStringLiteral("90.25")));
+
+    // Month sums: the revenue's two March movements become one line dated 31 March.
+    TKontoBlattBerechnung monate;
+    monate.StaticData.vonDatum = QDate(2024, 1, 1);
+    monate.StaticData.bisDatum = QDate(2024, 12, 31);
+    monate.StaticData.Einzelbewegungen = false;
+    sachkontoAendern(erloes, [](TBaseSachkonto& sk) { sk.SSummenbildung_Nr(dsMonat); });
+    const TOneKontoCache& m = monate.Konto(erloes);
+    ASSERT_GE(m.Zeilen.size(), 2u);
+    EXPECT_EQ(m.Zeilen[0].Buchungstext, QStringLiteral("Monatssumme"));
+    EXPECT_EQ(m.Zeilen[0].BelegDatum, QDate(2024, 3, 31));
+    EXPECT_EQ(m.Zeilen[0].Haben, Currency::FromString(QStringLiteral("200.50")));
+    EXPECT_EQ(m.Zeilen[1].BelegDatum, QDate(2024, 4, 30));
+}
+
+TEST_F(Bilanzlisten_, ACancelledSheetIsNotKeptForTheNextJob)
+{
+    // Enough movements for the cancel check to be reached.
+    for (int i = 0; i < 120; ++i) {
+        const std::string nr = "M" + std::to_string(i);
+        belegBuchen(rechnungArt, nr.c_str(), tag(2024, 5, 1 + i % 28), 0, {{bank, kasse, "1"}});
+    }
+    TKontoBlattBerechnung b;
+    b.StaticData.vonDatum = QDate(2024, 1, 1);
+    b.StaticData.bisDatum = QDate(2024, 12, 31);
+    std::vector<double> fortschritt;
+    b.Fortschritt = [&](double f) { fortschritt.push_back(f); };
+    bool abbrechen = true;
+    b.Abgebrochen = [&] { return abbrechen; };
+    EXPECT_THROW(b.Konto(bank), EAbort);
+    ASSERT_FALSE(fortschritt.empty());
+    EXPECT_GT(fortschritt.front(), 0.0);
+    EXPECT_LE(fortschritt.front(), 1.0);
+    abbrechen = false;
+    const TOneKontoCache& c = b.Konto(bank);
+    EXPECT_EQ(c.Zeilen.back().Soll, Currency::FromString(QStringLiteral("240.50"))) << "the whole sheet, not the part";
+}
+
+TEST_F(Bilanzlisten_, ThePublicFunctionsPrintToPdfPreviewAndPrinter)
+{
+    // PDF: the trial balance and the bank's sheet, read back as text.
+    const QString pdf = tmp.file(QStringLiteral("salden.pdf"));
+    EXPECT_TRUE(glbActionMgr()->CallPublicFunction(QStringLiteral("SaldenlisteDrucken"),
+                                                   {QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"), QStringLiteral("PDF"), pdf})
+                    .toBool());
+    const QString blatt = tmp.file(QStringLiteral("blatt.pdf"));
+    EXPECT_TRUE(glbActionMgr()->CallPublicFunction(QStringLiteral("KontoblattDrucken"),
+                                                   {QStringLiteral("2800"), QStringLiteral("2800"), QStringLiteral("01.01.2024"),
+                                                    QStringLiteral("31.12.2024"), QStringLiteral("PDF"), blatt})
+                    .toBool());
+    auto text = [](const QString& datei) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString s = text(pdf);
+    EXPECT_TRUE(s.contains(QStringLiteral("Saldenliste"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("2800")));
+    // The print uses the user's regional settings, so either decimal separator.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* 120[.,]50 +30[.,]25 +90[.,]25")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe +0[.,]00 +230[.,]75 +230[.,]75 +0[.,]00")))) << "debits equal credits";
+    const QString k = text(blatt);
+    EXPECT_TRUE(k.contains(QStringLiteral("Miete"))) << k.toStdString();
+    EXPECT_TRUE(k.contains(QStringLiteral("Gutschrift")));
+    EXPECT_TRUE(k.contains(QStringLiteral("4000"))) << "the contra account";
+    EXPECT_FALSE(k.contains(QStringLiteral("Barverkauf"))) << "only the bank's own movements";
+
+    // The preview gets the list's pages.
+    int seiten = 0;
+    QStringList texte;
+    ListenDruck::SetVorschauHook([&](TReportEngine& e, const QString&, QWidget*) {
+        TMemoryDevice mem;
+        if (!e.Print(mem).ok)
+            return false;
+        seiten = int(mem.pages.size());
+        for (const auto& p : mem.pages)
+            for (const auto& c : p.commands)
+                texte << c.text;
+        return true;
+    });
+    EXPECT_TRUE(glbActionMgr()->CallPublicFunction(QStringLiteral("SaldenlisteDrucken"),
+                                                   {QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"), QStringLiteral("Vorschau")})
+                    .toBool());
+    EXPECT_EQ(seiten, 1);
+    EXPECT_TRUE(texte.contains(QStringLiteral("4000")));
+
+    // A printer queue gets one job with the PDF of the sheet.
+    qktest::IppTestDrucker drucker;
+    EXPECT_TRUE(glbActionMgr()->CallPublicFunction(QStringLiteral("KontoblattDrucken"),
+                                                   {QStringLiteral("2700"), QStringLiteral("2700"), QStringLiteral("01.01.2024"),
+                                                    QStringLiteral("31.12.2024"), QStringLiteral("Drucker"), drucker.uri()})
+                    .toBool());
+    const auto jobs = drucker.jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].dokument.startsWith("%PDF"));
+}
+
+} // namespace
+
+namespace {
+
+// A split voucher typed in the booking dialog: the bank pays 300 against 100 and 200.
+class Splitblatt : public BilanzBuchungen {
+protected:
+    void SetUp() override
+    {
+        BilanzBuchungen::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* f : {"15032024", "1", "S1", ""})
+            feld(f);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        buchenDTaste(dialog, Qt::Key_F2);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+        for (const char* f : {"2800", "300", "Aufteilung"})
+            feld(f);
+        for (const auto& [konto, betrag, text] : {std::tuple {"4000", "100", "Teil 1"}, std::tuple {"2700", "200", "Teil 2"}}) {
+            QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+            buchenDTaste(dialog, Qt::Key_Return);
+            ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+            for (const char* f : {konto, betrag, text})
+                feld(f);
+        }
+        ASSERT_EQ(buchenDBestand().zeilen, 3);
+        ASSERT_FALSE(dialog->SplitEroeffnet()) << "the voucher balanced";
+        dialog->close();
+    }
+    TOneKontoCache blatt(bool zeilen)
+    {
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        b.StaticData.mitGegenkontenZeilenDrucken = zeilen;
+        return b.Konto(bank);
+    }
+};
+
+TEST_F(Splitblatt, WithoutContraLinesTheSplitShowsDiv)
+{
+    const TOneKontoCache c = blatt(false);
+    ASSERT_EQ(c.Zeilen.size(), 3u) << "the movement, the year's sum, the total";
+    EXPECT_EQ(c.Zeilen[0].GegenKontoKtonr, QStringLiteral("DIV"));
+    EXPECT_EQ(c.Zeilen[0].Haben, C("300"));
+    EXPECT_TRUE(c.Zeilen[0].Buchungstext.startsWith(QStringLiteral("Aufteilung\r\n"))) << c.Zeilen[0].Buchungstext.toStdString();
+    EXPECT_TRUE(c.Zeilen[0].Buchungstext.contains(QStringLiteral("4000"))) << "the contra accounts follow the text";
+}
+
+TEST_F(Splitblatt, ContraLinesCarryTheRunningBalanceOnePerContraAccount)
+{
+    const TOneKontoCache c = blatt(true);
+    ASSERT_EQ(c.Zeilen.size(), 5u);
+    const TKontoBlattDetailData& split = c.Zeilen[0];
+    EXPECT_EQ(split.Buchungstext, QStringLiteral("Split Haben: ") + BetragString(C("300")) + QStringLiteral("\r\nAufteilung"));
+    EXPECT_EQ(split.Soll, Currency());
+    EXPECT_EQ(split.Haben, Currency());
+    EXPECT_EQ(split.Saldo, Currency()) << "the balance before the posting";
+    struct Erwartet {
+        const char* konto;
+        const char* haben;
+        const char* saldo;
+        const char* text;
+    } const erwartet[] = {{"4000", "100", "-100", "Teil 1"}, {"2700", "200", "-300", "Teil 2"}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TKontoBlattDetailData& z = c.Zeilen[i + 1];
+        EXPECT_TRUE(z.IstGegenkontoZeile);
+        EXPECT_EQ(z.GegenKontoKtonr, QString::fromLatin1(erwartet[i].konto));
+        EXPECT_EQ(z.Haben, C(erwartet[i].haben));
+        EXPECT_EQ(z.Saldo, C(erwartet[i].saldo));
+        EXPECT_EQ(z.Buchungstext, QString::fromLatin1(erwartet[i].text));
+    }
+    EXPECT_EQ(c.Zeilen.back().DatenTyp, QStringLiteral("G"));
+    EXPECT_EQ(c.Zeilen.back().Saldo, C("-300"));
+}
+
+} // namespace
