@@ -248,6 +248,6 @@ void TfmLieferantB::sbAdresssucheClick()
     TKeyBuffer kk {};
     TBaseLieferant::MakeKeyKtonr(kn, kk, e->LKtonr());
     SetIndex(kn);
-    SetKeyBuffer(kk);
-    RefreshData();
+    // A refresh would start the list at its first row again; it goes to the key instead.
+    lvData->AlignList(kn, kk);
 }

@@ -10,6 +10,7 @@
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
+#include "app/masterdata/FLieferantB.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "datamodel/records/DMandantKlBelegArchiv.h"
@@ -111,6 +112,35 @@ TEST_F(AdressListen, TheWordSearchStartsWithTheFindTextAndTheListGoesToTheCustom
     auto* k = dynamic_cast<TBaseKunde*>(b->lvData->GetSelectedRec());
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->LKtonr().trimmed(), meier);
+}
+
+TEST_F(AdressListen, TheVendorListsWordSearchGoesToTheVendorChosen)
+{
+    Partner(QStringLiteral("ALFA"), false);
+    Partner(QStringLiteral("BERTA"), false);
+    const QString zeta = Partner(QStringLiteral("ZETA"), false);
+    Partner(QStringLiteral("ZETKIN"), true);
+    auto* b = Befehl<TfmLieferantB>("miStammdatenLieferantenLieferantenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->FindEdit(), nullptr);
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* s = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(s);
+        EXPECT_EQ(s->FuerKontoArt(), int(kaLieferantenkonto));
+        auto* z = dynamic_cast<TKontosuche*>(s->lvData->GetSelectedRec());
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->LMatchcode().trimmed(), QStringLiteral("ZETA")) << "the customer ZETKIN is not listed";
+        Fokus(s->lvData);
+        QTest::keyClick(s->lvData, Qt::Key_Return);
+    });
+    Fokus(b->FindEdit());
+    QTest::keyClicks(b->FindEdit(), QStringLiteral("zet"));
+    QTest::keyClick(b->FindEdit(), Qt::Key_W, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto* l = dynamic_cast<TBaseLieferant*>(b->lvData->GetSelectedRec());
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->LKtonr().trimmed(), zeta) << "the list stands on the vendor chosen, not on its first row";
 }
 
 TEST_F(AdressListen, AnAddressWithArchiveDocumentsShowsTheArchiveSymbolWhileTheArchiveIsActive)
