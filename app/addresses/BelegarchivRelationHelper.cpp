@@ -1,5 +1,6 @@
 #include "app/addresses/BelegarchivRelationHelper.h"
 
+#include "app/addresses/FBelegrelationB.h"
 #include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBaseStamm.h"
 
@@ -10,6 +11,7 @@
 #include "base/controls/MkCtrls.h"
 #include "base/forms/Application.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QMenu>
@@ -32,18 +34,26 @@ const QIcon& BelegarchivSymbol()
 
 bool TBelegarchivRelationHelperB::Verfuegbar() { return glbBelegArchivAktiv; }
 
+std::unique_ptr<TRecord> TBelegarchivRelationHelperB::AdresseStatt(TRecord* rec)
+{
+    if (!rec)
+        return nullptr;
+    const QString tabelle = rec->GetTableName();
+    if (tabelle != u"Kunde" && tabelle != u"Lieferant" && tabelle != u"Eigenverwaltung")
+        return nullptr;
+    const TPropInfo* pi = GetPublishedPropInfo(rec->ClassType(), QStringLiteral("Adresse_ID"));
+    return pi ? StammRecordZuID(TBaseAdresse::StaticClass(), int32_t(GetOrdProp(TInstance(rec), pi))) : nullptr;
+}
+
 int32_t TBelegarchivRelationHelperB::Anzahl(TRecord* rec)
 {
     if (!rec)
         return 0;
+    if (auto a = AdresseStatt(rec))
+        return TBelegArchivRelation::BelegCountByRecord(a.get());
     const QString tabelle = rec->GetTableName();
-    if (tabelle == u"Kunde" || tabelle == u"Lieferant" || tabelle == u"Eigenverwaltung") {
-        const TPropInfo* pi = GetPublishedPropInfo(rec->ClassType(), QStringLiteral("Adresse_ID"));
-        if (!pi)
-            return 0;
-        auto a = StammRecordZuID(TBaseAdresse::StaticClass(), int32_t(GetOrdProp(TInstance(rec), pi)));
-        return a ? TBelegArchivRelation::BelegCountByRecord(a.get()) : 0;
-    }
+    if (tabelle == u"Kunde" || tabelle == u"Lieferant" || tabelle == u"Eigenverwaltung")
+        return 0;
     return TBelegArchivRelation::BelegCountByRecord(rec);
 }
 
@@ -72,16 +82,42 @@ TBelegarchivRelationHelperB::TBelegarchivRelationHelperB(TMkCListView* list, QMe
     miBeleganzeige = new QAction(QStringLiteral("Belegarchiv..."), menu);
     miBeleganzeige->setObjectName(QStringLiteral("miBeleganzeige"));
     miBeleganzeige->setShortcut(QKeySequence(Qt::ALT | Qt::Key_B));
+    // The short cut works in the list's window, not only while the menu is open.
+    miBeleganzeige->setShortcutContext(Qt::WindowShortcut);
+    list->addAction(miBeleganzeige);
     const QList<QAction*> vorhanden = menu->actions();
     QAction* vor = vorhanden.size() > 6 ? vorhanden.at(6) : nullptr;
     menu->insertAction(vor, miBeleganzeigeTrenner);
     menu->insertAction(vor, miBeleganzeige);
     connect(miBeleganzeige, &QAction::triggered, this, [this] { TApplication::Instance().Guard(nullptr, [this] { miBeleganzeigeClick(); }); });
+    fViewport = list->viewport();
+    fViewport->installEventFilter(this);
 }
 
 void TBelegarchivRelationHelperB::miBeleganzeigeClick()
 {
-    NichtVerfuegbar(QStringLiteral("Belegarchiv..."));
+    TRecord* zeile = fList ? fList->GetSelectedRec() : nullptr;
+    if (!zeile)
+        return;
+    auto adresse = AdresseStatt(zeile);
+    BelegrelationenZeigen(adresse ? adresse.get() : zeile, fList->mapToGlobal(QPoint(20, 20)));
+    fList->viewport()->update();
+}
+
+bool TBelegarchivRelationHelperB::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on a row's archive symbol opens its documents.
+    if (event->type() == QEvent::MouseButtonPress && fViewport && watched == fViewport && fList) {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        QTreeWidgetItem* item = fList->itemAt(p);
+        if (item && !item->icon(0).isNull() && fList->columnAt(p.x()) == 0 && p.x() - fList->visualItemRect(item).left() < 20) {
+            fList->setCurrentItem(item);
+            if (Anzahl(fList->GetSelectedRec()) > 0)
+                TApplication::Instance().Guard(nullptr, [this] { miBeleganzeigeClick(); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void BelegarchivRelationenInstallieren()

@@ -6,9 +6,12 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+#include <memory>
+
 class QAction;
 class QIcon;
 class QMenu;
+class QWidget;
 class TMkCListView;
 class TMkDataSource;
 class TRecord;
@@ -22,13 +25,20 @@ public:
     static bool Verfuegbar();
     // The related documents of a row's record (of its address for customers and vendors).
     static int32_t Anzahl(TRecord* rec);
+    // The address whose documents a customer's, vendor's or in-house record shows; none for others.
+    static std::unique_ptr<TRecord> AdresseStatt(TRecord* rec);
 
     QAction* miBeleganzeigeTrenner = nullptr;
     QAction* miBeleganzeige = nullptr;
 
-private:
     void miBeleganzeigeClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QPointer<TMkCListView> fList;
+    QPointer<QWidget> fViewport;
 };
 
 // The symbol of a row with related archive documents.
