@@ -1,6 +1,7 @@
 #include "app/addresses/FBelegrelationB.h"
 
 #include "app/addresses/BelegarchivRelationHelper.h"
+#include "app/addresses/FBelegrelationD.h"
 #include "app/masterdata/FBaseStamm.h"
 
 #include "datamodel/records/DMandantKlBelegArchiv.h"
@@ -99,7 +100,23 @@ void TfmBelegrelationB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
     }
 }
 
-TFormClass TfmBelegrelationB::GetDetailClass() { return {}; }
+TFormClass TfmBelegrelationB::GetDetailClass() { return TFormClass::Of<TfmBelegrelationD>(); }
+
+void TfmBelegrelationB::SetupDetailForm()
+{
+    auto* d = qobject_cast<TfmBelegrelationD*>(detailForm());
+    if (!d)
+        return;
+    if (auto* r = dynamic_cast<TBaseBelegArchivRelation*>(lvData->GetSelectedRec())) {
+        int8_t kn = 0;
+        TBaseBelegArchivRelation::MakeKeyID(kn, d->keyBuffer, r->fID);
+        d->keyNo = uint8_t(kn);
+    }
+    if (fParentValid) {
+        d->fTabellen_Name = fParentTableName;
+        d->fTabellen_ID = fParentRowID;
+    }
+}
 
 void TfmBelegrelationB::FormShow()
 {

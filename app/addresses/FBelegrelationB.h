@@ -18,6 +18,7 @@ public:
     void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
     void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
     TFormClass GetDetailClass() override;
+    void SetupDetailForm() override;
     void FormShow() override;
     // Shows the document of a row ("PPDokumentAnzeigen"); nothing for a row without barcode.
     void DokumentAnzeigen(TRecord* zeile);

@@ -5,6 +5,8 @@
 #include "AdressenFenster.h"
 
 #include "app/addresses/FBelegrelationB.h"
+#include "app/addresses/FBelegrelationD.h"
+#include "plugins/actions/ActionMgr.h"
 #include "app/addresses/FKontoSucheB.h"
 #include "app/addresses/FKundenSucheB.h"
 #include "datamodel/records/DMandantKlDiverse.h"
@@ -324,6 +326,71 @@ TEST_F(AdressListen, TheDateRepairGivesTheOpenItemMovementsTheDateOfTheirAccount
     }
     EXPECT_FALSE(TransactionActive());
     EXPECT_EQ(KundeOPBelegdatumAngleichen(konto.fID), 0) << "nothing left to repair";
+}
+
+TEST_F(AdressListen, ADocumentAssignedToACustomerIsCheckedInTheArchiveAndStoredOnItsAddress)
+{
+    Partner(QStringLiteral("ZUORDNEN"), true);
+    const int32_t adresse = adresseVon(QStringLiteral("ZUORDNEN"));
+    // The archive answers for the documents it holds and lets the user choose one.
+    TCustomActionListEx archiv;
+    auto funktion = [&](const char* name, std::function<void(const QVariantList&, QVariant&)> fn) {
+        TCustomActionExItm* item = archiv.AddAction();
+        item->SetName(QString::fromLatin1(name));
+        item->SetPublicFunction(std::move(fn));
+    };
+    funktion("PPBelegByExterneUID", [](const QVariantList& p, QVariant& r) { r = qulonglong(p.value(0).toString() == u"DOK2" ? 7 : 0); });
+    funktion("PPShowBelegeAuswahl", [](const QVariantList& p, QVariant&) {
+        if (auto* feld = qobject_cast<QLineEdit*>(p.value(0).value<QObject*>()))
+            feld->setText(QStringLiteral("DOK2"));
+    });
+    glbBelegArchivAktiv = true;
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    ui.services.ExpectModal("fmBelegrelationB", [&](TFormBase* f) {
+        auto* rb = static_cast<TfmBelegrelationB*>(f);
+        QApplication::setActiveWindow(rb);
+        QApplication::processEvents();
+        EXPECT_TRUE(Spalte(rb, 2).isEmpty());
+        ui.services.ExpectModal("fmBelegrelationD", [&](TFormBase* df) {
+            auto* d = static_cast<TfmBelegrelationD*>(df);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), d->edtExtBelegnummer);
+            EXPECT_FALSE(d->pnlDebug->isVisible());
+            ui.services.ExpectMessage(QStringLiteral("Es wurde kein Dokument ausgewählt!"), mrOk);
+            Ok();
+            FeldTippe(d->edtExtBelegnummer, QStringLiteral("nix"));
+            ui.services.ExpectMessage(QStringLiteral("Beleg NIX nicht gefunden!"), mrOk);
+            Ok();
+            QTest::mouseClick(d->btnSelectBeleg, Qt::LeftButton);
+            EXPECT_EQ(d->edtExtBelegnummer->text(), QStringLiteral("DOK2"));
+            FeldTippe(d->edtInformation_1, QStringLiteral("  Vertrag"));
+            Ok();
+            // Stored, the form stands ready for the next document.
+            EXPECT_TRUE(d->edtExtBelegnummer->text().isEmpty());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        Taste(rb->lvData, Qt::Key_Insert);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QApplication::processEvents();
+        EXPECT_EQ(Spalte(rb, 2), QStringList {QStringLiteral("DOK2")});
+        rb->lvData->setFocus();
+        QTest::keyClick(rb->lvData, Qt::Key_Escape);
+    });
+    Taste(b->lvData, Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseBelegArchivRelation r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyKategorie(QStringLiteral("Adresse"), adresse, QString(), QString(), 0);
+    r.GetPB()->Get(9);
+    ASSERT_EQ(r.GetPB()->status(), 0);
+    EXPECT_EQ(r.fRow_ID, adresse) << "stored on the address, not on the customer";
+    EXPECT_EQ(r.LExterneUID().trimmed(), QStringLiteral("DOK2"));
+    EXPECT_EQ(r.LInformation_1().trimmed(), QStringLiteral("Vertrag"));
+    EXPECT_FALSE(TransactionActive());
 }
 
 TEST_F(AdressListen, AnAddressWithArchiveDocumentsShowsTheArchiveSymbolWhileTheArchiveIsActive)
