@@ -1,6 +1,7 @@
 #include "app/addresses/BelegarchivRelationHelper.h"
 
 #include "app/addresses/FBelegrelationB.h"
+#include "app/addresses/FBelegrelationD.h"
 #include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBaseStamm.h"
 
@@ -15,6 +16,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 
 // The archive symbol: a small filled folder, drawn once.
 const QIcon& BelegarchivSymbol()
@@ -120,8 +122,103 @@ bool TBelegarchivRelationHelperB::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+TBelegarchivRelationHelperD::TBelegarchivRelationHelperD(QPushButton* button, TMkDataSource* ds)
+    : QObject(nullptr), FButton(button), FDatasource(ds)
+{
+    if (!button || !ds)
+        throw Exception(QStringLiteral("Button oder Datasource nicht gesetzt"));
+    button->setIcon(BelegarchivSymbol());
+    button->setText(QString());
+    button->setVisible(TBelegarchivRelationHelperB::Verfuegbar());
+    connect(button, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(nullptr, [this] { ButtonClick(); }); });
+    // Every refresh of the form's record counts its documents again, after the form's own handlers.
+    fVorher = ds->fNotifyHook;
+    ds->fNotifyHook = TSynchronizeEvent(this, this, [this](QObject* sender, TSyncType kind) {
+        if (fVorher.Assigned())
+            fVorher(sender, kind);
+        notify(sender, int(kind));
+    });
+    FPopupMenu = new QMenu(button);
+    FPopupMenu->setObjectName(QStringLiteral("pmBelegarchiv"));
+    FEntry1 = FPopupMenu->addAction(QStringLiteral("Beleg zuordnen..."));
+    FEntry1->setObjectName(QStringLiteral("miBelegInsert"));
+    connect(FEntry1, &QAction::triggered, this, [this] { TApplication::Instance().Guard(nullptr, [this] { miBelegInsertClick(); }); });
+    button->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(button, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (FButton)
+            FPopupMenu->popup(FButton->mapToGlobal(p));
+    });
+}
+
+TBelegarchivRelationHelperD::~TBelegarchivRelationHelperD()
+{
+    // The data source's hook goes back to the one before, when it is still there.
+    if (FDatasource)
+        FDatasource->fNotifyHook = fVorher;
+}
+
+void TBelegarchivRelationHelperD::notify(QObject*, int kind)
+{
+    if (kind == syRefresh)
+        UpdateLabel();
+}
+
+TRecord* TBelegarchivRelationHelperD::relationRecord(std::unique_ptr<TRecord>& adresse)
+{
+    TRecord* rec = FDatasource ? FDatasource->GetDataRec() : nullptr;
+    if (!rec || rec->GetTableName() != u"Eigenverwaltung")
+        return rec;
+    adresse = TBelegarchivRelationHelperB::AdresseStatt(rec);
+    return adresse.get();
+}
+
+void TBelegarchivRelationHelperD::UpdateLabel()
+{
+    if (!FButton || !FDatasource)
+        return;
+    if (FDatasource->insertAtSave()) {
+        FButton->setVisible(false);
+        return;
+    }
+    FButton->setVisible(TBelegarchivRelationHelperB::Verfuegbar());
+    std::unique_ptr<TRecord> adresse;
+    TRecord* rec = relationRecord(adresse);
+    if (!rec)
+        return;
+    const int32_t n = TBelegArchivRelation::BelegCountByRecord(rec);
+    FButton->setText(n > 0 ? QString::number(n) : QString());
+}
+
+void TBelegarchivRelationHelperD::ButtonClick()
+{
+    std::unique_ptr<TRecord> adresse;
+    TRecord* rec = relationRecord(adresse);
+    if (!rec || !FButton)
+        return;
+    BelegrelationenZeigen(rec, FButton->mapToGlobal(QPoint(0, FButton->height())));
+    UpdateLabel();
+}
+
+void TBelegarchivRelationHelperD::miBelegInsertClick()
+{
+    std::unique_ptr<TRecord> adresse;
+    TRecord* rec = relationRecord(adresse);
+    const TPropInfo* pi = rec ? GetPublishedPropInfo(rec->ClassType(), QStringLiteral("ID")) : nullptr;
+    if (!pi)
+        return;
+    std::unique_ptr<TfmBelegrelationD> d(TFormBaseDetail::CreateForParent<TfmBelegrelationD>(FButton ? FButton->window() : nullptr, nullptr));
+    d->fTabellen_Name = rec->GetTableName();
+    d->fTabellen_ID = int32_t(GetOrdProp(TInstance(rec), pi));
+    d->ShowData(dmNew);
+    d.reset();
+    UpdateLabel();
+}
+
 void BelegarchivRelationenInstallieren()
 {
+    BelegarchivRelationHooks().detail = [](QPushButton* button, TMkDataSource* ds) -> std::unique_ptr<QObject> {
+        return std::make_unique<TBelegarchivRelationHelperD>(button, ds);
+    };
     BelegarchivRelationHooks().browse = [](TMkCListView* list, QMenu* menu, TMkDataSource* ds) -> std::unique_ptr<QObject> {
         auto h = std::make_unique<TBelegarchivRelationHelperB>(list, menu, ds);
         // The list owns the helper through the form's link; its parent stays the list.

@@ -393,6 +393,59 @@ TEST_F(AdressListen, ADocumentAssignedToACustomerIsCheckedInTheArchiveAndStoredO
     EXPECT_FALSE(TransactionActive());
 }
 
+TEST_F(AdressListen, TheAddressDialogsArchiveButtonCountsTheDocumentsAndAssignsOneMore)
+{
+    Partner(QStringLiteral("KNOPF"), true);
+    const int32_t adresse = adresseVon(QStringLiteral("KNOPF"));
+    for (const char* uid : {"DOK1", "DOK2", "DOK3"}) {
+        TBaseBelegArchivRelation r;
+        r.Init();
+        r.STabelle_Name(QStringLiteral("Adresse"));
+        r.fRow_ID = adresse;
+        r.SExterneUID(QString::fromLatin1(uid));
+        r.GetPB()->Insert();
+    }
+    TCustomActionListEx archiv;
+    TCustomActionExItm* item = archiv.AddAction();
+    item->SetName(QStringLiteral("PPBelegByExterneUID"));
+    item->SetPublicFunction([](const QVariantList&, QVariant& r) { r = qulonglong(1); });
+    glbBelegArchivAktiv = true;
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
+    ASSERT_NE(b, nullptr);
+    // A new address has no documents to show yet.
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->nbBelegarchiv, nullptr);
+    EXPECT_FALSE(d->nbBelegarchiv->isVisible());
+    d->close();
+    QApplication::processEvents();
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->nbBelegarchiv->isVisible());
+    EXPECT_EQ(d->nbBelegarchiv->text(), QStringLiteral("3"));
+    ui.services.ExpectModal("fmBelegrelationD", [&](TFormBase* f) {
+        auto* rd = static_cast<TfmBelegrelationD*>(f);
+        QApplication::setActiveWindow(rd);
+        QApplication::processEvents();
+        EXPECT_EQ(rd->fTabellen_ID, adresse);
+        Tippe(QStringLiteral("dok4"));
+        Ok();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    auto* menue = d->nbBelegarchiv->findChild<QMenu*>(QStringLiteral("pmBelegarchiv"));
+    ASSERT_NE(menue, nullptr);
+    auto* zuordnen = menue->findChild<QAction*>(QStringLiteral("miBelegInsert"));
+    ASSERT_NE(zuordnen, nullptr);
+    EXPECT_EQ(zuordnen->text(), QStringLiteral("Beleg zuordnen..."));
+    zuordnen->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->nbBelegarchiv->text(), QStringLiteral("4"));
+}
+
 TEST_F(AdressListen, AnAddressWithArchiveDocumentsShowsTheArchiveSymbolWhileTheArchiveIsActive)
 {
     Partner(QStringLiteral("MITBELEG"), true);
