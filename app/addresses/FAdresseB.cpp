@@ -22,7 +22,9 @@
 #include "base/records/SSMkAccRecord.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
 
 TfmAdresseB::TfmAdresseB(QWidget* owner) : TFormBaseGeloeschtB(owner)
 {
@@ -86,6 +88,15 @@ TfmKundeB::TfmKundeB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     miOPBearbeiten = aktion(QStringLiteral("&OP-Bearbeiten"), "miOPBearbeiten", QKeySequence(Qt::CTRL | Qt::Key_O), &TfmKundeB::miOPBearbeitenClick);
     miOPBearbeiten->setVisible(false);
     miOPBearbeiten->setEnabled(false);
+    // The word search beside the find field.
+    sbAdresssuche = new QToolButton(pnEingabekontrols);
+    sbAdresssuche->setObjectName(QStringLiteral("sbAdresssuche"));
+    sbAdresssuche->setText(QStringLiteral("..."));
+    sbAdresssuche->setToolTip(QStringLiteral("Wortsuche"));
+    sbAdresssuche->setFocusPolicy(Qt::NoFocus);
+    if (auto* zeile = qobject_cast<QBoxLayout*>(pnEingabekontrols->layout()))
+        zeile->insertWidget(zeile->indexOf(edFind) + 1, sbAdresssuche);
+    connect(sbAdresssuche, &QToolButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { miWortsucheClick(); }); });
     N4 = pmCommand->addSeparator();
     N4->setObjectName(QStringLiteral("N4"));
     N4->setVisible(false);
@@ -110,7 +121,7 @@ void TfmKundeB::miWortsucheClick()
     b->SetKeyNo(k);
     b->SetKeyBuffer(key);
     b->edSuchWort->setText(text);
-    const QWidget* bei = edFind ? static_cast<QWidget*>(edFind) : lvData;
+    const QWidget* bei = sbAdresssuche;
     if (b->ShowModalByKeySelect(QRect(bei->mapToGlobal(QPoint(0, 0)), bei->size())) != mrOk)
         return;
     std::unique_ptr<TRecord> gewaehlt = b->CreateSelectedRec();

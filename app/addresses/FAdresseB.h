@@ -38,6 +38,7 @@ public:
     void miKBBelegdatumClick();
     QAction *miOPBearbeiten = nullptr, *miWortsuche = nullptr, *miKontobewegungen = nullptr, *miKBBelegdatum = nullptr;
     QAction* N4 = nullptr;
+    class QToolButton* sbAdresssuche = nullptr;
 
     // The account movements of a customer's account; set by the subsystem of the movement list.
     static std::function<void(const TBaseKonto& konto, TFormCustomBrowse* liste)>& Kontobewegungen();

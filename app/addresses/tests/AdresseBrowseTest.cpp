@@ -28,6 +28,7 @@
 #include "base/controls/MkCtrlsSpeed.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -122,6 +123,28 @@ TEST_F(AdressListen, TheWordSearchStartsWithTheFindTextAndTheListGoesToTheCustom
     auto* k = dynamic_cast<TBaseKunde*>(b->lvData->GetSelectedRec());
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->LKtonr().trimmed(), meier);
+}
+
+TEST_F(AdressListen, TheWordSearchButtonWithAnEmptyFindTextSearchesAllCustomers)
+{
+    Partner(QStringLiteral("ERSTER"), true);
+    Partner(QStringLiteral("AAL"), false);
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->sbAdresssuche, nullptr);
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* s = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(s);
+        EXPECT_EQ(s->FuerKontoArt(), int(kaKundenkonto));
+        EXPECT_TRUE(s->edSuchWort->text().isEmpty());
+        auto* z = dynamic_cast<TKontosuche*>(s->lvData->GetSelectedRec());
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->fKontoart, int8_t(kaKundenkonto)) << "the vendor AAL, first by its word, is not listed";
+        s->lvData->setFocus();
+        QTest::keyClick(s->lvData, Qt::Key_Escape);
+    });
+    QTest::mouseClick(b->sbAdresssuche, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(AdressListen, TheVendorListsWordSearchGoesToTheVendorChosen)
