@@ -7,6 +7,7 @@
 #include "app/addresses/FAdresseUidnrD.h"
 #include "app/addresses/FHausbankD.h"
 #include "app/addresses/FKontoSucheB.h"
+#include "app/addresses/LookUpRegistrierung.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDQuick.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
@@ -18,6 +19,7 @@
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/shell/FMainShared.h"
 #include "app/shell/FWaehlen.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -76,4 +78,7 @@ void AdressenInstallieren()
     TfmAdresseUidnrB::DetailKlasse() = TFormClass::Of<TfmAdresseUidnrD>();
     StammListeBefehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
     StammListeBefehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    // The look-up lists follow the client: filled afresh with every client opened.
+    LookUpHooksInstallieren();
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { RegistriereFibuLookupBrowser(); });
 }

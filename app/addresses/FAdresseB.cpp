@@ -8,6 +8,12 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 
 #include "base/controls/MkCListView.h"
 #include "base/controls/MkCtrls.h"
@@ -15,7 +21,10 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
 
 TfmAdresseB::TfmAdresseB(QWidget* owner) : TFormBaseGeloeschtB(owner)
 {
@@ -56,27 +65,46 @@ TfmKundeB::TfmKundeB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     setWindowTitle(QStringLiteral("Kunden"));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TKunde::StaticClass());
-    lvData->AddColumn(QStringLiteral("Matchcode"), 120, taLeftJustify, QStringLiteral("Adresse_Matchcode"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Matchcode"), 70, taLeftJustify, QStringLiteral("Adresse_Matchcode"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Ktonr"), 80, taLeftJustify, QStringLiteral("Ktonr"), dsDataSource);
-    lvData->AddColumn(QStringLiteral("Name"), 180, taLeftJustify, QStringLiteral("Adresse_Name_1"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Name"), 130, taLeftJustify, QStringLiteral("Adresse_Name_1"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Name-2"), 130, taLeftJustify, QStringLiteral("Adresse_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Straße"), 115, taLeftJustify, QStringLiteral("Adresse_ID"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Plz"), 60, taLeftJustify, QStringLiteral("Adresse_Plz"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Ort"), 130, taLeftJustify, QStringLiteral("Adresse_ID"), dsDataSource);
+    PartnerAdressSpalten(this);
     lvData->Loaded();
     lvData->setRootIsDecorated(false);
     lvData->setIndentation(0);
-    miOPBearbeiten = new QAction(QStringLiteral("&OP-Bearbeiten"), this);
-    miOPBearbeiten->setObjectName(QStringLiteral("miOPBearbeiten"));
-    miOPBearbeiten->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    miOPBearbeiten->setShortcutContext(Qt::WindowShortcut);
-    addAction(miOPBearbeiten);
-    pmCommand->addAction(miOPBearbeiten);
-    connect(miOPBearbeiten, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miOPBearbeitenClick(); }); });
-    miWortsuche = new QAction(QStringLiteral("&Wortsuche"), this);
-    miWortsuche->setObjectName(QStringLiteral("miWortsuche"));
-    miWortsuche->setShortcut(QKeySequence(Qt::ALT | Qt::Key_W));
-    miWortsuche->setShortcutContext(Qt::WindowShortcut);
-    addAction(miWortsuche);
-    pmCommand->addAction(miWortsuche);
-    connect(miWortsuche, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miWortsucheClick(); }); });
+    auto aktion = [this](const QString& text, const char* name, QKeySequence taste, void (TfmKundeB::*slot)()) {
+        return ListenBefehl(this, text, name, taste, [this, slot] { (this->*slot)(); });
+    };
+    miKontobewegungen = aktion(QStringLiteral("Kontobewegungen..."), "miKontobewegungen", QKeySequence(Qt::CTRL | Qt::Key_B),
+                               &TfmKundeB::miKontobewegungenClick);
+    miKBBelegdatum = aktion(QStringLiteral("KBBelegdatum <> OPBelegdatum"), "miKBBelegdatum", QKeySequence(), &TfmKundeB::miKBBelegdatumClick);
+    miKBBelegdatum->setVisible(false);
+    miKBBelegdatum->setEnabled(false);
+    miWortsuche = aktion(QStringLiteral("&Wortsuche"), "miWortsuche", QKeySequence(Qt::ALT | Qt::Key_W), &TfmKundeB::miWortsucheClick);
+    miOPBearbeiten = aktion(QStringLiteral("&OP-Bearbeiten"), "miOPBearbeiten", QKeySequence(Qt::CTRL | Qt::Key_O), &TfmKundeB::miOPBearbeitenClick);
+    miOPBearbeiten->setVisible(false);
+    miOPBearbeiten->setEnabled(false);
+    // The word search beside the find field.
+    sbAdresssuche = new QToolButton(pnEingabekontrols);
+    sbAdresssuche->setObjectName(QStringLiteral("sbAdresssuche"));
+    sbAdresssuche->setText(QStringLiteral("..."));
+    sbAdresssuche->setToolTip(QStringLiteral("Wortsuche"));
+    sbAdresssuche->setFocusPolicy(Qt::NoFocus);
+    if (auto* zeile = qobject_cast<QBoxLayout*>(pnEingabekontrols->layout()))
+        zeile->insertWidget(zeile->indexOf(edFind) + 1, sbAdresssuche);
+    connect(sbAdresssuche, &QToolButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { miWortsucheClick(); }); });
+    N4 = pmCommand->addSeparator();
+    N4->setObjectName(QStringLiteral("N4"));
+    N4->setVisible(false);
+    // The repair belongs to internal administrators, decided each time the menu opens.
+    connect(pmCommand, &QMenu::aboutToShow, this, [this] {
+        miKBBelegdatum->setVisible(InternerAdmin);
+        miKBBelegdatum->setEnabled(InternerAdmin);
+    });
     SetWithUnnamedIdcs(true);
     BelegarchivBrowse(this);
     resize(760, 420);
@@ -93,7 +121,7 @@ void TfmKundeB::miWortsucheClick()
     b->SetKeyNo(k);
     b->SetKeyBuffer(key);
     b->edSuchWort->setText(text);
-    const QWidget* bei = edFind ? static_cast<QWidget*>(edFind) : lvData;
+    const QWidget* bei = sbAdresssuche;
     if (b->ShowModalByKeySelect(QRect(bei->mapToGlobal(QPoint(0, 0)), bei->size())) != mrOk)
         return;
     std::unique_ptr<TRecord> gewaehlt = b->CreateSelectedRec();
@@ -143,6 +171,79 @@ void TfmKundeB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
         skip = skip || keyNo != ktonr;
         name = QStringLiteral("Ktonr");
     }
+}
+
+void TfmKundeB::FormShow()
+{
+    TFormBaseGeloeschtB::FormShow();
+    miOPBearbeiten->setVisible(true);
+    miOPBearbeiten->setEnabled(true);
+    N4->setVisible(true);
+}
+
+std::function<void(const TBaseKonto& konto, TFormCustomBrowse* liste)>& TfmKundeB::Kontobewegungen()
+{
+    static std::function<void(const TBaseKonto&, TFormCustomBrowse*)> f;
+    return f;
+}
+
+void TfmKundeB::miKontobewegungenClick()
+{
+    auto* k = ValidSelection() ? dynamic_cast<TKunde*>(lvData->GetSelectedRec()) : nullptr;
+    TKonto* konto = k ? k->LKonto() : nullptr;
+    if (!konto)
+        return;
+    if (!Kontobewegungen())
+        return NichtVerfuegbar(QStringLiteral("Kontobewegungen"));
+    Kontobewegungen()(*konto, this);
+}
+
+void TfmKundeB::miKBBelegdatumClick()
+{
+    auto* k = ValidSelection() ? dynamic_cast<TKunde*>(lvData->GetSelectedRec()) : nullptr;
+    TKonto* konto = k ? k->LKonto() : nullptr;
+    if (konto)
+        KundeOPBelegdatumAngleichen(konto->fID);
+}
+
+int KundeOPBelegdatumAngleichen(int32_t kontoID)
+{
+    WaitStart();
+    const auto stop = qScopeGuard([] { WaitStop(); });
+    int anzahl = 0, geschrieben = 0;
+    TKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({9});
+    kb.SetKeyKonto(kontoID, TDateTime(), QString(), 0, 0);
+    for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fKonto_ID == kontoID; kb.GetPB()->Next()) {
+        TBaseOPBewegung ob;
+        ob.GetPB()->SetStatusFilter({9});
+        ob.SetKeyRKonto_Bewegung(kb.fID);
+        for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fKontoBew_ID == kb.fID; ob.GetPB()->Next()) {
+            if (anzahl % 1000 == 0)
+                WaitInfo(anzahl, QString::number(anzahl));
+            ++anzahl;
+            const double kbDatum = kb.LBelegdatum(), opDatum = ob.LBelegdatum();
+            if (kbDatum == opDatum)
+                continue;
+            BeginTransaction();
+            try {
+                ob.SBelegdatum(kb.LBelegdatum());
+                ob.GetPB()->Update();
+                TOPHeader op;
+                op.GetPB()->SetStatusFilter({4});
+                op.SetKeyID(ob.fOPHeader_ID);
+                op.GetPB()->Curr();
+                if (op.GetPB()->status() == 0 && op.UpdateBezahlt(true, false))
+                    op.GetPB()->Update();
+                EndTransaction();
+            } catch (...) {
+                AbortTransaction();
+                throw;
+            }
+            ++geschrieben;
+        }
+    }
+    return geschrieben;
 }
 
 void TfmKundeB::miOPBearbeitenClick()

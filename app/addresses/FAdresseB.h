@@ -4,6 +4,10 @@
 
 #include "datamodel/forms/FBGeloeschtB.h"
 
+#include <functional>
+
+class TBaseKonto;
+
 class TfmAdresseB : public TFormBaseGeloeschtB {
     Q_OBJECT
 public:
@@ -22,9 +26,25 @@ public:
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
     TRecord* GetAlignDataRec() override;
 
+    void FormShow() override;
+
     void miOPBearbeitenClick();
     // "&Wortsuche": the account search over the customers, started with the find text; the list
     // goes to the customer chosen, in account-number order.
     void miWortsucheClick();
-    QAction *miOPBearbeiten = nullptr, *miWortsuche = nullptr;
+    void miKontobewegungenClick();
+    // "KBBelegdatum <> OPBelegdatum" (internal administrators): the open-item movements of the
+    // selected customer take the document date of their account movement.
+    void miKBBelegdatumClick();
+    QAction *miOPBearbeiten = nullptr, *miWortsuche = nullptr, *miKontobewegungen = nullptr, *miKBBelegdatum = nullptr;
+    QAction* N4 = nullptr;
+    class QToolButton* sbAdresssuche = nullptr;
+
+    // The account movements of a customer's account; set by the subsystem of the movement list.
+    static std::function<void(const TBaseKonto& konto, TFormCustomBrowse* liste)>& Kontobewegungen();
 };
+
+// Gives every open-item movement of the account's movements whose document date differs from its
+// account movement's that date, each with its open item in a transaction of its own; the wait
+// window counts the movements by thousands. Answers the number of movements written.
+int KundeOPBelegdatumAngleichen(int32_t kontoID);

@@ -1,4 +1,5 @@
 #include "app/addresses/FAdresseD.h"
+#include "app/masterdata/BelegarchivRelation.h"
 
 #include "app/addresses/AdresseRollen.h"
 #include "app/addresses/AdresseWaehlen.h"
@@ -341,8 +342,9 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     miKuOPBearbeiten = eintrag("miKuOPBearbeiten", "KU OP Bearbeiten", [this] { miOPBearbeitenClick(true); });
     miLiOPBearbeiten = eintrag("miLiOPBearbeiten", "LI OP Bearbeiten", [this] { miOPBearbeitenClick(false); });
     nbZusatzfunkt->setMenu(pmZusatzfunkt);
+    nbBelegarchiv = BelegarchivButton(this);
     int pos = 0;
-    for (QPushButton* b : {nbAnsprechpartner, nbNotizen, nbZusatzfunkt})
+    for (QPushButton* b : {nbAnsprechpartner, nbNotizen, nbZusatzfunkt, nbBelegarchiv})
         Buttonleiste()->insertWidget(pos++, b);
     connect(nbAnsprechpartner, &QPushButton::clicked, this,
             [this] { TApplication::Instance().Guard(this, [this] { nbAnsprechpartnerClick(); }); });

@@ -89,6 +89,8 @@ public:
     TStammVerweis *edKuWaehrung = nullptr, *edKuZahlungsbed = nullptr, *edLiWaehrung = nullptr, *edLiZahlungsbed = nullptr,
                   *edInWaehrung = nullptr;
     QPushButton *nbAnsprechpartner = nullptr, *nbNotizen = nullptr, *nbZusatzfunkt = nullptr;
+    // The archive documents of the address: their number, the list on a click.
+    QPushButton* nbBelegarchiv = nullptr;
     QMenu* pmZusatzfunkt = nullptr;
     QAction *miBankverbindungen = nullptr, *miUIDNummern = nullptr, *miKuOPBearbeiten = nullptr, *miLiOPBearbeiten = nullptr;
     // "Gelöschtkennzeichen": the roles of the address flagged deleted.

@@ -7,6 +7,7 @@
 #include "app/addresses/AdresseRollen.h"
 #include "app/addresses/BelegarchivRelationHelper.h"
 #include "app/addresses/FAdresseD.h"
+#include "app/addresses/FBelegrelationB.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlDiverse.h"
@@ -27,6 +28,7 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -95,6 +97,14 @@ TKeyBuffer suchSchluessel(int8_t keyNo, int art, const QString& text)
     return key;
 }
 
+// The record that keeps an account's archive documents: a ledger account its own, a customer or
+// vendor its address.
+std::unique_ptr<TRecord> archivRecord(TKontosuche* s, TKonto* k)
+{
+    return s->fKontoart == 2 ? StammRecordZuID(TBaseSachkonto::StaticClass(), k->fSachkonto_ID)
+                             : StammRecordZuID(TBaseAdresse::StaticClass(), s->fKontoart == 0 ? k->fKunde_Adresse_ID : k->fLieferant_Adresse_ID);
+}
+
 } // namespace
 
 TKeyBuffer KontoSucheSchluessel(int8_t keyNo, int art, QString& text)
@@ -152,6 +162,7 @@ TfmKontoSucheB::TfmKontoSucheB(QWidget* owner) : TFormCustomBrowse(owner)
     lvData->setRootIsDecorated(false);
     lvData->setIndentation(0);
     lvData->installEventFilter(this);
+    lvData->viewport()->installEventFilter(this);
 
     // The search word above the list, the detail choice below it.
     auto* oben = new QWidget(pnData);
@@ -295,10 +306,7 @@ int TfmKontoSucheB::BelegAnzahl(TRecord* zeile)
     const auto it = fCachedBA.constFind(k->fID);
     if (it != fCachedBA.constEnd())
         return it.value();
-    // A ledger account counts on its own record, a customer or vendor on its address.
-    std::unique_ptr<TRecord> rec = s->fKontoart == 2 ? StammRecordZuID(TBaseSachkonto::StaticClass(), k->fSachkonto_ID)
-                                   : StammRecordZuID(TBaseAdresse::StaticClass(),
-                                                     s->fKontoart == 0 ? k->fKunde_Adresse_ID : k->fLieferant_Adresse_ID);
+    std::unique_ptr<TRecord> rec = archivRecord(s, k);
     const int n = rec ? TBelegarchivRelationHelperB::Anzahl(rec.get()) : 0;
     fCachedBA.insert(k->fID, n);
     return n;
@@ -310,10 +318,14 @@ void TfmKontoSucheB::miBeleganzeigeClick()
     TKonto* k = s ? s->LKontoWoPB() : nullptr;
     if (!k)
         return;
-    // The relation browse of the document archive comes with the archive's windows; the count is
-    // read again afterwards either way.
-    fCachedBA.remove(k->fID);
-    NichtVerfuegbar(QStringLiteral("Belegarchiv..."));
+    std::unique_ptr<TRecord> rec = archivRecord(s, k);
+    if (!rec)
+        return;
+    // The row's records may be read anew while the documents are shown.
+    const int32_t konto = k->fID;
+    BelegrelationenZeigen(rec.get(), lvData->mapToGlobal(QPoint(20, 20)));
+    // The count is read again, the documents may have changed.
+    fCachedBA.remove(konto);
     lvData->viewport()->update();
 }
 
@@ -463,6 +475,16 @@ void TfmKontoSucheB::Tippen(QChar key)
 
 bool TfmKontoSucheB::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched == lvData->viewport()) {
+        // A click on the archive symbol opens the account's documents.
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        QTreeWidgetItem* item = lvData->itemAt(p);
+        if (item && !item->icon(0).isNull() && lvData->columnAt(p.x()) == 0 && p.x() - lvData->visualItemRect(item).left() < 20) {
+            lvData->setCurrentItem(item);
+            TApplication::Instance().Guard(this, [this] { miBeleganzeigeClick(); });
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (watched == edSuchWort && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {

@@ -2,6 +2,7 @@
 
 #include "app/masterdata/CodeProxy.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/services/DMandantExMerkmale.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -970,6 +971,34 @@ bool DetailVorhanden(TFormBaseBrowse* browse, const QString& was)
         return true;
     NichtVerfuegbar(was);
     return false;
+}
+
+void PartnerAdressSpalten(TFormCustomBrowse* browse)
+{
+    browse->lvData->onGetText = TGetTextEvent(browse, browse, [](QObject*, void* instance, int col, QString& text) {
+        if (col != 3 && col != 4 && col != 6)
+            return;
+        auto* rec = static_cast<TRecord*>(instance);
+        const TPropInfo* pi = GetPublishedPropInfo(rec->ClassType(), QStringLiteral("Adresse_ID"));
+        auto a = pi ? StammRecordZuID(TBaseAdresse::StaticClass(), int32_t(GetOrdProp(TInstance(rec), pi))) : nullptr;
+        auto* ad = static_cast<TBaseAdresse*>(a.get());
+        text = !ad ? QString() : col == 3 ? ad->LFirmenname_2().trimmed() : col == 4 ? ad->LStrasse().trimmed() : ad->LOrt().trimmed();
+    });
+}
+
+QAction* ListenBefehl(TFormCustomBrowse* browse, const QString& text, const char* name, const QKeySequence& taste,
+                      std::function<void()> click)
+{
+    auto* a = new QAction(text, browse);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!taste.isEmpty()) {
+        a->setShortcut(taste);
+        a->setShortcutContext(Qt::WindowShortcut);
+        browse->addAction(a);
+    }
+    browse->pmCommand->addAction(a);
+    QObject::connect(a, &QAction::triggered, browse, [browse, click] { TApplication::Instance().Guard(browse, click); });
+    return a;
 }
 
 TFormWerkzeugD::TFormWerkzeugD(QWidget* owner, const QString& abbrechen) : TFormBaseDetail(owner)

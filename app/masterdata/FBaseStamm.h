@@ -172,6 +172,13 @@ protected:
 void NichtVerfuegbar(const QString& was);
 // False, after telling the user, while the browse's detail window is not installed.
 bool DetailVorhanden(TFormBaseBrowse* browse, const QString& was);
+// Fills the columns 3 (name line 2), 4 (street) and 6 (town) of a customer or vendor list from
+// the address of the row's `Adresse_ID`.
+void PartnerAdressSpalten(TFormCustomBrowse* browse);
+// A command of a list's menu (with its short cut, when given, in the list's window) that runs
+// click under the application's error handling.
+QAction* ListenBefehl(TFormCustomBrowse* browse, const QString& text, const char* name, const QKeySequence& taste,
+                      std::function<void()> click);
 
 // The browse of the records of one owning record (a currency's rates, an area's discount
 // settings): the orders offered begin with the owner's ID, which stays fixed, the captions name

@@ -52,24 +52,10 @@ TfmLieferantB::TfmLieferantB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     lvData->AddColumn(QStringLiteral("Straße"), 140, taLeftJustify, QStringLiteral("Adresse_ID"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Plz"), 60, taLeftJustify, QStringLiteral("Adresse_Plz"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Ort"), 120, taLeftJustify, QStringLiteral("Adresse_ID"), dsDataSource);
-    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
-        if (col != 3 && col != 4 && col != 6)
-            return;
-        auto* l = static_cast<TBaseLieferant*>(static_cast<TRecord*>(instance));
-        auto a = StammRecordZuID(TBaseAdresse::StaticClass(), l->fAdresse_ID);
-        auto* ad = static_cast<TBaseAdresse*>(a.get());
-        text = !ad ? QString() : col == 3 ? ad->LFirmenname_2().trimmed() : col == 4 ? ad->LStrasse().trimmed() : ad->LOrt().trimmed();
-    });
+    PartnerAdressSpalten(this);
     lvData->Loaded();
-    auto aktion = [this](const QString& text, const char* name, QKeySequence taste, auto slot) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(taste);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        pmCommand->addAction(a);
-        connect(a, &QAction::triggered, this, [this, slot] { TApplication::Instance().Guard(this, [this, slot] { (this->*slot)(); }); });
-        return a;
+    auto aktion = [this](const QString& text, const char* name, QKeySequence taste, void (TfmLieferantB::*slot)()) {
+        return ListenBefehl(this, text, name, taste, [this, slot] { (this->*slot)(); });
     };
     miOPBearbeiten = aktion(QStringLiteral("&OP-Bearbeiten"), "miOPBearbeiten", QKeySequence(Qt::CTRL | Qt::Key_O),
                             &TfmLieferantB::miOPBearbeitenClick);
@@ -248,6 +234,6 @@ void TfmLieferantB::sbAdresssucheClick()
     TKeyBuffer kk {};
     TBaseLieferant::MakeKeyKtonr(kn, kk, e->LKtonr());
     SetIndex(kn);
-    SetKeyBuffer(kk);
-    RefreshData();
+    // A refresh would start the list at its first row again; it goes to the key instead.
+    lvData->AlignList(kn, kk);
 }

@@ -4,12 +4,23 @@
 
 #include "AdressenFenster.h"
 
+#include "app/addresses/FBelegrelationB.h"
+#include "app/addresses/FBelegrelationD.h"
+#include "plugins/actions/ActionMgr.h"
 #include "app/addresses/FKontoSucheB.h"
+#include "app/addresses/FKundenSucheB.h"
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/MandantTestDb.h"
+
+#include <QtCore/QScopeGuard>
 
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
+#include "app/masterdata/FLieferantB.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "datamodel/records/DMandantKlBelegArchiv.h"
@@ -17,6 +28,7 @@
 #include "base/controls/MkCtrlsSpeed.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -113,6 +125,350 @@ TEST_F(AdressListen, TheWordSearchStartsWithTheFindTextAndTheListGoesToTheCustom
     EXPECT_EQ(k->LKtonr().trimmed(), meier);
 }
 
+TEST_F(AdressListen, TheWordSearchButtonWithAnEmptyFindTextSearchesAllCustomers)
+{
+    Partner(QStringLiteral("ERSTER"), true);
+    Partner(QStringLiteral("AAL"), false);
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->sbAdresssuche, nullptr);
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* s = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(s);
+        EXPECT_EQ(s->FuerKontoArt(), int(kaKundenkonto));
+        EXPECT_TRUE(s->edSuchWort->text().isEmpty());
+        auto* z = dynamic_cast<TKontosuche*>(s->lvData->GetSelectedRec());
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->fKontoart, int8_t(kaKundenkonto)) << "the vendor AAL, first by its word, is not listed";
+        s->lvData->setFocus();
+        QTest::keyClick(s->lvData, Qt::Key_Escape);
+    });
+    QTest::mouseClick(b->sbAdresssuche, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(AdressListen, TheVendorListsWordSearchGoesToTheVendorChosen)
+{
+    Partner(QStringLiteral("ALFA"), false);
+    Partner(QStringLiteral("BERTA"), false);
+    const QString zeta = Partner(QStringLiteral("ZETA"), false);
+    Partner(QStringLiteral("ZETKIN"), true);
+    auto* b = Befehl<TfmLieferantB>("miStammdatenLieferantenLieferantenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->FindEdit(), nullptr);
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* s = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(s);
+        EXPECT_EQ(s->FuerKontoArt(), int(kaLieferantenkonto));
+        auto* z = dynamic_cast<TKontosuche*>(s->lvData->GetSelectedRec());
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->LMatchcode().trimmed(), QStringLiteral("ZETA")) << "the customer ZETKIN is not listed";
+        Fokus(s->lvData);
+        QTest::keyClick(s->lvData, Qt::Key_Return);
+    });
+    Fokus(b->FindEdit());
+    QTest::keyClicks(b->FindEdit(), QStringLiteral("zet"));
+    QTest::keyClick(b->FindEdit(), Qt::Key_W, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto* l = dynamic_cast<TBaseLieferant*>(b->lvData->GetSelectedRec());
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->LKtonr().trimmed(), zeta) << "the list stands on the vendor chosen, not on its first row";
+}
+
+TEST_F(AdressListen, TheCustomerSearchJoinsTheNameLinesAndHidesBlockedInHouseCustomersUnlessAllAreAsked)
+{
+    struct Fall {
+        const char* matchcode;
+        const char* name2;
+        const char* name3;
+        const char* name;
+    };
+    const Fall faelle[] = {
+        {"DREI", "Zweite", "Dritte", "DREI GmbH Zweite Dritte"},
+        {"LUECKE", "", "Dritte", "LUECKE GmbH Dritte"},
+        {"EINE", "", "", "EINE GmbH"},
+    };
+    QStringList konten;
+    for (const Fall& f : faelle) {
+        konten << Partner(QString::fromLatin1(f.matchcode), true);
+        auto a = StammRecordZuIDAdresse(adresseVon(QString::fromLatin1(f.matchcode)));
+        a->SFirmenname_2(QString::fromLatin1(f.name2));
+        a->SFirmenname_3(QString::fromLatin1(f.name3));
+        a->GetPB()->Update();
+    }
+    const int32_t gesperrt = adresseVon(QStringLiteral("LUECKE"));
+    // The in-house administration blocks one of them.
+    struct Zurueck {
+        ~Zurueck()
+        {
+            TfmKundenSucheB::EigenverwaltungGesperrt() = nullptr;
+            EVAlleKundenAnzeigen = false;
+        }
+    } zurueck;
+    TfmKundenSucheB::EigenverwaltungGesperrt() = [gesperrt](int32_t adresse) { return adresse == gesperrt; };
+    for (bool alle : {false, true}) {
+        SCOPED_TRACE(alle);
+        EVAlleKundenAnzeigen = alle;
+        auto* b = static_cast<TfmKundenSucheB*>(TFormBaseBrowse::CreateAsMDIChild(TFormClass::Of<TfmKundenSucheB>(), host));
+        ASSERT_NE(b, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(b->windowTitle(), QStringLiteral("SuchBegriffe"));
+        const QStringList worte = Spalte(b, 0), nummern = Spalte(b, 1), namen = Spalte(b, 2);
+        QStringList gelistet = nummern;
+        gelistet.removeDuplicates();
+        gelistet.sort();
+        QStringList erwartet;
+        for (int i = 0; i < 3; ++i)
+            if (alle || qstrcmp(faelle[i].matchcode, "LUECKE") != 0)
+                erwartet << konten.at(i);
+        erwartet.sort();
+        EXPECT_EQ(gelistet, erwartet) << "every search row of the blocked customer only with all customers";
+        for (int i = 0; i < 3; ++i) {
+            const int zeile = worte.indexOf(QString::fromLatin1(faelle[i].matchcode));
+            if (!erwartet.contains(konten.at(i)))
+                continue;
+            ASSERT_GE(zeile, 0) << faelle[i].matchcode;
+            EXPECT_EQ(namen.at(zeile), QString::fromLatin1(faelle[i].name));
+            EXPECT_EQ(nummern.at(zeile), konten.at(i));
+        }
+        b->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(AdressListen, TheCustomerSearchOpensTheAddressOfTheRowsCustomer)
+{
+    Partner(QStringLiteral("SUCHE"), true);
+    auto* b = static_cast<TfmKundenSucheB*>(TFormBaseBrowse::CreateAsMDIChild(TFormClass::Of<TfmKundenSucheB>(), host));
+    ASSERT_NE(b, nullptr);
+    QApplication::processEvents();
+    const int zeile = Spalte(b, 0).indexOf(QStringLiteral("SUCHE"));
+    ASSERT_GE(zeile, 0);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(zeile));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edMatchcode->text().trimmed(), QStringLiteral("SUCHE"));
+    EXPECT_TRUE(d->cbKunde->isChecked());
+    d->close();
+    QApplication::processEvents();
+    Taste(b->lvData, Qt::Key_Insert);
+    d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->edMatchcode->text().trimmed().isEmpty());
+    EXPECT_TRUE(d->cbKunde->isChecked()) << "a new record of the customer search is a customer";
+}
+
+TEST_F(AdressListen, TheCustomerListShowsTheAddressColumnsAndOffersTheDateRepairOnlyToInternalAdministrators)
+{
+    Partner(QStringLiteral("SPALTEN"), true);
+    auto a = StammRecordZuIDAdresse(adresseVon(QStringLiteral("SPALTEN")));
+    a->SFirmenname_2(QStringLiteral("Abteilung Nord"));
+    a->SStrasse(QStringLiteral("Ring 4"));
+    a->SOrt(QStringLiteral("Graz"));
+    a->GetPB()->Update();
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    const QStringList erwartet {QStringLiteral("Matchcode"), QStringLiteral("Ktonr"), QStringLiteral("Name"), QStringLiteral("Name-2"),
+                                QStringLiteral("Straße"), QStringLiteral("Plz"), QStringLiteral("Ort")};
+    QStringList koepfe;
+    for (int i = 0; i < b->lvData->columnCount(); ++i)
+        koepfe << b->lvData->headerItem()->text(i);
+    EXPECT_EQ(koepfe.mid(0, erwartet.size()), erwartet);
+    EXPECT_EQ(Spalte(b, 3), QStringList {QStringLiteral("Abteilung Nord")});
+    EXPECT_EQ(Spalte(b, 4), QStringList {QStringLiteral("Ring 4")});
+    EXPECT_EQ(Spalte(b, 6), QStringList {QStringLiteral("Graz")});
+    EXPECT_TRUE(b->miOPBearbeiten->isVisible());
+    struct Zurueck {
+        ~Zurueck() { InternerAdmin = false; }
+    } zurueck;
+    for (bool admin : {true, false}) {
+        SCOPED_TRACE(admin);
+        InternerAdmin = admin;
+        QMetaObject::invokeMethod(b->pmCommand, "aboutToShow");
+        EXPECT_EQ(b->miKBBelegdatum->isVisible(), admin);
+        EXPECT_EQ(b->miKBBelegdatum->isEnabled(), admin);
+    }
+}
+
+TEST_F(AdressListen, TheDateRepairGivesTheOpenItemMovementsTheDateOfTheirAccountMovement)
+{
+    // Open items are computed in the client's home currency.
+    TBaseWaehrung w;
+    w.GetPB()->SetStatusFilter({4});
+    w.SetKeyCode(1);
+    w.GetPB()->Curr();
+    ASSERT_EQ(w.GetPB()->status(), 0);
+    TMandantInlandDatenbank quelle;
+    MandantMitWaehrung(quelle, w.fID);
+    const auto frei = qScopeGuard([] { FreeMandantInland(); });
+    const QString nr = Partner(QStringLiteral("DATUM"), true);
+    TBaseKonto konto;
+    konto.GetPB()->SetStatusFilter({4});
+    konto.SetKeyKtonr(nr);
+    konto.GetPB()->Curr();
+    ASSERT_EQ(konto.GetPB()->status(), 0);
+    TBaseOPHeader op;
+    op.Init();
+    op.fKonto_ID = konto.fID;
+    op.SOP_Nummer(QStringLiteral("R1"));
+    op.GetPB()->Insert();
+    ASSERT_EQ(op.GetPB()->status(), 0);
+    const TDateTime richtig = TDateTime::EncodeDate(2026, 3, 1), falsch = TDateTime::EncodeDate(2026, 2, 27);
+    // Two account movements, the open-item movement of the first with another date.
+    std::vector<int32_t> opBew;
+    for (TDateTime opDatum : {falsch, richtig}) {
+        TBaseKontoBewegung kb;
+        kb.Init();
+        kb.fKonto_ID = konto.fID;
+        kb.fJouHead_ID = int32_t(opBew.size()) + 1;
+        kb.SBelegnummer_Alt(QStringLiteral("R1"));
+        kb.SBelegdatum(richtig);
+        kb.GetPB()->Insert();
+        ASSERT_EQ(kb.GetPB()->status(), 0);
+        TBaseOPBewegung ob;
+        ob.Init();
+        ob.fOPHeader_ID = op.fID;
+        ob.fKontoBew_ID = kb.fID;
+        ob.fFindIt = kb.fID;
+        ob.SBelegnummer(QString::number(kb.fID));
+        ob.SBelegdatum(opDatum);
+        ob.GetPB()->Insert();
+        ASSERT_EQ(ob.GetPB()->status(), 0);
+        opBew.push_back(ob.fID);
+    }
+    EXPECT_EQ(KundeOPBelegdatumAngleichen(konto.fID), 1) << "the movement whose date matches is not written";
+    for (int32_t id : opBew) {
+        TBaseOPBewegung ob;
+        ob.GetPB()->SetStatusFilter({4});
+        ob.SetKeyID(id);
+        ob.GetPB()->Curr();
+        ASSERT_EQ(ob.GetPB()->status(), 0);
+        EXPECT_EQ(double(ob.LBelegdatum()), double(richtig));
+    }
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(KundeOPBelegdatumAngleichen(konto.fID), 0) << "nothing left to repair";
+}
+
+TEST_F(AdressListen, ADocumentAssignedToACustomerIsCheckedInTheArchiveAndStoredOnItsAddress)
+{
+    Partner(QStringLiteral("ZUORDNEN"), true);
+    const int32_t adresse = adresseVon(QStringLiteral("ZUORDNEN"));
+    // The archive answers for the documents it holds and lets the user choose one.
+    TCustomActionListEx archiv;
+    auto funktion = [&](const char* name, std::function<void(const QVariantList&, QVariant&)> fn) {
+        TCustomActionExItm* item = archiv.AddAction();
+        item->SetName(QString::fromLatin1(name));
+        item->SetPublicFunction(std::move(fn));
+    };
+    funktion("PPBelegByExterneUID", [](const QVariantList& p, QVariant& r) { r = qulonglong(p.value(0).toString() == u"DOK2" ? 7 : 0); });
+    funktion("PPShowBelegeAuswahl", [](const QVariantList& p, QVariant&) {
+        if (auto* feld = qobject_cast<QLineEdit*>(p.value(0).value<QObject*>()))
+            feld->setText(QStringLiteral("DOK2"));
+    });
+    glbBelegArchivAktiv = true;
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    ui.services.ExpectModal("fmBelegrelationB", [&](TFormBase* f) {
+        auto* rb = static_cast<TfmBelegrelationB*>(f);
+        QApplication::setActiveWindow(rb);
+        QApplication::processEvents();
+        EXPECT_TRUE(Spalte(rb, 2).isEmpty());
+        ui.services.ExpectModal("fmBelegrelationD", [&](TFormBase* df) {
+            auto* d = static_cast<TfmBelegrelationD*>(df);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), d->edtExtBelegnummer);
+            EXPECT_FALSE(d->pnlDebug->isVisible());
+            ui.services.ExpectMessage(QStringLiteral("Es wurde kein Dokument ausgewählt!"), mrOk);
+            Ok();
+            FeldTippe(d->edtExtBelegnummer, QStringLiteral("nix"));
+            ui.services.ExpectMessage(QStringLiteral("Beleg NIX nicht gefunden!"), mrOk);
+            Ok();
+            QTest::mouseClick(d->btnSelectBeleg, Qt::LeftButton);
+            EXPECT_EQ(d->edtExtBelegnummer->text(), QStringLiteral("DOK2"));
+            FeldTippe(d->edtInformation_1, QStringLiteral("  Vertrag"));
+            Ok();
+            // Stored, the form stands ready for the next document.
+            EXPECT_TRUE(d->edtExtBelegnummer->text().isEmpty());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        Taste(rb->lvData, Qt::Key_Insert);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QApplication::processEvents();
+        EXPECT_EQ(Spalte(rb, 2), QStringList {QStringLiteral("DOK2")});
+        rb->lvData->setFocus();
+        QTest::keyClick(rb->lvData, Qt::Key_Escape);
+    });
+    Taste(b->lvData, Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseBelegArchivRelation r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyKategorie(QStringLiteral("Adresse"), adresse, QString(), QString(), 0);
+    r.GetPB()->Get(9);
+    ASSERT_EQ(r.GetPB()->status(), 0);
+    EXPECT_EQ(r.fRow_ID, adresse) << "stored on the address, not on the customer";
+    EXPECT_EQ(r.LExterneUID().trimmed(), QStringLiteral("DOK2"));
+    EXPECT_EQ(r.LInformation_1().trimmed(), QStringLiteral("Vertrag"));
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(AdressListen, TheAddressDialogsArchiveButtonCountsTheDocumentsAndAssignsOneMore)
+{
+    Partner(QStringLiteral("KNOPF"), true);
+    const int32_t adresse = adresseVon(QStringLiteral("KNOPF"));
+    for (const char* uid : {"DOK1", "DOK2", "DOK3"}) {
+        TBaseBelegArchivRelation r;
+        r.Init();
+        r.STabelle_Name(QStringLiteral("Adresse"));
+        r.fRow_ID = adresse;
+        r.SExterneUID(QString::fromLatin1(uid));
+        r.GetPB()->Insert();
+    }
+    TCustomActionListEx archiv;
+    TCustomActionExItm* item = archiv.AddAction();
+    item->SetName(QStringLiteral("PPBelegByExterneUID"));
+    item->SetPublicFunction([](const QVariantList&, QVariant& r) { r = qulonglong(1); });
+    glbBelegArchivAktiv = true;
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
+    ASSERT_NE(b, nullptr);
+    // A new address has no documents to show yet.
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->nbBelegarchiv, nullptr);
+    EXPECT_FALSE(d->nbBelegarchiv->isVisible());
+    d->close();
+    QApplication::processEvents();
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->nbBelegarchiv->isVisible());
+    EXPECT_EQ(d->nbBelegarchiv->text(), QStringLiteral("3"));
+    ui.services.ExpectModal("fmBelegrelationD", [&](TFormBase* f) {
+        auto* rd = static_cast<TfmBelegrelationD*>(f);
+        QApplication::setActiveWindow(rd);
+        QApplication::processEvents();
+        EXPECT_EQ(rd->fTabellen_ID, adresse);
+        Tippe(QStringLiteral("dok4"));
+        Ok();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    auto* menue = d->nbBelegarchiv->findChild<QMenu*>(QStringLiteral("pmBelegarchiv"));
+    ASSERT_NE(menue, nullptr);
+    auto* zuordnen = menue->findChild<QAction*>(QStringLiteral("miBelegInsert"));
+    ASSERT_NE(zuordnen, nullptr);
+    EXPECT_EQ(zuordnen->text(), QStringLiteral("Beleg zuordnen..."));
+    zuordnen->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->nbBelegarchiv->text(), QStringLiteral("4"));
+}
+
 TEST_F(AdressListen, AnAddressWithArchiveDocumentsShowsTheArchiveSymbolWhileTheArchiveIsActive)
 {
     Partner(QStringLiteral("MITBELEG"), true);
@@ -137,6 +493,20 @@ TEST_F(AdressListen, AnAddressWithArchiveDocumentsShowsTheArchiveSymbolWhileTheA
         EXPECT_TRUE(b->lvData->topLevelItem(1)->icon(0).isNull());
         const bool eintrag = !b->findChildren<QAction*>(QStringLiteral("miBeleganzeige")).isEmpty();
         EXPECT_EQ(eintrag, aktiv) << "the menu entry only with the archive";
+        if (aktiv) {
+            // The customer's row opens the documents kept on its address.
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+            ui.services.ExpectModal("fmBelegrelationB", [&](TFormBase* f) {
+                auto* rb = static_cast<TfmBelegrelationB*>(f);
+                QApplication::setActiveWindow(rb);
+                QApplication::processEvents();
+                EXPECT_EQ(Spalte(rb, 2), QStringList {QStringLiteral("DOK1")});
+                rb->lvData->setFocus();
+                QTest::keyClick(rb->lvData, Qt::Key_Escape);
+            });
+            Taste(b->lvData, Qt::Key_B, Qt::AltModifier);
+            EXPECT_EQ(ui.services.Pending(), 0);
+        }
         b->close();
         QApplication::processEvents();
     }

@@ -6,6 +6,7 @@
 #include "AdressenFenster.h"
 
 #include "app/addresses/FAdresseQuickD.h"
+#include "app/addresses/FBelegrelationB.h"
 #include "app/addresses/FKontoSucheB.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDQuick.h"
@@ -250,6 +251,12 @@ TEST_F(KontoSuche, AnAccountWithArchiveDocumentsShowsTheSymbolAndTheArchiveEntry
     r.fRow_ID = a->fID;
     r.SExterneUID(QStringLiteral("DOK1"));
     r.GetPB()->Insert();
+    TBaseBelegArchivRelation fremd;
+    fremd.Init();
+    fremd.STabelle_Name(QStringLiteral("Sachkonto"));
+    fremd.fRow_ID = a->fID;
+    fremd.SExterneUID(QStringLiteral("FREMD"));
+    fremd.GetPB()->Insert();
     const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
     for (bool aktiv : {false, true}) {
         SCOPED_TRACE(aktiv);
@@ -272,9 +279,26 @@ TEST_F(KontoSuche, AnAccountWithArchiveDocumentsShowsTheSymbolAndTheArchiveEntry
             EXPECT_EQ(b->miBeleganzeige->isVisible(), aktiv);
             EXPECT_EQ(b->miBeleganzeige->isEnabled(), aktiv);
             if (aktiv) {
+                // Alt+B and a click on the symbol open the documents of the account's address only.
+                auto belege = [&](TFormBase* rf) {
+                    auto* rb = static_cast<TfmBelegrelationB*>(rf);
+                    QApplication::setActiveWindow(rb);
+                    QApplication::processEvents();
+                    EXPECT_EQ(rb->windowTitle(), QStringLiteral("zugeordnete Belege"));
+                    EXPECT_EQ(Spalte(rb, 2), QStringList {QStringLiteral("DOK1")}) << "not the ledger account's document of the same ID";
+                    EXPECT_EQ(rb->lvData->columnWidth(5), 0) << "the table column only for internal administrators";
+                    rb->lvData->setFocus();
+                    QTest::keyClick(rb->lvData, Qt::Key_Escape);
+                };
+                b->lvData->setCurrentItem(mit);
                 b->lvData->setFocus();
-                ui.services.ExpectMessage(QStringLiteral("\"Belegarchiv...\" ist in dieser Version noch nicht verfügbar."), mrOk);
+                ui.services.ExpectModal("fmBelegrelationB", belege);
                 QTest::keyClick(b->lvData, Qt::Key_B, Qt::AltModifier);
+                EXPECT_EQ(ui.services.Pending(), 0);
+                ui.services.ExpectModal("fmBelegrelationB", belege);
+                const QRect zeile = b->lvData->visualItemRect(mit);
+                QTest::mouseClick(b->lvData->viewport(), Qt::LeftButton, {}, QPoint(zeile.left() + 8, zeile.center().y()));
+                EXPECT_EQ(ui.services.Pending(), 0);
             }
             b->lvData->setFocus();
             QTest::keyClick(b->lvData, Qt::Key_Escape);

@@ -164,14 +164,19 @@ protected:
         w.fEU_Waehrung = true;
         w.fEurokurs = 1;
         w.GetPB()->Insert();
+        MandantMitWaehrung(quelle, w.fID);
+        return w.fID;
+    }
+    // The client opened with that currency as its primary and secondary one on a company record.
+    static void MandantMitWaehrung(TMandantInlandDatenbank& quelle, int32_t waehrung)
+    {
         TBaseFirma f;
         f.Init();
         f.fID = 0;
-        f.fWaehrung_Pri_ID = w.fID;
-        f.fWaehrung_Sek_ID = w.fID;
+        f.fWaehrung_Pri_ID = waehrung;
+        f.fWaehrung_Sek_ID = waehrung;
         f.GetPB()->Insert();
         CreateMandantInland(quelle);
-        return w.fID;
     }
     // The ledger account of that number as stored, or none.
     static std::unique_ptr<TSachkonto> SachkontoNr(const QString& nr)
