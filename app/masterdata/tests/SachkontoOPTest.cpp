@@ -35,20 +35,23 @@ protected:
         StammFenster::TearDown();
     }
     // An item of the account with one posted movement of betrag (and a proposal beside it that
-    // does not count).
+    // does not count). Both are origins dated with the item, as the posting writes them: the
+    // paid state walks an item's movements by date and counts each by its booking step.
     int32_t posten(int32_t konto, const char* nr, int betrag)
     {
+        const TDateTime datum = TDateTime::EncodeDate(2026, 1, ++tag);
         const int32_t id = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
                                h.fKonto_ID = konto;
+                               h.SKontoart_Nr(kaSachkonto);
                                h.fWaehrung_ID = waehrung(); // items without currency stay out of the open-items index
                                h.SOP_Nummer(QString::fromLatin1(nr));
-                               h.SOP_Datum(TDateTime::EncodeDate(2026, 1, ++tag));
+                               h.SOP_Datum(datum);
                            })->fID;
-        bewegung(id, betrag, zsGebucht);
-        bewegung(id, 7, zsVorschlag);
+        bewegung(id, betrag, zsGebucht, datum);
+        bewegung(id, 7, zsVorschlag, datum);
         return id;
     }
-    static void bewegung(int32_t op, int betrag, TZahlungstatus st)
+    static void bewegung(int32_t op, int betrag, TZahlungstatus st, TDateTime datum)
     {
         qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& b) {
             b.fOPHeader_ID = op;
@@ -56,6 +59,9 @@ protected:
             b.fBetrag_Euro = Currency(betrag);
             b.fBetrag_Fremd = Currency(betrag);
             b.SZahlungsstatus_Nr(st);
+            b.SBuchvorgang_Nr(bvOhneZahlung);
+            b.SOP_Bearbeitung_Nr(opBildung);
+            b.SBelegdatum(datum);
             b.SBelegnummer(QStringLiteral("R"));
             static int32_t findIt = 0;
             b.fFindIt = ++findIt;
@@ -75,6 +81,11 @@ protected:
             opzus += b.LBelegnummer().trimmed() == QStringLiteral("OPZUS");
         }
         return {summe.Raw() / Currency(1).Raw(), opzus};
+    }
+    static bool bezahlt(int32_t op)
+    {
+        TBaseOPHeader h;
+        return OPLiesID(h, op) && bool(h.fBezahlt);
     }
     int32_t waehrung() const { return fWaehrung; }
     int tag = 0;
@@ -102,14 +113,16 @@ TEST_F(SachkontoOP, ItemsWithCancellingAmountsSettlePairwiseFromTheList)
         const char* name;
         int32_t op;
         std::pair<int64_t, int> erwartet;
+        bool bezahlt;
     } faelle[] = {
-        {"+100 settled", plus100, {0, 1}},          {"its first partner", minus100a, {0, 1}},
-        {"a second -100 stays", minus100b, {-100, 0}}, {"+50 settled", plus50, {0, 1}},
-        {"with -50", minus50, {0, 1}},              {"no partner", plus30, {30, 0}},
+        {"+100 settled", plus100, {0, 1}, true},          {"its first partner", minus100a, {0, 1}, true},
+        {"a second -100 stays", minus100b, {-100, 0}, false}, {"+50 settled", plus50, {0, 1}, true},
+        {"with -50", minus50, {0, 1}, true},              {"no partner", plus30, {30, 0}, false},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         EXPECT_EQ(stand(f.op), f.erwartet);
+        EXPECT_EQ(bezahlt(f.op), f.bezahlt);
     }
     EXPECT_EQ(GleicherBetragLoeschen(konto), 0) << "a second run finds nothing left to pair";
 }
