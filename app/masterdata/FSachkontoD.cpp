@@ -4,6 +4,7 @@
 #include "app/masterdata/FKonzernsachkonto.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FSachkontoKstD.h"
 #include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/StrukturPlatz.h"
 
@@ -29,10 +30,12 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QLocale>
+#include <QtGui/QFocusEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -197,7 +200,11 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     cbKore->setObjectName(QStringLiteral("cbKore"));
     for (const char* t : kKore)
         cbKore->addItem(QString::fromUtf8(t));
-    connect(cbKore, &QComboBox::activated, this, [this] { SetDirtyData(true); });
+    connect(cbKore, &QComboBox::activated, this, [this] {
+        SetDirtyData(true);
+        TApplication::Instance().Guard(this, [this] { edKoreKontoSelect(); });
+    });
+    cbKore->installEventFilter(this);
     auto* lbKore = new QLabel(QStringLiteral("&Kore-Konto:"), pnClient);
     lbKore->setBuddy(cbKore);
     f->addRow(lbKore, cbKore);
@@ -208,6 +215,25 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
                                       QStringLiteral("KostenArt"), QStringLiteral("Typ"), QStringLiteral("Prozentsatz")});
     lvKostenstellen->setMinimumHeight(80);
     f->addRow(lvKostenstellen);
+    pmKostenstellen = new QMenu(lvKostenstellen);
+    pmKostenstellen->setObjectName(QStringLiteral("pmKostenstellen"));
+    auto kstBefehl = [this](const char* name, const QString& text, QKeySequence taste, void (TfmSachkontoD::*was)()) {
+        auto* a = pmKostenstellen->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(taste);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        lvKostenstellen->addAction(a);
+        connect(a, &QAction::triggered, this, [this, was] { TApplication::Instance().Guard(this, [this, was] { (this->*was)(); }); });
+        return a;
+    };
+    miKstNeu = kstBefehl("Neu1", QStringLiteral("Neu"), QKeySequence(Qt::Key_Insert), &TfmSachkontoD::Neu1Click);
+    // Ctrl with the key right of L on a German keyboard.
+    miKstAendern = kstBefehl("ndern2", QStringLiteral("Ändern"), QKeySequence(Qt::CTRL | Qt::Key_Adiaeresis), &TfmSachkontoD::ndern2Click);
+    miKstLoeschen = kstBefehl("Lschen1", QStringLiteral("Löschen"), QKeySequence(Qt::Key_Delete), &TfmSachkontoD::Lschen1Click);
+    auto* trenner = pmKostenstellen->addSeparator();
+    lvKostenstellen->addAction(trenner);
+    miKstRefresh = kstBefehl("Refresh1", QStringLiteral("Refresh"), QKeySequence(), &TfmSachkontoD::Refresh1Click);
+    lvKostenstellen->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     cbSkontosperre = StammHaken(this, f, "Skontosperre", "cbSkontosperre", "Skon&tosperre:");
     cbOPVerwaltung = StammHaken(this, f, "OP_Verwaltung", "cbOPVerwaltung", "&OP Verwaltung:");
@@ -250,6 +276,14 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
 
 bool TfmSachkontoD::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == cbKore && event->type() == QEvent::FocusIn)
+        KoreEnterText = cbKore->currentText();
+    // Leaving the field for another control of the form, not for a message or the field's list.
+    if (watched == cbKore && event->type() == QEvent::FocusOut && CanCheckKore && isVisible()) {
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
+        if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason && grund != Qt::MenuBarFocusReason)
+            TApplication::Instance().Guard(this, [this] { edKoreKontoExit(); });
+    }
     if (event->type() == QEvent::FocusIn && (watched == edKtonr || watched == edMwstNation->edit))
         EnterText = static_cast<QLineEdit*>(watched)->text();
     // The chamber levy follows a changed number: accounts of class 0 are exempt.
@@ -529,6 +563,7 @@ void TfmSachkontoD::DoGotoNext()
 
 void TfmSachkontoD::KstListeLaden()
 {
+    const int32_t gewaehlt = lvKostenstellen->currentItem() ? lvKostenstellen->currentItem()->data(0, Qt::UserRole).toInt() : 0;
     lvKostenstellen->clear();
     for (const auto& r : kstZeilen(LSachkonto()->fID)) {
         const char* typ = r->fArt_ID == -1 ? "S" : (r->LArt_Nr() == kvFix ? "F" : r->LArt_Nr() == kvVariabel ? "V" : "S");
@@ -537,7 +572,121 @@ void TfmSachkontoD::KstListeLaden()
                               codeZuID<TBaseKostentraeger>(r->fKostentraeger_ID), codeZuID<TBaseKostenart>(r->fKostenart_ID),
                               QString::fromLatin1(typ), QLocale(QLocale::German).toString(Currency(r->fWert).ToDouble(), 'f', 2) + QStringLiteral(" %")});
         item->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, Qt::UserRole, int32_t(r->fID));
+        if (r->fID == gewaehlt)
+            lvKostenstellen->setCurrentItem(item);
     }
+}
+
+void TfmSachkontoD::VorbildZuerstSpeichern()
+{
+    if (mode() != dmModel)
+        return;
+    CheckSaved();
+    KstListeLaden();
+}
+
+void TfmSachkontoD::Refresh1Click() { KstListeLaden(); }
+
+void TfmSachkontoD::Neu1Click()
+{
+    const bool warLeer = lvKostenstellen->topLevelItemCount() == 0;
+    CheckSaved();
+    if (mode() < dmChange || warLeer)
+        KstListeLaden();
+    if (warLeer && lvKostenstellen->topLevelItemCount() > 0) {
+        // The rows copied from the model: the first one is changed instead of adding one.
+        lvKostenstellen->setCurrentItem(lvKostenstellen->topLevelItem(0));
+        ndern2Click();
+        return;
+    }
+    std::unique_ptr<TfmSachkontoKstD> d(TFormBaseDetail::CreateForParent<TfmSachkontoKstD>(this, nullptr));
+    d->SetSachkonto(LSachkonto());
+    d->ShowData(dmNewAndGoBack);
+    d.reset();
+    KstListeLaden();
+}
+
+int32_t TfmSachkontoD::gewaehlteZeileNach(const std::function<void()>& speichern)
+{
+    QTreeWidgetItem* item = lvKostenstellen->currentItem();
+    if (!item)
+        return 0;
+    const int zeile = lvKostenstellen->indexOfTopLevelItem(item);
+    const int32_t id = item->data(0, Qt::UserRole).toInt();
+    const int32_t kontoVorher = LSachkonto()->fID;
+    speichern();
+    if (LSachkonto()->fID == kontoVorher)
+        return id;
+    // A copy saved for the first time has rows of its own: the row at the same place.
+    QTreeWidgetItem* neu = lvKostenstellen->topLevelItem(zeile);
+    if (!neu)
+        return 0;
+    lvKostenstellen->setCurrentItem(neu);
+    return neu->data(0, Qt::UserRole).toInt();
+}
+
+void TfmSachkontoD::ndern2Click()
+{
+    const int32_t id = gewaehlteZeileNach([this] {
+        CheckSaved();
+        KstListeLaden();
+    });
+    if (id == 0)
+        return;
+    std::unique_ptr<TfmSachkontoKstD> d(TFormBaseDetail::CreateForParent<TfmSachkontoKstD>(this, nullptr));
+    d->SetSachkonto(LSachkonto());
+    int8_t k = 0;
+    TBaseSachkontoKst::MakeKeySachkonto(k, d->keyBuffer, LSachkonto()->fID, id);
+    d->keyNo = uint8_t(k);
+    d->ShowData(dmChange);
+    d.reset();
+    KstListeLaden();
+    lvKostenstellen->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmSachkontoD::Lschen1Click()
+{
+    const int32_t id = gewaehlteZeileNach([this] { VorbildZuerstSpeichern(); });
+    if (id == 0)
+        return;
+    RunInTransaction([&] {
+        TBaseSachkontoKst r;
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        r.GetPB()->Remove();
+    });
+    KstListeLaden();
+}
+
+void TfmSachkontoD::edKoreKontoSelect()
+{
+    LSachkonto()->SKostenrechnung_Nr(TKoreKonto(std::max(0, cbKore->currentIndex())));
+    KoreZuordnungPruefen();
+}
+
+void TfmSachkontoD::edKoreKontoExit()
+{
+    TSachkonto* s = LSachkonto();
+    int kore = std::max(0, cbKore->currentIndex());
+    // A cash-basis client keeps no cost objects on its accounts.
+    if (firmenStamm && bool(firmenStamm->fEinAus_Modus) && (kore == kkKostentraeger || kore == kkKstUndKtr)) {
+        kore = kkKostenstellen;
+        cbKore->setCurrentIndex(kore);
+    }
+    s->SKostenrechnung_Nr(TKoreKonto(kore));
+    if (cbKore->currentText() != KoreEnterText) {
+        try {
+            VorbildZuerstSpeichern();
+        } catch (...) {
+            const int vorher = std::max(0, cbKore->findText(KoreEnterText));
+            cbKore->setCurrentIndex(vorher);
+            LSachkonto()->SKostenrechnung_Nr(TKoreKonto(vorher));
+            throw;
+        }
+    }
+    KoreEnterText = cbKore->currentText();
+    KoreZuordnungPruefen();
 }
 
 bool TfmSachkontoD::KoreZuordnungPruefen()

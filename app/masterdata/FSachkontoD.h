@@ -8,8 +8,11 @@
 
 #include "datamodel/records/DMandantKlSachkonto.h"
 
+#include <functional>
+
 class QComboBox;
 class QGroupBox;
+class QMenu;
 class QRadioButton;
 class QTreeWidget;
 class TBaseKostenart;
@@ -32,6 +35,18 @@ public:
     bool KoreZuordnungPruefen();
     // The account's cost rows into the list.
     void KstListeLaden();
+    // In model mode the new account is saved first (the form then changes it) and its rows,
+    // copied from the model, reloaded; in the other modes nothing happens.
+    void VorbildZuerstSpeichern();
+
+    // The cost list's commands: a new row, the selected row in its own form, the row removed.
+    void Neu1Click();
+    void ndern2Click();
+    void Lschen1Click();
+    void Refresh1Click();
+    // "&Kore-Konto:" left and chosen from its list.
+    void edKoreKontoExit();
+    void edKoreKontoSelect();
 
     // The new account directly behind the model in every structure key, key-figure key and
     // income/expense structure the model stands in.
@@ -55,6 +70,8 @@ public:
                 *cbNichtVstAbzugsberechtigt = nullptr, *cbSpendenkonto = nullptr, *cbKammerumlagebefreit = nullptr;
     QComboBox* cbKore = nullptr;
     QTreeWidget* lvKostenstellen = nullptr;
+    QMenu* pmKostenstellen = nullptr;
+    QAction *miKstNeu = nullptr, *miKstAendern = nullptr, *miKstLoeschen = nullptr, *miKstRefresh = nullptr;
 
 private:
     void kontoartAusKontoklasse();
@@ -73,6 +90,9 @@ private:
     void nachRestore(QObject*);
     void nachWrite(QObject*);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The selected cost row's ID after speichern ran (0 without one); a copy saved for the first
+    // time answers its own row at the same place.
+    int32_t gewaehlteZeileNach(const std::function<void()>& speichern);
 
     int32_t FOrigSachkontoID = 0;
     QString FOrigSachkontoKtonr;
@@ -80,6 +100,7 @@ private:
     QString EnterText;
     bool CanCheckKore = false;
     bool zuordnen = false;
+    QString KoreEnterText;
 };
 
 // The ledger account's detail in mode new-and-back over the window bei; the new account's number,
