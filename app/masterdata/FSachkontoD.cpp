@@ -1,6 +1,8 @@
 #include "app/masterdata/FSachkontoD.h"
 
 #include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 #include "app/masterdata/FKonzernsachkonto.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FSachkontoB.h"
@@ -31,6 +33,10 @@
 
 #include <QtCore/QLocale>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
@@ -123,6 +129,23 @@ void verweisAn(TStammVerweis* v, bool an)
 }
 
 void fehler(const QString& text, QWidget* feld) { EValidationViolation::CreateAndRaise(text, 0, feld); }
+
+// The short codes of the list's "Typ" in the order of the stored kinds.
+const char* const kTyp[] = {"S  laut Koartstamm", "F  Fixkosten", "V  Variable Kosten"};
+
+// The code key of the table an in-place editor names (all four are keyed by code).
+void kstCodeSchluessel(TMkSpeedEdit* e, int8_t& keyNo, TKeyBuffer& key)
+{
+    const QString t = e->text().trimmed().toUpper();
+    if (e->objectName() == u"edLinkedProfit")
+        TBaseProfitcenter::MakeKeyCode(keyNo, key, t);
+    else if (e->objectName() == u"edLinkKst")
+        TBaseKostenstelle::MakeKeyCode(keyNo, key, t);
+    else if (e->objectName() == u"edLinkKtr")
+        TBaseKostentraeger::MakeKeyCode(keyNo, key, t);
+    else
+        TBaseKostenart::MakeKeyCode(keyNo, key, t);
+}
 
 } // namespace
 
@@ -223,17 +246,51 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         a->setShortcut(taste);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         lvKostenstellen->addAction(a);
-        connect(a, &QAction::triggered, this, [this, was] { TApplication::Instance().Guard(this, [this, was] { (this->*was)(); }); });
+        if (was)
+            connect(a, &QAction::triggered, this, [this, was] { TApplication::Instance().Guard(this, [this, was] { (this->*was)(); }); });
         return a;
     };
     miKstNeu = kstBefehl("Neu1", QStringLiteral("Neu"), QKeySequence(Qt::Key_Insert), &TfmSachkontoD::Neu1Click);
     // Ctrl with the key right of L on a German keyboard.
     miKstAendern = kstBefehl("ndern2", QStringLiteral("Ändern"), QKeySequence(Qt::CTRL | Qt::Key_Adiaeresis), &TfmSachkontoD::ndern2Click);
+    const char* const feldNamen[6] = {"FeldPF", "Feld1", "Feld2", "Feld3", "Feld4", "Feld5"};
+    const char* const feldTexte[6] = {"Feld Profitcenter", "Feld Kostenstelle", "Feld Kostenträger", "Feld Kostenart", "Feld Typ",
+                                      "Feld Prozentsatz"};
+    for (int i = 0; i < 6; ++i) {
+        miKstFeld[i] = kstBefehl(feldNamen[i], QString::fromUtf8(feldTexte[i]), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + i)), nullptr);
+        connect(miKstFeld[i], &QAction::triggered, this,
+                [this, i] { TApplication::Instance().Guard(this, [this, i] { FeldClick(TKstFeld(i)); }); });
+    }
     miKstLoeschen = kstBefehl("Lschen1", QStringLiteral("Löschen"), QKeySequence(Qt::Key_Delete), &TfmSachkontoD::Lschen1Click);
     auto* trenner = pmKostenstellen->addSeparator();
     lvKostenstellen->addAction(trenner);
     miKstRefresh = kstBefehl("Refresh1", QStringLiteral("Refresh"), QKeySequence(), &TfmSachkontoD::Refresh1Click);
     lvKostenstellen->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lvKostenstellen->viewport()->installEventFilter(this);
+    // The in-place editors, one per column, shown over the cell being edited.
+    auto speed = [this](const char* name, TRecordClass cls, std::function<TFormClass()> browse) {
+        auto* e = new TMkSpeedEdit(lvKostenstellen->viewport());
+        e->setObjectName(QString::fromLatin1(name));
+        e->onGetRecClass = [cls](QObject*, TRecordClass& c) { c = cls; };
+        e->onGetKey = [e](QObject*, int8_t& keyNo, TKeyBuffer& key) { kstCodeSchluessel(e, keyNo, key); };
+        e->onGetBrowseClass = [browse](QObject*, TFormClass& c) { c = browse(); };
+        StammGross(e);
+        return e;
+    };
+    edLinkedProfit = speed("edLinkedProfit", TBaseProfitcenter::StaticClass(), [] { return TFormClass::Of<TfmProfitcenterB>(); });
+    edLinkKst = speed("edLinkKst", TBaseKostenstelle::StaticClass(), [] { return TFormClass::Of<TfmKostenstelleB>(); });
+    edLinkKtr = speed("edLinkKtr", TBaseKostentraeger::StaticClass(), [] { return TFormClass::Of<TfmKostentraegerB>(); });
+    edLinkKoart = speed("edLinkKoart", TBaseKostenart::StaticClass(), [] { return TFormClass::Of<TfmKostenartB>(); });
+    edLinkedTyp = new QComboBox(lvKostenstellen->viewport());
+    edLinkedTyp->setObjectName(QStringLiteral("edLinkedTyp"));
+    for (const char* t : kTyp)
+        edLinkedTyp->addItem(QString::fromUtf8(t));
+    edLinkProzent = new TMkNumericEdit(lvKostenstellen->viewport());
+    edLinkProzent->setObjectName(QStringLiteral("edLinkProzent"));
+    for (int i = 0; i < 6; ++i) {
+        editorWidget(i)->hide();
+        editorWidget(i)->installEventFilter(this);
+    }
 
     cbSkontosperre = StammHaken(this, f, "Skontosperre", "cbSkontosperre", "Skon&tosperre:");
     cbOPVerwaltung = StammHaken(this, f, "OP_Verwaltung", "cbOPVerwaltung", "&OP Verwaltung:");
@@ -276,6 +333,56 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
 
 bool TfmSachkontoD::eventFilter(QObject* watched, QEvent* event)
 {
+    // The second press of a double-click is a mouse-down of its own.
+    if (watched == lvKostenstellen->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        SaveMouseX = p.x();
+        SaveMouseY = p.y();
+    }
+    if (watched == lvKostenstellen->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        TApplication::Instance().Guard(this, [this] { lvKostenstellenDblClick(); });
+        return true;
+    }
+    if (fEditor >= 0 && watched == editorWidget(fEditor)) {
+        // Esc ends the editing, not the form.
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            // How the editor is left: 1 forward, 6 back, 8 row up, 9 row down.
+            int code = 0;
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || (k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier)))
+                code = 1;
+            else if (k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier)))
+                code = 6;
+            else if (k->key() == Qt::Key_Up && !(watched == edLinkedTyp && edLinkedTyp->view()->isVisible()))
+                code = 8;
+            else if (k->key() == Qt::Key_Down && !(watched == edLinkedTyp && edLinkedTyp->view()->isVisible()))
+                code = 9;
+            if (code != 0 || k->key() == Qt::Key_Escape) {
+                TApplication::Instance().Guard(this, [this, code] {
+                    if (code == 0) {
+                        editorBeenden(true);
+                        editierenEnde();
+                    } else {
+                        editorStop(code);
+                    }
+                });
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusOut) {
+            // Enter reaches the editor as the application's move to the next control.
+            const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
+            if (grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason)
+                TApplication::Instance().Guard(this, [this, grund] { editorStop(grund == Qt::TabFocusReason ? 1 : 6); });
+            else if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason && grund != Qt::MenuBarFocusReason)
+                TApplication::Instance().Guard(this, [this] { editorBeenden(false); });
+        }
+    }
     if (watched == cbKore && event->type() == QEvent::FocusIn)
         KoreEnterText = cbKore->currentText();
     // Leaving the field for another control of the form, not for a message or the field's list.
@@ -657,6 +764,223 @@ void TfmSachkontoD::Lschen1Click()
         r.GetPB()->Remove();
     });
     KstListeLaden();
+}
+
+bool TfmSachkontoD::koreMitKst() const
+{
+    const int kore = std::max(0, cbKore->currentIndex());
+    return kore == kkKostenstellen || kore == kkKstUndKtr;
+}
+
+QWidget* TfmSachkontoD::editorWidget(int editor) const
+{
+    QWidget* const w[6] = {edLinkedProfit, edLinkKst, edLinkKtr, edLinkKoart, edLinkedTyp, edLinkProzent};
+    return editor >= 0 && editor < 6 ? w[editor] : nullptr;
+}
+
+int TfmSachkontoD::KstSpalteBei(int x) const
+{
+    int links = 2;
+    for (int c = 0; c < lvKostenstellen->columnCount(); ++c) {
+        const int rechts = links + lvKostenstellen->header()->sectionSize(c);
+        if (x > links && x < rechts)
+            return c;
+        links = rechts;
+    }
+    return -1;
+}
+
+void TfmSachkontoD::lvKostenstellenDblClick()
+{
+    const int spalte = KstSpalteBei(SaveMouseX);
+    if (spalte >= 0)
+        FeldClick(TKstFeld(spalte));
+}
+
+void TfmSachkontoD::FeldClick(TKstFeld feld)
+{
+    if (!lvKostenstellen->currentItem() || !lvKostenstellen->currentItem()->isSelected()) {
+        const int n = lvKostenstellen->topLevelItemCount();
+        if (n == 0)
+            return;
+        QTreeWidgetItem* z = lvKostenstellen->currentItem() ? lvKostenstellen->currentItem() : lvKostenstellen->topLevelItem(n - 1);
+        lvKostenstellen->setCurrentItem(z);
+        z->setSelected(true);
+        lvKostenstellen->setFocus(Qt::OtherFocusReason);
+    }
+    VorbildZuerstSpeichern();
+    if (!lvKostenstellen->currentItem())
+        return;
+    const bool einAus = firmenStamm && bool(firmenStamm->fEinAus_Modus);
+    int editor = feld;
+    // Without cost centres their column edits the next dimension the client keeps.
+    if (feld == kfKostenstelle && !koreMitKst())
+        editor = einAus ? kfKostenart : kfKostentraeger;
+    else if (feld == kfKostentraeger)
+        editor = einAus ? kfKostenart : kfKostentraeger;
+    editorStarten(editor);
+}
+
+void TfmSachkontoD::editorStarten(int editor)
+{
+    QTreeWidgetItem* item = lvKostenstellen->currentItem();
+    if (!item)
+        return;
+    auto zeile = StammRecordZuID(TBaseSachkontoKst::StaticClass(), item->data(0, Qt::UserRole).toInt());
+    if (!zeile)
+        return;
+    auto* r = static_cast<TBaseSachkontoKst*>(zeile.get());
+    if (fEditor < 0) {
+        SaveSbStateNext = sbNext->isEnabled();
+        SaveSbStatePrev = sbPrev->isEnabled();
+    }
+    sbNext->setEnabled(false);
+    sbPrev->setEnabled(false);
+    fEditor = editor;
+    QWidget* w = editorWidget(editor);
+    if (editor == kfTyp)
+        edLinkedTyp->setCurrentIndex(r->fArt_ID == -1 ? 0 : std::clamp(int(r->LArt_Nr()), 0, 2));
+    else if (editor == kfProzentsatz)
+        edLinkProzent->SetAsCurrency(Currency(r->fWert));
+    else
+        static_cast<QLineEdit*>(w)->setText(item->text(editor));
+    QRect zelle = lvKostenstellen->visualItemRect(item);
+    zelle.setLeft(lvKostenstellen->header()->sectionViewportPosition(editor));
+    zelle.setWidth(std::max(60, lvKostenstellen->header()->sectionSize(editor)));
+    w->setGeometry(zelle.adjusted(0, -2, 0, 2));
+    w->show();
+    w->raise();
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->selectAll();
+}
+
+void TfmSachkontoD::editorSpeichern(int editor)
+{
+    QTreeWidgetItem* item = lvKostenstellen->currentItem();
+    if (!item)
+        return;
+    const int32_t id = item->data(0, Qt::UserRole).toInt();
+    int32_t wahl = 0;
+    Currency wert;
+    if (editor <= kfKostenart) {
+        auto* e = static_cast<TMkSpeedEdit*>(editorWidget(editor));
+        if (e->text().trimmed() == item->text(editor).trimmed())
+            return;
+        if (!e->text().trimmed().isEmpty()) {
+            // A typed code names its record; an unknown one opens the table's list to choose from.
+            TRecordClass cls = nullptr;
+            e->onGetRecClass(e, cls);
+            std::unique_ptr<TRecord> rec(cls->Create());
+            int8_t keyNo = 0;
+            TKeyBuffer key {};
+            kstCodeSchluessel(e, keyNo, key);
+            if (ReadSelectRecord(rec.get(), keyNo, ShortenSelectKey(rec->GetTable(), keyNo, key)) != 0) {
+                if (!e->SelectRecord(srSelectCombo) || !e->SelectedRecord())
+                    return;
+                rec.reset(e->SelectedRecord()->CreateCopy());
+            }
+            const TPropInfo* pi = GetPublishedPropInfo(rec->ClassType(), QStringLiteral("ID"));
+            wahl = int32_t(GetOrdProp(TInstance(rec.get()), pi));
+        }
+    } else if (editor == kfProzentsatz) {
+        wert = edLinkProzent->GetAsCurrency();
+    }
+    RunInTransaction([&] {
+        TBaseSachkontoKst r;
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        switch (editor) {
+        case kfProfitcenter: r.fProfitcenter_ID = wahl; break;
+        case kfKostenstelle: r.fKostenstelle_ID = wahl; break;
+        case kfKostentraeger: r.fKostentraeger_ID = wahl; break;
+        case kfKostenart: r.fKostenart_ID = wahl; break;
+        case kfTyp: r.SArt_Nr(TKoartverw(std::max(0, edLinkedTyp->currentIndex()))); break;
+        default: r.fWert = wert; break;
+        }
+        r.GetPB()->Update();
+    });
+    KstListeLaden();
+}
+
+void TfmSachkontoD::editorBeenden(bool verwerfen)
+{
+    if (fEditor < 0)
+        return;
+    const int editor = fEditor;
+    fEditor = -1;
+    struct Zu {
+        TfmSachkontoD* f;
+        QWidget* w;
+        ~Zu()
+        {
+            w->hide();
+            f->sbNext->setEnabled(f->SaveSbStateNext);
+            f->sbPrev->setEnabled(f->SaveSbStatePrev);
+        }
+    } zu {this, editorWidget(editor)};
+    if (!verwerfen)
+        editorSpeichern(editor);
+}
+
+void TfmSachkontoD::editierenEnde()
+{
+    const int n = lvKostenstellen->topLevelItemCount();
+    if (n > 0 && !lvKostenstellen->currentItem())
+        lvKostenstellen->setCurrentItem(lvKostenstellen->topLevelItem(n - 1));
+    lvKostenstellen->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfmSachkontoD::zeileWechseln(bool vor)
+{
+    QTreeWidgetItem* item = lvKostenstellen->currentItem();
+    const int32_t vorher = item ? item->data(0, Qt::UserRole).toInt() : 0;
+    const int i = item ? lvKostenstellen->indexOfTopLevelItem(item) : -1;
+    if (QTreeWidgetItem* neu = lvKostenstellen->topLevelItem(vor ? i + 1 : i - 1)) {
+        lvKostenstellen->setCurrentItem(neu);
+        lvKostenstellen->scrollToItem(neu);
+    }
+    QTreeWidgetItem* jetzt = lvKostenstellen->currentItem();
+    return jetzt && jetzt->data(0, Qt::UserRole).toInt() != vorher;
+}
+
+void TfmSachkontoD::editorStop(int code)
+{
+    const int editor = fEditor;
+    editorBeenden(false);
+    if (code == 8 || code == 9) {
+        // The same column on the neighbouring row.
+        if (zeileWechseln(code == 9))
+            FeldClick(TKstFeld(editor));
+        else
+            editierenEnde();
+        return;
+    }
+    const bool vor = code == 1 || code == 7;
+    if (!vor && code != 6)
+        return;
+    switch (editor) {
+    case kfProfitcenter:
+        if (vor)
+            FeldClick(kfKostenstelle);
+        else if (zeileWechseln(false))
+            FeldClick(kfProzentsatz);
+        else
+            editierenEnde();
+        break;
+    case kfKostenstelle: FeldClick(vor ? kfKostentraeger : kfProfitcenter); break;
+    case kfKostentraeger: FeldClick(vor ? kfKostenart : koreMitKst() ? kfKostenstelle : kfProfitcenter); break;
+    case kfKostenart: FeldClick(vor ? kfTyp : kfKostentraeger); break;
+    case kfTyp: FeldClick(vor ? kfProzentsatz : kfKostenart); break;
+    default:
+        if (!vor)
+            FeldClick(kfTyp);
+        else if (zeileWechseln(true))
+            FeldClick(kfKostenstelle);
+        else
+            editierenEnde();
+        break;
+    }
 }
 
 void TfmSachkontoD::edKoreKontoSelect()

@@ -18,6 +18,8 @@ class QTreeWidget;
 class TBaseKostenart;
 class TMkCheckBox;
 class TMkEdit;
+class TMkNumericEdit;
+class TMkSpeedEdit;
 
 class TfmSachkontoD : public TFormBaseGeloeschtD {
     Q_OBJECT
@@ -44,6 +46,16 @@ public:
     void ndern2Click();
     void Lschen1Click();
     void Refresh1Click();
+    // The six field items of the list's menu: the editor of one column starts on the selected row.
+    enum TKstFeld { kfProfitcenter, kfKostenstelle, kfKostentraeger, kfKostenart, kfTyp, kfProzentsatz };
+    void FeldClick(TKstFeld feld);
+    // Double-click: the field item of the column under the last mouse-down position.
+    void lvKostenstellenDblClick();
+    // The column whose span strictly contains x (column 0 begins at 2); -1 on an edge or outside.
+    int KstSpalteBei(int x) const;
+    // The editor open over the list, as its column (kf...), or -1.
+    int KstEditor() const { return fEditor; }
+    QWidget* editorWidget(int editor) const;
     // "&Kore-Konto:" left and chosen from its list.
     void edKoreKontoExit();
     void edKoreKontoSelect();
@@ -72,6 +84,11 @@ public:
     QTreeWidget* lvKostenstellen = nullptr;
     QMenu* pmKostenstellen = nullptr;
     QAction *miKstNeu = nullptr, *miKstAendern = nullptr, *miKstLoeschen = nullptr, *miKstRefresh = nullptr;
+    QAction* miKstFeld[6] = {};
+    // The in-place editors of the list's columns.
+    TMkSpeedEdit *edLinkedProfit = nullptr, *edLinkKst = nullptr, *edLinkKtr = nullptr, *edLinkKoart = nullptr;
+    QComboBox* edLinkedTyp = nullptr;
+    TMkNumericEdit* edLinkProzent = nullptr;
 
 private:
     void kontoartAusKontoklasse();
@@ -93,6 +110,19 @@ private:
     // The selected cost row's ID after speichern ran (0 without one); a copy saved for the first
     // time answers its own row at the same place.
     int32_t gewaehlteZeileNach(const std::function<void()>& speichern);
+    void editorStarten(int editor);
+    // Leaves the open editor: its value stored into the row unless verwerfen.
+    void editorBeenden(bool verwerfen);
+    void editorStop(int code);
+    // Moves the selection one row; false when the selected record stayed the same.
+    bool zeileWechseln(bool vor);
+    void editierenEnde();
+    void editorSpeichern(int editor);
+    bool koreMitKst() const;
+
+    int fEditor = -1;
+    int SaveMouseX = 0, SaveMouseY = 0;
+    bool SaveSbStateNext = false, SaveSbStatePrev = false;
 
     int32_t FOrigSachkontoID = 0;
     QString FOrigSachkontoKtonr;

@@ -17,6 +17,7 @@
 #include "tests/MandantTestDb.h"
 
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
 
 #include <map>
@@ -435,6 +436,138 @@ TEST_F(SachkontoKore, ANewRowOfAnAccountTakesTheAccountsOwnCostType)
     EXPECT_EQ(z[1].fKostenart_ID, k4711.fID);
     EXPECT_EQ(werte(id), (std::vector<int64_t> {50, 50}));
     Taste(d->lvKostenstellen, Qt::Key_F12);
+    QApplication::processEvents();
+}
+
+// The field items start the editor of one column over the selected row; Enter and Tab go on to
+// the next field, Shift+Tab back, the arrows to the same field of the next row; each left editor
+// stores its value into the row.
+TEST_F(SachkontoKore, TheCellsAreEditedInPlaceFromFieldToFieldAndRowToRow)
+{
+    const int32_t id = aufwandskonto("4970", kkKostenstellen);
+    const int32_t ka1 = kostenart("KA1");
+    const int32_t ka2 = kostenart("KA2");
+    zeile(id, ka1, kst, 60);
+    zeile(id, ka1, 0, 40);
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    auto* lv = d->lvKostenstellen;
+    Taste(lv, Qt::Key_Home);
+    Taste(lv, Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(d->KstEditor(), int(TfmSachkontoD::kfKostenart));
+    EXPECT_TRUE(d->edLinkKoart->isVisible());
+    EXPECT_FALSE(d->sbNext->isEnabled()) << "no record steps while editing";
+    auto tippe = [](QWidget* w, const QString& text, Qt::Key taste, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        if (!text.isEmpty()) {
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(w, text);
+        }
+        QTest::keyClick(w, taste, mods);
+        QApplication::processEvents();
+    };
+    tippe(d->edLinkKoart, QStringLiteral("KA2"), Qt::Key_Return);
+    EXPECT_EQ(zeilen(id)[0].fKostenart_ID, ka2) << "stored when left";
+    EXPECT_EQ(d->KstEditor(), int(TfmSachkontoD::kfTyp));
+    tippe(d->edLinkedTyp, QString(), Qt::Key_Tab);
+    ASSERT_EQ(d->KstEditor(), int(TfmSachkontoD::kfProzentsatz));
+    tippe(d->edLinkProzent, QStringLiteral("55"), Qt::Key_Return);
+    EXPECT_EQ(werte(id), (std::vector<int64_t> {55, 40}));
+    EXPECT_EQ(lv->currentItem(), lv->topLevelItem(1)) << "on to the next row";
+    EXPECT_EQ(d->KstEditor(), int(TfmSachkontoD::kfKostenstelle));
+    tippe(d->edLinkKst, QString(), Qt::Key_Backtab);
+    EXPECT_EQ(d->KstEditor(), int(TfmSachkontoD::kfProfitcenter));
+    tippe(d->edLinkedProfit, QString(), Qt::Key_Up);
+    EXPECT_EQ(lv->currentItem(), lv->topLevelItem(0));
+    EXPECT_EQ(d->KstEditor(), int(TfmSachkontoD::kfProfitcenter)) << "the same field a row up";
+    tippe(d->edLinkedProfit, QString(), Qt::Key_Backtab);
+    EXPECT_EQ(d->KstEditor(), -1) << "no row before the first: the editing ends";
+    EXPECT_EQ(QApplication::focusWidget(), lv);
+    EXPECT_TRUE(d->sbNext->isEnabled());
+
+    Taste(lv, Qt::Key_End);
+    Taste(lv, Qt::Key_5, Qt::ControlModifier);
+    ASSERT_EQ(d->KstEditor(), int(TfmSachkontoD::kfProzentsatz));
+    tippe(d->edLinkProzent, QStringLiteral("45"), Qt::Key_Return);
+    EXPECT_EQ(d->KstEditor(), -1) << "no row after the last";
+    EXPECT_EQ(lv->currentItem(), lv->topLevelItem(1));
+    EXPECT_EQ(werte(id), (std::vector<int64_t> {55, 45}));
+    EXPECT_EQ(zeilen(id)[0].fKostenstelle_ID, kst) << "fields passed over keep their values";
+    Taste(lv, Qt::Key_F12);
+    QApplication::processEvents();
+}
+
+// Which editor a field item starts follows the account's cost accounting and a cash-basis client.
+TEST_F(SachkontoKore, TheFieldItemsStartTheEditorOfTheDimensionTheClientKeeps)
+{
+    const struct {
+        const char* nr;
+        TKoreKonto kore;
+        bool einAus;
+        Qt::Key taste;
+        TfmSachkontoD::TKstFeld editor;
+    } faelle[] = {
+        {"4981", kkKostenstellen, false, Qt::Key_1, TfmSachkontoD::kfKostenstelle},
+        {"4982", kkKostentraeger, false, Qt::Key_1, TfmSachkontoD::kfKostentraeger},
+        {"4983", kkKostentraeger, false, Qt::Key_2, TfmSachkontoD::kfKostentraeger},
+        {"4984", kkKostenstellen, true, Qt::Key_1, TfmSachkontoD::kfKostenstelle},
+        {"4985", kkKostenstellen, true, Qt::Key_2, TfmSachkontoD::kfKostenart},
+        {"4986", kkOhne, true, Qt::Key_1, TfmSachkontoD::kfKostenart},
+    };
+    std::vector<int32_t> ids;
+    for (const auto& f : faelle)
+        ids.push_back(aufwandskonto(f.nr, f.kore));
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    for (size_t n = 0; n < std::size(faelle); ++n) {
+        const auto& f = faelle[n];
+        SCOPED_TRACE(f.nr);
+        firma([&](TFirma& fi) { fi.fEinAus_Modus = f.einAus; });
+        auto* d = oeffnenAn(b, n);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->edKtonr->text().trimmed(), QString::fromLatin1(f.nr));
+        // The row is planted behind the check on opening, which would remove it without cost accounting.
+        zeile(ids[n], kostenart(f.nr), 0, 100);
+        d->KstListeLaden();
+        Taste(d->lvKostenstellen, Qt::Key_Home);
+        Taste(d->lvKostenstellen, f.taste, Qt::ControlModifier);
+        EXPECT_EQ(d->KstEditor(), int(f.editor));
+        QTest::keyClick(d->editorWidget(f.editor), Qt::Key_Escape);
+        EXPECT_EQ(d->KstEditor(), -1);
+        d->close();
+        QApplication::processEvents();
+    }
+}
+
+// A double-click edits the column under the mouse; on column 0's left edge or a border between
+// two columns nothing starts.
+TEST_F(SachkontoKore, ADoubleClickEditsTheColumnUnderTheMouse)
+{
+    const int32_t id = aufwandskonto("4990", kkKostenstellen);
+    zeile(id, kostenart("4990"), 0, 100);
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    auto* lv = d->lvKostenstellen;
+    const int b0 = lv->header()->sectionSize(0), b1 = lv->header()->sectionSize(1), b2 = lv->header()->sectionSize(2);
+    const int y = lv->visualItemRect(lv->topLevelItem(0)).center().y();
+    const struct {
+        const char* name;
+        int x, editor;
+    } faelle[] = {
+        {"left edge", 2, -1},
+        {"border of columns 0 and 1", 2 + b0, -1},
+        {"inside column 0", 2 + b0 / 2, TfmSachkontoD::kfProfitcenter},
+        {"inside column 3", 2 + b0 + b1 + b2 + 5, TfmSachkontoD::kfKostenart},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(d->KstSpalteBei(f.x), f.editor);
+        QTest::mouseDClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(f.x, y));
+        QApplication::processEvents();
+        EXPECT_EQ(d->KstEditor(), f.editor);
+        if (d->KstEditor() >= 0)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    Taste(lv, Qt::Key_F12);
     QApplication::processEvents();
 }
 
