@@ -1,6 +1,7 @@
 #include "app/masterdata/FSachkontoB.h"
 
 #include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FDatum.h"
 #include "app/masterdata/SachkontoOPWerkzeuge.h"
 #include "app/services/QxrLib.h"
 
@@ -9,6 +10,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 
 #include <QtGui/QAction>
@@ -35,26 +37,81 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     lvData->AddColumn(QStringLiteral("Ktonr"), 90, taLeftJustify, QStringLiteral("Ktonr"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Bezeichnung"), 280, taLeftJustify, QStringLiteral("Bezeichnung"), dsDataSource);
     lvData->Loaded();
-    // An internal repair: only the program's internal administrator mode offers it.
-    miGleicherBetrag = new QAction(QStringLiteral("Gleicher betrag löschen (intern)"), this);
-    miGleicherBetrag->setObjectName(QStringLiteral("miGleicherBetrag"));
-    addAction(miGleicherBetrag);
     pmCommand->addSeparator();
-    pmCommand->addAction(miGleicherBetrag);
-    connect(pmCommand, &QMenu::aboutToShow, this, [this] { miGleicherBetrag->setVisible(InternerAdmin); });
-    connect(miGleicherBetrag, &QAction::triggered, this, [this] {
-        if (InternerAdmin)
-            TApplication::Instance().Guard(this, [this] { miGleicherBetragClick(); });
+    auto befehl = [this](const char* name, const QString& text, void (TfmSachkontoB::*was)(), std::function<bool()> erlaubt) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        addAction(a);
+        pmCommand->addAction(a);
+        connect(a, &QAction::triggered, this, [this, was, erlaubt] {
+            if (erlaubt())
+                TApplication::Instance().Guard(this, [this, was] { (this->*was)(); });
+        });
+        return a;
+    };
+    auto mitOP = [this] {
+        TKonto* k = ValidSelection() ? static_cast<TSachkonto*>(GetDataRec())->LKontoWoPB() : nullptr;
+        return k && static_cast<TSachkonto*>(GetDataRec())->fOP_Verwaltung;
+    };
+    miVerwaisteOP = befehl("miVerwaisteOP", QStringLiteral("verwaiste OP löschen"), &TfmSachkontoB::miVerwaisteOPClick, mitOP);
+    miOPZusRueckgaengig = befehl("miOPZusRueckgaengig", QStringLiteral("OP-Zusammenführung rückgängig..."),
+                                 &TfmSachkontoB::miOPZusRueckgaengigClick, [] { return true; });
+    // An internal repair: only the program's internal administrator mode offers it.
+    miGleicherBetrag = befehl("miGleicherBetrag", QStringLiteral("Gleicher betrag löschen (intern)"), &TfmSachkontoB::miGleicherBetragClick,
+                              [] { return InternerAdmin; });
+    connect(pmCommand, &QMenu::aboutToShow, this, [this, mitOP] {
+        miGleicherBetrag->setVisible(InternerAdmin);
+        const bool op = mitOP();
+        miVerwaisteOP->setVisible(op);
+        miVerwaisteOP->setEnabled(op);
     });
     resize(460, 380);
 }
 
-void TfmSachkontoB::miGleicherBetragClick()
+TKonto* TfmSachkontoB::gewaehltesKonto()
 {
     if (!ValidSelection())
-        return;
+        return nullptr;
     TKonto* k = static_cast<TSachkonto*>(GetDataRec())->LKontoWoPB();
-    if (!k || k->fID == 0)
+    return k && k->fID != 0 ? k : nullptr;
+}
+
+void TfmSachkontoB::miVerwaisteOPClick()
+{
+    TKonto* k = gewaehltesKonto();
+    if (!k || !QxrLib::FrageJaNeinVorgabeNein(QStringLiteral("Verwaiste OP von ") + k->LKtonr().trimmed() + QStringLiteral(" löschen?")))
+        return;
+    const TVerwaisteOP ergebnis = VerwaisteOPLoeschen(k->fID);
+    const QString text = ergebnis == TVerwaisteOP::keine            ? QStringLiteral("Keine verwaisten OP vorhanden.")
+                         : ergebnis == TVerwaisteOP::summeNichtNull ? QStringLiteral("Summe aller verwaisten OP muss 0,00 sein!")
+                                                                    : QStringLiteral("Verwaisten OP wurden gelöscht.");
+    UiServices().MessageDlg(text, mtInformation, mbOK, 0);
+}
+
+void TfmSachkontoB::miOPZusRueckgaengigClick()
+{
+    TKonto* k = gewaehltesKonto();
+    if (!k)
+        return;
+    bool ok = false;
+    const QDate ab = TfmDatum::DatumAbfragen(QStringLiteral("Von Datum"), UiServices().Now().date(), ok);
+    if (!ok || !ab.isValid())
+        return;
+    WaitStart();
+    try {
+        WaitInit(0, 0, QStringLiteral("OP-Zusammenführung rückgängig"));
+        OPZusammenfuehrungRueckgaengig(k->fID, TDateTime::FromDate(ab));
+    } catch (...) {
+        WaitStop();
+        throw;
+    }
+    WaitStop();
+}
+
+void TfmSachkontoB::miGleicherBetragClick()
+{
+    TKonto* k = gewaehltesKonto();
+    if (!k)
         return;
     if (!QxrLib::FrageJaNeinVorgabeNein(QStringLiteral("Offene Posten von ") + k->LKtonr().trimmed()
                                         + QStringLiteral(" mit gleichem Betrag gegeneinander ausgleichen?")))

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class TKonto;
 
 class TfmSachkontoB : public TFormBaseGeloeschtB {
     Q_OBJECT
@@ -19,8 +20,12 @@ public:
     // Creates a ledger account from the account search: its number, empty when cancelled.
     static std::function<QString(QWidget* bei)>& NeuQuick();
 
-    QAction* miGleicherBetrag = nullptr;
+    QAction *miVerwaisteOP = nullptr, *miOPZusRueckgaengig = nullptr, *miGleicherBetrag = nullptr;
 
 private:
     void miGleicherBetragClick();
+    void miVerwaisteOPClick();
+    void miOPZusRueckgaengigClick();
+    // The selected account's TKonto, none without a valid selection.
+    TKonto* gewaehltesKonto();
 };
