@@ -2,6 +2,7 @@
 
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FDatum.h"
+#include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/SachkontoOPWerkzeuge.h"
 #include "app/services/QxrLib.h"
 
@@ -20,6 +21,12 @@ TFormClass& TfmSachkontoB::DetailKlasse()
 {
     static TFormClass klasse;
     return klasse;
+}
+
+std::function<void(TKonto&, TfmSachkontoB*)>& TfmSachkontoB::Kontobewegungen()
+{
+    static std::function<void(TKonto&, TfmSachkontoB*)> hook;
+    return hook;
 }
 
 std::function<QString(QWidget*)>& TfmSachkontoB::NeuQuick()
@@ -43,6 +50,7 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
         a->setObjectName(QString::fromLatin1(name));
         addAction(a);
         pmCommand->addAction(a);
+        a->setShortcutContext(Qt::WindowShortcut);
         connect(a, &QAction::triggered, this, [this, was, erlaubt] {
             if (erlaubt())
                 TApplication::Instance().Guard(this, [this, was] { (this->*was)(); });
@@ -59,6 +67,11 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     // An internal repair: only the program's internal administrator mode offers it.
     miGleicherBetrag = befehl("miGleicherBetrag", QStringLiteral("Gleicher betrag löschen (intern)"), &TfmSachkontoB::miGleicherBetragClick,
                               [] { return InternerAdmin; });
+    miKontobewegungen = befehl("miKontobewegungen", QStringLiteral("Kontobewegungen..."), &TfmSachkontoB::miKontobewegungenClick,
+                               [] { return true; });
+    miKontobewegungen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    miWortsuche = befehl("miWortsuche", QStringLiteral("&Wortsuche"), &TfmSachkontoB::miWortsucheClick, [] { return true; });
+    miWortsuche->setShortcut(QKeySequence(Qt::ALT | Qt::Key_W));
     connect(pmCommand, &QMenu::aboutToShow, this, [this, mitOP] {
         miGleicherBetrag->setVisible(InternerAdmin);
         const bool op = mitOP();
@@ -106,6 +119,31 @@ void TfmSachkontoB::miOPZusRueckgaengigClick()
         throw;
     }
     WaitStop();
+}
+
+void TfmSachkontoB::miKontobewegungenClick()
+{
+    TKonto* k = gewaehltesKonto();
+    if (!k)
+        return;
+    if (!Kontobewegungen())
+        return NichtVerfuegbar(QStringLiteral("Kontobewegungen"));
+    Kontobewegungen()(*k, this);
+}
+
+void TfmSachkontoB::miWortsucheClick()
+{
+    // Search words are kept in upper case.
+    const QString text = edFind ? edFind->text().trimmed().toUpper() : QString();
+    const QWidget* bei = edFind ? static_cast<QWidget*>(edFind) : lvData;
+    auto e = TKontoselector::Wortsuche(kaSachkonto, text, QRect(bei->mapToGlobal(QPoint(0, 0)), bei->size()));
+    if (!e)
+        return;
+    int8_t kn = 0;
+    TKeyBuffer kk {};
+    TBaseSachkonto::MakeKeyKontonummer(kn, kk, e->LKtonr());
+    SetIndex(kn);
+    lvData->AlignList(kn, kk);
 }
 
 void TfmSachkontoB::miGleicherBetragClick()

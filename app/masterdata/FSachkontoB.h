@@ -20,12 +20,17 @@ public:
     // Creates a ledger account from the account search: its number, empty when cancelled.
     static std::function<QString(QWidget* bei)>& NeuQuick();
 
-    QAction *miVerwaisteOP = nullptr, *miOPZusRueckgaengig = nullptr, *miGleicherBetrag = nullptr;
+    QAction *miVerwaisteOP = nullptr, *miOPZusRueckgaengig = nullptr, *miGleicherBetrag = nullptr, *miKontobewegungen = nullptr,
+            *miWortsuche = nullptr;
+    // The movements of an account (the journal's list of them, installed at start).
+    static std::function<void(TKonto& konto, TfmSachkontoB* liste)>& Kontobewegungen();
 
 private:
     void miGleicherBetragClick();
     void miVerwaisteOPClick();
     void miOPZusRueckgaengigClick();
+    void miKontobewegungenClick();
+    void miWortsucheClick();
     // The selected account's TKonto, none without a valid selection.
     TKonto* gewaehltesKonto();
 };

@@ -10,6 +10,7 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "tests/MandantTestDb.h"
@@ -244,6 +245,49 @@ TEST_F(Sachkonten, TheAccountSearchCreatesALedgerAccountQuickly)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->LBezeichnung().trimmed(), QStringLiteral("Verbindlichkeiten"));
     EXPECT_EQ(s->LArt_Nr(), saBestand);
+}
+
+// "&Wortsuche" (Alt+W in the find field) opens the account search over the ledger accounts with
+// the find text; the list goes to the account chosen. "Kontobewegungen..." waits for the journal.
+TEST_F(Sachkonten, TheWordSearchGoesToTheLedgerAccountChosen)
+{
+    for (const char* nr : {"4000", "4100", "4200"})
+        Sachkonto(nr);
+    const char* const namen[] = {"BUEROMATERIAL", "MIETE BUERO", "MIETE LAGER"};
+    const char* const nummern[] = {"4000", "4100", "4200"};
+    for (int i = 0; i < 3; ++i) {
+        auto s = SachkontoNr(QString::fromLatin1(nummern[i]));
+        ASSERT_NE(s, nullptr);
+        s->SBezeichnung(QString::fromLatin1(namen[i]));
+        s->GetPB()->Update();
+    }
+    TKontosuche::McAlleErneuern();
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->FindEdit(), nullptr);
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* s = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(s);
+        EXPECT_EQ(s->FuerKontoArt(), int(kaSachkonto));
+        EXPECT_EQ(s->edSuchWort->text(), QStringLiteral("MIETE"));
+        Fokus(s->lvData);
+        QTest::keyClick(s->lvData, Qt::Key_Down);
+        auto* z = dynamic_cast<TKontosuche*>(s->lvData->GetSelectedRec());
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->LKtonr().trimmed(), QStringLiteral("4200"));
+        QTest::keyClick(s->lvData, Qt::Key_Return);
+    });
+    Fokus(b->FindEdit());
+    QTest::keyClicks(b->FindEdit(), QStringLiteral("miete"));
+    QTest::keyClick(b->FindEdit(), Qt::Key_W, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto* gewaehlt = dynamic_cast<TBaseSachkonto*>(b->lvData->GetSelectedRec());
+    ASSERT_NE(gewaehlt, nullptr);
+    EXPECT_EQ(gewaehlt->LKtonr().trimmed(), QStringLiteral("4200"));
+
+    ui.services.ExpectMessage(QStringLiteral("\"Kontobewegungen\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    Taste(b->lvData, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 } // namespace
