@@ -7,6 +7,7 @@
 #include "app/services/QxrLib.h"
 
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -14,8 +15,34 @@
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 
+#include <QtCore/QLocale>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
+
+QString SachkontoSpalte(const TSachkonto& s, int spalte)
+{
+    const bool steuerbar = s.fMwst_Art_ID != -1 && s.LMwst_Art_Nr() != maKeine;
+    switch (spalte) {
+    case 1: return s.fArt_ID == -1 ? QString() : s.LArt_Nr() == saAufwand ? QStringLiteral("G") : QStringLiteral("B");
+    case 3: return !steuerbar ? QString() : s.LMwst_Art_Nr() == maVorsteuer ? QStringLiteral("V") : QStringLiteral("U");
+    case 4:
+        if (auto p = steuerbar ? StammRecordZuID(TBaseMwstProzent::StaticClass(), s.fMwst_Prozent_ID) : nullptr)
+            return QLocale(QLocale::German).toString(Currency(static_cast<TBaseMwstProzent*>(p.get())->fProzentsatz).ToDouble(), 'f', 2);
+        return QString();
+    case 5:
+        if (auto l = steuerbar ? StammRecordZuID(TBaseLieferart::StaticClass(), s.fLieferart_ID) : nullptr) {
+            auto* la = static_cast<TBaseLieferart*>(l.get());
+            return la->fSubCode ? la->LCode().trimmed() + u'/' + QString::number(la->fSubCode) : la->LCode().trimmed();
+        }
+        return QString();
+    case 6: return steuerbar && bool(s.fNichtVstAbzugsberch) ? QStringLiteral("Nein") : QString();
+    case 7: {
+        const int k = s.fKostenrechnung_ID == -1 ? 0 : int(s.LKostenrechnung_Nr());
+        return k == kkKostenstellen ? QStringLiteral("K") : k == kkKostentraeger ? QStringLiteral("T") : k == kkKstUndKtr ? QStringLiteral("B") : QString();
+    }
+    default: return QString();
+    }
+}
 
 TFormClass& TfmSachkontoB::DetailKlasse()
 {
@@ -41,9 +68,21 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     setWindowTitle(QStringLiteral("Sachkonten"));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TSachkonto::StaticClass());
-    lvData->AddColumn(QStringLiteral("Ktonr"), 90, taLeftJustify, QStringLiteral("Ktonr"), dsDataSource);
-    lvData->AddColumn(QStringLiteral("Bezeichnung"), 280, taLeftJustify, QStringLiteral("Bezeichnung"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Konto"), 90, taLeftJustify, QStringLiteral("Ktonr"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Art"), 40, taLeftJustify, QStringLiteral("Art_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Bezeichnung"), 240, taLeftJustify, QStringLiteral("Bezeichnung"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Mwst-Art"), 60, taLeftJustify, QStringLiteral("Mwst_Art_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Mwst-%"), 60, taRightJustify, QStringLiteral("Mwst_Prozent_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Lieferart"), 70, taLeftJustify, QStringLiteral("Lieferart_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("VST-Abz."), 60, taLeftJustify, QStringLiteral("NichtVstAbzugsberch"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Kore"), 40, taLeftJustify, QStringLiteral("Kostenrechnung_ID"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+        if (col == 0 || col == 2)
+            return;
+        text = SachkontoSpalte(*static_cast<TSachkonto*>(static_cast<TRecord*>(instance)), col);
+    });
     lvData->Loaded();
+    lvData->setIndentation(0);
     pmCommand->addSeparator();
     auto befehl = [this](const char* name, const QString& text, void (TfmSachkontoB::*was)(), std::function<bool()> erlaubt) {
         auto* a = new QAction(text, this);

@@ -9,6 +9,12 @@
 class QAction;
 class TKonto;
 
+class TSachkonto;
+
+// The text of a derived column of the list (1 kind, 3 VAT kind, 4 rate, 5 delivery type, 6 input
+// tax, 7 cost accounting); the VAT columns stay empty for an account that is not taxable.
+QString SachkontoSpalte(const TSachkonto& s, int spalte);
+
 class TfmSachkontoB : public TFormBaseGeloeschtB {
     Q_OBJECT
 public:

@@ -290,4 +290,56 @@ TEST_F(Sachkonten, TheWordSearchGoesToTheLedgerAccountChosen)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// The list's columns: kind, VAT kind, rate, delivery type, input tax and cost accounting; an
+// account that is not taxable shows no VAT columns even with a delivery type stored.
+TEST_F(Sachkonten, TheListShowsTheKindVatAndCostSettingsOfEachAccount)
+{
+    const int32_t satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([](TBaseMwstProzent& p) {
+                             p.fCode = 77;
+                             p.fProzentsatz = Currency(20);
+                         })->fID;
+    const int32_t lieferart = qktest::MandantTestDb::Insert<TBaseLieferart>([](TBaseLieferart& l) {
+                                  l.SCode(QStringLiteral("IG"));
+                                  l.fSubCode = 2;
+                              })->fID;
+    const struct {
+        const char* nr;
+        TSachkontoart art;
+        TMwstart mwst;
+        bool nichtAbzug;
+        TKoreKonto kore;
+        const char* zeile;
+    } faelle[] = {
+        {"5000", saAufwand, maVorsteuer, true, kkKostenstellen, "5000|G|V|20,00|IG/2|Nein|K"},
+        {"5100", saAufwand, maUmsatzsteuer, false, kkKstUndKtr, "5100|G|U|20,00|IG/2||B"},
+        {"5200", saBestand, maKeine, true, kkOhne, "5200|B|||||"},
+    };
+    for (const auto& f : faelle) {
+        TBaseSachkonto s;
+        s.SetKeyID(Sachkonto(f.nr));
+        s.GetPB()->Curr();
+        s.SArt_Nr(f.art);
+        s.SMwst_Art_Nr(f.mwst);
+        s.fMwst_Prozent_ID = satz;
+        s.fLieferart_ID = lieferart;
+        s.fNichtVstAbzugsberch = f.nichtAbzug;
+        s.SKostenrechnung_Nr(f.kore);
+        s.GetPB()->Update();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    const QStringList kopf = {QStringLiteral("Konto"), QStringLiteral("Art"), QStringLiteral("Bezeichnung"), QStringLiteral("Mwst-Art"),
+                              QStringLiteral("Mwst-%"), QStringLiteral("Lieferart"), QStringLiteral("VST-Abz."), QStringLiteral("Kore")};
+    for (int c = 0; c < kopf.size(); ++c)
+        EXPECT_EQ(b->lvData->headerItem()->text(c), kopf[c]);
+    for (size_t n = 0; n < std::size(faelle); ++n) {
+        SCOPED_TRACE(faelle[n].nr);
+        QStringList zeile;
+        for (int c : {0, 1, 3, 4, 5, 6, 7})
+            zeile << Spalte(b, c).value(int(n));
+        EXPECT_EQ(zeile.join(u'|'), QString::fromLatin1(faelle[n].zeile));
+    }
+}
+
 } // namespace
