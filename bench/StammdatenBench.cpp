@@ -7,7 +7,10 @@
 //   10,000 records once in one transaction.
 // - "Gleicher betrag löschen" settling 10,000 open items of one account in pairs, against one
 //   read of the same items and their movements.
-// QK_BENCH_CODES="100000" sets the large table's size, QK_BENCH_OP="10000" the number of items.
+// - deleting 50,000 unused customers (each with its address, a transaction per customer), against
+//   one read of the same customers and their addresses.
+// QK_BENCH_CODES="100000" sets the large table's size, QK_BENCH_OP="10000" the number of items,
+// QK_BENCH_KUNDEN="50000" the number of customers.
 
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
@@ -15,9 +18,12 @@
 
 #include "app/masterdata/BetragEingabe.h"
 #include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FStammdatenLoeschen.h"
 #include "app/masterdata/SachkontoOPWerkzeuge.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -223,6 +229,57 @@ void BM_GleicherBetragLoeschen(benchmark::State& state)
     }
 }
 
+// Customers nothing refers to, each with an address of its own.
+void KundenAnlegen(int anzahl)
+{
+    for (int start = 0; start < anzahl; start += 5000)
+        RunInTransaction([&] {
+            for (int i = start; i < start + 5000 && i < anzahl; ++i) {
+                TBaseAdresse a;
+                a.Init();
+                a.SNummer(QString::number(100000 + i));
+                a.SMatchcode(QStringLiteral("K%1").arg(i));
+                a.SFirmenname_1(QStringLiteral("Kunde %1").arg(i));
+                a.fIst_Kunde = true;
+                a.GetPB()->Insert();
+                TBaseKunde k;
+                k.Init();
+                k.fAdresse_ID = a.fID;
+                k.SKtonr(QString::number(200000 + i));
+                k.SAdresse_Matchcode(QStringLiteral("K%1").arg(i));
+                k.GetPB()->Insert();
+            }
+        });
+}
+
+void BM_KundenLesen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int64_t n = 0;
+        TBaseKunde k;
+        k.GetPB()->SetStatusFilter({9});
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+            a.SetKeyID(k.fAdresse_ID);
+            a.GetPB()->Curr();
+            n += a.GetPB()->status() == 0;
+        }
+        if (n != state.range(0))
+            state.SkipWithError("not every customer read with its address");
+    }
+}
+
+void BM_KundenLoeschen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TStammLoeschenBericht bericht;
+        StammdatenartLoeschen(TKunde::StaticClass(), bericht);
+        if (bericht.geloescht != state.range(0) || !bericht.fehler.isEmpty())
+            state.SkipWithError("not every unused customer deleted");
+    }
+}
+
 int main(int argc, char** argv)
 {
     qputenv("MKENGINE_SYNC", "0");
@@ -244,6 +301,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_OPLesen", BM_OPLesen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     // Settles every pair: one run only, a second would find nothing to do.
     benchmark::RegisterBenchmark("BM_GleicherBetragLoeschen", BM_GleicherBetragLoeschen)->Arg(opAnzahl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const int kunden = BenchGroessen("QK_BENCH_KUNDEN", {50000}).front();
+    KundenAnlegen(kunden);
+    benchmark::RegisterBenchmark("BM_KundenLesen", BM_KundenLesen)->Arg(kunden)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    // Deletes them all: one run only.
+    benchmark::RegisterBenchmark("BM_KundenLoeschen", BM_KundenLoeschen)->Arg(kunden)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_Form104Betragskomponenten/real_time", "BM_Form104Eingabefelder/real_time",
@@ -255,6 +317,9 @@ int main(int argc, char** argv)
                         "renumbering 10,000 codes / updating them once");
     reporter.PrintRatio("BM_GleicherBetragLoeschen/" + std::to_string(opAnzahl) + "/iterations:1/real_time", "BM_OPLesen/iterations:1/real_time",
                         ("same amount settled, " + std::to_string(opAnzahl) + " items / one read of them").c_str());
+    reporter.PrintRatio("BM_KundenLoeschen/" + std::to_string(kunden) + "/iterations:1/real_time",
+                        "BM_KundenLesen/" + std::to_string(kunden) + "/iterations:1/real_time",
+                        ("deleting " + std::to_string(kunden) + " unused customers / one read of them").c_str());
     g_sdMandant.reset();
     benchmark::Shutdown();
     return 0;

@@ -208,26 +208,9 @@ void TfmLieferantB::miKontobewegungenClick()
 
 void TfmLieferantB::sbAdresssucheClick()
 {
-    const TKontoselector::TSuchBrowse& such = TKontoselector::SuchBrowse();
-    if (such.klasse.IsNull())
-        return NichtVerfuegbar(QStringLiteral("Wortsuche"));
-    std::unique_ptr<TFormBaseBrowse> b(TFormBaseBrowse::CreateAsSelect(such.klasse, nullptr, bsSelect));
-    auto* cb = dynamic_cast<TFormCustomBrowse*>(b.get());
-    if (!cb)
-        return;
     // Search words are kept in upper case.
     const QString text = edFind ? edFind->text().toUpper() : QString();
-    int8_t k = 0;
-    TKeyBuffer key {};
-    TBaseKontosuche::MakeKeyNach_Kontoart(k, key, int8_t(kaLieferantenkonto), text, 0, QString(), 0);
-    cb->SetKeyNo(k);
-    cb->SetKeyBuffer(key);
-    if (such.init)
-        such.init(cb, kaLieferantenkonto, [](TBaseKonto* konto) { return konto && konto->LKontoart_Nr() == kaLieferantenkonto; });
-    if (cb->ShowModalByKeySelect(QRect(mapToGlobal(QPoint(0, 0)), QSize(1, 1))) != mrOk)
-        return;
-    std::unique_ptr<TRecord> gewaehlt = cb->CreateSelectedRec();
-    auto* e = dynamic_cast<TBaseKontosuche*>(gewaehlt.get());
+    auto e = TKontoselector::Wortsuche(kaLieferantenkonto, text, QRect(mapToGlobal(QPoint(0, 0)), QSize(1, 1)));
     if (!e)
         return;
     int8_t kn = 0;

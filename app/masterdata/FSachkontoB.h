@@ -7,6 +7,13 @@
 #include <functional>
 
 class QAction;
+class TKonto;
+
+class TSachkonto;
+
+// The text of a derived column of the list (1 kind, 3 VAT kind, 4 rate, 5 delivery type, 6 input
+// tax, 7 cost accounting); the VAT columns stay empty for an account that is not taxable.
+QString SachkontoSpalte(const TSachkonto& s, int spalte);
 
 class TfmSachkontoB : public TFormBaseGeloeschtB {
     Q_OBJECT
@@ -19,8 +26,17 @@ public:
     // Creates a ledger account from the account search: its number, empty when cancelled.
     static std::function<QString(QWidget* bei)>& NeuQuick();
 
-    QAction* miGleicherBetrag = nullptr;
+    QAction *miVerwaisteOP = nullptr, *miOPZusRueckgaengig = nullptr, *miGleicherBetrag = nullptr, *miKontobewegungen = nullptr,
+            *miWortsuche = nullptr;
+    // The movements of an account (the journal's list of them, installed at start).
+    static std::function<void(TKonto& konto, TfmSachkontoB* liste)>& Kontobewegungen();
 
 private:
     void miGleicherBetragClick();
+    void miVerwaisteOPClick();
+    void miOPZusRueckgaengigClick();
+    void miKontobewegungenClick();
+    void miWortsucheClick();
+    // The selected account's TKonto, none without a valid selection.
+    TKonto* gewaehltesKonto();
 };

@@ -1,9 +1,12 @@
 #include "app/masterdata/FSachkontoD.h"
 
 #include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 #include "app/masterdata/FKonzernsachkonto.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FSachkontoKstD.h"
 #include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/StrukturPlatz.h"
 
@@ -29,10 +32,16 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QLocale>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -121,6 +130,23 @@ void verweisAn(TStammVerweis* v, bool an)
 
 void fehler(const QString& text, QWidget* feld) { EValidationViolation::CreateAndRaise(text, 0, feld); }
 
+// The short codes of the list's "Typ" in the order of the stored kinds.
+const char* const kTyp[] = {"S  laut Koartstamm", "F  Fixkosten", "V  Variable Kosten"};
+
+// The code key of the table an in-place editor names (all four are keyed by code).
+void kstCodeSchluessel(TMkSpeedEdit* e, int8_t& keyNo, TKeyBuffer& key)
+{
+    const QString t = e->text().trimmed().toUpper();
+    if (e->objectName() == u"edLinkedProfit")
+        TBaseProfitcenter::MakeKeyCode(keyNo, key, t);
+    else if (e->objectName() == u"edLinkKst")
+        TBaseKostenstelle::MakeKeyCode(keyNo, key, t);
+    else if (e->objectName() == u"edLinkKtr")
+        TBaseKostentraeger::MakeKeyCode(keyNo, key, t);
+    else
+        TBaseKostenart::MakeKeyCode(keyNo, key, t);
+}
+
 } // namespace
 
 TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
@@ -197,7 +223,11 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     cbKore->setObjectName(QStringLiteral("cbKore"));
     for (const char* t : kKore)
         cbKore->addItem(QString::fromUtf8(t));
-    connect(cbKore, &QComboBox::activated, this, [this] { SetDirtyData(true); });
+    connect(cbKore, &QComboBox::activated, this, [this] {
+        SetDirtyData(true);
+        TApplication::Instance().Guard(this, [this] { edKoreKontoSelect(); });
+    });
+    cbKore->installEventFilter(this);
     auto* lbKore = new QLabel(QStringLiteral("&Kore-Konto:"), pnClient);
     lbKore->setBuddy(cbKore);
     f->addRow(lbKore, cbKore);
@@ -208,6 +238,59 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
                                       QStringLiteral("KostenArt"), QStringLiteral("Typ"), QStringLiteral("Prozentsatz")});
     lvKostenstellen->setMinimumHeight(80);
     f->addRow(lvKostenstellen);
+    pmKostenstellen = new QMenu(lvKostenstellen);
+    pmKostenstellen->setObjectName(QStringLiteral("pmKostenstellen"));
+    auto kstBefehl = [this](const char* name, const QString& text, QKeySequence taste, void (TfmSachkontoD::*was)()) {
+        auto* a = pmKostenstellen->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(taste);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        lvKostenstellen->addAction(a);
+        if (was)
+            connect(a, &QAction::triggered, this, [this, was] { TApplication::Instance().Guard(this, [this, was] { (this->*was)(); }); });
+        return a;
+    };
+    miKstNeu = kstBefehl("Neu1", QStringLiteral("Neu"), QKeySequence(Qt::Key_Insert), &TfmSachkontoD::Neu1Click);
+    // Ctrl with the key right of L on a German keyboard.
+    miKstAendern = kstBefehl("ndern2", QStringLiteral("Ändern"), QKeySequence(Qt::CTRL | Qt::Key_Adiaeresis), &TfmSachkontoD::ndern2Click);
+    const char* const feldNamen[6] = {"FeldPF", "Feld1", "Feld2", "Feld3", "Feld4", "Feld5"};
+    const char* const feldTexte[6] = {"Feld Profitcenter", "Feld Kostenstelle", "Feld Kostenträger", "Feld Kostenart", "Feld Typ",
+                                      "Feld Prozentsatz"};
+    for (int i = 0; i < 6; ++i) {
+        miKstFeld[i] = kstBefehl(feldNamen[i], QString::fromUtf8(feldTexte[i]), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + i)), nullptr);
+        connect(miKstFeld[i], &QAction::triggered, this,
+                [this, i] { TApplication::Instance().Guard(this, [this, i] { FeldClick(TKstFeld(i)); }); });
+    }
+    miKstLoeschen = kstBefehl("Lschen1", QStringLiteral("Löschen"), QKeySequence(Qt::Key_Delete), &TfmSachkontoD::Lschen1Click);
+    auto* trenner = pmKostenstellen->addSeparator();
+    lvKostenstellen->addAction(trenner);
+    miKstRefresh = kstBefehl("Refresh1", QStringLiteral("Refresh"), QKeySequence(), &TfmSachkontoD::Refresh1Click);
+    lvKostenstellen->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lvKostenstellen->viewport()->installEventFilter(this);
+    // The in-place editors, one per column, shown over the cell being edited.
+    auto speed = [this](const char* name, TRecordClass cls, std::function<TFormClass()> browse) {
+        auto* e = new TMkSpeedEdit(lvKostenstellen->viewport());
+        e->setObjectName(QString::fromLatin1(name));
+        e->onGetRecClass = [cls](QObject*, TRecordClass& c) { c = cls; };
+        e->onGetKey = [e](QObject*, int8_t& keyNo, TKeyBuffer& key) { kstCodeSchluessel(e, keyNo, key); };
+        e->onGetBrowseClass = [browse](QObject*, TFormClass& c) { c = browse(); };
+        StammGross(e);
+        return e;
+    };
+    edLinkedProfit = speed("edLinkedProfit", TBaseProfitcenter::StaticClass(), [] { return TFormClass::Of<TfmProfitcenterB>(); });
+    edLinkKst = speed("edLinkKst", TBaseKostenstelle::StaticClass(), [] { return TFormClass::Of<TfmKostenstelleB>(); });
+    edLinkKtr = speed("edLinkKtr", TBaseKostentraeger::StaticClass(), [] { return TFormClass::Of<TfmKostentraegerB>(); });
+    edLinkKoart = speed("edLinkKoart", TBaseKostenart::StaticClass(), [] { return TFormClass::Of<TfmKostenartB>(); });
+    edLinkedTyp = new QComboBox(lvKostenstellen->viewport());
+    edLinkedTyp->setObjectName(QStringLiteral("edLinkedTyp"));
+    for (const char* t : kTyp)
+        edLinkedTyp->addItem(QString::fromUtf8(t));
+    edLinkProzent = new TMkNumericEdit(lvKostenstellen->viewport());
+    edLinkProzent->setObjectName(QStringLiteral("edLinkProzent"));
+    for (int i = 0; i < 6; ++i) {
+        editorWidget(i)->hide();
+        editorWidget(i)->installEventFilter(this);
+    }
 
     cbSkontosperre = StammHaken(this, f, "Skontosperre", "cbSkontosperre", "Skon&tosperre:");
     cbOPVerwaltung = StammHaken(this, f, "OP_Verwaltung", "cbOPVerwaltung", "&OP Verwaltung:");
@@ -250,6 +333,64 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
 
 bool TfmSachkontoD::eventFilter(QObject* watched, QEvent* event)
 {
+    // The second press of a double-click is a mouse-down of its own.
+    if (watched == lvKostenstellen->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        SaveMouseX = p.x();
+        SaveMouseY = p.y();
+    }
+    if (watched == lvKostenstellen->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        TApplication::Instance().Guard(this, [this] { lvKostenstellenDblClick(); });
+        return true;
+    }
+    if (fEditor >= 0 && watched == editorWidget(fEditor)) {
+        // Esc ends the editing, not the form.
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            // How the editor is left: 1 forward, 6 back, 8 row up, 9 row down.
+            int code = 0;
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || (k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier)))
+                code = 1;
+            else if (k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier)))
+                code = 6;
+            else if (k->key() == Qt::Key_Up && !(watched == edLinkedTyp && edLinkedTyp->view()->isVisible()))
+                code = 8;
+            else if (k->key() == Qt::Key_Down && !(watched == edLinkedTyp && edLinkedTyp->view()->isVisible()))
+                code = 9;
+            if (code != 0 || k->key() == Qt::Key_Escape) {
+                TApplication::Instance().Guard(this, [this, code] {
+                    if (code == 0) {
+                        editorBeenden(true);
+                        editierenEnde();
+                    } else {
+                        editorStop(code);
+                    }
+                });
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusOut) {
+            // Enter reaches the editor as the application's move to the next control.
+            const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
+            if (grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason)
+                TApplication::Instance().Guard(this, [this, grund] { editorStop(grund == Qt::TabFocusReason ? 1 : 6); });
+            else if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason && grund != Qt::MenuBarFocusReason)
+                TApplication::Instance().Guard(this, [this] { editorBeenden(false); });
+        }
+    }
+    if (watched == cbKore && event->type() == QEvent::FocusIn)
+        KoreEnterText = cbKore->currentText();
+    // Leaving the field for another control of the form, not for a message or the field's list.
+    if (watched == cbKore && event->type() == QEvent::FocusOut && CanCheckKore && isVisible()) {
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
+        if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason && grund != Qt::MenuBarFocusReason)
+            TApplication::Instance().Guard(this, [this] { edKoreKontoExit(); });
+    }
     if (event->type() == QEvent::FocusIn && (watched == edKtonr || watched == edMwstNation->edit))
         EnterText = static_cast<QLineEdit*>(watched)->text();
     // The chamber levy follows a changed number: accounts of class 0 are exempt.
@@ -529,6 +670,7 @@ void TfmSachkontoD::DoGotoNext()
 
 void TfmSachkontoD::KstListeLaden()
 {
+    const int32_t gewaehlt = lvKostenstellen->currentItem() ? lvKostenstellen->currentItem()->data(0, Qt::UserRole).toInt() : 0;
     lvKostenstellen->clear();
     for (const auto& r : kstZeilen(LSachkonto()->fID)) {
         const char* typ = r->fArt_ID == -1 ? "S" : (r->LArt_Nr() == kvFix ? "F" : r->LArt_Nr() == kvVariabel ? "V" : "S");
@@ -537,7 +679,338 @@ void TfmSachkontoD::KstListeLaden()
                               codeZuID<TBaseKostentraeger>(r->fKostentraeger_ID), codeZuID<TBaseKostenart>(r->fKostenart_ID),
                               QString::fromLatin1(typ), QLocale(QLocale::German).toString(Currency(r->fWert).ToDouble(), 'f', 2) + QStringLiteral(" %")});
         item->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, Qt::UserRole, int32_t(r->fID));
+        if (r->fID == gewaehlt)
+            lvKostenstellen->setCurrentItem(item);
     }
+}
+
+void TfmSachkontoD::VorbildZuerstSpeichern()
+{
+    if (mode() != dmModel)
+        return;
+    CheckSaved();
+    KstListeLaden();
+}
+
+void TfmSachkontoD::Refresh1Click() { KstListeLaden(); }
+
+void TfmSachkontoD::Neu1Click()
+{
+    const bool warLeer = lvKostenstellen->topLevelItemCount() == 0;
+    CheckSaved();
+    if (mode() < dmChange || warLeer)
+        KstListeLaden();
+    if (warLeer && lvKostenstellen->topLevelItemCount() > 0) {
+        // The rows copied from the model: the first one is changed instead of adding one.
+        lvKostenstellen->setCurrentItem(lvKostenstellen->topLevelItem(0));
+        ndern2Click();
+        return;
+    }
+    std::unique_ptr<TfmSachkontoKstD> d(TFormBaseDetail::CreateForParent<TfmSachkontoKstD>(this, nullptr));
+    d->SetSachkonto(LSachkonto());
+    d->ShowData(dmNewAndGoBack);
+    d.reset();
+    KstListeLaden();
+}
+
+int32_t TfmSachkontoD::gewaehlteZeileNach(const std::function<void()>& speichern)
+{
+    QTreeWidgetItem* item = lvKostenstellen->currentItem();
+    if (!item)
+        return 0;
+    const int zeile = lvKostenstellen->indexOfTopLevelItem(item);
+    const int32_t id = item->data(0, Qt::UserRole).toInt();
+    const int32_t kontoVorher = LSachkonto()->fID;
+    speichern();
+    if (LSachkonto()->fID == kontoVorher)
+        return id;
+    // A copy saved for the first time has rows of its own: the row at the same place.
+    QTreeWidgetItem* neu = lvKostenstellen->topLevelItem(zeile);
+    if (!neu)
+        return 0;
+    lvKostenstellen->setCurrentItem(neu);
+    return neu->data(0, Qt::UserRole).toInt();
+}
+
+void TfmSachkontoD::ndern2Click()
+{
+    const int32_t id = gewaehlteZeileNach([this] {
+        CheckSaved();
+        KstListeLaden();
+    });
+    if (id == 0)
+        return;
+    std::unique_ptr<TfmSachkontoKstD> d(TFormBaseDetail::CreateForParent<TfmSachkontoKstD>(this, nullptr));
+    d->SetSachkonto(LSachkonto());
+    int8_t k = 0;
+    TBaseSachkontoKst::MakeKeySachkonto(k, d->keyBuffer, LSachkonto()->fID, id);
+    d->keyNo = uint8_t(k);
+    d->ShowData(dmChange);
+    d.reset();
+    KstListeLaden();
+    lvKostenstellen->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmSachkontoD::Lschen1Click()
+{
+    const int32_t id = gewaehlteZeileNach([this] { VorbildZuerstSpeichern(); });
+    if (id == 0)
+        return;
+    RunInTransaction([&] {
+        TBaseSachkontoKst r;
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        r.GetPB()->Remove();
+    });
+    KstListeLaden();
+}
+
+bool TfmSachkontoD::koreMitKst() const
+{
+    const int kore = std::max(0, cbKore->currentIndex());
+    return kore == kkKostenstellen || kore == kkKstUndKtr;
+}
+
+QWidget* TfmSachkontoD::editorWidget(int editor) const
+{
+    QWidget* const w[6] = {edLinkedProfit, edLinkKst, edLinkKtr, edLinkKoart, edLinkedTyp, edLinkProzent};
+    return editor >= 0 && editor < 6 ? w[editor] : nullptr;
+}
+
+int TfmSachkontoD::KstSpalteBei(int x) const
+{
+    int links = 2;
+    for (int c = 0; c < lvKostenstellen->columnCount(); ++c) {
+        const int rechts = links + lvKostenstellen->header()->sectionSize(c);
+        if (x > links && x < rechts)
+            return c;
+        links = rechts;
+    }
+    return -1;
+}
+
+void TfmSachkontoD::lvKostenstellenDblClick()
+{
+    const int spalte = KstSpalteBei(SaveMouseX);
+    if (spalte >= 0)
+        FeldClick(TKstFeld(spalte));
+}
+
+void TfmSachkontoD::FeldClick(TKstFeld feld)
+{
+    if (!lvKostenstellen->currentItem() || !lvKostenstellen->currentItem()->isSelected()) {
+        const int n = lvKostenstellen->topLevelItemCount();
+        if (n == 0)
+            return;
+        QTreeWidgetItem* z = lvKostenstellen->currentItem() ? lvKostenstellen->currentItem() : lvKostenstellen->topLevelItem(n - 1);
+        lvKostenstellen->setCurrentItem(z);
+        z->setSelected(true);
+        lvKostenstellen->setFocus(Qt::OtherFocusReason);
+    }
+    VorbildZuerstSpeichern();
+    if (!lvKostenstellen->currentItem())
+        return;
+    const bool einAus = firmenStamm && bool(firmenStamm->fEinAus_Modus);
+    int editor = feld;
+    // Without cost centres their column edits the next dimension the client keeps.
+    if (feld == kfKostenstelle && !koreMitKst())
+        editor = einAus ? kfKostenart : kfKostentraeger;
+    else if (feld == kfKostentraeger)
+        editor = einAus ? kfKostenart : kfKostentraeger;
+    editorStarten(editor);
+}
+
+void TfmSachkontoD::editorStarten(int editor)
+{
+    QTreeWidgetItem* item = lvKostenstellen->currentItem();
+    if (!item)
+        return;
+    auto zeile = StammRecordZuID(TBaseSachkontoKst::StaticClass(), item->data(0, Qt::UserRole).toInt());
+    if (!zeile)
+        return;
+    auto* r = static_cast<TBaseSachkontoKst*>(zeile.get());
+    if (fEditor < 0) {
+        SaveSbStateNext = sbNext->isEnabled();
+        SaveSbStatePrev = sbPrev->isEnabled();
+    }
+    sbNext->setEnabled(false);
+    sbPrev->setEnabled(false);
+    fEditor = editor;
+    QWidget* w = editorWidget(editor);
+    if (editor == kfTyp)
+        edLinkedTyp->setCurrentIndex(r->fArt_ID == -1 ? 0 : std::clamp(int(r->LArt_Nr()), 0, 2));
+    else if (editor == kfProzentsatz)
+        edLinkProzent->SetAsCurrency(Currency(r->fWert));
+    else
+        static_cast<QLineEdit*>(w)->setText(item->text(editor));
+    QRect zelle = lvKostenstellen->visualItemRect(item);
+    zelle.setLeft(lvKostenstellen->header()->sectionViewportPosition(editor));
+    zelle.setWidth(std::max(60, lvKostenstellen->header()->sectionSize(editor)));
+    w->setGeometry(zelle.adjusted(0, -2, 0, 2));
+    w->show();
+    w->raise();
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->selectAll();
+}
+
+void TfmSachkontoD::editorSpeichern(int editor)
+{
+    QTreeWidgetItem* item = lvKostenstellen->currentItem();
+    if (!item)
+        return;
+    const int32_t id = item->data(0, Qt::UserRole).toInt();
+    int32_t wahl = 0;
+    Currency wert;
+    if (editor <= kfKostenart) {
+        auto* e = static_cast<TMkSpeedEdit*>(editorWidget(editor));
+        if (e->text().trimmed() == item->text(editor).trimmed())
+            return;
+        if (!e->text().trimmed().isEmpty()) {
+            // A typed code names its record; an unknown one opens the table's list to choose from.
+            TRecordClass cls = nullptr;
+            e->onGetRecClass(e, cls);
+            std::unique_ptr<TRecord> rec(cls->Create());
+            int8_t keyNo = 0;
+            TKeyBuffer key {};
+            kstCodeSchluessel(e, keyNo, key);
+            if (ReadSelectRecord(rec.get(), keyNo, ShortenSelectKey(rec->GetTable(), keyNo, key)) != 0) {
+                if (!e->SelectRecord(srSelectCombo) || !e->SelectedRecord())
+                    return;
+                rec.reset(e->SelectedRecord()->CreateCopy());
+            }
+            const TPropInfo* pi = GetPublishedPropInfo(rec->ClassType(), QStringLiteral("ID"));
+            wahl = int32_t(GetOrdProp(TInstance(rec.get()), pi));
+        }
+    } else if (editor == kfProzentsatz) {
+        wert = edLinkProzent->GetAsCurrency();
+    }
+    RunInTransaction([&] {
+        TBaseSachkontoKst r;
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        switch (editor) {
+        case kfProfitcenter: r.fProfitcenter_ID = wahl; break;
+        case kfKostenstelle: r.fKostenstelle_ID = wahl; break;
+        case kfKostentraeger: r.fKostentraeger_ID = wahl; break;
+        case kfKostenart: r.fKostenart_ID = wahl; break;
+        case kfTyp: r.SArt_Nr(TKoartverw(std::max(0, edLinkedTyp->currentIndex()))); break;
+        default: r.fWert = wert; break;
+        }
+        r.GetPB()->Update();
+    });
+    KstListeLaden();
+}
+
+void TfmSachkontoD::editorBeenden(bool verwerfen)
+{
+    if (fEditor < 0)
+        return;
+    const int editor = fEditor;
+    fEditor = -1;
+    struct Zu {
+        TfmSachkontoD* f;
+        QWidget* w;
+        ~Zu()
+        {
+            w->hide();
+            f->sbNext->setEnabled(f->SaveSbStateNext);
+            f->sbPrev->setEnabled(f->SaveSbStatePrev);
+        }
+    } zu {this, editorWidget(editor)};
+    if (!verwerfen)
+        editorSpeichern(editor);
+}
+
+void TfmSachkontoD::editierenEnde()
+{
+    const int n = lvKostenstellen->topLevelItemCount();
+    if (n > 0 && !lvKostenstellen->currentItem())
+        lvKostenstellen->setCurrentItem(lvKostenstellen->topLevelItem(n - 1));
+    lvKostenstellen->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfmSachkontoD::zeileWechseln(bool vor)
+{
+    QTreeWidgetItem* item = lvKostenstellen->currentItem();
+    const int32_t vorher = item ? item->data(0, Qt::UserRole).toInt() : 0;
+    const int i = item ? lvKostenstellen->indexOfTopLevelItem(item) : -1;
+    if (QTreeWidgetItem* neu = lvKostenstellen->topLevelItem(vor ? i + 1 : i - 1)) {
+        lvKostenstellen->setCurrentItem(neu);
+        lvKostenstellen->scrollToItem(neu);
+    }
+    QTreeWidgetItem* jetzt = lvKostenstellen->currentItem();
+    return jetzt && jetzt->data(0, Qt::UserRole).toInt() != vorher;
+}
+
+void TfmSachkontoD::editorStop(int code)
+{
+    const int editor = fEditor;
+    editorBeenden(false);
+    if (code == 8 || code == 9) {
+        // The same column on the neighbouring row.
+        if (zeileWechseln(code == 9))
+            FeldClick(TKstFeld(editor));
+        else
+            editierenEnde();
+        return;
+    }
+    const bool vor = code == 1 || code == 7;
+    if (!vor && code != 6)
+        return;
+    switch (editor) {
+    case kfProfitcenter:
+        if (vor)
+            FeldClick(kfKostenstelle);
+        else if (zeileWechseln(false))
+            FeldClick(kfProzentsatz);
+        else
+            editierenEnde();
+        break;
+    case kfKostenstelle: FeldClick(vor ? kfKostentraeger : kfProfitcenter); break;
+    case kfKostentraeger: FeldClick(vor ? kfKostenart : koreMitKst() ? kfKostenstelle : kfProfitcenter); break;
+    case kfKostenart: FeldClick(vor ? kfTyp : kfKostentraeger); break;
+    case kfTyp: FeldClick(vor ? kfProzentsatz : kfKostenart); break;
+    default:
+        if (!vor)
+            FeldClick(kfTyp);
+        else if (zeileWechseln(true))
+            FeldClick(kfKostenstelle);
+        else
+            editierenEnde();
+        break;
+    }
+}
+
+void TfmSachkontoD::edKoreKontoSelect()
+{
+    LSachkonto()->SKostenrechnung_Nr(TKoreKonto(std::max(0, cbKore->currentIndex())));
+    KoreZuordnungPruefen();
+}
+
+void TfmSachkontoD::edKoreKontoExit()
+{
+    TSachkonto* s = LSachkonto();
+    int kore = std::max(0, cbKore->currentIndex());
+    // A cash-basis client keeps no cost objects on its accounts.
+    if (firmenStamm && bool(firmenStamm->fEinAus_Modus) && (kore == kkKostentraeger || kore == kkKstUndKtr)) {
+        kore = kkKostenstellen;
+        cbKore->setCurrentIndex(kore);
+    }
+    s->SKostenrechnung_Nr(TKoreKonto(kore));
+    if (cbKore->currentText() != KoreEnterText) {
+        try {
+            VorbildZuerstSpeichern();
+        } catch (...) {
+            const int vorher = std::max(0, cbKore->findText(KoreEnterText));
+            cbKore->setCurrentIndex(vorher);
+            LSachkonto()->SKostenrechnung_Nr(TKoreKonto(vorher));
+            throw;
+        }
+    }
+    KoreEnterText = cbKore->currentText();
+    KoreZuordnungPruefen();
 }
 
 bool TfmSachkontoD::KoreZuordnungPruefen()

@@ -8,13 +8,18 @@
 
 #include "datamodel/records/DMandantKlSachkonto.h"
 
+#include <functional>
+
 class QComboBox;
 class QGroupBox;
+class QMenu;
 class QRadioButton;
 class QTreeWidget;
 class TBaseKostenart;
 class TMkCheckBox;
 class TMkEdit;
+class TMkNumericEdit;
+class TMkSpeedEdit;
 
 class TfmSachkontoD : public TFormBaseGeloeschtD {
     Q_OBJECT
@@ -32,6 +37,28 @@ public:
     bool KoreZuordnungPruefen();
     // The account's cost rows into the list.
     void KstListeLaden();
+    // In model mode the new account is saved first (the form then changes it) and its rows,
+    // copied from the model, reloaded; in the other modes nothing happens.
+    void VorbildZuerstSpeichern();
+
+    // The cost list's commands: a new row, the selected row in its own form, the row removed.
+    void Neu1Click();
+    void ndern2Click();
+    void Lschen1Click();
+    void Refresh1Click();
+    // The six field items of the list's menu: the editor of one column starts on the selected row.
+    enum TKstFeld { kfProfitcenter, kfKostenstelle, kfKostentraeger, kfKostenart, kfTyp, kfProzentsatz };
+    void FeldClick(TKstFeld feld);
+    // Double-click: the field item of the column under the last mouse-down position.
+    void lvKostenstellenDblClick();
+    // The column whose span strictly contains x (column 0 begins at 2); -1 on an edge or outside.
+    int KstSpalteBei(int x) const;
+    // The editor open over the list, as its column (kf...), or -1.
+    int KstEditor() const { return fEditor; }
+    QWidget* editorWidget(int editor) const;
+    // "&Kore-Konto:" left and chosen from its list.
+    void edKoreKontoExit();
+    void edKoreKontoSelect();
 
     // The new account directly behind the model in every structure key, key-figure key and
     // income/expense structure the model stands in.
@@ -55,6 +82,13 @@ public:
                 *cbNichtVstAbzugsberechtigt = nullptr, *cbSpendenkonto = nullptr, *cbKammerumlagebefreit = nullptr;
     QComboBox* cbKore = nullptr;
     QTreeWidget* lvKostenstellen = nullptr;
+    QMenu* pmKostenstellen = nullptr;
+    QAction *miKstNeu = nullptr, *miKstAendern = nullptr, *miKstLoeschen = nullptr, *miKstRefresh = nullptr;
+    QAction* miKstFeld[6] = {};
+    // The in-place editors of the list's columns.
+    TMkSpeedEdit *edLinkedProfit = nullptr, *edLinkKst = nullptr, *edLinkKtr = nullptr, *edLinkKoart = nullptr;
+    QComboBox* edLinkedTyp = nullptr;
+    TMkNumericEdit* edLinkProzent = nullptr;
 
 private:
     void kontoartAusKontoklasse();
@@ -73,6 +107,22 @@ private:
     void nachRestore(QObject*);
     void nachWrite(QObject*);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The selected cost row's ID after speichern ran (0 without one); a copy saved for the first
+    // time answers its own row at the same place.
+    int32_t gewaehlteZeileNach(const std::function<void()>& speichern);
+    void editorStarten(int editor);
+    // Leaves the open editor: its value stored into the row unless verwerfen.
+    void editorBeenden(bool verwerfen);
+    void editorStop(int code);
+    // Moves the selection one row; false when the selected record stayed the same.
+    bool zeileWechseln(bool vor);
+    void editierenEnde();
+    void editorSpeichern(int editor);
+    bool koreMitKst() const;
+
+    int fEditor = -1;
+    int SaveMouseX = 0, SaveMouseY = 0;
+    bool SaveSbStateNext = false, SaveSbStatePrev = false;
 
     int32_t FOrigSachkontoID = 0;
     QString FOrigSachkontoKtonr;
@@ -80,6 +130,7 @@ private:
     QString EnterText;
     bool CanCheckKore = false;
     bool zuordnen = false;
+    QString KoreEnterText;
 };
 
 // The ledger account's detail in mode new-and-back over the window bei; the new account's number,

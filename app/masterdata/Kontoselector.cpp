@@ -17,6 +17,35 @@ TKontoselector::TSuchBrowse& TKontoselector::SuchBrowse()
     return b;
 }
 
+std::unique_ptr<TBaseKontosuche> TKontoselector::Wortsuche(int kontoart, const QString& text, const QRect& bei)
+{
+    const TSuchBrowse& such = SuchBrowse();
+    if (such.klasse.IsNull()) {
+        NichtVerfuegbar(QStringLiteral("Wortsuche"));
+        return nullptr;
+    }
+    std::unique_ptr<TFormBaseBrowse> b(TFormBaseBrowse::CreateAsSelect(such.klasse, nullptr, bsSelect));
+    auto* cb = dynamic_cast<TFormCustomBrowse*>(b.get());
+    if (!cb)
+        return nullptr;
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseKontosuche::MakeKeyNach_Kontoart(k, key, int8_t(kontoart), text, 0, QString(), 0);
+    cb->SetKeyNo(k);
+    cb->SetKeyBuffer(key);
+    if (such.init)
+        such.init(cb, kontoart, [kontoart](TBaseKonto* konto) { return konto && int(konto->LKontoart_Nr()) == kontoart; });
+    // The search shows the find text as its search word.
+    if (auto* wort = cb->findChild<QLineEdit*>(QStringLiteral("edSuchWort")))
+        wort->setText(text);
+    if (cb->ShowModalByKeySelect(bei) != mrOk)
+        return nullptr;
+    std::unique_ptr<TRecord> gewaehlt = cb->CreateSelectedRec();
+    if (!dynamic_cast<TBaseKontosuche*>(gewaehlt.get()))
+        return nullptr;
+    return std::unique_ptr<TBaseKontosuche>(static_cast<TBaseKontosuche*>(gewaehlt.release()));
+}
+
 TKontoselector::TKontoselector(QObject* owner) : QObject(owner) { }
 
 TKontoselector::~TKontoselector() = default;

@@ -12,6 +12,7 @@
 
 class QLineEdit;
 class TBaseKonto;
+class TBaseKontosuche;
 class TKonto;
 class TMkSpeedEdit;
 class TFormBaseBrowse;
@@ -53,6 +54,10 @@ public:
         std::function<void(TFormBaseBrowse* browse, int kontoart, std::function<bool(TBaseKonto*)> passt)> init;
     };
     static TSuchBrowse& SuchBrowse();
+    // The word search of a list: the account search over the accounts of kontoart, opened at bei
+    // with text as its search word; the search row chosen, none when cancelled. Without the
+    // search installed the user hears it is not available yet.
+    static std::unique_ptr<TBaseKontosuche> Wortsuche(int kontoart, const QString& text, const QRect& bei);
 
 private:
     void waehlen(bool ausBrowse);

@@ -9,6 +9,7 @@
 #include "base/records/SSMkAccPB.h"
 
 #include <climits>
+#include <cmath>
 #include <deque>
 #include <unordered_map>
 #include <vector>
@@ -114,4 +115,92 @@ int GleicherBetragLoeschen(int32_t kontoID, const std::function<void(int32_t)>& 
         ++paare;
     }
     return paare;
+}
+
+namespace {
+
+// The IDs of the account's open items in the order of the index the tool walks.
+template <class SetKey>
+std::vector<int32_t> postenDesKontos(int32_t kontoID, SetKey setKey)
+{
+    std::vector<int32_t> ids;
+    TBaseOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    setKey(h);
+    for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fKonto_ID == kontoID; h.GetPB()->Next())
+        ids.push_back(h.fID);
+    return ids;
+}
+
+} // namespace
+
+TVerwaisteOP VerwaisteOPLoeschen(int32_t kontoID)
+{
+    std::vector<int32_t> verwaist; // the one movement of each orphaned item
+    Currency summe;
+    for (int32_t op : postenDesKontos(kontoID, [&](TBaseOPHeader& h) {
+             h.SetKeyOP_Konto_offen_nach_Datum(kontoID, QString(), 0, TDateTime(kFruehestes), QString(), false);
+         })) {
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyKonto(op, 0, 0);
+        int anzahl = 0;
+        int32_t id = 0;
+        bool ohneKB = false;
+        Currency betrag;
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == op && anzahl < 2; b.GetPB()->Next()) {
+            ++anzahl;
+            id = b.fID;
+            ohneKB = b.fKontoBew_ID == 0;
+            betrag = Currency(b.fBetrag);
+        }
+        if (anzahl == 1 && ohneKB) {
+            verwaist.push_back(id);
+            summe += betrag;
+        }
+    }
+    if (verwaist.empty())
+        return TVerwaisteOP::keine;
+    if (summe != Currency())
+        return TVerwaisteOP::summeNichtNull;
+    RunInTransaction([&] {
+        for (int32_t id : verwaist) {
+            TOPBewegung b;
+            b.GetPB()->SetStatusFilter({4});
+            b.SetKeyID(id);
+            b.GetPB()->Curr();
+            b.GetPB()->Remove();
+        }
+    });
+    return TVerwaisteOP::geloescht;
+}
+
+int OPZusammenfuehrungRueckgaengig(int32_t kontoID, TDateTime ab)
+{
+    int entfernt = 0;
+    for (int32_t op : postenDesKontos(kontoID, [&](TBaseOPHeader& h) {
+             h.SetKeyKontoIDProjektnummerOPNummerOPDatum(kontoID, QString(), QString(), TDateTime(kFruehestes));
+         })) {
+        std::vector<int32_t> weg;
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyKonto(op, 0, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == op; b.GetPB()->Next())
+            if (std::floor(b.LBelegdatum().Value()) >= std::floor(ab.Value()) && b.LBelegnummer().trimmed() == u"OPZUS")
+                weg.push_back(b.fID);
+        if (weg.empty())
+            continue;
+        // The movements' removal recomputes the item's paid flag: a settled item is open again.
+        RunInTransaction([&] {
+            for (int32_t id : weg) {
+                TOPBewegung m;
+                m.GetPB()->SetStatusFilter({4});
+                m.SetKeyID(id);
+                m.GetPB()->Curr();
+                m.GetPB()->Remove();
+            }
+        });
+        entfernt += int(weg.size());
+    }
+    return entfernt;
 }

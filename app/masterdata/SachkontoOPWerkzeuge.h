@@ -10,3 +10,14 @@
 // once and matched by amount, so the run grows with the number of items, not its square.
 // fortschritt gets the running number of the item; answers the number of pairs settled.
 int GleicherBetragLoeschen(int32_t kontoID, const std::function<void(int32_t)>& fortschritt = {});
+
+// The account's orphaned open items: each has exactly one movement, and that movement belongs to
+// no account movement.
+enum class TVerwaisteOP { keine, summeNichtNull, geloescht };
+// Removes the movements of the orphaned items in one transaction when their primary amounts add
+// up to 0; answers what was found (nothing is changed unless geloescht).
+TVerwaisteOP VerwaisteOPLoeschen(int32_t kontoID);
+
+// Removes from every open item of the account its merge movements ("OPZUS") dated on or after ab,
+// each item in one transaction, its paid flag recomputed; answers the number removed.
+int OPZusammenfuehrungRueckgaengig(int32_t kontoID, TDateTime ab);

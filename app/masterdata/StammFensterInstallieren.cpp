@@ -17,6 +17,7 @@
 #include "app/masterdata/FRaten.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
+#include "app/masterdata/FSpenderB.h"
 #include "app/masterdata/FVZOptionen.h"
 #include "app/masterdata/FVertreter.h"
 #include "app/masterdata/FWaehrung.h"
@@ -63,6 +64,7 @@ void StammFensterInstallieren()
         TBaseKonzernSachkonto::MakeKeyKontonummer(k, key, t.trimmed().toUpper());
     });
     StammListeBefehl<TfmLieferartB>("miStammdatenSachkontenLieferarten");
+    StammListeBefehl<TfmSpenderB>("miStammdatenSpender");
     StammListeBefehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
     // A typed number positions by code, any other text by the short name.
     RegisterSpeedSelectKey(TFormClass::Of<TfmBelegartB>(), [](const QString& t, int8_t& k, TKeyBuffer& key) {

@@ -10,6 +10,7 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "tests/MandantTestDb.h"
@@ -244,6 +245,101 @@ TEST_F(Sachkonten, TheAccountSearchCreatesALedgerAccountQuickly)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->LBezeichnung().trimmed(), QStringLiteral("Verbindlichkeiten"));
     EXPECT_EQ(s->LArt_Nr(), saBestand);
+}
+
+// "&Wortsuche" (Alt+W in the find field) opens the account search over the ledger accounts with
+// the find text; the list goes to the account chosen. "Kontobewegungen..." waits for the journal.
+TEST_F(Sachkonten, TheWordSearchGoesToTheLedgerAccountChosen)
+{
+    for (const char* nr : {"4000", "4100", "4200"})
+        Sachkonto(nr);
+    const char* const namen[] = {"BUEROMATERIAL", "MIETE BUERO", "MIETE LAGER"};
+    const char* const nummern[] = {"4000", "4100", "4200"};
+    for (int i = 0; i < 3; ++i) {
+        auto s = SachkontoNr(QString::fromLatin1(nummern[i]));
+        ASSERT_NE(s, nullptr);
+        s->SBezeichnung(QString::fromLatin1(namen[i]));
+        s->GetPB()->Update();
+    }
+    TKontosuche::McAlleErneuern();
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->FindEdit(), nullptr);
+    ui.services.ExpectModal("fmKontoSucheB", [&](TFormBase* f) {
+        auto* s = static_cast<TfmKontoSucheB*>(f);
+        QApplication::setActiveWindow(s);
+        EXPECT_EQ(s->FuerKontoArt(), int(kaSachkonto));
+        EXPECT_EQ(s->edSuchWort->text(), QStringLiteral("MIETE"));
+        Fokus(s->lvData);
+        QTest::keyClick(s->lvData, Qt::Key_Down);
+        auto* z = dynamic_cast<TKontosuche*>(s->lvData->GetSelectedRec());
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->LKtonr().trimmed(), QStringLiteral("4200"));
+        QTest::keyClick(s->lvData, Qt::Key_Return);
+    });
+    Fokus(b->FindEdit());
+    QTest::keyClicks(b->FindEdit(), QStringLiteral("miete"));
+    QTest::keyClick(b->FindEdit(), Qt::Key_W, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto* gewaehlt = dynamic_cast<TBaseSachkonto*>(b->lvData->GetSelectedRec());
+    ASSERT_NE(gewaehlt, nullptr);
+    EXPECT_EQ(gewaehlt->LKtonr().trimmed(), QStringLiteral("4200"));
+
+    ui.services.ExpectMessage(QStringLiteral("\"Kontobewegungen\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    Taste(b->lvData, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The list's columns: kind, VAT kind, rate, delivery type, input tax and cost accounting; an
+// account that is not taxable shows no VAT columns even with a delivery type stored.
+TEST_F(Sachkonten, TheListShowsTheKindVatAndCostSettingsOfEachAccount)
+{
+    const int32_t satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([](TBaseMwstProzent& p) {
+                             p.fCode = 77;
+                             p.fProzentsatz = Currency(20);
+                         })->fID;
+    const int32_t lieferart = qktest::MandantTestDb::Insert<TBaseLieferart>([](TBaseLieferart& l) {
+                                  l.SCode(QStringLiteral("IG"));
+                                  l.fSubCode = 2;
+                              })->fID;
+    const struct {
+        const char* nr;
+        TSachkontoart art;
+        TMwstart mwst;
+        bool nichtAbzug;
+        TKoreKonto kore;
+        const char* zeile;
+    } faelle[] = {
+        {"5000", saAufwand, maVorsteuer, true, kkKostenstellen, "5000|G|V|20,00|IG/2|Nein|K"},
+        {"5100", saAufwand, maUmsatzsteuer, false, kkKstUndKtr, "5100|G|U|20,00|IG/2||B"},
+        {"5200", saBestand, maKeine, true, kkOhne, "5200|B|||||"},
+    };
+    for (const auto& f : faelle) {
+        TBaseSachkonto s;
+        s.SetKeyID(Sachkonto(f.nr));
+        s.GetPB()->Curr();
+        s.SArt_Nr(f.art);
+        s.SMwst_Art_Nr(f.mwst);
+        s.fMwst_Prozent_ID = satz;
+        s.fLieferart_ID = lieferart;
+        s.fNichtVstAbzugsberch = f.nichtAbzug;
+        s.SKostenrechnung_Nr(f.kore);
+        s.GetPB()->Update();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    const QStringList kopf = {QStringLiteral("Konto"), QStringLiteral("Art"), QStringLiteral("Bezeichnung"), QStringLiteral("Mwst-Art"),
+                              QStringLiteral("Mwst-%"), QStringLiteral("Lieferart"), QStringLiteral("VST-Abz."), QStringLiteral("Kore")};
+    for (int c = 0; c < kopf.size(); ++c)
+        EXPECT_EQ(b->lvData->headerItem()->text(c), kopf[c]);
+    for (size_t n = 0; n < std::size(faelle); ++n) {
+        SCOPED_TRACE(faelle[n].nr);
+        QStringList zeile;
+        for (int c : {0, 1, 3, 4, 5, 6, 7})
+            zeile << Spalte(b, c).value(int(n));
+        EXPECT_EQ(zeile.join(u'|'), QString::fromLatin1(faelle[n].zeile));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
+#include "app/masterdata/FSachkontoKstD.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "datamodel/records/DMandantKlDiverse.h"
@@ -16,6 +17,7 @@
 #include "tests/MandantTestDb.h"
 
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
 
 #include <map>
@@ -38,7 +40,9 @@ protected:
                    })->fID;
         kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) { k.SCode(QStringLiteral("100")); })->fID;
     }
-    void koartIstSachkonto()
+    void koartIstSachkonto() { firma([](TFirma& f) { f.fKoartIstSachkonto = true; }); }
+    void einAusModus() { firma([](TFirma& f) { f.fEinAus_Modus = true; }); }
+    void firma(const std::function<void(TFirma&)>& setzen)
     {
         TFirma f;
         f.GetPB()->SetStatusFilter({4, 9});
@@ -46,7 +50,7 @@ protected:
         const bool neu = f.GetPB()->status() != 0;
         if (neu)
             f.Init();
-        f.fKoartIstSachkonto = true;
+        setzen(f);
         neu ? f.GetPB()->Insert() : f.GetPB()->Update();
         ASSERT_EQ(f.GetPB()->status(), 0);
         CreateFirmenStamm();
@@ -80,6 +84,7 @@ protected:
     }
     struct Zeile {
         int32_t fKostenart_ID, fKostenstelle_ID;
+        int64_t fWert; // whole percent
     };
     static std::vector<Zeile> zeilen(int32_t sachkonto)
     {
@@ -88,8 +93,39 @@ protected:
         r.GetPB()->SetStatusFilter({4, 9});
         r.SetKeySachkonto(sachkonto, 0);
         for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fSachkonto_ID == sachkonto; r.GetPB()->Next())
-            v.push_back({r.fKostenart_ID, r.fKostenstelle_ID});
+            v.push_back({r.fKostenart_ID, r.fKostenstelle_ID, Currency(r.fWert).Raw() / Currency(1).Raw()});
         return v;
+    }
+    // The percentages of an account's rows, in their order.
+    static std::vector<int64_t> werte(int32_t sachkonto)
+    {
+        std::vector<int64_t> v;
+        for (const Zeile& z : zeilen(sachkonto))
+            v.push_back(z.fWert);
+        return v;
+    }
+    // A key in the cost list; the driver works the row's form, which is then stored with F12.
+    void zeilenForm(TfmSachkontoD* d, Qt::Key taste, Qt::KeyboardModifiers mods,
+                           const std::function<void(TfmSachkontoKstD*)>& driver)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmSachkontoKstD"), [driver](TFormBase* f) {
+            QApplication::setActiveWindow(f);
+            QApplication::processEvents();
+            auto* k = static_cast<TfmSachkontoKstD*>(f);
+            driver(k);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_F12);
+        });
+        Taste(d->lvKostenstellen, taste, mods);
+        QApplication::processEvents();
+    }
+    // The detail of the list's n-th account.
+    TfmSachkontoD* oeffnenAn(TfmSachkontoB* b, size_t n)
+    {
+        Taste(b->lvData, Qt::Key_Home);
+        for (size_t i = 0; i < n; ++i)
+            Taste(b->lvData, Qt::Key_Down);
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmSachkontoD>(b);
     }
     TfmSachkontoD* oeffnen()
     {
@@ -146,11 +182,12 @@ TEST_F(SachkontoKore, TheCostSplitFollowsTheCostAccountingSettingWhenStored)
         EXPECT_EQ(d->lvKostenstellen->topLevelItemCount(), 2);
         EXPECT_EQ(d->lvKostenstellen->topLevelItem(0)->text(1), QStringLiteral("100"));
         EXPECT_EQ(d->lvKostenstellen->topLevelItem(0)->text(5), QStringLiteral("60,00 %"));
-        Taste(d->cbKore, f.wahl);
+        // Choosing the setting asks at once; OK finds the rows consistent and asks nothing more.
         ui.services.ExpectMessage(QString::fromUtf8(f.frage), f.antwort);
+        Taste(d->cbKore, f.wahl);
+        EXPECT_EQ(ui.services.Pending(), 0) << "asked when chosen";
         Ok();
         QApplication::processEvents();
-        EXPECT_EQ(ui.services.Pending(), 0) << "asked before the rows change";
         auto s = SachkontoNr(nr);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->LKostenrechnung_Nr(), f.gespeichert);
@@ -166,7 +203,10 @@ TEST_F(SachkontoKore, RefusingToRemoveTheRowsKeepsTheAccountUnsaved)
     zeile(id, kostenart("4700"), kst, 100);
     auto* d = oeffnen();
     ASSERT_NE(d, nullptr);
+    // Asked when chosen and again on OK; refused both times.
+    ui.services.ExpectMessage(QStringLiteral("alle Kostenstellen/-träger löschen"), kNein);
     Taste(d->cbKore, Qt::Key_O);
+    EXPECT_EQ(ui.services.Pending(), 0);
     ui.services.ExpectMessage(QStringLiteral("alle Kostenstellen/-träger löschen"), kNein);
     Ok();
     QApplication::processEvents();
@@ -276,6 +316,259 @@ TEST_F(SachkontoKore, ACopiedAccountTakesItsPlacesOncePerDistinctCostType)
     }
     EXPECT_EQ(reihe, (std::vector<QString> {QStringLiteral("0:-:A00"), QStringLiteral("1:5000:A01"), QStringLiteral("2:ka4010:A02"),
                                             QStringLiteral("3:4000:A03"), QStringLiteral("4:4010:A04"), QStringLiteral("5:-:A05")}));
+}
+
+// "Neu" in the cost list: the row's form proposes what is left up to 100 % and stores the row;
+// the cost centre is open only to accounts with cost centres.
+TEST_F(SachkontoKore, ANewRowProposesTheRestAndOpensTheAccountsDimensions)
+{
+    const struct {
+        const char* nr;
+        TKoreKonto kore;
+        std::vector<int> vorher;
+        int rest;
+        bool kostenstelle;
+    } faelle[] = {
+        {"4801", kkKostenstellen, {60, 30}, 10, true},
+        {"4802", kkKostenstellen, {70, 50}, -20, true},
+        {"4803", kkKostentraeger, {50}, 50, false},
+        {"4804", kkKstUndKtr, {}, 100, true},
+    };
+    std::vector<int32_t> ids;
+    for (const auto& f : faelle) {
+        ids.push_back(aufwandskonto(f.nr, f.kore));
+        const int32_t ka = kostenart(f.nr);
+        for (int w : f.vorher)
+            zeile(ids.back(), ka, 0, w);
+    }
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    for (size_t n = 0; n < std::size(faelle); ++n) {
+        const auto& f = faelle[n];
+        SCOPED_TRACE(f.nr);
+        auto* d = oeffnenAn(b, n);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->edKtonr->text().trimmed(), QString::fromLatin1(f.nr));
+        zeilenForm(d, Qt::Key_Insert, Qt::NoModifier, [&](TfmSachkontoKstD* k) {
+            EXPECT_EQ(k->mode(), dmNewAndGoBack);
+            EXPECT_EQ(k->edSachkonto->text(), QString::fromLatin1(f.nr));
+            EXPECT_EQ(k->nbDelete->text(), QStringLiteral("Löschen n/a"));
+            EXPECT_EQ(k->edKostenstelle->edit->isEnabled(), f.kostenstelle);
+            EXPECT_TRUE(k->edKostentraeger->edit->isEnabled());
+            EXPECT_FALSE(k->cbAufteilungsart->isEnabled());
+            FeldTippe(k->edKostenart->edit, QString::fromLatin1(f.nr));
+        });
+        EXPECT_EQ(ui.services.Pending(), 0);
+        std::vector<int64_t> erwartet(f.vorher.begin(), f.vorher.end());
+        erwartet.push_back(f.rest);
+        EXPECT_EQ(werte(ids[n]), erwartet);
+        EXPECT_EQ(d->lvKostenstellen->topLevelItemCount(), int(erwartet.size())) << "the list shows the new row";
+        Taste(d->lvKostenstellen, Qt::Key_F12);
+        QApplication::processEvents();
+    }
+}
+
+// "Ändern" opens the selected row in its own form and stores what the user changed; "Löschen"
+// removes the selected row without asking.
+TEST_F(SachkontoKore, TheSelectedRowIsChangedAndRemovedFromTheList)
+{
+    const int32_t id = aufwandskonto("4950", kkKostenstellen);
+    const int32_t ka = kostenart("4950");
+    zeile(id, ka, kst, 60);
+    zeile(id, ka, 0, 40);
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    Taste(d->lvKostenstellen, Qt::Key_Down);
+    Taste(d->lvKostenstellen, Qt::Key_Down);
+    ASSERT_EQ(d->lvKostenstellen->currentItem(), d->lvKostenstellen->topLevelItem(1));
+    zeilenForm(d, Qt::Key_Adiaeresis, Qt::ControlModifier, [&](TfmSachkontoKstD* k) {
+        EXPECT_EQ(k->mode(), dmChange);
+        EXPECT_EQ(k->edProzent->text().trimmed().left(2), QStringLiteral("40"));
+        FeldTippe(k->edProzent, QStringLiteral("25"));
+    });
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(werte(id), (std::vector<int64_t> {60, 25}));
+    EXPECT_EQ(d->lvKostenstellen->topLevelItem(1)->text(5), QStringLiteral("25,00 %"));
+
+    Taste(d->lvKostenstellen, Qt::Key_Home);
+    Taste(d->lvKostenstellen, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(werte(id), (std::vector<int64_t> {25}));
+    EXPECT_EQ(d->lvKostenstellen->topLevelItemCount(), 1);
+    Taste(d->lvKostenstellen, Qt::Key_F12);
+    QApplication::processEvents();
+}
+
+// In a client that posts only receipts and expenses "B" left in "&Kore-Konto:" ends as "K".
+TEST_F(SachkontoKore, ACashBasisClientKeepsCostCentresOnlyWhenTheFieldIsLeft)
+{
+    einAusModus();
+    aufwandskonto("4960", kkKostenstellen);
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    Taste(d->cbKore, Qt::Key_B);
+    EXPECT_EQ(d->cbKore->currentIndex(), int(kkKstUndKtr)) << "chosen";
+    QTest::keyClick(d->cbKore, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(d->cbKore->currentIndex(), int(kkKostenstellen)) << "left";
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(SachkontoNr(QStringLiteral("4960"))->LKostenrechnung_Nr(), kkKostenstellen);
+}
+
+// With cost types kept as accounts a new row of 4711 carries the cost type 4711, created for it.
+TEST_F(SachkontoKore, ANewRowOfAnAccountTakesTheAccountsOwnCostType)
+{
+    koartIstSachkonto();
+    const int32_t id = aufwandskonto("4711", kkKostenstellen);
+    zeile(id, kostenart("5000"), 0, 50);
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    zeilenForm(d, Qt::Key_Insert, Qt::NoModifier, [&](TfmSachkontoKstD* k) { EXPECT_EQ(k->edKostenart->edit->text(), QStringLiteral("4711")); });
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseKostenart k4711;
+    k4711.GetPB()->SetStatusFilter({4});
+    k4711.SetKeyCode(QStringLiteral("4711"));
+    k4711.GetPB()->Get(5);
+    ASSERT_EQ(k4711.GetPB()->status(), 0) << "created";
+    const auto z = zeilen(id);
+    ASSERT_EQ(z.size(), 2u);
+    EXPECT_EQ(z[1].fKostenart_ID, k4711.fID);
+    EXPECT_EQ(werte(id), (std::vector<int64_t> {50, 50}));
+    Taste(d->lvKostenstellen, Qt::Key_F12);
+    QApplication::processEvents();
+}
+
+// The field items start the editor of one column over the selected row; Enter and Tab go on to
+// the next field, Shift+Tab back, the arrows to the same field of the next row; each left editor
+// stores its value into the row.
+TEST_F(SachkontoKore, TheCellsAreEditedInPlaceFromFieldToFieldAndRowToRow)
+{
+    const int32_t id = aufwandskonto("4970", kkKostenstellen);
+    const int32_t ka1 = kostenart("KA1");
+    const int32_t ka2 = kostenart("KA2");
+    zeile(id, ka1, kst, 60);
+    zeile(id, ka1, 0, 40);
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    auto* lv = d->lvKostenstellen;
+    Taste(lv, Qt::Key_Home);
+    Taste(lv, Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(d->KstEditor(), int(TfmSachkontoD::kfKostenart));
+    EXPECT_TRUE(d->edLinkKoart->isVisible());
+    EXPECT_FALSE(d->sbNext->isEnabled()) << "no record steps while editing";
+    auto tippe = [](QWidget* w, const QString& text, Qt::Key taste, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        if (!text.isEmpty()) {
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(w, text);
+        }
+        QTest::keyClick(w, taste, mods);
+        QApplication::processEvents();
+    };
+    tippe(d->edLinkKoart, QStringLiteral("KA2"), Qt::Key_Return);
+    EXPECT_EQ(zeilen(id)[0].fKostenart_ID, ka2) << "stored when left";
+    EXPECT_EQ(d->KstEditor(), int(TfmSachkontoD::kfTyp));
+    tippe(d->edLinkedTyp, QString(), Qt::Key_Tab);
+    ASSERT_EQ(d->KstEditor(), int(TfmSachkontoD::kfProzentsatz));
+    tippe(d->edLinkProzent, QStringLiteral("55"), Qt::Key_Return);
+    EXPECT_EQ(werte(id), (std::vector<int64_t> {55, 40}));
+    EXPECT_EQ(lv->currentItem(), lv->topLevelItem(1)) << "on to the next row";
+    EXPECT_EQ(d->KstEditor(), int(TfmSachkontoD::kfKostenstelle));
+    tippe(d->edLinkKst, QString(), Qt::Key_Backtab);
+    EXPECT_EQ(d->KstEditor(), int(TfmSachkontoD::kfProfitcenter));
+    tippe(d->edLinkedProfit, QString(), Qt::Key_Up);
+    EXPECT_EQ(lv->currentItem(), lv->topLevelItem(0));
+    EXPECT_EQ(d->KstEditor(), int(TfmSachkontoD::kfProfitcenter)) << "the same field a row up";
+    tippe(d->edLinkedProfit, QString(), Qt::Key_Backtab);
+    EXPECT_EQ(d->KstEditor(), -1) << "no row before the first: the editing ends";
+    EXPECT_EQ(QApplication::focusWidget(), lv);
+    EXPECT_TRUE(d->sbNext->isEnabled());
+
+    Taste(lv, Qt::Key_End);
+    Taste(lv, Qt::Key_5, Qt::ControlModifier);
+    ASSERT_EQ(d->KstEditor(), int(TfmSachkontoD::kfProzentsatz));
+    tippe(d->edLinkProzent, QStringLiteral("45"), Qt::Key_Return);
+    EXPECT_EQ(d->KstEditor(), -1) << "no row after the last";
+    EXPECT_EQ(lv->currentItem(), lv->topLevelItem(1));
+    EXPECT_EQ(werte(id), (std::vector<int64_t> {55, 45}));
+    EXPECT_EQ(zeilen(id)[0].fKostenstelle_ID, kst) << "fields passed over keep their values";
+    Taste(lv, Qt::Key_F12);
+    QApplication::processEvents();
+}
+
+// Which editor a field item starts follows the account's cost accounting and a cash-basis client.
+TEST_F(SachkontoKore, TheFieldItemsStartTheEditorOfTheDimensionTheClientKeeps)
+{
+    const struct {
+        const char* nr;
+        TKoreKonto kore;
+        bool einAus;
+        Qt::Key taste;
+        TfmSachkontoD::TKstFeld editor;
+    } faelle[] = {
+        {"4981", kkKostenstellen, false, Qt::Key_1, TfmSachkontoD::kfKostenstelle},
+        {"4982", kkKostentraeger, false, Qt::Key_1, TfmSachkontoD::kfKostentraeger},
+        {"4983", kkKostentraeger, false, Qt::Key_2, TfmSachkontoD::kfKostentraeger},
+        {"4984", kkKostenstellen, true, Qt::Key_1, TfmSachkontoD::kfKostenstelle},
+        {"4985", kkKostenstellen, true, Qt::Key_2, TfmSachkontoD::kfKostenart},
+        {"4986", kkOhne, true, Qt::Key_1, TfmSachkontoD::kfKostenart},
+    };
+    std::vector<int32_t> ids;
+    for (const auto& f : faelle)
+        ids.push_back(aufwandskonto(f.nr, f.kore));
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    for (size_t n = 0; n < std::size(faelle); ++n) {
+        const auto& f = faelle[n];
+        SCOPED_TRACE(f.nr);
+        firma([&](TFirma& fi) { fi.fEinAus_Modus = f.einAus; });
+        auto* d = oeffnenAn(b, n);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->edKtonr->text().trimmed(), QString::fromLatin1(f.nr));
+        // The row is planted behind the check on opening, which would remove it without cost accounting.
+        zeile(ids[n], kostenart(f.nr), 0, 100);
+        d->KstListeLaden();
+        Taste(d->lvKostenstellen, Qt::Key_Home);
+        Taste(d->lvKostenstellen, f.taste, Qt::ControlModifier);
+        EXPECT_EQ(d->KstEditor(), int(f.editor));
+        QTest::keyClick(d->editorWidget(f.editor), Qt::Key_Escape);
+        EXPECT_EQ(d->KstEditor(), -1);
+        d->close();
+        QApplication::processEvents();
+    }
+}
+
+// A double-click edits the column under the mouse; on column 0's left edge or a border between
+// two columns nothing starts.
+TEST_F(SachkontoKore, ADoubleClickEditsTheColumnUnderTheMouse)
+{
+    const int32_t id = aufwandskonto("4990", kkKostenstellen);
+    zeile(id, kostenart("4990"), 0, 100);
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    auto* lv = d->lvKostenstellen;
+    const int b0 = lv->header()->sectionSize(0), b1 = lv->header()->sectionSize(1), b2 = lv->header()->sectionSize(2);
+    const int y = lv->visualItemRect(lv->topLevelItem(0)).center().y();
+    const struct {
+        const char* name;
+        int x, editor;
+    } faelle[] = {
+        {"left edge", 2, -1},
+        {"border of columns 0 and 1", 2 + b0, -1},
+        {"inside column 0", 2 + b0 / 2, TfmSachkontoD::kfProfitcenter},
+        {"inside column 3", 2 + b0 + b1 + b2 + 5, TfmSachkontoD::kfKostenart},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(d->KstSpalteBei(f.x), f.editor);
+        QTest::mouseDClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(f.x, y));
+        QApplication::processEvents();
+        EXPECT_EQ(d->KstEditor(), f.editor);
+        if (d->KstEditor() >= 0)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    Taste(lv, Qt::Key_F12);
+    QApplication::processEvents();
 }
 
 } // namespace
