@@ -5,6 +5,8 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -63,4 +65,32 @@ inline int32_t BenchMandantAnlegen(TBenchEuroQuelle& quelle, int jahr, int32_t e
     BenchEinfuegen(f);
     CreateFirmenStamm();
     return bj.fID;
+}
+
+// A G/L account of the benchmark's book, written with its layout; waehrung1 is its first currency.
+inline int32_t BenchSachkonto(const char* nr, TSachkontoart art = saBestand, int32_t waehrung1 = 0)
+{
+    TSachkonto sk;
+    sk.Init();
+    sk.SKtonr(QString::fromLatin1(nr));
+    sk.SBezeichnung(QStringLiteral("Konto ") + QString::fromLatin1(nr));
+    sk.SArt_Nr(art);
+    sk.SMwst_Art_Nr(maKeine);
+    sk.SWaehrung_Auto_Nr(aeNicht);
+    if (waehrung1 != 0)
+        sk.fWaehrung_1_ID = waehrung1;
+    BenchEinfuegen(sk);
+    return sk.fID;
+}
+
+// The account row the data model writes with every G/L account.
+inline int32_t BenchKontoVon(int32_t sachkontoID)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyRSachkonto(sachkontoID);
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        throw std::runtime_error("G/L account without its account row");
+    return k.fID;
 }

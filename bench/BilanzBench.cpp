@@ -75,7 +75,7 @@ public:
         jahr = BenchMandantAnlegen(quelle, kJahr);
         eur = quelle.eur;
         for (int i = 0; i < kKonten; ++i)
-            konten.push_back(kontoVon(sachkonto(QByteArray::number(10000 + i).constData())));
+            konten.push_back(BenchKontoVon(BenchSachkonto(QByteArray::number(10000 + i).constData())));
         ruhig = konten[0];
         belebt = konten[1];
         std::map<std::pair<int32_t, int>, std::pair<Currency, Currency>> monate;
@@ -169,27 +169,6 @@ public:
         FreeMandantInland();
     }
 
-    static int32_t sachkonto(const char* nr)
-    {
-        TSachkonto sk;
-        sk.Init();
-        sk.SKtonr(QString::fromLatin1(nr));
-        sk.SArt_Nr(saBestand);
-        sk.SMwst_Art_Nr(maKeine);
-        sk.SWaehrung_Auto_Nr(aeNicht);
-        BenchEinfuegen(sk);
-        return sk.fID;
-    }
-    static int32_t kontoVon(int32_t sachkontoID)
-    {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4});
-        k.SetKeyRSachkonto(sachkontoID);
-        k.GetPB()->Curr();
-        if (k.GetPB()->status() != 0)
-            throw std::runtime_error("G/L account without its account row");
-        return k.fID;
-    }
 
     TBenchEuroQuelle quelle;
     int32_t eur = 0, jahr = 0, ruhig = 0, belebt = 0;

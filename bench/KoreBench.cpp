@@ -218,34 +218,13 @@ void BM_BareInsert(benchmark::State& state)
 
 // The accrual's client: expense, bank and accrual accounts, a document type, one booking.
 struct AbgrLauf {
-    static int32_t sachkonto(const char* nr, TSachkontoart art)
-    {
-        TSachkonto sk;
-        sk.Init();
-        sk.SKtonr(QString::fromLatin1(nr));
-        sk.SArt_Nr(art);
-        sk.SMwst_Art_Nr(maKeine);
-        sk.SWaehrung_Auto_Nr(aeNicht);
-        sk.fWaehrung_1_ID = g_lauf->quelle.eur;
-        BenchEinfuegen(sk);
-        return sk.fID;
-    }
-    static int32_t kontoVon(int32_t sachkontoID)
-    {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4});
-        k.SetKeyRSachkonto(sachkontoID);
-        k.GetPB()->Curr();
-        if (k.GetPB()->status() != 0)
-            throw std::runtime_error("G/L account without its account row");
-        return k.fID;
-    }
+    static int32_t sachkonto(const char* nr, TSachkontoart art) { return BenchSachkonto(nr, art, g_lauf->quelle.eur); }
     AbgrLauf()
     {
-        aufwand = kontoVon(sachkonto("6000", saAufwand));
-        bank = kontoVon(sachkonto("2800", saBestand));
+        aufwand = BenchKontoVon(sachkonto("6000", saAufwand));
+        bank = BenchKontoVon(sachkonto("2800", saBestand));
         aktivSach = sachkonto("1800", saBestand);
-        aktiv = kontoVon(aktivSach);
+        aktiv = BenchKontoVon(aktivSach);
         passivSach = sachkonto("3900", saBestand);
         TBaseBelegart art;
         art.Init();

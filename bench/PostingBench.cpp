@@ -83,8 +83,8 @@ public:
         TBaseFirma f;
         f.Init();
         f.fID = 0;
-        f.fEB_Konto_ID = sachkonto("9800", saBestand);
-        f.fGuV_Konto_ID = sachkonto("9890", saBestand);
+        f.fEB_Konto_ID = BenchSachkonto("9800", saBestand);
+        f.fGuV_Konto_ID = BenchSachkonto("9890", saBestand);
         f.fWaehrung_Pri_ID = eur;
         f.fWaehrung_Sek_ID = eur;
         einfuegen(f);
@@ -114,7 +114,7 @@ public:
                      d.SSteuer_Art_Nr(svVorsteuer);
                      d.fCode = 60;
                  })->fID;
-        const int32_t vstSach = sachkonto("2500", saBestand);
+        const int32_t vstSach = BenchSachkonto("2500", saBestand);
         MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
             s.fNation_ID = nation;
             s.SNation_Code(QStringLiteral("A"));
@@ -124,10 +124,10 @@ public:
             s.SSteuer_Art_Nr(svVorsteuer);
             s.fSachkonto_ID = vstSach;
         });
-        vorsteuer = kontoVon(vstSach);
-        bank = kontoVon(sachkonto("2800", saBestand));
+        vorsteuer = BenchKontoVon(vstSach);
+        bank = BenchKontoVon(BenchSachkonto("2800", saBestand));
         for (int i = 0; i < kPbAufwandKonten; ++i)
-            aufwand.push_back(kontoVon(sachkonto(QByteArray::number(10000 + i).constData(), saAufwand)));
+            aufwand.push_back(BenchKontoVon(BenchSachkonto(QByteArray::number(10000 + i).constData(), saAufwand)));
     }
     ~PbBuch()
     {
@@ -284,28 +284,6 @@ private:
         einfuegen(kopf);
     }
 
-    static int32_t sachkonto(const char* nr, TSachkontoart art)
-    {
-        TSachkonto sk;
-        sk.Init();
-        sk.SKtonr(QString::fromLatin1(nr));
-        sk.SBezeichnung(QStringLiteral("Konto ") + QString::fromLatin1(nr));
-        sk.SArt_Nr(art);
-        sk.SMwst_Art_Nr(maKeine);
-        sk.SWaehrung_Auto_Nr(aeNicht);
-        einfuegen(sk);
-        return sk.fID;
-    }
-    static int32_t kontoVon(int32_t sachkontoID)
-    {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4});
-        k.SetKeyRSachkonto(sachkontoID);
-        k.GetPB()->Curr();
-        if (k.GetPB()->status() != 0)
-            throw std::runtime_error("G/L account without its account row");
-        return k.fID;
-    }
 
     std::unique_ptr<TBaseKontoBewegung> bewegung(int32_t konto, Currency n, Currency m) const
     {

@@ -44,11 +44,11 @@ public:
     explicit SbBuch(int bewegungen)
     {
         // The company's opening-balance and P&L accounts come before the company master.
-        const int32_t eb = sachkonto("9800"), guv = sachkonto("9890");
+        const int32_t eb = BenchSachkonto("9800"), guv = BenchSachkonto("9890");
         jahr = BenchMandantAnlegen(quelle, kSbJahr, eb, guv);
         eur = quelle.eur;
         for (int i = 0; i < kSbKonten; ++i)
-            konten.push_back(kontoVon(sachkonto(QByteArray::number(10000 + i).constData())));
+            konten.push_back(BenchKontoVon(BenchSachkonto(QByteArray::number(10000 + i).constData())));
         // Vouchers of one line: a debit and a credit movement each, 1,000 vouchers a transaction.
         std::map<std::tuple<int32_t, int, bool>, Currency> monate;
         for (int beleg = 0; beleg * 2 < bewegungen; beleg += 1000) {
@@ -115,27 +115,6 @@ public:
         return r;
     }
 
-    static int32_t sachkonto(const char* nr)
-    {
-        TSachkonto sk;
-        sk.Init();
-        sk.SKtonr(QString::fromLatin1(nr));
-        sk.SArt_Nr(saBestand);
-        sk.SMwst_Art_Nr(maKeine);
-        sk.SWaehrung_Auto_Nr(aeNicht);
-        BenchEinfuegen(sk);
-        return sk.fID;
-    }
-    static int32_t kontoVon(int32_t sachkontoID)
-    {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4});
-        k.SetKeyRSachkonto(sachkontoID);
-        k.GetPB()->Curr();
-        if (k.GetPB()->status() != 0)
-            throw std::runtime_error("G/L account without its account row");
-        return k.fID;
-    }
 
     TBenchEuroQuelle quelle;
     int32_t eur = 0, jahr = 0;
