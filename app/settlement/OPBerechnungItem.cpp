@@ -20,13 +20,14 @@ namespace {
 bool opbIstNull(TDateTime d) { return d.Value() == 0.0; }
 double opbTag(TDateTime d) { return std::floor(d.Value()); }
 
-// Walks the movements of item ophID in date order; f returns false to stop.
+// Walks the movements of item ophID in date order, undated ones (imported data) first; f returns
+// false to stop.
 template <class F>
 void opbJeBewegung(int32_t ophID, F f)
 {
     TOPBewegung b;
     b.GetPB()->SetStatusFilter({4, 9});
-    b.SetKeyDatum(ophID, TDateTime(), QString(), 0);
+    b.SetKeyDatum(ophID, TDateTime(NullDateTime), QString(), 0);
     for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == ophID; b.GetPB()->Next())
         if (!f(b))
             break;

@@ -677,7 +677,7 @@ TOPBewegung* TOPHeader::LOP_Bewegungen_Konto()
 
 TOPBewegung* TOPHeader::LOP_Bewegungen_Datum()
 {
-    return bewegungenAb([this](TOPBewegung& b) { b.SetKeyDatum(fID, TDateTime(), QString(), 0); });
+    return bewegungenAb([this](TOPBewegung& b) { b.SetKeyDatum(fID, TDateTime(NullDateTime), QString(), 0); });
 }
 
 TOPBewegung* TOPHeader::LOP_Bewegungen_Zahlungsstatus()

@@ -442,7 +442,7 @@ TOPBewegung* TOPHeader::LOP_Bewegungen_FuerExport()
         return nullptr;
     fExportOPBew = std::make_unique<TOPBewegung>();
     fExportOPBew->GetPB()->SetStatusFilter({4, 9});
-    fExportOPBew->SetKeyDatum(fID, TDateTime(), QString(), 0);
+    fExportOPBew->SetKeyDatum(fID, TDateTime(NullDateTime), QString(), 0);
     fExportOPBew->GetPB()->Get(9);
     TOPBewegung& b = *fExportOPBew;
     if (b.GetPB()->status() != 0 || b.fOPHeader_ID != fID

@@ -172,7 +172,7 @@ void InitOPLog(TDateTime stichtag)
         {
             TBaseOPBewegung b;
             b.GetPB()->SetStatusFilter({4, 9});
-            b.SetKeyDatum(ophID, TDateTime(), QString(), 0);
+            b.SetKeyDatum(ophID, TDateTime(NullDateTime), QString(), 0);
             for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == ophID; b.GetPB()->Next())
                 bewegungen.push_back(int32_t(b.fID));
         }

@@ -41,7 +41,7 @@ protected:
     // An item of the account with one posted movement of betrag (and a proposal beside it that
     // does not count). Both are origins dated with the item, as the posting writes them: the
     // paid state walks an item's movements by date and counts each by its booking step.
-    int32_t posten(int32_t konto, const char* nr, int betrag)
+    int32_t posten(int32_t konto, const char* nr, int betrag, bool ursprungDatiert = true)
     {
         const TDateTime datum = TDateTime::EncodeDate(2026, 1, ++tag);
         const int32_t id = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
@@ -51,7 +51,7 @@ protected:
                                h.SOP_Nummer(QString::fromLatin1(nr));
                                h.SOP_Datum(datum);
                            })->fID;
-        bewegung(id, betrag, zsGebucht, datum);
+        bewegung(id, betrag, zsGebucht, ursprungDatiert ? datum : TDateTime(NullDateTime));
         bewegung(id, 7, zsVorschlag, datum);
         return id;
     }
@@ -134,6 +134,8 @@ TEST_F(SachkontoOP, ItemsWithCancellingAmountsSettlePairwiseFromTheList)
     Sachkonto("2800", &konto);
     const int32_t plus100 = posten(konto, "1", 100), plus50 = posten(konto, "2", 50), minus100a = posten(konto, "3", -100),
                   minus100b = posten(konto, "4", -100), minus50 = posten(konto, "5", -50), plus30 = posten(konto, "6", 30);
+    // Imported items may carry origins without a document date; they count like dated ones.
+    const int32_t plus20undatiert = posten(konto, "7", 20, false), minus20 = posten(konto, "8", -20);
 
     InternerAdmin = true;
     auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
@@ -153,6 +155,7 @@ TEST_F(SachkontoOP, ItemsWithCancellingAmountsSettlePairwiseFromTheList)
         {"+100 settled", plus100, {0, 1}, true},          {"its first partner", minus100a, {0, 1}, true},
         {"a second -100 stays", minus100b, {-100, 0}, false}, {"+50 settled", plus50, {0, 1}, true},
         {"with -50", minus50, {0, 1}, true},              {"no partner", plus30, {30, 0}, false},
+        {"+20 with an undated origin settled", plus20undatiert, {0, 1}, true}, {"with -20", minus20, {0, 1}, true},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
