@@ -434,17 +434,24 @@ void TfmImpExporter::SaveFormatList()
     const QFileInfo fi(ImpExportFormatFile);
     const QString bak = fi.path() + u'/' + fi.completeBaseName() + QStringLiteral(".bak");
     const bool hatteAlte = QFile::exists(ImpExportFormatFile);
-    if (hatteAlte) {
-        QFile::remove(bak);
-        QFile::rename(ImpExportFormatFile, bak);
-    }
     try {
-        std::unique_ptr<TImpExporterWriteToFile> w = TImpExporterWriteToFile::CreateForOutput(ImpExportFormatFile, true);
-        w->WriteOne(QStringLiteral("ImpExporterFormatList"), {nullptr, localFormatList.get()}, true);
+        // The previous file is only written over once it is safe as .bak.
+        if (hatteAlte) {
+            if (QFile::exists(bak) && !QFile::remove(bak))
+                throw Exception(QStringLiteral("Datei ") + bak + QStringLiteral(" kann nicht gelöscht werden"));
+            if (!QFile::rename(ImpExportFormatFile, bak))
+                throw Exception(QStringLiteral("Datei ") + ImpExportFormatFile + QStringLiteral(" kann nicht umbenannt werden"));
+        }
+        try {
+            std::unique_ptr<TImpExporterWriteToFile> w = TImpExporterWriteToFile::CreateForOutput(ImpExportFormatFile, true);
+            w->WriteOne(QStringLiteral("ImpExporterFormatList"), {nullptr, localFormatList.get()}, true);
+        } catch (const Exception&) {
+            QFile::remove(ImpExportFormatFile);
+            if (hatteAlte)
+                QFile::rename(bak, ImpExportFormatFile);
+            throw;
+        }
     } catch (const Exception& e) {
-        QFile::remove(ImpExportFormatFile);
-        if (hatteAlte)
-            QFile::rename(bak, ImpExportFormatFile);
         UiServices().MessageBox(QStringLiteral("Format konnte nicht gespeichert werden! ") + e.Message(), QStringLiteral("Warnung"),
                                 MB_OK | MB_ICONWARNING);
     }

@@ -65,7 +65,6 @@ public:
     QString ImpExportConfigFile;
     QString ImpExportConfigFile2;
     QString ImpExportFormatFile;
-    TImpExporterFormatList* LocalFormatList() const { return localFormatList.get(); }
     TFilter* Filter = nullptr;
     uint8_t KeyNo = 0;
     std::function<TImpExpObject(const TImpExpObject&)> OnGetRealObject;

@@ -14,6 +14,7 @@
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -23,6 +24,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -172,8 +174,9 @@ TEST_F(ImpExporter, AFormattedExportWritesEveryRecordInItsFormat)
     const QString datei = tmp.file(QStringLiteral("aus.txt"));
     QStringList log;
     Dialog({kstKlasse}, [&](TfmImpExporter* d) {
-        d->edFileName->setFocus();
-        QTest::keyClicks(d->edFileName, datei);
+        ui.services.ExpectFileDialog(datei);
+        Taste(d->nbFileName, Qt::Key_Space);
+        EXPECT_EQ(d->edFileName->text(), datei);
         Taste(d->cbStdExport, Qt::Key_Space);
         EXPECT_TRUE(d->cbStdExport->isChecked());
         ErwarteLog(log);
@@ -223,6 +226,19 @@ TEST_F(ImpExporter, TheStandardModesNeedAFormatAndWithSeveralKindsAnIdentificati
         }
         Taste(d->nbCancel, Qt::Key_Space);
     });
+}
+
+TEST_F(ImpExporter, AFormatFileThatCannotBeKeptAsBakStaysAsItWasAndTheUserIsWarned)
+{
+    FormatDatei(false);
+    const QByteArray vorher = qktest::readAll(formate);
+    // A folder in the place of the backup: neither deleted nor written over.
+    QDir().mkpath(tmp.file(QStringLiteral("Formate.bak/voll")));
+    Dialog({kstKlasse}, [&](TfmImpExporter* d) {
+        ui.services.ExpectMessage(QStringLiteral("Format konnte nicht gespeichert werden! "), mrOk);
+        Taste(d->nbCancel, Qt::Key_Space);
+    });
+    EXPECT_EQ(qktest::readAll(formate), vorher);
 }
 
 TEST_F(ImpExporter, AMissingConfigurationIsReportedAndLeavesNothingRegistered)
