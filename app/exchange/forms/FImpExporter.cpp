@@ -8,6 +8,7 @@
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/Rtl.h"
 #include "datamodel/services/ImpExpMsg.h"
+#include "datamodel/services/ListenIDs.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -488,3 +489,13 @@ void ImpExportieren(const QString& configFile, const QString& configFile2, const
 }
 
 } // namespace FImpExporter
+
+bool GetFormularKategorieID(int listID, int32_t& id)
+{
+    // An unknown list gives no category to add, so no ID that would name some other category.
+    TFormularKategorie kategorie = fkAN;
+    if (!ListenKategorie(listID, kategorie))
+        return false;
+    id = int32_t(kategorie) + EIDTFormularKategorie;
+    return true;
+}

@@ -128,3 +128,6 @@ namespace FImpExporter {
 void ImpExportieren(const QString& configFile, const QString& configFile2, const QString& formatFile,
                     const std::vector<const TRecordClassInfo*>& recordClasses);
 } // namespace FImpExporter
+
+// The enumeration ID of the form category of a list; false for a list nobody registered.
+bool GetFormularKategorieID(int listID, int32_t& id);

@@ -11,6 +11,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/Rtl.h"
+#include "datamodel/services/ListenIDs.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
@@ -252,6 +253,29 @@ TEST_F(ImpExporter, AMissingConfigurationIsReportedAndLeavesNothingRegistered)
         EXPECT_EQ(e.Message(), QStringLiteral("Konfiguration ") + konfig + QStringLiteral(" nicht gefunden!"));
     }
     EXPECT_EQ(GetImpExpFormatNames(QStringLiteral("KST")), QStringList());
+}
+
+TEST(FormularKategorie, TheIDOfAListsCategoryIsItsEnumerationID)
+{
+    TListenInfo listen[2] {};
+    const struct {
+        int id;
+        TFormularKategorie kategorie;
+    } faelle[] = {{9101, fkAN}, {9102, fkUVA}};
+    for (size_t i = 0; i < 2; ++i) {
+        listen[i].ID = int16_t(faelle[i].id);
+        listen[i].Kategorie = uint8_t(faelle[i].kategorie);
+    }
+    AddListen({listen, 2});
+    for (const auto& f : faelle) {
+        int32_t id = -1;
+        EXPECT_TRUE(GetFormularKategorieID(f.id, id));
+        EXPECT_EQ(id, EIDTFormularKategorie + int32_t(f.kategorie)) << f.id;
+    }
+    int32_t unveraendert = -1;
+    EXPECT_FALSE(GetFormularKategorieID(9103, unveraendert));
+    EXPECT_EQ(unveraendert, -1);
+    RemoveListen(listen);
 }
 
 } // namespace
