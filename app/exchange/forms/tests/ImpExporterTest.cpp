@@ -102,7 +102,7 @@ protected:
             QApplication::setActiveWindow(d);
             driver(d);
         });
-        FImpExporter::ImpExportieren(konfig, QString(), formate, klassen);
+        FImpExporter::ImpExportieren(konfig, konfig2, formate, klassen);
     }
     // Expects the log window next and gives back its lines.
     void ErwarteLog(QStringList& zeilen)
@@ -120,6 +120,7 @@ protected:
     qktest::TempFolder tmp;
     TScriptedUiScope ui;
     QString konfig;
+    QString konfig2;
     QString formate = tmp.file(QStringLiteral("Formate.txt"));
     const TRecordClassInfo* kstKlasse = nullptr;
     const TRecordClassInfo* kaKlasse = nullptr;
@@ -227,6 +228,31 @@ TEST_F(ImpExporter, TheStandardModesNeedAFormatAndWithSeveralKindsAnIdentificati
         }
         Taste(d->nbCancel, Qt::Key_Space);
     });
+}
+
+TEST_F(ImpExporter, TheSecondConfigurationAddsItsKindsForTheTimeOfTheDialog)
+{
+    FormatDatei(true);
+    TImpExporterConfig c;
+    Field(*Table(c, QStringLiteral("KAX"), QStringLiteral("Kostenart")), QStringLiteral("Code"), ieftData, true);
+    konfig2 = tmp.file(QStringLiteral("Zweit.cfg"));
+    TImpExporterWriteToFile::CreateForOutput(konfig2, true)->WriteOne(QStringLiteral("ImpExporterConfig"), {nullptr, &c}, true);
+    Dialog({kaKlasse}, [&](TfmImpExporter* d) {
+        QComboBox* ie = d->Page(0).edImpExp;
+        ASSERT_EQ(ie->count(), 2);
+        EXPECT_EQ(ie->itemText(0), QStringLiteral("KA"));
+        EXPECT_EQ(ie->itemText(1), QStringLiteral("KAX"));
+        // A kind without formats of its own leaves only the extended modes.
+        ie->setFocus();
+        QTest::keyClick(ie, Qt::Key_Down);
+        EXPECT_EQ(ie->currentText(), QStringLiteral("KAX"));
+        EXPECT_TRUE(d->Page(0).edImpExpFm->currentText().isEmpty());
+        EXPECT_FALSE(d->cbImport->isEnabled());
+        EXPECT_TRUE(d->cbExtImport->isChecked());
+        Taste(d->nbCancel, Qt::Key_Space);
+    });
+    EXPECT_EQ(FindTableConfig(QStringLiteral("KAX")), nullptr);
+    EXPECT_EQ(glbImpExpConfigSecond, nullptr);
 }
 
 TEST_F(ImpExporter, AFormatFileThatCannotBeKeptAsBakStaysAsItWasAndTheUserIsWarned)
