@@ -191,6 +191,47 @@ TEST_F(ImpExporter, AFormattedExportWritesEveryRecordInItsFormat)
     EXPECT_TRUE(zeilen[1].startsWith("E2;Stelle E2;")) << zeilen[1].toStdString();
 }
 
+TEST_F(ImpExporter, AnExtendedExportComesBackWholeThroughTheExtendedImport)
+{
+    BeginTransaction();
+    TBaseKostenstelle k;
+    k.Init();
+    k.SCode(QStringLiteral("N1"));
+    k.SBezeichnung(QStringLiteral("Halle \"A\"; Süd"));
+    k.GetPB()->Insert();
+    ASSERT_EQ(k.GetPB()->status(), 0);
+    EndTransaction();
+    const QString datei = tmp.file(QStringLiteral("nativ.txt"));
+    const struct {
+        QRadioButton* TfmImpExporter::*modus;
+    } laeufe[] = {{&TfmImpExporter::cbExtExport}, {&TfmImpExporter::cbExtImport}};
+    for (const auto& lauf : laeufe) {
+        QStringList log;
+        Dialog({kstKlasse}, [&](TfmImpExporter* d) {
+            d->edFileName->setFocus();
+            QTest::keyClicks(d->edFileName, datei);
+            Taste(d->*lauf.modus, Qt::Key_Space);
+            ErwarteLog(log);
+            Taste(d->nbStart, Qt::Key_Space);
+            Taste(d->nbCancel, Qt::Key_Space);
+        });
+        // Between the runs the record goes, so that the import must bring it back.
+        if (lauf.modus == &TfmImpExporter::cbExtExport) {
+            BeginTransaction();
+            k.GetPB()->Remove();
+            EndTransaction();
+            ASSERT_FALSE(Gibt(QStringLiteral("N1")));
+        }
+    }
+    TBaseKostenstelle back;
+    back.GetPB()->SetStatusFilter({4});
+    back.SetKeyCode(QStringLiteral("N1"));
+    back.GetPB()->Curr();
+    ASSERT_EQ(back.GetPB()->status(), 0);
+    EXPECT_EQ(back.LBezeichnung(), QStringLiteral("Halle \"A\"; Süd"));
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("nativ.ERR"))));
+}
+
 TEST_F(ImpExporter, TheStandardModesNeedAFormatAndWithSeveralKindsAnIdentificationOnEachPage)
 {
     // No format list: only the extended modes remain, a chosen standard one switches over.
