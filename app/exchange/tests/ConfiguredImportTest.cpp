@@ -4,6 +4,7 @@
 #include "app/exchange/engine/ImpExpConfigured.h"
 #include "app/exchange/engine/ImpExpReadWrite.h"
 
+#include "app/exchange/tests/KonfigBau.h"
 #include "app/exchange/tests/ProgrammFormate.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -17,28 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TImpExporterFieldConfig* Field(TImpExporterTableConfig& t, const QString& name, TImpExpFieldTyp typ, bool index = false)
-{
-    auto* f = new TImpExporterFieldConfig;
-    f->Name = name;
-    f->fTyp = typ;
-    f->IndexField = index;
-    t.AddFieldConfig(f);
-    return f;
-}
-
-TImpExporterTableConfig* Table(TImpExporterConfig& c, const QString& dataName, const QString& table)
-{
-    auto* t = new TImpExporterTableConfig;
-    t->DataName = dataName;
-    t->DictionaryName = QStringLiteral("Mandant");
-    t->TableName = table;
-    t->IndexNo = 1;
-    t->ImpExporterFriendlyClassName = QStringLiteral("Base");
-    c.AddTableConfig(t);
-    return t;
-}
 
 // Cost types "KA" by code and cost centres "KST" by code with their allocation cost type,
 // looked up by its code and created when missing.
