@@ -96,7 +96,8 @@ QK_REPORT_CLASS(TPipelineMgr, TRComponent,
     TPropDef{QStringLiteral("OnBeforePrint"), K::Ident, {}},
     TPropDef{QStringLiteral("OnAfterPrint"), K::Ident, {}},
     TPropDef{QStringLiteral("OnEMailText"), K::Ident, {}},
-    TPropDef{QStringLiteral("OnDocumentName"), K::Ident, {}})
+    TPropDef{QStringLiteral("OnDocumentName"), K::Ident, {}},
+    TPropDef{QStringLiteral("CustomData"), K::String, {}})
 
 
 QString TDataPipeline::GetFieldAsString(const QString& fieldOrExpr) const

@@ -6,6 +6,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -313,6 +314,14 @@ void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortS
                            : QStringLiteral("%1-%2").arg(z.SachkontoEAArt).arg(z.Ktonr);
     } else {
         z.Bezeichnung = k.LKurztext().trimmed();
+        // A deleted customer or vendor is listed only with amounts, as a deleted G/L account is.
+        if (k.LKontoart_Nr() == kaKundenkonto) {
+            TBaseKunde ku;
+            geloescht = OPLiesID(ku, k.fKunde_Adresse_ID) && ku.fGeloescht;
+        } else {
+            TBaseLieferant li;
+            geloescht = OPLiesID(li, k.fLieferant_Adresse_ID) && li.fGeloescht;
+        }
     }
 
     const TWaehrungDaten* heim = HeimWaehrung();

@@ -10,6 +10,8 @@
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/tests/IppTestDrucker.h"
 
+#include "datamodel/records/DMandantKlOP.h"
+
 #include "plugins/actions/ActionMgr.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
@@ -171,6 +173,72 @@ TEST_F(Bilanzlisten_, DatesOutsideTheFiscalYearAreRefused)
         FAIL() << "computed";
     } catch (const EValidationViolation& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Von-/Bisdatum muss innerhalb des Buchungsjahres liegen!"));
+    }
+}
+
+TEST_F(Bilanzlisten_, DeletedCustomersAndVendorsWithoutAmountsAreLeftOut)
+{
+    // Marks the customer or vendor behind an account as deleted.
+    auto loeschen = [](int32_t kontoID) {
+        TKonto k;
+        ASSERT_TRUE(OPLiesID(k, kontoID));
+        gebucht([&] {
+            if (k.LKontoart_Nr() == kaKundenkonto) {
+                TBaseKunde ku;
+                ASSERT_TRUE(OPLiesID(ku, k.fKunde_Adresse_ID));
+                ku.fGeloescht = true;
+                ku.GetPB()->Update();
+            } else {
+                TBaseLieferant li;
+                ASSERT_TRUE(OPLiesID(li, k.fLieferant_Adresse_ID));
+                li.fGeloescht = true;
+                li.GetPB()->Update();
+            }
+        });
+    };
+    // A second customer on an address with a number of its own (the fixture's has none).
+    const auto adresse2 = adresse("Kunde 2");
+    qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
+        r.fAdresse_ID = adresse2->fID;
+        r.SKtonr(QStringLiteral("20002"));
+    });
+    TKonto k2;
+    k2.Init();
+    k2.SKtonr(QStringLiteral("20002"));
+    k2.SKontoart_Nr(kaKundenkonto);
+    k2.fKunde_Adresse_ID = adresse2->fID;
+    k2.GetPB()->Insert();
+    ASSERT_EQ(k2.GetPB()->status(), 0);
+    const int32_t kunde2 = k2.fID;
+    const int32_t lieferant1 = lieferant("30001"), lieferant2 = lieferant("30002");
+    loeschen(kunde2);
+    loeschen(lieferant2);
+    struct Fall {
+        const char* name;
+        bool kunden, mitNull;
+        std::vector<int32_t> erwartet;
+    } const faelle[] = {
+        {"customers with zero turnovers", true, true, {kundeKto}},
+        {"vendors with zero turnovers", false, true, {lieferant1}},
+        {"customers, only with amounts", true, false, {}},
+        {"vendors, only with amounts", false, false, {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TSaldenlisteBerechnung b;
+        b.StaticData().VonDatum = QDate(2024, 1, 1);
+        b.StaticData().BisDatum = QDate(2024, 12, 31);
+        b.StaticData().Sachkonten = false;
+        b.StaticData().Kundenkonten = f.kunden;
+        b.StaticData().Lieferantenkonten = !f.kunden;
+        b.StaticData().MitNullUmsaetzen = f.mitNull;
+        b.BerechneSaldenListe();
+        std::vector<int32_t> gelistet;
+        for (const TKontoSaldoDaten& z : b.SaldenListe()) {
+            gelistet.push_back(z.Konto_ID);
+            EXPECT_EQ(z.Saldo, Currency()) << z.Ktonr.toStdString();
+        }
+        EXPECT_EQ(gelistet, f.erwartet);
     }
 }
 

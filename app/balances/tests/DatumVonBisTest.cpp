@@ -2,19 +2,12 @@
 // dates, and a range that is empty or runs backwards refused until the user corrects it.
 
 #include "app/balances/FDatumVonBis.h"
+#include "app/balances/tests/FensterAktiv.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "base/controls/CCtrls.h"
 
 namespace {
-
-void aktiv(TFormBase* form)
-{
-    form->activateWindow();
-    QApplication::setActiveWindow(form);
-    for (int i = 0; i < 50 && !form->isActiveWindow(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // Types digits into a date field from its start.
 void datumTippen(TfmDatumVonBisEingabeD* f, TDateEdit* feld, const QString& ziffern)
@@ -32,7 +25,7 @@ TEST_F(DatumVonBis, WholeMonthsRunFromTheFirstToTheLastDay)
     ui.services.ExpectModal(QStringLiteral("fmDatumVonBisEingabeD"), [](TFormBase* form) {
         auto* f = qobject_cast<TfmDatumVonBisEingabeD*>(form);
         ASSERT_NE(f, nullptr);
-        aktiv(f);
+        fensterAktiv(f);
         EXPECT_TRUE(f->windowTitle().startsWith(QStringLiteral("Datumseingabe")));
         EXPECT_EQ(f->lbInfo->text(), QStringLiteral("Vergleichszeitraum"));
         datumTippen(f, f->edVon, QStringLiteral("032024"));
@@ -47,7 +40,7 @@ TEST_F(DatumVonBis, WholeMonthsRunFromTheFirstToTheLastDay)
     // Escape keeps the dates.
     ui.services.ExpectModal(QStringLiteral("fmDatumVonBisEingabeD"), [](TFormBase* form) {
         auto* f = qobject_cast<TfmDatumVonBisEingabeD*>(form);
-        aktiv(f);
+        fensterAktiv(f);
         datumTippen(f, f->edVon, QStringLiteral("012020"));
         buchenDTaste(f, Qt::Key_Escape);
     });
@@ -59,7 +52,7 @@ TEST_F(DatumVonBis, ASingleDateShowsOnlyItsField)
 {
     ui.services.ExpectModal(QStringLiteral("fmDatumVonBisEingabeD"), [](TFormBase* form) {
         auto* f = qobject_cast<TfmDatumVonBisEingabeD*>(form);
-        aktiv(f);
+        fensterAktiv(f);
         EXPECT_FALSE(f->edVon->isVisible());
         EXPECT_EQ(f->lbBis->text(), QStringLiteral("&Datum"));
         datumTippen(f, f->edBis, QStringLiteral("15032024"));
@@ -74,17 +67,17 @@ TEST_F(DatumVonBis, AnEmptyOrBackwardRangeIsRefusedUntilCorrected)
 {
     ui.services.ExpectModal(QStringLiteral("fmDatumVonBisEingabeD"), [this](TFormBase* form) {
         auto* f = qobject_cast<TfmDatumVonBisEingabeD*>(form);
-        aktiv(f);
+        fensterAktiv(f);
         f->edVon->SetAsDateTime(TDateTime(0));
         ui.services.ExpectMessage(QStringLiteral("Bitte Von- und Bis-Datum eingeben!"), mrOk);
         buchenDTaste(f, Qt::Key_F12);
         EXPECT_TRUE(f->isVisible()) << "still open";
-        aktiv(f);
+        fensterAktiv(f);
         datumTippen(f, f->edVon, QStringLiteral("01062024"));
         ui.services.ExpectMessage(QStringLiteral("Das Von-Datum liegt nach dem Bis-Datum!"), mrOk);
         buchenDTaste(f, Qt::Key_F12);
         EXPECT_TRUE(f->isVisible());
-        aktiv(f);
+        fensterAktiv(f);
         datumTippen(f, f->edVon, QStringLiteral("01012024"));
         buchenDTaste(f, Qt::Key_F12);
     });
