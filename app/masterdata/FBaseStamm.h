@@ -6,6 +6,7 @@
 #include "base/controls/FCustDetail.h"
 #include "datamodel/forms/FBGeloeschtB.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QPushButton>
 
 #include <cstdint>
@@ -88,6 +89,20 @@ protected:
 private:
     QVBoxLayout* fFelder = nullptr;
 };
+
+// The one modeless instance of a tool window: an open one is brought to the front (answers none),
+// else a new one is created and remembered (the caller shows it).
+template <class D>
+D* EinzelfensterAnlegen(QPointer<D>& offen)
+{
+    if (offen) {
+        offen->raise();
+        offen->activateWindow();
+        return nullptr;
+    }
+    offen = TFormBaseDetail::CreateModless<D>(nullptr, nullptr);
+    return offen;
+}
 
 // Records with a deleted flag: the flag is shown only on a flagged record, so a user can clear
 // it but never set it; a new record colliding with a flagged one offers its reactivation.

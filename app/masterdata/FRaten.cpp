@@ -1,5 +1,7 @@
 #include "app/masterdata/FRaten.h"
 
+#include "app/masterdata/FBaseStamm.h"
+
 #include "datamodel/posting/RatenMgr.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -625,13 +627,9 @@ void TfmRaten::nbBezahlteUebernehmenClick()
 
 void RatenRechnerZeigen()
 {
-    if (TfmRaten* offen = ratenRechner()) {
-        offen->raise();
-        offen->activateWindow();
+    TfmRaten* d = EinzelfensterAnlegen(ratenRechner());
+    if (!d)
         return;
-    }
-    auto* d = TFormBaseDetail::CreateModless<TfmRaten>(nullptr, nullptr);
-    ratenRechner() = d;
     TRatenMgr* m = d->RatenMgr();
     m->AnzahlRaten = 12;
     m->Rechnungsbetrag = Currency(1000);

@@ -164,12 +164,6 @@ void TfmStammdatenLoeschen::Ausfuehren()
 
 void StammdatenLoeschenZeigen()
 {
-    if (TfmStammdatenLoeschen* offen = offenerDialog()) {
-        offen->raise();
-        offen->activateWindow();
-        return;
-    }
-    auto* d = TFormBaseDetail::CreateModless<TfmStammdatenLoeschen>(nullptr, nullptr);
-    offenerDialog() = d;
-    d->ShowData(dmChange);
+    if (auto* d = EinzelfensterAnlegen(offenerDialog()))
+        d->ShowData(dmChange);
 }

@@ -4,6 +4,7 @@
 #include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FBelegSucheB.h"
 #include "app/masterdata/FStammdatenLoeschen.h"
+#include "app/masterdata/FKassaNeuNummerierung.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FKonzernsachkonto.h"
 #include "app/masterdata/FKostenart.h"
@@ -38,6 +39,7 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmLIZahlungsbedingungB>("miStammdatenLieferantenZahlungsbedingungen");
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesRatenBarwertrechner"), [](TfmMainFibu*) { RatenRechnerZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesStammdatenloeschen"), [](TfmMainFibu*) { StammdatenLoeschenZeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesKassaNeuNummerierung"), [](TfmMainFibu*) { KassaNeuNummerierungZeigen(); });
     StammListeBefehl<TfmNationB>("miStammdatenTabellenallgemeinNationen");
     StammListeBefehl<TfmAnredeB>("miStammdatenTabellenallgemeinAnreden");
     StammListeBefehl<TfmBankB>("miStammdatenTabellenallgemeinBanken");
