@@ -19,6 +19,7 @@
 
 #include "base/records/SSMkAccPB.h"
 #include "tests/MandantTestDb.h"
+#include "tests/WaehrungsQuelle.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDate>
@@ -153,19 +154,7 @@ TEST_F(Drucksystem, TheRunsJobReachesFormulasAndThePrintedPage)
 // formulas; without an open client's context the paths lead nowhere.
 TEST_F(Drucksystem, TheClientsCurrencyContextAndInformationReachForms)
 {
-    class Quelle : public IMandantInlandQuelle {
-    public:
-        int32_t primaer = 0, sekundaer = 0;
-        std::optional<TFirmaDaten> Firma() override
-        {
-            TFirmaDaten f;
-            f.Waehrung_Primaer = TMandantInlandDatenbank::Waehrung(primaer);
-            f.Waehrung_Sekundaer = TMandantInlandDatenbank::Waehrung(sekundaer);
-            return f;
-        }
-        TEuroUmstellungsLage EuroUmstellung() override { return {}; }
-        std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
-    } quelle;
+    qktest::WaehrungsQuelle quelle;
     int code = 0;
     auto waehrung = [&](const char* bez) {
         return qktest::MandantTestDb::Insert<TWaehrung>([&](TWaehrung& w) {

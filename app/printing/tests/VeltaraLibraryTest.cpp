@@ -14,6 +14,7 @@ class TWaehrung; // the currency header names it before declaring it
 #include "base/records/SSMkAccPB.h"
 #include "base/values/Formula.h"
 #include "tests/MandantTestDb.h"
+#include "tests/WaehrungsQuelle.h"
 
 #include <gtest/gtest.h>
 
@@ -126,19 +127,7 @@ TEST(VeltaraLibrary, StartAndEndOfThePrintSystem)
 // per 100 and one without any rate.
 class Umrechnung : public ::testing::Test {
 protected:
-    class Quelle : public IMandantInlandQuelle {
-    public:
-        int32_t primaer = 0, sekundaer = 0;
-        std::optional<TFirmaDaten> Firma() override
-        {
-            TFirmaDaten f;
-            f.Waehrung_Primaer = TMandantInlandDatenbank::Waehrung(primaer);
-            f.Waehrung_Sekundaer = TMandantInlandDatenbank::Waehrung(sekundaer);
-            return f;
-        }
-        TEuroUmstellungsLage EuroUmstellung() override { return {}; }
-        std::optional<TSpracheDaten> FirmenstammSprache() override { return std::nullopt; }
-    };
+    using Quelle = qktest::WaehrungsQuelle;
 
     void SetUp() override
     {
