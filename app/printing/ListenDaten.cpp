@@ -27,20 +27,6 @@
 
 namespace {
 
-template <class T>
-void kopie(std::unique_ptr<T>& eigene, T* value)
-{
-    if (!value) {
-        eigene.reset();
-        return;
-    }
-    if (eigene.get() == value)
-        return;
-    if (!eigene)
-        eigene = std::make_unique<T>();
-    eigene->Assign(value);
-}
-
 QString& programmversion()
 {
     static QString v;
@@ -121,9 +107,9 @@ void TDruckInfo::Assign(TPersistent* source)
     VerwendeExtraDevPDFDevice = s->VerwendeExtraDevPDFDevice;
 }
 
-void TDruckInfo::SetFormular(TFormular* value) { kopie(FFormular, value); }
-void TDruckInfo::SetEmpfaenger(TAdresse* value) { kopie(FEmpfaenger, value); }
-void TDruckInfo::SetAnsprechpartner(TAnsprechpartner* value) { kopie(FAnsprechpartner, value); }
+void TDruckInfo::SetFormular(TFormular* value) { EigeneKopie(FFormular, value); }
+void TDruckInfo::SetEmpfaenger(TAdresse* value) { EigeneKopie(FEmpfaenger, value); }
+void TDruckInfo::SetAnsprechpartner(TAnsprechpartner* value) { EigeneKopie(FAnsprechpartner, value); }
 
 TDruckerEinrichtung& TDruckInfo::Printer()
 {

@@ -39,6 +39,21 @@ struct TDruckerEinrichtung {
     bool operator==(const TDruckerEinrichtung&) const = default;
 };
 
+// Makes the owner's own record a copy of value (none frees it), so the caller keeps its record.
+template <class T>
+void EigeneKopie(std::unique_ptr<T>& eigene, T* value)
+{
+    if (!value) {
+        eigene.reset();
+        return;
+    }
+    if (eigene.get() == value)
+        return;
+    if (!eigene)
+        eigene = std::make_unique<T>();
+    eigene->Assign(value);
+}
+
 class TDruckInfo : public TPersistent {
     QK_OBJECT(TDruckInfo, TPersistent, TClassInfo)
 public:

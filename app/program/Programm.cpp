@@ -24,6 +24,7 @@
 #include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
+#include "app/messenger/MassMessenger.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/balances/BilanzDruck.h"
@@ -81,6 +82,7 @@
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 #include "report/designer/ReportDesigner.h"
@@ -344,6 +346,19 @@ void einstellungenAnbinden()
     };
     TSharedMandantSysEinst::RechtschreibpruefungLesen = [] { return ClientSpellingSettings().enabled; };
     TSharedMandantSysEinst::RechtschreibpruefungAutomatischLesen = [] { return ClientSpellingSettings().automatic; };
+    // Mails over SMTP go to the open client's server; the password stays in its protected
+    // setting until the mail library needs it. Without an open client there is no server.
+    SetSMTPSystemSettingsHook([] {
+        TSMTPSystemSettings s;
+        if (!mandantSystemeinstellung || !MandantDivEinstellung2)
+            return s;
+        s.SMTPHost = mandantSystemeinstellung->LSMTPHost().trimmed();
+        s.SMTPUsername = mandantSystemeinstellung->LSMTPUsername().trimmed();
+        s.SMTPPassword = mandantSystemeinstellung->LSMTPPassword();
+        s.SMTPPort = mandantSystemeinstellung->LSMTPPort();
+        s.SMTPEncryption = mandantSystemeinstellung->LSMTPEncryption();
+        return s;
+    });
 }
 
 } // namespace
@@ -381,6 +396,8 @@ void Installieren()
     ListenDruck::InstalliereDruckdienste();
     // The trial balance and the account sheet: their print factories and public functions.
     Bilanzlisten::Installieren();
+    // The mass-message lists with the lists that address customers.
+    MassMessengerInstallieren();
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
     ListenExport::Installieren();
     // The euro changeover's opening-balance correction as an after-transaction task.
@@ -496,6 +513,7 @@ void Entfernen()
     BuchungsjahrCheckNeueSammelkonten = nullptr;
     Kore::Entfernen();
     Bilanzlisten::Entfernen();
+    MassMessengerEntfernen();
     ListenExport::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
@@ -505,6 +523,7 @@ void Entfernen()
     ClientSpellingSettings = nullptr;
     TSharedMandantSysEinst::RechtschreibpruefungLesen = nullptr;
     TSharedMandantSysEinst::RechtschreibpruefungAutomatischLesen = nullptr;
+    SetSMTPSystemSettingsHook({});
     FMainFibuStdFavoriten::SetToolbarInitFlag({});
     GlbAfterTransactionMgr().Hooks.fehlerBeenden = nullptr;
     RegisterMKPrintUebersetzungSelect({});

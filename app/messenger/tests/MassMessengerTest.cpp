@@ -1,0 +1,715 @@
+// The mass mailing of a real client: each addressee's medium and form resolved from the layered
+// output definitions, the settings texts kept between runs, and print runs that leave a printer
+// job, e-mails at a loopback SMTP server and PDF files, every message marked done and a failing
+// one reported and left undone.
+
+#include "app/messenger/FormularFormel.h"
+#include "app/messenger/MassMessenger.h"
+#include "app/messenger/MassMessengerDruck.h"
+#include "app/masterdata/tests/StammFenster.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/tests/IppTestDrucker.h"
+#include "app/services/ProtokollBroadcast.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/ListenIDs.h"
+
+#include "report/ReportPipeline.h"
+#include "report/forms/StandardForms.h"
+
+#include "base/utils/PelkitStrUtils.h"
+#include "base/values/Validators.h"
+#include "tests/MandantTestDb.h"
+#include "tests/TestSupport.h"
+#include "tests/TinySmtpServer.h"
+
+#include <QtCore/QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int16_t kMahnung = 111;
+
+using qktest::MandantTestDb;
+
+class Optionen : public TMassMessageCustomOptions {
+public:
+    using TMassMessageCustomOptions::TMassMessageCustomOptions;
+    QString GetcoEmpfaengerID() override { return QStringLiteral("1"); }
+    QString GetcoGruppenID() override { return mMsg()->Adresse() ? mMsg()->Adresse()->LNummer().trimmed() : QString(); }
+    QString GetDruckDokumentname() override { return QStringLiteral("Mahnung ") + GetcoGruppenID(); }
+    QString GetValue(int) override { return text; }
+    QString GetasStringEx(bool) override { return text; }
+    void SetasString(const QString& t) override { text = t; }
+    void SetValue(int, const QString& v) override { text = v; }
+    void ResetToDefault(bool) override { }
+    QString text;
+};
+
+class OptionenKlasse : public TMassMessageCustomOptionsClass {
+public:
+    std::unique_ptr<TMassMessageCustomOptions> Create(TMassMessage* msg) const override { return std::make_unique<Optionen>(msg); }
+    int GetCount() const override { return 1; }
+    QString GetHeaderText(int) const override { return QStringLiteral("Text"); }
+    int GetHeaderWidth(int) const override { return 80; }
+};
+
+// A kind of mailing as dunning brings one: one message per address, the stored group texts in
+// memory.
+class Anbieter : public TMassMessageDataProvider {
+public:
+    const TMassMessageCustomOptionsClass& GetCustomOptionsClass() override
+    {
+        static const OptionenKlasse k;
+        return k;
+    }
+    QString GetFormCaption() override { return QStringLiteral("Mahnung"); }
+    void LoadMessages() override
+    {
+        for (int32_t id : adressen) {
+            auto m = std::make_unique<TMassMessage>(&mm()->Messages());
+            TAdresse a;
+            a.GetPB()->SetStatusFilter({4, 9});
+            a.SetKeyID(id);
+            a.GetPB()->Get(5);
+            m->SetAdresse(&a);
+            m->SetCustomOptions(GetCustomOptionsClass().Create(m.get()));
+            m->ResetToDefault(true, false);
+            const QString gruppe = m->GruppenID();
+            mm()->Messages().Add(std::move(m));
+            mm()->AsStringToGruppe(gespeichert.value(gruppe));
+        }
+    }
+    std::unique_ptr<TMassMessengerDruckCustomPrintOptions> CreateCustomPrintOptions(TMassMessengerDruck*) override
+    {
+        ++jobs;
+        return std::make_unique<TMassMessengerDruckCustomPrintOptions>();
+    }
+    void SaveChanges(const QString& g, const QString& daten) override { gespeichert[g] = daten; }
+    void SaveErledigt() override { ++erledigtGemeldet; }
+    bool AskPrintNextPreview() override
+    {
+        ++gefragt;
+        return true;
+    }
+
+    std::vector<int32_t> adressen;
+    QMap<QString, QString> gespeichert;
+    int erledigtGemeldet = 0;
+    int jobs = 0;
+    int gefragt = 0;
+};
+
+// The letters of a job: every message of the job becomes a row of the form's list.
+class Briefe : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* cpo) override
+    {
+        auto* po = dynamic_cast<TMassMessengerDruckCustomPrintOptions*>(cpo);
+        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Kunden")));
+        if (listenId != uint16_t(kMahnung) || !po || !po->mmd() || !p)
+            return false;
+        std::vector<QVariantList> rows;
+        for (TMassMessage* msg : po->mmd()->MessagesToPrint())
+            rows.push_back({200000, msg->Empfaenger, QStringLiteral("1010"), QStringLiteral("Wien"), 0.0});
+        p->SetList({QStringLiteral("Kontonummer"), QStringLiteral("Name"), QStringLiteral("PLZ"), QStringLiteral("Ort"),
+                    QStringLiteral("Saldo")},
+                   rows);
+        return true;
+    }
+};
+
+class Protokoll : public TProtokollEmpfaengerBasis {
+public:
+    Protokoll() : TProtokollEmpfaengerBasis(7) { }
+    void Empfangen(TDateTime, const QString& text, int) override { zeilen << text; }
+    QStringList zeilen;
+};
+
+class Massenversand : public stammtest::StammFenster {
+protected:
+    void SetUp() override
+    {
+        StammFenster::SetUp();
+        briefe = std::make_shared<Briefe>();
+        TPipelineFactory::AddFactory(briefe);
+        sprache = MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
+                      r.SSprache(QStringLiteral("D"));
+                      r.SBezeichnung(QStringLiteral("Deutsch"));
+                  })->fID;
+        formular = form(1);
+    }
+    // A form of the list with the letter body.
+    static int32_t form(int32_t code)
+    {
+        TFormular f;
+        f.Init();
+        f.fListen_ID = kMahnung;
+        f.fCode = code;
+        f.SHerkunft_Nr(fhSpezifisch);
+        f.SKategorie_Nr(fkMA);
+        f.SVariante(QStringLiteral("Mahnung %1").arg(code));
+        f.fVorschlag = code == 1;
+        f.GetPB()->Insert();
+        EXPECT_EQ(f.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(f, ReadFormFile(FindStandardForm(9)->file).body);
+        return f.fID;
+    }
+    void TearDown() override
+    {
+        TPipelineFactory::RemoveFactory(briefe);
+        StammFenster::TearDown();
+    }
+
+    static int32_t medium(int32_t code, const char* name)
+    {
+        return MandantTestDb::Insert<TBaseAusgabemedium>([&](TBaseAusgabemedium& r) {
+                   r.fCode = code;
+                   r.SBezeichnung(QString::fromLatin1(name));
+               })->fID;
+    }
+    // The list's output for a medium (the medium node); adresse makes it an addressee's own.
+    static int32_t ausgabe(int32_t mediumId, int32_t code, TDruckmedium art, const std::function<void(TBaseAusgabe&)>& mehr = {},
+                           int32_t adresse = 0)
+    {
+        return MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+                   r.fListen_ID = kMahnung;
+                   r.fAusgabemedium_ID = mediumId;
+                   r.fAusgabemedium_Code = code;
+                   r.fAdresse_ID = adresse;
+                   r.SDruckmedium_Nr(art);
+                   if (mehr)
+                       mehr(r);
+               })->fID;
+    }
+    int32_t adresse(const QString& nr, const QString& name, const QString& mail = {}, const QString& fax = {}, bool mitSprache = true)
+    {
+        return MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& r) {
+                   r.SNummer(nr);
+                   r.SFirmenname_1(name);
+                   r.SE_Mail(mail);
+                   r.SFax(fax);
+                   r.fSprache_ID = mitSprache ? sprache : 0;
+               })->fID;
+    }
+    static void kunde(int32_t adresseId, const QString& ktonr)
+    {
+        MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
+            r.fAdresse_ID = adresseId;
+            r.SKtonr(ktonr);
+        });
+    }
+    // A run over the addresses, loaded as the window loads it.
+    std::unique_ptr<TMassMessenger> lauf(const std::vector<int32_t>& adressen)
+    {
+        auto mm = std::make_unique<TMassMessenger>();
+        auto p = std::make_unique<Anbieter>();
+        p->adressen = adressen;
+        p->gespeichert = gespeichert;
+        anbieter = p.get();
+        mm->SetDataProvider(std::move(p));
+        mm->Basis_ListenID = kMahnung;
+        mm->LoadData();
+        return mm;
+    }
+    static TMassMessage* nachricht(TMassMessenger& mm, const QString& nr)
+    {
+        for (TMassMessage* m : mm.Messages().Alle())
+            if (m->Adresse() && m->Adresse()->LNummer().trimmed() == nr)
+                return m;
+        ADD_FAILURE() << "no message for " << nr.toStdString();
+        return nullptr;
+    }
+    static QStringList teile(const QString& text)
+    {
+        QStringList t;
+        StringToStringsEnclosed(text, t, QLatin1Char(';'), QLatin1Char('"'));
+        return t;
+    }
+
+    std::shared_ptr<Briefe> briefe;
+    int32_t sprache = 0, formular = 0;
+    Anbieter* anbieter = nullptr;
+    QMap<QString, QString> gespeichert;
+    qktest::TempFolder ordner;
+};
+
+TEST(Erreichbarkeit, FaxNumbersAndEMailAddresses)
+{
+    const struct {
+        const char* text;
+        bool fax, mail;
+    } faelle[] = {
+        {"+43 (0) 1234", true, false},   {"+43 (0)12", false, false},     {"0043/1/234-5", true, false},
+        {"Fax: 1234", false, false},     {"12", false, false},            {"+43", false, false},
+        {"+43 1", true, false},          {"fax@firma.at", false, true},   {"fax@firma", false, false},
+        {"", false, false},              {"01 234 56 ab", true, false},   {"(01) 23x4yzw", false, false}, {"(01) 23x4yz", true, false},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(TMMAusgabeEmpfaenger::isValidFax(QString::fromLatin1(f.text)), f.fax) << f.text;
+        EXPECT_EQ(TMMAusgabeEmpfaenger::isValidEmail(QString::fromLatin1(f.text)), f.mail) << f.text;
+    }
+}
+
+TEST_F(Massenversand, TheProgramsStartRegistersTheMassMessageListsAndTheirSides)
+{
+    QList<int> ids;
+    for (int i = 0; i < MassMessageAnz(); ++i)
+        ids << MassMessageListenID(i);
+    for (int id : {111, 88, 92, 112, 113, 120, 121, 122, 123})
+        EXPECT_TRUE(ids.contains(id)) << id;
+    QString name;
+    ASSERT_TRUE(ListenBezeichnung(111, name));
+    EXPECT_EQ(name, QStringLiteral("Mahnung"));
+    for (int16_t id : {111, 88, 113, 120, 121, 122, 123})
+        EXPECT_TRUE(TMMAusgabeMgr::KundenListenIDs().Has(id)) << id;
+    for (int16_t id : {92, 112})
+        EXPECT_FALSE(TMMAusgabeMgr::KundenListenIDs().Has(id)) << id;
+}
+
+TEST_F(Massenversand, TheMediumOfAnAddresseeFollowsItsContactDataTheProposalsAndItsOwnOutput)
+{
+    const int32_t drucker = medium(1, "Drucker"), drucker2 = medium(5, "Drucker 2"), fax = medium(2, "Fax"),
+                  mail = medium(3, "E-Mail");
+    ausgabe(drucker2, 5, dmDrucker);
+    ausgabe(drucker, 1, dmDrucker);
+    const int32_t faxKnoten = ausgabe(fax, 2, dmFax, [](TBaseAusgabe& r) { r.fVorschlag = true; });
+    const int32_t mailKnoten = ausgabe(mail, 3, dmEMail);
+    const int32_t perMail = adresse(QStringLiteral("M1"), QStringLiteral("Mail GmbH"), QStringLiteral("office@mail.at"));
+    const int32_t perFax = adresse(QStringLiteral("F1"), QStringLiteral("Fax KG"), {}, QStringLiteral("+43 (0) 1234"));
+    const int32_t ohne = adresse(QStringLiteral("P1"), QStringLiteral("Papier AG"));
+    const int32_t eigen = adresse(QStringLiteral("O1"), QStringLiteral("Eigen OG"), QStringLiteral("o@eigen.at"));
+    ausgabe(fax, 2, dmFax, {}, eigen);
+
+    const auto medien = [&] {
+        auto mm = lauf({perMail, perFax, ohne, eigen});
+        return std::vector<int32_t> {nachricht(*mm, QStringLiteral("M1"))->Ausgabemedium_ID(),
+                                     nachricht(*mm, QStringLiteral("F1"))->Ausgabemedium_ID(),
+                                     nachricht(*mm, QStringLiteral("P1"))->Ausgabemedium_ID(),
+                                     nachricht(*mm, QStringLiteral("O1"))->Ausgabemedium_ID()};
+    };
+    // No proposed e-mail medium: the proposed fax medium; the own output names its medium.
+    EXPECT_EQ(medien(), (std::vector<int32_t> {fax, fax, drucker, fax}));
+    const auto vorschlag = [](int32_t id, bool ja) {
+        TBaseAusgabe a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyID(id);
+        a.GetPB()->Get(5);
+        a.fVorschlag = ja;
+        a.GetPB()->Update();
+    };
+    // No proposal at all: the printer medium with the smallest code.
+    vorschlag(faxKnoten, false);
+    EXPECT_EQ(medien(), (std::vector<int32_t> {drucker, drucker, drucker, fax}));
+    vorschlag(mailKnoten, true);
+    EXPECT_EQ(medien(), (std::vector<int32_t> {mail, drucker, drucker, fax}));
+
+    // The form of the list is every message's; the proposal without proposal rule is the node.
+    auto mm = lauf({ohne});
+    EXPECT_EQ(nachricht(*mm, QStringLiteral("P1"))->Formular_ID(), formular);
+    TAusgabe* l2 = mm->AusgabeMgr().GetL2Ausgabe(kMahnung, dmFax);
+    ASSERT_NE(l2, nullptr);
+    EXPECT_EQ(l2->fAusgabemedium_ID, fax);
+}
+
+TEST_F(Massenversand, AnInactiveContactPersonsOutputNamesTheMediumButItsSettingsDoNotApply)
+{
+    const int32_t drucker = medium(1, "Drucker"), fax = medium(2, "Fax");
+    ausgabe(drucker, 1, dmDrucker, [](TBaseAusgabe& r) { r.SFormulardrucker(QStringLiteral("ipp://127.0.0.1:1/liste")); });
+    ausgabe(fax, 2, dmFax);
+    const int32_t a = adresse(QStringLiteral("K1"), QStringLiteral("Kontakt GmbH"));
+    const int32_t ap = MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
+                           r.fAdresse_ID = a;
+                           r.fCode = 1;
+                           r.SNachname(QStringLiteral("Huber"));
+                       })->fID;
+    MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+        r.fListen_ID = kMahnung;
+        r.fAdresse_ID = a;
+        r.fAnsprechpartner_ID = ap;
+        r.fAusgabemedium_ID = fax;
+        r.SFormulardrucker(QStringLiteral("ipp://127.0.0.1:1/eigen"));
+        r.fAnsprechpartnerAktiv = false;
+    });
+    TMMAusgabeMgr mgr;
+    mgr.LoadTree();
+    TMMAusgabeEmpfaenger* e = mgr.LoadOneEmpfaenger(a, ap, false);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->AdresseEmpfaenger(), mgr.Empfaenger().GetItemByID(a, 0));
+    TAusgabe* r = e->GetResultAusgabe(kMahnung, false, dmDrucker);
+    EXPECT_EQ(r->fAusgabemedium_ID, fax) << "the medium comes from the own output";
+    EXPECT_NE(r->LFormulardrucker().trimmed(), QStringLiteral("ipp://127.0.0.1:1/eigen")) << "its settings do not apply";
+    EXPECT_FALSE(e->HasAusgabe(kMahnung));
+    EXPECT_FALSE(mgr.Empfaenger().GetItemByID(a, 0)->AnprechpartnerEinerIstAktiv(kMahnung));
+    TAusgabe* konfig = e->GetResultAusgabe(kMahnung, true, dmDrucker);
+    EXPECT_EQ(konfig->fAusgabemedium_ID, drucker) << "in config mode the inactive output does not count";
+
+    // Made active and saved, the output is written once and read back as the addressee's.
+    e->ChangeAnsprechpartnerAktivTo(kMahnung, true);
+    EXPECT_TRUE(e->HasChanged());
+    mgr.SaveEmpfaenger();
+    EXPECT_FALSE(e->HasChanged());
+    TMMAusgabeMgr neu;
+    neu.LoadTree();
+    TMMAusgabeEmpfaenger* e2 = neu.LoadOneEmpfaenger(a, ap, false);
+    ASSERT_NE(e2, nullptr);
+    EXPECT_TRUE(e2->HasAusgabe(kMahnung));
+    EXPECT_EQ(e2->GetResultAusgabe(kMahnung, false, dmDrucker)->LFormulardrucker().trimmed(),
+              QStringLiteral("ipp://127.0.0.1:1/eigen"));
+    int gespeicherte = 0;
+    TBaseAusgabe zaehler;
+    zaehler.GetPB()->SetStatusFilter({4, 9});
+    for (zaehler.GetPB()->First(); zaehler.GetPB()->status() == 0; zaehler.GetPB()->Next())
+        gespeicherte += zaehler.fAdresse_ID == a ? 1 : 0;
+    EXPECT_EQ(gespeicherte, 1);
+}
+
+TEST_F(Massenversand, TheSettingsTextStoresOnlyWhatDiffersFromTheResetAndReadsBack)
+{
+    const int32_t drucker = medium(1, "Drucker"), mail = medium(3, "E-Mail");
+    ausgabe(drucker, 1, dmDrucker);
+    ausgabe(mail, 3, dmEMail, [](TBaseAusgabe& r) { r.fVorschlag = true; });
+    const int32_t a = adresse(QStringLiteral("S1"), QStringLiteral("Text; \"Satz\" GmbH"));
+    MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
+        r.fAdresse_ID = a;
+        r.fCode = 12;
+        r.fAbteilung_Code = 1;
+        r.SNachname(QStringLiteral("Maier"));
+    });
+    auto mm = lauf({a});
+    TMassMessage* m = nachricht(*mm, QStringLiteral("S1"));
+    ASSERT_NE(m, nullptr);
+    QStringList t = teile(m->asString());
+    ASSERT_EQ(t.size(), 18);
+    EXPECT_EQ(t[0], QStringLiteral("V1"));
+    for (int i : {4, 6, 7, 8})
+        EXPECT_EQ(t[i], QStringLiteral("~@~")) << i;
+    EXPECT_EQ(t[3], QStringLiteral("1"));
+    EXPECT_EQ(t[17], QStringLiteral("~E~"));
+    EXPECT_FALSE(m->HasChanged());
+
+    // A changed printer is written with both trays, even when they are as after the reset.
+    m->FormularDrucker = QStringLiteral("ipp://127.0.0.1:631/printers/buero");
+    m->Empfaenger_EMail = QStringLiteral("neu@satz.at");
+    m->DruckAnzahl = 3;
+    m->DruckBenutzer = QStringLiteral("ADMIN");
+    m->DruckDatumZeit = TDateTime::EncodeDate(2026, 12, 24) + TDateTime::EncodeTime(9, 8, 7, 6);
+    static_cast<Optionen*>(m->CustomOptions())->text = QStringLiteral("Stufe;2");
+    EXPECT_TRUE(m->HasChanged());
+    const QString text = m->asString();
+    t = teile(text);
+    EXPECT_EQ(t[6], m->FormularDrucker);
+    EXPECT_NE(t[7], QStringLiteral("~@~"));
+    EXPECT_NE(t[8], QStringLiteral("~@~"));
+    EXPECT_EQ(t[1], QStringLiteral("Stufe;2"));
+    EXPECT_EQ(t[16], QStringLiteral("24.12.2026 09:08:07:006"));
+
+    // Read into a fresh message of the same addressee: every value comes back; the medium
+    // follows the stored code; a contact person by its codes.
+    auto mm2 = lauf({a});
+    TMassMessage* m2 = nachricht(*mm2, QStringLiteral("S1"));
+    m2->SetasString(text);
+    EXPECT_EQ(m2->FormularDrucker, m->FormularDrucker);
+    EXPECT_EQ(m2->Empfaenger_EMail, QStringLiteral("neu@satz.at"));
+    EXPECT_EQ(m2->DruckAnzahl, 3);
+    EXPECT_EQ(m2->DruckBenutzer, QStringLiteral("ADMIN"));
+    EXPECT_DOUBLE_EQ(double(m2->DruckDatumZeit), double(m->DruckDatumZeit));
+    EXPECT_EQ(m2->Formular_ID(), formular);
+    EXPECT_EQ(static_cast<Optionen*>(m2->CustomOptions())->text, QStringLiteral("Stufe;2"));
+    t[17] = QStringLiteral("00001/00012");
+    t[3] = QStringLiteral("3");
+    m2->SetasString(StringsToStringSepEnc(t, QLatin1Char(';'), QLatin1Char('"')));
+    ASSERT_NE(m2->Ansprechpartner(), nullptr);
+    EXPECT_EQ(m2->Ansprechpartner()->LNachname().trimmed(), QStringLiteral("Maier"));
+    EXPECT_EQ(m2->Ausgabemedium_ID(), mail);
+    EXPECT_TRUE(m2->SeparaterDruckjob) << "an e-mail is a job of its own whatever position 12 says";
+
+    // Without "V1" only the contact person is taken; "~E~" removes it.
+    m2->SetasString(QStringLiteral("V0;x;-1;1;;;anderer;;;;a@b.at;;;;9;;;~E~"));
+    EXPECT_EQ(m2->Ansprechpartner(), nullptr);
+    EXPECT_EQ(m2->FormularDrucker, m->FormularDrucker);
+    EXPECT_EQ(m2->DruckAnzahl, 3);
+    EXPECT_FALSE(m2->Erledigt);
+}
+
+TEST_F(Massenversand, GroupTextsBringBackAdditionalAddresseesAndCanClearTheDoneFlags)
+{
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t a = adresse(QStringLiteral("G1"), QStringLiteral("Gruppe GmbH"));
+    auto mm = lauf({a});
+    TMassMessage* m = nachricht(*mm, QStringLiteral("G1"));
+    TMassMessage* z1 = m->CreateCopy();
+    TMassMessage* z2 = m->CreateCopy();
+    EXPECT_EQ(z1->ZusatzEmpfaengerID, QStringLiteral("@Z@1"));
+    EXPECT_EQ(z2->ZusatzEmpfaengerID, QStringLiteral("@Z@2"));
+    EXPECT_EQ(z1->EmpfaengerID(), m->EmpfaengerID());
+    z1->FormularDrucker = QStringLiteral("ipp://127.0.0.1:631/zusatz");
+    m->Erledigt = true;
+    mm->SaveChanges(mm->Messages().Alle(), true);
+    ASSERT_TRUE(anbieter->gespeichert.contains(QStringLiteral("G1")));
+    const QString gruppe = anbieter->gespeichert.value(QStringLiteral("G1"));
+    EXPECT_TRUE(gruppe.startsWith(QStringLiteral("G2;G1;;;1;0;;;")));
+    EXPECT_FALSE(mm->HasChanged());
+
+    // Loaded again, the group text makes the additional addressees again, with their settings.
+    gespeichert = anbieter->gespeichert;
+    auto wieder = lauf({a});
+    ASSERT_EQ(wieder->Messages().Count(), 3);
+    EXPECT_TRUE(wieder->Messages().Item(0)->Erledigt);
+    EXPECT_TRUE(wieder->Messages().Item(1)->ZusaetzlicherEmpfaenger);
+    EXPECT_EQ(wieder->Messages().Item(1)->FormularDrucker, QStringLiteral("ipp://127.0.0.1:631/zusatz"));
+    EXPECT_EQ(wieder->Messages().Item(2)->ZusatzEmpfaengerID, QStringLiteral("@Z@2"));
+
+    // "~" first clears the done flags; an entry whose message is not in the list is skipped.
+    gespeichert[QStringLiteral("G1")] = QStringLiteral("~;") + gruppe + QStringLiteral(";9;-1;;;V1");
+    auto geleert = lauf({a});
+    EXPECT_EQ(geleert->Messages().Count(), 3);
+    EXPECT_EQ(geleert->Messages().CountErledigt(), 0);
+}
+
+TEST_F(Massenversand, FileNamesTakeTheAddresseesValuesSafeForTheFolder)
+{
+    const int32_t datei = medium(4, "Datei");
+    ausgabe(datei, 4, dmDatei, [&](TBaseAusgabe& r) {
+        r.SDateiname(ordner.path() + QStringLiteral("/%KTONR% %KONTO%%ANSP%%EXT%"));
+        r.fDruckDateiFormat = dfPDF;
+    });
+    const int32_t ohneKunde = adresse(QStringLiteral("D1"), QStringLiteral("../../etc/passwd"));
+    const int32_t mitKunde = adresse(QStringLiteral("D2"), QStringLiteral("Kunde GmbH"));
+    ausgabe(datei, 4, dmDatei, {}, ohneKunde);
+    ausgabe(datei, 4, dmDatei, {}, mitKunde);
+    kunde(mitKunde, QStringLiteral("200123"));
+    auto mm = lauf({ohneKunde, mitKunde});
+    const QString ohne = nachricht(*mm, QStringLiteral("D1"))->Dateiname_Eff();
+    EXPECT_EQ(ohne, ordner.path() + QStringLiteral("/%KTONR% .._.._etc_passwd.pdf")) << "no customer: the placeholder stays";
+    EXPECT_EQ(nachricht(*mm, QStringLiteral("D2"))->Dateiname_Eff(), ordner.path() + QStringLiteral("/200123 Kunde GmbH.pdf"));
+    EXPECT_TRUE(nachricht(*mm, QStringLiteral("D2"))->IDText().contains(QStringLiteral(" Kunde: 200123")));
+    EXPECT_EQ(TMassMessenger::DefaultDateiname(dfPDF, true),
+              QStringLiteral(".\\Export\\%ART%\\%DATUM%\\%ART2% %DATUM2% %KTONR% %KONTO%%ANSP%%EXT%"));
+}
+
+TEST_F(Massenversand, AnAddressWithoutLanguageStopsTheLoadingWithItsNumber)
+{
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t a = adresse(QStringLiteral("L1"), QStringLiteral("Ohne Sprache"), {}, {}, false);
+    kunde(a, QStringLiteral("200777"));
+    try {
+        lauf({a});
+        ADD_FAILURE() << "loaded";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Sprache bei 200777 fehlt!"));
+    }
+}
+
+TEST_F(Massenversand, MessagesWithoutMediumOrWithABadNumberAreReportedAndNothingPrints)
+{
+    const int32_t ohneMedium = adresse(QStringLiteral("V1"), QStringLiteral("Ohne Medium"));
+    {
+        Protokoll p;
+        auto mm = lauf({ohneMedium});
+        TMassMessengerDruck d(mm.get());
+        d.Start();
+        ASSERT_EQ(p.zeilen.size(), 1);
+        EXPECT_EQ(p.zeilen[0], QStringLiteral("Adresse: V1 Ohne Medium Kein Ausgabemedium für die Liste \"Mahnung\"!"));
+        EXPECT_EQ(anbieter->jobs, 0);
+    }
+    const int32_t fax = medium(2, "Fax");
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    ausgabe(fax, 2, dmFax);
+    const int32_t schlecht = adresse(QStringLiteral("V2"), QStringLiteral("Schlecht"), {}, QStringLiteral("Fax: 1234"));
+    const int32_t leer = adresse(QStringLiteral("V3"), QStringLiteral("Leer"));
+    ausgabe(fax, 2, dmFax, {}, schlecht);
+    ausgabe(fax, 2, dmFax, {}, leer);
+    Protokoll p;
+    auto mm = lauf({schlecht, leer});
+    TMassMessengerDruck d(mm.get());
+    d.Start();
+    EXPECT_EQ(p.zeilen, (QStringList {QStringLiteral("Adresse: V2 Schlecht Fax-Nummer Fax: 1234 ist ungültig!"),
+                                      QStringLiteral("Adresse: V3 Leer Fax-Nummer fehlt!")}));
+    EXPECT_EQ(anbieter->jobs, 0);
+    EXPECT_EQ(mm->Messages().CountErledigt(), 0);
+}
+
+TEST_F(Massenversand, TenAddresseesLeaveAPrinterJobMailsAndFilesAndAFailingMailStaysUndone)
+{
+    qktest::IppTestDrucker drucker;
+    qktest::TinySmtpServer server;
+    // The client's SMTP server, as its settings keep it.
+    MandantDivEinstellung2->SSMTPHost(QStringLiteral("127.0.0.1"));
+    MandantDivEinstellung2->SSMTPPort(server.port());
+    MandantDivEinstellung2->SSMTPEncryption(smNoEncryption);
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker, [&](TBaseAusgabe& r) { r.SFormulardrucker(drucker.uri()); });
+    ausgabe(medium(3, "E-Mail"), 3, dmEMail, [](TBaseAusgabe& r) {
+        r.fVorschlag = true;
+        r.fSMTP = true;
+        r.SSMTP_SenderEMail(QStringLiteral("buchhaltung@firma.at"));
+        r.fDruckDateiFormat = dfPDF;
+    });
+    const int32_t datei = medium(4, "Datei");
+    ausgabe(datei, 4, dmDatei, [&](TBaseAusgabe& r) {
+        r.SDateiname(ordner.path() + QStringLiteral("/%KONTO%%EXT%"));
+        r.fDruckDateiFormat = dfPDF;
+    });
+    std::vector<int32_t> adressen;
+    const auto dazu = [&](const char* nr, const char* mail) {
+        const QString n = QString::fromLatin1(nr);
+        adressen.push_back(adresse(n, QStringLiteral("Firma ") + n, QString::fromLatin1(mail)));
+        if (n.startsWith(QLatin1Char('D')))
+            ausgabe(datei, 4, dmDatei, {}, adressen.back());
+        return adressen.back();
+    };
+    dazu("P1", "");
+    dazu("E1", "e1@kunde.at");
+    dazu("D1", "");
+    dazu("P2", "");
+    dazu("E2", "e2@kunde.at");
+    dazu("D2", "d2@kunde.at");
+    dazu("P3", "");
+    dazu("D3", "");
+    dazu("P4", "");
+    dazu("E3", "weg@kunde.at");
+    server.refusedRecipient = "weg@kunde.at";
+
+    auto mm = lauf(adressen);
+    ASSERT_EQ(mm->Messages().Count(), 10);
+    TMassMessengerDruck d(mm.get());
+    try {
+        d.Start();
+        ADD_FAILURE() << "the refused mail was not reported";
+    } catch (const Exception& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+    const auto erledigt = [&](TMassMessenger& lauf) {
+        QStringList nr;
+        for (TMassMessage* m : lauf.Messages().Alle())
+            if (m->Erledigt && m->DruckAnzahl == 1)
+                nr << m->Adresse()->LNummer().trimmed();
+        return nr;
+    };
+    EXPECT_EQ(erledigt(*mm), (QStringList {"P1", "E1", "D1", "P2", "E2", "D2", "P3", "D3", "P4"}));
+    EXPECT_FALSE(nachricht(*mm, QStringLiteral("E3"))->Erledigt);
+    EXPECT_EQ(nachricht(*mm, QStringLiteral("E3"))->DruckAnzahl, 0);
+    EXPECT_EQ(anbieter->erledigtGemeldet, 0);
+
+    // The four printer letters share one job: one job at the printer with every addressee.
+    const auto jobs = drucker.jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    const QString pdf = ordner.file(QStringLiteral("druckauftrag.pdf"));
+    qktest::writeAll(pdf, jobs[0].dokument);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString seiten = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* nr : {"P1", "P2", "P3", "P4"})
+        EXPECT_TRUE(seiten.contains(QStringLiteral("%1 Firma %1").arg(QLatin1String(nr)))) << nr;
+    EXPECT_FALSE(seiten.contains(QStringLiteral("Firma E1")));
+
+    const auto mails = server.mails();
+    ASSERT_EQ(mails.size(), 2);
+    EXPECT_EQ(mails[0].recipients, QList<QByteArray> {"<e1@kunde.at>"});
+    EXPECT_EQ(mails[1].recipients, QList<QByteArray> {"<e2@kunde.at>"});
+    EXPECT_TRUE(mails[0].data.contains("Mahnung E1.pdf"));
+    for (const char* nr : {"D1", "D2", "D3"}) {
+        const QString f = ordner.file(QStringLiteral("Firma %1.pdf").arg(QLatin1String(nr)));
+        EXPECT_TRUE(qktest::readAll(f).startsWith("%PDF")) << nr;
+    }
+
+    // The done flags went into the stored group texts after every job; the failed one runs again.
+    gespeichert = anbieter->gespeichert;
+    auto wieder = lauf(adressen);
+    EXPECT_EQ(erledigt(*wieder), erledigt(*mm));
+    server.refusedRecipient.clear();
+    TMassMessengerDruck nochmal(wieder.get());
+    nochmal.Start();
+    EXPECT_EQ(wieder->Messages().CountErledigt(), 10);
+    EXPECT_EQ(server.mails().size(), 3);
+    EXPECT_EQ(server.mails()[2].recipients, QList<QByteArray> {"<weg@kunde.at>"});
+    EXPECT_EQ(drucker.jobs().size(), 1u) << "done messages are not printed again";
+    EXPECT_EQ(anbieter->erledigtGemeldet, 1);
+}
+
+TEST_F(Massenversand, APdfCopyIsTheFilesOwnOrASecondOutputIntoAFolderThatGoesAfterwards)
+{
+    qktest::IppTestDrucker drucker;
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker, [&](TBaseAusgabe& r) { r.SFormulardrucker(drucker.uri()); });
+    const int32_t datei = medium(4, "Datei");
+    ausgabe(datei, 4, dmDatei, [&](TBaseAusgabe& r) {
+        r.SDateiname(ordner.path() + QStringLiteral("/%KONTO%%EXT%"));
+        r.fDruckDateiFormat = dfPDF;
+    });
+    const int32_t p1 = adresse(QStringLiteral("C1"), QStringLiteral("Kopie 1"));
+    const int32_t p2 = adresse(QStringLiteral("C2"), QStringLiteral("Kopie 2"));
+    const int32_t d1 = adresse(QStringLiteral("C3"), QStringLiteral("Kopie 3"));
+    ausgabe(datei, 4, dmDatei, {}, d1);
+    auto mm = lauf({p1, p2, d1});
+    QStringList kopien;
+    QList<QByteArray> inhalte;
+    anbieter->OnGetPDFCopy = [&](TMassMessage* m, const QString& fn) {
+        kopien << m->Adresse()->LNummer().trimmed() + QLatin1Char(' ') + QFileInfo(fn).fileName();
+        inhalte << qktest::readAll(fn);
+    };
+    TMassMessengerDruck d(mm.get());
+    d.Start();
+    EXPECT_EQ(kopien, (QStringList {"C1 Mahnung C1.pdf", "C2 Mahnung C2.pdf", "C3 Kopie 3.pdf"}));
+    for (const QByteArray& i : inhalte)
+        EXPECT_TRUE(i.startsWith("%PDF"));
+    EXPECT_EQ(drucker.jobs().size(), 2u) << "a message with a copy is a job of its own";
+    EXPECT_EQ(anbieter->jobs, 3);
+    EXPECT_TRUE(QFile::exists(ordner.file(QStringLiteral("Kopie 3.pdf"))));
+    EXPECT_EQ(mm->Messages().CountErledigt(), 3);
+}
+
+TEST_F(Massenversand, APreviewMarksOnlyThePreviewAndAsksBeforeEveryFurtherJob)
+{
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t a = adresse(QStringLiteral("V1"), QStringLiteral("Vorschau 1"));
+    const int32_t b = adresse(QStringLiteral("V2"), QStringLiteral("Vorschau 2"));
+    const int32_t c = adresse(QStringLiteral("V3"), QStringLiteral("Vorschau 3"));
+    const int32_t zweites = form(2);
+    auto mm = lauf({a, b, c});
+    // A separate job still shares the preview; another form does not.
+    nachricht(*mm, QStringLiteral("V2"))->SeparaterDruckjob = true;
+    TFormular f2;
+    f2.GetPB()->SetStatusFilter({4, 9});
+    f2.SetKeyID(zweites);
+    f2.GetPB()->Get(5);
+    nachricht(*mm, QStringLiteral("V3"))->SetFormular(&f2);
+    QStringList gezeigt;
+    ListenDruck::SetVorschauHook([&](TReportEngine&, const QString& dokument, QWidget*) {
+        gezeigt << dokument;
+        return true;
+    });
+    TMassMessengerDruck d(mm.get());
+    d.Preview = true;
+    d.Start();
+    ListenDruck::SetVorschauHook({});
+    EXPECT_EQ(gezeigt, (QStringList {"Mahnung V1", "Mahnung V3"}));
+    EXPECT_EQ(anbieter->gefragt, 1) << "asked before the second job only";
+    EXPECT_EQ(anbieter->jobs, 2);
+    EXPECT_EQ(mm->Messages().CountErledigt(), 0);
+    for (const char* nr : {"V1", "V2", "V3"})
+        EXPECT_TRUE(nachricht(*mm, QString::fromLatin1(nr))->Erledigt_Preview) << nr;
+    EXPECT_EQ(anbieter->erledigtGemeldet, 0) << "never after a preview";
+}
+
+TEST_F(Massenversand, AFormFormulaReadsTheAddressAndGivesAWholeNumberOrNone)
+{
+    TAdresse a;
+    a.Init();
+    a.SNummer(QStringLiteral("7"));
+    TFormularFormelHlp hlp;
+    hlp.Adresse = &a;
+    const struct {
+        const char* formel;
+        int32_t code;
+    } faelle[] = {{"=1+2", 3}, {"1+2", 3}, {"'abc'", 0}, {"2.6", 3}, {"Adresse.Nummer", 7}, {"=Adresse.Nummer", 7}};
+    for (const auto& f : faelle)
+        EXPECT_EQ(hlp.CalcFF(QString::fromLatin1(f.formel)), f.code) << f.formel;
+}
+
+} // namespace
