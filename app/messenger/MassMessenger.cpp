@@ -552,21 +552,22 @@ TMassMessage* TMassMessage::CreateCopy()
     return k;
 }
 
+bool TMassMessage::ImmerEinzeln()
+{
+    // A fax, an e-mail or a file goes to the address of the job's first message: each message
+    // of those media is a job of its own, or the others would never reach theirs.
+    if (FAusgabe && FAusgabe->LDruckmedium_Nr() != dmDrucker)
+        return true;
+    TFormular* f = Formular();
+    return SeparaterDruckjob || (f && f->fNachfolgerform_ID != 0);
+}
+
 bool TMassMessage::Equals(TMassMessage* value, bool preview)
 {
     if (FFormular_ID != value->FFormular_ID)
         return false;
     if (!preview) {
-        TFormular* a = Formular();
-        TFormular* b = value->Formular();
-        if ((a && a->fNachfolgerform_ID != 0) || (b && b->fNachfolgerform_ID != 0))
-            return false;
-        // A fax, an e-mail or a file goes to the address of the job's first message: each
-        // message of those media is a job of its own, or the others would never reach theirs.
-        const auto art = [](TMassMessage* m) { return m->FAusgabe ? m->FAusgabe->LDruckmedium_Nr() : dmDrucker; };
-        if (art(this) != dmDrucker || art(value) != dmDrucker)
-            return false;
-        if (SeparaterDruckjob || value->SeparaterDruckjob || FAusgabemedium_ID != value->FAusgabemedium_ID
+        if (ImmerEinzeln() || value->ImmerEinzeln() || FAusgabemedium_ID != value->FAusgabemedium_ID
             || FormularDrucker != value->FormularDrucker)
             return false;
         TMassMessageDataProvider* p = mm() ? mm()->DataProvider() : nullptr;

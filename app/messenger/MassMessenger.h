@@ -175,6 +175,9 @@ public:
     // An additional addressee made from this message, appended to the list.
     TMassMessage* CreateCopy();
     bool Equals(TMassMessage* value, bool preview);
+    // Outside a preview never shares a job: not printed on paper, a separate job, or a form with
+    // a successor form.
+    bool ImmerEinzeln();
     // The form of the message's list with that code; none for 0 or an unknown code.
     TFormular* FormularCodeToFormular(int32_t code);
     void Assign(TMassMessage* source);

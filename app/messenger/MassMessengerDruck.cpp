@@ -105,7 +105,7 @@ void TMassMessengerDruck::Start()
         OnFortschritt(titel, 0, liste.Count());
     bool erster = true;
     for (;;) {
-        sammleJob(quelle);
+        SammleJob(quelle);
         if (FMessagesToPrint.empty())
             break;
         if (OnFortschritt) {
@@ -126,7 +126,7 @@ void TMassMessengerDruck::Start()
         provider->SaveErledigt();
 }
 
-void TMassMessengerDruck::sammleJob(const TSelectedMassMessageList& quelle)
+void TMassMessengerDruck::SammleJob(const TSelectedMassMessageList& quelle)
 {
     FMessagesToPrint.clear();
     TMassMessageDataProvider* provider = Fmm->DataProvider();
@@ -136,8 +136,8 @@ void TMassMessengerDruck::sammleJob(const TSelectedMassMessageList& quelle)
         if (!FMessagesToPrint.empty() && !m->Equals(FMessagesToPrint.front(), Preview))
             continue;
         FMessagesToPrint.push_back(m);
-        // A message with a PDF copy is a job of its own.
-        if (provider->mitPDFCopy(m))
+        // A message with a PDF copy is a job of its own, and so is one that shares with none.
+        if (provider->mitPDFCopy(m) || (FMessagesToPrint.size() == 1 && !Preview && m->ImmerEinzeln()))
             break;
     }
 }

@@ -60,8 +60,11 @@ public:
     // Reports the position of the run: text and number of messages done.
     std::function<void(const QString& text, int position, int anzahl)> OnFortschritt;
 
+    // The next job of the source in list order: the first message not done (in a preview: not
+    // shown) with every later one that may share its job; empty when none is left.
+    void SammleJob(const TSelectedMassMessageList& quelle);
+
 private:
-    void sammleJob(const TSelectedMassMessageList& quelle);
     bool druckeJob();
     void markiereJob();
 
