@@ -225,7 +225,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     g_db = std::make_unique<qktest::MandantTestDb>();
-    MassMessengerInstallieren();
+    MassMessageListenRegistrieren();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_MASSENADRESSEN", {20000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_EinLesen", BM_EinLesen)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -243,7 +243,7 @@ int main(int argc, char** argv)
     reporter.PrintRatio("BM_Gruppieren/real_time", "BM_EinDurchgang/real_time",
                         "grouping 5,000 messages into jobs / one pass over them");
     std::fflush(stdout);
-    MassMessengerEntfernen();
+    MassMessageListenEntfernen();
     g_db.reset();
     benchmark::Shutdown();
     return 0;

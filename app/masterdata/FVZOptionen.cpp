@@ -7,12 +7,6 @@
 
 #include <QtWidgets/QFormLayout>
 
-namespace {
-
-const int kErsterFreierCode = 100;
-
-} // namespace
-
 namespace codetabellen {
 const TCodeTabelle VZOptionen {"VZOptionen", "Zahlungverkehr Textoptionen", "Zahlungverkehr Textoptionen", "VZOptionen", cvTabelle, false,
                                {{"Code", "Code:", 11, cfZahl},
@@ -26,7 +20,8 @@ const TCodeTabelle VZOptionen {"VZOptionen", "Zahlungverkehr Textoptionen", "Zah
                                false, -1, csStandard, 0, false, [] { return TFormClass::Of<TfmVZOptionenD>(); }};
 }
 
-TfmVZOptionenD::TfmVZOptionenD(QWidget* owner) : TfmCodeTabelleD(owner, codetabellen::VZOptionen)
+TfmVZOptionenD::TfmVZOptionenD(QWidget* owner)
+    : TfmSystemCodeTabelleD(owner, codetabellen::VZOptionen, {"Code", "Bezeichnung", "OP_Trenner", "Beschreibung"})
 {
     auto* form = qobject_cast<QFormLayout*>(pnClient->layout());
     auto formel = [this, form](const char* name, const QString& caption) {
@@ -39,45 +34,19 @@ TfmVZOptionenD::TfmVZOptionenD(QWidget* owner) : TfmCodeTabelleD(owner, codetabe
     };
     edOPFormel = formel("edVZOPFormel", QStringLiteral("OP-Formel:"));
     edFormel = formel("edVZ_Formel", QStringLiteral("Formel:"));
-    dsDataSource->onAfterRefresh = TNotifyEvent(this, &TfmVZOptionenD::nachAnzeige);
 }
 
-void TfmVZOptionenD::CodeVorschlagen()
+void TfmVZOptionenD::Angezeigt()
 {
-    TfmCodeTabelleD::CodeVorschlagen();
-    auto* o = static_cast<TBaseVZOptionen*>(dsDataSource->GetDataRec());
-    if (!InternerAdmin && o && o->fCode < kErsterFreierCode)
-        o->fCode = kErsterFreierCode;
-}
-
-void TfmVZOptionenD::nachAnzeige(QObject* sender)
-{
-    TFormCustomDetail::dsDataSourceAfterRefresh(sender);
-    auto* o = static_cast<TBaseVZOptionen*>(dsDataSource->GetDataRec());
-    auto* mitFormel = dynamic_cast<TVZOptionen*>(o);
+    if (!edFormel)
+        return;
+    auto* mitFormel = dynamic_cast<TVZOptionen*>(static_cast<TBaseVZOptionen*>(dsDataSource->GetDataRec()));
     edFormel->setText(mitFormel ? mitFormel->LFormel() : QString());
     edOPFormel->setText(mitFormel ? mitFormel->LOP_Formel() : QString());
-    const bool system = mode() == dmChange && !InternerAdmin && o->fCode < kErsterFreierCode;
-    for (const char* feld : {"Code", "Bezeichnung", "OP_Trenner", "Beschreibung"})
-        if (auto* e = qobject_cast<QLineEdit*>(Feld(feld)))
-            e->setReadOnly(system);
 }
 
-void TfmVZOptionenD::Validate()
+TfmVZOptionenB::TfmVZOptionenB(QWidget* owner)
+    : TfmSystemCodeTabelleB(owner, codetabellen::VZOptionen,
+                            QStringLiteral("SEPA Verwendungszweck Optionen mit Code kleiner 100 kann nicht gelöscht werden!"))
 {
-    TfmCodeTabelleD::Validate();
-    auto* code = static_cast<TMkNumericEdit*>(Feld("Code"));
-    if (!InternerAdmin && !code->isReadOnly() && code->GetAsLongint() < kErsterFreierCode) {
-        SetActiveControl(code);
-        throw EValidationViolation(QStringLiteral("Code darf nicht kleiner 100 sein!"));
-    }
-}
-
-TfmVZOptionenB::TfmVZOptionenB(QWidget* owner) : TfmCodeTabelleB(owner, codetabellen::VZOptionen, true) { }
-
-void TfmVZOptionenB::ValidateDelete(TRecord* record)
-{
-    TfmCodeTabelleB::ValidateDelete(record);
-    if (!InternerAdmin && static_cast<TBaseVZOptionen*>(record)->fCode < kErsterFreierCode)
-        throw EValidationViolation(QStringLiteral("SEPA Verwendungszweck Optionen mit Code kleiner 100 kann nicht gelöscht werden!"));
 }

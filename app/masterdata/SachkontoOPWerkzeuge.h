@@ -1,6 +1,8 @@
 #pragma once
 // Open-item tools of the ledger-account list.
 
+#include "base/utils/Rtl.h"
+
 #include <cstdint>
 #include <functional>
 

@@ -832,7 +832,7 @@ const std::vector<TMassMessageListe>& MassMessageListen()
     return l;
 }
 
-void MassMessengerInstallieren()
+void MassMessageListenRegistrieren()
 {
     for (const TMassMessageListe& l : MassMessageListen()) {
         // The list description only where no other part has given it; each its own table, as
@@ -853,7 +853,7 @@ void MassMessengerInstallieren()
     }
 }
 
-void MassMessengerEntfernen()
+void MassMessageListenEntfernen()
 {
     for (auto& t : eigeneTabellen())
         RemoveListen(t->eintraege.data());

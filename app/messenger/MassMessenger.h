@@ -277,5 +277,5 @@ struct TMassMessageListe {
 const std::vector<TMassMessageListe>& MassMessageListen();
 // Registers the lists at program start (their list descriptions where no other part gave them)
 // and fills the customer list ids; removing takes both back.
-void MassMessengerInstallieren();
-void MassMessengerEntfernen();
+void MassMessageListenRegistrieren();
+void MassMessageListenEntfernen();

@@ -24,7 +24,7 @@
 #include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
-#include "app/messenger/MassMessenger.h"
+#include "app/messenger/MessengerInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/balances/BilanzDruck.h"
