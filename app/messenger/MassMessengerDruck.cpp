@@ -104,6 +104,7 @@ void TMassMessengerDruck::Start()
     if (OnFortschritt)
         OnFortschritt(titel, 0, liste.Count());
     bool erster = true;
+    fAb = 0;
     for (;;) {
         SammleJob(quelle);
         if (FMessagesToPrint.empty())
@@ -130,11 +131,17 @@ void TMassMessengerDruck::SammleJob(const TSelectedMassMessageList& quelle)
 {
     FMessagesToPrint.clear();
     TMassMessageDataProvider* provider = Fmm->DataProvider();
-    for (TMassMessage* m : quelle) {
+    if (fAb > quelle.size())
+        fAb = 0;
+    for (size_t i = fAb; i < quelle.size(); ++i) {
+        TMassMessage* m = quelle[i];
         if (Preview ? m->Erledigt_Preview : m->Erledigt)
             continue;
         if (!FMessagesToPrint.empty() && !m->Equals(FMessagesToPrint.front(), Preview))
             continue;
+        // Every message before the first candidate is done: the next job starts looking here.
+        if (FMessagesToPrint.empty())
+            fAb = i;
         FMessagesToPrint.push_back(m);
         // A message with a PDF copy is a job of its own, and so is one that shares with none.
         if (provider->mitPDFCopy(m) || (FMessagesToPrint.size() == 1 && !Preview && m->ImmerEinzeln()))

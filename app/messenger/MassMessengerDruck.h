@@ -61,7 +61,9 @@ public:
     std::function<void(const QString& text, int position, int anzahl)> OnFortschritt;
 
     // The next job of the source in list order: the first message not done (in a preview: not
-    // shown) with every later one that may share its job; empty when none is left.
+    // shown) with every later one that may share its job; empty when none is left. Successive
+    // calls on one source look on from the previous job's first message, as the run marks jobs
+    // done in order.
     void SammleJob(const TSelectedMassMessageList& quelle);
 
 private:
@@ -70,4 +72,5 @@ private:
 
     TMassMessenger* Fmm;
     TSelectedMassMessageList FMessagesToPrint;
+    size_t fAb = 0; // messages before it are done in this run
 };
