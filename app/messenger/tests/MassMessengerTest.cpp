@@ -3,6 +3,7 @@
 // job, e-mails at a loopback SMTP server and PDF files, every message marked done and a failing
 // one reported and left undone.
 
+#include "app/messenger/FMassMessenger.h"
 #include "app/messenger/FormularFormel.h"
 #include "app/messenger/MassMessenger.h"
 #include "app/messenger/MassMessengerDruck.h"
@@ -26,7 +27,12 @@
 #include "tests/TestSupport.h"
 #include "tests/TinySmtpServer.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -710,6 +716,89 @@ TEST_F(Massenversand, AFormFormulaReadsTheAddressAndGivesAWholeNumberOrNone)
     } faelle[] = {{"=1+2", 3}, {"1+2", 3}, {"'abc'", 0}, {"2.6", 3}, {"Adresse.Nummer", 7}, {"=Adresse.Nummer", 7}};
     for (const auto& f : faelle)
         EXPECT_EQ(hlp.CalcFF(QString::fromLatin1(f.formel)), f.code) << f.formel;
+}
+
+
+// The window as a calling window opens it: provider and list set, shown in change mode.
+class Fenster : public Massenversand {
+protected:
+    TfmMassMessenger* oeffnen(const std::vector<int32_t>& adressen)
+    {
+        auto* f = TFormBaseDetail::CreateModless<TfmMassMessenger>(host, nullptr);
+        auto p = std::make_unique<Anbieter>();
+        p->adressen = adressen;
+        anbieter = p.get();
+        f->mm()->SetDataProvider(std::move(p));
+        f->mm()->Basis_ListenID = kMahnung;
+        f->ShowData(dmChange);
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+        return f;
+    }
+    static QStringList zeile(TfmMassMessenger* f, int i)
+    {
+        QStringList t;
+        for (int s = 0; s < 6; ++s)
+            t << f->vtvData->topLevelItem(i)->text(s);
+        return t;
+    }
+};
+
+TEST_F(Fenster, TheRunLoadsAfterShowingAndF12PrintsAllInOneJobAfterTheQuestion)
+{
+    qktest::IppTestDrucker drucker;
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker, [&](TBaseAusgabe& r) { r.SFormulardrucker(drucker.uri()); });
+    const int32_t a = adresse(QStringLiteral("W1"), QStringLiteral("Fenster Eins"));
+    const int32_t b = adresse(QStringLiteral("W2"), QStringLiteral("Fenster Zwei"));
+    QPointer<TfmMassMessenger> f = oeffnen({a, b});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Massenversand Mahnung"));
+    ASSERT_EQ(f->vtvData->topLevelItemCount(), 2);
+    EXPECT_EQ(zeile(f, 0), (QStringList {"", "Drucker", drucker.uri(), "spz. Mahnung 1", "W1", "Fenster Eins"}));
+    EXPECT_EQ(f->vtvData->headerItem()->text(6), QStringLiteral("Text")) << "the kind's column";
+    EXPECT_EQ(f->lbAnzahl->text(), QStringLiteral("1")) << "the first row is selected";
+    EXPECT_FALSE(f->cbAlle->isVisible()) << "the client has no PDF password";
+
+    Taste(f->vtvData, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(f->lbAnzahl->text(), QStringLiteral("2"));
+    f->miZusatzHinzufuegen->trigger();
+    ASSERT_EQ(f->vtvData->topLevelItemCount(), 4);
+    EXPECT_EQ(zeile(f, 2).mid(4), (QStringList {"W1", "Fenster Eins"}));
+
+    ui.services.ExpectMessage(QStringLiteral("Alle 4 noch nicht erledigten drucken?"), mrYes);
+    Taste(f->vtvData, Qt::Key_F12);
+    ASSERT_EQ(drucker.jobs().size(), 1u) << "four letters on one printer are one job";
+    EXPECT_EQ(anbieter->erledigtGemeldet, 1);
+    EXPECT_EQ(teile(anbieter->gespeichert.value(QStringLiteral("W1"))).size(), 4 + 2 * 5) << "the regular and the additional one";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f) << "printing all closes the window";
+}
+
+TEST_F(Fenster, ClosingAfterChangesAsksAndCancelKeepsTheWindow)
+{
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t a = adresse(QStringLiteral("X1"), QStringLiteral("Schliessen"));
+    QPointer<TfmMassMessenger> f = oeffnen({a});
+    ASSERT_TRUE(f);
+    f->miZusatzHinzufuegen->trigger();
+    ASSERT_EQ(f->vtvData->topLevelItemCount(), 2);
+    const QString frage = QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!");
+    ui.services.ExpectMessage(frage, mrCancel);
+    Taste(f->vtvData, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(f) << "cancel keeps the window";
+
+    // Removing the additional addressee marks its group; "no" closes without storing it.
+    f->vtvData->clearSelection();
+    f->vtvData->topLevelItem(1)->setSelected(true);
+    f->miZusatzLoeschen->trigger();
+    EXPECT_EQ(f->vtvData->topLevelItemCount(), 1);
+    EXPECT_EQ(f->mm()->ChangedGroups(), QStringList {QStringLiteral("X1")});
+    ui.services.ExpectMessage(frage, mrNo);
+    Taste(f->vtvData, Qt::Key_Escape);
+    EXPECT_TRUE(anbieter->gespeichert.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f);
 }
 
 } // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// The window of a mass-mailing run ("Massenversand"): the messages of the run with their done
+// state, medium, addressing, form and addressee, additional addressees added and removed, and
+// print runs of all or the selected messages, as output or as trial print. The calling window
+// sets the run's data provider and base list id and shows it in change mode.
+
+#include "app/messenger/MassMessenger.h"
+
+#include "base/forms/FBaseDetail.h"
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+
+class TfmMassMessenger : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    // Posted to itself after the first showing; its handler loads the run.
+    static constexpr int MsgErstesLaden = 36332;
+
+    explicit TfmMassMessenger(QWidget* owner = nullptr);
+    ~TfmMassMessenger() override;
+
+    TMassMessenger* mm() const { return Fmm.get(); }
+    // Only trial prints: "&Alle drucken" and "Auswahl drucken" stay disabled.
+    void SetPrevOnlyMode(bool value);
+
+    void FormShow() override;
+    void DoOk() override;
+    void Save() override;
+    void FormCloseQuery(bool& canClose) override;
+
+    // The handler of the private message: loads the run under the wait indication.
+    void Laden();
+    void ListeAktualisieren();
+    // The buttons: the run's parameters, then DoOk.
+    void Drucken(bool nurAuswahl, bool vorschau, bool mitDialog);
+    // The menu command "&Alle drucken": asks first.
+    void AlleDruckenBefehl();
+    void ZusatzEmpfaengerHinzufuegen();
+    void ZusatzEmpfaengerLoeschen();
+
+    QTreeWidget* vtvData = nullptr;
+    QLabel* lbAnzahl = nullptr;
+    QCheckBox* cbAlle = nullptr;
+    QCheckBox* cbKeine = nullptr;
+    QLabel* lbHinweis1 = nullptr;
+    QLabel* lbHinweis2 = nullptr;
+    QPushButton* nbAuswahlDrucken = nullptr;
+    QPushButton* nbProbedruck = nullptr;
+    QPushButton* nbProbedruckDlg = nullptr;
+    QPushButton* nbAlleDrucken = nullptr;
+    QPushButton* nbSchliessen = nullptr;
+    QMenu* pmMenu = nullptr;
+    QAction* miZusatzHinzufuegen = nullptr;
+    QAction* miZusatzLoeschen = nullptr;
+    QAction* miAlleDrucken = nullptr;
+    QAction* miSchliessen = nullptr;
+
+protected:
+    void customEvent(QEvent* e) override;
+
+private:
+    void auswahlGeaendert();
+    void zeileFuellen(int zeile);
+    TPDFSchutz pdfVerschluesseln() const;
+
+    std::unique_ptr<TMassMessenger> Fmm;
+    bool FOrigAlleErledigt = false;
+    bool FPrevOnlyMode = false;
+    bool FGeladen = false;
+    bool FOnlySelected = false, FPrintPreview = false, FPrintPreviewToPrinter = false;
+    bool FAlleDrucken = false;
+    int fSperreAuswahl = 0;
+};
