@@ -11,12 +11,17 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/values/Validators.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtGui/QBrush>
+#include <QtGui/QValidator>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -43,6 +48,10 @@ QString artText(TDruckmedium art, TDruckdateiformat format)
     }
 }
 
+const QString kDiverse = QStringLiteral("Diverse");
+
+TDruckmedium artVon(TMassMessage* m) { return m->Ausgabe() ? m->Ausgabe()->LDruckmedium_Nr() : dmDrucker; }
+
 bool mandantHatPDFPasswort() { return MandantDivEinstellung2 && !MandantDivEinstellung2->LPDF_Passwort().isEmpty(); }
 
 } // namespace
@@ -60,6 +69,104 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
                               QStringLiteral("Ktonr"), QStringLiteral("Empfänger")});
     vtvData->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(vtvData, 1);
+
+    pnOptionen = new QWidget(this);
+    pnOptionen->setObjectName(QStringLiteral("pnOptionen"));
+    auto* ol = new QVBoxLayout(pnOptionen);
+    ol->setContentsMargins(0, 6, 0, 0);
+    nxAlleOptionen = new QStackedWidget(pnOptionen);
+    nxAlleOptionen->setObjectName(QStringLiteral("nxAlleOptionen"));
+    auto* vorgabe = new QWidget(nxAlleOptionen);
+    vorgabe->setObjectName(QStringLiteral("Vorgabe"));
+    auto* keine = new QLabel(QStringLiteral("Kein Datensatz ausgewählt!"), nxAlleOptionen);
+    keine->setObjectName(QStringLiteral("KeinAuswahl"));
+    nxAlleOptionen->addWidget(vorgabe);
+    nxAlleOptionen->addWidget(keine);
+    ol->addWidget(nxAlleOptionen);
+    auto* fl = new QFormLayout(vorgabe);
+    const auto feld = [this, vorgabe, fl](const char* name, const QString& caption, int laenge) {
+        auto* e = new QLineEdit(vorgabe);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(laenge);
+        fl->addRow(caption, e);
+        ConnectGuarded(e, &QLineEdit::editingFinished, [this, e] {
+            if (e->isModified())
+                Uebernehmen();
+            e->setModified(false);
+        });
+        return e;
+    };
+    cbErledigt = new QCheckBox(QStringLiteral("Erledigt"), vorgabe);
+    cbErledigt->setObjectName(QStringLiteral("cbErledigt"));
+    fl->addRow(cbErledigt);
+    ConnectGuarded(cbErledigt, &QCheckBox::clicked, [this] {
+        cbErledigt->setTristate(false);
+        Uebernehmen();
+    });
+    auto* medium = new QHBoxLayout;
+    edAusgabemedium = new QLineEdit(vorgabe);
+    edAusgabemedium->setObjectName(QStringLiteral("edAusgabemedium"));
+    edAusgabemedium->setMaxLength(3);
+    edAusgabemedium->setValidator(new QIntValidator(0, 999, edAusgabemedium));
+    lbAusgabemedium = new QLabel(vorgabe);
+    medium->addWidget(edAusgabemedium);
+    medium->addWidget(lbAusgabemedium, 1);
+    fl->addRow(QStringLiteral("Ausgabe&medium:"), medium);
+    ConnectGuarded(edAusgabemedium, &QLineEdit::editingFinished, [this] {
+        if (edAusgabemedium->isModified())
+            MediumGeaendert();
+        edAusgabemedium->setModified(false);
+    });
+    edDrucker = feld("edDrucker", QStringLiteral("&Drucker:"), 254);
+    edSchacht1 = feld("edSchacht1", QStringLiteral("Schacht &1. S.:"), 100);
+    edSchacht2 = feld("edSchacht2", QStringLiteral("&Folgeseite:"), 100);
+    cbSeparaterDruckjob = new QCheckBox(QStringLiteral("Separater &Druckjob"), vorgabe);
+    cbSeparaterDruckjob->setObjectName(QStringLiteral("cbSeparaterDruckjob"));
+    fl->addRow(cbSeparaterDruckjob);
+    ConnectGuarded(cbSeparaterDruckjob, &QCheckBox::clicked, [this] {
+        cbSeparaterDruckjob->setTristate(false);
+        Uebernehmen();
+    });
+    nxMedium = new QStackedWidget(vorgabe);
+    nxMedium->setObjectName(QStringLiteral("nxMedium"));
+    const auto seite = [this](const char* name, const QString& caption, QLineEdit** edit, int laenge) {
+        auto* w = new QWidget(nxMedium);
+        w->setObjectName(QString::fromLatin1(name));
+        auto* l = new QFormLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        if (edit) {
+            *edit = new QLineEdit(w);
+            (*edit)->setObjectName(QStringLiteral("ed") + QString::fromLatin1(name));
+            (*edit)->setMaxLength(laenge);
+            l->addRow(caption, *edit);
+            QLineEdit* e = *edit;
+            ConnectGuarded(e, &QLineEdit::editingFinished, [this, e] {
+                if (e->isModified())
+                    Uebernehmen();
+                e->setModified(false);
+            });
+        } else if (!caption.isEmpty()) {
+            l->addRow(new QLabel(caption, w));
+        }
+        nxMedium->addWidget(w);
+        return w;
+    };
+    seite("Drucker", QString(), nullptr, 0);
+    seite("Fax", QStringLiteral("Fax-Nummer:"), &edFax, 50);
+    seite("EMail", QStringLiteral("EMail-Adesse:"), &edEMail, 100);
+    QWidget* datei = seite("Dateiname", QStringLiteral("Dateiname:"), &edDateiname, 254);
+    lbDateinameEff = new QLabel(datei);
+    lbDateinameEff->setObjectName(QStringLiteral("lbDateinameEff"));
+    static_cast<QFormLayout*>(datei->layout())->addRow(lbDateinameEff);
+    seite("Gemischt", QStringLiteral("Gemischte Auswahl"), nullptr, 0);
+    fl->addRow(nxMedium);
+    nbZuruecksetzen = new QPushButton(QStringLiteral("Alle Einstellungen auf Stammdaten zurücksetzen"), vorgabe);
+    nbZuruecksetzen->setObjectName(QStringLiteral("nbZuruecksetzen"));
+    nbZuruecksetzen->setAutoDefault(false);
+    fl->addRow(nbZuruecksetzen);
+    ConnectGuarded(nbZuruecksetzen, &QPushButton::clicked, [this] { AufStammdatenZuruecksetzen(); });
+    pnOptionen->setVisible(false);
+    v->addWidget(pnOptionen);
 
     auto* unten = new QHBoxLayout;
     unten->addWidget(new QLabel(QStringLiteral("PDF verschl.:"), this));
@@ -89,6 +196,8 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
         unten->addWidget(b);
         return b;
     };
+    nbOptionen = knopf("nbOptionen", QStringLiteral("Optionen"));
+    nbOptionen->setCheckable(true);
     nbAuswahlDrucken = knopf("nbAuswahlDrucken", QStringLiteral("Auswahl drucken"));
     nbProbedruck = knopf("nbProbedruck", QStringLiteral("Ausw. Probedruck"));
     nbProbedruckDlg = knopf("nbProbedruckDlg", QStringLiteral("Ausw. Probedruck Dlg."));
@@ -126,6 +235,11 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
     ConnectGuarded(nbProbedruckDlg, &QPushButton::clicked, [this] { Drucken(true, true, true); });
     ConnectGuarded(nbAlleDrucken, &QPushButton::clicked, [this] { Drucken(false, false, false); });
     ConnectGuarded(nbSchliessen, &QPushButton::clicked, [this] { DoCancel(); });
+    ConnectGuarded(nbOptionen, &QPushButton::clicked, [this] { OptionenUmschalten(); });
+    ConnectGuarded(vtvData, &QTreeWidget::itemDoubleClicked, [this] {
+        if (!pnOptionen->isVisible() && !Fmm->Messages().SelectedItems().empty())
+            OptionenUmschalten();
+    });
     ConnectGuarded(vtvData, &QTreeWidget::itemSelectionChanged, [this] { auswahlGeaendert(); });
     connect(cbAlle, &QCheckBox::toggled, this, [this](bool an) {
         if (an)
@@ -139,7 +253,7 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
     });
     // Nothing can be printed before the run is loaded.
     lbAnzahl->clear();
-    for (QPushButton* b : {nbAlleDrucken, nbProbedruck, nbAuswahlDrucken})
+    for (QPushButton* b : {nbAlleDrucken, nbProbedruck, nbOptionen, nbAuswahlDrucken})
         b->setEnabled(false);
     resize(900, 500);
 }
@@ -204,6 +318,7 @@ void TfmMassMessenger::Laden()
     }
     ListeAktualisieren();
     nbProbedruck->setEnabled(true);
+    nbOptionen->setEnabled(true);
     nbAuswahlDrucken->setEnabled(!FPrevOnlyMode);
     if (vtvData->selectedItems().isEmpty() && vtvData->topLevelItemCount() > 0) {
         vtvData->setCurrentItem(vtvData->topLevelItem(0));
@@ -267,6 +382,8 @@ void TfmMassMessenger::ListeAktualisieren()
     nbAlleDrucken->setText(alleErledigt ? QStringLiteral("&OK") : QStringLiteral("&Alle drucken"));
     nbAlleDrucken->setEnabled(n > 0 && !FPrevOnlyMode);
     lbAnzahl->setText(QString::number(Fmm->Messages().SelectedItems().size()));
+    // The controls show the messages as they are now, so that storing them changes nothing else.
+    AuswahlAnzeigen();
 }
 
 void TfmMassMessenger::auswahlGeaendert()
@@ -276,9 +393,159 @@ void TfmMassMessenger::auswahlGeaendert()
     for (int i = 0; i < vtvData->topLevelItemCount() && i < Fmm->Messages().Count(); ++i)
         Fmm->Messages().Item(i)->Selected = vtvData->topLevelItem(i)->isSelected();
     Fmm->Messages().UpdateSelectedItemsList();
-    const bool mitAuswahl = !Fmm->Messages().SelectedItems().empty();
     lbAnzahl->setText(QString::number(Fmm->Messages().SelectedItems().size()));
-    nbAuswahlDrucken->setEnabled(mitAuswahl && !FPrevOnlyMode && FGeladen);
+    AuswahlAnzeigen();
+}
+
+void TfmMassMessenger::OptionenUmschalten()
+{
+    pnOptionen->setVisible(!pnOptionen->isVisible());
+    nbOptionen->setChecked(pnOptionen->isVisible());
+    if (QTreeWidgetItem* it = vtvData->currentItem())
+        vtvData->scrollToItem(it);
+}
+
+void TfmMassMessenger::AuswahlAnzeigen()
+{
+    if (fAntirekurs > 0)
+        return;
+    ++fAntirekurs;
+    const TSelectedMassMessageList& auswahl = Fmm->Messages().SelectedItems();
+    nbAuswahlDrucken->setEnabled(!auswahl.empty() && !FPrevOnlyMode && FGeladen);
+    if (auswahl.empty()) {
+        nxAlleOptionen->setCurrentIndex(1);
+        --fAntirekurs;
+        return;
+    }
+    nxAlleOptionen->setCurrentIndex(0);
+    TMassMessage* erste = auswahl.front();
+    const TDruckmedium art = artVon(erste);
+    bool gemischt = false, erledigtVerschieden = false, separatVerschieden = false, faxVerschieden = false,
+         mailVerschieden = false;
+    fDiverseMedium = fDiverseDrucker = fDiverseSchacht1 = fDiverseSchacht2 = fDiverseDateinamen = false;
+    for (TMassMessage* m : auswahl) {
+        gemischt = gemischt || artVon(m) != art;
+        erledigtVerschieden = erledigtVerschieden || m->Erledigt != erste->Erledigt;
+        separatVerschieden = separatVerschieden || m->SeparaterDruckjob != erste->SeparaterDruckjob;
+        fDiverseMedium = fDiverseMedium || m->Ausgabemedium_ID() != erste->Ausgabemedium_ID();
+        fDiverseDrucker = fDiverseDrucker || m->FormularDrucker != erste->FormularDrucker;
+        fDiverseSchacht1 = fDiverseSchacht1 || m->Schacht_ErsteSeite != erste->Schacht_ErsteSeite;
+        fDiverseSchacht2 = fDiverseSchacht2 || m->Schacht_Folgeseite != erste->Schacht_Folgeseite;
+        fDiverseDateinamen = fDiverseDateinamen || m->Dateiname != erste->Dateiname;
+        faxVerschieden = faxVerschieden || m->Empfaenger_Fax != erste->Empfaenger_Fax;
+        mailVerschieden = mailVerschieden || m->Empfaenger_EMail != erste->Empfaenger_EMail;
+    }
+    const int seite = gemischt ? 4 : art == dmFax ? 1 : art == dmEMail ? 2 : art == dmDatei ? 3 : 0;
+    nxMedium->setCurrentIndex(seite);
+    cbErledigt->setTristate(erledigtVerschieden);
+    cbErledigt->setCheckState(erledigtVerschieden ? Qt::PartiallyChecked : erste->Erledigt ? Qt::Checked : Qt::Unchecked);
+    TAusgabemedium* medium = erste->Ausgabemedium();
+    edAusgabemedium->setText(fDiverseMedium ? QString() : medium ? QString::number(medium->fCode) : QString());
+    lbAusgabemedium->setText(fDiverseMedium ? kDiverse : medium ? medium->LBezeichnung().trimmed() : QString());
+    edFax->setText(faxVerschieden ? kDiverse : erste->Empfaenger_Fax);
+    edFax->setEnabled(!faxVerschieden);
+    edEMail->setText(mailVerschieden ? kDiverse : erste->Empfaenger_EMail);
+    edEMail->setEnabled(!mailVerschieden);
+    edDateiname->setText(fDiverseDateinamen ? kDiverse : erste->Dateiname);
+    edDrucker->setText(fDiverseDrucker ? kDiverse : erste->FormularDrucker);
+    edDrucker->setEnabled(!fDiverseDrucker);
+    edSchacht1->setText(fDiverseDrucker || fDiverseSchacht1 ? kDiverse : erste->Schacht_ErsteSeite);
+    edSchacht1->setEnabled(!fDiverseDrucker && !fDiverseSchacht1);
+    edSchacht2->setText(fDiverseDrucker || fDiverseSchacht2 ? kDiverse : erste->Schacht_Folgeseite);
+    edSchacht2->setEnabled(!fDiverseDrucker && !fDiverseSchacht2);
+    // A fax or an e-mail or a file is a job of its own anyway.
+    const bool nurPapier = !gemischt && (art == dmDrucker);
+    const bool papierOderFax = !gemischt && (art == dmDrucker || art == dmFax);
+    cbSeparaterDruckjob->setEnabled(papierOderFax || (gemischt && nurPapier));
+    cbSeparaterDruckjob->setTristate(separatVerschieden || !papierOderFax);
+    cbSeparaterDruckjob->setCheckState(separatVerschieden || !papierOderFax ? Qt::PartiallyChecked
+                                                                             : erste->SeparaterDruckjob ? Qt::Checked : Qt::Unchecked);
+    QString eff;
+    if (fDiverseDateinamen) {
+        eff = kDiverse;
+    } else {
+        eff = erste->Dateiname_Eff();
+        if (erste->CustomOptions())
+            erste->CustomOptions()->UpdateDateiname(eff);
+        if (auswahl.size() > 1)
+            eff = QStringLiteral("Bsp.: ") + eff;
+    }
+    lbDateinameEff->setText(eff);
+    lbDateinameEff->setToolTip(eff);
+    for (QLineEdit* e : {edAusgabemedium, edDrucker, edSchacht1, edSchacht2, edFax, edEMail, edDateiname})
+        e->setModified(false);
+    --fAntirekurs;
+}
+
+void TfmMassMessenger::AuswahlSpeichern()
+{
+    for (TMassMessage* m : Fmm->Messages().SelectedItems()) {
+        if (cbErledigt->checkState() != Qt::PartiallyChecked)
+            m->Erledigt = cbErledigt->isChecked();
+        const TDruckmedium art = artVon(m);
+        if (edFax->isEnabled() && art == dmFax)
+            m->Empfaenger_Fax = edFax->text().trimmed();
+        if (edEMail->isEnabled() && art == dmEMail)
+            m->Empfaenger_EMail = edEMail->text().trimmed();
+        if (!fDiverseDateinamen && art == dmDatei && edDateiname->text() != kDiverse)
+            m->Dateiname = edDateiname->text().trimmed();
+        if (!fDiverseDrucker) {
+            m->FormularDrucker = edDrucker->text().trimmed();
+            if (!fDiverseSchacht1)
+                m->Schacht_ErsteSeite = edSchacht1->text().trimmed();
+            if (!fDiverseSchacht2)
+                m->Schacht_Folgeseite = edSchacht2->text().trimmed();
+        }
+        if (cbSeparaterDruckjob->isEnabled() && cbSeparaterDruckjob->checkState() != Qt::PartiallyChecked)
+            m->SeparaterDruckjob = cbSeparaterDruckjob->isChecked();
+    }
+}
+
+void TfmMassMessenger::Uebernehmen()
+{
+    if (fAntirekurs > 0)
+        return;
+    ++fAntirekurs;
+    AuswahlSpeichern();
+    --fAntirekurs;
+    ListeAktualisieren();
+    AuswahlAnzeigen();
+}
+
+void TfmMassMessenger::MediumGeaendert()
+{
+    if (fAntirekurs > 0)
+        return;
+    // An empty medium is the first one.
+    const int32_t code = edAusgabemedium->text().trimmed().isEmpty() ? 1 : edAusgabemedium->text().trimmed().toInt();
+    TAusgabemedium medium;
+    medium.GetPB()->SetStatusFilter({4, 9});
+    medium.SetKeyCode(code);
+    medium.GetPB()->Get(5);
+    if (medium.GetPB()->status() != 0) {
+        AuswahlAnzeigen();
+        throw EValidationViolation(QStringLiteral("Ein Ausgabemedium mit dem Code %1 gibt es nicht.").arg(code));
+    }
+    ++fAntirekurs;
+    AuswahlSpeichern();
+    for (TMassMessage* m : Fmm->Messages().SelectedItems())
+        if (m->Ausgabemedium_ID() != medium.fID) {
+            m->SetAusgabemedium(&medium);
+            m->ResetToDefault(false, false);
+        }
+    --fAntirekurs;
+    ListeAktualisieren();
+    AuswahlAnzeigen();
+}
+
+void TfmMassMessenger::AufStammdatenZuruecksetzen()
+{
+    for (TMassMessage* m : Fmm->Messages().SelectedItems()) {
+        m->ReLoad();
+        m->ResetToDefault(true, true);
+    }
+    ListeAktualisieren();
+    AuswahlAnzeigen();
 }
 
 TPDFSchutz TfmMassMessenger::pdfVerschluesseln() const
@@ -315,6 +582,7 @@ void TfmMassMessenger::DoOk()
     if (!FGeladen)
         return;
     nbAlleDrucken->setFocus(Qt::OtherFocusReason);
+    AuswahlSpeichern();
     Save();
     if (FAlleDrucken) {
         FAlleDrucken = false;

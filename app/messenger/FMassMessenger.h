@@ -13,8 +13,10 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
+class QStackedWidget;
 class QTreeWidget;
 
 class TfmMassMessenger : public TFormBaseDetail {
@@ -45,7 +47,33 @@ public:
     void ZusatzEmpfaengerHinzufuegen();
     void ZusatzEmpfaengerLoeschen();
 
+    // The options of the selected messages ("Optionen" shows or hides them): what they share is
+    // shown, what differs reads "Diverse" and is left as it is when the controls are stored.
+    void OptionenUmschalten();
+    void AuswahlAnzeigen();
+    void AuswahlSpeichern();
+    // Stores the controls and shows the list and the controls again.
+    void Uebernehmen();
+    void MediumGeaendert();
+    void AufStammdatenZuruecksetzen();
+
     QTreeWidget* vtvData = nullptr;
+    QPushButton* nbOptionen = nullptr;
+    QWidget* pnOptionen = nullptr;
+    QStackedWidget* nxAlleOptionen = nullptr; // "Vorgabe", "KeinAuswahl"
+    QCheckBox* cbErledigt = nullptr;
+    QLineEdit* edAusgabemedium = nullptr;
+    QLabel* lbAusgabemedium = nullptr;
+    QLineEdit* edDrucker = nullptr;
+    QLineEdit* edSchacht1 = nullptr;
+    QLineEdit* edSchacht2 = nullptr;
+    QCheckBox* cbSeparaterDruckjob = nullptr;
+    QPushButton* nbZuruecksetzen = nullptr;
+    QStackedWidget* nxMedium = nullptr; // printer, fax, e-mail, file, mixed
+    QLineEdit* edFax = nullptr;
+    QLineEdit* edEMail = nullptr;
+    QLineEdit* edDateiname = nullptr;
+    QLabel* lbDateinameEff = nullptr;
     QLabel* lbAnzahl = nullptr;
     QCheckBox* cbAlle = nullptr;
     QCheckBox* cbKeine = nullptr;
@@ -77,4 +105,7 @@ private:
     bool FOnlySelected = false, FPrintPreview = false, FPrintPreviewToPrinter = false;
     bool FAlleDrucken = false;
     int fSperreAuswahl = 0;
+    int fAntirekurs = 0;
+    bool fDiverseMedium = false, fDiverseDrucker = false, fDiverseSchacht1 = false, fDiverseSchacht2 = false,
+         fDiverseDateinamen = false;
 };

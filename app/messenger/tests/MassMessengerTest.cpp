@@ -31,6 +31,8 @@
 #include <QtCore/QProcess>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -799,6 +801,53 @@ TEST_F(Fenster, ClosingAfterChangesAsksAndCancelKeepsTheWindow)
     EXPECT_TRUE(anbieter->gespeichert.isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(f);
+}
+
+
+TEST_F(Fenster, TheOptionsChangeTheSelectedMessagesAndShowDiverseWhereTheyDiffer)
+{
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker, [](TBaseAusgabe& r) { r.SFormulardrucker(QStringLiteral("ipp://127.0.0.1:1/eins")); });
+    const int32_t mail = medium(3, "E-Mail");
+    ausgabe(mail, 3, dmEMail);
+    const int32_t a = adresse(QStringLiteral("O1"), QStringLiteral("Optionen Eins"));
+    const int32_t b = adresse(QStringLiteral("O2"), QStringLiteral("Optionen Zwei"));
+    QPointer<TfmMassMessenger> f = oeffnen({a, b});
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
+    EXPECT_TRUE(f->pnOptionen->isVisible());
+    EXPECT_EQ(f->nxAlleOptionen->currentWidget()->objectName(), QStringLiteral("Vorgabe"));
+    EXPECT_EQ(f->edAusgabemedium->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->edDrucker->text(), QStringLiteral("ipp://127.0.0.1:1/eins"));
+
+    // The first message goes by e-mail: its medium page, then its address, typed and left.
+    FeldTippe(f->edAusgabemedium, QStringLiteral("3"));
+    TMassMessage* m1 = nachricht(*f->mm(), QStringLiteral("O1"));
+    EXPECT_EQ(m1->Ausgabemedium_ID(), mail);
+    EXPECT_EQ(f->nxMedium->currentWidget()->objectName(), QStringLiteral("EMail"));
+    FeldTippe(f->edEMail, QStringLiteral("neu@kunde.at"));
+    EXPECT_EQ(m1->Empfaenger_EMail, QStringLiteral("neu@kunde.at"));
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(2), QStringLiteral("neu@kunde.at"));
+    EXPECT_TRUE(m1->Valid());
+
+    // Both selected: mixed media, "Diverse" where they differ; a printer typed for both is
+    // stored in both, the e-mail address stays the first one's.
+    Taste(f->vtvData, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(f->mm()->Messages().SelectedItems().size(), 2u);
+    EXPECT_EQ(f->nxMedium->currentWidget()->objectName(), QStringLiteral("Gemischt"));
+    EXPECT_EQ(f->lbAusgabemedium->text(), QStringLiteral("Diverse"));
+    EXPECT_EQ(f->edEMail->text(), QStringLiteral("Diverse"));
+    EXPECT_FALSE(f->edEMail->isEnabled());
+    EXPECT_EQ(f->cbSeparaterDruckjob->checkState(), Qt::PartiallyChecked);
+
+    // Back to the master data: the first message's own output keeps the e-mail medium.
+    Taste(f->vtvData, Qt::Key_Up);
+    ASSERT_EQ(f->mm()->Messages().SelectedItems().size(), 1u);
+    QTest::mouseClick(f->nbZuruecksetzen, Qt::LeftButton);
+    EXPECT_EQ(m1->Ausgabemedium_ID(), mail) << "the addressee's own output names the medium now";
+    EXPECT_TRUE(m1->Empfaenger_EMail.isEmpty()) << "the address has none";
+    ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!"), mrNo);
+    f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
