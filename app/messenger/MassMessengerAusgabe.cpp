@@ -213,7 +213,12 @@ void TMMAusgabe::LoadOrCreateNachfolger()
 TMMAusgabeEmpfaenger::TMMAusgabeEmpfaenger(TMMAusgabeMgr* mgr) : fMgr(mgr) { }
 TMMAusgabeEmpfaenger::~TMMAusgabeEmpfaenger() = default;
 
-TAdresse* TMMAusgabeEmpfaenger::Adresse() const { return fAdresse.get(); }
+TAdresse* TMMAusgabeEmpfaenger::Adresse() const
+{
+    // A contact person's entry reads the address of its address's entry, so loading a client
+    // copies each address once.
+    return fAdresseEmpfaenger ? fAdresseEmpfaenger->Adresse() : fAdresse.get();
+}
 TKunde* TMMAusgabeEmpfaenger::Kunde() const
 {
     return fAdresseEmpfaenger ? fAdresseEmpfaenger->Kunde() : fKunde.get();
@@ -402,7 +407,7 @@ bool TMMAusgabeEmpfaenger::isValidFax(const QString& text)
 
 void TMMAusgabeEmpfaenger::ausgabenLesen()
 {
-    const int32_t adresseId = Adresse() ? Adresse()->fID : 0;
+    const int32_t adresseId = fAnsprechpartner ? fAnsprechpartner->fAdresse_ID : (Adresse() ? Adresse()->fID : 0);
     const int32_t apId = fAnsprechpartner ? fAnsprechpartner->fID : 0;
     TAusgabe a;
     a.GetPB()->SetStatusFilter({4, 9});
@@ -489,10 +494,8 @@ void TMMAusgabeEmpfaenger::ReLoadFromDB(bool resetAusgabemedium)
     for (ap.GetPB()->Get(9); ap.GetPB()->status() == 0 && ap.fAdresse_ID == adresseId; ap.GetPB()->Next()) {
         if (TMMAusgabeEmpfaenger* e = fMgr->Empfaenger().GetItemByID(adresseId, ap.fID)) {
             kopiereIn(e->fAnsprechpartner, ap);
-            kopiereIn(e->fAdresse, *fAdresse);
         } else if (resetAusgabemedium) {
             auto neu = std::make_unique<TMMAusgabeEmpfaenger>(fMgr);
-            neu->fAdresse = kopieVon(*fAdresse);
             neu->fAnsprechpartner = kopieVon(ap);
             neu->fAdresseEmpfaenger = this;
             neu->ausgabenLesen();
@@ -516,8 +519,8 @@ TMMAusgabeEmpfaenger* TMMAusgabeEmpfaengerList::GetItemByID(int32_t adresseId, i
 
 void TMMAusgabeEmpfaengerList::Add(std::unique_ptr<TMMAusgabeEmpfaenger> e)
 {
-    const int32_t adresseId = e->Adresse() ? e->Adresse()->fID : 0;
     const int32_t apId = e->Ansprechpartner() ? e->Ansprechpartner()->fID : 0;
+    const int32_t adresseId = apId != 0 ? e->Ansprechpartner()->fAdresse_ID : (e->Adresse() ? e->Adresse()->fID : 0);
     if (apId != 0) {
         TMMAusgabeEmpfaenger* adresse = GetItemByID(adresseId, 0);
         if (!adresse)
@@ -630,7 +633,6 @@ TMMAusgabeEmpfaenger* TMMAusgabeMgr::LoadOneEmpfaenger(int32_t adresseId, int32_
         if (fEmpfaenger.GetItemByID(adresseId, ap.fID))
             continue;
         auto neu = std::make_unique<TMMAusgabeEmpfaenger>(this);
-        neu->fAdresse = kopieVon(*adresse->fAdresse);
         neu->fAnsprechpartner = kopieVon(ap);
         neu->ausgabenLesen();
         fEmpfaenger.Add(std::move(neu));
@@ -661,7 +663,6 @@ void TMMAusgabeMgr::LoadEmpfaenger(int32_t adresseId)
         if (!adresse || fEmpfaenger.GetItemByID(ap.fAdresse_ID, ap.fID))
             continue;
         auto e = std::make_unique<TMMAusgabeEmpfaenger>(this);
-        e->fAdresse = kopieVon(*adresse->fAdresse);
         e->fAnsprechpartner = kopieVon(ap);
         fEmpfaenger.Add(std::move(e));
     }

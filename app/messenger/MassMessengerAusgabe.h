@@ -84,7 +84,8 @@ private:
     std::vector<std::unique_ptr<TMMAusgabe>> fNachfolger;
 };
 
-// One addressee: an address, or a contact person of an address, with its own outputs.
+// One addressee: an address, or a contact person of an address, with its own outputs. A contact
+// person's entry shares the address, customer and vendor of its address's entry.
 class TMMAusgabeEmpfaenger {
 public:
     explicit TMMAusgabeEmpfaenger(TMMAusgabeMgr* mgr);
