@@ -390,3 +390,78 @@ TEST_F(EAGliederungMandant, BalancesOfStructureLinesAgreeWithTheTrialBalance)
 }
 
 } // namespace
+
+namespace {
+
+// Sum of the trial balance of the year over the accounts of a line.
+Currency saldenlistenSumme(const TEAGliederungEx& z, int vorzeichen)
+{
+    TSaldenlisteBerechnung sl;
+    sl.StaticData().VonDatum = QDate(2024, 1, 1);
+    sl.StaticData().BisDatum = QDate(2024, 12, 31);
+    sl.BerechneSaldenListe();
+    const QStringList ids = z.KontoIDListe();
+    Currency summe;
+    for (const TKontoSaldoDaten& k : sl.SaldenListe())
+        if (ids.contains(QString::number(k.Konto_ID)))
+            summe += k.Saldo;
+    return summe * vorzeichen;
+}
+
+TEAGliederungEx* zeileNamens(TEAGliederungEx* n, const QString& bez)
+{
+    if (n->Rec().LBezeichnung() == bez)
+        return n;
+    for (TEAGliederungEx* k : n->Lebende())
+        if (TEAGliederungEx* f = zeileNamens(k, bez))
+            return f;
+    return nullptr;
+}
+
+TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    EXPECT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    TEAGliederungEx basis, guv, bilanz;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    EXPECT_EQ(basis.Rec().LRoot_Base_GUID(), StdGliederungen::kBasisStandard);
+    EXPECT_EQ(guv.Rec().LRoot_Base_GUID(), StdGliederungen::kGuV);
+    EXPECT_EQ(bilanz.Rec().LRoot_Base_GUID(), StdGliederungen::kBilanz);
+    EXPECT_EQ(basis.Rec().fBase_Version, 1);
+
+    // The cash and bank line of the balance sheet stands for the basis line of both accounts.
+    TEAGliederungEx* geld = zeileNamens(&bilanz, QStringLiteral("IV. Kassenbestand, Schecks, Guthaben bei Kreditinstituten"));
+    ASSERT_NE(geld, nullptr);
+    ASSERT_NE(geld->ExterneGliederung(), nullptr);
+    EXPECT_EQ(geld->ExterneGliederung()->Root(), bilanz.BasisGliederung());
+    QStringList ids = geld->KontoIDListe();
+    ids.sort();
+    QStringList erwartet {QString::number(kasse), QString::number(bank)};
+    erwartet.sort();
+    EXPECT_EQ(ids, erwartet);
+
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    EXPECT_EQ(q.Saldo(*geld), saldenlistenSumme(*geld, 1).Raw());
+    EXPECT_EQ(q.Saldo(*geld), Currency::FromString(QStringLiteral("1170,25")).Raw());
+    TEAGliederungEx* aktiva = bilanz.Lebende()[0];
+    TEAGliederungEx* passiva = bilanz.Lebende()[1];
+    EXPECT_EQ(q.Saldo(*aktiva), saldenlistenSumme(*aktiva, 1).Raw());
+    EXPECT_EQ(q.Saldo(*passiva), saldenlistenSumme(*passiva, -1).Raw());
+    EXPECT_EQ(q.Saldo(*passiva), Currency(1000).Raw()) << "the capital shows positive on the liabilities side";
+    TEAGliederungEx* ergebnis = guv.Lebende()[0];
+    EXPECT_EQ(q.Saldo(*ergebnis), saldenlistenSumme(*ergebnis, -1).Raw());
+    EXPECT_EQ(q.Saldo(*ergebnis), Currency::FromString(QStringLiteral("170,25")).Raw()) << "revenue 200,50 less rent 30,25";
+    EXPECT_EQ(q.Saldo(*aktiva) - q.Saldo(*passiva), q.Saldo(*ergebnis)) << "the balance sheet's difference is the year's result";
+
+    // A client that has them writes nothing.
+    EXPECT_EQ(StdGliederungen::UpdateStdGliederungen(), 0);
+    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
+}
+
+} // namespace
