@@ -423,6 +423,14 @@ void TEAGliederungEx::TransferTo(TEAGliederungEx* dest, TEAGliederungEx* rel, bo
             seite(k.get());
     };
     seite(this);
+    // A move against the template is remembered, so that the next merge leaves the line there.
+    TEAGliederungEx* base = Root()->fBaseTree.get();
+    if (base && !fGUID.isEmpty() && base->SearchByGUID(fGUID)) {
+        const TEAGliederungArt art = Root()->Art();
+        if (((art == gtKennzahlen || art == gtGuV || art == gtBilanz) && !fExtern) || art == gtSaGuV || art == gtSaBilanz
+            || (!fRec.fIstDaten && art != gtFormeln && art != gtAuswertung && art != gtKennzahlen && art != gtGuV && art != gtBilanz))
+            OrigHasPosChanged = true;
+    }
 }
 
 void TEAGliederungEx::Delete()
@@ -464,7 +472,7 @@ TEAGliederungEx* TEAGliederungEx::GeloeschteGruppe()
 
 bool TEAGliederungEx::IstInGeloeschte() const
 {
-    return fParent && fParent->fParent == nullptr && fParent->fRec.fPosIndex == kGeloeschtePosIndex;
+    return fParent && fParent->fParent && fParent->fParent->fParent == nullptr && fParent->fRec.fPosIndex == kGeloeschtePosIndex;
 }
 
 void TEAGliederungEx::MoveToGeloeschte()

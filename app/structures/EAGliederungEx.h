@@ -4,6 +4,7 @@
 // children. Load and save read and write the whole tree at once, the save in one transaction.
 
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -170,6 +171,20 @@ public:
     QStringList SaveToStrings() const;
     void LoadFromStrings(const QStringList& lines, bool withNewGUIDS);
 
+    // Values compared with the template line of the same GUID (empty for those not compared).
+    QString GetCurrValue(TEABaseChange what) const;
+    // The template tree the structure follows, owned by the root; none without a template.
+    TEAGliederungEx* BaseTree() const { return fBaseTree.get(); }
+    void SetBaseTree(std::unique_ptr<TEAGliederungEx> tree);
+    bool OrigHasPosChanged = false;
+    bool HatVorbildFuerSync = false;
+    // "Vorbild: ..." or why there is none, after the last sync.
+    QString VorbildInfo;
+    // Follows the template the root names: a newer version is merged in, keeping the lines the
+    // user changed; the template tree stays for the change marks of the next save.
+    void SyncIt(bool deleteIfMissing);
+    bool NoSyncAfterLoad = false;
+
     // Reads the structure of the kind with that number; false when there is none. Every line
     // of the tree is read, however many there are.
     bool Laden(TEAGliederungArt art, int32_t nummer);
@@ -214,6 +229,9 @@ private:
     int fZuordnungsRefCount = 0;
     TEAGliederungEx* fOrigExtern = nullptr;
     QString fSearchKTONR;
+    std::unique_ptr<TEAGliederungEx> fBaseTree;
+    void setzeBaseChanges();
+    friend class TEAGliederungSyncMgr;
     // root only
     QHash<QString, TEAGliederungEx*> fGUIDs;
     QSet<QString> fZugeordnet;

@@ -96,6 +96,8 @@ bool TEAGliederungEx::LadenID(int32_t rootID)
     externeAufloesen();
     if (Art() != gtFormeln)
         SucheFehlendeKonten(false);
+    if (!NoSyncAfterLoad)
+        SyncIt(true);
     return true;
 }
 
@@ -112,6 +114,8 @@ void TEAGliederungEx::ladeKnoten(std::vector<TBaseEAGliederungRow>& alle, QHash<
         n->Formel = formeln[size_t(i)];
         n->fOrigFormel = n->Formel;
         n->fZustand = zsVorhanden;
+        const QString marken = n->fRec.LBase_Changes();
+        n->OrigHasPosChanged = marken.size() > eabcPosIndex && marken.at(eabcPosIndex) == u'Y';
         const QString guid = n->fRec.LGUID();
         if (!guid.isEmpty() && !Root()->fGUIDs.contains(guid))
             n->SetMyGUID(guid);
@@ -218,6 +222,7 @@ void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
         fRec.fExtEAGliederung_ID = 0;
         fRec.SLinearSort(EAGliederungArtCode(Art()) + EAGldSortCode(fRec.fPosIndex));
     }
+    setzeBaseChanges();
     const bool neu = fZustand == zsNeu || fRec.fID == 0;
     const bool geaendert = neu || !gleich(fRec, fOrig) || Formel != fOrigFormel;
     if (geaendert) {

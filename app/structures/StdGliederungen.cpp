@@ -50,34 +50,40 @@ TEAGliederungSyncMgr::TEAGliederungSyncMgr()
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerSTD, QStringLiteral("FBSTDGLD")), true);
 }
 
+bool EAGldSyncItemLesen(const QString& ordner, bool standard, TEAGldSyncItem& it)
+{
+    QString sub = ordner;
+    const QString main = OrdnerOhneGrossKlein(sub, QStringLiteral("Main"));
+    if (!main.isEmpty())
+        sub = main;
+    QString ini;
+    for (const QString& f : QDir(sub).entryList(QDir::Files))
+        if (f.compare(QLatin1String("Info.ini"), Qt::CaseInsensitive) == 0)
+            ini = QDir(sub).filePath(f);
+    if (ini.isEmpty())
+        return false;
+    const auto w = leseInfoIni(ini);
+    it = TEAGldSyncItem();
+    it.GUID = w.value(QStringLiteral("guid"));
+    it.BasisgliederungGUID = w.value(QStringLiteral("basisgliederungguid"));
+    it.Bezeichnung = w.value(QStringLiteral("bezeichnung"));
+    it.Info = w.value(QStringLiteral("info"));
+    it.GldArt = EAGliederungArtAusCode(w.value(QStringLiteral("art")));
+    it.Version = w.value(QStringLiteral("version")).toInt();
+    it.IstHauptGld = iniBool(w.value(QStringLiteral("isthauptgld")));
+    it.Standard = standard;
+    it.Ordner = sub;
+    return !it.GUID.isEmpty();
+}
+
 void TEAGliederungSyncMgr::leseOrdner(const QString& ordner, bool standard)
 {
     if (ordner.isEmpty())
         return;
     const QDir d(ordner);
     for (const QString& e : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        QString sub = d.filePath(e);
-        const QString main = OrdnerOhneGrossKlein(sub, QStringLiteral("Main"));
-        if (!main.isEmpty())
-            sub = main;
-        QString ini;
-        for (const QString& f : QDir(sub).entryList(QDir::Files))
-            if (f.compare(QLatin1String("Info.ini"), Qt::CaseInsensitive) == 0)
-                ini = QDir(sub).filePath(f);
-        if (ini.isEmpty())
-            continue;
-        const auto w = leseInfoIni(ini);
         TEAGldSyncItem it;
-        it.GUID = w.value(QStringLiteral("guid"));
-        it.BasisgliederungGUID = w.value(QStringLiteral("basisgliederungguid"));
-        it.Bezeichnung = w.value(QStringLiteral("bezeichnung"));
-        it.Info = w.value(QStringLiteral("info"));
-        it.GldArt = EAGliederungArtAusCode(w.value(QStringLiteral("art")));
-        it.Version = w.value(QStringLiteral("version")).toInt();
-        it.IstHauptGld = iniBool(w.value(QStringLiteral("isthauptgld")));
-        it.Standard = standard;
-        it.Ordner = sub;
-        if (!it.GUID.isEmpty())
+        if (EAGldSyncItemLesen(d.filePath(e), standard, it))
             fListe.push_back(it);
     }
 }

@@ -20,6 +20,9 @@ struct TEAGldSyncItem {
     bool Standard = false;
 };
 
+// The template in ordner (its "Main" sub-folder when there is one); false without Info.ini.
+bool EAGldSyncItemLesen(const QString& ordner, bool standard, TEAGldSyncItem& item);
+
 // The sub-folder of basis whose name equals name without regard to case; empty when none.
 QString OrdnerOhneGrossKlein(const QString& basis, const QString& name);
 
@@ -39,6 +42,21 @@ public:
     // with that GUID or following it; true when it imported.
     bool ImportTreeIfMissing(TEAGliederungArt art, const QString& basisGUID, bool nurHauptGld);
     int Schreibvorgaenge() const { return fSchreibvorgaenge; }
+
+    // Merges the template tree base into the client's tree: lines are matched by GUID, what the
+    // user changed locally (the marks of Base_Changes) stays, template lines the client lacks
+    // come in, lines the template dropped retire to the deleted-lines group (deleteIfMissing)
+    // or stay as the user's own. In archive mode the template overwrites everything.
+    void Sync(TEAGliederungEx& base, TEAGliederungEx& toTree, bool deleteIfMissing);
+    bool ArchivModus = false;
+
+    // Stores the structure as a template in the user's template folder ("FBGlbGld" below the
+    // user import folder), under its GUID, one version higher than what is there.
+    QString SaveTree(TEAGliederungEx& tree, const QString& bezeichnung);
+    // A template folder as zbw archive, and back: the archive's entries are unpacked into a
+    // fresh folder; an entry with an absolute path or ".." is refused and nothing is unpacked.
+    static void SaveFolderToZIP(const QString& ordner, const QString& zipDatei);
+    std::unique_ptr<TEAGliederungEx> LoadTreeCreateFromZIP(const QString& zipDatei, TEAGldSyncItem* info = nullptr) const;
 
 private:
     void leseOrdner(const QString& ordner, bool standard);

@@ -14,6 +14,10 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "tests/TestSupport.h"
+#include "datamodel/posting/RecordExEAFormatierung.h"
+
+#include <QtCore/QDir>
+#include <zip.h>
 
 #include <map>
 
@@ -462,6 +466,176 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     // A client that has them writes nothing.
     EXPECT_EQ(StdGliederungen::UpdateStdGliederungen(), 0);
     EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// A copy of the shipped standard templates in a folder of the test, its name in other case.
+class EAGliederungVorlage : public EAGliederungMandant {
+protected:
+    void SetUp() override
+    {
+        EAGliederungMandant::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QDir quelle(QCoreApplication::applicationDirPath() + QStringLiteral("/Import/FBSTDGLD"));
+        for (const QString& t : quelle.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QDir().mkpath(tmp.file(QStringLiteral("std/FBStdGld/") + t));
+            for (const QString& f : QDir(quelle.filePath(t)).entryList(QDir::Files))
+                QFile::copy(quelle.filePath(t + u'/' + f), tmp.file(QStringLiteral("std/FBStdGld/") + t + u'/' + f));
+        }
+        ProgImportOrdnerSTD = tmp.file(QStringLiteral("std")) + u'/';
+        ProgImportOrdnerUSR = tmp.file(QStringLiteral("usr")) + u'/';
+        QDir().mkpath(ProgImportOrdnerUSR);
+    }
+    void TearDown() override
+    {
+        ProgImportOrdnerUSR.clear();
+        EAGliederungMandant::TearDown();
+    }
+    QString bilanzVorlage() const { return tmp.file(QStringLiteral("std/FBStdGld/0516C928-D5F2-4229-AD7A-407FB61F6FC9_A/")); }
+    // Replaces whole fields of the template's lines and raises its version.
+    void vorlageAendern(const std::function<void(QStringList& zeilen)>& aendern, int version)
+    {
+        QStringList zeilen = EAFormatDateiLesen(bilanzVorlage() + QStringLiteral("gld.txt"));
+        aendern(zeilen);
+        EAFormatDateiSchreiben(bilanzVorlage() + QStringLiteral("gld.txt"), zeilen);
+        QStringList ini = EAFormatDateiLesen(bilanzVorlage() + QStringLiteral("Info.ini"));
+        for (QString& l : ini)
+            if (l.startsWith(QLatin1String("Version=")))
+                l = QStringLiteral("Version=%1").arg(version);
+        EAFormatDateiSchreiben(bilanzVorlage() + QStringLiteral("Info.ini"), ini);
+    }
+    static void umbenennen(QStringList& zeilen, const QString& alt, const QString& neu)
+    {
+        for (QString& z : zeilen) {
+            QStringList f = z.split(u'\t');
+            if (f.size() > 4 && f[4] == alt) {
+                f[4] = neu;
+                z = f.join(u'\t');
+            }
+        }
+    }
+    qktest::TempFolder tmp;
+};
+
+TEST_F(EAGliederungVorlage, ATemplateUpdateMergedIntoAnEditedStructureKeepsTheUsersEdits)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    {
+        TEAGliederungEx bilanz;
+        ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+        EXPECT_EQ(bilanz.VorbildInfo, QStringLiteral("Vorbild: Standard-Bilanz nach UGB"));
+        TEAGliederungEx* sach = zeileNamens(&bilanz, QStringLiteral("II. Sachanlagen"));
+        ASSERT_NE(sach, nullptr);
+        sach->Rec().SBezeichnung(QStringLiteral("Sachanlagen des Betriebs"));
+        // The user drags the current assets in front of the fixed ones.
+        TEAGliederungEx* umlauf = zeileNamens(&bilanz, QStringLiteral("B. Umlaufvermögen"));
+        TEAGliederungEx* anlage = zeileNamens(&bilanz, QStringLiteral("A. Anlagevermögen"));
+        umlauf->TransferTo(umlauf->Vorgaenger(), anlage, true);
+        EXPECT_TRUE(umlauf->OrigHasPosChanged);
+        bilanz.Speichern();
+        EXPECT_TRUE(sach->Rec().LBase_Changes().startsWith(QStringLiteral("NY"))) << sach->Rec().LBase_Changes().toStdString();
+    }
+    // The template's next version renames the same line and another, adds one and drops one.
+    vorlageAendern(
+        [](QStringList& z) {
+            umbenennen(z, QStringLiteral("II. Sachanlagen"), QStringLiteral("II. Sachanlagen (neu)"));
+            umbenennen(z, QStringLiteral("I. Vorräte"), QStringLiteral("I. Vorräte (neu)"));
+            qsizetype weg = -1;
+            for (qsizetype i = 0; i < z.size(); ++i)
+                if (z[i].split(u'\t').value(4) == QLatin1String("III. Wertpapiere und Anteile"))
+                    weg = i;
+            ASSERT_GE(weg, 0);
+            QStringList f = z[weg].split(u'\t');
+            z.removeAt(weg);
+            f[1] = QStringLiteral("{00000000-0000-4000-8000-000000000001}");
+            f[4] = QStringLiteral("III. Anteile an verbundenen Unternehmen");
+            z.insert(weg, f.join(u'\t'));
+        },
+        2);
+
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    EXPECT_EQ(bilanz.Rec().fBase_Version, 2);
+    EXPECT_NE(zeileNamens(&bilanz, QStringLiteral("Sachanlagen des Betriebs")), nullptr) << "the user's name stays";
+    EXPECT_EQ(zeileNamens(&bilanz, QStringLiteral("II. Sachanlagen (neu)")), nullptr);
+    EXPECT_NE(zeileNamens(&bilanz, QStringLiteral("I. Vorräte (neu)")), nullptr) << "a line the user left takes the new name";
+    TEAGliederungEx* neu = zeileNamens(&bilanz, QStringLiteral("III. Anteile an verbundenen Unternehmen"));
+    ASSERT_NE(neu, nullptr) << "the template's new line comes in";
+    EXPECT_EQ(neu->Vorgaenger()->Rec().LBezeichnung(), QStringLiteral("B. Umlaufvermögen"));
+    EXPECT_EQ(neu->Position(), 2);
+    TEAGliederungEx* alt = zeileNamens(&bilanz, QStringLiteral("III. Wertpapiere und Anteile"));
+    ASSERT_NE(alt, nullptr);
+    EXPECT_TRUE(alt->IstInGeloeschte()) << "the dropped line retires";
+    EXPECT_EQ(zeileNamens(&bilanz, QStringLiteral("B. Umlaufvermögen"))->Position(), 0) << "the user's move stays";
+    EXPECT_EQ(zeileNamens(&bilanz, QStringLiteral("A. Anlagevermögen"))->Position(), 1);
+    bilanz.Speichern();
+
+    TEAGliederungEx wieder;
+    ASSERT_TRUE(wieder.Laden(gtBilanz, 1));
+    EXPECT_EQ(wieder.SaveToStrings(), bilanz.SaveToStrings());
+    wieder.Speichern();
+    EXPECT_EQ(wieder.LetzteSchreibvorgaenge(), 0) << "a structure at its template's version writes nothing";
+}
+
+TEST_F(EAGliederungVorlage, AStructureSavedAsTemplateTravelsInAnArchiveAndBecomesANewStructure)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    zeileNamens(&bilanz, QStringLiteral("Aktiva"))->Rec().SBezeichnung(QStringLiteral("Vermögen"));
+    TEAGliederungSyncMgr mgr;
+    const QString ordner = mgr.SaveTree(bilanz, QStringLiteral("Bilanz des Büros"));
+    const TEAGldSyncItem* item = mgr.FindItemByGUID(bilanz.MyGUID(), QString(), false);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Version, 1);
+    EXPECT_FALSE(item->Standard);
+    EXPECT_EQ(item->GldArt, gtBilanz);
+
+    const QString zbw = tmp.file(QStringLiteral("bilanz.zbw"));
+    TEAGliederungSyncMgr::SaveFolderToZIP(ordner, zbw);
+    TEAGldSyncItem gelesen;
+    std::unique_ptr<TEAGliederungEx> ausArchiv = mgr.LoadTreeCreateFromZIP(zbw, &gelesen);
+    ASSERT_NE(ausArchiv, nullptr);
+    EXPECT_EQ(gelesen.GUID, bilanz.MyGUID());
+    EXPECT_EQ(ausArchiv->SaveToStrings(), bilanz.SaveToStrings());
+
+    // A client that has the structure does not take it again; once the structure's GUID was
+    // renewed (as after a copy of the client) the template comes in as structure number 2.
+    const QString vorlageGUID = bilanz.MyGUID();
+    EXPECT_FALSE(TEAGliederungSyncMgr().ImportTreeIfMissing(gtBilanz, vorlageGUID, false));
+    bilanz.SetMyGUID(NeueEAGldGUID());
+    bilanz.Speichern();
+    ASSERT_TRUE(mgr.ImportTreeIfMissing(gtBilanz, vorlageGUID, false));
+    TEAGliederungEx zweite;
+    ASSERT_TRUE(zweite.Laden(gtBilanz, 2));
+    EXPECT_EQ(zweite.Rec().LRoot_Base_GUID(), vorlageGUID);
+    EXPECT_NE(zeileNamens(&zweite, QStringLiteral("Vermögen")), nullptr);
+    EXPECT_FALSE(mgr.ImportTreeIfMissing(gtBilanz, vorlageGUID, false)) << "only once";
+}
+
+TEST_F(EAGliederungVorlage, AnArchiveWithAPathOutOfItsFolderIsRefusedWhole)
+{
+    const QString zbw = tmp.file(QStringLiteral("boese.zbw"));
+    for (const char* name : {"../ausserhalb.txt", "/tmp/absolut.txt"}) {
+        SCOPED_TRACE(name);
+        int err = 0;
+        zip_t* za = zip_open(QFile::encodeName(zbw).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(za, nullptr);
+        static const char inhalt[] = "x";
+        for (const char* eintrag : {"Info.ini", name}) {
+            zip_source_t* src = zip_source_buffer(za, inhalt, 1, 0);
+            ASSERT_GE(zip_file_add(za, eintrag, src, ZIP_FL_OVERWRITE), 0);
+        }
+        ASSERT_EQ(zip_close(za), 0);
+        TEAGliederungSyncMgr mgr;
+        EXPECT_THROW(mgr.LoadTreeCreateFromZIP(zbw), Exception);
+    }
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("ausserhalb.txt"))));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/absolut.txt")));
 }
 
 } // namespace
