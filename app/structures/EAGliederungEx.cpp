@@ -21,25 +21,6 @@ const char* const kNamen[] = {"Basis", "Kennz", "G.u.V.", "Bilanz", "Formeln", "
 const char kSeiten[] = {'X', 'A', 'P', 'W', 'E'};
 const char kFristen[] = {'A', 'K', 'M', 'L'};
 
-bool istBestand(int32_t kontoID, bool& sachkonto)
-{
-    sachkonto = false;
-    TBaseKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKonto_ID(kontoID);
-    k.GetPB()->Curr();
-    if (k.GetPB()->status() != 0 || k.LKontoart_Nr() != kaSachkonto)
-        return false;
-    TBaseSachkonto sk;
-    sk.GetPB()->SetStatusFilter({4, 9});
-    sk.SetKeyID(k.fSachkonto_ID);
-    sk.GetPB()->Curr();
-    if (sk.GetPB()->status() != 0)
-        return false;
-    sachkonto = true;
-    return sk.LArt_Nr() == saBestand;
-}
-
 QString ktonrVon(int32_t kontoID)
 {
     TBaseKonto k;
@@ -628,30 +609,17 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
     // Lines of accounts that are no ledger accounts leave the structure.
     std::function<void(TEAGliederungEx*)> pruefe = [&](TEAGliederungEx* n) {
         for (TEAGliederungEx* k : n->Lebende()) {
-            if (k->fRec.fIstDaten && k->fRec.fKonto_ID) {
-                bool sach = false;
-                istBestand(k->fRec.fKonto_ID, sach);
-                if (!sach)
-                    k->Delete();
-            }
+            if (k->fRec.fIstDaten && k->fRec.fKonto_ID && !sachkontoInfo(k->fRec.fKonto_ID))
+                k->Delete();
             pruefe(k);
         }
     };
     pruefe(this);
-    TBaseKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKontoart(kaSachkonto, QString());
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaSachkonto; k.GetPB()->Next()) {
-        const QString key = QString::number(k.fID);
+    for (const TSachkontoInfo& k : sachkonten()) {
+        const QString key = QString::number(k.kontoID);
         if (fZugeordnet.contains(key))
             continue;
-        TBaseSachkonto sk;
-        sk.GetPB()->SetStatusFilter({4, 9});
-        sk.SetKeyID(k.fSachkonto_ID);
-        sk.GetPB()->Curr();
-        if (sk.GetPB()->status() != 0)
-            continue;
-        const bool bestand = sk.LArt_Nr() == saBestand;
+        const bool bestand = k.bestand;
         if ((art == gtSaBilanz && !bestand) || (art == gtSaGuV && bestand))
             continue;
         TEAGliederungEx* ziel = art == gtSaGuV || art == gtSaBilanz ? summe : (bestand ? aktiv : aufwand);
@@ -660,10 +628,41 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
         auto* d = new TEAGliederungEx(ziel);
         d->InitAsNewSumme(art);
         d->fRec.fIstDaten = true;
-        d->fRec.fKonto_ID = k.fID;
-        d->fRec.SBezeichnung(sk.LBezeichnung().trimmed());
+        d->fRec.fKonto_ID = k.kontoID;
+        d->fRec.SBezeichnung(k.bezeichnung);
         fZugeordnet.insert(key);
     }
+}
+
+const std::vector<TEAGliederungEx::TSachkontoInfo>& TEAGliederungEx::sachkonten()
+{
+    TEAGliederungEx* r = Root();
+    if (!r->fSachkontenGeladen) {
+        r->fSachkontenGeladen = true;
+        QHash<int32_t, std::pair<bool, QString>> sach;
+        TBaseSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+            sach.insert(sk.fID, {sk.LArt_Nr() == saBestand, sk.LBezeichnung().trimmed()});
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoart(kaSachkonto, QString());
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaSachkonto; k.GetPB()->Next()) {
+            const auto it = sach.constFind(k.fSachkonto_ID);
+            if (it == sach.cend())
+                continue;
+            r->fSachkontoIndex.insert(k.fID, r->fSachkonten.size());
+            r->fSachkonten.push_back({k.fID, it->first, it->second});
+        }
+    }
+    return r->fSachkonten;
+}
+
+const TEAGliederungEx::TSachkontoInfo* TEAGliederungEx::sachkontoInfo(int32_t kontoID)
+{
+    const auto& liste = sachkonten();
+    const auto it = Root()->fSachkontoIndex.constFind(kontoID);
+    return it == Root()->fSachkontoIndex.cend() ? nullptr : &liste[*it];
 }
 
 void TEAGliederungEx::pruefeDatenzeile()
@@ -678,8 +677,9 @@ void TEAGliederungEx::pruefeDatenzeile()
         return;
     }
     if (fRec.fKonto_ID) {
-        bool sach = false;
-        const bool bestand = istBestand(fRec.fKonto_ID, sach);
+        const TSachkontoInfo* info = root->sachkontoInfo(fRec.fKonto_ID);
+        const bool sach = info != nullptr;
+        const bool bestand = info && info->bestand;
         if (sach && ((bestand && (side == gaAufwand || side == gaErtrag)) || (!bestand && (side == gaAktiv || side == gaPassiv)))) {
             Delete();
             return;

@@ -231,6 +231,17 @@ private:
     QString fSearchKTONR;
     std::unique_ptr<TEAGliederungEx> fBaseTree;
     void setzeBaseChanges();
+    // root only: the ledger accounts of the client, read once in two passes (in account order).
+    struct TSachkontoInfo {
+        int32_t kontoID;
+        bool bestand;
+        QString bezeichnung;
+    };
+    const std::vector<TSachkontoInfo>& sachkonten();
+    const TSachkontoInfo* sachkontoInfo(int32_t kontoID);
+    std::vector<TSachkontoInfo> fSachkonten;
+    QHash<int32_t, size_t> fSachkontoIndex;
+    bool fSachkontenGeladen = false;
     friend class TEAGliederungSyncMgr;
     // root only
     QHash<QString, TEAGliederungEx*> fGUIDs;

@@ -61,6 +61,9 @@ bool TEAGliederungEx::LadenID(int32_t rootID)
     fGUIDs.clear();
     fZugeordnet.clear();
     fEntfernt.clear();
+    fSachkontenGeladen = false;
+    fSachkonten.clear();
+    fSachkontoIndex.clear();
     TEAGliederung g;
     g.GetPB()->SetStatusFilter({4, 9});
     g.SetKeyID(rootID);
@@ -226,12 +229,16 @@ void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
     const bool neu = fZustand == zsNeu || fRec.fID == 0;
     const bool geaendert = neu || !gleich(fRec, fOrig) || Formel != fOrigFormel;
     if (geaendert) {
-        // Another record holding the path key gives it up until its own turn comes.
+        // Another record holding the path key gives it up until its own turn comes; a line that
+        // keeps its path key needs no look.
         TBaseEAGliederung andere;
         andere.GetPB()->SetStatusFilter({4, 9});
-        andere.SetKeyAlle(fRec.LLinearSort());
-        andere.GetPB()->Curr();
-        if (andere.GetPB()->status() == 0 && andere.fID != fRec.fID) {
+        const bool pfadNeu = neu || fRec.LLinearSort() != fOrig.LLinearSort();
+        if (pfadNeu) {
+            andere.SetKeyAlle(fRec.LLinearSort());
+            andere.GetPB()->Curr();
+        }
+        if (pfadNeu && andere.GetPB()->status() == 0 && andere.fID != fRec.fID) {
             andere.SLinearSort(root->fRec.LLinearSort() + QStringLiteral("DUP") + QString::number(++root->fLastOldCode));
             andere.GetPB()->NCCUpdate();
             ++zaehler;
