@@ -2,6 +2,7 @@
 // holds a line per account, beside a plain read and write of the same records; and the standard
 // structures' update on a client that has them, which must write nothing (engine writes counted).
 
+#include "bench/BenchAufrufe.h"
 #include "bench/BenchMandant.h"
 #include "bench/BenchRatio.h"
 #include "tests/MandantTestDb.h"
@@ -13,8 +14,6 @@
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
-#include "base/records/MkDBAPIW.h"
-
 #include <QtCore/QCoreApplication>
 
 #include <memory>
@@ -25,37 +24,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n
 namespace {
 
 constexpr int kKonten = 5000;
-
-// Engine writes (insert, update, delete), counted while the update runs.
-int64_t g_schreiben = 0;
-TBtrvCall g_call = nullptr;
-TBtrvCallID g_callID = nullptr;
-bool schreibt(int16_t op) { return op % 100 == 2 || op % 100 == 3 || op % 100 == 4; }
-int16_t zaehlCall(int16_t op, void* pos, void* data, int32_t* len, void* k, uint8_t kl, int8_t kn)
-{
-    g_schreiben += schreibt(op);
-    return g_call(op, pos, data, len, k, kl, kn);
-}
-int16_t zaehlCallID(int16_t op, void* pos, void* data, int32_t* len, void* k, uint8_t kl, int8_t kn, void* id)
-{
-    g_schreiben += schreibt(op);
-    return g_callID(op, pos, data, len, k, kl, kn, id);
-}
-struct Zaehler {
-    Zaehler()
-    {
-        g_call = BtrvCall;
-        g_callID = BtrvCallID;
-        BtrvCall = zaehlCall;
-        BtrvCallID = zaehlCallID;
-        g_schreiben = 0;
-    }
-    ~Zaehler()
-    {
-        BtrvCall = g_call;
-        BtrvCallID = g_callID;
-    }
-};
 
 struct Lauf {
     Lauf()
@@ -133,10 +101,14 @@ void BM_GliederungSpeichern(benchmark::State& state)
                 aendern(k);
         };
         aendern(&g);
+        TBenchAufrufe z(TBenchAufrufe::Schreibt);
         g.Speichern();
-        geschrieben = g.LetzteSchreibvorgaenge();
+        geschrieben = int(z.Anzahl());
     }
-    state.counters["writes"] = geschrieben;
+    // The same counter that must stay at 0 for the update below sees every line's write here.
+    state.counters["engine_writes"] = geschrieben;
+    if (geschrieben < kKonten)
+        state.SkipWithError("the save wrote fewer records than it changed");
 }
 
 // The same records read by key and updated in one transaction.
@@ -166,9 +138,10 @@ void BM_StdUpdateAktuell(benchmark::State& state)
 {
     int64_t schreiben = 0;
     for (auto _ : state) {
-        Zaehler z;
+        // Engine writes (insert, update, delete), counted while the update runs.
+        TBenchAufrufe z(TBenchAufrufe::Schreibt);
         StdGliederungen::UpdateStdGliederungen();
-        schreiben = g_schreiben;
+        schreiben = z.Anzahl();
     }
     state.counters["engine_writes"] = double(schreiben);
     if (schreiben != 0)
