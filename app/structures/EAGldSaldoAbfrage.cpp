@@ -2,6 +2,7 @@
 
 #include "app/structures/EAGliederungEx.h"
 
+#include "app/balances/BilanzHilfen.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-TDateTime tdt(const QDate& d) { return TDateTime::EncodeDate(d.year(), d.month(), d.day()); }
 
 class TMonatsSaldenQuelle : public IEAGldSaldoQuelle {
 public:
@@ -40,7 +40,6 @@ public:
     }
 
 private:
-    static const TWaehrungDaten* heim() { return mandantInland ? mandantInland->Waehrung_Primaer() : nullptr; }
     struct Teile {
         Currency eb, bewegung;
     };
@@ -54,8 +53,8 @@ private:
         if (k.GetPB()->status() != 0)
             return {};
         TbetragRec eb, soll, haben, budget, budgetJahr;
-        const TWaehrungDaten* w = heim();
-        k.Saldo_Am(tdt(tag), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
+        const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
+        k.Saldo_Am(Bilanzlisten::Tdt(tag), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
         return {eb.CurrencyFromWEH(w), soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w)};
     }
     static Currency stand(int32_t kontoID, const QDate& tag)
@@ -68,7 +67,7 @@ private:
     {
         if (!von.isValid())
             return Currency();
-        std::unique_ptr<TBuchungsjahr> bj = TBuchungsjahr::CreateByDate(tdt(von));
+        std::unique_ptr<TBuchungsjahr> bj = TBuchungsjahr::CreateByDate(Bilanzlisten::Tdt(von));
         if (bj && bj->LVon_Datum().ToDate() >= von)
             return teile(kontoID, von).eb;
         return stand(kontoID, von.addDays(-1));
