@@ -7,6 +7,7 @@
 // N defaults to 10,000, 100,000 and 1,000,000; QK_BENCH_BUCHUNGEN="10000,100000" runs other sizes.
 // The engine calls of a sheet are counted by wrapping the engine's entry points.
 
+#include "bench/BenchAufrufe.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "bench/BenchRatio.h"
@@ -42,36 +43,6 @@ namespace {
 
 constexpr int kKonten = 1000;
 constexpr int kJahr = 2024;
-
-// Engine calls, counted while a sheet is computed.
-int64_t g_aufrufe = 0;
-TBtrvCall g_call = nullptr;
-TBtrvCallID g_callID = nullptr;
-int16_t zaehlCall(int16_t op, void* pos, void* data, int32_t* len, void* k, uint8_t kl, int8_t kn)
-{
-    ++g_aufrufe;
-    return g_call(op, pos, data, len, k, kl, kn);
-}
-int16_t zaehlCallID(int16_t op, void* pos, void* data, int32_t* len, void* k, uint8_t kl, int8_t kn, void* id)
-{
-    ++g_aufrufe;
-    return g_callID(op, pos, data, len, k, kl, kn, id);
-}
-struct Zaehler {
-    Zaehler()
-    {
-        g_call = BtrvCall;
-        g_callID = BtrvCallID;
-        BtrvCall = zaehlCall;
-        BtrvCallID = zaehlCallID;
-        g_aufrufe = 0;
-    }
-    ~Zaehler()
-    {
-        BtrvCall = g_call;
-        BtrvCallID = g_callID;
-    }
-};
 
 class Buch {
 public:
@@ -254,9 +225,9 @@ void kontoblatt(benchmark::State& state, int32_t konto, bool quick)
         b.StaticData.vonDatum = QDate(kJahr, 1, 1);
         b.StaticData.bisDatum = QDate(kJahr, 12, 31);
         b.StaticData.QuickMode = quick;
-        Zaehler z;
+        TBenchAufrufe z;
         zeilen = b.Konto(konto).Zeilen.size();
-        aufrufe = g_aufrufe;
+        aufrufe = z.Anzahl();
     }
     state.counters["lines"] = double(zeilen);
     state.counters["calls_per_line"] = zeilen ? double(aufrufe) / double(zeilen) : 0;

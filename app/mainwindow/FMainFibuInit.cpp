@@ -150,6 +150,12 @@ bool TfmMainFibu::MandantInitialisieren()
             FreeFirmenStamm();
             CreateFirmenStamm();
         }
+        // The standard structures follow the chart of accounts just imported.
+        if (FMainFibuInit::MandantInitHooks().StandardGliederungen)
+            FMainFibuInit::MandantInitHooks().StandardGliederungen();
+        else
+            UiServices().MessageDlg(QStringLiteral("Die Standardgliederungen sind in dieser Version noch nicht verfügbar."),
+                                    mtInformation, mbOKOnly, 0);
     }
     // Always: the payment assignment's settlement document type and account.
     if (result) {

@@ -29,6 +29,8 @@ struct TMandantInitHooks {
     std::function<int(const QString& ordner, const QString& endung)> StandardTabellenImportieren;
     // The payment assignment's settlement document type and account, when missing.
     std::function<void()> FirmenstammOPZ;
+    // The standard report structures (basis, P&L, balance sheet) a new client lacks.
+    std::function<void()> StandardGliederungen;
 };
 TMandantInitHooks& MandantInitHooks();
 

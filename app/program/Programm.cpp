@@ -29,6 +29,7 @@
 #include "app/kore/KoreBuchung.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
+#include "app/structures/StdGliederungen.h"
 #include "app/printing/StapelDruck.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
@@ -419,6 +420,7 @@ void Installieren()
         return ImportiereOrdner(ordner, endung);
     };
     FMainFibuInit::MandantInitHooks().FirmenstammOPZ = [] { TOPZusammenfuehrung::InitFirmenstammOPZ(); };
+    FMainFibuInit::MandantInitHooks().StandardGliederungen = [] { StdGliederungen::UpdateStdGliederungen(); };
     FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [](bool ohneDialog) {
         return FDefaultImportB::StandardDatenImportieren(ohneDialog);
     };
@@ -633,6 +635,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(FMainFibuBJ::BuchungsjahrDialoge().Editor),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardTabellenImportieren),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().FirmenstammOPZ),
+        QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardGliederungen),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardDatenBrowse),
         QK_VERDRAHTET(ArchivBelegAuswahl()),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"), [] {

@@ -82,6 +82,8 @@ protected:
         main->SetMandant(12);
         // The settlement module's step, which the program's start installs, only counted here.
         FMainFibuInit::MandantInitHooks().FirmenstammOPZ = [this] { ++opzAufrufe; };
+        // The standard structures, which the structures module imports, only counted here.
+        FMainFibuInit::MandantInitHooks().StandardGliederungen = [this] { ++gliederungsAufrufe; };
         // The configured imports' standard-data browse, which lists nothing for these clients.
         FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [this](bool ohneDialog) {
             browseOhneDialog << ohneDialog;
@@ -139,6 +141,7 @@ protected:
     TScriptedUiScope ui;
     TfmMainFibu* main = nullptr;
     int opzAufrufe = 0;
+    int gliederungsAufrufe = 0;
     QList<bool> browseOhneDialog;
     int browseAntwort = -1;
 };
@@ -181,6 +184,7 @@ TEST_F(MandantInitialisierung, NewClientIsSetUpThroughTheFiscalYearAndCompanyDia
     EXPECT_EQ(main->BuchungsjahrBalkenText(), QStringLiteral("2026"));
     EXPECT_EQ(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->text(), QStringLiteral("2026"));
     EXPECT_FALSE(main->Aktion(QStringLiteral("acBJWechselVorjahr"))->isVisible());
+    EXPECT_EQ(gliederungsAufrufe, 1) << "a new client gets its standard structures";
 }
 
 TEST_F(MandantInitialisierung, ACancelledStandardDataBrowseLeavesTheNewClientUnused)
@@ -210,6 +214,7 @@ TEST_F(MandantInitialisierung, CancelledCompanyDialogLeavesNoSettingBehind)
     EXPECT_FALSE(OhneBetragImportieren());
     EXPECT_FALSE(TransactionActive());
     EXPECT_EQ(opzAufrufe, 0) << "a client not used gets nothing";
+    EXPECT_EQ(gliederungsAufrufe, 0);
 }
 
 TEST_F(MandantInitialisierung, CashBasisTakeoverStartsInTheCalendarYearWithoutTheDialog)
@@ -233,6 +238,7 @@ TEST_F(MandantInitialisierung, ExistingClientStartsInTheUsersYearAndTheBoxChange
     const int32_t j24 = Jahr(2024), j25 = Jahr(2025), j26 = Jahr(2026);
     EXPECT_TRUE(main->MandantInitialisieren());
     EXPECT_EQ(opzAufrufe, 1) << "an existing client too gets the settlement document type and account";
+    EXPECT_EQ(gliederungsAufrufe, 0) << "an existing client keeps its structures";
     EXPECT_EQ(main->AktBuchungsjahr(), j26);
     EXPECT_TRUE(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->isChecked());
 

@@ -6,6 +6,9 @@
 // that finds the client, the vouchers, the paid item and the balances as they were left.
 
 #include "app/program/Programm.h"
+#include "app/balances/Saldenliste.h"
+#include "app/structures/EAGldSaldoAbfrage.h"
+#include "app/structures/StdGliederungen.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
@@ -639,6 +642,58 @@ TEST_P(ErsterTagNation, ANewClientBooksAnInvoiceOnItsStandardDataAlone)
         // the payment assignment's settlement document type and account are there too
         EXPECT_NE(int32_t(firmenStamm->fOPZusBelegart_ID), 0);
         EXPECT_NE(int32_t(firmenStamm->fOPZusKonto_ID), 0);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+// The new client finds its standard basis structure, P&L and balance sheet; after the first
+// invoice the balance sheet's sides and the P&L result agree with the trial balance of the year.
+TEST_P(ErsterTagNation, ANewClientsStandardStructuresAgreeWithItsTrialBalance)
+{
+    const TBarverkauf& f = GetParam();
+    const bool deutsch = QString::fromLatin1(f.nation) == QLatin1String("D");
+    ersterStartErwarten(QString::fromLatin1(f.nation));
+    const int rc = starten([&](TfmMainFibu& main) {
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        belegTippen(d, {"15012026", "1", "R1", "", f.kassa, f.erloese, f.brutto, "", "Barverkauf"});
+        d->close();
+        QApplication::processEvents();
+
+        TEAGliederungEx basis, guv, bilanz;
+        ASSERT_TRUE(basis.Laden(gtBasis, 1));
+        ASSERT_TRUE(guv.Laden(gtGuV, 1));
+        ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+        EXPECT_EQ(basis.Rec().LRoot_Base_GUID(), deutsch ? StdGliederungen::kBasisHGB : StdGliederungen::kBasisStandard);
+        EXPECT_TRUE(bilanz.Rec().LBezeichnung().startsWith(deutsch ? QStringLiteral("Bilanz nach HGB") : QStringLiteral("Bilanz nach UGB")));
+
+        TSaldenlisteBerechnung sl;
+        sl.StaticData().VonDatum = QDate(2026, 1, 1);
+        sl.StaticData().BisDatum = QDate(2026, 12, 31);
+        sl.BerechneSaldenListe();
+        // Independent sums: the balance-sheet accounts (without the closing accounts set apart
+        // in the basis) and the P&L accounts of the trial balance.
+        const TEAGliederungEx* ausgegliedert = basis.Lebende()[4];
+        ASSERT_EQ(ausgegliedert->Rec().LBezeichnung(), QStringLiteral("ausgegliedert"));
+        const QStringList abseits = ausgegliedert->KontoIDListe();
+        Currency bestand, erfolg;
+        for (const TKontoSaldoDaten& z : sl.SaldenListe()) {
+            ASSERT_NE(basis.SearchByKontoID(z.Konto_ID), nullptr) << "every ledger account has its basis line: " << z.Ktonr.toStdString();
+            if (z.SachkontoArt == saAufwand)
+                erfolg -= z.Saldo;
+            else if (!abseits.contains(QString::number(z.Konto_ID)))
+                bestand += z.Saldo;
+        }
+        TEAGldSaldoAbfrage q;
+        q.SetPeriode(QDate(2026, 1, 1), QDate(2026, 12, 31));
+        const Currency aktiva = Currency::FromRaw(q.Saldo(*bilanz.Lebende()[0]));
+        const Currency passiva = Currency::FromRaw(q.Saldo(*bilanz.Lebende()[1]));
+        const Currency ergebnis = Currency::FromRaw(q.Saldo(*guv.Lebende()[0]));
+        EXPECT_EQ(aktiva, saldo(f.kassa));
+        EXPECT_EQ(passiva, betrag(f.steuer)) << "the output tax owed";
+        EXPECT_EQ(aktiva - passiva, bestand);
+        EXPECT_EQ(ergebnis, erfolg);
+        EXPECT_EQ(ergebnis, betrag(f.brutto) - betrag(f.steuer));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);

@@ -1,0 +1,891 @@
+#include "app/structures/EAGliederungEx.h"
+
+#include "datamodel/records/DMandantKlEAGliederung.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QTime>
+#include <QtCore/QUuid>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char* const kCodes[] = {"1", "Z", "G", "B", "F", "A", "K", "KA", "KS", "KT", "PS", "SG", "SB"};
+const char* const kNamen[] = {"Basis", "Kennz", "G.u.V.", "Bilanz", "Formeln", "Form. Layout", "Koart Basis",
+                              "Koart Gld", "Kst Gld", "Ktr Gld", "Prf Gld", "Sach. G.u.V.", "Sach. Bilanz"};
+const char kSeiten[] = {'X', 'A', 'P', 'W', 'E'};
+const char kFristen[] = {'A', 'K', 'M', 'L'};
+
+QString ktonrVon(int32_t kontoID)
+{
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QString();
+}
+
+int32_t kontoIDVon(const QString& ktonr)
+{
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKontoart(kaSachkonto, ktonr);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 ? k.fID : 0;
+}
+
+QString escape(QString s)
+{
+    s.replace(QLatin1String("\r\n"), QLatin1String("@@CRLF@@"));
+    s.replace(u'\t', QLatin1String("@@TAB@@"));
+    return s;
+}
+
+QString unescape(QString s)
+{
+    s.replace(QLatin1String("@@CRLF@@"), QLatin1String("\r\n"));
+    s.replace(QLatin1String("@@TAB@@"), QLatin1String("\t"));
+    return s;
+}
+
+bool istSeitenGruppe(TEAGliederungSubAllowed s) { return s != gaAlle; }
+
+} // namespace
+
+QString EAGliederungArtCode(TEAGliederungArt art)
+{
+    return int(art) >= 0 && int(art) < 13 ? QString::fromLatin1(kCodes[art]) : QString::fromLatin1(kCodes[0]);
+}
+
+TEAGliederungArt EAGliederungArtAusCode(const QString& code)
+{
+    for (int i = 0; i < 13; ++i)
+        if (code == QLatin1String(kCodes[i]))
+            return TEAGliederungArt(i);
+    return gtBasis;
+}
+
+QString EAGliederungArtName(TEAGliederungArt art)
+{
+    return int(art) >= 0 && int(art) < 13 ? QString::fromLatin1(kNamen[art]) : QString();
+}
+
+QString EAGldSortCode(int32_t posIndex)
+{
+    if (posIndex == kGeloeschtePosIndex)
+        return QStringLiteral("ZZZ");
+    const int32_t p = std::clamp<int32_t>(posIndex, 0, 9998);
+    return QString::number(p, 36).toUpper().rightJustified(3, u'0');
+}
+
+QString NeueEAGldGUID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+
+// ------------------------------------------------------------------------------------ the node
+
+TEAGliederungEx::TEAGliederungEx(TEAGliederungEx* parent)
+    : fParent(parent)
+{
+    fRec.fSubAllowed_ID = qklayout::SEnum(gaAlle, EIDTEAGliederungSubAllowed);
+    fRec.fArt_ID = qklayout::SEnum(gtBasis, EIDTEAGliederungArt);
+    fRec.fExtDatenArt_ID = qklayout::SEnum(0, EIDTEAGliederungExtArt);
+    fRec.fExtDatenLevelArt_ID = qklayout::SEnum(0, EIDTExtDatenLevelArt);
+    fRec.fExtDatenLevel2Art_ID = qklayout::SEnum(0, EIDTExtDatenLevelArt);
+    fRec.fFristigkeit_ID = qklayout::SEnum(frAlle, EIDTFristigkeit);
+    fRec.fDatenEinschraenkung_ID = qklayout::SEnum(0, EIDTEAGliederungDatenEinschraenkung);
+    if (parent)
+        parent->fKinder.emplace_back(this);
+}
+
+TEAGliederungEx::~TEAGliederungEx()
+{
+    SetExterneGliederung(nullptr);
+    fKinder.clear();
+    vergissGUID();
+}
+
+TEAGliederungArt TEAGliederungEx::Art() const { return TEAGliederungArt(qklayout::LEnum(fRec.fArt_ID, EIDTEAGliederungArt)); }
+
+std::vector<TEAGliederungEx*> TEAGliederungEx::Lebende() const
+{
+    std::vector<TEAGliederungEx*> r;
+    for (const auto& k : fKinder)
+        if (k->Lebt())
+            r.push_back(k.get());
+    return r;
+}
+
+TEAGliederungEx* TEAGliederungEx::Root()
+{
+    TEAGliederungEx* n = this;
+    while (n->fParent)
+        n = n->fParent;
+    return n;
+}
+
+int TEAGliederungEx::Position() const
+{
+    if (!fParent || !Lebt())
+        return -1;
+    int i = 0;
+    for (const auto& k : fParent->fKinder) {
+        if (k.get() == this)
+            return i;
+        if (k->Lebt())
+            ++i;
+    }
+    return -1;
+}
+
+int TEAGliederungEx::Level() const { return fParent ? fParent->Level() + 1 : 1; }
+
+QString TEAGliederungEx::Nummer_Lang() const
+{
+    if (!fParent)
+        return QString();
+    return fParent->Nummer_Lang() + QString::number(Position() + 1) + u'.';
+}
+
+int TEAGliederungEx::AnzahlSummen() const
+{
+    int n = 0;
+    for (const auto& k : fKinder)
+        if (k->Lebt() && !k->fRec.fIstDaten && !k->fExtern)
+            ++n;
+    return n;
+}
+
+void TEAGliederungEx::InitAsNewSumme(TEAGliederungArt art)
+{
+    fZustand = zsNeu;
+    if (fParent)
+        fRec.fSubAllowed_ID = fParent->fRec.fSubAllowed_ID;
+    fRec.SArt_Nr(art);
+    fRec.fIstDaten = false;
+    fRec.SExtDatenLevelArt_Nr(elaAlle);
+    fRec.fExtDatenLevel = 0;
+    fRec.SExtDatenLevel2Art_Nr(elaKeine);
+    fRec.fExtDatenLevel2 = 0;
+    SetMyGUID(NeueEAGldGUID());
+}
+
+TEAGliederungEx* TEAGliederungEx::SearchByID(int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    if (fRec.fID == id)
+        return this;
+    for (const auto& k : fKinder)
+        if (TEAGliederungEx* f = k->SearchByID(id))
+            return f;
+    return nullptr;
+}
+
+TEAGliederungEx* TEAGliederungEx::SearchByGUID(const QString& guid) { return Root()->fGUIDs.value(guid, nullptr); }
+
+TEAGliederungEx* TEAGliederungEx::SearchByPosIndex(int32_t posIndex) const
+{
+    for (const auto& k : fKinder)
+        if (k->Lebt() && k->fRec.fPosIndex == posIndex)
+            return k.get();
+    return nullptr;
+}
+
+TEAGliederungEx* TEAGliederungEx::SearchByKontoID(int32_t kontoID)
+{
+    if (Lebt() && fRec.fIstDaten && fRec.fKonto_ID == kontoID)
+        return this;
+    for (const auto& k : fKinder)
+        if (TEAGliederungEx* f = k->SearchByKontoID(kontoID))
+            return f;
+    return nullptr;
+}
+
+TEAGliederungSubAllowedSet TEAGliederungEx::DragAccept() const
+{
+    const auto side = fRec.LSubAllowed_Nr();
+    if (side == gaAlle)
+        return {gaAlle, gaAktiv, gaPassiv, gaAufwand, gaErtrag};
+    switch (Art()) {
+    case gtBasis:
+        return side == gaAktiv || side == gaPassiv ? TEAGliederungSubAllowedSet {gaAktiv, gaPassiv}
+                                                   : TEAGliederungSubAllowedSet {gaAufwand, gaErtrag};
+    case gtKennzahlen:
+    case gtBilanz: return TEAGliederungSubAllowedSet {side};
+    case gtGuV: return {gaAufwand, gaErtrag};
+    default: return TEAGliederungSubAllowedSet {side};
+    }
+}
+
+void TEAGliederungEx::CheckSubAllowed()
+{
+    if (Art() != gtKennzahlen)
+        return;
+    for (TEAGliederungEx* k : Lebende()) {
+        if (k->fExtern) {
+            const TEAGliederungEx* ep = k->fExtern->fParent;
+            const auto side = ep ? ep->fRec.fSubAllowed_ID : fRec.fSubAllowed_ID;
+            k->fRec.fSubAllowed_ID = side;
+            fRec.fSubAllowed_ID = side;
+            if (!Formel.startsWith(u'@'))
+                Formel.clear();
+            return;
+        }
+    }
+    if (fRec.LSubAllowed_Nr() != gaAlle) {
+        fRec.SSubAllowed_Nr(gaAlle);
+        Formel.clear();
+    }
+}
+
+int TEAGliederungEx::Vorzeichen() const
+{
+    const auto side = fRec.LSubAllowed_Nr();
+    switch (Art()) {
+    case gtBasis:
+    case gtKennzahlen: return side == gaPassiv || side == gaErtrag ? -1 : 1;
+    case gtBilanz: return side == gaPassiv ? -1 : 1;
+    case gtGuV:
+    case gtKoart:
+    case gtSaGuV: return -1;
+    default: return 1;
+    }
+}
+
+TEAGldPosNeg TEAGliederungEx::PosNeg() const
+{
+    const bool pos = !fRec.LMatchcode().isEmpty() || !fRec.LBezeichnung().isEmpty();
+    const bool neg = !fRec.LNegativMatchcode().isEmpty() || !fRec.LNegativBezeichnung().isEmpty();
+    if (pos && neg)
+        return epnBeides;
+    return pos ? epnPositiv : epnNegativ;
+}
+
+QString TEAGliederungEx::BezeichnungEff() const
+{
+    const QString b = fRec.LBezeichnung();
+    return b.isEmpty() ? fRec.LNegativBezeichnung() : b;
+}
+
+QString TEAGliederungEx::NegativBezeichnungEff() const
+{
+    const QString b = fRec.LNegativBezeichnung();
+    return b.isEmpty() ? fRec.LBezeichnung() : b;
+}
+
+int TEAGliederungEx::DesignFormatLevel() const
+{
+    if (fRec.fIstDaten)
+        return 99;
+    if (fRec.fDavonVonGld_ID != 0)
+        return 98;
+    if (!fParent)
+        return 0;
+    int l = fParent->DesignFormatLevel() + 1 + fRec.fFormatLevel;
+    if (fParent->fRec.fZwischensumme && !fParent->fRec.fZwSummeLevelBehalten)
+        --l;
+    return std::max(l, 1);
+}
+
+QString TEAGliederungEx::TextBildschirm() const
+{
+    if (fRec.fIstDaten && fRec.fKonto_ID != 0)
+        return ktonrVon(fRec.fKonto_ID) + u' ' + BezeichnungEff();
+    return u' ' + BezeichnungEff();
+}
+
+// ------------------------------------------------------------------------------ GUIDs, links
+
+void TEAGliederungEx::registriereGUID(const QString& guid)
+{
+    auto& map = Root()->fGUIDs;
+    if (map.contains(guid))
+        throw Exception(QStringLiteral("Die GUID %1 ist in der Gliederung bereits vergeben.").arg(guid));
+    map.insert(guid, this);
+}
+
+void TEAGliederungEx::vergissGUID()
+{
+    if (fGUID.isEmpty())
+        return;
+    auto& map = Root()->fGUIDs;
+    auto it = map.find(fGUID);
+    if (it != map.end() && it.value() == this)
+        map.erase(it);
+    fGUID.clear();
+}
+
+void TEAGliederungEx::SetMyGUID(const QString& guid)
+{
+    if (guid == fGUID)
+        return;
+    if (!guid.isEmpty())
+        registriereGUID(guid);
+    vergissGUID();
+    fGUID = guid;
+    fRec.SGUID(guid);
+}
+
+void TEAGliederungEx::kinderNeuZaehlen(int delta)
+{
+    for (TEAGliederungEx* n = this; n; n = n->fParent)
+        n->fZuordnungsRefCount += delta;
+}
+
+void TEAGliederungEx::setIstZugeordnet(bool value)
+{
+    if (fIstZugeordnet > 0)
+        kinderNeuZaehlen(-1);
+    fIstZugeordnet = std::max(0, fIstZugeordnet + (value ? 1 : -1));
+    if (fIstZugeordnet > 0)
+        kinderNeuZaehlen(1);
+}
+
+void TEAGliederungEx::SetExterneGliederung(TEAGliederungEx* gld)
+{
+    const bool zaehlt = !fRec.fInaktiv;
+    if (fExtern && zaehlt)
+        fExtern->setIstZugeordnet(false);
+    fExtern = gld;
+    fRec.fExtEAGliederung_ID = gld ? gld->fRec.fID : 0;
+    if (fExtern && zaehlt)
+        fExtern->setIstZugeordnet(true);
+}
+
+void TEAGliederungEx::UpdateInaktiv(bool value)
+{
+    TEAGliederungEx* ext = fExtern;
+    SetExterneGliederung(nullptr);
+    fRec.fInaktiv = value;
+    SetExterneGliederung(ext);
+}
+
+// ------------------------------------------------------------------------- moves and deletes
+
+void TEAGliederungEx::TransferTo(TEAGliederungEx* dest, TEAGliederungEx* rel, bool beforeRel)
+{
+    if (!fParent || !dest)
+        return;
+    // The GUIDs of the moving subtree go into the new root's map.
+    std::vector<std::pair<TEAGliederungEx*, QString>> geparkt;
+    std::function<void(TEAGliederungEx*)> parke = [&](TEAGliederungEx* n) {
+        geparkt.emplace_back(n, n->fGUID);
+        n->vergissGUID();
+        for (const auto& k : n->fKinder)
+            parke(k.get());
+    };
+    parke(this);
+    auto& alt = fParent->fKinder;
+    auto it = std::find_if(alt.begin(), alt.end(), [this](const auto& p) { return p.get() == this; });
+    std::unique_ptr<TEAGliederungEx> ich = std::move(*it);
+    alt.erase(it);
+    fParent = dest;
+    auto& neu = dest->fKinder;
+    auto pos = neu.end();
+    if (rel) {
+        pos = std::find_if(neu.begin(), neu.end(), [rel](const auto& p) { return p.get() == rel; });
+        if (pos != neu.end() && !beforeRel)
+            ++pos;
+    }
+    neu.insert(pos, std::move(ich));
+    for (auto& [n, g] : geparkt)
+        if (!g.isEmpty())
+            n->SetMyGUID(g);
+    // Lines with a side take the side of their new parent.
+    std::function<void(TEAGliederungEx*)> seite = [&](TEAGliederungEx* n) {
+        if (!n->fParent || n->fParent->fRec.LSubAllowed_Nr() == gaAlle || n->fRec.LSubAllowed_Nr() == gaAlle)
+            return;
+        n->fRec.fSubAllowed_ID = n->fParent->fRec.fSubAllowed_ID;
+        for (const auto& k : n->fKinder)
+            seite(k.get());
+    };
+    seite(this);
+    // A move against the template is remembered, so that the next merge leaves the line there.
+    TEAGliederungEx* base = Root()->fBaseTree.get();
+    if (base && !fGUID.isEmpty() && base->SearchByGUID(fGUID)) {
+        const TEAGliederungArt art = Root()->Art();
+        if (((art == gtKennzahlen || art == gtGuV || art == gtBilanz) && !fExtern) || art == gtSaGuV || art == gtSaBilanz
+            || (!fRec.fIstDaten && art != gtFormeln && art != gtAuswertung && art != gtKennzahlen && art != gtGuV && art != gtBilanz))
+            OrigHasPosChanged = true;
+    }
+}
+
+void TEAGliederungEx::Delete()
+{
+    if (fZustand == zsNeu)
+        fZustand = zsKeiner;
+    else if (fZustand == zsVorhanden)
+        fZustand = zsGeloescht;
+    vergissGUID();
+    fOrigExtern = fExtern;
+    SetExterneGliederung(nullptr);
+    Root()->fZugeordnet.remove(StammKey(fRec));
+    for (const auto& k : fKinder)
+        if (k->Lebt())
+            k->Delete();
+}
+
+void TEAGliederungEx::UnDelete()
+{
+    if (fZustand == zsKeiner)
+        fZustand = zsNeu;
+    else if (fZustand == zsGeloescht)
+        fZustand = zsVorhanden;
+    SetMyGUID(fRec.LGUID());
+    SetExterneGliederung(fOrigExtern);
+    const QString key = StammKey(fRec);
+    if (!key.isEmpty())
+        Root()->fZugeordnet.insert(key);
+}
+
+TEAGliederungEx* TEAGliederungEx::GeloeschteGruppe()
+{
+    TEAGliederungEx* r = Root();
+    for (const auto& k : r->fKinder)
+        if (k->Lebt() && k->fRec.fPosIndex == kGeloeschtePosIndex)
+            return k.get();
+    return nullptr;
+}
+
+bool TEAGliederungEx::IstInGeloeschte() const
+{
+    return fParent && fParent->fParent && fParent->fParent->fParent == nullptr && fParent->fRec.fPosIndex == kGeloeschtePosIndex;
+}
+
+void TEAGliederungEx::MoveToGeloeschte()
+{
+    TEAGliederungEx* gruppe = GeloeschteGruppe();
+    if (!gruppe || !fParent)
+        return;
+    while (!fKinder.empty())
+        fKinder.back()->TransferTo(fParent, this, false);
+    Root()->fZugeordnet.remove(StammKey(fRec));
+    SetExterneGliederung(nullptr);
+    fRec.fExtSubEAGld_ID = 0;
+    fRec.fDavonVonGld_ID = 0;
+    fRec.fAlternativGld_ID = 0;
+    fRec.fKonto_ID = fRec.fKostenart_ID = fRec.fKostenstelle_ID = fRec.fKostentraeger_ID = fRec.fProfitcenter_ID = 0;
+    fRec.fIstDaten = false;
+    fRec.SMatchcode(QString());
+    fRec.SNegativMatchcode(QString());
+    TransferTo(gruppe);
+}
+
+// --------------------------------------------------------------------------- account assignment
+
+QString TEAGliederungEx::StammKey(const TBaseEAGliederungRow& r)
+{
+    if (r.fKonto_ID)
+        return QString::number(r.fKonto_ID);
+    if (r.fKostenart_ID)
+        return u'K' + QString::number(r.fKostenart_ID);
+    if (r.fKostenstelle_ID)
+        return u'S' + QString::number(r.fKostenstelle_ID);
+    if (r.fProfitcenter_ID)
+        return u'P' + QString::number(r.fProfitcenter_ID);
+    if (r.fKostentraeger_ID)
+        return u'T' + QString::number(r.fKostentraeger_ID);
+    return QString();
+}
+
+QStringList TEAGliederungEx::KontoIDListeNurEigene() const
+{
+    QStringList r;
+    for (const auto& k : fKinder) {
+        if (!k->Lebt() || !k->fRec.fIstDaten)
+            continue;
+        const auto& d = k->fRec;
+        if (d.fKonto_ID)
+            r << QString::number(d.fKonto_ID);
+        else if (d.fKostenart_ID)
+            r << QStringLiteral("@K") + QString::number(d.fKostenart_ID);
+        else if (d.fKostenstelle_ID)
+            r << QStringLiteral("@S") + QString::number(d.fKostenstelle_ID);
+        else if (d.fProfitcenter_ID)
+            r << QStringLiteral("@P") + QString::number(d.fProfitcenter_ID);
+        else if (d.fKostentraeger_ID)
+            r << QStringLiteral("@T") + QString::number(d.fKostentraeger_ID);
+    }
+    return r;
+}
+
+QStringList TEAGliederungEx::KontoIDListe() const
+{
+    QStringList r;
+    if (fExtern) {
+        if (!fRec.fInaktiv)
+            r = fExtern->KontoIDListe();
+    } else if (fRec.fIstDaten && fRec.fKonto_ID) {
+        // A data line stands for its own account.
+        r << QString::number(fRec.fKonto_ID);
+    } else {
+        r = KontoIDListeNurEigene();
+    }
+    for (const auto& k : fKinder)
+        if (k->Lebt() && !k->fRec.fIstDaten)
+            r += k->KontoIDListe();
+    return r;
+}
+
+TEAGliederungEx* TEAGliederungEx::gruppeFuer(TEAGliederungSubAllowed side)
+{
+    TEAGliederungEx* found = nullptr;
+    for (TEAGliederungEx* k : Lebende())
+        if (k->fRec.fPosIndex != kGeloeschtePosIndex && k->fRec.LSubAllowed_Nr() == side)
+            found = k;
+    return found;
+}
+
+void TEAGliederungEx::SucheFehlendeKonten(bool immer)
+{
+    if (fParent)
+        return Root()->SucheFehlendeKonten(immer);
+    const TEAGliederungArt art = Art();
+    if (art == gtFormeln)
+        return;
+    struct Gruppe {
+        const char* name;
+        TEAGliederungSubAllowed side;
+    };
+    std::vector<Gruppe> soll;
+    const bool basis = art == gtBasis;
+    if (basis || art == gtBilanz)
+        soll.insert(soll.end(), {{"Aktiv", gaAktiv}, {"Passiv", gaPassiv}});
+    if (basis)
+        soll.insert(soll.end(), {{"Aufwand", gaAufwand}, {"Ertrag", gaErtrag}});
+    TEAGliederungEx* summe = nullptr;
+    TEAGliederungEx* ausgegliedert = nullptr;
+    for (TEAGliederungEx* k : Lebende()) {
+        if (k->fRec.fPosIndex == kGeloeschtePosIndex || k->fRec.LSubAllowed_Nr() != gaAlle)
+            continue;
+        if (basis)
+            ausgegliedert = k;
+        else if (!summe)
+            summe = k;
+    }
+    auto neueGruppe = [&](const QString& name, TEAGliederungSubAllowed side) {
+        auto* g = new TEAGliederungEx(this);
+        g->InitAsNewSumme(art);
+        g->fRec.SSubAllowed_Nr(side);
+        g->fRec.SBezeichnung(name);
+        return g;
+    };
+    std::vector<TEAGliederungEx*> ordnung;
+    for (const Gruppe& g : soll) {
+        TEAGliederungEx* vorhanden = gruppeFuer(g.side);
+        ordnung.push_back(vorhanden ? vorhanden : neueGruppe(QString::fromUtf8(g.name), g.side));
+    }
+    if (!basis && art != gtBilanz && !summe)
+        summe = neueGruppe(QStringLiteral("Summe"), gaAlle);
+    if (summe)
+        ordnung.insert(ordnung.begin(), summe);
+    if (basis && !ausgegliedert)
+        ausgegliedert = neueGruppe(QStringLiteral("ausgegliedert"), gaAlle);
+    if (ausgegliedert)
+        ordnung.push_back(ausgegliedert);
+    TEAGliederungEx* geloeschte = GeloeschteGruppe();
+    if (!geloeschte) {
+        geloeschte = neueGruppe(QStringLiteral("Gelöschte"), gaAlle);
+        geloeschte->fRec.fPosIndex = kGeloeschtePosIndex;
+    }
+    // The groups first in their fixed order, the deleted-lines group last.
+    std::stable_partition(fKinder.begin(), fKinder.end(), [&](const auto& p) {
+        return std::find(ordnung.begin(), ordnung.end(), p.get()) != ordnung.end();
+    });
+    std::stable_sort(fKinder.begin(), fKinder.begin() + qsizetype(ordnung.size()), [&](const auto& a, const auto& b) {
+        return std::find(ordnung.begin(), ordnung.end(), a.get()) < std::find(ordnung.begin(), ordnung.end(), b.get());
+    });
+    auto git = std::find_if(fKinder.begin(), fKinder.end(), [&](const auto& p) { return p.get() == geloeschte; });
+    std::rotate(git, git + 1, fKinder.end());
+
+    if (!(basis || art == gtSaGuV || art == gtSaBilanz || immer))
+        return;
+    TEAGliederungEx* aktiv = gruppeFuer(gaAktiv);
+    TEAGliederungEx* aufwand = gruppeFuer(gaAufwand);
+    // Lines of accounts that are no ledger accounts leave the structure.
+    std::function<void(TEAGliederungEx*)> pruefe = [&](TEAGliederungEx* n) {
+        for (TEAGliederungEx* k : n->Lebende()) {
+            if (k->fRec.fIstDaten && k->fRec.fKonto_ID && !sachkontoInfo(k->fRec.fKonto_ID))
+                k->Delete();
+            pruefe(k);
+        }
+    };
+    pruefe(this);
+    for (const TSachkontoInfo& k : sachkonten()) {
+        const QString key = QString::number(k.kontoID);
+        if (fZugeordnet.contains(key))
+            continue;
+        const bool bestand = k.bestand;
+        if ((art == gtSaBilanz && !bestand) || (art == gtSaGuV && bestand))
+            continue;
+        TEAGliederungEx* ziel = art == gtSaGuV || art == gtSaBilanz ? summe : (bestand ? aktiv : aufwand);
+        if (!ziel)
+            continue;
+        auto* d = new TEAGliederungEx(ziel);
+        d->InitAsNewSumme(art);
+        d->fRec.fIstDaten = true;
+        d->fRec.fKonto_ID = k.kontoID;
+        d->fRec.SBezeichnung(k.bezeichnung);
+        fZugeordnet.insert(key);
+    }
+}
+
+const std::vector<TEAGliederungEx::TSachkontoInfo>& TEAGliederungEx::sachkonten()
+{
+    TEAGliederungEx* r = Root();
+    if (!r->fSachkontenGeladen) {
+        r->fSachkontenGeladen = true;
+        QHash<int32_t, std::pair<bool, QString>> sach;
+        TBaseSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+            sach.insert(sk.fID, {sk.LArt_Nr() == saBestand, sk.LBezeichnung().trimmed()});
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoart(kaSachkonto, QString());
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaSachkonto; k.GetPB()->Next()) {
+            const auto it = sach.constFind(k.fSachkonto_ID);
+            if (it == sach.cend())
+                continue;
+            r->fSachkontoIndex.insert(k.fID, r->fSachkonten.size());
+            r->fSachkonten.push_back({k.fID, it->first, it->second});
+        }
+    }
+    return r->fSachkonten;
+}
+
+const TEAGliederungEx::TSachkontoInfo* TEAGliederungEx::sachkontoInfo(int32_t kontoID)
+{
+    const auto& liste = sachkonten();
+    const auto it = Root()->fSachkontoIndex.constFind(kontoID);
+    return it == Root()->fSachkontoIndex.cend() ? nullptr : &liste[*it];
+}
+
+void TEAGliederungEx::pruefeDatenzeile()
+{
+    if (!fRec.fIstDaten)
+        return;
+    const auto side = fRec.LSubAllowed_Nr();
+    TEAGliederungEx* root = Root();
+    const QString key = StammKey(fRec);
+    if (key.isEmpty()) {
+        Delete();
+        return;
+    }
+    if (fRec.fKonto_ID) {
+        const TSachkontoInfo* info = root->sachkontoInfo(fRec.fKonto_ID);
+        const bool sach = info != nullptr;
+        const bool bestand = info && info->bestand;
+        if (sach && ((bestand && (side == gaAufwand || side == gaErtrag)) || (!bestand && (side == gaAktiv || side == gaPassiv)))) {
+            Delete();
+            return;
+        }
+    } else if (side == gaAktiv || side == gaPassiv) {
+        Delete();
+        return;
+    }
+    root->fZugeordnet.insert(key);
+}
+
+// ---------------------------------------------------------------------------------- companions
+
+TEAGliederungEx* TEAGliederungEx::BasisGliederung()
+{
+    TEAGliederungEx* r = Root();
+    if (r->Art() == gtBasis)
+        return nullptr;
+    if (r->fServed)
+        return r->fServed->BasisGliederung();
+    if (!r->fBasisGeladen) {
+        r->fBasisGeladen = true;
+        auto b = std::make_unique<TEAGliederungEx>();
+        b->fServed = nullptr;
+        if (b->Laden(gtBasis, 1))
+            r->fBasis = std::move(b);
+    }
+    return r->fBasis.get();
+}
+
+// ---------------------------------------------------------------------------------- text form
+
+QString TEAGliederungEx::AsString() const
+{
+    QStringList f(45);
+    const TEAGldZeile& r = fRec;
+    f[0] = EAGliederungArtCode(Art());
+    f[1] = fGUID;
+    f[2] = fParent ? fParent->fGUID : QString();
+    f[3] = r.LMatchcode();
+    f[4] = r.LBezeichnung();
+    f[5] = QString(QChar::fromLatin1(kSeiten[std::clamp(int(r.LSubAllowed_Nr()), 0, 4)]));
+    f[6] = r.LE1Code();
+    f[7] = r.LBMDCode();
+    f[8] = QString::number(r.fFixeNummer);
+    f[9] = QString::number(r.fFormatLevel);
+    f[10] = r.fIstDaten && r.fKonto_ID ? ktonrVon(r.fKonto_ID) : QString();
+    f[13] = fExtern ? fExtern->fGUID : QString();
+    f[14] = r.LBase_Changes();
+    f[18] = r.LKontoklasse_Von();
+    f[19] = r.LKontoklasse_Bis();
+    f[20] = Formel;
+    f[21] = Bezeichnung_Formel;
+    f[22] = r.fZwischensumme ? QStringLiteral("Y") : QString();
+    f[23] = Formel2;
+    f[25] = r.LNegativBezeichnung();
+    f[26] = r.LNegativMatchcode();
+    f[27] = QString(QChar::fromLatin1(kFristen[std::clamp(int(r.LFristigkeit_Nr()), 0, 3)]));
+    f[28] = QString::number(r.fExtDatenLevel);
+    f[30] = QString::number(r.fExtDatenLevel2);
+    f[32] = r.fProzentsatz ? QStringLiteral("Y") : QString();
+    f[35] = r.LKtonr_Von();
+    f[36] = r.LKtonr_Bis();
+    f[39] = r.fZwSummeLevelBehalten ? QStringLiteral("Y") : QString();
+    f[40] = r.fExtDatenDavonIgnor ? QStringLiteral("Y") : QString();
+    f[41] = r.fAltGldNachSumme ? QStringLiteral("Y") : QString();
+    f[42] = r.fInaktiv ? QStringLiteral("Y") : QString();
+    f[43] = QStringLiteral("B");
+    f[44] = Beschreibung;
+    for (QString& s : f)
+        s = escape(s);
+    return f.join(u'\t');
+}
+
+void TEAGliederungEx::SetAsString(const QString& line)
+{
+    // Lines written with fewer fields read as empty fields; a line of any length reads.
+    QStringList f = line.split(u'\t');
+    while (f.size() < 45)
+        f << QString();
+    TEAGldZeile& r = fRec;
+    r.SArt_Nr(EAGliederungArtAusCode(f[0]));
+    SetMyGUID(f[1]);
+    r.SMatchcode(f[3].toUpper());
+    r.SBezeichnung(f[4]);
+    for (int i = 0; i < 5; ++i)
+        if (f[5] == QString(QChar::fromLatin1(kSeiten[i])))
+            r.SSubAllowed_Nr(TEAGliederungSubAllowed(i));
+    r.SE1Code(f[6]);
+    r.SBMDCode(f[7]);
+    bool ok = true;
+    r.fFixeNummer = f[8].isEmpty() ? 0 : f[8].toInt(&ok);
+    if (!ok)
+        throw Exception(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(f[8]));
+    r.fFormatLevel = f[9].isEmpty() ? 0 : f[9].toInt(&ok);
+    if (!ok)
+        throw Exception(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(f[9]));
+    fSearchKTONR = f[10].trimmed();
+    if (!fSearchKTONR.isEmpty()) {
+        r.fIstDaten = true;
+        r.fKonto_ID = kontoIDVon(fSearchKTONR);
+        if (r.fKonto_ID == 0)
+            Delete();
+    }
+    if (!f[13].isEmpty()) {
+        TEAGliederungEx* ext = nullptr;
+        if (TEAGliederungEx* b = BasisGliederung())
+            ext = b->SearchByGUID(f[13]);
+        if (ext)
+            SetExterneGliederung(ext);
+        else
+            Delete();
+    }
+    r.SBase_Changes(f[14]);
+    r.SKontoklasse_Von(f[18].toUpper());
+    r.SKontoklasse_Bis(f[19].toUpper());
+    Formel = unescape(f[20]);
+    Bezeichnung_Formel = unescape(f[21]);
+    r.fZwischensumme = f[22] == QLatin1String("Y");
+    Formel2 = unescape(f[23]);
+    r.SNegativBezeichnung(f[25]);
+    r.SNegativMatchcode(f[26].toUpper());
+    r.SFristigkeit_Nr(f[27] == QLatin1String("K") ? frKurzfristig
+                      : f[27] == QLatin1String("M") ? frMittelfristig
+                      : f[27] == QLatin1String("L") ? frLangfristig
+                                                    : frAlle);
+    r.fExtDatenLevel = f[28].toInt();
+    r.fExtDatenLevel2 = f[30].toInt();
+    r.fProzentsatz = f[32] == QLatin1String("Y");
+    r.SKtonr_Von(f[35]);
+    r.SKtonr_Bis(f[36]);
+    r.fZwSummeLevelBehalten = f[39] == QLatin1String("Y");
+    r.fExtDatenDavonIgnor = f[40] == QLatin1String("Y");
+    r.fAltGldNachSumme = f[41] == QLatin1String("Y");
+    r.fInaktiv = f[42] == QLatin1String("Y");
+    Beschreibung = unescape(f[44]);
+}
+
+QStringList TEAGliederungEx::SaveToStrings() const
+{
+    QStringList r;
+    std::function<void(const TEAGliederungEx*)> walk = [&](const TEAGliederungEx* n) {
+        r << n->AsString();
+        for (const auto& k : n->fKinder)
+            if (k->Lebt())
+                walk(k.get());
+    };
+    walk(this);
+    return r;
+}
+
+void TEAGliederungEx::LoadFromStrings(const QStringList& lines, bool withNewGUIDS)
+{
+    QHash<QString, QString> neueGUIDs;
+    TEAGliederungEx* letzter = nullptr;
+    for (const QString& zeile : lines) {
+        if (zeile.trimmed().isEmpty())
+            continue;
+        QStringList f = zeile.split(u'\t');
+        while (f.size() < 3)
+            f << QString();
+        const QString eigene = f[1];
+        const QString parentGUID = neueGUIDs.value(f[2], f[2]);
+        const QString neu = withNewGUIDS ? NeueEAGldGUID() : eigene;
+        f[1] = neu;
+        if (parentGUID.isEmpty()) {
+            fZustand = fRec.fID ? zsVorhanden : zsNeu;
+            SetAsString(f.join(u'\t'));
+            letzter = this;
+        } else {
+            TEAGliederungEx* parent = letzter && letzter->fGUID == parentGUID ? letzter : SearchByGUID(parentGUID);
+            if (!parent)
+                continue;
+            auto* n = new TEAGliederungEx(parent);
+            n->fZustand = zsNeu;
+            n->SetAsString(f.join(u'\t'));
+            if (withNewGUIDS)
+                n->fRec.SBase_Changes(QString());
+            if (Art() != gtBasis && !n->Lebt()) {
+                auto& kinder = parent->fKinder;
+                kinder.erase(std::find_if(kinder.begin(), kinder.end(), [n](const auto& p) { return p.get() == n; }));
+                continue;
+            }
+            letzter = n;
+        }
+        if (neu != eigene)
+            neueGUIDs.insert(eigene, neu);
+    }
+    // A basis drops the lines of accounts the client does not have.
+    std::function<void(TEAGliederungEx*)> aufraeumen = [&](TEAGliederungEx* n) {
+        auto& k = n->fKinder;
+        k.erase(std::remove_if(k.begin(), k.end(), [](const auto& p) { return p->fZustand == zsKeiner; }), k.end());
+        for (const auto& c : k)
+            aufraeumen(c.get());
+    };
+    aufraeumen(this);
+    // Assigned accounts register in the root's set.
+    std::function<void(TEAGliederungEx*)> registriere = [&](TEAGliederungEx* n) {
+        for (TEAGliederungEx* k : n->Lebende()) {
+            if (k->fRec.fIstDaten) {
+                const QString key = StammKey(k->fRec);
+                if (!key.isEmpty())
+                    fZugeordnet.insert(key);
+            }
+            registriere(k);
+        }
+    };
+    registriere(this);
+}

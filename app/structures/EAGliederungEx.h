@@ -1,0 +1,255 @@
+#pragma once
+// A report structure in memory: a tree of lines over the rows of EAGliederung. The root keeps the
+// map of the lines' GUIDs and the set of master records assigned in the tree; every line owns its
+// children. Load and save read and write the whole tree at once, the save in one transaction.
+
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+#include <vector>
+
+class TEAGliederungEx;
+
+// The row of a structure line with the typed accessors of its record class.
+struct TEAGldZeile : TBaseEAGliederungRow {
+        TEAGliederungArt LArt_Nr() const { return TEAGliederungArt(qklayout::LEnum(fArt_ID, EIDTEAGliederungArt)); }
+        void SArt_Nr(TEAGliederungArt v) { fArt_ID = qklayout::SEnum(int32_t(v), EIDTEAGliederungArt); }
+        QString LMatchcode() const { return qklayout::LChar(fMatchcode, 50); }
+        void SMatchcode(const QString& v) { qklayout::SChar(fMatchcode, 50, v); }
+        QString LNegativMatchcode() const { return qklayout::LChar(fNegativMatchcode, 50); }
+        void SNegativMatchcode(const QString& v) { qklayout::SChar(fNegativMatchcode, 50, v); }
+        QString LBezeichnung() const { return qklayout::LChar(fBezeichnung, 200); }
+        void SBezeichnung(const QString& v) { qklayout::SChar(fBezeichnung, 200, v); }
+        QString LNegativBezeichnung() const { return qklayout::LChar(fNegativBezeichnung, 200); }
+        void SNegativBezeichnung(const QString& v) { qklayout::SChar(fNegativBezeichnung, 200, v); }
+        QString LLinearSort() const { return qklayout::LChar(fLinearSort, 100); }
+        void SLinearSort(const QString& v) { qklayout::SChar(fLinearSort, 100, v); }
+        TEAGliederungSubAllowed LSubAllowed_Nr() const { return TEAGliederungSubAllowed(qklayout::LEnum(fSubAllowed_ID, EIDTEAGliederungSubAllowed)); }
+        void SSubAllowed_Nr(TEAGliederungSubAllowed v) { fSubAllowed_ID = qklayout::SEnum(int32_t(v), EIDTEAGliederungSubAllowed); }
+        QString LE1Code() const { return qklayout::LChar(fE1Code, 15); }
+        void SE1Code(const QString& v) { qklayout::SChar(fE1Code, 15, v); }
+        QString LBMDCode() const { return qklayout::LChar(fBMDCode, 20); }
+        void SBMDCode(const QString& v) { qklayout::SChar(fBMDCode, 20, v); }
+        TEAGliederungExtArt LExtDatenArt_Nr() const { return TEAGliederungExtArt(qklayout::LEnum(fExtDatenArt_ID, EIDTEAGliederungExtArt)); }
+        void SExtDatenArt_Nr(TEAGliederungExtArt v) { fExtDatenArt_ID = qklayout::SEnum(int32_t(v), EIDTEAGliederungExtArt); }
+        QString LKtonr_Von() const { return qklayout::LChar(fKtonr_Von, 12); }
+        void SKtonr_Von(const QString& v) { qklayout::SChar(fKtonr_Von, 12, v); }
+        QString LKtonr_Bis() const { return qklayout::LChar(fKtonr_Bis, 12); }
+        void SKtonr_Bis(const QString& v) { qklayout::SChar(fKtonr_Bis, 12, v); }
+        TExtDatenLevelArt LExtDatenLevelArt_Nr() const { return TExtDatenLevelArt(qklayout::LEnum(fExtDatenLevelArt_ID, EIDTExtDatenLevelArt)); }
+        void SExtDatenLevelArt_Nr(TExtDatenLevelArt v) { fExtDatenLevelArt_ID = qklayout::SEnum(int32_t(v), EIDTExtDatenLevelArt); }
+        TExtDatenLevelArt LExtDatenLevel2Art_Nr() const { return TExtDatenLevelArt(qklayout::LEnum(fExtDatenLevel2Art_ID, EIDTExtDatenLevelArt)); }
+        void SExtDatenLevel2Art_Nr(TExtDatenLevelArt v) { fExtDatenLevel2Art_ID = qklayout::SEnum(int32_t(v), EIDTExtDatenLevelArt); }
+        QString LGUID() const { return qklayout::LChar(fGUID, 50); }
+        void SGUID(const QString& v) { qklayout::SChar(fGUID, 50, v); }
+        QString LRoot_Base_GUID() const { return qklayout::LChar(fRoot_Base_GUID, 50); }
+        void SRoot_Base_GUID(const QString& v) { qklayout::SChar(fRoot_Base_GUID, 50, v); }
+        QString LBase_Info() const { return qklayout::LChar(fBase_Info, 200); }
+        void SBase_Info(const QString& v) { qklayout::SChar(fBase_Info, 200, v); }
+        QString LBase_Changes() const { return qklayout::LChar(fBase_Changes, 50); }
+        void SBase_Changes(const QString& v) { qklayout::SChar(fBase_Changes, 50, v); }
+        QString LKontoklasse_Von() const { return qklayout::LChar(fKontoklasse_Von, 12); }
+        void SKontoklasse_Von(const QString& v) { qklayout::SChar(fKontoklasse_Von, 12, v); }
+        QString LKontoklasse_Bis() const { return qklayout::LChar(fKontoklasse_Bis, 12); }
+        void SKontoklasse_Bis(const QString& v) { qklayout::SChar(fKontoklasse_Bis, 12, v); }
+        TFristigkeit LFristigkeit_Nr() const { return TFristigkeit(qklayout::LEnum(fFristigkeit_ID, EIDTFristigkeit)); }
+        void SFristigkeit_Nr(TFristigkeit v) { fFristigkeit_ID = qklayout::SEnum(int32_t(v), EIDTFristigkeit); }
+        TDateTime LAenderungsdatum() const { return qklayout::LDate(fAenderungsdatum); }
+        void SAenderungsdatum(TDateTime v) { qklayout::SDate(fAenderungsdatum, v); }
+        TDateTime LAenderungszeit() const { return qklayout::LTime(fAenderungszeit); }
+        void SAenderungszeit(TDateTime v) { qklayout::STime(fAenderungszeit, v); }
+        TEAGliederungDatenEinschraenkung LDatenEinschraenkung_Nr() const { return TEAGliederungDatenEinschraenkung(qklayout::LEnum(fDatenEinschraenkung_ID, EIDTEAGliederungDatenEinschraenkung)); }
+        void SDatenEinschraenkung_Nr(TEAGliederungDatenEinschraenkung v) { fDatenEinschraenkung_ID = qklayout::SEnum(int32_t(v), EIDTEAGliederungDatenEinschraenkung); }
+};
+
+// Codes of the kinds, used in the path key, the text form and file names.
+QString EAGliederungArtCode(TEAGliederungArt art);
+TEAGliederungArt EAGliederungArtAusCode(const QString& code);
+QString EAGliederungArtName(TEAGliederungArt art);
+// The three characters of a position in the path key: base 36, 9999 gives "ZZZ".
+QString EAGldSortCode(int32_t posIndex);
+// A new GUID in the stored form: 38 characters with braces, upper case.
+QString NeueEAGldGUID();
+
+enum TEAGldPosNeg { epnBeides, epnPositiv, epnNegativ };
+using TEAGliederungSubAllowedSet = QSet<TEAGliederungSubAllowed>;
+
+inline constexpr int32_t kGeloeschtePosIndex = 9999;
+
+class TEAGliederungEx {
+public:
+    enum TZustand { zsKeiner, zsNeu, zsVorhanden, zsGeloescht };
+
+    // A root when parent is none; otherwise a new child appended to parent's children.
+    explicit TEAGliederungEx(TEAGliederungEx* parent = nullptr);
+    ~TEAGliederungEx();
+    TEAGliederungEx(const TEAGliederungEx&) = delete;
+    TEAGliederungEx& operator=(const TEAGliederungEx&) = delete;
+
+    TEAGldZeile& Rec() { return fRec; }
+    const TEAGldZeile& Rec() const { return fRec; }
+    TZustand Zustand() const { return fZustand; }
+    bool Lebt() const { return fZustand == zsNeu || fZustand == zsVorhanden; }
+
+    // Children in order, deleted ones included; Lebende() only new and existing ones.
+    const std::vector<std::unique_ptr<TEAGliederungEx>>& Nachfolger() const { return fKinder; }
+    std::vector<TEAGliederungEx*> Lebende() const;
+    TEAGliederungEx* Vorgaenger() const { return fParent; }
+    TEAGliederungEx* Root();
+    bool IstRoot() const { return fParent == nullptr; }
+    TEAGliederungArt Art() const;
+
+    int Position() const;
+    int Level() const;
+    QString Nummer_Lang() const;
+    int AnzahlSummen() const;
+
+    // A new sum line of the kind: side from the parent, a new GUID.
+    void InitAsNewSumme(TEAGliederungArt art);
+
+    TEAGliederungEx* SearchByID(int32_t id);
+    TEAGliederungEx* SearchByGUID(const QString& guid);
+    TEAGliederungEx* SearchByPosIndex(int32_t posIndex) const;
+    TEAGliederungEx* SearchByKontoID(int32_t kontoID);
+
+    TEAGliederungSubAllowedSet DragAccept() const;
+    void CheckSubAllowed();
+    int Vorzeichen() const;
+    TEAGldPosNeg PosNeg() const;
+    QString BezeichnungEff() const;
+    QString NegativBezeichnungEff() const;
+    int DesignFormatLevel() const;
+    QString TextBildschirm() const;
+
+    // The GUID, kept in the root's map; a GUID the map already holds is refused.
+    QString MyGUID() const { return fGUID; }
+    void SetMyGUID(const QString& guid);
+
+    QString Formel, Formel2, Bezeichnung_Formel, Beschreibung;
+
+    // The line of another structure this one stands for; the counters of the referenced lines
+    // follow every change.
+    TEAGliederungEx* ExterneGliederung() const { return fExtern; }
+    void SetExterneGliederung(TEAGliederungEx* gld);
+    int IstZugeordnetCount() const { return fIstZugeordnet; }
+    int ZuordnungsRefCount() const { return fZuordnungsRefCount; }
+    void UpdateInaktiv(bool value);
+
+    // Moves the line (with its subtree) into dest's children before or after rel (none: end).
+    void TransferTo(TEAGliederungEx* dest, TEAGliederungEx* rel = nullptr, bool beforeRel = false);
+    void Delete();
+    void UnDelete();
+    TEAGliederungEx* GeloeschteGruppe();
+    void MoveToGeloeschte();
+    bool IstInGeloeschte() const;
+
+    // The root's set of assigned master records (keys: the account id, "K" + cost type id, ...).
+    const QSet<QString>& ZugeordneteStammdaten() const { return fZugeordnet; }
+    static QString StammKey(const TBaseEAGliederungRow& r);
+
+    // The ids a line stands for: its own data lines, with an external line that one's list,
+    // and those of its children; a balance query sums them.
+    QStringList KontoIDListeNurEigene() const;
+    QStringList KontoIDListe() const;
+
+    // Completes the structure: the fixed groups, a data line for every ledger account that fits
+    // and has none, lines of accounts that do not belong removed.
+    void SucheFehlendeKonten(bool immer = false);
+
+    // Companion structures of the root, loaded once: the basis (kind gtBasis, number 1).
+    TEAGliederungEx* BasisGliederung();
+
+    // Text form: one line per structure line, root first, every line after its parent.
+    QString AsString() const;
+    void SetAsString(const QString& line);
+    QStringList SaveToStrings() const;
+    void LoadFromStrings(const QStringList& lines, bool withNewGUIDS);
+
+    // Values compared with the template line of the same GUID (empty for those not compared).
+    QString GetCurrValue(TEABaseChange what) const;
+    // The template tree the structure follows, owned by the root; none without a template.
+    TEAGliederungEx* BaseTree() const { return fBaseTree.get(); }
+    void SetBaseTree(std::unique_ptr<TEAGliederungEx> tree);
+    bool OrigHasPosChanged = false;
+    bool HatVorbildFuerSync = false;
+    // "Vorbild: ..." or why there is none, after the last sync.
+    QString VorbildInfo;
+    // Follows the template the root names: a newer version is merged in, keeping the lines the
+    // user changed; the template tree stays for the change marks of the next save.
+    void SyncIt(bool deleteIfMissing);
+    bool NoSyncAfterLoad = false;
+
+    // Reads the structure of the kind with that number; false when there is none. Every line
+    // of the tree is read, however many there are.
+    bool Laden(TEAGliederungArt art, int32_t nummer);
+    bool LadenID(int32_t rootID);
+    // Writes the whole tree (new, changed and deleted lines) in one transaction; a failure
+    // leaves the database as it was and raises.
+    void Speichern();
+    // Number of records the last save inserted, updated or removed (0: nothing changed).
+    int LetzteSchreibvorgaenge() const { return fSchreibvorgaenge; }
+
+    // The root records of the client: (kind, number, id).
+    struct TRootInfo {
+        TEAGliederungArt art;
+        int32_t nummer;
+        int32_t id;
+        QString guid, baseGuid;
+    };
+    static std::vector<TRootInfo> AlleRoots();
+
+private:
+    void registriereGUID(const QString& guid);
+    void vergissGUID();
+    void kinderNeuZaehlen(int delta);
+    void setIstZugeordnet(bool value);
+    void ladeKnoten(std::vector<TBaseEAGliederungRow>& alle, QHash<int32_t, std::vector<int>>& nachParent,
+                    const std::vector<QString>& formeln);
+    void speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden);
+    void externeAufloesen();
+    void pruefeDatenzeile();
+    QString guidText() const;
+    TEAGliederungEx* gruppeFuer(TEAGliederungSubAllowed side);
+
+    TEAGldZeile fRec {};
+    TEAGldZeile fOrig {};
+    QString fOrigFormel;
+    TZustand fZustand = zsNeu;
+    TEAGliederungEx* fParent = nullptr;
+    std::vector<std::unique_ptr<TEAGliederungEx>> fKinder;
+    QString fGUID;
+    TEAGliederungEx* fExtern = nullptr;
+    int fIstZugeordnet = 0;
+    int fZuordnungsRefCount = 0;
+    TEAGliederungEx* fOrigExtern = nullptr;
+    QString fSearchKTONR;
+    std::unique_ptr<TEAGliederungEx> fBaseTree;
+    void setzeBaseChanges();
+    // root only: the ledger accounts of the client, read once in two passes (in account order).
+    struct TSachkontoInfo {
+        int32_t kontoID;
+        bool bestand;
+        QString bezeichnung;
+    };
+    const std::vector<TSachkontoInfo>& sachkonten();
+    const TSachkontoInfo* sachkontoInfo(int32_t kontoID);
+    std::vector<TSachkontoInfo> fSachkonten;
+    QHash<int32_t, size_t> fSachkontoIndex;
+    bool fSachkontenGeladen = false;
+    friend class TEAGliederungSyncMgr;
+    // root only
+    QHash<QString, TEAGliederungEx*> fGUIDs;
+    QSet<QString> fZugeordnet;
+    std::unique_ptr<TEAGliederungEx> fBasis;
+    TEAGliederungEx* fServed = nullptr;
+    bool fBasisGeladen = false;
+    int fSchreibvorgaenge = 0;
+    int fLastOldCode = 0;
+    std::vector<int32_t> fEntfernt;
+};

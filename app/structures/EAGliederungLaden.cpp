@@ -1,0 +1,294 @@
+// Reading a structure from EAGliederung and writing it back.
+
+#include "app/structures/EAGliederungEx.h"
+
+#include "datamodel/records/DMandantKlEAGliederung.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QTime>
+
+#include <cstring>
+
+namespace {
+
+bool gleich(const TBaseEAGliederungRow& a, const TBaseEAGliederungRow& b)
+{
+    TBaseEAGliederungRow x = a, y = b;
+    // The time stamp of the last write is no change of its own.
+    x.fAenderungsdatum = y.fAenderungsdatum = {};
+    x.fAenderungszeit = y.fAenderungszeit = {};
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+struct TFormeln {
+    QString formel, formel2, bezFormel, beschreibung;
+};
+
+} // namespace
+
+std::vector<TEAGliederungEx::TRootInfo> TEAGliederungEx::AlleRoots()
+{
+    std::vector<TRootInfo> r;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+        if (g.fIstRoot)
+            r.push_back({g.LArt_Nr(), g.fPosIndex, g.fID, g.LGUID(), g.LRoot_Base_GUID()});
+    std::sort(r.begin(), r.end(), [](const TRootInfo& a, const TRootInfo& b) {
+        return std::pair(int(a.art), a.nummer) < std::pair(int(b.art), b.nummer);
+    });
+    return r;
+}
+
+bool TEAGliederungEx::Laden(TEAGliederungArt art, int32_t nummer)
+{
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyCode(art, nummer, true);
+    g.GetPB()->Curr();
+    if (g.GetPB()->status() != 0 || !g.fIstRoot)
+        return false;
+    return LadenID(g.fID);
+}
+
+bool TEAGliederungEx::LadenID(int32_t rootID)
+{
+    fKinder.clear();
+    fGUIDs.clear();
+    fZugeordnet.clear();
+    fEntfernt.clear();
+    fSachkontenGeladen = false;
+    fSachkonten.clear();
+    fSachkontoIndex.clear();
+    TEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyID(rootID);
+    g.GetPB()->Curr();
+    if (g.GetPB()->status() != 0)
+        return false;
+    const QString praefix = g.LLinearSort();
+    // The whole tree in one pass by its path key: no limit on the number of lines.
+    std::vector<TBaseEAGliederungRow> alle;
+    std::vector<QString> formeln;
+    std::vector<TFormeln> texte;
+    QHash<int32_t, std::vector<int>> nachParent;
+    TEAGliederung z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyAlle(praefix);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.LLinearSort().startsWith(praefix); z.GetPB()->Next()) {
+        if (z.fID != rootID && z.fRoot_ID != rootID && z.fVorgaenger_ID == 0)
+            continue;
+        alle.push_back(static_cast<const TBaseEAGliederungRow&>(z));
+        formeln.push_back(z.fFormelDaten_ID ? z.LFormel() : QString());
+        if (z.fID != rootID)
+            nachParent[z.fVorgaenger_ID].push_back(int(alle.size()) - 1);
+    }
+    static_cast<TBaseEAGliederungRow&>(fRec) = static_cast<const TBaseEAGliederungRow&>(g);
+    fOrig = fRec;
+    Formel = g.fFormelDaten_ID ? g.LFormel() : QString();
+    fOrigFormel = Formel;
+    fZustand = zsVorhanden;
+    fGUID.clear();
+    SetMyGUID(fRec.LGUID());
+    static_cast<TBaseEAGliederungRow&>(fRec) = static_cast<const TBaseEAGliederungRow&>(g);
+    ladeKnoten(alle, nachParent, formeln);
+    externeAufloesen();
+    if (Art() != gtFormeln)
+        SucheFehlendeKonten(false);
+    if (!NoSyncAfterLoad)
+        SyncIt(true);
+    return true;
+}
+
+void TEAGliederungEx::ladeKnoten(std::vector<TBaseEAGliederungRow>& alle, QHash<int32_t, std::vector<int>>& nachParent,
+                                 const std::vector<QString>& formeln)
+{
+    const auto it = nachParent.find(fRec.fID);
+    if (it == nachParent.end())
+        return;
+    for (int i : it.value()) {
+        auto* n = new TEAGliederungEx(this);
+        static_cast<TBaseEAGliederungRow&>(n->fRec) = alle[size_t(i)];
+        n->fOrig = n->fRec;
+        n->Formel = formeln[size_t(i)];
+        n->fOrigFormel = n->Formel;
+        n->fZustand = zsVorhanden;
+        const QString marken = n->fRec.LBase_Changes();
+        n->OrigHasPosChanged = marken.size() > eabcPosIndex && marken.at(eabcPosIndex) == u'Y';
+        const QString guid = n->fRec.LGUID();
+        if (!guid.isEmpty() && !Root()->fGUIDs.contains(guid))
+            n->SetMyGUID(guid);
+        // In a basis or balance sheet a line takes the side of its parent.
+        const TEAGliederungArt art = Root()->Art();
+        if ((art == gtBasis || art == gtBilanz) && fParent && fRec.LSubAllowed_Nr() != gaAlle)
+            n->fRec.fSubAllowed_ID = fRec.fSubAllowed_ID;
+        n->pruefeDatenzeile();
+        n->ladeKnoten(alle, nachParent, formeln);
+    }
+}
+
+void TEAGliederungEx::externeAufloesen()
+{
+    const TEAGliederungArt art = Root()->Art();
+    if (fRec.fExtEAGliederung_ID && (art == gtGuV || art == gtBilanz || art == gtKennzahlen)) {
+        const int32_t id = fRec.fExtEAGliederung_ID;
+        TEAGliederungEx* b = BasisGliederung();
+        TEAGliederungEx* ext = b ? b->SearchByID(id) : nullptr;
+        SetExterneGliederung(ext);
+        if (!ext)
+            fRec.fExtEAGliederung_ID = id;
+    }
+    for (const auto& k : fKinder)
+        k->externeAufloesen();
+}
+
+void TEAGliederungEx::Speichern()
+{
+    if (fParent)
+        return Root()->Speichern();
+    fSchreibvorgaenge = 0;
+    BeginTransaction();
+    try {
+        // The deleted-lines group stays last.
+        if (TEAGliederungEx* g = GeloeschteGruppe()) {
+            auto it = std::find_if(fKinder.begin(), fKinder.end(), [g](const auto& p) { return p.get() == g; });
+            std::rotate(it, it + 1, fKinder.end());
+        }
+        QSet<int32_t> vorhanden;
+        int zaehler = 0;
+        speichereKnoten(zaehler, vorhanden);
+        // Existing records of the tree that no living line holds any more are removed.
+        for (int32_t id : fEntfernt) {
+            TEAGliederung r;
+            r.SetKeyID(id);
+            r.GetPB()->SetStatusFilter({4, 9});
+            r.GetPB()->Curr();
+            if (r.GetPB()->status() == 0) {
+                r.GetPB()->Remove();
+                ++zaehler;
+            }
+        }
+        fEntfernt.clear();
+        fSchreibvorgaenge = zaehler;
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
+{
+    TEAGliederungEx* root = Root();
+    if (!Lebt()) {
+        // Deleted lines: their children were handed on or go with them.
+        std::function<void(TEAGliederungEx*)> weg = [&](TEAGliederungEx* n) {
+            for (const auto& k : n->fKinder)
+                weg(k.get());
+            if (n->fRec.fID && n->fZustand != zsNeu)
+                root->fEntfernt.push_back(n->fRec.fID);
+        };
+        weg(this);
+        return;
+    }
+    if (fGUID.isEmpty()) {
+        QString text = QStringLiteral("Eindeutige GUID fehlt bei ");
+        if (fParent)
+            text += fParent->BezeichnungEff() + QStringLiteral(" / ");
+        throw Exception(text + BezeichnungEff());
+    }
+    fRec.SGUID(fGUID);
+    if (fParent) {
+        fRec.SRoot_Base_GUID(root->fGUID);
+        fRec.fArt_ID = fParent->fRec.fArt_ID;
+        fRec.fVorgaenger_ID = fParent->fRec.fID;
+        fRec.fRoot_ID = root->fRec.fID;
+        fRec.fIstRoot = false;
+        if (fRec.fPosIndex != kGeloeschtePosIndex && !(root->Art() == gtFormeln && fParent == root))
+            fRec.fPosIndex = Position() + 1;
+        fRec.SLinearSort(fParent->fRec.LLinearSort() + EAGldSortCode(fRec.fPosIndex));
+        fRec.fExtEAGliederung_ID = fExtern ? fExtern->fRec.fID : 0;
+    } else {
+        fRec.fIstRoot = true;
+        if (fZustand == zsNeu && fRec.fPosIndex <= 0) {
+            int32_t hoechste = 0;
+            for (const TRootInfo& i : AlleRoots())
+                if (i.art == Art())
+                    hoechste = std::max(hoechste, i.nummer);
+            fRec.fPosIndex = hoechste + 1;
+        }
+        fRec.fVorgaenger_ID = 0;
+        fRec.fExtEAGliederung_ID = 0;
+        fRec.SLinearSort(EAGliederungArtCode(Art()) + EAGldSortCode(fRec.fPosIndex));
+    }
+    setzeBaseChanges();
+    const bool neu = fZustand == zsNeu || fRec.fID == 0;
+    const bool geaendert = neu || !gleich(fRec, fOrig) || Formel != fOrigFormel;
+    if (geaendert) {
+        // Another record holding the path key gives it up until its own turn comes; a line that
+        // keeps its path key needs no look.
+        TBaseEAGliederung andere;
+        andere.GetPB()->SetStatusFilter({4, 9});
+        const bool pfadNeu = neu || fRec.LLinearSort() != fOrig.LLinearSort();
+        if (pfadNeu) {
+            andere.SetKeyAlle(fRec.LLinearSort());
+            andere.GetPB()->Curr();
+        }
+        if (pfadNeu && andere.GetPB()->status() == 0 && andere.fID != fRec.fID) {
+            andere.SLinearSort(root->fRec.LLinearSort() + QStringLiteral("DUP") + QString::number(++root->fLastOldCode));
+            andere.GetPB()->NCCUpdate();
+            ++zaehler;
+        }
+        fRec.SAenderungsdatum(TDateTime::EncodeDate(QDate::currentDate().year(), QDate::currentDate().month(),
+                                                    QDate::currentDate().day()));
+        TEAGliederung r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        if (neu) {
+            r.Init();
+            const int32_t formelID = 0;
+            static_cast<TBaseEAGliederungRow&>(r) = fRec;
+            r.fID = 0;
+            r.fFormelDaten_ID = formelID;
+            r.SFormel(Formel);
+            r.GetPB()->Insert();
+            if (r.GetPB()->status() != 0)
+                throw Exception(QStringLiteral("Die Gliederungszeile \"%1\" konnte nicht gespeichert werden (Status %2).")
+                                    .arg(BezeichnungEff())
+                                    .arg(r.GetPB()->status()));
+        } else {
+            r.SetKeyID(fRec.fID);
+            r.GetPB()->Curr();
+            if (r.GetPB()->status() != 0)
+                throw Exception(QStringLiteral("Die Gliederungszeile \"%1\" ist nicht mehr vorhanden.").arg(BezeichnungEff()));
+            const int32_t formelID = r.fFormelDaten_ID;
+            static_cast<TBaseEAGliederungRow&>(r) = fRec;
+            r.fFormelDaten_ID = formelID;
+            if (Formel != fOrigFormel)
+                r.SFormel(Formel);
+            r.GetPB()->NCCUpdate();
+            if (r.GetPB()->status() != 0)
+                throw Exception(QStringLiteral("Die Gliederungszeile \"%1\" konnte nicht gespeichert werden (Status %2).")
+                                    .arg(BezeichnungEff())
+                                    .arg(r.GetPB()->status()));
+        }
+        ++zaehler;
+        static_cast<TBaseEAGliederungRow&>(fRec) = static_cast<const TBaseEAGliederungRow&>(r);
+        if (!fParent && fRec.fRoot_ID != fRec.fID) {
+            // A root names itself as its root once its id is known.
+            fRec.fRoot_ID = fRec.fID;
+            static_cast<TBaseEAGliederungRow&>(r).fRoot_ID = fRec.fID;
+            r.GetPB()->NCCUpdate();
+            static_cast<TBaseEAGliederungRow&>(fRec) = static_cast<const TBaseEAGliederungRow&>(r);
+        }
+        fOrig = fRec;
+        fOrigFormel = Formel;
+        fZustand = zsVorhanden;
+    }
+    vorhanden.insert(fRec.fID);
+    for (const auto& k : fKinder)
+        k->speichereKnoten(zaehler, vorhanden);
+}

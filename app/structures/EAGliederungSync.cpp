@@ -1,0 +1,458 @@
+// Following a template: the change marks against the template tree, the merge of a template
+// into a client's structure, templates stored in the user's folder and zbw archives.
+
+#include "app/structures/StdGliederungen.h"
+
+#include "datamodel/posting/RecordExEAFormatierung.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/utils/Rtl.h"
+#include "base/utils/ZipUtils_DYNA.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int kAnzahlWerte = 33;
+
+bool markeGesetzt(const TEAGliederungEx& n, TEABaseChange w)
+{
+    const QString flags = n.Rec().LBase_Changes();
+    return w < flags.size() && flags.at(w) == u'Y';
+}
+
+void markeSetzen(TEAGliederungEx& n, TEABaseChange w, bool wert)
+{
+    QString flags = n.Rec().LBase_Changes();
+    while (flags.size() <= w)
+        flags += u'N';
+    flags[w] = wert ? u'Y' : u'N';
+    n.Rec().SBase_Changes(flags);
+}
+
+QString janein(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }
+
+} // namespace
+
+// ------------------------------------------------------------------------------ change marks
+
+QString TEAGliederungEx::GetCurrValue(TEABaseChange what) const
+{
+    const TEAGldZeile& r = fRec;
+    switch (what) {
+    case eabcMatchcode: return r.LMatchcode();
+    case eabcBezeichnung: return r.LBezeichnung();
+    case eabcGeloescht: return janein(r.fGeloescht);
+    // The parent by identity; the root of either tree counts as the same parent.
+    case eabcVorgaenger: return fParent && fParent->fParent ? fParent->fGUID : QString();
+    case eabcExtEAGliederung: return fExtern ? fExtern->fGUID : QString();
+    case eabcE1Code: return r.LE1Code();
+    case eabcBMDCode: return r.LBMDCode();
+    case eabcFuerDiagramm: return janein(r.fFuerDiagramm);
+    case eabcBeschrDaten: return Beschreibung;
+    case eabcFormelDaten: return Formel;
+    case eabcKtonr_Von: return r.LKtonr_Von();
+    case eabcKtonr_Bis: return r.LKtonr_Bis();
+    case eabcExtDatenLevel:
+        return QStringLiteral("%1%2%3%4").arg(int(r.LExtDatenLevelArt_Nr())).arg(r.fExtDatenLevel).arg(int(r.LExtDatenLevel2Art_Nr())).arg(r.fExtDatenLevel2);
+    case eabcFixeNummer: return QString::number(r.fFixeNummer);
+    case eabcFormatLevel: return QString::number(r.fFormatLevel);
+    case eabcKontoklasse: return r.LKontoklasse_Von() + u',' + r.LKontoklasse_Bis();
+    case eabcIstZwischensumme: return janein(r.fZwischensumme) + janein(r.fZwSummeLevelBehalten);
+    case eabcFormel2Daten: return Formel2;
+    case eabcIstVorzeichenverkehrt: return QStringLiteral("N");
+    case eabcNegativBezeichnung: return r.LNegativBezeichnung();
+    case eabcNegativMatchcode: return r.LNegativMatchcode();
+    case eabcFristigkeit: return QString(QChar::fromLatin1("AKML"[std::clamp(int(r.LFristigkeit_Nr()), 0, 3)]));
+    case eabcProzentsatz: return janein(r.fProzentsatz);
+    case eabcIgnoreDavon: return janein(r.fExtDatenDavonIgnor);
+    case eabcAlternativGldUseSumme: return janein(r.fAltGldNachSumme);
+    case eabcInaktiv: return janein(r.fInaktiv);
+    case eabcBezeichnungFormel: return Bezeichnung_Formel;
+    default: return QString();
+    }
+}
+
+void TEAGliederungEx::SetBaseTree(std::unique_ptr<TEAGliederungEx> tree) { Root()->fBaseTree = std::move(tree); }
+
+void TEAGliederungEx::setzeBaseChanges()
+{
+    TEAGliederungEx* base = Root()->fBaseTree.get();
+    if (!base)
+        return;
+    const TEAGliederungEx* vorlage = fParent ? base->SearchByGUID(fGUID) : base;
+    if (!vorlage) {
+        fRec.SBase_Changes(QString());
+        return;
+    }
+    QString flags(kAnzahlWerte, u'N');
+    for (int w = 0; w < kAnzahlWerte; ++w)
+        flags[w] = GetCurrValue(TEABaseChange(w)) != vorlage->GetCurrValue(TEABaseChange(w)) ? u'Y' : u'N';
+    flags[eabcPosIndex] = OrigHasPosChanged ? u'Y' : u'N';
+    fRec.SBase_Changes(flags);
+}
+
+void TEAGliederungEx::SyncIt(bool deleteIfMissing)
+{
+    if (fParent)
+        return Root()->SyncIt(deleteIfMissing);
+    const QString guid = fRec.LRoot_Base_GUID();
+    fBaseTree.reset();
+    if (guid.isEmpty()) {
+        VorbildInfo = QStringLiteral("Kein Vorbild");
+        return;
+    }
+    TEAGliederungSyncMgr mgr;
+    TEAGliederungEx* basis = BasisGliederung();
+    const TEAGldSyncItem* item = mgr.FindItemByGUID(guid, basis ? basis->fRec.LRoot_Base_GUID() : QString(), false);
+    if (!item) {
+        VorbildInfo = QStringLiteral("Vorbild ") + guid + QStringLiteral(" nicht gefunden!!");
+        return;
+    }
+    VorbildInfo = QStringLiteral("Vorbild: ") + (fRec.fRoot_Base_Fix ? QStringLiteral("(FIX) ") : QString()) + item->Info;
+    std::unique_ptr<TEAGliederungEx> base = mgr.LoadTree(*item);
+    if (!base) {
+        VorbildInfo = QStringLiteral("Vorbild ") + guid + QStringLiteral(" nicht gefunden!!");
+        return;
+    }
+    if (fRec.fBase_Version < item->Version) {
+        base->fRec.fPosIndex = fRec.fPosIndex;
+        mgr.Sync(*base, *this, deleteIfMissing);
+        fRec.fBase_Version = item->Version;
+        fRec.SBase_Info(item->Info);
+    }
+    fBaseTree = std::move(base);
+}
+
+// --------------------------------------------------------------------------------- the merge
+
+void TEAGliederungSyncMgr::Sync(TEAGliederungEx& base, TEAGliederungEx& toTree, bool deleteIfMissing)
+{
+    if (base.Art() != toTree.Art())
+        throw Exception(QStringLiteral("Quelle (%1) und Ziele (%2) unterschiedlich!")
+                            .arg(EAGliederungArtName(base.Art()), EAGliederungArtName(toTree.Art())));
+    std::function<void(TEAGliederungEx*)> loeschen = [&](TEAGliederungEx* n) {
+        n->HatVorbildFuerSync = false;
+        for (const auto& k : n->fKinder)
+            loeschen(k.get());
+    };
+    loeschen(&toTree);
+    const bool archiv = ArchivModus;
+    auto frei = [archiv](const TEAGliederungEx& l, TEABaseChange w) { return archiv || !markeGesetzt(l, w); };
+    if (!toTree.GeloeschteGruppe())
+        toTree.SucheFehlendeKonten(false);
+
+    std::function<void(TEAGliederungEx*)> vorlagenLauf = [&](TEAGliederungEx* s) {
+        bool moved = false;
+        TEAGliederungEx* c = nullptr;
+        TEAGliederungEx* l = s->fParent ? toTree.SearchByGUID(s->fGUID) : &toTree;
+        if (l && l->IstInGeloeschte()) {
+            if (s->fRec.fIstDaten) {
+                c = l;
+                l = nullptr;
+            } else {
+                l->fRec.SBase_Changes(QString());
+                moved = true;
+            }
+        }
+        if (!l && s->fParent && !s->fParent->fParent) {
+            const int pos = s->Position();
+            const auto oben = toTree.Lebende();
+            if (pos >= 0 && pos < int(oben.size()) && oben[size_t(pos)]->fRec.fPosIndex != kGeloeschtePosIndex
+                && !base.SearchByGUID(oben[size_t(pos)]->fGUID)) {
+                l = oben[size_t(pos)];
+                l->SetMyGUID(s->fGUID);
+            }
+        }
+        if (l)
+            l->HatVorbildFuerSync = true;
+        TEAGliederungEx* p = nullptr;
+        if (s->fParent)
+            p = s->fParent->fParent ? toTree.SearchByGUID(s->fParent->fGUID) : &toTree;
+        if (!l && s->fParent && p) {
+            TEAGliederungEx* d = s->fRec.fIstDaten && s->fRec.fKonto_ID ? toTree.SearchByKontoID(s->fRec.fKonto_ID) : nullptr;
+            if (d && d->IstInGeloeschte())
+                d = nullptr;
+            if (d && c && c != d) {
+                d->MoveToGeloeschte();
+                l = c;
+                l->fRec.fIstDaten = true;
+                l->fRec.fKonto_ID = s->fRec.fKonto_ID;
+                toTree.fZugeordnet.insert(TEAGliederungEx::StammKey(l->fRec));
+                markeSetzen(*l, eabcVorgaenger, false);
+                moved = true;
+            } else if (d) {
+                l = d;
+                const bool tief = d->fParent && d->fParent->fParent && d->fParent->fParent->fParent;
+                if (tief && d->fParent != p) {
+                    markeSetzen(*l, eabcVorgaenger, true);
+                } else {
+                    markeSetzen(*l, eabcVorgaenger, false);
+                    moved = true;
+                }
+            }
+            if (l) {
+                l->SetMyGUID(QString());
+                l->SetMyGUID(s->fGUID);
+                l->HatVorbildFuerSync = true;
+            } else {
+                l = new TEAGliederungEx(p);
+                l->InitAsNewSumme(s->Art());
+                l->SetMyGUID(QString());
+                l->SetAsString(s->AsString());
+                l->fRec.SBase_Changes(QString());
+                l->fRec.fHatVorbild = true;
+                l->HatVorbildFuerSync = !archiv;
+                l->fRec.fIstEnduser = archiv;
+                if (l->fRec.fIstDaten)
+                    toTree.fZugeordnet.insert(TEAGliederungEx::StammKey(l->fRec));
+                moved = true;
+            }
+        }
+        if (!s->fParent) {
+            if (!archiv)
+                toTree.fRec.SRoot_Base_GUID(s->fGUID);
+            toTree.HatVorbildFuerSync = true;
+        }
+        if (!l)
+            return;
+        // Place: the template's parent and order, unless the user moved the line.
+        if (s->fParent && p && frei(*l, eabcVorgaenger) && !(l->fParent && l->fParent->fRec.fIstEnduser)
+            && (l->fParent != p || moved)) {
+            if (p->fParent == &toTree && p->fRec.fPosIndex == kGeloeschtePosIndex) {
+                l->MoveToGeloeschte();
+            } else {
+                TEAGliederungEx* vorher = nullptr;
+                const auto geschwister = s->fParent->Lebende();
+                const auto it = std::find(geschwister.begin(), geschwister.end(), s);
+                if (it != geschwister.begin() && it != geschwister.end())
+                    vorher = toTree.SearchByGUID((*(it - 1))->fGUID);
+                if (vorher && vorher->fParent == p)
+                    l->TransferTo(p, vorher, false);
+                else
+                    l->TransferTo(p, p->fKinder.empty() ? nullptr : p->fKinder.front().get(), true);
+                l->OrigHasPosChanged = false;
+            }
+        }
+        TEAGldZeile& lr = l->fRec;
+        const TEAGldZeile& sr = s->fRec;
+        if (frei(*l, eabcMatchcode) || lr.LMatchcode().mid(3) == sr.LMatchcode().mid(3))
+            lr.SMatchcode(sr.LMatchcode());
+        if (frei(*l, eabcNegativMatchcode) || lr.LNegativMatchcode().mid(3) == sr.LNegativMatchcode().mid(3))
+            lr.SNegativMatchcode(sr.LNegativMatchcode());
+        if (s->fParent || archiv) {
+            if (frei(*l, eabcBezeichnung))
+                lr.SBezeichnung(sr.LBezeichnung());
+        }
+        if (frei(*l, eabcBMDCode))
+            lr.SBMDCode(sr.LBMDCode());
+        if (frei(*l, eabcE1Code))
+            lr.SE1Code(sr.LE1Code());
+        if (frei(*l, eabcNegativBezeichnung))
+            lr.SNegativBezeichnung(sr.LNegativBezeichnung());
+        if (frei(*l, eabcBeschrDaten))
+            l->Beschreibung = s->Beschreibung;
+        if (frei(*l, eabcFixeNummer))
+            lr.fFixeNummer = sr.fFixeNummer;
+        if (frei(*l, eabcFormelDaten))
+            l->Formel = s->Formel;
+        if (frei(*l, eabcFormel2Daten))
+            l->Formel2 = s->Formel2;
+        if (frei(*l, eabcFormatLevel))
+            lr.fFormatLevel = sr.fFormatLevel;
+        if (frei(*l, eabcExtEAGliederung) && s->fParent) {
+            TEAGliederungEx* ext = nullptr;
+            if (s->fExtern)
+                if (TEAGliederungEx* b = toTree.BasisGliederung())
+                    ext = b->SearchByGUID(s->fExtern->fGUID);
+            l->SetExterneGliederung(ext);
+        }
+        if (frei(*l, eabcKontoklasse)) {
+            lr.SKontoklasse_Von(sr.LKontoklasse_Von());
+            lr.SKontoklasse_Bis(sr.LKontoklasse_Bis());
+        }
+        if (frei(*l, eabcProzentsatz))
+            lr.fProzentsatz = sr.fProzentsatz;
+        if (frei(*l, eabcIgnoreDavon))
+            lr.fExtDatenDavonIgnor = sr.fExtDatenDavonIgnor;
+        if (frei(*l, eabcExtDatenLevel)) {
+            lr.fExtDatenLevelArt_ID = sr.fExtDatenLevelArt_ID;
+            lr.fExtDatenLevel = sr.fExtDatenLevel;
+            lr.fExtDatenLevel2Art_ID = sr.fExtDatenLevel2Art_ID;
+            lr.fExtDatenLevel2 = sr.fExtDatenLevel2;
+        }
+        if (frei(*l, eabcIstZwischensumme)) {
+            lr.fZwischensumme = sr.fZwischensumme;
+            lr.fZwSummeLevelBehalten = sr.fZwSummeLevelBehalten;
+        }
+        if (frei(*l, eabcAlternativGldUseSumme))
+            lr.fAltGldNachSumme = sr.fAltGldNachSumme;
+        if (frei(*l, eabcInaktiv) && bool(lr.fInaktiv) != bool(sr.fInaktiv))
+            l->UpdateInaktiv(sr.fInaktiv);
+        if (frei(*l, eabcBezeichnungFormel))
+            l->Bezeichnung_Formel = s->Bezeichnung_Formel;
+        lr.fDatenEinschraenkung_ID = sr.fDatenEinschraenkung_ID;
+        for (TEAGliederungEx* k : s->Lebende())
+            vorlagenLauf(k);
+    };
+    vorlagenLauf(&base);
+
+    // Client pass: lines the template no longer has.
+    std::function<bool(TEAGliederungEx*)> kundenLauf = [&](TEAGliederungEx* l) -> bool {
+        if (l->fParent == &toTree && l->fRec.fPosIndex == kGeloeschtePosIndex)
+            return false;
+        bool entfernbar = true;
+        for (size_t i = 0; i < l->fKinder.size();) {
+            TEAGliederungEx* k = l->fKinder[i].get();
+            entfernbar = kundenLauf(k) && entfernbar;
+            if (i < l->fKinder.size() && l->fKinder[i].get() == k)
+                ++i;
+        }
+        if (!l->Lebt() || !l->fRec.fHatVorbild || l->HatVorbildFuerSync) {
+            if (l->Lebt())
+                entfernbar = false;
+        } else if (l->fParent) {
+            if (l->fRec.fIstDaten) {
+                l->SetMyGUID(NeueEAGldGUID());
+                l->fRec.fIstEnduser = true;
+                entfernbar = false;
+            } else if (entfernbar && deleteIfMissing) {
+                l->MoveToGeloeschte();
+            } else {
+                // The user's line stays under a new GUID; a copy with the old one waits in the
+                // deleted-lines group for a template that brings it back.
+                const QString alt = l->fGUID;
+                l->SetMyGUID(NeueEAGldGUID());
+                l->fRec.fIstEnduser = true;
+                auto* kopie = new TEAGliederungEx(l->fParent);
+                kopie->InitAsNewSumme(l->Art());
+                kopie->SetMyGUID(QString());
+                kopie->SetAsString(l->AsString());
+                kopie->SetMyGUID(alt);
+                kopie->fRec.fHatVorbild = true;
+                kopie->MoveToGeloeschte();
+                entfernbar = false;
+            }
+        }
+        if (!archiv && l->Lebt())
+            l->fRec.fHatVorbild = l->HatVorbildFuerSync || (l->fRec.fHatVorbild && !l->fParent);
+        // Children in the template's order, the lines the user moved where they are.
+        if (l->Lebt()) {
+            const TEAGliederungEx* sp = l->fParent ? base.SearchByGUID(l->fGUID) : &base;
+            if (sp) {
+                std::vector<std::pair<long, TEAGliederungEx*>> keys;
+                long prev = -1;
+                for (const auto& k : l->fKinder) {
+                    const TEAGliederungEx* sk = base.SearchByGUID(k->fGUID);
+                    long key;
+                    if (sk && sk->fParent == sp && !k->OrigHasPosChanged && k->fRec.fPosIndex != kGeloeschtePosIndex) {
+                        const auto& list = sp->fKinder;
+                        const long idx = long(std::find_if(list.begin(), list.end(), [sk](const auto& q) { return q.get() == sk; }) - list.begin());
+                        key = idx * 1000 + 1000;
+                    } else {
+                        key = prev + 1;
+                    }
+                    if (k->fRec.fPosIndex == kGeloeschtePosIndex)
+                        key = std::numeric_limits<long>::max();
+                    keys.emplace_back(key, k.get());
+                    prev = key;
+                }
+                std::stable_sort(l->fKinder.begin(), l->fKinder.end(), [&](const auto& a, const auto& b) {
+                    auto ka = std::find_if(keys.begin(), keys.end(), [&](const auto& e) { return e.second == a.get(); })->first;
+                    auto kb = std::find_if(keys.begin(), keys.end(), [&](const auto& e) { return e.second == b.get(); })->first;
+                    return ka < kb;
+                });
+            }
+        }
+        return entfernbar;
+    };
+    kundenLauf(&toTree);
+}
+
+// --------------------------------------------------------------------------- template folders
+
+QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bezeichnung)
+{
+    TEAGliederungEx& root = *tree.Root();
+    QString basisOrdner = OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld"));
+    if (basisOrdner.isEmpty()) {
+        basisOrdner = QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("FBGlbGld"));
+        QDir().mkpath(basisOrdner);
+    }
+    const QString guid = root.MyGUID();
+    const QString ordner = QDir(basisOrdner).filePath(QString(guid).remove(u'{').remove(u'}'));
+    QDir().mkpath(ordner);
+    int version = 0;
+    for (const TEAGldSyncItem& it : fListe)
+        if (it.GUID == guid && QDir(it.Ordner) == QDir(ordner))
+            version = it.Version;
+    TEAGliederungEx* basis = root.BasisGliederung();
+    const QString basisGUID = basis ? basis->Rec().LRoot_Base_GUID().isEmpty() ? basis->MyGUID() : basis->Rec().LRoot_Base_GUID()
+                                    : QString();
+    const bool haupt = (root.Art() == gtKennzahlen || root.Art() == gtGuV || root.Art() == gtBilanz) && root.Rec().fPosIndex == 1;
+    QStringList ini {QStringLiteral("[Info]"),
+                     QStringLiteral("Version=%1").arg(version + 1),
+                     QStringLiteral("Erstellt=%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))),
+                     QStringLiteral("GUID=") + guid};
+    if (!basisGUID.isEmpty())
+        ini << QStringLiteral("BasisgliederungGUID=") + basisGUID;
+    ini << QStringLiteral("Bezeichnung=") + bezeichnung << QStringLiteral("Art=") + EAGliederungArtCode(root.Art())
+        << QStringLiteral("BasisGUID=") + root.Rec().LRoot_Base_GUID() << QStringLiteral("BasisVersion=%1").arg(root.Rec().fBase_Version)
+        << QStringLiteral("IstHauptGld=%1").arg(haupt ? 1 : 0) << QStringLiteral("OrigRootCode=%1").arg(root.Rec().fPosIndex)
+        << QStringLiteral("Info=Mandant: %1, %2").arg(QString::number(0), bezeichnung);
+    EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("gld.txt")), root.SaveToStrings());
+    EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
+    fListe.clear();
+    leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld")), false);
+    leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerSTD, QStringLiteral("FBSTDGLD")), true);
+    return ordner;
+}
+
+void TEAGliederungSyncMgr::SaveFolderToZIP(const QString& ordner, const QString& zipDatei)
+{
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(zipDatei).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za)
+        throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(zipDatei));
+    for (const QString& f : QDir(ordner).entryList(QDir::Files, QDir::Name)) {
+        zip_source_t* src = zip_source_file(za, QFile::encodeName(QDir(ordner).filePath(f)).constData(), 0, -1);
+        if (!src || zip_file_add(za, f.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+            if (src)
+                zip_source_free(src);
+            zip_discard(za);
+            throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(zipDatei));
+        }
+    }
+    if (zip_close(za) != 0) {
+        zip_discard(za);
+        throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(zipDatei));
+    }
+}
+
+std::unique_ptr<TEAGliederungEx> TEAGliederungSyncMgr::LoadTreeCreateFromZIP(const QString& zipDatei, TEAGldSyncItem* info) const
+{
+    QTemporaryDir tmp;
+    TUnzipFile unzip;
+    unzip.lpszZipFile = zipDatei;
+    unzip.lpszDestination = tmp.path();
+    if (!tmp.isValid() || !unzip.Execute(8))
+        throw Exception(QStringLiteral("Datei: \"%1\" nicht gefunden oder unbekanntes Dateiformat!").arg(zipDatei)
+                        + (unzip.ErrorText.isEmpty() ? QString() : QStringLiteral("\r\n") + unzip.ErrorText));
+    TEAGldSyncItem item;
+    EAGldSyncItemLesen(tmp.path(), false, item);
+    item.Ordner = tmp.path();
+    if (info)
+        *info = item;
+    std::unique_ptr<TEAGliederungEx> tree = LoadTree(item);
+    if (!tree)
+        throw Exception(QStringLiteral("Datei: \"%1\" nicht gefunden oder unbekanntes Dateiformat!").arg(zipDatei));
+    return tree;
+}

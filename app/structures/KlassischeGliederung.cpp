@@ -1,0 +1,203 @@
+#include "app/structures/KlassischeGliederung.h"
+
+#include "app/balances/BilanzHilfen.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/records/SSMkAccPB.h"
+
+namespace {
+
+QDate monatsEnde(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
+
+struct TBJ {
+    QDate von, bis;
+};
+std::vector<TBJ> buchungsjahre()
+{
+    std::vector<TBJ> r;
+    TBaseBuchungsjahr b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        r.push_back({b.LVon_Datum().ToDate(), b.LBis_Datum().ToDate()});
+    std::sort(r.begin(), r.end(), [](const TBJ& a, const TBJ& b) { return a.von < b.von; });
+    return r;
+}
+
+} // namespace
+
+TKlassZeitraeume ZeitraeumeNachBuchungsjahr(const QDate& vonEingabe, const QDate& bisEingabe)
+{
+    TKlassZeitraeume z {};
+    const std::vector<TBJ> jahre = buchungsjahre();
+    int f = -1;
+    for (size_t i = 0; i < jahre.size(); ++i)
+        if (jahre[i].von <= bisEingabe && bisEingabe <= jahre[i].bis)
+            f = int(i);
+    if (f < 0)
+        return z;
+    TKlassZeitraum& l = z[kjLaufend];
+    l.von = QDate(vonEingabe.year(), vonEingabe.month(), 1);
+    const bool abBeginn = l.von == jahre[size_t(f)].von;
+    l.bis = std::min(monatsEnde(bisEingabe), jahre[size_t(f)].bis);
+    l.bisGesamtjahr = jahre[size_t(f)].bis;
+    l.aktiv = true;
+
+    TKlassZeitraum& v = z[kjVorjahr];
+    v.von = QDate(l.von.year() - 1, l.von.month(), 1);
+    v.bis = monatsEnde(QDate(l.bis.year() - 1, l.bis.month(), 1));
+    if (f > 0) {
+        const TBJ& p = jahre[size_t(f - 1)];
+        if (abBeginn)
+            v.von = p.von;
+        if (p.von > v.bis || p.bis < v.bis) {
+            v = TKlassZeitraum();
+        } else {
+            v.bisGesamtjahr = p.bis;
+            v.aktiv = true;
+        }
+    } else {
+        v = TKlassZeitraum();
+    }
+
+    TKlassZeitraum& n = z[kjNaechstes];
+    n.von = QDate(l.von.year() + 1, l.von.month(), 1);
+    n.bis = monatsEnde(QDate(l.bis.year() + 1, l.bis.month(), 1));
+    if (size_t(f + 1) < jahre.size()) {
+        const TBJ& nj = jahre[size_t(f + 1)];
+        if (abBeginn)
+            n.von = nj.von;
+        if (nj.von <= n.bis && nj.bis >= n.bis) {
+            n.bisGesamtjahr = nj.bis;
+            n.aktiv = true;
+        } else {
+            n = TKlassZeitraum();
+        }
+    } else {
+        n = TKlassZeitraum();
+    }
+    return z;
+}
+
+TKlassBetraege TKlassGliederungBerechnung::Jahr(int32_t kontoID, bool erfolgskonto, TGliederkopfart art, const TKlassZeitraum& z,
+                                                bool anfangswerte)
+{
+    TKlassBetraege r;
+    if (!z.aktiv || !z.bis.isValid())
+        return r;
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return r;
+    const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
+    TbetragRec eb, soll, haben, budget, budgetJahr;
+    if (art == gkGuV) {
+        // A P&L counts the movements of the period; the opening values start on the fiscal
+        // year's first day, which need not be the 1st of January.
+        std::unique_ptr<TBuchungsjahr> bj = TBuchungsjahr::CreateByDate(Bilanzlisten::Tdt(z.von));
+        const QDate jahresBeginn = bj ? bj->LVon_Datum().ToDate() : QDate(z.von.year(), 1, 1);
+        if (anfangswerte && z.von > jahresBeginn) {
+            k.CreateMonatsSaldo_VonBis(Bilanzlisten::Tdt(jahresBeginn), Bilanzlisten::Tdt(z.von.addDays(-1)), w, false, soll, haben, budget, budgetJahr);
+            r.AnfangsSaldo = soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
+        }
+        k.CreateMonatsSaldo_VonBis(Bilanzlisten::Tdt(z.von), Bilanzlisten::Tdt(z.bis), w, true, soll, haben, budget, budgetJahr);
+        r.Saldo = soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
+    } else {
+        if (anfangswerte) {
+            k.Saldo_Am(Bilanzlisten::Tdt(z.von.addDays(-1)), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
+            r.AnfangsSaldo = eb.CurrencyFromWEH(w) + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
+        }
+        k.Saldo_Am(Bilanzlisten::Tdt(z.bis), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
+        r.EBSaldo = eb.CurrencyFromWEH(w);
+        r.Saldo = r.EBSaldo + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
+    }
+    if (erfolgskonto) {
+        r.Saldo = -r.Saldo;
+        r.AnfangsSaldo = -r.AnfangsSaldo;
+    }
+    return r;
+}
+
+void TKlassGliederungBerechnung::Berechne(int32_t kopfID, const QDate& von, const QDate& bis, bool anfangswerte)
+{
+    fAnfangswerte = anfangswerte;
+    fKopf = std::make_unique<TKlassSchluessel>();
+    TBaseGliederschluessel kopf;
+    kopf.GetPB()->SetStatusFilter({4, 9});
+    kopf.SetKeyID(kopfID);
+    kopf.GetPB()->Curr();
+    if (kopf.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Die Gliederung %1 ist nicht vorhanden.").arg(kopfID));
+    fArt = kopf.LArt_Nr();
+    fKopf->id = kopfID;
+    fKopf->bezeichnung = kopf.LBezeichnung().trimmed();
+    fZeitraeume = ZeitraeumeNachBuchungsjahr(von, bis);
+    ladeSchluessel(*fKopf, 0);
+    berechneSchluessel(*fKopf);
+}
+
+void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
+{
+    k.tiefe = tiefe;
+    TBaseSachkontoGliederung sg;
+    sg.GetPB()->SetStatusFilter({4, 9});
+    sg.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
+    for (sg.GetPB()->Get(9); sg.GetPB()->status() == 0 && sg.fGliederschl_ID == k.id; sg.GetPB()->Next()) {
+        TBaseKonto konto;
+        konto.GetPB()->SetStatusFilter({4, 9});
+        konto.SetKeyRSachkonto(sg.fSachkonto_ID);
+        konto.GetPB()->Get(9);
+        if (konto.GetPB()->status() != 0 || konto.fSachkonto_ID != sg.fSachkonto_ID)
+            continue;
+        TBaseSachkonto s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyID(sg.fSachkonto_ID);
+        s.GetPB()->Curr();
+        if (s.GetPB()->status() != 0)
+            continue;
+        TKlassZeile z;
+        z.kontoID = konto.fID;
+        z.ktonr = s.LKtonr().trimmed();
+        z.bezeichnung = s.LBezeichnung().trimmed();
+        z.art = sg.LGliederschl_Art_Nr();
+        z.erfolgskonto = s.LArt_Nr() == saAufwand;
+        k.zeilen.push_back(z);
+    }
+    TBaseGliederschluessel c;
+    c.GetPB()->SetStatusFilter({4, 9});
+    c.SetKeyVorgaengerSortierungID(k.id, std::numeric_limits<int32_t>::min(), 0);
+    std::vector<std::pair<int32_t, QString>> kinder;
+    for (c.GetPB()->Get(9); c.GetPB()->status() == 0 && c.fVorgaenger == k.id; c.GetPB()->Next())
+        kinder.emplace_back(c.fID, c.LBezeichnung().trimmed());
+    for (const auto& [id, bez] : kinder) {
+        auto kind = std::make_unique<TKlassSchluessel>();
+        kind->id = id;
+        kind->bezeichnung = bez;
+        ladeSchluessel(*kind, tiefe + 1);
+        k.kinder.push_back(std::move(kind));
+    }
+}
+
+void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k)
+{
+    k.summe = {};
+    for (TKlassZeile& z : k.zeilen) {
+        for (int j = 0; j < 3; ++j) {
+            TKlassBetraege b = Jahr(z.kontoID, z.erfolgskonto, fArt, fZeitraeume[size_t(j)], fAnfangswerte);
+            // A split account counts in each part only with the sign of that part.
+            if ((z.art == gsNegativ && b.Saldo >= Currency()) || (z.art == gsPositiv && b.Saldo < Currency()))
+                b = TKlassBetraege();
+            z.jahre[size_t(j)] = b;
+            k.summe[size_t(j)] += b.Saldo;
+        }
+    }
+    for (auto& c : k.kinder) {
+        berechneSchluessel(*c);
+        for (int j = 0; j < 3; ++j)
+            k.summe[size_t(j)] += c->summe[size_t(j)];
+    }
+}

@@ -1,0 +1,200 @@
+#include "app/structures/StdGliederungen.h"
+
+#include "datamodel/posting/RecordExEAFormatierung.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+namespace {
+
+// The "Info" section of an Info.ini in Windows-1252.
+QHash<QString, QString> leseInfoIni(const QString& datei)
+{
+    QHash<QString, QString> r;
+    bool info = false;
+    for (const QString& roh : EAFormatDateiLesen(datei)) {
+        const QString l = roh.trimmed();
+        if (l.startsWith(u'[')) {
+            info = l.compare(QLatin1String("[Info]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype gleich = l.indexOf(u'=');
+        if (info && gleich > 0)
+            r.insert(l.left(gleich).trimmed().toLower(), l.mid(gleich + 1).trimmed());
+    }
+    return r;
+}
+
+bool iniBool(const QString& s) { return s == QLatin1String("1") || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+QString OrdnerOhneGrossKlein(const QString& basis, const QString& name)
+{
+    if (basis.isEmpty())
+        return QString();
+    const QDir d(basis);
+    for (const QString& e : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return d.filePath(e);
+    return QString();
+}
+
+TEAGliederungSyncMgr::TEAGliederungSyncMgr()
+{
+    leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld")), false);
+    leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerSTD, QStringLiteral("FBSTDGLD")), true);
+}
+
+bool EAGldSyncItemLesen(const QString& ordner, bool standard, TEAGldSyncItem& it)
+{
+    QString sub = ordner;
+    const QString main = OrdnerOhneGrossKlein(sub, QStringLiteral("Main"));
+    if (!main.isEmpty())
+        sub = main;
+    QString ini;
+    for (const QString& f : QDir(sub).entryList(QDir::Files))
+        if (f.compare(QLatin1String("Info.ini"), Qt::CaseInsensitive) == 0)
+            ini = QDir(sub).filePath(f);
+    if (ini.isEmpty())
+        return false;
+    const auto w = leseInfoIni(ini);
+    it = TEAGldSyncItem();
+    it.GUID = w.value(QStringLiteral("guid"));
+    it.BasisgliederungGUID = w.value(QStringLiteral("basisgliederungguid"));
+    it.Bezeichnung = w.value(QStringLiteral("bezeichnung"));
+    it.Info = w.value(QStringLiteral("info"));
+    it.GldArt = EAGliederungArtAusCode(w.value(QStringLiteral("art")));
+    it.Version = w.value(QStringLiteral("version")).toInt();
+    it.IstHauptGld = iniBool(w.value(QStringLiteral("isthauptgld")));
+    it.Standard = standard;
+    it.Ordner = sub;
+    return !it.GUID.isEmpty();
+}
+
+void TEAGliederungSyncMgr::leseOrdner(const QString& ordner, bool standard)
+{
+    if (ordner.isEmpty())
+        return;
+    const QDir d(ordner);
+    for (const QString& e : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        TEAGldSyncItem it;
+        if (EAGldSyncItemLesen(d.filePath(e), standard, it))
+            fListe.push_back(it);
+    }
+}
+
+const TEAGldSyncItem* TEAGliederungSyncMgr::FindItemByGUID(const QString& guid, const QString& basisGldGUID, bool nurHauptGld) const
+{
+    const TEAGldSyncItem* ohneBasis = nullptr;
+    for (const TEAGldSyncItem& it : fListe) {
+        if (it.GUID != guid || (nurHauptGld && !it.IstHauptGld))
+            continue;
+        if (basisGldGUID.isEmpty() || it.BasisgliederungGUID == basisGldGUID)
+            return &it;
+        if (!ohneBasis)
+            ohneBasis = &it;
+    }
+    return ohneBasis;
+}
+
+std::unique_ptr<TEAGliederungEx> TEAGliederungSyncMgr::LoadTree(const TEAGldSyncItem& item) const
+{
+    QString datei;
+    for (const QString& f : QDir(item.Ordner).entryList(QDir::Files))
+        if (f.compare(QLatin1String("gld.txt"), Qt::CaseInsensitive) == 0)
+            datei = QDir(item.Ordner).filePath(f);
+    if (datei.isEmpty())
+        return nullptr;
+    auto root = std::make_unique<TEAGliederungEx>();
+    root->LoadFromStrings(EAFormatDateiLesen(datei), false);
+    return root;
+}
+
+QString TEAGliederungSyncMgr::clientBasisTemplate() const
+{
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyCode(gtBasis, 1, true);
+    g.GetPB()->Curr();
+    return g.GetPB()->status() == 0 ? g.LRoot_Base_GUID() : QString();
+}
+
+bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QString& basisGUID, bool nurHauptGld)
+{
+    if (!fGUIDsGesammelt) {
+        fGUIDsGesammelt = true;
+        for (const auto& r : TEAGliederungEx::AlleRoots()) {
+            fGUIDs.insert(r.guid);
+            if (!r.baseGuid.isEmpty())
+                fGUIDs.insert(r.baseGuid);
+        }
+    }
+    if (fGUIDs.contains(basisGUID))
+        return false;
+    const TEAGldSyncItem* item = FindItemByGUID(basisGUID, art == gtBasis ? QString() : clientBasisTemplate(), nurHauptGld);
+    if (!item && nurHauptGld)
+        item = FindItemByGUID(basisGUID, art == gtBasis ? QString() : clientBasisTemplate(), false);
+    if (!item || item->GldArt != art)
+        return false;
+    std::unique_ptr<TEAGliederungEx> root = LoadTree(*item);
+    if (!root)
+        return false;
+    // The structure follows its template: the lines keep the template's GUIDs, the root gets
+    // one of its own and names the template.
+    root->SetMyGUID(NeueEAGldGUID());
+    TEAGldZeile& r = root->Rec();
+    r.SArt_Nr(art);
+    r.SRoot_Base_GUID(item->GUID);
+    r.fBase_Version = item->Version;
+    r.SBase_Info(item->Info);
+    r.fHatVorbild = true;
+    r.fPosIndex = 0;
+    bool codeFrei = true;
+    for (const auto& i : TEAGliederungEx::AlleRoots())
+        if (i.art == art && i.nummer == 1)
+            codeFrei = false;
+    if (codeFrei)
+        r.fPosIndex = 1;
+    std::function<void(TEAGliederungEx*)> markiere = [&](TEAGliederungEx* n) {
+        for (TEAGliederungEx* k : n->Lebende()) {
+            k->Rec().fHatVorbild = true;
+            markiere(k);
+        }
+    };
+    markiere(root.get());
+    root->SucheFehlendeKonten(false);
+    root->Speichern();
+    fSchreibvorgaenge += root->LetzteSchreibvorgaenge();
+    fGUIDs.insert(root->MyGUID());
+    fGUIDs.insert(item->GUID);
+    return true;
+}
+
+namespace StdGliederungen {
+
+int UpdateStdGliederungen()
+{
+    TEAGliederungSyncMgr mgr;
+    bool hatBasis = false;
+    for (const auto& r : TEAGliederungEx::AlleRoots())
+        if (r.art == gtBasis && r.nummer == 1)
+            hatBasis = true;
+    if (!hatBasis) {
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyID(0);
+        f.GetPB()->Curr();
+        const bool deutschland = f.GetPB()->status() == 0 && f.LNation_Code().trimmed() == QLatin1String("D");
+        mgr.ImportTreeIfMissing(gtBasis, deutschland ? kBasisHGB : kBasisStandard, false);
+    }
+    mgr.ImportTreeIfMissing(gtGuV, kGuV, true);
+    mgr.ImportTreeIfMissing(gtBilanz, kBilanz, true);
+    return mgr.Schreibvorgaenge();
+}
+
+} // namespace StdGliederungen

@@ -1,0 +1,84 @@
+#pragma once
+// The template store of report structures and the standard structures of a client: templates
+// are folders with an "Info.ini" and the structure's text form "gld.txt", in the user's
+// "FBGlbGld" and the installation's "FBSTDGLD" below the import folders (folder names are
+// matched without regard to case). A client lacking its standard structures imports them from
+// there; structures that already follow a template are left as they are.
+
+#include "app/structures/EAGliederungEx.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <vector>
+
+struct TEAGldSyncItem {
+    QString GUID, BasisgliederungGUID, Bezeichnung, Info, Ordner;
+    TEAGliederungArt GldArt = gtBasis;
+    int Version = 0;
+    bool IstHauptGld = false;
+    bool Standard = false;
+};
+
+// The template in ordner (its "Main" sub-folder when there is one); false without Info.ini.
+bool EAGldSyncItemLesen(const QString& ordner, bool standard, TEAGldSyncItem& item);
+
+// The sub-folder of basis whose name equals name without regard to case; empty when none.
+QString OrdnerOhneGrossKlein(const QString& basis, const QString& name);
+
+class TEAGliederungSyncMgr {
+public:
+    TEAGliederungSyncMgr();
+
+    // Every template of the global folder, then of the standard folder.
+    const std::vector<TEAGldSyncItem>& Liste() const { return fListe; }
+    // The template with that GUID made for the basis template basisGldGUID (any basis when
+    // empty or when none is made for it); with nurHauptGld only main structures.
+    const TEAGldSyncItem* FindItemByGUID(const QString& guid, const QString& basisGldGUID, bool nurHauptGld) const;
+    // Reads the template's structure into a new root; none when its content file is missing.
+    std::unique_ptr<TEAGliederungEx> LoadTree(const TEAGldSyncItem& item) const;
+
+    // Imports the template as a new structure of the kind unless the client has a structure
+    // with that GUID or following it; true when it imported.
+    bool ImportTreeIfMissing(TEAGliederungArt art, const QString& basisGUID, bool nurHauptGld);
+    int Schreibvorgaenge() const { return fSchreibvorgaenge; }
+
+    // Merges the template tree base into the client's tree: lines are matched by GUID, what the
+    // user changed locally (the marks of Base_Changes) stays, template lines the client lacks
+    // come in, lines the template dropped retire to the deleted-lines group (deleteIfMissing)
+    // or stay as the user's own. In archive mode the template overwrites everything.
+    void Sync(TEAGliederungEx& base, TEAGliederungEx& toTree, bool deleteIfMissing);
+    bool ArchivModus = false;
+
+    // Stores the structure as a template in the user's template folder ("FBGlbGld" below the
+    // user import folder), under its GUID, one version higher than what is there.
+    QString SaveTree(TEAGliederungEx& tree, const QString& bezeichnung);
+    // A template folder as zbw archive, and back: the archive's entries are unpacked into a
+    // fresh folder; an entry with an absolute path or ".." is refused and nothing is unpacked.
+    static void SaveFolderToZIP(const QString& ordner, const QString& zipDatei);
+    std::unique_ptr<TEAGliederungEx> LoadTreeCreateFromZIP(const QString& zipDatei, TEAGldSyncItem* info = nullptr) const;
+
+private:
+    void leseOrdner(const QString& ordner, bool standard);
+    QString clientBasisTemplate() const;
+
+    std::vector<TEAGldSyncItem> fListe;
+    QSet<QString> fGUIDs;
+    bool fGUIDsGesammelt = false;
+    int fSchreibvorgaenge = 0;
+};
+
+namespace StdGliederungen {
+
+// The standard basis template: Austrian (UGB) for "Kein Vorbild", the German (HGB) one for a
+// company in Germany.
+inline const QString kBasisStandard = QStringLiteral("{1DB67285-858B-47B0-8A92-D015DA3C1C77}");
+inline const QString kBasisHGB = QStringLiteral("{5C0E2B6A-3F41-4D8E-9B7C-2A64D1E0F3B8}");
+inline const QString kGuV = QStringLiteral("{E747B69D-9504-4AEE-883C-7C1C058B89DC}");
+inline const QString kBilanz = QStringLiteral("{0516C928-D5F2-4229-AD7A-407FB61F6FC9}");
+
+// Imports the standard structures the client lacks: its basis, the P&L and the balance sheet.
+// Answers how many records it wrote; a client that has them writes nothing.
+int UpdateStdGliederungen();
+
+} // namespace StdGliederungen

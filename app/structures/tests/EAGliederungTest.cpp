@@ -1,0 +1,641 @@
+// The report-structure tree: its path keys, positions, signs and counters in memory; its text
+// form; its load and save on a client, where a balance query over its lines agrees with the trial
+// balance of the same period.
+
+#include "app/structures/EAGldSaldoAbfrage.h"
+#include "app/structures/EAGliederungEx.h"
+#include "app/structures/StdGliederungen.h"
+
+#include "app/balances/Saldenliste.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "tests/TestSupport.h"
+#include "datamodel/posting/RecordExEAFormatierung.h"
+
+#include <QtCore/QDir>
+#include <zip.h>
+
+#include <map>
+
+namespace {
+
+TEAGliederungEx* zeile(TEAGliederungEx* parent, const char* bez, TEAGliederungSubAllowed side = gaAlle)
+{
+    auto* n = new TEAGliederungEx(parent);
+    n->InitAsNewSumme(parent->Art());
+    n->Rec().SBezeichnung(QString::fromUtf8(bez));
+    if (side != gaAlle)
+        n->Rec().SSubAllowed_Nr(side);
+    return n;
+}
+
+std::unique_ptr<TEAGliederungEx> neueRoot(TEAGliederungArt art, const char* bez = "Wurzel")
+{
+    auto r = std::make_unique<TEAGliederungEx>();
+    r->InitAsNewSumme(art);
+    r->Rec().SBezeichnung(QString::fromUtf8(bez));
+    return r;
+}
+
+TEST(EAGliederungPfad, SortCodesOfPositions)
+{
+    const std::pair<int32_t, const char*> faelle[] = {{1, "001"}, {36, "010"}, {9998, "7PQ"}, {9999, "ZZZ"}, {12000, "7PQ"}};
+    for (const auto& [pos, code] : faelle)
+        EXPECT_EQ(EAGldSortCode(pos), QString::fromLatin1(code)) << pos;
+}
+
+TEST(EAGliederungPfad, KindCodesGoBothWaysAndUnknownCodesGiveTheBasis)
+{
+    for (int a = 0; a <= int(gtSaBilanz); ++a)
+        EXPECT_EQ(EAGliederungArtAusCode(EAGliederungArtCode(TEAGliederungArt(a))), TEAGliederungArt(a)) << a;
+    EXPECT_EQ(EAGliederungArtAusCode(QStringLiteral("Q")), gtBasis);
+    EXPECT_EQ(EAGliederungArtCode(gtSaGuV), QStringLiteral("SG"));
+}
+
+TEST(EAGliederungBaum, PositionsAndNumbersCountOnlyLivingLines)
+{
+    auto root = neueRoot(gtGuV);
+    TEAGliederungEx* a = zeile(root.get(), "A");
+    TEAGliederungEx* a1 = zeile(a, "A1");
+    TEAGliederungEx* a2 = zeile(a, "A2");
+    TEAGliederungEx* a3 = zeile(a, "A3");
+    EXPECT_EQ(root->Nummer_Lang(), QString());
+    EXPECT_EQ(a2->Nummer_Lang(), QStringLiteral("1.2."));
+    EXPECT_EQ(a->Level(), 2);
+    EXPECT_EQ(a2->Level(), 3);
+    a1->Delete();
+    EXPECT_EQ(a1->Position(), -1);
+    EXPECT_EQ(a2->Position(), 0) << "a deleted sibling does not count";
+    EXPECT_EQ(a3->Nummer_Lang(), QStringLiteral("1.2."));
+    EXPECT_EQ(a->AnzahlSummen(), 2);
+}
+
+TEST(EAGliederungBaum, DisplayLevels)
+{
+    auto root = neueRoot(gtBilanz);
+    TEAGliederungEx* a = zeile(root.get(), "A");
+    TEAGliederungEx* b = zeile(a, "B");
+    TEAGliederungEx* d = zeile(b, "Daten");
+    d->Rec().fIstDaten = true;
+    d->Rec().fDavonVonGld_ID = 5;
+    TEAGliederungEx* davon = zeile(b, "davon");
+    davon->Rec().fDavonVonGld_ID = 5;
+    b->Rec().fFormatLevel = 2;
+    EXPECT_EQ(root->DesignFormatLevel(), 0);
+    EXPECT_EQ(a->DesignFormatLevel(), 1);
+    EXPECT_EQ(b->DesignFormatLevel(), 4);
+    EXPECT_EQ(d->DesignFormatLevel(), 99) << "a data line with a davon ancestor";
+    EXPECT_EQ(davon->DesignFormatLevel(), 98);
+    a->Rec().fZwischensumme = true;
+    EXPECT_EQ(b->DesignFormatLevel(), 3) << "below a subtotal one level less";
+    a->Rec().fZwSummeLevelBehalten = true;
+    EXPECT_EQ(b->DesignFormatLevel(), 4);
+}
+
+TEST(EAGliederungBaum, SignsByKindAndSide)
+{
+    struct Fall {
+        TEAGliederungArt art;
+        TEAGliederungSubAllowed side;
+        int vorzeichen;
+    } const faelle[] = {
+        {gtBasis, gaPassiv, -1}, {gtBasis, gaErtrag, -1}, {gtBasis, gaAktiv, 1}, {gtBasis, gaAufwand, 1},
+        {gtKennzahlen, gaErtrag, -1}, {gtBilanz, gaPassiv, -1}, {gtBilanz, gaAktiv, 1}, {gtGuV, gaAufwand, -1},
+        {gtGuV, gaErtrag, -1}, {gtKoart, gaAlle, -1}, {gtSaGuV, gaAktiv, -1}, {gtSaBilanz, gaPassiv, 1},
+        {gtFormeln, gaPassiv, 1}, {gtAuswertung, gaErtrag, 1},
+    };
+    for (const Fall& f : faelle) {
+        auto root = neueRoot(f.art);
+        TEAGliederungEx* z = zeile(root.get(), "Z", f.side);
+        EXPECT_EQ(z->Vorzeichen(), f.vorzeichen) << EAGliederungArtName(f.art).toStdString() << " side " << int(f.side);
+    }
+}
+
+TEST(EAGliederungBaum, ExternalLinesCountTheirReferencesOnceInTheAncestors)
+{
+    auto basis = neueRoot(gtBasis);
+    TEAGliederungEx* gruppe = zeile(basis.get(), "Gruppe");
+    TEAGliederungEx* ziel = zeile(gruppe, "Ziel");
+    auto guv = neueRoot(gtGuV);
+    TEAGliederungEx* r1 = zeile(guv.get(), "R1");
+    TEAGliederungEx* r2 = zeile(guv.get(), "R2");
+    r1->SetExterneGliederung(ziel);
+    r2->SetExterneGliederung(ziel);
+    EXPECT_EQ(ziel->IstZugeordnetCount(), 2);
+    EXPECT_EQ(gruppe->ZuordnungsRefCount(), 1);
+    EXPECT_EQ(basis->ZuordnungsRefCount(), 1);
+    r1->SetExterneGliederung(nullptr);
+    EXPECT_EQ(ziel->IstZugeordnetCount(), 1);
+    EXPECT_EQ(basis->ZuordnungsRefCount(), 1) << "one reference left";
+    r2->UpdateInaktiv(true);
+    EXPECT_EQ(ziel->IstZugeordnetCount(), 0) << "an inactive line releases its reference";
+    EXPECT_EQ(basis->ZuordnungsRefCount(), 0);
+    r2->UpdateInaktiv(false);
+    EXPECT_EQ(ziel->IstZugeordnetCount(), 1);
+    EXPECT_EQ(gruppe->ZuordnungsRefCount(), 1);
+    r2->SetExterneGliederung(nullptr);
+}
+
+TEST(EAGliederungBaum, GUIDsAreUniqueWithinATreeAndFollowAMove)
+{
+    auto root = neueRoot(gtGuV);
+    TEAGliederungEx* a = zeile(root.get(), "A");
+    TEAGliederungEx* b = zeile(root.get(), "B");
+    TEAGliederungEx* a1 = zeile(a, "A1");
+    EXPECT_EQ(a->MyGUID().size(), 38);
+    EXPECT_EQ(a->MyGUID(), a->MyGUID().toUpper());
+    EXPECT_THROW(b->SetMyGUID(a->MyGUID()), Exception);
+    EXPECT_EQ(root->SearchByGUID(a->MyGUID()), a) << "a refused GUID leaves the map as it was";
+    a1->TransferTo(b);
+    EXPECT_EQ(a1->Vorgaenger(), b);
+    EXPECT_EQ(root->SearchByGUID(a1->MyGUID()), a1);
+    a->Delete();
+    EXPECT_EQ(root->SearchByGUID(a->Rec().LGUID()), nullptr) << "a deleted line leaves the map";
+}
+
+TEST(EAGliederungBaum, MovedLinesTakeTheSideOfTheirNewParent)
+{
+    auto root = neueRoot(gtBilanz);
+    TEAGliederungEx* aktiv = zeile(root.get(), "Aktiv", gaAktiv);
+    TEAGliederungEx* passiv = zeile(root.get(), "Passiv", gaPassiv);
+    TEAGliederungEx* z = zeile(aktiv, "Z");
+    TEAGliederungEx* zz = zeile(z, "ZZ");
+    ASSERT_EQ(zz->Rec().LSubAllowed_Nr(), gaAktiv);
+    z->TransferTo(passiv);
+    EXPECT_EQ(z->Rec().LSubAllowed_Nr(), gaPassiv);
+    EXPECT_EQ(zz->Rec().LSubAllowed_Nr(), gaPassiv);
+    EXPECT_EQ(z->DragAccept(), TEAGliederungSubAllowedSet {gaPassiv});
+}
+
+TEST(EAGliederungBaum, KeyFigureLineWithoutExternalLinesLosesItsSideAndFormula)
+{
+    auto root = neueRoot(gtKennzahlen);
+    TEAGliederungEx* k = zeile(root.get(), "K", gaAktiv);
+    k->Formel = QStringLiteral("@SUMME");
+    zeile(k, "ohne Verweis");
+    k->CheckSubAllowed();
+    EXPECT_EQ(k->Rec().LSubAllowed_Nr(), gaAlle);
+    EXPECT_TRUE(k->Formel.isEmpty());
+}
+
+TEST(EAGliederungText, LinesReadBackWithEscapesAndShortLines)
+{
+    auto root = neueRoot(gtGuV, "Erfolg");
+    TEAGliederungEx* a = zeile(root.get(), "Erlöse", gaErtrag);
+    a->Beschreibung = QStringLiteral("erste Zeile\r\nzweite\tSpalte");
+    a->Formel = QStringLiteral("=Summe * 2");
+    a->Rec().fZwischensumme = true;
+    a->Rec().SFristigkeit_Nr(frLangfristig);
+    a->Rec().fFormatLevel = 3;
+    const QStringList text = root->SaveToStrings();
+    ASSERT_EQ(text.size(), 2);
+    EXPECT_FALSE(text[1].contains(u'\n'));
+    EXPECT_EQ(text[1].count(u'\t'), 44);
+
+    TEAGliederungEx kopie;
+    kopie.LoadFromStrings(text, false);
+    ASSERT_EQ(kopie.Lebende().size(), 1u);
+    TEAGliederungEx* b = kopie.Lebende()[0];
+    EXPECT_EQ(b->MyGUID(), a->MyGUID());
+    EXPECT_EQ(b->Beschreibung, a->Beschreibung);
+    EXPECT_EQ(b->Formel, a->Formel);
+    EXPECT_TRUE(b->Rec().fZwischensumme);
+    EXPECT_EQ(b->Rec().LFristigkeit_Nr(), frLangfristig);
+    EXPECT_EQ(b->Rec().fFormatLevel, 3);
+    EXPECT_EQ(b->Rec().LSubAllowed_Nr(), gaErtrag);
+    EXPECT_EQ(kopie.Art(), gtGuV);
+
+    // With new GUIDs every line keeps its parent.
+    TEAGliederungEx neu;
+    QStringList mehr = text;
+    mehr << QStringLiteral("G\t{KIND}\t%1\t\tUnter").arg(a->MyGUID());
+    neu.LoadFromStrings(mehr, true);
+    ASSERT_EQ(neu.Lebende().size(), 1u);
+    TEAGliederungEx* nb = neu.Lebende()[0];
+    EXPECT_NE(nb->MyGUID(), a->MyGUID());
+    ASSERT_EQ(nb->Lebende().size(), 1u) << "a short line of five fields reads too";
+    EXPECT_EQ(nb->Lebende()[0]->Rec().LBezeichnung(), QStringLiteral("Unter"));
+}
+
+TEST(EAGliederungText, AFieldThatMustBeANumberRefusesText)
+{
+    TEAGliederungEx n;
+    EXPECT_THROW(n.SetAsString(QStringLiteral("G\t{X}\t\t\tName\tX\t\t\tzwei\t0")), Exception);
+}
+
+TEST(EAGliederungVorlagen, TemplateFoldersAreFoundWhateverTheirCase)
+{
+    qktest::TempFolder tmp;
+    QDir().mkpath(tmp.file(QStringLiteral("FBStdGld/x")));
+    EXPECT_EQ(OrdnerOhneGrossKlein(tmp.path(), QStringLiteral("FBSTDGLD")), tmp.file(QStringLiteral("FBStdGld")));
+    EXPECT_EQ(OrdnerOhneGrossKlein(tmp.path(), QStringLiteral("FBGlbGld")), QString());
+}
+
+// ------------------------------------------------------------------------------ on a client
+
+class EAGliederungMandant : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        kasse = konto("2700");
+        miete = konto("7400", saAufwand);
+        kapital = konto("9000");
+    }
+    void TearDown() override
+    {
+        ProgImportOrdnerSTD.clear();
+        BuchenD::TearDown();
+    }
+    void buchen()
+    {
+        oeffnen();
+        const Beleg belege[] = {{"15032024", "1", "R100", "2800", "4000", "120,50", "Verkauf"},
+                                {"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"},
+                                {"20042024", "1", "R102", "7400", "2800", "30,25", "Miete"},
+                                {"21042024", "1", "R103", "2800", "9000", "1000", "Einlage"}};
+        int n = 0;
+        for (const Beleg& b : belege) {
+            Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+            QApplication::processEvents();
+            tippen(b);
+            ASSERT_EQ(buchenDBestand().koepfe, ++n) << b.nummer.toStdString();
+        }
+        dialog->close();
+    }
+    static int anzahlZeilen()
+    {
+        int n = 0;
+        TBaseEAGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+            ++n;
+        return n;
+    }
+    int32_t kasse = 0, miete = 0, kapital = 0;
+};
+
+TEST_F(EAGliederungMandant, ABasisIsCompletedSavedAndReadBackWhole)
+{
+    auto basis = neueRoot(gtBasis, "Basis");
+    basis->SucheFehlendeKonten();
+    const auto gruppen = basis->Lebende();
+    ASSERT_EQ(gruppen.size(), 6u);
+    const char* namen[] = {"Aktiv", "Passiv", "Aufwand", "Ertrag", "ausgegliedert", "Gelöschte"};
+    for (size_t i = 0; i < gruppen.size(); ++i)
+        EXPECT_EQ(gruppen[i]->Rec().LBezeichnung(), QString::fromUtf8(namen[i]));
+    EXPECT_EQ(gruppen[5]->Rec().fPosIndex, kGeloeschtePosIndex);
+    ASSERT_NE(basis->SearchByKontoID(kasse), nullptr);
+    EXPECT_EQ(basis->SearchByKontoID(kasse)->Vorgaenger(), gruppen[0]) << "a balance-sheet account below the assets";
+    EXPECT_EQ(basis->SearchByKontoID(miete)->Vorgaenger(), gruppen[2]) << "a P&L account below the expenses";
+    EXPECT_EQ(basis->SearchByKontoID(kundeKto), nullptr) << "customer accounts get no line";
+
+    // The revenue goes to the income side: its side follows.
+    basis->SearchByKontoID(erloes)->TransferTo(gruppen[3]);
+    basis->Speichern();
+    const int geschrieben = basis->LetzteSchreibvorgaenge();
+    EXPECT_EQ(geschrieben, anzahlZeilen());
+    EXPECT_EQ(basis->Rec().fPosIndex, 1) << "the first basis gets number 1";
+
+    TEAGliederungEx geladen;
+    ASSERT_TRUE(geladen.Laden(gtBasis, 1));
+    EXPECT_EQ(geladen.SaveToStrings(), basis->SaveToStrings());
+    TEAGliederungEx* e = geladen.SearchByKontoID(erloes);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Rec().LSubAllowed_Nr(), gaErtrag);
+    EXPECT_EQ(e->Rec().LLinearSort(), QStringLiteral("1001004001"));
+    geladen.Speichern();
+    EXPECT_EQ(geladen.LetzteSchreibvorgaenge(), 0) << "an unchanged tree writes nothing";
+
+    // A moved line and a deleted one: one save writes both, and a failure writes neither.
+    geladen.SearchByKontoID(kasse)->TransferTo(geladen.Lebende()[4]);
+    geladen.SearchByKontoID(miete)->Delete();
+    geladen.Speichern();
+    EXPECT_EQ(anzahlZeilen(), geschrieben - 1);
+    TEAGliederungEx wieder;
+    ASSERT_TRUE(wieder.Laden(gtBasis, 1));
+    EXPECT_EQ(wieder.SearchByKontoID(kasse)->Vorgaenger()->Rec().LBezeichnung(), QStringLiteral("ausgegliedert"));
+    EXPECT_NE(wieder.SearchByKontoID(miete), nullptr) << "the deleted account comes back as a missing one";
+}
+
+TEST_F(EAGliederungMandant, ASaveThatFailsLeavesTheStoredStructureAsItWas)
+{
+    auto basis = neueRoot(gtBasis, "Basis");
+    basis->SucheFehlendeKonten();
+    basis->Speichern();
+    const int vorher = anzahlZeilen();
+    TEAGliederungEx g;
+    ASSERT_TRUE(g.Laden(gtBasis, 1));
+    zeile(g.Lebende()[0], "neu eins");
+    TEAGliederungEx* ohneGUID = zeile(g.Lebende()[0], "ohne GUID");
+    ohneGUID->SetMyGUID(QString());
+    g.Lebende()[1]->Rec().SBezeichnung(QStringLiteral("geändert"));
+    try {
+        g.Speichern();
+        ADD_FAILURE() << "a line without GUID is saved";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Eindeutige GUID fehlt bei Aktiv / ohne GUID"));
+    }
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(anzahlZeilen(), vorher);
+    TEAGliederungEx wieder;
+    ASSERT_TRUE(wieder.Laden(gtBasis, 1));
+    EXPECT_EQ(wieder.Lebende()[1]->Rec().LBezeichnung(), QStringLiteral("Passiv"));
+}
+
+TEST_F(EAGliederungMandant, BalancesOfStructureLinesAgreeWithTheTrialBalance)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto basis = neueRoot(gtBasis, "Basis");
+    basis->SucheFehlendeKonten();
+    basis->SearchByKontoID(erloes)->TransferTo(basis->Lebende()[3]);
+    basis->Speichern();
+
+    struct Fall {
+        const char* name;
+        QDate von, bis;
+    } const faelle[] = {{"the year", QDate(2024, 1, 1), QDate(2024, 12, 31)}, {"up to March", QDate(2024, 1, 1), QDate(2024, 3, 31)}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TSaldenlisteBerechnung sl;
+        sl.StaticData().VonDatum = f.von;
+        sl.StaticData().BisDatum = f.bis;
+        sl.BerechneSaldenListe();
+        std::map<int32_t, Currency> saldo;
+        for (const TKontoSaldoDaten& z : sl.SaldenListe())
+            saldo[z.Konto_ID] = z.Saldo;
+        TEAGldSaldoAbfrage q;
+        q.SetPeriode(f.von, f.bis);
+        // Each group against the independent sum of its accounts' trial-balance lines.
+        for (TEAGliederungEx* g : basis->Lebende()) {
+            Currency summe;
+            for (const QString& id : g->KontoIDListe())
+                summe += saldo[id.toInt()];
+            EXPECT_EQ(q.Saldo(*g), (summe * g->Vorzeichen()).Raw()) << g->Rec().LBezeichnung().toStdString();
+        }
+        EXPECT_EQ(q.Saldo(*basis->SearchByKontoID(bank)), saldo[bank].Raw());
+        EXPECT_EQ(q.Saldo(*basis->SearchByKontoID(erloes)), (-saldo[erloes]).Raw()) << "income shows positive";
+    }
+    TEAGldSaldoAbfrage jahr;
+    jahr.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    EXPECT_EQ(jahr.Saldo(*basis->SearchByKontoID(bank)), Currency::FromString(QStringLiteral("1090,25")).Raw());
+    TEAGldSaldoAbfrage april;
+    april.SetPeriode(QDate(2024, 4, 1), QDate(2024, 4, 30));
+    EXPECT_EQ(april.Anfangswert(*basis->SearchByKontoID(bank)), Currency::FromString(QStringLiteral("120,50")).Raw());
+    EXPECT_EQ(april.Saldo(*basis->SearchByKontoID(bank)), Currency::FromString(QStringLiteral("1090,25")).Raw());
+}
+
+} // namespace
+
+namespace {
+
+// Sum of the trial balance of the year over the accounts of a line.
+Currency saldenlistenSumme(const TEAGliederungEx& z, int vorzeichen)
+{
+    TSaldenlisteBerechnung sl;
+    sl.StaticData().VonDatum = QDate(2024, 1, 1);
+    sl.StaticData().BisDatum = QDate(2024, 12, 31);
+    sl.BerechneSaldenListe();
+    const QStringList ids = z.KontoIDListe();
+    Currency summe;
+    for (const TKontoSaldoDaten& k : sl.SaldenListe())
+        if (ids.contains(QString::number(k.Konto_ID)))
+            summe += k.Saldo;
+    return summe * vorzeichen;
+}
+
+TEAGliederungEx* zeileNamens(TEAGliederungEx* n, const QString& bez)
+{
+    if (n->Rec().LBezeichnung() == bez)
+        return n;
+    for (TEAGliederungEx* k : n->Lebende())
+        if (TEAGliederungEx* f = zeileNamens(k, bez))
+            return f;
+    return nullptr;
+}
+
+TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    EXPECT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    TEAGliederungEx basis, guv, bilanz;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    EXPECT_EQ(basis.Rec().LRoot_Base_GUID(), StdGliederungen::kBasisStandard);
+    EXPECT_EQ(guv.Rec().LRoot_Base_GUID(), StdGliederungen::kGuV);
+    EXPECT_EQ(bilanz.Rec().LRoot_Base_GUID(), StdGliederungen::kBilanz);
+    EXPECT_EQ(basis.Rec().fBase_Version, 1);
+
+    // The cash and bank line of the balance sheet stands for the basis line of both accounts.
+    TEAGliederungEx* geld = zeileNamens(&bilanz, QStringLiteral("IV. Kassenbestand, Schecks, Guthaben bei Kreditinstituten"));
+    ASSERT_NE(geld, nullptr);
+    ASSERT_NE(geld->ExterneGliederung(), nullptr);
+    EXPECT_EQ(geld->ExterneGliederung()->Root(), bilanz.BasisGliederung());
+    QStringList ids = geld->KontoIDListe();
+    ids.sort();
+    QStringList erwartet {QString::number(kasse), QString::number(bank)};
+    erwartet.sort();
+    EXPECT_EQ(ids, erwartet);
+
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    EXPECT_EQ(q.Saldo(*geld), saldenlistenSumme(*geld, 1).Raw());
+    EXPECT_EQ(q.Saldo(*geld), Currency::FromString(QStringLiteral("1170,25")).Raw());
+    TEAGliederungEx* aktiva = bilanz.Lebende()[0];
+    TEAGliederungEx* passiva = bilanz.Lebende()[1];
+    EXPECT_EQ(q.Saldo(*aktiva), saldenlistenSumme(*aktiva, 1).Raw());
+    EXPECT_EQ(q.Saldo(*passiva), saldenlistenSumme(*passiva, -1).Raw());
+    EXPECT_EQ(q.Saldo(*passiva), Currency(1000).Raw()) << "the capital shows positive on the liabilities side";
+    TEAGliederungEx* ergebnis = guv.Lebende()[0];
+    EXPECT_EQ(q.Saldo(*ergebnis), saldenlistenSumme(*ergebnis, -1).Raw());
+    EXPECT_EQ(q.Saldo(*ergebnis), Currency::FromString(QStringLiteral("170,25")).Raw()) << "revenue 200,50 less rent 30,25";
+    EXPECT_EQ(q.Saldo(*aktiva) - q.Saldo(*passiva), q.Saldo(*ergebnis)) << "the balance sheet's difference is the year's result";
+
+    // A client that has them writes nothing.
+    EXPECT_EQ(StdGliederungen::UpdateStdGliederungen(), 0);
+    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// A copy of the shipped standard templates in a folder of the test, its name in other case.
+class EAGliederungVorlage : public EAGliederungMandant {
+protected:
+    void SetUp() override
+    {
+        EAGliederungMandant::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QDir quelle(QCoreApplication::applicationDirPath() + QStringLiteral("/Import/FBSTDGLD"));
+        for (const QString& t : quelle.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QDir().mkpath(tmp.file(QStringLiteral("std/FBStdGld/") + t));
+            for (const QString& f : QDir(quelle.filePath(t)).entryList(QDir::Files))
+                QFile::copy(quelle.filePath(t + u'/' + f), tmp.file(QStringLiteral("std/FBStdGld/") + t + u'/' + f));
+        }
+        ProgImportOrdnerSTD = tmp.file(QStringLiteral("std")) + u'/';
+        ProgImportOrdnerUSR = tmp.file(QStringLiteral("usr")) + u'/';
+        QDir().mkpath(ProgImportOrdnerUSR);
+    }
+    void TearDown() override
+    {
+        ProgImportOrdnerUSR.clear();
+        EAGliederungMandant::TearDown();
+    }
+    QString bilanzVorlage() const { return tmp.file(QStringLiteral("std/FBStdGld/0516C928-D5F2-4229-AD7A-407FB61F6FC9_A/")); }
+    // Replaces whole fields of the template's lines and raises its version.
+    void vorlageAendern(const std::function<void(QStringList& zeilen)>& aendern, int version)
+    {
+        QStringList zeilen = EAFormatDateiLesen(bilanzVorlage() + QStringLiteral("gld.txt"));
+        aendern(zeilen);
+        EAFormatDateiSchreiben(bilanzVorlage() + QStringLiteral("gld.txt"), zeilen);
+        QStringList ini = EAFormatDateiLesen(bilanzVorlage() + QStringLiteral("Info.ini"));
+        for (QString& l : ini)
+            if (l.startsWith(QLatin1String("Version=")))
+                l = QStringLiteral("Version=%1").arg(version);
+        EAFormatDateiSchreiben(bilanzVorlage() + QStringLiteral("Info.ini"), ini);
+    }
+    static void umbenennen(QStringList& zeilen, const QString& alt, const QString& neu)
+    {
+        for (QString& z : zeilen) {
+            QStringList f = z.split(u'\t');
+            if (f.size() > 4 && f[4] == alt) {
+                f[4] = neu;
+                z = f.join(u'\t');
+            }
+        }
+    }
+    qktest::TempFolder tmp;
+};
+
+TEST_F(EAGliederungVorlage, ATemplateUpdateMergedIntoAnEditedStructureKeepsTheUsersEdits)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    {
+        TEAGliederungEx bilanz;
+        ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+        EXPECT_EQ(bilanz.VorbildInfo, QStringLiteral("Vorbild: Standard-Bilanz nach UGB"));
+        TEAGliederungEx* sach = zeileNamens(&bilanz, QStringLiteral("II. Sachanlagen"));
+        ASSERT_NE(sach, nullptr);
+        sach->Rec().SBezeichnung(QStringLiteral("Sachanlagen des Betriebs"));
+        // The user drags the current assets in front of the fixed ones.
+        TEAGliederungEx* umlauf = zeileNamens(&bilanz, QStringLiteral("B. Umlaufvermögen"));
+        TEAGliederungEx* anlage = zeileNamens(&bilanz, QStringLiteral("A. Anlagevermögen"));
+        umlauf->TransferTo(umlauf->Vorgaenger(), anlage, true);
+        EXPECT_TRUE(umlauf->OrigHasPosChanged);
+        bilanz.Speichern();
+        EXPECT_TRUE(sach->Rec().LBase_Changes().startsWith(QStringLiteral("NY"))) << sach->Rec().LBase_Changes().toStdString();
+    }
+    // The template's next version renames the same line and another, adds one and drops one.
+    vorlageAendern(
+        [](QStringList& z) {
+            umbenennen(z, QStringLiteral("II. Sachanlagen"), QStringLiteral("II. Sachanlagen (neu)"));
+            umbenennen(z, QStringLiteral("I. Vorräte"), QStringLiteral("I. Vorräte (neu)"));
+            qsizetype weg = -1;
+            for (qsizetype i = 0; i < z.size(); ++i)
+                if (z[i].split(u'\t').value(4) == QLatin1String("III. Wertpapiere und Anteile"))
+                    weg = i;
+            ASSERT_GE(weg, 0);
+            QStringList f = z[weg].split(u'\t');
+            z.removeAt(weg);
+            f[1] = QStringLiteral("{00000000-0000-4000-8000-000000000001}");
+            f[4] = QStringLiteral("III. Anteile an verbundenen Unternehmen");
+            z.insert(weg, f.join(u'\t'));
+        },
+        2);
+
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    EXPECT_EQ(bilanz.Rec().fBase_Version, 2);
+    EXPECT_NE(zeileNamens(&bilanz, QStringLiteral("Sachanlagen des Betriebs")), nullptr) << "the user's name stays";
+    EXPECT_EQ(zeileNamens(&bilanz, QStringLiteral("II. Sachanlagen (neu)")), nullptr);
+    EXPECT_NE(zeileNamens(&bilanz, QStringLiteral("I. Vorräte (neu)")), nullptr) << "a line the user left takes the new name";
+    TEAGliederungEx* neu = zeileNamens(&bilanz, QStringLiteral("III. Anteile an verbundenen Unternehmen"));
+    ASSERT_NE(neu, nullptr) << "the template's new line comes in";
+    EXPECT_EQ(neu->Vorgaenger()->Rec().LBezeichnung(), QStringLiteral("B. Umlaufvermögen"));
+    EXPECT_EQ(neu->Position(), 2);
+    TEAGliederungEx* alt = zeileNamens(&bilanz, QStringLiteral("III. Wertpapiere und Anteile"));
+    ASSERT_NE(alt, nullptr);
+    EXPECT_TRUE(alt->IstInGeloeschte()) << "the dropped line retires";
+    EXPECT_EQ(zeileNamens(&bilanz, QStringLiteral("B. Umlaufvermögen"))->Position(), 0) << "the user's move stays";
+    EXPECT_EQ(zeileNamens(&bilanz, QStringLiteral("A. Anlagevermögen"))->Position(), 1);
+    bilanz.Speichern();
+
+    TEAGliederungEx wieder;
+    ASSERT_TRUE(wieder.Laden(gtBilanz, 1));
+    EXPECT_EQ(wieder.SaveToStrings(), bilanz.SaveToStrings());
+    wieder.Speichern();
+    EXPECT_EQ(wieder.LetzteSchreibvorgaenge(), 0) << "a structure at its template's version writes nothing";
+}
+
+TEST_F(EAGliederungVorlage, AStructureSavedAsTemplateTravelsInAnArchiveAndBecomesANewStructure)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    zeileNamens(&bilanz, QStringLiteral("Aktiva"))->Rec().SBezeichnung(QStringLiteral("Vermögen"));
+    TEAGliederungSyncMgr mgr;
+    const QString ordner = mgr.SaveTree(bilanz, QStringLiteral("Bilanz des Büros"));
+    const TEAGldSyncItem* item = mgr.FindItemByGUID(bilanz.MyGUID(), QString(), false);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Version, 1);
+    EXPECT_FALSE(item->Standard);
+    EXPECT_EQ(item->GldArt, gtBilanz);
+
+    const QString zbw = tmp.file(QStringLiteral("bilanz.zbw"));
+    TEAGliederungSyncMgr::SaveFolderToZIP(ordner, zbw);
+    TEAGldSyncItem gelesen;
+    std::unique_ptr<TEAGliederungEx> ausArchiv = mgr.LoadTreeCreateFromZIP(zbw, &gelesen);
+    ASSERT_NE(ausArchiv, nullptr);
+    EXPECT_EQ(gelesen.GUID, bilanz.MyGUID());
+    EXPECT_EQ(ausArchiv->SaveToStrings(), bilanz.SaveToStrings());
+
+    // A client that has the structure does not take it again; once the structure's GUID was
+    // renewed (as after a copy of the client) the template comes in as structure number 2.
+    const QString vorlageGUID = bilanz.MyGUID();
+    EXPECT_FALSE(TEAGliederungSyncMgr().ImportTreeIfMissing(gtBilanz, vorlageGUID, false));
+    bilanz.SetMyGUID(NeueEAGldGUID());
+    bilanz.Speichern();
+    ASSERT_TRUE(mgr.ImportTreeIfMissing(gtBilanz, vorlageGUID, false));
+    TEAGliederungEx zweite;
+    ASSERT_TRUE(zweite.Laden(gtBilanz, 2));
+    EXPECT_EQ(zweite.Rec().LRoot_Base_GUID(), vorlageGUID);
+    EXPECT_NE(zeileNamens(&zweite, QStringLiteral("Vermögen")), nullptr);
+    EXPECT_FALSE(mgr.ImportTreeIfMissing(gtBilanz, vorlageGUID, false)) << "only once";
+}
+
+TEST_F(EAGliederungVorlage, AnArchiveWithAPathOutOfItsFolderIsRefusedWhole)
+{
+    const QString zbw = tmp.file(QStringLiteral("boese.zbw"));
+    for (const char* name : {"../ausserhalb.txt", "/tmp/absolut.txt"}) {
+        SCOPED_TRACE(name);
+        int err = 0;
+        zip_t* za = zip_open(QFile::encodeName(zbw).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(za, nullptr);
+        static const char inhalt[] = "x";
+        for (const char* eintrag : {"Info.ini", name}) {
+            zip_source_t* src = zip_source_buffer(za, inhalt, 1, 0);
+            ASSERT_GE(zip_file_add(za, eintrag, src, ZIP_FL_OVERWRITE), 0);
+        }
+        ASSERT_EQ(zip_close(za), 0);
+        TEAGliederungSyncMgr mgr;
+        EXPECT_THROW(mgr.LoadTreeCreateFromZIP(zbw), Exception);
+    }
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("ausserhalb.txt"))));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/absolut.txt")));
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// The classic balance sheet: keys below a head with their accounts, one split into its positive
+// and negative part, computed with the previous and next fiscal year beside the current one; its
+// sums agree with the trial balances of the same years to the cent.
+
+#include "app/structures/KlassischeGliederung.h"
+
+#include "app/balances/Saldenliste.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include <map>
+
+namespace {
+
+class KlassischeBilanz : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        kasse = konto("2700");
+        kapital = konto("9000");
+    }
+    static int32_t schluessel(int32_t vorgaenger, const char* bez, int sortierung)
+    {
+        int32_t id = 0;
+        gebucht([&] {
+            TBaseGliederschluessel g;
+            g.Init();
+            g.SArt_Nr(gkBilanz);
+            g.fVorgaenger = vorgaenger;
+            g.fIstRoot = vorgaenger == 0;
+            g.fSortierung = sortierung;
+            g.SBezeichnung(QString::fromUtf8(bez));
+            g.GetPB()->Insert();
+            id = g.fID;
+        });
+        return id;
+    }
+    static void zuordnen(int32_t key, int32_t kontoID, TGliederschlArt art, int sort)
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(kontoID);
+        k.GetPB()->Curr();
+        gebucht([&] {
+            TBaseSachkontoGliederung s;
+            s.Init();
+            s.fGliederschl_ID = key;
+            s.fSachkonto_ID = k.fSachkonto_ID;
+            s.fSachkGSort = sort;
+            s.SGliederschl_Art_Nr(art);
+            s.GetPB()->Insert();
+        });
+    }
+    void buchen()
+    {
+        oeffnen();
+        const Beleg belege[] = {{"15032024", "1", "R100", "2800", "4000", "120,50", "Verkauf"},
+                                {"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"},
+                                {"21042024", "1", "R103", "2800", "9000", "1000", "Einlage"}};
+        int n = 0;
+        for (const Beleg& b : belege) {
+            Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+            QApplication::processEvents();
+            tippen(b);
+            ASSERT_EQ(buchenDBestand().koepfe, ++n) << b.nummer.toStdString();
+        }
+        dialog->close();
+    }
+    static std::map<int32_t, Currency> saldenliste(int jahr)
+    {
+        TSaldenlisteBerechnung sl;
+        sl.StaticData().VonDatum = QDate(jahr, 1, 1);
+        sl.StaticData().BisDatum = QDate(jahr, 12, 31);
+        sl.BerechneSaldenListe();
+        std::map<int32_t, Currency> r;
+        for (const TKontoSaldoDaten& z : sl.SaldenListe())
+            r[z.Konto_ID] = z.Saldo;
+        return r;
+    }
+    int32_t kasse = 0, kapital = 0;
+};
+
+TEST_F(KlassischeBilanz, ComparisonPeriodsFollowTheFiscalYears)
+{
+    struct Fall {
+        const char* name;
+        QDate von, bis;
+        QDate vjVon, vjBis, njVon, njBis;
+    } const faelle[] = {
+        {"the whole year", QDate(2024, 1, 1), QDate(2024, 12, 31), QDate(2023, 1, 1), QDate(2023, 12, 31), QDate(2025, 1, 1), QDate(2025, 12, 31)},
+        {"part of months", QDate(2024, 3, 10), QDate(2024, 5, 15), QDate(2023, 3, 1), QDate(2023, 5, 31), QDate(2025, 3, 1), QDate(2025, 5, 31)},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const TKlassZeitraeume z = ZeitraeumeNachBuchungsjahr(f.von, f.bis);
+        EXPECT_TRUE(z[kjLaufend].aktiv);
+        EXPECT_EQ(z[kjLaufend].von, QDate(f.von.year(), f.von.month(), 1));
+        EXPECT_EQ(z[kjLaufend].bisGesamtjahr, QDate(2024, 12, 31));
+        EXPECT_TRUE(z[kjVorjahr].aktiv);
+        EXPECT_EQ(z[kjVorjahr].von, f.vjVon);
+        EXPECT_EQ(z[kjVorjahr].bis, f.vjBis);
+        EXPECT_TRUE(z[kjNaechstes].aktiv);
+        EXPECT_EQ(z[kjNaechstes].von, f.njVon);
+        EXPECT_EQ(z[kjNaechstes].bis, f.njBis);
+    }
+    const TKlassZeitraeume z = ZeitraeumeNachBuchungsjahr(QDate(2023, 1, 1), QDate(2023, 12, 31));
+    EXPECT_FALSE(z[kjVorjahr].aktiv) << "no fiscal year 2022: no previous-year column";
+}
+
+TEST_F(KlassischeBilanz, SumsWithComparisonYearsAgreeWithTheTrialBalancesAndSplitAccountsCountOnce)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    // In the previous year the bank was overdrawn.
+    monat(bank, 2023, 6, Currency(), Currency(500));
+    monat(kasse, 2023, 6, Currency(200), Currency());
+
+    const int32_t kopf = schluessel(0, "Bilanz", 0);
+    const int32_t aktiva = schluessel(kopf, "Aktiva", 1);
+    const int32_t umlauf = schluessel(aktiva, "Umlaufvermögen", 1);
+    const int32_t passiva = schluessel(kopf, "Passiva", 2);
+    zuordnen(umlauf, kasse, gsNormal, 1);
+    zuordnen(umlauf, bank, gsPositiv, 2);
+    zuordnen(passiva, bank, gsNegativ, 1);
+    zuordnen(passiva, kapital, gsNormal, 2);
+
+    TKlassGliederungBerechnung b;
+    b.Berechne(kopf, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    const TKlassSchluessel& k = b.Kopf();
+    ASSERT_EQ(k.kinder.size(), 2u);
+    const TKlassSchluessel& a = *k.kinder[0];
+    const TKlassSchluessel& p = *k.kinder[1];
+    ASSERT_EQ(a.bezeichnung, QStringLiteral("Aktiva"));
+    ASSERT_EQ(a.kinder.size(), 1u);
+    EXPECT_EQ(a.kinder[0]->tiefe, 2);
+
+    const std::map<int32_t, Currency> jahre[] = {saldenliste(2023), saldenliste(2024), saldenliste(2025)};
+    for (int j : {int(kjVorjahr), int(kjLaufend), int(kjNaechstes)}) {
+        SCOPED_TRACE(j);
+        const auto& sl = jahre[j];
+        auto s = [&](int32_t id) {
+            const auto it = sl.find(id);
+            return it == sl.end() ? Currency() : it->second;
+        };
+        const Currency bankPos = s(bank) >= Currency() ? s(bank) : Currency();
+        const Currency bankNeg = s(bank) < Currency() ? s(bank) : Currency();
+        EXPECT_EQ(a.summe[size_t(j)], s(kasse) + bankPos);
+        EXPECT_EQ(p.summe[size_t(j)], s(kapital) + bankNeg);
+        EXPECT_EQ(k.summe[size_t(j)], s(kasse) + s(bank) + s(kapital)) << "the split account counts once";
+    }
+    // The balance-sheet accounts carry their previous year's balance into the current one.
+    EXPECT_EQ(a.summe[kjLaufend], Currency::FromString(QStringLiteral("900,50")));
+    EXPECT_EQ(p.summe[kjVorjahr], Currency(-500));
+    EXPECT_EQ(a.summe[kjVorjahr], Currency(200));
+    EXPECT_EQ(k.summe[kjNaechstes], k.summe[kjLaufend]) << "nothing booked in 2025: the balances carried forward";
+    const TKlassZeile& bankPositiv = a.kinder[0]->zeilen[1];
+    EXPECT_EQ(bankPositiv.art, gsPositiv);
+    EXPECT_EQ(bankPositiv.jahre[kjVorjahr].Saldo, Currency()) << "the positive part of an overdrawn account is empty";
+}
+
+TEST_F(KlassischeBilanz, AProfitAndLossYearCountsItsPeriodWithTheSignReversed)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    const TKlassZeitraum z {QDate(2024, 3, 1), QDate(2024, 3, 31), QDate(2024, 12, 31), true};
+    const TKlassBetraege m = TKlassGliederungBerechnung::Jahr(erloes, true, gkGuV, z, true);
+    EXPECT_EQ(m.Saldo, Currency::FromString(QStringLiteral("200,50")));
+    EXPECT_EQ(m.AnfangsSaldo, Currency());
+    const TKlassZeitraum april {QDate(2024, 4, 1), QDate(2024, 4, 30), QDate(2024, 12, 31), true};
+    const TKlassBetraege a = TKlassGliederungBerechnung::Jahr(erloes, true, gkGuV, april, true);
+    EXPECT_EQ(a.Saldo, Currency());
+    EXPECT_EQ(a.AnfangsSaldo, Currency::FromString(QStringLiteral("200,50"))) << "the opening values run from the fiscal year's start";
+}
+
+} // namespace
