@@ -1,0 +1,80 @@
+#pragma once
+// The computation of the advance VAT return of one own tax office and period: the VAT-coded
+// account movements are read once in index order and aggregated per tax account, VAT detail and
+// rate; the tax is computed from the bases and rounded once per group; the totals and every
+// form field follow from those items. Also the rebooking of the tax to the payment-liability
+// account, written together with the mark of the period in one transaction.
+
+#include "app/vat/UVAData.h"
+
+#include "datamodel/records/DMandantKlBewegung.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TBaseBelegart;
+
+class TUVABerechnung {
+public:
+    TUVABerechnung();
+    ~TUVABerechnung();
+    TUVABerechnung(const TUVABerechnung&) = delete;
+    TUVABerechnung& operator=(const TUVABerechnung&) = delete;
+
+    TUVAData& UVARecord() { return FUVAData; }
+
+    // Computes the return for UVARecord's tax office, von and bis. Raises
+    // EUVAVerarbeitenException for an unprocessed booking unless in trial print.
+    void BerechneUVA();
+    // Computes the returns of the client's other own tax offices into AlleAnderenUVA.
+    void AddAndereUva();
+
+    using Liste = std::vector<std::unique_ptr<TUmbuchungsDaten>>;
+    // By sign view and tax kind; the three views of one kind are parallel.
+    Liste& UmbuchungList(TUmbListArt ula, TMwstart art) { return FListen[ula][art]; }
+
+    // Settings of the rebooking.
+    int32_t Umb_Belegart = 0;
+    QString Umb_Belegnummer;
+    bool Umb_MitDruck = false;
+    bool Umb_DruckAufBilschirm = false;
+
+    // Warns about a missing chamber-levy account and asks before manual rebookings of the last
+    // day on the payment-liability account are removed; a refusal is the silent abort.
+    void CheckUmbuchung();
+    // Removes manual rebookings and writes the rebooking entries, in one transaction; their
+    // headers are stored into the VAT-return record of the tax office and month bis.
+    bool SteuerUmbuchen();
+    // Issues the return: marks the periods printed, removes the automatic rebookings of an
+    // earlier issue and rebooks the tax, all in one transaction (nothing of it stays on failure).
+    void UVAAbschliessen();
+
+    // Whether movement m on the payment-liability account belongs to a manual rebooking.
+    static bool IstHaendischeUmbuchung(TBaseKontoBewegung& m);
+    // The open item of the payment-liability account for one rebooking movement p.
+    void ZahllastOPBuchen(TBaseKontoBewegung& p, bool soll);
+
+private:
+    void verarbeiteKontoBewegung(TKontoBewegung& kb);
+    void addUmbuchung(TKontoBewegung& kb, TUVADetail& detail, TMwstart art, int vorzeichen);
+    TUVADetail* detail(int32_t id);
+    TUVADetail* berichtigungsDetail();
+    void berechneMwst();
+    void gruppenRundung();
+    void berechneSummen();
+    bool istBerechneteVorsteuer(const TUVADetail& d) const;
+    QString gruppenSchluessel(const TUmbuchungsDaten& item) const;
+    std::vector<int32_t> haendischeUmbuchungen();
+    std::unique_ptr<TUVA> uvaRecord(bool anlegen);
+
+    TUVAData FUVAData;
+    std::array<std::array<Liste, 3>, 3> FListen;
+    std::vector<std::unique_ptr<TUVADetail>> FDetails;
+    std::unique_ptr<TUVADetail> FBerichtigungsDetail;
+    bool FBerichtigungsDetailGesucht = false;
+};
+
+// Whether the client is a consolidation client (its consolidation table has a row).
+bool IstKonsolidierungsmandant();
