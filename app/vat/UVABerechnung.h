@@ -6,6 +6,7 @@
 // account, written together with the mark of the period in one transaction.
 
 #include "app/vat/UVAData.h"
+#include "app/vat/UVAFinanzOnline.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 
@@ -50,6 +51,18 @@ public:
     // Issues the return: marks the periods printed, removes the automatic rebookings of an
     // earlier issue and rebooks the tax, all in one transaction (nothing of it stays on failure).
     void UVAAbschliessen();
+
+    // The FinanzOnline files of the computed return: the U30 declaration and the list of its
+    // figures in the client's folder "FBFON/" of the export folder (none in reconciliation mode).
+    bool ErstelleExportFiles();
+    QByteArray ErstelleU30XML(TDateTime jetzt);
+    QByteArray ErstelleKennzahlenCSV();
+    QString U30SchemaName() const;
+    // The return was taken over from an income-surplus calculation.
+    bool EAUebernahme = false;
+    // The path of the U30 file last written and its schema check.
+    QString UVAXMLFileName;
+    TXMLPruefErgebnis UVAXMLPruefung;
 
     // Whether movement m on the payment-liability account belongs to a manual rebooking.
     static bool IstHaendischeUmbuchung(TBaseKontoBewegung& m);

@@ -130,6 +130,7 @@ void TUVAData::NeueSummen()
     FSummeV = null();
     FAkontoSumme = null();
     FKammerumlageBerechnet = null();
+    FKammerumlage = null();
 }
 
 TSelbstBemDaten* TUVAData::SelbstBemessung(int index) const

@@ -68,6 +68,8 @@ public:
     bool Probedruck = false;
     bool Stapeldruck = false;
     bool NurUmNachbuchungen = false;
+    bool mitU31 = false;
+    bool ichUebermittleRechnungen = false;
     bool InEURDrucken = false;
     QString WaehrungIE;
     QString UVAModus;
@@ -96,6 +98,8 @@ public:
     TbetragRec* SummeV() const { return FSummeV.get(); }
     TbetragRec* AkontoSumme() const { return FAkontoSumme.get(); }
     TbetragRec* KammerumlageFuerUVA_Berechnet() const { return FKammerumlageBerechnet.get(); }
+    // The chamber-levy base of the return.
+    TbetragRec* KammerumlageFuerUVA() const { return FKammerumlage.get(); }
     void NeueSummen();
 
     // Self-assessment lines; SelbstBemessung(i) is none when i is not below the count.
@@ -136,7 +140,7 @@ private:
     std::optional<TWaehrungDaten> FWaehrung;
     TLandesregel FLandesregel = lrKeine;
     QString FNationName;
-    std::unique_ptr<TbetragRec> FSumme, FSummeU, FSummeV, FAkontoSumme, FKammerumlageBerechnet;
+    std::unique_ptr<TbetragRec> FSumme, FSummeU, FSummeV, FAkontoSumme, FKammerumlageBerechnet, FKammerumlage;
     std::unique_ptr<TbetragRec> FSelbstBemessungSumme;
     std::vector<std::unique_ptr<TSelbstBemDaten>> FSelbstBemessung;
     std::vector<std::unique_ptr<TUVABerechnung>> FAlleAnderenUVA;

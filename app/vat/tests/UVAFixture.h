@@ -39,7 +39,7 @@ protected:
         finanzamt = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
                         h.fNation_ID = nation;
                         h.SNation_Code(QStringLiteral("A"));
-                        h.SSteuernummer(QStringLiteral("12-345/6789"));
+                        h.SSteuernummer(QStringLiteral("123/4567"));
                         h.fSachkonto_ID = zahllastSach;
                     })->fID;
         firmenStamm->SNation_Code(QStringLiteral("A"));
