@@ -156,13 +156,27 @@ void TUVABerechnung::BerechneUVA()
     }
     d.IstKUNeu = false;
     d.NeueSummen();
+    {
+        const QString stnr = hf->LSteuernummer().trimmed().toUpper();
+        FOSSAmt = stnr == QLatin1String("MOSS") || stnr == QLatin1String("EUOSS");
+    }
+    // The unprocessed vouchers are few and have an index of their own; a movement is tested
+    // against them instead of reading its voucher.
+    FUnverarbeitet.clear();
+    if (!d.Probedruck) {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyVerarbeitetBuchungsjahrIDBenutzerIDZeilennummerID(false, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && !h.fVerarbeitet; h.GetPB()->Next())
+            FUnverarbeitet.insert(h.fID);
+    }
 
     if (IstKonsolidierungsmandant())
         throw Exception(QStringLiteral("Die UVA eines konsolidierten Mandanten ist in dieser Version noch nicht verfügbar."));
 
     // One pass over the key range of the tax office, kind by kind and detail by detail; periods
     // outside von..bis are skipped by positioning, not by reading.
-    TKontoBewegung kb;
+    TBaseKontoBewegung kb;
     kb.GetPB()->SetStatusFilter({4, 9});
     const int32_t hfID = hf->fID;
     std::vector<TMwstart> arten;
@@ -209,15 +223,14 @@ void TUVABerechnung::BerechneUVA()
         AddAndereUva();
 }
 
-void TUVABerechnung::verarbeiteKontoBewegung(TKontoBewegung& kb)
+void TUVABerechnung::verarbeiteKontoBewegung(TBaseKontoBewegung& kb)
 {
     TUVAData& d = FUVAData;
     if (kb.fUVA_Konto_ID == 0)
         return;
     THausfinanzamt* hf = d.Hausfinanzamt();
     // One-stop-shop movements belong to the OSS return, unless this is one of its offices.
-    const QString stnr = hf->LSteuernummer().trimmed().toUpper();
-    const bool ossAmt = stnr == QLatin1String("MOSS") || stnr == QLatin1String("EUOSS");
+    const bool ossAmt = FOSSAmt;
     TUVADetail* det = detail(kb.fUVA_Detail_ID);
     if (!det)
         return;
@@ -231,32 +244,46 @@ void TUVABerechnung::verarbeiteKontoBewegung(TKontoBewegung& kb)
                 return;
         }
     }
-    if (d.NurUmNachbuchungen || !d.Probedruck) {
+    if (!d.Probedruck && FUnverarbeitet.count(kb.fJouHead_ID) != 0) {
         TBaseJournalHeader kopf;
         kopf.GetPB()->SetStatusFilter({4, 9});
         kopf.SetKeyID(kb.fJouHead_ID);
         kopf.GetPB()->Curr();
-        if (d.NurUmNachbuchungen) {
-            TBaseBelegart art;
-            art.GetPB()->SetStatusFilter({4, 9});
-            art.SetKeyID(kopf.fBelegart_ID);
-            art.GetPB()->Curr();
-            if (art.GetPB()->status() != 0 || !art.fUm_Und_Nachbuchungen)
-                return;
+        throw EUVAVerarbeitenException(
+            QStringLiteral("Beleg %1 vom %2").arg(kopf.LBelegnummer_Alt().trimmed(), kopf.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")))
+            + QStringLiteral("\r\n") + QStringLiteral(" noch nicht verarbeitet!") + QStringLiteral("\r\n")
+            + QStringLiteral("Bitte den entsprechenden Zeitraum unter \"Buchen/Buchungen verarbeiten\" abschließen."));
+    }
+    if (d.NurUmNachbuchungen) {
+        if (!FKopf) {
+            FKopf = std::make_unique<TBaseJournalHeader>();
+            FKopf->GetPB()->SetStatusFilter({4, 9});
         }
-        // Processing marks the voucher; its lines carry no flag of their own here.
-        if (!d.Probedruck && (kopf.GetPB()->status() != 0 || !kopf.fVerarbeitet))
-            throw EUVAVerarbeitenException(
-                QStringLiteral("Beleg %1 vom %2").arg(kopf.LBelegnummer_Alt().trimmed(), kopf.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")))
-                + QStringLiteral("\r\n") + QStringLiteral(" noch nicht verarbeitet!") + QStringLiteral("\r\n")
-                + QStringLiteral("Bitte den entsprechenden Zeitraum unter \"Buchen/Buchungen verarbeiten\" abschließen."));
+        auto gelesen = FKopfUmbuchung.find(kb.fJouHead_ID);
+        if (gelesen == FKopfUmbuchung.end()) {
+            FKopf->SetKeyID(kb.fJouHead_ID);
+            FKopf->GetPB()->Curr();
+            bool um = false;
+            if (FKopf->GetPB()->status() == 0) {
+                TBaseBelegart art;
+                art.GetPB()->SetStatusFilter({4, 9});
+                art.SetKeyID(FKopf->fBelegart_ID);
+                art.GetPB()->Curr();
+                um = art.GetPB()->status() == 0 && art.fUm_Und_Nachbuchungen;
+            }
+            gelesen = FKopfUmbuchung.emplace(kb.fJouHead_ID, um).first;
+        }
+        if (!gelesen->second)
+            return;
     }
     const TMwstart art = det->LMwst_Art_Nr();
     // Input tax on the debit side and output tax on the credit side count positive.
     const int vorzeichen = ((art == maVorsteuer) != bool(kb.fSollbuchung)) ? -1 : 1;
     TUVADetail* zaehlt = det;
     if (istReverseChargeUst(det->LSteuer_Art_Nr()) && Currency(kb.fMwst_KB) * int64_t(vorzeichen) < Currency()) {
-        auto gegen = kb.CreateGegenKto2();
+        TKontoBewegung voll;
+        kb.AssignTo(&voll);
+        auto gegen = voll.CreateGegenKto2();
         bool nichtAbzugsfaehig = false;
         if (gegen) {
             nichtAbzugsfaehig = gegen->fNichtVstAbzugsberch;
@@ -276,17 +303,26 @@ void TUVABerechnung::verarbeiteKontoBewegung(TKontoBewegung& kb)
     addUmbuchung(kb, *zaehlt, art, vorzeichen);
 }
 
-void TUVABerechnung::addUmbuchung(TKontoBewegung& kb, TUVADetail& det, TMwstart art, int vorzeichen)
+void TUVABerechnung::addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& det, TMwstart art, int vorzeichen)
 {
     TUVAData& d = FUVAData;
-    if (d.isKammerUmlage && !kb.LIstKammerumlage())
+    // The record class of movements answers the questions the bare row cannot.
+    std::unique_ptr<TKontoBewegung> voll;
+    auto bewegung = [&]() -> TKontoBewegung& {
+        if (!voll) {
+            voll = std::make_unique<TKontoBewegung>();
+            kb.AssignTo(voll.get());
+        }
+        return *voll;
+    };
+    if (d.isKammerUmlage && !bewegung().LIstKammerumlage())
         return;
     const TWaehrungDaten* heim = d.Waehrung();
     Currency netto[3] = {Currency(kb.fNetto_KB), Currency(kb.fNetto_KB_Euro), Currency(kb.fNetto_KB_Fremd)};
     Currency mwst[3] = {Currency(kb.fMwst_KB), Currency(kb.fMwst_KB_Euro), Currency(kb.fMwst_KB_Fremd)};
     if (heim && mandantInland && mandantInland->WaehrungPrimaerID() != heim->ID) {
         // Movements keep their book currency; the return is in the tax office's.
-        for (auto [teile, betrag] : {std::pair{netto, kb.LNetto_Betrag()}, std::pair{mwst, kb.LMwst_Betrag()}}) {
+        for (auto [teile, betrag] : {std::pair{netto, bewegung().LNetto_Betrag()}, std::pair{mwst, bewegung().LMwst_Betrag()}}) {
             if (!betrag)
                 continue;
             TbetragRec b(*betrag);

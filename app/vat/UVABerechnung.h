@@ -11,6 +11,8 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 
 #include <array>
+#include <unordered_map>
+#include <unordered_set>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -70,8 +72,8 @@ public:
     void ZahllastOPBuchen(TBaseKontoBewegung& p, bool soll);
 
 private:
-    void verarbeiteKontoBewegung(TKontoBewegung& kb);
-    void addUmbuchung(TKontoBewegung& kb, TUVADetail& detail, TMwstart art, int vorzeichen);
+    void verarbeiteKontoBewegung(TBaseKontoBewegung& kb);
+    void addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& detail, TMwstart art, int vorzeichen);
     TUVADetail* detail(int32_t id);
     TUVADetail* berichtigungsDetail();
     void berechneMwst();
@@ -86,7 +88,12 @@ private:
     std::array<std::array<Liste, 3>, 3> FListen;
     std::vector<std::unique_ptr<TUVADetail>> FDetails;
     std::unique_ptr<TUVADetail> FBerichtigungsDetail;
+    // The vouchers of the scan: one record object, whether each is a rebooking, and those not processed.
+    std::unique_ptr<TBaseJournalHeader> FKopf;
+    std::unordered_map<int32_t, bool> FKopfUmbuchung;
+    std::unordered_set<int32_t> FUnverarbeitet;
     bool FBerichtigungsDetailGesucht = false;
+    bool FOSSAmt = false;
 };
 
 // Whether the client is a consolidation client (its consolidation table has a row).

@@ -87,6 +87,7 @@ TUVAData::~TUVAData() = default;
 void TUVAData::SHausfinanzamt(TBaseHausfinanzamt* value)
 {
     FMwstProzenteListeDa = false;
+    FVereinnahmt2022.reset();
     if (!value) {
         FHausfinanzamt.reset();
         FWaehrung.reset();
@@ -124,6 +125,7 @@ void TUVAData::SHausfinanzamt(TBaseHausfinanzamt* value)
 
 void TUVAData::NeueSummen()
 {
+    FVereinnahmt2022.reset();
     auto null = [&] { return std::make_unique<TbetragRec>(Waehrung(), Currency(), Currency(), Currency(), aeNicht); };
     FSumme = null();
     FSummeU = null();
@@ -164,8 +166,11 @@ bool TUVAData::vereinnahmt2022()
 {
     if (jahr() != 2022)
         return false;
-    TBaseHausfinanzamtBJ* bj = HausfinanzamtBJ();
-    return bj && bj->LUST_Version_Nr() == uvVereinnahmt;
+    if (!FVereinnahmt2022) {
+        TBaseHausfinanzamtBJ* bj = HausfinanzamtBJ();
+        FVereinnahmt2022 = bj && bj->LUST_Version_Nr() == uvVereinnahmt;
+    }
+    return *FVereinnahmt2022;
 }
 
 QString TUVAData::UVAMonat()

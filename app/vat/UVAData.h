@@ -144,6 +144,8 @@ private:
     std::unique_ptr<TbetragRec> FSelbstBemessungSumme;
     std::vector<std::unique_ptr<TSelbstBemDaten>> FSelbstBemessung;
     std::vector<std::unique_ptr<TUVABerechnung>> FAlleAnderenUVA;
+    // Read once per return: the per-year settings are records of the database.
+    std::optional<bool> FVereinnahmt2022;
     QString FMwstProzenteListe;
     bool FMwstProzenteListeDa = false;
 };
