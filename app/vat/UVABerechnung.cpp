@@ -418,6 +418,7 @@ void TUVABerechnung::berechneMwst()
     const bool deutsch = FUVAData.Landesregel() == lrDeutschland && FUVAData.von / 100 >= 2007;
     const QString stnr = FUVAData.Hausfinanzamt()->LSteuernummer().trimmed().toUpper();
     const bool ganz = deutsch && stnr != QLatin1String("EUOSS") && stnr != QLatin1String("MOSS");
+    FGanzeEinheiten = ganz;
     for (auto& sicht : FListen)
         for (TMwstart art : kArten)
             for (auto& it : sicht[art]) {
@@ -481,7 +482,11 @@ void TUVABerechnung::gruppenRundung()
                     mwst[1] += it.MwstBerechnet.InternBetragEuro();
                     mwst[2] += it.MwstBerechnet.InternBetragF();
                 }
-                // The group's tax is the rounded tax of its total base; the first item takes the difference.
+                // The group's tax is the rounded tax of its total base; the first item takes the
+                // difference. A German base counts in whole euros here too, as on the form.
+                if (FGanzeEinheiten)
+                    for (Currency& c : basis)
+                        c = ganzeEinheit(c);
                 dazu(erstes.MwstBerechnet, UVASteuer(basis[0], erstes.MwstProzent) - mwst[0],
                      UVASteuer(basis[1], erstes.MwstProzent) - mwst[1], UVASteuer(basis[2], erstes.MwstProzent) - mwst[2]);
                 if (ula == ulaAlle && FUVAData.PlusMinusTrennenBei090) {

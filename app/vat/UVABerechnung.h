@@ -60,6 +60,12 @@ public:
     QByteArray ErstelleU30XML(TDateTime jetzt);
     QByteArray ErstelleKennzahlenCSV();
     QString U30SchemaName() const;
+    // The German return: the ELSTER user data for manual upload in the client's folder (the
+    // message to the tax authority goes through the transfer kit, which answers false without it).
+    bool ErstelleExportFilesDE();
+    QByteArray ErstelleElsterManuell();
+    std::vector<std::pair<QString, QString>> ElsterKennzahlen();
+
     // The return was taken over from an income-surplus calculation.
     bool EAUebernahme = false;
     // The path of the U30 file last written and its schema check.
@@ -94,7 +100,11 @@ private:
     std::unordered_set<int32_t> FUnverarbeitet;
     bool FBerichtigungsDetailGesucht = false;
     bool FOSSAmt = false;
+    bool FGanzeEinheiten = false;
 };
+
+// The namespace of the ELSTER VAT return of a year.
+QString ElsterNamensraum(int jahr);
 
 // Whether the client is a consolidation client (its consolidation table has a row).
 bool IstKonsolidierungsmandant();
