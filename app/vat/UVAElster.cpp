@@ -1,6 +1,7 @@
 // The German advance VAT return as the ELSTER user data for manual upload: the codes of the
 // German form computed from the return's items, in the namespace of the return's year.
 #include "app/vat/UVABerechnung.h"
+#include "app/vat/UVAXmlSchreiber.h"
 
 #include "base/forms/UiServices.h"
 #include "datamodel/core/DFibuKl.h"
@@ -13,7 +14,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
-#include <libxml/xmlwriter.h>
 
 #include <memory>
 
@@ -37,45 +37,6 @@ QString ganz(Currency c)
     const int64_t e = Currency::Scale;
     return QString::number((raw >= 0 ? raw + e / 2 : raw - e / 2) / e);
 }
-
-struct Schreiber {
-    Schreiber()
-    {
-        buf = xmlBufferCreate();
-        w = xmlNewTextWriterMemory(buf, 0);
-        if (!w)
-            throw Exception(QStringLiteral("XML-Schreiber nicht verfügbar"));
-        xmlTextWriterSetIndent(w, 1);
-        xmlTextWriterSetIndentString(w, BAD_CAST "  ");
-    }
-    ~Schreiber()
-    {
-        if (w)
-            xmlFreeTextWriter(w);
-        xmlBufferFree(buf);
-    }
-    static void pruefe(int rc)
-    {
-        if (rc < 0)
-            throw Exception(QStringLiteral("Fehler beim Schreiben der ELSTER-Datei"));
-    }
-    void start(const char* name) { pruefe(xmlTextWriterStartElement(w, BAD_CAST name)); }
-    void attribut(const char* name, const QString& wert)
-    {
-        const QByteArray u = wert.toUtf8();
-        pruefe(xmlTextWriterWriteAttribute(w, BAD_CAST name, BAD_CAST u.constData()));
-    }
-    void ende() { pruefe(xmlTextWriterEndElement(w)); }
-    void element(const char* name, const QString& text)
-    {
-        start(name);
-        const QByteArray u = text.toUtf8();
-        pruefe(xmlTextWriterWriteString(w, BAD_CAST u.constData()));
-        ende();
-    }
-    xmlBufferPtr buf = nullptr;
-    xmlTextWriterPtr w = nullptr;
-};
 
 } // namespace
 
@@ -195,8 +156,7 @@ QByteArray TUVABerechnung::ErstelleElsterManuell()
     }
     const QString anmeldename = FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LName().trimmed() : QString();
 
-    Schreiber x;
-    Schreiber::pruefe(xmlTextWriterStartDocument(x.w, "1.0", "ISO-8859-15", "no"));
+    TUVAXmlSchreiber x("ISO-8859-15", "no");
     x.start("Anmeldungssteuern");
     x.attribut("xmlns", ElsterNamensraum(jahr));
     if (jahr < 2021) {
@@ -236,20 +196,14 @@ QByteArray TUVABerechnung::ErstelleElsterManuell()
     x.ende();
     x.ende();
     x.ende();
-    Schreiber::pruefe(xmlTextWriterEndDocument(x.w));
-    xmlFreeTextWriter(x.w);
-    x.w = nullptr;
-    return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(x.buf)), xmlBufferLength(x.buf));
+    return x.fertig();
 }
 
 bool TUVABerechnung::ErstelleExportFilesDE()
 {
     TUVAData& d = FUVAData;
     const QByteArray manuell = ErstelleElsterManuell();
-    DFibuKl::TMandant* mandant = FibuInfo ? FibuInfo->Mandant() : nullptr;
-    const QString ordner = ProgExportOrdner + QStringLiteral("FBFON/") + (mandant ? QString::number(mandant->fCode) : QString()) + u'/';
-    if (!QDir().mkpath(ordner))
-        throw Exception(QStringLiteral("Der Ordner ") + ordner + QStringLiteral(" kann nicht angelegt werden!"));
+    const QString ordner = UVAFinanzOnlineOrdner();
     const QString name = ordner + QStringLiteral("UVDE%1%2").arg(d.bis / 100, 4, 10, QLatin1Char('0')).arg(d.bis % 100, 2, 10, QLatin1Char('0'));
     UVADateiSchreiben(name + QStringLiteral("_ONLINE.xml"), manuell);
     UVAXMLFileName = name + QStringLiteral("_ONLINE.xml");

@@ -1,6 +1,7 @@
 #include "app/vat/UVAFinanzOnline.h"
 
 #include "app/vat/UVABerechnung.h"
+#include "app/vat/UVAXmlSchreiber.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -16,7 +17,6 @@
 #include <QtCore/QTime>
 
 #include <libxml/xmlschemas.h>
-#include <libxml/xmlwriter.h>
 
 #include <memory>
 
@@ -100,6 +100,15 @@ TXMLPruefErgebnis UVAXMLPruefen(const QByteArray& xml, const QString& schemaName
     return r;
 }
 
+QString UVAFinanzOnlineOrdner()
+{
+    DFibuKl::TMandant* mandant = FibuInfo ? FibuInfo->Mandant() : nullptr;
+    const QString ordner = ProgExportOrdner + QStringLiteral("FBFON/") + (mandant ? QString::number(mandant->fCode) : QString()) + u'/';
+    if (!QDir().mkpath(ordner))
+        throw Exception(QStringLiteral("Der Ordner ") + ordner + QStringLiteral(" kann nicht angelegt werden!"));
+    return ordner;
+}
+
 void UVADateiSchreiben(const QString& datei, const QByteArray& text)
 {
     QSaveFile neu(datei + QStringLiteral(".neu"));
@@ -116,57 +125,6 @@ void UVADateiSchreiben(const QString& datei, const QByteArray& text)
 }
 
 namespace {
-
-// The libxml2 writer into memory; every call checks its result.
-class XmlSchreiber {
-public:
-    XmlSchreiber()
-    {
-        m_buf = xmlBufferCreate();
-        m_w = xmlNewTextWriterMemory(m_buf, 0);
-        if (!m_w)
-            throw Exception(QStringLiteral("XML-Schreiber nicht verfügbar"));
-        xmlTextWriterSetIndent(m_w, 1);
-        xmlTextWriterSetIndentString(m_w, BAD_CAST "  ");
-        pruefe(xmlTextWriterStartDocument(m_w, "1.0", "ISO-8859-1", nullptr));
-    }
-    ~XmlSchreiber()
-    {
-        if (m_w)
-            xmlFreeTextWriter(m_w);
-        xmlBufferFree(m_buf);
-    }
-    void start(const char* name, const char* typ = nullptr, const char* attribut = "type")
-    {
-        pruefe(xmlTextWriterStartElement(m_w, BAD_CAST name));
-        if (typ)
-            pruefe(xmlTextWriterWriteAttribute(m_w, BAD_CAST attribut, BAD_CAST typ));
-    }
-    void ende() { pruefe(xmlTextWriterEndElement(m_w)); }
-    void element(const char* name, const QString& text, const char* typ = nullptr)
-    {
-        start(name, typ);
-        const QByteArray utf8 = text.toUtf8();
-        pruefe(xmlTextWriterWriteString(m_w, BAD_CAST utf8.constData()));
-        ende();
-    }
-    QByteArray fertig()
-    {
-        pruefe(xmlTextWriterEndDocument(m_w));
-        xmlFreeTextWriter(m_w);
-        m_w = nullptr;
-        return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(m_buf)), xmlBufferLength(m_buf));
-    }
-
-private:
-    static void pruefe(int rc)
-    {
-        if (rc < 0)
-            throw Exception(QStringLiteral("Fehler beim Schreiben der XML-Datei"));
-    }
-    xmlBufferPtr m_buf = nullptr;
-    xmlTextWriterPtr m_w = nullptr;
-};
 
 QString jahrMonat(int32_t periode) { return QStringLiteral("%1-%2").arg(periode / 100, 4, 10, QLatin1Char('0')).arg(periode % 100, 2, 10, QLatin1Char('0')); }
 
@@ -229,22 +187,23 @@ QByteArray TUVABerechnung::ErstelleU30XML(TDateTime jetzt)
                                 .arg(f, 3, 10, QLatin1Char('0')));
     }
 
-    XmlSchreiber x;
+    TUVAXmlSchreiber x("ISO-8859-1");
     x.start("ERKLAERUNGS_UEBERMITTLUNG");
     x.start("INFO_DATEN");
     x.element("ART_IDENTIFIKATIONSBEGRIFF", QStringLiteral("FASTNR"));
     x.element("IDENTIFIKATIONSBEGRIFF", ident);
     x.element("PAKET_NR", QStringLiteral("1"));
-    x.element("DATUM_ERSTELLUNG", jetzt.ToDate().toString(QStringLiteral("yyyy-MM-dd")), "datum");
-    x.element("UHRZEIT_ERSTELLUNG", jetzt.ToDateTime().time().toString(QStringLiteral("HH:mm:ss")), "uhrzeit");
+    x.element("DATUM_ERSTELLUNG", jetzt.ToDate().toString(QStringLiteral("yyyy-MM-dd")), "type", "datum");
+    x.element("UHRZEIT_ERSTELLUNG", jetzt.ToDateTime().time().toString(QStringLiteral("HH:mm:ss")), "type", "uhrzeit");
     x.element("ANZAHL_ERKLAERUNGEN", QStringLiteral("1"));
     x.ende();
-    x.start("ERKLAERUNG", "U30", "art");
+    x.start("ERKLAERUNG");
+    x.attribut("art", QStringLiteral("U30"));
     x.element("SATZNR", QStringLiteral("1"));
     x.start("ALLGEMEINE_DATEN");
     x.element("ANBRINGEN", QStringLiteral("U30"));
-    x.element("ZRVON", jahrMonat(d.von), "jahrmonat");
-    x.element("ZRBIS", jahrMonat(d.bis), "jahrmonat");
+    x.element("ZRVON", jahrMonat(d.von), "type", "jahrmonat");
+    x.element("ZRBIS", jahrMonat(d.bis), "type", "jahrmonat");
     x.element("FASTNR", fastnr2);
     const QString info = QStringLiteral("UVA  von ") + jahrMonat(d.von) + QStringLiteral(" bis ") + jahrMonat(d.bis)
                          + QStringLiteral(" Mandant ") + code + u' ' + NurBuchstabenUndZiffern(matchcode);
@@ -255,7 +214,7 @@ QByteArray TUVABerechnung::ErstelleU30XML(TDateTime jetzt)
         if (v == Currency() && !immer)
             return;
         const QByteArray name = QByteArray("KZ") + QByteArray::number(f).rightJustified(3, '0');
-        x.element(name.constData(), UVAKzText(v), "kz");
+        x.element(name.constData(), UVAKzText(v), "type", "kz");
     };
     auto gruppe = [&](const Gruppe& g) {
         x.start(g.name);
@@ -327,11 +286,7 @@ bool TUVABerechnung::ErstelleExportFiles()
     UVAXMLPruefung = UVAXMLPruefen(xml, U30SchemaName());
     if (d.IstVerprobung)
         return true;
-    DFibuKl::TMandant* mandant = FibuInfo ? FibuInfo->Mandant() : nullptr;
-    const QString ordner = ProgExportOrdner + QStringLiteral("FBFON/") + (mandant ? QString::number(mandant->fCode) : QString()) + u'/';
-    if (!QDir().mkpath(ordner))
-        throw Exception(QStringLiteral("Der Ordner ") + ordner + QStringLiteral(" kann nicht angelegt werden!"));
-    const QString name = ordner + QStringLiteral("UV%1%2").arg(d.bis / 100, 4, 10, QLatin1Char('0')).arg(d.bis % 100, 2, 10, QLatin1Char('0'));
+    const QString name = UVAFinanzOnlineOrdner() + QStringLiteral("UV%1%2").arg(d.bis / 100, 4, 10, QLatin1Char('0')).arg(d.bis % 100, 2, 10, QLatin1Char('0'));
     UVADateiSchreiben(name + QStringLiteral(".xml"), xml);
     UVAXMLFileName = name + QStringLiteral(".xml");
     UVADateiSchreiben(name + QStringLiteral(".csv"), ErstelleKennzahlenCSV());

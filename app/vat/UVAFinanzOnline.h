@@ -26,6 +26,9 @@ TXMLPruefErgebnis UVAXMLPruefen(const QByteArray& xml, const QString& schemaName
 // An amount of a form field: a point, two decimals, no grouping, whatever the locale.
 QString UVAKzText(Currency betrag);
 
+// The client's folder "FBFON/" of the export folder, created when missing.
+QString UVAFinanzOnlineOrdner();
+
 // Writes text to file through a temporary file; an existing file is kept as its backup (the
 // extension followed by ".bak") only once the new file replaces it.
 void UVADateiSchreiben(const QString& datei, const QByteArray& text);

@@ -12,8 +12,6 @@ protected:
         UVAFixture::SetUp();
         if (HasFatalFailure())
             return;
-        exportVorher = ProgExportOrdner;
-        ProgExportOrdner = export_.path() + u'/';
         deutschland = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
                           n.SCode(QStringLiteral("D"));
                           n.SISO_Code(QStringLiteral("DE"));
@@ -57,11 +55,6 @@ protected:
         firmenStamm->SName_2(QStringLiteral("GmbH"));
         firmenStamm->fNation_ID = deutschland;
     }
-    void TearDown() override
-    {
-        ProgExportOrdner = exportVorher;
-        UVAFixture::TearDown();
-    }
     // A German detail and a ledger account on the German office.
     int32_t detailDE(TMwstart art, TSteuerkontoart steuer, int code)
     {
@@ -96,8 +89,6 @@ protected:
         const QString code = FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QString();
         return ProgExportOrdner + QStringLiteral("FBFON/%1/UVDE%2_ONLINE.xml").arg(code).arg(bis);
     }
-    QTemporaryDir export_;
-    QString exportVorher;
     int32_t deutschland = 0, finanzamtDE = 0, zahllastDE = 0;
 };
 

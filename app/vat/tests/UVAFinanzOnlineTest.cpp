@@ -17,14 +17,11 @@ protected:
         UVAFixture::SetUp();
         if (HasFatalFailure())
             return;
-        exportVorher = ProgExportOrdner;
         schemaVorher = UVASchemaOrdner();
-        ProgExportOrdner = export_.path() + u'/';
         UVASchemaOrdner() = bmfOrdner;
     }
     void TearDown() override
     {
-        ProgExportOrdner = exportVorher;
         UVASchemaOrdner() = schemaVorher;
         QLocale::setDefault(QLocale::c());
         UVAFixture::TearDown();
@@ -51,8 +48,7 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << datei.toStdString();
         return f.readAll();
     }
-    QTemporaryDir export_;
-    QString exportVorher, schemaVorher;
+    QString schemaVorher;
 };
 
 TEST_F(UVAFinanzOnlineTest, AMonthWithEveryKindOfBookingGivesAValidU30)

@@ -11,6 +11,8 @@
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
+#include <QtCore/QTemporaryDir>
+
 #include <map>
 
 class UVAFixture : public BuchenD {
@@ -63,6 +65,14 @@ protected:
         umbuchungArt = belegart(9, "UM", opBildung);
         ust = ledger("4200", maUmsatzsteuer);
         vst = ledger("7200", maVorsteuer);
+        // The files of the returns go into a folder of the test's own.
+        exportVorher = ProgExportOrdner;
+        ProgExportOrdner = export_.path() + u'/';
+    }
+    void TearDown() override
+    {
+        ProgExportOrdner = exportVorher;
+        BuchenD::TearDown();
     }
 
     // A return line of nation A; returns its id.
@@ -188,6 +198,8 @@ protected:
         return s;
     }
 
+    QTemporaryDir export_;
+    QString exportVorher;
     int32_t umbuchungArt = 0, nation = 0, finanzamt = 0, bereich = 0, zahllastSach = 0, zahllast = 0, ust = 0, vst = 0;
     std::map<TSteuerkontoart, int32_t> sammel;
 };
