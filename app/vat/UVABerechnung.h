@@ -88,7 +88,8 @@ private:
     bool istBerechneteVorsteuer(const TUVADetail& d) const;
     QString gruppenSchluessel(const TUmbuchungsDaten& item) const;
     std::vector<int32_t> haendischeUmbuchungen();
-    std::unique_ptr<TUVA> uvaRecord(bool anlegen);
+    // The return record of a month of the tax office, made when missing and asked for.
+    std::unique_ptr<TUVA> uvaRecord(int32_t periode, bool anlegen);
 
     TUVAData FUVAData;
     std::array<std::array<Liste, 3>, 3> FListen;

@@ -128,11 +128,11 @@ void TUVABerechnung::CheckUmbuchung()
         throw ESilentRIViolation(QStringLiteral("Abbruch bei UVA-Umbuchung!"));
 }
 
-std::unique_ptr<TUVA> TUVABerechnung::uvaRecord(bool anlegen)
+std::unique_ptr<TUVA> TUVABerechnung::uvaRecord(int32_t periode, bool anlegen)
 {
     auto u = std::make_unique<TUVA>();
     u->GetPB()->SetStatusFilter({4, 9});
-    u->SetKeyPeriode(FUVAData.Hausfinanzamt()->fID, FUVAData.bis);
+    u->SetKeyPeriode(FUVAData.Hausfinanzamt()->fID, periode);
     u->GetPB()->Curr();
     if (u->GetPB()->status() == 0)
         return u;
@@ -141,7 +141,7 @@ std::unique_ptr<TUVA> TUVABerechnung::uvaRecord(bool anlegen)
     // The month's record is made here when the print side has not made it yet.
     u->Init();
     u->fHausfinanzamt_ID = FUVAData.Hausfinanzamt()->fID;
-    u->fMwst_Periode = FUVAData.bis;
+    u->fMwst_Periode = periode;
     if (FUVAData.Waehrung())
         u->fWaehrung_1_ID = FUVAData.Waehrung()->ID;
     u->GetPB()->Insert();
@@ -179,7 +179,7 @@ bool TUVABerechnung::SteuerUmbuchen()
                 h.GetPB()->Remove();
         }
         WaitIndicator().Info(0, QStringLiteral("Steuer umbuchen..."));
-        auto uva = uvaRecord(true);
+        auto uva = uvaRecord(d.bis, true);
         auto kopfAnlegen = [&](const QString& quelle) {
             auto h = std::make_unique<TJournalHeader>();
             h->Init();
@@ -314,7 +314,7 @@ void TUVABerechnung::UVAAbschliessen()
     const TDateTime jetzt = TDateTime::Now();
     RunInTransaction([&] {
         // The automatic rebookings of an earlier issue of the period go first.
-        if (auto alt = uvaRecord(false)) {
+        if (auto alt = uvaRecord(d.bis, false)) {
             for (int32_t kopfID : {int32_t(alt->fUst_Umb_JouHead_ID), int32_t(alt->fVst_Umb_JouHead_ID),
                                    int32_t(alt->fKam_Umb_JouHead_ID)}) {
                 if (kopfID == 0)
@@ -335,32 +335,20 @@ void TUVABerechnung::UVAAbschliessen()
         // Every month of the return is marked printed; records are re-read, never written from old copies.
         const QDate erster = d.vonDatum().ToDate();
         for (QDate m = erster; m.year() * 100 + m.month() <= d.bis; m = m.addMonths(1)) {
-            TUVA u;
-            u.GetPB()->SetStatusFilter({4, 9});
-            u.SetKeyPeriode(hf->fID, m.year() * 100 + m.month());
-            u.GetPB()->Curr();
-            const bool neu = u.GetPB()->status() != 0;
-            if (neu) {
-                u.Init();
-                u.fHausfinanzamt_ID = hf->fID;
-                u.fMwst_Periode = m.year() * 100 + m.month();
-                if (d.Waehrung())
-                    u.fWaehrung_1_ID = d.Waehrung()->ID;
+            const int32_t periode = m.year() * 100 + m.month();
+            auto u = uvaRecord(periode, true);
+            u->GetPB()->Curr();
+            u->fGedruckt = true;
+            u->SDruck_Datum(jetzt);
+            u->SDruck_Zeit(jetzt);
+            u->SBerechnet_am(jetzt);
+            u->fMethode = d.PlusMinusTrennenBei090 ? 1 : 0;
+            if (periode == d.bis) {
+                u->fUst_Betrag = d.SummeU()->InternBetragPri();
+                u->fVst_Betrag = d.SummeV()->InternBetragPri();
+                u->fUmgebucht = true;
             }
-            u.fGedruckt = true;
-            u.SDruck_Datum(jetzt);
-            u.SDruck_Zeit(jetzt);
-            u.SBerechnet_am(jetzt);
-            u.fMethode = d.PlusMinusTrennenBei090 ? 1 : 0;
-            if (m.year() * 100 + m.month() == d.bis) {
-                u.fUst_Betrag = d.SummeU()->InternBetragPri();
-                u.fVst_Betrag = d.SummeV()->InternBetragPri();
-                u.fUmgebucht = true;
-            }
-            if (neu)
-                u.GetPB()->Insert();
-            else
-                u.GetPB()->Update();
+            u->GetPB()->Update();
         }
         SteuerUmbuchen();
     });
