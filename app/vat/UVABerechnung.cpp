@@ -1,0 +1,574 @@
+#include "app/vat/UVABerechnung.h"
+
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "platform/WaitIndicator.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QHash>
+
+#include <algorithm>
+
+namespace {
+
+constexpr TMwstart kArten[] = {maVorsteuer, maUmsatzsteuer};
+
+bool istReverseChargeUst(TSteuerkontoart a)
+{
+    switch (a) {
+    case suErwerb: case suLeistung: case suDreieck: case suBauleistung: case suSchrott: case suGasElektrizitaet:
+    case suSicherungseigentum:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Adds all three parts; both amounts are in the return's currency.
+void dazu(TbetragRec& ziel, Currency pri, Currency euro, Currency f)
+{
+    ziel.SetInternBetragPri(ziel.InternBetragPri() + pri);
+    ziel.SetInternBetragEuro(ziel.InternBetragEuro() + euro);
+    ziel.SetInternBetragF(ziel.InternBetragF() + f);
+}
+void dazu(TbetragRec& ziel, const TbetragRec& b) { dazu(ziel, b.InternBetragPri(), b.InternBetragEuro(), b.InternBetragF()); }
+
+bool istNull(const TbetragRec& b)
+{
+    return b.InternBetragPri() == Currency() && b.InternBetragEuro() == Currency() && b.InternBetragF() == Currency();
+}
+
+// Rounds all three parts to whole currency units, half away from zero.
+Currency ganzeEinheit(Currency c)
+{
+    const int64_t raw = c.Raw();
+    const int64_t s = Currency::Scale;
+    const int64_t q = (raw >= 0 ? raw + s / 2 : raw - s / 2) / s;
+    return Currency::FromRaw(q * s);
+}
+
+} // namespace
+
+bool IstKonsolidierungsmandant()
+{
+    TBaseKonsolidierung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.GetPB()->First();
+    return k.GetPB()->status() == 0;
+}
+
+TUVABerechnung::TUVABerechnung() : FUVAData(this) { }
+
+TUVABerechnung::~TUVABerechnung() = default;
+
+TUVADetail* TUVABerechnung::detail(int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    for (auto& d : FDetails)
+        if (int32_t(d->fID) == id)
+            return d.get();
+    auto d = std::make_unique<TUVADetail>();
+    d->GetPB()->SetStatusFilter({4, 9});
+    d->SetKeyID(id);
+    d->GetPB()->Curr();
+    if (d->GetPB()->status() != 0)
+        return nullptr;
+    FDetails.push_back(std::move(d));
+    return FDetails.back().get();
+}
+
+TUVADetail* TUVABerechnung::berichtigungsDetail()
+{
+    if (FBerichtigungsDetailGesucht)
+        return FBerichtigungsDetail.get();
+    FBerichtigungsDetailGesucht = true;
+    // The Austrian nation: the domestic one when its rule is Austrian, else ISO "AT", else "A".
+    QString code;
+    if (mandantInland && mandantInland->Nation()) {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyID(mandantInland->Nation()->ID);
+        n.GetPB()->Curr();
+        if (n.GetPB()->status() == 0 && n.LInterne_Zuordnung_Nr() == lrOesterreich)
+            code = n.LCode().trimmed();
+    }
+    if (code.isEmpty()) {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+            if (n.LISO_Code().trimmed() == QLatin1String("AT")) {
+                code = n.LCode().trimmed();
+                break;
+            }
+    }
+    if (code.isEmpty())
+        code = QStringLiteral("A");
+    auto d = std::make_unique<TUVADetail>();
+    d->GetPB()->SetStatusFilter({4, 9});
+    d->SetKeyCode(code, maUmsatzsteuer, 36);
+    d->GetPB()->Curr();
+    if (d->GetPB()->status() == 0)
+        FBerichtigungsDetail = std::move(d);
+    return FBerichtigungsDetail.get();
+}
+
+bool TUVABerechnung::istBerechneteVorsteuer(const TUVADetail& d) const
+{
+    switch (d.LSteuer_Art_Nr()) {
+    case svErwerb: case svLeistung: case svDreieck: case svBauleistung: case svSchrott: case svGasElektrizitaet:
+    case svSicherungseigentum:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TUVABerechnung::BerechneUVA()
+{
+    TUVAData& d = FUVAData;
+    THausfinanzamt* hf = d.Hausfinanzamt();
+    if (!hf)
+        throw Exception(QStringLiteral("Kein Hausfinanzamt für die UVA angegeben!"));
+
+    // The stored return of period bis decides the correction flag and the split of negative parts.
+    TBaseUVA uva;
+    uva.GetPB()->SetStatusFilter({4, 9});
+    uva.SetKeyPeriode(hf->fID, d.bis);
+    uva.GetPB()->Curr();
+    const bool gespeichert = uva.GetPB()->status() == 0;
+    d.Berichtigte_UVA = gespeichert && uva.fBerichtigung;
+    if (!gespeichert || (!uva.fBerichtigung && !uva.fGedruckt)) {
+        auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        const TDateTime ab = einst->LUVAGesamtsummeAufKZ90ab();
+        if (UVADatumLeer(ab)) {
+            d.PlusMinusTrennenBei090 = false;
+        } else {
+            const QDate q = ab.ToDate();
+            d.PlusMinusTrennenBei090 = d.bis < q.year() * 100 + q.month();
+        }
+    } else {
+        d.PlusMinusTrennenBei090 = uva.fMethode == 1;
+    }
+    d.IstKUNeu = false;
+    d.NeueSummen();
+    {
+        const QString stnr = hf->LSteuernummer().trimmed().toUpper();
+        FOSSAmt = stnr == QLatin1String("MOSS") || stnr == QLatin1String("EUOSS");
+    }
+    // The unprocessed vouchers are few and have an index of their own; a movement is tested
+    // against them instead of reading its voucher.
+    FUnverarbeitet.clear();
+    if (!d.Probedruck) {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyVerarbeitetBuchungsjahrIDBenutzerIDZeilennummerID(false, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && !h.fVerarbeitet; h.GetPB()->Next())
+            FUnverarbeitet.insert(h.fID);
+    }
+
+    if (IstKonsolidierungsmandant())
+        throw Exception(QStringLiteral("Die UVA eines konsolidierten Mandanten ist in dieser Version noch nicht verfügbar."));
+
+    // One pass over the key range of the tax office, kind by kind and detail by detail; periods
+    // outside von..bis are skipped by positioning, not by reading.
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    const int32_t hfID = hf->fID;
+    std::vector<TMwstart> arten;
+    if (d.NurDiesesUVADetail != 0) {
+        if (TUVADetail* nur = detail(d.NurDiesesUVADetail))
+            arten.push_back(nur->LMwst_Art_Nr());
+    } else if (d.isKammerUmlage) {
+        arten.push_back(maVorsteuer);
+    } else {
+        arten = {maKeine, maVorsteuer, maUmsatzsteuer};
+    }
+    TWaitScope warten;
+    WaitIndicator().Info(0, QStringLiteral("Berechne UVA"));
+    int64_t gelesen = 0;
+    for (TMwstart art : arten) {
+        int32_t detailID = d.NurDiesesUVADetail;
+        kb.SetKeyAlle_Mwst_Buchungen(hfID, art, detailID, d.von, 0, Currency(), 0, 0);
+        kb.GetPB()->Get(9);
+        while (kb.GetPB()->status() == 0 && int32_t(kb.fMwst_Hausf_ID) == hfID && kb.LMwst_Art_Nr() == art) {
+            if (d.NurDiesesUVADetail != 0 && int32_t(kb.fUVA_Detail_ID) != d.NurDiesesUVADetail)
+                break;
+            const int32_t periode = kb.fMwst_Periode;
+            if (periode < d.von) {
+                kb.SetKeyAlle_Mwst_Buchungen(hfID, art, kb.fUVA_Detail_ID, d.von, 0, Currency(), 0, 0);
+                kb.GetPB()->Get(9);
+                continue;
+            }
+            if (periode > d.bis) {
+                kb.SetKeyAlle_Mwst_Buchungen(hfID, art, kb.fUVA_Detail_ID + 1, 0, 0, Currency(), 0, 0);
+                kb.GetPB()->Get(9);
+                continue;
+            }
+            if (d.NurDiesesUVAKonto == 0 || int32_t(kb.fUVA_Konto_ID) == d.NurDiesesUVAKonto)
+                verarbeiteKontoBewegung(kb);
+            if (++gelesen % 100 == 0)
+                WaitIndicator().Info(gelesen, QStringLiteral("Berechne UVA"));
+            kb.GetPB()->Next();
+        }
+    }
+    berechneMwst();
+    gruppenRundung();
+    berechneSummen();
+    if (d.Landesregel() == lrOesterreich)
+        AddAndereUva();
+}
+
+void TUVABerechnung::verarbeiteKontoBewegung(TBaseKontoBewegung& kb)
+{
+    TUVAData& d = FUVAData;
+    if (kb.fUVA_Konto_ID == 0)
+        return;
+    THausfinanzamt* hf = d.Hausfinanzamt();
+    // One-stop-shop movements belong to the OSS return, unless this is one of its offices.
+    const bool ossAmt = FOSSAmt;
+    TUVADetail* det = detail(kb.fUVA_Detail_ID);
+    if (!det)
+        return;
+    if (!ossAmt && det->LSteuer_Art_Nr() == suUmsatzsteuer) {
+        const QString uid = kb.LUIDNR().trimmed().toUpper();
+        if (uid == QLatin1String("MOSS"))
+            return;
+        if (uid == QLatin1String("EUOSS")) {
+            const bool eigenes = firmenStamm && int32_t(firmenStamm->fHausfinanzamt_ID) == int32_t(hf->fID);
+            if (!eigenes || kb.fEUOSS_Betr_Hausf_ID != 0)
+                return;
+        }
+    }
+    if (!d.Probedruck && FUnverarbeitet.count(kb.fJouHead_ID) != 0) {
+        TBaseJournalHeader kopf;
+        kopf.GetPB()->SetStatusFilter({4, 9});
+        kopf.SetKeyID(kb.fJouHead_ID);
+        kopf.GetPB()->Curr();
+        throw EUVAVerarbeitenException(
+            QStringLiteral("Beleg %1 vom %2").arg(kopf.LBelegnummer_Alt().trimmed(), kopf.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")))
+            + QStringLiteral("\r\n") + QStringLiteral(" noch nicht verarbeitet!") + QStringLiteral("\r\n")
+            + QStringLiteral("Bitte den entsprechenden Zeitraum unter \"Buchen/Buchungen verarbeiten\" abschließen."));
+    }
+    if (d.NurUmNachbuchungen) {
+        if (!FKopf) {
+            FKopf = std::make_unique<TBaseJournalHeader>();
+            FKopf->GetPB()->SetStatusFilter({4, 9});
+        }
+        auto gelesen = FKopfUmbuchung.find(kb.fJouHead_ID);
+        if (gelesen == FKopfUmbuchung.end()) {
+            FKopf->SetKeyID(kb.fJouHead_ID);
+            FKopf->GetPB()->Curr();
+            bool um = false;
+            if (FKopf->GetPB()->status() == 0) {
+                TBaseBelegart art;
+                art.GetPB()->SetStatusFilter({4, 9});
+                art.SetKeyID(FKopf->fBelegart_ID);
+                art.GetPB()->Curr();
+                um = art.GetPB()->status() == 0 && art.fUm_Und_Nachbuchungen;
+            }
+            gelesen = FKopfUmbuchung.emplace(kb.fJouHead_ID, um).first;
+        }
+        if (!gelesen->second)
+            return;
+    }
+    const TMwstart art = det->LMwst_Art_Nr();
+    // Input tax on the debit side and output tax on the credit side count positive.
+    const int vorzeichen = ((art == maVorsteuer) != bool(kb.fSollbuchung)) ? -1 : 1;
+    TUVADetail* zaehlt = det;
+    if (istReverseChargeUst(det->LSteuer_Art_Nr()) && Currency(kb.fMwst_KB) * int64_t(vorzeichen) < Currency()) {
+        TKontoBewegung voll;
+        kb.AssignTo(&voll);
+        auto gegen = voll.CreateGegenKto2();
+        bool nichtAbzugsfaehig = false;
+        if (gegen) {
+            nichtAbzugsfaehig = gegen->fNichtVstAbzugsberch;
+            if (TUVADetail* gd = detail(gegen->fUVA_Detail_ID))
+                nichtAbzugsfaehig = nichtAbzugsfaehig || gd->LSteuer_Art_Nr() == svNichtVSTabzugsb;
+        }
+        if (nichtAbzugsfaehig) {
+            TBaseJournalZeile zeile;
+            zeile.GetPB()->SetStatusFilter({4, 9});
+            zeile.SetKeyID(kb.fJouZeile_ID);
+            zeile.GetPB()->Curr();
+            if (!zeile.LBuchungstext().toUpper().contains(QLatin1String("STORNO")))
+                if (TUVADetail* b = berichtigungsDetail())
+                    zaehlt = b;
+        }
+    }
+    addUmbuchung(kb, *zaehlt, art, vorzeichen);
+}
+
+void TUVABerechnung::addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& det, TMwstart art, int vorzeichen)
+{
+    TUVAData& d = FUVAData;
+    // The record class of movements answers the questions the bare row cannot.
+    std::unique_ptr<TKontoBewegung> voll;
+    auto bewegung = [&]() -> TKontoBewegung& {
+        if (!voll) {
+            voll = std::make_unique<TKontoBewegung>();
+            kb.AssignTo(voll.get());
+        }
+        return *voll;
+    };
+    if (d.isKammerUmlage && !bewegung().LIstKammerumlage())
+        return;
+    const TWaehrungDaten* heim = d.Waehrung();
+    Currency netto[3] = {Currency(kb.fNetto_KB), Currency(kb.fNetto_KB_Euro), Currency(kb.fNetto_KB_Fremd)};
+    Currency mwst[3] = {Currency(kb.fMwst_KB), Currency(kb.fMwst_KB_Euro), Currency(kb.fMwst_KB_Fremd)};
+    if (heim && mandantInland && mandantInland->WaehrungPrimaerID() != heim->ID) {
+        // Movements keep their book currency; the return is in the tax office's.
+        for (auto [teile, betrag] : {std::pair{netto, bewegung().LNetto_Betrag()}, std::pair{mwst, bewegung().LMwst_Betrag()}}) {
+            if (!betrag)
+                continue;
+            TbetragRec b(*betrag);
+            b.Umrechnen(heim);
+            teile[0] = b.InternBetragPri();
+            teile[1] = b.InternBetragEuro();
+            teile[2] = b.InternBetragF();
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        netto[i] = netto[i] * int64_t(vorzeichen);
+        mwst[i] = mwst[i] * int64_t(vorzeichen);
+    }
+    const Currency satz(kb.fMwst_Prozent);
+    Liste& alle = FListen[ulaAlle][art];
+    size_t index = alle.size();
+    for (size_t i = 0; i < alle.size(); ++i) {
+        const TUmbuchungsDaten& it = *alle[i];
+        if (it.Konto_ID == int32_t(kb.fKonto_ID) && it.MwstProzent == satz && it.UVA_Detail
+            && int32_t(it.UVA_Detail->fID) == int32_t(det.fID)) {
+            index = i;
+            break;
+        }
+    }
+    if (index == alle.size()) {
+        for (TUmbListArt ula : {ulaAlle, ulaPositiv, ulaNegativ}) {
+            auto item = std::make_unique<TUmbuchungsDaten>(heim);
+            item->Konto_ID = kb.fKonto_ID;
+            item->MwstProzent = satz;
+            item->UVA_Detail = std::make_unique<TUVADetail>();
+            det.AssignTo(item->UVA_Detail.get());
+            item->UVA_Detail->fID = det.fID;
+            FListen[ula][art].push_back(std::move(item));
+        }
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(kb.fKonto_ID);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0)
+            for (TUmbListArt ula : {ulaAlle, ulaPositiv, ulaNegativ})
+                FListen[ula][art].back()->Ktonr = k.LKtonr().trimmed();
+    }
+    auto add = [&](TUmbListArt ula) {
+        TUmbuchungsDaten& it = *FListen[ula][art][index];
+        dazu(it.Basis, netto[0], netto[1], netto[2]);
+        dazu(it.Betrag, mwst[0], mwst[1], mwst[2]);
+    };
+    add(ulaAlle);
+    if (netto[0] > Currency())
+        add(ulaPositiv);
+    else if (netto[0] < Currency())
+        add(ulaNegativ);
+    else
+        add(mwst[0] > Currency() ? ulaPositiv : ulaNegativ);
+    // Open down-payments of the period.
+    if (kb.fAkonto_OP_Header_ID != 0 && d.AkontoSumme()) {
+        TBaseOPHeader op;
+        op.GetPB()->SetStatusFilter({4, 9});
+        op.SetKeyID(kb.fAkonto_OP_Header_ID);
+        op.GetPB()->Curr();
+        if (op.GetPB()->status() == 0 && op.LKontoart_Nr() == kaKundenkonto
+            && det.LSteuer_Art_Nr() != suSteuerfrei && det.LSteuer_Art_Nr() != suNichtSteuerbar) {
+            int32_t zahlungsPeriode = -1;
+            std::vector<int32_t> rechnungsPerioden;
+            TBaseOPBewegung ob;
+            ob.GetPB()->SetStatusFilter({4, 9});
+            ob.SetKeyKonto(op.fID, 0, 0);
+            for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fOPHeader_ID == op.fID; ob.GetPB()->Next()) {
+                TBaseKontoBewegung m;
+                m.GetPB()->SetStatusFilter({4, 9});
+                m.SetKeyID(ob.fKontoBew_ID);
+                m.GetPB()->Curr();
+                if (m.GetPB()->status() != 0)
+                    continue;
+                if (ob.LBuchvorgang_Nr() == bvZahlung && m.fJouHead_ID == kb.fJouHead_ID)
+                    zahlungsPeriode = m.fMwst_Periode;
+                else if (ob.LBuchvorgang_Nr() == bvOhneZahlung)
+                    rechnungsPerioden.push_back(m.fMwst_Periode);
+            }
+            const bool offen = zahlungsPeriode >= 0
+                && std::all_of(rechnungsPerioden.begin(), rechnungsPerioden.end(), [&](int32_t p) { return p > zahlungsPeriode; });
+            if (offen) {
+                const Currency n = Currency(kb.fNetto_KB) * int64_t(kb.fSollbuchung ? -1 : 1);
+                dazu(*d.AkontoSumme(), n, Currency(kb.fNetto_KB_Euro) * int64_t(kb.fSollbuchung ? -1 : 1),
+                     Currency(kb.fNetto_KB_Fremd) * int64_t(kb.fSollbuchung ? -1 : 1));
+            }
+        }
+    }
+}
+
+void TUVABerechnung::berechneMwst()
+{
+    const bool deutsch = FUVAData.Landesregel() == lrDeutschland && FUVAData.von / 100 >= 2007;
+    const QString stnr = FUVAData.Hausfinanzamt()->LSteuernummer().trimmed().toUpper();
+    const bool ganz = deutsch && stnr != QLatin1String("EUOSS") && stnr != QLatin1String("MOSS");
+    FGanzeEinheiten = ganz;
+    for (auto& sicht : FListen)
+        for (TMwstart art : kArten)
+            for (auto& it : sicht[art]) {
+                const bool gebucht = it->MwstProzent == Currency()
+                    || (art == maVorsteuer && !(it->UVA_Detail && istBerechneteVorsteuer(*it->UVA_Detail)));
+                if (gebucht) {
+                    it->MwstBerechnet = it->Betrag;
+                    continue;
+                }
+                Currency b[3] = {it->Basis.InternBetragPri(), it->Basis.InternBetragEuro(), it->Basis.InternBetragF()};
+                if (ganz)
+                    for (Currency& c : b)
+                        c = ganzeEinheit(c);
+                it->MwstBerechnet.SetInternBetragPri(UVASteuer(b[0], it->MwstProzent));
+                it->MwstBerechnet.SetInternBetragEuro(UVASteuer(b[1], it->MwstProzent));
+                it->MwstBerechnet.SetInternBetragF(UVASteuer(b[2], it->MwstProzent));
+            }
+}
+
+QString TUVABerechnung::gruppenSchluessel(const TUmbuchungsDaten& it) const
+{
+    int64_t gruppe = it.UVA_Detail ? int64_t(it.UVA_Detail->fID) : 0;
+    if (FUVAData.Landesregel() == lrOesterreich && it.UVA_Detail) {
+        const int code = it.UVA_Detail->fCode;
+        const TMwstart art = it.UVA_Detail->LMwst_Art_Nr();
+        if (art == maUmsatzsteuer && (code == 1 || code == 2 || code == 11))
+            gruppe = -1;
+        else if (art == maUmsatzsteuer && (code == 40 || code == 47 || code == 48))
+            gruppe = -2;
+        else if (art == maVorsteuer && (code == 10 || code == 47 || code == 48))
+            gruppe = -11;
+    }
+    return QString::number(gruppe) + u'|' + QString::number(it.MwstProzent.Raw());
+}
+
+void TUVABerechnung::gruppenRundung()
+{
+    for (TMwstart art : kArten)
+        for (TUmbListArt ula : {ulaPositiv, ulaNegativ, ulaAlle}) {
+            Liste& liste = FListen[ula][art];
+            std::vector<bool> erledigt(liste.size(), false);
+            for (size_t i = 0; i < liste.size(); ++i) {
+                TUmbuchungsDaten& erstes = *liste[i];
+                if (erledigt[i] || erstes.MwstProzent == Currency())
+                    continue;
+                if (art == maVorsteuer && !(erstes.UVA_Detail && istBerechneteVorsteuer(*erstes.UVA_Detail)))
+                    continue;
+                const QString schluessel = gruppenSchluessel(erstes);
+                Currency basis[3], mwst[3];
+                for (size_t j = i; j < liste.size(); ++j) {
+                    TUmbuchungsDaten& it = *liste[j];
+                    if (erledigt[j] || it.MwstProzent == Currency() || gruppenSchluessel(it) != schluessel)
+                        continue;
+                    if (art == maVorsteuer && !(it.UVA_Detail && istBerechneteVorsteuer(*it.UVA_Detail)))
+                        continue;
+                    erledigt[j] = true;
+                    basis[0] += it.Basis.InternBetragPri();
+                    basis[1] += it.Basis.InternBetragEuro();
+                    basis[2] += it.Basis.InternBetragF();
+                    mwst[0] += it.MwstBerechnet.InternBetragPri();
+                    mwst[1] += it.MwstBerechnet.InternBetragEuro();
+                    mwst[2] += it.MwstBerechnet.InternBetragF();
+                }
+                // The group's tax is the rounded tax of its total base; the first item takes the
+                // difference. A German base counts in whole euros here too, as on the form.
+                if (FGanzeEinheiten)
+                    for (Currency& c : basis)
+                        c = ganzeEinheit(c);
+                dazu(erstes.MwstBerechnet, UVASteuer(basis[0], erstes.MwstProzent) - mwst[0],
+                     UVASteuer(basis[1], erstes.MwstProzent) - mwst[1], UVASteuer(basis[2], erstes.MwstProzent) - mwst[2]);
+                if (ula == ulaAlle && FUVAData.PlusMinusTrennenBei090) {
+                    const int faktor = (art == maVorsteuer && erstes.UVA_Detail && erstes.UVA_Detail->fCode == 25) ? -1 : 1;
+                    if (basis[0] * int64_t(faktor) < Currency()) {
+                        TbetragRec s(FListen[ulaPositiv][art][i]->MwstBerechnet);
+                        dazu(s, FListen[ulaNegativ][art][i]->MwstBerechnet);
+                        erstes.MwstBerechnet = s;
+                    }
+                }
+            }
+        }
+}
+
+void TUVABerechnung::berechneSummen()
+{
+    TUVAData& d = FUVAData;
+    for (TMwstart art : kArten) {
+        Liste& alle = FListen[ulaAlle][art];
+        for (size_t i = 0; i < alle.size(); ++i) {
+            const TbetragRec& m = alle[i]->MwstBerechnet;
+            if (art == maVorsteuer) {
+                dazu(*d.SummeV(), m);
+                dazu(*d.Summe(), -m.InternBetragPri(), -m.InternBetragEuro(), -m.InternBetragF());
+            } else {
+                dazu(*d.SummeU(), m);
+                dazu(*d.Summe(), m);
+            }
+            if (!d.PlusMinusTrennenBei090)
+                continue;
+            TbetragRec& pos = FListen[ulaPositiv][art][i]->MwstBerechnet;
+            TbetragRec& neg = FListen[ulaNegativ][art][i]->MwstBerechnet;
+            const Currency dp = m.InternBetragPri() - pos.InternBetragPri() - neg.InternBetragPri();
+            const Currency de = m.InternBetragEuro() - pos.InternBetragEuro() - neg.InternBetragEuro();
+            const Currency df = m.InternBetragF() - pos.InternBetragF() - neg.InternBetragF();
+            dazu(istNull(neg) ? pos : neg, dp, de, df);
+        }
+    }
+}
+
+void TUVABerechnung::AddAndereUva()
+{
+    TUVAData& d = FUVAData;
+    d.AlleAnderenUVA().clear();
+    if (IstKonsolidierungsmandant())
+        return;
+    std::vector<int32_t> andere;
+    TBaseHausfinanzamt h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (int32_t(h.fID) != int32_t(d.Hausfinanzamt()->fID))
+            andere.push_back(h.fID);
+    for (int32_t id : andere) {
+        TBaseHausfinanzamt o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyID(id);
+        o.GetPB()->Curr();
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyID(o.fNation_ID);
+        n.GetPB()->Curr();
+        const TLandesregel regel = n.GetPB()->status() == 0 ? n.LInterne_Zuordnung_Nr() : lrKeine;
+        if (regel == d.Landesregel())
+            throw Exception(QStringLiteral("Nation ") + n.LBezeichnung().trimmed() + QStringLiteral(" und Nation ")
+                            + d.NationName() + QStringLiteral(" haben die selbe Landesregel: ")
+                            + QString::number(int(regel)) + QStringLiteral(" !"));
+        auto b = std::make_unique<TUVABerechnung>();
+        TUVAData& a = b->UVARecord();
+        a.isZM = d.isZM;
+        a.InEURDrucken = d.InEURDrucken;
+        a.SHausfinanzamt(&o);
+        a.von = d.von;
+        a.bis = d.bis;
+        a.isKammerUmlage = d.isKammerUmlage;
+        a.Stapeldruck = d.Stapeldruck;
+        a.WaehrungIE = d.WaehrungIE;
+        a.Jahreserklaerung = d.Jahreserklaerung;
+        a.Probedruck = d.Probedruck;
+        a.Monatssumme = d.Monatssumme;
+        b->Umb_MitDruck = Umb_MitDruck;
+        b->Umb_DruckAufBilschirm = Umb_DruckAufBilschirm;
+        b->BerechneUVA();
+        d.AlleAnderenUVA().push_back(std::move(b));
+    }
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The computation of the advance VAT return of one own tax office and period: the VAT-coded
+// account movements are read once in index order and aggregated per tax account, VAT detail and
+// rate; the tax is computed from the bases and rounded once per group; the totals and every
+// form field follow from those items. Also the rebooking of the tax to the payment-liability
+// account, written together with the mark of the period in one transaction.
+
+#include "app/vat/UVAData.h"
+#include "app/vat/UVAFinanzOnline.h"
+
+#include "datamodel/records/DMandantKlBewegung.h"
+
+#include <array>
+#include <unordered_map>
+#include <unordered_set>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TBaseBelegart;
+
+class TUVABerechnung {
+public:
+    TUVABerechnung();
+    ~TUVABerechnung();
+    TUVABerechnung(const TUVABerechnung&) = delete;
+    TUVABerechnung& operator=(const TUVABerechnung&) = delete;
+
+    TUVAData& UVARecord() { return FUVAData; }
+
+    // Computes the return for UVARecord's tax office, von and bis. Raises
+    // EUVAVerarbeitenException for an unprocessed booking unless in trial print.
+    void BerechneUVA();
+    // Computes the returns of the client's other own tax offices into AlleAnderenUVA.
+    void AddAndereUva();
+
+    using Liste = std::vector<std::unique_ptr<TUmbuchungsDaten>>;
+    // By sign view and tax kind; the three views of one kind are parallel.
+    Liste& UmbuchungList(TUmbListArt ula, TMwstart art) { return FListen[ula][art]; }
+
+    // Settings of the rebooking.
+    int32_t Umb_Belegart = 0;
+    QString Umb_Belegnummer;
+    bool Umb_MitDruck = false;
+    bool Umb_DruckAufBilschirm = false;
+
+    // Warns about a missing chamber-levy account and asks before manual rebookings of the last
+    // day on the payment-liability account are removed; a refusal is the silent abort.
+    void CheckUmbuchung();
+    // Removes manual rebookings and writes the rebooking entries, in one transaction; their
+    // headers are stored into the VAT-return record of the tax office and month bis.
+    bool SteuerUmbuchen();
+    // Issues the return: marks the periods printed, removes the automatic rebookings of an
+    // earlier issue and rebooks the tax, all in one transaction (nothing of it stays on failure).
+    void UVAAbschliessen();
+
+    // The FinanzOnline files of the computed return: the U30 declaration and the list of its
+    // figures in the client's folder "FBFON/" of the export folder (none in reconciliation mode).
+    bool ErstelleExportFiles();
+    QByteArray ErstelleU30XML(TDateTime jetzt);
+    QByteArray ErstelleKennzahlenCSV();
+    QString U30SchemaName() const;
+    // The German return: the ELSTER user data for manual upload in the client's folder (the
+    // message to the tax authority goes through the transfer kit, which answers false without it).
+    bool ErstelleExportFilesDE();
+    QByteArray ErstelleElsterManuell();
+    std::vector<std::pair<QString, QString>> ElsterKennzahlen();
+
+    // The return was taken over from an income-surplus calculation.
+    bool EAUebernahme = false;
+    // The path of the U30 file last written and its schema check.
+    QString UVAXMLFileName;
+    TXMLPruefErgebnis UVAXMLPruefung;
+
+    // Whether movement m on the payment-liability account belongs to a manual rebooking.
+    static bool IstHaendischeUmbuchung(TBaseKontoBewegung& m);
+    // The open item of the payment-liability account for one rebooking movement p.
+    void ZahllastOPBuchen(TBaseKontoBewegung& p, bool soll);
+
+private:
+    void verarbeiteKontoBewegung(TBaseKontoBewegung& kb);
+    void addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& detail, TMwstart art, int vorzeichen);
+    TUVADetail* detail(int32_t id);
+    TUVADetail* berichtigungsDetail();
+    void berechneMwst();
+    void gruppenRundung();
+    void berechneSummen();
+    bool istBerechneteVorsteuer(const TUVADetail& d) const;
+    QString gruppenSchluessel(const TUmbuchungsDaten& item) const;
+    std::vector<int32_t> haendischeUmbuchungen();
+    // The return record of a month of the tax office, made when missing and asked for.
+    std::unique_ptr<TUVA> uvaRecord(int32_t periode, bool anlegen);
+
+    TUVAData FUVAData;
+    std::array<std::array<Liste, 3>, 3> FListen;
+    std::vector<std::unique_ptr<TUVADetail>> FDetails;
+    std::unique_ptr<TUVADetail> FBerichtigungsDetail;
+    // The vouchers of the scan: one record object, whether each is a rebooking, and those not processed.
+    std::unique_ptr<TBaseJournalHeader> FKopf;
+    std::unordered_map<int32_t, bool> FKopfUmbuchung;
+    std::unordered_set<int32_t> FUnverarbeitet;
+    bool FBerichtigungsDetailGesucht = false;
+    bool FOSSAmt = false;
+    bool FGanzeEinheiten = false;
+};
+
+// The namespace of the ELSTER VAT return of a year.
+QString ElsterNamensraum(int jahr);
+
+// Whether the client is a consolidation client (its consolidation table has a row).
+bool IstKonsolidierungsmandant();

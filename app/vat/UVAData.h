@@ -1,0 +1,163 @@
+#pragma once
+// The computed advance VAT return of one own tax office and period: its switches, its totals,
+// its self-assessment lines, and the small derivations the print side and the payment runs read
+// (period texts, the rate list, the remittance text of the payment).
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlUVA.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <vector>
+
+class TUVABerechnung;
+
+// A booking of the period that is not processed yet stops the return.
+QK_DECLARE_EXCEPTION(EUVAVerarbeitenException, Exception);
+
+// The sign views of the rebooking lists: all movements, the negative ones, the positive ones.
+enum TUmbListArt : int { ulaAlle = 0, ulaNegativ = 1, ulaPositiv = 2 };
+
+// One self-assessment line of the return (the chamber levy "KU" and the like).
+class TSelbstBemDaten {
+public:
+    TbetragRec Betrag;
+    // The code's short text; empty without code.
+    QString Kennzeichen_Short;
+    TDateTime Von, Bis;
+    // "mmyyyy" for one month, "mm" + "mmyyyy" for a span, empty without a start.
+    QString Text() const;
+};
+
+// One aggregated item of the rebooking lists: one tax account, VAT detail and rate.
+class TUmbuchungsDaten {
+public:
+    explicit TUmbuchungsDaten(const TWaehrungDaten* waehrung);
+    TbetragRec Basis;
+    TbetragRec Betrag;
+    TbetragRec MwstBerechnet;
+    // The tax account (account row) and its number.
+    int32_t Konto_ID = 0;
+    QString Ktonr;
+    std::unique_ptr<TUVADetail> UVA_Detail;
+    Currency MwstProzent;
+};
+
+class TUVAData {
+public:
+    explicit TUVAData(TUVABerechnung* parent);
+    ~TUVAData();
+    TUVAData(const TUVAData&) = delete;
+    TUVAData& operator=(const TUVAData&) = delete;
+
+    TUVABerechnung* Parent() const { return FParent; }
+
+    // Switches set by the caller before the computation.
+    int32_t von = 0;
+    int32_t bis = 0;
+    bool isKammerUmlage = false;
+    bool isZM = false;
+    bool Jahreserklaerung = false;
+    bool MitDetails = false;
+    bool IstVerprobung = false;
+    bool IstUVA = false;
+    bool Monatssumme = true;
+    bool Probedruck = false;
+    bool Stapeldruck = false;
+    bool NurUmNachbuchungen = false;
+    bool mitU31 = false;
+    bool ichUebermittleRechnungen = false;
+    bool InEURDrucken = false;
+    QString WaehrungIE;
+    QString UVAModus;
+    // Restrictions of the computation to one VAT detail or one VAT account (0: none).
+    int32_t NurDiesesUVADetail = 0;
+    int32_t NurDiesesUVAKonto = 0;
+
+    // Set by the computation.
+    bool Berichtigte_UVA = false;
+    bool PlusMinusTrennenBei090 = false;
+    bool IstKUNeu = false;
+    int Nr() const { return 1; }
+
+    // The own tax office is copied; set InEURDrucken first, it decides the home currency.
+    THausfinanzamt* Hausfinanzamt() const { return FHausfinanzamt.get(); }
+    void SHausfinanzamt(TBaseHausfinanzamt* value);
+    // The currency of the return (of the tax office's nation, or the client's domestic one).
+    const TWaehrungDaten* Waehrung() const { return FWaehrung ? &*FWaehrung : nullptr; }
+    // The country rule of the tax office's nation.
+    TLandesregel Landesregel() const { return FLandesregel; }
+    QString NationName() const { return FNationName; }
+
+    // Totals of the last computation (none before it).
+    TbetragRec* Summe() const { return FSumme.get(); }
+    TbetragRec* SummeU() const { return FSummeU.get(); }
+    TbetragRec* SummeV() const { return FSummeV.get(); }
+    TbetragRec* AkontoSumme() const { return FAkontoSumme.get(); }
+    TbetragRec* KammerumlageFuerUVA_Berechnet() const { return FKammerumlageBerechnet.get(); }
+    // The chamber-levy base of the return.
+    TbetragRec* KammerumlageFuerUVA() const { return FKammerumlage.get(); }
+    void NeueSummen();
+
+    // Self-assessment lines; SelbstBemessung(i) is none when i is not below the count.
+    std::vector<std::unique_ptr<TSelbstBemDaten>>& SelbstBemessungen() { return FSelbstBemessung; }
+    int SelbstBemessungCount() const { return int(FSelbstBemessung.size()); }
+    TSelbstBemDaten* SelbstBemessung(int index) const;
+    TbetragRec* SelbstBemessungSumme() const { return FSelbstBemessungSumme.get(); }
+
+    TDateTime vonDatum() const;
+    TDateTime bisDatum() const;
+    // The tax office's settings of the fiscal year that holds 31 December of the year of bis.
+    TBaseHausfinanzamtBJ* HausfinanzamtBJ();
+    // Empty for a quarterly return, else the long month name of von.
+    QString UVAMonat();
+    // "n." for a quarterly return (or the EU sales list), else empty.
+    QString UVAQuartal();
+    // The rates of the tax office's nation, each "#0.00" followed by ",".
+    QString Mwst_Prozente_Liste();
+    // The remittance text of the payment of this return.
+    QString SEPA_Verwendungszweck();
+
+    // The value of form field ukz over the sign view ula: the bases (netto) or the taxes.
+    Currency BerechneUVAKennzeichen(bool netto, int ukz, TUmbListArt ula = ulaAlle);
+    // The sum over the items of one list that match rate selector prozent (a rate; -1 any; -2
+    // other rates; -3 other rates with 5 % counted as standard) and detail code.
+    Currency SummeUVADetail(bool netto, TUmbListArt ula, Currency prozent, int code, TMwstart mwstart);
+
+    // Returns of the client's other own tax offices (owned).
+    std::vector<std::unique_ptr<TUVABerechnung>>& AlleAnderenUVA() { return FAlleAnderenUVA; }
+
+private:
+    Currency feldWert(bool netto, int ukz, TUmbListArt ula);
+    int jahr() const { return von / 100; }
+    bool vereinnahmt2022();
+
+    TUVABerechnung* FParent;
+    std::unique_ptr<THausfinanzamt> FHausfinanzamt;
+    std::optional<TWaehrungDaten> FWaehrung;
+    TLandesregel FLandesregel = lrKeine;
+    QString FNationName;
+    std::unique_ptr<TbetragRec> FSumme, FSummeU, FSummeV, FAkontoSumme, FKammerumlageBerechnet, FKammerumlage;
+    std::unique_ptr<TbetragRec> FSelbstBemessungSumme;
+    std::vector<std::unique_ptr<TSelbstBemDaten>> FSelbstBemessung;
+    std::vector<std::unique_ptr<TUVABerechnung>> FAlleAnderenUVA;
+    // Read once per return: the per-year settings are records of the database.
+    std::optional<bool> FVereinnahmt2022;
+    QString FMwstProzenteListe;
+    bool FMwstProzenteListeDa = false;
+};
+
+// The empty date of the record layer (or no date at all).
+bool UVADatumLeer(TDateTime d);
+
+// Keeps only the digits 0 to 9.
+QString NurZiffern(const QString& text);
+// Every character that is not a blank, a digit or a Latin letter becomes a blank.
+QString NurBuchstabenUndZiffern(const QString& text);
+// Half away from zero to whole cents.
+Currency UVARundeCent(Currency betrag);
+// base x rate / 100, rounded to whole cents half away from zero.
+Currency UVASteuer(Currency basis, Currency prozent);

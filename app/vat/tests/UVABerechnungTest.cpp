@@ -1,0 +1,163 @@
+// The VAT return computed from posted vouchers: form fields, group rounding, sign views and the
+// remittance text, checked against hand-computed figures.
+#include "app/vat/tests/UVAFixture.h"
+
+#include <QtCore/QLocale>
+
+TEST(UVARunden, TaxIsTheBaseTimesTheRateRoundedHalfAwayFromZero)
+{
+    const struct {
+        const char *basis, *prozent, *steuer;
+    } faelle[] = {
+        {"100", "20", "20"},     {"0.03", "20", "0.01"},  {"0.02", "20", "0"},      {"0.025", "20", "0.01"},
+        {"-0.03", "20", "-0.01"}, {"0.06", "20", "0.01"}, {"99.95", "10", "10"},    {"12.34", "13", "1.6"},
+        {"-12.5", "10", "-1.25"}, {"0.05", "10", "0.01"}, {"-0.05", "10", "-0.01"}, {"1000", "0", "0"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.basis);
+        EXPECT_EQ(UVASteuer(Currency::FromString(QString::fromLatin1(f.basis)), Currency::FromString(QString::fromLatin1(f.prozent))),
+                  Currency::FromString(QString::fromLatin1(f.steuer)));
+    }
+    EXPECT_EQ(UVARundeCent(Currency::FromString(QStringLiteral("1.005"))), Currency::FromString(QStringLiteral("1.01")));
+    EXPECT_EQ(UVARundeCent(Currency::FromString(QStringLiteral("-1.005"))), Currency::FromString(QStringLiteral("-1.01")));
+}
+
+TEST(UVATexte, DigitsLettersAndThePeriodOfASelfAssessmentLine)
+{
+    EXPECT_EQ(NurZiffern(QStringLiteral("12-345/6789 x")), QStringLiteral("123456789"));
+    EXPECT_EQ(NurBuchstabenUndZiffern(QStringLiteral("Bank & Co. 1")), QStringLiteral("Bank   Co  1"));
+    TSelbstBemDaten s;
+    EXPECT_EQ(s.Text(), QString()) << "no start, no text";
+    s.Von = TDateTime::EncodeDate(2024, 3, 1);
+    s.Bis = TDateTime::EncodeDate(2024, 3, 1);
+    EXPECT_EQ(s.Text(), QStringLiteral("032024"));
+    s.Von = TDateTime::EncodeDate(2024, 1, 1);
+    EXPECT_EQ(s.Text(), QStringLiteral("01032024"));
+}
+
+class UVABerechnungTest : public UVAFixture { };
+
+TEST_F(UVABerechnungTest, OutputTaxIsComputedFromTheBaseNotTakenAsBooked)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "19.99"}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    EXPECT_EQ(d.BerechneUVAKennzeichen(true, 22), C("100"));
+    EXPECT_EQ(d.BerechneUVAKennzeichen(false, 22), C("20"));
+    EXPECT_EQ(d.BerechneUVAKennzeichen(false, 95), C("20")) << "the payable balance follows the computed tax";
+    EXPECT_EQ(d.BerechneUVAKennzeichen(true, 0), C("100"));
+    ASSERT_EQ(b->UmbuchungList(ulaAlle, maUmsatzsteuer).size(), 1u);
+    EXPECT_EQ(b->UmbuchungList(ulaAlle, maUmsatzsteuer)[0]->Betrag.InternBetragPri(), C("19.99")) << "the booked tax stays known";
+    EXPECT_EQ(d.SummeU()->InternBetragPri(), C("20"));
+}
+
+TEST_F(UVABerechnungTest, TwoItemsOfOneGroupAreRoundedOnceOnTheirTotalBase)
+{
+    // Output-tax lines 1 and 11 form one group at the same rate.
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t u11 = detail(maUmsatzsteuer, suUmsatzsteuer, 11);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "0.03", "0.01"}, {ust, u11, "20", "0.03", "0.01"}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    const auto& liste = b->UmbuchungList(ulaAlle, maUmsatzsteuer);
+    ASSERT_EQ(liste.size(), 2u) << "one item per tax account and line";
+    EXPECT_EQ(liste[0]->MwstBerechnet.InternBetragPri(), C("0")) << "the first item takes the group's difference";
+    EXPECT_EQ(liste[1]->MwstBerechnet.InternBetragPri(), C("0.01"));
+    EXPECT_EQ(b->UVARecord().BerechneUVAKennzeichen(false, 22), C("0.01"));
+    EXPECT_EQ(b->UVARecord().BerechneUVAKennzeichen(true, 22), C("0.06"));
+}
+
+TEST_F(UVABerechnungTest, EveryRateAndKindLandsInItsFormField)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+    const int32_t igl = detail(maUmsatzsteuer, suSteuerfrei, 10);  // intra-EU supplies, tax free
+    const int32_t erwerbU = detail(maUmsatzsteuer, suErwerb, 40); // intra-EU acquisition, output side
+    const int32_t erwerbV = detail(maVorsteuer, svErwerb, 10);    // and its input tax
+    const int32_t rcU = detail(maUmsatzsteuer, suLeistung, 30);   // reverse charge, output side
+    const int32_t rcV = detail(maVorsteuer, svLeistung, 15);      // and its input tax
+    const int32_t vstEU = ledger("7010", maVorsteuer);
+    const int32_t vstRC = ledger("7020", maVorsteuer);
+    buchen("1", tag(2024, 3, 4),
+           {{ust, u1, "20", "1000", "200"}, {ust, u1, "10", "500", "50"}, {ust, u1, "13", "300", "39"},
+            {ust, u1, "0", "80", "0"}, {ust, igl, "0", "2000", "0"}});
+    buchen("2", tag(2024, 3, 6), {{vst, v1, "20", "400", "80"}});
+    buchen("3", tag(2024, 3, 8), {{vstEU, erwerbV, "20", "600", "120"}});
+    buchen("4", tag(2024, 3, 9), {{vstRC, rcV, "20", "250", "50"}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    Q_UNUSED(erwerbU);
+    Q_UNUSED(rcU);
+    const struct {
+        int feld;
+        bool netto;
+        const char* wert;
+    } felder[] = {
+        {22, true, "1000"}, {22, false, "200"}, {29, true, "500"}, {29, false, "50"}, {6, true, "300"},
+        {6, false, "39"},   {17, true, "2000"}, {60, false, "80"},  {65, false, "120"}, {66, false, "50"},
+        {0, true, "3880"},  {998, true, "80"},  {999, true, "80"},
+    };
+    for (const auto& f : felder) {
+        SCOPED_TRACE(f.feld);
+        EXPECT_EQ(d.BerechneUVAKennzeichen(f.netto, f.feld), C(f.wert)) << (f.netto ? "base" : "tax");
+    }
+}
+
+TEST_F(UVABerechnungTest, ANegativeFieldGoesToItsCorrectionTwin)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    buchen("2", tag(2024, 3, 6), {{ust, u1, "20", "300", "60", true}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    EXPECT_EQ(d.BerechneUVAKennzeichen(true, 922), C("0")) << "a negative total reports 0";
+    EXPECT_EQ(d.BerechneUVAKennzeichen(true, 8922), C("-200")) << "and its twin the total";
+    EXPECT_EQ(d.BerechneUVAKennzeichen(true, 90), C("-200")) << "field 090 collects the twin";
+    EXPECT_EQ(d.BerechneUVAKennzeichen(false, 95), C("-40")) << "a credit stays a credit";
+}
+
+TEST_F(UVABerechnungTest, AnUnprocessedBookingStopsTheReturnButNotATrialPrint)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    EXPECT_THROW(uva(202403, 202403), EUVAVerarbeitenException);
+    EXPECT_EQ(uva(202403, 202403, true)->UVARecord().BerechneUVAKennzeichen(false, 22), C("20"));
+}
+
+TEST_F(UVABerechnungTest, OnlyThePeriodsOfTheReturnCount)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 2, 5), {{ust, u1, "20", "10", "2"}});
+    buchen("2", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    buchen("3", tag(2024, 4, 5), {{ust, u1, "20", "1000", "200"}});
+    verarbeiten(tag(2024, 4, 30));
+    EXPECT_EQ(uva(202403, 202403)->UVARecord().BerechneUVAKennzeichen(true, 22), C("100"));
+    EXPECT_EQ(uva(202402, 202404)->UVARecord().BerechneUVAKennzeichen(true, 22), C("1110"));
+}
+
+TEST_F(UVABerechnungTest, TheRemittanceTextNamesThePeriodAndTheBalance)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "6172.80", "1234.56"}});
+    buchen("2", tag(2024, 1, 5), {{vst, v1, "20", "250", "50"}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202401, 202403);
+    TUVAData& d = b->UVARecord();
+    EXPECT_EQ(d.Summe()->InternBetragPri(), C("1184.56"));
+    auto ku = std::make_unique<TSelbstBemDaten>();
+    ku->Betrag = TbetragRec(d.Waehrung(), C("12.30"), C("12.30"), C("12.30"), aeNicht);
+    ku->Kennzeichen_Short = QStringLiteral("KU");
+    ku->Von = TDateTime::EncodeDate(2024, 1, 1);
+    ku->Bis = TDateTime::EncodeDate(2024, 3, 31);
+    d.SelbstBemessungen().push_back(std::move(ku));
+    EXPECT_EQ(d.SEPA_Verwendungszweck(), QStringLiteral("2403/01+118456U+1230KU"));
+    EXPECT_EQ(d.SelbstBemessung(0)->Kennzeichen_Short, QStringLiteral("KU"));
+    EXPECT_EQ(d.SelbstBemessung(5), nullptr);
+    EXPECT_TRUE(d.UVAMonat().isEmpty() == false) << "a monthly office names the month";
+    EXPECT_EQ(d.UVAQuartal(), QString());
+}

@@ -1,0 +1,138 @@
+// The German return as ELSTER user data for manual upload: the codes of the German form, the
+// namespace of the return's year, the period code and the escaped company name.
+#include "app/vat/tests/UVAFixture.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+class UVAElsterTest : public UVAFixture {
+protected:
+    void SetUp() override
+    {
+        UVAFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        deutschland = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                          n.SCode(QStringLiteral("D"));
+                          n.SISO_Code(QStringLiteral("DE"));
+                          n.SBezeichnung(QStringLiteral("Deutschland"));
+                          n.SInterne_Zuordnung_Nr(lrDeutschland);
+                      })->fID;
+        int satzCode = 0;
+        for (const char* p : {"19", "7", "0"})
+            qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& m) {
+                m.fCode = ++satzCode;
+                m.fNation_ID = deutschland;
+                m.SNation_Code(QStringLiteral("D"));
+                m.fProzentsatz = C(p);
+            });
+        const int32_t fa = qktest::MandantTestDb::Insert<TBaseFinanzamt>([](TBaseFinanzamt& f) {
+                               f.SFA_Nummer(QStringLiteral("91"));
+                               f.SFA_Nummer_Neu(QStringLiteral("81"));
+                           })->fID;
+        zahllastDE = sachkonto("1780");
+        finanzamtDE = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                          h.fNation_ID = deutschland;
+                          h.SNation_Code(QStringLiteral("D"));
+                          h.SSteuernummer(QStringLiteral("181/815/08155"));
+                          h.fSachkonto_ID = zahllastDE;
+                          h.fFinanzamt_ID = fa;
+                      })->fID;
+        int nr = 1770;
+        for (TSteuerkontoart a : {svVorsteuer, suUmsatzsteuer}) {
+            const int32_t sach = sachkonto(QByteArray::number(++nr).constData());
+            qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+                s.fNation_ID = deutschland;
+                s.SNation_Code(QStringLiteral("D"));
+                s.fMwst_Bereich_ID = bereich;
+                s.fMwst_Bereich_Code = 1;
+                s.SMwst_Art_Nr(a == svVorsteuer ? maVorsteuer : maUmsatzsteuer);
+                s.SSteuer_Art_Nr(a);
+                s.fSachkonto_ID = sach;
+            });
+        }
+        firmenStamm->SName_1(QStringLiteral("Müller & Söhne"));
+        firmenStamm->SName_2(QStringLiteral("GmbH"));
+        firmenStamm->fNation_ID = deutschland;
+    }
+    // A German detail and a ledger account on the German office.
+    int32_t detailDE(TMwstart art, TSteuerkontoart steuer, int code)
+    {
+        return qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+            d.fNation_ID = deutschland;
+            d.SNation_Code(QStringLiteral("D"));
+            d.SMwst_Art_Nr(art);
+            d.SSteuer_Art_Nr(steuer);
+            d.fCode = code;
+        })->fID;
+    }
+    int32_t ledgerDE(const char* nr, TMwstart art)
+    {
+        const int32_t konto = kontoVon(sachkonto(nr, saAufwand));
+        sachkontoAendern(konto, [&](TBaseSachkonto& sk) {
+            sk.SMwst_Art_Nr(art);
+            sk.fHausfinanzamt_ID = finanzamtDE;
+            sk.fMwst_Bereich_ID = bereich;
+        });
+        return konto;
+    }
+    std::unique_ptr<TUVABerechnung> uvaDE(int32_t von, int32_t bis)
+    {
+        const int32_t vorher = finanzamt;
+        finanzamt = finanzamtDE;
+        auto b = uva(von, bis);
+        finanzamt = vorher;
+        return b;
+    }
+    QString datei(int32_t bis) const
+    {
+        const QString code = FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QString();
+        return ProgExportOrdner + QStringLiteral("FBFON/%1/UVDE%2_ONLINE.xml").arg(code).arg(bis);
+    }
+    int32_t deutschland = 0, finanzamtDE = 0, zahllastDE = 0;
+};
+
+TEST_F(UVAElsterTest, AMonthIsWrittenForManualUploadInTheNamespaceOfItsYear)
+{
+    const int32_t u1 = detailDE(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t v1 = detailDE(maVorsteuer, svVorsteuer, 1);
+    const int32_t erloes = ledgerDE("8400", maUmsatzsteuer);
+    const int32_t aufwand = ledgerDE("3400", maVorsteuer);
+    // Finanzamt-bound bookings of the German office.
+    const int32_t vorher = finanzamt;
+    finanzamt = finanzamtDE;
+    const int32_t nationVorher = nation;
+    nation = deutschland;
+    buchen("1", tag(2024, 3, 4), {{erloes, u1, "19", "1000.40", "190.08"}, {erloes, u1, "7", "200", "14"}});
+    buchen("2", tag(2024, 3, 6), {{aufwand, v1, "19", "300", "57"}});
+    finanzamt = vorher;
+    nation = nationVorher;
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uvaDE(202403, 202403);
+    // The German base counts in whole euros: 1000 at 19 % gives 190.00, not 190.08.
+    EXPECT_EQ(b->UVARecord().Summe()->InternBetragPri(), C("147"));
+    EXPECT_FALSE(b->ErstelleExportFilesDE()) << "without a certificate nothing is sent";
+    QFile f(datei(202403));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-15\" standalone=\"no\"?>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<Anmeldungssteuern xmlns=\"http://finkonsens.de/elster/elsteranmeldung/ustva/v2024\" version=\"2024\">"))
+        << "the year's own namespace";
+    for (const char* zeile : {"<Zeitraum>03</Zeitraum>", "<Jahr>2024</Jahr>", "<Steuernummer>9181081508155</Steuernummer>",
+                              "<Kz81>1000</Kz81>", "<Kz86>200</Kz86>", "<Kz66>57.00</Kz66>", "<Kz83>147.00</Kz83>",
+                              "<Bezeichnung>M\xfcller &amp; S\xf6hne GmbH</Bezeichnung>"})
+        EXPECT_TRUE(xml.contains(zeile)) << zeile << "\n" << xml.constData();
+    EXPECT_LT(xml.indexOf("<Kz09>"), xml.indexOf("<Kz66>")) << "codes in the order of their numbers";
+}
+
+TEST_F(UVAElsterTest, TheNamespaceFollowsTheYearAndAQuarterHasItsCode)
+{
+    for (int jahr : {2021, 2022, 2023, 2026})
+        EXPECT_EQ(ElsterNamensraum(jahr), QStringLiteral("http://finkonsens.de/elster/elsteranmeldung/ustva/v%1").arg(jahr));
+    auto b = uvaDE(202401, 202403);
+    const QByteArray xml = b->ErstelleElsterManuell();
+    EXPECT_TRUE(xml.contains("<Zeitraum>41</Zeitraum>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<Kz09>")) << "always the maker's number";
+    EXPECT_TRUE(xml.contains("<Kz83>0.00</Kz83>")) << "always the total";
+    EXPECT_FALSE(xml.contains("<Kz87>"));
+}

@@ -1,0 +1,137 @@
+// The U30 file of a computed return: its form fields as the tax adviser computes them, the
+// authority's schema, numbers with a point whatever the locale, and the backup of the last file.
+#include "app/vat/tests/UVAFixture.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QLocale>
+#include <QtCore/QTemporaryDir>
+
+namespace {
+const QString bmfOrdner = QStringLiteral("/work/shared/testdata/bmf/FlorianRauscha-fon-api/");
+}
+
+class UVAFinanzOnlineTest : public UVAFixture {
+protected:
+    void SetUp() override
+    {
+        UVAFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        schemaVorher = UVASchemaOrdner();
+        UVASchemaOrdner() = bmfOrdner;
+    }
+    void TearDown() override
+    {
+        UVASchemaOrdner() = schemaVorher;
+        QLocale::setDefault(QLocale::c());
+        UVAFixture::TearDown();
+    }
+    void finanzamtZuordnen()
+    {
+        const int32_t fa = qktest::MandantTestDb::Insert<TBaseFinanzamt>([](TBaseFinanzamt& f) {
+                               f.SFA_Nummer_Neu(QStringLiteral("03"));
+                               f.SBezeichnung(QStringLiteral("Wien 3/6/7/11/15 Schwechat Gerasdorf"));
+                           })->fID;
+        gebucht([&] {
+            TBaseHausfinanzamt h;
+            h.SetKeyID(finanzamt);
+            h.GetPB()->Curr();
+            h.fFinanzamt_ID = fa;
+            h.GetPB()->Update();
+        });
+    }
+    // The open client's code names its folder (none is open in a test database).
+    static QString mandantCode() { return FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QString(); }
+    static QByteArray lesen(const QString& datei)
+    {
+        QFile f(datei);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << datei.toStdString();
+        return f.readAll();
+    }
+    QString schemaVorher;
+};
+
+TEST_F(UVAFinanzOnlineTest, AMonthWithEveryKindOfBookingGivesAValidU30)
+{
+    finanzamtZuordnen();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+    const int32_t igl = detail(maUmsatzsteuer, suSteuerfrei, 10);
+    const int32_t erwerbV = detail(maVorsteuer, svErwerb, 10);
+    const int32_t rcV = detail(maVorsteuer, svLeistung, 15);
+    const int32_t vstEU = ledger("7010", maVorsteuer);
+    const int32_t vstRC = ledger("7020", maVorsteuer);
+    buchen("1", tag(2024, 3, 4),
+           {{ust, u1, "20", "1234.50", "246.90"}, {ust, u1, "10", "500", "50"}, {ust, u1, "13", "300", "39"},
+            {ust, igl, "0", "2000", "0"}});
+    buchen("2", tag(2024, 3, 6), {{vst, v1, "20", "400", "80"}});
+    buchen("3", tag(2024, 3, 8), {{vstEU, erwerbV, "20", "600", "120"}});
+    buchen("4", tag(2024, 3, 9), {{vstRC, rcV, "20", "250", "50"}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    ASSERT_TRUE(b->ErstelleExportFiles());
+    EXPECT_EQ(b->UVAXMLPruefung.Status, TXMLPruefung::Gueltig) << b->UVAXMLPruefung.Meldung.toStdString();
+    const QString datei = ProgExportOrdner + QStringLiteral("FBFON/%1/UV202403.xml").arg(mandantCode());
+    EXPECT_EQ(b->UVAXMLFileName, datei);
+    const QByteArray xml = lesen(datei);
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+    for (const char* zeile : {"<KZ000 type=\"kz\">4034.50</KZ000>", "<KZ022 type=\"kz\">1234.50</KZ022>",
+                              "<KZ029 type=\"kz\">500.00</KZ029>", "<KZ006 type=\"kz\">300.00</KZ006>",
+                              "<KZ017 type=\"kz\">2000.00</KZ017>", "<KZ060 type=\"kz\">80.00</KZ060>",
+                              "<KZ065 type=\"kz\">120.00</KZ065>", "<KZ066 type=\"kz\">50.00</KZ066>",
+                              "<ZRVON type=\"jahrmonat\">2024-03</ZRVON>", "<FASTNR>031234567</FASTNR>"})
+        EXPECT_TRUE(xml.contains(zeile)) << zeile << "\n" << xml.constData();
+    EXPECT_FALSE(xml.contains("4.034")) << "no grouping";
+    const QByteArray csv = lesen(ProgExportOrdner + QStringLiteral("FBFON/%1/UV202403.csv").arg(mandantCode()));
+    EXPECT_TRUE(csv.startsWith("Mwst_Art;UVA_Detail_Code;Basis;Steuer;Ktonr;Prozent\r\n"));
+    EXPECT_TRUE(csv.contains("U;1;1234.5;246.9;")) << csv.constData();
+    EXPECT_TRUE(csv.endsWith("X;0;0;0;;0\r\n"));
+}
+
+TEST_F(UVAFinanzOnlineTest, ASecondRunKeepsTheFirstFileAsBackup)
+{
+    finanzamtZuordnen();
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 4), {{ust, u1, "20", "100", "20"}});
+    verarbeiten(tag(2024, 3, 31));
+    ASSERT_TRUE(uva(202403, 202403)->ErstelleExportFiles());
+    const QString datei = ProgExportOrdner + QStringLiteral("FBFON/%1/UV202403.xml").arg(mandantCode());
+    const QByteArray erste = lesen(datei);
+    buchen("2", tag(2024, 3, 5), {{ust, u1, "20", "50", "10"}});
+    verarbeiten(tag(2024, 3, 31));
+    ASSERT_TRUE(uva(202403, 202403)->ErstelleExportFiles());
+    EXPECT_EQ(lesen(datei + QStringLiteral(".bak")), erste);
+    EXPECT_TRUE(lesen(datei).contains("<KZ022 type=\"kz\">150.00</KZ022>"));
+}
+
+TEST_F(UVAFinanzOnlineTest, WithoutTheSchemaTheFileIsUncheckedAndWithoutTheOfficeNothingIsWritten)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 4), {{ust, u1, "20", "100", "20"}});
+    verarbeiten(tag(2024, 3, 31));
+    try {
+        uva(202403, 202403)->ErstelleExportFiles();
+        ADD_FAILURE() << "an own tax office without its tax office cannot file";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die Finanzamtnummer im Hausfinanzamt fehlt!"));
+    }
+    EXPECT_FALSE(QDir(ProgExportOrdner + QStringLiteral("FBFON")).exists());
+    finanzamtZuordnen();
+    UVASchemaOrdner() = export_.path() + QStringLiteral("/keine/");
+    auto b = uva(202403, 202403);
+    ASSERT_TRUE(b->ErstelleExportFiles());
+    EXPECT_EQ(b->UVAXMLPruefung.Status, TXMLPruefung::Ungeprueft);
+    EXPECT_TRUE(b->UVAXMLPruefung.Meldung.startsWith(QStringLiteral("ungeprüft"))) << b->UVAXMLPruefung.Meldung.toStdString();
+}
+
+TEST(UVAKzText, APointTwoDecimalsAndNoGrouping)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char *wert, *text;
+    } faelle[] = {{"1234.5", "1234.50"}, {"0", "0.00"}, {"-20", "-20.00"}, {"1234567.891", "1234567.89"}, {"0.005", "0.01"}};
+    for (const auto& f : faelle)
+        EXPECT_EQ(UVAKzText(Currency::FromString(QString::fromLatin1(f.wert))), QString::fromLatin1(f.text));
+    QLocale::setDefault(QLocale::c());
+}

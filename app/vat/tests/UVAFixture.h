@@ -1,0 +1,205 @@
+#pragma once
+// An Austrian client for the VAT return: the tax office with its payment-liability account, the
+// return lines the form fields are made of, collective accounts for each tax kind, and vouchers
+// posted through the journal line as the booking dialog posts them (net and tax on the ledger
+// side, the gross amount on the bank), then processed.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/settlement/JournalVerarbeiten.h"
+#include "app/vat/UVABerechnung.h"
+
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <map>
+
+class UVAFixture : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        nation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                     n.SCode(QStringLiteral("A"));
+                     n.SISO_Code(QStringLiteral("AT"));
+                     n.SBezeichnung(QStringLiteral("Österreich"));
+                     n.SInterne_Zuordnung_Nr(lrOesterreich);
+                 })->fID;
+        int satzCode = 0;
+        for (const char* p : {"20", "10", "13", "0"})
+            qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& m) {
+                m.fCode = ++satzCode;
+                m.fNation_ID = nation;
+                m.SNation_Code(QStringLiteral("A"));
+                m.fProzentsatz = C(p);
+            });
+        zahllastSach = sachkonto("3520");
+        zahllast = kontoVon(zahllastSach);
+        finanzamt = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                        h.fNation_ID = nation;
+                        h.SNation_Code(QStringLiteral("A"));
+                        h.SSteuernummer(QStringLiteral("123/4567"));
+                        h.fSachkonto_ID = zahllastSach;
+                    })->fID;
+        firmenStamm->SNation_Code(QStringLiteral("A"));
+        firmenStamm->fHausfinanzamt_ID = finanzamt;
+        bereich = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 1; })->fID;
+        int nr = 3500;
+        for (TSteuerkontoart a : {svVorsteuer, svErwerb, svLeistung, suUmsatzsteuer, suErwerb, suLeistung}) {
+            const TMwstart art = a >= suUmsatzsteuer ? maUmsatzsteuer : maVorsteuer;
+            const int32_t sach = sachkonto(QByteArray::number(++nr).constData());
+            sammel[a] = kontoVon(sach);
+            qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+                s.fNation_ID = nation;
+                s.SNation_Code(QStringLiteral("A"));
+                s.fMwst_Bereich_ID = bereich;
+                s.fMwst_Bereich_Code = 1;
+                s.SMwst_Art_Nr(art);
+                s.SSteuer_Art_Nr(a);
+                s.fSachkonto_ID = sach;
+            });
+        }
+        umbuchungArt = belegart(9, "UM", opBildung);
+        ust = ledger("4200", maUmsatzsteuer);
+        vst = ledger("7200", maVorsteuer);
+        // The files of the returns go into a folder of the test's own.
+        exportVorher = ProgExportOrdner;
+        ProgExportOrdner = export_.path() + u'/';
+    }
+    void TearDown() override
+    {
+        ProgExportOrdner = exportVorher;
+        BuchenD::TearDown();
+    }
+
+    // A return line of nation A; returns its id.
+    int32_t detail(TMwstart art, TSteuerkontoart steuer, int code)
+    {
+        return qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+            d.fNation_ID = nation;
+            d.SNation_Code(QStringLiteral("A"));
+            d.SMwst_Art_Nr(art);
+            d.SSteuer_Art_Nr(steuer);
+            d.fCode = code;
+        })->fID;
+    }
+    // A revenue or expense account of the VAT kind on the tax office; returns its account row.
+    int32_t ledger(const char* nr, TMwstart art)
+    {
+        const int32_t konto = kontoVon(sachkonto(nr, saAufwand));
+        sachkontoAendern(konto, [&](TBaseSachkonto& sk) {
+            sk.SMwst_Art_Nr(art);
+            sk.fHausfinanzamt_ID = finanzamt;
+            sk.fMwst_Bereich_ID = bereich;
+        });
+        return konto;
+    }
+
+    // One line of a voucher: on the tax side net and tax of the return line at the rate, the
+    // gross amount on the bank. Output tax is on the credit side, input tax on the debit side
+    // (gedreht: the other way round, a credit note).
+    struct Steuerzeile {
+        int32_t konto;
+        int32_t detail;
+        const char* prozent;
+        const char* netto;
+        const char* mwst;
+        bool gedreht = false;
+    };
+    void buchen(const char* nr, TDateTime datum, std::initializer_list<Steuerzeile> zeilen, const char* text = "Beleg")
+    {
+        gebucht([&] {
+            TJournalHeader kopf;
+            kopf.Init();
+            kopf.SJournalart_Nr(jaFibu);
+            kopf.fBelegart_ID = rechnungArt;
+            kopf.fBuchungsjahr_ID = j2024;
+            kopf.SBelegdatum(datum);
+            kopf.SBelegnummer(QString::fromLatin1(nr));
+            kopf.fBenutzer_ID = FibuInfo->SBenutzer()->fID;
+            kopf.GetPB()->Insert();
+            ASSERT_EQ(kopf.GetPB()->status(), 0);
+            int sort = 0;
+            for (const Steuerzeile& z : zeilen) {
+                TBaseUVADetail d;
+                d.GetPB()->SetStatusFilter({4, 9});
+                d.SetKeyID(z.detail);
+                d.GetPB()->Curr();
+                ASSERT_EQ(d.GetPB()->status(), 0);
+                const TMwstart art = d.LMwst_Art_Nr();
+                auto steuer = seite(z.konto, C(z.netto));
+                steuer->SMwst_Art_Nr(art);
+                steuer->fMwst_Hausf_ID = finanzamt;
+                steuer->fMwst_Bereich_ID = bereich;
+                steuer->fMwst_Nation_ID = nation;
+                steuer->fUVA_Detail_ID = z.detail;
+                steuer->fMwst_Prozent = C(z.prozent);
+                steuer->fMwst_KB = steuer->fMwst_KB_Euro = steuer->fMwst_KB_Fremd = C(z.mwst);
+                auto gegen = seite(bank, C(z.netto) + C(z.mwst));
+                TJournalZeile zeile;
+                zeile.Init();
+                zeile.SJournal_Header(&kopf);
+                zeile.fhauptZeileSort = ++sort;
+                zeile.finSplitt_Nummer = sort;
+                zeile.SBuchungstext(QString::fromLatin1(text));
+                zeile.SUST_Entrichtdatum(datum);
+                zeile.fMwst_Prozent = C(z.prozent);
+                const bool steuerImSoll = (art == maVorsteuer) != z.gedreht;
+                if (steuerImSoll)
+                    zeile.DoAdd(steuer.get(), gegen.get(), true);
+                else
+                    zeile.DoAdd(gegen.get(), steuer.get(), true);
+            }
+        });
+    }
+    // The bookkeeper processes the vouchers up to bis.
+    void verarbeiten(TDateTime bis)
+    {
+        TMBenutzer b;
+        b.Init();
+        b.fSBenutzer_ID = FibuInfo->SBenutzer()->fID;
+        JournalVerarbeiten(jahr, &b, false, false, bis);
+    }
+
+    // The return of a period of the tax office, computed.
+    std::unique_ptr<TUVABerechnung> uva(int32_t von, int32_t bis, bool probe = false)
+    {
+        auto b = std::make_unique<TUVABerechnung>();
+        TBaseHausfinanzamt hf;
+        hf.GetPB()->SetStatusFilter({4, 9});
+        hf.SetKeyID(finanzamt);
+        hf.GetPB()->Curr();
+        b->UVARecord().SHausfinanzamt(&hf);
+        b->UVARecord().von = von;
+        b->UVARecord().bis = bis;
+        b->UVARecord().Probedruck = probe;
+        b->Umb_Belegart = umbuchungArt;
+        b->Umb_Belegnummer = QStringLiteral("UVA%1").arg(bis % 100);
+        b->BerechneUVA();
+        return b;
+    }
+
+    // The balance of an account over its movements (debit positive).
+    static Currency saldo(int32_t konto)
+    {
+        TKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyKonto(konto, TDateTime(), QString(), 0, 0);
+        Currency s;
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && int32_t(m.fKonto_ID) == konto; m.GetPB()->Next()) {
+            m.ClearCache();
+            TbetragRec* b = m.LKonto_Betrag();
+            if (b)
+                s += b->InternBetragPri() * int64_t(m.fSollbuchung ? 1 : -1);
+        }
+        return s;
+    }
+
+    QTemporaryDir export_;
+    QString exportVorher;
+    int32_t umbuchungArt = 0, nation = 0, finanzamt = 0, bereich = 0, zahllastSach = 0, zahllast = 0, ust = 0, vst = 0;
+    std::map<TSteuerkontoart, int32_t> sammel;
+};

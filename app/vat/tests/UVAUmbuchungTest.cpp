@@ -1,0 +1,133 @@
+// The tax of an issued return moved to the payment-liability account, with its rounding lines,
+// the manual rebookings it replaces, and the one transaction with the mark of the period.
+#include "app/vat/tests/UVAFixture.h"
+
+class UVAUmbuchungTest : public UVAFixture {
+protected:
+    // The rebooking headers the month's record names (output, input tax) and its printed flag.
+    struct Stand {
+        int32_t ust = 0, vst = 0;
+        bool gedruckt = false;
+        bool operator==(const Stand&) const = default;
+    };
+    Stand stand(int32_t periode)
+    {
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        u.SetKeyPeriode(finanzamt, periode);
+        u.GetPB()->Curr();
+        if (u.GetPB()->status() != 0)
+            return {};
+        return {int32_t(u.fUst_Umb_JouHead_ID), int32_t(u.fVst_Umb_JouHead_ID), bool(u.fGedruckt)};
+    }
+    // The lines of a voucher: text and amount of the debit side.
+    static std::vector<std::pair<QString, Currency>> zeilen(int32_t kopf)
+    {
+        std::vector<std::pair<QString, Currency>> out;
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (int32_t(z.fJouHead_ID) == kopf) {
+                TBaseKontoBewegung m;
+                m.GetPB()->SetStatusFilter({4, 9});
+                m.SetKeyRJournal_Zeile(z.fID);
+                Currency betrag;
+                for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == z.fID; m.GetPB()->Next())
+                    if (m.fSollbuchung)
+                        betrag = Currency(m.fNetto_KB);
+                out.emplace_back(z.LBuchungstext().trimmed(), betrag);
+            }
+        return out;
+    }
+};
+
+TEST_F(UVAUmbuchungTest, BookedTaxMovesToTheLiabilityAndTheRoundingToTheEuroDifference)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+    // Two rates of one line on one tax account become one line of the rebooking.
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "1000", "199.99"}, {ust, u1, "10", "100", "10"}});
+    buchen("2", tag(2024, 3, 7), {{vst, v1, "20", "300", "60"}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    EXPECT_EQ(b->UVARecord().Summe()->InternBetragPri(), C("150")) << "199.99 computed as 200.00, plus 10, less 60";
+    b->UVAAbschliessen();
+    const Stand s = stand(202403);
+    EXPECT_TRUE(s.gedruckt);
+    ASSERT_NE(s.ust, 0);
+    ASSERT_NE(s.vst, 0);
+    const std::vector<std::pair<QString, Currency>> ust = {{QStringLiteral("autom. Zahllastumb. U 1"), C("209.99")},
+                                                          {QStringLiteral("autom. Zahllastumb. Rundung U 1"), C("0.01")}};
+    EXPECT_EQ(zeilen(s.ust), ust);
+    const std::vector<std::pair<QString, Currency>> vst = {{QStringLiteral("autom. Zahllastumb. V 1"), C("60")}};
+    EXPECT_EQ(zeilen(s.vst), vst);
+    EXPECT_EQ(saldo(zahllast), C("-150")) << "the liability is the return's balance";
+    EXPECT_EQ(saldo(sammel[suUmsatzsteuer]), C("0")) << "nothing stays on the output-tax account";
+    EXPECT_EQ(saldo(sammel[svVorsteuer]), C("0"));
+    EXPECT_EQ(saldo(euroDiv == 0 ? 0 : kontoVon(euroDiv)), C("0.01"));
+}
+
+TEST_F(UVAUmbuchungTest, AManualRebookingOfTheLastDayIsReplacedOnlyWithConsent)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    verarbeiten(tag(2024, 3, 31));
+    // By hand: the output tax moved on the last day, and once the day before.
+    belegBuchen(rechnungArt, "H1", tag(2024, 3, 31), 0, {{sammel[suUmsatzsteuer], zahllast, "20"}});
+    belegBuchen(rechnungArt, "H2", tag(2024, 3, 30), 0, {{sammel[suUmsatzsteuer], zahllast, "5"}});
+    const int koepfe = buchenDZahl<TBaseJournalHeader>();
+    auto b = uva(202403, 202403);
+    const QString frage = QStringLiteral("Es existieren bereits händische Umbuchungen auf das Zahllastkonto am 31.03.2024!\r\n"
+                                         "Sollen diese gelöscht werden?");
+    ui.services.ExpectMessage(frage, mrCancel);
+    EXPECT_THROW(b->CheckUmbuchung(), ESilentRIViolation);
+    EXPECT_EQ(buchenDZahl<TBaseJournalHeader>(), koepfe) << "declined: nothing removed";
+    ui.services.ExpectMessage(frage, mrYes);
+    b->CheckUmbuchung();
+    b->UVAAbschliessen();
+    EXPECT_EQ(buchenDZahl<TBaseJournalHeader>(), koepfe) << "the last day's manual entry replaced by the automatic one";
+    EXPECT_EQ(saldo(zahllast), C("-25")) << "20 rebooked, the 5 of the day before stay";
+}
+
+TEST_F(UVAUmbuchungTest, AFailureDuringTheRebookingLeavesNeitherMarkNorEntries)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t ve = detail(maVorsteuer, svErwerb, 10);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    // Acquisition tax is computed, so its booked 19.99 needs a rounding line of the input-tax entry.
+    buchen("2", tag(2024, 3, 6), {{vst, ve, "20", "100", "19.99"}});
+    verarbeiten(tag(2024, 3, 31));
+    belegBuchen(rechnungArt, "H1", tag(2024, 3, 31), 0, {{sammel[suUmsatzsteuer], zahllast, "20"}});
+    const BuchenDBestand vorher = buchenDBestand();
+    const Currency liabilityVorher = saldo(zahllast);
+    auto b = uva(202403, 202403);
+    // The company names no euro-difference account: the rounding line of the second entry fails.
+    const int32_t euroDivVorher = firmenStamm->fEuroDiv_Konto_ID;
+    firmenStamm->fEuroDiv_Konto_ID = 0;
+    EXPECT_THROW(b->UVAAbschliessen(), Exception);
+    firmenStamm->fEuroDiv_Konto_ID = euroDivVorher;
+    EXPECT_EQ(stand(202403), Stand()) << "no mark and no header reference";
+    EXPECT_EQ(buchenDBestand(), vorher) << "the output-tax entry is gone and the manual one kept";
+    EXPECT_EQ(saldo(zahllast), liabilityVorher);
+    // With the account the same issue goes through.
+    b->UVAAbschliessen();
+    EXPECT_TRUE(stand(202403).gedruckt);
+    EXPECT_EQ(saldo(zahllast), C("0")) << "20 output tax against 20.00 computed acquisition tax (19.99 booked + 0.01)";
+    EXPECT_EQ(saldo(kontoVon(euroDiv)), C("-0.01")) << "the input-tax rounding line";
+}
+
+TEST_F(UVAUmbuchungTest, IssuingAgainReplacesTheEarlierAutomaticRebooking)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    verarbeiten(tag(2024, 3, 31));
+    uva(202403, 202403)->UVAAbschliessen();
+    const Stand erst = stand(202403);
+    buchen("2", tag(2024, 3, 8), {{ust, u1, "20", "50", "10"}});
+    verarbeiten(tag(2024, 3, 31));
+    uva(202403, 202403)->UVAAbschliessen();
+    const Stand dann = stand(202403);
+    EXPECT_NE(dann.ust, erst.ust);
+    EXPECT_TRUE(zeilen(erst.ust).empty()) << "the first rebooking is removed";
+    EXPECT_EQ(saldo(zahllast), C("-30"));
+}
