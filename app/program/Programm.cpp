@@ -26,6 +26,7 @@
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/kore/KoreBuchung.h"
+#include "app/balancecache/cache/SaldoCacheInstallieren.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
 #include "app/printing/StapelDruck.h"
@@ -381,6 +382,8 @@ void Installieren()
     ListenDruck::InstalliereDruckdienste();
     // The trial balance and the account sheet: their print factories and public functions.
     Bilanzlisten::Installieren();
+    // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
+    SaldoCache::Installieren();
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
     ListenExport::Installieren();
     // The euro changeover's opening-balance correction as an after-transaction task.
@@ -496,6 +499,7 @@ void Entfernen()
     BuchungsjahrCheckNeueSammelkonten = nullptr;
     Kore::Entfernen();
     Bilanzlisten::Entfernen();
+    SaldoCache::Entfernen();
     ListenExport::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
