@@ -573,6 +573,58 @@ void TSaldoCacheMgr::AddToKoartSumme(const TSaldoCacheBJKoreBase& item, const TS
     s->AddAlle(row);
 }
 
+std::vector<int32_t> TSaldoCacheMgr::UmbBelegarten()
+{
+    std::vector<int32_t> arten;
+    TBaseBelegart b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        if (b.fUm_Und_Nachbuchungen)
+            arten.push_back(b.fID);
+    return arten;
+}
+
+const std::vector<TSCKoreUmbBewegung>& TSaldoCacheMgr::KoreUmbList(int32_t BJ_ID)
+{
+    auto it = fKoreUmb.find(BJ_ID);
+    if (it != fKoreUmb.end())
+        return *it;
+    std::vector<TSCKoreUmbBewegung>& liste = fKoreUmb[BJ_ID];
+    for (int32_t art : UmbBelegarten()) {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyBuchungsjahrIDJournalartBelegartIDID(BJ_ID, jaFibu, art, 0);
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fBuchungsjahr_ID == BJ_ID && h.LJournalart_Nr() == jaFibu && h.fBelegart_ID == art;
+             h.GetPB()->Next()) {
+            TBaseKoreBewegung k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyJouHeadIDKontoBewIDID(h.fID, 0, 0);
+            for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fJouHead_ID == h.fID; k.GetPB()->Next()) {
+                if (k.fKontoBew_ID == 0)
+                    continue;
+                TSCKoreUmbBewegung m;
+                m.Profitcenter_ID = k.fProfitcenter_ID;
+                m.Kostenstelle_ID = k.fKostenstelle_ID;
+                m.Kostenart_ID = k.fKostenart_ID;
+                m.Kostentraeger_ID = k.fKostentraeger_ID;
+                m.UmlageVonKst_ID = k.fUmlageVonKst_ID;
+                m.UmlageVonKoart_ID = k.fUmlageVonKoart_ID;
+                m.UmlageVonProfit_ID = k.fUmlageVonProfit_ID;
+                m.WaelzenVonKoart_ID = k.fWaelzenVonKoart_ID;
+                m.WaelzenVonProfit_ID = k.fWaelzenVonProfit_ID;
+                m.Buchungsart = int(k.LBuchungsart_Nr());
+                m.Fix = k.LKoartTyp_Nr() == kaFix;
+                m.Vormerkbuchung = k.fVormerkbuchung;
+                m.Datum = k.LDatum();
+                m.Betrag = Currency(k.fBetrag);
+                m.Betrag_Euro = Currency(k.fBetrag_Euro);
+                liste.push_back(m);
+            }
+        }
+    }
+    return liste;
+}
+
 TSaldoCacheBJListKore* TSaldoCacheMgr::SearchOrCreateBJListByKoreID(int32_t Kst_ID, int32_t Ktr_ID)
 {
     for (int i = 0; i < KoreBJLists.Count(); ++i) {

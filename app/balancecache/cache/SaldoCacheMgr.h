@@ -27,6 +27,17 @@ struct TSCKostenart {
     int32_t Mengeneinheit_ID = 0;
 };
 
+// A cost movement of a rebooking document, as the cost rebuild moves it into period 13.
+struct TSCKoreUmbBewegung {
+    int32_t Profitcenter_ID = 0, Kostenstelle_ID = 0, Kostenart_ID = 0, Kostentraeger_ID = 0;
+    int32_t UmlageVonKst_ID = 0, UmlageVonKoart_ID = 0, UmlageVonProfit_ID = 0, WaelzenVonKoart_ID = 0, WaelzenVonProfit_ID = 0;
+    int Buchungsart = 0;
+    bool Fix = true;
+    bool Vormerkbuchung = false;
+    TDateTime Datum;
+    Currency Betrag, Betrag_Euro;
+};
+
 class TSaldoCacheBJList {
 public:
     explicit TSaldoCacheBJList(TSaldoCacheMgr* aParent) : fParent(aParent) { }
@@ -132,6 +143,10 @@ public:
     // Removes every persisted balance cache; each rebuilds on its next load.
     static void UnCacheAll();
 
+    // The document types whose journal entries are rebookings and post-closing bookings.
+    static std::vector<int32_t> UmbBelegarten();
+    // The cost movements of the year's journal entries of rebooking document types, read once.
+    const std::vector<TSCKoreUmbBewegung>& KoreUmbList(int32_t BJ_ID);
     // Adds a row of a loaded cost item into the cost-type sum of its year and kind.
     void AddToKoartSumme(const TSaldoCacheBJKoreBase& item, const TSaldoCacheKore& row);
 
@@ -160,6 +175,7 @@ private:
     std::vector<TSCBuchungsjahr> fJahre;
     QHash<int32_t, TSCKostenart> fKostenarten;
     QHash<int32_t, QString> fProfitcenterCodes;
+    QHash<int32_t, std::vector<TSCKoreUmbBewegung>> fKoreUmb;
 
 public:
     const QString ProfitcenterCode(int32_t id) { ladeStammdaten(); return fProfitcenterCodes.value(id); }

@@ -130,15 +130,7 @@ void TSaldoCacheBJKonto::ReCache()
             r->SetWert(false, 0, true, Currency());
         }
     // The G/L movements of rebooking document types leave their months for period 13.
-    std::vector<int32_t> umbArten;
-    {
-        TBaseBelegart b;
-        b.GetPB()->SetStatusFilter({4, 9});
-        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
-            if (b.fUm_Und_Nachbuchungen)
-                umbArten.push_back(b.fID);
-    }
-    for (int32_t art : umbArten) {
+    for (int32_t art : TSaldoCacheMgr::UmbBelegarten()) {
         TBaseJournalHeader h;
         h.GetPB()->SetStatusFilter({4, 9});
         h.SetKeyBuchungsjahrIDJournalartBelegartIDID(Buchungsjahr_ID, jaFibu, art, 0);
@@ -330,6 +322,49 @@ void TSaldoCacheBJKore::ReCache()
             }
         }
     }
+    // The cost movements of rebooking documents leave their months for period 13.
+    const auto verschiebe = [&](bool aufKst, int32_t stelle, int32_t koartID, int32_t profit, int herkunft, int vorzeichen,
+                                const TSCKoreUmbBewegung& b) {
+        TSaldoCacheBJListKore* liste = aufKst ? fParent->KoreBJLists.GetByID(stelle, 0) : fParent->KoreBJLists.GetByID(0, stelle);
+        if (!liste || liste->SearchItemByDateArt(b.Datum, scaSaldo) != this)
+            return;
+        const int p = DateToRel(b.Datum);
+        std::vector<TSaldoCacheKore*> rows {zeile(koartID, profit)};
+        if (profit != 0)
+            rows.push_back(zeile(koartID, 0));
+        for (TSaldoCacheKore* r : rows)
+            for (bool prim : {true, false}) {
+                const Currency x = (prim ? b.Betrag : b.Betrag_Euro) * int64_t(vorzeichen);
+                r->AddWert(prim, 13, herkunft, b.Fix, x);
+                r->AddWert(prim, p, herkunft, b.Fix, -x);
+            }
+    };
+    if (Art == scaSaldo)
+        for (const TSCKoreUmbBewegung& b : fParent->KoreUmbList(Buchungsjahr_ID)) {
+            if (b.Vormerkbuchung || b.Profitcenter_ID == 0 || b.Kostenart_ID == 0)
+                continue;
+            bool abbruch = false;
+            const int erster = b.UmlageVonKst_ID != 0 && b.UmlageVonKst_ID != b.Kostenstelle_ID ? 1 : 2;
+            for (int lauf = erster; lauf <= 2 && b.Kostenstelle_ID != 0; ++lauf) {
+                const int32_t stelle = lauf == 1 ? b.UmlageVonKst_ID : b.Kostenstelle_ID;
+                const int32_t ka = lauf == 1 ? b.UmlageVonKoart_ID : b.WaelzenVonKoart_ID;
+                const int32_t pc = lauf == 1 ? b.UmlageVonProfit_ID : b.WaelzenVonProfit_ID;
+                if (ka == 0 || pc == 0) {
+                    abbruch = true;
+                    break;
+                }
+                const int herkunft = lauf == 2 && erster == 1 ? 3 : b.Buchungsart;
+                verschiebe(true, stelle, ka, pc, herkunft, -1, b);
+                if (lauf == 2 && b.Kostentraeger_ID != 0)
+                    verschiebe(true, stelle, ka, pc, 2, 1, b);
+                if (lauf == 1)
+                    verschiebe(true, stelle, ka, pc, 3, 1, b);
+            }
+            if (abbruch || b.Kostentraeger_ID == 0)
+                continue;
+            const bool beide = b.Kostenstelle_ID != 0;
+            verschiebe(false, b.Kostentraeger_ID, b.Kostenart_ID, b.Profitcenter_ID, beide ? 2 : b.Buchungsart, beide ? -1 : 1, b);
+        }
     std::vector<TSaldoCacheKore*> leer;
     for (const auto& r : KoreList) {
         r->SummenBilden();

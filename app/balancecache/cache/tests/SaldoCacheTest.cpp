@@ -133,6 +133,16 @@ protected:
         belegBuchen(rechnungArt, "R3", datum(2024, 12, 31), 0, {{bank, erloes, "10"}});
         belegBuchen(rechnungArt, "V1", datum(2023, 11, 2), j2023, {{bank, erloes, "1000"}});
     }
+    // A document type of rebookings and post-closing bookings.
+    static int32_t umbuchungsBelegart(int32_t code, const char* name)
+    {
+        return qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& r) {
+                   r.fCode = code;
+                   r.SBezeichnung(QString::fromLatin1(name));
+                   r.SOP_Bearbeitung_Nr(opBildung);
+                   r.fUm_Und_Nachbuchungen = true;
+               })->fID;
+    }
     static void injizieren(int16_t op, int16_t status, int32_t count)
     {
         using Inject = void (*)(int16_t, int16_t, int32_t);
@@ -236,12 +246,7 @@ TEST_F(SaldoCacheBuch, AFailedRebuildLeavesThePersistedYearAndTriesAgain)
 
 TEST_F(SaldoCacheBuch, RebookingDocumentsCountInPeriodThirteenOnly)
 {
-    const int32_t umb = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
-                            r.fCode = 7;
-                            r.SBezeichnung(QStringLiteral("UB"));
-                            r.SOP_Bearbeitung_Nr(opBildung);
-                            r.fUm_Und_Nachbuchungen = true;
-                        })->fID;
+    const int32_t umb = umbuchungsBelegart(7, "UB");
     belegBuchen(rechnungArt, "R1", datum(2024, 6, 10), 0, {{bank, erloes, "100"}});
     belegBuchen(umb, "U1", datum(2024, 6, 30), 0, {{bank, erloes, "40"}});
     struct Fall {
@@ -490,4 +495,61 @@ TEST_F(SaldoCacheBuch, QueryRulesOfValueFamiliesOpeningValuesPeriodsAndSignedEnt
     EXPECT_EQ(l->Wert(QStringList {QLatin1Char('-') + b}), Currency());
     EXPECT_EQ(l->Wert(QStringList {b, b, QStringLiteral("@K1")}), bankWert + bankWert);
     EXPECT_THROW(l->Wert(QStringList {QStringLiteral("x1")}), EConvertError);
+}
+
+TEST_F(SaldoCacheBuch, CostMovementsOfRebookingDocumentsMoveIntoPeriodThirteen)
+{
+    const int32_t umb = umbuchungsBelegart(8, "UK");
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
+    const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
+    gebucht([&] {
+        TKoreSaldoMonat r;
+        r.Init();
+        r.fKst_ID = kst;
+        r.fKoart_ID = koart;
+        r.fProfitcenter_ID = pc;
+        r.fJahr = 2024;
+        r.fMonat = 6;
+        r.fSaldo_BF_1 = r.fSaldo_BF_2 = C("30");
+        r.GetPB()->Insert();
+    });
+    // The rebooking's cost movement, as the cost posting wrote it beside that month balance.
+    const int32_t kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+                             h.SJournalart_Nr(jaFibu);
+                             h.fBelegart_ID = umb;
+                             h.fBuchungsjahr_ID = j2024;
+                             h.SBelegdatum(datum(2024, 6, 15));
+                         })->fID;
+    qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+        k.fJouHead_ID = kopf;
+        k.fKontoBew_ID = 1;
+        k.fKostenstelle_ID = kst;
+        k.fKostenart_ID = koart;
+        k.fProfitcenter_ID = pc;
+        k.fWaelzenVonKoart_ID = koart;
+        k.fWaelzenVonProfit_ID = pc;
+        k.SBuchungsart_Nr(kbBuchhaltung);
+        k.SKoartTyp_Nr(kaFix);
+        k.SDatum(datum(2024, 6, 15));
+        k.fBetrag = k.fBetrag_Euro = C("30");
+    });
+    struct Fall {
+        const char* name;
+        int von, bis;
+        TEAGldSpalteUmNachbuchungen umnach;
+        const char* erwartet;
+    } const faelle[] = {
+        {"with, the year", 1, 12, eauMitUmNach, "30"}, {"without, the year", 1, 12, eauOhneUmNach, "0"},
+        {"only, the year", 1, 12, eauNurUmNach, "30"}, {"with, June", 6, 6, eauMitUmNach, "0"},
+        {"with, December", 12, 12, eauMitUmNach, "30"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto q = jahresAbfrage(j2024, f.von, f.bis, scksKore);
+        q->Datenauswahl_UmNachbuchungen = f.umnach;
+        EXPECT_EQ(q->WertKore(kst, 0, koart), C(f.erwartet));
+        q->Datenauswahl_Waehrung_Primaer = false;
+        EXPECT_EQ(q->WertKore(kst, 0, koart), C(f.erwartet)) << "the euro half";
+    }
 }
