@@ -171,6 +171,48 @@ void TSaldoCacheBJList::DateTimeToRelMonat(TDateTime datum, TSaldoCacheArt art, 
     relMonat = bjItm ? bjItm->DateToRel(datum) : 0;
 }
 
+void TSaldoCacheBJList::_SimulateVonBis(TDateTime OrigDate, int rel)
+{
+    std::vector<TSaldoCacheBJBase*> jahre;
+    for (const auto& i : fItems)
+        if (i->Art == scaSaldo)
+            jahre.push_back(i.get());
+    std::sort(jahre.begin(), jahre.end(), [](auto* a, auto* b) { return a->BJ_Von_Datum.Value() < b->BJ_Von_Datum.Value(); });
+    const QDate o = qd(OrigDate);
+    const TDateTime stichtag = td(monatsEnde(o));
+    const auto it = std::find_if(jahre.begin(), jahre.end(), [&](auto* i) { return enthaelt(*i, stichtag); });
+    if (it == jahre.end())
+        return;
+    const size_t x = size_t(it - jahre.begin());
+    const auto monate = [](TDateTime d) { return qd(d).year() * 12 + qd(d).month(); };
+    for (size_t i = x; i < jahre.size(); ++i) {
+        TSaldoCacheBJBase* j = jahre[i];
+        if (i == x) {
+            if (monate(j->BJ_Bis_Datum) > monate(j->BJ_Von_Datum) || rel > 0)
+                j->BJ_Bis_Datum = td(monatsEnde(qd(j->BJ_Bis_Datum).addMonths(rel)));
+        } else {
+            const TDateTime grenze = td(monatsEnde(qd(j->BJ_Von_Datum).addMonths(11)));
+            j->BJ_Bis_Datum = std::min(j->BJ_Bis_Datum.Value(), grenze.Value());
+        }
+        if (i + 1 < jahre.size()) {
+            TSaldoCacheBJBase* n = jahre[i + 1];
+            n->BJ_Von_Datum = TDateTime(j->BJ_Bis_Datum.DatePart() + 1);
+            if (n->BJ_Bis_Datum.DatePart() < n->BJ_Von_Datum.DatePart())
+                n->BJ_Bis_Datum = td(monatsEnde(qd(n->BJ_Von_Datum)));
+        }
+    }
+    for (size_t i = x + 1; i-- > 0;) {
+        TSaldoCacheBJBase* j = jahre[i];
+        const QDate e = qd(j->BJ_Bis_Datum);
+        const TDateTime fruehestens = td(QDate(e.year(), e.month(), 1).addMonths(-11));
+        j->BJ_Von_Datum = std::max(j->BJ_Von_Datum.Value(), fruehestens.Value());
+        if (j->BJ_Von_Datum.DatePart() > j->BJ_Bis_Datum.DatePart())
+            j->BJ_Von_Datum = td(QDate(e.year(), e.month(), 1));
+        if (i > 0)
+            jahre[i - 1]->BJ_Bis_Datum = TDateTime(j->BJ_Von_Datum.DatePart() - 1);
+    }
+}
+
 TSaldoCacheBJListKore* TSaldoCacheKoreBJLists::Add(std::unique_ptr<TSaldoCacheBJListKore> list)
 {
     TSaldoCacheBJListKore* l = list.get();

@@ -49,6 +49,9 @@ public:
     TSaldoCacheBJBase* SearchItemByBJIDArt(int32_t BJ_ID, TSaldoCacheArt Art) const;
     TSaldoCacheBJBase* SearchItemByDateArt(TDateTime datum, TSaldoCacheArt Art) const;
     void DateTimeToRelMonat(TDateTime datum, TSaldoCacheArt art, TSaldoCacheBJBase*& bjItm, int& relMonat) const;
+    // The column simulator: moves the in-memory year boundaries of the balance items so that the
+    // year holding OrigDate ends rel months later, its neighbours following on.
+    void _SimulateVonBis(TDateTime OrigDate, int rel);
 
     TSaldoCacheMgr* fParent;
 

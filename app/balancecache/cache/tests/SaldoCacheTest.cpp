@@ -6,6 +6,7 @@
 #include "app/balancecache/cache/SaldoCacheCfg.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/services/AfterTransaction.h"
+#include "app/services/ProtokollBroadcast.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 
 #include "datamodel/posting/EBUpd.h"
@@ -552,4 +553,44 @@ TEST_F(SaldoCacheBuch, CostMovementsOfRebookingDocumentsMoveIntoPeriodThirteen)
         q->Datenauswahl_Waehrung_Primaer = false;
         EXPECT_EQ(q->WertKore(kst, 0, koart), C(f.erwartet)) << "the euro half";
     }
+}
+
+TEST_F(SaldoCacheBuch, TheColumnSimulatorMovesTheYearBoundariesInMemoryOnly)
+{
+    TSaldoCacheMgr mgr;
+    mgr.PreLoad(false);
+    mgr.BJList._SimulateVonBis(datum(2024, 6, 10), 3);
+    struct Fall {
+        int32_t bj;
+        TDateTime von, bis;
+    } const faelle[] = {
+        {j2023, datum(2023, 4, 1), datum(2024, 3, 31)},
+        {j2024, datum(2024, 4, 1), datum(2025, 3, 31)},
+        {j2025, datum(2025, 4, 1), datum(2025, 12, 31)},
+    };
+    for (const Fall& f : faelle) {
+        const TSaldoCacheBJBase* i = mgr.BJList.SearchItemByBJIDArt(f.bj, scaSaldo);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->BJ_Von_Datum.ToDate(), f.von.ToDate()) << f.bj;
+        EXPECT_EQ(i->BJ_Bis_Datum.ToDate(), f.bis.ToDate()) << f.bj;
+    }
+    EXPECT_EQ(mgr.BJList.SearchItemByBJIDArt(j2024, scaBudget)->BJ_Von_Datum.ToDate(), QDate(2024, 1, 1)) << "only the balance items";
+    TSaldoCacheMgr unberuehrt;
+    unberuehrt.PreLoad(false);
+    EXPECT_EQ(unberuehrt.BJList.SearchItemByBJIDArt(j2024, scaSaldo)->BJ_Bis_Datum.ToDate(), QDate(2024, 12, 31));
+}
+
+TEST_F(SaldoCacheBuch, FixedAssetValuesAreNotAvailableYetAndNothingIsStoredForThem)
+{
+    struct Empfaenger : TProtokollEmpfaengerBasis {
+        Empfaenger() : TProtokollEmpfaengerBasis(ProtokollStufeHoeher) { }
+        void Empfangen(TDateTime, const QString& text, int) override { texte.append(text); }
+        QStringList texte;
+    } protokoll;
+    TSaldoCacheCfg q;
+    q.Buchungsjahr_ID = j2024;
+    EXPECT_EQ(q.AfaWert(scfBuchwert_Ende, QString::number(bank)), Currency());
+    EXPECT_TRUE(protokoll.texte.contains(QStringLiteral("Die Anlagenwerte der BWA sind in dieser Version noch nicht verfügbar.")))
+        << protokoll.texte.join(u'\n').toStdString();
+    EXPECT_FALSE(cacheSatz(QStringLiteral("A"), j2024).da);
 }
