@@ -466,15 +466,11 @@ void TSaldoCacheMgr::baueGldItems()
 
 void TSaldoCacheMgr::baueKoreListen()
 {
-    const auto imBereich = [](const QString& code, const QString& von, const QString& bis) {
-        return (von.isEmpty() || QString::compare(code, von, Qt::CaseInsensitive) >= 0)
-            && (bis.isEmpty() || QString::compare(code, bis, Qt::CaseInsensitive) <= 0 || code.startsWith(bis, Qt::CaseInsensitive));
-    };
     {
         TBaseKostenstelle k;
         k.GetPB()->SetStatusFilter({4, 9});
         for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
-            if (imBereich(k.LCode(), VonKst, BisKst)) {
+            if (CodeImBereich(k.LCode().trimmed(), VonKst, BisKst)) {
                 auto l = std::make_unique<TSaldoCacheBJListKore>(this);
                 l->Kst_ID = k.fID;
                 l->KoreText = k.LCode();
@@ -483,7 +479,7 @@ void TSaldoCacheMgr::baueKoreListen()
         TBaseKostentraeger t;
         t.GetPB()->SetStatusFilter({4, 9});
         for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
-            if (imBereich(t.LCode(), VonKtr, BisKtr)) {
+            if (CodeImBereich(t.LCode().trimmed(), VonKtr, BisKtr)) {
                 auto l = std::make_unique<TSaldoCacheBJListKore>(this);
                 l->Ktr_ID = t.fID;
                 l->KoreText = t.LCode();
