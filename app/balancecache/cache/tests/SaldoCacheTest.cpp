@@ -4,6 +4,7 @@
 // fails leaves the persisted year as it was.
 
 #include "app/balancecache/cache/SaldoCacheCfg.h"
+#include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -325,18 +326,7 @@ TEST_F(SaldoCacheBuch, CostBalancesOfCostCentresAndObjectsAndTheirWriters)
     const int32_t ktr = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
     int32_t kstSaldo = 0;
     const auto monat = [&](int32_t s, int32_t t, int m, const char* fix, const char* var) {
-        TKoreSaldoMonat r;
-        r.Init();
-        r.fKst_ID = s;
-        r.fKtr_ID = t;
-        r.fKoart_ID = koart;
-        r.fProfitcenter_ID = pc;
-        r.fJahr = 2024;
-        r.fMonat = int16_t(m);
-        r.fSaldo_BF_1 = r.fSaldo_BF_2 = C(fix);
-        r.fSaldo_HV_1 = r.fSaldo_HV_2 = C(var);
-        gebucht([&] { r.GetPB()->Insert(); });
-        return int32_t(r.fID);
+        return TKoreMonatTestdaten {s, t, koart, pc, 2024, m, C(fix), C(var), Currency()}.Einfuegen();
     };
     kstSaldo = monat(kst, 0, 3, "40", "2.5");
     monat(kst, 0, 11, "1", "0");
@@ -504,17 +494,7 @@ TEST_F(SaldoCacheBuch, CostMovementsOfRebookingDocumentsMoveIntoPeriodThirteen)
     const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
     const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
     const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
-    gebucht([&] {
-        TKoreSaldoMonat r;
-        r.Init();
-        r.fKst_ID = kst;
-        r.fKoart_ID = koart;
-        r.fProfitcenter_ID = pc;
-        r.fJahr = 2024;
-        r.fMonat = 6;
-        r.fSaldo_BF_1 = r.fSaldo_BF_2 = C("30");
-        r.GetPB()->Insert();
-    });
+    TKoreMonatTestdaten {kst, 0, koart, pc, 2024, 6, C("30"), Currency(), Currency()}.Einfuegen();
     // The rebooking's cost movement, as the cost posting wrote it beside that month balance.
     const int32_t kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
                              h.SJournalart_Nr(jaFibu);

@@ -5,7 +5,7 @@
 #include "app/balancecache/lists/KoreSaldoBudgetData.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
-#include "datamodel/records/DMandantKlKoreMonat.h"
+#include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 
 class KoreKreuztabelle : public BuchenD {
 protected:
@@ -19,18 +19,7 @@ protected:
     }
     void monat(int32_t kst, int jahr, const char* saldo, const char* budget)
     {
-        gebucht([&] {
-            TKoreSaldoMonat r;
-            r.Init();
-            r.fKst_ID = kst;
-            r.fKoart_ID = koart;
-            r.fProfitcenter_ID = pc;
-            r.fJahr = int16_t(jahr);
-            r.fMonat = 5;
-            r.fSaldo_BF_1 = r.fSaldo_BF_2 = C(saldo);
-            r.fBudget_1 = r.fBudget_2 = C(budget);
-            r.GetPB()->Insert();
-        });
+        TKoreMonatTestdaten {kst, 0, koart, pc, jahr, 5, C(saldo), Currency(), C(budget)}.Einfuegen();
     }
     int32_t koart = 0, pc = 0;
 };
