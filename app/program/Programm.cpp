@@ -27,6 +27,7 @@
 #include "app/messenger/MessengerInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/kore/KoreBuchung.h"
+#include "app/balancecache/cache/SaldoCacheInstallieren.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
 #include "app/structures/StdGliederungen.h"
@@ -399,6 +400,8 @@ void Installieren()
     Bilanzlisten::Installieren();
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
+    // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
+    SaldoCache::Installieren();
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
     ListenExport::Installieren();
     // The euro changeover's opening-balance correction as an after-transaction task.
@@ -516,6 +519,7 @@ void Entfernen()
     Kore::Entfernen();
     Bilanzlisten::Entfernen();
     MassMessengerEntfernen();
+    SaldoCache::Entfernen();
     ListenExport::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;

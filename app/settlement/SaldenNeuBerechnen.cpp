@@ -32,6 +32,7 @@
 bool glbEinAusBRUTTOtest = false;
 std::function<void()> TSaldenWartung::LoescheFirstNullBJ;
 std::function<void()> TSaldenWartung::EBNeuRechnen;
+std::function<void()> TSaldenWartung::SaldenCacheVerwerfen;
 
 namespace {
 
@@ -372,6 +373,8 @@ void SaldenNeuBerechnen(bool quick)
         TSaldenWartung::EBNeuRechnen ? TSaldenWartung::EBNeuRechnen() : SaldenEBVortragen();
         SaldoBewegungenZaehlen(quick);
         BucheEbNichtNullBeiEuroumstellung(2);
+        if (TSaldenWartung::SaldenCacheVerwerfen)
+            TSaldenWartung::SaldenCacheVerwerfen();
     } catch (...) {
         // Everything written so far goes back; the correction is only resumed, on the old books.
         AbortTransaction();

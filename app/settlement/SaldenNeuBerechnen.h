@@ -48,6 +48,9 @@ struct TSaldenWartung {
     // Recomputes the opening balances of all accounts and years. Without one every year balance
     // is carried forward into the following years, oldest year first.
     static std::function<void()> EBNeuRechnen;
+    // Discards the cached evaluation balances, inside the recomputation's transaction: the
+    // rewritten balances carry no change stamp that would tell the cache.
+    static std::function<void()> SaldenCacheVerwerfen;
 };
 
 // The carry-forward of every year balance, oldest fiscal year first; the default of

@@ -1,0 +1,39 @@
+#pragma once
+// A cost month balance written through its record class (so its writer marks the balance cache),
+// as the cost posting leaves it; the tests of the balance cache and of the evaluations use it.
+
+#include "datamodel/records/DMandantKlKoreMonat.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+
+struct TKoreMonatTestdaten {
+    int32_t Kst_ID = 0, Ktr_ID = 0, Koart_ID = 0, Profitcenter_ID = 0;
+    int Jahr = 2024, Monat = 1;
+    // Fixed part from the bookkeeping, variable manual part, budget (both halves each).
+    Currency Fix, Variabel, Budget;
+
+    int32_t Einfuegen() const
+    {
+        TKoreSaldoMonat r;
+        r.Init();
+        r.fKst_ID = Kst_ID;
+        r.fKtr_ID = Ktr_ID;
+        r.fKoart_ID = Koart_ID;
+        r.fProfitcenter_ID = Profitcenter_ID;
+        r.fJahr = int16_t(Jahr);
+        r.fMonat = int16_t(Monat);
+        r.fSaldo_BF_1 = r.fSaldo_BF_2 = Fix;
+        r.fSaldo_HV_1 = r.fSaldo_HV_2 = Variabel;
+        r.fBudget_1 = r.fBudget_2 = Budget;
+        BeginTransaction();
+        try {
+            r.GetPB()->Insert();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+        EndTransaction();
+        return r.fID;
+    }
+};
