@@ -39,21 +39,6 @@ int32_t kuZahlart(const TBaseOPHeader& op) { return op.fKU_Zahlart_ID == -1 ? 0 
 
 } // namespace
 
-// What the tests read of the item's account and partner.
-struct TZVKandidatenListe::Partner {
-    bool vorhanden = false;
-    TKontoart art = kaSachkonto;
-    QString kontoNr, matchcode;
-    int32_t adresseID = 0;
-    int32_t bereichCode = 0;
-    int32_t zahlgruppe = 0;
-    int32_t zahlungsHausbank = 0;
-    bool sperre = false;
-    // A vendor's offset customer (address id); a customer's offset vendor's account number.
-    int32_t gegenKunde = 0;
-    QString gegenLieferantNr;
-    Currency saldoInl;
-};
 
 TZVKandidatenListe::TZVKandidatenListe(TBaseZahlungsverkehr& run, TZVKandidatenFilter filter)
     : fLauf(run), fFilter(std::move(filter))
@@ -62,11 +47,28 @@ TZVKandidatenListe::TZVKandidatenListe(TBaseZahlungsverkehr& run, TZVKandidatenF
 
 TZVKandidatenListe::~TZVKandidatenListe() = default;
 
+void TZVKandidatenListe::TexteVergessen(int32_t opID)
+{
+    fTexte.remove(opID);
+    fOffen.remove(opID);
+}
+
 TZVKandidatenListe::Partner TZVKandidatenListe::partner(TOPHeader& op)
+{
+    // Accounts, partners and their areas are read once per list.
+    const auto gemerkt = fPartner.constFind(op.fKonto_ID);
+    if (gemerkt != fPartner.constEnd())
+        return *gemerkt;
+    Partner p = partnerLesen(op.fKonto_ID);
+    fPartner.insert(op.fKonto_ID, p);
+    return p;
+}
+
+TZVKandidatenListe::Partner TZVKandidatenListe::partnerLesen(int32_t kontoID)
 {
     Partner p;
     TKonto konto;
-    if (!OPLiesID(konto, op.fKonto_ID))
+    if (!OPLiesID(konto, kontoID))
         return p;
     p.vorhanden = true;
     p.art = konto.fKontoart_ID == -1 ? kaSachkonto : konto.LKontoart_Nr();
@@ -118,14 +120,54 @@ std::unique_ptr<TOPBerechnungItem> TZVKandidatenListe::berechnung(TOPHeader& op)
 
 Currency TZVKandidatenListe::offenerBetrag(TOPHeader& op, TOPBerechnungItem* opb)
 {
-    if (op.fCAnzBewegungen != -1 && !op.LRatenkonfiguration())
-        return op.LCVSRechnungen_Primaer() + op.LCVSZahlungen_Primaer() + op.LCVSNachlaesse_Primaer();
+    if (op.fCAnzBewegungen != -1 && !op.LRatenkonfiguration()) {
+        // The primary view of the cached sums, decided once for the three.
+        const qint64 w = (qint64(op.fCWaehrung_1_ID) << 32) | quint32(op.fCWaehrung_Auto_ID);
+        auto u = fUmstellung.constFind(w);
+        if (u == fUmstellung.constEnd())
+            u = fUmstellung.insert(w, op.LCWaehrung_Auto_Umstellung());
+        if (*u)
+            return Currency(op.fCVSRechnungen_Euro) + Currency(op.fCVSZahlungen_Euro) + Currency(op.fCVSNachlaesse_Euro);
+        return Currency(op.fCVSRechnungen_Fremd) + Currency(op.fCVSZahlungen_Fremd) + Currency(op.fCVSNachlaesse_Fremd);
+    }
     std::unique_ptr<TOPBerechnungItem> eigene;
     if (!opb) {
         eigene = berechnung(op);
         opb = eigene.get();
     }
     return opb->LVSummeOffen() ? opb->LVSummeOffen()->LBetragPrimaer() : Currency();
+}
+
+Currency TZVKandidatenListe::offenGemerkt(TOPHeader& op)
+{
+    const auto it = fOffen.constFind(op.fID);
+    if (it != fOffen.constEnd())
+        return *it;
+    const Currency offen = offenerBetrag(op, nullptr);
+    fOffen.insert(op.fID, offen);
+    return offen;
+}
+
+QString TZVKandidatenListe::bankSchluessel(const TBaseOPHeader& op)
+{
+    return QStringLiteral("%1/%2/%3/%4/%5")
+        .arg(op.fKonto_ID)
+        .arg(op.fAdresse_Bank_ID)
+        .arg(op.fWaehrung_ID)
+        .arg(op.fLI_Zahlart_ID)
+        .arg(op.fKU_Zahlart_ID);
+}
+
+TZV_Zahlart TZVKandidatenListe::zahlart(TOPHeader& op)
+{
+    // The kind depends only on the account, the item's bank connection, currency and partner kind.
+    const QString schluessel = bankSchluessel(op);
+    const auto it = fZahlarten.constFind(schluessel);
+    if (it != fZahlarten.constEnd())
+        return *it;
+    const TZV_Zahlart z = ZVZahlart::ZahlartFuer(fLauf, op, fFilter.modus, false);
+    fZahlarten.insert(schluessel, z);
+    return z;
 }
 
 bool TZVKandidatenListe::NurVorschlagsBewegungen(TOPHeader& op)
@@ -177,7 +219,7 @@ bool TZVKandidatenListe::vollerTest(TOPHeader& op, int32_t art)
         return fFilter.keineOPinZukunft && tag(op.LOP_Datum()) - tag(fLauf.LDatum()) > fFilter.tageInZukunft;
     };
     if (modus == zvZahlung) {
-        if ((fFilter.optimiert && offenerBetrag(op, nullptr) == Currency()) || zuWeitInZukunft())
+        if ((fFilter.optimiert && offenGemerkt(op) == Currency()) || zuWeitInZukunft())
             return false;
         bool gesperrt = op.fUeberweisungssperre;
         if (p.art == kaKundenkonto) {
@@ -199,10 +241,10 @@ bool TZVKandidatenListe::vollerTest(TOPHeader& op, int32_t art)
             return false;
         if (NurVorschlagsBewegungen(op))
             return false;
-        return fFilter.zahlarten.contains(ZVZahlart::ZahlartFuer(fLauf, op, modus, false));
+        return fFilter.zahlarten.contains(zahlart(op));
     }
     if (modus == zvEinziehung) {
-        if ((fFilter.optimiert && offenerBetrag(op, nullptr) == Currency()) || zuWeitInZukunft())
+        if ((fFilter.optimiert && offenGemerkt(op) == Currency()) || zuWeitInZukunft())
             return false;
         if (p.art != kaKundenkonto)
             return false;
@@ -250,6 +292,17 @@ QString TZVKandidatenListe::bankMarker(TOPHeader& op, TDateTime bezug)
 {
     if (fFilter.modus == zvMahnung)
         return QString();
+    const QString schluessel = bankSchluessel(op) + QLatin1Char('/') + QString::number(tag(bezug));
+    const auto it = fMarker.constFind(schluessel);
+    if (it != fMarker.constEnd())
+        return *it;
+    const QString m = bankMarkerBerechnen(op, bezug);
+    fMarker.insert(schluessel, m);
+    return m;
+}
+
+QString TZVKandidatenListe::bankMarkerBerechnen(TOPHeader& op, TDateTime bezug)
+{
     TBaseAdresseBank* ab = op.Adresse_BankZV(fFilter.modus == zvZahlung, ZVZahlart::USZahlungsart(fLauf));
     if (!ab)
         return QStringLiteral("-");
@@ -275,10 +328,13 @@ QString TZVKandidatenListe::bankMarker(TOPHeader& op, TDateTime bezug)
 
 QStringList TZVKandidatenListe::texteBerechnen(TOPHeader& op, TDateTime bezug)
 {
-    auto opb = berechnung(op);
-    const bool raten = opb->LHatRatenKonfig();
+    // Only an instalment plan or stale cached sums need the item's computation.
+    const bool raten = op.LRatenkonfiguration() != nullptr;
+    std::unique_ptr<TOPBerechnungItem> opb = raten || op.fCAnzBewegungen == -1 ? berechnung(op) : nullptr;
     QStringList t;
-    t << FormatCurr(QStringLiteral("#,##0.00"), offenerBetrag(op, opb.get()));
+    const Currency offen = offenerBetrag(op, opb.get());
+    fOffen.insert(op.fID, offen);
+    t << FormatCurr(QStringLiteral("#,##0.00"), offen);
     TBaseWaehrung w;
     t << (OPLiesID(w, op.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString());
     t << QString::number(raten ? opb->LMahnstufeFuerRate() : int32_t(op.fMahnstufe));
@@ -343,7 +399,7 @@ void TZVKandidatenListe::zeileEinfuegen(TOPHeader& op, int32_t art)
                    ? p.gegenLieferantNr + QStringLiteral("~")
                    : p.kontoNr);
     t.fBereich_Code = p.bereichCode;
-    t.SZV_Zahlart_Nr(fFilter.modus == zvMahnung ? zzOhne : ZVZahlart::ZahlartFuer(fLauf, op, fFilter.modus, false));
+    t.SZV_Zahlart_Nr(fFilter.modus == zvMahnung ? zzOhne : zahlart(op));
     t.GetPB()->Insert();
     fTexte.insert(op.fID, texteBerechnen(op, t.LDatum()));
     ++fMaxOPs;
@@ -379,6 +435,10 @@ void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kont
         fMitRueckueberweisungsOP = true;
     }
     fTexte.clear();
+    fOffen.clear();
+    fPartner.clear();
+    fZahlarten.clear();
+    fMarker.clear();
 
     if (opID != -1) {
         TOPHeader op;
@@ -420,8 +480,7 @@ bool TZVKandidatenListe::IstOPKandidat(int32_t opID, TOPHeader* op, bool voll, i
     if (voll)
         return vollerTest(*op, art);
     // Display filter: an item paid in the meantime disappears.
-    const QStringList& t = Texte(opID);
-    if (t.isEmpty() || t[0] == FormatCurr(QStringLiteral("#,##0.00"), Currency()))
+    if (Texte(opID).isEmpty() || fOffen.value(opID) == Currency())
         return false;
     if (fFilter.modus == zvMahnung) {
         TZahlungsverkehrZeile z;
@@ -445,6 +504,10 @@ void TZVKandidatenListe::LoescheOPListe()
     fMitRueckueberweisungsOP = false;
     fRueckOPs.clear();
     fTexte.clear();
+    fOffen.clear();
+    fPartner.clear();
+    fZahlarten.clear();
+    fMarker.clear();
     fMaxOPs = 0;
     TBaseTmpLieferantOP t;
     t.GetPB()->SetStatusFilter({4, 9});

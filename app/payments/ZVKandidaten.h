@@ -78,7 +78,7 @@ public:
     // The eight display texts of a candidate: open amount, currency, dunning level, instalment
     // total, bank marker, conditions, discount date, net date (computed once, then cached).
     const QStringList& Texte(int32_t opID);
-    void TexteVergessen(int32_t opID) { fTexte.remove(opID); }
+    void TexteVergessen(int32_t opID);
 
     // The item has no booked movement: proposals and inactive movements only.
     static bool NurVorschlagsBewegungen(TOPHeader& op);
@@ -90,11 +90,29 @@ public:
     const QSet<int32_t>& RueckueberweisungsOPs() const { return fRueckOPs; }
 
 private:
-    struct Partner;
+    // What the tests read of the item's account and partner.
+    struct Partner {
+        bool vorhanden = false;
+        TKontoart art = kaSachkonto;
+        QString kontoNr, matchcode;
+        int32_t adresseID = 0;
+        int32_t bereichCode = 0;
+        int32_t zahlgruppe = 0;
+        int32_t zahlungsHausbank = 0;
+        bool sperre = false;
+        // A vendor's offset customer (address id); a customer's offset vendor's account number.
+        int32_t gegenKunde = 0;
+        QString gegenLieferantNr;
+        Currency saldoInl;
+    };
     bool vollerTest(TOPHeader& op, int32_t art);
     bool kontoImBereich(const QString& schluessel) const;
     bool bereichPasst(int32_t bereichCode) const;
     Currency offenerBetrag(TOPHeader& op, TOPBerechnungItem* opb);
+    Currency offenGemerkt(TOPHeader& op);
+    static QString bankSchluessel(const TBaseOPHeader& op);
+    TZV_Zahlart zahlart(TOPHeader& op);
+    QString bankMarkerBerechnen(TOPHeader& op, TDateTime bezug);
     QStringList texteBerechnen(TOPHeader& op, TDateTime bezug);
     QString bankMarker(TOPHeader& op, TDateTime bezug);
     bool hausbankPasst(TOPHeader& op);
@@ -102,6 +120,7 @@ private:
     TDateTime sortierDatum(TOPHeader& op);
     std::unique_ptr<TOPBerechnungItem> berechnung(TOPHeader& op);
     Partner partner(TOPHeader& op);
+    static Partner partnerLesen(int32_t kontoID);
 
     TBaseZahlungsverkehr& fLauf;
     TZVKandidatenFilter fFilter;
@@ -110,4 +129,11 @@ private:
     QSet<int32_t> fRueckOPs;
     QSet<int32_t> fGegenKunden;
     QHash<int32_t, QStringList> fTexte;
+    QHash<int32_t, Currency> fOffen;
+    QHash<int32_t, Partner> fPartner;
+    // Payment kinds and bank markers by account, connection, currency and partner kind.
+    QHash<QString, TZV_Zahlart> fZahlarten;
+    QHash<QString, QString> fMarker;
+    // Whether cached sums of a currency and euro mode read their euro part.
+    QHash<qint64, bool> fUmstellung;
 };
