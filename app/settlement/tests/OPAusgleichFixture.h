@@ -11,6 +11,7 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccNotify.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 
 #include <stdexcept>
 
@@ -218,6 +219,28 @@ protected:
             id = soll->fID;
         });
         return id;
+    }
+
+    // An instalment plan of the item: n monthly instalments of rate each, the first on 1 April of jahr.
+    void ratenplan(int32_t opID, int n, int jahr, const char* rate)
+    {
+        TRatenkonfigurationOP p;
+        p.Init();
+        p.fOPHeader_ID = opID;
+        p.fWaehrung_1_ID = eur;
+        p.SWaehrung_Auto_Nr(aeNicht);
+        p.fAnzahlRaten = n;
+        p.fRateAlleXMonate = 1;
+        gebucht([&] { p.GetPB()->Insert(); });
+        for (int i = 1; i <= n; ++i)
+            qktest::MandantTestDb::Insert<TRatenkonfOPDetail>([&](TRatenkonfOPDetail& d) {
+                d.fRatenOP_ID = p.fID;
+                d.fSortierung = i;
+                d.SDatum(datum(jahr, 3 + i, 1));
+                d.fWaehrung_1_ID = eur;
+                d.SWaehrung_Auto_Nr(aeNicht);
+                d.fRate = d.fRate_Euro = d.fRate_Fremd = C(rate);
+            });
     }
 
     // The primary amount, or a marker that no test expects for a missing record.

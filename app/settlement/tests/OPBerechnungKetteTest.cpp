@@ -105,23 +105,7 @@ protected:
         id = op(kundeKto, "R1", datum(2024, 3, 1), [](TOPHeader& o) { o.SValuta(datum(2024, 3, 1)); });
         bew(id, {C("1000")});
         bew(id, {C("-300"), bvZahlung, opAusgleich, zsGebucht, "Z1", datum(2024, 3, 10)});
-        TRatenkonfigurationOP p;
-        p.Init();
-        p.fOPHeader_ID = id;
-        p.fWaehrung_1_ID = eur;
-        p.SWaehrung_Auto_Nr(aeNicht);
-        p.fAnzahlRaten = 4;
-        p.fRateAlleXMonate = 1;
-        gebucht([&] { p.GetPB()->Insert(); });
-        for (int i = 1; i <= 4; ++i)
-            qktest::MandantTestDb::Insert<TRatenkonfOPDetail>([&](TRatenkonfOPDetail& d) {
-                d.fRatenOP_ID = p.fID;
-                d.fSortierung = i;
-                d.SDatum(datum(2024, 3 + i, 1));
-                d.fWaehrung_1_ID = eur;
-                d.SWaehrung_Auto_Nr(aeNicht);
-                d.fRate = d.fRate_Euro = d.fRate_Fremd = C("250");
-            });
+        ratenplan(id, 4, 2024, "250");
     }
     // The customer's dunning kind tolerates tage before the net due date.
     void toleranz(int16_t tage)

@@ -67,24 +67,6 @@ protected:
         }
     }
 
-    // A second customer with an address of its own number.
-    int32_t pdKunde(const char* nr)
-    {
-        auto a = adresse("Kunde");
-        qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
-            r.fAdresse_ID = a->fID;
-            r.SKtonr(QString::fromLatin1(nr));
-        });
-        TKonto k;
-        k.Init();
-        k.SKtonr(QString::fromLatin1(nr));
-        k.SKontoart_Nr(kaKundenkonto);
-        k.fKunde_Adresse_ID = a->fID;
-        k.GetPB()->Insert();
-        EXPECT_EQ(k.GetPB()->status(), 0);
-        return k.fID;
-    }
-
     // The client template names the area of the fixture's customer for new customers.
     void pdVorbildMitBereich()
     {
@@ -263,7 +245,7 @@ TEST_F(EAPartnerdaten, BillingAndDeliveryAddressFromTheAccounts)
         kd.fZahlungsbed_ID = zb;
         gebucht([&] { kd.GetPB()->Update(); });
     }
-    const int32_t liefer = pdKunde("20002");
+    const int32_t liefer = kundeMitAdresse("20002");
     adresseFuellen(liefer, "Lager AG", "Linz");
 
     TEAOPHeaderEx doc;

@@ -61,6 +61,24 @@ protected:
         return k.fID;
     }
 
+    // A further customer with an address of its own number; returns its account row's id.
+    int32_t kundeMitAdresse(const char* nr)
+    {
+        auto a = adresse("Kunde");
+        qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
+            r.fAdresse_ID = a->fID;
+            r.SKtonr(QString::fromLatin1(nr));
+        });
+        TKonto k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = a->fID;
+        k.GetPB()->Insert();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        return k.fID;
+    }
+
     // An address with a number of its own (the number is a unique key).
     std::unique_ptr<TBaseAdresse> adresse(const char* name)
     {

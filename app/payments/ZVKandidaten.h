@@ -1,0 +1,139 @@
+#pragma once
+// The candidate list of a proposal: one row of the client table TmpLieferantOP per open item
+// that may go into the proposal, kept apart by the run mode, with the display texts the list
+// shows; the full candidate test per mode and the cheaper display filter of a shown row. The
+// proposal editor fills the filter settings from its filter pane.
+
+#include "datamodel/layouts/DMandantBase.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TOPBerechnungItem;
+class TOPHeader;
+
+// Which house banks' items the list shows.
+enum TZVBankUmfang : int32_t {
+    buNurGleicheBLZ = 0,
+    buNurGleicheHausbank = 1,
+    buAuchOhneHausbank = 2,
+    buAlle = 3,
+};
+
+// The settings of the filter pane of one mode.
+struct TZVKandidatenFilter {
+    TZVModus modus = zvZahlung;
+    TZVBankUmfang bankUmfang = buAuchOhneHausbank;
+    // Payment: the classic kinds shown (Inlands-/Auslandsüberweisung, -scheck, ohne); collection:
+    // the collection kinds of the customers (Abbuchung, Einzug, Posteinzug, ohne).
+    QSet<int32_t> zahlarten;
+    // Payment group: the code of the partner's payment method (0: any).
+    int32_t zahlgruppe = 0;
+    // Blocked items are listed too.
+    bool mitSperre = true;
+    QString vonKonto, bisKonto;
+    bool nachMatchcode = false;
+    // Area codes; 0 as upper bound means no limit.
+    int32_t bereichVon = 0, bereichBis = 0;
+    bool optimiert = true;
+    bool keineOPinZukunft = false;
+    int32_t tageInZukunft = 14;
+    // 0 OP-Datum, 1 Valuta-Datum, 2 Fällig (Netto), 3 Fällig (Skonto).
+    int32_t datumsSortierung = 0;
+    // Dunning: also items collected by the client, the invoice-number range.
+    bool einzieherMahnen = false;
+    QString rechnungVon, rechnungBis;
+};
+
+// The right list's sort orders.
+enum TZVKandidatenSortierung : int32_t { ksKontoNr = 0, ksMatchcode = 1, ksDatum = 2 };
+
+class TZVKandidatenListe {
+public:
+    // run: the run being edited (its house bank and due-by date).
+    TZVKandidatenListe(TBaseZahlungsverkehr& run, TZVKandidatenFilter filter);
+    ~TZVKandidatenListe();
+
+    TZVKandidatenFilter& Filter() { return fFilter; }
+
+    // art: 0 normal, 1 customers offset against vendors in the list, 2 customers with a negative
+    // balance (refunds); opID / kontoID: one item or account, -1 for all.
+    void BerechneOPListe(int32_t art, int32_t opID, int32_t kontoID);
+    // voll: the full test on op (read by its id when none); else the display filter of a row.
+    bool IstOPKandidat(int32_t opID, TOPHeader* op, bool voll, int32_t art);
+    // Removes every row of the mode and forgets what the builds collected.
+    void LoescheOPListe();
+    // The rows of the mode in the order chosen, as open-item ids.
+    std::vector<int32_t> Zeilen(TZVKandidatenSortierung sortierung);
+    // Zeilen that pass the display filter.
+    std::vector<int32_t> SichtbareZeilen(TZVKandidatenSortierung sortierung);
+    int32_t MaxOPs() const { return fMaxOPs; }
+
+    // The eight display texts of a candidate: open amount, currency, dunning level, instalment
+    // total, bank marker, conditions, discount date, net date (computed once, then cached).
+    const QStringList& Texte(int32_t opID);
+    void TexteVergessen(int32_t opID);
+
+    // The item has no booked movement: proposals and inactive movements only.
+    static bool NurVorschlagsBewegungen(TOPHeader& op);
+    // The customer has an offset vendor that the list holds in payment mode.
+    bool HatGegenverrechnungImZV(const TBaseKunde& kunde);
+    // Offset customers met while building; rebuilt with art 1 by RefreshGegenverrechnungKU.
+    const QSet<int32_t>& GegenverrechnungKunden() const { return fGegenKunden; }
+    void RefreshGegenverrechnungKU();
+    const QSet<int32_t>& RueckueberweisungsOPs() const { return fRueckOPs; }
+
+private:
+    // What the tests read of the item's account and partner.
+    struct Partner {
+        bool vorhanden = false;
+        TKontoart art = kaSachkonto;
+        QString kontoNr, matchcode;
+        int32_t adresseID = 0;
+        int32_t bereichCode = 0;
+        int32_t zahlgruppe = 0;
+        int32_t zahlungsHausbank = 0;
+        bool sperre = false;
+        // A vendor's offset customer (address id); a customer's offset vendor's account number.
+        int32_t gegenKunde = 0;
+        QString gegenLieferantNr;
+        Currency saldoInl;
+    };
+    bool vollerTest(TOPHeader& op, int32_t art);
+    bool kontoImBereich(const QString& schluessel) const;
+    bool bereichPasst(int32_t bereichCode) const;
+    Currency offenerBetrag(TOPHeader& op, TOPBerechnungItem* opb);
+    Currency offenGemerkt(TOPHeader& op);
+    static QString bankSchluessel(const TBaseOPHeader& op);
+    TZV_Zahlart zahlart(TOPHeader& op);
+    QString bankMarkerBerechnen(TOPHeader& op, TDateTime bezug);
+    QStringList texteBerechnen(TOPHeader& op, TDateTime bezug);
+    QString bankMarker(TOPHeader& op, TDateTime bezug);
+    bool hausbankPasst(TOPHeader& op);
+    void zeileEinfuegen(TOPHeader& op, int32_t art);
+    TDateTime sortierDatum(TOPHeader& op);
+    std::unique_ptr<TOPBerechnungItem> berechnung(TOPHeader& op);
+    Partner partner(TOPHeader& op);
+    static Partner partnerLesen(int32_t kontoID);
+
+    TBaseZahlungsverkehr& fLauf;
+    TZVKandidatenFilter fFilter;
+    int32_t fMaxOPs = 0;
+    bool fMitRueckueberweisungsOP = false;
+    QSet<int32_t> fRueckOPs;
+    QSet<int32_t> fGegenKunden;
+    QHash<int32_t, QStringList> fTexte;
+    QHash<int32_t, Currency> fOffen;
+    QHash<int32_t, Partner> fPartner;
+    // Payment kinds and bank markers by account, connection, currency and partner kind.
+    QHash<QString, TZV_Zahlart> fZahlarten;
+    QHash<QString, QString> fMarker;
+    // Whether cached sums of a currency and euro mode read their euro part.
+    QHash<qint64, bool> fUmstellung;
+};
