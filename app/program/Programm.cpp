@@ -25,6 +25,7 @@
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
+#include "app/banking/BankingInstallieren.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
@@ -383,6 +384,10 @@ void Installieren()
     Bilanzlisten::Installieren();
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
     ListenExport::Installieren();
+    // The bank files of payment and collection runs; their list print comes later.
+    Banking::Installieren([](const QString& was) {
+        UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
+    });
     // The euro changeover's opening-balance correction as an after-transaction task.
     SaldenNeuBerechnenInstallieren();
     // Every open item of the data model computes its sums as a settlement item.
@@ -497,6 +502,7 @@ void Entfernen()
     Kore::Entfernen();
     Bilanzlisten::Entfernen();
     ListenExport::Entfernen();
+    Banking::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     TKontoselector::SuchBrowse() = TKontoselector::TSuchBrowse();
