@@ -242,8 +242,11 @@ QString TVZOptionenHlp::formelWert(const QString& formel, bool opFormel, TBaseVZ
 
 QString TVZOptionenHlp::opText(TBaseVZOptionen& opt, bool nurErster)
 {
-    QString eigen = fIsSEPA && !ZVZ->LKundendaten().trimmed().isEmpty() ? ZVZ->LKundendaten().trimmed()
-                                                                         : ZVZ->LVerwendungszweck().trimmed();
+    // A note field that was never written reads as NUL characters.
+    QString zweck = ZVZ->LVerwendungszweck();
+    if (const qsizetype nul = zweck.indexOf(QChar(0)); nul >= 0)
+        zweck.truncate(nul);
+    QString eigen = fIsSEPA && !ZVZ->LKundendaten().trimmed().isEmpty() ? ZVZ->LKundendaten().trimmed() : zweck.trimmed();
     if (!eigen.isEmpty() && !eigen.contains(QStringLiteral("%TEXT%")))
         return eigen;
     TVZOptionen formeln;
