@@ -165,5 +165,6 @@ int main(int argc, char** argv)
                         (a->second / groessen.back()) / (b->second / groessen.front()));
     }
     benchmark::Shutdown();
+    std::fflush(stdout);
     return fehler;
 }

@@ -130,14 +130,23 @@ TEST_F(SepaDatei, EachHouseBankCountryWritesItsTransferAndCollectionVariantAndVa
     struct Fall {
         bool deutsch;
         TZVModus modus;
+        const char* ueb;
+        const char* einz;
         const char* ns;
         const char* xsd;
         const char* art;
     };
     const Fall faelle[] = {
-        {true, zvZahlung, "urn:iso:std:iso:20022:tech:xsd:pain.001.003.03", "pain.001.003.03.xsd", "Ueberweisung"},
-        {false, zvEinziehung, "ISO:pain.008.001.02:APC:STUZZA:payments:003", "pain.008.001.02.austrian.003.xsd", "Lastschrift"},
-        {true, zvEinziehung, "urn:iso:std:iso:20022:tech:xsd:pain.008.003.02", "pain.008.003.02.xsd", "Lastschrift"},
+        {true, zvZahlung, "", "", "urn:iso:std:iso:20022:tech:xsd:pain.001.003.03", "pain.001.003.03.xsd", "Ueberweisung"},
+        {true, zvZahlung, "", "2", "urn:iso:std:iso:20022:tech:xsd:pain.001.002.03", "pain.001.002.03.xsd", "Ueberweisung"},
+        {true, zvZahlung, "G", "", "urn:iso:std:iso:20022:tech:xsd:pain.001.001.03", "pain.001.001.03_GBIC.xsd", "Ueberweisung"},
+        {false, zvZahlung, "4", "", "ISO:pain.001.001.03:APC:STUZZA:payments:001", "pain.001.001.03.xsd", "Ueberweisung"},
+        {false, zvZahlung, "5", "", "ISO:pain.001.001.03:APC:STUZZA:payments:002", "pain.001.001.03.xsd", "Ueberweisung"},
+        {false, zvZahlung, "9", "", "urn:iso:std:iso:20022:tech:xsd:pain.001.001.03", "pain.001.001.03.xsd", "Ueberweisung"},
+        {false, zvEinziehung, "", "", "ISO:pain.008.001.02:APC:STUZZA:payments:003", "pain.008.001.02.austrian.003.xsd", "Lastschrift"},
+        {false, zvEinziehung, "G", "", "urn:iso:std:iso:20022:tech:xsd:pain.008.001.02", "pain.008.001.02_GBIC.xsd", "Lastschrift"},
+        {true, zvEinziehung, "", "", "urn:iso:std:iso:20022:tech:xsd:pain.008.003.02", "pain.008.003.02.xsd", "Lastschrift"},
+        {true, zvEinziehung, "", "2", "urn:iso:std:iso:20022:tech:xsd:pain.008.002.02", "pain.008.002.02.xsd", "Lastschrift"},
     };
     for (const Fall& c : faelle) {
         SCOPED_TRACE(c.xsd);
@@ -149,7 +158,11 @@ TEST_F(SepaDatei, EachHouseBankCountryWritesItsTransferAndCollectionVariantAndVa
         const QString glaeubiger = c.deutsch ? QStringLiteral("DE98ZZZ09999999999") : QStringLiteral("AT61ZZZ01234567890");
         const QString iban = c.deutsch ? QStringLiteral("DE02120300000000202051") : QStringLiteral("AT483200000012345864");
         // Recurring lines take the creditor id of the house bank when they are frozen.
-        hausbankAendern(hb, [&](TBaseHausbank& h) { h.SSEPA_GlaeubigerIdent(glaeubiger); });
+        hausbankAendern(hb, [&](TBaseHausbank& h) {
+            h.SSEPA_GlaeubigerIdent(glaeubiger);
+            h.SUeb_SEPA_Version(QString::fromLatin1(c.ueb));
+            h.SEinz_SEPA_Version(QString::fromLatin1(c.einz));
+        });
         zeile(l, partner(QStringLiteral("Erster Partner"), einzug, n, b, iban), {"120.50", "0.005"}, QStringLiteral("RCUR"), glaeubiger);
         zeile(l, partner(QStringLiteral("Zweiter Partner"), einzug, n, b, iban), {"33.3333"}, QStringLiteral("FRST"), glaeubiger);
         zeile(l, partner(QStringLiteral("Dritter Partner"), einzug, n, b, iban), {"7"}, QStringLiteral("RCUR"), glaeubiger);
@@ -177,7 +190,7 @@ TEST_F(SepaDatei, EachHouseBankCountryWritesItsTransferAndCollectionVariantAndVa
             EXPECT_FALSE(Werte(f, QStringLiteral("//s:MndtRltdInf/s:MndtId")).contains(QString()));
             EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrSchmeId//s:Othr/s:Id")), (QStringList {glaeubiger, glaeubiger, glaeubiger}));
             EXPECT_FALSE(Werte(f, QStringLiteral("//s:BIC")).contains(QStringLiteral("NOTPROVIDED")));
-            if (c.deutsch) {
+            if (c.deutsch && !*c.ueb) {
                 EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:CtrlSum")), (QStringList {QStringLiteral("127.51"), QStringLiteral("33.33")}));
             }
         }
@@ -323,6 +336,41 @@ TEST_F(SepaDatei, AHouseBankOfAnotherCountryIsRefusedBeforeAnyFileChanges)
     Banking::ElectronicBanking(l);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(status(l), zsGedruckt);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SepaDatei, AMandateRemembersItsFirstCollectionUntilTheFinalOne)
+{
+    hausbankAendern(hbDE, [](TBaseHausbank& h) {
+        h.SSEPA_GlaeubigerIdent(QStringLiteral("DE98ZZZ09999999999"));
+        // Without BICs the debtor's bank is named as not provided, which the schema accepts.
+        h.fSEPA_BIC_Verwenden = false;
+    });
+    const auto p = partner(QStringLiteral("Kunde Eins"), true, de, bankDE, QStringLiteral("DE02120300000000202051"));
+    struct Fall {
+        const char* sequenz;
+        bool gemerkt;
+    };
+    int32_t erste = 0;
+    for (const Fall& c : {Fall {"FRST", true}, Fall {"RCUR", true}, Fall {"FNAL", false}}) {
+        SCOPED_TRACE(c.sequenz);
+        const int32_t l = lauf(hbDE, zvEinziehung, zzSEPAEinzug);
+        const int32_t z = zeile(l, p, {"15"}, QString::fromLatin1(c.sequenz));
+        if (!erste)
+            erste = z;
+        schreiben(l);
+        const QString f = datei("Lastschrift", 2);
+        pruefeGueltig(f, QStringLiteral("pain.008.003.02.xsd"));
+        EXPECT_EQ(Werte(f, QStringLiteral("//s:DbtrAgt/s:FinInstnId/s:Othr/s:Id")), QStringList {QStringLiteral("NOTPROVIDED")});
+        EXPECT_TRUE(Werte(f, QStringLiteral("//s:BIC")).size() == 1) << "only the house bank's";
+        EXPECT_EQ(int32_t(lesen<TBaseAdresseBank>(p.verbindung)->fSEPA_ErsterEinzug), c.gemerkt ? erste : 0);
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SStatus_Nr(zsGebucht);
+        r->GetPB()->Update();
+    }
 }
 
 } // namespace
