@@ -1,9 +1,13 @@
 #include "app/banking/SepaMapCT.h"
 
+#include "app/banking/BankingLesen.h"
 #include "app/banking/SepaMgr.h"
 #include "app/banking/SepaXml.h"
 
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 TZVToSepaMapCT::TZVToSepaMapCT(TZVtoSepaMgr* mgr, const TVariante& v)
@@ -101,4 +105,99 @@ TZVToSepaMapCTDE133Grp::TZVToSepaMapCTDE133Grp(TZVtoSepaMgr* mgr)
                            QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.001.003.03 pain.001.003.03.xsd"),
                            QStringLiteral("pain.001.003.03.xsd"), false, false})
 {
+}
+
+namespace {
+
+const QString kSchweiz = QStringLiteral("http://www.six-interbank-clearing.com/de/pain.001.001.03.ch.02.xsd");
+
+bool istSchweiz(int32_t nationID)
+{
+    TBaseNation n;
+    return Banking::Lies(n, nationID) && n.fInterne_Zuordnung_ID != -1 && n.LInterne_Zuordnung_Nr() == lrSchweiz;
+}
+
+} // namespace
+
+TZVToSepaMapCTCHGrp::TZVToSepaMapCTCHGrp(TZVtoSepaMgr* mgr)
+    : TZVToSepaMapXml(mgr, {kSchweiz, "CstmrCdtTrfInitn", kSchweiz + QStringLiteral("  pain.001.001.03.ch.02.xsd"),
+                            QStringLiteral("pain.001.001.03.ch.02.xsd")})
+{
+}
+
+void TZVToSepaMapCTCHGrp::BeginGroup(TZahlungsverkehrZeile& zeile)
+{
+    TZVToSepaMapBase::BeginGroup(zeile);
+    pmtinf = doc->Neu(doc->Nachricht(), "PmtInf");
+    doc->Neu(pmtinf, "PmtInfId", NextMessageId());
+    doc->Neu(pmtinf, "PmtMtd", QStringLiteral("TRF"));
+    doc->Neu(pmtinf, "BtchBookg", QStringLiteral("true"));
+    doc->Neu(pmtinf, "NbOfTxs", QStringLiteral("1"));
+    doc->Neu(pmtinf, "CtrlSum", QStringLiteral("0"));
+    xmlNodePtr tp = doc->Neu(pmtinf, "PmtTpInf");
+    TWaehrung* w = zeile.LWaehrung();
+    const bool swift = zeile.fAB_Kontoverbindung_ID != -1 && zeile.LAB_Kontoverbindung_Nr() == kvSwift;
+    if (swift && w && w->LBezeichnung().trimmed() == u"EUR")
+        doc->Neu(doc->Neu(tp, "SvcLvl"), "Cd", QStringLiteral("SEPA"));
+    else
+        doc->Neu(doc->Neu(tp, "LclInstrm"), "Cd", QStringLiteral("TRF"));
+    doc->Neu(pmtinf, "ReqdExctnDt", FormatDateISO(Mgr()->Durchfuehrungsdatum));
+    Auftraggeber("Dbtr", "DbtrAcct", "DbtrAgt");
+    doc->Neu(pmtinf, "ChrgBr", QStringLiteral("SLEV"));
+}
+
+void TZVToSepaMapCTCHGrp::AddTransaction(TZahlungsverkehrZeile& zeile)
+{
+    TZVToSepaMapBase::AddTransaction(zeile);
+    xmlNodePtr tx = doc->Neu(pmtinf, "CdtTrfTxInf");
+    xmlNodePtr pmtId = doc->Neu(tx, "PmtId");
+    doc->Neu(pmtId, "InstrId", QStringLiteral("REF") + QString::number(zeile.fID));
+    const QString e2e = GetPaymentReference(zeile);
+    doc->Neu(pmtId, "EndToEndId", e2e.left(35));
+    QString ccy;
+    const Currency betrag = ZeilenBetrag(zeile, ccy);
+    TSepaXml::Attribut(doc->Neu(doc->Neu(tx, "Amt"), "InstdAmt", FormatAmount(betrag)), "Ccy", ccy);
+    TAdresseBank* ab = zeile.LAdresse_Bank();
+    TBaseBank bank;
+    const bool mitBank = ab && Banking::Lies(bank, ab->fBank_ID);
+    const bool swift = zeile.fAB_Kontoverbindung_ID != -1 && zeile.LAB_Kontoverbindung_Nr() == kvSwift;
+    const QString bic = zeile.LAB_BANK_Swiftcode().remove(u' ');
+    const bool bankSchweiz = mitBank && istSchweiz(bank.fNation_ID);
+    xmlNodePtr fin = nullptr;
+    auto agent = [&] { return fin ? fin : (fin = doc->Pfad(doc->Neu(tx, "CdtrAgt"), "FinInstnId")); };
+    if (!bic.isEmpty()) {
+        doc->Neu(agent(), "BIC", bic);
+    } else if (!swift && !zeile.LAB_BANK_Blz().trimmed().isEmpty()) {
+        xmlNodePtr clr = doc->Neu(agent(), "ClrSysMmbId");
+        doc->Neu(doc->Neu(clr, "ClrSysId"), "Cd", bankSchweiz ? QStringLiteral("CHBCC") : QStringLiteral("BANK"));
+        doc->Neu(clr, "MmbId", zeile.LAB_BANK_Blz().trimmed());
+    }
+    if ((!swift || ccy != u"EUR") && mitBank && !bankSchweiz) {
+        const QString name = CleanText((bank.LBezeichnung_1().trimmed() + u' ' + bank.LBezeichnung_2().trimmed()).trimmed(), true);
+        doc->NeuWennWert(agent(), "Nm", name.left(70));
+        TBaseNation n;
+        const QString land = Banking::Lies(n, bank.fNation_ID) ? n.LISO_Code().trimmed() : QString();
+        const QString strasse = CleanText(bank.LStrasse().trimmed(), true), plz = CleanText(bank.LPlz().trimmed(), true),
+                      ort = CleanText(bank.LOrt().trimmed(), true);
+        if (!strasse.isEmpty() || !plz.isEmpty() || !ort.isEmpty() || !land.isEmpty()) {
+            xmlNodePtr adr = doc->Neu(agent(), "PstlAdr");
+            doc->NeuWennWert(adr, "StrtNm", strasse.left(70));
+            doc->NeuWennWert(adr, "PstCd", plz.left(16));
+            doc->NeuWennWert(adr, "TwnNm", ort.left(35));
+            doc->NeuWennWert(adr, "Ctry", land);
+        }
+    }
+    const TAnschrift p = Partner(zeile);
+    doc->Neu(doc->Neu(tx, "Cdtr"), "Nm", PartyName(p.name1, p.name2, p.name3));
+    xmlNodePtr id = doc->Pfad(doc->Neu(tx, "CdtrAcct"), "Id");
+    const QString konto = AlphaNumOnly(zeile.LAB_Bankkonto().toUpper());
+    if (zeile.fAB_Bankkontoeingart_ID != -1 && zeile.LAB_Bankkontoeingart_Nr() == beIBAN)
+        doc->Neu(id, "IBAN", konto);
+    else
+        doc->Neu(doc->Neu(id, "Othr"), "Id", konto);
+    if (!e2e.isEmpty() && e2e != u"NOTPROVIDED")
+        return;
+    const QString text = GetPurposeText(zeile, 140);
+    if (!text.isEmpty())
+        doc->Neu(doc->Neu(tx, "RmtInf"), "Ustrd", text);
 }

@@ -55,3 +55,15 @@ class TZVToSepaMapCTDE133Grp : public TZVToSepaMapCT {
 public:
     explicit TZVToSepaMapCTDE133Grp(TZVtoSepaMgr* mgr);
 };
+
+// pain.001.001.03.ch.02 of a Swiss house bank: every line in its own currency, the creditor's
+// bank by BIC, by clearing number or by name and address.
+class TZVToSepaMapCTCHGrp : public TZVToSepaMapXml {
+public:
+    explicit TZVToSepaMapCTCHGrp(TZVtoSepaMgr* mgr);
+
+    bool ConvertToEuro() override { return false; }
+    void AddTransaction(TZahlungsverkehrZeile& zeile) override;
+    void EndGroup() override { BlockSummen(); }
+    void BeginGroup(TZahlungsverkehrZeile& zeile) override;
+};

@@ -278,7 +278,9 @@ std::unique_ptr<TZVToSepaMapBase> TZVtoSepaMgr::CreateMapping()
         if (ueb.contains(u'G'))
             return einzug ? std::unique_ptr<TZVToSepaMapBase>(std::make_unique<TZVToSepaMapDDGBIC>(this))
                           : std::unique_ptr<TZVToSepaMapBase>(std::make_unique<TZVToSepaMapCTGBIC>(this));
-        return spaeter(einzug ? "Die Schweizer Lastschriftdatei pain.008.001.02.ch.01" : "Die Schweizer Überweisungsdatei pain.001.001.03.ch.02");
+        if (!einzug)
+            return std::make_unique<TZVToSepaMapCTCHGrp>(this);
+        return spaeter("Die Schweizer Lastschriftdatei pain.008.001.02.ch.01");
     case lrKeine:
         if (iso == u"US")
             return spaeter("Die US-Zahlungsdatei (ACH, Check, Wire)");

@@ -68,6 +68,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(schemas));
         for (const QString& f : QDir(kSchemaQuelle).entryList({QStringLiteral("*.xsd")}, QDir::Files))
             ASSERT_TRUE(QFile::copy(QDir(kSchemaQuelle).filePath(f), QDir(schemas).filePath(f)));
+        // The Swiss payment standard's schema lies beside the others.
+        const QString schweiz = QStringLiteral("/work/shared/testdata/sepa-xsd/salesking-sepa_king/schema/pain.001.001.03.ch.02.xsd");
+        ASSERT_TRUE(QFile::copy(schweiz, QDir(schemas).filePath(QStringLiteral("pain.001.001.03.ch.02.xsd"))));
         systemInfo->SetProgrammordner(installation);
         eur = MandantMitEuro(waehrungen);
         at = nation("AT", lrOesterreich);
@@ -155,7 +158,7 @@ protected:
         bool kunde = false;
     };
     TPartner partner(const QString& name, bool kunde, int32_t nationID, int32_t bankID, const QString& iban,
-                     const QString& eigeneNummer = QString())
+                     const QString& eigeneNummer = QString(), TKontoverbindung art = kvSwift)
     {
         ++partnerNr;
         auto a = qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& r) {
@@ -194,7 +197,7 @@ protected:
                            v.fNation_ID = nationID;
                            v.fBank_ID = bankID;
                            v.SBankkonto(iban);
-                           v.SKontoverbindung_Nr(kvSwift);
+                           v.SKontoverbindung_Nr(art);
                            v.SBankkontoeingabeart_Nr(beIBAN);
                            v.SSEPA_Mandatsreferenz(QStringLiteral("MANDAT-%1").arg(partnerNr));
                            v.SSEPA_MandatDatum(TDateTime::FromDate(QDate(2024, 5, 2)));
@@ -216,12 +219,14 @@ protected:
 
     // A line of the run for the partner paying (or collecting) the amounts, one open item each.
     int32_t zeile(int32_t laufID, const TPartner& p, std::initializer_list<const char*> betraege,
-                  const QString& sequenz = QString(), const QString& glaeubiger = QString())
+                  const QString& sequenz = QString(), const QString& glaeubiger = QString(), int32_t waehrung = 0)
     {
+        if (!waehrung)
+            waehrung = eur;
         const int32_t id = qktest::MandantTestDb::Insert<TZahlungsverkehrZeile>([&](TZahlungsverkehrZeile& l) {
                                l.fZahlungsverkehr_ID = laufID;
                                l.fKonto_ID = p.konto;
-                               l.fWaehrung_ID = eur;
+                               l.fWaehrung_ID = waehrung;
                                l.fAdresse_Bank_ID = p.verbindung;
                                l.fZeilennummer = ++zeilenNr;
                                l.SSortierung(QStringLiteral("%1").arg(zeilenNr, 6, 10, QLatin1Char('0')));
@@ -233,12 +238,12 @@ protected:
                 o.fKonto_ID = p.konto;
                 o.SKontoart_Nr(p.kunde ? kaKundenkonto : kaLieferantenkonto);
                 o.SOP_Nummer(QStringLiteral("R%1").arg(++opNr));
-                o.fWaehrung_ID = eur;
+                o.fWaehrung_ID = waehrung;
             });
             const Currency betrag = -Currency::FromString(QString::fromLatin1(b));
             auto mv = qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& m) {
                 m.fOPHeader_ID = op->fID;
-                m.fWaehrung_1_ID = eur;
+                m.fWaehrung_1_ID = waehrung;
                 m.SWaehrung_Auto_Nr(aeNicht);
                 m.fBetrag = betrag;
                 m.fBetrag_Euro = betrag;

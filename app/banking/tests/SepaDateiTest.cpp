@@ -374,3 +374,44 @@ TEST_F(SepaDatei, AMandateRemembersItsFirstCollectionUntilTheFinalOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SepaDatei, ASwissHouseBankPaysEveryLineInItsCurrencyAndNamesBanksWithoutBicByClearingNumber)
+{
+    const int32_t ch = nation("CH", lrSchweiz);
+    const int32_t chf = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+                            w.fCode = 2;
+                            w.SBezeichnung(QStringLiteral("CHF"));
+                            w.fAnkaufskurs = 1;
+                            w.fVerkaufskurs = 1;
+                        })->fID;
+    const int32_t ubs = bank(3, ch, "CH", "UBSWCHZH80A");
+    const int32_t ohneBic = qktest::MandantTestDb::Insert<TBaseBank>([&](TBaseBank& b) {
+                                b.fCode = 4;
+                                b.fNation_ID = ch;
+                                b.SNation_Code(QStringLiteral("CH"));
+                                b.SBlz(QStringLiteral("00762"));
+                                b.SBezeichnung_1(QStringLiteral("Kantonalbank"));
+                            })->fID;
+    const int32_t hb = hausbank(3, ch, ubs, "CH9300762011623852957");
+    const int32_t l = lauf(hb, zvZahlung, zzSEPAUeberw);
+    const int32_t z1 = zeile(l, partner(QStringLiteral("Schweizer AG"), false, ch, ohneBic, QStringLiteral("CH5604835012345678009"), QString(), kvBlz),
+                             {"100"}, QString(), QString(), chf);
+    zeile(l, partner(QStringLiteral("Deutsche GmbH"), false, de, bankDE, QStringLiteral("DE02120300000000202051")), {"50"});
+    schreiben(l);
+    const QString f = datei("Ueberweisung", 3);
+    pruefeGueltig(f, QStringLiteral("../salesking-sepa_king/schema/pain.001.001.03.ch.02.xsd"));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:PmtTpInf/s:LclInstrm/s:Cd")), QStringList {QStringLiteral("TRF")});
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:PmtTpInf/s:SvcLvl/s:Cd")), QStringList {QStringLiteral("SEPA")});
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:InstdAmt/@Ccy")), (QStringList {QStringLiteral("CHF"), QStringLiteral("EUR")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:InstdAmt")), (QStringList {QStringLiteral("100.00"), QStringLiteral("50.00")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtId/s:InstrId")).value(0), QStringLiteral("REF%1").arg(z1));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrAgt//s:ClrSysId/s:Cd")), QStringList {QStringLiteral("CHBCC")});
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrAgt//s:MmbId")), QStringList {QStringLiteral("00762")});
+    EXPECT_TRUE(Werte(f, QStringLiteral("//s:CdtrAgt/s:FinInstnId/s:Nm")).isEmpty()) << "a Swiss bank is known by its number";
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrAgt/s:FinInstnId/s:BIC")), QStringList {QStringLiteral("COBADEFFXXX")});
+    EXPECT_EQ(status(l), zsErledigt);
+}
+
+} // namespace
