@@ -6,6 +6,8 @@
 
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
@@ -197,6 +199,129 @@ void TZVToSepaMapCTCHGrp::AddTransaction(TZahlungsverkehrZeile& zeile)
         doc->Neu(doc->Neu(id, "Othr"), "Id", konto);
     if (!e2e.isEmpty() && e2e != u"NOTPROVIDED")
         return;
+    const QString text = GetPurposeText(zeile, 140);
+    if (!text.isEmpty())
+        doc->Neu(doc->Neu(tx, "RmtInf"), "Ustrd", text);
+}
+
+TZVToSepaMapCTV6_NONSEPA::TZVToSepaMapCTV6_NONSEPA(TZVtoSepaMgr* mgr)
+    : TZVToSepaMapXml(mgr, {QStringLiteral("ISO:pain.001.001.03:APC:STUZZA:payments:003:N"), "CstmrCdtTrfInitn", QString(),
+                            QStringLiteral("pain.001.001.03.xsd")})
+{
+}
+
+void TZVToSepaMapCTV6_NONSEPA::TransferGroupKey(TZahlungsverkehrZeile& zeile, QString& key1, QString& key2)
+{
+    TZVToSepaMapBase::TransferGroupKey(zeile, key1, key2);
+    TWaehrung* w = zeile.LWaehrung();
+    key2 += w ? w->LBezeichnung().trimmed() : QString();
+}
+
+void TZVToSepaMapCTV6_NONSEPA::warnen(const QString& text)
+{
+    QString liste = Mgr()->GetWarningList();
+    if (liste.isEmpty())
+        liste = QStringLiteral("Achtung! Bei fehlenden Adressdaten können Auslandsüberweisungen u.U. nicht durchgeführt werden!\r\n"
+                               "Bitte ergänzen Sie die Stammdaten und erstellen die XML Datei neu.");
+    Mgr()->SetWarningList(liste + QStringLiteral("\r\n") + text);
+}
+
+void TZVToSepaMapCTV6_NONSEPA::BeginGroup(TZahlungsverkehrZeile& zeile)
+{
+    TZVToSepaMapBase::BeginGroup(zeile);
+    THausbank* hb = Mgr()->Hausbank();
+    pmtinf = doc->Neu(doc->Nachricht(), "PmtInf");
+    doc->Neu(pmtinf, "PmtInfId", NextMessageId());
+    doc->Neu(pmtinf, "PmtMtd", QStringLiteral("TRF"));
+    doc->Neu(pmtinf, "BtchBookg", QStringLiteral("true"));
+    doc->Neu(pmtinf, "NbOfTxs", QStringLiteral("1"));
+    doc->Neu(pmtinf, "CtrlSum", QStringLiteral("0"));
+    xmlNodePtr tp = doc->Neu(pmtinf, "PmtTpInf");
+    doc->Neu(doc->Neu(tp, "SvcLvl"), "Cd", QStringLiteral("NURG"));
+    if (zeile.fFinazamtszahlung != 0)
+        doc->Neu(doc->Neu(tp, "CtgyPurp"), "Cd", QStringLiteral("TAXS"));
+    doc->Neu(pmtinf, "ReqdExctnDt", FormatDateISO(Mgr()->Durchfuehrungsdatum));
+    // Name and address in one text: the name filled to 34 characters, then the address.
+    const TAnschrift f = Firma();
+    const QString name = PartyName(f.name1, f.name2, f.name3).leftJustified(34, u' ', true);
+    const QString code = firmenStamm ? firmenStamm->LNation_Code().trimmed() : QString();
+    QString text = name + CleanText(u' ' + f.strasse + QStringLiteral(", ") + code + u'-' + f.plz + u' ' + f.ort, true);
+    if (text.size() > 70)
+        text = name + CleanText(u' ' + code + u'-' + f.plz + u' ' + f.ort, true);
+    doc->Neu(doc->Neu(pmtinf, "Dbtr"), "Nm", text.left(70));
+    xmlNodePtr acct = doc->Neu(pmtinf, "DbtrAcct");
+    doc->Neu(doc->Neu(acct, "Id"), "IBAN", AlphaNumOnly(hb ? hb->LIBAN().toUpper() : QString()));
+    TBaseWaehrung kw;
+    if (hb && Banking::Lies(kw, hb->fKonto_Waehrung_ID) && !bool(kw.fEU_Waehrung) && kw.LBezeichnung().trimmed() != u"ATS"
+        && kw.LBezeichnung().trimmed() != u"EUR")
+        doc->Neu(acct, "Ccy", kw.LBezeichnung().trimmed());
+    SepaAgent(*doc, doc->Neu(pmtinf, "DbtrAgt"), SepaHausbankBIC(hb));
+}
+
+void TZVToSepaMapCTV6_NONSEPA::AddTransaction(TZahlungsverkehrZeile& zeile)
+{
+    TZVToSepaMapBase::AddTransaction(zeile);
+    xmlNodePtr tx = doc->Neu(pmtinf, "CdtTrfTxInf");
+    const QString nr = EigeneNummer(zeile);
+    doc->Neu(doc->Neu(tx, "PmtId"), "EndToEndId", (nr.isEmpty() ? QStringLiteral("NOTPROVIDED") : nr).left(35));
+    QString ccy;
+    const Currency betrag = ZeilenBetrag(zeile, ccy);
+    TSepaXml::Attribut(doc->Neu(doc->Neu(tx, "Amt"), "InstdAmt", FormatAmount(betrag)), "Ccy", ccy);
+    const TSpesenZuLasten spesen = zeile.fSpesen_Zu_Lasten_ID == -1 ? zlBeide : zeile.LSpesen_Zu_Lasten_Nr();
+    doc->Neu(tx, "ChrgBr", spesen == zlAuftraggeber ? QStringLiteral("DEBT")
+                           : spesen == zlBeguenstigter ? QStringLiteral("CRED") : QStringLiteral("SLEV"));
+    TAdresseBank* ab = zeile.LAdresse_Bank();
+    TBaseBank bank;
+    const bool mitBank = ab && Banking::Lies(bank, ab->fBank_ID);
+    const QString bankName = mitBank ? CleanText((bank.LBezeichnung_1().trimmed() + u' ' + bank.LBezeichnung_2().trimmed()).trimmed(), true)
+                                     : QString();
+    const QString bic = zeile.LAB_BANK_Swiftcode().remove(u' ');
+    xmlNodePtr fin = doc->Pfad(doc->Neu(tx, "CdtrAgt"), "FinInstnId");
+    if (!bic.isEmpty()) {
+        doc->Neu(fin, "BIC", bic);
+        doc->NeuWennWert(fin, "Nm", bankName.left(70));
+    } else {
+        doc->NeuWennWert(fin, "Nm", bankName.left(70));
+        TBaseNation n;
+        const QString land = mitBank && Banking::Lies(n, bank.fNation_ID) ? n.LISO_Code().trimmed() : QString();
+        xmlNodePtr othr = doc->Neu(fin, "Othr");
+        doc->Neu(othr, "Id", zeile.LAB_BANK_Blz().remove(u' '));
+        if (!land.isEmpty())
+            doc->Neu(doc->Neu(othr, "SchmeNm"), "Prtry", land);
+    }
+    const TAnschrift p = Partner(zeile);
+    const QString name = PartyName(p.name1, p.name2, p.name3);
+    TKonto* konto = zeile.LKonto();
+    const QString ktonr = konto ? konto->LKtonr().trimmed() : QString();
+    xmlNodePtr cdtr = doc->Neu(tx, "Cdtr");
+    doc->Neu(cdtr, "Nm", name);
+    xmlNodePtr adr = doc->Neu(cdtr, "PstlAdr");
+    doc->NeuWennWert(adr, "Ctry", p.landISO);
+    QString strasse = CleanText(p.strasse, false).trimmed().left(70);
+    if (strasse.isEmpty()) {
+        strasse = QStringLiteral("empty");
+        warnen(QStringLiteral("Straße in Stammdaten von ") + name + u' ' + ktonr + QStringLiteral(" fehlt!"));
+    }
+    doc->Neu(adr, "AdrLine", strasse);
+    QString ort = CleanText((p.plz + u' ' + p.ort).trimmed(), false).trimmed().left(70);
+    if (ort.isEmpty()) {
+        ort = QStringLiteral("empty");
+        warnen(QStringLiteral("PLZ und Ort in Stammdaten von ") + name + u' ' + ktonr + QStringLiteral(" fehlt!"));
+    }
+    doc->Neu(adr, "AdrLine", ort);
+    xmlNodePtr id = doc->Pfad(doc->Neu(tx, "CdtrAcct"), "Id");
+    const QString kontoNr = AlphaNumOnly(zeile.LAB_Bankkonto().toUpper());
+    if (zeile.fAB_Bankkontoeingart_ID != -1 && zeile.LAB_Bankkontoeingart_Nr() == beIBAN)
+        doc->Neu(id, "IBAN", kontoNr);
+    else
+        doc->Neu(doc->Neu(id, "Othr"), "Id", kontoNr);
+    if (zeile.fFinazamtszahlung != 0) {
+        doc->Neu(doc->Neu(tx, "Purp"), "Cd", QStringLiteral("TAXS"));
+        const QString text = CleanText(zeile.LVerwendungszweck(), true).trimmed().left(140);
+        if (!text.isEmpty())
+            doc->Neu(doc->Neu(tx, "RmtInf"), "Ustrd", text);
+        return;
+    }
     const QString text = GetPurposeText(zeile, 140);
     if (!text.isEmpty())
         doc->Neu(doc->Neu(tx, "RmtInf"), "Ustrd", text);

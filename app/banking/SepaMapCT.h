@@ -67,3 +67,20 @@ public:
     void EndGroup() override { BlockSummen(); }
     void BeginGroup(TZahlungsverkehrZeile& zeile) override;
 };
+
+// pain.001.001.03 in the Austrian non-SEPA namespace for foreign transfers of an Austrian house
+// bank: each currency in blocks of its own, the charges per line, the creditor's address, and
+// warnings for missing address data.
+class TZVToSepaMapCTV6_NONSEPA : public TZVToSepaMapXml {
+public:
+    explicit TZVToSepaMapCTV6_NONSEPA(TZVtoSepaMgr* mgr);
+
+    bool ConvertToEuro() override { return false; }
+    void AddTransaction(TZahlungsverkehrZeile& zeile) override;
+    void EndGroup() override { BlockSummen(); }
+    void BeginGroup(TZahlungsverkehrZeile& zeile) override;
+    void TransferGroupKey(TZahlungsverkehrZeile& zeile, QString& key1, QString& key2) override;
+
+private:
+    void warnen(const QString& text);
+};

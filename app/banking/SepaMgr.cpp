@@ -243,7 +243,7 @@ std::unique_ptr<TZVToSepaMapBase> TZVtoSepaMgr::CreateMapping()
     case lrOesterreich:
         if (!einzug) {
             if (art != zzSEPAUeberw && art != zzSEPAUeberw2)
-                return spaeter("Die Auslandsüberweisung ohne SEPA (pain.001 \":003:N\")");
+                return std::make_unique<TZVToSepaMapCTV6_NONSEPA>(this);
             if (ueb.contains(u'3'))
                 return spaeter("Die österreichische Überweisungsdatei pain.001.001.02");
             if (ueb.contains(u'5'))

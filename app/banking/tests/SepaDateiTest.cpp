@@ -415,3 +415,78 @@ TEST_F(SepaDatei, ASwissHouseBankPaysEveryLineInItsCurrencyAndNamesBanksWithoutB
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SepaDatei, AnAustrianForeignTransferKeepsEachCurrencyApartAndWarnsOfMissingAddresses)
+{
+    const int32_t us = nation("US", lrKeine);
+    const int32_t gb = nation("GB", lrKeine);
+    auto waehrung = [](int code, const char* name) {
+        return qktest::MandantTestDb::Insert<TBaseWaehrung>([&](TBaseWaehrung& w) {
+                   w.fCode = code;
+                   w.SBezeichnung(QString::fromLatin1(name));
+                   w.fAnkaufskurs = 1;
+                   w.fVerkaufskurs = 1;
+               })->fID;
+    };
+    const int32_t usd = waehrung(2, "USD"), gbp = waehrung(3, "GBP");
+    const int32_t chase = qktest::MandantTestDb::Insert<TBaseBank>([&](TBaseBank& b) {
+                              b.fCode = 5;
+                              b.fNation_ID = us;
+                              b.SNation_Code(QStringLiteral("US"));
+                              b.SBlz(QStringLiteral("026009593"));
+                              b.SBezeichnung_1(QStringLiteral("First Bank"));
+                          })->fID;
+    const int32_t barclays = bank(6, gb, "GB", "BARCGB22");
+    const int32_t l = lauf(hbAT, zvZahlung, zzAuslandueb);
+    const auto amerika = partner(QStringLiteral("Acme Inc"), false, us, chase, QStringLiteral("123456789"), QString(), kvBlz);
+    {
+        TBaseAdresseBank v;
+        v.GetPB()->SetStatusFilter({4});
+        v.SetKeyID(amerika.verbindung);
+        v.GetPB()->Curr();
+        v.SBankkontoeingabeart_Nr(beKontonummer);
+        v.GetPB()->Update();
+    }
+    const auto london = partner(QStringLiteral("London Ltd"), false, gb, barclays, QStringLiteral("GB29NWBK60161331926819"));
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKonto_ID(london.konto);
+        k.GetPB()->Curr();
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4});
+        a.SetKeyID(k.fAdresse_ID);
+        a.GetPB()->Curr();
+        a.SStrasse(QString());
+        a.GetPB()->Update();
+    }
+    zeile(l, amerika, {"100"}, QString(), QString(), usd);
+    const int32_t z = zeile(l, london, {"40"}, QString(), QString(), gbp);
+    {
+        auto zl = lesen<TZahlungsverkehrZeile>(z);
+        zl->SSpesen_Zu_Lasten_Nr(zlBeguenstigter);
+        zl->GetPB()->Update();
+    }
+    zeile(l, amerika, {"25"}, QString(), QString(), usd);
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("Straße in Stammdaten von London Ltd"), mrOk);
+    Banking::ElectronicBanking(l);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString f = QDir::cleanPath(installation + QStringLiteral("/Export/EBanking/0/NONSEPA_Ueberweisung_1.XML"));
+    ASSERT_TRUE(QFile::exists(f));
+    pruefeGueltig(f, QStringLiteral("pain.001.001.03.xsd"));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:CtrlSum")), (QStringList {QStringLiteral("125.00"), QStringLiteral("40.00")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:InstdAmt/@Ccy")), (QStringList {QStringLiteral("USD"), QStringLiteral("USD"), QStringLiteral("GBP")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtTpInf/s:SvcLvl/s:Cd")), (QStringList {QStringLiteral("NURG"), QStringLiteral("NURG")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtTrfTxInf/s:ChrgBr")), (QStringList {QStringLiteral("SLEV"), QStringLiteral("SLEV"), QStringLiteral("CRED")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrAgt//s:Othr/s:Id")), (QStringList {QStringLiteral("026009593"), QStringLiteral("026009593")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrAcct/s:Id/s:Othr/s:Id")), (QStringList {QStringLiteral("123456789"), QStringLiteral("123456789")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:Cdtr/s:PstlAdr/s:AdrLine")).mid(4, 1), QStringList {QStringLiteral("empty")});
+    EXPECT_TRUE(Werte(f, QStringLiteral("//s:Dbtr/s:PstlAdr")).isEmpty());
+    EXPECT_TRUE(Werte(f, QStringLiteral("//s:Dbtr/s:Nm")).value(0).startsWith(QStringLiteral("Muster Handels GmbH")));
+    EXPECT_EQ(status(l), zsErledigt);
+}
+
+} // namespace
