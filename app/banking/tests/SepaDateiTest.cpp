@@ -490,3 +490,85 @@ TEST_F(SepaDatei, AnAustrianForeignTransferKeepsEachCurrencyApartAndWarnsOfMissi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SepaDatei, BankDataAreCheckedBeforeAnythingIsWritten)
+{
+    struct Fall {
+        std::function<void(const TPartner&)> aendern;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {[this](const TPartner&) { hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SIBAN(QString()); }); }, "IBAN in "},
+        {[this](const TPartner&) { hausbankAendern(hbAT, [](TBaseHausbank& h) { h.fBank_ID = 0; }); }, "darf nicht Leer sein!"},
+        {[](const TPartner& p) {
+             TBaseAdresseBank v;
+             v.GetPB()->SetStatusFilter({4});
+             v.SetKeyID(p.verbindung);
+             v.GetPB()->Curr();
+             v.SBankkonto(QStringLiteral("AT4832 0000-0012345864"));
+             v.GetPB()->Update();
+         },
+         "Folgende BIC bzw. IBAN sind ungültig: IBAN AT48320000-0012345864 bei "},
+        {[this](const TPartner&) {
+             TBaseBank b;
+             b.GetPB()->SetStatusFilter({4});
+             b.SetKeyID(bankAT);
+             b.GetPB()->Curr();
+             b.SSwiftcode(QStringLiteral("GIBAAT1"));
+             b.GetPB()->Update();
+         },
+         "Folgende BIC bzw. IBAN sind ungültig: GIBAAT1 in Hausbank, BIC GIBAAT1 bei "},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.meldung);
+        const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+        const auto p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+        zeile(l, p, {"10"});
+        c.aendern(p);
+        ui.services.ExpectMessage(QString::fromUtf8(c.meldung), mrOk);
+        Banking::ElectronicBanking(l);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(QFile::exists(datei("Ueberweisung", 1)));
+        EXPECT_EQ(status(l), zsGedruckt);
+        // The next case starts from sound bank data, with a run of its own.
+        hausbankAendern(hbAT, [this](TBaseHausbank& h) {
+            h.SIBAN(QStringLiteral("AT611904300234573201"));
+            h.fBank_ID = bankAT;
+        });
+        TBaseBank b;
+        b.GetPB()->SetStatusFilter({4});
+        b.SetKeyID(bankAT);
+        b.GetPB()->Curr();
+        b.SSwiftcode(QStringLiteral("GIBAATWWXXX"));
+        b.GetPB()->Update();
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SStatus_Nr(zsVorschlag);
+        r->GetPB()->Update();
+    }
+}
+
+TEST_F(SepaDatei, AFileWrittenAgainAfterItsBankDetailsChangedNeedsTheUsersConsent)
+{
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const auto p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    zeile(l, p, {"10"});
+    schreiben(l);
+    TBaseAdresseBank v;
+    v.GetPB()->SetStatusFilter({4});
+    v.SetKeyID(p.verbindung);
+    v.GetPB()->Curr();
+    v.SBankkonto(QStringLiteral("AT611904300234573201"));
+    v.GetPB()->Update();
+    ui.services.ExpectMessage(QStringLiteral("Folgende Bankverbindungen sind seit der Erstellung der SEPA-Datei verändert worden:"), mrNo);
+    Banking::ElectronicBanking(l);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // With consent the file is written again with the details it was written with.
+    ui.services.ExpectMessage(QStringLiteral("Folgende Bankverbindungen sind seit der Erstellung der SEPA-Datei verändert worden:"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Soll die Erstellung der SEPA-Datei"), mrYes);
+    schreiben(l);
+    EXPECT_EQ(Werte(datei("Ueberweisung", 1), QStringLiteral("//s:CdtrAcct/s:Id/s:IBAN")), QStringList {QStringLiteral("AT483200000012345864")});
+}
+
+} // namespace
