@@ -7,6 +7,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -363,4 +364,23 @@ QString TZVToSepaMapBase::EigeneNummer(TZahlungsverkehrZeile& zeile)
         nr = l.GetPB()->status() == 0 ? l.LEig_Kundennummer().trimmed() : QString();
     }
     return nr.isEmpty() ? QString() : CleanText(nr, true);
+}
+
+bool TZVToSepaMapBase::ZeilenBank(TZahlungsverkehrZeile& zeile, TBaseBank& bank)
+{
+    if (zeile.fAdresse_Bank_ID != 0) {
+        TBaseAdresseBank ab;
+        return Banking::Lies(ab, zeile.fAdresse_Bank_ID) && Banking::Lies(bank, ab.fBank_ID);
+    }
+    const QString iso = zeile.LAB_Nation_ISO_Code().trimmed();
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+        if (!iso.isEmpty() && n.LISO_Code().trimmed() == iso) {
+            bank.GetPB()->SetStatusFilter({4, 9});
+            bank.SetKeyCode(n.LCode(), zeile.fAB_BANK_Code);
+            bank.GetPB()->Curr();
+            return bank.GetPB()->status() == 0;
+        }
+    return false;
 }

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class TBaseBank;
 class TBaseHausbank;
 class THausbank;
 class TZahlungsverkehr;
@@ -72,6 +73,8 @@ public:
     // The number under which the partner knows the client (a customer's supplier number or
     // else its account number, a vendor's customer number), cleaned; empty without one.
     QString EigeneNummer(TZahlungsverkehrZeile& zeile);
+    // The bank of a line's connection as frozen with it (nation and bank code); false without.
+    static bool ZeilenBank(TZahlungsverkehrZeile& zeile, TBaseBank& bank);
 
 protected:
     int32_t FAnzahl = 0;

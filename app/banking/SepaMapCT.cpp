@@ -159,9 +159,8 @@ void TZVToSepaMapCTCHGrp::AddTransaction(TZahlungsverkehrZeile& zeile)
     QString ccy;
     const Currency betrag = ZeilenBetrag(zeile, ccy);
     TSepaXml::Attribut(doc->Neu(doc->Neu(tx, "Amt"), "InstdAmt", FormatAmount(betrag)), "Ccy", ccy);
-    TAdresseBank* ab = zeile.LAdresse_Bank();
     TBaseBank bank;
-    const bool mitBank = ab && Banking::Lies(bank, ab->fBank_ID);
+    const bool mitBank = ZeilenBank(zeile, bank);
     const bool swift = zeile.fAB_Kontoverbindung_ID != -1 && zeile.LAB_Kontoverbindung_Nr() == kvSwift;
     const QString bic = zeile.LAB_BANK_Swiftcode().remove(u' ');
     const bool bankSchweiz = mitBank && istSchweiz(bank.fNation_ID);
@@ -270,9 +269,8 @@ void TZVToSepaMapCTV6_NONSEPA::AddTransaction(TZahlungsverkehrZeile& zeile)
     const TSpesenZuLasten spesen = zeile.fSpesen_Zu_Lasten_ID == -1 ? zlBeide : zeile.LSpesen_Zu_Lasten_Nr();
     doc->Neu(tx, "ChrgBr", spesen == zlAuftraggeber ? QStringLiteral("DEBT")
                            : spesen == zlBeguenstigter ? QStringLiteral("CRED") : QStringLiteral("SLEV"));
-    TAdresseBank* ab = zeile.LAdresse_Bank();
     TBaseBank bank;
-    const bool mitBank = ab && Banking::Lies(bank, ab->fBank_ID);
+    const bool mitBank = ZeilenBank(zeile, bank);
     const QString bankName = mitBank ? CleanText((bank.LBezeichnung_1().trimmed() + u' ' + bank.LBezeichnung_2().trimmed()).trimmed(), true)
                                      : QString();
     const QString bic = zeile.LAB_BANK_Swiftcode().remove(u' ');

@@ -4,6 +4,7 @@
 #include "app/banking/FDatumAuswahl.h"
 #include "app/banking/SepaMapCT.h"
 #include "app/banking/SepaMapDD.h"
+#include "app/banking/SepaMapUS.h"
 #include "app/banking/SepaXml.h"
 
 #include "app/services/FSystemInfoD.h"
@@ -282,8 +283,13 @@ std::unique_ptr<TZVToSepaMapBase> TZVtoSepaMgr::CreateMapping()
             return std::make_unique<TZVToSepaMapCTCHGrp>(this);
         return spaeter("Die Schweizer Lastschriftdatei pain.008.001.02.ch.01");
     case lrKeine:
-        if (iso == u"US")
-            return spaeter("Die US-Zahlungsdatei (ACH, Check, Wire)");
+        if (iso == u"US") {
+            if (art == zzInlandScheck)
+                return std::make_unique<TZVToCheckCSVMapUS>(this);
+            if (art == zzSEPAUeberw || art == zzSEPAUeberw2)
+                return std::make_unique<TZVToWireCSVMapUS>(this);
+            return std::make_unique<TZVToACHCSVMapUS>(this);
+        }
         break;
     }
     return nullptr;
@@ -302,14 +308,38 @@ void TZVtoSepaMgr::CalcFileName()
     QString name = FileName;
     if (name.isEmpty()) {
         QString prefix = QStringLiteral("SEPA"), ext = QStringLiteral(".XML"), art_;
+        QString iso;
+        landesregel(hb->fNation_ID, &iso);
+        const bool us = iso == u"US";
+        // The US files take the automatic name only when the house bank asks for it.
+        auto usName = [&](TZVDateiTyp typ) {
+            return bool(hb->fAutoDateiname_Aktiv) ? THausbank::CalcAutoDateiname(*hb, bk, typ, QStringLiteral("US")) : QString();
+        };
         switch (art) {
-        case zzSEPAUeberw:
-            name = THausbank::CalcAutoDateiname(*hb, bk, zvdtUebSEPA, QString());
-            art_ = QStringLiteral("Ueberweisung");
+        case zzInlandUeberw:
+            if (us) {
+                name = usName(zvdtUebInland);
+                prefix = QStringLiteral("DSV-ACH");
+                ext = QStringLiteral(".CSV");
+            }
             break;
+        case zzInlandScheck:
+            if (us) {
+                name = THausbank::CalcAutoDateiname(*hb, bk, zvdtScheckInland, QStringLiteral("US"));
+                prefix = QStringLiteral("DSV-Check");
+                ext = QStringLiteral(".CSV");
+            }
+            break;
+        case zzSEPAUeberw:
         case zzSEPAUeberw2:
-            name = THausbank::CalcAutoDateiname(*hb, bk, zvdtUebSEPA, QStringLiteral("A"));
-            art_ = QStringLiteral("Ueberweisung_Ausl");
+            if (us) {
+                name = usName(zvdtUebSEPA);
+                prefix = QStringLiteral("DSV-WIRE");
+                ext = QStringLiteral(".CSV");
+            } else {
+                name = THausbank::CalcAutoDateiname(*hb, bk, zvdtUebSEPA, art == zzSEPAUeberw2 ? QStringLiteral("A") : QString());
+                art_ = art == zzSEPAUeberw2 ? QStringLiteral("Ueberweisung_Ausl") : QStringLiteral("Ueberweisung");
+            }
             break;
         case zzSEPAEinzug:
             name = THausbank::CalcAutoDateiname(*hb, bk, zvdtEinzSEPA, QString());
@@ -516,6 +546,8 @@ void TZVtoSepaMgr::Start()
         if (TransactionActive())
             AbortTransaction();
         QFile::remove(temp);
+        for (const auto& [t, ziel] : FZusatz)
+            QFile::remove(t);
         throw;
     }
     // The previous file of that name becomes its backup; the new one takes its place.
@@ -528,6 +560,11 @@ void TZVtoSepaMgr::Start()
     if (!QFile::rename(temp, FileName))
         throw Exception(QStringLiteral("Fehler beim Speichern von ") + FileName + QStringLiteral("\r\n") + temp
                         + QStringLiteral(" kann nicht umbenannt werden."));
+    for (const auto& [t, ziel] : FZusatz) {
+        QFile::remove(ziel);
+        QFile::rename(t, ziel);
+    }
+    FZusatz.clear();
     if (FWarningList.isEmpty())
         UiServices().MessageDlg(QStringLiteral("Die Datei ") + FileName + QStringLiteral(" wurde erfolgreich erstellt!"), mtInformation,
                                 MsgBtn(mbOK), 0);

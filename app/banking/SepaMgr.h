@@ -62,6 +62,8 @@ public:
     // put on its root when given); raises "Fehler beim Speichern von ..." when it cannot.
     void SpeichereDokument(TSepaXml& doc, const QString& schemaLocation);
     QString TempDatei() const { return FileName + QStringLiteral(".tmp"); }
+    // A further file of the mapping, written under temp and moved to ziel with the main file.
+    void ZusatzDatei(const QString& temp, const QString& ziel) { FZusatz.push_back({temp, ziel}); }
     // The name a file that failed its schema check is kept under.
     QString UngueltigDatei() const { return FileName + QStringLiteral(".ungueltig"); }
 
@@ -84,6 +86,7 @@ private:
     int FCurrZV = 0;
     int32_t FSelectedZVID = 0;
     std::unique_ptr<THausbank> FHausbank;
+    std::vector<std::pair<QString, QString>> FZusatz;
 };
 
 namespace Banking {
