@@ -114,7 +114,8 @@ void BM_SepaZurueckLesen(benchmark::State& state)
 {
     SepaBuch& buch = buchFuer(int(state.range(0)));
     if (buch.datei.isEmpty()) {
-        buch.schreiben();
+        // The first file freezes every line: its writes are the ones that count per line.
+        g_schreibenJeZeile[buch.fN] = double(buch.schreiben()) / buch.fN;
         buch.zuruecksetzen();
     }
     for (auto _ : state)
