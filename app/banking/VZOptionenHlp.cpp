@@ -163,6 +163,60 @@ void TVZOptionenHlp::FillVZMax(TZahlungsverkehr* zv, TZahlungsverkehrZeile*, int
     }
 }
 
+QString TVZOptionenHlp::eactText()
+{
+    TKonto* konto = ZVZ ? ZVZ->LKonto() : nullptr;
+    QString cnr;
+    if (konto && konto->fKontoart_ID != -1 && konto->LKontoart_Nr() == kaLieferantenkonto) {
+        TBaseLieferant l;
+        l.GetPB()->SetStatusFilter({4, 9});
+        l.SetKeyAdresseID(konto->fLieferant_Adresse_ID ? konto->fLieferant_Adresse_ID : konto->fAdresse_ID);
+        l.GetPB()->Curr();
+        if (l.GetPB()->status() == 0)
+            cnr = l.LEig_Kundennummer().remove(u' ').remove(u'/');
+    }
+    struct TDoc {
+        QString nummer, datum;
+        Currency betrag;
+    };
+    std::vector<TDoc> docs;
+    for (TZahlungsZeileDetail* d = ZVZ->LZahlungsZeileDetails_Faellig_Am_ID(); d && d->GetPB()->status() == 0; d->GetPB()->Next()) {
+        TDoc doc;
+        TOPHeader op;
+        if (Banking::Lies(op, d->fOP_Header_ID)) {
+            doc.nummer = op.LOP_Nummer().trimmed();
+            doc.datum = op.LOP_Datum().ToDate().toString(QStringLiteral("yyyyMMdd"));
+        }
+        TBaseOPBewegung mv;
+        if (Banking::Lies(mv, d->fOP_Bewegung_ID))
+            doc.betrag = -TbetragRec::CreateFromRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"))->LBetragPrimaer()
+                         * int64_t(d->Multiplikator());
+        docs.push_back(doc);
+    }
+    auto betrag = [](Currency c, int stellen) {
+        const double v = double(c.Raw()) / 10000.0;
+        return QString::number(v, 'f', stellen);
+    };
+    QString text;
+    for (int stufe = 1; stufe <= 5; ++stufe) {
+        text.clear();
+        if (!cnr.isEmpty() && stufe < 5)
+            text = QStringLiteral("/CNR/") + cnr;
+        for (const TDoc& d : docs) {
+            text += QStringLiteral("/DOC/") + d.nummer;
+            if (stufe == 1)
+                text += QStringLiteral("/ ") + betrag(d.betrag, 2) + QStringLiteral("/ ") + d.datum;
+            else if (stufe == 2)
+                text += QStringLiteral("/ ") + betrag(d.betrag, 2);
+            else if (stufe == 3)
+                text += QStringLiteral("/ ") + betrag(d.betrag, 0);
+        }
+        if (text.size() <= 140)
+            return text;
+    }
+    return text.left(140);
+}
+
 int TVZOptionenHlp::landesregel()
 {
     THausbank* hb = ZV ? ZV->LHausbank() : nullptr;
@@ -232,6 +286,8 @@ QString TVZOptionenHlp::formelWert(const QString& formel, bool opFormel, TBaseVZ
     if (!opFormel) {
         f.AddSimpleVariable(QStringLiteral("OPText"), TValueString::CreateAsCopy(alleOP));
         f.AddSimpleVariable(QStringLiteral("ErsterOPText"), TValueString::CreateAsCopy(ersterOP));
+        f.AddCalculatedVariable(QStringLiteral("EACTText"), [this](const QString&) { return TValueString::CreateAsCopy(eactText()); },
+                                ftString);
     }
     const QString text = formel.trimmed().isEmpty() ? QStringLiteral("= \"\"") : formel;
     f.SetPropPathOrExpr(text);

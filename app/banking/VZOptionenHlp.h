@@ -49,5 +49,8 @@ private:
     QString formelWert(const QString& formel, bool opFormel, TBaseVZOptionen& opt, const QString& alleOP,
                        const QString& ersterOP);
     int landesregel();
+    // The structured reference of the line's open items: the first of five levels of detail
+    // that fits into 140 characters.
+    QString eactText();
     bool fIsSEPA;
 };

@@ -238,6 +238,7 @@ protected:
                 o.fKonto_ID = p.konto;
                 o.SKontoart_Nr(p.kunde ? kaKundenkonto : kaLieferantenkonto);
                 o.SOP_Nummer(QStringLiteral("R%1").arg(++opNr));
+                o.SOP_Datum(TDateTime::FromDate(QDate(2024, 12, 1)));
                 o.fWaehrung_ID = waehrung;
             });
             const Currency betrag = -Currency::FromString(QString::fromLatin1(b));

@@ -74,6 +74,22 @@ TEST_F(Verwendungszweck, TheOptionJoinsTheOpenItemTextsAndFallsBackToAShorterOpt
     EXPECT_EQ(text(l, z, 1, 70, false), QStringLiteral("Miete Dezember"));
 }
 
+TEST_F(Verwendungszweck, TheStructuredReferenceNamesTheVendorsNumberAndEveryItemAsFarAsItFits)
+{
+    option(1, QStringLiteral("= EACTText"), QString(), QString());
+    const auto p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"), QStringLiteral("12 34/5"));
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const int32_t eins = zeile(l, p, {"10"});
+    EXPECT_EQ(text(l, eins, 1, 140, false), QStringLiteral("/CNR/12345/DOC/") + opNummern(eins).value(0) + QStringLiteral("/ 10.00/ 20241201"));
+    // Nine items do not fit with amounts and dates: the whole amounts are left.
+    const int32_t neun = zeile(l, p, {"10", "10", "10", "10", "10", "10", "10", "10", "10"});
+    const QString t = text(l, neun, 1, 140, false);
+    EXPECT_TRUE(t.startsWith(QStringLiteral("/CNR/12345/DOC/"))) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("/DOC/")), 9);
+    EXPECT_EQ(t.count(QStringLiteral("/ 10/")) + t.endsWith(QStringLiteral("/ 10")), 9);
+    EXPECT_FALSE(t.contains(QStringLiteral("20241201")));
+}
+
 TEST_F(Verwendungszweck, TheOwnNumberWayStructuresTheReferenceAndTheReferenceWayNamesTheTransactionByIt)
 {
     option(1, QStringLiteral("= \"Rechnung 4711\""), QString(), QString());
