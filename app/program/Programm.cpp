@@ -26,6 +26,7 @@
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/messenger/MessengerInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
+#include "app/banking/BankingInstallieren.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
 #include "app/balances/BilanzDruck.h"
@@ -404,6 +405,10 @@ void Installieren()
     SaldoCache::Installieren();
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
     ListenExport::Installieren();
+    // The bank files of payment and collection runs; their list print comes later.
+    Banking::Installieren([](const QString& was) {
+        UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
+    });
     // The euro changeover's opening-balance correction as an after-transaction task.
     SaldenNeuBerechnenInstallieren();
     // Every open item of the data model computes its sums as a settlement item.
@@ -521,6 +526,7 @@ void Entfernen()
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
     ListenExport::Entfernen();
+    Banking::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     TKontoselector::SuchBrowse() = TKontoselector::TSuchBrowse();

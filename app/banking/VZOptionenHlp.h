@@ -1,0 +1,56 @@
+#pragma once
+// The purpose text of a payment line for the bank files: the user's text option (a formula for
+// the whole text, one per open item, a separator and a chain of shorter options) evaluated for
+// the line, laid out into lines of a maximum length and cleaned for SEPA or EDIFACT.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class TBaseVZOptionen;
+class TZahlungsverkehr;
+class TZahlungsverkehrZeile;
+class TZahlungsZeileDetail;
+
+class TVZOptionenHlp {
+public:
+    explicit TVZOptionenHlp(bool isSEPA);
+    ~TVZOptionenHlp();
+
+    // Set before each calculation; not owned.
+    TZahlungsverkehr* ZV = nullptr;
+    TZahlungsverkehrZeile* ZVZ = nullptr;
+    TZahlungsZeileDetail* ZVZD = nullptr;
+    bool mitHerkunft = false;
+
+    // The text of the current line, lines joined with CR LF. With emptyIfToLong the text is
+    // empty instead of cut when no option fits; with nurMitZahlref it is empty unless the
+    // line's first open item has a payment reference.
+    QString CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, bool nurMitZahlref);
+
+    // SEPA cleaning for the national rule lr (0 none, 1 Austria, 2 Germany, 3 Switzerland); nm
+    // spells out umlauts and drops what the banks refuse.
+    static QString CleanStr(const QString& value, int lr, bool nm);
+
+    // Lays items separated by U+00B8 into at most anzLines lines of maxLen (an item ending in
+    // U+00A8 starts a line of its own). When the text may be refused, false says it does not fit;
+    // otherwise what does not fit is dropped.
+    static bool Layout(const QString& text, int anzLines, int maxLen, const QString& trenner, bool darfAblehnen,
+                       QStringList& zeilen);
+
+    // Text lines and line length of the older data-carrier formats for a run and line.
+    static void FillVZMax(TZahlungsverkehr* zv, TZahlungsverkehrZeile* zvz, int& infoLaengeMax, int& infoZeilenMax);
+
+private:
+    // The option the line uses and where it came from.
+    std::unique_ptr<TBaseVZOptionen> optionFuerZeile(QString& herkunft);
+    QString opText(TBaseVZOptionen& opt, bool nurErster);
+    QString formelWert(const QString& formel, bool opFormel, TBaseVZOptionen& opt, const QString& alleOP,
+                       const QString& ersterOP);
+    int landesregel();
+    // The structured reference of the line's open items: the first of five levels of detail
+    // that fits into 140 characters.
+    QString eactText();
+    bool fIsSEPA;
+};

@@ -1,0 +1,574 @@
+// The SEPA files of payment and collection runs as the "Electronic Banking" command writes them:
+// the variants of Austrian and German house banks checked against their public schemas by an
+// outside validator, sums that are the written amounts, identifiers that never repeat in a file,
+// runs marked done only for a valid file, refused lines, repetition with backups.
+
+#include "BankingFixture.h"
+
+#include "app/banking/SepaXml.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+
+namespace {
+
+using banktest::Werte;
+
+// The outside check: xmllint against the public schema, the file's namespace set to the schema's
+// own first (national variants restrict the schema they are checked against).
+bool xmllintGueltig(const QString& datei, const QString& xsdName, const QString& ordner, QString& ausgabe)
+{
+    const QString xsd = QDir(banktest::kSchemaQuelle).filePath(xsdName);
+    QFile s(xsd);
+    if (!s.open(QIODevice::ReadOnly))
+        return false;
+    xmlDocPtr sd = xmlReadFile(QFile::encodeName(xsd).constData(), nullptr, XML_PARSE_NONET);
+    if (!sd)
+        return false;
+    xmlChar* tns = xmlGetProp(xmlDocGetRootElement(sd), reinterpret_cast<const xmlChar*>("targetNamespace"));
+    const QByteArray ns(reinterpret_cast<const char*>(tns));
+    xmlFree(tns);
+    xmlFreeDoc(sd);
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = f.readAll();
+    text.replace(QRegularExpression(QStringLiteral("xmlns=\"[^\"]*\"")).match(QString::fromUtf8(text)).captured(0).toUtf8(),
+                 "xmlns=\"" + ns + "\"");
+    const QString kopie = QDir(ordner).filePath(QStringLiteral("pruefen.xml"));
+    QFile k(kopie);
+    if (!k.open(QIODevice::WriteOnly))
+        return false;
+    k.write(text);
+    k.close();
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, kopie});
+    xmllint.waitForFinished(60000);
+    ausgabe = QString::fromUtf8(xmllint.readAllStandardError());
+    return xmllint.exitStatus() == QProcess::NormalExit && xmllint.exitCode() == 0;
+}
+
+Currency summe(const QStringList& betraege)
+{
+    Currency s;
+    for (const QString& b : betraege)
+        s = s + Currency::FromString(b);
+    return s;
+}
+
+class SepaDatei : public banktest::BankingFixture {
+protected:
+    // The command on the run, answered as the user does: the date dialog with OK and the final
+    // message.
+    void schreiben(int32_t laufID, const QString& meldung = QStringLiteral("wurde erfolgreich erstellt"))
+    {
+        datumBestaetigen();
+        ui.services.ExpectMessage(meldung, mrOk);
+        Banking::ElectronicBanking(laufID);
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    }
+    void pruefeGueltig(const QString& datei, const QString& xsd)
+    {
+        QString ausgabe;
+        EXPECT_TRUE(xmllintGueltig(datei, xsd, tmp.path(), ausgabe)) << ausgabe.toStdString();
+    }
+    TZahlungstatus status(int32_t laufID) { return lesen<TZahlungsverkehr>(laufID)->LStatus_Nr(); }
+};
+
+TEST_F(SepaDatei, AnAustrianTransferRunWritesPain001WhoseSumsAreTheWrittenAmounts)
+{
+    // The payment list of the file is printed by a later part: the user is told so.
+    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.fZahlungsliste_Ueb = true; });
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    std::vector<int32_t> zeilen;
+    for (const char* name : {"Alpha Bau", "Beta Holz", "Gamma Glas"})
+        zeilen.push_back(zeile(l, partner(QString::fromLatin1(name), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"33.3333"}));
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Der Druck der Zahlungsliste einer Bankdatei ist in dieser Version noch nicht verfügbar."), mrOk);
+    Banking::ElectronicBanking(l);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    const QString f = datei("Ueberweisung", 1);
+    ASSERT_TRUE(QFile::exists(f)) << f.toStdString();
+    EXPECT_FALSE(QFile::exists(f + QStringLiteral(".tmp")));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtTrfTxInf/s:Amt/s:InstdAmt")),
+              (QStringList {QStringLiteral("33.33"), QStringLiteral("33.33"), QStringLiteral("33.33")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:GrpHdr/s:CtrlSum")), QStringList {QStringLiteral("99.99")});
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:GrpHdr/s:NbOfTxs")), QStringList {QStringLiteral("3")});
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:CtrlSum")), QStringList {QStringLiteral("99.99")});
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:PmtInfId")), QStringList {QStringLiteral("BKNr-042")});
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:DbtrAcct/s:Id/s:IBAN")), QStringList {QStringLiteral("AT611904300234573201")});
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:Cdtr/s:Nm")),
+              (QStringList {QStringLiteral("Alpha Bau"), QStringLiteral("Beta Holz"), QStringLiteral("Gamma Glas")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:Dbtr/s:PstlAdr/s:AdrLine")),
+              (QStringList {QStringLiteral("Ringstrasse 1"), QStringLiteral("1010 Wien")}));
+    pruefeGueltig(f, QStringLiteral("pain.001.001.03.xsd"));
+    {
+        xmlDocPtr d = xmlReadFile(QFile::encodeName(f).constData(), nullptr, 0);
+        ASSERT_NE(d, nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char*>(xmlDocGetRootElement(d)->ns->href), "ISO:pain.001.001.03:APC:STUZZA:payments:003");
+        xmlFreeDoc(d);
+    }
+
+    // The run is done with the file's number, the house bank holds it, the lines are frozen.
+    auto z = lesen<TZahlungsverkehr>(l);
+    EXPECT_EQ(z->LStatus_Nr(), zsErledigt);
+    EXPECT_EQ(z->LBestandskontroll_Nr2().trimmed(), QStringLiteral("042"));
+    EXPECT_EQ(z->LErstellungsdatum().DatePart(), TDateTime::Today().DatePart());
+    EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("042"));
+    for (int32_t id : zeilen) {
+        auto zl = lesen<TZahlungsverkehrZeile>(id);
+        EXPECT_EQ(int32_t(zl->fAdresse_Bank_ID), 0);
+        EXPECT_GE(int32_t(zl->fZeilennummer), 1000);
+        EXPECT_EQ(zl->LAB_Bankkonto().trimmed(), QStringLiteral("AT483200000012345864"));
+    }
+}
+
+TEST_F(SepaDatei, EachHouseBankCountryWritesItsTransferAndCollectionVariantAndValidates)
+{
+    struct Fall {
+        bool deutsch;
+        TZVModus modus;
+        const char* ueb;
+        const char* einz;
+        const char* ns;
+        const char* xsd;
+        const char* art;
+    };
+    const Fall faelle[] = {
+        {true, zvZahlung, "", "", "urn:iso:std:iso:20022:tech:xsd:pain.001.003.03", "pain.001.003.03.xsd", "Ueberweisung"},
+        {true, zvZahlung, "", "2", "urn:iso:std:iso:20022:tech:xsd:pain.001.002.03", "pain.001.002.03.xsd", "Ueberweisung"},
+        {true, zvZahlung, "G", "", "urn:iso:std:iso:20022:tech:xsd:pain.001.001.03", "pain.001.001.03_GBIC.xsd", "Ueberweisung"},
+        {false, zvZahlung, "4", "", "ISO:pain.001.001.03:APC:STUZZA:payments:001", "pain.001.001.03.xsd", "Ueberweisung"},
+        {false, zvZahlung, "5", "", "ISO:pain.001.001.03:APC:STUZZA:payments:002", "pain.001.001.03.xsd", "Ueberweisung"},
+        {false, zvZahlung, "9", "", "urn:iso:std:iso:20022:tech:xsd:pain.001.001.03", "pain.001.001.03.xsd", "Ueberweisung"},
+        {false, zvEinziehung, "", "", "ISO:pain.008.001.02:APC:STUZZA:payments:003", "pain.008.001.02.austrian.003.xsd", "Lastschrift"},
+        {false, zvEinziehung, "G", "", "urn:iso:std:iso:20022:tech:xsd:pain.008.001.02", "pain.008.001.02_GBIC.xsd", "Lastschrift"},
+        {true, zvEinziehung, "", "", "urn:iso:std:iso:20022:tech:xsd:pain.008.003.02", "pain.008.003.02.xsd", "Lastschrift"},
+        {true, zvEinziehung, "", "2", "urn:iso:std:iso:20022:tech:xsd:pain.008.002.02", "pain.008.002.02.xsd", "Lastschrift"},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.xsd);
+        const int32_t hb = c.deutsch ? hbDE : hbAT;
+        const int32_t n = c.deutsch ? de : at;
+        const int32_t b = c.deutsch ? bankDE : bankAT;
+        const bool einzug = c.modus == zvEinziehung;
+        const int32_t l = lauf(hb, c.modus, einzug ? zzSEPAEinzug : zzSEPAUeberw);
+        const QString glaeubiger = c.deutsch ? QStringLiteral("DE98ZZZ09999999999") : QStringLiteral("AT61ZZZ01234567890");
+        const QString iban = c.deutsch ? QStringLiteral("DE02120300000000202051") : QStringLiteral("AT483200000012345864");
+        // Recurring lines take the creditor id of the house bank when they are frozen.
+        hausbankAendern(hb, [&](TBaseHausbank& h) {
+            h.SSEPA_GlaeubigerIdent(glaeubiger);
+            h.SUeb_SEPA_Version(QString::fromLatin1(c.ueb));
+            h.SEinz_SEPA_Version(QString::fromLatin1(c.einz));
+        });
+        zeile(l, partner(QStringLiteral("Erster Partner"), einzug, n, b, iban), {"120.50", "0.005"}, QStringLiteral("RCUR"), glaeubiger);
+        zeile(l, partner(QStringLiteral("Zweiter Partner"), einzug, n, b, iban), {"33.3333"}, QStringLiteral("FRST"), glaeubiger);
+        zeile(l, partner(QStringLiteral("Dritter Partner"), einzug, n, b, iban), {"7"}, QStringLiteral("RCUR"), glaeubiger);
+        schreiben(l);
+        const QString f = datei(c.art, c.deutsch ? 2 : 1);
+        ASSERT_TRUE(QFile::exists(f));
+        {
+            xmlDocPtr d = xmlReadFile(QFile::encodeName(f).constData(), nullptr, 0);
+            ASSERT_NE(d, nullptr);
+            EXPECT_STREQ(reinterpret_cast<const char*>(xmlDocGetRootElement(d)->ns->href), c.ns);
+            xmlFreeDoc(d);
+        }
+        pruefeGueltig(f, QString::fromLatin1(c.xsd));
+        const QString tx = einzug ? QStringLiteral("//s:DrctDbtTxInf/s:InstdAmt") : QStringLiteral("//s:CdtTrfTxInf/s:Amt/s:InstdAmt");
+        const QStringList betraege = Werte(f, tx);
+        // Collections group by sequence type: the first recurring line, the second, then the first one.
+        EXPECT_EQ(betraege, einzug ? (QStringList {QStringLiteral("120.51"), QStringLiteral("7.00"), QStringLiteral("33.33")})
+                                   : (QStringList {QStringLiteral("120.51"), QStringLiteral("33.33"), QStringLiteral("7.00")}));
+        EXPECT_EQ(Werte(f, QStringLiteral("//s:GrpHdr/s:CtrlSum")), QStringList {QStringLiteral("160.84")});
+        EXPECT_EQ(Werte(f, QStringLiteral("//s:GrpHdr/s:NbOfTxs")), QStringList {QStringLiteral("3")});
+        if (einzug) {
+            // One block per sequence type, each with the mandate of every line.
+            EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:PmtTpInf/s:SeqTp")), (QStringList {QStringLiteral("RCUR"), QStringLiteral("FRST")}));
+            EXPECT_EQ(Werte(f, QStringLiteral("//s:MndtRltdInf/s:MndtId")).size(), 3);
+            EXPECT_FALSE(Werte(f, QStringLiteral("//s:MndtRltdInf/s:MndtId")).contains(QString()));
+            EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrSchmeId//s:Othr/s:Id")), (QStringList {glaeubiger, glaeubiger, glaeubiger}));
+            EXPECT_FALSE(Werte(f, QStringLiteral("//s:BIC")).contains(QStringLiteral("NOTPROVIDED")));
+            if (c.deutsch && !*c.ueb) {
+                EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:CtrlSum")), (QStringList {QStringLiteral("127.51"), QStringLiteral("33.33")}));
+            }
+        }
+        EXPECT_EQ(status(l), zsErledigt);
+        EXPECT_EQ(hausbankLesen(hb)->LLfd_Nummer().trimmed(), QStringLiteral("042")) << "once per file";
+        hausbankAendern(hb, [](TBaseHausbank& h) { h.SLfd_Nummer(QStringLiteral("041")); });
+    }
+}
+
+TEST_F(SepaDatei, AFileThatFailsItsSchemaIsKeptUnderAnInvalidNameAndTheRunStaysAsItWas)
+{
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    // A creditor without name: the schema refuses the empty name.
+    const int32_t z = zeile(l, partner(QString(), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10"});
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("Bei der Überprüfung mittels XSD ist jedoch ein Fehler aufgetreten"), mrOk);
+    Banking::ElectronicBanking(l);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString f = datei("Ueberweisung", 1);
+    EXPECT_FALSE(QFile::exists(f));
+    EXPECT_TRUE(QFile::exists(f + QStringLiteral(".ungueltig")));
+    EXPECT_EQ(status(l), zsGedruckt);
+    EXPECT_TRUE(lesen<TZahlungsverkehr>(l)->LBestandskontroll_Nr2().trimmed().isEmpty());
+    EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("041"));
+    auto zl = lesen<TZahlungsverkehrZeile>(z);
+    EXPECT_NE(int32_t(zl->fAdresse_Bank_ID), 0) << "the line is not frozen";
+    EXPECT_LT(int32_t(zl->fZeilennummer), 1000);
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(SepaDatei, LinesWithoutMandateDataOrWithoutAmountToPayAreRefusedAndNothingIsWritten)
+{
+    struct Fall {
+        TZVModus modus;
+        const char* betrag;
+        const char* sequenz;
+        const char* glaeubiger;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {zvEinziehung, "50", "RCUR", "", "keine Gläubiger-ID"},
+        {zvZahlung, "-10", "", "", "der Betrag ist nicht größer als 0"},
+        {zvZahlung, "0", "", "", "der Betrag ist nicht größer als 0"},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.meldung);
+        const bool einzug = c.modus == zvEinziehung;
+        const int32_t l = lauf(hbAT, c.modus, einzug ? zzSEPAEinzug : zzSEPAUeberw);
+        const auto p = partner(QStringLiteral("Partner"), einzug, at, bankAT, QStringLiteral("AT483200000012345864"));
+        zeile(l, p, {"20"}, QString::fromLatin1(c.sequenz), QStringLiteral("AT61ZZZ01234567890"));
+        const int32_t z = zeile(l, p, {c.betrag}, QString::fromLatin1(c.sequenz), QString::fromLatin1(c.glaeubiger));
+        datumBestaetigen();
+        ui.services.ExpectMessage(QString::fromUtf8(c.meldung), mrOk);
+        Banking::ElectronicBanking(l);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(QFile::exists(datei(einzug ? "Lastschrift" : "Ueberweisung", 1)));
+        EXPECT_EQ(status(l), zsGedruckt);
+        EXPECT_NE(int32_t(lesen<TZahlungsverkehrZeile>(z)->fAdresse_Bank_ID), 0);
+        EXPECT_FALSE(TransactionActive());
+        // The next case starts with a run of its own.
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SStatus_Nr(zsVorschlag);
+        r->GetPB()->Update();
+    }
+}
+
+TEST_F(SepaDatei, TwoRunsInOneFileContinueTheirIdentifiersAndAreBothDone)
+{
+    const int32_t l1 = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
+    const int32_t l2 = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Zwei"));
+    const auto p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    zeile(l1, p, {"10"});
+    zeile(l2, p, {"20"});
+    ui.services.ExpectMessage(QStringLiteral("sollen alle in einer Datei ausgegeben werden?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt"), mrOk);
+    Banking::ElectronicBanking(l1);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString f = datei("Ueberweisung", 1);
+    const QStringList ids = Werte(f, QStringLiteral("//s:PmtInf/s:PmtInfId"));
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_TRUE(ids.contains(QStringLiteral("BKNr-042")));
+    EXPECT_TRUE(ids.contains(QStringLiteral("BKNr-042-A")));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:GrpHdr/s:CtrlSum")), QStringList {QStringLiteral("30.00")});
+    EXPECT_EQ(status(l1), zsErledigt);
+    EXPECT_EQ(status(l2), zsErledigt);
+    EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("042"));
+    pruefeGueltig(f, QStringLiteral("pain.001.001.03.xsd"));
+}
+
+TEST_F(SepaDatei, OptionKGivesEveryTransactionABlockAndNumbersCompareAsNumbers)
+{
+    hausbankAendern(hbAT, [](TBaseHausbank& h) {
+        h.SUeb_SEPA_Version(QStringLiteral("K"));
+        h.SLfd_Nummer(QStringLiteral("999"));
+    });
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const auto p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    zeile(l, p, {"10"});
+    zeile(l, p, {"20"});
+    schreiben(l);
+    const QString f = datei("Ueberweisung", 1);
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:PmtInfId")), (QStringList {QStringLiteral("BKNr-1000"), QStringLiteral("BKNr-1000-A")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:NbOfTxs")), (QStringList {QStringLiteral("1"), QStringLiteral("1")}));
+    EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("1000"));
+
+    // The next file follows 1000, not 999 again.
+    const int32_t n = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    zeile(n, p, {"5"});
+    schreiben(n);
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:PmtInfId")), QStringList {QStringLiteral("BKNr-1001")});
+    EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("1001"));
+}
+
+TEST_F(SepaDatei, WritingARunAgainAsksReusesItsNumberAndKeepsTheEarlierFilesAsBackups)
+{
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    zeile(l, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10"});
+    schreiben(l);
+    const QString f = datei("Ueberweisung", 1);
+    const QString bakOrdner = QFileInfo(f).absolutePath() + QStringLiteral("/BAK");
+    for (const char* backup : {"SEPA_Ueberweisung_1.bak", "SEPA_Ueberweisung_1.bak1"}) {
+        ui.services.ExpectMessage(QStringLiteral("mit der Bestandskontroll-Nummer: 042 erstellt."), mrYes);
+        schreiben(l);
+        EXPECT_TRUE(QFile::exists(QDir(bakOrdner).filePath(QString::fromLatin1(backup)))) << backup;
+        EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:PmtInfId")), QStringList {QStringLiteral("BKNr-042")});
+        EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("042"));
+    }
+    // No: nothing is written again.
+    ui.services.ExpectMessage(QStringLiteral("mit der Bestandskontroll-Nummer: 042 erstellt."), mrNo);
+    Banking::ElectronicBanking(l);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(QFile::exists(QDir(bakOrdner).filePath(QStringLiteral("SEPA_Ueberweisung_1.bak2"))));
+}
+
+TEST_F(SepaDatei, AHouseBankOfAnotherCountryIsRefusedBeforeAnyFileChanges)
+{
+    const int32_t ch = nation("IT", lrKeine);
+    const int32_t hb = hausbank(3, ch, bankAT, "IT60X0542811101000000123456");
+    const int32_t l = lauf(hb, zvZahlung, zzSEPAUeberw);
+    zeile(l, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10"});
+    ui.services.ExpectMessage(QStringLiteral("Möglicherweise ist die Landesregel in der Nation IT falsch."), mrOk);
+    Banking::ElectronicBanking(l);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(status(l), zsGedruckt);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SepaDatei, AMandateRemembersItsFirstCollectionUntilTheFinalOne)
+{
+    hausbankAendern(hbDE, [](TBaseHausbank& h) {
+        h.SSEPA_GlaeubigerIdent(QStringLiteral("DE98ZZZ09999999999"));
+        // Without BICs the debtor's bank is named as not provided, which the schema accepts.
+        h.fSEPA_BIC_Verwenden = false;
+    });
+    const auto p = partner(QStringLiteral("Kunde Eins"), true, de, bankDE, QStringLiteral("DE02120300000000202051"));
+    struct Fall {
+        const char* sequenz;
+        bool gemerkt;
+    };
+    int32_t erste = 0;
+    for (const Fall& c : {Fall {"FRST", true}, Fall {"RCUR", true}, Fall {"FNAL", false}}) {
+        SCOPED_TRACE(c.sequenz);
+        const int32_t l = lauf(hbDE, zvEinziehung, zzSEPAEinzug);
+        const int32_t z = zeile(l, p, {"15"}, QString::fromLatin1(c.sequenz));
+        if (!erste)
+            erste = z;
+        schreiben(l);
+        const QString f = datei("Lastschrift", 2);
+        pruefeGueltig(f, QStringLiteral("pain.008.003.02.xsd"));
+        EXPECT_EQ(Werte(f, QStringLiteral("//s:DbtrAgt/s:FinInstnId/s:Othr/s:Id")), QStringList {QStringLiteral("NOTPROVIDED")});
+        EXPECT_TRUE(Werte(f, QStringLiteral("//s:BIC")).size() == 1) << "only the house bank's";
+        EXPECT_EQ(int32_t(lesen<TBaseAdresseBank>(p.verbindung)->fSEPA_ErsterEinzug), c.gemerkt ? erste : 0);
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SStatus_Nr(zsGebucht);
+        r->GetPB()->Update();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SepaDatei, ASwissHouseBankPaysEveryLineInItsCurrencyAndNamesBanksWithoutBicByClearingNumber)
+{
+    const int32_t ch = nation("CH", lrSchweiz);
+    const int32_t chf = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+                            w.fCode = 2;
+                            w.SBezeichnung(QStringLiteral("CHF"));
+                            w.fAnkaufskurs = 1;
+                            w.fVerkaufskurs = 1;
+                        })->fID;
+    const int32_t ubs = bank(3, ch, "CH", "UBSWCHZH80A");
+    const int32_t ohneBic = qktest::MandantTestDb::Insert<TBaseBank>([&](TBaseBank& b) {
+                                b.fCode = 4;
+                                b.fNation_ID = ch;
+                                b.SNation_Code(QStringLiteral("CH"));
+                                b.SBlz(QStringLiteral("00762"));
+                                b.SBezeichnung_1(QStringLiteral("Kantonalbank"));
+                            })->fID;
+    const int32_t hb = hausbank(3, ch, ubs, "CH9300762011623852957");
+    const int32_t l = lauf(hb, zvZahlung, zzSEPAUeberw);
+    const int32_t z1 = zeile(l, partner(QStringLiteral("Schweizer AG"), false, ch, ohneBic, QStringLiteral("CH5604835012345678009"), QString(), kvBlz),
+                             {"100"}, QString(), QString(), chf);
+    zeile(l, partner(QStringLiteral("Deutsche GmbH"), false, de, bankDE, QStringLiteral("DE02120300000000202051")), {"50"});
+    schreiben(l);
+    const QString f = datei("Ueberweisung", 3);
+    pruefeGueltig(f, QStringLiteral("../salesking-sepa_king/schema/pain.001.001.03.ch.02.xsd"));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:PmtTpInf/s:LclInstrm/s:Cd")), QStringList {QStringLiteral("TRF")});
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:PmtTpInf/s:SvcLvl/s:Cd")), QStringList {QStringLiteral("SEPA")});
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:InstdAmt/@Ccy")), (QStringList {QStringLiteral("CHF"), QStringLiteral("EUR")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:InstdAmt")), (QStringList {QStringLiteral("100.00"), QStringLiteral("50.00")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtId/s:InstrId")).value(0), QStringLiteral("REF%1").arg(z1));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrAgt//s:ClrSysId/s:Cd")), QStringList {QStringLiteral("CHBCC")});
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrAgt//s:MmbId")), QStringList {QStringLiteral("00762")});
+    EXPECT_TRUE(Werte(f, QStringLiteral("//s:CdtrAgt/s:FinInstnId/s:Nm")).isEmpty()) << "a Swiss bank is known by its number";
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrAgt/s:FinInstnId/s:BIC")), QStringList {QStringLiteral("COBADEFFXXX")});
+    EXPECT_EQ(status(l), zsErledigt);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SepaDatei, AnAustrianForeignTransferKeepsEachCurrencyApartAndWarnsOfMissingAddresses)
+{
+    const int32_t us = nation("US", lrKeine);
+    const int32_t gb = nation("GB", lrKeine);
+    auto waehrung = [](int code, const char* name) {
+        return qktest::MandantTestDb::Insert<TBaseWaehrung>([&](TBaseWaehrung& w) {
+                   w.fCode = code;
+                   w.SBezeichnung(QString::fromLatin1(name));
+                   w.fAnkaufskurs = 1;
+                   w.fVerkaufskurs = 1;
+               })->fID;
+    };
+    const int32_t usd = waehrung(2, "USD"), gbp = waehrung(3, "GBP");
+    const int32_t chase = qktest::MandantTestDb::Insert<TBaseBank>([&](TBaseBank& b) {
+                              b.fCode = 5;
+                              b.fNation_ID = us;
+                              b.SNation_Code(QStringLiteral("US"));
+                              b.SBlz(QStringLiteral("026009593"));
+                              b.SBezeichnung_1(QStringLiteral("First Bank"));
+                          })->fID;
+    const int32_t barclays = bank(6, gb, "GB", "BARCGB22");
+    const int32_t l = lauf(hbAT, zvZahlung, zzAuslandueb);
+    const auto amerika = partner(QStringLiteral("Acme Inc"), false, us, chase, QStringLiteral("123456789"), QString(), kvBlz);
+    {
+        TBaseAdresseBank v;
+        v.GetPB()->SetStatusFilter({4});
+        v.SetKeyID(amerika.verbindung);
+        v.GetPB()->Curr();
+        v.SBankkontoeingabeart_Nr(beKontonummer);
+        v.GetPB()->Update();
+    }
+    const auto london = partner(QStringLiteral("London Ltd"), false, gb, barclays, QStringLiteral("GB29NWBK60161331926819"));
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKonto_ID(london.konto);
+        k.GetPB()->Curr();
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4});
+        a.SetKeyID(k.fAdresse_ID);
+        a.GetPB()->Curr();
+        a.SStrasse(QString());
+        a.GetPB()->Update();
+    }
+    zeile(l, amerika, {"100"}, QString(), QString(), usd);
+    const int32_t z = zeile(l, london, {"40"}, QString(), QString(), gbp);
+    {
+        auto zl = lesen<TZahlungsverkehrZeile>(z);
+        zl->SSpesen_Zu_Lasten_Nr(zlBeguenstigter);
+        zl->GetPB()->Update();
+    }
+    zeile(l, amerika, {"25"}, QString(), QString(), usd);
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("Straße in Stammdaten von London Ltd"), mrOk);
+    Banking::ElectronicBanking(l);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString f = QDir::cleanPath(installation + QStringLiteral("/Export/EBanking/0/NONSEPA_Ueberweisung_1.XML"));
+    ASSERT_TRUE(QFile::exists(f));
+    pruefeGueltig(f, QStringLiteral("pain.001.001.03.xsd"));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtInf/s:CtrlSum")), (QStringList {QStringLiteral("125.00"), QStringLiteral("40.00")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:InstdAmt/@Ccy")), (QStringList {QStringLiteral("USD"), QStringLiteral("USD"), QStringLiteral("GBP")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:PmtTpInf/s:SvcLvl/s:Cd")), (QStringList {QStringLiteral("NURG"), QStringLiteral("NURG")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtTrfTxInf/s:ChrgBr")), (QStringList {QStringLiteral("SLEV"), QStringLiteral("SLEV"), QStringLiteral("CRED")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrAgt//s:Othr/s:Id")), (QStringList {QStringLiteral("026009593"), QStringLiteral("026009593")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrAcct/s:Id/s:Othr/s:Id")), (QStringList {QStringLiteral("123456789"), QStringLiteral("123456789")}));
+    EXPECT_EQ(Werte(f, QStringLiteral("//s:Cdtr/s:PstlAdr/s:AdrLine")).mid(4, 1), QStringList {QStringLiteral("empty")});
+    EXPECT_TRUE(Werte(f, QStringLiteral("//s:Dbtr/s:PstlAdr")).isEmpty());
+    EXPECT_TRUE(Werte(f, QStringLiteral("//s:Dbtr/s:Nm")).value(0).startsWith(QStringLiteral("Muster Handels GmbH")));
+    EXPECT_EQ(status(l), zsErledigt);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SepaDatei, BankDataAreCheckedBeforeAnythingIsWritten)
+{
+    struct Fall {
+        std::function<void(const TPartner&)> aendern;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {[this](const TPartner&) { hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SIBAN(QString()); }); }, "IBAN in "},
+        {[this](const TPartner&) { hausbankAendern(hbAT, [](TBaseHausbank& h) { h.fBank_ID = 0; }); }, "darf nicht Leer sein!"},
+        {[](const TPartner& p) {
+             TBaseAdresseBank v;
+             v.GetPB()->SetStatusFilter({4});
+             v.SetKeyID(p.verbindung);
+             v.GetPB()->Curr();
+             v.SBankkonto(QStringLiteral("AT4832 0000-0012345864"));
+             v.GetPB()->Update();
+         },
+         "Folgende BIC bzw. IBAN sind ungültig: IBAN AT48320000-0012345864 bei "},
+        {[this](const TPartner&) {
+             TBaseBank b;
+             b.GetPB()->SetStatusFilter({4});
+             b.SetKeyID(bankAT);
+             b.GetPB()->Curr();
+             b.SSwiftcode(QStringLiteral("GIBAAT1"));
+             b.GetPB()->Update();
+         },
+         "Folgende BIC bzw. IBAN sind ungültig: GIBAAT1 in Hausbank, BIC GIBAAT1 bei "},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.meldung);
+        const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+        const auto p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+        zeile(l, p, {"10"});
+        c.aendern(p);
+        ui.services.ExpectMessage(QString::fromUtf8(c.meldung), mrOk);
+        Banking::ElectronicBanking(l);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(QFile::exists(datei("Ueberweisung", 1)));
+        EXPECT_EQ(status(l), zsGedruckt);
+        // The next case starts from sound bank data, with a run of its own.
+        hausbankAendern(hbAT, [this](TBaseHausbank& h) {
+            h.SIBAN(QStringLiteral("AT611904300234573201"));
+            h.fBank_ID = bankAT;
+        });
+        TBaseBank b;
+        b.GetPB()->SetStatusFilter({4});
+        b.SetKeyID(bankAT);
+        b.GetPB()->Curr();
+        b.SSwiftcode(QStringLiteral("GIBAATWWXXX"));
+        b.GetPB()->Update();
+        auto r = lesen<TZahlungsverkehr>(l);
+        r->SStatus_Nr(zsVorschlag);
+        r->GetPB()->Update();
+    }
+}
+
+TEST_F(SepaDatei, AFileWrittenAgainAfterItsBankDetailsChangedNeedsTheUsersConsent)
+{
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const auto p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    zeile(l, p, {"10"});
+    schreiben(l);
+    TBaseAdresseBank v;
+    v.GetPB()->SetStatusFilter({4});
+    v.SetKeyID(p.verbindung);
+    v.GetPB()->Curr();
+    v.SBankkonto(QStringLiteral("AT611904300234573201"));
+    v.GetPB()->Update();
+    ui.services.ExpectMessage(QStringLiteral("Folgende Bankverbindungen sind seit der Erstellung der SEPA-Datei verändert worden:"), mrNo);
+    Banking::ElectronicBanking(l);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // With consent the file is written again with the details it was written with.
+    ui.services.ExpectMessage(QStringLiteral("Folgende Bankverbindungen sind seit der Erstellung der SEPA-Datei verändert worden:"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Soll die Erstellung der SEPA-Datei"), mrYes);
+    schreiben(l);
+    EXPECT_EQ(Werte(datei("Ueberweisung", 1), QStringLiteral("//s:CdtrAcct/s:Id/s:IBAN")), QStringList {QStringLiteral("AT483200000012345864")});
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// Purpose texts and payment references of run lines through the user's text option, and what the
+// two ways of the credit-transfer variants make of them in the file; the variant a house bank's
+// country and letters select.
+
+#include "BankingFixture.h"
+
+#include "app/banking/SepaMapCT.h"
+#include "app/banking/SepaMapDD.h"
+#include "app/banking/VZOptionenHlp.h"
+
+#include "datamodel/records/DMandantKlVZOptionen.h"
+
+#include <cstring>
+#include <typeinfo>
+
+namespace {
+
+using banktest::Werte;
+
+class Verwendungszweck : public banktest::BankingFixture {
+protected:
+    int32_t option(int32_t code, const QString& formel, const QString& opFormel, const QString& trenner, int32_t kuerzer = 0)
+    {
+        return qktest::MandantTestDb::Insert<TVZOptionen>([&](TVZOptionen& o) {
+                   o.fCode = code;
+                   o.SBezeichnung(QStringLiteral("Option %1").arg(code));
+                   o.SFormel(formel);
+                   o.SOP_Formel(opFormel);
+                   o.SOP_Trenner(trenner);
+                   o.fKuerzereOption_ID = kuerzer;
+               })->fID;
+    }
+    QString text(int32_t laufID, int32_t zeileID, int zeilen, int laenge, bool leerWennZuLang)
+    {
+        auto zv = lesen<TZahlungsverkehr>(laufID);
+        auto z = lesen<TZahlungsverkehrZeile>(zeileID);
+        TVZOptionenHlp h(true);
+        h.ZV = zv.get();
+        h.ZVZ = z.get();
+        return h.CalcVZ(zeilen, laenge, leerWennZuLang, false);
+    }
+    QStringList opNummern(int32_t zeileID)
+    {
+        QStringList r;
+        auto z = lesen<TZahlungsverkehrZeile>(zeileID);
+        for (TZahlungsZeileDetail* d = z->LZahlungsZeileDetails_ID(); d && d->GetPB()->status() == 0; d->GetPB()->Next())
+            r << lesen<TBaseOPHeader>(d->fOP_Header_ID)->LOP_Nummer().trimmed();
+        return r;
+    }
+};
+
+TEST_F(Verwendungszweck, TheOptionJoinsTheOpenItemTextsAndFallsBackToAShorterOption)
+{
+    const int32_t kurz = option(2, QStringLiteral("= ErsterOPText"), QStringLiteral("= ZVZD.OP_Header.OP_Nummer"), QString());
+    const int32_t lang = option(1, QStringLiteral("= OPText"), QStringLiteral("= ZVZD.OP_Header.OP_Nummer"), QStringLiteral("/"), kurz);
+    // The house bank's option for transfers, not the first option there is.
+    hausbankAendern(hbAT, [&](TBaseHausbank& h) { h.fUeb_VZ_Optionen_ID = lang; });
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const auto p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    const int32_t z = zeile(l, p, {"10", "20", "30"});
+    const QStringList nr = opNummern(z);
+    ASSERT_EQ(nr.size(), 3);
+    EXPECT_EQ(text(l, z, 1, 35, false), nr.join(u'/'));
+    // Too long for one line of 4: the shorter option names the first item only.
+    EXPECT_EQ(text(l, z, 1, 4, false), nr[0]);
+
+    // The line's own text wins; with the placeholder it takes the items' texts.
+    auto zl = lesen<TZahlungsverkehrZeile>(z);
+    zl->SVerwendungszweck(QStringLiteral("Miete %TEXT%"));
+    zl->GetPB()->Update();
+    EXPECT_EQ(text(l, z, 1, 70, false), QStringLiteral("Miete ") + nr.join(u'/'));
+    zl->SVerwendungszweck(QStringLiteral("Miete Dezember"));
+    zl->GetPB()->Update();
+    EXPECT_EQ(text(l, z, 1, 70, false), QStringLiteral("Miete Dezember"));
+}
+
+TEST_F(Verwendungszweck, TheStructuredReferenceNamesTheVendorsNumberAndEveryItemAsFarAsItFits)
+{
+    option(1, QStringLiteral("= EACTText"), QString(), QString());
+    const auto p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"), QStringLiteral("12 34/5"));
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const int32_t eins = zeile(l, p, {"10"});
+    EXPECT_EQ(text(l, eins, 1, 140, false), QStringLiteral("/CNR/12345/DOC/") + opNummern(eins).value(0) + QStringLiteral("/ 10.00/ 20241201"));
+    // Nine items do not fit with amounts and dates: the whole amounts are left.
+    const int32_t neun = zeile(l, p, {"10", "10", "10", "10", "10", "10", "10", "10", "10"});
+    const QString t = text(l, neun, 1, 140, false);
+    EXPECT_TRUE(t.startsWith(QStringLiteral("/CNR/12345/DOC/"))) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("/DOC/")), 9);
+    EXPECT_EQ(t.count(QStringLiteral("/ 10/")) + t.endsWith(QStringLiteral("/ 10")), 9);
+    EXPECT_FALSE(t.contains(QStringLiteral("20241201")));
+}
+
+TEST_F(Verwendungszweck, TheOwnNumberWayStructuresTheReferenceAndTheReferenceWayNamesTheTransactionByIt)
+{
+    option(1, QStringLiteral("= \"Rechnung 4711\""), QString(), QString());
+    struct Fall {
+        bool deutsch;
+        const char* e2e;
+        const char* ref;
+        const char* xsd;
+    };
+    for (const Fall& c : {Fall {false, "Kd-Ae1", "Rechnung 4711", "pain.001.001.03.xsd"}, Fall {true, "Rechnung 4711", "", "pain.001.003.03.xsd"}}) {
+        SCOPED_TRACE(c.xsd);
+        const int32_t hb = c.deutsch ? hbDE : hbAT;
+        const int32_t l = lauf(hb, zvZahlung, zzSEPAUeberw);
+        zeile(l, partner(QStringLiteral("Alpha Bau"), false, c.deutsch ? de : at, c.deutsch ? bankDE : bankAT,
+                         c.deutsch ? QStringLiteral("DE02120300000000202051") : QStringLiteral("AT483200000012345864"), QStringLiteral("Kd-Ä1")),
+              {"10"});
+        datumBestaetigen();
+        ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt"), mrOk);
+        Banking::ElectronicBanking(l);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const QString f = datei("Ueberweisung", c.deutsch ? 2 : 1);
+        EXPECT_EQ(Werte(f, QStringLiteral("//s:EndToEndId")), QStringList {QString::fromUtf8(c.e2e)});
+        EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrRefInf/s:Ref")), *c.ref ? QStringList {QString::fromUtf8(c.ref)} : QStringList());
+        EXPECT_EQ(Werte(f, QStringLiteral("//s:CdtrRefInf/s:Tp/s:CdOrPrtry/s:Cd")), *c.ref ? QStringList {QStringLiteral("SCOR")} : QStringList());
+        EXPECT_TRUE(Werte(f, QStringLiteral("//s:RmtInf/s:Ustrd")).isEmpty());
+    }
+}
+
+TEST_F(Verwendungszweck, TheHouseBanksCountryAndLettersSelectTheVariant)
+{
+    struct Fall {
+        bool deutsch;
+        bool einzug;
+        const char* ueb;
+        const char* einz;
+        const char* klasse;
+    };
+    const Fall faelle[] = {
+        {false, false, "", "", "TZVToSepaMapCTV6"},   {false, false, "5", "", "TZVToSepaMapCTV5"},
+        {false, false, "4", "", "TZVToSepaMapCTV4"},  {false, false, "9", "", "TZVToSepaMapCTV9"},
+        {false, false, "G", "", "TZVToSepaMapCTGBIC"}, {false, true, "", "", "TZVToSepaMapDDRB6"},
+        {false, true, "G", "", "TZVToSepaMapDDGBIC"},  {true, false, "", "", "TZVToSepaMapCTDE133Grp"},
+        {true, false, "2", "", "TZVToSepaMapCTDE133Grp"}, {true, false, "", "2", "TZVToSepaMapCTDEGrp"},
+        {true, false, "G", "", "TZVToSepaMapCTGBIC"},  {true, true, "", "", "TZVToSepaMapDBDE832Grp"},
+        {true, true, "", "2", "TZVToSepaMapDBDEGrp"},  {true, true, "G", "", "TZVToSepaMapDDGBIC"},
+    };
+    for (const Fall& c : faelle) {
+        const int32_t hb = c.deutsch ? hbDE : hbAT;
+        hausbankAendern(hb, [&](TBaseHausbank& h) {
+            h.SUeb_SEPA_Version(QString::fromLatin1(c.ueb));
+            h.SEinz_SEPA_Version(QString::fromLatin1(c.einz));
+        });
+        auto zv = lesen<TZahlungsverkehr>(lauf(hb, c.einzug ? zvEinziehung : zvZahlung, c.einzug ? zzSEPAEinzug : zzSEPAUeberw));
+        TZVtoSepaMgr mgr;
+        mgr.SetZV(zv.get());
+        std::unique_ptr<TZVToSepaMapBase> m = mgr.CreateMapping();
+        ASSERT_NE(m, nullptr) << c.klasse;
+        const TZVToSepaMapBase& gewaehlt = *m;
+        const std::string name = typeid(gewaehlt).name();
+        EXPECT_EQ(name, std::to_string(std::strlen(c.klasse)) + c.klasse) << c.ueb << "/" << c.einz;
+    }
+}
+
+} // namespace
