@@ -133,8 +133,6 @@ bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, b
         bool erster = true;
         for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && int(o.LKontoart_Nr()) == art && !o.fBezahlt && nummerPasst(o.LOP_Nummer(), wort);
              o.GetPB()->Next()) {
-            if (u.Parent->IstOPDoppeltOP(o, u.OrigFibuUmsatz))
-                continue;
             Currency zahlung, skonto;
             const int code = OPBetragPasst(o, u, zahlung, skonto, mitOneSkonto ? u.OneSkonto : Currency(), u.LIN_Datum);
             TSortedPersKtoItem* c = kandidatVon(u, o.fKonto_ID);
