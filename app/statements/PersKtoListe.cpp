@@ -75,6 +75,21 @@ KontoMitAdresse adresseLesen(TBaseKonto& k)
     return r;
 }
 
+// The customer's or vendor's account number of an address; empty without one.
+QString personenkontoVon(int kontoArt, int32_t adresse)
+{
+    if (kontoArt != kaKundenkonto && kontoArt != kaLieferantenkonto)
+        return QString();
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    if (kontoArt == kaKundenkonto)
+        k.SetKeyRKunde(adresse);
+    else
+        k.SetKeyRLieferant(adresse);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 && int(k.LKontoart_Nr()) == kontoArt ? k.LKtonr() : QString();
+}
+
 bool hatOffeneGutschrift(int32_t kontoID)
 {
     TOPHeader o;
@@ -217,16 +232,9 @@ void TZahlungseingangMgr::SearchByEmail(int kontoArt, const QString& email, QStr
         emailIndexAufbauen();
     const QString praefix = kontoArt == kaKundenkonto ? QStringLiteral("K*") : kontoArt == kaLieferantenkonto ? QStringLiteral("L*") : QString();
     for (QString key = praefix + email; fEmailIndex.contains(key); key += u'*') {
-        const int32_t adresse = fEmailIndex.value(key);
-        TBaseKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
-            const bool passt = (kontoArt == kaKundenkonto && int32_t(k.fKunde_Adresse_ID) == adresse && k.LKontoart_Nr() == kaKundenkonto)
-                               || (kontoArt == kaLieferantenkonto && int32_t(k.fLieferant_Adresse_ID) == adresse
-                                   && k.LKontoart_Nr() == kaLieferantenkonto);
-            if (passt && !ergebnis.contains(k.LKtonr()))
-                ergebnis << k.LKtonr();
-        }
+        const QString nr = personenkontoVon(kontoArt, fEmailIndex.value(key));
+        if (!nr.isEmpty() && !ergebnis.contains(nr))
+            ergebnis << nr;
     }
 }
 
@@ -313,18 +321,12 @@ void PersKtoListeFuellen(TFibuUmsatz& u)
             if (code.compare(u.BLZ.trimmed(), Qt::CaseInsensitive) != 0)
                 continue;
         }
-        TBaseKonto konto;
-        konto.GetPB()->SetStatusFilter({4, 9});
-        for (konto.GetPB()->First(); konto.GetPB()->status() == 0; konto.GetPB()->Next()) {
-            const bool passt = (k == kaKundenkonto && konto.LKontoart_Nr() == kaKundenkonto && konto.fKunde_Adresse_ID == ab.fAdresse_ID)
-                               || (k == kaLieferantenkonto && konto.LKontoart_Nr() == kaLieferantenkonto
-                                   && konto.fLieferant_Adresse_ID == ab.fAdresse_ID);
-            if (!passt)
-                continue;
-            TSortedPersKtoItem& c = u.KundenListe.GetOrCrateItemByPersKtoNr(konto.LKtonr());
-            c.KSPunkte += 10;
-            c.Punkte += u.BLZ.isEmpty() ? 200 : 1200;
-        }
+        const QString nr = personenkontoVon(k, ab.fAdresse_ID);
+        if (nr.isEmpty())
+            continue;
+        TSortedPersKtoItem& c = u.KundenListe.GetOrCrateItemByPersKtoNr(nr);
+        c.KSPunkte += 10;
+        c.Punkte += u.BLZ.isEmpty() ? 200 : 1200;
     }
 }
 

@@ -42,15 +42,29 @@ int32_t hausbankKonto(int32_t hausbankID)
     return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
 }
 
+// The identity of an assignment's open item: account, date and number, with the amount unless
+// the assignment settles the item completely (or only the number counts).
 QString doppeltSchluessel(int32_t kontoID, const TOPHeader& oph, const TFibuUmsatzOPH* z, bool nurNummer)
 {
-    TBaseKonto k;
-    const QString nr = OPLiesID(k, kontoID) ? k.LKtonr() : QString();
-    QString key = nr + u' ' + const_cast<TOPHeader&>(oph).LOP_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + u' '
+    QString key = QString::number(kontoID) + u' ' + QString::number(const_cast<TOPHeader&>(oph).LOP_Datum().ToDate().toJulianDay()) + u' '
                   + const_cast<TOPHeader&>(oph).LOP_Nummer();
     if (z && !nurNummer && !z->OPBezahlt())
         key += u' ' + z->Betrag.ToString();
     return key;
+}
+
+// The keys of a turnover's assignments and sub-lines.
+QStringList umsatzSchluessel(const TFibuUmsatz& u, bool nurNummer)
+{
+    QStringList r;
+    for (const auto& z : u.OPHeaderList) {
+        if (z->OPHeader)
+            r << doppeltSchluessel(z->OPKonto_ID(), *z->OPHeader, z.get(), nurNummer);
+        for (const auto& sub : z->SachkontoOP)
+            if (sub->OPHeader)
+                r << doppeltSchluessel(sub->OPKonto_ID(), *sub->OPHeader, sub.get(), nurNummer);
+    }
+    return r;
 }
 
 } // namespace
@@ -356,17 +370,42 @@ bool TZahlungseingangMgr::IstOPDoppeltOP(const TOPHeader& oph, const TFibuUmsatz
 
 void TZahlungseingangMgr::doppelteOPPruefen()
 {
+    // How many turnovers assign each key; a turnover cleared here no longer counts for the later ones.
+    QHash<QString, int> anzahl[2];
+    for (const auto& u : fResultList.items)
+        for (int nurNummer = 0; nurNummer < 2; ++nurNummer) {
+            const QStringList eigene = umsatzSchluessel(*u, nurNummer);
+            for (const QString& k : QSet<QString>(eigene.begin(), eigene.end()))
+                ++anzahl[nurNummer][k];
+        }
     for (auto& uPtr : fResultList.items) {
         TFibuUmsatz& u = *uPtr;
-        if (u.Verwendungszweck.contains(QStringLiteral("@§")))
+        if (u.Verwendungszweck.contains(QStringLiteral("@§")) || u.OPHeaderList.empty())
             continue;
+        bool doppelt = false;
         for (const auto& z : u.OPHeaderList) {
-            if (IstOPDoppelt(&u, z.get(), z->NeuerOP)) {
-                u.Status = fusDoppelt;
-                u.OPHeaderListLeeren();
+            if (!z->OPHeader)
+                continue;
+            const bool nurNummer = z->NeuerOP;
+            const QString k = doppeltSchluessel(z->OPKonto_ID(), *z->OPHeader, z.get(), nurNummer);
+            // Others than this turnover (and the one it was copied from) hold the same key.
+            int andere = anzahl[nurNummer].value(k) - 1;
+            if (u.OrigFibuUmsatz && umsatzSchluessel(*u.OrigFibuUmsatz, nurNummer).contains(k))
+                --andere;
+            if (andere > 0) {
+                doppelt = true;
                 break;
             }
         }
+        if (!doppelt)
+            continue;
+        for (int nurNummer = 0; nurNummer < 2; ++nurNummer) {
+            const QStringList eigene = umsatzSchluessel(u, nurNummer);
+            for (const QString& k : QSet<QString>(eigene.begin(), eigene.end()))
+                --anzahl[nurNummer][k];
+        }
+        u.Status = fusDoppelt;
+        u.OPHeaderListLeeren();
     }
 }
 
