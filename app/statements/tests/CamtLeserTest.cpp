@@ -2,6 +2,7 @@
 
 #include "app/statements/CamtLeser.h"
 
+#include "app/statements/tests/LeserTestHilfen.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
@@ -10,14 +11,12 @@
 
 namespace {
 
-QString probe(const char* name) { return QStringLiteral("/work/shared/testdata/camt/genkgo-camt/data/") + QString::fromLatin1(name); }
-
-Currency C(const char* t) { return Currency::FromString(QString::fromLatin1(t)); }
+QString camtProbe(const char* name) { return Testdatei("camt/genkgo-camt/data", name); }
 
 // The two-statement sample with texts replaced, written into the folder.
 QString abgewandelt(const qktest::TempFolder& tmp, const char* name, std::initializer_list<std::pair<const char*, const char*>> ersetzen)
 {
-    QFile ganz(probe("camt053.v2.multi.statement.xml"));
+    QFile ganz(camtProbe("camt053.v2.multi.statement.xml"));
     EXPECT_TRUE(ganz.open(QIODevice::ReadOnly));
     QByteArray xml = ganz.readAll();
     for (const auto& [alt, neu] : ersetzen)
@@ -57,7 +56,7 @@ TEST(CamtLeser, StatementsOfTheSamplesGiveTheirTurnoversWithBalancesDatesAndAcco
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.datei);
-        const auto liste = lesen(probe(f.datei));
+        const auto liste = lesen(camtProbe(f.datei));
         if (f.anzahl < 0) {
             EXPECT_FALSE(liste.empty());
             continue;
@@ -78,7 +77,7 @@ TEST(CamtLeser, StatementsOfTheSamplesGiveTheirTurnoversWithBalancesDatesAndAcco
 
 TEST(CamtLeser, EachTurnoverCarriesTheBalanceBeforeItAndTheCounterparty)
 {
-    const auto liste = lesen(probe("camt053.v2.multi.statement.xml"));
+    const auto liste = lesen(camtProbe("camt053.v2.multi.statement.xml"));
     ASSERT_EQ(liste.size(), 3u);
     const TEdifactUmsatz& ein = liste[0];
     EXPECT_EQ(ein.Betrag, C("8.85"));
@@ -100,7 +99,7 @@ TEST(CamtLeser, EachTurnoverCarriesTheBalanceBeforeItAndTheCounterparty)
 
 TEST(CamtLeser, TheStructuredReferenceBecomesThePaymentReference)
 {
-    const auto liste = lesen(probe("camt053.v2.minimal.xml"));
+    const auto liste = lesen(camtProbe("camt053.v2.minimal.xml"));
     ASSERT_FALSE(liste.empty());
     EXPECT_EQ(liste.front().Kundendaten, QStringLiteral("4654654654654654"));
     EXPECT_EQ(liste.front().Adresse, QStringLiteral("NAME NAME ADDR ADDR 10"));
@@ -109,7 +108,7 @@ TEST(CamtLeser, TheStructuredReferenceBecomesThePaymentReference)
 TEST(CamtLeser, ABookingDateGivenAsDateTimeCountsWithItsDate)
 {
     // A statement of balances only, dated in the date-time form: no turnover and no error.
-    EXPECT_TRUE(lesen(probe("camt53.only-Dt-with-DtTm.xml")).empty());
+    EXPECT_TRUE(lesen(camtProbe("camt53.only-Dt-with-DtTm.xml")).empty());
 
     qktest::TempFolder tmp;
     const auto liste = lesen(abgewandelt(tmp, "dttm.xml", {{"<Dt>2014-12-31</Dt>", "<DtTm>2014-12-31T10:15:00+01:00</DtTm>"}}));
@@ -120,7 +119,7 @@ TEST(CamtLeser, ABookingDateGivenAsDateTimeCountsWithItsDate)
 
 TEST(CamtLeser, AmountsAreReadAsDecimalsIntoTheCurrencyGrid)
 {
-    const auto drei = lesen(probe("camt053.v2.five.decimals.xml"));
+    const auto drei = lesen(camtProbe("camt053.v2.five.decimals.xml"));
     ASSERT_FALSE(drei.empty());
     EXPECT_EQ(drei.front().Betrag, C("8.85"));
     EXPECT_EQ(*drei.front().SaldoVortrag, C("18.15"));
@@ -144,11 +143,11 @@ TEST(CamtLeser, HostileFilesRaiseInsteadOfGivingTurnovers)
         f.write(inhalt);
         return p;
     };
-    QFile ganz(probe("camt053.v2.multi.statement.xml"));
+    QFile ganz(camtProbe("camt053.v2.multi.statement.xml"));
     ASSERT_TRUE(ganz.open(QIODevice::ReadOnly));
     const QByteArray xml = ganz.readAll();
     const QString dateien[] = {
-        probe("camt053.v2.wrong.xml"),
+        camtProbe("camt053.v2.wrong.xml"),
         schreiben("abgeschnitten.xml", xml.left(xml.size() / 2)),
         schreiben("muell.xml", QByteArray("\x00\x01garbage<<>>", 14)),
         schreiben("fremd.xml", QByteArray("<?xml version=\"1.0\"?><Document xmlns=\"urn:other\"/>")),
