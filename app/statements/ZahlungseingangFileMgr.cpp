@@ -146,7 +146,7 @@ void TZahlungseingangFileMgr::Start()
             continue;
         }
         // A file still being written is read on a later scan.
-        if (fi.lastModified().secsTo(jetzt) < RuhezeitSekunden)
+        if (fi.lastModified().secsTo(jetzt) < RuhezeitSekunden && !Fertig.contains(name))
             continue;
         bool erkannt = false;
         try {

@@ -35,6 +35,8 @@ public:
     int FilterMode = 2;
     // Files changed less than this many seconds ago are still being written: left for a later scan.
     int RuhezeitSekunden = 5;
+    // Files known to be complete (unpacked by the import itself), read however new they are.
+    QStringList Fertig;
 
     // The ignore list (sorted, without duplicates; none switches it off) and this folder's prefix.
     void SetIgnoreList(QStringList* liste, const QString& prefix);

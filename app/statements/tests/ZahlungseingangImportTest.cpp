@@ -115,3 +115,55 @@ TEST_F(ZEImport, TheKindOfAFileComesFromItsContent)
 }
 
 } // namespace
+
+#include <zip.h>
+
+namespace {
+
+class ZEArchiv : public ZEImport {
+protected:
+    // An archive of the entries (name, content) in the folder.
+    void archiv(const QString& name, const std::vector<std::pair<QString, QByteArray>>& eintraege)
+    {
+        int fehler = 0;
+        zip_t* za = zip_open(QFile::encodeName(ordner.file(name)).constData(), ZIP_CREATE | ZIP_TRUNCATE, &fehler);
+        ASSERT_NE(za, nullptr);
+        daten.clear();
+        for (const auto& [n, inhalt] : eintraege) {
+            daten.push_back(inhalt);
+            zip_source_t* src = zip_source_buffer(za, daten.back().constData(), zip_uint64_t(daten.back().size()), 0);
+            ASSERT_GE(zip_file_add(za, n.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8), 0);
+        }
+        ASSERT_EQ(zip_close(za), 0);
+        QFile f(ordner.file(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    }
+    std::list<QByteArray> daten;
+};
+
+TEST_F(ZEArchiv, AnArchivesStatementsAreImportedAndHostileArchivesRefused)
+{
+    const QByteArray camt = inhalt(probe("camt053.v2.multi.statement.xml"));
+    archiv(QStringLiteral("gut.zip"), {{QStringLiteral("ordner/auszug.xml"), camt}});
+    archiv(QStringLiteral("boese.zip"), {{QStringLiteral("harmlos.xml"), camt}, {QStringLiteral("../ausserhalb.xml"), camt}});
+    archiv(QStringLiteral("absolut.zip"), {{QStringLiteral("/tmp/absolut.xml"), camt}});
+    archiv(QStringLiteral("bombe.zip"), {{QStringLiteral("null.sta"), QByteArray(int(kArchivMaxBytes) + 1, '\0')}});
+    const auto r = ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+    const QDir d(ordner.path());
+    // Only the good archive's statement is read; the refused archives are set aside whole.
+    EXPECT_EQ(r.dateien, 1);
+    EXPECT_EQ(r.umsaetze, 3);
+    EXPECT_TRUE(d.exists(QStringLiteral("bak/gut.zip")));
+    EXPECT_TRUE(d.exists(QStringLiteral("bak/auszug.xml")));
+    for (const char* n : {"boese.zip", "absolut.zip", "bombe.zip"}) {
+        EXPECT_TRUE(d.exists(QStringLiteral("fehler/") + QString::fromLatin1(n))) << n;
+        EXPECT_EQ(r.meldungen.filter(QString::fromLatin1(n)).size(), 1) << n << r.meldungen.join(u'\n').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(ordner.file(QStringLiteral("../ausserhalb.xml"))));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/absolut.xml")));
+    EXPECT_FALSE(d.exists(QStringLiteral("harmlos.xml")));
+    EXPECT_FALSE(d.exists(QStringLiteral("null.sta")));
+}
+
+} // namespace
