@@ -200,6 +200,31 @@ bool TFibuUmsatz::StarteBuchen()
                 return kb;
             };
 
+            // Settles one open item with the payment against the counter movement.
+            const auto opAusgleichen = [&](const TFibuUmsatzOPH& z, TKontoBewegung& kb, Currency zahlung) {
+                TOPHeader oph;
+                if (!OPLiesID(oph, z.OPHeader->fID))
+                    throw Exception(QStringLiteral("Der offene Posten %1 existiert nicht mehr.").arg(z.OPHeader->LOP_Nummer()));
+                TOPZusammenfuehrung opz;
+                opz.SZEMode(true);
+                opz.SNurDieserOP(&oph);
+                opz.SZahlungsKB(&kb);
+                opz.OPListeErstellen(0, TDateTime(), nullptr);
+                TOPBerechnungItem* e = opz.OPCount() > 0 ? opz.LOPItem(0) : nullptr;
+                if (!e || !e->LOPHeader() || e->LOPHeader()->fID != oph.fID)
+                    throw Exception(QStringLiteral("Der offene Posten %1 ist nicht auszugleichen.").arg(oph.IdText()));
+                const TWaehrungDaten weh = WehForBetragRec(oph.fWaehrung_ID)->Daten();
+                const TbetragRec zahlRec(&weh, zahlung, zahlung, zahlung, aeNicht);
+                const TbetragRec skontoRec(&weh, z.Skonto, z.Skonto, z.Skonto, aeNicht);
+                e->SZahlbetrag(&zahlRec);
+                e->SSkontoBetrag(&skontoRec);
+                e->SInZahlungsvorschlagOhneUmrechnung(true);
+                opz.ErstelleBuchungen(true, false);
+                TOPHeader nachher;
+                if (OPLiesID(nachher, oph.fID) && nachher.UpdateBezahlt(true, true))
+                    nachher.GetPB()->Update();
+            };
+
             const bool mitSachkonten = !OPHeaderList.empty() && OPHeaderList.front()->Konto_ID != 0;
             if (mitSachkonten) {
                 // Every line against the bank; the last takes what remains, so the voucher adds up.
@@ -209,8 +234,29 @@ bool TFibuUmsatz::StarteBuchen()
                     const bool letzte = i + 1 == OPHeaderList.size();
                     const Currency betrag = letzte ? rest : z.Betrag;
                     rest -= betrag;
-                    QString text = z.Buchungstext.isEmpty() ? Buchungstext : z.Buchungstext;
-                    zeileBuchen(z.Konto_ID, betrag, text, false);
+                    TKonto zeilenKonto;
+                    if (!OPLiesID(zeilenKonto, z.Konto_ID))
+                        throw Exception(QStringLiteral("Das Konto einer Zeile existiert nicht mehr."));
+                    const bool sachkonto = zeilenKonto.LKontoart_Nr() == kaSachkonto;
+                    TSachkonto sk;
+                    if (sachkonto && OPLiesID(sk, zeilenKonto.fSachkonto_ID) && sk.fOP_Verwaltung && z.SachkontoOP.empty())
+                        throw EValidationViolation(QStringLiteral("Konto ") + zeilenKonto.LKtonr() + QStringLiteral(" muss mit OP gebucht werden (")
+                                                   + z.Buchungstext + QStringLiteral(")!"));
+                    const QString text = z.Buchungstext.isEmpty() ? Buchungstext
+                                         : Buchungstext.isEmpty()  ? z.Buchungstext
+                                                                   : Buchungstext + u'\n' + z.Buchungstext;
+                    // Money received is credited to the line's account, money paid out debited.
+                    const bool lieferant = zeilenKonto.LKontoart_Nr() == kaLieferantenkonto;
+                    auto kb = zeileBuchen(z.Konto_ID, betrag < Currency() ? -betrag : betrag, text, betrag < Currency());
+                    Currency subRest = lieferant ? -betrag : betrag;
+                    for (size_t j = 0; j < z.SachkontoOP.size(); ++j) {
+                        const TFibuUmsatzOPH& sub = *z.SachkontoOP[j];
+                        if (!sub.OPHeader)
+                            continue;
+                        const Currency zahlung = j + 1 == z.SachkontoOP.size() ? subRest : (lieferant ? -sub.Betrag : sub.Betrag);
+                        subRest -= zahlung;
+                        opAusgleichen(sub, *kb, zahlung);
+                    }
                     if (SplitEinzelnBuchen && !letzte) {
                         kopf = neuerBeleg();
                         sort = 0;
@@ -226,33 +272,13 @@ bool TFibuUmsatz::StarteBuchen()
                 auto kb = zeileBuchen(Konto_ID, betrag, Buchungstext, !kunde);
                 Currency rest = betrag;
                 for (size_t i = 0; i < OPHeaderList.size(); ++i) {
-                    TFibuUmsatzOPH& z = *OPHeaderList[i];
+                    const TFibuUmsatzOPH& z = *OPHeaderList[i];
                     if (!z.OPHeader)
                         continue;
                     const bool letzte = i + 1 == OPHeaderList.size();
                     const Currency zahlung = letzte ? rest : z.Betrag;
                     rest -= zahlung;
-                    TOPHeader oph;
-                    if (!OPLiesID(oph, z.OPHeader->fID))
-                        throw Exception(QStringLiteral("Der offene Posten %1 existiert nicht mehr.").arg(z.OPHeader->LOP_Nummer()));
-                    TOPZusammenfuehrung opz;
-                    opz.SZEMode(true);
-                    opz.SNurDieserOP(&oph);
-                    opz.SZahlungsKB(kb.get());
-                    opz.OPListeErstellen(0, TDateTime(), nullptr);
-                    TOPBerechnungItem* e = opz.OPCount() > 0 ? opz.LOPItem(0) : nullptr;
-                    if (!e || !e->LOPHeader() || e->LOPHeader()->fID != oph.fID)
-                        throw Exception(QStringLiteral("Der offene Posten %1 ist nicht auszugleichen.").arg(oph.IdText()));
-                    const TWaehrungDaten weh = WehForBetragRec(oph.fWaehrung_ID)->Daten();
-                    const TbetragRec zahlRec(&weh, zahlung, zahlung, zahlung, aeNicht);
-                    const TbetragRec skontoRec(&weh, z.Skonto, z.Skonto, z.Skonto, aeNicht);
-                    e->SZahlbetrag(&zahlRec);
-                    e->SSkontoBetrag(&skontoRec);
-                    e->SInZahlungsvorschlagOhneUmrechnung(true);
-                    opz.ErstelleBuchungen(true, false);
-                    TOPHeader nachher;
-                    if (OPLiesID(nachher, oph.fID) && nachher.UpdateBezahlt(true, true))
-                        nachher.GetPB()->Update();
+                    opAusgleichen(z, *kb, zahlung);
                 }
             }
             Parent->saldoVortragPruefen(*this, bankKonto);

@@ -2,6 +2,7 @@
 // passes of the evaluation.
 
 #include "app/statements/ZahlungseingangMgr.h"
+#include "app/statements/Aufteilung.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -489,9 +490,11 @@ void TZahlungseingangMgr::umsatzAuswerten(TFibuUmsatz& u)
                         if (OPLiesID(k, u.Konto_ID) && k.LKontoart_Nr() != kaSachkonto)
                             u.KundenListe.GetOrCrateItemByPersKtoNr(k.LKtonr()).Punkte += 10000;
                     } else {
-                        // Templates, split instructions and payment runs are later parts; the
-                        // number of the payment reference and the purpose text come here.
-                        getroffen = SucheOPNachNummer(u, NullenEntfernen(u.Kundendaten.trimmed()), true, false);
+                        // Split instructions of the purpose text first; templates and payment runs
+                        // come with their parts; then the payment reference and the purpose text.
+                        getroffen = (u.Verwendungszweck + u.Kundendaten + u.Adresse).contains(QStringLiteral("@@")) && ParseResultUebernehmen(u);
+                        if (!getroffen)
+                            getroffen = SucheOPNachNummer(u, NullenEntfernen(u.Kundendaten.trimmed()), true, false);
                         if (!getroffen)
                             getroffen = SucheOPAusVerwendungszweck(u);
                     }
