@@ -49,6 +49,7 @@
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedKomponenten.h"
+#include "app/statements/UmsatzBuchen.h"
 
 #include "datamodel/posting/StKumuliert.h"
 
@@ -482,6 +483,9 @@ void Installieren()
     // Payment runs come later: a detail (only an older database can hold one) is not removed
     // without its proposals.
     OPZahlungsZeileDetailEntfernen = [](int32_t) { spaeterVerweigern(QStringLiteral("Das Entfernen eines Zahlungsvorschlags")); };
+    // A statement turnover that pays a whole payment run posts through the run posting, which
+    // comes with the payment runs; until then the turnover stays stored with that answer.
+    ZahlungsverkehrUmsatzVerbuchen = [](TFibuUmsatz&) { spaeterVerweigern(QStringLiteral("Das Verbuchen eines Zahlungsvorschlags vom Bankauszug")); };
     // The journal correction the client opening and the record hooks call.
     JournalKorrektur = std::make_shared<TProgrammJournalKorrektur>();
     // The last step of each family of one-time corrections: a new client records them, so that it
@@ -513,6 +517,7 @@ void Entfernen()
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;
     OPZahlungsZeileDetailEntfernen = nullptr;
+    ZahlungsverkehrUmsatzVerbuchen = nullptr;
     OPBelegarchivStatus = nullptr;
     OPEAOPHeaderAbgleich = nullptr;
     JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();

@@ -33,26 +33,6 @@ protected:
         OPAusgleichFixture::TearDown();
     }
 
-    // A vendor whose area posts on the vendor collective account.
-    int32_t lieferantMitBereich(const char* nr)
-    {
-        const int32_t kto = lieferant(nr);
-        auto b = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& r) {
-            r.fCode = 900;
-            r.fFuer_Kunde = false;
-            r.fSammelkonto_ID = kreditoren;
-        });
-        TBaseLieferant l;
-        l.GetPB()->SetStatusFilter({4, 9});
-        for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
-            if (l.LKtonr() == QString::fromLatin1(nr)) {
-                l.fBereich_ID = b->fID;
-                gebucht([&] { l.GetPB()->Update(); });
-                break;
-            }
-        return kto;
-    }
-
     // A settlement of the payment with the vendor's items as offsetting candidates.
     std::unique_ptr<TOPZusammenfuehrung> gegenAusgleich(TKontoBewegung& zahlung, int32_t vendor)
     {

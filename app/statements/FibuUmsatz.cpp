@@ -1,0 +1,510 @@
+// The turnover model and its stored records.
+
+#include "app/statements/FibuUmsatz.h"
+#include "app/statements/ZahlungseingangMgr.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlZahlungseingang.h"
+#include "datamodel/services/InTransaction.h"
+
+#include <algorithm>
+
+namespace {
+
+Currency absolut(Currency c) { return c < Currency() ? -c : c; }
+
+} // namespace
+
+QString FibuUmsatzStatusText(TFibuUmsatzStatus s)
+{
+    static const char* const texte[] = {"?", "Ausgangszahlung", "OK", "Skonto falsch", "bereits Bezahlt", "bitte überprüfen",
+        "Bestätigt", "nicht Buchen", "Doppelt bezahlt?!", "Summe", "Zahlungsvorschlag", "genau überprüfen!", "löschen",
+        "OP nicht eindeutig, mehrere TOP10 mit gleichem Betrag!", "Buchung muss überprüft werden!",
+        "Betrag nicht Vorlagebetrag aber in Toleranz", "mit Buchungserfassung verbucht"};
+    const int i = int(s);
+    return i >= 0 && i <= 16 ? QString::fromUtf8(texte[i]) : QStringLiteral("?");
+}
+
+bool FibuUmsatzStatusWirdGebucht(TFibuUmsatzStatus s)
+{
+    return s == fusEinOPOK || s == fusEinOPFastOK || s == fusMultiOPOK || s == fusUserOK || s == fusZahlungsverkehr;
+}
+
+bool FibuUmsatzStatusUngueltig(TFibuUmsatzStatus s)
+{
+    return s == fusUnknown || s == fusMultiOPOKCheck || s == fusMultiOPWarningCheck || s == fusUserWarning;
+}
+
+bool FibuUmsatzStatusNichtOK(TFibuUmsatzStatus s)
+{
+    return !(s == fusEinOPOK || s == fusEinOPFastOK || s == fusUserOK || s == fusSumme || s == fusZahlungsverkehr
+             || s == fusManuellVerbucht);
+}
+
+bool FibuUmsatzStatusInBuchSumme(TFibuUmsatzStatus s)
+{
+    return FibuUmsatzStatusWirdGebucht(s) || s == fusMultiOPOKCheck || s == fusMultiOPWarningCheck || s == fusUserWarning;
+}
+
+// ---------------------------------------------------------------- assignment
+
+TFibuUmsatzOPH::TFibuUmsatzOPH(TFibuUmsatz* parent, TFibuUmsatzOPH* opParent) : Parent(parent), OPParent(opParent) { }
+TFibuUmsatzOPH::~TFibuUmsatzOPH() = default;
+
+void TFibuUmsatzOPH::SOPHeader(const TOPHeader* value)
+{
+    if (!value) {
+        OPHeader.reset();
+        return;
+    }
+    OPHeader = std::make_unique<TOPHeader>();
+    const_cast<TOPHeader*>(value)->AssignTo(OPHeader.get());
+    OPHeader->fID = value->fID;
+}
+
+bool TFibuUmsatzOPH::OPBezahlt() const
+{
+    if (!OPHeader)
+        return false;
+    const TbetragRec* offen = OPHeader->LSummeOffen();
+    return offen && offen->LBetragPrimaer() - Betrag - Skonto == Currency();
+}
+
+int32_t TFibuUmsatzOPH::OPKonto_ID() const { return OPHeader ? int32_t(OPHeader->fKonto_ID) : 0; }
+
+Currency TFibuUmsatzOPH::Summe_SachkontoOP() const
+{
+    Currency s;
+    for (const auto& z : SachkontoOP)
+        s += z->Betrag;
+    return s;
+}
+
+void TFibuUmsatzOPH::AssignTo(TFibuUmsatzOPH& dest) const
+{
+    dest.Betrag = Betrag;
+    dest.Skonto = Skonto;
+    dest.Konto_ID = Konto_ID;
+    dest.SOPHeader(OPHeader.get());
+    dest.NeuerOP = NeuerOP;
+    dest.NeuerOPAusgleichskonto_ID = NeuerOPAusgleichskonto_ID;
+    dest.NeuerOPAusgleichSollBuchung = NeuerOPAusgleichSollBuchung;
+    dest.NeuerOPAusgleichText = NeuerOPAusgleichText;
+    dest.Mwst_Prozent = Mwst_Prozent;
+    dest.Buchungstext = Buchungstext;
+    dest.FixBetrag = FixBetrag;
+    dest.Kostenstelle_ID = Kostenstelle_ID;
+    dest.Kostentraeger_ID = Kostentraeger_ID;
+    dest.Kostenart_ID = Kostenart_ID;
+    dest.Profitcenter_ID = Profitcenter_ID;
+    dest.SachkontoOP.clear();
+    for (const auto& z : SachkontoOP) {
+        auto neu = std::make_unique<TFibuUmsatzOPH>(dest.Parent, &dest);
+        z->AssignTo(*neu);
+        dest.SachkontoOP.push_back(std::move(neu));
+    }
+}
+
+bool TFibuUmsatzOPH::RefreshFromRec(TBaseZahlungseingangOP& rec)
+{
+    SachkontoOP.clear();
+    auto& z = static_cast<TZahlungseingangOP&>(rec);
+    Skonto = z.LSkonto_Primaer();
+    Konto_ID = rec.fKonto_ID;
+    Mwst_Prozent = Currency(rec.fMwst_Prozent);
+    Kostenstelle_ID = rec.fKostenstelle_ID;
+    Kostentraeger_ID = rec.fKostentraeger_ID;
+    Kostenart_ID = rec.fKostenart_ID;
+    Profitcenter_ID = rec.fProfitcenter_ID;
+    FixBetrag = rec.fFix_Betrag;
+    OPHeader.reset();
+    NeuerOP = rec.fNeuerOP;
+    bool ok = true;
+    if (Konto_ID == 0) {
+        // The open item's account: its own, else the parent line's, else the turnover's.
+        int32_t opKonto = rec.fOP_Konto_ID;
+        if (opKonto == 0 && OPParent)
+            opKonto = OPParent->Konto_ID;
+        if (opKonto == 0 && Parent)
+            opKonto = Parent->Konto_ID;
+        if (opKonto == 0)
+            return false;
+        TOPHeader oph;
+        oph.GetPB()->SetStatusFilter({4, 9});
+        oph.SetKeyOP_Konto_nach_Nummer(opKonto, rec.LOP_Projekt(), rec.fWaehrung_1_ID, rec.LOP_Nummer(), rec.LOP_Datum());
+        oph.GetPB()->Get(5);
+        const bool gefunden = oph.GetPB()->status() == 0;
+        const TbetragRec* offen = gefunden ? oph.LSummeOffen() : nullptr;
+        if (gefunden && offen && offen->LBetragPrimaer() == z.LOP_OrigOffen_Primaer()) {
+            SOPHeader(&oph);
+        } else if (NeuerOP) {
+            // The new open item, not stored yet.
+            OPHeader = std::make_unique<TOPHeader>();
+            OPHeader->Init();
+            OPHeader->fKonto_ID = opKonto;
+            TBaseKonto k;
+            if (OPLiesID(k, opKonto))
+                OPHeader->SKontoart_Nr(k.LKontoart_Nr());
+            OPHeader->SOP_Nummer(rec.LOP_Nummer());
+            OPHeader->SOP_Datum(rec.LOP_Datum());
+            OPHeader->SValuta(rec.LOP_Datum());
+            OPHeader->fWaehrung_ID = rec.fWaehrung_1_ID;
+            OPHeader->fBelegart_ID = Parent ? Parent->Belegart_ID : 0;
+            OPHeader->SArt_Nr(opZahlung);
+        } else {
+            // Settled or changed since the assignment was stored.
+            ok = false;
+        }
+    }
+    NeuerOPAusgleichskonto_ID = rec.fNeuerOPAusglkonto_ID;
+    NeuerOPAusgleichSollBuchung = rec.fNeuerOPAusglSoll;
+    NeuerOPAusgleichText = rec.LNeuerOPAusglText();
+    Buchungstext = rec.LBuchungstext();
+    Betrag = z.LBetrag_Primaer();
+    if (!ok)
+        return false;
+    TZahlungseingangOP sub;
+    sub.GetPB()->SetStatusFilter({4, 9});
+    std::vector<int32_t> ids;
+    for (sub.GetPB()->First(); sub.GetPB()->status() == 0; sub.GetPB()->Next())
+        if (int32_t(sub.fZahlungseingangOP_ID) == int32_t(rec.fID))
+            ids.push_back(sub.fID);
+    for (int32_t id : ids) {
+        TZahlungseingangOP s;
+        if (!OPLiesID(s, id))
+            continue;
+        auto zeile = std::make_unique<TFibuUmsatzOPH>(Parent, this);
+        if (!zeile->RefreshFromRec(s)) {
+            SachkontoOP.clear();
+            return false;
+        }
+        SachkontoOP.push_back(std::move(zeile));
+    }
+    return true;
+}
+
+void TFibuUmsatzOPH::RestoreToRec(TBaseZahlungseingangOP& rec, int sortierung) const
+{
+    rec.fSortierung = sortierung;
+    const int32_t weh = OPHeader ? int32_t(OPHeader->fWaehrung_ID) : (Parent ? Parent->Waehrung_ID : 0);
+    rec.fWaehrung_1_ID = weh;
+    rec.SWaehrung_Auto_Nr(aeNicht);
+    rec.fBetrag = rec.fBetrag_Euro = rec.fBetrag_Fremd = Betrag;
+    rec.fSkonto = rec.fSkonto_Euro = rec.fSkonto_Fremd = Skonto;
+    rec.fKonto_ID = Konto_ID;
+    rec.fMwst_Prozent = Mwst_Prozent;
+    rec.fKostenstelle_ID = Kostenstelle_ID;
+    rec.fKostentraeger_ID = Kostentraeger_ID;
+    rec.fKostenart_ID = Kostenart_ID;
+    rec.fProfitcenter_ID = Profitcenter_ID;
+    rec.fOP_Konto_ID = 0;
+    rec.fFix_Betrag = FixBetrag && !(Parent && Parent->GespeicherterTyp == QStringLiteral("V"));
+    if (OPHeader) {
+        const int32_t opKonto = OPHeader->fKonto_ID;
+        const int32_t umsatzKonto = Parent ? Parent->Konto_ID : 0;
+        const int32_t elternKonto = OPParent ? OPParent->Konto_ID : 0;
+        if ((Konto_ID == 0 && umsatzKonto == 0 && elternKonto == 0) || (elternKonto == 0 && umsatzKonto != opKonto)
+            || (elternKonto != 0 && elternKonto != opKonto))
+            rec.fOP_Konto_ID = opKonto;
+        rec.SOP_Nummer(OPHeader->LOP_Nummer());
+        rec.SOP_Datum(OPHeader->LOP_Datum());
+        rec.SOP_Projekt(OPHeader->LProjektnummer());
+        const TbetragRec* offen = NeuerOP ? nullptr : OPHeader->LSummeOffen();
+        const Currency o = offen ? offen->LBetragPrimaer() : Currency();
+        rec.fOP_OrigOffen = rec.fOP_OrigOffen_Euro = rec.fOP_OrigOffen_Fremd = o;
+    } else {
+        rec.SOP_Nummer(QString());
+        rec.SOP_Datum(TDateTime());
+        rec.SOP_Projekt(QString());
+        rec.fOP_OrigOffen = rec.fOP_OrigOffen_Euro = rec.fOP_OrigOffen_Fremd = Currency();
+    }
+    rec.fNeuerOPAusglkonto_ID = NeuerOPAusgleichskonto_ID;
+    rec.fNeuerOP = NeuerOP;
+    rec.fNeuerOPAusglSoll = NeuerOPAusgleichSollBuchung;
+    rec.SNeuerOPAusglText(NeuerOPAusgleichText);
+    rec.SBuchungstext(Buchungstext);
+}
+
+// ---------------------------------------------------------------- candidates
+
+TSortedPersKtoItem* TSortedPersKtoList::Find(const QString& nr)
+{
+    for (auto& i : items)
+        if (i.PersKto == nr)
+            return &i;
+    return nullptr;
+}
+
+TSortedPersKtoItem& TSortedPersKtoList::GetOrCrateItemByPersKtoNr(const QString& nr)
+{
+    if (TSortedPersKtoItem* i = Find(nr))
+        return *i;
+    items.push_back({});
+    items.back().PersKto = nr;
+    return items.back();
+}
+
+void TSortedPersKtoList::SortMe(Currency betrag)
+{
+    std::stable_sort(items.begin(), items.end(), [betrag](const TSortedPersKtoItem& a, const TSortedPersKtoItem& b) {
+        if (a.Punkte != b.Punkte)
+            return a.Punkte > b.Punkte;
+        return absolut(a.OffenerSaldo - betrag) < absolut(b.OffenerSaldo - betrag);
+    });
+}
+
+// ---------------------------------------------------------------- turnover
+
+TFibuUmsatz::TFibuUmsatz(TZahlungseingangMgr* parent) : Parent(parent) { }
+TFibuUmsatz::~TFibuUmsatz() = default;
+
+std::unique_ptr<TbetragRec> TFibuUmsatz::BetragRec() const
+{
+    TWaehrung* w = Waehrung_ID != 0 ? WehForBetragRec(Waehrung_ID) : nullptr;
+    if (!w)
+        return nullptr;
+    const TWaehrungDaten d = w->Daten();
+    return std::make_unique<TbetragRec>(&d, Betrag, Betrag, Betrag, aeNicht);
+}
+
+TFibuUmsatzOPH& TFibuUmsatz::NeueZeile()
+{
+    OPHeaderList.push_back(std::make_unique<TFibuUmsatzOPH>(this, nullptr));
+    return *OPHeaderList.back();
+}
+
+int TFibuUmsatz::KontoArtNachBetrag(bool* nurVorzeichen) const
+{
+    if (nurVorzeichen)
+        *nurVorzeichen = false;
+    if (Hausbank_ID != 0) {
+        TBaseHausbank hb;
+        if (OPLiesID(hb, Hausbank_ID)) {
+            const QString iban = hb.LIBAN().trimmed().toUpper();
+            if (iban == QStringLiteral("KUNDEN"))
+                return kaKundenkonto;
+            if (iban == QStringLiteral("LIEFERANTEN"))
+                return kaLieferantenkonto;
+        }
+    }
+    if (OverrideKontoart != kKeineKontoart)
+        return OverrideKontoart;
+    if (Konto_ID != 0) {
+        TBaseKonto k;
+        if (OPLiesID(k, Konto_ID))
+            return int(k.LKontoart_Nr());
+    }
+    if (nurVorzeichen)
+        *nurVorzeichen = true;
+    return Betrag < Currency() ? kaLieferantenkonto : kaKundenkonto;
+}
+
+Currency TFibuUmsatz::SachkontoSumme() const
+{
+    Currency s;
+    for (const auto& z : OPHeaderList)
+        if (z->Konto_ID != 0 && (!z->FixBetrag || GespeicherterTyp == QStringLiteral("V")))
+            s += z->Betrag;
+    return s;
+}
+
+void TFibuUmsatz::OPHeaderListOptimieren()
+{
+    std::erase_if(OPHeaderList, [this](const std::unique_ptr<TFibuUmsatzOPH>& z) {
+        const bool ohneKonto = z->Konto_ID == 0 && z->OPKonto_ID() == 0;
+        return ohneKonto || (z->Betrag == Currency() && Betrag != Currency());
+    });
+}
+
+void TFibuUmsatz::AssignTo(TFibuUmsatz& dest) const
+{
+    dest.OPHeaderList.clear();
+    for (const auto& z : OPHeaderList) {
+        auto neu = std::make_unique<TFibuUmsatzOPH>(&dest, nullptr);
+        z->AssignTo(*neu);
+        dest.OPHeaderList.push_back(std::move(neu));
+    }
+    const bool vorlage = Parent && Parent->IstVorlage;
+    if (!vorlage) {
+        dest.KundenListe.items.clear();
+        for (const auto& k : KundenListe.items) {
+            TSortedPersKtoItem kopie = k;
+            kopie.KSPunkte = 0;
+            dest.KundenListe.items.push_back(kopie);
+        }
+        dest.Waehrung_ID = Waehrung_ID;
+        dest.Belegart_ID = Belegart_ID;
+        dest.Hausbank_ID = Hausbank_ID;
+        dest.Dateiname = Dateiname;
+        dest.UniqueFileIdent = UniqueFileIdent;
+        dest.DB_ID = DB_ID;
+    }
+    dest.Buchungstext = Buchungstext;
+    dest.Zahlungsverkehr_ID = Zahlungsverkehr_ID;
+    dest.Konto_ID = Konto_ID;
+    dest.OrigVorlage_ID = OrigVorlage_ID;
+    dest.Status = Status;
+    dest.SplitEinzelnBuchen = SplitEinzelnBuchen;
+    if (!vorlage)
+        static_cast<TEdifactUmsatz&>(dest) = static_cast<const TEdifactUmsatz&>(*this);
+}
+
+void TFibuUmsatz::RefreshFromRec(TZahlungseingang& rec)
+{
+    DB_ID = rec.fID;
+    Hausbank_ID = rec.fHausbank_ID;
+    if (Hausbank_ID != 0) {
+        TBaseHausbank hb;
+        if (OPLiesID(hb, Hausbank_ID))
+            Belegart_ID = hb.fZE_Belegart_ID;
+    }
+    Adresse = rec.LAdresse();
+    BankKtonr = rec.LBankKtonr();
+    BLZ = rec.LBLZ();
+    Ist_IBAN_BIC = rec.fIst_IBAN_BIC;
+    Eigene_BankKtonr = rec.LEigene_BankKtonr();
+    Eigene_BLZ = rec.LEigene_BLZ();
+    Eigene_Ist_IBAN_BIC = rec.fEigene_Ist_IBAN_BIC;
+    Kundendaten = rec.LKundendaten();
+    ExterneUID = rec.LExterneUID();
+    LIN_Datum = rec.LBuchDatum();
+    Betrag = Currency(rec.fBetrag);
+    Waehrung_ID = rec.fWaehrung_ID;
+    Waehrung_Bez.clear();
+    if (TBaseWaehrung* w = rec.LWaehrung())
+        Waehrung_Bez = w->LBezeichnung().trimmed();
+    FW_Betrag = Currency(rec.fFW_Betrag);
+    F_Waehrung_Bez.clear();
+    if (TBaseWaehrung* w = rec.LF_Waehrung())
+        F_Waehrung_Bez = w->LBezeichnung().trimmed();
+    Belegnummer = rec.LBelegnummer_asInteger();
+    GespeicherterTyp.clear();
+    const QString typ = rec.LUmsatzType();
+    if (typ == QStringLiteral("S")) {
+        UmsatzType = 1;
+    } else {
+        UmsatzType = 0;
+        if (!typ.isEmpty() && typ != QStringLiteral("U"))
+            GespeicherterTyp = typ;
+    }
+    Status = TFibuUmsatzStatus(int32_t(rec.fStatus));
+    Dateiname = rec.LDateiname();
+    UniqueFileIdent = rec.fUniqueFileIdent;
+    Verwendungszweck = rec.LVerwendungszweck();
+    if (const int nul = Verwendungszweck.indexOf(QChar(0)); nul >= 0)
+        Verwendungszweck.truncate(nul);
+    Buchungstext = rec.LBuchungstext();
+    Konto_ID = rec.fKonto_ID;
+    Zahlungsverkehr_ID = rec.fZahlungsverkehr_ID;
+    if (Zahlungsverkehr_ID != 0 && !rec.LZahlungsverkehr())
+        Zahlungsverkehr_ID = 0;
+    if (Status == fusZahlungsverkehr && Zahlungsverkehr_ID == 0)
+        Status = fusUnknown;
+    OrigVorlage_ID = rec.fVorlage_ID;
+
+    OPHeaderList.clear();
+    std::vector<int32_t> ids;
+    TZahlungseingangOP z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyZahlungseingangIDSortierungID(rec.fID, INT32_MIN, 0);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungseingang_ID) == int32_t(rec.fID); z.GetPB()->Next())
+        if (z.fZahlungseingangOP_ID == 0)
+            ids.push_back(z.fID);
+    for (int32_t id : ids) {
+        TZahlungseingangOP zeileRec;
+        if (!OPLiesID(zeileRec, id))
+            continue;
+        TFibuUmsatzOPH& zeile = NeueZeile();
+        if (!zeile.RefreshFromRec(zeileRec)) {
+            // The stored design no longer fits: the evaluation starts again.
+            OPHeaderList.clear();
+            Status = fusUnknown;
+            break;
+        }
+    }
+    SplitEinzelnBuchen = rec.fSplitEinzelnBuchen;
+    if (rec.fHatSaldoVortrag)
+        SaldoVortrag = Currency(rec.fSaldoVortrag);
+    else
+        SaldoVortrag.reset();
+}
+
+void TFibuUmsatz::RestoreToRec(TZahlungseingang& rec) const
+{
+    rec.fHausbank_ID = Hausbank_ID;
+    rec.SAdresse(Adresse);
+    rec.SBankKtonr(BankKtonr);
+    rec.SBLZ(BLZ);
+    rec.fIst_IBAN_BIC = Ist_IBAN_BIC;
+    rec.SEigene_BankKtonr(Eigene_BankKtonr);
+    rec.SEigene_BLZ(Eigene_BLZ);
+    rec.fEigene_Ist_IBAN_BIC = Eigene_Ist_IBAN_BIC;
+    rec.SKundendaten(Kundendaten);
+    rec.SExterneUID(ExterneUID);
+    rec.SBuchDatum(LIN_Datum);
+    rec.fBetrag = Betrag;
+    if (Waehrung_ID != 0)
+        rec.fWaehrung_ID = Waehrung_ID;
+    int32_t fremd = 0;
+    if (!F_Waehrung_Bez.isEmpty())
+        fremd = TZahlungseingangMgr::WaehrungNachCode(F_Waehrung_Bez);
+    rec.fFW_Betrag = fremd != 0 ? FW_Betrag : Currency();
+    rec.fF_Waehrung_ID = fremd;
+    rec.SBelegnummer_asInteger(Belegnummer);
+    rec.SUmsatzType(!GespeicherterTyp.isEmpty() ? GespeicherterTyp : (UmsatzType == 1 ? QStringLiteral("S") : QStringLiteral("U")));
+    rec.fStatus = int32_t(Status);
+    rec.SDateiname(Dateiname);
+    rec.fUniqueFileIdent = UniqueFileIdent;
+    rec.SVerwendungszweck(Verwendungszweck);
+    rec.SBuchungstext(Buchungstext);
+    rec.fKonto_ID = Konto_ID;
+    rec.fZahlungsverkehr_ID = Zahlungsverkehr_ID;
+    TBaseZahlungseingang vorlage;
+    rec.fVorlage_ID = OPLiesID(vorlage, OrigVorlage_ID) ? OrigVorlage_ID : 0;
+    rec.fSplitEinzelnBuchen = SplitEinzelnBuchen;
+    rec.fHatSaldoVortrag = SaldoVortrag.has_value();
+    rec.fSaldoVortrag = SaldoVortrag.value_or(Currency());
+}
+
+void TFibuUmsatz::DeleteMeFromDB()
+{
+    if (DB_ID == 0)
+        return;
+    RunInTransaction([&] {
+        TZahlungseingang rec;
+        if (OPLiesID(rec, DB_ID))
+            rec.GetPB()->Remove();
+    });
+    DB_ID = 0;
+}
+
+// ---------------------------------------------------------------- list
+
+int TFibuUmsatzList::CountInvalid() const
+{
+    return int(std::count_if(items.begin(), items.end(), [](const auto& u) { return FibuUmsatzStatusUngueltig(u->Status); }));
+}
+
+int TFibuUmsatzList::CountNotOK() const
+{
+    return int(std::count_if(items.begin(), items.end(), [](const auto& u) { return FibuUmsatzStatusNichtOK(u->Status); }));
+}
+
+TFibuUmsatz* TFibuUmsatzList::GetItemNotOK(int i) const
+{
+    for (const auto& u : items)
+        if (FibuUmsatzStatusNichtOK(u->Status) && i-- == 0)
+            return u.get();
+    return nullptr;
+}
+
+int TFibuUmsatzList::IndexOf(const TFibuUmsatz* u) const
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].get() == u)
+            return int(i);
+    return -1;
+}

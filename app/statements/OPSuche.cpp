@@ -1,0 +1,264 @@
+// What a turnover pays: an open item found by its number in the payment reference or the purpose
+// text, a settled one, or a combination of open items of a candidate account found by amount.
+
+#include "app/statements/ZahlungseingangMgr.h"
+
+#include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPBerechnungItem.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+
+#include "base/records/SSMkAccEngine.h"
+
+namespace {
+
+bool kontoLesen(TKonto& k, int32_t id)
+{
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(id);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0;
+}
+
+bool keineRueckbuchung(const TFibuUmsatz& u)
+{
+    if (u.Hausbank_ID == 0)
+        return false;
+    TBaseHausbank hb;
+    hb.GetPB()->SetStatusFilter({4, 9});
+    hb.SetKeyID(u.Hausbank_ID);
+    hb.GetPB()->Curr();
+    return hb.GetPB()->status() == 0 && hb.fBankautomKeineRueck;
+}
+
+std::vector<int> suchArten(const TFibuUmsatz& u)
+{
+    bool nurVorzeichen = false;
+    const int k = u.KontoArtNachBetrag(&nurVorzeichen);
+    std::vector<int> arten {k};
+    if (nurVorzeichen && !keineRueckbuchung(u) && (k == kaKundenkonto || k == kaLieferantenkonto))
+        arten.push_back(1 - k);
+    return arten;
+}
+
+TSortedPersKtoItem* kandidatVon(TFibuUmsatz& u, int32_t kontoID)
+{
+    TKonto k;
+    if (!kontoLesen(k, kontoID))
+        return nullptr;
+    return &u.KundenListe.GetOrCrateItemByPersKtoNr(k.LKtonr());
+}
+
+// Assigns the open item to the turnover as its one payment.
+void opUebernehmen(TFibuUmsatz& u, TOPHeader& oph, Currency zahlung, Currency skonto, int status)
+{
+    u.OPHeaderListLeeren();
+    TFibuUmsatzOPH& z = u.NeueZeile();
+    z.SOPHeader(&oph);
+    z.Betrag = zahlung;
+    z.Skonto = skonto;
+    u.Konto_ID = oph.fKonto_ID;
+    u.Status = TFibuUmsatzStatus(status);
+}
+
+// The amount with the sign of the open sum (a credit note is negative).
+Currency wieOffen(Currency betrag, Currency offen)
+{
+    const Currency a = betrag < Currency() ? -betrag : betrag;
+    return offen < Currency() ? -a : a;
+}
+
+// Whether the number of an open item matches the word: equal, or for long words beginning with it.
+bool nummerPasst(const QString& nummer, const QString& wort) { return nummer == wort; }
+
+} // namespace
+
+int OPBetragPasst(TOPHeader& oph, const TFibuUmsatz& u, Currency& zahlung, Currency& skonto, Currency oneSkonto, TDateTime datum)
+{
+    if (u.Waehrung_ID != 0 && int32_t(oph.fWaehrung_ID) != u.Waehrung_ID)
+        return 0;
+    // Open invoices are positive for customers and vendors alike; a vendor is paid with money
+    // going out, so the turnover's sign is turned for a vendor's item.
+    const bool lieferant = oph.LKontoart_Nr() == kaLieferantenkonto;
+    Currency o;
+    if (oph.fBezahlt) {
+        o = Currency(oph.fCSEntstehung);
+    } else {
+        const TbetragRec* offen = oph.CalcSummeOffenAm(datum);
+        o = offen ? offen->LBetragPrimaer() : Currency();
+    }
+    const Currency f = lieferant ? -u.Betrag : u.Betrag;
+    if (!oph.fBezahlt) {
+        Currency d;
+        if (auto s = oph.CreateSummeSkontoErlaubtAm(datum))
+            d = wieOffen(s->LBetragPrimaer(), o);
+        const Currency genannt = wieOffen(oneSkonto, o);
+        if ((d != Currency() && f == o - d) || (genannt != Currency() && f == o - genannt)) {
+            zahlung = f;
+            skonto = o - f;
+            return fusEinOPOK;
+        }
+    }
+    if (f == o) {
+        zahlung = f;
+        skonto = Currency();
+        return fusEinOPFastOK;
+    }
+    for (Currency prozent : {Currency(oph.fSkontoprozent_1), Currency(oph.fSkontoprozent_2)}) {
+        if (prozent == Currency())
+            continue;
+        const Currency k = Currency::FromDouble(o.ToDouble() * prozent.ToDouble() / 100.0);
+        if (f == o - k) {
+            zahlung = f;
+            skonto = k;
+            return fusMultiOPOKCheck;
+        }
+    }
+    return 0;
+}
+
+bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, bool ohneBezahlte)
+{
+    if (wort.isEmpty())
+        return false;
+    bool gefunden = false;
+    const std::vector<int> arten = suchArten(u);
+    for (int art : arten) {
+        TOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyOP_Journal_offen_nach_Nummer(TKontoart(art), false, wort, TDateTime(), 0);
+        bool erster = true;
+        for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && int(o.LKontoart_Nr()) == art && !o.fBezahlt && nummerPasst(o.LOP_Nummer(), wort);
+             o.GetPB()->Next()) {
+            Currency zahlung, skonto;
+            const int code = OPBetragPasst(o, u, zahlung, skonto, mitOneSkonto ? u.OneSkonto : Currency(), u.LIN_Datum);
+            TSortedPersKtoItem* c = kandidatVon(u, o.fKonto_ID);
+            if (c)
+                c->KSPunkte += 1;
+            if (code != 0) {
+                u.Parent->fGefundeneOPs.insert(o.fID);
+                TOPHeader kopie;
+                o.AssignTo(&kopie);
+                kopie.fID = o.fID;
+                opUebernehmen(u, kopie, zahlung, skonto, code);
+                if ((c = kandidatVon(u, kopie.fKonto_ID)))
+                    c->Punkte += 10000;
+                gefunden = true;
+                break;
+            }
+            if (erster && c)
+                c->Punkte += 1000;
+            erster = false;
+            u.Parent->fGefundeneOPs.insert(o.fID);
+        }
+    }
+    if (gefunden || ohneBezahlte)
+        return gefunden;
+    // The same number among settled items: the turnover pays something already paid.
+    const int k = arten.front();
+    TOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.SetKeyOP_Journal_nach_Nummer(TKontoart(k), wort, TDateTime(), 0);
+    for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && int(o.LKontoart_Nr()) == k && o.LOP_Nummer() == wort; o.GetPB()->Next()) {
+        Currency zahlung, skonto;
+        if (o.fBezahlt && OPBetragPasst(o, u, zahlung, skonto, Currency(), u.LIN_Datum) != 0) {
+            u.OPHeaderListLeeren();
+            u.Konto_ID = o.fKonto_ID;
+            u.Status = fusEinOPBezahlt;
+            if (TSortedPersKtoItem* c = kandidatVon(u, o.fKonto_ID))
+                c->Punkte += 8000;
+            return true;
+        }
+        if (TSortedPersKtoItem* c = kandidatVon(u, o.fKonto_ID))
+            c->Punkte += 100;
+    }
+    return false;
+}
+
+bool SucheOPAusVerwendungszweck(TFibuUmsatz& u)
+{
+    const QStringList worte = u.Parent->ErzeugeSuchwortListe(u, false, true);
+    u.Parent->fGefundeneOPs.clear();
+    for (bool ohneBezahlte : {true, false})
+        for (const QString& w : worte)
+            if (w.size() > 3 && SucheOPNachNummer(u, w, false, ohneBezahlte))
+                return true;
+    return false;
+}
+
+bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsatz, bool alleOhneSkonto)
+{
+    TKonto konto;
+    if (!kontoLesen(konto, kontoID))
+        return false;
+    auto betrag = u.BetragRec();
+    if (!betrag)
+        return false;
+    // The engine distributes a vendor's payment as a positive total, like a customer's receipt.
+    if (konto.LKontoart_Nr() == kaLieferantenkonto) {
+        betrag->SetInternBetragPri(-betrag->InternBetragPri());
+        betrag->SetInternBetragEuro(-betrag->InternBetragEuro());
+        betrag->SetInternBetragF(-betrag->InternBetragF());
+    }
+    TOPZusammenfuehrung opz;
+    opz.SZEMode(true);
+    opz.SKonto(&konto);
+    opz.SGesamtBetrag(betrag.get());
+    opz.SBelegDatum(u.LIN_Datum);
+    opz.SHauptHeaderArt(1);
+    opz.SUseRateFuerSummeOffen(true);
+    opz.SSchnelleBerechnung(true);
+    TZahlungseingangMgr* mgr = u.Parent;
+    const TOPZFilter filter = [&](TOPHeader& oph) {
+        if (mgr->KeineZukuenftigenOP && oph.LOP_Datum() > u.LIN_Datum)
+            return false;
+        return !mgr->IstOPDoppeltOP(oph, u.OrigFibuUmsatz);
+    };
+    try {
+        opz.OPListeErstellen(50, TDateTime(), filter);
+        opz.DoCalcAutoMode(true, alleOhneSkonto);
+    } catch (const std::exception&) {
+        // The engine found nothing usable; the turnover stays for the user.
+        if (TransactionActive())
+            AbortTransaction();
+        return false;
+    }
+    if (!opz.LAutoOPBerechnet())
+        return false;
+    if (!updateUmsatz)
+        return true;
+    u.OPHeaderListLeeren();
+    bool uebersprungen = false;
+    Currency summe;
+    for (int i = 0; i < opz.OPCount(); ++i) {
+        TOPBerechnungItem* e = opz.LOPItem(i);
+        if (!e->LFuerAutoAusgleich() || !e->LOPHeader()) {
+            uebersprungen = true;
+            continue;
+        }
+        Currency skonto;
+        if (!alleOhneSkonto)
+            if (const TbetragRec* s = e->Skonto_lfd(u.LIN_Datum))
+                skonto = s->LBetragPrimaer();
+        const TbetragRec* offen = e->LOPHeader()->LSummeOffen();
+        const Currency o = offen ? offen->LBetragPrimaer() : Currency();
+        skonto = wieOffen(skonto, o);
+        TFibuUmsatzOPH& z = u.NeueZeile();
+        z.SOPHeader(e->LOPHeader());
+        z.Skonto = skonto;
+        z.Betrag = o - skonto;
+        summe += z.Betrag;
+        if (mgr->IstOPDoppelt(&u, &z, false)) {
+            u.OPHeaderListLeeren();
+            return false;
+        }
+    }
+    if (u.OPHeaderList.empty())
+        return false;
+    u.Konto_ID = kontoID;
+    u.Status = uebersprungen ? fusMultiOPOKCheck : fusMultiOPOK;
+    return true;
+}

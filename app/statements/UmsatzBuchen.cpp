@@ -1,0 +1,328 @@
+// Checking and posting turnovers: one voucher per turnover on the house bank's account against
+// its account or lines, open items settled through the settlement engine, the bank balance
+// checked against the statement, the stored turnover removed in the same transaction.
+
+#include "app/statements/UmsatzBuchen.h"
+#include "app/statements/ZahlungseingangMgr.h"
+
+#include "app/services/HBBase.h"
+#include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPBerechnungItem.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlZahlungseingang.h"
+#include "datamodel/services/InTransaction.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccRecord.h"
+
+#include <QtCore/QLocale>
+
+std::function<void(TFibuUmsatz&)> ZahlungsverkehrUmsatzVerbuchen;
+
+namespace {
+
+constexpr int kFehlerLevel = 7;
+
+QString betragText(Currency c) { return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2); }
+
+QString datumText(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+
+int32_t kontoVonSachkonto(int32_t sachID)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyRSachkonto(sachID);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+}
+
+std::unique_ptr<TBaseKontoBewegung> seite(int32_t kontoID, int32_t weh, Currency betrag)
+{
+    auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+    m->Init();
+    m->fKonto_ID = kontoID;
+    m->fWaehrung_1_ID = weh;
+    m->SBetragstyp_Nr(btBrutto);
+    m->SWaehrung_Auto_Nr(aeNicht);
+    m->fNetto_KB = m->fNetto_KB_Euro = m->fNetto_KB_Fremd = betrag;
+    return m;
+}
+
+QString einzeilig(QString s)
+{
+    s.replace(u'\t', u' ');
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(u'\n', u' ');
+    return s;
+}
+
+} // namespace
+
+QString TFibuUmsatz::Validate(bool ignoreOP) const
+{
+    QStringList meldungen;
+    // Lines on accounts: their sum must be the amount.
+    const bool mitSachkonten = !OPHeaderList.empty() && OPHeaderList.front()->Konto_ID != 0;
+    if (mitSachkonten && SachkontoSumme() != Betrag)
+        meldungen << QStringLiteral("Restbetrag ist nicht 0,00!");
+    int n = 0;
+    for (const auto& z : OPHeaderList) {
+        ++n;
+        if (ignoreOP || z->Konto_ID == 0)
+            continue;
+        TSachkonto sk;
+        TKonto k;
+        if (!OPLiesID(k, z->Konto_ID) || k.LKontoart_Nr() != kaSachkonto || !OPLiesID(sk, k.fSachkonto_ID))
+            continue;
+        if (sk.fOP_Verwaltung && (z->SachkontoOP.empty() || z->Summe_SachkontoOP() != z->Betrag))
+            meldungen << QStringLiteral("Zeile %1: Bitte OP überprüfen!").arg(n);
+    }
+    return meldungen.join(QStringLiteral("\r\n"));
+}
+
+void TFibuUmsatz::buchenProtokollKopf()
+{
+    BuchenLog.clear();
+    QStringList zeilen;
+    for (const auto& z : OPHeaderList) {
+        TBaseKonto k;
+        if (OPLiesID(k, z->Konto_ID))
+            zeilen << k.LKtonr();
+        else if (z->OPHeader)
+            zeilen << datumText(z->OPHeader->LOP_Datum()) + u'-' + z->OPHeader->LOP_Nummer();
+    }
+    TBaseBelegart ba;
+    THausbank hb;
+    TBaseKonto konto;
+    const QStringList teile {BLZ, BankKtonr, Betrag.ToString(), Waehrung_Bez, datumText(LIN_Datum), Adresse, Verwendungszweck, Kundendaten,
+        Eigene_BLZ, Eigene_BankKtonr, OPLiesID(ba, Belegart_ID) ? ba.LBezeichnung() : QString(), QString::number(Belegnummer),
+        OPLiesID(hb, Hausbank_ID) ? QString::number(hb.fCode) : QString(), OPLiesID(konto, Konto_ID) ? konto.LKtonr() : QString(),
+        QString::number(OPHeaderList.size()), zeilen.join(u'|')};
+    for (const QString& t : teile)
+        BuchenLog << einzeilig(t);
+}
+
+bool TFibuUmsatz::StarteBuchen()
+{
+    if (Status == FusLoeschen || Status == fusManuellVerbucht) {
+        DeleteMeFromDB();
+        return true;
+    }
+    if (!FibuUmsatzStatusWirdGebucht(Status))
+        return false;
+
+    TBaseBelegart belegart;
+    if (Belegart_ID == 0 || !OPLiesID(belegart, Belegart_ID))
+        throw EValidationViolation(QStringLiteral("Belegart darf nicht leer sein!"));
+    if (belegart.LOP_Bearbeitung_Nr() != opAusgleich)
+        throw EValidationViolation(QStringLiteral("Belegart ") + belegart.LBezeichnung()
+                                   + QStringLiteral(" muss auf OP-Bearbeitung \"Zahlung\" eingestellt sein!"));
+    if (Belegnummer == 0)
+        throw EValidationViolation(QStringLiteral("Belegnummer darf nicht leer sein!"));
+
+    if (Status == fusZahlungsverkehr) {
+        // A whole payment run posts through the run posting; the turnover stays stored until it did.
+        try {
+            if (!ZahlungsverkehrUmsatzVerbuchen)
+                throw Exception(QStringLiteral("Das Verbuchen von Zahlungsvorschlägen ist in dieser Version noch nicht verfügbar."));
+            ZahlungsverkehrUmsatzVerbuchen(*this);
+            DeleteMeFromDB();
+            return true;
+        } catch (const std::exception& e) {
+            const QString text = QString::fromUtf8(e.what());
+            BuchenLog << text;
+            TBroadcastMessage::QuickSend(TLogMessage::Klasse, kFehlerLevel, text);
+            return false;
+        }
+    }
+
+    THausbank hb;
+    if (Hausbank_ID == 0 || !OPLiesID(hb, Hausbank_ID))
+        throw EValidationViolation(QStringLiteral("Hausbank darf nich leer sein!"));
+    const int32_t bankKonto = hb.fSachkonto_ID != 0 ? kontoVonSachkonto(hb.fSachkonto_ID) : 0;
+    if (bankKonto == 0)
+        throw EValidationViolation(QStringLiteral("Sachkonto in Hausbank darf nicht leer sein!"));
+    buchenProtokollKopf();
+
+    try {
+        RunInTransaction([&] {
+            if (OrigVorlage_ID != 0) {
+                TZahlungseingang vorlage;
+                if (OPLiesID(vorlage, OrigVorlage_ID)) {
+                    vorlage.SLetzteVerwendung(TDateTime::Today());
+                    vorlage.GetPB()->Update();
+                }
+            }
+            auto bj = TBuchungsjahr::CreateByDate(LIN_Datum);
+            if (!bj)
+                throw Exception(QStringLiteral("Buchungsjahr für ") + datumText(LIN_Datum) + QStringLiteral(" existiert nicht!"));
+            const auto neuerBeleg = [&] {
+                auto kopf = std::make_unique<TJournalHeader>();
+                kopf->Init();
+                kopf->SJournalart_Nr(jaFibu);
+                kopf->fBelegart_ID = Belegart_ID;
+                kopf->fBuchungsjahr_ID = bj->fID;
+                kopf->SBelegdatum(LIN_Datum);
+                kopf->SBelegnummer(QString::number(Belegnummer));
+                kopf->SQuelle(QStringLiteral("Bankautomatik"));
+                kopf->SExterneUID(ExterneUID);
+                kopf->SEinAusArt_Nr(Betrag >= Currency() ? eaEinnahme : eaAusgabe);
+                kopf->GetPB()->Insert();
+                return kopf;
+            };
+            auto kopf = neuerBeleg();
+            int sort = 0;
+            const auto zeileBuchen = [&](int32_t gegenKonto, Currency betrag, const QString& text, bool gegenSoll) {
+                auto bank = seite(bankKonto, Waehrung_ID, betrag);
+                auto gegen = seite(gegenKonto, Waehrung_ID, betrag);
+                TJournalZeile zeile;
+                zeile.Init();
+                zeile.SJournal_Header(kopf.get());
+                zeile.fhauptZeileSort = ++sort;
+                zeile.finSplitt_Nummer = 1;
+                zeile.SUST_Entrichtdatum(LIN_Datum);
+                zeile.SBuchungstext(text);
+                if (gegenSoll)
+                    zeile.DoAdd(gegen.get(), bank.get(), true);
+                else
+                    zeile.DoAdd(bank.get(), gegen.get(), true);
+                auto kb = std::make_unique<TKontoBewegung>();
+                if (!OPLiesID(*kb, gegen->fID))
+                    throw Exception(QStringLiteral("Die Gegenbuchung ist nicht lesbar."));
+                return kb;
+            };
+
+            // Settles one open item with the payment against the counter movement.
+            const auto opAusgleichen = [&](const TFibuUmsatzOPH& z, TKontoBewegung& kb, Currency zahlung) {
+                TOPHeader oph;
+                if (!OPLiesID(oph, z.OPHeader->fID))
+                    throw Exception(QStringLiteral("Der offene Posten %1 existiert nicht mehr.").arg(z.OPHeader->LOP_Nummer()));
+                TOPZusammenfuehrung opz;
+                opz.SZEMode(true);
+                opz.SNurDieserOP(&oph);
+                opz.SZahlungsKB(&kb);
+                opz.OPListeErstellen(0, TDateTime(), nullptr);
+                TOPBerechnungItem* e = opz.OPCount() > 0 ? opz.LOPItem(0) : nullptr;
+                if (!e || !e->LOPHeader() || e->LOPHeader()->fID != oph.fID)
+                    throw Exception(QStringLiteral("Der offene Posten %1 ist nicht auszugleichen.").arg(oph.IdText()));
+                const TWaehrungDaten weh = WehForBetragRec(oph.fWaehrung_ID)->Daten();
+                const TbetragRec zahlRec(&weh, zahlung, zahlung, zahlung, aeNicht);
+                const TbetragRec skontoRec(&weh, z.Skonto, z.Skonto, z.Skonto, aeNicht);
+                e->SZahlbetrag(&zahlRec);
+                e->SSkontoBetrag(&skontoRec);
+                e->SInZahlungsvorschlagOhneUmrechnung(true);
+                opz.ErstelleBuchungen(true, false);
+                TOPHeader nachher;
+                if (OPLiesID(nachher, oph.fID) && nachher.UpdateBezahlt(true, true))
+                    nachher.GetPB()->Update();
+            };
+
+            const bool mitSachkonten = !OPHeaderList.empty() && OPHeaderList.front()->Konto_ID != 0;
+            if (mitSachkonten) {
+                // Every line against the bank; the last takes what remains, so the voucher adds up.
+                Currency rest = Betrag;
+                for (size_t i = 0; i < OPHeaderList.size(); ++i) {
+                    const TFibuUmsatzOPH& z = *OPHeaderList[i];
+                    const bool letzte = i + 1 == OPHeaderList.size();
+                    const Currency betrag = letzte ? rest : z.Betrag;
+                    rest -= betrag;
+                    TKonto zeilenKonto;
+                    if (!OPLiesID(zeilenKonto, z.Konto_ID))
+                        throw Exception(QStringLiteral("Das Konto einer Zeile existiert nicht mehr."));
+                    const bool sachkonto = zeilenKonto.LKontoart_Nr() == kaSachkonto;
+                    TSachkonto sk;
+                    if (sachkonto && OPLiesID(sk, zeilenKonto.fSachkonto_ID) && sk.fOP_Verwaltung && z.SachkontoOP.empty())
+                        throw EValidationViolation(QStringLiteral("Konto ") + zeilenKonto.LKtonr() + QStringLiteral(" muss mit OP gebucht werden (")
+                                                   + z.Buchungstext + QStringLiteral(")!"));
+                    const QString text = z.Buchungstext.isEmpty() ? Buchungstext
+                                         : Buchungstext.isEmpty()  ? z.Buchungstext
+                                                                   : Buchungstext + u'\n' + z.Buchungstext;
+                    // Money received is credited to the line's account, money paid out debited.
+                    const bool lieferant = zeilenKonto.LKontoart_Nr() == kaLieferantenkonto;
+                    auto kb = zeileBuchen(z.Konto_ID, betrag < Currency() ? -betrag : betrag, text, betrag < Currency());
+                    Currency subRest = lieferant ? -betrag : betrag;
+                    for (size_t j = 0; j < z.SachkontoOP.size(); ++j) {
+                        const TFibuUmsatzOPH& sub = *z.SachkontoOP[j];
+                        if (!sub.OPHeader)
+                            continue;
+                        const Currency zahlung = j + 1 == z.SachkontoOP.size() ? subRest : (lieferant ? -sub.Betrag : sub.Betrag);
+                        subRest -= zahlung;
+                        opAusgleichen(sub, *kb, zahlung);
+                    }
+                    if (SplitEinzelnBuchen && !letzte) {
+                        kopf = neuerBeleg();
+                        sort = 0;
+                    }
+                }
+            } else {
+                TKonto konto;
+                if (!OPLiesID(konto, Konto_ID))
+                    throw Exception(QStringLiteral("Konto darf nicht leer sein!"));
+                const bool kunde = konto.LKontoart_Nr() == kaKundenkonto;
+                // A customer pays into the bank; everything else is paid out of it.
+                const Currency betrag = kunde ? Betrag : -Betrag;
+                auto kb = zeileBuchen(Konto_ID, betrag, Buchungstext, !kunde);
+                Currency rest = betrag;
+                for (size_t i = 0; i < OPHeaderList.size(); ++i) {
+                    const TFibuUmsatzOPH& z = *OPHeaderList[i];
+                    if (!z.OPHeader)
+                        continue;
+                    const bool letzte = i + 1 == OPHeaderList.size();
+                    const Currency zahlung = letzte ? rest : z.Betrag;
+                    rest -= zahlung;
+                    opAusgleichen(z, *kb, zahlung);
+                }
+            }
+            Parent->saldoVortragPruefen(*this, bankKonto);
+            if (TZahlungseingangMgr::VorBelegLoeschen)
+                TZahlungseingangMgr::VorBelegLoeschen(*this);
+            TZahlungseingang rec;
+            if (OPLiesID(rec, DB_ID))
+                rec.GetPB()->Remove();
+        });
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        BuchenLog << QStringLiteral("Nein") << text;
+        TBroadcastMessage::QuickSend(TLogMessage::Klasse, kFehlerLevel, text);
+        return false;
+    }
+    DB_ID = 0;
+    BuchenLog << QStringLiteral("Nein") << QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    return true;
+}
+
+void TZahlungseingangMgr::saldoVortragPruefen(const TFibuUmsatz& u, int32_t bankKonto)
+{
+    if (!u.SaldoVortrag)
+        return;
+    TKonto k;
+    if (!OPLiesID(k, bankKonto))
+        return;
+    const Currency erwartet = u.Betrag + *u.SaldoVortrag;
+    const Currency gebucht = k.LLetzter_Saldo_Inl();
+    if (erwartet != gebucht)
+        fSaldoVortragFalschFehler = QStringLiteral("Achtung! Der erwartete Banksaldo ") + betragText(erwartet)
+                                    + QStringLiteral("\r\nstimmt (noch) nicht mit dem gebuchten Saldo ") + betragText(gebucht)
+                                    + QStringLiteral(" am Konto ") + k.LKtonr() + QStringLiteral(" überein!");
+    else
+        fSaldoVortragFalschFehler.clear();
+}
+
+void TZahlungseingangMgr::StarteBuchen()
+{
+    fSaldoVortragFalschFehler.clear();
+    for (size_t i = 0; i < fResultList.items.size();) {
+        if (fResultList.items[i]->StarteBuchen())
+            fResultList.items.erase(fResultList.items.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+    }
+}

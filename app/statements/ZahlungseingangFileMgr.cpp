@@ -1,0 +1,194 @@
+// Classifying statement files: the configuration file is never read, CREMUL by its first three
+// bytes, camt by the namespace in its first 1024 bytes, then MT940.
+
+#include "app/statements/ZahlungseingangFileMgr.h"
+#include "app/statements/CamtLeser.h"
+#include "app/statements/CremulLeser.h"
+#include "app/statements/MT940Leser.h"
+#include "app/statements/ZahlungseingangMgr.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kCamtLesbar[] = {
+    "urn:iso:std:iso:20022:tech:xsd:camt.053.001.02",
+    "ISO:camt.053.001.02:APC:STUZZA:payments:003",
+    "urn:iso:std:iso:20022:tech:xsd:camt.053.001.04",
+    "urn:iso:std:iso:20022:tech:xsd:camt.054.001.02",
+    "ISO:camt.054.001.02:APC:STUZZA:payments:003",
+};
+
+bool uebersprungeneEndung(const QString& name)
+{
+    const QString ext = u'.' + QFileInfo(name).suffix().toUpper();
+    if (ext == QStringLiteral(".ZIP") || ext == QStringLiteral(".EXE") || ext == QStringLiteral(".PDF"))
+        return true;
+    for (const char* e : {".DOC", ".XLS", ".MSI", ".JPG", ".BMP", ".PNG"})
+        if (ext.left(4) == QLatin1String(e))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString ZEFileTypeAsText(TZEFileType t)
+{
+    static const char* const texte[] = {"CREMUL", "MT940", "TEXT", "CAMT", "CSV"};
+    return QString::fromLatin1(texte[int(t)]);
+}
+
+TZahlungseingangFileMgr::TZahlungseingangFileMgr(TZahlungseingangMgr* mgr) : fMgr(mgr) { }
+
+void TZahlungseingangFileMgr::SetIgnoreList(QStringList* liste, const QString& prefix)
+{
+    fIgnoreList = liste;
+    fPrefix = prefix;
+}
+
+QString TZahlungseingangFileMgr::IgnoreEintrag(const QString& prefix, const QString& ordner, const QString& name)
+{
+    const QFileInfo fi(QDir(ordner).filePath(name));
+    return prefix + u'#' + QDir(ordner).absolutePath() + u'/' + name + u'#' + QString::number(fi.size()) + u'#'
+           + QString::number(fi.lastModified().toMSecsSinceEpoch());
+}
+
+void TZahlungseingangFileMgr::IgnoreEintragen(QStringList& liste, const QString& eintrag)
+{
+    const auto pos = std::lower_bound(liste.begin(), liste.end(), eintrag,
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    if (pos == liste.end() || pos->compare(eintrag, Qt::CaseInsensitive) != 0)
+        liste.insert(pos, eintrag);
+}
+
+bool TZahlungseingangFileMgr::DateiArt(const QString& pfad, TZEFileType& art, QString* camtNamensraum)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Die Datei kann nicht geöffnet werden: ") + f.errorString());
+    const QByteArray anfang = f.read(1024);
+    f.close();
+    if (anfang.startsWith("UNA") || anfang.startsWith("UNB") || anfang.startsWith("UNH")) {
+        art = zeftCREMUL;
+        return true;
+    }
+    const QString text = QString::fromLatin1(anfang);
+    for (const char* ns : kCamtLesbar)
+        if (text.contains(QLatin1String(ns))) {
+            art = zeftCAMT;
+            return true;
+        }
+    // Another camt version: named so the caller can report it.
+    if (const int i = text.indexOf(QStringLiteral("camt.05")); i >= 0 && text.contains(QStringLiteral("<Document"))) {
+        if (camtNamensraum)
+            *camtNamensraum = text.mid(i, 15);
+        return false;
+    }
+    art = zeftMT940;
+    return true;
+}
+
+std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, TZEFileType art)
+{
+    switch (art) {
+    case zeftCREMUL: {
+        QFile f(pfad);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Die Datei kann nicht geöffnet werden: ") + f.errorString());
+        TCremulParser p;
+        p.SetSource(&f);
+        p.StartParser();
+        return p.GetResultList();
+    }
+    case zeftCAMT: {
+        TCAMTReader r;
+        r.FileName = pfad;
+        r.Start();
+        return r.ResultList();
+    }
+    case zeftMT940: {
+        TMT940Reader r;
+        r.SetFileName(pfad);
+        r.Start();
+        return r.GetResultList();
+    }
+    case zeftText:
+    case zeftCSV:
+        break;
+    }
+    throw Exception(ZEFileTypeAsText(art) + QStringLiteral("-Auszüge sind in dieser Version noch nicht verfügbar."));
+}
+
+void TZahlungseingangFileMgr::Start()
+{
+    const QDir dir(BaseDir);
+    if (!dir.exists())
+        return;
+    const bool csvOrdner = dir.exists(QStringLiteral("Bankautomatik.cfg"));
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString name = fi.fileName();
+        const bool cfg = name.compare(QStringLiteral("Bankautomatik.cfg"), Qt::CaseInsensitive) == 0;
+        if (cfg)
+            continue;
+        const QString eintrag = IgnoreEintrag(fPrefix, BaseDir, name);
+        if (fIgnoreList && fIgnoreList->contains(eintrag))
+            continue;
+        if (uebersprungeneEndung(name))
+            continue;
+        if (fi.size() > kMaxGroesse) {
+            fMeldungen << QStringLiteral("Datei ") + name + QStringLiteral(" ist größer als 5 MB und wurde nicht gelesen.");
+            continue;
+        }
+        // A file still being written is read on a later scan.
+        if (fi.lastModified().secsTo(jetzt) < RuhezeitSekunden && !Fertig.contains(name))
+            continue;
+        bool erkannt = false;
+        try {
+            if (csvOrdner)
+                throw Exception(QStringLiteral("CSV-Auszüge sind in dieser Version noch nicht verfügbar."));
+            TZEFileType art = zeftMT940;
+            QString camt;
+            if (!DateiArt(fi.absoluteFilePath(), art, &camt)) {
+                // Not read, but not ignored either: a later version may read it.
+                fMeldungen << QStringLiteral("Datei ") + name + QStringLiteral(": camt-Version ") + camt + QStringLiteral(" wird nicht unterstützt.");
+                continue;
+            }
+            if (art == zeftCREMUL && FilterMode == 1)
+                continue;
+            const auto liste = Lesen(fi.absoluteFilePath(), art);
+            bool leerMT940 = false;
+            if (art == zeftMT940 && liste.empty()) {
+                TMT940Reader r;
+                r.SetFileName(fi.absoluteFilePath());
+                r.Start();
+                leerMT940 = r.GetEmptyMt940();
+            }
+            if (!liste.empty() || leerMT940) {
+                TZEFile f;
+                f.FileName = name;
+                f.FileType = art;
+                if (!liste.empty()) {
+                    f.HausbankBLZ = liste.front().Eigene_BLZ;
+                    f.HausbankKonto = liste.front().Eigene_BankKtonr;
+                    f.Ist_IBAN_BIC = liste.front().Eigene_Ist_IBAN_BIC;
+                }
+                f.AnzahlUmsaetze = int(std::count_if(liste.begin(), liste.end(), [](const TEdifactUmsatz& u) { return u.UmsatzType == 0; }));
+                fFileList.push_back(f);
+                erkannt = true;
+            }
+        } catch (const Exception& e) {
+            // Unreadable now (locked, vanishing, malformed): reported, and tried again next time.
+            fMeldungen << QStringLiteral("Datei ") + name + QStringLiteral(" unerwarteter fehler:\r\n") + QString::fromUtf8(e.what());
+            fFehlerhaft << name;
+            continue;
+        }
+        if (!erkannt && fIgnoreList)
+            IgnoreEintragen(*fIgnoreList, eintrag);
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The import of a statement folder: every statement file found is read, its turnovers evaluated
+// and stored as one statement, and the file moved into the folder's "bak" sub-folder; a bank's
+// original is never lost.
+
+#include <QtCore/QStringList>
+
+#include <cstdint>
+
+struct TZahlungseingangImportErgebnis {
+    int dateien = 0;       // statement files imported
+    int umsaetze = 0;      // turnovers stored
+    QStringList meldungen; // what the protocol shows
+};
+
+// Reads the statement files of ordner for the house bank (0: the one each statement names),
+// keeping the ignore list (sorted, case-insensitive) up to date.
+TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& ordner, int32_t hausbankID, QStringList& ignoreList);
+
+// The limits of a statement archive: entries and unpacked bytes.
+constexpr int kArchivMaxEintraege = 1000;
+constexpr qint64 kArchivMaxBytes = 50 * 1024 * 1024;
+
+// Unpacks the archive's files flat into its folder under unused names; refuses (and writes
+// nothing) for absolute or ".." entries, too many entries or more unpacked bytes than allowed.
+// entpackt receives the names written.
+bool StatementArchivEntpacken(const QString& ordner, const QString& name, QStringList& meldungen, QStringList* entpackt = nullptr);
+
+// A name in ziel that no file has yet: name, else name with " (n)" before the extension.
+QString EindeutigerDateiname(const QString& ziel, const QString& name);

@@ -1,0 +1,129 @@
+#pragma once
+// The matching manager of one bank statement (or of one booking template): its turnovers, the
+// settings of the bank-statement automation, the house bank, storing and loading, the sums the
+// statement dialog shows, the two-pass evaluation against open items and accounts, and posting.
+
+#include "app/statements/FibuUmsatz.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TOPHeader;
+
+// Which house banks a statement may belong to by their camt flag.
+enum TZEIstCAMT { icJA, icNein, icEgal };
+
+class TZahlungseingangMgr {
+public:
+    // Reads the settings from "Bankautomatik.ini" in the program folder; defaults without it.
+    TZahlungseingangMgr();
+    // Settings from the given ini file (tests and callers with a folder of their own).
+    explicit TZahlungseingangMgr(const QString& iniDatei);
+    ~TZahlungseingangMgr();
+
+    int32_t Belegart_ID = 0;
+    TDateTime Belegdatum;
+    QString Belegnummer;
+    bool QuickMode = false;
+    QString SaveToDBDateiname, SaveToDBDateityp;
+    bool SaveToDBOnlyMode = false;
+    int32_t UserHausbank_ID = 0;
+    bool IstVorlage = false;
+    bool UseOPHInformation = false;
+    bool KeineZukuenftigenOP = true;
+
+    TFibuUmsatzList& ResultList() { return fResultList; }
+    const QStringList& OPPraefixList() const { return fOPPraefixList; }
+    int MinNumOPLen() const { return fMinNumOPLen; }
+    QString SaldoVortragFalschFehler() const { return fSaldoVortragFalschFehler; }
+
+    void FillFromUmsatzListe(const std::vector<TEdifactUmsatz>& liste);
+    // The stored turnovers of one statement file (0: every stored non-template turnover).
+    void LadeAusDB(int32_t uniqueFileIdent);
+    int32_t FindHausbank(QString blz, QString ktonr, TZEIstCAMT istCAMT, bool istIbanBic);
+    // Stores (or with loeschen removes) every turnover, each in a transaction of its own.
+    void SaveToDB(bool loeschen);
+    int32_t GetNextFileIdent(bool istVorlage);
+    void DisableSaldoVortragCheck();
+
+    Currency Summe() const;
+    Currency SummeSoll() const;
+    Currency SummeHaben() const;
+    Currency BuchSumme() const;
+    Currency BuchSummeSoll() const;
+    Currency BuchSummeHaben() const;
+    Currency BankSaldo();
+    Currency BankSaldoVortrag();
+
+    // Evaluates every turnover in two passes.
+    void StarteOPSuche();
+    // Evaluates one turnover again after the user changed it.
+    void ReUpdateUmsatz(TFibuUmsatz* u);
+    // Posts every turnover; posted turnovers leave the list.
+    void StarteBuchen();
+
+    // The e-mail index: account numbers of customers (kind 0) or vendors (kind 1) with that address.
+    void SearchByEmail(int kontoArt, const QString& email, QStringList& ergebnis);
+
+    // Duplicate tests: whether another turnover of the manager already assigns the same open item.
+    bool IstOPDoppelt(const TFibuUmsatz* itm, const TFibuUmsatzOPH* opItm, bool nurNummer) const;
+    bool IstOPDoppeltOP(const TOPHeader& oph, const TFibuUmsatz* ignore) const;
+
+    // The currency with that code; 0 when there is none.
+    static int32_t WaehrungNachCode(const QString& code);
+
+    // The account number prefixes, minimum numeric word length, and the search words of a
+    // turnover (exposed for the dialogs that show them).
+    QStringList ErzeugeSuchwortListe(const TFibuUmsatz& u, bool mitAdresse, bool mitPraefix, QStringList* numerisch = nullptr) const;
+
+    // Writes that the posting makes; a test can fail one of them.
+    static inline std::function<void(const TFibuUmsatz&)> VorBelegLoeschen;
+
+    // Found open items of the current purpose-text search.
+    QSet<int32_t> fGefundeneOPs;
+
+private:
+    void einstellungenLesen(const QString& iniDatei);
+    void umsatzAuswerten(TFibuUmsatz& u);
+    void doppelteOPPruefen();
+    void passendeOPsSuchen(TFibuUmsatz& u);
+    void emailIndexAufbauen();
+    void saldoVortragPruefen(const TFibuUmsatz& u, int32_t bankKonto);
+
+    TFibuUmsatzList fResultList;
+    QStringList fOPPraefixList;
+    int fMinNumOPLen = 5;
+    QString fSaldoVortragFalschFehler;
+    bool fBankSaldoGelesen = false;
+    Currency fBankSaldo;
+    bool fEmailIndexGebaut = false;
+    QHash<QString, int32_t> fEmailIndex;
+    friend class TFibuUmsatz;
+};
+
+// ---- the routines of the evaluation, for the manager and the dialogs
+
+// Whether bank code and account look like BIC and IBAN.
+bool IstIBANUndBIC(const QString& blz, const QString& ktonr);
+QString NullenEntfernen(const QString& text);
+// Only the digits, without leading zeros.
+QString NurZiffern(const QString& text);
+// Points of one search word for an account and its address.
+int BewerteSuchwort(const QString& ktonr, const QStringList& adressTexte, const QString& wort);
+// Fills the turnover's candidate list from its texts.
+void PersKtoListeFuellen(TFibuUmsatz& u);
+// Scores the candidates; with nurSaldo only their balances.
+void PersKtoListeBewerten(TFibuUmsatz& u, bool nurSaldo);
+
+// The amount test of one open item: the turnover's status code (0 no match, 2, 3, 11); on a
+// match payment and discount of the assignment.
+int OPBetragPasst(TOPHeader& oph, const TFibuUmsatz& u, Currency& zahlung, Currency& skonto, Currency oneSkonto, TDateTime datum);
+bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, bool ohneBezahlte);
+bool SucheOPAusVerwendungszweck(TFibuUmsatz& u);
+// Searches the open items of one account for a combination that matches the amount.
+bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsatz, bool alleOhneSkonto);

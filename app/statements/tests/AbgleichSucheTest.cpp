@@ -1,0 +1,230 @@
+// What the evaluation finds for a turnover: search words, the scores of candidate accounts, open
+// items by number (also settled ones), combinations found by amount, and duplicates.
+
+#include "app/statements/tests/BankabgleichFixture.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+namespace {
+
+TEST(AbgleichSuche, SearchWordsTakeNumbersWithAndWithoutLeadingZerosAndThePrefixes)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Bankautomatik.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Default]\r\nOP-Praefix=RE\r\nOP-MinNumLen=5\r\nOP-Information=2\r\n");
+    f.close();
+    TZahlungseingangMgr mgr(ini);
+    EXPECT_EQ(mgr.OPPraefixList(), QStringList {QStringLiteral("RE")});
+    EXPECT_FALSE(mgr.UseOPHInformation);
+    EXPECT_TRUE(mgr.KeineZukuenftigenOP);
+    TFibuUmsatz u(&mgr);
+    u.Verwendungszweck = QStringLiteral("Rechnung 0012345");
+    QStringList zahlen;
+    const QStringList worte = mgr.ErzeugeSuchwortListe(u, false, true, &zahlen);
+    for (const char* w : {"Rechnung", "0012345", "12345", "RE0012345", "RE12345"})
+        EXPECT_TRUE(worte.contains(QString::fromLatin1(w))) << w;
+    EXPECT_EQ(zahlen, (QStringList {QStringLiteral("0012345"), QStringLiteral("12345")}));
+
+    // Without a settings file the defaults hold.
+    TZahlungseingangMgr ohne(dir.filePath(QStringLiteral("fehlt.ini")));
+    EXPECT_TRUE(ohne.OPPraefixList().isEmpty());
+    EXPECT_EQ(ohne.MinNumOPLen(), 5);
+    EXPECT_FALSE(ohne.UseOPHInformation);
+    EXPECT_TRUE(ohne.KeineZukuenftigenOP);
+}
+
+TEST(AbgleichSuche, PointsOfASearchWord)
+{
+    const QStringList adresse {QStringLiteral("MUSTER"), QStringLiteral("MUSTERMANN GMBH"), QString(), QString(),
+        QStringLiteral("HAUPTSTRASSE 1"), QStringLiteral("WIEN"), QStringLiteral("1010")};
+    struct Fall {
+        const char* ktonr;
+        const char* wort;
+        int punkte;
+    };
+    const Fall faelle[] = {
+        {"20001", "ab", 0},
+        {"20001", "20001", 1000 / 3},
+        {"20001", "0020001", 1000 * 2 / 3},
+        {"1234567890123", "1234567890123", 1000 * 5 / 3},
+        {"20001", "Muster", (71 + 70) * 2},
+        {"20001", "Mustermann", 70 * 4},
+        {"20001", "Wien", 5},
+        {"20001", "1010", 10 / 3},
+        {"20001", "Graz", 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wort);
+        EXPECT_EQ(BewerteSuchwort(QString::fromLatin1(f.ktonr), adresse, QString::fromLatin1(f.wort)), f.punkte);
+    }
+}
+
+TEST(AbgleichSuche, IbanAndBicAreTellTheirShape)
+{
+    EXPECT_TRUE(IstIBANUndBIC(QStringLiteral("BKAUATWW"), QStringLiteral("AT611904300234573201")));
+    EXPECT_FALSE(IstIBANUndBIC(QStringLiteral("12000"), QStringLiteral("AT611904300234573201")));
+    EXPECT_FALSE(IstIBANUndBIC(QStringLiteral("BKAUATWW"), QStringLiteral("1234567")));
+    EXPECT_FALSE(IstIBANUndBIC(QStringLiteral("BKAUATWW"), QStringLiteral("AT")));
+}
+
+TEST(AbgleichSuche, CandidatesSortByPointsThenByTheBalanceNearestTheAmount)
+{
+    TSortedPersKtoList l;
+    l.GetOrCrateItemByPersKtoNr(QStringLiteral("1")).Punkte = 5;
+    l.GetOrCrateItemByPersKtoNr(QStringLiteral("2")).Punkte = 9;
+    auto& drei = l.GetOrCrateItemByPersKtoNr(QStringLiteral("3"));
+    drei.Punkte = 5;
+    drei.OffenerSaldo = Currency(100);
+    l.GetOrCrateItemByPersKtoNr(QStringLiteral("1")).OffenerSaldo = Currency(300);
+    EXPECT_EQ(l.Count(), 3);
+    l.SortMe(Currency(110));
+    EXPECT_EQ(l.items[0].PersKto, QStringLiteral("2"));
+    EXPECT_EQ(l.items[1].PersKto, QStringLiteral("3"));
+    EXPECT_EQ(l.items[2].PersKto, QStringLiteral("1"));
+}
+
+class AbgleichSucheDB : public BankabgleichFixture {
+protected:
+    std::unique_ptr<TZahlungseingangMgr> mitUmsatz(const char* betrag, const QString& zweck, const QString& referenz = QString())
+    {
+        auto m = manager();
+        TEdifactUmsatz e;
+        e.Betrag = C(betrag);
+        e.LIN_Datum = datum(2014, 12, 31);
+        e.Verwendungszweck = zweck;
+        e.Kundendaten = referenz;
+        e.Eigene_BankKtonr = QString::fromLatin1(kIban);
+        e.Eigene_Ist_IBAN_BIC = true;
+        e.Waehrung_Bez = QStringLiteral("EUR");
+        e.Belegnummer = 1;
+        m->FillFromUmsatzListe({e});
+        return m;
+    }
+    // The customer's name and balance for the scoring.
+    void kundeBenennen(const char* name)
+    {
+        TKonto k;
+        ASSERT_TRUE(OPLiesID(k, kundeKto));
+        TBaseAdresse a;
+        ASSERT_TRUE(OPLiesID(a, k.fKunde_Adresse_ID));
+        a.SFirmenname_1(QString::fromLatin1(name));
+        a.SMatchcode(QString::fromLatin1(name).toUpper());
+        gebucht([&] {
+            a.GetPB()->Update();
+            k.McUpdate(true);
+        });
+    }
+};
+
+TEST_F(AbgleichSucheDB, ThePaymentReferenceFindsTheInvoiceLessItsDiscount)
+{
+    const int32_t id = op(kundeKto, "R77", datum(2014, 12, 1), [](TOPHeader& o) {
+        o.SValuta(datum(2014, 12, 1));
+        o.fSkontotage_1 = 30;
+        o.fSkontoprozent_1 = Currency(3);
+    });
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        auto kb = buchen(kundeKto, erloes, "100", rechnungArt, "R77", datum(2014, 12, 1), j2014);
+        auto b = betrag("100");
+        ASSERT_NE(ErstelleOPBewegungenDirekt(o, kb.get(), &b, nullptr, nullptr, nullptr), 0);
+    }
+    auto m = mitUmsatz("97", QStringLiteral("Zahlung"), QStringLiteral("R77"));
+    m->StarteOPSuche();
+    const TFibuUmsatz& u = *m->ResultList().GetItem(0);
+    EXPECT_EQ(u.Status, fusEinOPOK) << u.StatusAlsText().toStdString();
+    ASSERT_EQ(u.OPHeaderList.size(), 1u);
+    EXPECT_EQ(u.OPHeaderList.front()->Betrag, C("97"));
+    EXPECT_EQ(u.OPHeaderList.front()->Skonto, C("3"));
+    EXPECT_TRUE(u.OPHeaderList.front()->OPBezahlt());
+    ASSERT_GE(u.KundenListe.Count(), 1);
+    EXPECT_GE(u.KundenListe.items.front().Punkte, 10000);
+}
+
+TEST_F(AbgleichSucheDB, PayingAnInvoiceThatIsAlreadyPaidIsRecognised)
+{
+    const int32_t id = rechnung(kundeKto, "R8888", "50");
+    auto zahlung = buchen(bank, kundeKto, "50", zahlungArt, "Z1", datum(2014, 12, 20), j2014);
+    auto opz = zahlungsAusgleich(*zahlung);
+    bezahlen(*opz, id, "50");
+    gebucht([&] { opz->ErstelleBuchungen(true, false); });
+    ASSERT_TRUE(bezahlt(id));
+    auto m = mitUmsatz("50", QStringLiteral("Rechnung R8888 nochmals"));
+    m->StarteOPSuche();
+    const TFibuUmsatz& u = *m->ResultList().GetItem(0);
+    EXPECT_EQ(u.Status, fusEinOPBezahlt);
+    EXPECT_EQ(u.Konto_ID, kundeKto);
+    EXPECT_TRUE(u.OPHeaderList.empty());
+}
+
+TEST_F(AbgleichSucheDB, TwoTurnoversPayingTheSameInvoiceLeaveTheSecondWithIt)
+{
+    const int32_t id = rechnung(kundeKto, "R99", "40");
+    auto m = manager();
+    std::vector<TEdifactUmsatz> zwei(2);
+    for (auto& e : zwei) {
+        e.Betrag = C("40");
+        e.LIN_Datum = datum(2014, 12, 31);
+        e.Kundendaten = QStringLiteral("R99");
+        e.Eigene_BankKtonr = QString::fromLatin1(kIban);
+        e.Eigene_Ist_IBAN_BIC = true;
+        e.Belegnummer = 3;
+    }
+    m->FillFromUmsatzListe(zwei);
+    m->StarteOPSuche();
+    EXPECT_EQ(m->ResultList().GetItem(0)->Status, fusDoppelt);
+    EXPECT_TRUE(m->ResultList().GetItem(0)->OPHeaderList.empty());
+    EXPECT_EQ(m->ResultList().GetItem(1)->Status, fusEinOPFastOK);
+    ASSERT_EQ(m->ResultList().GetItem(1)->OPHeaderList.size(), 1u);
+    EXPECT_EQ(int32_t(m->ResultList().GetItem(1)->OPHeaderList.front()->OPHeader->fID), id);
+
+    // The marker in the purpose text exempts a turnover from the test.
+    auto frei = manager();
+    zwei[0].Verwendungszweck = QStringLiteral("@§");
+    frei->FillFromUmsatzListe(zwei);
+    frei->StarteOPSuche();
+    EXPECT_EQ(frei->ResultList().GetItem(0)->Status, fusEinOPFastOK);
+}
+
+TEST_F(AbgleichSucheDB, ACustomerNamedInThePurposeIsSearchedForInvoicesThatAddUpToTheAmount)
+{
+    kundeBenennen("Zypresse");
+    const int32_t a = rechnung(kundeKto, "A1", "30");
+    const int32_t b = rechnung(kundeKto, "A2", "45");
+    rechnung(kundeKto, "A3", "99");
+    auto m = mitUmsatz("75", QStringLiteral("Zypresse Sammelzahlung"));
+    m->StarteOPSuche();
+    const TFibuUmsatz& u = *m->ResultList().GetItem(0);
+    ASSERT_GE(u.KundenListe.Count(), 1);
+    EXPECT_EQ(u.KundenListe.items.front().PersKto, QStringLiteral("20001"));
+    EXPECT_EQ(u.Konto_ID, kundeKto);
+    // The engine left the third invoice aside, so the user has a close look.
+    EXPECT_EQ(u.Status, fusMultiOPOKCheck) << u.StatusAlsText().toStdString();
+    std::set<int32_t> ops;
+    for (const auto& z : u.OPHeaderList)
+        ops.insert(z->OPHeader->fID);
+    EXPECT_EQ(ops, (std::set<int32_t> {a, b}));
+}
+
+TEST_F(AbgleichSucheDB, ABalanceBelowZeroEarnsNoBonusForItsSign)
+{
+    kundeBenennen("Zypresse");
+    // A credit balance far from the amount.
+    belegBuchen(rechnungArt, "G1", datum(2014, 12, 1), j2014, {{erloes, kundeKto, "500"}});
+    auto m = mitUmsatz("20", QStringLiteral("Zypresse"));
+    TFibuUmsatz& u = *m->ResultList().GetItem(0);
+    u.KundenListe.GetOrCrateItemByPersKtoNr(QStringLiteral("20001"));
+    PersKtoListeBewerten(u, false);
+    // The word scores 71 + 70, tripled for its length; a balance of -500 is far from the amount
+    // whatever its sign, so no bonus (measured against the signed balance it would get one).
+    EXPECT_EQ(u.KundenListe.items.front().Punkte, 423);
+    EXPECT_EQ(u.KundenListe.items.front().OffenerSaldo, C("-500"));
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#pragma once
+// A client for the statement matching: the house bank of the sample statements' account with its
+// G/L account and payment document type, an opening bank balance, a customer and a vendor with
+// open invoices, on the posted client of the settlement tests.
+
+#include "app/settlement/tests/OPAusgleichFixture.h"
+#include "app/statements/CamtLeser.h"
+#include "app/statements/ZahlungseingangMgr.h"
+
+#include "datamodel/posting/OPUtils.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlZahlungseingang.h"
+
+class BankabgleichFixture : public OPAusgleichFixture {
+protected:
+    static constexpr const char* kIban = "NL26VAYB8060476890";
+
+    void SetUp() override
+    {
+        OPAusgleichFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        j2014 = kalenderjahr(2014);
+        bankSach = sachkonto("2810");
+        bankKto = kontoVon(bankSach);
+        auto b = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& r) {
+            r.fCode = 77;
+            r.SBezeichnung_1(QStringLiteral("Testbank"));
+        });
+        hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+            h.fCode = 1;
+            h.fBank_ID = b->fID;
+            h.SIBAN(QString::fromLatin1(kIban));
+            h.fSachkonto_ID = bankSach;
+            h.fZE_Belegart_ID = zahlungArt;
+        })->fID;
+        lieferantKto = lieferantMitBereich("33001");
+    }
+
+    // The bank's balance before the statement: the opening balance the statement states.
+    void anfangsbestand(const char* b) { belegBuchen(rechnungArt, "EB1", datum(2014, 12, 1), j2014, {{bankKto, erloes, b}}); }
+
+    // An open invoice nr of the customer (or, with gegen, of the vendor) over the amount.
+    int32_t rechnung(int32_t kto, const char* nr, const char* b, TDateTime d = TDateTime())
+    {
+        if (d == TDateTime())
+            d = datum(2014, 12, 1);
+        const bool kunde = kto != lieferantKto;
+        auto kb = buchen(kunde ? kto : erloes, kunde ? erloes : kto, b, rechnungArt, nr, d, j2014);
+        TKontoBewegung personal;
+        // The personal side of the invoice.
+        EXPECT_TRUE(OPLiesID(personal, kunde ? int32_t(kb->fID) : gegenSeite(kb->fID)));
+        const int32_t id = op(kto, nr, d);
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        // Open invoices are positive on both sides.
+        auto betragRec = betrag(b);
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &betragRec, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
+    // The other movement of the journal line of movement id.
+    static int32_t gegenSeite(int32_t id)
+    {
+        TBaseKontoBewegung m;
+        EXPECT_TRUE(OPLiesID(m, id));
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (kb.fJouZeile_ID == m.fJouZeile_ID && kb.fID != m.fID && kb.LBuchungstyp_Nr() == btHaupt)
+                return kb.fID;
+        return 0;
+    }
+
+    static QString probe(const char* name)
+    {
+        return QStringLiteral("/work/shared/testdata/camt/genkgo-camt/data/") + QString::fromLatin1(name);
+    }
+    static std::vector<TEdifactUmsatz> auszug(const char* name)
+    {
+        TCAMTReader r;
+        r.FileName = probe(name);
+        r.Start();
+        return r.ResultList();
+    }
+    // A manager without settings file.
+    static std::unique_ptr<TZahlungseingangMgr> manager() { return std::make_unique<TZahlungseingangMgr>(QString()); }
+
+    int gespeicherte()
+    {
+        TBaseZahlungseingang z;
+        return zaehle(z);
+    }
+    int belegeMitQuelle()
+    {
+        int n = 0;
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LQuelle() == QStringLiteral("Bankautomatik"))
+                ++n;
+        return n;
+    }
+    Currency bankSaldo()
+    {
+        TKonto k;
+        EXPECT_TRUE(OPLiesID(k, bankKto));
+        return k.LLetzter_Saldo();
+    }
+
+    int32_t j2014 = 0, bankSach = 0, bankKto = 0, hausbank = 0, lieferantKto = 0;
+};

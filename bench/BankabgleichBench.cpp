@@ -1,0 +1,214 @@
+// Matching a bank statement: 1,000 turnovers evaluated against 50,000 open items on 20,000
+// customer accounts (each turnover names its invoice), per turnover against one key read of an
+// open item by its number in the same book.
+//
+// QK_BENCH_UMSAETZE="200,1000" runs other statement sizes.
+
+#include "bench/BenchGroessen.h"
+#include "bench/BenchMandant.h"
+#include "tests/MandantTestDb.h"
+
+#include "app/settlement/OPAusgleich.h"
+#include "app/statements/ZahlungseingangMgr.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/InTransaction.h"
+
+#include "base/records/SSMkAccEngine.h"
+
+#include <QtCore/QCoreApplication>
+
+#include "bench/BenchRatio.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kKonten = 20000;
+constexpr int kPosten = 50000;
+const char* const kIban = "AT611904300234573201";
+
+QString opNummer(int i) { return QStringLiteral("R%1").arg(i, 7, 10, QLatin1Char('0')); }
+Currency opBetrag(int i) { return Currency::FromRaw(int64_t(1000 + (i * 7919) % 500000) * 100); }
+
+class BabBuch {
+public:
+    BabBuch()
+    {
+        const int32_t bj = BenchMandantAnlegen(quelle, 2024);
+        (void)bj;
+        eur = quelle.eur;
+        TBaseBereich b;
+        b.Init();
+        b.fCode = 1;
+        b.fFuer_Kunde = true;
+        BenchEinfuegen(b);
+        std::vector<int32_t> konten;
+        for (int i = 0; i < kKonten; i += 1000)
+            RunInTransaction([&] {
+                for (int j = i; j < i + 1000 && j < kKonten; ++j) {
+                    const QString nr = QString::number(200000 + j);
+                    const QString name = QStringLiteral("KUNDE%1").arg(j);
+                    TBaseAdresse a;
+                    a.Init();
+                    a.SNummer(nr);
+                    a.SFirmenname_1(name);
+                    a.SMatchcode(name);
+                    a.fIst_Kunde = true;
+                    BenchEinfuegen(a);
+                    TBaseKunde k;
+                    k.Init();
+                    k.fAdresse_ID = a.fID;
+                    k.fBereich_ID = b.fID;
+                    k.SKtonr(nr);
+                    BenchEinfuegen(k);
+                    TKonto konto;
+                    konto.Init();
+                    konto.SKtonr(nr);
+                    konto.SKontoart_Nr(kaKundenkonto);
+                    konto.fKunde_Adresse_ID = a.fID;
+                    BenchEinfuegen(konto);
+                    // The account's insert writes its search words.
+                    konten.push_back(konto.fID);
+                }
+            });
+        for (int i = 0; i < kPosten; i += 1000)
+            RunInTransaction([&] {
+                for (int j = i; j < i + 1000 && j < kPosten; ++j) {
+                    TBaseOPHeader o;
+                    o.Init();
+                    o.fKonto_ID = konten[size_t(j % kKonten)];
+                    o.SKontoart_Nr(kaKundenkonto);
+                    o.SOP_Nummer(opNummer(j));
+                    o.SOP_Datum(TDateTime::EncodeDate(2024, 1 + j % 5, 1 + j % 28));
+                    o.SValuta(o.LOP_Datum());
+                    o.fWaehrung_ID = eur;
+                    o.fCWaehrung_1_ID = eur;
+                    const Currency betrag = opBetrag(j);
+                    o.fCSRechnungen = o.fCSRechnungen_Euro = o.fCSRechnungen_Fremd = betrag;
+                    o.fCSEntstehung = o.fCSEntstehung_Euro = o.fCSEntstehung_Fremd = betrag;
+                    o.fCVSRechnungen = o.fCVSRechnungen_Euro = o.fCVSRechnungen_Fremd = betrag;
+                    o.fCVSEntstehung = o.fCVSEntstehung_Euro = o.fCVSEntstehung_Fremd = betrag;
+                    o.fCAnzBewegungen = 1;
+                    o.SCErsteBewegungDatum(o.LOP_Datum());
+                    o.SCLetzteBewegungDatum(o.LOP_Datum());
+                    BenchEinfuegen(o);
+                }
+            });
+        const int32_t sach = BenchSachkonto("2800");
+        TBaseHausbank hb;
+        hb.Init();
+        hb.fCode = 1;
+        hb.SIBAN(QString::fromLatin1(kIban));
+        hb.fSachkonto_ID = sach;
+        BenchEinfuegen(hb);
+    }
+    ~BabBuch()
+    {
+        AbortAnyTransaction();
+        AktBuchungsJahr = nullptr;
+        FreeFirmenStamm();
+        ClearKtoSnapshotList();
+        ClearWehSnapshotList();
+        FreeMandantInland();
+    }
+
+    // n turnovers, each paying one invoice spread over the book, named by its number.
+    std::vector<TEdifactUmsatz> auszug(int n) const
+    {
+        std::vector<TEdifactUmsatz> r;
+        for (int i = 0; i < n; ++i) {
+            const int op = int((int64_t(i) * 48271) % kPosten);
+            TEdifactUmsatz e;
+            e.Betrag = opBetrag(op);
+            e.LIN_Datum = TDateTime::EncodeDate(2024, 6, 30);
+            e.Kundendaten = opNummer(op);
+            e.Verwendungszweck = QStringLiteral("Zahlung Rechnung ") + opNummer(op) + QStringLiteral(" KUNDE%1").arg(op % kKonten);
+            e.Eigene_BankKtonr = QString::fromLatin1(kIban);
+            e.Eigene_Ist_IBAN_BIC = true;
+            e.Waehrung_Bez = QStringLiteral("EUR");
+            e.Belegnummer = 1;
+            r.push_back(e);
+        }
+        return r;
+    }
+
+    TBenchEuroQuelle quelle;
+    int32_t eur = 0;
+};
+
+struct BabLauf {
+    qktest::MandantTestDb db;
+    BabBuch buch;
+};
+std::unique_ptr<BabLauf> g_lauf;
+
+void BM_Abgleich(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const auto liste = g_lauf->buch.auszug(n);
+    int getroffen = 0;
+    for (auto _ : state) {
+        TZahlungseingangMgr mgr {QString()};
+        mgr.FillFromUmsatzListe(liste);
+        mgr.StarteOPSuche();
+        getroffen = 0;
+        for (const auto& u : mgr.ResultList().items)
+            if (u->Status == fusEinOPFastOK && !u->OPHeaderList.empty())
+                ++getroffen;
+    }
+    if (getroffen != n)
+        state.SkipWithError("turnovers left unmatched");
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The same number of key reads of an open item by its number.
+void BM_Schluessel(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const auto liste = g_lauf->buch.auszug(n);
+    int gefunden = 0;
+    for (auto _ : state) {
+        gefunden = 0;
+        for (const auto& e : liste) {
+            TOPHeader o;
+            o.GetPB()->SetStatusFilter({4, 9});
+            o.SetKeyOP_Journal_offen_nach_Nummer(kaKundenkonto, false, e.Kundendaten, TDateTime(), 0);
+            o.GetPB()->Get(9);
+            if (o.GetPB()->status() == 0 && o.LOP_Nummer() == e.Kundendaten)
+                ++gefunden;
+        }
+    }
+    if (gefunden != n)
+        state.SkipWithError("key reads missed items");
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("MKENGINE_SYNC", "0");
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    qktest::MandantTestDb::Vorlage();
+    OPAusgleichRegistrieren();
+    g_lauf = std::make_unique<BabLauf>();
+    const std::vector<int> groessen = BenchGroessen("QK_BENCH_UMSAETZE", {1000});
+    for (int n : groessen) {
+        benchmark::RegisterBenchmark("BM_Schluessel", BM_Schluessel)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_Abgleich", BM_Abgleich)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int n : groessen) {
+        const std::string s = "/" + std::to_string(n) + "/real_time";
+        reporter.PrintRatio("BM_Abgleich" + s, "BM_Schluessel" + s,
+            ("matching per turnover / one key read, 50,000 open items, 20,000 accounts, N=" + std::to_string(n)).c_str());
+    }
+    g_lauf.reset();
+    RegisterBaseOPBerechnung(nullptr);
+    return 0;
+}
