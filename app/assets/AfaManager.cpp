@@ -83,7 +83,8 @@ void inTransaktion(Fn fn)
     try {
         fn();
     } catch (...) {
-        AbortTransaction();
+        if (TransactionActive())
+            AbortTransaction();
         throw;
     }
     EndTransaction();
