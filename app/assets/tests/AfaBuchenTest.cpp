@@ -11,6 +11,8 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
+#include <map>
+
 class AfaBuchen : public AfaFixture {
 protected:
     void SetUp() override
@@ -207,4 +209,45 @@ TEST_F(AfaBuchen, ScalingKeepsAPostingTheExactSumOfItsCostParts)
     e.Multiplikation(1, 3);
     EXPECT_EQ(e.Betrag.p, C("10"));
     EXPECT_EQ(e.KoreDaten[0].Betrag.p, C("3.33"));
+}
+
+TEST_F(AfaBuchen, APostingCarriesItsCostPartsEachLineItsShare)
+{
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    {
+        TBaseSachkonto sk;
+        sk.SetKeyID(afaSachkonto);
+        sk.GetPB()->Curr();
+        sk.SKostenrechnung_Nr(kkKostenstellen);
+        sk.GetPB()->Update();
+    }
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
+    std::vector<int32_t> kst;
+    for (const char* c : {"K1", "K2"})
+        kst.push_back(qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(c)); })->fID);
+    const char* werte[] = {"60", "40"};
+    for (size_t i = 0; i < 2; ++i)
+        qktest::MandantTestDb::Insert<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& r) {
+            r.fAnlagegut_ID = anlage->Anlagegut()->fID;
+            r.fKostenstelle_ID = kst[i];
+            r.fKostenart_ID = koart;
+            r.fProfitcenter_ID = pc;
+            r.SAufteilungsart_Nr(atProzent);
+            r.fWert = C(werte[i]);
+        });
+    buchen({1});
+    EXPECT_EQ(gebucht(1), C("166.67"));
+    std::map<int32_t, Currency> teile;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        teile[k.fKostenstelle_ID] += Currency(k.fBetrag);
+    ASSERT_EQ(teile.size(), 2u);
+    // 60 % and 40 % of the year, then a twelfth: the parts add up to the posting.
+    EXPECT_EQ(teile[kst[0]], C("100"));
+    EXPECT_EQ(teile[kst[1]], C("66.67"));
+    // Posting again takes off what the cost parts already carry.
+    buchen({1});
+    EXPECT_EQ(afaKoepfe(), 1);
 }
