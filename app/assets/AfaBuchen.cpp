@@ -457,6 +457,10 @@ void TManyAfaManager::bucheDaten(TAfaBuchungsDaten& d, bool korrektur, TDateTime
         z << QStringLiteral("Betrag=") + k.Betrag.p.ToString() << QStringLiteral("Betrag_ATS=") + k.Betrag.p.ToString()
           << QStringLiteral("Betrag_EUR=") + k.Betrag.e.ToString()
           << QStringLiteral("Datum=") + d.Datum.ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+        // Comma text: an item with a blank, comma or quote is quoted, inner quotes doubled.
+        for (QString& item : z)
+            if (item.contains(u' ') || item.contains(u',') || item.contains(u'"'))
+                item = u'"' + item.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
         ziele << z.join(u',');
     }
     BeginTransaction();
