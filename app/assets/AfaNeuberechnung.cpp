@@ -929,7 +929,7 @@ void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool
                     if (!gwgOhneRes) {
                         // Declining balance goes over to linear once linear gives more: at the
                         // latest in the last year of the remaining life.
-                        if (art == aaDegressiv && (N <= Currency(1) || N * pz < k100)) {
+                        if (art == aaDegressiv && (N <= Currency(1) || (pz > Currency() && N * pz < k100))) {
                             art = aaLinear;
                             rec.SAbschreibungsart_Nr(aaLinear);
                         }

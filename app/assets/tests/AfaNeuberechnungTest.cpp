@@ -266,3 +266,61 @@ TEST_F(AfaFixture, RandomAssetsKeepTheRegistersIdentities)
         }
     }
 }
+
+TEST_F(AfaFixture, ATakenOverAssetStartsFromItsBookValueAndRemainingLife)
+{
+    MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
+    auto m = std::make_unique<TAfaManager>();
+    TAnlagegut a;
+    a.Init();
+    a.fSachkonto_ID = anlagenKonto;
+    a.SSachkonto_Ktonr(QStringLiteral("0400"));
+    a.SAnschaffungsdatum(datum(2020, 7, 1));
+    a.SInbetriebnahmeDatum(datum(2020, 7, 1));
+    m->SetAnlagegut(&a);
+    m->BuchwertAnfang = C("7000");
+    m->RestnutzungsdauerAnfang = C("3.5");
+    TAfaAnlagegutKategMgr* k = m->GetAnlagegutKategMgr(MandantDivEinstellung->LAFA_Kategorie(), true);
+    TAnlagegutKateg& r = *k->AnlagegutKategorie();
+    r.fAnschaffungswert_1 = r.fAnschaffungswert_2 = C("10000");
+    r.fGesamtNutzungsdauer = C("5");
+    r.SAbschreibungsart_Nr(aaLinear);
+    k->ErstanlageBewegungen();
+    TAnlagegutBeweg& b = jahr(*m, 0);
+    EXPECT_EQ(bisJahr(*m, 0), 2023) << "the register's first year";
+    EXPECT_EQ(wert(b, abAnlagewert_Anfang), C("10000"));
+    EXPECT_EQ(wert(b, abBuchwert_Anfang), C("7000"));
+    EXPECT_EQ(wert(b, abAbschr_Anfang), C("3000"));
+    EXPECT_EQ(wert(b, abAnlagewert_Zugang), Currency()) << "no addition in the register";
+    // 7,000 over the remaining 3.5 years: 1,000 a half.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(afaJahr(*m, i), C("2000")) << i;
+    EXPECT_EQ(akt1(*m, 3), C("1000"));
+    EXPECT_EQ(wert(jahr(*m, 3), abBuchwert_Ende), Currency());
+}
+
+// The fiscal years of the client; a declining rate of 0 still goes over to linear in the last
+// year of the remaining life, a projected year here.
+TEST_F(AfaFixture, NoLifePercentageOrValueGivesNoDepreciationAndNoFault)
+{
+    const struct {
+        const char* name;
+        Anlage anlage;
+    } faelle[] = {
+        {"linear ohne Restnutzungsdauer", {"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinear, "0"}},
+        {"vom Anlagewert ohne Nutzungsdauer", {"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "0"}},
+        {"degressiv ohne Prozentsatz", {"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaDegressiv, "10", "0"}},
+        {"monatsgenau ohne Nutzungsdauer", {"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "0", "0", true}},
+        {"ohne Anschaffungswert", {"0", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::unique_ptr<TAfaManager> m;
+        ASSERT_NO_THROW(m = neu(f.anlage));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(afaJahr(*m, i), Currency()) << i;
+    }
+    // A recompute without a start year does nothing.
+    auto m = neu(faelle[0].anlage);
+    EXPECT_NO_THROW(haupt(*m).NeuberechnungAb(nullptr, false, false, false, false));
+}
