@@ -68,6 +68,16 @@ std::unique_ptr<R> lies(int32_t id)
     return r;
 }
 
+// The GL account of an account row (0 for none).
+int32_t sachkontoVon(int32_t kontoID)
+{
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 ? int32_t(k.fSachkonto_ID) : 0;
+}
+
 int32_t kontoVon(int32_t sachkontoID)
 {
     TKonto* k = sachkontoID ? KontoWoPBSachkontoID(sachkontoID) : nullptr;
@@ -421,6 +431,7 @@ void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
             g.SubtraktionAlle(false, *fBuchungsjahr);
             bucheDaten(g, false, ts);
         }
+        bucheKorrekturbuchungen(d, gruppen, ts);
         EndTransaction();
     } catch (...) {
         if (TransactionActive())
@@ -428,6 +439,54 @@ void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
         throw;
     }
     c.Buchungen = true;
+}
+
+// A triple that earlier months of the year carried and that no asset of this date uses any
+// more (the asset left or moved) gets the period share of its rest reversed; the year's last
+// month reverses the whole rest.
+void TManyAfaManager::bucheKorrekturbuchungen(TDateTime d, const std::map<QString, TAfaBuchungsDaten>& gebucht, TDateTime ts)
+{
+    std::map<QString, TAfaBuchungsDaten> korrekturen;
+    {
+        std::vector<std::pair<int32_t, int32_t>> eintraege;
+        TAfaBuchung r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyBelegdatum(monatsEnde(fBuchungsjahr->LVon_Datum()), 0);
+        for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.LBelegdatum() <= monatsEnde(d); r.GetPB()->Next())
+            eintraege.push_back({r.fJouHead_ID, r.fOrigSachkonto_ID});
+        for (const auto& [jh, orig] : eintraege) {
+            TJournalZeile z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            z.SetKeyJouHeadIDinSplittNummerID(jh, INT16_MIN, INT32_MIN);
+            for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == jh; z.GetPB()->Next()) {
+                TBaseKontoBewegung* soll = z.FastSollKontoRec();
+                TBaseKontoBewegung* haben = z.FastHabenKontoRec();
+                const int32_t s1 = haben ? sachkontoVon(haben->fKonto_ID) : 0;
+                const int32_t s2 = soll ? sachkontoVon(soll->fKonto_ID) : 0;
+                if (!s1 || !s2)
+                    continue;
+                const int32_t s3 = orig ? orig : s1;
+                const QString schluessel = QStringLiteral("%1,%2,%3").arg(s1).arg(s2).arg(s3);
+                if (gebucht.count(schluessel) || korrekturen.count(schluessel))
+                    continue;
+                TAfaBuchungsDaten& k = korrekturen[schluessel];
+                k.Datum = d;
+                k.Sachkonto = s1;
+                k.AfaSachkonto = s2;
+                k.OrigSachkonto = s3;
+            }
+        }
+    }
+    const bool letzterMonat = monat(d) == monat(fBuchungsjahr->LBis_Datum());
+    for (auto& [schluessel, k] : korrekturen) {
+        k.SubtraktionAlle(true, *fBuchungsjahr);
+        if (!letzterMonat) {
+            const auto [num, den] = Periodenanteil(d);
+            k.Multiplikation(num, den);
+        }
+        k.SubtraktionAlle(false, *fBuchungsjahr);
+        bucheDaten(k, true, ts);
+    }
 }
 
 void TManyAfaManager::bucheDaten(TAfaBuchungsDaten& d, bool korrektur, TDateTime ts)

@@ -8,6 +8,7 @@
 
 #include <QtCore/QString>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,7 @@ public:
 private:
     void bucheBuchenConfig(TAfaBuchenConfig& c);
     void loescheAfaBuchungen(TDateTime datum);
+    void bucheKorrekturbuchungen(TDateTime d, const std::map<QString, TAfaBuchungsDaten>& gebucht, TDateTime ts);
     void bucheDaten(TAfaBuchungsDaten& d, bool korrektur, TDateTime ts);
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
     std::unique_ptr<std::vector<TAfaBuchenConfig>> fConfigs;

@@ -251,3 +251,16 @@ TEST_F(AfaBuchen, APostingCarriesItsCostPartsEachLineItsShare)
     buchen({1});
     EXPECT_EQ(afaKoepfe(), 1);
 }
+
+TEST_F(AfaBuchen, ATripleNoAssetUsesAnyMoreHasItsEarlierPostingsReversed)
+{
+    buchen({1, 2});
+    const Currency p = gebucht();
+    ASSERT_EQ(p, C("333.34"));
+    anlage->Delete();
+    // March: a tenth of the rest goes back (n = 9); December reverses what is left.
+    buchen({3});
+    EXPECT_EQ(gebucht(3), C("-33.33"));
+    buchen({12});
+    EXPECT_EQ(gebucht(), Currency());
+}
