@@ -353,6 +353,7 @@ void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
         for (int32_t id : ids) {
             auto anl = lies<TAnlagegut>(id);
             TAfaManager m;
+            m.SFuerBuchungsjahr(fBuchungsjahr.get());
             m.SetAnlagegut(anl.get());
             TAfaAnlagegutKategMgr* k = m.GetAnlagegutKategMgrID(hauptKategorie);
             // The run's own fiscal year, never the client's current one.

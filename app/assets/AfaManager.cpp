@@ -457,9 +457,11 @@ void TAfaAnlagegutKategMgr::LadeBewegungen()
             fStilleListe.push_back(std::move(m));
         }
     }
-    // Loading brings the projected years and the open years up to date; the stored years stay.
+    // Loading brings the projected years up to date; the stored years stay. A run for one
+    // fiscal year needs neither.
+    const bool einJahr = fOwner->FuerBuchungsjahr() && !fOwner->MitVorschau;
     if (TAfaAnlagegutBewMgr* letzte = GetLetzteBewegung())
-        NeuberechnungAb(letzte, false, false, true, false);
+        NeuberechnungAb(letzte, false, einJahr, true, einJahr);
 }
 
 void TAfaAnlagegutKategMgr::NeuAnlage(const TBaseAFAKategorie* afaKategorie)
@@ -908,6 +910,17 @@ Currency TAfaAnlagegutKategMgr::GetErinnerungsCent() const
 // ---------------------------------------------------------------- the asset
 
 TAfaManager::TAfaManager() = default;
+
+void TAfaManager::SFuerBuchungsjahr(const TBaseBuchungsjahr* value)
+{
+    if (!value) {
+        fFuerBuchungsjahr.reset();
+        return;
+    }
+    fFuerBuchungsjahr = std::make_unique<TBuchungsjahr>();
+    fFuerBuchungsjahr->Init();
+    fFuerBuchungsjahr->CopyDataFrom(const_cast<TBaseBuchungsjahr*>(value));
+}
 
 TAfaManager::~TAfaManager()
 {

@@ -187,6 +187,9 @@ public:
     bool IstImport = false;
     // A preview run: five projected years instead of ten.
     bool MitVorschau = false;
+    // A run for one fiscal year (a copy): loading recomputes no other year and projects none.
+    void SFuerBuchungsjahr(const TBaseBuchungsjahr* value);
+    TBuchungsjahr* FuerBuchungsjahr() const { return fFuerBuchungsjahr.get(); }
 
     int AnlagegutKategCount() const { return int(fKategListe.size()); }
     TAfaAnlagegutKategMgr* AnlagegutKateg(int i) const { return fKategListe[size_t(i)].get(); }
@@ -247,6 +250,7 @@ private:
     std::unique_ptr<TAnlagegut> fBeforeChangeAnlagegut;
     std::vector<std::unique_ptr<TAfaAnlagegutKategMgr>> fKategListe;
     std::unique_ptr<TBuchungsjahr> fFirstBJ;
+    std::unique_ptr<TBuchungsjahr> fFuerBuchungsjahr;
     bool fFirstBJGelesen = false;
     bool fOldIsSaved = false;
     int32_t fLockedID = 0;
