@@ -4,6 +4,7 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -191,6 +192,68 @@ void TAfaUnterMgr<R>::Delete()
 template class TAfaUnterMgr<TTeilwertAbgang>;
 template class TAfaUnterMgr<TSubvention>;
 template class TAfaUnterMgr<TStilleRuecklage>;
+
+// ---------------------------------------------------------------- cost-accounting lines
+
+void TAfaKoreMgr::SKoreBew(const TAnlagegutKst* value)
+{
+    kopiereIn(fKoreBew, value);
+}
+
+TAfterLoadState TAfaKoreMgr::AfterLoadState()
+{
+    if (DataMode == dmRemove)
+        return alRemoved;
+    if (DataMode == dmNothing)
+        return alUninteresting;
+    if (!fAfterLoad)
+        fAfterLoad = kopie<TAnlagegutKst>(nullptr);
+    if (fKoreBew && fAfterLoad->Equals(fKoreBew.get()))
+        return alUnchanged;
+    return DataMode == dmInsert ? alNewAndChanged : alChanged;
+}
+
+void TAfaKoreMgr::DoStateAction(TAfaStateStep step)
+{
+    switch (step) {
+    case stSaveIsSaved: fOldDataMode = DataMode; break;
+    case stRestoreIsSaved: DataMode = fOldDataMode; break;
+    case stAfterLoad: kopiereIn(fAfterLoad, fKoreBew.get()); break;
+    case stMakeModel:
+        if (DataMode == dmUpdate)
+            DataMode = dmInsert;
+        if (fKoreBew) {
+            fKoreBew->ClearAutoIncs();
+            fKoreBew->fAnlagegut_ID = 0;
+        }
+        break;
+    case stReleaseRecords:
+        if (fKoreBew) {
+            fKoreBew->ClearRelations();
+            fKoreBew->FreePrivatePB();
+        }
+        break;
+    }
+}
+
+void TAfaKoreMgr::WriteToDB()
+{
+    if (!fKoreBew || (DataMode != dmInsert && DataMode != dmUpdate))
+        return;
+    fKoreBew->fAnlagegut_ID = fOwner->Anlagegut()->fID;
+    if (DataMode == dmInsert) {
+        einfuegen(*fKoreBew);
+        DataMode = dmUpdate;
+    } else {
+        aktualisiere(*fKoreBew);
+    }
+}
+
+void TAfaKoreMgr::Delete()
+{
+    if (fKoreBew && fKoreBew->fID != 0 && (DataMode == dmUpdate || DataMode == dmRemove))
+        entferne<TAnlagegutKst>(fKoreBew->fID);
+}
 
 // ---------------------------------------------------------------- one fiscal year
 
@@ -959,6 +1022,7 @@ void TAfaManager::loadAnlagegut(const TAnlagegut* rec)
         AfaSperrHooks().Pruefen(rec->fID, QStringLiteral("Anlagegut wird editiert"));
     entsperren();
     fKategListe.clear();
+    fKoreListe.clear();
     if (!rec) {
         isSaved = false;
         fAnlagegut.reset();
@@ -1002,6 +1066,29 @@ void TAfaManager::loadSubData()
     // The main category first: the others are filled from it.
     const int32_t haupt = MandantDivEinstellung ? MandantDivEinstellung->LAFA_Kategorie_ID() : 0;
     std::stable_partition(gelesen.begin(), gelesen.end(), [&](const auto& r) { return r->fAFA_Kategorie_ID == haupt; });
+    // The cost split; a second row with the same dimensions adds its value to the first and, in
+    // an editing dialog, is removed at the next write.
+    {
+        TAnlagegutKst z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyAnlagegut(id, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fAnlagegut_ID == id; z.GetPB()->Next()) {
+            if (TAfaKoreMgr* gleich = FindMatchingKoreListItem(z)) {
+                gleich->KoreBew()->fWert = Currency(gleich->KoreBew()->fWert) + Currency(z.fWert);
+                if (EditMode) {
+                    auto weg = std::make_unique<TAfaKoreMgr>(this);
+                    weg->SKoreBew(&z);
+                    weg->DataMode = dmRemove;
+                    fKoreListe.push_back(std::move(weg));
+                }
+                continue;
+            }
+            auto m = std::make_unique<TAfaKoreMgr>(this);
+            m->SKoreBew(&z);
+            m->DataMode = dmUpdate;
+            fKoreListe.push_back(std::move(m));
+        }
+    }
     for (auto& r : gelesen) {
         auto m = std::make_unique<TAfaAnlagegutKategMgr>(this);
         m->isSaved = true;
@@ -1017,6 +1104,38 @@ TAfaAnlagegutKategMgr* TAfaManager::GetAnlagegutKategMgrID(int32_t afaKategorieI
         if (m->AnlagegutKategorie() && m->AnlagegutKategorie()->fAFA_Kategorie_ID == afaKategorieID)
             return m.get();
     return nullptr;
+}
+
+TAfaKoreMgr* TAfaManager::FindMatchingKoreListItem(const TAnlagegutKst& z)
+{
+    const int32_t def = firmenStamm ? int32_t(firmenStamm->fDefProfitcenter_ID) : 0;
+    auto profit = [&](const TAnlagegutKst& r) { return r.fProfitcenter_ID ? int32_t(r.fProfitcenter_ID) : def; };
+    for (auto& m : fKoreListe) {
+        const TAnlagegutKst* r = m->KoreBew();
+        if (!r || m->DataMode == dmRemove)
+            continue;
+        if (r->fKostenstelle_ID == z.fKostenstelle_ID && r->fKostenart_ID == z.fKostenart_ID
+            && r->fKostentraeger_ID == z.fKostentraeger_ID && r->fZusatzfeld1_ID == z.fZusatzfeld1_ID
+            && r->fZusatzfeld2_ID == z.fZusatzfeld2_ID && profit(*r) == profit(z))
+            return m.get();
+    }
+    return nullptr;
+}
+
+TAfaKoreMgr* TAfaManager::NeueKoreZeile(int32_t kostenstelle, int32_t kostenart, int32_t profitcenter, Currency prozent)
+{
+    TAnlagegutKst z;
+    z.Init();
+    z.fKostenstelle_ID = kostenstelle;
+    z.fKostenart_ID = kostenart;
+    z.fProfitcenter_ID = profitcenter;
+    z.SAufteilungsart_Nr(atProzent);
+    z.fWert = prozent;
+    auto m = std::make_unique<TAfaKoreMgr>(this);
+    m->SKoreBew(&z);
+    m->DataMode = dmInsert;
+    fKoreListe.push_back(std::move(m));
+    return fKoreListe.back().get();
 }
 
 TAfaAnlagegutKategMgr* TAfaManager::HauptKategorie() const
@@ -1067,6 +1186,9 @@ TAfterLoadState TAfaManager::AfterLoadStateAll()
     for (auto& m : fKategListe)
         if (m->AfterLoadStateAll() == alChanged || m->AfterLoadStateAll() == alNewAndChanged)
             return alChanged;
+    for (auto& m : fKoreListe)
+        if (m->AfterLoadState() != alUnchanged)
+            return alChanged;
     return alUnchanged;
 }
 
@@ -1110,6 +1232,8 @@ void TAfaManager::SetStateAll(TAfaStateStep step)
         }
         break;
     }
+    for (auto& m : fKoreListe)
+        m->DoStateAction(step);
     for (auto& m : fKategListe)
         m->DoStateAction(step);
 }
@@ -1261,9 +1385,33 @@ void TAfaManager::WriteToDB(bool withSub)
             }
             kopiereIn(fOrigAnlagegut, fAnlagegut.get());
             isSaved = true;
-            if (withSub)
+            if (withSub) {
                 for (auto& m : fKategListe)
                     m->WriteToDB(withSub);
+                // The cost split: a split that is not whole is a warning, the write goes on.
+                Currency summe;
+                bool ohneKst = false;
+                for (auto& m : fKoreListe)
+                    if (m->DataMode == dmInsert || m->DataMode == dmUpdate) {
+                        summe += Currency(m->KoreBew()->fWert);
+                        ohneKst = ohneKst || m->KoreBew()->fKostenstelle_ID == 0;
+                    }
+                if (MandantDivEinstellung && MandantDivEinstellung->LAFA_Kostenstelle()) {
+                    if (summe != Currency(100))
+                        warnung(QStringLiteral("Koreaufteilung nicht 100% bei ") + a.IdText());
+                    if (ohneKst)
+                        warnung(QStringLiteral("Fehlende Kostenstellen in Koreaufteilung bei ") + a.IdText());
+                }
+                for (auto it = fKoreListe.begin(); it != fKoreListe.end();) {
+                    if ((*it)->DataMode == dmRemove) {
+                        (*it)->Delete();
+                        it = fKoreListe.erase(it);
+                        continue;
+                    }
+                    (*it)->WriteToDB();
+                    ++it;
+                }
+            }
         });
     } catch (...) {
         SetStateAll(stRestoreIsSaved);
@@ -1290,10 +1438,13 @@ void TAfaManager::Delete()
     inTransaktion([&] {
         for (auto& m : fKategListe)
             m->Delete();
+        for (auto& m : fKoreListe)
+            m->Delete();
         if (isSaved)
             entferne<TAnlagegut>(fAnlagegut->fID);
     });
     fKategListe.clear();
+    fKoreListe.clear();
     isSaved = false;
 }
 

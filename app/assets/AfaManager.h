@@ -89,6 +89,27 @@ private:
     TAfaAnlagegutMgrDataMode fOldDataMode = dmNothing;
     bool fValid = true;
 };
+// One cost-accounting line of an asset: its share of the depreciation for a cost centre, cost
+// type, cost object, profit centre and two additional fields.
+class TAfaKoreMgr {
+public:
+    explicit TAfaKoreMgr(TAfaManager* owner) : fOwner(owner) { }
+    TAnlagegutKst* KoreBew() const { return fKoreBew.get(); }
+    void SKoreBew(const TAnlagegutKst* value);
+    TAfaManager* Owner() const { return fOwner; }
+    TAfaAnlagegutMgrDataMode DataMode = dmNothing;
+    TAfterLoadState AfterLoadState();
+    void DoStateAction(TAfaStateStep step);
+    void WriteToDB();
+    void Delete();
+
+private:
+    TAfaManager* fOwner;
+    std::unique_ptr<TAnlagegutKst> fKoreBew;
+    std::unique_ptr<TAnlagegutKst> fAfterLoad;
+    TAfaAnlagegutMgrDataMode fOldDataMode = dmNothing;
+};
+
 using TAfaTeilwertabgangMgr = TAfaUnterMgr<TTeilwertAbgang>;
 using TAfaSubventionMgr = TAfaUnterMgr<TSubvention>;
 using TAfaStilleRueckMgr = TAfaUnterMgr<TStilleRuecklage>;
@@ -197,6 +218,13 @@ public:
     TAfaAnlagegutKategMgr* GetAnlagegutKategMgr(const TBaseAFAKategorie* afaKategorie, bool neuanlage);
     TAfaAnlagegutKategMgr* GetAnlagegutKategMgrID(int32_t afaKategorieID) const;
     TAfaAnlagegutKategMgr* HauptKategorie() const;
+    // The cost-accounting split of the asset.
+    std::vector<std::unique_ptr<TAfaKoreMgr>>& KoreListe() { return fKoreListe; }
+    int KoreCount() const { return int(fKoreListe.size()); }
+    // A new line (mode dmInsert), owned by the list.
+    TAfaKoreMgr* NeueKoreZeile(int32_t kostenstelle, int32_t kostenart, int32_t profitcenter, Currency prozent);
+    // The first line with the same dimensions; no profit centre counts as the company's default.
+    TAfaKoreMgr* FindMatchingKoreListItem(const TAnlagegutKst& koreBew);
     bool HauptKategAngelegt() const { return HauptKategorie() != nullptr; }
     // Recomputes the main category from the year of bj on (its first year when none).
     void HauptKategNeuBerechnen(const TBaseBuchungsjahr* bj);
@@ -249,6 +277,7 @@ private:
     std::unique_ptr<TAnlagegut> fAfterLoadAnlagegut;
     std::unique_ptr<TAnlagegut> fBeforeChangeAnlagegut;
     std::vector<std::unique_ptr<TAfaAnlagegutKategMgr>> fKategListe;
+    std::vector<std::unique_ptr<TAfaKoreMgr>> fKoreListe;
     std::unique_ptr<TBuchungsjahr> fFirstBJ;
     std::unique_ptr<TBuchungsjahr> fFuerBuchungsjahr;
     bool fFirstBJGelesen = false;

@@ -189,3 +189,36 @@ TEST_F(AfaFixture, TheProgramsRecomputationOfAllAssetsRepairsStoredYears)
     GlbAfterTransactionMgr().FindRegisteredProc(QStringLiteral("AfaNeuRechnenAfa"))->fProc({});
     EXPECT_EQ(stand(), C("6000"));
 }
+
+TEST_F(AfaFixture, TheCostSplitIsWrittenWithTheAssetAndDuplicateRowsBecomeOne)
+{
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    std::vector<int32_t> kst;
+    for (const char* c : {"K1", "K2"})
+        kst.push_back(qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(c)); })->fID);
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->NeueKoreZeile(kst[0], 0, 0, C("60"));
+    m->NeueKoreZeile(kst[1], 0, 0, C("30"));
+    const QStringList texte = meldungen([&] { m->WriteToDB(true); });
+    EXPECT_TRUE(texte.join(u'|').contains(QStringLiteral("Koreaufteilung nicht 100% bei "))) << texte.join(u'|').toStdString();
+    EXPECT_TRUE(m->isSaved) << "a warning, the write goes on";
+    EXPECT_EQ(zeilen<TAnlagegutKst>(), 2);
+    // A second stored row of K1: loaded for editing it adds to the first and goes at the write.
+    qktest::MandantTestDb::Insert<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& r) {
+        r.fAnlagegut_ID = m->Anlagegut()->fID;
+        r.fKostenstelle_ID = kst[0];
+        r.SAufteilungsart_Nr(atProzent);
+        r.fWert = C("10");
+    });
+    TAfaManager g;
+    g.EditMode = true;
+    g.SetAnlagegut(m->Anlagegut());
+    ASSERT_EQ(g.KoreCount(), 3);
+    EXPECT_EQ(Currency(g.KoreListe()[0]->KoreBew()->fWert), C("70"));
+    EXPECT_EQ(g.KoreListe()[2]->DataMode, dmRemove);
+    EXPECT_TRUE(meldungen([&] { g.WriteToDB(true); }).isEmpty()) << "the split is whole now";
+    EXPECT_EQ(zeilen<TAnlagegutKst>(), 2);
+    g.Delete();
+    EXPECT_EQ(zeilen<TAnlagegutKst>(), 0);
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
+}
