@@ -104,13 +104,13 @@ TAfaSperrHooks& AfaSperrHooks()
 // ---------------------------------------------------------------- sub-records
 
 template <class R>
-void TAfaUnterMgr<R>::SRecord(const R* value)
+void TAfaSatzMgr<R>::setzeRecord(const R* value)
 {
     kopiereIn(fRecord, value);
 }
 
 template <class R>
-TAfterLoadState TAfaUnterMgr<R>::AfterLoadState()
+TAfterLoadState TAfaSatzMgr<R>::AfterLoadState()
 {
     if (DataMode == dmRemove)
         return alRemoved;
@@ -124,7 +124,7 @@ TAfterLoadState TAfaUnterMgr<R>::AfterLoadState()
 }
 
 template <class R>
-void TAfaUnterMgr<R>::DoStateAction(TAfaStateStep step)
+void TAfaSatzMgr<R>::DoStateAction(TAfaStateStep step)
 {
     switch (step) {
     case stSaveIsSaved: fOldDataMode = DataMode; break;
@@ -135,7 +135,7 @@ void TAfaUnterMgr<R>::DoStateAction(TAfaStateStep step)
             DataMode = dmInsert;
         if (fRecord) {
             fRecord->ClearAutoIncs();
-            fRecord->fAnlagegut_Kateg_ID = 0;
+            elternLoesen(*fRecord);
         }
         break;
     case stReleaseRecords:
@@ -148,111 +148,106 @@ void TAfaUnterMgr<R>::DoStateAction(TAfaStateStep step)
 }
 
 template <class R>
-bool TAfaUnterMgr<R>::AfaValidate()
-{
-    if (!Live() || !fRecord)
-        return true;
-    bool ok = true;
-    if constexpr (!std::is_same_v<R, TStilleRuecklage>) {
-        // A dated sub-record outside every fiscal year cannot be placed in the register.
-        if (fRecord->LDatum() == TDateTime() || !TBuchungsjahr::CreateByDate(fRecord->LDatum())) {
-            fehler(QStringLiteral("Datum außerhalb der Buchungsjahre bei ") + fRecord->IdText());
-            ok = false;
-        }
-    }
-    return ok;
-}
-
-template <class R>
-void TAfaUnterMgr<R>::WriteToDB()
-{
-    if (!fRecord || !Live())
-        return;
-    TAnlagegutKateg* k = fOwner->AnlagegutKategorie();
-    fRecord->fAnlagegut_Kateg_ID = k->fID;
-    if constexpr (!std::is_same_v<R, TStilleRuecklage>) {
-        fRecord->fAFA_Kategorie_ID = k->fAFA_Kategorie_ID;
-        fRecord->fAnlagegut_UID = fOwner->Owner()->Anlagegut()->fAnlagegut_UID;
-    }
-    if (DataMode == dmInsert) {
-        einfuegen(*fRecord);
-        DataMode = dmUpdate;
-    } else {
-        aktualisiere(*fRecord);
-    }
-}
-
-template <class R>
-void TAfaUnterMgr<R>::Delete()
+void TAfaSatzMgr<R>::Delete()
 {
     if (fRecord && fRecord->fID != 0 && (DataMode == dmUpdate || DataMode == dmRemove))
         entferne<R>(fRecord->fID);
 }
 
+template <class R>
+bool TAfaUnterMgr<R>::AfaValidate()
+{
+    R* r = this->fRecord.get();
+    if (!r || this->DataMode == dmNothing)
+        return true;
+    bool ok = true;
+    const QString x = r->IdText();
+    const TDateTime abschluss = MandantDivEinstellung ? MandantDivEinstellung->LAFA_AbschlussDatum() : TDateTime();
+    const bool geaendert = !this->fAfterLoad || !this->fAfterLoad->Equals(r);
+    if constexpr (std::is_same_v<R, TStilleRuecklage>) {
+        // Hidden reserves have no date: a closed register locks them.
+        if (fOwner->Locked()) {
+            if (this->DataMode == dmInsert)
+                fehler(x + QStringLiteral(" kann aufgrund des Bilanzabschlusses nicht angelegt werden!")), ok = false;
+            else if (this->DataMode == dmUpdate && geaendert)
+                fehler(x + QStringLiteral(" kann aufgrund des Bilanzabschlusses nicht geändert werden!")), ok = false;
+            else if (this->DataMode == dmRemove)
+                fehler(x + QStringLiteral(" kann aufgrund des Bilanzabschlusses nicht gelöscht werden!")), ok = false;
+        }
+        return ok;
+    } else {
+        const bool subvention = std::is_same_v<R, TSubvention>;
+        TAfaManager* a = fOwner->Owner();
+        auto datum = [&](TDateTime d) { return subvention ? a->SubventDatum(d) : d; };
+        const TDateTime neu = datum(r->LDatum());
+        const TDateTime alt = this->fAfterLoad ? datum(this->fAfterLoad->LDatum()) : neu;
+        if (abschluss != TDateTime()) {
+            if (this->DataMode == dmInsert && neu <= abschluss) {
+                fehler(x + QStringLiteral(" kann nicht vor dem Bilanzabschlussdatum angelegt werden!"));
+                ok = false;
+            } else if (this->DataMode == dmRemove && alt <= abschluss) {
+                fehler(x + QStringLiteral(" ist vor dem Bilanzabschlussdatum und darf nicht gelöscht werden!"));
+                ok = false;
+            } else if (this->DataMode == dmUpdate) {
+                if (alt > abschluss && neu <= abschluss) {
+                    fehler(x + QStringLiteral(" darf nicht vor das Bilanzabschlussdatum verschoben werden!"));
+                    ok = false;
+                } else if (alt <= abschluss && geaendert) {
+                    fehler(x + QStringLiteral(" ist vor dem Bilanzabschlussdatum darf nicht geändert werden!"));
+                    ok = false;
+                }
+            }
+        }
+        if constexpr (std::is_same_v<R, TTeilwertAbgang>) {
+            if (ok && this->Live() && a->Anlagegut()->LAnschaffungsdatum() > r->LDatum()) {
+                fehler(x + QStringLiteral(" kann nicht vor dem Anschaffungsdatum sein!"));
+                ok = false;
+            }
+        }
+        return ok;
+    }
+}
+
+template <class R>
+void TAfaUnterMgr<R>::WriteToDB()
+{
+    if (!this->fRecord || !this->Live())
+        return;
+    TAnlagegutKateg* k = fOwner->AnlagegutKategorie();
+    this->fRecord->fAnlagegut_Kateg_ID = k->fID;
+    if constexpr (!std::is_same_v<R, TStilleRuecklage>) {
+        this->fRecord->fAFA_Kategorie_ID = k->fAFA_Kategorie_ID;
+        this->fRecord->fAnlagegut_UID = fOwner->Owner()->Anlagegut()->fAnlagegut_UID;
+    }
+    if (this->DataMode == dmInsert) {
+        einfuegen(*this->fRecord);
+        this->DataMode = dmUpdate;
+    } else {
+        aktualisiere(*this->fRecord);
+    }
+}
+
+template class TAfaSatzMgr<TTeilwertAbgang>;
+template class TAfaSatzMgr<TSubvention>;
+template class TAfaSatzMgr<TStilleRuecklage>;
+template class TAfaSatzMgr<TAnlagegutKst>;
 template class TAfaUnterMgr<TTeilwertAbgang>;
 template class TAfaUnterMgr<TSubvention>;
 template class TAfaUnterMgr<TStilleRuecklage>;
 
 // ---------------------------------------------------------------- cost-accounting lines
 
-void TAfaKoreMgr::SKoreBew(const TAnlagegutKst* value)
-{
-    kopiereIn(fKoreBew, value);
-}
-
-TAfterLoadState TAfaKoreMgr::AfterLoadState()
-{
-    if (DataMode == dmRemove)
-        return alRemoved;
-    if (DataMode == dmNothing)
-        return alUninteresting;
-    if (!fAfterLoad)
-        fAfterLoad = kopie<TAnlagegutKst>(nullptr);
-    if (fKoreBew && fAfterLoad->Equals(fKoreBew.get()))
-        return alUnchanged;
-    return DataMode == dmInsert ? alNewAndChanged : alChanged;
-}
-
-void TAfaKoreMgr::DoStateAction(TAfaStateStep step)
-{
-    switch (step) {
-    case stSaveIsSaved: fOldDataMode = DataMode; break;
-    case stRestoreIsSaved: DataMode = fOldDataMode; break;
-    case stAfterLoad: kopiereIn(fAfterLoad, fKoreBew.get()); break;
-    case stMakeModel:
-        if (DataMode == dmUpdate)
-            DataMode = dmInsert;
-        if (fKoreBew) {
-            fKoreBew->ClearAutoIncs();
-            fKoreBew->fAnlagegut_ID = 0;
-        }
-        break;
-    case stReleaseRecords:
-        if (fKoreBew) {
-            fKoreBew->ClearRelations();
-            fKoreBew->FreePrivatePB();
-        }
-        break;
-    }
-}
-
 void TAfaKoreMgr::WriteToDB()
 {
-    if (!fKoreBew || (DataMode != dmInsert && DataMode != dmUpdate))
+    if (!fRecord || !Live())
         return;
-    fKoreBew->fAnlagegut_ID = fOwner->Anlagegut()->fID;
+    fRecord->fAnlagegut_ID = fOwner->Anlagegut()->fID;
     if (DataMode == dmInsert) {
-        einfuegen(*fKoreBew);
+        einfuegen(*fRecord);
         DataMode = dmUpdate;
     } else {
-        aktualisiere(*fKoreBew);
+        aktualisiere(*fRecord);
     }
-}
-
-void TAfaKoreMgr::Delete()
-{
-    if (fKoreBew && fKoreBew->fID != 0 && (DataMode == dmUpdate || DataMode == dmRemove))
-        entferne<TAnlagegutKst>(fKoreBew->fID);
 }
 
 // ---------------------------------------------------------------- one fiscal year

@@ -65,49 +65,57 @@ private:
     TAfaAnlagegutMgrDataMode fOldDataMode = dmNothing;
 };
 
-// A partial disposal, subsidy or hidden reserve of a category: an own copy of the record with
-// what writing must do with it.
+// A record below an asset or a category: an own copy, what writing must do with it, and its
+// state against the copy taken after loading or writing. elternLoesen clears the reference to
+// the parent when the record becomes a template for a new one.
 template <class R>
-class TAfaUnterMgr {
+class TAfaSatzMgr {
 public:
-    explicit TAfaUnterMgr(TAfaAnlagegutKategMgr* owner) : fOwner(owner) { }
     R* Record() const { return fRecord.get(); }
-    void SRecord(const R* value);
-    TAfaAnlagegutKategMgr* Owner() const { return fOwner; }
     TAfaAnlagegutMgrDataMode DataMode = dmNothing;
     bool Live() const { return DataMode == dmInsert || DataMode == dmUpdate; }
     TAfterLoadState AfterLoadState();
     void DoStateAction(TAfaStateStep step);
-    bool AfaValidate();
-    void WriteToDB();
+    // Removes the stored record (a record never written has nothing to remove).
     void Delete();
 
-private:
-    TAfaAnlagegutKategMgr* fOwner;
+protected:
+    void setzeRecord(const R* value);
+    virtual void elternLoesen(R& r) = 0;
+    virtual ~TAfaSatzMgr() = default;
     std::unique_ptr<R> fRecord;
     std::unique_ptr<R> fAfterLoad;
     TAfaAnlagegutMgrDataMode fOldDataMode = dmNothing;
-    bool fValid = true;
 };
-// One cost-accounting line of an asset: its share of the depreciation for a cost centre, cost
-// type, cost object, profit centre and two additional fields.
-class TAfaKoreMgr {
+
+// A partial disposal, subsidy or hidden reserve of a category.
+template <class R>
+class TAfaUnterMgr : public TAfaSatzMgr<R> {
 public:
-    explicit TAfaKoreMgr(TAfaManager* owner) : fOwner(owner) { }
-    TAnlagegutKst* KoreBew() const { return fKoreBew.get(); }
-    void SKoreBew(const TAnlagegutKst* value);
-    TAfaManager* Owner() const { return fOwner; }
-    TAfaAnlagegutMgrDataMode DataMode = dmNothing;
-    TAfterLoadState AfterLoadState();
-    void DoStateAction(TAfaStateStep step);
+    explicit TAfaUnterMgr(TAfaAnlagegutKategMgr* owner) : fOwner(owner) { }
+    void SRecord(const R* value) { this->setzeRecord(value); }
+    TAfaAnlagegutKategMgr* Owner() const { return fOwner; }
+    bool AfaValidate();
     void WriteToDB();
-    void Delete();
 
 private:
+    void elternLoesen(R& r) override { r.fAnlagegut_Kateg_ID = 0; }
+    TAfaAnlagegutKategMgr* fOwner;
+};
+
+// One cost-accounting line of an asset: its share of the depreciation for a cost centre, cost
+// type, cost object, profit centre and two additional fields.
+class TAfaKoreMgr : public TAfaSatzMgr<TAnlagegutKst> {
+public:
+    explicit TAfaKoreMgr(TAfaManager* owner) : fOwner(owner) { }
+    TAnlagegutKst* KoreBew() const { return Record(); }
+    void SKoreBew(const TAnlagegutKst* value) { setzeRecord(value); }
+    TAfaManager* Owner() const { return fOwner; }
+    void WriteToDB();
+
+private:
+    void elternLoesen(TAnlagegutKst& r) override { r.fAnlagegut_ID = 0; }
     TAfaManager* fOwner;
-    std::unique_ptr<TAnlagegutKst> fKoreBew;
-    std::unique_ptr<TAnlagegutKst> fAfterLoad;
-    TAfaAnlagegutMgrDataMode fOldDataMode = dmNothing;
 };
 
 using TAfaTeilwertabgangMgr = TAfaUnterMgr<TTeilwertAbgang>;

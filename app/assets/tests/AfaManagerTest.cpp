@@ -222,3 +222,37 @@ TEST_F(AfaFixture, TheCostSplitIsWrittenWithTheAssetAndDuplicateRowsBecomeOne)
     EXPECT_EQ(zeilen<TAnlagegutKst>(), 0);
     EXPECT_EQ(zeilen<TAnlagegut>(), 0);
 }
+
+TEST_F(AfaFixture, SubRecordsBeforeTheClosingDateCannotBeEnteredMovedOrRemoved)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    TAfaAnlagegutKategMgr& k = haupt(*m);
+    TAfaTeilwertabgangMgr* spaet = k.NeuerTeilwertabgang(datum(2024, 5, 1), C("1000"), false);
+    m->WriteToDB(true);
+    MandantDivEinstellung->SAFA_AbschlussDatum(datum(2023, 12, 31));
+    const struct {
+        const char* name;
+        std::function<void()> aendern;
+        const char* meldung;
+    } faelle[] = {
+        {"angelegt", [&] { k.NeuerTeilwertabgang(datum(2023, 8, 1), C("500"), false); }, " kann nicht vor dem Bilanzabschlussdatum angelegt werden!"},
+        {"verschoben", [&] { spaet->Record()->SDatum(datum(2023, 11, 1)); }, " darf nicht vor das Bilanzabschlussdatum verschoben werden!"},
+        {"vor der Anschaffung", [&] { spaet->Record()->SDatum(datum(2024, 1, 1)); m->Anlagegut()->SAnschaffungsdatum(datum(2024, 2, 1)); },
+         " kann nicht vor dem Anschaffungsdatum sein!"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.aendern();
+        bool ok = true;
+        const QStringList texte = meldungen([&] { ok = k.AfaValidate(); });
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(texte.join(u'|').contains(QString::fromUtf8(f.meldung))) << texte.join(u'|').toStdString();
+        // Back to the stored state for the next case.
+        spaet->Record()->SDatum(datum(2024, 5, 1));
+        m->Anlagegut()->SAnschaffungsdatum(datum(2023, 3, 15));
+        k.TeilwertabgangListe().resize(1);
+    }
+    bool ok = false;
+    EXPECT_TRUE(meldungen([&] { ok = k.AfaValidate(); }).isEmpty());
+    EXPECT_TRUE(ok);
+}
