@@ -27,6 +27,8 @@
 #include "app/messenger/MessengerInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/banking/BankingInstallieren.h"
+#include "app/assets/AfaInstallieren.h"
+#include "app/assets/AfaManager.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
 #include "app/balances/BilanzDruck.h"
@@ -396,6 +398,8 @@ void Installieren()
     AdressenInstallieren();
     // The cost-accounting posting behind the data model's hooks, booking entry and the settlement.
     Kore::Installieren();
+    // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
+    Afa::Installieren();
     // Printing: the report functions, the pipeline factories and the browse windows' list print.
     ListenDruck::InstalliereDruckdienste();
     // The trial balance and the account sheet: their print factories and public functions.
@@ -527,6 +531,7 @@ void Entfernen()
     KontoNeuesPersonenkonto = nullptr;
     BuchungsjahrCheckNeueSammelkonten = nullptr;
     Kore::Entfernen();
+    Afa::Entfernen();
     Bilanzlisten::Entfernen();
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
@@ -633,6 +638,9 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ExtRemoteKoreBuchung3),
         QK_VERDRAHTET(ExtRemoteKoreBuchung3Ext),
         QK_VERDRAHTET(OPSkontoKoreBuchung),
+        QK_VERDRAHTET(AfaSperrHooks().Pruefen),
+        QK_VERDRAHTET(AfaSperrHooks().Sperren),
+        QK_VERDRAHTET(AfaSperrHooks().Entsperren),
         QK_VERDRAHTET(BuchenDDialoge().KoreErfassen),
         QK_VERDRAHTET(TfmKoreJournalB::Detail()),
         QK_VERDRAHTET(OPBewegungJournalsuche),

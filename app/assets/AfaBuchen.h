@@ -1,0 +1,100 @@
+#pragma once
+// The depreciation run over many assets: the posting dates of a fiscal year, the depreciation
+// of every asset grouped by account triple and split over its cost-accounting lines, the period
+// share of the rest, and the journal entries (source "Afa", number "yyyymm") with their cost
+// parts. Posting a date again books only the difference to what that month already carries.
+
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+
+#include <QtCore/QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class TAnlagegut;
+
+enum TAfaBuchenModus { abmJaehrlich = 0, abmHalbjaehrlich = 1, abmQuartal = 2, abmMonatlich = 3 };
+
+// One posting date of the run: always the last day of a month.
+struct TAfaBuchenConfig {
+    TDateTime Belegdatum;
+    bool Buchen = false;
+    // Depreciation postings with this document date exist already.
+    bool Buchungen = false;
+    // Delete the existing postings of this date first.
+    bool Loeschen = false;
+};
+
+// An amount of the run: book-currency and euro part.
+struct TAfaBetrag {
+    Currency p, e;
+    bool zero() const { return p == Currency() && e == Currency(); }
+    TAfaBetrag& operator+=(TAfaBetrag o) { p += o.p; e += o.e; return *this; }
+    TAfaBetrag& operator-=(TAfaBetrag o) { p -= o.p; e -= o.e; return *this; }
+};
+
+// The cost part of a posting for one combination of cost-accounting dimensions.
+struct TAfaBuchungsDatenKore {
+    int32_t Profitcenter = 0, Kostenstelle = 0, Kostenart = 0, Kostentraeger = 0, Zusatzfeld1 = 0, Zusatzfeld2 = 0;
+    TAfaBetrag Betrag;
+};
+
+// One depreciation posting of an account triple on one date with its cost parts.
+class TAfaBuchungsDaten {
+public:
+    TDateTime Datum;
+    // GL accounts (IDs): credited posting account, debited depreciation account, the asset's
+    // account before a transfer.
+    int32_t Sachkonto = 0, AfaSachkonto = 0, OrigSachkonto = 0;
+    TAfaBetrag Betrag;
+    std::vector<TAfaBuchungsDatenKore> KoreDaten;
+
+    // The part of a combination, added when missing; no profit centre is the company's default.
+    TAfaBuchungsDatenKore& GetItemByKore(int32_t profit, int32_t kst, int32_t ktr, int32_t koart, int32_t z1, int32_t z2);
+    // Takes off what one journal entry already posted on this triple.
+    void Subtraktion(int32_t jouHeadID);
+    // Takes off the postings of the run's year before the month of Datum (teil1), or of that month.
+    void SubtraktionAlle(bool teil1, const TBaseBuchungsjahr& bj);
+    // Scales the posting and its parts by num/den; a posting that is the exact sum of its parts
+    // stays so.
+    void Multiplikation(int64_t num, int64_t den);
+};
+
+class TManyAfaManager {
+public:
+    TManyAfaManager();
+    ~TManyAfaManager();
+
+    // The run's own fiscal year (a copy); every period share and selection uses it.
+    void SBuchungsjahr(const TBaseBuchungsjahr* value);
+    TBuchungsjahr* Buchungsjahr() const { return fBuchungsjahr.get(); }
+    int32_t Belegart_ID = 0;
+    TAfaBuchenModus AfaBuchenModus = abmMonatlich;
+    bool KostenstellenAufteilung = true;
+
+    // One configuration per month end of the fiscal year, built on first use.
+    std::vector<TAfaBuchenConfig>& BuchenConfigList();
+    // Posts every configuration marked Buchen; deletes the postings of one marked only Loeschen.
+    void BerechneKstAufteilungslisteZumBuchen();
+    // The period share of the rest posted at a date: num/den (1/1 the whole rest).
+    std::pair<int64_t, int64_t> Periodenanteil(TDateTime datum) const;
+
+private:
+    void bucheBuchenConfig(TAfaBuchenConfig& c);
+    void loescheAfaBuchungen(TDateTime datum);
+    void bucheKorrekturbuchungen(TDateTime d, const std::map<QString, TAfaBuchungsDaten>& gebucht, TDateTime ts);
+    void bucheDaten(TAfaBuchungsDaten& d, bool korrektur, TDateTime ts);
+    std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
+    std::unique_ptr<std::vector<TAfaBuchenConfig>> fConfigs;
+};
+
+// The run of the print, posting or export in progress; none outside one.
+extern TManyAfaManager* glbManyAfaManager;
+
+// The accounts a depreciation of the asset is posted on: credited posting account, debited
+// depreciation account (by method) and the asset's own account (IDs of GL accounts).
+struct TAfaKonten {
+    int32_t Sachkonto = 0, AfaSachkonto = 0, OrigSachkonto = 0;
+};
+TAfaKonten ErmittleBuchungskonten(const TAnlagegut& anlage, bool degressiv);

@@ -1,0 +1,1533 @@
+#include "app/assets/AfaManager.h"
+
+#include "app/services/HBBase.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kMaxInt = std::numeric_limits<int32_t>::max();
+
+void warnung(const QString& text) { TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 6, text); }
+void fehler(const QString& text) { TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 7, text); }
+
+template <class R>
+std::unique_ptr<R> kopie(const R* src)
+{
+    auto r = std::make_unique<R>();
+    r->Init();
+    if (src)
+        r->Assign(const_cast<R*>(src));
+    return r;
+}
+
+template <class R>
+void kopiereIn(std::unique_ptr<R>& ziel, const R* src)
+{
+    if (!src) {
+        ziel.reset();
+        return;
+    }
+    if (!ziel) {
+        ziel = std::make_unique<R>();
+        ziel->Init();
+    }
+    ziel->Assign(const_cast<R*>(src));
+}
+
+// Updates the stored row of rec's ID with rec's values (through a record object of its own, so
+// rec keeps no position block of the table); a row that already holds them is not written.
+template <class R>
+void aktualisiere(R& rec)
+{
+    R stored;
+    stored.SetKeyID(rec.fID);
+    stored.GetPB()->Curr();
+    if (!stored.Equals(&rec)) {
+        stored.Assign(&rec);
+        stored.GetPB()->Update();
+    }
+    rec.FreePrivatePB();
+}
+
+template <class R>
+void einfuegen(R& rec)
+{
+    rec.GetPB()->Insert();
+    rec.FreePrivatePB();
+}
+
+template <class R>
+void entferne(int32_t id)
+{
+    R stored;
+    stored.GetPB()->SetStatusFilter({4});
+    stored.SetKeyID(id);
+    stored.GetPB()->Curr();
+    if (stored.GetPB()->status() == 0)
+        stored.GetPB()->Remove();
+}
+
+// A write of the model: all or nothing, also inside a caller's transaction.
+template <class Fn>
+void inTransaktion(Fn fn)
+{
+    BeginTransaction();
+    try {
+        fn();
+    } catch (...) {
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+    EndTransaction();
+}
+
+bool zwischen(TDateTime d, TDateTime von, TDateTime bis) { return d >= von && d <= bis; }
+
+} // namespace
+
+TAfaSperrHooks& AfaSperrHooks()
+{
+    static TAfaSperrHooks h;
+    return h;
+}
+
+// ---------------------------------------------------------------- sub-records
+
+template <class R>
+void TAfaSatzMgr<R>::setzeRecord(const R* value)
+{
+    kopiereIn(fRecord, value);
+}
+
+template <class R>
+TAfterLoadState TAfaSatzMgr<R>::AfterLoadState()
+{
+    if (DataMode == dmRemove)
+        return alRemoved;
+    if (DataMode == dmNothing)
+        return alUninteresting;
+    if (!fAfterLoad)
+        fAfterLoad = kopie<R>(nullptr);
+    if (fRecord && fAfterLoad->Equals(fRecord.get()))
+        return alUnchanged;
+    return DataMode == dmInsert ? alNewAndChanged : alChanged;
+}
+
+template <class R>
+void TAfaSatzMgr<R>::DoStateAction(TAfaStateStep step)
+{
+    switch (step) {
+    case stSaveIsSaved: fOldDataMode = DataMode; break;
+    case stRestoreIsSaved: DataMode = fOldDataMode; break;
+    case stAfterLoad: kopiereIn(fAfterLoad, fRecord.get()); break;
+    case stMakeModel:
+        if (DataMode == dmUpdate)
+            DataMode = dmInsert;
+        if (fRecord) {
+            fRecord->ClearAutoIncs();
+            elternLoesen(*fRecord);
+        }
+        break;
+    case stReleaseRecords:
+        if (fRecord) {
+            fRecord->ClearRelations();
+            fRecord->FreePrivatePB();
+        }
+        break;
+    }
+}
+
+template <class R>
+void TAfaSatzMgr<R>::Delete()
+{
+    if (fRecord && fRecord->fID != 0 && (DataMode == dmUpdate || DataMode == dmRemove))
+        entferne<R>(fRecord->fID);
+}
+
+template <class R>
+bool TAfaUnterMgr<R>::AfaValidate()
+{
+    R* r = this->fRecord.get();
+    if (!r || this->DataMode == dmNothing)
+        return true;
+    bool ok = true;
+    const QString x = r->IdText();
+    const TDateTime abschluss = MandantDivEinstellung ? MandantDivEinstellung->LAFA_AbschlussDatum() : TDateTime();
+    const bool geaendert = !this->fAfterLoad || !this->fAfterLoad->Equals(r);
+    if constexpr (std::is_same_v<R, TStilleRuecklage>) {
+        // Hidden reserves have no date: a closed register locks them.
+        if (fOwner->Locked()) {
+            if (this->DataMode == dmInsert)
+                fehler(x + QStringLiteral(" kann aufgrund des Bilanzabschlusses nicht angelegt werden!")), ok = false;
+            else if (this->DataMode == dmUpdate && geaendert)
+                fehler(x + QStringLiteral(" kann aufgrund des Bilanzabschlusses nicht geändert werden!")), ok = false;
+            else if (this->DataMode == dmRemove)
+                fehler(x + QStringLiteral(" kann aufgrund des Bilanzabschlusses nicht gelöscht werden!")), ok = false;
+        }
+        return ok;
+    } else {
+        const bool subvention = std::is_same_v<R, TSubvention>;
+        TAfaManager* a = fOwner->Owner();
+        auto datum = [&](TDateTime d) { return subvention ? a->SubventDatum(d) : d; };
+        const TDateTime neu = datum(r->LDatum());
+        const TDateTime alt = this->fAfterLoad ? datum(this->fAfterLoad->LDatum()) : neu;
+        if (abschluss != TDateTime()) {
+            if (this->DataMode == dmInsert && neu <= abschluss) {
+                fehler(x + QStringLiteral(" kann nicht vor dem Bilanzabschlussdatum angelegt werden!"));
+                ok = false;
+            } else if (this->DataMode == dmRemove && alt <= abschluss) {
+                fehler(x + QStringLiteral(" ist vor dem Bilanzabschlussdatum und darf nicht gelöscht werden!"));
+                ok = false;
+            } else if (this->DataMode == dmUpdate) {
+                if (alt > abschluss && neu <= abschluss) {
+                    fehler(x + QStringLiteral(" darf nicht vor das Bilanzabschlussdatum verschoben werden!"));
+                    ok = false;
+                } else if (alt <= abschluss && geaendert) {
+                    fehler(x + QStringLiteral(" ist vor dem Bilanzabschlussdatum darf nicht geändert werden!"));
+                    ok = false;
+                }
+            }
+        }
+        if constexpr (std::is_same_v<R, TTeilwertAbgang>) {
+            if (ok && this->Live() && a->Anlagegut()->LAnschaffungsdatum() > r->LDatum()) {
+                fehler(x + QStringLiteral(" kann nicht vor dem Anschaffungsdatum sein!"));
+                ok = false;
+            }
+        }
+        return ok;
+    }
+}
+
+template <class R>
+void TAfaUnterMgr<R>::WriteToDB()
+{
+    if (!this->fRecord || !this->Live())
+        return;
+    TAnlagegutKateg* k = fOwner->AnlagegutKategorie();
+    this->fRecord->fAnlagegut_Kateg_ID = k->fID;
+    if constexpr (!std::is_same_v<R, TStilleRuecklage>) {
+        this->fRecord->fAFA_Kategorie_ID = k->fAFA_Kategorie_ID;
+        this->fRecord->fAnlagegut_UID = fOwner->Owner()->Anlagegut()->fAnlagegut_UID;
+    }
+    if (this->DataMode == dmInsert) {
+        einfuegen(*this->fRecord);
+        this->DataMode = dmUpdate;
+    } else {
+        aktualisiere(*this->fRecord);
+    }
+}
+
+template class TAfaSatzMgr<TTeilwertAbgang>;
+template class TAfaSatzMgr<TSubvention>;
+template class TAfaSatzMgr<TStilleRuecklage>;
+template class TAfaSatzMgr<TAnlagegutKst>;
+template class TAfaUnterMgr<TTeilwertAbgang>;
+template class TAfaUnterMgr<TSubvention>;
+template class TAfaUnterMgr<TStilleRuecklage>;
+
+// ---------------------------------------------------------------- cost-accounting lines
+
+void TAfaKoreMgr::WriteToDB()
+{
+    if (!fRecord || !Live())
+        return;
+    fRecord->fAnlagegut_ID = fOwner->Anlagegut()->fID;
+    if (DataMode == dmInsert) {
+        einfuegen(*fRecord);
+        DataMode = dmUpdate;
+    } else {
+        aktualisiere(*fRecord);
+    }
+}
+
+// ---------------------------------------------------------------- one fiscal year
+
+TAfaAnlagegutBewMgr::TAfaAnlagegutBewMgr(TAfaAnlagegutKategMgr* owner) : fOwner(owner) { }
+TAfaAnlagegutBewMgr::~TAfaAnlagegutBewMgr() = default;
+
+void TAfaAnlagegutBewMgr::SAnlagegutBewegung(const TAnlagegutBeweg* value)
+{
+    kopiereIn(fAnlagegutBewegung, value);
+}
+
+void TAfaAnlagegutBewMgr::SBuchungsjahr(const TBaseBuchungsjahr* value)
+{
+    if (!value) {
+        fBuchungsjahr.reset();
+        return;
+    }
+    if (!fBuchungsjahr) {
+        fBuchungsjahr = std::make_unique<TBuchungsjahr>();
+        fBuchungsjahr->Init();
+    }
+    fBuchungsjahr->CopyDataFrom(const_cast<TBaseBuchungsjahr*>(value));
+}
+
+void TAfaAnlagegutBewMgr::SetAfterLoadBewegung(const TAnlagegutBeweg* value)
+{
+    kopiereIn(fAfterLoadBewegung, value);
+}
+
+TAfterLoadState TAfaAnlagegutBewMgr::AfterLoadState()
+{
+    if (!RealBj)
+        return alUninteresting;
+    if (DataMode == dmRemove)
+        return alRemoved;
+    if (DataMode == dmNothing)
+        return alUninteresting;
+    if (!fAfterLoadBewegung)
+        fAfterLoadBewegung = kopie<TAnlagegutBeweg>(nullptr);
+    if (fAfterLoadBewegung->Equals(fAnlagegutBewegung.get()))
+        return alUnchanged;
+    return DataMode == dmInsert ? alNewAndChanged : alChanged;
+}
+
+bool TAfaAnlagegutBewMgr::istAnfangAenderbar()
+{
+    TAfaManager* a = fOwner->Owner();
+    TBuchungsjahr* first = a->FirstBJ();
+    return fOwner->GetErsteBewegung() == this && first
+        && a->Anlagegut()->LAnschaffungsdatum() < first->LVon_Datum();
+}
+
+bool TAfaAnlagegutBewMgr::Locked()
+{
+    if (!RealBj || !MandantDivEinstellung || !fBuchungsjahr)
+        return false;
+    const TDateTime abschluss = MandantDivEinstellung->LAFA_AbschlussDatum();
+    return abschluss != TDateTime() && fBuchungsjahr->LBis_Datum() <= abschluss;
+}
+
+TAfaAnlagegutBewMgr* TAfaAnlagegutBewMgr::VorjahresBewegung()
+{
+    if (MyIndex <= 0 || MyIndex > fOwner->AnlagegutBewegungCount())
+        return nullptr;
+    TAfaAnlagegutBewMgr* v = fOwner->LAnlagegutBewegung(MyIndex - 1);
+    return v->DataMode == dmRemove ? nullptr : v;
+}
+
+TAfaAnlagegutBewMgr* TAfaAnlagegutBewMgr::NaechstesJahrBewegung()
+{
+    if (MyIndex + 1 >= fOwner->AnlagegutBewegungCount())
+        return nullptr;
+    TAfaAnlagegutBewMgr* n = fOwner->LAnlagegutBewegung(MyIndex + 1);
+    return n->DataMode == dmRemove ? nullptr : n;
+}
+
+void TAfaAnlagegutBewMgr::Neuberechnung()
+{
+    fOwner->NeuberechnungAb(this, true, true, false, false);
+}
+
+bool TAfaAnlagegutBewMgr::AfaValidate()
+{
+    if (!RealBj || (DataMode != dmInsert && DataMode != dmUpdate) || !fAnlagegutBewegung)
+        return true;
+    TAnlagegutBeweg& b = *fAnlagegutBewegung;
+    TAfaManager* a = fOwner->Owner();
+    // Judged on the euro part: the register keeps no old national currency years here.
+    for (TAfaBewegBetrag w : {abAnlagewert_Anfang, abAnlagewert_Halbjahr, abAnlagewert_Ende})
+        if (b.Betrag(w)->InternBetragEuro() < Currency()) {
+            warnung(QStringLiteral("Anlagewert kleiner 0 bei ") + a->Anlagegut()->IdText());
+            break;
+        }
+    TAnlagegutKateg* k = fOwner->AnlagegutKategorie();
+    if (b.LAbschreibungsart_Nr() == aaLinearAnlage && Currency(b.fNutzungsdauer) != Currency(k->fGesamtNutzungsdauer))
+        warnung(QStringLiteral("Nutzungsdauer (") + Currency(b.fNutzungsdauer).ToString() + QStringLiteral(") im Jahr ")
+                + (fBuchungsjahr ? fBuchungsjahr->IdText() : QString()) + QStringLiteral(" unterscheidet sich von der Gesamtnutzungsdauer (")
+                + Currency(k->fGesamtNutzungsdauer).ToString() + QStringLiteral(") ") + a->Anlagegut()->IdText());
+    return true;
+}
+
+void TAfaAnlagegutBewMgr::DoStateAction(TAfaStateStep step)
+{
+    switch (step) {
+    case stSaveIsSaved: fOldDataMode = DataMode; break;
+    case stRestoreIsSaved: DataMode = fOldDataMode; break;
+    case stAfterLoad: SetAfterLoadBewegung(fAnlagegutBewegung.get()); break;
+    case stMakeModel:
+        if (DataMode == dmUpdate)
+            DataMode = dmInsert;
+        if (fAnlagegutBewegung) {
+            fAnlagegutBewegung->ClearAutoIncs();
+            fAnlagegutBewegung->fAnlagegut_Kateg_ID = 0;
+        }
+        break;
+    case stReleaseRecords:
+        if (fAnlagegutBewegung) {
+            fAnlagegutBewegung->ClearRelations();
+            fAnlagegutBewegung->FreePrivatePB();
+        }
+        break;
+    }
+}
+
+void TAfaAnlagegutBewMgr::WriteToDB()
+{
+    // Projected years are never written: their fiscal year does not exist.
+    if (!RealBj || !fAnlagegutBewegung || (DataMode != dmInsert && DataMode != dmUpdate))
+        return;
+    TAnlagegutBeweg& b = *fAnlagegutBewegung;
+    b.fAnlagegut_Kateg_ID = fOwner->AnlagegutKategorie()->fID;
+    if (fBuchungsjahr)
+        b.fBuchungsjahr_ID = fBuchungsjahr->fID;
+    inTransaktion([&] {
+        if (DataMode == dmInsert) {
+            TAnlagegutBeweg found;
+            found.GetPB()->SetStatusFilter({4});
+            found.SetKeyBuchungsjahr(b.fAnlagegut_Kateg_ID, b.fBuchungsjahr_ID);
+            found.GetPB()->Curr();
+            if (found.GetPB()->status() != 0) {
+                einfuegen(b);
+            } else {
+                b.fID = found.fID;
+                found.Assign(&b);
+                found.GetPB()->Update();
+            }
+            DataMode = dmUpdate;
+        } else {
+            TAnlagegutBeweg stored;
+            stored.SetKeyID(b.fID);
+            stored.GetPB()->Curr();
+            if (!stored.Equals(&b)) {
+                stored.Assign(&b);
+                stored.GetPB()->Update();
+            }
+        }
+    });
+}
+
+void TAfaAnlagegutBewMgr::Delete()
+{
+    if (fAnlagegutBewegung && fAnlagegutBewegung->fID != 0 && (DataMode == dmUpdate || DataMode == dmRemove))
+        inTransaktion([&] { entferne<TAnlagegutBeweg>(fAnlagegutBewegung->fID); });
+    fOwner->EntferneBewegung(this);
+}
+
+// ---------------------------------------------------------------- one category
+
+TAfaAnlagegutKategMgr::TAfaAnlagegutKategMgr(TAfaManager* owner) : fOwner(owner) { }
+TAfaAnlagegutKategMgr::~TAfaAnlagegutKategMgr() = default;
+
+void TAfaAnlagegutKategMgr::Renumber()
+{
+    for (size_t i = 0; i < fBewListe.size(); ++i)
+        fBewListe[i]->MyIndex = int(i);
+}
+
+void TAfaAnlagegutKategMgr::EntferneBewegung(TAfaAnlagegutBewMgr* mgr)
+{
+    auto it = std::find_if(fBewListe.begin(), fBewListe.end(), [&](const auto& p) { return p.get() == mgr; });
+    if (it != fBewListe.end())
+        fBewListe.erase(it);
+    Renumber();
+}
+
+void TAfaAnlagegutKategMgr::SAnlagegutKategorie(const TAnlagegutKateg* value)
+{
+    fBewListe.clear();
+    if (!value) {
+        fAnlagegutKateg.reset();
+        fAFA_Kategorie.reset();
+        return;
+    }
+    kopiereIn(fAnlagegutKateg, value);
+    fAFA_Kategorie = std::make_unique<TAFAKategorie>();
+    fAFA_Kategorie->Init();
+    fAFA_Kategorie->GetPB()->SetStatusFilter({4});
+    fAFA_Kategorie->SetKeyID(fAnlagegutKateg->fAFA_Kategorie_ID);
+    fAFA_Kategorie->GetPB()->Curr();
+    fAFA_Kategorie->FreePrivatePB();
+    LadeBewegungen();
+}
+
+void TAfaAnlagegutKategMgr::LadeBewegungen()
+{
+    const int32_t id = fAnlagegutKateg->fID;
+    if (id == 0)
+        return;
+    {
+        TAnlagegutBeweg b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyBuchungsjahr(id, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fAnlagegut_Kateg_ID == id; b.GetPB()->Next()) {
+            auto m = std::make_unique<TAfaAnlagegutBewMgr>(this);
+            m->SAnlagegutBewegung(&b);
+            TBuchungsjahr bj;
+            bj.GetPB()->SetStatusFilter({4});
+            bj.SetKeyID(b.fBuchungsjahr_ID);
+            bj.GetPB()->Curr();
+            if (bj.GetPB()->status() == 0)
+                m->SBuchungsjahr(&bj);
+            m->RealBj = true;
+            m->DataMode = dmUpdate;
+            fBewListe.push_back(std::move(m));
+        }
+    }
+    std::stable_sort(fBewListe.begin(), fBewListe.end(), [](const auto& a, const auto& b) {
+        const TDateTime da = a->Buchungsjahr() ? a->Buchungsjahr()->LBis_Datum() : TDateTime();
+        const TDateTime db = b->Buchungsjahr() ? b->Buchungsjahr()->LBis_Datum() : TDateTime();
+        return da < db;
+    });
+    Renumber();
+    {
+        TTeilwertAbgang t;
+        t.GetPB()->SetStatusFilter({4, 9});
+        t.SetKeyAbgangsdatum(id, TDateTime(), 0);
+        for (t.GetPB()->Get(9); t.GetPB()->status() == 0 && t.fAnlagegut_Kateg_ID == id; t.GetPB()->Next()) {
+            auto m = std::make_unique<TAfaTeilwertabgangMgr>(this);
+            m->SRecord(&t);
+            m->DataMode = dmUpdate;
+            MarkiereAbgangsArt(t);
+            fTeilwertListe.push_back(std::move(m));
+        }
+    }
+    {
+        TSubvention s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeySubventionsdatum(id, TDateTime(), 0);
+        for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fAnlagegut_Kateg_ID == id; s.GetPB()->Next()) {
+            auto m = std::make_unique<TAfaSubventionMgr>(this);
+            m->SRecord(&s);
+            m->DataMode = dmUpdate;
+            fSubventionListe.push_back(std::move(m));
+        }
+    }
+    {
+        TStilleRuecklage r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyCode(id, 0);
+        for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fAnlagegut_Kateg_ID == id; r.GetPB()->Next()) {
+            auto m = std::make_unique<TAfaStilleRueckMgr>(this);
+            m->SRecord(&r);
+            m->DataMode = dmUpdate;
+            fStilleListe.push_back(std::move(m));
+        }
+    }
+    // Loading brings the projected years up to date; the stored years stay. A run for one
+    // fiscal year needs neither.
+    const bool einJahr = fOwner->FuerBuchungsjahr() && !fOwner->MitVorschau;
+    if (TAfaAnlagegutBewMgr* letzte = GetLetzteBewegung())
+        NeuberechnungAb(letzte, false, einJahr, true, einJahr);
+}
+
+void TAfaAnlagegutKategMgr::NeuAnlage(const TBaseAFAKategorie* afaKategorie)
+{
+    if (!afaKategorie)
+        throw Exception(QStringLiteral("Afa-Kategorie darf nicht leer sein!"));
+    TAfaAnlagegutKategMgr* haupt = fOwner->HauptKategorie();
+    TAnlagegutKateg neu;
+    neu.Init();
+    if (haupt && haupt != this && haupt->AnlagegutKategorie()
+        && afaKategorie->fID != MandantDivEinstellung->LAFA_Kategorie_ID()) {
+        neu.Assign(haupt->AnlagegutKategorie());
+        neu.ClearAutoIncs();
+    } else {
+        neu.SAbschreibungsart_Nr(aaLinearAnlage);
+    }
+    neu.fAFA_Kategorie_ID = afaKategorie->fID;
+    SAnlagegutKategorie(&neu);
+}
+
+void TAfaAnlagegutKategMgr::ErstanlageBewegungen()
+{
+    TAnlagegut* a = fOwner->Anlagegut();
+    const TDateTime anschaffung = a->LAnschaffungsdatum();
+    if (anschaffung == TDateTime())
+        throw Exception(QStringLiteral("Anschaffungsdatum darf nicht leer sein!"));
+    TBuchungsjahr* first = fOwner->FirstBJ();
+    std::unique_ptr<TBuchungsjahr> y = TBuchungsjahr::CreateByDate(anschaffung);
+    if (first && anschaffung < first->LVon_Datum()) {
+        y = std::make_unique<TBuchungsjahr>();
+        y->Init();
+        y->CopyDataFrom(first);
+    } else if (!y) {
+        throw Exception(QStringLiteral("Anschaffungsdatum darf nicht nach dem jüngsten Buchungsjahr liegen!"));
+    }
+    TAfaAnlagegutBewMgr* start = GetAnlagegutBewegungBj(y.get());
+    std::unique_ptr<TAfaAnlagegutBewMgr> neu;
+    if (start) {
+        if (start->DataMode != dmInsert)
+            start->DataMode = dmUpdate;
+    } else {
+        neu = std::make_unique<TAfaAnlagegutBewMgr>(this);
+        auto rec = kopie<TAnlagegutBeweg>(nullptr);
+        neu->SAnlagegutBewegung(rec.get());
+        neu->SBuchungsjahr(y.get());
+        neu->RealBj = true;
+        neu->DataMode = dmInsert;
+        start = neu.get();
+    }
+    if (!start->Locked()) {
+        TAnlagegutBeweg& r = *start->AnlagegutBewegung();
+        TAnlagegutKateg& k = *fAnlagegutKateg;
+        r.fBuchungsjahr_ID = y->fID;
+        if (neu) {
+            // The position decides whether the opening values may be entered.
+            auto pos = std::find_if(fBewListe.begin(), fBewListe.end(), [&](const auto& m) {
+                return m->Buchungsjahr() && m->Buchungsjahr()->LBis_Datum() > y->LBis_Datum();
+            });
+            fBewListe.insert(pos, std::move(neu));
+            Renumber();
+        }
+        if (start->istAnfangAenderbar()) {
+            const TDateTime startDatum = MandantDivEinstellung->LAFA_StartDatum();
+            TbetragRec bw;
+            if (a->LInbetriebnahmeDatum() >= startDatum) {
+                bw.SetInternBetragPri(k.fAnschaffungswert_1);
+                bw.SetInternBetragEuro(k.fAnschaffungswert_2);
+                r.fRestNutzungsdauer = Currency(k.fGesamtNutzungsdauer);
+            } else {
+                bw.SetInternBetragPri(fOwner->BuchwertAnfang);
+                bw.SetInternBetragEuro(fOwner->BuchwertAnfang);
+                r.fRestNutzungsdauer = fOwner->RestnutzungsdauerAnfang;
+            }
+            r.SBuchwert_Anfang(&bw);
+        } else {
+            r.fRestNutzungsdauer = Currency(k.fGesamtNutzungsdauer);
+        }
+        r.fNutzungsdauer = Currency(k.fGesamtNutzungsdauer);
+        r.fAbschreibungsprozent = Currency(k.fAbschreibungsprozent);
+        r.SAbschreibungsart_Nr(k.LAbschreibungsart_Nr());
+    }
+    NeuberechnungAb(start, false, false, false, false);
+}
+
+TAfaAnlagegutBewMgr* TAfaAnlagegutKategMgr::GetAnlagegutBewegungBj(const TBaseBuchungsjahr* bj) const
+{
+    if (!bj)
+        return nullptr;
+    for (const auto& m : fBewListe)
+        if (m->Buchungsjahr() && m->Buchungsjahr()->LBis_Datum() == bj->LBis_Datum())
+            return m.get();
+    return nullptr;
+}
+
+TAfaAnlagegutBewMgr* TAfaAnlagegutKategMgr::GetAnlagegutBewegungDatum(TDateTime datum) const
+{
+    auto bj = TBuchungsjahr::CreateByDate(datum);
+    return bj ? GetAnlagegutBewegungBj(bj.get()) : nullptr;
+}
+
+TAfaAnlagegutBewMgr* TAfaAnlagegutKategMgr::GetErsteBewegung() const
+{
+    for (const auto& m : fBewListe)
+        if (m->DataMode != dmRemove)
+            return m.get();
+    return nullptr;
+}
+
+TAfaAnlagegutBewMgr* TAfaAnlagegutKategMgr::GetLetzteBewegung() const
+{
+    for (auto it = fBewListe.rbegin(); it != fBewListe.rend(); ++it)
+        if ((*it)->DataMode != dmRemove)
+            return it->get();
+    return nullptr;
+}
+
+std::pair<Currency, Currency> TAfaAnlagegutKategMgr::AnlagewertAm(TDateTime datum) const
+{
+    if (datum == TDateTime())
+        return {};
+    const TAfaAnlagegutBewMgr* vorher = nullptr;
+    for (const auto& m : fBewListe) {
+        if (m->DataMode == dmRemove)
+            continue;
+        TBuchungsjahr* bj = m->Buchungsjahr();
+        if (bj && zwischen(datum, bj->LVon_Datum(), bj->LBis_Datum())) {
+            TAnlagegutBeweg& b = *m->AnlagegutBewegung();
+            auto wert = [&](TAfaBewegBetrag w) {
+                TbetragRec* x = b.Betrag(w);
+                return std::pair<Currency, Currency> {x->InternBetragPri(), x->InternBetragEuro()};
+            };
+            auto plus = [](std::pair<Currency, Currency> a, std::pair<Currency, Currency> c, int s) {
+                return std::pair<Currency, Currency> {a.first + c.first * int64_t(s), a.second + c.second * int64_t(s)};
+            };
+            switch (bj->LAfaModus_Nr()) {
+            case amHalbjaehrig: return wert(abAnlagewert_Ende);
+            case amGanzjaehrig:
+                if (datum >= bj->LHalbjahresdatum())
+                    return wert(abAnlagewert_Ende);
+                return plus(wert(abAnlagewert_Halbjahr), {}, 1);
+            default:
+                if (!vorher)
+                    return {};
+                return {vorher->AnlagegutBewegung()->Betrag(abAnlagewert_Ende)->InternBetragPri(),
+                        vorher->AnlagegutBewegung()->Betrag(abAnlagewert_Ende)->InternBetragEuro()};
+            }
+        }
+        vorher = m.get();
+    }
+    return {};
+}
+
+namespace {
+template <class L>
+int naechsterCode(const L& liste)
+{
+    int hoechster = 0;
+    for (const auto& m : liste)
+        hoechster = std::max(hoechster, int(m->Record()->fCode));
+    return hoechster + 1;
+}
+template <class L>
+auto perCode(const L& liste, int code, bool nurLive) -> decltype(liste.front().get())
+{
+    for (const auto& m : liste)
+        if (m->Record()->fCode == code && (!nurLive || m->DataMode != dmRemove))
+            return m.get();
+    return nullptr;
+}
+} // namespace
+
+int TAfaAnlagegutKategMgr::GetNextTeilwertabgangCode() const { return naechsterCode(fTeilwertListe); }
+int TAfaAnlagegutKategMgr::GetNextSubventionCode() const { return naechsterCode(fSubventionListe); }
+int TAfaAnlagegutKategMgr::GetNextStilleRueckCode() const { return naechsterCode(fStilleListe); }
+TAfaTeilwertabgangMgr* TAfaAnlagegutKategMgr::GetTeilwertabgangByCode(int code) const { return perCode(fTeilwertListe, code, true); }
+TAfaSubventionMgr* TAfaAnlagegutKategMgr::GetSubventionByCode(int code) const { return perCode(fSubventionListe, code, false); }
+TAfaStilleRueckMgr* TAfaAnlagegutKategMgr::GetStilleRueckByCode(int code) const { return perCode(fStilleListe, code, false); }
+
+TAfaTeilwertabgangMgr* TAfaAnlagegutKategMgr::NeuerTeilwertabgang(TDateTime datum, Currency betrag, bool total)
+{
+    TTeilwertAbgang t;
+    t.Init();
+    t.fCode = GetNextTeilwertabgangCode();
+    t.SDatum(datum);
+    t.fBetrag_1 = betrag;
+    t.fBetrag_2 = betrag;
+    t.fTotalabgang = total;
+    auto m = std::make_unique<TAfaTeilwertabgangMgr>(this);
+    m->SRecord(&t);
+    m->DataMode = dmInsert;
+    fTeilwertListe.push_back(std::move(m));
+    MarkiereAbgangsArt(t);
+    return fTeilwertListe.back().get();
+}
+
+TAfaSubventionMgr* TAfaAnlagegutKategMgr::NeueSubvention(TDateTime datum, Currency betrag, bool invPraemie)
+{
+    TSubvention s;
+    s.Init();
+    s.fCode = GetNextSubventionCode();
+    s.SDatum(datum);
+    s.fBetrag_1 = betrag;
+    s.fBetrag_2 = betrag;
+    s.fInvPraemie = invPraemie;
+    auto m = std::make_unique<TAfaSubventionMgr>(this);
+    m->SRecord(&s);
+    m->DataMode = dmInsert;
+    fSubventionListe.push_back(std::move(m));
+    return fSubventionListe.back().get();
+}
+
+TAfaStilleRueckMgr* TAfaAnlagegutKategMgr::NeueStilleRuecklage(Currency betrag)
+{
+    TStilleRuecklage r;
+    r.Init();
+    r.fCode = GetNextStilleRueckCode();
+    r.fBetrag_1 = betrag;
+    r.fBetrag_2 = betrag;
+    auto m = std::make_unique<TAfaStilleRueckMgr>(this);
+    m->SRecord(&r);
+    m->DataMode = dmInsert;
+    fStilleListe.push_back(std::move(m));
+    return fStilleListe.back().get();
+}
+
+void TAfaAnlagegutKategMgr::MarkiereAbgangsArt(const TTeilwertAbgang& abgang)
+{
+    TAfaAnlagegutBewMgr* m = GetAnlagegutBewegungDatum(abgang.LDatum());
+    if (!m)
+        return;
+    if (abgang.fTotalabgang)
+        m->AbgangsArt = aaTotalabgang;
+    else if (m->AbgangsArt == aaOhne)
+        m->AbgangsArt = aaTeilwert;
+}
+
+bool TAfaAnlagegutKategMgr::Locked() const
+{
+    TAfaAnlagegutBewMgr* e = GetErsteBewegung();
+    return e && e->Locked();
+}
+
+TAfterLoadState TAfaAnlagegutKategMgr::AfterLoadState()
+{
+    if (!fAfterLoadKateg)
+        fAfterLoadKateg = kopie<TAnlagegutKateg>(nullptr);
+    if (fAnlagegutKateg && fAfterLoadKateg->Equals(fAnlagegutKateg.get()))
+        return alUnchanged;
+    return isSaved ? alChanged : alNewAndChanged;
+}
+
+TAfterLoadState TAfaAnlagegutKategMgr::AfterLoadStateAll()
+{
+    const TAfterLoadState eigen = AfterLoadState();
+    if (eigen > alUnchanged)
+        return eigen;
+    for (const auto& m : fBewListe)
+        if (m->AfterLoadState() > alUnchanged)
+            return alChanged;
+    for (const auto& m : fTeilwertListe)
+        if (m->AfterLoadState() > alUnchanged)
+            return alChanged;
+    for (const auto& m : fSubventionListe)
+        if (m->AfterLoadState() > alUnchanged)
+            return alChanged;
+    for (const auto& m : fStilleListe)
+        if (m->AfterLoadState() > alUnchanged)
+            return alChanged;
+    return alUnchanged;
+}
+
+void TAfaAnlagegutKategMgr::SBeforeChangeKateg(const TAnlagegutKateg* value)
+{
+    kopiereIn(fBeforeChangeKateg, value);
+}
+
+TAfaKategChange TAfaAnlagegutKategMgr::ChangeState()
+{
+    if (!fBeforeChangeKateg)
+        return kcDatum;
+    const TAnlagegutKateg& a = *fBeforeChangeKateg;
+    const TAnlagegutKateg& k = *fAnlagegutKateg;
+    if (Currency(a.fGesamtNutzungsdauer) != Currency(k.fGesamtNutzungsdauer) || bool(a.fGWG) != bool(k.fGWG)
+        || bool(a.fGWGSofortAbgang) != bool(k.fGWGSofortAbgang) || bool(a.fMonatsgenau) != bool(k.fMonatsgenau))
+        return kcDatum;
+    if (a.LAbschreibungsart_Nr() != k.LAbschreibungsart_Nr()
+        || Currency(a.fAbschreibungsprozent) != Currency(k.fAbschreibungsprozent))
+        return kcDatum;
+    if (a.LSteuerbeguenstArt_Nr() != k.LSteuerbeguenstArt_Nr() || bool(a.fMitBewertungsreserve) != bool(k.fMitBewertungsreserve)
+        || bool(a.fVorztgAfaOhneBewRes) != bool(k.fVorztgAfaOhneBewRes))
+        return kcDatum;
+    if (Currency(a.fSteuerbeg_1) != Currency(k.fSteuerbeg_1) || Currency(a.fSteuerbeg_2) != Currency(k.fSteuerbeg_2)
+        || Currency(a.fFbIGBetrag_1) != Currency(k.fFbIGBetrag_1) || Currency(a.fFbIGBetrag_2) != Currency(k.fFbIGBetrag_2))
+        return kcDatum;
+    if (Currency(a.fAnschaffungswert_1) != Currency(k.fAnschaffungswert_1)
+        || Currency(a.fAnschaffungswert_2) != Currency(k.fAnschaffungswert_2))
+        return kcBetrag;
+    return const_cast<TAnlagegutKateg&>(a).Equals(fAnlagegutKateg.get()) ? kcNix : kcNixWichtiges;
+}
+
+void TAfaAnlagegutKategMgr::DoStateAction(TAfaStateStep step)
+{
+    switch (step) {
+    case stSaveIsSaved: fOldIsSaved = isSaved; break;
+    case stRestoreIsSaved: isSaved = fOldIsSaved; break;
+    case stAfterLoad: kopiereIn(fAfterLoadKateg, fAnlagegutKateg.get()); break;
+    case stMakeModel:
+        isSaved = false;
+        if (fAnlagegutKateg) {
+            fAnlagegutKateg->ClearAutoIncs();
+            fAnlagegutKateg->fAnlagegut_ID = 0;
+        }
+        break;
+    case stReleaseRecords:
+        if (fAnlagegutKateg) {
+            fAnlagegutKateg->ClearRelations();
+            fAnlagegutKateg->FreePrivatePB();
+        }
+        break;
+    }
+    for (auto& m : fBewListe)
+        m->DoStateAction(step);
+    for (auto& m : fTeilwertListe)
+        m->DoStateAction(step);
+    for (auto& m : fSubventionListe)
+        m->DoStateAction(step);
+    for (auto& m : fStilleListe)
+        m->DoStateAction(step);
+}
+
+bool TAfaAnlagegutKategMgr::AfaValidate()
+{
+    bool ok = true;
+    TAnlagegut* a = fOwner->Anlagegut();
+    TAfaAnlagegutBewMgr* erste = GetErsteBewegung();
+    if (erste && MandantDivEinstellung && a->LInbetriebnahmeDatum() > MandantDivEinstellung->LAFA_StartDatum()) {
+        TAnlagegutBeweg& b = *erste->AnlagegutBewegung();
+        auto gleich = [&](TAfaBewegBetrag w) {
+            return Currency(fAnlagegutKateg->fAnschaffungswert_1) == b.Betrag(w)->InternBetragPri()
+                && Currency(fAnlagegutKateg->fAnschaffungswert_2) == b.Betrag(w)->InternBetragEuro();
+        };
+        if (!gleich(abAnlagewert_Zugang1) && !gleich(abAnlagewert_Zugang2) && erste->Buchungsjahr())
+            warnung(QStringLiteral("Anschaffungswert im Anlagegut-Stamm stimmt nicht mit dem Anlagewert-Zugang im ersten Jahresdatensatz (")
+                    + erste->Buchungsjahr()->LBis_Datum().ToDate().toString(QStringLiteral("MM.yyyy"))
+                    + QStringLiteral(") überein! ") + a->IdText() + u'.');
+    }
+    for (auto& m : fBewListe)
+        ok = m->AfaValidate() && ok;
+    for (auto& m : fTeilwertListe)
+        ok = m->AfaValidate() && ok;
+    for (auto& m : fSubventionListe)
+        ok = m->AfaValidate() && ok;
+    for (auto& m : fStilleListe)
+        ok = m->AfaValidate() && ok;
+    return ok;
+}
+
+void TAfaAnlagegutKategMgr::WriteToDB(bool withSub)
+{
+    inTransaktion([&] {
+        fAnlagegutKateg->fAnlagegut_ID = fOwner->Anlagegut()->fID;
+        if (isSaved)
+            aktualisiere(*fAnlagegutKateg);
+        else
+            einfuegen(*fAnlagegutKateg);
+        if (withSub) {
+            for (size_t i = 0; i < fBewListe.size();) {
+                if (fBewListe[i]->DataMode == dmRemove) {
+                    fBewListe[i]->Delete();
+                    continue;
+                }
+                ++i;
+            }
+            for (auto& m : fBewListe)
+                m->WriteToDB();
+            auto schreibe = [](auto& liste) {
+                for (auto it = liste.begin(); it != liste.end();) {
+                    if ((*it)->DataMode == dmRemove) {
+                        (*it)->Delete();
+                        it = liste.erase(it);
+                        continue;
+                    }
+                    (*it)->WriteToDB();
+                    ++it;
+                }
+            };
+            schreibe(fTeilwertListe);
+            schreibe(fStilleListe);
+            schreibe(fSubventionListe);
+        }
+    });
+    isSaved = true;
+}
+
+void TAfaAnlagegutKategMgr::Delete()
+{
+    inTransaktion([&] {
+        while (!fBewListe.empty())
+            fBewListe.front()->Delete();
+        if (isSaved) {
+            for (auto& m : fTeilwertListe)
+                m->Delete();
+            for (auto& m : fSubventionListe)
+                m->Delete();
+            for (auto& m : fStilleListe)
+                m->Delete();
+            const int32_t id = fAnlagegutKateg->fID;
+            TAnlagegutBeweg b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyBuchungsjahr(id, 0);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fAnlagegut_Kateg_ID == id; b.GetPB()->Get(9)) {
+                b.GetPB()->Remove();
+                b.SetKeyBuchungsjahr(id, 0);
+            }
+            entferne<TAnlagegutKateg>(id);
+        }
+    });
+    fTeilwertListe.clear();
+    fSubventionListe.clear();
+    fStilleListe.clear();
+}
+
+void TAfaAnlagegutKategMgr::SetdmRemoveAlleBewegungen()
+{
+    for (size_t i = 0; i < fBewListe.size();) {
+        TAfaAnlagegutBewMgr* m = fBewListe[i].get();
+        if (m->DataMode == dmUpdate || m->DataMode == dmRemove) {
+            m->DataMode = dmRemove;
+            ++i;
+        } else {
+            fBewListe.erase(fBewListe.begin() + long(i));
+        }
+    }
+    Renumber();
+}
+
+Currency TAfaAnlagegutKategMgr::GetErinnerungsCent() const
+{
+    Currency memo = MandantDivEinstellung ? MandantDivEinstellung->LAFA_Erinnerungswert() : Currency();
+    const Currency aw = fAnlagegutKateg ? Currency(fAnlagegutKateg->fAnschaffungswert_1) : Currency();
+    if ((aw > Currency()) != (memo > Currency()) && memo != Currency())
+        memo = -memo;
+    return memo;
+}
+
+// ---------------------------------------------------------------- the asset
+
+TAfaManager::TAfaManager() = default;
+
+void TAfaManager::SFuerBuchungsjahr(const TBaseBuchungsjahr* value)
+{
+    if (!value) {
+        fFuerBuchungsjahr.reset();
+        return;
+    }
+    fFuerBuchungsjahr = std::make_unique<TBuchungsjahr>();
+    fFuerBuchungsjahr->Init();
+    fFuerBuchungsjahr->CopyDataFrom(const_cast<TBaseBuchungsjahr*>(value));
+}
+
+TAfaManager::~TAfaManager()
+{
+    try {
+        entsperren();
+    } catch (...) {
+    }
+}
+
+void TAfaManager::sperren(int32_t id)
+{
+    entsperren();
+    if (EditMode && id != 0 && AfaSperrHooks().Sperren) {
+        AfaSperrHooks().Sperren(id, QStringLiteral("Anlagegut wird editiert"));
+        fLockedID = id;
+    }
+}
+
+void TAfaManager::entsperren()
+{
+    if (fLockedID != 0 && AfaSperrHooks().Entsperren)
+        AfaSperrHooks().Entsperren(fLockedID);
+    fLockedID = 0;
+}
+
+void TAfaManager::SetAnlagegut(const TAnlagegut* value)
+{
+    loadAnlagegut(value);
+    if (fAnlagegut && fAnlagegut->fID != 0)
+        sperren(fAnlagegut->fID);
+}
+
+void TAfaManager::loadAnlagegut(const TAnlagegut* rec)
+{
+    if (EditMode && rec && rec->fID != 0 && AfaSperrHooks().Pruefen)
+        AfaSperrHooks().Pruefen(rec->fID, QStringLiteral("Anlagegut wird editiert"));
+    entsperren();
+    fKategListe.clear();
+    fKoreListe.clear();
+    if (!rec) {
+        isSaved = false;
+        fAnlagegut.reset();
+        fOrigAnlagegut.reset();
+        return;
+    }
+    kopiereIn(fAnlagegut, rec);
+    if (rec->fID == 0) {
+        kopiereIn(fAfterLoadAnlagegut, fAnlagegut.get());
+        isSaved = false;
+        return;
+    }
+    BeginSnapshot();
+    try {
+        TAnlagegut stored;
+        stored.SetKeyID(rec->fID);
+        stored.GetPB()->Curr();
+        fAnlagegut->Assign(&stored);
+        fAnlagegut->FreePrivatePB();
+        kopiereIn(fOrigAnlagegut, fAnlagegut.get());
+        loadSubData();
+        isSaved = true;
+    } catch (...) {
+        fKategListe.clear();
+        EndSnapshot();
+        throw;
+    }
+    EndSnapshot();
+    SetStateAll(stAfterLoad);
+}
+
+void TAfaManager::loadSubData()
+{
+    const int32_t id = fAnlagegut->fID;
+    TAnlagegutKateg k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyAnlagegutKategorie(id, 0);
+    std::vector<std::unique_ptr<TAnlagegutKateg>> gelesen;
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fAnlagegut_ID == id; k.GetPB()->Next())
+        gelesen.push_back(kopie(&k));
+    // The main category first: the others are filled from it.
+    const int32_t haupt = MandantDivEinstellung ? MandantDivEinstellung->LAFA_Kategorie_ID() : 0;
+    std::stable_partition(gelesen.begin(), gelesen.end(), [&](const auto& r) { return r->fAFA_Kategorie_ID == haupt; });
+    // The cost split; a second row with the same dimensions adds its value to the first and, in
+    // an editing dialog, is removed at the next write.
+    {
+        TAnlagegutKst z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyAnlagegut(id, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fAnlagegut_ID == id; z.GetPB()->Next()) {
+            if (TAfaKoreMgr* gleich = FindMatchingKoreListItem(z)) {
+                gleich->KoreBew()->fWert = Currency(gleich->KoreBew()->fWert) + Currency(z.fWert);
+                if (EditMode) {
+                    auto weg = std::make_unique<TAfaKoreMgr>(this);
+                    weg->SKoreBew(&z);
+                    weg->DataMode = dmRemove;
+                    fKoreListe.push_back(std::move(weg));
+                }
+                continue;
+            }
+            auto m = std::make_unique<TAfaKoreMgr>(this);
+            m->SKoreBew(&z);
+            m->DataMode = dmUpdate;
+            fKoreListe.push_back(std::move(m));
+        }
+    }
+    for (auto& r : gelesen) {
+        auto m = std::make_unique<TAfaAnlagegutKategMgr>(this);
+        m->isSaved = true;
+        TAfaAnlagegutKategMgr* p = m.get();
+        fKategListe.push_back(std::move(m));
+        p->SAnlagegutKategorie(r.get());
+    }
+}
+
+TAfaAnlagegutKategMgr* TAfaManager::GetAnlagegutKategMgrID(int32_t afaKategorieID) const
+{
+    for (const auto& m : fKategListe)
+        if (m->AnlagegutKategorie() && m->AnlagegutKategorie()->fAFA_Kategorie_ID == afaKategorieID)
+            return m.get();
+    return nullptr;
+}
+
+TAfaKoreMgr* TAfaManager::FindMatchingKoreListItem(const TAnlagegutKst& z)
+{
+    const int32_t def = firmenStamm ? int32_t(firmenStamm->fDefProfitcenter_ID) : 0;
+    auto profit = [&](const TAnlagegutKst& r) { return r.fProfitcenter_ID ? int32_t(r.fProfitcenter_ID) : def; };
+    for (auto& m : fKoreListe) {
+        const TAnlagegutKst* r = m->KoreBew();
+        if (!r || m->DataMode == dmRemove)
+            continue;
+        if (r->fKostenstelle_ID == z.fKostenstelle_ID && r->fKostenart_ID == z.fKostenart_ID
+            && r->fKostentraeger_ID == z.fKostentraeger_ID && r->fZusatzfeld1_ID == z.fZusatzfeld1_ID
+            && r->fZusatzfeld2_ID == z.fZusatzfeld2_ID && profit(*r) == profit(z))
+            return m.get();
+    }
+    return nullptr;
+}
+
+TAfaKoreMgr* TAfaManager::NeueKoreZeile(int32_t kostenstelle, int32_t kostenart, int32_t profitcenter, Currency prozent)
+{
+    TAnlagegutKst z;
+    z.Init();
+    z.fKostenstelle_ID = kostenstelle;
+    z.fKostenart_ID = kostenart;
+    z.fProfitcenter_ID = profitcenter;
+    z.SAufteilungsart_Nr(atProzent);
+    z.fWert = prozent;
+    auto m = std::make_unique<TAfaKoreMgr>(this);
+    m->SKoreBew(&z);
+    m->DataMode = dmInsert;
+    fKoreListe.push_back(std::move(m));
+    return fKoreListe.back().get();
+}
+
+TAfaAnlagegutKategMgr* TAfaManager::HauptKategorie() const
+{
+    return MandantDivEinstellung ? GetAnlagegutKategMgrID(MandantDivEinstellung->LAFA_Kategorie_ID()) : nullptr;
+}
+
+TAfaAnlagegutKategMgr* TAfaManager::GetAnlagegutKategMgr(const TBaseAFAKategorie* afaKategorie, bool neuanlage)
+{
+    if (!afaKategorie)
+        return nullptr;
+    if (TAfaAnlagegutKategMgr* m = GetAnlagegutKategMgrID(afaKategorie->fID))
+        return m;
+    if (!neuanlage)
+        return nullptr;
+    if (afaKategorie->fID != MandantDivEinstellung->LAFA_Kategorie_ID() && !HauptKategAngelegt())
+        throw Exception(QStringLiteral("Zuerst Abschreibung für Hauptkategorie anlegen!"));
+    auto m = std::make_unique<TAfaAnlagegutKategMgr>(this);
+    m->NeuAnlage(afaKategorie);
+    m->isSaved = false;
+    fKategListe.push_back(std::move(m));
+    return fKategListe.back().get();
+}
+
+void TAfaManager::HauptKategNeuBerechnen(const TBaseBuchungsjahr* bj)
+{
+    TAfaAnlagegutKategMgr* h = HauptKategorie();
+    if (!h)
+        return;
+    TAfaAnlagegutBewMgr* start = bj ? h->GetAnlagegutBewegungBj(bj) : h->GetErsteBewegung();
+    if (start)
+        h->NeuberechnungAb(start, true, false, false, true);
+}
+
+TAfterLoadState TAfaManager::AfterLoadState()
+{
+    if (!fAfterLoadAnlagegut)
+        fAfterLoadAnlagegut = kopie<TAnlagegut>(nullptr);
+    if (fAnlagegut && fAfterLoadAnlagegut->Equals(fAnlagegut.get()))
+        return alUnchanged;
+    return isSaved ? alChanged : alNewAndChanged;
+}
+
+TAfterLoadState TAfaManager::AfterLoadStateAll()
+{
+    if (AfterLoadState() > alUnchanged)
+        return alChanged;
+    for (auto& m : fKategListe)
+        if (m->AfterLoadStateAll() == alChanged || m->AfterLoadStateAll() == alNewAndChanged)
+            return alChanged;
+    for (auto& m : fKoreListe)
+        if (m->AfterLoadState() != alUnchanged)
+            return alChanged;
+    return alUnchanged;
+}
+
+void TAfaManager::SBeforeChangeAnlagegut(const TAnlagegut* value)
+{
+    kopiereIn(fBeforeChangeAnlagegut, value);
+}
+
+TAfaAnlagegutChange TAfaManager::ChangeState()
+{
+    if (!fBeforeChangeAnlagegut)
+        return acNix;
+    if (fBeforeChangeAnlagegut->LInbetriebnahmeDatum() != fAnlagegut->LInbetriebnahmeDatum())
+        return acInbetriebname;
+    if (fBeforeChangeAnlagegut->LAnschaffungsdatum() != fAnlagegut->LAnschaffungsdatum())
+        return acAnschaffung;
+    return fBeforeChangeAnlagegut->Equals(fAnlagegut.get()) ? acNix : acNixWichtiges;
+}
+
+void TAfaManager::SetStateAll(TAfaStateStep step)
+{
+    switch (step) {
+    case stSaveIsSaved: fOldIsSaved = isSaved; break;
+    case stRestoreIsSaved: isSaved = fOldIsSaved; break;
+    case stAfterLoad: kopiereIn(fAfterLoadAnlagegut, fAnlagegut.get()); break;
+    case stMakeModel:
+        isSaved = false;
+        if (fAnlagegut) {
+            fAnlagegut->ClearAutoIncs();
+            fAnlagegut->fAnlagegut_UID = 0;
+            fAnlagegut->fCode = 0;
+            fAnlagegut->SInventarnummer(QString());
+            fAnlagegut->fVorgaenger_ID = 0;
+            fAnlagegut->fHauptanlagegut_ID = 0;
+        }
+        break;
+    case stReleaseRecords:
+        if (fAnlagegut) {
+            fAnlagegut->ClearRelations();
+            fAnlagegut->FreePrivatePB();
+        }
+        break;
+    }
+    for (auto& m : fKoreListe)
+        m->DoStateAction(step);
+    for (auto& m : fKategListe)
+        m->DoStateAction(step);
+}
+
+void TAfaManager::validateAnlagegut(bool& ok)
+{
+    TAnlagegut& a = *fAnlagegut;
+    const QString id = a.IdText();
+    if (a.LAnschaffungsdatum() > a.LInbetriebnahmeDatum() && a.LInbetriebnahmeDatum() != TDateTime()) {
+        if (IstImport) {
+            a.SLieferant_Name(QStringLiteral("Ansch.:") + a.LAnschaffungsdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+            a.SAnschaffungsdatum(a.LInbetriebnahmeDatum());
+        } else {
+            fehler(QStringLiteral("Inbetriebnahmedatum von ") + id + QStringLiteral(" darf nicht kleiner Anschaffungsdatum sein!"));
+            ok = false;
+        }
+    }
+    const TDateTime abschluss = MandantDivEinstellung ? MandantDivEinstellung->LAFA_AbschlussDatum() : TDateTime();
+    if (abschluss == TDateTime())
+        return;
+    const TAnlagegut* orig = isSaved ? fOrigAnlagegut.get() : nullptr;
+    if (a.LAnschaffungsdatum() < abschluss && (!orig || orig->LAnschaffungsdatum() > abschluss)) {
+        fehler(QStringLiteral("Anschaffungsdatum von ") + id + QStringLiteral(" darf nicht vor dem Bilanzabschlussdatum sein!"));
+        ok = false;
+    }
+    if (a.LInbetriebnahmeDatum() < abschluss && (!orig || orig->LInbetriebnahmeDatum() > abschluss)) {
+        fehler(QStringLiteral("Inbetriebnahmedatum von ") + id + QStringLiteral(" darf nicht vor dem Bilanzabschlussdatum sein!"));
+        ok = false;
+    }
+    if (orig && orig->LAnschaffungsdatum() <= abschluss && orig->LAnschaffungsdatum() != a.LAnschaffungsdatum()) {
+        fehler(QStringLiteral("Anschaffungsdatum von ") + id
+               + QStringLiteral(" darf nicht geändert werden da es vor dem Bilanzabschlussdatum liegt!"));
+        ok = false;
+    }
+    if (orig && orig->LInbetriebnahmeDatum() <= abschluss && orig->LInbetriebnahmeDatum() != a.LInbetriebnahmeDatum()) {
+        fehler(QStringLiteral("Inbetriebnahmedatum von ") + id
+               + QStringLiteral(" darf nicht geändert werden da es vor dem Bilanzabschlussdatum liegt!"));
+        ok = false;
+    }
+}
+
+bool TAfaManager::AfaValidate()
+{
+    bool ok = true;
+    validateAnlagegut(ok);
+    for (auto& m : fKategListe)
+        ok = m->AfaValidate() && ok;
+    return ok;
+}
+
+void TAfaManager::pruefeCode(const QString& ktonr, int32_t code, int32_t ownID)
+{
+    TAnlagegut a;
+    a.GetPB()->SetStatusFilter({4});
+    a.SetKeyCode(ktonr, code, false);
+    a.GetPB()->Curr();
+    if (a.GetPB()->status() == 0 && a.fID != ownID)
+        throw Exception(QStringLiteral("Das Anlagegut kann nicht gespeichert werden weil bereits ein anderes Anlagegut\r\nden selben Code ")
+                        + QString::number(code) + QStringLiteral(" hat. (Sachkonto: ") + a.LSachkonto_Ktonr().trimmed()
+                        + QStringLiteral(" Code: ") + QString::number(int32_t(a.fCode)) + u')');
+}
+
+void TAfaManager::pruefeInventarnummer(const QString& nummer, int32_t ownID)
+{
+    TAnlagegut a;
+    a.GetPB()->SetStatusFilter({4});
+    a.SetKeyInventarnummer(nummer, false, false);
+    a.GetPB()->Curr();
+    if (a.GetPB()->status() == 0 && a.fID != ownID)
+        throw Exception(QStringLiteral("Das Anlagegut kann nicht gespeichert werden weil bereits ein anderes Anlagegut\r\ndie Inventarnummer ")
+                        + nummer + QStringLiteral(" hat. (Sachkonto: ") + a.LSachkonto_Ktonr().trimmed()
+                        + QStringLiteral(" Code: ") + QString::number(int32_t(a.fCode)) + u')');
+}
+
+int32_t TAfaManager::GetNextCode()
+{
+    TAnlagegut a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    const QString ktonr = fAnlagegut->LSachkonto_Ktonr();
+    a.SetKeyCode(ktonr, kMaxInt, false);
+    a.GetPB()->Get(11);
+    if (a.GetPB()->status() == 0 && a.LSachkonto_Ktonr().trimmed() == ktonr.trimmed() && !a.fZusatzinvestition)
+        return a.fCode + 1;
+    return 1;
+}
+
+int32_t TAfaManager::GetNextUIDNummer()
+{
+    int32_t hoechste = 0;
+    TAnlagegut a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+        if (!a.fUmgebucht)
+            hoechste = std::max(hoechste, int32_t(a.fAnlagegut_UID));
+    return hoechste + 1;
+}
+
+QString TAfaManager::neueInventarnummer()
+{
+    QString format = MandantDivEinstellung->LAfa_InventarNrFormat().trimmed();
+    if (format.isEmpty())
+        format = QStringLiteral("$S-$C");
+    int32_t zaehler = 0;
+    // The counter is consumed even when the asset is not saved afterwards.
+    inTransaktion([&] {
+        zaehler = MandantDivEinstellung->LAFA_LastInventarNr() + 1;
+        MandantDivEinstellung->SAFA_LastInventarNr(zaehler);
+        MandantDivEinstellung->GetPB()->Update();
+    });
+    TAnlagegut& a = *fAnlagegut;
+    const QDate an = a.LAnschaffungsdatum().ToDate();
+    auto ersetze = [&](const char* p, const QString& wert) {
+        format.replace(QLatin1String(p), wert);
+        format.replace(QLatin1String(p).toString().toLower(), wert);
+    };
+    ersetze("$Z", QString::number(zaehler));
+    ersetze("$B", AktBuchungsJahr ? QString::number(AktBuchungsJahr->LBis_Datum().ToDate().year()) : QString());
+    ersetze("$J", QStringLiteral("%1").arg(an.year(), 4, 10, QLatin1Char('0')));
+    ersetze("$M", QStringLiteral("%1").arg(an.month(), 2, 10, QLatin1Char('0')));
+    ersetze("$T", QStringLiteral("%1").arg(an.day(), 2, 10, QLatin1Char('0')));
+    ersetze("$C", QStringLiteral("%1").arg(int32_t(a.fCode), 4, 10, QLatin1Char('0')));
+    ersetze("$S", a.LSachkonto_Ktonr().trimmed());
+    return format;
+}
+
+void TAfaManager::WriteToDB(bool withSub)
+{
+    SetStateAll(stSaveIsSaved);
+    try {
+        inTransaktion([&] {
+            TAnlagegut& a = *fAnlagegut;
+            a.fVorgaenger_ID = 0;
+            if (isSaved) {
+                pruefeCode(a.LSachkonto_Ktonr(), a.fCode, a.fID);
+                if (!a.fUmgebucht)
+                    pruefeInventarnummer(a.LInventarnummer(), a.fID);
+                aktualisiere(a);
+            } else {
+                if (a.fCode == 0)
+                    a.fCode = GetNextCode();
+                pruefeCode(a.LSachkonto_Ktonr(), a.fCode, 0);
+                const QString inv = a.LInventarnummer().trimmed();
+                if (inv.isEmpty() || inv == QLatin1String("AUTO"))
+                    a.SInventarnummer(neueInventarnummer());
+                pruefeInventarnummer(a.LInventarnummer(), 0);
+                if (a.fAnlagegut_UID == 0)
+                    a.fAnlagegut_UID = GetNextUIDNummer();
+                einfuegen(a);
+            }
+            kopiereIn(fOrigAnlagegut, fAnlagegut.get());
+            isSaved = true;
+            if (withSub) {
+                for (auto& m : fKategListe)
+                    m->WriteToDB(withSub);
+                // The cost split: a split that is not whole is a warning, the write goes on.
+                Currency summe;
+                bool ohneKst = false;
+                for (auto& m : fKoreListe)
+                    if (m->DataMode == dmInsert || m->DataMode == dmUpdate) {
+                        summe += Currency(m->KoreBew()->fWert);
+                        ohneKst = ohneKst || m->KoreBew()->fKostenstelle_ID == 0;
+                    }
+                if (MandantDivEinstellung && MandantDivEinstellung->LAFA_Kostenstelle()) {
+                    if (summe != Currency(100))
+                        warnung(QStringLiteral("Koreaufteilung nicht 100% bei ") + a.IdText());
+                    if (ohneKst)
+                        warnung(QStringLiteral("Fehlende Kostenstellen in Koreaufteilung bei ") + a.IdText());
+                }
+                for (auto it = fKoreListe.begin(); it != fKoreListe.end();) {
+                    if ((*it)->DataMode == dmRemove) {
+                        (*it)->Delete();
+                        it = fKoreListe.erase(it);
+                        continue;
+                    }
+                    (*it)->WriteToDB();
+                    ++it;
+                }
+            }
+        });
+    } catch (...) {
+        SetStateAll(stRestoreIsSaved);
+        throw;
+    }
+    SetStateAll(stAfterLoad);
+    sperren(fAnlagegut->fID);
+}
+
+void TAfaManager::CheckCanDelete()
+{
+    if (fKategListe.empty())
+        return;
+    TAfaAnlagegutKategMgr* k = fKategListe.front().get();
+    TAfaAnlagegutBewMgr* erste = k->AnlagegutBewegungCount() ? k->LAnlagegutBewegung(0) : nullptr;
+    const TDateTime abschluss = MandantDivEinstellung ? MandantDivEinstellung->LAFA_AbschlussDatum() : TDateTime();
+    if (erste && erste->Buchungsjahr() && abschluss != TDateTime() && erste->Buchungsjahr()->LVon_Datum() <= abschluss)
+        throw Exception(QStringLiteral("Dieses Anlagegut kann nicht gelöscht werden! Es existiert ein Datensatz von dem Bilanzabschlussdatum ")
+                        + abschluss.ToDate().toString(QStringLiteral("dd.MM.yyyy")) + u'.');
+}
+
+void TAfaManager::Delete()
+{
+    inTransaktion([&] {
+        for (auto& m : fKategListe)
+            m->Delete();
+        for (auto& m : fKoreListe)
+            m->Delete();
+        if (isSaved)
+            entferne<TAnlagegut>(fAnlagegut->fID);
+    });
+    fKategListe.clear();
+    fKoreListe.clear();
+    isSaved = false;
+}
+
+TBuchungsjahr* TAfaManager::FirstBJ()
+{
+    if (fFirstBJGelesen)
+        return fFirstBJ.get();
+    fFirstBJGelesen = true;
+    const TDateTime start = MandantDivEinstellung ? MandantDivEinstellung->LAFA_StartDatum() : TDateTime();
+    if (start != TDateTime())
+        fFirstBJ = TBuchungsjahr::CreateByDate(start);
+    if (!fFirstBJ) {
+        auto bj = std::make_unique<TBuchungsjahr>();
+        bj->GetPB()->SetStatusFilter({4, 9});
+        bj->GetPB()->SetKeyNo(1);
+        bj->GetPB()->Last();
+        if (bj->GetPB()->status() == 0) {
+            bj->FreePrivatePB();
+            fFirstBJ = std::move(bj);
+        }
+    }
+    return fFirstBJ.get();
+}
+
+int TAfaManager::DiffInMonaten(TDateTime d1, TDateTime d2) const
+{
+    const QDate a = d1.ToDate(), b = d2.ToDate();
+    return (b.year() * 12 + b.month()) - (a.year() * 12 + a.month());
+}
+
+Currency TAfaManager::DiffInJahren(TDateTime d1, TDateTime d2)
+{
+    TBuchungsjahr* first = FirstBJ();
+    const QDate s = first ? first->LVon_Datum().ToDate() : QDate(2000, 1, 1);
+    const int64_t basis = int64_t(s.year()) * 12 + s.month() - 12000;
+    auto m = [](const QDate& d) { return int64_t(d.year()) * 12 + d.month(); };
+    const int64_t h = (m(d2.ToDate()) - basis) / 6 - (m(d1.ToDate()) - basis) / 6;
+    return Currency::FromRaw(h * Currency::Scale / 2);
+}
+
+TDateTime TAfaManager::SubventDatum(TDateTime datum) const
+{
+    auto bj = TBuchungsjahr::CreateByDate(datum);
+    return bj ? bj->LVon_Datum() : datum;
+}
+
+bool TAfaManager::IstBisHalbjahr(const TBaseBuchungsjahr& bj, TDateTime datum)
+{
+    if (bj.LAfaModus_Nr() == amGanzjaehrig)
+        return datum <= bj.LHalbjahresdatum();
+    return datum <= bj.LBis_Datum();
+}
+
+bool TAfaManager::IstImErstenHalbjahr(const TBaseBuchungsjahr& bj, TDateTime datum)
+{
+    return IstBisHalbjahr(bj, datum) && datum >= bj.LVon_Datum();
+}
+
+bool TAfaManager::IstImZweitenHalbjahr(const TBaseBuchungsjahr& bj, TDateTime datum)
+{
+    return bj.LAfaModus_Nr() == amGanzjaehrig && datum > bj.LHalbjahresdatum() && datum <= bj.LBis_Datum();
+}
+
+void AfaNeuRechnenAfa(const QStringList& parameter)
+{
+    const bool nurPraemie = parameter.value(0) == QLatin1String("J");
+    std::vector<int32_t> ids;
+    {
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (!a.fZusatzinvestition && a.fVorgaenger_ID == 0)
+                ids.push_back(a.fID);
+    }
+    for (int32_t id : ids) {
+        TAnlagegut a;
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        a.FreePrivatePB();
+        TAfaManager m;
+        m.SetAnlagegut(&a);
+        if (nurPraemie) {
+            TAfaAnlagegutKategMgr* k = m.AnlagegutKategCount() ? m.AnlagegutKateg(0) : nullptr;
+            if (!k || k->AnlagegutKategorie()->LSteuerbeguenstArt_Nr() != saPraemie
+                || a.LAnschaffungsdatum() < TDateTime::EncodeDate(2020, 1, 1))
+                continue;
+        }
+        m.HauptKategNeuBerechnen(nullptr);
+        m.WriteToDB(true);
+    }
+}

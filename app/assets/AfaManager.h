@@ -1,0 +1,308 @@
+#pragma once
+// The in-memory model of one fixed asset: the asset record with one manager per depreciation
+// category, each holding the asset's fiscal-year depreciation records, partial disposals,
+// subsidies and hidden reserves. The model tracks what changed since loading, validates,
+// recomputes the depreciation year by year and writes everything in one transaction.
+
+#include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/DMandantKlAnlageBeweg.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <vector>
+
+enum TAfaAnlagegutMgrDataMode { dmNothing, dmInsert, dmUpdate, dmRemove };
+enum TAfterLoadState { alUninteresting, alUnchanged, alNewAndChanged, alChanged, alRemoved };
+enum TAfaAnlagegutChange { acNix, acNixWichtiges, acInbetriebname, acAnschaffung };
+enum TAfaKategChange { kcNix, kcNixWichtiges, kcBetrag, kcDatum };
+enum TAfaAbgangsArt { aaOhne, aaTeilwert, aaTotalabgang };
+enum TAfaStateStep { stSaveIsSaved = 0, stRestoreIsSaved = 1, stAfterLoad = 2, stMakeModel = 3, stReleaseRecords = 4 };
+
+class TAfaManager;
+class TAfaAnlagegutKategMgr;
+
+// One fiscal-year depreciation record of an asset in one category.
+class TAfaAnlagegutBewMgr {
+public:
+    explicit TAfaAnlagegutBewMgr(TAfaAnlagegutKategMgr* owner);
+    ~TAfaAnlagegutBewMgr();
+
+    TAnlagegutBeweg* AnlagegutBewegung() const { return fAnlagegutBewegung.get(); }
+    void SAnlagegutBewegung(const TAnlagegutBeweg* value);
+    TBuchungsjahr* Buchungsjahr() const { return fBuchungsjahr.get(); }
+    void SBuchungsjahr(const TBaseBuchungsjahr* value);
+    void SetAfterLoadBewegung(const TAnlagegutBeweg* value);
+
+    TAfaAnlagegutKategMgr* Owner() const { return fOwner; }
+    TAfaAnlagegutMgrDataMode DataMode = dmNothing;
+    // A fiscal year of the client; false for the projected years of a preview.
+    bool RealBj = false;
+    TAfaAbgangsArt AbgangsArt = aaOhne;
+    int MyIndex = 0;
+
+    TAfterLoadState AfterLoadState();
+    // The first live year of an asset taken over from before the first fiscal year.
+    bool istAnfangAenderbar();
+    // The fiscal year ends on or before the register's closing date.
+    bool Locked();
+    TAfaAnlagegutBewMgr* VorjahresBewegung();
+    TAfaAnlagegutBewMgr* NaechstesJahrBewegung();
+    // Recomputes this year only.
+    void Neuberechnung();
+    bool AfaValidate();
+    void DoStateAction(TAfaStateStep step);
+    void WriteToDB();
+    // Removes the stored record and this manager from its owner (which frees it).
+    void Delete();
+
+private:
+    TAfaAnlagegutKategMgr* fOwner;
+    std::unique_ptr<TAnlagegutBeweg> fAnlagegutBewegung;
+    std::unique_ptr<TAnlagegutBeweg> fAfterLoadBewegung;
+    std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
+    TAfaAnlagegutMgrDataMode fOldDataMode = dmNothing;
+};
+
+// A record below an asset or a category: an own copy, what writing must do with it, and its
+// state against the copy taken after loading or writing. elternLoesen clears the reference to
+// the parent when the record becomes a template for a new one.
+template <class R>
+class TAfaSatzMgr {
+public:
+    R* Record() const { return fRecord.get(); }
+    TAfaAnlagegutMgrDataMode DataMode = dmNothing;
+    bool Live() const { return DataMode == dmInsert || DataMode == dmUpdate; }
+    TAfterLoadState AfterLoadState();
+    void DoStateAction(TAfaStateStep step);
+    // Removes the stored record (a record never written has nothing to remove).
+    void Delete();
+
+protected:
+    void setzeRecord(const R* value);
+    virtual void elternLoesen(R& r) = 0;
+    virtual ~TAfaSatzMgr() = default;
+    std::unique_ptr<R> fRecord;
+    std::unique_ptr<R> fAfterLoad;
+    TAfaAnlagegutMgrDataMode fOldDataMode = dmNothing;
+};
+
+// A partial disposal, subsidy or hidden reserve of a category.
+template <class R>
+class TAfaUnterMgr : public TAfaSatzMgr<R> {
+public:
+    explicit TAfaUnterMgr(TAfaAnlagegutKategMgr* owner) : fOwner(owner) { }
+    void SRecord(const R* value) { this->setzeRecord(value); }
+    TAfaAnlagegutKategMgr* Owner() const { return fOwner; }
+    bool AfaValidate();
+    void WriteToDB();
+
+private:
+    void elternLoesen(R& r) override { r.fAnlagegut_Kateg_ID = 0; }
+    TAfaAnlagegutKategMgr* fOwner;
+};
+
+// One cost-accounting line of an asset: its share of the depreciation for a cost centre, cost
+// type, cost object, profit centre and two additional fields.
+class TAfaKoreMgr : public TAfaSatzMgr<TAnlagegutKst> {
+public:
+    explicit TAfaKoreMgr(TAfaManager* owner) : fOwner(owner) { }
+    TAnlagegutKst* KoreBew() const { return Record(); }
+    void SKoreBew(const TAnlagegutKst* value) { setzeRecord(value); }
+    TAfaManager* Owner() const { return fOwner; }
+    void WriteToDB();
+
+private:
+    void elternLoesen(TAnlagegutKst& r) override { r.fAnlagegut_ID = 0; }
+    TAfaManager* fOwner;
+};
+
+using TAfaTeilwertabgangMgr = TAfaUnterMgr<TTeilwertAbgang>;
+using TAfaSubventionMgr = TAfaUnterMgr<TSubvention>;
+using TAfaStilleRueckMgr = TAfaUnterMgr<TStilleRuecklage>;
+
+// One fixed asset in one depreciation category with everything stored below it.
+class TAfaAnlagegutKategMgr {
+public:
+    explicit TAfaAnlagegutKategMgr(TAfaManager* owner);
+    ~TAfaAnlagegutKategMgr();
+
+    TAfaManager* Owner() const { return fOwner; }
+    TAnlagegutKateg* AnlagegutKategorie() const { return fAnlagegutKateg.get(); }
+    // Takes a copy of the record and loads what is stored below it.
+    void SAnlagegutKategorie(const TAnlagegutKateg* value);
+    TAFAKategorie* AFA_Kategorie() const { return fAFA_Kategorie.get(); }
+    bool isSaved = false;
+
+    // The category record of a new category.
+    void NeuAnlage(const TBaseAFAKategorie* afaKategorie);
+    // The first year records of a newly entered asset, computed from its first year on.
+    void ErstanlageBewegungen();
+
+    int AnlagegutBewegungCount() const { return int(fBewListe.size()); }
+    TAfaAnlagegutBewMgr* LAnlagegutBewegung(int i) const { return fBewListe[size_t(i)].get(); }
+    std::vector<std::unique_ptr<TAfaAnlagegutBewMgr>>& AnlagegutBewListe() { return fBewListe; }
+    std::vector<std::unique_ptr<TAfaTeilwertabgangMgr>>& TeilwertabgangListe() { return fTeilwertListe; }
+    std::vector<std::unique_ptr<TAfaSubventionMgr>>& SubventionListe() { return fSubventionListe; }
+    std::vector<std::unique_ptr<TAfaStilleRueckMgr>>& StilleRueckListe() { return fStilleListe; }
+
+    TAfaAnlagegutBewMgr* GetAnlagegutBewegungBj(const TBaseBuchungsjahr* bj) const;
+    TAfaAnlagegutBewMgr* GetAnlagegutBewegungDatum(TDateTime datum) const;
+    TAfaAnlagegutBewMgr* GetErsteBewegung() const;
+    TAfaAnlagegutBewMgr* GetLetzteBewegung() const;
+    // The asset value of the category at a date (book and euro part).
+    std::pair<Currency, Currency> AnlagewertAm(TDateTime datum) const;
+    int GetNextTeilwertabgangCode() const;
+    int GetNextSubventionCode() const;
+    int GetNextStilleRueckCode() const;
+    TAfaTeilwertabgangMgr* GetTeilwertabgangByCode(int code) const;
+    TAfaSubventionMgr* GetSubventionByCode(int code) const;
+    TAfaStilleRueckMgr* GetStilleRueckByCode(int code) const;
+    // New sub-records (mode dmInsert) with the next free code; owned by the lists.
+    TAfaTeilwertabgangMgr* NeuerTeilwertabgang(TDateTime datum, Currency betrag, bool total);
+    TAfaSubventionMgr* NeueSubvention(TDateTime datum, Currency betrag, bool invPraemie);
+    TAfaStilleRueckMgr* NeueStilleRuecklage(Currency betrag);
+    void MarkiereAbgangsArt(const TTeilwertAbgang& abgang);
+    bool Locked() const;
+
+    TAfterLoadState AfterLoadState();
+    TAfterLoadState AfterLoadStateAll();
+    void SBeforeChangeKateg(const TAnlagegutKateg* value);
+    TAfaKategChange ChangeState();
+    void DoStateAction(TAfaStateStep step);
+    bool AfaValidate();
+    void WriteToDB(bool withSub);
+    void Delete();
+    void SetdmRemoveAlleBewegungen();
+    // Removes a year manager from the list (freeing it) and renumbers the rest.
+    void EntferneBewegung(TAfaAnlagegutBewMgr* mgr);
+    void Renumber();
+
+    // Recomputes the year records from the given one on (the depreciation engine).
+    void NeuberechnungAb(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool woCurr, bool woFuture);
+
+    // The memo value in the sign of the acquisition value.
+    Currency GetErinnerungsCent() const;
+
+private:
+    void LadeBewegungen();
+    TAfaManager* fOwner;
+    std::unique_ptr<TAnlagegutKateg> fAnlagegutKateg;
+    std::unique_ptr<TAnlagegutKateg> fAfterLoadKateg;
+    std::unique_ptr<TAnlagegutKateg> fBeforeChangeKateg;
+    std::unique_ptr<TAFAKategorie> fAFA_Kategorie;
+    std::vector<std::unique_ptr<TAfaAnlagegutBewMgr>> fBewListe;
+    std::vector<std::unique_ptr<TAfaTeilwertabgangMgr>> fTeilwertListe;
+    std::vector<std::unique_ptr<TAfaSubventionMgr>> fSubventionListe;
+    std::vector<std::unique_ptr<TAfaStilleRueckMgr>> fStilleListe;
+    bool fOldIsSaved = false;
+};
+
+// One fixed asset with its categories.
+class TAfaManager {
+public:
+    TAfaManager();
+    ~TAfaManager();
+    TAfaManager(const TAfaManager&) = delete;
+    TAfaManager& operator=(const TAfaManager&) = delete;
+
+    // Loads the asset (a record of ID 0 is a new asset) with everything below it.
+    void SetAnlagegut(const TAnlagegut* value);
+    TAnlagegut* Anlagegut() const { return fAnlagegut.get(); }
+    bool isSaved = false;
+    // The manager serves an editing dialog: only then is the edit lock taken.
+    bool EditMode = false;
+    bool IstImport = false;
+    // A preview run: five projected years instead of ten.
+    bool MitVorschau = false;
+    // A run for one fiscal year (a copy): loading recomputes no other year and projects none.
+    void SFuerBuchungsjahr(const TBaseBuchungsjahr* value);
+    TBuchungsjahr* FuerBuchungsjahr() const { return fFuerBuchungsjahr.get(); }
+
+    int AnlagegutKategCount() const { return int(fKategListe.size()); }
+    TAfaAnlagegutKategMgr* AnlagegutKateg(int i) const { return fKategListe[size_t(i)].get(); }
+    std::vector<std::unique_ptr<TAfaAnlagegutKategMgr>>& AnlagegutKategorieListe() { return fKategListe; }
+    TAfaAnlagegutKategMgr* GetAnlagegutKategMgr(const TBaseAFAKategorie* afaKategorie, bool neuanlage);
+    TAfaAnlagegutKategMgr* GetAnlagegutKategMgrID(int32_t afaKategorieID) const;
+    TAfaAnlagegutKategMgr* HauptKategorie() const;
+    // The cost-accounting split of the asset.
+    std::vector<std::unique_ptr<TAfaKoreMgr>>& KoreListe() { return fKoreListe; }
+    int KoreCount() const { return int(fKoreListe.size()); }
+    // A new line (mode dmInsert), owned by the list.
+    TAfaKoreMgr* NeueKoreZeile(int32_t kostenstelle, int32_t kostenart, int32_t profitcenter, Currency prozent);
+    // The first line with the same dimensions; no profit centre counts as the company's default.
+    TAfaKoreMgr* FindMatchingKoreListItem(const TAnlagegutKst& koreBew);
+    bool HauptKategAngelegt() const { return HauptKategorie() != nullptr; }
+    // Recomputes the main category from the year of bj on (its first year when none).
+    void HauptKategNeuBerechnen(const TBaseBuchungsjahr* bj);
+    void UnCacheAfaSumme() { }
+    bool istZusatzinvestition() const { return false; }
+
+    // Start values of an asset taken over from before the register's first fiscal year.
+    Currency BuchwertAnfang;
+    Currency RestnutzungsdauerAnfang;
+
+    TAfterLoadState AfterLoadState();
+    TAfterLoadState AfterLoadStateAll();
+    void SBeforeChangeAnlagegut(const TAnlagegut* value);
+    TAfaAnlagegutChange ChangeState();
+    void SetStateAll(TAfaStateStep step);
+    // Validation findings go to the broadcaster (level 6 warnings, 7 errors); false on an error.
+    bool AfaValidate();
+    // Writes the asset with everything below it in one transaction; a failure leaves the
+    // database and the saved flags as they were.
+    void WriteToDB(bool withSub);
+    void CheckCanDelete();
+    void Delete();
+    int32_t GetNextCode();
+    int32_t GetNextUIDNummer();
+
+    // The first fiscal year of the register.
+    TBuchungsjahr* FirstBJ();
+    int DiffInMonaten(TDateTime d1, TDateTime d2) const;
+    Currency DiffInJahren(TDateTime d1, TDateTime d2);
+    TDateTime SubventDatum(TDateTime datum) const;
+    static bool IstBisHalbjahr(const TBaseBuchungsjahr& bj, TDateTime datum);
+    static bool IstImErstenHalbjahr(const TBaseBuchungsjahr& bj, TDateTime datum);
+    static bool IstImZweitenHalbjahr(const TBaseBuchungsjahr& bj, TDateTime datum);
+
+    // Edit lock on the asset (kind asset entry of the user activities).
+    int32_t LockedID() const { return fLockedID; }
+
+private:
+    void loadAnlagegut(const TAnlagegut* rec);
+    void loadSubData();
+    void validateAnlagegut(bool& ok);
+    void pruefeCode(const QString& ktonr, int32_t code, int32_t ownID);
+    void pruefeInventarnummer(const QString& nummer, int32_t ownID);
+    QString neueInventarnummer();
+    void sperren(int32_t id);
+    void entsperren();
+
+    std::unique_ptr<TAnlagegut> fAnlagegut;
+    std::unique_ptr<TAnlagegut> fOrigAnlagegut;
+    std::unique_ptr<TAnlagegut> fAfterLoadAnlagegut;
+    std::unique_ptr<TAnlagegut> fBeforeChangeAnlagegut;
+    std::vector<std::unique_ptr<TAfaAnlagegutKategMgr>> fKategListe;
+    std::vector<std::unique_ptr<TAfaKoreMgr>> fKoreListe;
+    std::unique_ptr<TBuchungsjahr> fFirstBJ;
+    std::unique_ptr<TBuchungsjahr> fFuerBuchungsjahr;
+    bool fFirstBJGelesen = false;
+    bool fOldIsSaved = false;
+    int32_t fLockedID = 0;
+};
+
+// Hooks of the user-activity manager the asset manager takes its edit lock through; the
+// program's start installs them. Without them no lock is checked or taken.
+struct TAfaSperrHooks {
+    // Raises the user-activity exception when another process holds the lock on the asset.
+    std::function<void(int32_t id, const QString& text)> Pruefen;
+    std::function<void(int32_t id, const QString& text)> Sperren;
+    std::function<void(int32_t id)> Entsperren;
+};
+TAfaSperrHooks& AfaSperrHooks();
+
+// Recomputes every main asset of the client from its first year and writes it; with "J" as
+// first parameter only assets with an investment premium acquired from 2020 on.
+void AfaNeuRechnenAfa(const QStringList& parameter);

@@ -1,0 +1,266 @@
+// The depreciation run posting a fiscal year into the journal: monthly, quarterly, half-yearly
+// shares of the rest, posting again books only the difference, a date's postings replaced in one
+// transaction, and the cost parts of a posting.
+
+#include "app/assets/tests/AfaFixture.h"
+
+#include "app/assets/AfaBuchen.h"
+
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+
+#include <map>
+
+class AfaBuchen : public AfaFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        afaSachkonto = sachkonto("7000", saAufwand);
+        afaKonto = kontoVon(afaSachkonto);
+        MandantDivEinstellung->SDefaultAfaAbschreibungsKonto_ID(afaSachkonto);
+        // 2,000 a year from 2023 on.
+        anlage = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+        anlage->WriteToDB(true);
+        lauf.SBuchungsjahr(&jahr2024);
+        lauf.Belegart_ID = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+            r.fCode = 90;
+            r.SBezeichnung(QStringLiteral("AF"));
+        })->fID;
+    }
+    void TearDown() override
+    {
+        glbManyAfaManager = nullptr;
+        AfaFixture::TearDown();
+    }
+
+    // Posts the configurations of the given months (1 = January of 2024).
+    void buchen(std::initializer_list<int> monate, bool loeschen = false)
+    {
+        auto& liste = lauf.BuchenConfigList();
+        for (auto& c : liste)
+            c.Buchen = c.Loeschen = false;
+        for (int m : monate) {
+            liste[size_t(m - 1)].Buchen = true;
+            liste[size_t(m - 1)].Loeschen = loeschen;
+        }
+        glbManyAfaManager = &lauf;
+        lauf.BerechneKstAufteilungslisteZumBuchen();
+        glbManyAfaManager = nullptr;
+    }
+
+    // What the depreciation account carries at a month end (all months for 0).
+    Currency gebucht(int monat = 0)
+    {
+        Currency s;
+        TKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
+            if (kb.fKonto_ID != afaKonto)
+                continue;
+            if (monat && kb.LBelegdatum() != monatsEnde(monat))
+                continue;
+            const Currency b = kb.LKonto_Betrag()->InternBetragPri();
+            s += kb.fSollbuchung ? b : -b;
+        }
+        return s;
+    }
+    TDateTime monatsEnde(int monat) const
+    {
+        const QDate d(2024, monat, 1);
+        return datum(2024, monat, d.daysInMonth());
+    }
+    static int afaKoepfe()
+    {
+        int n = 0;
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LQuelle().trimmed() == QLatin1String("Afa"))
+                ++n;
+        return n;
+    }
+
+    int32_t afaSachkonto = 0, afaKonto = 0;
+    std::unique_ptr<TAfaManager> anlage;
+    TManyAfaManager lauf;
+};
+
+TEST_F(AfaBuchen, TheYearHasOnePostingDatePerMonthEnd)
+{
+    auto& liste = lauf.BuchenConfigList();
+    ASSERT_EQ(liste.size(), 12u);
+    for (int m = 1; m <= 12; ++m) {
+        EXPECT_EQ(liste[size_t(m - 1)].Belegdatum, monatsEnde(m)) << m;
+        EXPECT_FALSE(liste[size_t(m - 1)].Buchungen);
+    }
+}
+
+TEST_F(AfaBuchen, MonthlyPostingSpreadsTheYearAndPostingAgainBooksOnlyTheDifference)
+{
+    buchen({1});
+    EXPECT_EQ(gebucht(1), C("166.67")) << "a twelfth of 2,000";
+    ASSERT_EQ(afaKoepfe(), 1);
+    {
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0 && h.LQuelle().trimmed() != QLatin1String("Afa"); h.GetPB()->Next()) { }
+        EXPECT_EQ(h.LBelegnummer().trimmed(), QStringLiteral("202401"));
+        EXPECT_EQ(h.LBelegdatum(), monatsEnde(1));
+        EXPECT_EQ(int32_t(h.fBuchungsjahr_ID), j2024) << "the run's own fiscal year";
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyJouHeadIDinSplittNummerID(h.fID, INT16_MIN, INT32_MIN);
+        z.GetPB()->Get(9);
+        ASSERT_EQ(z.GetPB()->status(), 0);
+        EXPECT_EQ(z.LBuchungstext().trimmed(), QStringLiteral("autom. AfA-Buchung"));
+    }
+    EXPECT_EQ(zeilen<TAfaBuchung>(), 1);
+    EXPECT_TRUE(lauf.BuchenConfigList()[0].Buchungen);
+    // Nothing changed: posting January again books nothing.
+    buchen({1});
+    EXPECT_EQ(afaKoepfe(), 1);
+    EXPECT_EQ(gebucht(), C("166.67"));
+    buchen({2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    EXPECT_EQ(gebucht(2), C("166.67")) << "an eleventh of the rest";
+    EXPECT_EQ(gebucht(), C("2000")) << "December takes the whole rest";
+    EXPECT_EQ(afaKoepfe(), 12);
+    // The asset grows: December posts the difference.
+    TAnlagegutKateg& k = *anlage->HauptKategorie()->AnlagegutKategorie();
+    k.fAnschaffungswert_1 = C("12000");
+    k.fAnschaffungswert_2 = C("12000");
+    anlage->HauptKategNeuBerechnen(nullptr);
+    anlage->WriteToDB(true);
+    buchen({12});
+    EXPECT_EQ(gebucht(), C("2400"));
+    EXPECT_EQ(afaKoepfe(), 13);
+}
+
+TEST_F(AfaBuchen, QuarterlyAndHalfYearlySharesOfTheRest)
+{
+    const struct {
+        TAfaBuchenModus modus;
+        std::vector<std::pair<int, const char*>> monate;
+    } faelle[] = {
+        // The quarter's share is 3/(n+1) of the rest, n the months still to come.
+        {abmQuartal, {{3, "600"}, {6, "600"}, {9, "600"}, {12, "200"}}},
+        {abmHalbjaehrlich, {{6, "1000"}, {12, "1000"}}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(int(f.modus));
+        lauf.AfaBuchenModus = f.modus;
+        for (const auto& [monat, betrag] : f.monate) {
+            buchen({monat});
+            EXPECT_EQ(gebucht(monat), C(betrag)) << monat;
+        }
+        EXPECT_EQ(gebucht(), C("2000"));
+        // Every date removed again for the next mode.
+        auto& liste = lauf.BuchenConfigList();
+        for (auto& c : liste) {
+            c.Buchen = false;
+            c.Loeschen = true;
+        }
+        lauf.BerechneKstAufteilungslisteZumBuchen();
+        EXPECT_EQ(afaKoepfe(), 0);
+        EXPECT_EQ(zeilen<TAfaBuchung>(), 0);
+        EXPECT_EQ(gebucht(), Currency());
+    }
+}
+
+TEST_F(AfaBuchen, ReplacingADatesPostingsIsOneTransaction)
+{
+    buchen({1});
+    ASSERT_EQ(afaKoepfe(), 1);
+    buchen({1}, true);
+    EXPECT_EQ(afaKoepfe(), 1) << "deleted and posted again";
+    EXPECT_EQ(gebucht(), C("166.67"));
+    // The new journal entry cannot be written: the deletion before it goes back too.
+    injiziere(2, 5, 1);
+    EXPECT_THROW(buchen({1}, true), Exception);
+    injiziere(0, 0, 0);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(afaKoepfe(), 1);
+    EXPECT_EQ(zeilen<TAfaBuchung>(), 1);
+    EXPECT_EQ(gebucht(), C("166.67"));
+}
+
+TEST_F(AfaBuchen, ScalingKeepsAPostingTheExactSumOfItsCostParts)
+{
+    TAfaBuchungsDaten d;
+    d.Betrag = {C("30"), C("30")};
+    for (int32_t kst : {1, 2, 3})
+        d.GetItemByKore(7, kst, 0, 1, 0, 0).Betrag = {C("10"), C("10")};
+    EXPECT_EQ(d.KoreDaten.size(), 3u);
+    EXPECT_EQ(&d.GetItemByKore(7, 2, 0, 1, 0, 0), &d.KoreDaten[1]) << "the same combination, the same part";
+    EXPECT_NE(&d.GetItemByKore(7, 2, 5, 1, 0, 0), &d.KoreDaten[1]) << "a cost object makes another part";
+    d.KoreDaten.pop_back();
+    d.Multiplikation(1, 3);
+    for (const auto& k : d.KoreDaten)
+        EXPECT_EQ(k.Betrag.p, C("3.33"));
+    EXPECT_EQ(d.Betrag.p, C("9.99"));
+    // Parts that do not add up: each scaled by itself.
+    TAfaBuchungsDaten e;
+    e.Betrag = {C("30"), C("30")};
+    e.GetItemByKore(7, 1, 0, 1, 0, 0).Betrag = {C("10"), C("10")};
+    e.Multiplikation(1, 3);
+    EXPECT_EQ(e.Betrag.p, C("10"));
+    EXPECT_EQ(e.KoreDaten[0].Betrag.p, C("3.33"));
+}
+
+TEST_F(AfaBuchen, APostingCarriesItsCostPartsEachLineItsShare)
+{
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    {
+        TBaseSachkonto sk;
+        sk.SetKeyID(afaSachkonto);
+        sk.GetPB()->Curr();
+        sk.SKostenrechnung_Nr(kkKostenstellen);
+        sk.GetPB()->Update();
+    }
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
+    std::vector<int32_t> kst;
+    for (const char* c : {"K1", "K2"})
+        kst.push_back(qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(c)); })->fID);
+    const char* werte[] = {"60", "40"};
+    for (size_t i = 0; i < 2; ++i)
+        qktest::MandantTestDb::Insert<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& r) {
+            r.fAnlagegut_ID = anlage->Anlagegut()->fID;
+            r.fKostenstelle_ID = kst[i];
+            r.fKostenart_ID = koart;
+            r.fProfitcenter_ID = pc;
+            r.SAufteilungsart_Nr(atProzent);
+            r.fWert = C(werte[i]);
+        });
+    buchen({1});
+    EXPECT_EQ(gebucht(1), C("166.67"));
+    std::map<int32_t, Currency> teile;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        teile[k.fKostenstelle_ID] += Currency(k.fBetrag);
+    ASSERT_EQ(teile.size(), 2u);
+    // 60 % and 40 % of the year, then a twelfth: the parts add up to the posting.
+    EXPECT_EQ(teile[kst[0]], C("100"));
+    EXPECT_EQ(teile[kst[1]], C("66.67"));
+    // Posting again takes off what the cost parts already carry.
+    buchen({1});
+    EXPECT_EQ(afaKoepfe(), 1);
+}
+
+TEST_F(AfaBuchen, ATripleNoAssetUsesAnyMoreHasItsEarlierPostingsReversed)
+{
+    buchen({1, 2});
+    const Currency p = gebucht();
+    ASSERT_EQ(p, C("333.34"));
+    anlage->Delete();
+    // March: a tenth of the rest goes back (n = 9); December reverses what is left.
+    buchen({3});
+    EXPECT_EQ(gebucht(3), C("-33.33"));
+    buchen({12});
+    EXPECT_EQ(gebucht(), Currency());
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The fixed-asset register's tests: the asset client of the record tests (EUR, calendar years
+// 2023 to 2025 with their half-year date and whole-year depreciation), the program installed as
+// its start installs it, and a helper that enters an asset through the asset manager as the
+// asset dialog does.
+
+#include "datamodel/records/tests/AnlageFixture.h"
+
+#include "app/assets/AfaManager.h"
+#include "app/program/Programm.h"
+#include "app/services/HBBase.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/MkDBAPIW.h"
+
+#include <dlfcn.h>
+
+#include <functional>
+
+// Amounts in failure messages as the register shows them.
+inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.ToString(2).toStdString(); }
+
+class AfaFixture : public AnlageFixture {
+protected:
+    void SetUp() override
+    {
+        AnlageFixture::SetUp();
+        Programm::Installieren();
+        for (int32_t id : {j2023, j2024, j2025}) {
+            TBuchungsjahr bj;
+            bj.SetKeyID(id);
+            bj.GetPB()->Curr();
+            const int y = bj.LVon_Datum().ToDate().year();
+            bj.SHalbjahresdatum(datum(y, 6, 30));
+            bj.SAfaModus_Nr(amGanzjaehrig);
+            bj.GetPB()->Update();
+        }
+    }
+    void TearDown() override
+    {
+        injiziere(0, 0, 0);
+        Programm::Entfernen();
+        AnlageFixture::TearDown();
+    }
+
+    // The engine answers the next `count` calls of operation op (2 insert, 3 update, 4 delete)
+    // with status.
+    static void injiziere(int16_t op, int16_t status, int32_t count)
+    {
+        using Inject = void (*)(int16_t, int16_t, int32_t);
+        auto fn = reinterpret_cast<Inject>(dlsym(GetGlueDLLHandle(), "MkEngineInjectStatus"));
+        ASSERT_NE(fn, nullptr);
+        fn(op, status, count);
+    }
+
+    void jahrModus(int32_t id, TAfaModus modus)
+    {
+        TBuchungsjahr bj;
+        bj.SetKeyID(id);
+        bj.GetPB()->Curr();
+        bj.SAfaModus_Nr(modus);
+        bj.GetPB()->Update();
+    }
+
+    struct Anlage {
+        const char* wert;
+        TDateTime anschaffung;
+        TDateTime inbetrieb;
+        TAbschreibungsart art;
+        const char* nutzungsdauer;
+        const char* prozent = "0";
+        bool monatsgenau = false;
+        bool gwg = false;
+    };
+
+    // A new asset on the asset account entered with its main category, its first years computed.
+    std::unique_ptr<TAfaManager> neu(const Anlage& d, const std::function<void(TAnlagegutKateg&)>& mehr = {})
+    {
+        auto m = std::make_unique<TAfaManager>();
+        TAnlagegut a;
+        a.Init();
+        a.fSachkonto_ID = anlagenKonto;
+        a.SSachkonto_Ktonr(QStringLiteral("0400"));
+        a.SBezeichnung1(QStringLiteral("Maschine"));
+        a.SAnschaffungsdatum(d.anschaffung);
+        a.SInbetriebnahmeDatum(d.inbetrieb);
+        m->SetAnlagegut(&a);
+        TAfaAnlagegutKategMgr* k = m->GetAnlagegutKategMgr(MandantDivEinstellung->LAFA_Kategorie(), true);
+        TAnlagegutKateg& r = *k->AnlagegutKategorie();
+        r.fAnschaffungswert_1 = C(d.wert);
+        r.fAnschaffungswert_2 = C(d.wert);
+        r.fGesamtNutzungsdauer = C(d.nutzungsdauer);
+        r.fAbschreibungsprozent = C(d.prozent);
+        r.SAbschreibungsart_Nr(d.art);
+        r.fMonatsgenau = d.monatsgenau;
+        r.fGWG = d.gwg;
+        if (mehr)
+            mehr(r);
+        k->ErstanlageBewegungen();
+        return m;
+    }
+
+    static TAfaAnlagegutKategMgr& haupt(TAfaManager& m) { return *m.HauptKategorie(); }
+    // Recomputes the main category from its first year, with the projected years of a preview
+    // (as the asset dialog shows them).
+    static void mitVorschauRechnen(TAfaManager& m)
+    {
+        haupt(m).NeuberechnungAb(haupt(m).GetErsteBewegung(), true, false, false, false);
+    }
+    static TAnlagegutBeweg& jahr(TAfaManager& m, int i) { return *haupt(m).LAnlagegutBewegung(i)->AnlagegutBewegung(); }
+    static Currency wert(TAnlagegutBeweg& b, TAfaBewegBetrag w) { return b.Betrag(w)->InternBetragPri(); }
+    static Currency akt1(TAfaManager& m, int i) { return wert(jahr(m, i), abAbschr_Aktuell1_Alleine); }
+    static Currency akt2(TAfaManager& m, int i) { return wert(jahr(m, i), abAbschr_Aktuell2_Alleine); }
+    static Currency afaJahr(TAfaManager& m, int i) { return wert(jahr(m, i), abAbschr_Aktuell); }
+    static int bisJahr(TAfaManager& m, int i) { return haupt(m).LAnlagegutBewegung(i)->Buchungsjahr()->LBis_Datum().ToDate().year(); }
+
+    // The rows of a table.
+    template <class R>
+    static int zeilen()
+    {
+        R r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        int n = 0;
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            ++n;
+        return n;
+    }
+};

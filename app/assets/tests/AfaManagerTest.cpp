@@ -1,0 +1,258 @@
+// The model of one asset: written in one transaction (a failure leaves nothing behind), loaded
+// back unchanged, numbered, validated against the register's closing date, deleted with
+// everything below it, and recomputed by the after-transaction task the program registers.
+
+#include "app/assets/tests/AfaFixture.h"
+
+#include "app/services/AfterTransaction.h"
+
+namespace {
+
+// The log messages broadcast while fn runs.
+QStringList meldungen(const std::function<void()>& fn)
+{
+    TSammelBroadcastRecv r(TBroadcastKlasse::Log, 6);
+    fn();
+    return r.Texte();
+}
+
+} // namespace
+
+TEST_F(AfaFixture, AnAssetIsWrittenWholeAndLoadsBackUnchanged)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->HauptKategorie()->NeueSubvention(datum(2023, 5, 1), C("1000"), false);
+    m->HauptKategorie()->NeueStilleRuecklage(C("300"));
+    m->HauptKategorie()->NeuerTeilwertabgang(datum(2025, 5, 1), C("2000"), false);
+    m->HauptKategNeuBerechnen(nullptr);
+    EXPECT_EQ(m->AfterLoadStateAll(), alChanged);
+    m->WriteToDB(true);
+    EXPECT_TRUE(m->isSaved);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(m->Anlagegut()->fCode, 1) << "the first asset of the account";
+    EXPECT_EQ(m->Anlagegut()->LInventarnummer().trimmed(), QStringLiteral("0400-0001"));
+    EXPECT_EQ(zeilen<TAnlagegut>(), 1);
+    EXPECT_EQ(zeilen<TAnlagegutKateg>(), 1);
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 3);
+    EXPECT_EQ(zeilen<TSubvention>(), 1);
+    EXPECT_EQ(zeilen<TStilleRuecklage>(), 1);
+    EXPECT_EQ(zeilen<TTeilwertAbgang>(), 1);
+    EXPECT_EQ(m->AfterLoadStateAll(), alUnchanged);
+
+    TAfaManager geladen;
+    geladen.SetAnlagegut(m->Anlagegut());
+    ASSERT_EQ(geladen.AnlagegutKategCount(), 1);
+    TAfaAnlagegutKategMgr& k = haupt(geladen);
+    EXPECT_EQ(k.SubventionListe().size(), 1u);
+    EXPECT_EQ(k.StilleRueckListe().size(), 1u);
+    ASSERT_EQ(k.TeilwertabgangListe().size(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(afaJahr(geladen, i), afaJahr(*m, i));
+        EXPECT_EQ(wert(jahr(geladen, i), abBuchwert_Ende), wert(jahr(*m, i), abBuchwert_Ende));
+        EXPECT_EQ(wert(jahr(geladen, i), abBewResSubv_Ende), wert(jahr(*m, i), abBewResSubv_Ende));
+    }
+    EXPECT_EQ(k.LAnlagegutBewegung(2)->AbgangsArt, aaTeilwert);
+    // Loading recomputes the open years and the projections: nothing stored changes, so a
+    // write of the loaded asset updates no record at all.
+    EXPECT_EQ(geladen.AfterLoadStateAll(), alUnchanged);
+    injiziere(3, 5, 1);
+    geladen.HauptKategNeuBerechnen(nullptr);
+    EXPECT_NO_THROW(geladen.WriteToDB(true));
+    injiziere(0, 0, 0);
+}
+
+TEST_F(AfaFixture, AFailingWriteLeavesNothingHalfWrittenAndCanBeRepeated)
+{
+    // The very first write of an asset fails: no row, and the asset stays new.
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->HauptKategorie()->NeuerTeilwertabgang(datum(2025, 5, 1), C("2000"), false);
+    m->HauptKategNeuBerechnen(nullptr);
+    injiziere(2, 5, 1);
+    EXPECT_THROW(m->WriteToDB(true), Exception);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_FALSE(m->isSaved);
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
+    EXPECT_EQ(zeilen<TAnlagegutKateg>(), 0);
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 0);
+    injiziere(0, 0, 0);
+    m->WriteToDB(true);
+    ASSERT_TRUE(m->isSaved);
+    const Currency afa2025 = afaJahr(*m, 2);
+
+    // A change written late in the sequence fails at its last step, the removal of the disposal:
+    // the asset, its category and its years keep their stored values.
+    TAfaManager g;
+    g.SetAnlagegut(m->Anlagegut());
+    TAnlagegutKateg& k = *haupt(g).AnlagegutKategorie();
+    k.fAnschaffungswert_1 = C("12000");
+    k.fAnschaffungswert_2 = C("12000");
+    haupt(g).TeilwertabgangListe().front()->DataMode = dmRemove;
+    g.HauptKategNeuBerechnen(nullptr);
+    ASSERT_NE(afaJahr(g, 2), afa2025);
+    injiziere(4, 5, 1);
+    EXPECT_THROW(g.WriteToDB(true), Exception);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_TRUE(g.isSaved);
+    EXPECT_EQ(haupt(g).TeilwertabgangListe().front()->DataMode, dmRemove) << "the write can be repeated as it was";
+    {
+        TAfaManager stored;
+        stored.SetAnlagegut(m->Anlagegut());
+        EXPECT_EQ(Currency(haupt(stored).AnlagegutKategorie()->fAnschaffungswert_1), C("10000"));
+        EXPECT_EQ(haupt(stored).TeilwertabgangListe().size(), 1u);
+        EXPECT_EQ(afaJahr(stored, 2), afa2025);
+    }
+    injiziere(0, 0, 0);
+    g.WriteToDB(true);
+    TAfaManager stored;
+    stored.SetAnlagegut(m->Anlagegut());
+    EXPECT_EQ(Currency(haupt(stored).AnlagegutKategorie()->fAnschaffungswert_1), C("12000"));
+    EXPECT_TRUE(haupt(stored).TeilwertabgangListe().empty());
+    EXPECT_EQ(afaJahr(stored, 2), afaJahr(g, 2));
+    EXPECT_EQ(afaJahr(stored, 2), C("2400"));
+}
+
+TEST_F(AfaFixture, CodesAndInventoryNumbersStayUniqueAndTheClosingDateProtectsTheRegister)
+{
+    auto a = neu({"1000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    a->WriteToDB(true);
+    auto b = neu({"2000", datum(2023, 4, 15), datum(2023, 4, 15), aaLinearAnlage, "5"});
+    b->WriteToDB(true);
+    EXPECT_EQ(b->Anlagegut()->fCode, 2);
+    EXPECT_EQ(b->Anlagegut()->LInventarnummer().trimmed(), QStringLiteral("0400-0002"));
+    auto c = neu({"3000", datum(2023, 5, 15), datum(2023, 5, 15), aaLinearAnlage, "5"});
+    c->Anlagegut()->fCode = 1;
+    try {
+        c->WriteToDB(true);
+        ADD_FAILURE() << "a second asset with the same code";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("den selben Code 1 hat. (Sachkonto: 0400 Code: 1)"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(zeilen<TAnlagegut>(), 2);
+    c->Anlagegut()->fCode = 0;
+    c->Anlagegut()->SInventarnummer(QStringLiteral("0400-0001"));
+    try {
+        c->WriteToDB(true);
+        ADD_FAILURE() << "a second asset with the same inventory number";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("die Inventarnummer 0400-0001 hat."))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(zeilen<TAnlagegut>(), 2);
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 6);
+
+    MandantDivEinstellung->SAFA_AbschlussDatum(datum(2023, 12, 31));
+    EXPECT_THROW(a->CheckCanDelete(), Exception);
+    const QStringList texte = meldungen([&] {
+        auto d = neu({"500", datum(2023, 6, 1), datum(2023, 6, 1), aaLinearAnlage, "5"});
+        EXPECT_FALSE(d->AfaValidate());
+    });
+    EXPECT_TRUE(texte.join(u'|').contains(QStringLiteral("darf nicht vor dem Bilanzabschlussdatum sein!"))) << texte.join(u'|').toStdString();
+    a->Anlagegut()->SAnschaffungsdatum(datum(2023, 3, 16));
+    EXPECT_FALSE(a->AfaValidate());
+    MandantDivEinstellung->SAFA_AbschlussDatum(TDateTime());
+    EXPECT_TRUE(b->AfaValidate());
+    b->CheckCanDelete();
+    b->Delete();
+    EXPECT_EQ(zeilen<TAnlagegut>(), 1);
+    EXPECT_EQ(zeilen<TAnlagegutKateg>(), 1);
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 3);
+}
+
+TEST_F(AfaFixture, TheProgramsRecomputationOfAllAssetsRepairsStoredYears)
+{
+    ASSERT_TRUE(GlbAfterTransactionMgr().Verfuegbar(QStringLiteral("AfaNeuRechnenAfa"))) << "registered by the program's start";
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->WriteToDB(true);
+    // A stored year that no longer agrees with the asset.
+    {
+        TAnlagegutBeweg b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.GetPB()->First();
+        TbetragRec falsch;
+        falsch.SetInternBetragPri(C("1"));
+        falsch.SetInternBetragEuro(C("1"));
+        b.SAbschr_Aktuell1_Alleine(&falsch);
+        b.GetPB()->Update();
+    }
+    auto stand = [] {
+        Currency s;
+        TAnlagegutBeweg b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            s += b.Betrag(abAbschr_Aktuell)->InternBetragPri();
+        return s;
+    };
+    EXPECT_NE(stand(), C("6000"));
+    // Only assets with an investment premium acquired from 2020 on: this one is left alone.
+    GlbAfterTransactionMgr().FindRegisteredProc(QStringLiteral("AfaNeuRechnenAfa"))->fProc({QStringLiteral("J")});
+    EXPECT_NE(stand(), C("6000"));
+    GlbAfterTransactionMgr().FindRegisteredProc(QStringLiteral("AfaNeuRechnenAfa"))->fProc({});
+    EXPECT_EQ(stand(), C("6000"));
+}
+
+TEST_F(AfaFixture, TheCostSplitIsWrittenWithTheAssetAndDuplicateRowsBecomeOne)
+{
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    std::vector<int32_t> kst;
+    for (const char* c : {"K1", "K2"})
+        kst.push_back(qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(c)); })->fID);
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->NeueKoreZeile(kst[0], 0, 0, C("60"));
+    m->NeueKoreZeile(kst[1], 0, 0, C("30"));
+    const QStringList texte = meldungen([&] { m->WriteToDB(true); });
+    EXPECT_TRUE(texte.join(u'|').contains(QStringLiteral("Koreaufteilung nicht 100% bei "))) << texte.join(u'|').toStdString();
+    EXPECT_TRUE(m->isSaved) << "a warning, the write goes on";
+    EXPECT_EQ(zeilen<TAnlagegutKst>(), 2);
+    // A second stored row of K1: loaded for editing it adds to the first and goes at the write.
+    qktest::MandantTestDb::Insert<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& r) {
+        r.fAnlagegut_ID = m->Anlagegut()->fID;
+        r.fKostenstelle_ID = kst[0];
+        r.SAufteilungsart_Nr(atProzent);
+        r.fWert = C("10");
+    });
+    TAfaManager g;
+    g.EditMode = true;
+    g.SetAnlagegut(m->Anlagegut());
+    ASSERT_EQ(g.KoreCount(), 3);
+    EXPECT_EQ(Currency(g.KoreListe()[0]->KoreBew()->fWert), C("70"));
+    EXPECT_EQ(g.KoreListe()[2]->DataMode, dmRemove);
+    EXPECT_TRUE(meldungen([&] { g.WriteToDB(true); }).isEmpty()) << "the split is whole now";
+    EXPECT_EQ(zeilen<TAnlagegutKst>(), 2);
+    g.Delete();
+    EXPECT_EQ(zeilen<TAnlagegutKst>(), 0);
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
+}
+
+TEST_F(AfaFixture, SubRecordsBeforeTheClosingDateCannotBeEnteredMovedOrRemoved)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    TAfaAnlagegutKategMgr& k = haupt(*m);
+    TAfaTeilwertabgangMgr* spaet = k.NeuerTeilwertabgang(datum(2024, 5, 1), C("1000"), false);
+    m->WriteToDB(true);
+    MandantDivEinstellung->SAFA_AbschlussDatum(datum(2023, 12, 31));
+    const struct {
+        const char* name;
+        std::function<void()> aendern;
+        const char* meldung;
+    } faelle[] = {
+        {"angelegt", [&] { k.NeuerTeilwertabgang(datum(2023, 8, 1), C("500"), false); }, " kann nicht vor dem Bilanzabschlussdatum angelegt werden!"},
+        {"verschoben", [&] { spaet->Record()->SDatum(datum(2023, 11, 1)); }, " darf nicht vor das Bilanzabschlussdatum verschoben werden!"},
+        {"vor der Anschaffung", [&] { spaet->Record()->SDatum(datum(2024, 1, 1)); m->Anlagegut()->SAnschaffungsdatum(datum(2024, 2, 1)); },
+         " kann nicht vor dem Anschaffungsdatum sein!"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.aendern();
+        bool ok = true;
+        const QStringList texte = meldungen([&] { ok = k.AfaValidate(); });
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(texte.join(u'|').contains(QString::fromUtf8(f.meldung))) << texte.join(u'|').toStdString();
+        // Back to the stored state for the next case.
+        spaet->Record()->SDatum(datum(2024, 5, 1));
+        m->Anlagegut()->SAnschaffungsdatum(datum(2023, 3, 15));
+        k.TeilwertabgangListe().resize(1);
+    }
+    bool ok = false;
+    EXPECT_TRUE(meldungen([&] { ok = k.AfaValidate(); }).isEmpty());
+    EXPECT_TRUE(ok);
+}

@@ -1,0 +1,316 @@
+// The fixed-asset register: loading one asset of 25 fiscal years (and 10 projected ones) against
+// the plain reads of its records; recomputing it from its first year; recomputing many assets
+// and the 12-month posting run over them with two cost lines each, both against the plain reads
+// of the same records; and a recompute that changes nothing must write no record.
+//
+// Sizes: QK_BENCH_ANLAGEN="5000" (the assets of the bulk runs).
+
+#include "bench/BenchGroessen.h"
+#include "bench/BenchMandant.h"
+#include "tests/MandantTestDb.h"
+
+#include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaManager.h"
+#include "app/kore/KoreBuchung.h"
+
+#include "datamodel/records/DMandantKlEinst.h"
+
+#include "base/records/MkDBAPIW.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QCoreApplication>
+
+#include "bench/BenchRatio.h"
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int kErstesJahr = 2000;
+constexpr int kJahre = 25;
+
+struct AfaLauf {
+    AfaLauf()
+    {
+        jahrID = BenchMandantAnlegen(quelle, kErstesJahr);
+        for (int y = kErstesJahr; y < kErstesJahr + kJahre; ++y) {
+            TBuchungsjahr bj;
+            if (y == kErstesJahr) {
+                bj.SetKeyID(jahrID);
+                bj.GetPB()->Curr();
+            } else {
+                bj.Init();
+                bj.SVon_Datum(TDateTime::EncodeDate(y, 1, 1));
+                bj.SBis_Datum(TDateTime::EncodeDate(y, 12, 31));
+                bj.SatBJEditor(true);
+            }
+            bj.SHalbjahresdatum(TDateTime::EncodeDate(y, 6, 30));
+            bj.SAfaModus_Nr(amGanzjaehrig);
+            if (y == kErstesJahr)
+                bj.GetPB()->Update();
+            else
+                BenchEinfuegen(bj);
+            jahre.push_back(bj.fID);
+        }
+        CreateMandantEinstellungen();
+        anlagenKonto = BenchSachkonto("0400");
+        afaKonto = BenchSachkonto("7000", saAufwand);
+        MandantDivEinstellung->SDefaultAfaAbschreibungsKonto_ID(afaKonto);
+        MandantDivEinstellung->SAFA_Kostenstelle(true);
+        {
+            TBaseSachkonto sk;
+            sk.SetKeyID(afaKonto);
+            sk.GetPB()->Curr();
+            sk.SKostenrechnung_Nr(kkKostenstellen);
+            sk.GetPB()->Update();
+        }
+        TBaseKostenart ka;
+        ka.Init();
+        ka.SCode(QStringLiteral("KA1"));
+        BenchEinfuegen(ka);
+        koart = ka.fID;
+        TBaseProfitcenter p;
+        p.Init();
+        p.SCode(QStringLiteral("P1"));
+        BenchEinfuegen(p);
+        pc = p.fID;
+        for (const char* c : {"K1", "K2"}) {
+            TBaseKostenstelle k;
+            k.Init();
+            k.SCode(QString::fromLatin1(c));
+            BenchEinfuegen(k);
+            kst.push_back(k.fID);
+        }
+        TBaseBelegart b;
+        b.Init();
+        b.fCode = 90;
+        b.SBezeichnung(QStringLiteral("AF"));
+        BenchEinfuegen(b);
+        belegart = b.fID;
+    }
+    ~AfaLauf()
+    {
+        FreeMandantEinstellungen();
+        ClearWehSnapshotList();
+        FreeFirmenStamm();
+        FreeMandantInland();
+    }
+
+    // A new asset acquired in the first year with a life of 30 years, written with its years.
+    int32_t anlage(int code, bool kostenzeilen)
+    {
+        TAfaManager m;
+        TAnlagegut a;
+        a.Init();
+        a.fSachkonto_ID = anlagenKonto;
+        a.SSachkonto_Ktonr(QStringLiteral("0400"));
+        a.fCode = code;
+        a.SInventarnummer(QStringLiteral("I%1").arg(code));
+        a.fAnlagegut_UID = code;
+        a.SAnschaffungsdatum(TDateTime::EncodeDate(kErstesJahr, 3, 15));
+        a.SInbetriebnahmeDatum(TDateTime::EncodeDate(kErstesJahr, 3, 15));
+        m.SetAnlagegut(&a);
+        TAfaAnlagegutKategMgr* k = m.GetAnlagegutKategMgr(MandantDivEinstellung->LAFA_Kategorie(), true);
+        TAnlagegutKateg& r = *k->AnlagegutKategorie();
+        r.fAnschaffungswert_1 = r.fAnschaffungswert_2 = Currency(30000 + code);
+        r.fGesamtNutzungsdauer = Currency(30);
+        r.SAbschreibungsart_Nr(aaLinear);
+        k->ErstanlageBewegungen();
+        m.WriteToDB(true);
+        if (kostenzeilen)
+            for (int i = 0; i < 2; ++i) {
+                TBaseAnlagegutKst z;
+                z.Init();
+                z.fAnlagegut_ID = m.Anlagegut()->fID;
+                z.fKostenstelle_ID = kst[size_t(i)];
+                z.fKostenart_ID = koart;
+                z.fProfitcenter_ID = pc;
+                z.SAufteilungsart_Nr(atProzent);
+                z.fWert = Currency(50);
+                BenchEinfuegen(z);
+            }
+        return m.Anlagegut()->fID;
+    }
+
+    qktest::MandantTestDb db;
+    TBenchEuroQuelle quelle;
+    int32_t jahrID = 0, anlagenKonto = 0, afaKonto = 0, koart = 0, pc = 0, belegart = 0;
+    std::vector<int32_t> jahre, kst;
+};
+std::unique_ptr<AfaLauf> g_lauf;
+int32_t g_eine = 0;
+std::vector<int32_t> g_viele;
+
+std::unique_ptr<TAnlagegut> anlageLesen(int32_t id)
+{
+    auto a = std::make_unique<TAnlagegut>();
+    a->SetKeyID(id);
+    a->GetPB()->Curr();
+    a->FreePrivatePB();
+    return a;
+}
+
+// The plain reads of an asset: the asset, its category rows, their year rows and cost lines.
+int plainLesen(int32_t id)
+{
+    int n = 0;
+    TAnlagegut a;
+    a.SetKeyID(id);
+    a.GetPB()->Curr();
+    ++n;
+    TAnlagegutKateg k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyAnlagegutKategorie(id, 0);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fAnlagegut_ID == id; k.GetPB()->Next()) {
+        ++n;
+        TAnlagegutBeweg b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyBuchungsjahr(k.fID, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fAnlagegut_Kateg_ID == k.fID; b.GetPB()->Next())
+            ++n;
+    }
+    TAnlagegutKst z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyAnlagegut(id, 0);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fAnlagegut_ID == id; z.GetPB()->Next())
+        ++n;
+    return n;
+}
+
+void BM_PlainLesen(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainLesen(g_eine));
+}
+
+void BM_AnlageLaden(benchmark::State& state)
+{
+    auto a = anlageLesen(g_eine);
+    for (auto _ : state) {
+        TAfaManager m;
+        m.SetAnlagegut(a.get());
+        benchmark::DoNotOptimize(m.AnlagegutKategCount());
+    }
+}
+
+void BM_AnlageNeuBerechnen(benchmark::State& state)
+{
+    auto a = anlageLesen(g_eine);
+    TAfaManager m;
+    m.SetAnlagegut(a.get());
+    TAfaAnlagegutKategMgr& k = *m.HauptKategorie();
+    for (auto _ : state)
+        k.NeuberechnungAb(k.GetErsteBewegung(), true, false, false, false);
+}
+
+void BM_VielePlainLesen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int n = 0;
+        for (int32_t id : g_viele)
+            n += plainLesen(id);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_VieleNeuBerechnen(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (int32_t id : g_viele) {
+            auto a = anlageLesen(id);
+            TAfaManager m;
+            m.SetAnlagegut(a.get());
+            m.HauptKategNeuBerechnen(nullptr);
+            m.WriteToDB(true);
+        }
+}
+
+void BM_BuchungslaufZwoelfMonate(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TManyAfaManager lauf;
+        TBuchungsjahr bj;
+        bj.SetKeyID(g_lauf->jahre.back());
+        bj.GetPB()->Curr();
+        lauf.SBuchungsjahr(&bj);
+        lauf.Belegart_ID = g_lauf->belegart;
+        for (auto& c : lauf.BuchenConfigList()) {
+            c.Buchen = true;
+            c.Loeschen = true;
+        }
+        glbManyAfaManager = &lauf;
+        lauf.BerechneKstAufteilungslisteZumBuchen();
+        glbManyAfaManager = nullptr;
+    }
+}
+
+// The plain reads the posting run cannot avoid: every asset's records once per month.
+void BM_ZwoelfMalPlainLesen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int n = 0;
+        for (int monat = 0; monat < 12; ++monat)
+            for (int32_t id : g_viele)
+                n += plainLesen(id);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("MKENGINE_SYNC", "0");
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    qktest::MandantTestDb::Vorlage();
+    g_lauf = std::make_unique<AfaLauf>();
+    Kore::Installieren();
+    const int viele = BenchGroessen("QK_BENCH_ANLAGEN", {5000}).front();
+    g_eine = g_lauf->anlage(1, true);
+    for (int i = 0; i < viele; ++i)
+        g_viele.push_back(g_lauf->anlage(100 + i, true));
+    // A recompute that changes nothing writes no record: any update fails the write.
+    {
+        using Inject = void (*)(int16_t, int16_t, int32_t);
+        auto inject = reinterpret_cast<Inject>(dlsym(GetGlueDLLHandle(), "MkEngineInjectStatus"));
+        auto a = anlageLesen(g_eine);
+        TAfaManager m;
+        m.SetAnlagegut(a.get());
+        m.HauptKategNeuBerechnen(nullptr);
+        int updates = 0;
+        inject(3, 5, 1);
+        try {
+            m.WriteToDB(true);
+        } catch (const Exception&) {
+            updates = 1;
+        }
+        inject(0, 0, 0);
+        std::printf("records written by an unchanged recompute: %s\n", updates ? "at least 1" : "0");
+    }
+    benchmark::RegisterBenchmark("BM_PlainLesen", BM_PlainLesen)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_AnlageLaden", BM_AnlageLaden)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_AnlageNeuBerechnen", BM_AnlageNeuBerechnen)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_VielePlainLesen", BM_VielePlainLesen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_VieleNeuBerechnen", BM_VieleNeuBerechnen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_ZwoelfMalPlainLesen", BM_ZwoelfMalPlainLesen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_BuchungslaufZwoelfMonate", BM_BuchungslaufZwoelfMonate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("BM_AnlageLaden/real_time", "BM_PlainLesen/real_time", "loading one asset (25 years, 10 projected) / plain reads");
+    reporter.PrintRatio("BM_AnlageNeuBerechnen/real_time", "BM_PlainLesen/real_time", "recomputing one asset / plain reads");
+    reporter.PrintRatio("BM_VieleNeuBerechnen/iterations:1/real_time", "BM_VielePlainLesen/iterations:1/real_time",
+                        ("recomputing and writing " + std::to_string(viele) + " assets / plain reads").c_str());
+    reporter.PrintRatio("BM_BuchungslaufZwoelfMonate/iterations:1/real_time", "BM_ZwoelfMalPlainLesen/iterations:1/real_time",
+                        ("12-month posting run, " + std::to_string(viele) + " assets with 2 cost lines / 12 plain reads").c_str());
+    std::fflush(stdout);
+    Kore::Entfernen();
+    g_viele.clear();
+    g_lauf.reset();
+    return 0;
+}
