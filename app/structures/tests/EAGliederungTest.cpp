@@ -270,6 +270,15 @@ protected:
         }
         dialog->close();
     }
+    // A completed basis with the revenue on the income side, saved.
+    std::unique_ptr<TEAGliederungEx> gespeicherteBasis() const
+    {
+        auto basis = neueRoot(gtBasis, "Basis");
+        basis->SucheFehlendeKonten();
+        basis->SearchByKontoID(erloes)->TransferTo(basis->Lebende()[3]);
+        basis->Speichern();
+        return basis;
+    }
     static int anzahlZeilen()
     {
         int n = 0;
@@ -355,10 +364,7 @@ TEST_F(EAGliederungMandant, BalancesOfStructureLinesAgreeWithTheTrialBalance)
     buchen();
     if (HasFatalFailure())
         return;
-    auto basis = neueRoot(gtBasis, "Basis");
-    basis->SucheFehlendeKonten();
-    basis->SearchByKontoID(erloes)->TransferTo(basis->Lebende()[3]);
-    basis->Speichern();
+    auto basis = gespeicherteBasis();
 
     struct Fall {
         const char* name;
@@ -657,10 +663,7 @@ TEST_F(EAGliederungMandant, LineFormulasReadBalancesAndOtherLinesAndShowTheirErr
     buchen();
     if (HasFatalFailure())
         return;
-    auto basis = neueRoot(gtBasis, "Basis");
-    basis->SucheFehlendeKonten();
-    basis->SearchByKontoID(erloes)->TransferTo(basis->Lebende()[3]);
-    basis->Speichern();
+    auto basis = gespeicherteBasis();
 
     auto kennzahlen = neueRoot(gtKennzahlen, "Kennzahlen");
     TEAGliederungEx* bankZeile = zeile(kennzahlen.get(), "Bank");
