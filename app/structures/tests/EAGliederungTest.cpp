@@ -702,3 +702,52 @@ TEST_F(EAGliederungMandant, LineFormulasReadBalancesAndOtherLinesAndShowTheirErr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EAGliederungMandant, MatchcodesAreMadeFromDescriptionsAndKeptUnique)
+{
+    auto guv = neueRoot(gtGuV, "Erfolg");
+    guv->Rec().fPosIndex = 1;
+    TEAGliederungEx* a = zeile(guv.get(), "Umsatzerlöse");
+    TEAGliederungEx* b = zeile(guv.get(), "Umsatzerlöse");
+    TEAGliederungEx* c = zeile(guv.get(), "1. Ab/Zu (neu)");
+    EXPECT_FALSE(a->NoMatchcode());
+    EXPECT_EQ(a->GeneratePreMatchcode(), QStringLiteral("AG_")) << "no basis on this client";
+    a->Rec().SMatchcode(a->GenerateMatchcode(QString(), true, true));
+    EXPECT_EQ(a->Rec().LMatchcode(), QStringLiteral("AG_UMSATZERLOESE"));
+    EXPECT_EQ(b->GenerateMatchcode(QString(), true, true), QStringLiteral("AG_UMSATZERLOESE_1"));
+    EXPECT_EQ(c->GenerateMatchcode(QString(), true, true), QStringLiteral("AG__1._AB_ZU_NEU_"));
+    // The counter runs in base 36: after "_9" comes "_A".
+    std::vector<TEAGliederungEx*> belegt;
+    for (int i = 1; i <= 9; ++i) {
+        belegt.push_back(zeile(guv.get(), "belegt"));
+        belegt.back()->Rec().SMatchcode(QStringLiteral("AG_UMSATZERLOESE_%1").arg(i));
+    }
+    EXPECT_EQ(b->GenerateMatchcode(QString(), true, true), QStringLiteral("AG_UMSATZERLOESE_A"));
+    for (TEAGliederungEx* n : belegt)
+        n->Delete();
+    TEAGliederungEx* d = zeile(guv.get(), "Summe");
+    d->Rec().SMatchcode(QStringLiteral("AG_DOPPELT"));
+    c->Rec().SMatchcode(QStringLiteral("AG_DOPPELT"));
+    EXPECT_EQ(d->MatchcodeEff(), QStringLiteral("AG_DOPPELT"));
+    d->Rec().SMatchcode(QString());
+    d->Rec().SNegativMatchcode(QStringLiteral("AG_MINUS"));
+    EXPECT_EQ(d->MatchcodeEff(), QStringLiteral("AG_MINUS_Positiv"));
+    EXPECT_EQ(d->MatchcodePrimaer(), QStringLiteral("AG_MINUS"));
+    d->Rec().SMatchcode(QStringLiteral("AG_DOPPELT"));
+
+    // The save repairs the duplicate once; a second structure of the kind carries none.
+    guv->Speichern();
+    EXPECT_NE(c->Rec().LMatchcode(), d->Rec().LMatchcode());
+    EXPECT_TRUE(c->Rec().LMatchcode().startsWith(QStringLiteral("AG_DOPPELT"))) << c->Rec().LMatchcode().toStdString();
+    auto zweite = neueRoot(gtGuV, "Zweite");
+    TEAGliederungEx* z = zeile(zweite.get(), "Zeile");
+    z->Rec().SMatchcode(QStringLiteral("AG_ZEILE"));
+    zweite->Speichern();
+    EXPECT_EQ(zweite->Rec().fPosIndex, 2);
+    EXPECT_TRUE(z->NoMatchcode());
+    EXPECT_EQ(z->Rec().LMatchcode(), QString()) << "structure number 2 of a P&L carries no matchcodes";
+}
+
+} // namespace
