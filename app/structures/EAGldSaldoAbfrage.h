@@ -34,6 +34,8 @@ public:
         fVon = von;
         fBis = bis;
     }
+    const QDate& Von() const { return fVon; }
+    const QDate& Bis() const { return fBis; }
     int64_t Saldo(const TEAGliederungEx& zeile) const;
     int64_t Anfangswert(const TEAGliederungEx& zeile) const;
     IEAGldSaldoQuelle& Quelle() const { return *fQuelle; }

@@ -90,6 +90,24 @@ QString NeueEAGldGUID() { return QUuid::createUuid().toString(QUuid::WithBraces)
 TEAGliederungEx::TEAGliederungEx(TEAGliederungEx* parent)
     : fParent(parent)
 {
+    // Text fields start blank, as a record's initialisation leaves them.
+    for (TEAGldZeile* z : {&fRec, &fOrig}) {
+        z->SMatchcode(QString());
+        z->SNegativMatchcode(QString());
+        z->SBezeichnung(QString());
+        z->SNegativBezeichnung(QString());
+        z->SLinearSort(QString());
+        z->SE1Code(QString());
+        z->SBMDCode(QString());
+        z->SKtonr_Von(QString());
+        z->SKtonr_Bis(QString());
+        z->SGUID(QString());
+        z->SRoot_Base_GUID(QString());
+        z->SBase_Info(QString());
+        z->SBase_Changes(QString());
+        z->SKontoklasse_Von(QString());
+        z->SKontoklasse_Bis(QString());
+    }
     fRec.fSubAllowed_ID = qklayout::SEnum(gaAlle, EIDTEAGliederungSubAllowed);
     fRec.fArt_ID = qklayout::SEnum(gtBasis, EIDTEAGliederungArt);
     fRec.fExtDatenArt_ID = qklayout::SEnum(0, EIDTEAGliederungExtArt);

@@ -171,6 +171,17 @@ public:
     QStringList SaveToStrings() const;
     void LoadFromStrings(const QStringList& lines, bool withNewGUIDS);
 
+    // Matchcodes: the names of a line's two sides in formulas, unique across the structure and
+    // its basis. Only the first structure of the basis, key-figure, P&L, balance-sheet and
+    // cost-type basis kinds and every formula collection carry them.
+    bool NoMatchcode();
+    QString MatchcodeEff() const;
+    QString NegativMatchcodeEff() const;
+    QString MatchcodePrimaer() const;
+    QString GeneratePreMatchcode();
+    QString GenerateMatchcode(const QString& bezeichnung, bool trim, bool isPositiv);
+    void CleanUpDuplicateMatchcodes();
+
     // Values compared with the template line of the same GUID (empty for those not compared).
     QString GetCurrValue(TEABaseChange what) const;
     // The template tree the structure follows, owned by the root; none without a template.
@@ -231,6 +242,7 @@ private:
     QString fSearchKTONR;
     std::unique_ptr<TEAGliederungEx> fBaseTree;
     void setzeBaseChanges();
+    bool matchcodeFrei(const QString& kandidat, bool isPositiv);
     // root only: the ledger accounts of the client, read once in two passes (in account order).
     struct TSachkontoInfo {
         int32_t kontoID;

@@ -12,6 +12,7 @@
 #include <QtCore/QTime>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -158,6 +159,27 @@ void TEAGliederungEx::Speichern()
             auto it = std::find_if(fKinder.begin(), fKinder.end(), [g](const auto& p) { return p.get() == g; });
             std::rotate(it, it + 1, fKinder.end());
         }
+        // Matchcodes must be unique before the lines are written; duplicates are repaired once.
+        if (!NoMatchcode()) {
+            QSet<QString> gesehen;
+            bool doppelt = false;
+            std::function<void(TEAGliederungEx*)> pruefe = [&](TEAGliederungEx* n) {
+                for (TEAGliederungEx* k : n->Lebende()) {
+                    for (const QString& m : {k->fRec.LMatchcode(), k->fRec.LNegativMatchcode()}) {
+                        if (m.isEmpty())
+                            continue;
+                        if (gesehen.contains(m))
+                            doppelt = true;
+                        else
+                            gesehen.insert(m);
+                    }
+                    pruefe(k);
+                }
+            };
+            pruefe(this);
+            if (doppelt)
+                CleanUpDuplicateMatchcodes();
+        }
         QSet<int32_t> vorhanden;
         int zaehler = 0;
         speichereKnoten(zaehler, vorhanden);
@@ -202,6 +224,10 @@ void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
         throw Exception(text + BezeichnungEff());
     }
     fRec.SGUID(fGUID);
+    if (NoMatchcode()) {
+        fRec.SMatchcode(QString());
+        fRec.SNegativMatchcode(QString());
+    }
     if (fParent) {
         fRec.SRoot_Base_GUID(root->fGUID);
         fRec.fArt_ID = fParent->fRec.fArt_ID;

@@ -2,6 +2,7 @@
 // form; its load and save on a client, where a balance query over its lines agrees with the trial
 // balance of the same period.
 
+#include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/EAGliederungEx.h"
 #include "app/structures/StdGliederungen.h"
@@ -269,6 +270,15 @@ protected:
         }
         dialog->close();
     }
+    // A completed basis with the revenue on the income side, saved.
+    std::unique_ptr<TEAGliederungEx> gespeicherteBasis() const
+    {
+        auto basis = neueRoot(gtBasis, "Basis");
+        basis->SucheFehlendeKonten();
+        basis->SearchByKontoID(erloes)->TransferTo(basis->Lebende()[3]);
+        basis->Speichern();
+        return basis;
+    }
     static int anzahlZeilen()
     {
         int n = 0;
@@ -354,10 +364,7 @@ TEST_F(EAGliederungMandant, BalancesOfStructureLinesAgreeWithTheTrialBalance)
     buchen();
     if (HasFatalFailure())
         return;
-    auto basis = neueRoot(gtBasis, "Basis");
-    basis->SucheFehlendeKonten();
-    basis->SearchByKontoID(erloes)->TransferTo(basis->Lebende()[3]);
-    basis->Speichern();
+    auto basis = gespeicherteBasis();
 
     struct Fall {
         const char* name;
@@ -636,6 +643,111 @@ TEST_F(EAGliederungVorlage, AnArchiveWithAPathOutOfItsFolderIsRefusedWhole)
     }
     EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("ausserhalb.txt"))));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/absolut.txt")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EAGliederungFormeln, GUIDIdentifiersReplaceBracesAndHyphens)
+{
+    EXPECT_EQ(EAGldGUIDIdentifier(QStringLiteral("{0516C928-D5F2-4229-AD7A-407FB61F6FC9}")),
+              QStringLiteral("_0516C928_D5F2_4229_AD7A_407FB61F6FC9_"));
+    EXPECT_EQ(EAGldGUIDIdentifier(QStringLiteral("~0001~{0516C928-D5F2-4229-AD7A-407FB61F6FC9}")),
+              QStringLiteral("_0001__0516C928_D5F2_4229_AD7A_407FB61F6FC9_"));
+    EXPECT_EQ(EAGldGUIDIdentifier(QStringLiteral("kurz")), QStringLiteral("kurz"));
+}
+
+TEST_F(EAGliederungMandant, LineFormulasReadBalancesAndOtherLinesAndShowTheirErrors)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto basis = gespeicherteBasis();
+
+    auto kennzahlen = neueRoot(gtKennzahlen, "Kennzahlen");
+    TEAGliederungEx* bankZeile = zeile(kennzahlen.get(), "Bank");
+    bankZeile->Formel = QStringLiteral("=Saldo(\"@%1\")").arg(bank);
+    TEAGliederungEx* ertrag = zeile(kennzahlen.get(), "Ertrag");
+    ertrag->Formel = QStringLiteral("=Saldo(\"%1\")").arg(basis->Lebende()[3]->MyGUID());
+    TEAGliederungEx* doppelt = zeile(kennzahlen.get(), "Doppelt");
+    doppelt->Formel = QStringLiteral("=%1 * 2").arg(EAGldGUIDIdentifier(bankZeile->MyGUID()));
+    TEAGliederungEx* kaputt = zeile(kennzahlen.get(), "Kaputt");
+    kaputt->Formel = QStringLiteral("=Saldo(\"@1\") +* 3");
+    TEAGliederungEx* unbekannt = zeile(kennzahlen.get(), "Unbekannt");
+    unbekannt->Formel = QStringLiteral("=GibtEsNicht + 1");
+    TEAGliederungEx* gruppe = zeile(kennzahlen.get(), "Gruppe");
+    zeile(gruppe, "eins")->Formel = QStringLiteral("=1.5");
+    zeile(gruppe, "FILTER")->Formel = QStringLiteral("=100");
+    gruppe->Formel = QStringLiteral("=Summe * 10");
+
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    TSaldoCacheCfgWithEAGld f(*kennzahlen, q);
+    f.Berechne();
+    EXPECT_DOUBLE_EQ(f.Wert(*bankZeile).wert, 1090.25);
+    EXPECT_FALSE(f.Wert(*bankZeile).fehler);
+    EXPECT_DOUBLE_EQ(f.Wert(*ertrag).wert, 200.5) << "a basis line's accounts with the line's sign";
+    EXPECT_DOUBLE_EQ(f.Wert(*doppelt).wert, 2180.5) << "a line refers to an earlier one by its GUID identifier";
+    EXPECT_DOUBLE_EQ(f.Wert(*gruppe).wert, 15.0) << "FILTER lines do not count into the sum";
+    for (const TEAGliederungEx* z : {kaputt, unbekannt}) {
+        SCOPED_TRACE(z->BezeichnungEff().toStdString());
+        EXPECT_TRUE(f.Wert(*z).fehler);
+        EXPECT_TRUE(f.Wert(*z).meldung.startsWith(QStringLiteral("Formelfehler in \"%1\"").arg(z->BezeichnungEff())));
+    }
+    EXPECT_EQ(f.Fehler().size(), 2);
+    bankZeile->UpdateInaktiv(true);
+    f.Berechne();
+    EXPECT_DOUBLE_EQ(f.Wert(*bankZeile).wert, 0.0) << "an inactive line counts 0 whatever its formula";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EAGliederungMandant, MatchcodesAreMadeFromDescriptionsAndKeptUnique)
+{
+    auto guv = neueRoot(gtGuV, "Erfolg");
+    guv->Rec().fPosIndex = 1;
+    TEAGliederungEx* a = zeile(guv.get(), "Umsatzerlöse");
+    TEAGliederungEx* b = zeile(guv.get(), "Umsatzerlöse");
+    TEAGliederungEx* c = zeile(guv.get(), "1. Ab/Zu (neu)");
+    EXPECT_FALSE(a->NoMatchcode());
+    EXPECT_EQ(a->GeneratePreMatchcode(), QStringLiteral("AG_")) << "no basis on this client";
+    a->Rec().SMatchcode(a->GenerateMatchcode(QString(), true, true));
+    EXPECT_EQ(a->Rec().LMatchcode(), QStringLiteral("AG_UMSATZERLOESE"));
+    EXPECT_EQ(b->GenerateMatchcode(QString(), true, true), QStringLiteral("AG_UMSATZERLOESE_1"));
+    EXPECT_EQ(c->GenerateMatchcode(QString(), true, true), QStringLiteral("AG__1._AB_ZU_NEU_"));
+    // The counter runs in base 36: after "_9" comes "_A".
+    std::vector<TEAGliederungEx*> belegt;
+    for (int i = 1; i <= 9; ++i) {
+        belegt.push_back(zeile(guv.get(), "belegt"));
+        belegt.back()->Rec().SMatchcode(QStringLiteral("AG_UMSATZERLOESE_%1").arg(i));
+    }
+    EXPECT_EQ(b->GenerateMatchcode(QString(), true, true), QStringLiteral("AG_UMSATZERLOESE_A"));
+    for (TEAGliederungEx* n : belegt)
+        n->Delete();
+    TEAGliederungEx* d = zeile(guv.get(), "Summe");
+    d->Rec().SMatchcode(QStringLiteral("AG_DOPPELT"));
+    c->Rec().SMatchcode(QStringLiteral("AG_DOPPELT"));
+    EXPECT_EQ(d->MatchcodeEff(), QStringLiteral("AG_DOPPELT"));
+    d->Rec().SMatchcode(QString());
+    d->Rec().SNegativMatchcode(QStringLiteral("AG_MINUS"));
+    EXPECT_EQ(d->MatchcodeEff(), QStringLiteral("AG_MINUS_Positiv"));
+    EXPECT_EQ(d->MatchcodePrimaer(), QStringLiteral("AG_MINUS"));
+    d->Rec().SMatchcode(QStringLiteral("AG_DOPPELT"));
+
+    // The save repairs the duplicate once; a second structure of the kind carries none.
+    guv->Speichern();
+    EXPECT_NE(c->Rec().LMatchcode(), d->Rec().LMatchcode());
+    EXPECT_TRUE(c->Rec().LMatchcode().startsWith(QStringLiteral("AG_DOPPELT"))) << c->Rec().LMatchcode().toStdString();
+    auto zweite = neueRoot(gtGuV, "Zweite");
+    TEAGliederungEx* z = zeile(zweite.get(), "Zeile");
+    z->Rec().SMatchcode(QStringLiteral("AG_ZEILE"));
+    zweite->Speichern();
+    EXPECT_EQ(zweite->Rec().fPosIndex, 2);
+    EXPECT_TRUE(z->NoMatchcode());
+    EXPECT_EQ(z->Rec().LMatchcode(), QString()) << "structure number 2 of a P&L carries no matchcodes";
 }
 
 } // namespace

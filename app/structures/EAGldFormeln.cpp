@@ -1,0 +1,135 @@
+#include "app/structures/EAGldFormeln.h"
+
+#include "app/structures/EAGliederungEx.h"
+
+#include "base/values/Values.h"
+
+#include <cmath>
+
+QString EAGldGUIDIdentifier(const QString& guid)
+{
+    QString r = guid;
+    auto ersetze = [&](std::initializer_list<int> stellen) {
+        for (int s : stellen)
+            r[s - 1] = u'_';
+    };
+    if (r.size() == 38)
+        ersetze({1, 10, 15, 20, 25, 38});
+    else if (r.size() == 44)
+        ersetze({1, 6, 7, 16, 21, 26, 31, 44});
+    return r;
+}
+
+TSaldoCacheCfgWithEAGld::TSaldoCacheCfgWithEAGld(TEAGliederungEx& gliederung, TEAGldSaldoAbfrage& abfrage)
+    : fGliederung(gliederung)
+    , fAbfrage(abfrage)
+{
+    fFormula.InsertLibrary(&fBasis);
+    // Amounts of the query are units of 1/10000; the formula sees them with four decimals.
+    auto funktion = [this](const char* name, int art) {
+        fBasis.AddSimpleFunction(QString::fromLatin1(name), ftReal, 1, ftsString, [this, art](TValueList& p) {
+            int faktor = 1;
+            const QStringList e = eintraege(FormulaArgs::strArg(p, 0), faktor);
+            int64_t v = 0;
+            if (!e.isEmpty()) {
+                IEAGldSaldoQuelle& q = fAbfrage.Quelle();
+                const int64_t wert = q.Wert(e, fAbfrage.Von(), fAbfrage.Bis());
+                const int64_t anfang = art == 0 ? 0 : q.Anfangswert(e, fAbfrage.Von(), fAbfrage.Bis());
+                v = art == 0 ? wert : art == 1 ? anfang : wert - anfang;
+            }
+            return TValueExtended::CreateAsCopy(Extended(double(v * faktor) / 10000.0));
+        });
+    };
+    funktion("Saldo", 0);
+    funktion("Anfangswert", 1);
+    funktion("Veraenderung", 2);
+    fBasis.AddCalculatedVariable(QStringLiteral("Summe"), [this](const QString&) { return TValueExtended::CreateAsCopy(Extended(fTempSumme)); },
+                                 ftReal);
+}
+
+TSaldoCacheCfgWithEAGld::~TSaldoCacheCfgWithEAGld() { fFormula.RemoveLibrary(&fBasis); }
+
+QStringList TSaldoCacheCfgWithEAGld::eintraege(const QString& arg, int& faktor)
+{
+    faktor = 1;
+    if (arg.isEmpty())
+        return {};
+    if (arg.startsWith(u'{')) {
+        TEAGliederungEx* basis = fGliederung.Art() == gtBasis ? &fGliederung : fGliederung.BasisGliederung();
+        TEAGliederungEx* z = basis ? basis->SearchByGUID(arg) : nullptr;
+        if (!z)
+            return {};
+        faktor = z->Vorzeichen();
+        return z->KontoIDListe();
+    }
+    QStringList r;
+    for (QString e : arg.split(u',', Qt::SkipEmptyParts)) {
+        e = e.trimmed();
+        if (e.startsWith(u'@') && !e.startsWith(QLatin1String("@K")))
+            e.remove(0, 1);
+        r << e;
+    }
+    return r;
+}
+
+void TSaldoCacheCfgWithEAGld::Berechne()
+{
+    fWerte.clear();
+    fFehler.clear();
+    zeile(fGliederung);
+    fTempSumme = 0;
+}
+
+const TEAGldZeilenwert& TSaldoCacheCfgWithEAGld::Wert(const TEAGliederungEx& z) const
+{
+    static const TEAGldZeilenwert leer;
+    const auto it = fWerte.constFind(&z);
+    return it == fWerte.cend() ? leer : *it;
+}
+
+double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
+{
+    double kinder = 0;
+    for (TEAGliederungEx* k : p.Lebende()) {
+        const double w = zeile(*k);
+        const QString b = k->BezeichnungEff();
+        if (b != QLatin1String("FILTER") && b != QLatin1String("FILTERZEILE"))
+            kinder += w;
+    }
+    fTempSumme = kinder;
+    TEAGldZeilenwert r;
+    const QString formel = p.Rec().fInaktiv ? QStringLiteral("0") : p.Formel;
+    if (!formel.isEmpty() && !formel.startsWith(u'@')) {
+        try {
+            fFormula.SetFormula(formel.startsWith(u'=') ? formel.mid(1) : formel);
+            fFormula.Eval();
+            TValue* v = fFormula.Result();
+            if (auto* f = dynamic_cast<TValueFloat*>(v))
+                r.wert = double(f->GetValue());
+            else if (auto* o = dynamic_cast<TValueOrd*>(v); o && !dynamic_cast<TValueBoolean*>(v))
+                r.wert = o->GetValue();
+            else
+                throw Exception(QStringLiteral("Das Ergebnis ist keine Zahl."));
+        } catch (const Exception& e) {
+            // The line shows the error; the log keeps which line and formula failed.
+            r.wert = 0;
+            r.fehler = true;
+            r.meldung = QStringLiteral("Formelfehler in \"%1\" (%2): %3").arg(p.BezeichnungEff(), formel, e.Message());
+            fFehler << r.meldung;
+            qWarning("%s", qPrintable(r.meldung));
+        }
+    } else if (p.Rec().fIstDaten || p.ExterneGliederung() || p.Art() == gtBasis) {
+        r.wert = double(fAbfrage.Saldo(p)) / 10000.0;
+    } else {
+        r.wert = kinder;
+    }
+    if (!p.MyGUID().isEmpty() && p.Vorgaenger()) {
+        const QString n = EAGldGUIDIdentifier(p.MyGUID());
+        fBasis.RemoveVariable(n);
+        fBasis.RemoveVariable(n + QStringLiteral("_N"));
+        fBasis.AddSimpleVariable(n, TValueExtended::CreateAsCopy(Extended(r.wert)));
+        fBasis.AddSimpleVariable(n + QStringLiteral("_N"), TValueExtended::CreateAsCopy(Extended(-r.wert)));
+    }
+    fWerte.insert(&p, r);
+    return r.wert;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The formulas of a structure's lines: a formula library with the balance functions over lines
+// and account entries ("Saldo", "Anfangswert", "Veraenderung"), the sum of a line's children
+// ("Summe") and every computed line as a variable named by its GUID identifier. A formula that
+// fails gives its line an error mark and a log entry, never a silent 0.
+
+#include "app/structures/EAGldSaldoAbfrage.h"
+
+#include "base/values/Formula.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+
+class TEAGliederungEx;
+
+// The GUID as a formula name: braces and hyphens become "_".
+QString EAGldGUIDIdentifier(const QString& guid);
+
+struct TEAGldZeilenwert {
+    double wert = 0;
+    bool fehler = false;
+    QString meldung;
+};
+
+class TSaldoCacheCfgWithEAGld {
+public:
+    // The structure is lent and must outlive the object; so must the query.
+    TSaldoCacheCfgWithEAGld(TEAGliederungEx& gliederung, TEAGldSaldoAbfrage& abfrage);
+    ~TSaldoCacheCfgWithEAGld();
+
+    // Computes every living line, children before their parent.
+    void Berechne();
+    const TEAGldZeilenwert& Wert(const TEAGliederungEx& zeile) const;
+    TFormula& Formula() { return fFormula; }
+    // The messages of the formulas that failed in the last run.
+    const QStringList& Fehler() const { return fFehler; }
+
+private:
+    double zeile(TEAGliederungEx& p);
+    QStringList eintraege(const QString& arg, int& faktor);
+
+    TEAGliederungEx& fGliederung;
+    TEAGldSaldoAbfrage& fAbfrage;
+    TLibrary fBasis;
+    TFormula fFormula;
+    double fTempSumme = 0;
+    QHash<const TEAGliederungEx*, TEAGldZeilenwert> fWerte;
+    QStringList fFehler;
+};
