@@ -527,6 +527,34 @@ void TUVABerechnung::berechneSummen()
     }
 }
 
+bool TUVABerechnung::ZaehltBewegung(TBaseKontoBewegung& kb)
+{
+    FUVAData.NeueSummen();
+    verarbeiteKontoBewegung(kb);
+    for (auto& sicht : FListen)
+        for (auto& liste : sicht)
+            if (!liste.empty())
+                return true;
+    return false;
+}
+
+bool IstUVAKontoBewegung(TBaseKontoBewegung& kb)
+{
+    if (kb.fMwst_Hausf_ID == 0)
+        return false;
+    TBaseHausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyID(kb.fMwst_Hausf_ID);
+    hf.GetPB()->Curr();
+    if (hf.GetPB()->status() != 0)
+        return false;
+    TUVABerechnung b;
+    b.UVARecord().SHausfinanzamt(&hf);
+    b.UVARecord().von = b.UVARecord().bis = kb.fMwst_Periode;
+    b.UVARecord().Probedruck = true;
+    return b.ZaehltBewegung(kb);
+}
+
 void TUVABerechnung::AddAndereUva()
 {
     TUVAData& d = FUVAData;

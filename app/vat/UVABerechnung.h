@@ -77,6 +77,9 @@ public:
     // The open item of the payment-liability account for one rebooking movement p.
     void ZahllastOPBuchen(TBaseKontoBewegung& p, bool soll);
 
+    // The scan's step for one movement (IstUVAKontoBewegung); whether an item came of it.
+    bool ZaehltBewegung(TBaseKontoBewegung& kb);
+
 private:
     void verarbeiteKontoBewegung(TBaseKontoBewegung& kb);
     void addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& detail, TMwstart art, int vorzeichen);
@@ -103,6 +106,10 @@ private:
     bool FOSSAmt = false;
     bool FGanzeEinheiten = false;
 };
+
+// Whether a single account movement counts in a VAT return of its tax office: the scan's step of
+// a trial computation of its period, run on that movement alone.
+bool IstUVAKontoBewegung(TBaseKontoBewegung& kb);
 
 // The namespace of the ELSTER VAT return of a year.
 QString ElsterNamensraum(int jahr);

@@ -2,6 +2,8 @@
 // remittance text, checked against hand-computed figures.
 #include "app/vat/tests/UVAFixture.h"
 
+#include "app/printing/VeltaraLibrary.h"
+
 #include <QtCore/QLocale>
 
 TEST(UVARunden, TaxIsTheBaseTimesTheRateRoundedHalfAwayFromZero)
@@ -160,4 +162,19 @@ TEST_F(UVABerechnungTest, TheRemittanceTextNamesThePeriodAndTheBalance)
     EXPECT_EQ(d.SelbstBemessung(5), nullptr);
     EXPECT_TRUE(d.UVAMonat().isEmpty() == false) << "a monthly office names the month";
     EXPECT_EQ(d.UVAQuartal(), QString());
+}
+
+TEST_F(UVABerechnungTest, ThePrintFunctionAsksTheReturnWhetherAMovementCounts)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    ASSERT_TRUE(IstAufUVAPruefung()) << "the program's start answers the print function";
+    std::map<int32_t, bool> zaehlt; // by account
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        zaehlt[m.fKonto_ID] = zaehlt[m.fKonto_ID] || IstAufUVAPruefung()(m);
+    EXPECT_TRUE(zaehlt[sammel[suUmsatzsteuer]]) << "the tax movement";
+    EXPECT_FALSE(zaehlt[ust]) << "the revenue's own movement carries no return line of its own";
+    EXPECT_FALSE(zaehlt[bank]);
 }
