@@ -59,6 +59,11 @@ public:
     bool ErstelleExportFiles();
     QByteArray ErstelleU30XML(TDateTime jetzt);
     QByteArray ErstelleKennzahlenCSV();
+    // The repayment request (RZ) and the credit transfer (UEB) when the return asks for them.
+    QByteArray ErstelleRZXML(TDateTime jetzt);
+    QByteArray ErstelleUEBXML(TDateTime jetzt);
+    // The number of tax office and tax number, and the identification of the sender.
+    std::pair<QString, QString> FinanzOnlineNummern();
     QString U30SchemaName() const;
     // The German return: the ELSTER user data for manual upload in the client's folder (the
     // message to the tax authority goes through the transfer kit, which answers false without it).
@@ -71,6 +76,8 @@ public:
     // The path of the U30 file last written and its schema check.
     QString UVAXMLFileName;
     TXMLPruefErgebnis UVAXMLPruefung;
+    QString UVARZXMLFileName, UVAUMBXMLFileName;
+    TXMLPruefErgebnis RZPruefung, UEBPruefung;
 
     // Whether movement m on the payment-liability account belongs to a manual rebooking.
     static bool IstHaendischeUmbuchung(TBaseKontoBewegung& m);

@@ -69,6 +69,13 @@ public:
     bool Stapeldruck = false;
     bool NurUmNachbuchungen = false;
     bool mitU31 = false;
+    // A repayment of a credit and its bank connection; a credit transfer to another tax account.
+    bool Rueckzahlung = false;
+    Currency Rueckzahlungsbetrag;
+    QString Rueckzahlung_Name, RueckzahlungBank_BLZ, RueckzahlungBank_Ktonr, RueckzahlungBank_IBAN, RueckzahlungBank_BIC;
+    bool Umbuchung = false;
+    Currency Umbuchungsbetrag;
+    QString UmbuchungFASTNR_ZU;
     bool ichUebermittleRechnungen = false;
     bool InEURDrucken = false;
     QString WaehrungIE;
