@@ -219,6 +219,8 @@ void TUVABerechnung::BerechneUVA()
     berechneMwst();
     gruppenRundung();
     berechneSummen();
+    if (d.isKammerUmlage || hf->fKammerumlage_Drucken)
+        berechneKammerumlage();
     if (d.Landesregel() == lrOesterreich)
         AddAndereUva();
 }

@@ -84,6 +84,10 @@ public:
     // The open item of the payment-liability account for one rebooking movement p.
     void ZahllastOPBuchen(TBaseKontoBewegung& p, bool soll);
 
+    // The chamber levy by bands on a base; the levy already self-assessed in the year.
+    Currency BerechneKUNeu(Currency basis, bool mitInfo);
+    Currency BerechneKUBisherBezahlt();
+
     // The scan's step for one movement (IstUVAKontoBewegung); whether an item came of it.
     bool ZaehltBewegung(TBaseKontoBewegung& kb);
 
@@ -95,6 +99,7 @@ private:
     void berechneMwst();
     void gruppenRundung();
     void berechneSummen();
+    void berechneKammerumlage();
     bool istBerechneteVorsteuer(const TUVADetail& d) const;
     QString gruppenSchluessel(const TUmbuchungsDaten& item) const;
     std::vector<int32_t> haendischeUmbuchungen();

@@ -10,7 +10,9 @@
 
 #include <QtCore/QString>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TUVABerechnung;
@@ -84,8 +86,18 @@ public:
     int32_t NurDiesesUVADetail = 0;
     int32_t NurDiesesUVAKonto = 0;
 
+    // Compute the chamber levy up to the return's end also outside a quarter's end.
+    bool KammerumlageBenutzerBisDatum = false;
+
     // Set by the computation.
     bool Berichtigte_UVA = false;
+    // The chamber levy: the base booked before the return's first month (bands), the exempt input
+    // tax, the levy on the whole base and on that first part, what was self-assessed in the year,
+    // and base, rate and levy of each band.
+    Currency KammerumlageFuerUVA_Anfang, KammerumlageFuerUVA_Befreit;
+    Currency KammerumlageFuerUVA_Berechnet_Orig, KammerumlageFuerUVA_Berechnet_Orig_Anfang;
+    Currency KUNeuInfo_BisherBezahl;
+    std::array<Currency, 6> KUNeuInfo_Bemessung{}, KUNeuInfo_Prozent{}, KUNeuInfo_Betrag{};
     bool PlusMinusTrennenBei090 = false;
     bool IstKUNeu = false;
     int Nr() const { return 1; }
