@@ -178,3 +178,21 @@ TEST_F(UVABerechnungTest, ThePrintFunctionAsksTheReturnWhetherAMovementCounts)
     EXPECT_FALSE(zaehlt[ust]) << "the revenue's own movement carries no return line of its own";
     EXPECT_FALSE(zaehlt[bank]);
 }
+
+TEST_F(UVABerechnungTest, AVoucherTypedInTheBookingDialogCountsInTheReturn)
+{
+    detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    TBaseMwstProzent satz;
+    satz.GetPB()->SetStatusFilter({4, 9});
+    satz.SetKeyNation(QStringLiteral("A"), 1);
+    satz.GetPB()->Curr();
+    ASSERT_EQ(Currency(satz.fProzentsatz), C("20"));
+    sachkontoAendern(ust, [&](TBaseSachkonto& sk) { sk.fMwst_Prozent_ID = satz.fID; });
+    oeffnen();
+    tippen({"05032024", "1", "R1", "2800", "4200", "120", "Verkauf"});
+    ASSERT_EQ(buchenDBestand().zeilen, 1) << "the voucher is saved";
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    EXPECT_EQ(b->UVARecord().BerechneUVAKennzeichen(true, 22), C("100"));
+    EXPECT_EQ(b->UVARecord().BerechneUVAKennzeichen(false, 22), C("20"));
+}
