@@ -34,6 +34,10 @@ public:
     // Computes the returns of the client's other own tax offices into AlleAnderenUVA.
     void AddAndereUva();
 
+    // Asks before a return with bookings at rates its VAT details do not have is issued; a No
+    // is the silent abort "Abbruch durch Enduser".
+    void CheckFalscherProzentsatz();
+
     using Liste = std::vector<std::unique_ptr<TUmbuchungsDaten>>;
     // By sign view and tax kind; the three views of one kind are parallel.
     Liste& UmbuchungList(TUmbListArt ula, TMwstart art) { return FListen[ula][art]; }

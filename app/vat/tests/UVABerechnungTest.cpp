@@ -196,3 +196,22 @@ TEST_F(UVABerechnungTest, AVoucherTypedInTheBookingDialogCountsInTheReturn)
     EXPECT_EQ(b->UVARecord().BerechneUVAKennzeichen(true, 22), C("100"));
     EXPECT_EQ(b->UVARecord().BerechneUVAKennzeichen(false, 22), C("20"));
 }
+
+TEST_F(UVABerechnungTest, ABookingAtARateItsLineDoesNotHaveIsAskedAbout)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "0", "80", "0"}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    const QString frage = QStringLiteral("Es existieren Buchungen mit UVA-Detail Code U1 \"(022,029,025,037,009) Umsatzsteuer\" welche "
+                                         "nicht mit 20, 10, 12, 13, 7 oder 19% gebucht wurden.\r\nDie UVA kann deshalb nicht korrekt "
+                                         "abgegeben werden!\r\nTrotzdem fortfahren?");
+    ui.services.ExpectMessage(frage, mrNo);
+    EXPECT_THROW(b->CheckFalscherProzentsatz(), ESilentRIViolation);
+    ui.services.ExpectMessage(frage, mrYes);
+    b->CheckFalscherProzentsatz();
+    // A return at the standard rates asks nothing.
+    buchen("2", tag(2024, 4, 5), {{ust, u1, "20", "100", "20"}});
+    verarbeiten(tag(2024, 4, 30));
+    uva(202404, 202404)->CheckFalscherProzentsatz();
+}
