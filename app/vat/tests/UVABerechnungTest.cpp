@@ -215,3 +215,23 @@ TEST_F(UVABerechnungTest, ABookingAtARateItsLineDoesNotHaveIsAskedAbout)
     verarbeiten(tag(2024, 4, 30));
     uva(202404, 202404)->CheckFalscherProzentsatz();
 }
+
+TEST_F(UVABerechnungTest, WithSeparationAFieldKeepsItsPositivePartAndTheTwinGetsTheNegative)
+{
+    {
+        auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        einst->SUVAGesamtsummeAufKZ90ab(TDateTime::EncodeDate(2024, 6, 30));
+        gebucht([&] { einst->GetPB()->Update(); });
+    }
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    buchen("2", tag(2024, 3, 6), {{ust, u1, "20", "300", "60", true}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    ASSERT_TRUE(d.PlusMinusTrennenBei090) << "the period lies before the setting's month";
+    EXPECT_EQ(d.BerechneUVAKennzeichen(true, 922), C("100"));
+    EXPECT_EQ(d.BerechneUVAKennzeichen(true, 8922), C("-300"));
+    EXPECT_EQ(d.BerechneUVAKennzeichen(false, 922) + d.BerechneUVAKennzeichen(false, 8922), C("-40"))
+        << "the parts add up to the field's tax";
+}
