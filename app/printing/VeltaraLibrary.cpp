@@ -359,8 +359,15 @@ void TVeltaraLibrary::DeclareFunctions()
         std::unique_ptr<TValue> hausf = bew->CreateValueOfField(QStringLiteral("Mwst_Hausf_ID"));
         if (!hausf || hausf->GetAsString() == QLatin1String("0") || hausf->GetAsString().isEmpty())
             return rBool(false);
-        // The trial VAT-return computation belongs to the VAT subsystem, which is not built yet.
-        throw EFormulaCalcError(
-            QStringLiteral("IstAufUVA: die UVA-Probeberechnung ist noch nicht verfügbar."), TPosInfo());
+        if (!IstAufUVAPruefung())
+            throw EFormulaCalcError(
+                QStringLiteral("IstAufUVA: die UVA-Probeberechnung ist noch nicht verfügbar."), TPosInfo());
+        return rBool(IstAufUVAPruefung()(*bew));
     });
+}
+
+std::function<bool(TRecord& bewegung)>& IstAufUVAPruefung()
+{
+    static std::function<bool(TRecord&)> pruefung;
+    return pruefung;
 }

@@ -7,9 +7,15 @@
 
 #include "base/values/Formula.h"
 
+#include <functional>
 #include <memory>
 
 class TBank;
+class TRecord;
+
+// Whether an account movement counts in a VAT return (the print function "IstAufUVA"); filled by
+// the program's start, unset it answers that the trial computation is not available.
+std::function<bool(TRecord& bewegung)>& IstAufUVAPruefung();
 class TUebersetzungMgr;
 
 class TVeltaraLibrary : public TLibrary {

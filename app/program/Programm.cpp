@@ -35,6 +35,8 @@
 #include "app/balances/ListenExport.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/printing/StapelDruck.h"
+#include "app/printing/VeltaraLibrary.h"
+#include "app/vat/UVABerechnung.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FDBSicherungFTPD.h"
@@ -461,6 +463,17 @@ void Installieren()
     });
     // The removal cascades: a removed account movement takes its open-item movements along, a
     // settlement's journal line and an on-account booking go with their movements.
+    // The print function "IstAufUVA" asks the VAT return whether a movement counts in it.
+    IstAufUVAPruefung() = [](TRecord& r) {
+        if (auto* kb = dynamic_cast<TBaseKontoBewegung*>(&r))
+            return IstUVAKontoBewegung(*kb);
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        std::unique_ptr<TValue> id = r.CreateValueOfField(QStringLiteral("ID"));
+        kb.SetKeyID(id ? id->GetAsString().toInt() : 0);
+        kb.GetPB()->Curr();
+        return kb.GetPB()->status() == 0 && IstUVAKontoBewegung(kb);
+    };
     KontoBewegungVorEntfernen = OPKontoBewegungVorEntfernen;
     JournalZeileEntfernen = [](int32_t zeileID) { BuchenDZeileEntfernen(zeileID, true); };
     OPJournalZeileEntfernen = [](int32_t kontoBewID) {
@@ -518,6 +531,7 @@ void Entfernen()
     DMandant::DMandantConver2Count = DMandant::DMandantConver2Count2013 = DMandant::DMandantConver2CountEA = DMandant::DMandantConver2Count2019 = 0;
     RegisterBaseOPBerechnung(nullptr);
     KontoBewegungVorEntfernen = nullptr;
+    IstAufUVAPruefung() = nullptr;
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;
     OPZahlungsZeileDetailEntfernen = nullptr;

@@ -6,6 +6,8 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccRecord.h"
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QDate>
@@ -219,6 +221,8 @@ void TUVABerechnung::BerechneUVA()
     berechneMwst();
     gruppenRundung();
     berechneSummen();
+    if (d.isKammerUmlage || hf->fKammerumlage_Drucken)
+        berechneKammerumlage();
     if (d.Landesregel() == lrOesterreich)
         AddAndereUva();
 }
@@ -525,6 +529,72 @@ void TUVABerechnung::berechneSummen()
             dazu(istNull(neg) ? pos : neg, dp, de, df);
         }
     }
+}
+
+void TUVABerechnung::CheckFalscherProzentsatz()
+{
+    TUVAData& d = FUVAData;
+    const int jahr = d.von / 100;
+    TBaseHausfinanzamtBJ* bj = d.HausfinanzamtBJ();
+    const bool vereinnahmt2022 = jahr == 2022 && bj && bj->LUST_Version_Nr() == uvVereinnahmt;
+    const QString raten = (jahr == 2020 || jahr == 2021 || vereinnahmt2022) ? QStringLiteral(", 5") : QString();
+    const QString schluss = QStringLiteral("\r\nDie UVA kann deshalb nicht korrekt abgegeben werden!\r\nTrotzdem fortfahren?");
+    auto fragen = [](const QString& text) {
+        if (UiServices().MessageDlg(text, mtConfirmation, mbYesNo, 0) != mrYes)
+            throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser"));
+    };
+    auto S = [&](int rate, int code) { return d.SummeUVADetail(true, ulaAlle, Currency(rate), code, maUmsatzsteuer); };
+    if (d.BerechneUVAKennzeichen(true, 998) != Currency())
+        fragen(QStringLiteral("Es existieren Buchungen mit UVA-Detail Code U1 \"(022,029,025,037,009) Umsatzsteuer\" welche nicht mit 20, 10, 12, 13, 7")
+               + raten + QStringLiteral(" oder 19% gebucht wurden.") + schluss);
+    if (d.BerechneUVAKennzeichen(true, 898) != Currency())
+        fragen(QStringLiteral("Es existieren Buchungen mit UVA-Detail Code U2 \"(022,029,025,037,009) Eigenverbrauch\" welche nicht mit 20, 10, 12, 13, 7")
+               + raten + QStringLiteral(" oder 19% gebucht wurden.") + schluss);
+    if (S(-1, 3) - S(10, 3) - S(8, 3) != Currency())
+        fragen(QStringLiteral("Es existieren Buchungen mit UVA-Detail Code U3 \"(052,038) pauschalierte Landwirte\" welche nicht mit 10 oder 8% gebucht wurden.")
+               + schluss);
+    const struct {
+        int code;
+        const char* text;
+    } erwerbe[] = {{40, "UE40 \"(072,073, 088, 010) Umsatzsteuer aus dem innergemeinschaftliche Erwerb\""},
+                   {47, "UE47 \"(072,073, 088, 010) Umsatzsteuer aus dem innergemeinschaftliche Erwerb zu KZ 027\""},
+                   {48, "UE48 \"(072,073, 088, 010) Umsatzsteuer aus dem innergemeinschaftliche Erwerb zu KZ 028\""}};
+    for (const auto& e : erwerbe) {
+        Currency rest = S(-1, e.code);
+        for (int r : {0, 20, 10, 13, 5, 19})
+            rest -= S(r, e.code);
+        if (rest != Currency())
+            fragen(QStringLiteral("Es existieren Buchungen mit UVA-Detail Code ") + QString::fromUtf8(e.text)
+                   + QStringLiteral(" welche nicht mit 20, 10, 0, 13 oder 19% gebucht wurden.") + schluss);
+    }
+}
+
+bool TUVABerechnung::ZaehltBewegung(TBaseKontoBewegung& kb)
+{
+    FUVAData.NeueSummen();
+    verarbeiteKontoBewegung(kb);
+    for (auto& sicht : FListen)
+        for (auto& liste : sicht)
+            if (!liste.empty())
+                return true;
+    return false;
+}
+
+bool IstUVAKontoBewegung(TBaseKontoBewegung& kb)
+{
+    if (kb.fMwst_Hausf_ID == 0)
+        return false;
+    TBaseHausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyID(kb.fMwst_Hausf_ID);
+    hf.GetPB()->Curr();
+    if (hf.GetPB()->status() != 0)
+        return false;
+    TUVABerechnung b;
+    b.UVARecord().SHausfinanzamt(&hf);
+    b.UVARecord().von = b.UVARecord().bis = kb.fMwst_Periode;
+    b.UVARecord().Probedruck = true;
+    return b.ZaehltBewegung(kb);
 }
 
 void TUVABerechnung::AddAndereUva()

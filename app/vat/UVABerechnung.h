@@ -34,6 +34,10 @@ public:
     // Computes the returns of the client's other own tax offices into AlleAnderenUVA.
     void AddAndereUva();
 
+    // Asks before a return with bookings at rates its VAT details do not have is issued; a No
+    // is the silent abort "Abbruch durch Enduser".
+    void CheckFalscherProzentsatz();
+
     using Liste = std::vector<std::unique_ptr<TUmbuchungsDaten>>;
     // By sign view and tax kind; the three views of one kind are parallel.
     Liste& UmbuchungList(TUmbListArt ula, TMwstart art) { return FListen[ula][art]; }
@@ -59,6 +63,11 @@ public:
     bool ErstelleExportFiles();
     QByteArray ErstelleU30XML(TDateTime jetzt);
     QByteArray ErstelleKennzahlenCSV();
+    // The repayment request (RZ) and the credit transfer (UEB) when the return asks for them.
+    QByteArray ErstelleRZXML(TDateTime jetzt);
+    QByteArray ErstelleUEBXML(TDateTime jetzt);
+    // The number of tax office and tax number, and the identification of the sender.
+    std::pair<QString, QString> FinanzOnlineNummern();
     QString U30SchemaName() const;
     // The German return: the ELSTER user data for manual upload in the client's folder (the
     // message to the tax authority goes through the transfer kit, which answers false without it).
@@ -71,11 +80,20 @@ public:
     // The path of the U30 file last written and its schema check.
     QString UVAXMLFileName;
     TXMLPruefErgebnis UVAXMLPruefung;
+    QString UVARZXMLFileName, UVAUMBXMLFileName;
+    TXMLPruefErgebnis RZPruefung, UEBPruefung;
 
     // Whether movement m on the payment-liability account belongs to a manual rebooking.
     static bool IstHaendischeUmbuchung(TBaseKontoBewegung& m);
     // The open item of the payment-liability account for one rebooking movement p.
     void ZahllastOPBuchen(TBaseKontoBewegung& p, bool soll);
+
+    // The chamber levy by bands on a base; the levy already self-assessed in the year.
+    Currency BerechneKUNeu(Currency basis, bool mitInfo);
+    Currency BerechneKUBisherBezahlt();
+
+    // The scan's step for one movement (IstUVAKontoBewegung); whether an item came of it.
+    bool ZaehltBewegung(TBaseKontoBewegung& kb);
 
 private:
     void verarbeiteKontoBewegung(TBaseKontoBewegung& kb);
@@ -85,6 +103,7 @@ private:
     void berechneMwst();
     void gruppenRundung();
     void berechneSummen();
+    void berechneKammerumlage();
     bool istBerechneteVorsteuer(const TUVADetail& d) const;
     QString gruppenSchluessel(const TUmbuchungsDaten& item) const;
     std::vector<int32_t> haendischeUmbuchungen();
@@ -103,6 +122,10 @@ private:
     bool FOSSAmt = false;
     bool FGanzeEinheiten = false;
 };
+
+// Whether a single account movement counts in a VAT return of its tax office: the scan's step of
+// a trial computation of its period, run on that movement alone.
+bool IstUVAKontoBewegung(TBaseKontoBewegung& kb);
 
 // The namespace of the ELSTER VAT return of a year.
 QString ElsterNamensraum(int jahr);

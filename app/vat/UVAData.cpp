@@ -126,6 +126,9 @@ void TUVAData::SHausfinanzamt(TBaseHausfinanzamt* value)
 void TUVAData::NeueSummen()
 {
     FVereinnahmt2022.reset();
+    KammerumlageFuerUVA_Anfang = KammerumlageFuerUVA_Befreit = Currency();
+    KammerumlageFuerUVA_Berechnet_Orig = KammerumlageFuerUVA_Berechnet_Orig_Anfang = KUNeuInfo_BisherBezahl = Currency();
+    KUNeuInfo_Bemessung = KUNeuInfo_Prozent = KUNeuInfo_Betrag = {};
     auto null = [&] { return std::make_unique<TbetragRec>(Waehrung(), Currency(), Currency(), Currency(), aeNicht); };
     FSumme = null();
     FSummeU = null();

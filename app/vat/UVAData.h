@@ -10,7 +10,9 @@
 
 #include <QtCore/QString>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TUVABerechnung;
@@ -69,6 +71,13 @@ public:
     bool Stapeldruck = false;
     bool NurUmNachbuchungen = false;
     bool mitU31 = false;
+    // A repayment of a credit and its bank connection; a credit transfer to another tax account.
+    bool Rueckzahlung = false;
+    Currency Rueckzahlungsbetrag;
+    QString Rueckzahlung_Name, RueckzahlungBank_BLZ, RueckzahlungBank_Ktonr, RueckzahlungBank_IBAN, RueckzahlungBank_BIC;
+    bool Umbuchung = false;
+    Currency Umbuchungsbetrag;
+    QString UmbuchungFASTNR_ZU;
     bool ichUebermittleRechnungen = false;
     bool InEURDrucken = false;
     QString WaehrungIE;
@@ -77,8 +86,18 @@ public:
     int32_t NurDiesesUVADetail = 0;
     int32_t NurDiesesUVAKonto = 0;
 
+    // Compute the chamber levy up to the return's end also outside a quarter's end.
+    bool KammerumlageBenutzerBisDatum = false;
+
     // Set by the computation.
     bool Berichtigte_UVA = false;
+    // The chamber levy: the base booked before the return's first month (bands), the exempt input
+    // tax, the levy on the whole base and on that first part, what was self-assessed in the year,
+    // and base, rate and levy of each band.
+    Currency KammerumlageFuerUVA_Anfang, KammerumlageFuerUVA_Befreit;
+    Currency KammerumlageFuerUVA_Berechnet_Orig, KammerumlageFuerUVA_Berechnet_Orig_Anfang;
+    Currency KUNeuInfo_BisherBezahl;
+    std::array<Currency, 6> KUNeuInfo_Bemessung{}, KUNeuInfo_Prozent{}, KUNeuInfo_Betrag{};
     bool PlusMinusTrennenBei090 = false;
     bool IstKUNeu = false;
     int Nr() const { return 1; }

@@ -15,6 +15,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtCore/QTime>
+#include <QtCore/QDateTime>
 
 #include <libxml/xmlschemas.h>
 
@@ -100,10 +101,15 @@ TXMLPruefErgebnis UVAXMLPruefen(const QByteArray& xml, const QString& schemaName
     return r;
 }
 
-QString UVAFinanzOnlineOrdner()
+QString mandantCode()
 {
     DFibuKl::TMandant* mandant = FibuInfo ? FibuInfo->Mandant() : nullptr;
-    const QString ordner = ProgExportOrdner + QStringLiteral("FBFON/") + (mandant ? QString::number(mandant->fCode) : QString()) + u'/';
+    return mandant ? QString::number(mandant->fCode) : QString();
+}
+
+QString UVAFinanzOnlineOrdner()
+{
+    const QString ordner = ProgExportOrdner + QStringLiteral("FBFON/") + mandantCode() + u'/';
     if (!QDir().mkpath(ordner))
         throw Exception(QStringLiteral("Der Ordner ") + ordner + QStringLiteral(" kann nicht angelegt werden!"));
     return ordner;
@@ -128,6 +134,20 @@ namespace {
 
 QString jahrMonat(int32_t periode) { return QStringLiteral("%1-%2").arg(periode / 100, 4, 10, QLatin1Char('0')).arg(periode % 100, 2, 10, QLatin1Char('0')); }
 
+// The envelope's head every FinanzOnline file begins with.
+void infoDaten(TUVAXmlSchreiber& x, const QString& ident, TDateTime jetzt)
+{
+    x.start("ERKLAERUNGS_UEBERMITTLUNG");
+    x.start("INFO_DATEN");
+    x.element("ART_IDENTIFIKATIONSBEGRIFF", QStringLiteral("FASTNR"));
+    x.element("IDENTIFIKATIONSBEGRIFF", ident);
+    x.element("PAKET_NR", QStringLiteral("1"));
+    x.element("DATUM_ERSTELLUNG", jetzt.ToDate().toString(QStringLiteral("yyyy-MM-dd")), "type", "datum");
+    x.element("UHRZEIT_ERSTELLUNG", jetzt.ToDateTime().time().toString(QStringLiteral("HH:mm:ss")), "type", "uhrzeit");
+    x.element("ANZAHL_ERKLAERUNGEN", QStringLiteral("1"));
+    x.ende();
+}
+
 // The form fields of the U30 in the order and grouping of the authority's schema from 2022.
 struct Gruppe {
     const char* name;
@@ -142,18 +162,82 @@ QString TUVABerechnung::U30SchemaName() const
                                   : QStringLiteral("BMF_ERKLAERUNGS_UEBERMITTLUNG_U30_01_2022.xsd");
 }
 
-QByteArray TUVABerechnung::ErstelleU30XML(TDateTime jetzt)
+std::pair<QString, QString> TUVABerechnung::FinanzOnlineNummern()
 {
-    TUVAData& d = FUVAData;
-    THausfinanzamt* hf = d.Hausfinanzamt();
+    THausfinanzamt* hf = FUVAData.Hausfinanzamt();
     TBaseFinanzamt* fa = hf->LFinanzamt();
     if (!fa || hf->fFinanzamt_ID == 0)
         throw Exception(QStringLiteral("Die Finanzamtnummer im Hausfinanzamt fehlt!"));
     const QString fastnr2 = NurZiffern(fa->LFA_Nummer_Neu() + hf->LSteuernummer());
     auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
     const QString ident = einst->LSteuernummerFuerFinanzOnlineImXML() ? NurZiffern(einst->LSteuernummerFuerFinanzOnline()) : fastnr2;
+    return {fastnr2, ident};
+}
+
+QByteArray TUVABerechnung::ErstelleRZXML(TDateTime jetzt)
+{
+    TUVAData& d = FUVAData;
+    const auto [fastnr2, ident] = FinanzOnlineNummern();
+    TUVAXmlSchreiber x("ISO-8859-1");
+    infoDaten(x, ident, jetzt);
+    x.start("ERKLAERUNG");
+    x.attribut("art", QStringLiteral("RZ"));
+    x.start("ALLGEMEINE_DATEN");
+    x.element("SATZNR", QStringLiteral("1"));
+    x.element("ANBRINGEN", QStringLiteral("RZ"));
+    x.element("ART_RZ", QStringLiteral("I"));
+    x.element("FASTNR", fastnr2);
+    x.element("KUNDENINFO", (QStringLiteral("Mandant ") + mandantCode()).left(50));
+    x.ende();
+    x.start("EMPFAENGER");
+    x.element("NAMEE", d.Rueckzahlung_Name.trimmed());
+    x.element("BETRAG", UVAKzText(d.Rueckzahlungsbetrag), "type", "kz");
+    x.start("UNBAR");
+    // Since 17 November 2009, 17:00, repayments go by IBAN and BIC only.
+    if (jetzt.ToDateTime() < QDateTime(QDate(2009, 11, 17), QTime(17, 0))) {
+        x.element("BLZ", d.RueckzahlungBank_BLZ.trimmed());
+        x.element("GIRO", NurZiffern(d.RueckzahlungBank_Ktonr));
+    } else {
+        x.element("IBAN", QString(d.RueckzahlungBank_IBAN).remove(u' '));
+        x.element("BIC", d.RueckzahlungBank_BIC.trimmed());
+    }
+    x.ende();
+    x.ende();
+    x.ende();
+    x.ende();
+    return x.fertig();
+}
+
+QByteArray TUVABerechnung::ErstelleUEBXML(TDateTime jetzt)
+{
+    TUVAData& d = FUVAData;
+    const auto [fastnr2, ident] = FinanzOnlineNummern();
+    TUVAXmlSchreiber x("ISO-8859-1");
+    infoDaten(x, ident, jetzt);
+    x.start("ERKLAERUNG");
+    x.attribut("art", QStringLiteral("UEB"));
+    x.start("ALLGEMEINE_DATEN");
+    x.element("SATZNR", QStringLiteral("1"));
+    x.element("ANBRINGEN", QStringLiteral("UEB"));
+    x.element("FASTNR", fastnr2);
+    x.element("FASTNR_ZU", d.UmbuchungFASTNR_ZU.trimmed());
+    x.element("KUNDENINFO", (QStringLiteral("Mandant ") + mandantCode()).left(50));
+    x.ende();
+    x.start("UEBERTRAGENDER_BETRAG");
+    x.element("BETRAG_UEB", UVAKzText(d.Umbuchungsbetrag), "type", "kz");
+    x.ende();
+    x.ende();
+    x.ende();
+    return x.fertig();
+}
+
+QByteArray TUVABerechnung::ErstelleU30XML(TDateTime jetzt)
+{
+    TUVAData& d = FUVAData;
+    const auto [fastnr2, ident] = FinanzOnlineNummern();
+    auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
     DFibuKl::TMandant* mandant = FibuInfo ? FibuInfo->Mandant() : nullptr;
-    const QString code = mandant ? QString::number(mandant->fCode) : QString();
+    const QString code = mandantCode();
     const QString matchcode = mandant ? mandant->LMatchcode().trimmed() : QString();
 
     auto wert = [&](int kz) -> Currency {
@@ -188,15 +272,7 @@ QByteArray TUVABerechnung::ErstelleU30XML(TDateTime jetzt)
     }
 
     TUVAXmlSchreiber x("ISO-8859-1");
-    x.start("ERKLAERUNGS_UEBERMITTLUNG");
-    x.start("INFO_DATEN");
-    x.element("ART_IDENTIFIKATIONSBEGRIFF", QStringLiteral("FASTNR"));
-    x.element("IDENTIFIKATIONSBEGRIFF", ident);
-    x.element("PAKET_NR", QStringLiteral("1"));
-    x.element("DATUM_ERSTELLUNG", jetzt.ToDate().toString(QStringLiteral("yyyy-MM-dd")), "type", "datum");
-    x.element("UHRZEIT_ERSTELLUNG", jetzt.ToDateTime().time().toString(QStringLiteral("HH:mm:ss")), "type", "uhrzeit");
-    x.element("ANZAHL_ERKLAERUNGEN", QStringLiteral("1"));
-    x.ende();
+    infoDaten(x, ident, jetzt);
     x.start("ERKLAERUNG");
     x.attribut("art", QStringLiteral("U30"));
     x.element("SATZNR", QStringLiteral("1"));
@@ -290,5 +366,24 @@ bool TUVABerechnung::ErstelleExportFiles()
     UVADateiSchreiben(name + QStringLiteral(".xml"), xml);
     UVAXMLFileName = name + QStringLiteral(".xml");
     UVADateiSchreiben(name + QStringLiteral(".csv"), ErstelleKennzahlenCSV());
+    // The repayment and transfer requests of the period are made anew each time, or go.
+    const QString periode = QStringLiteral("%1%2").arg(d.bis / 100, 4, 10, QLatin1Char('0')).arg(d.bis % 100, 2, 10, QLatin1Char('0'));
+    const QString ordner = UVAFinanzOnlineOrdner();
+    UVARZXMLFileName.clear();
+    UVAUMBXMLFileName.clear();
+    QFile::remove(ordner + QStringLiteral("RZ") + periode + QStringLiteral(".xml"));
+    QFile::remove(ordner + QStringLiteral("UM") + periode + QStringLiteral(".xml"));
+    if (d.Rueckzahlung) {
+        const QByteArray rz = ErstelleRZXML(TDateTime::Now());
+        RZPruefung = UVAXMLPruefen(rz, QStringLiteral("BMF_XSD_Schema_Rueckzahlung.xsd"));
+        UVARZXMLFileName = ordner + QStringLiteral("RZ") + periode + QStringLiteral(".xml");
+        UVADateiSchreiben(UVARZXMLFileName, rz);
+    }
+    if (d.Umbuchung) {
+        const QByteArray ueb = ErstelleUEBXML(TDateTime::Now());
+        UEBPruefung = UVAXMLPruefen(ueb, QStringLiteral("BMF_XSD_Schema_Uebertragung.xsd"));
+        UVAUMBXMLFileName = ordner + QStringLiteral("UM") + periode + QStringLiteral(".xml");
+        UVADateiSchreiben(UVAUMBXMLFileName, ueb);
+    }
     return true;
 }

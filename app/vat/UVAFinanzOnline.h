@@ -26,6 +26,8 @@ TXMLPruefErgebnis UVAXMLPruefen(const QByteArray& xml, const QString& schemaName
 // An amount of a form field: a point, two decimals, no grouping, whatever the locale.
 QString UVAKzText(Currency betrag);
 
+// The open client's code (empty without an open client).
+QString mandantCode();
 // The client's folder "FBFON/" of the export folder, created when missing.
 QString UVAFinanzOnlineOrdner();
 

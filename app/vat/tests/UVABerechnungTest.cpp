@@ -2,6 +2,8 @@
 // remittance text, checked against hand-computed figures.
 #include "app/vat/tests/UVAFixture.h"
 
+#include "app/printing/VeltaraLibrary.h"
+
 #include <QtCore/QLocale>
 
 TEST(UVARunden, TaxIsTheBaseTimesTheRateRoundedHalfAwayFromZero)
@@ -160,4 +162,76 @@ TEST_F(UVABerechnungTest, TheRemittanceTextNamesThePeriodAndTheBalance)
     EXPECT_EQ(d.SelbstBemessung(5), nullptr);
     EXPECT_TRUE(d.UVAMonat().isEmpty() == false) << "a monthly office names the month";
     EXPECT_EQ(d.UVAQuartal(), QString());
+}
+
+TEST_F(UVABerechnungTest, ThePrintFunctionAsksTheReturnWhetherAMovementCounts)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    ASSERT_TRUE(IstAufUVAPruefung()) << "the program's start answers the print function";
+    std::map<int32_t, bool> zaehlt; // by account
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        zaehlt[m.fKonto_ID] = zaehlt[m.fKonto_ID] || IstAufUVAPruefung()(m);
+    EXPECT_TRUE(zaehlt[sammel[suUmsatzsteuer]]) << "the tax movement";
+    EXPECT_FALSE(zaehlt[ust]) << "the revenue's own movement carries no return line of its own";
+    EXPECT_FALSE(zaehlt[bank]);
+}
+
+TEST_F(UVABerechnungTest, AVoucherTypedInTheBookingDialogCountsInTheReturn)
+{
+    detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    TBaseMwstProzent satz;
+    satz.GetPB()->SetStatusFilter({4, 9});
+    satz.SetKeyNation(QStringLiteral("A"), 1);
+    satz.GetPB()->Curr();
+    ASSERT_EQ(Currency(satz.fProzentsatz), C("20"));
+    sachkontoAendern(ust, [&](TBaseSachkonto& sk) { sk.fMwst_Prozent_ID = satz.fID; });
+    oeffnen();
+    tippen({"05032024", "1", "R1", "2800", "4200", "120", "Verkauf"});
+    ASSERT_EQ(buchenDBestand().zeilen, 1) << "the voucher is saved";
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    EXPECT_EQ(b->UVARecord().BerechneUVAKennzeichen(true, 22), C("100"));
+    EXPECT_EQ(b->UVARecord().BerechneUVAKennzeichen(false, 22), C("20"));
+}
+
+TEST_F(UVABerechnungTest, ABookingAtARateItsLineDoesNotHaveIsAskedAbout)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "0", "80", "0"}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    const QString frage = QStringLiteral("Es existieren Buchungen mit UVA-Detail Code U1 \"(022,029,025,037,009) Umsatzsteuer\" welche "
+                                         "nicht mit 20, 10, 12, 13, 7 oder 19% gebucht wurden.\r\nDie UVA kann deshalb nicht korrekt "
+                                         "abgegeben werden!\r\nTrotzdem fortfahren?");
+    ui.services.ExpectMessage(frage, mrNo);
+    EXPECT_THROW(b->CheckFalscherProzentsatz(), ESilentRIViolation);
+    ui.services.ExpectMessage(frage, mrYes);
+    b->CheckFalscherProzentsatz();
+    // A return at the standard rates asks nothing.
+    buchen("2", tag(2024, 4, 5), {{ust, u1, "20", "100", "20"}});
+    verarbeiten(tag(2024, 4, 30));
+    uva(202404, 202404)->CheckFalscherProzentsatz();
+}
+
+TEST_F(UVABerechnungTest, WithSeparationAFieldKeepsItsPositivePartAndTheTwinGetsTheNegative)
+{
+    {
+        auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        einst->SUVAGesamtsummeAufKZ90ab(TDateTime::EncodeDate(2024, 6, 30));
+        gebucht([&] { einst->GetPB()->Update(); });
+    }
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    buchen("1", tag(2024, 3, 5), {{ust, u1, "20", "100", "20"}});
+    buchen("2", tag(2024, 3, 6), {{ust, u1, "20", "300", "60", true}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    ASSERT_TRUE(d.PlusMinusTrennenBei090) << "the period lies before the setting's month";
+    EXPECT_EQ(d.BerechneUVAKennzeichen(true, 922), C("100"));
+    EXPECT_EQ(d.BerechneUVAKennzeichen(true, 8922), C("-300"));
+    EXPECT_EQ(d.BerechneUVAKennzeichen(false, 922) + d.BerechneUVAKennzeichen(false, 8922), C("-40"))
+        << "the parts add up to the field's tax";
 }

@@ -135,3 +135,42 @@ TEST(UVAKzText, APointTwoDecimalsAndNoGrouping)
         EXPECT_EQ(UVAKzText(Currency::FromString(QString::fromLatin1(f.wert))), QString::fromLatin1(f.text));
     QLocale::setDefault(QLocale::c());
 }
+
+TEST_F(UVAFinanzOnlineTest, ARepaymentAndATransferAreRequestedInFilesOfTheirOwnOnlyWhileAsked)
+{
+    finanzamtZuordnen();
+    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+    buchen("1", tag(2024, 3, 6), {{vst, v1, "20", "500", "100"}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    d.Rueckzahlung = true;
+    d.Rueckzahlungsbetrag = C("60");
+    d.Rueckzahlung_Name = QStringLiteral("Huber & Söhne");
+    d.RueckzahlungBank_IBAN = QStringLiteral("AT61 1904 3002 3457 3201");
+    d.RueckzahlungBank_BIC = QStringLiteral("BKAUATWW");
+    d.Umbuchung = true;
+    d.Umbuchungsbetrag = C("40");
+    d.UmbuchungFASTNR_ZU = QStringLiteral("091234567");
+    ASSERT_TRUE(b->ErstelleExportFiles());
+    // The authority allows no "&" in the recipient's name: the check says so, naming the element.
+    EXPECT_EQ(b->RZPruefung.Status, TXMLPruefung::Ungueltig);
+    EXPECT_TRUE(b->RZPruefung.Meldung.contains(QStringLiteral("NAMEE"))) << b->RZPruefung.Meldung.toStdString();
+    EXPECT_TRUE(lesen(b->UVARZXMLFileName).contains("<NAMEE>Huber &amp; S\xf6hne</NAMEE>")) << "escaped all the same";
+    d.Rueckzahlung_Name = QStringLiteral("Huber und Söhne");
+    ASSERT_TRUE(b->ErstelleExportFiles());
+    EXPECT_EQ(b->RZPruefung.Status, TXMLPruefung::Gueltig) << b->RZPruefung.Meldung.toStdString();
+    EXPECT_EQ(b->UEBPruefung.Status, TXMLPruefung::Gueltig) << b->UEBPruefung.Meldung.toStdString();
+    const QByteArray rz = lesen(b->UVARZXMLFileName);
+    EXPECT_TRUE(rz.contains("<NAMEE>Huber und S\xf6hne</NAMEE>")) << rz.constData();
+    EXPECT_TRUE(rz.contains("<IBAN>AT611904300234573201</IBAN>"));
+    EXPECT_TRUE(rz.contains("<BETRAG type=\"kz\">60.00</BETRAG>"));
+    EXPECT_TRUE(lesen(b->UVAUMBXMLFileName).contains("<BETRAG_UEB type=\"kz\">40.00</BETRAG_UEB>"));
+    const QString rzDatei = b->UVARZXMLFileName, uebDatei = b->UVAUMBXMLFileName;
+    // Issued again without the requests: their files go.
+    auto wieder = uva(202403, 202403);
+    ASSERT_TRUE(wieder->ErstelleExportFiles());
+    EXPECT_TRUE(wieder->UVARZXMLFileName.isEmpty());
+    EXPECT_FALSE(QFile::exists(rzDatei));
+    EXPECT_FALSE(QFile::exists(uebDatei));
+}

@@ -84,6 +84,7 @@ protected:
             d.SMwst_Art_Nr(art);
             d.SSteuer_Art_Nr(steuer);
             d.fCode = code;
+            d.fKammerumlage = true; // the table's default
         })->fID;
     }
     // A revenue or expense account of the VAT kind on the tax office; returns its account row.

@@ -1,0 +1,114 @@
+// The chamber levy: degressive bands over the year's base less what was already self-assessed,
+// each band as wide as the step between its thresholds, and the per-mille rate of a quarter.
+#include "app/vat/tests/UVAFixture.h"
+
+class UVAKammerumlageTest : public UVAFixture {
+protected:
+    // The tax office's settings of 2024 for the band method.
+    void baender(const char* prozent, std::initializer_list<const char*> schwellen, std::initializer_list<const char*> reduzierungen)
+    {
+        gebucht([&] {
+            THausfinanzamt hf;
+            hf.GetPB()->SetStatusFilter({4, 9});
+            hf.SetKeyID(finanzamt);
+            hf.GetPB()->Curr();
+            TBaseHausfinanzamtBJ* bj = hf.BJDaten(j2024);
+            ASSERT_NE(bj, nullptr);
+            bj->fKammerumlage_Prozent = C(prozent);
+            TCurrencyField* s[] = {&bj->fSchwellenwert_1, &bj->fSchwellenwert_2, &bj->fSchwellenwert_3, &bj->fSchwellenwert_4, &bj->fSchwellenwert_5};
+            TCurrencyField* r[] = {&bj->fReduzierung_1, &bj->fReduzierung_2, &bj->fReduzierung_3, &bj->fReduzierung_4, &bj->fReduzierung_5};
+            int i = 0;
+            for (const char* w : schwellen)
+                *s[i++] = C(w);
+            i = 0;
+            for (const char* w : reduzierungen)
+                *r[i++] = C(w);
+            bj->GetPB()->Update();
+        });
+    }
+    // A self-assessed chamber levy in the return record of a month.
+    void kuSelbstbemessen(int32_t periode, const char* betrag)
+    {
+        const int32_t ku = qktest::MandantTestDb::Insert<TBaseSelbstbemkennzeichen>([](TBaseSelbstbemkennzeichen& k) {
+                               k.SShort(QStringLiteral("KU"));
+                           })->fID;
+        qktest::MandantTestDb::Insert<TBaseUVA>([&](TBaseUVA& u) {
+            u.fHausfinanzamt_ID = finanzamt;
+            u.fMwst_Periode = periode;
+            u.fSelbstbemKennz1_ID = ku;
+            u.fSelbstbem1 = C(betrag);
+        });
+    }
+};
+
+TEST_F(UVAKammerumlageTest, BandsOverTheYearsBaseLessWhatWasPaid)
+{
+    baender("0.29", {"3600000"}, {"5"});
+    kuSelbstbemessen(202401, "5000");
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    EXPECT_EQ(b->BerechneKUNeu(C("4000000"), true), C("11542"));
+    EXPECT_EQ(d.KUNeuInfo_BisherBezahl, C("5000"));
+    EXPECT_EQ(d.KUNeuInfo_Bemessung[0], C("3600000"));
+    EXPECT_EQ(d.KUNeuInfo_Betrag[0], C("10440"));
+    EXPECT_EQ(d.KUNeuInfo_Bemessung[1], C("400000"));
+    EXPECT_EQ(d.KUNeuInfo_Prozent[1], C("0.2755"));
+    EXPECT_EQ(d.KUNeuInfo_Betrag[1], C("1102"));
+}
+
+TEST_F(UVAKammerumlageTest, EachBandIsAsWideAsTheStepBetweenItsThresholds)
+{
+    baender("1", {"100", "200", "300"}, {"10", "20", "30"});
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    b->BerechneKUNeu(C("350"), true);
+    const char* basen[] = {"100", "100", "100", "50"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(d.KUNeuInfo_Bemessung[size_t(i)], C(basen[i])) << "band " << i + 1;
+    EXPECT_EQ(d.KUNeuInfo_Prozent[3], C("0.7")) << "the fourth band has the third reduction";
+}
+
+TEST_F(UVAKammerumlageTest, APerMilleRateOverTheQuarterOnlyAtItsEnd)
+{
+    baender("0", {}, {}); // no percentage of the year: the single rate
+    gebucht([&] {
+        TBaseHausfinanzamt hf;
+        hf.SetKeyID(finanzamt);
+        hf.GetPB()->Curr();
+        hf.fKammerumlage_Drucken = true;
+        hf.fKammerumlage_Prozent = C("4");
+        hf.GetPB()->Update();
+        TBaseMwstBereich b;
+        b.SetKeyID(bereich);
+        b.GetPB()->Curr();
+        b.fKammerumlage = true;
+        b.GetPB()->Update();
+    });
+    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+    buchen("1", tag(2024, 2, 6), {{vst, v1, "20", "6172.80", "1234.56"}});
+    verarbeiten(tag(2024, 3, 31));
+    auto februar = uva(202402, 202402);
+    EXPECT_EQ(februar->UVARecord().KammerumlageFuerUVA_Berechnet()->InternBetragPri(), C("0")) << "no quarter's end";
+    auto maerz = uva(202403, 202403);
+    EXPECT_EQ(maerz->UVARecord().KammerumlageFuerUVA()->InternBetragPri(), C("1234.56")) << "the quarter's input tax";
+    EXPECT_EQ(maerz->UVARecord().KammerumlageFuerUVA_Berechnet()->InternBetragPri(), C("5")) << "4 per mille in whole units";
+    EXPECT_FALSE(maerz->UVARecord().IstKUNeu);
+    // Issued, the levy moves from its account to the liability in an entry of its own.
+    const int32_t kuSach = sachkonto("7710");
+    gebucht([&] {
+        TBaseHausfinanzamt hf;
+        hf.SetKeyID(finanzamt);
+        hf.GetPB()->Curr();
+        hf.fKammerumlage_Kto_ID = kuSach;
+        hf.GetPB()->Update();
+    });
+    auto ausgeben = uva(202403, 202403);
+    ausgeben->UVAAbschliessen();
+    EXPECT_EQ(saldo(kontoVon(kuSach)), C("5"));
+    EXPECT_EQ(saldo(zahllast), C("-5")) << "no tax of March, the levy only";
+    // With the year's percentage the bands apply: 0.29 % of 1234.56.
+    baender("0.29", {"3600000"}, {"5"});
+    auto baenderMaerz = uva(202403, 202403);
+    EXPECT_TRUE(baenderMaerz->UVARecord().IstKUNeu);
+    EXPECT_EQ(baenderMaerz->UVARecord().KammerumlageFuerUVA_Berechnet()->InternBetragPri(), C("3.58"));
+}
