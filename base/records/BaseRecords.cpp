@@ -147,7 +147,14 @@ void TMultiRecStream::Save()
         s->SetSegNo(int16_t(i + 1));
         s->SetMaster(fMaster);
         pb->SetData(s);
-        pb->Insert();
+        try {
+            pb->Insert();
+        } catch (...) {
+            // The segment stays in the stream: it must not keep the block that goes with this call.
+            s->SetPB(nullptr);
+            pb->SetData(seg.get());
+            throw;
+        }
         s->SetPB(nullptr);
     }
     pb->SetData(seg.get());

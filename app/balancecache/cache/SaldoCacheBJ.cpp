@@ -556,7 +556,11 @@ void TSaldoCacheBJKore::Load()
 {
     if (bjList && bjList->Kst_ID < 0)
         return;
+    fNeuGebaut = false;
     TSaldoCacheBJBase::Load();
+    if (fNeuGebaut)
+        for (const auto& r : KoreList)
+            fParent->AddToKoartSumme(*this, *r);
 }
 
 void TSaldoCacheBJKore::LoadLayers()

@@ -205,4 +205,7 @@ public:
 
 protected:
     void LoadLayers() override;
+
+private:
+    bool fNeuGebaut = false;
 };

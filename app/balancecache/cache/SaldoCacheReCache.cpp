@@ -373,6 +373,7 @@ void TSaldoCacheBJKore::ReCache()
     }
     for (TSaldoCacheKore* r : leer)
         KoreList.Remove(r);
-    for (const auto& r : KoreList)
-        fParent->AddToKoartSumme(*this, *r);
+    // The rows reach the cost-type sums once the year is saved (Load), so a failed save adds
+    // nothing twice.
+    fNeuGebaut = true;
 }

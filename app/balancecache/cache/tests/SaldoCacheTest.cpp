@@ -574,3 +574,24 @@ TEST_F(SaldoCacheBuch, FixedAssetValuesAreNotAvailableYetAndNothingIsStoredForTh
         << protokoll.texte.join(u'\n').toStdString();
     EXPECT_FALSE(cacheSatz(QStringLiteral("A"), j2024).da);
 }
+
+TEST_F(SaldoCacheBuch, ACostYearWhoseSaveFailsAddsNothingToTheCostTypeSums)
+{
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
+    const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
+    TKoreMonatTestdaten {kst, 0, koart, pc, 2024, 4, C("25"), Currency(), Currency()}.Einfuegen();
+    TSaldoCacheMgr mgr;
+    mgr.PreLoad(true);
+    TSaldoCacheBJBase* item = mgr.KoreBJLists.GetByID(kst, 0)->SearchItemByBJIDArt(j2024, scaSaldo);
+    ASSERT_NE(item, nullptr);
+    injizieren(2, 5, 1); // the insert of the new cache record
+    EXPECT_ANY_THROW(item->CheckData());
+    injizieren(-1, 0, 0);
+    EXPECT_FALSE(item->Loaded);
+    item->CheckData();
+    auto* summe = static_cast<TSaldoCacheBJKoreBase*>(mgr.KoreKoartSummeBJList->SearchItemByBJIDArt(j2024, scaSaldo));
+    const TSaldoCacheKore* row = summe->KoreList.SearchItemByKoartID(koart, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetWert(true, 4, 0, true), C("-25")) << "the cost centre's year counted once";
+}
