@@ -572,3 +572,30 @@ TEST_F(SepaDatei, AFileWrittenAgainAfterItsBankDetailsChangedNeedsTheUsersConsen
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SepaDatei, AfterTheFileTheUserIsOfferedTheAdvicesOfTheLinesThatAskForThem)
+{
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const auto mitAviso = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    {
+        TBaseAdresseBank v;
+        v.GetPB()->SetStatusFilter({4});
+        v.SetKeyID(mitAviso.verbindung);
+        v.GetPB()->Curr();
+        v.fAviso_Druck = true;
+        v.GetPB()->Update();
+    }
+    zeile(l, mitAviso, {"10"});
+    zeile(l, partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"20"});
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Aviso Drucken? (1 von 2)"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Der Druck der Zahlungsavise ist in dieser Version noch nicht verfügbar."), mrOk);
+    Banking::ElectronicBanking(l);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(status(l), zsErledigt);
+}
+
+} // namespace
