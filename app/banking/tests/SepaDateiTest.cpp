@@ -599,3 +599,33 @@ TEST_F(SepaDatei, AfterTheFileTheUserIsOfferedTheAdvicesOfTheLinesThatAskForThem
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SepaDatei, AFileBeyondItsTransactionLimitIsRefusedWholeAndNoLineIsDropped)
+{
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const auto p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    zeile(l, p, {"10"});
+    // The other lines need no items: the file is refused on their number alone.
+    BeginTransaction();
+    for (int i = 0; i < TZVtoSepaMgr::MaxTransaktionen; ++i) {
+        TZahlungsverkehrZeile z;
+        z.Init();
+        z.fZahlungsverkehr_ID = l;
+        z.fKonto_ID = p.konto;
+        z.fWaehrung_ID = eur;
+        z.fAdresse_Bank_ID = p.verbindung;
+        z.fZeilennummer = 10 + i;
+        z.GetPB()->Insert();
+    }
+    EndTransaction();
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("Die Datei würde 20001 Transaktionen enthalten, erlaubt sind höchstens 20000."), mrOk);
+    Banking::ElectronicBanking(l);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(QFile::exists(datei("Ueberweisung", 1)));
+    EXPECT_EQ(status(l), zsGedruckt);
+}
+
+} // namespace
