@@ -525,11 +525,13 @@ void TZVtoSepaMgr::Start()
         throw EValidationViolation(QStringLiteral("Die Schema-Datei ") + xsdPfad
                                    + QStringLiteral(" fehlt.\r\nOhne sie kann die SEPA-Datei nicht geprüft werden und wird nicht erstellt."));
     BeginTransaction();
+    bool offen = true;
     try {
         Schreiben(*map);
         map->SaveDocument();
         QString fehler;
         if (!xsd.isEmpty() && !SepaXsdPruefen(temp, xsdPfad, fehler)) {
+            offen = false;
             AbortTransaction();
             QFile::remove(UngueltigDatei());
             QFile::rename(temp, UngueltigDatei());
@@ -541,9 +543,10 @@ void TZVtoSepaMgr::Start()
         do {
             map->FinishRun();
         } while (NextZV());
+        offen = false;
         EndTransaction();
     } catch (...) {
-        if (TransactionActive())
+        if (offen)
             AbortTransaction();
         QFile::remove(temp);
         for (const auto& [t, ziel] : FZusatz)

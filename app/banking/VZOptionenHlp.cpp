@@ -5,6 +5,7 @@
 
 #include "base/values/Formula.h"
 #include "base/values/Values.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -161,6 +162,26 @@ void TVZOptionenHlp::FillVZMax(TZahlungsverkehr* zv, TZahlungsverkehrZeile*, int
             ausland ? setze(4, 30) : setze(4, 28);
         break;
     }
+}
+
+QString TVZOptionenHlp::russland()
+{
+    // A payee in Russia needs its bank's BIK, the clearing account and its tax numbers.
+    TKonto* konto = ZVZ->LKonto();
+    TBaseAdresse adr;
+    TBaseNation n;
+    if (!konto || !Banking::Lies(adr, konto->fAdresse_ID ? konto->fAdresse_ID : konto->fLieferant_Adresse_ID)
+        || !Banking::Lies(n, adr.fNation_ID) || n.LISO_Code().trimmed() != u"RU")
+        return QString();
+    TAdresseBank* ab = ZVZ->LAdresse_Bank();
+    TBaseLieferant l;
+    l.GetPB()->SetStatusFilter({4, 9});
+    l.SetKeyAdresseID(adr.fID);
+    l.GetPB()->Curr();
+    const bool mitLieferant = l.GetPB()->status() == 0;
+    return (fIsSEPA ? QStringLiteral(" ") : QStringLiteral("\r\n")) + (ab ? ab->LBIK_Code().trimmed() : QString()) + u'/'
+           + (ab ? ab->LKtonrBeiClearingStel().trimmed() : QString()) + u':' + (mitLieferant ? l.LKPP_Nummer().trimmed() : QString())
+           + u'/' + (mitLieferant ? l.LINN_Nummer().trimmed() : QString());
 }
 
 QString TVZOptionenHlp::eactText()
@@ -359,6 +380,7 @@ QString TVZOptionenHlp::CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, boo
             ZVZD = &erstes;
         QString text = formelWert(formeln.fID ? formeln.LFormel() : QString(), false, *o, alle, erster);
         ZVZD = vorher;
+        text += russland();
         text = fIsSEPA ? CleanStr(text, lr, true) : EB::EdifactMaskieren(text);
         TBaseVZOptionen kuerzer;
         const bool hatKuerzere = o->fKuerzereOption_ID != 0 && !benutzt.count(o->fKuerzereOption_ID)

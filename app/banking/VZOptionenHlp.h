@@ -52,5 +52,7 @@ private:
     // The structured reference of the line's open items: the first of five levels of detail
     // that fits into 140 characters.
     QString eactText();
+    // The bank and tax data a payment to Russia carries after its text; empty for others.
+    QString russland();
     bool fIsSEPA;
 };

@@ -9,6 +9,7 @@
 #include "base/records/SSMkAccRecord.h"
 
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
 namespace {
@@ -42,6 +43,11 @@ TEST_F(DatumAuswahl, ADateBeforeTodayBecomesTodayAndTheUrgencyFollowsTheChoice)
             EXPECT_EQ(f->edDatum->GetAsDateTime().DatePart(), TDateTime::Today().DatePart());
             EXPECT_EQ(f->gxDurchfuehrungsArt->isEnabled(), dringend);
             EXPECT_TRUE(f->rbDurchfuehrungsArt1->isChecked());
+            // Alt+D leads back to the date from anywhere in the dialog.
+            f->nbOk->setFocus();
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), f->edDatum);
             if (dringend) {
                 f->rbDurchfuehrungsArt2->setFocus();
                 QTest::keyClick(f->rbDurchfuehrungsArt2, Qt::Key_Space);

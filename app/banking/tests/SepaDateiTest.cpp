@@ -572,3 +572,60 @@ TEST_F(SepaDatei, AFileWrittenAgainAfterItsBankDetailsChangedNeedsTheUsersConsen
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SepaDatei, AfterTheFileTheUserIsOfferedTheAdvicesOfTheLinesThatAskForThem)
+{
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const auto mitAviso = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    {
+        TBaseAdresseBank v;
+        v.GetPB()->SetStatusFilter({4});
+        v.SetKeyID(mitAviso.verbindung);
+        v.GetPB()->Curr();
+        v.fAviso_Druck = true;
+        v.GetPB()->Update();
+    }
+    zeile(l, mitAviso, {"10"});
+    zeile(l, partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"20"});
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Aviso Drucken? (1 von 2)"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Der Druck der Zahlungsavise ist in dieser Version noch nicht verfügbar."), mrOk);
+    Banking::ElectronicBanking(l);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(status(l), zsErledigt);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SepaDatei, AFileBeyondItsTransactionLimitIsRefusedWholeAndNoLineIsDropped)
+{
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const auto p = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    zeile(l, p, {"10"});
+    // The other lines need no items: the file is refused on their number alone.
+    BeginTransaction();
+    for (int i = 0; i < TZVtoSepaMgr::MaxTransaktionen; ++i) {
+        TZahlungsverkehrZeile z;
+        z.Init();
+        z.fZahlungsverkehr_ID = l;
+        z.fKonto_ID = p.konto;
+        z.fWaehrung_ID = eur;
+        z.fAdresse_Bank_ID = p.verbindung;
+        z.fZeilennummer = 10 + i;
+        z.GetPB()->Insert();
+    }
+    EndTransaction();
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("Die Datei würde 20001 Transaktionen enthalten, erlaubt sind höchstens 20000."), mrOk);
+    Banking::ElectronicBanking(l);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(QFile::exists(datei("Ueberweisung", 1)));
+    EXPECT_EQ(status(l), zsGedruckt);
+}
+
+} // namespace

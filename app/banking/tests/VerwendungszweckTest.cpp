@@ -154,3 +154,39 @@ TEST_F(Verwendungszweck, TheHouseBanksCountryAndLettersSelectTheVariant)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Verwendungszweck, APaymentToRussiaCarriesItsBankAndTaxNumbers)
+{
+    option(1, QStringLiteral("= \"Rechnung\""), QString(), QString());
+    const int32_t ru = nation("RU", lrKeine);
+    const auto p = partner(QStringLiteral("Moskau OOO"), false, ru, bank(8, ru, "RU", "SABRRUMM"), QStringLiteral("40702810900000000001"));
+    {
+        TBaseAdresseBank v;
+        v.GetPB()->SetStatusFilter({4});
+        v.SetKeyID(p.verbindung);
+        v.GetPB()->Curr();
+        v.SBIK_Code(QStringLiteral("044525225"));
+        v.SKtonrBeiClearingStel(QStringLiteral("30101810400000000225"));
+        v.GetPB()->Update();
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKonto_ID(p.konto);
+        k.GetPB()->Curr();
+        TBaseLieferant l;
+        l.GetPB()->SetStatusFilter({4});
+        l.SetKeyAdresseID(k.fAdresse_ID);
+        l.GetPB()->Curr();
+        l.SKPP_Nummer(QStringLiteral("770401001"));
+        l.SINN_Nummer(QStringLiteral("7707083893"));
+        l.GetPB()->Update();
+    }
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const int32_t z = zeile(l, p, {"10"});
+    EXPECT_EQ(text(l, z, 1, 140, false), QStringLiteral("Rechnung 044525225/30101810400000000225:770401001/7707083893"));
+    const int32_t andere = zeile(l, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10"});
+    EXPECT_EQ(text(l, andere, 1, 140, false), QStringLiteral("Rechnung"));
+}
+
+} // namespace
