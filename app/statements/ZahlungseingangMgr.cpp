@@ -3,6 +3,7 @@
 
 #include "app/statements/ZahlungseingangMgr.h"
 #include "app/statements/Aufteilung.h"
+#include "app/statements/Vorlagen.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -490,9 +491,11 @@ void TZahlungseingangMgr::umsatzAuswerten(TFibuUmsatz& u)
                         if (OPLiesID(k, u.Konto_ID) && k.LKontoart_Nr() != kaSachkonto)
                             u.KundenListe.GetOrCrateItemByPersKtoNr(k.LKtonr()).Punkte += 10000;
                     } else {
-                        // Split instructions of the purpose text first; templates and payment runs
-                        // come with their parts; then the payment reference and the purpose text.
+                        // Split instructions of the purpose text, then booking templates (payment
+                        // runs come with their part), then the payment reference and the purpose text.
                         getroffen = (u.Verwendungszweck + u.Kundendaten + u.Adresse).contains(QStringLiteral("@@")) && ParseResultUebernehmen(u);
+                        if (!getroffen)
+                            getroffen = SucheVorlage(u, (u.Adresse + u' ' + u.Verwendungszweck + u' ' + u.Kundendaten).toUpper());
                         if (!getroffen)
                             getroffen = SucheOPNachNummer(u, NullenEntfernen(u.Kundendaten.trimmed()), true, false);
                         if (!getroffen)
