@@ -10,6 +10,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,10 @@ public:
     // The e-mail index: account numbers of customers (kind 0) or vendors (kind 1) with that address.
     void SearchByEmail(int kontoArt, const QString& email, QStringList& ergebnis);
 
+    // The upper-cased matchcode of the account with that number, read once per manager; none
+    // without such an account.
+    std::optional<QString> KontoMatchcode(const QString& ktonr);
+
     // Duplicate tests: whether another turnover of the manager already assigns the same open item.
     bool IstOPDoppelt(const TFibuUmsatz* itm, const TFibuUmsatzOPH* opItm, bool nurNummer) const;
     bool IstOPDoppeltOP(const TOPHeader& oph, const TFibuUmsatz* ignore) const;
@@ -103,6 +108,7 @@ private:
     Currency fBankSaldo;
     bool fEmailIndexGebaut = false;
     QHash<QString, int32_t> fEmailIndex;
+    QHash<QString, std::optional<QString>> fMatchcodes;
     friend class TFibuUmsatz;
 };
 
