@@ -112,7 +112,7 @@ QString NullenEntfernen(const QString& text)
     return text.mid(i);
 }
 
-QString NurZiffern(const QString& text) { return NullenEntfernen(ziffernVon(text)); }
+QString ZiffernOhneNullen(const QString& text) { return NullenEntfernen(ziffernVon(text)); }
 
 bool IstIBANUndBIC(const QString& blz, const QString& ktonr)
 {

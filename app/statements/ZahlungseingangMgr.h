@@ -118,7 +118,7 @@ private:
 bool IstIBANUndBIC(const QString& blz, const QString& ktonr);
 QString NullenEntfernen(const QString& text);
 // Only the digits, without leading zeros.
-QString NurZiffern(const QString& text);
+QString ZiffernOhneNullen(const QString& text);
 // Points of one search word for an account and its address.
 int BewerteSuchwort(const QString& ktonr, const QStringList& adressTexte, const QString& wort);
 // Fills the turnover's candidate list from its texts.
