@@ -112,7 +112,7 @@ QString NullenEntfernen(const QString& text)
     return text.mid(i);
 }
 
-QString NurZiffern(const QString& text) { return NullenEntfernen(ziffernVon(text)); }
+QString ZiffernOhneNullen(const QString& text) { return NullenEntfernen(ziffernVon(text)); }
 
 bool IstIBANUndBIC(const QString& blz, const QString& ktonr)
 {
@@ -226,6 +226,18 @@ void TZahlungseingangMgr::emailIndexAufbauen()
     }
 }
 
+std::optional<QString> TZahlungseingangMgr::KontoMatchcode(const QString& ktonr)
+{
+    if (const auto it = fMatchcodes.constFind(ktonr); it != fMatchcodes.constEnd())
+        return *it;
+    TKonto konto;
+    std::optional<QString> mc;
+    if (kontoNachNummer(konto, ktonr))
+        mc = konto.LMatchcode().toUpper();
+    fMatchcodes.insert(ktonr, mc);
+    return mc;
+}
+
 void TZahlungseingangMgr::SearchByEmail(int kontoArt, const QString& email, QStringList& ergebnis)
 {
     if (!fEmailIndexGebaut)
@@ -282,10 +294,10 @@ void PersKtoListeFuellen(TFibuUmsatz& u)
                     treffer << nr;
                 if (treffer.size() >= 200)
                     break;
-                TKonto konto;
-                if (!kontoNachNummer(konto, nr))
+                const std::optional<QString> kontoMc = mgr->KontoMatchcode(nr);
+                if (!kontoMc)
                     continue;
-                const QString mc = konto.LMatchcode().toUpper();
+                const QString& mc = *kontoMc;
                 const int grad = mc.startsWith(gross) ? 5 : mc.contains(u' ' + gross) ? 3 : mc.contains(gross) ? 1 : 0;
                 if (grad != 0) {
                     TSortedPersKtoItem& c = u.KundenListe.GetOrCrateItemByPersKtoNr(nr);

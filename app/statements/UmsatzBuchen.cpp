@@ -85,6 +85,38 @@ QString TFibuUmsatz::Validate(bool ignoreOP) const
         if (sk.fOP_Verwaltung && (z->SachkontoOP.empty() || z->Summe_SachkontoOP() != z->Betrag))
             meldungen << QStringLiteral("Zeile %1: Bitte OP überprüfen!").arg(n);
     }
+    // Cost accounting: a dimension the line leaves empty must come from every default row of the account.
+    n = 0;
+    for (const auto& z : OPHeaderList) {
+        ++n;
+        TSachkonto sk;
+        TKonto k;
+        if (z->Konto_ID == 0 || !OPLiesID(k, z->Konto_ID) || k.LKontoart_Nr() != kaSachkonto || !OPLiesID(sk, k.fSachkonto_ID))
+            continue;
+        const TKoreKonto kore = sk.LKostenrechnung_Nr();
+        if (kore == kkOhne)
+            continue;
+        bool zeilen = false, kst = true, ktr = true, kart = true, pc = true;
+        TBaseSachkontoKst v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        v.SetKeySachkonto(sk.fID, 0);
+        for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && int32_t(v.fSachkonto_ID) == int32_t(sk.fID); v.GetPB()->Next()) {
+            zeilen = true;
+            kst = kst && v.fKostenstelle_ID != 0;
+            ktr = ktr && v.fKostentraeger_ID != 0;
+            kart = kart && v.fKostenart_ID != 0;
+            pc = pc && v.fProfitcenter_ID != 0;
+        }
+        const QString zeile = QStringLiteral("Zeile %1: ").arg(n);
+        if (z->Kostenart_ID == 0 && !(zeilen && kart))
+            meldungen << zeile + QStringLiteral("Kostenart fehlt!");
+        if (z->Profitcenter_ID == 0 && !(zeilen && pc))
+            meldungen << zeile + QStringLiteral("Profitcenter fehlt!");
+        if ((kore == kkKostenstellen || kore == kkKstUndKtr) && z->Kostenstelle_ID == 0 && !(zeilen && kst))
+            meldungen << zeile + QStringLiteral("Kostenstelle fehlt!");
+        if ((kore == kkKostentraeger || kore == kkKstUndKtr) && z->Kostentraeger_ID == 0 && !(zeilen && ktr))
+            meldungen << zeile + QStringLiteral("Kostentraeger fehlt!");
+    }
     return meldungen.join(QStringLiteral("\r\n"));
 }
 

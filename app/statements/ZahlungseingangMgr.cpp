@@ -3,6 +3,7 @@
 
 #include "app/statements/ZahlungseingangMgr.h"
 #include "app/statements/Aufteilung.h"
+#include "app/statements/Vorlagen.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -24,7 +25,7 @@ QString ohneLeerzeichen(QString s) { return s.remove(u' ').trimmed().toUpper(); 
 
 int32_t belegnummerAus(const QString& text)
 {
-    const QString z = NurZiffern(text);
+    const QString z = ZiffernOhneNullen(text);
     bool ok = false;
     const int32_t n = z.toInt(&ok);
     return ok ? n : 0;
@@ -154,10 +155,10 @@ int32_t TZahlungseingangMgr::FindHausbank(QString blz, QString ktonr, TZEIstCAMT
         if (istIbanBic) {
             passt = !hb.LIBAN().trimmed().isEmpty() && ohneLeerzeichen(hb.LIBAN()) == ohneLeerzeichen(ktonr);
         } else {
-            passt = !NurZiffern(hb.LBankkonto()).isEmpty() && NurZiffern(hb.LBankkonto()) == NurZiffern(ktonr);
+            passt = !ZiffernOhneNullen(hb.LBankkonto()).isEmpty() && ZiffernOhneNullen(hb.LBankkonto()) == ZiffernOhneNullen(ktonr);
             if (passt && !ohneBlz) {
                 TBaseBank bank;
-                passt = OPLiesID(bank, hb.fBank_ID) && NurZiffern(bank.LBlz()) == NurZiffern(blz);
+                passt = OPLiesID(bank, hb.fBank_ID) && ZiffernOhneNullen(bank.LBlz()) == ZiffernOhneNullen(blz);
             }
         }
         if (passt && istCAMT == icJA && !hb.fZahlungseingCAMT)
@@ -423,8 +424,8 @@ void TZahlungseingangMgr::umsatzAuswerten(TFibuUmsatz& u)
                 passt = ohneLeerzeichen(hb.LIBAN()) == ohneLeerzeichen(u.Eigene_BankKtonr);
             } else {
                 TBaseBank bank;
-                passt = NurZiffern(hb.LBankkonto()) == NurZiffern(u.Eigene_BankKtonr) && OPLiesID(bank, hb.fBank_ID)
-                        && NurZiffern(bank.LBlz()) == NurZiffern(u.Eigene_BLZ);
+                passt = ZiffernOhneNullen(hb.LBankkonto()) == ZiffernOhneNullen(u.Eigene_BankKtonr) && OPLiesID(bank, hb.fBank_ID)
+                        && ZiffernOhneNullen(bank.LBlz()) == ZiffernOhneNullen(u.Eigene_BLZ);
             }
             if (passt)
                 u.Hausbank_ID = UserHausbank_ID;
@@ -490,9 +491,11 @@ void TZahlungseingangMgr::umsatzAuswerten(TFibuUmsatz& u)
                         if (OPLiesID(k, u.Konto_ID) && k.LKontoart_Nr() != kaSachkonto)
                             u.KundenListe.GetOrCrateItemByPersKtoNr(k.LKtonr()).Punkte += 10000;
                     } else {
-                        // Split instructions of the purpose text first; templates and payment runs
-                        // come with their parts; then the payment reference and the purpose text.
+                        // Split instructions of the purpose text, then booking templates (payment
+                        // runs come with their part), then the payment reference and the purpose text.
                         getroffen = (u.Verwendungszweck + u.Kundendaten + u.Adresse).contains(QStringLiteral("@@")) && ParseResultUebernehmen(u);
+                        if (!getroffen)
+                            getroffen = SucheVorlage(u, (u.Adresse + u' ' + u.Verwendungszweck + u' ' + u.Kundendaten).toUpper());
                         if (!getroffen)
                             getroffen = SucheOPNachNummer(u, NullenEntfernen(u.Kundendaten.trimmed()), true, false);
                         if (!getroffen)

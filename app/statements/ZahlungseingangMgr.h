@@ -10,6 +10,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,10 @@ public:
     // The e-mail index: account numbers of customers (kind 0) or vendors (kind 1) with that address.
     void SearchByEmail(int kontoArt, const QString& email, QStringList& ergebnis);
 
+    // The upper-cased matchcode of the account with that number, read once per manager; none
+    // without such an account.
+    std::optional<QString> KontoMatchcode(const QString& ktonr);
+
     // Duplicate tests: whether another turnover of the manager already assigns the same open item.
     bool IstOPDoppelt(const TFibuUmsatz* itm, const TFibuUmsatzOPH* opItm, bool nurNummer) const;
     bool IstOPDoppeltOP(const TOPHeader& oph, const TFibuUmsatz* ignore) const;
@@ -103,6 +108,7 @@ private:
     Currency fBankSaldo;
     bool fEmailIndexGebaut = false;
     QHash<QString, int32_t> fEmailIndex;
+    QHash<QString, std::optional<QString>> fMatchcodes;
     friend class TFibuUmsatz;
 };
 
@@ -112,7 +118,7 @@ private:
 bool IstIBANUndBIC(const QString& blz, const QString& ktonr);
 QString NullenEntfernen(const QString& text);
 // Only the digits, without leading zeros.
-QString NurZiffern(const QString& text);
+QString ZiffernOhneNullen(const QString& text);
 // Points of one search word for an account and its address.
 int BewerteSuchwort(const QString& ktonr, const QStringList& adressTexte, const QString& wort);
 // Fills the turnover's candidate list from its texts.

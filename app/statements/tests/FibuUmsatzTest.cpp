@@ -271,3 +271,34 @@ TEST_F(FibuUmsatzDB, TheKindOfAccountFollowsTheHouseBankTheUserTheAccountAndTheS
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FibuUmsatzDB, ValidationNamesTheRestAndTheMissingCostFieldsLineByLine)
+{
+    const int32_t kstSach = sachkonto("7100", saAufwand);
+    const int32_t kstKonto = kontoVon(kstSach);
+    TSachkonto sk;
+    ASSERT_TRUE(OPLiesID(sk, kstSach));
+    sk.SKostenrechnung_Nr(kkKstUndKtr);
+    gebucht([&] { sk.GetPB()->Update(); });
+    TFibuUmsatz u(nullptr);
+    u.Betrag = C("100");
+    TFibuUmsatzOPH& a = u.NeueZeile();
+    a.Konto_ID = erloes;
+    a.Betrag = C("40");
+    TFibuUmsatzOPH& b = u.NeueZeile();
+    b.Konto_ID = kstKonto;
+    b.Betrag = C("50");
+    EXPECT_EQ(u.Validate(false), QStringLiteral("Restbetrag ist nicht 0,00!\r\nZeile 2: Kostenart fehlt!\r\nZeile 2: Profitcenter fehlt!\r\n"
+                                                "Zeile 2: Kostenstelle fehlt!\r\nZeile 2: Kostentraeger fehlt!"));
+    // A default row of the account that names every dimension covers them.
+    qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& r) {
+        r.fSachkonto_ID = kstSach;
+        r.fKostenstelle_ID = r.fKostentraeger_ID = r.fKostenart_ID = r.fProfitcenter_ID = 1;
+    });
+    b.Betrag = C("60");
+    EXPECT_EQ(u.Validate(false), QString());
+}
+
+} // namespace

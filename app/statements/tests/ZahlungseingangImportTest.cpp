@@ -5,6 +5,7 @@
 #include "app/statements/ZahlungseingangFileMgr.h"
 #include "app/statements/ZahlungseingangImport.h"
 #include "app/statements/tests/BankabgleichFixture.h"
+#include "app/statements/tests/LeserTestHilfen.h"
 
 #include "tests/TestSupport.h"
 

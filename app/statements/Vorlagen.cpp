@@ -1,0 +1,188 @@
+// Finding and applying booking templates.
+
+#include "app/statements/Vorlagen.h"
+#include "app/statements/Aufteilung.h"
+#include "app/statements/ZahlungseingangMgr.h"
+
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlZahlungseingang.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+const char* const kKartenSchluessel[] = {"%CARDCOMPLETE%", "%CONCARDIS%", "%AMEX%", "%PAYONE%", "%FIRSTDATA%", "%HOBEX%"};
+
+Currency rund2(double d) { return Currency::FromDouble(std::round(d * 100.0) / 100.0); }
+
+// The fee sum the purpose text states for the acquirer named in the posting text.
+Currency kartenGebuehr(const QString& buchungstext, const QString& zweck)
+{
+    const auto b = [&](const char* k, bool englisch = false) { return BetragNachSchluessel(zweck, QString::fromLatin1(k), englisch); };
+    if (buchungstext.contains(QStringLiteral("%PAYONE%")))
+        return b("/DI") + b("/UB") + b("/FE");
+    if (buchungstext.contains(QStringLiteral("%FIRSTDATA%")))
+        return -(b("DIS ") + b("MWST"));
+    if (buchungstext.contains(QStringLiteral("%AMEX%")))
+        return b("/DI", true) + b("/UB", true);
+    if (buchungstext.contains(QStringLiteral("%HOBEX%")))
+        return -(b("DIS") + b("TXFEE") + b("VAT"));
+    const Currency f = b("DIS") + b("ENTG") + b("UST");
+    return buchungstext.contains(QStringLiteral("%CONCARDIS%")) ? -f : f;
+}
+
+// Distributes the amount over the lines as the template's amounts stand to its total; fixed
+// lines keep theirs, the last free line takes what remains.
+void verteileBetrag(TFibuUmsatz& u, Currency a, Currency vorlageBetrag, bool letzteNimmtRest)
+{
+    int restZeile = 0;
+    for (int i = 0; i < int(u.OPHeaderList.size()); ++i)
+        if (!u.OPHeaderList[size_t(i)]->FixBetrag)
+            restZeile = i;
+    Currency r = a;
+    for (const auto& z : u.OPHeaderList)
+        if (z->FixBetrag)
+            r -= z->Betrag;
+    for (int i = 0; i < int(u.OPHeaderList.size()); ++i) {
+        TFibuUmsatzOPH& z = *u.OPHeaderList[size_t(i)];
+        if (z.FixBetrag) {
+            z.FixBetrag = false;
+            continue;
+        }
+        if (letzteNimmtRest && i == restZeile)
+            continue;
+        if (vorlageBetrag != Currency())
+            z.Betrag = rund2(a.ToDouble() * z.Betrag.ToDouble() / vorlageBetrag.ToDouble());
+        r -= z.Betrag;
+    }
+    if (letzteNimmtRest && !u.OPHeaderList.empty())
+        u.OPHeaderList[size_t(restZeile)]->Betrag = r;
+}
+
+} // namespace
+
+Currency BetragNachSchluessel(const QString& zweck, const QString& schluessel, bool englisch)
+{
+    const int i = zweck.indexOf(schluessel);
+    if (i < 0)
+        return Currency();
+    int j = i + int(schluessel.size());
+    while (j < zweck.size() && zweck[j] == u' ')
+        ++j;
+    QString t;
+    for (; j < zweck.size() && (zweck[j].isDigit() || QStringLiteral("+,-. ").contains(zweck[j])); ++j)
+        t += zweck[j];
+    t.remove(u' ');
+    if (englisch) {
+        t.remove(u',');
+    } else {
+        t.remove(u'.');
+        t.replace(u',', u'.');
+    }
+    if (t.endsWith(u'-'))
+        t = u'-' + t.chopped(1);
+    Currency c;
+    return Currency::TryFromString(t, c) ? c : Currency();
+}
+
+bool VorlageBetragPasst(const QString& art, Currency t, Currency prozent, Currency betrag)
+{
+    if (art == QStringLiteral("W"))
+        return true;
+    if (art == QStringLiteral("X"))
+        return t >= Currency() ? betrag >= Currency::FromRaw(100) : betrag <= Currency::FromRaw(-100);
+    const double abw = std::abs(t.ToDouble()) * prozent.ToDouble() / 100.0;
+    const Currency von = rund2(t.ToDouble() - abw), bis = rund2(t.ToDouble() + abw);
+    return betrag >= von && betrag <= bis;
+}
+
+void AssignVorlage(TFibuUmsatz& u, TZahlungseingang& vorlage, bool inToleranz)
+{
+    TZahlungseingangMgr vorlagenMgr {QString()};
+    vorlagenMgr.IstVorlage = true;
+    TFibuUmsatz t(&vorlagenMgr);
+    t.RefreshFromRec(vorlage);
+    const Currency vorlageBetrag = t.Betrag;
+    QString text = t.Buchungstext;
+    const int umbruch = u.Verwendungszweck.indexOf(QStringLiteral("\r\n"));
+    text.replace(QStringLiteral("%TEXT1%"), umbruch >= 0 ? u.Verwendungszweck.left(umbruch + 1) : u.Verwendungszweck);
+    text.replace(QStringLiteral("%TEXT%"), u.Verwendungszweck);
+    bool istV = t.GespeicherterTyp == QStringLiteral("V");
+    bool karte = false;
+    for (const char* k : kKartenSchluessel)
+        karte = karte || text.contains(QLatin1String(k));
+    Currency gebuehr;
+    if (karte)
+        gebuehr = kartenGebuehr(text, u.Verwendungszweck);
+    for (const char* k : kKartenSchluessel)
+        text.remove(QLatin1String(k));
+    text.remove(QStringLiteral("%AUTOOP%"));
+    t.Buchungstext = text;
+    t.OrigVorlage_ID = vorlage.fID;
+    Currency summeVorlage = vorlageBetrag;
+    if (karte && t.OPHeaderList.size() > 1) {
+        // The payout: net amount on the first line, the fees on the second.
+        t.OPHeaderList[1]->Betrag = gebuehr;
+        t.OPHeaderList[0]->Betrag = u.Betrag - gebuehr;
+        summeVorlage = u.Betrag;
+        istV = true;
+        inToleranz = false;
+    }
+    const Currency a = u.Betrag;
+    t.AssignTo(u);
+    u.OrigVorlage_ID = vorlage.fID;
+    const Currency s = t.SachkontoSumme();
+    if (!istV || s == summeVorlage || inToleranz)
+        verteileBetrag(u, a, summeVorlage, s == summeVorlage);
+    u.Betrag = a;
+    if (s == summeVorlage && !u.OPHeaderList.empty() && u.Validate(false).isEmpty())
+        u.Status = inToleranz ? fusVorlageCheck : fusUserOK;
+    else
+        u.Status = fusUserWarning;
+}
+
+bool SucheVorlage(TFibuUmsatz& u, const QString& text)
+{
+    if (u.Hausbank_ID == 0)
+        return false;
+    std::vector<int32_t> ids;
+    TZahlungseingang v;
+    v.GetPB()->SetStatusFilter({4, 9});
+    v.SetKeyNummer(true, u.Hausbank_ID, QString(), TDateTime(), 0);
+    for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && v.fIstVorlage && int32_t(v.fHausbank_ID) == u.Hausbank_ID; v.GetPB()->Next())
+        ids.push_back(v.fID);
+    for (int32_t id : ids) {
+        TZahlungseingang vorlage;
+        if (!OPLiesID(vorlage, id))
+            continue;
+        const QString art = vorlage.LUmsatzType();
+        if (!VorlageBetragPasst(art, Currency(vorlage.fBetrag), Currency(vorlage.fVorlageBetragAbwProz), u.Betrag))
+            continue;
+        const QStringList zeilen = vorlage.LVerwendungszweck().toUpper().split(QRegularExpression(QStringLiteral("\r?\n")));
+        bool einer = false, alle = true;
+        for (int i = 0; i < 3 && i < zeilen.size(); ++i) {
+            const QString w = zeilen[i].trimmed();
+            if (w.isEmpty())
+                continue;
+            einer = true;
+            alle = alle && text.contains(w);
+        }
+        const QString vierte = zeilen.size() > 3 ? zeilen[3].trimmed() : QString();
+        // Payroll templates come with the payroll postings; they are passed over.
+        if (vierte.startsWith(QStringLiteral("LV-")) || !einer || !alle)
+            continue;
+        const bool inToleranz = art == QStringLiteral("V") && u.Betrag != Currency(vorlage.fBetrag);
+        AssignVorlage(u, vorlage, inToleranz);
+        if (!vierte.isEmpty()) {
+            const QString vierteOriginal = vorlage.LVerwendungszweck().split(QRegularExpression(QStringLiteral("\r?\n"))).value(3).trimmed();
+            if (const int at = u.Verwendungszweck.indexOf(QStringLiteral("@@")); at >= 0)
+                u.Verwendungszweck.truncate(at);
+            u.Verwendungszweck += u' ' + vierteOriginal;
+            ParseResultUebernehmen(u);
+        }
+        return true;
+    }
+    return false;
+}

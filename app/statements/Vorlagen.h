@@ -1,0 +1,18 @@
+#pragma once
+// Booking templates of the bank-statement automation: stored turnovers marked as templates of a
+// house bank, found by keywords of the bank texts and an amount range, whose lines become the
+// turnover's; card-acquirer payouts are split into net amount and the fees the purpose states.
+
+#include "app/statements/FibuUmsatz.h"
+
+class TZahlungseingang;
+
+// Finds and applies the first fitting template of the turnover's house bank; text is address,
+// purpose and payment reference, upper-cased.
+bool SucheVorlage(TFibuUmsatz& u, const QString& text);
+// Applies the template; inToleranz: a "V" template whose amount differs within its tolerance.
+void AssignVorlage(TFibuUmsatz& u, TZahlungseingang& vorlage, bool inToleranz);
+// The amount behind a key in the purpose text (0 without one); English notation for American Express.
+Currency BetragNachSchluessel(const QString& zweck, const QString& schluessel, bool englisch);
+// Whether the turnover's amount lies in the template's range.
+bool VorlageBetragPasst(const QString& art, Currency vorlageBetrag, Currency abweichungProzent, Currency betrag);

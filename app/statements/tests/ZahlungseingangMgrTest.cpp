@@ -1,0 +1,79 @@
+// The matching manager: finding the house bank of a statement, file identifiers of statements and
+// templates, removing the opening balance check, and deleting a stored statement.
+
+#include "app/statements/tests/BankabgleichFixture.h"
+
+namespace {
+
+class ZEMgr : public BankabgleichFixture { };
+
+TEST_F(ZEMgr, TheHouseBankOfAStatementByIbanOrByAccountAndBankCode)
+{
+    auto bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& b) {
+        b.fCode = 78;
+        b.SBlz(QStringLiteral("12000"));
+    });
+    const int32_t klassisch = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+        h.fCode = 2;
+        h.fBank_ID = bank->fID;
+        h.SBankkonto(QStringLiteral("0000123456"));
+        h.fZahlungseingCAMT = true;
+    })->fID;
+    auto m = manager();
+    struct Fall {
+        const char* blz;
+        const char* konto;
+        TZEIstCAMT camt;
+        bool iban;
+        int32_t erwartet;
+    };
+    const Fall faelle[] = {
+        {"", "NL26 VAYB 8060 4768 90", icEgal, true, hausbank},
+        {"", "NL26VAYB8060476891", icEgal, true, 0},
+        {"12000", "123456", icEgal, false, klassisch},
+        {"012000", "00123456", icJA, false, klassisch},
+        {"12000", "123456", icNein, false, 0},
+        {"99999", "123456", icEgal, false, 0},
+        // The account in the bank-code field, followed by its currency.
+        {"123456 EUR", "", icEgal, false, klassisch},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.blz) + "/" + f.konto);
+        EXPECT_EQ(m->FindHausbank(QString::fromLatin1(f.blz), QString::fromLatin1(f.konto), f.camt, f.iban), f.erwartet);
+    }
+}
+
+TEST_F(ZEMgr, StatementsAndTemplatesCountTheirFileIdentifiersApart)
+{
+    auto m = manager();
+    EXPECT_EQ(m->GetNextFileIdent(false), 1);
+    EXPECT_EQ(m->GetNextFileIdent(true), 1);
+    m->FillFromUmsatzListe(auszug("camt053.v2.multi.statement.xml"));
+    m->SaveToDB(false);
+    EXPECT_EQ(m->GetNextFileIdent(false), 2);
+    EXPECT_EQ(m->GetNextFileIdent(true), 1);
+    auto v = manager();
+    v->IstVorlage = true;
+    v->FillFromUmsatzListe(auszug("camt053.v2.minimal.xml"));
+    v->SaveToDB(false);
+    EXPECT_EQ(v->GetNextFileIdent(true), 2);
+    EXPECT_EQ(v->GetNextFileIdent(false), 2);
+}
+
+TEST_F(ZEMgr, TheOpeningBalanceCheckCanBeSwitchedOffAndAStatementDeleted)
+{
+    auto m = manager();
+    m->FillFromUmsatzListe(auszug("camt053.v2.multi.statement.xml"));
+    m->SaveToDB(false);
+    EXPECT_EQ(m->BankSaldoVortrag(), C("18.15"));
+    m->DisableSaldoVortragCheck();
+    auto geladen = manager();
+    geladen->LadeAusDB(0);
+    ASSERT_EQ(geladen->ResultList().Count(), 3);
+    for (const auto& u : geladen->ResultList().items)
+        EXPECT_FALSE(u->SaldoVortrag.has_value());
+    geladen->SaveToDB(true);
+    EXPECT_EQ(gespeicherte(), 0);
+}
+
+} // namespace
