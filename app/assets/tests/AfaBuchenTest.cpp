@@ -264,3 +264,44 @@ TEST_F(AfaBuchen, ATripleNoAssetUsesAnyMoreHasItsEarlierPostingsReversed)
     buchen({12});
     EXPECT_EQ(gebucht(), Currency());
 }
+
+TEST_F(AfaBuchen, TheCostSplitIsCheckedBeforeAPostingWithCostAccounting)
+{
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    auto pruefen = [] {
+        TSammelBroadcastRecv r(TBroadcastKlasse::Log, 7);
+        QString fehler;
+        try {
+            TManyAfaManager::CheckKore();
+        } catch (const Exception& e) {
+            fehler = e.Message();
+        }
+        return std::make_pair(r.Texte().join(u'|'), fehler);
+    };
+    auto [texte, fehler] = pruefen();
+    EXPECT_TRUE(texte.startsWith(QStringLiteral("Kore-Aufteilung fehlt bei "))) << texte.toStdString();
+    EXPECT_EQ(fehler, QStringLiteral("Buchungen werden nicht durchgeführt. Kore-Aufteilung bei Anlagegütern fehlt oder ist nicht zu 100% aufgeteilt!"));
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    std::vector<int32_t> zeilenIDs;
+    for (const char* w : {"60", "39.9999"}) {
+        const int32_t k = qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(w).left(2)); })->fID;
+        zeilenIDs.push_back(qktest::MandantTestDb::Insert<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& r) {
+            r.fAnlagegut_ID = anlage->Anlagegut()->fID;
+            r.fKostenstelle_ID = k;
+            r.fKostenart_ID = koart;
+            r.SAufteilungsart_Nr(atProzent);
+            r.fWert = C(w);
+        })->fID);
+    }
+    std::tie(texte, fehler) = pruefen();
+    EXPECT_TRUE(texte.startsWith(QStringLiteral("Kore-Aufteilung nicht 100% bei "))) << texte.toStdString();
+    EXPECT_FALSE(fehler.isEmpty());
+    TBaseAnlagegutKst z;
+    z.SetKeyID(zeilenIDs[1]);
+    z.GetPB()->Curr();
+    z.fWert = C("40");
+    z.GetPB()->Update();
+    std::tie(texte, fehler) = pruefen();
+    EXPECT_TRUE(texte.isEmpty()) << texte.toStdString();
+    EXPECT_TRUE(fehler.isEmpty());
+}
