@@ -357,6 +357,41 @@ void TManyAfaManager::CheckKore()
         throw Exception(QStringLiteral("Buchungen werden nicht durchgeführt. Kore-Aufteilung bei Anlagegütern fehlt oder ist nicht zu 100% aufgeteilt!"));
 }
 
+void TManyAfaManager::CheckAnlagegutUIDTeilwertabgang()
+{
+    std::vector<int32_t> ids;
+    {
+        TTeilwertAbgang t;
+        t.GetPB()->SetStatusFilter({4, 9});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+            ids.push_back(t.fID);
+    }
+    BeginTransaction();
+    try {
+        for (int pass = 0; pass < 2; ++pass)
+            for (int32_t id : ids) {
+                TTeilwertAbgang t;
+                t.SetKeyID(id);
+                t.GetPB()->Curr();
+                if (pass == 0) {
+                    t.fAnlagegut_UID = t.fAnlagegut_UID + 100000;
+                } else {
+                    auto k = lies<TAnlagegutKateg>(t.fAnlagegut_Kateg_ID);
+                    auto a = k ? lies<TAnlagegut>(k->fAnlagegut_ID) : nullptr;
+                    if (!a)
+                        continue;
+                    t.fAnlagegut_UID = a->fAnlagegut_UID;
+                }
+                t.GetPB()->Update();
+            }
+    } catch (...) {
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+    EndTransaction();
+}
+
 void TManyAfaManager::BerechneKstAufteilungslisteZumBuchen()
 {
     for (TAfaBuchenConfig& c : BuchenConfigList()) {

@@ -81,6 +81,9 @@ public:
     // finding is an error message, and any finding raises at the end. Nothing without cost
     // accounting of assets.
     static void CheckKore();
+    // Gives every partial disposal the unique number of its asset, in one transaction: the
+    // numbers move out of the way of the unique index first, then take their true values.
+    static void CheckAnlagegutUIDTeilwertabgang();
     // The period share of the rest posted at a date: num/den (1/1 the whole rest).
     std::pair<int64_t, int64_t> Periodenanteil(TDateTime datum) const;
 
