@@ -286,8 +286,9 @@ std::pair<int64_t, int64_t> TManyAfaManager::Periodenanteil(TDateTime datum) con
         return {1, 1};
     switch (AfaBuchenModus) {
     case abmMonatlich: return {1, n + 1};
-    // The quarter's three months of the months left, at most the whole rest.
-    case abmQuartal: return n + 1 <= 3 ? std::pair<int64_t, int64_t> {1, 1} : std::pair<int64_t, int64_t> {3, n + 1};
+    // A quarter's posting covers its own three months: the rest belongs to those and the months
+    // still to come, so four quarters of a year post even shares.
+    case abmQuartal: return {3, n + 3};
     case abmHalbjaehrlich: return {1, 2};
     default: return {1, 1};
     }

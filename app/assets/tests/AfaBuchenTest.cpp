@@ -146,8 +146,8 @@ TEST_F(AfaBuchen, QuarterlyAndHalfYearlySharesOfTheRest)
         TAfaBuchenModus modus;
         std::vector<std::pair<int, const char*>> monate;
     } faelle[] = {
-        // The quarter's share is 3/(n+1) of the rest, n the months still to come.
-        {abmQuartal, {{3, "600"}, {6, "600"}, {9, "600"}, {12, "200"}}},
+        // Each quarter takes its three months of the rest, so the year's 2,000 go in even quarters.
+        {abmQuartal, {{3, "500"}, {6, "500"}, {9, "500"}, {12, "500"}}},
         {abmHalbjaehrlich, {{6, "1000"}, {12, "1000"}}},
     };
     for (const auto& f : faelle) {
