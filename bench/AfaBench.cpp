@@ -1,7 +1,8 @@
-// The fixed-asset register: loading one asset of 25 fiscal years (and 10 projected ones) against
-// the plain reads of its records; recomputing it from its first year; recomputing many assets
-// and the 12-month posting run over them with two cost lines each, both against the plain reads
-// of the same records; and a recompute that changes nothing must write no record.
+// The fixed-asset register: loading one asset of 3 categories, 25 fiscal years (and 10 projected
+// ones) against the plain reads of its records; recomputing one category from its first year;
+// recomputing many assets and the 12-month posting run over them with two cost lines each, both
+// against the plain reads of the same records; and a recompute that changes nothing must write
+// no record.
 //
 // Sizes: QK_BENCH_ANLAGEN="5000" (the assets of the bulk runs).
 
@@ -85,6 +86,15 @@ struct AfaLauf {
             k.SCode(QString::fromLatin1(c));
             BenchEinfuegen(k);
             kst.push_back(k.fID);
+        }
+        // Two further depreciation categories: every asset is kept in three.
+        for (int code : {2, 3}) {
+            TBaseAFAKategorie k;
+            k.Init();
+            k.fCode = code;
+            k.SBezeichnung(QStringLiteral("Kategorie %1").arg(code));
+            k.fMonatsgenau = code == 3;
+            BenchEinfuegen(k);
         }
         TBaseBelegart b;
         b.Init();
@@ -302,8 +312,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_BuchungslaufZwoelfMonate", BM_BuchungslaufZwoelfMonate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_AnlageLaden/real_time", "BM_PlainLesen/real_time", "loading one asset (25 years, 10 projected) / plain reads");
-    reporter.PrintRatio("BM_AnlageNeuBerechnen/real_time", "BM_PlainLesen/real_time", "recomputing one asset / plain reads");
+    reporter.PrintRatio("BM_AnlageLaden/real_time", "BM_PlainLesen/real_time", "loading one asset (3 categories, 25 years, 10 projected) / plain reads");
+    reporter.PrintRatio("BM_AnlageNeuBerechnen/real_time", "BM_PlainLesen/real_time", "recomputing one category of an asset / plain reads of the asset");
     reporter.PrintRatio("BM_VieleNeuBerechnen/iterations:1/real_time", "BM_VielePlainLesen/iterations:1/real_time",
                         ("recomputing and writing " + std::to_string(viele) + " assets / plain reads").c_str());
     reporter.PrintRatio("BM_BuchungslaufZwoelfMonate/iterations:1/real_time", "BM_ZwoelfMalPlainLesen/iterations:1/real_time",

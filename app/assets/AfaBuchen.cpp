@@ -1,6 +1,7 @@
 #include "app/assets/AfaBuchen.h"
 
 #include "app/assets/AfaManager.h"
+#include "app/services/HBBase.h"
 
 #include "datamodel/posting/StKumuliert.h"
 #include "datamodel/posting/SyncKontoBew.h"
@@ -285,11 +286,111 @@ std::pair<int64_t, int64_t> TManyAfaManager::Periodenanteil(TDateTime datum) con
         return {1, 1};
     switch (AfaBuchenModus) {
     case abmMonatlich: return {1, n + 1};
-    // The quarter's three months of the months left, at most the whole rest.
-    case abmQuartal: return n + 1 <= 3 ? std::pair<int64_t, int64_t> {1, 1} : std::pair<int64_t, int64_t> {3, n + 1};
+    // A quarter's posting covers its own three months: the rest belongs to those and the months
+    // still to come, so four quarters of a year post even shares.
+    case abmQuartal: return {3, n + 3};
     case abmHalbjaehrlich: return {1, 2};
     default: return {1, 1};
     }
+}
+
+void TManyAfaManager::CheckKore()
+{
+    if (!MandantDivEinstellung || !MandantDivEinstellung->LAFA_Kostenstelle() || !AktBuchungsJahr)
+        return;
+    const int32_t haupt = MandantDivEinstellung->LAFA_Kategorie_ID();
+    int fehler = 0;
+    auto melde = [&](const QString& text) {
+        TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 7, text);
+        ++fehler;
+    };
+    std::vector<int32_t> ids;
+    {
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.GetPB()->SetKeyNo(1);
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            ids.push_back(a.fID);
+    }
+    for (int32_t id : ids) {
+        auto anl = lies<TAnlagegut>(id);
+        TAnlagegutKateg k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyAnlagegutKategorie(id, haupt);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0)
+            continue;
+        TAnlagegutBeweg b;
+        b.GetPB()->SetStatusFilter({4});
+        b.SetKeyBuchungsjahr(k.fID, AktBuchungsJahr->fID);
+        b.GetPB()->Curr();
+        if (b.GetPB()->status() != 0)
+            continue;
+        const TAfaKonten konten = ErmittleBuchungskonten(*anl, b.LAbschreibungsart_Nr() == aaDegressiv);
+        // The cost type of the depreciation account's own split stands in for a missing one.
+        bool kontoKostenart = false;
+        {
+            TBaseSachkontoKst sk;
+            sk.GetPB()->SetStatusFilter({4, 9});
+            for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+                if (sk.fSachkonto_ID == konten.AfaSachkonto && sk.fKostenart_ID != 0)
+                    kontoKostenart = true;
+        }
+        TAnlagegutKst z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyAnlagegut(id, 0);
+        int zeilen = 0;
+        Currency summe;
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fAnlagegut_ID == id; z.GetPB()->Next()) {
+            ++zeilen;
+            summe += Currency(z.fWert);
+            if (z.fKostenart_ID == 0 && !kontoKostenart)
+                melde(QStringLiteral("Kostenart in Kore-Aufteilung fehlt bei ") + anl->IdText() + u'.');
+            if (z.fKostenstelle_ID == 0)
+                melde(QStringLiteral("Kostenstelle in Kore-Aufteilung fehlt bei ") + anl->IdText() + u'.');
+        }
+        if (zeilen == 0)
+            melde(QStringLiteral("Kore-Aufteilung fehlt bei ") + anl->IdText() + u'.');
+        else if (summe != Currency(100))
+            melde(QStringLiteral("Kore-Aufteilung nicht 100% bei ") + anl->IdText() + u'.');
+    }
+    if (fehler != 0)
+        throw Exception(QStringLiteral("Buchungen werden nicht durchgeführt. Kore-Aufteilung bei Anlagegütern fehlt oder ist nicht zu 100% aufgeteilt!"));
+}
+
+void TManyAfaManager::CheckAnlagegutUIDTeilwertabgang()
+{
+    std::vector<int32_t> ids;
+    {
+        TTeilwertAbgang t;
+        t.GetPB()->SetStatusFilter({4, 9});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+            ids.push_back(t.fID);
+    }
+    BeginTransaction();
+    try {
+        for (int pass = 0; pass < 2; ++pass)
+            for (int32_t id : ids) {
+                TTeilwertAbgang t;
+                t.SetKeyID(id);
+                t.GetPB()->Curr();
+                if (pass == 0) {
+                    t.fAnlagegut_UID = t.fAnlagegut_UID + 100000;
+                } else {
+                    auto k = lies<TAnlagegutKateg>(t.fAnlagegut_Kateg_ID);
+                    auto a = k ? lies<TAnlagegut>(k->fAnlagegut_ID) : nullptr;
+                    if (!a)
+                        continue;
+                    t.fAnlagegut_UID = a->fAnlagegut_UID;
+                }
+                t.GetPB()->Update();
+            }
+    } catch (...) {
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+    EndTransaction();
 }
 
 void TManyAfaManager::BerechneKstAufteilungslisteZumBuchen()

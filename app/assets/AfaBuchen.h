@@ -77,6 +77,13 @@ public:
     std::vector<TAfaBuchenConfig>& BuchenConfigList();
     // Posts every configuration marked Buchen; deletes the postings of one marked only Loeschen.
     void BerechneKstAufteilungslisteZumBuchen();
+    // Checks the cost split of every asset of the client's current year before a posting: each
+    // finding is an error message, and any finding raises at the end. Nothing without cost
+    // accounting of assets.
+    static void CheckKore();
+    // Gives every partial disposal the unique number of its asset, in one transaction: the
+    // numbers move out of the way of the unique index first, then take their true values.
+    static void CheckAnlagegutUIDTeilwertabgang();
     // The period share of the rest posted at a date: num/den (1/1 the whole rest).
     std::pair<int64_t, int64_t> Periodenanteil(TDateTime datum) const;
 

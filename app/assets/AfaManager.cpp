@@ -602,6 +602,8 @@ void TAfaAnlagegutKategMgr::ErstanlageBewegungen()
         r.SAbschreibungsart_Nr(k.LAbschreibungsart_Nr());
     }
     NeuberechnungAb(start, false, false, false, false);
+    if (MandantDivEinstellung && fAnlagegutKateg->fAFA_Kategorie_ID == MandantDivEinstellung->LAFA_Kategorie_ID())
+        fOwner->AlleKategorienAnlegen();
 }
 
 TAfaAnlagegutBewMgr* TAfaAnlagegutKategMgr::GetAnlagegutBewegungBj(const TBaseBuchungsjahr* bj) const
@@ -1153,6 +1155,24 @@ TAfaAnlagegutKategMgr* TAfaManager::GetAnlagegutKategMgr(const TBaseAFAKategorie
     m->isSaved = false;
     fKategListe.push_back(std::move(m));
     return fKategListe.back().get();
+}
+
+void TAfaManager::AlleKategorienAnlegen()
+{
+    const int32_t haupt = MandantDivEinstellung ? MandantDivEinstellung->LAFA_Kategorie_ID() : 0;
+    std::vector<std::unique_ptr<TAFAKategorie>> kategorien;
+    {
+        TAFAKategorie k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fID != haupt && !GetAnlagegutKategMgrID(k.fID))
+                kategorien.push_back(kopie(&k));
+    }
+    for (auto& k : kategorien) {
+        TAfaAnlagegutKategMgr* m = GetAnlagegutKategMgr(k.get(), true);
+        m->AnlagegutKategorie()->fMonatsgenau = bool(k->fMonatsgenau);
+        m->ErstanlageBewegungen();
+    }
 }
 
 void TAfaManager::HauptKategNeuBerechnen(const TBaseBuchungsjahr* bj)

@@ -234,6 +234,9 @@ public:
     // The first line with the same dimensions; no profit centre counts as the company's default.
     TAfaKoreMgr* FindMatchingKoreListItem(const TAnlagegutKst& koreBew);
     bool HauptKategAngelegt() const { return HauptKategorie() != nullptr; }
+    // Every depreciation category the asset lacks, filled from the main category with its first
+    // years computed.
+    void AlleKategorienAnlegen();
     // Recomputes the main category from the year of bj on (its first year when none).
     void HauptKategNeuBerechnen(const TBaseBuchungsjahr* bj);
     void UnCacheAfaSumme() { }

@@ -146,8 +146,8 @@ TEST_F(AfaBuchen, QuarterlyAndHalfYearlySharesOfTheRest)
         TAfaBuchenModus modus;
         std::vector<std::pair<int, const char*>> monate;
     } faelle[] = {
-        // The quarter's share is 3/(n+1) of the rest, n the months still to come.
-        {abmQuartal, {{3, "600"}, {6, "600"}, {9, "600"}, {12, "200"}}},
+        // Each quarter takes its three months of the rest, so the year's 2,000 go in even quarters.
+        {abmQuartal, {{3, "500"}, {6, "500"}, {9, "500"}, {12, "500"}}},
         {abmHalbjaehrlich, {{6, "1000"}, {12, "1000"}}},
     };
     for (const auto& f : faelle) {
@@ -263,4 +263,45 @@ TEST_F(AfaBuchen, ATripleNoAssetUsesAnyMoreHasItsEarlierPostingsReversed)
     EXPECT_EQ(gebucht(3), C("-33.33"));
     buchen({12});
     EXPECT_EQ(gebucht(), Currency());
+}
+
+TEST_F(AfaBuchen, TheCostSplitIsCheckedBeforeAPostingWithCostAccounting)
+{
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    auto pruefen = [] {
+        TSammelBroadcastRecv r(TBroadcastKlasse::Log, 7);
+        QString fehler;
+        try {
+            TManyAfaManager::CheckKore();
+        } catch (const Exception& e) {
+            fehler = e.Message();
+        }
+        return std::make_pair(r.Texte().join(u'|'), fehler);
+    };
+    auto [texte, fehler] = pruefen();
+    EXPECT_TRUE(texte.startsWith(QStringLiteral("Kore-Aufteilung fehlt bei "))) << texte.toStdString();
+    EXPECT_EQ(fehler, QStringLiteral("Buchungen werden nicht durchgeführt. Kore-Aufteilung bei Anlagegütern fehlt oder ist nicht zu 100% aufgeteilt!"));
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    std::vector<int32_t> zeilenIDs;
+    for (const char* w : {"60", "39.9999"}) {
+        const int32_t k = qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(w).left(2)); })->fID;
+        zeilenIDs.push_back(qktest::MandantTestDb::Insert<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& r) {
+            r.fAnlagegut_ID = anlage->Anlagegut()->fID;
+            r.fKostenstelle_ID = k;
+            r.fKostenart_ID = koart;
+            r.SAufteilungsart_Nr(atProzent);
+            r.fWert = C(w);
+        })->fID);
+    }
+    std::tie(texte, fehler) = pruefen();
+    EXPECT_TRUE(texte.startsWith(QStringLiteral("Kore-Aufteilung nicht 100% bei "))) << texte.toStdString();
+    EXPECT_FALSE(fehler.isEmpty());
+    TBaseAnlagegutKst z;
+    z.SetKeyID(zeilenIDs[1]);
+    z.GetPB()->Curr();
+    z.fWert = C("40");
+    z.GetPB()->Update();
+    std::tie(texte, fehler) = pruefen();
+    EXPECT_TRUE(texte.isEmpty()) << texte.toStdString();
+    EXPECT_TRUE(fehler.isEmpty());
 }

@@ -4,6 +4,7 @@
 
 #include "app/assets/tests/AfaFixture.h"
 
+#include "app/assets/AfaBuchen.h"
 #include "app/services/AfterTransaction.h"
 
 namespace {
@@ -255,4 +256,48 @@ TEST_F(AfaFixture, SubRecordsBeforeTheClosingDateCannotBeEnteredMovedOrRemoved)
     bool ok = false;
     EXPECT_TRUE(meldungen([&] { ok = k.AfaValidate(); }).isEmpty());
     EXPECT_TRUE(ok);
+}
+
+TEST_F(AfaFixture, PartialDisposalsTakeTheirAssetsNumberInOneTransaction)
+{
+    auto nummern = [] {
+        std::vector<int32_t> r;
+        TTeilwertAbgang t;
+        t.GetPB()->SetStatusFilter({4, 9});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+            r.push_back(t.fAnlagegut_UID);
+        return r;
+    };
+    auto setzeNummern = [](int32_t erste) {
+        TTeilwertAbgang t;
+        t.GetPB()->SetStatusFilter({4, 9});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next()) {
+            t.fAnlagegut_UID = erste++;
+            t.GetPB()->Update();
+        }
+    };
+    auto a = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    a->HauptKategorie()->NeuerTeilwertabgang(datum(2024, 5, 1), C("1000"), false);
+    a->WriteToDB(true);
+    auto b = neu({"5000", datum(2023, 4, 15), datum(2023, 4, 15), aaLinearAnlage, "5"});
+    b->HauptKategorie()->NeuerTeilwertabgang(datum(2024, 6, 1), C("1000"), false);
+    b->WriteToDB(true);
+    // Numbers gone stale, as after an import.
+    setzeNummern(7);
+    TManyAfaManager::CheckAnlagegutUIDTeilwertabgang();
+    EXPECT_EQ(nummern(), (std::vector<int32_t> {a->Anlagegut()->fAnlagegut_UID, b->Anlagegut()->fAnlagegut_UID}));
+    // The second asset, transferred, shares the first one's number: the second pass meets the
+    // unique index, and the first pass goes back with it.
+    {
+        TAnlagegut r;
+        r.SetKeyID(b->Anlagegut()->fID);
+        r.GetPB()->Curr();
+        r.fUmgebucht = true;
+        r.fAnlagegut_UID = a->Anlagegut()->fAnlagegut_UID;
+        r.GetPB()->Update();
+    }
+    setzeNummern(7);
+    EXPECT_THROW(TManyAfaManager::CheckAnlagegutUIDTeilwertabgang(), Exception);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(nummern(), (std::vector<int32_t> {7, 8}));
 }

@@ -324,3 +324,24 @@ TEST_F(AfaFixture, NoLifePercentageOrValueGivesNoDepreciationAndNoFault)
     auto m = neu(faelle[0].anlage);
     EXPECT_NO_THROW(haupt(*m).NeuberechnungAb(nullptr, false, false, false, false));
 }
+
+TEST_F(AfaFixture, EveryFurtherCategoryIsFilledFromTheMainOneAndComputedByItsOwnRules)
+{
+    const int32_t steuer = qktest::MandantTestDb::Insert<TBaseAFAKategorie>([](TBaseAFAKategorie& r) {
+        r.fCode = 2;
+        r.SBezeichnung(QStringLiteral("Steuerrecht"));
+        r.fMonatsgenau = true;
+    })->fID;
+    auto m = neu({"12000", datum(2023, 9, 15), datum(2023, 9, 15), aaLinearAnlage, "4"});
+    ASSERT_EQ(m->AnlagegutKategCount(), 2);
+    TAfaAnlagegutKategMgr* k = m->GetAnlagegutKategMgrID(steuer);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(Currency(k->AnlagegutKategorie()->fAnschaffungswert_1), C("12000"));
+    EXPECT_TRUE(k->AnlagegutKategorie()->fMonatsgenau);
+    // Half a year in the main category, four months in the month-exact one.
+    EXPECT_EQ(afaJahr(*m, 0), C("1500"));
+    EXPECT_EQ(k->LAnlagegutBewegung(0)->AnlagegutBewegung()->Betrag(abAbschr_Aktuell)->InternBetragPri(), C("1000"));
+    m->WriteToDB(true);
+    EXPECT_EQ(zeilen<TAnlagegutKateg>(), 2);
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 6);
+}
