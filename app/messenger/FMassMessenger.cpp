@@ -29,6 +29,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 class TMassMessengerEvent : public QEvent {
@@ -227,6 +229,9 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
     miAlleDrucken = befehl("miAlleDrucken", QStringLiteral("&Alle drucken"), QKeySequence(Qt::Key_F12),
                            &TfmMassMessenger::AlleDruckenBefehl);
     miSchliessen = befehl("miSchliessen", QStringLiteral("&Schließen"), QKeySequence(Qt::Key_Escape), &TfmMassMessenger::DoCancel);
+    vtvData->header()->setSectionsClickable(true);
+    connect(vtvData->header(), &QHeaderView::sectionClicked, this,
+            [this](int spalte) { TApplication::Instance().Guard(this, [this, spalte] { SpalteGeklickt(spalte); }); });
     connect(vtvData, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { pmMenu->popup(vtvData->viewport()->mapToGlobal(p)); });
 
@@ -259,6 +264,17 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
 }
 
 TfmMassMessenger::~TfmMassMessenger() = default;
+
+QString TfmMassMessenger::anText(TMassMessage* m)
+{
+    switch (artVon(m)) {
+    case dmFax: return m->Empfaenger_Fax;
+    case dmEMail: return m->Empfaenger_EMail;
+    case dmDatei: return QFileInfo(m->Dateiname_Eff()).fileName();
+    default:
+        return QStringList {m->FormularDruckerEff(), m->Schacht_ErsteSeite, m->Schacht_Folgeseite}.join(QLatin1Char(' ')).trimmed();
+    }
+}
 
 void TfmMassMessenger::SetPrevOnlyMode(bool value)
 {
@@ -329,7 +345,7 @@ void TfmMassMessenger::Laden()
 
 void TfmMassMessenger::zeileFuellen(int zeile)
 {
-    TMassMessage* m = Fmm->Messages().Item(zeile);
+    TMassMessage* m = fAnzeige[size_t(zeile)];
     QTreeWidgetItem* it = vtvData->topLevelItem(zeile);
     it->setText(spErledigt, (m->Erledigt ? QStringLiteral("ja") : QString())
                                 + (m->DruckAnzahl > 0 ? QStringLiteral(" %1").arg(m->DruckAnzahl) : QString()));
@@ -341,15 +357,7 @@ void TfmMassMessenger::zeileFuellen(int zeile)
     TAusgabe* a = m->Ausgabe();
     const TDruckmedium art = a ? a->LDruckmedium_Nr() : dmDrucker;
     it->setText(spArt, artText(art, a ? TDruckdateiformat(a->fDruckDateiFormat) : dfPDF));
-    QString an;
-    switch (art) {
-    case dmFax: an = m->Empfaenger_Fax; break;
-    case dmEMail: an = m->Empfaenger_EMail; break;
-    case dmDatei: an = QFileInfo(m->Dateiname_Eff()).fileName(); break;
-    default:
-        an = QStringList {m->FormularDruckerEff(), m->Schacht_ErsteSeite, m->Schacht_Folgeseite}.join(QLatin1Char(' ')).trimmed();
-    }
-    it->setText(spAn, an);
+    it->setText(spAn, anText(m));
     QString formular;
     if (TFormular* f = m->Formular())
         formular = (f->LHerkunft_Nr() == fhGlobal ? QStringLiteral("glb. ") : f->LHerkunft_Nr() == fhSpezifisch ? QStringLiteral("spz. ") : QString())
@@ -369,13 +377,17 @@ void TfmMassMessenger::ListeAktualisieren()
 {
     ++fSperreAuswahl;
     const int n = Fmm->Messages().Count();
+    fAnzeige = Fmm->Messages().Alle();
+    if (fSortSpalte >= 0)
+        std::stable_sort(fAnzeige.begin(), fAnzeige.end(),
+                         [this](TMassMessage* a, TMassMessage* b) { return vergleiche(a, b) < 0; });
     while (vtvData->topLevelItemCount() > n)
         delete vtvData->takeTopLevelItem(vtvData->topLevelItemCount() - 1);
     while (vtvData->topLevelItemCount() < n)
         vtvData->addTopLevelItem(new QTreeWidgetItem);
     for (int i = 0; i < n; ++i) {
         zeileFuellen(i);
-        vtvData->topLevelItem(i)->setSelected(Fmm->Messages().Item(i)->Selected);
+        vtvData->topLevelItem(i)->setSelected(fAnzeige[size_t(i)]->Selected);
     }
     --fSperreAuswahl;
     const bool alleErledigt = n > 0 && Fmm->Messages().CountErledigt() == n;
@@ -390,11 +402,83 @@ void TfmMassMessenger::auswahlGeaendert()
 {
     if (fSperreAuswahl > 0)
         return;
-    for (int i = 0; i < vtvData->topLevelItemCount() && i < Fmm->Messages().Count(); ++i)
-        Fmm->Messages().Item(i)->Selected = vtvData->topLevelItem(i)->isSelected();
+    for (int i = 0; i < vtvData->topLevelItemCount() && size_t(i) < fAnzeige.size(); ++i)
+        fAnzeige[size_t(i)]->Selected = vtvData->topLevelItem(i)->isSelected();
     Fmm->Messages().UpdateSelectedItemsList();
     lbAnzahl->setText(QString::number(Fmm->Messages().SelectedItems().size()));
     AuswahlAnzeigen();
+}
+
+int TfmMassMessenger::vergleiche(TMassMessage* a, TMassMessage* b) const
+{
+    const auto code = [](TMassMessage* m) {
+        TAusgabemedium* x = m->Ausgabemedium();
+        return x ? x->fCode : 0;
+    };
+    const auto ktonr = [](TMassMessage* a, TMassMessage* b) { return QString::localeAwareCompare(a->Empfaenger, b->Empfaenger); };
+    const auto erledigt = [&](TMassMessage* a, TMassMessage* b) {
+        if (a->Erledigt != b->Erledigt)
+            return a->Erledigt ? 1 : -1;
+        if (const int d = code(b) - code(a))
+            return d;
+        return ktonr(a, b);
+    };
+    const int richtung = fAbsteigend ? -1 : 1;
+    switch (fSortSpalte) {
+    case spErledigt:
+        // Only the done state turns with the direction; ties keep their order.
+        if (a->Erledigt != b->Erledigt)
+            return richtung * (a->Erledigt ? 1 : -1);
+        return erledigt(a, b);
+    case spArt:
+        if (const int d = code(b) - code(a))
+            return richtung * d;
+        return erledigt(a, b);
+    case spAn: {
+        if (const int d = code(b) - code(a))
+            return richtung * d;
+        return richtung * QString::localeAwareCompare(anText(a), anText(b));
+    }
+    case spFormular: {
+        TFormular* fa = a->Formular();
+        TFormular* fb = b->Formular();
+        return richtung * QString::localeAwareCompare(fa ? fa->LVariante().trimmed() : QString(), fb ? fb->LVariante().trimmed() : QString());
+    }
+    case spKtonr: return richtung * ktonr(a, b);
+    case spEmpfaenger: {
+        const auto text = [](TMassMessage* m) {
+            QString t = (m->Adresse() ? m->Adresse()->FirmenName().trimmed() + QLatin1Char('~') + m->Adresse()->LNummer().trimmed() : QString());
+            if (TAnsprechpartner* p = m->Ansprechpartner())
+                t += QLatin1Char('~') + p->LNachname().trimmed() + QLatin1Char('~') + p->LVorname().trimmed();
+            return t;
+        };
+        return richtung * QString::localeAwareCompare(text(a), text(b));
+    }
+    default: {
+        TMassMessageDataProvider* p = Fmm->DataProvider();
+        const int d = p ? p->GetCustomOptionsClass().CompareForSort(a, b, fSortSpalte - spErsteEigene) : 0;
+        return d != 0 ? richtung * d : erledigt(a, b);
+    }
+    }
+}
+
+void TfmMassMessenger::SpalteGeklickt(int spalte)
+{
+    // The sort column turns from ascending to descending to unsorted; another column sorts
+    // ascending.
+    if (spalte != fSortSpalte) {
+        fSortSpalte = spalte;
+        fAbsteigend = false;
+    } else if (!fAbsteigend) {
+        fAbsteigend = true;
+    } else {
+        fSortSpalte = -1;
+        fAbsteigend = false;
+    }
+    vtvData->header()->setSortIndicatorShown(fSortSpalte >= 0);
+    if (fSortSpalte >= 0)
+        vtvData->header()->setSortIndicator(fSortSpalte, fAbsteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
+    ListeAktualisieren();
 }
 
 void TfmMassMessenger::OptionenUmschalten()

@@ -9,6 +9,7 @@
 #include "base/forms/FBaseDetail.h"
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -56,6 +57,10 @@ public:
     void Uebernehmen();
     void MediumGeaendert();
     void AufStammdatenZuruecksetzen();
+    // A click on a column's header: sorts by it ascending, then descending, then not at all.
+    void SpalteGeklickt(int spalte);
+    // The messages in the order the list shows them.
+    const std::vector<TMassMessage*>& Anzeige() const { return fAnzeige; }
 
     QTreeWidget* vtvData = nullptr;
     QPushButton* nbOptionen = nullptr;
@@ -94,6 +99,8 @@ protected:
     void customEvent(QEvent* e) override;
 
 private:
+    int vergleiche(TMassMessage* a, TMassMessage* b) const;
+    static QString anText(TMassMessage* m);
     void auswahlGeaendert();
     void zeileFuellen(int zeile);
     TPDFSchutz pdfVerschluesseln() const;
@@ -106,6 +113,9 @@ private:
     bool FAlleDrucken = false;
     int fSperreAuswahl = 0;
     int fAntirekurs = 0;
+    int fSortSpalte = -1;
+    bool fAbsteigend = false;
+    std::vector<TMassMessage*> fAnzeige;
     bool fDiverseMedium = false, fDiverseDrucker = false, fDiverseSchacht1 = false, fDiverseSchacht2 = false,
          fDiverseDateinamen = false;
 };

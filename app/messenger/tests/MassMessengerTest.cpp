@@ -30,6 +30,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStackedWidget>
@@ -845,6 +846,49 @@ TEST_F(Fenster, TheOptionsChangeTheSelectedMessagesAndShowDiverseWhereTheyDiffer
     QTest::mouseClick(f->nbZuruecksetzen, Qt::LeftButton);
     EXPECT_EQ(m1->Ausgabemedium_ID(), mail) << "the addressee's own output names the medium now";
     EXPECT_TRUE(m1->Empfaenger_EMail.isEmpty()) << "the address has none";
+    ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!"), mrNo);
+    f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+
+TEST_F(Fenster, AHeaderClickSortsAscendingThenDescendingThenNotAtAll)
+{
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t mail = medium(3, "E-Mail");
+    ausgabe(mail, 3, dmEMail, [](TBaseAusgabe& r) { r.fVorschlag = true; });
+    const int32_t a = adresse(QStringLiteral("S3"), QStringLiteral("Sortiert C"));
+    const int32_t b = adresse(QStringLiteral("S1"), QStringLiteral("Sortiert A"), QStringLiteral("s1@sort.at"));
+    const int32_t c = adresse(QStringLiteral("S2"), QStringLiteral("Sortiert B"));
+    QPointer<TfmMassMessenger> f = oeffnen({a, b, c});
+    ASSERT_TRUE(f);
+    nachricht(*f->mm(), QStringLiteral("S2"))->Erledigt = true;
+    const auto reihe = [&] {
+        QStringList t;
+        for (TMassMessage* m : f->Anzeige())
+            t << m->Adresse()->LNummer().trimmed();
+        return t;
+    };
+    const auto klick = [&](int spalte) {
+        QHeaderView* h = f->vtvData->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(spalte) + 5, h->height() / 2));
+        QApplication::processEvents();
+        return reihe();
+    };
+    f->ListeAktualisieren();
+    EXPECT_EQ(reihe(), (QStringList {"S3", "S1", "S2"})) << "unsorted: the run's order";
+    // "Ktonr": the addressee texts.
+    EXPECT_EQ(klick(4), (QStringList {"S1", "S2", "S3"}));
+    EXPECT_EQ(klick(4), (QStringList {"S3", "S2", "S1"}));
+    EXPECT_EQ(klick(4), (QStringList {"S3", "S1", "S2"}));
+    // "Art": the higher medium code first, then not done before done, then by number; only the
+    // medium turns round.
+    EXPECT_EQ(klick(1), (QStringList {"S1", "S3", "S2"}));
+    EXPECT_EQ(klick(1), (QStringList {"S3", "S2", "S1"}));
+    // "Erledigt": not done first; ties by the higher medium code.
+    klick(1);
+    EXPECT_EQ(klick(0), (QStringList {"S1", "S3", "S2"}));
+    EXPECT_EQ(klick(0), (QStringList {"S2", "S1", "S3"}));
     ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!"), mrNo);
     f->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
