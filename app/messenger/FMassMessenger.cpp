@@ -98,6 +98,26 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
         });
         return e;
     };
+    const auto nachschlag = [this, vorgabe, fl](const char* name, const QString& caption, int laenge, QLabel** label,
+                                                void (TfmMassMessenger::*geaendert)()) {
+        auto* zeile = new QHBoxLayout;
+        auto* e = new QLineEdit(vorgabe);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(laenge);
+        *label = new QLabel(vorgabe);
+        zeile->addWidget(e);
+        zeile->addWidget(*label, 1);
+        fl->addRow(caption, zeile);
+        ConnectGuarded(e, &QLineEdit::editingFinished, [this, e, geaendert] {
+            if (e->isModified()) {
+                e->setModified(false);
+                (this->*geaendert)();
+            }
+        });
+        return e;
+    };
+    edFormular = nachschlag("edFormular", QStringLiteral("&Formular:"), 11, &lbFormular, &TfmMassMessenger::FormularGeaendert);
+    edFormular->setValidator(new QIntValidator(0, 99999999, edFormular));
     cbErledigt = new QCheckBox(QStringLiteral("Erledigt"), vorgabe);
     cbErledigt->setObjectName(QStringLiteral("cbErledigt"));
     fl->addRow(cbErledigt);
@@ -119,6 +139,18 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
             MediumGeaendert();
         edAusgabemedium->setModified(false);
     });
+    edSprache = nachschlag("edSprache", QStringLiteral("&Sprache:"), 3, &lbSprache, &TfmMassMessenger::SpracheGeaendert);
+    edAnsprechpartner = nachschlag("edAnsprechpartner", QStringLiteral("&Ansprechpartner:"), 11, &lbAnsprechpartner,
+                                   &TfmMassMessenger::AnsprechpartnerGeaendert);
+    for (QLineEdit* e : {edSprache, edAnsprechpartner})
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            if (t != t.toUpper()) {
+                const int pos = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(pos);
+                e->setModified(true);
+            }
+        });
     edDrucker = feld("edDrucker", QStringLiteral("&Drucker:"), 254);
     edSchacht1 = feld("edSchacht1", QStringLiteral("Schacht &1. S.:"), 100);
     edSchacht2 = feld("edSchacht2", QStringLiteral("&Folgeseite:"), 100);
@@ -519,6 +551,40 @@ void TfmMassMessenger::AuswahlAnzeigen()
         faxVerschieden = faxVerschieden || m->Empfaenger_Fax != erste->Empfaenger_Fax;
         mailVerschieden = mailVerschieden || m->Empfaenger_EMail != erste->Empfaenger_EMail;
     }
+    fDiverseFormular = fDiverseSprache = false;
+    bool apVerschieden = false;
+    for (TMassMessage* m : auswahl) {
+        fDiverseFormular = fDiverseFormular || m->Formular_ID() != erste->Formular_ID();
+        fDiverseSprache = fDiverseSprache || m->Sprache_Sprache != erste->Sprache_Sprache;
+        const int32_t ap = m->Ansprechpartner() ? m->Ansprechpartner()->fID : 0;
+        apVerschieden = apVerschieden || ap != (erste->Ansprechpartner() ? erste->Ansprechpartner()->fID : 0);
+    }
+    TFormular* form = erste->Formular();
+    edFormular->setText(fDiverseFormular || !form ? QString() : QString::number(form->fCode));
+    lbFormular->setText(fDiverseFormular ? kDiverse
+                                         : form ? (form->LHerkunft_Nr() == fhGlobal ? QStringLiteral("glb. ")
+                                                   : form->LHerkunft_Nr() == fhSpezifisch ? QStringLiteral("spz. ") : QString())
+                                                 + form->LVariante().trimmed()
+                                                : QString());
+    const QString sprache = erste->Sprache_Sprache.isEmpty() ? QStringLiteral("D") : erste->Sprache_Sprache;
+    edSprache->setText(fDiverseSprache ? QString() : sprache);
+    QString spracheName;
+    if (!fDiverseSprache) {
+        TBaseSprache sp;
+        sp.GetPB()->SetStatusFilter({4, 9});
+        sp.SetKeySprache(sprache);
+        sp.GetPB()->Get(5);
+        if (sp.GetPB()->status() == 0)
+            spracheName = sp.LBezeichnung().trimmed();
+    }
+    lbSprache->setText(fDiverseSprache ? kDiverse : spracheName);
+    // Contact persons belong to their address: a selection of several always shows "Diverse".
+    const bool apDivers = auswahl.size() > 1 || apVerschieden;
+    TAnsprechpartner* ap = erste->Ansprechpartner();
+    edAnsprechpartner->setEnabled(!apDivers);
+    edAnsprechpartner->setText(apDivers ? kDiverse
+                                        : ap ? QStringLiteral("%1/%2").arg(ap->fAbteilung_Code).arg(ap->fCode) : QString());
+    lbAnsprechpartner->setText(apDivers ? kDiverse : ap ? ap->Bezeichnung().trimmed() : QString());
     const int seite = gemischt ? 4 : art == dmFax ? 1 : art == dmEMail ? 2 : art == dmDatei ? 3 : 0;
     nxMedium->setCurrentIndex(seite);
     cbErledigt->setTristate(erledigtVerschieden);
@@ -556,7 +622,8 @@ void TfmMassMessenger::AuswahlAnzeigen()
     }
     lbDateinameEff->setText(eff);
     lbDateinameEff->setToolTip(eff);
-    for (QLineEdit* e : {edAusgabemedium, edDrucker, edSchacht1, edSchacht2, edFax, edEMail, edDateiname})
+    for (QLineEdit* e : {edFormular, edSprache, edAnsprechpartner, edAusgabemedium, edDrucker, edSchacht1, edSchacht2, edFax,
+                         edEMail, edDateiname})
         e->setModified(false);
     --fAntirekurs;
 }
@@ -620,6 +687,77 @@ void TfmMassMessenger::MediumGeaendert()
     --fAntirekurs;
     ListeAktualisieren();
     AuswahlAnzeigen();
+}
+
+void TfmMassMessenger::FormularGeaendert()
+{
+    const TSelectedMassMessageList auswahl = Fmm->Messages().SelectedItems();
+    if (auswahl.empty() || edFormular->text().trimmed().isEmpty()) {
+        AuswahlAnzeigen();
+        return;
+    }
+    const int32_t code = edFormular->text().trimmed().toInt();
+    TFormular* form = auswahl.front()->FormularCodeToFormular(code);
+    if (!form) {
+        AuswahlAnzeigen();
+        throw EValidationViolation(QStringLiteral("Ein Formular mit dem Code %1 gibt es für diese Liste nicht.").arg(code));
+    }
+    ++fAntirekurs;
+    AuswahlSpeichern();
+    for (TMassMessage* m : auswahl)
+        m->SetFormular(form);
+    --fAntirekurs;
+    ListeAktualisieren();
+}
+
+void TfmMassMessenger::SpracheGeaendert()
+{
+    // An empty language is German.
+    const QString code = edSprache->text().trimmed().isEmpty() ? QStringLiteral("D") : edSprache->text().trimmed().toUpper();
+    TBaseSprache sp;
+    sp.GetPB()->SetStatusFilter({4, 9});
+    sp.SetKeySprache(code);
+    sp.GetPB()->Get(5);
+    if (sp.GetPB()->status() != 0) {
+        AuswahlAnzeigen();
+        throw EValidationViolation(QStringLiteral("Eine Sprache %1 gibt es nicht.").arg(code));
+    }
+    ++fAntirekurs;
+    AuswahlSpeichern();
+    for (TMassMessage* m : Fmm->Messages().SelectedItems())
+        m->Sprache_Sprache = sp.LSprache().trimmed();
+    --fAntirekurs;
+    ListeAktualisieren();
+}
+
+void TfmMassMessenger::AnsprechpartnerGeaendert()
+{
+    const TSelectedMassMessageList auswahl = Fmm->Messages().SelectedItems();
+    if (auswahl.size() != 1 || !auswahl.front()->Adresse())
+        return;
+    TMassMessage* m = auswahl.front();
+    const QString text = edAnsprechpartner->text().trimmed();
+    std::unique_ptr<TAnsprechpartner> neu;
+    if (!text.isEmpty()) {
+        const qsizetype strich = text.indexOf(QLatin1Char('/'));
+        const int32_t abteilung = strich < 0 ? 0 : text.left(strich).trimmed().toInt();
+        const int32_t code = strich < 0 ? text.toInt() : text.mid(strich + 1).trimmed().toInt();
+        neu = std::make_unique<TAnsprechpartner>();
+        neu->GetPB()->SetStatusFilter({4, 9});
+        neu->SetKeyAbteilung(m->Adresse()->fID, abteilung, code);
+        neu->GetPB()->Get(strich < 0 ? 9 : 5);
+        if (neu->GetPB()->status() != 0 || neu->fAdresse_ID != m->Adresse()->fID) {
+            AuswahlAnzeigen();
+            throw EValidationViolation(QStringLiteral("Einen Ansprechpartner %1 gibt es bei dieser Adresse nicht.").arg(text));
+        }
+    }
+    ++fAntirekurs;
+    AuswahlSpeichern();
+    m->SetAnsprechpartner(neu.get());
+    // Its own output and its addressing may differ from the address's.
+    m->ResetToDefault(true, false);
+    --fAntirekurs;
+    ListeAktualisieren();
 }
 
 void TfmMassMessenger::AufStammdatenZuruecksetzen()

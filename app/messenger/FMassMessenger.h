@@ -56,6 +56,10 @@ public:
     // Stores the controls and shows the list and the controls again.
     void Uebernehmen();
     void MediumGeaendert();
+    // A typed form code, language or contact person ("department/code") for the selection.
+    void FormularGeaendert();
+    void SpracheGeaendert();
+    void AnsprechpartnerGeaendert();
     void AufStammdatenZuruecksetzen();
     // A click on a column's header: sorts by it ascending, then descending, then not at all.
     void SpalteGeklickt(int spalte);
@@ -69,6 +73,12 @@ public:
     QCheckBox* cbErledigt = nullptr;
     QLineEdit* edAusgabemedium = nullptr;
     QLabel* lbAusgabemedium = nullptr;
+    QLineEdit* edFormular = nullptr;
+    QLabel* lbFormular = nullptr;
+    QLineEdit* edSprache = nullptr;
+    QLabel* lbSprache = nullptr;
+    QLineEdit* edAnsprechpartner = nullptr;
+    QLabel* lbAnsprechpartner = nullptr;
     QLineEdit* edDrucker = nullptr;
     QLineEdit* edSchacht1 = nullptr;
     QLineEdit* edSchacht2 = nullptr;
@@ -116,6 +126,7 @@ private:
     int fSortSpalte = -1;
     bool fAbsteigend = false;
     std::vector<TMassMessage*> fAnzeige;
+    bool fDiverseFormular = false, fDiverseSprache = false;
     bool fDiverseMedium = false, fDiverseDrucker = false, fDiverseSchacht1 = false, fDiverseSchacht2 = false,
          fDiverseDateinamen = false;
 };

@@ -894,4 +894,54 @@ TEST_F(Fenster, AHeaderClickSortsAscendingThenDescendingThenNotAtAll)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+
+TEST_F(Fenster, FormLanguageAndContactPersonAreTypedByTheirCodes)
+{
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t mail = medium(3, "E-Mail");
+    ausgabe(mail, 3, dmEMail, [](TBaseAusgabe& r) { r.fVorschlag = true; });
+    const int32_t zweites = form(2);
+    MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
+        r.SSprache(QStringLiteral("EN"));
+        r.SBezeichnung(QStringLiteral("Englisch"));
+    });
+    const int32_t a = adresse(QStringLiteral("T1"), QStringLiteral("Tippen GmbH"));
+    MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
+        r.fAdresse_ID = a;
+        r.fAbteilung_Code = 2;
+        r.fCode = 7;
+        r.SNachname(QStringLiteral("Berger"));
+        r.SE_Mail(QStringLiteral("berger@tippen.at"));
+    });
+    QPointer<TfmMassMessenger> f = oeffnen({a});
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
+    TMassMessage* m = nachricht(*f->mm(), QStringLiteral("T1"));
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->edSprache->text(), QStringLiteral("D"));
+    EXPECT_EQ(f->lbSprache->text(), QStringLiteral("Deutsch"));
+
+    FeldTippe(f->edFormular, QStringLiteral("2"));
+    EXPECT_EQ(m->Formular_ID(), zweites);
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(3), QStringLiteral("spz. Mahnung 2"));
+    FeldTippe(f->edSprache, QStringLiteral("en"));
+    EXPECT_EQ(m->Sprache_Sprache, QStringLiteral("EN"));
+    EXPECT_EQ(f->lbSprache->text(), QStringLiteral("Englisch"));
+
+    // The contact person's e-mail address makes the letter an e-mail to that person.
+    FeldTippe(f->edAnsprechpartner, QStringLiteral("2/7"));
+    ASSERT_NE(m->Ansprechpartner(), nullptr);
+    EXPECT_EQ(m->Empfaenger_EMail, QStringLiteral("berger@tippen.at"));
+    EXPECT_EQ(m->Ausgabemedium_ID(), mail);
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(2), QStringLiteral("berger@tippen.at"));
+
+    // An unknown contact person is refused and changes nothing.
+    ui.services.ExpectMessage(QStringLiteral("Einen Ansprechpartner 2/8 gibt es bei dieser Adresse nicht."), mrOk);
+    FeldTippe(f->edAnsprechpartner, QStringLiteral("2/8"));
+    EXPECT_EQ(m->Ansprechpartner()->fCode, 7);
+    ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!"), mrNo);
+    f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
