@@ -1,5 +1,6 @@
 #include "app/messenger/FMassMessenger.h"
 
+#include "app/messenger/FMassMessengerOptionen.h"
 #include "app/messenger/MassMessengerDruck.h"
 #include "app/printing/Printerinfo.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -199,6 +200,11 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
     nbZuruecksetzen->setAutoDefault(false);
     fl->addRow(nbZuruecksetzen);
     ConnectGuarded(nbZuruecksetzen, &QPushButton::clicked, [this] { AufStammdatenZuruecksetzen(); });
+    pnCustomOptions = new QWidget(vorgabe);
+    pnCustomOptions->setObjectName(QStringLiteral("pnCustomOptions"));
+    auto* cl = new QVBoxLayout(pnCustomOptions);
+    cl->setContentsMargins(0, 0, 0, 0);
+    fl->addRow(pnCustomOptions);
     pnOptionen->setVisible(false);
     v->addWidget(pnOptionen);
 
@@ -333,6 +339,19 @@ void TfmMassMessenger::FormShow()
             vtvData->setColumnWidth(spErsteEigene + i, std::abs(k.GetHeaderWidth(i)));
             if (k.GetHeaderWidth(i) < 0)
                 vtvData->headerItem()->setTextAlignment(spErsteEigene + i, Qt::AlignRight);
+        }
+        if (!FfrmCustomOptions) {
+            FfrmCustomOptions = k.CreateFrame(pnCustomOptions);
+            if (FfrmCustomOptions) {
+                pnCustomOptions->layout()->addWidget(FfrmCustomOptions);
+                // A change the kind wants seen at once: its options stored, the list shown again.
+                FfrmCustomOptions->OnNotifyMM = [this](TfrmMassMessengerCustomOptionsFrame* frame) {
+                    if (fAntirekurs > 0)
+                        return;
+                    frame->Restore(Fmm.get());
+                    ListeAktualisieren();
+                };
+            }
         }
         if (p->OnUpdateForm)
             p->OnUpdateForm(this);
@@ -530,6 +549,8 @@ void TfmMassMessenger::AuswahlAnzeigen()
     nbAuswahlDrucken->setEnabled(!auswahl.empty() && !FPrevOnlyMode && FGeladen);
     if (auswahl.empty()) {
         nxAlleOptionen->setCurrentIndex(1);
+        if (FfrmCustomOptions)
+            FfrmCustomOptions->Refresh(Fmm.get());
         --fAntirekurs;
         return;
     }
@@ -622,6 +643,8 @@ void TfmMassMessenger::AuswahlAnzeigen()
     }
     lbDateinameEff->setText(eff);
     lbDateinameEff->setToolTip(eff);
+    if (FfrmCustomOptions)
+        FfrmCustomOptions->Refresh(Fmm.get());
     for (QLineEdit* e : {edFormular, edSprache, edAnsprechpartner, edAusgabemedium, edDrucker, edSchacht1, edSchacht2, edFax,
                          edEMail, edDateiname})
         e->setModified(false);
@@ -650,6 +673,8 @@ void TfmMassMessenger::AuswahlSpeichern()
         if (cbSeparaterDruckjob->isEnabled() && cbSeparaterDruckjob->checkState() != Qt::PartiallyChecked)
             m->SeparaterDruckjob = cbSeparaterDruckjob->isChecked();
     }
+    if (FfrmCustomOptions)
+        FfrmCustomOptions->Restore(Fmm.get());
 }
 
 void TfmMassMessenger::Uebernehmen()

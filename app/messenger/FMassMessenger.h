@@ -19,6 +19,7 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
+class TfrmMassMessengerCustomOptionsFrame;
 
 class TfmMassMessenger : public TFormBaseDetail {
     Q_OBJECT
@@ -89,6 +90,9 @@ public:
     QLineEdit* edEMail = nullptr;
     QLineEdit* edDateiname = nullptr;
     QLabel* lbDateinameEff = nullptr;
+    QWidget* pnCustomOptions = nullptr;
+    // The kind's option frame, or none.
+    TfrmMassMessengerCustomOptionsFrame* frmCustomOptions() const { return FfrmCustomOptions; }
     QLabel* lbAnzahl = nullptr;
     QCheckBox* cbAlle = nullptr;
     QCheckBox* cbKeine = nullptr;
@@ -123,6 +127,7 @@ private:
     bool FAlleDrucken = false;
     int fSperreAuswahl = 0;
     int fAntirekurs = 0;
+    TfrmMassMessengerCustomOptionsFrame* FfrmCustomOptions = nullptr;
     int fSortSpalte = -1;
     bool fAbsteigend = false;
     std::vector<TMassMessage*> fAnzeige;

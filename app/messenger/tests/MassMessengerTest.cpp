@@ -4,6 +4,7 @@
 // one reported and left undone.
 
 #include "app/messenger/FMassMessenger.h"
+#include "app/messenger/FMassMessengerOptionen.h"
 #include "app/messenger/FormularFormel.h"
 #include "app/messenger/MassMessenger.h"
 #include "app/messenger/MassMessengerDruck.h"
@@ -51,12 +52,48 @@ public:
     QString GetcoEmpfaengerID() override { return QStringLiteral("1"); }
     QString GetcoGruppenID() override { return mMsg()->Adresse() ? mMsg()->Adresse()->LNummer().trimmed() : QString(); }
     QString GetDruckDokumentname() override { return QStringLiteral("Mahnung ") + GetcoGruppenID(); }
-    QString GetValue(int) override { return text; }
+    QString GetValue(int) override { return briefkopf ? QStringLiteral("mit Briefkopf") : QStringLiteral("ohne Briefkopf"); }
     QString GetasStringEx(bool) override { return text; }
     void SetasString(const QString& t) override { text = t; }
     void SetValue(int, const QString& v) override { text = v; }
     void ResetToDefault(bool) override { }
     QString text;
+    bool briefkopf = true;
+};
+
+// The kind's frame: one box for the letterhead of the selected messages.
+class Rahmen : public TfrmMassMessengerCustomOptionsFrame {
+public:
+    explicit Rahmen(QWidget* parent) : TfrmMassMessengerCustomOptionsFrame(parent)
+    {
+        cbBriefkopf = new QCheckBox(QStringLiteral("Briefkopf andrucken"), this);
+        cbBriefkopf->setObjectName(QStringLiteral("cbBriefkopf"));
+        connect(cbBriefkopf, &QCheckBox::clicked, this, [this] {
+            cbBriefkopf->setTristate(false);
+            NotifyMM();
+        });
+    }
+    void Refresh(TMassMessenger* mm) override
+    {
+        const auto& auswahl = mm->Messages().SelectedItems();
+        cbBriefkopf->setEnabled(!auswahl.empty());
+        if (auswahl.empty())
+            return;
+        const bool erster = static_cast<Optionen*>(auswahl.front()->CustomOptions())->briefkopf;
+        bool verschieden = false;
+        for (TMassMessage* m : auswahl)
+            verschieden = verschieden || static_cast<Optionen*>(m->CustomOptions())->briefkopf != erster;
+        cbBriefkopf->setTristate(verschieden);
+        cbBriefkopf->setCheckState(verschieden ? Qt::PartiallyChecked : erster ? Qt::Checked : Qt::Unchecked);
+    }
+    void Restore(TMassMessenger* mm) override
+    {
+        if (cbBriefkopf->checkState() == Qt::PartiallyChecked)
+            return;
+        for (TMassMessage* m : mm->Messages().SelectedItems())
+            static_cast<Optionen*>(m->CustomOptions())->briefkopf = cbBriefkopf->isChecked();
+    }
+    QCheckBox* cbBriefkopf;
 };
 
 class OptionenKlasse : public TMassMessageCustomOptionsClass {
@@ -65,6 +102,7 @@ public:
     int GetCount() const override { return 1; }
     QString GetHeaderText(int) const override { return QStringLiteral("Text"); }
     int GetHeaderWidth(int) const override { return 80; }
+    TfrmMassMessengerCustomOptionsFrame* CreateFrame(QWidget* parent) const override { return new Rahmen(parent); }
 };
 
 // A kind of mailing as dunning brings one: one message per address, the stored group texts in
@@ -940,6 +978,33 @@ TEST_F(Fenster, FormLanguageAndContactPersonAreTypedByTheirCodes)
     FeldTippe(f->edAnsprechpartner, QStringLiteral("2/8"));
     EXPECT_EQ(m->Ansprechpartner()->fCode, 7);
     ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!"), mrNo);
+    f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+
+TEST_F(Fenster, TheKindsFrameShowsAndStoresItsOptionsOfTheSelection)
+{
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t a = adresse(QStringLiteral("R1"), QStringLiteral("Rahmen Eins"));
+    const int32_t b = adresse(QStringLiteral("R2"), QStringLiteral("Rahmen Zwei"));
+    QPointer<TfmMassMessenger> f = oeffnen({a, b});
+    ASSERT_TRUE(f);
+    auto* rahmen = dynamic_cast<Rahmen*>(f->frmCustomOptions());
+    ASSERT_NE(rahmen, nullptr);
+    QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
+    EXPECT_TRUE(rahmen->cbBriefkopf->isEnabled());
+    EXPECT_EQ(rahmen->cbBriefkopf->checkState(), Qt::Checked);
+    QTest::mouseClick(rahmen->cbBriefkopf, Qt::LeftButton);
+    EXPECT_FALSE(static_cast<Optionen*>(nachricht(*f->mm(), QStringLiteral("R1"))->CustomOptions())->briefkopf);
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(6), QStringLiteral("ohne Briefkopf")) << "the list shows it at once";
+    Taste(f->vtvData, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(rahmen->cbBriefkopf->checkState(), Qt::PartiallyChecked);
+    // Storing the window's controls leaves a grey box's options as they are.
+    f->AuswahlSpeichern();
+    EXPECT_TRUE(static_cast<Optionen*>(nachricht(*f->mm(), QStringLiteral("R2"))->CustomOptions())->briefkopf);
+    f->vtvData->clearSelection();
+    EXPECT_FALSE(rahmen->cbBriefkopf->isEnabled());
     f->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
