@@ -580,6 +580,16 @@ TEST_F(Massenversand, MessagesWithoutMediumOrWithABadNumberAreReportedAndNothing
                                       QStringLiteral("Adresse: V3 Leer Fax-Nummer fehlt!")}));
     EXPECT_EQ(anbieter->jobs, 0);
     EXPECT_EQ(mm->Messages().CountErledigt(), 0);
+
+    // A message without form is reported with its list as well.
+    const int32_t ohneForm = adresse(QStringLiteral("V4"), QStringLiteral("Ohne Formular"));
+    auto mm2 = lauf({ohneForm});
+    nachricht(*mm2, QStringLiteral("V4"))->SetFormular(nullptr);
+    p.zeilen.clear();
+    TMassMessengerDruck d2(mm2.get());
+    d2.Start();
+    EXPECT_EQ(p.zeilen, QStringList {QStringLiteral("Adresse: V4 Ohne Formular Kein Formular für die Liste \"Mahnung\"!")});
+    EXPECT_EQ(anbieter->jobs, 0);
 }
 
 TEST_F(Massenversand, TenAddresseesLeaveAPrinterJobMailsAndFilesAndAFailingMailStaysUndone)
