@@ -46,6 +46,7 @@ public:
     int GetCount() const override { return 0; }
     QString GetHeaderText(int) const override { return QString(); }
     int GetHeaderWidth(int) const override { return 0; }
+    TfrmMassMessengerCustomOptionsFrame* CreateFrame(QWidget*) const override { return nullptr; }
 };
 
 class Anbieter : public TMassMessageDataProvider {

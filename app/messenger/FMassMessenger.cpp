@@ -1,5 +1,6 @@
 #include "app/messenger/FMassMessenger.h"
 
+#include "app/messenger/FMassMessengerOptionen.h"
 #include "app/messenger/MassMessengerDruck.h"
 #include "app/printing/Printerinfo.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -28,6 +29,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,6 +99,26 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
         });
         return e;
     };
+    const auto nachschlag = [this, vorgabe, fl](const char* name, const QString& caption, int laenge, QLabel** label,
+                                                void (TfmMassMessenger::*geaendert)()) {
+        auto* zeile = new QHBoxLayout;
+        auto* e = new QLineEdit(vorgabe);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(laenge);
+        *label = new QLabel(vorgabe);
+        zeile->addWidget(e);
+        zeile->addWidget(*label, 1);
+        fl->addRow(caption, zeile);
+        ConnectGuarded(e, &QLineEdit::editingFinished, [this, e, geaendert] {
+            if (e->isModified()) {
+                e->setModified(false);
+                (this->*geaendert)();
+            }
+        });
+        return e;
+    };
+    edFormular = nachschlag("edFormular", QStringLiteral("&Formular:"), 11, &lbFormular, &TfmMassMessenger::FormularGeaendert);
+    edFormular->setValidator(new QIntValidator(0, 99999999, edFormular));
     cbErledigt = new QCheckBox(QStringLiteral("Erledigt"), vorgabe);
     cbErledigt->setObjectName(QStringLiteral("cbErledigt"));
     fl->addRow(cbErledigt);
@@ -117,6 +140,18 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
             MediumGeaendert();
         edAusgabemedium->setModified(false);
     });
+    edSprache = nachschlag("edSprache", QStringLiteral("&Sprache:"), 3, &lbSprache, &TfmMassMessenger::SpracheGeaendert);
+    edAnsprechpartner = nachschlag("edAnsprechpartner", QStringLiteral("&Ansprechpartner:"), 11, &lbAnsprechpartner,
+                                   &TfmMassMessenger::AnsprechpartnerGeaendert);
+    for (QLineEdit* e : {edSprache, edAnsprechpartner})
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            if (t != t.toUpper()) {
+                const int pos = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(pos);
+                e->setModified(true);
+            }
+        });
     edDrucker = feld("edDrucker", QStringLiteral("&Drucker:"), 254);
     edSchacht1 = feld("edSchacht1", QStringLiteral("Schacht &1. S.:"), 100);
     edSchacht2 = feld("edSchacht2", QStringLiteral("&Folgeseite:"), 100);
@@ -165,6 +200,11 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
     nbZuruecksetzen->setAutoDefault(false);
     fl->addRow(nbZuruecksetzen);
     ConnectGuarded(nbZuruecksetzen, &QPushButton::clicked, [this] { AufStammdatenZuruecksetzen(); });
+    pnCustomOptions = new QWidget(vorgabe);
+    pnCustomOptions->setObjectName(QStringLiteral("pnCustomOptions"));
+    auto* cl = new QVBoxLayout(pnCustomOptions);
+    cl->setContentsMargins(0, 0, 0, 0);
+    fl->addRow(pnCustomOptions);
     pnOptionen->setVisible(false);
     v->addWidget(pnOptionen);
 
@@ -227,6 +267,9 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
     miAlleDrucken = befehl("miAlleDrucken", QStringLiteral("&Alle drucken"), QKeySequence(Qt::Key_F12),
                            &TfmMassMessenger::AlleDruckenBefehl);
     miSchliessen = befehl("miSchliessen", QStringLiteral("&Schließen"), QKeySequence(Qt::Key_Escape), &TfmMassMessenger::DoCancel);
+    vtvData->header()->setSectionsClickable(true);
+    connect(vtvData->header(), &QHeaderView::sectionClicked, this,
+            [this](int spalte) { TApplication::Instance().Guard(this, [this, spalte] { SpalteGeklickt(spalte); }); });
     connect(vtvData, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { pmMenu->popup(vtvData->viewport()->mapToGlobal(p)); });
 
@@ -260,6 +303,17 @@ TfmMassMessenger::TfmMassMessenger(QWidget* owner) : TFormBaseDetail(owner), Fmm
 
 TfmMassMessenger::~TfmMassMessenger() = default;
 
+QString TfmMassMessenger::anText(TMassMessage* m)
+{
+    switch (artVon(m)) {
+    case dmFax: return m->Empfaenger_Fax;
+    case dmEMail: return m->Empfaenger_EMail;
+    case dmDatei: return QFileInfo(m->Dateiname_Eff()).fileName();
+    default:
+        return QStringList {m->FormularDruckerEff(), m->Schacht_ErsteSeite, m->Schacht_Folgeseite}.join(QLatin1Char(' ')).trimmed();
+    }
+}
+
 void TfmMassMessenger::SetPrevOnlyMode(bool value)
 {
     FPrevOnlyMode = value;
@@ -285,6 +339,19 @@ void TfmMassMessenger::FormShow()
             vtvData->setColumnWidth(spErsteEigene + i, std::abs(k.GetHeaderWidth(i)));
             if (k.GetHeaderWidth(i) < 0)
                 vtvData->headerItem()->setTextAlignment(spErsteEigene + i, Qt::AlignRight);
+        }
+        if (!FfrmCustomOptions) {
+            FfrmCustomOptions = k.CreateFrame(pnCustomOptions);
+            if (FfrmCustomOptions) {
+                pnCustomOptions->layout()->addWidget(FfrmCustomOptions);
+                // A change the kind wants seen at once: its options stored, the list shown again.
+                FfrmCustomOptions->OnNotifyMM = [this](TfrmMassMessengerCustomOptionsFrame* frame) {
+                    if (fAntirekurs > 0)
+                        return;
+                    frame->Restore(Fmm.get());
+                    ListeAktualisieren();
+                };
+            }
         }
         if (p->OnUpdateForm)
             p->OnUpdateForm(this);
@@ -329,7 +396,7 @@ void TfmMassMessenger::Laden()
 
 void TfmMassMessenger::zeileFuellen(int zeile)
 {
-    TMassMessage* m = Fmm->Messages().Item(zeile);
+    TMassMessage* m = fAnzeige[size_t(zeile)];
     QTreeWidgetItem* it = vtvData->topLevelItem(zeile);
     it->setText(spErledigt, (m->Erledigt ? QStringLiteral("ja") : QString())
                                 + (m->DruckAnzahl > 0 ? QStringLiteral(" %1").arg(m->DruckAnzahl) : QString()));
@@ -341,15 +408,7 @@ void TfmMassMessenger::zeileFuellen(int zeile)
     TAusgabe* a = m->Ausgabe();
     const TDruckmedium art = a ? a->LDruckmedium_Nr() : dmDrucker;
     it->setText(spArt, artText(art, a ? TDruckdateiformat(a->fDruckDateiFormat) : dfPDF));
-    QString an;
-    switch (art) {
-    case dmFax: an = m->Empfaenger_Fax; break;
-    case dmEMail: an = m->Empfaenger_EMail; break;
-    case dmDatei: an = QFileInfo(m->Dateiname_Eff()).fileName(); break;
-    default:
-        an = QStringList {m->FormularDruckerEff(), m->Schacht_ErsteSeite, m->Schacht_Folgeseite}.join(QLatin1Char(' ')).trimmed();
-    }
-    it->setText(spAn, an);
+    it->setText(spAn, anText(m));
     QString formular;
     if (TFormular* f = m->Formular())
         formular = (f->LHerkunft_Nr() == fhGlobal ? QStringLiteral("glb. ") : f->LHerkunft_Nr() == fhSpezifisch ? QStringLiteral("spz. ") : QString())
@@ -369,13 +428,17 @@ void TfmMassMessenger::ListeAktualisieren()
 {
     ++fSperreAuswahl;
     const int n = Fmm->Messages().Count();
+    fAnzeige = Fmm->Messages().Alle();
+    if (fSortSpalte >= 0)
+        std::stable_sort(fAnzeige.begin(), fAnzeige.end(),
+                         [this](TMassMessage* a, TMassMessage* b) { return vergleiche(a, b) < 0; });
     while (vtvData->topLevelItemCount() > n)
         delete vtvData->takeTopLevelItem(vtvData->topLevelItemCount() - 1);
     while (vtvData->topLevelItemCount() < n)
         vtvData->addTopLevelItem(new QTreeWidgetItem);
     for (int i = 0; i < n; ++i) {
         zeileFuellen(i);
-        vtvData->topLevelItem(i)->setSelected(Fmm->Messages().Item(i)->Selected);
+        vtvData->topLevelItem(i)->setSelected(fAnzeige[size_t(i)]->Selected);
     }
     --fSperreAuswahl;
     const bool alleErledigt = n > 0 && Fmm->Messages().CountErledigt() == n;
@@ -390,11 +453,83 @@ void TfmMassMessenger::auswahlGeaendert()
 {
     if (fSperreAuswahl > 0)
         return;
-    for (int i = 0; i < vtvData->topLevelItemCount() && i < Fmm->Messages().Count(); ++i)
-        Fmm->Messages().Item(i)->Selected = vtvData->topLevelItem(i)->isSelected();
+    for (int i = 0; i < vtvData->topLevelItemCount() && size_t(i) < fAnzeige.size(); ++i)
+        fAnzeige[size_t(i)]->Selected = vtvData->topLevelItem(i)->isSelected();
     Fmm->Messages().UpdateSelectedItemsList();
     lbAnzahl->setText(QString::number(Fmm->Messages().SelectedItems().size()));
     AuswahlAnzeigen();
+}
+
+int TfmMassMessenger::vergleiche(TMassMessage* a, TMassMessage* b) const
+{
+    const auto code = [](TMassMessage* m) {
+        TAusgabemedium* x = m->Ausgabemedium();
+        return x ? x->fCode : 0;
+    };
+    const auto ktonr = [](TMassMessage* a, TMassMessage* b) { return QString::localeAwareCompare(a->Empfaenger, b->Empfaenger); };
+    const auto erledigt = [&](TMassMessage* a, TMassMessage* b) {
+        if (a->Erledigt != b->Erledigt)
+            return a->Erledigt ? 1 : -1;
+        if (const int d = code(b) - code(a))
+            return d;
+        return ktonr(a, b);
+    };
+    const int richtung = fAbsteigend ? -1 : 1;
+    switch (fSortSpalte) {
+    case spErledigt:
+        // Only the done state turns with the direction; ties keep their order.
+        if (a->Erledigt != b->Erledigt)
+            return richtung * (a->Erledigt ? 1 : -1);
+        return erledigt(a, b);
+    case spArt:
+        if (const int d = code(b) - code(a))
+            return richtung * d;
+        return erledigt(a, b);
+    case spAn: {
+        if (const int d = code(b) - code(a))
+            return richtung * d;
+        return richtung * QString::localeAwareCompare(anText(a), anText(b));
+    }
+    case spFormular: {
+        TFormular* fa = a->Formular();
+        TFormular* fb = b->Formular();
+        return richtung * QString::localeAwareCompare(fa ? fa->LVariante().trimmed() : QString(), fb ? fb->LVariante().trimmed() : QString());
+    }
+    case spKtonr: return richtung * ktonr(a, b);
+    case spEmpfaenger: {
+        const auto text = [](TMassMessage* m) {
+            QString t = (m->Adresse() ? m->Adresse()->FirmenName().trimmed() + QLatin1Char('~') + m->Adresse()->LNummer().trimmed() : QString());
+            if (TAnsprechpartner* p = m->Ansprechpartner())
+                t += QLatin1Char('~') + p->LNachname().trimmed() + QLatin1Char('~') + p->LVorname().trimmed();
+            return t;
+        };
+        return richtung * QString::localeAwareCompare(text(a), text(b));
+    }
+    default: {
+        TMassMessageDataProvider* p = Fmm->DataProvider();
+        const int d = p ? p->GetCustomOptionsClass().CompareForSort(a, b, fSortSpalte - spErsteEigene) : 0;
+        return d != 0 ? richtung * d : erledigt(a, b);
+    }
+    }
+}
+
+void TfmMassMessenger::SpalteGeklickt(int spalte)
+{
+    // The sort column turns from ascending to descending to unsorted; another column sorts
+    // ascending.
+    if (spalte != fSortSpalte) {
+        fSortSpalte = spalte;
+        fAbsteigend = false;
+    } else if (!fAbsteigend) {
+        fAbsteigend = true;
+    } else {
+        fSortSpalte = -1;
+        fAbsteigend = false;
+    }
+    vtvData->header()->setSortIndicatorShown(fSortSpalte >= 0);
+    if (fSortSpalte >= 0)
+        vtvData->header()->setSortIndicator(fSortSpalte, fAbsteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
+    ListeAktualisieren();
 }
 
 void TfmMassMessenger::OptionenUmschalten()
@@ -414,6 +549,8 @@ void TfmMassMessenger::AuswahlAnzeigen()
     nbAuswahlDrucken->setEnabled(!auswahl.empty() && !FPrevOnlyMode && FGeladen);
     if (auswahl.empty()) {
         nxAlleOptionen->setCurrentIndex(1);
+        if (FfrmCustomOptions)
+            FfrmCustomOptions->Refresh(Fmm.get());
         --fAntirekurs;
         return;
     }
@@ -435,6 +572,40 @@ void TfmMassMessenger::AuswahlAnzeigen()
         faxVerschieden = faxVerschieden || m->Empfaenger_Fax != erste->Empfaenger_Fax;
         mailVerschieden = mailVerschieden || m->Empfaenger_EMail != erste->Empfaenger_EMail;
     }
+    fDiverseFormular = fDiverseSprache = false;
+    bool apVerschieden = false;
+    for (TMassMessage* m : auswahl) {
+        fDiverseFormular = fDiverseFormular || m->Formular_ID() != erste->Formular_ID();
+        fDiverseSprache = fDiverseSprache || m->Sprache_Sprache != erste->Sprache_Sprache;
+        const int32_t ap = m->Ansprechpartner() ? m->Ansprechpartner()->fID : 0;
+        apVerschieden = apVerschieden || ap != (erste->Ansprechpartner() ? erste->Ansprechpartner()->fID : 0);
+    }
+    TFormular* form = erste->Formular();
+    edFormular->setText(fDiverseFormular || !form ? QString() : QString::number(form->fCode));
+    lbFormular->setText(fDiverseFormular ? kDiverse
+                                         : form ? (form->LHerkunft_Nr() == fhGlobal ? QStringLiteral("glb. ")
+                                                   : form->LHerkunft_Nr() == fhSpezifisch ? QStringLiteral("spz. ") : QString())
+                                                 + form->LVariante().trimmed()
+                                                : QString());
+    const QString sprache = erste->Sprache_Sprache.isEmpty() ? QStringLiteral("D") : erste->Sprache_Sprache;
+    edSprache->setText(fDiverseSprache ? QString() : sprache);
+    QString spracheName;
+    if (!fDiverseSprache) {
+        TBaseSprache sp;
+        sp.GetPB()->SetStatusFilter({4, 9});
+        sp.SetKeySprache(sprache);
+        sp.GetPB()->Get(5);
+        if (sp.GetPB()->status() == 0)
+            spracheName = sp.LBezeichnung().trimmed();
+    }
+    lbSprache->setText(fDiverseSprache ? kDiverse : spracheName);
+    // Contact persons belong to their address: a selection of several always shows "Diverse".
+    const bool apDivers = auswahl.size() > 1 || apVerschieden;
+    TAnsprechpartner* ap = erste->Ansprechpartner();
+    edAnsprechpartner->setEnabled(!apDivers);
+    edAnsprechpartner->setText(apDivers ? kDiverse
+                                        : ap ? QStringLiteral("%1/%2").arg(ap->fAbteilung_Code).arg(ap->fCode) : QString());
+    lbAnsprechpartner->setText(apDivers ? kDiverse : ap ? ap->Bezeichnung().trimmed() : QString());
     const int seite = gemischt ? 4 : art == dmFax ? 1 : art == dmEMail ? 2 : art == dmDatei ? 3 : 0;
     nxMedium->setCurrentIndex(seite);
     cbErledigt->setTristate(erledigtVerschieden);
@@ -472,7 +643,10 @@ void TfmMassMessenger::AuswahlAnzeigen()
     }
     lbDateinameEff->setText(eff);
     lbDateinameEff->setToolTip(eff);
-    for (QLineEdit* e : {edAusgabemedium, edDrucker, edSchacht1, edSchacht2, edFax, edEMail, edDateiname})
+    if (FfrmCustomOptions)
+        FfrmCustomOptions->Refresh(Fmm.get());
+    for (QLineEdit* e : {edFormular, edSprache, edAnsprechpartner, edAusgabemedium, edDrucker, edSchacht1, edSchacht2, edFax,
+                         edEMail, edDateiname})
         e->setModified(false);
     --fAntirekurs;
 }
@@ -499,6 +673,8 @@ void TfmMassMessenger::AuswahlSpeichern()
         if (cbSeparaterDruckjob->isEnabled() && cbSeparaterDruckjob->checkState() != Qt::PartiallyChecked)
             m->SeparaterDruckjob = cbSeparaterDruckjob->isChecked();
     }
+    if (FfrmCustomOptions)
+        FfrmCustomOptions->Restore(Fmm.get());
 }
 
 void TfmMassMessenger::Uebernehmen()
@@ -536,6 +712,77 @@ void TfmMassMessenger::MediumGeaendert()
     --fAntirekurs;
     ListeAktualisieren();
     AuswahlAnzeigen();
+}
+
+void TfmMassMessenger::FormularGeaendert()
+{
+    const TSelectedMassMessageList auswahl = Fmm->Messages().SelectedItems();
+    if (auswahl.empty() || edFormular->text().trimmed().isEmpty()) {
+        AuswahlAnzeigen();
+        return;
+    }
+    const int32_t code = edFormular->text().trimmed().toInt();
+    TFormular* form = auswahl.front()->FormularCodeToFormular(code);
+    if (!form) {
+        AuswahlAnzeigen();
+        throw EValidationViolation(QStringLiteral("Ein Formular mit dem Code %1 gibt es für diese Liste nicht.").arg(code));
+    }
+    ++fAntirekurs;
+    AuswahlSpeichern();
+    for (TMassMessage* m : auswahl)
+        m->SetFormular(form);
+    --fAntirekurs;
+    ListeAktualisieren();
+}
+
+void TfmMassMessenger::SpracheGeaendert()
+{
+    // An empty language is German.
+    const QString code = edSprache->text().trimmed().isEmpty() ? QStringLiteral("D") : edSprache->text().trimmed().toUpper();
+    TBaseSprache sp;
+    sp.GetPB()->SetStatusFilter({4, 9});
+    sp.SetKeySprache(code);
+    sp.GetPB()->Get(5);
+    if (sp.GetPB()->status() != 0) {
+        AuswahlAnzeigen();
+        throw EValidationViolation(QStringLiteral("Eine Sprache %1 gibt es nicht.").arg(code));
+    }
+    ++fAntirekurs;
+    AuswahlSpeichern();
+    for (TMassMessage* m : Fmm->Messages().SelectedItems())
+        m->Sprache_Sprache = sp.LSprache().trimmed();
+    --fAntirekurs;
+    ListeAktualisieren();
+}
+
+void TfmMassMessenger::AnsprechpartnerGeaendert()
+{
+    const TSelectedMassMessageList auswahl = Fmm->Messages().SelectedItems();
+    if (auswahl.size() != 1 || !auswahl.front()->Adresse())
+        return;
+    TMassMessage* m = auswahl.front();
+    const QString text = edAnsprechpartner->text().trimmed();
+    std::unique_ptr<TAnsprechpartner> neu;
+    if (!text.isEmpty()) {
+        const qsizetype strich = text.indexOf(QLatin1Char('/'));
+        const int32_t abteilung = strich < 0 ? 0 : text.left(strich).trimmed().toInt();
+        const int32_t code = strich < 0 ? text.toInt() : text.mid(strich + 1).trimmed().toInt();
+        neu = std::make_unique<TAnsprechpartner>();
+        neu->GetPB()->SetStatusFilter({4, 9});
+        neu->SetKeyAbteilung(m->Adresse()->fID, abteilung, code);
+        neu->GetPB()->Get(strich < 0 ? 9 : 5);
+        if (neu->GetPB()->status() != 0 || neu->fAdresse_ID != m->Adresse()->fID) {
+            AuswahlAnzeigen();
+            throw EValidationViolation(QStringLiteral("Einen Ansprechpartner %1 gibt es bei dieser Adresse nicht.").arg(text));
+        }
+    }
+    ++fAntirekurs;
+    AuswahlSpeichern();
+    m->SetAnsprechpartner(neu.get());
+    // Its own output and its addressing may differ from the address's.
+    m->ResetToDefault(true, false);
+    --fAntirekurs;
+    ListeAktualisieren();
 }
 
 void TfmMassMessenger::AufStammdatenZuruecksetzen()

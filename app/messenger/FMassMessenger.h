@@ -9,6 +9,7 @@
 #include "base/forms/FBaseDetail.h"
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -18,6 +19,7 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
+class TfrmMassMessengerCustomOptionsFrame;
 
 class TfmMassMessenger : public TFormBaseDetail {
     Q_OBJECT
@@ -55,7 +57,15 @@ public:
     // Stores the controls and shows the list and the controls again.
     void Uebernehmen();
     void MediumGeaendert();
+    // A typed form code, language or contact person ("department/code") for the selection.
+    void FormularGeaendert();
+    void SpracheGeaendert();
+    void AnsprechpartnerGeaendert();
     void AufStammdatenZuruecksetzen();
+    // A click on a column's header: sorts by it ascending, then descending, then not at all.
+    void SpalteGeklickt(int spalte);
+    // The messages in the order the list shows them.
+    const std::vector<TMassMessage*>& Anzeige() const { return fAnzeige; }
 
     QTreeWidget* vtvData = nullptr;
     QPushButton* nbOptionen = nullptr;
@@ -64,6 +74,12 @@ public:
     QCheckBox* cbErledigt = nullptr;
     QLineEdit* edAusgabemedium = nullptr;
     QLabel* lbAusgabemedium = nullptr;
+    QLineEdit* edFormular = nullptr;
+    QLabel* lbFormular = nullptr;
+    QLineEdit* edSprache = nullptr;
+    QLabel* lbSprache = nullptr;
+    QLineEdit* edAnsprechpartner = nullptr;
+    QLabel* lbAnsprechpartner = nullptr;
     QLineEdit* edDrucker = nullptr;
     QLineEdit* edSchacht1 = nullptr;
     QLineEdit* edSchacht2 = nullptr;
@@ -74,6 +90,9 @@ public:
     QLineEdit* edEMail = nullptr;
     QLineEdit* edDateiname = nullptr;
     QLabel* lbDateinameEff = nullptr;
+    QWidget* pnCustomOptions = nullptr;
+    // The kind's option frame, or none.
+    TfrmMassMessengerCustomOptionsFrame* frmCustomOptions() const { return FfrmCustomOptions; }
     QLabel* lbAnzahl = nullptr;
     QCheckBox* cbAlle = nullptr;
     QCheckBox* cbKeine = nullptr;
@@ -94,6 +113,8 @@ protected:
     void customEvent(QEvent* e) override;
 
 private:
+    int vergleiche(TMassMessage* a, TMassMessage* b) const;
+    static QString anText(TMassMessage* m);
     void auswahlGeaendert();
     void zeileFuellen(int zeile);
     TPDFSchutz pdfVerschluesseln() const;
@@ -106,6 +127,11 @@ private:
     bool FAlleDrucken = false;
     int fSperreAuswahl = 0;
     int fAntirekurs = 0;
+    TfrmMassMessengerCustomOptionsFrame* FfrmCustomOptions = nullptr;
+    int fSortSpalte = -1;
+    bool fAbsteigend = false;
+    std::vector<TMassMessage*> fAnzeige;
+    bool fDiverseFormular = false, fDiverseSprache = false;
     bool fDiverseMedium = false, fDiverseDrucker = false, fDiverseSchacht1 = false, fDiverseSchacht2 = false,
          fDiverseDateinamen = false;
 };

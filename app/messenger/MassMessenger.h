@@ -17,6 +17,8 @@
 #include <vector>
 
 class QObject;
+class QWidget;
+class TfrmMassMessengerCustomOptionsFrame;
 class TMassMessage;
 class TMassMessenger;
 class TMassMessengerDruck;
@@ -67,6 +69,8 @@ public:
     virtual QString GetHeaderText(int index) const = 0;
     // Negative: right-aligned.
     virtual int GetHeaderWidth(int index) const = 0;
+    // The kind's options below the common ones in the window; none for a kind without.
+    virtual TfrmMassMessengerCustomOptionsFrame* CreateFrame(QWidget* parent) const = 0;
 };
 
 class TMassMessageDataProvider {

@@ -4,6 +4,7 @@
 // one reported and left undone.
 
 #include "app/messenger/FMassMessenger.h"
+#include "app/messenger/FMassMessengerOptionen.h"
 #include "app/messenger/FormularFormel.h"
 #include "app/messenger/MassMessenger.h"
 #include "app/messenger/MassMessengerDruck.h"
@@ -30,6 +31,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStackedWidget>
@@ -50,12 +52,48 @@ public:
     QString GetcoEmpfaengerID() override { return QStringLiteral("1"); }
     QString GetcoGruppenID() override { return mMsg()->Adresse() ? mMsg()->Adresse()->LNummer().trimmed() : QString(); }
     QString GetDruckDokumentname() override { return QStringLiteral("Mahnung ") + GetcoGruppenID(); }
-    QString GetValue(int) override { return text; }
+    QString GetValue(int) override { return briefkopf ? QStringLiteral("mit Briefkopf") : QStringLiteral("ohne Briefkopf"); }
     QString GetasStringEx(bool) override { return text; }
     void SetasString(const QString& t) override { text = t; }
     void SetValue(int, const QString& v) override { text = v; }
     void ResetToDefault(bool) override { }
     QString text;
+    bool briefkopf = true;
+};
+
+// The kind's frame: one box for the letterhead of the selected messages.
+class Rahmen : public TfrmMassMessengerCustomOptionsFrame {
+public:
+    explicit Rahmen(QWidget* parent) : TfrmMassMessengerCustomOptionsFrame(parent)
+    {
+        cbBriefkopf = new QCheckBox(QStringLiteral("Briefkopf andrucken"), this);
+        cbBriefkopf->setObjectName(QStringLiteral("cbBriefkopf"));
+        connect(cbBriefkopf, &QCheckBox::clicked, this, [this] {
+            cbBriefkopf->setTristate(false);
+            NotifyMM();
+        });
+    }
+    void Refresh(TMassMessenger* mm) override
+    {
+        const auto& auswahl = mm->Messages().SelectedItems();
+        cbBriefkopf->setEnabled(!auswahl.empty());
+        if (auswahl.empty())
+            return;
+        const bool erster = static_cast<Optionen*>(auswahl.front()->CustomOptions())->briefkopf;
+        bool verschieden = false;
+        for (TMassMessage* m : auswahl)
+            verschieden = verschieden || static_cast<Optionen*>(m->CustomOptions())->briefkopf != erster;
+        cbBriefkopf->setTristate(verschieden);
+        cbBriefkopf->setCheckState(verschieden ? Qt::PartiallyChecked : erster ? Qt::Checked : Qt::Unchecked);
+    }
+    void Restore(TMassMessenger* mm) override
+    {
+        if (cbBriefkopf->checkState() == Qt::PartiallyChecked)
+            return;
+        for (TMassMessage* m : mm->Messages().SelectedItems())
+            static_cast<Optionen*>(m->CustomOptions())->briefkopf = cbBriefkopf->isChecked();
+    }
+    QCheckBox* cbBriefkopf;
 };
 
 class OptionenKlasse : public TMassMessageCustomOptionsClass {
@@ -64,6 +102,7 @@ public:
     int GetCount() const override { return 1; }
     QString GetHeaderText(int) const override { return QStringLiteral("Text"); }
     int GetHeaderWidth(int) const override { return 80; }
+    TfrmMassMessengerCustomOptionsFrame* CreateFrame(QWidget* parent) const override { return new Rahmen(parent); }
 };
 
 // A kind of mailing as dunning brings one: one message per address, the stored group texts in
@@ -541,6 +580,16 @@ TEST_F(Massenversand, MessagesWithoutMediumOrWithABadNumberAreReportedAndNothing
                                       QStringLiteral("Adresse: V3 Leer Fax-Nummer fehlt!")}));
     EXPECT_EQ(anbieter->jobs, 0);
     EXPECT_EQ(mm->Messages().CountErledigt(), 0);
+
+    // A message without form is reported with its list as well.
+    const int32_t ohneForm = adresse(QStringLiteral("V4"), QStringLiteral("Ohne Formular"));
+    auto mm2 = lauf({ohneForm});
+    nachricht(*mm2, QStringLiteral("V4"))->SetFormular(nullptr);
+    p.zeilen.clear();
+    TMassMessengerDruck d2(mm2.get());
+    d2.Start();
+    EXPECT_EQ(p.zeilen, QStringList {QStringLiteral("Adresse: V4 Ohne Formular Kein Formular für die Liste \"Mahnung\"!")});
+    EXPECT_EQ(anbieter->jobs, 0);
 }
 
 TEST_F(Massenversand, TenAddresseesLeaveAPrinterJobMailsAndFilesAndAFailingMailStaysUndone)
@@ -846,6 +895,126 @@ TEST_F(Fenster, TheOptionsChangeTheSelectedMessagesAndShowDiverseWhereTheyDiffer
     EXPECT_EQ(m1->Ausgabemedium_ID(), mail) << "the addressee's own output names the medium now";
     EXPECT_TRUE(m1->Empfaenger_EMail.isEmpty()) << "the address has none";
     ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!"), mrNo);
+    f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+
+TEST_F(Fenster, AHeaderClickSortsAscendingThenDescendingThenNotAtAll)
+{
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t mail = medium(3, "E-Mail");
+    ausgabe(mail, 3, dmEMail, [](TBaseAusgabe& r) { r.fVorschlag = true; });
+    const int32_t a = adresse(QStringLiteral("S3"), QStringLiteral("Sortiert C"));
+    const int32_t b = adresse(QStringLiteral("S1"), QStringLiteral("Sortiert A"), QStringLiteral("s1@sort.at"));
+    const int32_t c = adresse(QStringLiteral("S2"), QStringLiteral("Sortiert B"));
+    QPointer<TfmMassMessenger> f = oeffnen({a, b, c});
+    ASSERT_TRUE(f);
+    nachricht(*f->mm(), QStringLiteral("S2"))->Erledigt = true;
+    const auto reihe = [&] {
+        QStringList t;
+        for (TMassMessage* m : f->Anzeige())
+            t << m->Adresse()->LNummer().trimmed();
+        return t;
+    };
+    const auto klick = [&](int spalte) {
+        QHeaderView* h = f->vtvData->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(spalte) + 5, h->height() / 2));
+        QApplication::processEvents();
+        return reihe();
+    };
+    f->ListeAktualisieren();
+    EXPECT_EQ(reihe(), (QStringList {"S3", "S1", "S2"})) << "unsorted: the run's order";
+    // "Ktonr": the addressee texts.
+    EXPECT_EQ(klick(4), (QStringList {"S1", "S2", "S3"}));
+    EXPECT_EQ(klick(4), (QStringList {"S3", "S2", "S1"}));
+    EXPECT_EQ(klick(4), (QStringList {"S3", "S1", "S2"}));
+    // "Art": the higher medium code first, then not done before done, then by number; only the
+    // medium turns round.
+    EXPECT_EQ(klick(1), (QStringList {"S1", "S3", "S2"}));
+    EXPECT_EQ(klick(1), (QStringList {"S3", "S2", "S1"}));
+    // "Erledigt": not done first; ties by the higher medium code.
+    klick(1);
+    EXPECT_EQ(klick(0), (QStringList {"S1", "S3", "S2"}));
+    EXPECT_EQ(klick(0), (QStringList {"S2", "S1", "S3"}));
+    ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!"), mrNo);
+    f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+
+TEST_F(Fenster, FormLanguageAndContactPersonAreTypedByTheirCodes)
+{
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t mail = medium(3, "E-Mail");
+    ausgabe(mail, 3, dmEMail, [](TBaseAusgabe& r) { r.fVorschlag = true; });
+    const int32_t zweites = form(2);
+    MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
+        r.SSprache(QStringLiteral("EN"));
+        r.SBezeichnung(QStringLiteral("Englisch"));
+    });
+    const int32_t a = adresse(QStringLiteral("T1"), QStringLiteral("Tippen GmbH"));
+    MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
+        r.fAdresse_ID = a;
+        r.fAbteilung_Code = 2;
+        r.fCode = 7;
+        r.SNachname(QStringLiteral("Berger"));
+        r.SE_Mail(QStringLiteral("berger@tippen.at"));
+    });
+    QPointer<TfmMassMessenger> f = oeffnen({a});
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
+    TMassMessage* m = nachricht(*f->mm(), QStringLiteral("T1"));
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->edSprache->text(), QStringLiteral("D"));
+    EXPECT_EQ(f->lbSprache->text(), QStringLiteral("Deutsch"));
+
+    FeldTippe(f->edFormular, QStringLiteral("2"));
+    EXPECT_EQ(m->Formular_ID(), zweites);
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(3), QStringLiteral("spz. Mahnung 2"));
+    FeldTippe(f->edSprache, QStringLiteral("en"));
+    EXPECT_EQ(m->Sprache_Sprache, QStringLiteral("EN"));
+    EXPECT_EQ(f->lbSprache->text(), QStringLiteral("Englisch"));
+
+    // The contact person's e-mail address makes the letter an e-mail to that person.
+    FeldTippe(f->edAnsprechpartner, QStringLiteral("2/7"));
+    ASSERT_NE(m->Ansprechpartner(), nullptr);
+    EXPECT_EQ(m->Empfaenger_EMail, QStringLiteral("berger@tippen.at"));
+    EXPECT_EQ(m->Ausgabemedium_ID(), mail);
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(2), QStringLiteral("berger@tippen.at"));
+
+    // An unknown contact person is refused and changes nothing.
+    ui.services.ExpectMessage(QStringLiteral("Einen Ansprechpartner 2/8 gibt es bei dieser Adresse nicht."), mrOk);
+    FeldTippe(f->edAnsprechpartner, QStringLiteral("2/8"));
+    EXPECT_EQ(m->Ansprechpartner()->fCode, 7);
+    ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert, aber nicht gedruckt!"), mrNo);
+    f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+
+TEST_F(Fenster, TheKindsFrameShowsAndStoresItsOptionsOfTheSelection)
+{
+    ausgabe(medium(1, "Drucker"), 1, dmDrucker);
+    const int32_t a = adresse(QStringLiteral("R1"), QStringLiteral("Rahmen Eins"));
+    const int32_t b = adresse(QStringLiteral("R2"), QStringLiteral("Rahmen Zwei"));
+    QPointer<TfmMassMessenger> f = oeffnen({a, b});
+    ASSERT_TRUE(f);
+    auto* rahmen = dynamic_cast<Rahmen*>(f->frmCustomOptions());
+    ASSERT_NE(rahmen, nullptr);
+    QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
+    EXPECT_TRUE(rahmen->cbBriefkopf->isEnabled());
+    EXPECT_EQ(rahmen->cbBriefkopf->checkState(), Qt::Checked);
+    QTest::mouseClick(rahmen->cbBriefkopf, Qt::LeftButton);
+    EXPECT_FALSE(static_cast<Optionen*>(nachricht(*f->mm(), QStringLiteral("R1"))->CustomOptions())->briefkopf);
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(6), QStringLiteral("ohne Briefkopf")) << "the list shows it at once";
+    Taste(f->vtvData, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(rahmen->cbBriefkopf->checkState(), Qt::PartiallyChecked);
+    // Storing the window's controls leaves a grey box's options as they are.
+    f->AuswahlSpeichern();
+    EXPECT_TRUE(static_cast<Optionen*>(nachricht(*f->mm(), QStringLiteral("R2"))->CustomOptions())->briefkopf);
+    f->vtvData->clearSelection();
+    EXPECT_FALSE(rahmen->cbBriefkopf->isEnabled());
     f->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
