@@ -28,6 +28,7 @@
 #include "app/kore/KoreBuchung.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
+#include "app/payments/ZVMahnstufen.h"
 #include "app/printing/StapelDruck.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
@@ -455,6 +456,8 @@ void Installieren()
     // Payment runs come later: a detail (only an older database can hold one) is not removed
     // without its proposals.
     OPZahlungsZeileDetailEntfernen = [](int32_t) { spaeterVerweigern(QStringLiteral("Das Entfernen eines Zahlungsvorschlags")); };
+    // The dunning-block list belongs to the accounting evaluations.
+    ZVMahnsperrlisteDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mahnsperrliste")); };
     // The journal correction the client opening and the record hooks call.
     JournalKorrektur = std::make_shared<TProgrammJournalKorrektur>();
     // The last step of each family of one-time corrections: a new client records them, so that it
@@ -486,6 +489,7 @@ void Entfernen()
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;
     OPZahlungsZeileDetailEntfernen = nullptr;
+    ZVMahnsperrlisteDrucken = nullptr;
     OPBelegarchivStatus = nullptr;
     OPEAOPHeaderAbgleich = nullptr;
     JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
@@ -673,6 +677,12 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(OPJournalZeileEntfernen),
         spaeter(QStringLiteral("OPZahlungsZeileDetailEntfernen"), [] { return bool(OPZahlungsZeileDetailEntfernen); },
                 [] { return meldungVon([] { OPZahlungsZeileDetailEntfernen(0); }); }),
+        spaeter(QStringLiteral("ZVMahnsperrlisteDrucken"), [] { return bool(ZVMahnsperrlisteDrucken); }, [] {
+            return meldungVon([] {
+                TZahlungsverkehr lauf;
+                ZVMahnsperrlisteDrucken(lauf);
+            });
+        }),
         // the designer's translation chooser answers with a message: the probe answers it
         spaeter(QStringLiteral("RegisterMKPrintUebersetzungSelect"), [] { return bool(MKPrintUebersetzungSelect()); }, [] {
             TScriptedUiScope antwort;
