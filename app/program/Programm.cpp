@@ -20,6 +20,7 @@
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/forms/FDefaultImportB.h"
+#include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/Kontoselector.h"
@@ -28,6 +29,7 @@
 #include "app/kore/KoreBuchung.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
+#include "app/payments/SVAGHDAWS.h"
 #include "app/payments/ZVMahnstufen.h"
 #include "app/printing/StapelDruck.h"
 #include "app/services/AfterTransaction.h"
@@ -458,6 +460,10 @@ void Installieren()
     OPZahlungsZeileDetailEntfernen = [](int32_t) { spaeterVerweigern(QStringLiteral("Das Entfernen eines Zahlungsvorschlags")); };
     // The dunning-block list belongs to the accounting evaluations.
     ZVMahnsperrlisteDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mahnsperrliste")); };
+    // The company form checks its employer number and VAT id against the contractor list.
+    TfmFirmaD::SVAbfrage() = [](const QString& eigeneUID, const QString& eigeneDGN, const QString& nummer, bool istUID) {
+        return istUID ? DienstgeberPruefenPerUID(eigeneUID, eigeneDGN, nummer) : DienstgeberPruefenPerNummer(eigeneUID, eigeneDGN, nummer);
+    };
     // The journal correction the client opening and the record hooks call.
     JournalKorrektur = std::make_shared<TProgrammJournalKorrektur>();
     // The last step of each family of one-time corrections: a new client records them, so that it
@@ -490,6 +496,7 @@ void Entfernen()
     OPJournalZeileEntfernen = nullptr;
     OPZahlungsZeileDetailEntfernen = nullptr;
     ZVMahnsperrlisteDrucken = nullptr;
+    TfmFirmaD::SVAbfrage() = nullptr;
     OPBelegarchivStatus = nullptr;
     OPEAOPHeaderAbgleich = nullptr;
     JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
@@ -677,6 +684,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(OPJournalZeileEntfernen),
         spaeter(QStringLiteral("OPZahlungsZeileDetailEntfernen"), [] { return bool(OPZahlungsZeileDetailEntfernen); },
                 [] { return meldungVon([] { OPZahlungsZeileDetailEntfernen(0); }); }),
+        verdrahtet(QStringLiteral("TfmFirmaD::SVAbfrage"), [] { return bool(TfmFirmaD::SVAbfrage()); }),
         spaeter(QStringLiteral("ZVMahnsperrlisteDrucken"), [] { return bool(ZVMahnsperrlisteDrucken); }, [] {
             return meldungVon([] {
                 TZahlungsverkehr lauf;
