@@ -14,6 +14,7 @@
 
 #include "base/values/SysFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -265,7 +266,62 @@ bool TZVKandidatenListe::vollerTest(TOPHeader& op, int32_t art)
         return false;
     if (!bereichPasst(p.bereichCode) || (fFilter.zahlgruppe != 0 && p.zahlgruppe != fFilter.zahlgruppe))
         return false;
-    return (fFilter.vonKonto.trimmed().isEmpty() && fFilter.bisKonto.trimmed().isEmpty()) || kontoImBereich(schluessel);
+    if (!(fFilter.vonKonto.trimmed().isEmpty() && fFilter.bisKonto.trimmed().isEmpty()) && !kontoImBereich(schluessel))
+        return false;
+    if (fFilter.nurZuMahnende) {
+        if (!IstMahnfaellig(op) && !(offenGemerkt(op) < Currency()))
+            return false;
+        TMahnsperre eigene = op.fMahnsperre_ID == -1 ? msKeineSperre : op.LMahnsperre_Nr();
+        if (op.LMahnsperreBis().Value() != 0.0 && tag(op.LMahnsperreBis()) < tag(fFilter.mahnFilterDatum))
+            eigene = msKeineSperre;
+        TBaseKunde k;
+        const TMahnsperre kunde = OPLiesID(k, p.adresseID) && k.fMahnsperre_ID != -1 ? k.LMahnsperre_Nr() : msKeineSperre;
+        if (eigene != msKeineSperre || kunde != msKeineSperre)
+            return false;
+    }
+    return true;
+}
+
+bool TZVKandidatenListe::IstMahnfaellig(TOPHeader& op)
+{
+    const Partner p = partner(op);
+    TBaseKunde k;
+    TBaseMahnart m;
+    const bool mitArt = OPLiesID(k, p.adresseID) && OPLiesID(m, k.fMahnart_ID);
+    const int16_t intervalle[] = {m.fMahnintervall_1, m.fMahnintervall_2, m.fMahnintervall_3, m.fMahnintervall_4, m.fMahnintervall_5,
+                                  m.fMahnintervall_6, m.fMahnintervall_7, m.fMahnintervall_8, m.fMahnintervall_9};
+    // A level without interval takes the next lower one's; level 1 counts even when 0.
+    const auto intervall = [&](int32_t n) -> int64_t {
+        if (!mitArt)
+            return 0;
+        n = std::clamp(n, 1, 9);
+        while (n > 1 && intervalle[n - 1] == 0)
+            --n;
+        return intervalle[n - 1];
+    };
+    const int64_t A = tag(fLauf.LDatum());
+    int64_t valuta = tag(op.LValuta());
+    int64_t netto = valuta + op.fNettotage;
+    if (op.LRatenkonfiguration()) {
+        valuta = netto = tag(berechnung(op)->LVValutaRate());
+    }
+    const bool sofort = valuta <= A && op.fSofortFaellig;
+    if (!sofort && A < netto + intervall(1))
+        return false;
+    auto h = fHoechsteStufe.constFind(op.fKonto_ID);
+    if (h == fHoechsteStufe.constEnd()) {
+        int32_t hoechste = 0;
+        TBaseOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyOP_Konto_offen_nach_Datum(op.fKonto_ID, QString(), 0, TDateTime(), QString(), false);
+        for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.fKonto_ID == op.fKonto_ID; o.GetPB()->Next())
+            if (!o.fBezahlt)
+                hoechste = std::max<int32_t>(hoechste, o.fMahnstufe);
+        h = fHoechsteStufe.insert(op.fKonto_ID, hoechste);
+    }
+    if (*h == 0)
+        return true;
+    return A >= tag(k.LLetztes_Mahndatum()) + intervall(*h + 1);
 }
 
 bool TZVKandidatenListe::hausbankPasst(TOPHeader& op)
@@ -407,6 +463,8 @@ void TZVKandidatenListe::zeileEinfuegen(TOPHeader& op, int32_t art)
         fRueckOPs.insert(op.fID);
     if (p.art == kaLieferantenkonto && p.gegenKunde != 0)
         fGegenKunden.insert(p.gegenKunde);
+    if (fFilter.modus == zvMahnung && fFilter.nurZuMahnende)
+        fKontoSummen[op.fKonto_ID] += offenGemerkt(op);
 }
 
 void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kontoID)
@@ -439,6 +497,8 @@ void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kont
     fPartner.clear();
     fZahlarten.clear();
     fMarker.clear();
+    fHoechsteStufe.clear();
+    fKontoSummen.clear();
 
     if (opID != -1) {
         TOPHeader op;
@@ -467,6 +527,24 @@ void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kont
          op.GetPB()->Next())
         if (!op.fBezahlt && IstOPKandidat(op.fID, &op, true, art))
             zeileEinfuegen(op, art);
+    if (modus == zvMahnung && fFilter.nurZuMahnende) {
+        // Accounts whose open items sum to a credit or nothing are not dunned.
+        std::vector<int32_t> weg;
+        TBaseTmpLieferantOP t;
+        t.GetPB()->SetStatusFilter({4, 9});
+        t.SetKeyNach_KontoNr(zvMahnung, QString(), TDateTime(), 0);
+        for (t.GetPB()->Get(9); t.GetPB()->status() == 0 && t.LZVModus_Nr() == zvMahnung; t.GetPB()->Next())
+            if (!(fKontoSummen.value(t.fKonto_ID) > Currency()))
+                weg.push_back(t.fID);
+        for (const int32_t id : weg) {
+            TBaseTmpLieferantOP r;
+            if (OPLiesID(r, id)) {
+                fRueckOPs.remove(r.fOP_Header_ID);
+                r.GetPB()->Remove();
+                --fMaxOPs;
+            }
+        }
+    }
 }
 
 bool TZVKandidatenListe::IstOPKandidat(int32_t opID, TOPHeader* op, bool voll, int32_t art)
@@ -508,6 +586,8 @@ void TZVKandidatenListe::LoescheOPListe()
     fPartner.clear();
     fZahlarten.clear();
     fMarker.clear();
+    fHoechsteStufe.clear();
+    fKontoSummen.clear();
     fMaxOPs = 0;
     TBaseTmpLieferantOP t;
     t.GetPB()->SetStatusFilter({4, 9});

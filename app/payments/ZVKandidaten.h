@@ -49,6 +49,9 @@ struct TZVKandidatenFilter {
     // Dunning: also items collected by the client, the invoice-number range.
     bool einzieherMahnen = false;
     QString rechnungVon, rechnungBis;
+    // "Nur zu mahnende Rechnungen anzeigen" with its date: a block ending before it counts as none.
+    bool nurZuMahnende = false;
+    TDateTime mahnFilterDatum;
 };
 
 // The right list's sort orders.
@@ -79,6 +82,10 @@ public:
     // total, bank marker, conditions, discount date, net date (computed once, then cached).
     const QStringList& Texte(int32_t opID);
     void TexteVergessen(int32_t opID);
+
+    // Due for dunning at the run's date: past the net date plus the first dunning interval, and
+    // past the customer's last dunning date plus the interval of the level that follows.
+    bool IstMahnfaellig(TOPHeader& op);
 
     // The item has no booked movement: proposals and inactive movements only.
     static bool NurVorschlagsBewegungen(TOPHeader& op);
@@ -136,4 +143,7 @@ private:
     QHash<QString, QString> fMarker;
     // Whether cached sums of a currency and euro mode read their euro part.
     QHash<qint64, bool> fUmstellung;
+    // Highest dunning level of each account's open items; open sums per account of a dunning build.
+    QHash<int32_t, int32_t> fHoechsteStufe;
+    QHash<int32_t, Currency> fKontoSummen;
 };

@@ -20,6 +20,7 @@
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/forms/FDefaultImportB.h"
+#include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/Kontoselector.h"
@@ -34,6 +35,8 @@
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
 #include "app/structures/StdGliederungen.h"
+#include "app/payments/SVAGHDAWS.h"
+#include "app/payments/ZVMahnstufen.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
 #include "app/vat/UVABerechnung.h"
@@ -503,6 +506,12 @@ void Installieren()
     // A statement turnover that pays a whole payment run posts through the run posting, which
     // comes with the payment runs; until then the turnover stays stored with that answer.
     ZahlungsverkehrUmsatzVerbuchen = [](TFibuUmsatz&) { spaeterVerweigern(QStringLiteral("Das Verbuchen eines Zahlungsvorschlags vom Bankauszug")); };
+    // The dunning-block list belongs to the accounting evaluations.
+    ZVMahnsperrlisteDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mahnsperrliste")); };
+    // The company form checks its employer number and VAT id against the contractor list.
+    TfmFirmaD::SVAbfrage() = [](const QString& eigeneUID, const QString& eigeneDGN, const QString& nummer, bool istUID) {
+        return istUID ? DienstgeberPruefenPerUID(eigeneUID, eigeneDGN, nummer) : DienstgeberPruefenPerNummer(eigeneUID, eigeneDGN, nummer);
+    };
     // The journal correction the client opening and the record hooks call.
     JournalKorrektur = std::make_shared<TProgrammJournalKorrektur>();
     // The last step of each family of one-time corrections: a new client records them, so that it
@@ -536,6 +545,8 @@ void Entfernen()
     OPJournalZeileEntfernen = nullptr;
     OPZahlungsZeileDetailEntfernen = nullptr;
     ZahlungsverkehrUmsatzVerbuchen = nullptr;
+    ZVMahnsperrlisteDrucken = nullptr;
+    TfmFirmaD::SVAbfrage() = nullptr;
     OPBelegarchivStatus = nullptr;
     OPEAOPHeaderAbgleich = nullptr;
     JournalSucheFilterQuelle() = TJournalSucheFilterQuelle();
@@ -732,6 +743,13 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(OPJournalZeileEntfernen),
         spaeter(QStringLiteral("OPZahlungsZeileDetailEntfernen"), [] { return bool(OPZahlungsZeileDetailEntfernen); },
                 [] { return meldungVon([] { OPZahlungsZeileDetailEntfernen(0); }); }),
+        verdrahtet(QStringLiteral("TfmFirmaD::SVAbfrage"), [] { return bool(TfmFirmaD::SVAbfrage()); }),
+        spaeter(QStringLiteral("ZVMahnsperrlisteDrucken"), [] { return bool(ZVMahnsperrlisteDrucken); }, [] {
+            return meldungVon([] {
+                TZahlungsverkehr lauf;
+                ZVMahnsperrlisteDrucken(lauf);
+            });
+        }),
         // the designer's translation chooser answers with a message: the probe answers it
         spaeter(QStringLiteral("RegisterMKPrintUebersetzungSelect"), [] { return bool(MKPrintUebersetzungSelect()); }, [] {
             TScriptedUiScope antwort;

@@ -842,6 +842,9 @@ TEST_F(StammdatenNeuerMandant, EmployerNumberCheckShowsBothAnswersOrSaysItIsMiss
         stammFirma(oesterreich, [&](TFirma& f) { f.fHausfinanzamt_ID = hf.fID; });
     }
     QStringList gefragt;
+    // The program installs the contractor-list query; without one the form says so.
+    ASSERT_TRUE(bool(TfmFirmaD::SVAbfrage()));
+    TfmFirmaD::SVAbfrage() = nullptr;
     ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [&](TFormBase* form) {
         auto* d = static_cast<TfmFirmaD*>(form);
         stammFokus(d->edDienstgebernummer);

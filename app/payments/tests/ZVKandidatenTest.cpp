@@ -189,6 +189,72 @@ TEST_F(ZVKandidatenTest, DunningTakesInvoiceNumbersAndLeavesCollectedItemsOut)
     EXPECT_EQ(liste(f), (std::vector<int32_t>{ohne}));
 }
 
+TEST_F(ZVKandidatenTest, OnlyItemsDueForDunningAndCreditsOfAccountsThatOweSomething)
+{
+    // Dunning intervals: 10 days after the net date, 14 before the second letter.
+    auto art = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& m) {
+        m.fCode = 5;
+        m.fFuer_Kunde = true;
+        m.fMahnintervall_1 = 10;
+        m.fMahnintervall_2 = 14;
+    });
+    TBaseKunde k;
+    kundeVon(kundeKto, k);
+    k.fMahnart_ID = art->fID;
+    k.SMahnsperre_Nr(msKeineSperre);
+    gebucht([&] { k.GetPB()->Update(); });
+    const int32_t faellig = rechnung(kundeKto, "100", datum(2024, 4, 1), zkOhne);
+    rechnung(kundeKto, "100", datum(2024, 5, 10), zkOhne);
+    const int32_t gutschrift = rechnung(kundeKto, "-20", datum(2024, 5, 10), zkOhne);
+    // Blocks written after the item, as the item's form sets them.
+    const auto sperren = [&](int32_t id, TDateTime bis) {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        o.SMahnsperre_Nr(msAllgSperre);
+        o.SMahnsperreBis(bis);
+        gebucht([&] { o.GetPB()->Update(); });
+    };
+    const int32_t abgelaufen = rechnung(kundeKto, "100", datum(2024, 4, 2), zkOhne);
+    sperren(abgelaufen, datum(2024, 5, 1));
+    sperren(rechnung(kundeKto, "100", datum(2024, 4, 3), zkOhne), TDateTime());
+    // A second customer who is owed money is not dunned at all.
+    const int32_t k2 = weitererKunde("20002");
+    const int32_t guthaben = rechnung(k2, "-50", datum(2024, 4, 1), zkOhne);
+    TBaseKunde zweiter;
+    kundeVon(k2, zweiter);
+    zweiter.fMahnart_ID = art->fID;
+    zweiter.SMahnsperre_Nr(msKeineSperre);
+    gebucht([&] { zweiter.GetPB()->Update(); });
+
+    lauf.SDatum(datum(2024, 5, 31));
+    TZVKandidatenFilter f;
+    f.modus = zvMahnung;
+    f.nurZuMahnende = true;
+    f.mahnFilterDatum = datum(2024, 5, 31);
+    EXPECT_EQ(liste(f, ksDatum), (std::vector<int32_t>{faellig, abgelaufen, gutschrift}));
+    // Without the due test every unblocked item is listed, the second customer's credit too.
+    f.nurZuMahnende = false;
+    const std::vector<int32_t> alle = liste(f, ksDatum);
+    EXPECT_NE(std::find(alle.begin(), alle.end(), guthaben), alle.end());
+    f.nurZuMahnende = true;
+
+    // After a first letter the next is due 14 days after the customer's last dunning date.
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, faellig));
+    o.fMahnstufe = 1;
+    gebucht([&] { o.GetPB()->Update(); });
+    kundeVon(kundeKto, k);
+    k.SLetztes_Mahndatum(datum(2024, 5, 20));
+    gebucht([&] { k.GetPB()->Update(); });
+    TZVKandidatenListe l(lauf, f);
+    ASSERT_TRUE(lies(o, faellig));
+    EXPECT_FALSE(l.IstMahnfaellig(o));
+    k.SLetztes_Mahndatum(datum(2024, 5, 17));
+    gebucht([&] { k.GetPB()->Update(); });
+    TZVKandidatenListe spaeter(lauf, f);
+    EXPECT_TRUE(spaeter.IstMahnfaellig(o));
+}
+
 TEST_F(ZVKandidatenTest, SortOrdersAndRowsOfOneModeOnly)
 {
     const int32_t l1 = lieferant("30001"), l2 = lieferant("30002");

@@ -1,0 +1,230 @@
+// Dunning runs applied to their open items and taken back: levels, blocks beyond the last level,
+// expired blocks, the customers' last dunning dates; the check of the dunned amounts and the
+// offer of the block list.
+
+#include "app/payments/ZVMahnstufen.h"
+
+#include "app/services/tests/ScriptedVtlMessages.h"
+#include "app/settlement/tests/OPAusgleichFixture.h"
+
+#include "datamodel/records/DMandantKlZahllauf.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ZVMahnstufenTest : public OPAusgleichFixture {
+protected:
+    void SetUp() override
+    {
+        OPAusgleichFixture::SetUp();
+        ScriptedVtlMessagesZeigen();
+        // The customer's dunning kind ends with level 2 and then hands items to the lawyer.
+        auto m = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& r) {
+            r.fCode = 3;
+            r.fFuer_Kunde = true;
+            r.fLetzte_Mahnstufe = 2;
+            r.SMahnsperre_Nr(msRechtsanwalt);
+        });
+        TBaseKunde k;
+        kundeVon(kundeKto, k);
+        k.fMahnart_ID = m->fID;
+        k.SLetztes_Mahndatum(datum(2024, 4, 15));
+        gebucht([&] { k.GetPB()->Update(); });
+    }
+    std::unique_ptr<TZahlungsverkehr> mahnlauf(TZahlungstatus status = zsVorschlag)
+    {
+        return qktest::MandantTestDb::Insert<TZahlungsverkehr>([&](TZahlungsverkehr& z) {
+            z.SBezeichnung(QStringLiteral("Mahnlauf"));
+            z.SDatum(datum(2024, 5, 31));
+            z.SZahlungsverkehrModus_Nr(zvMahnung);
+            z.SZV_Zahlart_Nr(zzOhne);
+            z.SStatus_Nr(status);
+        });
+    }
+    std::unique_ptr<TZahlungsverkehrZeile> zeile(TZahlungsverkehr& lauf)
+    {
+        return qktest::MandantTestDb::Insert<TZahlungsverkehrZeile>([&](TZahlungsverkehrZeile& l) {
+            l.fZahlungsverkehr_ID = lauf.fID;
+            l.fKonto_ID = kundeKto;
+            l.fWaehrung_ID = eur;
+            l.fZeilennummer = ++zeilen;
+        });
+    }
+    // An item at level stufe, dunned in the line at level briefStufe over mahnbetrag.
+    int32_t gemahnt(TZahlungsverkehrZeile& l, int16_t stufe, int32_t briefStufe, const char* mahnbetrag = "100",
+                    const std::function<void(TOPHeader&)>& extra = {})
+    {
+        const QByteArray nr = "M" + QByteArray::number(++nummern);
+        const int32_t id = op(kundeKto, nr.constData(), datum(2024, 3, 1), [&](TOPHeader& o) {
+            o.fMahnstufe = stufe;
+            o.SMahnsperre_Nr(msKeineSperre);
+            if (extra)
+                extra(o);
+        });
+        bew(id, Bew(C("100"), bvOhneZahlung, opBildung, zsGebucht, nr.constData()));
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        qktest::MandantTestDb::Insert<TZahlungsZeileDetail>([&](TZahlungsZeileDetail& d) {
+            d.fZahlungsZeile_ID = l.fID;
+            d.SOP_Header(&o);
+            d.fMahnbetrag = C(mahnbetrag);
+            d.fMahnstufe = briefStufe;
+        });
+        return id;
+    }
+    struct Stand {
+        int stufe;
+        TMahnsperre sperre;
+    };
+    Stand stand(int32_t id)
+    {
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        return {o.fMahnstufe, o.fMahnsperre_ID == -1 ? msKeineSperre : o.LMahnsperre_Nr()};
+    }
+    double letztesMahndatum()
+    {
+        TBaseKunde k;
+        kundeVon(kundeKto, k);
+        return k.LLetztes_Mahndatum().Value();
+    }
+    double undoMahndatum()
+    {
+        TBaseKunde k;
+        kundeVon(kundeKto, k);
+        return k.LUndo_Mahndatum().Value();
+    }
+    int32_t zeilen = 0, nummern = 0;
+};
+
+TEST_F(ZVMahnstufenTest, LettersRaiseTheLevelsAndUndoRestoresThem)
+{
+    auto lauf = mahnlauf();
+    auto l = zeile(*lauf);
+    const int32_t erste = gemahnt(*l, 0, 1);
+    const int32_t zweite = gemahnt(*l, 1, 2);
+    const int32_t fixiert = gemahnt(*l, 1, 2, "100", [](TOPHeader& o) { o.fMahnstufe_Fixieren = true; });
+    const int32_t ohneBetrag = gemahnt(*l, 1, 2, "0");
+    l->SZahlZeileDaten_Text("Mahnung");
+    gebucht([&] { l->GetPB()->Update(); });
+
+    int32_t count = 99;
+    EXPECT_TRUE(FZahlungsDialog::MahnstufenSetzen(*lauf, false, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(stand(erste).stufe, 1);
+    EXPECT_EQ(stand(zweite).stufe, 2);
+    EXPECT_EQ(stand(fixiert).stufe, 1);
+    EXPECT_EQ(stand(ohneBetrag).stufe, 1);
+    EXPECT_EQ(letztesMahndatum(), datum(2024, 5, 31).Value());
+    EXPECT_EQ(undoMahndatum(), datum(2024, 4, 15).Value());
+
+    EXPECT_TRUE(FZahlungsDialog::MahnstufenSetzen(*lauf, true, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(stand(erste).stufe, 0);
+    EXPECT_EQ(stand(zweite).stufe, 1);
+    EXPECT_EQ(stand(fixiert).stufe, 1);
+    EXPECT_EQ(letztesMahndatum(), datum(2024, 4, 15).Value());
+    // The taken-back letter's text is marked.
+    TZahlungsverkehrZeile neu;
+    ASSERT_TRUE(OPLiesID(neu, l->fID));
+    EXPECT_EQ(neu.LZahlZeileDaten_Text(), QByteArray("~;Mahnung"));
+}
+
+TEST_F(ZVMahnstufenTest, ALetterBeyondTheLastLevelBlocksItsItemsUntilUndone)
+{
+    auto lauf = mahnlauf();
+    auto l = zeile(*lauf);
+    const int32_t a = gemahnt(*l, 2, 3);
+    const int32_t b = gemahnt(*l, 1, 2);
+    int32_t count = 0;
+    EXPECT_TRUE(FZahlungsDialog::MahnstufenSetzen(*lauf, false, count));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(stand(a).stufe, 3);
+    EXPECT_EQ(stand(a).sperre, msRechtsanwalt);
+    EXPECT_EQ(stand(b).sperre, msRechtsanwalt);
+    // Beyond the last level the customer's dunning date stays.
+    EXPECT_EQ(letztesMahndatum(), datum(2024, 4, 15).Value());
+
+    EXPECT_TRUE(FZahlungsDialog::MahnstufenSetzen(*lauf, true, count));
+    EXPECT_EQ(count, -2);
+    EXPECT_EQ(stand(a).stufe, 2);
+    EXPECT_EQ(stand(a).sperre, msKeineSperre);
+    EXPECT_EQ(stand(b).stufe, 1);
+    EXPECT_EQ(stand(b).sperre, msKeineSperre);
+}
+
+TEST_F(ZVMahnstufenTest, AnAppliedRunKeepsItsLevelsAndExpiredBlocksAreLifted)
+{
+    auto lauf = mahnlauf(zsMahnungErledigt);
+    auto l = zeile(*lauf);
+    const int32_t a = gemahnt(*l, 1, 1);
+    const int32_t abgelaufen = gemahnt(*l, 1, 1, "100", [&](TOPHeader& o) {
+        o.SMahnsperre_Nr(msAllgSperre);
+        o.SMahnsperreBis(datum(2024, 5, 1));
+    });
+    const int32_t laufend = gemahnt(*l, 1, 1, "100", [&](TOPHeader& o) {
+        o.SMahnsperre_Nr(msAllgSperre);
+        o.SMahnsperreBis(datum(2024, 6, 30));
+    });
+    int32_t count = 0;
+    EXPECT_TRUE(FZahlungsDialog::MahnstufenSetzen(*lauf, false, count));
+    EXPECT_EQ(stand(a).stufe, 1);
+    EXPECT_EQ(stand(abgelaufen).sperre, msKeineSperre);
+    EXPECT_EQ(stand(laufend).sperre, msAllgSperre);
+    // Only a run still in proposal moves the customer's dates.
+    EXPECT_EQ(letztesMahndatum(), datum(2024, 4, 15).Value());
+
+    // A run without details changes nothing.
+    auto leer = mahnlauf();
+    zeile(*leer);
+    EXPECT_FALSE(FZahlungsDialog::MahnstufenSetzen(*leer, false, count));
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(ZVMahnstufenTest, DunnedAmountsAreCheckedAgainstTheOpenAmounts)
+{
+    auto lauf = mahnlauf();
+    auto l = zeile(*lauf);
+    const int32_t a = gemahnt(*l, 0, 1, "100");
+    bew(a, Bew(C("-20"), bvZahlung, opAusgleich, zsGebucht, "Z1", datum(2024, 4, 1)));
+    const int32_t b = gemahnt(*l, 0, 1, "100");
+    bew(b, Bew(C("-30"), bvZahlung, opAusgleich, zsGebucht, "Z2", datum(2024, 4, 1)));
+    auto mahnbetrag = [&](int32_t opID) {
+        TZahlungsZeileDetail d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next())
+            if (int32_t(d.fOP_Header_ID) == opID)
+                return Currency(d.fMahnbetrag);
+        return Currency(999999);
+    };
+
+    ui.services.ExpectMessage(QStringLiteral("Mahnbetrag (100.00 EUR) stimmt nicht mehr mit offenem Rechnungsbetrag (80.00 EUR) überein"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("offenem Rechnungsbetrag (70.00 EUR)"), mrNo);
+    FZahlungsDialog::MahnbetraegePruefen(*lauf, nullptr);
+    EXPECT_EQ(mahnbetrag(a), C("80"));
+    EXPECT_EQ(mahnbetrag(b), C("100"));
+
+    // Lines outside the list are not checked; Abort stops the check.
+    const QList<int32_t> andere{l->fID + 1000};
+    FZahlungsDialog::MahnbetraegePruefen(*lauf, &andere);
+    ui.services.ExpectMessage(QStringLiteral("(70.00 EUR)"), mrAbort);
+    EXPECT_THROW(FZahlungsDialog::MahnbetraegePruefen(*lauf, nullptr), EValidationViolation);
+    EXPECT_EQ(mahnbetrag(b), C("100"));
+    ui.services.ExpectMessage(QStringLiteral("(70.00 EUR)"), mrAll);
+    FZahlungsDialog::MahnbetraegePruefen(*lauf, nullptr);
+    EXPECT_EQ(mahnbetrag(b), C("70"));
+}
+
+TEST_F(ZVMahnstufenTest, TheBlockListIsOfferedOnlyWhenItemsWereBlocked)
+{
+    auto lauf = mahnlauf();
+    FZahlungsDialog::MahnsperrenAnzeigen(*lauf, 0);
+    ui.services.ExpectMessage(QStringLiteral("Bei 2 OPs wurde eine Mahnsperre gesetzt.\r\nSoll jetzt die Mahnsperrliste gedruckt werden?"), mrNo);
+    FZahlungsDialog::MahnsperrenAnzeigen(*lauf, 2);
+    // The list belongs to the evaluations, which the program does not have yet.
+    ui.services.ExpectMessage(QStringLiteral("Mahnsperrliste"), mrYes);
+    EXPECT_THROW(FZahlungsDialog::MahnsperrenAnzeigen(*lauf, 2), Exception);
+}
+
+} // namespace
