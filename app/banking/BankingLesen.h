@@ -3,20 +3,4 @@
 // error of the record layer.
 
 #include "datamodel/records/DMandantKlRel.h"
-
-#include <cstdint>
-
-namespace Banking {
-
-template <class R>
-bool Lies(R& r, int32_t id)
-{
-    if (id == 0)
-        return false;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyID(id);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0;
-}
-
-} // namespace Banking
+#include "datamodel/records/LiesID.h"

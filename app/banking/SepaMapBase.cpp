@@ -100,13 +100,13 @@ void TZVToSepaMapBase::TransferGroupKey(TZahlungsverkehrZeile& zeile, QString& k
     key1 = QStringLiteral("_");
     THausbank* hb = Mgr()->Hausbank();
     TBaseNation n;
-    if (hb && Banking::Lies(n, hb->fNation_ID) && n.fInterne_Zuordnung_ID != -1 && n.LInterne_Zuordnung_Nr() == lrSchweiz) {
+    if (hb && LiesID(n, hb->fNation_ID) && n.fInterne_Zuordnung_ID != -1 && n.LInterne_Zuordnung_Nr() == lrSchweiz) {
         TWaehrung* w = zeile.LWaehrung();
         TAdresseBank* ab = zeile.LAdresse_Bank();
         TBaseNation abNation;
         if (w && w->LBezeichnung().trimmed() == u"EUR" && ab && ab->fKontoverbindung_ID != -1 && ab->LKontoverbindung_Nr() == kvSwift)
             key2 = QStringLiteral("SEPA");
-        else if (ab && Banking::Lies(abNation, ab->fNation_ID) && abNation.fInterne_Zuordnung_ID != -1
+        else if (ab && LiesID(abNation, ab->fNation_ID) && abNation.fInterne_Zuordnung_ID != -1
                  && abNation.LInterne_Zuordnung_Nr() == lrSchweiz)
             key2 = QStringLiteral("TRF");
         else
@@ -177,7 +177,7 @@ void TZVToSepaMapBase::FinishRun()
     BeginTransaction();
     try {
         TZahlungsverkehr zv;
-        Banking::Lies(zv, aktuell->fID);
+        LiesID(zv, aktuell->fID);
         zv.SStatus_Nr(zsErledigt);
         zv.SInterchange_Rf(QString());
         zv.SErstellungsdatum(TDateTime::Today());
@@ -219,7 +219,7 @@ void TZVToSepaMapBase::FinishRun()
         }
         Mgr()->SetZV(&zv);
         THausbank hb;
-        if (Banking::Lies(hb, zv.fHausbank_ID)) {
+        if (LiesID(hb, zv.fHausbank_ID)) {
             const QString lfd = hb.LLfd_Nummer().trimmed();
             const QString neu = FBestandskontrollnummerZV.value(zv.fID);
             // Numbers compare as numbers, so that 1000 follows 999.
@@ -258,7 +258,7 @@ QString TZVToSepaMapBase::CleanText(const QString& text, bool ersetzen)
 {
     THausbank* hb = Mgr()->Hausbank();
     TBaseNation n;
-    const int lr = hb && Banking::Lies(n, hb->fNation_ID) && n.fInterne_Zuordnung_ID != -1 ? int(n.LInterne_Zuordnung_Nr()) : 0;
+    const int lr = hb && LiesID(n, hb->fNation_ID) && n.fInterne_Zuordnung_ID != -1 ? int(n.LInterne_Zuordnung_Nr()) : 0;
     return TVZOptionenHlp::CleanStr(text, lr, ersetzen);
 }
 
@@ -316,7 +316,7 @@ TZVToSepaMapBase::TAnschrift TZVToSepaMapBase::Firma()
     a.plz = firmenStamm->LPlz().trimmed();
     a.ort = firmenStamm->LOrt().trimmed();
     TBaseNation n;
-    a.landISO = Banking::Lies(n, firmenStamm->fNation_ID) ? n.LISO_Code().trimmed() : firmenStamm->LNation_Code().trimmed();
+    a.landISO = LiesID(n, firmenStamm->fNation_ID) ? n.LISO_Code().trimmed() : firmenStamm->LNation_Code().trimmed();
     return a;
 }
 
@@ -329,7 +329,7 @@ TZVToSepaMapBase::TAnschrift TZVToSepaMapBase::Partner(TZahlungsverkehrZeile& ze
     const int32_t id = konto->fAdresse_ID ? konto->fAdresse_ID
                        : konto->fKunde_Adresse_ID ? konto->fKunde_Adresse_ID : konto->fLieferant_Adresse_ID;
     TBaseAdresse adr;
-    if (!Banking::Lies(adr, id))
+    if (!LiesID(adr, id))
         return a;
     a.name1 = adr.LFirmenname_1();
     a.name2 = adr.LFirmenname_2();
@@ -338,7 +338,7 @@ TZVToSepaMapBase::TAnschrift TZVToSepaMapBase::Partner(TZahlungsverkehrZeile& ze
     a.plz = adr.LPlz().trimmed();
     a.ort = adr.LOrt().trimmed();
     TBaseNation n;
-    a.landISO = Banking::Lies(n, adr.fNation_ID) ? n.LISO_Code().trimmed() : adr.LNation_Code().trimmed();
+    a.landISO = LiesID(n, adr.fNation_ID) ? n.LISO_Code().trimmed() : adr.LNation_Code().trimmed();
     return a;
 }
 
@@ -370,7 +370,7 @@ bool TZVToSepaMapBase::ZeilenBank(TZahlungsverkehrZeile& zeile, TBaseBank& bank)
 {
     if (zeile.fAdresse_Bank_ID != 0) {
         TBaseAdresseBank ab;
-        return Banking::Lies(ab, zeile.fAdresse_Bank_ID) && Banking::Lies(bank, ab.fBank_ID);
+        return LiesID(ab, zeile.fAdresse_Bank_ID) && LiesID(bank, ab.fBank_ID);
     }
     const QString iso = zeile.LAB_Nation_ISO_Code().trimmed();
     TBaseNation n;

@@ -116,7 +116,7 @@ const QString kSchweiz = QStringLiteral("http://www.six-interbank-clearing.com/d
 bool istSchweiz(int32_t nationID)
 {
     TBaseNation n;
-    return Banking::Lies(n, nationID) && n.fInterne_Zuordnung_ID != -1 && n.LInterne_Zuordnung_Nr() == lrSchweiz;
+    return LiesID(n, nationID) && n.fInterne_Zuordnung_ID != -1 && n.LInterne_Zuordnung_Nr() == lrSchweiz;
 }
 
 } // namespace
@@ -177,7 +177,7 @@ void TZVToSepaMapCTCHGrp::AddTransaction(TZahlungsverkehrZeile& zeile)
         const QString name = CleanText((bank.LBezeichnung_1().trimmed() + u' ' + bank.LBezeichnung_2().trimmed()).trimmed(), true);
         doc->NeuWennWert(agent(), "Nm", name.left(70));
         TBaseNation n;
-        const QString land = Banking::Lies(n, bank.fNation_ID) ? n.LISO_Code().trimmed() : QString();
+        const QString land = LiesID(n, bank.fNation_ID) ? n.LISO_Code().trimmed() : QString();
         const QString strasse = CleanText(bank.LStrasse().trimmed(), true), plz = CleanText(bank.LPlz().trimmed(), true),
                       ort = CleanText(bank.LOrt().trimmed(), true);
         if (!strasse.isEmpty() || !plz.isEmpty() || !ort.isEmpty() || !land.isEmpty()) {
@@ -251,7 +251,7 @@ void TZVToSepaMapCTV6_NONSEPA::BeginGroup(TZahlungsverkehrZeile& zeile)
     xmlNodePtr acct = doc->Neu(pmtinf, "DbtrAcct");
     doc->Neu(doc->Neu(acct, "Id"), "IBAN", AlphaNumOnly(hb ? hb->LIBAN().toUpper() : QString()));
     TBaseWaehrung kw;
-    if (hb && Banking::Lies(kw, hb->fKonto_Waehrung_ID) && !bool(kw.fEU_Waehrung) && kw.LBezeichnung().trimmed() != u"ATS"
+    if (hb && LiesID(kw, hb->fKonto_Waehrung_ID) && !bool(kw.fEU_Waehrung) && kw.LBezeichnung().trimmed() != u"ATS"
         && kw.LBezeichnung().trimmed() != u"EUR")
         doc->Neu(acct, "Ccy", kw.LBezeichnung().trimmed());
     SepaAgent(*doc, doc->Neu(pmtinf, "DbtrAgt"), SepaHausbankBIC(hb));
@@ -281,7 +281,7 @@ void TZVToSepaMapCTV6_NONSEPA::AddTransaction(TZahlungsverkehrZeile& zeile)
     } else {
         doc->NeuWennWert(fin, "Nm", bankName.left(70));
         TBaseNation n;
-        const QString land = mitBank && Banking::Lies(n, bank.fNation_ID) ? n.LISO_Code().trimmed() : QString();
+        const QString land = mitBank && LiesID(n, bank.fNation_ID) ? n.LISO_Code().trimmed() : QString();
         xmlNodePtr othr = doc->Neu(fin, "Othr");
         doc->Neu(othr, "Id", zeile.LAB_BANK_Blz().remove(u' '));
         if (!land.isEmpty())

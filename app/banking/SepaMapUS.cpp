@@ -47,10 +47,10 @@ TPosten posten(int32_t detailID)
 {
     TPosten p;
     TZahlungsZeileDetail d;
-    if (!Banking::Lies(d, detailID))
+    if (!LiesID(d, detailID))
         return p;
     TOPHeader op;
-    if (Banking::Lies(op, d.fOP_Header_ID)) {
+    if (LiesID(op, d.fOP_Header_ID)) {
         p.nummer = op.LOP_Nummer().trimmed();
         p.datum = op.LOP_Datum().ToDate().toString(QStringLiteral("yyyyMMdd"));
         if (const TbetragRec* r = op.LSummeRechnungen())
@@ -59,10 +59,10 @@ TPosten posten(int32_t detailID)
         p.beleg = e && e->GetPB()->status() == 0 && !e->LBelegnummer().trimmed().isEmpty() ? e->LBelegnummer().trimmed() : p.nummer;
     }
     TBaseOPBewegung mv;
-    if (Banking::Lies(mv, d.fOP_Bewegung_ID))
+    if (LiesID(mv, d.fOP_Bewegung_ID))
         p.zahlung = -primaer(mv);
     TBaseOPBewegung sk;
-    if (Banking::Lies(sk, d.fOP_Bew_Skonto_ID)) {
+    if (LiesID(sk, d.fOP_Bew_Skonto_ID)) {
         p.skonto = -primaer(sk);
         p.mitSkonto = true;
     }

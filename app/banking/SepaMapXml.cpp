@@ -13,7 +13,7 @@
 QString SepaHausbankBIC(THausbank* hb)
 {
     TBaseBank b;
-    return hb && Banking::Lies(b, hb->fBank_ID) ? b.LSwiftcode().remove(u' ') : QString();
+    return hb && LiesID(b, hb->fBank_ID) ? b.LSwiftcode().remove(u' ') : QString();
 }
 
 void SepaAgent(TSepaXml& doc, xmlNodePtr agt, const QString& bic)

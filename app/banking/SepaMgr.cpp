@@ -43,7 +43,7 @@ bool passt(const QString& muster, const QString& wert)
 TLandesregel landesregel(int32_t nationID, QString* iso = nullptr, QString* name = nullptr)
 {
     TBaseNation n;
-    if (!Banking::Lies(n, nationID))
+    if (!LiesID(n, nationID))
         return lrKeine;
     if (iso)
         *iso = n.LISO_Code().trimmed();
@@ -76,7 +76,7 @@ void TZVtoSepaMgr::SetZV(TZahlungsverkehr* zv)
     FSelectedZVID = zv->fID;
     if (!FMultiZVList.empty()) {
         auto kopie = std::make_unique<TZahlungsverkehr>();
-        Banking::Lies(*kopie, zv->fID);
+        LiesID(*kopie, zv->fID);
         FMultiZVList.at(size_t(FCurrZV)) = std::move(kopie);
         return;
     }
@@ -89,12 +89,12 @@ void TZVtoSepaMgr::SetZV(TZahlungsverkehr* zv)
             if (r.fID == zv->fID
                 || (r.fHausbank_ID == zv->fHausbank_ID && r.fStatus_ID == zv->fStatus_ID && r.fZV_Zahlart_ID == zv->fZV_Zahlart_ID)) {
                 auto kopie = std::make_unique<TZahlungsverkehr>();
-                Banking::Lies(*kopie, r.fID);
+                LiesID(*kopie, r.fID);
                 FMultiZVList.push_back(std::move(kopie));
             }
     if (FMultiZVList.empty()) {
         auto kopie = std::make_unique<TZahlungsverkehr>();
-        Banking::Lies(*kopie, zv->fID);
+        LiesID(*kopie, zv->fID);
         FMultiZVList.push_back(std::move(kopie));
     }
 }
@@ -106,7 +106,7 @@ THausbank* TZVtoSepaMgr::Hausbank()
         return nullptr;
     if (!FHausbank || FHausbank->fID != zv->fHausbank_ID) {
         FHausbank = std::make_unique<THausbank>();
-        if (!Banking::Lies(*FHausbank, zv->fHausbank_ID))
+        if (!LiesID(*FHausbank, zv->fHausbank_ID))
             FHausbank.reset();
     }
     return FHausbank.get();
@@ -140,7 +140,7 @@ void TZVtoSepaMgr::CheckHausbank()
     if (hb->LIBAN().trimmed().isEmpty() && iso != u"US")
         throw EValidationViolation(QStringLiteral("IBAN in ") + id + QStringLiteral(" darf nicht Leer sein!"));
     TBaseBank b;
-    if (!Banking::Lies(b, hb->fBank_ID))
+    if (!LiesID(b, hb->fBank_ID))
         throw EValidationViolation(QStringLiteral("Bank in ") + id + QStringLiteral(" darf nicht Leer sein!"));
     if (b.LSwiftcode().trimmed().isEmpty())
         throw EValidationViolation(QStringLiteral("Bank in ") + id + QStringLiteral(" muss einen BIC eingetragen haben!"));
@@ -185,7 +185,7 @@ void TZVtoSepaMgr::CheckBicIban()
             eintraege << hbBic + QStringLiteral(" in Hausbank");
         for (int32_t id : ZeilenSortiert(ZV()->fID)) {
             TZahlungsverkehrZeile z;
-            Banking::Lies(z, id);
+            LiesID(z, id);
             TAdresseBank* ab = z.LAdresse_Bank();
             if (!ab)
                 continue;
@@ -193,7 +193,7 @@ void TZVtoSepaMgr::CheckBicIban()
             const QString ktonr = konto ? konto->LKtonr().trimmed() : QString();
             if (ab->fKontoverbindung_ID != -1 && ab->LKontoverbindung_Nr() == kvSwift) {
                 TBaseBank b;
-                if (!Banking::Lies(b, ab->fBank_ID))
+                if (!LiesID(b, ab->fBank_ID))
                     throw Exception(QStringLiteral("Bank in ") + ab->IdText() + QStringLiteral("  bei ")
                                     + (konto ? konto->IdText() : QString()) + QStringLiteral(" fehlt!"));
                 const QString bic = b.LSwiftcode().remove(u' ');
@@ -381,7 +381,7 @@ void TZVtoSepaMgr::ConfirmRecreation()
     QStringList geaendert;
     for (int32_t id : ZeilenSortiert(zv->fID)) {
         TZahlungsverkehrZeile z;
-        Banking::Lies(z, id);
+        LiesID(z, id);
         if (!z.VergleicheABmitAdresseBankAktuell()) {
             TKonto* konto = z.LKonto();
             geaendert << (konto ? konto->IdText() : QString()) + QStringLiteral(": Bankverbindung Code ") + QString::number(z.fAB_Code)
@@ -443,7 +443,7 @@ void TZVtoSepaMgr::Schreiben(TZVToSepaMapBase& map)
         QHash<QString, size_t> gruppeVon;
         for (int32_t id : ids) {
             TZahlungsverkehrZeile z;
-            Banking::Lies(z, id);
+            LiesID(z, id);
             QString k1, k2;
             if (einzug)
                 map.CollectionGroupKey(z, k1, k2);
@@ -459,7 +459,7 @@ void TZVtoSepaMgr::Schreiben(TZVToSepaMapBase& map)
         for (const std::vector<int32_t>& g : gruppen) {
             for (size_t i = 0; i < g.size(); ++i) {
                 TZahlungsverkehrZeile z;
-                Banking::Lies(z, g[i]);
+                LiesID(z, g[i]);
                 // The line is frozen to the bank details it is written with before its
                 // transaction takes its mandate and account.
                 if (z.fAdresse_Bank_ID != 0) {
@@ -601,7 +601,7 @@ void TZVtoSepaMgr::CalcEinzieherInfo(TZahlungsverkehrZeile& zeile, QString& sequ
     bool b2b = false;
     if (TZahlungsZeileDetail* d = zeile.LZahlungsZeileDetails_Faellig_Am_ID(); d && d->GetPB()->status() == 0) {
         TOPHeader op;
-        b2b = Banking::Lies(op, d->fOP_Header_ID) && op.fKU_Zahlart_ID != -1 && op.LKU_Zahlart_Nr() == zkAbbuchung;
+        b2b = LiesID(op, d->fOP_Header_ID) && op.fKU_Zahlart_ID != -1 && op.LKU_Zahlart_Nr() == zkAbbuchung;
     }
     if (b2b) {
         scheme = QStringLiteral("B2B");
@@ -630,7 +630,7 @@ bool TZVtoSepaMgr::HasAutoAviso(QString& text)
     do {
         for (int32_t id : ZeilenSortiert(ZV()->fID)) {
             TZahlungsverkehrZeile z;
-            Banking::Lies(z, id);
+            LiesID(z, id);
             ++m;
             TAdresseBank* ab = z.LAdresse_Bank();
             if (ab ? bool(ab->fAviso_Druck) : bool(z.fAB_Aviso_Druck))
@@ -659,7 +659,7 @@ bool IstSepaLauf(TZahlungsverkehr& zv)
 void ElectronicBanking(int32_t zvID)
 {
     TZahlungsverkehr zv;
-    if (!Banking::Lies(zv, zvID))
+    if (!LiesID(zv, zvID))
         return;
     try {
         if (!IstSepaLauf(zv))

@@ -170,8 +170,8 @@ QString TVZOptionenHlp::russland()
     TKonto* konto = ZVZ->LKonto();
     TBaseAdresse adr;
     TBaseNation n;
-    if (!konto || !Banking::Lies(adr, konto->fAdresse_ID ? konto->fAdresse_ID : konto->fLieferant_Adresse_ID)
-        || !Banking::Lies(n, adr.fNation_ID) || n.LISO_Code().trimmed() != u"RU")
+    if (!konto || !LiesID(adr, konto->fAdresse_ID ? konto->fAdresse_ID : konto->fLieferant_Adresse_ID)
+        || !LiesID(n, adr.fNation_ID) || n.LISO_Code().trimmed() != u"RU")
         return QString();
     TAdresseBank* ab = ZVZ->LAdresse_Bank();
     TBaseLieferant l;
@@ -204,12 +204,12 @@ QString TVZOptionenHlp::eactText()
     for (TZahlungsZeileDetail* d = ZVZ->LZahlungsZeileDetails_Faellig_Am_ID(); d && d->GetPB()->status() == 0; d->GetPB()->Next()) {
         TDoc doc;
         TOPHeader op;
-        if (Banking::Lies(op, d->fOP_Header_ID)) {
+        if (LiesID(op, d->fOP_Header_ID)) {
             doc.nummer = op.LOP_Nummer().trimmed();
             doc.datum = op.LOP_Datum().ToDate().toString(QStringLiteral("yyyyMMdd"));
         }
         TBaseOPBewegung mv;
-        if (Banking::Lies(mv, d->fOP_Bewegung_ID))
+        if (LiesID(mv, d->fOP_Bewegung_ID))
             doc.betrag = -TbetragRec::CreateFromRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"))->LBetragPrimaer()
                          * int64_t(d->Multiplikator());
         docs.push_back(doc);
@@ -242,7 +242,7 @@ int TVZOptionenHlp::landesregel()
 {
     THausbank* hb = ZV ? ZV->LHausbank() : nullptr;
     TBaseNation n;
-    if (!hb || !Banking::Lies(n, hb->fNation_ID) || n.fInterne_Zuordnung_ID == -1)
+    if (!hb || !LiesID(n, hb->fNation_ID) || n.fInterne_Zuordnung_ID == -1)
         return 0;
     return int(n.LInterne_Zuordnung_Nr());
 }
@@ -252,7 +252,7 @@ std::unique_ptr<TBaseVZOptionen> TVZOptionenHlp::optionFuerZeile(QString& herkun
     auto opt = std::make_unique<TBaseVZOptionen>();
     TKonto* konto = ZVZ ? ZVZ->LKonto() : nullptr;
     auto nehmen = [&](int32_t id, const char* woher) {
-        if (!Banking::Lies(*opt, id))
+        if (!LiesID(*opt, id))
             return false;
         herkunft = QString::fromLatin1(woher);
         return true;
@@ -266,7 +266,7 @@ std::unique_ptr<TBaseVZOptionen> TVZOptionenHlp::optionFuerZeile(QString& herkun
             if (nehmen(l.fVZ_Optionen_ID, "Lieferant"))
                 return opt;
             TBaseMahnart m;
-            if (Banking::Lies(m, l.fMahnart_ID) && nehmen(m.fVZ_Optionen_ID, "Zahlgruppe"))
+            if (LiesID(m, l.fMahnart_ID) && nehmen(m.fVZ_Optionen_ID, "Zahlgruppe"))
                 return opt;
         }
     } else if (konto && konto->LKontoart_Nr() == kaKundenkonto) {
@@ -278,7 +278,7 @@ std::unique_ptr<TBaseVZOptionen> TVZOptionenHlp::optionFuerZeile(QString& herkun
             if (nehmen(k.fVZ_Optionen_ID, "Kunde"))
                 return opt;
             TBaseMahnart m;
-            if (Banking::Lies(m, k.fMahnart_ID) && nehmen(m.fVZ_Optionen_ID, "Zahlgruppe"))
+            if (LiesID(m, k.fMahnart_ID) && nehmen(m.fVZ_Optionen_ID, "Zahlgruppe"))
                 return opt;
         }
     }
@@ -327,13 +327,13 @@ QString TVZOptionenHlp::opText(TBaseVZOptionen& opt, bool nurErster)
     if (!eigen.isEmpty() && !eigen.contains(QStringLiteral("%TEXT%")))
         return eigen;
     TVZOptionen formeln;
-    Banking::Lies(formeln, opt.fID);
+    LiesID(formeln, opt.fID);
     const QString opFormel = formeln.fID ? formeln.LOP_Formel() : QString();
     QStringList werte;
     TZahlungsZeileDetail* vorher = ZVZD;
     for (int32_t id : detailIDs(*ZVZ)) {
         TZahlungsZeileDetail d;
-        Banking::Lies(d, id);
+        LiesID(d, id);
         ZVZD = &d;
         werte << formelWert(opFormel, true, opt, QString(), QString());
         if (nurErster)
@@ -359,9 +359,9 @@ QString TVZOptionenHlp::CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, boo
     bool mitZahlref = false;
     const std::vector<int32_t> details = detailIDs(*ZVZ);
     TZahlungsZeileDetail erstes;
-    if (!details.empty() && Banking::Lies(erstes, details.front())) {
+    if (!details.empty() && LiesID(erstes, details.front())) {
         TOPHeader op;
-        mitZahlref = Banking::Lies(op, erstes.fOP_Header_ID) && !op.LZahlungsreferenz().trimmed().isEmpty();
+        mitZahlref = LiesID(op, erstes.fOP_Header_ID) && !op.LZahlungsreferenz().trimmed().isEmpty();
     }
     if (nurMitZahlref && !mitZahlref)
         return QString();
@@ -374,7 +374,7 @@ QString TVZOptionenHlp::CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, boo
         const QString alle = opText(*o, false);
         const QString erster = opText(*o, true);
         TVZOptionen formeln;
-        Banking::Lies(formeln, o->fID);
+        LiesID(formeln, o->fID);
         TZahlungsZeileDetail* vorher = ZVZD;
         if (!details.empty())
             ZVZD = &erstes;
@@ -384,7 +384,7 @@ QString TVZOptionenHlp::CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, boo
         text = fIsSEPA ? CleanStr(text, lr, true) : EB::EdifactMaskieren(text);
         TBaseVZOptionen kuerzer;
         const bool hatKuerzere = o->fKuerzereOption_ID != 0 && !benutzt.count(o->fKuerzereOption_ID)
-                                 && Banking::Lies(kuerzer, o->fKuerzereOption_ID);
+                                 && LiesID(kuerzer, o->fKuerzereOption_ID);
         QStringList zeilen;
         if (Layout(text, anzLines, maxLen, o->LOP_Trenner(), emptyIfToLong || hatKuerzere, zeilen)) {
             ergebnis = zeilen.join(QStringLiteral("\r\n"));
@@ -396,7 +396,7 @@ QString TVZOptionenHlp::CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, boo
             break;
         }
         opt = std::make_unique<TBaseVZOptionen>();
-        Banking::Lies(*opt, kuerzer.fID);
+        LiesID(*opt, kuerzer.fID);
         o = opt.get();
     }
     if (mitHerkunft && !ergebnis.isEmpty())

@@ -7,6 +7,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/Rtl.h"
 #include "base/values/SysFormat.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -64,16 +65,7 @@ void InTransaktion(F&& f)
 }
 
 // A record by its id (deleted ones too); false for id 0 or none.
-template <class R>
-bool LiesID(R& r, int32_t id)
-{
-    if (id == 0)
-        return false;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyID(id);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0;
-}
+using ::LiesID;
 // Raises when the last write of the record failed, naming what was written.
 void Geschrieben(TRecord& r, const QString& was);
 

@@ -33,16 +33,6 @@ struct Summen {
     Currency saldo() const { return eb + soll - haben; }
 };
 
-Currency betragVon(const TBaseKontoBewegung& b)
-{
-    const Currency netto(b.fNetto_KB), mwst(b.fMwst_KB);
-    switch (b.LBetragstyp_Nr()) {
-    case btBrutto: return netto + mwst;
-    case btMwst: return mwst;
-    case btNetto: return netto;
-    }
-    return Currency();
-}
 
 // Every movement dated in [von, bis] and every opening balance of the fiscal year, by account row.
 std::map<int32_t, Summen> unabhaengigeSummen(int32_t bjID, TDateTime von, TDateTime bis)
@@ -53,7 +43,7 @@ std::map<int32_t, Summen> unabhaengigeSummen(int32_t bjID, TDateTime von, TDateT
     for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
         if (b.LBelegdatum() < von || b.LBelegdatum() > bis)
             continue;
-        (b.fSollbuchung ? r[b.fKonto_ID].soll : r[b.fKonto_ID].haben) += betragVon(b);
+        (b.fSollbuchung ? r[b.fKonto_ID].soll : r[b.fKonto_ID].haben) += buchenDBetragVon(b);
     }
     TBaseSaldoJahr j;
     j.GetPB()->SetStatusFilter({4, 9});
@@ -90,16 +80,9 @@ protected:
         if (HasFatalFailure())
             return;
         // Three vouchers typed as the bookkeeper types them, one in April.
-        const Beleg belege[] = {{"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"},
-                                {"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"},
-                                {"20042024", "1", "R102", "4000", "2800", "30,25", "Gutschrift"}};
-        int n = 0;
-        for (const Beleg& b : belege) {
-            Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
-            QApplication::processEvents();
-            tippen(b);
-            ASSERT_EQ(buchenDBestand().koepfe, ++n) << b.nummer.toStdString();
-        }
+        alleTippen({{"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"},
+                    {"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"},
+                    {"20042024", "1", "R102", "4000", "2800", "30,25", "Gutschrift"}});
         dialog->close();
     }
     void TearDown() override

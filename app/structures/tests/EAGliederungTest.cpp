@@ -257,17 +257,10 @@ protected:
     void buchen()
     {
         oeffnen();
-        const Beleg belege[] = {{"15032024", "1", "R100", "2800", "4000", "120,50", "Verkauf"},
-                                {"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"},
-                                {"20042024", "1", "R102", "7400", "2800", "30,25", "Miete"},
-                                {"21042024", "1", "R103", "2800", "9000", "1000", "Einlage"}};
-        int n = 0;
-        for (const Beleg& b : belege) {
-            Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
-            QApplication::processEvents();
-            tippen(b);
-            ASSERT_EQ(buchenDBestand().koepfe, ++n) << b.nummer.toStdString();
-        }
+        alleTippen({{"15032024", "1", "R100", "2800", "4000", "120,50", "Verkauf"},
+                    {"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"},
+                    {"20042024", "1", "R102", "7400", "2800", "30,25", "Miete"},
+                    {"21042024", "1", "R103", "2800", "9000", "1000", "Einlage"}});
         dialog->close();
     }
     // A completed basis with the revenue on the income side, saved.

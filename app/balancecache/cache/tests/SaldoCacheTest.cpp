@@ -25,16 +25,6 @@ int64_t SaldoCacheMonatssaldenGelesen();
 
 namespace {
 
-Currency betragVon(const TBaseKontoBewegung& b)
-{
-    const Currency netto(b.fNetto_KB), mwst(b.fMwst_KB);
-    switch (b.LBetragstyp_Nr()) {
-    case btBrutto: return netto + mwst;
-    case btMwst: return mwst;
-    case btNetto: return netto;
-    }
-    return Currency();
-}
 
 // Debit minus credit of an account's movements dated in [von, bis], summed from the rows.
 Currency bewegungen(int32_t konto, TDateTime von, TDateTime bis)
@@ -44,7 +34,7 @@ Currency bewegungen(int32_t konto, TDateTime von, TDateTime bis)
     b.GetPB()->SetStatusFilter({4, 9});
     for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
         if (int32_t(b.fKonto_ID) == konto && b.LBelegdatum() >= von && b.LBelegdatum() <= bis)
-            b.fSollbuchung ? r += betragVon(b) : r -= betragVon(b);
+            b.fSollbuchung ? r += buchenDBetragVon(b) : r -= buchenDBetragVon(b);
     return r;
 }
 

@@ -130,6 +130,18 @@ inline BuchenDBestand buchenDBestand()
     return {buchenDZahl<TBaseJournalHeader>(), buchenDZahl<TBaseJournalZeile>(), buchenDZahl<TBaseKontoBewegung>(),
             buchenDMonateMitUmsatz(), buchenDZahl<TBaseOPHeader>()};
 }
+// The amount a movement books, by its amount kind: the oracle the tests sum movements with.
+inline Currency buchenDBetragVon(const TBaseKontoBewegung& b)
+{
+    const Currency netto(b.fNetto_KB), mwst(b.fMwst_KB);
+    switch (b.LBetragstyp_Nr()) {
+    case btBrutto: return netto + mwst;
+    case btMwst: return mwst;
+    case btNetto: return netto;
+    }
+    return Currency();
+}
+
 inline std::ostream& operator<<(std::ostream& os, const BuchenDBestand& b)
 {
     return os << "{Köpfe " << b.koepfe << ", Zeilen " << b.zeilen << ", Bewegungen " << b.bewegungen << ", Monate "
@@ -278,6 +290,18 @@ protected:
                 continue;
             buchenDTippen(dialog, f);
             buchenDTaste(dialog, Qt::Key_Return);
+        }
+    }
+
+    // The vouchers typed one after the other, each on a fresh voucher: every one of them is stored.
+    void alleTippen(std::initializer_list<Beleg> belege)
+    {
+        int n = buchenDBestand().koepfe;
+        for (const Beleg& b : belege) {
+            Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+            QApplication::processEvents();
+            tippen(b);
+            ASSERT_EQ(buchenDBestand().koepfe, ++n) << b.nummer.toStdString();
         }
     }
 

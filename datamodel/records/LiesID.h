@@ -1,0 +1,16 @@
+#pragma once
+// Reading a record by its id where a missing one is an answer, not an error of the record layer.
+
+#include <cstdint>
+
+// The record with that id, deleted ones too; false for id 0 or none.
+template <class R>
+bool LiesID(R& r, int32_t id)
+{
+    if (id == 0)
+        return false;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyID(id);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0;
+}
