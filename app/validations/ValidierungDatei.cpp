@@ -9,6 +9,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "base/forms/UiServices.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QFile>
@@ -167,6 +168,15 @@ bool ladeDatei(const QString& dateiname, bool workflow)
 }
 
 } // namespace
+
+const QString kKeinDienst = QStringLiteral(
+    "Der Validierungsdienst ist in dieser Version noch nicht verfügbar: die importierten Regeln werden noch nicht angewendet.");
+
+std::function<void()>& RegelnNeuLaden()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 
 int VersionVon(const QByteArray& signatur, bool aufgaben)
 {
@@ -369,6 +379,10 @@ bool LoadFromStream(TTabellenvalidierung& rule, QIODevice& in, bool workflow)
             AbortTransaction();
         throw;
     }
+    if (RegelnNeuLaden())
+        RegelnNeuLaden()();
+    else
+        UiServices().MessageDlg(kKeinDienst, mtInformation, MsgBtn(mbOK), 0);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <functional>
 
 class QIODevice;
 class TTabellenvalidierung;
@@ -38,6 +39,11 @@ bool LoadHeader(TTabellenvalidierung& rule, QIODevice& in, int& version, bool au
 void LoadBody(TTabellenvalidierung& rule, QIODevice& in, int version);
 // Writes the stored rule with its children in the newest format of its kind.
 void SaveToStream(QIODevice& out, TTabellenvalidierung& rule);
+
+// Makes the validation service drop its rules and load them again; set by whoever provides the
+// service. Without it an import says that the service is not available.
+std::function<void()>& RegelnNeuLaden();
+extern const QString kKeinDienst;
 
 // Imports one file in a transaction of its own: a new rule, a rule under the next free code
 // when the file's code is taken by another rule, or the rule of the same code and short name

@@ -13,6 +13,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
+#include "base/forms/UiServices.h"
 #include "base/values/Validators.h"
 
 #include "tests/MandantTestDb.h"
@@ -91,6 +92,8 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         InternerAdmin = fInternerAdmin;
         Programm::Entfernen();
         db.Close();
@@ -132,8 +135,11 @@ protected:
         return out.data();
     }
 
-    static bool lade(const QByteArray& daten, bool workflow, TTabellenvalidierung* rule = nullptr)
+    // An accepted file tells that no validation service reloads the rules yet.
+    bool lade(const QByteArray& daten, bool workflow, TTabellenvalidierung* rule = nullptr, bool angenommen = true)
     {
+        if (angenommen)
+            ui.services.ExpectMessage(ValidierungDatei::kKeinDienst, mrOk);
         QByteArray kopie = daten;
         QBuffer in(&kopie);
         in.open(QIODevice::ReadOnly);
@@ -176,6 +182,7 @@ protected:
 
     qktest::TempFolder ordner;
     qktest::MandantGlobalTestDb db;
+    TScriptedUiScope ui;
     bool fInternerAdmin = false;
 };
 
@@ -267,7 +274,7 @@ TEST_F(ValidierungDateiTest, ReadingTheSameFileTwiceOverwritesAndATakenCodeGetsT
     EXPECT_EQ(anzahlAktionen(), 2);
 }
 
-TEST_F(ValidierungDateiTest, TheOldFormatIsActiveAndNumbersItsActionsOnAfterTheHighestCode)
+TEST_F(ValidierungDateiTest, TheOldFormatIsActiveAndNumbersItsActionsInTheirOrder)
 {
     const int32_t meier = benutzer(QStringLiteral("MEIER"));
     Datei d;
@@ -359,7 +366,7 @@ TEST_F(ValidierungDateiTest, HostileFilesAreRefusedAndLeaveNothing)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
         try {
-            lade(f.datei, false);
+            lade(f.datei, false, nullptr, false);
             ADD_FAILURE() << "accepted";
         } catch (const EValidationViolation& e) {
             EXPECT_EQ(e.Message(), f.meldung);
@@ -375,12 +382,12 @@ TEST_F(ValidierungDateiTest, AFileOfTheOtherKindOrAnEmptyFileStopsTheImport)
     Datei workflow;
     workflow.kopf("ZWF version 0003", QStringLiteral("E1"), QStringLiteral("Wf"), true).text(QStringLiteral(" "));
     workflow.klein(0).klein(0);
-    EXPECT_THROW(lade(workflow.b, false), EValidationViolation) << "a workflow signature is unknown among validations";
+    EXPECT_THROW(lade(workflow.b, false, nullptr, false), EValidationViolation) << "a workflow signature is unknown among validations";
     Datei falsch;
     falsch.kopf("ZWF version 0003", QStringLiteral("E1"), QStringLiteral("Wf"), false).text(QStringLiteral(" "));
     falsch.klein(0).klein(0);
-    EXPECT_THROW(lade(falsch.b, true), EAbortWithTransaction) << "a validation inside a workflow file";
-    EXPECT_THROW(lade(QByteArray(), false), EAbortWithTransaction);
+    EXPECT_THROW(lade(falsch.b, true, nullptr, false), EAbortWithTransaction) << "a validation inside a workflow file";
+    EXPECT_THROW(lade(QByteArray(), false, nullptr, false), EAbortWithTransaction);
     EXPECT_EQ(anzahlRegeln(), 0);
     EXPECT_FALSE(TransactionActive());
     EXPECT_TRUE(lade(workflow.b, true));
@@ -395,6 +402,7 @@ TEST_F(ValidierungDateiTest, FilesAreNamedFromTheInstallationFolder)
     ValidierungDatei::SaveToFile(QStringLiteral("regel.zva"), *v);
     EXPECT_TRUE(QFile::exists(ordner.file(QStringLiteral("regel.zva"))));
     v->GetPB()->Remove();
+    ui.services.ExpectMessage(ValidierungDatei::kKeinDienst, mrOk);
     EXPECT_TRUE(ValidierungDatei::LoadValidierungFromFile(QStringLiteral("regel.zva")));
     EXPECT_THROW(ValidierungDatei::LoadAufgabeFromFile(QStringLiteral("regel.zva")), EValidationViolation);
     ProgBasisOrdnerINST = vorher;
