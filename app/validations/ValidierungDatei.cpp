@@ -1,0 +1,400 @@
+#include "app/validations/ValidierungDatei.h"
+
+#include "datamodel/layouts/DSystemBase.h"
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlValidierung.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitIOUtils.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/forms/UiServices.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QtEndian>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace ValidierungDatei {
+
+namespace {
+
+constexpr qint64 kSignaturLaenge = 16;
+const char* const kZwf3 = "ZWF version 0003";
+const char* const kZva4 = "ZVA version 0004";
+const QString kLesefehler = QStringLiteral("Lesefehler!");
+
+[[noreturn]] void lesefehler() { throw EValidationViolation(kLesefehler); }
+
+qint64 rest(QIODevice& in) { return in.size() - in.pos(); }
+bool amEnde(QIODevice& in) { return rest(in) <= 0; }
+
+// Every read is bounded by the bytes left, so a forged length never allocates or reads past
+// the end of the file.
+QByteArray bytes(QIODevice& in, qint64 n)
+{
+    if (n < 0 || n > rest(in))
+        lesefehler();
+    const QByteArray b = in.read(n);
+    if (b.size() != n)
+        lesefehler();
+    return b;
+}
+uint8_t byte(QIODevice& in) { return uint8_t(bytes(in, 1).at(0)); }
+bool boolean(QIODevice& in)
+{
+    const uint8_t b = byte(in);
+    if (b > 1)
+        lesefehler();
+    return b == 1;
+}
+int16_t smallint(QIODevice& in) { return qFromLittleEndian<int16_t>(bytes(in, 2).constData()); }
+int32_t longint(QIODevice& in) { return qFromLittleEndian<int32_t>(bytes(in, 4).constData()); }
+QString text(QIODevice& in) { return AnsiToStr(bytes(in, longint(in))); }
+
+// A count of entries each at least minBytes long must fit into what is left.
+int anzahl(QIODevice& in, qint64 minBytes)
+{
+    const int16_t n = smallint(in);
+    if (n < 0 || qint64(n) * minBytes > rest(in))
+        lesefehler();
+    return n;
+}
+
+template <class E>
+E ordinal(QIODevice& in, E hoechster)
+{
+    const uint8_t b = byte(in);
+    if (b > uint8_t(hoechster))
+        lesefehler();
+    return E(b);
+}
+
+void schreibe(QIODevice& out, const QString& s) { WriteStringToStreamLen(s, out); }
+
+// The stored rows of a rule in the order they were stored.
+template <class R>
+std::vector<std::unique_ptr<R>> kinder(int32_t regelID)
+{
+    std::vector<std::unique_ptr<R>> liste;
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyRTabellenvalidierung(regelID);
+    for (RecFirstOfKey(&r); r.GetPB()->status() == 0 && r.fTabellenvalid_ID == regelID; r.GetPB()->Next()) {
+        auto kopie = std::make_unique<R>();
+        kopie->Assign(&r);
+        liste.push_back(std::move(kopie));
+    }
+    std::sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) { return a->fID < b->fID; });
+    return liste;
+}
+
+template <class R>
+void entferneKinder(int32_t regelID)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyRTabellenvalidierung(regelID);
+    RecRemoveAll(RecFirstOfKey(&r));
+}
+
+bool textSatz(int32_t regelID, TValidierungText& t)
+{
+    t.GetPB()->SetStatusFilter({4});
+    t.SetKeyTabellenvalidID(regelID);
+    t.GetPB()->Get(5);
+    return t.GetPB()->status() == 0;
+}
+
+QString anmeldename(int32_t sbenutzerID)
+{
+    if (sbenutzerID == 0)
+        return QStringLiteral(" ");
+    DSystemBase::TBaseSBenutzer s;
+    s.GetPB()->SetStatusFilter({4});
+    s.SetKeyID(sbenutzerID);
+    s.GetPB()->Get(5);
+    return s.GetPB()->status() == 0 ? s.LAnmeldename().trimmed() : QStringLiteral(" ");
+}
+
+// The client user of a login name, none when the system or the client does not know it.
+int32_t benutzerZu(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return 0;
+    DSystemBase::TBaseSBenutzer s;
+    s.GetPB()->SetStatusFilter({4});
+    s.SetKeyAnmeldename(AnsiUpperCase(name.trimmed()));
+    s.GetPB()->Get(5);
+    if (s.GetPB()->status() != 0)
+        return 0;
+    TBaseMBenutzer m;
+    m.GetPB()->SetStatusFilter({4});
+    m.SetKeySBenutzerID(s.fID);
+    m.GetPB()->Get(5);
+    return m.GetPB()->status() == 0 ? m.fSBenutzer_ID : 0;
+}
+
+int32_t hoechsterAktionsCode(int32_t regelID)
+{
+    TBaseValidierungAktion a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyCode(regelID, std::numeric_limits<int32_t>::max());
+    a.GetPB()->Get(11);
+    return a.GetPB()->status() == 0 && a.fTabellenvalid_ID == regelID ? a.fCode : 0;
+}
+
+bool liesRegel(TTabellenvalidierung& rule, bool aufgaben, const QString& code)
+{
+    rule.GetPB()->SetStatusFilter({4});
+    rule.SetKeyCode(aufgaben, code);
+    rule.GetPB()->Get(5);
+    return rule.GetPB()->status() == 0;
+}
+
+QString absolut(const QString& dateiname) { return MakeAbsPath(ProgBasisOrdnerINST, dateiname); }
+
+bool ladeDatei(const QString& dateiname, bool workflow)
+{
+    QFile f(absolut(dateiname));
+    if (!f.open(QIODevice::ReadOnly))
+        throw EValidationViolation(QStringLiteral("Die Datei '%1' kann nicht geöffnet werden.").arg(f.fileName()));
+    TTabellenvalidierung rule;
+    return LoadFromStream(rule, f, workflow);
+}
+
+} // namespace
+
+const QString kKeinDienst = QStringLiteral(
+    "Der Validierungsdienst ist in dieser Version noch nicht verfügbar: die importierten Regeln werden noch nicht angewendet.");
+
+std::function<void()>& RegelnNeuLaden()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+int VersionVon(const QByteArray& signatur, bool aufgaben)
+{
+    struct Eintrag {
+        const char* signatur;
+        int version;
+    };
+    static const Eintrag workflows[] = {{"ZWF version 0002", vZwf2}, {kZwf3, vZwf3}};
+    static const Eintrag validierungen[] = {{"ZVA version 0002", vZva2}, {"ZVA version 0003", vZva3}, {kZva4, vZva4}};
+    const Eintrag* von = aufgaben ? std::begin(workflows) : std::begin(validierungen);
+    const Eintrag* bis = aufgaben ? std::end(workflows) : std::end(validierungen);
+    for (const Eintrag* e = von; e != bis; ++e)
+        if (signatur == QByteArray(e->signatur))
+            return e->version;
+    return vUnbekannt;
+}
+
+bool MitErweiterung(int version) { return version == vZwf3 || version == vZva3 || version == vZva4; }
+
+bool LoadHeader(TTabellenvalidierung& rule, QIODevice& in, int& version, bool aufgaben)
+{
+    if (amEnde(in))
+        return false;
+    version = VersionVon(bytes(in, kSignaturLaenge), aufgaben);
+    if (version == vUnbekannt)
+        throw EValidationViolation(QStringLiteral("SDieVersionIstUnbekannt"));
+    rule.Init();
+    rule.SCode(text(in));
+    rule.SBezeichnung(text(in));
+    rule.SDatenbankname(text(in));
+    rule.STabellenname(text(in));
+    rule.SKurzbezeichnung(text(in));
+    rule.fAufgaben = boolean(in);
+    rule.SVorb_Prioritaet_Nr(ordinal(in, apHoch));
+    rule.SVorb_Faelligkeit(text(in));
+    rule.SAusdruck(text(in));
+    rule.fAktiv = MitErweiterung(version) ? boolean(in) : true;
+    return rule.fAufgaben == aufgaben;
+}
+
+void LoadBody(TTabellenvalidierung& rule, QIODevice& in, int version)
+{
+    const int32_t id = rule.fID;
+    if (amEnde(in))
+        lesefehler();
+    {
+        TValidierungText t;
+        if (textSatz(id, t))
+            t.GetPB()->Remove();
+    }
+    entferneKinder<TValidierungAufgabe>(id);
+    entferneKinder<TValidierungAktion>(id);
+
+    const QString vorbText = text(in);
+    if (vorbText != QStringLiteral(" ")) {
+        TValidierungText t;
+        t.Init();
+        t.STabellenvalidierung(&rule);
+        t.SVorb_Text(vorbText);
+        t.GetPB()->Insert();
+    }
+
+    if (amEnde(in))
+        lesefehler();
+    // A task template holds four strings and a byte at the least.
+    const int aufgaben = anzahl(in, 4 * 4 + 1);
+    for (int i = 0; i < aufgaben; ++i) {
+        TValidierungAufgabe a;
+        a.Init();
+        a.STabellenvalidierung(&rule);
+        a.fBenutzer_ID = benutzerZu(text(in));
+        a.SValidierterBenutzer(text(in));
+        a.SPrioritaet_Nr(ordinal(in, apHoch));
+        a.SFaelligkeit(text(in));
+        a.SText(text(in));
+        a.GetPB()->Insert();
+    }
+
+    if (amEnde(in))
+        lesefehler();
+    int32_t code = hoechsterAktionsCode(id);
+    const bool erweitert = MitErweiterung(version);
+    const int aktionen = anzahl(in, 1 + 7 * 4 + (erweitert ? 4 + 3 * 4 : 0));
+    bool startetProgramm = false;
+    for (int i = 0; i < aktionen; ++i) {
+        TValidierungAktion a;
+        a.Init();
+        a.STabellenvalidierung(&rule);
+        const TAktionsart art = ordinal(in, aaInitMitAnzeige);
+        a.SAktionsart_Nr(art);
+        a.SExternesProgramm(text(in));
+        a.SProgrammParameter(text(in));
+        a.SOEMName(text(in));
+        a.SOEMParameter(text(in));
+        a.SEmpfaenger(text(in));
+        a.SBetreff(text(in));
+        a.SInhalt(text(in));
+        QString wert;
+        if (erweitert) {
+            a.fCode = longint(in);
+            a.SInitialisierungsTab(text(in));
+            a.SInitialisierungsFeld(text(in));
+            wert = text(in);
+        } else {
+            a.fCode = ++code;
+        }
+        if (art == aaInitialisierung && !InternerAdmin)
+            throw EValidationViolation(QStringLiteral("Initialisierungen können nur mit internem Passwort importiert werden!"));
+        startetProgramm = startetProgramm || art == aaExtern;
+        a.GetPB()->Insert();
+        if (!wert.isEmpty())
+            a.SInitialisierungsWert(wert);
+    }
+    // A rule from outside that would start a program waits for an administrator to switch it on.
+    if (startetProgramm && rule.fAktiv) {
+        rule.fAktiv = false;
+        rule.GetPB()->Update();
+    }
+}
+
+void SaveToStream(QIODevice& out, TTabellenvalidierung& rule)
+{
+    WriteBufferToStream(out, rule.fAufgaben ? kZwf3 : kZva4, kSignaturLaenge);
+    schreibe(out, rule.LCode());
+    schreibe(out, rule.LBezeichnung());
+    schreibe(out, rule.LDatenbankname());
+    schreibe(out, rule.LTabellenname());
+    schreibe(out, rule.LKurzbezeichnung());
+    WriteBooleanToStream(rule.fAufgaben, out);
+    WriteByteToStream(uint8_t(rule.LVorb_Prioritaet_Nr()), out);
+    schreibe(out, rule.LVorb_Faelligkeit());
+    schreibe(out, rule.LAusdruck());
+    WriteBooleanToStream(rule.fAktiv, out);
+    {
+        TValidierungText t;
+        schreibe(out, textSatz(rule.fID, t) ? t.LVorb_Text() : QStringLiteral(" "));
+    }
+    const auto aufgaben = kinder<TValidierungAufgabe>(rule.fID);
+    WriteSmallintToStream(int16_t(aufgaben.size()), out);
+    for (const auto& a : aufgaben) {
+        schreibe(out, anmeldename(a->fBenutzer_ID));
+        schreibe(out, a->LValidierterBenutzer());
+        WriteByteToStream(uint8_t(a->LPrioritaet_Nr()), out);
+        schreibe(out, a->LFaelligkeit());
+        schreibe(out, a->LText());
+    }
+    const auto aktionen = kinder<TValidierungAktion>(rule.fID);
+    WriteSmallintToStream(int16_t(aktionen.size()), out);
+    for (const auto& a : aktionen) {
+        WriteByteToStream(uint8_t(a->LAktionsart_Nr()), out);
+        schreibe(out, a->LExternesProgramm());
+        schreibe(out, a->LProgrammParameter());
+        schreibe(out, a->LOEMName());
+        schreibe(out, a->LOEMParameter());
+        schreibe(out, a->LEmpfaenger());
+        schreibe(out, a->LBetreff());
+        schreibe(out, a->LInhalt());
+        WriteLongintToStream(a->fCode, out);
+        schreibe(out, a->LInitialisierungsTab());
+        schreibe(out, a->LInitialisierungsFeld());
+        schreibe(out, a->LInitialisierungsWert());
+    }
+}
+
+bool LoadFromStream(TTabellenvalidierung& rule, QIODevice& in, bool workflow)
+{
+    BeginTransaction();
+    try {
+        int version = vUnbekannt;
+        if (!LoadHeader(rule, in, version, workflow))
+            AbortWithTransaction(QString());
+        TTabellenvalidierung vorhanden;
+        if (!liesRegel(vorhanden, workflow, rule.LCode())) {
+            rule.GetPB()->Insert();
+        } else if (vorhanden.LKurzbezeichnung() != rule.LKurzbezeichnung()) {
+            TTabellenvalidierung letzte;
+            letzte.GetPB()->SetStatusFilter({4, 9});
+            letzte.SetKeyCode(workflow, QString(4, QChar(0xFF)));
+            letzte.GetPB()->Get(11);
+            rule.SCode(letzte.GetPB()->status() == 0 ? IncStr(letzte.LCode().trimmed(), 1) : QStringLiteral("1"));
+            rule.GetPB()->Insert();
+        } else {
+            vorhanden.SBezeichnung(rule.LBezeichnung());
+            vorhanden.SDatenbankname(rule.LDatenbankname());
+            vorhanden.STabellenname(rule.LTabellenname());
+            vorhanden.fAufgaben = rule.fAufgaben;
+            vorhanden.SVorb_Prioritaet_Nr(rule.LVorb_Prioritaet_Nr());
+            vorhanden.SVorb_Faelligkeit(rule.LVorb_Faelligkeit());
+            vorhanden.SAusdruck(rule.LAusdruck());
+            vorhanden.fAktiv = rule.fAktiv;
+            vorhanden.GetPB()->Update();
+        }
+        const QString code = rule.LCode();
+        if (!liesRegel(rule, workflow, code))
+            lesefehler();
+        LoadBody(rule, in, version);
+        EndTransaction();
+    } catch (...) {
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+    if (RegelnNeuLaden())
+        RegelnNeuLaden()();
+    else
+        UiServices().MessageDlg(kKeinDienst, mtInformation, MsgBtn(mbOK), 0);
+    return true;
+}
+
+bool LoadValidierungFromFile(const QString& dateiname) { return ladeDatei(dateiname, false); }
+bool LoadAufgabeFromFile(const QString& dateiname) { return ladeDatei(dateiname, true); }
+
+void SaveToFile(const QString& dateiname, TTabellenvalidierung& rule)
+{
+    QFile f(absolut(dateiname));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EValidationViolation(QStringLiteral("Die Datei '%1' kann nicht angelegt werden.").arg(f.fileName()));
+    SaveToStream(f, rule);
+}
+
+} // namespace ValidierungDatei
