@@ -1,5 +1,7 @@
 #include "app/vat/UIDAbfrage.h"
 
+#include "app/vat/UVAXmlSchreiber.h"
+
 #include "base/forms/UiServices.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -17,6 +19,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,21 @@ void Zeitpunkt(THausfinUIDCheck& c)
     c.SPruefzeit(TDateTime(jetzt.TimePart()));
 }
 
+// A new log row of a check made now by the current user through the tax office hf.
+void NeuerCheck(THausfinUIDCheck& c, TUIDCheckErgebnis ergebnis, int32_t level, TBaseHausfinanzamt* hf, const QString& uid)
+{
+    c.Init();
+    c.SErgebnis_Nr(ergebnis);
+    c.SErgebnis_Kurz_1(ergebnis == uceGueltig     ? QStringLiteral("Gültig")
+                       : ergebnis == uceUngueltig ? QStringLiteral("Ungültig")
+                                                  : QStringLiteral("Unbekannt"));
+    c.fCheckLevel = level;
+    Zeitpunkt(c);
+    c.SHausfinanzamt(hf);
+    c.SUID_Nummer(uid);
+    c.fBenutzer_ID = AktBenutzer();
+}
+
 } // namespace
 
 TUIDDienstEinstellungen TUIDDienstEinstellungen::Lesen()
@@ -106,6 +124,7 @@ TUIDDienstEinstellungen TUIDDienstEinstellungen::Lesen()
     const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
     TUIDDienstEinstellungen e;
     e.DEServer = Ini(*ini, "DEServer", QStringLiteral("https://evatr.bff-online.de/evatrRPC"));
+    e.EUServer = Ini(*ini, "EUServer", QStringLiteral("https://ec.europa.eu/taxation_customs/vies/services/checkVatService"));
     const auto zahl = [&](const char* key, int def) {
         bool ok = false;
         const int v = Ini(*ini, key, QString()).toInt(&ok);
@@ -118,6 +137,16 @@ TUIDDienstEinstellungen TUIDDienstEinstellungen::Lesen()
 
 TUIDHttpAntwort UIDHttpGet(const QString& url, const TUIDDienstEinstellungen& einst)
 {
+    return UIDHttpSenden(url, nullptr, einst);
+}
+
+TUIDHttpAntwort UIDHttpSoap(const QString& url, const QByteArray& envelope, const TUIDDienstEinstellungen& einst)
+{
+    return UIDHttpSenden(url, &envelope, einst);
+}
+
+TUIDHttpAntwort UIDHttpSenden(const QString& url, const QByteArray* soap, const TUIDDienstEinstellungen& einst)
+{
     CURL* c = curl_easy_init();
     if (!c)
         throw EUIDAbfrageFehler(QStringLiteral("libcurl kann nicht gestartet werden."));
@@ -129,7 +158,21 @@ TUIDHttpAntwort UIDHttpGet(const QString& url, const TUIDDienstEinstellungen& ei
     char fehler[CURL_ERROR_SIZE] = {};
     const QByteArray adresse = url.toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, adresse.constData());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl_slist* kopf = nullptr;
+    struct KopfFrei {
+        curl_slist*& l;
+        ~KopfFrei() { curl_slist_free_all(l); }
+    } kopfFrei{ kopf };
+    if (soap) {
+        kopf = curl_slist_append(kopf, "Content-Type: text/xml; charset=utf-8");
+        kopf = curl_slist_append(kopf, "SOAPAction: \"\"");
+        kopf = curl_slist_append(kopf, "Expect:");
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, kopf);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, soap->constData());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, long(soap->size()));
+    } else {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -342,8 +385,6 @@ void TuidAbfrageServiceDEHlp::SaveResult()
 {
     if (!FHF)
         FHF = DeutschesHF();
-    THausfinUIDCheck c;
-    c.Init();
     // A confirmation (200, or a simple one in place of a qualified one) is valid; an answer that
     // could not be given, and any failure to reach the service, says nothing about the id.
     TUIDCheckErgebnis ergebnis = uceUngueltig;
@@ -351,16 +392,221 @@ void TuidAbfrageServiceDEHlp::SaveResult()
         ergebnis = uceUnbekannt;
     else if (FErrorCode == 200 || FErrorCode == 216 || FErrorCode == 218 || FErrorCode == 219)
         ergebnis = uceGueltig;
-    c.SErgebnis_Nr(ergebnis);
-    c.SErgebnis_Kurz_1(ergebnis == uceGueltig     ? QStringLiteral("Gültig")
-                       : ergebnis == uceUngueltig ? QStringLiteral("Ungültig")
-                                                  : QStringLiteral("Unbekannt"));
+    THausfinUIDCheck c;
+    NeuerCheck(c, ergebnis, 7, FHF.get(), Fuid);
     c.SErgebnis_Kurz_2(ErrorCodeText(FErrorCode, FGueltigAb, FGueltigBis).left(100));
-    c.fCheckLevel = 7;
-    Zeitpunkt(c);
-    c.SHausfinanzamt(FHF.get());
-    c.SUID_Nummer(Fuid);
-    c.fBenutzer_ID = AktBenutzer();
     c.SErgebnis_Lang(FResultStrInt.left(4096));
+    UIDCheckSpeichern(c);
+}
+
+// ---------------------------------------------------------------- EU service
+
+namespace {
+
+const char* const SoapNs = "http://schemas.xmlsoap.org/soap/envelope/";
+const char* const ViesNs = "urn:ec.europa.eu:taxud:vies:services:checkVat:types";
+
+// A fault the service answered with (faultcode, faultstring, detail).
+struct EVIESFault : Exception {
+    QString code, message, detail;
+    EVIESFault(QString c, QString m, QString d)
+        : Exception(m), code(std::move(c)), message(std::move(m)), detail(std::move(d)) { }
+};
+
+QByteArray Umschlag(const char* operation, const std::vector<std::pair<const char*, QString>>& felder)
+{
+    TUVAXmlSchreiber w("UTF-8");
+    w.start("soapenv:Envelope");
+    w.attribut("xmlns:soapenv", QString::fromLatin1(SoapNs));
+    w.attribut("xmlns:urn", QString::fromLatin1(ViesNs));
+    w.start("soapenv:Body");
+    w.start((QByteArray("urn:") + operation).constData());
+    for (const auto& [name, wert] : felder)
+        w.element((QByteArray("urn:") + name).constData(), wert);
+    w.ende();
+    w.ende();
+    w.ende();
+    return w.fertig();
+}
+
+xmlNode* Suche(xmlNode* n, const char* name)
+{
+    for (xmlNode* c = n; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, BAD_CAST name) == 0)
+            return c;
+        if (xmlNode* t = Suche(c->children, name))
+            return t;
+    }
+    return nullptr;
+}
+
+// Posts one request; the answer element of the operation, or EVIESFault for a fault, or
+// EUIDAbfrageFehler for anything else.
+using TDocPtr = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
+TDocPtr ViesAnfrage(const char* operation, const std::vector<std::pair<const char*, QString>>& felder, xmlNode*& antwort)
+{
+    const TUIDDienstEinstellungen einst = TUIDDienstEinstellungen::Lesen();
+    const TUIDHttpAntwort a = UIDHttpSoap(einst.EUServer, Umschlag(operation, felder), einst);
+    TDocPtr doc(xmlReadMemory(a.Body.constData(), int(a.Body.size()), nullptr, nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+                xmlFreeDoc);
+    xmlNode* wurzel = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    if (xmlNode* f = Suche(wurzel, "Fault"))
+        throw EVIESFault(ElementText(Suche(f->children, "faultcode")).trimmed(),
+                         ElementText(Suche(f->children, "faultstring")).trimmed(),
+                         ElementText(Suche(f->children, "detail")).trimmed());
+    if (a.Status < 200 || a.Status >= 300)
+        throw EUIDAbfrageFehler(QStringLiteral("HTTP %1 %2").arg(a.Status).arg(QString::fromLatin1(a.Grund)));
+    antwort = Suche(wurzel, (QByteArray(operation) + "Response").constData());
+    if (!antwort)
+        throw EUIDAbfrageFehler(QStringLiteral("Die Antwort des EU-Servers enthält kein Ergebnis."));
+    return doc;
+}
+
+TVIESAntwort Lesen(xmlNode* r)
+{
+    const auto t = [r](const char* name) { return ElementText(Suche(r->children, name)).trimmed(); };
+    TVIESAntwort a;
+    a.countryCode = t("countryCode");
+    a.vatNumber = t("vatNumber");
+    a.requestDate = t("requestDate");
+    a.valid = t("valid") == QLatin1String("true") || t("valid") == QLatin1String("1");
+    a.traderName = t("traderName");
+    a.traderCompanyType = t("traderCompanyType");
+    a.traderAddress = t("traderAddress");
+    a.traderStreet = t("traderStreet");
+    a.traderPostcode = t("traderPostcode");
+    a.traderCity = t("traderCity");
+    a.traderNameMatch = t("traderNameMatch");
+    a.traderCompanyTypeMatch = t("traderCompanyTypeMatch");
+    a.traderStreetMatch = t("traderStreetMatch");
+    a.traderPostcodeMatch = t("traderPostcodeMatch");
+    a.traderCityMatch = t("traderCityMatch");
+    a.requestIdentifier = t("requestIdentifier");
+    return a;
+}
+
+// The requester: the company's tax office, else the one of nation "A", else the first.
+std::unique_ptr<TBaseHausfinanzamt> Anfrager(bool& referenziert)
+{
+    auto hf = std::make_unique<TBaseHausfinanzamt>();
+    hf->GetPB()->SetStatusFilter({4, 9});
+    referenziert = false;
+    if (firmenStamm && firmenStamm->fHausfinanzamt_ID != 0) {
+        hf->SetKeyID(firmenStamm->fHausfinanzamt_ID);
+        hf->GetPB()->Curr();
+        if (hf->GetPB()->status() == 0) {
+            referenziert = true;
+            return hf;
+        }
+    }
+    hf->SetKeyNationCode(QStringLiteral("A"));
+    hf->GetPB()->Curr();
+    if (hf->GetPB()->status() == 0)
+        return hf;
+    hf->GetPB()->First();
+    return hf->GetPB()->status() == 0 ? std::move(hf) : nullptr;
+}
+
+QString MitCRLF(QString s)
+{
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s.replace(u'\n', CRLF);
+}
+
+} // namespace
+
+QString TuidAbfrageServiceEUHlp::VIESFehlerText(const QString& faultString)
+{
+    const QString f = faultString.toUpper();
+    if (f == QLatin1String("INVALID_INPUT"))
+        return QStringLiteral("The provided CountryCode is invalid or the VAT number is empty.");
+    if (f == QLatin1String("SERVICE_UNAVAILABLE"))
+        return QStringLiteral("The SOAP service is unavailable, try again later");
+    if (f == QLatin1String("MS_UNAVAILABLE"))
+        return QStringLiteral("The Member State service is unavailable, try again later or with another Member State");
+    if (f == QLatin1String("TIMEOUT"))
+        return QStringLiteral("The Member State service could not be reach in time, try again later or with another Member "
+                              "State; - SERVER_BUSY; The service can't process your request. Try again latter.");
+    return QString();
+}
+
+void TuidAbfrageServiceEUHlp::Start()
+{
+    FResultStr.clear();
+    const QString cc = Fuid.left(2);
+    const QString nr = Fuid.mid(2);
+    TVIESAntwort erst;
+    try {
+        xmlNode* r = nullptr;
+        const TDocPtr doc = ViesAnfrage("checkVat", {{"countryCode", cc}, {"vatNumber", nr}}, r);
+        erst = Lesen(r);
+    } catch (const EVIESFault& f) {
+        FResultStr = QStringLiteral("Unerwarteter Fehler: ") + InDblQuotes(f.message) + CRLF + QStringLiteral("Code: ")
+                     + InDblQuotes(f.code) + QStringLiteral(" Detail: ") + InDblQuotes(f.detail) + VIESFehlerText(f.message) + CRLF;
+        return;
+    } catch (const Exception& e) {
+        FResultStr = QStringLiteral("Unerwarteter Fehler: ") + e.Message();
+        return;
+    }
+    if (!erst.valid) {
+        FResultStr = erst.countryCode + erst.vatNumber + CRLF + QStringLiteral("Ungültig!");
+        TVIESAntwort a;
+        a.countryCode = erst.countryCode;
+        a.vatNumber = erst.vatNumber;
+        try {
+            SaveResult(a);
+        } catch (const Exception& e) {
+            FResultStr += CRLF + e.Message();
+        }
+        return;
+    }
+    bool referenziert = false;
+    const std::unique_ptr<TBaseHausfinanzamt> anfrager = Anfrager(referenziert);
+    try {
+        const QString eigene = anfrager ? anfrager->LUID_Nummer().trimmed() : QString();
+        xmlNode* r = nullptr;
+        const TDocPtr doc = ViesAnfrage("checkVatApprox",
+                                        {{"countryCode", cc}, {"vatNumber", nr}, {"requesterCountryCode", eigene.left(2)},
+                                         {"requesterVatNumber", eigene.mid(2)}},
+                                        r);
+        const TVIESAntwort a = Lesen(r);
+        FResultStr = a.countryCode + a.vatNumber + CRLF;
+        if (a.valid)
+            FResultStr += QStringLiteral("Gültig") + CRLF + a.traderName + CRLF + MitCRLF(a.traderAddress) + CRLF
+                          + a.traderCompanyType + CRLF + a.requestIdentifier;
+        else
+            FResultStr += QStringLiteral("Ungültig!");
+        SaveResult(a);
+    } catch (const EVIESFault& f) {
+        FResultStr = QStringLiteral("UID-Nummer ") + Fuid + QStringLiteral(" Gültig") + CRLF
+                     + QStringLiteral("Abfrage der Adresse ergab einen Unerwarteten Fehler; ") + InDblQuotes(f.message) + CRLF
+                     + QStringLiteral("Code: ") + InDblQuotes(f.code) + QStringLiteral(" Detail; ") + InDblQuotes(f.detail)
+                     + VIESFehlerText(f.message) + CRLF;
+        if (f.message.compare(QLatin1String("INVALID_REQUESTER_INFO"), Qt::CaseInsensitive) == 0)
+            FResultStr += CRLF
+                          + (referenziert ? QStringLiteral("Möglicherweise ist die eigenen UIDNr.; ")
+                                                + InDblQuotes(anfrager->LUID_Nummer().trimmed()) + QStringLiteral(" nicht korrekt!")
+                                          : QStringLiteral("Möglicherweise ist die eigenen UIDNr im Hausfinanzamt nicht korrekt!"));
+    } catch (const Exception& e) {
+        FResultStr = QStringLiteral("Unerwarteter Fehler; ") + e.Message();
+    }
+}
+
+void TuidAbfrageServiceEUHlp::SaveResult(const TVIESAntwort& a)
+{
+    const std::unique_ptr<TBaseHausfinanzamt> hf = firmenStamm ? firmenStamm->CreateHF(lrOesterreich) : nullptr;
+    if (!hf)
+        throw EUIDAbfrageFehler(QStringLiteral("Österreichisches Hausfinanzamt \"A\" fehlt!"));
+    THausfinUIDCheck c;
+    NeuerCheck(c, a.valid ? uceGueltig : uceUngueltig, 6, hf.get(), a.countryCode + a.vatNumber);
+    const auto code = [](const QString& m) { return m.isEmpty() ? QString() : u'_' + m; };
+    const QStringList zeilen = {
+        QStringLiteral("EU-Server Ergebnis:"), a.countryCode, a.vatNumber, a.requestDate, a.traderName, a.traderCompanyType,
+        a.traderAddress, a.traderStreet, a.traderPostcode, a.traderCity, code(a.traderNameMatch),
+        code(a.traderCompanyTypeMatch), code(a.traderStreetMatch), code(a.traderPostcodeMatch), code(a.traderCityMatch),
+        a.requestIdentifier,
+    };
+    c.SErgebnis_Lang(zeilen.join(CRLF).left(4096));
     UIDCheckSpeichern(c);
 }

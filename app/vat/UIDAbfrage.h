@@ -18,6 +18,7 @@ class TBaseHausfinanzamt;
 struct TUIDDienstEinstellungen {
     static constexpr const char* Abschnitt = "UID-Pruefung";
     QString DEServer;               // key "DEServer"
+    QString EUServer;               // key "EUServer"
     int VerbindungsTimeoutMs = 0;   // key "VerbindungsTimeoutMs": until the connection stands
     int AntwortTimeoutMs = 0;       // key "AntwortTimeoutMs": for the whole request
     // The values of the program's ini file, defaults where a key is missing.
@@ -32,6 +33,9 @@ struct TUIDHttpAntwort {
     QByteArray Body;
 };
 TUIDHttpAntwort UIDHttpGet(const QString& url, const TUIDDienstEinstellungen& einst);
+// A SOAP request: the envelope posted as UTF-8 text/xml.
+TUIDHttpAntwort UIDHttpSoap(const QString& url, const QByteArray& envelope, const TUIDDienstEinstellungen& einst);
+TUIDHttpAntwort UIDHttpSenden(const QString& url, const QByteArray* soap, const TUIDDienstEinstellungen& einst);
 
 // Inserts a check-log row; a row of the same VAT id, nation, date and time already there (two
 // checks within the clock's step) is retried once a second later with the new time.
@@ -70,4 +74,33 @@ private:
     int32_t FErrorCode = 0;
     bool FBeantwortet = false; // the service gave a 2xx answer with an error code
     std::unique_ptr<TBaseHausfinanzamt> FHF;
+};
+
+// An answer of the EU service's checkVatApprox (also one made from a checkVat answer); the match
+// codes as the service sends them ("1" to "3", empty when not sent).
+struct TVIESAntwort {
+    QString countryCode, vatNumber, requestDate;
+    bool valid = false;
+    QString traderName, traderCompanyType, traderAddress, traderStreet, traderPostcode, traderCity;
+    QString traderNameMatch, traderCompanyTypeMatch, traderStreetMatch, traderPostcodeMatch, traderCityMatch;
+    QString requestIdentifier;
+};
+
+// The EU check of a VAT id: checkVat, and for a valid id checkVatApprox for name and address.
+class TuidAbfrageServiceEUHlp {
+public:
+    void Setuid(const QString& v) { Fuid = v; }
+    const QString& uid() const { return Fuid; }
+    const QString& ResultStr() const { return FResultStr; }
+
+    // Asks the service; a fault or a failure to reach it leaves only the text, no log row.
+    void Start();
+    // Logs one answer; the batch check logs its results through it too.
+    static void SaveResult(const TVIESAntwort& answer);
+    // The explanation of a fault message of the service, empty for others.
+    static QString VIESFehlerText(const QString& faultString);
+
+private:
+    QString Fuid;
+    QString FResultStr;
 };

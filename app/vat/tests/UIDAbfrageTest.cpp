@@ -11,6 +11,7 @@
 #include "tests/LoopbackHttpServer.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QUrlQuery>
 
 #include <vector>
@@ -70,14 +71,14 @@ protected:
                     h.SUID_Nummer(QStringLiteral("DE123456789"));
                 })->fID;
     }
-    // The log rows of a VAT id, newest first.
-    static std::vector<std::unique_ptr<THausfinUIDCheck>> protokoll(const QString& uid)
+    // The log rows of a VAT id made through the tax office of a nation, newest first.
+    static std::vector<std::unique_ptr<THausfinUIDCheck>> protokoll(const QString& uid, const QString& nation = QStringLiteral("D"))
     {
         std::vector<std::unique_ptr<THausfinUIDCheck>> rows;
         auto c = std::make_unique<THausfinUIDCheck>();
         c->GetPB()->SetStatusFilter({4, 9});
-        c->SetKeyUID_Nummer_Nation(uid, QStringLiteral("D"), TDateTime(double(MaxDate)), TDateTime(MaxTime));
-        for (c->GetPB()->Get(9); c->GetPB()->status() == 0 && c->LUID_Nummer() == uid && c->LNation_Code() == QLatin1String("D");
+        c->SetKeyUID_Nummer_Nation(uid, nation, TDateTime(double(MaxDate)), TDateTime(MaxTime));
+        for (c->GetPB()->Get(9); c->GetPB()->status() == 0 && c->LUID_Nummer() == uid && c->LNation_Code() == nation;
              c->GetPB()->Next()) {
             auto kopie = std::make_unique<THausfinUIDCheck>();
             kopie->CopyDataFrom(c.get());
@@ -258,6 +259,163 @@ TEST_F(UIDAbfrageDE, WithoutAGermanTaxOfficeNothingIsAskedOrLogged)
     EXPECT_EQ(s.ResultStr(), QStringLiteral("Deutsches Hausfinanzamt \"D\" fehlt!"));
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(protokoll(QStringLiteral("ATU40000001")).empty());
+}
+
+} // namespace
+
+namespace {
+
+// Answers of the EU service in its SOAP form.
+QByteArray viesAntwort(const char* operation, const std::vector<std::pair<const char*, QString>>& felder)
+{
+    QByteArray x = "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\"><env:Header/><env:Body>"
+                   "<ns2:";
+    x += operation;
+    x += "Response xmlns:ns2=\"urn:ec.europa.eu:taxud:vies:services:checkVat:types\">";
+    for (const auto& [k, v] : felder)
+        x += QByteArray("<ns2:") + k + '>' + v.toHtmlEscaped().toUtf8() + "</ns2:" + k + '>';
+    return x + "</ns2:" + operation + "Response></env:Body></env:Envelope>";
+}
+
+QByteArray viesFault(const char* message)
+{
+    return QByteArray("<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\"><env:Body><env:Fault>"
+                      "<faultcode>env:Server</faultcode><faultstring>")
+           + message + "</faultstring><detail>Anfrage &lt;abgelehnt&gt;</detail></env:Fault></env:Body></env:Envelope>";
+}
+
+// The value of a field in a request envelope, by its local name.
+QString feld(const QByteArray& body, const char* name)
+{
+    const QRegularExpression re(QStringLiteral("<(?:\\w+:)?%1>([^<]*)</").arg(QLatin1String(name)));
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(body));
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
+}
+
+class UIDAbfrageEU : public UIDAbfrageDE {
+protected:
+    void SetUp() override
+    {
+        UIDAbfrageDE::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->WriteString(QLatin1String(TUIDDienstEinstellungen::Abschnitt), QStringLiteral("EUServer"),
+                         server.address() + QStringLiteral("/taxation_customs/vies/services/checkVatService"));
+        TBaseHausfinanzamt h;
+        h.GetPB()->SetStatusFilter({4});
+        h.SetKeyID(finanzamt);
+        h.GetPB()->Curr();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        h.SUID_Nummer(QStringLiteral("ATU11111111"));
+        h.GetPB()->Update();
+        server.setHandler([this](const qktest::HttpRequest& r) {
+            return r.body.contains("checkVatApprox") ? approx : check;
+        });
+    }
+    qktest::HttpReply check, approx;
+};
+
+TEST_F(UIDAbfrageEU, AValidIdIsAskedAgainForNameAndAddressWithTheCompanysOwnIdAndLogged)
+{
+    check = qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", "811907980"},
+                                                           {"requestDate", "2026-03-02+01:00"}, {"valid", "true"}}),
+                              "text/xml");
+    approx = qktest::HttpReply(
+        200,
+        viesAntwort("checkVatApprox",
+                    {{"countryCode", "DE"}, {"vatNumber", "811907980"}, {"requestDate", "2026-03-02+01:00"}, {"valid", "true"},
+                     {"traderName", "Meier & Söhne"}, {"traderCompanyType", "GmbH"}, {"traderAddress", "Hauptstr. 1\n10115 Berlin"},
+                     {"traderStreet", "Hauptstr. 1"}, {"traderPostcode", "10115"}, {"traderCity", "Berlin"},
+                     {"traderNameMatch", "1"}, {"traderCompanyTypeMatch", "3"}, {"traderStreetMatch", "2"},
+                     {"traderPostcodeMatch", "1"}, {"traderCityMatch", "1"}, {"requestIdentifier", "WAPIAAAAX"}}),
+        "text/xml");
+    TuidAbfrageServiceEUHlp s;
+    s.Setuid(QStringLiteral("DE811907980"));
+    s.Start();
+
+    const QList<qktest::HttpRequest> req = server.requests();
+    ASSERT_EQ(req.size(), 2);
+    EXPECT_EQ(req[0].target, QByteArray("/taxation_customs/vies/services/checkVatService"));
+    EXPECT_EQ(req[0].method, QByteArray("POST"));
+    EXPECT_EQ(feld(req[0].body, "countryCode"), QStringLiteral("DE"));
+    EXPECT_EQ(feld(req[0].body, "vatNumber"), QStringLiteral("811907980"));
+    EXPECT_EQ(feld(req[1].body, "requesterCountryCode"), QStringLiteral("AT"));
+    EXPECT_EQ(feld(req[1].body, "requesterVatNumber"), QStringLiteral("U11111111"));
+    EXPECT_EQ(feld(req[1].body, "traderName"), QStringLiteral("<none>")) << "no trader fields are sent";
+
+    EXPECT_EQ(s.ResultStr(), QStringLiteral("DE811907980\r\nGültig\r\nMeier & Söhne\r\nHauptstr. 1\r\n10115 Berlin\r\nGmbH\r\nWAPIAAAAX"));
+    const auto rows = protokoll(QStringLiteral("DE811907980"), QStringLiteral("A"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->fCheckLevel, 6);
+    EXPECT_EQ(rows[0]->LErgebnis_Nr(), uceGueltig);
+    EXPECT_EQ(rows[0]->LErgebnis_Kurz_1(), QStringLiteral("Gültig"));
+    EXPECT_EQ(int32_t(rows[0]->fHausfinanzamt_ID), finanzamt);
+    EXPECT_EQ(rows[0]->LErgebnis_Lang().split(CRLF),
+              QStringList({"EU-Server Ergebnis:", "DE", "811907980", "2026-03-02+01:00", "Meier & Söhne", "GmbH",
+                           "Hauptstr. 1\n10115 Berlin", "Hauptstr. 1", "10115", "Berlin", "_1", "_3", "_2", "_1", "_1",
+                           "WAPIAAAAX"}));
+}
+
+TEST_F(UIDAbfrageEU, AnInvalidIdIsLoggedWithoutAskingForTheAddress)
+{
+    check = qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "IT"}, {"vatNumber", "123"}, {"valid", "false"}}),
+                              "text/xml");
+    TuidAbfrageServiceEUHlp s;
+    s.Setuid(QStringLiteral("IT123"));
+    s.Start();
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(s.ResultStr(), QStringLiteral("IT123\r\nUngültig!"));
+    const auto rows = protokoll(QStringLiteral("IT123"), QStringLiteral("A"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->LErgebnis_Nr(), uceUngueltig);
+    const QStringList zeilen = rows[0]->LErgebnis_Lang().split(CRLF);
+    ASSERT_EQ(zeilen.size(), 16);
+    EXPECT_EQ(zeilen[1], QStringLiteral("IT"));
+    EXPECT_EQ(zeilen[2], QStringLiteral("123"));
+    for (int i = 3; i < 16; ++i)
+        EXPECT_TRUE(zeilen[i].isEmpty()) << i;
+}
+
+TEST_F(UIDAbfrageEU, FaultsAndFailuresShowTheirTextAndLogNothing)
+{
+    struct Fall {
+        const char* name;
+        const char* uid;
+        qktest::HttpReply check, approx;
+        QString text;
+    };
+    const qktest::HttpReply gueltig(200, viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", "1"}, {"valid", "true"}}));
+    qktest::HttpReply weg;
+    weg.drop = true;
+    const QString detail = QStringLiteral(" Detail: \"Anfrage <abgelehnt>\"");
+    const Fall faelle[] = {
+        {"empty number", "DE", qktest::HttpReply(500, viesFault("INVALID_INPUT"), "text/xml"), {},
+         QStringLiteral("Unerwarteter Fehler: \"INVALID_INPUT\"\r\nCode: \"env:Server\"") + detail
+             + QStringLiteral("The provided CountryCode is invalid or the VAT number is empty.\r\n")},
+        {"busy member state", "DE2", qktest::HttpReply(500, viesFault("ms_unavailable"), "text/xml"), {},
+         QStringLiteral("Unerwarteter Fehler: \"ms_unavailable\"\r\nCode: \"env:Server\"") + detail
+             + QStringLiteral("The Member State service is unavailable, try again later or with another Member State\r\n")},
+        {"requester refused", "DE3", gueltig, qktest::HttpReply(500, viesFault("INVALID_REQUESTER_INFO"), "text/xml"),
+         QStringLiteral("UID-Nummer DE3 Gültig\r\nAbfrage der Adresse ergab einen Unerwarteten Fehler; \"INVALID_REQUESTER_INFO\"\r\n"
+                        "Code: \"env:Server\" Detail; \"Anfrage <abgelehnt>\"\r\n\r\n"
+                        "Möglicherweise ist die eigenen UIDNr.; \"ATU11111111\" nicht korrekt!")},
+        {"dropped", "DE4", weg, {}, QStringLiteral("Unerwarteter Fehler: ")},
+        {"dropped at the address", "DE5", gueltig, weg, QStringLiteral("Unerwarteter Fehler; ")},
+        {"http error", "DE6", qktest::HttpReply(503, "busy", "text/plain"), {}, QStringLiteral("Unerwarteter Fehler: HTTP 503")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        check = f.check;
+        approx = f.approx;
+        TuidAbfrageServiceEUHlp s;
+        s.Setuid(QString::fromLatin1(f.uid));
+        s.Start();
+        EXPECT_TRUE(s.ResultStr().startsWith(f.text)) << s.ResultStr().toStdString();
+        EXPECT_TRUE(protokoll(QString::fromLatin1(f.uid), QStringLiteral("A")).empty());
+        EXPECT_TRUE(protokoll(QStringLiteral("DE1"), QStringLiteral("A")).empty());
+    }
+    EXPECT_EQ(feld(server.requests()[0].body, "vatNumber"), QString()) << "a two-character id goes with an empty number";
 }
 
 } // namespace
