@@ -1,0 +1,106 @@
+#pragma once
+// Online checks of a partner's VAT id and their log in the client database. The German
+// confirmation service is asked over HTTP(S) through libcurl; its address and time-outs are
+// settings of the installation's ini file, so a check never waits without end.
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <memory>
+
+class THausfinUIDCheck;
+class TBaseHausfinanzamt;
+
+// The ini section of the VAT-id services and its keys.
+struct TUIDDienstEinstellungen {
+    static constexpr const char* Abschnitt = "UID-Pruefung";
+    QString DEServer;               // key "DEServer"
+    QString EUServer;               // key "EUServer"
+    int VerbindungsTimeoutMs = 0;   // key "VerbindungsTimeoutMs": until the connection stands
+    int AntwortTimeoutMs = 0;       // key "AntwortTimeoutMs": for the whole request
+    // The values of the program's ini file, defaults where a key is missing.
+    static TUIDDienstEinstellungen Lesen();
+};
+
+// The answer of one HTTP request; a transport failure raises EUIDAbfrageFehler instead.
+QK_DECLARE_EXCEPTION(EUIDAbfrageFehler, Exception);
+struct TUIDHttpAntwort {
+    long Status = 0;
+    QByteArray Grund;   // the reason phrase of the status line
+    QByteArray Body;
+};
+TUIDHttpAntwort UIDHttpGet(const QString& url, const TUIDDienstEinstellungen& einst);
+// A SOAP request: the envelope posted as UTF-8 text/xml.
+TUIDHttpAntwort UIDHttpSoap(const QString& url, const QByteArray& envelope, const TUIDDienstEinstellungen& einst);
+TUIDHttpAntwort UIDHttpSenden(const QString& url, const QByteArray* soap, const TUIDDienstEinstellungen& einst);
+
+// Inserts a check-log row; a row of the same VAT id, nation, date and time already there (two
+// checks within the clock's step) is retried once a second later with the new time.
+void UIDCheckSpeichern(THausfinUIDCheck& check);
+
+// The German confirmation of a VAT id, simple or (with a company name) qualified.
+class TuidAbfrageServiceDEHlp {
+public:
+    TuidAbfrageServiceDEHlp();
+    ~TuidAbfrageServiceDEHlp();
+    void Setuid(const QString& v) { Fuid = v; }
+    void SetFirmenname(const QString& v) { FFirmenname = v; }
+    void SetStrasse(const QString& v) { FStrasse = v; }
+    void SetPLZ(const QString& v) { FPLZ = v; }
+    void SetOrt(const QString& v) { FOrt = v; }
+    void SetErrorCode(int32_t v) { FErrorCode = v; }
+    const QString& uid() const { return Fuid; }
+    const QString& ResultStr() const { return FResultStr; }
+    const QString& ResultStrInt() const { return FResultStrInt; }
+    int32_t ErrorCode() const { return FErrorCode; }
+
+    // Asks the service once and logs the answer; a failure is logged as unknown.
+    void Start();
+    void SaveResult();
+
+    // The request address: each value percent-encoded on its own.
+    QString AnfrageAdresse(const QString& server, const QString& eigeneUID) const;
+
+    static QString MatchCodeText(const QString& code);
+    static QString ErrorCodeText(int32_t code, const QString& gueltigAb, const QString& gueltigBis);
+
+private:
+    QString Fuid, FFirmenname, FStrasse, FPLZ, FOrt;
+    QString FResultStr, FResultStrInt;
+    QString FGueltigAb, FGueltigBis;
+    int32_t FErrorCode = 0;
+    bool FBeantwortet = false; // the service gave a 2xx answer with an error code
+    std::unique_ptr<TBaseHausfinanzamt> FHF;
+};
+
+// An answer of the EU service's checkVatApprox (also one made from a checkVat answer); the match
+// codes as the service sends them ("1" to "3", empty when not sent).
+struct TVIESAntwort {
+    QString countryCode, vatNumber, requestDate;
+    bool valid = false;
+    QString traderName, traderCompanyType, traderAddress, traderStreet, traderPostcode, traderCity;
+    QString traderNameMatch, traderCompanyTypeMatch, traderStreetMatch, traderPostcodeMatch, traderCityMatch;
+    QString requestIdentifier;
+};
+
+// The EU check of a VAT id: checkVat, and for a valid id checkVatApprox for name and address.
+class TuidAbfrageServiceEUHlp {
+public:
+    void Setuid(const QString& v) { Fuid = v; }
+    const QString& uid() const { return Fuid; }
+    const QString& ResultStr() const { return FResultStr; }
+
+    // Asks the service; a fault or a failure to reach it leaves only the text, no log row.
+    void Start();
+    // Logs one answer; the batch check logs its results through it too.
+    static void SaveResult(const TVIESAntwort& answer);
+    // The explanation of a fault message of the service, empty for others.
+    static QString VIESFehlerText(const QString& faultString);
+
+private:
+    QString Fuid;
+    QString FResultStr;
+};

@@ -1,0 +1,421 @@
+// The German confirmation of a partner's VAT id against a loopback server that answers as the
+// service does: the request with each value encoded, the lines shown to the user, the log row
+// with its verdict, and failures (HTTP errors, broken connections, time-outs) logged as unknown.
+
+#include "app/vat/UIDAbfrage.h"
+#include "app/vat/tests/UVAFixture.h"
+
+#include "base/utils/IniFiles.h"
+#include "datamodel/records/DMandantKlFAJahr.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/LoopbackHttpServer.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrlQuery>
+
+#include <vector>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// An answer of the service: key/value pairs in the service's XML-RPC form.
+QByteArray antwort(const std::vector<std::pair<const char*, const char*>>& paare)
+{
+    QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<params>\n";
+    for (const auto& [k, v] : paare) {
+        x += "<param>\n<value><array><data>\n<value><string>";
+        x += k;
+        x += "</string></value>\n<value>";
+        x += v ? QByteArray("<string>") + v + "</string>" : QByteArray();
+        x += "</value>\n</data></array></value>\n</param>\n";
+    }
+    return x + "</params>\n";
+}
+
+class UIDAbfrageDE : public UVAFixture {
+protected:
+    void SetUp() override
+    {
+        UVAFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ui.services.SetNow(QDateTime(QDate(2026, 3, 2), QTime(10, 15, 30)));
+        einstellen(server.address() + QStringLiteral("/evatrRPC"), 2000, 2000);
+    }
+    void TearDown() override
+    {
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->EraseSection(QLatin1String(TUIDDienstEinstellungen::Abschnitt));
+        UVAFixture::TearDown();
+    }
+    static void einstellen(const QString& adresse, int verbindung, int antwort)
+    {
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        const QString a = QLatin1String(TUIDDienstEinstellungen::Abschnitt);
+        ini->WriteString(a, QStringLiteral("DEServer"), adresse);
+        ini->WriteString(a, QStringLiteral("VerbindungsTimeoutMs"), QString::number(verbindung));
+        ini->WriteString(a, QStringLiteral("AntwortTimeoutMs"), QString::number(antwort));
+    }
+    void deutschesAmt()
+    {
+        const int32_t de = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                               n.SCode(QStringLiteral("D"));
+                               n.SISO_Code(QStringLiteral("DE"));
+                               n.SInterne_Zuordnung_Nr(lrDeutschland);
+                           })->fID;
+        deAmt = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                    h.fNation_ID = de;
+                    h.SNation_Code(QStringLiteral("D"));
+                    h.SUID_Nummer(QStringLiteral("DE123456789"));
+                })->fID;
+    }
+    // The log rows of a VAT id made through the tax office of a nation, newest first.
+    static std::vector<std::unique_ptr<THausfinUIDCheck>> protokoll(const QString& uid, const QString& nation = QStringLiteral("D"))
+    {
+        std::vector<std::unique_ptr<THausfinUIDCheck>> rows;
+        auto c = std::make_unique<THausfinUIDCheck>();
+        c->GetPB()->SetStatusFilter({4, 9});
+        c->SetKeyUID_Nummer_Nation(uid, nation, TDateTime(double(MaxDate)), TDateTime(MaxTime));
+        for (c->GetPB()->Get(9); c->GetPB()->status() == 0 && c->LUID_Nummer() == uid && c->LNation_Code() == nation;
+             c->GetPB()->Next()) {
+            auto kopie = std::make_unique<THausfinUIDCheck>();
+            kopie->CopyDataFrom(c.get());
+            rows.push_back(std::move(kopie));
+        }
+        return rows;
+    }
+    void pruefen(TuidAbfrageServiceDEHlp& s, const char* uid)
+    {
+        s.Setuid(QString::fromLatin1(uid));
+        s.Start();
+    }
+
+    qktest::LoopbackHttpServer server{ [this](const qktest::HttpRequest&) { return naechste; } };
+    qktest::HttpReply naechste;
+    int32_t deAmt = 0;
+};
+
+TEST_F(UIDAbfrageDE, TheVerdictFollowsTheServicesCode)
+{
+    deutschesAmt();
+    struct Fall {
+        const char* code;
+        TUIDCheckErgebnis ergebnis;
+        const char* kurz1;
+    };
+    // 216, 218 and 219 confirm the id by a simple query; 205, 208 and 999 give no answer at all.
+    const Fall faelle[] = {
+        {"200", uceGueltig, "Gültig"},     {"216", uceGueltig, "Gültig"},     {"218", uceGueltig, "Gültig"},
+        {"219", uceGueltig, "Gültig"},     {"201", uceUngueltig, "Ungültig"}, {"212", uceUngueltig, "Ungültig"},
+        {"205", uceUnbekannt, "Unbekannt"}, {"208", uceUnbekannt, "Unbekannt"}, {"999", uceUnbekannt, "Unbekannt"},
+    };
+    int nr = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.code);
+        const QString uid = QStringLiteral("ATU%1").arg(10000000 + ++nr);
+        naechste = qktest::HttpReply(200, antwort({{"UstId_1", "DE123456789"}, {"ErrorCode", f.code}, {"UstId_2", "x"}}),
+                                     "text/xml");
+        TuidAbfrageServiceDEHlp s;
+        pruefen(s, uid.toLatin1().constData());
+        const int32_t code = QByteArray(f.code).toInt();
+        EXPECT_EQ(s.ErrorCode(), code);
+        const QString text = TuidAbfrageServiceDEHlp::ErrorCodeText(code, QString(), QString());
+        EXPECT_TRUE(s.ResultStr().startsWith(QString::fromLatin1(f.code) + QStringLiteral(": ") + text + CRLF + CRLF))
+            << s.ResultStr().toStdString();
+        const auto rows = protokoll(uid);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]->LErgebnis_Nr(), f.ergebnis);
+        EXPECT_EQ(rows[0]->LErgebnis_Kurz_1(), QString::fromUtf8(f.kurz1));
+        EXPECT_EQ(rows[0]->LErgebnis_Kurz_2(), text.left(100));
+        EXPECT_EQ(rows[0]->fCheckLevel, 7);
+        EXPECT_EQ(int32_t(rows[0]->fHausfinanzamt_ID), deAmt);
+        EXPECT_EQ(int32_t(rows[0]->fBenutzer_ID), int32_t(FibuInfo->SBenutzer()->fID));
+        EXPECT_EQ(rows[0]->LErgebnis_Lang(), QString::fromUtf8(naechste.body));
+    }
+    EXPECT_EQ(TuidAbfrageServiceDEHlp::ErrorCodeText(204, QStringLiteral("01.01.2020"), QStringLiteral("31.12.2024")),
+              QStringLiteral("Die angefragte USt-IdNr. ist ungültig. Sie war im Zeitraum von ... bis ... gültig (siehe Feld "
+                             "\"01.01.2020\" und \"31.12.2024\")."));
+    EXPECT_EQ(TuidAbfrageServiceDEHlp::ErrorCodeText(222, QString(), QString()), QString());
+}
+
+TEST_F(UIDAbfrageDE, AQualifiedQuerySendsEachValueEncodedAndShowsTheMatchCodes)
+{
+    deutschesAmt();
+    naechste = qktest::HttpReply(200,
+                                 antwort({{"UstId_1", "DE123456789"}, {"Erg_Name", "A"}, {"Gueltig_ab", nullptr},
+                                          {"ErrorCode", "203"}, {"Erg_Ort", "C"}, {"Erg_Str", "B"}, {"Erg_PLZ", "X"},
+                                          {"Gueltig_ab", "01.07.2026"}, {"Gueltig_bis", ""}, {"Druck", "nein"}}),
+                                 "text/xml");
+    TuidAbfrageServiceDEHlp s;
+    s.SetFirmenname(QStringLiteral("Müller & Söhne GmbH"));
+    s.SetOrt(QStringLiteral("Bad Ischl=Nord"));
+    s.SetPLZ(QStringLiteral("4820"));
+    s.SetStrasse(QStringLiteral("Haupt+straße 1#2"));
+    pruefen(s, "ATU99999999");
+
+    const QList<qktest::HttpRequest> req = server.requests();
+    ASSERT_EQ(req.size(), 1);
+    EXPECT_EQ(req[0].method, QByteArray("GET"));
+    const QByteArray target = req[0].target;
+    ASSERT_TRUE(target.startsWith("/evatrRPC?")) << target.constData();
+    const QUrlQuery q(QString::fromLatin1(target.mid(target.indexOf('?') + 1)));
+    const QList<std::pair<QString, QString>> paare = q.queryItems(QUrl::FullyDecoded);
+    const QList<std::pair<QString, QString>> erwartet = {
+        {QStringLiteral("UstId_1"), QStringLiteral("DE123456789")}, {QStringLiteral("UstId_2"), QStringLiteral("ATU99999999")},
+        {QStringLiteral("Firmenname"), QStringLiteral("Müller & Söhne GmbH")}, {QStringLiteral("Ort"), QStringLiteral("Bad Ischl=Nord")},
+        {QStringLiteral("PLZ"), QStringLiteral("4820")}, {QStringLiteral("Strasse"), QStringLiteral("Haupt+straße 1#2")},
+    };
+    EXPECT_EQ(paare, erwartet) << target.constData();
+
+    const QString zeilen = QStringLiteral("Erg_Name: A = stimmt überein") + CRLF + QStringLiteral("203: ")
+                           + TuidAbfrageServiceDEHlp::ErrorCodeText(203, QStringLiteral("01.07.2026"), QString()) + CRLF
+                           + QStringLiteral("Erg_Ort: C = nicht angefragt") + CRLF
+                           + QStringLiteral("Erg_Strasse: B = stimmt nicht überein") + CRLF
+                           + QStringLiteral("Erg_PLZ: inerner Fehler") + CRLF + QStringLiteral("Gueltig_ab: 01.07.2026") + CRLF;
+    EXPECT_EQ(s.ResultStr(), zeilen + CRLF + QString::fromUtf8(naechste.body));
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("(siehe Feld \"01.07.2026\").")));
+    const auto rows = protokoll(QStringLiteral("ATU99999999"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->LErgebnis_Nr(), uceUngueltig);
+
+    // Without a company name only the two ids are sent.
+    TuidAbfrageServiceDEHlp einfach;
+    pruefen(einfach, "ATU88888888");
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests()[1].target, QByteArray("/evatrRPC?UstId_1=DE123456789&UstId_2=ATU88888888"));
+}
+
+TEST_F(UIDAbfrageDE, AServiceThatCannotBeReachedOrFailsLogsTheIdAsUnknown)
+{
+    deutschesAmt();
+    struct Fall {
+        const char* name;
+        qktest::HttpReply reply;
+        const char* beginn;
+    };
+    qktest::HttpReply fehler(503, "Wartung", "text/plain");
+    fehler.reason = "Service Unavailable";
+    qktest::HttpReply weg;
+    weg.drop = true;
+    qktest::HttpReply spaet(200, antwort({{"ErrorCode", "200"}}), "text/xml", 3000);
+    qktest::HttpReply kaputt(200, antwort({{"ErrorCode", "200"}}), "text/xml");
+    kaputt.breakAfter = 40;
+    qktest::HttpReply keinXml(200, "<html>Proxy</html", "text/html");
+    const Fall faelle[] = {
+        {"http error", fehler, "\r\n\r\nUnerwarteter Fehler: \"Service Unavailable\"\r\nCode: \"503\""},
+        {"dropped", weg, "Unerwarteter Fehler; "},
+        {"late", spaet, "Unerwarteter Fehler; "},
+        {"broken body", kaputt, "Unerwarteter Fehler; "},
+        {"no xml", keinXml, "Unerwarteter Fehler; "},
+    };
+    einstellen(server.address() + QStringLiteral("/evatrRPC"), 2000, 500);
+    int nr = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        naechste = f.reply;
+        const QString uid = QStringLiteral("ATU%1").arg(20000000 + ++nr);
+        TuidAbfrageServiceDEHlp s;
+        QElapsedTimer uhr;
+        uhr.start();
+        pruefen(s, uid.toLatin1().constData());
+        EXPECT_LT(uhr.elapsed(), 2500) << "the answer time-out of the settings was not kept";
+        EXPECT_TRUE(s.ResultStr().startsWith(QString::fromUtf8(f.beginn))) << s.ResultStr().toStdString();
+        const auto rows = protokoll(uid);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]->LErgebnis_Nr(), uceUnbekannt);
+        EXPECT_EQ(rows[0]->LErgebnis_Kurz_1(), QStringLiteral("Unbekannt"));
+    }
+    // Nobody listening at the address.
+    einstellen(QStringLiteral("http://127.0.0.1:1/evatrRPC"), 500, 500);
+    TuidAbfrageServiceDEHlp s;
+    pruefen(s, "ATU29999999");
+    EXPECT_TRUE(s.ResultStr().startsWith(QStringLiteral("Unerwarteter Fehler; ")));
+    const auto rows = protokoll(QStringLiteral("ATU29999999"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->LErgebnis_Nr(), uceUnbekannt);
+}
+
+TEST_F(UIDAbfrageDE, TwoChecksAtTheSameMomentAreBothLoggedASecondApart)
+{
+    deutschesAmt();
+    naechste = qktest::HttpReply(200, antwort({{"ErrorCode", "200"}}), "text/xml");
+    for (int i = 0; i < 2; ++i) {
+        TuidAbfrageServiceDEHlp s;
+        pruefen(s, "ATU30000001");
+    }
+    const auto rows = protokoll(QStringLiteral("ATU30000001"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->LPruefdatum().ToDate(), QDate(2026, 3, 2));
+    EXPECT_EQ(rows[1]->LPruefzeit().ToTime(), QTime(10, 15, 30));
+    EXPECT_EQ(rows[0]->LPruefzeit().ToTime(), QTime(10, 15, 31));
+}
+
+TEST_F(UIDAbfrageDE, WithoutAGermanTaxOfficeNothingIsAskedOrLogged)
+{
+    TuidAbfrageServiceDEHlp s;
+    pruefen(s, "ATU40000001");
+    EXPECT_EQ(s.ResultStr(), QStringLiteral("Deutsches Hausfinanzamt \"D\" fehlt!"));
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(protokoll(QStringLiteral("ATU40000001")).empty());
+}
+
+} // namespace
+
+namespace {
+
+// Answers of the EU service in its SOAP form.
+QByteArray viesAntwort(const char* operation, const std::vector<std::pair<const char*, QString>>& felder)
+{
+    QByteArray x = "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\"><env:Header/><env:Body>"
+                   "<ns2:";
+    x += operation;
+    x += "Response xmlns:ns2=\"urn:ec.europa.eu:taxud:vies:services:checkVat:types\">";
+    for (const auto& [k, v] : felder)
+        x += QByteArray("<ns2:") + k + '>' + v.toHtmlEscaped().toUtf8() + "</ns2:" + k + '>';
+    return x + "</ns2:" + operation + "Response></env:Body></env:Envelope>";
+}
+
+QByteArray viesFault(const char* message)
+{
+    return QByteArray("<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\"><env:Body><env:Fault>"
+                      "<faultcode>env:Server</faultcode><faultstring>")
+           + message + "</faultstring><detail>Anfrage &lt;abgelehnt&gt;</detail></env:Fault></env:Body></env:Envelope>";
+}
+
+// The value of a field in a request envelope, by its local name.
+QString feld(const QByteArray& body, const char* name)
+{
+    const QRegularExpression re(QStringLiteral("<(?:\\w+:)?%1>([^<]*)</").arg(QLatin1String(name)));
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(body));
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
+}
+
+class UIDAbfrageEU : public UIDAbfrageDE {
+protected:
+    void SetUp() override
+    {
+        UIDAbfrageDE::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->WriteString(QLatin1String(TUIDDienstEinstellungen::Abschnitt), QStringLiteral("EUServer"),
+                         server.address() + QStringLiteral("/taxation_customs/vies/services/checkVatService"));
+        TBaseHausfinanzamt h;
+        h.GetPB()->SetStatusFilter({4});
+        h.SetKeyID(finanzamt);
+        h.GetPB()->Curr();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        h.SUID_Nummer(QStringLiteral("ATU11111111"));
+        h.GetPB()->Update();
+        server.setHandler([this](const qktest::HttpRequest& r) {
+            return r.body.contains("checkVatApprox") ? approx : check;
+        });
+    }
+    qktest::HttpReply check, approx;
+};
+
+TEST_F(UIDAbfrageEU, AValidIdIsAskedAgainForNameAndAddressWithTheCompanysOwnIdAndLogged)
+{
+    check = qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", "811907980"},
+                                                           {"requestDate", "2026-03-02+01:00"}, {"valid", "true"}}),
+                              "text/xml");
+    approx = qktest::HttpReply(
+        200,
+        viesAntwort("checkVatApprox",
+                    {{"countryCode", "DE"}, {"vatNumber", "811907980"}, {"requestDate", "2026-03-02+01:00"}, {"valid", "true"},
+                     {"traderName", "Meier & Söhne"}, {"traderCompanyType", "GmbH"}, {"traderAddress", "Hauptstr. 1\n10115 Berlin"},
+                     {"traderStreet", "Hauptstr. 1"}, {"traderPostcode", "10115"}, {"traderCity", "Berlin"},
+                     {"traderNameMatch", "1"}, {"traderCompanyTypeMatch", "3"}, {"traderStreetMatch", "2"},
+                     {"traderPostcodeMatch", "1"}, {"traderCityMatch", "1"}, {"requestIdentifier", "WAPIAAAAX"}}),
+        "text/xml");
+    TuidAbfrageServiceEUHlp s;
+    s.Setuid(QStringLiteral("DE811907980"));
+    s.Start();
+
+    const QList<qktest::HttpRequest> req = server.requests();
+    ASSERT_EQ(req.size(), 2);
+    EXPECT_EQ(req[0].target, QByteArray("/taxation_customs/vies/services/checkVatService"));
+    EXPECT_EQ(req[0].method, QByteArray("POST"));
+    EXPECT_EQ(feld(req[0].body, "countryCode"), QStringLiteral("DE"));
+    EXPECT_EQ(feld(req[0].body, "vatNumber"), QStringLiteral("811907980"));
+    EXPECT_EQ(feld(req[1].body, "requesterCountryCode"), QStringLiteral("AT"));
+    EXPECT_EQ(feld(req[1].body, "requesterVatNumber"), QStringLiteral("U11111111"));
+    EXPECT_EQ(feld(req[1].body, "traderName"), QStringLiteral("<none>")) << "no trader fields are sent";
+
+    EXPECT_EQ(s.ResultStr(), QStringLiteral("DE811907980\r\nGültig\r\nMeier & Söhne\r\nHauptstr. 1\r\n10115 Berlin\r\nGmbH\r\nWAPIAAAAX"));
+    const auto rows = protokoll(QStringLiteral("DE811907980"), QStringLiteral("A"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->fCheckLevel, 6);
+    EXPECT_EQ(rows[0]->LErgebnis_Nr(), uceGueltig);
+    EXPECT_EQ(rows[0]->LErgebnis_Kurz_1(), QStringLiteral("Gültig"));
+    EXPECT_EQ(int32_t(rows[0]->fHausfinanzamt_ID), finanzamt);
+    EXPECT_EQ(rows[0]->LErgebnis_Lang().split(CRLF),
+              QStringList({"EU-Server Ergebnis:", "DE", "811907980", "2026-03-02+01:00", "Meier & Söhne", "GmbH",
+                           "Hauptstr. 1\n10115 Berlin", "Hauptstr. 1", "10115", "Berlin", "_1", "_3", "_2", "_1", "_1",
+                           "WAPIAAAAX"}));
+}
+
+TEST_F(UIDAbfrageEU, AnInvalidIdIsLoggedWithoutAskingForTheAddress)
+{
+    check = qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "IT"}, {"vatNumber", "123"}, {"valid", "false"}}),
+                              "text/xml");
+    TuidAbfrageServiceEUHlp s;
+    s.Setuid(QStringLiteral("IT123"));
+    s.Start();
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(s.ResultStr(), QStringLiteral("IT123\r\nUngültig!"));
+    const auto rows = protokoll(QStringLiteral("IT123"), QStringLiteral("A"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->LErgebnis_Nr(), uceUngueltig);
+    const QStringList zeilen = rows[0]->LErgebnis_Lang().split(CRLF);
+    ASSERT_EQ(zeilen.size(), 16);
+    EXPECT_EQ(zeilen[1], QStringLiteral("IT"));
+    EXPECT_EQ(zeilen[2], QStringLiteral("123"));
+    for (int i = 3; i < 16; ++i)
+        EXPECT_TRUE(zeilen[i].isEmpty()) << i;
+}
+
+TEST_F(UIDAbfrageEU, FaultsAndFailuresShowTheirTextAndLogNothing)
+{
+    struct Fall {
+        const char* name;
+        const char* uid;
+        qktest::HttpReply check, approx;
+        QString text;
+    };
+    const qktest::HttpReply gueltig(200, viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", "1"}, {"valid", "true"}}));
+    qktest::HttpReply weg;
+    weg.drop = true;
+    const QString detail = QStringLiteral(" Detail: \"Anfrage <abgelehnt>\"");
+    const Fall faelle[] = {
+        {"empty number", "DE", qktest::HttpReply(500, viesFault("INVALID_INPUT"), "text/xml"), {},
+         QStringLiteral("Unerwarteter Fehler: \"INVALID_INPUT\"\r\nCode: \"env:Server\"") + detail
+             + QStringLiteral("The provided CountryCode is invalid or the VAT number is empty.\r\n")},
+        {"busy member state", "DE2", qktest::HttpReply(500, viesFault("ms_unavailable"), "text/xml"), {},
+         QStringLiteral("Unerwarteter Fehler: \"ms_unavailable\"\r\nCode: \"env:Server\"") + detail
+             + QStringLiteral("The Member State service is unavailable, try again later or with another Member State\r\n")},
+        {"requester refused", "DE3", gueltig, qktest::HttpReply(500, viesFault("INVALID_REQUESTER_INFO"), "text/xml"),
+         QStringLiteral("UID-Nummer DE3 Gültig\r\nAbfrage der Adresse ergab einen Unerwarteten Fehler; \"INVALID_REQUESTER_INFO\"\r\n"
+                        "Code: \"env:Server\" Detail; \"Anfrage <abgelehnt>\"\r\n\r\n"
+                        "Möglicherweise ist die eigenen UIDNr.; \"ATU11111111\" nicht korrekt!")},
+        {"dropped", "DE4", weg, {}, QStringLiteral("Unerwarteter Fehler: ")},
+        {"dropped at the address", "DE5", gueltig, weg, QStringLiteral("Unerwarteter Fehler; ")},
+        {"http error", "DE6", qktest::HttpReply(503, "busy", "text/plain"), {}, QStringLiteral("Unerwarteter Fehler: HTTP 503")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        check = f.check;
+        approx = f.approx;
+        TuidAbfrageServiceEUHlp s;
+        s.Setuid(QString::fromLatin1(f.uid));
+        s.Start();
+        EXPECT_TRUE(s.ResultStr().startsWith(f.text)) << s.ResultStr().toStdString();
+        EXPECT_TRUE(protokoll(QString::fromLatin1(f.uid), QStringLiteral("A")).empty());
+        EXPECT_TRUE(protokoll(QStringLiteral("DE1"), QStringLiteral("A")).empty());
+    }
+    EXPECT_EQ(feld(server.requests()[0].body, "vatNumber"), QString()) << "a two-character id goes with an empty number";
+}
+
+} // namespace
