@@ -20,6 +20,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QDate>
 
@@ -438,6 +439,57 @@ void TManyAfaManager::loescheAfaBuchungen(TDateTime datum)
     }
 }
 
+void TManyAfaManager::AnlagegutFilter(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet) const
+{
+    if (keep) {
+        // An open end of the range takes every account on that side; a bound covers the
+        // accounts that begin with its number.
+        const QString von = Sachkonto ? Sachkonto->LKtonr().trimmed() : QString();
+        const QString bis = FillRightMaxACSStr(Sachkonto_Bis ? Sachkonto_Bis->LKtonr().trimmed() : QString());
+        const QString nr = anlage.LSachkonto_Ktonr();
+        keep = ACSCompareStr(von, nr) <= 0 && ACSCompareStr(nr, bis) <= 0;
+    }
+    if (keep && !BMDModus)
+        keep = fBuchungsjahr && anlage.HasAktBewBJ(*fBuchungsjahr);
+    if (!keep || !(NurZugaenge || NurAbgaenge || NurDegrAfa || NurIVB || OhneIVB || NurSubv || NurIFB || NurFIG))
+        return;
+    std::unique_ptr<TAfaManager> eigen;
+    if (!verwaltet) {
+        eigen = std::make_unique<TAfaManager>();
+        eigen->SFuerBuchungsjahr(fBuchungsjahr.get());
+        eigen->SetAnlagegut(&anlage);
+        verwaltet = eigen.get();
+    }
+    TAfaAnlagegutKategMgr* k = verwaltet->AnlagegutKategCount() ? verwaltet->AnlagegutKateg(0) : nullptr;
+    // The year record of the run in the first category; an asset without one is left out.
+    TAfaAnlagegutBewMgr* o = k ? k->GetAnlagegutBewegungBj(fBuchungsjahr.get()) : nullptr;
+    if (o && o->DataMode == dmRemove)
+        o = nullptr;
+    TAnlagegutBeweg* b = o ? o->AnlagegutBewegung() : nullptr;
+    if (NurAbgaenge)
+        keep = b && b->LAnlagewert_Abgang()->InternBetragPri() != Currency();
+    else if (NurZugaenge)
+        keep = b && b->LAnlagewert_Zugang()->InternBetragPri() != Currency();
+    if (keep && NurDegrAfa && b)
+        keep = b->LAbschreibungsart_Nr() == aaDegressiv;
+    if (keep && (NurIVB || OhneIVB || NurSubv)) {
+        bool praemie = false, subvention = false;
+        if (k)
+            for (auto& s : k->SubventionListe())
+                if (s->DataMode != dmRemove) {
+                    subvention = true;
+                    praemie = praemie || s->Record()->fInvPraemie;
+                }
+        keep = NurIVB ? praemie : OhneIVB ? !praemie : subvention;
+    }
+    if (keep && (NurIFB || NurFIG)) {
+        const TAnlagegutKateg* r = k ? k->AnlagegutKategorie() : nullptr;
+        keep = r
+            && ((NurIFB && r->LSteuerbeguenstArt_Nr() == saIFB)
+                || (NurFIG && (Currency(r->fFbIGProzentsatz) != Currency() || Currency(r->fFbIGBetrag_1) != Currency())));
+    }
+}
+
 void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
 {
     const TDateTime d = c.Belegdatum;
@@ -456,6 +508,10 @@ void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
             TAfaManager m;
             m.SFuerBuchungsjahr(fBuchungsjahr.get());
             m.SetAnlagegut(anl.get());
+            bool keep = true;
+            AnlagegutFilter(*anl, keep, &m);
+            if (!keep)
+                continue;
             TAfaAnlagegutKategMgr* k = m.GetAnlagegutKategMgrID(hauptKategorie);
             // The run's own fiscal year, never the client's current one.
             TAfaAnlagegutBewMgr* bew = k ? k->GetAnlagegutBewegungBj(fBuchungsjahr.get()) : nullptr;

@@ -13,6 +13,8 @@
 #include <vector>
 
 class TAnlagegut;
+class TAfaManager;
+class TSachkonto;
 
 enum TAfaBuchenModus { abmJaehrlich = 0, abmHalbjaehrlich = 1, abmQuartal = 2, abmMonatlich = 3 };
 
@@ -72,6 +74,18 @@ public:
     int32_t Belegart_ID = 0;
     TAfaBuchenModus AfaBuchenModus = abmMonatlich;
     bool KostenstellenAufteilung = true;
+
+    // The selection of assets: a GL-account range (either end may be open; the records belong
+    // to the caller) and the restricting options, all off by default.
+    const TSachkonto* Sachkonto = nullptr;
+    const TSachkonto* Sachkonto_Bis = nullptr;
+    bool NurZugaenge = false, NurAbgaenge = false, NurDegrAfa = false, NurIVB = false, OhneIVB = false, NurSubv = false,
+         NurIFB = false, NurFIG = false;
+    // Switches off the test for a year record of the run.
+    bool BMDModus = false;
+    // Clears keep when the asset falls outside the selection; `verwaltet` is the asset's loaded
+    // manager when the caller holds one (otherwise one is loaded for the run's year if needed).
+    void AnlagegutFilter(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet = nullptr) const;
 
     // One configuration per month end of the fiscal year, built on first use.
     std::vector<TAfaBuchenConfig>& BuchenConfigList();

@@ -305,3 +305,116 @@ TEST_F(AfaBuchen, TheCostSplitIsCheckedBeforeAPostingWithCostAccounting)
     EXPECT_TRUE(texte.isEmpty()) << texte.toStdString();
     EXPECT_TRUE(fehler.isEmpty());
 }
+
+// Three assets for the selection of a run over 2024: A (0400, linear, from 2023), B (0600,
+// declining, acquired in February 2024, an investment premium, investment allowance) and C (0400,
+// a subsidy, a partial disposal in 2024, an allowance for invested profits).
+class AfaAuswahl : public AfaBuchen {
+protected:
+    void SetUp() override
+    {
+        AfaBuchen::SetUp();
+        if (HasFatalFailure())
+            return;
+        konto0600 = sachkonto("0600");
+        b = neu({"5000", datum(2024, 2, 10), datum(2024, 2, 10), aaDegressiv, "10", "20"},
+                [](TAnlagegutKateg& r) { r.SSteuerbeguenstArt_Nr(saIFB); });
+        b->Anlagegut()->fSachkonto_ID = konto0600;
+        b->Anlagegut()->SSachkonto_Ktonr(QStringLiteral("0600"));
+        haupt(*b).NeueSubvention(datum(2024, 2, 10), C("500"), true);
+        b->WriteToDB(true);
+        c = neu({"8000", datum(2023, 5, 1), datum(2023, 5, 1), aaLinearAnlage, "8"}, [](TAnlagegutKateg& r) {
+            r.fFbIGBetrag_1 = r.fFbIGBetrag_2 = C("100");
+        });
+        haupt(*c).NeueSubvention(datum(2023, 5, 1), C("1000"), false);
+        haupt(*c).NeuerTeilwertabgang(datum(2024, 5, 1), C("2000"), false);
+        haupt(*c).NeuberechnungAb(haupt(*c).GetErsteBewegung(), false, false, false, false);
+        c->WriteToDB(true);
+    }
+
+    // The assets of A, B and C the selection keeps, as a string of their letters.
+    QString behalten()
+    {
+        QString s;
+        for (auto [name, m] : {std::pair {'A', anlage.get()}, std::pair {'B', b.get()}, std::pair {'C', c.get()}}) {
+            auto a = std::make_unique<TAnlagegut>();
+            a->SetKeyID(m->Anlagegut()->fID);
+            a->GetPB()->Curr();
+            bool keep = true;
+            lauf.AnlagegutFilter(*a, keep);
+            if (keep)
+                s += QChar::fromLatin1(name);
+        }
+        return s;
+    }
+
+    int32_t konto0600 = 0;
+    std::unique_ptr<TAfaManager> b, c;
+};
+
+TEST_F(AfaAuswahl, TheRunKeepsTheAssetsOfItsAccountRangeAndRestrictingOptions)
+{
+    TSachkonto k0400, k0500, k0600;
+    k0400.SetKeyID(anlagenKonto);
+    k0400.GetPB()->Curr();
+    k0500.Init();
+    k0500.SKtonr(QStringLiteral("0500"));
+    k0600.SetKeyID(konto0600);
+    k0600.GetPB()->Curr();
+    struct Fall {
+        const char* name;
+        const TSachkonto* von;
+        const TSachkonto* bis;
+        bool TManyAfaManager::*option;
+        const char* erwartet;
+    };
+    const Fall faelle[] = {
+        {"alle", nullptr, nullptr, nullptr, "ABC"},
+        {"0400 bis 0400", &k0400, &k0400, nullptr, "AC"},
+        {"ab 0500", &k0500, nullptr, nullptr, "B"},
+        {"bis 0500", nullptr, &k0500, nullptr, "AC"},
+        {"0600 bis 0400", &k0600, &k0400, nullptr, ""},
+        {"nur Zugaenge", nullptr, nullptr, &TManyAfaManager::NurZugaenge, "B"},
+        {"nur Abgaenge", nullptr, nullptr, &TManyAfaManager::NurAbgaenge, "C"},
+        {"nur degressiv", nullptr, nullptr, &TManyAfaManager::NurDegrAfa, "B"},
+        {"nur Investitionspraemie", nullptr, nullptr, &TManyAfaManager::NurIVB, "B"},
+        {"ohne Investitionspraemie", nullptr, nullptr, &TManyAfaManager::OhneIVB, "AC"},
+        {"nur Subventionen", nullptr, nullptr, &TManyAfaManager::NurSubv, "BC"},
+        {"nur IFB", nullptr, nullptr, &TManyAfaManager::NurIFB, "B"},
+        {"nur Freibetrag", nullptr, nullptr, &TManyAfaManager::NurFIG, "C"},
+        {"0400 und nur Abgaenge", &k0400, &k0400, &TManyAfaManager::NurAbgaenge, "C"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        lauf.Sachkonto = f.von;
+        lauf.Sachkonto_Bis = f.bis;
+        if (f.option)
+            lauf.*f.option = true;
+        EXPECT_EQ(behalten(), QString::fromLatin1(f.erwartet));
+        if (f.option)
+            lauf.*f.option = false;
+    }
+}
+
+TEST_F(AfaAuswahl, AnAssetWithoutAYearRecordOfTheRunIsLeftOutUnlessTheTestIsSwitchedOff)
+{
+    TBuchungsjahr jahr2023;
+    jahr2023.SetKeyID(j2023);
+    jahr2023.GetPB()->Curr();
+    lauf.SBuchungsjahr(&jahr2023);
+    EXPECT_EQ(behalten(), QStringLiteral("AC")) << "B was acquired in 2024";
+    lauf.BMDModus = true;
+    EXPECT_EQ(behalten(), QStringLiteral("ABC"));
+}
+
+TEST_F(AfaAuswahl, APostingRunBooksOnlyTheSelectedAssets)
+{
+    TSachkonto k0600;
+    k0600.SetKeyID(konto0600);
+    k0600.GetPB()->Curr();
+    lauf.Sachkonto = lauf.Sachkonto_Bis = &k0600;
+    buchen({12});
+    // B alone: 20 % of 5,000 for a whole year (acquired in the first half).
+    EXPECT_EQ(gebucht(12), C("1000"));
+    EXPECT_EQ(afaJahr(*b, 0), C("1000"));
+}
