@@ -451,7 +451,85 @@ void TManyAfaManager::AnlagegutFilter(TAnlagegut& anlage, bool& keep, TAfaManage
     }
     if (keep && !BMDModus)
         keep = fBuchungsjahr && anlage.HasAktBewBJ(*fBuchungsjahr);
-    if (!keep || !(NurZugaenge || NurAbgaenge || NurDegrAfa || NurIVB || OhneIVB || NurSubv || NurIFB || NurFIG))
+    if (keep && Kostenstelle) {
+        TAnlagegutKst z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyAnlagegut(anlage.fID, 0);
+        keep = false;
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fAnlagegut_ID == anlage.fID && !keep; z.GetPB()->Next())
+            keep = z.fKostenstelle_ID == Kostenstelle->fID;
+    }
+    if (keep)
+        filterNurOptionen(anlage, keep, verwaltet);
+    if (keep && BewResModus != 0) {
+        // The whole transfer chain counts, each link with its additional investments.
+        int32_t erste = anlage.fID;
+        for (int schritte = 0; schritte < 1000; ++schritte) {
+            auto a = lies<TAnlagegut>(erste);
+            if (!a || a->fVorgaenger_ID == 0)
+                break;
+            erste = a->fVorgaenger_ID;
+        }
+        keep = false;
+        std::vector<int32_t> zusatz;
+        {
+            TAnlagegut z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+                if (z.fZusatzinvestition)
+                    zusatz.push_back(z.fID);
+        }
+        auto glied = lies<TAnlagegut>(erste);
+        for (int schritte = 0; glied && !keep && schritte < 1000; ++schritte) {
+            keep = hatBewertungsreserve(glied->fID);
+            for (size_t i = 0; i < zusatz.size() && !keep; ++i) {
+                auto z = lies<TAnlagegut>(zusatz[i]);
+                keep = z && z->fHauptanlagegut_ID == glied->fID && hatBewertungsreserve(z->fID);
+            }
+            TAnlagegut* n = glied->LAnlagegutNachfolger();
+            glied = n ? lies<TAnlagegut>(n->fID) : nullptr;
+        }
+    }
+}
+
+bool TManyAfaManager::hatBewertungsreserve(int32_t anlagegutID) const
+{
+    TAnlagegutKateg k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyAnlagegutKategorie(anlagegutID, MandantDivEinstellung->LAFA_Kategorie_ID());
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return false;
+    TAnlagegutBeweg b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyBuchungsjahr(k.fID, fBuchungsjahr ? int32_t(fBuchungsjahr->fID) : 0);
+    b.GetPB()->Curr();
+    const bool bew = b.GetPB()->status() == 0;
+    if (!bew)
+        b.Init();
+    auto gesetzt = [&](std::initializer_list<TAfaBewegBetrag> werte) {
+        for (TAfaBewegBetrag w : werte)
+            if (!b.Betrag(w)->CompareAllZero())
+                return true;
+        return false;
+    };
+    const auto subv = {abBewResSubv_Anfang, abBewResSubv_Ende, abBewResSubv_Verbrauch1, abBewResSubv_Verbrauch2};
+    const auto invp = {abBewResInvP_Anfang, abBewResInvP_Ende, abBewResInvP_Verbrauch1, abBewResInvP_Verbrauch2};
+    switch (BewResModus) {
+    case 1: return k.LStilleRuecklagen() != nullptr;
+    case 2: return k.fGWG && k.fMitBewertungsreserve;
+    case 3:
+        return k.LSteuerbeguenstArt_Nr() == saVorzeitig
+            && gesetzt({abBewResSteuerbeg_Anfang, abBewResSteuerbeg_Ende, abBewResSteuerbeg_Verbrauch1, abBewResSteuerbeg_Verbrauch2});
+    case 4: return bew && gesetzt(subv);
+    case 5: return bew && gesetzt(invp);
+    default: return bew && (gesetzt(subv) || gesetzt(invp));
+    }
+}
+
+void TManyAfaManager::filterNurOptionen(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet) const
+{
+    if (!(NurZugaenge || NurAbgaenge || NurDegrAfa || NurIVB || OhneIVB || NurSubv || NurIFB || NurFIG))
         return;
     std::unique_ptr<TAfaManager> eigen;
     if (!verwaltet) {

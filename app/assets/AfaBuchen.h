@@ -15,6 +15,7 @@
 class TAnlagegut;
 class TAfaManager;
 class TSachkonto;
+class TBaseKostenstelle;
 
 enum TAfaBuchenModus { abmJaehrlich = 0, abmHalbjaehrlich = 1, abmQuartal = 2, abmMonatlich = 3 };
 
@@ -81,6 +82,11 @@ public:
     const TSachkonto* Sachkonto_Bis = nullptr;
     bool NurZugaenge = false, NurAbgaenge = false, NurDegrAfa = false, NurIVB = false, OhneIVB = false, NurSubv = false,
          NurIFB = false, NurFIG = false;
+    // Only assets with a cost-split row of this cost centre (the caller's record).
+    const TBaseKostenstelle* Kostenstelle = nullptr;
+    // Valuation-reserve list 1 to 6 (hidden reserves, low-value items, early depreciation,
+    // subsidies, investment premiums, both): only transfer chains with such a reserve; 0 none.
+    int BewResModus = 0;
     // Switches off the test for a year record of the run.
     bool BMDModus = false;
     // Clears keep when the asset falls outside the selection; `verwaltet` is the asset's loaded
@@ -102,6 +108,9 @@ public:
     std::pair<int64_t, int64_t> Periodenanteil(TDateTime datum) const;
 
 private:
+    // The asset's main category holds a reserve of the kind of BewResModus.
+    bool hatBewertungsreserve(int32_t anlagegutID) const;
+    void filterNurOptionen(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet) const;
     void bucheBuchenConfig(TAfaBuchenConfig& c);
     void loescheAfaBuchungen(TDateTime datum);
     void bucheKorrekturbuchungen(TDateTime d, const std::map<QString, TAfaBuchungsDaten>& gebucht, TDateTime ts);

@@ -1006,9 +1006,7 @@ void TAfaManager::ReadBuchwertAnfang()
     AbschreibungsprozentAnfang = Currency(r.fAbschreibungsprozent);
     // An asset entered in the register got its relief as an addition of its first year, unless
     // write-ups of the second half moved it.
-    const TbetragRec* z2 = r.LAbschr_Zuschr2();
-    const bool ohneZuschr2 = z2->InternBetragPri() == Currency() && z2->InternBetragEuro() == Currency() && z2->InternBetragF() == Currency();
-    SSteuerbeguenstigung(!erste->istAnfangAenderbar() && ohneZuschr2 ? r.LSteuerbeg_Zugang() : r.LSteuerbeg_Anfang());
+    SSteuerbeguenstigung(!erste->istAnfangAenderbar() && r.LAbschr_Zuschr2()->CompareAllZero() ? r.LSteuerbeg_Zugang() : r.LSteuerbeg_Anfang());
 }
 
 TAfaAnlagegutBewMgr* TAfaManager::anfangsBewegung(TAfaAnlagegutKategMgr* von) const

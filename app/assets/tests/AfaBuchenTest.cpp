@@ -418,3 +418,40 @@ TEST_F(AfaAuswahl, APostingRunBooksOnlyTheSelectedAssets)
     EXPECT_EQ(gebucht(12), C("1000"));
     EXPECT_EQ(afaJahr(*b, 0), C("1000"));
 }
+
+TEST_F(AfaAuswahl, ACostCentreKeepsTheAssetsWithASplitRowOfIt)
+{
+    auto kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); });
+    c->NeueKoreZeile(kst->fID, 0, 0, C("100"));
+    c->WriteToDB(true);
+    lauf.Kostenstelle = kst.get();
+    EXPECT_EQ(behalten(), QStringLiteral("C"));
+}
+
+TEST_F(AfaAuswahl, AHiddenReserveListKeepsEveryLinkOfAChainWhereOneLinkOrItsAdditionalInvestmentHasOne)
+{
+    haupt(*anlage).NeueStilleRuecklage(C("300"));
+    anlage->WriteToDB(true);
+    lauf.BewResModus = 1;
+    EXPECT_EQ(behalten(), QStringLiteral("A"));
+
+    // An additional investment of B with a hidden reserve of its own.
+    auto z = neu({"1000", datum(2024, 3, 1), datum(2024, 3, 1), aaLinearAnlage, "5"});
+    z->Anlagegut()->fZusatzinvestition = true;
+    z->Anlagegut()->fHauptanlagegut_ID = b->Anlagegut()->fID;
+    haupt(*z).NeueStilleRuecklage(C("100"));
+    z->WriteToDB(true);
+    EXPECT_EQ(behalten(), QStringLiteral("AB"));
+
+    // A later link of a chain counts by its first link's reserve.
+    lauf.BMDModus = true;
+    for (auto [vorgaenger, erwartet] : {std::pair {anlage.get(), true}, std::pair {c.get(), false}}) {
+        const int32_t d = AnlageFixture::anlage(90 + int32_t(erwartet), [&](TAnlagegut& r) { r.fVorgaenger_ID = vorgaenger->Anlagegut()->fID; });
+        TAnlagegut gelesen;
+        gelesen.SetKeyID(d);
+        gelesen.GetPB()->Curr();
+        bool keep = true;
+        lauf.AnlagegutFilter(gelesen, keep);
+        EXPECT_EQ(keep, erwartet) << vorgaenger->Anlagegut()->fID;
+    }
+}
