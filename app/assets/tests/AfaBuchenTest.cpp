@@ -455,3 +455,60 @@ TEST_F(AfaAuswahl, AHiddenReserveListKeepsEveryLinkOfAChainWhereOneLinkOrItsAddi
         EXPECT_EQ(keep, erwartet) << vorgaenger->Anlagegut()->fID;
     }
 }
+
+TEST_F(AfaFixture, TheValuationReserveListsTestTheirKindOfReserveInTheRunsYear)
+{
+    const struct {
+        const char* name;
+        int modus;
+        bool gwg, mitBewRes;
+        TSteuerbeguenstigungsart art;
+        bool mitBewegung;
+        TAfaBewegBetrag feld;
+        bool erwartet;
+    } faelle[] = {
+        {"GWG mit Bewertungsreserve", 2, true, true, saKeine, true, abAnzahl, true},
+        {"GWG ohne Bewertungsreserve", 2, true, false, saKeine, true, abAnzahl, false},
+        {"vorzeitig mit Verbrauch", 3, false, false, saVorzeitig, true, abBewResSteuerbeg_Verbrauch2, true},
+        {"vorzeitig ohne Werte", 3, false, false, saVorzeitig, true, abAnzahl, false},
+        {"IFB mit Werten", 3, false, false, saIFB, true, abBewResSteuerbeg_Anfang, false},
+        {"Subvention am Anfang", 4, false, false, saKeine, true, abBewResSubv_Anfang, true},
+        {"Subvention als Zugang (am Ende)", 4, false, false, saKeine, true, abBewResSubv_Zugang1, true},
+        {"nur Praemie bei Subventionen", 4, false, false, saKeine, true, abBewResInvP_Anfang, false},
+        {"Praemie verbraucht", 5, false, false, saKeine, true, abBewResInvP_Verbrauch1, true},
+        {"Praemie in beiden", 6, false, false, saKeine, true, abBewResInvP_Verbrauch1, true},
+        {"Subvention in beiden", 6, false, false, saKeine, true, abBewResSubv_Verbrauch2, true},
+        {"beide ohne Werte", 6, false, false, saKeine, true, abAnzahl, false},
+        {"Subvention ohne Jahr", 4, false, false, saKeine, false, abAnzahl, false},
+    };
+    TManyAfaManager lauf;
+    lauf.SBuchungsjahr(&jahr2024);
+    lauf.BMDModus = true;
+    int32_t code = 100;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int32_t id = anlage(++code);
+        const int32_t k = kategorie(id, "1000");
+        {
+            TAnlagegutKateg r;
+            r.SetKeyID(k);
+            r.GetPB()->Curr();
+            r.fGWG = f.gwg;
+            r.fMitBewertungsreserve = f.mitBewRes;
+            r.SSteuerbeguenstArt_Nr(f.art);
+            r.GetPB()->Update();
+        }
+        if (f.mitBewegung)
+            bewegung(k, j2024, [&](TAnlagegutBeweg& b) {
+                if (f.feld != abAnzahl)
+                    setze(b, f.feld, "50");
+            });
+        TAnlagegut a;
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        lauf.BewResModus = f.modus;
+        bool keep = true;
+        lauf.AnlagegutFilter(a, keep);
+        EXPECT_EQ(keep, f.erwartet);
+    }
+}
