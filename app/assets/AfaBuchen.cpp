@@ -439,6 +439,34 @@ void TManyAfaManager::loescheAfaBuchungen(TDateTime datum)
     }
 }
 
+namespace {
+void kopiereKategorie(std::unique_ptr<TAFAKategorie>& ziel, const TBaseAFAKategorie* value)
+{
+    if (!value) {
+        ziel.reset();
+        return;
+    }
+    ziel = std::make_unique<TAFAKategorie>();
+    ziel->Init();
+    ziel->CopyDataFrom(const_cast<TBaseAFAKategorie*>(value));
+}
+} // namespace
+
+void TManyAfaManager::SKategorie(const TBaseAFAKategorie* value)
+{
+    kopiereKategorie(fKategorie, value);
+}
+
+void TManyAfaManager::SVergleichsKategorie(const TBaseAFAKategorie* value)
+{
+    kopiereKategorie(fVergleichsKategorie, value);
+}
+
+int32_t TManyAfaManager::kategorieID() const
+{
+    return fKategorie ? int32_t(fKategorie->fID) : MandantDivEinstellung->LAFA_Kategorie_ID();
+}
+
 void TManyAfaManager::AnlagegutFilter(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet) const
 {
     if (keep) {
@@ -458,6 +486,19 @@ void TManyAfaManager::AnlagegutFilter(TAnlagegut& anlage, bool& keep, TAfaManage
         keep = false;
         for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fAnlagegut_ID == anlage.fID && !keep; z.GetPB()->Next())
             keep = z.fKostenstelle_ID == Kostenstelle->fID;
+    }
+    if (keep && fVergleichsKategorie && fVergleichsKategorie->fID != kategorieID()) {
+        TAnlagegutKateg k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyAnlagegutKategorie(anlage.fID, kategorieID());
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0) {
+            TAnlagegutBeweg b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyBuchungsjahr(k.fID, fBuchungsjahr ? int32_t(fBuchungsjahr->fID) : 0);
+            b.GetPB()->Curr();
+            keep = b.GetPB()->status() == 0 && !b.EqualsBetraegeKateg(*fVergleichsKategorie);
+        }
     }
     if (keep)
         filterNurOptionen(anlage, keep, verwaltet);
@@ -496,7 +537,7 @@ bool TManyAfaManager::hatBewertungsreserve(int32_t anlagegutID) const
 {
     TAnlagegutKateg k;
     k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyAnlagegutKategorie(anlagegutID, MandantDivEinstellung->LAFA_Kategorie_ID());
+    k.SetKeyAnlagegutKategorie(anlagegutID, kategorieID());
     k.GetPB()->Curr();
     if (k.GetPB()->status() != 0)
         return false;

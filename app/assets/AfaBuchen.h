@@ -16,6 +16,8 @@ class TAnlagegut;
 class TAfaManager;
 class TSachkonto;
 class TBaseKostenstelle;
+class TBaseAFAKategorie;
+class TAFAKategorie;
 
 enum TAfaBuchenModus { abmJaehrlich = 0, abmHalbjaehrlich = 1, abmQuartal = 2, abmMonatlich = 3 };
 
@@ -82,6 +84,12 @@ public:
     const TSachkonto* Sachkonto_Bis = nullptr;
     bool NurZugaenge = false, NurAbgaenge = false, NurDegrAfa = false, NurIVB = false, OhneIVB = false, NurSubv = false,
          NurIFB = false, NurFIG = false;
+    // The depreciation category the selection reads (the client's main one when none) and one
+    // to compare it with: only assets whose year differs between the two. Own copies.
+    void SKategorie(const TBaseAFAKategorie* value);
+    TAFAKategorie* Kategorie() const { return fKategorie.get(); }
+    void SVergleichsKategorie(const TBaseAFAKategorie* value);
+    TAFAKategorie* VergleichsKategorie() const { return fVergleichsKategorie.get(); }
     // Only assets with a cost-split row of this cost centre (the caller's record).
     const TBaseKostenstelle* Kostenstelle = nullptr;
     // Valuation-reserve list 1 to 6 (hidden reserves, low-value items, early depreciation,
@@ -115,7 +123,10 @@ private:
     void loescheAfaBuchungen(TDateTime datum);
     void bucheKorrekturbuchungen(TDateTime d, const std::map<QString, TAfaBuchungsDaten>& gebucht, TDateTime ts);
     void bucheDaten(TAfaBuchungsDaten& d, bool korrektur, TDateTime ts);
+    int32_t kategorieID() const;
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
+    std::unique_ptr<TAFAKategorie> fKategorie;
+    std::unique_ptr<TAFAKategorie> fVergleichsKategorie;
     std::unique_ptr<std::vector<TAfaBuchenConfig>> fConfigs;
 };
 

@@ -306,6 +306,17 @@ TEST_F(AfaBuchen, TheCostSplitIsCheckedBeforeAPostingWithCostAccounting)
     EXPECT_TRUE(fehler.isEmpty());
 }
 
+// Whether the run's selection keeps the stored asset.
+static bool behaelt(const TManyAfaManager& lauf, int32_t id)
+{
+    TAnlagegut a;
+    a.SetKeyID(id);
+    a.GetPB()->Curr();
+    bool keep = true;
+    lauf.AnlagegutFilter(a, keep);
+    return keep;
+}
+
 // Three assets for the selection of a run over 2024: A (0400, linear, from 2023), B (0600,
 // declining, acquired in February 2024, an investment premium, investment allowance) and C (0400,
 // a subsidy, a partial disposal in 2024, an allowance for invested profits).
@@ -336,15 +347,9 @@ protected:
     QString behalten()
     {
         QString s;
-        for (auto [name, m] : {std::pair {'A', anlage.get()}, std::pair {'B', b.get()}, std::pair {'C', c.get()}}) {
-            auto a = std::make_unique<TAnlagegut>();
-            a->SetKeyID(m->Anlagegut()->fID);
-            a->GetPB()->Curr();
-            bool keep = true;
-            lauf.AnlagegutFilter(*a, keep);
-            if (keep)
+        for (auto [name, m] : {std::pair {'A', anlage.get()}, std::pair {'B', b.get()}, std::pair {'C', c.get()}})
+            if (behaelt(lauf, m->Anlagegut()->fID))
                 s += QChar::fromLatin1(name);
-        }
         return s;
     }
 
@@ -447,16 +452,23 @@ TEST_F(AfaAuswahl, AHiddenReserveListKeepsEveryLinkOfAChainWhereOneLinkOrItsAddi
     lauf.BMDModus = true;
     for (auto [vorgaenger, erwartet] : {std::pair {anlage.get(), true}, std::pair {c.get(), false}}) {
         const int32_t d = AnlageFixture::anlage(90 + int32_t(erwartet), [&](TAnlagegut& r) { r.fVorgaenger_ID = vorgaenger->Anlagegut()->fID; });
-        TAnlagegut gelesen;
-        gelesen.SetKeyID(d);
-        gelesen.GetPB()->Curr();
-        bool keep = true;
-        lauf.AnlagegutFilter(gelesen, keep);
-        EXPECT_EQ(keep, erwartet) << vorgaenger->Anlagegut()->fID;
+        EXPECT_EQ(behaelt(lauf, d), erwartet) << vorgaenger->Anlagegut()->fID;
     }
 }
 
-TEST_F(AfaFixture, TheValuationReserveListsTestTheirKindOfReserveInTheRunsYear)
+// Stored asset records before a run over 2024 that selects without asking for a year record.
+class AfaAuswahlSaetze : public AfaFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFixture::SetUp();
+        lauf.SBuchungsjahr(&jahr2024);
+        lauf.BMDModus = true;
+    }
+    TManyAfaManager lauf;
+};
+
+TEST_F(AfaAuswahlSaetze, TheValuationReserveListsTestTheirKindOfReserveInTheRunsYear)
 {
     const struct {
         const char* name;
@@ -481,9 +493,6 @@ TEST_F(AfaFixture, TheValuationReserveListsTestTheirKindOfReserveInTheRunsYear)
         {"beide ohne Werte", 6, false, false, saKeine, true, abAnzahl, false},
         {"Subvention ohne Jahr", 4, false, false, saKeine, false, abAnzahl, false},
     };
-    TManyAfaManager lauf;
-    lauf.SBuchungsjahr(&jahr2024);
-    lauf.BMDModus = true;
     int32_t code = 100;
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -503,12 +512,54 @@ TEST_F(AfaFixture, TheValuationReserveListsTestTheirKindOfReserveInTheRunsYear)
                 if (f.feld != abAnzahl)
                     setze(b, f.feld, "50");
             });
-        TAnlagegut a;
-        a.SetKeyID(id);
-        a.GetPB()->Curr();
         lauf.BewResModus = f.modus;
-        bool keep = true;
-        lauf.AnlagegutFilter(a, keep);
-        EXPECT_EQ(keep, f.erwartet);
+        EXPECT_EQ(behaelt(lauf, id), f.erwartet);
+    }
+}
+
+TEST_F(AfaAuswahlSaetze, AComparisonCategoryKeepsTheAssetsWhoseYearDiffersBetweenTheTwoCategories)
+{
+    auto steuer = qktest::MandantTestDb::Insert<TBaseAFAKategorie>([](TBaseAFAKategorie& r) {
+        r.fCode = 2;
+        r.SBezeichnung(QStringLiteral("Steuerrecht"));
+    });
+    TAFAKategorie haupt;
+    haupt.SetKeyID(hauptKategorie);
+    haupt.GetPB()->Curr();
+    const struct {
+        const char* name;
+        bool mitHaupt;
+        const char* hauptWert; // book value at the start in the main category; none: no year
+        const char* vergleichWert; // in the comparison category; none: no category record
+        bool vergleichIstHaupt;
+        bool erwartet;
+        // The selection reads the second category and compares it with the main one.
+        bool liestSteuer = false;
+    } faelle[] = {
+        {"gleich", true, "100", "100", false, false},
+        {"verschieden", true, "100", "90", false, true},
+        {"ohne Satz der Vergleichskategorie", true, "100", nullptr, false, true},
+        {"ohne Jahr in der Hauptkategorie", true, nullptr, "100", false, false},
+        {"ohne Hauptkategorie", false, nullptr, "100", false, true},
+        {"Vergleich mit sich selbst", true, "100", "100", true, true},
+        {"Steuerrecht gegen Hauptkategorie ohne Jahr", true, nullptr, "100", true, true, true},
+        {"Steuerrecht gegen gleiche Hauptkategorie", true, "100", "100", true, false, true},
+    };
+    int32_t code = 200;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int32_t id = anlage(++code);
+        if (f.mitHaupt) {
+            const int32_t k = kategorie(id, "1000");
+            if (f.hauptWert)
+                bewegung(k, j2024, [&](TAnlagegutBeweg& b) { setze(b, abBuchwert_Anfang, f.hauptWert); });
+        }
+        if (f.vergleichWert) {
+            const int32_t k2 = kategorie(id, "1000", steuer->fID);
+            bewegung(k2, j2024, [&](TAnlagegutBeweg& b) { setze(b, abBuchwert_Anfang, f.vergleichWert); });
+        }
+        lauf.SKategorie(f.liestSteuer ? steuer.get() : nullptr);
+        lauf.SVergleichsKategorie(f.vergleichIstHaupt ? static_cast<TBaseAFAKategorie*>(&haupt) : steuer.get());
+        EXPECT_EQ(behaelt(lauf, id), f.erwartet);
     }
 }
