@@ -20,6 +20,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QDate>
 
@@ -438,6 +439,176 @@ void TManyAfaManager::loescheAfaBuchungen(TDateTime datum)
     }
 }
 
+namespace {
+void kopiereKategorie(std::unique_ptr<TAFAKategorie>& ziel, const TBaseAFAKategorie* value)
+{
+    if (!value) {
+        ziel.reset();
+        return;
+    }
+    ziel = std::make_unique<TAFAKategorie>();
+    ziel->Init();
+    ziel->CopyDataFrom(const_cast<TBaseAFAKategorie*>(value));
+}
+} // namespace
+
+void TManyAfaManager::SKategorie(const TBaseAFAKategorie* value)
+{
+    kopiereKategorie(fKategorie, value);
+}
+
+void TManyAfaManager::SVergleichsKategorie(const TBaseAFAKategorie* value)
+{
+    kopiereKategorie(fVergleichsKategorie, value);
+}
+
+int32_t TManyAfaManager::kategorieID() const
+{
+    return fKategorie ? int32_t(fKategorie->fID) : MandantDivEinstellung->LAFA_Kategorie_ID();
+}
+
+void TManyAfaManager::AnlagegutFilter(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet) const
+{
+    if (keep) {
+        // An open end of the range takes every account on that side; a bound covers the
+        // accounts that begin with its number.
+        const QString von = Sachkonto ? Sachkonto->LKtonr().trimmed() : QString();
+        const QString bis = FillRightMaxACSStr(Sachkonto_Bis ? Sachkonto_Bis->LKtonr().trimmed() : QString());
+        const QString nr = anlage.LSachkonto_Ktonr();
+        keep = ACSCompareStr(von, nr) <= 0 && ACSCompareStr(nr, bis) <= 0;
+    }
+    if (keep && !BMDModus)
+        keep = fBuchungsjahr && anlage.HasAktBewBJ(*fBuchungsjahr);
+    if (keep && Kostenstelle) {
+        TAnlagegutKst z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyAnlagegut(anlage.fID, 0);
+        keep = false;
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fAnlagegut_ID == anlage.fID && !keep; z.GetPB()->Next())
+            keep = z.fKostenstelle_ID == Kostenstelle->fID;
+    }
+    if (keep && fVergleichsKategorie && fVergleichsKategorie->fID != kategorieID()) {
+        TAnlagegutKateg k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyAnlagegutKategorie(anlage.fID, kategorieID());
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0) {
+            TAnlagegutBeweg b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyBuchungsjahr(k.fID, fBuchungsjahr ? int32_t(fBuchungsjahr->fID) : 0);
+            b.GetPB()->Curr();
+            keep = b.GetPB()->status() == 0 && !b.EqualsBetraegeKateg(*fVergleichsKategorie);
+        }
+    }
+    if (keep)
+        filterNurOptionen(anlage, keep, verwaltet);
+    if (keep && BewResModus != 0) {
+        // The whole transfer chain counts, each link with its additional investments.
+        int32_t erste = anlage.fID;
+        for (int schritte = 0; schritte < 1000; ++schritte) {
+            auto a = lies<TAnlagegut>(erste);
+            if (!a || a->fVorgaenger_ID == 0)
+                break;
+            erste = a->fVorgaenger_ID;
+        }
+        keep = false;
+        std::vector<int32_t> zusatz;
+        {
+            TAnlagegut z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+                if (z.fZusatzinvestition)
+                    zusatz.push_back(z.fID);
+        }
+        auto glied = lies<TAnlagegut>(erste);
+        for (int schritte = 0; glied && !keep && schritte < 1000; ++schritte) {
+            keep = hatBewertungsreserve(glied->fID);
+            for (size_t i = 0; i < zusatz.size() && !keep; ++i) {
+                auto z = lies<TAnlagegut>(zusatz[i]);
+                keep = z && z->fHauptanlagegut_ID == glied->fID && hatBewertungsreserve(z->fID);
+            }
+            TAnlagegut* n = glied->LAnlagegutNachfolger();
+            glied = n ? lies<TAnlagegut>(n->fID) : nullptr;
+        }
+    }
+}
+
+bool TManyAfaManager::hatBewertungsreserve(int32_t anlagegutID) const
+{
+    TAnlagegutKateg k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyAnlagegutKategorie(anlagegutID, kategorieID());
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return false;
+    TAnlagegutBeweg b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyBuchungsjahr(k.fID, fBuchungsjahr ? int32_t(fBuchungsjahr->fID) : 0);
+    b.GetPB()->Curr();
+    const bool bew = b.GetPB()->status() == 0;
+    if (!bew)
+        b.Init();
+    auto gesetzt = [&](std::initializer_list<TAfaBewegBetrag> werte) {
+        for (TAfaBewegBetrag w : werte)
+            if (!b.Betrag(w)->CompareAllZero())
+                return true;
+        return false;
+    };
+    const auto subv = {abBewResSubv_Anfang, abBewResSubv_Ende, abBewResSubv_Verbrauch1, abBewResSubv_Verbrauch2};
+    const auto invp = {abBewResInvP_Anfang, abBewResInvP_Ende, abBewResInvP_Verbrauch1, abBewResInvP_Verbrauch2};
+    switch (BewResModus) {
+    case 1: return k.LStilleRuecklagen() != nullptr;
+    case 2: return k.fGWG && k.fMitBewertungsreserve;
+    case 3:
+        return k.LSteuerbeguenstArt_Nr() == saVorzeitig
+            && gesetzt({abBewResSteuerbeg_Anfang, abBewResSteuerbeg_Ende, abBewResSteuerbeg_Verbrauch1, abBewResSteuerbeg_Verbrauch2});
+    case 4: return bew && gesetzt(subv);
+    case 5: return bew && gesetzt(invp);
+    default: return bew && (gesetzt(subv) || gesetzt(invp));
+    }
+}
+
+void TManyAfaManager::filterNurOptionen(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet) const
+{
+    if (!(NurZugaenge || NurAbgaenge || NurDegrAfa || NurIVB || OhneIVB || NurSubv || NurIFB || NurFIG))
+        return;
+    std::unique_ptr<TAfaManager> eigen;
+    if (!verwaltet) {
+        eigen = std::make_unique<TAfaManager>();
+        eigen->SFuerBuchungsjahr(fBuchungsjahr.get());
+        eigen->SetAnlagegut(&anlage);
+        verwaltet = eigen.get();
+    }
+    TAfaAnlagegutKategMgr* k = verwaltet->AnlagegutKategCount() ? verwaltet->AnlagegutKateg(0) : nullptr;
+    // The year record of the run in the first category; an asset without one is left out.
+    TAfaAnlagegutBewMgr* o = k ? k->GetAnlagegutBewegungBj(fBuchungsjahr.get()) : nullptr;
+    if (o && o->DataMode == dmRemove)
+        o = nullptr;
+    TAnlagegutBeweg* b = o ? o->AnlagegutBewegung() : nullptr;
+    if (NurAbgaenge)
+        keep = b && b->LAnlagewert_Abgang()->InternBetragPri() != Currency();
+    else if (NurZugaenge)
+        keep = b && b->LAnlagewert_Zugang()->InternBetragPri() != Currency();
+    if (keep && NurDegrAfa && b)
+        keep = b->LAbschreibungsart_Nr() == aaDegressiv;
+    if (keep && (NurIVB || OhneIVB || NurSubv)) {
+        bool praemie = false, subvention = false;
+        if (k)
+            for (auto& s : k->SubventionListe())
+                if (s->DataMode != dmRemove) {
+                    subvention = true;
+                    praemie = praemie || s->Record()->fInvPraemie;
+                }
+        keep = NurIVB ? praemie : OhneIVB ? !praemie : subvention;
+    }
+    if (keep && (NurIFB || NurFIG)) {
+        const TAnlagegutKateg* r = k ? k->AnlagegutKategorie() : nullptr;
+        keep = r
+            && ((NurIFB && r->LSteuerbeguenstArt_Nr() == saIFB)
+                || (NurFIG && (Currency(r->fFbIGProzentsatz) != Currency() || Currency(r->fFbIGBetrag_1) != Currency())));
+    }
+}
+
 void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
 {
     const TDateTime d = c.Belegdatum;
@@ -456,6 +627,10 @@ void TManyAfaManager::bucheBuchenConfig(TAfaBuchenConfig& c)
             TAfaManager m;
             m.SFuerBuchungsjahr(fBuchungsjahr.get());
             m.SetAnlagegut(anl.get());
+            bool keep = true;
+            AnlagegutFilter(*anl, keep, &m);
+            if (!keep)
+                continue;
             TAfaAnlagegutKategMgr* k = m.GetAnlagegutKategMgrID(hauptKategorie);
             // The run's own fiscal year, never the client's current one.
             TAfaAnlagegutBewMgr* bew = k ? k->GetAnlagegutBewegungBj(fBuchungsjahr.get()) : nullptr;

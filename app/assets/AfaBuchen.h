@@ -13,6 +13,11 @@
 #include <vector>
 
 class TAnlagegut;
+class TAfaManager;
+class TSachkonto;
+class TBaseKostenstelle;
+class TBaseAFAKategorie;
+class TAFAKategorie;
 
 enum TAfaBuchenModus { abmJaehrlich = 0, abmHalbjaehrlich = 1, abmQuartal = 2, abmMonatlich = 3 };
 
@@ -73,6 +78,29 @@ public:
     TAfaBuchenModus AfaBuchenModus = abmMonatlich;
     bool KostenstellenAufteilung = true;
 
+    // The selection of assets: a GL-account range (either end may be open; the records belong
+    // to the caller) and the restricting options, all off by default.
+    const TSachkonto* Sachkonto = nullptr;
+    const TSachkonto* Sachkonto_Bis = nullptr;
+    bool NurZugaenge = false, NurAbgaenge = false, NurDegrAfa = false, NurIVB = false, OhneIVB = false, NurSubv = false,
+         NurIFB = false, NurFIG = false;
+    // The depreciation category the selection reads (the client's main one when none) and one
+    // to compare it with: only assets whose year differs between the two. Own copies.
+    void SKategorie(const TBaseAFAKategorie* value);
+    TAFAKategorie* Kategorie() const { return fKategorie.get(); }
+    void SVergleichsKategorie(const TBaseAFAKategorie* value);
+    TAFAKategorie* VergleichsKategorie() const { return fVergleichsKategorie.get(); }
+    // Only assets with a cost-split row of this cost centre (the caller's record).
+    const TBaseKostenstelle* Kostenstelle = nullptr;
+    // Valuation-reserve list 1 to 6 (hidden reserves, low-value items, early depreciation,
+    // subsidies, investment premiums, both): only transfer chains with such a reserve; 0 none.
+    int BewResModus = 0;
+    // Switches off the test for a year record of the run.
+    bool BMDModus = false;
+    // Clears keep when the asset falls outside the selection; `verwaltet` is the asset's loaded
+    // manager when the caller holds one (otherwise one is loaded for the run's year if needed).
+    void AnlagegutFilter(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet = nullptr) const;
+
     // One configuration per month end of the fiscal year, built on first use.
     std::vector<TAfaBuchenConfig>& BuchenConfigList();
     // Posts every configuration marked Buchen; deletes the postings of one marked only Loeschen.
@@ -88,11 +116,17 @@ public:
     std::pair<int64_t, int64_t> Periodenanteil(TDateTime datum) const;
 
 private:
+    // The asset's main category holds a reserve of the kind of BewResModus.
+    bool hatBewertungsreserve(int32_t anlagegutID) const;
+    void filterNurOptionen(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet) const;
     void bucheBuchenConfig(TAfaBuchenConfig& c);
     void loescheAfaBuchungen(TDateTime datum);
     void bucheKorrekturbuchungen(TDateTime d, const std::map<QString, TAfaBuchungsDaten>& gebucht, TDateTime ts);
     void bucheDaten(TAfaBuchungsDaten& d, bool korrektur, TDateTime ts);
+    int32_t kategorieID() const;
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
+    std::unique_ptr<TAFAKategorie> fKategorie;
+    std::unique_ptr<TAFAKategorie> fVergleichsKategorie;
     std::unique_ptr<std::vector<TAfaBuchenConfig>> fConfigs;
 };
 

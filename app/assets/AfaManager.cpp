@@ -588,12 +588,25 @@ void TAfaAnlagegutKategMgr::ErstanlageBewegungen()
                 bw.SetInternBetragPri(k.fAnschaffungswert_1);
                 bw.SetInternBetragEuro(k.fAnschaffungswert_2);
                 r.fRestNutzungsdauer = Currency(k.fGesamtNutzungsdauer);
+                r.SBuchwert_Anfang(&bw);
             } else {
-                bw.SetInternBetragPri(fOwner->BuchwertAnfang);
-                bw.SetInternBetragEuro(fOwner->BuchwertAnfang);
+                if (fOwner->BuchwertAnfang())
+                    r.SBuchwert_Anfang(fOwner->BuchwertAnfang());
                 r.fRestNutzungsdauer = fOwner->RestnutzungsdauerAnfang;
             }
-            r.SBuchwert_Anfang(&bw);
+            if (fOwner->Steuerbeguenstigung())
+                r.SSteuerbeg_Anfang(fOwner->Steuerbeguenstigung());
+            TbetragRec fbig;
+            fbig.SetInternBetragPri(k.fFbIGBetrag_1);
+            fbig.SetInternBetragEuro(k.fFbIGBetrag_2);
+            r.SFbIGBetrag_Anfang(&fbig);
+            const std::pair<TbetragRec*, TAfaBewegBetrag> reserven[] = {
+                {fOwner->BewResGWGAnfang(), abBewResGwg_Anfang},       {fOwner->BewResStilleAnfang(), abBewResStille_Anfang},
+                {fOwner->BewResSubAnfang(), abBewResSubv_Anfang},      {fOwner->BewResInvPAnfang(), abBewResInvP_Anfang},
+                {fOwner->BewResSteuerAnfang(), abBewResSteuerbeg_Anfang}};
+            for (const auto& [wert, feld] : reserven)
+                if (wert)
+                    r.SetzeBetrag(feld, wert);
         } else {
             r.fRestNutzungsdauer = Currency(k.fGesamtNutzungsdauer);
         }
@@ -971,6 +984,71 @@ Currency TAfaAnlagegutKategMgr::GetErinnerungsCent() const
 
 TAfaManager::TAfaManager() = default;
 
+void TAfaManager::setzeStartBetrag(int i, const TbetragRec* value)
+{
+    fStartBetrag[size_t(i)] = value ? value->CreateCopy() : nullptr;
+}
+
+void TAfaManager::ReadBuchwertAnfang()
+{
+    TAfaAnlagegutKategMgr* k = HauptKategorie();
+    if (!k)
+        return;
+    SBuchwertAnfang(nullptr);
+    RestnutzungsdauerAnfang = GesamtnutzungsdauerAnfang = AbschreibungsprozentAnfang = Currency();
+    TAfaAnlagegutBewMgr* erste = k->GetErsteBewegung();
+    if (!erste)
+        return;
+    TAnlagegutBeweg& r = *erste->AnlagegutBewegung();
+    SBuchwertAnfang(r.LBuchwert_Anfang());
+    RestnutzungsdauerAnfang = Currency(r.fRestNutzungsdauer);
+    GesamtnutzungsdauerAnfang = Currency(r.fNutzungsdauer);
+    AbschreibungsprozentAnfang = Currency(r.fAbschreibungsprozent);
+    // An asset entered in the register got its relief as an addition of its first year, unless
+    // write-ups of the second half moved it.
+    SSteuerbeguenstigung(!erste->istAnfangAenderbar() && r.LAbschr_Zuschr2()->CompareAllZero() ? r.LSteuerbeg_Zugang() : r.LSteuerbeg_Anfang());
+}
+
+TAfaAnlagegutBewMgr* TAfaManager::anfangsBewegung(TAfaAnlagegutKategMgr* von) const
+{
+    if (!von || !von->AnlagegutKategorie())
+        return nullptr;
+    TAfaAnlagegutKategMgr* k = GetAnlagegutKategMgrID(von->AnlagegutKategorie()->fAFA_Kategorie_ID);
+    TAfaAnlagegutBewMgr* erste = k ? k->GetErsteBewegung() : nullptr;
+    return erste && erste->istAnfangAenderbar() ? erste : nullptr;
+}
+
+namespace {
+void addiereBetrag(TAnlagegutBeweg& r, TAfaBewegBetrag feld, Currency pri, Currency euro)
+{
+    TbetragRec b(*r.Betrag(feld));
+    b.SetInternBetragPri(b.InternBetragPri() + pri);
+    b.SetInternBetragEuro(b.InternBetragEuro() + euro);
+    r.SetzeBetrag(feld, &b);
+}
+} // namespace
+
+void TAfaManager::AddStilleRueckAnfang(TAfaStilleRueckMgr* value)
+{
+    TAfaAnlagegutBewMgr* erste = value && value->Record() ? anfangsBewegung(value->Owner()) : nullptr;
+    if (!erste)
+        return;
+    const TStilleRuecklage& s = *value->Record();
+    addiereBetrag(*erste->AnlagegutBewegung(), abStille_Rueck_Anfang, Currency(s.fBetrag_1), Currency(s.fBetrag_2));
+}
+
+void TAfaManager::AddSubvetionAnfang(TAfaSubventionMgr* value)
+{
+    TAfaAnlagegutBewMgr* erste = value && value->Record() ? anfangsBewegung(value->Owner()) : nullptr;
+    if (!erste || !erste->Buchungsjahr())
+        return;
+    TSubvention& s = *value->Record();
+    if (SubventDatum(s.LDatum()) >= erste->Buchungsjahr()->LVon_Datum())
+        return;
+    addiereBetrag(*erste->AnlagegutBewegung(), s.fInvPraemie ? abSubventionenInvP_Anfang : abSubventionen_Anfang, Currency(s.fBetrag_1),
+                  Currency(s.fBetrag_2));
+}
+
 void TAfaManager::SFuerBuchungsjahr(const TBaseBuchungsjahr* value)
 {
     if (!value) {
@@ -1041,6 +1119,7 @@ void TAfaManager::loadAnlagegut(const TAnlagegut* rec)
         fAnlagegut->FreePrivatePB();
         kopiereIn(fOrigAnlagegut, fAnlagegut.get());
         loadSubData();
+        ReadBuchwertAnfang();
         isSaved = true;
     } catch (...) {
         fKategListe.clear();

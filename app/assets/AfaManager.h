@@ -10,6 +10,7 @@
 
 #include <QtCore/QString>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -242,9 +243,28 @@ public:
     void UnCacheAfaSumme() { }
     bool istZusatzinvestition() const { return false; }
 
-    // Start values of an asset taken over from before the register's first fiscal year.
-    Currency BuchwertAnfang;
+    // Start values of an asset taken over from before the register's first fiscal year. The
+    // setters keep an own copy; an amount never set (null) leaves the first year's field as it is.
+    enum TStartBetrag { sbBuchwert, sbSteuerbeg, sbBewResGWG, sbBewResSteuer, sbBewResStille, sbBewResSub, sbBewResInvP, sbAnzahl };
+#define AFA_STARTBETRAG(N, I)                                                                                         \
+    TbetragRec* N() const { return fStartBetrag[I].get(); }                                                            \
+    void S##N(const TbetragRec* value) { setzeStartBetrag(I, value); }
+    AFA_STARTBETRAG(BuchwertAnfang, sbBuchwert)
+    AFA_STARTBETRAG(Steuerbeguenstigung, sbSteuerbeg)
+    AFA_STARTBETRAG(BewResGWGAnfang, sbBewResGWG)
+    AFA_STARTBETRAG(BewResSteuerAnfang, sbBewResSteuer)
+    AFA_STARTBETRAG(BewResStilleAnfang, sbBewResStille)
+    AFA_STARTBETRAG(BewResSubAnfang, sbBewResSub)
+    AFA_STARTBETRAG(BewResInvPAnfang, sbBewResInvP)
+#undef AFA_STARTBETRAG
     Currency RestnutzungsdauerAnfang;
+    Currency GesamtnutzungsdauerAnfang;
+    Currency AbschreibungsprozentAnfang;
+    // Reads the start values back from the first live year of the main category.
+    void ReadBuchwertAnfang();
+    // A hidden reserve or subsidy of an import added to the start values of a taken-over asset.
+    void AddStilleRueckAnfang(TAfaStilleRueckMgr* value);
+    void AddSubvetionAnfang(TAfaSubventionMgr* value);
 
     TAfterLoadState AfterLoadState();
     TAfterLoadState AfterLoadStateAll();
@@ -282,6 +302,9 @@ private:
     QString neueInventarnummer();
     void sperren(int32_t id);
     void entsperren();
+    void setzeStartBetrag(int i, const TbetragRec* value);
+    // The first live year of the category of a reserve or subsidy when its openings may be entered.
+    TAfaAnlagegutBewMgr* anfangsBewegung(TAfaAnlagegutKategMgr* von) const;
 
     std::unique_ptr<TAnlagegut> fAnlagegut;
     std::unique_ptr<TAnlagegut> fOrigAnlagegut;
@@ -294,6 +317,7 @@ private:
     bool fFirstBJGelesen = false;
     bool fOldIsSaved = false;
     int32_t fLockedID = 0;
+    std::array<std::unique_ptr<TbetragRec>, sbAnzahl> fStartBetrag;
 };
 
 // Hooks of the user-activity manager the asset manager takes its edit lock through; the

@@ -305,3 +305,261 @@ TEST_F(AfaBuchen, TheCostSplitIsCheckedBeforeAPostingWithCostAccounting)
     EXPECT_TRUE(texte.isEmpty()) << texte.toStdString();
     EXPECT_TRUE(fehler.isEmpty());
 }
+
+// Whether the run's selection keeps the stored asset.
+static bool behaelt(const TManyAfaManager& lauf, int32_t id)
+{
+    TAnlagegut a;
+    a.SetKeyID(id);
+    a.GetPB()->Curr();
+    bool keep = true;
+    lauf.AnlagegutFilter(a, keep);
+    return keep;
+}
+
+// Three assets for the selection of a run over 2024: A (0400, linear, from 2023), B (0600,
+// declining, acquired in February 2024, an investment premium, investment allowance) and C (0400,
+// a subsidy, a partial disposal in 2024, an allowance for invested profits).
+class AfaAuswahl : public AfaBuchen {
+protected:
+    void SetUp() override
+    {
+        AfaBuchen::SetUp();
+        if (HasFatalFailure())
+            return;
+        konto0600 = sachkonto("0600");
+        b = neu({"5000", datum(2024, 2, 10), datum(2024, 2, 10), aaDegressiv, "10", "20"},
+                [](TAnlagegutKateg& r) { r.SSteuerbeguenstArt_Nr(saIFB); });
+        b->Anlagegut()->fSachkonto_ID = konto0600;
+        b->Anlagegut()->SSachkonto_Ktonr(QStringLiteral("0600"));
+        haupt(*b).NeueSubvention(datum(2024, 2, 10), C("500"), true);
+        b->WriteToDB(true);
+        c = neu({"8000", datum(2023, 5, 1), datum(2023, 5, 1), aaLinearAnlage, "8"}, [](TAnlagegutKateg& r) {
+            r.fFbIGBetrag_1 = r.fFbIGBetrag_2 = C("100");
+        });
+        haupt(*c).NeueSubvention(datum(2023, 5, 1), C("1000"), false);
+        haupt(*c).NeuerTeilwertabgang(datum(2024, 5, 1), C("2000"), false);
+        haupt(*c).NeuberechnungAb(haupt(*c).GetErsteBewegung(), false, false, false, false);
+        c->WriteToDB(true);
+    }
+
+    // The assets of A, B and C the selection keeps, as a string of their letters.
+    QString behalten()
+    {
+        QString s;
+        for (auto [name, m] : {std::pair {'A', anlage.get()}, std::pair {'B', b.get()}, std::pair {'C', c.get()}})
+            if (behaelt(lauf, m->Anlagegut()->fID))
+                s += QChar::fromLatin1(name);
+        return s;
+    }
+
+    int32_t konto0600 = 0;
+    std::unique_ptr<TAfaManager> b, c;
+};
+
+TEST_F(AfaAuswahl, TheRunKeepsTheAssetsOfItsAccountRangeAndRestrictingOptions)
+{
+    TSachkonto k0400, k0500, k0600;
+    k0400.SetKeyID(anlagenKonto);
+    k0400.GetPB()->Curr();
+    k0500.Init();
+    k0500.SKtonr(QStringLiteral("0500"));
+    k0600.SetKeyID(konto0600);
+    k0600.GetPB()->Curr();
+    struct Fall {
+        const char* name;
+        const TSachkonto* von;
+        const TSachkonto* bis;
+        bool TManyAfaManager::*option;
+        const char* erwartet;
+    };
+    const Fall faelle[] = {
+        {"alle", nullptr, nullptr, nullptr, "ABC"},
+        {"0400 bis 0400", &k0400, &k0400, nullptr, "AC"},
+        {"ab 0500", &k0500, nullptr, nullptr, "B"},
+        {"bis 0500", nullptr, &k0500, nullptr, "AC"},
+        {"0600 bis 0400", &k0600, &k0400, nullptr, ""},
+        {"nur Zugaenge", nullptr, nullptr, &TManyAfaManager::NurZugaenge, "B"},
+        {"nur Abgaenge", nullptr, nullptr, &TManyAfaManager::NurAbgaenge, "C"},
+        {"nur degressiv", nullptr, nullptr, &TManyAfaManager::NurDegrAfa, "B"},
+        {"nur Investitionspraemie", nullptr, nullptr, &TManyAfaManager::NurIVB, "B"},
+        {"ohne Investitionspraemie", nullptr, nullptr, &TManyAfaManager::OhneIVB, "AC"},
+        {"nur Subventionen", nullptr, nullptr, &TManyAfaManager::NurSubv, "BC"},
+        {"nur IFB", nullptr, nullptr, &TManyAfaManager::NurIFB, "B"},
+        {"nur Freibetrag", nullptr, nullptr, &TManyAfaManager::NurFIG, "C"},
+        {"0400 und nur Abgaenge", &k0400, &k0400, &TManyAfaManager::NurAbgaenge, "C"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        lauf.Sachkonto = f.von;
+        lauf.Sachkonto_Bis = f.bis;
+        if (f.option)
+            lauf.*f.option = true;
+        EXPECT_EQ(behalten(), QString::fromLatin1(f.erwartet));
+        if (f.option)
+            lauf.*f.option = false;
+    }
+}
+
+TEST_F(AfaAuswahl, AnAssetWithoutAYearRecordOfTheRunIsLeftOutUnlessTheTestIsSwitchedOff)
+{
+    TBuchungsjahr jahr2023;
+    jahr2023.SetKeyID(j2023);
+    jahr2023.GetPB()->Curr();
+    lauf.SBuchungsjahr(&jahr2023);
+    EXPECT_EQ(behalten(), QStringLiteral("AC")) << "B was acquired in 2024";
+    lauf.BMDModus = true;
+    EXPECT_EQ(behalten(), QStringLiteral("ABC"));
+}
+
+TEST_F(AfaAuswahl, APostingRunBooksOnlyTheSelectedAssets)
+{
+    TSachkonto k0600;
+    k0600.SetKeyID(konto0600);
+    k0600.GetPB()->Curr();
+    lauf.Sachkonto = lauf.Sachkonto_Bis = &k0600;
+    buchen({12});
+    // B alone: 20 % of 5,000 for a whole year (acquired in the first half).
+    EXPECT_EQ(gebucht(12), C("1000"));
+    EXPECT_EQ(afaJahr(*b, 0), C("1000"));
+}
+
+TEST_F(AfaAuswahl, ACostCentreKeepsTheAssetsWithASplitRowOfIt)
+{
+    auto kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); });
+    c->NeueKoreZeile(kst->fID, 0, 0, C("100"));
+    c->WriteToDB(true);
+    lauf.Kostenstelle = kst.get();
+    EXPECT_EQ(behalten(), QStringLiteral("C"));
+}
+
+TEST_F(AfaAuswahl, AHiddenReserveListKeepsEveryLinkOfAChainWhereOneLinkOrItsAdditionalInvestmentHasOne)
+{
+    haupt(*anlage).NeueStilleRuecklage(C("300"));
+    anlage->WriteToDB(true);
+    lauf.BewResModus = 1;
+    EXPECT_EQ(behalten(), QStringLiteral("A"));
+
+    // An additional investment of B with a hidden reserve of its own.
+    auto z = neu({"1000", datum(2024, 3, 1), datum(2024, 3, 1), aaLinearAnlage, "5"});
+    z->Anlagegut()->fZusatzinvestition = true;
+    z->Anlagegut()->fHauptanlagegut_ID = b->Anlagegut()->fID;
+    haupt(*z).NeueStilleRuecklage(C("100"));
+    z->WriteToDB(true);
+    EXPECT_EQ(behalten(), QStringLiteral("AB"));
+
+    // A later link of a chain counts by its first link's reserve.
+    lauf.BMDModus = true;
+    for (auto [vorgaenger, erwartet] : {std::pair {anlage.get(), true}, std::pair {c.get(), false}}) {
+        const int32_t d = AnlageFixture::anlage(90 + int32_t(erwartet), [&](TAnlagegut& r) { r.fVorgaenger_ID = vorgaenger->Anlagegut()->fID; });
+        EXPECT_EQ(behaelt(lauf, d), erwartet) << vorgaenger->Anlagegut()->fID;
+    }
+}
+
+// Stored asset records before a run over 2024 that selects without asking for a year record.
+class AfaAuswahlSaetze : public AfaFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFixture::SetUp();
+        lauf.SBuchungsjahr(&jahr2024);
+        lauf.BMDModus = true;
+    }
+    TManyAfaManager lauf;
+};
+
+TEST_F(AfaAuswahlSaetze, TheValuationReserveListsTestTheirKindOfReserveInTheRunsYear)
+{
+    const struct {
+        const char* name;
+        int modus;
+        bool gwg, mitBewRes;
+        TSteuerbeguenstigungsart art;
+        bool mitBewegung;
+        TAfaBewegBetrag feld;
+        bool erwartet;
+    } faelle[] = {
+        {"GWG mit Bewertungsreserve", 2, true, true, saKeine, true, abAnzahl, true},
+        {"GWG ohne Bewertungsreserve", 2, true, false, saKeine, true, abAnzahl, false},
+        {"vorzeitig mit Verbrauch", 3, false, false, saVorzeitig, true, abBewResSteuerbeg_Verbrauch2, true},
+        {"vorzeitig ohne Werte", 3, false, false, saVorzeitig, true, abAnzahl, false},
+        {"IFB mit Werten", 3, false, false, saIFB, true, abBewResSteuerbeg_Anfang, false},
+        {"Subvention am Anfang", 4, false, false, saKeine, true, abBewResSubv_Anfang, true},
+        {"Subvention als Zugang (am Ende)", 4, false, false, saKeine, true, abBewResSubv_Zugang1, true},
+        {"nur Praemie bei Subventionen", 4, false, false, saKeine, true, abBewResInvP_Anfang, false},
+        {"Praemie verbraucht", 5, false, false, saKeine, true, abBewResInvP_Verbrauch1, true},
+        {"Praemie in beiden", 6, false, false, saKeine, true, abBewResInvP_Verbrauch1, true},
+        {"Subvention in beiden", 6, false, false, saKeine, true, abBewResSubv_Verbrauch2, true},
+        {"beide ohne Werte", 6, false, false, saKeine, true, abAnzahl, false},
+        {"Subvention ohne Jahr", 4, false, false, saKeine, false, abAnzahl, false},
+    };
+    int32_t code = 100;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int32_t id = anlage(++code);
+        const int32_t k = kategorie(id, "1000");
+        {
+            TAnlagegutKateg r;
+            r.SetKeyID(k);
+            r.GetPB()->Curr();
+            r.fGWG = f.gwg;
+            r.fMitBewertungsreserve = f.mitBewRes;
+            r.SSteuerbeguenstArt_Nr(f.art);
+            r.GetPB()->Update();
+        }
+        if (f.mitBewegung)
+            bewegung(k, j2024, [&](TAnlagegutBeweg& b) {
+                if (f.feld != abAnzahl)
+                    setze(b, f.feld, "50");
+            });
+        lauf.BewResModus = f.modus;
+        EXPECT_EQ(behaelt(lauf, id), f.erwartet);
+    }
+}
+
+TEST_F(AfaAuswahlSaetze, AComparisonCategoryKeepsTheAssetsWhoseYearDiffersBetweenTheTwoCategories)
+{
+    auto steuer = qktest::MandantTestDb::Insert<TBaseAFAKategorie>([](TBaseAFAKategorie& r) {
+        r.fCode = 2;
+        r.SBezeichnung(QStringLiteral("Steuerrecht"));
+    });
+    TAFAKategorie haupt;
+    haupt.SetKeyID(hauptKategorie);
+    haupt.GetPB()->Curr();
+    const struct {
+        const char* name;
+        bool mitHaupt;
+        const char* hauptWert; // book value at the start in the main category; none: no year
+        const char* vergleichWert; // in the comparison category; none: no category record
+        bool vergleichIstHaupt;
+        bool erwartet;
+        // The selection reads the second category and compares it with the main one.
+        bool liestSteuer = false;
+    } faelle[] = {
+        {"gleich", true, "100", "100", false, false},
+        {"verschieden", true, "100", "90", false, true},
+        {"ohne Satz der Vergleichskategorie", true, "100", nullptr, false, true},
+        {"ohne Jahr in der Hauptkategorie", true, nullptr, "100", false, false},
+        {"ohne Hauptkategorie", false, nullptr, "100", false, true},
+        {"Vergleich mit sich selbst", true, "100", "100", true, true},
+        {"Steuerrecht gegen Hauptkategorie ohne Jahr", true, nullptr, "100", true, true, true},
+        {"Steuerrecht gegen gleiche Hauptkategorie", true, "100", "100", true, false, true},
+    };
+    int32_t code = 200;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int32_t id = anlage(++code);
+        if (f.mitHaupt) {
+            const int32_t k = kategorie(id, "1000");
+            if (f.hauptWert)
+                bewegung(k, j2024, [&](TAnlagegutBeweg& b) { setze(b, abBuchwert_Anfang, f.hauptWert); });
+        }
+        if (f.vergleichWert) {
+            const int32_t k2 = kategorie(id, "1000", steuer->fID);
+            bewegung(k2, j2024, [&](TAnlagegutBeweg& b) { setze(b, abBuchwert_Anfang, f.vergleichWert); });
+        }
+        lauf.SKategorie(f.liestSteuer ? steuer.get() : nullptr);
+        lauf.SVergleichsKategorie(f.vergleichIstHaupt ? static_cast<TBaseAFAKategorie*>(&haupt) : steuer.get());
+        EXPECT_EQ(behaelt(lauf, id), f.erwartet);
+    }
+}

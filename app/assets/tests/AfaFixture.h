@@ -73,8 +73,8 @@ protected:
         bool gwg = false;
     };
 
-    // A new asset on the asset account entered with its main category, its first years computed.
-    std::unique_ptr<TAfaManager> neu(const Anlage& d, const std::function<void(TAnlagegutKateg&)>& mehr = {})
+    // A manager holding a new asset on the asset account, without categories yet.
+    std::unique_ptr<TAfaManager> neuesAnlagegut(TDateTime anschaffung, TDateTime inbetrieb)
     {
         auto m = std::make_unique<TAfaManager>();
         TAnlagegut a;
@@ -82,9 +82,16 @@ protected:
         a.fSachkonto_ID = anlagenKonto;
         a.SSachkonto_Ktonr(QStringLiteral("0400"));
         a.SBezeichnung1(QStringLiteral("Maschine"));
-        a.SAnschaffungsdatum(d.anschaffung);
-        a.SInbetriebnahmeDatum(d.inbetrieb);
+        a.SAnschaffungsdatum(anschaffung);
+        a.SInbetriebnahmeDatum(inbetrieb);
         m->SetAnlagegut(&a);
+        return m;
+    }
+
+    // A new asset on the asset account entered with its main category, its first years computed.
+    std::unique_ptr<TAfaManager> neu(const Anlage& d, const std::function<void(TAnlagegutKateg&)>& mehr = {})
+    {
+        auto m = neuesAnlagegut(d.anschaffung, d.inbetrieb);
         TAfaAnlagegutKategMgr* k = m->GetAnlagegutKategMgr(MandantDivEinstellung->LAFA_Kategorie(), true);
         TAnlagegutKateg& r = *k->AnlagegutKategorie();
         r.fAnschaffungswert_1 = C(d.wert);

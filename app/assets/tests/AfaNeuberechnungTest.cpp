@@ -270,15 +270,11 @@ TEST_F(AfaFixture, RandomAssetsKeepTheRegistersIdentities)
 TEST_F(AfaFixture, ATakenOverAssetStartsFromItsBookValueAndRemainingLife)
 {
     MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
-    auto m = std::make_unique<TAfaManager>();
-    TAnlagegut a;
-    a.Init();
-    a.fSachkonto_ID = anlagenKonto;
-    a.SSachkonto_Ktonr(QStringLiteral("0400"));
-    a.SAnschaffungsdatum(datum(2020, 7, 1));
-    a.SInbetriebnahmeDatum(datum(2020, 7, 1));
-    m->SetAnlagegut(&a);
-    m->BuchwertAnfang = C("7000");
+    auto m = neuesAnlagegut(datum(2020, 7, 1), datum(2020, 7, 1));
+    TbetragRec bw;
+    bw.SetInternBetragPri(C("7000"));
+    bw.SetInternBetragEuro(C("7000"));
+    m->SBuchwertAnfang(&bw);
     m->RestnutzungsdauerAnfang = C("3.5");
     TAfaAnlagegutKategMgr* k = m->GetAnlagegutKategMgr(MandantDivEinstellung->LAFA_Kategorie(), true);
     TAnlagegutKateg& r = *k->AnlagegutKategorie();
