@@ -7,6 +7,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/program/Programm.h"
 #include "app/statements/FZahlungseingangBuchen.h"
+#include "app/statements/FZahlungseingangDlg.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
 
 #include "base/forms/Application.h"
@@ -234,8 +235,10 @@ TEST_F(BankautomatikFenster, TurnoversLeftUnprocessedAreConfirmedNotPostedAndSta
     taste(b->vtResult, Qt::Key_A, Qt::ControlModifier);
     taste(b->vtResult, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(statusTexte(b), (QStringList {QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")}));
+    // The dialog opens on its default button "OK".
     ui.services.ExpectModal(QStringLiteral("fmZahlungseingangDlg"), [](TFormBase* f) {
-        QTest::keyClick(f, Qt::Key_Return);
+        auto* d = static_cast<TfmZahlungseingangDlg*>(f);
+        QTest::keyClick(d->nbOK, Qt::Key_Return);
     });
     ui.services.ExpectMessage(QStringLiteral("Es wurden keine Buchungen erstellt!"), 1);
     taste(b->vtResult, Qt::Key_F12);
@@ -246,7 +249,8 @@ TEST_F(BankautomatikFenster, TurnoversLeftUnprocessedAreConfirmedNotPostedAndSta
 
     // Cancel at the confirmation keeps the window as it was.
     ui.services.ExpectModal(QStringLiteral("fmZahlungseingangDlg"), [](TFormBase* f) {
-        QTest::keyClick(f, Qt::Key_Escape);
+        auto* d = static_cast<TfmZahlungseingangDlg*>(f);
+        QTest::mouseClick(d->nbCancel, Qt::LeftButton);
     });
     taste(b->vtResult, Qt::Key_F12);
     ASSERT_EQ(fmZahlungseingangBuchen, b);
