@@ -15,7 +15,6 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
-#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 
 #include <QtGui/QAction>

@@ -303,3 +303,47 @@ TEST_F(BankautomatikFenster, ReleaseAndRejectChangeOnlyTheStatesTheyMayChange)
     ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
     taste(b->vtResult, Qt::Key_Escape);
 }
+
+TEST_F(BankautomatikFenster, WithoutAHouseBankTheCommandAsksForOneFirst)
+{
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.GetPB()->Remove();
+    ui.services.ExpectMessage(QStringLiteral("Sie müssen zuerst eine Hausbank anlegen."), 1);
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBuchenBankautomatik"));
+    ASSERT_TRUE(befehl);
+    TApplication::Instance().Guard(host, [&] { befehl(nullptr); });
+    EXPECT_EQ(fmZahlungseingangPreOpen, nullptr);
+}
+
+TEST_F(BankautomatikFenster, ElevenStatementsAreListedQuicklyUntilTheUserAsksForCountsAndSums)
+{
+    const auto speichern = [&] {
+        auto mgr = manager();
+        mgr->SaveToDBDateiname = QString::fromLatin1(kAuszug);
+        mgr->FillFromUmsatzListe(auszug(kAuszug));
+        mgr->StarteOPSuche();
+        mgr->SaveToDB(false);
+    };
+    for (int i = 0; i < 10; ++i)
+        speichern();
+    // Ten statements show their counts at once.
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 10);
+    EXPECT_EQ(zeile(a->vtFiles, 9)[5], QStringLiteral("3"));
+    EXPECT_FALSE(a->nbSummenUndAnzahl->isVisible());
+
+    speichern();
+    // The grouping chosen again lists eleven without counts and sums, until the button asks.
+    QTest::mouseClick(a->rbZENachNummer, Qt::LeftButton);
+    QTest::mouseClick(a->rbZEGesamt, Qt::LeftButton);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 11);
+    EXPECT_EQ(zeile(a->vtFiles, 10)[5], QStringLiteral("?"));
+    EXPECT_EQ(zeile(a->vtFiles, 10)[6], QStringLiteral("?"));
+    EXPECT_TRUE(a->nbSummenUndAnzahl->isVisible());
+    QTest::mouseClick(a->nbSummenUndAnzahl, Qt::LeftButton);
+    EXPECT_EQ(zeile(a->vtFiles, 10)[5], QStringLiteral("3"));
+    EXPECT_EQ(zeile(a->vtFiles, 10)[6], zahl("1.85") + QStringLiteral(" EUR"));
+    EXPECT_FALSE(a->nbSummenUndAnzahl->isVisible());
+}
