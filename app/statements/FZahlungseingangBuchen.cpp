@@ -160,6 +160,9 @@ TfmZahlungseingangBuchen::TfmZahlungseingangBuchen(QWidget* owner) : TFormBaseDe
     vtResult->setHeaderLabels({QStringLiteral("Status"), QStringLiteral("Datum"), QStringLiteral("Belegnummer"),
                                QStringLiteral("Verwendungszweck"), QStringLiteral("Kundendaten"), QStringLiteral("Betrag")});
     vtResult->header()->setSectionsMovable(true);
+    vtResult->header()->setSectionsClickable(true);
+    connect(vtResult->header(), &QHeaderView::sectionClicked, this,
+            [this](int spalte) { TApplication::Instance().Guard(this, [this, spalte] { sortieren(spalte); }); });
     const int breiten[] = {40, 75, 50, 380, 87, 100};
     for (int i = 0; i < 6; ++i)
         vtResult->setColumnWidth(i, breiten[i]);
@@ -347,16 +350,43 @@ std::vector<TFibuUmsatz*> TfmZahlungseingangBuchen::markierte() const
     return m;
 }
 
+QString TfmZahlungseingangBuchen::spaltenText(const TFibuUmsatz& u, int spalte)
+{
+    switch (spalte) {
+    case 1: return u.LIN_Datum.Value() == 0 ? QString() : u.LIN_Datum.ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case 2: return QString::number(u.Belegnummer) + (u.ExterneUID.isEmpty() ? QString() : u' ' + u.ExterneUID);
+    case 3: return verwendungszweckText(u);
+    case 4: return u.Kundendaten;
+    case 5: return betragText(u.Betrag) + u' ' + u.Waehrung_Bez;
+    default: return QString();
+    }
+}
+
+void TfmZahlungseingangBuchen::sortieren(int spalte)
+{
+    // Ascending, descending, then back to the list order.
+    if (spalte != fSortSpalte) {
+        fSortSpalte = spalte;
+        fAbsteigend = false;
+    } else if (!fAbsteigend) {
+        fAbsteigend = true;
+    } else {
+        fSortSpalte = -1;
+        fAbsteigend = false;
+    }
+    vtResult->header()->setSortIndicatorShown(fSortSpalte >= 0);
+    if (fSortSpalte >= 0)
+        vtResult->header()->setSortIndicator(fSortSpalte, fAbsteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
+    RefreshList();
+}
+
 void TfmZahlungseingangBuchen::zeileFuellen(QTreeWidgetItem* z, int zeile)
 {
     const TFibuUmsatz& u = *mgr().ResultList().GetItem(zeile);
     z->setData(0, kUmsatzRolle, zeile);
     z->setIcon(0, QIcon(ZahlungseingangStatusBild(ZahlungseingangStatusBildIndex(u.Status))));
-    z->setText(1, u.LIN_Datum.Value() == 0 ? QString() : u.LIN_Datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")));
-    z->setText(2, QString::number(u.Belegnummer) + (u.ExterneUID.isEmpty() ? QString() : u' ' + u.ExterneUID));
-    z->setText(3, verwendungszweckText(u));
-    z->setText(4, u.Kundendaten);
-    z->setText(5, betragText(u.Betrag) + u' ' + u.Waehrung_Bez);
+    for (int s = 1; s < 6; ++s)
+        z->setText(s, spaltenText(u, s));
     z->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     z->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
     z->setToolTip(0, u.StatusAlsText());
@@ -376,8 +406,30 @@ void TfmZahlungseingangBuchen::RefreshList()
         TFibuUmsatzList& liste = fMgr->ResultList();
         const bool filter = cbBuchenNichtAnzeigen->isChecked();
         const int n = filter ? liste.CountNotOK() : liste.Count();
+        std::vector<int> reihe;
         for (int i = 0; i < n; ++i)
-            zeileFuellen(new QTreeWidgetItem(vtResult), filter ? liste.IndexOf(liste.GetItemNotOK(i)) : i);
+            reihe.push_back(filter ? liste.IndexOf(liste.GetItemNotOK(i)) : i);
+        if (fSortSpalte >= 0) {
+            // Equal keys keep the list order in either direction.
+            const int spalte = fSortSpalte;
+            const auto vergleich = [&](int a, int b) {
+                const TFibuUmsatz& x = *liste.GetItem(a);
+                const TFibuUmsatz& y = *liste.GetItem(b);
+                switch (spalte) {
+                case 0: return int(x.Status) < int(y.Status);
+                case 1: return x.LIN_Datum.Value() < y.LIN_Datum.Value();
+                case 2: return x.Belegnummer < y.Belegnummer;
+                case 5: return x.Betrag < y.Betrag;
+                default: return spaltenText(x, spalte).left(200) < spaltenText(y, spalte).left(200);
+                }
+            };
+            if (fAbsteigend)
+                std::stable_sort(reihe.begin(), reihe.end(), [&](int a, int b) { return vergleich(b, a); });
+            else
+                std::stable_sort(reihe.begin(), reihe.end(), vergleich);
+        }
+        for (int i : reihe)
+            zeileFuellen(new QTreeWidgetItem(vtResult), i);
     }
     vtResult->setUpdatesEnabled(true);
     summenBerechnen();

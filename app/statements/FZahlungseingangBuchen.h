@@ -70,6 +70,8 @@ protected:
 
 private:
     void zeileFuellen(QTreeWidgetItem* z, int zeile);
+    static QString spaltenText(const TFibuUmsatz& u, int spalte);
+    void sortieren(int spalte);
     void summenBerechnen();
     std::vector<TFibuUmsatz*> markierte() const;
     void freigeben();
@@ -80,6 +82,8 @@ private:
     bool hasCanceled = false;
     bool overrideCancel = false;
     int FLastFilterMode = 1;
+    int fSortSpalte = -1;
+    bool fAbsteigend = false;
 };
 
 // The open booking window, while there is one.

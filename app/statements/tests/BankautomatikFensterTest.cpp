@@ -22,6 +22,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPushButton>
@@ -346,4 +347,35 @@ TEST_F(BankautomatikFenster, ElevenStatementsAreListedQuicklyUntilTheUserAsksFor
     EXPECT_EQ(zeile(a->vtFiles, 10)[5], QStringLiteral("3"));
     EXPECT_EQ(zeile(a->vtFiles, 10)[6], zahl("1.85") + QStringLiteral(" EUR"));
     EXPECT_FALSE(a->nbSummenUndAnzahl->isVisible());
+}
+
+TEST_F(BankautomatikFenster, ThreeClicksOnAHeaderSortAscendingDescendingAndBackToTheListOrder)
+{
+    auszugAblegen();
+    TfmZahlungseingangBuchen* b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    const auto betraege = [&] {
+        QList<Currency> t;
+        for (int i = 0; i < b->vtResult->topLevelItemCount(); ++i)
+            t << b->Umsatz(i)->Betrag;
+        return t;
+    };
+    const QList<Currency> liste = betraege();
+    QList<Currency> aufsteigend = liste;
+    std::stable_sort(aufsteigend.begin(), aufsteigend.end());
+    ASSERT_NE(aufsteigend, liste) << "the sample is in amount order already";
+    QHeaderView* kopf = b->vtResult->header();
+    const auto klick = [&] {
+        QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(5) + 5, kopf->height() / 2));
+    };
+    klick();
+    EXPECT_EQ(betraege(), aufsteigend);
+    klick();
+    QList<Currency> absteigend(aufsteigend.rbegin(), aufsteigend.rend());
+    EXPECT_EQ(betraege(), absteigend);
+    klick();
+    EXPECT_EQ(betraege(), liste);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
 }
