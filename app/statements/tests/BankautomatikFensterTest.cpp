@@ -379,3 +379,24 @@ TEST_F(BankautomatikFenster, ThreeClicksOnAHeaderSortAscendingDescendingAndBackT
     ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
     taste(b->vtResult, Qt::Key_Escape);
 }
+
+TEST_F(BankautomatikFenster, StatementsOfDifferentHouseBanksAreNotPickedTogether)
+{
+    auszugAblegen();
+    // A second statement that found no house bank.
+    auto mgr = manager();
+    mgr->SaveToDBDateiname = QStringLiteral("fremd.xml");
+    mgr->FillFromUmsatzListe(auszug(kAuszug));
+    for (const auto& u : mgr->ResultList().items)
+        u->Hausbank_ID = 0;
+    mgr->SaveToDB(false);
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 2);
+    EXPECT_EQ(QStringList({zeile(a->vtFiles, 0)[2], zeile(a->vtFiles, 1)[2]}).count(QStringLiteral("FEHLT!")), 1);
+    ui.services.ExpectMessage(QStringLiteral("Es darf nur ein Datensätze ohne Hausbank markiert sein!"), 1);
+    taste(a->vtFiles, Qt::Key_A, Qt::ControlModifier);
+    taste(a->vtFiles, Qt::Key_F12);
+    EXPECT_EQ(fmZahlungseingangPreOpen, a);
+    EXPECT_EQ(fmZahlungseingangBuchen, nullptr);
+}
