@@ -166,7 +166,6 @@ TfmZahlungseingangBuchen::TfmZahlungseingangBuchen(QWidget* owner) : TFormBaseDe
     const int breiten[] = {40, 75, 50, 380, 87, 100};
     for (int i = 0; i < 6; ++i)
         vtResult->setColumnWidth(i, breiten[i]);
-    vtResult->installEventFilter(this);
     vtResult->viewport()->installEventFilter(this);
     layout->addWidget(vtResult);
 
@@ -250,6 +249,13 @@ TfmZahlungseingangBuchen::TfmZahlungseingangBuchen(QWidget* owner) : TFormBaseDe
         RefreshList();
     });
     ConnectGuarded(miBearbeiten, &QAction::triggered, bearbeiten);
+    // Enter edits while the list has the focus; elsewhere it keeps its usual meaning.
+    auto* enter = new QAction(vtResult);
+    enter->setObjectName(QStringLiteral("acBearbeitenEnter"));
+    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    enter->setShortcutContext(Qt::WidgetShortcut);
+    vtResult->addAction(enter);
+    ConnectGuarded(enter, &QAction::triggered, bearbeiten);
     ConnectGuarded(vtResult, &QTreeWidget::itemDoubleClicked, bearbeiten);
     ConnectGuarded(miAufteilen, &QAction::triggered, [this] {
         if (markierte().size() != 1)
@@ -489,13 +495,6 @@ void TfmZahlungseingangBuchen::neuSuchen()
 
 bool TfmZahlungseingangBuchen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == vtResult && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-            miBearbeiten->trigger();
-            return true;
-        }
-    }
     if (watched == vtResult->viewport() && event->type() == QEvent::ContextMenu) {
         auto* e = static_cast<QContextMenuEvent*>(event);
         if (QTreeWidgetItem* z = vtResult->itemAt(e->pos()); z && !z->isSelected()) {

@@ -400,3 +400,23 @@ TEST_F(BankautomatikFenster, StatementsOfDifferentHouseBanksAreNotPickedTogether
     EXPECT_EQ(fmZahlungseingangPreOpen, a);
     EXPECT_EQ(fmZahlungseingangBuchen, nullptr);
 }
+
+TEST_F(BankautomatikFenster, CommandsOfLaterWindowsAnswerThatTheyAreNotAvailableAndSplitWantsOneRow)
+{
+    auszugAblegen();
+    TfmZahlungseingangBuchen* b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    // Enter on one row edits it; the turnover editor comes later.
+    b->vtResult->clearSelection();
+    b->vtResult->topLevelItem(0)->setSelected(true);
+    ui.services.ExpectMessage(QStringLiteral("Das Bearbeiten eines Umsatzes ist in dieser Version noch nicht verfügbar."), 1);
+    taste(b->vtResult, Qt::Key_Return);
+    // Split wants exactly one row.
+    ui.services.ExpectMessage(QStringLiteral("Bitte genau eine Zeile auswählen!"), 1);
+    taste(b->vtResult, Qt::Key_A, Qt::ControlModifier);
+    taste(b->vtResult, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
+}
