@@ -9,7 +9,7 @@ namespace {
 const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Buchen", u"&Buchungserfassung...", u"miBuchungserfassung", 0},
     {u"&Buchen", u"Buchungen &verarbeiten...", u"miBuchenBuchungenverarbeiten", mfFibuBenutzer},
-    {u"&Buchen", u"Bank&automatik...", u"miBuchenBankautomatik", 0},
+    {u"&Buchen", u"Bank&automatik...", u"miBuchenBankautomatik", mfFibuBenutzer},
     {u"&Buchen", u"&Eröffnungsbuchungen (EB)...", u"miBuchenEroeffnungsbuchungen", 0},
     {u"&Buchen", u"Budget erfassen (&GuV)...", u"miBuchenBudgeterfassenGuV", 0},
     {u"&Buchen", u"Budget erfassen (&Bilanz)...", u"miBuchenBudgeterfassenBilanz", 0},

@@ -56,6 +56,7 @@
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedKomponenten.h"
+#include "app/statements/BankautomatikInstallieren.h"
 #include "app/statements/UmsatzBuchen.h"
 
 #include "datamodel/posting/StKumuliert.h"
@@ -419,6 +420,10 @@ void Installieren()
     Banking::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
     });
+    // The statement automation's windows behind the main menu's command.
+    Bankautomatik::Installieren([](const QString& was) {
+        UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
+    });
     // The euro changeover's opening-balance correction as an after-transaction task.
     SaldenNeuBerechnenInstallieren();
     // Every open item of the data model computes its sums as a settlement item.
@@ -562,6 +567,7 @@ void Entfernen()
     SaldoCache::Entfernen();
     ListenExport::Entfernen();
     Banking::Entfernen();
+    Bankautomatik::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     TKontoselector::SuchBrowse() = TKontoselector::TSuchBrowse();

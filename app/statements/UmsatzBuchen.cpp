@@ -17,6 +17,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/services/InTransaction.h"
 

@@ -1,0 +1,422 @@
+// The statement automation's windows as the user meets them: opened by the main menu's command,
+// keys sent through the application, a camt statement from its house bank's folder imported,
+// listed, and its accepted turnovers posted.
+
+#include "app/statements/tests/BankabgleichFixture.h"
+
+#include "app/mainwindow/FMainFibu.h"
+#include "app/program/Programm.h"
+#include "app/statements/FZahlungseingangBuchen.h"
+#include "app/statements/FZahlungseingangDlg.h"
+#include "app/statements/FZahlungseingangPreOpen.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/FBase.h"
+#include "base/values/SysFormat.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+constexpr int kNein = 7;
+const char* kAuszug = "camt053.v2.multi.statement.xml";
+
+// The window whose client area carries the child windows, as the main window's does.
+class MdiHost : public TFormBase {
+public:
+    MdiHost()
+    {
+        setObjectName(QStringLiteral("fmBankHost"));
+        auto* area = new QMdiArea(this);
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(area);
+        SetMdiClient(area);
+        resize(1000, 700);
+    }
+};
+
+} // namespace
+
+class BankautomatikFenster : public BankabgleichFixture {
+protected:
+    void SetUp() override
+    {
+        BankabgleichFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(tmp.isValid());
+        altImport = ProgImportOrdnerUSR;
+        ProgImportOrdnerUSR = tmp.filePath(QStringLiteral("import"));
+        bankOrdner = tmp.filePath(QStringLiteral("bank"));
+        ASSERT_TRUE(QDir().mkpath(bankOrdner));
+        // The house bank reads its camt statements from its own folder, grouped by file.
+        TBaseHausbank hb;
+        ASSERT_TRUE(OPLiesID(hb, hausbank));
+        hb.SZahlungseingPfad(bankOrdner);
+        hb.fZahlungseingCAMT = true;
+        hb.fZahlungseingFilter = 2;
+        hb.GetPB()->Update();
+        host = new MdiHost;
+        Application().SetMainForm(host);
+        host->show();
+        Programm::Installieren();
+    }
+    void TearDown() override
+    {
+        for (QPointer<TFormBase> f : {QPointer<TFormBase>(fmZahlungseingangBuchen), QPointer<TFormBase>(fmZahlungseingangPreOpen)})
+            delete f.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application().SetMainForm(nullptr);
+        Programm::Entfernen();
+        delete host;
+        ProgImportOrdnerUSR = altImport;
+        BankabgleichFixture::TearDown();
+    }
+
+    // The statement dropped into the house bank's folder.
+    void auszugAblegen()
+    {
+        const QString ziel = QDir(bankOrdner).filePath(QString::fromLatin1(kAuszug));
+        ASSERT_TRUE(QFile::copy(probe(kAuszug), ziel));
+        // Written a minute ago: a finished file, not one the bank is still writing.
+        QFile f(ziel);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    // The main menu's command, as the menu runs it.
+    void bankautomatik()
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBuchenBankautomatik"));
+        ASSERT_TRUE(befehl);
+        befehl(nullptr);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    static void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(w, Qt::Key(key), mods);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    static QStringList zeile(QTreeWidget* t, int i)
+    {
+        QStringList z;
+        for (int s = 0; s < t->columnCount(); ++s)
+            z << t->topLevelItem(i)->text(s).trimmed();
+        return z;
+    }
+    // The opened selection window, its import done.
+    TfmZahlungseingangPreOpen* auswahl()
+    {
+        bankautomatik();
+        TfmZahlungseingangPreOpen* f = fmZahlungseingangPreOpen;
+        EXPECT_NE(f, nullptr);
+        return f;
+    }
+    // The statement picked and OK pressed: the booking window after its start-up search.
+    TfmZahlungseingangBuchen* buchungsfenster()
+    {
+        TfmZahlungseingangPreOpen* a = auswahl();
+        if (!a)
+            return nullptr;
+        EXPECT_EQ(a->vtFiles->topLevelItemCount(), 1);
+        taste(a->vtFiles, Qt::Key_A, Qt::ControlModifier);
+        taste(a->vtFiles, Qt::Key_F12);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(fmZahlungseingangPreOpen, nullptr) << "the selection stays open";
+        TfmZahlungseingangBuchen* b = fmZahlungseingangBuchen;
+        EXPECT_NE(b, nullptr);
+        return b;
+    }
+    // An amount as the windows format it with the program's number format.
+    static QString zahl(const char* betrag) { return FormatFloat(QStringLiteral("#,##0.00"), C(betrag).ToDouble()); }
+    QStringList statusTexte(TfmZahlungseingangBuchen* b)
+    {
+        QStringList t;
+        for (int i = 0; i < b->vtResult->topLevelItemCount(); ++i)
+            t << b->vtResult->topLevelItem(i)->toolTip(0);
+        return t;
+    }
+
+    QTemporaryDir tmp;
+    QString altImport, bankOrdner;
+    MdiHost* host = nullptr;
+};
+
+TEST_F(BankautomatikFenster, AStatementFileIsImportedListedByFileAndItsAcceptedTurnoversPosted)
+{
+    anfangsbestand("18.15");
+    const int32_t kundenOP = rechnung(kundeKto, "000000001", "8.85");
+    const int32_t lieferOP = rechnung(lieferantKto, "000000002", "7");
+    auszugAblegen();
+
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->windowTitle(), QStringLiteral("Automatische Bankbuchung - Auswahl"));
+    // The house bank groups by file; the file went to bak once read.
+    EXPECT_TRUE(a->rbZEGesamt->isChecked());
+    EXPECT_FALSE(QFile::exists(QDir(bankOrdner).filePath(QString::fromLatin1(kAuszug))));
+    EXPECT_TRUE(QFile::exists(QDir(bankOrdner).filePath(QStringLiteral("bak/") + QString::fromLatin1(kAuszug))));
+    EXPECT_EQ(gespeicherte(), 3);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 1);
+    const QStringList z = zeile(a->vtFiles, 0);
+    EXPECT_EQ(z[1], QString::fromLatin1(kAuszug));
+    EXPECT_EQ(z[2], QStringLiteral("Testbank"));
+    EXPECT_EQ(z[4], QStringLiteral("31.12.2014"));
+    // Few statements: counts and sums at once, no button for them.
+    EXPECT_EQ(z[5], QStringLiteral("3"));
+    EXPECT_EQ(z[6], zahl("1.85") + QStringLiteral(" EUR"));
+    EXPECT_FALSE(a->nbSummenUndAnzahl->isVisible());
+
+    taste(a->vtFiles, Qt::Key_A, Qt::ControlModifier);
+    taste(a->vtFiles, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fmZahlungseingangPreOpen, nullptr);
+    TfmZahlungseingangBuchen* b = fmZahlungseingangBuchen;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Automatische Bankbuchung"));
+    EXPECT_EQ(statusTexte(b), (QStringList {QStringLiteral("Skonto falsch"), QStringLiteral("Skonto falsch"), QStringLiteral("löschen")}));
+    EXPECT_EQ(zeile(b->vtResult, 0)[5], zahl("8.85") + QStringLiteral(" EUR"));
+    EXPECT_EQ(zeile(b->vtResult, 1)[5], zahl("-7") + QStringLiteral(" EUR"));
+    // Footer: the statement's credit and debit, and what the proposals post.
+    EXPECT_EQ(b->lbSumme[0][1]->text(), zahl("8.85"));
+    EXPECT_EQ(b->lbSumme[0][2]->text(), zahl("-7"));
+    EXPECT_EQ(b->lbSumme[1][3]->text(), zahl("1.85"));
+
+    // F12 posts: nothing needs a decision, everything is posted and the window closes.
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fmZahlungseingangBuchen, nullptr);
+    EXPECT_EQ(fmZahlungseingangPreOpen, nullptr) << "nothing stored is left to select";
+    EXPECT_TRUE(bezahlt(kundenOP));
+    EXPECT_TRUE(bezahlt(lieferOP));
+    EXPECT_EQ(gespeicherte(), 0);
+    EXPECT_EQ(belegeMitQuelle(), 2);
+    EXPECT_EQ(bankSaldo(), C("20"));
+}
+
+TEST_F(BankautomatikFenster, OKWithoutAPickedStatementAsksForOne)
+{
+    auszugAblegen();
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    a->vtFiles->clearSelection();
+    ui.services.ExpectMessage(QStringLiteral("Bitte eine Zeile auswählen!"), 1);
+    taste(a->vtFiles, Qt::Key_F12);
+    EXPECT_EQ(fmZahlungseingangPreOpen, a);
+    EXPECT_EQ(fmZahlungseingangBuchen, nullptr);
+}
+
+TEST_F(BankautomatikFenster, TurnoversLeftUnprocessedAreConfirmedNotPostedAndStayStoredForTheNextSelection)
+{
+    anfangsbestand("18.15");
+    rechnung(kundeKto, "000000001", "8.85");
+    auszugAblegen();
+    TfmZahlungseingangBuchen* b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    // Every row back to unprocessed: each then needs a decision of its own.
+    taste(b->vtResult, Qt::Key_A, Qt::ControlModifier);
+    taste(b->vtResult, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(statusTexte(b), (QStringList {QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")}));
+    // The dialog opens on its default button "OK".
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangDlg"), [](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangDlg*>(f);
+        QTest::keyClick(d->nbOK, Qt::Key_Return);
+    });
+    ui.services.ExpectMessage(QStringLiteral("Es wurden keine Buchungen erstellt!"), 1);
+    taste(b->vtResult, Qt::Key_F12);
+    ASSERT_EQ(fmZahlungseingangBuchen, b) << "the window stays open with what is left";
+    EXPECT_EQ(b->vtResult->topLevelItemCount(), 3);
+    EXPECT_EQ(gespeicherte(), 3);
+    EXPECT_EQ(belegeMitQuelle(), 0);
+
+    // Cancel at the confirmation keeps the window as it was.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangDlg"), [](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangDlg*>(f);
+        QTest::mouseClick(d->nbCancel, Qt::LeftButton);
+    });
+    taste(b->vtResult, Qt::Key_F12);
+    ASSERT_EQ(fmZahlungseingangBuchen, b);
+    EXPECT_EQ(b->vtResult->topLevelItemCount(), 3);
+
+    // Closing asks whether to store; the statement is still stored, so the selection opens again.
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(fmZahlungseingangBuchen, nullptr);
+    ASSERT_NE(fmZahlungseingangPreOpen, nullptr);
+    EXPECT_TRUE(fmZahlungseingangPreOpen->rbZEGesamt->isChecked());
+    EXPECT_EQ(fmZahlungseingangPreOpen->vtFiles->topLevelItemCount(), 1);
+}
+
+TEST_F(BankautomatikFenster, ReleaseAndRejectChangeOnlyTheStatesTheyMayChange)
+{
+    anfangsbestand("18.15");
+    rechnung(kundeKto, "000000001", "8.85");
+    rechnung(lieferantKto, "000000002", "7");
+    auszugAblegen();
+    TfmZahlungseingangBuchen* b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    const auto waehle = [&](int i) {
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(i)->setSelected(true);
+    };
+    // A rejected proposal is released again: it keeps its open item.
+    waehle(0);
+    taste(b->vtResult, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(b->Umsatz(0)->Status, fusUserNotOK);
+    waehle(0);
+    taste(b->vtResult, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(b->Umsatz(0)->Status, fusUserOK);
+    // Without an open item a release changes nothing.
+    waehle(1);
+    taste(b->vtResult, Qt::Key_U, Qt::ControlModifier);
+    waehle(1);
+    QTest::mouseClick(b->nbUserOK, Qt::LeftButton);
+    EXPECT_EQ(b->Umsatz(1)->Status, fusUnknown);
+    // Released rows leave the list while "Freigegebene nicht anzeigen" is ticked.
+    b->cbBuchenNichtAnzeigen->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_EQ(statusTexte(b), (QStringList {QStringLiteral("?"), QStringLiteral("löschen")}));
+    b->cbBuchenNichtAnzeigen->setChecked(false);
+    QApplication::processEvents();
+    EXPECT_EQ(b->vtResult->topLevelItemCount(), 3);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
+}
+
+TEST_F(BankautomatikFenster, WithoutAHouseBankTheCommandAsksForOneFirst)
+{
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.GetPB()->Remove();
+    ui.services.ExpectMessage(QStringLiteral("Sie müssen zuerst eine Hausbank anlegen."), 1);
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBuchenBankautomatik"));
+    ASSERT_TRUE(befehl);
+    TApplication::Instance().Guard(host, [&] { befehl(nullptr); });
+    EXPECT_EQ(fmZahlungseingangPreOpen, nullptr);
+}
+
+TEST_F(BankautomatikFenster, ElevenStatementsAreListedQuicklyUntilTheUserAsksForCountsAndSums)
+{
+    const auto speichern = [&] {
+        auto mgr = manager();
+        mgr->SaveToDBDateiname = QString::fromLatin1(kAuszug);
+        mgr->FillFromUmsatzListe(auszug(kAuszug));
+        mgr->StarteOPSuche();
+        mgr->SaveToDB(false);
+    };
+    for (int i = 0; i < 10; ++i)
+        speichern();
+    // Ten statements show their counts at once.
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 10);
+    EXPECT_EQ(zeile(a->vtFiles, 9)[5], QStringLiteral("3"));
+    EXPECT_FALSE(a->nbSummenUndAnzahl->isVisible());
+
+    speichern();
+    // The grouping chosen again lists eleven without counts and sums, until the button asks.
+    QTest::mouseClick(a->rbZENachNummer, Qt::LeftButton);
+    QTest::mouseClick(a->rbZEGesamt, Qt::LeftButton);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 11);
+    EXPECT_EQ(zeile(a->vtFiles, 10)[5], QStringLiteral("?"));
+    EXPECT_EQ(zeile(a->vtFiles, 10)[6], QStringLiteral("?"));
+    EXPECT_TRUE(a->nbSummenUndAnzahl->isVisible());
+    QTest::mouseClick(a->nbSummenUndAnzahl, Qt::LeftButton);
+    EXPECT_EQ(zeile(a->vtFiles, 10)[5], QStringLiteral("3"));
+    EXPECT_EQ(zeile(a->vtFiles, 10)[6], zahl("1.85") + QStringLiteral(" EUR"));
+    EXPECT_FALSE(a->nbSummenUndAnzahl->isVisible());
+}
+
+TEST_F(BankautomatikFenster, ThreeClicksOnAHeaderSortAscendingDescendingAndBackToTheListOrder)
+{
+    auszugAblegen();
+    TfmZahlungseingangBuchen* b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    const auto betraege = [&] {
+        QList<Currency> t;
+        for (int i = 0; i < b->vtResult->topLevelItemCount(); ++i)
+            t << b->Umsatz(i)->Betrag;
+        return t;
+    };
+    const QList<Currency> liste = betraege();
+    QList<Currency> aufsteigend = liste;
+    std::stable_sort(aufsteigend.begin(), aufsteigend.end());
+    ASSERT_NE(aufsteigend, liste) << "the sample is in amount order already";
+    QHeaderView* kopf = b->vtResult->header();
+    const auto klick = [&] {
+        QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(5) + 5, kopf->height() / 2));
+    };
+    klick();
+    EXPECT_EQ(betraege(), aufsteigend);
+    klick();
+    QList<Currency> absteigend(aufsteigend.rbegin(), aufsteigend.rend());
+    EXPECT_EQ(betraege(), absteigend);
+    klick();
+    EXPECT_EQ(betraege(), liste);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
+}
+
+TEST_F(BankautomatikFenster, StatementsOfDifferentHouseBanksAreNotPickedTogether)
+{
+    auszugAblegen();
+    // A second statement that found no house bank.
+    auto mgr = manager();
+    mgr->SaveToDBDateiname = QStringLiteral("fremd.xml");
+    mgr->FillFromUmsatzListe(auszug(kAuszug));
+    for (const auto& u : mgr->ResultList().items)
+        u->Hausbank_ID = 0;
+    mgr->SaveToDB(false);
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 2);
+    EXPECT_EQ(QStringList({zeile(a->vtFiles, 0)[2], zeile(a->vtFiles, 1)[2]}).count(QStringLiteral("FEHLT!")), 1);
+    ui.services.ExpectMessage(QStringLiteral("Es darf nur ein Datensätze ohne Hausbank markiert sein!"), 1);
+    taste(a->vtFiles, Qt::Key_A, Qt::ControlModifier);
+    taste(a->vtFiles, Qt::Key_F12);
+    EXPECT_EQ(fmZahlungseingangPreOpen, a);
+    EXPECT_EQ(fmZahlungseingangBuchen, nullptr);
+}
+
+TEST_F(BankautomatikFenster, CommandsOfLaterWindowsAnswerThatTheyAreNotAvailableAndSplitWantsOneRow)
+{
+    auszugAblegen();
+    TfmZahlungseingangBuchen* b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    // Enter on one row edits it; the turnover editor comes later.
+    b->vtResult->clearSelection();
+    b->vtResult->topLevelItem(0)->setSelected(true);
+    ui.services.ExpectMessage(QStringLiteral("Das Bearbeiten eines Umsatzes ist in dieser Version noch nicht verfügbar."), 1);
+    taste(b->vtResult, Qt::Key_Return);
+    // Split wants exactly one row.
+    ui.services.ExpectMessage(QStringLiteral("Bitte genau eine Zeile auswählen!"), 1);
+    taste(b->vtResult, Qt::Key_A, Qt::ControlModifier);
+    taste(b->vtResult, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
+}
