@@ -31,8 +31,10 @@
 #include "app/assets/AfaManager.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
+#include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
+#include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
@@ -410,6 +412,8 @@ void Installieren()
     MassMessengerInstallieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
     SaldoCache::Installieren();
+    // The balance cache takes the default terms of its accounts from the basis structure.
+    SaldoCacheHooks().BasisFristigkeiten = [] { return EAGldBasisFristigkeiten(); };
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
     ListenExport::Installieren();
     // The bank files of payment and collection runs; their list print comes later.
@@ -549,6 +553,7 @@ void Entfernen()
     Bilanzlisten::Entfernen();
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
+    SaldoCacheHooks().BasisFristigkeiten = nullptr;
     ListenExport::Entfernen();
     Banking::Entfernen();
     // The address windows' account search, so that the next case starts without it.
@@ -673,6 +678,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardTabellenImportieren),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().FirmenstammOPZ),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardGliederungen),
+        QK_VERDRAHTET(SaldoCacheHooks().BasisFristigkeiten),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardDatenBrowse),
         QK_VERDRAHTET(ArchivBelegAuswahl()),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"), [] {
