@@ -35,6 +35,7 @@
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
+#include "app/structures/KlassischeGliederungDruck.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
@@ -408,6 +409,8 @@ void Installieren()
     ListenDruck::InstalliereDruckdienste();
     // The trial balance and the account sheet: their print factories and public functions.
     Bilanzlisten::Installieren();
+    // The classic balance sheet and P&L: their print factory and public function.
+    KlassischeGliederung::Installieren();
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
@@ -551,6 +554,7 @@ void Entfernen()
     Kore::Entfernen();
     Afa::Entfernen();
     Bilanzlisten::Entfernen();
+    KlassischeGliederung::Entfernen();
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;
