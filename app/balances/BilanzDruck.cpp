@@ -18,13 +18,6 @@ namespace Bilanzlisten {
 
 namespace {
 
-QDate datumAus(const QVariant& v)
-{
-    if (v.canConvert<QDate>() && v.toDate().isValid())
-        return v.toDate();
-    return QDate::fromString(v.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
-}
-
 QString datumText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 
 // Fills the trial balance's list from the current computation; nothing without one.
@@ -106,6 +99,13 @@ bool drucken(uint16_t listenId, TDruckInfo& di)
 
 } // namespace
 
+QDate DatumAus(const QVariant& v)
+{
+    if (v.canConvert<QDate>() && v.toDate().isValid())
+        return v.toDate();
+    return QDate::fromString(v.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+}
+
 bool SaldenlisteDrucken(TSaldenlisteBerechnung& b, TDruckInfo& di)
 {
     b.BerechneSaldenListe();
@@ -172,8 +172,8 @@ void Installieren()
     };
     registrieren(QStringLiteral("SaldenlisteDrucken"), [](const QVariantList& p, QVariant& ergebnis) {
         TSaldenlisteBerechnung b;
-        b.StaticData().VonDatum = datumAus(p.value(0));
-        b.StaticData().BisDatum = datumAus(p.value(1));
+        b.StaticData().VonDatum = DatumAus(p.value(0));
+        b.StaticData().BisDatum = DatumAus(p.value(1));
         b.StaticData().VonKtonr = p.value(4).toString().trimmed();
         b.StaticData().BisKtonr = p.value(5).toString().trimmed();
         TDruckInfo di;
@@ -186,15 +186,15 @@ void Installieren()
         b.StaticData.BisKtoNr = p.value(1).toString().trimmed();
         if (b.StaticData.BisKtoNr.isEmpty())
             b.StaticData.BisKtoNr = b.StaticData.VonKtoNr;
-        b.StaticData.vonDatum = datumAus(p.value(2));
-        b.StaticData.bisDatum = datumAus(p.value(3));
+        b.StaticData.vonDatum = DatumAus(p.value(2));
+        b.StaticData.bisDatum = DatumAus(p.value(3));
         TDruckInfo di;
         DruckauftragSetzen(di, p.value(4).toString(), p.value(5).toString(), QStringLiteral("Kontoblatt"));
         ergebnis = KontoblattDrucken(b, di);
     });
     registrieren(QStringLiteral("KoreTabellenExportieren"), [](const QVariantList& p, QVariant& ergebnis) {
         const QString ordner = p.value(2).toString().isEmpty() ? ProgExportOrdner : p.value(2).toString();
-        ergebnis = KoreTabellen::Exportieren(datumAus(p.value(0)), datumAus(p.value(1)), ordner);
+        ergebnis = KoreTabellen::Exportieren(DatumAus(p.value(0)), DatumAus(p.value(1)), ordner);
     });
 }
 

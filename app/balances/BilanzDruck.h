@@ -3,6 +3,7 @@
 // fill the lists of the print forms from the current computation, and two public functions run
 // them by name, as the command line's actions do, on any medium of the print chain.
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
 
@@ -23,6 +24,9 @@ bool KontoblattDrucken(TKontoBlattBerechnung& b, TDruckInfo& di);
 // The job of a public function's medium: "Vorschau", "PDF" (ziel: the file) or "Drucker" (ziel:
 // the queue or an ipp:// address).
 void DruckauftragSetzen(TDruckInfo& di, const QString& medium, const QString& ziel, const QString& dokument);
+
+// A date parameter of a public function: a date, or text "dd.MM.yyyy".
+QDate DatumAus(const QVariant& v);
 
 // The factories and the public functions "SaldenlisteDrucken" (von, bis, medium, ziel[, von-,
 // bis-Konto]), "KontoblattDrucken" (von-, bis-Konto, von, bis, medium, ziel) and the cost tables'

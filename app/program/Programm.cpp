@@ -32,8 +32,11 @@
 #include "app/assets/AfaManager.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
+#include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
+#include "app/structures/EAGldSaldoAbfrage.h"
+#include "app/structures/KlassischeGliederungDruck.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/payments/SVAGHDAWS.h"
 #include "app/payments/ZVMahnstufen.h"
@@ -410,10 +413,14 @@ void Installieren()
     ListenDruck::InstalliereDruckdienste();
     // The trial balance and the account sheet: their print factories and public functions.
     Bilanzlisten::Installieren();
+    // The classic balance sheet and P&L: their print factory and public function.
+    KlassischeGliederung::Installieren();
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
     SaldoCache::Installieren();
+    // The balance cache takes the default terms of its accounts from the basis structure.
+    SaldoCacheHooks().BasisFristigkeiten = [] { return EAGldBasisFristigkeiten(); };
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
     ListenExport::Installieren();
     // The bank files of payment and collection runs; their list print comes later.
@@ -563,8 +570,10 @@ void Entfernen()
     Kore::Entfernen();
     Afa::Entfernen();
     Bilanzlisten::Entfernen();
+    KlassischeGliederung::Entfernen();
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
+    SaldoCacheHooks().BasisFristigkeiten = nullptr;
     ListenExport::Entfernen();
     Banking::Entfernen();
     Bankautomatik::Entfernen();
@@ -690,6 +699,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardTabellenImportieren),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().FirmenstammOPZ),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardGliederungen),
+        QK_VERDRAHTET(SaldoCacheHooks().BasisFristigkeiten),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardDatenBrowse),
         QK_VERDRAHTET(ArchivBelegAuswahl()),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"), [] {

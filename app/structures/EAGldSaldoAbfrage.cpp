@@ -2,81 +2,72 @@
 
 #include "app/structures/EAGliederungEx.h"
 
+#include "app/balancecache/cache/SaldoCacheCfg.h"
 #include "app/balances/BilanzHilfen.h"
-#include "datamodel/records/DMandantKlBetrag.h"
-#include "datamodel/records/DMandantKlBuchungsjahr.h"
-#include "datamodel/records/DMandantKlKonto.h"
-#include "datamodel/services/SharedMandantKl.h"
 
-#include "base/records/SSMkAccPB.h"
+#include <functional>
 
 namespace {
 
-
-class TMonatsSaldenQuelle : public IEAGldSaldoQuelle {
+class TSaldoCacheQuelle : public IEAGldSaldoQuelle {
 public:
-    int64_t Wert(const QStringList& eintraege, const QDate&, const QDate& bis) override
+    TSaldoCacheQuelle() { fCfg.Datenauswahl_KoreOderSachkonto = scksSachkonto; }
+    int64_t Wert(const QStringList& eintraege, const QDate& von, const QDate& bis) override
     {
-        int64_t r = 0;
-        for (const QString& e : eintraege) {
-            bool ok = false;
-            const int32_t id = e.toInt(&ok);
-            if (!ok)
-                continue;
-            r += stand(id, bis).Raw();
-        }
-        return r;
+        periode(von, bis);
+        return fCfg.Wert(sachkonten(eintraege)).Raw();
     }
-    int64_t Anfangswert(const QStringList& eintraege, const QDate& von, const QDate&) override
+    int64_t Anfangswert(const QStringList& eintraege, const QDate& von, const QDate& bis) override
     {
-        int64_t r = 0;
-        for (const QString& e : eintraege) {
-            bool ok = false;
-            const int32_t id = e.toInt(&ok);
-            if (ok)
-                r += vorPeriode(id, von).Raw();
-        }
-        return r;
+        periode(von, bis);
+        return fCfg.AnfangsWert(sachkonten(eintraege)).Raw();
     }
 
 private:
-    struct Teile {
-        Currency eb, bewegung;
-    };
-    // The opening balance of the fiscal year and the turnovers up to the date.
-    static Teile teile(int32_t kontoID, const QDate& tag)
+    void periode(const QDate& von, const QDate& bis)
     {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        k.SetKeyKonto_ID(kontoID);
-        k.GetPB()->Curr();
-        if (k.GetPB()->status() != 0)
-            return {};
-        TbetragRec eb, soll, haben, budget, budgetJahr;
-        const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
-        k.Saldo_Am(Bilanzlisten::Tdt(tag), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
-        return {eb.CurrencyFromWEH(w), soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w)};
+        fCfg.von_Datum = von.isValid() ? Bilanzlisten::Tdt(von) : TDateTime(NullDateTime);
+        fCfg.bis_Datum = Bilanzlisten::Tdt(bis);
     }
-    static Currency stand(int32_t kontoID, const QDate& tag)
+    // Only ledger account ids (with their optional sign) reach the cache; cost-type and other
+    // entries belong to other functions.
+    static QStringList sachkonten(const QStringList& eintraege)
     {
-        const Teile t = teile(kontoID, tag);
-        return t.eb + t.bewegung;
+        QStringList r;
+        for (const QString& e : eintraege) {
+            const QString t = e.trimmed();
+            const QString id = t.startsWith(u'+') || t.startsWith(u'-') ? t.mid(1) : t;
+            bool ok = false;
+            id.toInt(&ok);
+            if (ok)
+                r.append(t);
+        }
+        return r;
     }
-    // The opening balance and the turnovers of the fiscal year before von.
-    static Currency vorPeriode(int32_t kontoID, const QDate& von)
-    {
-        if (!von.isValid())
-            return Currency();
-        std::unique_ptr<TBuchungsjahr> bj = TBuchungsjahr::CreateByDate(Bilanzlisten::Tdt(von));
-        if (bj && bj->LVon_Datum().ToDate() >= von)
-            return teile(kontoID, von).eb;
-        return stand(kontoID, von.addDays(-1));
-    }
+    TSaldoCacheCfg fCfg;
 };
 
 } // namespace
 
-std::unique_ptr<IEAGldSaldoQuelle> MonatsSaldenQuelle() { return std::make_unique<TMonatsSaldenQuelle>(); }
+std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle() { return std::make_unique<TSaldoCacheQuelle>(); }
+
+std::optional<QHash<int32_t, TFristigkeit>> EAGldBasisFristigkeiten()
+{
+    TEAGliederungEx basis;
+    basis.NoSyncAfterLoad = true;
+    if (!basis.Laden(gtBasis, 1))
+        return std::nullopt;
+    QHash<int32_t, TFristigkeit> r;
+    std::function<void(const TEAGliederungEx&)> walk = [&](const TEAGliederungEx& n) {
+        for (const TEAGliederungEx* k : n.Lebende()) {
+            if (k->Rec().fIstDaten && k->Rec().fKonto_ID)
+                r.insert(k->Rec().fKonto_ID, n.Rec().LFristigkeit_Nr());
+            walk(*k);
+        }
+    };
+    walk(basis);
+    return r;
+}
 
 TEAGldSaldoAbfrage::TEAGldSaldoAbfrage(std::unique_ptr<IEAGldSaldoQuelle> quelle)
     : fQuelle(std::move(quelle))

@@ -1,34 +1,40 @@
 #pragma once
 // Balance queries over report structures: the amounts of a structure line's accounts for a
-// period, in units of 1/10000. The source behind the query is exchangeable; the first one reads
-// the year and month balances that posting keeps current.
+// period, in units of 1/10000. The source behind the query is exchangeable; the program's own
+// reads the balance cache of the evaluations.
+
+#include "app/structures/EAGliederungEx.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QHash>
 #include <QtCore/QStringList>
 
 #include <cstdint>
 #include <memory>
-
-class TEAGliederungEx;
+#include <optional>
 
 class IEAGldSaldoQuelle {
 public:
     virtual ~IEAGldSaldoQuelle() = default;
-    // The balance of the entries (account ids as text; others are no ledger entries and count
-    // nothing here) at the end of the period: opening balance plus the turnovers of the fiscal
-    // year up to bis. The change in the period is this less the opening value.
+    // The value of the entries (account ids as text, optionally signed; others are no ledger
+    // entries and count nothing here) for the period: a balance account's balance at its end
+    // (opening included), an expense or revenue account's turnover in it.
     virtual int64_t Wert(const QStringList& eintraege, const QDate& von, const QDate& bis) = 0;
-    // The opening value of the period: the opening balance and the turnovers before von.
+    // The opening value of the period: a balance account's balance before von, 0 otherwise.
     virtual int64_t Anfangswert(const QStringList& eintraege, const QDate& von, const QDate& bis) = 0;
 };
 
-// Reads the month balances of the accounts directly.
-std::unique_ptr<IEAGldSaldoQuelle> MonatsSaldenQuelle();
+// Reads the balance cache through a balance query with its own cache manager.
+std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle();
+
+// The balance cache's default terms: for every account line of the basis structure the term of
+// the line above it; none when the client has no basis structure.
+std::optional<QHash<int32_t, TFristigkeit>> EAGldBasisFristigkeiten();
 
 // The query over one structure: a line's value is the value of its account list times its sign.
 class TEAGldSaldoAbfrage {
 public:
-    explicit TEAGldSaldoAbfrage(std::unique_ptr<IEAGldSaldoQuelle> quelle = MonatsSaldenQuelle());
+    explicit TEAGldSaldoAbfrage(std::unique_ptr<IEAGldSaldoQuelle> quelle = SaldoCacheQuelle());
     void SetPeriode(const QDate& von, const QDate& bis)
     {
         fVon = von;

@@ -205,6 +205,9 @@ public:
     void Speichern();
     // Number of records the last save inserted, updated or removed (0: nothing changed).
     int LetzteSchreibvorgaenge() const { return fSchreibvorgaenge; }
+    // root only: the term changes of a basis the last save wrote, one per line ("" when none);
+    // they make the balance cache compute its balances again.
+    const QString& FristigkeitGeaendert() const { return fFristigkeitGeaendert; }
 
     // The root records of the client: (kind, number, id).
     struct TRootInfo {
@@ -262,6 +265,10 @@ private:
     TEAGliederungEx* fServed = nullptr;
     bool fBasisGeladen = false;
     int fSchreibvorgaenge = 0;
+    QString fFristigkeitGeaendert;
+    // The term of the parent when the line was read or last saved.
+    TFristigkeit fOrigParentFristigkeit = frAlle;
+    void protokolliereFristigkeit();
     int fLastOldCode = 0;
     std::vector<int32_t> fEntfernt;
 };

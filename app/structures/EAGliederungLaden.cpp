@@ -2,7 +2,9 @@
 
 #include "app/structures/EAGliederungEx.h"
 
+#include "app/balancecache/cache/SaldoCacheBJ.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlKonto.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -127,6 +129,7 @@ void TEAGliederungEx::ladeKnoten(std::vector<TBaseEAGliederungRow>& alle, QHash<
         const TEAGliederungArt art = Root()->Art();
         if ((art == gtBasis || art == gtBilanz) && fParent && fRec.LSubAllowed_Nr() != gaAlle)
             n->fRec.fSubAllowed_ID = fRec.fSubAllowed_ID;
+        n->fOrigParentFristigkeit = fRec.LFristigkeit_Nr();
         n->pruefeDatenzeile();
         n->ladeKnoten(alle, nachParent, formeln);
     }
@@ -152,6 +155,7 @@ void TEAGliederungEx::Speichern()
     if (fParent)
         return Root()->Speichern();
     fSchreibvorgaenge = 0;
+    fFristigkeitGeaendert.clear();
     BeginTransaction();
     try {
         // The deleted-lines group stays last.
@@ -196,11 +200,52 @@ void TEAGliederungEx::Speichern()
         }
         fEntfernt.clear();
         fSchreibvorgaenge = zaehler;
+        // Cached balances carry the terms of the basis; they go stale with it.
+        if (!fFristigkeitGeaendert.isEmpty())
+            TSaldoCacheBJKonto::InvalidateAlleUmbuchungen();
         EndTransaction();
     } catch (...) {
         AbortTransaction();
+        fFristigkeitGeaendert.clear();
         throw;
     }
+}
+
+namespace {
+
+QString fristText(TFristigkeit f)
+{
+    static const char* const texte[] = {"laut. Stamm (Kurzfr.)", "Kurzfristig", "Mittelfristig", "Langfristig"};
+    return u'"' + QString::fromUtf8(texte[std::clamp(int(f), 0, 3)]) + u'"';
+}
+
+} // namespace
+
+void TEAGliederungEx::protokolliereFristigkeit()
+{
+    TEAGliederungEx* root = Root();
+    if (!fParent || root->Art() != gtBasis)
+        return;
+    QString eintrag;
+    const TFristigkeit alt = fOrig.LFristigkeit_Nr(), neu = fRec.LFristigkeit_Nr();
+    if (fZustand == zsVorhanden && alt != neu)
+        eintrag = BezeichnungEff() + u' ' + fristText(alt) + QStringLiteral(" -> ") + fristText(neu);
+    const TFristigkeit parentNeu = fParent->fRec.LFristigkeit_Nr();
+    if (fRec.fIstDaten && fRec.fKonto_ID && parentNeu != fOrigParentFristigkeit) {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(fRec.fKonto_ID);
+        k.GetPB()->Curr();
+        const bool da = k.GetPB()->status() == 0;
+        eintrag = (da ? k.LKtonr().trimmed() : QString()) + u' ' + (da ? k.LKurztext().trimmed() : QString()) + u' '
+                  + fristText(fOrigParentFristigkeit) + QStringLiteral(" -> ") + fristText(parentNeu);
+    }
+    fOrigParentFristigkeit = parentNeu;
+    if (eintrag.isEmpty())
+        return;
+    if (!root->fFristigkeitGeaendert.isEmpty())
+        root->fFristigkeitGeaendert += QStringLiteral("\r\n");
+    root->fFristigkeitGeaendert += eintrag;
 }
 
 void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
@@ -251,6 +296,7 @@ void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
         fRec.fExtEAGliederung_ID = 0;
         fRec.SLinearSort(EAGliederungArtCode(Art()) + EAGldSortCode(fRec.fPosIndex));
     }
+    protokolliereFristigkeit();
     setzeBaseChanges();
     const bool neu = fZustand == zsNeu || fRec.fID == 0;
     const bool geaendert = neu || !gleich(fRec, fOrig) || Formel != fOrigFormel;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A fiscal year as the manager keeps it.
@@ -192,5 +193,8 @@ struct TSaldoCacheHooks {
     std::function<QString(const QString& bisDatum)> Anlagebewegungen;
     // Copies the cost-accounting budgets of a fiscal year into its G/L budgets.
     std::function<void(int32_t BJ_ID)> BudgetAusKoreKopieren;
+    // The terms of the basis structure: account id -> term of the line above the account's
+    // line; none when the client has no basis structure.
+    std::function<std::optional<QHash<int32_t, TFristigkeit>>()> BasisFristigkeiten;
 };
 TSaldoCacheHooks& SaldoCacheHooks();

@@ -59,6 +59,14 @@ void TSaldoCacheBJKonto::ReCache()
         if (k && k != this && k->Art == scaSaldo && k->OverrideCode == QLatin1String("1") && k->Loaded)
             referenz = k;
     }
+    // Without such a year the basis structure gives each account its term.
+    std::optional<QHash<int32_t, TFristigkeit>> basisFristen;
+    if (!referenz) {
+        if (!SaldoCacheHooks().BasisFristigkeiten)
+            throw ESaldoCacheNichtVerfuegbar(
+                QStringLiteral("Die Fristigkeiten aus der Basisgliederung sind in dieser Version noch nicht verfügbar."));
+        basisFristen = SaldoCacheHooks().BasisFristigkeiten();
+    }
     QHash<int32_t, TSachkontoart> sachArt;
     {
         TBaseSachkonto sk;
@@ -90,6 +98,8 @@ void TSaldoCacheBJKonto::ReCache()
         if (referenz) {
             if (const TSaldoCacheKonto* r = referenz->KontoList.SearchItemByKontoID(konto))
                 row->DefaultFristigkeit = r->DefaultFristigkeit;
+        } else if (basisFristen) {
+            row->DefaultFristigkeit = basisFristen->value(konto, frAlle);
         }
         row->Ktonr = k.LKtonr();
         row->SachkontoArt = sachArt.value(k.fSachkonto_ID, saBestand);

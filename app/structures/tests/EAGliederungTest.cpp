@@ -2,6 +2,7 @@
 // form; its load and save on a client, where a balance query over its lines agrees with the trial
 // balance of the same period.
 
+#include "app/balancecache/cache/SaldoCacheCfg.h"
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/EAGliederungEx.h"
@@ -11,6 +12,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlSaldoCache.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -466,6 +468,134 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     // A client that has them writes nothing.
     EXPECT_EQ(StdGliederungen::UpdateStdGliederungen(), 0);
     EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
+}
+
+// The fiscal years whose cached balances are stored and valid.
+int gueltigeSaldoJahre()
+{
+    int n = 0;
+    TSaldoCache c;
+    c.GetPB()->SetStatusFilter({4, 9});
+    c.SetKeyArt(QStringLiteral("S"), 0);
+    for (c.GetPB()->Get(9); c.GetPB()->status() == 0 && c.LDatenArt() == QLatin1String("S"); c.GetPB()->Next())
+        n += c.fGueltig ? 1 : 0;
+    return n;
+}
+
+void alleZeilen(TEAGliederungEx* n, std::vector<TEAGliederungEx*>& r)
+{
+    for (TEAGliederungEx* k : n->Lebende()) {
+        r.push_back(k);
+        alleZeilen(k, r);
+    }
+}
+
+TEST_F(EAGliederungMandant, TheStandardStructuresComputedThroughTheBalanceCacheFollowALaterBooking)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    TEAGliederungEx guv, bilanz;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    EXPECT_EQ(gueltigeSaldoJahre(), 0);
+
+    // Each computation runs with a query of its own, as every evaluation or print run does.
+    std::unique_ptr<TEAGldSaldoAbfrage> q;
+    const auto vergleiche = [&](const char* wann) {
+        SCOPED_TRACE(wann);
+        q = std::make_unique<TEAGldSaldoAbfrage>();
+        q->SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+        // Every line against its accounts' trial-balance sum; the P&L and the liabilities side
+        // show credit balances positive.
+        const std::pair<TEAGliederungEx*, int> wurzeln[] = {{bilanz.Lebende()[0], 1}, {bilanz.Lebende()[1], -1}, {&guv, -1}};
+        for (const auto& [wurzel, vorzeichen] : wurzeln) {
+            std::vector<TEAGliederungEx*> zeilen {wurzel};
+            alleZeilen(wurzel, zeilen);
+            for (TEAGliederungEx* z : zeilen)
+                EXPECT_EQ(q->Saldo(*z), saldenlistenSumme(*z, vorzeichen).Raw()) << z->BezeichnungEff().toStdString();
+        }
+    };
+    vergleiche("after the first bookings");
+    EXPECT_GT(gueltigeSaldoJahre(), 0) << "the values came from the balance cache, which stored its year";
+    TEAGliederungEx* geld = zeileNamens(&bilanz, QStringLiteral("IV. Kassenbestand, Schecks, Guthaben bei Kreditinstituten"));
+    ASSERT_NE(geld, nullptr);
+    const int64_t geldVorher = q->Saldo(*geld);
+    const int64_t ergebnisVorher = q->Saldo(*guv.Lebende()[0]);
+
+    // The dialog closed after the first bookings goes before a new one opens.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    oeffnen();
+    ASSERT_NE(dialog.data(), nullptr);
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    QApplication::processEvents();
+    tippen({"10052024", "1", "R104", "2800", "4000", "55,55", "Nachtrag"});
+    ASSERT_EQ(buchenDBestand().koepfe, 5);
+    dialog->close();
+    vergleiche("after a booking made afterwards");
+    EXPECT_EQ(q->Saldo(*geld) - geldVorher, Currency::FromString(QStringLiteral("55,55")).Raw());
+    EXPECT_EQ(q->Saldo(*guv.Lebende()[0]) - ergebnisVorher, Currency::FromString(QStringLiteral("55,55")).Raw());
+}
+
+// The ledger value of the account in the year restricted to a term, read by a fresh query.
+Currency fristWert(int32_t konto, TFristigkeit f)
+{
+    TSaldoCacheCfg c;
+    c.Datenauswahl_KoreOderSachkonto = scksSachkonto;
+    c.von_Datum = TDateTime::EncodeDate(2024, 1, 1);
+    c.bis_Datum = TDateTime::EncodeDate(2024, 12, 31);
+    return c.Wert(konto, f);
+}
+
+TEST_F(EAGliederungMandant, AnAccountMovedToAParentOfAnotherTermIsLoggedAndTheCacheTakesTheNewTerm)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto basis = gespeicherteBasis();
+    TEAGliederungEx* aktiv = basis->Lebende()[0];
+    TEAGliederungEx* kurz = zeile(aktiv, "kurz");
+    kurz->Rec().SFristigkeit_Nr(frKurzfristig);
+    TEAGliederungEx* lang = zeile(aktiv, "lang");
+    lang->Rec().SFristigkeit_Nr(frLangfristig);
+    basis->SearchByKontoID(bank)->TransferTo(kurz);
+    basis->Speichern();
+    EXPECT_TRUE(basis->FristigkeitGeaendert().contains(QStringLiteral("\"laut. Stamm (Kurzfr.)\" -> \"Kurzfristig\"")))
+        << basis->FristigkeitGeaendert().toStdString();
+
+    const Currency stand = Currency::FromString(QStringLiteral("1090,25"));
+    EXPECT_EQ(fristWert(bank, frKurzfristig), stand);
+    EXPECT_EQ(fristWert(bank, frLangfristig), Currency());
+    EXPECT_EQ(fristWert(bank, frAlle), stand);
+    const int gueltig = gueltigeSaldoJahre();
+    ASSERT_GT(gueltig, 0);
+
+    // A save that changes no term leaves the cache valid.
+    basis->SearchByKontoID(kasse)->Vorgaenger()->Rec().SBezeichnung(QStringLiteral("Aktiva"));
+    basis->Speichern();
+    EXPECT_TRUE(basis->FristigkeitGeaendert().isEmpty()) << basis->FristigkeitGeaendert().toStdString();
+    EXPECT_EQ(gueltigeSaldoJahre(), gueltig);
+
+    // Read back, the moved account remembers its parent's term.
+    TEAGliederungEx gelesen;
+    ASSERT_TRUE(gelesen.Laden(gtBasis, basis->Rec().fPosIndex));
+    TEAGliederungEx* konto = gelesen.SearchByKontoID(bank);
+    ASSERT_NE(konto, nullptr);
+    TEAGliederungEx* ziel = nullptr;
+    for (TEAGliederungEx* k : gelesen.Lebende()[0]->Lebende())
+        if (k->Rec().LBezeichnung() == QLatin1String("lang"))
+            ziel = k;
+    ASSERT_NE(ziel, nullptr);
+    konto->TransferTo(ziel);
+    gelesen.Speichern();
+    const QString log = gelesen.FristigkeitGeaendert();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("2800 "))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("\"Kurzfristig\" -> \"Langfristig\""))) << log.toStdString();
+    EXPECT_EQ(gueltigeSaldoJahre(), 0) << "every cached balance year is computed again";
+    EXPECT_EQ(fristWert(bank, frLangfristig), stand);
+    EXPECT_EQ(fristWert(bank, frKurzfristig), Currency());
 }
 
 } // namespace

@@ -4,6 +4,12 @@
 
 #include "app/structures/KlassischeGliederung.h"
 
+#include "plugins/actions/ActionMgr.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+
 #include "app/balances/Saldenliste.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
@@ -166,6 +172,54 @@ TEST_F(KlassischeBilanz, AProfitAndLossYearCountsItsPeriodWithTheSignReversed)
     const TKlassBetraege a = TKlassGliederungBerechnung::Jahr(erloes, true, gkGuV, april, true);
     EXPECT_EQ(a.Saldo, Currency());
     EXPECT_EQ(a.AnfangsSaldo, Currency::FromString(QStringLiteral("200,50"))) << "the opening values run from the fiscal year's start";
+}
+
+TEST_F(KlassischeBilanz, TheBalanceSheetPrintsWithItsComparisonYearsThroughThePublicFunction)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    monat(kasse, 2023, 6, Currency(200), Currency());
+    const int32_t kopf = schluessel(0, "Bilanz", 0);
+    const int32_t aktiva = schluessel(kopf, "Aktiva", 1);
+    const int32_t passiva = schluessel(kopf, "Passiva", 2);
+    zuordnen(aktiva, kasse, gsNormal, 1);
+    zuordnen(aktiva, bank, gsNormal, 2);
+    zuordnen(passiva, kapital, gsNormal, 1);
+
+    qktest::TempFolder tmp;
+    const QString pdf = tmp.file(QStringLiteral("bilanz.pdf"));
+    EXPECT_TRUE(glbActionMgr()
+                    ->CallPublicFunction(QStringLiteral("GliederungDrucken"),
+                                         {QString::number(kopf), QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"),
+                                          QStringLiteral("PDF"), pdf})
+                    .toBool());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    const QString s = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(s.contains(QStringLiteral("Vorjahr"))) << s.toStdString();
+    // The previous year holds the cash alone, the current one cash and bank.
+    const std::map<int32_t, Currency> vor = saldenliste(2023), lfd = saldenliste(2024);
+    // The print follows the user's regional settings: either separator, thousands grouped or not.
+    auto betrag = [](const Currency& c) {
+        const QString t = QString::number(std::abs(c.ToDouble()), 'f', 2);
+        QString ganz = t.section(u'.', 0, 0);
+        for (int i = int(ganz.size()) - 3; i > 0; i -= 3)
+            ganz.insert(i, QStringLiteral("[.,]?"));
+        return (c < Currency() ? QStringLiteral("-") : QString()) + ganz + QStringLiteral("[.,]") + t.section(u'.', 1, 1);
+    };
+    const QString aktivZeile = QStringLiteral("Aktiva +") + betrag(vor.at(kasse)) + QStringLiteral(" +")
+                               + betrag(lfd.at(kasse) + lfd.at(bank));
+    EXPECT_TRUE(s.contains(QRegularExpression(aktivZeile))) << aktivZeile.toStdString() << "\n" << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* ") + betrag(lfd.at(bank))))) << s.toStdString();
+
+    // A period that ends before it begins prints nothing.
+    EXPECT_THROW(glbActionMgr()->CallPublicFunction(QStringLiteral("GliederungDrucken"),
+                                                    {QString::number(kopf), QStringLiteral("31.12.2024"), QStringLiteral("01.01.2024"),
+                                                     QStringLiteral("PDF"), tmp.file(QStringLiteral("leer.pdf"))}),
+                 EValidationViolation);
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("leer.pdf"))));
 }
 
 } // namespace

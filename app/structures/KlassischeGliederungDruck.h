@@ -1,0 +1,25 @@
+#pragma once
+// Printing the classic balance sheet (list 22) and P&L (list 21) with the previous and next
+// fiscal year beside the current one: a pipeline factory fills the form's list from the current
+// computation, and the public function "GliederungDrucken" runs it by name on any medium.
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+
+class TDruckInfo;
+class TKlassGliederungBerechnung;
+
+namespace KlassischeGliederung {
+
+inline constexpr uint16_t kGuV = 21;
+inline constexpr uint16_t kBilanz = 22;
+
+// Computes the head's structure for the period and prints it on the job's medium; true when the
+// output was produced. Raises with the reason when the period, the head or the medium fail.
+bool GliederungDrucken(TKlassGliederungBerechnung& b, int32_t kopfID, const QDate& von, const QDate& bis, TDruckInfo& di);
+
+// The factory and the public function "GliederungDrucken" (head id, von, bis, medium, ziel).
+void Installieren();
+void Entfernen();
+
+} // namespace KlassischeGliederung
