@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 
+#include "base/controls/KopfSortierung.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/values/Validators.h"
@@ -515,20 +516,7 @@ int TfmMassMessenger::vergleiche(TMassMessage* a, TMassMessage* b) const
 
 void TfmMassMessenger::SpalteGeklickt(int spalte)
 {
-    // The sort column turns from ascending to descending to unsorted; another column sorts
-    // ascending.
-    if (spalte != fSortSpalte) {
-        fSortSpalte = spalte;
-        fAbsteigend = false;
-    } else if (!fAbsteigend) {
-        fAbsteigend = true;
-    } else {
-        fSortSpalte = -1;
-        fAbsteigend = false;
-    }
-    vtvData->header()->setSortIndicatorShown(fSortSpalte >= 0);
-    if (fSortSpalte >= 0)
-        vtvData->header()->setSortIndicator(fSortSpalte, fAbsteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
+    KopfSortierungKlick(vtvData->header(), spalte, fSortSpalte, fAbsteigend);
     ListeAktualisieren();
 }
 

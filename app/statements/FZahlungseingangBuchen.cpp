@@ -5,6 +5,7 @@
 
 #include "app/services/HBBase.h"
 
+#include "base/controls/KopfSortierung.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
@@ -196,14 +197,7 @@ TfmZahlungseingangBuchen::TfmZahlungseingangBuchen(QWidget* owner) : TFormBaseDe
 
     pmResult = new QMenu(this);
     const auto aktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
-        auto* a = pmResult->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        if (!taste.isEmpty()) {
-            a->setShortcut(taste);
-            a->setShortcutContext(Qt::WindowShortcut);
-            addAction(a);
-        }
-        return a;
+        return FensterMenueAktion(this, pmResult, name, text, taste);
     };
     miVorlagebetrag = aktion("miVorlagebetrag", QStringLiteral("Betrag als neuen Vorlagebetrag übernehmen"), QKeySequence(Qt::CTRL | Qt::Key_B));
     pmResult->addSeparator();
@@ -370,19 +364,7 @@ QString TfmZahlungseingangBuchen::spaltenText(const TFibuUmsatz& u, int spalte)
 
 void TfmZahlungseingangBuchen::sortieren(int spalte)
 {
-    // Ascending, descending, then back to the list order.
-    if (spalte != fSortSpalte) {
-        fSortSpalte = spalte;
-        fAbsteigend = false;
-    } else if (!fAbsteigend) {
-        fAbsteigend = true;
-    } else {
-        fSortSpalte = -1;
-        fAbsteigend = false;
-    }
-    vtResult->header()->setSortIndicatorShown(fSortSpalte >= 0);
-    if (fSortSpalte >= 0)
-        vtResult->header()->setSortIndicator(fSortSpalte, fAbsteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
+    KopfSortierungKlick(vtResult->header(), spalte, fSortSpalte, fAbsteigend);
     RefreshList();
 }
 

@@ -128,14 +128,7 @@ TfmZahlungseingangPreOpen::TfmZahlungseingangPreOpen(QWidget* owner) : TFormBase
 
     pmFiles = new QMenu(this);
     const auto aktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
-        auto* a = pmFiles->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        if (!taste.isEmpty()) {
-            a->setShortcut(taste);
-            a->setShortcutContext(Qt::WindowShortcut);
-            addAction(a);
-        }
-        return a;
+        return FensterMenueAktion(this, pmFiles, name, text, taste);
     };
     miAendern = aktion("miAendern", QStringLiteral("Ändern..."), {});
     Lschen1 = aktion("Lschen1", QStringLiteral("&Löschen"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
@@ -170,6 +163,18 @@ TfmZahlungseingangPreOpen::~TfmZahlungseingangPreOpen()
     FRecMgr.reset();
     if (fmZahlungseingangPreOpen == this)
         fmZahlungseingangPreOpen = nullptr;
+}
+
+QAction* FensterMenueAktion(QWidget* fenster, QMenu* menue, const char* name, const QString& text, const QKeySequence& taste)
+{
+    auto* a = menue->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    if (!taste.isEmpty()) {
+        a->setShortcut(taste);
+        a->setShortcutContext(Qt::WindowShortcut);
+        fenster->addAction(a);
+    }
+    return a;
 }
 
 TZahlungseingangRecMgr& TfmZahlungseingangPreOpen::RecMgr()

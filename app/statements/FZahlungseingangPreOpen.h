@@ -18,6 +18,10 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+class QKeySequence;
+
+// A pop-up menu entry named for the tests; with a key it is the window's shortcut too.
+QAction* FensterMenueAktion(QWidget* fenster, QMenu* menue, const char* name, const QString& text, const QKeySequence& taste);
 
 class TfmZahlungseingangPreOpen : public TFormBaseDetail {
     Q_OBJECT
