@@ -20,13 +20,7 @@ TZVToSepaMapCT::TZVToSepaMapCT(TZVtoSepaMgr* mgr, const TVariante& v)
 void TZVToSepaMapCT::BeginGroup(TZahlungsverkehrZeile& zeile)
 {
     TZVToSepaMapBase::BeginGroup(zeile);
-    pmtinf = doc->Neu(doc->Nachricht(), "PmtInf");
-    doc->Neu(pmtinf, "PmtInfId", NextMessageId());
-    doc->Neu(pmtinf, "PmtMtd", QStringLiteral("TRF"));
-    doc->Neu(pmtinf, "BtchBookg", QStringLiteral("true"));
-    doc->Neu(pmtinf, "NbOfTxs", QStringLiteral("1"));
-    doc->Neu(pmtinf, "CtrlSum", QStringLiteral("0"));
-    xmlNodePtr tp = doc->Neu(pmtinf, "PmtTpInf");
+    xmlNodePtr tp = UeberweisungsBlock();
     doc->Neu(doc->Neu(tp, "SvcLvl"), "Cd", QStringLiteral("SEPA"));
     if (fV.taxsKategorie && zeile.fFinazamtszahlung != 0)
         doc->Neu(doc->Neu(tp, "CtgyPurp"), "Cd", QStringLiteral("TAXS"));
@@ -130,13 +124,7 @@ TZVToSepaMapCTCHGrp::TZVToSepaMapCTCHGrp(TZVtoSepaMgr* mgr)
 void TZVToSepaMapCTCHGrp::BeginGroup(TZahlungsverkehrZeile& zeile)
 {
     TZVToSepaMapBase::BeginGroup(zeile);
-    pmtinf = doc->Neu(doc->Nachricht(), "PmtInf");
-    doc->Neu(pmtinf, "PmtInfId", NextMessageId());
-    doc->Neu(pmtinf, "PmtMtd", QStringLiteral("TRF"));
-    doc->Neu(pmtinf, "BtchBookg", QStringLiteral("true"));
-    doc->Neu(pmtinf, "NbOfTxs", QStringLiteral("1"));
-    doc->Neu(pmtinf, "CtrlSum", QStringLiteral("0"));
-    xmlNodePtr tp = doc->Neu(pmtinf, "PmtTpInf");
+    xmlNodePtr tp = UeberweisungsBlock();
     TWaehrung* w = zeile.LWaehrung();
     const bool swift = zeile.fAB_Kontoverbindung_ID != -1 && zeile.LAB_Kontoverbindung_Nr() == kvSwift;
     if (swift && w && w->LBezeichnung().trimmed() == u"EUR")
@@ -229,13 +217,7 @@ void TZVToSepaMapCTV6_NONSEPA::BeginGroup(TZahlungsverkehrZeile& zeile)
 {
     TZVToSepaMapBase::BeginGroup(zeile);
     THausbank* hb = Mgr()->Hausbank();
-    pmtinf = doc->Neu(doc->Nachricht(), "PmtInf");
-    doc->Neu(pmtinf, "PmtInfId", NextMessageId());
-    doc->Neu(pmtinf, "PmtMtd", QStringLiteral("TRF"));
-    doc->Neu(pmtinf, "BtchBookg", QStringLiteral("true"));
-    doc->Neu(pmtinf, "NbOfTxs", QStringLiteral("1"));
-    doc->Neu(pmtinf, "CtrlSum", QStringLiteral("0"));
-    xmlNodePtr tp = doc->Neu(pmtinf, "PmtTpInf");
+    xmlNodePtr tp = UeberweisungsBlock();
     doc->Neu(doc->Neu(tp, "SvcLvl"), "Cd", QStringLiteral("NURG"));
     if (zeile.fFinazamtszahlung != 0)
         doc->Neu(doc->Neu(tp, "CtgyPurp"), "Cd", QStringLiteral("TAXS"));

@@ -58,6 +58,17 @@ void TZVToSepaMapXml::BeginRun()
     TSepaXml::Setze(doc->Pfad(hdr, "InitgPty/Nm"), PartyName(f.name1, f.name2, f.name3));
 }
 
+_xmlNode* TZVToSepaMapXml::UeberweisungsBlock()
+{
+    pmtinf = doc->Neu(doc->Nachricht(), "PmtInf");
+    doc->Neu(pmtinf, "PmtInfId", NextMessageId());
+    doc->Neu(pmtinf, "PmtMtd", QStringLiteral("TRF"));
+    doc->Neu(pmtinf, "BtchBookg", QStringLiteral("true"));
+    doc->Neu(pmtinf, "NbOfTxs", QStringLiteral("1"));
+    doc->Neu(pmtinf, "CtrlSum", QStringLiteral("0"));
+    return doc->Neu(pmtinf, "PmtTpInf");
+}
+
 void TZVToSepaMapXml::BlockSummen()
 {
     TSepaXml::Setze(doc->Pfad(pmtinf, "CtrlSum"), FormatAmount(FKontrollSummeGrp));

@@ -35,6 +35,9 @@ public:
     void Init() override;
 
 protected:
+    // A new credit-transfer block (PmtInf) with its id, method, batch booking and the count and
+    // control sum that BlockSummen fills; returns its PmtTpInf.
+    _xmlNode* UeberweisungsBlock();
     // The count and control sum of the block being closed.
     void BlockSummen();
     // The creditor's (collections) or debtor's (transfers) name and address, the house bank's

@@ -492,13 +492,7 @@ void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kont
     } else if (art == 2) {
         fMitRueckueberweisungsOP = true;
     }
-    fTexte.clear();
-    fOffen.clear();
-    fPartner.clear();
-    fZahlarten.clear();
-    fMarker.clear();
-    fHoechsteStufe.clear();
-    fKontoSummen.clear();
+    CachesLeeren();
 
     if (opID != -1) {
         TOPHeader op;
@@ -577,10 +571,8 @@ bool TZVKandidatenListe::IstOPKandidat(int32_t opID, TOPHeader* op, bool voll, i
     return hausbankPasst(*op);
 }
 
-void TZVKandidatenListe::LoescheOPListe()
+void TZVKandidatenListe::CachesLeeren()
 {
-    fMitRueckueberweisungsOP = false;
-    fRueckOPs.clear();
     fTexte.clear();
     fOffen.clear();
     fPartner.clear();
@@ -588,6 +580,13 @@ void TZVKandidatenListe::LoescheOPListe()
     fMarker.clear();
     fHoechsteStufe.clear();
     fKontoSummen.clear();
+}
+
+void TZVKandidatenListe::LoescheOPListe()
+{
+    fMitRueckueberweisungsOP = false;
+    fRueckOPs.clear();
+    CachesLeeren();
     fMaxOPs = 0;
     TBaseTmpLieferantOP t;
     t.GetPB()->SetStatusFilter({4, 9});

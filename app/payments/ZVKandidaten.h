@@ -97,6 +97,8 @@ public:
     const QSet<int32_t>& RueckueberweisungsOPs() const { return fRueckOPs; }
 
 private:
+    // The per-list caches of texts, open amounts, partners, payment kinds, markers and sums.
+    void CachesLeeren();
     // What the tests read of the item's account and partner.
     struct Partner {
         bool vorhanden = false;
