@@ -11,7 +11,13 @@ namespace {
 
 class TSaldoCacheQuelle : public IEAGldSaldoQuelle {
 public:
-    TSaldoCacheQuelle() { fCfg.Datenauswahl_KoreOderSachkonto = scksSachkonto; }
+    TSaldoCacheQuelle()
+        : fEigene(std::make_unique<TSaldoCacheCfg>())
+        , fCfg(*fEigene)
+    {
+        fCfg.Datenauswahl_KoreOderSachkonto = scksSachkonto;
+    }
+    explicit TSaldoCacheQuelle(TSaldoCacheCfg& cfg) : fCfg(cfg) { }
     int64_t Wert(const QStringList& eintraege, const QDate& von, const QDate& bis) override
     {
         periode(von, bis);
@@ -44,12 +50,14 @@ private:
         }
         return r;
     }
-    TSaldoCacheCfg fCfg;
+    std::unique_ptr<TSaldoCacheCfg> fEigene;
+    TSaldoCacheCfg& fCfg;
 };
 
 } // namespace
 
 std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle() { return std::make_unique<TSaldoCacheQuelle>(); }
+std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle(TSaldoCacheCfg& abfrage) { return std::make_unique<TSaldoCacheQuelle>(abfrage); }
 
 std::optional<QHash<int32_t, TFristigkeit>> EAGldBasisFristigkeiten()
 {

@@ -24,8 +24,13 @@ public:
     virtual int64_t Anfangswert(const QStringList& eintraege, const QDate& von, const QDate& bis) = 0;
 };
 
+class TSaldoCacheCfg;
+
 // Reads the balance cache through a balance query with its own cache manager.
 std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle();
+// Reads through a lent query whose data kind and selection the caller sets (an evaluation sets
+// them per column); only the period comes from the source's callers.
+std::unique_ptr<IEAGldSaldoQuelle> SaldoCacheQuelle(TSaldoCacheCfg& abfrage);
 
 // The balance cache's default terms: for every account line of the basis structure the term of
 // the line above it; none when the client has no basis structure.

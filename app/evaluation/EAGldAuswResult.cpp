@@ -1,0 +1,754 @@
+// The evaluation engine: loads a definition, builds the result tree and computes it column by
+// column; each column pass builds the formula library of the structure for that column's period
+// and data selection and reads every line's value from it.
+
+#include "app/evaluation/EAGldAuswResult.h"
+
+#include "app/balancecache/cache/SaldoCacheCfg.h"
+#include "app/structures/EAGldFormeln.h"
+#include "app/structures/EAGldSaldoAbfrage.h"
+
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
+
+#include "base/values/Formula.h"
+#include "base/values/Values.h"
+
+#include <QtGui/QTextDocumentFragment>
+
+#include <algorithm>
+#include <limits>
+
+// ---------------------------------------------------------------- definition
+
+TEAGldAuswSpaltenRec::TEAGldAuswSpaltenRec() : TBaseEAGldAuswSpalteRow {}
+{
+    // The defaults of a new column record: every side and cost origin counts.
+    fEB_Soll = fEB_Haben = fSoll = fHaben = true;
+    fKore_Fix = fKore_Variabel = fKore_Buchhaltung = fKore_Haendisch = fKore_Waelzen = fKore_Umlegen = true;
+    fFilterSpalte = true;
+    fFuerDruck = fFuerBildschirm = fFuerExport = true;
+    fUmNachbuchungen_ID = qklayout::SEnum(int32_t(eauMitUmNach), EIDTEAGldSpalteUmNachbuchungen);
+    fSpezialspalte_ID = qklayout::SEnum(int32_t(essWerte), EIDTEAGliederungSpezialSpalte);
+    SZeitModus_Von_Nr(easRelBisMonat);
+    SZeitModus_Bis_Nr(easRelBisMonat);
+    fExtKoreAusZeile_ID = qklayout::SEnum(int32_t(eskSachkonto), EIDTEAGldSpalteMitKstKtr);
+}
+
+QString TEAGldAuswSpaltenRec::LDatenArt() const
+{
+    QString s = qklayout::LChar(fDatenArt, 20);
+    return s.remove(u'$');
+}
+
+bool TEAGldAuswSpaltenRec::LWaehrung_Primaer() const { return qklayout::LChar(fDatenArt, 20).contains(u'$'); }
+
+TEAGldAuswSpaltenZeit TEAGldAuswSpalteEx::Zeit() const
+{
+    TEAGldAuswSpaltenZeit z;
+    z.relMonatVon = Rec.fRelMonat_Von;
+    z.relMonatBis = Rec.fRelMonat_Bis;
+    z.relJahr = Rec.fRelJahr;
+    z.modusVon = Rec.LZeitModus_Von_Nr();
+    z.modusBis = Rec.LZeitModus_Bis_Nr();
+    z.quartalsweise = Rec.fQuartalsweise;
+    z.vorjahrRelJahresanf = Rec.fVorjahrRelJahresanf;
+    z.zeitAusserhalbJahr = Rec.fZeitAusserhalbJahr;
+    z.nurEinQuartalBzwMonat = NurEinQuartalBzwMonat;
+    return z;
+}
+
+namespace {
+
+std::unique_ptr<TEAGldAuswSpalteEx> spalteAus(TEAGldAuswSpalte& r)
+{
+    auto s = std::make_unique<TEAGldAuswSpalteEx>();
+    static_cast<TBaseEAGldAuswSpalteRow&>(s->Rec) = static_cast<TBaseEAGldAuswSpalteRow&>(r);
+    s->Formel = r.LFormel();
+    s->Ueberschrift = {r.LUeberschrift1(), r.LUeberschrift2(), r.LUeberschrift3(), r.LUeberschrift4()};
+    return s;
+}
+
+void spaltenLesen(TEAGldAuswertung& a, std::vector<std::unique_ptr<TEAGldAuswSpalteEx>>& spalten)
+{
+    spalten.clear();
+    for (TEAGldAuswSpalte* s = a.LEAGldAuswSpalten_PosIndex_ID(); s && s->GetPB()->status() == 0; s->GetPB()->Next())
+        if (int32_t(s->fEAGldAuswertung_ID) == int32_t(a.fID))
+            spalten.push_back(spalteAus(*s));
+}
+
+bool auswertungLesen(int32_t id, TEAGldAuswertung& a)
+{
+    a.GetPB()->SetStatusFilter({4});
+    a.SetKeyID(id);
+    a.GetPB()->Curr();
+    return a.GetPB()->status() == 0 && int32_t(a.fID) == id;
+}
+
+} // namespace
+
+void TEAGldAuswertungEx::New()
+{
+    *this = TEAGldAuswertungEx();
+}
+
+bool TEAGldAuswertungEx::Load(int32_t id)
+{
+    New();
+    TEAGldAuswertung a;
+    if (!auswertungLesen(id, a))
+        return false;
+    Bezeichnung = a.LBezeichnung();
+    DruckBezeichnung = a.LDruckBezeichnung();
+    GesamtsummeText = a.LGesamtsummeText();
+    KoreInfoText = a.LKoreInfoText();
+    SeitenUeberschrift = {a.LUeberschrift1(), a.LUeberschrift2(), a.LUeberschrift3()};
+    GesamtsummeBeiKore = a.fGesamtsummeBeiKore;
+    Ueberschrift4 = a.fUeberschrift4;
+    for (TEAGldAuswZeile* z = a.LEAGldAuswZeilen_PosIndex_ID(); z && z->GetPB()->status() == 0; z->GetPB()->Next()) {
+        if (int32_t(z->fEAGldAuswertung_ID) != id)
+            break;
+        auto zeile = std::make_unique<TEAGldAuswZeileEx>();
+        zeile->EAGliederung_ID = z->fEAGliederung_ID;
+        if (TEAGldAuswSpalte* d = z->LEAGldAuswSpalte())
+            zeile->ZeilenDaten = spalteAus(*d);
+        Zeilen.push_back(std::move(zeile));
+    }
+    if (a.fSpaltenAusGldAusw_ID != 0) {
+        TEAGldAuswertung andere;
+        if (auswertungLesen(a.fSpaltenAusGldAusw_ID, andere))
+            spaltenLesen(andere, Spalten);
+    } else {
+        spaltenLesen(a, Spalten);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- engine
+
+namespace {
+
+struct TFormelErgebnis {
+    bool istText = false;
+    QString text;
+    Currency wert;
+};
+
+// "=..." is an expression, anything else a name of the library.
+TFormelErgebnis auswerten(TFormula& f, const QString& formel)
+{
+    f.SetFormula(formel.startsWith(u'=') ? formel.mid(1) : formel);
+    f.Eval();
+    TValue* v = f.Result();
+    TFormelErgebnis r;
+    if (auto* t = dynamic_cast<TValueText*>(v)) {
+        r.istText = true;
+        r.text = t->GetAsString();
+    } else if (auto* x = dynamic_cast<TValueFloat*>(v)) {
+        r.wert = Currency::FromDouble(double(x->GetValue()));
+    } else if (auto* b = dynamic_cast<TValueBoolean*>(v)) {
+        r.wert = Currency(b->GetAsBoolean() ? 1 : 0);
+    } else if (auto* o = dynamic_cast<TValueOrd*>(v)) {
+        r.wert = Currency(o->GetValue());
+    } else {
+        throw Exception(QStringLiteral("Das Ergebnis ist keine Zahl."));
+    }
+    return r;
+}
+
+bool istWert2(const QString& f) { return f == QLatin1String("Wert2") || f == QLatin1String("=Wert2") || f == QLatin1String("= Wert2"); }
+bool istWert(const QString& f) { return f == QLatin1String("Wert") || f == QLatin1String("=Wert") || f == QLatin1String("= Wert"); }
+bool leereUeberschrift(const QString& f) { return f.isEmpty() || f == QLatin1String("=\"\"") || f == QLatin1String("=''"); }
+
+QString markerName(const TEAGldAuswResultRow* r) { return r && r->gld() ? r->gld()->Rec().LBezeichnung().toUpper() : QString(); }
+bool istMarker(const TEAGldAuswResultRow* r)
+{
+    const QString n = markerName(r);
+    return n == QLatin1String("FILTER") || n == QLatin1String("FILTERZEILE");
+}
+
+} // namespace
+
+struct TEAGldAuswResultMgr::TPass {
+    int k = 0;
+    int col = 0;
+    bool caption = false;
+    bool periode = false;
+    TEAGldAuswSpalteEx* spalte = nullptr;
+    TSaldoCacheCfgWithEAGld* lib = nullptr;
+    TEAGldAuswResultRow* aktuelleRow = nullptr;
+    Currency wert, wert2, ergebnis, ergebnisSumme;
+};
+
+TEAGldAuswResultMgr::TEAGldAuswResultMgr()
+    : fCfg(std::make_unique<TSaldoCacheCfg>())
+{
+    fCfg->Datenauswahl_KoreOderSachkonto = scksSachkonto;
+}
+
+TEAGldAuswResultMgr::~TEAGldAuswResultMgr() = default;
+
+void TEAGldAuswResultMgr::SetAktuelles_Datum(const QDate& d)
+{
+    fAktuellesDatum = d.isValid() ? QDate(d.year(), d.month(), d.daysInMonth()) : QDate();
+}
+
+bool TEAGldAuswResultMgr::Load(int32_t auswertungID)
+{
+    FreeRoot();
+    return fAuswertung.Load(auswertungID);
+}
+
+void TEAGldAuswResultMgr::LoadGliederung(TEAGliederungEx& gliederung, std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten)
+{
+    FreeRoot();
+    fAuswertung.New();
+    fAuswertung.Bezeichnung = fAuswertung.DruckBezeichnung = gliederung.BezeichnungEff();
+    auto zeile = std::make_unique<TEAGldAuswZeileEx>();
+    zeile->Gliederung = &gliederung;
+    fAuswertung.Zeilen.push_back(std::move(zeile));
+    fAuswertung.Spalten = std::move(spalten);
+}
+
+void TEAGldAuswResultMgr::FreeRoot()
+{
+    fRoot.reset();
+    fGesamtsumme = nullptr;
+    fEintragsZeilen.clear();
+    fKennz.clear();
+}
+
+void TEAGldAuswResultMgr::addResultRows(TEAGliederungEx* node, TEAGldAuswResultRow* parent, TEAGldAuswZeileEx* zeile,
+                                        TEAGldAuswResultRow*& erzeugt)
+{
+    // Deleted lines wait in their group for a later save; results leave them out.
+    if (node->Rec().fPosIndex == kGeloeschtePosIndex && !node->IstRoot()) {
+        erzeugt = parent;
+        return;
+    }
+    const TEAAuswResultVisible v = AuswResultVisible(node);
+    TEAGldAuswResultRow* unter = parent;
+    if (v == eavExpanded || v == eavVisible || v == eavInfo) {
+        unter = parent->SubRows().Add(std::make_unique<TEAGldAuswResultRow>(parent, this));
+        unter->SetGld(node);
+        unter->AuswertungZeile = zeile;
+        unter->RowType = ertAuswertung;
+        unter->Bezeichnung = node->BezeichnungEff();
+    }
+    erzeugt = unter;
+    for (TEAGliederungEx* k : node->Lebende()) {
+        TEAGldAuswResultRow* egal = nullptr;
+        addResultRows(k, unter, zeile, egal);
+    }
+}
+
+void TEAGldAuswResultMgr::LoadFromAuswertung()
+{
+    FreeRoot();
+    fRoot = std::make_unique<TEAGldAuswResultRow>(nullptr, this);
+    fRoot->RowType = ertRoot;
+    TEAGldAuswResultRow* oben = fRoot.get();
+    fKoreGesamtsummeVorhanden = fAuswertung.GesamtsummeBeiKore && fAuswertung.Zeilen.size() > 1;
+    if (fKoreGesamtsummeVorhanden) {
+        auto node = std::make_unique<TEAGliederungEx>();
+        node->Rec().SBezeichnung(QStringLiteral("Gesamtsumme"));
+        node->Bezeichnung_Formel = fAuswertung.GesamtsummeText;
+        fGesamtsumme = fRoot->SubRows().Add(std::make_unique<TEAGldAuswResultRow>(fRoot.get(), this));
+        fGesamtsumme->OwnGld(std::move(node));
+        fGesamtsumme->Bezeichnung = QStringLiteral("Gesamtsumme");
+        fGesamtsumme->AuswertungZeile = fAuswertung.Zeilen.front().get();
+        fGesamtsumme->OverrideFormatLevel(95);
+        fGesamtsumme->RowType = ertGesamtsumme;
+        oben = fGesamtsumme;
+    }
+    bool ueberschrift4 = false;
+    for (const auto& s : fAuswertung.Spalten)
+        if (s->Rec.LSpezialspalte_Nr() != essBezeichnung && !leereUeberschrift(s->Ueberschrift[3]) && s->Ueberschrift[3] != QLatin1String("=\"\""))
+            ueberschrift4 = true;
+    for (const auto& z : fAuswertung.Zeilen) {
+        TEAGliederungEx* node = z->Gliederung;
+        if (!node) {
+            auto geladen = std::make_unique<TEAGliederungEx>();
+            geladen->NoSyncAfterLoad = true;
+            if (!geladen->LadenID(z->EAGliederung_ID))
+                throw Exception(QStringLiteral("Die Gliederung %1 der Auswertung \"%2\" fehlt.").arg(z->EAGliederung_ID).arg(fAuswertung.Bezeichnung));
+            node = geladen.get();
+            fGeladen.push_back(std::move(geladen));
+        }
+        fKennz.push_back(node);
+        if (!fSichtbar.contains(node))
+            fSichtbar.insert(node, fAuswertung.Zeilen.size() > 1 || ueberschrift4 ? eavExpanded : eavInvisible);
+        TEAGldAuswResultRow* r = nullptr;
+        addResultRows(node, oben, z.get(), r);
+        r->OverrideFormatLevel(97);
+        r->RowType = ertKoreInfo;
+        r->AuswertungZeile = z.get();
+        fEintragsZeilen.push_back(r);
+    }
+}
+
+std::vector<TEAGldAuswBJ> TEAGldAuswResultMgr::jahre()
+{
+    std::vector<TEAGldAuswBJ> r;
+    for (const TSCBuchungsjahr& j : fCfg->Lmgr()->Jahre())
+        r.push_back({j.Von.ToDate(), j.Bis.ToDate()});
+    std::sort(r.begin(), r.end(), [](const TEAGldAuswBJ& a, const TEAGldAuswBJ& b) { return a.von < b.von; });
+    return r;
+}
+
+std::pair<QDate, QDate> TEAGldAuswResultMgr::BerechneVonBisDatum(const TEAGldAuswSpalteEx& spalte)
+{
+    TEAGldAuswPeriodenRahmen rahmen;
+    rahmen.aktuell = fAktuellesDatum;
+    rahmen.vonDatum = Aktuelles_Von_Datum;
+    rahmen.nachBuchungsjahr = NachBuchungsjahr;
+    rahmen.vonDatumOffen = VonDatumOffen;
+    if (NachBuchungsjahr)
+        rahmen.jahre = jahre();
+    return EAGldAuswSpaltenPeriode(spalte.Zeit(), rahmen);
+}
+
+int TEAGldAuswResultMgr::BezeichnungsSpalteIndex() const
+{
+    for (size_t i = 0; i < fAuswertung.Spalten.size(); ++i)
+        if (fAuswertung.Spalten[i]->Rec.LSpezialspalte_Nr() == essBezeichnung)
+            return int(i);
+    return -1;
+}
+
+void TEAGldAuswResultMgr::bestimmeHauptSpalte()
+{
+    const auto& sp = fAuswertung.Spalten;
+    for (size_t i = 0; i < sp.size(); ++i)
+        if (sp[i]->Rec.fHauptSpalte) {
+            fHauptSpalte = int(i);
+            return;
+        }
+    fHauptSpalte = BezeichnungsSpalteIndex() == 0 && sp.size() >= 2 ? 1 : 0;
+}
+
+void TEAGldAuswResultMgr::setzeDatenauswahl(const TEAGldAuswSpalteEx& s)
+{
+    const QString art = s.Rec.LDatenArt();
+    fCfg->Art = art == QLatin1String("T") ? scaMengeBudget : art == QLatin1String("B") ? scaBudget : art == QLatin1String("M") ? scaMenge : scaSaldo;
+    const TEAGldAuswZeileEx* zeile = fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen.front().get();
+    fCfg->Datenauswahl_Waehrung_Primaer = zeile && zeile->ZeilenDaten ? zeile->ZeilenDaten->Rec.LWaehrung_Primaer() : true;
+    fCfg->Datenauswahl_EB_Soll = s.Rec.fEB_Soll;
+    fCfg->Datenauswahl_EB_Haben = s.Rec.fEB_Haben;
+    fCfg->Datenauswahl_Soll = s.Rec.fSoll;
+    fCfg->Datenauswahl_Haben = s.Rec.fHaben;
+    fCfg->Datenauswahl_UmsatzBeiBestand = s.Rec.fUmsatzBeiBestand;
+    fCfg->Datenauswahl_UmNachbuchungen = s.Rec.LUmNachbuchungen_Nr();
+    fCfg->Datenauswahl_Kore_Fixe = s.Rec.fKore_Fix;
+    fCfg->Datenauswahl_Kore_Variable = s.Rec.fKore_Variabel;
+    fCfg->Datenauswahl_Kore_Haendisch = s.Rec.fKore_Haendisch;
+    fCfg->Datenauswahl_Kore_Buchhaltung = s.Rec.fKore_Buchhaltung;
+    fCfg->Datenauswahl_Kore_Umlegen = s.Rec.fKore_Umlegen;
+    fCfg->Datenauswahl_Kore_Waelzen = s.Rec.fKore_Waelzen;
+    // The G/L accounts of the structure's lines; cost-accounting rows and columns are not read here.
+    fCfg->Datenauswahl_KoreOderSachkonto = scksSachkonto;
+    fCfg->Datenauswahl_Kore_KstID = fCfg->Datenauswahl_Kore_KtrID = 0;
+    fCfg->Datenauswahl_Kore_KstIDList.clear();
+    fCfg->Datenauswahl_Kore_KtrIDList.clear();
+    fCfg->Datenauswahl_Kore_PrfIDList.clear();
+}
+
+void TEAGldAuswResultMgr::fehler(const QString& text)
+{
+    fFehler << text;
+    qWarning("%s", qPrintable(text));
+}
+
+void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
+{
+    if (!fRoot)
+        return;
+    if (!nurUeberschriften) {
+        // Years read by an earlier computation are checked again: a posting since then makes
+        // them rebuild, a valid one loads without month balances.
+        fCfg->Lmgr()->Deactivate();
+        fFehler.clear();
+        const std::function<void(TEAGldAuswResultRow*)> leeren = [&](TEAGldAuswResultRow* r) {
+            r->Items().clear();
+            for (int i = 0; i < r->SubRows().Count(); ++i)
+                leeren(r->SubRows().GetItem(i));
+        };
+        leeren(fRoot.get());
+    }
+    fLastIdx = 0;
+    const int n = int(fKennz.size());
+    const int c = int(fAuswertung.Spalten.size());
+    for (int k = 0; k < n; ++k) {
+        const QString prefix = QStringLiteral("%1/%2 ").arg(k).arg(n);
+        if (!nurUeberschriften) {
+            fHauptSpalte = -1;
+            for (int i = 1; i <= c; ++i) {
+                CurrWaitText = prefix + QStringLiteral("%1/%2").arg(i).arg(c);
+                if (OnNewWaitText)
+                    OnNewWaitText(*this);
+                berechneSpalte(k, i - 1, false);
+            }
+            filterEintrag(k);
+        }
+        if (fHauptSpalte < 0)
+            bestimmeHauptSpalte();
+        if (c > 0)
+            berechneSpalte(k, fHauptSpalte, true);
+    }
+    if (fGesamtsumme)
+        fGesamtsumme->Filtered = false;
+    fRoot->Filtered = false;
+    textZeilen(fRoot.get());
+}
+
+void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
+{
+    TEAGldAuswSpalteEx& spalte = *fAuswertung.Spalten[size_t(col)];
+    if (fHauptSpalte < 0)
+        bestimmeHauptSpalte();
+    setzeDatenauswahl(spalte);
+    const auto [von, bis] = BerechneVonBisDatum(spalte);
+    fCfg->Buchungsjahr_ID = 0;
+    fCfg->von_Datum = von.isValid() ? TDateTime::FromDate(von) : TDateTime(NullDateTime);
+    fCfg->bis_Datum = bis.isValid() ? TDateTime::FromDate(bis) : TDateTime(NullDateTime);
+    spalte.BezeichnungDatum = spalte.Rec.fDatumDrucken && von.isValid() ? EAGldAuswPeriodenText(von, bis) : QString();
+    spalte.VisibleLautDatum = von.isValid();
+    if (von.isValid() && bis.isValid())
+        fCfg->Lmgr()->PreLoadBJ(fCfg->von_Datum, fCfg->bis_Datum, true);
+    if (fRoot->SubRows().Count() == 0)
+        return;
+
+    TPass p;
+    p.k = k;
+    p.col = col;
+    p.caption = caption;
+    p.spalte = &spalte;
+    p.periode = von.isValid() && bis.isValid();
+    TEAGliederungEx& node = *fKennz[size_t(k)];
+    TEAGldSaldoAbfrage abfrage(SaldoCacheQuelle(*fCfg));
+    abfrage.SetPeriode(von, bis);
+    TSaldoCacheCfgWithEAGld lib(node, abfrage);
+    p.lib = &lib;
+    TFormula& f = lib.Formula();
+    const auto variable = [&](const char* name, Currency TPass::*feld) {
+        f.AddCalculatedVariable(QString::fromLatin1(name), [&p, feld](const QString&) { return TValueExtended::CreateAsCopy(Extended((p.*feld).ToDouble())); },
+                                ftReal);
+    };
+    variable("Wert", &TPass::wert);
+    variable("Wert2", &TPass::wert2);
+    variable("Ergebnis", &TPass::ergebnis);
+    variable("ErgebnisSumme", &TPass::ergebnisSumme);
+    // A column's matchcode reads the current row's cell of that column; one not yet computed for
+    // the row is an error of the formula that reads it.
+    QSet<QString> namen;
+    for (size_t j = 0; j < fAuswertung.Spalten.size(); ++j) {
+        const QString mc = fAuswertung.Spalten[j]->Rec.LMatchcode();
+        if (mc.isEmpty() || namen.contains(mc))
+            continue;
+        namen.insert(mc);
+        f.AddCalculatedVariable(mc, [&p, j, mc](const QString&) -> std::unique_ptr<TValue> {
+            TEAGldAuswResultItm* itm = p.aktuelleRow ? p.aktuelleRow->Item(int(j)) : nullptr;
+            if (!itm || (int(j) >= p.col && !p.caption))
+                throw Exception(QStringLiteral("Die Spalte %1 ist für diese Zeile noch nicht berechnet.").arg(mc));
+            return TValueExtended::CreateAsCopy(Extended(itm->Wert.ToDouble()));
+        }, ftReal);
+    }
+    if (p.periode)
+        lib.Berechne();
+
+    TEAGldAuswResultItm* gesamt = nullptr;
+    if (fGesamtsumme) {
+        if (caption)
+            gesamt = fGesamtsumme->Item(std::max(BezeichnungsSpalteIndex(), 0));
+        else if (k > 0)
+            gesamt = fGesamtsumme->Item(col);
+        else {
+            gesamt = fGesamtsumme->AddItem();
+        }
+    }
+    if (caption) {
+        TEAGldAuswResultRow* start = fKennz.size() == 1 ? (fGesamtsumme ? fGesamtsumme : fRoot.get()) : fEintragsZeilen[size_t(k)];
+        beschrifteZeile(p, start, 0);
+        if (k == 0 && fGesamtsumme && fGesamtsumme->SubRows().Count() > 0)
+            fGesamtsumme->SeitenUeberschrift = fGesamtsumme->SubRows().GetItem(0)->SeitenUeberschrift;
+        return;
+    }
+    Currency gemerkt;
+    if (fKennz.size() == 1) {
+        berechneZeile(p, fGesamtsumme ? fGesamtsumme : fRoot.get(), 0);
+    } else {
+        if (k == 0 && !fGesamtsumme)
+            fRoot->AddItem();
+        TEAGldAuswResultRow* r = fEintragsZeilen[size_t(k)];
+        berechneZeile(p, r, 0);
+        if (r->SubRows().Count() > 0)
+            if (TEAGldAuswResultItm* itm = r->SubRows().GetItem(0)->Item(col))
+                gemerkt = itm->Wert;
+    }
+    if (gesamt)
+        gesamt->Wert += gemerkt;
+}
+
+Currency TEAGldAuswResultMgr::berechneZeile(TPass& p, TEAGldAuswResultRow* row, int level)
+{
+    row->Level = level;
+    Currency summe;
+    for (int i = 0; i < row->SubRows().Count(); ++i) {
+        TEAGldAuswResultRow* s = row->SubRows().GetItem(i);
+        if (s == fGesamtsumme && fKennz.size() > 1)
+            continue;
+        const Currency v = berechneZeile(p, s, level + 1);
+        if (!(istMarker(s) && s->gld()->Art() == gtAuswertung))
+            summe += v;
+    }
+    p.ergebnisSumme = summe;
+    p.aktuelleRow = row;
+    QString rowText;
+    bool hatText = false;
+    QString zellFehler;
+    TEAGliederungEx* g = row->gld();
+    p.wert = Currency();
+    if (g && p.periode) {
+        const TEAGldZeilenwert& lw = p.lib->Wert(*g);
+        if (lw.fehler)
+            zellFehler = lw.meldung;
+        p.wert = Currency::FromDouble(lw.wert);
+    }
+    p.ergebnis = p.wert;
+    const QString spaltenFormel = p.spalte->Formel.trimmed();
+    p.wert2 = Currency();
+    if (g && p.periode && !g->Formel2.trimmed().isEmpty()) {
+        try {
+            const TFormelErgebnis e = auswerten(p.lib->Formula(), g->Formel2);
+            if (e.istText) {
+                if (istWert2(spaltenFormel)) {
+                    rowText = e.text;
+                    hatText = true;
+                }
+            } else {
+                p.wert2 = e.wert;
+            }
+        } catch (const Exception& e) {
+            if (istWert2(spaltenFormel))
+                zellFehler = QStringLiteral("Formelfehler in \"%1\" (%2): %3").arg(g->BezeichnungEff(), g->Formel2, e.Message());
+        }
+    }
+    Currency wert;
+    if (!g) {
+        wert = Currency();
+    } else if (!p.periode) {
+        wert = Currency();
+    } else if (istWert2(spaltenFormel)) {
+        wert = p.wert2;
+    } else if (istWert(spaltenFormel) || spaltenFormel.isEmpty() || hatText) {
+        wert = p.wert;
+    } else {
+        try {
+            const TFormelErgebnis e = auswerten(p.lib->Formula(), spaltenFormel);
+            if (e.istText) {
+                wert = p.wert;
+                rowText = e.text;
+                hatText = true;
+            } else {
+                wert = e.wert;
+            }
+        } catch (const Exception& e) {
+            // The cell shows the error and the log says which row and column failed.
+            zellFehler = QStringLiteral("Formelfehler in Spalte \"%1\", Zeile \"%2\" (%3): %4")
+                             .arg(p.spalte->Rec.LBezeichnung(), g->BezeichnungEff(), spaltenFormel, e.Message());
+        }
+    }
+    p.ergebnis = wert;
+    TEAGldAuswResultItm* itm = row->AddItem();
+    itm->Wert = zellFehler.isEmpty() ? wert : Currency();
+    itm->Fehler = zellFehler;
+    if (!zellFehler.isEmpty())
+        fehler(zellFehler);
+    if (p.periode && (level == 0 || row->RowType == ertKoreInfo)) {
+        for (int h = 0; h < 4; ++h) {
+            if (h < 3 ? level != 0 : row->RowType != ertKoreInfo)
+                continue;
+            const QString& formel = p.spalte->Ueberschrift[size_t(h)];
+            if (leereUeberschrift(formel))
+                continue;
+            try {
+                const TFormelErgebnis e = auswerten(p.lib->Formula(), formel);
+                itm->UeberschriftEff[size_t(h)] = e.istText ? e.text : e.wert.ToString();
+            } catch (const Exception& e) {
+                fehler(QStringLiteral("Formelfehler in Überschrift %1 der Spalte \"%2\" (%3): %4").arg(h + 1).arg(p.spalte->Rec.LBezeichnung(), formel, e.Message()));
+            }
+        }
+    }
+    if (hatText)
+        itm->StrWert = rowText;
+    return itm->Wert;
+}
+
+void TEAGldAuswResultMgr::beschrifteZeile(TPass& p, TEAGldAuswResultRow* row, int level)
+{
+    row->Level = level;
+    for (int i = 0; i < row->SubRows().Count(); ++i) {
+        TEAGldAuswResultRow* s = row->SubRows().GetItem(i);
+        if (s == fGesamtsumme && fKennz.size() > 1)
+            continue;
+        beschrifteZeile(p, s, level + 1);
+    }
+    p.aktuelleRow = row;
+    TEAGliederungEx* g = row->gld();
+    if (g) {
+        const TEAGldAuswResultItm* haupt = row->Item(fHauptSpalte);
+        p.wert = haupt ? haupt->Wert : Currency();
+        const Currency w = p.wert;
+        row->Bezeichnung = w < Currency() ? g->NegativBezeichnungEff() : w != Currency() ? g->BezeichnungEff() : g->Rec().LBezeichnung();
+        if (row->Bezeichnung.isEmpty())
+            row->Bezeichnung = g->BezeichnungEff();
+        if (!g->Bezeichnung_Formel.isEmpty() && p.periode) {
+            try {
+                const TFormelErgebnis e = auswerten(p.lib->Formula(), g->Bezeichnung_Formel);
+                if (e.istText)
+                    row->Bezeichnung = e.text;
+            } catch (const Exception& e) {
+                fehler(QStringLiteral("Formelfehler in der Bezeichnung von \"%1\" (%2): %3").arg(g->BezeichnungEff(), g->Bezeichnung_Formel, e.Message()));
+            }
+        }
+    }
+    for (int h = 0; h < 3; ++h) {
+        const QString& formel = fAuswertung.SeitenUeberschrift[size_t(h)];
+        row->SeitenUeberschrift[size_t(h)].clear();
+        if (leereUeberschrift(formel))
+            continue;
+        try {
+            const TFormelErgebnis e = auswerten(p.lib->Formula(), formel);
+            row->SeitenUeberschrift[size_t(h)] = e.istText ? e.text : e.wert.ToString();
+        } catch (const Exception&) {
+            // An unreadable page heading stays empty.
+        }
+    }
+}
+
+// ---------------------------------------------------------------- zero filter and text lines
+
+void TEAGldAuswResultMgr::filterEintrag(int k)
+{
+    TEAGldAuswResultRow* oben = fGesamtsumme ? fGesamtsumme : fRoot.get();
+    const int bis = fGesamtsumme ? std::min(k + 1, oben->SubRows().Count()) : oben->SubRows().Count();
+    for (; fLastIdx < bis; ++fLastIdx) {
+        TEAGldAuswResultRow* r = oben->SubRows().GetItem(fLastIdx);
+        if (r->Filtered)
+            continue;
+        const TEAGldAuswResultRow* vorige = fLastIdx > 0 ? oben->SubRows().GetItem(fLastIdx - 1) : nullptr;
+        filterZeile(r, true, vorige && vorige->Filtered, false);
+    }
+}
+
+bool TEAGldAuswResultMgr::filterZeile(TEAGldAuswResultRow* row, bool oberste, bool vorigeGefiltert, bool markeDerEltern)
+{
+    const auto filterSpalteNichtNull = [&](const TEAGldAuswResultRow* r) {
+        for (size_t j = 0; j < r->Items().size() && j < fAuswertung.Spalten.size(); ++j)
+            if (fAuswertung.Spalten[j]->Rec.fFilterSpalte && r->Items()[j]->Wert != Currency())
+                return true;
+        return false;
+    };
+    row->Filtered = true;
+    bool marke = false;
+    bool vorige = false;
+    for (int i = 0; i < row->SubRows().Count(); ++i) {
+        TEAGldAuswResultRow* s = row->SubRows().GetItem(i);
+        filterZeile(s, false, vorige, marke);
+        vorige = s->Filtered;
+        const QString name = markerName(s);
+        if (name == QLatin1String("FILTER")) {
+            if (const TEAGldAuswResultItm* h = s->Item(fHauptSpalte))
+                marke = h->Wert == Currency();
+        } else if (name == QLatin1String("FILTERZEILE")) {
+            marke = !filterSpalteNichtNull(s);
+        }
+        if (!s->Filtered)
+            row->Filtered = false;
+    }
+    if (!oberste && AusgabeUsesFilter) {
+        for (int i = row->SubRows().Count() - 1; i >= 0; --i) {
+            const TEAGldAuswResultRow* s = row->SubRows().GetItem(i);
+            const QString b = s->gld() ? s->gld()->Rec().LBezeichnung() : QString();
+            if (s->Filtered && b != QLatin1String("FILTER") && b != QLatin1String("FILTERZEILE"))
+                row->SubRows().Remove(i);
+        }
+    }
+    if (row->Filtered && !istMarker(row)) {
+        const TEAGliederungEx* g = row->gld();
+        if (g && g->Rec().LExtDatenArt_Nr() == eaaText)
+            row->Filtered = g->Rec().fExtUsePrevFilter ? vorigeGefiltert : markeDerEltern;
+        else if (!marke)
+            row->Filtered = !filterSpalteNichtNull(row);
+    }
+    return row->Filtered;
+}
+
+void TEAGldAuswResultMgr::textZeilen(TEAGldAuswResultRow* row)
+{
+    const TEAGliederungEx* g = row->gld();
+    if (g && g->Rec().LExtDatenArt_Nr() == eaaText) {
+        QString t = g->Beschreibung;
+        for (int i = 0; i < row->SubRows().Count(); ++i) {
+            const TEAGldAuswResultRow* s = row->SubRows().GetItem(i);
+            if (!s->gld())
+                continue;
+            const TEAGldAuswResultItm* h = s->Item(fHauptSpalte);
+            const QString betrag = h ? QLocale(QLocale::German).toString(h->Wert.ToDouble(), 'f', 2) : QString();
+            t.replace(u'[' + s->gld()->BezeichnungEff() + u']', betrag);
+        }
+        row->Text = t;
+    } else {
+        row->Text.clear();
+        for (int i = 0; i < row->SubRows().Count(); ++i)
+            textZeilen(row->SubRows().GetItem(i));
+    }
+    row->Text_Unf = row->Text.isEmpty() ? QString()
+                    : Qt::mightBeRichText(row->Text) ? QTextDocumentFragment::fromHtml(row->Text).toPlainText()
+                                                     : row->Text;
+}
+
+// ---------------------------------------------------------------- look-ups
+
+Currency TEAGldAuswResultMgr::grenzwert(int column, bool maximum) const
+{
+    // Rows of hidden lines take no part; rows without line do.
+    Currency m = Currency::FromRaw(maximum ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max());
+    const std::function<void(const TEAGldAuswResultRow*)> walk = [&](const TEAGldAuswResultRow* r) {
+        const TEAAuswResultVisible v = r->gld() ? AuswResultVisible(r->gld()) : eavExpanded;
+        if (v == eavExpanded || v == eavVisible)
+            if (const TEAGldAuswResultItm* i = r->Item(column))
+                m = maximum ? std::max(m, i->Wert) : std::min(m, i->Wert);
+        for (int i = 0; i < r->SubRows().Count(); ++i)
+            walk(r->SubRows().GetItem(i));
+    };
+    if (fRoot)
+        walk(fRoot.get());
+    return m;
+}
+
+Currency TEAGldAuswResultMgr::MaxValue(int column) const { return grenzwert(column, true); }
+Currency TEAGldAuswResultMgr::MinValue(int column) const { return grenzwert(column, false); }
+
+bool TEAGldAuswResultMgr::GetHasHeader(int index) const
+{
+    if (!fRoot)
+        return false;
+    const TEAGldAuswResultRow* quelle = fRoot.get();
+    if (fKennz.size() != 1 && fRoot->SubRows().Count() > 0) {
+        quelle = fRoot->SubRows().GetItem(0);
+        if (quelle == fGesamtsumme && quelle->SubRows().Count() > 0)
+            quelle = quelle->SubRows().GetItem(0);
+    }
+    for (const auto& i : quelle->Items())
+        if (!i->GetUeberschriftEff(index).isEmpty())
+            return true;
+    return false;
+}
+
+int TEAGldAuswResultMgr::HeaderCount() const
+{
+    int n = 0;
+    for (int i = 1; i <= 3; ++i)
+        n += GetHasHeader(i) ? 1 : 0;
+    return n;
+}

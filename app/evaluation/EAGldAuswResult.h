@@ -1,0 +1,272 @@
+#pragma once
+// The evaluation of report structures: an evaluation definition (rows naming structures, columns
+// naming periods, data kinds and formulas), the result tree of rows and cells it computes, and
+// the engine that computes it column by column over the balance cache.
+//
+// Use: Load (an evaluation by id) or LoadGliederung (one structure with a column set), then
+// LoadFromAuswertung, the dates, ReCalc(false), and walk Root().
+
+#include "app/evaluation/EAGldAuswPeriode.h"
+
+#include "app/structures/EAGliederungEx.h"
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TSaldoCacheCfg;
+class TSaldoCacheCfgWithEAGld;
+class TEAGldAuswResultMgr;
+
+// Marks a cell or row that holds no text.
+inline const QString kEAGldLeerStr = QStringLiteral("###@###");
+
+enum TEAGldAuswResultRowType { ertUndefiniert, ertRoot, ertGesamtsumme, ertProfitSumme, ertKoreInfo, ertAuswertung };
+enum TEAAuswResultVisible { eavUndef, eavExpanded, eavVisible, eavInfo, eavInvisible };
+// What a numbering text is made for: headings leave intermediate sums unnumbered.
+enum TEAFormatFuer { effDaten, effUeberschrift };
+
+// The record fields of a column with their typed accessors.
+struct TEAGldAuswSpaltenRec : TBaseEAGldAuswSpalteRow {
+    TEAGldAuswSpaltenRec();
+    QString LMatchcode() const { return qklayout::LChar(fMatchcode, 50); }
+    void SMatchcode(const QString& v) { qklayout::SChar(fMatchcode, 50, v.toUpper()); }
+    QString LBezeichnung() const { return qklayout::LChar(fBezeichnung, 200); }
+    void SBezeichnung(const QString& v) { qklayout::SChar(fBezeichnung, 200, v); }
+    // The data kind without the primary-currency mark "$", and that mark.
+    QString LDatenArt() const;
+    bool LWaehrung_Primaer() const;
+    void SDatenArt(const QString& v) { qklayout::SChar(fDatenArt, 20, v); }
+    TEAGldSpalteUmNachbuchungen LUmNachbuchungen_Nr() const { return TEAGldSpalteUmNachbuchungen(qklayout::LEnum(fUmNachbuchungen_ID, EIDTEAGldSpalteUmNachbuchungen)); }
+    TEAGliederungSpezialSpalte LSpezialspalte_Nr() const { return TEAGliederungSpezialSpalte(qklayout::LEnum(fSpezialspalte_ID, EIDTEAGliederungSpezialSpalte)); }
+    void SSpezialspalte_Nr(TEAGliederungSpezialSpalte v) { fSpezialspalte_ID = qklayout::SEnum(int32_t(v), EIDTEAGliederungSpezialSpalte); }
+    TEAGliederungSpalteZeit LZeitModus_Von_Nr() const { return TEAGliederungSpalteZeit(qklayout::LEnum(fZeitModus_Von_ID, EIDTEAGliederungSpalteZeit)); }
+    void SZeitModus_Von_Nr(TEAGliederungSpalteZeit v) { fZeitModus_Von_ID = qklayout::SEnum(int32_t(v), EIDTEAGliederungSpalteZeit); }
+    TEAGliederungSpalteZeit LZeitModus_Bis_Nr() const { return TEAGliederungSpalteZeit(qklayout::LEnum(fZeitModus_Bis_ID, EIDTEAGliederungSpalteZeit)); }
+    void SZeitModus_Bis_Nr(TEAGliederungSpalteZeit v) { fZeitModus_Bis_ID = qklayout::SEnum(int32_t(v), EIDTEAGliederungSpalteZeit); }
+};
+
+class TEAGldAuswSpalteEx {
+public:
+    TEAGldAuswSpaltenRec Rec;
+    QString Formel;
+    // Heading formulas 1 to 4 at [0] to [3].
+    std::array<QString, 4> Ueberschrift;
+    bool NurEinQuartalBzwMonat = false;
+    // Set by each computation: the period label and whether the column has a period.
+    QString BezeichnungDatum;
+    bool VisibleLautDatum = true;
+    bool GetisVisible() const { return VisibleLautDatum; }
+    TEAGldAuswSpaltenZeit Zeit() const;
+};
+
+struct TEAGldAuswZeileEx {
+    // The structure's root record; a structure lent by the caller instead when set.
+    int32_t EAGliederung_ID = 0;
+    TEAGliederungEx* Gliederung = nullptr;
+    // The row's own data selection; none without one.
+    std::unique_ptr<TEAGldAuswSpalteEx> ZeilenDaten;
+};
+
+class TEAGldAuswertungEx {
+public:
+    // Reads the evaluation with its rows and columns (the columns of the evaluation it takes them
+    // from, when it names one); false when there is no such evaluation.
+    bool Load(int32_t id);
+    void New();
+    QString Bezeichnung, DruckBezeichnung, GesamtsummeText, KoreInfoText;
+    std::array<QString, 3> SeitenUeberschrift;
+    bool GesamtsummeBeiKore = true;
+    bool Ueberschrift4 = false;
+    std::vector<std::unique_ptr<TEAGldAuswZeileEx>> Zeilen;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> Spalten;
+};
+
+class TEAGldAuswResultRow;
+
+class TEAGldAuswResultItm {
+public:
+    explicit TEAGldAuswResultItm(TEAGldAuswResultRow* parent) : fParent(parent) { }
+    TEAGldAuswResultRow* Parent() const { return fParent; }
+    int MyIndex() const;
+    Currency Wert;
+    QString StrWert = kEAGldLeerStr;
+    // Evaluated headings 1 to 4 at [0] to [3].
+    std::array<QString, 4> UeberschriftEff;
+    // Why the cell could not be computed; empty when it could. Such a cell shows the error, not
+    // its value.
+    QString Fehler;
+    QString GetUeberschriftEff(int index) const { return index >= 1 && index <= 4 ? UeberschriftEff[size_t(index - 1)] : QString(); }
+
+private:
+    TEAGldAuswResultRow* fParent;
+};
+
+// The rows below a row, with the look-ups that skip rows the zero filter marked.
+class TEAGldAuswResultRowList {
+public:
+    int Count() const { return int(fRows.size()); }
+    TEAGldAuswResultRow* GetItem(int i) const { return fRows[size_t(i)].get(); }
+    TEAGldAuswResultRow* Add(std::unique_ptr<TEAGldAuswResultRow> row);
+    int IndexOf(const TEAGldAuswResultRow* row) const;
+    void Remove(int i) { fRows.erase(fRows.begin() + i); }
+    TEAGldAuswResultRow* GetItemVisible(int index) const;
+    int GetVisibleCount() const;
+    int IndexOfVisible(const TEAGldAuswResultRow* row) const;
+
+private:
+    std::vector<std::unique_ptr<TEAGldAuswResultRow>> fRows;
+};
+
+class TEAGldAuswResultRow {
+public:
+    TEAGldAuswResultRow(TEAGldAuswResultRow* parent, TEAGldAuswResultMgr* mgr) : fParent(parent), fMgr(mgr) { }
+    TEAGldAuswResultRow(const TEAGldAuswResultRow&) = delete;
+    TEAGldAuswResultRow& operator=(const TEAGldAuswResultRow&) = delete;
+
+    TEAGliederungEx* gld() const { return fGld; }
+    void SetGld(TEAGliederungEx* g) { fGld = g; }
+    void OwnGld(std::unique_ptr<TEAGliederungEx> g)
+    {
+        fEigeneGld = std::move(g);
+        fGld = fEigeneGld.get();
+    }
+    TEAGldAuswResultRow* Parent() const { return fParent; }
+    TEAGldAuswResultMgr* mgr() const { return fMgr; }
+    TEAGldAuswResultRowList& SubRows() { return fSubRows; }
+    const TEAGldAuswResultRowList& SubRows() const { return fSubRows; }
+    std::vector<std::unique_ptr<TEAGldAuswResultItm>>& Items() { return fItems; }
+    const std::vector<std::unique_ptr<TEAGldAuswResultItm>>& Items() const { return fItems; }
+    TEAGldAuswResultItm* Item(int col) const { return col >= 0 && col < int(fItems.size()) ? fItems[size_t(col)].get() : nullptr; }
+    TEAGldAuswResultItm* AddItem();
+
+    void OverrideFormatLevel(int level) { fOverrideFormatLevel = level; }
+    int FormatLevel() const;
+    // The sub-rows (searched in depth) whose lines are part of this row's line.
+    std::vector<TEAGldAuswResultRow*> CreateDavonList() const;
+    QString GetNummerierung(TEAFormatFuer fuer) const;
+    QString GetNummerierungFiltered(TEAFormatFuer fuer) const;
+    QString GetNummerierungLautAusgabe(TEAFormatFuer fuer) const;
+    // Own number of the row, counting all rows or only those the zero filter left.
+    int EigeneNummer(bool nurSichtbare) const;
+
+    bool Filtered = false;
+    bool DruckFilterVisible = false;
+    int Level = 0;
+    TEAGldAuswResultRowType RowType = ertUndefiniert;
+    TEAAuswResultVisible OrigResultVisible = eavUndef;
+    QString Bezeichnung, Text, Text_Unf;
+    std::array<QString, 4> SeitenUeberschrift;
+    TEAGldAuswZeileEx* AuswertungZeile = nullptr;
+
+private:
+    QString nummerierung(TEAFormatFuer fuer, bool nurSichtbare, int tiefe, bool tiefeGegeben) const;
+    const TEAGldAuswResultRow* vorigeGezaehlte(bool nurSichtbare) const;
+    TEAGldAuswResultRow* fParent;
+    TEAGldAuswResultMgr* fMgr;
+    TEAGliederungEx* fGld = nullptr;
+    std::unique_ptr<TEAGliederungEx> fEigeneGld;
+    TEAGldAuswResultRowList fSubRows;
+    std::vector<std::unique_ptr<TEAGldAuswResultItm>> fItems;
+    int fOverrideFormatLevel = -9999;
+};
+
+// How rows are numbered: levels shown (-1 all, 0 none), the kind of number (0 digits, 1 lower-
+// and 2 upper-case letters, 3 Roman numerals) and the text after each number ("@_" a blank).
+struct TEAGldNummerierung {
+    int Anzahl = 0;
+    int Format = 0;
+    QString Delimiter = QStringLiteral(".");
+};
+QString EAGldFormatNummer(const TEAGldNummerierung& format, int nummer);
+
+class TEAGldAuswResultMgr {
+public:
+    TEAGldAuswResultMgr();
+    ~TEAGldAuswResultMgr();
+    TEAGldAuswResultMgr(const TEAGldAuswResultMgr&) = delete;
+    TEAGldAuswResultMgr& operator=(const TEAGldAuswResultMgr&) = delete;
+
+    // Reads the evaluation; false when there is none.
+    bool Load(int32_t auswertungID);
+    // One structure (lent, it must outlive the engine) evaluated over the given columns.
+    void LoadGliederung(TEAGliederungEx& gliederung, std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten);
+    TEAGldAuswertungEx& Auswertung() { return fAuswertung; }
+    // Builds the result tree of the loaded definition (rows without cells).
+    void LoadFromAuswertung();
+    // Computes every cell; with nurUeberschriften only the descriptions and page headings.
+    // A failure of the balance cache propagates; formula errors mark their cells.
+    void ReCalc(bool nurUeberschriften = false);
+    void FreeRoot();
+
+    // The period of a column for the current dates.
+    std::pair<QDate, QDate> BerechneVonBisDatum(const TEAGldAuswSpalteEx& spalte);
+
+    TEAGldAuswResultRow* Root() const { return fRoot.get(); }
+    int HauptSpalte() const { return fHauptSpalte; }
+    int BezeichnungsSpalteIndex() const;
+    bool KoreGesamtsummeVorhanden() const { return fKoreGesamtsummeVorhanden; }
+    Currency MaxValue(int column) const;
+    Currency MinValue(int column) const;
+    bool GetHasHeader(int index) const;
+    int HeaderCount() const;
+
+    // The reference date is kept as the last day of its month.
+    void SetAktuelles_Datum(const QDate& d);
+    const QDate& Aktuelles_Datum() const { return fAktuellesDatum; }
+    QDate Aktuelles_Von_Datum;
+    bool NachBuchungsjahr = true;
+    bool VonDatumOffen = false;
+    bool AusgabeUsesFilter = false;
+    TEAGldNummerierung Nummerierung;
+    QString CurrWaitText;
+    std::function<void(TEAGldAuswResultMgr&)> OnNewWaitText;
+
+    // Display state of a line in results; lines without one are expanded.
+    void SetAuswResultVisible(const TEAGliederungEx* line, TEAAuswResultVisible v) { fSichtbar.insert(line, v); }
+    TEAAuswResultVisible AuswResultVisible(const TEAGliederungEx* line) const { return fSichtbar.value(line, eavExpanded); }
+
+    // The formula errors of the last computation, one text per failed cell or heading.
+    const QStringList& Fehler() const { return fFehler; }
+    // The node of each evaluation row, in row order.
+    const std::vector<TEAGliederungEx*>& KennzListe() const { return fKennz; }
+
+private:
+    struct TPass;
+    void addResultRows(TEAGliederungEx* node, TEAGldAuswResultRow* parent, TEAGldAuswZeileEx* zeile, TEAGldAuswResultRow*& erzeugt);
+    void berechneSpalte(int k, int col, bool caption);
+    Currency berechneZeile(TPass& p, TEAGldAuswResultRow* row, int level);
+    void beschrifteZeile(TPass& p, TEAGldAuswResultRow* row, int level);
+    void filterEintrag(int k);
+    bool filterZeile(TEAGldAuswResultRow* row, bool oberste, bool vorigeGefiltert, bool markeDerEltern);
+    void textZeilen(TEAGldAuswResultRow* row);
+    void bestimmeHauptSpalte();
+    void setzeDatenauswahl(const TEAGldAuswSpalteEx& s);
+    std::vector<TEAGldAuswBJ> jahre();
+    void fehler(const QString& text);
+    Currency grenzwert(int column, bool maximum) const;
+
+    TEAGldAuswertungEx fAuswertung;
+    std::unique_ptr<TEAGldAuswResultRow> fRoot;
+    TEAGldAuswResultRow* fGesamtsumme = nullptr;
+    std::vector<TEAGldAuswResultRow*> fEintragsZeilen;
+    std::vector<TEAGliederungEx*> fKennz;
+    std::vector<std::unique_ptr<TEAGliederungEx>> fGeladen;
+    std::unique_ptr<TSaldoCacheCfg> fCfg;
+    QHash<const TEAGliederungEx*, TEAAuswResultVisible> fSichtbar;
+    QStringList fFehler;
+    QDate fAktuellesDatum;
+    int fHauptSpalte = -1;
+    int fLastIdx = 0;
+    bool fKoreGesamtsummeVorhanden = false;
+    friend class TEAGldAuswResultRow;
+};

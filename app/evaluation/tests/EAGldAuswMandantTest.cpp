@@ -1,0 +1,311 @@
+// The evaluation engine on a client with a quarter of vouchers typed in the booking dialog: a
+// P&L evaluated by month, cumulated, against the previous year and the budget agrees to the cent
+// with independent sums of the same periods; a zero row is filtered, formula columns compute
+// between columns, a broken one shows its error, and a booking made afterwards shows in the next
+// computation. An evaluation stored as records is computed with its formula rows.
+
+#include "app/evaluation/EAGldAuswResult.h"
+
+#include "app/structures/EAGldFormeln.h"
+#include "app/structures/StdGliederungen.h"
+
+#include "app/balances/Saldenliste.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// Debit minus credit of the account's movements dated in [von, bis].
+Currency bewegungen(int32_t konto, const QDate& von, const QDate& bis)
+{
+    Currency r;
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+        const QDate d = b.LBelegdatum().ToDate();
+        if (int32_t(b.fKonto_ID) == konto && d >= von && d <= bis)
+            b.fSollbuchung ? r += buchenDBetragVon(b) : r -= buchenDBetragVon(b);
+    }
+    return r;
+}
+
+std::map<int32_t, Currency> saldenliste(const QDate& von, const QDate& bis)
+{
+    TSaldenlisteBerechnung sl;
+    sl.StaticData().VonDatum = von;
+    sl.StaticData().BisDatum = bis;
+    sl.BerechneSaldenListe();
+    std::map<int32_t, Currency> r;
+    for (const TKontoSaldoDaten& z : sl.SaldenListe())
+        r[z.Konto_ID] = z.Saldo;
+    return r;
+}
+
+std::unique_ptr<TEAGldAuswSpalteEx> spalte(const char* name, TEAGliederungSpalteZeit von, int relVon, int relBis, int relJahr = 0,
+                                           const char* formel = "", const char* datenArt = "")
+{
+    auto s = std::make_unique<TEAGldAuswSpalteEx>();
+    s->Rec.SBezeichnung(QString::fromLatin1(name));
+    s->Rec.SMatchcode(QString::fromLatin1(name));
+    s->Rec.SZeitModus_Von_Nr(von);
+    s->Rec.fRelMonat_Von = relVon;
+    s->Rec.fRelMonat_Bis = relBis;
+    s->Rec.fRelJahr = relJahr;
+    s->Rec.SDatenArt(QString::fromLatin1(datenArt));
+    s->Formel = QString::fromLatin1(formel);
+    return s;
+}
+
+void alleZeilen(TEAGldAuswResultRow* r, std::vector<TEAGldAuswResultRow*>& out)
+{
+    for (int i = 0; i < r->SubRows().Count(); ++i) {
+        out.push_back(r->SubRows().GetItem(i));
+        alleZeilen(r->SubRows().GetItem(i), out);
+    }
+}
+
+class EAGldAuswMandant : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        miete = konto("7400", saAufwand);
+    }
+    void TearDown() override
+    {
+        ProgImportOrdnerSTD.clear();
+        BuchenD::TearDown();
+    }
+    void buchen()
+    {
+        oeffnen();
+        alleTippen({{"15012024", "1", "R100", "2800", "4000", "100", "Verkauf Jänner"},
+                    {"15032024", "1", "R101", "2800", "4000", "120,50", "Verkauf März"},
+                    {"20032024", "1", "R102", "7400", "2800", "30,25", "Miete März"},
+                    {"10042024", "1", "R103", "2800", "4000", "55", "Verkauf April"}});
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The previous year, posted through the journal line.
+        belegBuchen(rechnungArt, "V1", datum(2023, 3, 10), j2023, {{bank, erloes, "1000"}});
+        belegBuchen(rechnungArt, "V2", datum(2023, 2, 1), j2023, {{miete, bank, "40"}});
+        belegBuchen(rechnungArt, "V3", datum(2023, 5, 1), j2023, {{bank, erloes, "7"}});
+    }
+    // Budgets of the month balances, written through the record class like every budget editor.
+    void budget(int32_t konto, int monat, const char* betrag)
+    {
+        bool gefunden = false;
+        gebucht([&] {
+            TSaldoMonat m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+                if (int32_t(m.fKonto_ID) == konto && m.fJahr == 2024 && m.fMonat == monat && m.fFremdwaehrung_ID == 0) {
+                    m.fBudget_1 = C(betrag);
+                    m.GetPB()->Update();
+                    gefunden = true;
+                    return;
+                }
+        });
+        ASSERT_TRUE(gefunden) << "a month balance of the account in month " << monat;
+        budgets[konto] += C(betrag);
+    }
+    std::map<int32_t, Currency> budgets;
+    int32_t miete = 0;
+};
+
+TEST_F(EAGldAuswMandant, AProfitAndLossByMonthCumulatedPreviousYearAndBudgetAgreesWithIndependentSums)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    budget(erloes, 1, "-90");
+    budget(erloes, 3, "-200");
+    budget(miete, 3, "25");
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    TEAGliederungEx guv;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("MONAT", easRelBisMonat, 0, 0));
+    spalten.push_back(spalte("KUM", easRelMonat1, 0, 0));
+    spalten.push_back(spalte("VJ", easRelMonat1, 0, 0, -1));
+    spalten.push_back(spalte("BUDGET", easRelMonat1, 0, 0, 0, "", "B"));
+    spalten.push_back(spalte("ABW", easRelMonat1, 0, 0, 0, "=KUM - BUDGET"));
+    spalten.push_back(spalte("KAPUTT", easRelMonat1, 0, 0, 0, "=VJ +* 2"));
+    spalten.push_back(spalte("RECHTS", easRelMonat1, 0, 0, 0, "=SPAETER"));
+    spalten.push_back(spalte("SPAETER", easRelMonat1, 0, 0, 0, "=Wert"));
+    for (auto& s : spalten)
+        s->Rec.fDatumDrucken = true;
+    TEAGldAuswResultMgr mgr;
+    mgr.LoadGliederung(guv, std::move(spalten));
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 15));
+    EXPECT_EQ(mgr.Aktuelles_Datum(), QDate(2024, 3, 31));
+    QStringList fortschritt;
+    mgr.OnNewWaitText = [&](TEAGldAuswResultMgr& m) { fortschritt << m.CurrWaitText; };
+    mgr.ReCalc();
+    EXPECT_EQ(fortschritt.size(), 8);
+    EXPECT_EQ(fortschritt.value(2), QStringLiteral("0/1 3/8"));
+    EXPECT_EQ(mgr.Auswertung().Spalten[0]->BezeichnungDatum, QStringLiteral("3.2024"));
+    EXPECT_EQ(mgr.Auswertung().Spalten[2]->BezeichnungDatum, QStringLiteral("1.-3.2023"));
+
+    TEAGldAuswResultRow* root = mgr.Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->RowType, ertKoreInfo) << "one row without heading 4: the root stands for it";
+    EXPECT_EQ(root->FormatLevel(), 97);
+    ASSERT_GT(root->SubRows().Count(), 0);
+    EXPECT_EQ(root->SubRows().GetItem(0)->gld()->Vorgaenger(), &guv) << "the structure's top lines hang under the root";
+
+    const auto monat = saldenliste(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    const auto kum = saldenliste(QDate(2024, 1, 1), QDate(2024, 3, 31));
+    std::vector<TEAGldAuswResultRow*> zeilen;
+    alleZeilen(root, zeilen);
+    int gefiltert = 0, mitWert = 0;
+    for (TEAGldAuswResultRow* r : zeilen) {
+        SCOPED_TRACE(r->gld()->BezeichnungEff().toStdString());
+        ASSERT_EQ(r->Items().size(), 8u);
+        Currency m, k, vj, b;
+        for (const QString& id : r->gld()->KontoIDListe()) {
+            const int32_t konto = id.toInt();
+            m += monat.count(konto) ? monat.at(konto) : Currency();
+            k += kum.count(konto) ? kum.at(konto) : Currency();
+            vj += bewegungen(konto, QDate(2023, 1, 1), QDate(2023, 3, 31));
+            b += budgets.count(konto) ? budgets.at(konto) : Currency();
+        }
+        // The P&L shows credit balances positive.
+        EXPECT_EQ(r->Item(0)->Wert, -m);
+        EXPECT_EQ(r->Item(1)->Wert, -k);
+        EXPECT_EQ(r->Item(2)->Wert, -vj);
+        EXPECT_EQ(r->Item(3)->Wert, -b);
+        EXPECT_EQ(r->Item(4)->Wert, r->Item(1)->Wert - r->Item(3)->Wert);
+        EXPECT_TRUE(r->Item(4)->Fehler.isEmpty());
+        for (int broken : {5, 6}) {
+            EXPECT_FALSE(r->Item(broken)->Fehler.isEmpty()) << "a broken column formula shows as an error, column " << broken;
+            EXPECT_EQ(r->Item(broken)->Wert, Currency());
+        }
+        EXPECT_EQ(r->Item(7)->Wert, r->Item(1)->Wert);
+        bool nichtNull = false;
+        for (int c = 0; c < 8; ++c)
+            nichtNull = nichtNull || r->Item(c)->Wert != Currency();
+        EXPECT_EQ(r->Filtered, !nichtNull) << "the zero filter marks exactly the rows whose cells are all 0";
+        gefiltert += r->Filtered ? 1 : 0;
+        mitWert += nichtNull ? 1 : 0;
+        EXPECT_FALSE(r->Bezeichnung.isEmpty());
+    }
+    EXPECT_GT(gefiltert, 0);
+    EXPECT_GT(mitWert, 0);
+    EXPECT_FALSE(mgr.Fehler().isEmpty());
+    EXPECT_TRUE(mgr.Fehler().front().startsWith(QStringLiteral("Formelfehler in Spalte \"KAPUTT\"")));
+
+    // Checked against hand figures too: the revenue of March and of the quarter, last year's
+    // quarter, and the budget.
+    // The deepest row that takes the revenue account (the only booked account it holds).
+    const auto zeileVon = [&](int32_t konto) -> TEAGldAuswResultRow* {
+        TEAGldAuswResultRow* tiefste = nullptr;
+        for (TEAGldAuswResultRow* r : zeilen)
+            if (r->gld()->KontoIDListe().contains(QString::number(konto)) && (!tiefste || r->Level > tiefste->Level))
+                tiefste = r;
+        return tiefste;
+    };
+    TEAGldAuswResultRow* umsatz = zeileVon(erloes);
+    ASSERT_NE(umsatz, nullptr);
+    EXPECT_EQ(umsatz->Item(0)->Wert, C("120.50"));
+    EXPECT_EQ(umsatz->Item(1)->Wert, C("220.50"));
+    EXPECT_EQ(umsatz->Item(2)->Wert, C("1000"));
+    EXPECT_EQ(umsatz->Item(3)->Wert, C("290"));
+    EXPECT_EQ(mgr.MaxValue(2), C("1000"));
+
+    // A booking typed afterwards shows in the next computation.
+    oeffnen();
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    QApplication::processEvents();
+    tippen({"25032024", "1", "R104", "2800", "4000", "9,99", "Nachtrag"});
+    dialog->close();
+    ASSERT_EQ(bewegungen(erloes, QDate(2024, 3, 25), QDate(2024, 3, 25)), C("-9.99"));
+    mgr.ReCalc();
+    EXPECT_EQ(umsatz->Item(0)->Wert, C("130.49"));
+    EXPECT_EQ(umsatz->Item(1)->Wert, C("230.49"));
+}
+
+TEST_F(EAGldAuswMandant, AStoredEvaluationComputesItsFormulaRowsAndFiltersItsZeroRows)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto kennz = std::make_unique<TEAGliederungEx>();
+    kennz->InitAsNewSumme(gtKennzahlen);
+    kennz->Rec().SBezeichnung(QStringLiteral("Kennzahlen"));
+    const auto linie = [&](const char* bez, const QString& formel) {
+        auto* n = new TEAGliederungEx(kennz.get());
+        n->InitAsNewSumme(gtKennzahlen);
+        n->Rec().SBezeichnung(QString::fromLatin1(bez));
+        n->Formel = formel;
+        return n;
+    };
+    TEAGliederungEx* umsatz = linie("Umsatz", QStringLiteral("=-Saldo(\"@%1\")").arg(erloes));
+    linie("Doppelt", QStringLiteral("=%1 * 2").arg(EAGldGUIDIdentifier(umsatz->MyGUID())));
+    linie("Nichts", QStringLiteral("=0"));
+    kennz->Speichern();
+
+    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([](TEAGldAuswertung& a) {
+                               a.fCode = 7;
+                               a.SBezeichnung(QStringLiteral("Kennzahlen März"));
+                           })->fID;
+    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
+        z.fEAGldAuswertung_ID = auswID;
+        z.fPosIndex = 1;
+        z.fEAGliederung_ID = kennz->Rec().fID;
+    });
+    const struct {
+        int pos;
+        const char* mc;
+        const char* formel;
+    } spalten[] = {{1, "MONAT", ""}, {2, "HAELFTE", "=MONAT / 2"}};
+    for (const auto& s : spalten)
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+            r.fEAGldAuswertung_ID = auswID;
+            r.fPosIndex = s.pos;
+            r.SMatchcode(QString::fromLatin1(s.mc));
+            r.SFormel(QString::fromLatin1(s.formel));
+            r.fFilterSpalte = true;
+        });
+
+    TEAGldAuswResultMgr mgr;
+    ASSERT_TRUE(mgr.Load(auswID));
+    EXPECT_FALSE(mgr.Load(auswID + 100));
+    ASSERT_TRUE(mgr.Load(auswID));
+    ASSERT_EQ(mgr.Auswertung().Spalten.size(), 2u);
+    EXPECT_EQ(mgr.Auswertung().Spalten[1]->Formel, QStringLiteral("=MONAT / 2"));
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+    mgr.ReCalc();
+    TEAGldAuswResultRow* root = mgr.Root();
+    ASSERT_EQ(root->SubRows().Count(), 3);
+    const struct {
+        const char* bez;
+        const char* monat;
+        bool gefiltert;
+    } erwartet[] = {{"Umsatz", "120.50", false}, {"Doppelt", "241", false}, {"Nichts", "0", true}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(erwartet[i].bez);
+        const TEAGldAuswResultRow* r = root->SubRows().GetItem(i);
+        EXPECT_EQ(r->Bezeichnung, QString::fromLatin1(erwartet[i].bez));
+        EXPECT_EQ(r->Item(0)->Wert, C(erwartet[i].monat));
+        EXPECT_EQ(r->Item(1)->Wert * 2, C(erwartet[i].monat));
+        EXPECT_EQ(r->Filtered, erwartet[i].gefiltert);
+    }
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+    EXPECT_EQ(root->SubRows().GetVisibleCount(), 2);
+}
+
+} // namespace
