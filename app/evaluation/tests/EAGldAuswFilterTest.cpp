@@ -1,0 +1,192 @@
+// The engine's passes after the values: the zero filter with its marker lines, the rows it
+// removes when the output honours it, text lines with their amounts, descriptions chosen by the
+// sign of the main column, second formulas, and evaluations of several structures under a grand
+// total.
+
+#include "app/evaluation/EAGldAuswResult.h"
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include <map>
+
+namespace {
+
+class EAGldAuswFilter : public BuchenD {
+protected:
+    static std::unique_ptr<TEAGliederungEx> struktur(const char* bez)
+    {
+        auto r = std::make_unique<TEAGliederungEx>();
+        r->InitAsNewSumme(gtKennzahlen);
+        r->Rec().SBezeichnung(QString::fromLatin1(bez));
+        return r;
+    }
+    static TEAGliederungEx* linie(TEAGliederungEx* parent, const char* bez, const char* formel = "")
+    {
+        auto* n = new TEAGliederungEx(parent);
+        n->InitAsNewSumme(gtKennzahlen);
+        n->Rec().SBezeichnung(QString::fromUtf8(bez));
+        n->Formel = QString::fromLatin1(formel);
+        return n;
+    }
+    static std::unique_ptr<TEAGldAuswSpalteEx> spalte(const char* mc, const char* formel = "")
+    {
+        auto s = std::make_unique<TEAGldAuswSpalteEx>();
+        s->Rec.SMatchcode(QString::fromLatin1(mc));
+        s->Rec.SBezeichnung(QString::fromLatin1(mc));
+        s->Rec.SZeitModus_Von_Nr(easRelMonat1);
+        s->Formel = QString::fromLatin1(formel);
+        return s;
+    }
+    // The computed rows by their lines' descriptions.
+    static void namen(TEAGldAuswResultRow* r, std::map<QString, TEAGldAuswResultRow*>& out)
+    {
+        for (int i = 0; i < r->SubRows().Count(); ++i) {
+            TEAGldAuswResultRow* s = r->SubRows().GetItem(i);
+            out[s->gld()->Rec().LBezeichnung()] = s;
+            namen(s, out);
+        }
+    }
+    void rechnen(TEAGldAuswResultMgr& mgr)
+    {
+        mgr.LoadFromAuswertung();
+        mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+        mgr.ReCalc();
+        zeilen.clear();
+        namen(mgr.Root(), zeilen);
+    }
+    std::map<QString, TEAGldAuswResultRow*> zeilen;
+};
+
+TEST_F(EAGldAuswFilter, MarkerLinesDecideTheZeroFilterAndTheOutputDropsFilteredRowsBelowTheTop)
+{
+    auto k = struktur("Kennzahlen");
+    TEAGliederungEx* a = linie(k.get(), "A", "=5");
+    linie(a, "FILTER", "=0");
+    TEAGliederungEx* b = linie(k.get(), "B", "=7");
+    linie(b, "FILTERZEILE", "=0");
+    TEAGliederungEx* c = linie(k.get(), "C", "=0");
+    linie(c, "c1", "=0");
+    linie(c, "c2", "=4");
+    TEAGliederungEx* d = linie(k.get(), "D");
+    TEAGliederungEx* d1 = linie(d, "D1");
+    linie(d1, "d11", "=0");
+    linie(d1, "d12", "=2");
+    linie(d, "d2", "=0");
+    linie(k.get(), "E", "=0");
+    TEAGliederungEx* t = linie(k.get(), "T");
+    t->Rec().SExtDatenArt_Nr(eaaText);
+    t->Rec().fExtUsePrevFilter = true;
+    TEAGliederungEx* u = linie(k.get(), "U");
+    u->Rec().SExtDatenArt_Nr(eaaText);
+    u->Beschreibung = QStringLiteral("Umsatz [u1] und [nix]");
+    linie(u, "u1", "=1234.5");
+
+    for (const bool ausgabe : {false, true}) {
+        SCOPED_TRACE(ausgabe ? "the output uses the filter" : "the output shows every row");
+        TEAGldAuswResultMgr mgr;
+        std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+        spalten.push_back(spalte("WERT"));
+        mgr.LoadGliederung(*k, std::move(spalten));
+        mgr.AusgabeUsesFilter = ausgabe;
+        rechnen(mgr);
+        const struct {
+            const char* zeile;
+            bool gefiltert;
+        } erwartet[] = {{"A", true}, {"FILTER", true}, {"B", true}, {"C", false}, {"c2", false},
+                        {"D", false}, {"D1", false}, {"d12", false}, {"d2", true}, {"E", true},  {"T", true},
+                        {"U", false}};
+        for (const auto& e : erwartet) {
+            const QString n = QString::fromLatin1(e.zeile);
+            ASSERT_TRUE(zeilen.count(n)) << e.zeile;
+            EXPECT_EQ(zeilen[n]->Filtered, e.gefiltert) << e.zeile;
+        }
+        EXPECT_EQ(zeilen.count(QStringLiteral("d11")), ausgabe ? 0u : 1u) << "a filtered row below the top level goes";
+        EXPECT_EQ(zeilen[QStringLiteral("U")]->Text, QStringLiteral("Umsatz 1.234,50 und [nix]"));
+        EXPECT_EQ(zeilen[QStringLiteral("U")]->Text_Unf, QStringLiteral("Umsatz 1.234,50 und [nix]"));
+        EXPECT_EQ(zeilen[QStringLiteral("A")]->Text, QString());
+        EXPECT_EQ(mgr.Root()->SubRows().GetVisibleCount(), 3) << "C, D and U";
+    }
+}
+
+TEST_F(EAGldAuswFilter, DescriptionsFollowTheMainColumnAndSecondFormulasFillTheirColumns)
+{
+    auto k = struktur("Kennzahlen");
+    TEAGliederungEx* ergebnis = linie(k.get(), "Gewinn", "=-12.5");
+    ergebnis->Rec().SNegativBezeichnung(QStringLiteral("Verlust"));
+    ergebnis->Formel2 = QStringLiteral("=Wert * 2");
+    TEAGliederungEx* null = linie(k.get(), "Ergebnis", "=0");
+    null->Rec().SNegativBezeichnung(QStringLiteral("Fehlbetrag"));
+    TEAGliederungEx* titel = linie(k.get(), "Titel", "=3");
+    titel->Bezeichnung_Formel = QStringLiteral("=\"Drei Stück\"");
+    titel->Formel2 = QStringLiteral("=\"drei\"");
+
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT"));
+    spalten.push_back(spalte("ZWEI", "= Wert2"));
+    spalten.push_back(spalte("MAL", "=WERT * 10"));
+    spalten.back()->Rec.fHauptSpalte = false;
+    mgr.LoadGliederung(*k, std::move(spalten));
+    rechnen(mgr);
+    EXPECT_EQ(mgr.HauptSpalte(), 0);
+    TEAGldAuswResultRow* g = zeilen[QStringLiteral("Gewinn")];
+    EXPECT_EQ(g->Bezeichnung, QStringLiteral("Verlust")) << "a negative main value takes the negative description";
+    EXPECT_EQ(g->Item(1)->Wert, C("-25"));
+    EXPECT_EQ(g->Item(2)->Wert, C("-125"));
+    EXPECT_EQ(zeilen[QStringLiteral("Ergebnis")]->Bezeichnung, QStringLiteral("Ergebnis"));
+    TEAGldAuswResultRow* t = zeilen[QStringLiteral("Titel")];
+    EXPECT_EQ(t->Bezeichnung, QStringLiteral("Drei Stück")) << "the caption formula's text";
+    EXPECT_EQ(t->Item(1)->StrWert, QStringLiteral("drei")) << "a second formula's text shows in its column";
+    EXPECT_EQ(t->Item(0)->StrWert, kEAGldLeerStr);
+    EXPECT_EQ(t->Item(2)->Wert, C("30"));
+
+    // Captions alone keep the cells.
+    t->Bezeichnung.clear();
+    mgr.ReCalc(true);
+    EXPECT_EQ(t->Bezeichnung, QStringLiteral("Drei Stück"));
+    EXPECT_EQ(t->Item(2)->Wert, C("30"));
+}
+
+TEST_F(EAGldAuswFilter, SeveralStructuresStandUnderAGrandTotalOfTheirFirstLines)
+{
+    std::vector<std::unique_ptr<TEAGliederungEx>> strukturen;
+    const char* werte[] = {"10", "20.5", "-3"};
+    TEAGldAuswResultMgr mgr;
+    for (const char* w : werte) {
+        strukturen.push_back(struktur("Filiale"));
+        linie(strukturen.back().get(), "Umsatz", (QByteArray("=") + w).constData());
+        linie(strukturen.back().get(), "Kosten", "=1");
+        auto z = std::make_unique<TEAGldAuswZeileEx>();
+        z->Gliederung = strukturen.back().get();
+        mgr.Auswertung().Zeilen.push_back(std::move(z));
+    }
+    mgr.Auswertung().Spalten.push_back(spalte("WERT"));
+    mgr.Auswertung().Spalten.push_back(spalte("HALB", "=WERT / 2"));
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+    QStringList fortschritt;
+    mgr.OnNewWaitText = [&](TEAGldAuswResultMgr& m) { fortschritt << m.CurrWaitText; };
+    mgr.ReCalc();
+    EXPECT_EQ(fortschritt, (QStringList {QStringLiteral("0/3 1/2"), QStringLiteral("0/3 2/2"), QStringLiteral("1/3 1/2"),
+                                         QStringLiteral("1/3 2/2"), QStringLiteral("2/3 1/2"), QStringLiteral("2/3 2/2")}));
+    ASSERT_TRUE(mgr.KoreGesamtsummeVorhanden());
+    TEAGldAuswResultRow* root = mgr.Root();
+    ASSERT_EQ(root->SubRows().Count(), 1);
+    TEAGldAuswResultRow* gesamt = root->SubRows().GetItem(0);
+    EXPECT_EQ(gesamt->RowType, ertGesamtsumme);
+    EXPECT_EQ(gesamt->FormatLevel(), 95);
+    EXPECT_EQ(gesamt->Bezeichnung, QStringLiteral("Gesamtsumme"));
+    ASSERT_EQ(gesamt->SubRows().Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const TEAGldAuswResultRow* r = gesamt->SubRows().GetItem(i);
+        EXPECT_EQ(r->RowType, ertKoreInfo);
+        EXPECT_EQ(r->FormatLevel(), 97);
+        EXPECT_EQ(r->Item(0)->Wert, C(werte[i]) + C("1")) << "the structure's root sums its lines";
+    }
+    ASSERT_EQ(gesamt->Items().size(), 2u);
+    EXPECT_EQ(gesamt->Item(0)->Wert, C("27.5")) << "the first line under each evaluation row";
+    EXPECT_EQ(gesamt->Item(1)->Wert, C("13.75"));
+    EXPECT_FALSE(gesamt->Filtered);
+}
+
+} // namespace
