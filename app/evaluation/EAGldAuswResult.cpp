@@ -4,6 +4,8 @@
 
 #include "app/evaluation/EAGldAuswResult.h"
 
+#include "app/evaluation/EAGldResultSystem.h"
+
 #include "app/balancecache/cache/SaldoCacheCfg.h"
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
@@ -115,8 +117,10 @@ bool TEAGldAuswertungEx::Load(int32_t id)
     }
     if (a.fSpaltenAusGldAusw_ID != 0) {
         TEAGldAuswertung andere;
-        if (auswertungLesen(a.fSpaltenAusGldAusw_ID, andere))
+        if (auswertungLesen(a.fSpaltenAusGldAusw_ID, andere)) {
             spaltenLesen(andere, Spalten);
+            SpaltenDruckBezeichnung = andere.LDruckBezeichnung();
+        }
     } else {
         spaltenLesen(a, Spalten);
     }
@@ -181,6 +185,7 @@ struct TEAGldAuswResultMgr::TPass {
 
 TEAGldAuswResultMgr::TEAGldAuswResultMgr()
     : fCfg(std::make_unique<TSaldoCacheCfg>())
+    , fSystem(std::make_unique<TEAGldResultSystem>())
 {
     fCfg->Datenauswahl_KoreOderSachkonto = scksSachkonto;
 }
@@ -429,6 +434,20 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
     TSaldoCacheCfgWithEAGld lib(node, abfrage);
     p.lib = &lib;
     TFormula& f = lib.Formula();
+    f.AddSimpleObject(QStringLiteral("System"), TInstance(fSystem.get()));
+    TEAGldResultSpalteInfo& si = *fSystem->SpalteInfo();
+    si.Nr = caption ? 0 : col + 1;
+    si.Von_Datum = fCfg->von_Datum;
+    si.Bis_Datum = fCfg->bis_Datum;
+    si.Bezeichnung = spalte.Rec.LBezeichnung();
+    si.DatumAlsBezeichnung = EAGldAuswPeriodenText(von, bis);
+    if (!caption && col == 0) {
+        TEAGldResultAuswertungInfo& ai = *fSystem->AuswertungInfo();
+        ai.Bezeichnung = fAuswertung.DruckBezeichnung;
+        ai.Bezeichnung_Spaltendefinition = fAuswertung.SpaltenDruckBezeichnung;
+        ai.Von_Datum = Aktuelles_Von_Datum.isValid() ? TDateTime::FromDate(Aktuelles_Von_Datum) : TDateTime(NullDateTime);
+        ai.Bis_Datum = TDateTime::FromDate(fAktuellesDatum);
+    }
     const auto variable = [&](const char* name, Currency TPass::*feld) {
         f.AddCalculatedVariable(QString::fromLatin1(name), [&p, feld](const QString&) { return TValueExtended::CreateAsCopy(Extended((p.*feld).ToDouble())); },
                                 ftReal);
@@ -502,6 +521,7 @@ Currency TEAGldAuswResultMgr::berechneZeile(TPass& p, TEAGldAuswResultRow* row, 
     }
     p.ergebnisSumme = summe;
     p.aktuelleRow = row;
+    zeileInfo(row);
     QString rowText;
     bool hatText = false;
     QString zellFehler;
@@ -593,6 +613,7 @@ void TEAGldAuswResultMgr::beschrifteZeile(TPass& p, TEAGldAuswResultRow* row, in
         beschrifteZeile(p, s, level + 1);
     }
     p.aktuelleRow = row;
+    zeileInfo(row);
     TEAGliederungEx* g = row->gld();
     if (g) {
         const TEAGldAuswResultItm* haupt = row->Item(fHauptSpalte);
@@ -623,6 +644,41 @@ void TEAGldAuswResultMgr::beschrifteZeile(TPass& p, TEAGldAuswResultRow* row, in
             // An unreadable page heading stays empty.
         }
     }
+}
+
+void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
+{
+    TEAGldResultZeileInfo& zi = *fSystem->ZeileInfo();
+    const TEAGliederungEx* g = row->gld();
+    zi.Level = row->Level;
+    zi.FormatLevel = g ? row->FormatLevel() : 0;
+    zi.Nummerierung = row->GetNummerierungLautAusgabe(effDaten);
+    const TEAGldAuswResultRowList& subs = row->SubRows();
+    const int n = AusgabeUsesFilter ? subs.GetVisibleCount() : subs.Count();
+    const auto unter = [&](int i) { return AusgabeUsesFilter ? subs.GetItemVisible(i) : subs.GetItem(i); };
+    zi.ErsteUnterNummerierung = n > 0 ? unter(0)->GetNummerierungLautAusgabe(effDaten) : QString();
+    zi.LetzteUnterNummerierung = n > 0 ? unter(n - 1)->GetNummerierungLautAusgabe(effDaten) : QString();
+    zi.KoreCode.clear();
+    zi.KoreBezeichnung.clear();
+    zi.ProfitcenterSummeCode.clear();
+    zi.ProfitcenterSummeBezeichnung.clear();
+    if (!g) {
+        zi.Konto_IDs.clear();
+    } else if (g->Rec().fIstDaten) {
+        zi.Konto_IDs = QString::number(g->Rec().fKonto_ID);
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKonto_ID(g->Rec().fKonto_ID);
+        k.GetPB()->Curr();
+        zi.KontoCode = k.GetPB()->status() == 0 ? k.LKtonr() : QString();
+        zi.KontoBezeichnung = g->BezeichnungEff();
+    } else {
+        zi.Konto_IDs = g->KontoIDListe().join(u',');
+    }
+    if (g)
+        zi.Position = g->Position() + 1;
+    else
+        zi.Position = row->Parent() ? row->Parent()->SubRows().IndexOf(row) + 1 : 1;
 }
 
 // ---------------------------------------------------------------- zero filter and text lines

@@ -24,6 +24,7 @@
 #include <vector>
 
 class TSaldoCacheCfg;
+class TEAGldResultSystem;
 class TSaldoCacheCfgWithEAGld;
 class TEAGldAuswResultMgr;
 
@@ -84,6 +85,8 @@ public:
     bool Load(int32_t id);
     void New();
     QString Bezeichnung, DruckBezeichnung, GesamtsummeText, KoreInfoText;
+    // The print description of the evaluation the columns come from; empty when they are its own.
+    QString SpaltenDruckBezeichnung;
     std::array<QString, 3> SeitenUeberschrift;
     bool GesamtsummeBeiKore = true;
     bool Ueberschrift4 = false;
@@ -237,6 +240,8 @@ public:
 
     // The formula errors of the last computation, one text per failed cell or heading.
     const QStringList& Fehler() const { return fFehler; }
+    // The object "System" of the formulas, with the state of the running computation.
+    TEAGldResultSystem& System() { return *fSystem; }
     // The node of each evaluation row, in row order.
     const std::vector<TEAGliederungEx*>& KennzListe() const { return fKennz; }
 
@@ -253,6 +258,7 @@ private:
     void setzeDatenauswahl(const TEAGldAuswSpalteEx& s);
     std::vector<TEAGldAuswBJ> jahre();
     void fehler(const QString& text);
+    void zeileInfo(const TEAGldAuswResultRow* row);
     Currency grenzwert(int column, bool maximum) const;
 
     TEAGldAuswertungEx fAuswertung;
@@ -262,6 +268,7 @@ private:
     std::vector<TEAGliederungEx*> fKennz;
     std::vector<std::unique_ptr<TEAGliederungEx>> fGeladen;
     std::unique_ptr<TSaldoCacheCfg> fCfg;
+    std::unique_ptr<TEAGldResultSystem> fSystem;
     QHash<const TEAGliederungEx*, TEAAuswResultVisible> fSichtbar;
     QStringList fFehler;
     QDate fAktuellesDatum;

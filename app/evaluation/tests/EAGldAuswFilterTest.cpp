@@ -125,10 +125,23 @@ TEST_F(EAGldAuswFilter, DescriptionsFollowTheMainColumnAndSecondFormulasFillThei
     spalten.push_back(spalte("WERT"));
     spalten.push_back(spalte("ZWEI", "= Wert2"));
     spalten.push_back(spalte("MAL", "=WERT * 10"));
-    spalten.back()->Rec.fHauptSpalte = false;
+    spalten.back()->Ueberschrift[0] = QStringLiteral("=\"Stand \" + System.SpalteInfo.DatumAlsBezeichnung");
+    spalten.push_back(spalte("EBENE", "=System.ZeileInfo.Level + System.SpalteInfo.Nr * 10"));
+    spalten.back()->Ueberschrift[0] = QStringLiteral("=''");
+    spalten.back()->Ueberschrift[1] = QStringLiteral("=System.AuswertungInfo.Bezeichnung + System.LeerStr");
     mgr.LoadGliederung(*k, std::move(spalten));
     rechnen(mgr);
     EXPECT_EQ(mgr.HauptSpalte(), 0);
+    // Headings are evaluated for the row at level 0 and read the computation through "System".
+    EXPECT_EQ(mgr.Root()->Item(2)->GetUeberschriftEff(1), QStringLiteral("Stand 1.-3.2024"));
+    EXPECT_EQ(mgr.Root()->Item(3)->GetUeberschriftEff(1), QString());
+    EXPECT_EQ(mgr.Root()->Item(3)->GetUeberschriftEff(2), QStringLiteral("Kennzahlen###@###"));
+    EXPECT_TRUE(mgr.GetHasHeader(1));
+    EXPECT_TRUE(mgr.GetHasHeader(2));
+    EXPECT_FALSE(mgr.GetHasHeader(3));
+    EXPECT_EQ(mgr.HeaderCount(), 2);
+    EXPECT_EQ(zeilen[QStringLiteral("Gewinn")]->Item(3)->Wert, C("41")) << "level 1 in column 4";
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
     TEAGldAuswResultRow* g = zeilen[QStringLiteral("Gewinn")];
     EXPECT_EQ(g->Bezeichnung, QStringLiteral("Verlust")) << "a negative main value takes the negative description";
     EXPECT_EQ(g->Item(1)->Wert, C("-25"));
