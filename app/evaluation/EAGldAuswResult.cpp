@@ -785,20 +785,39 @@ Currency TEAGldAuswResultMgr::grenzwert(int column, bool maximum) const
 Currency TEAGldAuswResultMgr::MaxValue(int column) const { return grenzwert(column, true); }
 Currency TEAGldAuswResultMgr::MinValue(int column) const { return grenzwert(column, false); }
 
-bool TEAGldAuswResultMgr::GetHasHeader(int index) const
+const TEAGldAuswResultRow* TEAGldAuswResultMgr::UeberschriftQuelle() const
 {
     if (!fRoot)
-        return false;
+        return nullptr;
     const TEAGldAuswResultRow* quelle = fRoot.get();
     if (fKennz.size() != 1 && fRoot->SubRows().Count() > 0) {
         quelle = fRoot->SubRows().GetItem(0);
         if (quelle == fGesamtsumme && quelle->SubRows().Count() > 0)
             quelle = quelle->SubRows().GetItem(0);
     }
+    return quelle;
+}
+
+bool TEAGldAuswResultMgr::GetHasHeader(int index) const
+{
+    const TEAGldAuswResultRow* quelle = UeberschriftQuelle();
+    if (!quelle)
+        return false;
     for (const auto& i : quelle->Items())
         if (!i->GetUeberschriftEff(index).isEmpty())
             return true;
     return false;
+}
+
+void TEAGldAuswResultMgr::SetDruckFilterVisible(bool visible)
+{
+    const std::function<void(TEAGldAuswResultRow*)> walk = [&](TEAGldAuswResultRow* r) {
+        r->DruckFilterVisible = visible;
+        for (int i = 0; i < r->SubRows().Count(); ++i)
+            walk(r->SubRows().GetItem(i));
+    };
+    if (fRoot)
+        walk(fRoot.get());
 }
 
 int TEAGldAuswResultMgr::HeaderCount() const

@@ -10,6 +10,8 @@
 
 #include "app/structures/EAGliederungEx.h"
 
+#include "datamodel/records/DMandantKlEAFormat.h"
+
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QDate>
@@ -33,8 +35,6 @@ inline const QString kEAGldLeerStr = QStringLiteral("###@###");
 
 enum TEAGldAuswResultRowType { ertUndefiniert, ertRoot, ertGesamtsumme, ertProfitSumme, ertKoreInfo, ertAuswertung };
 enum TEAAuswResultVisible { eavUndef, eavExpanded, eavVisible, eavInfo, eavInvisible };
-// What a numbering text is made for: headings leave intermediate sums unnumbered.
-enum TEAFormatFuer { effDaten, effUeberschrift };
 
 // The record fields of a column with their typed accessors.
 struct TEAGldAuswSpaltenRec : TBaseEAGldAuswSpalteRow {
@@ -221,6 +221,11 @@ public:
     Currency MaxValue(int column) const;
     Currency MinValue(int column) const;
     bool GetHasHeader(int index) const;
+    // The row whose cells carry the column headings: the root for one evaluation row, else the
+    // first row under it (under the grand total when there is one).
+    const TEAGldAuswResultRow* UeberschriftQuelle() const;
+    // Chooses every row for output, or none.
+    void SetDruckFilterVisible(bool visible);
     int HeaderCount() const;
 
     // The reference date is kept as the last day of its month.

@@ -3,6 +3,7 @@
 // sign of the main column, second formulas, and evaluations of several structures under a grand
 // total.
 
+#include "app/evaluation/EAGldAuswLinear.h"
 #include "app/evaluation/EAGldAuswResult.h"
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
@@ -200,6 +201,109 @@ TEST_F(EAGldAuswFilter, SeveralStructuresStandUnderAGrandTotalOfTheirFirstLines)
     EXPECT_EQ(gesamt->Item(0)->Wert, C("27.5")) << "the first line under each evaluation row";
     EXPECT_EQ(gesamt->Item(1)->Wert, C("13.75"));
     EXPECT_FALSE(gesamt->Filtered);
+}
+
+TEST_F(EAGldAuswFilter, TheResultFlattensIntoHeadingDataAndSumLinesWithWidthsFittedToThePage)
+{
+    auto k = struktur("Kennzahlen");
+    TEAGliederungEx* ertraege = linie(k.get(), "Erträge", "=101");
+    linie(ertraege, "Umsatz", "=100");
+    TEAGliederungEx* kosten = linie(k.get(), "Kosten");
+    linie(kosten, "Miete", "=-30");
+    linie(kosten, "Strom", "=-5");
+    TEAGliederungEx* t = linie(k.get(), "Hinweis");
+    t->Rec().SExtDatenArt_Nr(eaaText);
+    t->Beschreibung = QStringLiteral("davon [t1]");
+    linie(t, "t1", "=7");
+    TEAGliederungEx* versteckt = linie(k.get(), "Versteckt", "=1");
+    linie(versteckt, "v1", "=1");
+
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("TEXT"));
+    spalten.back()->Rec.SSpezialspalte_Nr(essBezeichnung);
+    spalten.push_back(spalte("WERT"));
+    spalten.back()->Ueberschrift[0] = QStringLiteral("=\"Ist\"");
+    spalten.push_back(spalte("VJ", "=Wert * 2"));
+    spalten.back()->Rec.fSpaltenbreiteDruck = Currency(40);
+    spalten.back()->Ueberschrift[0] = QStringLiteral("=\"Doppelt\"");
+    mgr.LoadGliederung(*k, std::move(spalten));
+    mgr.SetAuswResultVisible(versteckt, eavVisible);
+    rechnen(mgr);
+    EXPECT_EQ(mgr.HauptSpalte(), 1) << "after the description column";
+    EXPECT_TRUE(EAGldAuswCreateLinearList(mgr, 0)->Count() == 0) << "no row is chosen for output yet";
+    mgr.SetDruckFilterVisible(true);
+
+    // The revenue sum only repeats its line and asks for no heading; the costs' heading is
+    // left out and moves its page break to the next line.
+    const auto format = [&](const TEAGldAuswResultRow& r, TEAFormatFuer fuer) {
+        TEAGldAuswLinearOptionen o;
+        if (r.gld() == ertraege) {
+            o.MitUeberschrift = false;
+            o.MitSummentext = false;
+            o.KeineDoppelBetraege = true;
+        }
+        if (r.gld() == kosten && fuer == effUeberschrift) {
+            o.MitUeberschrift = false;
+            o.Seitenumbruch = true;
+        }
+        return o;
+    };
+    for (const bool mitFormat : {false, true}) {
+        SCOPED_TRACE(mitFormat ? "with formats" : "with the default formats");
+        auto liste = EAGldAuswCreateLinearList(mgr, 0, mitFormat ? TEAGldAuswLinearFormat(format) : TEAGldAuswLinearFormat());
+        struct Erwartet {
+            TIntMode mode;
+            const char* text;
+            const char* wert;
+        };
+        const std::vector<Erwartet> erwartet = mitFormat
+            ? std::vector<Erwartet> {{imDaten, "Umsatz", "101,00"},  {imDaten, "Miete", "-30,00"},    {imDaten, "Strom", "-5,00"},
+                                     {imSumme, "Kosten", "-35,00"},  {imUeberschrift, "davon 7,00", ""}, {imDaten, "Versteckt", "1,00"}}
+            : std::vector<Erwartet> {{imUeberschrift, "Erträge", ""}, {imDaten, "Umsatz", "100,00"},     {imSumme, "Erträge", "101,00"},
+                                     {imUeberschrift, "Kosten", ""},  {imDaten, "Miete", "-30,00"},      {imDaten, "Strom", "-5,00"},
+                                     {imSumme, "Kosten", "-35,00"},   {imUeberschrift, "davon 7,00", ""}, {imDaten, "Versteckt", "1,00"}};
+        ASSERT_EQ(liste->Count(), int(erwartet.size()));
+        for (int i = 0; i < liste->Count(); ++i) {
+            SCOPED_TRACE(i);
+            const TEAGldAuswLinearRowItm& z = *liste->GetItem(i);
+            ASSERT_EQ(z.Col.size(), 3u);
+            EXPECT_EQ(z.Mode, erwartet[size_t(i)].mode);
+            EXPECT_EQ(z.Col[0]->Text, QString::fromUtf8(erwartet[size_t(i)].text));
+            EXPECT_EQ(z.Col[1]->Text, QString::fromUtf8(erwartet[size_t(i)].wert));
+            EXPECT_EQ(z.Col[1]->IstZahl, z.Mode != imUeberschrift);
+        }
+        const TEAGldAuswLinearRowItm& miete = *liste->GetItem(mitFormat ? 1 : 4);
+        EXPECT_EQ(miete.Col[1]->Seitenumbruch, mitFormat) << "the page break of the left-out heading";
+        EXPECT_EQ(miete.Col[2]->Wert, C("-60"));
+        EXPECT_EQ(miete.Col[1]->Width_mm, C("30")) << "an empty print width is 30 mm";
+        EXPECT_EQ(miete.Width_mm_Sum(), C("70"));
+        EXPECT_TRUE(liste->GetItem(mitFormat ? 4 : 7)->Col[0]->RichText);
+        EXPECT_EQ(liste->MaxColCount, 3);
+        EXPECT_EQ(liste->MaxLevel, 2) << "the lines under the top sums";
+    }
+
+    auto liste = EAGldAuswCreateLinearList(mgr, 0);
+    EXPECT_EQ(liste->HeaderCount, 1);
+    ASSERT_EQ(liste->GetHeader(1).size(), 3u);
+    EXPECT_EQ(liste->GetHeader(1)[1]->Text, QStringLiteral("Ist"));
+    EXPECT_EQ(liste->GetHeader(1)[2]->Text, QStringLiteral("Doppelt"));
+    EXPECT_EQ(liste->GetHeader(1)[2]->Matchcode, QStringLiteral("VJ"));
+    EXPECT_TRUE(liste->GetHeader(2).empty());
+    EXPECT_THROW(liste->GetHeader(5), ERangeError);
+    liste->UpdateBezColWidth(180);
+    EXPECT_EQ(liste->MaxColCount, 3);
+    const TEAGldAuswLinearRowItm& z = *liste->GetItem(1);
+    EXPECT_EQ(z.Col[0]->Width_mm, C("110")) << "the description takes what the value columns leave";
+    EXPECT_EQ(z.Col[1]->Left_mm, C("110"));
+    EXPECT_EQ(z.Col[2]->Left_mm, C("140"));
+    EXPECT_EQ(liste->GetHeader(1)[2]->Left_mm, C("140"));
+    auto schmal = EAGldAuswCreateLinearList(mgr, 0);
+    schmal->UpdateBezColWidth(100);
+    EXPECT_EQ(schmal->MaxColCount, 3) << "the column that crosses 50 mm is the last one";
+    EXPECT_EQ(schmal->GetItem(1)->Col[0]->Width_mm, C("30"));
+    auto ohneErste = EAGldAuswCreateLinearList(mgr, 2);
+    EXPECT_EQ(ohneErste->MaxColCount, 1) << "columns from the third on";
 }
 
 } // namespace
