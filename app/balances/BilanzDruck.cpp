@@ -27,7 +27,7 @@ public:
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
         TSaldenlisteBerechnung* b = glbSaldenlisteBerechnung();
-        if (listenId != kSaldenliste || !b)
+        if (!IstSaldenliste(listenId) || !b)
             return false;
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Konten")));
         if (!p)
@@ -56,7 +56,7 @@ public:
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
         TKontoBlattBerechnung* b = glbKontoBlattBerechnung();
-        if (listenId != kKontoblatt || !b)
+        if (!IstKontoblatt(listenId) || !b)
             return false;
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Buchungen")));
         if (!p)

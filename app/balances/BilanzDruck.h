@@ -15,6 +15,10 @@ namespace Bilanzlisten {
 
 inline constexpr uint16_t kSaldenliste = 43;
 inline constexpr uint16_t kKontoblatt = 17;
+// The customer, vendor and asset-account trial balances print on the trial balance's pipeline,
+// the customer, vendor and cash sheets and the mass-mailing sheet on the account sheet's.
+inline bool IstSaldenliste(int id) { return id == kSaldenliste || id == 44 || id == 45 || id == 253; }
+inline bool IstKontoblatt(int id) { return id == kKontoblatt || id == 46 || id == 47 || id == 87 || id == 120; }
 
 // Computes and prints on the job's medium; true when the output was produced. Raises
 // EValidationViolation with the reason when the options or the medium fail.

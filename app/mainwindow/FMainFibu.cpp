@@ -168,6 +168,8 @@ void TfmMainFibu::MenueAufbauen()
             a->setVisible(false);
             a->setEnabled(false);
         }
+        if (e.ListenId > 0)
+            a->setProperty("ListenId", int(e.ListenId));
         const uint32_t flags = e.Flags;
         ConnectGuarded(a, &QAction::triggered, [this, a, flags] { MenuAktionAusfuehren(a, flags); });
     }
@@ -186,6 +188,11 @@ void TfmMainFibu::MenuAktionAusfuehren(QAction* action, uint32_t flags)
         throw Exception(QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!"));
     if ((flags & mfKore) && !(systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fKore))
         throw Exception(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Kore\" ausgewählt sein!"));
+    if (const int listenId = action->property("ListenId").toInt(); listenId > 0) {
+        if (const auto& oeffnen = FMainFibuListenDruck())
+            return oeffnen(this, int16_t(listenId), flags & mfEinKonto);
+        return FMainFibuNichtVerfuegbar(action->text());
+    }
     if (const auto befehl = fBefehle.value(action->objectName()))
         return befehl();
     if (const auto befehl = FMainFibuModulBefehle().value(action->objectName()))
@@ -664,4 +671,10 @@ QHash<QString, std::function<void(TfmMainFibu*)>>& FMainFibuModulBefehle()
 {
     static QHash<QString, std::function<void(TfmMainFibu*)>> befehle;
     return befehle;
+}
+
+std::function<void(TfmMainFibu*, int16_t, bool)>& FMainFibuListenDruck()
+{
+    static std::function<void(TfmMainFibu*, int16_t, bool)> oeffnen;
+    return oeffnen;
 }

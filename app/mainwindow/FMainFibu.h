@@ -111,3 +111,6 @@ private:
 // Commands whose windows live in modules above the main window (the booking entry ...): they
 // register here by component name when the program starts; the main window runs them with itself.
 QHash<QString, std::function<void(TfmMainFibu* main)>>& FMainFibuModulBefehle();
+// The evaluation entries of the menu (those with a list id): the evaluations module opens the
+// window of the list (einKonto: the separate single-account sheet); unset they are not available.
+std::function<void(TfmMainFibu* main, int16_t listenId, bool einKonto)>& FMainFibuListenDruck();

@@ -11,6 +11,7 @@ enum TMainMenuFlag : uint32_t {
     mfEigenverwaltung = 8,       // part of the own-administration menu
     mfKore = 16,                 // only for users with the cost-accounting right
     mfAlleFensterSchliessbar = 32, // only when every child window can close
+    mfEinKonto = 64,             // the evaluation of one account (the journals' account sheet)
 };
 
 struct TMainMenuEntry {
@@ -18,6 +19,8 @@ struct TMainMenuEntry {
     const char16_t* Caption;
     const char16_t* Name;     // component name (object name of the action)
     uint32_t Flags;
+    // The list an evaluation entry opens (its evaluation window's list id); 0 for other entries.
+    int16_t ListenId = 0;
 };
 
 std::span<const TMainMenuEntry> MainMenuEntries();

@@ -1,0 +1,49 @@
+#include "app/accountingreports/AuswertungDruckRahmen.h"
+
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+
+#include "base/records/SSMkAccPB.h"
+#include "base/values/Validators.h"
+
+namespace Auswertung {
+
+TDruckWaehrung& DruckWaehrung()
+{
+    static TDruckWaehrung w = TDruckWaehrung::keine;
+    return w;
+}
+
+bool& PassTwoEinstellung()
+{
+    static bool an = false;
+    return an;
+}
+
+TDruckRahmen::TDruckRahmen(bool sekundaer, bool passTwo)
+    : fAltePassTwoEinstellung(PassTwoEinstellung()), fAltesBuchungsjahr(AktBuchungsJahr)
+{
+    DruckWaehrung() = sekundaer ? TDruckWaehrung::sekundaer : TDruckWaehrung::primaer;
+    PassTwoEinstellung() = passTwo;
+}
+
+TDruckRahmen::~TDruckRahmen()
+{
+    AktBuchungsJahr = fAltesBuchungsjahr;
+    DruckWaehrung() = TDruckWaehrung::keine;
+    PassTwoEinstellung() = fAltePassTwoEinstellung;
+}
+
+TBuchungsjahr& TDruckRahmen::SetzeBuchungsjahr(int32_t buchungsjahrID)
+{
+    auto bj = std::make_unique<TBuchungsjahr>();
+    bj->GetPB()->SetStatusFilter({4});
+    bj->SetKeyID(buchungsjahrID);
+    bj->GetPB()->Curr();
+    if (buchungsjahrID == 0 || bj->GetPB()->status() != 0)
+        throw EValidationViolation(QStringLiteral("Bitte ein Buchungsjahr auswählen!"));
+    fBuchungsjahr = std::move(bj);
+    AktBuchungsJahr = fBuchungsjahr.get();
+    return *fBuchungsjahr;
+}
+
+} // namespace Auswertung

@@ -1,0 +1,790 @@
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+
+#include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungListen.h"
+#include "app/balances/BilanzHilfen.h"
+#include "app/balances/Kontoblatt.h"
+#include "app/balances/Saldenliste.h"
+#include "app/printing/ListenDruck.h"
+#include "app/printing/StapelDruck.h"
+
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/PropCollector.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "report/forms/StandardForms.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <optional>
+
+using namespace Auswertung;
+using Bilanzlisten::Qd;
+using Bilanzlisten::Tdt;
+
+namespace {
+
+// The open windows per list id, and the single-account sheet apart from them.
+std::map<int16_t, QPointer<TfmBuchhaltungAuswertung>>& offeneFenster()
+{
+    static std::map<int16_t, QPointer<TfmBuchhaltungAuswertung>> fenster;
+    return fenster;
+}
+QPointer<TfmBuchhaltungAuswertung>& einKontoFenster()
+{
+    static QPointer<TfmBuchhaltungAuswertung> fenster;
+    return fenster;
+}
+
+QString nichtVerfuegbar(const QString& was)
+{
+    return QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(was);
+}
+
+QDate datum(TDateEdit* e)
+{
+    const TDateTime d = e->GetAsDateTime();
+    return d.DatePart() == 0 ? QDate() : Qd(d);
+}
+void setzeDatum(TDateEdit* e, const QDate& d) { e->SetAsDateTime(d.isValid() ? Tdt(d) : TDateTime(0)); }
+
+QString text(QLineEdit* e) { return e->text().trimmed(); }
+
+// The account kind of a list's account edits.
+TKontoart kontoartVon(int16_t listenId)
+{
+    switch (Kontoart(listenId)) {
+    case 0: return kaKundenkonto;
+    case 1: return kaLieferantenkonto;
+    default: return kaSachkonto;
+    }
+}
+
+// The kind of the account with exactly this number; none when no account of any kind has it.
+std::optional<TKontoart> kontoMitNummer(const QString& nr)
+{
+    for (TKontoart art : {kaSachkonto, kaKundenkonto, kaLieferantenkonto}) {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoart(art, nr);
+        k.GetPB()->Get(9);
+        if (k.GetPB()->status() == 0 && k.LKontoart_Nr() == art && k.LKtonr().trimmed().compare(nr, Qt::CaseInsensitive) == 0)
+            return art;
+    }
+    return std::nullopt;
+}
+
+QString kontoartWort(TKontoart art)
+{
+    return art == kaKundenkonto ? QStringLiteral("Kundenkonto") : art == kaLieferantenkonto ? QStringLiteral("Lieferantenkonto")
+                                                                                           : QStringLiteral("Sachkonto");
+}
+
+// A range end as the messages show it: in double quotes.
+QString zitiert(const QString& nr) { return u'"' + nr + u'"'; }
+
+// A page laid out row by row: captioned fields in the first column, check boxes across the field
+// columns, "Weiter" at the bottom right.
+struct TSeitenAufbau {
+    TSeitenAufbau(QWidget* parent, const char* name) : s(new QWidget(parent)), g(new QGridLayout(s))
+    {
+        s->setObjectName(QString::fromLatin1(name));
+    }
+    template <class T>
+    T* feld(const char* name)
+    {
+        auto* w = new T(s);
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    }
+    QLabel* zeile(const QString& caption, QWidget* w, QWidget* rechts = nullptr)
+    {
+        auto* l = new QLabel(caption, s);
+        l->setBuddy(w);
+        g->addWidget(l, row, 0);
+        g->addWidget(w, row, 1);
+        if (rechts)
+            g->addWidget(rechts, row, 2);
+        ++row;
+        return l;
+    }
+    void datumsbereich(TDateEdit*& von, const char* vonName, TDateEdit*& bis, const char* bisName)
+    {
+        von = feld<TDateEdit>(vonName);
+        bis = feld<TDateEdit>(bisName);
+        auto* l = new QLabel(QStringLiteral("Datum v&on:"), s);
+        l->setBuddy(von);
+        auto* lBis = new QLabel(QStringLiteral("&bis:"), s);
+        lBis->setBuddy(bis);
+        auto* h = new QHBoxLayout;
+        h->addWidget(von);
+        h->addWidget(lBis);
+        h->addWidget(bis);
+        g->addWidget(l, row, 0);
+        g->addLayout(h, row++, 1, 1, 2);
+    }
+    QCheckBox* box(const char* name, const QString& caption, bool an)
+    {
+        auto* cb = feld<QCheckBox>(name);
+        cb->setText(caption);
+        cb->setChecked(an);
+        g->addWidget(cb, row++, 1, 1, 2);
+        return cb;
+    }
+    QPushButton* weiter(const char* name)
+    {
+        auto* b = feld<QPushButton>(name);
+        b->setText(QStringLiteral("&Weiter"));
+        g->addWidget(b, row++, 2, Qt::AlignRight);
+        g->setRowStretch(row, 1);
+        return b;
+    }
+    QWidget* s;
+    QGridLayout* g;
+    int row = 0;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- creation
+
+TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(owner)
+{
+    setObjectName(QStringLiteral("fmBuchhaltungsauswertung"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* kopf = new QHBoxLayout;
+    lbFormular = new QLabel(QStringLiteral("F&ormular:"), this);
+    edFormular = new QLineEdit(this);
+    edFormular->setObjectName(QStringLiteral("edFormular"));
+    edFormular->setMaximumWidth(80);
+    lbFormular->setBuddy(edFormular);
+    edFormularBez = new QLabel(this);
+    edFormularBez->setObjectName(QStringLiteral("edFormularBez"));
+    kopf->addWidget(lbFormular);
+    kopf->addWidget(edFormular);
+    kopf->addWidget(edFormularBez, 1);
+    layout->addLayout(kopf);
+    ConnectGuarded(edFormular, &QLineEdit::editingFinished, [this] { edFormularExit(); });
+
+    nbAll = new QStackedWidget(this);
+    nbAll->setObjectName(QStringLiteral("nbAll"));
+    tsSaldenListe = seiteSaldenliste();
+    tsKontoblatt = seiteKontoblatt();
+    tsNichtVerfuegbar = new QWidget(nbAll);
+    {
+        auto* l = new QVBoxLayout(tsNichtVerfuegbar);
+        lbNichtVerfuegbar = new QLabel(tsNichtVerfuegbar);
+        lbNichtVerfuegbar->setObjectName(QStringLiteral("lbNichtVerfuegbar"));
+        lbNichtVerfuegbar->setWordWrap(true);
+        l->addWidget(lbNichtVerfuegbar);
+        l->addStretch(1);
+        nbNichtVerfuegbar = new QPushButton(QStringLiteral("&Weiter"), tsNichtVerfuegbar);
+        nbNichtVerfuegbar->setObjectName(QStringLiteral("nbNichtVerfuegbar"));
+        l->addWidget(nbNichtVerfuegbar, 0, Qt::AlignRight);
+        ConnectGuarded(nbNichtVerfuegbar, &QPushButton::clicked, [this] {
+            UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0);
+        });
+    }
+    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsNichtVerfuegbar})
+        nbAll->addWidget(s);
+    layout->addWidget(nbAll, 1);
+
+    auto* fuss = new QHBoxLayout;
+    rbATS = new QRadioButton(this);
+    rbATS->setObjectName(QStringLiteral("rbATS"));
+    rbATS->setChecked(true);
+    rbEuro = new QRadioButton(QStringLiteral("&Euro"), this);
+    rbEuro->setObjectName(QStringLiteral("rbEuro"));
+    cbPassTwo = new QCheckBox(QStringLiteral("&2. Durchgang"), this);
+    cbPassTwo->setObjectName(QStringLiteral("cbPassTwo"));
+    cbVorschau = new QCheckBox(QStringLiteral("Druck&vorschau"), this);
+    cbVorschau->setObjectName(QStringLiteral("cbVorschau"));
+    cbVorschau->setChecked(true);
+    btSchliessen = new QPushButton(QStringLiteral("Schließen"), this);
+    btSchliessen->setObjectName(QStringLiteral("btSchliessen"));
+    for (QWidget* w : std::initializer_list<QWidget*> {rbATS, rbEuro, cbPassTwo, cbVorschau})
+        fuss->addWidget(w);
+    fuss->addStretch(1);
+    fuss->addWidget(btSchliessen);
+    layout->addLayout(fuss);
+    ConnectGuarded(btSchliessen, &QPushButton::clicked, [this] { close(); });
+
+    // The command menu: F12 prints the active page, Esc closes.
+    miDrucken = new QAction(QStringLiteral("&Drucken..."), this);
+    miDrucken->setObjectName(QStringLiteral("miDrucken"));
+    miDrucken->setShortcut(QKeySequence(Qt::Key_F12));
+    miSchliessen = new QAction(QStringLiteral("&Schließen"), this);
+    miSchliessen->setObjectName(QStringLiteral("miSchliessen"));
+    miSchliessen->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {miDrucken, miSchliessen}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    ConnectGuarded(miDrucken, &QAction::triggered, [this] { Drucken(); });
+    ConnectGuarded(miSchliessen, &QAction::triggered, [this] { close(); });
+}
+
+TfmBuchhaltungAuswertung::~TfmBuchhaltungAuswertung() = default;
+
+QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
+{
+    TSeitenAufbau a(nbAll, "SaldenListe");
+    edSaldoIndex = a.feld<QLineEdit>("edSaldoIndex");
+    edSaldoIndex->setText(QStringLiteral("1"));
+    lbSaldoIndexName = new QLabel(a.s);
+    a.zeile(QStringLiteral("So&rtierung:"), edSaldoIndex, lbSaldoIndexName);
+    edSLBuchungsjahr = a.feld<QComboBox>("edSLBuchungsjahr");
+    a.zeile(QStringLiteral("Buchun&gsjahr:"), edSLBuchungsjahr);
+    a.datumsbereich(edSLVon, "edSLVon", edSLBis, "edSLBis");
+    edSLKontoVon = a.feld<QLineEdit>("edSLKontoVon");
+    edSLKontoBis = a.feld<QLineEdit>("edSLKontoBis");
+    a.zeile(QStringLiteral("vo&n:"), edSLKontoVon);
+    a.zeile(QStringLiteral("bi&s:"), edSLKontoBis);
+    rbSLnachKtonr = a.feld<QRadioButton>("rbSLnachKtonr");
+    rbSLnachKtonr->setText(QStringLiteral("Kontonummer"));
+    rbSLnachKtonr->setChecked(true);
+    rbSLnachMatchcode = a.feld<QRadioButton>("rbSLnachMatchcode");
+    rbSLnachMatchcode->setText(QStringLiteral("Matchcode"));
+    a.g->addWidget(rbSLnachKtonr, a.row, 1);
+    a.g->addWidget(rbSLnachMatchcode, a.row++, 2);
+    cbMitNull = a.box("cbMitNull", QStringLiteral("Kon&ten ohne Umsatz drucken"), false);
+    cbSLBestandsKto = a.box("cbSLBestandsKto", QStringLiteral("B&estandskonten"), true);
+    cbSLAufwandsKto = a.box("cbSLAufwandsKto", QStringLiteral("&Erfolgskonten"), true);
+    cbOhneNullsaldo = a.box("cbOhneNullsaldo", QStringLiteral("Konten mit &0-Saldo nicht drucken"), false);
+    cbSaldenBilanz = a.box("cbSaldenBilanz", QStringLiteral("&Um-/Nachbuchungen berechnen"), false);
+    cbSLBudget = a.box("cbSLBudget", QStringLiteral("Budget"), false);
+    cbSLVorjahr = a.box("cbSLVorjahr", QStringLiteral("Vorjahr"), false);
+    nbSLDruck = a.weiter("nbSLDruck");
+
+    for (QWidget* w : std::initializer_list<QWidget*> {cbSLBestandsKto, cbSLAufwandsKto, cbSLBudget, cbMitNull, cbOhneNullsaldo,
+                                                       cbSaldenBilanz, rbSLnachKtonr, rbSLnachMatchcode, cbSLVorjahr,
+                                                       edSaldoIndex})
+        merke(2, w);
+    ConnectGuarded(edSLBuchungsjahr, &QComboBox::currentIndexChanged, [this] {
+        zeigeBuchungsjahr(edSLBuchungsjahr, edSLVon, edSLBis);
+    });
+    ConnectGuarded(edSaldoIndex, &QLineEdit::editingFinished,
+                   [this] { sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode); });
+    for (QCheckBox* cb : {cbSLBestandsKto, cbSLAufwandsKto, cbMitNull})
+        ConnectGuarded(cb, &QCheckBox::clicked, [this, cb] { slOptionen(cb); });
+    ConnectGuarded(nbSLDruck, &QPushButton::clicked, [this] { nbSLDruckClick(); });
+    return a.s;
+}
+
+QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
+{
+    TSeitenAufbau a(nbAll, "Kontoblatt");
+    edKBIndex = a.feld<QLineEdit>("edKBIndex");
+    edKBIndex->setText(QStringLiteral("1"));
+    a.zeile(QStringLiteral("So&rtierung:"), edKBIndex);
+    edKBBJ = a.feld<QComboBox>("edKBBJ");
+    a.zeile(QStringLiteral("Buchun&gsjahr:"), edKBBJ);
+    a.datumsbereich(edKBVon, "edKBVon", edKBBis, "edKBBis");
+    for (TDateEdit* e : {edKBVon, edKBBis})
+        e->SetEmptyDate(true);
+    edKBKontoVon = a.feld<QLineEdit>("edKBKontoVon");
+    edKBKontoBis = a.feld<QLineEdit>("edKBKontoBis");
+    lbKBKontoVon = a.zeile(QStringLiteral("vo&n:"), edKBKontoVon);
+    lbKBKontoBis = a.zeile(QStringLiteral("bi&s:"), edKBKontoBis);
+    cbTagMonatsSummen = a.box("cbTagMonatsSummen", QStringLiteral("&Tages-/Monatssummen zulassen"), true);
+    cbKBNewPage = a.box("cbKBNewPage", QStringLiteral("&eigene Seite pro Konto"), false);
+    cbNurMitBuchung = a.box("cbNurMitBuchung", QStringLiteral("nur Konten mit &Bewegungen "), false);
+    cbGegenkonten = a.box("cbGegenkonten", QStringLiteral("&Gegenkonto bei Splitt"), false);
+    cbGegenkontenAlsZeile = a.box("cbGegenkontenAlsZeile", QStringLiteral("als Zeile"), false);
+    cbGegenkontenAlsZeile->setEnabled(false);
+    cbImmerMitGegenKontobezeichnung = a.box("cbImmerMitGegenKontobezeichnung", QStringLiteral("immer Gegenkontobezeichnung"), false);
+    cbKontoVieleJahre = a.box("cbKontoVieleJahre", QStringLiteral("Buchungsjahrübergreifend"), false);
+    nbKontoblattdruck = a.weiter("nbKontoblattdruck");
+
+    for (QWidget* w : std::initializer_list<QWidget*> {cbKBNewPage, cbTagMonatsSummen, cbNurMitBuchung, cbGegenkonten,
+                                                       cbImmerMitGegenKontobezeichnung, cbGegenkontenAlsZeile, edKBIndex})
+        merke(4, w);
+    merke(41, edKBKontoVon);
+    ConnectGuarded(edKBBJ, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edKBBJ, edKBVon, edKBBis); });
+    ConnectGuarded(cbGegenkonten, &QCheckBox::toggled, [this] {
+        const bool an = cbGegenkonten->isChecked();
+        cbGegenkontenAlsZeile->setEnabled(an);
+        if (!an)
+            cbGegenkontenAlsZeile->setChecked(false);
+    });
+    ConnectGuarded(nbKontoblattdruck, &QPushButton::clicked, [this] { nbKontoblattdruckClick(); });
+    return a.s;
+}
+
+// ---------------------------------------------------------------- the window per list
+
+TfmBuchhaltungAuswertung* TfmBuchhaltungAuswertung::Offen(int16_t listenId, bool einKonto)
+{
+    if (einKonto)
+        return einKontoFenster().data();
+    const auto it = offeneFenster().find(listenId);
+    return it == offeneFenster().end() ? nullptr : it->second.data();
+}
+
+TfmBuchhaltungAuswertung* TfmBuchhaltungAuswertung::Oeffnen(int16_t listenId, bool einKonto, QWidget* owner)
+{
+    if (TfmBuchhaltungAuswertung* f = Offen(listenId, einKonto)) {
+        f->Show();
+        f->raise();
+        f->activateWindow();
+        return f;
+    }
+    auto* f = TFormBase::CreateForm<TfmBuchhaltungAuswertung>(owner);
+    f->fNurEinKonto = einKonto;
+    if (einKonto)
+        einKontoFenster() = f;
+    else
+        offeneFenster()[listenId] = f;
+    f->SetMode(listenId);
+    f->Show();
+    f->raise();
+    f->activateWindow();
+    return f;
+}
+
+void TfmBuchhaltungAuswertung::AlleSchliessen()
+{
+    std::vector<QPointer<TfmBuchhaltungAuswertung>> alle;
+    for (auto& [id, f] : offeneFenster())
+        alle.push_back(f);
+    alle.push_back(einKontoFenster());
+    for (auto& f : alle)
+        if (f)
+            f->close();
+    offeneFenster().clear();
+    einKontoFenster() = nullptr;
+}
+
+QString TfmBuchhaltungAuswertung::ProfilSchluessel() const
+{
+    return fNurEinKonto ? QStringLiteral("PropColl KB") : QStringLiteral("PropColl ") + QString::number(InternalMode);
+}
+
+void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
+{
+    InternalMode = mode;
+    const TListe* liste = Liste(mode);
+    if (!liste)
+        throw EValidationViolation(QStringLiteral("Die Liste %1 gibt es nicht.").arg(mode));
+    SetCaption(QString::fromUtf16(liste->caption));
+    edSaldoIndex->setText(QStringLiteral("1"));
+    edKBIndex->setText(QStringLiteral("1"));
+
+    // The currency choice: names of the primary and secondary currency, only when they differ.
+    const TWaehrungDaten* primaer = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sekundaer = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    rbATS->setText(primaer ? primaer->Bezeichnung : QString());
+    if (!sekundaer || !primaer || sekundaer->ID == primaer->ID) {
+        rbEuro->setEnabled(false);
+        rbEuro->hide();
+    } else {
+        rbEuro->setText(sekundaer->Bezeichnung);
+    }
+    rbATS->setChecked(true);
+
+    const QString seite = QString::fromUtf16(liste->seite);
+    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ})
+        jahreFuellen(j);
+    if (IstSaldenliste(mode)) {
+        nbAll->setCurrentWidget(tsSaldenListe);
+        const bool personen = mode == 44 || mode == 45;
+        for (QWidget* w : std::initializer_list<QWidget*> {cbSLBestandsKto, cbSLAufwandsKto, cbSLBudget})
+            w->setVisible(!personen);
+    } else if (IstKontoblatt(mode) && mode != 120) {
+        nbAll->setCurrentWidget(tsKontoblatt);
+        if (mode == 46 || mode == 47) {
+            cbTagMonatsSummen->setText(QStringLiteral("Mona&tssummen"));
+            cbTagMonatsSummen->setChecked(false);
+        }
+        if (fNurEinKonto || mode == 87) {
+            if (fNurEinKonto) {
+                SetCaption(QStringLiteral("Kontoblatt"));
+                for (QWidget* w : std::initializer_list<QWidget*> {lbFormular, edFormular, edFormularBez})
+                    w->hide();
+                cbTagMonatsSummen->setChecked(false);
+            }
+            edKBIndex->setEnabled(false);
+            edKBKontoBis->hide();
+            lbKBKontoBis->hide();
+            lbKBKontoVon->setText(QStringLiteral("Kontonummer:"));
+        }
+        if (mode == 87)
+            for (QCheckBox* cb : {cbTagMonatsSummen, cbKBNewPage, cbNurMitBuchung, cbKontoVieleJahre}) {
+                cb->setChecked(false);
+                cb->hide();
+            }
+    } else {
+        // A page that comes with a later part of the program says so in its slot.
+        nbAll->setCurrentWidget(tsNichtVerfuegbar);
+        tsNichtVerfuegbar->setObjectName(seite);
+        lbNichtVerfuegbar->setText(nichtVerfuegbar(windowTitle()));
+    }
+    SetActiveControl(fNurEinKonto ? static_cast<QWidget*>(edKBKontoVon) : edFormular);
+
+    antirekursPropColl = true;
+    const auto zurueck = qScopeGuard([this] { antirekursPropColl = false; });
+    gruppenLaden(gespeicherteGruppen());
+    if (mode == 87)
+        edKBKontoBis->setText(edKBKontoVon->text());
+    if (nbAll->currentWidget() != tsNichtVerfuegbar)
+        InitFormularVorschlag(0);
+}
+
+// ---------------------------------------------------------------- stored settings
+
+void TfmBuchhaltungAuswertung::merke(int gruppe, QWidget* w) { fGruppen.emplace(gruppe, w); }
+
+QList<int> TfmBuchhaltungAuswertung::gespeicherteGruppen() const
+{
+    const TListe* l = Liste(InternalMode);
+    if (!l || nbAll->currentWidget() == tsNichtVerfuegbar)
+        return {};
+    return Gruppen(*l);
+}
+
+std::unique_ptr<TPropCollector> TfmBuchhaltungAuswertung::sammler(const QList<int>& gruppen)
+{
+    auto pc = std::make_unique<TPropCollector>(ProfilSchluessel(), true);
+    for (int gruppe : gruppen) {
+        const auto [von, bis] = fGruppen.equal_range(gruppe);
+        for (auto it = von; it != bis; ++it) {
+            QWidget* w = it->second;
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                pc->Add(w->objectName() + QStringLiteral(".Checked"), [b] { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
+                        [b](const QString& v) { b->setChecked(v == QLatin1String("1")); });
+            } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                const bool index = e == edSaldoIndex || e == edKBIndex;
+                pc->Add(w->objectName() + QStringLiteral(".Text"), [e] { return e->text(); },
+                        [this, e, index](const QString& v) {
+                            // A sort index that is empty falls back to index 1.
+                            e->setText(index && v.trimmed().isEmpty() ? QStringLiteral("1") : v);
+                            if (e == edSaldoIndex)
+                                sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode);
+                        });
+            }
+        }
+    }
+    return pc;
+}
+
+void TfmBuchhaltungAuswertung::gruppenLaden(const QList<int>& gruppen)
+{
+    if (!gruppen.isEmpty())
+        sammler(gruppen)->Load();
+}
+
+void TfmBuchhaltungAuswertung::gruppenSpeichern(const QList<int>& gruppen)
+{
+    if (!gruppen.isEmpty())
+        sammler(gruppen)->Save();
+}
+
+void TfmBuchhaltungAuswertung::FormClose(TCloseAction& action)
+{
+    TFormBase::FormClose(action);
+    gruppenSpeichern(gespeicherteGruppen());
+    if (fNurEinKonto) {
+        if (einKontoFenster() == this)
+            einKontoFenster() = nullptr;
+    } else {
+        auto it = offeneFenster().find(InternalMode);
+        if (it != offeneFenster().end() && it->second == this)
+            offeneFenster().erase(it);
+    }
+    action = caFree;
+}
+
+// ---------------------------------------------------------------- print form
+
+void TfmBuchhaltungAuswertung::formularNehmen(std::unique_ptr<TFormular> f, int32_t standardCode, const QString& standardVariante)
+{
+    fFormular = std::move(f);
+    fStandardCode = fFormular ? 0 : standardCode;
+    if (fFormular) {
+        const TFormularHerkunft h = fFormular->LHerkunft_Nr();
+        const QString praefix = h == fhGlobal ? QStringLiteral("glb. ") : h == fhSpezifisch ? QStringLiteral("spz. ") : QString();
+        edFormular->setText(QString::number(fFormular->fCode));
+        edFormularBez->setText(praefix + fFormular->LVariante().trimmed());
+    } else if (standardCode > 0) {
+        edFormular->setText(QString::number(standardCode));
+        edFormularBez->setText(standardVariante);
+    } else {
+        edFormular->clear();
+        edFormularBez->clear();
+    }
+}
+
+void TfmBuchhaltungAuswertung::InitFormularVorschlag(int32_t code)
+{
+    const int16_t liste = InternalMode == 253 ? int16_t(43) : InternalMode;
+    std::unique_ptr<TFormular> f;
+    if (code != 0)
+        f = ListenDruck::SucheFormular(liste, 0, code);
+    if (!f)
+        f = ListenDruck::SucheFormularFuerListe(liste, 0);
+    if (f)
+        return formularNehmen(std::move(f), 0, QString());
+    // Without a form of the client the program's own standard form of the list prints.
+    const int16_t standardListe = Formularliste(InternalMode);
+    const TStandardForm* std = code != 0 ? FindStandardForm(standardListe, code) : nullptr;
+    if (!std)
+        std = FindStandardForm(standardListe);
+    if (!std)
+        return formularNehmen(nullptr, 0, QString());
+    formularNehmen(nullptr, std->code, ReadFormFile(std->file).variante);
+}
+
+void TfmBuchhaltungAuswertung::edFormularExit()
+{
+    const QString t = text(edFormular);
+    if (t.isEmpty())
+        return formularNehmen(nullptr, 0, QString());
+    const int32_t code = t.toInt();
+    const int32_t jetzt = fFormular ? int32_t(fFormular->fCode) : fStandardCode;
+    if (code != jetzt || code == 0)
+        InitFormularVorschlag(code);
+}
+
+void TfmBuchhaltungAuswertung::PruefeFormular()
+{
+    if (!fFormular && fStandardCode == 0)
+        throw EValidationViolation(QStringLiteral("Formular darf nicht leer sein!"));
+}
+
+// ---------------------------------------------------------------- shared controls
+
+void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
+{
+    const QSignalBlocker still(jahr);
+    jahr->clear();
+    std::vector<std::tuple<TDateTime, TDateTime, int32_t>> jahre;
+    TBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4, 9});
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+        jahre.emplace_back(bj.LVon_Datum(), bj.LBis_Datum(), int32_t(bj.fID));
+    std::sort(jahre.begin(), jahre.end(), [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    int aktuell = -1;
+    for (const auto& [von, bis, id] : jahre) {
+        if (AktBuchungsJahr && int32_t(AktBuchungsJahr->fID) == id)
+            aktuell = jahr->count();
+        jahr->addItem(Qd(von).toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") + Qd(bis).toString(QStringLiteral("dd.MM.yyyy")), id);
+    }
+    jahr->setCurrentIndex(aktuell >= 0 ? aktuell : jahr->count() - 1);
+    if (jahr == edSLBuchungsjahr)
+        zeigeBuchungsjahr(edSLBuchungsjahr, edSLVon, edSLBis);
+    else
+        zeigeBuchungsjahr(edKBBJ, edKBVon, edKBBis);
+}
+
+void TfmBuchhaltungAuswertung::zeigeBuchungsjahr(QComboBox* jahr, TDateEdit* von, TDateEdit* bis)
+{
+    const QStringList teile = jahr->currentText().split(QStringLiteral(" - "));
+    if (teile.size() != 2)
+        return;
+    setzeDatum(von, QDate::fromString(teile[0], QStringLiteral("dd.MM.yyyy")));
+    setzeDatum(bis, QDate::fromString(teile[1], QStringLiteral("dd.MM.yyyy")));
+}
+
+void TfmBuchhaltungAuswertung::sortierungPruefen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode)
+{
+    const QString t = text(ed).toUpper();
+    if (t == QLatin1String("W") || t == QLatin1String("S")) {
+        ed->setText(t);
+        lbSaldoIndexName->setText(t == QLatin1String("W") ? QStringLiteral("Wert") : QStringLiteral("Spezial"));
+        return;
+    }
+    lbSaldoIndexName->clear();
+    if (t.isEmpty())
+        ed->setText(QStringLiteral("1"));
+    // A manual change of the index chooses the matching account display.
+    if (antirekursPropColl)
+        return;
+    if (t == QLatin1String("1"))
+        nachNummer->setChecked(true);
+    else if (t == QLatin1String("2"))
+        nachMatchcode->setChecked(true);
+}
+
+void TfmBuchhaltungAuswertung::slOptionen(QCheckBox* geklickt)
+{
+    if (geklickt == cbSLBestandsKto && !cbSLBestandsKto->isChecked() && !cbSLAufwandsKto->isChecked())
+        cbSLAufwandsKto->setChecked(true);
+    if (geklickt == cbSLAufwandsKto && !cbSLAufwandsKto->isChecked() && !cbSLBestandsKto->isChecked())
+        cbSLBestandsKto->setChecked(true);
+    if (geklickt == cbMitNull) {
+        if (cbMitNull->isChecked())
+            cbOhneNullsaldo->setChecked(false);
+        cbOhneNullsaldo->setEnabled(!cbMitNull->isChecked());
+    }
+}
+
+// ---------------------------------------------------------------- printing
+
+void TfmBuchhaltungAuswertung::Drucken()
+{
+    QWidget* seite = nbAll->currentWidget();
+    QPushButton* weiter = seite == tsSaldenListe ? nbSLDruck : seite == tsKontoblatt ? nbKontoblattdruck : nbNichtVerfuegbar;
+    if (weiter->isEnabled())
+        weiter->click();
+}
+
+void TfmBuchhaltungAuswertung::nbSLDruckClick()
+{
+    nbSLDruck->setFocus();
+    PruefeFormular();
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edSLBuchungsjahr->currentData().toInt());
+    QDate von = datum(edSLVon), bis = datum(edSLBis);
+    if (!von.isValid() || !bis.isValid() || Tdt(von) < bj.LVon_Datum() || Tdt(bis) > bj.LBis_Datum()
+        || Tdt(von) > bj.LBis_Datum() || Tdt(bis) < bj.LVon_Datum())
+        throw EValidationViolation(QStringLiteral("Datum nicht innerhalb des Buchungsjahres"));
+
+    ListenDruck::TStapelDruckMgr mgr;
+    TSaldenlisteBerechnung b;
+    TSaldenlisteBerechnung* vorher = glbSaldenlisteBerechnung();
+    glbSaldenlisteBerechnung() = &b;
+    const auto aufraeumen = qScopeGuard([vorher] { glbSaldenlisteBerechnung() = vorher; });
+    const uint16_t liste = uint16_t(fFormular ? int16_t(fFormular->fListen_ID) : Formularliste(InternalMode));
+    if (!mgr.Vorbereiten(fFormular.get(), liste, nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+
+    TSaldoListeStatic& o = b.StaticData();
+    o.Sortierung = text(edSaldoIndex).isEmpty() ? QStringLiteral("1") : text(edSaldoIndex);
+    o.Buchungsjahr_ID = int32_t(bj.fID);
+    if (bis < von)
+        std::swap(von, bis);
+    o.VonDatum = von;
+    o.BisDatum = bis;
+    o.VonKtonr = text(edSLKontoVon);
+    o.BisKtonr = text(edSLKontoBis);
+    if (!o.VonKtonr.isEmpty() && !o.BisKtonr.isEmpty() && QString::compare(o.BisKtonr, o.VonKtonr, Qt::CaseInsensitive) < 0)
+        std::swap(o.VonKtonr, o.BisKtonr);
+    o.KontoNachMatchcode = rbSLnachMatchcode->isChecked();
+    o.MitNullUmsaetzen = cbMitNull->isChecked();
+    o.KeineNullSalden = cbOhneNullsaldo->isChecked();
+    o.UmNachbuchungen = cbSaldenBilanz->isChecked();
+    o.BudgetDrucken = cbSLBudget->isVisibleTo(this) && cbSLBudget->isChecked();
+    o.VorjahrDrucken = cbSLVorjahr->isChecked();
+    o.Sachkonten = InternalMode == 43 || InternalMode == 253;
+    o.Kundenkonten = InternalMode == 44;
+    o.Lieferantenkonten = InternalMode == 45;
+    // Customers and vendors have no balance-sheet or income accounts to choose from.
+    o.Bestandskonten = !o.Sachkonten || cbSLBestandsKto->isChecked();
+    o.Aufwandskonten = !o.Sachkonten || cbSLAufwandsKto->isChecked();
+    o.IE_Waehrung = rbEuro->isChecked() ? QStringLiteral("E") : QStringLiteral("I");
+    b.BerechneSaldenListe();
+    mgr.Ausfuehren(nullptr, nullptr, 1);
+}
+
+void TfmBuchhaltungAuswertung::nbKontoblattdruckClick()
+{
+    if (InternalMode == 120)
+        return UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0), void();
+    nbKontoblattdruck->setFocus();
+    kontoblattDrucken();
+}
+
+void TfmBuchhaltungAuswertung::kontoblattDrucken()
+{
+    std::optional<TKontoart> einzelArt;
+    if (fNurEinKonto || InternalMode == 87) {
+        einzelArt = kontoMitNummer(text(edKBKontoVon));
+        if (!einzelArt || (InternalMode == 87 && *einzelArt != kaSachkonto)) {
+            UiServices().MessageDlg(QStringLiteral("Bitte ein Konto auswählen!"), mtInformation, mbOKOnly, 0);
+            return;
+        }
+        edKBKontoBis->setText(text(edKBKontoVon));
+    }
+    // The single-account sheet prints the list of the account's kind with that list's form.
+    if (fNurEinKonto) {
+        InternalMode = *einzelArt == kaKundenkonto ? int16_t(46) : *einzelArt == kaLieferantenkonto ? int16_t(47) : int16_t(17);
+        InitFormularVorschlag(0);
+    }
+    PruefeFormular();
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edKBBJ->currentData().toInt());
+
+    QDate von = datum(edKBVon), bis = datum(edKBBis);
+    if (!von.isValid())
+        von = Qd(bj.LVon_Datum());
+    if (!bis.isValid())
+        bis = Qd(bj.LBis_Datum());
+    if (bis < von)
+        std::swap(von, bis);
+    auto imJahr = [&](const QDate& d) { return Tdt(d) >= bj.LVon_Datum() && Tdt(d) <= bj.LBis_Datum(); };
+    if (cbKontoVieleJahre->isChecked()) {
+        if (!TBuchungsjahr::CreateByDate(Tdt(von)) || !TBuchungsjahr::CreateByDate(Tdt(bis)))
+            throw EValidationViolation(QStringLiteral("Von- und Bis-Datum müssen in einem gültigen Buchungsjahr liegen!"));
+    } else if (!imJahr(von) || !imJahr(bis)) {
+        if (InternalMode == 87)
+            throw EValidationViolation(QStringLiteral("Von- und Bis-Datum müssen im aktuellen Buchungsjahr liegen!"));
+        const int antwort = UiServices().MessageDlg(
+            QStringLiteral("Datum liegt nicht innerhalb des Buchungsjahres,\r\nsoll die Auswertung Buchungsjahrübergreifend erstellt werden?"),
+            mtConfirmation, mbYesNo, 0);
+        if (antwort != mrYes)
+            return;
+        cbKontoVieleJahre->setChecked(true);
+    }
+
+    TKontoBlattBerechnung b;
+    TKontoBlattBerechnung* vorher = glbKontoBlattBerechnung();
+    glbKontoBlattBerechnung() = &b;
+    const auto aufraeumen = qScopeGuard([vorher] { glbKontoBlattBerechnung() = vorher; });
+    TStaticKontoData& o = b.StaticData;
+    o.vonDatum = von;
+    o.bisDatum = bis;
+    const TKontoart art = einzelArt ? *einzelArt : kontoartVon(InternalMode);
+    o.KontoArt = art == kaKundenkonto ? QStringLiteral("K") : art == kaLieferantenkonto ? QStringLiteral("L") : QStringLiteral("S");
+    o.VonKtoNr = text(edKBKontoVon);
+    o.BisKtoNr = text(edKBKontoBis);
+    if (!o.VonKtoNr.isEmpty() && !o.BisKtoNr.isEmpty() && QString::compare(o.VonKtoNr, o.BisKtoNr, Qt::CaseInsensitive) > 0)
+        std::swap(o.VonKtoNr, o.BisKtoNr);
+    o.Einzelbewegungen = !cbTagMonatsSummen->isChecked();
+    o.NurKontenMitBewegungen = cbNurMitBuchung->isChecked();
+    o.mitGegenkontenDrucken = cbGegenkonten->isChecked();
+    o.mitGegenkontenZeilenDrucken = cbGegenkontenAlsZeile->isChecked();
+    o.immerGegenkontenTextDrucken = cbImmerMitGegenKontobezeichnung->isChecked();
+    o.Buchungsjahruebergreifend = cbKontoVieleJahre->isChecked();
+    o.SeitenwechselProKonto = cbKBNewPage->isChecked();
+
+    // No account in the selection ends the print with the reason.
+    if (b.Konten().empty()) {
+        const bool einzeln = o.VonKtoNr == o.BisKtoNr && !o.VonKtoNr.isEmpty();
+        if (einzeln)
+            throw EValidationViolation(kontoartWort(art) + u' ' + zitiert(o.VonKtoNr) + QStringLiteral(" existiert nicht!"));
+        throw EValidationViolation(QStringLiteral("Von ") + zitiert(o.VonKtoNr) + QStringLiteral(" bis ")
+                                   + zitiert(o.BisKtoNr.isEmpty() ? QStringLiteral("*") : o.BisKtoNr) + QStringLiteral(" existiert kein ")
+                                   + kontoartWort(art) + u'!');
+    }
+
+    ListenDruck::TStapelDruckMgr mgr;
+    const uint16_t liste = uint16_t(fFormular ? int16_t(fFormular->fListen_ID) : Formularliste(InternalMode));
+    if (!mgr.Vorbereiten(fFormular.get(), liste, nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    if (mgr.Ausfuehren(nullptr, nullptr, 1) && InternalMode != 87) {
+        edKBKontoVon->clear();
+        edKBKontoBis->clear();
+        edKBKontoVon->setFocus();
+    }
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The accounting-evaluations window: one window per list id, in which the standard lists are
+// chosen, parameterised and printed. The list id selects the page, the caption, the options, the
+// user's stored settings and the proposed print form; each page's "Weiter" prints through the
+// common print frame.
+
+#include "base/forms/FBase.h"
+
+#include <QtCore/QDate>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class TDateEdit;
+class TFormular;
+class TPropCollector;
+
+class TfmBuchhaltungAuswertung : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmBuchhaltungAuswertung(QWidget* owner = nullptr);
+    ~TfmBuchhaltungAuswertung() override;
+
+    // The window of the list (einKonto: the single-account sheet), brought to the front when it is
+    // open, else created, switched to the list and shown.
+    static TfmBuchhaltungAuswertung* Oeffnen(int16_t listenId, bool einKonto, QWidget* owner = nullptr);
+    // The open window of the list; none when it is closed.
+    static TfmBuchhaltungAuswertung* Offen(int16_t listenId, bool einKonto);
+    // Closes every open evaluation window.
+    static void AlleSchliessen();
+
+    // Switches a freshly created window to one list: page, caption, presets, stored settings and
+    // the proposed form. Called once, right after creation.
+    void SetMode(int16_t mode);
+    int16_t InternalMode = 0;
+    bool fNurEinKonto = false;
+
+    // The print form for the list: with a code that form, else the list's proposed form, else the
+    // program's own standard form of the list.
+    void InitFormularVorschlag(int32_t code);
+    // The chosen print form; none while the program's standard form (or nothing) is chosen.
+    TFormular* Formular() const { return fFormular.get(); }
+
+    // The profile key of the stored settings: "PropColl " with the list id, "PropColl KB" for the
+    // single-account sheet.
+    QString ProfilSchluessel() const;
+
+    // "Weiter" of the active page, as F12 presses it.
+    void Drucken();
+    void nbSLDruckClick();
+    void nbKontoblattdruckClick();
+
+    // Print-form edit and its name.
+    QLabel* lbFormular;
+    QLineEdit* edFormular;
+    QLabel* edFormularBez;
+    QStackedWidget* nbAll;
+    QWidget *tsSaldenListe, *tsKontoblatt, *tsNichtVerfuegbar;
+    QLabel* lbNichtVerfuegbar;
+    QPushButton* nbNichtVerfuegbar;
+
+    // Trial balance.
+    QLineEdit* edSaldoIndex;
+    QLabel* lbSaldoIndexName;
+    QComboBox* edSLBuchungsjahr;
+    TDateEdit *edSLVon, *edSLBis;
+    QLineEdit *edSLKontoVon, *edSLKontoBis;
+    QRadioButton *rbSLnachKtonr, *rbSLnachMatchcode;
+    QCheckBox *cbMitNull, *cbSLBestandsKto, *cbSLAufwandsKto, *cbOhneNullsaldo, *cbSaldenBilanz, *cbSLBudget,
+        *cbSLVorjahr;
+    QPushButton* nbSLDruck;
+
+    // Account sheet.
+    QLineEdit* edKBIndex;
+    QComboBox* edKBBJ;
+    TDateEdit *edKBVon, *edKBBis;
+    QLabel *lbKBKontoVon, *lbKBKontoBis;
+    QLineEdit *edKBKontoVon, *edKBKontoBis;
+    QCheckBox *cbTagMonatsSummen, *cbKBNewPage, *cbNurMitBuchung, *cbGegenkonten, *cbGegenkontenAlsZeile,
+        *cbImmerMitGegenKontobezeichnung, *cbKontoVieleJahre;
+    QPushButton* nbKontoblattdruck;
+
+    // The window's currency choice, second pass and preview.
+    QRadioButton *rbATS, *rbEuro;
+    QCheckBox *cbPassTwo, *cbVorschau;
+    QPushButton* btSchliessen;
+    QAction *miDrucken, *miSchliessen;
+
+protected:
+    void FormClose(TCloseAction& action) override;
+
+private:
+    QWidget* seiteSaldenliste();
+    QWidget* seiteKontoblatt();
+    // The controls of a stored group, by the names under which their values are kept.
+    void merke(int gruppe, QWidget* w);
+    std::unique_ptr<TPropCollector> sammler(const QList<int>& gruppen);
+    void gruppenLaden(const QList<int>& gruppen);
+    void gruppenSpeichern(const QList<int>& gruppen);
+    QList<int> gespeicherteGruppen() const;
+    // Raises "Formular darf nicht leer sein!" without a form.
+    void PruefeFormular();
+    void formularNehmen(std::unique_ptr<TFormular> f, int32_t standardCode, const QString& standardVariante);
+    void edFormularExit();
+    // A fiscal-year edit with its date pair: the years of the client, the current one chosen.
+    void jahreFuellen(QComboBox* jahr);
+    void zeigeBuchungsjahr(QComboBox* jahr, TDateEdit* von, TDateEdit* bis);
+    void sortierungPruefen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode);
+    void slOptionen(QCheckBox* geklickt);
+    void kontoblattDrucken();
+
+    std::multimap<int, QWidget*> fGruppen;
+    std::unique_ptr<TFormular> fFormular;
+    // The program's standard form of the list is chosen (no form record of the client).
+    int32_t fStandardCode = 0;
+    bool antirekursPropColl = false;
+};

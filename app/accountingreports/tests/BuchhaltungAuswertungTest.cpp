@@ -1,0 +1,405 @@
+// The evaluations window as a user meets it: opened from the main menu's entries, one window per
+// list, the user's stored settings per list back on reopening, the trial balance, the account
+// sheet and the customers' trial balance printed to the preview and to PDF with their figures
+// to the cent, and the print state restored after a failed print.
+
+#include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/StapelDruck.h"
+
+#include "report/ReportDevice.h"
+#include "report/ReportEngine.h"
+
+#include "base/controls/CCtrls.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+QString pdfText(const QString& datei)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QDate datumIn(TDateEdit* e)
+{
+    const TDateTime d = e->GetAsDateTime();
+    return d.DatePart() == 0 ? QDate() : d.ToDate();
+}
+
+class Auswertungen : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        benutzer("BUCHHALTER");
+        kasse = konto("2700");
+        oeffnen();
+        // Three vouchers typed as the bookkeeper types them, one in April.
+        alleTippen({{"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"},
+                    {"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"},
+                    {"20042024", "1", "R102", "4000", "2800", "30,25", "Gutschrift"}});
+        dialog->close();
+        // An invoice to the customer.
+        belegBuchen(rechnungArt, "R200", tag(2024, 5, 2), 0, {{kundeKto, erloes, "240.10"}});
+        if (!main)
+            main = new TfmMainFibu;
+    }
+    // The main window's end shuts the program's databases down: it lives as long as they do.
+    static void TearDownTestSuite()
+    {
+        delete main;
+        main = nullptr;
+        BuchenD::TearDownTestSuite();
+    }
+    void TearDown() override
+    {
+        ListenDruck::SetVorschauHook({});
+        ListenDruck::SetDruckDialogHook({});
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        BuchenD::TearDown();
+    }
+
+    // The log-in of a user, as the program's log-in hands it to the system database.
+    static void benutzer(const char* name)
+    {
+        anmelden(name);
+        TSBenutzer s;
+        s.GetPB()->SetStatusFilter({4});
+        s.SetKeyID(benutzerID(name));
+        s.GetPB()->Curr();
+        systemInfo->SBenutzer(&s);
+    }
+
+    // The menu entry of the main window under the path of captions, chosen.
+    void waehlen(std::initializer_list<const char*> pfad)
+    {
+        auto it = pfad.begin();
+        QMenu* menu = main->HauptMenue(QString::fromUtf8(*it++));
+        ASSERT_NE(menu, nullptr);
+        QAction* gewaehlt = nullptr;
+        for (; it != pfad.end(); ++it) {
+            gewaehlt = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == QString::fromUtf8(*it))
+                    gewaehlt = a;
+            ASSERT_NE(gewaehlt, nullptr) << *it;
+            if (gewaehlt->menu())
+                menu = gewaehlt->menu();
+        }
+        gewaehlt->trigger();
+        QApplication::processEvents();
+    }
+
+    // The window that the entry opened, active for the keys.
+    TfmBuchhaltungAuswertung* fenster(int16_t liste, bool einKonto = false)
+    {
+        TfmBuchhaltungAuswertung* f = TfmBuchhaltungAuswertung::Offen(liste, einKonto);
+        if (!f)
+            return nullptr;
+        QApplication::setActiveWindow(f);
+        for (int i = 0; i < 50 && !f->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return f;
+    }
+
+    static void tippen(QWidget* f, QWidget* feld, const QString& text)
+    {
+        feld->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(feld, Qt::Key_Delete);
+        QTest::keyClicks(feld, text);
+        Q_UNUSED(f);
+    }
+
+    // The print dialog answers with a PDF file.
+    void nachPdf(const QString& datei)
+    {
+        ListenDruck::SetDruckDialogHook([datei](TfmDruckenD& d) {
+            d.rbDatei->click();
+            d.rbPDF->click();
+            d.edAdressierung->setText(datei);
+            return true;
+        });
+    }
+    // The print dialog confirms the preview; the preview's texts are kept.
+    void inVorschau()
+    {
+        ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
+        ListenDruck::SetVorschauHook([this](TReportEngine& e, const QString&, QWidget*) {
+            TMemoryDevice mem;
+            if (!e.Print(mem).ok)
+                return false;
+            vorschau.clear();
+            for (const auto& p : mem.pages)
+                for (const auto& c : p.commands)
+                    vorschau << c.text;
+            return true;
+        });
+    }
+
+    static inline TfmMainFibu* main = nullptr;
+    int32_t kasse = 0;
+    QStringList vorschau;
+    qktest::TempFolder tmp;
+};
+
+TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
+{
+    const struct {
+        std::initializer_list<const char*> pfad;
+        int16_t liste;
+        bool einKonto;
+        const char* caption;
+        const char* seite;
+    } faelle[] = {
+        {{"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, 43, false, "Saldenliste (Sachkonten)", "SaldenListe"},
+        {{"&Auswertungen", "&Sachkonten", "Saldenliste &Vermögenskonten..."}, 253, false, "Saldenliste (Sachkonten)", "SaldenListe"},
+        {{"&Auswertungen", "Kunden", "Sal&denliste..."}, 44, false, "Saldenliste (Kundenkonten)", "SaldenListe"},
+        {{"&Auswertungen", "&Lieferanten", "Sal&denliste..."}, 45, false, "Saldenliste (Lieferantenkonten)", "SaldenListe"},
+        {{"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, false, "Kontoblatt (Sachkonten)", "Kontoblatt"},
+        {{"&Auswertungen", "&Journale", "&Kontoblatt..."}, 17, true, "Kontoblatt", "Kontoblatt"},
+        {{"&Auswertungen", "Kunden", "&Kontoblätter..."}, 46, false, "Kontoblatt (Kundenkonten)", "Kontoblatt"},
+        {{"&Auswertungen", "&Sachkonten", "K&assabericht..."}, 87, false, "Kassabericht", "Kontoblatt"},
+        // Pages of later parts of the program open their slot with the message.
+        {{"Steuern und &Meldungen", "Steuermeldungen", "&UVA (U30/AS30/AS31/AS32) ..."}, 40, false, "UVA", "UVA"},
+        {{"&Auswertungen", "&Journale", "&Buchungsjournal..."}, 62, false, "Buchungsjournal", "Erfassungsjournal"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.caption);
+        waehlen(f.pfad);
+        TfmBuchhaltungAuswertung* w = TfmBuchhaltungAuswertung::Offen(f.liste, f.einKonto);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(f.caption));
+        EXPECT_EQ(w->nbAll->currentWidget()->objectName(), QString::fromUtf8(f.seite));
+        EXPECT_EQ(w->InternalMode, f.liste);
+        // The same entry again brings this window to the front instead of a second one.
+        waehlen(f.pfad);
+        EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(f.liste, f.einKonto), w);
+    }
+    EXPECT_NE(TfmBuchhaltungAuswertung::Offen(17, true), TfmBuchhaltungAuswertung::Offen(17, false))
+        << "the journals' account sheet is a window of its own";
+
+    TfmBuchhaltungAuswertung* uva = fenster(40);
+    ASSERT_NE(uva, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("\"UVA\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    buchenDTaste(uva, Qt::Key_F12);
+
+    // A closed window leaves its slot: the entry makes a new one.
+    TfmBuchhaltungAuswertung* alt = fenster(43);
+    ASSERT_NE(alt, nullptr);
+    buchenDTaste(alt, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(43, false), nullptr);
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    EXPECT_NE(TfmBuchhaltungAuswertung::Offen(43, false), nullptr);
+}
+
+TEST_F(Auswertungen, TheTrialBalancePrintsToThePreviewAndToPdfToTheCent)
+{
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(43);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("1")) << "the program's standard form is proposed";
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("Saldenliste"));
+    EXPECT_EQ(f->edSLBuchungsjahr->currentText(), QStringLiteral("01.01.2024 - 31.12.2024"));
+
+    inVorschau();
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_TRUE(vorschau.contains(QStringLiteral("2800"))) << vorschau.join(u'|').toStdString();
+    EXPECT_TRUE(vorschau.contains(QStringLiteral("4000")));
+
+    // Up to March only: the April credit note stays out.
+    tippen(f, f->edSLBis, QStringLiteral("31032024"));
+    const QString pdf = tmp.file(QStringLiteral("salden.pdf"));
+    nachPdf(pdf);
+    buchenDTaste(f, Qt::Key_F12);
+    const QString s = pdfText(pdf);
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* 120[.,]50 +0[.,]00 +120[.,]50")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("4000 .* 0[.,]00 +200[.,]50 +-200[.,]50")))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("30,25")) || s.contains(QStringLiteral("30.25")));
+}
+
+TEST_F(Auswertungen, TheCustomersTrialBalanceShowsTheCustomerAccounts)
+{
+    waehlen({"&Auswertungen", "Kunden", "Sal&denliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(44);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbSLBestandsKto->isVisibleTo(f)) << "customers have no balance-sheet accounts";
+    const QString pdf = tmp.file(QStringLiteral("kunden.pdf"));
+    nachPdf(pdf);
+    buchenDTaste(f, Qt::Key_F12);
+    const QString s = pdfText(pdf);
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("20001 .* 240[.,]10 +0[.,]00 +240[.,]10")))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("2800"))) << "no G/L account in the customers' list";
+}
+
+TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
+{
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(17);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("Kontoblatt"));
+    tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+    const QString pdf = tmp.file(QStringLiteral("blatt.pdf"));
+    nachPdf(pdf);
+    buchenDTaste(f, Qt::Key_F12);
+    const QString k = pdfText(pdf);
+    EXPECT_TRUE(k.contains(QStringLiteral("Miete"))) << k.toStdString();
+    EXPECT_TRUE(k.contains(QStringLiteral("Gutschrift")));
+    EXPECT_TRUE(k.contains(QRegularExpression(QStringLiteral("Gutschrift .* 30[.,]25 +90[.,]25")))) << k.toStdString();
+    EXPECT_FALSE(k.contains(QStringLiteral("Barverkauf"))) << "only the bank's own movements";
+    EXPECT_TRUE(f->edKBKontoVon->text().isEmpty()) << "a printed sheet empties the account edits";
+
+    // The journals' single-account sheet prints the account's kind: the customer's sheet.
+    waehlen({"&Auswertungen", "&Journale", "&Kontoblatt..."});
+    TfmBuchhaltungAuswertung* einzeln = fenster(17, true);
+    ASSERT_NE(einzeln, nullptr);
+    EXPECT_FALSE(einzeln->edKBKontoBis->isVisibleTo(einzeln));
+    tippen(einzeln, einzeln->edKBKontoVon, QStringLiteral("20001"));
+    const QString kunde = tmp.file(QStringLiteral("kunde.pdf"));
+    nachPdf(kunde);
+    buchenDTaste(einzeln, Qt::Key_F12);
+    EXPECT_EQ(einzeln->InternalMode, 46);
+    EXPECT_TRUE(pdfText(kunde).contains(QRegularExpression(QStringLiteral("R200 .* 240[.,]10")))) << pdfText(kunde).toStdString();
+
+    // An account that does not exist is not printed.
+    ASSERT_EQ(fenster(17, true), einzeln);
+    tippen(einzeln, einzeln->edKBKontoVon, QStringLiteral("4711"));
+    ui.services.ExpectMessage(QStringLiteral("Bitte ein Konto auswählen!"), mrOk);
+    buchenDTaste(einzeln, Qt::Key_F12);
+}
+
+TEST_F(Auswertungen, AnEmptyAccountRangeEndsTheSheetWithTheReason)
+{
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(17);
+    ASSERT_NE(f, nullptr);
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) {
+        ADD_FAILURE() << "nothing to print, no print dialog";
+        return false;
+    });
+    const struct {
+        const char *von, *bis, *meldung;
+    } faelle[] = {
+        {"4711", "4711", "Sachkonto \"4711\" existiert nicht!"},
+        {"8000", "9000", "Von \"8000\" bis \"9000\" existiert kein Sachkonto!"},
+        // A reversed range is the same range.
+        {"9000", "8000", "Von \"8000\" bis \"9000\" existiert kein Sachkonto!"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.meldung);
+        tippen(f, f->edKBKontoVon, QString::fromLatin1(fall.von));
+        tippen(f, f->edKBKontoBis, QString::fromLatin1(fall.bis));
+        ui.services.ExpectMessage(QString::fromUtf8(fall.meldung), mrOk);
+        buchenDTaste(f, Qt::Key_F12);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+}
+
+TEST_F(Auswertungen, AFailedPrintRestoresTheYearTheCurrencyAndTheSecondPass)
+{
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(43);
+    ASSERT_NE(f, nullptr);
+    TBuchungsjahr* vorher = AktBuchungsJahr;
+    ASSERT_NE(vorher, nullptr);
+    // The 2023 year with a date of 2024 typed into its range.
+    f->edSLBuchungsjahr->setFocus();
+    const int i2023 = f->edSLBuchungsjahr->findText(QStringLiteral("01.01.2023 - 31.12.2023"));
+    ASSERT_GE(i2023, 0);
+    f->edSLBuchungsjahr->setCurrentIndex(i2023);
+    EXPECT_EQ(datumIn(f->edSLVon), QDate(2023, 1, 1)) << "the year sets its dates";
+    tippen(f, f->edSLBis, QStringLiteral("31032024"));
+    f->cbPassTwo->setFocus();
+    QTest::keyClick(f->cbPassTwo, Qt::Key_Space);
+    ASSERT_TRUE(f->cbPassTwo->isChecked());
+    bool dialog = false;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD&) {
+        dialog = true;
+        return false;
+    });
+    ui.services.ExpectMessage(QStringLiteral("Datum nicht innerhalb des Buchungsjahres"), mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog) << "nothing asked before the dates are right";
+    EXPECT_EQ(AktBuchungsJahr, vorher) << "the fiscal year is the one before the print";
+    EXPECT_FALSE(Auswertung::PassTwoEinstellung()) << "the second pass is the one before the print";
+    EXPECT_EQ(Auswertung::DruckWaehrung(), Auswertung::TDruckWaehrung::keine);
+
+    // A print that the user cancels in the dialog also restores them.
+    tippen(f, f->edSLBis, QStringLiteral("31122023"));
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_TRUE(dialog);
+    EXPECT_EQ(AktBuchungsJahr, vorher);
+    EXPECT_FALSE(Auswertung::PassTwoEinstellung());
+    EXPECT_EQ(Auswertung::DruckWaehrung(), Auswertung::TDruckWaehrung::keine);
+}
+
+TEST_F(Auswertungen, StoredSettingsComeBackPerUserAndPerList)
+{
+    auto oeffnenUndPruefen = [&](int16_t liste, std::initializer_list<const char*> pfad, bool mitNull, bool vorjahr) {
+        waehlen(pfad);
+        TfmBuchhaltungAuswertung* f = fenster(liste);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return static_cast<TfmBuchhaltungAuswertung*>(nullptr);
+        EXPECT_EQ(f->cbMitNull->isChecked(), mitNull);
+        EXPECT_EQ(f->cbSLVorjahr->isChecked(), vorjahr);
+        return f;
+    };
+    const std::initializer_list<const char*> sachkonten = {"&Auswertungen", "&Sachkonten", "S&aldenliste..."};
+    const std::initializer_list<const char*> kunden = {"&Auswertungen", "Kunden", "Sal&denliste..."};
+    TfmBuchhaltungAuswertung* f = oeffnenUndPruefen(43, sachkonten, false, false);
+    ASSERT_NE(f, nullptr);
+    for (QCheckBox* cb : {f->cbMitNull, f->cbSLVorjahr}) {
+        cb->setFocus();
+        QTest::keyClick(cb, Qt::Key_Space);
+    }
+    EXPECT_FALSE(f->cbOhneNullsaldo->isEnabled()) << "accounts without turnover exclude the zero-balance choice";
+    tippen(f, f->edSaldoIndex, QStringLiteral("w"));
+    QTest::keyClick(f->edSaldoIndex, Qt::Key_Tab);
+    EXPECT_EQ(f->lbSaldoIndexName->text(), QStringLiteral("Wert"));
+    buchenDTaste(f, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    f = oeffnenUndPruefen(43, sachkonten, true, true);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edSaldoIndex->text(), QStringLiteral("W"));
+    EXPECT_EQ(f->lbSaldoIndexName->text(), QStringLiteral("Wert"));
+    // The customers' list keeps its own values.
+    oeffnenUndPruefen(44, kunden, false, false);
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Another user keeps the defaults.
+    benutzer("GAST");
+    oeffnenUndPruefen(43, sachkonten, false, false);
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    benutzer("BUCHHALTER");
+    oeffnenUndPruefen(43, sachkonten, true, true);
+}
+
+} // namespace
