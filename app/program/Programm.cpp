@@ -44,6 +44,7 @@
 #include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
 #include "app/vat/UVABerechnung.h"
+#include "app/vat/UVADruck.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FDBSicherungFTPD.h"
@@ -523,6 +524,16 @@ void Installieren()
     ZahlungsverkehrUmsatzVerbuchen = [](TFibuUmsatz&) { spaeterVerweigern(QStringLiteral("Das Verbuchen eines Zahlungsvorschlags vom Bankauszug")); };
     // The dunning-block list belongs to the accounting evaluations.
     ZVMahnsperrlisteDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mahnsperrliste")); };
+    // The VAT print run: list 40 prints from the computation; the journal processing of the main
+    // window, the self-assessment dialog and the reconciliation window come later. Without the
+    // dialog an Austrian return goes on without self-assessed levies, and the protocol says so.
+    UVADruckInstallieren();
+    UVADruckHooks().Verarbeiten = [](TDateTime) { spaeterVerweigern(QStringLiteral("Die Verarbeitung des Journals aus dem UVA-Druck")); };
+    UVADruckHooks().Selbstbemessung = [](THausfinanzamt&, int32_t, int32_t, const TbetragRec*, TUVABerechnung&) {
+        spaeterMelden(QStringLiteral("Die Eingabe der Selbstbemessungsabgaben"));
+        return true;
+    };
+    UVADruckHooks().Verprobung = [](TUVABerechnung&) { spaeterVerweigern(QStringLiteral("Die UVA-Verprobung")); };
     // The company form checks its employer number and VAT id against the contractor list.
     TfmFirmaD::SVAbfrage() = [](const QString& eigeneUID, const QString& eigeneDGN, const QString& nummer, bool istUID) {
         return istUID ? DienstgeberPruefenPerUID(eigeneUID, eigeneDGN, nummer) : DienstgeberPruefenPerNummer(eigeneUID, eigeneDGN, nummer);
@@ -561,6 +572,8 @@ void Entfernen()
     OPZahlungsZeileDetailEntfernen = nullptr;
     ZahlungsverkehrUmsatzVerbuchen = nullptr;
     ZVMahnsperrlisteDrucken = nullptr;
+    UVADruckHooks() = TUVADruckHooks();
+    UVADruckEntfernen();
     TfmFirmaD::SVAbfrage() = nullptr;
     OPBelegarchivStatus = nullptr;
     OPEAOPHeaderAbgleich = nullptr;
@@ -768,6 +781,21 @@ std::vector<THook> Verdrahtung()
             return meldungVon([] {
                 TZahlungsverkehr lauf;
                 ZVMahnsperrlisteDrucken(lauf);
+            });
+        }),
+        spaeter(QStringLiteral("UVADruckHooks().Verarbeiten"), [] { return bool(UVADruckHooks().Verarbeiten); },
+                [] { return meldungVon([] { UVADruckHooks().Verarbeiten(TDateTime::Now()); }); }),
+        spaeter(QStringLiteral("UVADruckHooks().Selbstbemessung"), [] { return bool(UVADruckHooks().Selbstbemessung); }, [] {
+            return meldungVon([] {
+                THausfinanzamt hf;
+                TUVABerechnung b;
+                UVADruckHooks().Selbstbemessung(hf, 0, 0, nullptr, b);
+            });
+        }),
+        spaeter(QStringLiteral("UVADruckHooks().Verprobung"), [] { return bool(UVADruckHooks().Verprobung); }, [] {
+            return meldungVon([] {
+                TUVABerechnung b;
+                UVADruckHooks().Verprobung(b);
             });
         }),
         // the designer's translation chooser answers with a message: the probe answers it

@@ -57,6 +57,13 @@ public:
     // Issues the return: marks the periods printed, removes the automatic rebookings of an
     // earlier issue and rebooks the tax, all in one transaction (nothing of it stays on failure).
     void UVAAbschliessen();
+    // The pieces of an issue, each inside the caller's transaction: the month's record (made
+    // when missing and asked for), its mark as printed (with the return's totals in month bis),
+    // and the automatic rebooking entries an earlier issue left on it.
+    std::unique_ptr<TUVA> UVAPeriode(int32_t periode, bool anlegen) { return uvaRecord(periode, anlegen); }
+    void PeriodeGedrucktMarkieren(TUVA& u, TDateTime jetzt);
+    static bool HatAutomatischeUmbuchungen(const TUVA& u);
+    static void AutomatischeUmbuchungenLoeschen(TUVA& u);
 
     // The FinanzOnline files of the computed return: the U30 declaration and the list of its
     // figures in the client's folder "FBFON/" of the export folder (none in reconciliation mode).

@@ -55,6 +55,17 @@ std::unique_ptr<TBaseKontoBewegung> seite(int32_t kontoID, const TbetragRec& bet
     return m;
 }
 
+// A voucher with its lines and movements; one already gone is left alone.
+void kopfLoeschen(int32_t kopfID)
+{
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyID(kopfID);
+    h.GetPB()->Curr();
+    if (h.GetPB()->status() == 0)
+        h.GetPB()->Remove();
+}
+
 struct Aggregat {
     std::unique_ptr<TbetragRec> basis, mwst, betrag;
     const TUVADetail* detail = nullptr;
@@ -170,14 +181,8 @@ bool TUVABerechnung::SteuerUmbuchen()
 
     RunInTransaction([&] {
         // The manual rebookings go in the same transaction as the new ones, so a failure keeps them.
-        for (int32_t kopfID : haendischeUmbuchungen()) {
-            TJournalHeader h;
-            h.GetPB()->SetStatusFilter({4, 9});
-            h.SetKeyID(kopfID);
-            h.GetPB()->Curr();
-            if (h.GetPB()->status() == 0)
-                h.GetPB()->Remove();
-        }
+        for (int32_t kopfID : haendischeUmbuchungen())
+            kopfLoeschen(kopfID);
         WaitIndicator().Info(0, QStringLiteral("Steuer umbuchen..."));
         auto uva = uvaRecord(d.bis, true);
         auto kopfAnlegen = [&](const QString& quelle) {
@@ -257,6 +262,7 @@ bool TUVABerechnung::SteuerUmbuchen()
                 uva->fUst_Umb_JouHead_ID = kopf->fID;
             else
                 uva->fVst_Umb_JouHead_ID = kopf->fID;
+            uva->fUmgebucht = true;
             uva->GetPB()->Update();
             const bool aImSoll = art == maUmsatzsteuer;
             int nr = 0;
@@ -307,49 +313,53 @@ void TUVABerechnung::ZahllastOPBuchen(TBaseKontoBewegung& p, bool soll)
     throw Exception(QStringLiteral("Offene Posten auf dem Zahllastkonto sind bei der UVA-Umbuchung in dieser Version noch nicht verfügbar."));
 }
 
+bool TUVABerechnung::HatAutomatischeUmbuchungen(const TUVA& u)
+{
+    return u.fUst_Umb_JouHead_ID != 0 || u.fVst_Umb_JouHead_ID != 0 || u.fKam_Umb_JouHead_ID != 0;
+}
+
+void TUVABerechnung::AutomatischeUmbuchungenLoeschen(TUVA& u)
+{
+    for (int32_t kopfID : {int32_t(u.fUst_Umb_JouHead_ID), int32_t(u.fVst_Umb_JouHead_ID), int32_t(u.fKam_Umb_JouHead_ID)}) {
+        if (kopfID != 0)
+            kopfLoeschen(kopfID);
+    }
+    u.GetPB()->Curr();
+    u.fUst_Umb_JouHead_ID = 0;
+    u.fVst_Umb_JouHead_ID = 0;
+    u.fKam_Umb_JouHead_ID = 0;
+    u.GetPB()->Update();
+}
+
+void TUVABerechnung::PeriodeGedrucktMarkieren(TUVA& u, TDateTime jetzt)
+{
+    TUVAData& d = FUVAData;
+    // Re-read, never written from an old copy.
+    u.GetPB()->Curr();
+    u.fGedruckt = true;
+    u.SDruck_Datum(jetzt);
+    u.SDruck_Zeit(jetzt);
+    u.SBerechnet_am(jetzt);
+    u.fMethode = d.PlusMinusTrennenBei090 ? 1 : 0;
+    if (int32_t(u.fMwst_Periode) == d.bis && d.SummeU() && d.SummeV()) {
+        u.fUst_Betrag = d.SummeU()->InternBetragPri();
+        u.fVst_Betrag = d.SummeV()->InternBetragPri();
+    }
+    u.GetPB()->Update();
+}
+
 void TUVABerechnung::UVAAbschliessen()
 {
     TUVAData& d = FUVAData;
-    THausfinanzamt* hf = d.Hausfinanzamt();
     const TDateTime jetzt = TDateTime::Now();
     RunInTransaction([&] {
         // The automatic rebookings of an earlier issue of the period go first.
-        if (auto alt = uvaRecord(d.bis, false)) {
-            for (int32_t kopfID : {int32_t(alt->fUst_Umb_JouHead_ID), int32_t(alt->fVst_Umb_JouHead_ID),
-                                   int32_t(alt->fKam_Umb_JouHead_ID)}) {
-                if (kopfID == 0)
-                    continue;
-                TJournalHeader h;
-                h.GetPB()->SetStatusFilter({4, 9});
-                h.SetKeyID(kopfID);
-                h.GetPB()->Curr();
-                if (h.GetPB()->status() == 0)
-                    h.GetPB()->Remove();
-            }
-            alt->GetPB()->Curr();
-            alt->fUst_Umb_JouHead_ID = 0;
-            alt->fVst_Umb_JouHead_ID = 0;
-            alt->fKam_Umb_JouHead_ID = 0;
-            alt->GetPB()->Update();
-        }
-        // Every month of the return is marked printed; records are re-read, never written from old copies.
+        if (auto alt = uvaRecord(d.bis, false))
+            AutomatischeUmbuchungenLoeschen(*alt);
+        // Every month of the return is marked printed.
         const QDate erster = d.vonDatum().ToDate();
-        for (QDate m = erster; m.year() * 100 + m.month() <= d.bis; m = m.addMonths(1)) {
-            const int32_t periode = m.year() * 100 + m.month();
-            auto u = uvaRecord(periode, true);
-            u->GetPB()->Curr();
-            u->fGedruckt = true;
-            u->SDruck_Datum(jetzt);
-            u->SDruck_Zeit(jetzt);
-            u->SBerechnet_am(jetzt);
-            u->fMethode = d.PlusMinusTrennenBei090 ? 1 : 0;
-            if (periode == d.bis) {
-                u->fUst_Betrag = d.SummeU()->InternBetragPri();
-                u->fVst_Betrag = d.SummeV()->InternBetragPri();
-                u->fUmgebucht = true;
-            }
-            u->GetPB()->Update();
-        }
+        for (QDate m = erster; m.year() * 100 + m.month() <= d.bis; m = m.addMonths(1))
+            PeriodeGedrucktMarkieren(*uvaRecord(m.year() * 100 + m.month(), true), jetzt);
         SteuerUmbuchen();
     });
 }

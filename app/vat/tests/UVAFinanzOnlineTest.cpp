@@ -26,20 +26,6 @@ protected:
         QLocale::setDefault(QLocale::c());
         UVAFixture::TearDown();
     }
-    void finanzamtZuordnen()
-    {
-        const int32_t fa = qktest::MandantTestDb::Insert<TBaseFinanzamt>([](TBaseFinanzamt& f) {
-                               f.SFA_Nummer_Neu(QStringLiteral("03"));
-                               f.SBezeichnung(QStringLiteral("Wien 3/6/7/11/15 Schwechat Gerasdorf"));
-                           })->fID;
-        gebucht([&] {
-            TBaseHausfinanzamt h;
-            h.SetKeyID(finanzamt);
-            h.GetPB()->Curr();
-            h.fFinanzamt_ID = fa;
-            h.GetPB()->Update();
-        });
-    }
     // The open client's code names its folder (none is open in a test database).
     static QString mandantCode() { return FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QString(); }
     static QByteArray lesen(const QString& datei)

@@ -13,6 +13,8 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include <functional>
+
 #include <map>
 
 class UVAFixture : public BuchenD {
@@ -181,6 +183,41 @@ protected:
         b->Umb_Belegnummer = QStringLiteral("UVA%1").arg(bis % 100);
         b->BerechneUVA();
         return b;
+    }
+
+    // The tax office itself (with the office number the files need) assigned to the own tax office.
+    void finanzamtZuordnen()
+    {
+        const int32_t fa = qktest::MandantTestDb::Insert<TBaseFinanzamt>([](TBaseFinanzamt& f) {
+                               f.SFA_Nummer_Neu(QStringLiteral("03"));
+                               f.SBezeichnung(QStringLiteral("Wien 3/6/7/11/15 Schwechat Gerasdorf"));
+                           })->fID;
+        hausfinanzamtAendern([&](TBaseHausfinanzamt& h) { h.fFinanzamt_ID = fa; });
+    }
+    void hausfinanzamtAendern(const std::function<void(TBaseHausfinanzamt&)>& aendern)
+    {
+        gebucht([&] {
+            TBaseHausfinanzamt h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            h.SetKeyID(finanzamt);
+            h.GetPB()->Curr();
+            aendern(h);
+            h.GetPB()->Update();
+        });
+    }
+    // The tax office's settings of 2024.
+    void jahresdatenAendern(const std::function<void(TBaseHausfinanzamtBJ&)>& aendern)
+    {
+        gebucht([&] {
+            THausfinanzamt hf;
+            hf.GetPB()->SetStatusFilter({4, 9});
+            hf.SetKeyID(finanzamt);
+            hf.GetPB()->Curr();
+            TBaseHausfinanzamtBJ* bj = hf.BJDaten(j2024);
+            ASSERT_NE(bj, nullptr);
+            aendern(*bj);
+            bj->GetPB()->Update();
+        });
     }
 
     // The balance of an account over its movements (debit positive).

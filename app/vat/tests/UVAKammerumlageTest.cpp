@@ -7,23 +7,16 @@ protected:
     // The tax office's settings of 2024 for the band method.
     void baender(const char* prozent, std::initializer_list<const char*> schwellen, std::initializer_list<const char*> reduzierungen)
     {
-        gebucht([&] {
-            THausfinanzamt hf;
-            hf.GetPB()->SetStatusFilter({4, 9});
-            hf.SetKeyID(finanzamt);
-            hf.GetPB()->Curr();
-            TBaseHausfinanzamtBJ* bj = hf.BJDaten(j2024);
-            ASSERT_NE(bj, nullptr);
-            bj->fKammerumlage_Prozent = C(prozent);
-            TCurrencyField* s[] = {&bj->fSchwellenwert_1, &bj->fSchwellenwert_2, &bj->fSchwellenwert_3, &bj->fSchwellenwert_4, &bj->fSchwellenwert_5};
-            TCurrencyField* r[] = {&bj->fReduzierung_1, &bj->fReduzierung_2, &bj->fReduzierung_3, &bj->fReduzierung_4, &bj->fReduzierung_5};
+        jahresdatenAendern([&](TBaseHausfinanzamtBJ& bj) {
+            bj.fKammerumlage_Prozent = C(prozent);
+            TCurrencyField* s[] = {&bj.fSchwellenwert_1, &bj.fSchwellenwert_2, &bj.fSchwellenwert_3, &bj.fSchwellenwert_4, &bj.fSchwellenwert_5};
+            TCurrencyField* r[] = {&bj.fReduzierung_1, &bj.fReduzierung_2, &bj.fReduzierung_3, &bj.fReduzierung_4, &bj.fReduzierung_5};
             int i = 0;
             for (const char* w : schwellen)
                 *s[i++] = C(w);
             i = 0;
             for (const char* w : reduzierungen)
                 *r[i++] = C(w);
-            bj->GetPB()->Update();
         });
     }
     // A self-assessed chamber levy in the return record of a month.

@@ -1,0 +1,79 @@
+// The data of list 40: the return's items by tax kind (tax account, VAT detail and rate) with
+// base and computed tax, read from the computation being printed.
+#include "app/vat/UVADruck.h"
+
+#include "app/printing/ListenDaten.h"
+#include "app/vat/UVABerechnung.h"
+
+#include "report/ReportPipeline.h"
+
+#include <memory>
+
+namespace {
+
+QString zeitraum(const TUVAData& d)
+{
+    auto monat = [](int32_t p) { return QStringLiteral("%1/%2").arg(p % 100, 2, 10, QLatin1Char('0')).arg(p / 100); };
+    return d.von == d.bis ? monat(d.von) : monat(d.von) + QStringLiteral(" - ") + monat(d.bis);
+}
+
+class TUVAFabrik : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
+    {
+        TUVABerechnung* b = ListenUVABerechnung();
+        if (listenId != UVAListe::kUVA || !b)
+            return false;
+        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Kennzahlen")));
+        if (!p)
+            return false;
+        const TUVAData& d = b->UVARecord();
+        const QString wann = zeitraum(d);
+        std::vector<QVariantList> rows;
+        struct Art {
+            TMwstart art;
+            const char* text;
+            int vorzeichen;
+        };
+        int nr = 0;
+        for (const Art& a : {Art {maUmsatzsteuer, "Umsatzsteuer", 1}, Art {maVorsteuer, "Vorsteuer", -1}, Art {maKeine, "Ohne Steuer", 0}}) {
+            ++nr;
+            for (const auto& it : b->UmbuchungList(ulaAlle, a.art)) {
+                const Currency steuer = it->MwstBerechnet.InternBetragPri();
+                rows.push_back({nr, QString::fromUtf8(a.text), wann, it->UVA_Detail ? int(it->UVA_Detail->fCode) : 0,
+                                it->UVA_Detail ? it->UVA_Detail->LBezeichnung().trimmed() : QString(), it->MwstProzent.ToDouble(),
+                                it->Basis.InternBetragPri().ToDouble(), steuer.ToDouble(), (steuer * int64_t(a.vorzeichen)).ToDouble()});
+            }
+        }
+        p->SetList({QStringLiteral("Art"), QStringLiteral("ArtText"), QStringLiteral("Zeitraum"), QStringLiteral("Code"),
+                    QStringLiteral("Bezeichnung"), QStringLiteral("Prozent"), QStringLiteral("Bemessung"), QStringLiteral("Steuer"),
+                    QStringLiteral("Saldo")},
+                   rows);
+        return true;
+    }
+};
+
+std::shared_ptr<IPipelineFactory>& fabrik()
+{
+    static std::shared_ptr<IPipelineFactory> f;
+    return f;
+}
+
+} // namespace
+
+void UVADruckInstallieren()
+{
+    if (fabrik())
+        return;
+    fabrik() = std::make_shared<TUVAFabrik>();
+    TPipelineFactory::AddFactory(fabrik());
+}
+
+void UVADruckEntfernen()
+{
+    if (!fabrik())
+        return;
+    TPipelineFactory::RemoveFactory(fabrik());
+    fabrik().reset();
+}

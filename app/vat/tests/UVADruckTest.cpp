@@ -1,0 +1,368 @@
+// The print run of the VAT return through the program's start: computed, marked, rebooked,
+// printed and written as the tax office's file in one run; a failure in the rebooking or a trial
+// print leaves the books and the periods as they were; the order of the periods and the
+// questions before a reprint.
+#include "app/vat/tests/UVAFixture.h"
+
+#include "app/printing/FDruckenD.h"
+#include "app/printing/StapelDruck.h"
+#include "app/services/HBBase.h"
+#include "app/vat/UVADruck.h"
+
+#include "base/values/Validators.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlJournal.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+class UVADruckTest : public UVAFixture {
+protected:
+    void SetUp() override
+    {
+        UVAFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        u20 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+        v20 = detail(maVorsteuer, svVorsteuer, 1);
+        gebucht([&] {
+            TBaseUVADetail d;
+            d.SetKeyID(u20);
+            d.GetPB()->Curr();
+            d.SBezeichnung(QStringLiteral("Lieferungen 20%"));
+            d.GetPB()->Update();
+        });
+        finanzamtZuordnen();
+        // The upload is offered by its own window, which comes later: no web service here.
+        hausfinanzamtAendern([](TBaseHausfinanzamt& h) { h.fFON_Webservice = false; });
+    }
+    void TearDown() override
+    {
+        ListenDruck::SetDruckDialogHook({});
+        UVAFixture::TearDown();
+    }
+
+    // A job for the return of the months von to bis of 2024, rebooked as "UM" voucher.
+    TUVADruck job(int vonMonat, int bisMonat)
+    {
+        TUVADruck j;
+        j.InternalMode = UVAListe::kUVA;
+        j.von = tag(2024, vonMonat, 1);
+        j.bis = TDateTime::FromDate(QDate(2024, bisMonat, 1).addMonths(1).addDays(-1));
+        j.Hausfinanzamt = QStringLiteral("A");
+        j.UMBuchen = true;
+        j.Belegart = QStringLiteral("UM");
+        j.BelegNummer = QStringLiteral("2024%1").arg(bisMonat, 2, 10, QLatin1Char('0'));
+        j.StapelDruck = true;
+        j.DateiName = export_.filePath(QStringLiteral("UVA%1.pdf").arg(bisMonat));
+        return j;
+    }
+    // Sales of 100 at 20 % and purchases of 40 at 20 % in the month, processed.
+    void monatBuchen(int monat)
+    {
+        const QByteArray n = QByteArray::number(monat);
+        buchen(("R" + n).constData(), tag(2024, monat, 5), {{ust, u20, "20", "100", "20"}});
+        buchen(("E" + n).constData(), tag(2024, monat, 9), {{vst, v20, "20", "40", "8"}});
+        verarbeiten(tag(2024, monat, 28));
+    }
+    // The month's record: printed, and the rebooking header it names (output tax).
+    struct Periode {
+        bool da = false, gedruckt = false;
+        int32_t ust = 0;
+        bool operator==(const Periode&) const = default;
+    };
+    Periode periode(int32_t p)
+    {
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        u.SetKeyPeriode(finanzamt, p);
+        u.GetPB()->Curr();
+        if (u.GetPB()->status() != 0)
+            return {};
+        return {true, bool(u.fGedruckt), int32_t(u.fUst_Umb_JouHead_ID)};
+    }
+    void gedrucktSetzen(int32_t p)
+    {
+        gebucht([&] {
+            TBaseUVA u;
+            u.GetPB()->SetStatusFilter({4, 9});
+            u.SetKeyPeriode(finanzamt, p);
+            u.GetPB()->Curr();
+            const bool neu = u.GetPB()->status() != 0;
+            if (neu) {
+                u.Init();
+                u.fHausfinanzamt_ID = finanzamt;
+                u.fMwst_Periode = p;
+            }
+            u.fGedruckt = true;
+            neu ? u.GetPB()->Insert() : u.GetPB()->Update();
+        });
+    }
+    void quartalsweise()
+    {
+        jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) { bj.SUVA_Art_Nr(uaVierteljj); });
+    }
+    // The automatic rebooking vouchers of the tax (output and input tax each one a return).
+    static int umbuchungen()
+    {
+        int n = 0;
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            n += h.LQuelle().trimmed() == QLatin1String("UVA Umb.");
+        return n;
+    }
+    // The files of the tax office's folder.
+    QStringList fonDateien() const
+    {
+        return QDir(UVAFinanzOnlineOrdner()).entryList(QDir::Files, QDir::Name);
+    }
+    static QByteArray lesen(const QString& datei)
+    {
+        QFile f(datei);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    int32_t u20 = 0, v20 = 0;
+};
+
+TEST_F(UVADruckTest, AMonthRunsFromTheComputationToThePdfAndTheFileWithThePeriodMarkedAndTheTaxRebooked)
+{
+    monatBuchen(1);
+    TUVADruck j = job(1, 1);
+    j.Drucken();
+    EXPECT_EQ(ListenUVABerechnung(), nullptr) << "the run clears its computation";
+    EXPECT_TRUE(lesen(j.DateiName).startsWith("%PDF")) << "the return printed to its PDF";
+    const Periode p = periode(202401);
+    EXPECT_TRUE(p.gedruckt);
+    EXPECT_NE(p.ust, 0) << "the month names its rebooking";
+    EXPECT_EQ(saldo(zahllast), C("-12")) << "20 output tax less 8 input tax on the liability";
+    EXPECT_EQ(saldo(sammel[suUmsatzsteuer]), C("0"));
+    EXPECT_EQ(saldo(sammel[svVorsteuer]), C("0"));
+    EXPECT_TRUE(fonDateien().contains(QStringLiteral("UV202401.xml")));
+    EXPECT_TRUE(lesen(UVAFinanzOnlineOrdner() + QStringLiteral("UV202401.xml")).contains("<KZ022 type=\"kz\">100.00</KZ022>"));
+}
+
+TEST_F(UVADruckTest, TheListShowsEachLineWithBaseAndTaxAndTheBalance)
+{
+    monatBuchen(1);
+    TUVADruck j = job(1, 1);
+    j.DateiName = export_.filePath(QStringLiteral("UVA.txt"));
+    j.Probedruck = true;
+    j.Drucken();
+    const QString text = QString::fromLatin1(lesen(j.DateiName));
+    EXPECT_TRUE(text.contains(QStringLiteral("Umsatzsteuervoranmeldung"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("01/2024")));
+    // Each line with its code, text, rate, base and tax; the sums per kind and the balance.
+    for (const char* zeile : {"1;Lieferungen 20%;20_00;100_00;20_00", "Summe;100_00;20_00", "1;20_00;40_00;8_00", "Summe;40_00;8_00",
+                              "Zahllast / Gutschrift;12_00"}) {
+        const QString muster = QRegularExpression::escape(QString::fromUtf8(zeile)).replace(u'_', QStringLiteral("[.,]"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)") + muster + QStringLiteral("\r?\n")).match(text).hasMatch())
+            << zeile << "\n" << text.toStdString();
+    }
+}
+
+TEST_F(UVADruckTest, AFailureInTheRebookingLeavesThePeriodUnmarkedNothingBookedAndNothingPrinted)
+{
+    const int32_t ve = detail(maVorsteuer, svErwerb, 65);
+    buchen("1", tag(2024, 1, 5), {{ust, u20, "20", "100", "20"}});
+    // Acquisition tax is computed: its booked 19.99 needs a rounding line on the euro-difference account.
+    buchen("2", tag(2024, 1, 6), {{vst, ve, "20", "100", "19.99"}});
+    verarbeiten(tag(2024, 1, 31));
+    const BuchenDBestand vorher = buchenDBestand();
+    const int32_t euroDivVorher = firmenStamm->fEuroDiv_Konto_ID;
+    firmenStamm->fEuroDiv_Konto_ID = 0;
+    TUVADruck j = job(1, 1);
+    EXPECT_THROW(j.Drucken(), Exception);
+    firmenStamm->fEuroDiv_Konto_ID = euroDivVorher;
+    EXPECT_FALSE(periode(202401).gedruckt);
+    EXPECT_EQ(periode(202401).ust, 0);
+    EXPECT_EQ(buchenDBestand(), vorher) << "the output-tax entry written before the failure is gone";
+    EXPECT_FALSE(QFile::exists(j.DateiName)) << "nothing printed";
+    EXPECT_FALSE(fonDateien().contains(QStringLiteral("UV202401.xml")));
+    EXPECT_EQ(ListenUVABerechnung(), nullptr);
+    // With the account the same run goes through.
+    j.Drucken();
+    EXPECT_TRUE(periode(202401).gedruckt);
+    EXPECT_EQ(saldo(zahllast), C("0"));
+}
+
+TEST_F(UVADruckTest, ATrialPrintPrintsButMarksBooksAndWritesNothing)
+{
+    monatBuchen(3);
+    const BuchenDBestand vorher = buchenDBestand();
+    // March while January and February are unprinted: a trial print does not ask for them.
+    TUVADruck j = job(3, 3);
+    j.Probedruck = true;
+    j.Drucken();
+    EXPECT_TRUE(lesen(j.DateiName).startsWith("%PDF"));
+    EXPECT_EQ(buchenDBestand(), vorher);
+    for (int32_t p : {202401, 202402, 202403})
+        EXPECT_FALSE(periode(p).gedruckt) << p;
+    EXPECT_TRUE(fonDateien().isEmpty());
+}
+
+TEST_F(UVADruckTest, PeriodsArePrintedInOrderAndAReprintIsAskedFor)
+{
+    monatBuchen(1);
+    monatBuchen(3);
+    {
+        TUVADruck j = job(3, 3);
+        try {
+            j.Drucken();
+            ADD_FAILURE() << "March printed before January";
+        } catch (const EValidationViolation& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Bitte zuerst UVA 1.2024 drucken."));
+        }
+        EXPECT_FALSE(periode(202403).gedruckt);
+    }
+    job(1, 1).Drucken();
+    const Periode erst = periode(202401);
+    ASSERT_TRUE(erst.gedruckt);
+    // Outside a batch a reprint is asked for; No keeps everything, Yes replaces the rebooking.
+    TUVADruck j = job(1, 1);
+    j.StapelDruck = false;
+    j.DateiName.clear();
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
+    ui.services.ExpectMessage(QStringLiteral("UVA bereits gedruckt! Wollen Sie die UVA erneut drucken?"), mrNo);
+    EXPECT_THROW(j.Drucken(), ESilentRIViolation);
+    EXPECT_EQ(periode(202401), erst);
+    j = job(1, 1);
+    j.Drucken();
+    const Periode dann = periode(202401);
+    EXPECT_TRUE(dann.gedruckt);
+    EXPECT_NE(dann.ust, 0);
+    EXPECT_EQ(umbuchungen(), 2) << "the earlier automatic rebooking is replaced, not booked twice";
+    EXPECT_EQ(saldo(zahllast), C("-12"));
+}
+
+TEST_F(UVADruckTest, WithoutRebookingAnEarlierAutomaticRebookingIsKeptRemovedOrTheRunCancelled)
+{
+    monatBuchen(1);
+    job(1, 1).Drucken();
+    const Periode erst = periode(202401);
+    ASSERT_NE(erst.ust, 0);
+    const QString frage = QStringLiteral("Für diesen Zeitraum existieren bereits automatisch durchgeführte Umbuchungen");
+    struct Fall {
+        int antwort;
+        bool bleibt;
+        bool abgebrochen;
+    };
+    for (const Fall& f : {Fall {mrCancel, true, true}, Fall {mrNo, true, false}, Fall {mrYes, false, false}}) {
+        TUVADruck j = job(1, 1);
+        j.UMBuchen = false;
+        ui.services.ExpectMessage(frage, f.antwort);
+        if (f.abgebrochen)
+            EXPECT_THROW(j.Drucken(), Exception) << f.antwort;
+        else
+            j.Drucken();
+        EXPECT_EQ(periode(202401).ust != 0, f.bleibt) << f.antwort;
+        EXPECT_EQ(saldo(zahllast), f.bleibt ? C("-12") : C("0")) << f.antwort;
+    }
+}
+
+TEST_F(UVADruckTest, AQuarterlyReturnMarksItsThreeMonthsAndAllPeriodsRebookQuarterByQuarter)
+{
+    quartalsweise();
+    monatBuchen(2);
+    TUVADruck j = job(1, 3);
+    j.Drucken();
+    for (int32_t p : {202401, 202402, 202403})
+        EXPECT_TRUE(periode(p).gedruckt) << p;
+    EXPECT_FALSE(periode(202404).gedruckt);
+    EXPECT_EQ(saldo(zahllast), C("-12"));
+
+    monatBuchen(5);
+    monatBuchen(8);
+    monatBuchen(11);
+    TUVADruck alle = job(4, 4);
+    alle.StapelDruck = true;
+    alle.DateiName.clear();
+    alle.AlleUmbuchen(tag(2024, 4, 1), tag(2024, 12, 31), false);
+    for (int32_t p = 202404; p <= 202412; ++p)
+        EXPECT_TRUE(periode(p).gedruckt) << p;
+    QStringList nummern;
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (int32_t(h.fBelegart_ID) == umbuchungArt && h.LQuelle().trimmed() == QLatin1String("UVA Umb."))
+            nummern << h.LBelegnummer().trimmed();
+    nummern.sort();
+    nummern.removeDuplicates();
+    const QStringList erwartet {QStringLiteral("202403"), QStringLiteral("202406"), QStringLiteral("202409"), QStringLiteral("202412")};
+    EXPECT_EQ(nummern, erwartet) << "one rebooking per quarter, numbered by its last month";
+    EXPECT_EQ(saldo(zahllast), C("-48"));
+
+    TUVADruck schief = job(2, 2);
+    try {
+        schief.AlleUmbuchen(tag(2024, 2, 1), tag(2024, 12, 31), false);
+        ADD_FAILURE() << "a quarter starting in February";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Bei schiefem Wirtschaftsjahr und quartalsweiser UVA müssen die UVAs einzeln gedruckt werden!"));
+    }
+}
+
+TEST_F(UVADruckTest, TheRunIsRefusedWithoutOfficeDocumentOrLiabilityAccount)
+{
+    monatBuchen(1);
+    const BuchenDBestand vorher = buchenDBestand();
+    const QString kopf = QStringLiteral("Für die automatische Umbuchung der Steuer (und Kammerumlage) auf das Zahllastkonto\r\n");
+    struct Fall {
+        std::function<void(TUVADruck&)> aendern;
+        QString meldung;
+    };
+    const std::vector<Fall> faelle {
+        {[](TUVADruck& j) { j.Hausfinanzamt = QStringLiteral("X"); }, QStringLiteral("Hausfinanzamt existiert nicht")},
+        {[](TUVADruck& j) { j.BelegNummer.clear(); }, kopf + QStringLiteral(" muss eine Belegart und Belegnummer angegeben werden!")},
+        {[](TUVADruck& j) { j.Belegart = QStringLiteral("XX"); }, QStringLiteral("Belegart nicht gefunden!")},
+        {[](TUVADruck& j) { j.von = j.bis = tag(2030, 1, 31); }, QStringLiteral("Datum muss innerhalb eines Buchungsjahres liegen.")},
+        {[](TUVADruck& j) { j.NurDiesesUVAKonto = QStringLiteral("9999"); }, QStringLiteral("Konto nicht gefunden!")},
+    };
+    for (const Fall& f : faelle) {
+        TUVADruck j = job(1, 1);
+        f.aendern(j);
+        try {
+            j.Drucken();
+            ADD_FAILURE() << f.meldung.toStdString();
+        } catch (const EValidationViolation& e) {
+            EXPECT_EQ(e.Message(), f.meldung);
+        }
+    }
+    hausfinanzamtAendern([](TBaseHausfinanzamt& h) { h.fSachkonto_ID = 0; });
+    try {
+        job(1, 1).Drucken();
+        ADD_FAILURE() << "no liability account";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), kopf + QStringLiteral(" muss ein Zahllastkonto im Hausfinanzamt hinterlegt sein!"));
+    }
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_FALSE(periode(202401).gedruckt);
+    TUVADruck jahr = job(1, 1);
+    jahr.bis = tag(2025, 1, 31);
+    EXPECT_THROW(jahr.CheckDatumInKalenderjahr(), EValidationViolation);
+    job(1, 12).CheckDatumInKalenderjahr();
+}
+
+TEST_F(UVADruckTest, OutsideABatchThePrintDialogDecidesAndTheSelfAssessmentIsReported)
+{
+    monatBuchen(1);
+    TUVADruck j = job(1, 1);
+    j.StapelDruck = false;
+    j.DateiName = export_.filePath(QStringLiteral("dialog.pdf"));
+    // The user cancels the print dialog: nothing is marked or booked.
+    const BuchenDBestand vorher = buchenDBestand();
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
+    j.Drucken();
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_FALSE(periode(202401).gedruckt);
+    // Confirmed: printed, marked and booked; the self-assessment window is not there yet.
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
+    TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 0);
+    j.Drucken();
+    EXPECT_TRUE(periode(202401).gedruckt);
+    EXPECT_TRUE(lesen(j.DateiName).startsWith("%PDF"));
+    EXPECT_TRUE(protokoll.Texte().join(u'\n').contains(QStringLiteral("Selbstbemessungsabgaben"))) << protokoll.Texte().join(u'\n').toStdString();
+}
