@@ -1,4 +1,5 @@
 #include "app/costtools/UmlageLauf.h"
+#include "app/costtools/KoreBetrag.h"
 
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
@@ -45,27 +46,10 @@ struct Teile {
     bool null() const { return buch == Currency() && euro == Currency() && fremd == Currency(); }
 };
 
-// betrag × zaehler / nenner, half away from zero to cents.
-Currency anteil(Currency betrag, Currency zaehler, Currency nenner)
-{
-    if (nenner == Currency())
-        return Currency();
-    __int128 n = __int128(betrag.Raw()) * zaehler.Raw();
-    __int128 d = __int128(nenner.Raw()) * (Currency::Scale / 100);
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    const __int128 a = n < 0 ? -n : n;
-    __int128 cent = (a + d / 2) / d;
-    if (n < 0)
-        cent = -cent;
-    return Currency::FromRaw(int64_t(cent * (Currency::Scale / 100)));
-}
-
 Teile anteil(const Teile& t, Currency zaehler, Currency nenner)
 {
-    return {anteil(t.buch, zaehler, nenner), anteil(t.euro, zaehler, nenner), anteil(t.fremd, zaehler, nenner)};
+    return {KoreBetrag::Anteil(t.buch, zaehler, nenner), KoreBetrag::Anteil(t.euro, zaehler, nenner),
+            KoreBetrag::Anteil(t.fremd, zaehler, nenner)};
 }
 
 template <class R>
@@ -473,8 +457,13 @@ void PruefeZeitraum(TDateTime von, TDateTime bis)
         throw EValidationViolation(QStringLiteral("Von-Datum darf nicht vor der Belegdatumssperre liegen!"));
     // A later fiscal year may hold a lock of its own inside the period.
     for (QDate m = alsDatum(MonatsErster(von)).addMonths(1); m <= alsDatum(bis); m = m.addMonths(1))
-        if (MonatGesperrt(TDateTime::FromDate(m)))
-            throw EValidationViolation(QStringLiteral("Der Monat %1 liegt vor der Belegdatumssperre!").arg(m.toString(QStringLiteral("MM.yyyy"))));
+        MonatPruefen(m);
+}
+
+void MonatPruefen(QDate monat)
+{
+    if (MonatGesperrt(TDateTime::FromDate(monat)))
+        throw EValidationViolation(QStringLiteral("Der Monat %1 liegt vor der Belegdatumssperre!").arg(monat.toString(QStringLiteral("MM.yyyy"))));
 }
 
 int LoescheBewegungen(TDateTime von, TDateTime bis)

@@ -6,6 +6,7 @@
 
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
 
 #include <cstdint>
@@ -19,6 +20,8 @@ TDateTime MonatsLetzter(TDateTime tag);
 // A month is locked when a fiscal year holds its last day on or before the year's document-date
 // lock.
 bool MonatGesperrt(TDateTime tagImMonat);
+// Refuses a locked month, naming it.
+void MonatPruefen(QDate monat);
 
 // Refuses a period whose end lies before its start or which touches a locked month.
 void PruefeZeitraum(TDateTime von, TDateTime bis);
