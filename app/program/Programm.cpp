@@ -31,6 +31,7 @@
 #include "app/assets/AfaInstallieren.h"
 #include "app/assets/AfaManager.h"
 #include "app/kore/KoreBuchung.h"
+#include "app/costtools/FAutoKore.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
@@ -409,6 +410,8 @@ void Installieren()
     AdressenInstallieren();
     // The cost-accounting posting behind the data model's hooks, booking entry and the settlement.
     Kore::Installieren();
+    // The automatic cost bookings of a period behind the menu and the public function.
+    CostTools::Installieren();
     // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
     Afa::Installieren();
     // Printing: the report functions, the pipeline factories and the browse windows' list print.
@@ -583,6 +586,7 @@ void Entfernen()
     BuchungsjahrAddAfterTransaction = nullptr;
     KontoNeuesPersonenkonto = nullptr;
     BuchungsjahrCheckNeueSammelkonten = nullptr;
+    CostTools::Entfernen();
     Kore::Entfernen();
     Afa::Entfernen();
     Bilanzlisten::Entfernen();
@@ -707,6 +711,8 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(JournalSucheAbgrenzen()),
         QK_VERDRAHTET(JournalSucheKopieren()),
         QK_VERDRAHTET(TBJWartung::AbgrenzungNachbuchen),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKostenerfassungBerechnen"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKostenerfassungBerechnen")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: acAbgrenzungsoptionen"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("acAbgrenzungsoptionen")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasSonstigesSixSuche"),

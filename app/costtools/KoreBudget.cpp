@@ -1,0 +1,546 @@
+#include "app/costtools/KoreBudget.h"
+#include "app/costtools/KoreBetrag.h"
+#include "app/costtools/UmlageLauf.h"
+
+#include "app/kore/KoreBuchung.h"
+
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlKoreMonat.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QHash>
+
+#include <array>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace KoreBudget {
+
+namespace {
+
+TDateTime tag(QDate d) { return TDateTime::FromDate(d); }
+QDate monatsEnde(QDate m) { return QDate(m.year(), m.month(), m.daysInMonth()); }
+
+int32_t benutzerID() { return mandantInfo && mandantInfo->Benutzer() ? int32_t(mandantInfo->Benutzer()->fSBenutzer_ID) : 0; }
+
+// The month balance row of a combination (cost centre rows by cost centre, else by cost object).
+bool zeileLesen(TBaseKoreSaldoMonat& r, const Kombination& k, QDate m)
+{
+    r.GetPB()->SetStatusFilter({4, 9});
+    if (k.kst != 0)
+        r.SetKeyKst_Koart(k.kst, k.koart, int16_t(m.year()), int16_t(m.month()), k.profit);
+    else
+        r.SetKeyKtr_Koart(k.ktr, k.koart, int16_t(m.year()), int16_t(m.month()), k.profit);
+    r.GetPB()->Get(5);
+    return r.GetPB()->status() == 0 && r.fJahr == m.year() && r.fMonat == m.month() && r.fKoart_ID == k.koart
+        && r.fProfitcenter_ID == k.profit && (k.kst != 0 ? r.fKst_ID == k.kst : r.fKtr_ID == k.ktr && r.fKst_ID == 0);
+}
+
+void zeileNeu(TKoreSaldoMonat& r, const Kombination& k, QDate m)
+{
+    r.Init();
+    r.fKst_ID = k.kst;
+    r.fKtr_ID = k.kst != 0 ? 0 : k.ktr;
+    r.fKoart_ID = k.koart;
+    r.fProfitcenter_ID = k.profit;
+    r.fJahr = int16_t(m.year());
+    r.fMonat = int16_t(m.month());
+}
+
+// The budget booking of a combination in a month.
+bool buchungLesen(TBaseKoreBewegung& b, const Kombination& k, QDate m)
+{
+    const TDateTime ende = tag(monatsEnde(m));
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyBudgetbuchungDatumProfitcenterIDKostenstelleIDKostentraegerIDKostenartIDID(true, ende, k.profit, k.kst, k.ktr, k.koart, 0);
+    b.GetPB()->Get(9);
+    return b.GetPB()->status() == 0 && b.fBudgetbuchung && b.LDatum().ToDate() == ende.ToDate() && b.fProfitcenter_ID == k.profit
+        && b.fKostenstelle_ID == k.kst && b.fKostentraeger_ID == k.ktr && b.fKostenart_ID == k.koart;
+}
+
+template <class R>
+std::unique_ptr<R> perID(int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    auto r = std::make_unique<R>();
+    return Kore::LiesID(*r, id) ? std::move(r) : nullptr;
+}
+
+void buchungSchreiben(const Kombination& k, QDate m, const Wert& w)
+{
+    TBaseKoreBewegung gefunden;
+    const bool da = buchungLesen(gefunden, k, m);
+    if (!da && w.null())
+        return;
+    TKoreBewegung b;
+    if (da) {
+        Kore::LiesID(b, gefunden.fID);
+        if (w.null()) {
+            b.GetPB()->Remove();
+            Kore::Geschrieben(b, QStringLiteral("Budgetbuchung"));
+            return;
+        }
+    } else {
+        const QDate ende = monatsEnde(m);
+        auto bj = TBuchungsjahr::CreateByDate(tag(ende));
+        TJournalHeader h;
+        h.Init();
+        h.fBuchungsjahr_ID = bj ? int32_t(bj->fID) : 0;
+        h.fBenutzer_ID = benutzerID();
+        h.SBelegdatum(tag(ende));
+        h.SBelegnummer(QStringLiteral("B") + ende.toString(QStringLiteral("yyyyMM")));
+        h.SJournalart_Nr(jaKore);
+        h.SQuelle(QStringLiteral("Kore Budget"));
+        h.GetPB()->Insert();
+        Kore::Geschrieben(h, QStringLiteral("Journal"));
+        b.Init();
+        b.fJouHead_ID = h.fID;
+        b.SDatum(tag(ende));
+        b.fBudgetbuchung = true;
+        b.SBuchungsart_Nr(kbHaendisch);
+        b.SKoartTyp_Nr(kaFix);
+        auto pc = perID<TBaseProfitcenter>(k.profit);
+        auto kst = perID<TBaseKostenstelle>(k.kst);
+        auto ktr = perID<TBaseKostentraeger>(k.ktr);
+        auto koart = perID<TBaseKostenart>(k.koart);
+        b.SAnzeigeProfitcenter(pc.get());
+        b.SAnzeigeKostenstelle(kst.get());
+        b.SKostentraeger(ktr.get());
+        b.SAnzeigeKostenart(koart.get());
+        const TWaehrungDaten* zweite = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+        b.fWaehrung_1_ID = zweite ? zweite->ID : mandantInland ? mandantInland->WaehrungPrimaerID() : 0;
+        b.SWaehrung_Auto_Nr(aeNicht);
+    }
+    b.fBetrag = w.eins;
+    b.fBetrag_Euro = w.zwei;
+    b.fBetrag_Fremd = w.zwei;
+    if (da)
+        b.GetPB()->Update();
+    else
+        b.GetPB()->Insert();
+    Kore::Geschrieben(b, QStringLiteral("Budgetbuchung"));
+}
+
+// The actual value of a month row: manual and bookkeeping, and with alle also allocations and
+// charge-offs, in the first column.
+Currency ist(const TBaseKoreSaldoMonat& r, bool alle)
+{
+    Currency s = Currency(r.fSaldo_HF_1) + Currency(r.fSaldo_HV_1) + Currency(r.fSaldo_BF_1) + Currency(r.fSaldo_BV_1);
+    if (alle)
+        s += Currency(r.fSaldo_UF_1) + Currency(r.fSaldo_UV_1) + Currency(r.fSaldo_WF_1) + Currency(r.fSaldo_WV_1);
+    return s;
+}
+
+const TBuchungsjahr& offenesJahr()
+{
+    if (!AktBuchungsJahr)
+        throw Exception(QStringLiteral("Kein aktuelles Buchungsjahr!"));
+    return *AktBuchungsJahr;
+}
+
+void jahrPruefen(const TBaseBuchungsjahr& bj)
+{
+    for (const QDate& m : Monate(bj))
+        Umlage::MonatPruefen(m);
+}
+
+QString code(int tabelle, int32_t id)
+{
+    if (id == 0)
+        return QString();
+    switch (tabelle) {
+    case 0: { TBaseKostenstelle r; return Kore::LiesID(r, id) ? r.LCode().trimmed() : QString(); }
+    case 1: { TBaseKostentraeger r; return Kore::LiesID(r, id) ? r.LCode().trimmed() : QString(); }
+    case 2: { TBaseKostenart r; return Kore::LiesID(r, id) ? r.LCode().trimmed() : QString(); }
+    default: { TBaseProfitcenter r; return Kore::LiesID(r, id) ? r.LCode().trimmed() : QString(); }
+    }
+}
+
+bool imBereich(const QString& c, const QString& von, const QString& bis)
+{
+    if (von.isEmpty() && bis.isEmpty())
+        return true;
+    if (!von.isEmpty() && c.compare(von, Qt::CaseInsensitive) < 0)
+        return false;
+    if (!bis.isEmpty() && c.compare(bis, Qt::CaseInsensitive) > 0 && !c.startsWith(bis, Qt::CaseInsensitive))
+        return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<QDate> Monate(const TBaseBuchungsjahr& bj)
+{
+    std::vector<QDate> r;
+    const QDate von = bj.LVon_Datum().ToDate(), bis = bj.LBis_Datum().ToDate();
+    for (QDate m(von.year(), von.month(), 1); m <= bis && r.size() < 12; m = m.addMonths(1))
+        r.push_back(m);
+    return r;
+}
+
+bool AlsBuchungen(QDate d)
+{
+    auto bj = TBuchungsjahr::CreateByDate(tag(d));
+    return bj && bj->fKoreBudgetNeu;
+}
+
+Wert Lesen(const Kombination& k, QDate monat)
+{
+    if (AlsBuchungen(monatsEnde(monat))) {
+        TBaseKoreBewegung b;
+        return buchungLesen(b, k, monat) ? Wert {b.fBetrag, b.fBetrag_Euro} : Wert {};
+    }
+    TBaseKoreSaldoMonat r;
+    return zeileLesen(r, k, monat) ? Wert {r.fBudget_1, r.fBudget_2} : Wert {};
+}
+
+void Schreiben(const Kombination& k, QDate monat, const Wert& w)
+{
+    if (k.koart == 0 || k.profit == 0 || (k.kst == 0 && k.ktr == 0))
+        throw EValidationViolation(QStringLiteral("Budget ohne Kostenart, Profitcenter oder Kostenstelle/Kostenträger!"));
+    Umlage::MonatPruefen(monat);
+    Kore::InTransaktion([&] {
+        if (AlsBuchungen(monatsEnde(monat))) {
+            buchungSchreiben(k, monat, w);
+            return;
+        }
+        TBaseKoreSaldoMonat gefunden;
+        const bool da = zeileLesen(gefunden, k, monat);
+        if (!da && w.null())
+            return;
+        TKoreSaldoMonat r;
+        if (da)
+            Kore::LiesID(r, gefunden.fID);
+        else
+            zeileNeu(r, k, monat);
+        r.fBudget_1 = w.eins;
+        r.fBudget_2 = w.zwei;
+        if (da)
+            r.GetPB()->Update();
+        else
+            r.GetPB()->Insert();
+        Kore::Geschrieben(r, QStringLiteral("Kore-Saldo"));
+    });
+}
+
+TKoreBudgetaufteilung Aufteilung(const Kombination& k, const TBaseBuchungsjahr& bj)
+{
+    const auto monate = Monate(bj);
+    TBaseKoreSaldoMonat r;
+    if (monate.empty() || !zeileLesen(r, k, monate.front()))
+        return bakZwoelftel;
+    return r.LBudgetaufteilung_Nr();
+}
+
+void AufteilungSetzen(const Kombination& k, const TBaseBuchungsjahr& bj, TKoreBudgetaufteilung art)
+{
+    const auto monate = Monate(bj);
+    if (monate.empty())
+        return;
+    Kore::InTransaktion([&] {
+        TBaseKoreSaldoMonat gefunden;
+        const bool da = zeileLesen(gefunden, k, monate.front());
+        TKoreSaldoMonat r;
+        if (da)
+            Kore::LiesID(r, gefunden.fID);
+        else
+            zeileNeu(r, k, monate.front());
+        if (da && r.LBudgetaufteilung_Nr() == art)
+            return;
+        r.SBudgetaufteilung_Nr(art);
+        if (da)
+            r.GetPB()->Update();
+        else
+            r.GetPB()->Insert();
+        Kore::Geschrieben(r, QStringLiteral("Kore-Saldo"));
+    });
+}
+
+std::vector<Currency> Verteilen(Currency betrag, const std::vector<Currency>& gewichte)
+{
+    const size_t n = gewichte.size();
+    std::vector<Currency> r(n);
+    if (n == 0)
+        return r;
+    Currency summe;
+    size_t letzter = n - 1;
+    bool eins = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (gewichte[i] != Currency()) {
+            letzter = i;
+            eins = true;
+        }
+        summe += gewichte[i];
+    }
+    std::vector<Currency> w = gewichte;
+    if (!eins || summe == Currency()) {
+        w.assign(n, Currency(1));
+        summe = Currency(int64_t(n));
+    }
+    Currency uebertrag, rest = betrag;
+    for (size_t i = 0; i < n; ++i) {
+        const Currency genau = KoreBetrag::Anteil4(betrag, w[i], summe) + uebertrag;
+        r[i] = KoreBetrag::AufCent(genau);
+        uebertrag = genau - r[i];
+        rest -= r[i];
+    }
+    r[letzter] += rest;
+    return r;
+}
+
+std::vector<Currency> Gewichte(const Kombination& k, const TBaseBuchungsjahr& bj, TKoreBudgetaufteilung art)
+{
+    std::vector<Currency> w;
+    for (const QDate& m : Monate(bj)) {
+        switch (art) {
+        case bakHaendisch: w.push_back(Lesen(k, m).eins); break;
+        case bakZwoelftel: w.push_back(Currency(1)); break;
+        case bakVorjahrBudget: {
+            const QDate v = m.addYears(-1);
+            Currency b = Lesen(k, v).eins;
+            TBaseKoreSaldoMonat r;
+            if (!AlsBuchungen(monatsEnde(v)) && zeileLesen(r, k, v))
+                b += Currency(r.fBudget_W_1);
+            w.push_back(b);
+            break;
+        }
+        default: {
+            TBaseKoreSaldoMonat r;
+            const QDate quelle = art == bakSaldo ? m : m.addYears(-1);
+            w.push_back(zeileLesen(r, k, quelle) ? ist(r, true) : Currency());
+            break;
+        }
+        }
+    }
+    return w;
+}
+
+void NeuAufteilen(const Kombination& k, const TBaseBuchungsjahr& bj, TKoreBudgetaufteilung art)
+{
+    const auto monate = Monate(bj);
+    Wert summe;
+    for (const QDate& m : monate) {
+        const Wert w = Lesen(k, m);
+        summe.eins += w.eins;
+        summe.zwei += w.zwei;
+    }
+    const auto gewichte = Gewichte(k, bj, art);
+    const auto eins = Verteilen(summe.eins, gewichte), zwei = Verteilen(summe.zwei, gewichte);
+    Kore::InTransaktion([&] {
+        for (size_t i = 0; i < monate.size(); ++i)
+            if (!(Lesen(k, monate[i]) == Wert {eins[i], zwei[i]}))
+                Schreiben(k, monate[i], {eins[i], zwei[i]});
+        AufteilungSetzen(k, bj, art);
+    });
+}
+
+std::vector<Kombination> Kombinationen(const TBaseBuchungsjahr& bj)
+{
+    std::vector<Kombination> r;
+    std::set<std::array<int32_t, 4>> gesehen;
+    const auto monate = Monate(bj);
+    if (monate.empty())
+        return r;
+    const int erster = monate.front().year() * 12 + monate.front().month(), letzter = monate.back().year() * 12 + monate.back().month();
+    TBaseKoreSaldoMonat s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyMonat_Koart(int16_t(monate.front().year()), int16_t(monate.front().month()), 0, 0, 0);
+    for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fJahr * 12 + s.fMonat <= letzter; s.GetPB()->Next()) {
+        if (s.fJahr * 12 + s.fMonat < erster)
+            continue;
+        const Kombination k {s.fKst_ID, s.fKst_ID != 0 ? 0 : int32_t(s.fKtr_ID), s.fKoart_ID, s.fProfitcenter_ID};
+        if (gesehen.insert({k.kst, k.ktr, k.koart, k.profit}).second)
+            r.push_back(k);
+    }
+    return r;
+}
+
+int AlleBudgetNeuAufteilen()
+{
+    const TBuchungsjahr& bj = offenesJahr();
+    int n = 0;
+    Kore::InTransaktion([&] {
+        for (const Kombination& k : Kombinationen(bj)) {
+            const TKoreBudgetaufteilung art = Aufteilung(k, bj);
+            if (art != bakSaldo && art != bakVorjahrBudget && art != bakVorjahrSaldo)
+                continue;
+            NeuAufteilen(k, bj, art);
+            ++n;
+        }
+    });
+    return n;
+}
+
+int Kopieren(const KopierOptionen& o)
+{
+    const TBuchungsjahr& ziel = offenesJahr();
+    const QDate zielVon = ziel.LVon_Datum().ToDate();
+    std::unique_ptr<TBuchungsjahr> vorjahr = TBuchungsjahr::CreateByDate(tag(zielVon.addDays(-1)));
+    const TBaseBuchungsjahr* quelle = o.altAufNeu ? static_cast<const TBaseBuchungsjahr*>(&ziel) : vorjahr.get();
+    if (!quelle)
+        throw EValidationViolation(QStringLiteral("Kein Vorjahr vorhanden!"));
+    if (o.altAufNeu && ziel.fKoreBudgetNeu)
+        throw EValidationViolation(QStringLiteral("Das aktuelle Buchungsjahr führt das Budget bereits als Budgetbuchungen."));
+    jahrPruefen(ziel);
+    const auto zielMonate = Monate(ziel);
+    const bool jahrDiv12 = o.jahrDiv12 || zielMonate.size() != 12 || Monate(*quelle).size() != 12;
+    const int32_t standardProfit = firmenStamm ? int32_t(firmenStamm->fDefProfitcenter_ID) : 0;
+    const QDate quelleVon = quelle->LVon_Datum().ToDate(), quelleBis = quelle->LBis_Datum().ToDate();
+
+    // Collected per combination, relative year and month (annual mode: one value per combination).
+    using Schluessel = std::tuple<int32_t, int32_t, int32_t, int32_t, int, int>;
+    std::map<Schluessel, Wert> werte;
+    auto dazu = [&](int32_t kst, int32_t ktr, int32_t koart, int32_t profit, QDate d, Currency eins, Currency zwei) {
+        if (profit == 0)
+            profit = standardProfit;
+        if (profit == 0)
+            throw EValidationViolation(QStringLiteral("Budget ohne Profitcenter und kein Standard-Profitcenter im Firmenstamm!"));
+        const int rel = jahrDiv12 ? 0 : d.year() - quelleVon.year();
+        Wert& w = werte[{kst, ktr, koart, profit, rel, jahrDiv12 ? 0 : d.month()}];
+        w.eins += eins;
+        w.zwei += zwei;
+    };
+    if (quelle->fKoreBudgetNeu && !o.saldo) {
+        TBaseKoreBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyBudgetbuchungDatumProfitcenterIDKostenstelleIDKostentraegerIDKostenartIDID(true, tag(quelleVon), 0, 0, 0, 0, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fBudgetbuchung && b.LDatum().ToDate() <= quelleBis; b.GetPB()->Next()) {
+            if ((o.nurKst && b.fKostenstelle_ID == 0) || (o.nurKtr && b.fKostentraeger_ID == 0))
+                continue;
+            const QDate d = b.LDatum().ToDate();
+            if (ziel.fKoreBudgetNeu || o.altAufNeu) {
+                dazu(b.fKostenstelle_ID, b.fKostentraeger_ID, b.fKostenart_ID, b.fProfitcenter_ID, d, b.fBetrag, b.fBetrag_Euro);
+                continue;
+            }
+            if (b.fKostentraeger_ID != 0 && !o.nurKst)
+                dazu(0, b.fKostentraeger_ID, b.fKostenart_ID, b.fProfitcenter_ID, d, b.fBetrag, b.fBetrag_Euro);
+            if (b.fKostenstelle_ID != 0 && !o.nurKtr)
+                dazu(b.fKostenstelle_ID, 0, b.fKostenart_ID, b.fProfitcenter_ID, d, b.fBetrag, b.fBetrag_Euro);
+        }
+    } else {
+        const auto monate = Monate(*quelle);
+        TBaseKoreSaldoMonat s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyMonat_Koart(int16_t(monate.front().year()), int16_t(monate.front().month()), 0, 0, 0);
+        const int letzter = monate.back().year() * 12 + monate.back().month();
+        for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fJahr * 12 + s.fMonat <= letzter; s.GetPB()->Next()) {
+            if ((o.nurKst && s.fKst_ID == 0) || (o.nurKtr && s.fKst_ID != 0))
+                continue;
+            const QDate d(s.fJahr, s.fMonat, 1);
+            if (o.saldo)
+                dazu(s.fKst_ID, s.fKst_ID != 0 ? 0 : int32_t(s.fKtr_ID), s.fKoart_ID, s.fProfitcenter_ID, d, ist(s, false),
+                     Currency(s.fSaldo_HF_2) + Currency(s.fSaldo_HV_2) + Currency(s.fSaldo_BF_2) + Currency(s.fSaldo_BV_2));
+            else
+                dazu(s.fKst_ID, s.fKst_ID != 0 ? 0 : int32_t(s.fKtr_ID), s.fKoart_ID, s.fProfitcenter_ID, d, s.fBudget_1, s.fBudget_2);
+        }
+    }
+
+    int geschrieben = 0;
+    Kore::InTransaktion([&] {
+        // Clear the target year's budget first.
+        for (const Kombination& k : Kombinationen(ziel)) {
+            if ((o.nurKst && k.kst == 0) || (o.nurKtr && k.kst != 0))
+                continue;
+            for (const QDate& m : zielMonate)
+                if (!Lesen(k, m).null())
+                    Schreiben(k, m, {});
+        }
+        if (o.altAufNeu) {
+            TBuchungsjahr j;
+            Kore::LiesID(j, ziel.fID);
+            j.fKoreBudgetNeu = true;
+            j.GetPB()->Update();
+            Kore::Geschrieben(j, QStringLiteral("Buchungsjahr"));
+            AktBuchungsJahr->fKoreBudgetNeu = true;
+        }
+        for (const auto& [s, wert] : werte) {
+            if (wert.null())
+                continue;
+            const auto& [kst, ktr, koart, profit, rel, monat] = s;
+            const Kombination k {kst, ktr, koart, profit};
+            if (jahrDiv12) {
+                Wert rest = wert;
+                for (size_t i = 0; i < zielMonate.size(); ++i) {
+                    const Currency r = Currency(int64_t(zielMonate.size() - i));
+                    const Wert teil {KoreBetrag::Anteil(rest.eins, Currency(1), r), KoreBetrag::Anteil(rest.zwei, Currency(1), r)};
+                    rest.eins -= teil.eins;
+                    rest.zwei -= teil.zwei;
+                    Schreiben(k, zielMonate[i], teil);
+                }
+            } else {
+                const QDate m(zielVon.year() + rel, monat, 1);
+                if (m < zielMonate.front() || m > zielMonate.back())
+                    throw EValidationViolation(QStringLiteral("Der Monat %1 liegt nicht im aktuellen Buchungsjahr!").arg(m.toString(QStringLiteral("MM.yyyy"))));
+                Schreiben(k, m, wert);
+            }
+            ++geschrieben;
+        }
+    });
+    return geschrieben;
+}
+
+bool Filter::passt(const Kombination& k) const
+{
+    if (k.kst != 0 ? !kostenstellen || !imBereich(code(0, k.kst), kstVon, kstBis) : !kostentraeger || !imBereich(code(1, k.ktr), ktrVon, ktrBis))
+        return false;
+    if (k.koart != 0 && !imBereich(code(2, k.koart), koartVon, koartBis))
+        return false;
+    if (k.profit != 0 && !imBereich(code(3, k.profit), prfVon, prfBis))
+        return false;
+    return true;
+}
+
+int Erhoehen(Currency prozent, bool proJahr, const Filter& f)
+{
+    const TBuchungsjahr& bj = offenesJahr();
+    if (bj.fKoreBudgetNeu)
+        throw EValidationViolation(QStringLiteral("Das aktuelle Buchungsjahr führt das Budget als Budgetbuchungen; die Budgeterhöhung ist hier nicht möglich."));
+    jahrPruefen(bj);
+    const auto monate = Monate(bj);
+    const Currency faktor = Currency(100) + prozent;
+    int n = 0;
+    Kore::InTransaktion([&] {
+        for (const Kombination& k : Kombinationen(bj)) {
+            if (!f.passt(k))
+                continue;
+            std::vector<Wert> alt;
+            Wert summe;
+            for (const QDate& m : monate) {
+                alt.push_back(Lesen(k, m));
+                summe.eins += alt.back().eins;
+                summe.zwei += alt.back().zwei;
+            }
+            const Wert gesamt {KoreBetrag::Anteil(summe.eins, faktor, Currency(100)), KoreBetrag::Anteil(summe.zwei, faktor, Currency(100))};
+            const Currency anzahl = Currency(int64_t(monate.size()));
+            Wert rest = gesamt;
+            for (size_t i = 0; i < monate.size(); ++i) {
+                Wert neu = rest;
+                // Every month but the last: its own budget raised, or the raised total evenly;
+                // the last takes what is left, so the months add up to the total.
+                if (i + 1 != monate.size()) {
+                    neu = proJahr ? Wert {KoreBetrag::Anteil(gesamt.eins, Currency(1), anzahl), KoreBetrag::Anteil(gesamt.zwei, Currency(1), anzahl)}
+                                  : Wert {KoreBetrag::Anteil(alt[i].eins, faktor, Currency(100)), KoreBetrag::Anteil(alt[i].zwei, faktor, Currency(100))};
+                    rest.eins -= neu.eins;
+                    rest.zwei -= neu.zwei;
+                }
+                if (!(neu == alt[i]))
+                    Schreiben(k, monate[i], neu);
+            }
+            ++n;
+        }
+    });
+    return n;
+}
+
+} // namespace KoreBudget

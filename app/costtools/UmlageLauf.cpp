@@ -1,0 +1,566 @@
+#include "app/costtools/UmlageLauf.h"
+#include "app/costtools/KoreBetrag.h"
+
+#include "app/kore/KoreBuchung.h"
+#include "app/kore/KoreSaldo.h"
+
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlKoreFormel.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlWaelzen.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QSet>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Umlage {
+
+namespace {
+
+QDate alsDatum(TDateTime t) { return t.ToDate(); }
+
+int monatsNummer(TDateTime t)
+{
+    const QDate d = alsDatum(t);
+    return d.year() * 12 + d.month() - 1;
+}
+
+// The three parts of an amount: book currency, euro, transaction currency.
+struct Teile {
+    Currency buch, euro, fremd;
+    Teile operator+(const Teile& o) const { return {buch + o.buch, euro + o.euro, fremd + o.fremd}; }
+    Teile operator-(const Teile& o) const { return {buch - o.buch, euro - o.euro, fremd - o.fremd}; }
+    Teile negiert() const { return {-buch, -euro, -fremd}; }
+    bool null() const { return buch == Currency() && euro == Currency() && fremd == Currency(); }
+};
+
+Teile anteil(const Teile& t, Currency zaehler, Currency nenner)
+{
+    return {KoreBetrag::Anteil(t.buch, zaehler, nenner), KoreBetrag::Anteil(t.euro, zaehler, nenner),
+            KoreBetrag::Anteil(t.fremd, zaehler, nenner)};
+}
+
+template <class R>
+QString code(int32_t id)
+{
+    if (id == 0)
+        return QString();
+    R r;
+    if (!Kore::LiesID(r, id))
+        return QString();
+    return r.LCode().trimmed();
+}
+
+// An amount in the client's home and alternative currency in its three parts, as a cost
+// movement holds it (without a rate date).
+Teile heimTeile(Currency inland, Currency alternativ)
+{
+    if (!mandantInland || !mandantInland->Waehrung_Inland())
+        return {inland, alternativ, inland};
+    const TWaehrungDaten* alt = mandantInland->Waehrung_Alternativ();
+    // With one system currency both views are the same amount.
+    if (!alt || alt->ID == mandantInland->Waehrung_Inland()->ID) {
+        if (alternativ == Currency())
+            alternativ = inland;
+        if (inland == Currency())
+            inland = alternativ;
+    }
+    TKoreBewegung k;
+    k.Init();
+    k.fWaehrung_1_ID = mandantInland->Waehrung_Inland()->ID;
+    double kurs = 0;
+    k.SchreibeBetrag(mandantInland->Waehrung_Inland(), mandantInland->Waehrung_Alternativ(), inland, alternativ, kurs, false);
+    return {k.fBetrag, k.fBetrag_Euro, k.fBetrag_Fremd};
+}
+
+QString heimWaehrungName()
+{
+    TBaseWaehrung w;
+    if (mandantInland && Kore::LiesID(w, mandantInland->WaehrungPrimaerID()))
+        return w.LBezeichnung().trimmed();
+    return QString();
+}
+
+struct Profit {
+    int32_t id = 0;
+    QString code;
+};
+
+// The key's profit centre, or every profit centre in code order; without any, one empty one.
+std::vector<Profit> profitcenter(int32_t id)
+{
+    std::vector<Profit> r;
+    if (id != 0) {
+        r.push_back({id, code<TBaseProfitcenter>(id)});
+        return r;
+    }
+    TBaseProfitcenter p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    p.SetKeyCode(QString());
+    for (p.GetPB()->Get(9); p.GetPB()->status() == 0; p.GetPB()->Next())
+        r.push_back({int32_t(p.fID), p.LCode().trimmed()});
+    if (r.empty())
+        r.push_back({});
+    return r;
+}
+
+struct Ziel {
+    int32_t id = 0, profit = 0, kst = 0, koart = 0, ktr = 0;
+    Teile betrag;
+    Currency prozent, faktor, menge;
+    QString text;
+};
+
+// One source balance line as the run distributes it.
+struct Quelle {
+    Teile betrag;
+    int32_t koart = 0, vonKst = 0, vonKoart = 0, ktr = 0, zusatz1 = 0, zusatz2 = 0;
+};
+
+class TLauf {
+public:
+    explicit TLauf(bool umlegen) : FUmlegen(umlegen), FWaehrung(heimWaehrungName()) {}
+
+    int Start(TDateTime von, TDateTime bis)
+    {
+        const QDate v = alsDatum(von), b = alsDatum(bis);
+        std::vector<int32_t> keys;
+        TWaelzenUmlegenVon w;
+        w.GetPB()->SetStatusFilter({4, 9});
+        w.SetKeyMonat(false, FUmlegen, int16_t(v.year()), int16_t(v.month()), INT32_MIN, QString(), INT32_MIN, INT32_MIN, 0);
+        const int ende = b.year() * 12 + b.month() - 1;
+        for (w.GetPB()->Get(9); w.GetPB()->status() == 0 && !w.fIstVorlage && bool(w.fUmlegen) == FUmlegen
+             && w.fJahr * 12 + w.fMonat - 1 <= ende;
+             w.GetPB()->Next())
+            keys.push_back(w.fID);
+        for (int32_t id : keys) {
+            TWaelzenUmlegenVon key;
+            if (Kore::LiesID(key, id) && key.fAktiv)
+                schluessel(key);
+        }
+        return FGebucht;
+    }
+
+private:
+    void schluessel(TWaelzenUmlegenVon& key)
+    {
+        if (key.fKostenstelle_ID == 0)
+            throw Exception(QStringLiteral("Umlegen/Wälzen über Summenkostenstellen ist in dieser Version noch nicht verfügbar.\r\n")
+                            + key.IdText());
+        const TBetrageingabeart art0 = key.LBetrageingabeart_Nr();
+        // Unit: the key with its one source cost centre.
+        TWaelzenUmlegenVon* aufteilung = key.GetAktuelleAufteilung();
+        FArt = aufteilung ? aufteilung->LBetrageingabeart_Nr() : art0;
+        if (FArt == beVorlage)
+            FArt = art0;
+        if (FArt == beSaldo || FArt == beBudget || FArt == beMenge)
+            throw Exception(QStringLiteral("Umlegen/Wälzen mit dynamischer Aufteilung ist in dieser Version noch nicht verfügbar.\r\n")
+                            + key.IdText());
+        FZiele.clear();
+        FFaktorSumme = Currency();
+        if (aufteilung) {
+            TWaelzenUmlegenNach n;
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.SetKeyVonIDID(aufteilung->fID, 0);
+            for (n.GetPB()->Get(9); n.GetPB()->status() == 0 && n.fVon_ID == aufteilung->fID; n.GetPB()->Next()) {
+                Ziel z;
+                z.id = n.fID;
+                z.profit = n.fProfitcenter_ID;
+                z.kst = n.fKostenstelle_ID;
+                z.koart = n.fKostenart_ID;
+                z.ktr = n.fKostentraeger_ID;
+                z.betrag = {n.LBetrag(), n.LBetrag_Alternativ(), Currency()};
+                z.prozent = n.fProzent;
+                z.faktor = n.fFaktor;
+                z.menge = n.fMenge;
+                z.text = n.IdText();
+                FFaktorSumme += z.faktor;
+                FZiele.push_back(z);
+            }
+        }
+        FKst = key.fKostenstelle_ID;
+        FKstCode = code<TBaseKostenstelle>(FKst);
+        FPosted.clear();
+        const int monat = key.fMonat;
+        FFolge = monat == FLetzterMonat ? FFolge + 1 : 1;
+        FLetzterMonat = monat;
+        FZaehler = 1;
+        FMonatsende = MonatsLetzter(key.LMonat_Als_Datum());
+
+        std::vector<QString> paesse;
+        const TKoarttyp2 typ = key.LKoartTyp_Nr();
+        if (typ == ka2Beides)
+            paesse = {QStringLiteral("F"), QStringLiteral("V")};
+        else
+            paesse = {typ == ka2Variabel ? QStringLiteral("V") : QStringLiteral("F")};
+        const TKoarttyp2 mit = key.LBuchenMitKoartTyp_Nr();
+        for (const QString& pass : paesse) {
+            FBuchenMit = mit == ka2Beides ? pass : mit == ka2Variabel ? QStringLiteral("V") : QStringLiteral("F");
+            for (const Profit& p : profitcenter(key.fProfitcenter_ID)) {
+                FProfit = p;
+                if (FArt == beBetrag) {
+                    if (key.fKostenart_ID == 0)
+                        throw Exception(QStringLiteral("Kostenart fehlt bei Umlage/Wälzung mit Betrag!\r\n") + key.IdText());
+                    Quelle q;
+                    q.koart = q.vonKoart = key.fKostenart_ID;
+                    q.vonKst = FKst;
+                    buchen(key, q, false);
+                    continue;
+                }
+                if (key.fKostenart_ID == 0 && key.fExtEAGld_Koart_ID != 0)
+                    throw Exception(QStringLiteral("Umlegen/Wälzen über Kostenartengliederungen ist in dieser Version noch nicht verfügbar.\r\n")
+                                    + key.IdText());
+                bool offen = false;
+                for (const Ziel& z : FZiele)
+                    offen = offen || z.koart == 0;
+                Kore::TKoreSaldoAusBewegungMgr s;
+                s.SetKostenart(key.fKostenart_ID);
+                s.SammelKostenart = key.fSammelKostenart_ID != 0 && !offen ? int32_t(key.fSammelKostenart_ID) : 0;
+                s.SetProfitcenter(FProfit.id);
+                s.SetKostenstelle(FKst);
+                s.VonDatum = MonatsErster(FMonatsende);
+                s.BisDatum = FMonatsende;
+                s.KostenartEinzeln = true;
+                if (FUmlegen) {
+                    s.VonKostenstelleEinzeln = s.NachKostentraegerAlsInfoEinzeln = s.VonKostenartAlsInfoEinzeln = true;
+                    s.MitWaelzen = false;
+                } else {
+                    s.MitWaelzen = true;
+                }
+                s.MitUmlage = true;
+                s.KoreZusatzfeld1Einzeln = s.KoreZusatzfeld2Einzeln = true;
+                s.FixKosten = pass == QLatin1String("F");
+                s.VarKosten = pass == QLatin1String("V");
+                s.Auswertungsart = Kore::ksaKst;
+                s.NachVorVon = true;
+                s.DoNotUseJH = &FPosted;
+                s.AddAll();
+                std::vector<Quelle> zeilen;
+                for (const auto& z : s.Zeilen()) {
+                    if (z->Kostenstelle != FKst)
+                        continue;
+                    Quelle q;
+                    q.betrag = heimTeile(z->Betrag, z->Betrag_Alternativ);
+                    q.koart = z->Kostenart;
+                    q.vonKst = z->VonKostenstelle;
+                    q.vonKoart = z->VonKostenartInfo;
+                    q.ktr = z->NachKostentraegerInfo;
+                    q.zusatz1 = z->KoreZusatzfeld1;
+                    q.zusatz2 = z->KoreZusatzfeld2;
+                    zeilen.push_back(q);
+                }
+                for (const Quelle& q : zeilen)
+                    buchen(key, q, offen);
+            }
+        }
+    }
+
+    // One booking request for a source line (none when there is nothing to distribute).
+    void buchen(TWaelzenUmlegenVon& key, const Quelle& q, bool offen)
+    {
+        if (FArt == beFaktor && FFaktorSumme == Currency())
+            throw Exception(QStringLiteral("Summe aller Faktoren darf nicht Null sein! ") + key.IdText());
+        if (FZiele.empty() || (FArt != beBetrag && q.betrag.null()))
+            return;
+        const QString datum = Kore::DatumText(FMonatsende);
+        const QString koartCode = key.fSammelKostenart_ID != 0 && offen ? code<TBaseKostenart>(key.fSammelKostenart_ID)
+                                                                         : code<TBaseKostenart>(q.koart);
+        const QString linienKoart = code<TBaseKostenart>(q.koart);
+        const QString prefixQuelle = FProfit.code + u'\\';
+
+        QStringList nach;
+        Teile rest = q.betrag, summe;
+        Currency prozentSumme, mengeSumme;
+        const int32_t letzter = FZiele.back().id;
+        for (const Ziel& z : FZiele) {
+            Teile teil;
+            switch (FArt) {
+            case beBetrag:
+                // The target's amounts: both currencies, only the alternative one, or the home one.
+                if (z.betrag.buch != Currency() && z.betrag.euro != Currency())
+                    teil = heimTeile(z.betrag.buch, z.betrag.euro);
+                else if (z.betrag.buch == Currency() && z.betrag.euro != Currency())
+                    teil = heimTeile(Currency(), z.betrag.euro);
+                else
+                    teil = heimTeile(z.betrag.buch, Currency());
+                mengeSumme += z.menge;
+                break;
+            case beProzent:
+                teil = anteil(q.betrag, z.prozent, Currency(100));
+                prozentSumme += z.prozent;
+                break;
+            default:
+                teil = anteil(q.betrag, z.faktor, FFaktorSumme);
+                break;
+            }
+            rest = rest - teil;
+            // The rounding difference goes to the target that completes the distribution.
+            if (rest.fremd == Currency() || (FArt == beFaktor && z.id == letzter)
+                || (FArt == beProzent && prozentSumme == Currency(100))) {
+                teil = teil + rest;
+                rest = {};
+            }
+            summe = summe + teil;
+            if (teil.null())
+                continue;
+            if (FUmlegen && z.kst == 0)
+                throw Exception(QStringLiteral("Kostenstelle in ") + z.text + QStringLiteral(" fehlt!"));
+            if (!FUmlegen && z.ktr == 0)
+                throw Exception(QStringLiteral("Kostentraeger in ") + z.text + QStringLiteral(" fehlt!"));
+            const QString zielPrefix = z.profit != 0 ? code<TBaseProfitcenter>(z.profit) + u'\\' : prefixQuelle;
+            QStringList l;
+            l << QStringLiteral("Datum=") + datum << QStringLiteral("KoartTyp=") + FBuchenMit
+              << QStringLiteral("nachWaelzenUmlegenNachID=") + QString::number(z.id);
+            Teile gebucht = teil;
+            if (FUmlegen) {
+                if (z.profit != 0)
+                    l << QStringLiteral("NachVonProfit=") + FProfit.code;
+                l << QStringLiteral("NachKst=") + zielPrefix + FKstCode
+                  << QStringLiteral("nachUmlNachKst=") + code<TBaseKostenstelle>(z.kst);
+                const int32_t ktr = q.ktr != 0 ? q.ktr : z.ktr;
+                if (ktr != 0)
+                    l << QStringLiteral("NachKtr=") + code<TBaseKostentraeger>(ktr);
+                l << QStringLiteral("NachKoart=") + linienKoart
+                  << QStringLiteral("NachNachKoart=") + (z.koart != 0 ? code<TBaseKostenart>(z.koart) : linienKoart);
+            } else {
+                const QString zielKoart = z.koart != 0 ? code<TBaseKostenart>(z.koart) : linienKoart;
+                l << QStringLiteral("NachKtr=") + code<TBaseKostentraeger>(z.ktr)
+                  << QStringLiteral("NachKst=") + zielPrefix + FKstCode << QStringLiteral("NachKoart=") + zielKoart
+                  << QStringLiteral("NachNachKoart=") + zielKoart << QStringLiteral("NachWaelzenVonKoart=") + linienKoart
+                  << QStringLiteral("NachWaelzenVonProfit=") + FProfit.code;
+                gebucht = teil.negiert();
+            }
+            if (q.zusatz1 != 0)
+                l << QStringLiteral("nachZusatzfeld1=") + code<TBaseKoreZusatzfeld1>(q.zusatz1);
+            if (q.zusatz2 != 0)
+                l << QStringLiteral("nachZusatzfeld2=") + code<TBaseKoreZusatzfeld2>(q.zusatz2);
+            l << QStringLiteral("Betrag=") + Kore::BetragText(gebucht.fremd) << QStringLiteral("Betrag_ATS=") + Kore::BetragText(gebucht.buch)
+              << QStringLiteral("Betrag_EUR=") + Kore::BetragText(gebucht.euro) << QStringLiteral("Waehrung=") + FWaehrung;
+            if (FArt == beBetrag)
+                l << QStringLiteral("Menge=") + Kore::BetragText(z.menge);
+            nach << Kore::KommaText(l);
+        }
+        if (nach.isEmpty())
+            return;
+
+        const QString kind = FUmlegen ? QStringLiteral("U") : QStringLiteral("W");
+        QString nummer = kind + QStringLiteral("%1.%2").arg(FMonatsende.ToDate().month(), 2, 10, QChar(u'0')).arg(FFolge, 4, 10, QChar(u'0'));
+        if (key.fKostenart_ID == 0)
+            nummer += QStringLiteral(".%1").arg(FZaehler, 3, 10, QChar(u'0'));
+        QStringList von;
+        if (!FUmlegen)
+            von << QStringLiteral("Waelzen=JA");
+        von << QStringLiteral("JournalBelegnummer=") + nummer << QStringLiteral("Buchungsart=") + kind << QStringLiteral("Umbuchen=ja")
+            << QStringLiteral("Buchungstext=") + key.LKore_Buchungstext() << QStringLiteral("ExterneUID=") + key.LExterneUID().trimmed();
+        if (FUmlegen && q.vonKst != 0)
+            von << QStringLiteral("VonKst=") + prefixQuelle + code<TBaseKostenstelle>(q.vonKst)
+                << QStringLiteral("vonUmlNachKst=") + FKstCode;
+        else
+            von << QStringLiteral("VonKst=") + prefixQuelle + FKstCode;
+        if (FUmlegen && q.vonKoart != 0)
+            von << QStringLiteral("VonKoart=") + code<TBaseKostenart>(q.vonKoart) << QStringLiteral("VonNachKoart=") + koartCode;
+        else
+            von << QStringLiteral("VonKoart=") + koartCode;
+        if (FUmlegen && q.ktr != 0)
+            von << QStringLiteral("VonKtr=") + code<TBaseKostentraeger>(q.ktr);
+        von << QStringLiteral("vonKoartTyp=") + FBuchenMit << QStringLiteral("Datum=") + datum;
+        if (q.zusatz1 != 0)
+            von << QStringLiteral("vonZusatzfeld1=") + code<TBaseKoreZusatzfeld1>(q.zusatz1);
+        if (q.zusatz2 != 0)
+            von << QStringLiteral("vonZusatzfeld2=") + code<TBaseKoreZusatzfeld2>(q.zusatz2);
+        von << QStringLiteral("vonWaelzenUmlegenVonID=") + QString::number(int32_t(key.fID)) << QStringLiteral("Waehrung=") + FWaehrung
+            << QStringLiteral("Gesamtbetrag=") + Kore::BetragText(summe.fremd) << QStringLiteral("Gesamtbetrag_ATS=") + Kore::BetragText(summe.buch)
+            << QStringLiteral("Gesamtbetrag_EUR=") + Kore::BetragText(summe.euro)
+            << QStringLiteral("Menge=") + Kore::BetragText(FArt == beBetrag ? mengeSumme : Currency());
+        Kore::RemoteKoreBuchung(von, nach, false, true);
+        bool ok = false;
+        const int32_t jh = Kore::Wert(von, QStringLiteral("JouHeadID")).trimmed().toInt(&ok);
+        if (!ok)
+            throw Exception(QStringLiteral("Die Korebuchung %1 hat kein Journal geschrieben.").arg(nummer));
+        FPosted.insert(jh);
+        ++FZaehler;
+        ++FGebucht;
+    }
+
+    const bool FUmlegen;
+    const QString FWaehrung;
+    TBetrageingabeart FArt = beBetrag;
+    std::vector<Ziel> FZiele;
+    Currency FFaktorSumme;
+    int32_t FKst = 0;
+    QString FKstCode;
+    QSet<int32_t> FPosted;
+    int FLetzterMonat = 0, FFolge = 0, FZaehler = 1, FGebucht = 0;
+    TDateTime FMonatsende;
+    QString FBuchenMit;
+    Profit FProfit;
+};
+
+// The cost formulas of the months von..bis; their engine is not part of this version yet.
+bool formelnImZeitraum(TDateTime von, TDateTime bis)
+{
+    const QDate v = alsDatum(von), b = alsDatum(bis);
+    TBaseKoreFormel f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    f.SetKeyMonat(int16_t(v.year()), int16_t(v.month()), INT32_MIN, 0);
+    f.GetPB()->Get(9);
+    return f.GetPB()->status() == 0 && f.fJahr * 12 + f.fMonat <= b.year() * 12 + b.month();
+}
+
+void formelnPruefen(TDateTime von, TDateTime bis)
+{
+    if (formelnImZeitraum(von, bis))
+        throw Exception(QStringLiteral("Die Kore-Formeln sind in dieser Version noch nicht verfügbar; der Zeitraum enthält Kore-Formeln."));
+}
+
+} // namespace
+
+TDateTime MonatsErster(TDateTime tag)
+{
+    const QDate d = alsDatum(tag);
+    return TDateTime::EncodeDate(d.year(), d.month(), 1);
+}
+
+TDateTime MonatsLetzter(TDateTime tag)
+{
+    const QDate d = alsDatum(tag);
+    return TDateTime::EncodeDate(d.year(), d.month(), d.daysInMonth());
+}
+
+bool MonatGesperrt(TDateTime tagImMonat)
+{
+    const TDateTime ende = MonatsLetzter(tagImMonat);
+    auto bj = TBuchungsjahr::CreateByDate(ende);
+    if (!bj)
+        return false;
+    const TDateTime sperre = bj->LBelegdatum_Sperre();
+    return double(sperre) != 0 && std::floor(double(ende)) <= std::floor(double(sperre));
+}
+
+void PruefeZeitraum(TDateTime von, TDateTime bis)
+{
+    if (std::floor(double(MonatsLetzter(von))) > std::floor(double(MonatsLetzter(bis))))
+        throw EValidationViolation(QStringLiteral("Bis-Datum darf nicht vor Von-Datum liegen!"));
+    if (MonatGesperrt(von))
+        throw EValidationViolation(QStringLiteral("Von-Datum darf nicht vor der Belegdatumssperre liegen!"));
+    // A later fiscal year may hold a lock of its own inside the period.
+    for (QDate m = alsDatum(MonatsErster(von)).addMonths(1); m <= alsDatum(bis); m = m.addMonths(1))
+        MonatPruefen(m);
+}
+
+void MonatPruefen(QDate monat)
+{
+    if (MonatGesperrt(TDateTime::FromDate(monat)))
+        throw EValidationViolation(QStringLiteral("Der Monat %1 liegt vor der Belegdatumssperre!").arg(monat.toString(QStringLiteral("MM.yyyy"))));
+}
+
+int LoescheBewegungen(TDateTime von, TDateTime bis)
+{
+    int anzahl = 0;
+    Kore::InTransaktion([&] {
+        const TDateTime erster = MonatsErster(von), letzter = MonatsLetzter(bis);
+        std::set<int32_t> journale;
+        for (TKorebuchart art : {kbWaelzen, kbUmlegen}) {
+            std::vector<int32_t> ids;
+            TBaseKoreBewegung k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyBuchungsartDatumID(art, erster, 0);
+            for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LBuchungsart_Nr() == art
+                 && std::floor(double(k.LDatum())) <= std::floor(double(letzter));
+                 k.GetPB()->Next())
+                // Only what a key posted: imported or typed movements of these kinds stay.
+                if (k.fWaelzenUmlegenVon_ID != 0 || k.fWaelzenUmlegenNac_ID != 0)
+                    ids.push_back(k.fID);
+            for (int32_t id : ids) {
+                TKoreBewegung r;
+                if (!Kore::LiesID(r, id))
+                    continue;
+                journale.insert(r.fJouHead_ID);
+                r.GetPB()->Remove();
+                Kore::Geschrieben(r, QStringLiteral("Korebewegung"));
+                ++anzahl;
+            }
+        }
+        for (int32_t jh : journale) {
+            TBaseKoreBewegung k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyJouHeadIDKontoBewIDID(jh, 0, 0);
+            k.GetPB()->Get(9);
+            if (k.GetPB()->status() == 0 && k.fJouHead_ID == jh)
+                continue;
+            TBaseJournalHeader h;
+            if (!Kore::LiesID(h, jh) || h.LJournalart_Nr() != jaKore)
+                continue;
+            h.GetPB()->Remove();
+            Kore::Geschrieben(h, QStringLiteral("Journal"));
+        }
+    });
+    return anzahl;
+}
+
+int WaelzenUmlegen(bool umlegen, TDateTime vonDatum, TDateTime bisDatum)
+{
+    int gebucht = 0;
+    Kore::InTransaktion([&] {
+        TLauf lauf(umlegen);
+        gebucht = lauf.Start(vonDatum, bisDatum);
+    });
+    return gebucht;
+}
+
+void NeuBerechnen(TDateTime von, TDateTime bis)
+{
+    PruefeZeitraum(von, bis);
+    formelnPruefen(von, bis);
+    Kore::InTransaktion([&] {
+        LoescheBewegungen(von, bis);
+        WaelzenUmlegen(true, von, bis);
+        WaelzenUmlegen(false, von, bis);
+    });
+}
+
+void NurLoeschen(TDateTime von, TDateTime bis)
+{
+    PruefeZeitraum(von, bis);
+    formelnPruefen(von, bis);
+    LoescheBewegungen(von, bis);
+}
+
+void VorschlagZeitraum(TDateTime& von, TDateTime& bis)
+{
+    if (!AktBuchungsJahr)
+        return;
+    const TDateTime bjVon = AktBuchungsJahr->LVon_Datum(), bjBis = AktBuchungsJahr->LBis_Datum();
+    von = MonatsErster(bjVon);
+    bis = MonatsLetzter(bjBis);
+    int erster = INT32_MAX, letzter = INT32_MIN;
+    TBaseWaelzenUmlegenVon w;
+    w.GetPB()->SetStatusFilter({4, 9});
+    for (w.GetPB()->First(); w.GetPB()->status() == 0; w.GetPB()->Next()) {
+        if (w.fIstVorlage || !w.fAktiv || w.fJahr == 0 || w.fMonat == 0)
+            continue;
+        const TDateTime m = TDateTime::EncodeDate(w.fJahr, w.fMonat, 1);
+        if (std::floor(double(MonatsLetzter(m))) > std::floor(double(bjBis)) || std::floor(double(m)) < std::floor(double(MonatsErster(bjVon))))
+            continue;
+        erster = std::min(erster, monatsNummer(m));
+        letzter = std::max(letzter, monatsNummer(m));
+    }
+    if (erster != INT32_MAX) {
+        von = TDateTime::EncodeDate(erster / 12, erster % 12 + 1, 1);
+        bis = MonatsLetzter(TDateTime::EncodeDate(letzter / 12, letzter % 12 + 1, 1));
+    }
+}
+
+} // namespace Umlage

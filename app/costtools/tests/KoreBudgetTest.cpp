@@ -1,0 +1,228 @@
+// Cost-accounting budgets: spread over the months to the cent, copied into the next fiscal year,
+// raised by a percentage and redistributed by months, in both storages of a fiscal year.
+
+#include "app/costtools/KoreBudget.h"
+#include "app/costtools/UmlageLauf.h"
+#include "app/kore/tests/KoreFixture.h"
+
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKoreMonat.h"
+
+#include "base/values/Validators.h"
+
+using KoreBudget::Kombination;
+using KoreBudget::Wert;
+
+class KoreBudget_ : public KoreBuchung {
+protected:
+    void SetUp() override
+    {
+        KoreBuchung::SetUp();
+        if (HasFatalFailure())
+            return;
+        k1 = {kst["K1"], 0, koart, pc};
+        k2 = {kst["K2"], 0, koart, pc};
+        ASSERT_TRUE(Kore::LiesID(jahr2025, j2025));
+    }
+    static QDate monat(int y, int m) { return QDate(y, m, 1); }
+    static Wert w(const char* b) { return {C(b), C(b)}; }
+    void monate(const Kombination& k, int y, std::initializer_list<const char*> werte)
+    {
+        int m = 1;
+        for (const char* b : werte)
+            KoreBudget::Schreiben(k, monat(y, m++), w(b));
+    }
+    static std::vector<Currency> lesen(const Kombination& k, int y)
+    {
+        std::vector<Currency> r;
+        for (int m = 1; m <= 12; ++m)
+            r.push_back(KoreBudget::Lesen(k, monat(y, m)).eins);
+        return r;
+    }
+    static std::vector<Currency> cs(std::initializer_list<const char*> werte)
+    {
+        std::vector<Currency> r;
+        for (const char* b : werte)
+            r.push_back(C(b));
+        return r;
+    }
+    static Currency summe(const std::vector<Currency>& v)
+    {
+        Currency s;
+        for (Currency c : v)
+            s += c;
+        return s;
+    }
+    // The open fiscal year becomes 2025, as after the change of year in the main window.
+    void nach2025() { AktBuchungsJahr = &jahr2025; }
+    void budgetNeu(TBuchungsjahr& j)
+    {
+        gebucht([&] {
+            TBuchungsjahr r;
+            Kore::LiesID(r, j.fID);
+            r.fKoreBudgetNeu = true;
+            r.GetPB()->Update();
+        });
+        j.fKoreBudgetNeu = true;
+    }
+
+    Kombination k1, k2;
+    TBuchungsjahr jahr2025;
+};
+
+TEST_F(KoreBudget_, SpreadingCarriesTheRoundingAndTheLastMonatWithAWeightTakesTheRest)
+{
+    const struct {
+        const char* betrag;
+        std::vector<Currency> gewichte, erwartet;
+    } faelle[] = {
+        {"1000", std::vector<Currency>(12, Currency(1)),
+         cs({"83.33", "83.34", "83.33", "83.33", "83.34", "83.33", "83.33", "83.34", "83.33", "83.33", "83.34", "83.33"})},
+        {"700", std::vector<Currency>(7, Currency(1)), cs({"100", "100", "100", "100", "100", "100", "100"})},
+        // No weights at all: equal months.
+        {"12", std::vector<Currency>(4, Currency()), cs({"3", "3", "3", "3"})},
+        // Weights whose sum is 0: equal, and the rest to the last month with a weight.
+        {"0.10", cs({"5", "-5", "0"}), cs({"0.03", "0.04", "0.03"})},
+        {"100", cs({"1", "3", "0"}), cs({"25", "75", "0"})},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.betrag);
+        const auto r = KoreBudget::Verteilen(C(f.betrag), f.gewichte);
+        EXPECT_EQ(r, f.erwartet);
+        EXPECT_EQ(summe(r), C(f.betrag));
+    }
+}
+
+TEST_F(KoreBudget_, ABudgetIsCopiedToTheNextYearRaisedAndRedistributedByMonths)
+{
+    // 2024: 1,200.00 spread by hand, more in the first quarter.
+    monate(k1, 2024, {"200", "200", "200", "50", "50", "50", "50", "50", "50", "100", "100", "100"});
+    monate(k2, 2024, {"10", "10", "10", "10", "10", "10", "10", "10", "10", "10", "10", "10"});
+    nach2025();
+    // Something already in 2025 goes: the copy replaces the year's budget.
+    KoreBudget::Schreiben(k2, monat(2025, 5), w("999"));
+    EXPECT_EQ(KoreBudget::Kopieren({}), 24);
+    EXPECT_EQ(lesen(k1, 2025), lesen(k1, 2024));
+    EXPECT_EQ(lesen(k2, 2025), std::vector<Currency>(12, C("10")));
+
+    // Plus 10 % month by month.
+    EXPECT_EQ(KoreBudget::Erhoehen(C("10"), false, {}), 2);
+    EXPECT_EQ(lesen(k1, 2025), cs({"220", "220", "220", "55", "55", "55", "55", "55", "55", "110", "110", "110"}));
+    EXPECT_EQ(summe(lesen(k1, 2025)), C("1320"));
+    EXPECT_EQ(lesen(k1, 2024)[0], C("200")) << "the prior year stays";
+
+    // The raised total equally over the months, then back by the prior year's budget.
+    KoreBudget::NeuAufteilen(k1, jahr2025, bakZwoelftel);
+    EXPECT_EQ(lesen(k1, 2025), std::vector<Currency>(12, C("110")));
+    KoreBudget::NeuAufteilen(k1, jahr2025, bakVorjahrBudget);
+    EXPECT_EQ(lesen(k1, 2025), cs({"220", "220", "220", "55", "55", "55", "55", "55", "55", "110", "110", "110"}));
+    EXPECT_EQ(KoreBudget::Aufteilung(k1, jahr2025), bakVorjahrBudget);
+
+    // Months moved by hand with the same total: redistributing all follows the prior year again.
+    KoreBudget::Schreiben(k1, monat(2025, 1), w("0"));
+    KoreBudget::Schreiben(k1, monat(2025, 2), w("440"));
+    EXPECT_EQ(KoreBudget::AlleBudgetNeuAufteilen(), 1) << "only the kinds that follow data";
+    EXPECT_EQ(lesen(k1, 2025), cs({"220", "220", "220", "55", "55", "55", "55", "55", "55", "110", "110", "110"}));
+    EXPECT_EQ(lesen(k2, 2025), std::vector<Currency>(12, C("11"))) << "a budget of its own kind stays";
+}
+
+TEST_F(KoreBudget_, TheYearsTotalRaisedEvenlyLeavesTheRestInTheLastMonth)
+{
+    nach2025();
+    monate(k1, 2025, {"1000", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+    KoreBudget::Erhoehen(C("0"), true, {});
+    EXPECT_EQ(lesen(k1, 2025), cs({"83.33", "83.33", "83.33", "83.33", "83.33", "83.33", "83.33", "83.33", "83.33", "83.33", "83.33", "83.37"}));
+    // A negative percentage lowers, and the filter keeps other cost centres out.
+    monate(k2, 2025, {"100"});
+    KoreBudget::Filter nurK2;
+    nurK2.kstVon = nurK2.kstBis = QStringLiteral("K2");
+    EXPECT_EQ(KoreBudget::Erhoehen(C("-50"), false, nurK2), 1);
+    EXPECT_EQ(lesen(k2, 2025)[0], C("50"));
+    EXPECT_EQ(lesen(k1, 2025)[0], C("83.33"));
+}
+
+TEST_F(KoreBudget_, TheAnnualCopySpreadsEvenlyWithTheExactRest)
+{
+    monate(k1, 2024, {"1000"});
+    nach2025();
+    KoreBudget::KopierOptionen o;
+    o.jahrDiv12 = true;
+    KoreBudget::Kopieren(o);
+    EXPECT_EQ(lesen(k1, 2025), cs({"83.33", "83.33", "83.33", "83.33", "83.34", "83.33", "83.34", "83.33", "83.34", "83.33", "83.34", "83.33"}));
+    EXPECT_EQ(summe(lesen(k1, 2025)), C("1000"));
+}
+
+TEST_F(KoreBudget_, AYearOfBudgetBookingsKeepsOneBookingPerMonthAndTheBalancesFollow)
+{
+    monate(k1, 2024, {"100", "200"});
+    nach2025();
+    KoreBudget::KopierOptionen o;
+    o.altAufNeu = false;
+    budgetNeu(jahr2025);
+    KoreBudget::Kopieren(o);
+    EXPECT_EQ(lesen(k1, 2025)[1], C("200"));
+    // The booking carries its journal entry "B" + yyyymm and the month balance shows it.
+    TBaseKoreBewegung b;
+    int buchungen = 0;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        if (b.fBudgetbuchung && b.LDatum().ToDate().year() == 2025) {
+            ++buchungen;
+            TJournalHeader h;
+            ASSERT_TRUE(Kore::LiesID(h, b.fJouHead_ID));
+            EXPECT_EQ(h.LBelegnummer().trimmed(), QStringLiteral("B2025") + b.LDatum().ToDate().toString(QStringLiteral("MM")));
+        }
+    EXPECT_EQ(buchungen, 2);
+    TBaseKoreSaldoMonat s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKst_Koart(k1.kst, koart, 2025, 2, pc);
+    s.GetPB()->Get(5);
+    ASSERT_EQ(s.GetPB()->status(), 0);
+    EXPECT_EQ(Currency(s.fBudget_1), C("200"));
+    // Redistributing writes bookings, never the balance's budget fields directly.
+    KoreBudget::NeuAufteilen(k1, jahr2025, bakZwoelftel);
+    EXPECT_EQ(lesen(k1, 2025), std::vector<Currency>(12, C("25")));
+    s.GetPB()->Get(5);
+    EXPECT_EQ(Currency(s.fBudget_1), C("25"));
+    // A month set to 0 loses its booking.
+    KoreBudget::Schreiben(k1, monat(2025, 3), w("0"));
+    EXPECT_EQ(KoreBudget::Lesen(k1, monat(2025, 3)), Wert {});
+}
+
+TEST_F(KoreBudget_, AFailingCopyLeavesTheYearsBudgetAndLockedMonthsAreReadOnly)
+{
+    monate(k1, 2024, {"100"});
+    // A 2024 budget without profit centre, and no default profit centre to take it.
+    gebucht([&] {
+        TKoreSaldoMonat r;
+        r.Init();
+        r.fKst_ID = kst["K3"];
+        r.fKoart_ID = koart;
+        r.fJahr = 2024;
+        r.fMonat = 6;
+        r.fBudget_1 = C("5");
+        r.fBudget_2 = C("5");
+        r.GetPB()->Insert();
+    });
+    firmenStamm->fDefProfitcenter_ID = 0;
+    nach2025();
+    KoreBudget::Schreiben(k2, monat(2025, 1), w("77"));
+    EXPECT_THROW(KoreBudget::Kopieren({}), EValidationViolation);
+    EXPECT_EQ(lesen(k2, 2025)[0], C("77")) << "nothing cleared";
+    EXPECT_EQ(lesen(k1, 2025)[0], C("0")) << "nothing written";
+
+    // The lock on 31 January 2025 makes January read-only for every budget function.
+    gebucht([&] {
+        TBuchungsjahr r;
+        Kore::LiesID(r, j2025);
+        r.SBelegdatum_Sperre(datum(2025, 1, 31));
+        r.GetPB()->Update();
+    });
+    Kore::LiesID(jahr2025, j2025);
+    EXPECT_THROW(KoreBudget::Schreiben(k2, monat(2025, 1), w("1")), EValidationViolation);
+    EXPECT_THROW(KoreBudget::Erhoehen(C("10"), false, {}), EValidationViolation);
+    EXPECT_EQ(lesen(k2, 2025)[0], C("77"));
+    KoreBudget::Schreiben(k2, monat(2025, 2), w("1"));
+    EXPECT_EQ(lesen(k2, 2025)[1], C("1")) << "February stays open";
+}

@@ -1,0 +1,383 @@
+// The automatic cost bookings of a period: overheads booked to a service cost centre through the
+// booking dialog are allocated by key to the cost centres, show in the cost balances, are removed
+// again, and a failing run leaves the period as it was.
+
+#include "app/costtools/FAutoKore.h"
+#include "app/costtools/UmlageLauf.h"
+#include "app/kore/KoreSaldo.h"
+#include "app/kore/tests/KoreFixture.h"
+#include "app/mainwindow/FMainFibu.h"
+
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKoreMonat.h"
+#include "datamodel/records/DMandantKlWaelzen.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "plugins/actions/ActionMgr.h"
+
+#include <tuple>
+
+namespace {
+
+struct ZielDef {
+    const char* kst;
+    const char* wert;
+    int32_t ktr = 0;
+};
+
+} // namespace
+
+class UmlageLauf_ : public KoreBuchung {
+protected:
+    void SetUp() override
+    {
+        KoreBuchung::SetUp();
+        if (HasFatalFailure())
+            return;
+        konto = kontoVon(sachkonto("6000", saAufwand));
+        // Every overhead of the account goes to the service cost centre K1.
+        koreVerteilung(konto, {"100"});
+    }
+
+    // Overheads typed in the booking dialog on the 15th of the month.
+    void gemeinkosten(const char* nr, const char* betrag, int monat = 3)
+    {
+        if (!dialog)
+            oeffnen();
+        else {
+            Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+            QApplication::processEvents();
+        }
+        tippen({QStringLiteral("15") + QStringLiteral("%1").arg(monat, 2, 10, QChar(u'0')) + QStringLiteral("2024"), "1", QString::fromLatin1(nr), "6000", "2800",
+                QString::fromLatin1(betrag), "Gemeinkosten"});
+    }
+
+    int32_t schluessel(bool umlegen, TBetrageingabeart art, std::initializer_list<ZielDef> ziele, int monat = 3,
+                       TKoarttyp2 typ = ka2Beides, const char* quelle = "K1")
+    {
+        const int32_t id = qktest::MandantTestDb::Insert<TBaseWaelzenUmlegenVon>([&](TBaseWaelzenUmlegenVon& w) {
+                               w.SBezeichnung(QStringLiteral("Verwaltung"));
+                               w.fUmlegen = umlegen;
+                               w.fMonat = int16_t(monat);
+                               w.fJahr = 2024;
+                               w.fKostenstelle_ID = kst[quelle];
+                               w.fProfitcenter_ID = pc;
+                               w.fKostenart_ID = koart;
+                               w.SBetrageingabeart_Nr(art);
+                               w.SKoartTyp_Nr(typ);
+                               w.SBuchenMitKoartTyp_Nr(ka2Beides);
+                               w.fAktiv = true;
+                               w.fIstVorlage = false;
+                               w.SGruppe(QStringLiteral("A"));
+                           })->fID;
+        for (const ZielDef& z : ziele)
+            qktest::MandantTestDb::Insert<TBaseWaelzenUmlegenNach>([&](TBaseWaelzenUmlegenNach& n) {
+                n.fVon_ID = id;
+                n.fKostenstelle_ID = z.kst ? kst[z.kst] : 0;
+                n.fKostentraeger_ID = z.ktr;
+                const Currency w = C(z.wert);
+                if (art == beProzent)
+                    n.fProzent = w;
+                else if (art == beFaktor)
+                    n.fFaktor = w;
+                else
+                    n.SBetrag(w);
+            });
+        return id;
+    }
+
+    // The cost balance of a cost centre in March from its movements (allocations included).
+    Currency saldo(const char* code, int monat = 3)
+    {
+        Kore::TKoreSaldoAusBewegungMgr m;
+        m.VonDatum = datum(2024, monat, 1);
+        m.BisDatum = Umlage::MonatsLetzter(datum(2024, monat, 1));
+        m.MitUmlage = m.MitWaelzen = m.FixKosten = m.VarKosten = true;
+        m.KostenstelleEinzeln = true;
+        m.Auswertungsart = Kore::ksaKst;
+        m.AddAll();
+        Currency s;
+        for (const auto& z : m.Zeilen())
+            if (z->Kostenstelle == kst[code])
+                s += z->Betrag;
+        return s;
+    }
+
+    // The stored month balance rows of a cost centre, every booking kind.
+    Currency gespeichert(const char* code)
+    {
+        Currency s;
+        TBaseKoreSaldoMonat m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fKst_ID == kst[code])
+                s += m.LSaldo_BF() + m.LSaldo_BV() + m.LSaldo_HF() + m.LSaldo_HV() + m.LSaldo_UF() + m.LSaldo_UV() + m.LSaldo_WF()
+                    + m.LSaldo_WV();
+        return s;
+    }
+
+    // Document numbers and amounts of the movements of one booking kind.
+    static std::vector<std::pair<QString, Currency>> automatisch(TKorebuchart art)
+    {
+        std::vector<std::pair<QString, Currency>> r;
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.LBuchungsart_Nr() == art) {
+                TJournalHeader h;
+                Kore::LiesID(h, k.fJouHead_ID);
+                r.push_back({h.LBelegnummer().trimmed() + u' ' + k.LKst_Code().trimmed(), Currency(k.fBetrag)});
+            }
+        return r;
+    }
+    static int journale(const QString& prefix)
+    {
+        int n = 0;
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            n += h.LBelegnummer().startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+    std::map<QString, Currency> salden()
+    {
+        return {{"K1", saldo("K1")}, {"K2", saldo("K2")}, {"K3", saldo("K3")}};
+    }
+
+    int32_t konto = 0;
+};
+
+TEST_F(UmlageLauf_, OverheadsOfTheServiceCentreAreAllocatedToTheCentAndRemovedCompletely)
+{
+    gemeinkosten("1", "1000,01");
+    ASSERT_EQ(saldo("K1"), C("1000.01"));
+    const Currency gespeichertVorher = gespeichert("K1");
+    // Factors 1 : 2 on 1000.01: the share of K2 rounds, the last target takes the rest.
+    schluessel(true, beFaktor, {{"K2", "1"}, {"K3", "2"}});
+
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K1"), C("0"));
+    EXPECT_EQ(saldo("K2"), C("333.34"));
+    EXPECT_EQ(saldo("K3"), C("666.67"));
+    EXPECT_EQ(saldo("K2") + saldo("K3"), C("1000.01")) << "the targets add up to the source";
+    EXPECT_EQ(gespeichert("K2"), C("333.34")) << "the stored month balances follow";
+    EXPECT_EQ(gespeichert("K3"), C("666.67"));
+    const auto u = automatisch(kbUmlegen);
+    ASSERT_EQ(u.size(), 3u) << "the source and two targets";
+    for (const auto& [text, betrag] : u)
+        EXPECT_TRUE(text.startsWith(QLatin1String("U03.0001 "))) << text.toStdString();
+
+    // A second recompute replaces, never adds.
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K2"), C("333.34"));
+    EXPECT_EQ(automatisch(kbUmlegen).size(), 3u);
+
+    Umlage::NurLoeschen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K1"), C("1000.01"));
+    EXPECT_EQ(saldo("K2"), C("0"));
+    EXPECT_EQ(saldo("K3"), C("0"));
+    EXPECT_TRUE(automatisch(kbUmlegen).empty());
+    EXPECT_EQ(journale(QStringLiteral("U")), 0) << "the emptied cost journal entries go as well";
+    EXPECT_EQ(gespeichert("K1"), gespeichertVorher);
+    EXPECT_EQ(gespeichert("K2"), C("0"));
+}
+
+TEST_F(UmlageLauf_, SharesByKindRoundHalfAwayFromZeroAndTheCompletingTargetTakesTheRest)
+{
+    const struct {
+        TBetrageingabeart art;
+        std::initializer_list<ZielDef> ziele;
+        const char* betrag;
+        std::vector<const char*> erwartet; // K2, K3, then what stays on K1
+    } faelle[] = {
+        {beProzent, {{"K2", "33.3333"}, {"K3", "66.6667"}}, "100,00", {"33.33", "66.67", "0"}},
+        // Percentages short of 100: the part not given away stays on the source.
+        {beProzent, {{"K2", "30"}, {"K3", "30"}}, "100,00", {"30", "30", "40"}},
+        {beFaktor, {{"K2", "1"}, {"K3", "1"}}, "0,05", {"0.03", "0.02", "0"}},
+        // Fixed amounts: the targets' own amounts, whatever the balance.
+        {beBetrag, {{"K2", "12.5"}, {"K3", "7.5"}}, "100,00", {"25", "15", "60"}},
+    };
+    int n = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(n);
+        const int monat = 3 + n++;
+        gemeinkosten(QByteArray::number(monat).constData(), f.betrag, monat);
+        schluessel(true, f.art, f.ziele, monat);
+        Umlage::NeuBerechnen(datum(2024, monat, 1), datum(2024, monat, 1));
+        EXPECT_EQ(saldo("K2", monat), C(f.erwartet[0]));
+        EXPECT_EQ(saldo("K3", monat), C(f.erwartet[1]));
+        EXPECT_EQ(saldo("K1", monat), C(f.erwartet[2]));
+    }
+}
+
+TEST_F(UmlageLauf_, AFailureInTheMiddleOfARecomputeLeavesThePeriodAsItWas)
+{
+    gemeinkosten("1", "900,00");
+    schluessel(true, beProzent, {{"K2", "50"}, {"K3", "50"}});
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    const auto vorher = salden();
+    const auto bewegungenVorher = automatisch(kbUmlegen);
+    ASSERT_EQ(vorher.at("K2"), C("450"));
+
+    // More overheads, and a charge-off key of K2 whose target lacks its cost object: the
+    // allocation is recomputed first, then the charge-off fails.
+    gemeinkosten("2", "100,00");
+    schluessel(false, beProzent, {{"K3", "100", 0}}, 3, ka2Beides, "K2");
+    try {
+        Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+        ADD_FAILURE() << "the target without cost object must stop the run";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QLatin1String("Kostentraeger in "))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(saldo("K2"), vorher.at("K2")) << "the earlier allocation is still in place";
+    EXPECT_EQ(saldo("K1"), C("100")) << "the new overheads were not allocated";
+    EXPECT_EQ(automatisch(kbUmlegen), bewegungenVorher);
+    EXPECT_TRUE(automatisch(kbWaelzen).empty());
+}
+
+TEST_F(UmlageLauf_, ChargeOffsMoveTheCentresBalanceToCostObjects)
+{
+    const int32_t t1 = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    const int32_t t2 = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T2")); })->fID;
+    gemeinkosten("1", "200,00");
+    schluessel(false, beProzent, {{nullptr, "25", t1}, {nullptr, "75", t2}});
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K1"), C("0"));
+    Kore::TKoreSaldoAusBewegungMgr m;
+    m.VonDatum = datum(2024, 3, 1);
+    m.BisDatum = datum(2024, 3, 31);
+    m.MitUmlage = m.MitWaelzen = m.FixKosten = m.VarKosten = true;
+    m.KostentraegerEinzeln = true;
+    m.AddAll();
+    std::map<int32_t, Currency> ktr;
+    for (const auto& z : m.Zeilen())
+        ktr[z->Kostentraeger] += z->Betrag;
+    EXPECT_EQ(ktr[t1], C("50"));
+    EXPECT_EQ(ktr[t2], C("150"));
+    for (const auto& [text, betrag] : automatisch(kbWaelzen))
+        EXPECT_TRUE(text.startsWith(QLatin1String("W03.0001 "))) << text.toStdString();
+}
+
+TEST_F(UmlageLauf_, ThePeriodIsRefusedBeforeItsStartAndInsideTheDocumentDateLock)
+{
+    gemeinkosten("1", "100,00");
+    schluessel(true, beProzent, {{"K2", "100"}});
+    auto meldung = [](TDateTime von, TDateTime bis) {
+        try {
+            Umlage::NeuBerechnen(von, bis);
+        } catch (const EValidationViolation& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(meldung(datum(2024, 4, 1), datum(2024, 3, 1)), QStringLiteral("Bis-Datum darf nicht vor Von-Datum liegen!"));
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    ASSERT_EQ(saldo("K2"), C("100"));
+    // The lock on the last day of March locks March; a day earlier leaves it open.
+    const struct {
+        TDateTime sperre;
+        bool gesperrt;
+    } faelle[] = {{datum(2024, 3, 30), false}, {datum(2024, 3, 31), true}};
+    for (const auto& f : faelle) {
+        gebucht([&] {
+            TBuchungsjahr j;
+            j.SetKeyID(j2024);
+            j.GetPB()->Get(5);
+            j.SBelegdatum_Sperre(f.sperre);
+            j.GetPB()->Update();
+        });
+        EXPECT_EQ(Umlage::MonatGesperrt(datum(2024, 3, 15)), f.gesperrt);
+        EXPECT_EQ(meldung(datum(2024, 3, 1), datum(2024, 3, 31)).isEmpty(), !f.gesperrt);
+    }
+    try {
+        Umlage::NurLoeschen(datum(2024, 3, 1), datum(2024, 3, 31));
+        ADD_FAILURE() << "a locked month is read-only";
+    } catch (const EValidationViolation&) {
+    }
+    EXPECT_EQ(saldo("K2"), C("100")) << "nothing of the locked month was removed";
+}
+
+TEST_F(UmlageLauf_, OnlyMovementsAKeyPostedAreRemoved)
+{
+    gemeinkosten("1", "100,00");
+    // An allocation movement typed by hand carries no key: it survives the recompute.
+    gebucht([&] {
+        TKoreBewegung k;
+        k.Init();
+        k.SBuchungsart_Nr(kbUmlegen);
+        k.SDatum(datum(2024, 3, 20));
+        k.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
+        k.SWaehrung_Auto_Nr(aeNicht);
+        TBaseKostenstelle ks;
+        Kore::LiesID(ks, kst["K3"]);
+        k.SKostenstelle(&ks);
+        TBaseKostenart ka;
+        Kore::LiesID(ka, koart);
+        k.SKostenart(&ka);
+        k.SKoartTyp_Nr(kaFix);
+        k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = C("5");
+        k.GetPB()->Insert();
+    });
+    schluessel(true, beProzent, {{"K2", "100"}});
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    Umlage::NurLoeschen(datum(2024, 3, 1), datum(2024, 3, 31));
+    const auto rest = automatisch(kbUmlegen);
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].second, C("5"));
+}
+
+TEST_F(UmlageLauf_, TheMenuDialogRecomputesTheTypedMonthsAndShowsARefusal)
+{
+    gemeinkosten("1", "300,00");
+    schluessel(true, beProzent, {{"K2", "100"}}, 3);
+    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"));
+    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
+    auto monatTippen = [](TfmAutoKore* d, TMkDateEdit* e, const QString& text) {
+        e->setFocus();
+        QApplication::processEvents();
+        buchenDTaste(d, Qt::Key_Home);
+        buchenDTippen(d, text);
+    };
+    // First the months the wrong way round: the refusal is shown and the dialog stays open.
+    ui.services.ExpectModal(QStringLiteral("fmAutoKore"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmAutoKore*>(form);
+        d->activateWindow();
+        QApplication::setActiveWindow(d);
+        for (int i = 0; i < 50 && !d->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Umlegen / Wälzen berechnen"));
+        EXPECT_EQ(d->edVon->GetAsDateTime(), datum(2024, 3, 1)) << "the month of the first key";
+        monatTippen(d, d->edVon, QStringLiteral("042024"));
+        monatTippen(d, d->edBis, QStringLiteral("032024"));
+        ui.services.ExpectMessage(QStringLiteral("Bis-Datum darf nicht vor Von-Datum liegen!"), mrOk);
+        // From the last month on to the first button, as the bookkeeper tabs there.
+        buchenDTaste(d, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), d->nbNeuRechnen);
+        buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        monatTippen(d, d->edVon, QStringLiteral("032024"));
+        buchenDTaste(d, Qt::Key_Tab);
+        buchenDTaste(d, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), d->nbNeuRechnen);
+        buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    befehl(nullptr);
+    EXPECT_EQ(saldo("K2"), C("300"));
+    EXPECT_EQ(saldo("K1"), C("0"));
+}
+
+TEST_F(UmlageLauf_, ThePublicFunctionRecomputesAndDeletesUnattended)
+{
+    gemeinkosten("1", "80,00");
+    schluessel(true, beProzent, {{"K2", "100"}});
+    EXPECT_TRUE(glbActionMgr()->CallPublicFunction(QStringLiteral("KOREUmlegenWaelzenBerechnen"),
+                                                   {QStringLiteral("B"), QStringLiteral("01.03.2024"), QStringLiteral("31.03.2024")})
+                    .toBool());
+    EXPECT_EQ(saldo("K2"), C("80"));
+    EXPECT_TRUE(glbActionMgr()->CallPublicFunction(QStringLiteral("KOREUmlegenWaelzenBerechnen"),
+                                                   {QStringLiteral("L"), QStringLiteral("01.03.2024"), QStringLiteral("31.03.2024")})
+                    .toBool());
+    EXPECT_EQ(saldo("K2"), C("0"));
+    EXPECT_EQ(saldo("K1"), C("80"));
+}
