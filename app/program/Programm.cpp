@@ -38,6 +38,7 @@
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/KlassischeGliederungDruck.h"
 #include "app/structures/StdGliederungen.h"
+#include "app/structureeditors/StrukturEditoren.h"
 #include "app/payments/SVAGHDAWS.h"
 #include "app/payments/ZVMahnstufen.h"
 #include "app/printing/StapelDruck.h"
@@ -415,6 +416,8 @@ void Installieren()
     Bilanzlisten::Installieren();
     // The classic balance sheet and P&L: their print factory and public function.
     KlassischeGliederung::Installieren();
+    // The assignment editor of the ledger accounts behind its menu command.
+    StrukturEditoren::Installieren();
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
@@ -571,6 +574,7 @@ void Entfernen()
     Afa::Entfernen();
     Bilanzlisten::Entfernen();
     KlassischeGliederung::Entfernen();
+    StrukturEditoren::Entfernen();
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;
@@ -714,6 +718,9 @@ std::vector<THook> Verdrahtung()
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miStammdatenKundenBereiche")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miStammdatenLieferantenBereiche"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miStammdatenLieferantenBereiche")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBWAStFinanzbuchhaltungBasisgliederungSachkonten"), [] {
+            return FMainFibuModulBefehle().contains(QStringLiteral("miBWAStFinanzbuchhaltungBasisgliederungSachkonten"));
+        }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miJournal"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miJournal")); }),
         // shell
