@@ -40,6 +40,7 @@
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/KlassischeGliederungDruck.h"
 #include "app/structures/StdGliederungen.h"
+#include "app/structureeditors/StrukturEditoren.h"
 #include "app/payments/SVAGHDAWS.h"
 #include "app/payments/ZVMahnstufen.h"
 #include "app/printing/StapelDruck.h"
@@ -422,6 +423,8 @@ void Installieren()
     KlassischeGliederung::Installieren();
     // The evaluations window behind the main menu's evaluation entries, one window per list id.
     Auswertung::Installieren();
+    // The assignment editor of the ledger accounts behind its menu command.
+    StrukturEditoren::Installieren();
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
@@ -592,6 +595,7 @@ void Entfernen()
     Bilanzlisten::Entfernen();
     KlassischeGliederung::Entfernen();
     Auswertung::Entfernen();
+    StrukturEditoren::Entfernen();
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;
@@ -737,6 +741,9 @@ std::vector<THook> Verdrahtung()
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miStammdatenKundenBereiche")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miStammdatenLieferantenBereiche"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miStammdatenLieferantenBereiche")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBWAStFinanzbuchhaltungBasisgliederungSachkonten"), [] {
+            return FMainFibuModulBefehle().contains(QStringLiteral("miBWAStFinanzbuchhaltungBasisgliederungSachkonten"));
+        }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miJournal"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miJournal")); }),
         // shell

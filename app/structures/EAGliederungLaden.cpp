@@ -186,19 +186,32 @@ void TEAGliederungEx::Speichern()
         }
         QSet<int32_t> vorhanden;
         int zaehler = 0;
-        speichereKnoten(zaehler, vorhanden);
-        // Existing records of the tree that no living line holds any more are removed.
-        for (int32_t id : fEntfernt) {
-            TEAGliederung r;
-            r.SetKeyID(id);
-            r.GetPB()->SetStatusFilter({4, 9});
-            r.GetPB()->Curr();
-            if (r.GetPB()->status() == 0) {
-                r.GetPB()->Remove();
-                ++zaehler;
+        // The records of deleted lines go first: a line that takes a deleted one's place (the
+        // same account read again) needs its unique keys.
+        std::function<void(TEAGliederungEx*, bool)> tote = [&](TEAGliederungEx* n, bool tot) {
+            tot = tot || !n->Lebt();
+            if (tot && n->fRec.fID && n->fZustand != zsNeu)
+                fEntfernt.push_back(n->fRec.fID);
+            for (const auto& k : n->fKinder)
+                tote(k.get(), tot);
+        };
+        tote(this, false);
+        const auto entferne = [&] {
+            for (int32_t id : fEntfernt) {
+                TEAGliederung r;
+                r.SetKeyID(id);
+                r.GetPB()->SetStatusFilter({4, 9});
+                r.GetPB()->Curr();
+                if (r.GetPB()->status() == 0) {
+                    r.GetPB()->Remove();
+                    ++zaehler;
+                }
             }
-        }
-        fEntfernt.clear();
+            fEntfernt.clear();
+        };
+        entferne();
+        speichereKnoten(zaehler, vorhanden);
+        entferne();
         fSchreibvorgaenge = zaehler;
         // Cached balances carry the terms of the basis; they go stale with it.
         if (!fFristigkeitGeaendert.isEmpty())

@@ -1,0 +1,194 @@
+#pragma once
+// The common window of the assignment editors ("Kontozuordnung"): the structure as a tree with the
+// current fiscal year's value of every line and its change mark against the template, the check
+// bar, saving with the check first, the close question, and the editing commands (sums, drag and
+// drop of lines and records, deleting, searching). The derived editors fill the lists of records
+// on the right.
+
+#include "app/structureeditors/EAGldBaumModell.h"
+#include "app/structures/EAGldFormeln.h"
+#include "app/structures/EAGldSaldoAbfrage.h"
+
+#include "base/forms/FBaseDetail.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+class QTreeView;
+class TCVirtualStringTree;
+
+// One finding of the structure check: the line and the text of the log.
+struct TEAGldBefund {
+    TEAGliederungEx* zeile = nullptr;
+    QString text;
+};
+
+// The checks of a structure before it is stored come with the evaluation engine; until then
+// the editors say so.
+struct TStrukturEditorHooks {
+    std::function<std::vector<TEAGldBefund>(TEAGliederungEx& root, bool mitKoarten)> Pruefen;
+};
+TStrukturEditorHooks& StrukturEditorHooks();
+
+// Shows a catalogue entry; an entry without its own text uses the given one.
+int EAGldKatalogMeldung(int32_t qid, const QString& text, const QStringList& params = {});
+
+class TfmEAGliederungBasisD : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmEAGliederungBasisD(QWidget* owner = nullptr);
+    ~TfmEAGliederungBasisD() override;
+
+    // The structure to load: kind and number of its root (set by the opener before ShowData).
+    void SetSchluessel(TEAGliederungArt art, int32_t nummer)
+    {
+        fSchluesselArt = art;
+        fSchluesselNummer = nummer;
+    }
+    int Art_Nr = 0;
+    TEAGliederungEx* EAGliederung() const { return fEAGliederung.get(); }
+    TEAGliederungArt EffektiveArt() const { return Art_Nr == int(gtKoartBasis) ? gtBasis : TEAGliederungArt(Art_Nr); }
+    virtual bool IstBasisgliederungMitKoarten() const { return false; }
+
+    void Load() override;
+    void Save() override;
+    void DoOk() override;
+    void DoCancel() override;
+    void FormShow() override;
+    void FormCloseQuery(bool& canClose) override;
+
+    // The lines in the order of the tree (selection of a view).
+    std::vector<TEAGliederungEx*> Markierte(QTreeView* view) const;
+    TEAGldBaumModell* ModellVon(QTreeView* view) const;
+    void Markieren(QTreeView* view, TEAGliederungEx* zeile);
+
+    // Values of the current fiscal year in units of 1/10000 (signed like the line) and as text.
+    int64_t KontoWert(int32_t kontoID) const;
+    QString BetragText(TEAGliederungEx* zeile) const;
+
+    // Refreshes after a change: values recomputed, the left tree rebuilt keeping what is open.
+    void QuickRefresh();
+    void RefreshLeftTree();
+    void RebuildTree(QTreeView* view);
+    // Runs the moves of one command with a single refresh at its end.
+    void Gebuendelt(const std::function<void()>& f);
+
+    // The check bar: "P" checks, "<" and ">" step through the findings.
+    void Pruefen();
+    void ZeigeFehler(int schritt);
+    // "&Speichern": save without closing, then the record lists and missing records completed.
+    void SpeichernKlick();
+
+    // The commands of the tree's pop-up menu.
+    void NeueSumme();
+    void SummeLoeschen();
+    void SummeUmbenennen();
+    void Aendern();
+    void AlleAufklappen(bool auf);
+    void NichtVerfuegbar(const QString& was);
+
+    // Moves line x as the drop puts it (mode relative to line t), from the view quelle.
+    void TransferNode(QTreeView* quelle, TEAGliederungEx* x, TEAGldAnhaengen modus, TEAGliederungEx* t);
+    bool DropErlaubt(const TEAGldDrop& d) const;
+    void Drop(const TEAGldDrop& d);
+    // Unassigns the selected assigned records of a right-hand list into the top-level line of that side.
+    virtual void UnassignSelected(QTreeView* liste, TEAGliederungSubAllowed seite);
+
+    // Depth-first from the tree's first node: the account line of the account is selected.
+    bool SuchenNachKonto(QTreeView* view, int32_t kontoID);
+
+    TCVirtualStringTree* vtvGliederung = nullptr;
+    TEAGldBaumModell* fLinks = nullptr;
+    QWidget* pnVorbildInfo = nullptr;
+    QLabel* lbVorbildInfo = nullptr;
+    QWidget* pnError = nullptr;
+    QToolButton* sbPruefen = nullptr;
+    QToolButton* sbPrevError = nullptr;
+    QToolButton* sbNextError = nullptr;
+    QLabel* lbErrorText = nullptr;
+    QPushButton* nbOk = nullptr;
+    QPushButton* nbCancel = nullptr;
+    QPushButton* nbSave = nullptr;
+    QPushButton* nbExport = nullptr;
+    QCheckBox* cbE1Code = nullptr;
+    QCheckBox* cbBMDCodes = nullptr;
+    QWidget* pnOptions = nullptr;
+    QWidget* pnRight = nullptr;
+    QSplitter* spSplitter = nullptr;
+    QMenu* pmCommand = nullptr;
+    QAction* miE1Code = nullptr;
+    QAction* miNeueSumme = nullptr;
+    QAction* miSummelschen = nullptr;
+    QAction* miSummeumbenennen = nullptr;
+    QAction* mianurspruenglichePositionverschieben = nullptr;
+    QAction* miAnderesVorbildauswaehlen = nullptr;
+    QAction* miVorbildzuruecksetzen = nullptr;
+    QAction* miallenderungenaufVorbildzuruecksetzen = nullptr;
+    QAction* miinDateiSpeichern = nullptr;
+    QAction* miausDateiladen = nullptr;
+    QAction* miAlleaufklappen = nullptr;
+    QAction* miAllesZuKlappen = nullptr;
+    QAction* miSpeichern = nullptr;
+    QAction* miAbbrechen = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+    bool PrivateMessage(TPrivateMessage* msg) override;
+
+    virtual void ClearTrees();
+    virtual void SelectInRightTrees(TEAGliederungEx*) { }
+    virtual void RefreshRightTrees() = 0;
+    virtual void FillRightLists() { }
+    virtual bool ShowAllInRightTrees() const { return false; }
+    virtual bool IsRightTree(const QTreeView* view) const = 0;
+    virtual QTreeView* RightTreeFor(const TEAGliederungEx* zeile) const = 0;
+    virtual void ClearRightTrees() = 0;
+    // Whether a line is shown in the trees (the window's filters); every line without filter.
+    virtual bool SelVisible(const TEAGliederungEx*) const { return true; }
+    void LoadBalances();
+
+    // The top-level line of a side; the unassigned records of that side stand directly below it.
+    TEAGliederungEx* Gruppe(TEAGliederungSubAllowed seite) const;
+    bool IstGruppe(const TEAGliederungEx* zeile) const { return zeile && zeile->Level() == 2; }
+    bool IstKontoZeile(const TEAGliederungEx* zeile) const { return zeile && zeile->Rec().fIstDaten; }
+    // Re-sorts the account lines directly below each top-level line by account number.
+    void ReSortKonten();
+    QString Ktonr(int32_t kontoID) const;
+    bool IstBestandskonto(int32_t kontoID) const;
+    void LeseKonten();
+
+    std::vector<QTreeView*> fAlleBaeume;
+
+private:
+    bool kannSummenHalten(const TEAGliederungEx* p) const;
+    bool darfBewegen(const TEAGliederungEx* x, const TEAGliederungEx* p) const;
+    QVariant linksDaten(TEAGliederungEx* z, int spalte, int rolle) const;
+    std::vector<TEAGliederungEx*> linksKinder(TEAGliederungEx* z) const;
+    void aufbauen();
+
+    std::unique_ptr<TEAGliederungEx> fEAGliederung;
+    std::unique_ptr<TEAGldSaldoAbfrage> fAbfrage;
+    std::unique_ptr<TSaldoCacheCfgWithEAGld> fFormeln;
+    TEAGliederungArt fSchluesselArt = gtBasis;
+    int32_t fSchluesselNummer = 1;
+    std::vector<TEAGldBefund> fBefunde;
+    int fAktError = -1;
+    int CloseQuerryOverride = 0;
+    int lockQuickRefresh = 0;
+    bool fGoingDown = false;
+    bool fAufgebaut = false;
+    bool fBaumLeer = true;
+    struct TKontoInfo {
+        QString ktonr;
+        bool bestand = true;
+    };
+    QHash<int32_t, TKontoInfo> fKonten;
+};

@@ -1,0 +1,339 @@
+// The assignment editor of the ledger accounts as the bookkeeper meets it: opened from the main
+// menu on a client with bookings and its standard structures, accounts dragged onto sums of the
+// basis structure, the values following, the structure saved and the balance sheet computed
+// afterwards showing the new assignment.
+
+#include "app/structureeditors/FEAKontozuordnungEdit2D.h"
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/structures/EAGldSaldoAbfrage.h"
+#include "app/structures/StdGliederungen.h"
+
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/controls/CCtrlsLists.h"
+#include "base/values/SysFormat.h"
+
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolButton>
+
+namespace {
+
+const QString kNichtPruefbar = QStringLiteral("\"Gliederung prüfen\" ist in dieser Version noch nicht verfügbar.");
+
+QString betragText(double v) { return FormatFloat(QStringLiteral("#,##0.00"), Extended(v)); }
+
+TEAGliederungEx* zeileNamens(TEAGliederungEx* p, const QString& name)
+{
+    if (!p->Rec().fIstDaten && p->BezeichnungEff() == name)
+        return p;
+    for (TEAGliederungEx* k : p->Lebende())
+        if (TEAGliederungEx* f = zeileNamens(k, name))
+            return f;
+    return nullptr;
+}
+
+const QString kVorraete = QStringLiteral("I. Vorräte");
+const QString kKasse = QStringLiteral("IV. Kassenbestand, Schecks, Guthaben bei Kreditinstituten");
+
+class Kontozuordnung : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        kasse = konto("2700");
+        konto("7400", saAufwand);
+        konto("9000");
+        // An account the standard basis does not know: it starts unassigned.
+        waren = konto("2990");
+        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        oeffnen();
+        alleTippen({{"15032024", "1", "R100", "2800", "4000", "120,50", "Verkauf"},
+                    {"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"},
+                    {"20042024", "1", "R102", "7400", "2800", "30,25", "Miete"},
+                    {"21042024", "1", "R103", "2990", "9000", "250", "Wareneinlage"}});
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void TearDown() override
+    {
+        if (editor)
+            delete editor.data();
+        ProgImportOrdnerSTD.clear();
+        BuchenD::TearDown();
+    }
+    // The editor as the main menu opens it, shown and built.
+    void oeffneEditor()
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBWAStFinanzbuchhaltungBasisgliederungSachkonten"));
+        ASSERT_TRUE(befehl);
+        befehl(nullptr);
+        editor = TfmEAKontozuordnungEdit2D::AktKontozuordnung();
+        ASSERT_NE(editor.data(), nullptr);
+        ASSERT_TRUE(editor->isVisible());
+        QApplication::processEvents();
+        QApplication::processEvents();
+        for (QAbstractItemModel* m : {static_cast<QAbstractItemModel*>(editor->fLinks), static_cast<QAbstractItemModel*>(editor->fGuV),
+                                      static_cast<QAbstractItemModel*>(editor->fBilanz)})
+            new QAbstractItemModelTester(m, QAbstractItemModelTester::FailureReportingMode::Warning, m);
+    }
+    // The texts of a tree's first column, depth-first.
+    static QStringList texte(QTreeView* v)
+    {
+        QStringList r;
+        std::function<void(const QModelIndex&)> alle = [&](const QModelIndex& p) {
+            for (int i = 0; i < v->model()->rowCount(p); ++i) {
+                const QModelIndex c = v->model()->index(i, 0, p);
+                r << c.data().toString();
+                alle(c);
+            }
+        };
+        alle({});
+        return r;
+    }
+    QString wertLinks(TEAGliederungEx* z) const { return editor->fLinks->IndexVon(z).siblingAtColumn(1).data().toString(); }
+    TEAGliederungEx* sumLinks(const QString& name) const { return zeileNamens(editor->EAGliederung(), name); }
+    // A drop as the view hands it to the model: lines of a source model onto a line (row -1: on it).
+    bool ziehe(TEAGldBaumModell* quelle, std::vector<TEAGliederungEx*> zeilen, TEAGliederungEx* ziel, int reihe = -1)
+    {
+        std::unique_ptr<QMimeData> mime(quelle->MimeFuer(zeilen));
+        const QModelIndex z = editor->fLinks->IndexVon(ziel);
+        if (!editor->fLinks->canDropMimeData(mime.get(), Qt::MoveAction, reihe, 0, z))
+            return false;
+        editor->fLinks->dropMimeData(mime.get(), Qt::MoveAction, reihe, 0, z);
+        return true;
+    }
+    // The computed balance-sheet line linked to the basis sum of that name.
+    static int64_t bilanzWert(const QString& name)
+    {
+        TEAGliederungEx bilanz;
+        EXPECT_TRUE(bilanz.Laden(gtBilanz, 1));
+        TEAGliederungEx* z = zeileNamens(&bilanz, name);
+        EXPECT_NE(z, nullptr) << name.toStdString();
+        TEAGldSaldoAbfrage q;
+        q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+        return z ? q.Saldo(*z) : 0;
+    }
+
+    int32_t kasse = 0, waren = 0;
+    QPointer<TfmEAKontozuordnungEdit2D> editor;
+};
+
+TEST_F(Kontozuordnung, AccountsDraggedOntoBalanceSheetSumsMoveTheirValuesAndTheSavedBasisFeedsTheBalanceSheet)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Basisgliederung von Sachkonten - Ändern"));
+    TEAGliederungEx* vorraete = sumLinks(kVorraete);
+    TEAGliederungEx* kassenSumme = sumLinks(kKasse);
+    ASSERT_NE(vorraete, nullptr);
+    ASSERT_NE(kassenSumme, nullptr);
+    EXPECT_EQ(wertLinks(vorraete), betragText(0));
+    const int64_t bilanzKasseVorher = bilanzWert(kKasse);
+    EXPECT_EQ(bilanzWert(kVorraete), 0);
+
+    // The unassigned account waits in the balance-sheet list with its balance.
+    TEAGliederungEx* warenZeile = editor->EAGliederung()->SearchByKontoID(waren);
+    ASSERT_NE(warenZeile, nullptr);
+    const QModelIndex inListe = editor->fBilanz->IndexVon(warenZeile);
+    ASSERT_TRUE(inListe.isValid()) << texte(editor->vtvBilanz).join(u'|').toStdString();
+    EXPECT_EQ(inListe.siblingAtColumn(1).data().toString(), betragText(250));
+    EXPECT_FALSE(editor->fGuV->IndexVon(warenZeile).isValid());
+
+    // Dragged from the list onto the sum: the sum shows its value, the list no longer the account.
+    ASSERT_TRUE(ziehe(editor->fBilanz, {warenZeile}, vorraete));
+    EXPECT_EQ(warenZeile->Vorgaenger(), vorraete);
+    EXPECT_EQ(wertLinks(vorraete), betragText(250));
+    EXPECT_FALSE(editor->fBilanz->IndexVon(warenZeile).isValid());
+    EXPECT_TRUE(editor->fLinks->IndexVon(warenZeile).isValid());
+
+    // The cash account moves within the tree from its sum to the stock.
+    TEAGliederungEx* kassenZeile = editor->EAGliederung()->SearchByKontoID(kasse);
+    ASSERT_NE(kassenZeile, nullptr);
+    ASSERT_EQ(kassenZeile->Vorgaenger(), kassenSumme);
+    ASSERT_TRUE(ziehe(editor->fLinks, {kassenZeile}, vorraete));
+    EXPECT_EQ(wertLinks(vorraete), betragText(330));
+    EXPECT_EQ(editor->fLinks->IndexVon(kassenZeile).data(Qt::UserRole + 1).toInt(), 1) << "moved to another parent than the template's";
+
+    // F12 saves and closes; the check comes with the evaluation engine and says so.
+    ui.services.ExpectMessage(kNichtPruefbar, mrOk);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    ASSERT_NE(basis.SearchByKontoID(waren), nullptr);
+    EXPECT_EQ(basis.SearchByKontoID(waren)->Vorgaenger()->BezeichnungEff(), kVorraete);
+    EXPECT_EQ(basis.SearchByKontoID(kasse)->Vorgaenger()->BezeichnungEff(), kVorraete);
+    EXPECT_EQ(bilanzWert(kVorraete), Currency::FromString(QStringLiteral("330")).Raw());
+    EXPECT_EQ(bilanzKasseVorher - bilanzWert(kKasse), Currency::FromString(QStringLiteral("80")).Raw());
+}
+
+TEST_F(Kontozuordnung, ClosingAsksWhetherToSaveAndCancelKeepsTheEditorOpen)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* warenZeile = editor->EAGliederung()->SearchByKontoID(waren);
+    ASSERT_TRUE(ziehe(editor->fBilanz, {warenZeile}, sumLinks(kVorraete)));
+    const QString frage = QStringLiteral("Beim Schließen der Kontozuordnung gehen alle Änderungen verloren!\r\n\r\n"
+                                         "Sollen die Änderungen gespeichert werden?");
+    // Esc asks; Cancel keeps the window and the change.
+    ui.services.ExpectMessage(frage, mrCancel);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Escape);
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(warenZeile->Vorgaenger()->BezeichnungEff(), kVorraete);
+    // No closes without storing anything.
+    ui.services.ExpectMessage(frage, mrNo);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    EXPECT_NE(basis.SearchByKontoID(waren)->Vorgaenger()->BezeichnungEff(), kVorraete);
+    // The menu opens one editor only; a second call brings it to the front.
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    QPointer<TfmEAKontozuordnungEdit2D> erstes = editor;
+    FMainFibuModulBefehle().value(QStringLiteral("miBWAStFinanzbuchhaltungBasisgliederungSachkonten"))(nullptr);
+    EXPECT_EQ(TfmEAKontozuordnungEdit2D::AktKontozuordnung().data(), erstes.data());
+}
+
+TEST_F(Kontozuordnung, AStructureWithFindingsIsStoredOnlyWhenTheUserSaysSo)
+{
+    // The check of the evaluation engine stands in here with one finding on the stock.
+    StrukturEditorHooks().Pruefen = [](TEAGliederungEx& root, bool) {
+        return std::vector<TEAGldBefund> {{zeileNamens(&root, kVorraete), QStringLiteral("Basis: Befund")}};
+    };
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* warenZeile = editor->EAGliederung()->SearchByKontoID(waren);
+    ASSERT_TRUE(ziehe(editor->fBilanz, {warenZeile}, sumLinks(kVorraete)));
+    const QString frage = QStringLiteral("Die Gliederung enthält Fehler:\r\n\r\nBasis: Befund\r\n\r\nSoll sie trotzdem gespeichert werden?");
+    const auto gespeichert = [&] {
+        TEAGliederungEx basis;
+        EXPECT_TRUE(basis.Laden(gtBasis, 1));
+        return basis.SearchByKontoID(waren)->Vorgaenger()->BezeichnungEff() == kVorraete;
+    };
+    // The check bar shows the finding and selects its line.
+    QTest::mouseClick(editor->sbPruefen, Qt::LeftButton);
+    EXPECT_EQ(editor->lbErrorText->text(), QStringLiteral("Basis: Befund"));
+    EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {sumLinks(kVorraete)});
+    // "&Speichern" asks first; No stores nothing and the window stays.
+    ui.services.ExpectMessage(frage, mrNo);
+    QTest::mouseClick(editor->nbSave, Qt::LeftButton);
+    EXPECT_FALSE(gespeichert());
+    ASSERT_FALSE(editor.isNull());
+    // Yes stores it.
+    ui.services.ExpectMessage(frage, mrYes);
+    QTest::mouseClick(editor->nbSave, Qt::LeftButton);
+    EXPECT_TRUE(gespeichert());
+    EXPECT_EQ(editor->lbErrorText->text(), QStringLiteral("Gliederung prüfen"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(Kontozuordnung, CommandsRefuseWrongSelectionsAndPlaces)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* root = editor->EAGliederung();
+    TEAGliederungEx* vorraete = sumLinks(kVorraete);
+    TEAGliederungEx* kassenSumme = sumLinks(kKasse);
+    const QString genauEin = QStringLiteral("Es muss genau EIN Datensatz markiert sein!");
+    struct Fall {
+        const char* was;
+        std::vector<TEAGliederungEx*> markiert;
+        QString meldung;
+    } const faelle[] = {
+        {"two sums", {vorraete, kassenSumme}, genauEin},
+        {"the root", {root}, QStringLiteral("Hier können keine Summen angelegt werden!")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        editor->vtvGliederung->selectionModel()->clearSelection();
+        for (TEAGliederungEx* z : f.markiert)
+            editor->vtvGliederung->selectionModel()->select(editor->fLinks->IndexVon(z), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const size_t vorher = vorraete->Lebende().size() + root->Lebende().size();
+        ui.services.ExpectMessage(f.meldung, mrOk);
+        editor->vtvGliederung->setFocus();
+        QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(vorraete->Lebende().size() + root->Lebende().size(), vorher) << "no sum was created";
+    }
+    // A P&L account cannot be dropped onto a balance-sheet sum, nor a line into itself.
+    TEAGliederungEx* miete = nullptr;
+    for (int32_t id : editor->GuVKonten())
+        if (editor->EAGliederung()->SearchByKontoID(id)->TextBildschirm().startsWith(QStringLiteral("7400")))
+            miete = editor->EAGliederung()->SearchByKontoID(id);
+    ASSERT_NE(miete, nullptr);
+    TEAGliederungEx* vorherParent = miete->Vorgaenger();
+    EXPECT_FALSE(ziehe(editor->fLinks, {miete}, vorraete));
+    EXPECT_EQ(miete->Vorgaenger(), vorherParent);
+    EXPECT_FALSE(ziehe(editor->fLinks, {vorraete->Vorgaenger()}, vorraete));
+    // From a list an account cannot go onto a top-level line.
+    TEAGliederungEx* warenZeile = editor->EAGliederung()->SearchByKontoID(waren);
+    EXPECT_FALSE(ziehe(editor->fBilanz, {warenZeile}, warenZeile->Vorgaenger()));
+    // "suchen" in a list needs exactly one line.
+    editor->vtvBilanz->selectionModel()->clearSelection();
+    ui.services.ExpectMessage(genauEin, mrOk);
+    editor->vtvBilanz->setFocus();
+    QTest::keyClick(editor->vtvBilanz, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(Kontozuordnung, TheAllAccountsListShowsAssignedAccountsAndDeleteUnassignsThem)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kassenZeile = editor->EAGliederung()->SearchByKontoID(kasse);
+    ASSERT_NE(kassenZeile, nullptr);
+    EXPECT_FALSE(editor->fBilanz->IndexVon(kassenZeile).isValid()) << "an assigned account is not in the unassigned list";
+    QTest::mouseClick(editor->rbAlleKontenAnzeigen, Qt::LeftButton);
+    const QModelIndex i = editor->fBilanz->IndexVon(kassenZeile);
+    ASSERT_TRUE(i.isValid());
+    EXPECT_EQ(i.siblingAtColumn(2).data().toString(), QStringLiteral("i"));
+    EXPECT_EQ(i.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 50, 200));
+    EXPECT_TRUE(i.siblingAtColumn(2).data(Qt::ToolTipRole).toString().endsWith(kKasse));
+    const QString kasseVorher = wertLinks(sumLinks(kKasse));
+    // "löschen" puts the balance-sheet account back under the assets.
+    editor->vtvBilanz->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    editor->vtvBilanz->setFocus();
+    QTest::keyClick(editor->vtvBilanz, Qt::Key_Delete);
+    ASSERT_NE(kassenZeile->Vorgaenger(), nullptr);
+    EXPECT_EQ(kassenZeile->Vorgaenger()->Rec().LSubAllowed_Nr(), gaAktiv);
+    EXPECT_EQ(kassenZeile->Vorgaenger()->Level(), 2);
+    // The sum now holds the value of the accounts left in it, without the cash account's 80.
+    int64_t rest = 0;
+    for (TEAGliederungEx* k : sumLinks(kKasse)->Lebende())
+        rest += editor->KontoWert(k->Rec().fKonto_ID);
+    EXPECT_EQ(wertLinks(sumLinks(kKasse)), betragText(double(rest) / 10000));
+    EXPECT_NE(wertLinks(sumLinks(kKasse)), kasseVorher);
+    // The account class keeps only accounts of that prefix in the lists.
+    QTest::mouseClick(editor->rbNichtZugeordnete, Qt::LeftButton);
+    editor->edKontoklasse->setFocus();
+    QTest::keyClicks(editor->edKontoklasse, QStringLiteral("27"));
+    const QStringList liste = texte(editor->vtvBilanz);
+    ASSERT_FALSE(liste.isEmpty());
+    for (const QString& t : liste)
+        EXPECT_TRUE(t.startsWith(QStringLiteral("27"))) << t.toStdString();
+}
+
+} // namespace
