@@ -33,6 +33,7 @@
 #include "app/kore/KoreBuchung.h"
 #include "app/costtools/FAutoKore.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
+#include "app/extendedreports/ErwAuswertungenInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
 #include "app/balances/BilanzDruck.h"
@@ -431,6 +432,8 @@ void Installieren()
     SaldoCache::Installieren();
     // The balance cache takes the default terms of its accounts from the basis structure.
     SaldoCacheHooks().BasisFristigkeiten = [] { return EAGldBasisFristigkeiten(); };
+    // The record caches of the accounting tables, the financial plan and the structure backup.
+    ErwAuswertungen::Installieren();
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
     ListenExport::Installieren();
     // The bank files of payment and collection runs; their list print comes later.
@@ -599,6 +602,7 @@ void Entfernen()
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;
+    ErwAuswertungen::Entfernen();
     ListenExport::Entfernen();
     Banking::Entfernen();
     Bankautomatik::Entfernen();

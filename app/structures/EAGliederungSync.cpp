@@ -11,6 +11,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -422,7 +423,12 @@ void TEAGliederungSyncMgr::SaveFolderToZIP(const QString& ordner, const QString&
     zip_t* za = zip_open(QFile::encodeName(zipDatei).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za)
         throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(zipDatei));
-    for (const QString& f : QDir(ordner).entryList(QDir::Files, QDir::Name)) {
+    // Sub-folders travel with their relative path (the structure backup holds several).
+    QStringList dateien;
+    for (QDirIterator it(ordner, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories); it.hasNext();)
+        dateien << QDir(ordner).relativeFilePath(it.next());
+    dateien.sort();
+    for (const QString& f : dateien) {
         zip_source_t* src = zip_source_file(za, QFile::encodeName(QDir(ordner).filePath(f)).constData(), 0, -1);
         if (!src || zip_file_add(za, f.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
             if (src)

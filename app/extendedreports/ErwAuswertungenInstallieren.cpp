@@ -1,0 +1,113 @@
+#include "app/extendedreports/ErwAuswertungenInstallieren.h"
+
+#include "app/extendedreports/EAGliederungBackup.h"
+#include "app/extendedreports/FinanzPlanRec.h"
+#include "app/extendedreports/RecordCache.h"
+#include "app/mainwindow/FMainFibu.h"
+
+#include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <functional>
+
+namespace ErwAuswertungen {
+
+QString FinanzPlanDatei() { return QDir(ProgExportOrdner).filePath(QStringLiteral("finanz.csv")); }
+
+void FinanzPlanExportieren(const QDate& start, const QString& datei)
+{
+    WaitStart();
+    try {
+        TFinanzPlanMgrRec plan;
+        plan.Fortschritt = [](const QString& text) { WaitInfoLazy(0, text); };
+        plan.SetStartDatum(start);
+        plan.Start();
+        TFinanzPlanMgrExport exp;
+        exp.SetMgr(&plan);
+        exp.SetFileName(datei);
+        exp.Start();
+    } catch (...) {
+        WaitStop();
+        throw;
+    }
+    WaitStop();
+}
+
+namespace {
+
+// The archive file the user picks; empty when the dialog was cancelled.
+QString bwaDatei(bool speichern)
+{
+    TFileDialogRequest r;
+    r.save = speichern;
+    r.title = speichern ? QStringLiteral("BWA Backup") : QStringLiteral("BWA Restore");
+    r.filter = QStringLiteral("bwa|*.bwa");
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return QString();
+    if (QFileInfo(r.fileName).suffix().isEmpty())
+        r.fileName += QStringLiteral(".bwa");
+    return r.fileName;
+}
+
+void unterWarten(const std::function<void()>& f)
+{
+    WaitStart();
+    try {
+        f();
+    } catch (...) {
+        WaitStop();
+        throw;
+    }
+    WaitStop();
+}
+
+QString mitHinweisen(const QString& text, const QStringList& hinweise)
+{
+    return hinweise.isEmpty() ? text : text + QStringLiteral("\r\n") + hinweise.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+void Installieren()
+{
+    RecordCaches::Installieren();
+    FMainFibuModulBefehle().insert(QStringLiteral("miFinanzplanTest"), [](TfmMainFibu*) {
+        QDir().mkpath(ProgExportOrdner);
+        FinanzPlanExportieren(UiServices().Now().date(), FinanzPlanDatei());
+    });
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammTestsonstigesBackup"), [](TfmMainFibu*) {
+        const QString datei = bwaDatei(true);
+        if (datei.isEmpty())
+            return;
+        TEAGliederungBackup b;
+        b.SetFileName(datei);
+        unterWarten([&] { b.StartBackup(); });
+        UiServices().MessageDlg(mitHinweisen(QStringLiteral("Backup erstellt"), b.Hinweise()), mtInformation, mbOKOnly, 0);
+    });
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammTestsonstigesRestore"), [](TfmMainFibu*) {
+        const QString datei = bwaDatei(false);
+        if (datei.isEmpty())
+            return;
+        if (UiServices().MessageDlg(QStringLiteral("Alle BWA Gliederung/Auswertungen/Formatierungen usw. löschen und Backup einspielen?"),
+                                    mtConfirmation, mbYesNo, 0)
+            != mrYes)
+            return;
+        TEAGliederungBackup b;
+        b.SetFileName(datei);
+        unterWarten([&] { b.StartRestore(true); });
+        UiServices().MessageDlg(QStringLiteral("Backup eingespielt"), mtInformation, mbOKOnly, 0);
+    });
+}
+
+void Entfernen()
+{
+    RecordCaches::Entfernen();
+    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore"})
+        FMainFibuModulBefehle().remove(QString::fromLatin1(b));
+}
+
+} // namespace ErwAuswertungen

@@ -1,0 +1,71 @@
+#pragma once
+// The financial plan filled from the books: the payment history of open items (actual payments
+// and each account's payment delays), the open items still to be paid, the bookings on the money
+// accounts of the basis structure, and the monthly balances and budgets of every account these
+// flows touch. Everything is read inside one read snapshot.
+
+#include "app/extendedreports/FinanzPlan.h"
+#include "app/extendedreports/RecordCache.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class TBaseKontoBewegung;
+class TBuchungsjahr;
+class TKonto;
+class TOPHeader;
+
+class TFinanzPlanMgrRec : public TFinanzPlanMgr {
+public:
+    TFinanzPlanMgrRec();
+    ~TFinanzPlanMgrRec() override;
+
+    void SetFilterKST(const QString& kst) { FFilterKST = kst; }
+    // Progress texts of the wait window ("Zahlungen 12", ...).
+    std::function<void(const QString&)> Fortschritt;
+    // Sources left out because a share of them would divide by 0, one line each.
+    const QStringList& Protokoll() const { return FProtokoll; }
+
+    TKonto* CachedKonto(int32_t id);
+    TBuchungsjahr* BuchungsjahrZuDatum(QDate d);
+
+    // The basis-structure lines that list the money accounts: the standard line, and the cash
+    // and bank lines of the program's own Austrian and German bases.
+    static const QStringList& GeldkontenZeilen();
+
+protected:
+    void BeforeStart() override;
+
+private:
+    struct TSplitEintrag {
+        int32_t kontoID;
+        Currency betrag;
+        Currency mwst;
+        bool mitGegenUVADetail;
+    };
+    void ladeOffenePosten();
+    void ladeGeldkonten();
+    void ladeMonatswerte();
+    TFPOPInfo* opInfo(TOPHeader& op, Currency offen, Currency entstehung);
+    bool split(TOPHeader& op, std::vector<TSplitEintrag>& eintraege, Currency& entstehung);
+    void vstUst(const TSplitEintrag& e, bool lieferant, Currency anteilBetrag, Currency& vst, Currency& ust) const;
+    void addOPZahlungen(TOPHeader& op);
+    void addOPOffen(TOPHeader& op);
+    void addGeldkontoBewegungen(TKonto& konto);
+    void addMonatswerteKonto(int32_t kontoID);
+    bool hatBudget(int32_t kontoID, QDate d);
+    void melde(const QString& text);
+    QString ktonr(int32_t kontoID);
+    int planKontoart(int32_t kontoID);
+
+    TRecordCacheMgr Frc;
+    QSet<int32_t> FDoneKBList;
+    std::vector<int32_t> FBudgetKontoListe;
+    QSet<int32_t> FBudgetKontoSet;
+    QHash<QString, bool> FHasBudgetList;
+    QString FFilterKST;
+    QStringList FProtokoll;
+};

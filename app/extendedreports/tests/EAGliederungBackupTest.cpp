@@ -1,0 +1,208 @@
+// Backup and restore of all report structures through the main menu's commands: the archive's
+// index lists the structures in restore order, an emptied client gets the same structures back,
+// and an archive whose entries lead out of its folder is refused before anything changes.
+
+#include "app/extendedreports/EAGliederungBackup.h"
+#include "app/structures/EAGliederungEx.h"
+#include "app/structures/StdGliederungen.h"
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "datamodel/posting/RecordExEAFormatierung.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QFile>
+
+#include <map>
+#include <zip.h>
+
+namespace {
+
+class GliederungBackup : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        ProgImportOrdnerUSR = tmp.file(QStringLiteral("usr")) + u'/';
+        QDir().mkpath(ProgImportOrdnerUSR);
+    }
+    void TearDown() override
+    {
+        ProgImportOrdnerSTD.clear();
+        ProgImportOrdnerUSR.clear();
+        BuchenD::TearDown();
+    }
+    // Every structure of the client: (kind, number) -> its text form. The data lines of accounts
+    // a structure lacks are added at each load with a fresh GUID of their own, so the lines'
+    // own GUIDs are left out; their parents' GUIDs still show where each line stands.
+    static std::map<std::pair<int, int>, QStringList> stand()
+    {
+        std::map<std::pair<int, int>, QStringList> s;
+        for (const auto& r : TEAGliederungEx::AlleRoots()) {
+            TEAGliederungEx t;
+            t.NoSyncAfterLoad = true;
+            EXPECT_TRUE(t.LadenID(r.id));
+            QStringList zeilen = t.SaveToStrings();
+            for (QString& z : zeilen) {
+                QStringList f = z.split(u'\t');
+                if (f.size() > 10 && !f[10].isEmpty())
+                    f[1].clear();
+                z = f.join(u'\t');
+            }
+            s[{int(r.art), r.nummer}] = zeilen;
+        }
+        return s;
+    }
+    // The two states line by line, the first difference named.
+    static void gleich(const std::map<std::pair<int, int>, QStringList>& ist, const std::map<std::pair<int, int>, QStringList>& soll)
+    {
+        ASSERT_EQ(ist.size(), soll.size());
+        for (const auto& [k, v] : soll) {
+            ASSERT_TRUE(ist.count(k)) << k.first << "/" << k.second;
+            const QStringList& d = ist.at(k);
+            if (d.size() != v.size()) {
+                QStringList extra = d;
+                for (const QString& z : v)
+                    extra.removeOne(z);
+                QStringList fehlt = v;
+                for (const QString& z : d)
+                    fehlt.removeOne(z);
+                ADD_FAILURE() << "more: " << extra.join(u'|').toStdString() << " missing: " << fehlt.join(u'|').toStdString();
+            }
+            ASSERT_EQ(d.size(), v.size()) << k.first << "/" << k.second;
+            for (qsizetype i = 0; i < d.size(); ++i)
+                ASSERT_EQ(d[i].toStdString(), v[i].toStdString()) << k.first << "/" << k.second << " line " << i;
+        }
+    }
+    static void befehl(const char* name)
+    {
+        const auto b = FMainFibuModulBefehle().value(QString::fromLatin1(name));
+        ASSERT_TRUE(b) << name << " installed by the program's start";
+        b(nullptr);
+    }
+    static QByteArray eintrag(const QString& zipDatei, const char* name)
+    {
+        int err = 0;
+        zip_t* za = zip_open(QFile::encodeName(zipDatei).constData(), ZIP_RDONLY, &err);
+        if (!za)
+            return {};
+        QByteArray out;
+        zip_stat_t st;
+        if (zip_stat(za, name, 0, &st) == 0)
+            if (zip_file_t* f = zip_fopen(za, name, 0)) {
+                out.resize(qsizetype(st.size));
+                zip_fread(f, out.data(), st.size);
+                zip_fclose(f);
+            }
+        zip_close(za);
+        return out;
+    }
+    qktest::TempFolder tmp;
+};
+
+TEST_F(GliederungBackup, AllStructuresAreBackedUpAndRestoredIntoTheEmptiedClient)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    // The user's own copy of the balance sheet, with a base text holding commas.
+    {
+        TEAGliederungEx bilanz;
+        ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+        bilanz.Rec().SBase_Info(QStringLiteral("Vorbild, geändert am 3., 4. Mai"));
+        bilanz.Rec().fRoot_Base_Fix = true;
+        bilanz.Speichern();
+    }
+    const auto vorher = stand();
+    ASSERT_EQ(vorher.size(), 3u);
+
+    const QString archiv = tmp.file(QStringLiteral("alle"));
+    ui.services.ExpectFileDialog(archiv);
+    ui.services.ExpectMessage(QStringLiteral("Backup erstellt"), mrOk);
+    befehl("miBWASammTestsonstigesBackup");
+    ASSERT_TRUE(QFile::exists(archiv + QStringLiteral(".bwa"))) << "the extension is added";
+
+    const QStringList index = QString::fromLatin1(eintrag(archiv + QStringLiteral(".bwa"), "gld.info")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(index.size(), 3);
+    EXPECT_TRUE(index[0].startsWith(QStringLiteral("1,"))) << "the basis comes first: " << index[0].toStdString();
+    EXPECT_TRUE(index[1].startsWith(QStringLiteral("G,")));
+    EXPECT_TRUE(index[2].startsWith(QStringLiteral("B,")));
+    EXPECT_TRUE(index[2].endsWith(QStringLiteral(",-1,1,\"Vorbild, geändert am 3., 4. Mai\""))) << index[2].toStdString();
+    const QString bilanzGUID = index[2].split(u',')[1];
+    EXPECT_FALSE(eintrag(archiv + QStringLiteral(".bwa"), ("GLD/" + bilanzGUID + ".zip").toUtf8().constData()).isEmpty());
+
+    ui.services.ExpectFileDialog(archiv + QStringLiteral(".bwa"));
+    ui.services.ExpectMessage(QStringLiteral("Alle BWA Gliederung/Auswertungen/Formatierungen usw. löschen und Backup einspielen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Backup eingespielt"), mrOk);
+    befehl("miBWASammTestsonstigesRestore");
+    gleich(stand(), vorher);
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    EXPECT_EQ(bilanz.Rec().LBase_Info(), QStringLiteral("Vorbild, geändert am 3., 4. Mai"));
+    EXPECT_TRUE(bilanz.Rec().fRoot_Base_Fix);
+    EXPECT_EQ(bilanz.Rec().LRoot_Base_GUID(), StdGliederungen::kBilanz);
+
+    // Restoring the same archive again into the emptied client gives the same structures.
+    TEAGliederungBackup b;
+    b.SetFileName(archiv + QStringLiteral(".bwa"));
+    b.StartRestore(true);
+    gleich(stand(), vorher);
+}
+
+TEST_F(GliederungBackup, AnArchiveLeadingOutOfItsFolderIsRefusedAndTheClientKeepsItsStructures)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    const auto vorher = stand();
+    const QString archiv = tmp.file(QStringLiteral("boese.bwa"));
+    {
+        int err = 0;
+        zip_t* za = zip_open(QFile::encodeName(archiv).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(za, nullptr);
+        static const char inhalt[] = "x";
+        for (const char* name : {"gld.info", "../ausserhalb.txt"})
+            zip_file_add(za, name, zip_source_buffer(za, inhalt, 1, 0), ZIP_FL_OVERWRITE);
+        ASSERT_EQ(zip_close(za), 0);
+    }
+    TEAGliederungBackup b;
+    b.SetFileName(archiv);
+    EXPECT_THROW(b.StartRestore(true), Exception);
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("ausserhalb.txt"))));
+    gleich(stand(), vorher);
+
+    // A structure archive missing from a valid index also stops the restore before it writes.
+    const QString ohne = tmp.file(QStringLiteral("ohne.bwa"));
+    {
+        int err = 0;
+        zip_t* za = zip_open(QFile::encodeName(ohne).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(za, nullptr);
+        static const char zeile[] = "1,{11111111-2222-3333-4444-555555555555},,0,1,\"\"\r\n";
+        zip_file_add(za, "gld.info", zip_source_buffer(za, zeile, sizeof(zeile) - 1, 0), ZIP_FL_OVERWRITE);
+        ASSERT_EQ(zip_close(za), 0);
+    }
+    b.SetFileName(ohne);
+    EXPECT_THROW(b.StartRestore(true), Exception);
+    EXPECT_EQ(stand(), vorher);
+}
+
+TEST_F(GliederungBackup, AFailedBackupLeavesTheOlderArchiveInPlace)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    const QString archiv = tmp.file(QStringLiteral("alt.bwa"));
+    TEAGliederungBackup b;
+    b.SetFileName(archiv);
+    b.StartBackup();
+    const QByteArray alt = [&] {
+        QFile f(archiv);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(alt.isEmpty());
+    // The new archive cannot be written beside it: a folder stands in its way.
+    QDir().mkpath(archiv + QStringLiteral(".neu/x"));
+    EXPECT_THROW(b.StartBackup(), Exception);
+    QFile f(archiv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), alt);
+}
+
+} // namespace
