@@ -1,0 +1,354 @@
+#include "app/payments/ZVBuchen.h"
+
+#include "app/banking/SepaMgr.h"
+#include "app/services/HBBase.h"
+#include "app/payments/ZVZeilen.h"
+#include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPAusgleichHilfen.h"
+#include "app/settlement/OPBerechnungItem.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/records/SSTypes.h"
+
+namespace {
+
+constexpr int kZVBFehlerLevel = 7;
+
+QString zvbDatumText(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+
+// The amounts of the line are signed as the payment; the posting turns them for the common case.
+bool zvbUmgekehrt(TKontoart art, TZVModus modus)
+{
+    return (art == kaKundenkonto && modus == zvZahlung) || (art == kaLieferantenkonto && modus != zvZahlung);
+}
+
+TbetragRec zvbLeererBetrag()
+{
+    const TWaehrungDaten* p = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    return TbetragRec(p, Currency(), Currency(), Currency(), aeAutomatisch);
+}
+
+} // namespace
+
+TZVBuchung::TZVBuchung(int32_t laufID) : fLauf(std::make_unique<TZahlungsverkehr>())
+{
+    if (!OPLiesID(*fLauf, laufID))
+        throw Exception(QStringLiteral("Der Zahlungsvorschlag existiert nicht mehr."));
+}
+
+TZVBuchung::~TZVBuchung() = default;
+
+QString TZVBuchung::GetSEPAFIlters(TZahlungsverkehrZeile& zeile)
+{
+    TZahlungsverkehr* lauf = zeile.LZahlungsverkehr();
+    if (lauf && lauf->LZahlungsverkehrModus_Nr() == zvEinziehung) {
+        QString seq, scheme;
+        TZVtoSepaMgr::CalcEinzieherInfo(zeile, seq, scheme);
+        return scheme + u'/' + zeile.LSEPA_SequenceType().trimmed();
+    }
+    return zeile.fFinazamtszahlung != 0 ? QStringLiteral("SEPA/TAXS") : QStringLiteral("SEPA/SEPA");
+}
+
+bool TZVBuchung::PasstZuSEPAFilter(TZahlungsverkehrZeile& zeile) const
+{
+    return ZVSEPAFilter.isEmpty() || ZVSEPAFilter.contains(GetSEPAFIlters(zeile));
+}
+
+QString TZVBuchung::StandardVorlage(TZahlungsverkehr& lauf)
+{
+    THausbank hb;
+    const bool einzug = lauf.LZahlungsverkehrModus_Nr() == zvEinziehung;
+    if (lauf.fHausbank_ID != 0 && OPLiesID(hb, lauf.fHausbank_ID)) {
+        const QString t = (einzug ? hb.LAutom_Einz_Text() : hb.LAutom_Ueb_Text()).trimmed();
+        if (!t.isEmpty())
+            return t;
+    }
+    return einzug ? QStringLiteral("autom. Einziehungsvorschlag %Bezeichnung%") : QStringLiteral("autom. Zahlungsvorschlag %Bezeichnung%");
+}
+
+QString TZVBuchung::VorlageFuerLauf(const QString& vorlage, TZahlungsverkehr& lauf)
+{
+    QString t = vorlage;
+    t.replace(QStringLiteral("%Bezeichnung%"), lauf.LBezeichnung().trimmed());
+    t.replace(QStringLiteral("%Datum%"), zvbDatumText(lauf.LDatum()));
+    return t;
+}
+
+TZVBuchung::TSummen TZVBuchung::Summen()
+{
+    TSummen s;
+    TZahlungsverkehrZeile z;
+    z.SetKeyRZahlungsverkehr(fLauf->fID);
+    for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+        z.FreeCache();
+        const auto inl = [](TbetragRec* b) { return b ? b->LBetragInland() : Currency(); };
+        s.gesamtBetrag -= inl(z.LSummeBetragRec());
+        s.gesamtSkonto -= inl(z.LSummeSkontoRec());
+        if ((z.fStatus_ID == -1 || z.LStatus_Nr() == zsVorschlag) && PasstZuSEPAFilter(z)) {
+            s.buchBetrag -= inl(z.LSummeBuchBetragRec());
+            s.buchSkonto -= inl(z.LSummeBuchSkontoRec());
+        }
+    }
+    return s;
+}
+
+void TZVBuchung::Pruefen()
+{
+    TBaseBelegart ba;
+    if (Belegart_ID == 0 || !OPLiesID(ba, Belegart_ID))
+        throw EValidationViolation(QStringLiteral("Belegart fehlt!"));
+    if (Belegnummer.trimmed().isEmpty())
+        throw EValidationViolation(QStringLiteral("Belegnummer fehlt!"));
+    THausbank hb;
+    if (fLauf->fHausbank_ID == 0 || !OPLiesID(hb, fLauf->fHausbank_ID) || hb.fSachkonto_ID == 0)
+        throw EValidationViolation(QStringLiteral("In der Hausbank ist kein Sachkonto hinterlegt!"));
+    const TDateTime df = fLauf->LDurchfuehrungsdatum();
+    const TDateTime bezug = df != TDateTime(NullDateTime) && df != TDateTime() ? df : fLauf->LDatum();
+    if (!AutoModus && bezug.ToDate() > Belegdatum.ToDate()) {
+        const QString text = QStringLiteral("Belegdatum (") + zvbDatumText(Belegdatum) + QStringLiteral(") liegt vor dem Durchführungsdatum (")
+                             + zvbDatumText(bezug) + QStringLiteral(")!\r\nSoll der Zahlungsvorschlag trotzdem verbucht werden?");
+        if (UiServices().MessageDlg(text, mtConfirmation, mbYesNo, 0) != mrYes)
+            throw ESilentRIViolation(QStringLiteral("Abbruch durch Benutzer!"));
+    }
+}
+
+int TZVBuchung::Verbuchen()
+{
+    Pruefen();
+    fFehler.clear();
+    std::vector<int32_t> zeilen;
+    {
+        TZahlungsverkehrZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyKonto(fLauf->fID, 0, 0, 0, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == int32_t(fLauf->fID); z.GetPB()->Next())
+            if ((z.fStatus_ID == -1 || z.LStatus_Nr() == zsVorschlag) && PasstZuSEPAFilter(z))
+                zeilen.push_back(z.fID);
+    }
+    int gebucht = 0;
+    for (int32_t id : zeilen) {
+        try {
+            zeileBuchen(id);
+            ++gebucht;
+        } catch (const std::exception& e) {
+            // The line's own transaction is rolled back already.
+            const QString text = QString::fromUtf8(e.what());
+            fFehler << text;
+            TBroadcastMessage::QuickSend(TLogMessage::Klasse, kZVBFehlerLevel, text);
+        }
+    }
+    // The run's status and totals follow what its lines are now.
+    RunInTransaction([&] {
+        TZahlungsverkehr lauf;
+        if (!OPLiesID(lauf, fLauf->fID))
+            return;
+        lauf.CheckAlleGebucht();
+        if (!OPLiesID(lauf, fLauf->fID))
+            return;
+        lauf.RecalcSummen(true);
+        lauf.RecalcSummen(false);
+        lauf.GetPB()->Update();
+        fLauf->Assign(&lauf);
+    });
+    return gebucht;
+}
+
+void TZVBuchung::zeileBuchen(int32_t zeileID)
+{
+    RunInTransaction([&] {
+        TZahlungsverkehrZeile zeile;
+        if (!OPLiesID(zeile, zeileID))
+            throw Exception(QStringLiteral("Die Zeile des Zahlungsvorschlags existiert nicht mehr."));
+        if (zeile.fFinazamtszahlung != 0)
+            throw Exception(QStringLiteral("Das Verbuchen von Finanzamtszahlungen ist in dieser Version noch nicht verfügbar."));
+        const TZVModus modus = fLauf->LZahlungsverkehrModus_Nr();
+        TKonto konto;
+        if (!OPLiesID(konto, zeile.fKonto_ID))
+            throw Exception(QStringLiteral("Das Konto der Zeile existiert nicht mehr."));
+        const TKontoart art = konto.LKontoart_Nr();
+        auto bj = TBuchungsjahr::CreateByDate(Belegdatum);
+        if (!bj)
+            throw Exception(QStringLiteral("Belegdatum ") + zvbDatumText(Belegdatum) + QStringLiteral(" muss innerhalb eines Buchungsjahres liegen!"));
+        THausbank hb;
+        if (!OPLiesID(hb, fLauf->fHausbank_ID))
+            throw EValidationViolation(QStringLiteral("In der Hausbank ist kein Sachkonto hinterlegt!"));
+
+        auto kopf = std::make_unique<TJournalHeader>();
+        kopf->Init();
+        kopf->SQuelle(AutoModus ? QStringLiteral("Zahlungsverkehr BA") : QStringLiteral("Zahlungsverkehr"));
+        kopf->fBuchungsjahr_ID = bj->fID;
+        kopf->fBelegart_ID = Belegart_ID;
+        kopf->SBelegnummer(Belegnummer);
+        kopf->SExterneUID(ExterneUID);
+        kopf->SBelegdatum(Belegdatum);
+        kopf->SJournalart_Nr(jaFibu);
+        kopf->GetPB()->Insert();
+
+        QString text = VorlageFuerLauf(Vorlage, *fLauf);
+        text.replace(QStringLiteral("%Pers_Ktonr%"), konto.LKtonr().trimmed());
+        text.replace(QStringLiteral("%Pers_Name%"), konto.LKurztext().trimmed());
+
+        // The amount still to post, turned for the common case (a vendor paid, a customer collected).
+        zeile.FreeCache();
+        TbetragRec betrag = zvbLeererBetrag();
+        if (TbetragRec* b = zeile.LSummeBuchBetragRec())
+            betrag.Assign(*b);
+        if (!zvbUmgekehrt(art, modus))
+            betrag.Multiplikation(-1, false);
+        betrag.SetAutoEuro_Nr(aeNicht);
+        TbetragRec rest(betrag);
+
+        auto personal = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+        personal->Init();
+        personal->fKonto_ID = zeile.fKonto_ID;
+        personal->SBetragstyp_Nr(btNetto);
+        personal->SWaehrung_Auto_Nr(aeNicht);
+        betrag.SaveToRecord(*personal, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+        TbetragRec null = zvbLeererBetrag();
+        null.SaveToRecord(*personal, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+
+        const TZV_Zahlart zahlart = fLauf->LZV_Zahlart_Nr();
+        int32_t bankSach = hb.fSachkonto_ID;
+        if ((zahlart == zzInlandScheck || zahlart == zzAuslandscheck) && hb.fScheckverrech_ID != 0)
+            bankSach = hb.fScheckverrech_ID;
+        else if ((zahlart == zzBankeinzug || zahlart == zzPosteinzug || zahlart == zzSEPAEinzug || zahlart == zzSEPAEinzug2)
+                 && hb.fEinziehkonto_ID != 0)
+            bankSach = hb.fEinziehkonto_ID;
+        const int32_t bankKonto = OPKontoVonSach(bankSach);
+        if (bankKonto == 0)
+            throw EValidationViolation(QStringLiteral("In der Hausbank ist kein Sachkonto hinterlegt!"));
+        auto bank = JournalBewegungKopie(*personal);
+        bank->fKonto_ID = bankKonto;
+
+        TJournalZeile jz;
+        jz.Init();
+        jz.SJournal_Header(kopf.get());
+        jz.SBuchvorgang_Nr(bvZahlung);
+        jz.SUST_Entrichtdatum(Belegdatum);
+        jz.finSplitt_Nummer = 1;
+        jz.fhauptZeileSort = 1;
+        jz.SBuchungstext(text);
+        if (art == kaKundenkonto)
+            jz.DoAdd(bank.get(), personal.get(), true);
+        else
+            jz.DoAdd(personal.get(), bank.get(), true);
+        TKontoBewegung persKB;
+        if (!OPLiesID(persKB, personal->fID))
+            throw Exception(QStringLiteral("Die Buchung auf dem Personenkonto ist nicht lesbar."));
+
+        // Every proposal of the line settled against the new payment.
+        int32_t letzteGegenbuchung = 0;
+        for (int32_t did : ZVLauf::DetailIDs(zeile.fID)) {
+            TZahlungsZeileDetail d;
+            if (!OPLiesID(d, did))
+                continue;
+            TOPBewegung zahlung;
+            if (d.fOP_Bewegung_ID == 0 || !OPLiesID(zahlung, d.fOP_Bewegung_ID) || zahlung.LZahlungsstatus_Nr() != zsVorschlag)
+                continue;
+            TOPHeader oph;
+            if (!OPLiesID(oph, d.fOP_Header_ID))
+                throw Exception(QStringLiteral("Der offene Posten der Zeile existiert nicht mehr."));
+            int32_t m = d.Multiplikator();
+            if (zvbUmgekehrt(art, modus))
+                m = -m;
+            TOPZusammenfuehrung opz;
+            opz.SLetzteGegenbuchung_ID(letzteGegenbuchung);
+            opz.SZahlungsKB(&persKB);
+            opz.SNurDieserOP(&oph);
+            opz.OPListeErstellen(INT32_MAX, TDateTime(), nullptr);
+            TOPBerechnungItem* e = opz.OPCount() > 0 ? opz.LOPItem(0) : nullptr;
+            if (!e || !e->LOPHeader() || e->LOPHeader()->fID != oph.fID)
+                throw Exception(QStringLiteral("Der offene Posten ") + oph.IdText() + QStringLiteral(" ist nicht auszugleichen."));
+            TbetragRec zb = *TbetragRec::CreateFromRecord(zahlung, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+            if (m == 1)
+                zb.Multiplikation(-1, false);
+            // The last detail of a line takes the exact remainder in all three parts.
+            if (zb.LBetragPrimaer() == rest.LBetragPrimaer())
+                zb.Assign(rest);
+            e->SZahlbetrag(&zb);
+            opz.SGesamtBetrag(&zb);
+            rest.Subtraktion(&zb);
+            e->SBetragOPAlt(&zahlung);
+            TOPBewegung skontoMv;
+            const bool mitSkonto = d.fOP_Bew_Skonto_ID != 0 && OPLiesID(skontoMv, d.fOP_Bew_Skonto_ID);
+            if (mitSkonto) {
+                TbetragRec sb = *TbetragRec::CreateFromRecord(skontoMv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+                if (m == 1)
+                    sb.Multiplikation(-1, false);
+                e->SSkontoBetrag(&sb);
+                e->SSkontoOPAlt(&skontoMv);
+            }
+            e->SInZahlungsvorschlagOhneUmrechnung(true);
+            opz.ErstelleBuchungen(true, false);
+            letzteGegenbuchung = opz.LLetzteGegenbuchung_ID();
+            for (int32_t mid : {int32_t(d.fOP_Bewegung_ID), mitSkonto ? int32_t(d.fOP_Bew_Skonto_ID) : 0}) {
+                TOPBewegung mv;
+                if (mid == 0 || !OPLiesID(mv, mid))
+                    continue;
+                if (mv.fKontoBew_ID == 0)
+                    mv.fKontoBew_ID = persKB.fID;
+                mv.fBelegart_ID = Belegart_ID;
+                mv.SBelegdatum(Belegdatum);
+                mv.SBelegnummer(Belegnummer);
+                mv.SOP_Bearbeitung_Nr(opAusgleich);
+                mv.SZahlungsstatus_Nr(zsGebucht);
+                mv.GetPB()->Update();
+            }
+            TOPHeader nachher;
+            if (OPLiesID(nachher, oph.fID)) {
+                nachher.UpdateBezahlt(true, false);
+                nachher.GetPB()->Update();
+            }
+        }
+        TZahlungsverkehrZeile z;
+        if (OPLiesID(z, zeileID)) {
+            z.CheckAlleGebucht();
+            if (OPLiesID(z, zeileID) && z.LStatus_Nr() != zsGebucht) {
+                z.SStatus_Nr(zsGebucht);
+                z.GetPB()->Update();
+            }
+        }
+        TJournalHeader kopie;
+        if (OPLiesID(kopie, kopf->fID)) {
+            auto k = std::make_unique<TJournalHeader>();
+            k->Assign(&kopie);
+            fJHList.push_back(std::move(k));
+        }
+    });
+}
+
+namespace ZVBuchen {
+
+bool RunAutomatisch(int32_t laufID, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
+                    const QString& externeUID, const QString& text, std::vector<int32_t>* journalHeaderIDs)
+{
+    TZVBuchung b(laufID);
+    b.AutoModus = true;
+    b.Belegart_ID = belegartID;
+    b.Belegdatum = belegdatum;
+    b.Belegnummer = belegnummer;
+    b.ExterneUID = externeUID;
+    b.Vorlage = text.isEmpty() ? TZVBuchung::StandardVorlage(b.Lauf()) : text;
+    b.Verbuchen();
+    if (journalHeaderIDs)
+        for (const auto& k : b.JHList())
+            journalHeaderIDs->push_back(k->fID);
+    return b.Fehler().isEmpty() && b.Lauf().LStatus_Nr() == zsGebucht;
+}
+
+} // namespace ZVBuchen

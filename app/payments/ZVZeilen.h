@@ -1,0 +1,116 @@
+#pragma once
+// The lines and details of a payment, collection or dunning run: an open item goes into the
+// sibling run of its payment kind, into a line of its account, bank connection and currency, as
+// a detail with its proposal movements; the split of a line group by the run's number of items
+// per line, the SEPA and payment-release checks of a line, the clean-up of empty lines and runs
+// and the recomputation of the stored run totals.
+
+#include "datamodel/layouts/DMandantBase.h"
+
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TbetragRec;
+class TOPHeader;
+class TZahlungsverkehr;
+class TZahlungsverkehrZeile;
+class TZahlungsZeileDetail;
+
+namespace ZVLauf {
+
+// How an item finds its line: a new one, an existing one of its group, or an existing automatic
+// one (new lines then become automatic lines).
+enum TZVZeilenArt : int32_t { zaNeueZeile = 0, zaErweitern = 1, zaAutomatik = 2 };
+
+struct TZVZeileErgebnis {
+    int32_t zeileID = 0;
+    int32_t detailID = 0;
+    int32_t kontoID = 0;
+    // The run the line landed in (a sibling of the run passed in when the kind asked for one).
+    int32_t laufID = 0;
+    // The line group could not be split again by the run's number of items per line.
+    bool aufteilenFehlgeschlagen = false;
+};
+
+// Adds the open item opID to the run (or a sibling run of the item's kind) with the amount to
+// pay and the discount (signed as the payment, negative for an open invoice; none: nothing),
+// in one transaction. Dunning lines take betrag as the dunned amount. automatisch: no question
+// about a merely different kind. Questions the user refuses end with "Abbruch durch Benutzer!".
+TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& lauf, int32_t opID, const TbetragRec* betrag, const TbetragRec* skonto,
+                                  TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch);
+
+// The sibling run of the proposal with that payment kind, created as a copy of lauf when missing.
+std::unique_ptr<TZahlungsverkehr> CreateNewZahlungsverkehr(TZahlungsverkehr& lauf, TZV_Zahlart zahlart);
+
+// The details of a line in id order.
+std::vector<int32_t> DetailIDs(int32_t zeileID);
+
+// Removes one detail with its proposal movements; the item's paid state follows.
+void DeleteZVZD(TZahlungsZeileDetail& detail);
+// Removes a line with all its details (one transaction).
+void ZeileLoeschen(int32_t zeileID);
+
+// Collection runs of SEPA direct debits need mandate reference, creditor id and mandate date
+// on lines that are one-offs or have no sequence type yet.
+bool SEPADatenVollstaendig(TBaseZahlungsverkehr& lauf, TBaseZahlungsverkehrZeile& zeile);
+// The payment release of a vendor line; info receives the release text of the vendor.
+// singleDetailID: only that detail counts for the construction-service rule (0: all).
+bool CheckZahlungsfreigabe(TBaseZahlungsverkehr& lauf, TBaseZahlungsverkehrZeile& zeile, int32_t singleDetailID, QString& info);
+// Every line of a payment run passes the release rule; the texts of all lines go to info.
+bool CheckAllZahlungsfreigabe(TBaseZahlungsverkehr& lauf, QString& info);
+// Every line passes the SEPA mandate check.
+bool AlleZeilenGeprueft(TBaseZahlungsverkehr& lauf);
+
+// Removes the run's lines without details and the run when no line is left (one transaction).
+void CleanUpZV(int32_t laufID);
+// Cleans up every run of the proposal (all runs sharing findIt).
+void ZVGruppeAufraeumen(int32_t findIt);
+// Recomputes the stored totals of the runs of a mode whose payment total is 0 (with alle: of
+// every run, cleared first), newest first per status; each run in its own transaction. The scan
+// ends once anzahl runs were recomputed (or 100 x anzahl visited).
+void RecalcAllZVSumme(TZVModus modus, int32_t anzahl, bool alle);
+// Recomputes and stores one run's totals.
+void RecalcZVSumme(int32_t laufID);
+
+// The split of one line group (run, account, bank connection, currency) by the number of items
+// per line: items with a payment reference on lines of their own, credit notes placed where the
+// invoices of the line cover them.
+class TZVZAufteilung {
+public:
+    struct Item {
+        int32_t detailID = 0;
+        int32_t zeilennummerAlt = 0;
+        int32_t neueZeile = 0;
+        Currency betrag;
+        bool mitReferenz = false;
+    };
+    void AddZVZD(TZahlungsZeileDetail& detail, TZahlungsverkehrZeile& zeile, TBaseZahlungsverkehr& lauf);
+    // Places the items and writes the placement back; false (and with raiseError the error
+    // "Summe aller OP muss größer 0 sein !") when the items pay nothing.
+    bool StarteAufteilen();
+    int32_t AnzOPProZeile = 0;
+    bool raiseError = false;
+    // The message prepared when the items with payment reference cannot be paid apart.
+    QString Meldung;
+    const std::vector<Item>& Items() const { return fItems; }
+    // Items given directly (the order is kept for equal amounts).
+    void SetzeItems(std::vector<Item> items);
+    // The placement only, without writing (the order of the items is the placement's).
+    bool Platzieren();
+
+private:
+    void zurueckschreiben();
+    std::vector<Item> fItems;
+    int32_t fAnzGutschriften = 0;
+    QString fKontoText;
+};
+
+// Splits the group of the line again; false when its items pay nothing.
+bool ZeileNeuAufteilen(int32_t zeileID, bool raiseError);
+// Splits every line group of the run again, each in its own transaction.
+void AlleZeilenNeuAufteilen(int32_t laufID);
+
+} // namespace ZVLauf

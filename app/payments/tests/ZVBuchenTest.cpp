@@ -1,0 +1,405 @@
+// Lines of a payment run and their posting: items grouped into lines, the split by items per
+// line, the SEPA and release checks, clean-up, and posting a run with the settlement of its
+// items (discount included) where a failing write leaves no line half posted.
+
+#include "app/payments/ZVBuchen.h"
+
+#include "app/payments/tests/ZahllaufFixture.h"
+
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlRel.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccNotify.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TDateTime buchTag(int m, int d) { return TDateTime::EncodeDate(2024, m, d); }
+
+class ZVBuchenTest : public ZahllaufFixture {
+protected:
+    std::vector<int32_t> zeilenDesLaufs(int32_t laufID)
+    {
+        std::vector<int32_t> r;
+        TZahlungsverkehrZeile z;
+        z.SetKeyRZahlungsverkehr(laufID);
+        for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next())
+            r.push_back(z.fID);
+        return r;
+    }
+    static int details(int32_t zeileID) { return int(ZVLauf::DetailIDs(zeileID).size()); }
+    int belegeDesZahlungsverkehrs()
+    {
+        int n = 0;
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LQuelle() == QStringLiteral("Zahlungsverkehr"))
+                ++n;
+        return n;
+    }
+    TZahlungstatus status(int32_t laufID)
+    {
+        TZahlungsverkehr zv;
+        EXPECT_TRUE(OPLiesID(zv, laufID));
+        return zv.LStatus_Nr();
+    }
+    TZahlungstatus zeilenStatus(int32_t zeileID)
+    {
+        TZahlungsverkehrZeile z;
+        EXPECT_TRUE(OPLiesID(z, zeileID));
+        return z.LStatus_Nr();
+    }
+    std::unique_ptr<TZVBuchung> buchung(int32_t laufID)
+    {
+        auto b = std::make_unique<TZVBuchung>(laufID);
+        b->Belegart_ID = zahlungArt;
+        b->Belegdatum = buchTag(3, 12);
+        b->Belegnummer = QStringLiteral("ZV1");
+        b->Vorlage = TZVBuchung::StandardVorlage(b->Lauf());
+        return b;
+    }
+};
+
+TEST_F(ZVBuchenTest, PostingPaysTheItemsWithTheirDiscountToTheCent)
+{
+    // Valued 1 March with 2 % in 14 days: at 10 March the discount is 24.69 of 1,234.56.
+    const int32_t mitSkonto = rechnung("R1", "1234.56", buchTag(3, 1), "2", 14);
+    // Valued 1 February with 3 % in 10 days: long past the discount, paid in full.
+    const int32_t ohneSkonto = rechnung("R2", "250.50", buchTag(2, 1), "3", 10);
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    const auto a = hinzufuegen(laufID, mitSkonto);
+    const auto b = hinzufuegen(laufID, ohneSkonto);
+    ASSERT_NE(a.detailID, 0);
+    ASSERT_NE(b.detailID, 0);
+    EXPECT_EQ(a.laufID, laufID);
+    // One vendor, one connection, one currency: one line.
+    EXPECT_EQ(a.zeileID, b.zeileID);
+    ASSERT_EQ(zeilenDesLaufs(laufID).size(), 1u);
+
+    auto p = buchung(laufID);
+    const TZVBuchung::TSummen s = p->Summen();
+    EXPECT_EQ(s.gesamtBetrag, C("1460.37"));
+    EXPECT_EQ(s.gesamtSkonto, C("24.69"));
+    EXPECT_EQ(s.buchBetrag, C("1460.37"));
+    const Currency bankVorher = saldo(bankKto);
+    EXPECT_EQ(p->Verbuchen(), 1);
+    EXPECT_TRUE(p->Fehler().isEmpty()) << p->Fehler().join(u'\n').toStdString();
+
+    EXPECT_EQ(offenerBetrag(mitSkonto), Currency());
+    EXPECT_EQ(offenerBetrag(ohneSkonto), Currency());
+    // The bank pays out what the two items cost after discount; the vendor is settled.
+    EXPECT_EQ(saldo(bankKto) - bankVorher, C("-1460.37"));
+    EXPECT_EQ(saldo(lief), Currency());
+    // The discount reduces the expense the invoices posted: 1,234.56 + 250.50 - 24.69.
+    EXPECT_EQ(bewegungsSaldo(erloes), C("1460.37"));
+    EXPECT_EQ(status(laufID), zsGebucht);
+    EXPECT_EQ(zeilenStatus(a.zeileID), zsGebucht);
+    ASSERT_EQ(p->JHList().size(), 1u);
+    EXPECT_EQ(p->JHList().front()->LBelegnummer(), QStringLiteral("ZV1"));
+    EXPECT_EQ(belegeDesZahlungsverkehrs(), 1);
+    // The proposal movements became the posted ones.
+    TZahlungsZeileDetail d;
+    ASSERT_TRUE(OPLiesID(d, a.detailID));
+    EXPECT_EQ(bewegung(d.fOP_Bewegung_ID)->LZahlungsstatus_Nr(), zsGebucht);
+    EXPECT_EQ(bewegung(d.fOP_Bew_Skonto_ID)->LZahlungsstatus_Nr(), zsGebucht);
+
+    // A second posting finds nothing left to post.
+    auto nochmal = buchung(laufID);
+    EXPECT_EQ(nochmal->Verbuchen(), 0);
+    EXPECT_EQ(belegeDesZahlungsverkehrs(), 1);
+}
+
+TEST_F(ZVBuchenTest, AFailingWriteLeavesNoLineHalfPostedAndTheRunUnposted)
+{
+    // The writes of one whole posting, counted.
+    int schreibvorgaenge = 0;
+    {
+        const int32_t id = rechnung("R0", "100", buchTag(3, 1), "2", 14);
+        const int32_t laufID = neuerLauf(buchTag(3, 10));
+        hinzufuegen(laufID, id);
+        auto p = buchung(laufID);
+        auto zaehler = std::make_shared<OPSchreibFehler>(-1);
+        GetDBChangeMgr()->AddInterface(zaehler, false, THooks::phNormal);
+        p->Verbuchen();
+        GetDBChangeMgr()->RemoveInterface(zaehler);
+        schreibvorgaenge = zaehler->schreibvorgaenge;
+        ASSERT_EQ(status(laufID), zsGebucht);
+    }
+    ASSERT_GT(schreibvorgaenge, 8);
+    int nichtsGebucht = 0;
+    for (int k = 1; k <= schreibvorgaenge; ++k) {
+        SCOPED_TRACE(k);
+        const QByteArray nr = "R" + QByteArray::number(k);
+        const int32_t id = rechnung(nr.constData(), "100", buchTag(3, 1), "2", 14);
+        const int32_t laufID = neuerLauf(buchTag(3, 10));
+        const auto e = hinzufuegen(laufID, id);
+        const int belegeVorher = belegeDesZahlungsverkehrs();
+        const Currency bankVorher = saldo(bankKto);
+        auto p = buchung(laufID);
+        auto fehler = std::make_shared<OPSchreibFehler>(k);
+        GetDBChangeMgr()->AddInterface(fehler, false, THooks::phNormal);
+        try {
+            p->Verbuchen();
+        } catch (const std::exception&) {
+            // The failure of the run's own update after its lines.
+        }
+        GetDBChangeMgr()->RemoveInterface(fehler);
+        EXPECT_FALSE(TransactionActive());
+        TZahlungsZeileDetail d;
+        ASSERT_TRUE(OPLiesID(d, e.detailID));
+        const bool zeileGebucht = zeilenStatus(e.zeileID) == zsGebucht;
+        if (!zeileGebucht) {
+            ++nichtsGebucht;
+            EXPECT_EQ(belegeDesZahlungsverkehrs(), belegeVorher);
+            EXPECT_EQ(saldo(bankKto), bankVorher);
+            EXPECT_EQ(offenerBetrag(id), C("100"));
+            EXPECT_EQ(bewegung(d.fOP_Bewegung_ID)->LZahlungsstatus_Nr(), zsVorschlag);
+            EXPECT_EQ(bewegung(d.fOP_Bew_Skonto_ID)->LZahlungsstatus_Nr(), zsVorschlag);
+            EXPECT_NE(status(laufID), zsGebucht);
+            EXPECT_EQ(p->Fehler().size(), 1);
+        } else {
+            EXPECT_EQ(belegeDesZahlungsverkehrs(), belegeVorher + 1);
+            EXPECT_EQ(saldo(bankKto) - bankVorher, C("-98"));
+            EXPECT_EQ(offenerBetrag(id), Currency());
+            EXPECT_EQ(bewegung(d.fOP_Bewegung_ID)->LZahlungsstatus_Nr(), zsGebucht);
+        }
+    }
+    // Most writes belong to the line's voucher and settlement.
+    EXPECT_GT(nichtsGebucht, schreibvorgaenge / 2);
+}
+
+TEST_F(ZVBuchenTest, ChecksBeforePostingStopBeforeAnythingIsWritten)
+{
+    const int32_t id = rechnung("R1", "100", buchTag(3, 1));
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    hinzufuegen(laufID, id);
+    struct Fall {
+        const char* was;
+        std::function<void(TZVBuchung&)> aendern;
+        const char* meldung;
+    };
+    const std::vector<Fall> faelle {
+        {"Belegart", [](TZVBuchung& b) { b.Belegart_ID = 0; }, "Belegart fehlt!"},
+        {"Belegnummer", [](TZVBuchung& b) { b.Belegnummer = QStringLiteral("  "); }, "Belegnummer fehlt!"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        auto p = buchung(laufID);
+        f.aendern(*p);
+        try {
+            p->Verbuchen();
+            ADD_FAILURE() << "no error";
+        } catch (const EValidationViolation& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(f.meldung));
+        }
+    }
+    // A document date before the run's date asks; No ends silently.
+    auto p = buchung(laufID);
+    p->Belegdatum = buchTag(3, 9);
+    ui.services.ExpectMessage(QStringLiteral("Belegdatum (09.03.2024) liegt vor dem Durchführungsdatum (10.03.2024)!\r\nSoll der Zahlungsvorschlag trotzdem verbucht werden?"),
+                              mrNo);
+    EXPECT_THROW(p->Verbuchen(), ESilentRIViolation);
+    // Outside every fiscal year each line fails into the protocol and nothing is posted.
+    auto q = buchung(laufID);
+    q->Belegdatum = TDateTime::EncodeDate(1990, 3, 12);
+    ui.services.ExpectMessage(QStringLiteral("Belegdatum (12.03.1990) liegt vor dem Durchführungsdatum (10.03.2024)!\r\nSoll der Zahlungsvorschlag trotzdem verbucht werden?"),
+                              mrYes);
+    EXPECT_EQ(q->Verbuchen(), 0);
+    ASSERT_EQ(q->Fehler().size(), 1);
+    EXPECT_EQ(q->Fehler().front(), QStringLiteral("Belegdatum 12.03.1990 muss innerhalb eines Buchungsjahres liegen!"));
+    EXPECT_EQ(belegeDesZahlungsverkehrs(), 0);
+    EXPECT_EQ(status(laufID), zsVorschlag);
+}
+
+TEST_F(ZVBuchenTest, PostingTextTemplateTakesTheRunAndTheAccount)
+{
+    const int32_t id = rechnung("R1", "100", buchTag(3, 1));
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    hinzufuegen(laufID, id);
+    auto p = buchung(laufID);
+    EXPECT_EQ(p->Vorlage, QStringLiteral("autom. Zahlungsvorschlag %Bezeichnung%"));
+    p->Vorlage = QStringLiteral("%Bezeichnung% vom %Datum% an %Pers_Ktonr%");
+    EXPECT_EQ(p->Verbuchen(), 1);
+    TBaseJournalZeile jz;
+    jz.GetPB()->SetStatusFilter({4, 9});
+    QStringList texte;
+    for (jz.GetPB()->First(); jz.GetPB()->status() == 0; jz.GetPB()->Next())
+        if (jz.fJouHead_ID == p->JHList().front()->fID)
+            texte << jz.LBuchungstext().trimmed();
+    EXPECT_TRUE(texte.contains(QStringLiteral("KW 10 vom 10.03.2024 an 33001"))) << texte.join(u'|').toStdString();
+}
+
+TEST_F(ZVBuchenTest, ItemsGroupIntoLinesAndSplitByItemsPerLine)
+{
+    // "<*": one line per item; "<": the group's line.
+    int32_t r1 = rechnung("R1", "100", buchTag(3, 1)), r2 = rechnung("R2", "200", buchTag(3, 1));
+    const int32_t r3 = rechnung("R3", "300", buchTag(3, 1));
+    const int32_t lauf1 = neuerLauf(buchTag(3, 10));
+    const auto e1 = hinzufuegen(lauf1, r1, ZVLauf::zaNeueZeile);
+    const auto e2 = hinzufuegen(lauf1, r2, ZVLauf::zaNeueZeile);
+    EXPECT_NE(e1.zeileID, e2.zeileID);
+    TZahlungsverkehrZeile z1, z2;
+    ASSERT_TRUE(OPLiesID(z1, e1.zeileID));
+    ASSERT_TRUE(OPLiesID(z2, e2.zeileID));
+    EXPECT_EQ(z1.fZeilennummer, 1);
+    EXPECT_EQ(z2.fZeilennummer, 2);
+
+    // Two items per line: the third item of the group starts line 2.
+    r1 = rechnung("R4", "100", buchTag(3, 1));
+    r2 = rechnung("R5", "200", buchTag(3, 1));
+    const int32_t lauf2 = neuerLauf(buchTag(3, 10));
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, lauf2));
+    zv.fAnz_OP_Pro_Zeile = 2;
+    gebucht([&] { zv.GetPB()->Update(); });
+    const auto a = hinzufuegen(lauf2, r1), b = hinzufuegen(lauf2, r2), c = hinzufuegen(lauf2, r3);
+    EXPECT_EQ(a.zeileID, b.zeileID);
+    EXPECT_NE(c.zeileID, a.zeileID);
+    EXPECT_EQ(details(a.zeileID), 2);
+    EXPECT_EQ(details(c.zeileID), 1);
+}
+
+struct AufteilFall {
+    const char* name;
+    std::vector<int> betraege; // negative: invoices (the payment's sign), positive: credit notes
+    std::vector<bool> referenz;
+    int anzProZeile;
+    std::vector<int> zeilen; // line of each item in the order given
+    bool meldung;
+};
+
+TEST(ZVZAufteilungTest, PlacesInvoicesCreditsAndReferencedItems)
+{
+    const std::vector<AufteilFall> faelle {
+        // The credit of 50 goes with the 400 invoice; then 300 and 200, then 100.
+        {"credit with the largest", {-100, -200, -300, -400, 50}, {}, 2, {3, 2, 2, 1, 1}, false},
+        // The single invoice of 40 cannot cover the credit: all on line 1.
+        {"credit not covered", {-40, -30, 50}, {}, 2, {1, 1, 1}, false},
+        {"no limit", {-10, -20, -30}, {}, 0, {1, 1, 1}, false},
+        {"no limit with credit", {-10, -20, 5}, {}, 0, {1, 1, 1}, false},
+        // An item with a payment reference has its own line.
+        {"reference apart", {-100, -200, -300}, {false, true, false}, 0, {2, 1, 2}, false},
+        // The rest pays a negative amount: everything on line 1 with the message.
+        {"reference leaves a negative rest", {-500, -10, 60}, {true, false, false}, 0, {1, 1, 1}, true},
+    };
+    for (const AufteilFall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ZVLauf::TZVZAufteilung a;
+        a.AnzOPProZeile = f.anzProZeile;
+        // The items are fed in as a split of one group would collect them.
+        std::vector<ZVLauf::TZVZAufteilung::Item> items;
+        for (size_t i = 0; i < f.betraege.size(); ++i) {
+            ZVLauf::TZVZAufteilung::Item it;
+            it.detailID = int32_t(i + 1);
+            it.betrag = Currency(f.betraege[i]);
+            it.mitReferenz = i < f.referenz.size() && f.referenz[i];
+            items.push_back(it);
+        }
+        a.SetzeItems(items);
+        ASSERT_TRUE(a.Platzieren());
+        std::vector<int> zeilen(f.betraege.size());
+        for (const auto& it : a.Items())
+            zeilen[size_t(it.detailID - 1)] = it.neueZeile;
+        EXPECT_EQ(zeilen, f.zeilen);
+        EXPECT_EQ(!a.Meldung.isEmpty(), f.meldung);
+    }
+    // Items that pay nothing are refused.
+    ZVLauf::TZVZAufteilung a;
+    ZVLauf::TZVZAufteilung::Item gut;
+    gut.detailID = 1;
+    gut.betrag = Currency(50);
+    a.SetzeItems({gut});
+    EXPECT_FALSE(a.Platzieren());
+    a.raiseError = true;
+    try {
+        a.Platzieren();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Summe aller OP muss größer 0 sein !"));
+    }
+}
+
+TEST_F(ZVBuchenTest, SepaMandateAndReleaseChecksOfALine)
+{
+    TZahlungsverkehr zv;
+    zv.Init();
+    zv.SZahlungsverkehrModus_Nr(zvEinziehung);
+    zv.SZV_Zahlart_Nr(zzSEPAEinzug);
+    zv.SDatum(buchTag(3, 10));
+    TZahlungsverkehrZeile z;
+    z.Init();
+    struct Fall {
+        const char* seq;
+        bool mitMandat;
+        bool ok;
+    };
+    for (const Fall& f : {Fall {"RCUR", false, true}, Fall {"FRST", false, true}, Fall {"OOFF", false, false}, Fall {"", false, false},
+                          Fall {"OOFF", true, true}}) {
+        SCOPED_TRACE(f.seq);
+        z.SSEPA_SequenceType(QString::fromLatin1(f.seq));
+        z.SSEPA_Mandatsreferenz(f.mitMandat ? QStringLiteral("M-1") : QString());
+        z.SSEPA_GlaeubigerIdent(f.mitMandat ? QStringLiteral("AT61ZZZ01234567890") : QString());
+        z.SSEPA_MandatDatum(f.mitMandat ? buchTag(1, 2) : TDateTime(NullDateTime));
+        EXPECT_EQ(ZVLauf::SEPADatenVollstaendig(zv, z), f.ok);
+    }
+    // A payment run needs no mandate.
+    zv.SZV_Zahlart_Nr(zzSEPAUeberw);
+    z.SSEPA_SequenceType(QString());
+    z.SSEPA_Mandatsreferenz(QString());
+    EXPECT_TRUE(ZVLauf::SEPADatenVollstaendig(zv, z));
+
+    // The release of a vendor: the run's date equal to the release date passes, a day later fails.
+    zv.SZahlungsverkehrModus_Nr(zvZahlung);
+    z.fKonto_ID = lief;
+    TBaseKonto k;
+    ASSERT_TRUE(OPLiesID(k, lief));
+    TBaseLieferant l;
+    ASSERT_TRUE(OPLiesID(l, k.fLieferant_Adresse_ID));
+    QString info;
+    EXPECT_TRUE(ZVLauf::CheckZahlungsfreigabe(zv, z, 0, info));
+    EXPECT_TRUE(info.isEmpty());
+    l.SZahlungsfreigabe_Bis(buchTag(3, 10));
+    l.SZahlungsfreigabe(QStringLiteral("Freigabe Bau"));
+    gebucht([&] { l.GetPB()->Update(); });
+    TKonto kk;
+    ASSERT_TRUE(OPLiesID(kk, lief));
+    const QString kopf = kk.LKtonr().trimmed() + u' ' + kk.LKurztext().trimmed();
+    EXPECT_TRUE(ZVLauf::CheckZahlungsfreigabe(zv, z, 0, info));
+    EXPECT_EQ(info, kopf + QStringLiteral(": 10.03.2024 Freigabe Bau"));
+    zv.SDatum(buchTag(3, 11));
+    EXPECT_FALSE(ZVLauf::CheckZahlungsfreigabe(zv, z, 0, info));
+    EXPECT_EQ(info, kopf + QStringLiteral(": 10.03.2024 Freigabe Bau"));
+}
+
+TEST_F(ZVBuchenTest, CleanUpRemovesEmptyLinesAndRunsAndTotalsFollowTheLines)
+{
+    const int32_t r1 = rechnung("R1", "100", buchTag(3, 1)), r2 = rechnung("R2", "50", buchTag(3, 1));
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    const auto a = hinzufuegen(laufID, r1, ZVLauf::zaNeueZeile);
+    const auto b = hinzufuegen(laufID, r2, ZVLauf::zaNeueZeile);
+    gebucht([&] { ZVLauf::RecalcAllZVSumme(zvZahlung, 10, false); });
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    EXPECT_EQ(zv.LSummeZahlung(), C("150"));
+    EXPECT_EQ(zv.fAnz_Zeilen, 2);
+    // Removing a line's only detail leaves the line empty for the clean-up.
+    TZahlungsZeileDetail d;
+    ASSERT_TRUE(OPLiesID(d, b.detailID));
+    gebucht([&] { ZVLauf::DeleteZVZD(d); });
+    EXPECT_EQ(offenerBetrag(r2), C("50"));
+    gebucht([&] { ZVLauf::CleanUpZV(laufID); });
+    EXPECT_EQ(zeilenDesLaufs(laufID), std::vector<int32_t> {a.zeileID});
+    gebucht([&] { ZVLauf::ZeileLoeschen(a.zeileID); });
+    gebucht([&] { ZVLauf::ZVGruppeAufraeumen(zv.fFindIt); });
+    TZahlungsverkehr weg;
+    weg.GetPB()->SetStatusFilter({4, 9});
+    weg.SetKeyID(laufID);
+    weg.GetPB()->Curr();
+    EXPECT_NE(weg.GetPB()->status(), 0);
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#pragma once
+// A client for payment runs: an Austrian house bank with its G/L account, a vendor with an IBAN
+// bank connection, and vendor invoices posted
+// as vouchers with their open items (with and without discount terms).
+
+#include "app/payments/ZVZahlEntscheidung.h"
+#include "app/payments/ZVZeilen.h"
+#include "app/settlement/tests/OPAusgleichFixture.h"
+
+#include "datamodel/posting/OPUtils.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+
+class ZahllaufFixture : public OPAusgleichFixture {
+protected:
+    void SetUp() override
+    {
+        OPAusgleichFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        at = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+                 n.SCode(QStringLiteral("A"));
+                 n.SISO_Code(QStringLiteral("AT"));
+                 n.SBezeichnung(QStringLiteral("Österreich"));
+                 n.SInterne_Zuordnung_Nr(lrOesterreich);
+                 n.fWaehrung_ID = eur;
+                 n.fEU_Land = true;
+                 n.fAktiv = true;
+             })->fID;
+        auto b = qktest::MandantTestDb::Insert<TBaseBank>([&](TBaseBank& r) {
+            r.fCode = 1;
+            r.fNation_ID = at;
+            r.SNation_Code(QStringLiteral("A"));
+            r.SSwiftcode(QStringLiteral("GIBAATWWXXX"));
+            r.SBezeichnung_1(QStringLiteral("Erste Bank"));
+        });
+        bankID = b->fID;
+        bankSach = sachkonto("2810");
+        bankKto = kontoVon(bankSach);
+        hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                       h.fCode = 1;
+                       h.SMatchcode(QStringLiteral("ERSTE"));
+                       h.fNation_ID = at;
+                       h.fBank_ID = bankID;
+                       h.SIBAN(QStringLiteral("AT611904300234573201"));
+                       h.fSachkonto_ID = bankSach;
+                       h.fZE_Belegart_ID = zahlungArt;
+                       h.fVorschlag = true;
+                   })->fID;
+        lief = lieferantMitBereich("33001");
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, lief));
+        TBaseLieferant l;
+        ASSERT_TRUE(OPLiesID(l, k.fLieferant_Adresse_ID));
+        verbindung = qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& v) {
+                         v.fAdresse_ID = k.fLieferant_Adresse_ID;
+                         v.fCode = 1;
+                         v.fNation_ID = at;
+                         v.fBank_ID = bankID;
+                         v.SBankkonto(QStringLiteral("AT483200000012345864"));
+                         v.SKontoverbindung_Nr(kvSwift);
+                         v.SBankkontoeingabeart_Nr(beIBAN);
+                     })->fID;
+        l.fAdresse_Bank_ID = verbindung;
+        gebucht([&] { l.GetPB()->Update(); });
+    }
+
+    // A vendor invoice nr over betrag posted on the vendor, valued d, with skonto percent in
+    // skontoTage days (0: no discount) and 30 days net; answers the item's id.
+    int32_t rechnung(const char* nr, const char* betragText, TDateTime d, const char* skonto = "0", int skontoTage = 0, int32_t kto = 0)
+    {
+        if (kto == 0)
+            kto = lief;
+        const auto ids = belegBuchen(rechnungArt, nr, d, 0, {{erloes, kto, betragText}});
+        TKontoBewegung personal;
+        EXPECT_TRUE(!ids.empty() && OPLiesID(personal, ids[0].second));
+        const int32_t id = op(kto, nr, d, [&](TOPHeader& o) {
+            o.SValuta(d);
+            o.fSkontotage_1 = skontoTage;
+            o.fSkontoprozent_1 = C(skonto);
+            o.fNettotage = 30;
+            o.SLI_Zahlart_Nr(zlUeberweisung);
+        });
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        auto b = betrag(betragText);
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
+
+    // A payment run of the house bank due by datum, stored.
+    int32_t neuerLauf(TDateTime datum, TZVModus modus = zvZahlung, TZV_Zahlart art = zzSEPAUeberw)
+    {
+        TZahlungsverkehr zv;
+        zv.Init();
+        zv.SBezeichnung(QStringLiteral("KW 10"));
+        zv.SDatum(datum);
+        zv.SZahlungsverkehrModus_Nr(modus);
+        zv.SStatus_Nr(zsVorschlag);
+        zv.SZV_Zahlart_Nr(art);
+        zv.fHausbank_ID = hausbank;
+        zv.fFindIt = ++findIt;
+        gebucht([&] { zv.GetPB()->Insert(); });
+        return zv.fID;
+    }
+
+    // Adds the item as the pay decision proposes it at the run's date.
+    ZVLauf::TZVZeileErgebnis hinzufuegen(int32_t laufID, int32_t opID, ZVLauf::TZVZeilenArt art = ZVLauf::zaErweitern)
+    {
+        TZahlungsverkehr zv;
+        EXPECT_TRUE(OPLiesID(zv, laufID));
+        TOPHeader oph;
+        EXPECT_TRUE(lies(oph, opID));
+        auto opb = ZVZahlen::OPBerechnungFuer(oph, zv.LDatum(), true);
+        std::unique_ptr<TbetragRec> b, s;
+        TFaelligkeitsart fa = faNetto;
+        ZVZahlen::SollIchZahlen(*opb, zv.LDatum(), true, itunterhalbToleranz, 0, b, s, fa, false);
+        ZVLauf::TZVZeileErgebnis e;
+        gebucht([&] { e = ZVLauf::AddZVZeileDetail(zv, opID, b.get(), s.get(), fa, art, false); });
+        return e;
+    }
+
+    // The open amount of an item from its booked movements.
+    Currency offenerBetrag(int32_t id)
+    {
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        const TbetragRec* b = o.LSummeOffen();
+        return b ? b->LBetragPrimaer() : Currency(999999);
+    }
+
+    // The balance of an account (debit positive).
+    static Currency saldo(int32_t kontoID)
+    {
+        TKonto k;
+        EXPECT_TRUE(OPLiesID(k, kontoID));
+        return k.LLetzter_Saldo();
+    }
+
+    // Debit minus credit of an account's main movements.
+    static Currency bewegungsSaldo(int32_t kontoID)
+    {
+        Currency s;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (int32_t(kb.fKonto_ID) == kontoID && kb.LBuchungstyp_Nr() == btHaupt)
+                s += kb.fSollbuchung ? Currency(kb.fNetto_KB) : -Currency(kb.fNetto_KB);
+        return s;
+    }
+
+    int32_t at = 0, bankID = 0, bankSach = 0, bankKto = 0, hausbank = 0, lief = 0, verbindung = 0;
+    int32_t findIt = 0;
+};
