@@ -177,6 +177,8 @@ struct TEAGldAuswResultMgr::TPass {
     int col = 0;
     bool caption = false;
     bool periode = false;
+    // Marker lines leave the sums only in formula layouts.
+    bool formelLayout = false;
     TEAGldAuswSpalteEx* spalte = nullptr;
     TSaldoCacheCfgWithEAGld* lib = nullptr;
     TEAGldAuswResultRow* aktuelleRow = nullptr;
@@ -371,6 +373,7 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
         // Years read by an earlier computation are checked again: a posting since then makes
         // them rebuild, a valid one loads without month balances.
         fCfg->Lmgr()->Deactivate();
+        fKtonr.clear();
         fFehler.clear();
         const std::function<void(TEAGldAuswResultRow*)> leeren = [&](TEAGldAuswResultRow* r) {
             r->Items().clear();
@@ -403,6 +406,22 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
         fGesamtsumme->Filtered = false;
     fRoot->Filtered = false;
     textZeilen(fRoot.get());
+}
+
+bool TEAGldAuswResultMgr::brauchtBeschriftungsWerte(const TEAGliederungEx& node) const
+{
+    for (const QString& h : fAuswertung.SeitenUeberschrift)
+        if (!leereUeberschrift(h))
+            return true;
+    const std::function<bool(const TEAGliederungEx&)> formel = [&](const TEAGliederungEx& n) {
+        if (!n.Bezeichnung_Formel.isEmpty())
+            return true;
+        for (const TEAGliederungEx* k : n.Lebende())
+            if (formel(*k))
+                return true;
+        return false;
+    };
+    return formel(node) || (fGesamtsumme && !fGesamtsumme->gld()->Bezeichnung_Formel.isEmpty());
 }
 
 void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
@@ -471,7 +490,9 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
             return TValueExtended::CreateAsCopy(Extended(itm->Wert.ToDouble()));
         }, ftReal);
     }
-    if (p.periode)
+    p.formelLayout = node.Art() == gtAuswertung;
+    // The caption pass reads line values only through caption formulas and page headings.
+    if (p.periode && (!caption || brauchtBeschriftungsWerte(node)))
         lib.Berechne();
 
     TEAGldAuswResultItm* gesamt = nullptr;
@@ -516,7 +537,7 @@ Currency TEAGldAuswResultMgr::berechneZeile(TPass& p, TEAGldAuswResultRow* row, 
         if (s == fGesamtsumme && fKennz.size() > 1)
             continue;
         const Currency v = berechneZeile(p, s, level + 1);
-        if (!(istMarker(s) && s->gld()->Art() == gtAuswertung))
+        if (!(p.formelLayout && istMarker(s)))
             summe += v;
     }
     p.ergebnisSumme = summe;
@@ -665,12 +686,18 @@ void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
     if (!g) {
         zi.Konto_IDs.clear();
     } else if (g->Rec().fIstDaten) {
-        zi.Konto_IDs = QString::number(g->Rec().fKonto_ID);
-        TBaseKonto k;
-        k.GetPB()->SetStatusFilter({4});
-        k.SetKeyKonto_ID(g->Rec().fKonto_ID);
-        k.GetPB()->Curr();
-        zi.KontoCode = k.GetPB()->status() == 0 ? k.LKtonr() : QString();
+        const int32_t id = g->Rec().fKonto_ID;
+        zi.Konto_IDs = QString::number(id);
+        // Account numbers are read once per computation, not once per column.
+        auto it = fKtonr.constFind(id);
+        if (it == fKtonr.cend()) {
+            TBaseKonto k;
+            k.GetPB()->SetStatusFilter({4});
+            k.SetKeyKonto_ID(id);
+            k.GetPB()->Curr();
+            it = fKtonr.insert(id, k.GetPB()->status() == 0 ? k.LKtonr() : QString());
+        }
+        zi.KontoCode = *it;
         zi.KontoBezeichnung = g->BezeichnungEff();
     } else {
         zi.Konto_IDs = g->KontoIDListe().join(u',');

@@ -254,6 +254,7 @@ private:
     struct TPass;
     void addResultRows(TEAGliederungEx* node, TEAGldAuswResultRow* parent, TEAGldAuswZeileEx* zeile, TEAGldAuswResultRow*& erzeugt);
     void berechneSpalte(int k, int col, bool caption);
+    bool brauchtBeschriftungsWerte(const TEAGliederungEx& node) const;
     Currency berechneZeile(TPass& p, TEAGldAuswResultRow* row, int level);
     void beschrifteZeile(TPass& p, TEAGldAuswResultRow* row, int level);
     void filterEintrag(int k);
@@ -276,6 +277,7 @@ private:
     std::unique_ptr<TEAGldResultSystem> fSystem;
     QHash<const TEAGliederungEx*, TEAAuswResultVisible> fSichtbar;
     QStringList fFehler;
+    QHash<int32_t, QString> fKtonr;
     QDate fAktuellesDatum;
     int fHauptSpalte = -1;
     int fLastIdx = 0;
