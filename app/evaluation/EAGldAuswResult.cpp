@@ -293,6 +293,64 @@ void TEAGldAuswResultMgr::LoadFromAuswertung()
     }
 }
 
+QString EAGldFormelUebersetzen(const QString& formel, const QHash<QString, QString>& namen)
+{
+    QString r;
+    const int n = int(formel.size());
+    for (int i = 0; i < n;) {
+        const QChar c = formel[i];
+        if (c == u'"' || c == u'\'') {
+            const int ende = formel.indexOf(c, i + 1);
+            const int bis = ende < 0 ? n : ende + 1;
+            r += formel.mid(i, bis - i);
+            i = bis;
+        } else if (c.isLetter() || c == u'_') {
+            int j = i + 1;
+            while (j < n && (formel[j].isLetterOrNumber() || formel[j] == u'_'))
+                ++j;
+            const QString wort = formel.mid(i, j - i);
+            // A name after a dot is a property of an object, never a line.
+            const bool eigenschaft = i > 0 && formel[i - 1] == u'.';
+            const auto it = eigenschaft ? namen.cend() : namen.constFind(wort.toUpper());
+            r += it == namen.cend() ? wort : *it;
+            i = j;
+        } else {
+            r += c;
+            ++i;
+        }
+    }
+    return r;
+}
+
+void TEAGldAuswResultMgr::TranslateSpaltenformelnMatchcodeToGUID()
+{
+    QHash<QString, QString> namen;
+    const std::function<void(const TEAGliederungEx&)> sammle = [&](const TEAGliederungEx& g) {
+        for (const TEAGliederungEx* k : g.Lebende()) {
+            if (!k->MyGUID().isEmpty()) {
+                const QString id = EAGldGUIDIdentifier(k->MyGUID());
+                if (const QString m = k->MatchcodeEff().toUpper(); !m.isEmpty())
+                    namen.insert(m, id);
+                if (const QString m = k->NegativMatchcodeEff().toUpper(); !m.isEmpty())
+                    namen.insert(m, id + QStringLiteral("_N"));
+            }
+            sammle(*k);
+        }
+    };
+    for (const auto& z : fAuswertung.Zeilen)
+        if (z->Gliederung)
+            sammle(*z->Gliederung);
+    for (const TEAGliederungEx* node : fKennz)
+        sammle(*node);
+    for (const auto& s : fAuswertung.Spalten)
+        namen.remove(s->Rec.LMatchcode().toUpper());
+    for (const auto& s : fAuswertung.Spalten) {
+        s->Formel = EAGldFormelUebersetzen(s->Formel, namen);
+        for (QString& u : s->Ueberschrift)
+            u = EAGldFormelUebersetzen(u, namen);
+    }
+}
+
 std::vector<TEAGldAuswBJ> TEAGldAuswResultMgr::jahre()
 {
     std::vector<TEAGldAuswBJ> r;

@@ -192,6 +192,10 @@ struct TEAGldNummerierung {
 };
 QString EAGldFormatNummer(const TEAGldNummerierung& format, int nummer);
 
+// A formula with every identifier that the map names replaced (compared in upper case); texts
+// in quotes stay as they are.
+QString EAGldFormelUebersetzen(const QString& formel, const QHash<QString, QString>& namen);
+
 class TEAGldAuswResultMgr {
 public:
     TEAGldAuswResultMgr();
@@ -210,6 +214,9 @@ public:
     // A failure of the balance cache propagates; formula errors mark their cells.
     void ReCalc(bool nurUeberschriften = false);
     void FreeRoot();
+    // Rewrites the column formulas and headings from line matchcodes to the lines' GUID
+    // identifiers (negative matchcodes to the negated value); names of columns stay.
+    void TranslateSpaltenformelnMatchcodeToGUID();
 
     // The period of a column for the current dates.
     std::pair<QDate, QDate> BerechneVonBisDatum(const TEAGldAuswSpalteEx& spalte);
