@@ -33,6 +33,7 @@
 #include "app/kore/KoreBuchung.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
+#include "app/evaluation/EAGliederungDruck.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
@@ -415,6 +416,8 @@ void Installieren()
     Bilanzlisten::Installieren();
     // The classic balance sheet and P&L: their print factory and public function.
     KlassischeGliederung::Installieren();
+    // The print of report structures with its E1a function (lists 93 and 118).
+    EAGliederungDruck::Installieren();
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
@@ -571,6 +574,7 @@ void Entfernen()
     Afa::Entfernen();
     Bilanzlisten::Entfernen();
     KlassischeGliederung::Entfernen();
+    EAGliederungDruck::Entfernen();
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;

@@ -1,11 +1,15 @@
 // The options of a structure print: the tree they print and who frees it, the cost centres for
 // the heading, and "E1a_Kenz" summing the lines of one E1a code over the balance cache.
 
+#include "app/evaluation/EAGliederungDruck.h"
 #include "app/evaluation/EAGliederungDruckOptionen.h"
 
 #include "app/structures/EAGldSaldoAbfrage.h"
 
+#include "app/printing/ListenDaten.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "report/ReportPipeline.h"
 
 #include "base/values/Values.h"
 
@@ -87,6 +91,52 @@ TEST_F(EAGliederungDruck, ATreeOfTheCallersIsNotFreedAndCostCentresAreNamedByCod
     const int32_t kst2 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) { k.SCode(QStringLiteral("K7")); })->fID;
     o.Kostenstellen = QStringLiteral("%1, ,99999,%2").arg(kst).arg(kst2);
     EXPECT_EQ(o.KostenstellenFuerDruck(), QStringLiteral("K12, K7"));
+}
+
+TEST_F(EAGliederungDruck, TheStructurePrintListsItsLinesAndE1aLinesThroughTheProgramsFactory)
+{
+    const auto neuerMgr = [] {
+        auto m = TPipelineMgr::CreateDefault();
+        m->Add<TObjectListPipeline>(QStringLiteral("EAGliederung"));
+        m->Add<TObjectListPipeline>(QStringLiteral("E1aListe"));
+        return m;
+    };
+    const auto zeilen = [](TPipelineMgr& m, const char* name) {
+        std::vector<std::pair<QString, double>> r;
+        TDataPipeline* p = m.PipelineByName(QString::fromLatin1(name));
+        for (p->First(); !p->Eof(); p->Next())
+            r.emplace_back(p->FieldValue(QStringLiteral("Bezeichnung")).toString(), p->FieldValue(QStringLiteral("Wert")).toDouble());
+        return r;
+    };
+    TEAGliederungDruckOptionen o;
+    o.SetRootEA(rootID);
+    o.SetVon_Datum(TDateTime::EncodeDate(2024, 4, 1));
+    o.SetBis_Datum(TDateTime::EncodeDate(2024, 4, 30));
+    auto m = neuerMgr();
+    ASSERT_TRUE(TPipelineFactory::ModifyPipelineMgr(m.get(), ::EAGliederungDruck::kListe, &o));
+    EXPECT_EQ(o.Saldo_Bis_Datum, QDate(2024, 4, 30));
+    const auto liste = zeilen(*m, "EAGliederung");
+    TEAGldSaldoAbfrage april;
+    april.SetPeriode(QDate(2024, 4, 1), QDate(2024, 4, 30));
+    TEAGliederungEx* erloesZeile = o.RootEAEx()->SearchByKontoID(erloes);
+    bool gefunden = false;
+    for (const auto& [bez, wert] : liste)
+        if (bez == erloesZeile->BezeichnungEff()) {
+            gefunden = true;
+            EXPECT_DOUBLE_EQ(wert, double(april.Saldo(*erloesZeile)) / 10000.0) << "the amount of the balance period";
+        }
+    EXPECT_TRUE(gefunden);
+    EXPECT_EQ(zeilen(*m, "E1aListe").size(), 4u);
+    ASSERT_NE(m->Library(), nullptr);
+    EXPECT_NE(m->Library()->IsInFuncList(QStringLiteral("E1a_Kenz")), nullptr);
+
+    // Form design: no options, empty lists, the function still there.
+    auto leer = neuerMgr();
+    ASSERT_TRUE(TPipelineFactory::ModifyPipelineMgr(leer.get(), ::EAGliederungDruck::kListe2, nullptr));
+    EXPECT_TRUE(zeilen(*leer, "EAGliederung").empty());
+    ASSERT_NE(leer->Library(), nullptr);
+    EXPECT_NE(leer->Library()->IsInFuncList(QStringLiteral("E1a_Kenz")), nullptr);
+    EXPECT_FALSE(TPipelineFactory::ModifyPipelineMgr(neuerMgr().get(), 94, &o)) << "other lists are not served";
 }
 
 } // namespace
