@@ -308,4 +308,53 @@ TEST_F(EAGldAuswMandant, AStoredEvaluationComputesItsFormulaRowsAndFiltersItsZer
     EXPECT_EQ(root->SubRows().GetVisibleCount(), 2);
 }
 
+TEST_F(EAGldAuswMandant, ABalanceSheetAgainstThePreviousYearAgreesWithTheTrialBalanceAndTheMovements)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("STAND", easRelMonat1, 0, 0));
+    spalten.push_back(spalte("VJ", easRelMonat1, 0, 0, -1));
+    spalten.push_back(spalte("DIFF", easRelMonat1, 0, 0, 0, "=STAND - VJ"));
+    TEAGldAuswResultMgr mgr;
+    mgr.LoadGliederung(bilanz, std::move(spalten));
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+    mgr.ReCalc();
+
+    const auto stand = saldenliste(QDate(2024, 1, 1), QDate(2024, 3, 31));
+    // The assets show debit balances positive, the liabilities credit balances.
+    const std::pair<TEAGliederungEx*, int> seiten[] = {{bilanz.Lebende()[0], 1}, {bilanz.Lebende()[1], -1}};
+    std::vector<TEAGldAuswResultRow*> zeilen;
+    alleZeilen(mgr.Root(), zeilen);
+    int geprueft = 0;
+    for (TEAGldAuswResultRow* r : zeilen) {
+        int vorzeichen = 0;
+        for (const auto& [seite, v] : seiten)
+            for (const TEAGliederungEx* g = r->gld(); g; g = g->Vorgaenger())
+                if (g == seite)
+                    vorzeichen = v;
+        if (vorzeichen == 0)
+            continue;
+        SCOPED_TRACE(r->gld()->BezeichnungEff().toStdString());
+        Currency jetzt, vorjahr;
+        for (const QString& id : r->gld()->KontoIDListe()) {
+            const int32_t konto = id.toInt();
+            jetzt += stand.count(konto) ? stand.at(konto) : Currency();
+            vorjahr += bewegungen(konto, QDate(2023, 1, 1), QDate(2023, 3, 31));
+        }
+        EXPECT_EQ(r->Item(0)->Wert, jetzt * vorzeichen);
+        EXPECT_EQ(r->Item(1)->Wert, vorjahr * vorzeichen);
+        EXPECT_EQ(r->Item(2)->Wert, r->Item(0)->Wert - r->Item(1)->Wert);
+        ++geprueft;
+    }
+    EXPECT_GT(geprueft, 10);
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+}
+
 } // namespace
