@@ -163,12 +163,8 @@ bool istWert2(const QString& f) { return f == QLatin1String("Wert2") || f == QLa
 bool istWert(const QString& f) { return f == QLatin1String("Wert") || f == QLatin1String("=Wert") || f == QLatin1String("= Wert"); }
 bool leereUeberschrift(const QString& f) { return f.isEmpty() || f == QLatin1String("=\"\"") || f == QLatin1String("=''"); }
 
-QString markerName(const TEAGldAuswResultRow* r) { return r && r->gld() ? r->gld()->Rec().LBezeichnung().toUpper() : QString(); }
-bool istMarker(const TEAGldAuswResultRow* r)
-{
-    const QString n = markerName(r);
-    return n == QLatin1String("FILTER") || n == QLatin1String("FILTERZEILE");
-}
+const QString& markerName(const TEAGldAuswResultRow* r) { return r->Marker(); }
+bool istMarker(const TEAGldAuswResultRow* r) { return !r->Marker().isEmpty(); }
 
 } // namespace
 
@@ -251,6 +247,15 @@ void TEAGldAuswResultMgr::addResultRows(TEAGliederungEx* node, TEAGldAuswResultR
 void TEAGldAuswResultMgr::LoadFromAuswertung()
 {
     FreeRoot();
+    // The structures read for the last tree go; so do the display states of their lines.
+    const std::function<void(const TEAGliederungEx&)> vergiss = [&](const TEAGliederungEx& n) {
+        fSichtbar.remove(&n);
+        for (const auto& k : n.Nachfolger())
+            vergiss(*k);
+    };
+    for (const auto& g : fGeladen)
+        vergiss(*g);
+    fGeladen.clear();
     fRoot = std::make_unique<TEAGldAuswResultRow>(nullptr, this);
     fRoot->RowType = ertRoot;
     TEAGldAuswResultRow* oben = fRoot.get();
@@ -756,12 +761,12 @@ void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
             it = fKtonr.insert(id, k.GetPB()->status() == 0 ? k.LKtonr() : QString());
         }
         zi.KontoCode = *it;
-        zi.KontoBezeichnung = g->BezeichnungEff();
+        zi.KontoBezeichnung = row->GldBezeichnung();
     } else {
         zi.Konto_IDs = g->KontoIDListe().join(u',');
     }
     if (g)
-        zi.Position = g->Position() + 1;
+        zi.Position = row->GldPosition() + 1;
     else
         zi.Position = row->Parent() ? row->Parent()->SubRows().IndexOf(row) + 1 : 1;
 }
@@ -809,8 +814,7 @@ bool TEAGldAuswResultMgr::filterZeile(TEAGldAuswResultRow* row, bool oberste, bo
     if (!oberste && AusgabeUsesFilter) {
         for (int i = row->SubRows().Count() - 1; i >= 0; --i) {
             const TEAGldAuswResultRow* s = row->SubRows().GetItem(i);
-            const QString b = s->gld() ? s->gld()->Rec().LBezeichnung() : QString();
-            if (s->Filtered && b != QLatin1String("FILTER") && b != QLatin1String("FILTERZEILE"))
+            if (s->Filtered && !s->MarkerExakt())
                 row->SubRows().Remove(i);
         }
     }

@@ -137,12 +137,19 @@ public:
     TEAGldAuswResultRow& operator=(const TEAGldAuswResultRow&) = delete;
 
     TEAGliederungEx* gld() const { return fGld; }
-    void SetGld(TEAGliederungEx* g) { fGld = g; }
+    void SetGld(TEAGliederungEx* g);
     void OwnGld(std::unique_ptr<TEAGliederungEx> g)
     {
         fEigeneGld = std::move(g);
-        fGld = fEigeneGld.get();
+        SetGld(fEigeneGld.get());
     }
+    // Taken from the line when it is set, which a computation does not change: its position among
+    // its parent's lines (-1 without), its effective description, and whether it is a marker
+    // line of the zero filter ("FILTER" or "FILTERZEILE", in upper case; exakt: as written).
+    int GldPosition() const { return fGldPosition; }
+    const QString& GldBezeichnung() const { return fGldBezeichnung; }
+    const QString& Marker() const { return fMarker; }
+    bool MarkerExakt() const { return fMarkerExakt; }
     TEAGldAuswResultRow* Parent() const { return fParent; }
     TEAGldAuswResultMgr* mgr() const { return fMgr; }
     TEAGldAuswResultRowList& SubRows() { return fSubRows; }
@@ -178,6 +185,9 @@ private:
     TEAGldAuswResultMgr* fMgr;
     TEAGliederungEx* fGld = nullptr;
     std::unique_ptr<TEAGliederungEx> fEigeneGld;
+    int fGldPosition = -1;
+    QString fGldBezeichnung, fMarker;
+    bool fMarkerExakt = false;
     TEAGldAuswResultRowList fSubRows;
     std::vector<std::unique_ptr<TEAGldAuswResultItm>> fItems;
     int fOverrideFormatLevel = -9999;

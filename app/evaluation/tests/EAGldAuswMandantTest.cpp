@@ -306,6 +306,13 @@ TEST_F(EAGldAuswMandant, AStoredEvaluationComputesItsFormulaRowsAndFiltersItsZer
     }
     EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
     EXPECT_EQ(root->SubRows().GetVisibleCount(), 2);
+
+    // Built again, the tree reads its structure anew and computes the same.
+    mgr.LoadFromAuswertung();
+    mgr.ReCalc();
+    ASSERT_EQ(mgr.Root()->SubRows().Count(), 3);
+    EXPECT_EQ(mgr.Root()->SubRows().GetItem(1)->Item(0)->Wert, C("241"));
+    EXPECT_EQ(mgr.KennzListe().size(), 1u);
 }
 
 TEST_F(EAGldAuswMandant, ABalanceSheetAgainstThePreviousYearAgreesWithTheTrialBalanceAndTheMovements)
