@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 // ---------------------------------------------------------------- definition
 
@@ -57,6 +58,14 @@ TEAGldAuswSpaltenZeit TEAGldAuswSpalteEx::Zeit() const
     z.zeitAusserhalbJahr = Rec.fZeitAusserhalbJahr;
     z.nurEinQuartalBzwMonat = NurEinQuartalBzwMonat;
     return z;
+}
+
+bool TEAGldAuswSpalteEx::IsSachkontoSpalte(const TEAGldAuswZeileEx* zeile) const
+{
+    const TEAGldSpalteMitKstKtr art = Rec.LExtKoreAusZeile_Nr();
+    if (art == eskAusZeile)
+        return !zeile || !zeile->ZeilenDaten || zeile->ZeilenDaten->Rec.LExtKoreAusZeile_Nr() == eskSachkonto;
+    return art == eskSachkonto;
 }
 
 namespace {
@@ -175,6 +184,8 @@ struct TEAGldAuswResultMgr::TPass {
     bool periode = false;
     // Marker lines leave the sums only in formula layouts.
     bool formelLayout = false;
+    // Why the column's cost-accounting values cannot be read; none for G/L columns.
+    std::optional<QString> koreFehlt;
     TEAGldAuswSpalteEx* spalte = nullptr;
     TSaldoCacheCfgWithEAGld* lib = nullptr;
     TEAGldAuswResultRow* aktuelleRow = nullptr;
@@ -554,6 +565,14 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
         }, ftReal);
     }
     p.formelLayout = node.Art() == gtAuswertung;
+    if (!spalte.IsSachkontoSpalte(fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen[size_t(k)].get())
+        && spalte.Rec.LSpezialspalte_Nr() != essBezeichnung && p.periode && !caption) {
+        // Cost centres, cost objects and cost types of a column are read with the cost-accounting
+        // evaluations; until then the column says so in every cell, never shows G/L values.
+        p.koreFehlt = QStringLiteral("Das Lesen der Kostenrechnung in der Spalte \"%1\" ist in dieser Version noch nicht verfügbar.")
+                          .arg(spalte.Rec.LBezeichnung());
+        fehler(*p.koreFehlt);
+    }
     // The caption pass reads line values only through caption formulas and page headings.
     if (p.periode && (!caption || brauchtBeschriftungsWerte(node)))
         lib.Berechne();
@@ -662,10 +681,14 @@ Currency TEAGldAuswResultMgr::berechneZeile(TPass& p, TEAGldAuswResultRow* row, 
         }
     }
     p.ergebnis = wert;
+    // The column's missing cost accounting was logged once for the column.
+    const bool ohneKore = p.koreFehlt && g;
+    if (ohneKore)
+        zellFehler = *p.koreFehlt;
     TEAGldAuswResultItm* itm = row->AddItem();
     itm->Wert = zellFehler.isEmpty() ? wert : Currency();
     itm->Fehler = zellFehler;
-    if (!zellFehler.isEmpty())
+    if (!zellFehler.isEmpty() && !ohneKore)
         fehler(zellFehler);
     if (p.periode && (level == 0 || row->RowType == ertKoreInfo)) {
         for (int h = 0; h < 4; ++h) {

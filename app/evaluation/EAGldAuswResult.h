@@ -54,6 +54,8 @@ struct TEAGldAuswSpaltenRec : TBaseEAGldAuswSpalteRow {
     void SZeitModus_Von_Nr(TEAGliederungSpalteZeit v) { fZeitModus_Von_ID = qklayout::SEnum(int32_t(v), EIDTEAGliederungSpalteZeit); }
     TEAGliederungSpalteZeit LZeitModus_Bis_Nr() const { return TEAGliederungSpalteZeit(qklayout::LEnum(fZeitModus_Bis_ID, EIDTEAGliederungSpalteZeit)); }
     void SZeitModus_Bis_Nr(TEAGliederungSpalteZeit v) { fZeitModus_Bis_ID = qklayout::SEnum(int32_t(v), EIDTEAGliederungSpalteZeit); }
+    TEAGldSpalteMitKstKtr LExtKoreAusZeile_Nr() const { return TEAGldSpalteMitKstKtr(qklayout::LEnum(fExtKoreAusZeile_ID, EIDTEAGldSpalteMitKstKtr)); }
+    void SExtKoreAusZeile_Nr(TEAGldSpalteMitKstKtr v) { fExtKoreAusZeile_ID = qklayout::SEnum(int32_t(v), EIDTEAGldSpalteMitKstKtr); }
 };
 
 class TEAGldAuswSpalteEx {
@@ -68,6 +70,9 @@ public:
     bool VisibleLautDatum = true;
     bool GetisVisible() const { return VisibleLautDatum; }
     TEAGldAuswSpaltenZeit Zeit() const;
+    // The column reads G/L accounts: by its own selection, or from a row whose data selection
+    // reads them (or from no row).
+    bool IsSachkontoSpalte(const struct TEAGldAuswZeileEx* zeile) const;
 };
 
 struct TEAGldAuswZeileEx {

@@ -348,4 +348,28 @@ TEST_F(EAGldAuswFilter, ColumnFormulasNameLinesByTheirMatchcodes)
     EXPECT_EQ(mgr.Root()->Item(1)->GetUeberschriftEff(1), QStringLiteral("Anteil am UMSATZANTEIL"));
 }
 
+TEST_F(EAGldAuswFilter, AColumnOfCostCentresSaysItCannotBeReadInsteadOfShowingLedgerValues)
+{
+    auto k = struktur("Kennzahlen");
+    linie(k.get(), "Umsatz", "=200");
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT"));
+    spalten.push_back(spalte("KST"));
+    spalten.back()->Rec.SExtKoreAusZeile_Nr(eskKst);
+    spalten.back()->Rec.SBezeichnung(QStringLiteral("Kostenstellen"));
+    spalten.push_back(spalte("ZEILE"));
+    spalten.back()->Rec.SExtKoreAusZeile_Nr(eskAusZeile);
+    mgr.LoadGliederung(*k, std::move(spalten));
+    rechnen(mgr);
+    const TEAGldAuswResultRow* r = zeilen[QStringLiteral("Umsatz")];
+    EXPECT_EQ(r->Item(0)->Wert, C("200"));
+    EXPECT_EQ(r->Item(1)->Wert, Currency());
+    const QString meldung = QStringLiteral("Das Lesen der Kostenrechnung in der Spalte \"Kostenstellen\" ist in dieser Version noch nicht verfügbar.");
+    EXPECT_EQ(r->Item(1)->Fehler, meldung);
+    EXPECT_EQ(EAGldAuswZellText(*r->Item(1)), QStringLiteral("#Fehler"));
+    EXPECT_EQ(r->Item(2)->Wert, C("200")) << "a row without its own selection reads G/L accounts";
+    EXPECT_EQ(mgr.Fehler(), QStringList {meldung}) << "logged once for the column";
+}
+
 } // namespace
