@@ -206,10 +206,20 @@ void TEAGldAuswResultMgr::SetAktuelles_Datum(const QDate& d)
     fAktuellesDatum = d.isValid() ? QDate(d.year(), d.month(), d.daysInMonth()) : QDate();
 }
 
-bool TEAGldAuswResultMgr::Load(int32_t auswertungID)
+bool TEAGldAuswResultMgr::Load(int32_t auswertungID, TEAGliederungEx* kennz, const TEAGldAuswSpalteEx* customDatenauswahl)
 {
     FreeRoot();
-    return fAuswertung.Load(auswertungID);
+    if (!fAuswertung.Load(auswertungID))
+        return false;
+    if (kennz) {
+        auto zeile = std::make_unique<TEAGldAuswZeileEx>();
+        zeile->Gliederung = kennz;
+        fAuswertung.Zeilen.push_back(std::move(zeile));
+        fAuswertung.DruckBezeichnung = kennz->BezeichnungEff() + u' ' + fAuswertung.DruckBezeichnung;
+    }
+    if (customDatenauswahl && !fAuswertung.Zeilen.empty())
+        fAuswertung.Zeilen.front()->ZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>(*customDatenauswahl);
+    return true;
 }
 
 void TEAGldAuswResultMgr::LoadGliederung(TEAGliederungEx& gliederung, std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten)

@@ -218,8 +218,10 @@ public:
     TEAGldAuswResultMgr(const TEAGldAuswResultMgr&) = delete;
     TEAGldAuswResultMgr& operator=(const TEAGldAuswResultMgr&) = delete;
 
-    // Reads the evaluation; false when there is none.
-    bool Load(int32_t auswertungID);
+    // Reads the evaluation; false when there is none. A structure given as kennz (lent) becomes
+    // one more row and heads the print description; a data selection given replaces the first
+    // row's.
+    bool Load(int32_t auswertungID, TEAGliederungEx* kennz = nullptr, const TEAGldAuswSpalteEx* customDatenauswahl = nullptr);
     // One structure (lent, it must outlive the engine) evaluated over the given columns.
     void LoadGliederung(TEAGliederungEx& gliederung, std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten);
     TEAGldAuswertungEx& Auswertung() { return fAuswertung; }

@@ -313,6 +313,28 @@ TEST_F(EAGldAuswMandant, AStoredEvaluationComputesItsFormulaRowsAndFiltersItsZer
     ASSERT_EQ(mgr.Root()->SubRows().Count(), 3);
     EXPECT_EQ(mgr.Root()->SubRows().GetItem(1)->Item(0)->Wert, C("241"));
     EXPECT_EQ(mgr.KennzListe().size(), 1u);
+
+    // A structure handed in becomes a second row under the grand total and heads the print title.
+    auto zweite = std::make_unique<TEAGliederungEx>();
+    zweite->InitAsNewSumme(gtKennzahlen);
+    zweite->Rec().SBezeichnung(QStringLiteral("Zweite"));
+    auto* z = new TEAGliederungEx(zweite.get());
+    z->InitAsNewSumme(gtKennzahlen);
+    z->Rec().SBezeichnung(QStringLiteral("Fix"));
+    z->Formel = QStringLiteral("=1000");
+    TEAGldAuswSpalteEx auswahl;
+    auswahl.Rec.SDatenArt(QStringLiteral("$"));
+    ASSERT_TRUE(mgr.Load(auswID, zweite.get(), &auswahl));
+    EXPECT_EQ(mgr.Auswertung().DruckBezeichnung, QStringLiteral("Zweite "));
+    ASSERT_EQ(mgr.Auswertung().Zeilen.size(), 2u);
+    ASSERT_NE(mgr.Auswertung().Zeilen[0]->ZeilenDaten, nullptr);
+    EXPECT_TRUE(mgr.Auswertung().Zeilen[0]->ZeilenDaten->Rec.LWaehrung_Primaer());
+    mgr.LoadFromAuswertung();
+    mgr.ReCalc();
+    ASSERT_TRUE(mgr.KoreGesamtsummeVorhanden());
+    const TEAGldAuswResultRow* gesamt = mgr.Root()->SubRows().GetItem(0);
+    ASSERT_EQ(gesamt->SubRows().Count(), 2);
+    EXPECT_EQ(gesamt->Item(0)->Wert, C("120.50") + C("1000")) << "the first line of each row";
 }
 
 TEST_F(EAGldAuswMandant, ABalanceSheetAgainstThePreviousYearAgreesWithTheTrialBalanceAndTheMovements)
