@@ -55,6 +55,18 @@ int TEAGldAuswResultRowList::IndexOfVisible(const TEAGldAuswResultRow* row) cons
     return -1;
 }
 
+void TEAGldAuswResultRow::SetGld(TEAGliederungEx* g)
+{
+    fGld = g;
+    fGldPosition = g ? g->Position() : -1;
+    fGldBezeichnung = g ? g->BezeichnungEff() : QString();
+    const QString name = g ? g->Rec().LBezeichnung() : QString();
+    const QString gross = name.toUpper();
+    const bool marker = gross == QLatin1String("FILTER") || gross == QLatin1String("FILTERZEILE");
+    fMarker = marker ? gross : QString();
+    fMarkerExakt = name == QLatin1String("FILTER") || name == QLatin1String("FILTERZEILE");
+}
+
 TEAGldAuswResultItm* TEAGldAuswResultRow::AddItem()
 {
     fItems.push_back(std::make_unique<TEAGldAuswResultItm>(this));

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 // ---------------------------------------------------------------- definition
 
@@ -57,6 +58,14 @@ TEAGldAuswSpaltenZeit TEAGldAuswSpalteEx::Zeit() const
     z.zeitAusserhalbJahr = Rec.fZeitAusserhalbJahr;
     z.nurEinQuartalBzwMonat = NurEinQuartalBzwMonat;
     return z;
+}
+
+bool TEAGldAuswSpalteEx::IsSachkontoSpalte(const TEAGldAuswZeileEx* zeile) const
+{
+    const TEAGldSpalteMitKstKtr art = Rec.LExtKoreAusZeile_Nr();
+    if (art == eskAusZeile)
+        return !zeile || !zeile->ZeilenDaten || zeile->ZeilenDaten->Rec.LExtKoreAusZeile_Nr() == eskSachkonto;
+    return art == eskSachkonto;
 }
 
 namespace {
@@ -163,12 +172,8 @@ bool istWert2(const QString& f) { return f == QLatin1String("Wert2") || f == QLa
 bool istWert(const QString& f) { return f == QLatin1String("Wert") || f == QLatin1String("=Wert") || f == QLatin1String("= Wert"); }
 bool leereUeberschrift(const QString& f) { return f.isEmpty() || f == QLatin1String("=\"\"") || f == QLatin1String("=''"); }
 
-QString markerName(const TEAGldAuswResultRow* r) { return r && r->gld() ? r->gld()->Rec().LBezeichnung().toUpper() : QString(); }
-bool istMarker(const TEAGldAuswResultRow* r)
-{
-    const QString n = markerName(r);
-    return n == QLatin1String("FILTER") || n == QLatin1String("FILTERZEILE");
-}
+const QString& markerName(const TEAGldAuswResultRow* r) { return r->Marker(); }
+bool istMarker(const TEAGldAuswResultRow* r) { return !r->Marker().isEmpty(); }
 
 } // namespace
 
@@ -177,6 +182,10 @@ struct TEAGldAuswResultMgr::TPass {
     int col = 0;
     bool caption = false;
     bool periode = false;
+    // Marker lines leave the sums only in formula layouts.
+    bool formelLayout = false;
+    // Why the column's cost-accounting values cannot be read; none for G/L columns.
+    std::optional<QString> koreFehlt;
     TEAGldAuswSpalteEx* spalte = nullptr;
     TSaldoCacheCfgWithEAGld* lib = nullptr;
     TEAGldAuswResultRow* aktuelleRow = nullptr;
@@ -197,10 +206,20 @@ void TEAGldAuswResultMgr::SetAktuelles_Datum(const QDate& d)
     fAktuellesDatum = d.isValid() ? QDate(d.year(), d.month(), d.daysInMonth()) : QDate();
 }
 
-bool TEAGldAuswResultMgr::Load(int32_t auswertungID)
+bool TEAGldAuswResultMgr::Load(int32_t auswertungID, TEAGliederungEx* kennz, const TEAGldAuswSpalteEx* customDatenauswahl)
 {
     FreeRoot();
-    return fAuswertung.Load(auswertungID);
+    if (!fAuswertung.Load(auswertungID))
+        return false;
+    if (kennz) {
+        auto zeile = std::make_unique<TEAGldAuswZeileEx>();
+        zeile->Gliederung = kennz;
+        fAuswertung.Zeilen.push_back(std::move(zeile));
+        fAuswertung.DruckBezeichnung = kennz->BezeichnungEff() + u' ' + fAuswertung.DruckBezeichnung;
+    }
+    if (customDatenauswahl && !fAuswertung.Zeilen.empty())
+        fAuswertung.Zeilen.front()->ZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>(*customDatenauswahl);
+    return true;
 }
 
 void TEAGldAuswResultMgr::LoadGliederung(TEAGliederungEx& gliederung, std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten)
@@ -249,6 +268,15 @@ void TEAGldAuswResultMgr::addResultRows(TEAGliederungEx* node, TEAGldAuswResultR
 void TEAGldAuswResultMgr::LoadFromAuswertung()
 {
     FreeRoot();
+    // The structures read for the last tree go; so do the display states of their lines.
+    const std::function<void(const TEAGliederungEx&)> vergiss = [&](const TEAGliederungEx& n) {
+        fSichtbar.remove(&n);
+        for (const auto& k : n.Nachfolger())
+            vergiss(*k);
+    };
+    for (const auto& g : fGeladen)
+        vergiss(*g);
+    fGeladen.clear();
     fRoot = std::make_unique<TEAGldAuswResultRow>(nullptr, this);
     fRoot->RowType = ertRoot;
     TEAGldAuswResultRow* oben = fRoot.get();
@@ -288,6 +316,64 @@ void TEAGldAuswResultMgr::LoadFromAuswertung()
         r->RowType = ertKoreInfo;
         r->AuswertungZeile = z.get();
         fEintragsZeilen.push_back(r);
+    }
+}
+
+QString EAGldFormelUebersetzen(const QString& formel, const QHash<QString, QString>& namen)
+{
+    QString r;
+    const int n = int(formel.size());
+    for (int i = 0; i < n;) {
+        const QChar c = formel[i];
+        if (c == u'"' || c == u'\'') {
+            const int ende = formel.indexOf(c, i + 1);
+            const int bis = ende < 0 ? n : ende + 1;
+            r += formel.mid(i, bis - i);
+            i = bis;
+        } else if (c.isLetter() || c == u'_') {
+            int j = i + 1;
+            while (j < n && (formel[j].isLetterOrNumber() || formel[j] == u'_'))
+                ++j;
+            const QString wort = formel.mid(i, j - i);
+            // A name after a dot is a property of an object, never a line.
+            const bool eigenschaft = i > 0 && formel[i - 1] == u'.';
+            const auto it = eigenschaft ? namen.cend() : namen.constFind(wort.toUpper());
+            r += it == namen.cend() ? wort : *it;
+            i = j;
+        } else {
+            r += c;
+            ++i;
+        }
+    }
+    return r;
+}
+
+void TEAGldAuswResultMgr::TranslateSpaltenformelnMatchcodeToGUID()
+{
+    QHash<QString, QString> namen;
+    const std::function<void(const TEAGliederungEx&)> sammle = [&](const TEAGliederungEx& g) {
+        for (const TEAGliederungEx* k : g.Lebende()) {
+            if (!k->MyGUID().isEmpty()) {
+                const QString id = EAGldGUIDIdentifier(k->MyGUID());
+                if (const QString m = k->MatchcodeEff().toUpper(); !m.isEmpty())
+                    namen.insert(m, id);
+                if (const QString m = k->NegativMatchcodeEff().toUpper(); !m.isEmpty())
+                    namen.insert(m, id + QStringLiteral("_N"));
+            }
+            sammle(*k);
+        }
+    };
+    for (const auto& z : fAuswertung.Zeilen)
+        if (z->Gliederung)
+            sammle(*z->Gliederung);
+    for (const TEAGliederungEx* node : fKennz)
+        sammle(*node);
+    for (const auto& s : fAuswertung.Spalten)
+        namen.remove(s->Rec.LMatchcode().toUpper());
+    for (const auto& s : fAuswertung.Spalten) {
+        s->Formel = EAGldFormelUebersetzen(s->Formel, namen);
+        for (QString& u : s->Ueberschrift)
+            u = EAGldFormelUebersetzen(u, namen);
     }
 }
 
@@ -371,6 +457,7 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
         // Years read by an earlier computation are checked again: a posting since then makes
         // them rebuild, a valid one loads without month balances.
         fCfg->Lmgr()->Deactivate();
+        fKtonr.clear();
         fFehler.clear();
         const std::function<void(TEAGldAuswResultRow*)> leeren = [&](TEAGldAuswResultRow* r) {
             r->Items().clear();
@@ -403,6 +490,22 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
         fGesamtsumme->Filtered = false;
     fRoot->Filtered = false;
     textZeilen(fRoot.get());
+}
+
+bool TEAGldAuswResultMgr::brauchtBeschriftungsWerte(const TEAGliederungEx& node) const
+{
+    for (const QString& h : fAuswertung.SeitenUeberschrift)
+        if (!leereUeberschrift(h))
+            return true;
+    const std::function<bool(const TEAGliederungEx&)> formel = [&](const TEAGliederungEx& n) {
+        if (!n.Bezeichnung_Formel.isEmpty())
+            return true;
+        for (const TEAGliederungEx* k : n.Lebende())
+            if (formel(*k))
+                return true;
+        return false;
+    };
+    return formel(node) || (fGesamtsumme && !fGesamtsumme->gld()->Bezeichnung_Formel.isEmpty());
 }
 
 void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
@@ -471,7 +574,17 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
             return TValueExtended::CreateAsCopy(Extended(itm->Wert.ToDouble()));
         }, ftReal);
     }
-    if (p.periode)
+    p.formelLayout = node.Art() == gtAuswertung;
+    if (!spalte.IsSachkontoSpalte(fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen[size_t(k)].get())
+        && spalte.Rec.LSpezialspalte_Nr() != essBezeichnung && p.periode && !caption) {
+        // Cost centres, cost objects and cost types of a column are read with the cost-accounting
+        // evaluations; until then the column says so in every cell, never shows G/L values.
+        p.koreFehlt = QStringLiteral("Das Lesen der Kostenrechnung in der Spalte \"%1\" ist in dieser Version noch nicht verfügbar.")
+                          .arg(spalte.Rec.LBezeichnung());
+        fehler(*p.koreFehlt);
+    }
+    // The caption pass reads line values only through caption formulas and page headings.
+    if (p.periode && (!caption || brauchtBeschriftungsWerte(node)))
         lib.Berechne();
 
     TEAGldAuswResultItm* gesamt = nullptr;
@@ -516,7 +629,7 @@ Currency TEAGldAuswResultMgr::berechneZeile(TPass& p, TEAGldAuswResultRow* row, 
         if (s == fGesamtsumme && fKennz.size() > 1)
             continue;
         const Currency v = berechneZeile(p, s, level + 1);
-        if (!(istMarker(s) && s->gld()->Art() == gtAuswertung))
+        if (!(p.formelLayout && istMarker(s)))
             summe += v;
     }
     p.ergebnisSumme = summe;
@@ -578,10 +691,14 @@ Currency TEAGldAuswResultMgr::berechneZeile(TPass& p, TEAGldAuswResultRow* row, 
         }
     }
     p.ergebnis = wert;
+    // The column's missing cost accounting was logged once for the column.
+    const bool ohneKore = p.koreFehlt && g;
+    if (ohneKore)
+        zellFehler = *p.koreFehlt;
     TEAGldAuswResultItm* itm = row->AddItem();
     itm->Wert = zellFehler.isEmpty() ? wert : Currency();
     itm->Fehler = zellFehler;
-    if (!zellFehler.isEmpty())
+    if (!zellFehler.isEmpty() && !ohneKore)
         fehler(zellFehler);
     if (p.periode && (level == 0 || row->RowType == ertKoreInfo)) {
         for (int h = 0; h < 4; ++h) {
@@ -665,18 +782,24 @@ void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
     if (!g) {
         zi.Konto_IDs.clear();
     } else if (g->Rec().fIstDaten) {
-        zi.Konto_IDs = QString::number(g->Rec().fKonto_ID);
-        TBaseKonto k;
-        k.GetPB()->SetStatusFilter({4});
-        k.SetKeyKonto_ID(g->Rec().fKonto_ID);
-        k.GetPB()->Curr();
-        zi.KontoCode = k.GetPB()->status() == 0 ? k.LKtonr() : QString();
-        zi.KontoBezeichnung = g->BezeichnungEff();
+        const int32_t id = g->Rec().fKonto_ID;
+        zi.Konto_IDs = QString::number(id);
+        // Account numbers are read once per computation, not once per column.
+        auto it = fKtonr.constFind(id);
+        if (it == fKtonr.cend()) {
+            TBaseKonto k;
+            k.GetPB()->SetStatusFilter({4});
+            k.SetKeyKonto_ID(id);
+            k.GetPB()->Curr();
+            it = fKtonr.insert(id, k.GetPB()->status() == 0 ? k.LKtonr() : QString());
+        }
+        zi.KontoCode = *it;
+        zi.KontoBezeichnung = row->GldBezeichnung();
     } else {
         zi.Konto_IDs = g->KontoIDListe().join(u',');
     }
     if (g)
-        zi.Position = g->Position() + 1;
+        zi.Position = row->GldPosition() + 1;
     else
         zi.Position = row->Parent() ? row->Parent()->SubRows().IndexOf(row) + 1 : 1;
 }
@@ -724,8 +847,7 @@ bool TEAGldAuswResultMgr::filterZeile(TEAGldAuswResultRow* row, bool oberste, bo
     if (!oberste && AusgabeUsesFilter) {
         for (int i = row->SubRows().Count() - 1; i >= 0; --i) {
             const TEAGldAuswResultRow* s = row->SubRows().GetItem(i);
-            const QString b = s->gld() ? s->gld()->Rec().LBezeichnung() : QString();
-            if (s->Filtered && b != QLatin1String("FILTER") && b != QLatin1String("FILTERZEILE"))
+            if (s->Filtered && !s->MarkerExakt())
                 row->SubRows().Remove(i);
         }
     }

@@ -54,6 +54,8 @@ struct TEAGldAuswSpaltenRec : TBaseEAGldAuswSpalteRow {
     void SZeitModus_Von_Nr(TEAGliederungSpalteZeit v) { fZeitModus_Von_ID = qklayout::SEnum(int32_t(v), EIDTEAGliederungSpalteZeit); }
     TEAGliederungSpalteZeit LZeitModus_Bis_Nr() const { return TEAGliederungSpalteZeit(qklayout::LEnum(fZeitModus_Bis_ID, EIDTEAGliederungSpalteZeit)); }
     void SZeitModus_Bis_Nr(TEAGliederungSpalteZeit v) { fZeitModus_Bis_ID = qklayout::SEnum(int32_t(v), EIDTEAGliederungSpalteZeit); }
+    TEAGldSpalteMitKstKtr LExtKoreAusZeile_Nr() const { return TEAGldSpalteMitKstKtr(qklayout::LEnum(fExtKoreAusZeile_ID, EIDTEAGldSpalteMitKstKtr)); }
+    void SExtKoreAusZeile_Nr(TEAGldSpalteMitKstKtr v) { fExtKoreAusZeile_ID = qklayout::SEnum(int32_t(v), EIDTEAGldSpalteMitKstKtr); }
 };
 
 class TEAGldAuswSpalteEx {
@@ -68,6 +70,9 @@ public:
     bool VisibleLautDatum = true;
     bool GetisVisible() const { return VisibleLautDatum; }
     TEAGldAuswSpaltenZeit Zeit() const;
+    // The column reads G/L accounts: by its own selection, or from a row whose data selection
+    // reads them (or from no row).
+    bool IsSachkontoSpalte(const struct TEAGldAuswZeileEx* zeile) const;
 };
 
 struct TEAGldAuswZeileEx {
@@ -137,12 +142,19 @@ public:
     TEAGldAuswResultRow& operator=(const TEAGldAuswResultRow&) = delete;
 
     TEAGliederungEx* gld() const { return fGld; }
-    void SetGld(TEAGliederungEx* g) { fGld = g; }
+    void SetGld(TEAGliederungEx* g);
     void OwnGld(std::unique_ptr<TEAGliederungEx> g)
     {
         fEigeneGld = std::move(g);
-        fGld = fEigeneGld.get();
+        SetGld(fEigeneGld.get());
     }
+    // Taken from the line when it is set, which a computation does not change: its position among
+    // its parent's lines (-1 without), its effective description, and whether it is a marker
+    // line of the zero filter ("FILTER" or "FILTERZEILE", in upper case; exakt: as written).
+    int GldPosition() const { return fGldPosition; }
+    const QString& GldBezeichnung() const { return fGldBezeichnung; }
+    const QString& Marker() const { return fMarker; }
+    bool MarkerExakt() const { return fMarkerExakt; }
     TEAGldAuswResultRow* Parent() const { return fParent; }
     TEAGldAuswResultMgr* mgr() const { return fMgr; }
     TEAGldAuswResultRowList& SubRows() { return fSubRows; }
@@ -178,6 +190,9 @@ private:
     TEAGldAuswResultMgr* fMgr;
     TEAGliederungEx* fGld = nullptr;
     std::unique_ptr<TEAGliederungEx> fEigeneGld;
+    int fGldPosition = -1;
+    QString fGldBezeichnung, fMarker;
+    bool fMarkerExakt = false;
     TEAGldAuswResultRowList fSubRows;
     std::vector<std::unique_ptr<TEAGldAuswResultItm>> fItems;
     int fOverrideFormatLevel = -9999;
@@ -192,6 +207,10 @@ struct TEAGldNummerierung {
 };
 QString EAGldFormatNummer(const TEAGldNummerierung& format, int nummer);
 
+// A formula with every identifier that the map names replaced (compared in upper case); texts
+// in quotes stay as they are.
+QString EAGldFormelUebersetzen(const QString& formel, const QHash<QString, QString>& namen);
+
 class TEAGldAuswResultMgr {
 public:
     TEAGldAuswResultMgr();
@@ -199,8 +218,10 @@ public:
     TEAGldAuswResultMgr(const TEAGldAuswResultMgr&) = delete;
     TEAGldAuswResultMgr& operator=(const TEAGldAuswResultMgr&) = delete;
 
-    // Reads the evaluation; false when there is none.
-    bool Load(int32_t auswertungID);
+    // Reads the evaluation; false when there is none. A structure given as kennz (lent) becomes
+    // one more row and heads the print description; a data selection given replaces the first
+    // row's.
+    bool Load(int32_t auswertungID, TEAGliederungEx* kennz = nullptr, const TEAGldAuswSpalteEx* customDatenauswahl = nullptr);
     // One structure (lent, it must outlive the engine) evaluated over the given columns.
     void LoadGliederung(TEAGliederungEx& gliederung, std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten);
     TEAGldAuswertungEx& Auswertung() { return fAuswertung; }
@@ -210,6 +231,9 @@ public:
     // A failure of the balance cache propagates; formula errors mark their cells.
     void ReCalc(bool nurUeberschriften = false);
     void FreeRoot();
+    // Rewrites the column formulas and headings from line matchcodes to the lines' GUID
+    // identifiers (negative matchcodes to the negated value); names of columns stay.
+    void TranslateSpaltenformelnMatchcodeToGUID();
 
     // The period of a column for the current dates.
     std::pair<QDate, QDate> BerechneVonBisDatum(const TEAGldAuswSpalteEx& spalte);
@@ -254,6 +278,7 @@ private:
     struct TPass;
     void addResultRows(TEAGliederungEx* node, TEAGldAuswResultRow* parent, TEAGldAuswZeileEx* zeile, TEAGldAuswResultRow*& erzeugt);
     void berechneSpalte(int k, int col, bool caption);
+    bool brauchtBeschriftungsWerte(const TEAGliederungEx& node) const;
     Currency berechneZeile(TPass& p, TEAGldAuswResultRow* row, int level);
     void beschrifteZeile(TPass& p, TEAGldAuswResultRow* row, int level);
     void filterEintrag(int k);
@@ -276,6 +301,7 @@ private:
     std::unique_ptr<TEAGldResultSystem> fSystem;
     QHash<const TEAGliederungEx*, TEAAuswResultVisible> fSichtbar;
     QStringList fFehler;
+    QHash<int32_t, QString> fKtonr;
     QDate fAktuellesDatum;
     int fHauptSpalte = -1;
     int fLastIdx = 0;

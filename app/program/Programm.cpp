@@ -36,6 +36,7 @@
 #include "app/extendedreports/ErwAuswertungenInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
+#include "app/evaluation/EAGliederungDruck.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
@@ -426,6 +427,8 @@ void Installieren()
     Auswertung::Installieren();
     // The assignment editor of the ledger accounts behind its menu command.
     StrukturEditoren::Installieren();
+    // The print of report structures with its E1a function (lists 93 and 118).
+    EAGliederungDruck::Installieren();
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
@@ -599,6 +602,7 @@ void Entfernen()
     KlassischeGliederung::Entfernen();
     Auswertung::Entfernen();
     StrukturEditoren::Entfernen();
+    EAGliederungDruck::Entfernen();
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;

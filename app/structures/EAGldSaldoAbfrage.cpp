@@ -32,8 +32,14 @@ public:
 private:
     void periode(const QDate& von, const QDate& bis)
     {
+        // Every line of a computation asks for the same period; the dates are converted once.
+        if (fGesetzt && von == fVon && bis == fBis)
+            return;
         fCfg.von_Datum = von.isValid() ? Bilanzlisten::Tdt(von) : TDateTime(NullDateTime);
         fCfg.bis_Datum = Bilanzlisten::Tdt(bis);
+        fVon = von;
+        fBis = bis;
+        fGesetzt = true;
     }
     // Only ledger account ids (with their optional sign) reach the cache; cost-type and other
     // entries belong to other functions.
@@ -52,6 +58,8 @@ private:
     }
     std::unique_ptr<TSaldoCacheCfg> fEigene;
     TSaldoCacheCfg& fCfg;
+    QDate fVon, fBis;
+    bool fGesetzt = false;
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "app/evaluation/EAGldAuswLinear.h"
 #include "app/evaluation/EAGldAuswResult.h"
 
+#include "app/structures/EAGldFormeln.h"
+
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include <map>
@@ -176,13 +178,17 @@ TEST_F(EAGldAuswFilter, SeveralStructuresStandUnderAGrandTotalOfTheirFirstLines)
     }
     mgr.Auswertung().Spalten.push_back(spalte("WERT"));
     mgr.Auswertung().Spalten.push_back(spalte("HALB", "=WERT / 2"));
+    // Nine years back there is no fiscal year: the column has no period.
+    mgr.Auswertung().Spalten.push_back(spalte("ALT"));
+    mgr.Auswertung().Spalten.back()->Rec.fRelJahr = -9;
+    mgr.Auswertung().Spalten.back()->Ueberschrift[0] = QStringLiteral("=\"nie\"");
     mgr.LoadFromAuswertung();
     mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
     QStringList fortschritt;
     mgr.OnNewWaitText = [&](TEAGldAuswResultMgr& m) { fortschritt << m.CurrWaitText; };
     mgr.ReCalc();
-    EXPECT_EQ(fortschritt, (QStringList {QStringLiteral("0/3 1/2"), QStringLiteral("0/3 2/2"), QStringLiteral("1/3 1/2"),
-                                         QStringLiteral("1/3 2/2"), QStringLiteral("2/3 1/2"), QStringLiteral("2/3 2/2")}));
+    EXPECT_EQ(fortschritt.size(), 9);
+    EXPECT_EQ(fortschritt.value(4), QStringLiteral("1/3 2/3"));
     ASSERT_TRUE(mgr.KoreGesamtsummeVorhanden());
     TEAGldAuswResultRow* root = mgr.Root();
     ASSERT_EQ(root->SubRows().Count(), 1);
@@ -197,10 +203,16 @@ TEST_F(EAGldAuswFilter, SeveralStructuresStandUnderAGrandTotalOfTheirFirstLines)
         EXPECT_EQ(r->FormatLevel(), 97);
         EXPECT_EQ(r->Item(0)->Wert, C(werte[i]) + C("1")) << "the structure's root sums its lines";
     }
-    ASSERT_EQ(gesamt->Items().size(), 2u);
+    ASSERT_EQ(gesamt->Items().size(), 3u);
     EXPECT_EQ(gesamt->Item(0)->Wert, C("27.5")) << "the first line under each evaluation row";
     EXPECT_EQ(gesamt->Item(1)->Wert, C("13.75"));
     EXPECT_FALSE(gesamt->Filtered);
+    EXPECT_FALSE(mgr.Auswertung().Spalten[2]->GetisVisible());
+    EXPECT_TRUE(mgr.Auswertung().Spalten[1]->GetisVisible());
+    EXPECT_EQ(gesamt->SubRows().GetItem(0)->Item(2)->Wert, Currency());
+    EXPECT_EQ(gesamt->SubRows().GetItem(0)->Item(2)->GetUeberschriftEff(1), QString()) << "no heading without a period";
+    EXPECT_FALSE(mgr.GetHasHeader(1));
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
 }
 
 TEST_F(EAGldAuswFilter, TheResultFlattensIntoHeadingDataAndSumLinesWithWidthsFittedToThePage)
@@ -304,6 +316,60 @@ TEST_F(EAGldAuswFilter, TheResultFlattensIntoHeadingDataAndSumLinesWithWidthsFit
     EXPECT_EQ(schmal->GetItem(1)->Col[0]->Width_mm, C("30"));
     auto ohneErste = EAGldAuswCreateLinearList(mgr, 2);
     EXPECT_EQ(ohneErste->MaxColCount, 1) << "columns from the third on";
+}
+
+TEST_F(EAGldAuswFilter, ColumnFormulasNameLinesByTheirMatchcodes)
+{
+    auto k = struktur("Kennzahlen");
+    TEAGliederungEx* umsatz = linie(k.get(), "Umsatz", "=200");
+    umsatz->Rec().SMatchcode(QStringLiteral("UMSATZ"));
+    umsatz->Rec().SNegativMatchcode(QStringLiteral("MINUSUMSATZ"));
+    TEAGliederungEx* kosten = linie(k.get(), "Kosten", "=50");
+    kosten->Rec().SMatchcode(QStringLiteral("WERT"));
+
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT"));
+    spalten.push_back(spalte("ANTEIL", "=Wert / umsatz * 100 + MinusUmsatz * 0"));
+    spalten.back()->Ueberschrift[0] = QStringLiteral("=\"Anteil am UMSATZ\" + System.SpalteInfo.Bezeichnung");
+    mgr.LoadGliederung(*k, std::move(spalten));
+    mgr.LoadFromAuswertung();
+    mgr.TranslateSpaltenformelnMatchcodeToGUID();
+    const QString id = EAGldGUIDIdentifier(umsatz->MyGUID());
+    EXPECT_EQ(mgr.Auswertung().Spalten[1]->Formel, QStringLiteral("=Wert / %1 * 100 + %1_N * 0").arg(id));
+    EXPECT_EQ(mgr.Auswertung().Spalten[1]->Ueberschrift[0], QStringLiteral("=\"Anteil am UMSATZ\" + System.SpalteInfo.Bezeichnung"))
+        << "texts and properties stay";
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+    mgr.ReCalc();
+    zeilen.clear();
+    namen(mgr.Root(), zeilen);
+    EXPECT_EQ(zeilen[QStringLiteral("Kosten")]->Item(1)->Wert, C("25")) << "a column's own name is not a line";
+    EXPECT_EQ(zeilen[QStringLiteral("Umsatz")]->Item(1)->Wert, C("100"));
+    EXPECT_EQ(mgr.Root()->Item(1)->GetUeberschriftEff(1), QStringLiteral("Anteil am UMSATZANTEIL"));
+}
+
+TEST_F(EAGldAuswFilter, AColumnOfCostCentresSaysItCannotBeReadInsteadOfShowingLedgerValues)
+{
+    auto k = struktur("Kennzahlen");
+    linie(k.get(), "Umsatz", "=200");
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT"));
+    spalten.push_back(spalte("KST"));
+    spalten.back()->Rec.SExtKoreAusZeile_Nr(eskKst);
+    spalten.back()->Rec.SBezeichnung(QStringLiteral("Kostenstellen"));
+    spalten.push_back(spalte("ZEILE"));
+    spalten.back()->Rec.SExtKoreAusZeile_Nr(eskAusZeile);
+    mgr.LoadGliederung(*k, std::move(spalten));
+    rechnen(mgr);
+    const TEAGldAuswResultRow* r = zeilen[QStringLiteral("Umsatz")];
+    EXPECT_EQ(r->Item(0)->Wert, C("200"));
+    EXPECT_EQ(r->Item(1)->Wert, Currency());
+    const QString meldung = QStringLiteral("Das Lesen der Kostenrechnung in der Spalte \"Kostenstellen\" ist in dieser Version noch nicht verfügbar.");
+    EXPECT_EQ(r->Item(1)->Fehler, meldung);
+    EXPECT_EQ(EAGldAuswZellText(*r->Item(1)), QStringLiteral("#Fehler"));
+    EXPECT_EQ(r->Item(2)->Wert, C("200")) << "a row without its own selection reads G/L accounts";
+    EXPECT_EQ(mgr.Fehler(), QStringList {meldung}) << "logged once for the column";
 }
 
 } // namespace

@@ -306,6 +306,84 @@ TEST_F(EAGldAuswMandant, AStoredEvaluationComputesItsFormulaRowsAndFiltersItsZer
     }
     EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
     EXPECT_EQ(root->SubRows().GetVisibleCount(), 2);
+
+    // Built again, the tree reads its structure anew and computes the same.
+    mgr.LoadFromAuswertung();
+    mgr.ReCalc();
+    ASSERT_EQ(mgr.Root()->SubRows().Count(), 3);
+    EXPECT_EQ(mgr.Root()->SubRows().GetItem(1)->Item(0)->Wert, C("241"));
+    EXPECT_EQ(mgr.KennzListe().size(), 1u);
+
+    // A structure handed in becomes a second row under the grand total and heads the print title.
+    auto zweite = std::make_unique<TEAGliederungEx>();
+    zweite->InitAsNewSumme(gtKennzahlen);
+    zweite->Rec().SBezeichnung(QStringLiteral("Zweite"));
+    auto* z = new TEAGliederungEx(zweite.get());
+    z->InitAsNewSumme(gtKennzahlen);
+    z->Rec().SBezeichnung(QStringLiteral("Fix"));
+    z->Formel = QStringLiteral("=1000");
+    TEAGldAuswSpalteEx auswahl;
+    auswahl.Rec.SDatenArt(QStringLiteral("$"));
+    ASSERT_TRUE(mgr.Load(auswID, zweite.get(), &auswahl));
+    EXPECT_EQ(mgr.Auswertung().DruckBezeichnung, QStringLiteral("Zweite "));
+    ASSERT_EQ(mgr.Auswertung().Zeilen.size(), 2u);
+    ASSERT_NE(mgr.Auswertung().Zeilen[0]->ZeilenDaten, nullptr);
+    EXPECT_TRUE(mgr.Auswertung().Zeilen[0]->ZeilenDaten->Rec.LWaehrung_Primaer());
+    mgr.LoadFromAuswertung();
+    mgr.ReCalc();
+    ASSERT_TRUE(mgr.KoreGesamtsummeVorhanden());
+    const TEAGldAuswResultRow* gesamt = mgr.Root()->SubRows().GetItem(0);
+    ASSERT_EQ(gesamt->SubRows().Count(), 2);
+    EXPECT_EQ(gesamt->Item(0)->Wert, C("120.50") + C("1000")) << "the first line of each row";
+}
+
+TEST_F(EAGldAuswMandant, ABalanceSheetAgainstThePreviousYearAgreesWithTheTrialBalanceAndTheMovements)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("STAND", easRelMonat1, 0, 0));
+    spalten.push_back(spalte("VJ", easRelMonat1, 0, 0, -1));
+    spalten.push_back(spalte("DIFF", easRelMonat1, 0, 0, 0, "=STAND - VJ"));
+    TEAGldAuswResultMgr mgr;
+    mgr.LoadGliederung(bilanz, std::move(spalten));
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+    mgr.ReCalc();
+
+    const auto stand = saldenliste(QDate(2024, 1, 1), QDate(2024, 3, 31));
+    // The assets show debit balances positive, the liabilities credit balances.
+    const std::pair<TEAGliederungEx*, int> seiten[] = {{bilanz.Lebende()[0], 1}, {bilanz.Lebende()[1], -1}};
+    std::vector<TEAGldAuswResultRow*> zeilen;
+    alleZeilen(mgr.Root(), zeilen);
+    int geprueft = 0;
+    for (TEAGldAuswResultRow* r : zeilen) {
+        int vorzeichen = 0;
+        for (const auto& [seite, v] : seiten)
+            for (const TEAGliederungEx* g = r->gld(); g; g = g->Vorgaenger())
+                if (g == seite)
+                    vorzeichen = v;
+        if (vorzeichen == 0)
+            continue;
+        SCOPED_TRACE(r->gld()->BezeichnungEff().toStdString());
+        Currency jetzt, vorjahr;
+        for (const QString& id : r->gld()->KontoIDListe()) {
+            const int32_t konto = id.toInt();
+            jetzt += stand.count(konto) ? stand.at(konto) : Currency();
+            vorjahr += bewegungen(konto, QDate(2023, 1, 1), QDate(2023, 3, 31));
+        }
+        EXPECT_EQ(r->Item(0)->Wert, jetzt * vorzeichen);
+        EXPECT_EQ(r->Item(1)->Wert, vorjahr * vorzeichen);
+        EXPECT_EQ(r->Item(2)->Wert, r->Item(0)->Wert - r->Item(1)->Wert);
+        ++geprueft;
+    }
+    EXPECT_GT(geprueft, 10);
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -1,0 +1,95 @@
+#include "app/evaluation/EAGliederungDruck.h"
+
+#include "app/evaluation/EAGliederungDruckOptionen.h"
+
+#include "app/printing/ListenDaten.h"
+#include "app/structures/EAGldFormeln.h"
+#include "app/structures/EAGldSaldoAbfrage.h"
+
+#include "report/ReportPipeline.h"
+
+#include <functional>
+
+namespace EAGliederungDruck {
+
+namespace {
+
+const QStringList kFelder = {QStringLiteral("Level"), QStringLiteral("Bezeichnung"), QStringLiteral("Matchcode"), QStringLiteral("E1Code"),
+                             QStringLiteral("Wert")};
+
+class TFabrik : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override
+    {
+        if (listenId != kListe && listenId != kListe2)
+            return false;
+        auto* o = dynamic_cast<TEAGliederungDruckOptionen*>(optionen);
+        // Form design has no options: the function exists and gives no value, the lists are empty.
+        m->SetLibrary(std::shared_ptr<TLibrary>(o ? o->CreateExtLibrary(o) : TEAGliederungDruckOptionen().CreateExtLibrary(nullptr)));
+        auto* zeilen = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("EAGliederung")));
+        auto* e1a = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("E1aListe")));
+        if (!o || !o->RootEAEx()) {
+            if (zeilen)
+                zeilen->SetList(kFelder, {});
+            if (e1a)
+                e1a->SetList(kFelder, {});
+            return true;
+        }
+        TEAGliederungEx& tree = *o->RootEAEx();
+        o->Saldo_Von_Datum = o->GetVon_Datum().Value() > NullDateTime ? o->GetVon_Datum().ToDate() : QDate();
+        o->Saldo_Bis_Datum = o->GetBis_Datum().Value() > NullDateTime ? o->GetBis_Datum().ToDate() : QDate();
+        TEAGldSaldoAbfrage abfrage;
+        abfrage.SetPeriode(o->Saldo_Von_Datum, o->Saldo_Bis_Datum);
+        TSaldoCacheCfgWithEAGld werte(tree, abfrage);
+        werte.Berechne();
+        const auto zeile = [&](const TEAGliederungEx& z) {
+            return QVariantList {z.Level(), z.BezeichnungEff(), z.MatchcodeEff(), z.Rec().LE1Code(), werte.Wert(z).wert};
+        };
+        std::vector<QVariantList> alle;
+        const std::function<void(const TEAGliederungEx&)> walk = [&](const TEAGliederungEx& n) {
+            for (const TEAGliederungEx* k : n.Lebende()) {
+                if (k->Rec().fPosIndex == kGeloeschtePosIndex && k->Vorgaenger() == &tree)
+                    continue;
+                alle.push_back(zeile(*k));
+                walk(*k);
+            }
+        };
+        walk(tree);
+        if (zeilen)
+            zeilen->SetList(kFelder, alle);
+        if (e1a) {
+            std::vector<QVariantList> codes;
+            for (const TEAGliederungEx* z : o->E1aList())
+                codes.push_back(zeile(*z));
+            e1a->SetList(kFelder, codes);
+        }
+        return true;
+    }
+};
+
+std::shared_ptr<IPipelineFactory>& fabrik()
+{
+    static std::shared_ptr<IPipelineFactory> f;
+    return f;
+}
+
+} // namespace
+
+void Installieren()
+{
+    if (fabrik())
+        return;
+    fabrik() = std::make_shared<TFabrik>();
+    TPipelineFactory::AddFactory(fabrik());
+}
+
+void Entfernen()
+{
+    if (!fabrik())
+        return;
+    TPipelineFactory::RemoveFactory(fabrik());
+    fabrik().reset();
+}
+
+} // namespace EAGliederungDruck

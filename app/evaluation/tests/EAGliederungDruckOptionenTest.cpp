@@ -1,0 +1,142 @@
+// The options of a structure print: the tree they print and who frees it, the cost centres for
+// the heading, and "E1a_Kenz" summing the lines of one E1a code over the balance cache.
+
+#include "app/evaluation/EAGliederungDruck.h"
+#include "app/evaluation/EAGliederungDruckOptionen.h"
+
+#include "app/structures/EAGldSaldoAbfrage.h"
+
+#include "app/printing/ListenDaten.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "report/ReportPipeline.h"
+
+#include "base/values/Values.h"
+
+namespace {
+
+class EAGliederungDruck : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        oeffnen();
+        alleTippen({{"15032024", "1", "R1", "2800", "4000", "120,50", "Verkauf"}, {"20042024", "1", "R2", "2800", "4000", "30", "Verkauf"}});
+        dialog->close();
+        auto basis = std::make_unique<TEAGliederungEx>();
+        basis->InitAsNewSumme(gtBasis);
+        basis->Rec().SBezeichnung(QStringLiteral("Basis"));
+        basis->SucheFehlendeKonten();
+        basis->SearchByKontoID(erloes)->Rec().SE1Code(QStringLiteral("9040"));
+        basis->Lebende()[1]->Rec().SE1Code(QStringLiteral("9040"));
+        basis->SearchByKontoID(bank)->Rec().SE1Code(QStringLiteral("9050"));
+        basis->Lebende()[0]->Rec().SE1Code(QStringLiteral("9010"));
+        basis->Speichern();
+        rootID = basis->Rec().fID;
+    }
+    int32_t rootID = 0;
+};
+
+TEST_F(EAGliederungDruck, E1aCodesSumTheirLinesForTheFiscalYearOfTheBalancePeriod)
+{
+    TEAGliederungDruckOptionen o;
+    o.SetRootEA(rootID);
+    o.Saldo_Bis_Datum = QDate(2024, 6, 30);
+    ASSERT_NE(o.RootEAEx(), nullptr);
+    ASSERT_EQ(o.E1aList().size(), 4u);
+    EXPECT_EQ(o.E1aList()[0]->Rec().LE1Code(), QStringLiteral("9010")) << "by code";
+
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    const Currency erwartet = Currency::FromRaw(q.Saldo(*o.RootEAEx()->SearchByKontoID(erloes)) + q.Saldo(*o.RootEAEx()->Lebende()[1]));
+    EXPECT_EQ(o.E1aKenz(QStringLiteral("9040")), erwartet);
+    EXPECT_NE(erwartet, Currency());
+    EXPECT_EQ(o.E1aKenz(QStringLiteral("9050")), Currency::FromRaw(q.Saldo(*o.RootEAEx()->SearchByKontoID(bank))));
+    EXPECT_EQ(o.E1aKenz(QStringLiteral("9999")), Currency()) << "a code no line carries";
+
+    // The report function through the options' library.
+    auto lib = o.CreateExtLibrary(&o);
+    ASSERT_NE(lib, nullptr);
+    TFormula f;
+    f.InsertLibrary(lib.get());
+    f.SetFormula(QStringLiteral("E1a_Kenz(\"9040\") * 2"));
+    f.Eval();
+    auto* wert = dynamic_cast<TValueFloat*>(f.Result());
+    ASSERT_NE(wert, nullptr);
+    EXPECT_EQ(Currency::FromDouble(double(wert->GetValue())), erwartet * 2);
+    f.RemoveLibrary(lib.get());
+    auto platzhalter = o.CreateExtLibrary(nullptr);
+    ASSERT_NE(platzhalter, nullptr);
+    EXPECT_NE(platzhalter->IsInFuncList(QStringLiteral("E1a_Kenz")), nullptr) << "form design sees the function";
+}
+
+TEST_F(EAGliederungDruck, ATreeOfTheCallersIsNotFreedAndCostCentresAreNamedByCode)
+{
+    TEAGliederungDruckOptionen o;
+    o.SetRootEA(rootID);
+    TEAGliederungEx fremd;
+    fremd.InitAsNewSumme(gtBasis);
+    o.SetRootEAEx(&fremd);
+    EXPECT_EQ(o.RootEAEx(), &fremd);
+    EXPECT_TRUE(o.E1aList().empty());
+    o.SetRootEAEx(nullptr);
+    TEAGliederungEx* geladen = o.RootEAEx();
+    ASSERT_NE(geladen, nullptr);
+    EXPECT_NE(geladen, &fremd);
+    EXPECT_EQ(o.E1aList().size(), 4u) << "the list follows the tree";
+
+    const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) { k.SCode(QStringLiteral("K12")); })->fID;
+    const int32_t kst2 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) { k.SCode(QStringLiteral("K7")); })->fID;
+    o.Kostenstellen = QStringLiteral("%1, ,99999,%2").arg(kst).arg(kst2);
+    EXPECT_EQ(o.KostenstellenFuerDruck(), QStringLiteral("K12, K7"));
+}
+
+TEST_F(EAGliederungDruck, TheStructurePrintListsItsLinesAndE1aLinesThroughTheProgramsFactory)
+{
+    const auto neuerMgr = [] {
+        auto m = TPipelineMgr::CreateDefault();
+        m->Add<TObjectListPipeline>(QStringLiteral("EAGliederung"));
+        m->Add<TObjectListPipeline>(QStringLiteral("E1aListe"));
+        return m;
+    };
+    const auto zeilen = [](TPipelineMgr& m, const char* name) {
+        std::vector<std::pair<QString, double>> r;
+        TDataPipeline* p = m.PipelineByName(QString::fromLatin1(name));
+        for (p->First(); !p->Eof(); p->Next())
+            r.emplace_back(p->FieldValue(QStringLiteral("Bezeichnung")).toString(), p->FieldValue(QStringLiteral("Wert")).toDouble());
+        return r;
+    };
+    TEAGliederungDruckOptionen o;
+    o.SetRootEA(rootID);
+    o.SetVon_Datum(TDateTime::EncodeDate(2024, 4, 1));
+    o.SetBis_Datum(TDateTime::EncodeDate(2024, 4, 30));
+    auto m = neuerMgr();
+    ASSERT_TRUE(TPipelineFactory::ModifyPipelineMgr(m.get(), ::EAGliederungDruck::kListe, &o));
+    EXPECT_EQ(o.Saldo_Bis_Datum, QDate(2024, 4, 30));
+    const auto liste = zeilen(*m, "EAGliederung");
+    TEAGldSaldoAbfrage april;
+    april.SetPeriode(QDate(2024, 4, 1), QDate(2024, 4, 30));
+    TEAGliederungEx* erloesZeile = o.RootEAEx()->SearchByKontoID(erloes);
+    bool gefunden = false;
+    for (const auto& [bez, wert] : liste)
+        if (bez == erloesZeile->BezeichnungEff()) {
+            gefunden = true;
+            EXPECT_DOUBLE_EQ(wert, double(april.Saldo(*erloesZeile)) / 10000.0) << "the amount of the balance period";
+        }
+    EXPECT_TRUE(gefunden);
+    EXPECT_EQ(zeilen(*m, "E1aListe").size(), 4u);
+    ASSERT_NE(m->Library(), nullptr);
+    EXPECT_NE(m->Library()->IsInFuncList(QStringLiteral("E1a_Kenz")), nullptr);
+
+    // Form design: no options, empty lists, the function still there.
+    auto leer = neuerMgr();
+    ASSERT_TRUE(TPipelineFactory::ModifyPipelineMgr(leer.get(), ::EAGliederungDruck::kListe2, nullptr));
+    EXPECT_TRUE(zeilen(*leer, "EAGliederung").empty());
+    ASSERT_NE(leer->Library(), nullptr);
+    EXPECT_NE(leer->Library()->IsInFuncList(QStringLiteral("E1a_Kenz")), nullptr);
+    EXPECT_FALSE(TPipelineFactory::ModifyPipelineMgr(neuerMgr().get(), 94, &o)) << "other lists are not served";
+}
+
+} // namespace

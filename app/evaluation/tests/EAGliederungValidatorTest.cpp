@@ -1,0 +1,144 @@
+// The structure check before a save: the five sums of a basis structure, accounts in the lowest
+// sums, and in a P&L every basis sum of its side assigned exactly once, each finding a log line
+// that names the structure, the line and the account.
+
+#include "app/evaluation/EAGliederungValidator.h"
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+namespace {
+
+TEAGliederungEx* summe(TEAGliederungEx* parent, const char* bez)
+{
+    auto* n = new TEAGliederungEx(parent);
+    n->InitAsNewSumme(parent->Art());
+    n->Rec().SBezeichnung(QString::fromUtf8(bez));
+    return n;
+}
+
+std::unique_ptr<TEAGliederungEx> root(TEAGliederungArt art, const char* bez)
+{
+    auto r = std::make_unique<TEAGliederungEx>();
+    r->InitAsNewSumme(art);
+    r->Rec().SBezeichnung(QString::fromUtf8(bez));
+    return r;
+}
+
+QStringList log(const TEAGliederungValidator& v)
+{
+    QStringList r;
+    for (int i = 0; i < v.LogCount(); ++i)
+        r << v.LogText(i);
+    return r;
+}
+
+class EAGliederungPruefung : public BuchenD { };
+
+TEST_F(EAGliederungPruefung, ABasisNeedsItsFiveSumsAndAccountsInTheLowestSums)
+{
+    TEAGliederungValidator v;
+    auto fuenf = root(gtBasis, "Basis");
+    for (const char* s : {"A", "B", "C", "D", "E"})
+        summe(fuenf.get(), s);
+    v.EAGliederung = fuenf.get();
+    v.Validate();
+    EXPECT_EQ(log(v), QStringList {QStringLiteral("Basis: Basis / Basis - Die Basisgliederung muss genau 5 Summen unterhalb des \"Root\" Eintrages haben!")});
+    ASSERT_EQ(v.ErrorList().size(), 1u);
+    EXPECT_EQ(v.ErrorList()[0], fuenf.get());
+
+    auto basis = root(gtBasis, "Basis");
+    basis->SucheFehlendeKonten();
+    TEAGliederungEx* ertrag = basis->Lebende()[3];
+    TEAGliederungEx* erloese = summe(ertrag, "Umsatzerlöse");
+    basis->SearchByKontoID(erloes)->TransferTo(erloese);
+    v.ClearLog();
+    EXPECT_EQ(v.LogCount(), 0);
+    EXPECT_TRUE(v.ErrorList().empty());
+    v.EAGliederung = basis.get();
+    v.Validate();
+    const QStringList einmal = log(v);
+    EXPECT_FALSE(einmal.isEmpty()) << "the accounts the completion put directly under the top sums";
+    for (const QString& l : einmal)
+        EXPECT_TRUE(l.endsWith(QStringLiteral(" - Das Konto ist keiner Basisgliederungssumme zugeordnet!"))) << l.toStdString();
+    EXPECT_FALSE(einmal.join(u'\n').contains(QStringLiteral("4000"))) << "an account one level deeper in a sum without sums is right";
+
+    // A sum beside the account makes its place too high.
+    summe(erloese, "Sonstige");
+    v.ClearLog();
+    v.Validate();
+    const QStringList zweimal = log(v);
+    EXPECT_EQ(zweimal.size(), einmal.size() + 1);
+    const QString zeile = QStringLiteral("Basis: Basis / Umsatzerlöse, Sachkonto: 4000 %1 - Das Konto muss in der niedrigsten Summe zugeordnet sein!")
+                              .arg(basis->SearchByKontoID(erloes)->Rec().LBezeichnung().left(50));
+    EXPECT_TRUE(zweimal.contains(zeile)) << zweimal.join(u'\n').toStdString();
+}
+
+TEST_F(EAGliederungPruefung, EveryBasisSumOfTheProfitAndLossSideIsAssignedExactlyOnce)
+{
+    {
+        auto basis = root(gtBasis, "Basis");
+        basis->SucheFehlendeKonten();
+        TEAGliederungEx* aufwand = basis->Lebende()[2];
+        TEAGliederungEx* p = summe(aufwand, "Personal");
+        summe(p, "Löhne");
+        summe(p, "Gehälter");
+        summe(aufwand, "Raum");
+        basis->Speichern();
+    }
+    auto guv = root(gtGuV, "GuV");
+    TEAGliederungEx* b = guv->BasisGliederung();
+    ASSERT_NE(b, nullptr);
+    TEAGliederungEx* aufwand = b->Lebende()[2];
+    TEAGliederungEx* ertrag = b->Lebende()[3];
+    TEAGliederungEx* personal = nullptr;
+    for (TEAGliederungEx* k : aufwand->Lebende())
+        if (k->Rec().LBezeichnung() == QLatin1String("Personal"))
+            personal = k;
+    ASSERT_NE(personal, nullptr);
+    // Income assigned once; the expenses themselves and again their staff sum; the room sum not.
+    summe(guv.get(), "Erträge")->SetExterneGliederung(ertrag);
+    summe(guv.get(), "Aufwand")->SetExterneGliederung(aufwand);
+    summe(guv.get(), "Personal 1")->SetExterneGliederung(personal);
+    TEAGliederungEx* doppelt = summe(guv.get(), "Personal 2");
+    doppelt->SetExterneGliederung(personal);
+    summe(doppelt, "darunter");
+
+    TEAGliederungValidator v;
+    v.EAGliederung = guv.get();
+    v.Validate();
+    const QStringList l = log(v);
+    EXPECT_TRUE(l.contains(QStringLiteral("Basis: Basis / Personal - Summe ist mehrfach und indirekt zugeordnet!"))) << l.join(u'\n').toStdString();
+    EXPECT_TRUE(l.contains(QStringLiteral("G.u.V.: GuV / Personal 2 - Basisgliederungssumme muss in der niedrigsten Summe zugeordnet sein!")));
+    EXPECT_FALSE(l.join(u'\n').contains(QStringLiteral("/ Raum -"))) << "its parent is assigned";
+    EXPECT_FALSE(l.join(u'\n').contains(QStringLiteral("/ Ertrag -")));
+    EXPECT_FALSE(l.join(u'\n').contains(QStringLiteral("/ Aktiv -"))) << "the balance-sheet side belongs to the balance sheet";
+    EXPECT_EQ(int(v.ErrorList().size()), l.size());
+
+    // Without the expenses' own assignment the room sum is missing.
+    guv->Lebende()[1]->SetExterneGliederung(nullptr);
+    v.ClearLog();
+    v.Validate();
+    const QStringList ohne = log(v);
+    EXPECT_TRUE(ohne.contains(QStringLiteral("Basis: Basis / Raum - Summe ist nicht zugeordnet!"))) << ohne.join(u'\n').toStdString();
+    EXPECT_TRUE(ohne.contains(QStringLiteral("Basis: Basis / Personal - Summe ist mehrfach zugeordnet!")));
+
+    // Only the wages of the staff sum assigned: the staff sum is incomplete, the salaries missing.
+    guv->Lebende()[2]->SetExterneGliederung(nullptr);
+    doppelt->SetExterneGliederung(personal->Lebende()[0]);
+    v.ClearLog();
+    v.Validate();
+    const QStringList teil = log(v);
+    EXPECT_TRUE(teil.contains(QStringLiteral("Basis: Basis / Personal - Summe ist nicht vollständig zugeordnet!"))) << teil.join(u'\n').toStdString();
+    EXPECT_TRUE(teil.contains(QStringLiteral("Basis: Basis / Gehälter - Summe ist nicht zugeordnet!")));
+    EXPECT_FALSE(teil.join(u'\n').contains(QStringLiteral("/ Löhne -")));
+
+    // Other kinds are not checked.
+    auto formeln = root(gtFormeln, "Formeln");
+    v.ClearLog();
+    v.EAGliederung = formeln.get();
+    v.Validate();
+    EXPECT_EQ(v.LogCount(), 0);
+    v.ShowLog();
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// The evaluation engine on a book of 1,000 G/L accounts with a month balance in each month of one
+// fiscal year, from a valid (saved) balance cache:
+//   BM_Abfragen     1,000 accounts x 14 periods read by direct balance queries (baseline);
+//   BM_Auswertung   a P&L of those 1,000 accounts in 10 sums evaluated over 14 columns (the
+//                   twelve months, the year to date and its budget), cells, captions and the
+//                   zero filter included.
+
+#include "bench/BenchMandant.h"
+#include "bench/BenchRatio.h"
+#include "tests/MandantTestDb.h"
+
+#include "app/balancecache/cache/SaldoCacheCfg.h"
+#include "app/evaluation/EAGldAuswResult.h"
+
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/services/InTransaction.h"
+
+#include "base/records/MkDBAPIW.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <memory>
+#include <vector>
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n"; }
+
+namespace {
+
+constexpr int kKonten = 1000;
+constexpr int kJahr = 2024;
+
+struct Buch {
+    Buch()
+    {
+        jahr = BenchMandantAnlegen(quelle, kJahr);
+        for (int i = 0; i < kKonten; ++i)
+            konten.push_back(BenchKontoVon(BenchSachkonto(QByteArray::number(40000 + i).constData(), saAufwand)));
+        RunInTransaction([&] {
+            for (int32_t k : konten)
+                for (int monat = 1; monat <= 12; ++monat) {
+                    TBaseSaldoMonat m;
+                    m.Init();
+                    m.fKonto_ID = k;
+                    m.fJahr = kJahr;
+                    m.fMonat = int16_t(monat);
+                    m.fWaehrung_1_ID = quelle.eur;
+                    m.SWaehrung_Auto_Nr(aeNicht);
+                    m.fSoll_Umsatz = m.fSoll_Umsatz_Euro = Currency(k % 97 + monat);
+                    m.fHaben_Umsatz = m.fHaben_Umsatz_Euro = Currency(monat);
+                    m.fBudget_1 = m.fBudget_2 = Currency(k % 7);
+                    BenchEinfuegen(m);
+                }
+        });
+        guv.InitAsNewSumme(gtGuV);
+        guv.Rec().SBezeichnung(QStringLiteral("GuV"));
+        for (int s = 0; s < 10; ++s) {
+            auto* summe = new TEAGliederungEx(&guv);
+            summe->InitAsNewSumme(gtGuV);
+            summe->Rec().SBezeichnung(QStringLiteral("Summe %1").arg(s));
+            for (int i = 0; i < kKonten / 10; ++i) {
+                auto* z = new TEAGliederungEx(summe);
+                z->InitAsNewSumme(gtGuV);
+                z->Rec().fIstDaten = true;
+                z->Rec().fKonto_ID = konten[size_t(s * (kKonten / 10) + i)];
+                z->Rec().SBezeichnung(QStringLiteral("Konto %1").arg(z->Rec().fKonto_ID));
+            }
+        }
+    }
+    ~Buch()
+    {
+        AbortAnyTransaction();
+        FreeFirmenStamm();
+        ClearKtoSnapshotList();
+        ClearWehSnapshotList();
+        FreeMandantInland();
+    }
+    TBenchEuroQuelle quelle;
+    int32_t jahr = 0;
+    std::vector<int32_t> konten;
+    TEAGliederungEx guv;
+};
+
+struct Lauf {
+    qktest::MandantTestDb db;
+    Buch buch;
+};
+std::unique_ptr<Lauf> g_lauf;
+
+Lauf& lauf()
+{
+    if (!g_lauf)
+        g_lauf = std::make_unique<Lauf>();
+    return *g_lauf;
+}
+
+struct Periode {
+    int von, bis;
+    bool budget;
+};
+// The twelve months, the year to date and its budget.
+std::vector<Periode> perioden()
+{
+    std::vector<Periode> r;
+    for (int m = 1; m <= 12; ++m)
+        r.push_back({m, m, false});
+    r.push_back({1, 12, false});
+    r.push_back({1, 12, true});
+    return r;
+}
+
+std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten()
+{
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> r;
+    for (const Periode& p : perioden()) {
+        auto s = std::make_unique<TEAGldAuswSpalteEx>();
+        s->Rec.SZeitModus_Von_Nr(easRelMonat1);
+        s->Rec.SZeitModus_Bis_Nr(easRelMonat1);
+        s->Rec.fRelMonat_Von = p.von - 1;
+        s->Rec.fRelMonat_Bis = p.bis - 1;
+        s->Rec.SDatenArt(p.budget ? QStringLiteral("B") : QString());
+        r.push_back(std::move(s));
+    }
+    return r;
+}
+
+void cacheSpeichern()
+{
+    static bool fertig = false;
+    if (fertig)
+        return;
+    fertig = true;
+    for (TSaldoCacheArt art : {scaSaldo, scaBudget}) {
+        TSaldoCacheCfg q;
+        q.Datenauswahl_KoreOderSachkonto = scksSachkonto;
+        q.Art = art;
+        q.Buchungsjahr_ID = lauf().buch.jahr;
+        benchmark::DoNotOptimize(q.Wert(lauf().buch.konten.front()));
+    }
+}
+
+void BM_Abfragen(benchmark::State& state)
+{
+    Lauf& l = lauf();
+    cacheSpeichern();
+    const std::vector<Periode> ps = perioden();
+    for (auto _ : state) {
+        TSaldoCacheCfg q;
+        q.Datenauswahl_KoreOderSachkonto = scksSachkonto;
+        Currency summe;
+        for (const Periode& p : ps) {
+            q.Art = p.budget ? scaBudget : scaSaldo;
+            q.von_Datum = TDateTime::EncodeDate(kJahr, p.von, 1);
+            q.bis_Datum = TDateTime::FromDate(QDate(kJahr, p.bis, 1).addMonths(1).addDays(-1));
+            for (int32_t k : l.buch.konten)
+                summe += q.Wert(k);
+        }
+        benchmark::DoNotOptimize(summe);
+    }
+}
+
+void BM_Auswertung(benchmark::State& state)
+{
+    Lauf& l = lauf();
+    cacheSpeichern();
+    TEAGldAuswResultMgr mgr;
+    mgr.LoadGliederung(l.buch.guv, spalten());
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(kJahr, 12, 31));
+    for (auto _ : state) {
+        mgr.ReCalc();
+        benchmark::DoNotOptimize(mgr.Root()->SubRows().GetItem(0)->Item(12)->Wert);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("MKENGINE_SYNC", "0");
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    qktest::MandantTestDb::Vorlage();
+    benchmark::RegisterBenchmark("BM_Abfragen", BM_Abfragen)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Auswertung", BM_Auswertung)->Unit(benchmark::kMillisecond)->UseRealTime();
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    g_lauf.reset();
+    reporter.PrintRatio("BM_Auswertung/real_time", "BM_Abfragen/real_time",
+                        "P&L of 1,000 accounts x 14 columns / the same 14,000 direct balance queries");
+    benchmark::Shutdown();
+    return 0;
+}
