@@ -1,12 +1,15 @@
 #include "app/accountingreports/AuswertungInstallieren.h"
 
+#include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/printing/ListenDaten.h"
 
 namespace Auswertung {
 
 void Installieren()
 {
+    TPipelineFactory::AddFactory(JournalFabrik());
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -16,6 +19,7 @@ void Entfernen()
 {
     TfmBuchhaltungAuswertung::AlleSchliessen();
     FMainFibuListenDruck() = nullptr;
+    TPipelineFactory::RemoveFactory(JournalFabrik());
 }
 
 } // namespace Auswertung

@@ -117,6 +117,9 @@ int16_t Formularliste(int16_t listenId)
         return int16_t(Bilanzlisten::kSaldenliste);
     if (IstKontoblatt(listenId))
         return int16_t(Bilanzlisten::kKontoblatt);
+    // The three journals print on the entry protocol's layout.
+    if (listenId == 57 || listenId == 62)
+        return 42;
     return listenId;
 }
 

@@ -1,13 +1,17 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 
 #include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungListen.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/Saldenliste.h"
+#include "app/masterdata/JournalDruckDaten.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/StapelDruck.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -100,6 +104,19 @@ QString kontoartWort(TKontoart art)
                                                                                            : QStringLiteral("Sachkonto");
 }
 
+// The period of a date pair: an empty date is the year's bound, a reversed pair is turned round.
+std::pair<QDate, QDate> zeitraum(TDateEdit* vonEdit, TDateEdit* bisEdit, TBuchungsjahr& bj)
+{
+    QDate von = datum(vonEdit), bis = datum(bisEdit);
+    if (!von.isValid())
+        von = Qd(bj.LVon_Datum());
+    if (!bis.isValid())
+        bis = Qd(bj.LBis_Datum());
+    if (bis < von)
+        std::swap(von, bis);
+    return {von, bis};
+}
+
 // A range end as the messages show it: in double quotes.
 QString zitiert(const QString& nr) { return u'"' + nr + u'"'; }
 
@@ -110,6 +127,8 @@ struct TSeitenAufbau {
     {
         s->setObjectName(QString::fromLatin1(name));
     }
+    // The layout of a panel that already exists.
+    explicit TSeitenAufbau(QWidget* panel) : s(panel), g(new QGridLayout(panel)) { g->setContentsMargins(0, 0, 0, 0); }
     template <class T>
     T* feld(const char* name)
     {
@@ -128,11 +147,12 @@ struct TSeitenAufbau {
         ++row;
         return l;
     }
-    void datumsbereich(TDateEdit*& von, const char* vonName, TDateEdit*& bis, const char* bisName)
+    void datumsbereich(TDateEdit*& von, const char* vonName, TDateEdit*& bis, const char* bisName,
+                       const QString& caption = QStringLiteral("Datum v&on:"))
     {
         von = feld<TDateEdit>(vonName);
         bis = feld<TDateEdit>(bisName);
-        auto* l = new QLabel(QStringLiteral("Datum v&on:"), s);
+        auto* l = new QLabel(caption, s);
         l->setBuddy(von);
         auto* lBis = new QLabel(QStringLiteral("&bis:"), s);
         lBis->setBuddy(bis);
@@ -191,6 +211,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     nbAll->setObjectName(QStringLiteral("nbAll"));
     tsSaldenListe = seiteSaldenliste();
     tsKontoblatt = seiteKontoblatt();
+    tsErfassungsjournal = seiteJournal();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -206,7 +227,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
             UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0);
         });
     }
-    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsNichtVerfuegbar})
+    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -332,6 +353,58 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     return a.s;
 }
 
+QWidget* TfmBuchhaltungAuswertung::seiteJournal()
+{
+    TSeitenAufbau a(nbAll, "Erfassungsjournal");
+    edErfBJ = a.feld<QComboBox>("edErfBJ");
+    a.zeile(QStringLiteral("Buchun&gsjahr:"), edErfBJ);
+    a.datumsbereich(edVJVon, "edVJVon", edVJBis, "edVJBis", QStringLiteral("Belegdatum v&on:"));
+    edVJKontoVon = a.feld<QLineEdit>("edVJKontoVon");
+    edVJKontoBis = a.feld<QLineEdit>("edVJKontoBis");
+    a.zeile(QStringLiteral("&von:"), edVJKontoVon);
+    a.zeile(QStringLiteral("bi&s:"), edVJKontoBis);
+    cbErfassugnAktBenutzer = a.box("cbErfassugnAktBenutzer", QStringLiteral("&Nur eigene Buchungen"), true);
+    // The panels of the three journals; each list shows its own.
+    pnErfassung = a.feld<QWidget>("pnErfassung");
+    {
+        TSeitenAufbau p(pnErfassung);
+        edZeilennummerVon = p.feld<QLineEdit>("edZeilennummerVon");
+        edZeilennummerBis = p.feld<QLineEdit>("edZeilennummerBis");
+        for (QLineEdit* e : {edZeilennummerVon, edZeilennummerBis})
+            e->setMaxLength(9);
+        p.zeile(QStringLiteral("&Zeilennummer von:"), edZeilennummerVon);
+        p.zeile(QStringLiteral("b&is:"), edZeilennummerBis);
+    }
+    pnVerarbeitet = a.feld<QWidget>("pnVerarbeitet");
+    {
+        TSeitenAufbau p(pnVerarbeitet);
+        p.g->addWidget(new QLabel(QStringLiteral("Verarbeitungsdatum"), pnVerarbeitet), p.row++, 0, 1, 2);
+        p.datumsbereich(edVerarbeitetVon, "edVerarbeitetVon", edVerarbeitetBis, "edVerarbeitetBis", QStringLiteral("v&on:"));
+        for (TDateEdit* e : {edVerarbeitetVon, edVerarbeitetBis})
+            e->SetEmptyDate(true);
+    }
+    pnBuchjournal = a.feld<QWidget>("pnBuchjournal");
+    {
+        TSeitenAufbau p(pnBuchjournal);
+        p.g->addWidget(new QLabel(QStringLiteral("Buchungsjournal sortieren nach:"), pnBuchjournal), p.row++, 0, 1, 2);
+        cbBuchjournal = p.feld<QRadioButton>("cbBuchjournal");
+        cbBuchjournal->setText(QStringLiteral("&Erfassungsdatum"));
+        cbBuchjournal->setChecked(true);
+        cbBelegartJournal = p.feld<QRadioButton>("cbBelegartJournal");
+        cbBelegartJournal->setText(QStringLiteral("Beleg&art + Belegdatum (jahresübergreifend)"));
+        cbBelegdatumjournal = p.feld<QRadioButton>("cbBelegdatumjournal");
+        cbBelegdatumjournal->setText(QStringLiteral("Bele&gdatum (jahresübergreifend) "));
+        for (QRadioButton* r : {cbBuchjournal, cbBelegartJournal, cbBelegdatumjournal})
+            p.g->addWidget(r, p.row++, 1);
+    }
+    for (QWidget* pn : {pnErfassung, pnVerarbeitet, pnBuchjournal})
+        a.g->addWidget(pn, a.row++, 0, 1, 3);
+    nbJournalDruck = a.weiter("nbJournalDruck");
+    ConnectGuarded(edErfBJ, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edErfBJ, edVJVon, edVJBis); });
+    ConnectGuarded(nbJournalDruck, &QPushButton::clicked, [this] { nbJournalDruckClick(); });
+    return a.s;
+}
+
 // ---------------------------------------------------------------- the window per list
 
 TfmBuchhaltungAuswertung* TfmBuchhaltungAuswertung::Offen(int16_t listenId, bool einKonto)
@@ -404,7 +477,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     rbATS->setChecked(true);
 
     const QString seite = QString::fromUtf16(liste->seite);
-    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ})
+    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ})
         jahreFuellen(j);
     if (IstSaldenliste(mode)) {
         nbAll->setCurrentWidget(tsSaldenListe);
@@ -434,6 +507,14 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
                 cb->setChecked(false);
                 cb->hide();
             }
+    } else if (IstJournal(mode)) {
+        nbAll->setCurrentWidget(tsErfassungsjournal);
+        pnErfassung->setVisible(mode == kErfassungsprotokoll);
+        pnVerarbeitet->setVisible(mode == kVerarbeitungsprotokoll);
+        pnBuchjournal->setVisible(mode == kBuchungsjournal);
+        // The booking journal takes every account of every user.
+        for (QWidget* w : std::initializer_list<QWidget*> {edVJKontoVon, edVJKontoBis, cbErfassugnAktBenutzer})
+            w->setVisible(mode != kBuchungsjournal);
     } else {
         // A page that comes with a later part of the program says so in its slot.
         nbAll->setCurrentWidget(tsNichtVerfuegbar);
@@ -566,6 +647,11 @@ void TfmBuchhaltungAuswertung::edFormularExit()
         InitFormularVorschlag(code);
 }
 
+uint16_t TfmBuchhaltungAuswertung::druckListe() const
+{
+    return uint16_t(fFormular ? int16_t(fFormular->fListen_ID) : Formularliste(InternalMode));
+}
+
 void TfmBuchhaltungAuswertung::PruefeFormular()
 {
     if (!fFormular && fStandardCode == 0)
@@ -593,8 +679,10 @@ void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
     jahr->setCurrentIndex(aktuell >= 0 ? aktuell : jahr->count() - 1);
     if (jahr == edSLBuchungsjahr)
         zeigeBuchungsjahr(edSLBuchungsjahr, edSLVon, edSLBis);
-    else
+    else if (jahr == edKBBJ)
         zeigeBuchungsjahr(edKBBJ, edKBVon, edKBBis);
+    else
+        zeigeBuchungsjahr(edErfBJ, edVJVon, edVJBis);
 }
 
 void TfmBuchhaltungAuswertung::zeigeBuchungsjahr(QComboBox* jahr, TDateEdit* von, TDateEdit* bis)
@@ -644,7 +732,10 @@ void TfmBuchhaltungAuswertung::slOptionen(QCheckBox* geklickt)
 void TfmBuchhaltungAuswertung::Drucken()
 {
     QWidget* seite = nbAll->currentWidget();
-    QPushButton* weiter = seite == tsSaldenListe ? nbSLDruck : seite == tsKontoblatt ? nbKontoblattdruck : nbNichtVerfuegbar;
+    QPushButton* weiter = seite == tsSaldenListe         ? nbSLDruck
+                          : seite == tsKontoblatt        ? nbKontoblattdruck
+                          : seite == tsErfassungsjournal ? nbJournalDruck
+                                                         : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();
 }
@@ -665,7 +756,7 @@ void TfmBuchhaltungAuswertung::nbSLDruckClick()
     TSaldenlisteBerechnung* vorher = glbSaldenlisteBerechnung();
     glbSaldenlisteBerechnung() = &b;
     const auto aufraeumen = qScopeGuard([vorher] { glbSaldenlisteBerechnung() = vorher; });
-    const uint16_t liste = uint16_t(fFormular ? int16_t(fFormular->fListen_ID) : Formularliste(InternalMode));
+    const uint16_t liste = druckListe();
     if (!mgr.Vorbereiten(fFormular.get(), liste, nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
 
@@ -725,13 +816,7 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edKBBJ->currentData().toInt());
 
-    QDate von = datum(edKBVon), bis = datum(edKBBis);
-    if (!von.isValid())
-        von = Qd(bj.LVon_Datum());
-    if (!bis.isValid())
-        bis = Qd(bj.LBis_Datum());
-    if (bis < von)
-        std::swap(von, bis);
+    auto [von, bis] = zeitraum(edKBVon, edKBBis, bj);
     auto imJahr = [&](const QDate& d) { return Tdt(d) >= bj.LVon_Datum() && Tdt(d) <= bj.LBis_Datum(); };
     if (cbKontoVieleJahre->isChecked()) {
         if (!TBuchungsjahr::CreateByDate(Tdt(von)) || !TBuchungsjahr::CreateByDate(Tdt(bis)))
@@ -779,7 +864,7 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     }
 
     ListenDruck::TStapelDruckMgr mgr;
-    const uint16_t liste = uint16_t(fFormular ? int16_t(fFormular->fListen_ID) : Formularliste(InternalMode));
+    const uint16_t liste = druckListe();
     if (!mgr.Vorbereiten(fFormular.get(), liste, nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
     if (mgr.Ausfuehren(nullptr, nullptr, 1) && InternalMode != 87) {
@@ -787,4 +872,61 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
         edKBKontoBis->clear();
         edKBKontoVon->setFocus();
     }
+}
+
+void TfmBuchhaltungAuswertung::nbJournalDruckClick()
+{
+    nbJournalDruck->setFocus();
+    PruefeFormular();
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edErfBJ->currentData().toInt());
+    const auto [von, bis] = zeitraum(edVJVon, edVJBis, bj);
+
+    std::unique_ptr<TErfJournalStaticData> protokoll;
+    std::unique_ptr<TBuchungsjournalStatic> journal;
+    TErfJournalStaticData* vorherProtokoll = AktErfJournalStaticData();
+    TBuchungsjournalStatic* vorherJournal = AktBuchungsjournalStatic();
+    const auto aufraeumen = qScopeGuard([&] {
+        AktErfJournalStaticData() = vorherProtokoll;
+        AktBuchungsjournalStatic() = vorherJournal;
+    });
+    if (InternalMode == kBuchungsjournal) {
+        journal = std::make_unique<TBuchungsjournalStatic>();
+        journal->Belegdatum_Von = von;
+        journal->Belegdatum_Bis = bis;
+        journal->IndexNo = cbBuchjournal->isChecked() ? 3 : cbBelegartJournal->isChecked() ? 2 : 1;
+        AktErfJournalStaticData() = nullptr;
+        AktBuchungsjournalStatic() = journal.get();
+    } else {
+        protokoll = std::make_unique<TErfJournalStaticData>();
+        protokoll->VonDatum = von;
+        protokoll->BisDatum = bis;
+        QString kVon = text(edVJKontoVon), kBis = text(edVJKontoBis);
+        if (!kVon.isEmpty() && !kBis.isEmpty() && QString::compare(kVon, kBis, Qt::CaseInsensitive) > 0)
+            std::swap(kVon, kBis);
+        if (!kVon.isEmpty())
+            protokoll->VonKtoNr = kVon;
+        if (!kBis.isEmpty())
+            protokoll->BisKtoNr = kBis;
+        if (cbErfassugnAktBenutzer->isChecked() && FibuInfo && FibuInfo->SBenutzer())
+            protokoll->fuerBenutzer = int32_t(FibuInfo->SBenutzer()->fID);
+        protokoll->Verarbeitet = InternalMode == kVerarbeitungsprotokoll;
+        if (protokoll->Verarbeitet) {
+            QDate vv = datum(edVerarbeitetVon), vb = datum(edVerarbeitetBis);
+            if (vv.isValid() && vb.isValid() && vb < vv)
+                std::swap(vv, vb);
+            protokoll->VerarbeitetVon = vv.isValid() ? vv.startOfDay() : QDateTime();
+            protokoll->VerarbeitetBis = vb.isValid() ? vb.endOfDay() : QDateTime();
+        } else {
+            protokoll->ZeilennummerVon = text(edZeilennummerVon).toInt();
+            const int bisNr = text(edZeilennummerBis).toInt();
+            protokoll->ZeilennummerBis = bisNr == 0 ? 0x7fffffff : bisNr;
+        }
+        AktBuchungsjournalStatic() = nullptr;
+        AktErfJournalStaticData() = protokoll.get();
+    }
+    bool bildschirm = cbVorschau->isChecked();
+    TDruckmedium medium = dmDrucker;
+    const uint16_t liste = druckListe();
+    ListenDruck::DruckeMitDialog(fFormular.get(), liste, nullptr, bildschirm, medium, 1);
 }

@@ -58,13 +58,14 @@ public:
     void Drucken();
     void nbSLDruckClick();
     void nbKontoblattdruckClick();
+    void nbJournalDruckClick();
 
     // Print-form edit and its name.
     QLabel* lbFormular;
     QLineEdit* edFormular;
     QLabel* edFormularBez;
     QStackedWidget* nbAll;
-    QWidget *tsSaldenListe, *tsKontoblatt, *tsNichtVerfuegbar;
+    QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -89,6 +90,17 @@ public:
         *cbImmerMitGegenKontobezeichnung, *cbKontoVieleJahre;
     QPushButton* nbKontoblattdruck;
 
+    // Entry journal, processing protocol and booking journal.
+    QComboBox* edErfBJ;
+    TDateEdit *edVJVon, *edVJBis;
+    QLineEdit *edVJKontoVon, *edVJKontoBis;
+    QCheckBox* cbErfassugnAktBenutzer;
+    QWidget *pnErfassung, *pnVerarbeitet, *pnBuchjournal;
+    QLineEdit *edZeilennummerVon, *edZeilennummerBis;
+    TDateEdit *edVerarbeitetVon, *edVerarbeitetBis;
+    QRadioButton *cbBuchjournal, *cbBelegartJournal, *cbBelegdatumjournal;
+    QPushButton* nbJournalDruck;
+
     // The window's currency choice, second pass and preview.
     QRadioButton *rbATS, *rbEuro;
     QCheckBox *cbPassTwo, *cbVorschau;
@@ -101,6 +113,7 @@ protected:
 private:
     QWidget* seiteSaldenliste();
     QWidget* seiteKontoblatt();
+    QWidget* seiteJournal();
     // The controls of a stored group, by the names under which their values are kept.
     void merke(int gruppe, QWidget* w);
     std::unique_ptr<TPropCollector> sammler(const QList<int>& gruppen);
@@ -109,6 +122,8 @@ private:
     QList<int> gespeicherteGruppen() const;
     // Raises "Formular darf nicht leer sein!" without a form.
     void PruefeFormular();
+    // The list whose pipeline prints: the chosen form's, else the list of the standard form.
+    uint16_t druckListe() const;
     void formularNehmen(std::unique_ptr<TFormular> f, int32_t standardCode, const QString& standardVariante);
     void edFormularExit();
     // A fiscal-year edit with its date pair: the years of the client, the current one chosen.

@@ -180,9 +180,10 @@ TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
         {{"&Auswertungen", "&Journale", "&Kontoblatt..."}, 17, true, "Kontoblatt", "Kontoblatt"},
         {{"&Auswertungen", "Kunden", "&Kontoblätter..."}, 46, false, "Kontoblatt (Kundenkonten)", "Kontoblatt"},
         {{"&Auswertungen", "&Sachkonten", "K&assabericht..."}, 87, false, "Kassabericht", "Kontoblatt"},
+        {{"&Auswertungen", "&Journale", "&Buchungsjournal..."}, 62, false, "Buchungsjournal", "Erfassungsjournal"},
         // Pages of later parts of the program open their slot with the message.
         {{"Steuern und &Meldungen", "Steuermeldungen", "&UVA (U30/AS30/AS31/AS32) ..."}, 40, false, "UVA", "UVA"},
-        {{"&Auswertungen", "&Journale", "&Buchungsjournal..."}, 62, false, "Buchungsjournal", "Erfassungsjournal"},
+        {{"&Auswertungen", "Kunden", "&Offene Posten..."}, 50, false, "OP-Liste (Kundenkonten)", "OP_nach_Konto"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.caption);
@@ -289,6 +290,53 @@ TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
     tippen(einzeln, einzeln->edKBKontoVon, QStringLiteral("4711"));
     ui.services.ExpectMessage(QStringLiteral("Bitte ein Konto auswählen!"), mrOk);
     buchenDTaste(einzeln, Qt::Key_F12);
+}
+
+TEST_F(Auswertungen, TheEntryProtocolListsTheTypedVouchersWithTheirSum)
+{
+    waehlen({"&Auswertungen", "&Journale", "&Erfassungsprotokoll..."});
+    TfmBuchhaltungAuswertung* f = fenster(42);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsErfassungsjournal);
+    EXPECT_TRUE(f->pnErfassung->isVisibleTo(f));
+    EXPECT_FALSE(f->pnBuchjournal->isVisibleTo(f));
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("Journal"));
+    EXPECT_TRUE(f->cbErfassugnAktBenutzer->isChecked());
+    const struct {
+        const char* name;
+        bool nurEigene;
+        const char* von;
+        std::vector<const char*> drin, nichtDrin;
+        const char* summe;
+    } faelle[] = {
+        {"own vouchers", true, "", {"R100", "R101", "R102"}, {"R200"}, "230[.,]75"},
+        // The invoice posted without a user is everybody's.
+        {"all users", false, "", {"R100", "R101", "R102", "R200"}, {}, "470[.,]85"},
+        {"from April", false, "01042024", {"R102", "R200"}, {"R100", "R101"}, "270[.,]35"},
+    };
+    int n = 0;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ASSERT_EQ(fenster(42), f);
+        if (f->cbErfassugnAktBenutzer->isChecked() != fall.nurEigene) {
+            f->cbErfassugnAktBenutzer->setFocus();
+            QTest::keyClick(f->cbErfassugnAktBenutzer, Qt::Key_Space);
+        }
+        if (*fall.von)
+            tippen(f, f->edVJVon, QString::fromLatin1(fall.von));
+        const QString pdf = tmp.file(QStringLiteral("journal%1.pdf").arg(++n));
+        nachPdf(pdf);
+        buchenDTaste(f, Qt::Key_F12);
+        const QString s = pdfText(pdf);
+        EXPECT_TRUE(s.contains(QStringLiteral("Erfassungsprotokoll"))) << s.toStdString();
+        for (const char* beleg : fall.drin)
+            EXPECT_TRUE(s.contains(QString::fromLatin1(beleg))) << beleg;
+        for (const char* beleg : fall.nichtDrin)
+            EXPECT_FALSE(s.contains(QString::fromLatin1(beleg))) << beleg;
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("R100 +2800 +4000 +Miete +120[.,]50"))) || !fall.nichtDrin.empty())
+            << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe +") + QString::fromLatin1(fall.summe)))) << s.toStdString();
+    }
 }
 
 TEST_F(Auswertungen, AnEmptyAccountRangeEndsTheSheetWithTheReason)
