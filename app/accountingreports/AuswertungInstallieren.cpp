@@ -1,6 +1,7 @@
 #include "app/accountingreports/AuswertungInstallieren.h"
 
 #include "app/accountingreports/AuswertungJournal.h"
+#include "app/accountingreports/AuswertungOPListe.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDaten.h"
@@ -10,6 +11,7 @@ namespace Auswertung {
 void Installieren()
 {
     TPipelineFactory::AddFactory(JournalFabrik());
+    TPipelineFactory::AddFactory(OPListeFabrik());
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -20,6 +22,7 @@ void Entfernen()
     TfmBuchhaltungAuswertung::AlleSchliessen();
     FMainFibuListenDruck() = nullptr;
     TPipelineFactory::RemoveFactory(JournalFabrik());
+    TPipelineFactory::RemoveFactory(OPListeFabrik());
 }
 
 } // namespace Auswertung

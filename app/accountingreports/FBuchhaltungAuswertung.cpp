@@ -3,6 +3,7 @@
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungListen.h"
+#include "app/accountingreports/AuswertungOPListe.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/Saldenliste.h"
@@ -26,6 +27,7 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
@@ -65,8 +67,11 @@ QString nichtVerfuegbar(const QString& was)
     return QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(was);
 }
 
+// The date of a date edit; none while it is empty (its mask holds no digit).
 QDate datum(TDateEdit* e)
 {
+    if (!e->text().contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return QDate();
     const TDateTime d = e->GetAsDateTime();
     return d.DatePart() == 0 ? QDate() : Qd(d);
 }
@@ -212,6 +217,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsSaldenListe = seiteSaldenliste();
     tsKontoblatt = seiteKontoblatt();
     tsErfassungsjournal = seiteJournal();
+    tsOPNachKonto = seiteOP();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -227,7 +233,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
             UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0);
         });
     }
-    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsNichtVerfuegbar})
+    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -405,6 +411,53 @@ QWidget* TfmBuchhaltungAuswertung::seiteJournal()
     return a.s;
 }
 
+QWidget* TfmBuchhaltungAuswertung::seiteOP()
+{
+    TSeitenAufbau a(nbAll, "OP_nach_Konto");
+    edOPIndex = a.feld<QLineEdit>("edOPIndex");
+    edOPIndex->setText(QStringLiteral("1"));
+    a.zeile(QStringLiteral("So&rtierung:"), edOPIndex);
+    edOPVonKto = a.feld<QLineEdit>("edOPVonKto");
+    edOPBisKto = a.feld<QLineEdit>("edOPBisKto");
+    a.zeile(QStringLiteral("vo&n:"), edOPVonKto);
+    a.zeile(QStringLiteral("bi&s:"), edOPBisKto);
+    rbOPnachKtonr = a.feld<QRadioButton>("rbOPnachKtonr");
+    rbOPnachKtonr->setText(QStringLiteral("Kontonummer"));
+    rbOPnachKtonr->setChecked(true);
+    rbOPnachMatchcode = a.feld<QRadioButton>("rbOPnachMatchcode");
+    rbOPnachMatchcode->setText(QStringLiteral("Matchcode"));
+    a.g->addWidget(rbOPnachKtonr, a.row, 1);
+    a.g->addWidget(rbOPnachMatchcode, a.row++, 2);
+    cbAlleOP = a.feld<QCheckBox>("cbAlleOP");
+    cbAlleOP->setText(QStringLiteral("OP am:"));
+    edOPAm = a.feld<TDateEdit>("edOPAm");
+    edOPAm->SetEmptyDate(true);
+    edOPAm->setEnabled(false);
+    a.g->addWidget(cbAlleOP, a.row, 0);
+    a.g->addWidget(edOPAm, a.row++, 1);
+    cbOPAuchBezahlte = a.box("cbOPAuchBezahlte", QStringLiteral("Auch bezahlte OP drucken"), false);
+    edBezahlteOPAb = a.feld<TDateEdit>("edBezahlteOPAb");
+    edBezahlteOPAb->SetEmptyDate(true);
+    edBezahlteOPAb->setEnabled(false);
+    a.zeile(QStringLiteral("&Bezahlte OP ab:"), edBezahlteOPAb);
+    edOPDatumBis = a.feld<TDateEdit>("edOPDatumBis");
+    edOPDatumBis->SetEmptyDate(true);
+    a.zeile(QStringLiteral("&Rechnungsdatum bis.:"), edOPDatumBis);
+    cbOPNachNummer = a.box("cbOPNachNummer", QStringLiteral("OP nach Nummer sortiert"), false);
+    nbOPDruck = a.weiter("nbOPDruck");
+
+    for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, rbOPnachMatchcode, rbOPnachKtonr, cbOPNachNummer})
+        merke(6, w);
+    ConnectGuarded(cbAlleOP, &QCheckBox::toggled, [this] { edOPAm->setEnabled(cbAlleOP->isChecked()); });
+    ConnectGuarded(cbOPAuchBezahlte, &QCheckBox::toggled, [this] {
+        edBezahlteOPAb->setEnabled(cbOPAuchBezahlte->isChecked());
+        if (!cbOPAuchBezahlte->isChecked())
+            edBezahlteOPAb->SetAsDateTime(TDateTime(0));
+    });
+    ConnectGuarded(nbOPDruck, &QPushButton::clicked, [this] { nbOPDruckClick(); });
+    return a.s;
+}
+
 // ---------------------------------------------------------------- the window per list
 
 TfmBuchhaltungAuswertung* TfmBuchhaltungAuswertung::Offen(int16_t listenId, bool einKonto)
@@ -507,6 +560,8 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
                 cb->setChecked(false);
                 cb->hide();
             }
+    } else if (IstOPListe(mode)) {
+        nbAll->setCurrentWidget(tsOPNachKonto);
     } else if (IstJournal(mode)) {
         nbAll->setCurrentWidget(tsErfassungsjournal);
         pnErfassung->setVisible(mode == kErfassungsprotokoll);
@@ -735,6 +790,7 @@ void TfmBuchhaltungAuswertung::Drucken()
     QPushButton* weiter = seite == tsSaldenListe         ? nbSLDruck
                           : seite == tsKontoblatt        ? nbKontoblattdruck
                           : seite == tsErfassungsjournal ? nbJournalDruck
+                          : seite == tsOPNachKonto       ? nbOPDruck
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();
@@ -929,4 +985,31 @@ void TfmBuchhaltungAuswertung::nbJournalDruckClick()
     TDruckmedium medium = dmDrucker;
     const uint16_t liste = druckListe();
     ListenDruck::DruckeMitDialog(fFormular.get(), liste, nullptr, bildschirm, medium, 1);
+}
+
+void TfmBuchhaltungAuswertung::nbOPDruckClick()
+{
+    nbOPDruck->setFocus();
+    PruefeFormular();
+    TOPListeStaticData o;
+    o.ListenId = InternalMode;
+    o.fVonKtoNr = text(edOPVonKto);
+    o.fBisKtoNr = text(edOPBisKto);
+    if (!o.fVonKtoNr.isEmpty() && !o.fBisKtoNr.isEmpty() && QString::compare(o.fVonKtoNr, o.fBisKtoNr, Qt::CaseInsensitive) > 0)
+        std::swap(o.fVonKtoNr, o.fBisKtoNr);
+    o.fAlleOP = cbAlleOP->isChecked();
+    o.fOPAm = o.fAlleOP ? datum(edOPAm) : QDate();
+    o.fAuchBezahlteOP = cbOPAuchBezahlte->isChecked();
+    o.BezahlteOPAb = o.fAuchBezahlteOP ? datum(edBezahlteOPAb) : QDate();
+    o.RechnungsdatumBis = datum(edOPDatumBis);
+    o.fOPNachNummerSortiert = cbOPNachNummer->isChecked();
+    TOPListeStaticData* vorher = AktOPListe();
+    AktOPListe() = &o;
+    const auto aufraeumen = qScopeGuard([vorher] { AktOPListe() = vorher; });
+
+    ListenDruck::TStapelDruckMgr mgr;
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    mgr.Ausfuehren(nullptr, nullptr, 1);
 }

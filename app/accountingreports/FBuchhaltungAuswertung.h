@@ -59,13 +59,14 @@ public:
     void nbSLDruckClick();
     void nbKontoblattdruckClick();
     void nbJournalDruckClick();
+    void nbOPDruckClick();
 
     // Print-form edit and its name.
     QLabel* lbFormular;
     QLineEdit* edFormular;
     QLabel* edFormularBez;
     QStackedWidget* nbAll;
-    QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsNichtVerfuegbar;
+    QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -101,6 +102,17 @@ public:
     QRadioButton *cbBuchjournal, *cbBelegartJournal, *cbBelegdatumjournal;
     QPushButton* nbJournalDruck;
 
+    // Open items.
+    QLineEdit* edOPIndex;
+    QLineEdit *edOPVonKto, *edOPBisKto;
+    QRadioButton *rbOPnachKtonr, *rbOPnachMatchcode;
+    QCheckBox* cbAlleOP;
+    TDateEdit* edOPAm;
+    QCheckBox* cbOPAuchBezahlte;
+    TDateEdit *edBezahlteOPAb, *edOPDatumBis;
+    QCheckBox* cbOPNachNummer;
+    QPushButton* nbOPDruck;
+
     // The window's currency choice, second pass and preview.
     QRadioButton *rbATS, *rbEuro;
     QCheckBox *cbPassTwo, *cbVorschau;
@@ -114,6 +126,7 @@ private:
     QWidget* seiteSaldenliste();
     QWidget* seiteKontoblatt();
     QWidget* seiteJournal();
+    QWidget* seiteOP();
     // The controls of a stored group, by the names under which their values are kept.
     void merke(int gruppe, QWidget* w);
     std::unique_ptr<TPropCollector> sammler(const QList<int>& gruppen);

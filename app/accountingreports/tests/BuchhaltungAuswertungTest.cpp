@@ -181,9 +181,11 @@ TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
         {{"&Auswertungen", "Kunden", "&Kontoblätter..."}, 46, false, "Kontoblatt (Kundenkonten)", "Kontoblatt"},
         {{"&Auswertungen", "&Sachkonten", "K&assabericht..."}, 87, false, "Kassabericht", "Kontoblatt"},
         {{"&Auswertungen", "&Journale", "&Buchungsjournal..."}, 62, false, "Buchungsjournal", "Erfassungsjournal"},
+        {{"&Auswertungen", "Kunden", "&Offene Posten..."}, 50, false, "OP-Liste (Kundenkonten)", "OP_nach_Konto"},
+        {{"&Auswertungen", "&Lieferanten", "&Offene Posten..."}, 51, false, "OP-Liste (Lieferantenkonten)", "OP_nach_Konto"},
         // Pages of later parts of the program open their slot with the message.
         {{"Steuern und &Meldungen", "Steuermeldungen", "&UVA (U30/AS30/AS31/AS32) ..."}, 40, false, "UVA", "UVA"},
-        {{"&Auswertungen", "Kunden", "&Offene Posten..."}, 50, false, "OP-Liste (Kundenkonten)", "OP_nach_Konto"},
+        {{"&Auswertungen", "Kunden", "&Zahlungsanalyse..."}, 70, false, "Zahlungsanalyse - Kunden", "Zahlungsanalyse"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.caption);
@@ -337,6 +339,39 @@ TEST_F(Auswertungen, TheEntryProtocolListsTheTypedVouchersWithTheirSum)
             << s.toStdString();
         EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe +") + QString::fromLatin1(fall.summe)))) << s.toStdString();
     }
+}
+
+TEST_F(Auswertungen, TheCustomersOpenItemListShowsWhatIsOpenAtTheKeyDate)
+{
+    std::unique_ptr<TKontoBewegung> rechnung;
+    rechnungMitOP(kundeKto, "OP7", "120", rechnung);
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsOPNachKonto);
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("OP-Liste"));
+    EXPECT_FALSE(f->edOPAm->isEnabled()) << "the key date waits for \"OP am:\"";
+
+    const QString offen = tmp.file(QStringLiteral("op.pdf"));
+    nachPdf(offen);
+    buchenDTaste(f, Qt::Key_F12);
+    const QString s = pdfText(offen);
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("OP7 +01[.]03[.]2024 +120[.,]00 +0[.,]00 +120[.,]00")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("20001")));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe +120[.,]00 +0[.,]00 +120[.,]00")))) << s.toStdString();
+
+    // On a key date before the invoice nothing was open yet.
+    ASSERT_EQ(fenster(50), f);
+    f->cbAlleOP->setFocus();
+    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+    ASSERT_TRUE(f->edOPAm->isEnabled());
+    tippen(f, f->edOPAm, QStringLiteral("28022024"));
+    const QString vorher = tmp.file(QStringLiteral("op-vorher.pdf"));
+    nachPdf(vorher);
+    buchenDTaste(f, Qt::Key_F12);
+    const QString v = pdfText(vorher);
+    EXPECT_TRUE(v.contains(QStringLiteral("Offene Posten"))) << v.toStdString();
+    EXPECT_FALSE(v.contains(QStringLiteral("OP7"))) << v.toStdString();
 }
 
 TEST_F(Auswertungen, AnEmptyAccountRangeEndsTheSheetWithTheReason)
