@@ -9,6 +9,8 @@
 #include "app/balances/Saldenliste.h"
 #include "app/masterdata/JournalDruckDaten.h"
 #include "app/printing/ListenDruck.h"
+#include "app/structures/KlassischeGliederung.h"
+#include "app/structures/KlassischeGliederungDruck.h"
 #include "app/printing/StapelDruck.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
@@ -42,6 +44,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <limits>
 #include <optional>
 
 using namespace Auswertung;
@@ -218,6 +221,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsKontoblatt = seiteKontoblatt();
     tsErfassungsjournal = seiteJournal();
     tsOPNachKonto = seiteOP();
+    tsGUV = seiteGUV();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -233,7 +237,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
             UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0);
         });
     }
-    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsNichtVerfuegbar})
+    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -458,6 +462,49 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
     return a.s;
 }
 
+QWidget* TfmBuchhaltungAuswertung::seiteGUV()
+{
+    TSeitenAufbau a(nbAll, "GUV");
+    edGliederung = a.feld<QLineEdit>("edGliederung");
+    lbGliederungName = new QLabel(a.s);
+    lbGliederungName->setObjectName(QStringLiteral("lbGliederungName"));
+    a.zeile(QStringLiteral("&Gliederung:"), edGliederung, lbGliederungName);
+    edGUVBj = a.feld<QComboBox>("edGUVBj");
+    a.zeile(QStringLiteral("Buchun&gsjahr:"), edGUVBj);
+    a.datumsbereich(edKoartGlVon, "edKoartGlVon", edKoartGlBis, "edKoartGlBis", QStringLiteral("v&on"));
+    for (TDateEdit* e : {edKoartGlVon, edKoartGlBis})
+        e->SetEmptyDate(true);
+    nbGUVDruck = a.weiter("nbGUVDruck");
+    merke(1, edGliederung);
+    ConnectGuarded(edGUVBj, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis); });
+    ConnectGuarded(edGliederung, &QLineEdit::editingFinished, [this] { gliederungsKopf(false); });
+    ConnectGuarded(nbGUVDruck, &QPushButton::clicked, [this] { nbGUVDruckClick(); });
+    return a.s;
+}
+
+int32_t TfmBuchhaltungAuswertung::gliederungsKopf(bool vorschlagen)
+{
+    const TGliederkopfart art = InternalMode == 21 ? gkGuV : gkBilanz;
+    TBaseGliederschluessel k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    const QString t = text(edGliederung);
+    if (vorschlagen && t.isEmpty()) {
+        // The first structure head of the kind.
+        k.SetKeyCode(art, std::numeric_limits<int32_t>::min(), true);
+        k.GetPB()->Get(9);
+    } else {
+        k.SetKeyCode(art, t.toInt(), true);
+        k.GetPB()->Get(5);
+    }
+    if (k.GetPB()->status() != 0 || k.LArt_Nr() != art || !k.fIstRoot || (!vorschlagen && t.isEmpty())) {
+        lbGliederungName->clear();
+        return 0;
+    }
+    edGliederung->setText(QString::number(k.fRootCode));
+    lbGliederungName->setText(k.LBezeichnung().trimmed());
+    return k.fID;
+}
+
 // ---------------------------------------------------------------- the window per list
 
 TfmBuchhaltungAuswertung* TfmBuchhaltungAuswertung::Offen(int16_t listenId, bool einKonto)
@@ -530,7 +577,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     rbATS->setChecked(true);
 
     const QString seite = QString::fromUtf16(liste->seite);
-    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ})
+    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj})
         jahreFuellen(j);
     if (IstSaldenliste(mode)) {
         nbAll->setCurrentWidget(tsSaldenListe);
@@ -560,6 +607,10 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
                 cb->setChecked(false);
                 cb->hide();
             }
+    } else if (mode == 21 || mode == 22) {
+        nbAll->setCurrentWidget(tsGUV);
+        // The balance sheet runs from the start of the fiscal year.
+        edKoartGlVon->setEnabled(mode != 22);
     } else if (IstOPListe(mode)) {
         nbAll->setCurrentWidget(tsOPNachKonto);
     } else if (IstJournal(mode)) {
@@ -583,6 +634,11 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     gruppenLaden(gespeicherteGruppen());
     if (mode == 87)
         edKBKontoBis->setText(edKBKontoVon->text());
+    // The stored structure, else the first of the kind.
+    if (nbAll->currentWidget() == tsGUV && gliederungsKopf(false) == 0) {
+        edGliederung->clear();
+        gliederungsKopf(true);
+    }
     if (nbAll->currentWidget() != tsNichtVerfuegbar)
         InitFormularVorschlag(0);
 }
@@ -736,6 +792,8 @@ void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
         zeigeBuchungsjahr(edSLBuchungsjahr, edSLVon, edSLBis);
     else if (jahr == edKBBJ)
         zeigeBuchungsjahr(edKBBJ, edKBVon, edKBBis);
+    else if (jahr == edGUVBj)
+        zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis);
     else
         zeigeBuchungsjahr(edErfBJ, edVJVon, edVJBis);
 }
@@ -791,6 +849,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsKontoblatt        ? nbKontoblattdruck
                           : seite == tsErfassungsjournal ? nbJournalDruck
                           : seite == tsOPNachKonto       ? nbOPDruck
+                          : seite == tsGUV               ? nbGUVDruck
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();
@@ -1011,5 +1070,47 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
+    mgr.Ausfuehren(nullptr, nullptr, 1);
+}
+
+void TfmBuchhaltungAuswertung::nbGUVDruckClick()
+{
+    nbGUVDruck->setFocus();
+    PruefeFormular();
+    const int32_t kopf = gliederungsKopf(false);
+    if (kopf == 0)
+        return;
+    ListenDruck::TStapelDruckMgr mgr;
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edGUVBj->currentData().toInt());
+
+    // Whole months: from the first day of the from-month to the last day of the to-month.
+    QDate von = datum(edKoartGlVon), bis = datum(edKoartGlBis);
+    von = von.isValid() ? QDate(von.year(), von.month(), 1) : Qd(bj.LVon_Datum());
+    bis = bis.isValid() ? QDate(bis.year(), bis.month(), 1).addMonths(1).addDays(-1) : Qd(bj.LBis_Datum());
+    if (bis < von)
+        std::swap(von, bis);
+    const auto vonJahr = TBuchungsjahr::CreateByDate(Tdt(QDate(von.year(), von.month(), von.daysInMonth())));
+    const auto bisJahr = TBuchungsjahr::CreateByDate(Tdt(QDate(bis.year(), bis.month(), 1)));
+    if (!vonJahr || !bisJahr)
+        throw EValidationViolation(QStringLiteral("Von- und Bis-Datum müssen in einem gültigen Buchungsjahr liegen!"));
+    // A month that opens or closes its fiscal year starts or ends on the year's own date.
+    if (von.year() == Qd(vonJahr->LVon_Datum()).year() && von.month() == Qd(vonJahr->LVon_Datum()).month())
+        von = Qd(vonJahr->LVon_Datum());
+    if (bis.year() == Qd(bisJahr->LBis_Datum()).year() && bis.month() == Qd(bisJahr->LBis_Datum()).month())
+        bis = Qd(bisJahr->LBis_Datum());
+    if (InternalMode == 22) {
+        if (Tdt(von) < bj.LVon_Datum() || Tdt(von) > bj.LBis_Datum())
+            throw EValidationViolation(QStringLiteral("Das Von-Datum liegt nicht im aktuellen Buchungsjahr!"));
+        if (Tdt(bis) < bj.LVon_Datum() || Tdt(bis) > bj.LBis_Datum())
+            throw EValidationViolation(QStringLiteral("Das Bis-Datum liegt nicht im aktuellen Buchungsjahr!"));
+    }
+    TKlassGliederungBerechnung b;
+    b.Berechne(kopf, von, bis);
+    TKlassGliederungBerechnung* vorher = KlassischeGliederung::AktuelleGliederung();
+    KlassischeGliederung::AktuelleGliederung() = &b;
+    const auto aufraeumen = qScopeGuard([vorher] { KlassischeGliederung::AktuelleGliederung() = vorher; });
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }

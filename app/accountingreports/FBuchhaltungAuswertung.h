@@ -60,13 +60,14 @@ public:
     void nbKontoblattdruckClick();
     void nbJournalDruckClick();
     void nbOPDruckClick();
+    void nbGUVDruckClick();
 
     // Print-form edit and its name.
     QLabel* lbFormular;
     QLineEdit* edFormular;
     QLabel* edFormularBez;
     QStackedWidget* nbAll;
-    QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsNichtVerfuegbar;
+    QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -113,6 +114,13 @@ public:
     QCheckBox* cbOPNachNummer;
     QPushButton* nbOPDruck;
 
+    // Classic structures.
+    QLineEdit* edGliederung;
+    QLabel* lbGliederungName;
+    QComboBox* edGUVBj;
+    TDateEdit *edKoartGlVon, *edKoartGlBis;
+    QPushButton* nbGUVDruck;
+
     // The window's currency choice, second pass and preview.
     QRadioButton *rbATS, *rbEuro;
     QCheckBox *cbPassTwo, *cbVorschau;
@@ -127,6 +135,9 @@ private:
     QWidget* seiteKontoblatt();
     QWidget* seiteJournal();
     QWidget* seiteOP();
+    QWidget* seiteGUV();
+    // The structure head of the list's kind with the code in the structure edit; 0 for none.
+    int32_t gliederungsKopf(bool vorschlagen);
     // The controls of a stored group, by the names under which their values are kept.
     void merke(int gruppe, QWidget* w);
     std::unique_ptr<TPropCollector> sammler(const QList<int>& gruppen);

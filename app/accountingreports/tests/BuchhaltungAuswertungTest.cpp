@@ -181,6 +181,7 @@ TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
         {{"&Auswertungen", "Kunden", "&Kontoblätter..."}, 46, false, "Kontoblatt (Kundenkonten)", "Kontoblatt"},
         {{"&Auswertungen", "&Sachkonten", "K&assabericht..."}, 87, false, "Kassabericht", "Kontoblatt"},
         {{"&Auswertungen", "&Journale", "&Buchungsjournal..."}, 62, false, "Buchungsjournal", "Erfassungsjournal"},
+        {{"&Auswertungen", "&G.u.V./Bilanz", "&G.u.V./Budget..."}, 21, false, "GuV", "GUV"},
         {{"&Auswertungen", "Kunden", "&Offene Posten..."}, 50, false, "OP-Liste (Kundenkonten)", "OP_nach_Konto"},
         {{"&Auswertungen", "&Lieferanten", "&Offene Posten..."}, 51, false, "OP-Liste (Lieferantenkonten)", "OP_nach_Konto"},
         // Pages of later parts of the program open their slot with the message.
@@ -372,6 +373,69 @@ TEST_F(Auswertungen, TheCustomersOpenItemListShowsWhatIsOpenAtTheKeyDate)
     const QString v = pdfText(vorher);
     EXPECT_TRUE(v.contains(QStringLiteral("Offene Posten"))) << v.toStdString();
     EXPECT_FALSE(v.contains(QStringLiteral("OP7"))) << v.toStdString();
+}
+
+TEST_F(Auswertungen, TheBalanceSheetPrintsTheProposedStructureOfItsYear)
+{
+    // A balance sheet with the bank and the cash on the assets side.
+    int32_t kopf = 0, aktiva = 0;
+    gebucht([&] {
+        TBaseGliederschluessel g;
+        g.Init();
+        g.SArt_Nr(gkBilanz);
+        g.fIstRoot = true;
+        g.fRootCode = 7;
+        g.SBezeichnung(QStringLiteral("Bilanz"));
+        g.GetPB()->Insert();
+        kopf = g.fID;
+        TBaseGliederschluessel a;
+        a.Init();
+        a.SArt_Nr(gkBilanz);
+        a.fVorgaenger = kopf;
+        a.fSortierung = 1;
+        a.SBezeichnung(QStringLiteral("Aktiva"));
+        a.GetPB()->Insert();
+        aktiva = a.fID;
+        int sort = 0;
+        for (int32_t konto : {kasse, bank}) {
+            TBaseKonto k;
+            k.SetKeyKonto_ID(konto);
+            k.GetPB()->Curr();
+            TBaseSachkontoGliederung sg;
+            sg.Init();
+            sg.fGliederschl_ID = aktiva;
+            sg.fSachkonto_ID = k.fSachkonto_ID;
+            sg.fSachkGSort = ++sort;
+            sg.SGliederschl_Art_Nr(gsNormal);
+            sg.GetPB()->Insert();
+        }
+    });
+    waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&Bilanz..."});
+    TfmBuchhaltungAuswertung* f = fenster(22);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsGUV);
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("7")) << "the first balance-sheet structure is proposed";
+    EXPECT_EQ(f->lbGliederungName->text(), QStringLiteral("Bilanz"));
+    EXPECT_FALSE(f->edKoartGlVon->isEnabled()) << "the balance sheet runs from the year's start";
+
+    // Up to the 15th of March is the whole of March: the April credit note of the bank stays out.
+    // The columns: previous, current and next fiscal year.
+    tippen(f, f->edKoartGlBis, QStringLiteral("15032024"));
+    const QString pdf = tmp.file(QStringLiteral("bilanz.pdf"));
+    nachPdf(pdf);
+    buchenDTaste(f, Qt::Key_F12);
+    const QString s = pdfText(pdf);
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Aktiva +0[.,]00 +200[.,]50")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* 0[.,]00 +120[.,]50")))) << s.toStdString();
+
+    // A to-date in the next fiscal year is refused.
+    ASSERT_EQ(fenster(22), f);
+    tippen(f, f->edKoartGlBis, QStringLiteral("31012025"));
+    nachPdf(tmp.file(QStringLiteral("nie.pdf")));
+    ui.services.ExpectMessage(QStringLiteral("Das Bis-Datum liegt nicht im aktuellen Buchungsjahr!"), mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("nie.pdf"))));
 }
 
 TEST_F(Auswertungen, AnEmptyAccountRangeEndsTheSheetWithTheReason)
