@@ -629,6 +629,12 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     }
     SetActiveControl(fNurEinKonto ? static_cast<QWidget*>(edKBKontoVon) : edFormular);
 
+    // Every list keeps its own window position per user.
+    setObjectName(fNurEinKonto ? QStringLiteral("fmBuchhaltungsauswertungK")
+                               : QStringLiteral("fmBuchhaltungsauswertung") + QString::number(mode));
+    InitFormState();
+    RestorePosSize();
+
     antirekursPropColl = true;
     const auto zurueck = qScopeGuard([this] { antirekursPropColl = false; });
     gruppenLaden(gespeicherteGruppen());
@@ -696,6 +702,7 @@ void TfmBuchhaltungAuswertung::FormClose(TCloseAction& action)
 {
     TFormBase::FormClose(action);
     gruppenSpeichern(gespeicherteGruppen());
+    StorePosSize();
     if (fNurEinKonto) {
         if (einKontoFenster() == this)
             einKontoFenster() = nullptr;

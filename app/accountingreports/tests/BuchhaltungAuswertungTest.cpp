@@ -537,6 +537,11 @@ TEST_F(Auswertungen, StoredSettingsComeBackPerUserAndPerList)
     EXPECT_EQ(f->lbSaldoIndexName->text(), QStringLiteral("Wert"));
     // The customers' list keeps its own values.
     oeffnenUndPruefen(44, kunden, false, false);
+    // Each list keeps its window state under a name of its own.
+    EXPECT_EQ(f->objectName(), QStringLiteral("fmBuchhaltungsauswertung43"));
+    TfmBuchhaltungAuswertung* k = fenster(44);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->objectName(), QStringLiteral("fmBuchhaltungsauswertung44"));
     TfmBuchhaltungAuswertung::AlleSchliessen();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
