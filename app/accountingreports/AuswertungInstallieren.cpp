@@ -2,6 +2,7 @@
 
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungOPListe.h"
+#include "app/accountingreports/AuswertungZaehler.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDaten.h"
@@ -12,6 +13,7 @@ void Installieren()
 {
     TPipelineFactory::AddFactory(JournalFabrik());
     TPipelineFactory::AddFactory(OPListeFabrik());
+    TPipelineFactory::AddFactory(BuchungszaehlerFabrik());
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -23,6 +25,7 @@ void Entfernen()
     FMainFibuListenDruck() = nullptr;
     TPipelineFactory::RemoveFactory(JournalFabrik());
     TPipelineFactory::RemoveFactory(OPListeFabrik());
+    TPipelineFactory::RemoveFactory(BuchungszaehlerFabrik());
 }
 
 } // namespace Auswertung

@@ -4,6 +4,8 @@
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungListen.h"
 #include "app/accountingreports/AuswertungOPListe.h"
+#include "app/accountingreports/AuswertungZaehler.h"
+#include "app/balancecache/lists/Buchungszaehler.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/Saldenliste.h"
@@ -28,6 +30,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -222,6 +225,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsErfassungsjournal = seiteJournal();
     tsOPNachKonto = seiteOP();
     tsGUV = seiteGUV();
+    tsBuchungszaehler = seiteBuchungszaehler();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -237,7 +241,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
             UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0);
         });
     }
-    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsNichtVerfuegbar})
+    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -482,6 +486,35 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     return a.s;
 }
 
+QWidget* TfmBuchhaltungAuswertung::seiteBuchungszaehler()
+{
+    TSeitenAufbau a(nbAll, "Buchungszaehler");
+    edBuchungszaehlerBuchungsjahr = a.feld<QComboBox>("edBuchungszaehlerBuchungsjahr");
+    edBuchungszaehlerBuchungsjahr->setEnabled(false);
+    a.zeile(QStringLiteral("Buchun&gsjahr:"), edBuchungszaehlerBuchungsjahr);
+    edBuchungszaehlerKosten = a.feld<QLineEdit>("edBuchungszaehlerKosten");
+    edBuchungszaehlerKosten->setText(QStringLiteral("0,58"));
+    a.zeile(QStringLiteral("Kosten pro Buchung:"), edBuchungszaehlerKosten);
+    a.datumsbereich(edBuchungszaehlerVon, "edBuchungszaehlerVon", edBuchungszaehlerBis, "edBuchungszaehlerBis");
+    for (TDateEdit* e : {edBuchungszaehlerVon, edBuchungszaehlerBis})
+        e->SetEmptyDate(true);
+    a.g->addWidget(new QLabel(QStringLiteral("zähle:"), a.s), a.row, 0);
+    rbBuchungszeilen = a.feld<QRadioButton>("rbBuchungszeilen");
+    rbBuchungszeilen->setText(QStringLiteral("Buchungszeilen"));
+    rbBuchungsvorgaenge = a.feld<QRadioButton>("rbBuchungsvorgaenge");
+    rbBuchungsvorgaenge->setText(QStringLiteral("Buchungsvorgänge"));
+    rbKontobewegungen = a.feld<QRadioButton>("rbKontobewegungen");
+    rbKontobewegungen->setText(QStringLiteral("Kontobewegungen"));
+    rbKontobewegungen->setChecked(true);
+    for (QRadioButton* r : {rbBuchungszeilen, rbBuchungsvorgaenge, rbKontobewegungen})
+        a.g->addWidget(r, a.row++, 1);
+    nbBuchungszaehlerDrucken = a.weiter("nbBuchungszaehlerDrucken");
+    for (QWidget* w : std::initializer_list<QWidget*> {edBuchungszaehlerKosten, rbBuchungszeilen, rbBuchungsvorgaenge, rbKontobewegungen})
+        merke(7, w);
+    ConnectGuarded(nbBuchungszaehlerDrucken, &QPushButton::clicked, [this] { nbBuchungszaehlerDruckenClick(); });
+    return a.s;
+}
+
 int32_t TfmBuchhaltungAuswertung::gliederungsKopf(bool vorschlagen)
 {
     const TGliederkopfart art = InternalMode == 21 ? gkGuV : gkBilanz;
@@ -577,7 +610,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     rbATS->setChecked(true);
 
     const QString seite = QString::fromUtf16(liste->seite);
-    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj})
+    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj, edBuchungszaehlerBuchungsjahr})
         jahreFuellen(j);
     if (IstSaldenliste(mode)) {
         nbAll->setCurrentWidget(tsSaldenListe);
@@ -611,6 +644,8 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         nbAll->setCurrentWidget(tsGUV);
         // The balance sheet runs from the start of the fiscal year.
         edKoartGlVon->setEnabled(mode != 22);
+    } else if (mode == kBuchungszaehler) {
+        nbAll->setCurrentWidget(tsBuchungszaehler);
     } else if (IstOPListe(mode)) {
         nbAll->setCurrentWidget(tsOPNachKonto);
     } else if (IstJournal(mode)) {
@@ -801,6 +836,8 @@ void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
         zeigeBuchungsjahr(edKBBJ, edKBVon, edKBBis);
     else if (jahr == edGUVBj)
         zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis);
+    else if (jahr == edBuchungszaehlerBuchungsjahr)
+        return; // the counter's dates start empty
     else
         zeigeBuchungsjahr(edErfBJ, edVJVon, edVJBis);
 }
@@ -857,6 +894,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsErfassungsjournal ? nbJournalDruck
                           : seite == tsOPNachKonto       ? nbOPDruck
                           : seite == tsGUV               ? nbGUVDruck
+                          : seite == tsBuchungszaehler   ? nbBuchungszaehlerDrucken
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();
@@ -1119,5 +1157,34 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
     TKlassGliederungBerechnung* vorher = KlassischeGliederung::AktuelleGliederung();
     KlassischeGliederung::AktuelleGliederung() = &b;
     const auto aufraeumen = qScopeGuard([vorher] { KlassischeGliederung::AktuelleGliederung() = vorher; });
+    mgr.Ausfuehren(nullptr, nullptr, 1);
+}
+
+void TfmBuchhaltungAuswertung::nbBuchungszaehlerDruckenClick()
+{
+    nbBuchungszaehlerDrucken->setFocus();
+    PruefeFormular();
+    bool ok = false;
+    const double kosten = QLocale(QLocale::German).toDouble(text(edBuchungszaehlerKosten), &ok);
+    if (!ok)
+        throw EValidationViolation(QStringLiteral("\"%1\" ist kein gültiger Betrag!").arg(text(edBuchungszaehlerKosten)));
+    // The counter keeps to the dates alone: the page does not switch the fiscal year.
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    ListenDruck::TStapelDruckMgr mgr;
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    TBuchungszaehlerStatic z;
+    QDate von = datum(edBuchungszaehlerVon), bis = datum(edBuchungszaehlerBis);
+    if (von.isValid() && bis.isValid() && bis < von)
+        std::swap(von, bis);
+    // Empty dates leave the range open at that end.
+    z.Von_Datum = von.isValid() ? Tdt(von) : TDateTime(0);
+    z.Bis_Datum = bis.isValid() ? Tdt(bis) : Tdt(QDate(9999, 12, 31));
+    z.ZaehleZeilen = rbBuchungszeilen->isChecked() ? zmZeilen : rbBuchungsvorgaenge->isChecked() ? zmHeader : zmKontobewegungen;
+    z.Kosten_Pro_Buchung = Currency::FromDouble(kosten);
+    z.StarteBerechnung();
+    TBuchungszaehlerStatic* vorher = AktBuchungszaehler();
+    AktBuchungszaehler() = &z;
+    const auto aufraeumen = qScopeGuard([vorher] { AktBuchungszaehler() = vorher; });
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }

@@ -61,13 +61,14 @@ public:
     void nbJournalDruckClick();
     void nbOPDruckClick();
     void nbGUVDruckClick();
+    void nbBuchungszaehlerDruckenClick();
 
     // Print-form edit and its name.
     QLabel* lbFormular;
     QLineEdit* edFormular;
     QLabel* edFormularBez;
     QStackedWidget* nbAll;
-    QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsNichtVerfuegbar;
+    QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -121,6 +122,13 @@ public:
     TDateEdit *edKoartGlVon, *edKoartGlBis;
     QPushButton* nbGUVDruck;
 
+    // Booking counter.
+    QComboBox* edBuchungszaehlerBuchungsjahr;
+    QLineEdit* edBuchungszaehlerKosten;
+    TDateEdit *edBuchungszaehlerVon, *edBuchungszaehlerBis;
+    QRadioButton *rbBuchungszeilen, *rbBuchungsvorgaenge, *rbKontobewegungen;
+    QPushButton* nbBuchungszaehlerDrucken;
+
     // The window's currency choice, second pass and preview.
     QRadioButton *rbATS, *rbEuro;
     QCheckBox *cbPassTwo, *cbVorschau;
@@ -136,6 +144,7 @@ private:
     QWidget* seiteJournal();
     QWidget* seiteOP();
     QWidget* seiteGUV();
+    QWidget* seiteBuchungszaehler();
     // The structure head of the list's kind with the code in the structure edit; 0 for none.
     int32_t gliederungsKopf(bool vorschlagen);
     // The controls of a stored group, by the names under which their values are kept.

@@ -438,6 +438,45 @@ TEST_F(Auswertungen, TheBalanceSheetPrintsTheProposedStructureOfItsYear)
     EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("nie.pdf"))));
 }
 
+TEST_F(Auswertungen, TheBookingCounterCountsAndPricesTheBookingsOfItsPeriod)
+{
+    waehlen({"&Auswertungen", "&Journale", "&Buchungszähler..."});
+    TfmBuchhaltungAuswertung* f = fenster(78);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsBuchungszaehler);
+    EXPECT_TRUE(f->rbKontobewegungen->isChecked());
+    EXPECT_EQ(f->edBuchungszaehlerKosten->text(), QStringLiteral("0,58"));
+    // March holds two vouchers of one line each, that is four movements (bank, cash, revenue),
+    // priced at 1 per booking.
+    const struct {
+        const char* name;
+        QRadioButton* TfmBuchhaltungAuswertung::*art;
+        const char *buchungen, *kosten;
+    } faelle[] = {
+        {"movements", &TfmBuchhaltungAuswertung::rbKontobewegungen, "4", "4[.,]00"},
+        {"lines", &TfmBuchhaltungAuswertung::rbBuchungszeilen, "2", "2[.,]00"},
+    };
+    tippen(f, f->edBuchungszaehlerVon, QStringLiteral("01032024"));
+    tippen(f, f->edBuchungszaehlerBis, QStringLiteral("31032024"));
+    tippen(f, f->edBuchungszaehlerKosten, QStringLiteral("1"));
+    int n = 0;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ASSERT_EQ(fenster(78), f);
+        (f->*fall.art)->setFocus();
+        QTest::keyClick(f->*fall.art, Qt::Key_Space);
+        ASSERT_TRUE((f->*fall.art)->isChecked());
+        const QString pdf = tmp.file(QStringLiteral("zaehler%1.pdf").arg(++n));
+        nachPdf(pdf);
+        buchenDTaste(f, Qt::Key_F12);
+        const QString s = pdfText(pdf);
+        EXPECT_TRUE(s.contains(QStringLiteral("01.03.2024 - 31.03.2024"))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Buchungen +") + QString::fromLatin1(fall.buchungen) + u'\n')))
+            << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Kosten +") + QString::fromLatin1(fall.kosten)))) << s.toStdString();
+    }
+}
+
 TEST_F(Auswertungen, AnEmptyAccountRangeEndsTheSheetWithTheReason)
 {
     waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
