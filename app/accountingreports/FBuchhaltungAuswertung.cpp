@@ -34,6 +34,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QScreen>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QCheckBox>
@@ -127,6 +128,10 @@ std::pair<QDate, QDate> zeitraum(TDateEdit* vonEdit, TDateEdit* bisEdit, TBuchun
         std::swap(von, bis);
     return {von, bis};
 }
+
+// The cascade of the open windows: their number and the place of the newest.
+int g_offeneAnzahl = 0;
+QPoint g_kaskade(-14, -30);
 
 // A range end as the messages show it: in double quotes.
 QString zitiert(const QString& nr) { return u'"' + nr + u'"'; }
@@ -278,9 +283,40 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     }
     ConnectGuarded(miDrucken, &QAction::triggered, [this] { Drucken(); });
     ConnectGuarded(miSchliessen, &QAction::triggered, [this] { close(); });
+    // The command menu is also the notebook's pop-up menu.
+    nbAll->setContextMenuPolicy(Qt::ActionsContextMenu);
+    nbAll->addActions({miDrucken, miSchliessen});
+
+    ++g_offeneAnzahl;
+    g_kaskade += QPoint(14, 30);
 }
 
-TfmBuchhaltungAuswertung::~TfmBuchhaltungAuswertung() = default;
+TfmBuchhaltungAuswertung::~TfmBuchhaltungAuswertung()
+{
+    if (--g_offeneAnzahl == 0)
+        g_kaskade = QPoint(-14, -30);
+    else if (fPlatziert && pos() == Kaskade())
+        g_kaskade -= QPoint(14, 30);
+}
+
+QPoint TfmBuchhaltungAuswertung::Kaskade() { return g_kaskade; }
+
+void TfmBuchhaltungAuswertung::showEvent(QShowEvent* e)
+{
+    if (!fPlatziert) {
+        fPlatziert = true;
+        // A window that would leave the main window's area starts again at its edge.
+        const QWidget* main = Application().MainForm();
+        const QSize flaeche = main ? main->size() : screen()->availableSize();
+        if (flaeche.width() < width() + g_kaskade.x())
+            g_kaskade.setX(0);
+        if (flaeche.height() < height() + g_kaskade.y())
+            g_kaskade.setY(0);
+        move(g_kaskade);
+        RestorePosSize();
+    }
+    TFormBase::showEvent(e);
+}
 
 QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
 {
@@ -668,7 +704,6 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     setObjectName(fNurEinKonto ? QStringLiteral("fmBuchhaltungsauswertungK")
                                : QStringLiteral("fmBuchhaltungsauswertung") + QString::number(mode));
     InitFormState();
-    RestorePosSize();
 
     antirekursPropColl = true;
     const auto zurueck = qScopeGuard([this] { antirekursPropColl = false; });

@@ -37,6 +37,9 @@ public:
     static TfmBuchhaltungAuswertung* Offen(int16_t listenId, bool einKonto);
     // Closes every open evaluation window.
     static void AlleSchliessen();
+    // Where the next window opens, relative to the main window's area: each one 14 pixels right
+    // and 30 down of the one before; back to the start when the last one closes.
+    static QPoint Kaskade();
 
     // Switches a freshly created window to one list: page, caption, presets, stored settings and
     // the proposed form. Called once, right after creation.
@@ -137,6 +140,7 @@ public:
 
 protected:
     void FormClose(TCloseAction& action) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     QWidget* seiteSaldenliste();
@@ -171,4 +175,5 @@ private:
     // The program's standard form of the list is chosen (no form record of the client).
     int32_t fStandardCode = 0;
     bool antirekursPropColl = false;
+    bool fPlatziert = false;
 };

@@ -209,6 +209,11 @@ TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
     ui.services.ExpectMessage(QStringLiteral("\"UVA\" ist in dieser Version noch nicht verfügbar."), mrOk);
     buchenDTaste(uva, Qt::Key_F12);
 
+    // The windows open in a cascade, 14 pixels right and 30 down of the one before.
+    EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(43, false)->pos(), QPoint(0, 0));
+    EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(253, false)->pos(), QPoint(14, 30));
+    EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(44, false)->pos(), QPoint(28, 60));
+
     // A closed window leaves its slot: the entry makes a new one.
     TfmBuchhaltungAuswertung* alt = fenster(43);
     ASSERT_NE(alt, nullptr);
@@ -217,6 +222,13 @@ TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
     EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(43, false), nullptr);
     waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
     EXPECT_NE(TfmBuchhaltungAuswertung::Offen(43, false), nullptr);
+
+    // With every window closed the cascade starts again at the corner.
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    waehlen({"&Auswertungen", "Kunden", "Sal&denliste..."});
+    ASSERT_NE(TfmBuchhaltungAuswertung::Offen(44, false), nullptr);
+    EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(44, false)->pos(), QPoint(0, 0));
 }
 
 TEST_F(Auswertungen, TheTrialBalancePrintsToThePreviewAndToPdfToTheCent)
