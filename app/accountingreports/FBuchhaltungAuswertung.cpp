@@ -222,6 +222,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     kopf->addWidget(edFormularBez, 1);
     layout->addLayout(kopf);
     ConnectGuarded(edFormular, &QLineEdit::editingFinished, [this] { edFormularExit(); });
+    connect(edFormular, &QLineEdit::textEdited, this, [this] { fFormularGetippt = true; });
 
     nbAll = new QStackedWidget(this);
     nbAll->setObjectName(QStringLiteral("nbAll"));
@@ -827,6 +828,13 @@ void TfmBuchhaltungAuswertung::InitFormularVorschlag(int32_t code)
 void TfmBuchhaltungAuswertung::edFormularExit()
 {
     const QString t = text(edFormular);
+    const bool getippt = fFormularGetippt;
+    fFormularGetippt = false;
+    // The cash report has a list of its own now.
+    if (InternalMode == 17 && getippt && t == QLatin1String("5"))
+        UiServices().MessageDlg(QStringLiteral("Der Kassabericht kann jetzt direkt über den Menüpunkt "
+                                               "\"Auswertungen->Sachkonten->Kassabericht...\" gedruckt werden!"),
+                                mtInformation, mbOKOnly, 0);
     if (t.isEmpty())
         return formularNehmen(nullptr, 0, QString());
     const int32_t code = t.toInt();

@@ -176,4 +176,6 @@ private:
     int32_t fStandardCode = 0;
     bool antirekursPropColl = false;
     bool fPlatziert = false;
+    // The print-form edit was typed in since it was last left.
+    bool fFormularGetippt = false;
 };

@@ -276,6 +276,15 @@ TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
     TfmBuchhaltungAuswertung* f = fenster(17);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("Kontoblatt"));
+    // The old cash-report form of the account sheet points to the cash report's own entry; the
+    // sheet keeps its proposed form.
+    tippen(f, f->edFormular, QStringLiteral("5"));
+    ui.services.ExpectMessage(QStringLiteral("Der Kassabericht kann jetzt direkt über den Menüpunkt "
+                                             "\"Auswertungen->Sachkonten->Kassabericht...\" gedruckt werden!"),
+                              mrOk);
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("1"));
     tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
     tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
     const QString pdf = tmp.file(QStringLiteral("blatt.pdf"));
