@@ -1,12 +1,19 @@
 #include "app/accountingreports/AuswertungInstallieren.h"
 
+#include "app/accountingreports/AuswertungJournal.h"
+#include "app/accountingreports/AuswertungOPListe.h"
+#include "app/accountingreports/AuswertungZaehler.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/printing/ListenDaten.h"
 
 namespace Auswertung {
 
 void Installieren()
 {
+    TPipelineFactory::AddFactory(JournalFabrik());
+    TPipelineFactory::AddFactory(OPListeFabrik());
+    TPipelineFactory::AddFactory(BuchungszaehlerFabrik());
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -16,6 +23,9 @@ void Entfernen()
 {
     TfmBuchhaltungAuswertung::AlleSchliessen();
     FMainFibuListenDruck() = nullptr;
+    TPipelineFactory::RemoveFactory(JournalFabrik());
+    TPipelineFactory::RemoveFactory(OPListeFabrik());
+    TPipelineFactory::RemoveFactory(BuchungszaehlerFabrik());
 }
 
 } // namespace Auswertung

@@ -117,6 +117,12 @@ int16_t Formularliste(int16_t listenId)
         return int16_t(Bilanzlisten::kSaldenliste);
     if (IstKontoblatt(listenId))
         return int16_t(Bilanzlisten::kKontoblatt);
+    // The open-item lists of G/L accounts and vendors print on the customers' layout.
+    if (listenId == 14 || listenId == 51)
+        return 50;
+    // The three journals print on the entry protocol's layout.
+    if (listenId == 57 || listenId == 62)
+        return 42;
     return listenId;
 }
 

@@ -1,13 +1,22 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 
 #include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungListen.h"
+#include "app/accountingreports/AuswertungOPListe.h"
+#include "app/accountingreports/AuswertungZaehler.h"
+#include "app/balancecache/lists/Buchungszaehler.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/Saldenliste.h"
+#include "app/masterdata/JournalDruckDaten.h"
 #include "app/printing/ListenDruck.h"
+#include "app/structures/KlassischeGliederung.h"
+#include "app/structures/KlassischeGliederungDruck.h"
 #include "app/printing/StapelDruck.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -21,8 +30,11 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QScreen>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QCheckBox>
@@ -36,6 +48,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <limits>
 #include <optional>
 
 using namespace Auswertung;
@@ -61,8 +74,11 @@ QString nichtVerfuegbar(const QString& was)
     return QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(was);
 }
 
+// The date of a date edit; none while it is empty (its mask holds no digit).
 QDate datum(TDateEdit* e)
 {
+    if (!e->text().contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return QDate();
     const TDateTime d = e->GetAsDateTime();
     return d.DatePart() == 0 ? QDate() : Qd(d);
 }
@@ -100,6 +116,23 @@ QString kontoartWort(TKontoart art)
                                                                                            : QStringLiteral("Sachkonto");
 }
 
+// The period of a date pair: an empty date is the year's bound, a reversed pair is turned round.
+std::pair<QDate, QDate> zeitraum(TDateEdit* vonEdit, TDateEdit* bisEdit, TBuchungsjahr& bj)
+{
+    QDate von = datum(vonEdit), bis = datum(bisEdit);
+    if (!von.isValid())
+        von = Qd(bj.LVon_Datum());
+    if (!bis.isValid())
+        bis = Qd(bj.LBis_Datum());
+    if (bis < von)
+        std::swap(von, bis);
+    return {von, bis};
+}
+
+// The cascade of the open windows: their number and the place of the newest.
+int g_offeneAnzahl = 0;
+QPoint g_kaskade(-14, -30);
+
 // A range end as the messages show it: in double quotes.
 QString zitiert(const QString& nr) { return u'"' + nr + u'"'; }
 
@@ -110,6 +143,8 @@ struct TSeitenAufbau {
     {
         s->setObjectName(QString::fromLatin1(name));
     }
+    // The layout of a panel that already exists.
+    explicit TSeitenAufbau(QWidget* panel) : s(panel), g(new QGridLayout(panel)) { g->setContentsMargins(0, 0, 0, 0); }
     template <class T>
     T* feld(const char* name)
     {
@@ -128,11 +163,12 @@ struct TSeitenAufbau {
         ++row;
         return l;
     }
-    void datumsbereich(TDateEdit*& von, const char* vonName, TDateEdit*& bis, const char* bisName)
+    void datumsbereich(TDateEdit*& von, const char* vonName, TDateEdit*& bis, const char* bisName,
+                       const QString& caption = QStringLiteral("Datum v&on:"))
     {
         von = feld<TDateEdit>(vonName);
         bis = feld<TDateEdit>(bisName);
-        auto* l = new QLabel(QStringLiteral("Datum v&on:"), s);
+        auto* l = new QLabel(caption, s);
         l->setBuddy(von);
         auto* lBis = new QLabel(QStringLiteral("&bis:"), s);
         lBis->setBuddy(bis);
@@ -186,11 +222,16 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     kopf->addWidget(edFormularBez, 1);
     layout->addLayout(kopf);
     ConnectGuarded(edFormular, &QLineEdit::editingFinished, [this] { edFormularExit(); });
+    connect(edFormular, &QLineEdit::textEdited, this, [this] { fFormularGetippt = true; });
 
     nbAll = new QStackedWidget(this);
     nbAll->setObjectName(QStringLiteral("nbAll"));
     tsSaldenListe = seiteSaldenliste();
     tsKontoblatt = seiteKontoblatt();
+    tsErfassungsjournal = seiteJournal();
+    tsOPNachKonto = seiteOP();
+    tsGUV = seiteGUV();
+    tsBuchungszaehler = seiteBuchungszaehler();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -206,7 +247,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
             UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0);
         });
     }
-    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsNichtVerfuegbar})
+    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -243,9 +284,40 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     }
     ConnectGuarded(miDrucken, &QAction::triggered, [this] { Drucken(); });
     ConnectGuarded(miSchliessen, &QAction::triggered, [this] { close(); });
+    // The command menu is also the notebook's pop-up menu.
+    nbAll->setContextMenuPolicy(Qt::ActionsContextMenu);
+    nbAll->addActions({miDrucken, miSchliessen});
+
+    ++g_offeneAnzahl;
+    g_kaskade += QPoint(14, 30);
 }
 
-TfmBuchhaltungAuswertung::~TfmBuchhaltungAuswertung() = default;
+TfmBuchhaltungAuswertung::~TfmBuchhaltungAuswertung()
+{
+    if (--g_offeneAnzahl == 0)
+        g_kaskade = QPoint(-14, -30);
+    else if (fPlatziert && pos() == Kaskade())
+        g_kaskade -= QPoint(14, 30);
+}
+
+QPoint TfmBuchhaltungAuswertung::Kaskade() { return g_kaskade; }
+
+void TfmBuchhaltungAuswertung::showEvent(QShowEvent* e)
+{
+    if (!fPlatziert) {
+        fPlatziert = true;
+        // A window that would leave the main window's area starts again at its edge.
+        const QWidget* main = Application().MainForm();
+        const QSize flaeche = main ? main->size() : screen()->availableSize();
+        if (flaeche.width() < width() + g_kaskade.x())
+            g_kaskade.setX(0);
+        if (flaeche.height() < height() + g_kaskade.y())
+            g_kaskade.setY(0);
+        move(g_kaskade);
+        RestorePosSize();
+    }
+    TFormBase::showEvent(e);
+}
 
 QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
 {
@@ -332,6 +404,177 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     return a.s;
 }
 
+QWidget* TfmBuchhaltungAuswertung::seiteJournal()
+{
+    TSeitenAufbau a(nbAll, "Erfassungsjournal");
+    edErfBJ = a.feld<QComboBox>("edErfBJ");
+    a.zeile(QStringLiteral("Buchun&gsjahr:"), edErfBJ);
+    a.datumsbereich(edVJVon, "edVJVon", edVJBis, "edVJBis", QStringLiteral("Belegdatum v&on:"));
+    edVJKontoVon = a.feld<QLineEdit>("edVJKontoVon");
+    edVJKontoBis = a.feld<QLineEdit>("edVJKontoBis");
+    a.zeile(QStringLiteral("&von:"), edVJKontoVon);
+    a.zeile(QStringLiteral("bi&s:"), edVJKontoBis);
+    cbErfassugnAktBenutzer = a.box("cbErfassugnAktBenutzer", QStringLiteral("&Nur eigene Buchungen"), true);
+    // The panels of the three journals; each list shows its own.
+    pnErfassung = a.feld<QWidget>("pnErfassung");
+    {
+        TSeitenAufbau p(pnErfassung);
+        edZeilennummerVon = p.feld<QLineEdit>("edZeilennummerVon");
+        edZeilennummerBis = p.feld<QLineEdit>("edZeilennummerBis");
+        for (QLineEdit* e : {edZeilennummerVon, edZeilennummerBis})
+            e->setMaxLength(9);
+        p.zeile(QStringLiteral("&Zeilennummer von:"), edZeilennummerVon);
+        p.zeile(QStringLiteral("b&is:"), edZeilennummerBis);
+    }
+    pnVerarbeitet = a.feld<QWidget>("pnVerarbeitet");
+    {
+        TSeitenAufbau p(pnVerarbeitet);
+        p.g->addWidget(new QLabel(QStringLiteral("Verarbeitungsdatum"), pnVerarbeitet), p.row++, 0, 1, 2);
+        p.datumsbereich(edVerarbeitetVon, "edVerarbeitetVon", edVerarbeitetBis, "edVerarbeitetBis", QStringLiteral("v&on:"));
+        for (TDateEdit* e : {edVerarbeitetVon, edVerarbeitetBis})
+            e->SetEmptyDate(true);
+    }
+    pnBuchjournal = a.feld<QWidget>("pnBuchjournal");
+    {
+        TSeitenAufbau p(pnBuchjournal);
+        p.g->addWidget(new QLabel(QStringLiteral("Buchungsjournal sortieren nach:"), pnBuchjournal), p.row++, 0, 1, 2);
+        cbBuchjournal = p.feld<QRadioButton>("cbBuchjournal");
+        cbBuchjournal->setText(QStringLiteral("&Erfassungsdatum"));
+        cbBuchjournal->setChecked(true);
+        cbBelegartJournal = p.feld<QRadioButton>("cbBelegartJournal");
+        cbBelegartJournal->setText(QStringLiteral("Beleg&art + Belegdatum (jahresübergreifend)"));
+        cbBelegdatumjournal = p.feld<QRadioButton>("cbBelegdatumjournal");
+        cbBelegdatumjournal->setText(QStringLiteral("Bele&gdatum (jahresübergreifend) "));
+        for (QRadioButton* r : {cbBuchjournal, cbBelegartJournal, cbBelegdatumjournal})
+            p.g->addWidget(r, p.row++, 1);
+    }
+    for (QWidget* pn : {pnErfassung, pnVerarbeitet, pnBuchjournal})
+        a.g->addWidget(pn, a.row++, 0, 1, 3);
+    nbJournalDruck = a.weiter("nbJournalDruck");
+    ConnectGuarded(edErfBJ, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edErfBJ, edVJVon, edVJBis); });
+    ConnectGuarded(nbJournalDruck, &QPushButton::clicked, [this] { nbJournalDruckClick(); });
+    return a.s;
+}
+
+QWidget* TfmBuchhaltungAuswertung::seiteOP()
+{
+    TSeitenAufbau a(nbAll, "OP_nach_Konto");
+    edOPIndex = a.feld<QLineEdit>("edOPIndex");
+    edOPIndex->setText(QStringLiteral("1"));
+    a.zeile(QStringLiteral("So&rtierung:"), edOPIndex);
+    edOPVonKto = a.feld<QLineEdit>("edOPVonKto");
+    edOPBisKto = a.feld<QLineEdit>("edOPBisKto");
+    a.zeile(QStringLiteral("vo&n:"), edOPVonKto);
+    a.zeile(QStringLiteral("bi&s:"), edOPBisKto);
+    rbOPnachKtonr = a.feld<QRadioButton>("rbOPnachKtonr");
+    rbOPnachKtonr->setText(QStringLiteral("Kontonummer"));
+    rbOPnachKtonr->setChecked(true);
+    rbOPnachMatchcode = a.feld<QRadioButton>("rbOPnachMatchcode");
+    rbOPnachMatchcode->setText(QStringLiteral("Matchcode"));
+    a.g->addWidget(rbOPnachKtonr, a.row, 1);
+    a.g->addWidget(rbOPnachMatchcode, a.row++, 2);
+    cbAlleOP = a.feld<QCheckBox>("cbAlleOP");
+    cbAlleOP->setText(QStringLiteral("OP am:"));
+    edOPAm = a.feld<TDateEdit>("edOPAm");
+    edOPAm->SetEmptyDate(true);
+    edOPAm->setEnabled(false);
+    a.g->addWidget(cbAlleOP, a.row, 0);
+    a.g->addWidget(edOPAm, a.row++, 1);
+    cbOPAuchBezahlte = a.box("cbOPAuchBezahlte", QStringLiteral("Auch bezahlte OP drucken"), false);
+    edBezahlteOPAb = a.feld<TDateEdit>("edBezahlteOPAb");
+    edBezahlteOPAb->SetEmptyDate(true);
+    edBezahlteOPAb->setEnabled(false);
+    a.zeile(QStringLiteral("&Bezahlte OP ab:"), edBezahlteOPAb);
+    edOPDatumBis = a.feld<TDateEdit>("edOPDatumBis");
+    edOPDatumBis->SetEmptyDate(true);
+    a.zeile(QStringLiteral("&Rechnungsdatum bis.:"), edOPDatumBis);
+    cbOPNachNummer = a.box("cbOPNachNummer", QStringLiteral("OP nach Nummer sortiert"), false);
+    nbOPDruck = a.weiter("nbOPDruck");
+
+    for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, rbOPnachMatchcode, rbOPnachKtonr, cbOPNachNummer})
+        merke(6, w);
+    ConnectGuarded(cbAlleOP, &QCheckBox::toggled, [this] { edOPAm->setEnabled(cbAlleOP->isChecked()); });
+    ConnectGuarded(cbOPAuchBezahlte, &QCheckBox::toggled, [this] {
+        edBezahlteOPAb->setEnabled(cbOPAuchBezahlte->isChecked());
+        if (!cbOPAuchBezahlte->isChecked())
+            edBezahlteOPAb->SetAsDateTime(TDateTime(0));
+    });
+    ConnectGuarded(nbOPDruck, &QPushButton::clicked, [this] { nbOPDruckClick(); });
+    return a.s;
+}
+
+QWidget* TfmBuchhaltungAuswertung::seiteGUV()
+{
+    TSeitenAufbau a(nbAll, "GUV");
+    edGliederung = a.feld<QLineEdit>("edGliederung");
+    lbGliederungName = new QLabel(a.s);
+    lbGliederungName->setObjectName(QStringLiteral("lbGliederungName"));
+    a.zeile(QStringLiteral("&Gliederung:"), edGliederung, lbGliederungName);
+    edGUVBj = a.feld<QComboBox>("edGUVBj");
+    a.zeile(QStringLiteral("Buchun&gsjahr:"), edGUVBj);
+    a.datumsbereich(edKoartGlVon, "edKoartGlVon", edKoartGlBis, "edKoartGlBis", QStringLiteral("v&on"));
+    for (TDateEdit* e : {edKoartGlVon, edKoartGlBis})
+        e->SetEmptyDate(true);
+    nbGUVDruck = a.weiter("nbGUVDruck");
+    merke(1, edGliederung);
+    ConnectGuarded(edGUVBj, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis); });
+    ConnectGuarded(edGliederung, &QLineEdit::editingFinished, [this] { gliederungsKopf(false); });
+    ConnectGuarded(nbGUVDruck, &QPushButton::clicked, [this] { nbGUVDruckClick(); });
+    return a.s;
+}
+
+QWidget* TfmBuchhaltungAuswertung::seiteBuchungszaehler()
+{
+    TSeitenAufbau a(nbAll, "Buchungszaehler");
+    edBuchungszaehlerBuchungsjahr = a.feld<QComboBox>("edBuchungszaehlerBuchungsjahr");
+    edBuchungszaehlerBuchungsjahr->setEnabled(false);
+    a.zeile(QStringLiteral("Buchun&gsjahr:"), edBuchungszaehlerBuchungsjahr);
+    edBuchungszaehlerKosten = a.feld<QLineEdit>("edBuchungszaehlerKosten");
+    edBuchungszaehlerKosten->setText(QStringLiteral("0,58"));
+    a.zeile(QStringLiteral("Kosten pro Buchung:"), edBuchungszaehlerKosten);
+    a.datumsbereich(edBuchungszaehlerVon, "edBuchungszaehlerVon", edBuchungszaehlerBis, "edBuchungszaehlerBis");
+    for (TDateEdit* e : {edBuchungszaehlerVon, edBuchungszaehlerBis})
+        e->SetEmptyDate(true);
+    a.g->addWidget(new QLabel(QStringLiteral("zähle:"), a.s), a.row, 0);
+    rbBuchungszeilen = a.feld<QRadioButton>("rbBuchungszeilen");
+    rbBuchungszeilen->setText(QStringLiteral("Buchungszeilen"));
+    rbBuchungsvorgaenge = a.feld<QRadioButton>("rbBuchungsvorgaenge");
+    rbBuchungsvorgaenge->setText(QStringLiteral("Buchungsvorgänge"));
+    rbKontobewegungen = a.feld<QRadioButton>("rbKontobewegungen");
+    rbKontobewegungen->setText(QStringLiteral("Kontobewegungen"));
+    rbKontobewegungen->setChecked(true);
+    for (QRadioButton* r : {rbBuchungszeilen, rbBuchungsvorgaenge, rbKontobewegungen})
+        a.g->addWidget(r, a.row++, 1);
+    nbBuchungszaehlerDrucken = a.weiter("nbBuchungszaehlerDrucken");
+    for (QWidget* w : std::initializer_list<QWidget*> {edBuchungszaehlerKosten, rbBuchungszeilen, rbBuchungsvorgaenge, rbKontobewegungen})
+        merke(7, w);
+    ConnectGuarded(nbBuchungszaehlerDrucken, &QPushButton::clicked, [this] { nbBuchungszaehlerDruckenClick(); });
+    return a.s;
+}
+
+int32_t TfmBuchhaltungAuswertung::gliederungsKopf(bool vorschlagen)
+{
+    const TGliederkopfart art = InternalMode == 21 ? gkGuV : gkBilanz;
+    TBaseGliederschluessel k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    const QString t = text(edGliederung);
+    if (vorschlagen && t.isEmpty()) {
+        // The first structure head of the kind.
+        k.SetKeyCode(art, std::numeric_limits<int32_t>::min(), true);
+        k.GetPB()->Get(9);
+    } else {
+        k.SetKeyCode(art, t.toInt(), true);
+        k.GetPB()->Get(5);
+    }
+    if (k.GetPB()->status() != 0 || k.LArt_Nr() != art || !k.fIstRoot || (!vorschlagen && t.isEmpty())) {
+        lbGliederungName->clear();
+        return 0;
+    }
+    edGliederung->setText(QString::number(k.fRootCode));
+    lbGliederungName->setText(k.LBezeichnung().trimmed());
+    return k.fID;
+}
+
 // ---------------------------------------------------------------- the window per list
 
 TfmBuchhaltungAuswertung* TfmBuchhaltungAuswertung::Offen(int16_t listenId, bool einKonto)
@@ -404,7 +647,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     rbATS->setChecked(true);
 
     const QString seite = QString::fromUtf16(liste->seite);
-    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ})
+    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj, edBuchungszaehlerBuchungsjahr})
         jahreFuellen(j);
     if (IstSaldenliste(mode)) {
         nbAll->setCurrentWidget(tsSaldenListe);
@@ -434,6 +677,22 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
                 cb->setChecked(false);
                 cb->hide();
             }
+    } else if (mode == 21 || mode == 22) {
+        nbAll->setCurrentWidget(tsGUV);
+        // The balance sheet runs from the start of the fiscal year.
+        edKoartGlVon->setEnabled(mode != 22);
+    } else if (mode == kBuchungszaehler) {
+        nbAll->setCurrentWidget(tsBuchungszaehler);
+    } else if (IstOPListe(mode)) {
+        nbAll->setCurrentWidget(tsOPNachKonto);
+    } else if (IstJournal(mode)) {
+        nbAll->setCurrentWidget(tsErfassungsjournal);
+        pnErfassung->setVisible(mode == kErfassungsprotokoll);
+        pnVerarbeitet->setVisible(mode == kVerarbeitungsprotokoll);
+        pnBuchjournal->setVisible(mode == kBuchungsjournal);
+        // The booking journal takes every account of every user.
+        for (QWidget* w : std::initializer_list<QWidget*> {edVJKontoVon, edVJKontoBis, cbErfassugnAktBenutzer})
+            w->setVisible(mode != kBuchungsjournal);
     } else {
         // A page that comes with a later part of the program says so in its slot.
         nbAll->setCurrentWidget(tsNichtVerfuegbar);
@@ -442,11 +701,21 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     }
     SetActiveControl(fNurEinKonto ? static_cast<QWidget*>(edKBKontoVon) : edFormular);
 
+    // Every list keeps its own window position per user.
+    setObjectName(fNurEinKonto ? QStringLiteral("fmBuchhaltungsauswertungK")
+                               : QStringLiteral("fmBuchhaltungsauswertung") + QString::number(mode));
+    InitFormState();
+
     antirekursPropColl = true;
     const auto zurueck = qScopeGuard([this] { antirekursPropColl = false; });
     gruppenLaden(gespeicherteGruppen());
     if (mode == 87)
         edKBKontoBis->setText(edKBKontoVon->text());
+    // The stored structure, else the first of the kind.
+    if (nbAll->currentWidget() == tsGUV && gliederungsKopf(false) == 0) {
+        edGliederung->clear();
+        gliederungsKopf(true);
+    }
     if (nbAll->currentWidget() != tsNichtVerfuegbar)
         InitFormularVorschlag(0);
 }
@@ -504,6 +773,7 @@ void TfmBuchhaltungAuswertung::FormClose(TCloseAction& action)
 {
     TFormBase::FormClose(action);
     gruppenSpeichern(gespeicherteGruppen());
+    StorePosSize();
     if (fNurEinKonto) {
         if (einKontoFenster() == this)
             einKontoFenster() = nullptr;
@@ -558,12 +828,24 @@ void TfmBuchhaltungAuswertung::InitFormularVorschlag(int32_t code)
 void TfmBuchhaltungAuswertung::edFormularExit()
 {
     const QString t = text(edFormular);
+    const bool getippt = fFormularGetippt;
+    fFormularGetippt = false;
+    // The cash report has a list of its own now.
+    if (InternalMode == 17 && getippt && t == QLatin1String("5"))
+        UiServices().MessageDlg(QStringLiteral("Der Kassabericht kann jetzt direkt über den Menüpunkt "
+                                               "\"Auswertungen->Sachkonten->Kassabericht...\" gedruckt werden!"),
+                                mtInformation, mbOKOnly, 0);
     if (t.isEmpty())
         return formularNehmen(nullptr, 0, QString());
     const int32_t code = t.toInt();
     const int32_t jetzt = fFormular ? int32_t(fFormular->fCode) : fStandardCode;
     if (code != jetzt || code == 0)
         InitFormularVorschlag(code);
+}
+
+uint16_t TfmBuchhaltungAuswertung::druckListe() const
+{
+    return uint16_t(fFormular ? int16_t(fFormular->fListen_ID) : Formularliste(InternalMode));
 }
 
 void TfmBuchhaltungAuswertung::PruefeFormular()
@@ -593,8 +875,14 @@ void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
     jahr->setCurrentIndex(aktuell >= 0 ? aktuell : jahr->count() - 1);
     if (jahr == edSLBuchungsjahr)
         zeigeBuchungsjahr(edSLBuchungsjahr, edSLVon, edSLBis);
-    else
+    else if (jahr == edKBBJ)
         zeigeBuchungsjahr(edKBBJ, edKBVon, edKBBis);
+    else if (jahr == edGUVBj)
+        zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis);
+    else if (jahr == edBuchungszaehlerBuchungsjahr)
+        return; // the counter's dates start empty
+    else
+        zeigeBuchungsjahr(edErfBJ, edVJVon, edVJBis);
 }
 
 void TfmBuchhaltungAuswertung::zeigeBuchungsjahr(QComboBox* jahr, TDateEdit* von, TDateEdit* bis)
@@ -644,7 +932,13 @@ void TfmBuchhaltungAuswertung::slOptionen(QCheckBox* geklickt)
 void TfmBuchhaltungAuswertung::Drucken()
 {
     QWidget* seite = nbAll->currentWidget();
-    QPushButton* weiter = seite == tsSaldenListe ? nbSLDruck : seite == tsKontoblatt ? nbKontoblattdruck : nbNichtVerfuegbar;
+    QPushButton* weiter = seite == tsSaldenListe         ? nbSLDruck
+                          : seite == tsKontoblatt        ? nbKontoblattdruck
+                          : seite == tsErfassungsjournal ? nbJournalDruck
+                          : seite == tsOPNachKonto       ? nbOPDruck
+                          : seite == tsGUV               ? nbGUVDruck
+                          : seite == tsBuchungszaehler   ? nbBuchungszaehlerDrucken
+                                                         : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();
 }
@@ -665,7 +959,7 @@ void TfmBuchhaltungAuswertung::nbSLDruckClick()
     TSaldenlisteBerechnung* vorher = glbSaldenlisteBerechnung();
     glbSaldenlisteBerechnung() = &b;
     const auto aufraeumen = qScopeGuard([vorher] { glbSaldenlisteBerechnung() = vorher; });
-    const uint16_t liste = uint16_t(fFormular ? int16_t(fFormular->fListen_ID) : Formularliste(InternalMode));
+    const uint16_t liste = druckListe();
     if (!mgr.Vorbereiten(fFormular.get(), liste, nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
 
@@ -725,13 +1019,7 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edKBBJ->currentData().toInt());
 
-    QDate von = datum(edKBVon), bis = datum(edKBBis);
-    if (!von.isValid())
-        von = Qd(bj.LVon_Datum());
-    if (!bis.isValid())
-        bis = Qd(bj.LBis_Datum());
-    if (bis < von)
-        std::swap(von, bis);
+    auto [von, bis] = zeitraum(edKBVon, edKBBis, bj);
     auto imJahr = [&](const QDate& d) { return Tdt(d) >= bj.LVon_Datum() && Tdt(d) <= bj.LBis_Datum(); };
     if (cbKontoVieleJahre->isChecked()) {
         if (!TBuchungsjahr::CreateByDate(Tdt(von)) || !TBuchungsjahr::CreateByDate(Tdt(bis)))
@@ -779,7 +1067,7 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     }
 
     ListenDruck::TStapelDruckMgr mgr;
-    const uint16_t liste = uint16_t(fFormular ? int16_t(fFormular->fListen_ID) : Formularliste(InternalMode));
+    const uint16_t liste = druckListe();
     if (!mgr.Vorbereiten(fFormular.get(), liste, nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
     if (mgr.Ausfuehren(nullptr, nullptr, 1) && InternalMode != 87) {
@@ -787,4 +1075,159 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
         edKBKontoBis->clear();
         edKBKontoVon->setFocus();
     }
+}
+
+void TfmBuchhaltungAuswertung::nbJournalDruckClick()
+{
+    nbJournalDruck->setFocus();
+    PruefeFormular();
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edErfBJ->currentData().toInt());
+    const auto [von, bis] = zeitraum(edVJVon, edVJBis, bj);
+
+    std::unique_ptr<TErfJournalStaticData> protokoll;
+    std::unique_ptr<TBuchungsjournalStatic> journal;
+    TErfJournalStaticData* vorherProtokoll = AktErfJournalStaticData();
+    TBuchungsjournalStatic* vorherJournal = AktBuchungsjournalStatic();
+    const auto aufraeumen = qScopeGuard([&] {
+        AktErfJournalStaticData() = vorherProtokoll;
+        AktBuchungsjournalStatic() = vorherJournal;
+    });
+    if (InternalMode == kBuchungsjournal) {
+        journal = std::make_unique<TBuchungsjournalStatic>();
+        journal->Belegdatum_Von = von;
+        journal->Belegdatum_Bis = bis;
+        journal->IndexNo = cbBuchjournal->isChecked() ? 3 : cbBelegartJournal->isChecked() ? 2 : 1;
+        AktErfJournalStaticData() = nullptr;
+        AktBuchungsjournalStatic() = journal.get();
+    } else {
+        protokoll = std::make_unique<TErfJournalStaticData>();
+        protokoll->VonDatum = von;
+        protokoll->BisDatum = bis;
+        QString kVon = text(edVJKontoVon), kBis = text(edVJKontoBis);
+        if (!kVon.isEmpty() && !kBis.isEmpty() && QString::compare(kVon, kBis, Qt::CaseInsensitive) > 0)
+            std::swap(kVon, kBis);
+        if (!kVon.isEmpty())
+            protokoll->VonKtoNr = kVon;
+        if (!kBis.isEmpty())
+            protokoll->BisKtoNr = kBis;
+        if (cbErfassugnAktBenutzer->isChecked() && FibuInfo && FibuInfo->SBenutzer())
+            protokoll->fuerBenutzer = int32_t(FibuInfo->SBenutzer()->fID);
+        protokoll->Verarbeitet = InternalMode == kVerarbeitungsprotokoll;
+        if (protokoll->Verarbeitet) {
+            QDate vv = datum(edVerarbeitetVon), vb = datum(edVerarbeitetBis);
+            if (vv.isValid() && vb.isValid() && vb < vv)
+                std::swap(vv, vb);
+            protokoll->VerarbeitetVon = vv.isValid() ? vv.startOfDay() : QDateTime();
+            protokoll->VerarbeitetBis = vb.isValid() ? vb.endOfDay() : QDateTime();
+        } else {
+            protokoll->ZeilennummerVon = text(edZeilennummerVon).toInt();
+            const int bisNr = text(edZeilennummerBis).toInt();
+            protokoll->ZeilennummerBis = bisNr == 0 ? 0x7fffffff : bisNr;
+        }
+        AktBuchungsjournalStatic() = nullptr;
+        AktErfJournalStaticData() = protokoll.get();
+    }
+    bool bildschirm = cbVorschau->isChecked();
+    TDruckmedium medium = dmDrucker;
+    const uint16_t liste = druckListe();
+    ListenDruck::DruckeMitDialog(fFormular.get(), liste, nullptr, bildschirm, medium, 1);
+}
+
+void TfmBuchhaltungAuswertung::nbOPDruckClick()
+{
+    nbOPDruck->setFocus();
+    PruefeFormular();
+    TOPListeStaticData o;
+    o.ListenId = InternalMode;
+    o.fVonKtoNr = text(edOPVonKto);
+    o.fBisKtoNr = text(edOPBisKto);
+    if (!o.fVonKtoNr.isEmpty() && !o.fBisKtoNr.isEmpty() && QString::compare(o.fVonKtoNr, o.fBisKtoNr, Qt::CaseInsensitive) > 0)
+        std::swap(o.fVonKtoNr, o.fBisKtoNr);
+    o.fAlleOP = cbAlleOP->isChecked();
+    o.fOPAm = o.fAlleOP ? datum(edOPAm) : QDate();
+    o.fAuchBezahlteOP = cbOPAuchBezahlte->isChecked();
+    o.BezahlteOPAb = o.fAuchBezahlteOP ? datum(edBezahlteOPAb) : QDate();
+    o.RechnungsdatumBis = datum(edOPDatumBis);
+    o.fOPNachNummerSortiert = cbOPNachNummer->isChecked();
+    TOPListeStaticData* vorher = AktOPListe();
+    AktOPListe() = &o;
+    const auto aufraeumen = qScopeGuard([vorher] { AktOPListe() = vorher; });
+
+    ListenDruck::TStapelDruckMgr mgr;
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    mgr.Ausfuehren(nullptr, nullptr, 1);
+}
+
+void TfmBuchhaltungAuswertung::nbGUVDruckClick()
+{
+    nbGUVDruck->setFocus();
+    PruefeFormular();
+    const int32_t kopf = gliederungsKopf(false);
+    if (kopf == 0)
+        return;
+    ListenDruck::TStapelDruckMgr mgr;
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edGUVBj->currentData().toInt());
+
+    // Whole months: from the first day of the from-month to the last day of the to-month.
+    QDate von = datum(edKoartGlVon), bis = datum(edKoartGlBis);
+    von = von.isValid() ? QDate(von.year(), von.month(), 1) : Qd(bj.LVon_Datum());
+    bis = bis.isValid() ? QDate(bis.year(), bis.month(), 1).addMonths(1).addDays(-1) : Qd(bj.LBis_Datum());
+    if (bis < von)
+        std::swap(von, bis);
+    const auto vonJahr = TBuchungsjahr::CreateByDate(Tdt(QDate(von.year(), von.month(), von.daysInMonth())));
+    const auto bisJahr = TBuchungsjahr::CreateByDate(Tdt(QDate(bis.year(), bis.month(), 1)));
+    if (!vonJahr || !bisJahr)
+        throw EValidationViolation(QStringLiteral("Von- und Bis-Datum müssen in einem gültigen Buchungsjahr liegen!"));
+    // A month that opens or closes its fiscal year starts or ends on the year's own date.
+    if (von.year() == Qd(vonJahr->LVon_Datum()).year() && von.month() == Qd(vonJahr->LVon_Datum()).month())
+        von = Qd(vonJahr->LVon_Datum());
+    if (bis.year() == Qd(bisJahr->LBis_Datum()).year() && bis.month() == Qd(bisJahr->LBis_Datum()).month())
+        bis = Qd(bisJahr->LBis_Datum());
+    if (InternalMode == 22) {
+        if (Tdt(von) < bj.LVon_Datum() || Tdt(von) > bj.LBis_Datum())
+            throw EValidationViolation(QStringLiteral("Das Von-Datum liegt nicht im aktuellen Buchungsjahr!"));
+        if (Tdt(bis) < bj.LVon_Datum() || Tdt(bis) > bj.LBis_Datum())
+            throw EValidationViolation(QStringLiteral("Das Bis-Datum liegt nicht im aktuellen Buchungsjahr!"));
+    }
+    TKlassGliederungBerechnung b;
+    b.Berechne(kopf, von, bis);
+    TKlassGliederungBerechnung* vorher = KlassischeGliederung::AktuelleGliederung();
+    KlassischeGliederung::AktuelleGliederung() = &b;
+    const auto aufraeumen = qScopeGuard([vorher] { KlassischeGliederung::AktuelleGliederung() = vorher; });
+    mgr.Ausfuehren(nullptr, nullptr, 1);
+}
+
+void TfmBuchhaltungAuswertung::nbBuchungszaehlerDruckenClick()
+{
+    nbBuchungszaehlerDrucken->setFocus();
+    PruefeFormular();
+    bool ok = false;
+    const double kosten = QLocale(QLocale::German).toDouble(text(edBuchungszaehlerKosten), &ok);
+    if (!ok)
+        throw EValidationViolation(QStringLiteral("\"%1\" ist kein gültiger Betrag!").arg(text(edBuchungszaehlerKosten)));
+    // The counter keeps to the dates alone: the page does not switch the fiscal year.
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    ListenDruck::TStapelDruckMgr mgr;
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    TBuchungszaehlerStatic z;
+    QDate von = datum(edBuchungszaehlerVon), bis = datum(edBuchungszaehlerBis);
+    if (von.isValid() && bis.isValid() && bis < von)
+        std::swap(von, bis);
+    // Empty dates leave the range open at that end.
+    z.Von_Datum = von.isValid() ? Tdt(von) : TDateTime(0);
+    z.Bis_Datum = bis.isValid() ? Tdt(bis) : Tdt(QDate(9999, 12, 31));
+    z.ZaehleZeilen = rbBuchungszeilen->isChecked() ? zmZeilen : rbBuchungsvorgaenge->isChecked() ? zmHeader : zmKontobewegungen;
+    z.Kosten_Pro_Buchung = Currency::FromDouble(kosten);
+    z.StarteBerechnung();
+    TBuchungszaehlerStatic* vorher = AktBuchungszaehler();
+    AktBuchungszaehler() = &z;
+    const auto aufraeumen = qScopeGuard([vorher] { AktBuchungszaehler() = vorher; });
+    mgr.Ausfuehren(nullptr, nullptr, 1);
 }

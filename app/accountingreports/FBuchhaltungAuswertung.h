@@ -37,6 +37,9 @@ public:
     static TfmBuchhaltungAuswertung* Offen(int16_t listenId, bool einKonto);
     // Closes every open evaluation window.
     static void AlleSchliessen();
+    // Where the next window opens, relative to the main window's area: each one 14 pixels right
+    // and 30 down of the one before; back to the start when the last one closes.
+    static QPoint Kaskade();
 
     // Switches a freshly created window to one list: page, caption, presets, stored settings and
     // the proposed form. Called once, right after creation.
@@ -58,13 +61,17 @@ public:
     void Drucken();
     void nbSLDruckClick();
     void nbKontoblattdruckClick();
+    void nbJournalDruckClick();
+    void nbOPDruckClick();
+    void nbGUVDruckClick();
+    void nbBuchungszaehlerDruckenClick();
 
     // Print-form edit and its name.
     QLabel* lbFormular;
     QLineEdit* edFormular;
     QLabel* edFormularBez;
     QStackedWidget* nbAll;
-    QWidget *tsSaldenListe, *tsKontoblatt, *tsNichtVerfuegbar;
+    QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -89,6 +96,42 @@ public:
         *cbImmerMitGegenKontobezeichnung, *cbKontoVieleJahre;
     QPushButton* nbKontoblattdruck;
 
+    // Entry journal, processing protocol and booking journal.
+    QComboBox* edErfBJ;
+    TDateEdit *edVJVon, *edVJBis;
+    QLineEdit *edVJKontoVon, *edVJKontoBis;
+    QCheckBox* cbErfassugnAktBenutzer;
+    QWidget *pnErfassung, *pnVerarbeitet, *pnBuchjournal;
+    QLineEdit *edZeilennummerVon, *edZeilennummerBis;
+    TDateEdit *edVerarbeitetVon, *edVerarbeitetBis;
+    QRadioButton *cbBuchjournal, *cbBelegartJournal, *cbBelegdatumjournal;
+    QPushButton* nbJournalDruck;
+
+    // Open items.
+    QLineEdit* edOPIndex;
+    QLineEdit *edOPVonKto, *edOPBisKto;
+    QRadioButton *rbOPnachKtonr, *rbOPnachMatchcode;
+    QCheckBox* cbAlleOP;
+    TDateEdit* edOPAm;
+    QCheckBox* cbOPAuchBezahlte;
+    TDateEdit *edBezahlteOPAb, *edOPDatumBis;
+    QCheckBox* cbOPNachNummer;
+    QPushButton* nbOPDruck;
+
+    // Classic structures.
+    QLineEdit* edGliederung;
+    QLabel* lbGliederungName;
+    QComboBox* edGUVBj;
+    TDateEdit *edKoartGlVon, *edKoartGlBis;
+    QPushButton* nbGUVDruck;
+
+    // Booking counter.
+    QComboBox* edBuchungszaehlerBuchungsjahr;
+    QLineEdit* edBuchungszaehlerKosten;
+    TDateEdit *edBuchungszaehlerVon, *edBuchungszaehlerBis;
+    QRadioButton *rbBuchungszeilen, *rbBuchungsvorgaenge, *rbKontobewegungen;
+    QPushButton* nbBuchungszaehlerDrucken;
+
     // The window's currency choice, second pass and preview.
     QRadioButton *rbATS, *rbEuro;
     QCheckBox *cbPassTwo, *cbVorschau;
@@ -97,10 +140,17 @@ public:
 
 protected:
     void FormClose(TCloseAction& action) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     QWidget* seiteSaldenliste();
     QWidget* seiteKontoblatt();
+    QWidget* seiteJournal();
+    QWidget* seiteOP();
+    QWidget* seiteGUV();
+    QWidget* seiteBuchungszaehler();
+    // The structure head of the list's kind with the code in the structure edit; 0 for none.
+    int32_t gliederungsKopf(bool vorschlagen);
     // The controls of a stored group, by the names under which their values are kept.
     void merke(int gruppe, QWidget* w);
     std::unique_ptr<TPropCollector> sammler(const QList<int>& gruppen);
@@ -109,6 +159,8 @@ private:
     QList<int> gespeicherteGruppen() const;
     // Raises "Formular darf nicht leer sein!" without a form.
     void PruefeFormular();
+    // The list whose pipeline prints: the chosen form's, else the list of the standard form.
+    uint16_t druckListe() const;
     void formularNehmen(std::unique_ptr<TFormular> f, int32_t standardCode, const QString& standardVariante);
     void edFormularExit();
     // A fiscal-year edit with its date pair: the years of the client, the current one chosen.
@@ -123,4 +175,7 @@ private:
     // The program's standard form of the list is chosen (no form record of the client).
     int32_t fStandardCode = 0;
     bool antirekursPropColl = false;
+    bool fPlatziert = false;
+    // The print-form edit was typed in since it was last left.
+    bool fFormularGetippt = false;
 };

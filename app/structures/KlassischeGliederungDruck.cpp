@@ -17,12 +17,6 @@ namespace KlassischeGliederung {
 
 namespace {
 
-TKlassGliederungBerechnung*& aktuell()
-{
-    static TKlassGliederungBerechnung* b = nullptr;
-    return b;
-}
-
 uint16_t listeVon(TGliederkopfart art) { return art == gkGuV ? kGuV : kBilanz; }
 
 // A key with its sum, then its accounts, then the keys below it; a year the client does not
@@ -32,7 +26,7 @@ public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
-        TKlassGliederungBerechnung* b = aktuell();
+        TKlassGliederungBerechnung* b = AktuelleGliederung();
         if ((listenId != kGuV && listenId != kBilanz) || !b || listeVon(b->Art()) != listenId)
             return false;
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Gliederung")));
@@ -69,6 +63,12 @@ TInstallation& installation()
 
 } // namespace
 
+TKlassGliederungBerechnung*& AktuelleGliederung()
+{
+    static TKlassGliederungBerechnung* b = nullptr;
+    return b;
+}
+
 bool GliederungDrucken(TKlassGliederungBerechnung& b, int32_t kopfID, const QDate& von, const QDate& bis, TDruckInfo& di)
 {
     if (!von.isValid() || !bis.isValid() || bis < von)
@@ -76,9 +76,9 @@ bool GliederungDrucken(TKlassGliederungBerechnung& b, int32_t kopfID, const QDat
     b.Berechne(kopfID, von, bis);
     if (b.Art() != gkBilanz && b.Art() != gkGuV)
         throw EValidationViolation(QStringLiteral("Der Ausdruck dieser Gliederungsart ist in dieser Version noch nicht verfügbar."));
-    TKlassGliederungBerechnung* vorher = aktuell();
-    aktuell() = &b;
-    const auto zurueck = qScopeGuard([vorher] { aktuell() = vorher; });
+    TKlassGliederungBerechnung* vorher = AktuelleGliederung();
+    AktuelleGliederung() = &b;
+    const auto zurueck = qScopeGuard([vorher] { AktuelleGliederung() = vorher; });
     const uint16_t liste = listeVon(b.Art());
     if (di.Dokumentname.isEmpty())
         di.Dokumentname = liste == kGuV ? QStringLiteral("GuV") : QStringLiteral("Bilanz");

@@ -14,6 +14,9 @@ namespace KlassischeGliederung {
 inline constexpr uint16_t kGuV = 21;
 inline constexpr uint16_t kBilanz = 22;
 
+// The computation being printed; none outside a print.
+TKlassGliederungBerechnung*& AktuelleGliederung();
+
 // Computes the head's structure for the period and prints it on the job's medium; true when the
 // output was produced. Raises with the reason when the period, the head or the medium fail.
 bool GliederungDrucken(TKlassGliederungBerechnung& b, int32_t kopfID, const QDate& von, const QDate& bis, TDruckInfo& di);

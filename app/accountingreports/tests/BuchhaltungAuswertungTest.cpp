@@ -180,9 +180,13 @@ TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
         {{"&Auswertungen", "&Journale", "&Kontoblatt..."}, 17, true, "Kontoblatt", "Kontoblatt"},
         {{"&Auswertungen", "Kunden", "&Kontoblätter..."}, 46, false, "Kontoblatt (Kundenkonten)", "Kontoblatt"},
         {{"&Auswertungen", "&Sachkonten", "K&assabericht..."}, 87, false, "Kassabericht", "Kontoblatt"},
+        {{"&Auswertungen", "&Journale", "&Buchungsjournal..."}, 62, false, "Buchungsjournal", "Erfassungsjournal"},
+        {{"&Auswertungen", "&G.u.V./Bilanz", "&G.u.V./Budget..."}, 21, false, "GuV", "GUV"},
+        {{"&Auswertungen", "Kunden", "&Offene Posten..."}, 50, false, "OP-Liste (Kundenkonten)", "OP_nach_Konto"},
+        {{"&Auswertungen", "&Lieferanten", "&Offene Posten..."}, 51, false, "OP-Liste (Lieferantenkonten)", "OP_nach_Konto"},
         // Pages of later parts of the program open their slot with the message.
         {{"Steuern und &Meldungen", "Steuermeldungen", "&UVA (U30/AS30/AS31/AS32) ..."}, 40, false, "UVA", "UVA"},
-        {{"&Auswertungen", "&Journale", "&Buchungsjournal..."}, 62, false, "Buchungsjournal", "Erfassungsjournal"},
+        {{"&Auswertungen", "Kunden", "&Zahlungsanalyse..."}, 70, false, "Zahlungsanalyse - Kunden", "Zahlungsanalyse"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.caption);
@@ -205,6 +209,11 @@ TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
     ui.services.ExpectMessage(QStringLiteral("\"UVA\" ist in dieser Version noch nicht verfügbar."), mrOk);
     buchenDTaste(uva, Qt::Key_F12);
 
+    // The windows open in a cascade, 14 pixels right and 30 down of the one before.
+    EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(43, false)->pos(), QPoint(0, 0));
+    EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(253, false)->pos(), QPoint(14, 30));
+    EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(44, false)->pos(), QPoint(28, 60));
+
     // A closed window leaves its slot: the entry makes a new one.
     TfmBuchhaltungAuswertung* alt = fenster(43);
     ASSERT_NE(alt, nullptr);
@@ -213,6 +222,13 @@ TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
     EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(43, false), nullptr);
     waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
     EXPECT_NE(TfmBuchhaltungAuswertung::Offen(43, false), nullptr);
+
+    // With every window closed the cascade starts again at the corner.
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    waehlen({"&Auswertungen", "Kunden", "Sal&denliste..."});
+    ASSERT_NE(TfmBuchhaltungAuswertung::Offen(44, false), nullptr);
+    EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(44, false)->pos(), QPoint(0, 0));
 }
 
 TEST_F(Auswertungen, TheTrialBalancePrintsToThePreviewAndToPdfToTheCent)
@@ -260,6 +276,15 @@ TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
     TfmBuchhaltungAuswertung* f = fenster(17);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("Kontoblatt"));
+    // The old cash-report form of the account sheet points to the cash report's own entry; the
+    // sheet keeps its proposed form.
+    tippen(f, f->edFormular, QStringLiteral("5"));
+    ui.services.ExpectMessage(QStringLiteral("Der Kassabericht kann jetzt direkt über den Menüpunkt "
+                                             "\"Auswertungen->Sachkonten->Kassabericht...\" gedruckt werden!"),
+                              mrOk);
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("1"));
     tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
     tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
     const QString pdf = tmp.file(QStringLiteral("blatt.pdf"));
@@ -289,6 +314,188 @@ TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
     tippen(einzeln, einzeln->edKBKontoVon, QStringLiteral("4711"));
     ui.services.ExpectMessage(QStringLiteral("Bitte ein Konto auswählen!"), mrOk);
     buchenDTaste(einzeln, Qt::Key_F12);
+}
+
+TEST_F(Auswertungen, TheEntryProtocolListsTheTypedVouchersWithTheirSum)
+{
+    waehlen({"&Auswertungen", "&Journale", "&Erfassungsprotokoll..."});
+    TfmBuchhaltungAuswertung* f = fenster(42);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsErfassungsjournal);
+    EXPECT_TRUE(f->pnErfassung->isVisibleTo(f));
+    EXPECT_FALSE(f->pnBuchjournal->isVisibleTo(f));
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("Journal"));
+    EXPECT_TRUE(f->cbErfassugnAktBenutzer->isChecked());
+    const struct {
+        const char* name;
+        bool nurEigene;
+        const char* von;
+        std::vector<const char*> drin, nichtDrin;
+        const char* summe;
+    } faelle[] = {
+        {"own vouchers", true, "", {"R100", "R101", "R102"}, {"R200"}, "230[.,]75"},
+        // The invoice posted without a user is everybody's.
+        {"all users", false, "", {"R100", "R101", "R102", "R200"}, {}, "470[.,]85"},
+        {"from April", false, "01042024", {"R102", "R200"}, {"R100", "R101"}, "270[.,]35"},
+    };
+    int n = 0;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ASSERT_EQ(fenster(42), f);
+        if (f->cbErfassugnAktBenutzer->isChecked() != fall.nurEigene) {
+            f->cbErfassugnAktBenutzer->setFocus();
+            QTest::keyClick(f->cbErfassugnAktBenutzer, Qt::Key_Space);
+        }
+        if (*fall.von)
+            tippen(f, f->edVJVon, QString::fromLatin1(fall.von));
+        const QString pdf = tmp.file(QStringLiteral("journal%1.pdf").arg(++n));
+        nachPdf(pdf);
+        buchenDTaste(f, Qt::Key_F12);
+        const QString s = pdfText(pdf);
+        EXPECT_TRUE(s.contains(QStringLiteral("Erfassungsprotokoll"))) << s.toStdString();
+        for (const char* beleg : fall.drin)
+            EXPECT_TRUE(s.contains(QString::fromLatin1(beleg))) << beleg;
+        for (const char* beleg : fall.nichtDrin)
+            EXPECT_FALSE(s.contains(QString::fromLatin1(beleg))) << beleg;
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("R100 +2800 +4000 +Miete +120[.,]50"))) || !fall.nichtDrin.empty())
+            << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe +") + QString::fromLatin1(fall.summe)))) << s.toStdString();
+    }
+}
+
+TEST_F(Auswertungen, TheCustomersOpenItemListShowsWhatIsOpenAtTheKeyDate)
+{
+    std::unique_ptr<TKontoBewegung> rechnung;
+    rechnungMitOP(kundeKto, "OP7", "120", rechnung);
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsOPNachKonto);
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("OP-Liste"));
+    EXPECT_FALSE(f->edOPAm->isEnabled()) << "the key date waits for \"OP am:\"";
+
+    const QString offen = tmp.file(QStringLiteral("op.pdf"));
+    nachPdf(offen);
+    buchenDTaste(f, Qt::Key_F12);
+    const QString s = pdfText(offen);
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("OP7 +01[.]03[.]2024 +120[.,]00 +0[.,]00 +120[.,]00")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("20001")));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe +120[.,]00 +0[.,]00 +120[.,]00")))) << s.toStdString();
+
+    // On a key date before the invoice nothing was open yet.
+    ASSERT_EQ(fenster(50), f);
+    f->cbAlleOP->setFocus();
+    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+    ASSERT_TRUE(f->edOPAm->isEnabled());
+    tippen(f, f->edOPAm, QStringLiteral("28022024"));
+    const QString vorher = tmp.file(QStringLiteral("op-vorher.pdf"));
+    nachPdf(vorher);
+    buchenDTaste(f, Qt::Key_F12);
+    const QString v = pdfText(vorher);
+    EXPECT_TRUE(v.contains(QStringLiteral("Offene Posten"))) << v.toStdString();
+    EXPECT_FALSE(v.contains(QStringLiteral("OP7"))) << v.toStdString();
+}
+
+TEST_F(Auswertungen, TheBalanceSheetPrintsTheProposedStructureOfItsYear)
+{
+    // A balance sheet with the bank and the cash on the assets side.
+    int32_t kopf = 0, aktiva = 0;
+    gebucht([&] {
+        TBaseGliederschluessel g;
+        g.Init();
+        g.SArt_Nr(gkBilanz);
+        g.fIstRoot = true;
+        g.fRootCode = 7;
+        g.SBezeichnung(QStringLiteral("Bilanz"));
+        g.GetPB()->Insert();
+        kopf = g.fID;
+        TBaseGliederschluessel a;
+        a.Init();
+        a.SArt_Nr(gkBilanz);
+        a.fVorgaenger = kopf;
+        a.fSortierung = 1;
+        a.SBezeichnung(QStringLiteral("Aktiva"));
+        a.GetPB()->Insert();
+        aktiva = a.fID;
+        int sort = 0;
+        for (int32_t konto : {kasse, bank}) {
+            TBaseKonto k;
+            k.SetKeyKonto_ID(konto);
+            k.GetPB()->Curr();
+            TBaseSachkontoGliederung sg;
+            sg.Init();
+            sg.fGliederschl_ID = aktiva;
+            sg.fSachkonto_ID = k.fSachkonto_ID;
+            sg.fSachkGSort = ++sort;
+            sg.SGliederschl_Art_Nr(gsNormal);
+            sg.GetPB()->Insert();
+        }
+    });
+    waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&Bilanz..."});
+    TfmBuchhaltungAuswertung* f = fenster(22);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsGUV);
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("7")) << "the first balance-sheet structure is proposed";
+    EXPECT_EQ(f->lbGliederungName->text(), QStringLiteral("Bilanz"));
+    EXPECT_FALSE(f->edKoartGlVon->isEnabled()) << "the balance sheet runs from the year's start";
+
+    // Up to the 15th of March is the whole of March: the April credit note of the bank stays out.
+    // The columns: previous, current and next fiscal year.
+    tippen(f, f->edKoartGlBis, QStringLiteral("15032024"));
+    const QString pdf = tmp.file(QStringLiteral("bilanz.pdf"));
+    nachPdf(pdf);
+    buchenDTaste(f, Qt::Key_F12);
+    const QString s = pdfText(pdf);
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Aktiva +0[.,]00 +200[.,]50")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* 0[.,]00 +120[.,]50")))) << s.toStdString();
+
+    // A to-date in the next fiscal year is refused.
+    ASSERT_EQ(fenster(22), f);
+    tippen(f, f->edKoartGlBis, QStringLiteral("31012025"));
+    nachPdf(tmp.file(QStringLiteral("nie.pdf")));
+    ui.services.ExpectMessage(QStringLiteral("Das Bis-Datum liegt nicht im aktuellen Buchungsjahr!"), mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("nie.pdf"))));
+}
+
+TEST_F(Auswertungen, TheBookingCounterCountsAndPricesTheBookingsOfItsPeriod)
+{
+    waehlen({"&Auswertungen", "&Journale", "&Buchungszähler..."});
+    TfmBuchhaltungAuswertung* f = fenster(78);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsBuchungszaehler);
+    EXPECT_TRUE(f->rbKontobewegungen->isChecked());
+    EXPECT_EQ(f->edBuchungszaehlerKosten->text(), QStringLiteral("0,58"));
+    // March holds two vouchers of one line each, that is four movements (bank, cash, revenue),
+    // priced at 1 per booking.
+    const struct {
+        const char* name;
+        QRadioButton* TfmBuchhaltungAuswertung::*art;
+        const char *buchungen, *kosten;
+    } faelle[] = {
+        {"movements", &TfmBuchhaltungAuswertung::rbKontobewegungen, "4", "4[.,]00"},
+        {"lines", &TfmBuchhaltungAuswertung::rbBuchungszeilen, "2", "2[.,]00"},
+    };
+    tippen(f, f->edBuchungszaehlerVon, QStringLiteral("01032024"));
+    tippen(f, f->edBuchungszaehlerBis, QStringLiteral("31032024"));
+    tippen(f, f->edBuchungszaehlerKosten, QStringLiteral("1"));
+    int n = 0;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ASSERT_EQ(fenster(78), f);
+        (f->*fall.art)->setFocus();
+        QTest::keyClick(f->*fall.art, Qt::Key_Space);
+        ASSERT_TRUE((f->*fall.art)->isChecked());
+        const QString pdf = tmp.file(QStringLiteral("zaehler%1.pdf").arg(++n));
+        nachPdf(pdf);
+        buchenDTaste(f, Qt::Key_F12);
+        const QString s = pdfText(pdf);
+        EXPECT_TRUE(s.contains(QStringLiteral("01.03.2024 - 31.03.2024"))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Buchungen +") + QString::fromLatin1(fall.buchungen) + u'\n')))
+            << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Kosten +") + QString::fromLatin1(fall.kosten)))) << s.toStdString();
+    }
 }
 
 TEST_F(Auswertungen, AnEmptyAccountRangeEndsTheSheetWithTheReason)
@@ -390,6 +597,11 @@ TEST_F(Auswertungen, StoredSettingsComeBackPerUserAndPerList)
     EXPECT_EQ(f->lbSaldoIndexName->text(), QStringLiteral("Wert"));
     // The customers' list keeps its own values.
     oeffnenUndPruefen(44, kunden, false, false);
+    // Each list keeps its window state under a name of its own.
+    EXPECT_EQ(f->objectName(), QStringLiteral("fmBuchhaltungsauswertung43"));
+    TfmBuchhaltungAuswertung* k = fenster(44);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->objectName(), QStringLiteral("fmBuchhaltungsauswertung44"));
     TfmBuchhaltungAuswertung::AlleSchliessen();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -1,0 +1,170 @@
+#include "app/accountingreports/AuswertungJournal.h"
+
+#include "app/masterdata/JournalDruckDaten.h"
+#include "app/printing/ListenDaten.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "report/ReportPipeline.h"
+
+#include "base/records/SSMkAccPB.h"
+
+#include <algorithm>
+
+namespace Auswertung {
+
+namespace {
+
+QString listenName(int16_t listenId)
+{
+    return listenId == kBuchungsjournal          ? QStringLiteral("Buchungsjournal")
+           : listenId == kVerarbeitungsprotokoll ? QStringLiteral("Verarbeitungsprotokoll")
+                                                 : QStringLiteral("Erfassungsprotokoll");
+}
+
+TJournalDruckZeile zeileVon(TJournalZeile& z, const TBaseJournalHeader& kopf)
+{
+    TJournalDruckZeile r;
+    r.datum = kopf.LBelegdatum().ToDate();
+    r.beleg = kopf.LBelegnummer_Alt().trimmed();
+    r.soll = z.LSollKonto().trimmed();
+    r.haben = z.LHabenKonto().trimmed();
+    r.text = z.LBuchungstext().trimmed();
+    if (const TbetragRec* brutto = z.LBrutto_Betrag())
+        r.betrag = brutto->InternBetragPri().ToDouble();
+    return r;
+}
+
+// The entry and processing protocols: the lines in entry order, unprocessed ones first.
+void protokollZeilen(TErfJournalStaticData& o, int32_t bj, std::vector<TJournalDruckZeile>& zeilen)
+{
+    const std::vector<bool> durchgaenge = o.Verarbeitet ? std::vector<bool> {true} : std::vector<bool> {false, true};
+    for (bool verarbeitet : durchgaenge) {
+        std::vector<int32_t> ids;
+        {
+            TJournalZeile z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            z.SetKeyErfassungsjournal_Alle(verarbeitet, bj, jaFibu, 0, 0, 0);
+            for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && bool(z.fVerarbeitet) == verarbeitet
+                                    && int32_t(z.fBuchungsjahr_ID) == bj && z.LJournalart_Nr() == jaFibu;
+                 z.GetPB()->Next())
+                ids.push_back(z.fID);
+        }
+        for (int32_t id : ids) {
+            TJournalZeile z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            z.SetKeyID(id);
+            z.GetPB()->Curr();
+            if (z.GetPB()->status() != 0)
+                continue;
+            if (o.Verarbeitet) {
+                const QDate d = z.LVerarbeitungsdatum().ToDate();
+                if ((o.VerarbeitetVon.isValid() && d < o.VerarbeitetVon.date())
+                    || (o.VerarbeitetBis.isValid() && d > o.VerarbeitetBis.date()))
+                    continue;
+            }
+            if (!o.ZeileDrucken(z))
+                continue;
+            if (TBaseJournalHeader* kopf = z.LJournal_Header())
+                zeilen.push_back(zeileVon(z, *kopf));
+        }
+    }
+}
+
+// The booking journal: the processed vouchers in document-date order with their lines.
+void buchungsjournalZeilen(const TBuchungsjournalStatic& o, int32_t bj, std::vector<TJournalDruckZeile>& zeilen)
+{
+    struct TKopf {
+        int32_t id, belegart;
+        TDateTime datum;
+    };
+    std::vector<TKopf> koepfe;
+    {
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyBelegdatum_Journal(true, jaFibu, TDateTime(0), QString(), 0);
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fVerarbeitet && h.LJournalart_Nr() == jaFibu; h.GetPB()->Next())
+            if (o.BelegDrucken(h, bj))
+                koepfe.push_back({int32_t(h.fID), int32_t(h.fBelegart_ID), h.LBelegdatum()});
+    }
+    // 1 by document date (as read), 2 by document type and date, 3 in the order of entry.
+    if (o.IndexNo == 2)
+        std::stable_sort(koepfe.begin(), koepfe.end(), [](const TKopf& a, const TKopf& b) { return a.belegart < b.belegart; });
+    else if (o.IndexNo == 3)
+        std::stable_sort(koepfe.begin(), koepfe.end(), [](const TKopf& a, const TKopf& b) { return a.id < b.id; });
+    for (const TKopf& k : koepfe) {
+        const int32_t kopfID = k.id;
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyID(kopfID);
+        h.GetPB()->Curr();
+        std::vector<int32_t> ids;
+        TJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyRJournal_Header(kopfID);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fJouHead_ID) == kopfID; z.GetPB()->Next())
+            ids.push_back(z.fID);
+        for (int32_t id : ids) {
+            TJournalZeile l;
+            l.GetPB()->SetStatusFilter({4, 9});
+            l.SetKeyID(id);
+            l.GetPB()->Curr();
+            if (l.GetPB()->status() == 0)
+                zeilen.push_back(zeileVon(l, h));
+        }
+    }
+}
+
+class TJournalFabrik : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
+    {
+        if (!IstJournal(int16_t(listenId)) || !AktBuchungsJahr)
+            return false;
+        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Buchungen")));
+        if (!p)
+            return false;
+        // The form of the list family names the list it prints by the options that are current.
+        const int16_t liste = AktBuchungsjournalStatic()                                      ? kBuchungsjournal
+                              : AktErfJournalStaticData() && AktErfJournalStaticData()->Verarbeitet ? kVerarbeitungsprotokoll
+                                                                                                    : kErfassungsprotokoll;
+        std::vector<QVariantList> rows;
+        for (const TJournalDruckZeile& z : JournalZeilen(liste, int32_t(AktBuchungsJahr->fID)))
+            rows.push_back({listenName(liste), z.datum.toString(QStringLiteral("dd.MM.yyyy")), z.beleg, z.soll, z.haben, z.text, z.betrag});
+        p->SetList({QStringLiteral("Liste"), QStringLiteral("Datum"), QStringLiteral("Beleg"), QStringLiteral("Soll"),
+                    QStringLiteral("Haben"), QStringLiteral("Text"), QStringLiteral("Betrag")},
+                   rows);
+        return true;
+    }
+};
+
+} // namespace
+
+bool IstJournal(int16_t listenId)
+{
+    return listenId == kErfassungsprotokoll || listenId == kVerarbeitungsprotokoll || listenId == kBuchungsjournal;
+}
+
+std::vector<TJournalDruckZeile> JournalZeilen(int16_t listenId, int32_t buchungsjahrID)
+{
+    std::vector<TJournalDruckZeile> zeilen;
+    if (listenId == kBuchungsjournal) {
+        if (const TBuchungsjournalStatic* o = AktBuchungsjournalStatic())
+            buchungsjournalZeilen(*o, buchungsjahrID, zeilen);
+    } else if (TErfJournalStaticData* o = AktErfJournalStaticData()) {
+        protokollZeilen(*o, buchungsjahrID, zeilen);
+    }
+    return zeilen;
+}
+
+std::shared_ptr<IPipelineFactory> JournalFabrik()
+{
+    static std::shared_ptr<IPipelineFactory> fabrik = std::make_shared<TJournalFabrik>();
+    return fabrik;
+}
+
+} // namespace Auswertung

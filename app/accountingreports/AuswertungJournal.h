@@ -1,0 +1,33 @@
+#pragma once
+// The journals of the evaluations window: the entry protocol (list 42), the processing protocol
+// (57) and the booking journal (62) as lines of their vouchers, and the pipeline factory that
+// hands them to the journal forms while the window prints.
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+
+#include <memory>
+#include <vector>
+
+class IPipelineFactory;
+
+namespace Auswertung {
+
+inline constexpr int16_t kErfassungsprotokoll = 42, kVerarbeitungsprotokoll = 57, kBuchungsjournal = 62;
+
+bool IstJournal(int16_t listenId);
+
+struct TJournalDruckZeile {
+    QDate datum;
+    QString beleg, soll, haben, text;
+    double betrag = 0;
+};
+
+// The lines of the journal being printed in the fiscal year, from the current options of the
+// entry journal or the booking journal; none without them.
+std::vector<TJournalDruckZeile> JournalZeilen(int16_t listenId, int32_t buchungsjahrID);
+
+// Fills the journal forms' list "Buchungen" while a journal prints.
+std::shared_ptr<IPipelineFactory> JournalFabrik();
+
+} // namespace Auswertung
