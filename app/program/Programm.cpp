@@ -44,7 +44,9 @@
 #include "app/printing/VeltaraLibrary.h"
 #include "app/vat/UVABerechnung.h"
 #include "app/vat/UVADruck.h"
+#include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/FUVAB.h"
+#include "app/vat/forms/FUVADetailD.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FDBSicherungFTPD.h"
@@ -535,6 +537,9 @@ void Installieren()
     // The overview of the VAT-return periods, and the choice of another period for a posting
     // whose own period was printed already.
     UVAFensterInstallieren();
+    // The tax offices and the VAT rates, from the menu and as look-ups.
+    FinanzamtFensterInstallieren();
+    UVADetailFensterInstallieren();
     BuchenDDialoge().UVAAuswaehlen = UVAPeriodeAuswaehlen;
     // The company form checks its employer number and VAT id against the contractor list.
     TfmFirmaD::SVAbfrage() = [](const QString& eigeneUID, const QString& eigeneDGN, const QString& nummer, bool istUID) {

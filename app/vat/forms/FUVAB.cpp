@@ -407,6 +407,6 @@ void UVAFensterInstallieren()
         if (!b || !AktBuchungsJahr)
             return;
         b->SetfuerBuchungsjahr(AktBuchungsJahr);
-        b->RefreshData();
+        b->RefreshDataFirst();
     });
 }

@@ -27,8 +27,8 @@ protected:
     void SetUp() override
     {
         StammFenster::SetUp();
-        at = nation("A", "AT", lrOesterreich);
-        de = nation("D", "DE", lrDeutschland);
+        at = NationAnlegen("A", "AT", lrOesterreich);
+        de = NationAnlegen("D", "DE", lrDeutschland);
         amtAT = amt(at, "A");
         amtDE = amt(de, "D");
         j2024 = jahr(2024);
@@ -42,17 +42,6 @@ protected:
         InternerAdmin = false;
         AktBuchungsJahr = nullptr;
         StammFenster::TearDown();
-    }
-    static int32_t nation(const char* code, const char* iso, TLandesregel regel)
-    {
-        TBaseNation n;
-        n.Init();
-        n.SCode(QString::fromLatin1(code));
-        n.SISO_Code(QString::fromLatin1(iso));
-        n.SInterne_Zuordnung_Nr(regel);
-        n.fAktiv = true;
-        n.GetPB()->Insert();
-        return n.fID;
     }
     static int32_t amt(int32_t nationID, const char* code)
     {
