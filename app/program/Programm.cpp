@@ -49,6 +49,9 @@
 #include "app/printing/VeltaraLibrary.h"
 #include "app/vat/UVABerechnung.h"
 #include "app/vat/UVADruck.h"
+#include "app/vat/forms/FFinanzamt.h"
+#include "app/vat/forms/FUVAB.h"
+#include "app/vat/forms/FUVADetailD.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FDBSicherungFTPD.h"
@@ -546,6 +549,13 @@ void Installieren()
         return true;
     };
     UVADruckHooks().Verprobung = [](TUVABerechnung&) { spaeterVerweigern(QStringLiteral("Die UVA-Verprobung")); };
+    // The overview of the VAT-return periods, and the choice of another period for a posting
+    // whose own period was printed already.
+    UVAFensterInstallieren();
+    // The tax offices and the VAT rates, from the menu and as look-ups.
+    FinanzamtFensterInstallieren();
+    UVADetailFensterInstallieren();
+    BuchenDDialoge().UVAAuswaehlen = UVAPeriodeAuswaehlen;
     // The company form checks its employer number and VAT id against the contractor list.
     TfmFirmaD::SVAbfrage() = [](const QString& eigeneUID, const QString& eigeneDGN, const QString& nummer, bool istUID) {
         return istUID ? DienstgeberPruefenPerUID(eigeneUID, eigeneDGN, nummer) : DienstgeberPruefenPerNummer(eigeneUID, eigeneDGN, nummer);
@@ -612,6 +622,7 @@ void Entfernen()
     Bankautomatik::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
+    BuchenDDialoge().UVAAuswaehlen = nullptr;
     TKontoselector::SuchBrowse() = TKontoselector::TSuchBrowse();
     MandantEinstMandantNummer = nullptr;
     MandantEinstInternerAdmin = nullptr;
@@ -850,8 +861,7 @@ std::vector<THook> Verdrahtung()
         QK_VOREINSTELLUNG(BuchenDDialoge().WarengruppeAuswaehlen, "the goods-group field takes a code"),
         QK_VOREINSTELLUNG(BuchenDDialoge().BuchungAuswaehlen, "no movements browse"),
         QK_VOREINSTELLUNG(BuchenDDialoge().NachSpeichern, "nothing after a stored line"),
-        QK_VOREINSTELLUNG(BuchenDDialoge().UVAAuswaehlen,
-                          "the booking dialog asks before it books into a VAT period already printed"),
+        QK_VERDRAHTET(BuchenDDialoge().UVAAuswaehlen),
     };
     for (const QString& name : NachTransaktionsAufgaben()) {
         const bool laeuft = GlbAfterTransactionMgr().Verfuegbar(name);

@@ -187,6 +187,18 @@ protected:
         s->GetPB()->Get(5);
         return s->GetPB()->status() == 0 ? std::move(s) : nullptr;
     }
+    // An active nation with its code, ISO code and country rule; answers its ID.
+    static int32_t NationAnlegen(const char* code, const char* iso, TLandesregel regel = lrKeine)
+    {
+        TBaseNation n;
+        n.Init();
+        n.SCode(QString::fromLatin1(code));
+        n.SISO_Code(QString::fromLatin1(iso));
+        n.SInterne_Zuordnung_Nr(regel);
+        n.fAktiv = true;
+        n.GetPB()->Insert();
+        return n.fID;
+    }
     // The rows shown by a list: the texts of one column, top to bottom.
     static QStringList Spalte(TFormCustomBrowse* b, int spalte)
     {

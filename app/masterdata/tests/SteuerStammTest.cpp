@@ -50,16 +50,7 @@ protected:
         sk.GetPB()->Insert();
         sachkonto = sk.fID;
     }
-    static int32_t nation(const char* code, const char* iso)
-    {
-        TBaseNation n;
-        n.Init();
-        n.SCode(QString::fromLatin1(code));
-        n.SISO_Code(QString::fromLatin1(iso));
-        n.fAktiv = true;
-        n.GetPB()->Insert();
-        return n.fID;
-    }
+    static int32_t nation(const char* code, const char* iso) { return NationAnlegen(code, iso); }
     static int steuerArtIndex(TfmMwstSammelkontoD* d, TSteuerkontoart art) { return d->cbSteuerArt->findData(int(art)); }
     int32_t at = 0, de = 0, sachkonto = 0;
 };

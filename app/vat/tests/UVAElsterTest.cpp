@@ -1,6 +1,7 @@
 // The German return as ELSTER user data for manual upload: the codes of the German form, the
 // namespace of the return's year, the period code and the escaped company name.
 #include "app/vat/tests/UVAFixture.h"
+#include "app/vat/UVADruck.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -135,4 +136,39 @@ TEST_F(UVAElsterTest, TheNamespaceFollowsTheYearAndAQuarterHasItsCode)
     EXPECT_TRUE(xml.contains("<Kz09>")) << "always the maker's number";
     EXPECT_TRUE(xml.contains("<Kz83>0.00</Kz83>")) << "always the total";
     EXPECT_FALSE(xml.contains("<Kz87>"));
+}
+
+TEST_F(UVAElsterTest, ThePrintRunOfAGermanOfficeWritesTheElsterFileAndNoFinanzOnlineFile)
+{
+    const int32_t u1 = detailDE(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t erloes = ledgerDE("8400", maUmsatzsteuer);
+    const int32_t vorher = finanzamt;
+    finanzamt = finanzamtDE;
+    const int32_t nationVorher = nation;
+    nation = deutschland;
+    buchen("1", tag(2024, 1, 4), {{erloes, u1, "19", "1000", "190"}});
+    finanzamt = vorher;
+    nation = nationVorher;
+    verarbeiten(tag(2024, 1, 31));
+    TUVADruck j;
+    j.von = tag(2024, 1, 1);
+    j.bis = tag(2024, 1, 31);
+    j.Hausfinanzamt = QStringLiteral("D");
+    j.UMBuchen = true;
+    j.Belegart = QStringLiteral("UM");
+    j.BelegNummer = QStringLiteral("202401");
+    j.StapelDruck = true;
+    j.DateiName = export_.filePath(QStringLiteral("UVA-D.pdf"));
+    j.Drucken();
+    QFile f(datei(202401));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the ELSTER file of the month";
+    EXPECT_TRUE(f.readAll().contains("<Kz81>1000</Kz81>"));
+    EXPECT_FALSE(QFile::exists(UVAFinanzOnlineOrdner() + QStringLiteral("UV202401.xml"))) << "no FinanzOnline file";
+    EXPECT_EQ(saldo(kontoVon(zahllastDE)), C("-190")) << "the German tax rebooked to its liability account";
+    TBaseUVA u;
+    u.GetPB()->SetStatusFilter({4, 9});
+    u.SetKeyPeriode(finanzamtDE, 202401);
+    u.GetPB()->Curr();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    EXPECT_TRUE(bool(u.fGedruckt));
 }

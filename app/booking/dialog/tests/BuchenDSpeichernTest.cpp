@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -195,24 +196,38 @@ TEST_F(BuchenDSpeichern, ABookingIntoAPrintedVatReturnAsksForThePeriod)
     uvaGedruckt(202403);
     oeffnen();
 
-    // Without the choice of another return the bookkeeper is told so; No books nothing.
-    ui.services.ExpectMessage(QStringLiteral("UVA-Periode für das Belegdatum 15.03.2024 wurde bereits gedruckt!\r\n"
-                                             "Die Auswahl einer anderen UVA-Periode ist noch nicht verfügbar."),
-                              mrNo);
+    // The choice of the period shows; Esc there books nothing.
+    auto auswahl = [](Qt::Key taste, QString* text) {
+        return [taste, text](TFormBase* f) {
+            QApplication::setActiveWindow(f);
+            auto* periode = f->findChild<QComboBox*>(QStringLiteral("cbPeriode"));
+            ASSERT_NE(periode, nullptr);
+            if (text)
+                *text = periode->currentText().trimmed();
+            periode->setFocus();
+            QTest::keyClick(periode, taste);
+        };
+    };
+    ui.services.ExpectModal(QStringLiteral("fmUVASelect"), auswahl(Qt::Key_Escape, nullptr));
     ui.services.ExpectMessage(QStringLiteral("Abbruch bei UVA-Perioden-Auswahl!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
     tippen({"15032024", "1", "U1", "7000", "2800", "120", "Gedruckt"});
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand().zeilen, 0);
 
-    // Yes books into the printed period.
-    ui.services.ExpectMessage(QStringLiteral("Soll trotzdem in die gedruckte Periode 03.2024 gebucht werden?"), mrYes);
+    // F12 takes the proposal, the first unprinted month from the voucher's on.
+    QString vorschlag;
+    ui.services.ExpectModal(QStringLiteral("fmUVASelect"), auswahl(Qt::Key_F12, &vorschlag));
+    // The closed choice leaves no window active: the user clicks back into the booking window.
+    QApplication::setActiveWindow(dialog);
     dialog->edText->setFocus();
     QApplication::processEvents();
     buchenDTaste(dialog, Qt::Key_Return);
     ASSERT_EQ(buchenDBestand().zeilen, 1);
-    EXPECT_EQ(periodeAuf(aufwand), 202403);
+    EXPECT_EQ(vorschlag, QStringLiteral("4.2024"));
+    EXPECT_EQ(periodeAuf(aufwand), 202404);
 
     // A period whose return is not printed asks nothing.
+    QApplication::setActiveWindow(dialog);
     neu();
     dialog->edBelegdatum->setFocus();
     QApplication::processEvents();

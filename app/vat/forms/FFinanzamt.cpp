@@ -1,0 +1,183 @@
+#include "app/vat/forms/FFinanzamt.h"
+
+#include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/StammFensterInstallieren.h"
+#include "app/shell/FMainShared.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/dialogs/LookUpBrowser.h"
+#include "base/records/SSMkAccDD.h"
+#include "base/records/SSMkAccPB.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include <QtWidgets/QFormLayout>
+
+#include <climits>
+
+std::unique_ptr<TRecord> VorschlagNation(bool amtZuerst)
+{
+    if (amtZuerst && firmenStamm && firmenStamm->fHausfinanzamt_ID != 0)
+        if (auto h = StammRecordZuID(TBaseHausfinanzamt::StaticClass(), firmenStamm->fHausfinanzamt_ID))
+            if (auto n = StammRecordZuID(TNation::StaticClass(), static_cast<TBaseHausfinanzamt*>(h.get())->fNation_ID))
+                return n;
+    const auto* n = mandantInland ? mandantInland->Nation() : nullptr;
+    return n ? StammRecordZuID(TNation::StaticClass(), n->ID) : nullptr;
+}
+
+// ---------------------------------------------------------------- VAT rates
+
+TfmMwstProzentD::TfmMwstProzentD(QWidget* owner) : TFormCustomMerkmalDetail(owner)
+{
+    setObjectName(QStringLiteral("fmMwstProzentD"));
+    setWindowTitle(QStringLiteral("MwSt-Prozentsatz"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TMwstProzent::StaticClass());
+    auto* f = new QFormLayout(pnClient);
+    edNation = new TStammVerweis(this, f, "edNation", QStringLiteral("&Nation:"), "Nation_ID", NationVerweis(), 3);
+    edNation->schreiben = [](TRecord* n, TRecord* ziel) { static_cast<TMwstProzent*>(ziel)->SNation(static_cast<TBaseNation*>(n)); };
+    edNation->nachAenderung = [this] { codeVorschlagen(); };
+    edCode = StammFeld<TMkNumericEdit>(this, f, "Code", "edCode", QStringLiteral("&Code:"));
+    edCode->setMaxLength(3);
+    edProzentsatz = StammFeld<TMkNumericEdit>(this, f, "Prozentsatz", "edProzentsatz", QStringLiteral("&Prozentsatz:"));
+    edProzentsatz->setMaxLength(6);
+    dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) {
+        auto n = VorschlagNation(true);
+        static_cast<TMwstProzent*>(dsDataSource->GetDataRec())->SNation(static_cast<TBaseNation*>(n.get()));
+    });
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        edNation->Anzeigen();
+    });
+    dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) { edNation->Schreiben(); });
+    activeControls->activeAtNew = edNation->edit;
+    activeControls->activeAtChange = edProzentsatz;
+    resize(380, 180);
+}
+
+void TfmMwstProzentD::codeVorschlagen()
+{
+    auto* p = static_cast<TMwstProzent*>(dsDataSource->GetDataRec());
+    if (mode() == dmChange || p->fCode != 0)
+        return;
+    const QString nation = edNation->edit->text().trimmed().toUpper();
+    if (nation.isEmpty())
+        return;
+    TBaseMwstProzent letzte;
+    letzte.GetPB()->SetStatusFilter({4, 9});
+    letzte.SetKeyNation(nation, INT32_MAX);
+    letzte.GetPB()->Get(11);
+    p->fCode = letzte.GetPB()->status() == 0 && letzte.LNation_Code().trimmed().toUpper() == nation ? letzte.fCode + 1 : 1;
+    edCode->setText(QString::number(p->fCode));
+}
+
+TfmMwstProzentB::TfmMwstProzentB(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setObjectName(QStringLiteral("fmMwstProzentB"));
+    setWindowTitle(QStringLiteral("MwSt-Prozentsätze"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TMwstProzent::StaticClass());
+    lvData->AddColumn(QStringLiteral("Code"), 50, taRightJustify, QStringLiteral("Code"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Nation"), 60, taLeftJustify, QStringLiteral("Nation_Code"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Prozentsatz"), 90, taRightJustify, QStringLiteral("Prozentsatz"), dsDataSource);
+    lvData->Loaded();
+    const auto standard = fiStandard->onFilter;
+    fiStandard->onFilter = [this, standard](TObject* s, TObject* instance, bool& displayIf) {
+        if (standard)
+            standard(s, instance, displayIf);
+        if (auto* p = dynamic_cast<TBaseMwstProzent*>(instance); displayIf && p)
+            displayIf = Zeigen(p);
+    };
+    resize(320, 360);
+}
+
+TfmMwstProzentB::~TfmMwstProzentB() = default;
+
+void TfmMwstProzentB::SetFuerHausfinanzamt(const TBaseHausfinanzamt* hf)
+{
+    fFuerHausfinanzamt.reset();
+    if (!hf)
+        return;
+    fFuerHausfinanzamt = std::make_unique<TBaseHausfinanzamt>();
+    fFuerHausfinanzamt->Assign(const_cast<TBaseHausfinanzamt*>(hf));
+}
+
+bool TfmMwstProzentB::Zeigen(TBaseMwstProzent* p) const
+{
+    return !fFuerHausfinanzamt || int32_t(p->fNation_ID) == int32_t(fFuerHausfinanzamt->fNation_ID);
+}
+
+// ---------------------------------------------------------------- tax offices
+
+TfmFinanzamtD::TfmFinanzamtD(QWidget* owner) : TFormBaseGeloeschtD(owner)
+{
+    setObjectName(QStringLiteral("fmFinanzamtD"));
+    setWindowTitle(QStringLiteral("Finanzamt"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TFinanzamt::StaticClass());
+    auto* f = new QFormLayout(pnClient);
+    edNation = new TStammVerweis(this, f, "edNation", QStringLiteral("&Nation:"), "Nation_ID", NationVerweis(), 3);
+    edNation->schreiben = [](TRecord* n, TRecord* ziel) { static_cast<TFinanzamt*>(ziel)->SNation(static_cast<TBaseNation*>(n)); };
+    // An empty nation is the home nation.
+    edNation->vorAufloesen = [this] {
+        if (!edNation->edit->text().trimmed().isEmpty())
+            return;
+        if (auto n = VorschlagNation(false))
+            edNation->edit->setText(static_cast<TBaseNation*>(n.get())->LCode().trimmed());
+    };
+    edFANummer = StammTextFeld<TMkEdit>(this, f, "FA_Nummer", "edFANummer", "&FA-Nummer:", 5);
+    edFANummerNeu = StammTextFeld<TMkEdit>(this, f, "FA_Nummer_Neu", "edFANummerNeu", "&Neue FA-Nummer:", 5);
+    edBezeichnung = StammTextFeld<TMkEdit>(this, f, "Bezeichnung", "edBezeichnung", "&Bezeichnung:", 35);
+    edName1 = StammTextFeld<TMkEdit>(this, f, "Name_1", "edName1", "Name &1:", 35);
+    edName2 = StammTextFeld<TMkEdit>(this, f, "Name_2", "edName2", "Name &2:", 35);
+    edName3 = StammTextFeld<TMkEdit>(this, f, "Name_3", "edName3", "Name &3:", 35);
+    edStrasse = StammTextFeld<TMkEdit>(this, f, "Strasse", "edStrasse", "&Straße:", 35);
+    edPlz = StammTextFeld<TMkEdit>(this, f, "Plz", "edPlz", "&Plz-Ort:", 8);
+    edOrt = StammTextFeld<TMkEdit>(this, f, "Ort", "edOrt", "Ort:", 35);
+    edTelefon = StammTextFeld<TMkEdit>(this, f, "Telefon", "edTelefon", "&Telefon:", 30);
+    edFax = StammTextFeld<TMkEdit>(this, f, "Fax", "edFax", "F&ax:", 30);
+    edEMail = StammTextFeld<TMkEdit>(this, f, "E_Mail", "edEMail", "&E- Mail:", 100);
+    edKontaktperson = StammTextFeld<TMkEdit>(this, f, "Kontaktperson", "edKontaktperson", "&Kontaktperson:", 30);
+    dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) {
+        auto n = VorschlagNation(false);
+        static_cast<TFinanzamt*>(dsDataSource->GetDataRec())->SNation(static_cast<TBaseNation*>(n.get()));
+    });
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        edNation->Anzeigen();
+    });
+    dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) { edNation->Schreiben(); });
+    activeControls->activeAtNew = edNation->edit;
+    activeControls->activeAtChange = edBezeichnung;
+    resize(460, 480);
+}
+
+TfmFinanzamtB::TfmFinanzamtB(QWidget* owner) : TFormBaseGeloeschtB(owner)
+{
+    setObjectName(QStringLiteral("fmFinanzamtB"));
+    setWindowTitle(QStringLiteral("Finanzämter"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TFinanzamt::StaticClass());
+    lvData->AddColumn(QStringLiteral("Nation"), 50, taLeftJustify, QStringLiteral("Nation_Code"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Code"), 60, taLeftJustify, QStringLiteral("FA_Nummer"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Fa-Nr. neu"), 70, taLeftJustify, QStringLiteral("FA_Nummer_Neu"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Bezeichnung"), 220, taLeftJustify, QStringLiteral("Bezeichnung"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Plz"), 60, taLeftJustify, QStringLiteral("Plz"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Ort"), 140, taLeftJustify, QStringLiteral("Ort"), dsDataSource);
+    lvData->Loaded();
+    resize(640, 380);
+}
+
+void FinanzamtFensterInstallieren()
+{
+    StammListeBefehl<TfmFinanzamtB>("miStammdatenTabellenallgemeinFinanzaemter");
+    StammListeBefehl<TfmMwstProzentB>("miStammdatenSachkontenMwstProzentsaetze");
+    // The client's look-ups are registered anew on every opening, after the shared ones.
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) {
+        RegisterLookUp(TBaseFinanzamt::StaticClass()->GetTable(), TFormClass::Of<TfmFinanzamtB>());
+        RegisterLookUp(TBaseMwstProzent::StaticClass()->GetTable(), TFormClass::Of<TfmMwstProzentB>());
+    });
+}
