@@ -5,6 +5,8 @@
 #include "app/payments/ZVBuchen.h"
 
 #include "app/payments/tests/ZahllaufFixture.h"
+#include "app/statements/FibuUmsatz.h"
+#include "app/statements/UmsatzBuchen.h"
 
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -213,6 +215,41 @@ TEST_F(ZVBuchenTest, ChecksBeforePostingStopBeforeAnythingIsWritten)
     EXPECT_EQ(q->Fehler().front(), QStringLiteral("Belegdatum 12.03.1990 muss innerhalb eines Buchungsjahres liegen!"));
     EXPECT_EQ(belegeDesZahlungsverkehrs(), 0);
     EXPECT_EQ(status(laufID), zsVorschlag);
+}
+
+TEST_F(ZVBuchenTest, AStatementTurnoverPostsTheWholeRunOrKeepsItsTurnover)
+{
+    // The program's start answers the statement matching's call for a run turnover.
+    ASSERT_TRUE(ZahlungsverkehrUmsatzVerbuchen);
+    const int32_t id = rechnung("R1", "100", buchTag(3, 1), "2", 14);
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    hinzufuegen(laufID, id);
+    TFibuUmsatz u(nullptr);
+    u.Zahlungsverkehr_ID = laufID;
+    u.Belegart_ID = zahlungArt;
+    u.Belegnummer = 77;
+    u.Buchungstext = QStringLiteral("Sammelüberweisung KW 10");
+    // Outside every fiscal year the line fails: the caller keeps its turnover, the run stays open.
+    u.LIN_Datum = TDateTime::EncodeDate(1990, 3, 12);
+    try {
+        ZahlungsverkehrUmsatzVerbuchen(u);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Belegdatum 12.03.1990 muss innerhalb eines Buchungsjahres liegen!"));
+    }
+    EXPECT_EQ(status(laufID), zsVorschlag);
+    // Dated before the run without a question: the statement is the bank's word.
+    u.LIN_Datum = buchTag(3, 9);
+    ZahlungsverkehrUmsatzVerbuchen(u);
+    EXPECT_EQ(status(laufID), zsGebucht);
+    EXPECT_EQ(offenerBetrag(id), Currency());
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    QStringList quellen;
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.LBelegnummer() == QStringLiteral("77"))
+            quellen << h.LQuelle();
+    EXPECT_EQ(quellen, QStringList {QStringLiteral("Zahlungsverkehr BA")});
 }
 
 TEST_F(ZVBuchenTest, PostingTextTemplateTakesTheRunAndTheAccount)
