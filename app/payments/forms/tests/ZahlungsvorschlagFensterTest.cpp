@@ -182,3 +182,115 @@ TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountT
     ui.services.ExpectMessage(QStringLiteral("Bereits gebucht???"), 1);
     taste(b->nbBezahlen, Qt::Key_Space);
 }
+
+TEST_F(ZahlungsvorschlagFenster, AFailedSaveOnClosingIsShownAndKeepsTheEditorOpen)
+{
+    const int32_t id = rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, id);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->AktuellerLauf(), laufID);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        tippe(d->edBezeichnung, QStringLiteral("KW 11"));
+        // The run's write fails: the message is shown and the editor stays.
+        auto fehler = std::make_shared<OPSchreibFehler>(1);
+        GetDBChangeMgr()->AddInterface(fehler, false, THooks::phNormal);
+        ui.services.ExpectMessage(QStringLiteral("injected write failure"), mrOk);
+        taste(d->edBezeichnung, Qt::Key_F12);
+        GetDBChangeMgr()->RemoveInterface(fehler);
+        EXPECT_EQ(d->ModalResult(), mrNone) << "the editor closed over a failed save";
+        // Once the write goes through, F12 closes with the change stored.
+        taste(d->edBezeichnung, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    EXPECT_EQ(zv.LBezeichnung().trimmed(), QStringLiteral("KW 11"));
+}
+
+TEST_F(ZahlungsvorschlagFenster, ShowingThePostingDialogWritesNothingAndClosingPostsNothing)
+{
+    const int32_t id = rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, id);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    auto zaehler = std::make_shared<OPSchreibFehler>(-1);
+    ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZVBuchungsDialog*>(f);
+        EXPECT_EQ(d->edGesBetrag->text(), zahl("98"));
+        EXPECT_EQ(d->edGesSkonto->text(), zahl("2"));
+        taste(d->edBelegnummer, Qt::Key_Escape);
+    });
+    GetDBChangeMgr()->AddInterface(zaehler, false, THooks::phNormal);
+    taste(b->nbBezahlen, Qt::Key_Space);
+    GetDBChangeMgr()->RemoveInterface(zaehler);
+    EXPECT_EQ(zaehler->schreibvorgaenge, 0);
+    EXPECT_EQ(offenerBetrag(id), C("100"));
+    EXPECT_EQ(spalte(b->lvData, 4), QStringList {QStringLiteral("Vorschlag")});
+}
+
+TEST_F(ZahlungsvorschlagFenster, LinesAreRemovedWithDelAndOneLinePerItemWithTheStarButton)
+{
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1)), r2 = rechnung("R2", "200", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        // A stored run starts with its candidates.
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgListe);
+        ui.services.ExpectMessage(QStringLiteral("Achtung! Es wird für jenden OP eine eigene Zeile angelegt!"), stammtest::kJa);
+        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        taste(d->sbAddOneNew, Qt::Key_Space);
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), (QStringList {zahl("100"), zahl("200")}));
+        EXPECT_EQ(spalte(d->lvZahlOP, 4), (QStringList {QStringLiteral("1"), QStringLiteral("2:1")}));
+        // Del on the first line takes it out; its item is a candidate again.
+        d->lvZahlOP->setCurrentItem(d->lvZahlOP->topLevelItem(0));
+        taste(d->lvZahlOP, Qt::Key_Delete);
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("200")});
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(offenerBetrag(r1), C("100"));
+    EXPECT_EQ(spalte(b->lvData, 6), QStringList {zahl("200")});
+    (void)r2;
+}
+
+TEST_F(ZahlungsvorschlagFenster, DeletingARunRemovesItsProposalsAndAnIssuedRunWarnsFirst)
+{
+    const int32_t id = rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, id);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    zv.SStatus_Nr(zsErledigt);
+    gebucht([&] { zv.GetPB()->Update(); });
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->nbZuruecksetzen->isEnabled());
+    // "No" at the confirmation keeps the run.
+    ui.services.ExpectMessage(QStringLiteral("Dieser Zahlungsvorschlag wurde bereits für die Zahlung ausgegeben"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), stammtest::kNein);
+    taste(b->lvData, Qt::Key_Delete);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+    // Back to proposal, then deleted without the warning.
+    taste(b->nbZuruecksetzen, Qt::Key_Space);
+    EXPECT_EQ(spalte(b->lvData, 4), QStringList {QStringLiteral("Vorschlag")});
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), stammtest::kJa);
+    taste(b->lvData, Qt::Key_Delete);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+    EXPECT_EQ(offenerBetrag(id), C("100"));
+    // The proposal movements went with the run.
+    int vorschlaege = 0;
+    TBaseOPBewegung mv;
+    mv.GetPB()->SetStatusFilter({4, 9});
+    for (mv.GetPB()->First(); mv.GetPB()->status() == 0; mv.GetPB()->Next())
+        if (int32_t(mv.fOPHeader_ID) == id && mv.LZahlungsstatus_Nr() == zsVorschlag)
+            ++vorschlaege;
+    EXPECT_EQ(vorschlaege, 0);
+}
