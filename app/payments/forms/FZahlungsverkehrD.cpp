@@ -1,6 +1,8 @@
 #include "app/payments/forms/FZahlungsverkehrD.h"
 
+#include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVZahlEntscheidung.h"
+#include "app/payments/forms/FZahlungsFrist.h"
 #include "app/payments/ZVZahlart.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/settlement/OPBerechnungItem.h"
@@ -139,9 +141,12 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     sbAddOne->setObjectName(QStringLiteral("sbAddOne"));
     sbAddOneNew = new QPushButton(QStringLiteral("<*"), links);
     sbAddOneNew->setObjectName(QStringLiteral("sbAddOneNew"));
+    sbAddAll = new QPushButton(QStringLiteral("<<"), links);
+    sbAddAll->setObjectName(QStringLiteral("sbAddAll"));
+    sbAddAll->setToolTip(QStringLiteral("Fällige OP automatisch hinzufügen"));
     sbRemOne = new QPushButton(QStringLiteral(">"), links);
     sbRemOne->setObjectName(QStringLiteral("sbRemOne"));
-    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbRemOne})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbRemOne})
         knoepfeLinks->addWidget(b);
     knoepfeLinks->addStretch();
     ll->addLayout(knoepfeLinks);
@@ -292,6 +297,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         if (sbAddOne->isEnabled())
             AddMarkierteOP(false);
     });
+    ConnectGuarded(sbAddAll, &QPushButton::clicked, [this] { AutomatischHinzufuegen(); });
     ConnectGuarded(sbRemOne, &QPushButton::clicked, [this] { ZeileLoeschen(); });
     ConnectGuarded(miLoeschen, &QAction::triggered, [this] {
         if (sbRemOne->isEnabled())
@@ -415,7 +421,7 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
     fKandidaten.reset();
     lvJournalOP->clear();
     nbFilters->setCurrentWidget(zMode == zvEinziehung ? pgEinzieher : pgZahlung);
-    for (QPushButton* b : {sbAddOne, sbAddOneNew})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll})
         b->setEnabled(false);
     sbRemOne->setEnabled(istAenderbar());
     nbFilterAnwenden->setText(QStringLiteral("&Filter anwenden"));
@@ -515,7 +521,7 @@ void TfmZahlungsverkehrD::FilterAnwenden()
     fKandidaten->BerechneOPListe(0, -1, -1);
     fListeAktiv = true;
     nbFilters->setCurrentWidget(pgListe);
-    for (QPushButton* b : {sbAddOne, sbAddOneNew})
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll})
         b->setEnabled(true);
     nbFilterAnwenden->setText(QStringLiteral("neuer &Filter  (F11)"));
     kandidatenFuellen();
@@ -686,6 +692,36 @@ void TfmZahlungsverkehrD::AddMarkierteOP(bool neueZeile)
         GlobalRefresh();
     }
     lvJournalOP->setFocus();
+}
+
+void TfmZahlungsverkehrD::AutomatischHinzufuegen()
+{
+    if (!fKandidaten)
+        return;
+    std::unique_ptr<TfmZahlungsFrist> frist(TFormBase::CreateForm<TfmZahlungsFrist>());
+    frist->SDatum(fLauf->LDatum());
+    frist->move(geometry().center() - frist->rect().center());
+    if (frist->ShowModal() != mrOk)
+        return;
+    ZVLauf::TZVAutomatikOptionen opt;
+    opt.faelligPer = TfmZahlungsFrist::DatumVon(frist->edDatum);
+    if (opt.faelligPer == TDateTime(NullDateTime))
+        throw EValidationViolation(QStringLiteral("Ungültiges Datum!"));
+    opt.mitSkonto = frist->cbSkonto->isChecked();
+    opt.immerSkonto = cbImmerSkonto->isChecked();
+    if (frist->cbRechnungsdatum->isChecked())
+        opt.rechnungVor = TfmZahlungsFrist::DatumVon(frist->edRechnungsdatum);
+    SpeichereZV();
+    std::vector<int32_t> ids;
+    for (int i = 0; i < lvJournalOP->topLevelItemCount(); ++i)
+        ids.push_back(lvJournalOP->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+    const ZVLauf::TZVAutomatikErgebnis e = ZVLauf::FaelligeOPHinzufuegen(*fLauf, ids, opt);
+    for (int32_t id : ids) {
+        fKandidaten->TexteVergessen(id);
+        fKandidaten->BerechneOPListe(0, id, -1);
+    }
+    GlobalRefresh();
+    UiServices().MessageDlg(ZVLauf::AutomatikMeldung(e), mtInformation, mbOKOnly, 0);
 }
 
 void TfmZahlungsverkehrD::ZeileLoeschen()

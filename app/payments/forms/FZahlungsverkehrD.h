@@ -49,6 +49,8 @@ public:
     // The selected line with its details.
     void ZeileLoeschen();
     void SummenAnzeigen();
+    // "<<": every due candidate into the proposal after the due-date dialog.
+    void AutomatischHinzufuegen();
 
     TZVModus zMode = zvZahlung;
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
@@ -65,7 +67,7 @@ public:
     QCheckBox *cbAbbuchung, *cbEinzug, *cbKuOhne, *cbMitEinziehungssperre, *cbKeineOPinZukunftEinzieher;
     QLineEdit *edEiVonKonto, *edEiBisKonto, *edTageInZukunftEinzieher;
     QCheckBox* cbImmerSkonto;
-    QPushButton *nbFilterAnwenden, *nbCancel, *sbAddOne, *sbAddOneNew, *sbRemOne;
+    QPushButton *nbFilterAnwenden, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne;
 
 private:
     void laufAnzeigen();

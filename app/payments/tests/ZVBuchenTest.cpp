@@ -2,6 +2,7 @@
 // line, the SEPA and release checks, clean-up, and posting a run with the settlement of its
 // items (discount included) where a failing write leaves no line half posted.
 
+#include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVBuchen.h"
 
 #include "app/payments/tests/ZahllaufFixture.h"
@@ -437,6 +438,77 @@ TEST_F(ZVBuchenTest, CleanUpRemovesEmptyLinesAndRunsAndTotalsFollowTheLines)
     weg.SetKeyID(laufID);
     weg.GetPB()->Curr();
     EXPECT_NE(weg.GetPB()->status(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class ZVAutomatikTest : public ZVBuchenTest {
+protected:
+    ZVLauf::TZVAutomatikErgebnis automatisch(int32_t laufID, const std::vector<int32_t>& ids, TDateTime rechnungVor = TDateTime())
+    {
+        TZahlungsverkehr zv;
+        EXPECT_TRUE(OPLiesID(zv, laufID));
+        ZVLauf::TZVAutomatikOptionen opt;
+        opt.faelligPer = buchTag(3, 31);
+        opt.rechnungVor = rechnungVor;
+        return ZVLauf::FaelligeOPHinzufuegen(zv, ids, opt);
+    }
+    // The payment sum of the run's lines (negated, as the list shows it).
+    Currency laufSumme(int32_t laufID)
+    {
+        Currency s;
+        for (int32_t z : zeilenDesLaufs(laufID)) {
+            TZahlungsverkehrZeile zeile;
+            EXPECT_TRUE(OPLiesID(zeile, z));
+            zeile.FreeCache();
+            s -= zeile.LSummeBetragRec()->LBetragPrimaer();
+        }
+        return s;
+    }
+};
+
+TEST_F(ZVAutomatikTest, DueItemsGoInAndCreditsThatOutweighThemDropTheAccount)
+{
+    // Due by 31 March: valued 1 March, 30 days net.
+    const int32_t rechnung1 = rechnung("R1", "1000", buchTag(3, 1));
+    const int32_t gut = gutschrift("G1", "300", buchTag(3, 2));
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    auto e = automatisch(laufID, {gut, rechnung1});
+    EXPECT_EQ(e.anzahl, 2);
+    EXPECT_TRUE(e.ohneBank.isEmpty());
+    ASSERT_EQ(zeilenDesLaufs(laufID).size(), 1u);
+    EXPECT_EQ(laufSumme(laufID), C("700"));
+    EXPECT_EQ(ZVLauf::AutomatikMeldung(e), QStringLiteral("Es wurden 2 OP übernommen."));
+
+    // A credit of 1,200 against an invoice of 1,000: the account's line goes again.
+    const int32_t rechnung2 = rechnung("R2", "1000", buchTag(3, 1));
+    const int32_t gross = gutschrift("G2", "1200", buchTag(3, 2));
+    const int32_t lauf2 = neuerLauf(buchTag(3, 10));
+    e = automatisch(lauf2, {rechnung2, gross});
+    EXPECT_EQ(e.anzahl, 0);
+    EXPECT_TRUE(zeilenDesLaufs(lauf2).empty());
+    EXPECT_EQ(offenerBetrag(rechnung2), C("1000"));
+}
+
+TEST_F(ZVAutomatikTest, ItemsWithoutKindNotDueOrDatedAtTheLimitStayOut)
+{
+    const int32_t ohneArt = rechnung("R1", "100", buchTag(3, 1));
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, ohneArt));
+    o.SLI_Zahlart_Nr(zlOhne);
+    gebucht([&] { o.GetPB()->Update(); });
+    // Net due on 30 April: not due by 31 March.
+    const int32_t spaet = rechnung("R2", "200", buchTag(3, 31));
+    const int32_t amLimit = rechnung("R3", "300", buchTag(3, 1));
+    const int32_t davor = rechnung("R4", "400", buchTag(2, 29));
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    // "Rechnungsdatum vor:" 1 March leaves out the item dated 1 March.
+    const auto e = automatisch(laufID, {ohneArt, spaet, amLimit, davor}, buchTag(3, 1));
+    EXPECT_EQ(e.anzahl, 1);
+    EXPECT_EQ(laufSumme(laufID), C("400"));
+    EXPECT_EQ(offenerBetrag(amLimit), C("300"));
 }
 
 } // namespace

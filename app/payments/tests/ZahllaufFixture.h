@@ -103,6 +103,25 @@ protected:
         return id;
     }
 
+    // A credit note nr of the vendor over betrag (open negative), valued d.
+    int32_t gutschrift(const char* nr, const char* betragText, TDateTime d)
+    {
+        const auto ids = belegBuchen(rechnungArt, nr, d, 0, {{lief, erloes, betragText}});
+        TKontoBewegung personal;
+        EXPECT_TRUE(!ids.empty() && OPLiesID(personal, ids[0].first));
+        const int32_t id = op(lief, nr, d, [&](TOPHeader& o) {
+            o.SValuta(d);
+            o.fNettotage = 0;
+            o.SArt_Nr(opGutschrift);
+            o.SLI_Zahlart_Nr(zlUeberweisung);
+        });
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        auto b = betrag((QByteArray("-") + betragText).constData());
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
+
     // A payment run of the house bank due by datum, stored.
     int32_t neuerLauf(TDateTime datum, TZVModus modus = zvZahlung, TZV_Zahlart art = zzSEPAUeberw)
     {

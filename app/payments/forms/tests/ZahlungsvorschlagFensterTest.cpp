@@ -3,6 +3,7 @@
 // paid from the list, the items settled with their discount.
 
 #include "app/payments/forms/FZVBuchungsDialog.h"
+#include "app/payments/forms/FZahlungsFrist.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
 #include "app/payments/tests/ZahllaufFixture.h"
@@ -20,6 +21,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -293,4 +295,34 @@ TEST_F(ZahlungsvorschlagFenster, DeletingARunRemovesItsProposalsAndAnIssuedRunWa
         if (int32_t(mv.fOPHeader_ID) == id && mv.LZahlungsstatus_Nr() == zsVorschlag)
             ++vorschlaege;
     EXPECT_EQ(vorschlaege, 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, DueItemsAreAddedAutomaticallyAfterTheDueDateDialog)
+{
+    rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+    rechnung("R2", "200", fensterTag(3, 20));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(d->lvJournalOP->topLevelItemCount(), 2);
+        // Due by 31 March with discount: the first item only (the second is due in April).
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+            auto* z = static_cast<TfmZahlungsFrist*>(frist);
+            EXPECT_EQ(z->edDatum->text(), QStringLiteral("10.03.2024"));
+            EXPECT_TRUE(z->cbSkonto->isChecked());
+            tippe(z->edDatum, QStringLiteral("31.03.2024"));
+            taste(z->edDatum, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 1 OP übernommen."), mrOk);
+        taste(d->sbAddAll, Qt::Key_Space);
+        // Paid in full: at 31 March the discount period is over.
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("100")});
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R2")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(spalte(b->lvData, 6), QStringList {zahl("100")});
+    (void)laufID;
 }
