@@ -125,7 +125,16 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     zeile(QStringLiteral("&Hausbank:"), edHausbank);
     zeile(QStringLiteral("&Zahlart:"), edLiZahlart);
     zeile(QStringLiteral("&Zahlart:"), edKuZahlart);
-    zeile(QStringLiteral("Anzahl OP pro Zeile:"), edAnzOP);
+    nbNeuAufteilen = new QPushButton(QStringLiteral("neu Aufteilen"), this);
+    nbNeuAufteilen->setObjectName(QStringLiteral("nbNeuAufteilen"));
+    {
+        auto* anz = new QHBoxLayout;
+        anz->addWidget(edAnzOP);
+        anz->addWidget(nbNeuAufteilen);
+        auto* l = new QLabel(QStringLiteral("Anzahl OP pro Zeile:"), this);
+        l->setBuddy(edAnzOP);
+        kopf->addRow(l, anz);
+    }
     layout->addLayout(kopf);
 
     auto* split = new QSplitter(this);
@@ -298,6 +307,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
             AddMarkierteOP(false);
     });
     ConnectGuarded(sbAddAll, &QPushButton::clicked, [this] { AutomatischHinzufuegen(); });
+    ConnectGuarded(nbNeuAufteilen, &QPushButton::clicked, [this] { AlleZeilenNeuAufteilen(); });
     ConnectGuarded(sbRemOne, &QPushButton::clicked, [this] { ZeileLoeschen(); });
     ConnectGuarded(miLoeschen, &QAction::triggered, [this] {
         if (sbRemOne->isEnabled())
@@ -409,7 +419,7 @@ void TfmZahlungsverkehrD::SetAenderbar(bool b)
 {
     nbFilterAnwenden->setEnabled(b);
     nbCancel->setText(b ? QStringLiteral("OK") : QStringLiteral("Schließen"));
-    for (QWidget* w : std::initializer_list<QWidget*> {edDatum, edHausbank, edAnzOP, edBezeichnung, edLiZahlart, edKuZahlart})
+    for (QWidget* w : std::initializer_list<QWidget*> {edDatum, edHausbank, edAnzOP, nbNeuAufteilen, edBezeichnung, edLiZahlart, edKuZahlart})
         w->setEnabled(b);
 }
 
@@ -722,6 +732,13 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen()
     }
     GlobalRefresh();
     UiServices().MessageDlg(ZVLauf::AutomatikMeldung(e), mtInformation, mbOKOnly, 0);
+}
+
+void TfmZahlungsverkehrD::AlleZeilenNeuAufteilen()
+{
+    SpeichereZV();
+    ZVLauf::AlleZeilenNeuAufteilen(fLauf->fID);
+    GlobalRefresh();
 }
 
 void TfmZahlungsverkehrD::ZeileLoeschen()

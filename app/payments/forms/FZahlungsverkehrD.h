@@ -49,6 +49,8 @@ public:
     // The selected line with its details.
     void ZeileLoeschen();
     void SummenAnzeigen();
+    // "neu Aufteilen": every line group split again by the run's items per line.
+    void AlleZeilenNeuAufteilen();
     // "<<": every due candidate into the proposal after the due-date dialog.
     void AutomatischHinzufuegen();
 
@@ -67,7 +69,7 @@ public:
     QCheckBox *cbAbbuchung, *cbEinzug, *cbKuOhne, *cbMitEinziehungssperre, *cbKeineOPinZukunftEinzieher;
     QLineEdit *edEiVonKonto, *edEiBisKonto, *edTageInZukunftEinzieher;
     QCheckBox* cbImmerSkonto;
-    QPushButton *nbFilterAnwenden, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne;
+    QPushButton *nbFilterAnwenden, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
 
 private:
     void laufAnzeigen();

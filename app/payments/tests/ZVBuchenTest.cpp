@@ -301,6 +301,30 @@ TEST_F(ZVBuchenTest, ItemsGroupIntoLinesAndSplitByItemsPerLine)
     EXPECT_EQ(details(c.zeileID), 1);
 }
 
+TEST_F(ZVBuchenTest, SplittingAgainMovesDetailsToNewLinesOfTheGroup)
+{
+    const int32_t r1 = rechnung("R1", "100", buchTag(3, 1)), r2 = rechnung("R2", "300", buchTag(3, 1));
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    const auto a = hinzufuegen(laufID, r1);
+    const auto b = hinzufuegen(laufID, r2);
+    ASSERT_EQ(a.zeileID, b.zeileID);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    zv.fAnz_OP_Pro_Zeile = 1;
+    gebucht([&] { zv.GetPB()->Update(); });
+    ZVLauf::AlleZeilenNeuAufteilen(laufID);
+    const auto zeilen = zeilenDesLaufs(laufID);
+    ASSERT_EQ(zeilen.size(), 2u);
+    for (int32_t z : zeilen)
+        EXPECT_EQ(details(z), 1);
+    // The larger payment keeps line 1.
+    TZahlungsZeileDetail d;
+    ASSERT_TRUE(OPLiesID(d, b.detailID));
+    TZahlungsverkehrZeile zeile;
+    ASSERT_TRUE(OPLiesID(zeile, d.fZahlungsZeile_ID));
+    EXPECT_EQ(zeile.fZeilennummer, 1);
+}
+
 struct AufteilFall {
     const char* name;
     std::vector<int> betraege; // negative: invoices (the payment's sign), positive: credit notes

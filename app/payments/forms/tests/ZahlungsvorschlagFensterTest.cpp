@@ -326,3 +326,27 @@ TEST_F(ZahlungsvorschlagFenster, DueItemsAreAddedAutomaticallyAfterTheDueDateDia
     EXPECT_EQ(spalte(b->lvData, 6), QStringList {zahl("100")});
     (void)laufID;
 }
+
+TEST_F(ZahlungsvorschlagFenster, SplittingAgainSpreadsALineByTheItemsPerLine)
+{
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1)), r2 = rechnung("R2", "300", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, r1);
+    hinzufuegen(laufID, r2);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(spalte(d->lvZahlOP, 4), QStringList {QStringLiteral("2")});
+        tippe(d->edAnzOP, QStringLiteral("1"));
+        taste(d->nbNeuAufteilen, Qt::Key_Space);
+        // The larger payment first.
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), (QStringList {zahl("300"), zahl("100")}));
+        EXPECT_EQ(spalte(d->lvZahlOP, 4), (QStringList {QStringLiteral("1"), QStringLiteral("2:1")}));
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    EXPECT_EQ(zv.fAnz_OP_Pro_Zeile, 1);
+}
