@@ -365,6 +365,28 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
             }
     }
     laufAnzeigen();
+    if (fNeu)
+        CheckSEPAHausbank();
+}
+
+void TfmZahlungsverkehrD::CheckSEPAHausbank()
+{
+    const TZV_Zahlart k = fLauf->LZV_Zahlart_Nr();
+    const bool einzug = k == zzSEPAEinzug || k == zzSEPAEinzug2;
+    THausbank hb;
+    if (!(einzug || k == zzSEPAUeberw || k == zzSEPAUeberw2) || !OPLiesID(hb, fLauf->fHausbank_ID))
+        return;
+    TBaseBank bank;
+    const QString bic = OPLiesID(bank, hb.fBank_ID) ? bank.LSwiftcode().trimmed() : QString();
+    QString text;
+    if (hb.LIBAN().trimmed().isEmpty() || bic.isEmpty())
+        text = QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (IBAN bzw. BIC) in der ") + hb.IdText() + QStringLiteral(" fehlen!");
+    else if (einzug && hb.LSEPA_GlaeubigerIdent().trimmed().isEmpty())
+        text = QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (Gläubigeridentifikation) in der ") + hb.IdText()
+               + QStringLiteral(" fehlt!");
+    // A warning only: the user goes on.
+    if (!text.isEmpty())
+        UiServices().MessageDlg(text, mtWarning, mbOKOnly, 0);
 }
 
 void TfmZahlungsverkehrD::zahlartenFuellen()
@@ -790,6 +812,7 @@ void TfmZahlungsverkehrD::zahlartGewechselt()
         ResetFilterAnsicht();
     }
     laufAnzeigen();
+    CheckSEPAHausbank();
 }
 
 void TfmZahlungsverkehrD::FormShow()

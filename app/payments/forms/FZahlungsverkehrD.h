@@ -49,6 +49,8 @@ public:
     // The selected line with its details.
     void ZeileLoeschen();
     void SummenAnzeigen();
+    // Warns when the house bank lacks the IBAN, BIC or creditor id its SEPA kind needs.
+    void CheckSEPAHausbank();
     // "neu Aufteilen": every line group split again by the run's items per line.
     void AlleZeilenNeuAufteilen();
     // "<<": every due candidate into the proposal after the due-date dialog.

@@ -350,3 +350,24 @@ TEST_F(ZahlungsvorschlagFenster, SplittingAgainSpreadsALineByTheItemsPerLine)
     ASSERT_TRUE(OPLiesID(zv, laufID));
     EXPECT_EQ(zv.fAnz_OP_Pro_Zeile, 1);
 }
+
+TEST_F(ZahlungsvorschlagFenster, TheCollectionListOpensItsEditorWhichWarnsOfMissingSepaData)
+{
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Einziehungsvorschläge"));
+    // The house bank has IBAN and BIC but no creditor id: the new SEPA direct debit warns.
+    ui.services.ExpectMessage(QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (Gläubigeridentifikation) in der "), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Einziehungsvorschlag"));
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgEinzieher);
+        EXPECT_TRUE(d->edKuZahlart->isVisibleTo(d));
+        EXPECT_FALSE(d->edLiZahlart->isVisibleTo(d));
+        EXPECT_EQ(TZV_Zahlart(d->edKuZahlart->currentData().toInt()), zzSEPAEinzug);
+        // Closed without an item: no run is kept.
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+}
