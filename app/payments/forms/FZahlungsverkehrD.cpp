@@ -247,7 +247,16 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     {
         auto* v = new QVBoxLayout(pgListe);
         v->setContentsMargins(0, 0, 0, 0);
-        v->addWidget(new QLabel(QStringLiteral("OP Auswahl:"), pgListe));
+        auto* sort = new QHBoxLayout;
+        sort->addWidget(new QLabel(QStringLiteral("OP Auswahl:"), pgListe));
+        rbTmpSortKtonr = radio(pgListe, "rbTmpSortKtonr", QStringLiteral("&Ktonr"));
+        rbTmpSortMatchcode = radio(pgListe, "rbTmpSortMatchcode", QStringLiteral("&Matchcode"));
+        rbTmpSortDatum = radio(pgListe, "rbTmpSortDatum", QStringLiteral("OP-&Datum"));
+        rbTmpSortKtonr->setChecked(true);
+        for (QRadioButton* r : {rbTmpSortKtonr, rbTmpSortMatchcode, rbTmpSortDatum})
+            sort->addWidget(r);
+        sort->addStretch();
+        v->addLayout(sort);
         lvJournalOP = zvdListe(pgListe, "lvJournalOP",
                                {QStringLiteral("Konto-Nr."), QStringLiteral("Matchcode"), QStringLiteral("OP-Datum"), QStringLiteral("OP Nr."),
                                 QStringLiteral("Betrag"), QStringLiteral("Währung"), QStringLiteral("ZA"), QStringLiteral("Konditionen"),
@@ -316,6 +325,11 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(miOK, &QAction::triggered, [this] { DoOk(); });
     ConnectGuarded(miCancel, &QAction::triggered, [this] { DoOk(); });
+    for (QRadioButton* r : {rbTmpSortKtonr, rbTmpSortMatchcode, rbTmpSortDatum})
+        ConnectGuarded(r, &QRadioButton::toggled, [this, r] {
+            if (r->isChecked())
+                kandidatenFuellen();
+        });
     ConnectGuarded(edLiZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     ConnectGuarded(edKuZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
     activeControls->activeAtNew = edBezeichnung;
@@ -568,7 +582,10 @@ void TfmZahlungsverkehrD::kandidatenFuellen()
     lvJournalOP->clear();
     if (!fKandidaten)
         return;
-    for (int32_t id : fKandidaten->SichtbareZeilen(ksKontoNr)) {
+    const TZVKandidatenSortierung sortierung = rbTmpSortMatchcode->isChecked() ? ksMatchcode
+                                               : rbTmpSortDatum->isChecked()   ? ksDatum
+                                                                               : ksKontoNr;
+    for (int32_t id : fKandidaten->SichtbareZeilen(sortierung)) {
         TOPHeader op;
         TKonto konto;
         if (!OPLiesID(op, id) || !OPLiesID(konto, op.fKonto_ID))

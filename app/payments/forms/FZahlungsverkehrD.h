@@ -70,6 +70,7 @@ public:
     QRadioButton *rbnurGleicheBLZEinz, *rbnurHausEinziehung, *rbOhneHausEinziehung, *rbAlleEinziehung;
     QCheckBox *cbAbbuchung, *cbEinzug, *cbKuOhne, *cbMitEinziehungssperre, *cbKeineOPinZukunftEinzieher;
     QLineEdit *edEiVonKonto, *edEiBisKonto, *edTageInZukunftEinzieher;
+    QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
     QPushButton *nbFilterAnwenden, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
 

@@ -29,6 +29,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeWidget>
 
@@ -370,4 +371,26 @@ TEST_F(ZahlungsvorschlagFenster, TheCollectionListOpensItsEditorWhichWarnsOfMiss
     });
     taste(b->lvData, Qt::Key_Insert);
     EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheCandidatesAreSortedByAccountOrByDate)
+{
+    const int32_t anderer = weitererLieferant("34001");
+    rechnung("R1", "100", fensterTag(3, 10));
+    rechnung("R2", "200", fensterTag(3, 1), "0", 0, anderer);
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->AktuellerLauf(), laufID);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_TRUE(d->rbTmpSortKtonr->isChecked());
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        taste(d->rbTmpSortDatum, Qt::Key_Space);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R2"), QStringLiteral("R1")}));
+        taste(d->rbTmpSortKtonr, Qt::Key_Space);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
 }
