@@ -394,3 +394,40 @@ TEST_F(ZahlungsvorschlagFenster, TheCandidatesAreSortedByAccountOrByDate)
     });
     taste(b->lvData, Qt::Key_Return);
 }
+
+TEST_F(ZahlungsvorschlagFenster, AnotherPaymentKindMovesTheEditorToTheSiblingRunOfTheProposal)
+{
+    const int32_t id = rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, id);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    int32_t geschwister = 0;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(TZV_Zahlart(d->edLiZahlart->currentData().toInt()), zzSEPAUeberw);
+        // The next kind of the list: the foreign SEPA transfer, a run of its own in the proposal.
+        taste(d->edLiZahlart, Qt::Key_Down);
+        EXPECT_EQ(d->Lauf().LZV_Zahlart_Nr(), zzSEPAUeberw2);
+        EXPECT_EQ(d->Lauf().fFindIt, zv.fFindIt);
+        geschwister = d->Lauf().fID;
+        EXPECT_NE(geschwister, laufID);
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 0);
+        // Back to the first kind: the existing run again, no third one.
+        taste(d->edLiZahlart, Qt::Key_Up);
+        EXPECT_EQ(int32_t(d->Lauf().fID), laufID);
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("100")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    // The sibling left without lines went with the clean-up of the proposal.
+    ASSERT_NE(geschwister, 0);
+    TBaseZahlungsverkehr weg;
+    weg.GetPB()->SetStatusFilter({4, 9});
+    weg.SetKeyID(geschwister);
+    weg.GetPB()->Curr();
+    EXPECT_NE(weg.GetPB()->status(), 0);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+}
