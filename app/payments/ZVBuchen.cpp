@@ -348,7 +348,12 @@ bool RunAutomatisch(int32_t laufID, int32_t belegartID, TDateTime belegdatum, co
     if (journalHeaderIDs)
         for (const auto& k : b.JHList())
             journalHeaderIDs->push_back(k->fID);
-    return b.Fehler().isEmpty() && b.Lauf().LStatus_Nr() == zsGebucht;
+    // The caller keeps its turnover unless every line of the run is posted.
+    if (!b.Fehler().isEmpty())
+        throw Exception(b.Fehler().join(QStringLiteral("\r\n")));
+    if (b.Lauf().LStatus_Nr() != zsGebucht)
+        throw Exception(QStringLiteral("Der Zahlungsvorschlag ") + b.Lauf().IdText() + QStringLiteral(" wurde nicht vollständig verbucht."));
+    return true;
 }
 
 } // namespace ZVBuchen

@@ -72,7 +72,7 @@ private:
 
 namespace ZVBuchen {
 // Posts the run of a bank-statement turnover matched to a whole run: document data from the
-// turnover, no questions; true when every line was posted.
+// turnover, no questions; raises unless every line of the run is posted.
 bool RunAutomatisch(int32_t laufID, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
                     const QString& externeUID, const QString& text, std::vector<int32_t>* journalHeaderIDs);
 } // namespace ZVBuchen

@@ -708,8 +708,20 @@ void TZVZAufteilung::zurueckschreiben()
         ziel.SetKeyKonto(alt.fZahlungsverkehr_ID, alt.fKonto_ID, alt.fAdresse_Bank_ID, alt.fWaehrung_ID, it.neueZeile);
         ziel.GetPB()->Curr();
         if (ziel.GetPB()->status() != 0) {
+            // The new line of the group takes the old line's partner data, not its record.
             TZahlungsverkehrZeile neu;
-            neu.Assign(&alt);
+            neu.Init();
+            neu.fZahlungsverkehr_ID = alt.fZahlungsverkehr_ID;
+            neu.fKonto_ID = alt.fKonto_ID;
+            neu.fAdresse_Bank_ID = alt.fAdresse_Bank_ID;
+            neu.fWaehrung_ID = alt.fWaehrung_ID;
+            neu.fStatus_ID = alt.fStatus_ID;
+            neu.fSpesen_Zu_Lasten_ID = alt.fSpesen_Zu_Lasten_ID;
+            neu.fAutomatikzeile = alt.fAutomatikzeile;
+            neu.SSEPA_SequenceType(alt.LSEPA_SequenceType());
+            neu.SSEPA_Mandatsreferenz(alt.LSEPA_Mandatsreferenz());
+            neu.SSEPA_MandatDatum(alt.LSEPA_MandatDatum());
+            neu.SSEPA_GlaeubigerIdent(alt.LSEPA_GlaeubigerIdent());
             neu.fZeilennummer = it.neueZeile;
             neu.GetPB()->Insert();
             ziel.SetKeyID(neu.fID);

@@ -44,6 +44,8 @@
 #include "app/structures/StdGliederungen.h"
 #include "app/structureeditors/StrukturEditoren.h"
 #include "app/payments/SVAGHDAWS.h"
+#include "app/payments/ZVBuchen.h"
+#include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/ZVMahnstufen.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
@@ -69,6 +71,7 @@
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/statements/BankautomatikInstallieren.h"
+#include "app/statements/FibuUmsatz.h"
 #include "app/statements/UmsatzBuchen.h"
 
 #include "datamodel/posting/StKumuliert.h"
@@ -446,6 +449,8 @@ void Installieren()
     Banking::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
     });
+    // The lists of payment and collection runs behind the main menu's commands.
+    Zahlungsverkehr::Installieren();
     // The statement automation's windows behind the main menu's command.
     Bankautomatik::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
@@ -534,9 +539,12 @@ void Installieren()
     // Payment runs come later: a detail (only an older database can hold one) is not removed
     // without its proposals.
     OPZahlungsZeileDetailEntfernen = [](int32_t) { spaeterVerweigern(QStringLiteral("Das Entfernen eines Zahlungsvorschlags")); };
-    // A statement turnover that pays a whole payment run posts through the run posting, which
-    // comes with the payment runs; until then the turnover stays stored with that answer.
-    ZahlungsverkehrUmsatzVerbuchen = [](TFibuUmsatz&) { spaeterVerweigern(QStringLiteral("Das Verbuchen eines Zahlungsvorschlags vom Bankauszug")); };
+    // A statement turnover that pays a whole payment run posts the run; the turnover is removed
+    // only when every line of the run was posted.
+    ZahlungsverkehrUmsatzVerbuchen = [](TFibuUmsatz& u) {
+        ZVBuchen::RunAutomatisch(u.Zahlungsverkehr_ID, u.Belegart_ID, u.LIN_Datum, QString::number(u.Belegnummer), u.ExterneUID,
+                                 u.Buchungstext, nullptr);
+    };
     // The dunning-block list belongs to the accounting evaluations.
     ZVMahnsperrlisteDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mahnsperrliste")); };
     // The VAT print run: list 40 prints from the computation; the journal processing of the main
@@ -582,6 +590,7 @@ void Entfernen()
     programmInstalliert = false;
     FMainFibuDienste::Entfernen();
     ShellHooks() = TShellHooks();
+    Zahlungsverkehr::Entfernen();
     FMainFibuModulBefehle().clear();
     FMainFibuInit::MandantInitHooks() = FMainFibuInit::TMandantInitHooks();
     JournalKorrektur.reset();
@@ -806,6 +815,11 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(KontoBewegungVorEntfernen),
         QK_VERDRAHTET(JournalZeileEntfernen),
         QK_VERDRAHTET(OPJournalZeileEntfernen),
+        QK_VERDRAHTET(ZahlungsverkehrUmsatzVerbuchen),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenLieferantenZahlungsvorschlaege"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenLieferantenZahlungsvorschlaege")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenKundenEinziehungsvorschlaege"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenKundenEinziehungsvorschlaege")); }),
         spaeter(QStringLiteral("OPZahlungsZeileDetailEntfernen"), [] { return bool(OPZahlungsZeileDetailEntfernen); },
                 [] { return meldungVon([] { OPZahlungsZeileDetailEntfernen(0); }); }),
         verdrahtet(QStringLiteral("TfmFirmaD::SVAbfrage"), [] { return bool(TfmFirmaD::SVAbfrage()); }),

@@ -2,9 +2,12 @@
 // line, the SEPA and release checks, clean-up, and posting a run with the settlement of its
 // items (discount included) where a failing write leaves no line half posted.
 
+#include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVBuchen.h"
 
 #include "app/payments/tests/ZahllaufFixture.h"
+#include "app/statements/FibuUmsatz.h"
+#include "app/statements/UmsatzBuchen.h"
 
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -215,6 +218,41 @@ TEST_F(ZVBuchenTest, ChecksBeforePostingStopBeforeAnythingIsWritten)
     EXPECT_EQ(status(laufID), zsVorschlag);
 }
 
+TEST_F(ZVBuchenTest, AStatementTurnoverPostsTheWholeRunOrKeepsItsTurnover)
+{
+    // The program's start answers the statement matching's call for a run turnover.
+    ASSERT_TRUE(ZahlungsverkehrUmsatzVerbuchen);
+    const int32_t id = rechnung("R1", "100", buchTag(3, 1), "2", 14);
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    hinzufuegen(laufID, id);
+    TFibuUmsatz u(nullptr);
+    u.Zahlungsverkehr_ID = laufID;
+    u.Belegart_ID = zahlungArt;
+    u.Belegnummer = 77;
+    u.Buchungstext = QStringLiteral("Sammelüberweisung KW 10");
+    // Outside every fiscal year the line fails: the caller keeps its turnover, the run stays open.
+    u.LIN_Datum = TDateTime::EncodeDate(1990, 3, 12);
+    try {
+        ZahlungsverkehrUmsatzVerbuchen(u);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Belegdatum 12.03.1990 muss innerhalb eines Buchungsjahres liegen!"));
+    }
+    EXPECT_EQ(status(laufID), zsVorschlag);
+    // Dated before the run without a question: the statement is the bank's word.
+    u.LIN_Datum = buchTag(3, 9);
+    ZahlungsverkehrUmsatzVerbuchen(u);
+    EXPECT_EQ(status(laufID), zsGebucht);
+    EXPECT_EQ(offenerBetrag(id), Currency());
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    QStringList quellen;
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.LBelegnummer() == QStringLiteral("77"))
+            quellen << h.LQuelle();
+    EXPECT_EQ(quellen, QStringList {QStringLiteral("Zahlungsverkehr BA")});
+}
+
 TEST_F(ZVBuchenTest, PostingTextTemplateTakesTheRunAndTheAccount)
 {
     const int32_t id = rechnung("R1", "100", buchTag(3, 1));
@@ -261,6 +299,30 @@ TEST_F(ZVBuchenTest, ItemsGroupIntoLinesAndSplitByItemsPerLine)
     EXPECT_NE(c.zeileID, a.zeileID);
     EXPECT_EQ(details(a.zeileID), 2);
     EXPECT_EQ(details(c.zeileID), 1);
+}
+
+TEST_F(ZVBuchenTest, SplittingAgainMovesDetailsToNewLinesOfTheGroup)
+{
+    const int32_t r1 = rechnung("R1", "100", buchTag(3, 1)), r2 = rechnung("R2", "300", buchTag(3, 1));
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    const auto a = hinzufuegen(laufID, r1);
+    const auto b = hinzufuegen(laufID, r2);
+    ASSERT_EQ(a.zeileID, b.zeileID);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    zv.fAnz_OP_Pro_Zeile = 1;
+    gebucht([&] { zv.GetPB()->Update(); });
+    ZVLauf::AlleZeilenNeuAufteilen(laufID);
+    const auto zeilen = zeilenDesLaufs(laufID);
+    ASSERT_EQ(zeilen.size(), 2u);
+    for (int32_t z : zeilen)
+        EXPECT_EQ(details(z), 1);
+    // The larger payment keeps line 1.
+    TZahlungsZeileDetail d;
+    ASSERT_TRUE(OPLiesID(d, b.detailID));
+    TZahlungsverkehrZeile zeile;
+    ASSERT_TRUE(OPLiesID(zeile, d.fZahlungsZeile_ID));
+    EXPECT_EQ(zeile.fZeilennummer, 1);
 }
 
 struct AufteilFall {
@@ -400,6 +462,77 @@ TEST_F(ZVBuchenTest, CleanUpRemovesEmptyLinesAndRunsAndTotalsFollowTheLines)
     weg.SetKeyID(laufID);
     weg.GetPB()->Curr();
     EXPECT_NE(weg.GetPB()->status(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class ZVAutomatikTest : public ZVBuchenTest {
+protected:
+    ZVLauf::TZVAutomatikErgebnis automatisch(int32_t laufID, const std::vector<int32_t>& ids, TDateTime rechnungVor = TDateTime())
+    {
+        TZahlungsverkehr zv;
+        EXPECT_TRUE(OPLiesID(zv, laufID));
+        ZVLauf::TZVAutomatikOptionen opt;
+        opt.faelligPer = buchTag(3, 31);
+        opt.rechnungVor = rechnungVor;
+        return ZVLauf::FaelligeOPHinzufuegen(zv, ids, opt);
+    }
+    // The payment sum of the run's lines (negated, as the list shows it).
+    Currency laufSumme(int32_t laufID)
+    {
+        Currency s;
+        for (int32_t z : zeilenDesLaufs(laufID)) {
+            TZahlungsverkehrZeile zeile;
+            EXPECT_TRUE(OPLiesID(zeile, z));
+            zeile.FreeCache();
+            s -= zeile.LSummeBetragRec()->LBetragPrimaer();
+        }
+        return s;
+    }
+};
+
+TEST_F(ZVAutomatikTest, DueItemsGoInAndCreditsThatOutweighThemDropTheAccount)
+{
+    // Due by 31 March: valued 1 March, 30 days net.
+    const int32_t rechnung1 = rechnung("R1", "1000", buchTag(3, 1));
+    const int32_t gut = gutschrift("G1", "300", buchTag(3, 2));
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    auto e = automatisch(laufID, {gut, rechnung1});
+    EXPECT_EQ(e.anzahl, 2);
+    EXPECT_TRUE(e.ohneBank.isEmpty());
+    ASSERT_EQ(zeilenDesLaufs(laufID).size(), 1u);
+    EXPECT_EQ(laufSumme(laufID), C("700"));
+    EXPECT_EQ(ZVLauf::AutomatikMeldung(e), QStringLiteral("Es wurden 2 OP übernommen."));
+
+    // A credit of 1,200 against an invoice of 1,000: the account's line goes again.
+    const int32_t rechnung2 = rechnung("R2", "1000", buchTag(3, 1));
+    const int32_t gross = gutschrift("G2", "1200", buchTag(3, 2));
+    const int32_t lauf2 = neuerLauf(buchTag(3, 10));
+    e = automatisch(lauf2, {rechnung2, gross});
+    EXPECT_EQ(e.anzahl, 0);
+    EXPECT_TRUE(zeilenDesLaufs(lauf2).empty());
+    EXPECT_EQ(offenerBetrag(rechnung2), C("1000"));
+}
+
+TEST_F(ZVAutomatikTest, ItemsWithoutKindNotDueOrDatedAtTheLimitStayOut)
+{
+    const int32_t ohneArt = rechnung("R1", "100", buchTag(3, 1));
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, ohneArt));
+    o.SLI_Zahlart_Nr(zlOhne);
+    gebucht([&] { o.GetPB()->Update(); });
+    // Net due on 30 April: not due by 31 March.
+    const int32_t spaet = rechnung("R2", "200", buchTag(3, 31));
+    const int32_t amLimit = rechnung("R3", "300", buchTag(3, 1));
+    const int32_t davor = rechnung("R4", "400", buchTag(2, 29));
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    // "Rechnungsdatum vor:" 1 March leaves out the item dated 1 March.
+    const auto e = automatisch(laufID, {ohneArt, spaet, amLimit, davor}, buchTag(3, 1));
+    EXPECT_EQ(e.anzahl, 1);
+    EXPECT_EQ(laufSumme(laufID), C("400"));
+    EXPECT_EQ(offenerBetrag(amLimit), C("300"));
 }
 
 } // namespace

@@ -67,6 +67,19 @@ protected:
         gebucht([&] { l.GetPB()->Update(); });
     }
 
+    // Another vendor in the area of the fixture's vendor.
+    int32_t weitererLieferant(const char* nr)
+    {
+        const int32_t kto = lieferant(nr);
+        TBaseKonto k, erster;
+        TBaseLieferant l, el;
+        EXPECT_TRUE(OPLiesID(k, kto) && OPLiesID(l, k.fLieferant_Adresse_ID));
+        EXPECT_TRUE(OPLiesID(erster, lief) && OPLiesID(el, erster.fLieferant_Adresse_ID));
+        l.fBereich_ID = el.fBereich_ID;
+        gebucht([&] { l.GetPB()->Update(); });
+        return kto;
+    }
+
     // A vendor invoice nr over betrag posted on the vendor, valued d, with skonto percent in
     // skontoTage days (0: no discount) and 30 days net; answers the item's id.
     int32_t rechnung(const char* nr, const char* betragText, TDateTime d, const char* skonto = "0", int skontoTage = 0, int32_t kto = 0)
@@ -86,6 +99,25 @@ protected:
         TOPHeader o;
         EXPECT_TRUE(lies(o, id));
         auto b = betrag(betragText);
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
+
+    // A credit note nr of the vendor over betrag (open negative), valued d.
+    int32_t gutschrift(const char* nr, const char* betragText, TDateTime d)
+    {
+        const auto ids = belegBuchen(rechnungArt, nr, d, 0, {{lief, erloes, betragText}});
+        TKontoBewegung personal;
+        EXPECT_TRUE(!ids.empty() && OPLiesID(personal, ids[0].first));
+        const int32_t id = op(lief, nr, d, [&](TOPHeader& o) {
+            o.SValuta(d);
+            o.fNettotage = 0;
+            o.SArt_Nr(opGutschrift);
+            o.SLI_Zahlart_Nr(zlUeberweisung);
+        });
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        auto b = betrag((QByteArray("-") + betragText).constData());
         EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &b, nullptr, nullptr, nullptr), 0);
         return id;
     }

@@ -178,7 +178,7 @@ TEST_F(FibuUmsatzDB, ARunTurnoverWithoutItsRunComesBackUnknown)
     EXPECT_EQ(m->ResultList().GetItem(0)->Zahlungsverkehr_ID, 0);
 }
 
-TEST_F(FibuUmsatzDB, ATurnoverPayingARunStaysStoredUntilTheRunPostingExists)
+TEST_F(FibuUmsatzDB, ATurnoverPayingARunStaysStoredWhenTheRunIsNotPosted)
 {
     auto mgr = manager();
     mgr->FillFromUmsatzListe(auszug("camt053.v2.multi.statement.xml"));
@@ -191,7 +191,8 @@ TEST_F(FibuUmsatzDB, ATurnoverPayingARunStaysStoredUntilTheRunPostingExists)
     u.Zahlungsverkehr_ID = 1;
     mgr->StarteBuchen();
     ASSERT_EQ(mgr->ResultList().Count(), 1);
-    EXPECT_TRUE(u.BuchenLog.join(u' ').contains(QStringLiteral("ist in dieser Version noch nicht verfügbar")))
+    // The run it names does not exist.
+    EXPECT_TRUE(u.BuchenLog.join(u' ').contains(QStringLiteral("Der Zahlungsvorschlag existiert nicht mehr.")))
         << u.BuchenLog.join(u' ').toStdString();
     EXPECT_EQ(gespeicherte(), 1);
     EXPECT_EQ(belegeMitQuelle(), 0);

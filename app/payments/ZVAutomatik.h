@@ -1,0 +1,38 @@
+#pragma once
+// The automatic addition of the due items of a proposal's candidates: every item due by a date
+// goes into the sibling run of its payment kind (lines extended), items that reduce a payment
+// follow, and accounts whose credits outweigh their items are dropped again at the end.
+
+#include "datamodel/layouts/DMandantBase.h"
+
+#include <QtCore/QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class TZahlungsverkehr;
+
+namespace ZVLauf {
+
+struct TZVAutomatikOptionen {
+    TDateTime faelligPer;
+    bool mitSkonto = true;
+    bool immerSkonto = false;
+    // Only items dated before it (the null date: no limit).
+    TDateTime rechnungVor;
+};
+
+struct TZVAutomatikErgebnis {
+    // Items taken, less those of lines removed at the end.
+    int anzahl = 0;
+    // Items left out for want of a bank connection.
+    QStringList ohneBank;
+};
+
+// kandidaten: the open items in the order of the candidate list (payment and collection mode).
+TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::vector<int32_t>& kandidaten, const TZVAutomatikOptionen& opt);
+
+// The final message of an automatic addition.
+QString AutomatikMeldung(const TZVAutomatikErgebnis& e);
+
+} // namespace ZVLauf

@@ -1,0 +1,228 @@
+#include "app/payments/forms/FZVBuchungsDialog.h"
+
+#include "app/payments/ZVBuchen.h"
+#include "app/services/FSTDWaitLog.h"
+
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/values/SysFormat.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QString zvbdBetrag(Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); }
+QString zvbdDatum(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+
+} // namespace
+
+TfmZVBuchungsDialog::TfmZVBuchungsDialog(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmZVBuchungsDialog"));
+    SetCaption(QStringLiteral("Zahlungsverkehr automatisch verbuchen"));
+    auto* layout = new QVBoxLayout(this);
+    auto* kopf = new QFormLayout;
+    const auto feld = [this](const char* name, bool nurLesen) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setReadOnly(nurLesen);
+        return e;
+    };
+    edZvDatum = feld("edZvDatum", true);
+    edZvBez = feld("edZvBez", true);
+    kopf->addRow(QStringLiteral("Datum:"), edZvDatum);
+    kopf->addRow(QStringLiteral("Bezeichnung:"), edZvBez);
+    edBelegart = new QComboBox(this);
+    edBelegart->setObjectName(QStringLiteral("edBelegart"));
+    edBelegdatum = feld("edBelegdatum", false);
+    edBelegnummer = feld("edBelegnummer", false);
+    auto* lbBa = new QLabel(QStringLiteral("Beleg&art:"), this);
+    lbBa->setBuddy(edBelegart);
+    kopf->addRow(lbBa, edBelegart);
+    auto* lbBd = new QLabel(QStringLiteral("Beleg&datum:"), this);
+    lbBd->setBuddy(edBelegdatum);
+    kopf->addRow(lbBd, edBelegdatum);
+    auto* lbBn = new QLabel(QStringLiteral("Beleg&nummer:"), this);
+    lbBn->setBuddy(edBelegnummer);
+    kopf->addRow(lbBn, edBelegnummer);
+    layout->addLayout(kopf);
+
+    auto* summen = new QGridLayout;
+    edGesBetrag = feld("edGesBetrag", true);
+    edGesSkonto = feld("edGesSkonto", true);
+    edBuchGesamtBetrag = feld("edBuchGesamtBetrag", true);
+    edBuchGesamtSkonto = feld("edBuchGesamtSkonto", true);
+    for (auto& l : lbWaehrung)
+        l = new QLabel(this);
+    summen->addWidget(new QLabel(QStringLiteral("Gesamtbetrag:"), this), 0, 0);
+    summen->addWidget(edGesBetrag, 0, 1);
+    summen->addWidget(lbWaehrung[0], 0, 2);
+    summen->addWidget(new QLabel(QStringLiteral("Gesamt-Skonto:"), this), 1, 0);
+    summen->addWidget(edGesSkonto, 1, 1);
+    summen->addWidget(lbWaehrung[1], 1, 2);
+    summen->addWidget(new QLabel(QStringLiteral("Davon werden Verbucht:"), this), 2, 0, 1, 3);
+    summen->addWidget(new QLabel(QStringLiteral("Gesamtbetrag:"), this), 3, 0);
+    summen->addWidget(edBuchGesamtBetrag, 3, 1);
+    summen->addWidget(lbWaehrung[2], 3, 2);
+    summen->addWidget(new QLabel(QStringLiteral("Gesamt-Skonto:"), this), 4, 0);
+    summen->addWidget(edBuchGesamtSkonto, 4, 1);
+    summen->addWidget(lbWaehrung[3], 4, 2);
+    layout->addLayout(summen);
+    auto* lbMemo = new QLabel(QStringLiteral("Buchungstext:"), this);
+    edMemo = new QPlainTextEdit(this);
+    edMemo->setObjectName(QStringLiteral("edMemo"));
+    edMemo->setTabChangesFocus(true);
+    lbMemo->setBuddy(edMemo);
+    layout->addWidget(lbMemo);
+    layout->addWidget(edMemo);
+    auto* knoepfe = new QHBoxLayout;
+    nbReset = new QPushButton(QStringLiteral("Zurücksetzen"), this);
+    nbReset->setObjectName(QStringLiteral("nbReset"));
+    nbStart = new QPushButton(QStringLiteral("S&tart"), this);
+    nbStart->setObjectName(QStringLiteral("nbStart"));
+    nbStart->setDefault(true);
+    nbOK = new QPushButton(QStringLiteral("&Schließen"), this);
+    nbOK->setObjectName(QStringLiteral("nbOK"));
+    knoepfe->addWidget(nbReset);
+    knoepfe->addStretch();
+    knoepfe->addWidget(nbStart);
+    knoepfe->addWidget(nbOK);
+    layout->addLayout(knoepfe);
+
+    auto* miStart = new QAction(QStringLiteral("Start"), this);
+    miStart->setObjectName(QStringLiteral("miStart"));
+    miStart->setShortcut(QKeySequence(Qt::Key_F12));
+    miStart->setShortcutContext(Qt::WindowShortcut);
+    addAction(miStart);
+    auto* miSchliessen = new QAction(QStringLiteral("&Schließen"), this);
+    miSchliessen->setObjectName(QStringLiteral("miSchlieen"));
+    miSchliessen->setShortcut(QKeySequence(Qt::Key_Escape));
+    miSchliessen->setShortcutContext(Qt::WindowShortcut);
+    addAction(miSchliessen);
+    ConnectGuarded(nbStart, &QPushButton::clicked, [this] { nbStartClick(); });
+    ConnectGuarded(miStart, &QAction::triggered, [this] {
+        if (nbStart->isEnabled())
+            nbStartClick();
+    });
+    // Closing posts nothing.
+    ConnectGuarded(nbOK, &QPushButton::clicked, [this] { SetModalResult(mrOk); });
+    ConnectGuarded(miSchliessen, &QAction::triggered, [this] { SetModalResult(mrOk); });
+    ConnectGuarded(nbReset, &QPushButton::clicked, [this] { nbResetClick(); });
+    connect(edMemo, &QPlainTextEdit::textChanged, this, [this] {
+        if (!fSetzt)
+            defaultText = false;
+    });
+    activeControls->activeAtChange = edBelegnummer;
+    resize(520, 460);
+}
+
+TfmZVBuchungsDialog::~TfmZVBuchungsDialog() = default;
+
+void TfmZVBuchungsDialog::Setzen(int32_t laufID, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
+                                 const QString& externeUID)
+{
+    fBuchung = std::make_unique<TZVBuchung>(laufID);
+    fBuchung->ExterneUID = externeUID;
+    edBelegart->clear();
+    edBelegart->addItem(QString(), 0);
+    TBaseBelegart ba;
+    ba.GetPB()->SetStatusFilter({4, 9});
+    for (ba.GetPB()->First(); ba.GetPB()->status() == 0; ba.GetPB()->Next())
+        edBelegart->addItem(QString::number(ba.fCode) + u' ' + ba.LBezeichnung().trimmed(), int32_t(ba.fID));
+    // Without a document type of the opener the house bank's payment type is proposed.
+    int32_t vorschlag = belegartID;
+    if (vorschlag == 0)
+        if (THausbank* hb = fBuchung->Lauf().LHausbank())
+            vorschlag = hb->fZE_Belegart_ID;
+    const int i = edBelegart->findData(vorschlag);
+    edBelegart->setCurrentIndex(i < 0 ? 0 : i);
+    edBelegdatum->setText(belegdatum != TDateTime() ? zvbdDatum(belegdatum) : zvbdDatum(TDateTime::Today()));
+    edBelegnummer->setText(belegnummer);
+}
+
+void TfmZVBuchungsDialog::FormShow()
+{
+    TFormBaseDetail::FormShow();
+    fMode = dmView;
+    defaultText = false;
+    if (!fBuchung)
+        return;
+    TZahlungsverkehr& lauf = fBuchung->Lauf();
+    nbResetClick();
+    const TWaehrungDaten* inl = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    for (QLabel* l : lbWaehrung)
+        l->setText(inl ? inl->Bezeichnung : QString());
+    // Only the totals: nothing is written by showing the dialog.
+    const TZVBuchung::TSummen s = fBuchung->Summen();
+    edGesBetrag->setText(zvbdBetrag(s.gesamtBetrag));
+    edGesSkonto->setText(zvbdBetrag(s.gesamtSkonto));
+    edBuchGesamtBetrag->setText(zvbdBetrag(s.buchBetrag));
+    edBuchGesamtSkonto->setText(zvbdBetrag(s.buchSkonto));
+    edZvBez->setText(lauf.LBezeichnung().trimmed());
+    edZvDatum->setText(zvbdDatum(lauf.LDatum()));
+}
+
+void TfmZVBuchungsDialog::nbResetClick()
+{
+    if (!fBuchung)
+        return;
+    fSetzt = true;
+    edMemo->setPlainText(TZVBuchung::VorlageFuerLauf(TZVBuchung::StandardVorlage(fBuchung->Lauf()), fBuchung->Lauf()));
+    fSetzt = false;
+    defaultText = true;
+}
+
+void TfmZVBuchungsDialog::nbStartClick()
+{
+    if (!fBuchung)
+        return;
+    const QDate d = QDate::fromString(edBelegdatum->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) {
+        edBelegdatum->setFocus();
+        throw EValidationViolation(QStringLiteral("Belegdatum ungültig!"));
+    }
+    fBuchung->Belegart_ID = edBelegart->currentData().toInt();
+    fBuchung->Belegdatum = TDateTime::EncodeDate(d.year(), d.month(), d.day());
+    fBuchung->Belegnummer = edBelegnummer->text().trimmed();
+    fBuchung->Vorlage = edMemo->toPlainText();
+    nbStart->setEnabled(false);
+    nbOK->setEnabled(false);
+    try {
+        FSTDWaitLog::ProzedurMitProtokollAusfuehrenHoeheStufe([this] { fBuchung->Verbuchen(); },
+                                                              QStringLiteral("Zahlungsverkehr automatisch verbuchen"));
+    } catch (...) {
+        // A refused check leaves the dialog open; the user closes it.
+        nbOK->setEnabled(true);
+        throw;
+    }
+    SetModalResult(mrOk);
+}
+
+namespace Zahlungsverkehr {
+
+bool RunBuchen(int32_t laufID)
+{
+    std::unique_ptr<TfmZVBuchungsDialog> f(TFormBase::CreateForm<TfmZVBuchungsDialog>());
+    f->Setzen(laufID, 0, TDateTime::Today(), QString(), QString());
+    if (TFormBase* main = Application().MainForm())
+        f->move(main->geometry().center() - f->rect().center());
+    f->ShowModal();
+    return !f->Buchung()->JHList().empty();
+}
+
+} // namespace Zahlungsverkehr

@@ -1,0 +1,377 @@
+#include "app/payments/forms/FZahlungsverkehrB.h"
+
+#include "app/payments/ZVZeilen.h"
+#include "app/payments/forms/FZVBuchungsDialog.h"
+#include "app/payments/forms/FZahlungsverkehrD.h"
+#include "app/banking/SepaMgr.h"
+#include "app/mainwindow/FMainFibu.h"
+
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/InTransaction.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccDD.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/records/SSTypes.h"
+#include "base/values/SysFormat.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QPointer<TfmZahlungsverkehrB> zvbOffen[2];
+
+const QStringList& zvbZahlartTexte()
+{
+    static const QStringList t = QStringLiteral("Ohne Zahlungsverkehr|Lastschriftverfahren|Posteinzug|Inlandsüberweisung|Inlandsscheck|"
+                                                "Auslandsüberweisung|Auslandsscheck|SEPA-Überweisung|SEPA-Lastschrift|"
+                                                "SEPA-Überweisung Ausl.|SEPA-Lastschrift Ausl.")
+                                     .split(u'|');
+    return t;
+}
+
+QString zvbBetrag(Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); }
+
+const QString kBefehlZahlung = QStringLiteral("miAuswertungenLieferantenZahlungsvorschlaege");
+const QString kBefehlEinziehung = QStringLiteral("miAuswertungenKundenEinziehungsvorschlaege");
+
+} // namespace
+
+TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TFormBaseDetail(owner), fBrowserMode(modus)
+{
+    setObjectName(modus == zvEinziehung ? QStringLiteral("fmEinziehungsvorschlagB") : QStringLiteral("fmZahlungsvorschlagB"));
+    SetCaption(modus == zvEinziehung ? QStringLiteral("Einziehungsvorschläge") : QStringLiteral("Zahlungsvorschläge"));
+    SetBorderStyle(bsSizeable);
+    auto* layout = new QVBoxLayout(this);
+    lvData = new QTreeWidget(this);
+    lvData->setObjectName(QStringLiteral("lvData"));
+    lvData->setRootIsDecorated(false);
+    lvData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvData->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Bezeichnung"), QStringLiteral("Hausbank"), QStringLiteral("Bankkonto"),
+                             QStringLiteral("Status"), QStringLiteral("Zahlart"), QStringLiteral("Summe"), QStringLiteral("Skonto"),
+                             QStringLiteral("Bestandskontrollnummer"), QStringLiteral("UMS"), QStringLiteral("Gebucht")});
+    layout->addWidget(lvData);
+    auto* knoepfe = new QHBoxLayout;
+    const auto knopf = [this, knoepfe](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        knoepfe->addWidget(b);
+        return b;
+    };
+    nbNeu = knopf("nbNeu", QStringLiteral("&Neu"));
+    nbAendern = knopf("nbAendern", QStringLiteral("Ä&ndern"));
+    nbLoeschen = knopf("nbLoeschen", QStringLiteral("&Löschen"));
+    nbBezahlen = knopf("nbBezahlen", QStringLiteral("&Bezahlen"));
+    nbElectronicBanking = knopf("nbElectronicBanking", QStringLiteral("&Electronic Banking"));
+    nbZuruecksetzen = knopf("nbZuruecksetzen", QStringLiteral("Auf Vorschlag zurücksetzen"));
+    knoepfe->addStretch();
+    nbSchliessen = knopf("nbSchliessen", QStringLiteral("Schließen"));
+    layout->addLayout(knoepfe);
+    const auto taste = [this](const char* name, const QKeySequence& k) {
+        auto* a = new QAction(lvData);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        lvData->addAction(a);
+        return a;
+    };
+    ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { DoNeu(); });
+    ConnectGuarded(taste("miNeu", QKeySequence(Qt::Key_Insert)), &QAction::triggered, [this] { DoNeu(); });
+    ConnectGuarded(nbAendern, &QPushButton::clicked, [this] { DoAendern(); });
+    ConnectGuarded(taste("miAendern", QKeySequence(Qt::Key_Return)), &QAction::triggered, [this] { DoAendern(); });
+    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] { DoAendern(); });
+    ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { DoLoeschen(); });
+    ConnectGuarded(taste("miLoeschen", QKeySequence(Qt::Key_Delete)), &QAction::triggered, [this] { DoLoeschen(); });
+    ConnectGuarded(nbBezahlen, &QPushButton::clicked, [this] { DoBezahlen(); });
+    ConnectGuarded(nbElectronicBanking, &QPushButton::clicked, [this] { DoElectronicBanking(); });
+    ConnectGuarded(nbZuruecksetzen, &QPushButton::clicked, [this] { DoZuruecksetzen(); });
+    ConnectGuarded(nbSchliessen, &QPushButton::clicked, [this] { Close(); });
+    connect(lvData, &QTreeWidget::currentItemChanged, this, [this] { AktualisiereMenue(); });
+    activeControls->activeAtChange = lvData;
+    resize(900, 420);
+}
+
+void TfmZahlungsverkehrB::FormShow()
+{
+    TFormBaseDetail::FormShow();
+    fMode = dmView;
+    ReCalc(false);
+    Fuellen();
+}
+
+void TfmZahlungsverkehrB::ReCalc(bool refresh)
+{
+    ZVLauf::RecalcAllZVSumme(fBrowserMode, 10, false);
+    if (refresh)
+        Fuellen();
+}
+
+int32_t TfmZahlungsverkehrB::AktuellerLauf() const
+{
+    QTreeWidgetItem* it = lvData->currentItem();
+    return it ? it->data(0, Qt::UserRole).toInt() : 0;
+}
+
+void TfmZahlungsverkehrB::Fuellen()
+{
+    const int32_t aktuell = AktuellerLauf();
+    struct Zeile {
+        TDateTime datum;
+        int32_t id;
+    };
+    std::vector<Zeile> laeufe;
+    TZahlungsverkehr zv;
+    zv.GetPB()->SetStatusFilter({4, 9});
+    for (zv.GetPB()->First(); zv.GetPB()->status() == 0; zv.GetPB()->Next())
+        if (zv.LZahlungsverkehrModus_Nr() == fBrowserMode)
+            laeufe.push_back({zv.LDatum(), int32_t(zv.fID)});
+    // Newest first, as the list of proposals by date.
+    std::sort(laeufe.begin(), laeufe.end(), [](const Zeile& a, const Zeile& b) {
+        return a.datum != b.datum ? double(a.datum) > double(b.datum) : a.id > b.id;
+    });
+    lvData->clear();
+    for (const Zeile& l : laeufe) {
+        if (!OPLiesID(zv, l.id))
+            continue;
+        THausbank hb;
+        TBaseBank bank;
+        const bool mitHb = OPLiesID(hb, zv.fHausbank_ID);
+        if (mitHb)
+            OPLiesID(bank, hb.fBank_ID);
+        QString status = zv.LStatus() ? zv.LStatus()->GetText() : QString();
+        if (zv.fAnz_Zeilen_Gebucht != 0 && zv.fAnz_Zeilen_Gebucht != zv.fAnz_Zeilen)
+            status = QStringLiteral("teilweise gebucht");
+        const int art = zv.fZV_Zahlart_ID == -1 ? 0 : int(zv.LZV_Zahlart_Nr());
+        auto* it = new QTreeWidgetItem(lvData, {zv.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")), zv.LBezeichnung().trimmed(),
+                                                mitHb ? bank.LBezeichnung_1().trimmed() : QString(),
+                                                mitHb ? (hb.LIBAN().trimmed().isEmpty() ? hb.LBankkonto().trimmed() : hb.LIBAN().trimmed()) : QString(),
+                                                status, zvbZahlartTexte().value(art), zvbBetrag(zv.LSummeZahlung()),
+                                                zvbBetrag(zv.LSummeSkonto()), zv.LBestandskontroll_Nr2().trimmed(),
+                                                QString::number(zv.fAnz_Zeilen), zvbBetrag(zv.LSummeGebucht())});
+        it->setData(0, Qt::UserRole, l.id);
+        for (int s : {6, 7, 9, 10})
+            it->setTextAlignment(s, Qt::AlignRight | Qt::AlignVCenter);
+        if (l.id == aktuell)
+            lvData->setCurrentItem(it);
+    }
+    if (!lvData->currentItem() && lvData->topLevelItemCount() > 0)
+        lvData->setCurrentItem(lvData->topLevelItem(0));
+    AktualisiereMenue();
+}
+
+void TfmZahlungsverkehrB::AktualisiereMenue()
+{
+    TZahlungsverkehr zv;
+    const bool mitLauf = AktuellerLauf() != 0 && OPLiesID(zv, AktuellerLauf());
+    const TZahlungstatus s = mitLauf ? zv.LStatus_Nr() : zsVorschlag;
+    nbAendern->setEnabled(mitLauf);
+    nbLoeschen->setEnabled(mitLauf);
+    nbBezahlen->setEnabled(mitLauf);
+    nbZuruecksetzen->setEnabled(mitLauf && (s == zsErledigt || s == zsGedruckt));
+    bool eb = false;
+    if (mitLauf && (s == zsVorschlag || s == zsErledigt || s == zsBearbeitung)) {
+        const int art = int(zv.LZV_Zahlart_Nr());
+        bool us = false;
+        THausbank hb;
+        TBaseNation n;
+        if (OPLiesID(hb, zv.fHausbank_ID) && OPLiesID(n, hb.fNation_ID))
+            us = n.LISO_Code().trimmed() == QStringLiteral("US");
+        eb = art == 1 || art == 3 || art == 5 || art == 7 || art == 8 || art == 9 || art == 10 || (art == 4 && us);
+    }
+    nbElectronicBanking->setEnabled(eb && !glbReadOnlyMode);
+}
+
+void TfmZahlungsverkehrB::DoNeu()
+{
+    Zahlungsverkehr::CheckHausbankExistiert();
+    const int32_t id = Zahlungsverkehr::EditorOeffnen(fBrowserMode, 0);
+    Fuellen();
+    for (int i = 0; i < lvData->topLevelItemCount(); ++i)
+        if (lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt() == id)
+            lvData->setCurrentItem(lvData->topLevelItem(i));
+    lvData->setFocus();
+}
+
+void TfmZahlungsverkehrB::DoAendern()
+{
+    const int32_t id = AktuellerLauf();
+    if (id == 0)
+        return;
+    Zahlungsverkehr::EditorOeffnen(fBrowserMode, id);
+    Fuellen();
+    lvData->setFocus();
+}
+
+void TfmZahlungsverkehrB::DoLoeschen()
+{
+    const int32_t id = AktuellerLauf();
+    TZahlungsverkehr zv;
+    if (id == 0 || !OPLiesID(zv, id))
+        return;
+    const TZahlungstatus s = zv.LStatus_Nr();
+    if (s != zsVorschlag && s != zsGebucht)
+        UiServices().MessageDlg(QStringLiteral("Dieser Zahlungsvorschlag wurde bereits für die Zahlung ausgegeben (Electronic Banking, Überweisungsdruck, Einzieher, etc.)\r\n"
+                                               "und eventuell an das Bankinstitut weitergeleitet und durchgeführt."),
+                                mtError, mbOKOnly, 0);
+    // Contractor-liability payments keep the run.
+    TZahlungsverkehrZeile z;
+    z.SetKeyRZahlungsverkehr(id);
+    for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next())
+        for (int32_t did : ZVLauf::DetailIDs(z.fID)) {
+            TZahlungsZeileDetail d;
+            if (OPLiesID(d, did) && (d.fGKKOrigZVZD_ID != 0 || d.LGKKZahlungsZeileDetails()))
+                throw Exception(QStringLiteral("Der Zahlungsvorschlag kann nicht gelöscht werden, weil Zahlungen an das DZL-AGH vorhanden sind!"));
+        }
+    if (UiServices().MessageDlg(zv.IdText() + QStringLiteral(" wirklich löschen?"), mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    RunInTransaction([&] {
+        std::vector<int32_t> zeilen;
+        TZahlungsverkehrZeile zz;
+        zz.SetKeyRZahlungsverkehr(id);
+        for (RecFirstOfKey(&zz); zz.GetPB()->status() == 0; zz.GetPB()->Next())
+            zeilen.push_back(zz.fID);
+        for (int32_t zid : zeilen)
+            ZVLauf::ZeileLoeschen(zid);
+        TZahlungsverkehr lauf;
+        if (OPLiesID(lauf, id))
+            lauf.GetPB()->Remove();
+    });
+    Fuellen();
+}
+
+void TfmZahlungsverkehrB::DoBezahlen()
+{
+    const int32_t id = AktuellerLauf();
+    TZahlungsverkehr zv;
+    if (id == 0 || !OPLiesID(zv, id))
+        return;
+    const TZahlungstatus s = zv.LStatus_Nr();
+    if (s == zsCanUndo || s == zsMahnungErledigt || s == zsGebucht)
+        throw Exception(QStringLiteral("Bereits gebucht???"));
+    Zahlungsverkehr::RunBuchen(id);
+    Fuellen();
+    lvData->setFocus();
+}
+
+void TfmZahlungsverkehrB::DoElectronicBanking()
+{
+    const int32_t id = AktuellerLauf();
+    TZahlungsverkehr zv;
+    if (id == 0 || !OPLiesID(zv, id))
+        return;
+    QString info;
+    if (TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LZahlungsfreigabeFuerBauleistungDE() && fBrowserMode == zvZahlung
+        && (zv.LStatus_Nr() == zsVorschlag || zv.LStatus_Nr() == zsCanUndo) && !ZVLauf::CheckAllZahlungsfreigabe(zv, info)
+        && UiServices().MessageDlg(QStringLiteral("Bei mindestens einer Zeile ist die Zahlungsfreigabe abgelaufen oder fehlt!\r\n") + info
+                                       + QStringLiteral("\r\n\r\nTrotzdem die Zahlungsdatei erstellen?"),
+                                   mtConfirmation, mbYesNo, 0) != mrYes)
+        throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser!"));
+    Banking::ElectronicBanking(id);
+    Fuellen();
+}
+
+void TfmZahlungsverkehrB::DoZuruecksetzen()
+{
+    const int32_t id = AktuellerLauf();
+    RunInTransaction([&] {
+        TZahlungsverkehr zv;
+        if (id == 0 || !OPLiesID(zv, id))
+            return;
+        zv.SStatus_Nr(zsVorschlag);
+        std::vector<int32_t> zeilen;
+        TZahlungsverkehrZeile z;
+        z.SetKeyRZahlungsverkehr(id);
+        for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next())
+            zeilen.push_back(z.fID);
+        const bool einzug = zv.LZV_Zahlart_Nr() == zzSEPAEinzug || zv.LZV_Zahlart_Nr() == zzSEPAEinzug2;
+        for (int32_t zid : zeilen) {
+            TZahlungsverkehrZeile zeile;
+            if (!OPLiesID(zeile, zid))
+                continue;
+            if (zeile.fAdresse_Bank_ID != 0 || zeile.fZeilennummer >= 1000)
+                zeile.ReCreateAdresseBankAktuell();
+            if (einzug) {
+                TAdresseBank ab;
+                if (OPLiesID(ab, zeile.fAdresse_Bank_ID)) {
+                    if (ab.fSEPA_ErsterEinzug == int32_t(zeile.fID)) {
+                        ab.fSEPA_ErsterEinzug = 0;
+                        ab.GetPB()->Update();
+                    } else if (ab.fSEPA_ErsterEinzug == 0 && zeile.LSEPA_SequenceType().trimmed() == QStringLiteral("FNAL")) {
+                        ab.fSEPA_ErsterEinzug = 99999;
+                        ab.GetPB()->Update();
+                    }
+                }
+                if (zeile.LSEPA_SequenceType().trimmed() != QStringLiteral("OOFF")) {
+                    zeile.SSEPA_Mandatsreferenz(QString());
+                    zeile.SSEPA_MandatDatum(TDateTime(NullDateTime));
+                    zeile.SSEPA_GlaeubigerIdent(QString());
+                }
+            }
+            zeile.GetPB()->Update();
+        }
+        zv.GetPB()->Update();
+    });
+    Fuellen();
+}
+
+namespace Zahlungsverkehr {
+
+void CheckHausbankExistiert()
+{
+    THausbank hb;
+    hb.GetPB()->SetStatusFilter({4, 9});
+    hb.GetPB()->First();
+    if (hb.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Es existiert keine Hausbank!"));
+}
+
+TfmZahlungsverkehrB* BrowseOeffnen(TZVModus modus)
+{
+    QPointer<TfmZahlungsverkehrB>& offen = zvbOffen[modus == zvEinziehung ? 1 : 0];
+    if (!offen) {
+        if (modus == zvEinziehung)
+            offen = TFormBaseDetail::CreateModless<TfmEinziehungsvorschlagB>(nullptr, nullptr);
+        else
+            offen = TFormBaseDetail::CreateModless<TfmZahlungsvorschlagB>(nullptr, nullptr);
+    }
+    TfmZahlungsverkehrB* f = offen;
+    f->Show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->FrameWidget()))
+        if (QMdiArea* mdi = sub->mdiArea())
+            mdi->setActiveSubWindow(sub);
+    f->FrameWidget()->raise();
+    return f;
+}
+
+void Installieren()
+{
+    FMainFibuModulBefehle().insert(kBefehlZahlung, [](TfmMainFibu*) { BrowseOeffnen(zvZahlung); });
+    FMainFibuModulBefehle().insert(kBefehlEinziehung, [](TfmMainFibu*) { BrowseOeffnen(zvEinziehung); });
+}
+
+void Entfernen()
+{
+    FMainFibuModulBefehle().remove(kBefehlZahlung);
+    FMainFibuModulBefehle().remove(kBefehlEinziehung);
+    for (auto& f : zvbOffen)
+        delete f.data();
+}
+
+} // namespace Zahlungsverkehr

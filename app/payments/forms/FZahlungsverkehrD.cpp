@@ -1,0 +1,904 @@
+#include "app/payments/forms/FZahlungsverkehrD.h"
+
+#include "app/payments/ZVAutomatik.h"
+#include "app/payments/ZVZahlEntscheidung.h"
+#include "app/payments/forms/FZahlungsFrist.h"
+#include "app/payments/ZVZahlart.h"
+#include "app/payments/ZVZeilen.h"
+#include "app/settlement/OPBerechnungItem.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/InTransaction.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/records/SSTypes.h"
+#include "base/values/SysFormat.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <climits>
+
+namespace {
+
+QString zvdBetrag(Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); }
+QString zvdDatum(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+
+bool zvdFrage(const QString& text) { return UiServices().MessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes; }
+
+QAction* zvdAktion(QWidget* fenster, const char* name, const QString& text, const QKeySequence& taste,
+                   Qt::ShortcutContext kontext = Qt::WindowShortcut)
+{
+    auto* a = new QAction(text, fenster);
+    a->setObjectName(QLatin1String(name));
+    a->setShortcut(taste);
+    a->setShortcutContext(kontext);
+    fenster->addAction(a);
+    return a;
+}
+
+QTreeWidget* zvdListe(QWidget* owner, const char* name, const QStringList& spalten)
+{
+    auto* l = new QTreeWidget(owner);
+    l->setObjectName(QLatin1String(name));
+    l->setRootIsDecorated(false);
+    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->setHeaderLabels(spalten);
+    return l;
+}
+
+// The first house bank by code, replaced by the first one marked as proposal.
+int32_t zvdVorschlagHausbank()
+{
+    int32_t erste = 0;
+    THausbank hb;
+    hb.GetPB()->SetStatusFilter({4, 9});
+    for (hb.GetPB()->First(); hb.GetPB()->status() == 0; hb.GetPB()->Next()) {
+        if (erste == 0)
+            erste = hb.fID;
+        if (hb.fVorschlag)
+            return hb.fID;
+    }
+    return erste;
+}
+
+bool zvdHausbankUS(int32_t hausbankID)
+{
+    THausbank hb;
+    TBaseNation n;
+    return OPLiesID(hb, hausbankID) && OPLiesID(n, hb.fNation_ID) && n.LISO_Code().trimmed() == QStringLiteral("US");
+}
+
+} // namespace
+
+TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner), fLauf(std::make_unique<TZahlungsverkehr>())
+{
+    setObjectName(QStringLiteral("fmZahlungsverkehrD"));
+    SetCaption(QStringLiteral("Zahlungsvorschlag"));
+    SetBorderStyle(bsSizeable);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* kopf = new QFormLayout;
+    const auto feld = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    const auto zeile = [this, kopf](const QString& text, QWidget* w) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(w);
+        kopf->addRow(l, w);
+    };
+    edBezeichnung = feld("edBezeichnung");
+    edDatum = feld("edDatum");
+    edHausbank = new QComboBox(this);
+    edHausbank->setObjectName(QStringLiteral("edHausbank"));
+    edLiZahlart = new QComboBox(this);
+    edLiZahlart->setObjectName(QStringLiteral("edLiZahlart"));
+    edKuZahlart = new QComboBox(this);
+    edKuZahlart->setObjectName(QStringLiteral("edKuZahlart"));
+    edAnzOP = feld("edAnzOP");
+    zeile(QStringLiteral("&Bezeichnung:"), edBezeichnung);
+    zeile(QStringLiteral("&Fällig per:"), edDatum);
+    zeile(QStringLiteral("&Hausbank:"), edHausbank);
+    zeile(QStringLiteral("&Zahlart:"), edLiZahlart);
+    zeile(QStringLiteral("&Zahlart:"), edKuZahlart);
+    nbNeuAufteilen = new QPushButton(QStringLiteral("neu Aufteilen"), this);
+    nbNeuAufteilen->setObjectName(QStringLiteral("nbNeuAufteilen"));
+    {
+        auto* anz = new QHBoxLayout;
+        anz->addWidget(edAnzOP);
+        anz->addWidget(nbNeuAufteilen);
+        auto* l = new QLabel(QStringLiteral("Anzahl OP pro Zeile:"), this);
+        l->setBuddy(edAnzOP);
+        kopf->addRow(l, anz);
+    }
+    layout->addLayout(kopf);
+
+    auto* split = new QSplitter(this);
+    // Left: the lines of the run with the buttons that move items.
+    auto* links = new QWidget(split);
+    auto* ll = new QVBoxLayout(links);
+    ll->setContentsMargins(0, 0, 0, 0);
+    lvZahlOP = zvdListe(links, "lvZahlOP", {QStringLiteral("Konto-Nr."), QStringLiteral("Name"), QStringLiteral("Betrag"),
+                                            QStringLiteral("Skonto"), QStringLiteral("Anzahl")});
+    ll->addWidget(lvZahlOP);
+    auto* knoepfeLinks = new QHBoxLayout;
+    sbAddOne = new QPushButton(QStringLiteral("<"), links);
+    sbAddOne->setObjectName(QStringLiteral("sbAddOne"));
+    sbAddOneNew = new QPushButton(QStringLiteral("<*"), links);
+    sbAddOneNew->setObjectName(QStringLiteral("sbAddOneNew"));
+    sbAddAll = new QPushButton(QStringLiteral("<<"), links);
+    sbAddAll->setObjectName(QStringLiteral("sbAddAll"));
+    sbAddAll->setToolTip(QStringLiteral("Fällige OP automatisch hinzufügen"));
+    sbRemOne = new QPushButton(QStringLiteral(">"), links);
+    sbRemOne->setObjectName(QStringLiteral("sbRemOne"));
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbRemOne})
+        knoepfeLinks->addWidget(b);
+    knoepfeLinks->addStretch();
+    ll->addLayout(knoepfeLinks);
+
+    // Right: the filter pages of the modes, the page of a run that cannot be changed, the candidates.
+    nbFilters = new QStackedWidget(split);
+    nbFilters->setObjectName(QStringLiteral("nbFilters"));
+    const auto radio = [](QWidget* p, const char* name, const QString& text) {
+        auto* r = new QRadioButton(text, p);
+        r->setObjectName(QLatin1String(name));
+        return r;
+    };
+    const auto check = [](QWidget* p, const char* name, const QString& text, bool an) {
+        auto* c = new QCheckBox(text, p);
+        c->setObjectName(QLatin1String(name));
+        c->setChecked(an);
+        return c;
+    };
+    const auto edit = [](QWidget* p, const char* name, const QString& text) {
+        auto* e = new QLineEdit(text, p);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    pgZahlung = new QWidget(nbFilters);
+    pgZahlung->setObjectName(QStringLiteral("Zahlung"));
+    {
+        auto* f = new QFormLayout(pgZahlung);
+        rbnurGleicheBLZ = radio(pgZahlung, "rbnurGleicheBLZ", QStringLiteral("Nur OPs mit gleicher BLZ"));
+        rbnurHausZahlung = radio(pgZahlung, "rbnurHausZahlung", QStringLiteral("Nur OPs mit gleicher Hausbank"));
+        rbOhneHausZahlung = radio(pgZahlung, "rbOhneHausZahlung", QStringLiteral("Auch OPs ohne Hausbank"));
+        rbAlleZahlung = radio(pgZahlung, "rbAlleZahlung", QStringLiteral("Alle OPs"));
+        rbOhneHausZahlung->setChecked(true);
+        for (QRadioButton* r : {rbnurGleicheBLZ, rbnurHausZahlung, rbOhneHausZahlung, rbAlleZahlung})
+            f->addRow(r);
+        cbAuslandUeberw = check(pgZahlung, "cbAuslandUeberw", QStringLiteral("Auslandsüberweisung"), true);
+        cbAuslandScheck = check(pgZahlung, "cbAuslandScheck", QStringLiteral("Auslandsscheck"), true);
+        cbInlandUeberw = check(pgZahlung, "cbInlandUeberw", QStringLiteral("Inlandsüberweisung"), true);
+        cbInlandScheck = check(pgZahlung, "cbInlandScheck", QStringLiteral("Inlandsscheck"), true);
+        cbOhneZahlung = check(pgZahlung, "cbOhneZahlung", QStringLiteral("Ohne Zahlungsverkehr"), false);
+        cbMitUeberweisungssperre = check(pgZahlung, "cbMitUeberweisungssperre", QStringLiteral("Überweisungssperre"), true);
+        for (QCheckBox* c : {cbAuslandUeberw, cbAuslandScheck, cbInlandUeberw, cbInlandScheck, cbOhneZahlung, cbMitUeberweisungssperre})
+            f->addRow(c);
+        edZAVonKonto = edit(pgZahlung, "edZAVonKonto", QString());
+        edZABisKonto = edit(pgZahlung, "edZABisKonto", QString());
+        f->addRow(QStringLiteral("Konto von:"), edZAVonKonto);
+        f->addRow(QStringLiteral("bis:"), edZABisKonto);
+        cbKeineOPinZukunftZahlung = check(pgZahlung, "cbKeineOPinZukunftZahlung", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
+        edTageInZukunftZahlung = edit(pgZahlung, "edTageInZukunftZahlung", QStringLiteral("14"));
+        f->addRow(cbKeineOPinZukunftZahlung);
+        f->addRow(edTageInZukunftZahlung, new QLabel(QStringLiteral("Tage in der Zukunft liegt"), pgZahlung));
+    }
+    pgEinzieher = new QWidget(nbFilters);
+    pgEinzieher->setObjectName(QStringLiteral("Einzieher"));
+    {
+        auto* f = new QFormLayout(pgEinzieher);
+        rbnurGleicheBLZEinz = radio(pgEinzieher, "rbnurGleicheBLZEinz", QStringLiteral("Nur OPs mit gleicher BLZ"));
+        rbnurHausEinziehung = radio(pgEinzieher, "rbnurHausEinziehung", QStringLiteral("Nur OPs mit gleicher Hausbank"));
+        rbOhneHausEinziehung = radio(pgEinzieher, "rbOhneHausEinziehung", QStringLiteral("Auch OPs ohne Hausbank"));
+        rbAlleEinziehung = radio(pgEinzieher, "rbAlleEinziehung", QStringLiteral("Alle OPs"));
+        rbOhneHausEinziehung->setChecked(true);
+        for (QRadioButton* r : {rbnurGleicheBLZEinz, rbnurHausEinziehung, rbOhneHausEinziehung, rbAlleEinziehung})
+            f->addRow(r);
+        cbAbbuchung = check(pgEinzieher, "cbAbbuchung", QStringLiteral("Bank-&Abbuchung (2 Tage Einspr.)"), true);
+        cbEinzug = check(pgEinzieher, "cbEinzug", QStringLiteral("Bank-&Einzug (56 Tage Einspr.)"), true);
+        cbKuOhne = check(pgEinzieher, "cbKuOhne", QStringLiteral("O&hne Zahlung"), false);
+        cbMitEinziehungssperre = check(pgEinzieher, "cbMitEinziehungssperre", QStringLiteral("Einziehungssperre"), true);
+        for (QCheckBox* c : {cbAbbuchung, cbEinzug, cbKuOhne, cbMitEinziehungssperre})
+            f->addRow(c);
+        edEiVonKonto = edit(pgEinzieher, "edEiVonKonto", QString());
+        edEiBisKonto = edit(pgEinzieher, "edEiBisKonto", QString());
+        f->addRow(QStringLiteral("Konto von:"), edEiVonKonto);
+        f->addRow(QStringLiteral("bis:"), edEiBisKonto);
+        cbKeineOPinZukunftEinzieher = check(pgEinzieher, "cbKeineOPinZukunftEinzieher", QStringLiteral("keine OP deren OP-Datum mehr als"), false);
+        edTageInZukunftEinzieher = edit(pgEinzieher, "edTageInZukunftEinzieher", QStringLiteral("14"));
+        f->addRow(cbKeineOPinZukunftEinzieher);
+        f->addRow(edTageInZukunftEinzieher, new QLabel(QStringLiteral("Tage in der Zukunft liegt"), pgEinzieher));
+    }
+    pgNichtAenderbar = new QWidget(nbFilters);
+    pgNichtAenderbar->setObjectName(QStringLiteral("nichtAenderbar"));
+    {
+        auto* v = new QVBoxLayout(pgNichtAenderbar);
+        v->addWidget(new QLabel(QStringLiteral("Der Zahlungsvorschlag ist"), pgNichtAenderbar));
+        lbNichtAenderbar2 = new QLabel(QStringLiteral("verbucht"), pgNichtAenderbar);
+        v->addWidget(lbNichtAenderbar2);
+        v->addWidget(new QLabel(QStringLiteral("und kann nicht bearbeitet werden."), pgNichtAenderbar));
+        v->addStretch();
+    }
+    pgListe = new QWidget(nbFilters);
+    {
+        auto* v = new QVBoxLayout(pgListe);
+        v->setContentsMargins(0, 0, 0, 0);
+        auto* sort = new QHBoxLayout;
+        sort->addWidget(new QLabel(QStringLiteral("OP Auswahl:"), pgListe));
+        rbTmpSortKtonr = radio(pgListe, "rbTmpSortKtonr", QStringLiteral("&Ktonr"));
+        rbTmpSortMatchcode = radio(pgListe, "rbTmpSortMatchcode", QStringLiteral("&Matchcode"));
+        rbTmpSortDatum = radio(pgListe, "rbTmpSortDatum", QStringLiteral("OP-&Datum"));
+        rbTmpSortKtonr->setChecked(true);
+        for (QRadioButton* r : {rbTmpSortKtonr, rbTmpSortMatchcode, rbTmpSortDatum})
+            sort->addWidget(r);
+        sort->addStretch();
+        v->addLayout(sort);
+        lvJournalOP = zvdListe(pgListe, "lvJournalOP",
+                               {QStringLiteral("Konto-Nr."), QStringLiteral("Matchcode"), QStringLiteral("OP-Datum"), QStringLiteral("OP Nr."),
+                                QStringLiteral("Betrag"), QStringLiteral("Währung"), QStringLiteral("ZA"), QStringLiteral("Konditionen"),
+                                QStringLiteral("Skonto fällig"), QStringLiteral("Netto fällig")});
+        lvJournalOP->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        v->addWidget(lvJournalOP);
+    }
+    for (QWidget* p : {pgZahlung, pgEinzieher, pgNichtAenderbar, pgListe})
+        nbFilters->addWidget(p);
+    split->addWidget(links);
+    split->addWidget(nbFilters);
+    layout->addWidget(split, 1);
+
+    auto* unten = new QHBoxLayout;
+    lbSumme = new QLabel(this);
+    lbSumme->setObjectName(QStringLiteral("lbSumme"));
+    lbSumme->setToolTip(QStringLiteral("Gesamtsumme"));
+    lbSummeSkonto = new QLabel(this);
+    lbSummeSkonto->setObjectName(QStringLiteral("lbSummeSkonto"));
+    lbSummeSkonto->setToolTip(QStringLiteral("Skonto"));
+    cbImmerSkonto = check(this, "cbImmerSkonto", QStringLiteral("Immer mit Skonto"), false);
+    nbFilterAnwenden = new QPushButton(QStringLiteral("&Filter anwenden"), this);
+    nbFilterAnwenden->setObjectName(QStringLiteral("nbFilterAnwenden"));
+    nbCancel = new QPushButton(QStringLiteral("OK"), this);
+    nbCancel->setObjectName(QStringLiteral("nbCancel"));
+    unten->addWidget(lbSumme);
+    unten->addWidget(lbSummeSkonto);
+    unten->addWidget(cbImmerSkonto);
+    unten->addStretch();
+    unten->addWidget(nbFilterAnwenden);
+    unten->addWidget(nbCancel);
+    layout->addLayout(unten);
+
+    auto* miFilterAnwenden = zvdAktion(this, "miFilterAnwenden", QStringLiteral("Filter anwenden"), QKeySequence(Qt::Key_F11));
+    auto* miOPZahlen = zvdAktion(this, "miOPZahlen", QStringLiteral("&OP auswählen"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    auto* miLoeschen = new QAction(QStringLiteral("Löschen"), lvZahlOP);
+    miLoeschen->setObjectName(QStringLiteral("miLoeschen"));
+    miLoeschen->setShortcut(QKeySequence(Qt::Key_Delete));
+    miLoeschen->setShortcutContext(Qt::WidgetShortcut);
+    lvZahlOP->addAction(miLoeschen);
+    auto* miOK = zvdAktion(this, "miOK", QStringLiteral("OK"), QKeySequence(Qt::Key_F12));
+    auto* miCancel = zvdAktion(this, "miCancel", QStringLiteral("Schließen"), QKeySequence(Qt::Key_Escape));
+
+    ConnectGuarded(nbFilterAnwenden, &QPushButton::clicked, [this] { FilterAnwenden(); });
+    ConnectGuarded(miFilterAnwenden, &QAction::triggered, [this] {
+        if (nbFilterAnwenden->isEnabled())
+            FilterAnwenden();
+    });
+    ConnectGuarded(sbAddOne, &QPushButton::clicked, [this] { AddMarkierteOP(false); });
+    ConnectGuarded(sbAddOneNew, &QPushButton::clicked, [this] { AddMarkierteOP(true); });
+    ConnectGuarded(miOPZahlen, &QAction::triggered, [this] {
+        if (sbAddOne->isEnabled())
+            AddMarkierteOP(false);
+    });
+    ConnectGuarded(lvJournalOP, &QTreeWidget::itemDoubleClicked, [this] {
+        if (sbAddOne->isEnabled())
+            AddMarkierteOP(false);
+    });
+    ConnectGuarded(sbAddAll, &QPushButton::clicked, [this] { AutomatischHinzufuegen(); });
+    ConnectGuarded(nbNeuAufteilen, &QPushButton::clicked, [this] { AlleZeilenNeuAufteilen(); });
+    ConnectGuarded(sbRemOne, &QPushButton::clicked, [this] { ZeileLoeschen(); });
+    ConnectGuarded(miLoeschen, &QAction::triggered, [this] {
+        if (sbRemOne->isEnabled())
+            ZeileLoeschen();
+    });
+    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoOk(); });
+    ConnectGuarded(miOK, &QAction::triggered, [this] { DoOk(); });
+    ConnectGuarded(miCancel, &QAction::triggered, [this] { DoOk(); });
+    for (QRadioButton* r : {rbTmpSortKtonr, rbTmpSortMatchcode, rbTmpSortDatum})
+        ConnectGuarded(r, &QRadioButton::toggled, [this, r] {
+            if (r->isChecked())
+                kandidatenFuellen();
+        });
+    ConnectGuarded(edLiZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
+    ConnectGuarded(edKuZahlart, &QComboBox::activated, [this] { zahlartGewechselt(); });
+    activeControls->activeAtNew = edBezeichnung;
+    activeControls->activeAtChange = edBezeichnung;
+    resize(1100, 620);
+}
+
+TfmZahlungsverkehrD::~TfmZahlungsverkehrD() = default;
+
+int32_t TfmZahlungsverkehrD::LaufID() const { return fNeu ? 0 : int32_t(fLauf->fID); }
+
+void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
+{
+    zMode = modus;
+    SetCaption(modus == zvEinziehung ? QStringLiteral("Einziehungsvorschlag") : QStringLiteral("Zahlungsvorschlag"));
+    if (modus == zvEinziehung)
+        setObjectName(QStringLiteral("fmZahlungsverkehrEinziehungD"));
+    edHausbank->clear();
+    THausbank hb;
+    hb.GetPB()->SetStatusFilter({4, 9});
+    for (hb.GetPB()->First(); hb.GetPB()->status() == 0; hb.GetPB()->Next()) {
+        TBaseBank bank;
+        const QString bankName = OPLiesID(bank, hb.fBank_ID) ? bank.LBezeichnung_1().trimmed() : QString();
+        edHausbank->addItem(QString::number(hb.fCode) + u' ' + bankName + u' ' + hb.LBankkonto().trimmed() + hb.LIBAN().trimmed(),
+                            int32_t(hb.fID));
+    }
+    if (laufID != 0 && OPLiesID(*fLauf, laufID)) {
+        fNeu = false;
+    } else {
+        // A new run: the proposal's house bank, today, the mode's kind and the next proposal number.
+        fNeu = true;
+        fLauf->Init();
+        fLauf->fHausbank_ID = zvdVorschlagHausbank();
+        fLauf->SDatum(TDateTime::Today());
+        fLauf->SZahlungsverkehrModus_Nr(modus);
+        fLauf->SStatus_Nr(zsVorschlag);
+        fLauf->SZV_Zahlart_Nr(modus == zvEinziehung ? zzSEPAEinzug : zvdHausbankUS(fLauf->fHausbank_ID) ? zzInlandUeberw : zzSEPAUeberw);
+        TBaseZahlungsverkehr letzter;
+        letzter.GetPB()->SetStatusFilter({4, 9});
+        letzter.SetKeyFindItZVZahlart(INT32_MAX, zzSEPAEinzug2);
+        letzter.GetPB()->Get(11);
+        fLauf->fFindIt = letzter.GetPB()->status() == 0 ? letzter.fFindIt + 1 : 1;
+        for (; letzter.GetPB()->status() == 0; letzter.GetPB()->Prev())
+            if (letzter.LZahlungsverkehrModus_Nr() == modus) {
+                fLauf->fSortiert_Nach_ID = letzter.fSortiert_Nach_ID;
+                break;
+            }
+    }
+    laufAnzeigen();
+    if (fNeu)
+        CheckSEPAHausbank();
+}
+
+void TfmZahlungsverkehrD::CheckSEPAHausbank()
+{
+    const TZV_Zahlart k = fLauf->LZV_Zahlart_Nr();
+    const bool einzug = k == zzSEPAEinzug || k == zzSEPAEinzug2;
+    THausbank hb;
+    if (!(einzug || k == zzSEPAUeberw || k == zzSEPAUeberw2) || !OPLiesID(hb, fLauf->fHausbank_ID))
+        return;
+    TBaseBank bank;
+    const QString bic = OPLiesID(bank, hb.fBank_ID) ? bank.LSwiftcode().trimmed() : QString();
+    QString text;
+    if (hb.LIBAN().trimmed().isEmpty() || bic.isEmpty())
+        text = QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (IBAN bzw. BIC) in der ") + hb.IdText() + QStringLiteral(" fehlen!");
+    else if (einzug && hb.LSEPA_GlaeubigerIdent().trimmed().isEmpty())
+        text = QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (Gläubigeridentifikation) in der ") + hb.IdText()
+               + QStringLiteral(" fehlt!");
+    // A warning only: the user goes on.
+    if (!text.isEmpty())
+        UiServices().MessageDlg(text, mtWarning, mbOKOnly, 0);
+}
+
+void TfmZahlungsverkehrD::zahlartenFuellen()
+{
+    AntiRekurs = true;
+    edLiZahlart->clear();
+    edKuZahlart->clear();
+    const bool us = zvdHausbankUS(fLauf->fHausbank_ID);
+    const QList<TZV_Zahlart> li {zzInlandUeberw, zzInlandScheck, zzAuslandueb, zzAuslandscheck, zzSEPAUeberw, zzSEPAUeberw2};
+    for (TZV_Zahlart z : li) {
+        // A new run outside America cannot be made a domestic transfer any more.
+        if (z == zzInlandUeberw && fNeu && !us && fLauf->LZV_Zahlart_Nr() != zzInlandUeberw)
+            continue;
+        edLiZahlart->addItem(ZVZahlart::GetZVTexte(*fLauf, z), int(z));
+    }
+    for (TZV_Zahlart z : {zzBankeinzug, zzSEPAEinzug, zzSEPAEinzug2})
+        edKuZahlart->addItem(ZVZahlart::GetZVTexte(*fLauf, z), int(z));
+    QComboBox* c = zMode == zvEinziehung ? edKuZahlart : edLiZahlart;
+    c->setCurrentIndex(c->findData(int(fLauf->LZV_Zahlart_Nr())));
+    AntiRekurs = false;
+}
+
+void TfmZahlungsverkehrD::laufAnzeigen()
+{
+    edBezeichnung->setText(fLauf->LBezeichnung().trimmed());
+    edDatum->setText(zvdDatum(fLauf->LDatum()));
+    const int hb = edHausbank->findData(int32_t(fLauf->fHausbank_ID));
+    edHausbank->setCurrentIndex(hb);
+    edAnzOP->setText(QString::number(fLauf->fAnz_OP_Pro_Zeile));
+    edLiZahlart->setVisible(zMode == zvZahlung);
+    edKuZahlart->setVisible(zMode == zvEinziehung);
+    zahlartenFuellen();
+    const bool aenderbar = istAenderbar();
+    SetAenderbar(aenderbar);
+    if (!aenderbar) {
+        const TZahlungstatus s = fLauf->LStatus_Nr();
+        lbNichtAenderbar2->setText(s == zsGedruckt ? QStringLiteral("gedruckt") : s == zsGebucht ? QStringLiteral("gebucht") : QStringLiteral("ausgegeben"));
+        nbFilters->setCurrentWidget(pgNichtAenderbar);
+    } else {
+        ResetFilterAnsicht();
+    }
+    zeilenFuellen();
+}
+
+bool TfmZahlungsverkehrD::istAenderbar() const
+{
+    const TZahlungstatus s = fLauf->fStatus_ID == -1 ? zsVorschlag : fLauf->LStatus_Nr();
+    return s == zsVorschlag || s == zsBearbeitung || s == zsInaktiv;
+}
+
+void TfmZahlungsverkehrD::SetAenderbar(bool b)
+{
+    nbFilterAnwenden->setEnabled(b);
+    nbCancel->setText(b ? QStringLiteral("OK") : QStringLiteral("Schließen"));
+    for (QWidget* w : std::initializer_list<QWidget*> {edDatum, edHausbank, edAnzOP, nbNeuAufteilen, edBezeichnung, edLiZahlart, edKuZahlart})
+        w->setEnabled(b);
+}
+
+void TfmZahlungsverkehrD::ResetFilterAnsicht()
+{
+    fListeAktiv = false;
+    if (fKandidaten)
+        fKandidaten->LoescheOPListe();
+    fKandidaten.reset();
+    lvJournalOP->clear();
+    nbFilters->setCurrentWidget(zMode == zvEinziehung ? pgEinzieher : pgZahlung);
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll})
+        b->setEnabled(false);
+    sbRemOne->setEnabled(istAenderbar());
+    nbFilterAnwenden->setText(QStringLiteral("&Filter anwenden"));
+}
+
+void TfmZahlungsverkehrD::laufUebernehmen()
+{
+    fLauf->SBezeichnung(edBezeichnung->text().trimmed());
+    const QDate d = QDate::fromString(edDatum->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) {
+        edDatum->setFocus();
+        throw EValidationViolation(QStringLiteral("Ungültiges Datum!"));
+    }
+    fLauf->SDatum(TDateTime::EncodeDate(d.year(), d.month(), d.day()));
+    fLauf->fHausbank_ID = edHausbank->currentIndex() >= 0 ? edHausbank->currentData().toInt() : 0;
+    fLauf->fAnz_OP_Pro_Zeile = edAnzOP->text().trimmed().toInt();
+}
+
+void TfmZahlungsverkehrD::SpeichereZV()
+{
+    if (!istAenderbar())
+        return;
+    laufUebernehmen();
+    if (fLauf->fHausbank_ID == 0) {
+        edHausbank->setFocus();
+        throw EValidationViolation(QStringLiteral("Hausbank darf nicht Leer sein!"));
+    }
+    // Stored totals are recomputed when the editor closes.
+    fLauf->RecalcSummen(true);
+    RunInTransaction([&] {
+        if (fNeu)
+            fLauf->GetPB()->Insert();
+        else
+            fLauf->GetPB()->Update();
+    });
+    fNeu = false;
+    OPLiesID(*fLauf, fLauf->fID);
+}
+
+TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
+{
+    TZVKandidatenFilter f;
+    f.modus = zMode;
+    if (zMode == zvEinziehung) {
+        f.bankUmfang = rbnurGleicheBLZEinz->isChecked() ? buNurGleicheBLZ
+                       : rbnurHausEinziehung->isChecked() ? buNurGleicheHausbank
+                       : rbAlleEinziehung->isChecked()    ? buAlle
+                                                          : buAuchOhneHausbank;
+        if (cbAbbuchung->isChecked())
+            f.zahlarten << zkAbbuchung;
+        if (cbEinzug->isChecked())
+            f.zahlarten << zkEinzug << zkPosteinzug;
+        if (cbKuOhne->isChecked())
+            f.zahlarten << zkOhne;
+        f.mitSperre = cbMitEinziehungssperre->isChecked();
+        f.vonKonto = edEiVonKonto->text().trimmed();
+        f.bisKonto = edEiBisKonto->text().trimmed();
+        f.keineOPinZukunft = cbKeineOPinZukunftEinzieher->isChecked();
+        f.tageInZukunft = edTageInZukunftEinzieher->text().toInt();
+    } else {
+        f.bankUmfang = rbnurGleicheBLZ->isChecked() ? buNurGleicheBLZ
+                       : rbnurHausZahlung->isChecked() ? buNurGleicheHausbank
+                       : rbAlleZahlung->isChecked()    ? buAlle
+                                                       : buAuchOhneHausbank;
+        if (cbInlandUeberw->isChecked())
+            f.zahlarten << zzInlandUeberw;
+        if (cbAuslandUeberw->isChecked())
+            f.zahlarten << zzAuslandueb;
+        if (cbInlandScheck->isChecked())
+            f.zahlarten << zzInlandScheck;
+        if (cbAuslandScheck->isChecked())
+            f.zahlarten << zzAuslandscheck;
+        if (cbOhneZahlung->isChecked())
+            f.zahlarten << zzOhne;
+        f.mitSperre = cbMitUeberweisungssperre->isChecked();
+        f.vonKonto = edZAVonKonto->text().trimmed();
+        f.bisKonto = edZABisKonto->text().trimmed();
+        f.keineOPinZukunft = cbKeineOPinZukunftZahlung->isChecked();
+        f.tageInZukunft = edTageInZukunftZahlung->text().toInt();
+    }
+    return f;
+}
+
+void TfmZahlungsverkehrD::FilterAnwenden()
+{
+    if (fListeAktiv) {
+        ResetFilterAnsicht();
+        return;
+    }
+    if (edHausbank->currentIndex() < 0) {
+        edHausbank->setFocus();
+        throw EValidationViolation(QStringLiteral("Hausbank darf nicht Leer sein!"));
+    }
+    SpeichereZV();
+    fKandidaten = std::make_unique<TZVKandidatenListe>(*fLauf, filterAusMaske());
+    fKandidaten->LoescheOPListe();
+    fKandidaten->BerechneOPListe(0, -1, -1);
+    fListeAktiv = true;
+    nbFilters->setCurrentWidget(pgListe);
+    for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll})
+        b->setEnabled(true);
+    nbFilterAnwenden->setText(QStringLiteral("neuer &Filter  (F11)"));
+    kandidatenFuellen();
+    if (lvJournalOP->topLevelItemCount() > 0) {
+        lvJournalOP->setCurrentItem(lvJournalOP->topLevelItem(0));
+        lvJournalOP->setFocus();
+    }
+}
+
+void TfmZahlungsverkehrD::kandidatenFuellen()
+{
+    lvJournalOP->clear();
+    if (!fKandidaten)
+        return;
+    const TZVKandidatenSortierung sortierung = rbTmpSortMatchcode->isChecked() ? ksMatchcode
+                                               : rbTmpSortDatum->isChecked()   ? ksDatum
+                                                                               : ksKontoNr;
+    for (int32_t id : fKandidaten->SichtbareZeilen(sortierung)) {
+        TOPHeader op;
+        TKonto konto;
+        if (!OPLiesID(op, id) || !OPLiesID(konto, op.fKonto_ID))
+            continue;
+        const QStringList& t = fKandidaten->Texte(id);
+        auto* it = new QTreeWidgetItem(lvJournalOP, {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdDatum(op.LOP_Datum()),
+                                                     op.LOP_Nummer().trimmed(), t.value(0), t.value(1), t.value(4), t.value(5),
+                                                     t.value(6), t.value(7)});
+        it->setData(0, Qt::UserRole, id);
+        it->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void TfmZahlungsverkehrD::zeilenFuellen()
+{
+    GoingDown = true;
+    const int32_t aktuell = lvZahlOP->currentItem() ? lvZahlOP->currentItem()->data(0, Qt::UserRole).toInt() : 0;
+    lvZahlOP->clear();
+    if (!fNeu) {
+        TZahlungsverkehrZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyKonto(fLauf->fID, 0, 0, 0, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == int32_t(fLauf->fID); z.GetPB()->Next()) {
+            z.FreeCache();
+            TKonto konto;
+            OPLiesID(konto, z.fKonto_ID);
+            const auto primaer = [](TbetragRec* b) { return b ? -b->LBetragPrimaer() : Currency(); };
+            const int32_t anzahl = z.LDetailZeilenCount();
+            QString zahl = z.fZeilennummer % 1000 > 1 ? QString::number(z.fZeilennummer % 1000) + u':' + QString::number(anzahl)
+                                                      : QStringLiteral("   ") + QString::number(anzahl);
+            if (z.fStatus_ID != -1 && z.LStatus_Nr() == zsGebucht)
+                zahl += u'G';
+            auto* it = new QTreeWidgetItem(lvZahlOP, {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdBetrag(primaer(z.LSummeBetragRec())),
+                                                     zvdBetrag(primaer(z.LSummeSkontoRec())), zahl});
+            it->setData(0, Qt::UserRole, int32_t(z.fID));
+            it->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+            it->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+            QString info;
+            // Red: SEPA mandate data missing or the vendor's payment release missing or run out.
+            if (!ZVLauf::SEPADatenVollstaendig(*fLauf, z) || !ZVLauf::CheckZahlungsfreigabe(*fLauf, z, 0, info))
+                for (int s = 0; s < 5; ++s)
+                    it->setForeground(s, QColor(255, 0, 0));
+            if (int32_t(z.fID) == aktuell)
+                lvZahlOP->setCurrentItem(it);
+        }
+    }
+    GoingDown = false;
+    SummenAnzeigen();
+}
+
+void TfmZahlungsverkehrD::SummenAnzeigen()
+{
+    Currency summe, skonto;
+    if (!fNeu) {
+        TZahlungsverkehrZeile z;
+        z.SetKeyRZahlungsverkehr(fLauf->fID);
+        for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+            z.FreeCache();
+            if (TbetragRec* b = z.LSummeBetragRec())
+                summe -= b->LBetragInland();
+            if (TbetragRec* s = z.LSummeSkontoRec())
+                skonto -= s->LBetragInland();
+        }
+    }
+    lbSumme->setText(zvdBetrag(summe));
+    lbSummeSkonto->setText(zvdBetrag(skonto));
+}
+
+void TfmZahlungsverkehrD::GlobalRefresh()
+{
+    if (!fNeu)
+        OPLiesID(*fLauf, fLauf->fID);
+    if (fListeAktiv)
+        kandidatenFuellen();
+    zeilenFuellen();
+}
+
+int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
+{
+    TOPHeader op;
+    if (!OPLiesID(op, opID))
+        return 0;
+    if (vorzeichen != 0) {
+        const TbetragRec* offen = op.LSummeOffen();
+        const Currency o = offen ? offen->LBetragPrimaer() : Currency();
+        if ((vorzeichen > 0 && o < Currency()) || (vorzeichen < 0 && !(o < Currency())))
+            return 0;
+    }
+    fLauf->SHFU_Datum(TDateTime(NullDateTime));
+    SpeichereZV();
+    if (ZVZahlen::HatZahlungssperre(op, zMode)
+        && !zvdFrage(zMode == zvZahlung ? QStringLiteral("Überweisungssperre! Trotzdem hinzufügen?") : QStringLiteral("Einziehungssperre! Trotzdem hinzufügen?")))
+        throw ESilentRIViolation(QStringLiteral("Abbruch durch Benutzer!"));
+    if (fKandidaten)
+        fKandidaten->TexteVergessen(opID);
+    auto opb = ZVZahlen::OPBerechnungFuer(op, fLauf->LDatum(), true);
+    std::unique_ptr<TbetragRec> betrag, skonto;
+    TFaelligkeitsart fa = faNetto;
+    ZVZahlen::SollIchZahlen(*opb, fLauf->LDatum(), true, itunterhalbToleranz, zMode, betrag, skonto, fa, cbImmerSkonto->isChecked());
+    // A collection item that is neither debited nor collected becomes a collected one.
+    if (zMode == zvEinziehung && op.LKU_Zahlart_Nr() != zkAbbuchung && op.LKU_Zahlart_Nr() != zkEinzug) {
+        op.SKU_Zahlart_Nr(zkEinzug);
+        RunInTransaction([&] { op.GetPB()->Update(); });
+    }
+    ZVLauf::TZVZeileErgebnis e;
+    try {
+        e = ZVLauf::AddZVZeileDetail(*fLauf, opID, betrag.get(), skonto.get(), fa, neueZeile ? ZVLauf::zaNeueZeile : ZVLauf::zaErweitern, false);
+    } catch (...) {
+        OPLiesID(*fLauf, fLauf->fID);
+        throw;
+    }
+    OPLiesID(*fLauf, fLauf->fID);
+    if (fKandidaten) {
+        fKandidaten->TexteVergessen(opID);
+        fKandidaten->BerechneOPListe(0, opID, -1);
+    }
+    return e.detailID;
+}
+
+void TfmZahlungsverkehrD::AddMarkierteOP(bool neueZeile)
+{
+    const QList<QTreeWidgetItem*> markiert = lvJournalOP->selectedItems();
+    std::vector<int32_t> ids;
+    if (markiert.size() > 1) {
+        const QString frage = neueZeile ? QStringLiteral("Achtung! Es wird für jenden OP eine eigene Zeile angelegt!")
+                                        : QStringLiteral("Alle ") + QString::number(markiert.size()) + QStringLiteral(" markierten Datensätze übernehmen?");
+        if (!zvdFrage(frage))
+            return;
+        for (int i = 0; i < lvJournalOP->topLevelItemCount(); ++i)
+            if (lvJournalOP->topLevelItem(i)->isSelected())
+                ids.push_back(lvJournalOP->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+        QStringList fehler;
+        // Invoices first, then credits.
+        for (int vorzeichen : {1, -1})
+            for (int32_t id : ids) {
+                try {
+                    AddOP(id, neueZeile, vorzeichen);
+                } catch (const ESilentRIViolation&) {
+                } catch (const std::exception& ex) {
+                    TOPHeader op;
+                    TKonto konto;
+                    const bool da = OPLiesID(op, id);
+                    if (da)
+                        OPLiesID(konto, op.fKonto_ID);
+                    fehler << konto.LKtonr().trimmed() + u' ' + (da ? op.LOP_Nummer().trimmed() : QString()) + u' ' + QString::fromUtf8(ex.what());
+                }
+            }
+        GlobalRefresh();
+        if (!fehler.isEmpty())
+            throw Exception(fehler.join(QStringLiteral("\r\n")));
+    } else if (QTreeWidgetItem* it = lvJournalOP->currentItem()) {
+        AddOP(it->data(0, Qt::UserRole).toInt(), neueZeile, 0);
+        GlobalRefresh();
+    }
+    lvJournalOP->setFocus();
+}
+
+void TfmZahlungsverkehrD::AutomatischHinzufuegen()
+{
+    if (!fKandidaten)
+        return;
+    std::unique_ptr<TfmZahlungsFrist> frist(TFormBase::CreateForm<TfmZahlungsFrist>());
+    frist->SDatum(fLauf->LDatum());
+    frist->move(geometry().center() - frist->rect().center());
+    if (frist->ShowModal() != mrOk)
+        return;
+    ZVLauf::TZVAutomatikOptionen opt;
+    opt.faelligPer = TfmZahlungsFrist::DatumVon(frist->edDatum);
+    if (opt.faelligPer == TDateTime(NullDateTime))
+        throw EValidationViolation(QStringLiteral("Ungültiges Datum!"));
+    opt.mitSkonto = frist->cbSkonto->isChecked();
+    opt.immerSkonto = cbImmerSkonto->isChecked();
+    if (frist->cbRechnungsdatum->isChecked())
+        opt.rechnungVor = TfmZahlungsFrist::DatumVon(frist->edRechnungsdatum);
+    SpeichereZV();
+    std::vector<int32_t> ids;
+    for (int i = 0; i < lvJournalOP->topLevelItemCount(); ++i)
+        ids.push_back(lvJournalOP->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+    const ZVLauf::TZVAutomatikErgebnis e = ZVLauf::FaelligeOPHinzufuegen(*fLauf, ids, opt);
+    for (int32_t id : ids) {
+        fKandidaten->TexteVergessen(id);
+        fKandidaten->BerechneOPListe(0, id, -1);
+    }
+    GlobalRefresh();
+    UiServices().MessageDlg(ZVLauf::AutomatikMeldung(e), mtInformation, mbOKOnly, 0);
+}
+
+void TfmZahlungsverkehrD::AlleZeilenNeuAufteilen()
+{
+    SpeichereZV();
+    ZVLauf::AlleZeilenNeuAufteilen(fLauf->fID);
+    GlobalRefresh();
+}
+
+void TfmZahlungsverkehrD::ZeileLoeschen()
+{
+    QTreeWidgetItem* it = lvZahlOP->currentItem();
+    if (!it || !istAenderbar())
+        return;
+    TZahlungsverkehrZeile z;
+    if (!OPLiesID(z, it->data(0, Qt::UserRole).toInt()))
+        return;
+    const TZahlungstatus s = z.fStatus_ID == -1 ? zsVorschlag : z.LStatus_Nr();
+    if (s >= zsCanUndo && s <= zsGebucht)
+        return;
+    const std::vector<int32_t> ops = [&] {
+        std::vector<int32_t> r;
+        for (int32_t did : ZVLauf::DetailIDs(z.fID)) {
+            TZahlungsZeileDetail d;
+            if (OPLiesID(d, did))
+                r.push_back(d.fOP_Header_ID);
+        }
+        return r;
+    }();
+    ZVLauf::ZeileLoeschen(z.fID);
+    if (fKandidaten)
+        for (int32_t op : ops) {
+            fKandidaten->TexteVergessen(op);
+            fKandidaten->BerechneOPListe(0, op, -1);
+        }
+    GlobalRefresh();
+    lvZahlOP->setFocus();
+}
+
+void TfmZahlungsverkehrD::zahlartGewechselt()
+{
+    if (AntiRekurs)
+        return;
+    QComboBox* c = zMode == zvEinziehung ? edKuZahlart : edLiZahlart;
+    const TZV_Zahlart neu = TZV_Zahlart(c->currentData().toInt());
+    if (neu == fLauf->LZV_Zahlart_Nr())
+        return;
+    if (fNeu) {
+        fLauf->SZV_Zahlart_Nr(neu);
+    } else {
+        // The proposal keeps one run per kind: the sibling of the kind, created when missing.
+        SpeichereZV();
+        std::unique_ptr<TZahlungsverkehr> s;
+        RunInTransaction([&] { s = ZVLauf::CreateNewZahlungsverkehr(*fLauf, neu); });
+        fLauf = std::move(s);
+        ResetFilterAnsicht();
+    }
+    laufAnzeigen();
+    CheckSEPAHausbank();
+}
+
+void TfmZahlungsverkehrD::FormShow()
+{
+    TFormBaseDetail::FormShow();
+    fMode = dmView;
+    if (nbFilterAnwenden->isEnabled() && !fNeu)
+        FilterAnwenden();
+}
+
+void TfmZahlungsverkehrD::DoOk()
+{
+    // A save that fails keeps the editor open with its message.
+    if (!fNeu)
+        SpeichereZV();
+    if (!fNeu && !ZVLauf::AlleZeilenGeprueft(*fLauf)
+        && !zvdFrage(QStringLiteral("Bei den Rot markierten Zeilen sind noch nicht alle erforderlichen Daten für\r\n"
+                                    "SEPA Lastschrift (Creditor-ID, Mandat Datum, Mandat Referenznummer) eingegeben\r\nTrotzdem schließen?")))
+        throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser!"));
+    QString info;
+    if (!fNeu && zMode == zvZahlung && !ZVLauf::CheckAllZahlungsfreigabe(*fLauf, info)
+        && !zvdFrage(QStringLiteral("Bei den Rot markierten Zeilen ist die Zahlungsfreigabe abgelaufen oder fehlt!\r\n") + info
+                     + QStringLiteral("\r\n\r\nTrotzdem schließen?")))
+        throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser!"));
+    SetModalResult(mrOk);
+}
+
+void TfmZahlungsverkehrD::DoCancel() { DoOk(); }
+
+void TfmZahlungsverkehrD::Schliessen()
+{
+    GoingDown = true;
+    if (fKandidaten)
+        fKandidaten->LoescheOPListe();
+    fKandidaten.reset();
+    if (!fNeu) {
+        const int32_t findIt = fLauf->fFindIt;
+        ZVLauf::ZVGruppeAufraeumen(findIt);
+        // The totals of every run of the proposal, then the recent runs of the mode.
+        TBaseZahlungsverkehr zv;
+        zv.GetPB()->SetStatusFilter({4, 9});
+        zv.SetKeyFindItZVZahlart(findIt, zzOhne);
+        std::vector<int32_t> ids;
+        for (zv.GetPB()->Get(9); zv.GetPB()->status() == 0 && int32_t(zv.fFindIt) == findIt; zv.GetPB()->Next())
+            ids.push_back(zv.fID);
+        for (int32_t id : ids)
+            ZVLauf::RecalcZVSumme(id);
+        ZVLauf::RecalcAllZVSumme(zMode, 10, false);
+    }
+}
+
+namespace Zahlungsverkehr {
+
+int32_t EditorOeffnen(TZVModus modus, int32_t laufID)
+{
+    std::unique_ptr<TfmZahlungsverkehrD> f(TFormBase::CreateForm<TfmZahlungsverkehrD>());
+    f->Oeffnen(modus, laufID);
+    if (TFormBase* main = Application().MainForm())
+        f->move(main->geometry().center() - f->rect().center());
+    f->ShowModal();
+    f->Schliessen();
+    const int32_t id = f->LaufID();
+    if (id == 0)
+        return 0;
+    TBaseZahlungsverkehr zv;
+    zv.GetPB()->SetStatusFilter({4, 9});
+    zv.SetKeyID(id);
+    zv.GetPB()->Curr();
+    return zv.GetPB()->status() == 0 ? id : 0;
+}
+
+} // namespace Zahlungsverkehr

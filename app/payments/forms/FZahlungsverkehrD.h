@@ -1,0 +1,99 @@
+#pragma once
+// The proposal editor of a payment or collection run: the run's name, due-by date, house bank,
+// payment kind and items per line; on the left the run's lines, on the right first the filter
+// of the mode and, once applied, the candidate open items that the user moves into the run.
+
+#include "app/payments/ZVKandidaten.h"
+
+#include "base/forms/FBaseDetail.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTreeWidget;
+class TZahlungsverkehr;
+
+class TfmZahlungsverkehrD : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmZahlungsverkehrD(QWidget* owner = nullptr);
+    ~TfmZahlungsverkehrD() override;
+
+    // zMode: 0 payment, 1 collection; laufID 0: a new run.
+    void Oeffnen(TZVModus modus, int32_t laufID);
+    int32_t LaufID() const;
+    TZahlungsverkehr& Lauf() { return *fLauf; }
+
+    void FormShow() override;
+    // After the editor was closed: the proposal cleaned up and the totals recomputed.
+    void Schliessen();
+    void DoOk() override;
+    void DoCancel() override;
+
+    // Writes the run (a new one gets its number of the proposal); refuses a run without house bank.
+    void SpeichereZV();
+    void GlobalRefresh();
+    void FilterAnwenden();
+    void ResetFilterAnsicht();
+    void SetAenderbar(bool b);
+    // The candidates marked (or the current one) into the run; neueZeile: one line per item.
+    void AddMarkierteOP(bool neueZeile);
+    // One candidate; sign 1 only items not below 0, -1 only credits, 0 any. The detail's id or 0.
+    int32_t AddOP(int32_t opID, bool neueZeile, int vorzeichen);
+    // The selected line with its details.
+    void ZeileLoeschen();
+    void SummenAnzeigen();
+    // Warns when the house bank lacks the IBAN, BIC or creditor id its SEPA kind needs.
+    void CheckSEPAHausbank();
+    // "neu Aufteilen": every line group split again by the run's items per line.
+    void AlleZeilenNeuAufteilen();
+    // "<<": every due candidate into the proposal after the due-date dialog.
+    void AutomatischHinzufuegen();
+
+    TZVModus zMode = zvZahlung;
+    QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
+    QComboBox *edHausbank, *edLiZahlart, *edKuZahlart;
+    QTreeWidget *lvZahlOP, *lvJournalOP;
+    QStackedWidget* nbFilters;
+    QWidget *pgZahlung, *pgEinzieher, *pgNichtAenderbar, *pgListe;
+    QLabel *lbNichtAenderbar2, *lbSumme, *lbSummeSkonto;
+    QRadioButton *rbnurGleicheBLZ, *rbnurHausZahlung, *rbOhneHausZahlung, *rbAlleZahlung;
+    QCheckBox *cbAuslandUeberw, *cbAuslandScheck, *cbInlandUeberw, *cbInlandScheck, *cbOhneZahlung, *cbMitUeberweisungssperre,
+        *cbKeineOPinZukunftZahlung;
+    QLineEdit *edZAVonKonto, *edZABisKonto, *edTageInZukunftZahlung;
+    QRadioButton *rbnurGleicheBLZEinz, *rbnurHausEinziehung, *rbOhneHausEinziehung, *rbAlleEinziehung;
+    QCheckBox *cbAbbuchung, *cbEinzug, *cbKuOhne, *cbMitEinziehungssperre, *cbKeineOPinZukunftEinzieher;
+    QLineEdit *edEiVonKonto, *edEiBisKonto, *edTageInZukunftEinzieher;
+    QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
+    QCheckBox* cbImmerSkonto;
+    QPushButton *nbFilterAnwenden, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
+
+private:
+    void laufAnzeigen();
+    void laufUebernehmen();
+    void zahlartenFuellen();
+    void zeilenFuellen();
+    void kandidatenFuellen();
+    TZVKandidatenFilter filterAusMaske() const;
+    bool istAenderbar() const;
+    void zahlartGewechselt();
+
+    std::unique_ptr<TZahlungsverkehr> fLauf;
+    std::unique_ptr<TZVKandidatenListe> fKandidaten;
+    bool fNeu = true;
+    bool fListeAktiv = false;
+    bool AntiRekurs = false;
+    bool GoingDown = false;
+};
+
+namespace Zahlungsverkehr {
+// Opens the editor of the run modally (0: a new run of the mode); the run's id afterwards (0
+// when a new run was not kept).
+int32_t EditorOeffnen(TZVModus modus, int32_t laufID);
+} // namespace Zahlungsverkehr

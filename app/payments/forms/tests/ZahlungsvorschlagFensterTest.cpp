@@ -1,0 +1,433 @@
+// The payment-run windows as the user meets them: the list opened by the main menu's command,
+// a proposal built in the editor with keys, its candidates moved into the run, and the run
+// paid from the list, the items settled with their discount.
+
+#include "app/payments/forms/FZVBuchungsDialog.h"
+#include "app/payments/forms/FZahlungsFrist.h"
+#include "app/payments/forms/FZahlungsverkehrB.h"
+#include "app/payments/forms/FZahlungsverkehrD.h"
+#include "app/payments/tests/ZahllaufFixture.h"
+#include "app/masterdata/tests/StammFenster.h"
+
+#include "app/mainwindow/FMainFibu.h"
+#include "app/program/Programm.h"
+
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlRel.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/FBase.h"
+#include "base/values/SysFormat.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTreeWidget>
+
+namespace {
+
+TDateTime fensterTag(int m, int d) { return TDateTime::EncodeDate(2024, m, d); }
+
+} // namespace
+
+class ZahlungsvorschlagFenster : public ZahllaufFixture {
+protected:
+    void SetUp() override
+    {
+        ZahllaufFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        host = new stammtest::StammMdiHost;
+        Application().SetMainForm(host);
+        host->show();
+        Programm::Installieren();
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application().SetMainForm(nullptr);
+        Programm::Entfernen();
+        delete host;
+        ZahllaufFixture::TearDown();
+    }
+    TfmZahlungsverkehrB* menue(const char* befehl)
+    {
+        const auto b = FMainFibuModulBefehle().value(QString::fromLatin1(befehl));
+        EXPECT_TRUE(b) << befehl;
+        if (!b)
+            return nullptr;
+        b(nullptr);
+        QApplication::processEvents();
+        QMdiArea* mdi = host->MdiClient();
+        QMdiSubWindow* sub = mdi ? mdi->activeSubWindow() : nullptr;
+        return sub ? qobject_cast<TfmZahlungsverkehrB*>(sub->widget()) : nullptr;
+    }
+    static void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(w, Qt::Key(key), mods);
+        QApplication::processEvents();
+    }
+    static void tippe(QLineEdit* e, const QString& text)
+    {
+        e->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    static QStringList spalte(QTreeWidget* t, int s)
+    {
+        QStringList r;
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            r << t->topLevelItem(i)->text(s).trimmed();
+        return r;
+    }
+    static QString zahl(const char* b) { return FormatFloat(QStringLiteral("#,##0.00"), C(b).ToDouble()); }
+
+    stammtest::StammMdiHost* host = nullptr;
+};
+
+TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountToTheCent)
+{
+    // Valued 1 March with 2 % in 14 days (due with discount at 10 March), and one long past
+    // its discount (paid in full); a third vendor item outside the account range chosen.
+    const int32_t mitSkonto = rechnung("R1", "1234.56", fensterTag(3, 1), "2", 14);
+    const int32_t ohneSkonto = rechnung("R2", "250.50", fensterTag(2, 1), "3", 10);
+    const int32_t anderer = weitererLieferant("34001");
+    const int32_t draussen = rechnung("R3", "99", fensterTag(3, 1), "0", 0, anderer);
+
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Zahlungsvorschläge"));
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+    // The same command brings the open list to the front.
+    EXPECT_EQ(menue("miAuswertungenLieferantenZahlungsvorschlaege"), b);
+
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(d->nbFilterAnwenden->text(), QStringLiteral("&Filter anwenden"));
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgZahlung);
+        tippe(d->edBezeichnung, QStringLiteral("KW 10"));
+        tippe(d->edDatum, QStringLiteral("10.03.2024"));
+        tippe(d->edZABisKonto, QStringLiteral("33999"));
+        // F11 applies the filter: the vendor's two items are the candidates, by account and date.
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgListe);
+        EXPECT_EQ(d->nbFilterAnwenden->text(), QStringLiteral("neuer &Filter  (F11)"));
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R2"), QStringLiteral("R1")}));
+        EXPECT_EQ(spalte(d->lvJournalOP, 4), (QStringList {zahl("250.50"), zahl("1234.56")}));
+        // Both marked and taken with Ctrl+O after the question.
+        ui.services.ExpectMessage(QStringLiteral("Alle 2 markierten Datensätze übernehmen?"), stammtest::kJa);
+        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(d->lvJournalOP->topLevelItemCount(), 0) << "proposed items leave the candidates";
+        EXPECT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("33001")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("1460.37")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 3), QStringList {zahl("24.69")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 4), QStringList {QStringLiteral("2")});
+        EXPECT_EQ(d->lbSumme->text(), zahl("1460.37"));
+        EXPECT_EQ(d->lbSummeSkonto->text(), zahl("24.69"));
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(spalte(b->lvData, 1), QStringList {QStringLiteral("KW 10")});
+    EXPECT_EQ(spalte(b->lvData, 5), QStringList {QStringLiteral("SEPA-Überweisung")});
+    EXPECT_EQ(spalte(b->lvData, 6), QStringList {zahl("1460.37")});
+    EXPECT_EQ(spalte(b->lvData, 7), QStringList {zahl("24.69")});
+
+    // Paid from the list: the dialog shows the totals and posts with F12.
+    const Currency bankVorher = saldo(bankKto);
+    ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZVBuchungsDialog*>(f);
+        EXPECT_EQ(d->edGesBetrag->text(), zahl("1460.37"));
+        EXPECT_EQ(d->edGesSkonto->text(), zahl("24.69"));
+        EXPECT_EQ(d->edBuchGesamtBetrag->text(), zahl("1460.37"));
+        EXPECT_EQ(d->edZvBez->text(), QStringLiteral("KW 10"));
+        EXPECT_EQ(d->edMemo->toPlainText(), QStringLiteral("autom. Zahlungsvorschlag KW 10"));
+        EXPECT_EQ(d->edBelegart->currentData().toInt(), zahlungArt) << "the house bank's payment type";
+        tippe(d->edBelegdatum, QStringLiteral("12.03.2024"));
+        tippe(d->edBelegnummer, QStringLiteral("ZV10"));
+        taste(d->edBelegnummer, Qt::Key_F12);
+    });
+    taste(b->nbBezahlen, Qt::Key_Space);
+
+    EXPECT_EQ(offenerBetrag(mitSkonto), Currency());
+    EXPECT_EQ(offenerBetrag(ohneSkonto), Currency());
+    EXPECT_EQ(offenerBetrag(draussen), C("99"));
+    EXPECT_EQ(saldo(bankKto) - bankVorher, C("-1460.37"));
+    EXPECT_EQ(saldo(lief), Currency());
+    // 1,234.56 + 250.50 of expense, less the discount of 24.69.
+    EXPECT_EQ(bewegungsSaldo(erloes), C("1460.37") + C("99"));
+    EXPECT_EQ(spalte(b->lvData, 4), QStringList {QStringLiteral("Gebucht")});
+    EXPECT_EQ(spalte(b->lvData, 10), QStringList {zahl("1460.37")});
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    int belege = 0;
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.LQuelle() == QStringLiteral("Zahlungsverkehr")) {
+            ++belege;
+            EXPECT_EQ(h.LBelegnummer(), QStringLiteral("ZV10"));
+        }
+    EXPECT_EQ(belege, 1);
+    // A posted run is not paid twice.
+    ui.services.ExpectMessage(QStringLiteral("Bereits gebucht???"), 1);
+    taste(b->nbBezahlen, Qt::Key_Space);
+}
+
+TEST_F(ZahlungsvorschlagFenster, AFailedSaveOnClosingIsShownAndKeepsTheEditorOpen)
+{
+    const int32_t id = rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, id);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->AktuellerLauf(), laufID);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        tippe(d->edBezeichnung, QStringLiteral("KW 11"));
+        // The run's write fails: the message is shown and the editor stays.
+        auto fehler = std::make_shared<OPSchreibFehler>(1);
+        GetDBChangeMgr()->AddInterface(fehler, false, THooks::phNormal);
+        ui.services.ExpectMessage(QStringLiteral("injected write failure"), mrOk);
+        taste(d->edBezeichnung, Qt::Key_F12);
+        GetDBChangeMgr()->RemoveInterface(fehler);
+        EXPECT_EQ(d->ModalResult(), mrNone) << "the editor closed over a failed save";
+        // Once the write goes through, F12 closes with the change stored.
+        taste(d->edBezeichnung, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    EXPECT_EQ(zv.LBezeichnung().trimmed(), QStringLiteral("KW 11"));
+}
+
+TEST_F(ZahlungsvorschlagFenster, ShowingThePostingDialogWritesNothingAndClosingPostsNothing)
+{
+    const int32_t id = rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, id);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    auto zaehler = std::make_shared<OPSchreibFehler>(-1);
+    ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZVBuchungsDialog*>(f);
+        EXPECT_EQ(d->edGesBetrag->text(), zahl("98"));
+        EXPECT_EQ(d->edGesSkonto->text(), zahl("2"));
+        taste(d->edBelegnummer, Qt::Key_Escape);
+    });
+    GetDBChangeMgr()->AddInterface(zaehler, false, THooks::phNormal);
+    taste(b->nbBezahlen, Qt::Key_Space);
+    GetDBChangeMgr()->RemoveInterface(zaehler);
+    EXPECT_EQ(zaehler->schreibvorgaenge, 0);
+    EXPECT_EQ(offenerBetrag(id), C("100"));
+    EXPECT_EQ(spalte(b->lvData, 4), QStringList {QStringLiteral("Vorschlag")});
+}
+
+TEST_F(ZahlungsvorschlagFenster, LinesAreRemovedWithDelAndOneLinePerItemWithTheStarButton)
+{
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1)), r2 = rechnung("R2", "200", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        // A stored run starts with its candidates.
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgListe);
+        ui.services.ExpectMessage(QStringLiteral("Achtung! Es wird für jenden OP eine eigene Zeile angelegt!"), stammtest::kJa);
+        taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+        taste(d->sbAddOneNew, Qt::Key_Space);
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), (QStringList {zahl("100"), zahl("200")}));
+        EXPECT_EQ(spalte(d->lvZahlOP, 4), (QStringList {QStringLiteral("1"), QStringLiteral("2:1")}));
+        // Del on the first line takes it out; its item is a candidate again.
+        d->lvZahlOP->setCurrentItem(d->lvZahlOP->topLevelItem(0));
+        taste(d->lvZahlOP, Qt::Key_Delete);
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("200")});
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(offenerBetrag(r1), C("100"));
+    EXPECT_EQ(spalte(b->lvData, 6), QStringList {zahl("200")});
+    (void)r2;
+}
+
+TEST_F(ZahlungsvorschlagFenster, DeletingARunRemovesItsProposalsAndAnIssuedRunWarnsFirst)
+{
+    const int32_t id = rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, id);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    zv.SStatus_Nr(zsErledigt);
+    gebucht([&] { zv.GetPB()->Update(); });
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->nbZuruecksetzen->isEnabled());
+    // "No" at the confirmation keeps the run.
+    ui.services.ExpectMessage(QStringLiteral("Dieser Zahlungsvorschlag wurde bereits für die Zahlung ausgegeben"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), stammtest::kNein);
+    taste(b->lvData, Qt::Key_Delete);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+    // Back to proposal, then deleted without the warning.
+    taste(b->nbZuruecksetzen, Qt::Key_Space);
+    EXPECT_EQ(spalte(b->lvData, 4), QStringList {QStringLiteral("Vorschlag")});
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), stammtest::kJa);
+    taste(b->lvData, Qt::Key_Delete);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+    EXPECT_EQ(offenerBetrag(id), C("100"));
+    // The proposal movements went with the run.
+    int vorschlaege = 0;
+    TBaseOPBewegung mv;
+    mv.GetPB()->SetStatusFilter({4, 9});
+    for (mv.GetPB()->First(); mv.GetPB()->status() == 0; mv.GetPB()->Next())
+        if (int32_t(mv.fOPHeader_ID) == id && mv.LZahlungsstatus_Nr() == zsVorschlag)
+            ++vorschlaege;
+    EXPECT_EQ(vorschlaege, 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, DueItemsAreAddedAutomaticallyAfterTheDueDateDialog)
+{
+    rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+    rechnung("R2", "200", fensterTag(3, 20));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(d->lvJournalOP->topLevelItemCount(), 2);
+        // Due by 31 March with discount: the first item only (the second is due in April).
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsFrist"), [&](TFormBase* frist) {
+            auto* z = static_cast<TfmZahlungsFrist*>(frist);
+            EXPECT_EQ(z->edDatum->text(), QStringLiteral("10.03.2024"));
+            EXPECT_TRUE(z->cbSkonto->isChecked());
+            tippe(z->edDatum, QStringLiteral("31.03.2024"));
+            taste(z->edDatum, Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Es wurden 1 OP übernommen."), mrOk);
+        taste(d->sbAddAll, Qt::Key_Space);
+        // Paid in full: at 31 March the discount period is over.
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("100")});
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R2")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(spalte(b->lvData, 6), QStringList {zahl("100")});
+    (void)laufID;
+}
+
+TEST_F(ZahlungsvorschlagFenster, SplittingAgainSpreadsALineByTheItemsPerLine)
+{
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1)), r2 = rechnung("R2", "300", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, r1);
+    hinzufuegen(laufID, r2);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(spalte(d->lvZahlOP, 4), QStringList {QStringLiteral("2")});
+        tippe(d->edAnzOP, QStringLiteral("1"));
+        taste(d->nbNeuAufteilen, Qt::Key_Space);
+        // The larger payment first.
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), (QStringList {zahl("300"), zahl("100")}));
+        EXPECT_EQ(spalte(d->lvZahlOP, 4), (QStringList {QStringLiteral("1"), QStringLiteral("2:1")}));
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    EXPECT_EQ(zv.fAnz_OP_Pro_Zeile, 1);
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheCollectionListOpensItsEditorWhichWarnsOfMissingSepaData)
+{
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Einziehungsvorschläge"));
+    // The house bank has IBAN and BIC but no creditor id: the new SEPA direct debit warns.
+    ui.services.ExpectMessage(QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (Gläubigeridentifikation) in der "), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Einziehungsvorschlag"));
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgEinzieher);
+        EXPECT_TRUE(d->edKuZahlart->isVisibleTo(d));
+        EXPECT_FALSE(d->edLiZahlart->isVisibleTo(d));
+        EXPECT_EQ(TZV_Zahlart(d->edKuZahlart->currentData().toInt()), zzSEPAEinzug);
+        // Closed without an item: no run is kept.
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+}
+
+TEST_F(ZahlungsvorschlagFenster, TheCandidatesAreSortedByAccountOrByDate)
+{
+    const int32_t anderer = weitererLieferant("34001");
+    rechnung("R1", "100", fensterTag(3, 10));
+    rechnung("R2", "200", fensterTag(3, 1), "0", 0, anderer);
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->AktuellerLauf(), laufID);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_TRUE(d->rbTmpSortKtonr->isChecked());
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        taste(d->rbTmpSortDatum, Qt::Key_Space);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R2"), QStringLiteral("R1")}));
+        taste(d->rbTmpSortKtonr, Qt::Key_Space);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+}
+
+TEST_F(ZahlungsvorschlagFenster, AnotherPaymentKindMovesTheEditorToTheSiblingRunOfTheProposal)
+{
+    const int32_t id = rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, id);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    int32_t geschwister = 0;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(TZV_Zahlart(d->edLiZahlart->currentData().toInt()), zzSEPAUeberw);
+        // The next kind of the list: the foreign SEPA transfer, a run of its own in the proposal.
+        taste(d->edLiZahlart, Qt::Key_Down);
+        EXPECT_EQ(d->Lauf().LZV_Zahlart_Nr(), zzSEPAUeberw2);
+        EXPECT_EQ(d->Lauf().fFindIt, zv.fFindIt);
+        geschwister = d->Lauf().fID;
+        EXPECT_NE(geschwister, laufID);
+        EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 0);
+        // Back to the first kind: the existing run again, no third one.
+        taste(d->edLiZahlart, Qt::Key_Up);
+        EXPECT_EQ(int32_t(d->Lauf().fID), laufID);
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("100")});
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    // The sibling left without lines went with the clean-up of the proposal.
+    ASSERT_NE(geschwister, 0);
+    TBaseZahlungsverkehr weg;
+    weg.GetPB()->SetStatusFilter({4, 9});
+    weg.SetKeyID(geschwister);
+    weg.GetPB()->Curr();
+    EXPECT_NE(weg.GetPB()->status(), 0);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+}
