@@ -52,6 +52,7 @@
 #include "app/vat/UVABerechnung.h"
 #include "app/vat/UVADruck.h"
 #include "app/vat/forms/FFinanzamt.h"
+#include "app/vat/forms/FHausfinanzamt.h"
 #include "app/vat/forms/FUVAB.h"
 #include "app/vat/forms/FUVADetailD.h"
 #include "app/services/AfterTransaction.h"
@@ -563,6 +564,7 @@ void Installieren()
     // The tax offices and the VAT rates, from the menu and as look-ups.
     FinanzamtFensterInstallieren();
     UVADetailFensterInstallieren();
+    HausfinanzamtFensterInstallieren();
     BuchenDDialoge().UVAAuswaehlen = UVAPeriodeAuswaehlen;
     // The company form checks its employer number and VAT id against the contractor list.
     TfmFirmaD::SVAbfrage() = [](const QString& eigeneUID, const QString& eigeneDGN, const QString& nummer, bool istUID) {

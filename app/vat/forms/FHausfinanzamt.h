@@ -1,0 +1,44 @@
+#pragma once
+// The client's own tax offices, one per nation: the office with its tax number (checked for an
+// Austrian office) and VAT id, and the accounts the return books on.
+
+#include "app/masterdata/FNation.h"
+
+class QLabel;
+class THausfinanzamt;
+class TMkCheckBox;
+class TMkEdit;
+
+class TfmHausfinanzamtD : public TFormCustomMerkmalDetail {
+    Q_OBJECT
+public:
+    explicit TfmHausfinanzamtD(QWidget* owner = nullptr);
+
+    THausfinanzamt* Hausfinanzamt() const;
+    // The check of the tax number in its label: empty outside Austria and for the OSS markers.
+    void SteuernummerPruefen();
+
+    TStammVerweis* edNation = nullptr;
+    TStammVerweis* edFinanzamt = nullptr;
+    QLabel* lbFANummerNeu = nullptr;
+    TMkEdit *edSachbearbeiter = nullptr, *edDurchwahl = nullptr, *edReferat = nullptr, *edSteuernummer = nullptr,
+            *edUIDNummer = nullptr;
+    QLabel* lbSteuernummer = nullptr;
+    TStammVerweis *edZahllastkonto = nullptr, *edZahllastkontoVJ = nullptr, *edUstZwischenkonto = nullptr,
+                  *edVstZwischenkonto = nullptr;
+    TMkCheckBox* cbSteuerUmbuchen = nullptr;
+
+private:
+    void kontoPruefen(TStammVerweis* v);
+    bool fLaden = false;
+};
+
+class TfmHausfinanzamtB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmHausfinanzamtB(QWidget* owner = nullptr);
+    TFormClass GetDetailClass() override { return TFormClass::Of<TfmHausfinanzamtD>(); }
+};
+
+// The list from the company-data menu and as the look-up of the own tax offices; once per process.
+void HausfinanzamtFensterInstallieren();
