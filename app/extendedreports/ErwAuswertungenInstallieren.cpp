@@ -2,6 +2,7 @@
 
 #include "app/extendedreports/EAGliederungBackup.h"
 #include "app/extendedreports/FinanzPlanRec.h"
+#include "app/extendedreports/FLSEAusgabe.h"
 #include "app/extendedreports/RecordCache.h"
 #include "app/mainwindow/FMainFibu.h"
 
@@ -79,6 +80,7 @@ void Installieren()
         QDir().mkpath(ProgExportOrdner);
         FinanzPlanExportieren(UiServices().Now().date(), FinanzPlanDatei());
     });
+    FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEDruck"), [](TfmMainFibu*) { TfmLSEAusgabe::Oeffnen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammTestsonstigesBackup"), [](TfmMainFibu*) {
         const QString datei = bwaDatei(true);
         if (datei.isEmpty())
@@ -106,7 +108,7 @@ void Installieren()
 void Entfernen()
 {
     RecordCaches::Entfernen();
-    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore"})
+    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));
 }
 
