@@ -2,6 +2,7 @@
 
 #include "app/extendedreports/EAGliederungBackup.h"
 #include "app/extendedreports/FinanzPlanRec.h"
+#include "app/extendedreports/FForderungsabzinsung.h"
 #include "app/extendedreports/FLSEAusgabe.h"
 #include "app/extendedreports/RecordCache.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -80,6 +81,10 @@ void Installieren()
         QDir().mkpath(ProgExportOrdner);
         FinanzPlanExportieren(UiServices().Now().date(), FinanzPlanDatei());
     });
+    FMainFibuModulBefehle().insert(QStringLiteral("miAuswertungenKundenForderungsabzinsung"), [](TfmMainFibu*) {
+        std::unique_ptr<TfmForderungsabzinsung> f(TFormBase::CreateForm<TfmForderungsabzinsung>());
+        f->ShowModal();
+    });
     FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEDruck"), [](TfmMainFibu*) { TfmLSEAusgabe::Oeffnen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammTestsonstigesBackup"), [](TfmMainFibu*) {
         const QString datei = bwaDatei(true);
@@ -108,7 +113,8 @@ void Installieren()
 void Entfernen()
 {
     RecordCaches::Entfernen();
-    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck"})
+    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck",
+                          "miAuswertungenKundenForderungsabzinsung"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));
 }
 
