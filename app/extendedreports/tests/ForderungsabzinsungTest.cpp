@@ -15,7 +15,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 
-#include <zip.h>
+#include "app/extendedreports/tests/ZipEintrag.h"
 
 namespace {
 
@@ -127,27 +127,13 @@ TEST_F(Forderungsabzinsung, TheWindowWritesTheWorkbookAndOpensIt)
     ASSERT_EQ(desktop.calls.size(), 1);
     EXPECT_EQ(desktop.calls[0], (QStringList {QStringLiteral("xdg-open"), datei}));
 
-    int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(datei).constData(), ZIP_RDONLY, &err);
-    ASSERT_NE(za, nullptr);
-    const auto lesen = [za](const char* name) {
-        QByteArray out;
-        zip_stat_t st;
-        if (zip_stat(za, name, 0, &st) == 0)
-            if (zip_file_t* f = zip_fopen(za, name, 0)) {
-                out.resize(qsizetype(st.size));
-                zip_fread(f, out.data(), st.size);
-                zip_fclose(f);
-            }
-        return out;
-    };
+    const auto lesen = [&datei](const char* name) { return zipEintrag(datei, name); };
     const QByteArray mappe = lesen("xl/workbook.xml");
     for (const char* blatt : {"Sheet1", "Sheet2", "Sheet3", "Pivot"})
         EXPECT_TRUE(mappe.contains(QByteArray("name=\"") + blatt + '"')) << blatt;
     const QString texte = QString::fromUtf8(lesen("xl/sharedStrings.xml"));
     for (const char* t : {"Forderungsabzinsung", "Noch Offen", "Später", "Leer", "Nord", "20002"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(t))) << t;
-    zip_close(za);
 }
 
 } // namespace
