@@ -2,6 +2,7 @@
 
 #include "app/extendedreports/EAGliederungBackup.h"
 #include "app/extendedreports/FinanzPlanRec.h"
+#include "app/extendedreports/FErwSaldenExportD.h"
 #include "app/extendedreports/FForderungsabzinsung.h"
 #include "app/extendedreports/FLSEAusgabe.h"
 #include "app/extendedreports/RecordCache.h"
@@ -85,6 +86,10 @@ void Installieren()
         std::unique_ptr<TfmForderungsabzinsung> f(TFormBase::CreateForm<TfmForderungsabzinsung>());
         f->ShowModal();
     });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasExportSalden"), [](TfmMainFibu*) {
+        std::unique_ptr<TfmErwSaldenExportD> f(TFormBase::CreateForm<TfmErwSaldenExportD>());
+        f->ShowModal();
+    });
     FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEDruck"), [](TfmMainFibu*) { TfmLSEAusgabe::Oeffnen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammTestsonstigesBackup"), [](TfmMainFibu*) {
         const QString datei = bwaDatei(true);
@@ -114,7 +119,7 @@ void Entfernen()
 {
     RecordCaches::Entfernen();
     for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck",
-                          "miAuswertungenKundenForderungsabzinsung"})
+                          "miAuswertungenKundenForderungsabzinsung", "miExtrasExportSalden"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));
 }
 

@@ -1,5 +1,6 @@
 #include "app/extendedreports/FinanzPlanRec.h"
 
+#include "app/extendedreports/BewegungBetrag.h"
 #include "app/structures/EAGliederungEx.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
@@ -29,17 +30,6 @@ Currency runden2(Currency c)
     return Currency::FromRaw(cent * 100);
 }
 
-// The amount a movement books in home currency, debit positive.
-Currency gebucht(const TKontoBewegung& b)
-{
-    Currency c;
-    switch (b.LBetragstyp_Nr()) {
-    case btBrutto: c = b.LNetto_KB_Inland() + b.LMwst_KB_Inland(); break;
-    case btMwst: c = b.LMwst_KB_Inland(); break;
-    case btNetto: c = b.LNetto_KB_Inland(); break;
-    }
-    return b.fSollbuchung ? c : -c;
-}
 Currency mwstVon(const TKontoBewegung& b)
 {
     if (b.LBetragstyp_Nr() == btMwst)
@@ -153,7 +143,7 @@ bool TFinanzPlanMgrRec::split(TOPHeader& op, std::vector<TSplitEintrag>& eintrae
     for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == eigene.fJouHead_ID; b.GetPB()->Next()) {
         if (bool(b.fSollbuchung) == bool(eigene.fSollbuchung) || b.LBetragstyp_Nr() == btMwst)
             continue;
-        eintraege.push_back({b.fKonto_ID, gebucht(b), mwstVon(b), bool(b.fMitGegenUVADetail)});
+        eintraege.push_back({b.fKonto_ID, GebuchterBetrag(b), mwstVon(b), bool(b.fMitGegenUVADetail)});
     }
     return true;
 }
@@ -319,7 +309,7 @@ void TFinanzPlanMgrRec::addGeldkontoBewegungen(TKonto& konto)
         m.SetKeyKonto(konto.fID, TDateTime::FromDate(von), QString(), 0, 0);
         for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == konto.fID && m.LBelegdatum().ToDate() <= bis;
              m.GetPB()->Next())
-            geld.push_back({m.fID, m.fJouHead_ID, m.fJouZeile_ID, bool(m.fSollbuchung), gebucht(m)});
+            geld.push_back({m.fID, m.fJouHead_ID, m.fJouZeile_ID, bool(m.fSollbuchung), GebuchterBetrag(m)});
     }
     for (const TGeld& g : geld) {
         // The split lines of the booking line the money movement belongs to.
@@ -350,7 +340,7 @@ void TFinanzPlanMgrRec::addGeldkontoBewegungen(TKonto& konto)
             b.SetKeyRJournal_Zeile(zid);
             for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == zid; b.GetPB()->Next()) {
                 if (bool(b.fSollbuchung) == g.soll)
-                    summe += gebucht(b);
+                    summe += GebuchterBetrag(b);
                 else if (b.LBetragstyp_Nr() != btMwst)
                     gegen.push_back(b.fID);
             }
@@ -381,7 +371,7 @@ void TFinanzPlanMgrRec::addGeldkontoBewegungen(TKonto& konto)
             }
             info->FInfoText = info->FKonto + u' ' + c.LBelegnummer_Alt() + u' ' + datumText(info->FKB_Datum)
                               + QStringLiteral(" ggKto: ") + konto.LKtonr();
-            const Currency betrag = teil(gebucht(c), g.betrag, summe);
+            const Currency betrag = teil(GebuchterBetrag(c), g.betrag, summe);
             Currency vst, ust;
             const Currency m = teil(c.LMwst_KB_Inland(), g.betrag, summe);
             if (c.fMitGegenUVADetail) {

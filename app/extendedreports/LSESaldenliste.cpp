@@ -1,6 +1,7 @@
 #include "app/extendedreports/LSESaldenliste.h"
 
 #include "app/balances/BilanzHilfen.h"
+#include "app/extendedreports/BewegungBetrag.h"
 #include "base/utils/DivUtils.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -329,9 +330,6 @@ Currency TLSEsaldenlisteMgr::investitionsWert(QDomElement* node, const QString& 
             b.GetPB()->SetStatusFilter({4, 9});
             b.SetKeyKonto(k.fID, Bilanzlisten::Tdt(von), QString(), 0, 0);
             for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKonto_ID == k.fID && b.LBelegdatum().ToDate() <= bis; b.GetPB()->Next()) {
-                const Currency betrag = b.LBetragstyp_Nr() == btBrutto ? b.LNetto_KB_Inland() + b.LMwst_KB_Inland()
-                                        : b.LBetragstyp_Nr() == btMwst ? b.LMwst_KB_Inland()
-                                                                        : b.LNetto_KB_Inland();
                 // The contra movements of the booking line decide whether it is an addition.
                 bool zaehlt = true;
                 TKontoBewegung g;
@@ -360,7 +358,7 @@ Currency TLSEsaldenlisteMgr::investitionsWert(QDomElement* node, const QString& 
                     }
                 }
                 if (zaehlt)
-                    summe += b.fSollbuchung ? betrag : -betrag;
+                    summe += GebuchterBetrag(b);
             }
         }
         addEinzelkonto(node, label, summe);
