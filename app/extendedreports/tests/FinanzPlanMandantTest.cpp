@@ -159,4 +159,40 @@ TEST_F(FinanzPlanMandant, TheMenuCommandExportsThePlanOfOpenItemsBankBookingsAnd
     EXPECT_GE((maerz - Currency(-120)).Raw(), -Currency::FromString(QStringLiteral("0,01")).Raw());
 }
 
+TEST_F(FinanzPlanMandant, APaidItemTeachesItsDelayAndItsBankBookingCountsOnce)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ui.services.SetNow(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
+    // Invoiced on 1 March, paid through the bank 40 days later, on 10 April (week 0).
+    const int32_t bezahlt = rechnung("R1", "120", tag(2024, 3, 1), 14);
+    const auto zahlung = belegBuchen(zahlungArt, "Z1", tag(2024, 4, 10), 0, {{bank, kundeKto, "120"}});
+    {
+        TOPBewegung b;
+        bewFuellen(b, bezahlt, Bew(C("-120"), bvZahlung, opAusgleich, zsGebucht, "Z1", tag(2024, 4, 10)));
+        b.fKontoBew_ID = zahlung[0].second;
+        gebucht([&] { b.GetPB()->Insert(); });
+        TOPHeader h;
+        ASSERT_TRUE(lies(h, bezahlt));
+        if (h.UpdateBezahlt(true, false))
+            gebucht([&] { h.GetPB()->Update(); });
+        ASSERT_TRUE(h.fBezahlt);
+    }
+    // An open invoice of 15 April is expected after the same delay: 25 May, week 6.
+    rechnung("R2", "60", tag(2024, 4, 15), 14);
+
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miFinanzplanTest"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    const auto plan = lesen(ErwAuswertungen::FinanzPlanDatei());
+    EXPECT_EQ(plan.at({QStringLiteral("4000"), QStringLiteral("Z")}).at(0), Currency(-120)) << "the payment on the revenue line";
+    Currency kunde;
+    const auto it = plan.find({QStringLiteral("20001"), QStringLiteral("Z")});
+    if (it != plan.end())
+        for (const auto& [w, b] : it->second)
+            kunde += b;
+    EXPECT_EQ(kunde, Currency()) << "the bank booking of the item's payment is not counted again on the customer";
+    EXPECT_EQ(plan.at({QStringLiteral("4000"), QStringLiteral("G")}).at(6), Currency(-60)) << "planned along the learnt delay";
+    EXPECT_EQ(plan.at({QStringLiteral("4000"), QStringLiteral("G")}).at(3), Currency()) << "not at its 14 net days (29 April)";
+}
+
 } // namespace
