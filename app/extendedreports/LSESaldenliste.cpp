@@ -20,6 +20,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtXml/QDomDocument>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -689,6 +690,64 @@ void TLSEsaldenlisteMgr::PreDeleteMerkmale()
             if (m.GetPB()->status() != 0 || m.fBuchungsjahr_ID != FBuchungsjahr->fID)
                 break;
             m.GetPB()->Remove();
+        }
+    });
+}
+
+void TLSEsaldenlisteMgr::PreDeleteDynMerkmale()
+{
+    RunInTransaction([&] {
+        TBaseLSEMerkmalDyn d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        for (;;) {
+            d.SetKeyMerkmal(FBuchungsjahr->fID, QString(), 0);
+            d.GetPB()->Get(9);
+            if (d.GetPB()->status() != 0 || d.fBuchungsjahr_ID != FBuchungsjahr->fID)
+                break;
+            d.GetPB()->Remove();
+        }
+    });
+}
+
+void TLSEsaldenlisteMgr::PreFillDynMerkmale()
+{
+    std::unique_ptr<TBuchungsjahr> vj = TBuchungsjahr::CreateByDate(Bilanzlisten::Tdt(FBuchungsjahr->LVon_Datum().ToDate().addDays(-1)));
+    if (!vj)
+        return;
+    struct TZeile {
+        QString code;
+        Currency wert;
+        bool prozent;
+        int32_t sachkonto, kostenart;
+        bool operator==(const TZeile&) const = default;
+    };
+    const auto lesen = [](int32_t bj) {
+        std::vector<TZeile> z;
+        TBaseLSEMerkmalDyn d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.SetKeyMerkmal(bj, QString(), 0);
+        for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && d.fBuchungsjahr_ID == bj; d.GetPB()->Next())
+            z.push_back({d.LCode(), Currency(d.fWert), bool(d.fIstProzentwert), d.fSachkonto_ID, d.fKostenart_ID});
+        return z;
+    };
+    std::vector<TZeile> vorhanden = lesen(FBuchungsjahr->fID);
+    const std::vector<TZeile> vorjahr = lesen(vj->fID);
+    RunInTransaction([&] {
+        for (const TZeile& z : vorjahr) {
+            auto it = std::find(vorhanden.begin(), vorhanden.end(), z);
+            if (it != vorhanden.end()) {
+                vorhanden.erase(it);
+                continue;
+            }
+            TBaseLSEMerkmalDyn d;
+            d.Init();
+            d.fBuchungsjahr_ID = FBuchungsjahr->fID;
+            d.SCode(z.code);
+            d.fWert = z.wert;
+            d.fIstProzentwert = z.prozent;
+            d.fSachkonto_ID = z.sachkonto;
+            d.fKostenart_ID = z.kostenart;
+            d.GetPB()->Insert();
         }
     });
 }

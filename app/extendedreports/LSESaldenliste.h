@@ -37,6 +37,10 @@ public:
     // Stored attribute values of the survey year.
     void PreFillMerkmale(TLSEausVorjahr modus);
     void PreDeleteMerkmale();
+    // The reassignment rows: removed for the survey year, or copied from the year before (a row
+    // the survey year already holds with the same code, account and value is not copied again).
+    void PreDeleteDynMerkmale();
+    void PreFillDynMerkmale();
     void SetzeMerkmalVorgabe(const QString& code, const QString& vorgabe, TLSEausVorjahr modus);
     QString MerkmalWert(const QString& code) const;
     bool LeseMerkmal(const QString& code, int32_t bjID, QString& wert) const;

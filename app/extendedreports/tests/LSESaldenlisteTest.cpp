@@ -245,6 +245,20 @@ TEST_F(LSEMandant, StoredValuesAreCarriedForwardWithEachYearsOwnDates)
     EXPECT_EQ(merkmalIn(j2025, "UEBPERS"), QString());
 }
 
+TEST_F(LSEMandant, ReassignmentRowsAreCopiedFromLastYearOnce)
+{
+    dyn(j2023, miete, "AREP2", "20", true);
+    dyn(j2023, erloes, "EBERG", "50", false);
+    TLSEsaldenlisteMgr m;
+    m.SetBuchungsjahr(*jahrRec(j2024));
+    m.PreFillDynMerkmale();
+    EXPECT_EQ(buchenDZahl<TBaseLSEMerkmalDyn>(), 4);
+    m.PreFillDynMerkmale();
+    EXPECT_EQ(buchenDZahl<TBaseLSEMerkmalDyn>(), 4) << "copying twice does not double the amounts";
+    m.PreDeleteDynMerkmale();
+    EXPECT_EQ(buchenDZahl<TBaseLSEMerkmalDyn>(), 2) << "only the survey year's rows go";
+}
+
 // The output window as the user works it, against a loopback portal.
 class LSEAusgabe : public LSEMandant {
 protected:
