@@ -245,6 +245,75 @@ TEST_F(LSEMandant, StoredValuesAreCarriedForwardWithEachYearsOwnDates)
     EXPECT_EQ(merkmalIn(j2025, "UEBPERS"), QString());
 }
 
+TEST_F(LSEMandant, StoredValuesFixPositionsAndDescribeTheWorkplaces)
+{
+    buchen();
+    merkmal(erloes, "ELAND");
+    TLSEsaldenlisteMgr m;
+    m.SetBuchungsjahr(*jahrRec(j2024));
+    m.SetIgnoreAnlagegueter(true);
+    m.PreFillMerkmale(lseVJWennLeer);
+    const auto setze = [&](const char* code, const char* wert) {
+        gebucht([&] {
+            TBaseLSEMerkmal r;
+            r.GetPB()->SetStatusFilter({4, 9});
+            r.SetKeyMerkmal(j2024, QString::fromLatin1(code));
+            r.GetPB()->Curr();
+            if (r.GetPB()->status() != 0) {
+                r.Init();
+                r.fBuchungsjahr_ID = j2024;
+                r.SCode(QString::fromLatin1(code));
+                r.SWert(QString::fromLatin1(wert));
+                r.GetPB()->Insert();
+            } else {
+                r.SWert(QString::fromLatin1(wert));
+                r.GetPB()->Update();
+            }
+        });
+    };
+    // A fixed value of a revenue position is a raw value: it leaves with the opposite sign; a
+    // fixed zero counts as none.
+    setze("EBERG", "250");
+    setze("ELAND", "0,0");
+    setze("ARB", "J");
+    setze("ARBANZ", "2");
+    setze("ASADR_2", "Hauptplatz 1");
+    setze("ASUMS_1", "1234,56");
+    const QString datei = tmp.file(QStringLiteral("arb.xml"));
+    m.SetDateiname(datei);
+    m.Start();
+    const QDomDocument d = lesen(datei);
+    EXPECT_EQ(betrag(d, "EBERG"), QStringLiteral("-250.0"));
+    EXPECT_EQ(betrag(d, "ELAND"), QStringLiteral("1000.0")) << "a fixed zero leaves the accounts in charge";
+    EXPECT_EQ(betrag(d, "UMSATZ"), QStringLiteral("750.0"));
+    const QDomNodeList staetten = d.elementsByTagName(QStringLiteral("Arbeitsstaette"));
+    ASSERT_EQ(staetten.size(), 2);
+    EXPECT_EQ(staetten.at(0).firstChildElement(QStringLiteral("ASUMS")).text(), QStringLiteral("1234.6"));
+    EXPECT_EQ(staetten.at(1).firstChildElement(QStringLiteral("ASADR")).text(), QStringLiteral("Hauptplatz 1"));
+    EXPECT_EQ(staetten.at(1).firstChildElement(QStringLiteral("ASUMS")).text(), QStringLiteral("0.0")) << "a missing amount is 0.0";
+    EXPECT_EQ(d.elementsByTagName(QStringLiteral("ARBANZ")).at(0).toElement().text(), QStringLiteral("2"));
+
+    const struct {
+        const char* code;
+        const char* wert;
+        const char* meldung;
+    } fehler[] = {
+        {"ARBANZ", "zwei", "Merkmal ARBANZ: \"zwei\" ist keine Ganzzahl!"},
+        {"EBERG", "viel", "Merkmal EBERG: \"viel\" ist keine Zahl!"},
+        {"UMSATZ", "5", "Summe UMSATZ wird aus "},
+    };
+    for (const auto& f : fehler) {
+        setze(f.code, f.wert);
+        try {
+            m.Start();
+            ADD_FAILURE() << f.code;
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(f.meldung))) << e.Message().toStdString();
+        }
+        setze(f.code, f.code == std::string_view("ARBANZ") ? "2" : f.code == std::string_view("EBERG") ? "250" : "");
+    }
+}
+
 TEST_F(LSEMandant, ReassignmentRowsAreCopiedFromLastYearOnce)
 {
     dyn(j2023, miete, "AREP2", "20", true);
