@@ -452,6 +452,32 @@ TEST_F(LSEAusgabe, AnHttpErrorOfThePortalIsReportedAsFailureWithItsAnswer)
     EXPECT_TRUE(gezeigt[0].endsWith(QStringLiteral(".xml.html")));
 }
 
+TEST(LSEPortal, AServerWhoseCertificateIsNotTrustedGetsNothing)
+{
+    qktest::TempFolder tmp;
+    QString why;
+    std::optional<QSslConfiguration> tls = qktest::SelfSignedTls(tmp.path(), why);
+    if (!tls)
+        GTEST_SKIP() << why.toStdString();
+    qktest::LoopbackHttpServer secure([](const qktest::HttpRequest&) { return qktest::HttpReply(200, "JVBERg==", "application/pdf"); }, &*tls);
+    const QString datei = tmp.file(QStringLiteral("s.xml"));
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<x/>");
+    }
+    TLSEPortalEinstellungen e;
+    e.Portal = secure.address();
+    TLSEsaldenlisteWebMgr w;
+    w.SetEinstellungen(e);
+    w.SetUsername(QStringLiteral("u"));
+    w.SetPassword(QStringLiteral("p"));
+    w.SetSaldenlisteFQFN(datei);
+    EXPECT_THROW(w.Start(), Exception);
+    EXPECT_TRUE(secure.requests().isEmpty()) << "the peer's certificate is checked";
+    EXPECT_TRUE(w.ResultFile().isEmpty());
+}
+
 TEST(LSEPortal, WithoutAConfiguredAddressNothingIsSent)
 {
     TLSEsaldenlisteWebMgr w;
