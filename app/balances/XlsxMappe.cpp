@@ -33,7 +33,6 @@ QByteArray TXlsxMappe::Inhalt() const
     lxw_workbook* wb = workbook_new_opt(pfad.constData(), &opt);
     if (!wb)
         throw EInOutError(QStringLiteral("Die Tabelle kann nicht angelegt werden."));
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     // One format object per distinct look.
     std::map<std::tuple<QString, bool, bool, QRgb, bool>, lxw_format*> formate;
     auto formatFuer = [&](const Zelle& z) -> lxw_format* {
@@ -56,54 +55,60 @@ QByteArray TXlsxMappe::Inhalt() const
         formate.emplace(key, f);
         return f;
     };
-    for (const auto& [pos, z] : fZellen) {
-        const lxw_row_t r = lxw_row_t(pos.first);
-        const lxw_col_t c = lxw_col_t(pos.second);
-        lxw_format* f = formatFuer(z);
-        const QVariant& v = z.wert;
-        if (!z.link.isEmpty()) {
-            const QByteArray link = z.link.toUtf8(), text = v.toString().toUtf8();
-            worksheet_write_url_opt(ws, r, c, link.constData(), f, text.constData(), nullptr);
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            worksheet_write_blank(ws, r, c, f);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::UChar:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            worksheet_write_number(ws, r, c, v.toDouble(), f);
-            break;
-        case QMetaType::Bool:
-            worksheet_write_boolean(ws, r, c, v.toBool(), f);
-            break;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime: {
-            const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
-            lxw_datetime d {dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
-                            double(dt.time().second())};
-            lxw_format* df = f;
-            if (!df) {
-                Zelle mitFormat = z;
-                mitFormat.format = v.typeId() == QMetaType::QDate ? QStringLiteral("dd.mm.yyyy") : QStringLiteral("dd.mm.yyyy hh:mm");
-                df = formatFuer(mitFormat);
+    const auto blatt = [&](const TXlsxMappe& m) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, m.blattName.isEmpty() ? nullptr : m.blattName.toUtf8().constData());
+        for (const auto& [pos, z] : m.fZellen) {
+            const lxw_row_t r = lxw_row_t(pos.first);
+            const lxw_col_t c = lxw_col_t(pos.second);
+            lxw_format* f = formatFuer(z);
+            const QVariant& v = z.wert;
+            if (!z.link.isEmpty()) {
+                const QByteArray link = z.link.toUtf8(), text = v.toString().toUtf8();
+                worksheet_write_url_opt(ws, r, c, link.constData(), f, text.constData(), nullptr);
+                continue;
             }
-            worksheet_write_datetime(ws, r, c, &d, df);
-            break;
+            switch (v.typeId()) {
+            case QMetaType::UnknownType:
+                worksheet_write_blank(ws, r, c, f);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::UChar:
+            case QMetaType::Double:
+            case QMetaType::Float:
+                worksheet_write_number(ws, r, c, v.toDouble(), f);
+                break;
+            case QMetaType::Bool:
+                worksheet_write_boolean(ws, r, c, v.toBool(), f);
+                break;
+            case QMetaType::QDate:
+            case QMetaType::QDateTime: {
+                const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+                lxw_datetime d {dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
+                                double(dt.time().second())};
+                lxw_format* df = f;
+                if (!df) {
+                    Zelle mitFormat = z;
+                    mitFormat.format = v.typeId() == QMetaType::QDate ? QStringLiteral("dd.mm.yyyy") : QStringLiteral("dd.mm.yyyy hh:mm");
+                    df = formatFuer(mitFormat);
+                }
+                worksheet_write_datetime(ws, r, c, &d, df);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                worksheet_write_string(ws, r, c, t.constData(), f);
+            }
+            }
         }
-        default: {
-            const QByteArray t = v.toString().toUtf8();
-            worksheet_write_string(ws, r, c, t.constData(), f);
-        }
-        }
-    }
+    };
+    blatt(*this);
+    for (const auto& w : fWeitere)
+        blatt(*w);
     const lxw_error e = workbook_close(wb);
     if (e != LXW_NO_ERROR)
         throw EInOutError(QStringLiteral("Die Tabelle kann nicht geschrieben werden: %1").arg(fehlerText(e)));
@@ -111,6 +116,13 @@ QByteArray TXlsxMappe::Inhalt() const
     if (!f.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Die Tabelle kann nicht gelesen werden: %1").arg(f.errorString()));
     return f.readAll();
+}
+
+TXlsxMappe& TXlsxMappe::NeuesBlatt(const QString& name)
+{
+    fWeitere.push_back(std::make_shared<TXlsxMappe>());
+    fWeitere.back()->blattName = name;
+    return *fWeitere.back();
 }
 
 void TXlsxMappe::Speichern(const QString& datei) const

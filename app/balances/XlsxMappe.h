@@ -10,7 +10,9 @@
 #include <QtCore/QVariant>
 
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 class TXlsxMappe : public IXLSExport {
 public:
@@ -28,6 +30,11 @@ public:
     void Setze(int row, int col, const QVariant& wert, const QString& format = QString()) { At(row, col) = {wert, format}; }
     const std::map<std::pair<int, int>, Zelle>& Zellen() const { return fZellen; }
 
+    // A workbook of several sheets: this one first (named blattName, when set), then the sheets
+    // added here in their order, each with its own cells.
+    QString blattName;
+    TXlsxMappe& NeuesBlatt(const QString& name);
+
     // Raises EInOutError with the reason when the file cannot be written.
     void Speichern(const QString& datei) const;
     QByteArray Inhalt() const;
@@ -38,6 +45,7 @@ public:
 
 private:
     std::map<std::pair<int, int>, Zelle> fZellen;
+    std::vector<std::shared_ptr<TXlsxMappe>> fWeitere;
 };
 
 class TXlsxExportFactory : public IXLSExportFactory {

@@ -2,6 +2,9 @@
 
 #include "app/extendedreports/EAGliederungBackup.h"
 #include "app/extendedreports/FinanzPlanRec.h"
+#include "app/extendedreports/FErwSaldenExportD.h"
+#include "app/extendedreports/FForderungsabzinsung.h"
+#include "app/extendedreports/FLSEAusgabe.h"
 #include "app/extendedreports/RecordCache.h"
 #include "app/mainwindow/FMainFibu.h"
 
@@ -79,6 +82,15 @@ void Installieren()
         QDir().mkpath(ProgExportOrdner);
         FinanzPlanExportieren(UiServices().Now().date(), FinanzPlanDatei());
     });
+    FMainFibuModulBefehle().insert(QStringLiteral("miAuswertungenKundenForderungsabzinsung"), [](TfmMainFibu*) {
+        std::unique_ptr<TfmForderungsabzinsung> f(TFormBase::CreateForm<TfmForderungsabzinsung>());
+        f->ShowModal();
+    });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasExportSalden"), [](TfmMainFibu*) {
+        std::unique_ptr<TfmErwSaldenExportD> f(TFormBase::CreateForm<TfmErwSaldenExportD>());
+        f->ShowModal();
+    });
+    FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEDruck"), [](TfmMainFibu*) { TfmLSEAusgabe::Oeffnen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammTestsonstigesBackup"), [](TfmMainFibu*) {
         const QString datei = bwaDatei(true);
         if (datei.isEmpty())
@@ -106,7 +118,8 @@ void Installieren()
 void Entfernen()
 {
     RecordCaches::Entfernen();
-    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore"})
+    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck",
+                          "miAuswertungenKundenForderungsabzinsung", "miExtrasExportSalden"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));
 }
 

@@ -1,5 +1,6 @@
 #include "app/extendedreports/FinanzPlanRec.h"
 
+#include "app/extendedreports/BewegungBetrag.h"
 #include "app/structures/EAGliederungEx.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
@@ -29,17 +30,6 @@ Currency runden2(Currency c)
     return Currency::FromRaw(cent * 100);
 }
 
-// The amount a movement books in home currency, debit positive.
-Currency gebucht(const TKontoBewegung& b)
-{
-    Currency c;
-    switch (b.LBetragstyp_Nr()) {
-    case btBrutto: c = b.LNetto_KB_Inland() + b.LMwst_KB_Inland(); break;
-    case btMwst: c = b.LMwst_KB_Inland(); break;
-    case btNetto: c = b.LNetto_KB_Inland(); break;
-    }
-    return b.fSollbuchung ? c : -c;
-}
 Currency mwstVon(const TKontoBewegung& b)
 {
     if (b.LBetragstyp_Nr() == btMwst)
@@ -153,7 +143,7 @@ bool TFinanzPlanMgrRec::split(TOPHeader& op, std::vector<TSplitEintrag>& eintrae
     for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == eigene.fJouHead_ID; b.GetPB()->Next()) {
         if (bool(b.fSollbuchung) == bool(eigene.fSollbuchung) || b.LBetragstyp_Nr() == btMwst)
             continue;
-        eintraege.push_back({b.fKonto_ID, gebucht(b), mwstVon(b), bool(b.fMitGegenUVADetail)});
+        eintraege.push_back({b.fKonto_ID, GebuchterBetrag(b), mwstVon(b), bool(b.fMitGegenUVADetail)});
     }
     return true;
 }
@@ -319,80 +309,72 @@ void TFinanzPlanMgrRec::addGeldkontoBewegungen(TKonto& konto)
         m.SetKeyKonto(konto.fID, TDateTime::FromDate(von), QString(), 0, 0);
         for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == konto.fID && m.LBelegdatum().ToDate() <= bis;
              m.GetPB()->Next())
-            geld.push_back({m.fID, m.fJouHead_ID, m.fJouZeile_ID, bool(m.fSollbuchung), gebucht(m)});
+            geld.push_back({m.fID, m.fJouHead_ID, m.fJouZeile_ID, bool(m.fSollbuchung), GebuchterBetrag(m)});
     }
     for (const TGeld& g : geld) {
-        // The split lines of the booking line the money movement belongs to.
-        int32_t sort = 0;
+        // The split lines of the booking line the money movement belongs to, read once each.
+        std::vector<std::pair<int32_t, QDate>> zeilen;
         {
-            TBaseJournalZeile z;
-            z.GetPB()->SetStatusFilter({4, 9});
-            z.SetKeyID(g.jouZeile);
-            z.GetPB()->Curr();
-            if (z.GetPB()->status() != 0)
-                continue;
-            sort = z.fhauptZeileSort;
-        }
-        std::vector<int32_t> zeilen;
-        {
+            int32_t sort = -1;
             TBaseJournalZeile z;
             z.GetPB()->SetStatusFilter({4, 9});
             z.SetKeyRJournal_Header(g.jouHead);
-            for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == g.jouHead; z.GetPB()->Next())
-                if (z.fhauptZeileSort == sort)
-                    zeilen.push_back(z.fID);
+            std::vector<std::tuple<int32_t, int32_t, QDate>> alle;
+            for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == g.jouHead; z.GetPB()->Next()) {
+                alle.emplace_back(z.fID, z.fhauptZeileSort, z.LUST_Entrichtdatum().ToDate());
+                if (z.fID == g.jouZeile)
+                    sort = z.fhauptZeileSort;
+            }
+            for (const auto& [id, s, uva] : alle)
+                if (s == sort)
+                    zeilen.emplace_back(id, uva);
         }
+        struct TGegen {
+            int32_t id, kontoID;
+            QDate datum, uva;
+            Currency betrag, mwst;
+            bool gegenUVA;
+            TBetragstyp typ;
+            TMwstart art;
+            QString nummer;
+        };
         Currency summe;
-        std::vector<int32_t> gegen;
-        for (int32_t zid : zeilen) {
+        std::vector<TGegen> gegen;
+        for (const auto& [zid, uva] : zeilen) {
             TKontoBewegung b;
             b.GetPB()->SetStatusFilter({4, 9});
             b.SetKeyRJournal_Zeile(zid);
             for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == zid; b.GetPB()->Next()) {
                 if (bool(b.fSollbuchung) == g.soll)
-                    summe += gebucht(b);
-                else if (b.LBetragstyp_Nr() != btMwst)
-                    gegen.push_back(b.fID);
+                    summe += GebuchterBetrag(b);
+                else if (b.LBetragstyp_Nr() != btMwst && !FDoneKBList.contains(b.fID))
+                    gegen.push_back({b.fID, b.fKonto_ID, b.LBelegdatum().ToDate(), uva, GebuchterBetrag(b), b.LMwst_KB_Inland(),
+                                     bool(b.fMitGegenUVADetail), b.LBetragstyp_Nr(), b.LMwst_Art_Nr(), b.LBelegnummer_Alt()});
             }
         }
         if (summe == Currency()) {
             FProtokoll << QStringLiteral("Geldkonto %1 Buchung %2: Summe der Geldseite 0, nicht verteilt").arg(konto.LKtonr()).arg(g.id);
             continue;
         }
-        for (int32_t gegenID : gegen) {
-            if (FDoneKBList.contains(gegenID))
-                continue;
-            TKontoBewegung c;
-            c.GetPB()->SetStatusFilter({4, 9});
-            c.SetKeyID(gegenID);
-            c.GetPB()->Curr();
-            if (c.GetPB()->status() != 0)
-                continue;
-            TFPKBInfo* info = FKBInfos.GetOrCreate(c.fID);
-            info->FKonto = ktonr(c.fKonto_ID);
-            info->FKontoart = planKontoart(c.fKonto_ID);
-            info->FKB_Datum = c.LBelegdatum().ToDate();
-            {
-                TBaseJournalZeile z;
-                z.GetPB()->SetStatusFilter({4, 9});
-                z.SetKeyID(c.fJouZeile_ID);
-                z.GetPB()->Curr();
-                info->FUVA_Datum = z.GetPB()->status() == 0 ? z.LUST_Entrichtdatum().ToDate() : QDate();
-            }
-            info->FInfoText = info->FKonto + u' ' + c.LBelegnummer_Alt() + u' ' + datumText(info->FKB_Datum)
-                              + QStringLiteral(" ggKto: ") + konto.LKtonr();
-            const Currency betrag = teil(gebucht(c), g.betrag, summe);
+        for (const TGegen& c : gegen) {
+            TFPKBInfo* info = FKBInfos.GetOrCreate(c.id);
+            info->FKonto = ktonr(c.kontoID);
+            info->FKontoart = planKontoart(c.kontoID);
+            info->FKB_Datum = c.datum;
+            info->FUVA_Datum = c.uva;
+            info->FInfoText = info->FKonto + u' ' + c.nummer + u' ' + datumText(info->FKB_Datum) + QStringLiteral(" ggKto: ") + konto.LKtonr();
+            const Currency betrag = teil(c.betrag, g.betrag, summe);
             Currency vst, ust;
-            const Currency m = teil(c.LMwst_KB_Inland(), g.betrag, summe);
-            if (c.fMitGegenUVADetail) {
+            const Currency m = teil(c.mwst, g.betrag, summe);
+            if (c.gegenUVA) {
                 ust = m;
                 vst = -m;
-            } else if (c.LBetragstyp_Nr() == btNetto) {
-                (c.LMwst_Art_Nr() == maVorsteuer ? vst : ust) = m;
+            } else if (c.typ == btNetto) {
+                (c.art == maVorsteuer ? vst : ust) = m;
             }
-            if (!FBudgetKontoSet.contains(c.fKonto_ID)) {
-                FBudgetKontoSet.insert(c.fKonto_ID);
-                FBudgetKontoListe.push_back(c.fKonto_ID);
+            if (!FBudgetKontoSet.contains(c.kontoID)) {
+                FBudgetKontoSet.insert(c.kontoID);
+                FBudgetKontoListe.push_back(c.kontoID);
             }
             AddKontoBewegung(info, info->FKonto, runden2(betrag), runden2(ust), runden2(vst));
         }

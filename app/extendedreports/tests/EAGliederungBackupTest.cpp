@@ -9,6 +9,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/posting/RecordExEAFormatierung.h"
+#include "app/extendedreports/tests/ZipEintrag.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
@@ -83,23 +84,7 @@ protected:
         ASSERT_TRUE(b) << name << " installed by the program's start";
         b(nullptr);
     }
-    static QByteArray eintrag(const QString& zipDatei, const char* name)
-    {
-        int err = 0;
-        zip_t* za = zip_open(QFile::encodeName(zipDatei).constData(), ZIP_RDONLY, &err);
-        if (!za)
-            return {};
-        QByteArray out;
-        zip_stat_t st;
-        if (zip_stat(za, name, 0, &st) == 0)
-            if (zip_file_t* f = zip_fopen(za, name, 0)) {
-                out.resize(qsizetype(st.size));
-                zip_fread(f, out.data(), st.size);
-                zip_fclose(f);
-            }
-        zip_close(za);
-        return out;
-    }
+    static QByteArray eintrag(const QString& zipDatei, const char* name) { return zipEintrag(zipDatei, name); }
     qktest::TempFolder tmp;
 };
 

@@ -10,6 +10,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
@@ -157,6 +158,80 @@ TEST_F(FinanzPlanMandant, TheMenuCommandExportsThePlanOfOpenItemsBankBookingsAnd
         maerz += plan.at({QStringLiteral("4000"), QStringLiteral("B")}).at(w);
     EXPECT_LE((maerz - Currency(-120)).Raw(), Currency::FromString(QStringLiteral("0,01")).Raw());
     EXPECT_GE((maerz - Currency(-120)).Raw(), -Currency::FromString(QStringLiteral("0,01")).Raw());
+}
+
+TEST_F(FinanzPlanMandant, CurrentMonthsTakeTheBudgetOrLastYearsResultRaisedByTwoPerCent)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ui.services.SetNow(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
+    const int32_t werbung = konto("6000", saAufwand);
+    // Last May: rent 310 and advertising 620; this year the advertising has a budget of 300 for June.
+    belegBuchen(zahlungArt, "V1", tag(2023, 5, 10), j2023, {{miete, bank, "310"}, {werbung, bank, "620"}});
+    qktest::MandantTestDb::Insert<TBaseSaldoMonat>([&](TBaseSaldoMonat& s) {
+        s.fKonto_ID = werbung;
+        s.fJahr = 2024;
+        s.fMonat = 6;
+        s.fWaehrung_1_ID = eur;
+        s.fBudget_1 = Currency(300);
+    });
+    // Both accounts take part through this year's bank bookings.
+    belegBuchen(zahlungArt, "B1", tag(2024, 4, 15), 0, {{miete, bank, "50"}, {werbung, bank, "20"}});
+
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miFinanzplanTest"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    const auto plan = lesen(ErwAuswertungen::FinanzPlanDatei());
+    // Weeks 3 to 7 hold 29 April to 2 June: all of May, no other month with values.
+    const auto mai = [&](const char* konto) {
+        Currency c;
+        for (int w = 3; w <= 7; ++w)
+            c += plan.at({QString::fromLatin1(konto), QStringLiteral("B")}).at(w);
+        return c;
+    };
+    EXPECT_EQ(mai("7400"), Currency::FromString(QStringLiteral("316,2"))) << "310 of last May and 2 %";
+    Currency werbungMai;
+    for (int w = 3; w <= 6; ++w)
+        werbungMai += plan.at({QStringLiteral("6000"), QStringLiteral("B")}).at(w);
+    EXPECT_EQ(werbungMai, Currency()) << "an account with a budget this year takes no values of last year";
+    EXPECT_EQ(mai("6000"), Currency(20)) << "of those weeks only 1 and 2 June, from June's budget";
+    // June's budget of 300: 10.00 a day, 3 to 9 June is week 8.
+    EXPECT_EQ(plan.at({QStringLiteral("6000"), QStringLiteral("B")}).at(8), Currency(70));
+}
+
+TEST_F(FinanzPlanMandant, APaidItemTeachesItsDelayAndItsBankBookingCountsOnce)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    ui.services.SetNow(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
+    // Invoiced on 1 March, paid through the bank 40 days later, on 10 April (week 0).
+    const int32_t bezahlt = rechnung("R1", "120", tag(2024, 3, 1), 14);
+    const auto zahlung = belegBuchen(zahlungArt, "Z1", tag(2024, 4, 10), 0, {{bank, kundeKto, "120"}});
+    {
+        TOPBewegung b;
+        bewFuellen(b, bezahlt, Bew(C("-120"), bvZahlung, opAusgleich, zsGebucht, "Z1", tag(2024, 4, 10)));
+        b.fKontoBew_ID = zahlung[0].second;
+        gebucht([&] { b.GetPB()->Insert(); });
+        TOPHeader h;
+        ASSERT_TRUE(lies(h, bezahlt));
+        if (h.UpdateBezahlt(true, false))
+            gebucht([&] { h.GetPB()->Update(); });
+        ASSERT_TRUE(h.fBezahlt);
+    }
+    // An open invoice of 15 April is expected after the same delay: 25 May, week 6.
+    rechnung("R2", "60", tag(2024, 4, 15), 14);
+
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miFinanzplanTest"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    const auto plan = lesen(ErwAuswertungen::FinanzPlanDatei());
+    EXPECT_EQ(plan.at({QStringLiteral("4000"), QStringLiteral("Z")}).at(0), Currency(-120)) << "the payment on the revenue line";
+    Currency kunde;
+    const auto it = plan.find({QStringLiteral("20001"), QStringLiteral("Z")});
+    if (it != plan.end())
+        for (const auto& [w, b] : it->second)
+            kunde += b;
+    EXPECT_EQ(kunde, Currency()) << "the bank booking of the item's payment is not counted again on the customer";
+    EXPECT_EQ(plan.at({QStringLiteral("4000"), QStringLiteral("G")}).at(6), Currency(-60)) << "planned along the learnt delay";
+    EXPECT_EQ(plan.at({QStringLiteral("4000"), QStringLiteral("G")}).at(3), Currency()) << "not at its 14 net days (29 April)";
 }
 
 } // namespace
