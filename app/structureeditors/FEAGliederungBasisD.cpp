@@ -1,5 +1,7 @@
 #include "app/structureeditors/FEAGliederungBasisD.h"
 
+#include "app/structureeditors/FEAGliederungE1CodeD.h"
+
 #include "app/mainwindow/FMainFibuBJ.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -85,9 +87,13 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     fLinks->Kinder = [this](TEAGliederungEx* z) { return linksKinder(z); };
     fLinks->Daten = [this](TEAGliederungEx* z, int spalte, int rolle) { return linksDaten(z, spalte, rolle); };
     fLinks->Editierbar = [this](TEAGliederungEx* z) { return z && !IstKontoZeile(z) && !z->IstRoot(); };
-    fLinks->Umbenennen = [this](TEAGliederungEx* z, const QString& text) {
-        z->Rec().SBezeichnung(text);
-        QuickRefresh();
+    // A new name changes no value; the node repaints, the tree stays as it is.
+    fLinks->Umbenennen = [](TEAGliederungEx* z, const QString& text) {
+        // The name of the side the line has: the negative one for a line with only that side.
+        if (z->Rec().LBezeichnung().isEmpty() && !z->Rec().LNegativBezeichnung().isEmpty())
+            z->Rec().SNegativBezeichnung(text);
+        else
+            z->Rec().SBezeichnung(text);
     };
     fLinks->Ziehbar = [this](TEAGliederungEx* z) {
         if (!z || z->Level() < 3)
@@ -794,7 +800,10 @@ void TfmEAGliederungBasisD::Aendern()
     vtvGliederung->selectionModel()->clearSelection();
     if (IstKontoZeile(sel.front()))
         return;
-    NichtVerfuegbar(QStringLiteral("Summeneinstellungen"));
+    std::unique_ptr<TfmEAGliederungE1CodeD> d(TFormBase::CreateForm<TfmEAGliederungE1CodeD>(this));
+    d->SetEAGliederung(sel.front());
+    d->ShowData(dmChange);
+    QuickRefresh();
 }
 
 void TfmEAGliederungBasisD::NeueSumme()

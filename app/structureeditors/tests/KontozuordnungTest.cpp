@@ -3,6 +3,7 @@
 // basis structure, the values following, the structure saved and the balance sheet computed
 // afterwards showing the new assignment.
 
+#include "app/structureeditors/FEAGliederungE1CodeD.h"
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
@@ -17,6 +18,8 @@
 
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -79,6 +82,8 @@ protected:
         editor = TfmEAKontozuordnungEdit2D::AktKontozuordnung();
         ASSERT_NE(editor.data(), nullptr);
         ASSERT_TRUE(editor->isVisible());
+        editor->activateWindow();
+        QApplication::setActiveWindow(editor);
         QApplication::processEvents();
         QApplication::processEvents();
         for (QAbstractItemModel* m : {static_cast<QAbstractItemModel*>(editor->fLinks), static_cast<QAbstractItemModel*>(editor->fGuV),
@@ -334,6 +339,86 @@ TEST_F(Kontozuordnung, TheAllAccountsListShowsAssignedAccountsAndDeleteUnassigns
     ASSERT_FALSE(liste.isEmpty());
     for (const QString& t : liste)
         EXPECT_TRUE(t.startsWith(QStringLiteral("27"))) << t.toStdString();
+}
+
+TEST_F(Kontozuordnung, TheSumSettingsShowWhatDiffersFromTheTemplateAndPutItBack)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* vorraete = sumLinks(kVorraete);
+    editor->Markieren(editor->vtvGliederung, vorraete);
+    editor->vtvGliederung->setFocus();
+    ui.services.ExpectModal(QStringLiteral("fmEAGliederungE1CodeD"), [](TFormBase* f) {
+        auto* d = static_cast<TfmEAGliederungE1CodeD*>(f);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Einstellungen Summe - Ändern"));
+        EXPECT_EQ(d->edBezeichnung->text(), kVorraete);
+        // A template line: every setting equal to the template is green.
+        for (QLabel* p : {d->pnE1CodeChanged, d->pnBezeichnungChanged, d->pnKontoklassechanged, d->pnFristigkeitChanged})
+            EXPECT_EQ(TfmEAGliederungE1CodeD::PanelZustand(p), 1) << p->objectName().toStdString();
+        // A basis structure shows the term class of its balance-sheet sums, no davon line and no format level.
+        EXPECT_FALSE(d->edFristigkeit->isHidden());
+        EXPECT_TRUE(d->edDavonVon->isHidden());
+        EXPECT_TRUE(d->edFormatLevel->isHidden());
+        QApplication::setActiveWindow(d);
+        d->edE1Code->setFocus();
+        QTest::keyClicks(d->edE1Code, QStringLiteral("9140"));
+        EXPECT_EQ(TfmEAGliederungE1CodeD::PanelZustand(d->pnE1CodeChanged), 2) << "changed against the template";
+        QTest::mouseDClick(d->pnE1CodeChanged, Qt::LeftButton);
+        EXPECT_EQ(d->edE1Code->text(), QString()) << "the template's code came back";
+        EXPECT_EQ(TfmEAGliederungE1CodeD::PanelZustand(d->pnE1CodeChanged), 1);
+        // "bis" follows "von" until it is set apart.
+        d->edKontoklasseVon->setFocus();
+        QTest::keyClicks(d->edKontoklasseVon, QStringLiteral("13"));
+        EXPECT_EQ(d->edKontoklasseBis->text(), QStringLiteral("13"));
+        EXPECT_EQ(TfmEAGliederungE1CodeD::PanelZustand(d->pnKontoklassechanged), 2);
+        d->edBMDCode->setFocus();
+        QTest::keyClicks(d->edBMDCode, QStringLiteral("V1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(vorraete->Rec().LBMDCode(), QStringLiteral("V1"));
+    EXPECT_EQ(vorraete->Rec().LKontoklasse_Von(), QStringLiteral("13"));
+    EXPECT_EQ(vorraete->Rec().LKontoklasse_Bis(), QStringLiteral("13"));
+    EXPECT_EQ(vorraete->Rec().LE1Code(), QString());
+    EXPECT_EQ(editor->fLinks->IndexVon(vorraete).data(Qt::UserRole + 1).toInt(), 5) << "changed values, same place";
+    // "BMD" shows the code beside the sum's name.
+    QTest::mouseClick(editor->cbBMDCodes, Qt::LeftButton);
+    editor->fLinks->Neuzeichnen();
+    EXPECT_EQ(editor->fLinks->IndexVon(vorraete).data().toString(), kVorraete + QStringLiteral(" (V1)"));
+
+    // A new sum has no template: every panel is olive and its matchcode follows its name.
+    ui.services.ExpectModal(QStringLiteral("fmEAGliederungE1CodeD"), [](TFormBase* f) {
+        auto* d = static_cast<TfmEAGliederungE1CodeD*>(f);
+        for (QLabel* p : {d->pnE1CodeChanged, d->pnBezeichnungChanged, d->pnMatchcodeChanged})
+            EXPECT_EQ(TfmEAGliederungE1CodeD::PanelZustand(p), 0) << p->objectName().toStdString();
+        QApplication::setActiveWindow(d);
+        d->edBezeichnung->setFocus();
+        d->edBezeichnung->selectAll();
+        QTest::keyClicks(d->edBezeichnung, QStringLiteral("Handelswaren"));
+        EXPECT_TRUE(d->edMatchcode->text().startsWith(QStringLiteral("HANDELSWAREN"))) << d->edMatchcode->text().toStdString();
+        QTest::mouseDClick(d->pnBezeichnungChanged, Qt::LeftButton);
+        EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Handelswaren")) << "without template nothing comes back";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    QApplication::setActiveWindow(editor);
+    editor->Markieren(editor->vtvGliederung, vorraete);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_NE(QApplication::focusWidget(), editor->vtvGliederung) << "the new sum's name is being edited";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    TEAGliederungEx* neu = editor->Markierte(editor->vtvGliederung).front();
+    ASSERT_NE(neu, vorraete);
+    EXPECT_EQ(neu->Vorgaenger(), vorraete);
+    EXPECT_EQ(neu->BezeichnungEff(), QStringLiteral("Neu"));
+    EXPECT_TRUE(neu->Rec().fIstEnduser);
+    EXPECT_EQ(editor->fLinks->IndexVon(neu).data(Qt::UserRole + 1).toInt(), 6) << "a line the template does not know";
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(neu->BezeichnungEff(), QStringLiteral("Handelswaren"));
+    EXPECT_TRUE(neu->Rec().LMatchcode().contains(QStringLiteral("HANDELSWAREN")));
 }
 
 } // namespace
