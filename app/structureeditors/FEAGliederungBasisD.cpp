@@ -541,8 +541,12 @@ void TfmEAGliederungBasisD::QuickRefresh()
 {
     if (lockQuickRefresh)
         return;
-    if (fFormeln)
+    // The formulas are bound afresh to the changed tree; the query keeps the balances it read.
+    if (fAbfrage) {
+        fFormeln.reset();
+        fFormeln = std::make_unique<TSaldoCacheCfgWithEAGld>(*fEAGliederung, *fAbfrage);
         fFormeln->Berechne();
+    }
     RefreshLeftTree();
 }
 
