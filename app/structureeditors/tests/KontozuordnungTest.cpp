@@ -8,6 +8,8 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FMainShared.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/StdGliederungen.h"
 
@@ -419,6 +421,43 @@ TEST_F(Kontozuordnung, TheSumSettingsShowWhatDiffersFromTheTemplateAndPutItBack)
     QTest::keyClick(editor->vtvGliederung, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(neu->BezeichnungEff(), QStringLiteral("Handelswaren"));
     EXPECT_TRUE(neu->Rec().LMatchcode().contains(QStringLiteral("HANDELSWAREN")));
+}
+
+TEST_F(Kontozuordnung, AChangedFiscalYearReloadsTheValuesAndSortingPutsAccountsInNumberOrder)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kassenSumme = sumLinks(kKasse);
+    const QString vorher = wertLinks(kassenSumme);
+    // A voucher booked meanwhile shows once the main window reports the changed year.
+    oeffnen();
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    QApplication::processEvents();
+    tippen({"10052024", "1", "R104", "2700", "4000", "55,55", "Nachtrag"});
+    dialog->close();
+    EXPECT_EQ(wertLinks(kassenSumme), vorher) << "the editor keeps the balances it read";
+    TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, 0, 0);
+    QCoreApplication::sendEvent(editor, &gewechselt);
+    int64_t summe = 0;
+    for (TEAGliederungEx* k : kassenSumme->Lebende())
+        summe += editor->KontoWert(k->Rec().fKonto_ID);
+    EXPECT_EQ(wertLinks(kassenSumme), betragText(double(summe) / 10000));
+    EXPECT_NE(wertLinks(kassenSumme), vorher);
+
+    // The cash account moved behind the other accounts of its sum comes back in number order.
+    TEAGliederungEx* kassenZeile = editor->EAGliederung()->SearchByKontoID(kasse);
+    ASSERT_GE(kassenSumme->Lebende().size(), 2u);
+    kassenZeile->TransferTo(kassenSumme);
+    ASSERT_EQ(kassenSumme->Lebende().back(), kassenZeile);
+    editor->mialleKontennachKontonummersortieren->trigger();
+    QStringList nummern;
+    for (TEAGliederungEx* k : kassenSumme->Lebende())
+        nummern << k->TextBildschirm().section(u' ', 0, 0);
+    QStringList sortiert = nummern;
+    sortiert.sort();
+    EXPECT_EQ(nummern, sortiert);
+    EXPECT_EQ(kassenSumme->Lebende().front(), kassenZeile) << nummern.join(u',').toStdString();
 }
 
 } // namespace
