@@ -3,6 +3,7 @@
 #include "app/structureeditors/FEAGliederungE1CodeD.h"
 
 #include "app/mainwindow/FMainFibuBJ.h"
+#include "app/structures/StdGliederungen.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/BaseQuestion.h"
@@ -265,7 +266,7 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(nbSave, &QPushButton::clicked, [this] { SpeichernKlick(); });
-    ConnectGuarded(nbExport, &QPushButton::clicked, [this] { NichtVerfuegbar(nbExport->text()); });
+    ConnectGuarded(nbExport, &QPushButton::clicked, [this] { AlsVorbild(); });
     ConnectGuarded(cbE1Code, &QCheckBox::clicked, [this] {
         cbBMDCodes->setChecked(false);
         fLinks->Neuzeichnen();
@@ -336,6 +337,7 @@ void TfmEAGliederungBasisD::Load()
     LoadBalances();
     ReSortKonten();
     FillRightLists();
+    ExportButtonAktualisieren();
     if (isVisible()) {
         RefreshLeftTree();
         RefreshRightTrees();
@@ -722,6 +724,9 @@ void TfmEAGliederungBasisD::Save()
         }
     }
     fEAGliederung->Speichern();
+    // A structure that is itself a template keeps its template current.
+    if (IstVorbild())
+        TEAGliederungSyncMgr().SaveTree(*fEAGliederung, fEAGliederung->BezeichnungEff());
     if (!fEAGliederung->FristigkeitGeaendert().isEmpty())
         UiServices().MessageDlg(QStringLiteral("Warnung! Die Fristigkeit folgender Datensätze hat sich geändert.\r\nDies hat auswirkungen auf "
                                                "ALLE Buchungsjahre! Also auch auf Vorjahres-\r\nauswertungen.\r\n\r\n")
@@ -731,6 +736,35 @@ void TfmEAGliederungBasisD::Save()
     lbErrorText->setToolTip(kPruefenText);
     sbPrevError->setEnabled(false);
     sbNextError->setEnabled(false);
+}
+
+bool TfmEAGliederungBasisD::IstVorbild() const
+{
+    // A structure stored as a template in the user's folder under its own GUID.
+    const TEAGliederungSyncMgr mgr;
+    for (const TEAGldSyncItem& i : mgr.Liste())
+        if (!i.Standard && i.GUID == fEAGliederung->MyGUID())
+            return true;
+    return false;
+}
+
+void TfmEAGliederungBasisD::ExportButtonAktualisieren()
+{
+    const bool vorbild = IstVorbild();
+    nbExport->setText(vorbild ? QStringLiteral("ist Vorbild") : QStringLiteral("als Vorbild"));
+    nbExport->setEnabled(!vorbild);
+}
+
+void TfmEAGliederungBasisD::AlsVorbild()
+{
+    if (Art_Nr == int(gtBasis)
+        && UiServices().MessageDlg(QStringLiteral("Soll dieser Mandant als Vorbild (Kanzleistandard) für andere Mandanten dienen?"),
+                                   mtConfirmation, mbYesNo, 0)
+               != mrYes)
+        return;
+    DoSave();
+    TEAGliederungSyncMgr().SaveTree(*fEAGliederung, fEAGliederung->BezeichnungEff());
+    ExportButtonAktualisieren();
 }
 
 void TfmEAGliederungBasisD::SpeichernKlick()

@@ -86,6 +86,10 @@ public:
     void ZeigeFehler(int schritt);
     // "&Speichern": save without closing, then the record lists and missing records completed.
     void SpeichernKlick();
+    // "als Vorbild": the structure saved and stored as template in the user's template folder.
+    void AlsVorbild();
+    bool IstVorbild() const;
+    void ExportButtonAktualisieren();
 
     // The commands of the tree's pop-up menu.
     void NeueSumme();

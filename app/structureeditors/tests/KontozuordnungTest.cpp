@@ -18,6 +18,7 @@
 #include "base/controls/CCtrlsLists.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -458,6 +459,41 @@ TEST_F(Kontozuordnung, AChangedFiscalYearReloadsTheValuesAndSortingPutsAccountsI
     sortiert.sort();
     EXPECT_EQ(nummern, sortiert);
     EXPECT_EQ(kassenSumme->Lebende().front(), kassenZeile) << nummern.join(u',').toStdString();
+}
+
+TEST_F(Kontozuordnung, TheBasisBecomesATemplateForOtherClientsAfterTheQuestion)
+{
+    QTemporaryDir tmp;
+    const QString vorherUSR = ProgImportOrdnerUSR;
+    ProgImportOrdnerUSR = tmp.path() + u'/';
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(editor->nbExport->text(), QStringLiteral("als Vorbild"));
+    const QString frage = QStringLiteral("Soll dieser Mandant als Vorbild (Kanzleistandard) für andere Mandanten dienen?");
+    const QString ordner = tmp.path() + QStringLiteral("/FBGlbGld/") + QString(editor->EAGliederung()->MyGUID()).remove(u'{').remove(u'}');
+    // No keeps everything as it was.
+    ui.services.ExpectMessage(frage, mrNo);
+    QTest::mouseClick(editor->nbExport, Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(ordner));
+    // Yes saves the structure and stores it as template; the button then says so.
+    ui.services.ExpectMessage(frage, mrYes);
+    ui.services.ExpectMessage(kNichtPruefbar, mrOk);
+    QTest::mouseClick(editor->nbExport, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("/gld.txt")));
+    EXPECT_EQ(editor->nbExport->text(), QStringLiteral("ist Vorbild"));
+    EXPECT_FALSE(editor->nbExport->isEnabled());
+    // The stored template holds the structure as it was saved.
+    TEAGliederungSyncMgr mgr;
+    const TEAGldSyncItem* item = mgr.FindItemByGUID(editor->EAGliederung()->MyGUID(), QString(), false);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->Standard);
+    std::unique_ptr<TEAGliederungEx> vorlage = mgr.LoadTree(*item);
+    ASSERT_NE(vorlage, nullptr);
+    EXPECT_NE(zeileNamens(vorlage.get(), kVorraete), nullptr);
+    delete editor.data();
+    ProgImportOrdnerUSR = vorherUSR;
 }
 
 } // namespace
