@@ -15,6 +15,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractItemDelegate>
@@ -222,10 +223,8 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
                [this] { NichtVerfuegbar(miVorbildzuruecksetzen->text()); });
     baumBefehl(miallenderungenaufVorbildzuruecksetzen, "miallenderungenaufVorbildzurcksetzen", QStringLiteral("alle Änderungen auf Vorbild zurücksetzen"),
                QKeySequence(), [this] { NichtVerfuegbar(miallenderungenaufVorbildzuruecksetzen->text()); });
-    baumBefehl(miinDateiSpeichern, "miinDateiSpeichern", QStringLiteral("in Datei speichern..."), QKeySequence(),
-               [this] { NichtVerfuegbar(miinDateiSpeichern->text()); });
-    baumBefehl(miausDateiladen, "miausDateiladen", QStringLiteral("aus Datei laden ..."), QKeySequence(),
-               [this] { NichtVerfuegbar(miausDateiladen->text()); });
+    baumBefehl(miinDateiSpeichern, "miinDateiSpeichern", QStringLiteral("in Datei speichern..."), QKeySequence(), [this] { InDateiSpeichern(); });
+    baumBefehl(miausDateiladen, "miausDateiladen", QStringLiteral("aus Datei laden ..."), QKeySequence(), [this] { AusDateiLaden(); });
     pmCommand->addSeparator();
     baumBefehl(miAlleaufklappen, "miAlleaufklappen", QStringLiteral("Alle aufklappen"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { AlleAufklappen(true); });
     baumBefehl(miAllesZuKlappen, "miAllesZuKlappen", QStringLiteral("Alle zuklappen"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { AlleAufklappen(false); });
@@ -765,6 +764,56 @@ void TfmEAGliederungBasisD::AlsVorbild()
     DoSave();
     TEAGliederungSyncMgr().SaveTree(*fEAGliederung, fEAGliederung->BezeichnungEff());
     ExportButtonAktualisieren();
+}
+
+namespace {
+
+QString zbwDatei(bool speichern)
+{
+    TFileDialogRequest r;
+    r.save = speichern;
+    r.title = speichern ? QStringLiteral("in Datei speichern") : QStringLiteral("aus Datei laden");
+    r.filter = QStringLiteral("Gliederung (*.zbw)|*.zbw");
+    if (!UiServices().FileDialog(r))
+        return QString();
+    return r.fileName;
+}
+
+} // namespace
+
+void TfmEAGliederungBasisD::InDateiSpeichern()
+{
+    DoSave();
+    const QString datei = zbwDatei(true);
+    if (datei.isEmpty())
+        return;
+    // The structure file is the template folder's content, packed.
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(datei));
+    TEAGliederungSyncMgr().SaveTree(*fEAGliederung, fEAGliederung->BezeichnungEff(), tmp.path());
+    TEAGliederungSyncMgr::SaveFolderToZIP(tmp.path(), datei);
+    ExportButtonAktualisieren();
+}
+
+void TfmEAGliederungBasisD::AusDateiLaden()
+{
+    if (fEAGliederung->Zustand() == TEAGliederungEx::zsNeu)
+        DoSave();
+    const QString datei = zbwDatei(false);
+    if (datei.isEmpty())
+        return;
+    TEAGliederungSyncMgr mgr;
+    std::unique_ptr<TEAGliederungEx> inhalt = mgr.LoadTreeCreateFromZIP(datei);
+    // The file's structure replaces this one's lines (matched by GUID); lines it lacks retire.
+    ClearTrees();
+    mgr.ArchivModus = true;
+    mgr.Sync(*inhalt, *fEAGliederung, true);
+    LoadBalances();
+    ReSortKonten();
+    FillRightLists();
+    QuickRefresh();
+    RefreshRightTrees();
 }
 
 void TfmEAGliederungBasisD::SpeichernKlick()

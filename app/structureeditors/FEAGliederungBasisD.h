@@ -90,6 +90,10 @@ public:
     void AlsVorbild();
     bool IstVorbild() const;
     void ExportButtonAktualisieren();
+    // "in Datei speichern...": saved, then written into a structure file (*.zbw); "aus Datei
+    // laden ...": the file's structure merged into this one.
+    void InDateiSpeichern();
+    void AusDateiLaden();
 
     // The commands of the tree's pop-up menu.
     void NeueSumme();

@@ -496,4 +496,55 @@ TEST_F(Kontozuordnung, TheBasisBecomesATemplateForOtherClientsAfterTheQuestion)
     ProgImportOrdnerUSR = vorherUSR;
 }
 
+TEST_F(Kontozuordnung, AStructureFileKeepsTheSavedStateAndLoadingItPutsItBack)
+{
+    QTemporaryDir tmp;
+    const QString datei = tmp.filePath(QStringLiteral("basis.zbw"));
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* warenZeile = editor->EAGliederung()->SearchByKontoID(waren);
+    ASSERT_TRUE(ziehe(editor->fBilanz, {warenZeile}, sumLinks(kVorraete)));
+    sumLinks(kVorraete)->Rec().SBMDCode(QStringLiteral("V1"));
+    // The file command saves first, then writes the file the user names.
+    ui.services.ExpectMessage(kNichtPruefbar, mrOk);
+    ui.services.ExpectFileDialog(datei);
+    editor->miinDateiSpeichern->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(QFileInfo::exists(datei));
+    {
+        std::unique_ptr<TEAGliederungEx> inhalt = TEAGliederungSyncMgr().LoadTreeCreateFromZIP(datei);
+        ASSERT_NE(inhalt, nullptr);
+        TEAGliederungEx* v = zeileNamens(inhalt.get(), kVorraete);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->Rec().LBMDCode(), QStringLiteral("V1"));
+        EXPECT_NE(inhalt->SearchByKontoID(waren), nullptr);
+        EXPECT_EQ(inhalt->SearchByKontoID(waren)->Vorgaenger()->BezeichnungEff(), kVorraete);
+    }
+    // Changed and saved afterwards; loading the file brings its state back into the editor.
+    sumLinks(kVorraete)->Rec().SBMDCode(QStringLiteral("V2"));
+    ui.services.ExpectMessage(kNichtPruefbar, mrOk);
+    QTest::mouseClick(editor->nbSave, Qt::LeftButton);
+    ui.services.ExpectFileDialog(datei);
+    editor->miausDateiladen->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_NE(sumLinks(kVorraete), nullptr);
+    EXPECT_EQ(sumLinks(kVorraete)->Rec().LBMDCode(), QStringLiteral("V1"));
+    EXPECT_TRUE(editor->fLinks->IndexVon(sumLinks(kVorraete)).isValid()) << "the tree shows the loaded structure";
+    EXPECT_EQ(editor->EAGliederung()->SearchByKontoID(waren)->Vorgaenger()->BezeichnungEff(), kVorraete);
+    // A file that is no structure file says so.
+    QFile kaputt(tmp.filePath(QStringLiteral("kaputt.zbw")));
+    ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly));
+    kaputt.write("keine Gliederung");
+    kaputt.close();
+    ui.services.ExpectFileDialog(kaputt.fileName());
+    ui.services.ExpectMessage(QStringLiteral("Datei: \"%1\" nicht gefunden oder unbekanntes Dateiformat!\r\nFehler beim Öffnen der Zip "
+                                             "Datei!\r\n%1\r\nNot a zip archive")
+                                  .arg(kaputt.fileName()),
+                              mrOk);
+    editor->miausDateiladen->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(editor->fLinks->IndexVon(sumLinks(kVorraete)).isValid()) << "the structure stays as it was";
+}
+
 } // namespace
