@@ -11,6 +11,7 @@
 
 #include "base/controls/CCtrlsLists.h"
 #include "base/forms/Application.h"
+#include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
@@ -578,7 +579,69 @@ void TfmEAGliederungBasisD::aufbauen()
 void TfmEAGliederungBasisD::FormShow()
 {
     TFormBaseDetail::FormShow();
+    LayoutLaden();
     PostPrivateMessage(this, PM_AFTERSHOW);
+}
+
+namespace {
+
+const QString kLayoutProfil = QStringLiteral("fmEAGliederungBasisD.Layout");
+
+TFormState* layoutStand(const QString& name, bool anlegen)
+{
+    if (!PersistentFormStates)
+        return nullptr;
+    return anlegen ? PersistentFormStates->GetFormState(name) : PersistentFormStates->Find(name);
+}
+
+} // namespace
+
+void TfmEAGliederungBasisD::SaveLayout(QStringList& liste) const
+{
+    liste << QStringLiteral("C0=%1").arg(vtvGliederung->header()->sectionSize(0)) << QStringLiteral("C1=%1").arg(vtvGliederung->header()->sectionSize(1))
+          << QStringLiteral("RW=%1").arg(pnRight->width());
+}
+
+int TfmEAGliederungBasisD::Mass(const QHash<QString, QString>& werte, const QString& name, int aktuell)
+{
+    bool ok = false;
+    const int v = werte.value(name).toInt(&ok);
+    return ok && v > 0 ? v : aktuell;
+}
+
+void TfmEAGliederungBasisD::LoadLayout(const QHash<QString, QString>& werte)
+{
+    vtvGliederung->header()->resizeSection(0, Mass(werte, QStringLiteral("C0"), vtvGliederung->header()->sectionSize(0)));
+    vtvGliederung->header()->resizeSection(1, Mass(werte, QStringLiteral("C1"), vtvGliederung->header()->sectionSize(1)));
+    // The right panel keeps at least 30 pixels.
+    const int rw = std::max(30, Mass(werte, QStringLiteral("RW"), pnRight->width()));
+    QList<int> groessen = spSplitter->sizes();
+    if (groessen.size() == 2) {
+        const int gesamt = groessen[0] + groessen[1];
+        spSplitter->setSizes({std::max(0, gesamt - rw), rw});
+    }
+    fRechtsBreite = rw;
+}
+
+void TfmEAGliederungBasisD::LayoutSpeichern()
+{
+    // Per form class, so that every user profile keeps the layout of each editor.
+    TFormState* st = layoutStand(kLayoutProfil + u'.' + objectName(), true);
+    if (!st)
+        return;
+    QStringList liste;
+    SaveLayout(liste);
+    st->GetCustomInfo().buffer() = liste.join(QStringLiteral("\r\n")).toUtf8();
+}
+
+void TfmEAGliederungBasisD::LayoutLaden()
+{
+    TFormState* st = layoutStand(kLayoutProfil + u'.' + objectName(), false);
+    QHash<QString, QString> werte;
+    if (st)
+        for (const QString& z : QString::fromUtf8(st->GetCustomInfo().data()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            werte.insert(z.section(u'=', 0, 0), z.section(u'=', 1));
+    LoadLayout(werte);
 }
 
 bool TfmEAGliederungBasisD::PrivateMessage(TPrivateMessage* msg)

@@ -159,6 +159,13 @@ protected:
     virtual bool IsRightTree(const QTreeView* view) const = 0;
     virtual QTreeView* RightTreeFor(const TEAGliederungEx* zeile) const = 0;
     virtual void ClearRightTrees() = 0;
+    // The window's layout in the user's form profile, as name=value lines.
+    virtual void SaveLayout(QStringList& liste) const;
+    virtual void LoadLayout(const QHash<QString, QString>& werte);
+    void LayoutSpeichern();
+    void LayoutLaden();
+    // A stored width or height, or the current one when none or an invalid one is stored.
+    static int Mass(const QHash<QString, QString>& werte, const QString& name, int aktuell);
     // Whether a line is shown in the trees (the window's filters); every line without filter.
     virtual bool SelVisible(const TEAGliederungEx*) const { return true; }
     void LoadBalances();
@@ -174,6 +181,8 @@ protected:
     void LeseKonten();
 
     std::vector<QTreeView*> fAlleBaeume;
+    // The right panel's width as the layout set it (the splitter applies it once shown).
+    int fRechtsBreite = 0;
 
 private:
     bool kannSummenHalten(const TEAGliederungEx* p) const;

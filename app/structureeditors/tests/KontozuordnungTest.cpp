@@ -16,6 +16,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrlsLists.h"
+#include "base/forms/FormStates.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QTemporaryDir>
@@ -23,10 +24,12 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
 
 namespace {
@@ -545,6 +548,42 @@ TEST_F(Kontozuordnung, AStructureFileKeepsTheSavedStateAndLoadingItPutsItBack)
     editor->miausDateiladen->trigger();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(editor->fLinks->IndexVon(sumLinks(kVorraete)).isValid()) << "the structure stays as it was";
+}
+
+TEST_F(Kontozuordnung, ColumnWidthsAndTheListHeightSurviveClosingAndReopening)
+{
+    // The user's form profile, as the shell keeps it after the log-in.
+    std::unique_ptr<TFormStates> eigene;
+    if (!PersistentFormStates) {
+        eigene = std::make_unique<TFormStates>();
+        PersistentFormStates = eigene.get();
+    }
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    editor->resize(1000, 700);
+    QApplication::processEvents();
+    editor->vtvGliederung->header()->resizeSection(0, 310);
+    editor->vtvGuV->header()->resizeSection(0, 222);
+    editor->vtvBilanz->header()->resizeSection(1, 133);
+    const QList<int> hoehen = editor->spSplitter2->sizes();
+    ASSERT_EQ(hoehen.size(), 2);
+    editor->spSplitter2->setSizes({hoehen[0] + hoehen[1] - 120, 120});
+    QApplication::processEvents();
+    const int guvHoehe = editor->vtvGuV->height();
+    delete editor.data();
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    editor->resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(editor->vtvGliederung->header()->sectionSize(0), 310);
+    EXPECT_EQ(editor->vtvGuV->header()->sectionSize(0), 222);
+    EXPECT_EQ(editor->vtvBilanz->header()->sectionSize(1), 133);
+    EXPECT_NEAR(editor->vtvGuV->height(), guvHoehe, 2);
+    delete editor.data();
+    if (eigene)
+        PersistentFormStates = nullptr;
 }
 
 } // namespace
