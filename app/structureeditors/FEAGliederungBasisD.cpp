@@ -31,6 +31,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -217,7 +218,7 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     baumBefehl(miSummeumbenennen, "miSummeumbenennen", QStringLiteral("Summe umbenennen"), QKeySequence(Qt::Key_F2), [this] { SummeUmbenennen(); });
     pmCommand->addSeparator();
     baumBefehl(mianurspruenglichePositionverschieben, "mianurschprglichePositionverschieben", QStringLiteral("an ursprügliche Position verschieben"),
-               QKeySequence(), [this] { NichtVerfuegbar(mianurspruenglichePositionverschieben->text()); });
+               QKeySequence(), [this] { AnUrspruenglichePosition(); });
     baumBefehl(miAnderesVorbildauswaehlen, "miAnderesVorbildauswhlen", QStringLiteral("Anderes Vorbild auswählen..."), QKeySequence(),
                [this] { NichtVerfuegbar(miAnderesVorbildauswaehlen->text()); });
     baumBefehl(miVorbildzuruecksetzen, "miVorbildzurcksetzen", QStringLiteral("Vorbild zurücksetzen"), QKeySequence(),
@@ -1045,6 +1046,51 @@ void TfmEAGliederungBasisD::SummeLoeschen()
     RefreshRightTrees();
     if (letzterParent)
         Markieren(vtvGliederung, letzterParent);
+}
+
+void TfmEAGliederungBasisD::SortLikeBase(TEAGliederungEx* p)
+{
+    TEAGliederungEx* base = fEAGliederung->BaseTree();
+    TEAGliederungEx* vorlage = !base ? nullptr : p->IstRoot() ? base : base->SearchByGUID(p->MyGUID());
+    if (!vorlage)
+        return;
+    QHash<QString, int> stelle;
+    for (TEAGliederungEx* k : vorlage->Lebende())
+        stelle.insert(k->MyGUID(), int(stelle.size()));
+    // The template's lines in its order, the others after them as they stand; ordering is no
+    // move of the user's.
+    std::vector<TEAGliederungEx*> kinder = p->Lebende();
+    std::stable_sort(kinder.begin(), kinder.end(), [&](TEAGliederungEx* a, TEAGliederungEx* b) {
+        return stelle.value(a->MyGUID(), INT_MAX) < stelle.value(b->MyGUID(), INT_MAX);
+    });
+    for (TEAGliederungEx* k : kinder) {
+        const bool bewegt = k->OrigHasPosChanged;
+        k->TransferTo(p);
+        k->OrigHasPosChanged = bewegt;
+    }
+}
+
+void TfmEAGliederungBasisD::AnUrspruenglichePosition()
+{
+    const auto sel = Markierte(vtvGliederung);
+    TEAGliederungEx* base = fEAGliederung->BaseTree();
+    if (sel.empty() || !base)
+        return;
+    TEAGliederungEx* l = sel.front();
+    TEAGliederungEx* vorlage = base->SearchByGUID(l->MyGUID());
+    if (!vorlage || !vorlage->Vorgaenger())
+        return;
+    TEAGliederungEx* vp = vorlage->Vorgaenger();
+    TEAGliederungEx* ziel = vp == base ? fEAGliederung.get() : fEAGliederung->SearchByGUID(vp->MyGUID());
+    if (!ziel)
+        return;
+    if (l->Vorgaenger() != ziel)
+        l->TransferTo(ziel);
+    l->OrigHasPosChanged = false;
+    SortLikeBase(ziel);
+    QuickRefresh();
+    RefreshRightTrees();
+    Markieren(vtvGliederung, l);
 }
 
 void TfmEAGliederungBasisD::AlleAufklappen(bool auf)

@@ -101,6 +101,10 @@ public:
     void SummeUmbenennen();
     void Aendern();
     void AlleAufklappen(bool auf);
+    // "an ursprügliche Position verschieben": the first selected line back below its template
+    // parent, the children there in the template's order.
+    void AnUrspruenglichePosition();
+    void SortLikeBase(TEAGliederungEx* parent);
     void NichtVerfuegbar(const QString& was);
 
     // Moves line x as the drop puts it (mode relative to line t), from the view quelle.

@@ -586,4 +586,22 @@ TEST_F(Kontozuordnung, ColumnWidthsAndTheListHeightSurviveClosingAndReopening)
         PersistentFormStates = nullptr;
 }
 
+TEST_F(Kontozuordnung, ALineMovedAwayGoesBackToItsTemplatePosition)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kassenSumme = sumLinks(kKasse);
+    TEAGliederungEx* kassenZeile = editor->EAGliederung()->SearchByKontoID(kasse);
+    const std::vector<TEAGliederungEx*> vorher = kassenSumme->Lebende();
+    ASSERT_TRUE(ziehe(editor->fLinks, {kassenZeile}, sumLinks(kVorraete)));
+    ASSERT_EQ(editor->fLinks->IndexVon(kassenZeile).data(Qt::UserRole + 1).toInt(), 1);
+    editor->Markieren(editor->vtvGliederung, kassenZeile);
+    editor->mianurspruenglichePositionverschieben->trigger();
+    EXPECT_EQ(kassenZeile->Vorgaenger(), kassenSumme);
+    EXPECT_EQ(kassenSumme->Lebende(), vorher) << "in the template's order";
+    EXPECT_EQ(editor->fLinks->IndexVon(kassenZeile).data(Qt::UserRole + 1).toInt(), 0) << "no change mark any more";
+    EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {kassenZeile});
+}
+
 } // namespace
