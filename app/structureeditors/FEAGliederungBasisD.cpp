@@ -231,6 +231,9 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     baumBefehl(miAlleaufklappen, "miAlleaufklappen", QStringLiteral("Alle aufklappen"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { AlleAufklappen(true); });
     baumBefehl(miAllesZuKlappen, "miAllesZuKlappen", QStringLiteral("Alle zuklappen"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { AlleAufklappen(false); });
     pmCommand->addSeparator();
+    baumBefehl(miAutoMatchcodeNurNeue, "miAutoMatchcodeNurNeue", QStringLiteral("(intern)AutoMatchcode (nur neue)"), QKeySequence(),
+               [this] { AutoMatchcode(true); });
+    baumBefehl(miAutoMatchcode, "miAutoMatchcode", QStringLiteral("(intern)AutoMatchcode"), QKeySequence(), [this] { AutoMatchcode(false); });
     miSpeichern = new QAction(QStringLiteral("Speichern"), this);
     miSpeichern->setObjectName(QStringLiteral("miSpeichern"));
     miSpeichern->setShortcut(QKeySequence(Qt::Key_F12));
@@ -253,6 +256,8 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
         if (sel.size() == 1 && IstKontoZeile(sel.front()))
             text = QStringLiteral("Zuordnung löschen");
         miSummelschen->setText(text);
+        for (QAction* a : {miAutoMatchcodeNurNeue, miAutoMatchcode})
+            a->setVisible(InternerAdmin);
         pmCommand->popup(vtvGliederung->viewport()->mapToGlobal(p));
     });
     // While a name is edited in place, the tree's keys belong to the edit field.
@@ -1091,6 +1096,41 @@ void TfmEAGliederungBasisD::AnUrspruenglichePosition()
     QuickRefresh();
     RefreshRightTrees();
     Markieren(vtvGliederung, l);
+}
+
+void TfmEAGliederungBasisD::AutoMatchcode(bool nurNeue)
+{
+    if (!InternerAdmin)
+        return;
+    std::function<void(TEAGliederungEx*, const std::function<void(TEAGliederungEx*)>&)> alle =
+        [&](TEAGliederungEx* z, const std::function<void(TEAGliederungEx*)>& f) {
+            f(z);
+            for (TEAGliederungEx* k : z->Lebende())
+                alle(k, f);
+        };
+    // First the codes that are made again, then a code for every sum that has a name but none.
+    alle(fEAGliederung.get(), [&](TEAGliederungEx* z) {
+        if (z->IstRoot() || (nurNeue && !IstKontoZeile(z)))
+            return;
+        z->Rec().SMatchcode(QString());
+        z->Rec().SNegativMatchcode(QString());
+    });
+    alle(fEAGliederung.get(), [&](TEAGliederungEx* z) {
+        if (z->IstRoot() || IstKontoZeile(z))
+            return;
+        bool neu = false;
+        if (z->Rec().LMatchcode().isEmpty() && !z->Rec().LBezeichnung().isEmpty()) {
+            z->Rec().SMatchcode(z->GenerateMatchcode(z->Rec().LBezeichnung(), true, true));
+            neu = true;
+        }
+        if (z->Rec().LNegativMatchcode().isEmpty() && !z->Rec().LNegativBezeichnung().isEmpty()) {
+            z->Rec().SNegativMatchcode(z->GenerateMatchcode(z->Rec().LNegativBezeichnung(), true, false));
+            neu = true;
+        }
+        if (neu)
+            z->Rec().fIstEnduser = false;
+    });
+    RefreshLeftTree();
 }
 
 void TfmEAGliederungBasisD::AlleAufklappen(bool auf)

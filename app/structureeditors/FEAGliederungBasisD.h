@@ -105,6 +105,8 @@ public:
     // parent, the children there in the template's order.
     void AnUrspruenglichePosition();
     void SortLikeBase(TEAGliederungEx* parent);
+    // The internal administrator's matchcode generation: for sums without one, or for all sums.
+    void AutoMatchcode(bool nurNeue);
     void NichtVerfuegbar(const QString& was);
 
     // Moves line x as the drop puts it (mode relative to line t), from the view quelle.
@@ -148,6 +150,8 @@ public:
     QAction* miausDateiladen = nullptr;
     QAction* miAlleaufklappen = nullptr;
     QAction* miAllesZuKlappen = nullptr;
+    QAction* miAutoMatchcodeNurNeue = nullptr;
+    QAction* miAutoMatchcode = nullptr;
     QAction* miSpeichern = nullptr;
     QAction* miAbbrechen = nullptr;
 

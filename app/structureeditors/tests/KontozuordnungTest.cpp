@@ -604,4 +604,63 @@ TEST_F(Kontozuordnung, ALineMovedAwayGoesBackToItsTemplatePosition)
     EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {kassenZeile});
 }
 
+TEST_F(Kontozuordnung, TheInternalAdministratorGeneratesMatchcodesForSums)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* vorraete = sumLinks(kVorraete);
+    // A sum of the user's own without matchcode, and a template sum with an edited one.
+    auto* eigene = new TEAGliederungEx(vorraete);
+    eigene->InitAsNewSumme(gtBasis);
+    eigene->Rec().SBezeichnung(QStringLiteral("Rohstoffe"));
+    eigene->Rec().SMatchcode(QString());
+    eigene->Rec().fIstEnduser = true;
+    vorraete->Rec().SMatchcode(QStringLiteral("XYZ"));
+    // Without the internal mode nothing happens.
+    editor->miAutoMatchcodeNurNeue->trigger();
+    EXPECT_TRUE(eigene->Rec().LMatchcode().isEmpty());
+    const bool vorher = InternerAdmin;
+    InternerAdmin = true;
+    editor->miAutoMatchcodeNurNeue->trigger();
+    EXPECT_TRUE(eigene->Rec().LMatchcode().endsWith(QStringLiteral("ROHSTOFFE"))) << eigene->Rec().LMatchcode().toStdString();
+    EXPECT_FALSE(eigene->Rec().fIstEnduser) << "a sum that got its matchcode is no longer the user's";
+    EXPECT_EQ(vorraete->Rec().LMatchcode(), QStringLiteral("XYZ")) << "only new ones";
+    editor->miAutoMatchcode->trigger();
+    EXPECT_NE(vorraete->Rec().LMatchcode(), QStringLiteral("XYZ"));
+    EXPECT_TRUE(vorraete->Rec().LMatchcode().contains(QStringLiteral("VORRAETE"))) << vorraete->Rec().LMatchcode().toStdString();
+    InternerAdmin = vorher;
+}
+
+TEST_F(Kontozuordnung, TheCheckBarStepsThroughTheFindingsAndStopsAtBothEnds)
+{
+    StrukturEditorHooks().Pruefen = [](TEAGliederungEx& root, bool) {
+        return std::vector<TEAGldBefund> {{zeileNamens(&root, kVorraete), QStringLiteral("erster Befund")},
+                                          {zeileNamens(&root, kKasse), QStringLiteral("zweiter Befund")}};
+    };
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(editor->sbNextError->isEnabled()) << "before a check";
+    struct Schritt {
+        QToolButton* knopf;
+        const char* text;
+        const QString* zeile;
+    } const schritte[] = {
+        {editor->sbPruefen, "erster Befund", &kVorraete},   {editor->sbPrevError, "erster Befund", &kVorraete},
+        {editor->sbNextError, "zweiter Befund", &kKasse},   {editor->sbNextError, "zweiter Befund", &kKasse},
+        {editor->sbPrevError, "erster Befund", &kVorraete},
+    };
+    for (const Schritt& s : schritte) {
+        QTest::mouseClick(s.knopf, Qt::LeftButton);
+        EXPECT_EQ(editor->lbErrorText->text(), QString::fromUtf8(s.text));
+        EXPECT_EQ(editor->lbErrorText->toolTip(), QString::fromUtf8(s.text));
+        EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {sumLinks(*s.zeile)});
+    }
+    // Without findings the bar says so.
+    StrukturEditorHooks().Pruefen = [](TEAGliederungEx&, bool) { return std::vector<TEAGldBefund>(); };
+    QTest::mouseClick(editor->sbPruefen, Qt::LeftButton);
+    EXPECT_EQ(editor->lbErrorText->text(), QStringLiteral("keine Fehler gefunden"));
+}
+
 } // namespace
