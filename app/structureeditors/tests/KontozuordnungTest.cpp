@@ -323,6 +323,13 @@ TEST_F(Kontozuordnung, TheAllAccountsListShowsAssignedAccountsAndDeleteUnassigns
     EXPECT_EQ(i.siblingAtColumn(2).data().toString(), QStringLiteral("i"));
     EXPECT_EQ(i.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 50, 200));
     EXPECT_TRUE(i.siblingAtColumn(2).data(Qt::ToolTipRole).toString().endsWith(kKasse));
+    // A double-click on an assigned account shows it in the tree.
+    editor->vtvGliederung->selectionModel()->clearSelection();
+    editor->vtvBilanz->scrollTo(i);
+    const QPoint punkt = editor->vtvBilanz->visualRect(i).center();
+    QTest::mouseClick(editor->vtvBilanz->viewport(), Qt::LeftButton, {}, punkt);
+    QTest::mouseDClick(editor->vtvBilanz->viewport(), Qt::LeftButton, {}, punkt);
+    EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {kassenZeile});
     const QString kasseVorher = wertLinks(sumLinks(kKasse));
     // "löschen" puts the balance-sheet account back under the assets.
     editor->vtvBilanz->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
