@@ -17,9 +17,11 @@
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractItemDelegate>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -231,6 +233,8 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     baumBefehl(miAlleaufklappen, "miAlleaufklappen", QStringLiteral("Alle aufklappen"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { AlleAufklappen(true); });
     baumBefehl(miAllesZuKlappen, "miAllesZuKlappen", QStringLiteral("Alle zuklappen"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { AlleAufklappen(false); });
     pmCommand->addSeparator();
+    baumBefehl(miindieZwischenablage, "miindieZwischenablage", QStringLiteral("in die Zwischenablage"), QKeySequence(Qt::CTRL | Qt::Key_C),
+               [this] { InDieZwischenablage(); });
     baumBefehl(miAutoMatchcodeNurNeue, "miAutoMatchcodeNurNeue", QStringLiteral("(intern)AutoMatchcode (nur neue)"), QKeySequence(),
                [this] { AutoMatchcode(true); });
     baumBefehl(miAutoMatchcode, "miAutoMatchcode", QStringLiteral("(intern)AutoMatchcode"), QKeySequence(), [this] { AutoMatchcode(false); });
@@ -256,7 +260,7 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
         if (sel.size() == 1 && IstKontoZeile(sel.front()))
             text = QStringLiteral("Zuordnung löschen");
         miSummelschen->setText(text);
-        for (QAction* a : {miAutoMatchcodeNurNeue, miAutoMatchcode})
+        for (QAction* a : {miindieZwischenablage, miAutoMatchcodeNurNeue, miAutoMatchcode})
             a->setVisible(InternerAdmin);
         pmCommand->popup(vtvGliederung->viewport()->mapToGlobal(p));
     });
@@ -1096,6 +1100,33 @@ void TfmEAGliederungBasisD::AnUrspruenglichePosition()
     QuickRefresh();
     RefreshRightTrees();
     Markieren(vtvGliederung, l);
+}
+
+void TfmEAGliederungBasisD::InDieZwischenablage()
+{
+    if (!InternerAdmin)
+        return;
+    // The selected nodes and, below open ones, what they show: name and amount per line.
+    QStringList text, csv, html;
+    html << QStringLiteral("<table>");
+    std::function<void(const QModelIndex&, int)> zeile = [&](const QModelIndex& i, int tiefe) {
+        const QString name = i.data().toString().trimmed();
+        const QString betrag = i.siblingAtColumn(1).data().toString();
+        text << QString(tiefe * 2, u' ') + name + u'\t' + betrag;
+        csv << u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\";\"") + betrag + u'"';
+        html << QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(name.toHtmlEscaped(), betrag.toHtmlEscaped());
+        if (vtvGliederung->isExpanded(i))
+            for (int r = 0; r < fLinks->rowCount(i); ++r)
+                zeile(fLinks->index(r, 0, i), tiefe + 1);
+    };
+    for (TEAGliederungEx* z : Markierte(vtvGliederung))
+        zeile(fLinks->IndexVon(z), 0);
+    html << QStringLiteral("</table>");
+    auto* mime = new QMimeData;
+    mime->setText(text.join(QStringLiteral("\r\n")));
+    mime->setHtml(html.join(QString()));
+    mime->setData(QStringLiteral("text/csv"), csv.join(QStringLiteral("\r\n")).toUtf8());
+    QApplication::clipboard()->setMimeData(mime);
 }
 
 void TfmEAGliederungBasisD::AutoMatchcode(bool nurNeue)

@@ -107,6 +107,8 @@ public:
     void SortLikeBase(TEAGliederungEx* parent);
     // The internal administrator's matchcode generation: for sums without one, or for all sums.
     void AutoMatchcode(bool nurNeue);
+    // The internal administrator's copy of the selected nodes to the clipboard.
+    void InDieZwischenablage();
     void NichtVerfuegbar(const QString& was);
 
     // Moves line x as the drop puts it (mode relative to line t), from the view quelle.
@@ -150,6 +152,7 @@ public:
     QAction* miausDateiladen = nullptr;
     QAction* miAlleaufklappen = nullptr;
     QAction* miAllesZuKlappen = nullptr;
+    QAction* miindieZwischenablage = nullptr;
     QAction* miAutoMatchcodeNurNeue = nullptr;
     QAction* miAutoMatchcode = nullptr;
     QAction* miSpeichern = nullptr;

@@ -20,6 +20,7 @@
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -611,7 +612,7 @@ TEST_F(Kontozuordnung, ALineMovedAwayGoesBackToItsTemplatePosition)
     EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {kassenZeile});
 }
 
-TEST_F(Kontozuordnung, TheInternalAdministratorGeneratesMatchcodesForSums)
+TEST_F(Kontozuordnung, TheInternalAdministratorGeneratesMatchcodesAndCopiesNodesToTheClipboard)
 {
     oeffneEditor();
     if (HasFatalFailure())
@@ -636,6 +637,16 @@ TEST_F(Kontozuordnung, TheInternalAdministratorGeneratesMatchcodesForSums)
     editor->miAutoMatchcode->trigger();
     EXPECT_NE(vorraete->Rec().LMatchcode(), QStringLiteral("XYZ"));
     EXPECT_TRUE(vorraete->Rec().LMatchcode().contains(QStringLiteral("VORRAETE"))) << vorraete->Rec().LMatchcode().toStdString();
+    // The copy puts the selected sum and what it shows open into the clipboard.
+    QApplication::clipboard()->clear();
+    editor->Markieren(editor->vtvGliederung, sumLinks(kKasse));
+    editor->vtvGliederung->setExpanded(editor->fLinks->IndexVon(sumLinks(kKasse)), true);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_C, Qt::ControlModifier);
+    const QStringList zeilen = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(zeilen.size(), 1 + qsizetype(sumLinks(kKasse)->Lebende().size()));
+    EXPECT_EQ(zeilen.front(), kKasse + u'\t' + wertLinks(sumLinks(kKasse)));
+    EXPECT_TRUE(zeilen[1].startsWith(QStringLiteral("  27"))) << zeilen[1].toStdString();
     InternerAdmin = vorher;
 }
 
