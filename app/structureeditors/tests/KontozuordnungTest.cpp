@@ -681,4 +681,54 @@ TEST_F(Kontozuordnung, TheCheckBarStepsThroughTheFindingsAndStopsAtBothEnds)
     EXPECT_EQ(editor->lbErrorText->text(), QStringLiteral("keine Fehler gefunden"));
 }
 
+TEST_F(Kontozuordnung, DeletingASumLeavesItsChildrenInItsPlaceAndDeletingAnAccountUnassignsIt)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* vorraete = sumLinks(kVorraete);
+    // A sum of the user's own below the stock, with two accounts.
+    editor->Markieren(editor->vtvGliederung, vorraete);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    TEAGliederungEx* neu = nullptr;
+    for (TEAGliederungEx* k : vorraete->Lebende())
+        if (!k->Rec().fIstDaten)
+            neu = k;
+    ASSERT_NE(neu, nullptr);
+    TEAGliederungEx* warenZeile = editor->EAGliederung()->SearchByKontoID(waren);
+    TEAGliederungEx* kassenZeile = editor->EAGliederung()->SearchByKontoID(kasse);
+    ASSERT_TRUE(ziehe(editor->fBilanz, {warenZeile}, neu));
+    ASSERT_TRUE(ziehe(editor->fLinks, {kassenZeile}, neu));
+    EXPECT_EQ(neu->Lebende(), (std::vector<TEAGliederungEx*> {warenZeile, kassenZeile}));
+    // Del on the sum: its accounts take its place in their order.
+    QApplication::setActiveWindow(editor);
+    editor->Markieren(editor->vtvGliederung, neu);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_FALSE(neu->Lebt());
+    EXPECT_EQ(warenZeile->Vorgaenger(), vorraete);
+    EXPECT_EQ(kassenZeile->Vorgaenger(), vorraete);
+    const auto kinder = vorraete->Lebende();
+    const auto w = std::find(kinder.begin(), kinder.end(), warenZeile);
+    ASSERT_NE(w, kinder.end());
+    ASSERT_NE(w + 1, kinder.end());
+    EXPECT_EQ(*(w + 1), kassenZeile);
+    EXPECT_EQ(wertLinks(vorraete), betragText(330));
+    // Del on an account line puts a balance-sheet account back below the assets.
+    editor->Markieren(editor->vtvGliederung, warenZeile);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_EQ(warenZeile->Vorgaenger()->Level(), 2);
+    EXPECT_EQ(warenZeile->Vorgaenger()->Rec().LSubAllowed_Nr(), gaAktiv);
+    EXPECT_TRUE(editor->fBilanz->IndexVon(warenZeile).isValid()) << "back in the list of unassigned accounts";
+    // A top-level line is never deleted.
+    TEAGliederungEx* aktiv = warenZeile->Vorgaenger();
+    editor->Markieren(editor->vtvGliederung, aktiv);
+    ui.services.ExpectMessage(QStringLiteral("Eine Summe dieser Ebene kann nicht Gelöscht werden."), mrOk);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(aktiv->Lebt());
+}
+
 } // namespace
