@@ -1035,12 +1035,16 @@ void TfmEAGliederungBasisD::SummeLoeschen()
                 EAGldKatalogMeldung(3317, QStringLiteral("Eine Summe dieser Ebene kann nicht Gelöscht werden."));
                 continue;
             }
-            if (z->Zustand() == TEAGliederungEx::zsVorhanden && z->ZuordnungsRefCount() > 0) {
-                EAGldKatalogMeldung(3322,
-                                    QStringLiteral("Diese Summe (%1) kann nicht gelöscht werden!<CRLF>Sie ist in folgenden Gliederungen in "
-                                                   "Verwendung:<CRLF><CRLF>%2<CRLF><CRLF>Es müssen vorher alle Zuordnungen entfernt werden!"),
-                                    {(z->Rec().LBezeichnung() + u' ' + z->Rec().LNegativBezeichnung()).trimmed(), QString()});
-                AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.miSummelschenClick"));
+            if (z->Zustand() == TEAGliederungEx::zsVorhanden && z->Rec().fID) {
+                const QStringList verwendet = VerwendetIn(z->Rec().fID);
+                if (!verwendet.isEmpty()) {
+                    EAGldKatalogMeldung(3322,
+                                        QStringLiteral("Diese Summe (%1) kann nicht gelöscht werden!<CRLF>Sie ist in folgenden Gliederungen in "
+                                                       "Verwendung:<CRLF><CRLF>%2<CRLF><CRLF>Es müssen vorher alle Zuordnungen entfernt werden!"),
+                                        {(z->Rec().LBezeichnung() + u' ' + z->Rec().LNegativBezeichnung()).trimmed(),
+                                         verwendet.join(QStringLiteral("\r\n"))});
+                    AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.miSummelschenClick"));
+                }
             }
             if (!z->Rec().fIstEnduser && !InternerAdmin && fEAGliederung->Art() != gtSaGuV && fEAGliederung->Art() != gtSaBilanz)
                 continue;
@@ -1162,6 +1166,32 @@ void TfmEAGliederungBasisD::AutoMatchcode(bool nurNeue)
             z->Rec().fIstEnduser = false;
     });
     RefreshLeftTree();
+}
+
+QStringList TfmEAGliederungBasisD::VerwendetIn(int32_t zeilenID)
+{
+    // The stored lines of other structures that stand for this line, by their structures.
+    QStringList r;
+    QSet<int32_t> roots;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+        if (g.fExtEAGliederung_ID == zeilenID && !g.fGeloescht)
+            roots.insert(g.fRoot_ID);
+    for (int32_t id : roots) {
+        TBaseEAGliederung root;
+        root.GetPB()->SetStatusFilter({4, 9});
+        root.SetKeyID(id);
+        root.GetPB()->Curr();
+        if (root.GetPB()->status() != 0)
+            continue;
+        QString t = QString::number(root.fPosIndex) + u' ' + root.LBezeichnung().trimmed();
+        if (!root.LNegativBezeichnung().trimmed().isEmpty())
+            t += u'/' + root.LNegativBezeichnung().trimmed();
+        r << t;
+    }
+    r.sort();
+    return r;
 }
 
 void TfmEAGliederungBasisD::AlleAufklappen(bool auf)

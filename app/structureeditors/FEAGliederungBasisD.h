@@ -101,6 +101,8 @@ public:
     void SummeUmbenennen();
     void Aendern();
     void AlleAufklappen(bool auf);
+    // The structures whose stored lines stand for the line with that record id, as "number name".
+    static QStringList VerwendetIn(int32_t zeilenID);
     // "an ursprügliche Position verschieben": the first selected line back below its template
     // parent, the children there in the template's order.
     void AnUrspruenglichePosition();

@@ -722,6 +722,19 @@ TEST_F(Kontozuordnung, DeletingASumLeavesItsChildrenInItsPlaceAndDeletingAnAccou
     EXPECT_EQ(warenZeile->Vorgaenger()->Level(), 2);
     EXPECT_EQ(warenZeile->Vorgaenger()->Rec().LSubAllowed_Nr(), gaAktiv);
     EXPECT_TRUE(editor->fBilanz->IndexVon(warenZeile).isValid()) << "back in the list of unassigned accounts";
+    // A sum the balance sheet stands on cannot go.
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    editor->Markieren(editor->vtvGliederung, vorraete);
+    ui.services.ExpectMessage(QStringLiteral("Diese Summe (%1) kann nicht gelöscht werden!\r\nSie ist in folgenden Gliederungen in Verwendung:"
+                                             "\r\n\r\n%2 %3\r\n\r\nEs müssen vorher alle Zuordnungen entfernt werden!")
+                                  .arg(kVorraete)
+                                  .arg(bilanz.Rec().fPosIndex)
+                                  .arg(bilanz.Rec().LBezeichnung().trimmed()),
+                              mrOk);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(vorraete->Lebt());
     // A top-level line is never deleted.
     TEAGliederungEx* aktiv = warenZeile->Vorgaenger();
     editor->Markieren(editor->vtvGliederung, aktiv);
