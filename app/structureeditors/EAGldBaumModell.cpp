@@ -61,6 +61,7 @@ void TEAGldBaumModell::Neuzeichnen()
     if (!fWurzel.kinder.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, fSpalten - 1));
     // Rows below the top level repaint with their view; a layout change reaches them all.
+    emit layoutAboutToBeChanged();
     emit layoutChanged();
 }
 

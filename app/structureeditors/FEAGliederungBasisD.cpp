@@ -1,6 +1,9 @@
 #include "app/structureeditors/FEAGliederungBasisD.h"
 
+#include "app/structureeditors/FEAGliederungE1CodeD.h"
+
 #include "app/mainwindow/FMainFibuBJ.h"
+#include "app/structures/StdGliederungen.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/BaseQuestion.h"
@@ -8,13 +11,17 @@
 
 #include "base/controls/CCtrlsLists.h"
 #include "base/forms/Application.h"
+#include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractItemDelegate>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -26,6 +33,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -85,9 +93,13 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     fLinks->Kinder = [this](TEAGliederungEx* z) { return linksKinder(z); };
     fLinks->Daten = [this](TEAGliederungEx* z, int spalte, int rolle) { return linksDaten(z, spalte, rolle); };
     fLinks->Editierbar = [this](TEAGliederungEx* z) { return z && !IstKontoZeile(z) && !z->IstRoot(); };
-    fLinks->Umbenennen = [this](TEAGliederungEx* z, const QString& text) {
-        z->Rec().SBezeichnung(text);
-        QuickRefresh();
+    // A new name changes no value; the node repaints, the tree stays as it is.
+    fLinks->Umbenennen = [](TEAGliederungEx* z, const QString& text) {
+        // The name of the side the line has: the negative one for a line with only that side.
+        if (z->Rec().LBezeichnung().isEmpty() && !z->Rec().LNegativBezeichnung().isEmpty())
+            z->Rec().SNegativBezeichnung(text);
+        else
+            z->Rec().SBezeichnung(text);
     };
     fLinks->Ziehbar = [this](TEAGliederungEx* z) {
         if (!z || z->Level() < 3)
@@ -208,21 +220,24 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     baumBefehl(miSummeumbenennen, "miSummeumbenennen", QStringLiteral("Summe umbenennen"), QKeySequence(Qt::Key_F2), [this] { SummeUmbenennen(); });
     pmCommand->addSeparator();
     baumBefehl(mianurspruenglichePositionverschieben, "mianurschprglichePositionverschieben", QStringLiteral("an ursprügliche Position verschieben"),
-               QKeySequence(), [this] { NichtVerfuegbar(mianurspruenglichePositionverschieben->text()); });
+               QKeySequence(), [this] { AnUrspruenglichePosition(); });
     baumBefehl(miAnderesVorbildauswaehlen, "miAnderesVorbildauswhlen", QStringLiteral("Anderes Vorbild auswählen..."), QKeySequence(),
                [this] { NichtVerfuegbar(miAnderesVorbildauswaehlen->text()); });
     baumBefehl(miVorbildzuruecksetzen, "miVorbildzurcksetzen", QStringLiteral("Vorbild zurücksetzen"), QKeySequence(),
                [this] { NichtVerfuegbar(miVorbildzuruecksetzen->text()); });
     baumBefehl(miallenderungenaufVorbildzuruecksetzen, "miallenderungenaufVorbildzurcksetzen", QStringLiteral("alle Änderungen auf Vorbild zurücksetzen"),
                QKeySequence(), [this] { NichtVerfuegbar(miallenderungenaufVorbildzuruecksetzen->text()); });
-    baumBefehl(miinDateiSpeichern, "miinDateiSpeichern", QStringLiteral("in Datei speichern..."), QKeySequence(),
-               [this] { NichtVerfuegbar(miinDateiSpeichern->text()); });
-    baumBefehl(miausDateiladen, "miausDateiladen", QStringLiteral("aus Datei laden ..."), QKeySequence(),
-               [this] { NichtVerfuegbar(miausDateiladen->text()); });
+    baumBefehl(miinDateiSpeichern, "miinDateiSpeichern", QStringLiteral("in Datei speichern..."), QKeySequence(), [this] { InDateiSpeichern(); });
+    baumBefehl(miausDateiladen, "miausDateiladen", QStringLiteral("aus Datei laden ..."), QKeySequence(), [this] { AusDateiLaden(); });
     pmCommand->addSeparator();
     baumBefehl(miAlleaufklappen, "miAlleaufklappen", QStringLiteral("Alle aufklappen"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { AlleAufklappen(true); });
     baumBefehl(miAllesZuKlappen, "miAllesZuKlappen", QStringLiteral("Alle zuklappen"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { AlleAufklappen(false); });
     pmCommand->addSeparator();
+    baumBefehl(miindieZwischenablage, "miindieZwischenablage", QStringLiteral("in die Zwischenablage"), QKeySequence(Qt::CTRL | Qt::Key_C),
+               [this] { InDieZwischenablage(); });
+    baumBefehl(miAutoMatchcodeNurNeue, "miAutoMatchcodeNurNeue", QStringLiteral("(intern)AutoMatchcode (nur neue)"), QKeySequence(),
+               [this] { AutoMatchcode(true); });
+    baumBefehl(miAutoMatchcode, "miAutoMatchcode", QStringLiteral("(intern)AutoMatchcode"), QKeySequence(), [this] { AutoMatchcode(false); });
     miSpeichern = new QAction(QStringLiteral("Speichern"), this);
     miSpeichern->setObjectName(QStringLiteral("miSpeichern"));
     miSpeichern->setShortcut(QKeySequence(Qt::Key_F12));
@@ -245,6 +260,8 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
         if (sel.size() == 1 && IstKontoZeile(sel.front()))
             text = QStringLiteral("Zuordnung löschen");
         miSummelschen->setText(text);
+        for (QAction* a : {miindieZwischenablage, miAutoMatchcodeNurNeue, miAutoMatchcode})
+            a->setVisible(InternerAdmin);
         pmCommand->popup(vtvGliederung->viewport()->mapToGlobal(p));
     });
     // While a name is edited in place, the tree's keys belong to the edit field.
@@ -259,7 +276,7 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(nbSave, &QPushButton::clicked, [this] { SpeichernKlick(); });
-    ConnectGuarded(nbExport, &QPushButton::clicked, [this] { NichtVerfuegbar(nbExport->text()); });
+    ConnectGuarded(nbExport, &QPushButton::clicked, [this] { AlsVorbild(); });
     ConnectGuarded(cbE1Code, &QCheckBox::clicked, [this] {
         cbBMDCodes->setChecked(false);
         fLinks->Neuzeichnen();
@@ -330,6 +347,7 @@ void TfmEAGliederungBasisD::Load()
     LoadBalances();
     ReSortKonten();
     FillRightLists();
+    ExportButtonAktualisieren();
     if (isVisible()) {
         RefreshLeftTree();
         RefreshRightTrees();
@@ -535,8 +553,12 @@ void TfmEAGliederungBasisD::QuickRefresh()
 {
     if (lockQuickRefresh)
         return;
-    if (fFormeln)
+    // The formulas are bound afresh to the changed tree; the query keeps the balances it read.
+    if (fAbfrage) {
+        fFormeln.reset();
+        fFormeln = std::make_unique<TSaldoCacheCfgWithEAGld>(*fEAGliederung, *fAbfrage);
         fFormeln->Berechne();
+    }
     RefreshLeftTree();
 }
 
@@ -567,7 +589,69 @@ void TfmEAGliederungBasisD::aufbauen()
 void TfmEAGliederungBasisD::FormShow()
 {
     TFormBaseDetail::FormShow();
+    LayoutLaden();
     PostPrivateMessage(this, PM_AFTERSHOW);
+}
+
+namespace {
+
+const QString kLayoutProfil = QStringLiteral("fmEAGliederungBasisD.Layout");
+
+TFormState* layoutStand(const QString& name, bool anlegen)
+{
+    if (!PersistentFormStates)
+        return nullptr;
+    return anlegen ? PersistentFormStates->GetFormState(name) : PersistentFormStates->Find(name);
+}
+
+} // namespace
+
+void TfmEAGliederungBasisD::SaveLayout(QStringList& liste) const
+{
+    liste << QStringLiteral("C0=%1").arg(vtvGliederung->header()->sectionSize(0)) << QStringLiteral("C1=%1").arg(vtvGliederung->header()->sectionSize(1))
+          << QStringLiteral("RW=%1").arg(pnRight->width());
+}
+
+int TfmEAGliederungBasisD::Mass(const QHash<QString, QString>& werte, const QString& name, int aktuell)
+{
+    bool ok = false;
+    const int v = werte.value(name).toInt(&ok);
+    return ok && v > 0 ? v : aktuell;
+}
+
+void TfmEAGliederungBasisD::LoadLayout(const QHash<QString, QString>& werte)
+{
+    vtvGliederung->header()->resizeSection(0, Mass(werte, QStringLiteral("C0"), vtvGliederung->header()->sectionSize(0)));
+    vtvGliederung->header()->resizeSection(1, Mass(werte, QStringLiteral("C1"), vtvGliederung->header()->sectionSize(1)));
+    // The right panel keeps at least 30 pixels.
+    const int rw = std::max(30, Mass(werte, QStringLiteral("RW"), pnRight->width()));
+    QList<int> groessen = spSplitter->sizes();
+    if (groessen.size() == 2) {
+        const int gesamt = groessen[0] + groessen[1];
+        spSplitter->setSizes({std::max(0, gesamt - rw), rw});
+    }
+    fRechtsBreite = rw;
+}
+
+void TfmEAGliederungBasisD::LayoutSpeichern()
+{
+    // Per form class, so that every user profile keeps the layout of each editor.
+    TFormState* st = layoutStand(kLayoutProfil + u'.' + objectName(), true);
+    if (!st)
+        return;
+    QStringList liste;
+    SaveLayout(liste);
+    st->GetCustomInfo().buffer() = liste.join(QStringLiteral("\r\n")).toUtf8();
+}
+
+void TfmEAGliederungBasisD::LayoutLaden()
+{
+    TFormState* st = layoutStand(kLayoutProfil + u'.' + objectName(), false);
+    QHash<QString, QString> werte;
+    if (st)
+        for (const QString& z : QString::fromUtf8(st->GetCustomInfo().data()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            werte.insert(z.section(u'=', 0, 0), z.section(u'=', 1));
+    LoadLayout(werte);
 }
 
 bool TfmEAGliederungBasisD::PrivateMessage(TPrivateMessage* msg)
@@ -712,6 +796,9 @@ void TfmEAGliederungBasisD::Save()
         }
     }
     fEAGliederung->Speichern();
+    // A structure that is itself a template keeps its template current.
+    if (IstVorbild())
+        TEAGliederungSyncMgr().SaveTree(*fEAGliederung, fEAGliederung->BezeichnungEff());
     if (!fEAGliederung->FristigkeitGeaendert().isEmpty())
         UiServices().MessageDlg(QStringLiteral("Warnung! Die Fristigkeit folgender Datensätze hat sich geändert.\r\nDies hat auswirkungen auf "
                                                "ALLE Buchungsjahre! Also auch auf Vorjahres-\r\nauswertungen.\r\n\r\n")
@@ -721,6 +808,85 @@ void TfmEAGliederungBasisD::Save()
     lbErrorText->setToolTip(kPruefenText);
     sbPrevError->setEnabled(false);
     sbNextError->setEnabled(false);
+}
+
+bool TfmEAGliederungBasisD::IstVorbild() const
+{
+    // A structure stored as a template in the user's folder under its own GUID.
+    const TEAGliederungSyncMgr mgr;
+    for (const TEAGldSyncItem& i : mgr.Liste())
+        if (!i.Standard && i.GUID == fEAGliederung->MyGUID())
+            return true;
+    return false;
+}
+
+void TfmEAGliederungBasisD::ExportButtonAktualisieren()
+{
+    const bool vorbild = IstVorbild();
+    nbExport->setText(vorbild ? QStringLiteral("ist Vorbild") : QStringLiteral("als Vorbild"));
+    nbExport->setEnabled(!vorbild);
+}
+
+void TfmEAGliederungBasisD::AlsVorbild()
+{
+    if (Art_Nr == int(gtBasis)
+        && UiServices().MessageDlg(QStringLiteral("Soll dieser Mandant als Vorbild (Kanzleistandard) für andere Mandanten dienen?"),
+                                   mtConfirmation, mbYesNo, 0)
+               != mrYes)
+        return;
+    DoSave();
+    TEAGliederungSyncMgr().SaveTree(*fEAGliederung, fEAGliederung->BezeichnungEff());
+    ExportButtonAktualisieren();
+}
+
+namespace {
+
+QString zbwDatei(bool speichern)
+{
+    TFileDialogRequest r;
+    r.save = speichern;
+    r.title = speichern ? QStringLiteral("in Datei speichern") : QStringLiteral("aus Datei laden");
+    r.filter = QStringLiteral("Gliederung (*.zbw)|*.zbw");
+    if (!UiServices().FileDialog(r))
+        return QString();
+    return r.fileName;
+}
+
+} // namespace
+
+void TfmEAGliederungBasisD::InDateiSpeichern()
+{
+    DoSave();
+    const QString datei = zbwDatei(true);
+    if (datei.isEmpty())
+        return;
+    // The structure file is the template folder's content, packed.
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(datei));
+    TEAGliederungSyncMgr().SaveTree(*fEAGliederung, fEAGliederung->BezeichnungEff(), tmp.path());
+    TEAGliederungSyncMgr::SaveFolderToZIP(tmp.path(), datei);
+    ExportButtonAktualisieren();
+}
+
+void TfmEAGliederungBasisD::AusDateiLaden()
+{
+    if (fEAGliederung->Zustand() == TEAGliederungEx::zsNeu)
+        DoSave();
+    const QString datei = zbwDatei(false);
+    if (datei.isEmpty())
+        return;
+    TEAGliederungSyncMgr mgr;
+    std::unique_ptr<TEAGliederungEx> inhalt = mgr.LoadTreeCreateFromZIP(datei);
+    // The file's structure replaces this one's lines (matched by GUID); lines it lacks retire.
+    ClearTrees();
+    mgr.ArchivModus = true;
+    mgr.Sync(*inhalt, *fEAGliederung, true);
+    LoadBalances();
+    ReSortKonten();
+    FillRightLists();
+    QuickRefresh();
+    RefreshRightTrees();
 }
 
 void TfmEAGliederungBasisD::SpeichernKlick()
@@ -794,7 +960,10 @@ void TfmEAGliederungBasisD::Aendern()
     vtvGliederung->selectionModel()->clearSelection();
     if (IstKontoZeile(sel.front()))
         return;
-    NichtVerfuegbar(QStringLiteral("Summeneinstellungen"));
+    std::unique_ptr<TfmEAGliederungE1CodeD> d(TFormBase::CreateForm<TfmEAGliederungE1CodeD>(this));
+    d->SetEAGliederung(sel.front());
+    d->ShowData(dmChange);
+    QuickRefresh();
 }
 
 void TfmEAGliederungBasisD::NeueSumme()
@@ -866,12 +1035,16 @@ void TfmEAGliederungBasisD::SummeLoeschen()
                 EAGldKatalogMeldung(3317, QStringLiteral("Eine Summe dieser Ebene kann nicht Gelöscht werden."));
                 continue;
             }
-            if (z->Zustand() == TEAGliederungEx::zsVorhanden && z->ZuordnungsRefCount() > 0) {
-                EAGldKatalogMeldung(3322,
-                                    QStringLiteral("Diese Summe (%1) kann nicht gelöscht werden!<CRLF>Sie ist in folgenden Gliederungen in "
-                                                   "Verwendung:<CRLF><CRLF>%2<CRLF><CRLF>Es müssen vorher alle Zuordnungen entfernt werden!"),
-                                    {(z->Rec().LBezeichnung() + u' ' + z->Rec().LNegativBezeichnung()).trimmed(), QString()});
-                AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.miSummelschenClick"));
+            if (z->Zustand() == TEAGliederungEx::zsVorhanden && z->Rec().fID) {
+                const QStringList verwendet = VerwendetIn(z->Rec().fID);
+                if (!verwendet.isEmpty()) {
+                    EAGldKatalogMeldung(3322,
+                                        QStringLiteral("Diese Summe (%1) kann nicht gelöscht werden!<CRLF>Sie ist in folgenden Gliederungen in "
+                                                       "Verwendung:<CRLF><CRLF>%2<CRLF><CRLF>Es müssen vorher alle Zuordnungen entfernt werden!"),
+                                        {(z->Rec().LBezeichnung() + u' ' + z->Rec().LNegativBezeichnung()).trimmed(),
+                                         verwendet.join(QStringLiteral("\r\n"))});
+                    AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.miSummelschenClick"));
+                }
             }
             if (!z->Rec().fIstEnduser && !InternerAdmin && fEAGliederung->Art() != gtSaGuV && fEAGliederung->Art() != gtSaBilanz)
                 continue;
@@ -886,6 +1059,139 @@ void TfmEAGliederungBasisD::SummeLoeschen()
     RefreshRightTrees();
     if (letzterParent)
         Markieren(vtvGliederung, letzterParent);
+}
+
+void TfmEAGliederungBasisD::SortLikeBase(TEAGliederungEx* p)
+{
+    TEAGliederungEx* base = fEAGliederung->BaseTree();
+    TEAGliederungEx* vorlage = !base ? nullptr : p->IstRoot() ? base : base->SearchByGUID(p->MyGUID());
+    if (!vorlage)
+        return;
+    QHash<QString, int> stelle;
+    for (TEAGliederungEx* k : vorlage->Lebende())
+        stelle.insert(k->MyGUID(), int(stelle.size()));
+    // The template's lines in its order, the others after them as they stand; ordering is no
+    // move of the user's.
+    std::vector<TEAGliederungEx*> kinder = p->Lebende();
+    std::stable_sort(kinder.begin(), kinder.end(), [&](TEAGliederungEx* a, TEAGliederungEx* b) {
+        return stelle.value(a->MyGUID(), INT_MAX) < stelle.value(b->MyGUID(), INT_MAX);
+    });
+    for (TEAGliederungEx* k : kinder) {
+        const bool bewegt = k->OrigHasPosChanged;
+        k->TransferTo(p);
+        k->OrigHasPosChanged = bewegt;
+    }
+}
+
+void TfmEAGliederungBasisD::AnUrspruenglichePosition()
+{
+    const auto sel = Markierte(vtvGliederung);
+    TEAGliederungEx* base = fEAGliederung->BaseTree();
+    if (sel.empty() || !base)
+        return;
+    TEAGliederungEx* l = sel.front();
+    TEAGliederungEx* vorlage = base->SearchByGUID(l->MyGUID());
+    if (!vorlage || !vorlage->Vorgaenger())
+        return;
+    TEAGliederungEx* vp = vorlage->Vorgaenger();
+    TEAGliederungEx* ziel = vp == base ? fEAGliederung.get() : fEAGliederung->SearchByGUID(vp->MyGUID());
+    if (!ziel)
+        return;
+    if (l->Vorgaenger() != ziel)
+        l->TransferTo(ziel);
+    l->OrigHasPosChanged = false;
+    SortLikeBase(ziel);
+    QuickRefresh();
+    RefreshRightTrees();
+    Markieren(vtvGliederung, l);
+}
+
+void TfmEAGliederungBasisD::InDieZwischenablage()
+{
+    if (!InternerAdmin)
+        return;
+    // The selected nodes and, below open ones, what they show: name and amount per line.
+    QStringList text, csv, html;
+    html << QStringLiteral("<table>");
+    std::function<void(const QModelIndex&, int)> zeile = [&](const QModelIndex& i, int tiefe) {
+        const QString name = i.data().toString().trimmed();
+        const QString betrag = i.siblingAtColumn(1).data().toString();
+        text << QString(tiefe * 2, u' ') + name + u'\t' + betrag;
+        csv << u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\";\"") + betrag + u'"';
+        html << QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(name.toHtmlEscaped(), betrag.toHtmlEscaped());
+        if (vtvGliederung->isExpanded(i))
+            for (int r = 0; r < fLinks->rowCount(i); ++r)
+                zeile(fLinks->index(r, 0, i), tiefe + 1);
+    };
+    for (TEAGliederungEx* z : Markierte(vtvGliederung))
+        zeile(fLinks->IndexVon(z), 0);
+    html << QStringLiteral("</table>");
+    auto* mime = new QMimeData;
+    mime->setText(text.join(QStringLiteral("\r\n")));
+    mime->setHtml(html.join(QString()));
+    mime->setData(QStringLiteral("text/csv"), csv.join(QStringLiteral("\r\n")).toUtf8());
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void TfmEAGliederungBasisD::AutoMatchcode(bool nurNeue)
+{
+    if (!InternerAdmin)
+        return;
+    std::function<void(TEAGliederungEx*, const std::function<void(TEAGliederungEx*)>&)> alle =
+        [&](TEAGliederungEx* z, const std::function<void(TEAGliederungEx*)>& f) {
+            f(z);
+            for (TEAGliederungEx* k : z->Lebende())
+                alle(k, f);
+        };
+    // First the codes that are made again, then a code for every sum that has a name but none.
+    alle(fEAGliederung.get(), [&](TEAGliederungEx* z) {
+        if (z->IstRoot() || (nurNeue && !IstKontoZeile(z)))
+            return;
+        z->Rec().SMatchcode(QString());
+        z->Rec().SNegativMatchcode(QString());
+    });
+    alle(fEAGliederung.get(), [&](TEAGliederungEx* z) {
+        if (z->IstRoot() || IstKontoZeile(z))
+            return;
+        bool neu = false;
+        if (z->Rec().LMatchcode().isEmpty() && !z->Rec().LBezeichnung().isEmpty()) {
+            z->Rec().SMatchcode(z->GenerateMatchcode(z->Rec().LBezeichnung(), true, true));
+            neu = true;
+        }
+        if (z->Rec().LNegativMatchcode().isEmpty() && !z->Rec().LNegativBezeichnung().isEmpty()) {
+            z->Rec().SNegativMatchcode(z->GenerateMatchcode(z->Rec().LNegativBezeichnung(), true, false));
+            neu = true;
+        }
+        if (neu)
+            z->Rec().fIstEnduser = false;
+    });
+    RefreshLeftTree();
+}
+
+QStringList TfmEAGliederungBasisD::VerwendetIn(int32_t zeilenID)
+{
+    // The stored lines of other structures that stand for this line, by their structures.
+    QStringList r;
+    QSet<int32_t> roots;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+        if (g.fExtEAGliederung_ID == zeilenID && !g.fGeloescht)
+            roots.insert(g.fRoot_ID);
+    for (int32_t id : roots) {
+        TBaseEAGliederung root;
+        root.GetPB()->SetStatusFilter({4, 9});
+        root.SetKeyID(id);
+        root.GetPB()->Curr();
+        if (root.GetPB()->status() != 0)
+            continue;
+        QString t = QString::number(root.fPosIndex) + u' ' + root.LBezeichnung().trimmed();
+        if (!root.LNegativBezeichnung().trimmed().isEmpty())
+            t += u'/' + root.LNegativBezeichnung().trimmed();
+        r << t;
+    }
+    r.sort();
+    return r;
 }
 
 void TfmEAGliederungBasisD::AlleAufklappen(bool auf)

@@ -86,6 +86,14 @@ public:
     void ZeigeFehler(int schritt);
     // "&Speichern": save without closing, then the record lists and missing records completed.
     void SpeichernKlick();
+    // "als Vorbild": the structure saved and stored as template in the user's template folder.
+    void AlsVorbild();
+    bool IstVorbild() const;
+    void ExportButtonAktualisieren();
+    // "in Datei speichern...": saved, then written into a structure file (*.zbw); "aus Datei
+    // laden ...": the file's structure merged into this one.
+    void InDateiSpeichern();
+    void AusDateiLaden();
 
     // The commands of the tree's pop-up menu.
     void NeueSumme();
@@ -93,6 +101,16 @@ public:
     void SummeUmbenennen();
     void Aendern();
     void AlleAufklappen(bool auf);
+    // The structures whose stored lines stand for the line with that record id, as "number name".
+    static QStringList VerwendetIn(int32_t zeilenID);
+    // "an ursprügliche Position verschieben": the first selected line back below its template
+    // parent, the children there in the template's order.
+    void AnUrspruenglichePosition();
+    void SortLikeBase(TEAGliederungEx* parent);
+    // The internal administrator's matchcode generation: for sums without one, or for all sums.
+    void AutoMatchcode(bool nurNeue);
+    // The internal administrator's copy of the selected nodes to the clipboard.
+    void InDieZwischenablage();
     void NichtVerfuegbar(const QString& was);
 
     // Moves line x as the drop puts it (mode relative to line t), from the view quelle.
@@ -136,6 +154,9 @@ public:
     QAction* miausDateiladen = nullptr;
     QAction* miAlleaufklappen = nullptr;
     QAction* miAllesZuKlappen = nullptr;
+    QAction* miindieZwischenablage = nullptr;
+    QAction* miAutoMatchcodeNurNeue = nullptr;
+    QAction* miAutoMatchcode = nullptr;
     QAction* miSpeichern = nullptr;
     QAction* miAbbrechen = nullptr;
 
@@ -151,6 +172,13 @@ protected:
     virtual bool IsRightTree(const QTreeView* view) const = 0;
     virtual QTreeView* RightTreeFor(const TEAGliederungEx* zeile) const = 0;
     virtual void ClearRightTrees() = 0;
+    // The window's layout in the user's form profile, as name=value lines.
+    virtual void SaveLayout(QStringList& liste) const;
+    virtual void LoadLayout(const QHash<QString, QString>& werte);
+    void LayoutSpeichern();
+    void LayoutLaden();
+    // A stored width or height, or the current one when none or an invalid one is stored.
+    static int Mass(const QHash<QString, QString>& werte, const QString& name, int aktuell);
     // Whether a line is shown in the trees (the window's filters); every line without filter.
     virtual bool SelVisible(const TEAGliederungEx*) const { return true; }
     void LoadBalances();
@@ -166,6 +194,8 @@ protected:
     void LeseKonten();
 
     std::vector<QTreeView*> fAlleBaeume;
+    // The right panel's width as the layout set it (the splitter applies it once shown).
+    int fRechtsBreite = 0;
 
 private:
     bool kannSummenHalten(const TEAGliederungEx* p) const;

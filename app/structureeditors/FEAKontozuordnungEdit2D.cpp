@@ -122,6 +122,7 @@ TfmEAKontozuordnungEdit2D::TfmEAKontozuordnungEdit2D(QWidget* owner) : TfmEAGlie
 
 TfmEAKontozuordnungEdit2D::~TfmEAKontozuordnungEdit2D()
 {
+    LayoutSpeichern();
     if (AktKontozuordnung() == this)
         AktKontozuordnung() = nullptr;
     fGuV->Wurzeln = nullptr;
@@ -319,6 +320,30 @@ void TfmEAKontozuordnungEdit2D::FillRightLists()
     std::sort(konten.begin(), konten.end());
     for (const auto& [nr, id] : konten)
         (IstBestandskonto(id) ? FBilanzKonten : FGuVKonten).push_back(id);
+}
+
+void TfmEAKontozuordnungEdit2D::SaveLayout(QStringList& liste) const
+{
+    TfmEAGliederungBasisD::SaveLayout(liste);
+    for (int i = 0; i < 3; ++i) {
+        liste << QStringLiteral("G%1=%2").arg(i).arg(vtvGuV->header()->sectionSize(i));
+        liste << QStringLiteral("B%1=%2").arg(i).arg(vtvBilanz->header()->sectionSize(i));
+    }
+    liste << QStringLiteral("GH=%1").arg(vtvGuV->height());
+}
+
+void TfmEAKontozuordnungEdit2D::LoadLayout(const QHash<QString, QString>& werte)
+{
+    TfmEAGliederungBasisD::LoadLayout(werte);
+    for (int i = 0; i < 3; ++i) {
+        vtvGuV->header()->resizeSection(i, Mass(werte, QStringLiteral("G%1").arg(i), vtvGuV->header()->sectionSize(i)));
+        vtvBilanz->header()->resizeSection(i, Mass(werte, QStringLiteral("B%1").arg(i), vtvBilanz->header()->sectionSize(i)));
+    }
+    const QList<int> groessen = spSplitter2->sizes();
+    if (groessen.size() == 2) {
+        const int gh = Mass(werte, QStringLiteral("GH"), groessen[0]);
+        spSplitter2->setSizes({gh, std::max(0, groessen[0] + groessen[1] - gh)});
+    }
 }
 
 bool TfmEAKontozuordnungEdit2D::ShowAllInRightTrees() const { return rbAlleKontenAnzeigen->isChecked(); }

@@ -58,6 +58,8 @@ protected:
     QTreeView* RightTreeFor(const TEAGliederungEx* zeile) const override;
     void ClearRightTrees() override;
     bool SelVisible(const TEAGliederungEx* zeile) const override;
+    void SaveLayout(QStringList& liste) const override;
+    void LoadLayout(const QHash<QString, QString>& werte) override;
 
 private:
     TCVirtualStringTree* neueListe(const char* name, const QString& titel, TEAGldBaumModell*& modell, bool guv);

@@ -76,6 +76,8 @@ QString EAGliederungArtName(TEAGliederungArt art);
 QString EAGldSortCode(int32_t posIndex);
 // A new GUID in the stored form: 38 characters with braces, upper case.
 QString NeueEAGldGUID();
+// A matchcode as formulas can name it: upper case, operators and blanks as "_", at least 4 long.
+QString NormalisiereMatchcode(const QString& matchcode);
 
 enum TEAGldPosNeg { epnBeides, epnPositiv, epnNegativ };
 using TEAGliederungSubAllowedSet = QSet<TEAGliederungSubAllowed>;

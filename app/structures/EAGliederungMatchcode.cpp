@@ -46,6 +46,8 @@ QString erhoeht(QString t)
 
 } // namespace
 
+QString NormalisiereMatchcode(const QString& matchcode) { return normalisiert(matchcode); }
+
 bool TEAGliederungEx::NoMatchcode()
 {
     TEAGliederungEx* r = Root();

@@ -380,16 +380,19 @@ void TEAGliederungSyncMgr::Sync(TEAGliederungEx& base, TEAGliederungEx& toTree, 
 
 // --------------------------------------------------------------------------- template folders
 
-QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bezeichnung)
+QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bezeichnung, const QString& zielOrdner)
 {
     TEAGliederungEx& root = *tree.Root();
-    QString basisOrdner = OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld"));
-    if (basisOrdner.isEmpty()) {
-        basisOrdner = QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("FBGlbGld"));
-        QDir().mkpath(basisOrdner);
-    }
     const QString guid = root.MyGUID();
-    const QString ordner = QDir(basisOrdner).filePath(QString(guid).remove(u'{').remove(u'}'));
+    QString ordner = zielOrdner;
+    if (ordner.isEmpty()) {
+        QString basisOrdner = OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld"));
+        if (basisOrdner.isEmpty()) {
+            basisOrdner = QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("FBGlbGld"));
+            QDir().mkpath(basisOrdner);
+        }
+        ordner = QDir(basisOrdner).filePath(QString(guid).remove(u'{').remove(u'}'));
+    }
     QDir().mkpath(ordner);
     int version = 0;
     for (const TEAGldSyncItem& it : fListe)
@@ -411,6 +414,8 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
         << QStringLiteral("Info=Mandant: %1, %2").arg(QString::number(0), bezeichnung);
     EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("gld.txt")), root.SaveToStrings());
     EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
+    if (!zielOrdner.isEmpty())
+        return ordner;
     fListe.clear();
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld")), false);
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerSTD, QStringLiteral("FBSTDGLD")), true);

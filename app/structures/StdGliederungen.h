@@ -51,8 +51,9 @@ public:
     bool ArchivModus = false;
 
     // Stores the structure as a template in the user's template folder ("FBGlbGld" below the
-    // user import folder), under its GUID, one version higher than what is there.
-    QString SaveTree(TEAGliederungEx& tree, const QString& bezeichnung);
+    // user import folder), under its GUID, one version higher than what is there; with a folder
+    // given, into that folder only (the content of a structure file).
+    QString SaveTree(TEAGliederungEx& tree, const QString& bezeichnung, const QString& zielOrdner = QString());
     // A template folder as zbw archive, and back: the archive's entries are unpacked into a
     // fresh folder; an entry with an absolute path or ".." is refused and nothing is unpacked.
     static void SaveFolderToZIP(const QString& ordner, const QString& zipDatei);

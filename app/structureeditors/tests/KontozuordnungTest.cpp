@@ -3,24 +3,34 @@
 // basis structure, the values following, the structure saved and the balance sheet computed
 // afterwards showing the new assignment.
 
+#include "app/structureeditors/FEAGliederungE1CodeD.h"
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FMainShared.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/StdGliederungen.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrlsLists.h"
+#include "base/forms/FormStates.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
 
 namespace {
@@ -79,6 +89,8 @@ protected:
         editor = TfmEAKontozuordnungEdit2D::AktKontozuordnung();
         ASSERT_NE(editor.data(), nullptr);
         ASSERT_TRUE(editor->isVisible());
+        editor->activateWindow();
+        QApplication::setActiveWindow(editor);
         QApplication::processEvents();
         QApplication::processEvents();
         for (QAbstractItemModel* m : {static_cast<QAbstractItemModel*>(editor->fLinks), static_cast<QAbstractItemModel*>(editor->fGuV),
@@ -312,6 +324,13 @@ TEST_F(Kontozuordnung, TheAllAccountsListShowsAssignedAccountsAndDeleteUnassigns
     EXPECT_EQ(i.siblingAtColumn(2).data().toString(), QStringLiteral("i"));
     EXPECT_EQ(i.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 50, 200));
     EXPECT_TRUE(i.siblingAtColumn(2).data(Qt::ToolTipRole).toString().endsWith(kKasse));
+    // A double-click on an assigned account shows it in the tree.
+    editor->vtvGliederung->selectionModel()->clearSelection();
+    editor->vtvBilanz->scrollTo(i);
+    const QPoint punkt = editor->vtvBilanz->visualRect(i).center();
+    QTest::mouseClick(editor->vtvBilanz->viewport(), Qt::LeftButton, {}, punkt);
+    QTest::mouseDClick(editor->vtvBilanz->viewport(), Qt::LeftButton, {}, punkt);
+    EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {kassenZeile});
     const QString kasseVorher = wertLinks(sumLinks(kKasse));
     // "löschen" puts the balance-sheet account back under the assets.
     editor->vtvBilanz->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -334,6 +353,395 @@ TEST_F(Kontozuordnung, TheAllAccountsListShowsAssignedAccountsAndDeleteUnassigns
     ASSERT_FALSE(liste.isEmpty());
     for (const QString& t : liste)
         EXPECT_TRUE(t.startsWith(QStringLiteral("27"))) << t.toStdString();
+}
+
+TEST_F(Kontozuordnung, TheSumSettingsShowWhatDiffersFromTheTemplateAndPutItBack)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* vorraete = sumLinks(kVorraete);
+    editor->Markieren(editor->vtvGliederung, vorraete);
+    editor->vtvGliederung->setFocus();
+    ui.services.ExpectModal(QStringLiteral("fmEAGliederungE1CodeD"), [](TFormBase* f) {
+        auto* d = static_cast<TfmEAGliederungE1CodeD*>(f);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Einstellungen Summe - Ändern"));
+        EXPECT_EQ(d->edBezeichnung->text(), kVorraete);
+        // A template line: every setting equal to the template is green.
+        for (QLabel* p : {d->pnE1CodeChanged, d->pnBezeichnungChanged, d->pnKontoklassechanged, d->pnFristigkeitChanged})
+            EXPECT_EQ(TfmEAGliederungE1CodeD::PanelZustand(p), 1) << p->objectName().toStdString();
+        // A basis structure shows the term class of its balance-sheet sums, no davon line and no format level.
+        EXPECT_FALSE(d->edFristigkeit->isHidden());
+        EXPECT_TRUE(d->edDavonVon->isHidden());
+        EXPECT_TRUE(d->edFormatLevel->isHidden());
+        QApplication::setActiveWindow(d);
+        d->edE1Code->setFocus();
+        QTest::keyClicks(d->edE1Code, QStringLiteral("9140"));
+        EXPECT_EQ(TfmEAGliederungE1CodeD::PanelZustand(d->pnE1CodeChanged), 2) << "changed against the template";
+        QTest::mouseDClick(d->pnE1CodeChanged, Qt::LeftButton);
+        EXPECT_EQ(d->edE1Code->text(), QString()) << "the template's code came back";
+        EXPECT_EQ(TfmEAGliederungE1CodeD::PanelZustand(d->pnE1CodeChanged), 1);
+        // "bis" follows "von" until it is set apart.
+        d->edKontoklasseVon->setFocus();
+        QTest::keyClicks(d->edKontoklasseVon, QStringLiteral("13"));
+        EXPECT_EQ(d->edKontoklasseBis->text(), QStringLiteral("13"));
+        EXPECT_EQ(TfmEAGliederungE1CodeD::PanelZustand(d->pnKontoklassechanged), 2);
+        d->edBMDCode->setFocus();
+        QTest::keyClicks(d->edBMDCode, QStringLiteral("V1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(vorraete->Rec().LBMDCode(), QStringLiteral("V1"));
+    EXPECT_EQ(vorraete->Rec().LKontoklasse_Von(), QStringLiteral("13"));
+    EXPECT_EQ(vorraete->Rec().LKontoklasse_Bis(), QStringLiteral("13"));
+    EXPECT_EQ(vorraete->Rec().LE1Code(), QString());
+    EXPECT_EQ(editor->fLinks->IndexVon(vorraete).data(Qt::UserRole + 1).toInt(), 5) << "changed values, same place";
+    // "BMD" shows the code beside the sum's name.
+    QTest::mouseClick(editor->cbBMDCodes, Qt::LeftButton);
+    editor->fLinks->Neuzeichnen();
+    EXPECT_EQ(editor->fLinks->IndexVon(vorraete).data().toString(), kVorraete + QStringLiteral(" (V1)"));
+
+    // A new sum has no template: every panel is olive and its matchcode follows its name.
+    ui.services.ExpectModal(QStringLiteral("fmEAGliederungE1CodeD"), [](TFormBase* f) {
+        auto* d = static_cast<TfmEAGliederungE1CodeD*>(f);
+        for (QLabel* p : {d->pnE1CodeChanged, d->pnBezeichnungChanged, d->pnMatchcodeChanged})
+            EXPECT_EQ(TfmEAGliederungE1CodeD::PanelZustand(p), 0) << p->objectName().toStdString();
+        QApplication::setActiveWindow(d);
+        d->edBezeichnung->setFocus();
+        d->edBezeichnung->selectAll();
+        QTest::keyClicks(d->edBezeichnung, QStringLiteral("Handelswaren"));
+        EXPECT_TRUE(d->edMatchcode->text().startsWith(QStringLiteral("HANDELSWAREN"))) << d->edMatchcode->text().toStdString();
+        QTest::mouseDClick(d->pnBezeichnungChanged, Qt::LeftButton);
+        EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Handelswaren")) << "without template nothing comes back";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    QApplication::setActiveWindow(editor);
+    editor->Markieren(editor->vtvGliederung, vorraete);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_NE(QApplication::focusWidget(), editor->vtvGliederung) << "the new sum's name is being edited";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    TEAGliederungEx* neu = editor->Markierte(editor->vtvGliederung).front();
+    ASSERT_NE(neu, vorraete);
+    EXPECT_EQ(neu->Vorgaenger(), vorraete);
+    EXPECT_EQ(neu->BezeichnungEff(), QStringLiteral("Neu"));
+    EXPECT_TRUE(neu->Rec().fIstEnduser);
+    EXPECT_EQ(editor->fLinks->IndexVon(neu).data(Qt::UserRole + 1).toInt(), 6) << "a line the template does not know";
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(neu->BezeichnungEff(), QStringLiteral("Handelswaren"));
+    EXPECT_TRUE(neu->Rec().LMatchcode().contains(QStringLiteral("HANDELSWAREN")));
+}
+
+TEST_F(Kontozuordnung, AChangedFiscalYearReloadsTheValuesAndSortingPutsAccountsInNumberOrder)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kassenSumme = sumLinks(kKasse);
+    const QString vorher = wertLinks(kassenSumme);
+    // A voucher booked meanwhile shows once the main window reports the changed year.
+    oeffnen();
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    QApplication::processEvents();
+    tippen({"10052024", "1", "R104", "2700", "4000", "55,55", "Nachtrag"});
+    dialog->close();
+    EXPECT_EQ(wertLinks(kassenSumme), vorher) << "the editor keeps the balances it read";
+    TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, 0, 0);
+    QCoreApplication::sendEvent(editor, &gewechselt);
+    int64_t summe = 0;
+    for (TEAGliederungEx* k : kassenSumme->Lebende())
+        summe += editor->KontoWert(k->Rec().fKonto_ID);
+    EXPECT_EQ(wertLinks(kassenSumme), betragText(double(summe) / 10000));
+    EXPECT_NE(wertLinks(kassenSumme), vorher);
+
+    // The cash account moved behind the other accounts of its sum comes back in number order.
+    TEAGliederungEx* kassenZeile = editor->EAGliederung()->SearchByKontoID(kasse);
+    ASSERT_GE(kassenSumme->Lebende().size(), 2u);
+    kassenZeile->TransferTo(kassenSumme);
+    ASSERT_EQ(kassenSumme->Lebende().back(), kassenZeile);
+    editor->mialleKontennachKontonummersortieren->trigger();
+    QStringList nummern;
+    for (TEAGliederungEx* k : kassenSumme->Lebende())
+        nummern << k->TextBildschirm().section(u' ', 0, 0);
+    QStringList sortiert = nummern;
+    sortiert.sort();
+    EXPECT_EQ(nummern, sortiert);
+    EXPECT_EQ(kassenSumme->Lebende().front(), kassenZeile) << nummern.join(u',').toStdString();
+}
+
+TEST_F(Kontozuordnung, TheBasisBecomesATemplateForOtherClientsAfterTheQuestion)
+{
+    QTemporaryDir tmp;
+    const QString vorherUSR = ProgImportOrdnerUSR;
+    ProgImportOrdnerUSR = tmp.path() + u'/';
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(editor->nbExport->text(), QStringLiteral("als Vorbild"));
+    const QString frage = QStringLiteral("Soll dieser Mandant als Vorbild (Kanzleistandard) für andere Mandanten dienen?");
+    const QString ordner = tmp.path() + QStringLiteral("/FBGlbGld/") + QString(editor->EAGliederung()->MyGUID()).remove(u'{').remove(u'}');
+    // No keeps everything as it was.
+    ui.services.ExpectMessage(frage, mrNo);
+    QTest::mouseClick(editor->nbExport, Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(ordner));
+    // Yes saves the structure and stores it as template; the button then says so.
+    ui.services.ExpectMessage(frage, mrYes);
+    ui.services.ExpectMessage(kNichtPruefbar, mrOk);
+    QTest::mouseClick(editor->nbExport, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("/gld.txt")));
+    EXPECT_EQ(editor->nbExport->text(), QStringLiteral("ist Vorbild"));
+    EXPECT_FALSE(editor->nbExport->isEnabled());
+    // The stored template holds the structure as it was saved.
+    TEAGliederungSyncMgr mgr;
+    const TEAGldSyncItem* item = mgr.FindItemByGUID(editor->EAGliederung()->MyGUID(), QString(), false);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->Standard);
+    std::unique_ptr<TEAGliederungEx> vorlage = mgr.LoadTree(*item);
+    ASSERT_NE(vorlage, nullptr);
+    EXPECT_NE(zeileNamens(vorlage.get(), kVorraete), nullptr);
+    delete editor.data();
+    ProgImportOrdnerUSR = vorherUSR;
+}
+
+TEST_F(Kontozuordnung, AStructureFileKeepsTheSavedStateAndLoadingItPutsItBack)
+{
+    QTemporaryDir tmp;
+    const QString datei = tmp.filePath(QStringLiteral("basis.zbw"));
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* warenZeile = editor->EAGliederung()->SearchByKontoID(waren);
+    ASSERT_TRUE(ziehe(editor->fBilanz, {warenZeile}, sumLinks(kVorraete)));
+    sumLinks(kVorraete)->Rec().SBMDCode(QStringLiteral("V1"));
+    // The file command saves first, then writes the file the user names.
+    ui.services.ExpectMessage(kNichtPruefbar, mrOk);
+    ui.services.ExpectFileDialog(datei);
+    editor->miinDateiSpeichern->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(QFileInfo::exists(datei));
+    {
+        std::unique_ptr<TEAGliederungEx> inhalt = TEAGliederungSyncMgr().LoadTreeCreateFromZIP(datei);
+        ASSERT_NE(inhalt, nullptr);
+        TEAGliederungEx* v = zeileNamens(inhalt.get(), kVorraete);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->Rec().LBMDCode(), QStringLiteral("V1"));
+        EXPECT_NE(inhalt->SearchByKontoID(waren), nullptr);
+        EXPECT_EQ(inhalt->SearchByKontoID(waren)->Vorgaenger()->BezeichnungEff(), kVorraete);
+    }
+    // Changed and saved afterwards; loading the file brings its state back into the editor.
+    sumLinks(kVorraete)->Rec().SBMDCode(QStringLiteral("V2"));
+    ui.services.ExpectMessage(kNichtPruefbar, mrOk);
+    QTest::mouseClick(editor->nbSave, Qt::LeftButton);
+    ui.services.ExpectFileDialog(datei);
+    editor->miausDateiladen->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_NE(sumLinks(kVorraete), nullptr);
+    EXPECT_EQ(sumLinks(kVorraete)->Rec().LBMDCode(), QStringLiteral("V1"));
+    EXPECT_TRUE(editor->fLinks->IndexVon(sumLinks(kVorraete)).isValid()) << "the tree shows the loaded structure";
+    EXPECT_EQ(editor->EAGliederung()->SearchByKontoID(waren)->Vorgaenger()->BezeichnungEff(), kVorraete);
+    // A file that is no structure file says so.
+    QFile kaputt(tmp.filePath(QStringLiteral("kaputt.zbw")));
+    ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly));
+    kaputt.write("keine Gliederung");
+    kaputt.close();
+    ui.services.ExpectFileDialog(kaputt.fileName());
+    ui.services.ExpectMessage(QStringLiteral("Datei: \"%1\" nicht gefunden oder unbekanntes Dateiformat!\r\nFehler beim Öffnen der Zip "
+                                             "Datei!\r\n%1\r\nNot a zip archive")
+                                  .arg(kaputt.fileName()),
+                              mrOk);
+    editor->miausDateiladen->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(editor->fLinks->IndexVon(sumLinks(kVorraete)).isValid()) << "the structure stays as it was";
+}
+
+TEST_F(Kontozuordnung, ColumnWidthsAndTheListHeightSurviveClosingAndReopening)
+{
+    // The user's form profile, as the shell keeps it after the log-in.
+    std::unique_ptr<TFormStates> eigene;
+    if (!PersistentFormStates) {
+        eigene = std::make_unique<TFormStates>();
+        PersistentFormStates = eigene.get();
+    }
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    editor->resize(1000, 700);
+    QApplication::processEvents();
+    editor->vtvGliederung->header()->resizeSection(0, 310);
+    editor->vtvGuV->header()->resizeSection(0, 222);
+    editor->vtvBilanz->header()->resizeSection(1, 133);
+    const QList<int> hoehen = editor->spSplitter2->sizes();
+    ASSERT_EQ(hoehen.size(), 2);
+    editor->spSplitter2->setSizes({hoehen[0] + hoehen[1] - 120, 120});
+    QApplication::processEvents();
+    const int guvHoehe = editor->vtvGuV->height();
+    delete editor.data();
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    editor->resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(editor->vtvGliederung->header()->sectionSize(0), 310);
+    EXPECT_EQ(editor->vtvGuV->header()->sectionSize(0), 222);
+    EXPECT_EQ(editor->vtvBilanz->header()->sectionSize(1), 133);
+    EXPECT_NEAR(editor->vtvGuV->height(), guvHoehe, 2);
+    delete editor.data();
+    if (eigene)
+        PersistentFormStates = nullptr;
+}
+
+TEST_F(Kontozuordnung, ALineMovedAwayGoesBackToItsTemplatePosition)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kassenSumme = sumLinks(kKasse);
+    TEAGliederungEx* kassenZeile = editor->EAGliederung()->SearchByKontoID(kasse);
+    const std::vector<TEAGliederungEx*> vorher = kassenSumme->Lebende();
+    ASSERT_TRUE(ziehe(editor->fLinks, {kassenZeile}, sumLinks(kVorraete)));
+    ASSERT_EQ(editor->fLinks->IndexVon(kassenZeile).data(Qt::UserRole + 1).toInt(), 1);
+    editor->Markieren(editor->vtvGliederung, kassenZeile);
+    editor->mianurspruenglichePositionverschieben->trigger();
+    EXPECT_EQ(kassenZeile->Vorgaenger(), kassenSumme);
+    EXPECT_EQ(kassenSumme->Lebende(), vorher) << "in the template's order";
+    EXPECT_EQ(editor->fLinks->IndexVon(kassenZeile).data(Qt::UserRole + 1).toInt(), 0) << "no change mark any more";
+    EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {kassenZeile});
+}
+
+TEST_F(Kontozuordnung, TheInternalAdministratorGeneratesMatchcodesAndCopiesNodesToTheClipboard)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* vorraete = sumLinks(kVorraete);
+    // A sum of the user's own without matchcode, and a template sum with an edited one.
+    auto* eigene = new TEAGliederungEx(vorraete);
+    eigene->InitAsNewSumme(gtBasis);
+    eigene->Rec().SBezeichnung(QStringLiteral("Rohstoffe"));
+    eigene->Rec().SMatchcode(QString());
+    eigene->Rec().fIstEnduser = true;
+    vorraete->Rec().SMatchcode(QStringLiteral("XYZ"));
+    // Without the internal mode nothing happens.
+    editor->miAutoMatchcodeNurNeue->trigger();
+    EXPECT_TRUE(eigene->Rec().LMatchcode().isEmpty());
+    const bool vorher = InternerAdmin;
+    InternerAdmin = true;
+    editor->miAutoMatchcodeNurNeue->trigger();
+    EXPECT_TRUE(eigene->Rec().LMatchcode().endsWith(QStringLiteral("ROHSTOFFE"))) << eigene->Rec().LMatchcode().toStdString();
+    EXPECT_FALSE(eigene->Rec().fIstEnduser) << "a sum that got its matchcode is no longer the user's";
+    EXPECT_EQ(vorraete->Rec().LMatchcode(), QStringLiteral("XYZ")) << "only new ones";
+    editor->miAutoMatchcode->trigger();
+    EXPECT_NE(vorraete->Rec().LMatchcode(), QStringLiteral("XYZ"));
+    EXPECT_TRUE(vorraete->Rec().LMatchcode().contains(QStringLiteral("VORRAETE"))) << vorraete->Rec().LMatchcode().toStdString();
+    // The copy puts the selected sum and what it shows open into the clipboard.
+    QApplication::clipboard()->clear();
+    editor->Markieren(editor->vtvGliederung, sumLinks(kKasse));
+    editor->vtvGliederung->setExpanded(editor->fLinks->IndexVon(sumLinks(kKasse)), true);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_C, Qt::ControlModifier);
+    const QStringList zeilen = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(zeilen.size(), 1 + qsizetype(sumLinks(kKasse)->Lebende().size()));
+    EXPECT_EQ(zeilen.front(), kKasse + u'\t' + wertLinks(sumLinks(kKasse)));
+    EXPECT_TRUE(zeilen[1].startsWith(QStringLiteral("  27"))) << zeilen[1].toStdString();
+    InternerAdmin = vorher;
+}
+
+TEST_F(Kontozuordnung, TheCheckBarStepsThroughTheFindingsAndStopsAtBothEnds)
+{
+    StrukturEditorHooks().Pruefen = [](TEAGliederungEx& root, bool) {
+        return std::vector<TEAGldBefund> {{zeileNamens(&root, kVorraete), QStringLiteral("erster Befund")},
+                                          {zeileNamens(&root, kKasse), QStringLiteral("zweiter Befund")}};
+    };
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(editor->sbNextError->isEnabled()) << "before a check";
+    struct Schritt {
+        QToolButton* knopf;
+        const char* text;
+        const QString* zeile;
+    } const schritte[] = {
+        {editor->sbPruefen, "erster Befund", &kVorraete},   {editor->sbPrevError, "erster Befund", &kVorraete},
+        {editor->sbNextError, "zweiter Befund", &kKasse},   {editor->sbNextError, "zweiter Befund", &kKasse},
+        {editor->sbPrevError, "erster Befund", &kVorraete},
+    };
+    for (const Schritt& s : schritte) {
+        QTest::mouseClick(s.knopf, Qt::LeftButton);
+        EXPECT_EQ(editor->lbErrorText->text(), QString::fromUtf8(s.text));
+        EXPECT_EQ(editor->lbErrorText->toolTip(), QString::fromUtf8(s.text));
+        EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {sumLinks(*s.zeile)});
+    }
+    // Without findings the bar says so.
+    StrukturEditorHooks().Pruefen = [](TEAGliederungEx&, bool) { return std::vector<TEAGldBefund>(); };
+    QTest::mouseClick(editor->sbPruefen, Qt::LeftButton);
+    EXPECT_EQ(editor->lbErrorText->text(), QStringLiteral("keine Fehler gefunden"));
+}
+
+TEST_F(Kontozuordnung, DeletingASumLeavesItsChildrenInItsPlaceAndDeletingAnAccountUnassignsIt)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* vorraete = sumLinks(kVorraete);
+    // A sum of the user's own below the stock, with two accounts.
+    editor->Markieren(editor->vtvGliederung, vorraete);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    TEAGliederungEx* neu = nullptr;
+    for (TEAGliederungEx* k : vorraete->Lebende())
+        if (!k->Rec().fIstDaten)
+            neu = k;
+    ASSERT_NE(neu, nullptr);
+    TEAGliederungEx* warenZeile = editor->EAGliederung()->SearchByKontoID(waren);
+    TEAGliederungEx* kassenZeile = editor->EAGliederung()->SearchByKontoID(kasse);
+    ASSERT_TRUE(ziehe(editor->fBilanz, {warenZeile}, neu));
+    ASSERT_TRUE(ziehe(editor->fLinks, {kassenZeile}, neu));
+    EXPECT_EQ(neu->Lebende(), (std::vector<TEAGliederungEx*> {warenZeile, kassenZeile}));
+    // Del on the sum: its accounts take its place in their order.
+    QApplication::setActiveWindow(editor);
+    editor->Markieren(editor->vtvGliederung, neu);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_FALSE(neu->Lebt());
+    EXPECT_EQ(warenZeile->Vorgaenger(), vorraete);
+    EXPECT_EQ(kassenZeile->Vorgaenger(), vorraete);
+    const auto kinder = vorraete->Lebende();
+    const auto w = std::find(kinder.begin(), kinder.end(), warenZeile);
+    ASSERT_NE(w, kinder.end());
+    ASSERT_NE(w + 1, kinder.end());
+    EXPECT_EQ(*(w + 1), kassenZeile);
+    EXPECT_EQ(wertLinks(vorraete), betragText(330));
+    // Del on an account line puts a balance-sheet account back below the assets.
+    editor->Markieren(editor->vtvGliederung, warenZeile);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_EQ(warenZeile->Vorgaenger()->Level(), 2);
+    EXPECT_EQ(warenZeile->Vorgaenger()->Rec().LSubAllowed_Nr(), gaAktiv);
+    EXPECT_TRUE(editor->fBilanz->IndexVon(warenZeile).isValid()) << "back in the list of unassigned accounts";
+    // A sum the balance sheet stands on cannot go.
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    editor->Markieren(editor->vtvGliederung, vorraete);
+    ui.services.ExpectMessage(QStringLiteral("Diese Summe (%1) kann nicht gelöscht werden!\r\nSie ist in folgenden Gliederungen in Verwendung:"
+                                             "\r\n\r\n%2 %3\r\n\r\nEs müssen vorher alle Zuordnungen entfernt werden!")
+                                  .arg(kVorraete)
+                                  .arg(bilanz.Rec().fPosIndex)
+                                  .arg(bilanz.Rec().LBezeichnung().trimmed()),
+                              mrOk);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(vorraete->Lebt());
+    // A top-level line is never deleted.
+    TEAGliederungEx* aktiv = warenZeile->Vorgaenger();
+    editor->Markieren(editor->vtvGliederung, aktiv);
+    ui.services.ExpectMessage(QStringLiteral("Eine Summe dieser Ebene kann nicht Gelöscht werden."), mrOk);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(aktiv->Lebt());
 }
 
 } // namespace

@@ -329,6 +329,39 @@ TEST_F(EAGliederungMandant, ABasisIsCompletedSavedAndReadBackWhole)
     EXPECT_NE(wieder.SearchByKontoID(miete), nullptr) << "the deleted account comes back as a missing one";
 }
 
+TEST_F(EAGliederungMandant, AnAccountWhoseLineNoLongerFitsGetsItsNewLineInTheSameSave)
+{
+    auto basis = gespeicherteBasis();
+    const int vorher = anzahlZeilen();
+    // The cash account becomes an expense account: its stored line below the assets no longer fits.
+    gebucht([&] {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(kasse);
+        k.GetPB()->Curr();
+        TBaseSachkonto s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyID(k.fSachkonto_ID);
+        s.GetPB()->Curr();
+        s.SArt_Nr(saAufwand);
+        s.GetPB()->Update();
+    });
+    TEAGliederungEx geladen;
+    ASSERT_TRUE(geladen.Laden(gtBasis, 1));
+    TEAGliederungEx* z = geladen.SearchByKontoID(kasse);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->Zustand(), TEAGliederungEx::zsNeu);
+    EXPECT_EQ(z->Vorgaenger()->Rec().LSubAllowed_Nr(), gaAufwand);
+    // The old record gives way to the new line of the same account.
+    geladen.Speichern();
+    EXPECT_EQ(anzahlZeilen(), vorher);
+    TEAGliederungEx wieder;
+    ASSERT_TRUE(wieder.Laden(gtBasis, 1));
+    ASSERT_NE(wieder.SearchByKontoID(kasse), nullptr);
+    EXPECT_EQ(wieder.SearchByKontoID(kasse)->Zustand(), TEAGliederungEx::zsVorhanden);
+    EXPECT_EQ(wieder.SearchByKontoID(kasse)->Vorgaenger()->Rec().LSubAllowed_Nr(), gaAufwand);
+}
+
 TEST_F(EAGliederungMandant, ASaveThatFailsLeavesTheStoredStructureAsItWas)
 {
     auto basis = neueRoot(gtBasis, "Basis");
