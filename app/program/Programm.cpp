@@ -30,6 +30,7 @@
 #include "app/banking/BankingInstallieren.h"
 #include "app/assets/AfaInstallieren.h"
 #include "app/assets/AfaManager.h"
+#include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
@@ -409,6 +410,8 @@ void Installieren()
     Kore::Installieren();
     // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
     Afa::Installieren();
+    // The asset list and the asset's window behind the main menu.
+    AfaFenster::Installieren();
     // Printing: the report functions, the pipeline factories and the browse windows' list print.
     ListenDruck::InstalliereDruckdienste();
     // The trial balance and the account sheet: their print factories and public functions.
@@ -569,6 +572,7 @@ void Entfernen()
     BuchungsjahrCheckNeueSammelkonten = nullptr;
     Kore::Entfernen();
     Afa::Entfernen();
+    AfaFenster::Entfernen();
     Bilanzlisten::Entfernen();
     KlassischeGliederung::Entfernen();
     MassMessengerEntfernen();

@@ -1,0 +1,49 @@
+#include "app/assets/forms/AfaFormsInstallieren.h"
+
+#include "app/assets/forms/FAnlagegutB2.h"
+#include "app/mainwindow/FMainFibu.h"
+
+#include "base/forms/FBaseDetail.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QPushButton>
+
+namespace {
+const QString kVerwalten = QStringLiteral("miAnlagenbuchhaltungAnlagegueterverwalten");
+}
+
+namespace AfaFenster {
+
+void Installieren()
+{
+    FMainFibuModulBefehle().insert(kVerwalten, [](TfmMainFibu* main) { AnlagegueterVerwalten(main); });
+}
+
+void Entfernen() { FMainFibuModulBefehle().remove(kVerwalten); }
+
+void OkAbbrechen(TFormBaseDetail* f, QBoxLayout* layout, const QString& okText, QPushButton*& ok, QPushButton*& abbrechen,
+                 std::initializer_list<QPushButton*> weitere)
+{
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    ok = new QPushButton(okText, f);
+    ok->setObjectName(QStringLiteral("nbOK"));
+    ok->setDefault(true);
+    abbrechen = new QPushButton(QStringLiteral("Abbrechen"), f);
+    abbrechen->setObjectName(QStringLiteral("nbCancel"));
+    knoepfe->addWidget(ok);
+    knoepfe->addWidget(abbrechen);
+    for (QPushButton* b : weitere)
+        knoepfe->addWidget(b);
+    layout->addLayout(knoepfe);
+    auto* esc = new QAction(f);
+    esc->setShortcut(QKeySequence(Qt::Key_Escape));
+    esc->setShortcutContext(Qt::WindowShortcut);
+    f->addAction(esc);
+    f->ConnectGuarded(ok, &QPushButton::clicked, [f] { f->DoOk(); });
+    f->ConnectGuarded(abbrechen, &QPushButton::clicked, [f] { f->DoCancel(); });
+    f->ConnectGuarded(esc, &QAction::triggered, [f] { f->DoCancel(); });
+}
+
+} // namespace AfaFenster

@@ -1,0 +1,431 @@
+// The fixed-asset windows as the user meets them: the list opened by the main menu's command,
+// a new asset entered by keys, previewed, applied and saved, a year opened and cancelled, a part
+// of the asset disposed of, the depreciation of the year posted by the engine's run.
+
+#include "app/assets/tests/AfaFixture.h"
+
+#include "app/assets/AfaBuchen.h"
+#include "app/assets/forms/FAnlagegutB2.h"
+#include "app/assets/forms/FAnlagegutBuchen.h"
+#include "app/assets/forms/FAnlagegutbewegungD.h"
+#include "app/assets/forms/FTeilwertabgangD2.h"
+#include "app/mainwindow/FMainFibu.h"
+
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+// Texts in failure messages as they read.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+constexpr int kJa = mrYes;
+constexpr int kNein = mrNo;
+
+// The window whose client area carries the child windows, as the main window's does.
+class MdiHost : public TFormBase {
+public:
+    MdiHost()
+    {
+        setObjectName(QStringLiteral("fmAfaHost"));
+        auto* area = new QMdiArea(this);
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(area);
+        SetMdiClient(area);
+        resize(1100, 760);
+    }
+};
+
+void aktiv(QWidget* w)
+{
+    QApplication::setActiveWindow(w->window());
+    w->window()->activateWindow();
+    QApplication::processEvents();
+}
+
+void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    aktiv(w);
+    w->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(w, Qt::Key(key), mods);
+    QApplication::processEvents();
+}
+
+// Replaces the text of an edit by typing, then leaves it with Tab.
+void tippen(QLineEdit* e, const QString& text)
+{
+    aktiv(e);
+    e->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+void datumTippen(TMkDateEdit* e, const QString& ddmmyyyy)
+{
+    aktiv(e);
+    e->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClicks(e, ddmmyyyy);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+// An amount as the register shows it.
+QString bt(const char* betrag) { return BetragString(Currency::FromString(QString::fromLatin1(betrag))); }
+
+QStringList zeile(QTreeWidget* t, int i)
+{
+    QStringList z;
+    for (int s = 0; s < t->columnCount(); ++s)
+        z << t->topLevelItem(i)->text(s).trimmed();
+    return z;
+}
+
+} // namespace
+
+class AnlagegutFenster : public AfaFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
+        host = new MdiHost;
+        Application().SetMainForm(host);
+        host->show();
+    }
+    void TearDown() override
+    {
+        if (auto* b = TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAnlagegutB2>()))
+            delete b;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application().SetMainForm(nullptr);
+        delete host;
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(QStringLiteral("\n")).toStdString();
+        AfaFixture::TearDown();
+    }
+
+    // The list as the main menu's command opens it.
+    TfmAnlagegutB2* liste()
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miAnlagenbuchhaltungAnlagegueterverwalten"));
+        EXPECT_TRUE(befehl);
+        if (!befehl)
+            return nullptr;
+        befehl(nullptr);
+        QApplication::processEvents();
+        auto* b = qobject_cast<TfmAnlagegutB2*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAnlagegutB2>()));
+        EXPECT_NE(b, nullptr);
+        if (b)
+            EXPECT_EQ(b->windowTitle(), QStringLiteral("Anlagegüter"));
+        return b;
+    }
+
+    // The list's Insert key with a start date set: the reminder, then the asset's window.
+    void neuesAnlagegut(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver)
+    {
+        ui.services.ExpectMessage(QStringLiteral("Überprüfen Sie bitte das AfA-Berechnungsstartdatum"), mrOk);
+        ui.services.ExpectMessage(QStringLiteral("AfA-Einstellungen ist in dieser Version noch nicht verfügbar."), mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [driver](TFormBase* f) {
+            auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Anlagegut")));
+            driver(d);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+    }
+
+    // Master data and depreciation parameters of a machine bought on 15.03.2023 for 10,000,
+    // entered by keys: five years linear give 20 %.
+    static void maschineEingeben(TfmAnlagegutBuchen* d, const char* konto = "0400")
+    {
+        EXPECT_EQ(d->edCode->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(d->edInventarNr->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(d->pcAll->currentWidget(), d->tsStammdaten);
+        tippen(d->edSachkontoNr, QString::fromLatin1(konto));
+        tippen(d->edBezeichnung1, QStringLiteral("Drehbank"));
+        datumTippen(d->edAnschaffungsdatum, QStringLiteral("15032023"));
+        EXPECT_EQ(d->edInbetriebnahmedatum->GetAsDateTime(), datum(2023, 3, 15)) << "the date put into service follows";
+        d->pcAll->setCurrentWidget(d->tsBewegungen);
+        tippen(d->beAnschaffungswert, QStringLiteral("10000"));
+        tippen(d->edGesamtNutzungsdauer, QStringLiteral("5"));
+        EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("20")) << "the percentage follows the useful life";
+        EXPECT_TRUE(d->rbLinear->isChecked());
+    }
+
+    // The asset saved by the window.
+    int32_t gespeichertesAnlagegut(int code)
+    {
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fCode == code)
+                return a.fID;
+        return 0;
+    }
+
+    // Opens the saved asset from the list (Enter on its row) and runs `driver` in its window.
+    void oeffnen(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver)
+    {
+        b->RefreshDataFirst();
+        ASSERT_GE(b->lvData->topLevelItemCount(), 1);
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [driver](TFormBase* f) {
+            auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->pcAll->currentWidget(), d->tsBewegungen) << "a change opens on the movements";
+            driver(d);
+            if (d->isVisible())
+                taste(d->lvVorschau, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Return);
+    }
+
+    TScriptedUiScope ui;
+    MdiHost* host = nullptr;
+};
+
+TEST_F(AnlagegutFenster, AnEmptyRegisterWithoutStartDateAsksForItAndAddsNothing)
+{
+    MandantDivEinstellung->SAFA_StartDatum(TDateTime(NullDateTime));
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Sie müssen das AfA-Berechnungsstartdatum eingeben!"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("AfA-Einstellungen ist in dieser Version noch nicht verfügbar."), mrOk);
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
+
+    // With a start date the user is reminded to check it, then enters the asset.
+    MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
+    neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) { taste(d, Qt::Key_Escape); });
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0) << "closing an untouched new asset asks nothing and stores nothing";
+}
+
+TEST_F(AnlagegutFenster, ANewAssetPreviewsItsYearsBeforeItIsSavedAndTheListShowsTheYear)
+{
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    neuesAnlagegut(b, [this](TfmAnlagegutBuchen* d) {
+        maschineEingeben(d);
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen")) << "closing would lose what was typed";
+        EXPECT_EQ(d->lvVorschau->topLevelItemCount(), 0);
+        taste(d->nbUebernehmen, Qt::Key_Space);
+        // 2,000 a year; the years after the last fiscal year are projected.
+        ASSERT_GE(d->lvVorschau->topLevelItemCount(), 5);
+        EXPECT_EQ(zeile(d->lvVorschau, 0), (QStringList {"- 31.12.2023", "-", QStringLiteral("+") + bt("10000"), bt("2000"), bt("8000"), bt("10000"), "-"}));
+        EXPECT_EQ(zeile(d->lvVorschau, 1), (QStringList {"- 31.12.2024", bt("8000"), "-", bt("2000"), bt("6000"), "-", "-"}));
+        EXPECT_EQ(zeile(d->lvVorschau, 4), (QStringList {"- 31.12.2027", bt("2000"), "-", bt("2000"), "-", "-", "-"}));
+        EXPECT_EQ(zeilen<TAnlagegut>(), 0) << "the preview writes nothing";
+        EXPECT_EQ(d->tvUebersicht->topLevelItem(0)->childCount(), 1) << "the main category below the asset";
+        // F12 saves; the window then takes the next new asset.
+        taste(d->lvVorschau, Qt::Key_F12);
+        EXPECT_EQ(zeilen<TAnlagegut>(), 1);
+        EXPECT_EQ(d->edCode->text(), QStringLiteral("AUTO"));
+        taste(d->lvVorschau, Qt::Key_Escape);
+    });
+    const int32_t id = gespeichertesAnlagegut(1);
+    ASSERT_NE(id, 0) << "the saved asset drew the first code";
+    TAnlagegut a;
+    a.SetKeyID(id);
+    a.GetPB()->Curr();
+    EXPECT_FALSE(a.LInventarnummer().trimmed().isEmpty()) << "the inventory number was composed on writing";
+    EXPECT_EQ(Currency(a.fVersicherungswert_1), C("10000")) << "a new asset is insured for what it cost";
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 3) << "the real years only";
+    b->RefreshDataFirst();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(zeile(b->lvData, 0).mid(0, 8),
+              (QStringList {"0400", "1", "", "Drehbank", "15.03.2023", bt("10000"), bt("2000"), bt("6000")}));
+}
+
+TEST_F(AnlagegutFenster, TheQuickFilterKeepsTheAssetsWhoseTextsContainIt)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->Anlagegut()->SSeriennummer(QStringLiteral("SN-4711"));
+    m->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->bnQuickFilter->isEnabled());
+    b->edQuickFilter->setFocus();
+    QTest::keyClicks(b->edQuickFilter, QStringLiteral("4712"));
+    EXPECT_EQ(b->bnQuickFilter->text(), QStringLiteral("Filtern")) << "a typed text waits for the filter";
+    taste(b->edQuickFilter, Qt::Key_Return);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+    EXPECT_EQ(b->bnQuickFilter->text(), QStringLiteral("Alle"));
+    tippen(b->edQuickFilter, QStringLiteral("sn-47"));
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1) << "the serial number matches in any case";
+    QTest::mouseClick(b->bnQuickFilter, Qt::LeftButton);
+    EXPECT_TRUE(b->edQuickFilter->text().isEmpty());
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+}
+
+TEST_F(AnlagegutFenster, ClosingWithAFailingSaveKeepsTheWindowOpenWithItsData)
+{
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    neuesAnlagegut(b, [this](TfmAnlagegutBuchen* d) {
+        tippen(d->edBezeichnung1, QStringLiteral("Stapler"));
+        // Yes to the question: the save fails for the missing account, the window stays.
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDYES);
+        ui.services.ExpectMessage(QStringLiteral("Bitte ein Sachkonto eingeben!"), mrOk);
+        taste(d->edBezeichnung1, Qt::Key_Escape);
+        EXPECT_EQ(d->ModalResult(), mrNone) << "the window stays open";
+        EXPECT_EQ(d->edBezeichnung1->text(), QStringLiteral("Stapler"));
+        // Cancel keeps it too; No closes without saving.
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDCANCEL);
+        taste(d->edBezeichnung1, Qt::Key_Escape);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+        taste(d->edBezeichnung1, Qt::Key_Escape);
+        EXPECT_EQ(d->ModalResult(), mrCancel);
+    });
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
+}
+
+TEST_F(AnlagegutFenster, CancellingAYearPutsItBackAndTheLaterYearsFollowIt)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->WriteToDB(true);
+    m.reset();
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        ASSERT_GE(d->lvVorschau->topLevelItemCount(), 3);
+        const QStringList vorher = zeile(d->lvVorschau, 2);
+        for (bool ok : {false, true}) {
+            SCOPED_TRACE(ok);
+            ui.services.ExpectModal(QStringLiteral("fmAnlagegutbewegungD"), [ok](TFormBase* f) {
+                auto* j = qobject_cast<TfmAnlagegutbewegungD*>(f);
+                ASSERT_NE(j, nullptr);
+                EXPECT_EQ(j->edBuchungsjahr->text(), QStringLiteral("01.01.2024 - 31.12.2024"));
+                EXPECT_FALSE(j->rbDegressiv->isEnabled()) << "a linear category offers no declining year";
+                // Linear by book value over a remaining life of 8: 8,000 / 8.
+                QTest::mouseClick(j->rbLinear, Qt::LeftButton);
+                tippen(j->edRestNutzungsdauer, QStringLiteral("8"));
+                EXPECT_TRUE(j->grBetraege->item(1, 1)->text().startsWith(bt("500") + " /")) << "recomputed at once";
+                EXPECT_EQ(j->grBetraege->item(1, 2)->text(), bt("2500"));
+                if (ok)
+                    QTest::mouseClick(j->nbOK, Qt::LeftButton);
+                else
+                    QTest::mouseClick(j->nbCancel, Qt::LeftButton);
+            });
+            d->lvVorschau->setCurrentItem(d->lvVorschau->topLevelItem(1));
+            emit d->lvVorschau->itemDoubleClicked(d->lvVorschau->topLevelItem(1), 0);
+            QApplication::processEvents();
+            if (!ok) {
+                EXPECT_EQ(zeile(d->lvVorschau, 1)[3], bt("2000"));
+                EXPECT_EQ(zeile(d->lvVorschau, 2), vorher) << "the later year follows the restored one";
+            } else {
+                EXPECT_EQ(zeile(d->lvVorschau, 1)[3], bt("1000"));
+                // 7,000 left over the remaining 7 years.
+                EXPECT_EQ(zeile(d->lvVorschau, 2)[3], bt("1000"));
+            }
+        }
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+    });
+}
+
+// The whole road of an asset: entered, previewed and saved in its window, part of it disposed
+// of there, the year posted by the depreciation run.
+TEST_F(AnlagegutFenster, AnAssetEnteredDisposedOfInPartAndPostedAgreesWithTheHandComputedFigures)
+{
+    const int32_t afaSachkonto = sachkonto("7000", saAufwand);
+    const int32_t afaKonto = kontoVon(afaSachkonto);
+    MandantDivEinstellung->SDefaultAfaAbschreibungsKonto_ID(afaSachkonto);
+    MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) {
+        maschineEingeben(d);
+        taste(d->nbSave, Qt::Key_Space);
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen"));
+        taste(d->lvVorschau, Qt::Key_Escape);
+    });
+    ASSERT_EQ(zeilen<TAnlagegut>(), 1);
+
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        // 40 % of the asset leaves on 20.03.2024; 15,000 is more than the asset is worth.
+        ui.services.ExpectModal(QStringLiteral("fmTeilwertabgangD2"), [this](TFormBase* f) {
+            auto* t = qobject_cast<TfmTeilwertabgangD2*>(f);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->edCode->text(), QStringLiteral("1"));
+            EXPECT_TRUE(t->rbTotalabgang->isChecked());
+            EXPECT_FALSE(t->beBetrag->isEnabled()) << "a total disposal takes the whole value";
+            datumTippen(t->edDatum, QStringLiteral("20032024"));
+            EXPECT_EQ(t->beGesamtbetrag->GetAsCurrency(), C("10000"));
+            EXPECT_EQ(t->beBetrag->GetAsCurrency(), C("10000"));
+            QTest::mouseClick(t->rbTeilwertabgang, Qt::LeftButton);
+            EXPECT_TRUE(t->beBetrag->isEnabled());
+            tippen(t->beBetrag, QStringLiteral("15000"));
+            ui.services.ExpectMessage(QStringLiteral("Betrag des Teilwertabganges muss kleiner dem Anlagewert sein!"), mrOk);
+            QTest::mouseClick(t->nbOk, Qt::LeftButton);
+            EXPECT_EQ(t->ModalResult(), mrNone) << "a refused amount keeps the dialog open";
+            tippen(t->beBetrag, QStringLiteral("4000"));
+            tippen(t->beErloes, QStringLiteral("3500"));
+            QTest::mouseClick(t->nbOk, Qt::LeftButton);
+        });
+        taste(d->bnAbgang, Qt::Key_Space);
+        // 2024: the first half depreciates 1,000 of the whole; 40 % of the 7,000 left then goes
+        // out, and the 6,000 kept lose 600 in the second half.
+        ASSERT_GE(d->lvVorschau->topLevelItemCount(), 3);
+        EXPECT_EQ(zeile(d->lvVorschau, 1), (QStringList {"- 31.12.2024", bt("8000"), bt("-2800"), bt("1600"), bt("3600"), "-", bt("-4000")}));
+        EXPECT_EQ(zeile(d->lvVorschau, 2)[3], bt("1200"));
+        EXPECT_EQ(d->tvUebersicht->topLevelItem(0)->child(0)->childCount(), 1) << "the disposal below its category";
+        taste(d->lvVorschau, Qt::Key_F12);
+    });
+    TTeilwertAbgang t;
+    t.GetPB()->First();
+    ASSERT_EQ(t.GetPB()->status(), 0);
+    EXPECT_EQ(Currency(t.fBetrag_1), C("4000"));
+    EXPECT_EQ(Currency(t.fErloes_1), C("3500"));
+    EXPECT_FALSE(t.fTotalabgang);
+
+    // The year's depreciation posted at the end of December.
+    TManyAfaManager lauf;
+    lauf.SBuchungsjahr(&jahr2024);
+    lauf.Belegart_ID = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 90;
+        r.SBezeichnung(QStringLiteral("AF"));
+    })->fID;
+    auto& liste = lauf.BuchenConfigList();
+    liste.back().Buchen = true;
+    glbManyAfaManager = &lauf;
+    lauf.BerechneKstAufteilungslisteZumBuchen();
+    glbManyAfaManager = nullptr;
+    Currency gebucht;
+    TKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+        if (kb.fKonto_ID == afaKonto)
+            gebucht += kb.fSollbuchung ? kb.LKonto_Betrag()->InternBetragPri() : -kb.LKonto_Betrag()->InternBetragPri();
+    EXPECT_EQ(gebucht, C("1600"));
+    b->RefreshDataFirst();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(zeile(b->lvData, 0)[6], bt("1600"));
+    EXPECT_EQ(zeile(b->lvData, 0)[7], bt("3600"));
+}
