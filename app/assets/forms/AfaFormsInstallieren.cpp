@@ -1,5 +1,6 @@
 #include "app/assets/forms/AfaFormsInstallieren.h"
 
+#include "app/assets/forms/AfaDruck.h"
 #include "app/assets/forms/FAnlagegutB2.h"
 #include "app/mainwindow/FMainFibu.h"
 
@@ -18,9 +19,14 @@ namespace AfaFenster {
 void Installieren()
 {
     FMainFibuModulBefehle().insert(kVerwalten, [](TfmMainFibu* main) { AnlagegueterVerwalten(main); });
+    AfaDruck::Installieren();
 }
 
-void Entfernen() { FMainFibuModulBefehle().remove(kVerwalten); }
+void Entfernen()
+{
+    FMainFibuModulBefehle().remove(kVerwalten);
+    AfaDruck::Entfernen();
+}
 
 void OkAbbrechen(TFormBaseDetail* f, QBoxLayout* layout, const QString& okText, QPushButton*& ok, QPushButton*& abbrechen,
                  std::initializer_list<QPushButton*> weitere)
