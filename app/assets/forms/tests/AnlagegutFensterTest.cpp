@@ -429,3 +429,80 @@ TEST_F(AnlagegutFenster, AnAssetEnteredDisposedOfInPartAndPostedAgreesWithTheHan
     EXPECT_EQ(zeile(b->lvData, 0)[6], bt("1600"));
     EXPECT_EQ(zeile(b->lvData, 0)[7], bt("3600"));
 }
+
+TEST_F(AnlagegutFenster, ATotalDisposalOfMarkedAssetsEntersNoProceedsAndEndsEachAsset)
+{
+    for (int i = 0; i < 3; ++i)
+        neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    b->RefreshDataFirst();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+        taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+    }
+    ASSERT_EQ(b->lvData->LMarkers()->GetCount(), 3);
+    ui.services.ExpectModal(QStringLiteral("fmTeilwertabgangD2"), [](TFormBase* f) {
+        auto* t = qobject_cast<TfmTeilwertabgangD2*>(f);
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->beErloes->isEnabled()) << "proceeds belong to one asset";
+        EXPECT_FALSE(t->rbTeilwertabgang->isEnabled());
+        datumTippen(t->edDatum, QStringLiteral("20032024"));
+        tippen(t->edBezeichnung, QStringLiteral("Verschrottet"));
+        QTest::mouseClick(t->rbSchrott, Qt::LeftButton);
+        QTest::mouseClick(t->nbOk, Qt::LeftButton);
+    });
+    taste(b->lvData, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(zeilen<TTeilwertAbgang>(), 3);
+    TTeilwertAbgang t;
+    t.GetPB()->SetStatusFilter({4, 9});
+    for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next()) {
+        EXPECT_TRUE(t.fTotalabgang);
+        EXPECT_EQ(t.LDatum(), datum(2024, 3, 20));
+        EXPECT_EQ(Currency(t.fBetrag_1), C("10000")) << "a total disposal takes the value at its date";
+        EXPECT_EQ(Currency(t.fErloes_1), Currency());
+        EXPECT_EQ(t.LAbgangsart_Nr(), TAbgangsart(1));
+    }
+    // Each asset left in 2024: its year shows no book value at the end.
+    b->RefreshDataFirst();
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        EXPECT_EQ(zeile(b->lvData, i)[7], bt("0")) << i;
+}
+
+TEST_F(AnlagegutFenster, TheSwitchToLinearByAssetValueChangesOnlyLinearYearsAfterTheClosingDate)
+{
+    const auto methode = [this](TAbschreibungsart art, const char* nd, const char* prozent) {
+        auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), art, nd, prozent});
+        // Every year of the asset keeps the method it was entered with.
+        for (int i = 0; i < haupt(*m).AnlagegutBewegungCount(); ++i)
+            jahr(*m, i).SAbschreibungsart_Nr(art);
+        m->WriteToDB(true);
+        return m->Anlagegut()->fID;
+    };
+    const int32_t linear = methode(aaLinear, "5", "0");
+    const int32_t degressiv = methode(aaDegressiv, "10", "20");
+    MandantDivEinstellung->SAFA_AbschlussDatum(datum(2023, 12, 31));
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    // No keeps everything as it is.
+    ui.services.ExpectMessage(QStringLiteral("Umstellung jetzt starten?"), kNein);
+    b->acLinearUmstellen->trigger();
+    ui.services.ExpectMessage(QStringLiteral("Umstellung jetzt starten?"), kJa);
+    b->acLinearUmstellen->trigger();
+    const auto arten = [](int32_t id) {
+        std::vector<int> a;
+        TAnlagegutBeweg j;
+        j.GetPB()->SetStatusFilter({4, 9});
+        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next()) {
+            TAnlagegutKateg k;
+            k.SetKeyID(j.fAnlagegut_Kateg_ID);
+            k.GetPB()->Curr();
+            if (k.fAnlagegut_ID == id)
+                a.push_back(j.LAbschreibungsart_Nr());
+        }
+        return a;
+    };
+    EXPECT_EQ(arten(linear), (std::vector<int> {aaLinear, aaLinearAnlage, aaLinearAnlage})) << "2023 is closed";
+    EXPECT_EQ(arten(degressiv), (std::vector<int> {aaDegressiv, aaDegressiv, aaDegressiv}));
+}
