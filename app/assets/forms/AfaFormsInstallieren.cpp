@@ -1,10 +1,14 @@
 #include "app/assets/forms/AfaFormsInstallieren.h"
 
 #include "app/assets/forms/AfaDruck.h"
+#include "app/assets/forms/FAFAKategorie.h"
 #include "app/assets/forms/FAnlagegutB2.h"
 #include "app/mainwindow/FMainFibu.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/FBaseBrowse.h"
 #include "base/forms/FBaseDetail.h"
+#include "datamodel/records/DMandantKlAnlage.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QBoxLayout>
@@ -12,6 +16,7 @@
 
 namespace {
 const QString kVerwalten = QStringLiteral("miAnlagenbuchhaltungAnlagegueterverwalten");
+const QString kKategorien = QStringLiteral("miAnlagenbuchhaltungStammdatenKategorien");
 }
 
 namespace AfaFenster {
@@ -19,12 +24,19 @@ namespace AfaFenster {
 void Installieren()
 {
     FMainFibuModulBefehle().insert(kVerwalten, [](TfmMainFibu* main) { AnlagegueterVerwalten(main); });
+    FMainFibuModulBefehle().insert(kKategorien, [](TfmMainFibu* main) {
+        TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmAFAKategorieB>(), main);
+    });
+    // The category list's quick search takes the typed text as the code.
+    RegisterSpeedSelectKey(TFormClass::Of<TfmAFAKategorieB>(),
+                           [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseAFAKategorie::MakeKeyCode(k, key, t.trimmed().toInt()); });
     AfaDruck::Installieren();
 }
 
 void Entfernen()
 {
     FMainFibuModulBefehle().remove(kVerwalten);
+    FMainFibuModulBefehle().remove(kKategorien);
     AfaDruck::Entfernen();
 }
 

@@ -3,6 +3,7 @@
 // of the asset disposed of, the depreciation of the year posted by the engine's run.
 
 #include "app/assets/tests/AfaFixture.h"
+#include "app/assets/forms/tests/AfaFensterHilfen.h"
 
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/forms/FAnlagegutB2.h"
@@ -39,36 +40,8 @@ namespace {
 constexpr int kJa = mrYes;
 constexpr int kNein = mrNo;
 
-// The window whose client area carries the child windows, as the main window's does.
-class MdiHost : public TFormBase {
-public:
-    MdiHost()
-    {
-        setObjectName(QStringLiteral("fmAfaHost"));
-        auto* area = new QMdiArea(this);
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(area);
-        SetMdiClient(area);
-        resize(1100, 760);
-    }
-};
-
-void aktiv(QWidget* w)
-{
-    QApplication::setActiveWindow(w->window());
-    w->window()->activateWindow();
-    QApplication::processEvents();
-}
-
-void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    aktiv(w);
-    w->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    QTest::keyClick(w, Qt::Key(key), mods);
-    QApplication::processEvents();
-}
+void aktiv(QWidget* w) { afaAktiv(w); }
+void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { afaTaste(w, key, mods); }
 
 // Replaces the text of an edit by typing, then leaves it with Tab.
 void tippen(QLineEdit* e, const QString& text)
@@ -115,7 +88,7 @@ protected:
         if (HasFatalFailure())
             return;
         MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
-        host = new MdiHost;
+        host = new AfaMdiHost;
         Application().SetMainForm(host);
         host->show();
     }
@@ -208,7 +181,7 @@ protected:
     }
 
     TScriptedUiScope ui;
-    MdiHost* host = nullptr;
+    AfaMdiHost* host = nullptr;
 };
 
 TEST_F(AnlagegutFenster, AnEmptyRegisterWithoutStartDateAsksForItAndAddsNothing)

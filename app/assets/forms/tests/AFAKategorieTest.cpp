@@ -1,0 +1,141 @@
+// The depreciation categories as the main menu opens them: the main category's code is fixed,
+// and once assets exist changing the DATEV rounding asks and recomputes every asset after the
+// save.
+
+#include "app/assets/tests/AfaFixture.h"
+#include "app/assets/forms/tests/AfaFensterHilfen.h"
+
+#include "app/assets/forms/FAFAKategorie.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/services/AfterTransaction.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+class AFAKategorie : public AfaFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        host = new AfaMdiHost;
+        Application().SetMainForm(host);
+        host->show();
+        // As when the program opens a client: follow-up tasks run after their transaction.
+        GlbAfterTransactionMgr().RegisterDBChangeNotification();
+    }
+    void TearDown() override
+    {
+        if (auto* b = TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAFAKategorieB>()))
+            delete b;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application().SetMainForm(nullptr);
+        delete host;
+        EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0) << "every queued follow-up task ran";
+        GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(QStringLiteral("\n")).toStdString();
+        AfaFixture::TearDown();
+    }
+    TfmAFAKategorieB* liste()
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miAnlagenbuchhaltungStammdatenKategorien"));
+        EXPECT_TRUE(befehl);
+        if (!befehl)
+            return nullptr;
+        befehl(nullptr);
+        QApplication::processEvents();
+        auto* b = qobject_cast<TfmAFAKategorieB*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAFAKategorieB>()));
+        EXPECT_NE(b, nullptr);
+        if (b)
+            b->RefreshDataFirst();
+        return b;
+    }
+    static void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { afaTaste(w, key, mods); }
+    // The detail the list opens on Enter, as a child window beside it.
+    TfmAFAKategorieD* oeffnen(TfmAFAKategorieB* b)
+    {
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        taste(b->lvData, Qt::Key_Return);
+        auto* d = qobject_cast<TfmAFAKategorieD*>(b->detailForm());
+        EXPECT_NE(d, nullptr);
+        return d;
+    }
+    TScriptedUiScope ui;
+    AfaMdiHost* host = nullptr;
+};
+
+TEST_F(AFAKategorie, WithAssetsTheRoundingAsksAndYesRecomputesEveryAssetAfterTheSave)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->WriteToDB(true);
+    m.reset();
+    // A stored year that no longer agrees with the engine: only a recomputation mends it.
+    TAnlagegutBeweg j;
+    j.GetPB()->SetStatusFilter({4, 9});
+    j.GetPB()->First();
+    ASSERT_EQ(j.GetPB()->status(), 0);
+    const int32_t jahrID = j.fID;
+    setze(j, abAbschr_Aktuell1_Alleine, "1");
+    j.GetPB()->Update();
+    const auto afa1 = [jahrID] {
+        TAnlagegutBeweg b;
+        b.SetKeyID(jahrID);
+        b.GetPB()->Curr();
+        return pri(b, abAbschr_Aktuell1_Alleine);
+    };
+
+    TfmAFAKategorieB* b = liste();
+    ASSERT_NE(b, nullptr);
+    ASSERT_GE(b->lvData->topLevelItemCount(), 1);
+    for (int antwort : {mrNo, mrYes}) {
+        SCOPED_TRACE(antwort);
+        TfmAFAKategorieD* d = oeffnen(b);
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->edCode->isEnabled()) << "the main category keeps its code";
+        EXPECT_FALSE(d->cbMonatsgenau->isEnabled()) << "the month-exact rule is fixed once assets exist";
+        const bool vorher = d->cbDATEVRunden->isChecked();
+        taste(d->cbDATEVRunden, Qt::Key_Space);
+        ASSERT_NE(d->cbDATEVRunden->isChecked(), vorher);
+        ui.services.ExpectMessage(QStringLiteral("DATEV Runden wurde geändert"), antwort);
+        taste(d->cbDATEVRunden, Qt::Key_F12);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        TAFAKategorie k;
+        k.SetKeyID(hauptKategorie);
+        k.GetPB()->Curr();
+        EXPECT_EQ(bool(k.fDATEV_Runden), antwort == mrNo ? vorher : !vorher);
+        if (antwort == mrNo)
+            EXPECT_EQ(afa1(), C("1")) << "nothing recomputed";
+    }
+    EXPECT_EQ(afa1(), C("1000")) << "the recomputation after the save mended the year";
+}
+
+TEST_F(AFAKategorie, ChangingOnlyTheNameWhileAssetsExistAsksNothing)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAFAKategorieB* b = liste();
+    ASSERT_NE(b, nullptr);
+    TfmAFAKategorieD* d = oeffnen(b);
+    ASSERT_NE(d, nullptr);
+    d->edBezeichnung->setFocus();
+    d->edBezeichnung->selectAll();
+    QTest::keyClicks(d->edBezeichnung, QStringLiteral("Unternehmensrecht"));
+    taste(d->edBezeichnung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TAFAKategorie k;
+    k.SetKeyID(hauptKategorie);
+    k.GetPB()->Curr();
+    EXPECT_EQ(k.LBezeichnung().trimmed(), QStringLiteral("Unternehmensrecht"));
+}
+
+} // namespace
