@@ -2,6 +2,7 @@
 
 #include "app/assets/forms/AfaDruck.h"
 #include "app/assets/forms/FAFAKategorie.h"
+#include "app/assets/forms/FAnlageGruppe.h"
 #include "app/assets/forms/FAnlagegutB2.h"
 #include "app/mainwindow/FMainFibu.h"
 
@@ -17,6 +18,7 @@
 namespace {
 const QString kVerwalten = QStringLiteral("miAnlagenbuchhaltungAnlagegueterverwalten");
 const QString kKategorien = QStringLiteral("miAnlagenbuchhaltungStammdatenKategorien");
+const QString kGruppen = QStringLiteral("miAnlagegruppen");
 }
 
 namespace AfaFenster {
@@ -26,6 +28,11 @@ void Installieren()
     FMainFibuModulBefehle().insert(kVerwalten, [](TfmMainFibu* main) { AnlagegueterVerwalten(main); });
     FMainFibuModulBefehle().insert(kKategorien, [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmAFAKategorieB>(), main);
+    });
+    // Without a parent the list shows the roots of the four hierarchies.
+    FMainFibuModulBefehle().insert(kGruppen, [](TfmMainFibu* main) {
+        if (auto* b = qobject_cast<TfmAnlageGruppeB*>(TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmAnlageGruppeB>(), main)))
+            b->InitFilter();
     });
     // The category list's quick search takes the typed text as the code.
     RegisterSpeedSelectKey(TFormClass::Of<TfmAFAKategorieB>(),
@@ -37,6 +44,7 @@ void Entfernen()
 {
     FMainFibuModulBefehle().remove(kVerwalten);
     FMainFibuModulBefehle().remove(kKategorien);
+    FMainFibuModulBefehle().remove(kGruppen);
     AfaDruck::Entfernen();
 }
 

@@ -39,7 +39,7 @@ TfmAFAKategorieD::TfmAFAKategorieD(QWidget* owner) : TFormBaseCode(owner)
     edBezeichnung = StammTextFeld<TMkEdit>(this, f, "Bezeichnung", "edBezeichnung", "&Bezeichnung:", 35);
     cbMonatsgenau = StammHaken(this, f, "Monatsgenau", "cbMonatsgenau", "AfA nach IAS (monatsgenau)");
     cbDATEVRunden = StammHaken(this, f, "DATEV_Runden", "cbDATEVRunden", "DATEV Runden");
-    dsDataSource->onAfterInit = TNotifyEvent(this, this, [this](QObject*) {
+    dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) {
         // A German client computes month-exact and rounds as DATEV does.
         if (deutscherMandant()) {
             auto* k = static_cast<TAFAKategorie*>(dsDataSource->GetDataRec());

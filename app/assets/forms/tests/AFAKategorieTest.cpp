@@ -20,31 +20,19 @@
 
 namespace {
 
-class AFAKategorie : public AfaFixture {
+class AFAKategorie : public AfaFensterFixture {
 protected:
     void SetUp() override
     {
-        AfaFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        host = new AfaMdiHost;
-        Application().SetMainForm(host);
-        host->show();
+        AfaFensterFixture::SetUp();
         // As when the program opens a client: follow-up tasks run after their transaction.
         GlbAfterTransactionMgr().RegisterDBChangeNotification();
     }
     void TearDown() override
     {
-        if (auto* b = TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAFAKategorieB>()))
-            delete b;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Application().SetMainForm(nullptr);
-        delete host;
         EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0) << "every queued follow-up task ran";
         GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
-        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(QStringLiteral("\n")).toStdString();
-        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(QStringLiteral("\n")).toStdString();
-        AfaFixture::TearDown();
+        AfaFensterFixture::TearDown();
     }
     TfmAFAKategorieB* liste()
     {
@@ -70,8 +58,6 @@ protected:
         EXPECT_NE(d, nullptr);
         return d;
     }
-    TScriptedUiScope ui;
-    AfaMdiHost* host = nullptr;
 };
 
 TEST_F(AFAKategorie, WithAssetsTheRoundingAsksAndYesRecomputesEveryAssetAfterTheSave)

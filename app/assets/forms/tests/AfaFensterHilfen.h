@@ -1,8 +1,13 @@
 #pragma once
 // What the fixed-asset window tests share: the main form with a client area for child windows,
-// and keys sent to a control of an active window.
+// scripted dialogs, and keys sent to a control of an active window.
 
+#include "app/assets/tests/AfaFixture.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/FBaseBrowse.h"
 #include "base/forms/FBase.h"
+#include "base/forms/UiServices.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -39,3 +44,31 @@ inline void afaTaste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoMod
     QTest::keyClick(w, Qt::Key(key), mods);
     QApplication::processEvents();
 }
+
+// The asset client with the main form shown; every dialog the test does not expect fails it.
+class AfaFensterFixture : public AfaFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        host = new AfaMdiHost;
+        Application().SetMainForm(host);
+        host->show();
+    }
+    void TearDown() override
+    {
+        // The child windows the test opened go with their main form.
+        for (TFormBaseBrowse* b : host->findChildren<TFormBaseBrowse*>())
+            delete b;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application().SetMainForm(nullptr);
+        delete host;
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(QStringLiteral("\n")).toStdString();
+        AfaFixture::TearDown();
+    }
+    TScriptedUiScope ui;
+    AfaMdiHost* host = nullptr;
+};

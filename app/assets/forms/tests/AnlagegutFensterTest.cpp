@@ -80,28 +80,14 @@ QStringList zeile(QTreeWidget* t, int i)
 
 } // namespace
 
-class AnlagegutFenster : public AfaFixture {
+class AnlagegutFenster : public AfaFensterFixture {
 protected:
     void SetUp() override
     {
-        AfaFixture::SetUp();
+        AfaFensterFixture::SetUp();
         if (HasFatalFailure())
             return;
         MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
-        host = new AfaMdiHost;
-        Application().SetMainForm(host);
-        host->show();
-    }
-    void TearDown() override
-    {
-        if (auto* b = TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAnlagegutB2>()))
-            delete b;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Application().SetMainForm(nullptr);
-        delete host;
-        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(QStringLiteral("\n")).toStdString();
-        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(QStringLiteral("\n")).toStdString();
-        AfaFixture::TearDown();
     }
 
     // The list as the main menu's command opens it.
@@ -180,8 +166,6 @@ protected:
         taste(b->lvData, Qt::Key_Return);
     }
 
-    TScriptedUiScope ui;
-    AfaMdiHost* host = nullptr;
 };
 
 TEST_F(AnlagegutFenster, AnEmptyRegisterWithoutStartDateAsksForItAndAddsNothing)
