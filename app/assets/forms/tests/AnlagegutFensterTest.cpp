@@ -463,3 +463,31 @@ TEST_F(AnlagegutFenster, TheSwitchToLinearByAssetValueChangesOnlyLinearYearsAfte
     EXPECT_EQ(arten(linear), (std::vector<int> {aaLinear, aaLinearAnlage, aaLinearAnlage})) << "2023 is closed";
     EXPECT_EQ(arten(degressiv), (std::vector<int> {aaDegressiv, aaDegressiv, aaDegressiv}));
 }
+
+TEST_F(AnlagegutFenster, NextSavesTheAssetShownAndDeletingRemovesItWithItsYears)
+{
+    for (const char* name : {"Erste", "Zweite"}) {
+        auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+        m->Anlagegut()->SBezeichnung1(QString::fromLatin1(name));
+        m->WriteToDB(true);
+    }
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        EXPECT_EQ(d->AfaManager()->Anlagegut()->LBezeichnung1().trimmed(), QStringLiteral("Erste"));
+        // The name goes with the step to the next asset: it is saved first.
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
+        tippen(d->edBezeichnung1, QStringLiteral("Erste Presse"));
+        QTest::mouseClick(d->sbNext, Qt::LeftButton);
+        EXPECT_EQ(d->AfaManager()->Anlagegut()->LBezeichnung1().trimmed(), QStringLiteral("Zweite"));
+        EXPECT_EQ(d->edBezeichnung1->text(), QStringLiteral("Zweite"));
+        ui.services.ExpectMessage(QStringLiteral("Anlagegut wirklich löschen?"), kJa);
+        QTest::mouseClick(d->nbDelete, Qt::LeftButton);
+        EXPECT_EQ(d->ModalResult(), mrOk) << "deleting the asset closes its window";
+    });
+    ASSERT_EQ(zeilen<TAnlagegut>(), 1);
+    TAnlagegut a;
+    a.GetPB()->First();
+    EXPECT_EQ(a.LBezeichnung1().trimmed(), QStringLiteral("Erste Presse"));
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 3) << "the deleted asset's years went with it";
+}
