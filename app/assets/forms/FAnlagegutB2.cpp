@@ -192,10 +192,12 @@ bool TfmAnlagegutB2::PasstZumSchnellfilter(TAnlagegut& a)
         return true;
     if (!cbZusatzinv->isChecked())
         return false;
+    // The asset's additional investments through their own index, not a walk of the register.
     TAnlagegut z;
     z.GetPB()->SetStatusFilter({4, 9});
-    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
-        if (z.fZusatzinvestition && z.fHauptanlagegut_ID == a.fID && passt(z, f))
+    z.SetKeyZusatzinvestitionen(a.fID, 0, false);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fHauptanlagegut_ID == a.fID; z.GetPB()->Next())
+        if (z.fZusatzinvestition && passt(z, f))
             return true;
     return false;
 }

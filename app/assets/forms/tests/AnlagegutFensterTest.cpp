@@ -239,6 +239,20 @@ TEST_F(AnlagegutFenster, TheQuickFilterKeepsTheAssetsWhoseTextsContainIt)
     QTest::mouseClick(b->bnQuickFilter, Qt::LeftButton);
     EXPECT_TRUE(b->edQuickFilter->text().isEmpty());
     EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+
+    // A text only an additional investment carries finds its main asset while they count.
+    const int32_t haupt = m->Anlagegut()->fID;
+    anlage(7, [haupt](TAnlagegut& z) {
+        z.fZusatzinvestition = true;
+        z.fHauptanlagegut_ID = haupt;
+        z.fZusatzinv_Nummer = 1;
+        z.SSeriennummer(QStringLiteral("ANBAU-9"));
+    });
+    tippen(b->edQuickFilter, QStringLiteral("anbau"));
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+    taste(b->cbZusatzinv, Qt::Key_Space);
+    EXPECT_FALSE(b->cbZusatzinv->isChecked());
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
 }
 
 TEST_F(AnlagegutFenster, ClosingWithAFailingSaveKeepsTheWindowOpenWithItsData)
