@@ -1,6 +1,7 @@
 #include "app/assets/forms/FAnlagegutBuchen.h"
 
 #include "app/assets/forms/FAnlagegutbewegungD.h"
+#include "app/assets/forms/FSubventionD.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/services/HBBase.h"
@@ -260,8 +261,9 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     ConnectGuarded(nbDelete, &QPushButton::clicked, [this] { Loeschen(); });
     ConnectGuarded(bnAbgang, &QPushButton::clicked, [this] { NeuerAbgang(); });
     ConnectGuarded(miNeuerAbgang, &QAction::triggered, [this] { NeuerAbgang(); });
-    for (auto [a, was] : {std::pair {miNeueZusatzinvestition, "Die Zusatzinvestition"}, std::pair {miNeueSubvention, "Die Subvention"},
-                          std::pair {miNeueStilleRuecklage, "Die Stille Rücklage"}, std::pair {miUmbuchen, "Das Umbuchen"},
+    ConnectGuarded(miNeueSubvention, &QAction::triggered, [this] { NeuerSonderposten(true); });
+    ConnectGuarded(miNeueStilleRuecklage, &QAction::triggered, [this] { NeuerSonderposten(false); });
+    for (auto [a, was] : {std::pair {miNeueZusatzinvestition, "Die Zusatzinvestition"}, std::pair {miUmbuchen, "Das Umbuchen"},
                           std::pair {miUmbuchenRueckgaengig, "Das Rückgängigmachen einer Umbuchung"}}) {
         const QString text = AfaFenster::NichtVerfuegbar(QString::fromUtf8(was));
         ConnectGuarded(a, &QAction::triggered, [text] { TFormBase::VtlMessageDlg(text, mtInformation, mbOKOnly, 0); });
@@ -561,6 +563,7 @@ void TfmAnlagegutBuchen::BaumFuellen()
             auto* n = new QTreeWidgetItem(kn);
             n->setText(0, QStringLiteral("Subvention ") + s->Record()->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
             n->setData(0, Qt::UserRole, int(knSubvention));
+            n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(s.get()));
         }
         for (auto& s : k->StilleRueckListe()) {
             if (!s->Live())
@@ -568,6 +571,7 @@ void TfmAnlagegutBuchen::BaumFuellen()
             auto* n = new QTreeWidgetItem(kn);
             n->setText(0, QStringLiteral("Stille Rücklage ") + QString::number(s->Record()->fCode));
             n->setData(0, Qt::UserRole, int(knStilleRuecklage));
+            n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(s.get()));
         }
     }
     tvUebersicht->expandAll();
@@ -856,6 +860,26 @@ void TfmAnlagegutBuchen::NeuerAbgang()
     UpdateCloseCaption();
 }
 
+void TfmAnlagegutBuchen::NeuerSonderposten(bool subvention)
+{
+    Uebernehmen();
+    if (!fAktKateg)
+        return;
+    std::unique_ptr<TfmAfaSonderpostenD> d(subvention ? static_cast<TfmAfaSonderpostenD*>(TFormBase::CreateForm<TfmSubventionD>())
+                                                      : TFormBase::CreateForm<TfmStilleRuecklageD>());
+    if (TFormBase* main = Application().MainForm())
+        d->move(main->geometry().center() - d->rect().center());
+    if (subvention)
+        d->fFuerAfaSubventionMgr = new TAfaSubventionMgr(fAktKateg);
+    else
+        d->fFuerAfaStilleRueckMgr = new TAfaStilleRueckMgr(fAktKateg);
+    d->fFreeMgr = true;
+    d->ShowData(dmNewAndGoBack);
+    VorschauFuellen();
+    BaumFuellen();
+    UpdateCloseCaption();
+}
+
 void TfmAnlagegutBuchen::Anzeigen()
 {
     QTreeWidgetItem* it = tvUebersicht->currentItem();
@@ -889,6 +913,20 @@ void TfmAnlagegutBuchen::Anzeigen()
             t->DataMode = modus;
             t->Owner()->NeuberechnungAb(t->Owner()->GetErsteBewegung(), true, false, false, false);
         }
+        BaumFuellen();
+        VorschauFuellen();
+        break;
+    }
+    case knSubvention:
+    case knStilleRuecklage: {
+        const bool subvention = it->data(0, Qt::UserRole).toInt() == knSubvention;
+        std::unique_ptr<TfmAfaSonderpostenD> d(subvention ? static_cast<TfmAfaSonderpostenD*>(TFormBase::CreateForm<TfmSubventionD>())
+                                                          : TFormBase::CreateForm<TfmStilleRuecklageD>());
+        if (subvention)
+            d->fFuerAfaSubventionMgr = static_cast<TAfaSubventionMgr*>(obj);
+        else
+            d->fFuerAfaStilleRueckMgr = static_cast<TAfaStilleRueckMgr*>(obj);
+        d->ShowData(dmChange);
         BaumFuellen();
         VorschauFuellen();
         break;

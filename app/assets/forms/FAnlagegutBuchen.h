@@ -50,6 +50,8 @@ public:
     void Speichern();
     void Loeschen();
     void NeuerAbgang();
+    // A new subsidy (or hidden reserve) of the category shown.
+    void NeuerSonderposten(bool subvention);
     void Anzeigen();
     void JahrBearbeiten(QTreeWidgetItem* row);
     void Blaettern(bool vor);

@@ -9,6 +9,7 @@
 #include "app/assets/forms/FAnlagegutB2.h"
 #include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/assets/forms/FAnlagegutbewegungD.h"
+#include "app/assets/forms/FSubventionD.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
 #include "app/mainwindow/FMainFibu.h"
 
@@ -504,4 +505,59 @@ TEST_F(AnlagegutFenster, NextSavesTheAssetShownAndDeletingRemovesItWithItsYears)
     a.GetPB()->First();
     EXPECT_EQ(a.LBezeichnung1().trimmed(), QStringLiteral("Erste Presse"));
     EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 3) << "the deleted asset's years went with it";
+}
+
+TEST_F(AnlagegutFenster, SubsidiesAndHiddenReservesAreEnteredWithCodesOfTheirOwn)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        ui.services.ExpectModal(QStringLiteral("fmSubventionD"), [](TFormBase* f) {
+            auto* s = qobject_cast<TfmSubventionD*>(f);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->edCode->text(), QStringLiteral("1"));
+            tippen(s->edBezeichnung, QStringLiteral("Landesfoerderung"));
+            datumTippen(s->edDatum, QStringLiteral("15032023"));
+            tippen(s->beBetrag, QStringLiteral("1000"));
+            taste(s->cbInvPraemie, Qt::Key_Space);
+            QTest::mouseClick(s->nbOK, Qt::LeftButton);
+        });
+        d->miNeueSubvention->trigger();
+        // A second subsidy may not take the first one's code.
+        ui.services.ExpectModal(QStringLiteral("fmSubventionD"), [this](TFormBase* f) {
+            auto* s = qobject_cast<TfmSubventionD*>(f);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->edCode->text(), QStringLiteral("2"));
+            tippen(s->edCode, QStringLiteral("1"));
+            ui.services.ExpectMessage(QStringLiteral("Subvention mit Code 1 bereits vorhanden! ("), mrOk);
+            QTest::mouseClick(s->nbOK, Qt::LeftButton);
+            EXPECT_EQ(s->ModalResult(), mrNone);
+            QTest::mouseClick(s->nbCancel, Qt::LeftButton);
+        });
+        d->miNeueSubvention->trigger();
+        ui.services.ExpectModal(QStringLiteral("fmStilleRuecklageD"), [](TFormBase* f) {
+            auto* r = qobject_cast<TfmStilleRuecklageD*>(f);
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->edDatum, nullptr) << "a hidden reserve has no date";
+            tippen(r->beBetrag, QStringLiteral("300"));
+            QTest::mouseClick(r->nbOK, Qt::LeftButton);
+        });
+        d->miNeueStilleRuecklage->trigger();
+        EXPECT_EQ(d->tvUebersicht->topLevelItem(0)->child(0)->childCount(), 2) << "both below their category";
+        taste(d->lvVorschau, Qt::Key_F12);
+    });
+    ASSERT_EQ(zeilen<TSubvention>(), 1);
+    TSubvention s;
+    s.GetPB()->First();
+    EXPECT_EQ(s.fCode, 1);
+    EXPECT_EQ(s.LBezeichnung().trimmed(), QStringLiteral("Landesfoerderung"));
+    EXPECT_EQ(s.LDatum(), datum(2023, 3, 15));
+    EXPECT_EQ(Currency(s.fBetrag_1), C("1000"));
+    EXPECT_TRUE(s.fInvPraemie);
+    ASSERT_EQ(zeilen<TStilleRuecklage>(), 1);
+    TStilleRuecklage r;
+    r.GetPB()->First();
+    EXPECT_EQ(r.fCode, 1);
+    EXPECT_EQ(Currency(r.fBetrag_1), C("300"));
 }
