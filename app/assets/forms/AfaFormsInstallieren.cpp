@@ -40,6 +40,14 @@ void Installieren()
     AfaDruck::Installieren();
 }
 
+bool AnlagenVorhanden()
+{
+    TAnlagegut a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.GetPB()->First();
+    return a.GetPB()->status() == 0;
+}
+
 void Entfernen()
 {
     FMainFibuModulBefehle().remove(kVerwalten);

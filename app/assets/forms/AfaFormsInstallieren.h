@@ -16,6 +16,8 @@ void Installieren();
 void Entfernen();
 // What a command of a later part answers (the program's wording).
 inline QString NichtVerfuegbar(const QString& was) { return was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."); }
+// The register holds at least one asset.
+bool AnlagenVorhanden();
 // The wait window with its text while a scope runs.
 struct TWarten {
     explicit TWarten(const QString& text)

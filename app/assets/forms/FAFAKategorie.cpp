@@ -1,5 +1,7 @@
 #include "app/assets/forms/FAFAKategorie.h"
 
+#include "app/assets/forms/AfaFormsInstallieren.h"
+
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlFirma.h"
 
@@ -10,14 +12,6 @@
 #include <QtWidgets/QFormLayout>
 
 namespace {
-
-bool anlagenVorhanden()
-{
-    TAnlagegut a;
-    a.GetPB()->SetStatusFilter({4, 9});
-    a.GetPB()->First();
-    return a.GetPB()->status() == 0;
-}
 
 bool deutscherMandant()
 {
@@ -59,7 +53,7 @@ TfmAFAKategorieD::TfmAFAKategorieD(QWidget* owner) : TFormBaseCode(owner)
         auto* k = static_cast<TAFAKategorie*>(dsDataSource->GetDataRec());
         // The main category's code is fixed once it exists.
         edCode->setEnabled(neu || k->fCode != 1);
-        cbMonatsgenau->setEnabled(neu || !anlagenVorhanden());
+        cbMonatsgenau->setEnabled(neu || !AfaFenster::AnlagenVorhanden());
     });
     dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
         if (!AfaNeuRechnen || !AnlageAddAfterTransaction)

@@ -2,6 +2,7 @@
 
 #include "app/assets/AfaManager.h"
 #include "app/assets/AfaUnterdaten.h"
+#include "app/assets/forms/FAfaEinstellungenD.h"
 #include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
@@ -232,17 +233,13 @@ void TfmAnlagegutB2::SchnellfilterAnwenden()
 
 void TfmAnlagegutB2::New()
 {
-    TAnlagegut a;
-    a.GetPB()->SetStatusFilter({4, 9});
-    a.GetPB()->First();
-    if (a.GetPB()->status() != 0) {
+    if (!AfaFenster::AnlagenVorhanden()) {
         const bool gesetzt = MandantDivEinstellung && MandantDivEinstellung->LAFA_StartDatum() != NullDateTime;
         VtlMessageDlg(gesetzt ? QStringLiteral("Überprüfen Sie bitte das AfA-Berechnungsstartdatum,\r\nbevor Sie mit dem Eingeben von "
                                                "Anlagegütern beginnen!")
                               : QStringLiteral("Sie müssen das AfA-Berechnungsstartdatum eingeben!"),
                       mtInformation, mbOKOnly, 0);
-        // The depreciation settings come with their own window.
-        VtlMessageDlg(AfaFenster::NichtVerfuegbar(QStringLiteral("Das Fenster der AfA-Einstellungen")), mtInformation, mbOKOnly, 0);
+        AfaEinstellungenBearbeiten();
         if (!MandantDivEinstellung || MandantDivEinstellung->LAFA_StartDatum() == NullDateTime)
             throw ESilentRIViolation(QStringLiteral("Abbruch bei Afa-startatumeingabe!"));
     }

@@ -6,6 +6,7 @@
 #include "app/assets/forms/tests/AfaFensterHilfen.h"
 
 #include "app/assets/AfaBuchen.h"
+#include "app/assets/forms/FAfaEinstellungenD.h"
 #include "app/assets/forms/FAnlagegutB2.h"
 #include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/assets/forms/FAnlagegutbewegungD.h"
@@ -111,7 +112,13 @@ protected:
     void neuesAnlagegut(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver)
     {
         ui.services.ExpectMessage(QStringLiteral("Überprüfen Sie bitte das AfA-Berechnungsstartdatum"), mrOk);
-        ui.services.ExpectMessage(QStringLiteral("AfA-Einstellungen ist in dieser Version noch nicht verfügbar."), mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [](TFormBase* f) {
+            auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->edStartDatum->GetAsDateTime(), datum(2023, 1, 1));
+            EXPECT_TRUE(e->edStartDatum->isEnabled()) << "no asset yet: the start date may change";
+            taste(e->edStartDatum, Qt::Key_Escape);
+        });
         ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [driver](TFormBase* f) {
             auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
             ASSERT_NE(d, nullptr);
@@ -174,15 +181,29 @@ TEST_F(AnlagegutFenster, AnEmptyRegisterWithoutStartDateAsksForItAndAddsNothing)
     MandantDivEinstellung->SAFA_StartDatum(TDateTime(NullDateTime));
     TfmAnlagegutB2* b = liste();
     ASSERT_NE(b, nullptr);
+    // Cancelling the settings adds nothing.
     ui.services.ExpectMessage(QStringLiteral("Sie müssen das AfA-Berechnungsstartdatum eingeben!"), mrOk);
-    ui.services.ExpectMessage(QStringLiteral("AfA-Einstellungen ist in dieser Version noch nicht verfügbar."), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"),
+                            [](TFormBase* f) { taste(qobject_cast<TfmAfaEinstellungenD*>(f)->edStartDatum, Qt::Key_Escape); });
     taste(b->lvData, Qt::Key_Insert);
     EXPECT_EQ(zeilen<TAnlagegut>(), 0);
 
-    // With a start date the user is reminded to check it, then enters the asset.
-    MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
-    neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) { taste(d, Qt::Key_Escape); });
+    // The start date entered in the settings, the asset's window opens.
+    ui.services.ExpectMessage(QStringLiteral("Sie müssen das AfA-Berechnungsstartdatum eingeben!"), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [](TFormBase* f) {
+        auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
+        ASSERT_NE(e, nullptr);
+        datumTippen(e->edStartDatum, QStringLiteral("01012023"));
+        QTest::mouseClick(e->nbOK, Qt::LeftButton);
+    });
+    ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"),
+                            [](TFormBase* f) { taste(qobject_cast<TfmAnlagegutBuchen*>(f)->edSachkontoNr, Qt::Key_Escape); });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(MandantDivEinstellung->LAFA_StartDatum(), datum(2023, 1, 1)) << "the settings stored the start date";
     EXPECT_EQ(zeilen<TAnlagegut>(), 0) << "closing an untouched new asset asks nothing and stores nothing";
+
+    // With a start date the user is reminded to check it, then enters the asset.
+    neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) { taste(d->edSachkontoNr, Qt::Key_Escape); });
 }
 
 TEST_F(AnlagegutFenster, ANewAssetPreviewsItsYearsBeforeItIsSavedAndTheListShowsTheYear)
