@@ -1,11 +1,12 @@
-// The depreciation categories as the main menu opens them: the main category's code is fixed,
-// and once assets exist changing the DATEV rounding asks and recomputes every asset after the
-// save.
+// The depreciation categories as the main menu opens them and the depreciation settings: the
+// main category's code is fixed, and once assets exist changing the DATEV rounding or the yearly
+// rounding asks and recomputes every asset after the save.
 
 #include "app/assets/tests/AfaFixture.h"
 #include "app/assets/forms/tests/AfaFensterHilfen.h"
 
 #include "app/assets/forms/FAFAKategorie.h"
+#include "app/assets/forms/FAfaEinstellungenD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/AfterTransaction.h"
 
@@ -122,6 +123,50 @@ TEST_F(AFAKategorie, ChangingOnlyTheNameWhileAssetsExistAsksNothing)
     k.SetKeyID(hauptKategorie);
     k.GetPB()->Curr();
     EXPECT_EQ(k.LBezeichnung().trimmed(), QStringLiteral("Unternehmensrecht"));
+}
+
+} // namespace
+
+namespace {
+
+// The settings as the asset list opens them: a changed yearly rounding asks from when to
+// recompute; No only saves, Yes recomputes every asset after the save.
+TEST_F(AFAKategorie, AChangedYearlyRoundingAsksAndYesRecomputesEveryAsset)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->WriteToDB(true);
+    m.reset();
+    TAnlagegutBeweg j;
+    j.GetPB()->SetStatusFilter({4, 9});
+    j.GetPB()->Last();
+    ASSERT_EQ(j.GetPB()->status(), 0);
+    const int32_t jahrID = j.fID;
+    setze(j, abAbschr_Aktuell1_Alleine, "1");
+    j.GetPB()->Update();
+    const auto afa1 = [jahrID] {
+        TAnlagegutBeweg b;
+        b.SetKeyID(jahrID);
+        b.GetPB()->Curr();
+        return pri(b, abAbschr_Aktuell1_Alleine);
+    };
+    MandantDivEinstellung->SAFA_AbschlussDatum(datum(2023, 12, 31));
+    for (int antwort : {mrNo, mrYes}) {
+        SCOPED_TRACE(antwort);
+        ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [this, antwort](TFormBase* f) {
+            auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
+            ASSERT_NE(e, nullptr);
+            EXPECT_FALSE(e->edStartDatum->isEnabled()) << "assets exist: the start date is fixed";
+            EXPECT_FALSE(e->edErinnerungswert->isVisible() && e->edErinnerungswert->GetAsCurrency() == Currency())
+                << "a memo value of 0 stays hidden once assets exist";
+            taste(e->cbJahrRunden, Qt::Key_Space);
+            ui.services.ExpectMessage(QStringLiteral(" hat sich geändert. Abschreibung ab 01.01.2024 neu Rechnen?"), antwort);
+            QTest::mouseClick(e->nbOK, Qt::LeftButton);
+        });
+        EXPECT_TRUE(AfaEinstellungenBearbeiten());
+        if (antwort == mrNo)
+            EXPECT_EQ(afa1(), C("1")) << "No only saves";
+    }
+    EXPECT_EQ(afa1(), C("1000")) << "every asset was recomputed";
 }
 
 } // namespace
