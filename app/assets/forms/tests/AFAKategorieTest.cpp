@@ -50,6 +50,28 @@ protected:
         return b;
     }
     static void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { afaTaste(w, key, mods); }
+    // An asset of 1,000 a half-year whose first (or last) stored year no longer agrees with the
+    // engine: only a recomputation mends it. Answers that year's first-half depreciation.
+    std::function<Currency()> verdorbenesJahr(bool letztes)
+    {
+        neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+        TAnlagegutBeweg j;
+        j.GetPB()->SetStatusFilter({4, 9});
+        if (letztes)
+            j.GetPB()->Last();
+        else
+            j.GetPB()->First();
+        EXPECT_EQ(j.GetPB()->status(), 0);
+        const int32_t jahrID = j.fID;
+        setze(j, abAbschr_Aktuell1_Alleine, "1");
+        j.GetPB()->Update();
+        return [jahrID] {
+            TAnlagegutBeweg b;
+            b.SetKeyID(jahrID);
+            b.GetPB()->Curr();
+            return pri(b, abAbschr_Aktuell1_Alleine);
+        };
+    }
     // The detail the list opens on Enter, as a child window beside it.
     TfmAFAKategorieD* oeffnen(TfmAFAKategorieB* b)
     {
@@ -63,23 +85,7 @@ protected:
 
 TEST_F(AFAKategorie, WithAssetsTheRoundingAsksAndYesRecomputesEveryAssetAfterTheSave)
 {
-    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
-    m->WriteToDB(true);
-    m.reset();
-    // A stored year that no longer agrees with the engine: only a recomputation mends it.
-    TAnlagegutBeweg j;
-    j.GetPB()->SetStatusFilter({4, 9});
-    j.GetPB()->First();
-    ASSERT_EQ(j.GetPB()->status(), 0);
-    const int32_t jahrID = j.fID;
-    setze(j, abAbschr_Aktuell1_Alleine, "1");
-    j.GetPB()->Update();
-    const auto afa1 = [jahrID] {
-        TAnlagegutBeweg b;
-        b.SetKeyID(jahrID);
-        b.GetPB()->Curr();
-        return pri(b, abAbschr_Aktuell1_Alleine);
-    };
+    const auto afa1 = verdorbenesJahr(false);
 
     TfmAFAKategorieB* b = liste();
     ASSERT_NE(b, nullptr);
@@ -133,22 +139,7 @@ namespace {
 // recompute; No only saves, Yes recomputes every asset after the save.
 TEST_F(AFAKategorie, AChangedYearlyRoundingAsksAndYesRecomputesEveryAsset)
 {
-    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
-    m->WriteToDB(true);
-    m.reset();
-    TAnlagegutBeweg j;
-    j.GetPB()->SetStatusFilter({4, 9});
-    j.GetPB()->Last();
-    ASSERT_EQ(j.GetPB()->status(), 0);
-    const int32_t jahrID = j.fID;
-    setze(j, abAbschr_Aktuell1_Alleine, "1");
-    j.GetPB()->Update();
-    const auto afa1 = [jahrID] {
-        TAnlagegutBeweg b;
-        b.SetKeyID(jahrID);
-        b.GetPB()->Curr();
-        return pri(b, abAbschr_Aktuell1_Alleine);
-    };
+    const auto afa1 = verdorbenesJahr(true);
     MandantDivEinstellung->SAFA_AbschlussDatum(datum(2023, 12, 31));
     for (int antwort : {mrNo, mrYes}) {
         SCOPED_TRACE(antwort);
