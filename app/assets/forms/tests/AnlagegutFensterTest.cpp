@@ -582,3 +582,34 @@ TEST_F(AnlagegutFenster, SubsidiesAndHiddenReservesAreEnteredWithCodesOfTheirOwn
     EXPECT_EQ(r.fCode, 1);
     EXPECT_EQ(Currency(r.fBetrag_1), C("300"));
 }
+
+TEST_F(AnlagegutFenster, UnappliedChangesGuardTheTreeButANameStillOpensAYear)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
+        tippen(d->edBezeichnung1, QStringLiteral("Neuer Name"));
+        QTreeWidgetItem* kategorie = d->tvUebersicht->topLevelItem(0)->child(0);
+        ASSERT_NE(kategorie, nullptr);
+        d->tvUebersicht->setCurrentItem(kategorie);
+        ui.services.ExpectMessage(QStringLiteral("Änderungen zuerst übernehmen!"), mrOk);
+        emit d->tvUebersicht->itemDoubleClicked(kategorie, 0);
+        // A changed name is of no importance to the year's values.
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutbewegungD"),
+                                [](TFormBase* f) { QTest::mouseClick(qobject_cast<TfmAnlagegutbewegungD*>(f)->nbCancel, Qt::LeftButton); });
+        d->lvVorschau->setCurrentItem(d->lvVorschau->topLevelItem(0));
+        emit d->lvVorschau->itemDoubleClicked(d->lvVorschau->topLevelItem(0), 0);
+        // A changed acquisition value must be applied first.
+        d->pcAll->setCurrentWidget(d->tsBewegungen);
+        tippen(d->beAnschaffungswert, QStringLiteral("12000"));
+        ui.services.ExpectMessage(QStringLiteral("Änderungen zuerst übernehmen!"), mrOk);
+        d->lvVorschau->setCurrentItem(d->lvVorschau->topLevelItem(0));
+        emit d->lvVorschau->itemDoubleClicked(d->lvVorschau->topLevelItem(0), 0);
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+    });
+    TAnlagegut a;
+    a.GetPB()->First();
+    EXPECT_EQ(a.LBezeichnung1().trimmed(), QStringLiteral("Maschine")) << "No stores nothing";
+}
