@@ -25,6 +25,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSplitter>
@@ -194,6 +195,16 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     fs->addRow(QStringLiteral("In&betriebnahme:"), edInbetriebnahmedatum);
     pcAll->addTab(tsStammdaten, QStringLiteral("Stammdaten"));
 
+    // Page "Zusatzdaten".
+    tsZusatzdaten = new QWidget(pcAll);
+    auto* fz = new QFormLayout(tsZusatzdaten);
+    beVersicherungswert = zahlFeld(tsZusatzdaten, "beVersicherungswert", 2);
+    fz->addRow(QStringLiteral("&Versicherungswert:"), beVersicherungswert);
+    edNotiz = new QPlainTextEdit(tsZusatzdaten);
+    edNotiz->setObjectName(QStringLiteral("edNotiz"));
+    fz->addRow(QStringLiteral("&Notiz:"), edNotiz);
+    pcAll->addTab(tsZusatzdaten, QStringLiteral("Zusatzdaten"));
+
     // Page "Bewegungen".
     tsBewegungen = new QWidget(pcAll);
     auto* vb = new QVBoxLayout(tsBewegungen);
@@ -325,7 +336,8 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     });
     for (QLineEdit* e : {edSachkontoNr, edCode, edMatchcode, edBezeichnung1, edBezeichnung2, edInventarNr, edSeriennummer,
                          static_cast<QLineEdit*>(beAnschaffungswert), static_cast<QLineEdit*>(edGesamtNutzungsdauer),
-                         static_cast<QLineEdit*>(edGesamtAbschreibungsProzentsatz), static_cast<QLineEdit*>(edInbetriebnahmedatum)})
+                         static_cast<QLineEdit*>(edGesamtAbschreibungsProzentsatz), static_cast<QLineEdit*>(edInbetriebnahmedatum),
+                         static_cast<QLineEdit*>(beVersicherungswert)})
         connect(e, &QLineEdit::editingFinished, this, [this] { Application().Guard(this, [this] { UpdateCloseCaption(); }); });
     activeControls->activeAtNew = edSachkontoNr;
     activeControls->activeAtChange = beAnschaffungswert;
@@ -391,6 +403,8 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     edSeriennummer->setText(a.LSeriennummer().trimmed());
     edAnschaffungsdatum->SetAsDateTime(a.LAnschaffungsdatum());
     edInbetriebnahmedatum->SetAsDateTime(a.LInbetriebnahmeDatum());
+    beVersicherungswert->SetAsCurrency(Currency(a.fVersicherungswert_1));
+    edNotiz->setPlainText(a.LNotiz().trimmed());
     fAktAfaManager = m;
     if (mitHauptkategorie) {
         ShowKategMgr(MandantDivEinstellung ? m->GetAnlagegutKategMgrID(MandantDivEinstellung->LAFA_Kategorie_ID()) : nullptr);
@@ -510,6 +524,10 @@ void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
     a.SSeriennummer(edSeriennummer->text());
     a.SAnschaffungsdatum(edAnschaffungsdatum->GetAsDateTime());
     a.SInbetriebnahmeDatum(edInbetriebnahmedatum->GetAsDateTime());
+    // The client keeps its books in euro: both parts of the amount are the same.
+    a.fVersicherungswert_1 = beVersicherungswert->GetAsCurrency();
+    a.fVersicherungswert_2 = beVersicherungswert->GetAsCurrency();
+    a.SNotiz(edNotiz->toPlainText());
     m->Anlagegut()->Assign(&a);
 }
 

@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -65,6 +66,9 @@ public:
     QLineEdit *edSachkontoNr = nullptr, *edCode = nullptr, *edMatchcode = nullptr, *edBezeichnung1 = nullptr,
               *edBezeichnung2 = nullptr, *edInventarNr = nullptr, *edSeriennummer = nullptr;
     TMkDateEdit *edAnschaffungsdatum = nullptr, *edInbetriebnahmedatum = nullptr;
+    // Page "Zusatzdaten".
+    TMkNumericEdit* beVersicherungswert = nullptr;
+    QPlainTextEdit* edNotiz = nullptr;
     // Depreciation parameters of the category shown.
     QLineEdit* edAfaKategorie = nullptr;
     TMkNumericEdit *beAnschaffungswert = nullptr, *edGesamtNutzungsdauer = nullptr, *edGesamtAbschreibungsProzentsatz = nullptr;
@@ -73,7 +77,7 @@ public:
     QTreeWidget* lvVorschau = nullptr;
     QTreeWidget* tvUebersicht = nullptr;
     QTabWidget* pcAll = nullptr;
-    QWidget *tsStammdaten = nullptr, *tsBewegungen = nullptr;
+    QWidget *tsStammdaten = nullptr, *tsZusatzdaten = nullptr, *tsBewegungen = nullptr;
     QToolButton *sbPrev = nullptr, *sbNext = nullptr;
     QPushButton *nbClose = nullptr, *nbOK = nullptr, *nbDelete = nullptr, *nbUebernehmen = nullptr, *nbSave = nullptr,
                 *nbZusatzfunktionen = nullptr, *bnAbgang = nullptr;

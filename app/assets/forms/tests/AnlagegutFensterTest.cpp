@@ -215,6 +215,7 @@ TEST_F(AnlagegutFenster, ANewAssetPreviewsItsYearsBeforeItIsSavedAndTheListShows
         EXPECT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen")) << "closing would lose what was typed";
         EXPECT_EQ(d->lvVorschau->topLevelItemCount(), 0);
         taste(d->nbUebernehmen, Qt::Key_Space);
+        EXPECT_EQ(d->beVersicherungswert->GetAsCurrency(), C("10000")) << "a new asset is insured for what it cost";
         // 2,000 a year; the years after the last fiscal year are projected.
         ASSERT_GE(d->lvVorschau->topLevelItemCount(), 5);
         EXPECT_EQ(zeile(d->lvVorschau, 0), (QStringList {"- 31.12.2023", "-", QStringLiteral("+") + bt("10000"), bt("2000"), bt("8000"), bt("10000"), "-"}));
@@ -355,6 +356,9 @@ TEST_F(AnlagegutFenster, AnAssetEnteredDisposedOfInPartAndPostedAgreesWithTheHan
     ASSERT_NE(b, nullptr);
     neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) {
         maschineEingeben(d);
+        // An insurance value of its own stays.
+        d->pcAll->setCurrentWidget(d->tsZusatzdaten);
+        tippen(d->beVersicherungswert, QStringLiteral("12000"));
         taste(d->nbSave, Qt::Key_Space);
         EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen"));
         taste(d->lvVorschau, Qt::Key_Escape);
@@ -391,6 +395,11 @@ TEST_F(AnlagegutFenster, AnAssetEnteredDisposedOfInPartAndPostedAgreesWithTheHan
         EXPECT_EQ(d->tvUebersicht->topLevelItem(0)->child(0)->childCount(), 1) << "the disposal below its category";
         taste(d->lvVorschau, Qt::Key_F12);
     });
+    {
+        TAnlagegut a;
+        a.GetPB()->First();
+        EXPECT_EQ(Currency(a.fVersicherungswert_1), C("12000"));
+    }
     TTeilwertAbgang t;
     t.GetPB()->First();
     ASSERT_EQ(t.GetPB()->status(), 0);
