@@ -4,6 +4,7 @@
 // subsidies and hidden reserves. The model tracks what changed since loading, validates,
 // recomputes the depreciation year by year and writes everything in one transaction.
 
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlAnlageBeweg.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -269,6 +270,7 @@ public:
     TAfterLoadState AfterLoadState();
     TAfterLoadState AfterLoadStateAll();
     void SBeforeChangeAnlagegut(const TAnlagegut* value);
+    TAnlagegut* BeforeChangeAnlagegut() const { return fBeforeChangeAnlagegut.get(); }
     TAfaAnlagegutChange ChangeState();
     void SetStateAll(TAfaStateStep step);
     // Validation findings go to the broadcaster (level 6 warnings, 7 errors); false on an error.

@@ -30,6 +30,7 @@
 #include "app/banking/BankingInstallieren.h"
 #include "app/assets/AfaInstallieren.h"
 #include "app/assets/AfaManager.h"
+#include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/costtools/FAutoKore.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
@@ -424,6 +425,8 @@ void Installieren()
     CostTools::Installieren();
     // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
     Afa::Installieren();
+    // The asset list and the asset's window behind the main menu.
+    AfaFenster::Installieren();
     // Printing: the report functions, the pipeline factories and the browse windows' list print.
     ListenDruck::InstalliereDruckdienste();
     // The trial balance and the account sheet: their print factories and public functions.
@@ -619,6 +622,7 @@ void Entfernen()
     CostTools::Entfernen();
     Kore::Entfernen();
     Afa::Entfernen();
+    AfaFenster::Entfernen();
     Bilanzlisten::Entfernen();
     KlassischeGliederung::Entfernen();
     Auswertung::Entfernen();

@@ -1,0 +1,33 @@
+#pragma once
+// The fixed-asset windows: the main menu's commands that open them.
+
+#include "base/forms/WaitProxy.h"
+
+#include <QtCore/QString>
+
+#include <initializer_list>
+
+class QBoxLayout;
+class QPushButton;
+class TFormBaseDetail;
+
+namespace AfaFenster {
+void Installieren();
+void Entfernen();
+// What a command of a later part answers (the program's wording).
+inline QString NichtVerfuegbar(const QString& was) { return was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."); }
+// The register holds at least one asset.
+bool AnlagenVorhanden();
+// The wait window with its text while a scope runs.
+struct TWarten {
+    explicit TWarten(const QString& text)
+    {
+        WaitStart();
+        WaitSetStaticText(text);
+    }
+    ~TWarten() { WaitStop(); }
+};
+// The button row of a dialog: OK (default) and "Abbrechen", Esc cancelling, then `weitere`.
+void OkAbbrechen(TFormBaseDetail* f, QBoxLayout* layout, const QString& okText, QPushButton*& ok, QPushButton*& abbrechen,
+                 std::initializer_list<QPushButton*> weitere = {});
+} // namespace AfaFenster

@@ -1,0 +1,1019 @@
+#include "app/assets/forms/FAnlagegutBuchen.h"
+
+#include "app/assets/forms/FAnlagegutbewegungD.h"
+#include "app/assets/forms/FSubventionD.h"
+#include "app/assets/forms/FTeilwertabgangD2.h"
+#include "app/assets/forms/AfaFormsInstallieren.h"
+#include "app/services/HBBase.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/Application.h"
+#include "base/forms/FBaseBrowse.h"
+#include "base/forms/WaitProxy.h"
+#include "base/records/SSMkAccEngine.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const QString kAuto = QStringLiteral("AUTO");
+const QString kUebernehmenZuerst = QStringLiteral("Änderungen zuerst übernehmen!");
+
+// A tree node's object: the asset, a category or one of its sub-records.
+enum TKnotenArt { knAnlagegut = 1, knKategorie, knAbgang, knSubvention, knStilleRuecklage };
+
+TMkNumericEdit* zahlFeld(QWidget* parent, const char* name, int nachkomma)
+{
+    auto* e = new TMkNumericEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->SetDecimalLen(nachkomma);
+    e->SetPunctuated(true);
+    e->SetSigned(false);
+    return e;
+}
+
+QLineEdit* textFeld(QWidget* parent, const char* name, int max)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(max);
+    return e;
+}
+
+TMkDateEdit* datumFeld(QWidget* parent, const char* name)
+{
+    auto* e = new TMkDateEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->SetEmptyDate(true);
+    return e;
+}
+
+// 100 / x to four decimals; 0 for 0.
+Currency hundertDurch(Currency x)
+{
+    if (x == Currency())
+        return Currency();
+    return Currency::FromRaw((__int128(100) * Currency::Scale * Currency::Scale + x.Raw() / 2) / x.Raw());
+}
+
+int32_t sachkontoZuNummer(const QString& nr)
+{
+    if (nr.trimmed().isEmpty())
+        return 0;
+    TBaseSachkonto s;
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseSachkonto::MakeKeyKontonummer(k, key, nr.trimmed().toUpper());
+    s.GetPB()->SetKeyNo(k);
+    s.GetPB()->keyBuffer() = key;
+    s.GetPB()->Curr();
+    if (s.GetPB()->status() != 0)
+        throw EValidationViolation(QStringLiteral("Sachkonto ") + nr.trimmed() + QStringLiteral(" nicht gefunden!"));
+    return s.fID;
+}
+
+void zeile(QTreeWidgetItem* it, TAnlagegutBeweg& b)
+{
+    const auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->InternBetragPri(); };
+    const Currency zuAb = w(abBuchwert_Zugang) - w(abBuchwert_Abgang);
+    const QStringList texte {BetragString(w(abBuchwert_AnfangMitZuschr)),
+                             (zuAb > Currency() ? QStringLiteral("+") : QString()) + BetragString(zuAb),
+                             BetragString(w(abAbschr_Aktuell)),
+                             BetragString(w(abBuchwert_Ende)),
+                             BetragString(w(abAnlagewert_Zugang)),
+                             BetragString(-w(abAnlagewert_Abgang))};
+    for (int i = 0; i < texte.size(); ++i) {
+        it->setText(i + 1, texte[i]);
+        it->setTextAlignment(i + 1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+} // namespace
+
+TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner), fAfaManager(std::make_unique<TAfaManager>())
+{
+    setObjectName(QStringLiteral("fmAnlagegutBuchen"));
+    SetCaption(QStringLiteral("Anlagegut"));
+    SetBorderStyle(bsSizeable);
+    auto* haupt = new QVBoxLayout(this);
+
+    // Top bar.
+    auto* leiste = new QHBoxLayout;
+    sbPrev = new QToolButton(this);
+    sbPrev->setObjectName(QStringLiteral("sbPrev"));
+    sbPrev->setText(QStringLiteral("<"));
+    sbPrev->setToolTip(QStringLiteral("Vorhergehender"));
+    sbNext = new QToolButton(this);
+    sbNext->setObjectName(QStringLiteral("sbNext"));
+    sbNext->setText(QStringLiteral(">"));
+    sbNext->setToolTip(QStringLiteral("Nächster"));
+    leiste->addWidget(sbPrev);
+    leiste->addWidget(sbNext);
+    leiste->addStretch();
+    const auto knopf = [this, leiste](QPushButton*& b, const char* name, const char* text) {
+        b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        leiste->addWidget(b);
+    };
+    knopf(nbClose, "nbClose", "Schließen");
+    knopf(nbOK, "nbOK", "OK");
+    knopf(nbDelete, "nbDelete", "&Löschen");
+    knopf(nbUebernehmen, "nbUebernehmen", "&Übernehmen");
+    knopf(nbSave, "nbSave", "&Speichern");
+    knopf(nbZusatzfunktionen, "nbZusatzfunktionen", "Zusatzfunktionen");
+    knopf(bnAbgang, "bnAbgang", "Abgang");
+    haupt->addLayout(leiste);
+
+    pmZusatzfunktionen = new QMenu(this);
+    pmZusatzfunktionen->setObjectName(QStringLiteral("pmZusatzfunktionen"));
+    miNeuerAbgang = pmZusatzfunktionen->addAction(QStringLiteral("Neuer &Abgang..."));
+    miNeueZusatzinvestition = pmZusatzfunktionen->addAction(QStringLiteral("Neue Zusatzinvestition"));
+    miNeueSubvention = pmZusatzfunktionen->addAction(QStringLiteral("Neue &Subvention..."));
+    miNeueStilleRuecklage = pmZusatzfunktionen->addAction(QStringLiteral("Neue Stille-&Rücklage..."));
+    pmZusatzfunktionen->addSeparator();
+    miUmbuchen = pmZusatzfunktionen->addAction(QStringLiteral("&Umbuchen..."));
+    miUmbuchenRueckgaengig = pmZusatzfunktionen->addAction(QStringLiteral("Umbuchen &rückgängig..."));
+
+    auto* splitter = new QSplitter(this);
+    tvUebersicht = new QTreeWidget(splitter);
+    tvUebersicht->setObjectName(QStringLiteral("tvUebersicht"));
+    tvUebersicht->setHeaderHidden(true);
+    tvUebersicht->setItemsExpandable(false);
+    tvUebersicht->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* miAnzeigen = new QAction(QStringLiteral("&Anzeigen"), tvUebersicht);
+    miAnzeigen->setShortcut(QKeySequence(Qt::Key_Return));
+    miAnzeigen->setShortcutContext(Qt::WidgetShortcut);
+    tvUebersicht->addAction(miAnzeigen);
+
+    pcAll = new QTabWidget(splitter);
+    pcAll->setObjectName(QStringLiteral("pcAll"));
+    splitter->setStretchFactor(1, 1);
+    haupt->addWidget(splitter, 1);
+
+    // Page "Stammdaten".
+    tsStammdaten = new QWidget(pcAll);
+    auto* fs = new QFormLayout(tsStammdaten);
+    edSachkontoNr = textFeld(tsStammdaten, "edSachkontoNr", 12);
+    fs->addRow(QStringLiteral("&Sachkonto:"), edSachkontoNr);
+    edCode = textFeld(tsStammdaten, "edCode", 9);
+    fs->addRow(QStringLiteral("&Code:"), edCode);
+    edMatchcode = textFeld(tsStammdaten, "edMatchcode", 15);
+    fs->addRow(QStringLiteral("&Matchcode:"), edMatchcode);
+    edBezeichnung1 = textFeld(tsStammdaten, "edBezeichnung1", 50);
+    fs->addRow(QStringLiteral("&Bezeichnung:"), edBezeichnung1);
+    edBezeichnung2 = textFeld(tsStammdaten, "edBezeichnung2", 50);
+    fs->addRow(QString(), edBezeichnung2);
+    edInventarNr = textFeld(tsStammdaten, "edInventarNr", 35);
+    fs->addRow(QStringLiteral("&Inventarnummer:"), edInventarNr);
+    edSeriennummer = textFeld(tsStammdaten, "edSeriennummer", 35);
+    fs->addRow(QStringLiteral("Se&riennummer:"), edSeriennummer);
+    edAnschaffungsdatum = datumFeld(tsStammdaten, "edAnschaffungsdatum");
+    fs->addRow(QStringLiteral("&Anschaffungsdatum:"), edAnschaffungsdatum);
+    edInbetriebnahmedatum = datumFeld(tsStammdaten, "edInbetriebnahmedatum");
+    fs->addRow(QStringLiteral("In&betriebnahme:"), edInbetriebnahmedatum);
+    pcAll->addTab(tsStammdaten, QStringLiteral("Stammdaten"));
+
+    // Page "Zusatzdaten".
+    tsZusatzdaten = new QWidget(pcAll);
+    auto* fz = new QFormLayout(tsZusatzdaten);
+    beVersicherungswert = zahlFeld(tsZusatzdaten, "beVersicherungswert", 2);
+    fz->addRow(QStringLiteral("&Versicherungswert:"), beVersicherungswert);
+    edNotiz = new QPlainTextEdit(tsZusatzdaten);
+    edNotiz->setObjectName(QStringLiteral("edNotiz"));
+    fz->addRow(QStringLiteral("&Notiz:"), edNotiz);
+    pcAll->addTab(tsZusatzdaten, QStringLiteral("Zusatzdaten"));
+
+    // Page "Bewegungen".
+    tsBewegungen = new QWidget(pcAll);
+    auto* vb = new QVBoxLayout(tsBewegungen);
+    auto* fb = new QFormLayout;
+    edAfaKategorie = textFeld(tsBewegungen, "edAfaKategorie", 60);
+    edAfaKategorie->setReadOnly(true);
+    fb->addRow(QStringLiteral("Afa-&Kategorie:"), edAfaKategorie);
+    beAnschaffungswert = zahlFeld(tsBewegungen, "beAnschaffungswert", 2);
+    beAnschaffungswert->SetSigned(true);
+    fb->addRow(QStringLiteral("Anschaffungs&wert:"), beAnschaffungswert);
+    edGesamtNutzungsdauer = zahlFeld(tsBewegungen, "edGesamtNutzungsdauer", 2);
+    fb->addRow(QStringLiteral("Gesamtnutzungs&dauer:"), edGesamtNutzungsdauer);
+    edGesamtAbschreibungsProzentsatz = zahlFeld(tsBewegungen, "edGesamtAbschreibungsProzentsatz", 4);
+    edGesamtAbschreibungsProzentsatz->setMaxLength(7 + 4);
+    fb->addRow(QStringLiteral("Abschreibungsprozent:"), edGesamtAbschreibungsProzentsatz);
+    vb->addLayout(fb);
+    auto* gxArt = new QGroupBox(QStringLiteral("Abschreibungsart"), tsBewegungen);
+    auto* ga = new QHBoxLayout(gxArt);
+    rbLinear = new QRadioButton(QStringLiteral("Lin&ear"), gxArt);
+    rbLinear->setObjectName(QStringLiteral("rbLinear"));
+    rbDegressiv = new QRadioButton(QStringLiteral("Degressi&v"), gxArt);
+    rbDegressiv->setObjectName(QStringLiteral("rbDegressiv"));
+    rbLinearProzent = new QRadioButton(QStringLiteral("&Prozentuell"), gxArt);
+    rbLinearProzent->setObjectName(QStringLiteral("rbLinearProzent"));
+    for (QRadioButton* r : {rbLinear, rbDegressiv, rbLinearProzent})
+        ga->addWidget(r);
+    vb->addWidget(gxArt);
+    auto* gxGWG = new QGroupBox(QStringLiteral("geringwertiges Wirtschaftsgut"), tsBewegungen);
+    auto* gg = new QHBoxLayout(gxGWG);
+    cbGWG = new QCheckBox(QStringLiteral("&GWG"), gxGWG);
+    cbGWG->setObjectName(QStringLiteral("cbGWG"));
+    cbGWGSofortAbgang = new QCheckBox(QStringLiteral("Abgang im 1. Jahr"), gxGWG);
+    cbGWGSofortAbgang->setObjectName(QStringLiteral("cbGWGSofortAbgang"));
+    gg->addWidget(cbGWG);
+    gg->addWidget(cbGWGSofortAbgang);
+    vb->addWidget(gxGWG);
+    cbMonatsgenau = new QCheckBox(QStringLiteral("nach IAS (monatsgenau)"), tsBewegungen);
+    cbMonatsgenau->setObjectName(QStringLiteral("cbMonatsgenau"));
+    vb->addWidget(cbMonatsgenau);
+    lvVorschau = new QTreeWidget(tsBewegungen);
+    lvVorschau->setObjectName(QStringLiteral("lvVorschau"));
+    lvVorschau->setRootIsDecorated(false);
+    lvVorschau->setHeaderLabels({QStringLiteral("Buchungsjahr"), QStringLiteral("Buchw. Anfang"), QStringLiteral("Buchw. Zu-/Abgang"),
+                                 QStringLiteral("Abschreibung"), QStringLiteral("Buchwert Ende"), QStringLiteral("Anlagew. Zugang"),
+                                 QStringLiteral("Anlagew. Abgang")});
+    const int breiten[] = {120, 90, 90, 86, 90, 97, 97};
+    for (int i = 0; i < 7; ++i)
+        lvVorschau->setColumnWidth(i, breiten[i]);
+    vb->addWidget(lvVorschau, 1);
+    pcAll->addTab(tsBewegungen, QStringLiteral("Bewegungen"));
+
+    // Context commands of the window.
+    auto* acSpeichern = new QAction(QStringLiteral("&Speichern"), this);
+    acSpeichern->setShortcut(QKeySequence(Qt::Key_F12));
+    acSpeichern->setShortcutContext(Qt::WindowShortcut);
+    auto* acAbbrechen = new QAction(QStringLiteral("&Abbrechen"), this);
+    acAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
+    acAbbrechen->setShortcutContext(Qt::WindowShortcut);
+    addActions({acSpeichern, acAbbrechen});
+
+    ConnectGuarded(nbUebernehmen, &QPushButton::clicked, [this] { Uebernehmen(); });
+    ConnectGuarded(nbSave, &QPushButton::clicked, [this] { Speichern(); });
+    ConnectGuarded(nbOK, &QPushButton::clicked, [this] { DoOk(); });
+    ConnectGuarded(nbClose, &QPushButton::clicked, [this] { DoCancel(); });
+    ConnectGuarded(nbDelete, &QPushButton::clicked, [this] { Loeschen(); });
+    ConnectGuarded(bnAbgang, &QPushButton::clicked, [this] { NeuerAbgang(); });
+    ConnectGuarded(miNeuerAbgang, &QAction::triggered, [this] { NeuerAbgang(); });
+    ConnectGuarded(miNeueSubvention, &QAction::triggered, [this] { NeuerSonderposten(true); });
+    ConnectGuarded(miNeueStilleRuecklage, &QAction::triggered, [this] { NeuerSonderposten(false); });
+    for (auto [a, was] : {std::pair {miNeueZusatzinvestition, "Die Zusatzinvestition"}, std::pair {miUmbuchen, "Das Umbuchen"},
+                          std::pair {miUmbuchenRueckgaengig, "Das Rückgängigmachen einer Umbuchung"}}) {
+        const QString text = AfaFenster::NichtVerfuegbar(QString::fromUtf8(was));
+        ConnectGuarded(a, &QAction::triggered, [text] { TFormBase::VtlMessageDlg(text, mtInformation, mbOKOnly, 0); });
+    }
+    ConnectGuarded(nbZusatzfunktionen, &QPushButton::clicked,
+                   [this] { pmZusatzfunktionen->popup(nbZusatzfunktionen->mapToGlobal(QPoint(0, nbZusatzfunktionen->height()))); });
+    ConnectGuarded(acSpeichern, &QAction::triggered, [this] {
+        if (CanFocus(nbOK))
+            nbOK->setFocus();
+        nbOK->click();
+    });
+    ConnectGuarded(acAbbrechen, &QAction::triggered, [this] { nbClose->click(); });
+    ConnectGuarded(miAnzeigen, &QAction::triggered, [this] { Anzeigen(); });
+    ConnectGuarded(tvUebersicht, &QTreeWidget::itemDoubleClicked, [this] { Anzeigen(); });
+    connect(tvUebersicht, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* it) { it->setExpanded(true); });
+    ConnectGuarded(lvVorschau, &QTreeWidget::itemDoubleClicked, [this] { JahrBearbeiten(lvVorschau->currentItem()); });
+    ConnectGuarded(sbPrev, &QToolButton::clicked, [this] { Blaettern(false); });
+    ConnectGuarded(sbNext, &QToolButton::clicked, [this] { Blaettern(true); });
+
+    // Useful life and percentage follow each other for the linear methods.
+    ConnectGuarded(edGesamtNutzungsdauer, &QLineEdit::textEdited, [this] { NutzungsdauerGeaendert(); });
+    ConnectGuarded(edGesamtAbschreibungsProzentsatz, &QLineEdit::textEdited, [this] { ProzentGeaendert(); });
+    ConnectGuarded(cbGWG, &QCheckBox::clicked, [this] {
+        if (cbGWG->isChecked()) {
+            rbLinear->setChecked(true);
+            if (!antirekurs && MandantDivEinstellung)
+                cbGWGSofortAbgang->setChecked(MandantDivEinstellung->LAFA_GWGSofortAbgang());
+        } else {
+            cbGWGSofortAbgang->setChecked(false);
+        }
+        NutzungsdauerGeaendert();
+        ZustandAktualisieren();
+    });
+    ConnectGuarded(cbGWGSofortAbgang, &QCheckBox::clicked, [this] {
+        if (antirekurs)
+            return;
+        if (cbGWGSofortAbgang->isChecked()) {
+            OrigGesamtNutzungsdauer = edGesamtNutzungsdauer->GetAsCurrency();
+            edGesamtNutzungsdauer->SetAsCurrency(Currency(1));
+            NutzungsdauerGeaendert();
+        } else if (OrigGesamtNutzungsdauer != Currency()) {
+            edGesamtNutzungsdauer->SetAsCurrency(OrigGesamtNutzungsdauer);
+            NutzungsdauerGeaendert();
+        }
+    });
+    // An empty date put into service follows the acquisition date.
+    ConnectGuarded(edAnschaffungsdatum, &QLineEdit::editingFinished, [this] {
+        if (edInbetriebnahmedatum->GetAsDateTime() == NullDateTime)
+            edInbetriebnahmedatum->SetAsDateTime(edAnschaffungsdatum->GetAsDateTime());
+        UpdateCloseCaption();
+    });
+    ConnectGuarded(edCode, &QLineEdit::editingFinished, [this] {
+        if (edCode->text().trimmed().isEmpty())
+            edCode->setText(kAuto);
+    });
+    ConnectGuarded(edSeriennummer, &QLineEdit::editingFinished, [this] {
+        if (edInventarNr->text().trimmed().isEmpty())
+            edInventarNr->setText(kAuto);
+    });
+    for (QLineEdit* e : {edSachkontoNr, edCode, edMatchcode, edBezeichnung1, edBezeichnung2, edInventarNr, edSeriennummer,
+                         static_cast<QLineEdit*>(beAnschaffungswert), static_cast<QLineEdit*>(edGesamtNutzungsdauer),
+                         static_cast<QLineEdit*>(edGesamtAbschreibungsProzentsatz), static_cast<QLineEdit*>(edInbetriebnahmedatum),
+                         static_cast<QLineEdit*>(beVersicherungswert)})
+        connect(e, &QLineEdit::editingFinished, this, [this] { Application().Guard(this, [this] { UpdateCloseCaption(); }); });
+    activeControls->activeAtNew = edSachkontoNr;
+    activeControls->activeAtChange = beAnschaffungswert;
+    setMinimumWidth(720);
+    resize(980, 620);
+}
+
+TfmAnlagegutBuchen::~TfmAnlagegutBuchen() = default;
+
+// ---------------------------------------------------------------- loading and showing
+
+void TfmAnlagegutBuchen::Load()
+{
+    if (!AskSave())
+        return;
+    TAnlagegut a;
+    a.Init();
+    if (fMode == dmModel || fMode == dmChange) {
+        a.GetPB()->SetKeyNo(fKeyNo);
+        a.GetPB()->keyBuffer() = fKeyBuffer;
+        a.GetPB()->Curr();
+        if (a.GetPB()->status() != 0)
+            throw EValidationViolation(QStringLiteral("Anlagegut nicht gefunden!"));
+    }
+    fAktKateg = nullptr;
+    fAktAfaManager = nullptr;
+    fAfaManager = std::make_unique<TAfaManager>();
+    fAfaManager->EditMode = true;
+    fAfaManager->MitVorschau = true;
+    fAfaManager->SetAnlagegut(&a);
+    if (fMode == dmModel)
+        fAfaManager->SetStateAll(stMakeModel);
+    ShowAfaManager(fAfaManager.get(), true);
+    fAfaManager->SetStateAll(stAfterLoad);
+    noQuerry = false;
+    if (!lockPage)
+        pcAll->setCurrentWidget(fMode == dmModel || fMode == dmChange ? tsBewegungen : tsStammdaten);
+    UpdateCloseCaption();
+}
+
+void TfmAnlagegutBuchen::FormShow()
+{
+    TFormBaseDetail::FormShow();
+    if (fMode == dmModel || fMode == dmChange) {
+        pcAll->setCurrentWidget(tsBewegungen);
+        beAnschaffungswert->setFocus();
+    } else {
+        pcAll->setCurrentWidget(tsStammdaten);
+        if (CanFocus(edSachkontoNr))
+            edSachkontoNr->setFocus();
+    }
+}
+
+void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
+{
+    TAnlagegut& a = *m->Anlagegut();
+    edSachkontoNr->setText(a.LSachkonto_Ktonr().trimmed());
+    edCode->setText(!m->isSaved && a.fCode == 0 ? kAuto : QString::number(a.fCode));
+    edMatchcode->setText(a.LMatchCode().trimmed());
+    edBezeichnung1->setText(a.LBezeichnung1().trimmed());
+    edBezeichnung2->setText(a.LBezeichnung2().trimmed());
+    edInventarNr->setText(!m->isSaved && a.LInventarnummer().trimmed().isEmpty() ? kAuto : a.LInventarnummer().trimmed());
+    edSeriennummer->setText(a.LSeriennummer().trimmed());
+    edAnschaffungsdatum->SetAsDateTime(a.LAnschaffungsdatum());
+    edInbetriebnahmedatum->SetAsDateTime(a.LInbetriebnahmeDatum());
+    beVersicherungswert->SetAsCurrency(Currency(a.fVersicherungswert_1));
+    edNotiz->setPlainText(a.LNotiz().trimmed());
+    fAktAfaManager = m;
+    if (mitHauptkategorie) {
+        ShowKategMgr(MandantDivEinstellung ? m->GetAnlagegutKategMgrID(MandantDivEinstellung->LAFA_Kategorie_ID()) : nullptr);
+        return;
+    }
+    AnlagegutZurueckschreiben(false);
+    m->SBeforeChangeAnlagegut(m->Anlagegut());
+    ZustandAktualisieren();
+}
+
+void TfmAnlagegutBuchen::ShowKategMgr(TAfaAnlagegutKategMgr* k)
+{
+    ShowAfaManager(k ? k->Owner() : fAktAfaManager, false);
+    fAktKateg = k;
+    antirekurs = true;
+    ++antirekursProzent;
+    try {
+        if (k) {
+            KategorieAnzeigen(k->AnlagegutKategorie());
+        } else {
+            // A new category record: the client's main category, linear by asset value.
+            fNeueKateg = std::make_unique<TAnlagegutKateg>();
+            fNeueKateg->Init();
+            if (MandantDivEinstellung) {
+                fNeueKateg->fAFA_Kategorie_ID = MandantDivEinstellung->LAFA_Kategorie_ID();
+                if (TBaseAFAKategorie* hk = MandantDivEinstellung->LAFA_Kategorie())
+                    fNeueKateg->fMonatsgenau = hk->fMonatsgenau;
+            }
+            fNeueKateg->SAbschreibungsart_Nr(aaLinearAnlage);
+            KategorieAnzeigen(fNeueKateg.get());
+        }
+    } catch (...) {
+        antirekurs = false;
+        --antirekursProzent;
+        throw;
+    }
+    antirekurs = false;
+    --antirekursProzent;
+    if (k)
+        k->SBeforeChangeKateg(k->AnlagegutKategorie());
+    VorschauFuellen();
+    BaumFuellen();
+    UpdateCloseCaption();
+}
+
+void TfmAnlagegutBuchen::KategorieAnzeigen(const TAnlagegutKateg* rec)
+{
+    auto& r = const_cast<TAnlagegutKateg&>(*rec);
+    TBaseAFAKategorie kat;
+    kat.SetKeyID(r.fAFA_Kategorie_ID);
+    kat.GetPB()->Curr();
+    edAfaKategorie->setText(kat.GetPB()->status() == 0 ? QString::number(kat.fCode) + QStringLiteral("  ") + kat.LBezeichnung().trimmed()
+                                                       : QString());
+    beAnschaffungswert->SetAsCurrency(Currency(r.fAnschaffungswert_1));
+    edGesamtNutzungsdauer->SetAsCurrency(Currency(r.fGesamtNutzungsdauer));
+    edGesamtAbschreibungsProzentsatz->SetAsCurrency(Currency(r.fAbschreibungsprozent));
+    const int art = r.LAbschreibungsart_Nr();
+    rbDegressiv->setChecked(art == aaDegressiv);
+    rbLinearProzent->setChecked(art == aaLinearProzent);
+    rbLinear->setChecked(art != aaDegressiv && art != aaLinearProzent);
+    cbGWG->setChecked(r.fGWG);
+    cbGWGSofortAbgang->setChecked(r.fGWGSofortAbgang);
+    cbMonatsgenau->setChecked(r.fMonatsgenau);
+    cbMonatsgenau->setVisible(r.fMonatsgenau || (kat.GetPB()->status() == 0 && kat.fMonatsgenau));
+}
+
+void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
+{
+    r.fAnschaffungswert_1 = beAnschaffungswert->GetAsCurrency();
+    // The client keeps its books in euro: both parts of the amount are the same.
+    r.fAnschaffungswert_2 = beAnschaffungswert->GetAsCurrency();
+    r.fGesamtNutzungsdauer = edGesamtNutzungsdauer->GetAsCurrency();
+    r.fAbschreibungsprozent = edGesamtAbschreibungsProzentsatz->GetAsCurrency();
+    r.SAbschreibungsart_Nr(rbDegressiv->isChecked() ? aaDegressiv : rbLinearProzent->isChecked() ? aaLinearProzent : aaLinearAnlage);
+    r.fGWG = cbGWG->isChecked();
+    r.fGWGSofortAbgang = cbGWGSofortAbgang->isChecked();
+    r.fMonatsgenau = cbMonatsgenau->isChecked();
+}
+
+void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
+{
+    TAfaManager* m = fAktAfaManager;
+    if (!m)
+        return;
+    TAnlagegut a;
+    a.Init();
+    a.Assign(m->Anlagegut());
+    const QString nr = edSachkontoNr->text().trimmed();
+    if (nr != a.LSachkonto_Ktonr().trimmed() || (pruefen && a.fSachkonto_ID == 0)) {
+        if (pruefen || !nr.isEmpty()) {
+            int32_t id = 0;
+            try {
+                id = sachkontoZuNummer(nr);
+            } catch (const Exception&) {
+                if (pruefen)
+                    throw;
+            }
+            if (pruefen && id == 0)
+                throw EValidationViolation(QStringLiteral("Bitte ein Sachkonto eingeben!"));
+            if (id != 0) {
+                a.fSachkonto_ID = id;
+                a.SSachkonto_Ktonr(nr.toUpper());
+            }
+        }
+    }
+    const QString code = edCode->text().trimmed();
+    bool ok = true;
+    const int c = code == kAuto || code.isEmpty() ? 0 : code.toInt(&ok);
+    if (!ok && pruefen)
+        throw EValidationViolation(QStringLiteral("Ungültiger Code: ") + code);
+    a.fCode = ok ? c : 0;
+    a.SMatchCode(edMatchcode->text().trimmed().toUpper());
+    a.SBezeichnung1(edBezeichnung1->text());
+    a.SBezeichnung2(edBezeichnung2->text());
+    const QString inv = edInventarNr->text().trimmed();
+    a.SInventarnummer(inv == kAuto ? QString() : inv);
+    a.SSeriennummer(edSeriennummer->text());
+    a.SAnschaffungsdatum(edAnschaffungsdatum->GetAsDateTime());
+    a.SInbetriebnahmeDatum(edInbetriebnahmedatum->GetAsDateTime());
+    // The client keeps its books in euro: both parts of the amount are the same.
+    a.fVersicherungswert_1 = beVersicherungswert->GetAsCurrency();
+    a.fVersicherungswert_2 = beVersicherungswert->GetAsCurrency();
+    a.SNotiz(edNotiz->toPlainText());
+    m->Anlagegut()->Assign(&a);
+}
+
+void TfmAnlagegutBuchen::VorschauFuellen()
+{
+    lvVorschau->clear();
+    if (!fAktKateg)
+        return;
+    for (int i = 0; i < fAktKateg->AnlagegutBewegungCount(); ++i) {
+        TAfaAnlagegutBewMgr* j = fAktKateg->LAnlagegutBewegung(i);
+        if (j->DataMode == dmRemove || !j->Buchungsjahr())
+            continue;
+        auto* it = new QTreeWidgetItem(lvVorschau);
+        it->setText(0, QStringLiteral(" - ") + j->Buchungsjahr()->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+        if (!j->RealBj)
+            it->setForeground(0, QBrush(Qt::gray));
+        zeile(it, *j->AnlagegutBewegung());
+        it->setData(0, Qt::UserRole, QVariant::fromValue<void*>(j));
+    }
+}
+
+void TfmAnlagegutBuchen::BaumFuellen()
+{
+    tvUebersicht->clear();
+    TAfaManager* m = fAfaManager.get();
+    auto* wurzel = new QTreeWidgetItem(tvUebersicht);
+    wurzel->setText(0, m->Anlagegut()->LBezeichnung().trimmed());
+    wurzel->setData(0, Qt::UserRole, int(knAnlagegut));
+    wurzel->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(m));
+    for (int i = 0; i < m->AnlagegutKategCount(); ++i) {
+        TAfaAnlagegutKategMgr* k = m->AnlagegutKateg(i);
+        auto* kn = new QTreeWidgetItem(wurzel);
+        kn->setText(0, k->AFA_Kategorie() ? k->AFA_Kategorie()->LBezeichnung().trimmed() : QStringLiteral("?"));
+        kn->setData(0, Qt::UserRole, int(knKategorie));
+        kn->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(k));
+        // The category shown is marked.
+        if (k == fAktKateg)
+            kn->setIcon(0, style()->standardIcon(QStyle::SP_ArrowRight));
+        for (auto& t : k->TeilwertabgangListe()) {
+            if (!t->Live())
+                continue;
+            auto* n = new QTreeWidgetItem(kn);
+            n->setText(0, (t->Record()->fTotalabgang ? QStringLiteral("Totalabgang ") : QStringLiteral("Teilwertabgang "))
+                              + t->Record()->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+            n->setData(0, Qt::UserRole, int(knAbgang));
+            n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(t.get()));
+        }
+        for (auto& s : k->SubventionListe()) {
+            if (!s->Live())
+                continue;
+            auto* n = new QTreeWidgetItem(kn);
+            n->setText(0, QStringLiteral("Subvention ") + s->Record()->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+            n->setData(0, Qt::UserRole, int(knSubvention));
+            n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(s.get()));
+        }
+        for (auto& s : k->StilleRueckListe()) {
+            if (!s->Live())
+                continue;
+            auto* n = new QTreeWidgetItem(kn);
+            n->setText(0, QStringLiteral("Stille Rücklage ") + QString::number(s->Record()->fCode));
+            n->setData(0, Qt::UserRole, int(knStilleRuecklage));
+            n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(s.get()));
+        }
+    }
+    tvUebersicht->expandAll();
+}
+
+void TfmAnlagegutBuchen::ZustandAktualisieren()
+{
+    const bool gwg = cbGWG->isChecked();
+    cbGWGSofortAbgang->setEnabled(gwg);
+    // The asset's first depreciation category cannot change once it is saved.
+    nbDelete->setEnabled(fAfaManager && fAfaManager->isSaved);
+    sbPrev->setEnabled(qobject_cast<TFormBaseBrowse*>(fParentForm.data()) != nullptr);
+    sbNext->setEnabled(sbPrev->isEnabled());
+}
+
+bool TfmAnlagegutBuchen::IstLinear() const { return rbLinear->isChecked() || rbLinearProzent->isChecked(); }
+
+void TfmAnlagegutBuchen::NutzungsdauerGeaendert()
+{
+    if (antirekursProzent > 0)
+        return;
+    ++antirekursProzent;
+    if (cbGWG->isChecked())
+        edGesamtAbschreibungsProzentsatz->SetAsCurrency(Currency(100));
+    else if (IstLinear())
+        edGesamtAbschreibungsProzentsatz->SetAsCurrency(hundertDurch(edGesamtNutzungsdauer->GetAsCurrency()));
+    --antirekursProzent;
+}
+
+void TfmAnlagegutBuchen::ProzentGeaendert()
+{
+    if (antirekursProzent > 0 || !IstLinear())
+        return;
+    ++antirekursProzent;
+    edGesamtNutzungsdauer->SetAsCurrency(hundertDurch(edGesamtAbschreibungsProzentsatz->GetAsCurrency()));
+    --antirekursProzent;
+}
+
+// ---------------------------------------------------------------- apply and save
+
+void TfmAnlagegutBuchen::Uebernehmen()
+{
+    TAfaManager* m = fAktAfaManager;
+    if (!m)
+        return;
+    AnlagegutZurueckschreiben(true);
+    const TAfaAnlagegutChange ac = m->ChangeState();
+    const bool datumGeaendert = fAktKateg && (ac == acInbetriebname || ac == acAnschaffung);
+    if (datumGeaendert) {
+        if (VtlMessageDlg(QStringLiteral("Inbetriebnahme- bzw. Anschaffungsdatum wurde geändert!\r\nAlle Abschreibungen werden neu "
+                                         "berechnet!\r\nWollen Sie das wirklich?"),
+                          mtConfirmation, mbYesNo, 0)
+            != mrYes) {
+            TAnlagegut* vorher = m->BeforeChangeAnlagegut();
+            edAnschaffungsdatum->SetAsDateTime(vorher ? vorher->LAnschaffungsdatum() : TDateTime(NullDateTime));
+            edInbetriebnahmedatum->SetAsDateTime(vorher ? vorher->LInbetriebnahmeDatum() : TDateTime(NullDateTime));
+            AnlagegutZurueckschreiben(false);
+            throw EValidationViolation(QStringLiteral("Inbetriebnahme- bzw. Anschaffungsdatum wurde zurückgesetzt!"));
+        }
+    }
+    if (edGesamtNutzungsdauer->GetAsCurrency() == Currency() && !rbDegressiv->isChecked() && !rbLinearProzent->isChecked()
+        && !cbGWG->isChecked())
+        throw EValidationViolation(QStringLiteral("Bitte eine Gesamtnutzungsdauer eingeben!"));
+    if (m->Anlagegut()->LInbetriebnahmeDatum() == NullDateTime)
+        throw EValidationViolation(QStringLiteral("Bitte ein Inbetriebnahmedatum eingeben!"));
+    // A new asset without an insurance value is insured for what it cost.
+    if (!m->isSaved) {
+        TAnlagegut& a = *m->Anlagegut();
+        if (Currency(a.fVersicherungswert_1) == Currency() && Currency(a.fVersicherungswert_2) == Currency()) {
+            a.fVersicherungswert_1 = beAnschaffungswert->GetAsCurrency();
+            a.fVersicherungswert_2 = beAnschaffungswert->GetAsCurrency();
+        }
+    }
+    TAfaAnlagegutKategMgr* k = fAktKateg;
+    const bool neu = k == nullptr;
+    if (neu) {
+        TBaseAFAKategorie kat;
+        kat.SetKeyID(fNeueKateg ? fNeueKateg->fAFA_Kategorie_ID : MandantDivEinstellung->LAFA_Kategorie_ID());
+        kat.GetPB()->Curr();
+        k = m->GetAnlagegutKategMgr(&kat, true);
+        fAktKateg = k;
+    }
+    try {
+        KategorieZurueckschreiben(*k->AnlagegutKategorie());
+        const TAfaKategChange kc = k->ChangeState();
+        bool neuAufbau = kc == kcDatum || datumGeaendert;
+        const bool betrag = kc == kcBetrag;
+        if (datumGeaendert) {
+            for (int i = 0; i < m->AnlagegutKategCount(); ++i) {
+                TAfaAnlagegutKategMgr* andere = m->AnlagegutKateg(i);
+                if (andere == k)
+                    continue;
+                andere->SetdmRemoveAlleBewegungen();
+                andere->ErstanlageBewegungen();
+            }
+        }
+        int lebend = 0;
+        for (int i = 0; i < k->AnlagegutBewegungCount(); ++i)
+            if (k->LAnlagegutBewegung(i)->DataMode != dmRemove)
+                ++lebend;
+        if (neuAufbau || lebend == 0 || (betrag && lebend <= 1)) {
+            k->SetdmRemoveAlleBewegungen();
+            k->ErstanlageBewegungen();
+        } else if (betrag) {
+            k->NeuberechnungAb(k->GetErsteBewegung(), true, false, false, false);
+        }
+        ShowKategMgr(k);
+    } catch (...) {
+        if (neu) {
+            k->SetdmRemoveAlleBewegungen();
+            fAktKateg = nullptr;
+        }
+        throw;
+    }
+}
+
+void TfmAnlagegutBuchen::Speicherjob()
+{
+    AfaFenster::TWarten warten(QStringLiteral("Anlagegut speichern..."));
+    Uebernehmen();
+    TSammelBroadcastRecv meldungen(TBroadcastKlasse::Log, 6);
+    if (!fAfaManager->AfaValidate()) {
+        QString text;
+        for (const QString& t : meldungen.Texte())
+            text += t + QStringLiteral("\r\n");
+        throw EValidationViolation(text);
+    }
+    fAfaManager->WriteToDB(true);
+    noQuerry = true;
+    ShowKategMgr(fAktKateg);
+    if (auto* b = qobject_cast<TFormBaseBrowse*>(fParentForm.data()))
+        b->RefreshData();
+    if (!meldungen.Texte().isEmpty()) {
+        QString text = QStringLiteral("Der Datensatz wurde gespeichert, es sind aber Warnungen vorhanden:\r\n\r\n");
+        for (const QString& t : meldungen.Texte())
+            text += t + QStringLiteral("\r\n");
+        VtlMessageDlg(text, mtWarning, mbOKOnly, 0);
+    }
+}
+
+// The protocol runner: an error aborts any open transaction, is shown, and stops the command
+// silently so that the window stays as it is.
+namespace {
+void mitProtokoll(QWidget* form, const std::function<void()>& job)
+{
+    try {
+        job();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (TransactionActive())
+            AbortAnyTransaction();
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        const QString text = ex ? ex->Message() : QString::fromLocal8Bit(e.what());
+        Q_UNUSED(form);
+        TFormBase::VtlMessageDlg(text, mtError, mbOKOnly, 0);
+        throw EAbort(text);
+    }
+}
+} // namespace
+
+void TfmAnlagegutBuchen::Speichern()
+{
+    mitProtokoll(this, [this] { Speicherjob(); });
+    noQuerry = false;
+    UpdateCloseCaption();
+}
+
+void TfmAnlagegutBuchen::Save() { mitProtokoll(this, [this] { Speicherjob(); }); }
+
+bool TfmAnlagegutBuchen::IsChanged(bool zurueckschreiben)
+{
+    TAfaManager* m = fAktAfaManager;
+    if (!m)
+        return false;
+    if (zurueckschreiben) {
+        AnlagegutZurueckschreiben(false);
+        if (fAktKateg)
+            KategorieZurueckschreiben(*fAktKateg->AnlagegutKategorie());
+    }
+    if (m->ChangeState() != acNix)
+        return true;
+    if (fAktKateg && fAktKateg->ChangeState() != kcNix)
+        return true;
+    if (!fAktKateg && fNeueKateg) {
+        // A category not applied yet counts once something was entered in it.
+        TAnlagegutKateg r;
+        r.Init();
+        r.Assign(fNeueKateg.get());
+        KategorieZurueckschreiben(r);
+        if (!r.Equals(fNeueKateg.get()))
+            return true;
+    }
+    return fAfaManager->AfterLoadStateAll() == alChanged || fAfaManager->AfterLoadStateAll() == alNewAndChanged;
+}
+
+void TfmAnlagegutBuchen::UpdateCloseCaption()
+{
+    bool geaendert = false;
+    // A control not yet written back counts as well: the caption must say that closing loses it.
+    try {
+        geaendert = IsChanged(true);
+    } catch (const Exception&) {
+        geaendert = true;
+    }
+    nbClose->setText(geaendert ? QStringLiteral("Abbrechen") : QStringLiteral("Schließen"));
+}
+
+bool TfmAnlagegutBuchen::AskSave()
+{
+    if (noQuerry || !IsChanged(true))
+        return true;
+    raise();
+    const int antwort = UiServices().MessageBox(QStringLiteral("Änderungen speichern?"), QStringLiteral("Frage"),
+                                                MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (antwort == IDCANCEL)
+        return false;
+    if (antwort == IDYES) {
+        try {
+            mitProtokoll(this, [this] { Speicherjob(); });
+        } catch (const EAbort&) {
+            // The error was shown; the window keeps what the user entered.
+            return false;
+        }
+        noQuerry = false;
+    }
+    return true;
+}
+
+void TfmAnlagegutBuchen::FormCloseQuery(bool& canClose)
+{
+    TFormBase::FormCloseQuery(canClose);
+    if (canClose && !noQuerry)
+        canClose = AskSave();
+    if (canClose)
+        noQuerry = true;
+}
+
+void TfmAnlagegutBuchen::FormClose(TCloseAction& action)
+{
+    if (auto* b = qobject_cast<TFormBaseBrowse*>(fParentForm.data()))
+        b->RefreshData();
+    TFormBaseDetail::FormClose(action);
+}
+
+void TfmAnlagegutBuchen::DoCancel()
+{
+    if (!AskSave())
+        return;
+    noQuerry = true;
+    TFormBaseDetail::DoCancel();
+}
+
+// ---------------------------------------------------------------- commands on the managers
+
+void TfmAnlagegutBuchen::Loeschen()
+{
+    if (!fAfaManager->isSaved)
+        return;
+    if (VtlMessageDlg(QStringLiteral("Anlagegut wirklich löschen?"), mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    fAfaManager->CheckCanDelete();
+    fAfaManager->Delete();
+    noQuerry = true;
+    if (fIsModless)
+        Close();
+    else
+        SetModalResult(mrOk);
+}
+
+void TfmAnlagegutBuchen::NeuerAbgang()
+{
+    Uebernehmen();
+    if (!fAktKateg)
+        return;
+    auto d = std::unique_ptr<TfmTeilwertabgangD2>(TFormBase::CreateForm<TfmTeilwertabgangD2>());
+    if (TFormBase* main = Application().MainForm())
+        d->move(main->geometry().center() - d->rect().center());
+    auto* t = new TAfaTeilwertabgangMgr(fAktKateg);
+    t->DataMode = dmInsert;
+    d->fFuerAfaTeilwertabgangMgr = t;
+    d->fFreeMgr = true;
+    d->ShowData(dmNewAndGoBack);
+    VorschauFuellen();
+    BaumFuellen();
+    UpdateCloseCaption();
+}
+
+void TfmAnlagegutBuchen::NeuerSonderposten(bool subvention)
+{
+    Uebernehmen();
+    if (!fAktKateg)
+        return;
+    std::unique_ptr<TfmAfaSonderpostenD> d(subvention ? static_cast<TfmAfaSonderpostenD*>(TFormBase::CreateForm<TfmSubventionD>())
+                                                      : TFormBase::CreateForm<TfmStilleRuecklageD>());
+    if (TFormBase* main = Application().MainForm())
+        d->move(main->geometry().center() - d->rect().center());
+    if (subvention)
+        d->fFuerAfaSubventionMgr = new TAfaSubventionMgr(fAktKateg);
+    else
+        d->fFuerAfaStilleRueckMgr = new TAfaStilleRueckMgr(fAktKateg);
+    d->fFreeMgr = true;
+    d->ShowData(dmNewAndGoBack);
+    VorschauFuellen();
+    BaumFuellen();
+    UpdateCloseCaption();
+}
+
+void TfmAnlagegutBuchen::Anzeigen()
+{
+    QTreeWidgetItem* it = tvUebersicht->currentItem();
+    if (!it || !it->data(0, Qt::UserRole).isValid())
+        return;
+    AnlagegutZurueckschreiben(true);
+    if (fAktKateg)
+        KategorieZurueckschreiben(*fAktKateg->AnlagegutKategorie());
+    if (fAktAfaManager->ChangeState() != acNix || (fAktKateg && fAktKateg->ChangeState() != kcNix))
+        throw EValidationViolation(kUebernehmenZuerst);
+    void* obj = it->data(0, Qt::UserRole + 1).value<void*>();
+    switch (it->data(0, Qt::UserRole).toInt()) {
+    case knKategorie:
+        ShowKategMgr(static_cast<TAfaAnlagegutKategMgr*>(obj));
+        pcAll->setCurrentWidget(tsBewegungen);
+        break;
+    case knAnlagegut:
+        ShowAfaManager(static_cast<TAfaManager*>(obj), true);
+        pcAll->setCurrentWidget(tsStammdaten);
+        break;
+    case knAbgang: {
+        auto* t = static_cast<TAfaTeilwertabgangMgr*>(obj);
+        TTeilwertAbgang kopie;
+        kopie.Init();
+        kopie.Assign(t->Record());
+        const TAfaAnlagegutMgrDataMode modus = t->DataMode;
+        auto d = std::unique_ptr<TfmTeilwertabgangD2>(TFormBase::CreateForm<TfmTeilwertabgangD2>());
+        d->fFuerAfaTeilwertabgangMgr = t;
+        if (d->ShowData(dmChange) != mrOk && d->fFuerAfaTeilwertabgangMgr) {
+            t->SRecord(&kopie);
+            t->DataMode = modus;
+            t->Owner()->NeuberechnungAb(t->Owner()->GetErsteBewegung(), true, false, false, false);
+        }
+        BaumFuellen();
+        VorschauFuellen();
+        break;
+    }
+    case knSubvention:
+    case knStilleRuecklage: {
+        const bool subvention = it->data(0, Qt::UserRole).toInt() == knSubvention;
+        std::unique_ptr<TfmAfaSonderpostenD> d(subvention ? static_cast<TfmAfaSonderpostenD*>(TFormBase::CreateForm<TfmSubventionD>())
+                                                          : TFormBase::CreateForm<TfmStilleRuecklageD>());
+        if (subvention)
+            d->fFuerAfaSubventionMgr = static_cast<TAfaSubventionMgr*>(obj);
+        else
+            d->fFuerAfaStilleRueckMgr = static_cast<TAfaStilleRueckMgr*>(obj);
+        d->ShowData(dmChange);
+        BaumFuellen();
+        VorschauFuellen();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TfmAnlagegutBuchen::JahrBearbeiten(QTreeWidgetItem* row)
+{
+    if (!row)
+        return;
+    AnlagegutZurueckschreiben(true);
+    if (fAktKateg)
+        KategorieZurueckschreiben(*fAktKateg->AnlagegutKategorie());
+    // Changes of no importance (a name) pass; amounts and dates must be applied first.
+    if (fAktAfaManager->ChangeState() >= acInbetriebname || !fAktKateg || fAktKateg->ChangeState() >= kcBetrag)
+        throw EValidationViolation(kUebernehmenZuerst);
+    auto* j = static_cast<TAfaAnlagegutBewMgr*>(row->data(0, Qt::UserRole).value<void*>());
+    if (!j)
+        return;
+    if (!fmAnlagegutBewegungD)
+        fmAnlagegutBewegungD.reset(TFormBase::CreateForm<TfmAnlagegutbewegungD>());
+    TAnlagegutBeweg kopie;
+    kopie.Init();
+    kopie.Assign(j->AnlagegutBewegung());
+    fmAnlagegutBewegungD->fFuerAnlagegutBewMgr = j;
+    if (TFormBase* main = Application().MainForm())
+        fmAnlagegutBewegungD->move(main->geometry().center() - fmAnlagegutBewegungD->rect().center());
+    if (fmAnlagegutBewegungD->ShowData(dmChange) == mrOk) {
+        fAktKateg->NeuberechnungAb(j, false, false, false, false);
+        fAktAfaManager->ReadBuchwertAnfang();
+    } else {
+        // The later years were recomputed while the dialog was open: they follow the restored year.
+        j->SAnlagegutBewegung(&kopie);
+        fAktKateg->NeuberechnungAb(j, false, false, false, false);
+    }
+    VorschauFuellen();
+    UpdateCloseCaption();
+}
+
+void TfmAnlagegutBuchen::Blaettern(bool vor)
+{
+    auto* browse = qobject_cast<TFormBaseBrowse*>(fParentForm.data());
+    if (!browse)
+        return;
+    lockPage = true;
+    struct Zurueck {
+        bool& f;
+        ~Zurueck() { f = false; }
+    } zurueck {lockPage};
+    // The asset is validated and written even when nothing changed.
+    Speicherjob();
+    TAnlagegut a;
+    a.SetKeyID(fAfaManager->Anlagegut()->fID);
+    a.GetPB()->Curr();
+    if (a.GetPB()->status() != 0)
+        return;
+    a.GetPB()->SetKeyNo(fKeyNo);
+    a.GetPB()->keyBuffer() = a.ExtractToKeyBuffer(fKeyNo);
+    a.GetPB()->Curr();
+    if (vor)
+        a.GetPB()->Next();
+    else
+        a.GetPB()->Prev();
+    if (a.GetPB()->status() != 0)
+        return;
+    fKeyBuffer = a.ExtractToKeyBuffer(fKeyNo);
+    noQuerry = true;
+    Load();
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The window in which one fixed asset is entered and kept: its master data, the depreciation
+// parameters of the category shown, the preview of its years and the overview of its categories
+// and sub-records. Every change goes into the asset's managers in memory and is recomputed there;
+// saving validates and writes the whole asset in one step.
+
+#include "app/assets/AfaManager.h"
+
+#include "base/forms/FBaseDetail.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TMkDateEdit;
+class TMkNumericEdit;
+class TfmAnlagegutbewegungD;
+
+class TfmAnlagegutBuchen : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmAnlagegutBuchen(QWidget* owner = nullptr);
+    ~TfmAnlagegutBuchen() override;
+
+    void Load() override;
+    void Save() override;
+    void FormShow() override;
+    void FormCloseQuery(bool& canClose) override;
+    void FormClose(TCloseAction& action) override;
+    void DoCancel() override;
+
+    // The asset to load: index number and key in that index (set by the opener).
+    int8_t fKeyNo = 0;
+    TKeyBuffer fKeyBuffer {};
+
+    TAfaManager* AfaManager() const { return fAfaManager.get(); }
+    TAfaManager* AktAfaManager() const { return fAktAfaManager; }
+    TAfaAnlagegutKategMgr* AktKateg() const { return fAktKateg; }
+
+    // Commands.
+    void Uebernehmen();
+    void Speichern();
+    void Loeschen();
+    void NeuerAbgang();
+    // A new subsidy (or hidden reserve) of the category shown.
+    void NeuerSonderposten(bool subvention);
+    void Anzeigen();
+    void JahrBearbeiten(QTreeWidgetItem* row);
+    void Blaettern(bool vor);
+    // "Änderungen speichern?" when something changed; false when the user cancels (or the
+    // save he asked for failed: the window stays open with its data).
+    bool AskSave();
+    bool IsChanged(bool zurueckschreiben);
+    void UpdateCloseCaption();
+
+    // Master data.
+    QLineEdit *edSachkontoNr = nullptr, *edCode = nullptr, *edMatchcode = nullptr, *edBezeichnung1 = nullptr,
+              *edBezeichnung2 = nullptr, *edInventarNr = nullptr, *edSeriennummer = nullptr;
+    TMkDateEdit *edAnschaffungsdatum = nullptr, *edInbetriebnahmedatum = nullptr;
+    // Page "Zusatzdaten".
+    TMkNumericEdit* beVersicherungswert = nullptr;
+    QPlainTextEdit* edNotiz = nullptr;
+    // Depreciation parameters of the category shown.
+    QLineEdit* edAfaKategorie = nullptr;
+    TMkNumericEdit *beAnschaffungswert = nullptr, *edGesamtNutzungsdauer = nullptr, *edGesamtAbschreibungsProzentsatz = nullptr;
+    QRadioButton *rbLinear = nullptr, *rbDegressiv = nullptr, *rbLinearProzent = nullptr;
+    QCheckBox *cbMonatsgenau = nullptr, *cbGWG = nullptr, *cbGWGSofortAbgang = nullptr;
+    QTreeWidget* lvVorschau = nullptr;
+    QTreeWidget* tvUebersicht = nullptr;
+    QTabWidget* pcAll = nullptr;
+    QWidget *tsStammdaten = nullptr, *tsZusatzdaten = nullptr, *tsBewegungen = nullptr;
+    QToolButton *sbPrev = nullptr, *sbNext = nullptr;
+    QPushButton *nbClose = nullptr, *nbOK = nullptr, *nbDelete = nullptr, *nbUebernehmen = nullptr, *nbSave = nullptr,
+                *nbZusatzfunktionen = nullptr, *bnAbgang = nullptr;
+    QMenu* pmZusatzfunktionen = nullptr;
+    QAction *miNeuerAbgang = nullptr, *miNeueZusatzinvestition = nullptr, *miNeueSubvention = nullptr,
+            *miNeueStilleRuecklage = nullptr, *miUmbuchen = nullptr, *miUmbuchenRueckgaengig = nullptr;
+
+private:
+    void ShowAfaManager(TAfaManager* m, bool mitHauptkategorie);
+    void ShowKategMgr(TAfaAnlagegutKategMgr* k);
+    // Controls into the shown asset's record and the category record (without a category: into
+    // a new one); `pruefen` validates the entries.
+    void AnlagegutZurueckschreiben(bool pruefen);
+    void KategorieZurueckschreiben(TAnlagegutKateg& r);
+    void KategorieAnzeigen(const TAnlagegutKateg* r);
+    void VorschauFuellen();
+    void BaumFuellen();
+    void Speicherjob();
+    void NutzungsdauerGeaendert();
+    void ProzentGeaendert();
+    bool IstLinear() const;
+    void ZustandAktualisieren();
+
+    std::unique_ptr<TAfaManager> fAfaManager;
+    TAfaManager* fAktAfaManager = nullptr;
+    TAfaAnlagegutKategMgr* fAktKateg = nullptr;
+    // The category record the controls show while the asset has no category yet.
+    std::unique_ptr<TAnlagegutKateg> fNeueKateg;
+    std::unique_ptr<TfmAnlagegutbewegungD> fmAnlagegutBewegungD;
+    bool noQuerry = false;
+    bool antirekurs = false;
+    int antirekursProzent = 0;
+    bool lockPage = false;
+    Currency OrigGesamtNutzungsdauer;
+};

@@ -1,0 +1,296 @@
+#include "app/assets/forms/FSubventionD.h"
+
+#include "app/assets/AfaUnterdaten.h"
+#include "app/assets/forms/AfaFormsInstallieren.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccRecord.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The lists and messages of the two kinds.
+auto& liste(TAfaAnlagegutKategMgr& k, const TAfaSubventionMgr*) { return k.SubventionListe(); }
+auto& liste(TAfaAnlagegutKategMgr& k, const TAfaStilleRueckMgr*) { return k.StilleRueckListe(); }
+
+QString schonVorhanden(TAfaAnlagegutKategMgr& k, const TAfaSubventionMgr*, int32_t code)
+{
+    return QStringLiteral("Subvention mit Code ") + QString::number(code) + QStringLiteral(" bereits vorhanden! (")
+         + (k.AFA_Kategorie() ? k.AFA_Kategorie()->LBezeichnung().trimmed() : QString()) + QStringLiteral(")");
+}
+QString schonVorhanden(TAfaAnlagegutKategMgr&, const TAfaStilleRueckMgr*, int32_t code)
+{
+    return QStringLiteral("Stille-Rücklage mit Code ") + QString::number(code) + QStringLiteral(" bereits vorhanden!");
+}
+
+// Raises when a live record of the category other than `ausser` has the code.
+template <class M>
+void pruefeCode(TAfaAnlagegutKategMgr& k, const M* ausser, int32_t code)
+{
+    for (auto& o : liste(k, ausser))
+        if (o.get() != ausser && o->Live() && o->Record()->fCode == code)
+            throw EValidationViolation(schonVorhanden(k, ausser, code));
+}
+
+template <class M>
+M* perCode(TAfaAnlagegutKategMgr& k, int32_t code)
+{
+    for (auto& o : liste(k, static_cast<const M*>(nullptr)))
+        if (o->Live() && o->Record()->fCode == code)
+            return o.get();
+    return nullptr;
+}
+
+// Every category of the asset holds a record of this code with the same name.
+template <class M>
+bool inAllenKategorien(const M& m)
+{
+    TAfaManager* a = m.Owner()->Owner();
+    for (int i = 0; i < a->AnlagegutKategCount(); ++i) {
+        M* o = perCode<M>(*a->AnlagegutKateg(i), m.Record()->fCode);
+        if (!o || o->Record()->LBezeichnung().trimmed() != m.Record()->LBezeichnung().trimmed())
+            return false;
+    }
+    return true;
+}
+
+template <class M, class R>
+void speichern(M& m, R& neu, bool neuAnlage, bool& freeMgr, bool alle, int32_t codeVorher)
+{
+    TAfaAnlagegutKategMgr& k = *m.Owner();
+    pruefeCode<M>(k, &m, neu.fCode);
+    TAfaManager* a = k.Owner();
+    if (alle)
+        for (int i = 0; i < a->AnlagegutKategCount(); ++i)
+            if (a->AnlagegutKateg(i) != &k)
+                pruefeCode<M>(*a->AnlagegutKateg(i), neuAnlage ? nullptr : perCode<M>(*a->AnlagegutKateg(i), codeVorher), neu.fCode);
+    m.SRecord(&neu);
+    if (neuAnlage && freeMgr) {
+        m.AfterLoadState();
+        freeMgr = false;
+        m.DataMode = dmInsert;
+        liste(k, &m).emplace_back(&m);
+    }
+    AnlageKategNeuBerechnen(k);
+    if (!alle)
+        return;
+    for (int i = 0; i < a->AnlagegutKategCount(); ++i) {
+        TAfaAnlagegutKategMgr& andere = *a->AnlagegutKateg(i);
+        if (&andere == &k)
+            continue;
+        R kopie;
+        kopie.Init();
+        kopie.Assign(&neu);
+        kopie.fAnlagegut_Kateg_ID = andere.AnlagegutKategorie()->fID;
+        if (neuAnlage) {
+            kopie.fID = 0;
+            auto n = std::make_unique<M>(&andere);
+            n->SRecord(&kopie);
+            n->DataMode = dmInsert;
+            n->AfterLoadState();
+            liste(andere, &m).push_back(std::move(n));
+        } else if (M* alt = perCode<M>(andere, codeVorher)) {
+            kopie.fID = alt->Record()->fID;
+            alt->SRecord(&kopie);
+        } else {
+            // The category lacks the record it should hold: it is left as it is.
+            continue;
+        }
+        AnlageKategNeuBerechnen(andere);
+    }
+}
+
+// A stored record is only marked; one never written leaves its list at once.
+template <class M>
+void entfernen(M* m)
+{
+    TAfaAnlagegutKategMgr& k = *m->Owner();
+    if (m->DataMode == dmUpdate || m->DataMode == dmRemove) {
+        m->DataMode = dmRemove;
+    } else {
+        auto& l = liste(k, m);
+        l.erase(std::remove_if(l.begin(), l.end(), [m](const auto& p) { return p.get() == m; }), l.end());
+    }
+    AnlageKategNeuBerechnen(k);
+}
+
+} // namespace
+
+TfmAfaSonderpostenD::TfmAfaSonderpostenD(QWidget* owner, bool subvention) : TFormBaseDetail(owner), fSubvention(subvention)
+{
+    setObjectName(subvention ? QStringLiteral("fmSubventionD") : QStringLiteral("fmStilleRuecklageD"));
+    SetCaption(subvention ? QStringLiteral("Subvention") : QStringLiteral("Stille Rücklage"));
+    auto* haupt = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    edCode = new QLineEdit(this);
+    edCode->setObjectName(QStringLiteral("edCode"));
+    edCode->setMaxLength(subvention ? 35 : 10);
+    edCode->setValidator(new QIntValidator(0, INT32_MAX, edCode));
+    f->addRow(QStringLiteral("&Code:"), edCode);
+    edBezeichnung = new QLineEdit(this);
+    edBezeichnung->setObjectName(QStringLiteral("edBezeichnung"));
+    edBezeichnung->setMaxLength(35);
+    f->addRow(QStringLiteral("B&ezeichnung:"), edBezeichnung);
+    if (subvention) {
+        edDatum = new TMkDateEdit(this);
+        edDatum->setObjectName(QStringLiteral("edDatum"));
+        edDatum->SetEmptyDate(true);
+        f->addRow(QStringLiteral("&Datum:"), edDatum);
+    }
+    beBetrag = new TMkNumericEdit(this);
+    beBetrag->setObjectName(QStringLiteral("beBetrag"));
+    beBetrag->SetDecimalLen(2);
+    beBetrag->SetPunctuated(true);
+    beBetrag->SetSigned(true);
+    f->addRow(QStringLiteral("&Betrag:"), beBetrag);
+    if (subvention) {
+        edNotiz = new QPlainTextEdit(this);
+        edNotiz->setObjectName(QStringLiteral("edNotiz"));
+        f->addRow(QStringLiteral("Notiz:"), edNotiz);
+        cbInvPraemie = new QCheckBox(QStringLiteral("Inv. Prämie"), this);
+        cbInvPraemie->setObjectName(QStringLiteral("cbInvPraemie"));
+        f->addRow(QString(), cbInvPraemie);
+    }
+    haupt->addLayout(f);
+    cbAlleKateg = new QCheckBox(subvention ? QStringLiteral("Subvention in ALLEN Kategorien anlegen/ändern/löschen")
+                                           : QStringLiteral("Stille Rücklage in ALLEN Kategorien anlegen/ändern/löschen"),
+                                this);
+    cbAlleKateg->setObjectName(QStringLiteral("cbAlleKateg"));
+    haupt->addWidget(cbAlleKateg);
+    nbDelete = new QPushButton(QStringLiteral("&Löschen"), this);
+    nbDelete->setObjectName(QStringLiteral("nbDelete"));
+    AfaFenster::OkAbbrechen(this, haupt, QStringLiteral("OK"), nbOK, nbCancel, {nbDelete});
+    ConnectGuarded(nbDelete, &QPushButton::clicked, [this] { loeschen(); });
+    activeControls->activeAtNew = edCode;
+    activeControls->activeAtChange = edBezeichnung;
+}
+
+TfmAfaSonderpostenD::~TfmAfaSonderpostenD()
+{
+    if (fFreeMgr) {
+        delete fFuerAfaSubventionMgr;
+        delete fFuerAfaStilleRueckMgr;
+    }
+}
+
+void TfmAfaSonderpostenD::Load()
+{
+    const bool neu = fMode == dmNew || fMode == dmNewAndGoBack;
+    cbAlleKateg->setChecked(true);
+    codeVorher = -1;
+    TAfaAnlagegutKategMgr* k = fSubvention ? (fFuerAfaSubventionMgr ? fFuerAfaSubventionMgr->Owner() : nullptr)
+                                           : (fFuerAfaStilleRueckMgr ? fFuerAfaStilleRueckMgr->Owner() : nullptr);
+    int32_t code = 0;
+    if (fSubvention) {
+        TSubvention s;
+        s.Init();
+        if (neu)
+            s.SDatum(TDateTime::FromDate(UiServices().Now().date()));
+        else if (fFuerAfaSubventionMgr && fFuerAfaSubventionMgr->Record()) {
+            s.Assign(fFuerAfaSubventionMgr->Record());
+            cbAlleKateg->setChecked(inAllenKategorien(*fFuerAfaSubventionMgr));
+        }
+        code = s.fCode;
+        edBezeichnung->setText(s.LBezeichnung().trimmed());
+        edDatum->SetAsDateTime(s.LDatum());
+        beBetrag->SetAsCurrency(Currency(s.fBetrag_1));
+        edNotiz->setPlainText(s.LNotiz().trimmed());
+        cbInvPraemie->setChecked(s.fInvPraemie);
+    } else {
+        TStilleRuecklage r;
+        r.Init();
+        if (!neu && fFuerAfaStilleRueckMgr && fFuerAfaStilleRueckMgr->Record()) {
+            r.Assign(fFuerAfaStilleRueckMgr->Record());
+            cbAlleKateg->setChecked(inAllenKategorien(*fFuerAfaStilleRueckMgr));
+        }
+        code = r.fCode;
+        edBezeichnung->setText(r.LBezeichnung().trimmed());
+        beBetrag->SetAsCurrency(Currency(r.fBetrag_1));
+    }
+    if (!neu)
+        codeVorher = code;
+    if (code == 0 && k)
+        code = fSubvention ? k->GetNextSubventionCode() : k->GetNextStilleRueckCode();
+    edCode->setText(code ? QString::number(code) : QString());
+    nbDelete->setEnabled(!neu);
+}
+
+void TfmAfaSonderpostenD::Save()
+{
+    const bool neu = fMode == dmNew || fMode == dmNewAndGoBack;
+    const int32_t code = edCode->text().trimmed().toInt();
+    // The client keeps its books in euro: both parts of the amount are the same.
+    const Currency betrag = beBetrag->GetAsCurrency();
+    if (fSubvention && fFuerAfaSubventionMgr) {
+        TSubvention s;
+        s.Init();
+        if (fFuerAfaSubventionMgr->Record())
+            s.Assign(fFuerAfaSubventionMgr->Record());
+        s.fCode = code;
+        s.SBezeichnung(edBezeichnung->text());
+        s.SDatum(edDatum->GetAsDateTime());
+        s.fBetrag_1 = betrag;
+        s.fBetrag_2 = betrag;
+        s.SNotiz(edNotiz->toPlainText());
+        s.fInvPraemie = cbInvPraemie->isChecked();
+        s.fAFA_Kategorie_ID = fFuerAfaSubventionMgr->Owner()->AnlagegutKategorie()->fAFA_Kategorie_ID;
+        speichern(*fFuerAfaSubventionMgr, s, neu, fFreeMgr, cbAlleKateg->isChecked(), codeVorher);
+    } else if (!fSubvention && fFuerAfaStilleRueckMgr) {
+        TStilleRuecklage r;
+        r.Init();
+        if (fFuerAfaStilleRueckMgr->Record())
+            r.Assign(fFuerAfaStilleRueckMgr->Record());
+        r.fCode = code;
+        r.SBezeichnung(edBezeichnung->text());
+        r.fBetrag_1 = betrag;
+        r.fBetrag_2 = betrag;
+        speichern(*fFuerAfaStilleRueckMgr, r, neu, fFreeMgr, cbAlleKateg->isChecked(), codeVorher);
+    }
+}
+
+void TfmAfaSonderpostenD::loeschen()
+{
+    if (fMode == dmNew || fMode == dmNewAndGoBack)
+        return;
+    if (VtlMessageDlg(fSubvention ? QStringLiteral("Subvention wirklich löschen?") : QStringLiteral("Stille Rücklage wirklich löschen?"),
+                      mtConfirmation, mbYesNo, 0)
+        != mrYes)
+        return;
+    const auto rest = [this](auto* m) {
+        using M = std::remove_pointer_t<decltype(m)>;
+        TAfaAnlagegutKategMgr* eigene = m->Owner();
+        TAfaManager* a = eigene->Owner();
+        const auto andere = [&] {
+            if (!cbAlleKateg->isChecked())
+                return;
+            for (int i = 0; i < a->AnlagegutKategCount(); ++i)
+                if (a->AnlagegutKateg(i) != eigene)
+                    if (M* o = perCode<M>(*a->AnlagegutKateg(i), codeVorher))
+                        entfernen(o);
+        };
+        // The subsidy's other categories go first, the hidden reserve's own record first.
+        if (fSubvention) {
+            andere();
+            entfernen(m);
+        } else {
+            entfernen(m);
+            andere();
+        }
+    };
+    if (fSubvention && fFuerAfaSubventionMgr)
+        rest(fFuerAfaSubventionMgr);
+    else if (fFuerAfaStilleRueckMgr)
+        rest(fFuerAfaStilleRueckMgr);
+    fFuerAfaSubventionMgr = nullptr;
+    fFuerAfaStilleRueckMgr = nullptr;
+    SetModalResult(mrOk);
+}

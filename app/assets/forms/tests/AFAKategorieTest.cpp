@@ -1,0 +1,163 @@
+// The depreciation categories as the main menu opens them and the depreciation settings: the
+// main category's code is fixed, and once assets exist changing the DATEV rounding or the yearly
+// rounding asks and recomputes every asset after the save.
+
+#include "app/assets/tests/AfaFixture.h"
+#include "app/assets/forms/tests/AfaFensterHilfen.h"
+
+#include "app/assets/forms/FAFAKategorie.h"
+#include "app/assets/forms/FAfaEinstellungenD.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/services/AfterTransaction.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+class AFAKategorie : public AfaFensterFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFensterFixture::SetUp();
+        // As when the program opens a client: follow-up tasks run after their transaction.
+        GlbAfterTransactionMgr().RegisterDBChangeNotification();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0) << "every queued follow-up task ran";
+        GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
+        AfaFensterFixture::TearDown();
+    }
+    TfmAFAKategorieB* liste()
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miAnlagenbuchhaltungStammdatenKategorien"));
+        EXPECT_TRUE(befehl);
+        if (!befehl)
+            return nullptr;
+        befehl(nullptr);
+        QApplication::processEvents();
+        auto* b = qobject_cast<TfmAFAKategorieB*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAFAKategorieB>()));
+        EXPECT_NE(b, nullptr);
+        if (b)
+            b->RefreshDataFirst();
+        return b;
+    }
+    static void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { afaTaste(w, key, mods); }
+    // An asset of 1,000 a half-year whose first (or last) stored year no longer agrees with the
+    // engine: only a recomputation mends it. Answers that year's first-half depreciation.
+    std::function<Currency()> verdorbenesJahr(bool letztes)
+    {
+        neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+        TAnlagegutBeweg j;
+        j.GetPB()->SetStatusFilter({4, 9});
+        if (letztes)
+            j.GetPB()->Last();
+        else
+            j.GetPB()->First();
+        EXPECT_EQ(j.GetPB()->status(), 0);
+        const int32_t jahrID = j.fID;
+        setze(j, abAbschr_Aktuell1_Alleine, "1");
+        j.GetPB()->Update();
+        return [jahrID] {
+            TAnlagegutBeweg b;
+            b.SetKeyID(jahrID);
+            b.GetPB()->Curr();
+            return pri(b, abAbschr_Aktuell1_Alleine);
+        };
+    }
+    // The detail the list opens on Enter, as a child window beside it.
+    TfmAFAKategorieD* oeffnen(TfmAFAKategorieB* b)
+    {
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        taste(b->lvData, Qt::Key_Return);
+        auto* d = qobject_cast<TfmAFAKategorieD*>(b->detailForm());
+        EXPECT_NE(d, nullptr);
+        return d;
+    }
+};
+
+TEST_F(AFAKategorie, WithAssetsTheRoundingAsksAndYesRecomputesEveryAssetAfterTheSave)
+{
+    const auto afa1 = verdorbenesJahr(false);
+
+    TfmAFAKategorieB* b = liste();
+    ASSERT_NE(b, nullptr);
+    ASSERT_GE(b->lvData->topLevelItemCount(), 1);
+    for (int antwort : {mrNo, mrYes}) {
+        SCOPED_TRACE(antwort);
+        TfmAFAKategorieD* d = oeffnen(b);
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->edCode->isEnabled()) << "the main category keeps its code";
+        EXPECT_FALSE(d->cbMonatsgenau->isEnabled()) << "the month-exact rule is fixed once assets exist";
+        const bool vorher = d->cbDATEVRunden->isChecked();
+        taste(d->cbDATEVRunden, Qt::Key_Space);
+        ASSERT_NE(d->cbDATEVRunden->isChecked(), vorher);
+        ui.services.ExpectMessage(QStringLiteral("DATEV Runden wurde geändert"), antwort);
+        taste(d->cbDATEVRunden, Qt::Key_F12);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        TAFAKategorie k;
+        k.SetKeyID(hauptKategorie);
+        k.GetPB()->Curr();
+        EXPECT_EQ(bool(k.fDATEV_Runden), antwort == mrNo ? vorher : !vorher);
+        if (antwort == mrNo)
+            EXPECT_EQ(afa1(), C("1")) << "nothing recomputed";
+    }
+    EXPECT_EQ(afa1(), C("1000")) << "the recomputation after the save mended the year";
+}
+
+TEST_F(AFAKategorie, ChangingOnlyTheNameWhileAssetsExistAsksNothing)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAFAKategorieB* b = liste();
+    ASSERT_NE(b, nullptr);
+    TfmAFAKategorieD* d = oeffnen(b);
+    ASSERT_NE(d, nullptr);
+    d->edBezeichnung->setFocus();
+    d->edBezeichnung->selectAll();
+    QTest::keyClicks(d->edBezeichnung, QStringLiteral("Unternehmensrecht"));
+    taste(d->edBezeichnung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TAFAKategorie k;
+    k.SetKeyID(hauptKategorie);
+    k.GetPB()->Curr();
+    EXPECT_EQ(k.LBezeichnung().trimmed(), QStringLiteral("Unternehmensrecht"));
+}
+
+} // namespace
+
+namespace {
+
+// The settings as the asset list opens them: a changed yearly rounding asks from when to
+// recompute; No only saves, Yes recomputes every asset after the save.
+TEST_F(AFAKategorie, AChangedYearlyRoundingAsksAndYesRecomputesEveryAsset)
+{
+    const auto afa1 = verdorbenesJahr(true);
+    MandantDivEinstellung->SAFA_AbschlussDatum(datum(2023, 12, 31));
+    for (int antwort : {mrNo, mrYes}) {
+        SCOPED_TRACE(antwort);
+        ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [this, antwort](TFormBase* f) {
+            auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
+            ASSERT_NE(e, nullptr);
+            EXPECT_FALSE(e->edStartDatum->isEnabled()) << "assets exist: the start date is fixed";
+            EXPECT_FALSE(e->edErinnerungswert->isVisible() && e->edErinnerungswert->GetAsCurrency() == Currency())
+                << "a memo value of 0 stays hidden once assets exist";
+            taste(e->cbJahrRunden, Qt::Key_Space);
+            ui.services.ExpectMessage(QStringLiteral(" hat sich geändert. Abschreibung ab 01.01.2024 neu Rechnen?"), antwort);
+            QTest::mouseClick(e->nbOK, Qt::LeftButton);
+        });
+        EXPECT_TRUE(AfaEinstellungenBearbeiten());
+        if (antwort == mrNo)
+            EXPECT_EQ(afa1(), C("1")) << "No only saves";
+    }
+    EXPECT_EQ(afa1(), C("1000")) << "every asset was recomputed";
+}
+
+} // namespace

@@ -1,0 +1,624 @@
+// The fixed-asset windows as the user meets them: the list opened by the main menu's command,
+// a new asset entered by keys, previewed, applied and saved, a year opened and cancelled, a part
+// of the asset disposed of, the depreciation of the year posted by the engine's run.
+
+#include "app/assets/tests/AfaFixture.h"
+#include "app/assets/forms/tests/AfaFensterHilfen.h"
+
+#include "app/assets/AfaBuchen.h"
+#include "app/assets/forms/FAfaEinstellungenD.h"
+#include "app/assets/forms/FAnlagegutB2.h"
+#include "app/assets/forms/FAnlagegutBuchen.h"
+#include "app/assets/forms/FAnlagegutbewegungD.h"
+#include "app/assets/forms/FSubventionD.h"
+#include "app/assets/forms/FTeilwertabgangD2.h"
+#include "app/mainwindow/FMainFibu.h"
+
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+// Texts in failure messages as they read.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+constexpr int kJa = mrYes;
+constexpr int kNein = mrNo;
+
+void aktiv(QWidget* w) { afaAktiv(w); }
+void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { afaTaste(w, key, mods); }
+
+// Replaces the text of an edit by typing, then leaves it with Tab.
+void tippen(QLineEdit* e, const QString& text)
+{
+    aktiv(e);
+    e->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+void datumTippen(TMkDateEdit* e, const QString& ddmmyyyy)
+{
+    aktiv(e);
+    e->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClicks(e, ddmmyyyy);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+// An amount as the register shows it.
+QString bt(const char* betrag) { return BetragString(Currency::FromString(QString::fromLatin1(betrag))); }
+
+QStringList zeile(QTreeWidget* t, int i)
+{
+    QStringList z;
+    for (int s = 0; s < t->columnCount(); ++s)
+        z << t->topLevelItem(i)->text(s).trimmed();
+    return z;
+}
+
+} // namespace
+
+class AnlagegutFenster : public AfaFensterFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFensterFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
+    }
+
+    // The list as the main menu's command opens it.
+    TfmAnlagegutB2* liste()
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miAnlagenbuchhaltungAnlagegueterverwalten"));
+        EXPECT_TRUE(befehl);
+        if (!befehl)
+            return nullptr;
+        befehl(nullptr);
+        QApplication::processEvents();
+        auto* b = qobject_cast<TfmAnlagegutB2*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAnlagegutB2>()));
+        EXPECT_NE(b, nullptr);
+        if (b)
+            EXPECT_EQ(b->windowTitle(), QStringLiteral("Anlagegüter"));
+        return b;
+    }
+
+    // The list's Insert key with a start date set: the reminder, then the asset's window.
+    void neuesAnlagegut(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver)
+    {
+        ui.services.ExpectMessage(QStringLiteral("Überprüfen Sie bitte das AfA-Berechnungsstartdatum"), mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [](TFormBase* f) {
+            auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->edStartDatum->GetAsDateTime(), datum(2023, 1, 1));
+            EXPECT_TRUE(e->edStartDatum->isEnabled()) << "no asset yet: the start date may change";
+            taste(e->edStartDatum, Qt::Key_Escape);
+        });
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [driver](TFormBase* f) {
+            auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Anlagegut")));
+            driver(d);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+    }
+
+    // Master data and depreciation parameters of a machine bought on 15.03.2023 for 10,000,
+    // entered by keys: five years linear give 20 %.
+    static void maschineEingeben(TfmAnlagegutBuchen* d, const char* konto = "0400")
+    {
+        EXPECT_EQ(d->edCode->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(d->edInventarNr->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(d->pcAll->currentWidget(), d->tsStammdaten);
+        tippen(d->edSachkontoNr, QString::fromLatin1(konto));
+        tippen(d->edBezeichnung1, QStringLiteral("Drehbank"));
+        datumTippen(d->edAnschaffungsdatum, QStringLiteral("15032023"));
+        EXPECT_EQ(d->edInbetriebnahmedatum->GetAsDateTime(), datum(2023, 3, 15)) << "the date put into service follows";
+        d->pcAll->setCurrentWidget(d->tsBewegungen);
+        tippen(d->beAnschaffungswert, QStringLiteral("10000"));
+        tippen(d->edGesamtNutzungsdauer, QStringLiteral("5"));
+        EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("20")) << "the percentage follows the useful life";
+        EXPECT_TRUE(d->rbLinear->isChecked());
+    }
+
+    // The asset saved by the window.
+    int32_t gespeichertesAnlagegut(int code)
+    {
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fCode == code)
+                return a.fID;
+        return 0;
+    }
+
+    // Opens the saved asset from the list (Enter on its row) and runs `driver` in its window.
+    void oeffnen(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver)
+    {
+        b->RefreshDataFirst();
+        ASSERT_GE(b->lvData->topLevelItemCount(), 1);
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [driver](TFormBase* f) {
+            auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->pcAll->currentWidget(), d->tsBewegungen) << "a change opens on the movements";
+            driver(d);
+            if (d->isVisible())
+                taste(d->lvVorschau, Qt::Key_Escape);
+        });
+        taste(b->lvData, Qt::Key_Return);
+    }
+
+};
+
+TEST_F(AnlagegutFenster, AnEmptyRegisterWithoutStartDateAsksForItAndAddsNothing)
+{
+    MandantDivEinstellung->SAFA_StartDatum(TDateTime(NullDateTime));
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    // Cancelling the settings adds nothing.
+    ui.services.ExpectMessage(QStringLiteral("Sie müssen das AfA-Berechnungsstartdatum eingeben!"), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"),
+                            [](TFormBase* f) { taste(qobject_cast<TfmAfaEinstellungenD*>(f)->edStartDatum, Qt::Key_Escape); });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
+
+    // The start date entered in the settings, the asset's window opens.
+    ui.services.ExpectMessage(QStringLiteral("Sie müssen das AfA-Berechnungsstartdatum eingeben!"), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [](TFormBase* f) {
+        auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
+        ASSERT_NE(e, nullptr);
+        datumTippen(e->edStartDatum, QStringLiteral("01012023"));
+        QTest::mouseClick(e->nbOK, Qt::LeftButton);
+    });
+    ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"),
+                            [](TFormBase* f) { taste(qobject_cast<TfmAnlagegutBuchen*>(f)->edSachkontoNr, Qt::Key_Escape); });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(MandantDivEinstellung->LAFA_StartDatum(), datum(2023, 1, 1)) << "the settings stored the start date";
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0) << "closing an untouched new asset asks nothing and stores nothing";
+
+    // With a start date the user is reminded to check it, then enters the asset.
+    neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) { taste(d->edSachkontoNr, Qt::Key_Escape); });
+}
+
+TEST_F(AnlagegutFenster, ANewAssetPreviewsItsYearsBeforeItIsSavedAndTheListShowsTheYear)
+{
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    neuesAnlagegut(b, [this](TfmAnlagegutBuchen* d) {
+        maschineEingeben(d);
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen")) << "closing would lose what was typed";
+        EXPECT_EQ(d->lvVorschau->topLevelItemCount(), 0);
+        taste(d->nbUebernehmen, Qt::Key_Space);
+        EXPECT_EQ(d->beVersicherungswert->GetAsCurrency(), C("10000")) << "a new asset is insured for what it cost";
+        // 2,000 a year; the years after the last fiscal year are projected.
+        ASSERT_GE(d->lvVorschau->topLevelItemCount(), 5);
+        EXPECT_EQ(zeile(d->lvVorschau, 0), (QStringList {"- 31.12.2023", "-", QStringLiteral("+") + bt("10000"), bt("2000"), bt("8000"), bt("10000"), "-"}));
+        EXPECT_EQ(zeile(d->lvVorschau, 1), (QStringList {"- 31.12.2024", bt("8000"), "-", bt("2000"), bt("6000"), "-", "-"}));
+        EXPECT_EQ(zeile(d->lvVorschau, 4), (QStringList {"- 31.12.2027", bt("2000"), "-", bt("2000"), "-", "-", "-"}));
+        EXPECT_EQ(zeilen<TAnlagegut>(), 0) << "the preview writes nothing";
+        EXPECT_EQ(d->tvUebersicht->topLevelItem(0)->childCount(), 1) << "the main category below the asset";
+        // F12 saves; the window then takes the next new asset.
+        taste(d->lvVorschau, Qt::Key_F12);
+        EXPECT_EQ(zeilen<TAnlagegut>(), 1);
+        EXPECT_EQ(d->edCode->text(), QStringLiteral("AUTO"));
+        taste(d->lvVorschau, Qt::Key_Escape);
+    });
+    const int32_t id = gespeichertesAnlagegut(1);
+    ASSERT_NE(id, 0) << "the saved asset drew the first code";
+    TAnlagegut a;
+    a.SetKeyID(id);
+    a.GetPB()->Curr();
+    EXPECT_FALSE(a.LInventarnummer().trimmed().isEmpty()) << "the inventory number was composed on writing";
+    EXPECT_EQ(Currency(a.fVersicherungswert_1), C("10000")) << "a new asset is insured for what it cost";
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 3) << "the real years only";
+    b->RefreshDataFirst();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(zeile(b->lvData, 0).mid(0, 8),
+              (QStringList {"0400", "1", "", "Drehbank", "15.03.2023", bt("10000"), bt("2000"), bt("6000")}));
+}
+
+TEST_F(AnlagegutFenster, TheQuickFilterKeepsTheAssetsWhoseTextsContainIt)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->Anlagegut()->SSeriennummer(QStringLiteral("SN-4711"));
+    m->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->bnQuickFilter->isEnabled());
+    b->edQuickFilter->setFocus();
+    QTest::keyClicks(b->edQuickFilter, QStringLiteral("4712"));
+    EXPECT_EQ(b->bnQuickFilter->text(), QStringLiteral("Filtern")) << "a typed text waits for the filter";
+    taste(b->edQuickFilter, Qt::Key_Return);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+    EXPECT_EQ(b->bnQuickFilter->text(), QStringLiteral("Alle"));
+    tippen(b->edQuickFilter, QStringLiteral("sn-47"));
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1) << "the serial number matches in any case";
+    QTest::mouseClick(b->bnQuickFilter, Qt::LeftButton);
+    EXPECT_TRUE(b->edQuickFilter->text().isEmpty());
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+
+    // A text only an additional investment carries finds its main asset while they count.
+    const int32_t haupt = m->Anlagegut()->fID;
+    anlage(7, [haupt](TAnlagegut& z) {
+        z.fZusatzinvestition = true;
+        z.fHauptanlagegut_ID = haupt;
+        z.fZusatzinv_Nummer = 1;
+        z.SSeriennummer(QStringLiteral("ANBAU-9"));
+    });
+    tippen(b->edQuickFilter, QStringLiteral("anbau"));
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+    taste(b->cbZusatzinv, Qt::Key_Space);
+    EXPECT_FALSE(b->cbZusatzinv->isChecked());
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+}
+
+TEST_F(AnlagegutFenster, ClosingWithAFailingSaveKeepsTheWindowOpenWithItsData)
+{
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    neuesAnlagegut(b, [this](TfmAnlagegutBuchen* d) {
+        tippen(d->edBezeichnung1, QStringLiteral("Stapler"));
+        // Yes to the question: the save fails for the missing account, the window stays.
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDYES);
+        ui.services.ExpectMessage(QStringLiteral("Bitte ein Sachkonto eingeben!"), mrOk);
+        taste(d->edBezeichnung1, Qt::Key_Escape);
+        EXPECT_EQ(d->ModalResult(), mrNone) << "the window stays open";
+        EXPECT_EQ(d->edBezeichnung1->text(), QStringLiteral("Stapler"));
+        // Cancel keeps it too; No closes without saving.
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDCANCEL);
+        taste(d->edBezeichnung1, Qt::Key_Escape);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+        taste(d->edBezeichnung1, Qt::Key_Escape);
+        EXPECT_EQ(d->ModalResult(), mrCancel);
+    });
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
+}
+
+TEST_F(AnlagegutFenster, CancellingAYearPutsItBackAndTheLaterYearsFollowIt)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    m->WriteToDB(true);
+    m.reset();
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        ASSERT_GE(d->lvVorschau->topLevelItemCount(), 3);
+        const QStringList vorher = zeile(d->lvVorschau, 2);
+        for (bool ok : {false, true}) {
+            SCOPED_TRACE(ok);
+            ui.services.ExpectModal(QStringLiteral("fmAnlagegutbewegungD"), [ok](TFormBase* f) {
+                auto* j = qobject_cast<TfmAnlagegutbewegungD*>(f);
+                ASSERT_NE(j, nullptr);
+                EXPECT_EQ(j->edBuchungsjahr->text(), QStringLiteral("01.01.2024 - 31.12.2024"));
+                EXPECT_FALSE(j->rbDegressiv->isEnabled()) << "a linear category offers no declining year";
+                // Linear by book value over a remaining life of 8: 8,000 / 8.
+                QTest::mouseClick(j->rbLinear, Qt::LeftButton);
+                tippen(j->edRestNutzungsdauer, QStringLiteral("8"));
+                EXPECT_TRUE(j->grBetraege->item(1, 1)->text().startsWith(bt("500") + " /")) << "recomputed at once";
+                EXPECT_EQ(j->grBetraege->item(1, 2)->text(), bt("2500"));
+                if (ok)
+                    QTest::mouseClick(j->nbOK, Qt::LeftButton);
+                else
+                    QTest::mouseClick(j->nbCancel, Qt::LeftButton);
+            });
+            d->lvVorschau->setCurrentItem(d->lvVorschau->topLevelItem(1));
+            emit d->lvVorschau->itemDoubleClicked(d->lvVorschau->topLevelItem(1), 0);
+            QApplication::processEvents();
+            if (!ok) {
+                EXPECT_EQ(zeile(d->lvVorschau, 1)[3], bt("2000"));
+                EXPECT_EQ(zeile(d->lvVorschau, 2), vorher) << "the later year follows the restored one";
+            } else {
+                EXPECT_EQ(zeile(d->lvVorschau, 1)[3], bt("1000"));
+                // 7,000 left over the remaining 7 years.
+                EXPECT_EQ(zeile(d->lvVorschau, 2)[3], bt("1000"));
+            }
+        }
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+    });
+}
+
+// The whole road of an asset: entered, previewed and saved in its window, part of it disposed
+// of there, the year posted by the depreciation run.
+TEST_F(AnlagegutFenster, AnAssetEnteredDisposedOfInPartAndPostedAgreesWithTheHandComputedFigures)
+{
+    const int32_t afaSachkonto = sachkonto("7000", saAufwand);
+    const int32_t afaKonto = kontoVon(afaSachkonto);
+    MandantDivEinstellung->SDefaultAfaAbschreibungsKonto_ID(afaSachkonto);
+    MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) {
+        maschineEingeben(d);
+        // An insurance value of its own stays.
+        d->pcAll->setCurrentWidget(d->tsZusatzdaten);
+        tippen(d->beVersicherungswert, QStringLiteral("12000"));
+        taste(d->nbSave, Qt::Key_Space);
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen"));
+        taste(d->lvVorschau, Qt::Key_Escape);
+    });
+    ASSERT_EQ(zeilen<TAnlagegut>(), 1);
+
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        // 40 % of the asset leaves on 20.03.2024; 15,000 is more than the asset is worth.
+        ui.services.ExpectModal(QStringLiteral("fmTeilwertabgangD2"), [this](TFormBase* f) {
+            auto* t = qobject_cast<TfmTeilwertabgangD2*>(f);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->edCode->text(), QStringLiteral("1"));
+            EXPECT_TRUE(t->rbTotalabgang->isChecked());
+            EXPECT_FALSE(t->beBetrag->isEnabled()) << "a total disposal takes the whole value";
+            datumTippen(t->edDatum, QStringLiteral("20032024"));
+            EXPECT_EQ(t->beGesamtbetrag->GetAsCurrency(), C("10000"));
+            EXPECT_EQ(t->beBetrag->GetAsCurrency(), C("10000"));
+            QTest::mouseClick(t->rbTeilwertabgang, Qt::LeftButton);
+            EXPECT_TRUE(t->beBetrag->isEnabled());
+            tippen(t->beBetrag, QStringLiteral("15000"));
+            ui.services.ExpectMessage(QStringLiteral("Betrag des Teilwertabganges muss kleiner dem Anlagewert sein!"), mrOk);
+            QTest::mouseClick(t->nbOk, Qt::LeftButton);
+            EXPECT_EQ(t->ModalResult(), mrNone) << "a refused amount keeps the dialog open";
+            tippen(t->beBetrag, QStringLiteral("4000"));
+            tippen(t->beErloes, QStringLiteral("3500"));
+            QTest::mouseClick(t->nbOk, Qt::LeftButton);
+        });
+        taste(d->bnAbgang, Qt::Key_Space);
+        // 2024: the first half depreciates 1,000 of the whole; 40 % of the 7,000 left then goes
+        // out, and the 6,000 kept lose 600 in the second half.
+        ASSERT_GE(d->lvVorschau->topLevelItemCount(), 3);
+        EXPECT_EQ(zeile(d->lvVorschau, 1), (QStringList {"- 31.12.2024", bt("8000"), bt("-2800"), bt("1600"), bt("3600"), "-", bt("-4000")}));
+        EXPECT_EQ(zeile(d->lvVorschau, 2)[3], bt("1200"));
+        EXPECT_EQ(d->tvUebersicht->topLevelItem(0)->child(0)->childCount(), 1) << "the disposal below its category";
+        taste(d->lvVorschau, Qt::Key_F12);
+    });
+    {
+        TAnlagegut a;
+        a.GetPB()->First();
+        EXPECT_EQ(Currency(a.fVersicherungswert_1), C("12000"));
+    }
+    TTeilwertAbgang t;
+    t.GetPB()->First();
+    ASSERT_EQ(t.GetPB()->status(), 0);
+    EXPECT_EQ(Currency(t.fBetrag_1), C("4000"));
+    EXPECT_EQ(Currency(t.fErloes_1), C("3500"));
+    EXPECT_FALSE(t.fTotalabgang);
+
+    // The year's depreciation posted at the end of December.
+    TManyAfaManager lauf;
+    lauf.SBuchungsjahr(&jahr2024);
+    lauf.Belegart_ID = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 90;
+        r.SBezeichnung(QStringLiteral("AF"));
+    })->fID;
+    auto& liste = lauf.BuchenConfigList();
+    liste.back().Buchen = true;
+    glbManyAfaManager = &lauf;
+    lauf.BerechneKstAufteilungslisteZumBuchen();
+    glbManyAfaManager = nullptr;
+    Currency gebucht;
+    TKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+        if (kb.fKonto_ID == afaKonto)
+            gebucht += kb.fSollbuchung ? kb.LKonto_Betrag()->InternBetragPri() : -kb.LKonto_Betrag()->InternBetragPri();
+    EXPECT_EQ(gebucht, C("1600"));
+    b->RefreshDataFirst();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(zeile(b->lvData, 0)[6], bt("1600"));
+    EXPECT_EQ(zeile(b->lvData, 0)[7], bt("3600"));
+}
+
+TEST_F(AnlagegutFenster, ATotalDisposalOfMarkedAssetsEntersNoProceedsAndEndsEachAsset)
+{
+    for (int i = 0; i < 3; ++i)
+        neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    b->RefreshDataFirst();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+        taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+    }
+    ASSERT_EQ(b->lvData->LMarkers()->GetCount(), 3);
+    ui.services.ExpectModal(QStringLiteral("fmTeilwertabgangD2"), [](TFormBase* f) {
+        auto* t = qobject_cast<TfmTeilwertabgangD2*>(f);
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->beErloes->isEnabled()) << "proceeds belong to one asset";
+        EXPECT_FALSE(t->rbTeilwertabgang->isEnabled());
+        datumTippen(t->edDatum, QStringLiteral("20032024"));
+        tippen(t->edBezeichnung, QStringLiteral("Verschrottet"));
+        QTest::mouseClick(t->rbSchrott, Qt::LeftButton);
+        QTest::mouseClick(t->nbOk, Qt::LeftButton);
+    });
+    taste(b->lvData, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(zeilen<TTeilwertAbgang>(), 3);
+    TTeilwertAbgang t;
+    t.GetPB()->SetStatusFilter({4, 9});
+    for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next()) {
+        EXPECT_TRUE(t.fTotalabgang);
+        EXPECT_EQ(t.LDatum(), datum(2024, 3, 20));
+        EXPECT_EQ(Currency(t.fBetrag_1), C("10000")) << "a total disposal takes the value at its date";
+        EXPECT_EQ(Currency(t.fErloes_1), Currency());
+        EXPECT_EQ(t.LAbgangsart_Nr(), TAbgangsart(1));
+    }
+    // Each asset left in 2024: its year shows no book value at the end.
+    b->RefreshDataFirst();
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        EXPECT_EQ(zeile(b->lvData, i)[7], bt("0")) << i;
+}
+
+TEST_F(AnlagegutFenster, TheSwitchToLinearByAssetValueChangesOnlyLinearYearsAfterTheClosingDate)
+{
+    const auto methode = [this](TAbschreibungsart art, const char* nd, const char* prozent) {
+        auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), art, nd, prozent});
+        // Every year of the asset keeps the method it was entered with.
+        for (int i = 0; i < haupt(*m).AnlagegutBewegungCount(); ++i)
+            jahr(*m, i).SAbschreibungsart_Nr(art);
+        m->WriteToDB(true);
+        return m->Anlagegut()->fID;
+    };
+    const int32_t linear = methode(aaLinear, "5", "0");
+    const int32_t degressiv = methode(aaDegressiv, "10", "20");
+    MandantDivEinstellung->SAFA_AbschlussDatum(datum(2023, 12, 31));
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    // No keeps everything as it is.
+    ui.services.ExpectMessage(QStringLiteral("Umstellung jetzt starten?"), kNein);
+    b->acLinearUmstellen->trigger();
+    ui.services.ExpectMessage(QStringLiteral("Umstellung jetzt starten?"), kJa);
+    b->acLinearUmstellen->trigger();
+    const auto arten = [](int32_t id) {
+        std::vector<int> a;
+        TAnlagegutBeweg j;
+        j.GetPB()->SetStatusFilter({4, 9});
+        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next()) {
+            TAnlagegutKateg k;
+            k.SetKeyID(j.fAnlagegut_Kateg_ID);
+            k.GetPB()->Curr();
+            if (k.fAnlagegut_ID == id)
+                a.push_back(j.LAbschreibungsart_Nr());
+        }
+        return a;
+    };
+    EXPECT_EQ(arten(linear), (std::vector<int> {aaLinear, aaLinearAnlage, aaLinearAnlage})) << "2023 is closed";
+    EXPECT_EQ(arten(degressiv), (std::vector<int> {aaDegressiv, aaDegressiv, aaDegressiv}));
+}
+
+TEST_F(AnlagegutFenster, NextSavesTheAssetShownAndDeletingRemovesItWithItsYears)
+{
+    for (const char* name : {"Erste", "Zweite"}) {
+        auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+        m->Anlagegut()->SBezeichnung1(QString::fromLatin1(name));
+        m->WriteToDB(true);
+    }
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        EXPECT_EQ(d->AfaManager()->Anlagegut()->LBezeichnung1().trimmed(), QStringLiteral("Erste"));
+        // The name goes with the step to the next asset: it is saved first.
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
+        tippen(d->edBezeichnung1, QStringLiteral("Erste Presse"));
+        QTest::mouseClick(d->sbNext, Qt::LeftButton);
+        EXPECT_EQ(d->AfaManager()->Anlagegut()->LBezeichnung1().trimmed(), QStringLiteral("Zweite"));
+        EXPECT_EQ(d->edBezeichnung1->text(), QStringLiteral("Zweite"));
+        ui.services.ExpectMessage(QStringLiteral("Anlagegut wirklich löschen?"), kJa);
+        QTest::mouseClick(d->nbDelete, Qt::LeftButton);
+        EXPECT_EQ(d->ModalResult(), mrOk) << "deleting the asset closes its window";
+    });
+    ASSERT_EQ(zeilen<TAnlagegut>(), 1);
+    TAnlagegut a;
+    a.GetPB()->First();
+    EXPECT_EQ(a.LBezeichnung1().trimmed(), QStringLiteral("Erste Presse"));
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 3) << "the deleted asset's years went with it";
+}
+
+TEST_F(AnlagegutFenster, SubsidiesAndHiddenReservesAreEnteredWithCodesOfTheirOwn)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        ui.services.ExpectModal(QStringLiteral("fmSubventionD"), [](TFormBase* f) {
+            auto* s = qobject_cast<TfmSubventionD*>(f);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->edCode->text(), QStringLiteral("1"));
+            tippen(s->edBezeichnung, QStringLiteral("Landesfoerderung"));
+            datumTippen(s->edDatum, QStringLiteral("15032023"));
+            tippen(s->beBetrag, QStringLiteral("1000"));
+            taste(s->cbInvPraemie, Qt::Key_Space);
+            QTest::mouseClick(s->nbOK, Qt::LeftButton);
+        });
+        d->miNeueSubvention->trigger();
+        // A second subsidy may not take the first one's code.
+        ui.services.ExpectModal(QStringLiteral("fmSubventionD"), [this](TFormBase* f) {
+            auto* s = qobject_cast<TfmSubventionD*>(f);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->edCode->text(), QStringLiteral("2"));
+            tippen(s->edCode, QStringLiteral("1"));
+            ui.services.ExpectMessage(QStringLiteral("Subvention mit Code 1 bereits vorhanden! ("), mrOk);
+            QTest::mouseClick(s->nbOK, Qt::LeftButton);
+            EXPECT_EQ(s->ModalResult(), mrNone);
+            QTest::mouseClick(s->nbCancel, Qt::LeftButton);
+        });
+        d->miNeueSubvention->trigger();
+        ui.services.ExpectModal(QStringLiteral("fmStilleRuecklageD"), [](TFormBase* f) {
+            auto* r = qobject_cast<TfmStilleRuecklageD*>(f);
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->edDatum, nullptr) << "a hidden reserve has no date";
+            tippen(r->beBetrag, QStringLiteral("300"));
+            QTest::mouseClick(r->nbOK, Qt::LeftButton);
+        });
+        d->miNeueStilleRuecklage->trigger();
+        EXPECT_EQ(d->tvUebersicht->topLevelItem(0)->child(0)->childCount(), 2) << "both below their category";
+        taste(d->lvVorschau, Qt::Key_F12);
+    });
+    ASSERT_EQ(zeilen<TSubvention>(), 1);
+    TSubvention s;
+    s.GetPB()->First();
+    EXPECT_EQ(s.fCode, 1);
+    EXPECT_EQ(s.LBezeichnung().trimmed(), QStringLiteral("Landesfoerderung"));
+    EXPECT_EQ(s.LDatum(), datum(2023, 3, 15));
+    EXPECT_EQ(Currency(s.fBetrag_1), C("1000"));
+    EXPECT_TRUE(s.fInvPraemie);
+    ASSERT_EQ(zeilen<TStilleRuecklage>(), 1);
+    TStilleRuecklage r;
+    r.GetPB()->First();
+    EXPECT_EQ(r.fCode, 1);
+    EXPECT_EQ(Currency(r.fBetrag_1), C("300"));
+}
+
+TEST_F(AnlagegutFenster, UnappliedChangesGuardTheTreeButANameStillOpensAYear)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
+        tippen(d->edBezeichnung1, QStringLiteral("Neuer Name"));
+        QTreeWidgetItem* kategorie = d->tvUebersicht->topLevelItem(0)->child(0);
+        ASSERT_NE(kategorie, nullptr);
+        d->tvUebersicht->setCurrentItem(kategorie);
+        ui.services.ExpectMessage(QStringLiteral("Änderungen zuerst übernehmen!"), mrOk);
+        emit d->tvUebersicht->itemDoubleClicked(kategorie, 0);
+        // A changed name is of no importance to the year's values.
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutbewegungD"),
+                                [](TFormBase* f) { QTest::mouseClick(qobject_cast<TfmAnlagegutbewegungD*>(f)->nbCancel, Qt::LeftButton); });
+        d->lvVorschau->setCurrentItem(d->lvVorschau->topLevelItem(0));
+        emit d->lvVorschau->itemDoubleClicked(d->lvVorschau->topLevelItem(0), 0);
+        // A changed acquisition value must be applied first.
+        d->pcAll->setCurrentWidget(d->tsBewegungen);
+        tippen(d->beAnschaffungswert, QStringLiteral("12000"));
+        ui.services.ExpectMessage(QStringLiteral("Änderungen zuerst übernehmen!"), mrOk);
+        d->lvVorschau->setCurrentItem(d->lvVorschau->topLevelItem(0));
+        emit d->lvVorschau->itemDoubleClicked(d->lvVorschau->topLevelItem(0), 0);
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+    });
+    TAnlagegut a;
+    a.GetPB()->First();
+    EXPECT_EQ(a.LBezeichnung1().trimmed(), QStringLiteral("Maschine")) << "No stores nothing";
+}
