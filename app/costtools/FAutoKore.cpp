@@ -1,5 +1,6 @@
 #include "app/costtools/FAutoKore.h"
 #include "app/costtools/UmlageLauf.h"
+#include "app/costtools/FKoreBudgetDialoge.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FKoreJournalB.h"
@@ -118,6 +119,7 @@ TDateTime datumAus(const QVariant& v)
 void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"), [](TfmMainFibu*) { TfmAutoKore::Zeigen(); });
+    BudgetBefehleInstallieren();
     if (funktionen())
         return;
     funktionen() = std::make_unique<TActionListEx>();
@@ -142,6 +144,7 @@ void Installieren()
 void Entfernen()
 {
     FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"));
+    BudgetBefehleEntfernen();
     funktionen().reset();
 }
 

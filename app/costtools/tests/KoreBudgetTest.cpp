@@ -1,6 +1,7 @@
 // Cost-accounting budgets: spread over the months to the cent, copied into the next fiscal year,
 // raised by a percentage and redistributed by months, in both storages of a fiscal year.
 
+#include "app/costtools/FKoreBudgetDialoge.h"
 #include "app/costtools/KoreBudget.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/kore/tests/KoreFixture.h"
@@ -10,6 +11,9 @@
 #include "datamodel/records/DMandantKlKoreMonat.h"
 
 #include "base/values/Validators.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPlainTextEdit>
 
 using KoreBudget::Kombination;
 using KoreBudget::Wert;
@@ -225,4 +229,54 @@ TEST_F(KoreBudget_, AFailingCopyLeavesTheYearsBudgetAndLockedMonthsAreReadOnly)
     EXPECT_EQ(lesen(k2, 2025)[0], C("77"));
     KoreBudget::Schreiben(k2, monat(2025, 2), w("1"));
     EXPECT_EQ(lesen(k2, 2025)[1], C("1")) << "February stays open";
+}
+
+TEST_F(KoreBudget_, TheMenusCopyDialogAsksAndTheIncreaseDialogRaisesByTheTypedPercentage)
+{
+    monate(k1, 2024, {"1000"});
+    nach2025();
+    auto kopieren = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetkopieren"));
+    auto erhoehen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetErhoehen"));
+    ASSERT_TRUE(bool(kopieren) && bool(erhoehen)) << "installed by the program's start";
+    auto aktiv = [](QWidget* d) {
+        d->activateWindow();
+        QApplication::setActiveWindow(d);
+        for (int i = 0; i < 50 && !d->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    // The first answer No keeps everything; then Yes copies the year's value spread evenly.
+    for (const int antwort : {int(mrNo), int(mrYes)}) {
+        ui.services.ExpectMessage(QStringLiteral("Sind Sie im richtigen Buchungsjahr und haben Sie eine aktuelle Sicherung?"), mrYes);
+        ui.services.ExpectModal(QStringLiteral("fmKoreBudgetKopieren"), [&](TFormBase* form) {
+            auto* d = static_cast<TfmKoreBudgetKopieren*>(form);
+            aktiv(d);
+            EXPECT_TRUE(d->edInfo->toPlainText().startsWith(QLatin1String("Es werden alle Budget-Werte aus dem Vorjahr 01.01.2024 - 31.12.2024")));
+            d->cbJahrDiv12->setFocus();
+            buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+            EXPECT_TRUE(d->cbJahrDiv12->isChecked());
+            d->nbOk->setFocus();
+            ui.services.ExpectMessage(QStringLiteral("Achtung! Alle Budgetwerte des aktuellen Buchungsjahres gehen verloren!\r\nWollen Sie wirklich fortfahren?"),
+                                      antwort);
+            buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+            if (antwort == mrNo)
+                buchenDTaste(d, Qt::Key_Escape);
+            if (d->ModalResult() == mrNone)
+                d->nbCancel->click();
+        });
+        kopieren(nullptr);
+        EXPECT_EQ(lesen(k1, 2025)[4], antwort == mrYes ? C("83.34") : C("0"));
+    }
+    ui.services.ExpectMessage(QStringLiteral("Erstellen Sie bitte unbedingt eine Sicherung bevor Sie das Budget automatisiert ändern!"), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmKoreBudgetErhoehung"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmKoreBudgetErhoehung*>(form);
+        aktiv(d);
+        ASSERT_EQ(QApplication::focusWidget(), d->edProzent);
+        buchenDTippen(d, QStringLiteral("10"));
+        d->nbOk->setFocus();
+        buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    erhoehen(nullptr);
+    EXPECT_EQ(summe(lesen(k1, 2025)), C("1100"));
+    EXPECT_EQ(lesen(k1, 2025)[0], C("91.66"));
 }
