@@ -1,4 +1,5 @@
 #include "app/costtools/FKoreBudgetDialoge.h"
+#include "app/costtools/FKoreBudget.h"
 #include "app/costtools/KoreBudget.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -235,6 +236,21 @@ namespace CostTools {
 
 void BudgetBefehleInstallieren()
 {
+    // One window serves both storages; each menu entry opens it for the years of its storage.
+    FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen"), [](TfmMainFibu*) {
+        if (AktBuchungsJahr && AktBuchungsJahr->fKoreBudgetNeu) {
+            info(QStringLiteral("Das aktuelle Buchungsjahr führt das Kore-Budget als Budgetbuchungen: bitte \"Budget Neu...\" verwenden."));
+            return;
+        }
+        TfmKoreBudget::Zeigen();
+    });
+    FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetNeu"), [](TfmMainFibu*) {
+        if (!AktBuchungsJahr || !AktBuchungsJahr->fKoreBudgetNeu) {
+            info(QStringLiteral("Das aktuelle Buchungsjahr führt das Kore-Budget in den Monatssalden: bitte \"Budget erfassen...\" verwenden."));
+            return;
+        }
+        TfmKoreBudget::Zeigen();
+    });
     FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetkopieren"), [](TfmMainFibu*) {
         std::unique_ptr<TBuchungsjahr> vorjahr =
             AktBuchungsJahr ? TBuchungsjahr::CreateByDate(TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(-1))) : nullptr;
@@ -263,7 +279,8 @@ void BudgetBefehleInstallieren()
 
 void BudgetBefehleEntfernen()
 {
-    for (const char* b : {"miKostenrechnungKoreBudgetverwaltenBudgetkopieren", "miKostenrechnungKoreBudgetverwaltenBudgetErhoehen",
+    for (const char* b : {"miKostenrechnungKoreBudgetverwaltenBudgeterfassen", "miKostenrechnungKoreBudgetverwaltenBudgetNeu",
+                          "miKostenrechnungKoreBudgetverwaltenBudgetkopieren", "miKostenrechnungKoreBudgetverwaltenBudgetErhoehen",
                           "miKostenrechnungKoreBudgetVerwaltenBudgetneuAufteilen"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));
 }

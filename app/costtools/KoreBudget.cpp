@@ -205,6 +205,12 @@ Wert Lesen(const Kombination& k, QDate monat)
     return zeileLesen(r, k, monat) ? Wert {r.fBudget_1, r.fBudget_2} : Wert {};
 }
 
+Currency Ist(const Kombination& k, QDate monat)
+{
+    TBaseKoreSaldoMonat r;
+    return zeileLesen(r, k, monat) ? ist(r, true) : Currency();
+}
+
 void Schreiben(const Kombination& k, QDate monat, const Wert& w)
 {
     if (k.koart == 0 || k.profit == 0 || (k.kst == 0 && k.ktr == 0))
@@ -316,9 +322,7 @@ std::vector<Currency> Gewichte(const Kombination& k, const TBaseBuchungsjahr& bj
             break;
         }
         default: {
-            TBaseKoreSaldoMonat r;
-            const QDate quelle = art == bakSaldo ? m : m.addYears(-1);
-            w.push_back(zeileLesen(r, k, quelle) ? ist(r, true) : Currency());
+            w.push_back(Ist(k, art == bakSaldo ? m : m.addYears(-1)));
             break;
         }
         }

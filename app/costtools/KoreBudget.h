@@ -36,6 +36,8 @@ std::vector<QDate> Monate(const TBaseBuchungsjahr& bj);
 bool AlsBuchungen(QDate tag);
 
 Wert Lesen(const Kombination& k, QDate monat);
+// The month's actual value of every booking kind, fixed and variable, as the month balance holds it.
+Currency Ist(const Kombination& k, QDate monat);
 // Writes the budget of one month; refuses a locked month and a combination without cost type or
 // profit centre.
 void Schreiben(const Kombination& k, QDate monat, const Wert& w);

@@ -1,6 +1,8 @@
 // Cost-accounting budgets: spread over the months to the cent, copied into the next fiscal year,
 // raised by a percentage and redistributed by months, in both storages of a fiscal year.
 
+#include "app/costtools/FKoreBudget.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "app/costtools/FKoreBudgetDialoge.h"
 #include "app/costtools/KoreBudget.h"
 #include "app/costtools/UmlageLauf.h"
@@ -12,7 +14,10 @@
 
 #include "base/values/Validators.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QPlainTextEdit>
 
 using KoreBudget::Kombination;
@@ -58,6 +63,11 @@ protected:
             s += c;
         return s;
     }
+    TBuchungsjahr& jahr2024()
+    {
+        Kore::LiesID(jahr2024_, j2024);
+        return jahr2024_;
+    }
     // The open fiscal year becomes 2025, as after the change of year in the main window.
     void nach2025() { AktBuchungsJahr = &jahr2025; }
     void budgetNeu(TBuchungsjahr& j)
@@ -72,7 +82,7 @@ protected:
     }
 
     Kombination k1, k2;
-    TBuchungsjahr jahr2025;
+    TBuchungsjahr jahr2025, jahr2024_;
 };
 
 TEST_F(KoreBudget_, SpreadingCarriesTheRoundingAndTheLastMonatWithAWeightTakesTheRest)
@@ -279,4 +289,59 @@ TEST_F(KoreBudget_, TheMenusCopyDialogAsksAndTheIncreaseDialogRaisesByTheTypedPe
     erhoehen(nullptr);
     EXPECT_EQ(summe(lesen(k1, 2025)), C("1100"));
     EXPECT_EQ(lesen(k1, 2025)[0], C("91.66"));
+}
+
+TEST_F(KoreBudget_, TheBudgetWindowSpreadsTheTypedYearAndSavesItToTheCombinationShown)
+{
+    auto erfassen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen"));
+    ASSERT_TRUE(bool(erfassen)) << "installed by the program's start";
+    erfassen(nullptr);
+    QPointer<TfmKoreBudget> f = TfmKoreBudget::Offen();
+    ASSERT_NE(f.data(), nullptr);
+    f->activateWindow();
+    QApplication::setActiveWindow(f);
+    for (int i = 0; i < 50 && !f->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    auto feld = [&](QWidget* w, const QString& text) {
+        w->setFocus();
+        QApplication::processEvents();
+        if (auto* l = qobject_cast<QLineEdit*>(w))
+            l->selectAll();
+        buchenDTippen(f, text);
+        buchenDTaste(f, Qt::Key_Tab);
+    };
+    feld(f->edProfit, QStringLiteral("P1"));
+    EXPECT_FALSE(f->nbOk->isEnabled()) << "no cost centre and cost type yet";
+    feld(f->edKst, QStringLiteral("K1"));
+    feld(f->edKoart, QStringLiteral("KA1"));
+    ASSERT_TRUE(f->nbOk->isEnabled());
+    EXPECT_EQ(f->AnzahlMonate, 12);
+    EXPECT_EQ(f->lbBudget[0]->text(), QStringLiteral("&1. 2024"));
+    EXPECT_TRUE(f->rbAufteilungGleichmaessig->isChecked());
+
+    feld(f->edJahresBudget, QStringLiteral("1000"));
+    const auto erwartet = cs({"83.33", "83.34", "83.33", "83.33", "83.34", "83.33", "83.33", "83.34", "83.33", "83.33", "83.34", "83.33"});
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(f->edBudget[i]->GetAsCurrency(), erwartet[i]) << i;
+
+    // Another cost centre: the months typed go to K1 first, stored with the cost centre's sign.
+    feld(f->edKst, QStringLiteral("K2"));
+    std::vector<Currency> gespeichert;
+    for (Currency c : erwartet)
+        gespeichert.push_back(-c);
+    EXPECT_EQ(lesen(k1, 2024), gespeichert);
+    EXPECT_EQ(f->edJahresBudget->GetAsCurrency(), C("0")) << "K2 has no budget yet";
+
+    // Back on K1 the months show as stored; a month typed by hand makes the kind "Individuell".
+    feld(f->edKst, QStringLiteral("K1"));
+    EXPECT_EQ(f->edJahresBudget->GetAsCurrency(), C("1000"));
+    feld(f->edBudget[0], QStringLiteral("200"));
+    EXPECT_TRUE(f->rbAufteilungIndividuell->isChecked());
+    EXPECT_EQ(f->edJahresBudget->GetAsCurrency(), C("1116.67"));
+    f->nbOk->setFocus();
+    buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
+    QApplication::processEvents();
+    EXPECT_TRUE(f.isNull() || !f->isVisible()) << "OK closes the window";
+    EXPECT_EQ(KoreBudget::Lesen(k1, monat(2024, 1)).eins, C("-200"));
+    EXPECT_EQ(KoreBudget::Aufteilung(k1, jahr2024()), bakHaendisch);
 }

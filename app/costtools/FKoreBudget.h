@@ -1,0 +1,63 @@
+#pragma once
+// "Kore Budget": the cost budget of one combination for the months of the open fiscal year, beside
+// the year's actual values and the prior year's budget and actual values; an annual budget is
+// spread over the months by one of five kinds. The storage (month balances or budget bookings)
+// follows the fiscal year's flag.
+
+#include "app/costtools/KoreBudget.h"
+
+#include "base/forms/FBase.h"
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class TMkEdit;
+class TMkNumericEdit;
+
+class TfmKoreBudget : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmKoreBudget(QWidget* owner = nullptr);
+    ~TfmKoreBudget() override;
+
+    // The one open window, brought to the front, or a new one.
+    static TfmKoreBudget* Zeigen();
+    static TfmKoreBudget* Offen();
+
+    // Writes the months on screen to the combination they belong to (unless nichtSpeichern),
+    // then loads the chosen combination.
+    void UpdateBetraege(bool nichtSpeichern = false);
+    // Spreads the annual field over the months by the checked kind.
+    void JahresbudgetVerteilen();
+    void nbOkClick();
+
+    TMkEdit *edProfit = nullptr, *edKst = nullptr, *edKtr = nullptr, *edKoart = nullptr;
+    QLabel *lbProfitBez = nullptr, *lbKstBez = nullptr, *lbKtrBez = nullptr, *lbKoartBez = nullptr;
+    TMkEdit* edBuchungsjahr = nullptr;
+    std::array<QLabel*, 12> lbBudget {};
+    std::array<TMkNumericEdit*, 12> edBudget {}, edUmsatz {}, edBudgetV {}, edUmsatzV {};
+    TMkNumericEdit* edJahresBudget = nullptr;
+    QLabel* lbJahresBudget = nullptr;
+    QRadioButton *rbAufteilungIndividuell = nullptr, *rbAufteilungGleichmaessig = nullptr, *rbAufteilungSaldo = nullptr,
+                 *rbAufteilungBudgerVorjahr = nullptr, *rbAufteilungUmsatzVorjahr = nullptr;
+    QLabel* lbBelegdatumssperre = nullptr;
+    QPushButton *nbOk = nullptr, *nbCancel = nullptr;
+    int AnzahlMonate = 0;
+
+private:
+    void auswahlGeaendert(TMkEdit* feld);
+    void monatGeaendert();
+    TKoreBudgetaufteilung art() const;
+    void artSetzen(TKoreBudgetaufteilung a);
+    KoreBudget::Kombination auswahl() const;
+
+    int antirekurs = 0;
+    Currency vorzeichen = Currency(-1);
+    bool FGespeichert = false;
+    KoreBudget::Kombination FSave;
+    std::vector<QDate> FMonate;
+    std::array<bool, 12> FGesperrt {};
+};
