@@ -78,7 +78,7 @@ protected:
                 const Currency w = C(z.wert);
                 if (art == beProzent)
                     n.fProzent = w;
-                else if (art == beFaktor)
+                else if (art == beFaktor || art == beSaldo || art == beBudget || art == beMenge)
                     n.fFaktor = w;
                 else
                     n.SBetrag(w);
@@ -380,4 +380,72 @@ TEST_F(UmlageLauf_, ThePublicFunctionRecomputesAndDeletesUnattended)
                     .toBool());
     EXPECT_EQ(saldo("K2"), C("0"));
     EXPECT_EQ(saldo("K1"), C("80"));
+}
+
+TEST_F(UmlageLauf_, DynamicKeysWeighTheTargetsBalancesTimesTheirFactors)
+{
+    auto eigene = [&](const char* code, const char* betrag) {
+        gebucht([&] {
+            TKoreBewegung k;
+            k.Init();
+            k.SBuchungsart_Nr(kbHaendisch);
+            k.SDatum(datum(2024, 3, 5));
+            k.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
+            k.SWaehrung_Auto_Nr(aeNicht);
+            TBaseKostenstelle ks;
+            Kore::LiesID(ks, kst[code]);
+            k.SAnzeigeKostenstelle(&ks);
+            TBaseKostenart ka;
+            Kore::LiesID(ka, koart);
+            k.SAnzeigeKostenart(&ka);
+            TBaseProfitcenter p;
+            Kore::LiesID(p, pc);
+            k.SAnzeigeProfitcenter(&p);
+            k.SKoartTyp_Nr(kaFix);
+            k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = C(betrag);
+            k.GetPB()->Insert();
+        });
+    };
+    eigene("K2", "100");
+    eigene("K3", "300");
+    gemeinkosten("1", "1000,00");
+    const int32_t key = schluessel(true, beSaldo, {{"K2", "1"}, {"K3", "1"}});
+    auto faktor = [&](const char* code, const char* f) {
+        gebucht([&] {
+            TBaseWaelzenUmlegenNach n;
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.SetKeyVonIDID(key, 0);
+            for (n.GetPB()->Get(9); n.GetPB()->status() == 0 && n.fVon_ID == key; n.GetPB()->Next())
+                if (n.fKostenstelle_ID == kst[code]) {
+                    n.fFaktor = C(f);
+                    n.GetPB()->Update();
+                    break;
+                }
+        });
+    };
+    const struct {
+        const char *faktorK2, *k2, *k3;
+    } faelle[] = {
+        {"1", "350", "1050"},  // 100 : 300 of 1,000 on top of their own balances
+        {"2", "500", "900"},   // 200 : 300
+        {"0", "100", "1300"},  // no share for a factor of 0
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.faktorK2);
+        faktor("K2", f.faktorK2);
+        Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+        EXPECT_EQ(saldo("K2"), C(f.k2));
+        EXPECT_EQ(saldo("K3"), C(f.k3));
+        EXPECT_EQ(saldo("K1"), C("0")) << "the whole source is distributed";
+    }
+    // A negative weight is refused, and the period stays as the last run left it.
+    faktor("K2", "1");
+    eigene("K2", "-150");
+    try {
+        Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+        ADD_FAILURE() << "negative weights must be refused";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QLatin1String("Negative Gewichtung"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(saldo("K3"), C("1300"));
 }
