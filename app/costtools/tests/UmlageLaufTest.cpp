@@ -15,6 +15,7 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "plugins/actions/ActionMgr.h"
 
+#include <set>
 #include <tuple>
 
 namespace {
@@ -448,4 +449,30 @@ TEST_F(UmlageLauf_, DynamicKeysWeighTheTargetsBalancesTimesTheirFactors)
         EXPECT_TRUE(e.Message().startsWith(QLatin1String("Negative Gewichtung"))) << e.Message().toStdString();
     }
     EXPECT_EQ(saldo("K3"), C("1300"));
+}
+
+TEST_F(UmlageLauf_, AllocationsCascadeAlongTheKeyOrderWithTheirDocumentNumbers)
+{
+    gemeinkosten("1", "1000,00");
+    // K1 goes to K2, then K2 (with what it just received) to K3; the second key sorts later.
+    schluessel(true, beProzent, {{"K2", "100"}});
+    const int32_t zweiter = schluessel(true, beProzent, {{"K3", "100"}}, 3, ka2Fix, "K2");
+    gebucht([&] {
+        TBaseWaelzenUmlegenVon w;
+        Kore::LiesID(w, zweiter);
+        w.fSortierung = 1;
+        w.GetPB()->Update();
+    });
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K1"), C("0"));
+    EXPECT_EQ(saldo("K2"), C("0")) << "the second key saw the first key's booking";
+    EXPECT_EQ(saldo("K3"), C("1000"));
+    std::set<QString> nummern;
+    for (const auto& [text, betrag] : automatisch(kbUmlegen))
+        nummern.insert(text.section(u' ', 0, 0));
+    EXPECT_EQ(nummern, (std::set<QString> {QStringLiteral("U03.0001"), QStringLiteral("U03.0002")}));
+    // Removing the period takes both steps of the cascade back.
+    Umlage::NurLoeschen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K1"), C("1000"));
+    EXPECT_EQ(saldo("K3"), C("0"));
 }
