@@ -1,6 +1,7 @@
 #include "app/costtools/FAutoKore.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FKoreBudgetDialoge.h"
+#include "app/costtools/FWaelzenUmlegen.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FKoreJournalB.h"
@@ -120,6 +121,7 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"), [](TfmMainFibu*) { TfmAutoKore::Zeigen(); });
     BudgetBefehleInstallieren();
+    SchluesselBefehleInstallieren();
     if (funktionen())
         return;
     funktionen() = std::make_unique<TActionListEx>();
@@ -145,6 +147,7 @@ void Entfernen()
 {
     FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"));
     BudgetBefehleEntfernen();
+    SchluesselBefehleEntfernen();
     funktionen().reset();
 }
 

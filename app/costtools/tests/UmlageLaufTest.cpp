@@ -3,6 +3,7 @@
 // again, and a failing run leaves the period as it was.
 
 #include "app/costtools/FAutoKore.h"
+#include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/kore/KoreSaldo.h"
 #include "app/kore/tests/KoreFixture.h"
@@ -14,6 +15,10 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "plugins/actions/ActionMgr.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTableWidget>
 
 #include <set>
 #include <tuple>
@@ -475,4 +480,86 @@ TEST_F(UmlageLauf_, AllocationsCascadeAlongTheKeyOrderWithTheirDocumentNumbers)
     Umlage::NurLoeschen(datum(2024, 3, 1), datum(2024, 3, 31));
     EXPECT_EQ(saldo("K1"), C("1000"));
     EXPECT_EQ(saldo("K3"), C("0"));
+}
+
+TEST_F(UmlageLauf_, AKeyTypedInItsEditorIsSavedWithItsTargetsAndRuns)
+{
+    gemeinkosten("1", "500,00");
+    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungUmlegenKstKst"));
+    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
+    befehl(nullptr);
+    QPointer<TfmWaelzenUmlegenB> liste = TfmWaelzenUmlegenB::Offen(true);
+    ASSERT_NE(liste.data(), nullptr);
+    auto aktiv = [](QWidget* w) {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        for (int i = 0; i < 50 && !w->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    aktiv(liste);
+    auto eingabe = [](QWidget* w, std::initializer_list<const char*> felder) {
+        for (const char* f : felder) {
+            buchenDTippen(w, QString::fromUtf8(f));
+            buchenDTaste(w, Qt::Key_Tab);
+        }
+    };
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktiv(d);
+        ASSERT_EQ(QApplication::focusWidget(), d->edMonat);
+        d->edMonat->selectAll();
+        // Month, year, name, profit centre, cost centre, cost type, kind: percent.
+        eingabe(d, {"3", "2024", "Verwaltung", "P1", "K1", "KA1", "P"});
+        d->lvNach->setFocus();
+        buchenDTaste(d, Qt::Key_Insert);
+        ASSERT_EQ(d->lvNach->rowCount(), 1);
+        eingabe(d, {"P1", "K2", "KA1", "60"});
+        buchenDTaste(d, Qt::Key_Insert);
+        eingabe(d, {"P1", "K3", "KA1", "40"});
+        EXPECT_EQ(d->edSumme->text(), Currency(100).ToString());
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    liste->lvData->setFocus();
+    buchenDTaste(liste, Qt::Key_Insert);
+    ASSERT_EQ(liste->lvData->rowCount(), 1) << "the list shows the new key";
+
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K2"), C("300"));
+    EXPECT_EQ(saldo("K3"), C("200"));
+
+    // A change cancelled keeps the targets as they were.
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        ASSERT_EQ(d->lvNach->rowCount(), 2);
+        d->lvNach->removeRow(1);
+        d->nbCancel->click();
+    });
+    liste->lvData->setFocus();
+    liste->lvData->selectRow(0);
+    buchenDTaste(liste, Qt::Key_Return);
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K3"), C("200"));
+
+    // A locked month refuses the save and the delete.
+    gebucht([&] {
+        TBuchungsjahr j;
+        Kore::LiesID(j, j2024);
+        j.SBelegdatum_Sperre(datum(2024, 3, 31));
+        j.GetPB()->Update();
+    });
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        ui.services.ExpectMessage(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gespeichert werden!"), mrOk);
+        d->nbOk->click();
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        d->nbCancel->click();
+    });
+    aktiv(liste);
+    liste->lvData->setFocus();
+    buchenDTaste(liste, Qt::Key_Return);
+    ui.services.ExpectMessage(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gelöscht werden!"), mrOk);
+    buchenDTaste(liste, Qt::Key_Delete);
+    EXPECT_EQ(liste->lvData->rowCount(), 1);
+    liste->close();
 }
