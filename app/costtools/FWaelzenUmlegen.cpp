@@ -1,5 +1,6 @@
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/UmlageLauf.h"
+#include "app/costtools/FUWKopieren.h"
 
 #include "app/kore/KoreBuchung.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -515,12 +516,14 @@ void SchluesselBefehleInstallieren()
                                    [](TfmMainFibu*) { TfmWaelzenUmlegenB::Zeigen(true); });
     FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungWaelzenKstKtr"),
                                    [](TfmMainFibu*) { TfmWaelzenUmlegenB::Zeigen(false); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungZeitraumKopieren"), [](TfmMainFibu*) { TfmUWKopieren::Zeigen(); });
 }
 
 void SchluesselBefehleEntfernen()
 {
     FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungUmlegenKstKst"));
     FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungWaelzenKstKtr"));
+    FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungZeitraumKopieren"));
 }
 
 } // namespace CostTools

@@ -700,6 +700,8 @@ std::vector<THook> Verdrahtung()
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKostenerfassungUmlegenKstKst")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKostenerfassungWaelzenKstKtr"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKostenerfassungWaelzenKstKtr")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKostenerfassungZeitraumKopieren"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKostenerfassungZeitraumKopieren")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKoreBudgetverwaltenBudgeterfassen"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKoreBudgetverwaltenBudgetNeu"),

@@ -3,6 +3,7 @@
 // again, and a failing run leaves the period as it was.
 
 #include "app/costtools/FAutoKore.h"
+#include "app/costtools/FUWKopieren.h"
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/kore/KoreSaldo.h"
@@ -15,6 +16,7 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "plugins/actions/ActionMgr.h"
+#include "base/values/Validators.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
@@ -562,4 +564,60 @@ TEST_F(UmlageLauf_, AKeyTypedInItsEditorIsSavedWithItsTargetsAndRuns)
     buchenDTaste(liste, Qt::Key_Delete);
     EXPECT_EQ(liste->lvData->rowCount(), 1);
     liste->close();
+}
+
+TEST_F(UmlageLauf_, KeysOfAMonthAreCopiedIntoTheFollowingMonthsWithTheirTargets)
+{
+    schluessel(true, beProzent, {{"K2", "50"}, {"K3", "50"}});
+    schluessel(false, beProzent, {{nullptr, "100", 0}});
+    schluessel(true, beProzent, {}, 3, ka2Beides, "K2"); // no targets: not copied
+    auto zaehlen = [](bool umlegen, int monat) {
+        int n = 0, ziele = 0;
+        TBaseWaelzenUmlegenVon w;
+        w.GetPB()->SetStatusFilter({4, 9});
+        for (w.GetPB()->First(); w.GetPB()->status() == 0; w.GetPB()->Next())
+            if (bool(w.fUmlegen) == umlegen && w.fMonat == monat && w.fJahr == 2024) {
+                ++n;
+                TBaseWaelzenUmlegenNach z;
+                z.GetPB()->SetStatusFilter({4, 9});
+                z.SetKeyVonIDID(w.fID, 0);
+                for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fVon_ID == w.fID; z.GetPB()->Next())
+                    ++ziele;
+            }
+        return std::pair {n, ziele};
+    };
+    Umlage::KopierAuftrag a;
+    a.von = QDate(2024, 3, 1);
+    a.nach = QDate(2024, 4, 1);
+    a.anzahl = 3;
+    a.umlegen = true;
+    a.waelzen = false;
+    a.formeln = false;
+    // The bounds the wrong way round are swapped; K1 lies inside.
+    a.kstVon = QStringLiteral("K3");
+    a.kstBis = QStringLiteral("K1");
+    const auto z = Umlage::SchluesselKopieren(a);
+    EXPECT_EQ(z.umlegen, 3) << "March to April, April to May, May to June";
+    for (int m : {4, 5, 6})
+        EXPECT_EQ(zaehlen(true, m), (std::pair {1, 2})) << m;
+    EXPECT_EQ(zaehlen(false, 4).first, 0) << "charge-off keys were not asked for";
+
+    // A range without K1 copies nothing; no box at all is refused; a locked target month too.
+    a.kstVon = QStringLiteral("K2");
+    a.kstBis = QStringLiteral("K3");
+    a.anzahl = 1;
+    EXPECT_EQ(Umlage::SchluesselKopieren(a).umlegen, 0);
+    a.umlegen = false;
+    EXPECT_THROW(Umlage::SchluesselKopieren(a), EValidationViolation);
+    a.umlegen = true;
+    a.kstVon.clear();
+    a.kstBis.clear();
+    gebucht([&] {
+        TBuchungsjahr j;
+        Kore::LiesID(j, j2024);
+        j.SBelegdatum_Sperre(datum(2024, 4, 30));
+        j.GetPB()->Update();
+    });
+    EXPECT_THROW(Umlage::SchluesselKopieren(a), EValidationViolation);
+    EXPECT_EQ(zaehlen(true, 4), (std::pair {1, 2})) << "the locked April got nothing more";
 }
