@@ -8,6 +8,8 @@
 
 #include "plugins/actions/ActionMgr.h"
 
+#include "app/costtools/KoreFelder.h"
+
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
 #include "base/values/SysFormat.h"
@@ -28,15 +30,8 @@ TfmAutoKore::TfmAutoKore(QWidget* owner) : TFormBase(owner)
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
     v->addLayout(f);
-    auto monat = [&](const char* name, const QString& label) {
-        auto* e = new TMkDateEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->SetMonthYear(true);
-        f->addRow(label, e);
-        return e;
-    };
-    edVon = monat("edVon", QStringLiteral("&Von Monat:"));
-    edBis = monat("edBis", QStringLiteral("&Bis Monat:"));
+    edVon = CostTools::MonatsFeld(this, f, "edVon", QStringLiteral("&Von Monat:"));
+    edBis = CostTools::MonatsFeld(this, f, "edBis", QStringLiteral("&Bis Monat:"));
     auto* knoepfe = new QHBoxLayout;
     v->addLayout(knoepfe);
     nbNeuRechnen = new QPushButton(QStringLiteral("&Neu berechnen"), this);

@@ -8,6 +8,8 @@
 #include "datamodel/records/DMandantKlKoreFormel.h"
 #include "datamodel/records/DMandantKlWaelzen.h"
 
+#include "app/costtools/KoreFelder.h"
+
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/UiServices.h"
 #include "base/values/Validators.h"
@@ -159,15 +161,8 @@ TfmUWKopieren::TfmUWKopieren(QWidget* owner) : TFormBase(owner)
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
     v->addLayout(f);
-    auto monat = [&](const char* name, const QString& label) {
-        auto* e = new TMkDateEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->SetMonthYear(true);
-        f->addRow(label, e);
-        return e;
-    };
-    edVonMonat = monat("edVonMonat", QStringLiteral("Monat:"));
-    edNachMonat = monat("edNachMonat", QStringLiteral("---->"));
+    edVonMonat = CostTools::MonatsFeld(this, f, "edVonMonat", QStringLiteral("Monat:"));
+    edNachMonat = CostTools::MonatsFeld(this, f, "edNachMonat", QStringLiteral("---->"));
     edAnzMonate = new QSpinBox(this);
     edAnzMonate->setObjectName(QStringLiteral("edAnzMonate"));
     edAnzMonate->setRange(1, 99);
