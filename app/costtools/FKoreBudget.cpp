@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlKoreMonat.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/values/Validators.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
@@ -23,10 +24,10 @@
 
 namespace {
 
-QPointer<TfmKoreBudget>& offen()
+QPointer<TfmKoreBudget>& offenesFenster(bool addieren)
 {
-    static QPointer<TfmKoreBudget> f;
-    return f;
+    static QPointer<TfmKoreBudget> f, buchen;
+    return addieren ? buchen : f;
 }
 
 template <class R>
@@ -55,10 +56,10 @@ void einfaerben(TMkNumericEdit* e)
 
 } // namespace
 
-TfmKoreBudget::TfmKoreBudget(QWidget* owner) : TFormBase(owner)
+TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), IsKoreAdd(addieren)
 {
-    setObjectName(QStringLiteral("fmKoreBudget"));
-    SetCaption(QStringLiteral("Kore Budget"));
+    setObjectName(addieren ? QStringLiteral("fmKoreBudgetAdd") : QStringLiteral("fmKoreBudget"));
+    SetCaption(addieren ? QStringLiteral("Kore Budget buchen") : QStringLiteral("Kore Budget"));
     auto* v = new QVBoxLayout(this);
     auto* kopf = new QGridLayout;
     v->addLayout(kopf);
@@ -154,9 +155,9 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner) : TFormBase(owner)
     v->addWidget(lbBelegdatumssperre);
     auto* knoepfe = new QHBoxLayout;
     v->addLayout(knoepfe);
-    nbOk = new QPushButton(QStringLiteral("OK"), this);
+    nbOk = new QPushButton(addieren ? QStringLiteral("Buchen") : QStringLiteral("OK"), this);
     nbOk->setObjectName(QStringLiteral("nbOk"));
-    nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    nbCancel = new QPushButton(addieren ? QStringLiteral("Schließen") : QStringLiteral("Abbrechen"), this);
     nbCancel->setObjectName(QStringLiteral("nbCancel"));
     knoepfe->addStretch();
     knoepfe->addWidget(nbOk);
@@ -180,18 +181,25 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner) : TFormBase(owner)
 
 TfmKoreBudget::~TfmKoreBudget() = default;
 
-TfmKoreBudget* TfmKoreBudget::Offen() { return offen().data(); }
+TfmKoreBudget* TfmKoreBudget::Offen(bool addieren) { return offenesFenster(addieren).data(); }
 
-TfmKoreBudget* TfmKoreBudget::Zeigen()
+TfmKoreBudget* TfmKoreBudget::Zeigen(bool addieren)
 {
-    if (!offen()) {
-        offen() = TFormBase::CreateForm<TfmKoreBudget>();
-        offen()->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TfmKoreBudget>& f = offenesFenster(addieren);
+    if (!f) {
+        f = new TfmKoreBudget(nullptr, addieren);
+        f->setAttribute(Qt::WA_DeleteOnClose);
     }
-    offen()->show();
-    offen()->raise();
-    offen()->activateWindow();
-    return offen().data();
+    f->show();
+    f->raise();
+    f->activateWindow();
+    return f.data();
+}
+
+int32_t TfmKoreBudget::kostentraeger() const
+{
+    QString b;
+    return idPerCode<TBaseKostentraeger>(edKtr->text(), b);
 }
 
 KoreBudget::Kombination TfmKoreBudget::auswahl() const
@@ -211,14 +219,14 @@ void TfmKoreBudget::auswahlGeaendert(TMkEdit* feld)
     if (feld == edProfit)
         idPerCode<TBaseProfitcenter>(feld->text(), bez), lbProfitBez->setText(bez);
     else if (feld == edKst) {
-        if (idPerCode<TBaseKostenstelle>(feld->text(), bez) != 0 && !edKtr->text().isEmpty()) {
+        if (idPerCode<TBaseKostenstelle>(feld->text(), bez) != 0 && !edKtr->text().isEmpty() && !IsKoreAdd) {
             // A budget belongs either to a cost centre or to a cost object.
             edKtr->clear();
             lbKtrBez->clear();
         }
         lbKstBez->setText(bez);
     } else if (feld == edKtr) {
-        if (idPerCode<TBaseKostentraeger>(feld->text(), bez) != 0 && !edKst->text().isEmpty()) {
+        if (idPerCode<TBaseKostentraeger>(feld->text(), bez) != 0 && !edKst->text().isEmpty() && !IsKoreAdd) {
             edKst->clear();
             lbKstBez->clear();
         }
@@ -253,7 +261,7 @@ void TfmKoreBudget::artSetzen(TKoreBudgetaufteilung a)
 void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
 {
     // What is on screen belongs to the combination that was loaded, not to the one just chosen.
-    if (!nichtSpeichern && FGespeichert && AktBuchungsJahr) {
+    if (!nichtSpeichern && FGespeichert && AktBuchungsJahr && !IsKoreAdd) {
         Kore::InTransaktion([&] {
             for (int i = 0; i < AnzahlMonate; ++i) {
                 if (FGesperrt[size_t(i)])
@@ -298,12 +306,14 @@ void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
         const QDate m = FMonate[n];
         lbBudget[n]->setText(m.toString(i == 0 ? QStringLiteral("&M. yyyy") : QStringLiteral("M. yyyy")));
         const double s = vorzeichen.ToDouble();
-        edBudget[n]->SetAsCurrency(KoreBudget::Lesen(k, m).eins * s);
+        // In the posting mode the months hold the amounts to post.
+        if (!IsKoreAdd)
+            edBudget[n]->SetAsCurrency(KoreBudget::Lesen(k, m).eins * s);
         edUmsatz[n]->SetAsCurrency(KoreBudget::Ist(k, m) * s);
         edBudgetV[n]->SetAsCurrency(KoreBudget::Lesen(k, m.addYears(-1)).eins * s);
         edUmsatzV[n]->SetAsCurrency(KoreBudget::Ist(k, m.addYears(-1)) * s);
     }
-    if (komplett)
+    if (komplett && !IsKoreAdd)
         artSetzen(KoreBudget::Aufteilung(k, *AktBuchungsJahr));
     Currency summe;
     for (int i = 0; i < AnzahlMonate; ++i)
@@ -373,6 +383,43 @@ void TfmKoreBudget::JahresbudgetVerteilen()
 void TfmKoreBudget::nbOkClick()
 {
     nbOk->setFocus();
+    if (IsKoreAdd) {
+        budgetBuchen();
+        return;
+    }
     UpdateBetraege();
     close();
+}
+
+void TfmKoreBudget::budgetBuchen()
+{
+    const KoreBudget::Kombination k = auswahl();
+    if (k.kst == 0) {
+        edKst->setFocus();
+        throw EValidationViolation(QStringLiteral("Kostenstelle darf nicht leer sein!"));
+    }
+    const int32_t ktr = kostentraeger();
+    Kore::InTransaktion([&] {
+        // The cost centre with its sign, the cost object with the opposite one.
+        for (const auto& [ziel, zeichen] : {std::pair {k, vorzeichen}, std::pair {KoreBudget::Kombination {0, ktr, k.koart, k.profit}, -vorzeichen}}) {
+            if (ziel.kst == 0 && ziel.ktr == 0)
+                continue;
+            for (int i = 0; i < AnzahlMonate; ++i) {
+                const Currency betrag = edBudget[size_t(i)]->GetAsCurrency() * zeichen.ToDouble();
+                if (betrag == Currency() || FGesperrt[size_t(i)])
+                    continue;
+                const KoreBudget::Wert alt = KoreBudget::Lesen(ziel, FMonate[size_t(i)]);
+                KoreBudget::Schreiben(ziel, FMonate[size_t(i)], {alt.eins + betrag, alt.zwei + betrag});
+            }
+        }
+    });
+    ++antirekurs;
+    for (auto* e : edBudget)
+        e->SetAsCurrency(Currency());
+    edJahresBudget->SetAsCurrency(Currency());
+    --antirekurs;
+    // The budget window showing the same cost centre shows the new months.
+    if (TfmKoreBudget* plain = Offen(false); plain && plain->auswahl() == k)
+        plain->UpdateBetraege(true);
+    edKst->setFocus();
 }

@@ -20,12 +20,15 @@ class TMkNumericEdit;
 class TfmKoreBudget : public TFormBase {
     Q_OBJECT
 public:
-    explicit TfmKoreBudget(QWidget* owner = nullptr);
+    // addieren: the posting mode ("Kore Budget buchen"): the months hold amounts added to the
+    // stored budget of a cost centre and, with the opposite sign, of a cost object.
+    explicit TfmKoreBudget(QWidget* owner = nullptr, bool addieren = false);
     ~TfmKoreBudget() override;
 
-    // The one open window, brought to the front, or a new one.
-    static TfmKoreBudget* Zeigen();
-    static TfmKoreBudget* Offen();
+    // The one open window of its mode, brought to the front, or a new one.
+    static TfmKoreBudget* Zeigen(bool addieren = false);
+    static TfmKoreBudget* Offen(bool addieren = false);
+    const bool IsKoreAdd;
 
     // Writes the months on screen to the combination they belong to (unless nichtSpeichern),
     // then loads the chosen combination.
@@ -53,6 +56,8 @@ private:
     TKoreBudgetaufteilung art() const;
     void artSetzen(TKoreBudgetaufteilung a);
     KoreBudget::Kombination auswahl() const;
+    int32_t kostentraeger() const;
+    void budgetBuchen();
 
     int antirekurs = 0;
     Currency vorzeichen = Currency(-1);

@@ -244,6 +244,13 @@ void BudgetBefehleInstallieren()
         }
         TfmKoreBudget::Zeigen();
     });
+    FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetbuchen"), [](TfmMainFibu*) {
+        if (AktBuchungsJahr && AktBuchungsJahr->fKoreBudgetNeu) {
+            info(QStringLiteral("Das aktuelle Buchungsjahr führt das Kore-Budget als Budgetbuchungen: bitte \"Budget Neu...\" verwenden."));
+            return;
+        }
+        TfmKoreBudget::Zeigen(true);
+    });
     FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetNeu"), [](TfmMainFibu*) {
         if (!AktBuchungsJahr || !AktBuchungsJahr->fKoreBudgetNeu) {
             info(QStringLiteral("Das aktuelle Buchungsjahr führt das Kore-Budget in den Monatssalden: bitte \"Budget erfassen...\" verwenden."));
@@ -280,6 +287,7 @@ void BudgetBefehleInstallieren()
 void BudgetBefehleEntfernen()
 {
     for (const char* b : {"miKostenrechnungKoreBudgetverwaltenBudgeterfassen", "miKostenrechnungKoreBudgetverwaltenBudgetNeu",
+                          "miKostenrechnungKoreBudgetverwaltenBudgetbuchen",
                           "miKostenrechnungKoreBudgetverwaltenBudgetkopieren", "miKostenrechnungKoreBudgetverwaltenBudgetErhoehen",
                           "miKostenrechnungKoreBudgetVerwaltenBudgetneuAufteilen"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));

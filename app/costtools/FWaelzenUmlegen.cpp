@@ -358,7 +358,7 @@ void TfmWaelzenUmlegenD::nbOkClick()
 
 namespace {
 
-QPointer<TfmWaelzenUmlegenB>& offen(bool umlegen)
+QPointer<TfmWaelzenUmlegenB>& offeneListe(bool umlegen)
 {
     static QPointer<TfmWaelzenUmlegenB> u, w;
     return umlegen ? u : w;
@@ -395,17 +395,17 @@ TfmWaelzenUmlegenB::TfmWaelzenUmlegenB(bool umlegen, QWidget* owner) : TFormBase
     RefreshData();
 }
 
-TfmWaelzenUmlegenB* TfmWaelzenUmlegenB::Offen(bool umlegen) { return offen(umlegen).data(); }
+TfmWaelzenUmlegenB* TfmWaelzenUmlegenB::Offen(bool umlegen) { return offeneListe(umlegen).data(); }
 
 TfmWaelzenUmlegenB* TfmWaelzenUmlegenB::Zeigen(bool umlegen)
 {
-    if (!offen(umlegen)) {
-        offen(umlegen) = new TfmWaelzenUmlegenB(umlegen);
-        offen(umlegen)->setAttribute(Qt::WA_DeleteOnClose);
+    if (!offeneListe(umlegen)) {
+        offeneListe(umlegen) = new TfmWaelzenUmlegenB(umlegen);
+        offeneListe(umlegen)->setAttribute(Qt::WA_DeleteOnClose);
     }
-    offen(umlegen)->show();
-    offen(umlegen)->activateWindow();
-    return offen(umlegen).data();
+    offeneListe(umlegen)->show();
+    offeneListe(umlegen)->activateWindow();
+    return offeneListe(umlegen).data();
 }
 
 bool TfmWaelzenUmlegenB::FormShortCut(QKeyEvent* key)

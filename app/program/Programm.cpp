@@ -704,6 +704,8 @@ std::vector<THook> Verdrahtung()
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKostenerfassungZeitraumKopieren")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKoreBudgetverwaltenBudgeterfassen"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKoreBudgetverwaltenBudgetbuchen"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetbuchen")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKoreBudgetverwaltenBudgetNeu"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetNeu")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKoreBudgetverwaltenBudgetkopieren"),

@@ -68,6 +68,23 @@ protected:
         Kore::LiesID(jahr2024_, j2024);
         return jahr2024_;
     }
+    static void aktivieren(QWidget* w)
+    {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        for (int i = 0; i < 50 && !w->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    // A field filled as typed and left with Tab.
+    static void feldTippen(QWidget* form, QWidget* w, const QString& text)
+    {
+        w->setFocus();
+        QApplication::processEvents();
+        if (auto* l = qobject_cast<QLineEdit*>(w))
+            l->selectAll();
+        buchenDTippen(form, text);
+        buchenDTaste(form, Qt::Key_Tab);
+    }
     // The open fiscal year becomes 2025, as after the change of year in the main window.
     void nach2025() { AktBuchungsJahr = &jahr2025; }
     void budgetNeu(TBuchungsjahr& j)
@@ -248,12 +265,7 @@ TEST_F(KoreBudget_, TheMenusCopyDialogAsksAndTheIncreaseDialogRaisesByTheTypedPe
     auto kopieren = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetkopieren"));
     auto erhoehen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetErhoehen"));
     ASSERT_TRUE(bool(kopieren) && bool(erhoehen)) << "installed by the program's start";
-    auto aktiv = [](QWidget* d) {
-        d->activateWindow();
-        QApplication::setActiveWindow(d);
-        for (int i = 0; i < 50 && !d->isActiveWindow(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
+    auto aktiv = [](QWidget* d) { aktivieren(d); };
     // The first answer No keeps everything; then Yes copies the year's value spread evenly.
     for (const int antwort : {int(mrNo), int(mrYes)}) {
         ui.services.ExpectMessage(QStringLiteral("Sind Sie im richtigen Buchungsjahr und haben Sie eine aktuelle Sicherung?"), mrYes);
@@ -298,18 +310,8 @@ TEST_F(KoreBudget_, TheBudgetWindowSpreadsTheTypedYearAndSavesItToTheCombination
     erfassen(nullptr);
     QPointer<TfmKoreBudget> f = TfmKoreBudget::Offen();
     ASSERT_NE(f.data(), nullptr);
-    f->activateWindow();
-    QApplication::setActiveWindow(f);
-    for (int i = 0; i < 50 && !f->isActiveWindow(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    auto feld = [&](QWidget* w, const QString& text) {
-        w->setFocus();
-        QApplication::processEvents();
-        if (auto* l = qobject_cast<QLineEdit*>(w))
-            l->selectAll();
-        buchenDTippen(f, text);
-        buchenDTaste(f, Qt::Key_Tab);
-    };
+    aktivieren(f);
+    auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
     feld(f->edProfit, QStringLiteral("P1"));
     EXPECT_FALSE(f->nbOk->isEnabled()) << "no cost centre and cost type yet";
     feld(f->edKst, QStringLiteral("K1"));
@@ -344,4 +346,32 @@ TEST_F(KoreBudget_, TheBudgetWindowSpreadsTheTypedYearAndSavesItToTheCombination
     EXPECT_TRUE(f.isNull() || !f->isVisible()) << "OK closes the window";
     EXPECT_EQ(KoreBudget::Lesen(k1, monat(2024, 1)).eins, C("-200"));
     EXPECT_EQ(KoreBudget::Aufteilung(k1, jahr2024()), bakHaendisch);
+}
+
+TEST_F(KoreBudget_, PostingBudgetAmountsAddsThemToTheCostCentreAndOppositeToTheCostObject)
+{
+    const int32_t t1 = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    auto buchen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetbuchen"));
+    ASSERT_TRUE(bool(buchen)) << "installed by the program's start";
+    buchen(nullptr);
+    QPointer<TfmKoreBudget> f = TfmKoreBudget::Offen(true);
+    ASSERT_NE(f.data(), nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Kore Budget buchen"));
+    EXPECT_EQ(f->nbOk->text(), QStringLiteral("Buchen"));
+    aktivieren(f);
+    auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
+    feld(f->edProfit, QStringLiteral("P1"));
+    feld(f->edKst, QStringLiteral("K1"));
+    feld(f->edKtr, QStringLiteral("T1"));
+    feld(f->edKoart, QStringLiteral("KA1"));
+    EXPECT_EQ(f->edKst->text(), QStringLiteral("K1")) << "both may be set when posting";
+    for (int mal = 1; mal <= 2; ++mal) {
+        feld(f->edJahresBudget, QStringLiteral("1200"));
+        f->nbOk->setFocus();
+        buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(f->edJahresBudget->GetAsCurrency(), C("0")) << "the amounts posted are cleared";
+        EXPECT_EQ(lesen(k1, 2024), std::vector<Currency>(12, C("-100") * double(mal)));
+        EXPECT_EQ(lesen({0, t1, koart, pc}, 2024), std::vector<Currency>(12, C("100") * double(mal)));
+    }
+    f->close();
 }
