@@ -136,12 +136,12 @@ void TfmKoreBudgetKopieren::nbOkClick()
     SetModalResult(mrOk);
 }
 
-// ================================================================ increase
+// ================================================================ batch changes
 
-TfmKoreBudgetErhoehung::TfmKoreBudgetErhoehung(QWidget* owner) : TFormBase(owner)
+TfmKoreBudgetBatchBase::TfmKoreBudgetBatchBase(QWidget* owner) : TFormBase(owner)
 {
-    setObjectName(QStringLiteral("fmKoreBudgetErhoehung"));
-    SetCaption(QStringLiteral("Kore-Budgeterhöhung"));
+    setObjectName(QStringLiteral("fmKoreBudgetBatchBase"));
+    SetCaption(QStringLiteral("Kore-Budget Batch"));
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     v->addLayout(g);
@@ -171,21 +171,8 @@ TfmKoreBudgetErhoehung::TfmKoreBudgetErhoehung(QWidget* owner) : TFormBase(owner
     bereich(cbKostentraeger, edKtrVon, edKtrBis);
     bereich(new QLabel(QStringLiteral("Profitcenter:"), this), edPrfVon, edPrfBis);
     bereich(new QLabel(QStringLiteral("Kostenart:"), this), edKoartVon, edKoartBis);
-    auto* f = new QFormLayout;
-    v->addLayout(f);
-    edProzent = mitName(new TMkNumericEdit(this), "edProzent");
-    edProzent->SetDecimalLen(2);
-    auto* prozent = new QHBoxLayout;
-    prozent->addWidget(edProzent);
-    prozent->addWidget(new QLabel(QStringLiteral("%"), this));
-    auto* lbProzent = new QLabel(QStringLiteral("&Prozentsatz:"), this);
-    lbProzent->setBuddy(edProzent);
-    f->addRow(lbProzent, prozent);
-    rbProMonat = mitName(new QRadioButton(QStringLiteral("Monatsbetrag erhöhen"), this), "rbProMonat");
-    rbProJahr = mitName(new QRadioButton(QStringLiteral("Jahresbetrag erhöhen und auf die Monate gleichmäßig aufteilen"), this), "rbProJahr");
-    rbProMonat->setChecked(true);
-    v->addWidget(rbProMonat);
-    v->addWidget(rbProJahr);
+    FInhalt = new QVBoxLayout;
+    v->addLayout(FInhalt);
     v->addLayout(knoepfe(this, nbOk, nbCancel, QStringLiteral("&OK")));
     // At least one of cost centres and cost objects stays chosen.
     auto beide = [this](QCheckBox* geklickt, QCheckBox* anderer) {
@@ -198,23 +185,11 @@ TfmKoreBudgetErhoehung::TfmKoreBudgetErhoehung(QWidget* owner) : TFormBase(owner
     };
     connect(cbKostenstellen, &QCheckBox::clicked, this, [=] { beide(cbKostenstellen, cbKostentraeger); });
     connect(cbKostentraeger, &QCheckBox::clicked, this, [=] { beide(cbKostentraeger, cbKostenstellen); });
-    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    setTabOrder(edProzent, rbProMonat);
-    edProzent->setFocus();
 }
 
-void TfmKoreBudgetErhoehung::Zeigen()
+KoreBudget::Filter TfmKoreBudgetBatchBase::Filter() const
 {
-    UiServices().MessageDlg(QStringLiteral("Erstellen Sie bitte unbedingt eine Sicherung bevor Sie das Budget automatisiert ändern!"),
-                            mtInformation, mbOKOnly, 0);
-    std::unique_ptr<TfmKoreBudgetErhoehung> d(TFormBase::CreateForm<TfmKoreBudgetErhoehung>());
-    d->ShowModal();
-}
-
-void TfmKoreBudgetErhoehung::nbOkClick()
-{
-    nbOk->setFocus();
     KoreBudget::Filter f;
     f.kostenstellen = cbKostenstellen->isChecked();
     f.kostentraeger = cbKostentraeger->isChecked();
@@ -226,7 +201,88 @@ void TfmKoreBudgetErhoehung::nbOkClick()
     f.prfBis = edPrfBis->text().trimmed();
     f.koartVon = edKoartVon->text().trimmed();
     f.koartBis = edKoartBis->text().trimmed();
-    KoreBudget::Erhoehen(edProzent->GetAsCurrency(), rbProJahr->isChecked(), f);
+    return f;
+}
+
+namespace {
+
+void sicherungErinnern()
+{
+    info(QStringLiteral("Erstellen Sie bitte unbedingt eine Sicherung bevor Sie das Budget automatisiert ändern!"));
+}
+
+} // namespace
+
+TfmKoreBudgetErhoehung::TfmKoreBudgetErhoehung(QWidget* owner) : TfmKoreBudgetBatchBase(owner)
+{
+    setObjectName(QStringLiteral("fmKoreBudgetErhoehung"));
+    SetCaption(QStringLiteral("Kore-Budgeterhöhung"));
+    auto* f = new QFormLayout;
+    FInhalt->addLayout(f);
+    edProzent = mitName(new TMkNumericEdit(this), "edProzent");
+    edProzent->SetDecimalLen(2);
+    auto* prozent = new QHBoxLayout;
+    prozent->addWidget(edProzent);
+    prozent->addWidget(new QLabel(QStringLiteral("%"), this));
+    auto* lbProzent = new QLabel(QStringLiteral("&Prozentsatz:"), this);
+    lbProzent->setBuddy(edProzent);
+    f->addRow(lbProzent, prozent);
+    rbProMonat = mitName(new QRadioButton(QStringLiteral("Monatsbetrag erhöhen"), this), "rbProMonat");
+    rbProJahr = mitName(new QRadioButton(QStringLiteral("Jahresbetrag erhöhen und auf die Monate gleichmäßig aufteilen"), this), "rbProJahr");
+    rbProMonat->setChecked(true);
+    FInhalt->addWidget(rbProMonat);
+    FInhalt->addWidget(rbProJahr);
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
+    edProzent->setFocus();
+}
+
+void TfmKoreBudgetErhoehung::Zeigen()
+{
+    sicherungErinnern();
+    std::unique_ptr<TfmKoreBudgetErhoehung> d(TFormBase::CreateForm<TfmKoreBudgetErhoehung>());
+    d->ShowModal();
+}
+
+void TfmKoreBudgetErhoehung::nbOkClick()
+{
+    nbOk->setFocus();
+    KoreBudget::Erhoehen(edProzent->GetAsCurrency(), rbProJahr->isChecked(), Filter());
+    SetModalResult(mrOk);
+}
+
+TfmKoreBudgetAufteilungsart::TfmKoreBudgetAufteilungsart(QWidget* owner) : TfmKoreBudgetBatchBase(owner)
+{
+    setObjectName(QStringLiteral("fmKoreBudgetAufteilungsart"));
+    auto* arten = new QHBoxLayout;
+    FInhalt->addLayout(arten);
+    arten->addWidget(new QLabel(QStringLiteral("Aufteilung:"), this));
+    const char* namen[] = {"rbAufteilungIndividuell", "rbAufteilungGleichmaessig", "rbAufteilungSaldo", "rbAufteilungBudgerVorjahr",
+                           "rbAufteilungUmsatzVorjahr"};
+    const QString texte[] = {QStringLiteral("Individuell"), QStringLiteral("Gleichmäßig"), QStringLiteral("laut Saldo"), QStringLiteral("Budget Vorjahr"),
+                             QStringLiteral("Umsatz Vorjahr")};
+    for (size_t i = 0; i < rbArt.size(); ++i) {
+        rbArt[i] = mitName(new QRadioButton(texte[i], this), namen[i]);
+        arten->addWidget(rbArt[i]);
+    }
+    rbArt[bakZwoelftel]->setChecked(true);
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
+}
+
+void TfmKoreBudgetAufteilungsart::Zeigen()
+{
+    sicherungErinnern();
+    std::unique_ptr<TfmKoreBudgetAufteilungsart> d(TFormBase::CreateForm<TfmKoreBudgetAufteilungsart>());
+    d->ShowModal();
+}
+
+void TfmKoreBudgetAufteilungsart::nbOkClick()
+{
+    nbOk->setFocus();
+    TKoreBudgetaufteilung art = bakZwoelftel;
+    for (size_t i = 0; i < rbArt.size(); ++i)
+        if (rbArt[i]->isChecked())
+            art = TKoreBudgetaufteilung(i);
+    KoreBudget::AufteilungsartAendern(art, Filter());
     SetModalResult(mrOk);
 }
 
@@ -276,6 +332,7 @@ void BudgetBefehleInstallieren()
         }
         TfmKoreBudgetErhoehung::Zeigen();
     });
+    FMainFibuModulBefehle().insert(QStringLiteral("acKoreBudgetAufteilungsartAendern"), [](TfmMainFibu*) { TfmKoreBudgetAufteilungsart::Zeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKoreBudgetVerwaltenBudgetneuAufteilen"), [](TfmMainFibu*) {
         if (!frage(QStringLiteral("Alle Budgets, die nach Saldo, Budget Vorjahr oder Umsatz Vorjahr aufgeteilt sind, neu aufteilen?")))
             return;
@@ -289,7 +346,7 @@ void BudgetBefehleEntfernen()
     for (const char* b : {"miKostenrechnungKoreBudgetverwaltenBudgeterfassen", "miKostenrechnungKoreBudgetverwaltenBudgetNeu",
                           "miKostenrechnungKoreBudgetverwaltenBudgetbuchen",
                           "miKostenrechnungKoreBudgetverwaltenBudgetkopieren", "miKostenrechnungKoreBudgetverwaltenBudgetErhoehen",
-                          "miKostenrechnungKoreBudgetVerwaltenBudgetneuAufteilen"})
+                          "miKostenrechnungKoreBudgetVerwaltenBudgetneuAufteilen", "acKoreBudgetAufteilungsartAendern"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));
 }
 

@@ -552,6 +552,23 @@ bool Filter::passt(const Kombination& k) const
     return true;
 }
 
+int AufteilungsartAendern(TKoreBudgetaufteilung art, const Filter& f)
+{
+    MonatsCache cache;
+    const TBuchungsjahr& bj = offenesJahr();
+    jahrPruefen(bj);
+    int n = 0;
+    Kore::InTransaktion([&] {
+        for (const Kombination& k : Kombinationen(bj))
+            if (f.passt(k)) {
+                AufteilungSetzen(k, bj, art);
+                ++n;
+            }
+        AlleBudgetNeuAufteilen();
+    });
+    return n;
+}
+
 int Erhoehen(Currency prozent, bool proJahr, const Filter& f)
 {
     MonatsCache cache;

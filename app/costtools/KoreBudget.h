@@ -83,6 +83,9 @@ struct Filter {
     QString kstVon, kstBis, ktrVon, ktrBis, prfVon, prfBis, koartVon, koartBis;
     bool passt(const Kombination& k) const;
 };
+// Sets the distribution kind of the chosen budgets of the open year, then redistributes every
+// budget whose kind follows data, in one transaction; answers the combinations changed.
+int AufteilungsartAendern(TKoreBudgetaufteilung art, const Filter& f);
 // Raises (or lowers) the budgets of the open year by a percentage, per month or as a year's total
 // spread evenly, in one transaction; refused for a year of budget bookings.
 int Erhoehen(Currency prozent, bool proJahr, const Filter& f);

@@ -712,6 +712,8 @@ std::vector<THook> Verdrahtung()
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetkopieren")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKoreBudgetverwaltenBudgetErhoehen"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetErhoehen")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: acKoreBudgetAufteilungsartAendern"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("acKoreBudgetAufteilungsartAendern")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKoreBudgetVerwaltenBudgetneuAufteilen"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKoreBudgetVerwaltenBudgetneuAufteilen")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: acAbgrenzungsoptionen"),

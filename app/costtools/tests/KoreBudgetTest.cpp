@@ -375,3 +375,29 @@ TEST_F(KoreBudget_, PostingBudgetAmountsAddsThemToTheCostCentreAndOppositeToTheC
     }
     f->close();
 }
+
+TEST_F(KoreBudget_, ChangingTheKindOfChosenBudgetsRedistributesThemByThePriorYear)
+{
+    monate(k1, 2023, {"600", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "600"});
+    monate(k1, 2024, {"100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100"});
+    monate(k2, 2024, {"100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100"});
+    auto aendern = FMainFibuModulBefehle().value(QStringLiteral("acKoreBudgetAufteilungsartAendern"));
+    ASSERT_TRUE(bool(aendern)) << "installed by the program's start";
+    ui.services.ExpectMessage(QStringLiteral("Erstellen Sie bitte unbedingt eine Sicherung bevor Sie das Budget automatisiert ändern!"), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmKoreBudgetAufteilungsart"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmKoreBudgetAufteilungsart*>(form);
+        aktivieren(d);
+        feldTippen(d, d->edKstVon, QStringLiteral("K1"));
+        feldTippen(d, d->edKstBis, QStringLiteral("K1"));
+        d->rbArt[bakVorjahrBudget]->setFocus();
+        buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+        ASSERT_TRUE(d->rbArt[bakVorjahrBudget]->isChecked());
+        d->nbOk->setFocus();
+        buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    aendern(nullptr);
+    EXPECT_EQ(lesen(k1, 2024), cs({"600", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "600"}));
+    EXPECT_EQ(KoreBudget::Aufteilung(k1, jahr2024()), bakVorjahrBudget);
+    EXPECT_EQ(lesen(k2, 2024), std::vector<Currency>(12, C("100"))) << "outside the range";
+}
