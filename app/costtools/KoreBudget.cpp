@@ -488,12 +488,15 @@ int Kopieren(const KopierOptionen& o)
     // each row is written once.
     std::map<std::tuple<int32_t, int32_t, int32_t, int32_t, int>, Wert> neu;
     auto monatIndex = [&](QDate m) { return m.year() * 12 + m.month(); };
-    for (const Kombination& k : Kombinationen(ziel)) {
-        if ((o.nurKst && k.kst == 0) || (o.nurKtr && k.kst != 0))
-            continue;
-        for (const QDate& m : zielMonate)
-            neu[{k.kst, k.ktr, k.koart, k.profit, monatIndex(m)}] = Wert {};
-    }
+    // A year of month-balance budgets is cleared in the same walk that writes it (below).
+    const bool zeilenWeise = !ziel.fKoreBudgetNeu && !o.altAufNeu;
+    if (!zeilenWeise)
+        for (const Kombination& k : Kombinationen(ziel)) {
+            if ((o.nurKst && k.kst == 0) || (o.nurKtr && k.kst != 0))
+                continue;
+            for (const QDate& m : zielMonate)
+                neu[{k.kst, k.ktr, k.koart, k.profit, monatIndex(m)}] = Wert {};
+        }
     int geschrieben = 0;
     for (const auto& [s, wert] : werte) {
         if (wert.null())
@@ -532,6 +535,28 @@ int Kopieren(const KopierOptionen& o)
             AktBuchungsJahr->fKoreBudgetNeu = true;
             g_monate->clear();
         }
+        if (zeilenWeise) {
+            // Every month row of the year once: its new budget, or 0 when the copy has none for it.
+            TKoreSaldoMonat r;
+            r.GetPB()->SetStatusFilter({4, 9});
+            r.SetKeyMonat_Koart(int16_t(zielMonate.front().year()), int16_t(zielMonate.front().month()), 0, 0, 0);
+            const int letzter = monatIndex(zielMonate.back());
+            for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fJahr * 12 + r.fMonat <= letzter; r.GetPB()->Next()) {
+                if ((o.nurKst && r.fKst_ID == 0) || (o.nurKtr && r.fKst_ID != 0))
+                    continue;
+                const auto it = neu.find({r.fKst_ID, r.fKst_ID != 0 ? 0 : int32_t(r.fKtr_ID), r.fKoart_ID, r.fProfitcenter_ID, r.fJahr * 12 + r.fMonat});
+                const Wert w = it != neu.end() ? it->second : Wert {};
+                if (it != neu.end())
+                    neu.erase(it);
+                if (Wert {r.fBudget_1, r.fBudget_2} == w)
+                    continue;
+                r.fBudget_1 = w.eins;
+                r.fBudget_2 = w.zwei;
+                r.GetPB()->Update();
+                Kore::Geschrieben(r, QStringLiteral("Kore-Saldo"));
+            }
+        }
+        // What the walk did not meet gets a row (or booking) of its own.
         for (const auto& [s, wert] : neu) {
             const auto& [kst, ktr, koart, profit, mi] = s;
             const QDate m((mi - 1) / 12, (mi - 1) % 12 + 1, 1);
