@@ -1,10 +1,14 @@
 #include "app/costtools/FAutoKore.h"
 #include "app/costtools/UmlageLauf.h"
+#include "app/costtools/FKoreBudgetDialoge.h"
+#include "app/costtools/FWaelzenUmlegen.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FKoreJournalB.h"
 
 #include "plugins/actions/ActionMgr.h"
+
+#include "app/costtools/KoreFelder.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
@@ -26,15 +30,8 @@ TfmAutoKore::TfmAutoKore(QWidget* owner) : TFormBase(owner)
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
     v->addLayout(f);
-    auto monat = [&](const char* name, const QString& label) {
-        auto* e = new TMkDateEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->SetMonthYear(true);
-        f->addRow(label, e);
-        return e;
-    };
-    edVon = monat("edVon", QStringLiteral("&Von Monat:"));
-    edBis = monat("edBis", QStringLiteral("&Bis Monat:"));
+    edVon = CostTools::MonatsFeld(this, f, "edVon", QStringLiteral("&Von Monat:"));
+    edBis = CostTools::MonatsFeld(this, f, "edBis", QStringLiteral("&Bis Monat:"));
     auto* knoepfe = new QHBoxLayout;
     v->addLayout(knoepfe);
     nbNeuRechnen = new QPushButton(QStringLiteral("&Neu berechnen"), this);
@@ -118,6 +115,8 @@ TDateTime datumAus(const QVariant& v)
 void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"), [](TfmMainFibu*) { TfmAutoKore::Zeigen(); });
+    BudgetBefehleInstallieren();
+    SchluesselBefehleInstallieren();
     if (funktionen())
         return;
     funktionen() = std::make_unique<TActionListEx>();
@@ -142,6 +141,8 @@ void Installieren()
 void Entfernen()
 {
     FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"));
+    BudgetBefehleEntfernen();
+    SchluesselBefehleEntfernen();
     funktionen().reset();
 }
 

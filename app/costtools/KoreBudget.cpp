@@ -31,10 +31,49 @@ namespace {
 TDateTime tag(QDate d) { return TDateTime::FromDate(d); }
 QDate monatsEnde(QDate m) { return QDate(m.year(), m.month(), m.daysInMonth()); }
 
+// Storage and lock of a month, looked up once per month for the length of one budget function.
+struct MonatsInfo {
+    bool neu = false, gesperrt = false;
+};
+std::map<int, MonatsInfo>* g_monate = nullptr;
+
+MonatsInfo monatsInfo(QDate m)
+{
+    const int schluessel = m.year() * 12 + m.month();
+    if (g_monate) {
+        auto it = g_monate->find(schluessel);
+        if (it != g_monate->end())
+            return it->second;
+    }
+    MonatsInfo i;
+    auto bj = TBuchungsjahr::CreateByDate(tag(monatsEnde(m)));
+    i.neu = bj && bj->fKoreBudgetNeu;
+    i.gesperrt = Umlage::MonatGesperrt(tag(m));
+    if (g_monate)
+        g_monate->emplace(schluessel, i);
+    return i;
+}
+
+struct MonatsCache {
+    std::map<int, MonatsInfo> eigene;
+    std::map<int, MonatsInfo>* vorher = g_monate;
+    MonatsCache()
+    {
+        if (!g_monate)
+            g_monate = &eigene;
+    }
+    ~MonatsCache()
+    {
+        if (g_monate == &eigene)
+            g_monate = vorher;
+    }
+};
+
 int32_t benutzerID() { return mandantInfo && mandantInfo->Benutzer() ? int32_t(mandantInfo->Benutzer()->fSBenutzer_ID) : 0; }
 
 // The month balance row of a combination (cost centre rows by cost centre, else by cost object).
-bool zeileLesen(TBaseKoreSaldoMonat& r, const Kombination& k, QDate m)
+template <class R>
+bool zeileLesen(R& r, const Kombination& k, QDate m)
 {
     r.GetPB()->SetStatusFilter({4, 9});
     if (k.kst != 0)
@@ -152,7 +191,8 @@ const TBuchungsjahr& offenesJahr()
 void jahrPruefen(const TBaseBuchungsjahr& bj)
 {
     for (const QDate& m : Monate(bj))
-        Umlage::MonatPruefen(m);
+        if (monatsInfo(m).gesperrt)
+            Umlage::MonatPruefen(m);
 }
 
 QString code(int tabelle, int32_t id)
@@ -189,11 +229,7 @@ std::vector<QDate> Monate(const TBaseBuchungsjahr& bj)
     return r;
 }
 
-bool AlsBuchungen(QDate d)
-{
-    auto bj = TBuchungsjahr::CreateByDate(tag(d));
-    return bj && bj->fKoreBudgetNeu;
-}
+bool AlsBuchungen(QDate d) { return monatsInfo(QDate(d.year(), d.month(), 1)).neu; }
 
 Wert Lesen(const Kombination& k, QDate monat)
 {
@@ -205,24 +241,28 @@ Wert Lesen(const Kombination& k, QDate monat)
     return zeileLesen(r, k, monat) ? Wert {r.fBudget_1, r.fBudget_2} : Wert {};
 }
 
+Currency Ist(const Kombination& k, QDate monat)
+{
+    TBaseKoreSaldoMonat r;
+    return zeileLesen(r, k, monat) ? ist(r, true) : Currency();
+}
+
 void Schreiben(const Kombination& k, QDate monat, const Wert& w)
 {
     if (k.koart == 0 || k.profit == 0 || (k.kst == 0 && k.ktr == 0))
         throw EValidationViolation(QStringLiteral("Budget ohne Kostenart, Profitcenter oder Kostenstelle/Kostenträger!"));
-    Umlage::MonatPruefen(monat);
+    if (monatsInfo(monat).gesperrt)
+        Umlage::MonatPruefen(monat);
     Kore::InTransaktion([&] {
         if (AlsBuchungen(monatsEnde(monat))) {
             buchungSchreiben(k, monat, w);
             return;
         }
-        TBaseKoreSaldoMonat gefunden;
-        const bool da = zeileLesen(gefunden, k, monat);
-        if (!da && w.null())
-            return;
         TKoreSaldoMonat r;
-        if (da)
-            Kore::LiesID(r, gefunden.fID);
-        else
+        const bool da = zeileLesen(r, k, monat);
+        if ((!da && w.null()) || (da && Wert {r.fBudget_1, r.fBudget_2} == w))
+            return;
+        if (!da)
             zeileNeu(r, k, monat);
         r.fBudget_1 = w.eins;
         r.fBudget_2 = w.zwei;
@@ -249,12 +289,9 @@ void AufteilungSetzen(const Kombination& k, const TBaseBuchungsjahr& bj, TKoreBu
     if (monate.empty())
         return;
     Kore::InTransaktion([&] {
-        TBaseKoreSaldoMonat gefunden;
-        const bool da = zeileLesen(gefunden, k, monate.front());
         TKoreSaldoMonat r;
-        if (da)
-            Kore::LiesID(r, gefunden.fID);
-        else
+        const bool da = zeileLesen(r, k, monate.front());
+        if (!da)
             zeileNeu(r, k, monate.front());
         if (da && r.LBudgetaufteilung_Nr() == art)
             return;
@@ -316,9 +353,7 @@ std::vector<Currency> Gewichte(const Kombination& k, const TBaseBuchungsjahr& bj
             break;
         }
         default: {
-            TBaseKoreSaldoMonat r;
-            const QDate quelle = art == bakSaldo ? m : m.addYears(-1);
-            w.push_back(zeileLesen(r, k, quelle) ? ist(r, true) : Currency());
+            w.push_back(Ist(k, art == bakSaldo ? m : m.addYears(-1)));
             break;
         }
         }
@@ -328,6 +363,7 @@ std::vector<Currency> Gewichte(const Kombination& k, const TBaseBuchungsjahr& bj
 
 void NeuAufteilen(const Kombination& k, const TBaseBuchungsjahr& bj, TKoreBudgetaufteilung art)
 {
+    MonatsCache cache;
     const auto monate = Monate(bj);
     Wert summe;
     for (const QDate& m : monate) {
@@ -368,6 +404,7 @@ std::vector<Kombination> Kombinationen(const TBaseBuchungsjahr& bj)
 
 int AlleBudgetNeuAufteilen()
 {
+    MonatsCache cache;
     const TBuchungsjahr& bj = offenesJahr();
     int n = 0;
     Kore::InTransaktion([&] {
@@ -384,6 +421,7 @@ int AlleBudgetNeuAufteilen()
 
 int Kopieren(const KopierOptionen& o)
 {
+    MonatsCache cache;
     const TBuchungsjahr& ziel = offenesJahr();
     const QDate zielVon = ziel.LVon_Datum().ToDate();
     std::unique_ptr<TBuchungsjahr> vorjahr = TBuchungsjahr::CreateByDate(tag(zielVon.addDays(-1)));
@@ -446,45 +484,83 @@ int Kopieren(const KopierOptionen& o)
         }
     }
 
-    int geschrieben = 0;
-    Kore::InTransaktion([&] {
-        // Clear the target year's budget first.
+    // The target months with their new values; every other budget of the year becomes 0, so
+    // each row is written once.
+    std::map<std::tuple<int32_t, int32_t, int32_t, int32_t, int>, Wert> neu;
+    auto monatIndex = [&](QDate m) { return m.year() * 12 + m.month(); };
+    // A year of month-balance budgets is cleared in the same walk that writes it (below).
+    const bool zeilenWeise = !ziel.fKoreBudgetNeu && !o.altAufNeu;
+    if (!zeilenWeise)
         for (const Kombination& k : Kombinationen(ziel)) {
             if ((o.nurKst && k.kst == 0) || (o.nurKtr && k.kst != 0))
                 continue;
             for (const QDate& m : zielMonate)
-                if (!Lesen(k, m).null())
-                    Schreiben(k, m, {});
+                neu[{k.kst, k.ktr, k.koart, k.profit, monatIndex(m)}] = Wert {};
         }
+    int geschrieben = 0;
+    for (const auto& [s, wert] : werte) {
+        if (wert.null())
+            continue;
+        const auto& [kst, ktr, koart, profit, rel, monat] = s;
+        if (jahrDiv12) {
+            Wert rest = wert;
+            for (size_t i = 0; i < zielMonate.size(); ++i) {
+                const Currency r = Currency(int64_t(zielMonate.size() - i));
+                const Wert teil {KoreBetrag::Anteil(rest.eins, Currency(1), r), KoreBetrag::Anteil(rest.zwei, Currency(1), r)};
+                rest.eins -= teil.eins;
+                rest.zwei -= teil.zwei;
+                neu[{kst, ktr, koart, profit, monatIndex(zielMonate[i])}] = teil;
+            }
+        } else {
+            const QDate m(zielVon.year() + rel, monat, 1);
+            if (m < zielMonate.front() || m > zielMonate.back())
+                throw EValidationViolation(QStringLiteral("Der Monat %1 liegt nicht im aktuellen Buchungsjahr!").arg(m.toString(QStringLiteral("MM.yyyy"))));
+            neu[{kst, ktr, koart, profit, monatIndex(m)}] = wert;
+        }
+        ++geschrieben;
+    }
+    Kore::InTransaktion([&] {
         if (o.altAufNeu) {
+            // The year's own budget leaves the month balances before it comes back as bookings.
+            for (auto& [s, wert] : neu) {
+                const auto& [kst, ktr, koart, profit, mi] = s;
+                const QDate m((mi - 1) / 12, (mi - 1) % 12 + 1, 1);
+                Schreiben({kst, ktr, koart, profit}, m, {});
+            }
             TBuchungsjahr j;
             Kore::LiesID(j, ziel.fID);
             j.fKoreBudgetNeu = true;
             j.GetPB()->Update();
             Kore::Geschrieben(j, QStringLiteral("Buchungsjahr"));
             AktBuchungsJahr->fKoreBudgetNeu = true;
+            g_monate->clear();
         }
-        for (const auto& [s, wert] : werte) {
-            if (wert.null())
-                continue;
-            const auto& [kst, ktr, koart, profit, rel, monat] = s;
-            const Kombination k {kst, ktr, koart, profit};
-            if (jahrDiv12) {
-                Wert rest = wert;
-                for (size_t i = 0; i < zielMonate.size(); ++i) {
-                    const Currency r = Currency(int64_t(zielMonate.size() - i));
-                    const Wert teil {KoreBetrag::Anteil(rest.eins, Currency(1), r), KoreBetrag::Anteil(rest.zwei, Currency(1), r)};
-                    rest.eins -= teil.eins;
-                    rest.zwei -= teil.zwei;
-                    Schreiben(k, zielMonate[i], teil);
-                }
-            } else {
-                const QDate m(zielVon.year() + rel, monat, 1);
-                if (m < zielMonate.front() || m > zielMonate.back())
-                    throw EValidationViolation(QStringLiteral("Der Monat %1 liegt nicht im aktuellen Buchungsjahr!").arg(m.toString(QStringLiteral("MM.yyyy"))));
-                Schreiben(k, m, wert);
+        if (zeilenWeise) {
+            // Every month row of the year once: its new budget, or 0 when the copy has none for it.
+            TKoreSaldoMonat r;
+            r.GetPB()->SetStatusFilter({4, 9});
+            r.SetKeyMonat_Koart(int16_t(zielMonate.front().year()), int16_t(zielMonate.front().month()), 0, 0, 0);
+            const int letzter = monatIndex(zielMonate.back());
+            for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && r.fJahr * 12 + r.fMonat <= letzter; r.GetPB()->Next()) {
+                if ((o.nurKst && r.fKst_ID == 0) || (o.nurKtr && r.fKst_ID != 0))
+                    continue;
+                const auto it = neu.find({r.fKst_ID, r.fKst_ID != 0 ? 0 : int32_t(r.fKtr_ID), r.fKoart_ID, r.fProfitcenter_ID, r.fJahr * 12 + r.fMonat});
+                const Wert w = it != neu.end() ? it->second : Wert {};
+                if (it != neu.end())
+                    neu.erase(it);
+                if (Wert {r.fBudget_1, r.fBudget_2} == w)
+                    continue;
+                r.fBudget_1 = w.eins;
+                r.fBudget_2 = w.zwei;
+                r.GetPB()->Update();
+                Kore::Geschrieben(r, QStringLiteral("Kore-Saldo"));
             }
-            ++geschrieben;
+        }
+        // What the walk did not meet gets a row (or booking) of its own.
+        for (const auto& [s, wert] : neu) {
+            const auto& [kst, ktr, koart, profit, mi] = s;
+            const QDate m((mi - 1) / 12, (mi - 1) % 12 + 1, 1);
+            Schreiben({kst, ktr, koart, profit}, m, wert);
         }
     });
     return geschrieben;
@@ -501,8 +577,26 @@ bool Filter::passt(const Kombination& k) const
     return true;
 }
 
+int AufteilungsartAendern(TKoreBudgetaufteilung art, const Filter& f)
+{
+    MonatsCache cache;
+    const TBuchungsjahr& bj = offenesJahr();
+    jahrPruefen(bj);
+    int n = 0;
+    Kore::InTransaktion([&] {
+        for (const Kombination& k : Kombinationen(bj))
+            if (f.passt(k)) {
+                AufteilungSetzen(k, bj, art);
+                ++n;
+            }
+        AlleBudgetNeuAufteilen();
+    });
+    return n;
+}
+
 int Erhoehen(Currency prozent, bool proJahr, const Filter& f)
 {
+    MonatsCache cache;
     const TBuchungsjahr& bj = offenesJahr();
     if (bj.fKoreBudgetNeu)
         throw EValidationViolation(QStringLiteral("Das aktuelle Buchungsjahr führt das Budget als Budgetbuchungen; die Budgeterhöhung ist hier nicht möglich."));

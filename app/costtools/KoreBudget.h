@@ -36,6 +36,8 @@ std::vector<QDate> Monate(const TBaseBuchungsjahr& bj);
 bool AlsBuchungen(QDate tag);
 
 Wert Lesen(const Kombination& k, QDate monat);
+// The month's actual value of every booking kind, fixed and variable, as the month balance holds it.
+Currency Ist(const Kombination& k, QDate monat);
 // Writes the budget of one month; refuses a locked month and a combination without cost type or
 // profit centre.
 void Schreiben(const Kombination& k, QDate monat, const Wert& w);
@@ -81,6 +83,9 @@ struct Filter {
     QString kstVon, kstBis, ktrVon, ktrBis, prfVon, prfBis, koartVon, koartBis;
     bool passt(const Kombination& k) const;
 };
+// Sets the distribution kind of the chosen budgets of the open year, then redistributes every
+// budget whose kind follows data, in one transaction; answers the combinations changed.
+int AufteilungsartAendern(TKoreBudgetaufteilung art, const Filter& f);
 // Raises (or lowers) the budgets of the open year by a percentage, per month or as a year's total
 // spread evenly, in one transaction; refused for a year of budget bookings.
 int Erhoehen(Currency prozent, bool proJahr, const Filter& f);

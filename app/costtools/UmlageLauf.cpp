@@ -3,22 +3,28 @@
 
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
+#include "app/services/TextWriter.h"
 
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlKoreFormel.h"
+#include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlWaelzen.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDir>
 #include <QtCore/QSet>
+#include <QtCore/QTemporaryFile>
 
 #include <cmath>
 #include <memory>
@@ -120,6 +126,8 @@ struct Ziel {
     int32_t id = 0, profit = 0, kst = 0, koart = 0, ktr = 0;
     Teile betrag;
     Currency prozent, faktor, menge;
+    // Dynamic kinds: the target's value times its factor.
+    Currency wert, gewicht;
     QString text;
 };
 
@@ -165,8 +173,10 @@ private:
         FArt = aufteilung ? aufteilung->LBetrageingabeart_Nr() : art0;
         if (FArt == beVorlage)
             FArt = art0;
-        if (FArt == beSaldo || FArt == beBudget || FArt == beMenge)
-            throw Exception(QStringLiteral("Umlegen/Wälzen mit dynamischer Aufteilung ist in dieser Version noch nicht verfügbar.\r\n")
+        FDynamisch = FArt == beSaldo || FArt == beBudget || FArt == beMenge;
+        FGewichtSchluessel.clear();
+        if (FDynamisch && key.fAufteilungKoart_ID == 0 && (key.fExtEAGld_AKoart_ID != 0 || (aufteilung && aufteilung->fExtEAGld_AKoart_ID != 0)))
+            throw Exception(QStringLiteral("Dynamische Aufteilung über Kostenartengliederungen ist in dieser Version noch nicht verfügbar.\r\n")
                             + key.IdText());
         FZiele.clear();
         FFaktorSumme = Currency();
@@ -261,8 +271,11 @@ private:
                     q.zusatz2 = z->KoreZusatzfeld2;
                     zeilen.push_back(q);
                 }
-                for (const Quelle& q : zeilen)
+                for (const Quelle& q : zeilen) {
+                    if (FDynamisch)
+                        gewichte(key, q.koart);
                     buchen(key, q, offen);
+                }
             }
         }
     }
@@ -283,7 +296,13 @@ private:
         QStringList nach;
         Teile rest = q.betrag, summe;
         Currency prozentSumme, mengeSumme;
-        const int32_t letzter = FZiele.back().id;
+        int32_t letzter = FZiele.back().id;
+        if (FDynamisch) {
+            // The rounding rest goes to the last target with a share.
+            for (const Ziel& z : FZiele)
+                if (z.gewicht != Currency())
+                    letzter = z.id;
+        }
         for (const Ziel& z : FZiele) {
             Teile teil;
             switch (FArt) {
@@ -301,13 +320,16 @@ private:
                 teil = anteil(q.betrag, z.prozent, Currency(100));
                 prozentSumme += z.prozent;
                 break;
-            default:
+            case beFaktor:
                 teil = anteil(q.betrag, z.faktor, FFaktorSumme);
+                break;
+            default:
+                teil = anteil(q.betrag, z.gewicht, FGewichtSumme);
                 break;
             }
             rest = rest - teil;
             // The rounding difference goes to the target that completes the distribution.
-            if (rest.fremd == Currency() || (FArt == beFaktor && z.id == letzter)
+            if (rest.fremd == Currency() || ((FArt == beFaktor || (FDynamisch && FGewichtSumme != Currency())) && z.id == letzter)
                 || (FArt == beProzent && prozentSumme == Currency(100))) {
                 teil = teil + rest;
                 rest = {};
@@ -394,8 +416,101 @@ private:
         ++FGebucht;
     }
 
+    // The weights of the dynamic kinds: the targets' balances, budgets or quantities in the key's
+    // month (or year) times their factors, computed again only when their inputs change.
+    void gewichte(TWaelzenUmlegenVon& key, int32_t zeilenKoart)
+    {
+        const int32_t koart = key.fAufteilungKoart_ID != 0 ? int32_t(key.fAufteilungKoart_ID) : zeilenKoart;
+        const QString schluessel = QStringLiteral("%1;%2;%3").arg(koart).arg(FProfit.id).arg(FPosted.size());
+        if (schluessel == FGewichtSchluessel)
+            return;
+        FGewichtSchluessel = schluessel;
+        const QDate monat = MonatsErster(FMonatsende).ToDate();
+        const QDate von = key.fAufteilungJahreswert ? QDate(monat.year(), 1, 1) : monat;
+        const QDate bis = key.fAufteilungJahreswert ? QDate(monat.year(), 12, 31) : FMonatsende.ToDate();
+        const QString art = FArt == beSaldo ? QStringLiteral("Saldo von:") : FArt == beBudget ? QStringLiteral("Budget von:") : QStringLiteral("Menge von:");
+        const QString koartCode = code<TBaseKostenart>(koart);
+        QString detail, werte;
+        FGewichtSumme = Currency();
+        for (Ziel& z : FZiele) {
+            z.wert = Currency();
+            if (koart != 0 && FArt == beBudget) {
+                for (QDate m = QDate(von.year(), von.month(), 1); m <= bis; m = m.addMonths(1)) {
+                    TBaseKoreSaldoMonat r;
+                    r.GetPB()->SetStatusFilter({4, 9});
+                    if (z.kst != 0)
+                        r.SetKeyKst_Koart(z.kst, koart, int16_t(m.year()), int16_t(m.month()), FProfit.id);
+                    else
+                        r.SetKeyKtr_Koart(z.ktr, koart, int16_t(m.year()), int16_t(m.month()), FProfit.id);
+                    r.GetPB()->Get(5);
+                    if (r.GetPB()->status() == 0 && r.fJahr == m.year() && r.fMonat == m.month())
+                        z.wert += r.LBudget();
+                }
+            } else if (koart != 0) {
+                Kore::TKoreSaldoAusBewegungMgr s;
+                s.SetProfitcenter(FProfit.id);
+                s.SetKostenart(koart);
+                if (z.ktr != 0) {
+                    s.Auswertungsart = Kore::ksaKtr;
+                    s.SetKostentraeger(z.ktr);
+                } else {
+                    s.SetKostenstelle(z.kst);
+                    s.NachVorVon = true;
+                }
+                s.VonDatum = TDateTime::FromDate(von);
+                s.BisDatum = TDateTime::FromDate(bis);
+                s.FixKosten = s.VarKosten = true;
+                s.MitUmlage = true;
+                s.MitWaelzen = s.NurDirektGewaelzte = !FUmlegen;
+                s.AddAll();
+                for (const auto& l : s.Zeilen())
+                    if ((l->Kostentraeger != 0) == (z.ktr != 0))
+                        z.wert += FArt == beMenge ? l->Menge : l->Betrag;
+            }
+            z.gewicht = KoreBetrag::Anteil4(z.wert, z.faktor, Currency(1));
+            // Weights of mixed sign would push the shares past the whole.
+            if (z.gewicht < Currency())
+                throw Exception(QStringLiteral("Negative Gewichtung bei dynamischer Aufteilung: ") + z.text + QStringLiteral(" (")
+                                + BetragString(z.wert) + QStringLiteral(")"));
+            FGewichtSumme += z.gewicht;
+            const QString ziel = z.ktr != 0 ? QStringLiteral("KTR ") + code<TBaseKostentraeger>(z.ktr)
+                                            : z.kst != 0 ? QStringLiteral("KST ") + code<TBaseKostenstelle>(z.kst) : QString();
+            if (z.wert != Currency())
+                detail += u' ' + ziel + QStringLiteral(" Koart ") + koartCode + QStringLiteral(" betrag: ") + BetragString(z.wert) + QStringLiteral("\r\n");
+            werte += ziel + u' ' + BetragString(z.wert) + QStringLiteral("\r\n");
+        }
+        protokoll(monat.toString(QStringLiteral("MM.yyyy")) + u' ' + key.LBezeichnung().trimmed() + QStringLiteral("\r\nKst: ") + FKstCode
+                  + QStringLiteral("\r\n") + art + (koartCode.isEmpty() ? QString() : u' ' + koartCode) + QStringLiteral("\r\n")
+                  + (FProfit.id != 0 ? QStringLiteral("Profitcenter: ") + FProfit.code + QStringLiteral("\r\n") : QString())
+                  + QStringLiteral("FixKosten\r\nVarKosten\r\nDEBUG\r\n") + detail + QStringLiteral("DEBUG\r\n") + werte);
+    }
+
+    // The trace of the dynamic weights: a text file of the run in the temporary folder, kept.
+    void protokoll(const QString& block)
+    {
+        if (!FLog) {
+            QTemporaryFile datei(QDir::tempPath() + QStringLiteral("/DynUW_XXXXXX.txt"));
+            datei.setAutoRemove(false);
+            if (!datei.open())
+                throw Exception(QStringLiteral("Die Protokolldatei der dynamischen Aufteilung kann nicht angelegt werden."));
+            FLogName = datei.fileName();
+            datei.close();
+            FLog = std::make_unique<TTextWriter>(FLogName, true);
+        }
+        FLog->WriteLine(block);
+    }
+
+public:
+    QString LogName() const { return FLogName; }
+
+private:
     const bool FUmlegen;
     const QString FWaehrung;
+    bool FDynamisch = false;
+    QString FGewichtSchluessel;
+    Currency FGewichtSumme;
+    std::unique_ptr<TTextWriter> FLog;
+    QString FLogName;
     TBetrageingabeart FArt = beBetrag;
     std::vector<Ziel> FZiele;
     Currency FFaktorSumme;

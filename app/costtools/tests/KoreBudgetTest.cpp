@@ -1,6 +1,9 @@
 // Cost-accounting budgets: spread over the months to the cent, copied into the next fiscal year,
 // raised by a percentage and redistributed by months, in both storages of a fiscal year.
 
+#include "app/costtools/FKoreBudget.h"
+#include "base/controls/MkCtrlsEdits.h"
+#include "app/costtools/FKoreBudgetDialoge.h"
 #include "app/costtools/KoreBudget.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/kore/tests/KoreFixture.h"
@@ -10,6 +13,12 @@
 #include "datamodel/records/DMandantKlKoreMonat.h"
 
 #include "base/values/Validators.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QPlainTextEdit>
 
 using KoreBudget::Kombination;
 using KoreBudget::Wert;
@@ -54,6 +63,28 @@ protected:
             s += c;
         return s;
     }
+    TBuchungsjahr& jahr2024()
+    {
+        Kore::LiesID(jahr2024_, j2024);
+        return jahr2024_;
+    }
+    static void aktivieren(QWidget* w)
+    {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        for (int i = 0; i < 50 && !w->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    // A field filled as typed and left with Tab.
+    static void feldTippen(QWidget* form, QWidget* w, const QString& text)
+    {
+        w->setFocus();
+        QApplication::processEvents();
+        if (auto* l = qobject_cast<QLineEdit*>(w))
+            l->selectAll();
+        buchenDTippen(form, text);
+        buchenDTaste(form, Qt::Key_Tab);
+    }
     // The open fiscal year becomes 2025, as after the change of year in the main window.
     void nach2025() { AktBuchungsJahr = &jahr2025; }
     void budgetNeu(TBuchungsjahr& j)
@@ -68,7 +99,7 @@ protected:
     }
 
     Kombination k1, k2;
-    TBuchungsjahr jahr2025;
+    TBuchungsjahr jahr2025, jahr2024_;
 };
 
 TEST_F(KoreBudget_, SpreadingCarriesTheRoundingAndTheLastMonatWithAWeightTakesTheRest)
@@ -225,4 +256,148 @@ TEST_F(KoreBudget_, AFailingCopyLeavesTheYearsBudgetAndLockedMonthsAreReadOnly)
     EXPECT_EQ(lesen(k2, 2025)[0], C("77"));
     KoreBudget::Schreiben(k2, monat(2025, 2), w("1"));
     EXPECT_EQ(lesen(k2, 2025)[1], C("1")) << "February stays open";
+}
+
+TEST_F(KoreBudget_, TheMenusCopyDialogAsksAndTheIncreaseDialogRaisesByTheTypedPercentage)
+{
+    monate(k1, 2024, {"1000"});
+    nach2025();
+    auto kopieren = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetkopieren"));
+    auto erhoehen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetErhoehen"));
+    ASSERT_TRUE(bool(kopieren) && bool(erhoehen)) << "installed by the program's start";
+    auto aktiv = [](QWidget* d) { aktivieren(d); };
+    // The first answer No keeps everything; then Yes copies the year's value spread evenly.
+    for (const int antwort : {int(mrNo), int(mrYes)}) {
+        ui.services.ExpectMessage(QStringLiteral("Sind Sie im richtigen Buchungsjahr und haben Sie eine aktuelle Sicherung?"), mrYes);
+        ui.services.ExpectModal(QStringLiteral("fmKoreBudgetKopieren"), [&](TFormBase* form) {
+            auto* d = static_cast<TfmKoreBudgetKopieren*>(form);
+            aktiv(d);
+            EXPECT_TRUE(d->edInfo->toPlainText().startsWith(QLatin1String("Es werden alle Budget-Werte aus dem Vorjahr 01.01.2024 - 31.12.2024")));
+            d->cbJahrDiv12->setFocus();
+            buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+            EXPECT_TRUE(d->cbJahrDiv12->isChecked());
+            d->nbOk->setFocus();
+            ui.services.ExpectMessage(QStringLiteral("Achtung! Alle Budgetwerte des aktuellen Buchungsjahres gehen verloren!\r\nWollen Sie wirklich fortfahren?"),
+                                      antwort);
+            buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+            if (antwort == mrNo)
+                buchenDTaste(d, Qt::Key_Escape);
+            if (d->ModalResult() == mrNone)
+                d->nbCancel->click();
+        });
+        kopieren(nullptr);
+        EXPECT_EQ(lesen(k1, 2025)[4], antwort == mrYes ? C("83.34") : C("0"));
+    }
+    ui.services.ExpectMessage(QStringLiteral("Erstellen Sie bitte unbedingt eine Sicherung bevor Sie das Budget automatisiert ändern!"), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmKoreBudgetErhoehung"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmKoreBudgetErhoehung*>(form);
+        aktiv(d);
+        ASSERT_EQ(QApplication::focusWidget(), d->edProzent);
+        buchenDTippen(d, QStringLiteral("10"));
+        d->nbOk->setFocus();
+        buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    erhoehen(nullptr);
+    EXPECT_EQ(summe(lesen(k1, 2025)), C("1100"));
+    EXPECT_EQ(lesen(k1, 2025)[0], C("91.66"));
+}
+
+TEST_F(KoreBudget_, TheBudgetWindowSpreadsTheTypedYearAndSavesItToTheCombinationShown)
+{
+    auto erfassen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgeterfassen"));
+    ASSERT_TRUE(bool(erfassen)) << "installed by the program's start";
+    erfassen(nullptr);
+    QPointer<TfmKoreBudget> f = TfmKoreBudget::Offen();
+    ASSERT_NE(f.data(), nullptr);
+    aktivieren(f);
+    auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
+    feld(f->edProfit, QStringLiteral("P1"));
+    EXPECT_FALSE(f->nbOk->isEnabled()) << "no cost centre and cost type yet";
+    feld(f->edKst, QStringLiteral("K1"));
+    feld(f->edKoart, QStringLiteral("KA1"));
+    ASSERT_TRUE(f->nbOk->isEnabled());
+    EXPECT_EQ(f->AnzahlMonate, 12);
+    EXPECT_EQ(f->lbBudget[0]->text(), QStringLiteral("&1. 2024"));
+    EXPECT_TRUE(f->rbAufteilungGleichmaessig->isChecked());
+
+    feld(f->edJahresBudget, QStringLiteral("1000"));
+    const auto erwartet = cs({"83.33", "83.34", "83.33", "83.33", "83.34", "83.33", "83.33", "83.34", "83.33", "83.33", "83.34", "83.33"});
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(f->edBudget[i]->GetAsCurrency(), erwartet[i]) << i;
+
+    // Another cost centre: the months typed go to K1 first, stored with the cost centre's sign.
+    feld(f->edKst, QStringLiteral("K2"));
+    std::vector<Currency> gespeichert;
+    for (Currency c : erwartet)
+        gespeichert.push_back(-c);
+    EXPECT_EQ(lesen(k1, 2024), gespeichert);
+    EXPECT_EQ(f->edJahresBudget->GetAsCurrency(), C("0")) << "K2 has no budget yet";
+
+    // Back on K1 the months show as stored; a month typed by hand makes the kind "Individuell".
+    feld(f->edKst, QStringLiteral("K1"));
+    EXPECT_EQ(f->edJahresBudget->GetAsCurrency(), C("1000"));
+    feld(f->edBudget[0], QStringLiteral("200"));
+    EXPECT_TRUE(f->rbAufteilungIndividuell->isChecked());
+    EXPECT_EQ(f->edJahresBudget->GetAsCurrency(), C("1116.67"));
+    f->nbOk->setFocus();
+    buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
+    QApplication::processEvents();
+    EXPECT_TRUE(f.isNull() || !f->isVisible()) << "OK closes the window";
+    EXPECT_EQ(KoreBudget::Lesen(k1, monat(2024, 1)).eins, C("-200"));
+    EXPECT_EQ(KoreBudget::Aufteilung(k1, jahr2024()), bakHaendisch);
+}
+
+TEST_F(KoreBudget_, PostingBudgetAmountsAddsThemToTheCostCentreAndOppositeToTheCostObject)
+{
+    const int32_t t1 = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    auto buchen = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKoreBudgetverwaltenBudgetbuchen"));
+    ASSERT_TRUE(bool(buchen)) << "installed by the program's start";
+    buchen(nullptr);
+    QPointer<TfmKoreBudget> f = TfmKoreBudget::Offen(true);
+    ASSERT_NE(f.data(), nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Kore Budget buchen"));
+    EXPECT_EQ(f->nbOk->text(), QStringLiteral("Buchen"));
+    aktivieren(f);
+    auto feld = [&](QWidget* w, const QString& text) { feldTippen(f, w, text); };
+    feld(f->edProfit, QStringLiteral("P1"));
+    feld(f->edKst, QStringLiteral("K1"));
+    feld(f->edKtr, QStringLiteral("T1"));
+    feld(f->edKoart, QStringLiteral("KA1"));
+    EXPECT_EQ(f->edKst->text(), QStringLiteral("K1")) << "both may be set when posting";
+    for (int mal = 1; mal <= 2; ++mal) {
+        feld(f->edJahresBudget, QStringLiteral("1200"));
+        f->nbOk->setFocus();
+        buchenDTaste(f, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(f->edJahresBudget->GetAsCurrency(), C("0")) << "the amounts posted are cleared";
+        EXPECT_EQ(lesen(k1, 2024), std::vector<Currency>(12, C("-100") * double(mal)));
+        EXPECT_EQ(lesen({0, t1, koart, pc}, 2024), std::vector<Currency>(12, C("100") * double(mal)));
+    }
+    f->close();
+}
+
+TEST_F(KoreBudget_, ChangingTheKindOfChosenBudgetsRedistributesThemByThePriorYear)
+{
+    monate(k1, 2023, {"600", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "600"});
+    monate(k1, 2024, {"100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100"});
+    monate(k2, 2024, {"100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100", "100"});
+    auto aendern = FMainFibuModulBefehle().value(QStringLiteral("acKoreBudgetAufteilungsartAendern"));
+    ASSERT_TRUE(bool(aendern)) << "installed by the program's start";
+    ui.services.ExpectMessage(QStringLiteral("Erstellen Sie bitte unbedingt eine Sicherung bevor Sie das Budget automatisiert ändern!"), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmKoreBudgetAufteilungsart"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmKoreBudgetAufteilungsart*>(form);
+        aktivieren(d);
+        feldTippen(d, d->edKstVon, QStringLiteral("K1"));
+        feldTippen(d, d->edKstBis, QStringLiteral("K1"));
+        d->rbArt[bakVorjahrBudget]->setFocus();
+        buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+        ASSERT_TRUE(d->rbArt[bakVorjahrBudget]->isChecked());
+        d->nbOk->setFocus();
+        buchenDTaste(d, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    aendern(nullptr);
+    EXPECT_EQ(lesen(k1, 2024), cs({"600", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "600"}));
+    EXPECT_EQ(KoreBudget::Aufteilung(k1, jahr2024()), bakVorjahrBudget);
+    EXPECT_EQ(lesen(k2, 2024), std::vector<Currency>(12, C("100"))) << "outside the range";
 }

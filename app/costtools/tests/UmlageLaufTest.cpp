@@ -3,6 +3,8 @@
 // again, and a failing run leaves the period as it was.
 
 #include "app/costtools/FAutoKore.h"
+#include "app/costtools/FUWKopieren.h"
+#include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/kore/KoreSaldo.h"
 #include "app/kore/tests/KoreFixture.h"
@@ -14,7 +16,13 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "plugins/actions/ActionMgr.h"
+#include "base/values/Validators.h"
 
+#include <QtCore/QPointer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTableWidget>
+
+#include <set>
 #include <tuple>
 
 namespace {
@@ -78,7 +86,7 @@ protected:
                 const Currency w = C(z.wert);
                 if (art == beProzent)
                     n.fProzent = w;
-                else if (art == beFaktor)
+                else if (art == beFaktor || art == beSaldo || art == beBudget || art == beMenge)
                     n.fFaktor = w;
                 else
                     n.SBetrag(w);
@@ -380,4 +388,236 @@ TEST_F(UmlageLauf_, ThePublicFunctionRecomputesAndDeletesUnattended)
                     .toBool());
     EXPECT_EQ(saldo("K2"), C("0"));
     EXPECT_EQ(saldo("K1"), C("80"));
+}
+
+TEST_F(UmlageLauf_, DynamicKeysWeighTheTargetsBalancesTimesTheirFactors)
+{
+    auto eigene = [&](const char* code, const char* betrag) {
+        gebucht([&] {
+            TKoreBewegung k;
+            k.Init();
+            k.SBuchungsart_Nr(kbHaendisch);
+            k.SDatum(datum(2024, 3, 5));
+            k.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
+            k.SWaehrung_Auto_Nr(aeNicht);
+            TBaseKostenstelle ks;
+            Kore::LiesID(ks, kst[code]);
+            k.SAnzeigeKostenstelle(&ks);
+            TBaseKostenart ka;
+            Kore::LiesID(ka, koart);
+            k.SAnzeigeKostenart(&ka);
+            TBaseProfitcenter p;
+            Kore::LiesID(p, pc);
+            k.SAnzeigeProfitcenter(&p);
+            k.SKoartTyp_Nr(kaFix);
+            k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = C(betrag);
+            k.GetPB()->Insert();
+        });
+    };
+    eigene("K2", "100");
+    eigene("K3", "300");
+    gemeinkosten("1", "1000,00");
+    const int32_t key = schluessel(true, beSaldo, {{"K2", "1"}, {"K3", "1"}});
+    auto faktor = [&](const char* code, const char* f) {
+        gebucht([&] {
+            TBaseWaelzenUmlegenNach n;
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.SetKeyVonIDID(key, 0);
+            for (n.GetPB()->Get(9); n.GetPB()->status() == 0 && n.fVon_ID == key; n.GetPB()->Next())
+                if (n.fKostenstelle_ID == kst[code]) {
+                    n.fFaktor = C(f);
+                    n.GetPB()->Update();
+                    break;
+                }
+        });
+    };
+    const struct {
+        const char *faktorK2, *k2, *k3;
+    } faelle[] = {
+        {"1", "350", "1050"},  // 100 : 300 of 1,000 on top of their own balances
+        {"2", "500", "900"},   // 200 : 300
+        {"0", "100", "1300"},  // no share for a factor of 0
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.faktorK2);
+        faktor("K2", f.faktorK2);
+        Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+        EXPECT_EQ(saldo("K2"), C(f.k2));
+        EXPECT_EQ(saldo("K3"), C(f.k3));
+        EXPECT_EQ(saldo("K1"), C("0")) << "the whole source is distributed";
+    }
+    // A negative weight is refused, and the period stays as the last run left it.
+    faktor("K2", "1");
+    eigene("K2", "-150");
+    try {
+        Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+        ADD_FAILURE() << "negative weights must be refused";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QLatin1String("Negative Gewichtung"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(saldo("K3"), C("1300"));
+}
+
+TEST_F(UmlageLauf_, AllocationsCascadeAlongTheKeyOrderWithTheirDocumentNumbers)
+{
+    gemeinkosten("1", "1000,00");
+    // K1 goes to K2, then K2 (with what it just received) to K3; the second key sorts later.
+    schluessel(true, beProzent, {{"K2", "100"}});
+    const int32_t zweiter = schluessel(true, beProzent, {{"K3", "100"}}, 3, ka2Fix, "K2");
+    gebucht([&] {
+        TBaseWaelzenUmlegenVon w;
+        Kore::LiesID(w, zweiter);
+        w.fSortierung = 1;
+        w.GetPB()->Update();
+    });
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K1"), C("0"));
+    EXPECT_EQ(saldo("K2"), C("0")) << "the second key saw the first key's booking";
+    EXPECT_EQ(saldo("K3"), C("1000"));
+    std::set<QString> nummern;
+    for (const auto& [text, betrag] : automatisch(kbUmlegen))
+        nummern.insert(text.section(u' ', 0, 0));
+    EXPECT_EQ(nummern, (std::set<QString> {QStringLiteral("U03.0001"), QStringLiteral("U03.0002")}));
+    // Removing the period takes both steps of the cascade back.
+    Umlage::NurLoeschen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K1"), C("1000"));
+    EXPECT_EQ(saldo("K3"), C("0"));
+}
+
+TEST_F(UmlageLauf_, AKeyTypedInItsEditorIsSavedWithItsTargetsAndRuns)
+{
+    gemeinkosten("1", "500,00");
+    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungUmlegenKstKst"));
+    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
+    befehl(nullptr);
+    QPointer<TfmWaelzenUmlegenB> liste = TfmWaelzenUmlegenB::Offen(true);
+    ASSERT_NE(liste.data(), nullptr);
+    auto aktiv = [](QWidget* w) {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        for (int i = 0; i < 50 && !w->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    aktiv(liste);
+    auto eingabe = [](QWidget* w, std::initializer_list<const char*> felder) {
+        for (const char* f : felder) {
+            buchenDTippen(w, QString::fromUtf8(f));
+            buchenDTaste(w, Qt::Key_Tab);
+        }
+    };
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        aktiv(d);
+        ASSERT_EQ(QApplication::focusWidget(), d->edMonat);
+        d->edMonat->selectAll();
+        // Month, year, name, profit centre, cost centre, cost type, kind: percent.
+        eingabe(d, {"3", "2024", "Verwaltung", "P1", "K1", "KA1", "P"});
+        d->lvNach->setFocus();
+        buchenDTaste(d, Qt::Key_Insert);
+        ASSERT_EQ(d->lvNach->rowCount(), 1);
+        eingabe(d, {"P1", "K2", "KA1", "60"});
+        buchenDTaste(d, Qt::Key_Insert);
+        eingabe(d, {"P1", "K3", "KA1", "40"});
+        EXPECT_EQ(d->edSumme->text(), Currency(100).ToString());
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    liste->lvData->setFocus();
+    buchenDTaste(liste, Qt::Key_Insert);
+    ASSERT_EQ(liste->lvData->rowCount(), 1) << "the list shows the new key";
+
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K2"), C("300"));
+    EXPECT_EQ(saldo("K3"), C("200"));
+
+    // A change cancelled keeps the targets as they were.
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        ASSERT_EQ(d->lvNach->rowCount(), 2);
+        d->lvNach->removeRow(1);
+        d->nbCancel->click();
+    });
+    liste->lvData->setFocus();
+    liste->lvData->selectRow(0);
+    buchenDTaste(liste, Qt::Key_Return);
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K3"), C("200"));
+
+    // A locked month refuses the save and the delete.
+    gebucht([&] {
+        TBuchungsjahr j;
+        Kore::LiesID(j, j2024);
+        j.SBelegdatum_Sperre(datum(2024, 3, 31));
+        j.GetPB()->Update();
+    });
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+        ui.services.ExpectMessage(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gespeichert werden!"), mrOk);
+        d->nbOk->click();
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        d->nbCancel->click();
+    });
+    aktiv(liste);
+    liste->lvData->setFocus();
+    buchenDTaste(liste, Qt::Key_Return);
+    ui.services.ExpectMessage(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gelöscht werden!"), mrOk);
+    buchenDTaste(liste, Qt::Key_Delete);
+    EXPECT_EQ(liste->lvData->rowCount(), 1);
+    liste->close();
+}
+
+TEST_F(UmlageLauf_, KeysOfAMonthAreCopiedIntoTheFollowingMonthsWithTheirTargets)
+{
+    schluessel(true, beProzent, {{"K2", "50"}, {"K3", "50"}});
+    schluessel(false, beProzent, {{nullptr, "100", 0}});
+    schluessel(true, beProzent, {}, 3, ka2Beides, "K2"); // no targets: not copied
+    auto zaehlen = [](bool umlegen, int monat) {
+        int n = 0, ziele = 0;
+        TBaseWaelzenUmlegenVon w;
+        w.GetPB()->SetStatusFilter({4, 9});
+        for (w.GetPB()->First(); w.GetPB()->status() == 0; w.GetPB()->Next())
+            if (bool(w.fUmlegen) == umlegen && w.fMonat == monat && w.fJahr == 2024) {
+                ++n;
+                TBaseWaelzenUmlegenNach z;
+                z.GetPB()->SetStatusFilter({4, 9});
+                z.SetKeyVonIDID(w.fID, 0);
+                for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fVon_ID == w.fID; z.GetPB()->Next())
+                    ++ziele;
+            }
+        return std::pair {n, ziele};
+    };
+    Umlage::KopierAuftrag a;
+    a.von = QDate(2024, 3, 1);
+    a.nach = QDate(2024, 4, 1);
+    a.anzahl = 3;
+    a.umlegen = true;
+    a.waelzen = false;
+    a.formeln = false;
+    // The bounds the wrong way round are swapped; K1 lies inside.
+    a.kstVon = QStringLiteral("K3");
+    a.kstBis = QStringLiteral("K1");
+    const auto z = Umlage::SchluesselKopieren(a);
+    EXPECT_EQ(z.umlegen, 3) << "March to April, April to May, May to June";
+    for (int m : {4, 5, 6})
+        EXPECT_EQ(zaehlen(true, m), (std::pair {1, 2})) << m;
+    EXPECT_EQ(zaehlen(false, 4).first, 0) << "charge-off keys were not asked for";
+
+    // A range without K1 copies nothing; no box at all is refused; a locked target month too.
+    a.kstVon = QStringLiteral("K2");
+    a.kstBis = QStringLiteral("K3");
+    a.anzahl = 1;
+    EXPECT_EQ(Umlage::SchluesselKopieren(a).umlegen, 0);
+    a.umlegen = false;
+    EXPECT_THROW(Umlage::SchluesselKopieren(a), EValidationViolation);
+    a.umlegen = true;
+    a.kstVon.clear();
+    a.kstBis.clear();
+    gebucht([&] {
+        TBuchungsjahr j;
+        Kore::LiesID(j, j2024);
+        j.SBelegdatum_Sperre(datum(2024, 4, 30));
+        j.GetPB()->Update();
+    });
+    EXPECT_THROW(Umlage::SchluesselKopieren(a), EValidationViolation);
+    EXPECT_EQ(zaehlen(true, 4), (std::pair {1, 2})) << "the locked April got nothing more";
 }

@@ -1,0 +1,425 @@
+#include "app/costtools/FKoreBudget.h"
+#include "app/costtools/KoreBetrag.h"
+#include "app/costtools/UmlageLauf.h"
+
+#include "app/kore/KoreBuchung.h"
+
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKoreMonat.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QPointer<TfmKoreBudget>& offenesFenster(bool addieren)
+{
+    static QPointer<TfmKoreBudget> f, buchen;
+    return addieren ? buchen : f;
+}
+
+template <class R>
+int32_t idPerCode(const QString& c, QString& bezeichnung)
+{
+    bezeichnung.clear();
+    if (c.trimmed().isEmpty())
+        return 0;
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(c.trimmed());
+    r.GetPB()->Curr();
+    if (r.GetPB()->status() != 0 || r.LCode().trimmed().compare(c.trimmed(), Qt::CaseInsensitive) != 0)
+        return 0;
+    bezeichnung = r.LBezeichnung().trimmed();
+    return r.fID;
+}
+
+void einfaerben(TMkNumericEdit* e)
+{
+    const Currency v = e->GetAsCurrency();
+    QPalette p = e->palette();
+    p.setColor(QPalette::Text, v < Currency() ? QColor(Qt::red) : v > Currency() ? QColor(Qt::darkGreen) : QApplication::palette().color(QPalette::Text));
+    e->setPalette(p);
+}
+
+} // namespace
+
+TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), IsKoreAdd(addieren)
+{
+    setObjectName(addieren ? QStringLiteral("fmKoreBudgetAdd") : QStringLiteral("fmKoreBudget"));
+    SetCaption(addieren ? QStringLiteral("Kore Budget buchen") : QStringLiteral("Kore Budget"));
+    auto* v = new QVBoxLayout(this);
+    auto* kopf = new QGridLayout;
+    v->addLayout(kopf);
+    int zeile = 0;
+    auto auswahlFeld = [&](const char* name, const QString& label, QLabel*& bez) {
+        auto* e = new TMkEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        auto* l = new QLabel(label, this);
+        l->setBuddy(e);
+        bez = new QLabel(this);
+        kopf->addWidget(l, zeile, 0);
+        kopf->addWidget(e, zeile, 1);
+        kopf->addWidget(bez, zeile, 2);
+        ++zeile;
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { Application().Guard(this, [&] { auswahlGeaendert(e); }); });
+        return e;
+    };
+    edProfit = auswahlFeld("edProfit", QStringLiteral("Profitcenter:"), lbProfitBez);
+    edKst = auswahlFeld("edKst", QStringLiteral("Kosten&stelle:"), lbKstBez);
+    edKtr = auswahlFeld("edKtr", QStringLiteral("Kosten&träger:"), lbKtrBez);
+    edKoart = auswahlFeld("edKoart", QStringLiteral("Kosten&art"), lbKoartBez);
+    edBuchungsjahr = new TMkEdit(this);
+    edBuchungsjahr->setObjectName(QStringLiteral("edBuchungsjahr"));
+    edBuchungsjahr->setReadOnly(true);
+    edBuchungsjahr->setFocusPolicy(Qt::NoFocus);
+    kopf->addWidget(new QLabel(QStringLiteral("&Buchungsjahr:"), this), zeile, 0);
+    kopf->addWidget(edBuchungsjahr, zeile, 1, 1, 2);
+
+    auto* g = new QGridLayout;
+    v->addLayout(g);
+    g->addWidget(new QLabel(QStringLiteral("Budget:"), this), 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Saldo:"), this), 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Budget Vorjahr:"), this), 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("Umsatz Vorjahr:"), this), 0, 4);
+    auto zahl = [&](const QString& name, bool lesen) {
+        auto* e = new TMkNumericEdit(this);
+        e->setObjectName(name);
+        e->SetDecimalLen(2);
+        if (lesen) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+        }
+        return e;
+    };
+    for (int i = 0; i < 12; ++i) {
+        const QString n = QString::number(i + 1);
+        lbBudget[size_t(i)] = new QLabel(this);
+        lbBudget[size_t(i)]->setObjectName(QStringLiteral("lbBudget") + n);
+        edBudget[size_t(i)] = zahl(QStringLiteral("edBudget") + n, false);
+        edUmsatz[size_t(i)] = zahl(QStringLiteral("edUmsatz") + n, true);
+        edBudgetV[size_t(i)] = zahl(QStringLiteral("edBudgetV") + n, true);
+        edUmsatzV[size_t(i)] = zahl(QStringLiteral("edUmsatzV") + n, true);
+        g->addWidget(lbBudget[size_t(i)], i + 1, 0);
+        g->addWidget(edBudget[size_t(i)], i + 1, 1);
+        g->addWidget(edUmsatz[size_t(i)], i + 1, 2);
+        g->addWidget(edBudgetV[size_t(i)], i + 1, 3);
+        g->addWidget(edUmsatzV[size_t(i)], i + 1, 4);
+        connect(edBudget[size_t(i)], &QLineEdit::textEdited, this, [this] { monatGeaendert(); });
+    }
+    edJahresBudget = zahl(QStringLiteral("edJahresBudget"), false);
+    lbJahresBudget = new QLabel(QStringLiteral("&Jahresbudget:"), this);
+    lbJahresBudget->setBuddy(edJahresBudget);
+    g->addWidget(lbJahresBudget, 13, 0);
+    g->addWidget(edJahresBudget, 13, 1);
+    connect(edJahresBudget, &QLineEdit::editingFinished, this, [this] { Application().Guard(this, [&] { JahresbudgetVerteilen(); }); });
+
+    auto* arten = new QHBoxLayout;
+    v->addLayout(arten);
+    arten->addWidget(new QLabel(QStringLiteral("Aufteilung:"), this));
+    auto* gruppe = new QButtonGroup(this);
+    auto radio = [&](const char* name, const QString& text, int id) {
+        auto* r = new QRadioButton(text, this);
+        r->setObjectName(QString::fromLatin1(name));
+        gruppe->addButton(r, id);
+        arten->addWidget(r);
+        return r;
+    };
+    rbAufteilungIndividuell = radio("rbAufteilungIndividuell", QStringLiteral("Individuell"), bakHaendisch);
+    rbAufteilungGleichmaessig = radio("rbAufteilungGleichmaessig", QStringLiteral("Gleichmäßig"), bakZwoelftel);
+    rbAufteilungSaldo = radio("rbAufteilungSaldo", QStringLiteral("laut Saldo"), bakSaldo);
+    rbAufteilungBudgerVorjahr = radio("rbAufteilungBudgerVorjahr", QStringLiteral("Budget Vorjahr"), bakVorjahrBudget);
+    rbAufteilungUmsatzVorjahr = radio("rbAufteilungUmsatzVorjahr", QStringLiteral("Umsatz Vorjahr"), bakVorjahrSaldo);
+    rbAufteilungGleichmaessig->setChecked(true);
+    connect(gruppe, &QButtonGroup::idClicked, this, [this](int id) {
+        if (antirekurs == 0 && id != bakHaendisch)
+            Application().Guard(this, [&] { JahresbudgetVerteilen(); });
+    });
+
+    lbBelegdatumssperre = new QLabel(QStringLiteral("ACHTUNG! Belegdatumssperre gesetzt!"), this);
+    lbBelegdatumssperre->setObjectName(QStringLiteral("lbBelegdatumssperre"));
+    lbBelegdatumssperre->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lbBelegdatumssperre->hide();
+    v->addWidget(lbBelegdatumssperre);
+    auto* knoepfe = new QHBoxLayout;
+    v->addLayout(knoepfe);
+    nbOk = new QPushButton(addieren ? QStringLiteral("Buchen") : QStringLiteral("OK"), this);
+    nbOk->setObjectName(QStringLiteral("nbOk"));
+    nbCancel = new QPushButton(addieren ? QStringLiteral("Schließen") : QStringLiteral("Abbrechen"), this);
+    nbCancel->setObjectName(QStringLiteral("nbCancel"));
+    knoepfe->addStretch();
+    knoepfe->addWidget(nbOk);
+    knoepfe->addWidget(nbCancel);
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
+    connect(nbCancel, &QPushButton::clicked, this, [this] { close(); });
+
+    if (AktBuchungsJahr)
+        edBuchungsjahr->setText(AktBuchungsJahr->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
+                                + AktBuchungsJahr->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+    if (firmenStamm && firmenStamm->fDefProfitcenter_ID != 0) {
+        TBaseProfitcenter p;
+        if (Kore::LiesID(p, firmenStamm->fDefProfitcenter_ID)) {
+            edProfit->setText(p.LCode().trimmed());
+            lbProfitBez->setText(p.LBezeichnung().trimmed());
+        }
+    }
+    UpdateBetraege(true);
+    edKst->setFocus();
+}
+
+TfmKoreBudget::~TfmKoreBudget() = default;
+
+TfmKoreBudget* TfmKoreBudget::Offen(bool addieren) { return offenesFenster(addieren).data(); }
+
+TfmKoreBudget* TfmKoreBudget::Zeigen(bool addieren)
+{
+    QPointer<TfmKoreBudget>& f = offenesFenster(addieren);
+    if (!f) {
+        f = new TfmKoreBudget(nullptr, addieren);
+        f->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    f->show();
+    f->raise();
+    f->activateWindow();
+    return f.data();
+}
+
+int32_t TfmKoreBudget::kostentraeger() const
+{
+    QString b;
+    return idPerCode<TBaseKostentraeger>(edKtr->text(), b);
+}
+
+KoreBudget::Kombination TfmKoreBudget::auswahl() const
+{
+    QString b;
+    KoreBudget::Kombination k;
+    k.profit = idPerCode<TBaseProfitcenter>(edProfit->text(), b);
+    k.kst = idPerCode<TBaseKostenstelle>(edKst->text(), b);
+    k.ktr = k.kst != 0 ? 0 : idPerCode<TBaseKostentraeger>(edKtr->text(), b);
+    k.koart = idPerCode<TBaseKostenart>(edKoart->text(), b);
+    return k;
+}
+
+void TfmKoreBudget::auswahlGeaendert(TMkEdit* feld)
+{
+    QString bez;
+    if (feld == edProfit)
+        idPerCode<TBaseProfitcenter>(feld->text(), bez), lbProfitBez->setText(bez);
+    else if (feld == edKst) {
+        if (idPerCode<TBaseKostenstelle>(feld->text(), bez) != 0 && !edKtr->text().isEmpty() && !IsKoreAdd) {
+            // A budget belongs either to a cost centre or to a cost object.
+            edKtr->clear();
+            lbKtrBez->clear();
+        }
+        lbKstBez->setText(bez);
+    } else if (feld == edKtr) {
+        if (idPerCode<TBaseKostentraeger>(feld->text(), bez) != 0 && !edKst->text().isEmpty() && !IsKoreAdd) {
+            edKst->clear();
+            lbKstBez->clear();
+        }
+        lbKtrBez->setText(bez);
+    } else if (feld == edKoart)
+        idPerCode<TBaseKostenart>(feld->text(), bez), lbKoartBez->setText(bez);
+    if (!(auswahl() == FSave) || !FGespeichert)
+        UpdateBetraege();
+}
+
+TKoreBudgetaufteilung TfmKoreBudget::art() const
+{
+    if (rbAufteilungIndividuell->isChecked())
+        return bakHaendisch;
+    if (rbAufteilungSaldo->isChecked())
+        return bakSaldo;
+    if (rbAufteilungBudgerVorjahr->isChecked())
+        return bakVorjahrBudget;
+    if (rbAufteilungUmsatzVorjahr->isChecked())
+        return bakVorjahrSaldo;
+    return bakZwoelftel;
+}
+
+void TfmKoreBudget::artSetzen(TKoreBudgetaufteilung a)
+{
+    QRadioButton* r[] = {rbAufteilungIndividuell, rbAufteilungGleichmaessig, rbAufteilungSaldo, rbAufteilungBudgerVorjahr,
+                         rbAufteilungUmsatzVorjahr};
+    if (int(a) >= 0 && int(a) <= 4)
+        r[int(a)]->setChecked(true);
+}
+
+void TfmKoreBudget::UpdateBetraege(bool nichtSpeichern)
+{
+    // What is on screen belongs to the combination that was loaded, not to the one just chosen.
+    if (!nichtSpeichern && FGespeichert && AktBuchungsJahr && !IsKoreAdd) {
+        Kore::InTransaktion([&] {
+            for (int i = 0; i < AnzahlMonate; ++i) {
+                if (FGesperrt[size_t(i)])
+                    continue;
+                const Currency wert = edBudget[size_t(i)]->GetAsCurrency() * vorzeichen.ToDouble();
+                const KoreBudget::Wert alt = KoreBudget::Lesen(FSave, FMonate[size_t(i)]);
+                if (alt.eins != wert)
+                    KoreBudget::Schreiben(FSave, FMonate[size_t(i)], {wert, wert});
+            }
+            KoreBudget::AufteilungSetzen(FSave, *AktBuchungsJahr, art());
+        });
+    }
+    ++antirekurs;
+    struct Runter {
+        int& n;
+        ~Runter() { --n; }
+    } runter {antirekurs};
+    lbBelegdatumssperre->hide();
+    const KoreBudget::Kombination k = auswahl();
+    const bool komplett = AktBuchungsJahr && k.profit != 0 && k.koart != 0 && (k.kst != 0 || k.ktr != 0);
+    FGespeichert = komplett;
+    FSave = k;
+    FMonate = komplett ? KoreBudget::Monate(*AktBuchungsJahr) : std::vector<QDate> {};
+    AnzahlMonate = int(FMonate.size());
+    nbOk->setEnabled(komplett);
+    vorzeichen = k.kst != 0 ? Currency(-1) : Currency(1);
+    for (int i = 0; i < 12; ++i) {
+        const size_t n = size_t(i);
+        const bool da = i < AnzahlMonate;
+        FGesperrt[n] = da && Umlage::MonatGesperrt(TDateTime::FromDate(FMonate[n]));
+        lbBudget[n]->setVisible(da || !komplett);
+        edBudget[n]->setVisible(da || !komplett);
+        edBudget[n]->setEnabled(da && !FGesperrt[n]);
+        lbBudget[n]->setStyleSheet(FGesperrt[n] ? QStringLiteral("color: red;") : QString());
+        if (FGesperrt[n])
+            lbBelegdatumssperre->show();
+        if (!da) {
+            for (TMkNumericEdit* e : {edBudget[n], edUmsatz[n], edBudgetV[n], edUmsatzV[n]})
+                e->SetAsCurrency(Currency());
+            continue;
+        }
+        const QDate m = FMonate[n];
+        lbBudget[n]->setText(m.toString(i == 0 ? QStringLiteral("&M. yyyy") : QStringLiteral("M. yyyy")));
+        const double s = vorzeichen.ToDouble();
+        // In the posting mode the months hold the amounts to post.
+        if (!IsKoreAdd)
+            edBudget[n]->SetAsCurrency(KoreBudget::Lesen(k, m).eins * s);
+        edUmsatz[n]->SetAsCurrency(KoreBudget::Ist(k, m) * s);
+        edBudgetV[n]->SetAsCurrency(KoreBudget::Lesen(k, m.addYears(-1)).eins * s);
+        edUmsatzV[n]->SetAsCurrency(KoreBudget::Ist(k, m.addYears(-1)) * s);
+    }
+    if (komplett && !IsKoreAdd)
+        artSetzen(KoreBudget::Aufteilung(k, *AktBuchungsJahr));
+    Currency summe;
+    for (int i = 0; i < AnzahlMonate; ++i)
+        summe += edBudget[size_t(i)]->GetAsCurrency();
+    edJahresBudget->SetAsCurrency(summe);
+    edJahresBudget->setEnabled(komplett);
+    for (auto* e : edBudget)
+        einfaerben(e);
+    einfaerben(edJahresBudget);
+}
+
+void TfmKoreBudget::monatGeaendert()
+{
+    if (antirekurs != 0)
+        return;
+    Currency summe;
+    for (int i = 0; i < AnzahlMonate; ++i)
+        summe += edBudget[size_t(i)]->GetAsCurrency();
+    ++antirekurs;
+    edJahresBudget->SetAsCurrency(summe);
+    rbAufteilungIndividuell->setChecked(true);
+    --antirekurs;
+    for (auto* e : edBudget)
+        einfaerben(e);
+    einfaerben(edJahresBudget);
+}
+
+void TfmKoreBudget::JahresbudgetVerteilen()
+{
+    if (antirekurs != 0 || AnzahlMonate == 0)
+        return;
+    std::vector<Currency> gewichte;
+    const TKoreBudgetaufteilung a = art();
+    for (int i = 0; i < AnzahlMonate; ++i) {
+        const size_t n = size_t(i);
+        switch (a) {
+        case bakHaendisch: gewichte.push_back(edBudget[n]->GetAsCurrency()); break;
+        case bakSaldo: gewichte.push_back(edUmsatz[n]->GetAsCurrency()); break;
+        case bakVorjahrBudget: gewichte.push_back(edBudgetV[n]->GetAsCurrency()); break;
+        case bakVorjahrSaldo: gewichte.push_back(edUmsatzV[n]->GetAsCurrency()); break;
+        default: gewichte.push_back(Currency(1)); break;
+        }
+    }
+    // Locked months keep what they hold; the open months take the rest of the year.
+    Currency jahr = edJahresBudget->GetAsCurrency();
+    bool gewicht = false;
+    for (int i = 0; i < AnzahlMonate; ++i) {
+        if (FGesperrt[size_t(i)]) {
+            jahr -= edBudget[size_t(i)]->GetAsCurrency();
+            gewichte[size_t(i)] = Currency();
+        }
+        gewicht = gewicht || gewichte[size_t(i)] != Currency();
+    }
+    if (!gewicht)
+        for (int i = 0; i < AnzahlMonate; ++i)
+            gewichte[size_t(i)] = FGesperrt[size_t(i)] ? Currency() : Currency(1);
+    const auto teile = KoreBudget::Verteilen(jahr, gewichte);
+    ++antirekurs;
+    for (int i = 0; i < AnzahlMonate; ++i)
+        if (!FGesperrt[size_t(i)])
+            edBudget[size_t(i)]->SetAsCurrency(teile[size_t(i)]);
+    --antirekurs;
+    for (auto* e : edBudget)
+        einfaerben(e);
+}
+
+void TfmKoreBudget::nbOkClick()
+{
+    nbOk->setFocus();
+    if (IsKoreAdd) {
+        budgetBuchen();
+        return;
+    }
+    UpdateBetraege();
+    close();
+}
+
+void TfmKoreBudget::budgetBuchen()
+{
+    const KoreBudget::Kombination k = auswahl();
+    if (k.kst == 0) {
+        edKst->setFocus();
+        throw EValidationViolation(QStringLiteral("Kostenstelle darf nicht leer sein!"));
+    }
+    const int32_t ktr = kostentraeger();
+    Kore::InTransaktion([&] {
+        // The cost centre with its sign, the cost object with the opposite one.
+        for (const auto& [ziel, zeichen] : {std::pair {k, vorzeichen}, std::pair {KoreBudget::Kombination {0, ktr, k.koart, k.profit}, -vorzeichen}}) {
+            if (ziel.kst == 0 && ziel.ktr == 0)
+                continue;
+            for (int i = 0; i < AnzahlMonate; ++i) {
+                const Currency betrag = edBudget[size_t(i)]->GetAsCurrency() * zeichen.ToDouble();
+                if (betrag == Currency() || FGesperrt[size_t(i)])
+                    continue;
+                const KoreBudget::Wert alt = KoreBudget::Lesen(ziel, FMonate[size_t(i)]);
+                KoreBudget::Schreiben(ziel, FMonate[size_t(i)], {alt.eins + betrag, alt.zwei + betrag});
+            }
+        }
+    });
+    ++antirekurs;
+    for (auto* e : edBudget)
+        e->SetAsCurrency(Currency());
+    edJahresBudget->SetAsCurrency(Currency());
+    --antirekurs;
+    // The budget window showing the same cost centre shows the new months.
+    if (TfmKoreBudget* plain = Offen(false); plain && plain->auswahl() == k)
+        plain->UpdateBetraege(true);
+    edKst->setFocus();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// "Kore Budget": the cost budget of one combination for the months of the open fiscal year, beside
+// the year's actual values and the prior year's budget and actual values; an annual budget is
+// spread over the months by one of five kinds. The storage (month balances or budget bookings)
+// follows the fiscal year's flag.
+
+#include "app/costtools/KoreBudget.h"
+
+#include "base/forms/FBase.h"
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class TMkEdit;
+class TMkNumericEdit;
+
+class TfmKoreBudget : public TFormBase {
+    Q_OBJECT
+public:
+    // addieren: the posting mode ("Kore Budget buchen"): the months hold amounts added to the
+    // stored budget of a cost centre and, with the opposite sign, of a cost object.
+    explicit TfmKoreBudget(QWidget* owner = nullptr, bool addieren = false);
+    ~TfmKoreBudget() override;
+
+    // The one open window of its mode, brought to the front, or a new one.
+    static TfmKoreBudget* Zeigen(bool addieren = false);
+    static TfmKoreBudget* Offen(bool addieren = false);
+    const bool IsKoreAdd;
+
+    // Writes the months on screen to the combination they belong to (unless nichtSpeichern),
+    // then loads the chosen combination.
+    void UpdateBetraege(bool nichtSpeichern = false);
+    // Spreads the annual field over the months by the checked kind.
+    void JahresbudgetVerteilen();
+    void nbOkClick();
+
+    TMkEdit *edProfit = nullptr, *edKst = nullptr, *edKtr = nullptr, *edKoart = nullptr;
+    QLabel *lbProfitBez = nullptr, *lbKstBez = nullptr, *lbKtrBez = nullptr, *lbKoartBez = nullptr;
+    TMkEdit* edBuchungsjahr = nullptr;
+    std::array<QLabel*, 12> lbBudget {};
+    std::array<TMkNumericEdit*, 12> edBudget {}, edUmsatz {}, edBudgetV {}, edUmsatzV {};
+    TMkNumericEdit* edJahresBudget = nullptr;
+    QLabel* lbJahresBudget = nullptr;
+    QRadioButton *rbAufteilungIndividuell = nullptr, *rbAufteilungGleichmaessig = nullptr, *rbAufteilungSaldo = nullptr,
+                 *rbAufteilungBudgerVorjahr = nullptr, *rbAufteilungUmsatzVorjahr = nullptr;
+    QLabel* lbBelegdatumssperre = nullptr;
+    QPushButton *nbOk = nullptr, *nbCancel = nullptr;
+    int AnzahlMonate = 0;
+
+private:
+    void auswahlGeaendert(TMkEdit* feld);
+    void monatGeaendert();
+    TKoreBudgetaufteilung art() const;
+    void artSetzen(TKoreBudgetaufteilung a);
+    KoreBudget::Kombination auswahl() const;
+    int32_t kostentraeger() const;
+    void budgetBuchen();
+
+    int antirekurs = 0;
+    Currency vorzeichen = Currency(-1);
+    bool FGespeichert = false;
+    KoreBudget::Kombination FSave;
+    std::vector<QDate> FMonate;
+    std::array<bool, 12> FGesperrt {};
+};

@@ -1,0 +1,43 @@
+#pragma once
+// "Umlage/Wälzschlüssel und Kalk. Buchungsregeln kopieren": the allocation keys, charge-off keys
+// and cost formulas of a month copied into the following months, in one transaction; locked
+// target months are refused.
+
+#include "base/forms/FBase.h"
+
+#include <QtCore/QDate>
+
+class QCheckBox;
+class QPushButton;
+class QSpinBox;
+class TMkDateEdit;
+class TMkEdit;
+
+namespace Umlage {
+
+struct KopierZaehler {
+    int umlegen = 0, waelzen = 0, formeln = 0;
+};
+struct KopierAuftrag {
+    QDate von, nach; // first days of the source and target month
+    int anzahl = 1;
+    QString kstVon, kstBis;
+    bool umlegen = true, waelzen = true, formeln = true;
+};
+KopierZaehler SchluesselKopieren(const KopierAuftrag& a);
+
+} // namespace Umlage
+
+class TfmUWKopieren : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmUWKopieren(QWidget* owner = nullptr);
+    static void Zeigen();
+    void nbKopierenClick();
+
+    TMkDateEdit *edVonMonat = nullptr, *edNachMonat = nullptr;
+    QSpinBox* edAnzMonate = nullptr;
+    TMkEdit *edFiltervonKst = nullptr, *edFilterBisKst = nullptr;
+    QCheckBox *cbUmlegen = nullptr, *cbWaelzen = nullptr, *cbFormlen = nullptr;
+    QPushButton *nbKopieren = nullptr, *BitBtn2 = nullptr;
+};

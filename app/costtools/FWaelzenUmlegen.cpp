@@ -1,0 +1,529 @@
+#include "app/costtools/FWaelzenUmlegen.h"
+#include "app/costtools/UmlageLauf.h"
+#include "app/costtools/FUWKopieren.h"
+
+#include "app/kore/KoreBuchung.h"
+#include "app/mainwindow/FMainFibu.h"
+
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlWaelzen.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/UiServices.h"
+#include "base/values/SysFormat.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const char* const artKurz = "BPFSUMV";
+
+template <class R>
+int32_t idPerCode(const QString& text, const QString& was)
+{
+    const QString c = text.trimmed();
+    if (c.isEmpty())
+        return 0;
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(c);
+    r.GetPB()->Curr();
+    if (r.GetPB()->status() != 0 || r.LCode().trimmed().compare(c, Qt::CaseInsensitive) != 0)
+        throw EValidationViolation(was + QStringLiteral(" \"") + c + QStringLiteral("\" nicht gefunden!"));
+    return r.fID;
+}
+
+template <class R>
+QString codeVon(int32_t id)
+{
+    R r;
+    return id != 0 && Kore::LiesID(r, id) ? r.LCode().trimmed() : QString();
+}
+
+TKoarttyp2 koartTyp(const QString& t)
+{
+    const QString s = t.trimmed().toUpper();
+    return s == QLatin1String("F") ? ka2Fix : s == QLatin1String("V") ? ka2Variabel : ka2Beides;
+}
+QString koartTypText(TKoarttyp2 t) { return t == ka2Fix ? QStringLiteral("F") : t == ka2Variabel ? QStringLiteral("V") : QStringLiteral("B"); }
+
+TBetrageingabeart art(const QString& t)
+{
+    const QString s = t.trimmed().toUpper();
+    const int i = s.isEmpty() ? -1 : int(QByteArray(artKurz).indexOf(s.at(0).toLatin1()));
+    return i < 0 ? beProzent : TBetrageingabeart(i);
+}
+
+TMkEdit* feld(QWidget* owner, QFormLayout* f, const char* name, const QString& label, int laenge)
+{
+    auto* e = new TMkEdit(owner);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(laenge);
+    f->addRow(label, e);
+    return e;
+}
+
+} // namespace
+
+// ================================================================ editor
+
+TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase(owner), Umlegen(umlegen)
+{
+    setObjectName(umlegen ? QStringLiteral("fmUmlegenD") : QStringLiteral("fmWaelzenD"));
+    SetCaption(umlegen ? QStringLiteral("Umlegen") : QStringLiteral("Wälzen"));
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    v->addLayout(f);
+    edMonat = feld(this, f, "edMonat", QStringLiteral("Monat:"), 2);
+    edJahr = feld(this, f, "edJahr", QStringLiteral("Jahr:"), 4);
+    edBezeichnung = feld(this, f, "edBezeichnung", QStringLiteral("Bezeichnung:"), 40);
+    edVonProfit = feld(this, f, "edVonProfit", QStringLiteral("Profitcenter:"), 32);
+    edVonKst = feld(this, f, "edVonKst", QStringLiteral("Kostenstelle:"), 32);
+    edVonKoart = feld(this, f, "edVonKoart", QStringLiteral("Kostenart:"), 32);
+    edArt = feld(this, f, "edArt", QStringLiteral("Eingabeart:"), 1);
+    edKoartTyp = feld(this, f, "edKoartTyp", QStringLiteral("Koart Typ:"), 1);
+    edBuchenKoartTyp = feld(this, f, "edBuchenKoartTyp", QStringLiteral("Buchen als:"), 1);
+    edSammelKoart = feld(this, f, "edSammelKoart", QStringLiteral("Sammeln:"), 32);
+    edGruppe = feld(this, f, "edGruppe", QStringLiteral("Gruppe:"), 15);
+    cbAktiv = new QCheckBox(QStringLiteral("Aktiv"), this);
+    cbAktiv->setObjectName(QStringLiteral("cbAktiv"));
+    f->addRow(QString(), cbAktiv);
+    edBuchungstext = new QPlainTextEdit(this);
+    edBuchungstext->setObjectName(QStringLiteral("edBuchungstext"));
+    edBuchungstext->setTabChangesFocus(true);
+    edBuchungstext->setMaximumHeight(60);
+    f->addRow(QStringLiteral("Buchungstext:"), edBuchungstext);
+    lvNach = new QTableWidget(0, 4, this);
+    lvNach->setObjectName(QStringLiteral("lvNach"));
+    lvNach->setHorizontalHeaderLabels({QStringLiteral("Profitcenter"), umlegen ? QStringLiteral("Kst") : QStringLiteral("Ktr"),
+                                       QStringLiteral("Koart"), QStringLiteral("Betrag/Prozent/faktor")});
+    lvNach->horizontalHeader()->setStretchLastSection(true);
+    v->addWidget(lvNach, 1);
+    auto* unten = new QHBoxLayout;
+    v->addLayout(unten);
+    edSumme = new QLabel(this);
+    edSumme->setObjectName(QStringLiteral("edSumme"));
+    lbBelegdatumssperre = new QLabel(QStringLiteral("Belegdatumssperre"), this);
+    lbBelegdatumssperre->setStyleSheet(QStringLiteral("color: red;"));
+    lbBelegdatumssperre->hide();
+    nbNeuZiel = new QPushButton(QStringLiteral("&Neu"), this);
+    nbNeuZiel->setObjectName(QStringLiteral("nbNeuZiel"));
+    nbOk = new QPushButton(QStringLiteral("OK"), this);
+    nbOk->setObjectName(QStringLiteral("nbOk"));
+    nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    nbCancel->setObjectName(QStringLiteral("nbCancel"));
+    unten->addWidget(new QLabel(QStringLiteral("Summe:"), this));
+    unten->addWidget(edSumme);
+    unten->addWidget(lbBelegdatumssperre);
+    unten->addStretch();
+    unten->addWidget(nbNeuZiel);
+    unten->addWidget(nbOk);
+    unten->addWidget(nbCancel);
+    edArt->setToolTip(QStringLiteral("B Betrag, P Prozent, F Faktor, S Saldo, U Budget, M Menge, V Vorlage"));
+    connect(nbNeuZiel, &QPushButton::clicked, this, [this] { ZielNeu(); });
+    connect(lvNach, &QTableWidget::itemChanged, this, [this] { summeZeigen(); });
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
+    connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    auto* speichern = new QShortcut(QKeySequence(Qt::Key_F12), this);
+    connect(speichern, &QShortcut::activated, this, [this] { nbOk->click(); });
+    // Inserting a row from the list, as its pop-up menu's "&Neu".
+    auto* neu = new QShortcut(QKeySequence(Qt::Key_Insert), lvNach);
+    neu->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(neu, &QShortcut::activated, this, [this] { ZielNeu(); });
+    for (TMkEdit* e : {edArt, edKoartTyp, edBuchenKoartTyp, edGruppe})
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            if (t != t.toUpper())
+                e->setText(t.toUpper());
+        });
+}
+
+void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
+{
+    KeyID = id;
+    lvNach->setRowCount(0);
+    TWaelzenUmlegenVon w;
+    if (id != 0 && Kore::LiesID(w, id)) {
+        edMonat->setText(QString::number(w.fMonat));
+        edJahr->setText(QString::number(w.fJahr));
+        edBezeichnung->setText(w.LBezeichnung().trimmed());
+        edVonProfit->setText(codeVon<TBaseProfitcenter>(w.fProfitcenter_ID));
+        edVonKst->setText(codeVon<TBaseKostenstelle>(w.fKostenstelle_ID));
+        edVonKoart->setText(codeVon<TBaseKostenart>(w.fKostenart_ID));
+        edArt->setText(QString(QChar(artKurz[int(w.LBetrageingabeart_Nr())])));
+        edKoartTyp->setText(koartTypText(w.LKoartTyp_Nr()));
+        edBuchenKoartTyp->setText(koartTypText(w.LBuchenMitKoartTyp_Nr()));
+        edSammelKoart->setText(codeVon<TBaseKostenart>(w.fSammelKostenart_ID));
+        edGruppe->setText(w.LGruppe().trimmed());
+        cbAktiv->setChecked(w.fAktiv);
+        edBuchungstext->setPlainText(w.LKore_Buchungstext());
+        const TBetrageingabeart a = w.LBetrageingabeart_Nr();
+        TWaelzenUmlegenNach n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyVonIDID(id, 0);
+        for (n.GetPB()->Get(9); n.GetPB()->status() == 0 && n.fVon_ID == id; n.GetPB()->Next()) {
+            const int r = lvNach->rowCount();
+            lvNach->insertRow(r);
+            const Currency wert = a == beBetrag ? n.LBetrag() : a == beProzent ? Currency(n.fProzent) : Currency(n.fFaktor);
+            const QStringList texte {codeVon<TBaseProfitcenter>(n.fProfitcenter_ID),
+                                     Umlegen ? codeVon<TBaseKostenstelle>(n.fKostenstelle_ID) : codeVon<TBaseKostentraeger>(n.fKostentraeger_ID),
+                                     codeVon<TBaseKostenart>(n.fKostenart_ID), wert.ToString()};
+            for (int c = 0; c < 4; ++c)
+                lvNach->setItem(r, c, new QTableWidgetItem(texte[c]));
+        }
+    } else {
+        const QDate heute = QDate::currentDate();
+        edMonat->setText(QString::number(monat ? monat : heute.month()));
+        edJahr->setText(QString::number(jahr ? jahr : heute.year()));
+        edArt->setText(QStringLiteral("P"));
+        edKoartTyp->setText(QStringLiteral("B"));
+        edBuchenKoartTyp->setText(QStringLiteral("B"));
+        edGruppe->setText(QStringLiteral("A"));
+        cbAktiv->setChecked(true);
+    }
+    const int m = edMonat->text().toInt(), j = edJahr->text().toInt();
+    lbBelegdatumssperre->setVisible(m >= 1 && m <= 12 && j > 0 && Umlage::MonatGesperrt(TDateTime::EncodeDate(j, m, 1)));
+    summeZeigen();
+    edMonat->setFocus();
+}
+
+void TfmWaelzenUmlegenD::summeZeigen()
+{
+    Currency s;
+    for (int r = 0; r < lvNach->rowCount(); ++r)
+        if (auto* i = lvNach->item(r, 3))
+            s += Kore::EingabeLesen(i->text());
+    edSumme->setText(s.ToString());
+}
+
+void TfmWaelzenUmlegenD::ZielNeu()
+{
+    const int r = lvNach->rowCount();
+    lvNach->insertRow(r);
+    const TBetrageingabeart a = art(edArt->text());
+    for (int c = 0; c < 4; ++c)
+        lvNach->setItem(r, c, new QTableWidgetItem(c == 2 ? edSammelKoart->text().trimmed()
+                                                   : c == 3 && (a == beSaldo || a == beBudget || a == beMenge) ? QStringLiteral("1")
+                                                                                                              : QString()));
+    lvNach->setFocus();
+    lvNach->setCurrentCell(r, 0);
+    lvNach->editItem(lvNach->item(r, 0));
+}
+
+int32_t TfmWaelzenUmlegenD::Speichern()
+{
+    const int monat = edMonat->text().toInt(), jahr = edJahr->text().toInt();
+    if (monat < 1 || monat > 12 || jahr < 1900)
+        throw EValidationViolation(QStringLiteral("Datum muss in einem Buchungsjahr liegen!"));
+    const TDateTime ende = Umlage::MonatsLetzter(TDateTime::EncodeDate(jahr, monat, 1));
+    if (!TBuchungsjahr::CreateByDate(ende))
+        throw EValidationViolation(QStringLiteral("Datum muss in einem Buchungsjahr liegen!"));
+    if (Umlage::MonatGesperrt(ende))
+        throw EValidationViolation(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gespeichert werden!"));
+    const int32_t kst = idPerCode<TBaseKostenstelle>(edVonKst->text(), QStringLiteral("Kostenstelle"));
+    if (kst == 0)
+        throw EValidationViolation(QStringLiteral("Kostenstelle darf nicht leer sein!"));
+    const int32_t profit = idPerCode<TBaseProfitcenter>(edVonProfit->text(), QStringLiteral("Profitcenter"));
+    const int32_t koart = idPerCode<TBaseKostenart>(edVonKoart->text(), QStringLiteral("Kostenart"));
+    const int32_t sammel = idPerCode<TBaseKostenart>(edSammelKoart->text(), QStringLiteral("Kostenart"));
+    const TBetrageingabeart a = art(edArt->text());
+    const TKoarttyp2 typ = koartTyp(edKoartTyp->text());
+    // Fixed amounts need one cost type, one cost kind and a profit centre to post.
+    if (a == beBetrag && (koart == 0 || typ == ka2Beides || profit == 0))
+        throw EValidationViolation(QStringLiteral("Eingabeart \"B\" braucht Kostenart, Koart Typ F oder V und Profitcenter!"));
+    struct Ziel {
+        int32_t profit, stelle, koart;
+        Currency wert;
+    };
+    std::vector<Ziel> ziele;
+    Currency faktoren;
+    for (int r = 0; r < lvNach->rowCount(); ++r) {
+        auto text = [&](int c) { return lvNach->item(r, c) ? lvNach->item(r, c)->text() : QString(); };
+        // A row without cost centre (cost object) is no target.
+        if (text(1).trimmed().isEmpty())
+            continue;
+        Ziel z {idPerCode<TBaseProfitcenter>(text(0), QStringLiteral("Profitcenter")),
+                Umlegen ? idPerCode<TBaseKostenstelle>(text(1), QStringLiteral("Kostenstelle"))
+                        : idPerCode<TBaseKostentraeger>(text(1), QStringLiteral("Kostenträger")),
+                idPerCode<TBaseKostenart>(text(2), QStringLiteral("Kostenart")), Kore::EingabeLesen(text(3))};
+        if (z.wert < Currency() && a != beBetrag)
+            throw EValidationViolation(QStringLiteral("Negative Anteile sind nicht erlaubt!"));
+        faktoren += z.wert;
+        ziele.push_back(z);
+    }
+    if (a == beFaktor && faktoren == Currency())
+        throw EValidationViolation(QStringLiteral("Summe aller Faktoren darf nicht Null sein!"));
+    Kore::InTransaktion([&] {
+        TWaelzenUmlegenVon w;
+        const bool neu = KeyID == 0 || !Kore::LiesID(w, KeyID);
+        if (neu) {
+            w.Init();
+            w.fUmlegen = Umlegen;
+            w.fIstVorlage = false;
+        }
+        const bool verschoben = neu || w.fMonat != monat || w.fJahr != jahr || w.fKostenstelle_ID != kst
+            || w.LGruppe().trimmed() != edGruppe->text().trimmed();
+        w.fMonat = int16_t(monat);
+        w.fJahr = int16_t(jahr);
+        w.SBezeichnung(edBezeichnung->text().trimmed());
+        w.fProfitcenter_ID = profit;
+        TBaseKostenstelle ks;
+        Kore::LiesID(ks, kst);
+        w.SKostenstelle(&ks);
+        w.fKostenart_ID = koart;
+        w.fSammelKostenart_ID = sammel;
+        w.SBetrageingabeart_Nr(a);
+        w.SKoartTyp_Nr(typ);
+        w.SBuchenMitKoartTyp_Nr(koartTyp(edBuchenKoartTyp->text()));
+        w.SGruppe(edGruppe->text().trimmed().isEmpty() ? QStringLiteral("A") : edGruppe->text().trimmed());
+        w.fAktiv = cbAktiv->isChecked();
+        w.SKore_Buchungstext(edBuchungstext->toPlainText());
+        if (verschoben) {
+            // After the last key of the same month, hierarchy, group and cost centre.
+            int sortierung = 0;
+            TBaseWaelzenUmlegenVon l;
+            l.GetPB()->SetStatusFilter({4, 9});
+            l.SetKeyMonat(false, Umlegen, int16_t(jahr), int16_t(monat), w.fHierarchie_Code, w.LGruppe(), kst, 0, 0);
+            for (l.GetPB()->Get(9); l.GetPB()->status() == 0 && !l.fIstVorlage && bool(l.fUmlegen) == Umlegen && l.fJahr == jahr
+                 && l.fMonat == monat && l.fHierarchie_Code == w.fHierarchie_Code && l.LGruppe() == w.LGruppe() && l.fKostenstelle_ID == kst;
+                 l.GetPB()->Next())
+                if (l.fID != w.fID)
+                    sortierung = std::max(sortierung, int(l.fSortierung));
+            w.fSortierung = sortierung + 1;
+        }
+        if (neu)
+            w.GetPB()->Insert();
+        else
+            w.GetPB()->Update();
+        Kore::Geschrieben(w, QStringLiteral("Umlegen/Wälzen"));
+        KeyID = w.fID;
+        // The targets are replaced with the key, so a cancelled edit leaves them as they were.
+        std::vector<int32_t> alt;
+        TBaseWaelzenUmlegenNach n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyVonIDID(KeyID, 0);
+        for (n.GetPB()->Get(9); n.GetPB()->status() == 0 && n.fVon_ID == KeyID; n.GetPB()->Next())
+            alt.push_back(n.fID);
+        for (int32_t id : alt) {
+            TWaelzenUmlegenNach r;
+            Kore::LiesID(r, id);
+            r.GetPB()->Remove();
+            Kore::Geschrieben(r, QStringLiteral("Umlegen/Wälzen Nach"));
+        }
+        if (a == beVorlage)
+            return;
+        for (const Ziel& z : ziele) {
+            TWaelzenUmlegenNach r;
+            r.Init();
+            r.fVon_ID = KeyID;
+            r.fProfitcenter_ID = z.profit;
+            (Umlegen ? r.fKostenstelle_ID : r.fKostentraeger_ID) = z.stelle;
+            r.fKostenart_ID = z.koart;
+            if (a == beBetrag) {
+                r.SBetrag(z.wert);
+                r.SBetrag_Alternativ(z.wert);
+            } else if (a == beProzent)
+                r.fProzent = z.wert;
+            else
+                r.fFaktor = z.wert;
+            r.GetPB()->Insert();
+            Kore::Geschrieben(r, QStringLiteral("Umlegen/Wälzen Nach"));
+        }
+    });
+    return KeyID;
+}
+
+void TfmWaelzenUmlegenD::nbOkClick()
+{
+    nbOk->setFocus();
+    Speichern();
+    SetModalResult(mrOk);
+}
+
+// ================================================================ list
+
+namespace {
+
+QPointer<TfmWaelzenUmlegenB>& offeneListe(bool umlegen)
+{
+    static QPointer<TfmWaelzenUmlegenB> u, w;
+    return umlegen ? u : w;
+}
+
+} // namespace
+
+TfmWaelzenUmlegenB::TfmWaelzenUmlegenB(bool umlegen, QWidget* owner) : TFormBase(owner), Umlegen(umlegen)
+{
+    setObjectName(umlegen ? QStringLiteral("fmUmlegenB") : QStringLiteral("fmWaelzenB"));
+    SetCaption(umlegen ? QStringLiteral("Umlegen") : QStringLiteral("Wälzen"));
+    auto* v = new QVBoxLayout(this);
+    lvData = new QTableWidget(0, 6, this);
+    lvData->setObjectName(QStringLiteral("lvData"));
+    lvData->setHorizontalHeaderLabels({QStringLiteral("Monat"), QStringLiteral("Jahr"), QStringLiteral("Bezeichnung"), QStringLiteral("Kostenstelle"),
+                                       QStringLiteral("Eingabeart"), QStringLiteral("Aktiv")});
+    lvData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvData->horizontalHeader()->setStretchLastSection(true);
+    v->addWidget(lvData, 1);
+    auto* h = new QHBoxLayout;
+    v->addLayout(h);
+    nbNeu = new QPushButton(QStringLiteral("&Neu"), this);
+    nbAendern = new QPushButton(QStringLiteral("Ä&ndern"), this);
+    nbLoeschen = new QPushButton(QStringLiteral("&Löschen"), this);
+    for (QPushButton* b : {nbNeu, nbAendern, nbLoeschen})
+        h->addWidget(b);
+    h->addStretch();
+    ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { New(); });
+    ConnectGuarded(nbAendern, &QPushButton::clicked, [this] { Change(); });
+    ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { DoDelete(); });
+    connect(lvData, &QTableWidget::cellDoubleClicked, this, [this] { Application().Guard(this, [&] { Change(); }); });
+    resize(640, 420);
+    RefreshData();
+}
+
+TfmWaelzenUmlegenB* TfmWaelzenUmlegenB::Offen(bool umlegen) { return offeneListe(umlegen).data(); }
+
+TfmWaelzenUmlegenB* TfmWaelzenUmlegenB::Zeigen(bool umlegen)
+{
+    if (!offeneListe(umlegen)) {
+        offeneListe(umlegen) = new TfmWaelzenUmlegenB(umlegen);
+        offeneListe(umlegen)->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    offeneListe(umlegen)->show();
+    offeneListe(umlegen)->activateWindow();
+    return offeneListe(umlegen).data();
+}
+
+bool TfmWaelzenUmlegenB::FormShortCut(QKeyEvent* key)
+{
+    // A refusal is shown here: the key is used up either way and must not reach the list again.
+    if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+        switch (key->key()) {
+        case Qt::Key_Insert: Application().Guard(this, [&] { New(); }); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: Application().Guard(this, [&] { Change(); }); return true;
+        case Qt::Key_Delete: Application().Guard(this, [&] { DoDelete(); }); return true;
+        default: break;
+        }
+    }
+    return TFormBase::FormShortCut(key);
+}
+
+void TfmWaelzenUmlegenB::RefreshData()
+{
+    const int32_t vorher = AktuelleID();
+    lvData->setRowCount(0);
+    TWaelzenUmlegenVon w;
+    w.GetPB()->SetStatusFilter({4, 9});
+    w.SetKeyMonat(false, Umlegen, 0, 0, INT32_MIN, QString(), INT32_MIN, INT32_MIN, 0);
+    for (w.GetPB()->Get(9); w.GetPB()->status() == 0 && !w.fIstVorlage && bool(w.fUmlegen) == Umlegen; w.GetPB()->Next()) {
+        const int r = lvData->rowCount();
+        lvData->insertRow(r);
+        const QStringList texte {QString::number(w.fMonat), QString::number(w.fJahr), w.LBezeichnung().trimmed(),
+                                 codeVon<TBaseKostenstelle>(w.fKostenstelle_ID), QString(QChar(artKurz[int(w.LBetrageingabeart_Nr())])),
+                                 w.fAktiv ? QStringLiteral("ja") : QStringLiteral("nein")};
+        for (int c = 0; c < texte.size(); ++c) {
+            auto* item = new QTableWidgetItem(texte[c]);
+            item->setData(Qt::UserRole, int(w.fID));
+            lvData->setItem(r, c, item);
+        }
+        if (w.fID == vorher)
+            lvData->selectRow(r);
+    }
+    if (lvData->currentRow() < 0 && lvData->rowCount() > 0)
+        lvData->selectRow(0);
+}
+
+int32_t TfmWaelzenUmlegenB::AktuelleID() const
+{
+    const int r = lvData->currentRow();
+    return r >= 0 && lvData->item(r, 0) ? lvData->item(r, 0)->data(Qt::UserRole).toInt() : 0;
+}
+
+void TfmWaelzenUmlegenB::New()
+{
+    std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(Umlegen));
+    int monat = 0, jahr = 0;
+    if (AktBuchungsJahr) {
+        const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+        monat = von.month();
+        jahr = von.year();
+    }
+    d->Laden(0, monat, jahr);
+    if (d->ShowModal() == mrOk)
+        RefreshData();
+}
+
+void TfmWaelzenUmlegenB::Change()
+{
+    const int32_t id = AktuelleID();
+    if (id == 0)
+        return;
+    std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(Umlegen));
+    d->Laden(id);
+    if (d->ShowModal() == mrOk)
+        RefreshData();
+}
+
+void TfmWaelzenUmlegenB::DoDelete()
+{
+    const int32_t id = AktuelleID();
+    TWaelzenUmlegenVon w;
+    if (id == 0 || !Kore::LiesID(w, id))
+        return;
+    if (Umlage::MonatGesperrt(TDateTime::EncodeDate(w.fJahr, w.fMonat, 1)))
+        throw EValidationViolation(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gelöscht werden!"));
+    if (UiServices().MessageDlg(QStringLiteral("Datensatz löschen?"), mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    Kore::InTransaktion([&] {
+        std::vector<int32_t> ziele;
+        TBaseWaelzenUmlegenNach n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyVonIDID(id, 0);
+        for (n.GetPB()->Get(9); n.GetPB()->status() == 0 && n.fVon_ID == id; n.GetPB()->Next())
+            ziele.push_back(n.fID);
+        for (int32_t z : ziele) {
+            TWaelzenUmlegenNach r;
+            Kore::LiesID(r, z);
+            r.GetPB()->Remove();
+            Kore::Geschrieben(r, QStringLiteral("Umlegen/Wälzen Nach"));
+        }
+        w.GetPB()->Remove();
+        Kore::Geschrieben(w, QStringLiteral("Umlegen/Wälzen"));
+    });
+    RefreshData();
+}
+
+namespace CostTools {
+
+void SchluesselBefehleInstallieren()
+{
+    FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungUmlegenKstKst"),
+                                   [](TfmMainFibu*) { TfmWaelzenUmlegenB::Zeigen(true); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungWaelzenKstKtr"),
+                                   [](TfmMainFibu*) { TfmWaelzenUmlegenB::Zeigen(false); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungZeitraumKopieren"), [](TfmMainFibu*) { TfmUWKopieren::Zeigen(); });
+}
+
+void SchluesselBefehleEntfernen()
+{
+    FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungUmlegenKstKst"));
+    FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungWaelzenKstKtr"));
+    FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungZeitraumKopieren"));
+}
+
+} // namespace CostTools

@@ -1,0 +1,69 @@
+#pragma once
+// The allocation keys ("Umlegen", cost centre to cost centres) and charge-off keys ("Wälzen",
+// cost centre to cost objects): their list and the editor of one key with its targets. A key and
+// its targets are written together on OK; a key of a locked month is neither saved nor deleted.
+
+#include "base/forms/FBase.h"
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class TMkEdit;
+
+class TfmWaelzenUmlegenD : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmWaelzenUmlegenD(bool umlegen, QWidget* owner = nullptr);
+
+    // Loads a key (0: a new one of the month given).
+    void Laden(int32_t id, int monat = 0, int jahr = 0);
+    // Checks and writes the key with its targets in one transaction; answers the key's id.
+    int32_t Speichern();
+    void nbOkClick();
+    void ZielNeu();
+
+    const bool Umlegen;
+    int32_t KeyID = 0;
+    TMkEdit *edMonat = nullptr, *edJahr = nullptr, *edBezeichnung = nullptr, *edVonProfit = nullptr, *edVonKst = nullptr,
+            *edVonKoart = nullptr, *edArt = nullptr, *edKoartTyp = nullptr, *edBuchenKoartTyp = nullptr, *edSammelKoart = nullptr,
+            *edGruppe = nullptr;
+    QCheckBox* cbAktiv = nullptr;
+    QPlainTextEdit* edBuchungstext = nullptr;
+    QLabel* edSumme = nullptr;
+    QLabel* lbBelegdatumssperre = nullptr;
+    QTableWidget* lvNach = nullptr;
+    QPushButton *nbNeuZiel = nullptr, *nbOk = nullptr, *nbCancel = nullptr;
+
+private:
+    void summeZeigen();
+};
+
+class TfmWaelzenUmlegenB : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmWaelzenUmlegenB(bool umlegen, QWidget* owner = nullptr);
+    static TfmWaelzenUmlegenB* Zeigen(bool umlegen);
+    static TfmWaelzenUmlegenB* Offen(bool umlegen);
+
+    void RefreshData();
+    void New();
+    void Change();
+    void DoDelete();
+    int32_t AktuelleID() const;
+
+    const bool Umlegen;
+    QTableWidget* lvData = nullptr;
+    QPushButton *nbNeu = nullptr, *nbAendern = nullptr, *nbLoeschen = nullptr;
+
+    // Insert, Enter and Delete in the list: new key, open the key, delete it.
+    bool FormShortCut(QKeyEvent* key) override;
+};
+
+namespace CostTools {
+
+void SchluesselBefehleInstallieren();
+void SchluesselBefehleEntfernen();
+
+} // namespace CostTools
