@@ -110,6 +110,7 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/BaseQuestion.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -407,6 +408,18 @@ void Installieren()
     InstallControlFormHooks();
     InstallFilterDialogs();
     InstallEditorDialogs(); // spell checker of the rich-text controls
+    // The catalogue's questions ask in the program's message dialog; without it every question
+    // answered "nothing" unseen.
+    SetQuestionDialogHook([](TQuestionDialogRequest& r) {
+        const TMsgDlgButtons knoepfe = r.Buttons ? r.Buttons : TMsgDlgButtons(mbOKOnly);
+        if (!r.CheckboxOffered) {
+            r.ModalResult = UiServices().MessageDlg(r.Text, r.DlgType, knoepfe, 0);
+            return;
+        }
+        bool angehakt = false;
+        r.ModalResult = UiServices().MessageDlgHaken(r.Text, r.DlgType, knoepfe, r.CheckboxCaption, r.EnabledButtons, angehakt);
+        r.CheckboxTicked = angehakt;
+    });
     // The shell's components (log-in, menu tree, favourites, profiles, status bar, listener).
     FMainSharedKomponenten::Installieren();
     // The client database unit opens the chosen client with its settings and services.
@@ -593,6 +606,7 @@ void Entfernen()
     if (!programmInstalliert)
         return;
     programmInstalliert = false;
+    SetQuestionDialogHook({});
     FMainFibuDienste::Entfernen();
     ShellHooks() = TShellHooks();
     Zahlungsverkehr::Entfernen();

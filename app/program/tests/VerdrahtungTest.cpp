@@ -26,6 +26,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/BaseQuestion.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -245,6 +246,35 @@ TEST_F(Verdrahtung, EnterAndEscapeAnswerTheProgramsMessageDialogsOverItsMainWind
         EXPECT_EQ(TFormBase::VtlMessageDlg(QStringLiteral("Wirklich?"), mtConfirmation, f.buttons, 0), f.antwort);
     }
     SetUiServices(vorher);
+}
+
+TEST_F(Verdrahtung, TheCataloguesQuestionsAskInTheProgramsMessageDialog)
+{
+    // Two entries of the catalogue: one plain, one offering "do not show again".
+    TQuestionMgr& mgr = glbQuestionMgr();
+    TQuestion* schlicht = nullptr;
+    TQuestion* mitKaestchen = nullptr;
+    for (int i = 0; i < mgr.Questions.Count() && (!schlicht || !mitKaestchen); ++i) {
+        TQuestion* q = mgr.Questions[i];
+        if (q->Message.isEmpty() || q->Message.contains(u'%'))
+            continue;
+        if (q->DontShowAgainCheckbox) {
+            if (!mitKaestchen)
+                mitKaestchen = q;
+        } else if (!schlicht) {
+            schlicht = q;
+        }
+    }
+    ASSERT_NE(schlicht, nullptr);
+    const QString text = schlicht->CalcMessageText({}).left(12);
+    ui.services.ExpectMessage(text, mrYes);
+    EXPECT_EQ(mgr.ShowMessage(schlicht->QID), mrYes);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    if (mitKaestchen) {
+        ui.services.ExpectMessage(mitKaestchen->CalcMessageText({}).left(12), mrNo);
+        EXPECT_EQ(mgr.ShowMessage(mitKaestchen->QID), mrNo);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
 }
 
 TEST_F(Verdrahtung, AClientGetsItsStandardFavouritesOnceWhenTheProgramOpensItFirst)
