@@ -1,0 +1,213 @@
+// The VAT page of the evaluations window as a user meets it: opened from the main menu's VAT
+// return entry with the own tax office and its first unprinted month, the period following the
+// office's return kind and the options, a trial print that marks and books nothing, and the real
+// run that prints to PDF, marks the month and rebooks the tax.
+
+#include "app/accountingreports/AuswertungUVA.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/vat/tests/UVAFixture.h"
+
+#include "base/controls/CCtrls.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "tests/TestSupport.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+class UVASeite : public TAuswertungFenster<UVAFixture> {
+protected:
+    void SetUp() override
+    {
+        UVAFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        const int32_t u20 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+        const int32_t v20 = detail(maVorsteuer, svVorsteuer, 1);
+        finanzamtZuordnen();
+        hausfinanzamtAendern([](TBaseHausfinanzamt& h) {
+            h.fFON_Webservice = false;
+            h.fUVA_Steuer_Umbuchen = true;
+        });
+        // January: sales of 100 at 20 % and purchases of 40 at 20 %, processed.
+        buchen("R1", tag(2024, 1, 5), {{ust, u20, "20", "100", "20"}});
+        buchen("E1", tag(2024, 1, 9), {{vst, v20, "20", "40", "8"}});
+        verarbeiten(tag(2024, 1, 31));
+        hauptfenster();
+    }
+
+    TfmBuchhaltungAuswertung* uvaOeffnen()
+    {
+        waehlen({"Steuern und &Meldungen", "Steuermeldungen", "&UVA (U30/AS30/AS31/AS32) ..."});
+        return fenster(40);
+    }
+    static void taste(QWidget* w, Qt::Key k = Qt::Key_Space)
+    {
+        w->setFocus();
+        QTest::keyClick(w, k);
+    }
+    // A month typed over the month edit's mask from its start, then left.
+    static void monatTippen(TDateEdit* e, const char* ziffern)
+    {
+        e->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClicks(e, QString::fromLatin1(ziffern));
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    static QString monat(TDateEdit* e) { return e->GetAsDateTime().ToDate().toString(QStringLiteral("MM.yyyy")); }
+    bool gedruckt(int32_t periode)
+    {
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        u.SetKeyPeriode(finanzamt, periode);
+        u.GetPB()->Curr();
+        return u.GetPB()->status() == 0 && u.fGedruckt;
+    }
+    // The document numbers of the automatic rebookings of the tax.
+    static QStringList umbuchungsbelege()
+    {
+        QStringList r;
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LQuelle().trimmed() == QLatin1String("UVA Umb."))
+                r << h.LBelegnummer().trimmed();
+        r.removeDuplicates();
+        return r;
+    }
+
+    qktest::TempFolder tmp;
+};
+
+TEST_F(UVASeite, TheMenuEntryRunsTheMonthFromATrialPrintToThePrintedAndRebookedReturn)
+{
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsUVA);
+    EXPECT_EQ(f->nbUVA->currentWidget(), f->tsUVAUmb);
+    // The own tax office with its authority and the first month not yet printed.
+    EXPECT_EQ(f->edHausf->text(), QStringLiteral("A"));
+    EXPECT_TRUE(f->edUVAHausfBez->text().startsWith(QStringLiteral("Wien 3/6/7/11/15 Schwechat"))) << f->edUVAHausfBez->text().toStdString();
+    EXPECT_EQ(monat(f->edVon), QStringLiteral("01.2024"));
+    EXPECT_EQ(monat(f->edBis), QStringLiteral("01.2024"));
+    EXPECT_FALSE(f->edBis->isEnabled());
+    EXPECT_TRUE(f->cbUmbuchen->isChecked()) << "the office rebooks its tax";
+    EXPECT_EQ(f->edUVAUmbBelegart->text(), QStringLiteral("UVA"));
+    EXPECT_EQ(f->edUVAUmbBelegnummer->text(), QStringLiteral("202401"));
+    EXPECT_FALSE(f->cbMonatssumme->isVisibleTo(f));
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("UVA")) << "without a form of the year the list's own form";
+
+    // A trial print: no rebooking, no document number; printed, nothing marked or booked.
+    const BuchenDBestand vorher = buchenDBestand();
+    taste(f->cbUVAProbedruck);
+    EXPECT_FALSE(f->cbUmbuchen->isChecked());
+    EXPECT_FALSE(f->edUVAUmbBelegnummer->isEnabled());
+    const QString probe = tmp.file(QStringLiteral("probe.pdf"));
+    nachPdf(probe);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_TRUE(pdfText(probe).contains(QStringLiteral("Umsatzsteuervoranmeldung"))) << pdfText(probe).toStdString();
+    EXPECT_FALSE(gedruckt(202401));
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_TRUE(umbuchungsbelege().isEmpty());
+
+    // The return itself, rebooked as the fixture's "UM" voucher.
+    ASSERT_EQ(fenster(40), f);
+    taste(f->cbUVAProbedruck);
+    EXPECT_TRUE(f->cbUmbuchen->isChecked());
+    EXPECT_TRUE(f->edUVAUmbBelegnummer->isEnabled());
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("UM"));
+    monatTippen(f->edVon, "012024");
+    const QString pdf = tmp.file(QStringLiteral("uva.pdf"));
+    nachPdf(pdf);
+    buchenDTaste(f, Qt::Key_F12);
+    const QString s = pdfText(pdf);
+    EXPECT_TRUE(s.contains(QStringLiteral("01/2024"))) << s.toStdString();
+    EXPECT_TRUE(gedruckt(202401));
+    EXPECT_FALSE(gedruckt(202402));
+    EXPECT_EQ(saldo(zahllast), C("-12")) << "20 output tax less 8 input tax on the liability";
+    EXPECT_EQ(saldo(sammel[suUmsatzsteuer]), C("0"));
+    EXPECT_EQ(umbuchungsbelege(), QStringList {QStringLiteral("202401")});
+}
+
+TEST_F(UVASeite, ThePeriodFollowsTheOfficesReturnKindAndTheOptions)
+{
+    jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) { bj.SUVA_Art_Nr(uaVierteljj); });
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(monat(f->edVon), QStringLiteral("01.2024"));
+    EXPECT_EQ(monat(f->edBis), QStringLiteral("03.2024")) << "a quarterly office returns whole quarters";
+
+    // A month in May is the second quarter, numbered by its last month.
+    monatTippen(f->edVon, "052024");
+    EXPECT_EQ(monat(f->edVon), QStringLiteral("04.2024"));
+    EXPECT_EQ(monat(f->edBis), QStringLiteral("06.2024"));
+    EXPECT_EQ(f->edUVAUmbBelegnummer->text(), QStringLiteral("202406"));
+
+    // The year declaration takes the calendar year and rebooks nothing.
+    EXPECT_FALSE(f->cbnachBuchungsjahr->isEnabled());
+    taste(f->cbUvaJahreserklaerung);
+    EXPECT_EQ(monat(f->edVon), QStringLiteral("01.2024"));
+    EXPECT_EQ(monat(f->edBis), QStringLiteral("12.2024"));
+    EXPECT_FALSE(f->cbUmbuchen->isChecked());
+    EXPECT_TRUE(f->edUVAUmbBelegart->isEnabled()) << "the declaration may still name its document type";
+    EXPECT_FALSE(f->edUVAUmbBelegnummer->isEnabled());
+    EXPECT_TRUE(f->cbnachBuchungsjahr->isEnabled());
+    taste(f->cbnachBuchungsjahr);
+    EXPECT_EQ(monat(f->edVon), QStringLiteral("01.2024"));
+    EXPECT_EQ(monat(f->edBis), QStringLiteral("12.2024"));
+    // Back to the period return: the quarter again, rebooked as the office wants.
+    taste(f->cbUvaJahreserklaerung);
+    EXPECT_FALSE(f->cbnachBuchungsjahr->isEnabled());
+    EXPECT_FALSE(f->cbnachBuchungsjahr->isChecked());
+    EXPECT_TRUE(f->cbUmbuchen->isChecked());
+    EXPECT_EQ(monat(f->edBis), QStringLiteral("03.2024"));
+}
+
+TEST_F(UVASeite, EachVatListOpensItsInnerPageWithItsPresets)
+{
+    const struct {
+        const char* eintrag;
+        int16_t liste;
+        QWidget* TfmBuchhaltungAuswertung::*seite;
+        bool probedruck, bisFrei, passTwo;
+    } faelle[] = {
+        {"&UVA (U30/AS30/AS31/AS32) ...", 40, &TfmBuchhaltungAuswertung::tsUVAUmb, false, false, false},
+        {"&ZM (U13)...", 53, &TfmBuchhaltungAuswertung::tsZM, true, false, true},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.liste);
+        waehlen({"Steuern und &Meldungen", "Steuermeldungen", fall.eintrag});
+        TfmBuchhaltungAuswertung* f = fenster(fall.liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->nbUVA->currentWidget(), f->*fall.seite);
+        EXPECT_EQ(f->cbUVAProbedruck->isChecked(), fall.probedruck);
+        EXPECT_EQ(f->cbUVAProbedruck->isVisibleTo(f), !fall.probedruck);
+        EXPECT_EQ(f->edBis->isEnabled(), fall.bisFrei);
+        EXPECT_EQ(f->cbPassTwo->isChecked(), fall.passTwo);
+        EXPECT_EQ(f->edHausf->text(), QStringLiteral("A"));
+    }
+}
+
+TEST(UVAFormular, TheReturnsFormFollowsTheNationAndTheYear)
+{
+    const struct {
+        int zuordnung, jahr, code;
+    } faelle[] = {
+        {2, 2018, 5}, {2, 2019, 6}, {2, 2020, 8}, {2, 2021, 30}, {2, 2022, 31}, {2, 2023, 32}, {2, 2030, 32},
+        {3, 2010, 7}, {3, 2024, 7}, {1, 2011, 10}, {1, 2012, 11}, {1, 2013, 13}, {1, 2021, 21}, {1, 2022, 22},
+        {1, 2023, 1}, {0, 2024, 1},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(Auswertung::UVAFormularCode(f.zuordnung, f.jahr), f.code) << f.zuordnung << " " << f.jahr;
+    const struct {
+        int jahr, code;
+    } nachVon[] = {{2010, 10}, {2012, 11}, {2013, 13}, {2018, 18}, {2019, 1}, {2024, 1}};
+    for (const auto& f : nachVon)
+        EXPECT_EQ(Auswertung::UVAFormularCodeNachVonDatum(f.jahr), f.code) << f.jahr;
+}
+
+} // namespace
