@@ -169,27 +169,60 @@ TEST_F(UVASeite, ThePeriodFollowsTheOfficesReturnKindAndTheOptions)
 
 TEST_F(UVASeite, EachVatListOpensItsInnerPageWithItsPresets)
 {
+    const char* meldungen = "Steuermeldungen";
+    const char* protokolle = "&Steuerprotokolle";
     const struct {
-        const char* eintrag;
+        const char *menue, *eintrag;
         int16_t liste;
         QWidget* TfmBuchhaltungAuswertung::*seite;
-        bool probedruck, bisFrei, passTwo;
+        bool probedruck, bisFrei, monatssummen, passTwo;
     } faelle[] = {
-        {"&UVA (U30/AS30/AS31/AS32) ...", 40, &TfmBuchhaltungAuswertung::tsUVAUmb, false, false, false},
-        {"&ZM (U13)...", 53, &TfmBuchhaltungAuswertung::tsZM, true, false, true},
+        {meldungen, "&UVA (U30/AS30/AS31/AS32) ...", 40, &TfmBuchhaltungAuswertung::tsUVAUmb, false, false, false, false},
+        {protokolle, "&Verprobung...", 41, &TfmBuchhaltungAuswertung::tsUVADetails, true, true, true, false},
+        {meldungen, "&ZM (U13)...", 53, &TfmBuchhaltungAuswertung::tsZM, true, false, false, true},
+        {protokolle, "&Kammerumlage...", 54, &TfmBuchhaltungAuswertung::tsLeer, true, false, true, false},
+        {protokolle, "ZM &Protokoll...", 60, &TfmBuchhaltungAuswertung::tsZMProt, true, true, false, false},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.liste);
-        waehlen({"Steuern und &Meldungen", "Steuermeldungen", fall.eintrag});
+        waehlen({"Steuern und &Meldungen", fall.menue, fall.eintrag});
         TfmBuchhaltungAuswertung* f = fenster(fall.liste);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->nbUVA->currentWidget(), f->*fall.seite);
         EXPECT_EQ(f->cbUVAProbedruck->isChecked(), fall.probedruck);
-        EXPECT_EQ(f->cbUVAProbedruck->isVisibleTo(f), !fall.probedruck);
+        EXPECT_EQ(f->cbUVAProbedruck->isVisibleTo(f), fall.liste == 40);
         EXPECT_EQ(f->edBis->isEnabled(), fall.bisFrei);
+        EXPECT_EQ(f->cbMonatssumme->isVisibleTo(f), fall.monatssummen);
+        EXPECT_EQ(f->cbBisFreischalten->isVisibleTo(f), fall.liste == 54);
         EXPECT_EQ(f->cbPassTwo->isChecked(), fall.passTwo);
         EXPECT_EQ(f->edHausf->text(), QStringLiteral("A"));
     }
+    // The chamber levy lets the user choose any to-date once asked to.
+    TfmBuchhaltungAuswertung* kammer = fenster(54);
+    ASSERT_NE(kammer, nullptr);
+    taste(kammer->cbBisFreischalten);
+    EXPECT_TRUE(kammer->edBis->isEnabled());
+    taste(kammer->cbBisFreischalten);
+    EXPECT_FALSE(kammer->edBis->isEnabled());
+}
+
+TEST_F(UVASeite, AMonthAfterAnUnprintedOneIsRefusedWithTheMonthToPrintFirst)
+{
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("UM"));
+    monatTippen(f->edVon, "032024");
+    EXPECT_EQ(f->edUVAUmbBelegnummer->text(), QStringLiteral("202403"));
+    const BuchenDBestand vorher = buchenDBestand();
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) {
+        ADD_FAILURE() << "refused before the print dialog";
+        return false;
+    });
+    ui.services.ExpectMessage(QStringLiteral("Bitte zuerst UVA 1.2024 drucken."), mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(gedruckt(202403));
+    EXPECT_EQ(buchenDBestand(), vorher);
 }
 
 TEST(UVAFormular, TheReturnsFormFollowsTheNationAndTheYear)
