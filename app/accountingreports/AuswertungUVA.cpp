@@ -166,6 +166,22 @@ QString behoerdenName(THausfinanzamt& hf)
     return hf.fFinanzamt_ID != 0 && fa.GetPB()->status() == 0 ? fa.LBezeichnung().trimmed() : QString();
 }
 
+// The document type typed into the edit: a number is its code, any other text its name.
+QString belegartName(const QString& eingabe)
+{
+    const QString t = eingabe.trimmed();
+    bool zahl = false;
+    const int32_t code = t.toInt(&zahl);
+    TBaseBelegart art;
+    art.GetPB()->SetStatusFilter({4, 9});
+    if (zahl)
+        art.SetKeyCode(code);
+    else
+        art.SetKeyMatchcode(t.toUpper());
+    art.GetPB()->Curr();
+    return !t.isEmpty() && art.GetPB()->status() == 0 ? art.LBezeichnung().trimmed() : t;
+}
+
 QCheckBox* box(QWidget* parent, const char* name, const QString& caption, bool an)
 {
     auto* cb = new QCheckBox(caption, parent);
@@ -301,6 +317,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteUVA()
         merke(3, w);
 
     ConnectGuarded(edHausf, &QLineEdit::editingFinished, [this] { UVAHausfinanzamtGewaehlt(true); });
+    ConnectGuarded(edUVAUmbBelegart, &QLineEdit::editingFinished,
+                   [this] { edUVAUmbBelegart->setText(belegartName(edUVAUmbBelegart->text())); });
     connect(edVon, &QLineEdit::textEdited, this, [this] {
         if (!lastDate.isValid())
             lastDate = datum(edVon);

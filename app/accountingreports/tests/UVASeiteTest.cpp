@@ -114,13 +114,15 @@ TEST_F(UVASeite, TheMenuEntryRunsTheMonthFromATrialPrintToThePrintedAndRebookedR
     EXPECT_EQ(buchenDBestand(), vorher);
     EXPECT_TRUE(umbuchungsbelege().isEmpty());
 
-    // The return itself, rebooked as the fixture's "UM" voucher.
+    // The return itself, rebooked as a voucher of the document type "UM".
     ASSERT_EQ(fenster(40), f);
     taste(f->cbUVAProbedruck);
     EXPECT_TRUE(f->cbUmbuchen->isChecked());
     EXPECT_TRUE(f->edUVAUmbBelegnummer->isEnabled());
-    tippen(f, f->edUVAUmbBelegart, QStringLiteral("UM"));
+    // The document type by its code.
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("9"));
     monatTippen(f->edVon, "012024");
+    EXPECT_EQ(f->edUVAUmbBelegart->text(), QStringLiteral("UM"));
     const QString pdf = tmp.file(QStringLiteral("uva.pdf"));
     nachPdf(pdf);
     buchenDTaste(f, Qt::Key_F12);
