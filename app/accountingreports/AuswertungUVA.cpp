@@ -7,6 +7,7 @@
 #include "app/printing/ListenDruck.h"
 #include "app/vat/UVABerechnung.h"
 #include "app/vat/UVADruck.h"
+#include "app/vat/UVAFinanzOnline.h"
 
 #include "base/forms/UiServices.h"
 #include "base/values/Validators.h"
@@ -18,6 +19,11 @@
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -282,6 +288,17 @@ QWidget* TfmBuchhaltungAuswertung::seiteUVA()
     zeile(tsUVAUmb, QStringLiteral("Belegnummer:"), edUVAUmbBelegnummer);
     zeile(tsUVAUmb, QString(), cbUmbDrucken);
     zeile(tsUVAUmb, QString(), cbFinanz);
+    lbXMLExport = new QLabel(tsUVAUmb);
+    lbXMLExport->setObjectName(QStringLiteral("lbXMLExport"));
+    zeile(tsUVAUmb, QString(), lbXMLExport);
+    edXMLExport2 = edit(tsUVAUmb, "edXMLExport2");
+    edXMLSBExport = edit(tsUVAUmb, "edXMLSBExport");
+    edXMLRZExport = edit(tsUVAUmb, "edXMLRZExport");
+    edXMLUMExport = edit(tsUVAUmb, "edXMLUMExport");
+    for (QLineEdit* e : {edXMLExport2, edXMLSBExport, edXMLRZExport, edXMLUMExport}) {
+        e->setReadOnly(true);
+        zeile(tsUVAUmb, QString(), e);
+    }
 
     tsUVADetails = innereSeite(nbUVA, "Details");
     edUVAKonto = edit(tsUVADetails, "edUVAKonto");
@@ -299,7 +316,12 @@ QWidget* TfmBuchhaltungAuswertung::seiteUVA()
     cbZMFinanz = box(tsZM, "cbZMFinanz", QStringLiteral("FINANZOnline Website öffnen"), false);
     cbZMFinanz->hide();
     cbUIDBatchCheck = box(tsZM, "cbUIDBatchCheck", QStringLiteral("alle UID-Nummern online prüfen"), true);
-    for (QWidget* w : std::initializer_list<QWidget*> {cbZMRueckstellung, lbZMRueckstellung, cbZMFinanz, cbUIDBatchCheck})
+    lbZMXMLExport = new QLabel(tsZM);
+    lbZMXMLExport->setObjectName(QStringLiteral("lbZMXMLExport"));
+    edZMXMLExport2 = edit(tsZM, "edZMXMLExport2");
+    edZMXMLExport2->setReadOnly(true);
+    for (QWidget* w : std::initializer_list<QWidget*> {cbZMRueckstellung, lbZMRueckstellung, cbZMFinanz, cbUIDBatchCheck,
+                                                       lbZMXMLExport, edZMXMLExport2})
         zeile(tsZM, QString(), w);
     tsLeer = innereSeite(nbUVA, "Leer");
     tsZMProt = innereSeite(nbUVA, "ZMProt");
@@ -336,6 +358,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteUVA()
     ConnectGuarded(cbUVAProbedruck, &QCheckBox::clicked, [this] {
         UVAHausfinanzamtGewaehlt(false);
         uvaBelegFreigeben();
+        uvaDateienZeigen();
     });
     ConnectGuarded(cbnachBuchungsjahr, &QCheckBox::clicked, [this] {
         UVAHausfinanzamtGewaehlt(false);
@@ -490,6 +513,40 @@ void TfmBuchhaltungAuswertung::edVonExit()
     edUVAUmbBelegnummer->setText(z.belegnummer);
     if (InternalMode == UVAListe::kUVA && vorher.isValid() && vorher.year() != z.von.year() && nationZuordnung(*hf) == 1)
         InitFormularVorschlag(UVAFormularCodeNachVonDatum(z.von.year()));
+    uvaDateienZeigen();
+}
+
+void TfmBuchhaltungAuswertung::uvaDateienZeigen()
+{
+    std::unique_ptr<THausfinanzamt> hf = hausfinanzamtNachCode(getrimmt(edHausf));
+    const QDate bis = datum(edBis);
+    const bool oesterreich = hf && bis.isValid() && nationZuordnung(*hf) == 1;
+    const bool uva = oesterreich && InternalMode == UVAListe::kUVA && !cbUVAProbedruck->isChecked()
+                     && !cbUvaJahreserklaerung->isChecked();
+    const bool zm = oesterreich && InternalMode == UVAListe::kZM;
+    const QString ordner = uva || zm ? UVAFinanzOnlineOrdner() : QString();
+    auto datei = [&](const char* praefix) {
+        const QString pfad = ordner + QString::fromLatin1(praefix) + bis.toString(QStringLiteral("yyyyMM")) + QStringLiteral(".xml");
+        return QFileInfo::exists(pfad) ? QDir::toNativeSeparators(pfad) : QString();
+    };
+    bool eine = false;
+    const struct {
+        QLineEdit* edit;
+        const char* praefix;
+    } uvaDateien[] = {{edXMLExport2, "UV"}, {edXMLSBExport, "SB"}, {edXMLRZExport, "RZ"}, {edXMLUMExport, "UM"}};
+    for (const auto& d : uvaDateien) {
+        d.edit->setText(uva ? datei(d.praefix) : QString());
+        d.edit->setVisible(!d.edit->text().isEmpty());
+        eine = eine || !d.edit->text().isEmpty();
+    }
+    lbXMLExport->setText(eine ? QStringLiteral("Vorhandene FINANZOnline-Dateien:") : QString());
+    // Without the web service the user uploads the return by hand: its path is ready to paste.
+    if (uva && !hf->fFON_Webservice && !edXMLExport2->text().isEmpty())
+        if (QClipboard* c = QGuiApplication::clipboard())
+            c->setText(edXMLExport2->text());
+    edZMXMLExport2->setText(zm ? datei("ZM") : QString());
+    edZMXMLExport2->setVisible(!edZMXMLExport2->text().isEmpty());
+    lbZMXMLExport->setText(edZMXMLExport2->text().isEmpty() ? QString() : QStringLiteral("Vorhandene FINANZOnline-Dateien:"));
 }
 
 void TfmBuchhaltungAuswertung::uvaFormularVorschlagen()
@@ -541,6 +598,8 @@ void TfmBuchhaltungAuswertung::DruckeUVA()
     job.UIDBatchCheck = cbUIDBatchCheck->isChecked();
     if (InternalMode == UVAListe::kKammerumlage)
         job.CheckDatumInKalenderjahr();
+    // The files the run wrote are listed also when it failed half-way.
+    const auto dateien = qScopeGuard([this] { uvaDateienZeigen(); });
     job.Drucken();
     if (job.ZMRueckziehung)
         UiServices().MessageDlg(QStringLiteral("Das XML-File für die ZM-Rückstellung wurde erfolgreich erstellt!"), mtInformation,

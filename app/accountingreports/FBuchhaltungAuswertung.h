@@ -144,6 +144,9 @@ public:
     QWidget *tsUVAUmb, *tsUVADetails, *tsZM, *tsLeer, *tsZMProt;
     QLineEdit *edUVAUmbBelegart, *edUVAUmbBelegnummer;
     QCheckBox *cbUmbuchen, *cbUmbDrucken, *cbFinanz;
+    // The tax office's files of the period that exist already.
+    QLabel *lbXMLExport, *lbZMXMLExport;
+    QLineEdit *edXMLExport2, *edXMLSBExport, *edXMLRZExport, *edXMLUMExport, *edZMXMLExport2;
     QLineEdit* edUVAKonto;
     QCheckBox *cbUVAUmUndNachbuchung, *cbUVAInEurDrucken;
     QCheckBox *cbZMRueckstellung, *cbZMFinanz, *cbUIDBatchCheck;
@@ -180,6 +183,7 @@ private:
     void uvaUmbuchenAbleiten();
     void uvaBelegFreigeben();
     void uvaFormularVorschlagen();
+    void uvaDateienZeigen();
     void DruckeUVA();
     // The structure head of the list's kind with the code in the structure edit; 0 for none.
     int32_t gliederungsKopf(bool vorschlagen);

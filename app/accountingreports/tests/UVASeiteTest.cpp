@@ -5,12 +5,17 @@
 
 #include "app/accountingreports/AuswertungUVA.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/vat/UVAFinanzOnline.h"
 #include "app/vat/tests/UVAFixture.h"
 
 #include "base/controls/CCtrls.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -113,6 +118,8 @@ TEST_F(UVASeite, TheMenuEntryRunsTheMonthFromATrialPrintToThePrintedAndRebookedR
     EXPECT_FALSE(gedruckt(202401));
     EXPECT_EQ(buchenDBestand(), vorher);
     EXPECT_TRUE(umbuchungsbelege().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(UVAFinanzOnlineOrdner() + QStringLiteral("UV202401.xml"))) << "a trial print writes no file";
+    EXPECT_TRUE(f->lbXMLExport->text().isEmpty());
 
     // The return itself, rebooked as a voucher of the document type "UM".
     ASSERT_EQ(fenster(40), f);
@@ -133,6 +140,12 @@ TEST_F(UVASeite, TheMenuEntryRunsTheMonthFromATrialPrintToThePrintedAndRebookedR
     EXPECT_EQ(saldo(zahllast), C("-12")) << "20 output tax less 8 input tax on the liability";
     EXPECT_EQ(saldo(sammel[suUmsatzsteuer]), C("0"));
     EXPECT_EQ(umbuchungsbelege(), QStringList {QStringLiteral("202401")});
+    // The return's file for the tax office is listed, its path ready to paste.
+    EXPECT_EQ(f->lbXMLExport->text(), QStringLiteral("Vorhandene FINANZOnline-Dateien:"));
+    EXPECT_EQ(f->edXMLExport2->text(), QDir::toNativeSeparators(UVAFinanzOnlineOrdner() + QStringLiteral("UV202401.xml")));
+    EXPECT_TRUE(QFileInfo::exists(f->edXMLExport2->text()));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), f->edXMLExport2->text());
+    EXPECT_TRUE(f->edXMLSBExport->text().isEmpty());
 }
 
 TEST_F(UVASeite, ThePeriodFollowsTheOfficesReturnKindAndTheOptions)
