@@ -12,11 +12,13 @@
 #include "base/forms/UiServices.h"
 #include "base/values/Validators.h"
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include <QtCore/QDir>
@@ -604,4 +606,50 @@ void TfmBuchhaltungAuswertung::DruckeUVA()
     if (job.ZMRueckziehung)
         UiServices().MessageDlg(QStringLiteral("Das XML-File für die ZM-Rückstellung wurde erfolgreich erstellt!"), mtInformation,
                                 mbOKOnly, 0);
+}
+
+void TfmBuchhaltungAuswertung::ZMUIDPeriodeKorrigieren()
+{
+    std::unique_ptr<THausfinanzamt> hf = hausfinanzamtNachCode(getrimmt(edHausf));
+    if (!hf)
+        throw EValidationViolation(QStringLiteral("Hausfinanzamt existiert nicht"));
+    const QDate von = datum(edVon), bis = datum(edBis);
+    if (!von.isValid())
+        return;
+    const int32_t erste = von.year() * 100 + von.month();
+    const int32_t letzte = bis.isValid() ? bis.year() * 100 + bis.month() : erste;
+    const int32_t hfID = hf->fID;
+    // Intra-Community lines of codes 5 and 6 on the input-tax side keep their own sales-list period.
+    auto eigenePeriode = [](int32_t detailID) {
+        if (detailID == 0)
+            return false;
+        TBaseUVADetail d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.SetKeyID(detailID);
+        d.GetPB()->Curr();
+        return d.GetPB()->status() == 0 && d.LNation_Code().trimmed() == QLatin1String("A") && (d.fCode == 5 || d.fCode == 6)
+               && d.LMwst_Art_Nr() == maVorsteuer;
+    };
+    TKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (TMwstart art : {maKeine, maVorsteuer, maUmsatzsteuer}) {
+        kb.SetKeyAlle_Mwst_Buchungen(hfID, art, 0, 0, 0, Currency(), 0, 0);
+        for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && int32_t(kb.fMwst_Hausf_ID) == hfID && kb.LMwst_Art_Nr() == art;
+             kb.GetPB()->Next()) {
+            const int32_t periode = kb.fMwst_Periode;
+            if (periode < erste || periode > letzte || int32_t(kb.fUID_Periode) == periode || eigenePeriode(kb.fUVA_Detail_ID))
+                continue;
+            const int32_t id = kb.fID;
+            RunInTransaction([&] {
+                TKontoBewegung m;
+                m.GetPB()->SetStatusFilter({4, 9});
+                m.SetKeyID(id);
+                m.GetPB()->Curr();
+                if (m.GetPB()->status() != 0)
+                    return;
+                m.fUID_Periode = m.fMwst_Periode;
+                m.GetPB()->Update();
+            });
+        }
+    }
 }

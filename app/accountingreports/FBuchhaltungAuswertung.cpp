@@ -274,11 +274,14 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
+    miZMUIDPeriode = new QAction(QStringLiteral("ZM UID-Periode korrigieren"), this);
+    miZMUIDPeriode->setObjectName(QStringLiteral("miZMUIDPeriode"));
+    ConnectGuarded(miZMUIDPeriode, &QAction::triggered, [this] { ZMUIDPeriodeKorrigieren(); });
     ConnectGuarded(miDrucken, &QAction::triggered, [this] { Drucken(); });
     ConnectGuarded(miSchliessen, &QAction::triggered, [this] { close(); });
     // The command menu is also the notebook's pop-up menu.
     nbAll->setContextMenuPolicy(Qt::ActionsContextMenu);
-    nbAll->addActions({miDrucken, miSchliessen});
+    nbAll->addActions({miDrucken, miZMUIDPeriode, miSchliessen});
 
     ++g_offeneAnzahl;
     g_kaskade += QPoint(14, 30);

@@ -158,7 +158,7 @@ public:
     QRadioButton *rbATS, *rbEuro;
     QCheckBox *cbPassTwo, *cbVorschau;
     QPushButton* btSchliessen;
-    QAction *miDrucken, *miSchliessen;
+    QAction *miDrucken, *miSchliessen, *miZMUIDPeriode;
 
 protected:
     void FormClose(TCloseAction& action) override;
@@ -185,6 +185,8 @@ private:
     void uvaFormularVorschlagen();
     void uvaDateienZeigen();
     void DruckeUVA();
+    // The sales-list period of the VAT page's tax office's movements set back to their VAT period.
+    void ZMUIDPeriodeKorrigieren();
     // The structure head of the list's kind with the code in the structure edit; 0 for none.
     int32_t gliederungsKopf(bool vorschlagen);
     // The controls of a stored group, by the names under which their values are kept.

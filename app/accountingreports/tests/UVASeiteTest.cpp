@@ -9,6 +9,7 @@
 #include "app/vat/tests/UVAFixture.h"
 
 #include "base/controls/CCtrls.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "tests/TestSupport.h"
 
@@ -238,6 +239,44 @@ TEST_F(UVASeite, AMonthAfterAnUnprintedOneIsRefusedWithTheMonthToPrintFirst)
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_FALSE(gedruckt(202403));
     EXPECT_EQ(buchenDBestand(), vorher);
+}
+
+TEST_F(UVASeite, TheSalesListPeriodOfTheOfficesMovementsIsSetBackToTheirVatPeriod)
+{
+    // An intra-Community acquisition (input tax, code 5) keeps a sales-list period of its own.
+    const int32_t erwerb = detail(maVorsteuer, svErwerb, 5);
+    buchen("E5", tag(2024, 1, 12), {{vst, erwerb, "20", "10", "2"}});
+    verarbeiten(tag(2024, 1, 31));
+    // Every VAT movement of the office with the sales-list period of February.
+    auto bewegungen = [&](const std::function<void(TKontoBewegung&)>& je) {
+        TKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (int32_t(kb.fMwst_Hausf_ID) == finanzamt && int32_t(kb.fMwst_Periode) == 202401)
+                je(kb);
+    };
+    gebucht([&] {
+        bewegungen([](TKontoBewegung& kb) {
+            kb.fUID_Periode = 202402;
+            kb.GetPB()->Update();
+        });
+    });
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->nbAll->actions().contains(f->miZMUIDPeriode)) << "offered in the page's menu";
+    f->miZMUIDPeriode->trigger();
+    int korrigiert = 0, eigene = 0, erwerbe = 0;
+    bewegungen([&](TKontoBewegung& kb) {
+        if (int32_t(kb.fUVA_Detail_ID) == erwerb) {
+            ++erwerbe;
+            eigene += int32_t(kb.fUID_Periode) == 202402;
+        } else {
+            korrigiert += int32_t(kb.fUID_Periode) == 202401;
+        }
+    });
+    EXPECT_EQ(korrigiert, 2) << "the sale and the purchase of January";
+    EXPECT_GT(erwerbe, 0);
+    EXPECT_EQ(eigene, erwerbe) << "the acquisition's movements keep theirs";
 }
 
 TEST(UVAFormular, TheReturnsFormFollowsTheNationAndTheYear)
