@@ -20,6 +20,7 @@
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -396,7 +397,7 @@ void TfmBuchhaltungAuswertung::uvaSetMode(int16_t mode)
     }
     cbMonatssumme->setVisible(mode == UVAListe::kVerprobung || mode == UVAListe::kKammerumlage);
     cbBisFreischalten->setVisible(mode == UVAListe::kKammerumlage);
-    cbXMLTest->setVisible(false);
+    cbXMLTest->setVisible(InternerAdmin);
     nbUVA->setCurrentWidget(uva ? tsUVAUmb : mode == UVAListe::kVerprobung ? tsUVADetails : mode == UVAListe::kZM ? tsZM
                                           : mode == UVAListe::kKammerumlage ? tsLeer : tsZMProt);
     if (mode == UVAListe::kZMProtokoll) {
