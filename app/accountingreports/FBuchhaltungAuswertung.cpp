@@ -1,5 +1,6 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 
+#include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungListen.h"
@@ -73,16 +74,6 @@ QString nichtVerfuegbar(const QString& was)
 {
     return QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(was);
 }
-
-// The date of a date edit; none while it is empty (its mask holds no digit).
-QDate datum(TDateEdit* e)
-{
-    if (!e->text().contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        return QDate();
-    const TDateTime d = e->GetAsDateTime();
-    return d.DatePart() == 0 ? QDate() : Qd(d);
-}
-void setzeDatum(TDateEdit* e, const QDate& d) { e->SetAsDateTime(d.isValid() ? Tdt(d) : TDateTime(0)); }
 
 QString text(QLineEdit* e) { return e->text().trimmed(); }
 
@@ -232,6 +223,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsOPNachKonto = seiteOP();
     tsGUV = seiteGUV();
     tsBuchungszaehler = seiteBuchungszaehler();
+    tsUVA = seiteUVA();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -247,7 +239,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
             UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0);
         });
     }
-    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsNichtVerfuegbar})
+    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -282,11 +274,14 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
+    miZMUIDPeriode = new QAction(QStringLiteral("ZM UID-Periode korrigieren"), this);
+    miZMUIDPeriode->setObjectName(QStringLiteral("miZMUIDPeriode"));
+    ConnectGuarded(miZMUIDPeriode, &QAction::triggered, [this] { ZMUIDPeriodeKorrigieren(); });
     ConnectGuarded(miDrucken, &QAction::triggered, [this] { Drucken(); });
     ConnectGuarded(miSchliessen, &QAction::triggered, [this] { close(); });
     // The command menu is also the notebook's pop-up menu.
     nbAll->setContextMenuPolicy(Qt::ActionsContextMenu);
-    nbAll->addActions({miDrucken, miSchliessen});
+    nbAll->addActions({miDrucken, miZMUIDPeriode, miSchliessen});
 
     ++g_offeneAnzahl;
     g_kaskade += QPoint(14, 30);
@@ -685,6 +680,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         nbAll->setCurrentWidget(tsBuchungszaehler);
     } else if (IstOPListe(mode)) {
         nbAll->setCurrentWidget(tsOPNachKonto);
+    } else if (seite == QLatin1String("UVA")) {
+        nbAll->setCurrentWidget(tsUVA);
+        uvaSetMode(mode);
     } else if (IstJournal(mode)) {
         nbAll->setCurrentWidget(tsErfassungsjournal);
         pnErfassung->setVisible(mode == kErfassungsprotokoll);
@@ -716,7 +714,11 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         edGliederung->clear();
         gliederungsKopf(true);
     }
-    if (nbAll->currentWidget() != tsNichtVerfuegbar)
+    // The VAT lists start with the own tax office, which proposes the return's form; the other
+    // VAT lists then take their list's own proposal.
+    if (nbAll->currentWidget() == tsUVA)
+        uvaStart();
+    if (nbAll->currentWidget() != tsNichtVerfuegbar && mode != 40)
         InitFormularVorschlag(0);
 }
 
@@ -938,6 +940,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsOPNachKonto       ? nbOPDruck
                           : seite == tsGUV               ? nbGUVDruck
                           : seite == tsBuchungszaehler   ? nbBuchungszaehlerDrucken
+                          : seite == tsUVA               ? nbUVADruck
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();

@@ -65,13 +65,15 @@ public:
     void nbOPDruckClick();
     void nbGUVDruckClick();
     void nbBuchungszaehlerDruckenClick();
+    void nbUVADruckClick();
 
     // Print-form edit and its name.
     QLabel* lbFormular;
     QLineEdit* edFormular;
     QLabel* edFormularBez;
     QStackedWidget* nbAll;
-    QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsNichtVerfuegbar;
+    QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
+        *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -132,11 +134,31 @@ public:
     QRadioButton *rbBuchungszeilen, *rbBuchungsvorgaenge, *rbKontobewegungen;
     QPushButton* nbBuchungszaehlerDrucken;
 
+    // VAT return, reconciliation, EU sales list, chamber levy and sales-list protocol; the inner
+    // pages carry each list's own options.
+    QLineEdit* edHausf;
+    QLabel* edUVAHausfBez;
+    TDateEdit *edVon, *edBis;
+    QCheckBox *cbUvaJahreserklaerung, *cbUVAProbedruck, *cbnachBuchungsjahr, *cbMonatssumme, *cbBisFreischalten, *cbXMLTest;
+    QStackedWidget* nbUVA;
+    QWidget *tsUVAUmb, *tsUVADetails, *tsZM, *tsLeer, *tsZMProt;
+    QLineEdit *edUVAUmbBelegart, *edUVAUmbBelegnummer;
+    QCheckBox *cbUmbuchen, *cbUmbDrucken, *cbFinanz;
+    // The tax office's files of the period that exist already.
+    QLabel *lbXMLExport, *lbZMXMLExport;
+    QLineEdit *edXMLExport2, *edXMLSBExport, *edXMLRZExport, *edXMLUMExport, *edZMXMLExport2;
+    QLineEdit* edUVAKonto;
+    QCheckBox *cbUVAUmUndNachbuchung, *cbUVAInEurDrucken;
+    QCheckBox *cbZMRueckstellung, *cbZMFinanz, *cbUIDBatchCheck;
+    QLabel* lbZMRueckstellung;
+    QCheckBox* cbUVAUmUndNachbuchungZM;
+    QPushButton* nbUVADruck;
+
     // The window's currency choice, second pass and preview.
     QRadioButton *rbATS, *rbEuro;
     QCheckBox *cbPassTwo, *cbVorschau;
     QPushButton* btSchliessen;
-    QAction *miDrucken, *miSchliessen;
+    QAction *miDrucken, *miSchliessen, *miZMUIDPeriode;
 
 protected:
     void FormClose(TCloseAction& action) override;
@@ -149,6 +171,22 @@ private:
     QWidget* seiteOP();
     QWidget* seiteGUV();
     QWidget* seiteBuchungszaehler();
+    QWidget* seiteUVA();
+    // The presets of the VAT lists, before the stored settings are loaded.
+    void uvaSetMode(int16_t mode);
+    // The client's own tax office (else the first by nation code) after the stored settings.
+    void uvaStart();
+    // A tax office chosen in the edit: mitDatum proposes the period and the form as well.
+    void UVAHausfinanzamtGewaehlt(bool mitDatum);
+    // The period that follows from the from-date and the options.
+    void edVonExit();
+    void uvaUmbuchenAbleiten();
+    void uvaBelegFreigeben();
+    void uvaFormularVorschlagen();
+    void uvaDateienZeigen();
+    void DruckeUVA();
+    // The sales-list period of the VAT page's tax office's movements set back to their VAT period.
+    void ZMUIDPeriodeKorrigieren();
     // The structure head of the list's kind with the code in the structure edit; 0 for none.
     int32_t gliederungsKopf(bool vorschlagen);
     // The controls of a stored group, by the names under which their values are kept.
@@ -170,6 +208,10 @@ private:
     void slOptionen(QCheckBox* geklickt);
     void kontoblattDrucken();
 
+    // The nation code of the tax office the VAT page was last set up for, and the from-date when
+    // its edit was entered.
+    QString fUVANation;
+    QDate lastDate;
     std::multimap<int, QWidget*> fGruppen;
     std::unique_ptr<TFormular> fFormular;
     // The program's standard form of the list is chosen (no form record of the client).

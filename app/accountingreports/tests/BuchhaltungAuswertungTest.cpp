@@ -5,6 +5,7 @@
 
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/FDruckenD.h"
@@ -28,21 +29,13 @@
 
 namespace {
 
-QString pdfText(const QString& datei)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QDate datumIn(TDateEdit* e)
 {
     const TDateTime d = e->GetAsDateTime();
     return d.DatePart() == 0 ? QDate() : d.ToDate();
 }
 
-class Auswertungen : public BuchenD {
+class Auswertungen : public TAuswertungFenster<BuchenD> {
 protected:
     void SetUp() override
     {
@@ -59,23 +52,7 @@ protected:
         dialog->close();
         // An invoice to the customer.
         belegBuchen(rechnungArt, "R200", tag(2024, 5, 2), 0, {{kundeKto, erloes, "240.10"}});
-        if (!main)
-            main = new TfmMainFibu;
-    }
-    // The main window's end shuts the program's databases down: it lives as long as they do.
-    static void TearDownTestSuite()
-    {
-        delete main;
-        main = nullptr;
-        BuchenD::TearDownTestSuite();
-    }
-    void TearDown() override
-    {
-        ListenDruck::SetVorschauHook({});
-        ListenDruck::SetDruckDialogHook({});
-        TfmBuchhaltungAuswertung::AlleSchliessen();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        BuchenD::TearDown();
+        hauptfenster();
     }
 
     // The log-in of a user, as the program's log-in hands it to the system database.
@@ -89,58 +66,6 @@ protected:
         systemInfo->SBenutzer(&s);
     }
 
-    // The menu entry of the main window under the path of captions, chosen.
-    void waehlen(std::initializer_list<const char*> pfad)
-    {
-        auto it = pfad.begin();
-        QMenu* menu = main->HauptMenue(QString::fromUtf8(*it++));
-        ASSERT_NE(menu, nullptr);
-        QAction* gewaehlt = nullptr;
-        for (; it != pfad.end(); ++it) {
-            gewaehlt = nullptr;
-            for (QAction* a : menu->actions())
-                if (a->text() == QString::fromUtf8(*it))
-                    gewaehlt = a;
-            ASSERT_NE(gewaehlt, nullptr) << *it;
-            if (gewaehlt->menu())
-                menu = gewaehlt->menu();
-        }
-        gewaehlt->trigger();
-        QApplication::processEvents();
-    }
-
-    // The window that the entry opened, active for the keys.
-    TfmBuchhaltungAuswertung* fenster(int16_t liste, bool einKonto = false)
-    {
-        TfmBuchhaltungAuswertung* f = TfmBuchhaltungAuswertung::Offen(liste, einKonto);
-        if (!f)
-            return nullptr;
-        QApplication::setActiveWindow(f);
-        for (int i = 0; i < 50 && !f->isActiveWindow(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return f;
-    }
-
-    static void tippen(QWidget* f, QWidget* feld, const QString& text)
-    {
-        feld->setFocus();
-        QApplication::processEvents();
-        QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(feld, Qt::Key_Delete);
-        QTest::keyClicks(feld, text);
-        Q_UNUSED(f);
-    }
-
-    // The print dialog answers with a PDF file.
-    void nachPdf(const QString& datei)
-    {
-        ListenDruck::SetDruckDialogHook([datei](TfmDruckenD& d) {
-            d.rbDatei->click();
-            d.rbPDF->click();
-            d.edAdressierung->setText(datei);
-            return true;
-        });
-    }
     // The print dialog confirms the preview; the preview's texts are kept.
     void inVorschau()
     {
@@ -157,7 +82,6 @@ protected:
         });
     }
 
-    static inline TfmMainFibu* main = nullptr;
     int32_t kasse = 0;
     QStringList vorschau;
     qktest::TempFolder tmp;
@@ -184,8 +108,8 @@ TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
         {{"&Auswertungen", "&G.u.V./Bilanz", "&G.u.V./Budget..."}, 21, false, "GuV", "GUV"},
         {{"&Auswertungen", "Kunden", "&Offene Posten..."}, 50, false, "OP-Liste (Kundenkonten)", "OP_nach_Konto"},
         {{"&Auswertungen", "&Lieferanten", "&Offene Posten..."}, 51, false, "OP-Liste (Lieferantenkonten)", "OP_nach_Konto"},
-        // Pages of later parts of the program open their slot with the message.
         {{"Steuern und &Meldungen", "Steuermeldungen", "&UVA (U30/AS30/AS31/AS32) ..."}, 40, false, "UVA", "UVA"},
+        // Pages of later parts of the program open their slot with the message.
         {{"&Auswertungen", "Kunden", "&Zahlungsanalyse..."}, 70, false, "Zahlungsanalyse - Kunden", "Zahlungsanalyse"},
     };
     for (const auto& f : faelle) {
@@ -204,10 +128,10 @@ TEST_F(Auswertungen, EachMenuEntryOpensTheWindowOfItsListOnce)
     EXPECT_NE(TfmBuchhaltungAuswertung::Offen(17, true), TfmBuchhaltungAuswertung::Offen(17, false))
         << "the journals' account sheet is a window of its own";
 
-    TfmBuchhaltungAuswertung* uva = fenster(40);
-    ASSERT_NE(uva, nullptr);
-    ui.services.ExpectMessage(QStringLiteral("\"UVA\" ist in dieser Version noch nicht verfügbar."), mrOk);
-    buchenDTaste(uva, Qt::Key_F12);
+    TfmBuchhaltungAuswertung* analyse = fenster(70);
+    ASSERT_NE(analyse, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("\"Zahlungsanalyse - Kunden\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    buchenDTaste(analyse, Qt::Key_F12);
 
     // The windows open in a cascade, 14 pixels right and 30 down of the one before.
     EXPECT_EQ(TfmBuchhaltungAuswertung::Offen(43, false)->pos(), QPoint(0, 0));

@@ -1,0 +1,104 @@
+#pragma once
+// The evaluations window as the tests meet it: the main window whose menu opens it, the window
+// of a list made active for the keys, typing into an edit, and the print dialog answering with a
+// PDF file. Mixed into a fixture that opens a client (Basis).
+
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/StapelDruck.h"
+
+#include <QtCore/QProcess>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QRadioButton>
+
+inline QString pdfText(const QString& datei)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+template <class Basis>
+class TAuswertungFenster : public Basis {
+protected:
+    // The main window's end shuts the program's databases down: it lives as long as they do.
+    static void TearDownTestSuite()
+    {
+        delete main;
+        main = nullptr;
+        Basis::TearDownTestSuite();
+    }
+    void hauptfenster()
+    {
+        if (!main)
+            main = new TfmMainFibu;
+    }
+    void TearDown() override
+    {
+        ListenDruck::SetVorschauHook({});
+        ListenDruck::SetDruckDialogHook({});
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Basis::TearDown();
+    }
+
+    // The menu entry of the main window under the path of captions, chosen.
+    void waehlen(std::initializer_list<const char*> pfad)
+    {
+        auto it = pfad.begin();
+        QMenu* menu = main->HauptMenue(QString::fromUtf8(*it++));
+        ASSERT_NE(menu, nullptr);
+        QAction* gewaehlt = nullptr;
+        for (; it != pfad.end(); ++it) {
+            gewaehlt = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == QString::fromUtf8(*it))
+                    gewaehlt = a;
+            ASSERT_NE(gewaehlt, nullptr) << *it;
+            if (gewaehlt->menu())
+                menu = gewaehlt->menu();
+        }
+        gewaehlt->trigger();
+        QApplication::processEvents();
+    }
+
+    // The window that the entry opened, active for the keys.
+    TfmBuchhaltungAuswertung* fenster(int16_t liste, bool einKonto = false)
+    {
+        TfmBuchhaltungAuswertung* f = TfmBuchhaltungAuswertung::Offen(liste, einKonto);
+        if (!f)
+            return nullptr;
+        QApplication::setActiveWindow(f);
+        for (int i = 0; i < 50 && !f->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return f;
+    }
+
+    static void tippen(QWidget* f, QWidget* feld, const QString& text)
+    {
+        feld->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(feld, Qt::Key_Delete);
+        QTest::keyClicks(feld, text);
+        Q_UNUSED(f);
+    }
+
+    // The print dialog answers with a PDF file.
+    void nachPdf(const QString& datei)
+    {
+        ListenDruck::SetDruckDialogHook([datei](TfmDruckenD& d) {
+            d.rbDatei->click();
+            d.rbPDF->click();
+            d.edAdressierung->setText(datei);
+            return true;
+        });
+    }
+
+    static inline TfmMainFibu* main = nullptr;
+};

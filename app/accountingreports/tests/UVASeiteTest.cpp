@@ -1,0 +1,300 @@
+// The VAT page of the evaluations window as a user meets it: opened from the main menu's VAT
+// return entry with the own tax office and its first unprinted month, the period following the
+// office's return kind and the options, a trial print that marks and books nothing, and the real
+// run that prints to PDF, marks the month and rebooks the tax.
+
+#include "app/accountingreports/AuswertungUVA.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/vat/UVAFinanzOnline.h"
+#include "app/vat/tests/UVAFixture.h"
+
+#include "base/controls/CCtrls.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+class UVASeite : public TAuswertungFenster<UVAFixture> {
+protected:
+    void SetUp() override
+    {
+        UVAFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        const int32_t u20 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+        const int32_t v20 = detail(maVorsteuer, svVorsteuer, 1);
+        finanzamtZuordnen();
+        hausfinanzamtAendern([](TBaseHausfinanzamt& h) {
+            h.fFON_Webservice = false;
+            h.fUVA_Steuer_Umbuchen = true;
+        });
+        // January: sales of 100 at 20 % and purchases of 40 at 20 %, processed.
+        buchen("R1", tag(2024, 1, 5), {{ust, u20, "20", "100", "20"}});
+        buchen("E1", tag(2024, 1, 9), {{vst, v20, "20", "40", "8"}});
+        verarbeiten(tag(2024, 1, 31));
+        hauptfenster();
+    }
+
+    TfmBuchhaltungAuswertung* uvaOeffnen()
+    {
+        waehlen({"Steuern und &Meldungen", "Steuermeldungen", "&UVA (U30/AS30/AS31/AS32) ..."});
+        return fenster(40);
+    }
+    static void taste(QWidget* w, Qt::Key k = Qt::Key_Space)
+    {
+        w->setFocus();
+        QTest::keyClick(w, k);
+    }
+    // A month typed over the month edit's mask from its start, then left.
+    static void monatTippen(TDateEdit* e, const char* ziffern)
+    {
+        e->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClicks(e, QString::fromLatin1(ziffern));
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    static QString monat(TDateEdit* e) { return e->GetAsDateTime().ToDate().toString(QStringLiteral("MM.yyyy")); }
+    bool gedruckt(int32_t periode)
+    {
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        u.SetKeyPeriode(finanzamt, periode);
+        u.GetPB()->Curr();
+        return u.GetPB()->status() == 0 && u.fGedruckt;
+    }
+    // The document numbers of the automatic rebookings of the tax.
+    static QStringList umbuchungsbelege()
+    {
+        QStringList r;
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LQuelle().trimmed() == QLatin1String("UVA Umb."))
+                r << h.LBelegnummer().trimmed();
+        r.removeDuplicates();
+        return r;
+    }
+
+    qktest::TempFolder tmp;
+};
+
+TEST_F(UVASeite, TheMenuEntryRunsTheMonthFromATrialPrintToThePrintedAndRebookedReturn)
+{
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsUVA);
+    EXPECT_EQ(f->nbUVA->currentWidget(), f->tsUVAUmb);
+    // The own tax office with its authority and the first month not yet printed.
+    EXPECT_EQ(f->edHausf->text(), QStringLiteral("A"));
+    EXPECT_TRUE(f->edUVAHausfBez->text().startsWith(QStringLiteral("Wien 3/6/7/11/15 Schwechat"))) << f->edUVAHausfBez->text().toStdString();
+    EXPECT_EQ(monat(f->edVon), QStringLiteral("01.2024"));
+    EXPECT_EQ(monat(f->edBis), QStringLiteral("01.2024"));
+    EXPECT_FALSE(f->edBis->isEnabled());
+    EXPECT_TRUE(f->cbUmbuchen->isChecked()) << "the office rebooks its tax";
+    EXPECT_EQ(f->edUVAUmbBelegart->text(), QStringLiteral("UVA"));
+    EXPECT_EQ(f->edUVAUmbBelegnummer->text(), QStringLiteral("202401"));
+    EXPECT_FALSE(f->cbMonatssumme->isVisibleTo(f));
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("UVA")) << "without a form of the year the list's own form";
+
+    // A trial print: no rebooking, no document number; printed, nothing marked or booked.
+    const BuchenDBestand vorher = buchenDBestand();
+    taste(f->cbUVAProbedruck);
+    EXPECT_FALSE(f->cbUmbuchen->isChecked());
+    EXPECT_FALSE(f->edUVAUmbBelegnummer->isEnabled());
+    const QString probe = tmp.file(QStringLiteral("probe.pdf"));
+    nachPdf(probe);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_TRUE(pdfText(probe).contains(QStringLiteral("Umsatzsteuervoranmeldung"))) << pdfText(probe).toStdString();
+    EXPECT_FALSE(gedruckt(202401));
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_TRUE(umbuchungsbelege().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(UVAFinanzOnlineOrdner() + QStringLiteral("UV202401.xml"))) << "a trial print writes no file";
+    EXPECT_TRUE(f->lbXMLExport->text().isEmpty());
+
+    // The return itself, rebooked as a voucher of the document type "UM".
+    ASSERT_EQ(fenster(40), f);
+    taste(f->cbUVAProbedruck);
+    EXPECT_TRUE(f->cbUmbuchen->isChecked());
+    EXPECT_TRUE(f->edUVAUmbBelegnummer->isEnabled());
+    // The document type by its code.
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("9"));
+    monatTippen(f->edVon, "012024");
+    EXPECT_EQ(f->edUVAUmbBelegart->text(), QStringLiteral("UM"));
+    const QString pdf = tmp.file(QStringLiteral("uva.pdf"));
+    nachPdf(pdf);
+    buchenDTaste(f, Qt::Key_F12);
+    const QString s = pdfText(pdf);
+    EXPECT_TRUE(s.contains(QStringLiteral("01/2024"))) << s.toStdString();
+    EXPECT_TRUE(gedruckt(202401));
+    EXPECT_FALSE(gedruckt(202402));
+    EXPECT_EQ(saldo(zahllast), C("-12")) << "20 output tax less 8 input tax on the liability";
+    EXPECT_EQ(saldo(sammel[suUmsatzsteuer]), C("0"));
+    EXPECT_EQ(umbuchungsbelege(), QStringList {QStringLiteral("202401")});
+    // The return's file for the tax office is listed, its path ready to paste.
+    EXPECT_EQ(f->lbXMLExport->text(), QStringLiteral("Vorhandene FINANZOnline-Dateien:"));
+    EXPECT_EQ(f->edXMLExport2->text(), QDir::toNativeSeparators(UVAFinanzOnlineOrdner() + QStringLiteral("UV202401.xml")));
+    EXPECT_TRUE(QFileInfo::exists(f->edXMLExport2->text()));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), f->edXMLExport2->text());
+    EXPECT_TRUE(f->edXMLSBExport->text().isEmpty());
+}
+
+TEST_F(UVASeite, ThePeriodFollowsTheOfficesReturnKindAndTheOptions)
+{
+    jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) { bj.SUVA_Art_Nr(uaVierteljj); });
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(monat(f->edVon), QStringLiteral("01.2024"));
+    EXPECT_EQ(monat(f->edBis), QStringLiteral("03.2024")) << "a quarterly office returns whole quarters";
+
+    // A month in May is the second quarter, numbered by its last month.
+    monatTippen(f->edVon, "052024");
+    EXPECT_EQ(monat(f->edVon), QStringLiteral("04.2024"));
+    EXPECT_EQ(monat(f->edBis), QStringLiteral("06.2024"));
+    EXPECT_EQ(f->edUVAUmbBelegnummer->text(), QStringLiteral("202406"));
+
+    // The year declaration takes the calendar year and rebooks nothing.
+    EXPECT_FALSE(f->cbnachBuchungsjahr->isEnabled());
+    taste(f->cbUvaJahreserklaerung);
+    EXPECT_EQ(monat(f->edVon), QStringLiteral("01.2024"));
+    EXPECT_EQ(monat(f->edBis), QStringLiteral("12.2024"));
+    EXPECT_FALSE(f->cbUmbuchen->isChecked());
+    EXPECT_TRUE(f->edUVAUmbBelegart->isEnabled()) << "the declaration may still name its document type";
+    EXPECT_FALSE(f->edUVAUmbBelegnummer->isEnabled());
+    EXPECT_TRUE(f->cbnachBuchungsjahr->isEnabled());
+    taste(f->cbnachBuchungsjahr);
+    EXPECT_EQ(monat(f->edVon), QStringLiteral("01.2024"));
+    EXPECT_EQ(monat(f->edBis), QStringLiteral("12.2024"));
+    // Back to the period return: the quarter again, rebooked as the office wants.
+    taste(f->cbUvaJahreserklaerung);
+    EXPECT_FALSE(f->cbnachBuchungsjahr->isEnabled());
+    EXPECT_FALSE(f->cbnachBuchungsjahr->isChecked());
+    EXPECT_TRUE(f->cbUmbuchen->isChecked());
+    EXPECT_EQ(monat(f->edBis), QStringLiteral("03.2024"));
+}
+
+TEST_F(UVASeite, EachVatListOpensItsInnerPageWithItsPresets)
+{
+    const char* meldungen = "Steuermeldungen";
+    const char* protokolle = "&Steuerprotokolle";
+    const struct {
+        const char *menue, *eintrag;
+        int16_t liste;
+        QWidget* TfmBuchhaltungAuswertung::*seite;
+        bool probedruck, bisFrei, monatssummen, passTwo;
+    } faelle[] = {
+        {meldungen, "&UVA (U30/AS30/AS31/AS32) ...", 40, &TfmBuchhaltungAuswertung::tsUVAUmb, false, false, false, false},
+        {protokolle, "&Verprobung...", 41, &TfmBuchhaltungAuswertung::tsUVADetails, true, true, true, false},
+        {meldungen, "&ZM (U13)...", 53, &TfmBuchhaltungAuswertung::tsZM, true, false, false, true},
+        {protokolle, "&Kammerumlage...", 54, &TfmBuchhaltungAuswertung::tsLeer, true, false, true, false},
+        {protokolle, "ZM &Protokoll...", 60, &TfmBuchhaltungAuswertung::tsZMProt, true, true, false, false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.liste);
+        waehlen({"Steuern und &Meldungen", fall.menue, fall.eintrag});
+        TfmBuchhaltungAuswertung* f = fenster(fall.liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->nbUVA->currentWidget(), f->*fall.seite);
+        EXPECT_EQ(f->cbUVAProbedruck->isChecked(), fall.probedruck);
+        EXPECT_EQ(f->cbUVAProbedruck->isVisibleTo(f), fall.liste == 40);
+        EXPECT_EQ(f->edBis->isEnabled(), fall.bisFrei);
+        EXPECT_EQ(f->cbMonatssumme->isVisibleTo(f), fall.monatssummen);
+        EXPECT_EQ(f->cbBisFreischalten->isVisibleTo(f), fall.liste == 54);
+        EXPECT_EQ(f->cbPassTwo->isChecked(), fall.passTwo);
+        EXPECT_EQ(f->edHausf->text(), QStringLiteral("A"));
+    }
+    // The chamber levy lets the user choose any to-date once asked to.
+    TfmBuchhaltungAuswertung* kammer = fenster(54);
+    ASSERT_NE(kammer, nullptr);
+    taste(kammer->cbBisFreischalten);
+    EXPECT_TRUE(kammer->edBis->isEnabled());
+    taste(kammer->cbBisFreischalten);
+    EXPECT_FALSE(kammer->edBis->isEnabled());
+}
+
+TEST_F(UVASeite, AMonthAfterAnUnprintedOneIsRefusedWithTheMonthToPrintFirst)
+{
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("UM"));
+    monatTippen(f->edVon, "032024");
+    EXPECT_EQ(f->edUVAUmbBelegnummer->text(), QStringLiteral("202403"));
+    const BuchenDBestand vorher = buchenDBestand();
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) {
+        ADD_FAILURE() << "refused before the print dialog";
+        return false;
+    });
+    ui.services.ExpectMessage(QStringLiteral("Bitte zuerst UVA 1.2024 drucken."), mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(gedruckt(202403));
+    EXPECT_EQ(buchenDBestand(), vorher);
+}
+
+TEST_F(UVASeite, TheSalesListPeriodOfTheOfficesMovementsIsSetBackToTheirVatPeriod)
+{
+    // An intra-Community acquisition (input tax, code 5) keeps a sales-list period of its own.
+    const int32_t erwerb = detail(maVorsteuer, svErwerb, 5);
+    buchen("E5", tag(2024, 1, 12), {{vst, erwerb, "20", "10", "2"}});
+    verarbeiten(tag(2024, 1, 31));
+    // Every VAT movement of the office with the sales-list period of February.
+    auto bewegungen = [&](const std::function<void(TKontoBewegung&)>& je) {
+        TKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (int32_t(kb.fMwst_Hausf_ID) == finanzamt && int32_t(kb.fMwst_Periode) == 202401)
+                je(kb);
+    };
+    gebucht([&] {
+        bewegungen([](TKontoBewegung& kb) {
+            kb.fUID_Periode = 202402;
+            kb.GetPB()->Update();
+        });
+    });
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->nbAll->actions().contains(f->miZMUIDPeriode)) << "offered in the page's menu";
+    f->miZMUIDPeriode->trigger();
+    int korrigiert = 0, eigene = 0, erwerbe = 0;
+    bewegungen([&](TKontoBewegung& kb) {
+        if (int32_t(kb.fUVA_Detail_ID) == erwerb) {
+            ++erwerbe;
+            eigene += int32_t(kb.fUID_Periode) == 202402;
+        } else {
+            korrigiert += int32_t(kb.fUID_Periode) == 202401;
+        }
+    });
+    EXPECT_EQ(korrigiert, 2) << "the sale and the purchase of January";
+    EXPECT_GT(erwerbe, 0);
+    EXPECT_EQ(eigene, erwerbe) << "the acquisition's movements keep theirs";
+}
+
+TEST(UVAFormular, TheReturnsFormFollowsTheNationAndTheYear)
+{
+    const struct {
+        int zuordnung, jahr, code;
+    } faelle[] = {
+        {2, 2018, 5}, {2, 2019, 6}, {2, 2020, 8}, {2, 2021, 30}, {2, 2022, 31}, {2, 2023, 32}, {2, 2030, 32},
+        {3, 2010, 7}, {3, 2024, 7}, {1, 2011, 10}, {1, 2012, 11}, {1, 2013, 13}, {1, 2021, 21}, {1, 2022, 22},
+        {1, 2023, 1}, {0, 2024, 1},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(Auswertung::UVAFormularCode(f.zuordnung, f.jahr), f.code) << f.zuordnung << " " << f.jahr;
+    const struct {
+        int jahr, code;
+    } nachVon[] = {{2010, 10}, {2012, 11}, {2013, 13}, {2018, 18}, {2019, 1}, {2024, 1}};
+    for (const auto& f : nachVon)
+        EXPECT_EQ(Auswertung::UVAFormularCodeNachVonDatum(f.jahr), f.code) << f.jahr;
+}
+
+} // namespace
