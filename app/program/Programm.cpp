@@ -44,6 +44,8 @@
 #include "app/structures/KlassischeGliederungDruck.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/structureeditors/StrukturEditoren.h"
+#include "app/structureeditors/FEAGliederungBasisD.h"
+#include "app/evaluation/EAGliederungValidator.h"
 #include "app/payments/SVAGHDAWS.h"
 #include "app/payments/ZVBuchen.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
@@ -450,6 +452,17 @@ void Installieren()
     Auswertung::Installieren();
     // The assignment editor of the ledger accounts behind its menu command.
     StrukturEditoren::Installieren();
+    // The editors check a structure before it is stored with the evaluation engine's validator.
+    StrukturEditorHooks().Pruefen = [](TEAGliederungEx& root, bool mitKoarten) {
+        TEAGliederungValidator pruefer;
+        pruefer.EAGliederung = &root;
+        pruefer.IstBasisgliederungMitKoarten = mitKoarten;
+        pruefer.Validate();
+        std::vector<TEAGldBefund> befunde;
+        for (int i = 0; i < pruefer.LogCount() && i < int(pruefer.ErrorList().size()); ++i)
+            befunde.push_back({pruefer.ErrorList()[size_t(i)], pruefer.LogText(i)});
+        return befunde;
+    };
     // The print of report structures with its E1a function (lists 93 and 118).
     EAGliederungDruck::Installieren();
     // The mass-message lists with the lists that address customers.
@@ -761,6 +774,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(OPEditorJournalAktualisieren),
         QK_VERDRAHTET(JournalSucheErgebnisAnzeigen()),
         QK_VERDRAHTET(JournalSucheAbgrenzen()),
+        QK_VERDRAHTET(StrukturEditorHooks().Pruefen),
         QK_VERDRAHTET(JournalSucheKopieren()),
         QK_VERDRAHTET(TBJWartung::AbgrenzungNachbuchen),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKostenerfassungBerechnen"),
