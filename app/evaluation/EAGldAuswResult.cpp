@@ -386,6 +386,8 @@ std::vector<TEAGldAuswBJ> TEAGldAuswResultMgr::jahre()
     return r;
 }
 
+TSaldoCacheMgr* TEAGldAuswResultMgr::CacheMgr() const { return fCfg->Lmgr(); }
+
 std::pair<QDate, QDate> TEAGldAuswResultMgr::BerechneVonBisDatum(const TEAGldAuswSpalteEx& spalte)
 {
     TEAGldAuswPeriodenRahmen rahmen;

@@ -26,6 +26,7 @@
 #include <vector>
 
 class TSaldoCacheCfg;
+class TSaldoCacheMgr;
 class TEAGldResultSystem;
 class TSaldoCacheCfgWithEAGld;
 class TEAGldAuswResultMgr;
@@ -235,6 +236,8 @@ public:
     // identifiers (negative matchcodes to the negated value); names of columns stay.
     void TranslateSpaltenformelnMatchcodeToGUID();
 
+    // The balance-cache manager the computation reads (its fiscal years and year items).
+    TSaldoCacheMgr* CacheMgr() const;
     // The period of a column for the current dates.
     std::pair<QDate, QDate> BerechneVonBisDatum(const TEAGldAuswSpalteEx& spalte);
 

@@ -36,6 +36,7 @@
 #include "app/extendedreports/ErwAuswertungenInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
+#include "app/bwa/BWAInstallieren.h"
 #include "app/evaluation/EAGliederungDruck.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
@@ -429,6 +430,11 @@ void Installieren()
     StrukturEditoren::Installieren();
     // The print of report structures with its E1a function (lists 93 and 118).
     EAGliederungDruck::Installieren();
+    // The evaluation result window "Reporting/Ausdruck"; its print, export and format commands
+    // come later.
+    BWA::Installieren([](const QString& was) {
+        UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
+    });
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
@@ -603,6 +609,7 @@ void Entfernen()
     Auswertung::Entfernen();
     StrukturEditoren::Entfernen();
     EAGliederungDruck::Entfernen();
+    BWA::Entfernen();
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;
