@@ -6,21 +6,22 @@
 
 namespace BWA {
 
-void Installieren(std::function<void(const QString &)> nichtVerfuegbar) {
-  TfmEAGldAuswResult::NichtVerfuegbar() = std::move(nichtVerfuegbar);
-  // The standard structures first: an evaluation reads them.
-  FMainFibuModulBefehle().insert(QStringLiteral("miBWAAuswertungenRP"),
-                                 [](TfmMainFibu *main) {
-                                   StdGliederungen::UpdateStdGliederungen();
-                                   TfmEAGldAuswResult::Oeffnen(main);
-                                 });
+void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
+{
+    TfmEAGldAuswResult::NichtVerfuegbar() = std::move(nichtVerfuegbar);
+    // The standard structures first: an evaluation reads them.
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWAAuswertungenRP"), [](TfmMainFibu* main) {
+        StdGliederungen::UpdateStdGliederungen();
+        TfmEAGldAuswResult::Oeffnen(main);
+    });
 }
 
-void Entfernen() {
-  if (TfmEAGldAuswResult *offen = TfmEAGldAuswResult::Aktuell())
-    delete offen;
-  FMainFibuModulBefehle().remove(QStringLiteral("miBWAAuswertungenRP"));
-  TfmEAGldAuswResult::NichtVerfuegbar() = {};
+void Entfernen()
+{
+    if (TfmEAGldAuswResult* offen = TfmEAGldAuswResult::Aktuell())
+        delete offen;
+    FMainFibuModulBefehle().remove(QStringLiteral("miBWAAuswertungenRP"));
+    TfmEAGldAuswResult::NichtVerfuegbar() = {};
 }
 
 } // namespace BWA

@@ -9,7 +9,7 @@
 namespace BWA {
 
 // nichtVerfuegbar answers the window's commands whose parts come later.
-void Installieren(std::function<void(const QString &)> nichtVerfuegbar);
+void Installieren(std::function<void(const QString&)> nichtVerfuegbar);
 void Entfernen();
 
 } // namespace BWA

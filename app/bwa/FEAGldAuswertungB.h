@@ -7,13 +7,13 @@
 class QTreeWidget;
 
 class TfmEAGldAuswertungB : public QDialog {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmEAGldAuswertungB(QWidget *parent = nullptr);
-  // Positions on the evaluation, when it is listed.
-  void SetSelectAuswertung(int32_t id);
-  // The evaluation chosen; 0 without one.
-  int32_t Auswahl() const;
+    explicit TfmEAGldAuswertungB(QWidget* parent = nullptr);
+    // Positions on the evaluation, when it is listed.
+    void SetSelectAuswertung(int32_t id);
+    // The evaluation chosen; 0 without one.
+    int32_t Auswahl() const;
 
-  QTreeWidget *lvData = nullptr;
+    QTreeWidget* lvData = nullptr;
 };

@@ -6,14 +6,14 @@
 
 #include <map>
 
-inline std::map<int32_t, Currency> saldenliste(const QDate &von,
-                                               const QDate &bis) {
-  TSaldenlisteBerechnung sl;
-  sl.StaticData().VonDatum = von;
-  sl.StaticData().BisDatum = bis;
-  sl.BerechneSaldenListe();
-  std::map<int32_t, Currency> r;
-  for (const TKontoSaldoDaten &z : sl.SaldenListe())
-    r[z.Konto_ID] = z.Saldo;
-  return r;
+inline std::map<int32_t, Currency> saldenliste(const QDate& von, const QDate& bis)
+{
+    TSaldenlisteBerechnung sl;
+    sl.StaticData().VonDatum = von;
+    sl.StaticData().BisDatum = bis;
+    sl.BerechneSaldenListe();
+    std::map<int32_t, Currency> r;
+    for (const TKontoSaldoDaten& z : sl.SaldenListe())
+        r[z.Konto_ID] = z.Saldo;
+    return r;
 }
