@@ -1,10 +1,15 @@
 #include "app/bwa/FEAGldAuswResult.h"
 
+#include "app/bwa/ExportEAGldResultToXLS.h"
 #include "app/bwa/FEAGldAuswResultTree.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 
 #include "app/balancecache/cache/SaldoCacheMgr.h"
+#include "app/evaluation/EAGldAuswLinear.h"
 #include "app/evaluation/EAGldAuswResult.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
@@ -12,8 +17,11 @@
 #include "base/controls/CCtrls.h"
 #include "base/forms/Application.h"
 #include "base/forms/WaitProxy.h"
+#include "base/utils/DivUtils.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QEvent>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -159,13 +167,13 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
     const std::pair<QPushButton*, QString> spaeter[] = {{nbAuswahl, QStringLiteral("\"Auswahl/Zusammenstellung\"")},
                                                         {nbDatenauswahl, QStringLiteral("\"Datenauswahl\"")},
                                                         {nbDruck, QStringLiteral("Der Druck der Auswertung")},
-                                                        {nbExcelExport, QStringLiteral("Der Export der Auswertung")},
                                                         {nbFormatSpeichern, QStringLiteral("Das Speichern der Auswertungsformate")}};
     for (const auto& [knopf, was] : spaeter)
         ConnectGuarded(knopf, &QPushButton::clicked, [was] {
             if (NichtVerfuegbar())
                 NichtVerfuegbar()(was);
         });
+    ConnectGuarded(nbExcelExport, &QPushButton::clicked, [this] { nbExcelExportClick(); });
     ButtonsEinstellen();
 }
 
@@ -245,6 +253,34 @@ void TfmEAGldAuswResult::Auswerten(int32_t auswertungID)
         }
     }
     neuBerechnen();
+}
+
+QString TfmEAGldAuswResult::ExportDateiName() const
+{
+    const DFibuKl::TMandant* m = FibuInfo ? FibuInfo->Mandant() : nullptr;
+    QStringList teile {QStringLiteral("RP%1").arg(m ? int(m->fCode) : 0, 4, 10, QLatin1Char('0'))};
+    for (const QLabel* l : {frmEAGldAuswResultTree->lbCaption1, frmEAGldAuswResultTree->lbCaption2, frmEAGldAuswResultTree->lbCaption3})
+        if (!l->text().isEmpty())
+            teile << l->text();
+    QString name = teile.join(u' ') + QStringLiteral(".xlsx");
+    for (const QChar c : QStringLiteral("/:*\"<>|"))
+        name.replace(c, u'-');
+    return name;
+}
+
+void TfmEAGldAuswResult::nbExcelExportClick()
+{
+    const QString ordner = QDir(ProgExportOrdner).filePath(QStringLiteral("BWA"));
+    QDir().mkpath(ordner);
+    TExportEAGldResultToXLSMgr exp;
+    exp.SetFileName(QDir(ordner).filePath(ExportDateiName()));
+    // Without a print filter every line goes out.
+    fMgr->SetDruckFilterVisible(true);
+    fMgr->Auswertung().Ausgabemedium = eaamExport;
+    const auto zurueck = qScopeGuard([this] { fMgr->Auswertung().Ausgabemedium = eaamBildschirm; });
+    const auto liste = EAGldAuswCreateLinearList(*fMgr, 0);
+    exp.StartQuickExport(*liste);
+    OpenDoc(exp.FileName());
 }
 
 void TfmEAGldAuswResult::neuBerechnen()

@@ -39,6 +39,11 @@ public:
     void edAktBJBisExit(bool sender);
     void edAktBJVonExit();
     void ButtonsEinstellen();
+    // "Export": the result as a workbook in the export folder's "BWA", opened afterwards.
+    void nbExcelExportClick();
+    // "RP" with the client's number and the page headings, without characters a file name
+    // cannot hold.
+    QString ExportDateiName() const;
     TEAGldAuswResultMgr& Mgr() { return *fMgr; }
     int32_t AuswertungID() const { return fAuswertungID; }
 

@@ -9,22 +9,32 @@
 #include "app/bwa/FEAGldAuswertungB.h"
 
 #include "app/balances/tests/SaldenlisteSalden.h"
+#include "app/balances/tests/XlsxLesen.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/evaluation/EAGldAuswResult.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/structures/EAGliederungEx.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrls.h"
+#include "platform/DesktopLauncher.h"
+#include "tests/RecordingDesktop.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QXmlStreamReader>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -42,6 +52,35 @@ QString guvText(const std::map<int32_t, Currency>& salden, const TEAGliederungEx
         if (const auto it = salden.find(id.toInt()); it != salden.end())
             s += it->second;
     return QLocale(QLocale::German).toString(-s.ToDouble(), 'f', 2);
+}
+
+// The cells of the workbook's sheet by (row, column) from 0: shared strings resolved, numbers
+// as written.
+std::map<std::pair<int, int>, QString> XlsxZellen(const QString& datei)
+{
+    QStringList texte;
+    QXmlStreamReader st(XlsxTeil(datei, "xl/sharedStrings.xml"));
+    while (!st.atEnd())
+        if (st.readNext() == QXmlStreamReader::StartElement && st.name() == u"si")
+            texte << st.readElementText(QXmlStreamReader::IncludeChildElements);
+    std::map<std::pair<int, int>, QString> r;
+    QXmlStreamReader x(XlsxTeil(datei, "xl/worksheets/sheet1.xml"));
+    QString ref, typ;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (x.name() == u"c") {
+            ref = x.attributes().value(QStringLiteral("r")).toString();
+            typ = x.attributes().value(QStringLiteral("t")).toString();
+        } else if (x.name() == u"v") {
+            const QString v = x.readElementText();
+            int spalte = 0, i = 0;
+            for (; i < ref.size() && ref[i].isLetter(); ++i)
+                spalte = spalte * 26 + (ref[i].unicode() - u'A' + 1);
+            r[{ref.mid(i).toInt() - 1, spalte - 1}] = typ == u"s" ? texte.value(v.toInt()) : v;
+        }
+    }
+    return r;
 }
 
 QDate datumIn(TDateEdit* e)
@@ -109,7 +148,11 @@ protected:
             const char* mc;
             TEAGliederungSpalteZeit von;
             int relJahr;
-        } spalten[] = {{1, "MONAT", easRelBisMonat, 0}, {2, "KUM", easRelMonat1, 0}, {3, "VJ", easRelMonat1, -1}};
+            TEAGliederungSpezialSpalte art;
+        } spalten[] = {{1, "BEZ", easRelBisMonat, 0, essBezeichnung},
+                       {2, "MONAT", easRelBisMonat, 0, essWerte},
+                       {3, "KUM", easRelMonat1, 0, essWerte},
+                       {4, "VJ", easRelMonat1, -1, essWerte}};
         for (const auto& s : spalten)
             qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
                 r.fEAGldAuswertung_ID = id;
@@ -118,6 +161,7 @@ protected:
                 r.SBezeichnung(QString::fromLatin1(s.mc));
                 r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(s.von), EIDTEAGliederungSpalteZeit);
                 r.fRelJahr = s.relJahr;
+                r.fSpezialspalte_ID = qklayout::SEnum(int32_t(s.art), EIDTEAGliederungSpezialSpalte);
                 r.fFilterSpalte = true;
                 r.fFuerBildschirm = r.fFuerDruck = r.fFuerExport = true;
             });
@@ -283,9 +327,57 @@ TEST_F(AuswResult, TheMonthlyProfitAndLossPickedFromTheMenuAgreesWithTheTrialBal
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(gesperrt.size(), 5) << gesperrt.join(u',').toStdString();
     ASSERT_EQ(t->columnCount(), 3);
-    EXPECT_EQ(f->frmEAGldAuswResultTree->SpalteVon(1), 0) << "the month stays";
-    EXPECT_EQ(f->frmEAGldAuswResultTree->SpalteVon(2), 1) << "the cumulated column stays";
+    EXPECT_EQ(f->frmEAGldAuswResultTree->SpalteVon(1), 1) << "the month stays";
+    EXPECT_EQ(f->frmEAGldAuswResultTree->SpalteVon(2), 2) << "the cumulated column stays";
     EXPECT_GT(pruefen(0), 2);
+
+    // "Export" writes the workbook into the export folder's "BWA" and opens it; the hidden
+    // column stays out, the figures agree with the trial balance.
+    qktest::RecordingDesktop desktop;
+    SetDesktopLauncher(&desktop);
+    const auto launcher = qScopeGuard([] { SetDesktopLauncher(nullptr); });
+    QTemporaryDir export_;
+    const auto ordnerZurueck = qScopeGuard([vorher = ProgExportOrdner] { ProgExportOrdner = vorher; });
+    ProgExportOrdner = export_.path();
+    f->nbExcelExport->setFocus();
+    QTest::keyClick(f->nbExcelExport, Qt::Key_Space);
+    ASSERT_EQ(desktop.calls.size(), 1);
+    const QString datei = desktop.calls[0].value(1);
+    EXPECT_EQ(desktop.calls[0].value(0), QStringLiteral("xdg-open"));
+    EXPECT_EQ(QFileInfo(datei).absolutePath(), QDir(export_.path()).filePath(QStringLiteral("BWA")));
+    const QString nummer = QStringLiteral("%1").arg(FibuInfo->Mandant() ? int(FibuInfo->Mandant()->fCode) : 0, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(QFileInfo(datei).fileName(), QStringLiteral("RP") + nummer + QStringLiteral(".xlsx")) << "the evaluation has no page headings";
+    const auto blatt = XlsxZellen(datei);
+    std::map<QString, std::pair<QString, QString>> erwartet;
+    for (QTreeWidgetItem* i : alle(t))
+        if (row(i)->gld() && (dummy(i) || i->childCount() == 0))
+            erwartet[row(i)->Bezeichnung] = {guvText(monat, *row(i)->gld()), guvText(kum, *row(i)->gld())};
+    int zeilenMitWert = 0;
+    int maxSpalte = 0;
+    for (const auto& [zelle, wert] : blatt)
+        maxSpalte = std::max(maxSpalte, zelle.second);
+    EXPECT_EQ(maxSpalte, 3) << "numbering, description, month and cumulated: the last year's column stays hidden";
+    for (const auto& [zelle, wert] : blatt) {
+        if (zelle.second != 1 || !blatt.count({zelle.first, 2}))
+            continue;
+        SCOPED_TRACE(wert.toStdString());
+        const auto it = erwartet.find(wert);
+        if (it == erwartet.end())
+            continue;
+        const auto zahl = [&](int spalte) {
+            return QLocale(QLocale::German).toString(QLocale::c().toDouble(blatt.at({zelle.first, spalte})), 'f', 2);
+        };
+        EXPECT_EQ(zahl(2), it->second.first);
+        EXPECT_EQ(zahl(3), it->second.second);
+        ++zeilenMitWert;
+    }
+    EXPECT_GT(zeilenMitWert, 2);
+    EXPECT_TRUE(XlsxTeil(datei, "xl/workbook.xml").contains(QStringLiteral("_xlnm.Print_Titles"))) << "the first row on every page";
+
+    // Exported again, the previous workbook becomes the backup.
+    QTest::keyClick(f->nbExcelExport, Qt::Key_Space);
+    EXPECT_TRUE(QFile::exists(QFileInfo(datei).absoluteDir().filePath(QFileInfo(datei).completeBaseName() + QStringLiteral(".bak"))));
+    EXPECT_TRUE(QFile::exists(datei));
 
     // Without the zero filter the lines without figures come back.
     const size_t mitFilter = alle(t).size();
@@ -299,7 +391,6 @@ TEST_F(AuswResult, TheMonthlyProfitAndLossPickedFromTheMenuAgreesWithTheTrialBal
         QPushButton* knopf;
         const char* text;
     } spaeter[] = {{f->nbDruck, "Der Druck der Auswertung ist in dieser Version noch nicht verfügbar."},
-                   {f->nbExcelExport, "Der Export der Auswertung ist in dieser Version noch nicht verfügbar."},
                    {f->nbFormatSpeichern,
                     "Das Speichern der Auswertungsformate ist in "
                     "dieser Version noch nicht verfügbar."},
@@ -322,6 +413,11 @@ TEST_F(AuswResult, TheMenuOpensOneWindowWhoseSelectionOfReportLinesComesLater)
                               mrOk);
     f->nbAuswahl->setFocus();
     QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
+    // The page headings name the export file, without the characters a file name cannot hold.
+    f->frmEAGldAuswResultTree->lbCaption1->setText(QStringLiteral("GuV 3/2024"));
+    f->frmEAGldAuswResultTree->lbCaption3->setText(QStringLiteral("a:b*c\"d<e>f|g"));
+    const QString nummer = QStringLiteral("%1").arg(FibuInfo->Mandant() ? int(FibuInfo->Mandant()->fCode) : 0, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(f->ExportDateiName(), QStringLiteral("RP%1 GuV 3-2024 a-b-c-d-e-f-g.xlsx").arg(nummer));
     // A second menu call brings the same window to the front.
     reporting();
     EXPECT_EQ(TfmEAGldAuswResult::Aktuell(), f);
