@@ -402,6 +402,55 @@ TEST_F(AuswResult, TheMonthlyProfitAndLossPickedFromTheMenuAgreesWithTheTrialBal
     }
 }
 
+TEST_F(AuswResult, ThePeriodStaysInsideTheFiscalYearsAndTheComparisonYearsFollowIt)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    const auto leave = [&](TDateEdit* e, const char* text) {
+        tippen(e, QString::fromLatin1(text));
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    // A to-date beyond every fiscal year ends the fiscal year of the from-date.
+    leave(f->edAktBJBis, "30062026");
+    EXPECT_EQ(datumIn(f->edAktBJBis), QDate(2024, 12, 31));
+    EXPECT_EQ(datumIn(f->edVJ2Von), QDate()) << "no fiscal year two years back";
+    EXPECT_EQ(datumIn(f->edNJVon), QDate(2025, 1, 1));
+
+    // By calendar year every comparison date is the first of its month, a year apart.
+    f->cbKalenderjahr->setFocus();
+    QTest::keyClick(f->cbKalenderjahr, Qt::Key_Space);
+    const struct {
+        TDateEdit *von, *bis;
+        QDate v, b;
+    } kalender[] = {{f->edVJ1Von, f->edVJ1Bis, QDate(2023, 1, 1), QDate(2023, 12, 1)},
+                    {f->edVJ2Von, f->edVJ2Bis, QDate(2022, 1, 1), QDate(2022, 12, 1)},
+                    {f->edNJVon, f->edNJBis, QDate(2025, 1, 1), QDate(2025, 12, 1)}};
+    for (const auto& k : kalender) {
+        SCOPED_TRACE(k.von->objectName().toStdString());
+        EXPECT_EQ(datumIn(k.von), k.v);
+        EXPECT_EQ(datumIn(k.bis), k.b);
+    }
+    QTest::keyClick(f->cbKalenderjahr, Qt::Key_Space);
+
+    // With "Von-Monat änderbar" the from-date is the user's; one after the to-date is swapped.
+    EXPECT_FALSE(f->edAktBJVon->isEnabled());
+    f->cbVonDatum->setFocus();
+    QTest::keyClick(f->cbVonDatum, Qt::Key_Space);
+    ASSERT_TRUE(f->edAktBJVon->isEnabled());
+    leave(f->edAktBJVon, "01052024");
+    EXPECT_EQ(datumIn(f->edAktBJVon), QDate(2024, 5, 1));
+    leave(f->edAktBJBis, "31032024");
+    EXPECT_EQ(datumIn(f->edAktBJVon), QDate(2024, 3, 31));
+    EXPECT_EQ(datumIn(f->edAktBJBis), QDate(2024, 5, 1));
+    // Switched off again, the from-date returns to the fiscal year's start.
+    f->cbVonDatum->setFocus();
+    QTest::keyClick(f->cbVonDatum, Qt::Key_Space);
+    EXPECT_FALSE(f->edAktBJVon->isEnabled());
+    EXPECT_EQ(datumIn(f->edAktBJVon), QDate(2024, 1, 1));
+}
+
 TEST_F(AuswResult, TheMenuOpensOneWindowWhoseSelectionOfReportLinesComesLater)
 {
     reporting();
