@@ -430,8 +430,8 @@ void Installieren()
     StrukturEditoren::Installieren();
     // The print of report structures with its E1a function (lists 93 and 118).
     EAGliederungDruck::Installieren();
-    // The evaluation result window "Reporting/Ausdruck"; its print, export and format commands
-    // come later.
+    // The evaluation result window "Reporting/Ausdruck" with its export; its print, data selection
+    // and format commands come later.
     BWA::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
     });
