@@ -22,7 +22,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QEvent>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -174,6 +176,14 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
                 NichtVerfuegbar()(was);
         });
     ConnectGuarded(nbExcelExport, &QPushButton::clicked, [this] { nbExcelExportClick(); });
+    // Formats are edited as format sets, which come with their own part.
+    for (const auto& [titel, was] :
+         {std::pair {QStringLiteral("Formatvorlage bearbeiten..."), QStringLiteral("Das Bearbeiten der Formatvorlagen")},
+          std::pair {QStringLiteral("Benutzerdef. Format bearbeiten..."), QStringLiteral("Das Bearbeiten der benutzerdefinierten Formate")}})
+        ConnectGuarded(frmEAGldAuswResultTree->pmHeaderMenu->addAction(titel), &QAction::triggered, [was] {
+            if (NichtVerfuegbar())
+                NichtVerfuegbar()(was);
+        });
     ButtonsEinstellen();
 }
 

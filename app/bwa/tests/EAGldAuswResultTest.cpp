@@ -462,6 +462,22 @@ TEST_F(AuswResult, TheMenuOpensOneWindowWhoseSelectionOfReportLinesComesLater)
                               mrOk);
     f->nbAuswahl->setFocus();
     QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
+    // The header menu's format commands wait for the format sets.
+    ui.services.ExpectMessage(QStringLiteral("Das Bearbeiten der Formatvorlagen ist in dieser Version noch nicht verfügbar."), mrOk);
+    QMenu* menu = f->frmEAGldAuswResultTree->pmHeaderMenu;
+    QTimer::singleShot(0, [menu] {
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QHeaderView* kopf = f->frmEAGldAuswResultTree->vtResult->header();
+    const QPoint p(5, kopf->height() / 2);
+    QContextMenuEvent kontext(QContextMenuEvent::Keyboard, p, kopf->mapToGlobal(p));
+    QApplication::sendEvent(kopf, &kontext);
+    for (int i = 0; i < 20 && menu->isVisible(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(menu->isVisible());
+
     // The page headings name the export file, without the characters a file name cannot hold.
     f->frmEAGldAuswResultTree->lbCaption1->setText(QStringLiteral("GuV 3/2024"));
     f->frmEAGldAuswResultTree->lbCaption3->setText(QStringLiteral("a:b*c\"d<e>f|g"));
