@@ -90,7 +90,7 @@ public:
         const TEAGldAuswResultRow* quelle = fMgr.UeberschriftQuelle();
         for (int j = fStart; j < int(spalten.size()); ++j) {
             const TEAGldAuswSpalteEx& s = *spalten[size_t(j)];
-            if (!s.GetisVisible())
+            if (!sichtbar(s))
                 continue;
             int nr = 0;
             for (int h = 1; h <= 3; ++h) {
@@ -176,7 +176,7 @@ private:
         const TEAGldAuswLinearOptionen bezOpt = optionen(*row, fuer);
         for (int j = fStart; j < int(spalten.size()); ++j) {
             const TEAGldAuswSpalteEx& s = *spalten[size_t(j)];
-            if (!s.GetisVisible())
+            if (!sichtbar(s))
                 continue;
             auto c = std::make_unique<TEAGldAuswLinearColItm>();
             c->FormatFuer = fuer;
@@ -228,6 +228,13 @@ private:
         fListe.Add(std::move(linie));
     }
 
+    // Print, export and chart take the columns meant for them; a flat list of the screen keeps
+    // every dated column, the description column with it.
+    bool sichtbar(const TEAGldAuswSpalteEx& s) const
+    {
+        const TEAGldAuswertungEx& a = fMgr.Auswertung();
+        return a.Ausgabemedium == eaamBildschirm ? s.GetisVisible() : a.SpalteSichtbar(s);
+    }
     TEAGldAuswResultMgr& fMgr;
     int fStart;
     const TEAGldAuswLinearFormat& fFormat;

@@ -386,6 +386,21 @@ std::vector<TEAGldAuswBJ> TEAGldAuswResultMgr::jahre()
     return r;
 }
 
+bool TEAGldAuswertungEx::SpalteSichtbar(const TEAGldAuswSpalteEx& s) const
+{
+    if (!s.GetisVisible())
+        return false;
+    switch (Ausgabemedium) {
+    case eaamDruck: return s.Rec.fFuerDruck;
+    case eaamExport: return s.Rec.fFuerExport;
+    case eaamDiagramm: return s.Rec.fFuerDiagramm;
+    case eaamBildschirm: break;
+    }
+    return s.Rec.fFuerBildschirm && s.Rec.LSpezialspalte_Nr() != essBezeichnung;
+}
+
+TSaldoCacheMgr* TEAGldAuswResultMgr::CacheMgr() const { return fCfg->Lmgr(); }
+
 std::pair<QDate, QDate> TEAGldAuswResultMgr::BerechneVonBisDatum(const TEAGldAuswSpalteEx& spalte)
 {
     TEAGldAuswPeriodenRahmen rahmen;

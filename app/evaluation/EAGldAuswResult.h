@@ -26,6 +26,7 @@
 #include <vector>
 
 class TSaldoCacheCfg;
+class TSaldoCacheMgr;
 class TEAGldResultSystem;
 class TSaldoCacheCfgWithEAGld;
 class TEAGldAuswResultMgr;
@@ -83,6 +84,9 @@ struct TEAGldAuswZeileEx {
     std::unique_ptr<TEAGldAuswSpalteEx> ZeilenDaten;
 };
 
+// Where a result goes; each column says for which it is meant.
+enum TEAGldAuswertungMedium { eaamBildschirm, eaamDruck, eaamExport, eaamDiagramm };
+
 class TEAGldAuswertungEx {
 public:
     // Reads the evaluation with its rows and columns (the columns of the evaluation it takes them
@@ -95,6 +99,9 @@ public:
     std::array<QString, 3> SeitenUeberschrift;
     bool GesamtsummeBeiKore = true;
     bool Ueberschrift4 = false;
+    TEAGldAuswertungMedium Ausgabemedium = eaamBildschirm;
+    // A dated column meant for the current medium; on screen no description column.
+    bool SpalteSichtbar(const TEAGldAuswSpalteEx& s) const;
     std::vector<std::unique_ptr<TEAGldAuswZeileEx>> Zeilen;
     std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> Spalten;
 };
@@ -235,6 +242,8 @@ public:
     // identifiers (negative matchcodes to the negated value); names of columns stay.
     void TranslateSpaltenformelnMatchcodeToGUID();
 
+    // The balance-cache manager the computation reads (its fiscal years and year items).
+    TSaldoCacheMgr* CacheMgr() const;
     // The period of a column for the current dates.
     std::pair<QDate, QDate> BerechneVonBisDatum(const TEAGldAuswSpalteEx& spalte);
 

@@ -37,6 +37,7 @@
 #include "app/extendedreports/ErwAuswertungenInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
+#include "app/bwa/BWAInstallieren.h"
 #include "app/evaluation/EAGliederungDruck.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
@@ -465,6 +466,11 @@ void Installieren()
     };
     // The print of report structures with its E1a function (lists 93 and 118).
     EAGliederungDruck::Installieren();
+    // The evaluation result window "Reporting/Ausdruck" with its export; its print, data selection
+    // and format commands come later.
+    BWA::Installieren([](const QString& was) {
+        UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
+    });
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
@@ -655,6 +661,7 @@ void Entfernen()
     Auswertung::Entfernen();
     StrukturEditoren::Entfernen();
     EAGliederungDruck::Entfernen();
+    BWA::Entfernen();
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;

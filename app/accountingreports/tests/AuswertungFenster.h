@@ -4,6 +4,7 @@
 // PDF file. Mixed into a fixture that opens a client (Basis).
 
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDruckLauf.h"
@@ -48,24 +49,7 @@ protected:
     }
 
     // The menu entry of the main window under the path of captions, chosen.
-    void waehlen(std::initializer_list<const char*> pfad)
-    {
-        auto it = pfad.begin();
-        QMenu* menu = main->HauptMenue(QString::fromUtf8(*it++));
-        ASSERT_NE(menu, nullptr);
-        QAction* gewaehlt = nullptr;
-        for (; it != pfad.end(); ++it) {
-            gewaehlt = nullptr;
-            for (QAction* a : menu->actions())
-                if (a->text() == QString::fromUtf8(*it))
-                    gewaehlt = a;
-            ASSERT_NE(gewaehlt, nullptr) << *it;
-            if (gewaehlt->menu())
-                menu = gewaehlt->menu();
-        }
-        gewaehlt->trigger();
-        QApplication::processEvents();
-    }
+    void waehlen(std::initializer_list<const char*> pfad) { hauptMenueWaehlen(main, pfad); }
 
     // The window that the entry opened, active for the keys.
     TfmBuchhaltungAuswertung* fenster(int16_t liste, bool einKonto = false)

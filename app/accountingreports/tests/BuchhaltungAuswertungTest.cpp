@@ -8,6 +8,7 @@
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"

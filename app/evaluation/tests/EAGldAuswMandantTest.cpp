@@ -9,7 +9,7 @@
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/StdGliederungen.h"
 
-#include "app/balances/Saldenliste.h"
+#include "app/balances/tests/SaldenlisteSalden.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
@@ -34,18 +34,6 @@ Currency bewegungen(int32_t konto, const QDate& von, const QDate& bis)
         if (int32_t(b.fKonto_ID) == konto && d >= von && d <= bis)
             b.fSollbuchung ? r += buchenDBetragVon(b) : r -= buchenDBetragVon(b);
     }
-    return r;
-}
-
-std::map<int32_t, Currency> saldenliste(const QDate& von, const QDate& bis)
-{
-    TSaldenlisteBerechnung sl;
-    sl.StaticData().VonDatum = von;
-    sl.StaticData().BisDatum = bis;
-    sl.BerechneSaldenListe();
-    std::map<int32_t, Currency> r;
-    for (const TKontoSaldoDaten& z : sl.SaldenListe())
-        r[z.Konto_ID] = z.Saldo;
     return r;
 }
 

@@ -1,0 +1,27 @@
+#include "app/bwa/BWAInstallieren.h"
+
+#include "app/bwa/FEAGldAuswResult.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/structures/StdGliederungen.h"
+
+namespace BWA {
+
+void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
+{
+    TfmEAGldAuswResult::NichtVerfuegbar() = std::move(nichtVerfuegbar);
+    // The standard structures first: an evaluation reads them.
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWAAuswertungenRP"), [](TfmMainFibu* main) {
+        StdGliederungen::UpdateStdGliederungen();
+        TfmEAGldAuswResult::Oeffnen(main);
+    });
+}
+
+void Entfernen()
+{
+    if (TfmEAGldAuswResult* offen = TfmEAGldAuswResult::Aktuell())
+        delete offen;
+    FMainFibuModulBefehle().remove(QStringLiteral("miBWAAuswertungenRP"));
+    TfmEAGldAuswResult::NichtVerfuegbar() = {};
+}
+
+} // namespace BWA

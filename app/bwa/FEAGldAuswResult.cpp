@@ -1,0 +1,385 @@
+#include "app/bwa/FEAGldAuswResult.h"
+
+#include "app/bwa/ExportEAGldResultToXLS.h"
+#include "app/bwa/FEAGldAuswResultTree.h"
+#include "app/bwa/FEAGldAuswertungB.h"
+
+#include "app/balancecache/cache/SaldoCacheMgr.h"
+#include "app/evaluation/EAGldAuswLinear.h"
+#include "app/evaluation/EAGldAuswResult.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/forms/Application.h"
+#include "base/forms/WaitProxy.h"
+#include "base/utils/DivUtils.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QEvent>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QDate datumIn(TDateEdit* e)
+{
+    const TDateTime d = e->GetAsDateTime();
+    return d.DatePart() == 0 ? QDate() : d.ToDate();
+}
+
+void datumSetzen(TDateEdit* e, const QDate& d)
+{
+    e->SetAsDateTime(d.isValid() ? TDateTime::FromDate(d) : TDateTime());
+}
+
+const TSCBuchungsjahr* jahrVon(TSaldoCacheMgr& m, const QDate& d)
+{
+    return d.isValid() ? m.JahrByDate(TDateTime::FromDate(d)) : nullptr;
+}
+
+} // namespace
+
+QPointer<TfmEAGldAuswResult>& TfmEAGldAuswResult::Aktuell()
+{
+    static QPointer<TfmEAGldAuswResult> offen;
+    return offen;
+}
+
+std::function<void(const QString&)>& TfmEAGldAuswResult::NichtVerfuegbar()
+{
+    static std::function<void(const QString&)> f;
+    return f;
+}
+
+TfmEAGldAuswResult* TfmEAGldAuswResult::Oeffnen(QWidget* owner)
+{
+    if (TfmEAGldAuswResult* f = Aktuell()) {
+        f->Show();
+        f->raise();
+        f->activateWindow();
+        return f;
+    }
+    auto* f = TFormBase::CreateForm<TfmEAGldAuswResult>(owner);
+    Aktuell() = f;
+    f->Show();
+    f->raise();
+    f->activateWindow();
+    return f;
+}
+
+TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
+    : TFormBase(owner)
+    , fMgr(std::make_unique<TEAGldAuswResultMgr>())
+{
+    setObjectName(QStringLiteral("fmEAGldAuswResult"));
+    SetCaption(QStringLiteral("Reporting/Ausdruck"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* auswahl = new QHBoxLayout;
+    lbAuswertung = new QLabel(this);
+    lbAuswertung->setObjectName(QStringLiteral("lbAuswertung"));
+    nbSelect = new QPushButton(QStringLiteral("..."), this);
+    nbAuswahl = new QPushButton(QStringLiteral("Auswahl"), this);
+    nbDatenauswahl = new QPushButton(QStringLiteral("Datenauswahl"), this);
+    auswahl->addWidget(lbAuswertung, 1);
+    for (QPushButton* b : {nbSelect, nbAuswahl, nbDatenauswahl})
+        auswahl->addWidget(b);
+    layout->addLayout(auswahl);
+
+    auto* perioden = new QGridLayout;
+    const auto zeile = [&](int r, const QString& text, TDateEdit*& von, TDateEdit*& bis, const char* nv, const char* nb) {
+        perioden->addWidget(new QLabel(text, this), r, 0);
+        von = new TDateEdit(this);
+        von->setObjectName(QString::fromLatin1(nv));
+        bis = new TDateEdit(this);
+        bis->setObjectName(QString::fromLatin1(nb));
+        perioden->addWidget(von, r, 1);
+        perioden->addWidget(bis, r, 2);
+    };
+    zeile(0, QStringLiteral("Aktuelles Jahr:"), edAktBJVon, edAktBJBis, "edAktBJVon", "edAktBJBis");
+    zeile(1, QStringLiteral("Vorjahr 1:"), edVJ1Von, edVJ1Bis, "edVJ1Von", "edVJ1Bis");
+    zeile(2, QStringLiteral("Vorjahr 2:"), edVJ2Von, edVJ2Bis, "edVJ2Von", "edVJ2Bis");
+    zeile(3, QStringLiteral("Nächstes Jahr:"), edNJVon, edNJBis, "edNJVon", "edNJBis");
+    for (TDateEdit* e : {edAktBJVon, edVJ1Von, edVJ1Bis, edVJ2Von, edVJ2Bis, edNJVon, edNJBis})
+        e->setEnabled(false);
+    cbKalenderjahr = new QCheckBox(QStringLiteral("nach Kalenderjahr"), this);
+    cbVonDatum = new QCheckBox(QStringLiteral("Von-Monat änderbar"), this);
+    cbFilter = new QCheckBox(QStringLiteral("Filter - Nullwerte nicht drucken"), this);
+    cbDummySumme = new QCheckBox(QStringLiteral("Summenzeile"), this);
+    cbDummySumme->setChecked(true);
+    perioden->addWidget(cbKalenderjahr, 0, 3);
+    perioden->addWidget(cbVonDatum, 1, 3);
+    perioden->addWidget(cbFilter, 2, 3);
+    perioden->addWidget(cbDummySumme, 3, 3);
+    layout->addLayout(perioden);
+
+    frmEAGldAuswResultTree = new TfrmEAGldAuswResultTree(this);
+    frmEAGldAuswResultTree->SetMgr(fMgr.get());
+    frmEAGldAuswResultTree->SetUseDummies(true);
+    layout->addWidget(frmEAGldAuswResultTree, 1);
+
+    auto* knoepfe = new QHBoxLayout;
+    nbDruck = new QPushButton(QStringLiteral("Drucken"), this);
+    nbExcelExport = new QPushButton(QStringLiteral("Export"), this);
+    nbFormatSpeichern = new QPushButton(QStringLiteral("Ausw. Format. Speichern"), this);
+    nbOk = new QPushButton(QStringLiteral("Schließen"), this);
+    nbOk->setDefault(true);
+    knoepfe->addStretch(1);
+    for (QPushButton* b : {nbDruck, nbExcelExport, nbFormatSpeichern, nbOk})
+        knoepfe->addWidget(b);
+    layout->addLayout(knoepfe);
+    resize(900, 640);
+
+    for (TDateEdit* e : {edAktBJVon, edAktBJBis})
+        e->installEventFilter(this);
+    ConnectGuarded(nbSelect, &QPushButton::clicked, [this] { nbSelectClick(); });
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { Close(); });
+    ConnectGuarded(cbKalenderjahr, &QCheckBox::clicked, [this] { edAktBJBisExit(false); });
+    ConnectGuarded(cbVonDatum, &QCheckBox::clicked, [this] {
+        edAktBJVon->setEnabled(cbVonDatum->isChecked());
+        if (!cbVonDatum->isChecked())
+            edAktBJVonExit();
+    });
+    ConnectGuarded(cbFilter, &QCheckBox::clicked, [this] {
+        frmEAGldAuswResultTree->SetUseFilter(cbFilter->isChecked());
+        fMgr->AusgabeUsesFilter = cbFilter->isChecked();
+        if (fAntirekurs == 0)
+            frmEAGldAuswResultTree->RefreshTree(true);
+    });
+    ConnectGuarded(cbDummySumme, &QCheckBox::clicked, [this] {
+        frmEAGldAuswResultTree->SetUseDummies(cbDummySumme->isChecked());
+        frmEAGldAuswResultTree->RefreshTree(false);
+    });
+    // The report-line dialog, the column dialog, the print of list 108, the
+    // spreadsheet export and the format sets come with their own parts.
+    const std::pair<QPushButton*, QString> spaeter[] = {{nbAuswahl, QStringLiteral("\"Auswahl/Zusammenstellung\"")},
+                                                        {nbDatenauswahl, QStringLiteral("\"Datenauswahl\"")},
+                                                        {nbDruck, QStringLiteral("Der Druck der Auswertung")},
+                                                        {nbFormatSpeichern, QStringLiteral("Das Speichern der Auswertungsformate")}};
+    for (const auto& [knopf, was] : spaeter)
+        ConnectGuarded(knopf, &QPushButton::clicked, [was] {
+            if (NichtVerfuegbar())
+                NichtVerfuegbar()(was);
+        });
+    ConnectGuarded(nbExcelExport, &QPushButton::clicked, [this] { nbExcelExportClick(); });
+    // Formats are edited as format sets, which come with their own part.
+    for (const auto& [titel, was] :
+         {std::pair {QStringLiteral("Formatvorlage bearbeiten..."), QStringLiteral("Das Bearbeiten der Formatvorlagen")},
+          std::pair {QStringLiteral("Benutzerdef. Format bearbeiten..."), QStringLiteral("Das Bearbeiten der benutzerdefinierten Formate")}})
+        ConnectGuarded(frmEAGldAuswResultTree->pmHeaderMenu->addAction(titel), &QAction::triggered, [was] {
+            if (NichtVerfuegbar())
+                NichtVerfuegbar()(was);
+        });
+    ButtonsEinstellen();
+}
+
+TfmEAGldAuswResult::~TfmEAGldAuswResult()
+{
+    if (Aktuell() == this)
+        Aktuell() = nullptr;
+}
+
+void TfmEAGldAuswResult::FormShow()
+{
+    TFormBase::FormShow();
+    if (AktBuchungsJahr) {
+        datumSetzen(edAktBJVon, AktBuchungsJahr->LVon_Datum().ToDate());
+        datumSetzen(edAktBJBis, AktBuchungsJahr->LBis_Datum().ToDate());
+    }
+    edAktBJBisExit(false);
+    ButtonsEinstellen();
+}
+
+void TfmEAGldAuswResult::FormClose(TCloseAction& action)
+{
+    TFormBase::FormClose(action);
+    if (Aktuell() == this)
+        Aktuell() = nullptr;
+    action = caFree;
+}
+
+bool TfmEAGldAuswResult::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn)
+        fEnterText = static_cast<TDateEdit*>(o)->text();
+    else if (e->type() == QEvent::FocusOut)
+        TApplication::Instance().Guard(this, [&] {
+            if (o == edAktBJBis)
+                edAktBJBisExit(true);
+            else
+                edAktBJVonExit();
+        });
+    return TFormBase::eventFilter(o, e);
+}
+
+void TfmEAGldAuswResult::ButtonsEinstellen()
+{
+    const bool ergebnis = fMgr->Root() != nullptr;
+    for (QPushButton* b : {nbExcelExport, nbDruck, nbDatenauswahl})
+        b->setEnabled(ergebnis);
+    nbFormatSpeichern->setEnabled(ergebnis);
+}
+
+bool TfmEAGldAuswResult::nbSelectClick()
+{
+    TfmEAGldAuswertungB browse(this);
+    if (fAuswertungID != 0)
+        browse.SetSelectAuswertung(fAuswertungID);
+    if (browse.exec() != QDialog::Accepted || browse.Auswahl() == 0)
+        return false;
+    Auswerten(browse.Auswahl());
+    return true;
+}
+
+void TfmEAGldAuswResult::Auswerten(int32_t auswertungID)
+{
+    fAuswertungID = auswertungID;
+    TEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4});
+    a.SetKeyID(auswertungID);
+    a.GetPB()->Curr();
+    {
+        ++fAntirekurs;
+        const auto fertig = qScopeGuard([this] { --fAntirekurs; });
+        if (a.GetPB()->status() == 0) {
+            cbFilter->setChecked(a.fFilterAktiv);
+            frmEAGldAuswResultTree->SetUseFilter(a.fFilterAktiv);
+            fMgr->AusgabeUsesFilter = a.fFilterAktiv;
+            lbAuswertung->setText(a.LCombCode() + QStringLiteral(" ") + a.LCombBezeichnung());
+        }
+    }
+    neuBerechnen();
+}
+
+QString TfmEAGldAuswResult::ExportDateiName() const
+{
+    const DFibuKl::TMandant* m = FibuInfo ? FibuInfo->Mandant() : nullptr;
+    QStringList teile {QStringLiteral("RP%1").arg(m ? int(m->fCode) : 0, 4, 10, QLatin1Char('0'))};
+    for (const QLabel* l : {frmEAGldAuswResultTree->lbCaption1, frmEAGldAuswResultTree->lbCaption2, frmEAGldAuswResultTree->lbCaption3})
+        if (!l->text().isEmpty())
+            teile << l->text();
+    QString name = teile.join(u' ') + QStringLiteral(".xlsx");
+    for (const QChar c : QStringLiteral("/:*\"<>|"))
+        name.replace(c, u'-');
+    return name;
+}
+
+void TfmEAGldAuswResult::nbExcelExportClick()
+{
+    const QString ordner = QDir(ProgExportOrdner).filePath(QStringLiteral("BWA"));
+    QDir().mkpath(ordner);
+    TExportEAGldResultToXLSMgr exp;
+    exp.SetFileName(QDir(ordner).filePath(ExportDateiName()));
+    // Without a print filter every line goes out.
+    fMgr->SetDruckFilterVisible(true);
+    fMgr->Auswertung().Ausgabemedium = eaamExport;
+    const auto zurueck = qScopeGuard([this] { fMgr->Auswertung().Ausgabemedium = eaamBildschirm; });
+    const auto liste = EAGldAuswCreateLinearList(*fMgr, 0);
+    exp.StartQuickExport(*liste);
+    OpenDoc(exp.FileName());
+}
+
+void TfmEAGldAuswResult::neuBerechnen()
+{
+    if (fAuswertungID == 0)
+        return;
+    WaitStart();
+    try {
+        fMgr->Aktuelles_Von_Datum = datumIn(edAktBJVon);
+        fMgr->SetAktuelles_Datum(datumIn(edAktBJBis));
+        fMgr->NachBuchungsjahr = !cbKalenderjahr->isChecked();
+        fMgr->VonDatumOffen = cbVonDatum->isChecked();
+        frmEAGldAuswResultTree->ReLoadFromDB(fAuswertungID);
+    } catch (...) {
+        WaitStop();
+        ButtonsEinstellen();
+        throw;
+    }
+    WaitStop();
+    ButtonsEinstellen();
+}
+
+void TfmEAGldAuswResult::edAktBJVonExit()
+{
+    const QString vorher = fEnterText;
+    edAktBJBisExit(false);
+    if (edAktBJVon->text() != vorher) {
+        fVonHasChanged = true;
+        neuBerechnen();
+        fVonHasChanged = false;
+    }
+}
+
+void TfmEAGldAuswResult::edAktBJBisExit(bool sender)
+{
+    if (sender && edAktBJBis->text() == fEnterText)
+        return;
+    TSaldoCacheMgr& cache = *fMgr->CacheMgr();
+    QDate von = datumIn(edAktBJVon), bis = datumIn(edAktBJBis);
+    const bool vonFest = !edAktBJVon->isEnabled() || !von.isValid();
+    if (const TSCBuchungsjahr* j = jahrVon(cache, bis)) {
+        if (vonFest) {
+            const QDate anfang = cbKalenderjahr->isChecked() ? QDate(bis.year(), 1, 1) : j->Von.ToDate();
+            if (von != anfang) {
+                von = anfang;
+                fVonHasChanged = true;
+            }
+        }
+    } else if (const TSCBuchungsjahr* v = jahrVon(cache, von))
+        bis = v->Bis.ToDate();
+    else if (AktBuchungsJahr)
+        bis = AktBuchungsJahr->LBis_Datum().ToDate();
+    if (von.isValid() && bis.isValid() && von > bis)
+        std::swap(von, bis);
+    datumSetzen(edAktBJVon, von);
+    datumSetzen(edAktBJBis, bis);
+
+    fMgr->Aktuelles_Von_Datum = von;
+    fMgr->SetAktuelles_Datum(bis);
+    fMgr->NachBuchungsjahr = !cbKalenderjahr->isChecked();
+    fMgr->VonDatumOffen = cbVonDatum->isChecked();
+
+    // The comparison rows: the fiscal years around the current one, or calendar
+    // years.
+    const std::pair<int, std::pair<TDateEdit*, TDateEdit*>> vergleiche[]
+        = {{1, {edNJVon, edNJBis}}, {-1, {edVJ1Von, edVJ1Bis}}, {-2, {edVJ2Von, edVJ2Bis}}};
+    std::vector<TSCBuchungsjahr> jahre = cache.Jahre();
+    std::sort(jahre.begin(), jahre.end(), [](const auto& a, const auto& b) { return a.Von < b.Von; });
+    const TSCBuchungsjahr* aktuell = jahrVon(cache, bis);
+    int index = -1;
+    for (size_t i = 0; aktuell && i < jahre.size(); ++i)
+        if (jahre[i].ID == aktuell->ID)
+            index = int(i);
+    for (const auto& [rel, felder] : vergleiche) {
+        QDate v, b;
+        if (cbKalenderjahr->isChecked()) {
+            const auto ersterTag = [](const QDate& d) { return d.isValid() ? QDate(d.year(), d.month(), 1) : QDate(); };
+            v = ersterTag(cache.CalcRelDatum(TDateTime::FromDate(von), rel, false, true).ToDate());
+            b = ersterTag(cache.CalcRelDatum(TDateTime::FromDate(bis), rel, false, false).ToDate());
+        } else if (index >= 0 && index + rel >= 0 && index + rel < int(jahre.size())) {
+            v = cbVonDatum->isChecked() ? cache.CalcRelDatum(TDateTime::FromDate(von), rel, true, true).ToDate()
+                                        : jahre[size_t(index + rel)].Von.ToDate();
+            if (v.isValid())
+                b = cache.CalcRelDatum(TDateTime::FromDate(bis), rel, true, false).ToDate();
+        }
+        datumSetzen(felder.first, v);
+        datumSetzen(felder.second, b);
+    }
+    if ((sender && edAktBJBis->text() != fEnterText) || fVonHasChanged)
+        neuBerechnen();
+    fVonHasChanged = false;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The evaluation result window "Reporting/Ausdruck": the user picks an
+// evaluation, sets the current period (the comparison years follow), the engine
+// computes it and the tree shows it.
+
+#include "base/forms/FBase.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QPointer>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class TDateEdit;
+class TEAGldAuswResultMgr;
+class TfrmEAGldAuswResultTree;
+
+class TfmEAGldAuswResult : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmEAGldAuswResult(QWidget* owner = nullptr);
+    ~TfmEAGldAuswResult() override;
+
+    // The open window, brought to the front instead of opening a second one.
+    static QPointer<TfmEAGldAuswResult>& Aktuell();
+    static TfmEAGldAuswResult* Oeffnen(QWidget* owner);
+    // What a command of a later part answers.
+    static std::function<void(const QString&)>& NichtVerfuegbar();
+
+    // "...": the evaluation browse; true when one was chosen and computed.
+    bool nbSelectClick();
+    // Computes the chosen evaluation anew and shows it.
+    void Auswerten(int32_t auswertungID);
+    // The period check after the to-date edit was left (sender) or called from
+    // within.
+    void edAktBJBisExit(bool sender);
+    void edAktBJVonExit();
+    void ButtonsEinstellen();
+    // "Export": the result as a workbook in the export folder's "BWA", opened afterwards.
+    void nbExcelExportClick();
+    // "RP" with the client's number and the page headings, without characters a file name
+    // cannot hold.
+    QString ExportDateiName() const;
+    TEAGldAuswResultMgr& Mgr() { return *fMgr; }
+    int32_t AuswertungID() const { return fAuswertungID; }
+
+    TDateEdit *edAktBJVon = nullptr, *edAktBJBis = nullptr, *edVJ1Von = nullptr, *edVJ1Bis = nullptr, *edVJ2Von = nullptr, *edVJ2Bis = nullptr,
+              *edNJVon = nullptr, *edNJBis = nullptr;
+    QCheckBox *cbKalenderjahr = nullptr, *cbVonDatum = nullptr, *cbFilter = nullptr, *cbDummySumme = nullptr;
+    QPushButton *nbSelect = nullptr, *nbAuswahl = nullptr, *nbDatenauswahl = nullptr, *nbDruck = nullptr, *nbExcelExport = nullptr,
+                *nbFormatSpeichern = nullptr, *nbOk = nullptr;
+    QLabel* lbAuswertung = nullptr;
+    TfrmEAGldAuswResultTree* frmEAGldAuswResultTree = nullptr;
+
+protected:
+    void FormShow() override;
+    void FormClose(TCloseAction& action) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void neuBerechnen();
+    std::unique_ptr<TEAGldAuswResultMgr> fMgr;
+    int32_t fAuswertungID = 0;
+    QString fEnterText;
+    bool fVonHasChanged = false;
+    int fAntirekurs = 0;
+};

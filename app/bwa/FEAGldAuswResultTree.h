@@ -1,0 +1,61 @@
+#pragma once
+// The result tree of a computed evaluation: the description column with
+// numbering and tree buttons, then one column per visible value column. An
+// expanded group shows its heading and, with sum rows on, an extra last child
+// with its sum; collapsed, it shows its sum on its own line.
+
+#include <QtWidgets/QWidget>
+
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TEAGldAuswResultMgr;
+class TEAGldAuswResultRow;
+
+class TfrmEAGldAuswResultTree : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmEAGldAuswResultTree(QWidget* parent = nullptr);
+
+    void SetMgr(TEAGldAuswResultMgr* mgr) { fMgr = mgr; }
+    TEAGldAuswResultMgr* Mgr() const { return fMgr; }
+    // The flags take effect with the next refresh.
+    void SetUseDummies(bool b) { fUseDummies = b; }
+    void SetUseFilter(bool b) { fUseFilter = b; }
+    bool UseDummies() const { return fUseDummies; }
+    bool UseFilter() const { return fUseFilter; }
+    // Reads the evaluation and computes it; on a failure the result is emptied
+    // and the error passed on.
+    void ReLoadFromDB(int32_t auswertungID);
+    // Rebuilds the tree, with recalc after computing anew.
+    void RefreshTree(bool recalc);
+    // The evaluation column shown in a tree column (0 is the description); -1
+    // when none.
+    int SpalteVon(int treeColumn) const;
+    // Hides the evaluation column from screen, print, export and chart until it
+    // is read again.
+    void Ausblenden(int spalte);
+
+    QTreeWidget* vtResult = nullptr;
+    QLabel* lbCaption1 = nullptr;
+    QLabel* lbCaption2 = nullptr;
+    QLabel* lbCaption3 = nullptr;
+    QMenu* pmHeaderMenu = nullptr;
+
+private:
+    void spaltenEinrichten();
+    void kinderAnlegen(QTreeWidgetItem* parent, TEAGldAuswResultRow* row);
+    QTreeWidgetItem* knoten(QTreeWidgetItem* parent, TEAGldAuswResultRow* row, bool dummy);
+    void texteSetzen(QTreeWidgetItem* item);
+    void headerMenu(const QPoint& pos);
+
+    TEAGldAuswResultMgr* fMgr = nullptr;
+    bool fUseDummies = true;
+    bool fUseFilter = false;
+    bool fInRefresh = false;
+    std::vector<int> fSpalten;
+    int fHeaderClickCol = -1;
+};

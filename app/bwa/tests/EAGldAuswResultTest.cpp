@@ -1,0 +1,491 @@
+// The result window as the bookkeeper meets it: opened from the main menu's
+// "&Reporting/Ausdruck" on a client with vouchers typed in the booking dialog,
+// the monthly P&L evaluation picked in its browse, the period typed; the
+// figures of the tree agree to the cent with the trial balance, groups show
+// their sums when closed, a column is hidden and the zero filter switched off.
+
+#include "app/bwa/FEAGldAuswResult.h"
+#include "app/bwa/FEAGldAuswResultTree.h"
+#include "app/bwa/FEAGldAuswertungB.h"
+
+#include "app/balances/tests/SaldenlisteSalden.h"
+#include "app/balances/tests/XlsxLesen.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/evaluation/EAGldAuswResult.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/tests/HauptMenueWaehlen.h"
+#include "app/structures/EAGliederungEx.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/controls/CCtrls.h"
+#include "platform/DesktopLauncher.h"
+#include "tests/RecordingDesktop.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QXmlStreamReader>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// The P&L shows credit balances positive, in German notation.
+QString guvText(const std::map<int32_t, Currency>& salden, const TEAGliederungEx& zeile)
+{
+    Currency s;
+    for (const QString& id : zeile.KontoIDListe())
+        if (const auto it = salden.find(id.toInt()); it != salden.end())
+            s += it->second;
+    return QLocale(QLocale::German).toString(-s.ToDouble(), 'f', 2);
+}
+
+// The cells of the workbook's sheet by (row, column) from 0: shared strings resolved, numbers
+// as written.
+std::map<std::pair<int, int>, QString> XlsxZellen(const QString& datei)
+{
+    QStringList texte;
+    QXmlStreamReader st(XlsxTeil(datei, "xl/sharedStrings.xml"));
+    while (!st.atEnd())
+        if (st.readNext() == QXmlStreamReader::StartElement && st.name() == u"si")
+            texte << st.readElementText(QXmlStreamReader::IncludeChildElements);
+    std::map<std::pair<int, int>, QString> r;
+    QXmlStreamReader x(XlsxTeil(datei, "xl/worksheets/sheet1.xml"));
+    QString ref, typ;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (x.name() == u"c") {
+            ref = x.attributes().value(QStringLiteral("r")).toString();
+            typ = x.attributes().value(QStringLiteral("t")).toString();
+        } else if (x.name() == u"v") {
+            const QString v = x.readElementText();
+            int spalte = 0, i = 0;
+            for (; i < ref.size() && ref[i].isLetter(); ++i)
+                spalte = spalte * 26 + (ref[i].unicode() - u'A' + 1);
+            r[{ref.mid(i).toInt() - 1, spalte - 1}] = typ == u"s" ? texte.value(v.toInt()) : v;
+        }
+    }
+    return r;
+}
+
+QDate datumIn(TDateEdit* e)
+{
+    const TDateTime d = e->GetAsDateTime();
+    return d.DatePart() == 0 ? QDate() : d.ToDate();
+}
+
+class AuswResult : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        miete = konto("7400", saAufwand);
+        oeffnen();
+        alleTippen({{"15012024", "1", "R100", "2800", "4000", "100", "Verkauf Jänner"},
+                    {"15032024", "1", "R101", "2800", "4000", "120,50", "Verkauf März"},
+                    {"20032024", "1", "R102", "7400", "2800", "30,25", "Miete März"},
+                    {"10042024", "1", "R103", "2800", "4000", "55", "Verkauf April"}});
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        belegBuchen(rechnungArt, "V1", datum(2023, 3, 10), j2023, {{bank, erloes, "1000"}});
+        belegBuchen(rechnungArt, "V2", datum(2023, 2, 1), j2023, {{miete, bank, "40"}});
+        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        if (!main)
+            main = new TfmMainFibu;
+    }
+    static void TearDownTestSuite()
+    {
+        delete main;
+        main = nullptr;
+        BuchenD::TearDownTestSuite();
+    }
+    void TearDown() override
+    {
+        if (TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell())
+            f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgImportOrdnerSTD.clear();
+        BuchenD::TearDown();
+    }
+
+    void reporting() { hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Auswertungen", "&Reporting/Ausdruck"}); }
+
+    // An evaluation of the P&L structure as its definition dialog stores it.
+    int32_t auswertung(int32_t code, const char* bez, bool aktiv, bool spaltendefinition = false)
+    {
+        TEAGliederungEx guv;
+        EXPECT_TRUE(guv.Laden(gtGuV, 1));
+        const int32_t id = qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& a) {
+                               a.fCode = code;
+                               a.SBezeichnung(QString::fromUtf8(bez));
+                               a.fAktiv = aktiv;
+                               a.fSpaltendefinition = spaltendefinition;
+                           })->fID;
+        qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
+            z.fEAGldAuswertung_ID = id;
+            z.fPosIndex = 1;
+            z.fEAGliederung_ID = guv.Rec().fID;
+        });
+        const struct {
+            int pos;
+            const char* mc;
+            TEAGliederungSpalteZeit von;
+            int relJahr;
+            TEAGliederungSpezialSpalte art;
+        } spalten[] = {{1, "BEZ", easRelBisMonat, 0, essBezeichnung},
+                       {2, "MONAT", easRelBisMonat, 0, essWerte},
+                       {3, "KUM", easRelMonat1, 0, essWerte},
+                       {4, "VJ", easRelMonat1, -1, essWerte}};
+        for (const auto& s : spalten)
+            qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+                r.fEAGldAuswertung_ID = id;
+                r.fPosIndex = s.pos;
+                r.SMatchcode(QString::fromLatin1(s.mc));
+                r.SBezeichnung(QString::fromLatin1(s.mc));
+                r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(s.von), EIDTEAGliederungSpalteZeit);
+                r.fRelJahr = s.relJahr;
+                r.fSpezialspalte_ID = qklayout::SEnum(int32_t(s.art), EIDTEAGliederungSpezialSpalte);
+                r.fFilterSpalte = true;
+                r.fFuerBildschirm = r.fFuerDruck = r.fFuerExport = true;
+            });
+        return id;
+    }
+
+    static void tippen(QWidget* feld, const QString& text)
+    {
+        feld->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(feld, Qt::Key_Delete);
+        QTest::keyClicks(feld, text);
+    }
+
+    // Every item of the tree, depth-first.
+    static std::vector<QTreeWidgetItem*> alle(QTreeWidget* t)
+    {
+        std::vector<QTreeWidgetItem*> r;
+        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* i) {
+            r.push_back(i);
+            for (int k = 0; k < i->childCount(); ++k)
+                walk(i->child(k));
+        };
+        for (int k = 0; k < t->topLevelItemCount(); ++k)
+            walk(t->topLevelItem(k));
+        return r;
+    }
+    // The result row behind an item; dummy items carry their group's row.
+    static TEAGldAuswResultRow* row(QTreeWidgetItem* i) { return static_cast<TEAGldAuswResultRow*>(i->data(0, Qt::UserRole + 1).value<void*>()); }
+    static bool dummy(QTreeWidgetItem* i) { return i->data(0, Qt::UserRole + 2).toBool(); }
+
+    static inline TfmMainFibu* main = nullptr;
+    int32_t miete = 0;
+};
+
+TEST_F(AuswResult, TheMonthlyProfitAndLossPickedFromTheMenuAgreesWithTheTrialBalance)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Reporting/Ausdruck"));
+    EXPECT_FALSE(f->nbDruck->isEnabled()) << "nothing to print before a result";
+    EXPECT_EQ(datumIn(f->edAktBJVon), QDate(2024, 1, 1));
+    EXPECT_EQ(datumIn(f->edAktBJBis), QDate(2024, 12, 31));
+
+    const int32_t monatlich = auswertung(1, "GuV monatlich", true);
+    auswertung(2, "GuV alt", false);
+    auswertung(3, "Spalten", true, true);
+
+    // The current period: up to March; the comparison years follow their fiscal
+    // years.
+    tippen(f->edAktBJBis, QStringLiteral("31032024"));
+    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+    QApplication::processEvents();
+    const struct {
+        TDateEdit *von, *bis;
+        QDate v, b;
+    } perioden[] = {{f->edAktBJVon, f->edAktBJBis, QDate(2024, 1, 1), QDate(2024, 3, 31)},
+                    {f->edVJ1Von, f->edVJ1Bis, QDate(2023, 1, 1), QDate(2023, 3, 31)},
+                    {f->edVJ2Von, f->edVJ2Bis, QDate(), QDate()},
+                    {f->edNJVon, f->edNJBis, QDate(2025, 1, 1), QDate(2025, 3, 31)}};
+    for (const auto& p : perioden) {
+        SCOPED_TRACE(p.von->objectName().toStdString());
+        EXPECT_EQ(datumIn(p.von), p.v);
+        EXPECT_EQ(datumIn(p.bis), p.b);
+    }
+
+    // The browse lists the active evaluations only; Down and Enter pick the first
+    // one.
+    QStringList gelistet;
+    QTimer::singleShot(0, [&] {
+        auto* b = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget());
+        if (!b)
+            return;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            gelistet << b->lvData->topLevelItem(i)->text(1);
+        QTest::keyClick(b->lvData, Qt::Key_Home);
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    f->nbSelect->setFocus();
+    QTest::keyClick(f->nbSelect, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(gelistet, QStringList {QStringLiteral("GuV monatlich")});
+    ASSERT_EQ(f->AuswertungID(), monatlich);
+    EXPECT_TRUE(f->nbDruck->isEnabled());
+    EXPECT_TRUE(f->cbFilter->isChecked()) << "the evaluation's zero filter";
+
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    ASSERT_EQ(t->columnCount(), 4);
+    const auto monat = saldenliste(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    const auto kum = saldenliste(QDate(2024, 1, 1), QDate(2024, 3, 31));
+    const auto vj = saldenliste(QDate(2023, 1, 1), QDate(2023, 3, 31));
+    // Every closed or leaf line and every sum line shows its figures; an open
+    // group none.
+    const auto pruefen = [&](int spalteVJ) {
+        int geprueft = 0;
+        for (QTreeWidgetItem* i : alle(t)) {
+            TEAGldAuswResultRow* r = row(i);
+            SCOPED_TRACE(i->text(0).toStdString());
+            if (!r || !r->gld()) {
+                ADD_FAILURE() << "a line without structure line";
+                continue;
+            }
+            EXPECT_FALSE(r->Filtered) << "the zero filter hides filtered lines";
+            if (!dummy(i) && i->isExpanded() && i->childCount() > 0) {
+                EXPECT_EQ(i->text(1), QString());
+                continue;
+            }
+            EXPECT_EQ(i->text(1), guvText(monat, *r->gld()));
+            EXPECT_EQ(i->text(2), guvText(kum, *r->gld()));
+            if (spalteVJ > 0)
+                EXPECT_EQ(i->text(spalteVJ), guvText(vj, *r->gld()));
+            ++geprueft;
+        }
+        return geprueft;
+    };
+    EXPECT_GT(pruefen(3), 2);
+    // Hand figures: the revenue line of March, the quarter and last year's
+    // quarter.
+    bool umsatz = false;
+    for (QTreeWidgetItem* i : alle(t))
+        if (!dummy(i) && i->childCount() == 0 && row(i)->gld()->KontoIDListe().contains(QString::number(erloes))) {
+            EXPECT_EQ(i->text(1), QStringLiteral("120,50"));
+            EXPECT_EQ(i->text(2), QStringLiteral("220,50"));
+            EXPECT_EQ(i->text(3), QStringLiteral("1.000,00"));
+            umsatz = true;
+        }
+    EXPECT_TRUE(umsatz);
+
+    // A group closed with the Left key shows its sum on its own line.
+    QTreeWidgetItem* gruppe = nullptr;
+    for (QTreeWidgetItem* i : alle(t))
+        if (!dummy(i) && i->isExpanded() && i->childCount() > 0)
+            gruppe = i;
+    ASSERT_NE(gruppe, nullptr);
+    t->setFocus();
+    t->setCurrentItem(gruppe);
+    QTest::keyClick(t, Qt::Key_Left);
+    EXPECT_FALSE(gruppe->isExpanded());
+    EXPECT_EQ(gruppe->text(2), guvText(kum, *row(gruppe)->gld()));
+    QTest::keyClick(t, Qt::Key_Right);
+    EXPECT_TRUE(gruppe->isExpanded());
+    EXPECT_EQ(gruppe->text(2), QString());
+
+    // "Ausblenden" from the header menu of the last year's column; the expand
+    // items stay disabled.
+    QHeaderView* kopf = t->header();
+    QMenu* menu = f->frmEAGldAuswResultTree->pmHeaderMenu;
+    QStringList gesperrt;
+    QTimer::singleShot(0, [&] {
+        for (QAction* a : menu->actions())
+            if (!a->isEnabled())
+                gesperrt << a->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint p(kopf->sectionViewportPosition(3) + 5, kopf->height() / 2);
+    QContextMenuEvent kontext(QContextMenuEvent::Keyboard, p, kopf->mapToGlobal(p));
+    QApplication::sendEvent(kopf, &kontext);
+    for (int i = 0; i < 20 && t->columnCount() == 4; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(gesperrt.size(), 5) << gesperrt.join(u',').toStdString();
+    ASSERT_EQ(t->columnCount(), 3);
+    EXPECT_EQ(f->frmEAGldAuswResultTree->SpalteVon(1), 1) << "the month stays";
+    EXPECT_EQ(f->frmEAGldAuswResultTree->SpalteVon(2), 2) << "the cumulated column stays";
+    EXPECT_GT(pruefen(0), 2);
+
+    // "Export" writes the workbook into the export folder's "BWA" and opens it; the hidden
+    // column stays out, the figures agree with the trial balance.
+    qktest::RecordingDesktop desktop;
+    SetDesktopLauncher(&desktop);
+    const auto launcher = qScopeGuard([] { SetDesktopLauncher(nullptr); });
+    QTemporaryDir export_;
+    const auto ordnerZurueck = qScopeGuard([vorher = ProgExportOrdner] { ProgExportOrdner = vorher; });
+    ProgExportOrdner = export_.path();
+    f->nbExcelExport->setFocus();
+    QTest::keyClick(f->nbExcelExport, Qt::Key_Space);
+    ASSERT_EQ(desktop.calls.size(), 1);
+    const QString datei = desktop.calls[0].value(1);
+    EXPECT_EQ(desktop.calls[0].value(0), QStringLiteral("xdg-open"));
+    EXPECT_EQ(QFileInfo(datei).absolutePath(), QDir(export_.path()).filePath(QStringLiteral("BWA")));
+    const QString nummer = QStringLiteral("%1").arg(FibuInfo->Mandant() ? int(FibuInfo->Mandant()->fCode) : 0, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(QFileInfo(datei).fileName(), QStringLiteral("RP") + nummer + QStringLiteral(".xlsx")) << "the evaluation has no page headings";
+    const auto blatt = XlsxZellen(datei);
+    std::map<QString, std::pair<QString, QString>> erwartet;
+    for (QTreeWidgetItem* i : alle(t))
+        if (row(i)->gld() && (dummy(i) || i->childCount() == 0))
+            erwartet[row(i)->Bezeichnung] = {guvText(monat, *row(i)->gld()), guvText(kum, *row(i)->gld())};
+    int zeilenMitWert = 0;
+    int maxSpalte = 0;
+    for (const auto& [zelle, wert] : blatt)
+        maxSpalte = std::max(maxSpalte, zelle.second);
+    EXPECT_EQ(maxSpalte, 3) << "numbering, description, month and cumulated: the last year's column stays hidden";
+    for (const auto& [zelle, wert] : blatt) {
+        if (zelle.second != 1 || !blatt.count({zelle.first, 2}))
+            continue;
+        SCOPED_TRACE(wert.toStdString());
+        const auto it = erwartet.find(wert);
+        if (it == erwartet.end())
+            continue;
+        const auto zahl = [&](int spalte) {
+            return QLocale(QLocale::German).toString(QLocale::c().toDouble(blatt.at({zelle.first, spalte})), 'f', 2);
+        };
+        EXPECT_EQ(zahl(2), it->second.first);
+        EXPECT_EQ(zahl(3), it->second.second);
+        ++zeilenMitWert;
+    }
+    EXPECT_GT(zeilenMitWert, 2);
+    EXPECT_TRUE(XlsxTeil(datei, "xl/workbook.xml").contains(QStringLiteral("_xlnm.Print_Titles"))) << "the first row on every page";
+
+    // Exported again, the previous workbook becomes the backup.
+    QTest::keyClick(f->nbExcelExport, Qt::Key_Space);
+    EXPECT_TRUE(QFile::exists(QFileInfo(datei).absoluteDir().filePath(QFileInfo(datei).completeBaseName() + QStringLiteral(".bak"))));
+    EXPECT_TRUE(QFile::exists(datei));
+
+    // Without the zero filter the lines without figures come back.
+    const size_t mitFilter = alle(t).size();
+    f->cbFilter->setFocus();
+    QTest::keyClick(f->cbFilter, Qt::Key_Space);
+    EXPECT_FALSE(f->cbFilter->isChecked());
+    EXPECT_GT(alle(t).size(), mitFilter);
+
+    // Print, export and the formats come with their own parts and say so.
+    const struct {
+        QPushButton* knopf;
+        const char* text;
+    } spaeter[] = {{f->nbDruck, "Der Druck der Auswertung ist in dieser Version noch nicht verfügbar."},
+                   {f->nbFormatSpeichern,
+                    "Das Speichern der Auswertungsformate ist in "
+                    "dieser Version noch nicht verfügbar."},
+                   {f->nbDatenauswahl, "\"Datenauswahl\" ist in dieser Version noch nicht verfügbar."}};
+    for (const auto& s : spaeter) {
+        ui.services.ExpectMessage(QString::fromUtf8(s.text), mrOk);
+        s.knopf->setFocus();
+        QTest::keyClick(s.knopf, Qt::Key_Space);
+    }
+}
+
+TEST_F(AuswResult, ThePeriodStaysInsideTheFiscalYearsAndTheComparisonYearsFollowIt)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    const auto leave = [&](TDateEdit* e, const char* text) {
+        tippen(e, QString::fromLatin1(text));
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    // A to-date beyond every fiscal year ends the fiscal year of the from-date.
+    leave(f->edAktBJBis, "30062026");
+    EXPECT_EQ(datumIn(f->edAktBJBis), QDate(2024, 12, 31));
+    EXPECT_EQ(datumIn(f->edVJ2Von), QDate()) << "no fiscal year two years back";
+    EXPECT_EQ(datumIn(f->edNJVon), QDate(2025, 1, 1));
+
+    // By calendar year every comparison date is the first of its month, a year apart.
+    f->cbKalenderjahr->setFocus();
+    QTest::keyClick(f->cbKalenderjahr, Qt::Key_Space);
+    const struct {
+        TDateEdit *von, *bis;
+        QDate v, b;
+    } kalender[] = {{f->edVJ1Von, f->edVJ1Bis, QDate(2023, 1, 1), QDate(2023, 12, 1)},
+                    {f->edVJ2Von, f->edVJ2Bis, QDate(2022, 1, 1), QDate(2022, 12, 1)},
+                    {f->edNJVon, f->edNJBis, QDate(2025, 1, 1), QDate(2025, 12, 1)}};
+    for (const auto& k : kalender) {
+        SCOPED_TRACE(k.von->objectName().toStdString());
+        EXPECT_EQ(datumIn(k.von), k.v);
+        EXPECT_EQ(datumIn(k.bis), k.b);
+    }
+    QTest::keyClick(f->cbKalenderjahr, Qt::Key_Space);
+
+    // With "Von-Monat änderbar" the from-date is the user's; one after the to-date is swapped.
+    EXPECT_FALSE(f->edAktBJVon->isEnabled());
+    f->cbVonDatum->setFocus();
+    QTest::keyClick(f->cbVonDatum, Qt::Key_Space);
+    ASSERT_TRUE(f->edAktBJVon->isEnabled());
+    leave(f->edAktBJVon, "01052024");
+    EXPECT_EQ(datumIn(f->edAktBJVon), QDate(2024, 5, 1));
+    leave(f->edAktBJBis, "31032024");
+    EXPECT_EQ(datumIn(f->edAktBJVon), QDate(2024, 3, 31));
+    EXPECT_EQ(datumIn(f->edAktBJBis), QDate(2024, 5, 1));
+    // Switched off again, the from-date returns to the fiscal year's start.
+    f->cbVonDatum->setFocus();
+    QTest::keyClick(f->cbVonDatum, Qt::Key_Space);
+    EXPECT_FALSE(f->edAktBJVon->isEnabled());
+    EXPECT_EQ(datumIn(f->edAktBJVon), QDate(2024, 1, 1));
+}
+
+TEST_F(AuswResult, TheMenuOpensOneWindowWhoseSelectionOfReportLinesComesLater)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->nbExcelExport->isEnabled()) << "nothing to export before a result";
+    ui.services.ExpectMessage(QStringLiteral("\"Auswahl/Zusammenstellung\" ist in dieser Version noch "
+                                             "nicht verfügbar."),
+                              mrOk);
+    f->nbAuswahl->setFocus();
+    QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
+    // The header menu's format commands wait for the format sets.
+    ui.services.ExpectMessage(QStringLiteral("Das Bearbeiten der Formatvorlagen ist in dieser Version noch nicht verfügbar."), mrOk);
+    QMenu* menu = f->frmEAGldAuswResultTree->pmHeaderMenu;
+    QTimer::singleShot(0, [menu] {
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QHeaderView* kopf = f->frmEAGldAuswResultTree->vtResult->header();
+    const QPoint p(5, kopf->height() / 2);
+    QContextMenuEvent kontext(QContextMenuEvent::Keyboard, p, kopf->mapToGlobal(p));
+    QApplication::sendEvent(kopf, &kontext);
+    for (int i = 0; i < 20 && menu->isVisible(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(menu->isVisible());
+
+    // The page headings name the export file, without the characters a file name cannot hold.
+    f->frmEAGldAuswResultTree->lbCaption1->setText(QStringLiteral("GuV 3/2024"));
+    f->frmEAGldAuswResultTree->lbCaption3->setText(QStringLiteral("a:b*c\"d<e>f|g"));
+    const QString nummer = QStringLiteral("%1").arg(FibuInfo->Mandant() ? int(FibuInfo->Mandant()->fCode) : 0, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(f->ExportDateiName(), QStringLiteral("RP%1 GuV 3-2024 a-b-c-d-e-f-g.xlsx").arg(nummer));
+    // A second menu call brings the same window to the front.
+    reporting();
+    EXPECT_EQ(TfmEAGldAuswResult::Aktuell(), f);
+}
+
+} // namespace
