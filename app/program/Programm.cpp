@@ -36,6 +36,7 @@
 #include "app/extendedreports/ErwAuswertungenInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
+#include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGliederungDruck.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
@@ -436,6 +437,8 @@ void Installieren()
     StrukturEditoren::Installieren();
     // The print of report structures with its E1a function (lists 93 and 118).
     EAGliederungDruck::Installieren();
+    // The option kinds of evaluation format sets, so stored format sets can be read.
+    EAFormatOptionenRegistrieren();
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
