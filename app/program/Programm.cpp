@@ -38,6 +38,7 @@
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
 #include "app/bwa/BWAInstallieren.h"
+#include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGliederungDruck.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
@@ -471,6 +472,8 @@ void Installieren()
     BWA::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
     });
+    // The option kinds of evaluation format sets, so stored format sets can be read.
+    EAFormatOptionenRegistrieren();
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
