@@ -35,7 +35,9 @@
 
 namespace {
 
-const QString kNichtPruefbar = QStringLiteral("\"Gliederung prüfen\" ist in dieser Version noch nicht verfügbar.");
+// The fixture's client has accounts that no basis sum holds: the check before each save finds them
+// and the user stores anyway.
+const QString kMitBefunden = QStringLiteral("Die Gliederung enthält Fehler:");
 
 QString betragText(double v) { return FormatFloat(QStringLiteral("#,##0.00"), Extended(v)); }
 
@@ -177,7 +179,7 @@ TEST_F(Kontozuordnung, AccountsDraggedOntoBalanceSheetSumsMoveTheirValuesAndTheS
     EXPECT_EQ(editor->fLinks->IndexVon(kassenZeile).data(Qt::UserRole + 1).toInt(), 1) << "moved to another parent than the template's";
 
     // F12 saves and closes; the check comes with the evaluation engine and says so.
-    ui.services.ExpectMessage(kNichtPruefbar, mrOk);
+    ui.services.ExpectMessage(kMitBefunden, mrYes);
     editor->vtvGliederung->setFocus();
     QTest::keyClick(editor->vtvGliederung, Qt::Key_F12);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -489,7 +491,7 @@ TEST_F(Kontozuordnung, TheBasisBecomesATemplateForOtherClientsAfterTheQuestion)
     EXPECT_FALSE(QFileInfo::exists(ordner));
     // Yes saves the structure and stores it as template; the button then says so.
     ui.services.ExpectMessage(frage, mrYes);
-    ui.services.ExpectMessage(kNichtPruefbar, mrOk);
+    ui.services.ExpectMessage(kMitBefunden, mrYes);
     QTest::mouseClick(editor->nbExport, Qt::LeftButton);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("/gld.txt")));
@@ -518,7 +520,7 @@ TEST_F(Kontozuordnung, AStructureFileKeepsTheSavedStateAndLoadingItPutsItBack)
     ASSERT_TRUE(ziehe(editor->fBilanz, {warenZeile}, sumLinks(kVorraete)));
     sumLinks(kVorraete)->Rec().SBMDCode(QStringLiteral("V1"));
     // The file command saves first, then writes the file the user names.
-    ui.services.ExpectMessage(kNichtPruefbar, mrOk);
+    ui.services.ExpectMessage(kMitBefunden, mrYes);
     ui.services.ExpectFileDialog(datei);
     editor->miinDateiSpeichern->trigger();
     EXPECT_EQ(ui.services.Pending(), 0);
@@ -534,7 +536,7 @@ TEST_F(Kontozuordnung, AStructureFileKeepsTheSavedStateAndLoadingItPutsItBack)
     }
     // Changed and saved afterwards; loading the file brings its state back into the editor.
     sumLinks(kVorraete)->Rec().SBMDCode(QStringLiteral("V2"));
-    ui.services.ExpectMessage(kNichtPruefbar, mrOk);
+    ui.services.ExpectMessage(kMitBefunden, mrYes);
     QTest::mouseClick(editor->nbSave, Qt::LeftButton);
     ui.services.ExpectFileDialog(datei);
     editor->miausDateiladen->trigger();
