@@ -614,6 +614,9 @@ void TfmZahlungsverkehrD::FilterAnwenden()
         ResetFilterAnsicht();
         return;
     }
+    // The dunning editor hides the house bank: its runs take the proposed one.
+    if (edHausbank->currentIndex() < 0 && zMode == zvMahnung)
+        throw EValidationViolation(QStringLiteral("Bitte eine Hausbank anlegen!"));
     if (edHausbank->currentIndex() < 0) {
         edHausbank->setFocus();
         throw EValidationViolation(QStringLiteral("Hausbank darf nicht Leer sein!"));

@@ -230,4 +230,23 @@ TEST_F(MahnwesenFenster, TheLettersAnswerThatTheyAreNotAvailableYet)
     EXPECT_EQ(status(laufVon(b, 0)), zsVorschlag);
 }
 
+TEST_F(MahnwesenFenster, ADunningProposalNeedsAHouseBankToListItsCandidates)
+{
+    kundenRechnung("D1", "100", fensterTag(4, 1));
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    gebucht([&] { hb.GetPB()->Remove(); });
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ui.services.ExpectMessage(QStringLiteral("Bitte eine Hausbank anlegen!"), 1);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgMahnung);
+        taste(d->edBezeichnung, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+}
+
 } // namespace
