@@ -23,6 +23,7 @@
 #include "base/records/SSTypes.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -90,6 +91,24 @@ bool zvdHausbankUS(int32_t hausbankID)
     TBaseNation n;
     return OPLiesID(hb, hausbankID) && OPLiesID(n, hb.fNation_ID) && n.LISO_Code().trimmed() == QStringLiteral("US");
 }
+
+// "Rech-Nr von:" keeps "bis:" equal to it when both were equal on entering it.
+class ZvdRechnungVonFilter : public QObject {
+public:
+    ZvdRechnungVonFilter(QLineEdit* von, QLineEdit* bis) : QObject(von), fVon(von), fBis(bis) { von->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            fGleich = fVon->text() == fBis->text();
+        else if (e->type() == QEvent::FocusOut && fGleich)
+            fBis->setText(fVon->text());
+        return false;
+    }
+
+private:
+    QLineEdit *fVon, *fBis;
+    bool fGleich = false;
+};
 
 } // namespace
 
@@ -249,6 +268,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         edRechnungBis = edit(pgMahnung, "edRechnungBis", QString());
         f->addRow(QStringLiteral("Rech-Nr von:"), edRechnungVon);
         f->addRow(QStringLiteral("bis:"), edRechnungBis);
+        new ZvdRechnungVonFilter(edRechnungVon, edRechnungBis);
         edVonKonto = edit(pgMahnung, "edVonKonto", QString());
         edBisKonto = edit(pgMahnung, "edBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edVonKonto);

@@ -230,6 +230,35 @@ TEST_F(MahnwesenFenster, TheLettersAnswerThatTheyAreNotAvailableYet)
     EXPECT_EQ(status(laufVon(b, 0)), zsVorschlag);
 }
 
+TEST_F(MahnwesenFenster, OneInvoiceNumberTypedIntoTheRangeDunnsThatInvoiceOnly)
+{
+    kundenRechnung("R10", "100", fensterTag(4, 1));
+    kundenRechnung("R11", "200", fensterTag(4, 2));
+    kundenRechnung("R12", "300", fensterTag(4, 3));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        // Leaving a field needs the focus moving inside the window the user works in.
+        QApplication::setActiveWindow(d->window());
+        tippe(d->edDatum, QStringLiteral("31.05.2024"));
+        tippe(d->edMahnFilterDatum, QStringLiteral("31.05.2024"));
+        // Both empty on entering: "bis:" follows "von:"; once they differ it keeps its own.
+        tippe(d->edRechnungVon, QStringLiteral("R11"));
+        EXPECT_EQ(d->edRechnungBis->text(), QStringLiteral("R11"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R11")});
+        taste(d->edBezeichnung, Qt::Key_F11);
+        tippe(d->edRechnungBis, QStringLiteral("R12"));
+        tippe(d->edRechnungVon, QStringLiteral("R10"));
+        EXPECT_EQ(d->edRechnungBis->text(), QStringLiteral("R12"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R10"), QStringLiteral("R11"), QStringLiteral("R12")}));
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+}
+
 TEST_F(MahnwesenFenster, ADunningProposalNeedsAHouseBankToListItsCandidates)
 {
     kundenRechnung("D1", "100", fensterTag(4, 1));
