@@ -259,6 +259,26 @@ TEST_F(MahnwesenFenster, OneInvoiceNumberTypedIntoTheRangeDunnsThatInvoiceOnly)
     taste(b->lvData, Qt::Key_Insert);
 }
 
+TEST_F(MahnwesenFenster, DeletingAPrintedRunWarnsThatTheLevelsStay)
+{
+    const int32_t gemahnt = kundenRechnung("E1", "100", fensterTag(4, 1));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1); });
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufVon(b, 0)));
+    int32_t count = 0;
+    ASSERT_TRUE(FZahlungsDialog::MahnstufenSetzen(zv, false, count));
+    b->ReCalc(true);
+    ui.services.ExpectMessage(QStringLiteral("Achtung: Beim Löschen werden die Mahnkennzeichen und das Mahndatum nicht zurückgesetzt! "
+                                             "Dies kann zu unerwünschten Ergebnissen führen!"),
+                              1);
+    ui.services.ExpectMessage(QStringLiteral("Mahnung: 'Mai 31.05.2024' wirklich löschen?"), stammtest::kJa);
+    taste(b->lvData, Qt::Key_Delete);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+    EXPECT_EQ(stand(gemahnt), (MahnStand {1, msKeineSperre}));
+}
+
 TEST_F(MahnwesenFenster, ADunningProposalNeedsAHouseBankToListItsCandidates)
 {
     kundenRechnung("D1", "100", fensterTag(4, 1));
