@@ -165,20 +165,47 @@ bool MahnstufeZeileSetzen(TZahlungsverkehrZeile& zeile, bool undo, int32_t& coun
 bool MahnstufenSetzen(TZahlungsverkehr& run, bool undo, int32_t& count)
 {
     count = 0;
-    std::vector<int32_t> zeilen;
-    {
-        TZahlungsverkehrZeile z;
-        z.GetPB()->SetStatusFilter({4, 9});
-        z.SetKeySortiert(run.fID, QString(), 0, 0, 0, 0);
-        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fZahlungsverkehr_ID == run.fID; z.GetPB()->Next())
-            zeilen.push_back(z.fID);
-    }
     bool irgendeine = false;
-    for (const int32_t id : zeilen) {
-        TZahlungsverkehrZeile z;
-        if (OPLiesID(z, id) && MahnstufeZeileSetzen(z, undo, count))
-            irgendeine = true;
-    }
+    RunInTransaction([&] {
+        std::vector<int32_t> zeilen;
+        {
+            TZahlungsverkehrZeile z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            z.SetKeySortiert(run.fID, QString(), 0, 0, 0, 0);
+            for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fZahlungsverkehr_ID == run.fID; z.GetPB()->Next())
+                zeilen.push_back(z.fID);
+        }
+        for (const int32_t id : zeilen) {
+            TZahlungsverkehrZeile z;
+            if (OPLiesID(z, id) && MahnstufeZeileSetzen(z, undo, count))
+                irgendeine = true;
+        }
+        if (!irgendeine || !OPLiesID(run, run.fID))
+            return;
+        const TZahlungstatus status = run.fStatus_ID == -1 ? zsVorschlag : run.LStatus_Nr();
+        if (undo) {
+            run.SStatus_Nr(zsVorschlag);
+            run.GetPB()->Update();
+        } else if (status == zsVorschlag) {
+            run.SStatus_Nr(zsCanUndo);
+            run.GetPB()->Update();
+            // Only the run applied last can be taken back.
+            std::vector<int32_t> aeltere;
+            TBaseZahlungsverkehr alt;
+            alt.GetPB()->SetStatusFilter({4, 9});
+            alt.SetKeyRStatus(zsCanUndo);
+            for (alt.GetPB()->Get(9); alt.GetPB()->status() == 0 && alt.LStatus_Nr() == zsCanUndo; alt.GetPB()->Next())
+                if (alt.LZahlungsverkehrModus_Nr() == zvMahnung && alt.fID != run.fID)
+                    aeltere.push_back(alt.fID);
+            for (const int32_t id : aeltere) {
+                TZahlungsverkehr r;
+                if (OPLiesID(r, id)) {
+                    r.SStatus_Nr(zsMahnungErledigt);
+                    r.GetPB()->Update();
+                }
+            }
+        }
+    });
     return irgendeine;
 }
 

@@ -145,7 +145,7 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         lauf->Assign(&laufEin);
     const TZVModus modus = lauf->LZahlungsverkehrModus_Nr();
     if (modus == zvMahnung)
-        throw Exception(QStringLiteral("Mahnzeilen werden über den Mahnvorschlag angelegt."));
+        return AddMahnZeileDetail(*lauf, opID, zeilenArt);
     TKonto konto;
     if (!OPLiesID(konto, op.fKonto_ID))
         throw Exception(QStringLiteral("Das Konto von ") + op.IdText() + QStringLiteral(" existiert nicht mehr."));

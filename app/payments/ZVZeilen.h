@@ -42,6 +42,11 @@ struct TZVZeileErgebnis {
 TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& lauf, int32_t opID, const TbetragRec* betrag, const TbetragRec* skonto,
                                   TFaelligkeitsart faelligkeitsArt, TZVZeilenArt zeilenArt, bool automatisch);
 
+// Adds the open item opID to the letter of its account in the dunning run (a new letter with
+// zaNeueZeile), dunning its open amount, in one transaction; a letter whose items sum to no
+// claim raises "Zeilensumme muss größer 0 sein!".
+TZVZeileErgebnis AddMahnZeileDetail(TZahlungsverkehr& lauf, int32_t opID, TZVZeilenArt zeilenArt);
+
 // The sibling run of the proposal with that payment kind, created as a copy of lauf when missing.
 std::unique_ptr<TZahlungsverkehr> CreateNewZahlungsverkehr(TZahlungsverkehr& lauf, TZV_Zahlart zahlart);
 

@@ -1,5 +1,6 @@
 #include "app/payments/forms/FZahlungsverkehrB.h"
 
+#include "app/payments/ZVMahnstufen.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/payments/forms/FZVBuchungsDialog.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
@@ -33,10 +34,13 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-QPointer<TfmZahlungsverkehrB> zvbOffen[2];
+QPointer<TfmZahlungsverkehrB> zvbOffen[3];
+
+int zvbIndex(TZVModus modus) { return modus == zvEinziehung ? 1 : modus == zvMahnung ? 2 : 0; }
 
 const QStringList& zvbZahlartTexte()
 {
@@ -51,13 +55,21 @@ QString zvbBetrag(Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c
 
 const QString kBefehlZahlung = QStringLiteral("miAuswertungenLieferantenZahlungsvorschlaege");
 const QString kBefehlEinziehung = QStringLiteral("miAuswertungenKundenEinziehungsvorschlaege");
+const QString kBefehlMahnung = QStringLiteral("miAuswertungenKundenMahnwesen");
 
 } // namespace
 
+std::function<bool(TZahlungsverkehr& run, bool probedruck)> ZVMahnungenDrucken;
+
 TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TFormBaseDetail(owner), fBrowserMode(modus)
 {
-    setObjectName(modus == zvEinziehung ? QStringLiteral("fmEinziehungsvorschlagB") : QStringLiteral("fmZahlungsvorschlagB"));
-    SetCaption(modus == zvEinziehung ? QStringLiteral("Einziehungsvorschläge") : QStringLiteral("Zahlungsvorschläge"));
+    const bool mahnung = modus == zvMahnung;
+    setObjectName(modus == zvEinziehung ? QStringLiteral("fmEinziehungsvorschlagB")
+                  : mahnung             ? QStringLiteral("fmMahnungB")
+                                        : QStringLiteral("fmZahlungsvorschlagB"));
+    SetCaption(modus == zvEinziehung ? QStringLiteral("Einziehungsvorschläge")
+               : mahnung             ? QStringLiteral("Mahnwesen")
+                                     : QStringLiteral("Zahlungsvorschläge"));
     SetBorderStyle(bsSizeable);
     auto* layout = new QVBoxLayout(this);
     lvData = new QTreeWidget(this);
@@ -67,6 +79,8 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
     lvData->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Bezeichnung"), QStringLiteral("Hausbank"), QStringLiteral("Bankkonto"),
                              QStringLiteral("Status"), QStringLiteral("Zahlart"), QStringLiteral("Summe"), QStringLiteral("Skonto"),
                              QStringLiteral("Bestandskontrollnummer"), QStringLiteral("UMS"), QStringLiteral("Gebucht")});
+    if (mahnung)
+        lvData->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Bezeichnung"), QStringLiteral("Status"), QStringLiteral("Summe")});
     layout->addWidget(lvData);
     auto* knoepfe = new QHBoxLayout;
     const auto knopf = [this, knoepfe](const char* name, const QString& text) {
@@ -81,6 +95,12 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
     nbBezahlen = knopf("nbBezahlen", QStringLiteral("&Bezahlen"));
     nbElectronicBanking = knopf("nbElectronicBanking", QStringLiteral("&Electronic Banking"));
     nbZuruecksetzen = knopf("nbZuruecksetzen", QStringLiteral("Auf Vorschlag zurücksetzen"));
+    nbMahnungen = knopf("nbMahnungen", QStringLiteral("&Mahnungen..."));
+    nbMAUndo = knopf("nbMAUndo", QStringLiteral("Mahnung &zurücksetzen"));
+    for (QPushButton* b : {nbBezahlen, nbElectronicBanking, nbZuruecksetzen})
+        b->setVisible(!mahnung);
+    for (QPushButton* b : {nbMahnungen, nbMAUndo})
+        b->setVisible(mahnung);
     knoepfe->addStretch();
     nbSchliessen = knopf("nbSchliessen", QStringLiteral("Schließen"));
     layout->addLayout(knoepfe);
@@ -102,6 +122,8 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
     ConnectGuarded(nbBezahlen, &QPushButton::clicked, [this] { DoBezahlen(); });
     ConnectGuarded(nbElectronicBanking, &QPushButton::clicked, [this] { DoElectronicBanking(); });
     ConnectGuarded(nbZuruecksetzen, &QPushButton::clicked, [this] { DoZuruecksetzen(); });
+    ConnectGuarded(nbMahnungen, &QPushButton::clicked, [this] { DoMahnungen(); });
+    ConnectGuarded(nbMAUndo, &QPushButton::clicked, [this] { DoMahnungZuruecksetzen(); });
     ConnectGuarded(nbSchliessen, &QPushButton::clicked, [this] { Close(); });
     connect(lvData, &QTreeWidget::currentItemChanged, this, [this] { AktualisiereMenue(); });
     activeControls->activeAtChange = lvData;
@@ -147,6 +169,7 @@ void TfmZahlungsverkehrB::Fuellen()
         return a.datum != b.datum ? double(a.datum) > double(b.datum) : a.id > b.id;
     });
     lvData->clear();
+    const bool offenerVorschlag = fBrowserMode == zvMahnung && OffenerMahnvorschlagVorhanden();
     for (const Zeile& l : laeufe) {
         if (!OPLiesID(zv, l.id))
             continue;
@@ -159,15 +182,23 @@ void TfmZahlungsverkehrB::Fuellen()
         if (zv.fAnz_Zeilen_Gebucht != 0 && zv.fAnz_Zeilen_Gebucht != zv.fAnz_Zeilen)
             status = QStringLiteral("teilweise gebucht");
         const int art = zv.fZV_Zahlart_ID == -1 ? 0 : int(zv.LZV_Zahlart_Nr());
-        auto* it = new QTreeWidgetItem(lvData, {zv.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")), zv.LBezeichnung().trimmed(),
-                                                mitHb ? bank.LBezeichnung_1().trimmed() : QString(),
-                                                mitHb ? (hb.LIBAN().trimmed().isEmpty() ? hb.LBankkonto().trimmed() : hb.LIBAN().trimmed()) : QString(),
-                                                status, zvbZahlartTexte().value(art), zvbBetrag(zv.LSummeZahlung()),
-                                                zvbBetrag(zv.LSummeSkonto()), zv.LBestandskontroll_Nr2().trimmed(),
-                                                QString::number(zv.fAnz_Zeilen), zvbBetrag(zv.LSummeGebucht())});
+        const QString datum = zv.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+        QTreeWidgetItem* it = nullptr;
+        if (fBrowserMode == zvMahnung) {
+            // A printed run cannot be taken back while a dunning proposal exists.
+            if (zv.LStatus_Nr() == zsCanUndo && offenerVorschlag)
+                status = QStringLiteral("Gedruckt");
+            it = new QTreeWidgetItem(lvData, {datum, zv.LBezeichnung().trimmed(), status, zvbBetrag(zv.LSummeZahlung())});
+            it->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            it = new QTreeWidgetItem(lvData, {datum, zv.LBezeichnung().trimmed(), mitHb ? bank.LBezeichnung_1().trimmed() : QString(),
+                                              mitHb ? (hb.LIBAN().trimmed().isEmpty() ? hb.LBankkonto().trimmed() : hb.LIBAN().trimmed()) : QString(),
+                                              status, zvbZahlartTexte().value(art), zvbBetrag(zv.LSummeZahlung()), zvbBetrag(zv.LSummeSkonto()),
+                                              zv.LBestandskontroll_Nr2().trimmed(), QString::number(zv.fAnz_Zeilen), zvbBetrag(zv.LSummeGebucht())});
+            for (int s : {6, 7, 9, 10})
+                it->setTextAlignment(s, Qt::AlignRight | Qt::AlignVCenter);
+        }
         it->setData(0, Qt::UserRole, l.id);
-        for (int s : {6, 7, 9, 10})
-            it->setTextAlignment(s, Qt::AlignRight | Qt::AlignVCenter);
         if (l.id == aktuell)
             lvData->setCurrentItem(it);
     }
@@ -196,11 +227,59 @@ void TfmZahlungsverkehrB::AktualisiereMenue()
         eb = art == 1 || art == 3 || art == 5 || art == 7 || art == 8 || art == 9 || art == 10 || (art == 4 && us);
     }
     nbElectronicBanking->setEnabled(eb && !glbReadOnlyMode);
+    nbMahnungen->setEnabled(mitLauf && !glbReadOnlyMode);
+    nbMAUndo->setEnabled(mitLauf && s == zsCanUndo && !OffenerMahnvorschlagVorhanden());
+}
+
+bool TfmZahlungsverkehrB::OffenerMahnvorschlagVorhanden()
+{
+    TBaseZahlungsverkehr zv;
+    zv.GetPB()->SetStatusFilter({4, 9});
+    zv.SetKeyRStatus(zsVorschlag);
+    for (zv.GetPB()->Get(9); zv.GetPB()->status() == 0 && zv.LStatus_Nr() == zsVorschlag; zv.GetPB()->Next())
+        if (zv.LZahlungsverkehrModus_Nr() == zvMahnung)
+            return true;
+    return false;
+}
+
+void TfmZahlungsverkehrB::DoMahnungen()
+{
+    const int32_t id = AktuellerLauf();
+    TZahlungsverkehr zv;
+    if (id == 0 || !OPLiesID(zv, id))
+        return;
+    if (zv.LStatus_Nr() == zsVorschlag && std::round(double(TDateTime::Today()) - double(zv.LDatum())) > 5
+        && UiServices().MessageDlg(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), mtConfirmation,
+                                   mbYesNo, 0) != mrYes)
+        return;
+    if (!ZVMahnungenDrucken)
+        throw Exception(QStringLiteral("Der Druck der Mahnungen ist in dieser Version noch nicht verfügbar."));
+    ZVMahnungenDrucken(zv, false);
+    Fuellen();
+}
+
+void TfmZahlungsverkehrB::DoMahnungZuruecksetzen()
+{
+    const int32_t id = AktuellerLauf();
+    TZahlungsverkehr zv;
+    if (id == 0 || !OPLiesID(zv, id) || zv.LStatus_Nr() != zsCanUndo || OffenerMahnvorschlagVorhanden())
+        return;
+    int32_t count = 0;
+    FZahlungsDialog::MahnstufenSetzen(zv, true, count);
+    Fuellen();
+    if (count != 0)
+        UiServices().MessageDlg(QStringLiteral("Achtung! Bei ") + QString::number(-count) + QStringLiteral(" OP's wurde die Mahnsperre wieder entfernt!"),
+                                mtInformation, mbOKOnly, 0);
 }
 
 void TfmZahlungsverkehrB::DoNeu()
 {
-    Zahlungsverkehr::CheckHausbankExistiert();
+    if (fBrowserMode == zvMahnung) {
+        if (OffenerMahnvorschlagVorhanden())
+            throw Exception(QStringLiteral("Es gibt schon einen Mahnvorschlag!"));
+    } else {
+        Zahlungsverkehr::CheckHausbankExistiert();
+    }
     const int32_t id = Zahlungsverkehr::EditorOeffnen(fBrowserMode, 0);
     Fuellen();
     for (int i = 0; i < lvData->topLevelItemCount(); ++i)
@@ -226,7 +305,12 @@ void TfmZahlungsverkehrB::DoLoeschen()
     if (id == 0 || !OPLiesID(zv, id))
         return;
     const TZahlungstatus s = zv.LStatus_Nr();
-    if (s != zsVorschlag && s != zsGebucht)
+    if (fBrowserMode == zvMahnung) {
+        if (s != zsVorschlag && s != zsMahnungErledigt)
+            UiServices().MessageDlg(QStringLiteral("Achtung: Beim Löschen werden die Mahnkennzeichen und das Mahndatum nicht zurückgesetzt! "
+                                                   "Dies kann zu unerwünschten Ergebnissen führen!"),
+                                    mtError, mbOKOnly, 0);
+    } else if (s != zsVorschlag && s != zsGebucht)
         UiServices().MessageDlg(QStringLiteral("Dieser Zahlungsvorschlag wurde bereits für die Zahlung ausgegeben (Electronic Banking, Überweisungsdruck, Einzieher, etc.)\r\n"
                                                "und eventuell an das Bankinstitut weitergeleitet und durchgeführt."),
                                 mtError, mbOKOnly, 0);
@@ -344,9 +428,11 @@ void CheckHausbankExistiert()
 
 TfmZahlungsverkehrB* BrowseOeffnen(TZVModus modus)
 {
-    QPointer<TfmZahlungsverkehrB>& offen = zvbOffen[modus == zvEinziehung ? 1 : 0];
+    QPointer<TfmZahlungsverkehrB>& offen = zvbOffen[zvbIndex(modus)];
     if (!offen) {
-        if (modus == zvEinziehung)
+        if (modus == zvMahnung)
+            offen = TFormBaseDetail::CreateModless<TfmMahnungB>(nullptr, nullptr);
+        else if (modus == zvEinziehung)
             offen = TFormBaseDetail::CreateModless<TfmEinziehungsvorschlagB>(nullptr, nullptr);
         else
             offen = TFormBaseDetail::CreateModless<TfmZahlungsvorschlagB>(nullptr, nullptr);
@@ -364,12 +450,14 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(kBefehlZahlung, [](TfmMainFibu*) { BrowseOeffnen(zvZahlung); });
     FMainFibuModulBefehle().insert(kBefehlEinziehung, [](TfmMainFibu*) { BrowseOeffnen(zvEinziehung); });
+    FMainFibuModulBefehle().insert(kBefehlMahnung, [](TfmMainFibu*) { BrowseOeffnen(zvMahnung); });
 }
 
 void Entfernen()
 {
     FMainFibuModulBefehle().remove(kBefehlZahlung);
     FMainFibuModulBefehle().remove(kBefehlEinziehung);
+    FMainFibuModulBefehle().remove(kBefehlMahnung);
     for (auto& f : zvbOffen)
         delete f.data();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The list of the payment or collection runs of one mode: new runs and changes open the proposal
-// editor; a run is deleted with its lines, reset from issued to proposal, written as a bank file
-// and posted.
+// The list of the payment, collection or dunning runs of one mode: new runs and changes open the
+// proposal editor; a run is deleted with its lines, reset from issued to proposal, written as a
+// bank file and posted; a dunning run's letters are printed and a printed one taken back.
 
 #include "datamodel/layouts/DMandantBase.h"
 
@@ -9,8 +9,11 @@
 
 #include <QtCore/QPointer>
 
+#include <functional>
+
 class QPushButton;
 class QTreeWidget;
+class TZahlungsverkehr;
 
 class TfmZahlungsverkehrB : public TFormBaseDetail {
     Q_OBJECT
@@ -30,12 +33,19 @@ public:
     void DoBezahlen();
     void DoElectronicBanking();
     void DoZuruecksetzen();
+    // "Mahnung &zurücksetzen": the levels and blocks of the printed dunning run taken back.
+    void DoMahnungZuruecksetzen();
+    // "&Mahnungen...": the letters of the dunning run.
+    void DoMahnungen();
+    // A dunning run in status proposal exists.
+    static bool OffenerMahnvorschlagVorhanden();
     // The commands the current run allows.
     void AktualisiereMenue();
 
     TZVModus fBrowserMode = zvZahlung;
     QTreeWidget* lvData;
-    QPushButton *nbNeu, *nbAendern, *nbLoeschen, *nbBezahlen, *nbElectronicBanking, *nbZuruecksetzen, *nbSchliessen;
+    QPushButton *nbNeu, *nbAendern, *nbLoeschen, *nbBezahlen, *nbElectronicBanking, *nbZuruecksetzen, *nbMAUndo, *nbMahnungen,
+        *nbSchliessen;
 };
 
 class TfmZahlungsvorschlagB : public TfmZahlungsverkehrB {
@@ -49,6 +59,16 @@ class TfmEinziehungsvorschlagB : public TfmZahlungsverkehrB {
 public:
     explicit TfmEinziehungsvorschlagB(QWidget* owner = nullptr) : TfmZahlungsverkehrB(owner, zvEinziehung) { }
 };
+
+class TfmMahnungB : public TfmZahlungsverkehrB {
+    Q_OBJECT
+public:
+    explicit TfmMahnungB(QWidget* owner = nullptr) : TfmZahlungsverkehrB(owner, zvMahnung) { }
+};
+
+// The letters of a dunning run (final unless probedruck); true when a final print went out and the
+// levels were applied. The program's start installs it once the letters can be printed.
+extern std::function<bool(TZahlungsverkehr& run, bool probedruck)> ZVMahnungenDrucken;
 
 namespace Zahlungsverkehr {
 // Raises "Es existiert keine Hausbank!" when the client has no house bank.

@@ -23,6 +23,7 @@
 #include "base/records/SSTypes.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -91,6 +92,24 @@ bool zvdHausbankUS(int32_t hausbankID)
     return OPLiesID(hb, hausbankID) && OPLiesID(n, hb.fNation_ID) && n.LISO_Code().trimmed() == QStringLiteral("US");
 }
 
+// "Rech-Nr von:" keeps "bis:" equal to it when both were equal on entering it.
+class ZvdRechnungVonFilter : public QObject {
+public:
+    ZvdRechnungVonFilter(QLineEdit* von, QLineEdit* bis) : QObject(von), fVon(von), fBis(bis) { von->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            fGleich = fVon->text() == fBis->text();
+        else if (e->type() == QEvent::FocusOut && fGleich)
+            fBis->setText(fVon->text());
+        return false;
+    }
+
+private:
+    QLineEdit *fVon, *fBis;
+    bool fGleich = false;
+};
+
 } // namespace
 
 TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner), fLauf(std::make_unique<TZahlungsverkehr>())
@@ -101,6 +120,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     auto* layout = new QVBoxLayout(this);
 
     auto* kopf = new QFormLayout;
+    fKopf = kopf;
     const auto feld = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
@@ -129,6 +149,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     nbNeuAufteilen->setObjectName(QStringLiteral("nbNeuAufteilen"));
     {
         auto* anz = new QHBoxLayout;
+        fAnzZeile = anz;
         anz->addWidget(edAnzOP);
         anz->addWidget(nbNeuAufteilen);
         auto* l = new QLabel(QStringLiteral("Anzahl OP pro Zeile:"), this);
@@ -233,11 +254,32 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         f->addRow(cbKeineOPinZukunftEinzieher);
         f->addRow(edTageInZukunftEinzieher, new QLabel(QStringLiteral("Tage in der Zukunft liegt"), pgEinzieher));
     }
+    pgMahnung = new QWidget(nbFilters);
+    pgMahnung->setObjectName(QStringLiteral("Mahnung"));
+    {
+        auto* f = new QFormLayout(pgMahnung);
+        cbNurZuMahnende = check(pgMahnung, "cbNurZuMahnende", QStringLiteral("Nur zu mahnende Rechnungen anzeigen"), true);
+        f->addRow(cbNurZuMahnende);
+        edMahnFilterDatum = edit(pgMahnung, "edMahnFilterDatum", QString());
+        f->addRow(QStringLiteral("Datum:"), edMahnFilterDatum);
+        cbEinzieherMahnen = check(pgMahnung, "cbEinzieherMahnen", QStringLiteral("Einzieher mahnen"), false);
+        f->addRow(cbEinzieherMahnen);
+        edRechnungVon = edit(pgMahnung, "edRechnungVon", QString());
+        edRechnungBis = edit(pgMahnung, "edRechnungBis", QString());
+        f->addRow(QStringLiteral("Rech-Nr von:"), edRechnungVon);
+        f->addRow(QStringLiteral("bis:"), edRechnungBis);
+        new ZvdRechnungVonFilter(edRechnungVon, edRechnungBis);
+        edVonKonto = edit(pgMahnung, "edVonKonto", QString());
+        edBisKonto = edit(pgMahnung, "edBisKonto", QString());
+        f->addRow(QStringLiteral("Konto von:"), edVonKonto);
+        f->addRow(QStringLiteral("bis:"), edBisKonto);
+    }
     pgNichtAenderbar = new QWidget(nbFilters);
     pgNichtAenderbar->setObjectName(QStringLiteral("nichtAenderbar"));
     {
         auto* v = new QVBoxLayout(pgNichtAenderbar);
-        v->addWidget(new QLabel(QStringLiteral("Der Zahlungsvorschlag ist"), pgNichtAenderbar));
+        lbNichtAenderbar1 = new QLabel(QStringLiteral("Der Zahlungsvorschlag ist"), pgNichtAenderbar);
+        v->addWidget(lbNichtAenderbar1);
         lbNichtAenderbar2 = new QLabel(QStringLiteral("verbucht"), pgNichtAenderbar);
         v->addWidget(lbNichtAenderbar2);
         v->addWidget(new QLabel(QStringLiteral("und kann nicht bearbeitet werden."), pgNichtAenderbar));
@@ -264,7 +306,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         lvJournalOP->setSelectionMode(QAbstractItemView::ExtendedSelection);
         v->addWidget(lvJournalOP);
     }
-    for (QWidget* p : {pgZahlung, pgEinzieher, pgNichtAenderbar, pgListe})
+    for (QWidget* p : {pgZahlung, pgEinzieher, pgMahnung, pgNichtAenderbar, pgListe})
         nbFilters->addWidget(p);
     split->addWidget(links);
     split->addWidget(nbFilters);
@@ -344,9 +386,18 @@ int32_t TfmZahlungsverkehrD::LaufID() const { return fNeu ? 0 : int32_t(fLauf->f
 void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
 {
     zMode = modus;
-    SetCaption(modus == zvEinziehung ? QStringLiteral("Einziehungsvorschlag") : QStringLiteral("Zahlungsvorschlag"));
+    SetCaption(modus == zvEinziehung ? QStringLiteral("Einziehungsvorschlag")
+               : modus == zvMahnung    ? QStringLiteral("Mahnvorschlag")
+                                       : QStringLiteral("Zahlungsvorschlag"));
     if (modus == zvEinziehung)
         setObjectName(QStringLiteral("fmZahlungsverkehrEinziehungD"));
+    if (modus == zvMahnung) {
+        setObjectName(QStringLiteral("fmZahlungsverkehrMahnungD"));
+        lvJournalOP->setHeaderLabels({QStringLiteral("Konto-Nr."), QStringLiteral("Matchcode"), QStringLiteral("OP-Datum"), QStringLiteral("OP Nr."),
+                                      QStringLiteral("Betrag"), QStringLiteral("Währung"), QStringLiteral("Mahnstufe"), QStringLiteral("Netto fällig")});
+        lvZahlOP->headerItem()->setText(3, QStringLiteral("Mahnstufe"));
+        lbNichtAenderbar1->setText(QStringLiteral("Der Mahnvorschlag ist"));
+    }
     edHausbank->clear();
     THausbank hb;
     hb.GetPB()->SetStatusFilter({4, 9});
@@ -366,7 +417,10 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
         fLauf->SDatum(TDateTime::Today());
         fLauf->SZahlungsverkehrModus_Nr(modus);
         fLauf->SStatus_Nr(zsVorschlag);
-        fLauf->SZV_Zahlart_Nr(modus == zvEinziehung ? zzSEPAEinzug : zvdHausbankUS(fLauf->fHausbank_ID) ? zzInlandUeberw : zzSEPAUeberw);
+        fLauf->SZV_Zahlart_Nr(modus == zvMahnung      ? zzOhne
+                              : modus == zvEinziehung ? zzSEPAEinzug
+                              : zvdHausbankUS(fLauf->fHausbank_ID) ? zzInlandUeberw
+                                                                   : zzSEPAUeberw);
         TBaseZahlungsverkehr letzter;
         letzter.GetPB()->SetStatusFilter({4, 9});
         letzter.SetKeyFindItZVZahlart(INT32_MAX, zzSEPAEinzug2);
@@ -430,8 +484,7 @@ void TfmZahlungsverkehrD::laufAnzeigen()
     const int hb = edHausbank->findData(int32_t(fLauf->fHausbank_ID));
     edHausbank->setCurrentIndex(hb);
     edAnzOP->setText(QString::number(fLauf->fAnz_OP_Pro_Zeile));
-    edLiZahlart->setVisible(zMode == zvZahlung);
-    edKuZahlart->setVisible(zMode == zvEinziehung);
+    kopfZeilenZeigen();
     zahlartenFuellen();
     const bool aenderbar = istAenderbar();
     SetAenderbar(aenderbar);
@@ -459,6 +512,19 @@ void TfmZahlungsverkehrD::SetAenderbar(bool b)
         w->setEnabled(b);
 }
 
+void TfmZahlungsverkehrD::kopfZeilenZeigen()
+{
+    // A dunning proposal has no payment kind, house bank, items per line or discount.
+    const bool mahnung = zMode == zvMahnung;
+    fKopf->setRowVisible(edHausbank, !mahnung);
+    fKopf->setRowVisible(edLiZahlart, zMode == zvZahlung);
+    fKopf->setRowVisible(edKuZahlart, zMode == zvEinziehung);
+    fKopf->setRowVisible(fAnzZeile, !mahnung);
+    cbImmerSkonto->setVisible(!mahnung);
+    sbAddOneNew->setVisible(!mahnung);
+    sbAddAll->setVisible(!mahnung);
+}
+
 void TfmZahlungsverkehrD::ResetFilterAnsicht()
 {
     fListeAktiv = false;
@@ -466,7 +532,8 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
         fKandidaten->LoescheOPListe();
     fKandidaten.reset();
     lvJournalOP->clear();
-    nbFilters->setCurrentWidget(zMode == zvEinziehung ? pgEinzieher : pgZahlung);
+    nbFilters->setCurrentWidget(zMode == zvEinziehung ? pgEinzieher : zMode == zvMahnung ? pgMahnung : pgZahlung);
+    edMahnFilterDatum->setText(edDatum->text());
     for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll})
         b->setEnabled(false);
     sbRemOne->setEnabled(istAenderbar());
@@ -511,7 +578,17 @@ TZVKandidatenFilter TfmZahlungsverkehrD::filterAusMaske() const
 {
     TZVKandidatenFilter f;
     f.modus = zMode;
-    if (zMode == zvEinziehung) {
+    if (zMode == zvMahnung) {
+        f.bankUmfang = buAlle;
+        f.nurZuMahnende = cbNurZuMahnende->isChecked();
+        const QDate d = QDate::fromString(edMahnFilterDatum->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+        f.mahnFilterDatum = d.isValid() ? TDateTime::EncodeDate(d.year(), d.month(), d.day()) : fLauf->LDatum();
+        f.einzieherMahnen = cbEinzieherMahnen->isChecked();
+        f.rechnungVon = edRechnungVon->text().trimmed();
+        f.rechnungBis = edRechnungBis->text().trimmed();
+        f.vonKonto = edVonKonto->text().trimmed();
+        f.bisKonto = edBisKonto->text().trimmed();
+    } else if (zMode == zvEinziehung) {
         f.bankUmfang = rbnurGleicheBLZEinz->isChecked() ? buNurGleicheBLZ
                        : rbnurHausEinziehung->isChecked() ? buNurGleicheHausbank
                        : rbAlleEinziehung->isChecked()    ? buAlle
@@ -557,6 +634,9 @@ void TfmZahlungsverkehrD::FilterAnwenden()
         ResetFilterAnsicht();
         return;
     }
+    // The dunning editor hides the house bank: its runs take the proposed one.
+    if (edHausbank->currentIndex() < 0 && zMode == zvMahnung)
+        throw EValidationViolation(QStringLiteral("Bitte eine Hausbank anlegen!"));
     if (edHausbank->currentIndex() < 0) {
         edHausbank->setFocus();
         throw EValidationViolation(QStringLiteral("Hausbank darf nicht Leer sein!"));
@@ -591,9 +671,13 @@ void TfmZahlungsverkehrD::kandidatenFuellen()
         if (!OPLiesID(op, id) || !OPLiesID(konto, op.fKonto_ID))
             continue;
         const QStringList& t = fKandidaten->Texte(id);
-        auto* it = new QTreeWidgetItem(lvJournalOP, {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdDatum(op.LOP_Datum()),
-                                                     op.LOP_Nummer().trimmed(), t.value(0), t.value(1), t.value(4), t.value(5),
-                                                     t.value(6), t.value(7)});
+        QStringList spalten {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdDatum(op.LOP_Datum()), op.LOP_Nummer().trimmed(),
+                             t.value(0), t.value(1)};
+        if (zMode == zvMahnung)
+            spalten << t.value(2) << t.value(7);
+        else
+            spalten << t.value(4) << t.value(5) << t.value(6) << t.value(7);
+        auto* it = new QTreeWidgetItem(lvJournalOP, spalten);
         it->setData(0, Qt::UserRole, id);
         it->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -618,8 +702,20 @@ void TfmZahlungsverkehrD::zeilenFuellen()
                                                       : QStringLiteral("   ") + QString::number(anzahl);
             if (z.fStatus_ID != -1 && z.LStatus_Nr() == zsGebucht)
                 zahl += u'G';
-            auto* it = new QTreeWidgetItem(lvZahlOP, {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdBetrag(primaer(z.LSummeBetragRec())),
-                                                     zvdBetrag(primaer(z.LSummeSkontoRec())), zahl});
+            QStringList spalten {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdBetrag(primaer(z.LSummeBetragRec())),
+                                 zvdBetrag(primaer(z.LSummeSkontoRec())), zahl};
+            if (zMode == zvMahnung) {
+                // The letter: the amount dunned, its highest level (" (S)" past the kind's last), its items.
+                const int32_t stufe = z.LHoechsteMahnstufe();
+                TBaseKunde kunde;
+                TBaseMahnart mahnart;
+                const bool ueber = konto.fKontoart_ID != -1 && konto.LKontoart_Nr() == kaKundenkonto
+                                   && OPLiesID(kunde, konto.fKunde_Adresse_ID) && OPLiesID(mahnart, kunde.fMahnart_ID)
+                                   && stufe > int32_t(mahnart.fLetzte_Mahnstufe);
+                spalten = QStringList {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdBetrag(z.LSummeMahnbetrag()),
+                                       QString::number(stufe) + (ueber ? QStringLiteral(" (S)") : QString()), QString::number(anzahl)};
+            }
+            auto* it = new QTreeWidgetItem(lvZahlOP, spalten);
             it->setData(0, Qt::UserRole, int32_t(z.fID));
             it->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
             it->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
@@ -644,6 +740,10 @@ void TfmZahlungsverkehrD::SummenAnzeigen()
         z.SetKeyRZahlungsverkehr(fLauf->fID);
         for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next()) {
             z.FreeCache();
+            if (zMode == zvMahnung) {
+                summe += z.LSummeMahnbetrag_Inl();
+                continue;
+            }
             if (TbetragRec* b = z.LSummeBetragRec())
                 summe -= b->LBetragInland();
             if (TbetragRec* s = z.LSummeSkontoRec())
@@ -673,6 +773,24 @@ int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
         const Currency o = offen ? offen->LBetragPrimaer() : Currency();
         if ((vorzeichen > 0 && o < Currency()) || (vorzeichen < 0 && !(o < Currency())))
             return 0;
+    }
+    if (zMode == zvMahnung) {
+        if (fLauf->fHausbank_ID == 0)
+            throw EValidationViolation(QStringLiteral("Bitte eine Hausbank anlegen!"));
+        SpeichereZV();
+        if (fKandidaten)
+            fKandidaten->TexteVergessen(opID);
+        ZVLauf::TZVZeileErgebnis e;
+        try {
+            e = ZVLauf::AddZVZeileDetail(*fLauf, opID, nullptr, nullptr, faNetto, neueZeile ? ZVLauf::zaNeueZeile : ZVLauf::zaErweitern, false);
+        } catch (...) {
+            OPLiesID(*fLauf, fLauf->fID);
+            throw;
+        }
+        OPLiesID(*fLauf, fLauf->fID);
+        if (fKandidaten)
+            fKandidaten->BerechneOPListe(0, opID, -1);
+        return e.detailID;
     }
     fLauf->SHFU_Datum(TDateTime(NullDateTime));
     SpeichereZV();

@@ -11,6 +11,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,7 +27,7 @@ public:
     explicit TfmZahlungsverkehrD(QWidget* owner = nullptr);
     ~TfmZahlungsverkehrD() override;
 
-    // zMode: 0 payment, 1 collection; laufID 0: a new run.
+    // zMode: 0 payment, 1 collection, 2 dunning; laufID 0: a new run.
     void Oeffnen(TZVModus modus, int32_t laufID);
     int32_t LaufID() const;
     TZahlungsverkehr& Lauf() { return *fLauf; }
@@ -61,8 +63,8 @@ public:
     QComboBox *edHausbank, *edLiZahlart, *edKuZahlart;
     QTreeWidget *lvZahlOP, *lvJournalOP;
     QStackedWidget* nbFilters;
-    QWidget *pgZahlung, *pgEinzieher, *pgNichtAenderbar, *pgListe;
-    QLabel *lbNichtAenderbar2, *lbSumme, *lbSummeSkonto;
+    QWidget *pgZahlung, *pgEinzieher, *pgMahnung, *pgNichtAenderbar, *pgListe;
+    QLabel *lbNichtAenderbar1, *lbNichtAenderbar2, *lbSumme, *lbSummeSkonto;
     QRadioButton *rbnurGleicheBLZ, *rbnurHausZahlung, *rbOhneHausZahlung, *rbAlleZahlung;
     QCheckBox *cbAuslandUeberw, *cbAuslandScheck, *cbInlandUeberw, *cbInlandScheck, *cbOhneZahlung, *cbMitUeberweisungssperre,
         *cbKeineOPinZukunftZahlung;
@@ -70,6 +72,8 @@ public:
     QRadioButton *rbnurGleicheBLZEinz, *rbnurHausEinziehung, *rbOhneHausEinziehung, *rbAlleEinziehung;
     QCheckBox *cbAbbuchung, *cbEinzug, *cbKuOhne, *cbMitEinziehungssperre, *cbKeineOPinZukunftEinzieher;
     QLineEdit *edEiVonKonto, *edEiBisKonto, *edTageInZukunftEinzieher;
+    QCheckBox *cbNurZuMahnende, *cbEinzieherMahnen;
+    QLineEdit *edMahnFilterDatum, *edRechnungVon, *edRechnungBis, *edVonKonto, *edBisKonto;
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
     QPushButton *nbFilterAnwenden, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
@@ -84,6 +88,11 @@ private:
     bool istAenderbar() const;
     void zahlartGewechselt();
 
+    // The run's header rows that a dunning proposal does without.
+    void kopfZeilenZeigen();
+
+    QFormLayout* fKopf = nullptr;
+    QHBoxLayout* fAnzZeile = nullptr;
     std::unique_ptr<TZahlungsverkehr> fLauf;
     std::unique_ptr<TZVKandidatenListe> fKandidaten;
     bool fNeu = true;

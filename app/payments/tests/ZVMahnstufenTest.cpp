@@ -3,6 +3,8 @@
 // offer of the block list.
 
 #include "app/payments/ZVMahnstufen.h"
+#include "app/payments/tests/MahnStand.h"
+#include "app/payments/ZVZeilen.h"
 
 #include "app/services/tests/ScriptedVtlMessages.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
@@ -73,16 +75,7 @@ protected:
         });
         return id;
     }
-    struct Stand {
-        int stufe;
-        TMahnsperre sperre;
-    };
-    Stand stand(int32_t id)
-    {
-        TOPHeader o;
-        EXPECT_TRUE(lies(o, id));
-        return {o.fMahnstufe, o.fMahnsperre_ID == -1 ? msKeineSperre : o.LMahnsperre_Nr()};
-    }
+    static MahnStand stand(int32_t id) { return MahnStandVon(id); }
     double letztesMahndatum()
     {
         TBaseKunde k;
@@ -152,6 +145,97 @@ TEST_F(ZVMahnstufenTest, ALetterBeyondTheLastLevelBlocksItsItemsUntilUndone)
     EXPECT_EQ(stand(a).sperre, msKeineSperre);
     EXPECT_EQ(stand(b).stufe, 1);
     EXPECT_EQ(stand(b).sperre, msKeineSperre);
+}
+
+TEST_F(ZVMahnstufenTest, OnlyTheRunAppliedLastCanBeTakenBack)
+{
+    const auto statusVon = [](int32_t id) {
+        TZahlungsverkehr r;
+        EXPECT_TRUE(OPLiesID(r, id));
+        return r.LStatus_Nr();
+    };
+    auto frueher = mahnlauf(zsCanUndo);
+    auto zahlung = mahnlauf(zsCanUndo);
+    zahlung->SZahlungsverkehrModus_Nr(zvZahlung);
+    gebucht([&] { zahlung->GetPB()->Update(); });
+    auto lauf = mahnlauf();
+    auto l = zeile(*lauf);
+    gemahnt(*l, 0, 1);
+    // A run without lines changes nothing.
+    auto leer = mahnlauf();
+    int32_t count = 0;
+    EXPECT_FALSE(FZahlungsDialog::MahnstufenSetzen(*leer, false, count));
+    EXPECT_EQ(statusVon(leer->fID), zsVorschlag);
+
+    EXPECT_TRUE(FZahlungsDialog::MahnstufenSetzen(*lauf, false, count));
+    EXPECT_EQ(statusVon(lauf->fID), zsCanUndo);
+    EXPECT_EQ(lauf->LStatus_Nr(), zsCanUndo) << "the run passed in is read again";
+    EXPECT_EQ(statusVon(frueher->fID), zsMahnungErledigt);
+    EXPECT_EQ(statusVon(zahlung->fID), zsCanUndo) << "other kinds of run keep their status";
+
+    EXPECT_TRUE(FZahlungsDialog::MahnstufenSetzen(*lauf, true, count));
+    EXPECT_EQ(statusVon(lauf->fID), zsVorschlag);
+    EXPECT_EQ(statusVon(frueher->fID), zsMahnungErledigt);
+}
+
+TEST_F(ZVMahnstufenTest, ItemsGoIntoTheLetterOfTheirAccountAtTheLevelItWillShow)
+{
+    auto lauf = mahnlauf();
+    const auto posten = [&](const char* nr, const char* betrag, int16_t stufe, bool fix = false) {
+        const int32_t id = op(kundeKto, nr, datum(2024, 3, 1), [&](TOPHeader& o) {
+            o.SValuta(datum(2024, 3, 1));
+            o.fNettotage = 30;
+            o.fMahnstufe = stufe;
+            o.fMahnstufe_Fixieren = fix;
+        });
+        bew(id, Bew(C(betrag), bvOhneZahlung, opBildung, zsGebucht, nr));
+        return id;
+    };
+    // A credit alone asks for nothing.
+    EXPECT_THROW(ZVLauf::AddMahnZeileDetail(*lauf, posten("G1", "-40", 0), ZVLauf::zaErweitern), Exception);
+    TZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.GetPB()->First();
+    EXPECT_NE(z.GetPB()->status(), 0) << "nothing of the refused letter stays";
+
+    struct Fall {
+        const char* nr;
+        const char* betrag;
+        int16_t stufe;
+        bool fix;
+        int32_t briefStufe;
+        const char* mahnbetrag;
+    };
+    // The kind's last level is 2 and it blocks: a letter at or past it still counts up.
+    const Fall faelle[] = {
+        {"M1", "100", 0, false, 1, "100"},
+        {"M2", "60.555", 2, false, 3, "60.56"},
+        {"M3", "70", 1, true, 1, "70"},
+        {"G2", "-40", 1, false, 0, "-40"},
+    };
+    int32_t zeileID = 0;
+    for (const Fall& f : faelle) {
+        const ZVLauf::TZVZeileErgebnis e = ZVLauf::AddMahnZeileDetail(*lauf, posten(f.nr, f.betrag, f.stufe, f.fix), ZVLauf::zaErweitern);
+        if (zeileID == 0)
+            zeileID = e.zeileID;
+        EXPECT_EQ(e.zeileID, zeileID) << f.nr << ": one letter per account";
+        TZahlungsZeileDetail d;
+        ASSERT_TRUE(OPLiesID(d, e.detailID));
+        EXPECT_EQ(d.fMahnstufe, f.briefStufe) << f.nr;
+        EXPECT_EQ(Currency(d.fMahnbetrag), C(f.mahnbetrag)) << f.nr;
+    }
+    EXPECT_NE(ZVLauf::AddMahnZeileDetail(*lauf, posten("M4", "10", 0), ZVLauf::zaNeueZeile).zeileID, zeileID);
+
+    // Without a block the last level is repeated.
+    TBaseKunde k;
+    kundeVon(kundeKto, k);
+    TBaseMahnart m;
+    ASSERT_TRUE(OPLiesID(m, k.fMahnart_ID));
+    m.SMahnsperre_Nr(msKeineSperre);
+    gebucht([&] { m.GetPB()->Update(); });
+    TZahlungsZeileDetail d;
+    ASSERT_TRUE(OPLiesID(d, ZVLauf::AddMahnZeileDetail(*lauf, posten("M5", "10", 2), ZVLauf::zaErweitern).detailID));
+    EXPECT_EQ(d.fMahnstufe, 2);
 }
 
 TEST_F(ZVMahnstufenTest, AnAppliedRunKeepsItsLevelsAndExpiredBlocksAreLifted)

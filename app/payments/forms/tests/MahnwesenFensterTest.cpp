@@ -1,0 +1,301 @@
+// The dunning runs as the user meets them: "Mahnwesen..." opens their list, a new dunning
+// proposal takes the customer's overdue invoices into one letter with the levels it will show,
+// an applied run moves the items' levels and "Mahnung zurücksetzen" takes them back.
+
+#include "app/payments/ZVMahnstufen.h"
+#include "app/payments/tests/MahnStand.h"
+#include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
+
+namespace {
+
+class MahnwesenFenster : public ZahlungsvorschlagFenster {
+protected:
+    void SetUp() override
+    {
+        ZahlungsvorschlagFenster::SetUp();
+        if (HasFatalFailure())
+            return;
+        kundeMahnart(3, msKeineSperre);
+    }
+    // The customer's dunning kind: first letter 10 days past the net date, the next 14 days
+    // after the last one, letzte levels, then the block.
+    void kundeMahnart(int16_t letzte, TMahnsperre sperre)
+    {
+        auto art = qktest::MandantTestDb::Insert<TBaseMahnart>([&](TBaseMahnart& m) {
+            m.fCode = ++mahnarten;
+            m.fFuer_Kunde = true;
+            m.fMahnintervall_1 = 10;
+            m.fMahnintervall_2 = 14;
+            m.fMahnintervall_3 = 14;
+            m.fLetzte_Mahnstufe = letzte;
+            m.SMahnsperre_Nr(sperre);
+        });
+        TBaseKunde k;
+        kundeVon(kundeKto, k);
+        k.fMahnart_ID = art->fID;
+        k.SMahnsperre_Nr(msKeineSperre);
+        k.SLetztes_Mahndatum(fensterTag(4, 20));
+        gebucht([&] { k.GetPB()->Update(); });
+    }
+    // A customer invoice nr over betrag valued d, 30 days net, at dunning level stufe.
+    int32_t kundenRechnung(const char* nr, const char* betrag, TDateTime d, int16_t stufe = 0)
+    {
+        const int32_t id = op(kundeKto, nr, d, [&](TOPHeader& o) {
+            o.SValuta(d);
+            o.fNettotage = 30;
+            o.fMahnstufe = stufe;
+            o.SKU_Zahlart_Nr(zkOhne);
+            o.SMahnsperre_Nr(msKeineSperre);
+        });
+        bew(id, Bew(C(betrag), bvOhneZahlung, opBildung, zsGebucht, nr, d));
+        return id;
+    }
+    static MahnStand stand(int32_t id) { return MahnStandVon(id); }
+    double letztesMahndatum()
+    {
+        TBaseKunde k;
+        kundeVon(kundeKto, k);
+        return k.LLetztes_Mahndatum().Value();
+    }
+    TZahlungstatus status(int32_t laufID)
+    {
+        TZahlungsverkehr zv;
+        EXPECT_TRUE(OPLiesID(zv, laufID));
+        return zv.LStatus_Nr();
+    }
+    // A dunning proposal dated datum built in the editor: the filter applied with F11, every
+    // candidate marked and taken with Ctrl+O, closed with F12.
+    void vorschlagBauen(TfmZahlungsverkehrB* b, const QString& name, const std::function<void(TfmZahlungsverkehrD*)>& pruefen,
+                        const QString& datum = QStringLiteral("31.05.2024"))
+    {
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Mahnvorschlag"));
+            EXPECT_EQ(d->nbFilters->currentWidget(), d->pgMahnung);
+            EXPECT_TRUE(d->cbNurZuMahnende->isChecked());
+            tippe(d->edBezeichnung, name);
+            tippe(d->edDatum, datum);
+            tippe(d->edMahnFilterDatum, datum);
+            taste(d->edBezeichnung, Qt::Key_F11);
+            EXPECT_EQ(d->nbFilters->currentWidget(), d->pgListe);
+            if (d->lvJournalOP->topLevelItemCount() > 1)
+                ui.services.ExpectMessage(QStringLiteral("Alle %1 markierten Datensätze übernehmen?").arg(d->lvJournalOP->topLevelItemCount()),
+                                          stammtest::kJa);
+            taste(d->lvJournalOP, Qt::Key_A, Qt::ControlModifier);
+            taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
+            pruefen(d);
+            taste(d->lvZahlOP, Qt::Key_F12);
+        });
+        taste(b->lvData, Qt::Key_Insert);
+    }
+    int32_t mahnarten = 0;
+
+    int32_t laufVon(TfmZahlungsverkehrB* b, int zeile)
+    {
+        QTreeWidgetItem* it = b->lvData->topLevelItem(zeile);
+        return it ? it->data(0, Qt::UserRole).toInt() : 0;
+    }
+};
+
+TEST_F(MahnwesenFenster, ADunningRunOverOverdueInvoicesMovesTheLevelsAndUndoingItRestoresThem)
+{
+    // Due 1 May, dunnable from 11 May; at level 1 after the letter of 20 April, the next from
+    // 4 May; not yet due; and a credit that lowers the letter.
+    const int32_t erste = kundenRechnung("A1", "100", fensterTag(4, 1));
+    const int32_t zweite = kundenRechnung("A2", "250", fensterTag(3, 20), 1);
+    const int32_t offen = kundenRechnung("A3", "80", fensterTag(5, 20));
+    const int32_t gutschrift = kundenRechnung("G1", "-30", fensterTag(5, 2));
+
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Mahnwesen"));
+    EXPECT_EQ(b->lvData->headerItem()->text(3), QStringLiteral("Summe"));
+    EXPECT_FALSE(b->nbBezahlen->isVisible());
+
+    vorschlagBauen(b, QStringLiteral("Mahnung Mai"), [&](TfmZahlungsverkehrD* d) {
+        EXPECT_EQ(d->lvJournalOP->topLevelItemCount(), 0) << "dunned items leave the candidates";
+        ASSERT_EQ(spalte(d->lvZahlOP, 0), QStringList {QStringLiteral("20001")});
+        EXPECT_EQ(d->lvZahlOP->headerItem()->text(3), QStringLiteral("Mahnstufe"));
+        EXPECT_EQ(spalte(d->lvZahlOP, 2), QStringList {zahl("320")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 3), QStringList {QStringLiteral("2")});
+        EXPECT_EQ(spalte(d->lvZahlOP, 4), QStringList {QStringLiteral("3")});
+        EXPECT_EQ(d->lbSumme->text(), zahl("320"));
+    });
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    const int32_t lauf = laufVon(b, 0);
+    EXPECT_EQ(spalte(b->lvData, 1), QStringList {QStringLiteral("Mahnung Mai")});
+    EXPECT_EQ(spalte(b->lvData, 2), QStringList {QStringLiteral("Vorschlag")});
+    EXPECT_EQ(spalte(b->lvData, 3), QStringList {zahl("320")});
+    EXPECT_FALSE(b->nbMAUndo->isEnabled());
+    // The letter dunns the open amounts at the next level; the credit at none.
+    QHash<int32_t, std::pair<Currency, int32_t>> details;
+    TZahlungsZeileDetail zd;
+    zd.GetPB()->SetStatusFilter({4, 9});
+    for (zd.GetPB()->First(); zd.GetPB()->status() == 0; zd.GetPB()->Next())
+        details.insert(zd.fOP_Header_ID, {Currency(zd.fMahnbetrag), zd.fMahnstufe});
+    EXPECT_EQ(details.size(), 3);
+    EXPECT_EQ(details.value(erste), std::make_pair(C("100"), 1));
+    EXPECT_EQ(details.value(zweite), std::make_pair(C("250"), 2));
+    EXPECT_EQ(details.value(gutschrift), std::make_pair(C("-30"), 0));
+    EXPECT_FALSE(details.contains(offen));
+    // Only one dunning proposal at a time.
+    ui.services.ExpectMessage(QStringLiteral("Es gibt schon einen Mahnvorschlag!"), 1);
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+
+    // The letters' final print applies the run.
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, lauf));
+    int32_t count = 0;
+    ASSERT_TRUE(FZahlungsDialog::MahnstufenSetzen(zv, false, count));
+    EXPECT_EQ(stand(erste), (MahnStand {1, msKeineSperre}));
+    EXPECT_EQ(stand(zweite), (MahnStand {2, msKeineSperre}));
+    EXPECT_EQ(stand(offen), (MahnStand {0, msKeineSperre}));
+    EXPECT_EQ(letztesMahndatum(), fensterTag(5, 31).Value());
+    b->ReCalc(true);
+    EXPECT_EQ(spalte(b->lvData, 2), QStringList {QStringLiteral("Zurücksetzen möglich")});
+    EXPECT_TRUE(b->nbMAUndo->isEnabled());
+
+    taste(b->nbMAUndo, Qt::Key_Space);
+    EXPECT_EQ(stand(erste), (MahnStand {0, msKeineSperre}));
+    EXPECT_EQ(stand(zweite), (MahnStand {1, msKeineSperre}));
+    EXPECT_EQ(letztesMahndatum(), fensterTag(4, 20).Value());
+    EXPECT_EQ(status(lauf), zsVorschlag);
+    EXPECT_EQ(spalte(b->lvData, 2), QStringList {QStringLiteral("Vorschlag")});
+    EXPECT_FALSE(b->nbMAUndo->isEnabled());
+}
+
+TEST_F(MahnwesenFenster, APrintedRunIsKeptWhileAProposalExistsAndItsUndoReportsTheBlocksLifted)
+{
+    // One letter only, then the lawyer: the second letter blocks its item.
+    kundeMahnart(1, msRechtsanwalt);
+    const int32_t gemahnt = kundenRechnung("B1", "500", fensterTag(3, 1), 1);
+
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Erster"), [&](TfmZahlungsverkehrD* d) {
+        EXPECT_EQ(spalte(d->lvZahlOP, 3), QStringList {QStringLiteral("2 (S)")});
+    });
+    const int32_t erster = laufVon(b, 0);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, erster));
+    int32_t count = 0;
+    ASSERT_TRUE(FZahlungsDialog::MahnstufenSetzen(zv, false, count));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(stand(gemahnt), (MahnStand {2, msRechtsanwalt}));
+
+    // A new proposal a month later (the blocked item is not dunned again) holds the printed run.
+    const int32_t spaeter = kundenRechnung("B2", "40", fensterTag(4, 1));
+    vorschlagBauen(
+        b, QStringLiteral("Zweiter"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1); },
+        QStringLiteral("30.06.2024"));
+    const auto zeileVon = [&](int32_t id) {
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            if (laufVon(b, i) == id)
+                return b->lvData->topLevelItem(i);
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+    const int32_t vorschlag = laufVon(b, 0) == erster ? laufVon(b, 1) : laufVon(b, 0);
+    ASSERT_NE(zeileVon(erster), nullptr);
+    b->lvData->setCurrentItem(zeileVon(erster));
+    EXPECT_EQ(zeileVon(erster)->text(2), QStringLiteral("Gedruckt"));
+    EXPECT_FALSE(b->nbMAUndo->isEnabled());
+
+    // Deleting the proposal frees the printed run again.
+    b->lvData->setCurrentItem(zeileVon(vorschlag));
+    ui.services.ExpectMessage(QStringLiteral("Mahnung: 'Zweiter 30.06.2024' wirklich löschen?"), stammtest::kJa);
+    taste(b->lvData, Qt::Key_Delete);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    b->lvData->setCurrentItem(zeileVon(erster));
+    EXPECT_EQ(zeileVon(erster)->text(2), QStringLiteral("Zurücksetzen möglich"));
+    ui.services.ExpectMessage(QStringLiteral("Achtung! Bei 1 OP's wurde die Mahnsperre wieder entfernt!"), 1);
+    taste(b->nbMAUndo, Qt::Key_Space);
+    EXPECT_EQ(stand(gemahnt), (MahnStand {1, msKeineSperre}));
+    EXPECT_EQ(status(erster), zsVorschlag);
+    EXPECT_EQ(stand(spaeter), (MahnStand {0, msKeineSperre}));
+}
+
+TEST_F(MahnwesenFenster, TheLettersAnswerThatTheyAreNotAvailableYet)
+{
+    kundenRechnung("C1", "100", fensterTag(4, 1));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1); });
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    // Dated 31 May 2024, long before today: the age question comes first.
+    ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
+    ui.services.ExpectMessage(QStringLiteral("Der Druck der Mahnungen ist in dieser Version noch nicht verfügbar."), 1);
+    taste(b->nbMahnungen, Qt::Key_Space);
+    EXPECT_EQ(status(laufVon(b, 0)), zsVorschlag);
+}
+
+TEST_F(MahnwesenFenster, OneInvoiceNumberTypedIntoTheRangeDunnsThatInvoiceOnly)
+{
+    kundenRechnung("R10", "100", fensterTag(4, 1));
+    kundenRechnung("R11", "200", fensterTag(4, 2));
+    kundenRechnung("R12", "300", fensterTag(4, 3));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        // Leaving a field needs the focus moving inside the window the user works in.
+        QApplication::setActiveWindow(d->window());
+        tippe(d->edDatum, QStringLiteral("31.05.2024"));
+        tippe(d->edMahnFilterDatum, QStringLiteral("31.05.2024"));
+        // Both empty on entering: "bis:" follows "von:"; once they differ it keeps its own.
+        tippe(d->edRechnungVon, QStringLiteral("R11"));
+        EXPECT_EQ(d->edRechnungBis->text(), QStringLiteral("R11"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R11")});
+        taste(d->edBezeichnung, Qt::Key_F11);
+        tippe(d->edRechnungBis, QStringLiteral("R12"));
+        tippe(d->edRechnungVon, QStringLiteral("R10"));
+        EXPECT_EQ(d->edRechnungBis->text(), QStringLiteral("R12"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R10"), QStringLiteral("R11"), QStringLiteral("R12")}));
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+}
+
+TEST_F(MahnwesenFenster, DeletingAPrintedRunWarnsThatTheLevelsStay)
+{
+    const int32_t gemahnt = kundenRechnung("E1", "100", fensterTag(4, 1));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1); });
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufVon(b, 0)));
+    int32_t count = 0;
+    ASSERT_TRUE(FZahlungsDialog::MahnstufenSetzen(zv, false, count));
+    b->ReCalc(true);
+    ui.services.ExpectMessage(QStringLiteral("Achtung: Beim Löschen werden die Mahnkennzeichen und das Mahndatum nicht zurückgesetzt! "
+                                             "Dies kann zu unerwünschten Ergebnissen führen!"),
+                              1);
+    ui.services.ExpectMessage(QStringLiteral("Mahnung: 'Mai 31.05.2024' wirklich löschen?"), stammtest::kJa);
+    taste(b->lvData, Qt::Key_Delete);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+    EXPECT_EQ(stand(gemahnt), (MahnStand {1, msKeineSperre}));
+}
+
+TEST_F(MahnwesenFenster, ADunningProposalNeedsAHouseBankToListItsCandidates)
+{
+    kundenRechnung("D1", "100", fensterTag(4, 1));
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    gebucht([&] { hb.GetPB()->Remove(); });
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ui.services.ExpectMessage(QStringLiteral("Bitte eine Hausbank anlegen!"), 1);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgMahnung);
+        taste(d->edBezeichnung, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+}
+
+} // namespace

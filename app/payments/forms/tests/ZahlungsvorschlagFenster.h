@@ -1,0 +1,95 @@
+#pragma once
+// The payment-run windows under a main window with the program's commands installed: the
+// list opened by a menu command, keys sent to the windows, the texts of a list's column.
+
+#include "app/payments/forms/FZVBuchungsDialog.h"
+#include "app/payments/forms/FZahlungsFrist.h"
+#include "app/payments/forms/FZahlungsverkehrB.h"
+#include "app/payments/forms/FZahlungsverkehrD.h"
+#include "app/payments/tests/ZahllaufFixture.h"
+#include "app/masterdata/tests/StammFenster.h"
+
+#include "app/mainwindow/FMainFibu.h"
+#include "app/program/Programm.h"
+
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlRel.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/FBase.h"
+#include "base/values/SysFormat.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTreeWidget>
+
+inline TDateTime fensterTag(int m, int d) { return TDateTime::EncodeDate(2024, m, d); }
+
+class ZahlungsvorschlagFenster : public ZahllaufFixture {
+protected:
+    void SetUp() override
+    {
+        ZahllaufFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        host = new stammtest::StammMdiHost;
+        Application().SetMainForm(host);
+        host->show();
+        Programm::Installieren();
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application().SetMainForm(nullptr);
+        Programm::Entfernen();
+        delete host;
+        ZahllaufFixture::TearDown();
+    }
+    TfmZahlungsverkehrB* menue(const char* befehl)
+    {
+        const auto b = FMainFibuModulBefehle().value(QString::fromLatin1(befehl));
+        EXPECT_TRUE(b) << befehl;
+        if (!b)
+            return nullptr;
+        b(nullptr);
+        QApplication::processEvents();
+        QMdiArea* mdi = host->MdiClient();
+        QMdiSubWindow* sub = mdi ? mdi->activeSubWindow() : nullptr;
+        return sub ? qobject_cast<TfmZahlungsverkehrB*>(sub->widget()) : nullptr;
+    }
+    static void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(w, Qt::Key(key), mods);
+        QApplication::processEvents();
+    }
+    static void tippe(QLineEdit* e, const QString& text)
+    {
+        e->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    static QStringList spalte(QTreeWidget* t, int s)
+    {
+        QStringList r;
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            r << t->topLevelItem(i)->text(s).trimmed();
+        return r;
+    }
+    static QString zahl(const char* b) { return FormatFloat(QStringLiteral("#,##0.00"), C(b).ToDouble()); }
+
+    stammtest::StammMdiHost* host = nullptr;
+};
