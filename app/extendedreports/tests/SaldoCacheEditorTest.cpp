@@ -174,6 +174,8 @@ TEST_F(SaldoCacheEditor, AnOverriddenBalanceShowsInTheNextEvaluationAndItsResetR
     EXPECT_TRUE(f->windowTitle().startsWith(QStringLiteral("Editor"))) << f->windowTitle().toStdString();
     EXPECT_EQ(f->vtDaten->horizontalHeaderItem(kMaerz)->text(), QStringLiteral("03.2024"));
     EXPECT_EQ(f->vtDaten->horizontalHeaderItem(14)->text(), QStringLiteral("Summe"));
+    FMainFibuModulBefehle().value(QStringLiteral("miBWASammDatenTestDatenSalden"))(nullptr);
+    EXPECT_EQ(host->findChildren<TfmSaldoCacheEditor*>().size(), 1) << "a second command brings the open window to the front";
     gehe(f, ktonr() + QStringLiteral(" (H)"), kMaerz);
     if (HasFatalFailure())
         return;
