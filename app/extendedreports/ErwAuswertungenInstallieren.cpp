@@ -5,6 +5,7 @@
 #include "app/extendedreports/FErwSaldenExportD.h"
 #include "app/extendedreports/FForderungsabzinsung.h"
 #include "app/extendedreports/FLSEAusgabe.h"
+#include "app/extendedreports/FSaldoCacheEditor.h"
 #include "app/extendedreports/RecordCache.h"
 #include "app/mainwindow/FMainFibu.h"
 
@@ -91,6 +92,10 @@ void Installieren()
         f->ShowModal();
     });
     FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEDruck"), [](TfmMainFibu*) { TfmLSEAusgabe::Oeffnen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestDatenSalden"),
+                                   [](TfmMainFibu*) { TfmSaldoCacheEditor::Oeffnen<TfmSaldoCacheEditor>(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestDatenBudget"),
+                                   [](TfmMainFibu*) { TfmSaldoCacheEditor::Oeffnen<TfmSaldoCacheBudgetEditor>(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammTestsonstigesBackup"), [](TfmMainFibu*) {
         const QString datei = bwaDatei(true);
         if (datei.isEmpty())
@@ -119,7 +124,8 @@ void Entfernen()
 {
     RecordCaches::Entfernen();
     for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck",
-                          "miAuswertungenKundenForderungsabzinsung", "miExtrasExportSalden"})
+                          "miAuswertungenKundenForderungsabzinsung", "miExtrasExportSalden",
+                          "miBWASammDatenTestDatenSalden", "miBWASammDatenTestDatenBudget"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));
 }
 

@@ -76,6 +76,15 @@ int EAGldKatalogMeldung(int32_t qid, const QString& text, const QStringList& par
     return UiServices().MessageDlg(t, q ? q->DlgType : mtWarning, q && q->Buttons ? q->Buttons : mbOKOnly, 0);
 }
 
+bool EAGldSchliessenFragen(int32_t qid, const std::function<void()>& speichern)
+{
+    const int r = EAGldKatalogMeldung(qid, QStringLiteral("Beim Schließen der Kontozuordnung gehen alle Änderungen verloren!\r\n\r\n"
+                                                          "Sollen die Änderungen gespeichert werden?"));
+    if (r == mrYes)
+        speichern();
+    return r == mrYes || r == mrNo;
+}
+
 TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(owner)
 {
     setObjectName(QStringLiteral("fmEAGliederungBasisD"));
@@ -921,11 +930,7 @@ void TfmEAGliederungBasisD::FormCloseQuery(bool& canClose)
     TFormBase::FormCloseQuery(canClose);
     if (!canClose || CloseQuerryOverride)
         return;
-    const int r = EAGldKatalogMeldung(3306, QStringLiteral("Beim Schließen der Kontozuordnung gehen alle Änderungen verloren!\r\n\r\n"
-                                                           "Sollen die Änderungen gespeichert werden?"));
-    if (r == mrYes) {
-        DoSave();
-    } else if (r != mrNo) {
+    if (!EAGldSchliessenFragen(3306, [this] { DoSave(); })) {
         canClose = false;
         return;
     }

@@ -40,6 +40,9 @@ TStrukturEditorHooks& StrukturEditorHooks();
 
 // Shows a catalogue entry; an entry without its own text uses the given one.
 int EAGldKatalogMeldung(int32_t qid, const QString& text, const QStringList& params = {});
+// The save question of an editor that closes, by its catalogue entry: Yes saves, No discards;
+// false (keep the window open) for any other answer.
+bool EAGldSchliessenFragen(int32_t qid, const std::function<void()>& speichern);
 
 class TfmEAGliederungBasisD : public TFormBaseDetail {
     Q_OBJECT

@@ -1,0 +1,262 @@
+// The editors of the balance cache's manual values, opened from the menu and worked by keys: an
+// override typed into the grid and saved shows in the next P&L computed by the evaluation engine,
+// in the euro and in the book-currency half; Del resets it and the booked figure returns;
+// budgets likewise; an invalid amount and a close without saving store nothing.
+
+#include "app/extendedreports/FSaldoCacheEditor.h"
+
+#include "app/balancecache/cache/SaldoCacheMgr.h"
+#include "app/evaluation/EAGldAuswResult.h"
+#include "app/structures/StdGliederungen.h"
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+class SaldoCacheEditor : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        belegBuchen(rechnungArt, "V1", datum(2024, 3, 10), j2024, {{bank, erloes, "1000"}});
+        belegBuchen(rechnungArt, "V2", datum(2024, 3, 20), j2024, {{bank, erloes, "200"}});
+        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+        // The editors open as children of the main window's client area.
+        host = std::make_unique<TFormBase>();
+        auto* area = new QMdiArea(host.get());
+        (new QVBoxLayout(host.get()))->addWidget(area);
+        host->SetMdiClient(area);
+        host->resize(1200, 800);
+        Application().SetMainForm(host.get());
+        host->show();
+    }
+    void TearDown() override
+    {
+        delete editor.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application().SetMainForm(nullptr);
+        host.reset();
+        ProgImportOrdnerSTD.clear();
+        BuchenD::TearDown();
+    }
+
+    // The revenue of March 2024 in the P&L and its budget, computed afresh by the engine (credit
+    // shows positive).
+    std::pair<Currency, Currency> umsatzMaerz()
+    {
+        TEAGliederungEx guv;
+        EXPECT_TRUE(guv.Laden(gtGuV, 1));
+        std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+        for (const char* art : {"", "B"}) {
+            auto s = std::make_unique<TEAGldAuswSpalteEx>();
+            s->Rec.SBezeichnung(QString::fromLatin1(*art ? "BUDGET" : "MONAT"));
+            s->Rec.SMatchcode(s->Rec.LBezeichnung());
+            s->Rec.SZeitModus_Von_Nr(easRelBisMonat);
+            s->Rec.SDatenArt(QString::fromLatin1(art));
+            spalten.push_back(std::move(s));
+        }
+        TEAGldAuswResultMgr mgr;
+        mgr.LoadGliederung(guv, std::move(spalten));
+        mgr.LoadFromAuswertung();
+        mgr.SetAktuelles_Datum(QDate(2024, 3, 15));
+        mgr.ReCalc();
+        // The deepest row that takes the revenue account.
+        TEAGldAuswResultRow* tiefste = nullptr;
+        std::function<void(TEAGldAuswResultRow*)> suche = [&](TEAGldAuswResultRow* r) {
+            for (int i = 0; i < r->SubRows().Count(); ++i) {
+                TEAGldAuswResultRow* z = r->SubRows().GetItem(i);
+                if (z->gld()->KontoIDListe().contains(QString::number(erloes)) && (!tiefste || z->Level > tiefste->Level))
+                    tiefste = z;
+                suche(z);
+            }
+        };
+        if (mgr.Root())
+            suche(mgr.Root());
+        EXPECT_NE(tiefste, nullptr);
+        return tiefste ? std::pair {tiefste->Item(0)->Wert, tiefste->Item(1)->Wert} : std::pair {Currency(), Currency()};
+    }
+
+    template <class T>
+    T* oeffnen(const char* befehlName)
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QString::fromLatin1(befehlName));
+        EXPECT_TRUE(befehl) << "installed by the program's start";
+        if (!befehl)
+            return nullptr;
+        befehl(nullptr);
+        T* f = host->findChild<T*>();
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return nullptr;
+        editor = f;
+        host->activateWindow();
+        QApplication::setActiveWindow(host.get());
+        for (int i = 0; i < 50 && !host->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        f->vtDaten->setFocus();
+        QApplication::processEvents();
+        return f;
+    }
+    // Walks the grid's cursor by arrow keys to the row whose first column reads `konto` and to
+    // the column.
+    void gehe(TfmSaldoCacheEditor* f, const QString& konto, int spalte)
+    {
+        int ziel = -1;
+        for (int r = 0; r < f->vtDaten->rowCount(); ++r)
+            if (f->vtDaten->item(r, 0)->text() == konto)
+                ziel = r;
+        ASSERT_GE(ziel, 0) << konto.toStdString();
+        buchenDTaste(host.get(), Qt::Key_Home);
+        for (int i = 0; i < 200 && f->vtDaten->currentRow() > 0; ++i)
+            buchenDTaste(host.get(), Qt::Key_Up);
+        for (int r = 0; r < ziel; ++r)
+            buchenDTaste(host.get(), Qt::Key_Down);
+        for (int c = 0; c < spalte; ++c)
+            buchenDTaste(host.get(), Qt::Key_Right);
+        ASSERT_EQ(f->vtDaten->currentRow(), ziel);
+        ASSERT_EQ(f->vtDaten->currentColumn(), spalte);
+    }
+    // Types the amount into the current cell and ends the edit with Enter.
+    void eingeben(TfmSaldoCacheEditor* f, const QString& text)
+    {
+        buchenDTippen(host.get(), text);
+        buchenDTaste(host.get(), Qt::Key_Return);
+    }
+    static bool rot(TfmSaldoCacheEditor* f, int spalte)
+    {
+        return f->vtDaten->item(f->vtDaten->currentRow(), spalte)->foreground().color() == QColor(Qt::red);
+    }
+    QString ktonr() const
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(erloes);
+        k.GetPB()->Curr();
+        return k.LKtonr().trimmed();
+    }
+    // The stored override of the revenue account's March credit, read by a cache of its own.
+    std::optional<std::pair<Currency, Currency>> gespeichert(TSaldoCacheArt art, bool soll)
+    {
+        TSaldoCacheMgr m;
+        m.PreLoad(false);
+        auto* bj = dynamic_cast<TSaldoCacheBJKonto*>(m.BJList.SearchItemByBJIDArt(j2024, art));
+        if (!bj)
+            return std::nullopt;
+        bj->CheckData();
+        const TSaldoCacheKonto* o = bj->OverrideKonto ? bj->OverrideKonto->KontoList.SearchItemByKontoID(erloes) : nullptr;
+        if (!o || IstKeinOverride(o->GetWert(false, 3, soll)))
+            return std::nullopt;
+        return std::pair {o->GetWert(false, 3, soll), o->GetWert(true, 3, soll)};
+    }
+
+    QPointer<TfmSaldoCacheEditor> editor;
+    std::unique_ptr<TFormBase> host;
+};
+
+// March is the fourth month column: "Konto", "EB", then 01.2024 ...
+constexpr int kMaerz = 4;
+
+TEST_F(SaldoCacheEditor, AnOverriddenBalanceShowsInTheNextEvaluationAndItsResetRestoresTheBookedFigure)
+{
+    ASSERT_EQ(umsatzMaerz().first, C("1200"));
+    auto* f = oeffnen<TfmSaldoCacheEditor>("miBWASammDatenTestDatenSalden");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->windowTitle().startsWith(QStringLiteral("Editor"))) << f->windowTitle().toStdString();
+    EXPECT_EQ(f->vtDaten->horizontalHeaderItem(kMaerz)->text(), QStringLiteral("03.2024"));
+    EXPECT_EQ(f->vtDaten->horizontalHeaderItem(14)->text(), QStringLiteral("Summe"));
+    FMainFibuModulBefehle().value(QStringLiteral("miBWASammDatenTestDatenSalden"))(nullptr);
+    EXPECT_EQ(host->findChildren<TfmSaldoCacheEditor*>().size(), 1) << "a second command brings the open window to the front";
+    gehe(f, ktonr() + QStringLiteral(" (H)"), kMaerz);
+    if (HasFatalFailure())
+        return;
+    const QString gebuchtText = f->vtDaten->currentItem()->text();
+    EXPECT_EQ(BetragToFloat(gebuchtText), C("-1200")) << "the credit row shows the booked credit of March";
+    EXPECT_FALSE(rot(f, kMaerz));
+
+    // The credit row takes the amount as it shows it: -1500 is a credit of 1500.
+    eingeben(f, QStringLiteral("-1500"));
+    EXPECT_TRUE(rot(f, kMaerz)) << "an overridden cell is red";
+    EXPECT_FALSE(rot(f, kMaerz + 1));
+    EXPECT_EQ(umsatzMaerz().first, C("1200")) << "nothing is stored before the window is saved";
+    buchenDTaste(host.get(), Qt::Key_F12);
+    EXPECT_FALSE(editor) << "OK saves and closes without a question";
+    const auto o = gespeichert(scaSaldo, false);
+    ASSERT_TRUE(o.has_value());
+    EXPECT_EQ(o->first, C("1500"));
+    EXPECT_EQ(o->second, C("1500")) << "the book-currency half carries the override too";
+    EXPECT_EQ(umsatzMaerz().first, C("1500"));
+
+    // Opened again, the override is red; Del resets it to the booked value.
+    f = oeffnen<TfmSaldoCacheEditor>("miBWASammDatenTestDatenSalden");
+    ASSERT_NE(f, nullptr);
+    gehe(f, ktonr() + QStringLiteral(" (H)"), kMaerz);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(rot(f, kMaerz));
+    buchenDTaste(host.get(), Qt::Key_Delete);
+    EXPECT_FALSE(rot(f, kMaerz));
+    EXPECT_EQ(f->vtDaten->currentItem()->text(), gebuchtText) << "the booked value shows again";
+    buchenDTaste(host.get(), Qt::Key_F12);
+    EXPECT_FALSE(gespeichert(scaSaldo, false).has_value());
+    EXPECT_EQ(umsatzMaerz().first, C("1200"));
+}
+
+TEST_F(SaldoCacheEditor, ABudgetOverrideShowsInTheBudgetColumn)
+{
+    auto* f = oeffnen<TfmSaldoCacheBudgetEditor>("miBWASammDatenTestDatenBudget");
+    ASSERT_NE(f, nullptr);
+    gehe(f, ktonr(), kMaerz);
+    if (HasFatalFailure())
+        return;
+    eingeben(f, QStringLiteral("-250"));
+    EXPECT_TRUE(rot(f, kMaerz));
+    buchenDTaste(host.get(), Qt::Key_F12);
+    EXPECT_EQ(gespeichert(scaBudget, true).value_or(std::pair {Currency(), Currency()}).first, C("-250"));
+    EXPECT_EQ(umsatzMaerz(), (std::pair {C("1200"), C("250")}));
+}
+
+TEST_F(SaldoCacheEditor, AnInvalidAmountAndAClosingWithoutSavingStoreNothing)
+{
+    auto* f = oeffnen<TfmSaldoCacheEditor>("miBWASammDatenTestDatenSalden");
+    ASSERT_NE(f, nullptr);
+    gehe(f, ktonr() + QStringLiteral(" (H)"), kMaerz);
+    if (HasFatalFailure())
+        return;
+    const QString vorher = f->vtDaten->currentItem()->text();
+    ui.services.ExpectMessage(QStringLiteral("ist kein gültiger Gleitkommawert"), mrOk);
+    eingeben(f, QStringLiteral("x1"));
+    EXPECT_EQ(f->vtDaten->currentItem()->text(), vorher) << "the cell keeps its value";
+    EXPECT_FALSE(rot(f, kMaerz));
+
+    eingeben(f, QStringLiteral("-900"));
+    EXPECT_TRUE(rot(f, kMaerz));
+    ui.services.ExpectMessage(QStringLiteral("Sollen die Änderungen gespeichert werden?"), mrNo);
+    buchenDTaste(host.get(), Qt::Key_Escape);
+    EXPECT_FALSE(editor) << "No closes the window";
+    EXPECT_FALSE(gespeichert(scaSaldo, false).has_value());
+    EXPECT_EQ(umsatzMaerz().first, C("1200"));
+
+    // Answered with Yes, the same question saves.
+    f = oeffnen<TfmSaldoCacheEditor>("miBWASammDatenTestDatenSalden");
+    ASSERT_NE(f, nullptr);
+    gehe(f, ktonr() + QStringLiteral(" (H)"), kMaerz);
+    if (HasFatalFailure())
+        return;
+    eingeben(f, QStringLiteral("-700"));
+    ui.services.ExpectMessage(QStringLiteral("Sollen die Änderungen gespeichert werden?"), mrYes);
+    buchenDTaste(host.get(), Qt::Key_Escape);
+    EXPECT_FALSE(editor);
+    EXPECT_EQ(umsatzMaerz().first, C("700"));
+}
+
+} // namespace
