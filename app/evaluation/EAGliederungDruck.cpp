@@ -76,20 +76,8 @@ std::shared_ptr<IPipelineFactory>& fabrik()
 
 } // namespace
 
-void Installieren()
-{
-    if (fabrik())
-        return;
-    fabrik() = std::make_shared<TFabrik>();
-    TPipelineFactory::AddFactory(fabrik());
-}
+void Installieren() { PipelineFabrikInstallieren<TFabrik>(fabrik()); }
 
-void Entfernen()
-{
-    if (!fabrik())
-        return;
-    TPipelineFactory::RemoveFactory(fabrik());
-    fabrik().reset();
-}
+void Entfernen() { PipelineFabrikEntfernen(fabrik()); }
 
 } // namespace EAGliederungDruck

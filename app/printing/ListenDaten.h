@@ -251,6 +251,24 @@ private:
     friend void InitDrucksystem();
 };
 
+// A factory kept in a slot of its own: installed once while the slot is empty, removed and the
+// slot emptied again; both are safe to call twice.
+template <class TFactory>
+void PipelineFabrikInstallieren(std::shared_ptr<IPipelineFactory>& slot)
+{
+    if (slot)
+        return;
+    slot = std::make_shared<TFactory>();
+    TPipelineFactory::AddFactory(slot);
+}
+inline void PipelineFabrikEntfernen(std::shared_ptr<IPipelineFactory>& slot)
+{
+    if (!slot)
+        return;
+    TPipelineFactory::RemoveFactory(slot);
+    slot.reset();
+}
+
 // Creates and registers a TStdPipelineFactory for one list.
 void RegisterStdPipelineFactory(TCreatePipelineMgr cpm, uint16_t listenId);
 

@@ -62,18 +62,6 @@ std::shared_ptr<IPipelineFactory>& fabrik()
 
 } // namespace
 
-void UVADruckInstallieren()
-{
-    if (fabrik())
-        return;
-    fabrik() = std::make_shared<TUVAFabrik>();
-    TPipelineFactory::AddFactory(fabrik());
-}
+void UVADruckInstallieren() { PipelineFabrikInstallieren<TUVAFabrik>(fabrik()); }
 
-void UVADruckEntfernen()
-{
-    if (!fabrik())
-        return;
-    TPipelineFactory::RemoveFactory(fabrik());
-    fabrik().reset();
-}
+void UVADruckEntfernen() { PipelineFabrikEntfernen(fabrik()); }

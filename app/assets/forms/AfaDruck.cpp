@@ -74,20 +74,8 @@ bool TeilwertlisteDrucken(TDruckInfo& di)
     return ListenDruck::DruckeListe(*mgr, di);
 }
 
-void Installieren()
-{
-    if (fabrik())
-        return;
-    fabrik() = std::make_shared<TAfaTWPipelineFactory>();
-    TPipelineFactory::AddFactory(fabrik());
-}
+void Installieren() { PipelineFabrikInstallieren<TAfaTWPipelineFactory>(fabrik()); }
 
-void Entfernen()
-{
-    if (!fabrik())
-        return;
-    TPipelineFactory::RemoveFactory(fabrik());
-    fabrik().reset();
-}
+void Entfernen() { PipelineFabrikEntfernen(fabrik()); }
 
 } // namespace AfaDruck
