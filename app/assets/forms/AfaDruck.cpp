@@ -1,5 +1,7 @@
 #include "app/assets/forms/AfaDruck.h"
 
+#include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaListe.h"
 #include "app/assets/AfaTeilwert.h"
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruckLauf.h"
@@ -20,12 +22,39 @@ TAfaTeilwertMgr*& aktuell()
     return m;
 }
 
-// Fills the pipeline "Teilwert" of a list-102 manager with the sums of the evaluation running.
+const std::vector<TAfaListenZeile>*& aktuelleListe()
+{
+    static const std::vector<TAfaListenZeile>* l = nullptr;
+    return l;
+}
+
+bool anlagenFuellen(TPipelineMgr* m)
+{
+    const std::vector<TAfaListenZeile>* l = aktuelleListe();
+    auto* p = l ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Anlagegut"))) : nullptr;
+    if (!p)
+        return false;
+    std::vector<QVariantList> rows;
+    for (const TAfaListenZeile& z : *l)
+        rows.push_back({z.Sachkonto, z.Code, z.Bezeichnung, z.Anschaffungsdatum.ToDate().toString(QStringLiteral("dd.MM.yyyy")),
+                        z.AnlagewertAnfang.ToDouble(), z.Zugang.ToDouble(), z.Abgang.ToDouble(), z.AnlagewertEnde.ToDouble(),
+                        z.AfaJahr.ToDouble(), z.AfaKumuliert.ToDouble(), z.BuchwertAnfang.ToDouble(), z.BuchwertEnde.ToDouble()});
+    p->SetList({QStringLiteral("Sachkonto"), QStringLiteral("Code"), QStringLiteral("Bezeichnung"), QStringLiteral("Anschaffungsdatum"),
+                QStringLiteral("AnlagewertAnfang"), QStringLiteral("Zugang"), QStringLiteral("Abgang"), QStringLiteral("AnlagewertEnde"),
+                QStringLiteral("AfaJahr"), QStringLiteral("AfaKumuliert"), QStringLiteral("BuchwertAnfang"), QStringLiteral("BuchwertEnde")},
+               rows);
+    return true;
+}
+
+// Fills the pipeline "Teilwert" of a list-102 manager and "Anlagegut" of a list-81 manager with
+// the data of the print running.
 class TAfaTWPipelineFactory : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
+        if (listenId == kAnlagenliste)
+            return anlagenFuellen(m);
         TAfaTeilwertMgr* t = aktuell();
         if (listenId != kTeilwertliste || !t)
             return false;
@@ -57,6 +86,16 @@ std::shared_ptr<IPipelineFactory>& fabrik()
     return f;
 }
 
+bool druckeListe(int listenId, const QString& dokument, TDruckInfo& di)
+{
+    if (di.Dokumentname.isEmpty())
+        di.Dokumentname = dokument;
+    auto mgr = ListenDruck::LadePipelineMgr(nullptr, listenId, nullptr);
+    if (!mgr)
+        throw EValidationViolation(QStringLiteral("Kein Formular für die Liste %1 vorhanden.").arg(listenId));
+    return ListenDruck::DruckeListe(*mgr, di);
+}
+
 } // namespace
 
 bool TeilwertlisteDrucken(TDruckInfo& di)
@@ -66,12 +105,19 @@ bool TeilwertlisteDrucken(TDruckInfo& di)
     TAfaTeilwertMgr* vorher = aktuell();
     aktuell() = &t;
     const auto zurueck = qScopeGuard([vorher] { aktuell() = vorher; });
-    if (di.Dokumentname.isEmpty())
-        di.Dokumentname = QStringLiteral("Teilwertberechnung");
-    auto mgr = ListenDruck::LadePipelineMgr(nullptr, kTeilwertliste, nullptr);
-    if (!mgr)
-        throw EValidationViolation(QStringLiteral("Kein Formular für die Liste %1 vorhanden.").arg(kTeilwertliste));
-    return ListenDruck::DruckeListe(*mgr, di);
+    return druckeListe(kTeilwertliste, QStringLiteral("Teilwertberechnung"), di);
+}
+
+bool AnlagenlisteDrucken(TManyAfaManager& lauf, TDruckInfo& di)
+{
+    TManyAfaManager* vorherLauf = glbManyAfaManager;
+    glbManyAfaManager = &lauf;
+    const auto laufZurueck = qScopeGuard([vorherLauf] { glbManyAfaManager = vorherLauf; });
+    const std::vector<TAfaListenZeile> zeilen = AfaAnlagenliste(lauf);
+    const std::vector<TAfaListenZeile>* vorher = aktuelleListe();
+    aktuelleListe() = &zeilen;
+    const auto zurueck = qScopeGuard([vorher] { aktuelleListe() = vorher; });
+    return druckeListe(kAnlagenliste, QStringLiteral("AfA nach Anlagegütern"), di);
 }
 
 void Installieren() { PipelineFabrikInstallieren<TAfaTWPipelineFactory>(fabrik()); }

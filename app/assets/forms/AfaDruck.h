@@ -1,16 +1,22 @@
 #pragma once
-// The print of the partial-value list (list 102): the sums per GL account of the client's
-// current fiscal year handed to the report engine as the pipeline "Teilwert".
+// The prints of the asset register: the partial-value list (list 102), the sums per GL account
+// of the client's current fiscal year as the pipeline "Teilwert"; the asset list "AfA nach
+// Anlagegütern" (list 81), one row per asset of a depreciation run as the pipeline "Anlagegut".
 
 class TDruckInfo;
+class TManyAfaManager;
 
 namespace AfaDruck {
 
 constexpr int kTeilwertliste = 102;
+constexpr int kAnlagenliste = 81;
 
 // Computes the partial values of the client's current fiscal year and prints them; true when
 // the output was produced.
 bool TeilwertlisteDrucken(TDruckInfo& di);
+// Prints the assets the run selects with their values in its fiscal year; the run is the one in
+// progress meanwhile. True when the output was produced.
+bool AnlagenlisteDrucken(TManyAfaManager& lauf, TDruckInfo& di);
 
 void Installieren();
 void Entfernen();

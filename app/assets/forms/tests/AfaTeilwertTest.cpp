@@ -5,7 +5,7 @@
 
 #include "app/assets/AfaTeilwert.h"
 #include "app/assets/forms/AfaDruck.h"
-#include "app/printing/ListenDaten.h"
+#include "app/assets/forms/tests/AfaPdf.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -13,7 +13,6 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 
 namespace {
@@ -122,17 +121,10 @@ TEST_F(AfaTeilwert, ThePartialValueListPrintsToPdf)
     qktest::TempFolder tmp;
     const QString pdf = tmp.file(QStringLiteral("teilwert.pdf"));
     TDruckInfo di;
-    di.Bildschirm = false;
-    di.Druckmedium = dmDatei;
-    di.Dateiformat = dfPDF;
-    di.Dateiname = pdf;
-    di.Dateianzeigen = false;
+    AfaPdfDruck(di, pdf);
     ASSERT_TRUE(AfaDruck::TeilwertlisteDrucken(di));
     ASSERT_TRUE(QFile::exists(pdf));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    const QString s = QString::fromUtf8(p.readAllStandardOutput());
+    const QString s = AfaPdfText(pdf);
     EXPECT_TRUE(s.contains(QStringLiteral("Teilwertberechnung je Sachkonto"))) << s.toStdString();
     // The print follows the user's regional settings: either separator, thousands grouped or not.
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("0400.* 800[.,]00 +600[.,]00 +333[.,]33 +166[.,]67 +200[.,]00 +50[.,]00 "

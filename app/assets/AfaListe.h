@@ -1,0 +1,26 @@
+#pragma once
+// The rows of the asset list "AfA nach Anlagegütern": per selected asset of a depreciation run
+// its values in the run's fiscal year and category, in the order of account and code.
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QString>
+
+#include <vector>
+
+class TManyAfaManager;
+
+struct TAfaListenZeile {
+    int32_t AnlagegutID = 0;
+    QString Sachkonto;
+    int32_t Code = 0;
+    QString Bezeichnung;
+    TDateTime Anschaffungsdatum;
+    Currency AnlagewertAnfang, Zugang, Abgang, AnlagewertEnde;
+    Currency AfaJahr, AfaKumuliert;
+    Currency BuchwertAnfang, BuchwertEnde;
+};
+
+// Additional investments are left out; an asset without a year record in the run's category
+// gives no row.
+std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf);

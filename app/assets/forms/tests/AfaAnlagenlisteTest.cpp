@@ -1,0 +1,134 @@
+// The asset list of a depreciation run: its rows against values computed by hand, the run's
+// selection, and the list printed to PDF.
+
+#include "app/assets/tests/AfaFixture.h"
+
+#include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaListe.h"
+#include "app/assets/forms/AfaDruck.h"
+#include "app/assets/forms/tests/AfaPdf.h"
+
+#include "datamodel/records/DMandantKlSachkonto.h"
+
+#include "tests/TestSupport.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+
+namespace {
+
+class AfaAnlagenliste_ : public AfaFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        zweitesKonto = sachkonto("0500");
+        lauf.SBuchungsjahr(AktBuchungsJahr);
+    }
+
+    void anlage(const Anlage& d, const char* bezeichnung, int32_t konto = 0, const char* ktonr = nullptr)
+    {
+        auto m = neu(d, [](TAnlagegutKateg&) { });
+        m->Anlagegut()->SBezeichnung1(QString::fromUtf8(bezeichnung));
+        if (konto) {
+            m->Anlagegut()->fSachkonto_ID = konto;
+            m->Anlagegut()->SSachkonto_Ktonr(QString::fromLatin1(ktonr));
+        }
+        m->WriteToDB(true);
+    }
+
+    // Entered out of the list's order: the asset on 0500 first. In 2024: a machine in its
+    // second year, one bought in the year, the one on 0500 in its second year, and one bought
+    // only in 2025.
+    void register_()
+    {
+        anlage({"1000", datum(2023, 5, 2), datum(2023, 5, 2), aaLinearAnlage, "4"}, "Regal", zweitesKonto, "0500");
+        anlage({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"}, "Presse");
+        anlage({"2400", datum(2024, 2, 10), datum(2024, 2, 10), aaLinearAnlage, "3"}, "Fräse");
+        anlage({"500", datum(2025, 1, 20), datum(2025, 1, 20), aaLinearAnlage, "2"}, "Bohrer");
+    }
+
+    static std::unique_ptr<TSachkonto> konto(int32_t id)
+    {
+        auto s = std::make_unique<TSachkonto>();
+        s->SetKeyID(id);
+        s->GetPB()->Curr();
+        return s;
+    }
+
+    int32_t zweitesKonto = 0;
+    TManyAfaManager lauf;
+};
+
+TEST_F(AfaAnlagenliste_, TheRowsHoldTheValuesOfTheRunsYearInAccountOrder)
+{
+    register_();
+    const std::vector<TAfaListenZeile> z = AfaAnlagenliste(lauf);
+    ASSERT_EQ(z.size(), 3u) << "the asset of 2025 has no year in 2024";
+    const struct {
+        const char* konto;
+        const char* bez;
+        const char *awAnfang, *zugang, *awEnde, *afa, *kumuliert, *bwAnfang, *bwEnde;
+    } soll[] = {
+        {"0400", "Presse", "10000", "0", "10000", "2000", "4000", "8000", "6000"},
+        {"0400", "Fräse", "0", "2400", "2400", "800", "800", "0", "1600"},
+        {"0500", "Regal", "1000", "0", "1000", "250", "500", "750", "500"},
+    };
+    for (size_t i = 0; i < z.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(z[i].Sachkonto, QString::fromLatin1(soll[i].konto));
+        EXPECT_EQ(z[i].Bezeichnung, QString::fromUtf8(soll[i].bez));
+        EXPECT_EQ(z[i].AnlagewertAnfang, C(soll[i].awAnfang));
+        EXPECT_EQ(z[i].Zugang, C(soll[i].zugang));
+        EXPECT_EQ(z[i].Abgang, Currency());
+        EXPECT_EQ(z[i].AnlagewertEnde, C(soll[i].awEnde));
+        EXPECT_EQ(z[i].AfaJahr, C(soll[i].afa));
+        EXPECT_EQ(z[i].AfaKumuliert, C(soll[i].kumuliert));
+        EXPECT_EQ(z[i].BuchwertAnfang, C(soll[i].bwAnfang));
+        EXPECT_EQ(z[i].BuchwertEnde, C(soll[i].bwEnde));
+    }
+    EXPECT_EQ(z[0].Anschaffungsdatum, datum(2023, 3, 15));
+}
+
+TEST_F(AfaAnlagenliste_, TheRunsSelectionChoosesTheRows)
+{
+    register_();
+    const std::unique_ptr<TSachkonto> k = konto(zweitesKonto);
+    lauf.Sachkonto = k.get();
+    std::vector<TAfaListenZeile> z = AfaAnlagenliste(lauf);
+    ASSERT_EQ(z.size(), 1u);
+    EXPECT_EQ(z[0].Bezeichnung, QStringLiteral("Regal"));
+    lauf.Sachkonto = nullptr;
+    lauf.NurZugaenge = true;
+    z = AfaAnlagenliste(lauf);
+    ASSERT_EQ(z.size(), 1u);
+    EXPECT_EQ(z[0].Bezeichnung, QStringLiteral("Fräse"));
+}
+
+TEST_F(AfaAnlagenliste_, TheAssetListPrintsToPdf)
+{
+    register_();
+    qktest::TempFolder tmp;
+    const QString pdf = tmp.file(QStringLiteral("anlagen.pdf"));
+    TDruckInfo di;
+    AfaPdfDruck(di, pdf);
+    ASSERT_TRUE(AfaDruck::AnlagenlisteDrucken(lauf, di));
+    EXPECT_EQ(glbManyAfaManager, nullptr) << "the run in progress ends with the print";
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString s = AfaPdfText(pdf);
+    EXPECT_TRUE(s.contains(QStringLiteral("AfA nach Anlagegütern"))) << s.toStdString();
+    // The print follows the user's regional settings: either separator, thousands grouped or not.
+    const char* zeilen[] = {
+        "0400 .*Presse +15.03.2023 +10[.,]?000[.,]00 +0[.,]00 +0[.,]00 +10[.,]?000[.,]00 +2[.,]?000[.,]00 +4[.,]?000[.,]00 "
+        "+8[.,]?000[.,]00 +6[.,]?000[.,]00",
+        "0400 .*Fräse +10.02.2024 +0[.,]00 +2[.,]?400[.,]00 +0[.,]00 +2[.,]?400[.,]00 +800[.,]00 +800[.,]00 +0[.,]00 +1[.,]?600[.,]00",
+        "0500 .*Regal +02.05.2023 +1[.,]?000[.,]00 +0[.,]00 +0[.,]00 +1[.,]?000[.,]00 +250[.,]00 +500[.,]00 +750[.,]00 +500[.,]00",
+    };
+    for (const char* z : zeilen)
+        EXPECT_TRUE(s.contains(QRegularExpression(QString::fromUtf8(z)))) << z << "\n" << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("Bohrer"))) << s.toStdString();
+}
+
+} // namespace
