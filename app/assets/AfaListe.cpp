@@ -10,7 +10,7 @@
 std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
 {
     std::vector<TAfaListenZeile> zeilen;
-    const TBaseBuchungsjahr* jahr = lauf.Buchungsjahr() ? lauf.Buchungsjahr() : AktBuchungsJahr;
+    const TBaseBuchungsjahr* jahr = lauf.Buchungsjahr();
     if (!jahr || !MandantDivEinstellung)
         return zeilen;
     TBuchungsjahr bj;

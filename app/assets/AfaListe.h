@@ -22,5 +22,5 @@ struct TAfaListenZeile {
 };
 
 // Additional investments are left out; an asset without a year record in the run's category
-// gives no row.
+// gives no row, and a run without a fiscal year none at all.
 std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf);

@@ -110,6 +110,9 @@ bool TeilwertlisteDrucken(TDruckInfo& di)
 
 bool AnlagenlisteDrucken(TManyAfaManager& lauf, TDruckInfo& di)
 {
+    // The evaluations print the client's current year, which they set to the year chosen.
+    if (!lauf.Buchungsjahr())
+        lauf.SBuchungsjahr(AktBuchungsJahr);
     TManyAfaManager* vorherLauf = glbManyAfaManager;
     glbManyAfaManager = &lauf;
     const auto laufZurueck = qScopeGuard([vorherLauf] { glbManyAfaManager = vorherLauf; });

@@ -14,8 +14,9 @@ constexpr int kAnlagenliste = 81;
 // Computes the partial values of the client's current fiscal year and prints them; true when
 // the output was produced.
 bool TeilwertlisteDrucken(TDruckInfo& di);
-// Prints the assets the run selects with their values in its fiscal year; the run is the one in
-// progress meanwhile. True when the output was produced.
+// Prints the assets the run selects with their values in its fiscal year (the client's current
+// one when the run has none); the run is the one in progress meanwhile. True when the output
+// was produced.
 bool AnlagenlisteDrucken(TManyAfaManager& lauf, TDruckInfo& di);
 
 void Installieren();

@@ -105,11 +105,15 @@ TEST_F(AfaAnlagenliste_, TheRunsSelectionChoosesTheRows)
     z = AfaAnlagenliste(lauf);
     ASSERT_EQ(z.size(), 1u);
     EXPECT_EQ(z[0].Bezeichnung, QStringLiteral("Fräse"));
+    lauf.SBuchungsjahr(nullptr);
+    EXPECT_TRUE(AfaAnlagenliste(lauf).empty()) << "a run without a fiscal year selects nothing";
 }
 
 TEST_F(AfaAnlagenliste_, TheAssetListPrintsToPdf)
 {
     register_();
+    // A run without a year of its own prints the client's current one.
+    lauf.SBuchungsjahr(nullptr);
     qktest::TempFolder tmp;
     const QString pdf = tmp.file(QStringLiteral("anlagen.pdf"));
     TDruckInfo di;
