@@ -1,6 +1,7 @@
 #include "app/bwa/BWAInstallieren.h"
 
 #include "app/bwa/FEAGldAuswResult.h"
+#include "app/evaluation/EAGldAuswResultDruck.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/structures/StdGliederungen.h"
 
@@ -9,6 +10,7 @@ namespace BWA {
 void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
 {
     TfmEAGldAuswResult::NichtVerfuegbar() = std::move(nichtVerfuegbar);
+    EAGldAuswResultDruck::Installieren();
     // The standard structures first: an evaluation reads them.
     FMainFibuModulBefehle().insert(QStringLiteral("miBWAAuswertungenRP"), [](TfmMainFibu* main) {
         StdGliederungen::UpdateStdGliederungen();
@@ -22,6 +24,7 @@ void Entfernen()
         delete offen;
     FMainFibuModulBefehle().remove(QStringLiteral("miBWAAuswertungenRP"));
     TfmEAGldAuswResult::NichtVerfuegbar() = {};
+    EAGldAuswResultDruck::Entfernen();
 }
 
 } // namespace BWA

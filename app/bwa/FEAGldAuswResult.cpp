@@ -5,7 +5,9 @@
 #include "app/bwa/FEAGldAuswertungB.h"
 
 #include "app/balancecache/cache/SaldoCacheMgr.h"
+#include "app/printing/StapelDruck.h"
 #include "app/evaluation/EAGldAuswLinear.h"
+#include "app/evaluation/EAGldAuswResultDruck.h"
 #include "app/evaluation/EAGldAuswResult.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
@@ -44,6 +46,15 @@ QDate datumIn(TDateEdit* e)
 void datumSetzen(TDateEdit* e, const QDate& d)
 {
     e->SetAsDateTime(d.isValid() ? TDateTime::FromDate(d) : TDateTime());
+}
+
+// The result as flat lines for an output medium; without a print filter every line goes out.
+std::unique_ptr<TEAGldAuswLinearRowItmList> flacheListe(TEAGldAuswResultMgr& mgr, TEAGldAuswertungMedium medium)
+{
+    mgr.SetDruckFilterVisible(true);
+    mgr.Auswertung().Ausgabemedium = medium;
+    const auto zurueck = qScopeGuard([&mgr] { mgr.Auswertung().Ausgabemedium = eaamBildschirm; });
+    return EAGldAuswCreateLinearList(mgr, 0);
 }
 
 const TSCBuchungsjahr* jahrVon(TSaldoCacheMgr& m, const QDate& d)
@@ -164,11 +175,9 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
         frmEAGldAuswResultTree->SetUseDummies(cbDummySumme->isChecked());
         frmEAGldAuswResultTree->RefreshTree(false);
     });
-    // The report-line dialog, the column dialog, the print of list 108, the
-    // spreadsheet export and the format sets come with their own parts.
+    // The report-line dialog, the column dialog and the format sets come with their own parts.
     const std::pair<QPushButton*, QString> spaeter[] = {{nbAuswahl, QStringLiteral("\"Auswahl/Zusammenstellung\"")},
                                                         {nbDatenauswahl, QStringLiteral("\"Datenauswahl\"")},
-                                                        {nbDruck, QStringLiteral("Der Druck der Auswertung")},
                                                         {nbFormatSpeichern, QStringLiteral("Das Speichern der Auswertungsformate")}};
     for (const auto& [knopf, was] : spaeter)
         ConnectGuarded(knopf, &QPushButton::clicked, [was] {
@@ -176,6 +185,7 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
                 NichtVerfuegbar()(was);
         });
     ConnectGuarded(nbExcelExport, &QPushButton::clicked, [this] { nbExcelExportClick(); });
+    ConnectGuarded(nbDruck, &QPushButton::clicked, [this] { nbDruckClick(); });
     // Formats are edited as format sets, which come with their own part.
     for (const auto& [titel, was] :
          {std::pair {QStringLiteral("Formatvorlage bearbeiten..."), QStringLiteral("Das Bearbeiten der Formatvorlagen")},
@@ -284,13 +294,26 @@ void TfmEAGldAuswResult::nbExcelExportClick()
     QDir().mkpath(ordner);
     TExportEAGldResultToXLSMgr exp;
     exp.SetFileName(QDir(ordner).filePath(ExportDateiName()));
-    // Without a print filter every line goes out.
-    fMgr->SetDruckFilterVisible(true);
-    fMgr->Auswertung().Ausgabemedium = eaamExport;
-    const auto zurueck = qScopeGuard([this] { fMgr->Auswertung().Ausgabemedium = eaamBildschirm; });
-    const auto liste = EAGldAuswCreateLinearList(*fMgr, 0);
+    const auto liste = flacheListe(*fMgr, eaamExport);
     exp.StartQuickExport(*liste);
     OpenDoc(exp.FileName());
+}
+
+bool TfmEAGldAuswResult::nbDruckClick()
+{
+    const auto liste = flacheListe(*fMgr, eaamDruck);
+    TEAGldAuswResultDruckOptionen o;
+    o.OrigList = liste.get();
+    o.Bezeichnung = lbAuswertung->text();
+    if (AktBuchungsJahr)
+        o.SetBuchungsjahr(AktBuchungsJahr);
+    if (const QDate d = datumIn(edAktBJVon); d.isValid())
+        o.SetVon_Datum(TDateTime::FromDate(d));
+    if (const QDate d = datumIn(edAktBJBis); d.isValid())
+        o.SetBis_Datum(TDateTime::FromDate(d));
+    bool vorschau = true;
+    TDruckmedium medium = dmDrucker;
+    return ListenDruck::DruckeMitDialog(nullptr, EAGldAuswResultDruck::kListe, nullptr, vorschau, medium, 1, &o);
 }
 
 void TfmEAGldAuswResult::neuBerechnen()

@@ -39,6 +39,8 @@ public:
     void edAktBJBisExit(bool sender);
     void edAktBJVonExit();
     void ButtonsEinstellen();
+    // "Drucken": the result on list 108 through the print dialog; true when it was printed.
+    bool nbDruckClick();
     // "Export": the result as a workbook in the export folder's "BWA", opened afterwards.
     void nbExcelExportClick();
     // "RP" with the client's number and the page headings, without characters a file name

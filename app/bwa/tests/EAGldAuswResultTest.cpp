@@ -14,9 +14,15 @@
 #include "app/evaluation/EAGldAuswResult.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
+#include "app/printing/FDruckenD.h"
+#include "app/printing/tests/DruckDialogDatei.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/StapelDruck.h"
 #include "app/structures/EAGliederungEx.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
+#include "report/ReportDevice.h"
+#include "report/ReportEngine.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -27,6 +33,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
@@ -37,6 +45,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <functional>
@@ -159,6 +169,8 @@ protected:
                 r.fPosIndex = s.pos;
                 r.SMatchcode(QString::fromLatin1(s.mc));
                 r.SBezeichnung(QString::fromLatin1(s.mc));
+                if (s.art == essWerte)
+                    r.SUeberschrift1(QStringLiteral("='%1'").arg(QString::fromLatin1(s.mc)));
                 r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(s.von), EIDTEAGliederungSpalteZeit);
                 r.fRelJahr = s.relJahr;
                 r.fSpezialspalte_ID = qklayout::SEnum(int32_t(s.art), EIDTEAGliederungSpezialSpalte);
@@ -386,12 +398,11 @@ TEST_F(AuswResult, TheMonthlyProfitAndLossPickedFromTheMenuAgreesWithTheTrialBal
     EXPECT_FALSE(f->cbFilter->isChecked());
     EXPECT_GT(alle(t).size(), mitFilter);
 
-    // Print, export and the formats come with their own parts and say so.
+    // Saving the formats and the data selection come with their own parts and say so.
     const struct {
         QPushButton* knopf;
         const char* text;
-    } spaeter[] = {{f->nbDruck, "Der Druck der Auswertung ist in dieser Version noch nicht verfügbar."},
-                   {f->nbFormatSpeichern,
+    } spaeter[] = {{f->nbFormatSpeichern,
                     "Das Speichern der Auswertungsformate ist in "
                     "dieser Version noch nicht verfügbar."},
                    {f->nbDatenauswahl, "\"Datenauswahl\" ist in dieser Version noch nicht verfügbar."}};
@@ -486,6 +497,99 @@ TEST_F(AuswResult, TheMenuOpensOneWindowWhoseSelectionOfReportLinesComesLater)
     // A second menu call brings the same window to the front.
     reporting();
     EXPECT_EQ(TfmEAGldAuswResult::Aktuell(), f);
+}
+
+TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    auswertung(1, "GuV monatlich", true);
+    tippen(f->edAktBJBis, QStringLiteral("31032024"));
+    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+    QApplication::processEvents();
+    QTimer::singleShot(0, [] {
+        if (auto* b = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget())) {
+            QTest::keyClick(b->lvData, Qt::Key_Home);
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        }
+    });
+    f->nbSelect->setFocus();
+    QTest::keyClick(f->nbSelect, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(f->nbDruck->isEnabled());
+
+    // The print dialog by keys: "Datei" with Alt+A, the file name typed, Enter.
+    QTemporaryDir ordner;
+    const QString pdf = QDir(ordner.path()).filePath(QStringLiteral("auswertung.pdf"));
+    int dialoge = 0;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
+        ++dialoge;
+        return qktest::DruckDialogInDatei(dlg, pdf);
+    });
+    const auto hookZurueck = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+    f->nbDruck->setFocus();
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(dialoge, 1);
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    const QStringList zeilen = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+    const QString alles = zeilen.join(u'\n');
+    EXPECT_TRUE(alles.contains(QStringLiteral("GuV monatlich"))) << "the evaluation's title\n" << alles.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("MONAT +KUM +VJ")).match(alles).hasMatch()) << "the column headings\n" << alles.toStdString();
+
+    // Every line with figures shows the month, the quarter and last year's quarter of its
+    // accounts as the trial balance gives them.
+    const auto monat = saldenliste(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    const auto kum = saldenliste(QDate(2024, 1, 1), QDate(2024, 3, 31));
+    const auto vj = saldenliste(QDate(2023, 1, 1), QDate(2023, 3, 31));
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    int geprueft = 0;
+    for (QTreeWidgetItem* i : alle(t)) {
+        TEAGldAuswResultRow* r = row(i);
+        if (!r || !r->gld() || !(dummy(i) || i->childCount() == 0))
+            continue;
+        const QString erwartet = guvText(monat, *r->gld()) + QStringLiteral(" +") + guvText(kum, *r->gld()) + QStringLiteral(" +")
+                                 + guvText(vj, *r->gld());
+        if (erwartet == QStringLiteral("0,00 +0,00 +0,00"))
+            continue;
+        SCOPED_TRACE(r->Bezeichnung.toStdString());
+        const QRegularExpression muster(QRegularExpression::escape(r->Bezeichnung) + QStringLiteral(" .*") + erwartet + u'$');
+        bool gefunden = false;
+        for (const QString& z : zeilen)
+            gefunden = gefunden || muster.match(z.trimmed()).hasMatch();
+        EXPECT_TRUE(gefunden) << erwartet.toStdString() << "\n" << alles.toStdString();
+        ++geprueft;
+    }
+    EXPECT_GT(geprueft, 2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("120,50 +220,50 +1\\.000,00")).match(alles).hasMatch()) << "the revenue line by hand";
+
+    // Confirmed as the dialog opens, the print goes to the preview.
+    QStringList vorschau;
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) { return dlg.rbBildschirm->isChecked(); });
+    ListenDruck::SetVorschauHook([&](TReportEngine& e, const QString&, QWidget*) {
+        TMemoryDevice mem;
+        if (!e.Print(mem).ok)
+            return false;
+        for (const auto& seite : mem.pages)
+            for (const auto& c : seite.commands)
+                vorschau << c.text;
+        return true;
+    });
+    const auto vorschauZurueck = qScopeGuard([] { ListenDruck::SetVorschauHook({}); });
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    for (const char* text : {"MONAT", "120,50", "220,50", "1.000,00"})
+        EXPECT_TRUE(vorschau.contains(QString::fromUtf8(text))) << text << "\n" << vorschau.join(u'|').toStdString();
+
+    // Cancelled in the dialog, nothing is printed.
+    QFile::remove(pdf);
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 } // namespace

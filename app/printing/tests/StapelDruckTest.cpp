@@ -3,6 +3,7 @@
 // the installation of the print services.
 
 #include "app/printing/FDruckenD.h"
+#include "app/printing/tests/DruckDialogDatei.h"
 #include "app/printing/HBBaseDruck.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
@@ -65,18 +66,7 @@ protected:
 
 TEST_F(Einstieg, TheDialogWithKeysThenTheFileIsWritten)
 {
-    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
-        dlg.show();
-        QApplication::setActiveWindow(&dlg);
-        dlg.rbDrucker->setFocus();
-        QTest::keyClick(dlg.rbDrucker, Qt::Key_A, Qt::AltModifier);
-        QTest::qWait(250);
-        EXPECT_TRUE(dlg.rbDatei->isChecked());
-        dlg.edAdressierung->setFocus();
-        QTest::keyClicks(dlg.edAdressierung, tmp.file(QStringLiteral("liste.pdf")));
-        QTest::keyClick(dlg.edAdressierung, Qt::Key_Return);
-        return dlg.result() == QDialog::Accepted;
-    });
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) { return qktest::DruckDialogInDatei(dlg, tmp.file(QStringLiteral("liste.pdf"))); });
     bool vorschau = false;
     TDruckmedium medium = dmDrucker;
     ASSERT_TRUE(ListenDruck::DruckeMitDialog(nullptr, 9, nullptr, vorschau, medium, 1));

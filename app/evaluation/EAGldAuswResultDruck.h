@@ -1,0 +1,37 @@
+#pragma once
+// The print of an evaluation result (list 108): the options carry the result as flat lines, the
+// form's pipeline "row" lists the column-heading lines, then one line per result line, each with
+// the texts of its cells "Col0" to "Col27".
+
+#include "datamodel/posting/EinAusBaseDruckOptionen.h"
+
+#include <cstdint>
+
+class TEAGldAuswLinearRowItmList;
+
+class TEAGldAuswResultDruckOptionen : public TBaseDruckOptionen {
+    QK_OBJECT(TEAGldAuswResultDruckOptionen, TBaseDruckOptionen, TClassInfo)
+public:
+    TEAGldAuswResultDruckOptionen();
+    ~TEAGldAuswResultDruckOptionen() override;
+
+    // Not owned: the caller frees the list after printing.
+    TEAGldAuswLinearRowItmList* OrigList = nullptr;
+    QString Bezeichnung;
+    bool BezeichnungDrucken = true;
+};
+
+namespace EAGldAuswResultDruck {
+
+inline constexpr uint16_t kListe = 108;
+// The print form reaches this many cells of a line.
+inline constexpr int kMaxSpalten = 28;
+
+// The fields of the pipeline "row" and its lines for these options.
+QStringList Felder();
+std::vector<QVariantList> Zeilen(const TEAGldAuswResultDruckOptionen& o);
+
+void Installieren();
+void Entfernen();
+
+} // namespace EAGldAuswResultDruck
