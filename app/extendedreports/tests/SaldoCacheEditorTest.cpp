@@ -401,4 +401,17 @@ TEST_F(SaldoCacheUmbuchen, ARebookingIsStoredInATransactionOfItsOwnAndAnUnbalanc
     EXPECT_EQ(umsatzMaerz().first, C("1190"));
 }
 
+TEST(SaldoCacheUmbuchungPerioden, AYearFromAprilGivesTheOpeningItsMonthsAndTheYearEnd)
+{
+    const auto p = SaldoCacheUmbuchungen::Perioden(QDate(2024, 4, 1), QDate(2025, 3, 31));
+    ASSERT_EQ(p.size(), 14u);
+    const std::pair<QString, int> erwartet[] = {{QStringLiteral("EB"), 0},      {QStringLiteral("4.2024"), 1},
+                                                {QStringLiteral("12.2024"), 9}, {QStringLiteral("1.2025"), 10},
+                                                {QStringLiteral("3.2025"), 12}, {QStringLiteral("Bil."), 13}};
+    for (const auto& e : erwartet)
+        EXPECT_NE(std::find(p.begin(), p.end(), e), p.end()) << e.first.toStdString();
+    EXPECT_EQ(p.front().first, QStringLiteral("EB"));
+    EXPECT_EQ(p.back().first, QStringLiteral("Bil."));
+}
+
 } // namespace
