@@ -6,6 +6,7 @@
 #include "app/extendedreports/FForderungsabzinsung.h"
 #include "app/extendedreports/FLSEAusgabe.h"
 #include "app/extendedreports/FSaldoCacheEditor.h"
+#include "app/extendedreports/FSaldoCacheUmbuchung.h"
 #include "app/extendedreports/RecordCache.h"
 #include "app/mainwindow/FMainFibu.h"
 
@@ -96,6 +97,7 @@ void Installieren()
                                    [](TfmMainFibu*) { TfmSaldoCacheEditor::Oeffnen<TfmSaldoCacheEditor>(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestDatenBudget"),
                                    [](TfmMainFibu*) { TfmSaldoCacheEditor::Oeffnen<TfmSaldoCacheBudgetEditor>(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestUmbuchen"), [](TfmMainFibu*) { TfmSaldoCacheUmbuchungB::Oeffnen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammTestsonstigesBackup"), [](TfmMainFibu*) {
         const QString datei = bwaDatei(true);
         if (datei.isEmpty())
@@ -125,7 +127,7 @@ void Entfernen()
     RecordCaches::Entfernen();
     for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck",
                           "miAuswertungenKundenForderungsabzinsung", "miExtrasExportSalden",
-                          "miBWASammDatenTestDatenSalden", "miBWASammDatenTestDatenBudget"})
+                          "miBWASammDatenTestDatenSalden", "miBWASammDatenTestDatenBudget", "miBWASammDatenTestUmbuchen"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));
 }
 

@@ -187,10 +187,13 @@ void TSaldoCacheBJUmbuchungenKonto::ReCache()
         const TFristigkeit f = u.LFristigkeit_Nr();
         const int p = int(u.fMonat);
         const bool soll = u.fSollbuchung;
-        if (f != frAlle)
-            row->SetWert_F(false, p, soll, f, row->GetWert_F(false, p, soll, f) + Currency(u.fBetrag));
-        else
-            row->AddWert(false, p, soll, Currency(u.fBetrag));
+        // Both halves: an evaluation in the book currency sees the rebooking as one in euro.
+        for (bool prim : {false, true}) {
+            if (f != frAlle)
+                row->SetWert_F(prim, p, soll, f, row->GetWert_F(prim, p, soll, f) + Currency(u.fBetrag));
+            else
+                row->AddWert(prim, p, soll, Currency(u.fBetrag));
+        }
     }
 }
 

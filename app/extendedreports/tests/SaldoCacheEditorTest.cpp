@@ -4,6 +4,8 @@
 // budgets likewise; an invalid amount and a close without saving store nothing.
 
 #include "app/extendedreports/FSaldoCacheEditor.h"
+#include "app/extendedreports/FSaldoCacheUmbuchung.h"
+#include "base/records/SSMkAccEngine.h"
 
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/evaluation/EAGldAuswResult.h"
@@ -16,6 +18,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -257,6 +261,157 @@ TEST_F(SaldoCacheEditor, AnInvalidAmountAndAClosingWithoutSavingStoreNothing)
     buchenDTaste(host.get(), Qt::Key_Escape);
     EXPECT_FALSE(editor);
     EXPECT_EQ(umsatzMaerz().first, C("700"));
+}
+
+} // namespace
+
+namespace {
+
+// The rebookings behind "Umbuchen...": entered by keys in the detail window opened from the list,
+// refused while unbalanced, seen by the next evaluation, and removed whole from the list.
+class SaldoCacheUmbuchen : public SaldoCacheEditor {
+protected:
+    QString ktonrVon(int32_t id) const
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(id);
+        k.GetPB()->Curr();
+        return k.LKtonr().trimmed();
+    }
+    void taste(int key, int mal = 1)
+    {
+        for (int i = 0; i < mal; ++i)
+            buchenDTaste(host.get(), key);
+    }
+    void tippen(const QString& text) { buchenDTippen(host.get(), text); }
+    QWidget* fokus() const { return QApplication::focusWidget(); }
+};
+
+TEST_F(SaldoCacheUmbuchen, ABalancedRebookingShowsInTheNextEvaluationAndDeletingItRestoresTheBookedFigure)
+{
+    ASSERT_EQ(umsatzMaerz().first, C("1200"));
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBWASammDatenTestUmbuchen"));
+    ASSERT_TRUE(befehl) << "installed by the program's start";
+    befehl(nullptr);
+    auto* liste = host->findChild<TfmSaldoCacheUmbuchungB*>();
+    ASSERT_NE(liste, nullptr);
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Bilanzumbuchungen"));
+    EXPECT_EQ(liste->lvData->rowCount(), 0);
+    host->activateWindow();
+    QApplication::setActiveWindow(host.get());
+    for (int i = 0; i < 50 && !host->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    liste->lvData->setFocus();
+    QApplication::processEvents();
+
+    taste(Qt::Key_Insert);
+    auto* d = host->findChild<TfmSaldoCachUmbuchungD*>();
+    ASSERT_NE(d, nullptr);
+    const QPointer<TfmSaldoCachUmbuchungD> detail(d);
+    EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Bilanzumbuchung"))) << d->windowTitle().toStdString();
+    ASSERT_EQ(fokus(), d->edMonat) << "a new rebooking starts at its period";
+    EXPECT_EQ(d->edMonat->itemText(0), QStringLiteral("EB"));
+    EXPECT_EQ(d->edMonat->itemText(13), QStringLiteral("Bil."));
+    EXPECT_EQ(d->edMonat->currentText(), QStringLiteral("1.2024"));
+    taste(Qt::Key_Down, 2);
+    EXPECT_EQ(d->edMonat->currentText(), QStringLiteral("3.2024"));
+    taste(Qt::Key_Tab);
+    tippen(QStringLiteral("Korrektur"));
+    taste(Qt::Key_Tab);
+    ASSERT_EQ(fokus(), d->edKonto);
+
+    // Revenue debit 300: Enter after a non-zero debit goes on to the line text.
+    tippen(ktonrVon(erloes));
+    taste(Qt::Key_Tab);
+    tippen(QStringLiteral("300"));
+    taste(Qt::Key_Return);
+    ASSERT_EQ(fokus(), d->edText);
+    tippen(QStringLiteral("Abgrenzung"));
+    taste(Qt::Key_Return);
+    ASSERT_EQ(fokus(), d->edKonto) << "Enter in the line text starts a new line";
+    EXPECT_EQ(d->vtvZeilen->rowCount(), 2);
+
+    // Bank: a debit typed first, then credit: the line turns into a credit line and the debit clears.
+    tippen(ktonrVon(bank));
+    taste(Qt::Key_Tab);
+    tippen(QStringLiteral("5"));
+    taste(Qt::Key_Tab);
+    tippen(QStringLiteral("299"));
+    EXPECT_EQ(BetragToFloat(d->edSollBetrag->text()), Currency());
+    EXPECT_EQ(d->vtvZeilen->item(1, 1)->text(), QString());
+    EXPECT_EQ(BetragToFloat(d->vtvZeilen->item(1, 2)->text()), C("299"));
+    EXPECT_EQ(BetragToFloat(d->edSumme->text()), C("1"));
+
+    ui.services.ExpectMessage(QStringLiteral("Soll- und Habensumme muss identisch sein!"), mrOk);
+    taste(Qt::Key_F12);
+    EXPECT_TRUE(detail) << "the window stays open with its data";
+    EXPECT_EQ(liste->lvData->rowCount(), 0) << "nothing is stored";
+    EXPECT_EQ(umsatzMaerz().first, C("1200"));
+
+    ASSERT_EQ(fokus(), d->edHabenBetrag);
+    taste(Qt::Key_End);
+    taste(Qt::Key_Backspace, 3);
+    tippen(QStringLiteral("300"));
+    EXPECT_EQ(BetragToFloat(d->edSumme->text()), Currency());
+    taste(Qt::Key_F12);
+    ASSERT_EQ(liste->lvData->rowCount(), 2) << "the list shows both lines of the rebooking";
+    EXPECT_EQ(liste->lvData->item(0, 0)->text(), QStringLiteral("3.2024"));
+    EXPECT_EQ(umsatzMaerz().first, C("900")) << "a debit of 300 on the revenue of 1200";
+    EXPECT_EQ(d->vtvZeilen->rowCount(), 1) << "OK starts the next new rebooking";
+    delete detail.data();
+
+    // Deleting one line removes the whole rebooking; No keeps it.
+    liste->lvData->setFocus();
+    QApplication::processEvents();
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrNo);
+    taste(Qt::Key_Delete);
+    EXPECT_EQ(liste->lvData->rowCount(), 2);
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    taste(Qt::Key_Delete);
+    EXPECT_EQ(liste->lvData->rowCount(), 0);
+    EXPECT_EQ(umsatzMaerz().first, C("1200"));
+    delete liste;
+}
+
+TEST_F(SaldoCacheUmbuchen, ARebookingIsStoredInATransactionOfItsOwnAndAnUnbalancedOneIsRefused)
+{
+    const std::vector<TSaldoCacheUmbZeile> ausgeglichen {{erloes, ktonrVon(erloes), C("10"), true}, {bank, ktonrVon(bank), C("10"), false}};
+    BeginTransaction();
+    SaldoCacheUmbuchungen::Speichern(j2024, 3, QStringLiteral("Korrektur"), ausgeglichen);
+    EXPECT_EQ(MkDBEngine()->fTransactionCnt, 1) << "the caller's transaction stays open";
+    AbortTransaction();
+    EXPECT_EQ(umsatzMaerz().first, C("1190")) << "the caller's abort does not take the rebooking back";
+
+    struct Fall {
+        std::vector<TSaldoCacheUmbZeile> zeilen;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {{}, "Keine Buchungszeilen vorhanden!"},
+        {{{erloes, ktonrVon(erloes), C("10"), true}, {bank, ktonrVon(bank), C("9.99"), false}}, "Soll- und Habensumme muss identisch sein!"},
+    };
+    for (const Fall& f : faelle) {
+        try {
+            SaldoCacheUmbuchungen::Speichern(j2024, 3, QString(), f.zeilen);
+            ADD_FAILURE() << "stored: " << f.meldung;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung));
+        }
+    }
+    EXPECT_EQ(umsatzMaerz().first, C("1190"));
+}
+
+TEST(SaldoCacheUmbuchungPerioden, AYearFromAprilGivesTheOpeningItsMonthsAndTheYearEnd)
+{
+    const auto p = SaldoCacheUmbuchungen::Perioden(QDate(2024, 4, 1), QDate(2025, 3, 31));
+    ASSERT_EQ(p.size(), 14u);
+    const std::pair<QString, int> erwartet[] = {{QStringLiteral("EB"), 0},      {QStringLiteral("4.2024"), 1},
+                                                {QStringLiteral("12.2024"), 9}, {QStringLiteral("1.2025"), 10},
+                                                {QStringLiteral("3.2025"), 12}, {QStringLiteral("Bil."), 13}};
+    for (const auto& e : erwartet)
+        EXPECT_NE(std::find(p.begin(), p.end(), e), p.end()) << e.first.toStdString();
+    EXPECT_EQ(p.front().first, QStringLiteral("EB"));
+    EXPECT_EQ(p.back().first, QStringLiteral("Bil."));
 }
 
 } // namespace

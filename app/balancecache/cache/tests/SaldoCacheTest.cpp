@@ -292,7 +292,7 @@ TEST_F(SaldoCacheBuch, OverridesReplaceAndRebookingsAddToTheRealValues)
     bool ueber = true;
     EXPECT_EQ(wert(4, 4, false, &ueber), C("-43")) << "the rebooking adds to the euro half";
     EXPECT_FALSE(ueber);
-    EXPECT_EQ(wert(4, 4, true, nullptr), C("-50")) << "rebookings keep the primary half at 0";
+    EXPECT_EQ(wert(4, 4, true, nullptr), C("-43")) << "the book-currency half carries the rebooking too";
     TSaldoCacheKonto* o = item->AddEmptyOverride(erloes);
     EXPECT_EQ(o->Ktonr, row->Ktonr);
     o->SetWert(false, 3, false, Currency());
