@@ -20,7 +20,8 @@ using namespace saldocache;
 
 namespace {
 
-constexpr int32_t SaldoCacheVersion = 16;
+// 17: the rebooking layer carries both currency halves; a year stored as 16 is rebuilt once.
+constexpr int32_t SaldoCacheVersion = 17;
 
 // Changes of the client data stamped on the fiscal year count up to a second late: the stamp is
 // written once per second at most, so a cache stamped within a second after it may miss a change.

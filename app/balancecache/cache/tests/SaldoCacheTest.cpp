@@ -202,6 +202,22 @@ TEST_F(SaldoCacheBuch, AValidCacheIsReadWithoutMonthBalancesAndAnInvalidOneIsReb
     EXPECT_EQ(jahresAbfrage(j2024, 1, 12)->Wert(bank), soll);
     EXPECT_GT(SaldoCacheMonatssaldenGelesen(), nachErstem);
     EXPECT_TRUE(cacheSatz(QStringLiteral("S"), j2024).gueltig);
+
+    // A year stored by the previous version (its rebookings in one currency half) is rebuilt.
+    QTest::qWait(1100);
+    EXPECT_EQ(jahresAbfrage(j2024, 1, 12)->Wert(bank), soll);
+    const int64_t vorAlt = SaldoCacheMonatssaldenGelesen();
+    gebucht([&] {
+        TSaldoCache c;
+        c.GetPB()->SetStatusFilter({4});
+        c.SetKeyArt(QStringLiteral("S"), j2024);
+        c.GetPB()->Curr();
+        ASSERT_EQ(c.GetPB()->status(), 0);
+        c.fVersion = 16;
+        c.GetPB()->Update();
+    });
+    EXPECT_EQ(jahresAbfrage(j2024, 1, 12)->Wert(bank), soll);
+    EXPECT_GT(SaldoCacheMonatssaldenGelesen(), vorAlt) << "an older version is read again from the month balances";
 }
 
 TEST_F(SaldoCacheBuch, AFailedRebuildLeavesThePersistedYearAndTriesAgain)
