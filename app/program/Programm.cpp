@@ -51,6 +51,7 @@
 #include "app/payments/SVAGHDAWS.h"
 #include "app/payments/ZVBuchen.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
+#include "app/payments/forms/MahnDruck.h"
 #include "app/payments/ZVMahnstufen.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
@@ -490,6 +491,8 @@ void Installieren()
     });
     // The lists of payment and collection runs behind the main menu's commands.
     Zahlungsverkehr::Installieren();
+    // The dunning letters as PDF; a final print applies the run's levels.
+    MahnDruck::Installieren();
     // The statement automation's windows behind the main menu's command.
     Bankautomatik::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
@@ -632,6 +635,7 @@ void Entfernen()
     FMainFibuDienste::Entfernen();
     ShellHooks() = TShellHooks();
     Zahlungsverkehr::Entfernen();
+    MahnDruck::Entfernen();
     FMainFibuModulBefehle().clear();
     FMainFibuInit::MandantInitHooks() = FMainFibuInit::TMandantInitHooks();
     JournalKorrektur.reset();
@@ -880,6 +884,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(JournalZeileEntfernen),
         QK_VERDRAHTET(OPJournalZeileEntfernen),
         QK_VERDRAHTET(ZahlungsverkehrUmsatzVerbuchen),
+        QK_VERDRAHTET(ZVMahnungenDrucken),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenLieferantenZahlungsvorschlaege"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenLieferantenZahlungsvorschlaege")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenKundenEinziehungsvorschlaege"),

@@ -1,10 +1,23 @@
 // The dunning runs as the user meets them: "Mahnwesen..." opens their list, a new dunning
 // proposal takes the customer's overdue invoices into one letter with the levels it will show,
-// an applied run moves the items' levels and "Mahnung zurücksetzen" takes them back.
+// the letters' final print writes them as PDF and moves the items' levels, and "Mahnung
+// zurücksetzen" takes them back.
 
 #include "app/payments/ZVMahnstufen.h"
 #include "app/payments/tests/MahnStand.h"
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
+
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 
 namespace {
 
@@ -216,18 +229,56 @@ TEST_F(MahnwesenFenster, APrintedRunIsKeptWhileAProposalExistsAndItsUndoReportsT
     EXPECT_EQ(stand(spaeter), (MahnStand {0, msKeineSperre}));
 }
 
-TEST_F(MahnwesenFenster, TheLettersAnswerThatTheyAreNotAvailableYet)
+TEST_F(MahnwesenFenster, TheLettersPrintToPdfAndMoveTheLevelsAFailedPrintMovesNothing)
 {
-    kundenRechnung("C1", "100", fensterTag(4, 1));
+    qktest::TempFolder export_;
+    const auto ordnerZurueck = qScopeGuard([vorher = ProgExportOrdner] { ProgExportOrdner = vorher; });
+    ProgExportOrdner = export_.path() + u'/';
+    const int32_t erste = kundenRechnung("L1", "100", fensterTag(4, 1));
+    const int32_t zweite = kundenRechnung("L2", "250", fensterTag(3, 20), 1);
     TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
     ASSERT_NE(b, nullptr);
     vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1); });
     ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
-    // Dated 31 May 2024, long before today: the age question comes first.
-    ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
-    ui.services.ExpectMessage(QStringLiteral("Der Druck der Mahnungen ist in dieser Version noch nicht verfügbar."), 1);
+    const int32_t lauf = laufVon(b, 0);
+    // The letters go into the client's folder of the export folder (none without an open client).
+    const QString code = FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) + u'/' : QString();
+    const QString pdf = export_.path() + QStringLiteral("/Mahnung/") + code + QStringLiteral("MA0531_1.pdf");
+    const QString alter = QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?");
+
+    // A file where the letters' folder belongs: the print fails, says so, and the run stays a proposal.
+    QFile sperre(export_.path() + QStringLiteral("/Mahnung"));
+    ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    ui.services.ExpectMessage(alter, stammtest::kJa);
+    ui.services.ExpectMessage(QStringLiteral("MA0531_1.pdf"), 1);
     taste(b->nbMahnungen, Qt::Key_Space);
-    EXPECT_EQ(status(laufVon(b, 0)), zsVorschlag);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(stand(erste), (MahnStand {0, msKeineSperre}));
+    EXPECT_EQ(stand(zweite), (MahnStand {1, msKeineSperre}));
+    EXPECT_EQ(status(lauf), zsVorschlag);
+    EXPECT_EQ(letztesMahndatum(), fensterTag(4, 20).Value());
+    ASSERT_TRUE(sperre.remove());
+
+    ui.services.ExpectMessage(alter, stammtest::kJa);
+    taste(b->nbMahnungen, Qt::Key_Space);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    TKonto konto;
+    ASSERT_TRUE(OPLiesID(konto, kundeKto));
+    // One letter: the customer, its invoices oldest first, the dunned sum (either separator) and the level.
+    EXPECT_TRUE(text.contains(QRegularExpression(QRegularExpression::escape(konto.LKtonr().trimmed() + u' ' + konto.LKurztext().trimmed())
+                                                 + QStringLiteral(" +L2, L1 +350[.,]00 +2"))))
+        << text.toStdString();
+    EXPECT_EQ(stand(erste), (MahnStand {1, msKeineSperre}));
+    EXPECT_EQ(stand(zweite), (MahnStand {2, msKeineSperre}));
+    EXPECT_EQ(status(lauf), zsCanUndo);
+    EXPECT_EQ(letztesMahndatum(), fensterTag(5, 31).Value());
+    EXPECT_EQ(spalte(b->lvData, 2), QStringList {QStringLiteral("Zurücksetzen möglich")});
+    EXPECT_TRUE(b->nbMAUndo->isEnabled());
 }
 
 TEST_F(MahnwesenFenster, OneInvoiceNumberTypedIntoTheRangeDunnsThatInvoiceOnly)
