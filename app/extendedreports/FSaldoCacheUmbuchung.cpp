@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/records/DMandantKlSaldoCache.h"
 
 #include <QtCore/QScopeGuard>
@@ -37,16 +38,7 @@ const QString kUmbDatenArt = QStringLiteral("S+");
 // caller's has ended, so that neither the caller's abort takes it back nor its end the caller's.
 void umbInEigenerTransaktion(std::function<void()> f)
 {
-    MkDBEngine()->NachDerTransaktion([f] {
-        BeginTransaction();
-        try {
-            f();
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
-    });
+    MkDBEngine()->NachDerTransaktion([f] { RunInTransaction(f); });
 }
 
 // The year's rebookings layer is rebuilt on its next use; a year without such row stays alone.
