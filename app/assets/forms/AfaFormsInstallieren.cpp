@@ -10,6 +10,7 @@
 #include "base/forms/FBaseBrowse.h"
 #include "base/forms/FBaseDetail.h"
 #include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QBoxLayout>
@@ -38,6 +39,23 @@ void Installieren()
     RegisterSpeedSelectKey(TFormClass::Of<TfmAFAKategorieB>(),
                            [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseAFAKategorie::MakeKeyCode(k, key, t.trimmed().toInt()); });
     AfaDruck::Installieren();
+}
+
+int32_t SachkontoZuNummer(const QString& nr)
+{
+    if (nr.trimmed().isEmpty())
+        return 0;
+    TBaseSachkonto s;
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseSachkonto::MakeKeyKontonummer(k, key, nr.trimmed().toUpper());
+    s.GetPB()->SetKeyNo(k);
+    s.GetPB()->keyBuffer() = key;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.GetPB()->Curr();
+    if (s.GetPB()->status() != 0)
+        throw EValidationViolation(QStringLiteral("Sachkonto ") + nr.trimmed() + QStringLiteral(" nicht gefunden!"));
+    return s.fID;
 }
 
 bool AnlagenVorhanden()

@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 
+#include <cstdint>
 #include <initializer_list>
 
 class QBoxLayout;
@@ -27,6 +28,8 @@ struct TWarten {
     }
     ~TWarten() { WaitStop(); }
 };
+// The G/L account of a typed number; 0 for an empty edit, an error naming an unknown number.
+int32_t SachkontoZuNummer(const QString& nr);
 // The button row of a dialog: OK (default) and "Abbrechen", Esc cancelling, then `weitere`.
 void OkAbbrechen(TFormBaseDetail* f, QBoxLayout* layout, const QString& okText, QPushButton*& ok, QPushButton*& abbrechen,
                  std::initializer_list<QPushButton*> weitere = {});

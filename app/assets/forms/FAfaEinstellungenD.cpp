@@ -43,24 +43,6 @@ QString ktonrZuID(int32_t id)
     return s.GetPB()->status() == 0 ? s.LKtonr().trimmed() : QString();
 }
 
-// The account of a typed number; 0 for an empty edit, an error for an unknown number.
-int32_t idZuKtonr(const QString& nr)
-{
-    if (nr.trimmed().isEmpty())
-        return 0;
-    TBaseSachkonto s;
-    int8_t k = 0;
-    TKeyBuffer key {};
-    TBaseSachkonto::MakeKeyKontonummer(k, key, nr.trimmed().toUpper());
-    s.GetPB()->SetKeyNo(k);
-    s.GetPB()->keyBuffer() = key;
-    s.GetPB()->SetStatusFilter({4, 9});
-    s.GetPB()->Curr();
-    if (s.GetPB()->status() != 0)
-        throw EValidationViolation(QStringLiteral("Sachkonto ") + nr.trimmed() + QStringLiteral(" nicht gefunden!"));
-    return s.fID;
-}
-
 // A document type by its code (a number) or its short name (any other text).
 int32_t belegartZuText(const QString& text)
 {
@@ -251,10 +233,10 @@ void TfmAfaEinstellungenD::Save()
     e.SAFA_KtonrErsteZiffer9(cbZiffer[9]->isChecked());
     e.SAFA_StartDatum(edStartDatum->GetAsDateTime());
     e.SAFA_AbschlussDatum(edAbschlussDatum->GetAsDateTime());
-    e.SDefaultAfaAbschreibungsKonto_ID(idZuKtonr(edAbschreibungsKonto->text()));
-    e.SDefaultAfaAbschreibungsKontoGWG_ID(idZuKtonr(edAbschreibungsKontoGWG->text()));
-    e.SDefaultAfaDegrAbschreibungsKonto_ID(idZuKtonr(edDegrKonto->text()));
-    e.SUnterjaehrigAfaKonto_ID(idZuKtonr(edUnterjaehrigKonto->text()));
+    e.SDefaultAfaAbschreibungsKonto_ID(AfaFenster::SachkontoZuNummer(edAbschreibungsKonto->text()));
+    e.SDefaultAfaAbschreibungsKontoGWG_ID(AfaFenster::SachkontoZuNummer(edAbschreibungsKontoGWG->text()));
+    e.SDefaultAfaDegrAbschreibungsKonto_ID(AfaFenster::SachkontoZuNummer(edDegrKonto->text()));
+    e.SUnterjaehrigAfaKonto_ID(AfaFenster::SachkontoZuNummer(edUnterjaehrigKonto->text()));
     e.SAfaBuchungsBelegart_ID(belegartZuText(edBelegart->text()));
     e.SAFA_Erinnerungswert(edErinnerungswert->GetAsCurrency());
     e.SAFA_GWGSofortAbgang(cbGWGSofortAbgang->isChecked());

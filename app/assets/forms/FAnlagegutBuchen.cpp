@@ -77,22 +77,6 @@ Currency hundertDurch(Currency x)
     return Currency::FromRaw((__int128(100) * Currency::Scale * Currency::Scale + x.Raw() / 2) / x.Raw());
 }
 
-int32_t sachkontoZuNummer(const QString& nr)
-{
-    if (nr.trimmed().isEmpty())
-        return 0;
-    TBaseSachkonto s;
-    int8_t k = 0;
-    TKeyBuffer key {};
-    TBaseSachkonto::MakeKeyKontonummer(k, key, nr.trimmed().toUpper());
-    s.GetPB()->SetKeyNo(k);
-    s.GetPB()->keyBuffer() = key;
-    s.GetPB()->Curr();
-    if (s.GetPB()->status() != 0)
-        throw EValidationViolation(QStringLiteral("Sachkonto ") + nr.trimmed() + QStringLiteral(" nicht gefunden!"));
-    return s.fID;
-}
-
 void zeile(QTreeWidgetItem* it, TAnlagegutBeweg& b)
 {
     const auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->InternBetragPri(); };
@@ -497,7 +481,7 @@ void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
         if (pruefen || !nr.isEmpty()) {
             int32_t id = 0;
             try {
-                id = sachkontoZuNummer(nr);
+                id = AfaFenster::SachkontoZuNummer(nr);
             } catch (const Exception&) {
                 if (pruefen)
                     throw;

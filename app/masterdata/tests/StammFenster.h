@@ -5,6 +5,7 @@
 
 #include "app/program/Programm.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/tests/StammMdiHost.h"
 #include "app/shell/tests/ShellDatabases.h"
 
 #include "base/controls/FCustBrowse.h"
@@ -30,21 +31,6 @@ namespace stammtest {
 
 // Answers of the message boxes with Yes/No buttons.
 constexpr int kJa = 6, kNein = 7;
-
-// The window that carries the child windows, as the main window's client area does.
-class StammMdiHost : public TFormBase {
-public:
-    StammMdiHost()
-    {
-        setObjectName(QStringLiteral("fmStammHost"));
-        auto* area = new QMdiArea(this);
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(area);
-        SetMdiClient(area);
-        resize(1000, 700);
-    }
-};
 
 class StammFenster : public shelltest::ShellDatabases {
 protected:

@@ -5,6 +5,7 @@
 #include "app/statements/tests/BankabgleichFixture.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/tests/StammMdiHost.h"
 #include "app/program/Programm.h"
 #include "app/statements/FZahlungseingangBuchen.h"
 #include "app/statements/FZahlungseingangDlg.h"
@@ -35,21 +36,6 @@ namespace {
 constexpr int kNein = 7;
 const char* kAuszug = "camt053.v2.multi.statement.xml";
 
-// The window whose client area carries the child windows, as the main window's does.
-class MdiHost : public TFormBase {
-public:
-    MdiHost()
-    {
-        setObjectName(QStringLiteral("fmBankHost"));
-        auto* area = new QMdiArea(this);
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(area);
-        SetMdiClient(area);
-        resize(1000, 700);
-    }
-};
-
 } // namespace
 
 class BankautomatikFenster : public BankabgleichFixture {
@@ -71,7 +57,7 @@ protected:
         hb.fZahlungseingCAMT = true;
         hb.fZahlungseingFilter = 2;
         hb.GetPB()->Update();
-        host = new MdiHost;
+        host = new stammtest::StammMdiHost(QStringLiteral("fmBankHost"));
         Application().SetMainForm(host);
         host->show();
         Programm::Installieren();
@@ -158,7 +144,7 @@ protected:
 
     QTemporaryDir tmp;
     QString altImport, bankOrdner;
-    MdiHost* host = nullptr;
+    stammtest::StammMdiHost* host = nullptr;
 };
 
 TEST_F(BankautomatikFenster, AStatementFileIsImportedListedByFileAndItsAcceptedTurnoversPosted)
