@@ -610,8 +610,21 @@ void TfmDruckenD::ansprechpartnerVerlassen()
 void TfmDruckenD::adressierungWaehlen()
 {
     if (fDruckmedium == dmEMail) {
-        UiServices().MessageDlg(QStringLiteral("Das Adressbuch des E-Mail-Programms ist noch nicht verfügbar."),
-                                mtInformation, mbOKOnly, 0);
+        if (!EMailAdressbuch()) {
+            UiServices().MessageDlg(QStringLiteral("Das Adressbuch des E-Mail-Programms ist noch nicht verfügbar."),
+                                    mtInformation, mbOKOnly, 0);
+            return;
+        }
+        // Each chosen recipient goes behind those already there; an entry of the form
+        // "SMTP:name@host" gives the part after its first colon.
+        QString text = edAdressierung->text();
+        for (const QString& eintrag : EMailAdressbuch()(btAdressierung, QStringLiteral("Empfänger auswählen"))) {
+            const qsizetype doppelpunkt = eintrag.indexOf(u':');
+            const QString adresse = (doppelpunkt >= 0 ? eintrag.mid(doppelpunkt + 1) : eintrag).trimmed();
+            if (!adresse.isEmpty())
+                text += adresse + QStringLiteral("; ");
+        }
+        edAdressierung->setText(text);
         return;
     }
     const bool pdf = dateiformat() == dfPDF;
@@ -636,6 +649,12 @@ void TfmDruckenD::adressierungWaehlen()
         name += ext;
     edAdressierung->setText(name);
     fSaveDateiname = name;
+}
+
+TfmDruckenD::TEMailAdressbuch& TfmDruckenD::EMailAdressbuch()
+{
+    static TEMailAdressbuch hook;
+    return hook;
 }
 
 TFormular* TfmDruckenD::formular() const { return fFormular.get(); }

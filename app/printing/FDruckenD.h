@@ -122,6 +122,12 @@ public:
     // Called after the user chose another form (the caller reloads its manager).
     std::function<void(TFormular&)> OnFormularGewechselt;
 
+    // The address book of the e-mail medium: the addresses the user chose in a window with the
+    // given caption, none when cancelled. Installed by the program's start (the addresses
+    // live above this module); without it the picker says it is not available yet.
+    using TEMailAdressbuch = std::function<QStringList(QWidget* bei, const QString& titel)>;
+    static TEMailAdressbuch& EMailAdressbuch();
+
     // The controls, for the job transfer and the tests.
     QRadioButton *rbDrucker, *rbFax, *rbEMail, *rbBildschirm, *rbDatei;
     QComboBox* cbTreiber;

@@ -25,6 +25,7 @@
 #include "datamodel/services/SharedExcLogger.h"
 
 #include "base/dialogs/FilterKompaktD.h"
+#include "base/forms/Application.h"
 #include "base/forms/ProfileMgr.h"
 #include "base/records/BaseRecords.h"
 #include "base/records/Filters.h"
@@ -391,6 +392,17 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o);
 // The run of DruckeListe: copies and successors.
 bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversalFilter* filter, int8_t keyNo);
 
+// The filter dialog opens over the main window (fitted to its work area); without one, in the
+// middle of the screen.
+void zentriereAufHauptfenster(TFormBase& dlg)
+{
+    TFormBase* haupt = TApplication::Instance().MainForm();
+    if (haupt && haupt != &dlg)
+        dlg.SetTopLeftCentered(haupt->BoundsRect());
+    else
+        dlg.SetTopLeftCentered();
+}
+
 // The users' filters and parameters, the caller's filter or the filter dialog, and the filter
 // texts of the run; false when the user cancelled the dialog.
 bool bereiteDruckVor(TPipelineMgr& m, TDruckInfo& di, TUniversalFilter* filter, int8_t keyNo)
@@ -421,6 +433,7 @@ bool bereiteDruckVor(TPipelineMgr& m, TDruckInfo& di, TUniversalFilter* filter, 
         if (!keiner && haupt) {
             const bool mitSortierung = sortierung && haupt->Is(TMkPipeline::StaticClass());
             dlg->SetKeyNo(mitSortierung ? int8_t(haupt->Int(QStringLiteral("KeyNo"))) : int8_t(-1));
+            zentriereAufHauptfenster(*dlg);
             if (dlg->ShowData(dmChange) != mrOk)
                 return false;
             if (mitSortierung && dlg->keyNo() >= 0)

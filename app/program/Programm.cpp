@@ -27,6 +27,7 @@
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/messenger/MessengerInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
+#include "app/addresses/EMailAdressbuch.h"
 #include "app/banking/BankingInstallieren.h"
 #include "app/assets/AfaInstallieren.h"
 #include "app/assets/AfaManager.h"
@@ -53,6 +54,7 @@
 #include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/forms/MahnDruck.h"
 #include "app/payments/ZVMahnstufen.h"
+#include "app/printing/FDruckenD.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
 #include "app/vat/UVABerechnung.h"
@@ -447,6 +449,8 @@ void Installieren()
     AfaFenster::Installieren();
     // Printing: the report functions, the pipeline factories and the browse windows' list print.
     ListenDruck::InstalliereDruckdienste();
+    // The print dialog's e-mail addresses are picked from the client's addresses.
+    TfmDruckenD::EMailAdressbuch() = EMailEmpfaengerWaehlen;
     // The trial balance and the account sheet: their print factories and public functions.
     Bilanzlisten::Installieren();
     // The classic balance sheet and P&L: their print factory and public function.
@@ -689,6 +693,7 @@ void Entfernen()
     FMainFibuStdFavoriten::SetToolbarInitFlag({});
     GlbAfterTransactionMgr().Hooks.fehlerBeenden = nullptr;
     RegisterMKPrintUebersetzungSelect({});
+    TfmDruckenD::EMailAdressbuch() = nullptr;
 }
 
 TfmMainShared* HauptfensterErzeugen()
@@ -868,6 +873,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(BuchenDDialoge().NotizZeigen),
         QK_VERDRAHTET(BuchenDAnschluesse().KontoAnlegenQuick),
         QK_VERDRAHTET(StdPrintForBrowser),
+        QK_VERDRAHTET(TfmDruckenD::EMailAdressbuch()),
         // later parts, answered "not available yet"
         spaeter(QStringLiteral("KontoNeuesPersonenkonto"), [] { return bool(KontoNeuesPersonenkonto); },
                 [] { return meldungVon([] { JournalKorrekturService().InitOnePersEBKonto(nullptr, nullptr, false); }); }),

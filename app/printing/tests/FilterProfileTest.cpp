@@ -17,6 +17,8 @@
 #include "datamodel/records/DMandantKlFormular.h"
 
 #include "base/dialogs/FilterKompaktD.h"
+#include "base/forms/Application.h"
+#include "base/forms/FBaseDetail.h"
 #include "base/forms/ProfileMgr.h"
 #include "base/forms/UiServices.h"
 #include "base/records/FilterMgr.h"
@@ -86,6 +88,22 @@ protected:
         if (!p.ValueFilterObj()->RangeAvailable(QStringLiteral("Ort"), von, bis) || !von || !bis)
             return {};
         return von->GetAsString().trimmed() + u'-' + bis->GetAsString().trimmed();
+    }
+    // The rows of the address overview list, as a browse hands them to its list print.
+    static void adressZeilen(ListenDruck::TUebersichtsDaten& daten)
+    {
+        TAdresse vorlage;
+        vorlage.Init();
+        ListenDruck::UebersichtsZeilen(vorlage, 0, nullptr, daten);
+    }
+    // A print of the form into a text file that is not shown.
+    static void alsTextdatei(TDruckInfo& di, TFormular* f, const QString& datei)
+    {
+        di.SetFormular(f);
+        di.Druckmedium = dmDatei;
+        di.Dateiformat = dfText;
+        di.Dateiname = datei;
+        di.Dateianzeigen = false;
     }
     static bool gespeichert(TFormular& f, int32_t benutzer, int pipeline)
     {
@@ -208,10 +226,8 @@ TEST_F(Filterprofile, TheRunsFilterDialogFiltersTheRowsAndResetBringsBackTheForm
 {
     adressen();
     std::unique_ptr<TFormular> f = formular(QStringLiteral("A"), QStringLiteral("Z"));
-    TAdresse vorlage;
-    vorlage.Init();
     ListenDruck::TUebersichtsDaten daten;
-    ListenDruck::UebersichtsZeilen(vorlage, 0, nullptr, daten);
+    adressZeilen(daten);
     ASSERT_EQ(daten.zeilen.size(), 5u);
 
     TScriptedUiScope ui;
@@ -228,11 +244,7 @@ TEST_F(Filterprofile, TheRunsFilterDialogFiltersTheRowsAndResetBringsBackTheForm
     const QString datei = tmp.file(QStringLiteral("adressen.txt"));
     auto drucke = [&](std::unique_ptr<TPipelineMgr>& m) {
         TDruckInfo di;
-        di.SetFormular(f.get());
-        di.Druckmedium = dmDatei;
-        di.Dateiformat = dfText;
-        di.Dateiname = datei;
-        di.Dateianzeigen = false;
+        alsTextdatei(di, f.get(), datei);
         m = ListenDruck::LadePipelineMgr(f.get(), 9, &daten);
         return ListenDruck::DruckeListe(*m, di);
     };
@@ -298,11 +310,7 @@ TEST_F(Filterprofile, APipelineThatCannotFilterOffersNoFilter)
     daten.zeilen = {{QStringLiteral("Wien")}, {QStringLiteral("Graz")}};
     TScriptedUiScope ui; // a filter dialog would be a failure
     TDruckInfo di;
-    di.SetFormular(f.get());
-    di.Druckmedium = dmDatei;
-    di.Dateiformat = dfText;
-    di.Dateiname = tmp.file(QStringLiteral("ohne.txt"));
-    di.Dateianzeigen = false;
+    alsTextdatei(di, f.get(), tmp.file(QStringLiteral("ohne.txt")));
     std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(f.get(), 9, &daten);
     ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
@@ -322,20 +330,14 @@ TEST_F(Filterprofile, TheCallersFilterPrintsWithoutDialog)
     m->GetPipeline(1)->StoreValueFilter();
     ListenDruck::SpeichereFormularBody(*f, WriteFormBody(*m));
 
-    TAdresse vorlage;
-    vorlage.Init();
     ListenDruck::TUebersichtsDaten daten;
-    ListenDruck::UebersichtsZeilen(vorlage, 0, nullptr, daten);
+    adressZeilen(daten);
     TUniversalFilter aufrufer;
     aufrufer.valueFilter()->AddRange(QStringLiteral("Ort"), TValueString::StaticClass()->CreateFromStr(QStringLiteral("W")).release(),
                                      TValueString::StaticClass()->CreateFromStr(QStringLiteral("X")).release(), false);
     TScriptedUiScope ui; // any dialog would be a failure
     TDruckInfo di;
-    di.SetFormular(f.get());
-    di.Druckmedium = dmDatei;
-    di.Dateiformat = dfText;
-    di.Dateiname = tmp.file(QStringLiteral("wien.txt"));
-    di.Dateianzeigen = false;
+    alsTextdatei(di, f.get(), tmp.file(QStringLiteral("wien.txt")));
     m = ListenDruck::LadePipelineMgr(f.get(), 9, &daten);
     ASSERT_TRUE(ListenDruck::DruckeListe(*m, di, nullptr, &aufrufer, 0));
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
@@ -372,6 +374,64 @@ TEST_F(Filterprofile, TheCallersFilterPrintsWithoutDialog)
     const QString dialogInhalt = QString::fromLatin1(dialogAus.readAll());
     EXPECT_TRUE(dialogInhalt.contains(QStringLiteral("Wien")));
     EXPECT_FALSE(dialogInhalt.contains(QStringLiteral("Linz")));
+}
+
+// The filter dialog opens in the middle of the main window, kept inside the screen when the
+// main window is too small or too close to its edge.
+TEST_F(Filterprofile, TheFilterDialogIsCentredOnTheMainWindow)
+{
+    adressen();
+    std::unique_ptr<TFormular> f = formular(QStringLiteral("A"), QStringLiteral("Z"));
+    ListenDruck::TUebersichtsDaten daten;
+    adressZeilen(daten);
+
+    std::unique_ptr<TFormBase> haupt(TFormBase::CreateForm<TFormBaseDetail>());
+    TFormBase* vorher = TApplication::Instance().MainForm();
+    TApplication::Instance().SetMainForm(haupt.get());
+    struct Zurueck {
+        ~Zurueck() { TApplication::Instance().SetMainForm(f); }
+        TFormBase* f;
+    } zurueck {vorher};
+
+    const struct {
+        QRect hauptfenster;
+        bool passtHinein; // whether the dialog fits into the screen around the window's middle
+    } faelle[] = {
+        {QRect(40, 30, 720, 540), true},
+        {QRect(150, 120, 500, 380), true},
+        {QRect(0, 0, 160, 120), false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(fall.hauptfenster.x()).arg(fall.hauptfenster.y())
+                         .arg(fall.hauptfenster.width()).arg(fall.hauptfenster.height()).toStdString());
+        haupt->setGeometry(fall.hauptfenster);
+        TScriptedUiScope ui;
+        QRect dialog;
+        QRect arbeitsflaeche;
+        QSize rahmen; // what the window frame adds, unknown before the dialog is shown
+        ui.services.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [&](TFormBase* form) {
+            dialog = form->frameGeometry();
+            arbeitsflaeche = form->GetCurrMonitorClientRect();
+            form->show();
+            rahmen = form->frameGeometry().size() - form->size();
+            QApplication::setActiveWindow(form);
+            QTest::keyClick(form, Qt::Key_Escape);
+        });
+        TDruckInfo di;
+        alsTextdatei(di, f.get(), tmp.file(QStringLiteral("mitte.txt")));
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(f.get(), 9, &daten);
+        EXPECT_FALSE(ListenDruck::DruckeListe(*m, di)) << "cancelled in the filter dialog";
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        ASSERT_FALSE(dialog.isEmpty());
+        const QPoint mitte = haupt->frameGeometry().center();
+        if (fall.passtHinein) {
+            EXPECT_LE(std::abs(dialog.center().x() - mitte.x()), rahmen.width() / 2 + 1) << dialog.x() << " against " << mitte.x();
+            EXPECT_LE(std::abs(dialog.center().y() - mitte.y()), rahmen.height() / 2 + 1) << dialog.y() << " against " << mitte.y();
+        } else {
+            EXPECT_TRUE(arbeitsflaeche.contains(dialog)) << "kept on the screen";
+            EXPECT_EQ(dialog.topLeft(), arbeitsflaeche.topLeft());
+        }
+    }
 }
 
 } // namespace
