@@ -18,8 +18,10 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
 
@@ -161,7 +163,25 @@ TMkDesigner::TMkDesigner(QWidget* parent) : QMainWindow(parent)
     scroll->setWidget(fSurface);
     scroll->setWidgetResizable(false);
     scroll->setBackgroundRole(QPalette::Dark);
-    setCentralWidget(scroll);
+    // Below the bands a tab per report: the form's own and each sub-report's.
+    auto* mitte = new QWidget(this);
+    auto* spalte = new QVBoxLayout(mitte);
+    spalte->setContentsMargins(0, 0, 0, 0);
+    spalte->setSpacing(0);
+    spalte->addWidget(scroll, 1);
+    fReportTabs = new QTabBar(mitte);
+    fReportTabs->setObjectName(QStringLiteral("ReportTabs"));
+    fReportTabs->setShape(QTabBar::RoundedSouth);
+    fReportTabs->setFocusPolicy(Qt::StrongFocus);
+    spalte->addWidget(fReportTabs);
+    connect(fReportTabs, &QTabBar::currentChanged, this, [this](int i) {
+        if (fFillingTabs)
+            return;
+        const std::vector<TMkReport*> all = Reports();
+        if (i >= 0 && size_t(i) < all.size())
+            EditReport(all[size_t(i)]);
+    });
+    setCentralWidget(mitte);
 
     fInspector = new QTableWidget(0, 2, this);
     fInspector->setObjectName(QStringLiteral("Inspector"));
@@ -248,7 +268,9 @@ TMkDesigner::~TMkDesigner()
 void TMkDesigner::Take(std::unique_ptr<TPipelineMgr> mgr)
 {
     fSelected = nullptr;
+    fEdited = nullptr;
     fMgr = std::move(mgr);
+    FillReportTabs();
     fModified = false;
     fSurface->Rebuild();
     FillInspector();
@@ -357,6 +379,7 @@ void TMkDesigner::Changed()
 {
     fModified = true;
     fSurface->Rebuild();
+    FillReportTabs();
     fStatus->setText(StatusText());
 }
 
@@ -441,7 +464,7 @@ TRComponent* TMkDesigner::AddComponent(const TRClassInfo* cls, TRComponent* pare
 
 TRBand* TMkDesigner::AddBand(const TRClassInfo* cls)
 {
-    TMkReport* r = fMgr->Report();
+    TMkReport* r = EditedReport();
     if (!r)
         return nullptr;
     TRBand* b = r->Band(cls);
@@ -458,7 +481,7 @@ TRBand* TMkDesigner::AddBand(const TRClassInfo* cls)
 
 TRGroup* TMkDesigner::AddGroup(const QString& breakName)
 {
-    TMkReport* r = fMgr->Report();
+    TMkReport* r = EditedReport();
     if (!r)
         return nullptr;
     // A new group is the innermost: its bands lie next to the detail band.
@@ -676,11 +699,69 @@ void TMkDesigner::InspectorActivated(int row)
 
 void TMkDesigner::EditOptions()
 {
+    if (fSelected && fSelected->Is(TRSubReport::StaticClass())) {
+        if (TMkReport* kind = static_cast<TRSubReport*>(fSelected)->ChildReport())
+            EditReport(kind);
+        return;
+    }
     if (fSelected && EditComponentOptions(this, *fSelected)) {
         FixupPMgr(*fMgr);
         FillInspector();
         Changed();
     }
+}
+
+std::vector<TMkReport*> TMkDesigner::Reports() const
+{
+    std::vector<TMkReport*> all;
+    TMkReport* own = fMgr ? fMgr->Report() : nullptr;
+    if (!own)
+        return all;
+    all.push_back(own);
+    own->ForEach([&](TRComponent* c) {
+        if (c->Is(TRSubReport::StaticClass()))
+            if (TMkReport* kind = static_cast<TRSubReport*>(c)->ChildReport())
+                all.push_back(kind);
+    });
+    return all;
+}
+
+TMkReport* TMkDesigner::EditedReport() const
+{
+    // A report that went with its sub-report gives the form's own back.
+    if (fEdited) {
+        const std::vector<TMkReport*> all = Reports();
+        if (std::find(all.begin(), all.end(), fEdited) != all.end())
+            return fEdited;
+    }
+    return fMgr ? fMgr->Report() : nullptr;
+}
+
+void TMkDesigner::EditReport(TMkReport* r)
+{
+    const std::vector<TMkReport*> all = Reports();
+    fEdited = std::find(all.begin(), all.end(), r) != all.end() ? r : nullptr;
+    ArmPalette(nullptr);
+    Select(nullptr);
+    fSurface->Rebuild();
+    FillReportTabs();
+    fStatus->setText(StatusText());
+}
+
+void TMkDesigner::FillReportTabs()
+{
+    fFillingTabs = true;
+    while (fReportTabs->count() > 0)
+        fReportTabs->removeTab(0);
+    const std::vector<TMkReport*> all = Reports();
+    TMkReport* edited = EditedReport();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const TRComponent* sub = i == 0 ? nullptr : all[i]->Parent();
+        fReportTabs->addTab(sub ? sub->Name() : QStringLiteral("Hauptbericht"));
+        if (all[i] == edited)
+            fReportTabs->setCurrentIndex(int(i));
+    }
+    fFillingTabs = false;
 }
 
 void TMkDesigner::ToggleCollapsed()
@@ -733,7 +814,7 @@ TDesignSurface::TDesignSurface(TMkDesigner* owner) : QWidget(owner), fOwner(owne
 void TDesignSurface::Rebuild()
 {
     fRows.clear();
-    const TMkReport* r = fOwner->Manager() ? fOwner->Manager()->Report() : nullptr;
+    const TMkReport* r = fOwner->Manager() ? fOwner->EditedReport() : nullptr;
     int y = 0;
     fWidth = 600;
     if (r) {

@@ -82,6 +82,15 @@ public:
     bool EditData();
     // Shrinks the selected grid to a narrow strip, or gives it its width back.
     void ToggleCollapsed();
+    // The report whose bands the surface shows: the form's own, or a sub-report's report opened
+    // for editing (Enter on the sub-report, or its tab). Bands and groups are added to it.
+    TMkReport* EditedReport() const;
+    // Opens a report of the form (the form's own when r is none or not one of the form's).
+    void EditReport(TMkReport* r);
+    // The reports there are to edit, in tab order: the form's own, then its sub-reports' (nested
+    // ones after the report they stand in).
+    std::vector<TMkReport*> Reports() const;
+    class QTabBar* ReportTabs() const { return fReportTabs; }
 
 signals:
     void SelectionChanged();
@@ -110,6 +119,10 @@ private:
     QTableWidget* fInspector = nullptr;
     QLabel* fStatus = nullptr;
     std::vector<QAction*> fPaletteActions;
+    TMkReport* fEdited = nullptr;
+    class QTabBar* fReportTabs = nullptr;
+    bool fFillingTabs = false;
+    void FillReportTabs();
 };
 
 // The drawing of the bands and components, and the mouse and keys on them.

@@ -27,6 +27,8 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include <QtWidgets/QTabBar>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -540,6 +542,74 @@ TEST(ReportDesigner, ASubReportFromThePaletteBringsItsReport)
     ASSERT_TRUE(gelesen);
     ASSERT_TRUE(gelesen->ChildReport());
     EXPECT_TRUE(gelesen->ChildReport()->Band(TRDetailBand::StaticClass()));
+}
+
+// A sub-report's own bands, opened by Enter on the sub-report: the surface shows them, bands
+// and components go into the sub-report's report, and its tab leads back to the form's own.
+TEST(ReportDesigner, TheBandsOfASubReportAreEditedOnItsOwnTab)
+{
+    TOpenDesigner d(StandardBody(9));
+    TMkReport* haupt = d.win.Manager()->Report();
+    auto* detail = static_cast<TRBand*>(d.win.Manager()->FindComponent(QStringLiteral("Detail")));
+    ASSERT_TRUE(detail);
+    auto* sub = dynamic_cast<TRSubReport*>(d.win.AddComponent(TRSubReport::StaticClass(), detail, 120, 0));
+    ASSERT_TRUE(sub && sub->ChildReport());
+    TMkReport* kind = sub->ChildReport();
+    TRBand* kindDetail = kind->Band(TRDetailBand::StaticClass());
+    ASSERT_TRUE(kindDetail);
+    QTabBar* tabs = d.win.ReportTabs();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Hauptbericht"));
+    EXPECT_EQ(tabs->tabText(1), sub->Name());
+    EXPECT_EQ(tabs->currentIndex(), 0);
+
+    d.surface()->setFocus();
+    d.win.Select(sub);
+    QTest::keyClick(d.surface(), Qt::Key_Return);
+    EXPECT_EQ(d.win.EditedReport(), kind);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_FALSE(d.surface()->BandRect(kindDetail).isNull()) << "its detail band is drawn";
+    EXPECT_TRUE(d.surface()->BandRect(detail).isNull()) << "the form's own bands are not";
+
+    // A title band from the report menu and a label from the palette land in the sub-report.
+    ASSERT_EQ(haupt->Band(TRTitleBand::StaticClass()), nullptr);
+    d.win.findChild<QAction*>(QStringLiteral("bandTRTitleBand"))->trigger();
+    ASSERT_TRUE(kind->Band(TRTitleBand::StaticClass()));
+    EXPECT_EQ(haupt->Band(TRTitleBand::StaticClass()), nullptr);
+    QTest::mouseClick(d.PaletteButton(TRLabel::StaticClass()), Qt::LeftButton);
+    const QRect band = d.surface()->BandRect(kindDetail);
+    QTest::mouseClick(d.surface(), Qt::LeftButton, {}, band.topLeft() + QPoint(20, 2));
+    TRComponent* label = d.win.Selected();
+    ASSERT_TRUE(label && label->Is(TRLabel::StaticClass()));
+    EXPECT_EQ(label->Parent(), kindDetail);
+    const QString labelName = label->Name();
+
+    // Its tab leads back: the form's bands again, nothing selected.
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Left);
+    EXPECT_EQ(d.win.EditedReport(), haupt);
+    EXPECT_EQ(d.win.Selected(), nullptr);
+    EXPECT_FALSE(d.surface()->BandRect(detail).isNull());
+    EXPECT_TRUE(d.surface()->BandRect(kindDetail).isNull());
+
+    // Saved and read again, the sub-report keeps its bands and the label on its detail band.
+    std::unique_ptr<TPipelineMgr> wieder = ReadFormBody(d.win.Body());
+    auto* gelesen = dynamic_cast<TRSubReport*>(wieder->FindComponent(sub->Name()));
+    ASSERT_TRUE(gelesen && gelesen->ChildReport());
+    EXPECT_TRUE(gelesen->ChildReport()->Band(TRTitleBand::StaticClass()));
+    TRComponent* l = wieder->FindComponent(labelName);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->Parent(), gelesen->ChildReport()->Band(TRDetailBand::StaticClass()));
+
+    // With the sub-report deleted while its report is open, the form's own comes back.
+    d.win.EditReport(kind);
+    d.win.Select(nullptr);
+    d.win.EditReport(haupt);
+    d.win.Select(sub);
+    d.win.DeleteSelected();
+    EXPECT_EQ(tabs->count(), 1);
+    d.win.EditReport(kind);
+    EXPECT_EQ(d.win.EditedReport(), haupt) << "a report no longer in the form is not opened";
 }
 
 TEST(ReportDesigner, PaletteHasTheProgramsComponentsWithTheirHints)
