@@ -216,7 +216,7 @@ struct TReportEngine::TImpl {
             if (c->Is(TRSubReport::StaticClass())) {
                 auto* sub = static_cast<TRSubReport*>(c.get());
                 const auto it = std::find(subreports.begin(), subreports.end(), sub);
-                if (it != subreports.end() && sub->VisibleNow(ctx))
+                if (it != subreports.end() && !sub->PrintsInBand() && sub->VisibleNow(ctx))
                     st.sectionQueue.push_back(int(it - subreports.begin()));
             }
         st.enterSection = !st.sectionQueue.empty();
@@ -312,6 +312,10 @@ struct TReportEngine::TImpl {
             if (IsCollapsible(c.get()) && std::find(shown.begin(), shown.end(), c.get()) == shown.end())
                 collapsed += static_cast<TRPrintable*>(c.get())->Height();
         h -= collapsed;
+        // A sub-report printing in the band makes room for all it prints.
+        for (const auto& c : b->Children())
+            if (TRSubReport* sub = InBandSub(c.get()); sub && sub->VisibleNow(ctx))
+                h = std::max(h, sub->Top() - Shift(b, sub, shown) + std::max(sub->Height(), RunInBand(sub, 0, 0, false)));
         if (b->Dynamic()) {
             ctx.printPosition = y;
             for (const auto& c : b->Children())
@@ -355,6 +359,11 @@ struct TReportEngine::TImpl {
 
     void PrintComponents(TRBand* b, TMicron top, const std::vector<const TRComponent*>& shown, bool skipCollapsible)
     {
+        PrintComponentsAt(b, Left(), top, shown, skipCollapsible);
+    }
+
+    void PrintComponentsAt(TRBand* b, TMicron x, TMicron top, const std::vector<const TRComponent*>& shown, bool skipCollapsible)
+    {
         ctx.printPosition = top;
         for (const auto& c : b->Children()) {
             if (!c->Is(TRPrintable::StaticClass()))
@@ -362,9 +371,128 @@ struct TReportEngine::TImpl {
             if (skipCollapsible && IsCollapsible(c.get()))
                 continue;
             auto* p = static_cast<TRPrintable*>(c.get());
-            if (p->VisibleNow(ctx))
-                p->Print(ctx, Left(), top - Shift(b, p, shown));
+            if (!p->VisibleNow(ctx))
+                continue;
+            if (TRSubReport* sub = InBandSub(p)) {
+                const TMicron at = top - Shift(b, p, shown) + sub->Top();
+                const TMicron h = RunInBand(sub, x + sub->Left(), at, true);
+                // What does not fit on the page would be lost: the print fails instead.
+                if (!b->Is(TRFooterBand::StaticClass()) && at + h > ctx.pageBottom)
+                    throw std::runtime_error(QStringLiteral("Der Unterbericht %1 passt nicht auf eine Seite.").arg(sub->Name()).toStdString());
+                ctx.printPosition = top;
+                continue;
+            }
+            p->Print(ctx, x, top - Shift(b, p, shown));
         }
+    }
+
+    static TRSubReport* InBandSub(TRComponent* c)
+    {
+        if (!c->Is(TRSubReport::StaticClass()))
+            return nullptr;
+        auto* sub = static_cast<TRSubReport*>(c);
+        return sub->ChildReport() && sub->PrintsInBand() ? sub : nullptr;
+    }
+
+    // A sub-report printing in its band: its report's title, then per record its group headers,
+    // detail and group footers, then its summary, one below the other from y; answers the
+    // height. Measuring (draw false) prints nothing. Its components start afresh each time,
+    // and the pipelines stand where they stood before.
+    TMicron RunInBand(TRSubReport* sub, TMicron x, TMicron y0, bool draw)
+    {
+        TMkReport* const outerReport = report;
+        TDataPipeline* const outerMain = main;
+        const std::vector<TRGroup*> outerGroups = groups;
+        const std::vector<TCppDBCalc*> outerCalcs = calcs;
+        TMkReport* const outerCtxReport = ctx.report;
+        const TMicron outerPos = ctx.printPosition;
+        TReportPage* const outerPage = ctx.page;
+        TMkReport* kind = sub->ChildReport();
+        report = kind;
+        main = kind->DataPipeline();
+        groups = kind->Groups();
+        calcs.clear();
+        kind->ForEach([&](TRComponent* c) {
+            if (c->Is(TCppDBCalc::StaticClass()) && PipelineForComp(c) == main && ReportOf(c) == kind)
+                calcs.push_back(static_cast<TCppDBCalc*>(c));
+        });
+        ctx.report = kind;
+        // Measuring draws onto no page.
+        TReportPage none;
+        if (!draw)
+            ctx.page = &none;
+        for (TRPrintable* p : stateful)
+            for (const TRComponent* a = p->Parent(); a; a = a->Parent())
+                if (a == sub) {
+                    p->Init();
+                    break;
+                }
+        const int bookmark = main ? main->Bookmark() : 0;
+        TMicron yy = y0;
+        auto band = [&](TRBand* b) {
+            if (!BandVisible(b))
+                return;
+            ctx.printPosition = yy;
+            const TMicron h = BandHeight(b, {});
+            if (draw)
+                PrintComponentsAt(b, x, yy, {}, true);
+            yy += h;
+        };
+        auto restore = [&] {
+            if (main)
+                main->GotoBookmark(bookmark);
+            report = outerReport;
+            main = outerMain;
+            groups = outerGroups;
+            calcs = outerCalcs;
+            ctx.report = outerCtxReport;
+            ctx.printPosition = outerPos;
+            ctx.page = outerPage;
+        };
+        try {
+            band(kind->Band(TRTitleBand::StaticClass()));
+            if (main)
+                main->First();
+            QStringList before;
+            for (bool once = true; main ? !main->Eof() : once; once = false) {
+                QStringList now;
+                for (int i = 0; i < int(groups.size()); ++i)
+                    now << BreakValue(i);
+                int from = 0;
+                if (!before.isEmpty())
+                    for (from = 0; from < int(groups.size()) && now[from] == before[from]; ++from) {}
+                for (int i = from; i < int(groups.size()); ++i)
+                    band(groups[size_t(i)]->HeaderBand());
+                for (TCppDBCalc* c : calcs)
+                    c->Accumulate(ctx);
+                band(kind->Band(TRDetailBand::StaticClass()));
+                // The groups that end with this record close with their footers.
+                int breakLevel = 0;
+                if (main) {
+                    const int b = main->Bookmark();
+                    main->Next();
+                    if (!main->Eof())
+                        for (breakLevel = 0; breakLevel < int(groups.size()) && BreakValue(breakLevel) == now[breakLevel]; ++breakLevel) {}
+                    main->GotoBookmark(b);
+                }
+                for (int i = int(groups.size()) - 1; i >= breakLevel; --i)
+                    band(groups[size_t(i)]->FooterBand());
+                for (int lvl = breakLevel; lvl < int(groups.size()); ++lvl)
+                    for (TCppDBCalc* c : calcs)
+                        if (c->Str(QStringLiteral("ResetGroup")).compare(groups[size_t(lvl)]->Name(), Qt::CaseInsensitive) == 0)
+                            c->Reset();
+                before = now;
+                if (!main)
+                    break;
+                main->Next();
+            }
+            band(kind->Band(TRSummaryBand::StaticClass()));
+        } catch (...) {
+            restore();
+            throw;
+        }
+        restore();
+        return yy - y0;
     }
 
     // Prints a simple band at y; false when it does not fit (and the page is not empty).
@@ -420,6 +548,17 @@ struct TReportEngine::TImpl {
             }
             const bool memo = p->Is(TCppDBMemo::StaticClass()) && p->Bool(QStringLiteral("Stretch"));
             if (!memo) {
+                if (TRSubReport* sub = InBandSub(p)) {
+                    if (first && sub->VisibleNow(ctx)) {
+                        const TMicron h = std::max(sub->Height(), RunInBand(sub, 0, 0, false));
+                        if (sub->Top() + h > avail)
+                            throw std::runtime_error(QStringLiteral("Der Unterbericht %1 passt nicht auf eine Seite.").arg(sub->Name()).toStdString());
+                        RunInBand(sub, Left() + sub->Left(), y + sub->Top(), true);
+                        ctx.printPosition = y;
+                        used = std::max(used, sub->Top() + h);
+                    }
+                    continue;
+                }
                 if (first && p->VisibleNow(ctx) && p->Top() + p->Height() <= avail) {
                     p->Print(ctx, Left(), y);
                     used = std::max(used, p->Top() + p->Height());

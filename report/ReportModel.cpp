@@ -680,8 +680,14 @@ static std::vector<TPropDef> RegionProps()
 {
     return Concat(PrintableProps(), {P("DataPipeline", K::Reference), P("Caption", K::String)});
 }
-QK_REPORT_CLASS_V(TRSubReport, TRPrintable, PrintableProps())
+QK_REPORT_CLASS_V(TRSubReport, TRPrintable, Concat(PrintableProps(), {P("PrintBehavior", K::Ident, QStringLiteral("pbSection"))}))
 TRSubReport::TRSubReport() : TRPrintable(StaticClass()) {}
+
+bool TRSubReport::PrintsInBand() const
+{
+    const TRBand* b = Band();
+    return IsChild() || (b && (b->Is(TRHeaderBand::StaticClass()) || b->Is(TRFooterBand::StaticClass())));
+}
 
 TMkReport* TRSubReport::ChildReport() const
 {

@@ -260,15 +260,21 @@ public:
 };
 
 // A sub-report: a report of its own (its child TMkReport, with its own pipeline, bands and
-// printer setup) placed on a band. Once the band holding it has printed, the child report
-// prints on pages of its own, as many times as its PrinterSetup.Copies, and the report goes
-// on on the next page. The placeholder on the band prints nothing.
+// printer setup) placed on a band. As a section (PrintBehavior pbSection, the default), once
+// the band holding it has printed, the child report prints on pages of its own, as many times
+// as its PrinterSetup.Copies, and the report goes on on the next page. As a child (pbChild),
+// and always in a page header or footer, the child report's title, group, detail and summary
+// bands print inside the band at the sub-report's place, and the band grows to hold them.
+// The placeholder itself prints nothing.
 class TRSubReport : public TRPrintable {
 public:
     static const TRClassInfo* StaticClass();
     TRSubReport();
     TMkReport* ChildReport() const;
     int Copies() const; // of the child report, at least 1
+    bool IsChild() const { return Str(QStringLiteral("PrintBehavior")) == QLatin1String("pbChild"); }
+    // Whether it prints inside its band: as a child, or standing in a page header or footer.
+    bool PrintsInBand() const;
     void Print(TPrintContext&, TMicron, TMicron) const override {}
 };
 

@@ -426,3 +426,136 @@ TEST(ReportSubReports, EachPrintsOnPagesOfItsOwnInItsCopiesAfterItsBand)
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(TextsOf(plain[0]), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
+
+namespace {
+// The texts of a page with their tops, in the order printed.
+std::vector<std::pair<QString, int64_t>> TextTops(const TReportPage& page)
+{
+    std::vector<std::pair<QString, int64_t>> t;
+    for (const TDrawCommand& c : page.commands)
+        if (!c.text.isEmpty())
+            t.emplace_back(c.text, c.top);
+    return t;
+}
+
+// A sub-report on a band of the report, printing in the band, over a list of one column "Text".
+TRSubReport* InBandSubReport(TPipelineMgr& mgr, TRBand* band, const QString& name, QStringList rows, double top)
+{
+    std::vector<QVariantList> list;
+    for (const QString& r : rows)
+        list.push_back({r});
+    mgr.Add<TObjectListPipeline>(name)->SetList({QStringLiteral("Text")}, std::move(list));
+    auto* sub = band->Add<TRSubReport>(name + QStringLiteral("_Sub"));
+    sub->SetBounds(0, top, 100, 5);
+    auto* child = sub->Add<TMkReport>(name + QStringLiteral("Bericht"));
+    child->SetProp(QStringLiteral("DataPipeline"), name);
+    auto* t = child->Add<TRDetailBand>(name + QStringLiteral("Detail"))->Add<TCppDBText>(name + QStringLiteral("T"));
+    t->SetProp(QStringLiteral("DataPipeline"), name);
+    t->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    return sub;
+}
+} // namespace
+
+// As a child, the sub-report's rows and summary print inside the band below the customer, the
+// band grows to hold them, and the copies of a section do not apply.
+TEST(ReportSubReports, AChildPrintsInsideItsBandWhichGrowsToHoldIt)
+{
+    TSectionReport s;
+    auto* sub = static_cast<TRSubReport*>(s.mgr->FindComponent(QStringLiteral("Posten_Sub")));
+    sub->SetProp(QStringLiteral("PrintBehavior"), QStringLiteral("pbChild"));
+    const auto pages = s.Print();
+    ASSERT_EQ(pages.size(), 1u) << "no pages of its own";
+    // Top margin 10 mm; the sub-report 5 mm down the band; its rows and summary 10 mm each.
+    const std::vector<std::pair<QString, int64_t>> want = {{QStringLiteral("A"), 10000}, {QStringLiteral("A-1"), 15000},
+        {QStringLiteral("A-2"), 25000}, {QStringLiteral("2"), 35000}, {QStringLiteral("B"), 45000},
+        {QStringLiteral("B-1"), 50000}, {QStringLiteral("1"), 60000}};
+    EXPECT_EQ(TextTops(pages[0]), want);
+
+    // Stored with its behaviour and read back the same.
+    const QByteArray body = WriteFormBody(*s.mgr);
+    const auto again = ReadFormBody(body);
+    auto* gelesen = dynamic_cast<TRSubReport*>(again->FindComponent(QStringLiteral("Posten_Sub")));
+    ASSERT_TRUE(gelesen);
+    EXPECT_TRUE(gelesen->IsChild());
+    EXPECT_EQ(WriteFormBody(*again), body);
+
+    // A child taller than a page would lose rows: the print fails and says why.
+    auto* posten = static_cast<TObjectPipeline*>(s.mgr->PipelineByName(QStringLiteral("Posten")));
+    posten->Bind({QStringLiteral("Text")}, [] { return 40; }, [](int rec, const QString&) { return QVariant(QString::number(rec)); });
+    TMemoryDevice lang;
+    const TPrintResult r = TReportEngine(*s.mgr).Print(lang);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("Der Unterbericht Posten_Sub passt nicht auf eine Seite."));
+}
+
+// A child's groups: each group's header before its first row, its footer with the count of its
+// rows after its last, the count starting again with the next group.
+TEST(ReportSubReports, AChildPrintsItsGroupsWithTheirSums)
+{
+    TListReport l({QStringLiteral("Kunde")}, {{QStringLiteral("A")}});
+    auto* sub = InBandSubReport(*l.mgr, l.band, QStringLiteral("Posten"), {}, 0);
+    sub->SetProp(QStringLiteral("PrintBehavior"), QStringLiteral("pbChild"));
+    static_cast<TObjectListPipeline*>(l.mgr->PipelineByName(QStringLiteral("Posten")))
+        ->SetList({QStringLiteral("Art"), QStringLiteral("Text")},
+            {{QStringLiteral("X"), QStringLiteral("x1")}, {QStringLiteral("X"), QStringLiteral("x2")}, {QStringLiteral("Y"), QStringLiteral("y1")}});
+    TMkReport* kind = sub->ChildReport();
+    auto* g = kind->Add<TRGroup>(QStringLiteral("ArtGruppe"));
+    g->SetProp(QStringLiteral("BreakName"), QStringLiteral("Art"));
+    auto* kopf = g->Add<TRGroupHeaderBand>(QStringLiteral("ArtKopf"))->Add<TCppDBText>(QStringLiteral("ArtText"));
+    kopf->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Posten"));
+    kopf->SetProp(QStringLiteral("DataField"), QStringLiteral("Art"));
+    auto* anzahl = g->Add<TRGroupFooterBand>(QStringLiteral("ArtFuss"))->Add<TCppDBCalc>(QStringLiteral("ArtAnzahl"));
+    anzahl->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Posten"));
+    anzahl->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    anzahl->SetProp(QStringLiteral("CalcType"), QStringLiteral("dcCount"));
+    anzahl->SetProp(QStringLiteral("ResetGroup"), QStringLiteral("ArtGruppe"));
+    const auto pages = l.Print();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(TextsOf(pages[0]), (QStringList{QStringLiteral("X"), QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("2"),
+                                     QStringLiteral("Y"), QStringLiteral("y1"), QStringLiteral("1")}));
+}
+
+// Sub-reports in the page header and footer print in their bands on every page, whatever their
+// behaviour; the header pushes the rows down, the footer stands above the bottom margin.
+TEST(ReportSubReports, InThePageHeaderAndFooterTheyPrintOnEveryPage)
+{
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 30; ++i)
+        rows.push_back({QStringLiteral("Z%1").arg(i)});
+    TListReport l({QStringLiteral("Zeile")}, rows);
+    l.band->Add<TCppDBText>(QStringLiteral("Z"))->SetProp(QStringLiteral("DataField"), QStringLiteral("Zeile"));
+    TMkReport* rep = l.mgr->Report();
+    auto* kopf = rep->Add<TRHeaderBand>(QStringLiteral("Kopfzeile"));
+    InBandSubReport(*l.mgr, kopf, QStringLiteral("Kopf"), {QStringLiteral("K1"), QStringLiteral("K2")}, 0);
+    auto* fuss = rep->Add<TRFooterBand>(QStringLiteral("Fusszeile"));
+    fuss->SetProp(QStringLiteral("Height"), 5.0);
+    InBandSubReport(*l.mgr, fuss, QStringLiteral("Fuss"), {QStringLiteral("F1")}, 0);
+
+    const auto pages = l.Print();
+    // 297 mm less 10 mm margins, 20 mm header and 10 mm footer: 24 rows of 10 mm a page.
+    ASSERT_EQ(pages.size(), 2u);
+    int zeile = 0;
+    for (size_t n = 0; n < pages.size(); ++n) {
+        SCOPED_TRACE(n + 1);
+        const auto t = TextTops(pages[n]);
+        ASSERT_GE(t.size(), 4u);
+        EXPECT_EQ(t[0], std::make_pair(QStringLiteral("K1"), int64_t(10000)));
+        EXPECT_EQ(t[1], std::make_pair(QStringLiteral("K2"), int64_t(20000)));
+        EXPECT_EQ(t.back(), std::make_pair(QStringLiteral("F1"), int64_t(277000)));
+        for (size_t i = 2; i + 1 < t.size(); ++i) {
+            ++zeile;
+            EXPECT_EQ(t[i], std::make_pair(QStringLiteral("Z%1").arg(zeile), int64_t(30000 + 10000 * (i - 2))));
+        }
+        EXPECT_EQ(t.size() - 3, n == 0 ? 24u : 6u);
+    }
+    EXPECT_EQ(zeile, 30);
+    // The preview makes the pages again from their saved states, the last first.
+    TReportEngine engine(*l.mgr);
+    ASSERT_TRUE(engine.Prepare({}));
+    ASSERT_EQ(engine.PageCount(), 2);
+    for (int n : {2, 1}) {
+        const TReportPage* p = engine.GetPage(n);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(TextTops(*p), TextTops(pages[size_t(n - 1)])) << "page " << n;
+    }
+}
