@@ -562,9 +562,13 @@ TEST(ReportDesigner, TheBandsOfASubReportAreEditedOnItsOwnTab)
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Hauptbericht"));
     EXPECT_EQ(tabs->tabText(1), sub->Name());
     EXPECT_EQ(tabs->currentIndex(), 0);
+    // Printed inside its band: the behaviour typed into the inspector.
+    d.win.Select(sub);
+    EXPECT_EQ(d.Cell(QStringLiteral("PrintBehavior")), QStringLiteral("pbSection"));
+    d.TypeProp(QStringLiteral("PrintBehavior"), QStringLiteral("pbChild"));
+    EXPECT_TRUE(sub->IsChild());
 
     d.surface()->setFocus();
-    d.win.Select(sub);
     QTest::keyClick(d.surface(), Qt::Key_Return);
     EXPECT_EQ(d.win.EditedReport(), kind);
     EXPECT_EQ(tabs->currentIndex(), 1);
