@@ -212,13 +212,20 @@ struct TReportEngine::TImpl {
     {
         if (!b || subreports.empty())
             return;
-        for (const auto& c : b->Children())
-            if (c->Is(TRSubReport::StaticClass())) {
-                auto* sub = static_cast<TRSubReport*>(c.get());
-                const auto it = std::find(subreports.begin(), subreports.end(), sub);
-                if (it != subreports.end() && !sub->PrintsInBand() && sub->VisibleNow(ctx))
-                    st.sectionQueue.push_back(int(it - subreports.begin()));
-            }
+        auto queue = [&](TRComponent* c) {
+            auto* sub = static_cast<TRSubReport*>(c);
+            const auto it = std::find(subreports.begin(), subreports.end(), sub);
+            if (it != subreports.end() && !sub->PrintsInBand() && sub->VisibleNow(ctx))
+                st.sectionQueue.push_back(int(it - subreports.begin()));
+        };
+        for (const auto& c : b->Children()) {
+            if (c->Is(TRSubReport::StaticClass()))
+                queue(c.get());
+            else if (IsPlainRegion(c.get()) && static_cast<TRPrintable*>(c.get())->VisibleNow(ctx))
+                for (const auto& r : c->Children())
+                    if (r->Is(TRSubReport::StaticClass()))
+                        queue(r.get());
+        }
         st.enterSection = !st.sectionQueue.empty();
     }
 
@@ -313,9 +320,17 @@ struct TReportEngine::TImpl {
                 collapsed += static_cast<TRPrintable*>(c.get())->Height();
         h -= collapsed;
         // A sub-report printing in the band makes room for all it prints.
-        for (const auto& c : b->Children())
+        for (const auto& c : b->Children()) {
             if (TRSubReport* sub = InBandSub(c.get()); sub && sub->VisibleNow(ctx))
                 h = std::max(h, sub->Top() - Shift(b, sub, shown) + std::max(sub->Height(), RunInBand(sub, 0, 0, false)));
+            else if (IsPlainRegion(c.get()) && static_cast<TRPrintable*>(c.get())->VisibleNow(ctx)) {
+                auto* region = static_cast<TRPrintable*>(c.get());
+                for (const auto& r : region->Children())
+                    if (TRSubReport* sub = InBandSub(r.get()); sub && sub->VisibleNow(ctx))
+                        h = std::max(h, region->Top() - Shift(b, region, shown) + sub->Top()
+                                            + std::max(sub->Height(), RunInBand(sub, 0, 0, false)));
+            }
+        }
         if (b->Dynamic()) {
             ctx.printPosition = y;
             for (const auto& c : b->Children())
@@ -374,17 +389,60 @@ struct TReportEngine::TImpl {
             if (!p->VisibleNow(ctx))
                 continue;
             if (TRSubReport* sub = InBandSub(p)) {
-                const TMicron at = top - Shift(b, p, shown) + sub->Top();
-                const TMicron h = RunInBand(sub, x + sub->Left(), at, true);
-                // What does not fit on the page would be lost: the print fails instead.
-                if (!b->Is(TRFooterBand::StaticClass()) && at + h > ctx.pageBottom)
-                    throw std::runtime_error(QStringLiteral("Der Unterbericht %1 passt nicht auf eine Seite.").arg(sub->Name()).toStdString());
+                PrintInBand(b, sub, x, top - Shift(b, p, shown));
+                ctx.printPosition = top;
+                continue;
+            }
+            if (HoldsInBandSub(p)) {
+                PrintRegionInBand(b, p, x, top - Shift(b, p, shown));
                 ctx.printPosition = top;
                 continue;
             }
             p->Print(ctx, x, top - Shift(b, p, shown));
         }
     }
+
+    // A region holding a sub-report that prints in the band: its children one by one, with the
+    // band's corner at (x, y).
+    static bool HoldsInBandSub(const TRComponent* c)
+    {
+        return IsPlainRegion(c)
+            && std::any_of(c->Children().begin(), c->Children().end(), [](const auto& r) { return InBandSub(r.get()) != nullptr; });
+    }
+    // Answers how far down from y it printed.
+    TMicron PrintRegionInBand(TRBand* b, TRPrintable* region, TMicron x, TMicron y)
+    {
+        const TMicron top = ctx.printPosition;
+        const TMicron rx = x + region->Left(), ry = y + region->Top();
+        TMicron bottom = region->Top() + region->Height();
+        for (const auto& r : region->Children()) {
+            if (!r->Is(TRPrintable::StaticClass()))
+                continue;
+            auto* rp = static_cast<TRPrintable*>(r.get());
+            if (!rp->VisibleNow(ctx))
+                continue;
+            if (TRSubReport* sub = InBandSub(rp))
+                bottom = std::max(bottom, region->Top() + sub->Top() + PrintInBand(b, sub, rx, ry));
+            else
+                rp->Print(ctx, rx, ry);
+            ctx.printPosition = top;
+        }
+        return bottom;
+    }
+
+    // A sub-report printing in band b with its container's corner at (x, y).
+    // Answers the height it printed.
+    TMicron PrintInBand(TRBand* b, TRSubReport* sub, TMicron x, TMicron y)
+    {
+        const TMicron at = y + sub->Top();
+        const TMicron h = RunInBand(sub, x + sub->Left(), at, true);
+        // What does not fit on the page would be lost: the print fails instead.
+        if (!b->Is(TRFooterBand::StaticClass()) && at + h > ctx.pageBottom)
+            throw std::runtime_error(QStringLiteral("Der Unterbericht %1 passt nicht auf eine Seite.").arg(sub->Name()).toStdString());
+        return std::max(sub->Height(), h);
+    }
+
+    static bool IsPlainRegion(const TRComponent* c) { return c->ClassInfo() == TCppRegion::StaticClass(); }
 
     static TRSubReport* InBandSub(TRComponent* c)
     {
@@ -548,6 +606,12 @@ struct TReportEngine::TImpl {
             }
             const bool memo = p->Is(TCppDBMemo::StaticClass()) && p->Bool(QStringLiteral("Stretch"));
             if (!memo) {
+                if (HoldsInBandSub(p)) {
+                    if (first && p->VisibleNow(ctx)) {
+                        used = std::max(used, PrintRegionInBand(b, p, Left(), y));
+                    }
+                    continue;
+                }
                 if (TRSubReport* sub = InBandSub(p)) {
                     if (first && sub->VisibleNow(ctx)) {
                         const TMicron h = std::max(sub->Height(), RunInBand(sub, 0, 0, false));

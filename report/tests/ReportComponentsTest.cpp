@@ -488,6 +488,41 @@ TEST(ReportSubReports, AChildPrintsInsideItsBandWhichGrowsToHoldIt)
     EXPECT_EQ(r.error, QStringLiteral("Der Unterbericht Posten_Sub passt nicht auf eine Seite."));
 }
 
+// Inside a region on the band a sub-report prints as it does on the band itself: as a child at
+// the region's place, as a section on pages of its own after the band.
+TEST(ReportSubReports, InARegionTheyPrintAsOnTheBand)
+{
+    for (bool kind : {true, false}) {
+        SCOPED_TRACE(kind ? "child" : "section");
+        TSectionReport s;
+        auto* sub = static_cast<TRSubReport*>(s.mgr->FindComponent(QStringLiteral("Posten_Sub")));
+        auto* rahmen = s.band->Add<TCppRegion>(QStringLiteral("Rahmen"));
+        rahmen->SetBounds(0, 5, 120, 5);
+        auto* einzel = rahmen->Add<TRLabel>(QStringLiteral("Marke"));
+        einzel->SetBounds(110, 0, 10, 5);
+        einzel->SetProp(QStringLiteral("Caption"), QStringLiteral("M"));
+        rahmen->AddChild(s.band->TakeChild(sub))->SetProp(QStringLiteral("Top"), 0.0);
+        s.child->SetProp(QStringLiteral("PrinterSetup.Copies"), 1);
+        if (kind)
+            sub->SetProp(QStringLiteral("PrintBehavior"), QStringLiteral("pbChild"));
+        const auto pages = s.Print();
+        if (kind) {
+            ASSERT_EQ(pages.size(), 1u);
+            EXPECT_EQ(TextTops(pages[0]),
+                (std::vector<std::pair<QString, int64_t>>{{QStringLiteral("A"), 10000}, {QStringLiteral("M"), 15000},
+                    {QStringLiteral("A-1"), 15000}, {QStringLiteral("A-2"), 25000}, {QStringLiteral("2"), 35000},
+                    {QStringLiteral("B"), 45000}, {QStringLiteral("M"), 50000}, {QStringLiteral("B-1"), 50000}, {QStringLiteral("1"), 60000}}));
+        } else {
+            const std::vector<QStringList> want = {{QStringLiteral("A"), QStringLiteral("M")},
+                {QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("2")}, {QStringLiteral("B"), QStringLiteral("M")},
+                {QStringLiteral("B-1"), QStringLiteral("1")}};
+            ASSERT_EQ(pages.size(), want.size());
+            for (size_t i = 0; i < want.size(); ++i)
+                EXPECT_EQ(TextsOf(pages[i]), want[i]) << "page " << i + 1;
+        }
+    }
+}
+
 // A child's groups: each group's header before its first row, its footer with the count of its
 // rows after its last, the count starting again with the next group.
 TEST(ReportSubReports, AChildPrintsItsGroupsWithTheirSums)
