@@ -76,10 +76,12 @@ void TfmBuchenD::BefehleEinrichten()
 
 void TfmBuchenD::cbFullScreenClick()
 {
-    // The window the dialog lives in (its own, or the frame that hosts it) changes its size.
-    QWidget* fenster = window();
-    const Qt::WindowStates zustand = fenster->windowState();
-    fenster->setWindowState(cbFullScreen->isChecked() ? zustand | Qt::WindowFullScreen : zustand & ~Qt::WindowFullScreen);
+    // The dialog's own window takes the whole screen; hosted in the main window's work area, its
+    // frame fills that area.
+    QWidget* rahmen = FrameWidget();
+    const Qt::WindowState gross = rahmen == this ? Qt::WindowFullScreen : Qt::WindowMaximized;
+    const Qt::WindowStates zustand = rahmen->windowState();
+    rahmen->setWindowState(cbFullScreen->isChecked() ? zustand | gross : zustand & ~gross);
 }
 
 void TfmBuchenD::miAsiUmbuchungClick()

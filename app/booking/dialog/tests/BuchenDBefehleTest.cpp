@@ -259,7 +259,8 @@ TEST_F(BuchenDBefehle, FsTakesTheWholeScreenAndGivesTheSizeBack)
     ASSERT_NE(dialog->cbFullScreen, nullptr);
     ASSERT_TRUE(dialog->cbFullScreen->isVisible());
     EXPECT_EQ(dialog->cbFullScreen->text(), QStringLiteral("FS"));
-    QWidget* fenster = dialog->window();
+    QWidget* fenster = dialog->FrameWidget();
+    ASSERT_EQ(fenster, dialog.data()) << "the dialog is a window of its own";
     EXPECT_FALSE(fenster->windowState() & Qt::WindowFullScreen);
     QTest::mouseClick(dialog->cbFullScreen, Qt::LeftButton);
     EXPECT_TRUE(dialog->cbFullScreen->isChecked());
