@@ -6,9 +6,7 @@
 
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/balances/tests/XlsxLesen.h"
-#include "datamodel/services/VeltaraUtilsProg.h"
-#include "tests/RecordingDesktop.h"
-#include "tests/TestSupport.h"
+#include "tests/ExportUmgebung.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -19,6 +17,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -390,20 +389,14 @@ protected:
     void SetUp() override
     {
         BuchenD::SetUp();
-        ordnerVorher = ProgExportOrdner;
-        ProgExportOrdner = tmp.path();
-        desktopVorher = SetDesktopLauncher(&desktop);
+        umgebung.emplace();
     }
     void TearDown() override
     {
-        SetDesktopLauncher(desktopVorher);
-        ProgExportOrdner = ordnerVorher;
+        umgebung.reset();
         BuchenD::TearDown();
     }
-    qktest::TempFolder tmp;
-    qktest::RecordingDesktop desktop;
-    TDesktopLauncher* desktopVorher = nullptr;
-    QString ordnerVorher;
+    std::optional<qktest::ExportUmgebung> umgebung;
 };
 
 // Ctrl+T writes the capture journal in the list's shown columns into a new workbook and opens it;
@@ -417,10 +410,10 @@ TEST_F(BuchenDJournalExport, CtrlTWritesTheCaptureJournalIntoANewWorkbookAndOpen
     EXPECT_EQ(dialog->miExportInTabelle->text(), QStringLiteral("Export in &Tabelle"));
 
     buchenDStrg(dialog, Qt::Key_T);
-    const QString datei = QDir(tmp.path()).filePath(QStringLiteral("Buchungserfassung.xlsx"));
-    ASSERT_TRUE(QFileInfo::exists(datei)) << QDir(tmp.path()).entryList().join(u' ').toStdString();
-    ASSERT_EQ(desktop.calls.size(), 1);
-    EXPECT_EQ(desktop.calls[0], (QStringList {QStringLiteral("xdg-open"), datei}));
+    const QString datei = QDir(umgebung->tmp.path()).filePath(QStringLiteral("Buchungserfassung.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(datei)) << QDir(umgebung->tmp.path()).entryList().join(u' ').toStdString();
+    ASSERT_EQ(umgebung->desktop.calls.size(), 1);
+    EXPECT_EQ(umgebung->desktop.calls[0], (QStringList {QStringLiteral("xdg-open"), datei}));
 
     const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
     for (const char* t : {">Belegdatum<", ">Buchungstext<", ">Miete<", ">Strom<", ">R2<", ">15.03.2024<"})
@@ -431,7 +424,7 @@ TEST_F(BuchenDJournalExport, CtrlTWritesTheCaptureJournalIntoANewWorkbookAndOpen
     EXPECT_TRUE(blatt.contains(QStringLiteral("<v>50</v>")));
 
     buchenDStrg(dialog, Qt::Key_T);
-    EXPECT_TRUE(QFileInfo::exists(QDir(tmp.path()).filePath(QStringLiteral("Buchungserfassung_1.xlsx"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(umgebung->tmp.path()).filePath(QStringLiteral("Buchungserfassung_1.xlsx"))));
     EXPECT_TRUE(QFileInfo::exists(datei));
 }
 
@@ -444,7 +437,7 @@ TEST_F(BuchenDJournalExport, ALongJournalIsExportedWholeNotOnlyTheRowsTheListRea
     oeffnen();
     ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), kBuchenDJournalFenster);
     buchenDStrg(dialog, Qt::Key_T);
-    const QString datei = QDir(tmp.path()).filePath(QStringLiteral("Buchungserfassung.xlsx"));
+    const QString datei = QDir(umgebung->tmp.path()).filePath(QStringLiteral("Buchungserfassung.xlsx"));
     ASSERT_TRUE(QFileInfo::exists(datei));
     EXPECT_EQ(XlsxTeil(datei, "xl/worksheets/sheet1.xml").count(QRegularExpression(QStringLiteral("<row "))), n + 1);
     const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
