@@ -5,6 +5,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/MkCListView.h"
+#include "base/schema/XLSExportDatei.h"
 #include "base/controls/MkCtrls.h"
 #include "base/forms/DynImageStore.h"
 #include "base/records/SSMkAccPB.h"
@@ -12,19 +13,9 @@
 #include "base/values/Values.h"
 #include "platform/WaitIndicator.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-
 namespace ListenExport {
 
-QString Zieldatei(const QString& ordner, const QString& tabelle)
-{
-    const QString basis = QDir(ordner).filePath(tabelle.isEmpty() ? QStringLiteral("Export") : tabelle);
-    QString datei = basis + QStringLiteral(".xlsx");
-    for (int i = 1; QFileInfo::exists(datei); ++i)
-        datei = basis + QStringLiteral("_%1.xlsx").arg(i);
-    return datei;
-}
+QString Zieldatei(const QString& ordner, const QString& tabelle) { return XLSExportZieldatei(ordner, tabelle); }
 
 void Installieren()
 {

@@ -10,11 +10,12 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/forms/FormStates.h"
-#include "tests/RecordingDesktop.h"
+#include "tests/ExportUmgebung.h"
 #include "app/balances/tests/XlsxLesen.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFileInfo>
+#include <optional>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 
@@ -31,24 +32,18 @@ protected:
             PersistentFormStates = new TFormStates;
             eigeneZustaende = true;
         }
-        vorherOrdner = ProgExportOrdner;
-        ProgExportOrdner = tmp.path();
-        vorherDesktop = SetDesktopLauncher(&desktop);
+        umgebung.emplace();
     }
     void TearDown() override
     {
-        SetDesktopLauncher(vorherDesktop);
-        ProgExportOrdner = vorherOrdner;
+        umgebung.reset();
         StammFenster::TearDown();
         if (eigeneZustaende) {
             delete PersistentFormStates;
             PersistentFormStates = nullptr;
         }
     }
-    qktest::TempFolder tmp;
-    qktest::RecordingDesktop desktop;
-    TDesktopLauncher* vorherDesktop = nullptr;
-    QString vorherOrdner;
+    std::optional<qktest::ExportUmgebung> umgebung;
     bool eigeneZustaende = false;
 };
 
@@ -63,10 +58,10 @@ TEST_F(ListenExportTest, CtrlTWritesTheListIntoANewSpreadsheetAndOpensIt)
     const QString ersteSpalte = b->lvData->ListColumns().at(0).Caption;
 
     Taste(b->lvData, Qt::Key_T, Qt::ControlModifier);
-    const QString datei = QDir(tmp.path()).filePath(QStringLiteral("Sachkonto.xlsx"));
-    ASSERT_TRUE(QFileInfo::exists(datei)) << QDir(tmp.path()).entryList().join(u' ').toStdString();
-    ASSERT_EQ(desktop.calls.size(), 1);
-    EXPECT_EQ(desktop.calls[0], (QStringList {QStringLiteral("xdg-open"), datei}));
+    const QString datei = QDir(umgebung->tmp.path()).filePath(QStringLiteral("Sachkonto.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(datei)) << QDir(umgebung->tmp.path()).entryList().join(u' ').toStdString();
+    ASSERT_EQ(umgebung->desktop.calls.size(), 1);
+    EXPECT_EQ(umgebung->desktop.calls[0], (QStringList {QStringLiteral("xdg-open"), datei}));
 
     const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
     EXPECT_TRUE(texte.contains(QStringLiteral(">2700<"))) << texte.toStdString();
@@ -77,7 +72,7 @@ TEST_F(ListenExportTest, CtrlTWritesTheListIntoANewSpreadsheetAndOpensIt)
 
     // A second export keeps the first file.
     Taste(b->lvData, Qt::Key_T, Qt::ControlModifier);
-    EXPECT_TRUE(QFileInfo::exists(QDir(tmp.path()).filePath(QStringLiteral("Sachkonto_1.xlsx"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(umgebung->tmp.path()).filePath(QStringLiteral("Sachkonto_1.xlsx"))));
     EXPECT_TRUE(QFileInfo::exists(datei));
 }
 

@@ -252,6 +252,11 @@ QString BuchenDBetragText(Currency c)
 {
     return buchenDBetragText(c);
 }
+
+bool BuchenDBetragLesen(const QString& text, Currency& out)
+{
+    return buchenDBetragLesen(text, out);
+}
 int32_t BuchenDKontoWaehrung(int32_t kontoID)
 {
     return buchenDKontoWaehrung(kontoID);
@@ -2056,6 +2061,7 @@ void TfmBuchenD::BuchungAusfuehren(bool nurAbschluss)
     const int32_t gespeicherterKopf = fHeader ? int32_t(fHeader->fID) : 0;
     const int32_t gespeicherteZeile = fZeile && zeileGespeichert ? int32_t(fZeile->fID) : 0;
     FLocalKorr = false;
+    SplitKontenZurueck();
     if (mifixierteKstKtrZuruecksetzen->isChecked())
         for (QLineEdit* e : {edKstXChg, edKtrXChg, edProfitXChg, edZusatzfeld1, edZusatzfeld2})
             e->clear();
@@ -2364,6 +2370,18 @@ bool TfmBuchenD::DoSaveZeile(bool neuerHeader)
     fZeile->SUST_Entrichtdatum(fUstEntrichtdatum != TDateTime(NullDateTime) ? fUstEntrichtdatum : fHeader->LBelegdatum());
     const bool teilSoll = SeiteNimmtTeil(edSoll);
     const bool teilHaben = SeiteNimmtTeil(edHaben);
+    if (!FSplitEroeffnet) {
+        // The first line of a split keeps its accounts for the voucher after it; a plain line
+        // has nothing to bring back.
+        OrigSplitSoll.reset();
+        OrigSplitHaben.reset();
+        if (!NoSplit()) {
+            if (fSoll->fKonto_ID != 0)
+                OrigSplitSoll = JournalBewegungKopie(*fSoll);
+            if (fHaben->fKonto_ID != 0)
+                OrigSplitHaben = JournalBewegungKopie(*fHaben);
+        }
+    }
     auto kopieSoll = JournalBewegungKopie(*fSoll);
     auto kopieHaben = JournalBewegungKopie(*fHaben);
     try {
@@ -2548,8 +2566,10 @@ void TfmBuchenD::DoPostSaveZeile(bool neuerHeader)
         ZeileZuruecknehmen(!NoSplit());
         throw;
     }
-    fPruefSumme += PruefSummeZeile();
+    const Currency anteil = PruefSummeZeile();
+    fPruefSumme += anteil;
     edPruefSumme->setText(buchenDBetragText(fPruefSumme));
+    SplitErsteZeileMerken(anteil);
 }
 
 // ---------------------------------------------------------------- cancel and reset
@@ -2583,10 +2603,12 @@ void TfmBuchenD::DoCancel()
     }
     if (!QxrLib::FrageJaNein(QStringLiteral("Splitt wirklich abbrechen (und löschen)?")))
         return;
-    // The check sum counted the voucher's first line (gross, net with a counter VAT detail): it
-    // goes with the voucher.
+    // The check sum counted the voucher's first line (gross, net with a counter VAT detail, VAT
+    // of a tax-only line): it goes with the voucher.
     Currency abzug;
-    {
+    if (const int32_t erstID = ErsteSplitZeileID(); erstID != 0 && erstID == fSplitPruefZeile) {
+        abzug = fSplitPruefAnteil;
+    } else {
         TJournalZeile erste;
         erste.GetPB()->SetStatusFilter({4, 9});
         erste.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, 0, 0);

@@ -570,6 +570,17 @@ private:
     bool fKursGesperrt = false;
     // Voucher fields the bookkeeper had fixed before the split took them over.
     QList<QPointer<QWidget>> fVorSplitFixiert;
+    // What the open split's first line added to the check sum, and that line: the stored line no
+    // longer tells whether it was tax-only (its VAT counted) when the split is cancelled.
+    Currency fSplitPruefAnteil;
+    int32_t fSplitPruefZeile = 0;
+    // The movements of the split's first line that had an account: they come back into the
+    // inputs once the voucher is finished, so the main account stands for the next one.
+    std::unique_ptr<TBaseKontoBewegung> OrigSplitSoll, OrigSplitHaben;
+    void SplitErsteZeileMerken(Currency anteil);
+    // The open voucher's first line (by split number), 0 without one.
+    int32_t ErsteSplitZeileID() const;
+    void SplitKontenZurueck();
 
     // ---- exchange rate of the voucher's currency, and tax-only lines
 public:
@@ -613,6 +624,9 @@ public:
     // a split or a correction is being entered.
     void miBuchungszeilenLoeschenClick();
     QPushButton* nbExtras = nullptr;
+    // "FS": the dialog takes the whole screen while it is checked.
+    QCheckBox* cbFullScreen = nullptr;
+    void cbFullScreenClick();
     QMenu* pmExtras = nullptr;
     QAction* miBilanzsumme = nullptr;
     QAction* miBuchungszeilenLoeschen = nullptr;
@@ -673,6 +687,11 @@ private:
     QObject* fSuchListe = nullptr;
     // ---- journal list state
     void JournalListeEinrichten();
+public:
+    // "Export in &Tabelle": the capture journal, in the list's columns, into a new workbook.
+    QAction* miExportInTabelle = nullptr;
+    void miExportInTabelleClick();
+private:
     // Shades the rows from ab on, continuing the row above.
     void JournalSchattieren(int ab);
     // "&Buchungen korrigieren" and its button follow whether the list has a booking.

@@ -22,6 +22,7 @@
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -50,6 +51,15 @@ void TfmBuchenD::BefehleEinrichten()
         }
     ConnectGuarded(nbExtras, &QPushButton::clicked,
                    [this] { pmExtras->popup(nbExtras->mapToGlobal(QPoint(0, nbExtras->height()))); });
+    cbFullScreen = new QCheckBox(QStringLiteral("FS"), this);
+    cbFullScreen->setObjectName(QStringLiteral("cbFullScreen"));
+    cbFullScreen->setFocusPolicy(Qt::NoFocus);
+    for (int i = 0; layout() && i < layout()->count(); ++i)
+        if (auto* zeile = qobject_cast<QBoxLayout*>(layout()->itemAt(i)->layout()); zeile && zeile->indexOf(nbExtras) >= 0) {
+            zeile->insertWidget(zeile->indexOf(nbExtras), cbFullScreen);
+            break;
+        }
+    ConnectGuarded(cbFullScreen, &QCheckBox::toggled, [this] { cbFullScreenClick(); });
 
     const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
     ASIUmbBelegart = ini->ReadString(QStringLiteral("Umbuchung"), QStringLiteral("Belegart"), QString());
@@ -62,6 +72,16 @@ void TfmBuchenD::BefehleEinrichten()
     miAsiUmbuchung->setEnabled(!ASIUmbBelegart.isEmpty());
     addAction(miAsiUmbuchung);
     ConnectGuarded(miAsiUmbuchung, &QAction::triggered, [this] { miAsiUmbuchungClick(); });
+}
+
+void TfmBuchenD::cbFullScreenClick()
+{
+    // The dialog's own window takes the whole screen; hosted in the main window's work area, its
+    // frame fills that area.
+    QWidget* rahmen = FrameWidget();
+    const Qt::WindowState gross = rahmen == this ? Qt::WindowFullScreen : Qt::WindowMaximized;
+    const Qt::WindowStates zustand = rahmen->windowState();
+    rahmen->setWindowState(cbFullScreen->isChecked() ? zustand | gross : zustand & ~gross);
 }
 
 void TfmBuchenD::miAsiUmbuchungClick()

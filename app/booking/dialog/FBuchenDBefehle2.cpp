@@ -68,14 +68,14 @@ public:
     TJournalList liste;
 };
 
-void buchenDNichtVerfuegbar(QString caption)
+} // namespace
+
+void BuchenDNichtVerfuegbar(QString caption)
 {
     caption.remove(u'&');
     UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption),
                             mtInformation, mbOKOnly, 0);
 }
-
-} // namespace
 
 void TfmBuchenD::Befehle2Einrichten()
 {
@@ -138,7 +138,7 @@ void TfmBuchenD::miinJournalsucheanzeigenClick()
         return;
     const auto& anzeigen = JournalSucheErgebnisAnzeigen();
     if (!anzeigen) {
-        buchenDNichtVerfuegbar(miinJournalsucheanzeigen->text());
+        BuchenDNichtVerfuegbar(miinJournalsucheanzeigen->text());
         return;
     }
     TBaseJournalZeile z;
@@ -178,7 +178,7 @@ void TfmBuchenD::SpeichernKore1Click()
 {
     // Without the cost-accounting window a save "with cost accounting" would silently be a plain one.
     if (!BuchenDDialoge().KoreErfassen) {
-        buchenDNichtVerfuegbar(SpeichernKore1->text());
+        BuchenDNichtVerfuegbar(SpeichernKore1->text());
         return;
     }
     drotzdemKore = true;

@@ -8,6 +8,9 @@
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/schema/XLSExportDatei.h"
+#include "base/schema/XLSExportIntf.h"
+#include "base/utils/DivUtils.h"
 #include "base/values/SysFormat.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -20,6 +23,7 @@
 #include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -145,6 +149,37 @@ struct TBuchenDJSchluessel {
     int32_t kopf = 0, sort = 0, id = 0;
 };
 
+// The capture journal of the fiscal year read through one line record: the user's own lines, or
+// those of all users.
+struct TBuchenDErfassung {
+    TJournalZeile& z;
+    int32_t benutzer;
+    bool alle;
+    int32_t jahrID;
+    void setzen(TJournalart art, const TBuchenDJSchluessel& s)
+    {
+        if (alle)
+            z.SetKeyErfassungsjournal_Alle(false, jahrID, art, s.kopf, s.sort, s.id);
+        else
+            z.SetKeyErfassungsjournal(false, jahrID, benutzer, art, s.kopf, s.sort, s.id);
+    }
+    bool drin() const
+    {
+        return z.GetPB()->status() == 0 && !z.fVerarbeitet && z.fBuchungsjahr_ID == jahrID
+            && (alle || z.fBenutzer_ID == benutzer) && z.LJournalart_Nr() <= jaKore;
+    }
+};
+
+// An amount column's text as a number for the spreadsheet; other texts stay texts.
+QVariant buchenDJZelle(int spalte, const QString& text)
+{
+    Currency betrag;
+    if ((spalte == jsNetto || spalte == jsMwst || spalte == jsBrutto) && !text.trimmed().isEmpty()
+        && BuchenDBetragLesen(text, betrag))
+        return betrag.ToDouble();
+    return text;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -208,6 +243,12 @@ void TfmBuchenD::JournalListeEinrichten()
     miAktualisieren->setObjectName(QStringLiteral("miAktualisieren"));
     miAktualisieren->setVisible(false);
     ConnectGuarded(miAktualisieren, &QAction::triggered, [this] { miAktualisierenClick(); });
+    miExportInTabelle = pmDetail->addAction(QStringLiteral("Export in &Tabelle"));
+    miExportInTabelle->setObjectName(QStringLiteral("miExportInTabelle"));
+    miExportInTabelle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    miExportInTabelle->setShortcutContext(Qt::WindowShortcut);
+    addAction(miExportInTabelle);
+    ConnectGuarded(miExportInTabelle, &QAction::triggered, [this] { miExportInTabelleClick(); });
     miKorrigiereZeile = pmDetail->addAction(QStringLiteral("ko&rrigiere diese Zeile"));
     miKorrigiereZeile->setObjectName(QStringLiteral("miKorrigiereZeile"));
     ConnectGuarded(miKorrigiereZeile, &QAction::triggered, [this] { lvJournalDblClick(); });
@@ -325,16 +366,9 @@ void TfmBuchenD::UpdateListView(bool browseLast, int32_t lastJZ)
 
     TJournalZeile z;
     z.GetPB()->SetStatusFilter({4, 9});
-    auto schluesselSetzen = [&](TJournalart art, const TBuchenDJSchluessel& s) {
-        if (alle)
-            z.SetKeyErfassungsjournal_Alle(false, jahrID, art, s.kopf, s.sort, s.id);
-        else
-            z.SetKeyErfassungsjournal(false, jahrID, benutzer, art, s.kopf, s.sort, s.id);
-    };
-    auto imJournal = [&] {
-        return z.GetPB()->status() == 0 && !z.fVerarbeitet && z.fBuchungsjahr_ID == jahrID
-            && (alle || z.fBenutzer_ID == benutzer) && z.LJournalart_Nr() <= jaKore;
-    };
+    TBuchenDErfassung erfassung {z, benutzer, alle, jahrID};
+    auto schluesselSetzen = [&](TJournalart art, const TBuchenDJSchluessel& s) { erfassung.setzen(art, s); };
+    auto imJournal = [&] { return erfassung.drin(); };
 
     // The anchor: the line asked for, else the end of the journal.
     TBuchenDJSchluessel anker {INT_MAX, INT_MAX, INT_MAX};
@@ -834,4 +868,49 @@ void TfmBuchenD::lvJournalKeyDown(QKeyEvent* e)
     // Ctrl+Up stays in the list; Ctrl+Down returns to the entry.
     if (e->key() == Qt::Key_Down)
         SetActiveControl(fPrevControl && CanFocus(fPrevControl) ? fPrevControl.data() : static_cast<QWidget*>(edBelegdatum));
+}
+
+// ---------------------------------------------------------------- export
+
+void TfmBuchenD::miExportInTabelleClick()
+{
+    IXLSExportFactory* fabrik = glbXLSExportFactory();
+    if (!fabrik) {
+        BuchenDNichtVerfuegbar(miExportInTabelle->text());
+        return;
+    }
+    if (!AktBuchungsJahr || !dbMandant)
+        return;
+    // The columns as the list shows them, in their order; the rows are the whole capture
+    // journal, not only those the list has read.
+    QList<int> spalten;
+    QHeaderView* kopf = lvJournal->header();
+    for (int v = 0; v < kopf->count(); ++v)
+        if (const int s = kopf->logicalIndex(v); !kopf->isSectionHidden(s) && kopf->sectionSize(s) > 0)
+            spalten << s;
+    std::unique_ptr<IXLSExport> tabelle = fabrik->CreateXlsExport();
+    for (int c = 0; c < spalten.size(); ++c)
+        tabelle->AddCell(1, c + 1, lvJournal->headerItem()->text(spalten[c]), QString());
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    TBuchenDErfassung erfassung {z, buchenDJAngemeldet(), cbAlleBenutzerBuchungen->isChecked(), int32_t(AktBuchungsJahr->fID)};
+    int32_t zeile = 1;
+    erfassung.setzen(jaFibu, {});
+    for (z.GetPB()->Get(9); erfassung.drin(); z.GetPB()->Next()) {
+        z.ClearCache();
+        if (!ErfassungFiltern(z))
+            continue;
+        ++zeile;
+        buchenDJKopfVergessen();
+        for (int c = 0; c < spalten.size(); ++c)
+            tabelle->AddCell(zeile, c + 1, buchenDJZelle(spalten[c], lvJournalGetText(z, spalten[c])), QString());
+    }
+    buchenDJKopfVergessen();
+    const QString datei = XLSExportZieldatei(ProgExportOrdner, QStringLiteral("Buchungserfassung"));
+    QFile f(datei);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(datei, f.errorString()));
+    tabelle->WriteToStream(f);
+    f.close();
+    OpenDoc(datei);
 }

@@ -30,6 +30,10 @@ constexpr int kBuchenDRolleGezeichnet = 0x0103;
 constexpr int kBuchenDRolleGruppe = 0x0104;
 
 QString BuchenDBetragText(Currency c);
+// An amount as typed or shown ("1.234,56", "1234.56"); false when the text is none.
+bool BuchenDBetragLesen(const QString& text, Currency& out);
+// The message of a command whose part of the program is not there yet (caption without its '&').
+void BuchenDNichtVerfuegbar(QString caption);
 // The currency an account is kept in (0: none of its own or the account is gone).
 int32_t BuchenDKontoWaehrung(int32_t kontoID);
 // Whether a currency counts as foreign (an unreadable one does).

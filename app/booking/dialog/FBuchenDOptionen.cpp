@@ -111,10 +111,7 @@ void TfmBuchenD::VorschlagBefehleAnpassen()
 void TfmBuchenD::miZahlungsVorschlagClick(QAction* befehl)
 {
     // The proposal browses that book a payment run come with a later part of the program.
-    QString caption = befehl->text();
-    caption.remove(u'&');
-    UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption), mtInformation,
-                            mbOKOnly, 0);
+    BuchenDNichtVerfuegbar(befehl->text());
 }
 
 void TfmBuchenD::OptionenUebertragen(bool laden)

@@ -392,14 +392,8 @@ void TfmBuchenD::NullbetragPruefen()
 Currency TfmBuchenD::PruefSummeZeile()
 {
     // Within an open split only the voucher's first line counts.
-    if (!NoSplit() && FSplitEroeffnet) {
-        TBaseJournalZeile erste;
-        erste.GetPB()->SetStatusFilter({4, 9});
-        erste.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, 0, 0);
-        erste.GetPB()->Get(9);
-        if (erste.GetPB()->status() != 0 || erste.fJouHead_ID != fHeader->fID || erste.fID != fZeile->fID)
-            return Currency();
-    }
+    if (!NoSplit() && FSplitEroeffnet && ErsteSplitZeileID() != fZeile->fID)
+        return Currency();
     if (isNurSteuer)
         return beMwst->Betrag().LBetragPrimaer();
     bool gegenUVA = false;

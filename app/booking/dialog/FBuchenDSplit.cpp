@@ -3,6 +3,7 @@
 // header stays stored and locked in between; cancelling removes the whole voucher.
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/masterdata/BetragEingabe.h"
 
 #include "app/services/QxrLib.h"
@@ -262,4 +263,50 @@ void TfmBuchenD::SplitOffenHalten()
         SplitWeh = weh;
         SplitKurs = BuchungsKurs();
     }
+}
+
+int32_t TfmBuchenD::ErsteSplitZeileID() const
+{
+    if (!fHeader || fHeader->fID == 0)
+        return 0;
+    TBaseJournalZeile erste;
+    erste.GetPB()->SetStatusFilter({4, 9});
+    erste.SetKeyJouHeadIDinSplittNummerID(fHeader->fID, 0, 0);
+    erste.GetPB()->Get(9);
+    return erste.GetPB()->status() == 0 && erste.fJouHead_ID == fHeader->fID ? int32_t(erste.fID) : 0;
+}
+
+void TfmBuchenD::SplitErsteZeileMerken(Currency anteil)
+{
+    if (NoSplit() || !fZeile || fZeile->fID == 0 || ErsteSplitZeileID() != fZeile->fID)
+        return;
+    fSplitPruefZeile = fZeile->fID;
+    fSplitPruefAnteil = anteil;
+}
+
+void TfmBuchenD::SplitKontenZurueck()
+{
+    if (!NoSplit() || FSplitEroeffnet || (!OrigSplitSoll && !OrigSplitHaben))
+        return;
+    const struct {
+        std::unique_ptr<TBaseKontoBewegung>& kopie;
+        QLineEdit* feld;
+        QLineEdit* gegen;
+    } seiten[] = {{OrigSplitSoll, edSoll, edHaben}, {OrigSplitHaben, edHaben, edSoll}};
+    for (const auto& s : seiten) {
+        if (!s.kopie)
+            continue;
+        // The same account on the other side would book against itself: it stays out.
+        const auto gegen = KontoZu(s.gegen);
+        const QString text = gegen && gegen->fID == s.kopie->fKonto_ID ? QString() : BuchenDKtonr(s.kopie->fKonto_ID);
+        // The end of the split put the focus into the empty field: the account comes back, it is
+        // not typed, so the field is left before it shows it.
+        if (s.feld->hasFocus())
+            SetActiveControl(edBelegdatum);
+        fSetzt = true;
+        s.feld->setText(text);
+        fSetzt = false;
+    }
+    OrigSplitSoll.reset();
+    OrigSplitHaben.reset();
 }

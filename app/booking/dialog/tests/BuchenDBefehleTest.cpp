@@ -250,3 +250,22 @@ TEST_F(BuchenDBefehle, RemovingEnteredLinesWaitsForTheVoucherBeingTyped)
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
     EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 0);
 }
+
+// "FS" lets the dialog's window take the whole screen, and gives it its own size back; the entry
+// goes on where it was.
+TEST_F(BuchenDBefehle, FsTakesTheWholeScreenAndGivesTheSizeBack)
+{
+    oeffnen();
+    ASSERT_NE(dialog->cbFullScreen, nullptr);
+    ASSERT_TRUE(dialog->cbFullScreen->isVisible());
+    EXPECT_EQ(dialog->cbFullScreen->text(), QStringLiteral("FS"));
+    QWidget* fenster = dialog->FrameWidget();
+    ASSERT_EQ(fenster, dialog.data()) << "the dialog is a window of its own";
+    EXPECT_FALSE(fenster->windowState() & Qt::WindowFullScreen);
+    QTest::mouseClick(dialog->cbFullScreen, Qt::LeftButton);
+    EXPECT_TRUE(dialog->cbFullScreen->isChecked());
+    EXPECT_TRUE(fenster->windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edBelegdatum) << "the box does not take the focus from the entry";
+    QTest::mouseClick(dialog->cbFullScreen, Qt::LeftButton);
+    EXPECT_FALSE(fenster->windowState() & Qt::WindowFullScreen);
+}

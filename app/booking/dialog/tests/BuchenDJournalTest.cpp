@@ -5,12 +5,19 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/balances/tests/XlsxLesen.h"
+#include "tests/ExportUmgebung.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -374,3 +381,68 @@ TEST_F(BuchenDJournal, ALongSessionKeepsTheListWithinTwiceItsWindowAndItsShading
     for (int i = 0; i < n; ++i)
         ASSERT_EQ(bjZeile(i)->background(jsBelegNr).color() == ungerade, dialog->lvJournalGetIsOdd(i)) << i;
 }
+
+namespace {
+
+class BuchenDJournalExport : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        umgebung.emplace();
+    }
+    void TearDown() override
+    {
+        umgebung.reset();
+        BuchenD::TearDown();
+    }
+    std::optional<qktest::ExportUmgebung> umgebung;
+};
+
+// Ctrl+T writes the capture journal in the list's shown columns into a new workbook and opens it;
+// amounts are numbers there, and a second export keeps the first file.
+TEST_F(BuchenDJournalExport, CtrlTWritesTheCaptureJournalIntoANewWorkbookAndOpensIt)
+{
+    oeffnen();
+    alleTippen({{"15032024", "1", "R1", "2800", "4000", "50", "Miete"}, {"16032024", "1", "R2", "2800", "4000", "70,5", "Strom"}});
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 2);
+    EXPECT_TRUE(dialog->pmDetail->actions().contains(dialog->miExportInTabelle));
+    EXPECT_EQ(dialog->miExportInTabelle->text(), QStringLiteral("Export in &Tabelle"));
+
+    buchenDStrg(dialog, Qt::Key_T);
+    const QString datei = QDir(umgebung->tmp.path()).filePath(QStringLiteral("Buchungserfassung.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(datei)) << QDir(umgebung->tmp.path()).entryList().join(u' ').toStdString();
+    ASSERT_EQ(umgebung->desktop.calls.size(), 1);
+    EXPECT_EQ(umgebung->desktop.calls[0], (QStringList {QStringLiteral("xdg-open"), datei}));
+
+    const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
+    for (const char* t : {">Belegdatum<", ">Buchungstext<", ">Miete<", ">Strom<", ">R2<", ">15.03.2024<"})
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(t))) << t << " in " << texte.toStdString();
+    const QString blatt = XlsxTeil(datei, "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(blatt.count(QRegularExpression(QStringLiteral("<row "))), 3) << "the captions and both lines";
+    EXPECT_TRUE(blatt.contains(QStringLiteral("<v>70.5</v>"))) << blatt.toStdString();
+    EXPECT_TRUE(blatt.contains(QStringLiteral("<v>50</v>")));
+
+    buchenDStrg(dialog, Qt::Key_T);
+    EXPECT_TRUE(QFileInfo::exists(QDir(umgebung->tmp.path()).filePath(QStringLiteral("Buchungserfassung_1.xlsx"))));
+    EXPECT_TRUE(QFileInfo::exists(datei));
+}
+
+// The list reads only the rows around its view; the export takes the whole capture journal.
+TEST_F(BuchenDJournalExport, ALongJournalIsExportedWholeNotOnlyTheRowsTheListRead)
+{
+    const int n = kBuchenDJournalFenster + 5;
+    for (int i = 0; i < n; ++i)
+        belegGespeichert(QByteArray("L").append(QByteArray::number(i)).constData(), {{bank, erloes, "1"}});
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), kBuchenDJournalFenster);
+    buchenDStrg(dialog, Qt::Key_T);
+    const QString datei = QDir(umgebung->tmp.path()).filePath(QStringLiteral("Buchungserfassung.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(datei));
+    EXPECT_EQ(XlsxTeil(datei, "xl/worksheets/sheet1.xml").count(QRegularExpression(QStringLiteral("<row "))), n + 1);
+    const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
+    EXPECT_TRUE(texte.contains(QStringLiteral(">L0<"))) << "the first line, which the list did not read";
+    EXPECT_TRUE(texte.contains(QStringLiteral(">L%1<").arg(n - 1)));
+}
+
+} // namespace

@@ -29,6 +29,8 @@ protected:
         splitKopf();
         buchenDTaste(dialog, Qt::Key_F2);
         ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+        // The field may still show the main account of the voucher before: it is typed over.
+        buchenDStrg(dialog, Qt::Key_A);
         splitFeld(QString::fromLatin1(haupt));
         // A foreign main account takes the amount in its own currency, on the second line.
         ASSERT_EQ(QApplication::focusWidget(), dialog->isMitFremdWaehrung ? TfmBuchenD::ZweiteZeile(dialog->beBrutto)
@@ -506,4 +508,74 @@ TEST_F(BuchenDSplit, CancellingASplitOnAVatMainAccountTakesItsGrossOutOfTheCheck
     EXPECT_FALSE(dialog->SplitEroeffnet());
     EXPECT_EQ(buchenDBestand().koepfe, 0);
     EXPECT_EQ(dialog->PruefSumme(), Currency());
+}
+
+// A tax-only main line is counted in the check sum by its VAT, not by the gross amount its stored
+// line carries: cancelling the split takes out what the line added, and the sum of the vouchers
+// booked before stays.
+TEST_F(BuchenDSplit, CancellingASplitOnATaxOnlyMainLineLeavesTheCheckSumAsItWasBefore)
+{
+    steuerStammdaten();
+    kontoVon(einfuhrSammelkonto("2510", false));
+    oeffnen();
+    tippen({"14032024", "1", "R1", "2800", "4000", "50", "Vorher"});
+    ASSERT_EQ(dialog->PruefSumme(), C("50"));
+    splitKopf();
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    buchenDStrg(dialog, Qt::Key_A);
+    splitFeld(QStringLiteral("2510"));
+    ASSERT_TRUE(dialog->isNurSteuer);
+    buchenDTippen(dialog, QStringLiteral("20"));
+    for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edText; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    splitFeld(QStringLiteral("Einfuhr"));
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    ASSERT_EQ(buchenDBestand().koepfe, 2);
+
+    ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrYes);
+    buchenDTaste(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
+    EXPECT_EQ(dialog->PruefSumme(), C("50"));
+    EXPECT_EQ(dialog->edPruefSumme->text(), QStringLiteral("50,00"));
+}
+
+// Once a split voucher is finished its main account comes back into its field, so that the next
+// voucher books against it again; the counter account of the last line stays as it was.
+TEST_F(BuchenDSplit, AfterASplitVoucherItsMainAccountStandsForTheNextVoucher)
+{
+    oeffnen();
+    splitErsteZeile("2800", "300");
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    splitFeld(QStringLiteral("4000"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("Alles"));
+    ASSERT_FALSE(dialog->SplitEroeffnet());
+    ASSERT_EQ(buchenDBestand(), (BuchenDBestand {1, 2, 2, 2, 0}));
+
+    EXPECT_EQ(dialog->edHaben->text(), QStringLiteral("2800"));
+    EXPECT_EQ(dialog->edSoll->text(), QStringLiteral("4000"));
+    EXPECT_TRUE(dialog->edHaben->isEnabled());
+    EXPECT_TRUE(splitTab(dialog->edHaben));
+
+    // The next voucher, typed through its fields, books the carried accounts.
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    for (const char* f : {"16032024", "1", "S2", ""})
+        splitFeld(QString::fromLatin1(f));
+    for (int i = 0; i < 4 && QApplication::focusWidget() != buchenDZeile(dialog->beBrutto); ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), buchenDZeile(dialog->beBrutto));
+    splitFeld(QStringLiteral("40"));
+    splitFeld(QStringLiteral("Danach"));
+    ASSERT_EQ(buchenDBestand().koepfe, 2);
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    std::map<std::pair<int32_t, bool>, Currency> jeSeite;
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        jeSeite[{int32_t(m.fKonto_ID), bool(m.fSollbuchung)}] += Currency(m.fNetto_KB);
+    EXPECT_EQ((jeSeite[{bank, false}]), C("340"));
+    EXPECT_EQ((jeSeite[{erloes, true}]), C("340"));
 }

@@ -1,0 +1,7 @@
+#pragma once
+// Where a list goes when it is exported into a spreadsheet: a new file in the export folder,
+// named after the list; a workbook written before (perhaps still open) is never overwritten.
+
+#include <QtCore/QString>
+
+QString XLSExportZieldatei(const QString& ordner, const QString& name);
