@@ -1,3 +1,8 @@
+// The rights mode of every window, as the program's start installs it: restricted components
+// take the colours of the control style and its overlay pictures.
+
+#include "app/program/Programm.h"
+
 #include "base/controls/CCtrlsStyle.h"
 #include "base/controls/FormHooks.h"
 #include "base/forms/Security.h"
@@ -8,7 +13,9 @@ namespace {
 
 TEST(FormHooks, RightsModeTakesTheStyleColoursAndOverlayPictures)
 {
-    InstallControlFormHooks();
+    Programm::Installieren();
+    ASSERT_TRUE(SecurityStyleColor) << "the start installs the style's colours";
+    ASSERT_TRUE(SecurityOverlayPicture) << "the start installs the overlay pictures";
     EXPECT_EQ(RestrictionColor(crNone), ColorToQColor(clSecEnabled()));
     EXPECT_EQ(RestrictionColor(crDisabled), ColorToQColor(clSecDisabled()));
     EXPECT_EQ(RestrictionColor(crHidden), ColorToQColor(clSecHidden()));
@@ -18,6 +25,7 @@ TEST(FormHooks, RightsModeTakesTheStyleColoursAndOverlayPictures)
         EXPECT_FALSE(SecurityOverlayPicture(r).isNull()) << int(r);
         EXPECT_EQ(SecurityOverlayPicture(r).size(), CCtrlsResourceBitmap(17 + int(r)).size());
     }
+    Programm::Entfernen();
     SecurityStyleColor = nullptr;
     SecurityOverlayPicture = nullptr;
 }
