@@ -1,11 +1,14 @@
-// The rights mode of every window, as the program's start installs it: restricted components
-// take the colours of the control style and its overlay pictures.
+// What every window gets from the program's start: restricted components take the colours of
+// the control style and its overlay pictures, and the rich-text controls one spell checker.
 
 #include "app/program/Programm.h"
 
 #include "base/controls/CCtrlsStyle.h"
 #include "base/controls/FormHooks.h"
+#include "base/dialogs/Hunspellchecker.h"
 #include "base/forms/Security.h"
+
+#include <QtCore/QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,24 @@ TEST(FormHooks, RightsModeTakesTheStyleColoursAndOverlayPictures)
     Programm::Entfernen();
     SecurityStyleColor = nullptr;
     SecurityOverlayPicture = nullptr;
+}
+
+TEST(FormHooks, TheStartInstallsOneSpellCheckerForTheRichTextControls)
+{
+    Programm::Installieren();
+    auto installed = std::dynamic_pointer_cast<THunspellchecker>(TSpellchecker::GetIt());
+    ASSERT_NE(installed, nullptr);
+    Programm::Entfernen();
+    Programm::Installieren();
+    EXPECT_EQ(TSpellchecker::GetIt(), installed) << "one checker per process";
+    QString aff, dic;
+    if (THunspellchecker::FindDictionary(QCoreApplication::applicationDirPath(), {QStringLiteral("/usr/share/hunspell")}, aff, dic)) {
+        EXPECT_TRUE(installed->IsReady());
+        EXPECT_FALSE(installed->CheckWord(QStringLiteral("Buchhaltnug")));
+    }
+    Programm::Entfernen();
+    THunspellchecker::Finit();
+    EXPECT_EQ(TSpellchecker::GetIt(), nullptr);
 }
 
 } // namespace

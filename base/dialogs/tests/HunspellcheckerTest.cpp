@@ -148,19 +148,3 @@ TEST_F(HunspellcheckerTest, TypedMisspeltWordIsMarkedAndReplacedFromSuggestions)
     EXPECT_FALSE(e->GetText().contains("\\highlight"));
 }
 
-TEST_F(HunspellcheckerTest, InstalledCheckerServesTheRichTextControls)
-{
-    InstallEditorDialogs(folder.path());
-    auto installed = std::dynamic_pointer_cast<THunspellchecker>(TSpellchecker::GetIt());
-    ASSERT_NE(installed, nullptr);
-    InstallEditorDialogs(folder.path());
-    EXPECT_EQ(TSpellchecker::GetIt(), installed) << "one checker per process";
-    EXPECT_EQ(installed->UserDicPath().left(folder.path().size()), folder.path());
-    QString aff, dic;
-    if (THunspellchecker::FindDictionary(QCoreApplication::applicationDirPath(), kHunspellSystemFolders, aff, dic)) {
-        EXPECT_TRUE(installed->IsReady());
-        EXPECT_FALSE(installed->CheckWord(QStringLiteral("Buchhaltnug")));
-    }
-    THunspellchecker::Finit();
-    EXPECT_EQ(TSpellchecker::GetIt(), nullptr);
-}
