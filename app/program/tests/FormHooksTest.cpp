@@ -1,14 +1,22 @@
 // What every window gets from the program's start: restricted components take the colours of
-// the control style and its overlay pictures, and the rich-text controls one spell checker.
+// the control style and its overlay pictures, the rich-text controls one spell checker, and the
+// calculator and the list dialogs the formula editor.
 
 #include "app/program/Programm.h"
 
 #include "base/controls/CCtrlsStyle.h"
 #include "base/controls/FormHooks.h"
+#include "base/controls/tests/ControlsTestSupport.h"
+#include "base/dialogs/FormelEditor.h"
+#include "base/dialogs/ListDialogs.h"
+#include "base/forms/FCalculator.h"
+#include "base/values/Formula.h"
 #include "base/dialogs/Hunspellchecker.h"
 #include "base/forms/Security.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +57,50 @@ TEST(FormHooks, TheStartInstallsOneSpellCheckerForTheRichTextControls)
     Programm::Entfernen();
     THunspellchecker::Finit();
     EXPECT_EQ(TSpellchecker::GetIt(), nullptr);
+}
+
+class FormelEditorHooks : public ctltest::ControlsFixture {
+protected:
+    void SetUp() override
+    {
+        ControlsFixture::SetUp();
+        Programm::Installieren();
+    }
+    void TearDown() override
+    {
+        Programm::Entfernen();
+        CalcFormulaEditor = nullptr;
+        ListFormulaEditor = nullptr;
+        EXPECT_EQ(ui.Pending(), 0) << "dialogs expected but not shown";
+        ControlsFixture::TearDown();
+    }
+};
+
+TEST_F(FormelEditorHooks, CalculatorAndListDialogsReachTheEditor)
+{
+    std::unique_ptr<TfmCalculator> calc(TFormBase::CreateForm<TfmCalculator>());
+    calc->show();
+    calc->edResult->setText(QStringLiteral("1+2"));
+    ui.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        EXPECT_EQ(ed->meExpression->toPlainText(), QStringLiteral("= 1+2")) << "the calculator's line as an expression";
+        ed->meExpression->setFocus();
+        ed->meExpression->selectAll();
+        Key(ed->meExpression, Qt::Key_Delete);
+        Type(ed->meExpression, QStringLiteral("= 2 * 21"));
+        ed->btOk->click();
+    });
+    calc->btFormula->click();
+    EXPECT_EQ(calc->edResult->text(), QStringLiteral("2 * 21")) << "back as the calculator's bare expression";
+    calc->Evaluate();
+    EXPECT_EQ(calc->edResult->text(), QStringLiteral("42"));
+
+    ASSERT_TRUE(ListFormulaEditor);
+    TFormula formula;
+    QString text = QStringLiteral("= 1");
+    ui.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) { static_cast<TfmExprEd*>(f)->btAbbrechen->click(); });
+    EXPECT_FALSE(ListFormulaEditor(calc->edResult, formula, text));
+    EXPECT_EQ(text, QStringLiteral("= 1")) << "a cancelled editor changes nothing";
 }
 
 } // namespace
