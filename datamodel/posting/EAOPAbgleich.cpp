@@ -38,27 +38,34 @@ void EAOPHeaderAbgleichen(int32_t eaopHeaderID, TOPBewegung& bewegung, bool inse
         return;
     TEAOPHeaderEx doc;
     doc.Load(kopf, true);
+    // The line that mirrors this movement already, if any.
+    TEAOPBewegungEx* bisher = nullptr;
+    for (TEAOPBewegungEx* z : doc.GetEAOPBewegungen())
+        if (z->IsAlive() && z->GetRec().fOPBewegung_ID == bewegung.fID) {
+            bisher = z;
+            break;
+        }
+    const TEAOPBewegungArt art = bewegung.LBuchvorgang_Nr() == bvSkonto ? oaSkonto : oaZahlung;
+    // A line of another kind goes; the movement comes back as a line of its own kind.
+    if (bisher && (!insert || bisher->GetRec().LEAOPBewegungArt_Nr() != art)) {
+        bisher->Delete();
+        bisher = nullptr;
+    }
     if (insert) {
-        const TEAOPBewegungArt art = bewegung.LBuchvorgang_Nr() == bvSkonto ? oaSkonto : oaZahlung;
-        TEAOPBewegungEx& z = doc.AddBewegung();
+        TEAOPBewegungEx& z = bisher ? *bisher : doc.AddBewegung();
         TEAOPBewegung& r = z.GetRec();
-        r.SEAOPBewegungArt_Nr(art);
-        r.fPosIndex = naechstePosition(doc, art);
+        if (!bisher) {
+            r.SEAOPBewegungArt_Nr(art);
+            r.fPosIndex = naechstePosition(doc, art);
+            r.fMenge = Currency(1);
+            r.fPreisPro = Currency(1);
+            r.fOPBewegung_ID = bewegung.fID;
+        }
         r.SBelegdatum(bewegung.LBelegdatum());
         r.SBelegnummer(bewegung.LBelegnummer());
-        r.fMenge = Currency(1);
-        r.fPreisPro = Currency(1);
         r.fHauptkonto_ID = zeilenKonto(bewegung, kopf);
         z.GetNettoMwstMgr().SetNetto(Currency(bewegung.fBetrag_Euro));
         z.RestoreFromNettoMwstMgr();
-        r.fOPBewegung_ID = bewegung.fID;
-    } else {
-        TEAOPBewegungExList& zeilen = doc.GetEAOPBewegungen();
-        for (TEAOPBewegungEx* z : zeilen)
-            if (z->IsAlive() && z->GetRec().fOPBewegung_ID == bewegung.fID) {
-                z->Delete();
-                break;
-            }
     }
     doc.Save(TDateTime::Now());
 }

@@ -6,7 +6,7 @@
 
 class TOPBewegung;
 
-// Adds (insert) or removes the document line of the movement and saves the document in the
-// caller's transaction; a document that cannot be saved raises, so the movement is not written
+// Adds or brings up to date (insert) or removes the document line of the movement and saves the
+// document in the caller's transaction; a document that cannot be saved raises, so the movement is not written
 // without it.
 void EAOPHeaderAbgleichen(int32_t eaopHeaderID, TOPBewegung& bewegung, bool insert);

@@ -1,6 +1,7 @@
 // The cash-basis document of an open item follows the item: a payment and a discount written on
-// the item become lines of the document (with the program's own wiring), a removed movement takes
-// its line away, and a document that cannot be saved takes the movement back with it.
+// the item become lines of the document (with the program's own wiring), a changed movement
+// changes its line, a removed one takes it away, and a document that cannot be saved takes the
+// movement back with it.
 
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
@@ -169,6 +170,41 @@ TEST_F(EAOPAbgleich, ARemovedMovementTakesItsLineAway)
     EXPECT_EQ(l[0].art, oaSkonto) << "the discount's line stays with its movement";
     EXPECT_FALSE(dokument()->fBezahlt);
     EXPECT_EQ(Currency(dokument()->fSummeAusgleich), C("-20"));
+}
+
+TEST_F(EAOPAbgleich, AChangedMovementKeepsItsLineInStep)
+{
+    const int32_t zahlung = zahlen("Z1", "100", nullptr);
+    ASSERT_NE(zahlung, 0);
+    TOPBewegung b;
+    ASSERT_TRUE(OPLiesID(b, zahlung));
+    b.fBetrag = b.fBetrag_Euro = b.fBetrag_Fremd = C("-120");
+    b.SBelegnummer(QStringLiteral("Z1a"));
+    gebucht([&] { b.GetPB()->Update(); });
+    auto l = linien();
+    ASSERT_EQ(l.size(), 1u) << "the line is brought up to date, not added again";
+    EXPECT_EQ(l[0].netto, C("-120"));
+    EXPECT_EQ(l[0].nummer, QStringLiteral("Z1a"));
+    EXPECT_EQ(l[0].pos, 1);
+    EXPECT_TRUE(dokument()->fBezahlt);
+
+    // The item's origin was never a line of the document, and a change makes it none.
+    const std::vector<int32_t> ursprung = bewegungen(bvOhneZahlung);
+    ASSERT_EQ(ursprung.size(), 1u);
+    TOPBewegung u;
+    ASSERT_TRUE(OPLiesID(u, ursprung[0]));
+    u.SBelegnummer(QStringLiteral("R-neu"));
+    gebucht([&] { u.GetPB()->Update(); });
+    EXPECT_EQ(linien().size(), 1u);
+
+    // Moved to another customer's item, the movement takes its line out of this document.
+    std::unique_ptr<TKontoBewegung> andere;
+    const int32_t anderesOP = offenerOP(andere);
+    ASSERT_TRUE(OPLiesID(b, zahlung));
+    b.fOPHeader_ID = anderesOP;
+    gebucht([&] { b.GetPB()->Update(); });
+    EXPECT_TRUE(linien().empty());
+    EXPECT_FALSE(dokument()->fBezahlt);
 }
 
 TEST_F(EAOPAbgleich, ADocumentThatCannotBeSavedTakesTheMovementBack)
