@@ -1,12 +1,14 @@
 // What every window gets from the program's start: restricted components take the colours of
-// the control style and its overlay pictures, the rich-text controls one spell checker, and the
-// calculator and the list dialogs the formula editor.
+// the control style and its overlay pictures, the rich-text controls one spell checker, the
+// calculator and the list dialogs the formula editor, and the edits of a touch terminal their
+// keyboards.
 
 #include "app/program/Programm.h"
 
 #include "base/controls/CCtrlsStyle.h"
 #include "base/controls/FormHooks.h"
 #include "base/controls/tests/ControlsTestSupport.h"
+#include "base/dialogs/tests/KeyboardFixture.h"
 #include "base/dialogs/FormelEditor.h"
 #include "base/dialogs/ListDialogs.h"
 #include "base/forms/FCalculator.h"
@@ -101,6 +103,55 @@ TEST_F(FormelEditorHooks, CalculatorAndListDialogsReachTheEditor)
     ui.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) { static_cast<TfmExprEd*>(f)->btAbbrechen->click(); });
     EXPECT_FALSE(ListFormulaEditor(calc->edResult, formula, text));
     EXPECT_EQ(text, QStringLiteral("= 1")) << "a cancelled editor changes nothing";
+}
+
+// The keyboards' form, with the editor dialogs as the program's start installs them.
+class TerminalKeyboards : public kbdtest::KeyboardsTest {
+protected:
+    void SetUp() override
+    {
+        KeyboardsTest::SetUp();
+        Programm::Installieren();
+    }
+    void TearDown() override
+    {
+        Programm::Entfernen();
+        KeyboardsTest::TearDown();
+    }
+};
+
+TEST_F(TerminalKeyboards, TouchingAnEditOnATouchTerminalOpensItsKeyboard)
+{
+    // Not a touch terminal: a click only places the caret.
+    QTest::mouseClick(form->edName, Qt::LeftButton);
+    QApplication::processEvents();
+
+    SetIsTouchApp(true);
+    struct TouchAppReset {
+        ~TouchAppReset()
+        {
+            SetIsTouchApp(false);
+            THunspellchecker::Finit();
+        }
+    } reset;
+    ui.ExpectModal(QStringLiteral("fmKeyboardAlphanumD"), [&](TFormBase* f) {
+        Touch(static_cast<TfmKeyboardBaseD*>(f), {QStringLiteral("G"), QStringLiteral("Enter")});
+    });
+    QTest::mouseClick(form->edName, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(form->edName->text(), QStringLiteral("g"));
+
+    ui.ExpectModal(QStringLiteral("fmKeyboardNumericD"), [&](TFormBase* f) {
+        Touch(static_cast<TfmKeyboardBaseD*>(f), {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("Enter")});
+    });
+    QTest::mouseClick(form->edAmount, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(form->edAmount->text(), QStringLiteral("42,00"));
+
+    // A read-only edit opens nothing.
+    form->edLast->setReadOnly(true);
+    QTest::mouseClick(form->edLast, Qt::LeftButton);
+    QApplication::processEvents();
 }
 
 } // namespace
