@@ -79,7 +79,7 @@ QString mitHinweisen(const QString& text, const QStringList& hinweise)
 
 void Installieren()
 {
-    RecordCaches::Installieren();
+    ErwAuswertung::RecordCaches::Installieren();
     FMainFibuModulBefehle().insert(QStringLiteral("miFinanzplanTest"), [](TfmMainFibu*) {
         QDir().mkpath(ProgExportOrdner);
         FinanzPlanExportieren(UiServices().Now().date(), FinanzPlanDatei());
@@ -124,7 +124,7 @@ void Installieren()
 
 void Entfernen()
 {
-    RecordCaches::Entfernen();
+    ErwAuswertung::RecordCaches::Entfernen();
     for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck",
                           "miAuswertungenKundenForderungsabzinsung", "miExtrasExportSalden",
                           "miBWASammDatenTestDatenSalden", "miBWASammDatenTestDatenBudget", "miBWASammDatenTestUmbuchen"})

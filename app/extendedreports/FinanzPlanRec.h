@@ -61,7 +61,7 @@ private:
     QString ktonr(int32_t kontoID);
     int planKontoart(int32_t kontoID);
 
-    TRecordCacheMgr Frc;
+    ErwAuswertung::TRecordCacheMgr Frc;
     QSet<int32_t> FDoneKBList;
     std::vector<int32_t> FBudgetKontoListe;
     QSet<int32_t> FBudgetKontoSet;

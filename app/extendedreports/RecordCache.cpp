@@ -11,6 +11,8 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlUVA.h"
 
+namespace ErwAuswertung {
+
 TRecordCache::~TRecordCache() = default;
 
 TObject* TRecordCache::Find(int32_t id)
@@ -152,3 +154,5 @@ TRecordCache& TRecordCacheMgr::CacheFuer(TClass recordClass)
         c = std::make_unique<TRecordCacheAllgemein>(recordClass);
     return *fCaches.emplace(recordClass, std::move(c)).first->second;
 }
+
+} // namespace ErwAuswertung

@@ -16,6 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
+// The evaluations' caches live in a namespace of their own: the cash-basis document model has
+// record caches of the same names, and both are linked into the program.
+namespace ErwAuswertung {
+
 // One table's cache: the records read on demand, at most MaxCacheCount of them (the one used
 // longest ago goes first); records pre-loaded on request are kept whole for the run.
 class TRecordCache {
@@ -130,3 +134,5 @@ private:
     std::unordered_map<TClass, std::unique_ptr<TRecordCache>> fCaches;
     int fLesevorgaenge = 0;
 };
+
+} // namespace ErwAuswertung

@@ -83,6 +83,7 @@
 #include "app/statements/FibuUmsatz.h"
 #include "app/statements/UmsatzBuchen.h"
 
+#include "datamodel/posting/EAOPAbgleich.h"
 #include "datamodel/posting/StKumuliert.h"
 
 #include "base/controls/FCustBrowse.h"
@@ -577,11 +578,8 @@ void Installieren()
         glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
                                            {journalHeaderID, status, externeUID, true, true});
     };
-    // Cash-basis documents come later: an item of one (only a converted database holds one)
-    // keeps its movements, and the protocol says that its document was not updated.
-    OPEAOPHeaderAbgleich = [](int32_t, TOPBewegung&, bool) {
-        spaeterMelden(QStringLiteral("Der Abgleich des Einnahmen-Ausgaben-Belegs mit seinem OP"));
-    };
+    // The cash-basis document of an item takes each payment and discount of the item as a line.
+    OPEAOPHeaderAbgleich = EAOPHeaderAbgleichen;
     // Payment runs come later: a detail (only an older database can hold one) is not removed
     // without its proposals.
     OPZahlungsZeileDetailEntfernen = [](int32_t) { spaeterVerweigern(QStringLiteral("Das Entfernen eines Zahlungsvorschlags")); };
@@ -762,6 +760,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(KontoSaldoMeldung),
         QK_VERDRAHTET(ZahllaufLogMeldung),
         QK_VERDRAHTET(OPMeldung),
+        QK_VERDRAHTET(OPEAOPHeaderAbgleich),
         QK_VERDRAHTET(BewegungMeldung),
         QK_VERDRAHTET(JournalKorrektur),
         QK_VERDRAHTET(SaldoJahrBucheEbNichtNullBeiEuroumstellung),
@@ -929,12 +928,6 @@ std::vector<THook> Verdrahtung()
         }),
         spaeter(QStringLiteral("OPBelegarchivStatus"), [] { return bool(OPBelegarchivStatus); }, [] {
             return dokumentStatusVerfuegbar() ? QString() : meldungVon([] { OPBelegarchivStatus(0, 6, QStringLiteral("-")); });
-        }),
-        spaeter(QStringLiteral("OPEAOPHeaderAbgleich"), [] { return bool(OPEAOPHeaderAbgleich); }, [] {
-            return meldungVon([] {
-                TOPBewegung bewegung;
-                OPEAOPHeaderAbgleich(0, bewegung, true);
-            });
         }),
         QK_VOREINSTELLUNG(BelegartWarteanzeige, "renumbering runs without wait window"),
         QK_VOREINSTELLUNG(MandantEinstDruckvorschauLaden, "the print preview keeps the client's settings"),

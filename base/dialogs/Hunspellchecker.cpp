@@ -43,8 +43,14 @@ THunspellchecker::THunspellchecker(QString affDateiname, QString dicDateiname, Q
 THunspellchecker::~THunspellchecker()
 {
     // At process exit the wait window is gone with the application.
-    if (fHunspell && QCoreApplication::instance())
+    if (!fHunspell || !QCoreApplication::instance())
+        return;
+    // The checker goes as the program ends, when the wait window refuses every further step:
+    // that refusal has nothing left to stop and must not leave the destructor.
+    try {
         ShowWaitText(QStringLiteral("Finalisiere Rechtschreibprüfung..."));
+    } catch (...) {
+    }
 }
 
 void THunspellchecker::Init(const QString& userDicFolder)

@@ -195,6 +195,31 @@ void TOPBewegung::opAktualisieren()
         oph.GetPB()->Update();
 }
 
+namespace {
+
+// The cash-basis document of the item hears of the movement.
+void eaAbgleich(TOPBewegung& bewegung, int32_t opHeaderID, bool insert)
+{
+    TOPHeader oph;
+    if (!OPLiesID(oph, opHeaderID))
+        return;
+    TBaseEAOPHeader* ea = oph.LEAOPHeader();
+    if (ea && OPEAOPHeaderAbgleich)
+        OPEAOPHeaderAbgleich(ea->fID, bewegung, insert);
+}
+
+// A cash-basis line mirrors the movement already.
+bool eaGespiegelt(int32_t bewegungID)
+{
+    TBaseEAOPBewegung z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyROP_Bewegung(bewegungID);
+    z.GetPB()->Get(9);
+    return bewegungID != 0 && z.GetPB()->status() == 0 && z.fOPBewegung_ID == bewegungID;
+}
+
+} // namespace
+
 void TOPBewegung::AfterInsert(int16_t status)
 {
     TBaseOPBewegung::AfterInsert(status);
@@ -213,13 +238,22 @@ void TOPBewegung::AfterUpdate(int16_t status)
     TBaseOPBewegung::AfterUpdate(status);
     if (status != 0)
         return;
-    if (FOrigOPB && !OPBLogEquals(*this, *FOrigOPB)) {
+    const bool geaendert = FOrigOPB && !OPBLogEquals(*this, *FOrigOPB);
+    if (geaendert) {
         TOPBewegung alt;
         FOrigOPB->AssignTo(&alt);
         WriteOPLog(alt, oblUpdateRemove);
         WriteOPLog(*this, oblUpdateInsert);
     }
     const int32_t altesOP = FOrigOPB ? int32_t(FOrigOPB->fOPHeader_ID) : 0;
+    // The cash-basis document keeps its line in step with the movement: the line leaves the
+    // former item's document with the movement and takes the changed date, number and amount.
+    // A movement that has no line (an item's origin) gets none by being changed.
+    const bool verschoben = altesOP != 0 && altesOP != fOPHeader_ID;
+    if (verschoben)
+        eaAbgleich(*this, altesOP, false);
+    if (verschoben || (geaendert && eaGespiegelt(fID)))
+        UpdateEAOPH(true);
     if (!FOrigOPB)
         FOrigOPB = std::make_unique<TBaseOPBewegung>();
     AssignTo(FOrigOPB.get());
@@ -314,15 +348,7 @@ void TOPBewegung::AfterRemove(int16_t status)
     oph.GetPB()->Remove();
 }
 
-void TOPBewegung::UpdateEAOPH(bool insert)
-{
-    TOPHeader oph;
-    if (!OPLiesID(oph, fOPHeader_ID))
-        return;
-    TBaseEAOPHeader* ea = oph.LEAOPHeader();
-    if (ea && OPEAOPHeaderAbgleich)
-        OPEAOPHeaderAbgleich(ea->fID, *this, insert);
-}
+void TOPBewegung::UpdateEAOPH(bool insert) { eaAbgleich(*this, fOPHeader_ID, insert); }
 
 void TOPBewegung::MitVorschlagLoeschen()
 {

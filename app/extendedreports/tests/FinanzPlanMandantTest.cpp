@@ -72,15 +72,15 @@ protected:
 
 TEST_F(FinanzPlanMandant, TheRecordCachesOfTheAccountingTablesAreRegisteredAtStart)
 {
-    const TRecordCacheKlasse* k = RecordCacheKlasseFuer(TKonto::StaticClass());
+    const ErwAuswertung::TRecordCacheKlasse* k = ErwAuswertung::RecordCacheKlasseFuer(TKonto::StaticClass());
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->name, QStringLiteral("TRecordCacheKonto"));
     EXPECT_EQ(k->erzeugen()->MaxCacheCount(), 1000);
-    EXPECT_EQ(RecordCacheKlassen().size(), 15u);
-    EXPECT_EQ(RecordCacheKlassen().front().name, QStringLiteral("TRecordCacheBelegart"));
+    EXPECT_EQ(ErwAuswertung::RecordCacheKlassen().size(), 15u);
+    EXPECT_EQ(ErwAuswertung::RecordCacheKlassen().front().name, QStringLiteral("TRecordCacheBelegart"));
 
     // A look-up is read once; the limit pushes out the record used longest ago.
-    TRecordCacheMgr mgr;
+    ErwAuswertung::TRecordCacheMgr mgr;
     TKonto* a = mgr.Get<TKonto>(bank);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->LKtonr(), QStringLiteral("2800"));

@@ -1,6 +1,7 @@
 // The stored rights on form components: rows of table FormRights written, read back, cleared and
 // applied to a real form of the framework, in the real system databases.
 
+#include "app/program/Programm.h"
 #include "app/shell/SharedProfiles.h"
 #include "app/shell/tests/ShellDatabases.h"
 
@@ -23,7 +24,8 @@ protected:
         ShellDatabases::SetUp();
         savedDb = TblInfoFormRights.db;
         savedMgr = RightsMgr;
-        SharedProfiles::RegisterFormRightsMgr();
+        // The rights manager as the program's start registers it.
+        Programm::Installieren();
         savedRightsUser = RightsUserID;
         savedCurrentUser = CurrentUserID;
         RightsUserID = 7;
@@ -33,6 +35,7 @@ protected:
     {
         RightsUserID = savedRightsUser;
         CurrentUserID = savedCurrentUser;
+        Programm::Entfernen();
         TblInfoFormRights.db = savedDb;
         RightsMgr = savedMgr;
         ShellDatabases::TearDown();
@@ -194,11 +197,12 @@ TEST(FormRightsWithoutDatabase, InstalledAsTheFrameworksRightsManager)
     IFormRights* saved = RightsMgr;
     TDictionary** savedDb = TblInfoFormRights.db;
     RightsMgr = nullptr;
-    SharedProfiles::RegisterFormRightsMgr();
+    Programm::Installieren();
     EXPECT_NE(dynamic_cast<TFormRightsMgr*>(RightsMgr), nullptr);
     // The program-global database is closed: the table has no dictionary.
     ASSERT_NE(TblInfoFormRights.db, nullptr);
     EXPECT_EQ(*TblInfoFormRights.db, nullptr);
+    Programm::Entfernen();
     RightsMgr = saved;
     TblInfoFormRights.db = savedDb;
 }

@@ -1,6 +1,7 @@
 // Shortcuts, auto-start lists and favourites of program users: their stream formats, the
 // merging of the two favourite scopes, and their storage in real databases across a restart.
 
+#include "app/program/Programm.h"
 #include "app/shell/ProgProfiles.h"
 #include "app/shell/ProgUtilsUI.h"
 #include "app/shell/SharedProfiles.h"
@@ -430,7 +431,8 @@ TEST_F(StoredProfiles, ProfileOfAClosedScopeAbortsTheTransaction)
 
 TEST_F(StoredProfiles, RegisteredClassServesTheFormFramework)
 {
-    SharedProfiles::RegisterProfileClass();
+    // The program's start registers the class.
+    Programm::Installieren();
     const int anna = AddUser("ANNA");
     {
         std::unique_ptr<TProfile> p(CreateProfile(psApp, 255, anna, QString()));
@@ -440,6 +442,7 @@ TEST_F(StoredProfiles, RegisteredClassServesTheFormFramework)
     }
     std::unique_ptr<TProfile> again(CreateProfile(psApp, 255, anna, QString()));
     EXPECT_EQ(ReadLongintFromStream(*again->stream()), 77);
+    Programm::Entfernen();
     SetProfileClass({});
 }
 

@@ -1,6 +1,7 @@
-// The shell's own commands on a real shell window (window arrangement, clipboard, exit, the
+// The shell's own commands on the program's main window (window arrangement, clipboard, exit, the
 // administrators' table attributes) and the exit codes of failed command-line tasks.
 
+#include "app/program/Programm.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedBefehle.h"
 #include "app/shell/FibuParams.h"
@@ -26,12 +27,6 @@
 
 namespace {
 
-class TBefehleShell : public TfmMainShared {
-public:
-    using TfmMainShared::TfmMainShared;
-    void ReOpenMandant(bool) override { }
-};
-
 class ShellBefehle : public ::testing::Test {
 protected:
     void SetUp() override
@@ -43,10 +38,10 @@ protected:
         SetRunExitCode(0);
         FibuParams() = TFibuParams();
         ShellHooks() = TShellHooks();
-        ShellHooks().Created.push_back([](TfmMainShared& shell) { FMainSharedBefehle::Anlegen(shell); });
         InitializeDataModelUnits();
-        main = TFormBase::CreateForm<TBefehleShell>();
-        Application().SetMainForm(main);
+        // The commands come with the main window as the program's start creates it.
+        Programm::Installieren();
+        main = Programm::HauptfensterErzeugen();
         // The log-in of the start is past: showing the window starts nothing.
         SetShellState(ssRunning);
         main->show();
@@ -54,7 +49,9 @@ protected:
     void TearDown() override
     {
         delete main;
+        Application().SetMainForm(nullptr);
         AbortAnyTransaction();
+        Programm::Entfernen();
         ShellHooks() = TShellHooks();
         FinalizeDataModelUnits();
         FinalizePluginConfig();
@@ -83,7 +80,7 @@ protected:
 
     qktest::TempFolder tmp;
     TScriptedUiScope ui;
-    TBefehleShell* main = nullptr;
+    TfmMainShared* main = nullptr;
 };
 
 TEST_F(ShellBefehle, CommandsCarryTheirCaptions)

@@ -7,7 +7,6 @@
 #include "base/dialogs/FilterDialogs.h"
 #include "base/dialogs/FormelEditor.h"
 #include "base/dialogs/ListDialogs.h"
-#include "base/forms/FCalculator.h"
 #include "base/values/Formula.h"
 
 #include <QtWidgets/QPushButton>
@@ -148,33 +147,3 @@ TEST_F(FormelEditorTest, CaretOnAFunctionNameSelectsItsRowAndDoubleClickInsertsT
 
 } // namespace
 
-namespace {
-
-TEST_F(FormelEditorTest, CalculatorAndListDialogsReachTheEditorOnceInstalled)
-{
-    InstallFilterDialogs();
-    std::unique_ptr<TfmCalculator> calc(TFormBase::CreateForm<TfmCalculator>());
-    calc->show();
-    calc->edResult->setText(QStringLiteral("1+2"));
-    ui.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) {
-        auto* ed = static_cast<TfmExprEd*>(f);
-        EXPECT_EQ(ed->meExpression->toPlainText(), QStringLiteral("= 1+2")) << "the calculator's line as an expression";
-        TypeInto(ed, QStringLiteral("= 2 * 21"));
-        ed->btOk->click();
-    });
-    calc->btFormula->click();
-    EXPECT_EQ(calc->edResult->text(), QStringLiteral("2 * 21")) << "back as the calculator's bare expression";
-    calc->Evaluate();
-    EXPECT_EQ(calc->edResult->text(), QStringLiteral("42"));
-
-    ASSERT_TRUE(ListFormulaEditor);
-    TFormula formula;
-    QString text = QStringLiteral("= 1");
-    ui.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) { static_cast<TfmExprEd*>(f)->btAbbrechen->click(); });
-    EXPECT_FALSE(ListFormulaEditor(calc->edResult, formula, text));
-    EXPECT_EQ(text, QStringLiteral("= 1")) << "a cancelled editor changes nothing";
-    CalcFormulaEditor = nullptr;
-    ListFormulaEditor = nullptr;
-}
-
-} // namespace

@@ -3,6 +3,9 @@
 #include "base/controls/tests/ControlsTestSupport.h"
 #include "base/dialogs/EditorDialogs.h"
 #include "base/dialogs/Hunspellchecker.h"
+#include "base/forms/Application.h"
+#include "base/forms/FBaseWait.h"
+#include "base/forms/WaitProxy.h"
 #include "base/values/Validators.h"
 #include "tests/TestSupport.h"
 
@@ -19,6 +22,28 @@
 namespace {
 
 const QStringList kHunspellSystemFolders{QStringLiteral("/usr/share/hunspell")};
+
+// A wait window that keeps the texts it was asked to show.
+class TWarteTexte : public TfmBaseWait {
+public:
+    explicit TWarteTexte(QWidget* owner = nullptr) : TfmBaseWait(owner) { }
+    static QStringList& Texte()
+    {
+        static QStringList t;
+        return t;
+    }
+
+protected:
+    void DoStart() override { }
+    void DoStop() override { }
+    void DoInit(int32_t, int32_t, const QString& text) override { Texte() << text; }
+    void DoInfo(int32_t, const QString& text) override { Texte() << text; }
+    void DoStepIt() override { }
+    void DoEnableAbort() override { }
+    void DoDisableAbort() override { }
+    void DoEnableBorder() override { }
+    void DoDisableBorder() override { }
+};
 
 class HunspellcheckerTest : public ctltest::ControlsFixture {
 protected:
@@ -115,6 +140,24 @@ TEST_F(HunspellcheckerTest, ChecksCachesSuggestsAndLearns)
     EXPECT_EQ(user.readAll(), QByteArray("Kontierungsmaske\t"));
 }
 
+TEST_F(HunspellcheckerTest, ALoadedCheckerTakesItsLeaveQuietlyAsTheProgramEnds)
+{
+    auto checker = MakeChecker();
+    if (!checker)
+        GTEST_SKIP() << "no German dictionary installed";
+    ASSERT_FALSE(checker->CheckWord(QStringLiteral("Buchhaltnug"))) << "the dictionary is loaded";
+    // The program is ending: its wait window refuses every further step, and the checker's
+    // farewell in it must not escape the checker's destructor.
+    PlugInWaitFormClass(TFormClass::Of<TWarteTexte>());
+    TWarteTexte::Texte().clear();
+    Application().Terminate();
+    checker.reset();
+    Application().ResetTerminated();
+    PlugOutWaitFormClass(TFormClass::Of<TWarteTexte>());
+    EXPECT_TRUE(TWarteTexte::Texte().contains(QStringLiteral("Finalisiere Rechtschreibprüfung...")))
+        << TWarteTexte::Texte().join(u'|').toStdString();
+}
+
 TEST_F(HunspellcheckerTest, TypedMisspeltWordIsMarkedAndReplacedFromSuggestions)
 {
     auto checker = MakeChecker();
@@ -148,19 +191,3 @@ TEST_F(HunspellcheckerTest, TypedMisspeltWordIsMarkedAndReplacedFromSuggestions)
     EXPECT_FALSE(e->GetText().contains("\\highlight"));
 }
 
-TEST_F(HunspellcheckerTest, InstalledCheckerServesTheRichTextControls)
-{
-    InstallEditorDialogs(folder.path());
-    auto installed = std::dynamic_pointer_cast<THunspellchecker>(TSpellchecker::GetIt());
-    ASSERT_NE(installed, nullptr);
-    InstallEditorDialogs(folder.path());
-    EXPECT_EQ(TSpellchecker::GetIt(), installed) << "one checker per process";
-    EXPECT_EQ(installed->UserDicPath().left(folder.path().size()), folder.path());
-    QString aff, dic;
-    if (THunspellchecker::FindDictionary(QCoreApplication::applicationDirPath(), kHunspellSystemFolders, aff, dic)) {
-        EXPECT_TRUE(installed->IsReady());
-        EXPECT_FALSE(installed->CheckWord(QStringLiteral("Buchhaltnug")));
-    }
-    THunspellchecker::Finit();
-    EXPECT_EQ(TSpellchecker::GetIt(), nullptr);
-}

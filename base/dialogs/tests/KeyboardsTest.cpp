@@ -1,80 +1,19 @@
 #include "base/controls/CCtrls.h"
-#include "base/controls/tests/ControlsTestSupport.h"
+#include "base/dialogs/tests/KeyboardFixture.h"
 #include "base/dialogs/EditorDialogs.h"
 #include "base/dialogs/FKeyboardAlphanumD.h"
 #include "base/dialogs/FKeyboardNumericD.h"
 #include "base/dialogs/FKeyboardSpecialD.h"
-#include "base/dialogs/Hunspellchecker.h"
 #include "base/utils/Rtl.h"
 
-#include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 
 namespace {
 
-// A form with a text edit, a numeric edit, a date edit and a last text edit, in that tab order.
-class KeyboardTestForm : public TFormBase {
-public:
-    explicit KeyboardTestForm(QWidget* owner = nullptr) : TFormBase(owner)
-    {
-        setObjectName(QStringLiteral("fmKeyboardTest"));
-        resize(300, 200);
-        edName = new TOverEdit(this);
-        edName->setGeometry(10, 10, 200, 24);
-        edAmount = new TNumericEdit(this);
-        edAmount->setGeometry(10, 40, 200, 24);
-        edDate = new TDateEdit(this);
-        edDate->setGeometry(10, 70, 200, 24);
-        edLast = new TOverEdit(this);
-        edLast->setGeometry(10, 100, 200, 24);
-    }
-    TOverEdit* edName;
-    TNumericEdit* edAmount;
-    TDateEdit* edDate;
-    TOverEdit* edLast;
-};
+using kbdtest::KeyboardTestForm;
+using kbdtest::KeyboardsTest;
 
-class KeyboardsTest : public ctltest::ControlsFixture {
-protected:
-    void SetUp() override
-    {
-        ControlsFixture::SetUp();
-        form = TFormBase::CreateForm<KeyboardTestForm>();
-        form->Show();
-        QApplication::setActiveWindow(form);
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        delete form;
-        EXPECT_EQ(ui.Pending(), 0);
-        EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join(u'\n').toStdString();
-        ControlsFixture::TearDown();
-    }
-    // Touches the keys of a keyboard one after the other, by caption.
-    static void Touch(TfmKeyboardBaseD* kbd, const QStringList& captions)
-    {
-        for (const QString& c : captions) {
-            QPushButton* b = kbd->KeyButton(c);
-            ASSERT_NE(b, nullptr) << c.toStdString();
-            ASSERT_TRUE(b->isVisible()) << c.toStdString();
-            QTest::mouseClick(b, Qt::LeftButton);
-        }
-    }
-    static void TouchNamed(TfmKeyboardBaseD* kbd, const QString& name)
-    {
-        auto* b = kbd->findChild<QPushButton*>(name);
-        ASSERT_NE(b, nullptr) << name.toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    void Open(QLineEdit* edit)
-    {
-        edit->setFocus();
-        ShowTerminalKeyboardFor(edit);
-    }
-    KeyboardTestForm* form = nullptr;
-};
 
 } // namespace
 
@@ -232,41 +171,6 @@ TEST_F(KeyboardsTest, PlacementStaysInsideTheWorkArea)
     EXPECT_EQ(KeyboardPlacement(QRect(10, 150, 50, 24), QSize(400, 700), work).topLeft(), QPoint(10, 100));
     EXPECT_EQ(KeyboardPlacement(QRect(10, 600, 50, 24), QSize(400, 700), work).topLeft(), QPoint(10, 0));
     EXPECT_EQ(KeyboardPlacement(QRect(10, 100, 50, 24), QSize(400, 750), work).topLeft(), QPoint(10, 50));
-}
-
-TEST_F(KeyboardsTest, TouchingAnEditOnATouchTerminalOpensItsKeyboard)
-{
-    InstallEditorDialogs(QDir::tempPath());
-    // Not a touch terminal: a click only places the caret.
-    QTest::mouseClick(form->edName, Qt::LeftButton);
-    QApplication::processEvents();
-
-    SetIsTouchApp(true);
-    struct TouchAppReset {
-        ~TouchAppReset()
-        {
-            SetIsTouchApp(false);
-            THunspellchecker::Finit();
-        }
-    } reset;
-    ui.ExpectModal(QStringLiteral("fmKeyboardAlphanumD"), [&](TFormBase* f) {
-        Touch(static_cast<TfmKeyboardBaseD*>(f), {QStringLiteral("G"), QStringLiteral("Enter")});
-    });
-    QTest::mouseClick(form->edName, Qt::LeftButton);
-    QApplication::processEvents();
-    EXPECT_EQ(form->edName->text(), QStringLiteral("g"));
-
-    ui.ExpectModal(QStringLiteral("fmKeyboardNumericD"), [&](TFormBase* f) {
-        Touch(static_cast<TfmKeyboardBaseD*>(f), {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("Enter")});
-    });
-    QTest::mouseClick(form->edAmount, Qt::LeftButton);
-    QApplication::processEvents();
-    EXPECT_EQ(form->edAmount->text(), QStringLiteral("42,00"));
-
-    // A read-only edit opens nothing.
-    form->edLast->setReadOnly(true);
-    QTest::mouseClick(form->edLast, Qt::LeftButton);
-    QApplication::processEvents();
 }
 
 TEST_F(KeyboardsTest, EnterWithoutAFormIsAProgrammingError)

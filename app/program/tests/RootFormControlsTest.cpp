@@ -1,8 +1,10 @@
-// The library's controls on a real root form, driven by keys sent through the application, so
-// that shortcuts, the form's own keys and Enter-as-Tab all take part as they do for a user.
+// The library's controls on a real root form with the hooks the program's start installs, driven
+// by keys sent through the application, so that shortcuts, the form's own keys and Enter-as-Tab
+// all take part as they do for a user.
+
+#include "app/program/Programm.h"
 
 #include "base/controls/CCtrls.h"
-#include "base/controls/FormHooks.h"
 #include "base/controls/MkVirtualTree.h"
 #include "base/controls/tests/ControlsTestSupport.h"
 #include "base/forms/FBase.h"
@@ -72,7 +74,8 @@ protected:
     void SetUp() override
     {
         ControlsFixture::SetUp();
-        InstallControlFormHooks();
+        // The controls' hooks as the program's start installs them.
+        Programm::Installieren();
         form.reset(TFormBase::CreateForm<TEntryForm>());
         form->reBrief->Loaded();
         form->Show();
@@ -82,6 +85,7 @@ protected:
     {
         form.reset();
         glbScaledPrz = 100;
+        Programm::Entfernen();
         ControlsFixture::TearDown();
     }
     void FocusOn(QWidget* w)
