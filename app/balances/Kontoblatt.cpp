@@ -5,14 +5,21 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "datamodel/services/IGenericBelegArchiv.h"
+
 #include "base/values/Validators.h"
 
-
 #include <QtCore/QStringList>
+
+#include <chrono>
+#include <set>
 
 using namespace Bilanzlisten;
 
@@ -36,7 +43,75 @@ struct Laufend {
 
 bool sichtbar(const TKontoBlattDetailData& z)
 {
-    return z.KontoBewegung_ID != 0 || z.Soll != Currency() || z.Haben != Currency();
+    return (z.KontoBewegung_ID != 0 && !z.NullZeileFiltern) || z.Soll != Currency() || z.Haben != Currency();
+}
+
+// The net amount of a movement in home currency.
+Currency nettoHeim(TBaseKontoBewegung& b, const TWaehrungDaten* heim)
+{
+    if (heim && int32_t(b.fWaehrung_1_ID) == heim->ID)
+        return Currency(b.fNetto_KB);
+    return SaldoBetrag(b, QStringLiteral("Netto_KB"))->CurrencyFromWEH(heim);
+}
+
+// An input-tax posting with the detail of the plain input tax and no amount in any part: the
+// line is hidden, it only carries the VAT detail.
+bool leereVorsteuerZeile(const TBaseKontoBewegung& b)
+{
+    if (b.LBuchungstyp_Nr() != btSteuer || b.LMwst_Art_Nr() != maVorsteuer || b.fUVA_Detail_ID == 0)
+        return false;
+    const bool mwst = b.LBetragstyp_Nr() == btMwst, netto = b.LBetragstyp_Nr() == btNetto;
+    const Currency z;
+    for (const TCurrencyField* f : {&b.fNetto_KB, &b.fNetto_KB_Euro, &b.fNetto_KB_Fremd, &b.fMwst_KB, &b.fMwst_KB_Euro, &b.fMwst_KB_Fremd}) {
+        const bool istMwst = f == &b.fMwst_KB || f == &b.fMwst_KB_Euro || f == &b.fMwst_KB_Fremd;
+        if ((mwst && !istMwst) || (netto && istMwst))
+            continue;
+        if (Currency(*f) != z)
+            return false;
+    }
+    TBaseUVADetail d;
+    return OPLiesID(d, b.fUVA_Detail_ID) && d.LSteuer_Art_Nr() == svVorsteuer;
+}
+
+// The document types of adjustment bookings; read once per account.
+std::set<int32_t> umNachBelegarten()
+{
+    std::set<int32_t> r;
+    TBaseBelegart a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+        if (a.fUm_Und_Nachbuchungen)
+            r.insert(int32_t(a.fID));
+    return r;
+}
+
+// A G/L account with an entry in the VAT collective-account table.
+bool istMwstSammelkonto(int32_t sachkontoID)
+{
+    TBaseMwstSammelkonto m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (int32_t(m.fSachkonto_ID) == sachkontoID)
+            return true;
+    return false;
+}
+
+// Whether the year after bj carries a typed opening balance of the account (not automatic, or
+// carried to an opening-balance account): then the earlier year closes with its sum lines too.
+bool folgejahrMitEigenerEB(const TBuchungsjahr& bj, int32_t kontoID)
+{
+    auto folge = TBuchungsjahr::CreateByDate(TDateTime(bj.LBis_Datum().DatePart() + 1));
+    if (!folge)
+        return false;
+    TBaseSaldoJahr sj;
+    sj.GetPB()->SetStatusFilter({4, 9});
+    sj.SetKeyNach_Jahr(int32_t(folge->fID), kontoID, 0);
+    for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && int32_t(sj.fBuchungsjahr_ID) == int32_t(folge->fID)
+                             && int32_t(sj.fKonto_ID) == kontoID;
+         sj.GetPB()->Next())
+        if (!sj.fEB_Automatisch || sj.fSach_EBKonto_ID != 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -110,6 +185,11 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     k.GetPB()->Curr();
     if (k.GetPB()->status() != 0)
         return;
+    auto jetzt = [this] {
+        return Uhr ? Uhr()
+                   : int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    };
+    const int64_t beginn = jetzt();
     c.Ktonr = k.LKtonr().trimmed();
     const bool sach = k.LKontoart_Nr() == kaSachkonto;
     bool guv = false;
@@ -158,7 +238,17 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         zeilen.push_back(std::move(z));
     };
     const double periodeTage = std::max<double>(1, s.vonDatum.daysTo(s.bisDatum));
-    int summenZeilenLetztesJahr = 0;
+    // Every line of a VAT collective account counts as a tax line.
+    const bool mwstSammel = sach && istMwstSammelkonto(int32_t(k.fSachkonto_ID));
+    // Automatic open-item rebookings without amount are left out, except on the open-item
+    // collection account, where they are the point of the sheet.
+    const bool opZusKonto = sach && firmenStamm && firmenStamm->fOPZusKonto_ID != 0
+                            && int32_t(firmenStamm->fOPZusKonto_ID) == int32_t(k.fSachkonto_ID);
+    const std::set<int32_t> umNach = umNachBelegarten();
+    const bool archiv = glbBelegArchivAktiv;
+    const bool kopfLesen = !umNach.empty() || archiv;
+    std::set<QString> barcodes;
+    const bool ebHaendisch = sach && k.LEBHaendisch_Erlaubt();
 
     std::unique_ptr<TBuchungsjahr> bj = TBuchungsjahr::CreateByDate(bjVon->LVon_Datum());
     bool erstesJahr = true;
@@ -208,7 +298,8 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             }
             if (laufend) {
                 lauf.add(z);
-                if (sichtbar(z))
+                // In a later year a zero opening still marks the new year on a sheet with lines.
+                if (sichtbar(z) || (!erstesJahr && eb == Currency() && !zeilen.empty()))
                     anfuegen(z, jahrID);
             }
         }
@@ -258,12 +349,20 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == kontoID && Qd(b.LBelegdatum()) <= bis;
              b.GetPB()->Next()) {
             const QDate datum = Qd(b.LBelegdatum());
-            if (++gelesen % 101 == 0) {
+            if (++gelesen % 101 == 0 && jetzt() - beginn >= 1000) {
                 if (Fortschritt)
                     Fortschritt(std::clamp(double(s.vonDatum.daysTo(datum)) / periodeTage, 0.0, 1.0));
                 if (Abgebrochen && Abgebrochen())
                     throw EAbort(QStringLiteral("Abbruch durch Benutzer"));
             }
+            if (s.BewegungsFilter && !s.BewegungsFilter(b))
+                continue;
+            // The journal line gives the text, the automatic-rebooking mark and the hidden-line mark.
+            TJournalZeile jz;
+            const bool mitZeile = b.fJouZeile_ID != 0 && OPLiesID(jz, b.fJouZeile_ID);
+            if (mitZeile && !opZusKonto && JournalZeileIstAutomOPUmbuchung(jz.LBuchungstext())
+                && nettoHeim(b, heim) == Currency())
+                continue;
             const Currency betrag = BewegungsBetrag(b, heim);
             const Currency soll = b.fSollbuchung ? betrag : Currency();
             const Currency haben = b.fSollbuchung ? Currency() : betrag;
@@ -286,14 +385,23 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             z.KontoBewegung_ID = int32_t(b.fID);
             z.BelegDatum = datum;
             z.Belegnummer = b.LBelegnummer_Alt().trimmed();
+            z.Buchungstyp_Nr = mwstSammel ? int(btSteuer) : int(b.LBuchungstyp_Nr());
+            z.NullZeileFiltern = (mitZeile && jz.LNullZeileFiltern()) || leereVorsteuerZeile(b);
+            QString externeUID;
+            if (kopfLesen) {
+                TBaseJournalHeader kopf;
+                if (OPLiesID(kopf, b.fJouHead_ID)) {
+                    z.UmNachbuchung = umNach.count(int32_t(kopf.fBelegart_ID)) != 0;
+                    externeUID = kopf.LExterneUID().trimmed();
+                }
+            }
+            // A hidden line adds nothing and is dropped; its amount stays in the year's sums.
+            if (z.NullZeileFiltern)
+                continue;
             z.Soll = soll;
             z.Haben = haben;
             if (!s.QuickMode) {
-                TBaseJournalZeile jz;
-                jz.GetPB()->SetStatusFilter({4, 9});
-                jz.SetKeyID(b.fJouZeile_ID);
-                jz.GetPB()->Curr();
-                if (jz.GetPB()->status() == 0) {
+                if (mitZeile) {
                     z.Buchungstext = jz.LBuchungstext();
                     if (z.Buchungstext == QLatin1String("\r\n") || z.Buchungstext == QLatin1String("\n"))
                         z.Buchungstext.clear();
@@ -340,13 +448,18 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                     }
                 }
             }
+            if (archiv && !externeUID.isEmpty()) {
+                z.ExterneUID = externeUID;
+                if (barcodes.insert(externeUID).second)
+                    c.BAUsedBarcodes.push_back(externeUID);
+            }
             lauf.add(z);
             anfuegen(z, jahrID);
         }
         gruppeSchliessen();
 
         // Closing sums of the year, its opening balance included.
-        if (!s.Buchungsjahruebergreifend && letztes) {
+        if (!s.Buchungsjahruebergreifend && (letztes || (ebHaendisch && folgejahrMitEigenerEB(*bj, kontoID)))) {
             TKontoBlattDetailData z;
             z.DatenTyp = QStringLiteral("S");
             z.ErsterUmsatz = true;
@@ -361,10 +474,9 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             z.SollUmsatz = z.Soll;
             z.HabenUmsatz = z.Haben;
             z.Saldo = z.Soll - z.Haben;
-            if (!zeilen.empty() && sichtbar(z)) {
+            // Its currency is on the sheet as soon as the account has lines.
+            if (!zeilen.empty())
                 anfuegen(z, jahrID);
-                ++summenZeilenLetztesJahr;
-            }
         }
         if (letztes)
             break;

@@ -327,6 +327,9 @@ TEST_F(Bilanzlisten_, ACancelledSheetIsNotKeptForTheNextJob)
     TKontoBlattBerechnung b;
     b.StaticData.vonDatum = QDate(2024, 1, 1);
     b.StaticData.bisDatum = QDate(2024, 12, 31);
+    // Progress starts one second into the account.
+    int ablesungen = 0;
+    b.Uhr = [&] { return ablesungen++ == 0 ? int64_t(0) : int64_t(1000); };
     std::vector<double> fortschritt;
     b.Fortschritt = [&](double f) { fortschritt.push_back(f); };
     bool abbrechen = true;

@@ -1,0 +1,209 @@
+// The marks of the account sheet's movement lines: adjustment document types, hidden lines, the
+// automatic open-item rebookings without amount, the archive ids, the VAT collective account,
+// the movement filter, closing sums after an earlier year and the one second before progress.
+
+#include "app/balances/Kontoblatt.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+
+#include "base/values/Validators.h"
+
+#include <QtCore/QScopeGuard>
+
+namespace {
+
+class KontoblattZeilen : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        kasse = konto("2700");
+        umNachArt = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+            r.fCode = 7;
+            r.SBezeichnung(QStringLiteral("UN"));
+            r.SOP_Bearbeitung_Nr(opBildung);
+            r.fUm_Und_Nachbuchungen = true;
+        })->fID;
+    }
+
+    // The lines of the bank's sheet for 2024.
+    std::vector<TKontoBlattDetailData> bankBlatt(const std::function<void(TKontoBlattBerechnung&)>& setzen = {})
+    {
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        if (setzen)
+            setzen(b);
+        return b.Konto(bank).Zeilen;
+    }
+    static std::vector<TKontoBlattDetailData> bewegungen(const std::vector<TKontoBlattDetailData>& zeilen)
+    {
+        std::vector<TKontoBlattDetailData> r;
+        for (const auto& z : zeilen)
+            if (z.DatenTyp == QLatin1String("D"))
+                r.push_back(z);
+        return r;
+    }
+    // Changes a stored record of a base class by id.
+    template <class R>
+    static void aendern(int32_t id, const std::function<void(R&)>& f)
+    {
+        R r;
+        ASSERT_TRUE(OPLiesID(r, id));
+        f(r);
+        gebucht([&] { r.GetPB()->Update(); });
+    }
+    int32_t kasse = 0, umNachArt = 0;
+};
+
+TEST_F(KontoblattZeilen, MovementLinesCarryTheirMarks)
+{
+    belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{bank, erloes, "100"}});
+    const auto umNach = belegBuchen(umNachArt, "U1", tag(2024, 3, 20), 0, {{bank, erloes, "50"}});
+    // Written by the automatic settlement without amount: no line on the bank.
+    const auto autoOP = belegBuchen(zahlungArt, "A1", tag(2024, 3, 22), 0, {{bank, kasse, "0"}});
+    {
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, autoOP[0].first));
+        aendern<TBaseJournalZeile>(m.fJouZeile_ID, [](TBaseJournalZeile& z) {
+            z.SBuchungstext(QStringLiteral("autom. Buchung für OP-Ausgleich 4711"));
+        });
+    }
+    // An input-tax line without amount that only carries the plain input-tax detail: hidden.
+    const int32_t detail = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+        d.fCode = 60;
+        d.SMwst_Art_Nr(maVorsteuer);
+        d.SSteuer_Art_Nr(svVorsteuer);
+    })->fID;
+    const auto vst = belegBuchen(rechnungArt, "V1", tag(2024, 3, 25), 0, {{bank, kasse, "0"}});
+    aendern<TBaseKontoBewegung>(vst[0].first, [&](TBaseKontoBewegung& m) {
+        m.SBuchungstyp_Nr(btSteuer);
+        m.SMwst_Art_Nr(maVorsteuer);
+        m.fUVA_Detail_ID = detail;
+    });
+    // Two vouchers filed under one archive id.
+    const auto r2 = belegBuchen(rechnungArt, "R2", tag(2024, 4, 2), 0, {{bank, erloes, "10"}});
+    for (int32_t id : {r2[0].first, umNach[0].first}) {
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, id));
+        aendern<TBaseJournalHeader>(m.fJouHead_ID, [](TBaseJournalHeader& h) { h.SExterneUID(QStringLiteral("BA-1")); });
+    }
+
+    struct Fall {
+        const char* name;
+        bool archiv;
+    } const faelle[] = {{"without archive", false}, {"with archive", true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const bool vorher = glbBelegArchivAktiv;
+        glbBelegArchivAktiv = f.archiv;
+        const auto zurueck = qScopeGuard([vorher] { glbBelegArchivAktiv = vorher; });
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        const TOneKontoCache& c = b.Konto(bank);
+        const auto d = bewegungen(c.Zeilen);
+        ASSERT_EQ(d.size(), 3u) << "the automatic rebooking and the empty input-tax line are left out";
+        EXPECT_EQ(d[0].Belegnummer, QStringLiteral("R1"));
+        EXPECT_FALSE(d[0].UmNachbuchung);
+        EXPECT_EQ(d[1].Belegnummer, QStringLiteral("U1"));
+        EXPECT_TRUE(d[1].UmNachbuchung) << "document type of adjustment bookings";
+        EXPECT_EQ(d[1].ExterneUID, f.archiv ? QStringLiteral("BA-1") : QString());
+        EXPECT_EQ(d[2].Belegnummer, QStringLiteral("R2"));
+        EXPECT_EQ(d[2].ExterneUID, f.archiv ? QStringLiteral("BA-1") : QString());
+        EXPECT_EQ(c.BAUsedBarcodes, f.archiv ? std::vector<QString> {QStringLiteral("BA-1")} : std::vector<QString> {})
+            << "each archive id once";
+        for (const auto& z : d)
+            EXPECT_EQ(z.Buchungstyp_Nr, int(btHaupt));
+        EXPECT_EQ(c.Zeilen.back().Saldo, C("160"));
+    }
+
+    // On the open-item collection account the automatic rebookings stay.
+    {
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, bank));
+        ASSERT_NE(firmenStamm, nullptr);
+        const int32_t vorher = firmenStamm->fOPZusKonto_ID;
+        firmenStamm->fOPZusKonto_ID = k.fSachkonto_ID;
+        const auto zurueck = qScopeGuard([vorher] { firmenStamm->fOPZusKonto_ID = vorher; });
+        EXPECT_EQ(bewegungen(bankBlatt()).size(), 4u);
+    }
+
+    // Every line of a VAT collective account counts as a tax line.
+    {
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, bank));
+        qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& m) {
+            m.fSachkonto_ID = k.fSachkonto_ID;
+            m.SMwst_Art_Nr(maVorsteuer);
+        });
+        for (const auto& z : bewegungen(bankBlatt()))
+            EXPECT_EQ(z.Buchungstyp_Nr, int(btSteuer));
+    }
+
+    // A movement filter leaves movements out of the sheet and its sums.
+    const auto gefiltert = bankBlatt([](TKontoBlattBerechnung& b) {
+        b.StaticData.BewegungsFilter = [](const TBaseKontoBewegung& m) { return m.LBelegnummer_Alt().trimmed() != QLatin1String("U1"); };
+    });
+    EXPECT_EQ(bewegungen(gefiltert).size(), 2u);
+    EXPECT_EQ(gefiltert.back().Saldo, C("110"));
+}
+
+TEST_F(KontoblattZeilen, AnEarlierYearClosesWithSumsWhenTheNextOpeningWasTyped)
+{
+    belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{bank, erloes, "100"}});
+    belegBuchen(rechnungArt, "R2", tag(2025, 2, 1), j2025, {{bank, erloes, "40"}});
+    auto arten = [&] {
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2025, 12, 31);
+        QString r;
+        for (const auto& z : b.Konto(bank).Zeilen)
+            r += z.DatenTyp;
+        return r;
+    };
+    EXPECT_EQ(arten(), QStringLiteral("DEDSG")) << "an automatic opening: sums after the last year only, a zero opening marks the new year";
+    TBaseSaldoJahr sj;
+    ASSERT_TRUE(jahrSaldo(sj, j2025, bank));
+    sj.fEB_Automatisch = false;
+    sj.fEB = C("100");
+    gebucht([&] { sj.GetPB()->Update(); });
+    EXPECT_EQ(arten(), QStringLiteral("DSEDSG")) << "the typed opening closes 2024 with its sums";
+}
+
+TEST_F(KontoblattZeilen, ProgressAndCancelWaitForTheFirstSecond)
+{
+    for (int i = 0; i < 120; ++i) {
+        const std::string nr = "M" + std::to_string(i);
+        belegBuchen(rechnungArt, nr.c_str(), tag(2024, 5, 1 + i % 28), 0, {{bank, kasse, "1"}});
+    }
+    struct Fall {
+        const char* name;
+        int64_t spaeter;
+        bool abgebrochen;
+    } const faelle[] = {{"within the first second", 999, false}, {"after one second", 1000, true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        int ablesungen = 0;
+        b.Uhr = [&] { return ablesungen++ == 0 ? int64_t(5000) : int64_t(5000) + f.spaeter; };
+        int fortschritte = 0;
+        b.Fortschritt = [&](double) { ++fortschritte; };
+        b.Abgebrochen = [] { return true; };
+        if (f.abgebrochen) {
+            EXPECT_THROW(b.Konto(bank), EAbort);
+            EXPECT_EQ(fortschritte, 1);
+        } else {
+            EXPECT_EQ(b.Konto(bank).Zeilen.back().Soll, C("120"));
+            EXPECT_EQ(fortschritte, 0);
+        }
+    }
+}
+
+} // namespace
