@@ -3,7 +3,7 @@
 // the movement filter, closing sums after an earlier year and the one second before progress.
 
 #include "app/balances/Kontoblatt.h"
-#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/balances/tests/BilanzFixture.h"
 
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
@@ -14,14 +14,13 @@
 
 namespace {
 
-class KontoblattZeilen : public BuchenD {
+class KontoblattZeilen : public BilanzFixture {
 protected:
     void SetUp() override
     {
-        BuchenD::SetUp();
+        BilanzFixture::SetUp();
         if (HasFatalFailure())
             return;
-        kasse = konto("2700");
         umNachArt = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
             r.fCode = 7;
             r.SBezeichnung(QStringLiteral("UN"));
@@ -48,16 +47,7 @@ protected:
                 r.push_back(z);
         return r;
     }
-    // Changes a stored record of a base class by id.
-    template <class R>
-    static void aendern(int32_t id, const std::function<void(R&)>& f)
-    {
-        R r;
-        ASSERT_TRUE(OPLiesID(r, id));
-        f(r);
-        gebucht([&] { r.GetPB()->Update(); });
-    }
-    int32_t kasse = 0, umNachArt = 0;
+    int32_t umNachArt = 0;
 };
 
 TEST_F(KontoblattZeilen, MovementLinesCarryTheirMarks)
