@@ -19,6 +19,7 @@
 #include <QtCore/QStringList>
 
 #include <chrono>
+#include <map>
 #include <set>
 
 using namespace Bilanzlisten;
@@ -246,7 +247,45 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                             && int32_t(firmenStamm->fOPZusKonto_ID) == int32_t(k.fSachkonto_ID);
     const std::set<int32_t> umNach = umNachBelegarten();
     const bool archiv = glbBelegArchivAktiv;
-    const bool kopfLesen = !umNach.empty() || archiv;
+    const bool kopfLesen = !umNach.empty() || archiv || s.NurZahlungen;
+    // What a line needs of its journal entry, read once per entry.
+    struct Kopf {
+        bool umNach = false, ausgleich = false;
+        QString externeUID;
+    };
+    std::map<int32_t, Kopf> koepfe;
+    std::map<int32_t, bool> ausgleichsArten;
+    auto kopfZu = [&](int32_t kopfID) -> const Kopf& {
+        auto it = koepfe.find(kopfID);
+        if (it != koepfe.end())
+            return it->second;
+        Kopf r;
+        TBaseJournalHeader kopf;
+        if (kopfLesen && OPLiesID(kopf, kopfID)) {
+            const int32_t art = int32_t(kopf.fBelegart_ID);
+            r.umNach = umNach.count(art) != 0;
+            r.externeUID = kopf.LExterneUID().trimmed();
+            if (s.NurZahlungen) {
+                auto a = ausgleichsArten.find(art);
+                if (a == ausgleichsArten.end()) {
+                    TBaseBelegart ba;
+                    a = ausgleichsArten.emplace(art, OPLiesID(ba, art) && ba.LOP_Bearbeitung_Nr() == opAusgleich).first;
+                }
+                r.ausgleich = a->second;
+            }
+        }
+        return koepfe.emplace(kopfID, std::move(r)).first->second;
+    };
+    // Only settlements: movements with open-item movements of a settling document type.
+    auto istZahlung = [&](const TBaseKontoBewegung& m) {
+        if (!kopfZu(int32_t(m.fJouHead_ID)).ausgleich)
+            return false;
+        TBaseOPBewegung ob;
+        ob.GetPB()->SetStatusFilter({4, 9});
+        ob.SetKeyRKonto_Bewegung(m.fID);
+        ob.GetPB()->Get(9);
+        return ob.GetPB()->status() == 0 && ob.fKontoBew_ID == m.fID;
+    };
     std::set<QString> barcodes;
     const bool ebHaendisch = sach && k.LEBHaendisch_Erlaubt();
 
@@ -303,6 +342,41 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                     anfuegen(z, jahrID);
             }
         }
+        // The adjustment print sums every other movement of the period into the carry-forward;
+        // an account without adjustment movements prints nothing.
+        Currency umSoll, umHaben;
+        bool umEintrag = false;
+        if (s.BilanzierungsAusdruck) {
+            int anzahl = 0;
+            TKontoBewegung a;
+            a.GetPB()->SetStatusFilter({4, 9});
+            a.SetKeyKonto(kontoID, Tdt(von), QString(), 0, 0);
+            for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && int32_t(a.fKonto_ID) == kontoID && Qd(a.LBelegdatum()) <= bis;
+                 a.GetPB()->Next()) {
+                if (s.BewegungsFilter && !s.BewegungsFilter(a))
+                    continue;
+                if (s.NurZahlungen && !istZahlung(a))
+                    continue;
+                if (a.LIstAutomOPUmbuchung())
+                    continue;
+                const Currency betrag = BewegungsBetrag(a, heim);
+                if (kopfZu(int32_t(a.fJouHead_ID)).umNach) {
+                    umEintrag = true;
+                    if (betrag != Currency())
+                        ++anzahl;
+                    continue;
+                }
+                (a.fSollbuchung ? jahrSoll : jahrHaben) += betrag;
+            }
+            if (anzahl == 0) {
+                zeilen.clear();
+                if (letztes)
+                    break;
+                bj = TBuchungsjahr::CreateByDate(TDateTime(bj->LBis_Datum().DatePart() + 1));
+                erstesJahr = false;
+                continue;
+            }
+        }
         if (erstesJahr && !(s.Buchungsjahruebergreifend && sach && guv)) {
             TKontoBlattDetailData z;
             z.DatenTyp = QStringLiteral("V");
@@ -357,6 +431,13 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             }
             if (s.BewegungsFilter && !s.BewegungsFilter(b))
                 continue;
+            if (s.NurZahlungen && !istZahlung(b))
+                continue;
+            const bool bewUmNach = kopfZu(int32_t(b.fJouHead_ID)).umNach;
+            // An adjustment print lists only the adjustment movements; the others are in the
+            // carry-forward.
+            if (s.BilanzierungsAusdruck && !bewUmNach)
+                continue;
             // The journal line gives the text, the automatic-rebooking mark and the hidden-line mark.
             TJournalZeile jz;
             const bool mitZeile = b.fJouZeile_ID != 0 && OPLiesID(jz, b.fJouZeile_ID);
@@ -366,8 +447,13 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             const Currency betrag = BewegungsBetrag(b, heim);
             const Currency soll = b.fSollbuchung ? betrag : Currency();
             const Currency haben = b.fSollbuchung ? Currency() : betrag;
-            jahrSoll += soll;
-            jahrHaben += haben;
+            if (s.BilanzierungsAusdruck) {
+                umSoll += soll;
+                umHaben += haben;
+            } else {
+                jahrSoll += soll;
+                jahrHaben += haben;
+            }
             if (modus != 0) {
                 const bool neu = letztesDatum.isValid()
                                  && ((modus == 1 && datum != letztesDatum)
@@ -387,14 +473,8 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             z.Belegnummer = b.LBelegnummer_Alt().trimmed();
             z.Buchungstyp_Nr = mwstSammel ? int(btSteuer) : int(b.LBuchungstyp_Nr());
             z.NullZeileFiltern = (mitZeile && jz.LNullZeileFiltern()) || leereVorsteuerZeile(b);
-            QString externeUID;
-            if (kopfLesen) {
-                TBaseJournalHeader kopf;
-                if (OPLiesID(kopf, b.fJouHead_ID)) {
-                    z.UmNachbuchung = umNach.count(int32_t(kopf.fBelegart_ID)) != 0;
-                    externeUID = kopf.LExterneUID().trimmed();
-                }
-            }
+            z.UmNachbuchung = bewUmNach;
+            const QString externeUID = kopfZu(int32_t(b.fJouHead_ID)).externeUID;
             // A hidden line adds nothing and is dropped; its amount stays in the year's sums.
             if (z.NullZeileFiltern)
                 continue;
@@ -477,6 +557,18 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             // Its currency is on the sheet as soon as the account has lines.
             if (!zeilen.empty())
                 anfuegen(z, jahrID);
+            if (umEintrag && !zeilen.empty()) {
+                // The adjustment movements close with a sum of their own, without opening balance.
+                TKontoBlattDetailData u;
+                u.DatenTyp = QStringLiteral("S");
+                u.UmNachbuchung = true;
+                u.BelegDatum = bis;
+                u.Buchungstext = QStringLiteral("Summe");
+                u.Soll = u.SollUmsatz = umSoll;
+                u.Haben = u.HabenUmsatz = umHaben;
+                u.Saldo = umSoll - umHaben;
+                anfuegen(u, jahrID);
+            }
         }
         if (letztes)
             break;

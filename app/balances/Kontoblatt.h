@@ -30,6 +30,11 @@ struct TStaticKontoData {
     bool Buchungsjahruebergreifend = false;
     // No text enrichment of movement lines.
     bool QuickMode = false;
+    // Adjustment print: only movements of adjustment document types are listed, everything else
+    // is summed into the carry-forward.
+    bool BilanzierungsAusdruck = false;
+    // Only settlement movements (with open-item movements, of a settling document type).
+    bool NurZahlungen = false;
     bool SeitenwechselProKonto = true;
     // A filter on each movement; none lists every movement.
     std::function<bool(const class TBaseKontoBewegung&)> BewegungsFilter;

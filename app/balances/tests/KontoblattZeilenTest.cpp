@@ -197,3 +197,71 @@ TEST_F(KontoblattZeilen, ProgressAndCancelWaitForTheFirstSecond)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KontoblattZeilen, TheAdjustmentPrintListsOnlyAdjustmentMovements)
+{
+    belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{bank, erloes, "100"}});
+    belegBuchen(umNachArt, "U1", tag(2024, 3, 20), 0, {{bank, erloes, "50"}});
+    belegBuchen(rechnungArt, "R2", tag(2024, 4, 2), 0, {{bank, kasse, "10"}});
+    auto blatt = [&](int32_t konto) {
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        b.StaticData.BilanzierungsAusdruck = true;
+        return b.Konto(konto).Zeilen;
+    };
+    const auto z = blatt(bank);
+    QString arten;
+    for (const auto& l : z)
+        arten += l.DatenTyp + (l.UmNachbuchung ? QStringLiteral("*") : QString());
+    EXPECT_EQ(arten, QStringLiteral("VD*SS*G")) << "carry-forward, the adjustment, the sums of both, the total";
+    ASSERT_EQ(z.size(), 5u);
+    EXPECT_EQ(z[0].Soll, C("110")) << "the other movements of the period";
+    EXPECT_EQ(z[1].Belegnummer, QStringLiteral("U1"));
+    EXPECT_EQ(z[1].Saldo, C("160"));
+    EXPECT_EQ(z[2].Soll, C("110"));
+    EXPECT_EQ(z[3].Soll, C("50"));
+    EXPECT_EQ(z[4].Saldo, C("160"));
+    EXPECT_TRUE(blatt(kasse).empty()) << "no adjustment movement, no sheet";
+}
+
+TEST_F(KontoblattZeilen, OnlySettlementsWhenAskedFor)
+{
+    const auto r1 = belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{kundeKto, erloes, "100"}});
+    const auto z1 = belegBuchen(zahlungArt, "Z1", tag(2024, 3, 25), 0, {{bank, kundeKto, "100"}});
+    belegBuchen(zahlungArt, "Z2", tag(2024, 3, 26), 0, {{bank, erloes, "5"}});
+    // The invoice opens an item, the payment settles it.
+    const int32_t posten = op(kundeKto, "R1", tag(2024, 3, 15));
+    for (int32_t kb : {r1[0].first, z1[0].second})
+        qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& m) {
+            m.fOPHeader_ID = posten;
+            m.fKontoBew_ID = kb;
+            m.fFindIt = ++findIt;
+        });
+    struct Fall {
+        const char* name;
+        bool nurZahlungen;
+        int32_t konto;
+        QStringList belege;
+    } const faelle[] = {
+        {"the customer's movements", false, kundeKto, {QStringLiteral("R1"), QStringLiteral("Z1")}},
+        {"the customer's settlements", true, kundeKto, {QStringLiteral("Z1")}},
+        {"a settling type without open item", true, erloes, {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        b.StaticData.KontoArt = f.konto == kundeKto ? QStringLiteral("K") : QStringLiteral("S");
+        b.StaticData.NurZahlungen = f.nurZahlungen;
+        QStringList belege;
+        for (const auto& z : bewegungen(b.Konto(f.konto).Zeilen))
+            belege << z.Belegnummer;
+        EXPECT_EQ(belege, f.belege);
+    }
+}
+
+} // namespace
