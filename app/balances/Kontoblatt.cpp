@@ -74,6 +74,37 @@ bool leereVorsteuerZeile(const TBaseKontoBewegung& b)
     return OPLiesID(d, b.fUVA_Detail_ID) && d.LSteuer_Art_Nr() == svVorsteuer;
 }
 
+// "Konto: <number> OP: <date> <number>" of an open item; empty without one.
+QString opText(int32_t opID)
+{
+    TBaseOPHeader op;
+    if (opID == 0 || !OPLiesID(op, opID))
+        return QString();
+    TBaseKonto k;
+    const QString nr = op.fKonto_ID != 0 && OPLiesID(k, op.fKonto_ID) ? k.LKtonr().trimmed() : QString();
+    return QStringLiteral("Konto: ") + nr + QStringLiteral(" OP: ") + Qd(op.LOP_Datum()).toString(QStringLiteral("dd.MM.yyyy")) + u' '
+           + op.LOP_Nummer().trimmed();
+}
+
+// The down-payment and the received open item named by the movements of a journal line; a later
+// movement's text replaces an earlier one's.
+std::pair<QString, QString> opInfoTexte(const TBaseKontoBewegung& b)
+{
+    std::pair<QString, QString> r;
+    if (b.fJouZeile_ID == 0)
+        return r;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Zeile(b.fJouZeile_ID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == b.fJouZeile_ID; m.GetPB()->Next()) {
+        if (m.fAkonto_OP_Header_ID != 0)
+            r.first = opText(int32_t(m.fAkonto_OP_Header_ID));
+        if (m.fVereinnahmt_OPH_ID != 0)
+            r.second = opText(int32_t(m.fVereinnahmt_OPH_ID));
+    }
+    return r;
+}
+
 // The document types of adjustment bookings; read once per account.
 std::set<int32_t> umNachBelegarten()
 {
@@ -526,7 +557,44 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                                                  : z.Buchungstext + QStringLiteral("\r\n") + gegen;
                         }
                     }
+                } else if (mitZeile) {
+                    // Without the contra column the text still names the contra account: that
+                    // of the split's first journal line, or the movement's own.
+                    auto vorn = [&](const QString& gegen) {
+                        if (z.Buchungstext.isEmpty())
+                            z.Buchungstext = gegen;
+                        else if (s.immerGegenkontenTextDrucken && !gegen.isEmpty())
+                            z.Buchungstext = gegen + QStringLiteral("\r\n") + z.Buchungstext;
+                    };
+                    TBaseJournalZeile erste;
+                    erste.GetPB()->SetStatusFilter({4, 9});
+                    erste.SetKeyJouHeadIDinSplittNummerID(b.fJouHead_ID, jz.finSplitt_Nummer, 0);
+                    erste.GetPB()->Get(9);
+                    if (erste.GetPB()->status() != 0 || erste.fJouHead_ID != b.fJouHead_ID || erste.finSplitt_Nummer != jz.finSplitt_Nummer
+                        || erste.fID > b.fJouZeile_ID) {
+                        vorn(b.LGegenKontoTxt());
+                        z.GegenKontoKtonr = b.LGegenKontoKtoNr();
+                        z.GegenkontoID = b.LGegenKontoID();
+                    } else {
+                        TBaseKontoBewegung g;
+                        g.GetPB()->SetStatusFilter({4, 9});
+                        g.SetKeyRJournal_Zeile(erste.fID);
+                        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fJouZeile_ID == erste.fID; g.GetPB()->Next()) {
+                            if (g.LBuchungstyp_Nr() != btHaupt || bool(g.fSollbuchung) == bool(b.fSollbuchung))
+                                continue;
+                            vorn(kurztext(int32_t(g.fKonto_ID)));
+                            z.GegenKontoKtonr = g.fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(int32_t(g.fVormerk_Konto_ID)) + QStringLiteral("]")
+                                                                         : ktonr(int32_t(g.fKonto_ID));
+                            z.GegenkontoID = int32_t(g.fID);
+                            break;
+                        }
+                    }
                 }
+                // The down-payment and received open items of the journal line.
+                const auto [akonto, vereinnahmt] = opInfoTexte(b);
+                for (const QString& t : {akonto, vereinnahmt})
+                    if (!t.isEmpty())
+                        z.Buchungstext = z.Buchungstext.isEmpty() ? t : z.Buchungstext + u' ' + t;
             }
             if (archiv && !externeUID.isEmpty()) {
                 z.ExterneUID = externeUID;
@@ -603,8 +671,29 @@ void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetai
 {
     const TWaehrungDaten* heim = HeimWaehrung();
     for (size_t i = 0; i < zeilen.size(); ++i) {
-        if (zeilen[i].DatenTyp != QLatin1String("D") || zeilen[i].KontoBewegung_ID == 0 || zeilen[i].GegenKontoIDs.isEmpty())
+        if (zeilen[i].DatenTyp != QLatin1String("D") || zeilen[i].KontoBewegung_ID == 0 || zeilen[i].Buchungstyp_Nr == int(btSteuer))
             continue;
+        if (zeilen[i].GegenKontoIDs.isEmpty()) {
+            // An ordinary line: its movement borrows the contra movement's VAT data, its text
+            // names the contra account.
+            TKontoBlattDetailData& z = zeilen[i];
+            z.IstUVAUUpdate = true;
+            TKontoBewegung m;
+            if (!OPLiesID(m, z.KontoBewegung_ID))
+                continue;
+            if (TKontoBewegung* g = m.LGegenKontoBew()) {
+                const int32_t gegenKonto = int32_t(g->fKonto_ID);
+                const QString kurz = kurztext(gegenKonto);
+                if (z.Buchungstext.isEmpty())
+                    z.Buchungstext = kurz;
+                else if (StaticData.immerGegenkontenTextDrucken && !kurz.isEmpty())
+                    z.Buchungstext = kurz + QStringLiteral("\r\n") + z.Buchungstext;
+                z.GegenKontoKtonr = g->fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(int32_t(g->fVormerk_Konto_ID)) + QStringLiteral("]")
+                                                              : ktonr(gegenKonto);
+                z.GegenkontoID = int32_t(g->fID);
+            }
+            continue;
+        }
         const bool ohneSoll = zeilen[i].Soll == Currency();
         std::vector<TKontoBlattDetailData> neu;
         for (const QString& id : zeilen[i].GegenKontoIDs.split(u',')) {
@@ -655,6 +744,7 @@ void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetai
             z.Buchungstext = text;
             z.GegenKontoKtonr = g.fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(gegenKonto) + QStringLiteral("]") : ktonr(gegenKonto);
             z.GegenkontoID = int32_t(g.fID);
+            z.ExterneUID = zeilen[i].ExterneUID;
             neu.push_back(std::move(z));
         }
         if (neu.empty())

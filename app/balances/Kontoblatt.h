@@ -59,6 +59,9 @@ struct TKontoBlattDetailData {
     bool ErsteZeileInNeuemJahr = false;
     bool ErsteZeileAufKonto = false;
     bool IstGegenkontoZeile = false;
+    // An ordinary movement line of a sheet with contra lines: its movement borrows the VAT data
+    // of its contra movement.
+    bool IstUVAUUpdate = false;
     // The line belongs to a document type of adjustment bookings.
     bool UmNachbuchung = false;
     // A movement line hidden because it carries no amount (an automatic exchange-difference

@@ -265,3 +265,77 @@ TEST_F(KontoblattZeilen, OnlySettlementsWhenAskedFor)
 }
 
 } // namespace
+
+namespace {
+
+// Movement texts name the contra account and the open items of their journal line.
+class KontoblattTexte : public KontoblattZeilen {
+protected:
+    void SetUp() override
+    {
+        KontoblattZeilen::SetUp();
+        if (HasFatalFailure())
+            return;
+        sachkontoAendern(erloes, [](TBaseSachkonto& sk) { sk.SBezeichnung(QStringLiteral("Erlöse")); });
+        ids = belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{bank, erloes, "100"}});
+    }
+    void text(const char* t)
+    {
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, ids[0].first));
+        aendern<TBaseJournalZeile>(m.fJouZeile_ID, [&](TBaseJournalZeile& z) { z.SBuchungstext(QString::fromUtf8(t)); });
+    }
+    TKontoBlattDetailData zeile(bool gegenkonten, bool zeilen, bool immer)
+    {
+        const auto d = bewegungen(bankBlatt([&](TKontoBlattBerechnung& b) {
+            b.StaticData.mitGegenkontenDrucken = gegenkonten;
+            b.StaticData.mitGegenkontenZeilenDrucken = zeilen;
+            b.StaticData.immerGegenkontenTextDrucken = immer;
+        }));
+        EXPECT_EQ(d.size(), 1u);
+        return d.empty() ? TKontoBlattDetailData() : d[0];
+    }
+    std::vector<std::pair<int32_t, int32_t>> ids;
+};
+
+TEST_F(KontoblattTexte, TheContraAccountNamesTheLineWithOrWithoutItsColumn)
+{
+    struct Fall {
+        const char* name;
+        const char* buchungstext;
+        bool gegenkonten, zeilen, immer;
+        const char* erwartet;
+    } const faelle[] = {
+        {"no text, no contra column", "", false, false, false, "Erlöse"},
+        {"a text, no contra column", "Miete", false, false, false, "Miete"},
+        {"a text, always with the contra text", "Miete", false, false, true, "Erlöse\r\nMiete"},
+        {"no text, contra lines", "", true, true, false, "Erlöse"},
+        {"a text, contra lines, always", "Miete", true, true, true, "Erlöse\r\nMiete"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        text(f.buchungstext);
+        const TKontoBlattDetailData z = zeile(f.gegenkonten, f.zeilen, f.immer);
+        EXPECT_EQ(z.Buchungstext, QString::fromUtf8(f.erwartet));
+        EXPECT_EQ(z.GegenKontoKtonr, QStringLiteral("4000"));
+        EXPECT_EQ(z.GegenkontoID, ids[0].second);
+        EXPECT_EQ(z.IstUVAUUpdate, f.zeilen) << "only an ordinary line of a sheet with contra lines";
+    }
+}
+
+TEST_F(KontoblattTexte, DownPaymentAndReceivedOpenItemsFollowTheText)
+{
+    text("Anzahlung");
+    const int32_t op1 = op(kundeKto, "A1", tag(2024, 3, 1)), op2 = op(kundeKto, "A2", tag(2024, 3, 2));
+    const int32_t op3 = op(kundeKto, "V7", tag(2024, 2, 9));
+    // Both movements of the line name a down-payment item: the later one's counts.
+    aendern<TBaseKontoBewegung>(ids[0].first, [&](TBaseKontoBewegung& m) { m.fAkonto_OP_Header_ID = op1; });
+    aendern<TBaseKontoBewegung>(ids[0].second, [&](TBaseKontoBewegung& m) {
+        m.fAkonto_OP_Header_ID = op2;
+        m.fVereinnahmt_OPH_ID = op3;
+    });
+    EXPECT_EQ(zeile(true, false, false).Buchungstext,
+              QStringLiteral("Anzahlung Konto: 20001 OP: 02.03.2024 A2 Konto: 20001 OP: 09.02.2024 V7"));
+}
+
+} // namespace
