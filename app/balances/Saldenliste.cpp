@@ -13,6 +13,7 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccKeys.h"
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccSchema.h"
 #include "base/utils/DivUtils.h"
 #include "base/values/Validators.h"
@@ -271,6 +272,28 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
         return (s.VonKtonr.isEmpty() || QString::compare(schluessel, s.VonKtonr, Qt::CaseInsensitive) >= 0)
                && (s.BisKtonr.isEmpty() || QString::compare(schluessel, s.BisKtonr, Qt::CaseInsensitive) <= 0);
     };
+    // The user filter's ranges on fields of the account table read, copied onto that table.
+    std::unique_ptr<TValueFilter> bereiche;
+    if (s.KontoFilter) {
+        const QString praefix = art == kaSachkonto ? QStringLiteral("Konto.Sachkonto.")
+                                : art == kaKundenkonto ? QStringLiteral("Konto.Kunde.")
+                                                       : QStringLiteral("Konto.Lieferant.");
+        for (int i = 0; i < s.KontoFilter->Count(); ++i) {
+            const QString name = s.KontoFilter->Reference(i)->name;
+            if (!name.startsWith(praefix, Qt::CaseInsensitive))
+                continue;
+            TValidatorList* vl = s.KontoFilter->ValidatorList(i);
+            for (int v = 0; v < vl->Count(); ++v)
+                if (auto* rv = dynamic_cast<TRangeValidator*>(vl->Get(v)))
+                    for (int r = 0; r < rv->Count(); ++r) {
+                        if (!bereiche)
+                            bereiche = std::make_unique<TValueFilter>();
+                        TRange* bereich = rv->Get(r);
+                        bereiche->AddRange(name.mid(praefix.size()), bereich->FromVal() ? bereich->FromVal()->CreateCopy().release() : nullptr,
+                                           bereich->ToVal() ? bereich->ToVal()->CreateCopy().release() : nullptr, true);
+                    }
+        }
+    }
     auto lesen = [&](auto& r, auto&& eintrag) {
         TMkPB* pb = r.GetPB();
         pb->SetStatusFilter({4, 9});
@@ -279,7 +302,8 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
         pb->SetKeyNo(int8_t(index));
         ClearKeyBuffer(pb->keyBuffer());
         for (pb->First(); pb->status() == 0; pb->Next())
-            eintrag(r);
+            if (!bereiche || bereiche->Filter(&r))
+                eintrag(r);
     };
     auto kontoZu = [](auto setKey) {
         TBaseKonto k;

@@ -49,6 +49,9 @@ struct TSaldoListeStatic {
     QString Sortierung = QStringLiteral("1");
     // A filter on each computed line; none accepts every line.
     std::function<bool(const struct TKontoSaldoDaten&)> Filter;
+    // The user's value filter (not owned): its ranges on "Konto.Sachkonto.", "Konto.Kunde." or
+    // "Konto.Lieferant." fields narrow the accounts read, by the field named after the prefix.
+    class TValueFilter* KontoFilter = nullptr;
 
     // A diagnostic of cash-basis clients: every day on which the total over the personal
     // collective accounts, the tax offices' VAT clearing accounts and the areas' evidence accounts

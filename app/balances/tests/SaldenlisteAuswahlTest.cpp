@@ -7,6 +7,9 @@
 
 #include "datamodel/records/DMandantKlOP.h"
 
+#include "base/records/Filters.h"
+#include "base/values/Values.h"
+
 #include <QtCore/QLocale>
 
 #include <algorithm>
@@ -80,6 +83,36 @@ TEST_F(SaldenlisteAuswahl, TheAccountsAreReadInTheChosenIndexOfTheirTable)
     b.StaticData().VonKtonr = QStringLiteral("B");
     b.StaticData().BisKtonr = QStringLiteral("CCC");
     EXPECT_EQ(reihenfolge(berechnet(b), drei), (QStringList {QStringLiteral("2700"), QStringLiteral("2800")}));
+}
+
+TEST_F(SaldenlisteAuswahl, TheUserFiltersAccountRangesNarrowTheAccountsRead)
+{
+    const QStringList drei = {QStringLiteral("2700"), QStringLiteral("2800"), QStringLiteral("4000")};
+    auto bereich = [](TValueFilter& f, const char* feld, const char* von, const char* bis) {
+        f.AddRange(QString::fromLatin1(feld), TValueString::StaticClass()->CreateFromStr(QString::fromLatin1(von)).release(),
+                   TValueString::StaticClass()->CreateFromStr(QString::fromLatin1(bis)).release(), true);
+    };
+    struct Fall {
+        const char* name;
+        std::function<void(TValueFilter&)> setzen;
+        QStringList erwartet;
+    } const faelle[] = {
+        {"a G/L number range", [&](TValueFilter& f) { bereich(f, "Konto.Sachkonto.Ktonr", "2700", "2799"); }, {QStringLiteral("2700")}},
+        {"two ranges of one field", [&](TValueFilter& f) {
+             bereich(f, "konto.sachkonto.Ktonr", "2700", "2700");
+             bereich(f, "Konto.Sachkonto.Ktonr", "4000", "4999");
+         }, {QStringLiteral("2700"), QStringLiteral("4000")}},
+        {"a customer range does not touch G/L accounts", [&](TValueFilter& f) { bereich(f, "Konto.Kunde.Ktonr", "1", "2"); }, drei},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TValueFilter filter;
+        f.setzen(filter);
+        TSaldenlisteBerechnung b;
+        b.StaticData().MitNullUmsaetzen = true;
+        b.StaticData().KontoFilter = &filter;
+        EXPECT_EQ(reihenfolge(berechnet(b), drei), f.erwartet);
+    }
 }
 
 TEST_F(SaldenlisteAuswahl, OnlyCurrentPersonalCollectiveAccounts)
