@@ -14,8 +14,10 @@
 
 #include "datamodel/services/IGenericBelegArchiv.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
 
 #include <chrono>
@@ -203,6 +205,9 @@ const TOneKontoCache& TKontoBlattBerechnung::Konto(int32_t kontoID)
     if (it != DataListListCache.end())
         return *it->second;
     auto c = std::make_unique<TOneKontoCache>();
+    // One consistent view of the account; ended also when an error leaves.
+    BeginSnapshot();
+    const auto ende = qScopeGuard([] { EndSnapshot(); });
     // Stored only when complete: a cancel leaves nothing behind.
     berechne(kontoID, *c);
     return *DataListListCache.emplace(kontoID, std::move(c)).first->second;

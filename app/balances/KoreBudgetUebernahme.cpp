@@ -46,11 +46,8 @@ void Bilanzlisten::KorebudgetNachSachkontoBudget(int32_t buchungsjahrID)
     std::map<Schluessel, TtmpBudget> eintraege;
     {
         BeginSnapshot();
-        bool beendet = false;
-        const auto ende = qScopeGuard([&] {
-            if (!beendet)
-                AbortSnapshot();
-        });
+        // Ended also when an error leaves, so that an outer snapshot stays intact.
+        const auto ende = qScopeGuard([] { EndSnapshot(); });
         std::vector<std::pair<int32_t, QString>> kostenarten;
         TBaseKostenart ka;
         ka.GetPB()->SetStatusFilter({4, 9});
@@ -81,8 +78,6 @@ void Bilanzlisten::KorebudgetNachSachkontoBudget(int32_t buchungsjahrID)
                 e.Budget_2 += ks.fKtr_ID != 0 ? -b2 : b2;
             }
         }
-        EndSnapshot();
-        beendet = true;
     }
 
     // All month balances in one transaction: a failure leaves the G/L budgets as they were.

@@ -693,11 +693,8 @@ std::pair<Currency, Currency> TSaldenlisteBerechnung::berechneUmsatz(int32_t kon
 QString TSaldoListeStatic::TestEinAusKontenNull()
 {
     BeginSnapshot();
-    bool beendet = false;
-    const auto ende = qScopeGuard([&] {
-        if (!beendet)
-            AbortSnapshot();
-    });
+    // Ended also when an error leaves, so that an outer snapshot stays intact.
+    const auto ende = qScopeGuard([] { EndSnapshot(); });
     std::set<int32_t> sachkonten;
     {
         TSachkonto sk;
@@ -754,7 +751,5 @@ QString TSaldoListeStatic::TestEinAusKontenNull()
             r += tag.toString(QStringLiteral("dd.MM.yyyy")) + u' ' + QString::number(summe.ToDouble(), 'f', 2).replace(u'.', QLocale().decimalPoint()) + QStringLiteral("\r\n");
         vorher = summe;
     }
-    EndSnapshot();
-    beendet = true;
     return r;
 }

@@ -8,6 +8,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QScopeGuard>
@@ -185,10 +186,17 @@ TEST_F(KontoblattZeilen, ProgressAndCancelWaitForTheFirstSecond)
         b.Uhr = [&] { return ablesungen++ == 0 ? int64_t(5000) : int64_t(5000) + f.spaeter; };
         int fortschritte = 0;
         b.Fortschritt = [&](double) { ++fortschritte; };
-        b.Abgebrochen = [] { return true; };
+        // The account is read in one snapshot, ended also when the cancel leaves.
+        bool imSnapshot = false;
+        b.Abgebrochen = [&] {
+            imSnapshot = SnapshotActive();
+            return true;
+        };
         if (f.abgebrochen) {
             EXPECT_THROW(b.Konto(bank), EAbort);
             EXPECT_EQ(fortschritte, 1);
+            EXPECT_TRUE(imSnapshot);
+            EXPECT_FALSE(SnapshotActive());
         } else {
             EXPECT_EQ(b.Konto(bank).Zeilen.back().Soll, C("120"));
             EXPECT_EQ(fortschritte, 0);
