@@ -230,6 +230,46 @@ TEST_F(SaldenlisteAuswahl, TheTurnoverListCountsRevenueRelevantPostingsByTheirCo
     ASSERT_EQ(v->SaldenListe().size(), 1u) << "vendors without turnover are left out";
 }
 
+TEST_F(SaldenlisteAuswahl, DiscountsAndOverpaymentsOnRevenueItemsCountWhenAskedFor)
+{
+    aendern<TBaseBelegart>(rechnungArt, [](TBaseBelegart& a) { a.fKU_Umsatzrelevant = true; });
+    // Two settlements on an invoice's item: a discount of 3 and an overpayment of 2.
+    const int32_t posten = op(kundeKto, "R1", tag(2024, 3, 1), [&](TOPHeader& o) { o.fBelegart_ID = rechnungArt; });
+    const auto skonto = belegBuchen(zahlungArt, "S1", tag(2024, 3, 10), 0, {{erloes, kundeKto, "3"}});
+    const auto ueber = belegBuchen(zahlungArt, "U1", tag(2024, 3, 11), 0, {{kasse, kundeKto, "2"}});
+    for (const auto& [kb, vorgang] : {std::pair {skonto[0].second, bvSkonto}, std::pair {ueber[0].second, bvUeberzahlung}})
+        qktest::MandantTestDb::Insert<TBaseOPBewegung>([&, kb = kb, vorgang = vorgang](TBaseOPBewegung& m) {
+            m.fOPHeader_ID = posten;
+            m.fKontoBew_ID = kb;
+            m.SBuchvorgang_Nr(vorgang);
+            m.fFindIt = ++findIt;
+        });
+    struct Fall {
+        const char* name;
+        bool skonto, ueberzahlung;
+        const char* haben;
+    } const faelle[] = {
+        {"neither", false, false, "0"},
+        {"discounts", true, false, "3"},
+        {"overpayments", false, true, "2"},
+        {"both", true, true, "5"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TSaldenlisteBerechnung b;
+        TSaldoListeStatic& s = b.StaticData();
+        s.Sachkonten = false;
+        s.Kundenkonten = true;
+        s.Umsatzliste = true;
+        s.MitNullUmsaetzen = true;
+        s.Umsatzliste_Skonto = f.skonto;
+        s.Umsatzliste_Ueberzahlung = f.ueberzahlung;
+        const TKontoSaldoDaten* z = zeile(berechnet(b), kundeKto);
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->Umsatz_Haben, C(f.haben));
+    }
+}
+
 TEST_F(SaldenlisteAuswahl, TheCashBasisDiagnosticListsTheDaysTheTotalChanges)
 {
     // The cash is the revenue evidence account of the customer's area.
