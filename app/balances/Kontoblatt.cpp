@@ -5,14 +5,24 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "datamodel/services/IGenericBelegArchiv.h"
+
+#include "base/records/SSMkAccEngine.h"
 #include "base/values/Validators.h"
 
-
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
+
+#include <chrono>
+#include <map>
+#include <set>
 
 using namespace Bilanzlisten;
 
@@ -36,7 +46,106 @@ struct Laufend {
 
 bool sichtbar(const TKontoBlattDetailData& z)
 {
-    return z.KontoBewegung_ID != 0 || z.Soll != Currency() || z.Haben != Currency();
+    return (z.KontoBewegung_ID != 0 && !z.NullZeileFiltern) || z.Soll != Currency() || z.Haben != Currency();
+}
+
+// The net amount of a movement in home currency.
+Currency nettoHeim(TBaseKontoBewegung& b, const TWaehrungDaten* heim)
+{
+    if (heim && int32_t(b.fWaehrung_1_ID) == heim->ID)
+        return Currency(b.fNetto_KB);
+    return SaldoBetrag(b, QStringLiteral("Netto_KB"))->CurrencyFromWEH(heim);
+}
+
+// An input-tax posting with the detail of the plain input tax and no amount in any part: the
+// line is hidden, it only carries the VAT detail.
+bool leereVorsteuerZeile(const TBaseKontoBewegung& b)
+{
+    if (b.LBuchungstyp_Nr() != btSteuer || b.LMwst_Art_Nr() != maVorsteuer || b.fUVA_Detail_ID == 0)
+        return false;
+    const bool mwst = b.LBetragstyp_Nr() == btMwst, netto = b.LBetragstyp_Nr() == btNetto;
+    const Currency z;
+    for (const TCurrencyField* f : {&b.fNetto_KB, &b.fNetto_KB_Euro, &b.fNetto_KB_Fremd, &b.fMwst_KB, &b.fMwst_KB_Euro, &b.fMwst_KB_Fremd}) {
+        const bool istMwst = f == &b.fMwst_KB || f == &b.fMwst_KB_Euro || f == &b.fMwst_KB_Fremd;
+        if ((mwst && !istMwst) || (netto && istMwst))
+            continue;
+        if (Currency(*f) != z)
+            return false;
+    }
+    TBaseUVADetail d;
+    return OPLiesID(d, b.fUVA_Detail_ID) && d.LSteuer_Art_Nr() == svVorsteuer;
+}
+
+// "Konto: <number> OP: <date> <number>" of an open item; empty without one.
+QString opText(int32_t opID)
+{
+    TBaseOPHeader op;
+    if (opID == 0 || !OPLiesID(op, opID))
+        return QString();
+    TBaseKonto k;
+    const QString nr = op.fKonto_ID != 0 && OPLiesID(k, op.fKonto_ID) ? k.LKtonr().trimmed() : QString();
+    return QStringLiteral("Konto: ") + nr + QStringLiteral(" OP: ") + Qd(op.LOP_Datum()).toString(QStringLiteral("dd.MM.yyyy")) + u' '
+           + op.LOP_Nummer().trimmed();
+}
+
+// The down-payment and the received open item named by the movements of a journal line; a later
+// movement's text replaces an earlier one's.
+std::pair<QString, QString> opInfoTexte(const TBaseKontoBewegung& b)
+{
+    std::pair<QString, QString> r;
+    if (b.fJouZeile_ID == 0)
+        return r;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Zeile(b.fJouZeile_ID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == b.fJouZeile_ID; m.GetPB()->Next()) {
+        if (m.fAkonto_OP_Header_ID != 0)
+            r.first = opText(int32_t(m.fAkonto_OP_Header_ID));
+        if (m.fVereinnahmt_OPH_ID != 0)
+            r.second = opText(int32_t(m.fVereinnahmt_OPH_ID));
+    }
+    return r;
+}
+
+// The document types of adjustment bookings; read once per account.
+std::set<int32_t> umNachBelegarten()
+{
+    std::set<int32_t> r;
+    TBaseBelegart a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+        if (a.fUm_Und_Nachbuchungen)
+            r.insert(int32_t(a.fID));
+    return r;
+}
+
+// A G/L account with an entry in the VAT collective-account table.
+bool istMwstSammelkonto(int32_t sachkontoID)
+{
+    TBaseMwstSammelkonto m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (int32_t(m.fSachkonto_ID) == sachkontoID)
+            return true;
+    return false;
+}
+
+// Whether the year after bj carries a typed opening balance of the account (not automatic, or
+// carried to an opening-balance account): then the earlier year closes with its sum lines too.
+bool folgejahrMitEigenerEB(const TBuchungsjahr& bj, int32_t kontoID)
+{
+    auto folge = TBuchungsjahr::CreateByDate(TDateTime(bj.LBis_Datum().DatePart() + 1));
+    if (!folge)
+        return false;
+    TBaseSaldoJahr sj;
+    sj.GetPB()->SetStatusFilter({4, 9});
+    sj.SetKeyNach_Jahr(int32_t(folge->fID), kontoID, 0);
+    for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && int32_t(sj.fBuchungsjahr_ID) == int32_t(folge->fID)
+                             && int32_t(sj.fKonto_ID) == kontoID;
+         sj.GetPB()->Next())
+        if (!sj.fEB_Automatisch || sj.fSach_EBKonto_ID != 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -96,6 +205,9 @@ const TOneKontoCache& TKontoBlattBerechnung::Konto(int32_t kontoID)
     if (it != DataListListCache.end())
         return *it->second;
     auto c = std::make_unique<TOneKontoCache>();
+    // One consistent view of the account; ended also when an error leaves.
+    BeginSnapshot();
+    const auto ende = qScopeGuard([] { EndSnapshot(); });
     // Stored only when complete: a cancel leaves nothing behind.
     berechne(kontoID, *c);
     return *DataListListCache.emplace(kontoID, std::move(c)).first->second;
@@ -110,6 +222,11 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     k.GetPB()->Curr();
     if (k.GetPB()->status() != 0)
         return;
+    auto jetzt = [this] {
+        return Uhr ? Uhr()
+                   : int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    };
+    const int64_t beginn = jetzt();
     c.Ktonr = k.LKtonr().trimmed();
     const bool sach = k.LKontoart_Nr() == kaSachkonto;
     bool guv = false;
@@ -158,7 +275,55 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         zeilen.push_back(std::move(z));
     };
     const double periodeTage = std::max<double>(1, s.vonDatum.daysTo(s.bisDatum));
-    int summenZeilenLetztesJahr = 0;
+    // Every line of a VAT collective account counts as a tax line.
+    const bool mwstSammel = sach && istMwstSammelkonto(int32_t(k.fSachkonto_ID));
+    // Automatic open-item rebookings without amount are left out, except on the open-item
+    // collection account, where they are the point of the sheet.
+    const bool opZusKonto = sach && firmenStamm && firmenStamm->fOPZusKonto_ID != 0
+                            && int32_t(firmenStamm->fOPZusKonto_ID) == int32_t(k.fSachkonto_ID);
+    const std::set<int32_t> umNach = umNachBelegarten();
+    const bool archiv = glbBelegArchivAktiv;
+    const bool kopfLesen = !umNach.empty() || archiv || s.NurZahlungen;
+    // What a line needs of its journal entry, read once per entry.
+    struct Kopf {
+        bool umNach = false, ausgleich = false;
+        QString externeUID;
+    };
+    std::map<int32_t, Kopf> koepfe;
+    std::map<int32_t, bool> ausgleichsArten;
+    auto kopfZu = [&](int32_t kopfID) -> const Kopf& {
+        auto it = koepfe.find(kopfID);
+        if (it != koepfe.end())
+            return it->second;
+        Kopf r;
+        TBaseJournalHeader kopf;
+        if (kopfLesen && OPLiesID(kopf, kopfID)) {
+            const int32_t art = int32_t(kopf.fBelegart_ID);
+            r.umNach = umNach.count(art) != 0;
+            r.externeUID = kopf.LExterneUID().trimmed();
+            if (s.NurZahlungen) {
+                auto a = ausgleichsArten.find(art);
+                if (a == ausgleichsArten.end()) {
+                    TBaseBelegart ba;
+                    a = ausgleichsArten.emplace(art, OPLiesID(ba, art) && ba.LOP_Bearbeitung_Nr() == opAusgleich).first;
+                }
+                r.ausgleich = a->second;
+            }
+        }
+        return koepfe.emplace(kopfID, std::move(r)).first->second;
+    };
+    // Only settlements: movements with open-item movements of a settling document type.
+    auto istZahlung = [&](const TBaseKontoBewegung& m) {
+        if (!kopfZu(int32_t(m.fJouHead_ID)).ausgleich)
+            return false;
+        TBaseOPBewegung ob;
+        ob.GetPB()->SetStatusFilter({4, 9});
+        ob.SetKeyRKonto_Bewegung(m.fID);
+        ob.GetPB()->Get(9);
+        return ob.GetPB()->status() == 0 && ob.fKontoBew_ID == m.fID;
+    };
+    std::set<QString> barcodes;
+    const bool ebHaendisch = sach && k.LEBHaendisch_Erlaubt();
 
     std::unique_ptr<TBuchungsjahr> bj = TBuchungsjahr::CreateByDate(bjVon->LVon_Datum());
     bool erstesJahr = true;
@@ -208,8 +373,44 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             }
             if (laufend) {
                 lauf.add(z);
-                if (sichtbar(z))
+                // In a later year a zero opening still marks the new year on a sheet with lines.
+                if (sichtbar(z) || (!erstesJahr && eb == Currency() && !zeilen.empty()))
                     anfuegen(z, jahrID);
+            }
+        }
+        // The adjustment print sums every other movement of the period into the carry-forward;
+        // an account without adjustment movements prints nothing.
+        Currency umSoll, umHaben;
+        bool umEintrag = false;
+        if (s.BilanzierungsAusdruck) {
+            int anzahl = 0;
+            TKontoBewegung a;
+            a.GetPB()->SetStatusFilter({4, 9});
+            a.SetKeyKonto(kontoID, Tdt(von), QString(), 0, 0);
+            for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && int32_t(a.fKonto_ID) == kontoID && Qd(a.LBelegdatum()) <= bis;
+                 a.GetPB()->Next()) {
+                if (s.BewegungsFilter && !s.BewegungsFilter(a))
+                    continue;
+                if (s.NurZahlungen && !istZahlung(a))
+                    continue;
+                if (a.LIstAutomOPUmbuchung())
+                    continue;
+                const Currency betrag = BewegungsBetrag(a, heim);
+                if (kopfZu(int32_t(a.fJouHead_ID)).umNach) {
+                    umEintrag = true;
+                    if (betrag != Currency())
+                        ++anzahl;
+                    continue;
+                }
+                (a.fSollbuchung ? jahrSoll : jahrHaben) += betrag;
+            }
+            if (anzahl == 0) {
+                zeilen.clear();
+                if (letztes)
+                    break;
+                bj = TBuchungsjahr::CreateByDate(TDateTime(bj->LBis_Datum().DatePart() + 1));
+                erstesJahr = false;
+                continue;
             }
         }
         if (erstesJahr && !(s.Buchungsjahruebergreifend && sach && guv)) {
@@ -258,17 +459,37 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == kontoID && Qd(b.LBelegdatum()) <= bis;
              b.GetPB()->Next()) {
             const QDate datum = Qd(b.LBelegdatum());
-            if (++gelesen % 101 == 0) {
+            if (++gelesen % 101 == 0 && jetzt() - beginn >= 1000) {
                 if (Fortschritt)
                     Fortschritt(std::clamp(double(s.vonDatum.daysTo(datum)) / periodeTage, 0.0, 1.0));
                 if (Abgebrochen && Abgebrochen())
                     throw EAbort(QStringLiteral("Abbruch durch Benutzer"));
             }
+            if (s.BewegungsFilter && !s.BewegungsFilter(b))
+                continue;
+            if (s.NurZahlungen && !istZahlung(b))
+                continue;
+            const bool bewUmNach = kopfZu(int32_t(b.fJouHead_ID)).umNach;
+            // An adjustment print lists only the adjustment movements; the others are in the
+            // carry-forward.
+            if (s.BilanzierungsAusdruck && !bewUmNach)
+                continue;
+            // The journal line gives the text, the automatic-rebooking mark and the hidden-line mark.
+            TJournalZeile jz;
+            const bool mitZeile = b.fJouZeile_ID != 0 && OPLiesID(jz, b.fJouZeile_ID);
+            if (mitZeile && !opZusKonto && JournalZeileIstAutomOPUmbuchung(jz.LBuchungstext())
+                && nettoHeim(b, heim) == Currency())
+                continue;
             const Currency betrag = BewegungsBetrag(b, heim);
             const Currency soll = b.fSollbuchung ? betrag : Currency();
             const Currency haben = b.fSollbuchung ? Currency() : betrag;
-            jahrSoll += soll;
-            jahrHaben += haben;
+            if (s.BilanzierungsAusdruck) {
+                umSoll += soll;
+                umHaben += haben;
+            } else {
+                jahrSoll += soll;
+                jahrHaben += haben;
+            }
             if (modus != 0) {
                 const bool neu = letztesDatum.isValid()
                                  && ((modus == 1 && datum != letztesDatum)
@@ -286,14 +507,17 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             z.KontoBewegung_ID = int32_t(b.fID);
             z.BelegDatum = datum;
             z.Belegnummer = b.LBelegnummer_Alt().trimmed();
+            z.Buchungstyp_Nr = mwstSammel ? int(btSteuer) : int(b.LBuchungstyp_Nr());
+            z.NullZeileFiltern = (mitZeile && jz.LNullZeileFiltern()) || leereVorsteuerZeile(b);
+            z.UmNachbuchung = bewUmNach;
+            const QString externeUID = kopfZu(int32_t(b.fJouHead_ID)).externeUID;
+            // A hidden line adds nothing and is dropped; its amount stays in the year's sums.
+            if (z.NullZeileFiltern)
+                continue;
             z.Soll = soll;
             z.Haben = haben;
             if (!s.QuickMode) {
-                TBaseJournalZeile jz;
-                jz.GetPB()->SetStatusFilter({4, 9});
-                jz.SetKeyID(b.fJouZeile_ID);
-                jz.GetPB()->Curr();
-                if (jz.GetPB()->status() == 0) {
+                if (mitZeile) {
                     z.Buchungstext = jz.LBuchungstext();
                     if (z.Buchungstext == QLatin1String("\r\n") || z.Buchungstext == QLatin1String("\n"))
                         z.Buchungstext.clear();
@@ -338,7 +562,49 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                                                  : z.Buchungstext + QStringLiteral("\r\n") + gegen;
                         }
                     }
+                } else if (mitZeile) {
+                    // Without the contra column the text still names the contra account: that
+                    // of the split's first journal line, or the movement's own.
+                    auto vorn = [&](const QString& gegen) {
+                        if (z.Buchungstext.isEmpty())
+                            z.Buchungstext = gegen;
+                        else if (s.immerGegenkontenTextDrucken && !gegen.isEmpty())
+                            z.Buchungstext = gegen + QStringLiteral("\r\n") + z.Buchungstext;
+                    };
+                    TBaseJournalZeile erste;
+                    erste.GetPB()->SetStatusFilter({4, 9});
+                    erste.SetKeyJouHeadIDinSplittNummerID(b.fJouHead_ID, jz.finSplitt_Nummer, 0);
+                    erste.GetPB()->Get(9);
+                    if (erste.GetPB()->status() != 0 || erste.fJouHead_ID != b.fJouHead_ID || erste.finSplitt_Nummer != jz.finSplitt_Nummer
+                        || erste.fID > b.fJouZeile_ID) {
+                        vorn(b.LGegenKontoTxt());
+                        z.GegenKontoKtonr = b.LGegenKontoKtoNr();
+                        z.GegenkontoID = b.LGegenKontoID();
+                    } else {
+                        TBaseKontoBewegung g;
+                        g.GetPB()->SetStatusFilter({4, 9});
+                        g.SetKeyRJournal_Zeile(erste.fID);
+                        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fJouZeile_ID == erste.fID; g.GetPB()->Next()) {
+                            if (g.LBuchungstyp_Nr() != btHaupt || bool(g.fSollbuchung) == bool(b.fSollbuchung))
+                                continue;
+                            vorn(kurztext(int32_t(g.fKonto_ID)));
+                            z.GegenKontoKtonr = g.fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(int32_t(g.fVormerk_Konto_ID)) + QStringLiteral("]")
+                                                                         : ktonr(int32_t(g.fKonto_ID));
+                            z.GegenkontoID = int32_t(g.fID);
+                            break;
+                        }
+                    }
                 }
+                // The down-payment and received open items of the journal line.
+                const auto [akonto, vereinnahmt] = opInfoTexte(b);
+                for (const QString& t : {akonto, vereinnahmt})
+                    if (!t.isEmpty())
+                        z.Buchungstext = z.Buchungstext.isEmpty() ? t : z.Buchungstext + u' ' + t;
+            }
+            if (archiv && !externeUID.isEmpty()) {
+                z.ExterneUID = externeUID;
+                if (barcodes.insert(externeUID).second)
+                    c.BAUsedBarcodes.push_back(externeUID);
             }
             lauf.add(z);
             anfuegen(z, jahrID);
@@ -346,7 +612,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         gruppeSchliessen();
 
         // Closing sums of the year, its opening balance included.
-        if (!s.Buchungsjahruebergreifend && letztes) {
+        if (!s.Buchungsjahruebergreifend && (letztes || (ebHaendisch && folgejahrMitEigenerEB(*bj, kontoID)))) {
             TKontoBlattDetailData z;
             z.DatenTyp = QStringLiteral("S");
             z.ErsterUmsatz = true;
@@ -361,9 +627,20 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             z.SollUmsatz = z.Soll;
             z.HabenUmsatz = z.Haben;
             z.Saldo = z.Soll - z.Haben;
-            if (!zeilen.empty() && sichtbar(z)) {
+            // Its currency is on the sheet as soon as the account has lines.
+            if (!zeilen.empty())
                 anfuegen(z, jahrID);
-                ++summenZeilenLetztesJahr;
+            if (umEintrag && !zeilen.empty()) {
+                // The adjustment movements close with a sum of their own, without opening balance.
+                TKontoBlattDetailData u;
+                u.DatenTyp = QStringLiteral("S");
+                u.UmNachbuchung = true;
+                u.BelegDatum = bis;
+                u.Buchungstext = QStringLiteral("Summe");
+                u.Soll = u.SollUmsatz = umSoll;
+                u.Haben = u.HabenUmsatz = umHaben;
+                u.Saldo = umSoll - umHaben;
+                anfuegen(u, jahrID);
             }
         }
         if (letztes)
@@ -399,8 +676,29 @@ void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetai
 {
     const TWaehrungDaten* heim = HeimWaehrung();
     for (size_t i = 0; i < zeilen.size(); ++i) {
-        if (zeilen[i].DatenTyp != QLatin1String("D") || zeilen[i].KontoBewegung_ID == 0 || zeilen[i].GegenKontoIDs.isEmpty())
+        if (zeilen[i].DatenTyp != QLatin1String("D") || zeilen[i].KontoBewegung_ID == 0 || zeilen[i].Buchungstyp_Nr == int(btSteuer))
             continue;
+        if (zeilen[i].GegenKontoIDs.isEmpty()) {
+            // An ordinary line: its movement borrows the contra movement's VAT data, its text
+            // names the contra account.
+            TKontoBlattDetailData& z = zeilen[i];
+            z.IstUVAUUpdate = true;
+            TKontoBewegung m;
+            if (!OPLiesID(m, z.KontoBewegung_ID))
+                continue;
+            if (TKontoBewegung* g = m.LGegenKontoBew()) {
+                const int32_t gegenKonto = int32_t(g->fKonto_ID);
+                const QString kurz = kurztext(gegenKonto);
+                if (z.Buchungstext.isEmpty())
+                    z.Buchungstext = kurz;
+                else if (StaticData.immerGegenkontenTextDrucken && !kurz.isEmpty())
+                    z.Buchungstext = kurz + QStringLiteral("\r\n") + z.Buchungstext;
+                z.GegenKontoKtonr = g->fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(int32_t(g->fVormerk_Konto_ID)) + QStringLiteral("]")
+                                                              : ktonr(gegenKonto);
+                z.GegenkontoID = int32_t(g->fID);
+            }
+            continue;
+        }
         const bool ohneSoll = zeilen[i].Soll == Currency();
         std::vector<TKontoBlattDetailData> neu;
         for (const QString& id : zeilen[i].GegenKontoIDs.split(u',')) {
@@ -451,6 +749,7 @@ void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetai
             z.Buchungstext = text;
             z.GegenKontoKtonr = g.fVormerk_Konto_ID != 0 ? QStringLiteral("[") + ktonr(gegenKonto) + QStringLiteral("]") : ktonr(gegenKonto);
             z.GegenkontoID = int32_t(g.fID);
+            z.ExterneUID = zeilen[i].ExterneUID;
             neu.push_back(std::move(z));
         }
         if (neu.empty())

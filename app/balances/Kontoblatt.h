@@ -30,7 +30,14 @@ struct TStaticKontoData {
     bool Buchungsjahruebergreifend = false;
     // No text enrichment of movement lines.
     bool QuickMode = false;
+    // Adjustment print: only movements of adjustment document types are listed, everything else
+    // is summed into the carry-forward.
+    bool BilanzierungsAusdruck = false;
+    // Only settlement movements (with open-item movements, of a settling document type).
+    bool NurZahlungen = false;
     bool SeitenwechselProKonto = true;
+    // A filter on each movement; none lists every movement.
+    std::function<bool(const class TBaseKontoBewegung&)> BewegungsFilter;
 };
 
 // One line of a sheet. Amounts in home currency.
@@ -52,12 +59,26 @@ struct TKontoBlattDetailData {
     bool ErsteZeileInNeuemJahr = false;
     bool ErsteZeileAufKonto = false;
     bool IstGegenkontoZeile = false;
+    // An ordinary movement line of a sheet with contra lines: its movement borrows the VAT data
+    // of its contra movement.
+    bool IstUVAUUpdate = false;
+    // The line belongs to a document type of adjustment bookings.
+    bool UmNachbuchung = false;
+    // A movement line hidden because it carries no amount (an automatic exchange-difference
+    // line, or an input-tax line without amount).
+    bool NullZeileFiltern = false;
+    // TBuchtyp of the line's movement; every line of a VAT collective account counts as tax.
+    int Buchungstyp_Nr = 0;
+    // The document-archive id of the journal entry (with an active archive).
+    QString ExterneUID;
 };
 
 // The lines of one account.
 struct TOneKontoCache {
     QString Ktonr, Bezeichnung;
     std::vector<TKontoBlattDetailData> Zeilen;
+    // The archive ids of the lines, each once.
+    std::vector<QString> BAUsedBarcodes;
 };
 
 class TKontoBlattBerechnung {
@@ -76,8 +97,11 @@ public:
     void ClearAllCache();
     // Asked between movements; true stops the account's computation (a cancelled print).
     std::function<bool()> Abgebrochen;
-    // Progress by date position: the fraction of the period read so far (0..1).
+    // Progress by date position: the fraction of the period read so far (0..1). Progress and the
+    // cancel check start one second into an account, so short sheets do not flicker.
     std::function<void(double)> Fortschritt;
+    // Monotonic milliseconds for that second; none takes the steady clock.
+    std::function<int64_t()> Uhr;
 
 private:
     void berechne(int32_t kontoID, TOneKontoCache& c);

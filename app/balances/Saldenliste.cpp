@@ -7,15 +7,25 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccKeys.h"
+#include "base/records/Filters.h"
+#include "base/records/SSMkAccSchema.h"
 #include "base/utils/DivUtils.h"
 #include "base/values/Validators.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+
 #include <algorithm>
 #include <map>
+#include <set>
 
 using namespace Bilanzlisten;
 
@@ -126,6 +136,27 @@ bool hatBewegungImJahr(int32_t kontoID, const TBuchungsjahr& bj)
     return b.GetPB()->status() == 0 && b.fKonto_ID == kontoID && b.LBelegdatum() <= bj.LBis_Datum();
 }
 
+} // namespace
+
+int Bilanzlisten::IndexNummer(const QString& sortierung, const TTable* tabelle)
+{
+    if (sortierung == QLatin1String("W"))
+        return 1;
+    bool zahl = false;
+    const int n = sortierung.trimmed().toInt(&zahl);
+    return zahl && n >= 0 && tabelle && tabelle->GetIndexByNo(n) ? n : 0;
+}
+
+QString Bilanzlisten::PersonenSortString(int32_t gebiet, int32_t branche, int32_t gruppe, const QString& nation, const QString& plz,
+                                         const QString& matchcode)
+{
+    auto zehn = [](int32_t v) { return QStringLiteral("%1").arg(v, 10, 10, QLatin1Char('0')); };
+    return zehn(gebiet) + zehn(branche) + zehn(gruppe) + nation.trimmed().leftJustified(5, u' ') + plz.trimmed().leftJustified(10, u' ')
+           + matchcode.trimmed().leftJustified(40, u' ');
+}
+
+namespace {
+
 const char* const kEAArtTexte[10] = {"Undefiniert",   "Erträge",      "Aufwände",            "Geldkonto",   "Verrechnungskonto",
                                      "Anlagekonto",   "Aufwände (mit WEB)", "Privatkonto", "Aktiva",      "Passiva"};
 
@@ -146,7 +177,9 @@ bool TKontoSaldoDaten::IstNull() const
 {
     const Currency z;
     for (Currency c : {EB, EBVorjahr, Soll, Haben, Saldo, UmNachbuchung_Soll, UmNachbuchung_Haben, SollVorjahr, HabenVorjahr,
-                       SaldoVorjahr, Budget, BudgetVorjahr})
+                       SaldoVorjahr, Budget, BudgetVorjahr, Umsatz_Soll, Umsatz_Haben, Umsatz_Saldo, Umsatz_SollMonat,
+                       Umsatz_HabenMonat, Umsatz_SaldoMonat, Umsatz_SollVorjahr, Umsatz_HabenVorjahr, Umsatz_SaldoVorjahr,
+                       Umsatz_SollVorjahrMonat, Umsatz_HabenVorjahrMonat, Umsatz_SaldoVorjahrMonat})
         if (c != z)
             return false;
     return !HatBewegungImJahr;
@@ -162,7 +195,12 @@ void TKontoSaldoDaten::AdditionAll(const TKontoSaldoDaten& o)
         &TKontoSaldoDaten::SollMonat,   &TKontoSaldoDaten::HabenMonat,     &TKontoSaldoDaten::SaldoMonat,
         &TKontoSaldoDaten::SollVorjahrMonat, &TKontoSaldoDaten::HabenVorjahrMonat, &TKontoSaldoDaten::SaldoVorjahrMonat,
         &TKontoSaldoDaten::UmNachbuchung_Soll, &TKontoSaldoDaten::UmNachbuchung_Haben,
-        &TKontoSaldoDaten::UmNachbuchung_Saldo, &TKontoSaldoDaten::Budget, &TKontoSaldoDaten::BudgetVorjahr};
+        &TKontoSaldoDaten::UmNachbuchung_Saldo, &TKontoSaldoDaten::Budget, &TKontoSaldoDaten::BudgetVorjahr,
+        &TKontoSaldoDaten::Umsatz_Soll, &TKontoSaldoDaten::Umsatz_Haben, &TKontoSaldoDaten::Umsatz_Saldo,
+        &TKontoSaldoDaten::Umsatz_SollMonat, &TKontoSaldoDaten::Umsatz_HabenMonat, &TKontoSaldoDaten::Umsatz_SaldoMonat,
+        &TKontoSaldoDaten::Umsatz_SollVorjahr, &TKontoSaldoDaten::Umsatz_HabenVorjahr, &TKontoSaldoDaten::Umsatz_SaldoVorjahr,
+        &TKontoSaldoDaten::Umsatz_SollVorjahrMonat, &TKontoSaldoDaten::Umsatz_HabenVorjahrMonat,
+        &TKontoSaldoDaten::Umsatz_SaldoVorjahrMonat};
     for (auto f : felder)
         this->*f += o.*f;
     HatBewegungImJahr = HatBewegungImJahr || o.HatBewegungImJahr;
@@ -198,7 +236,11 @@ void TSaldenlisteBerechnung::UeberpruefeDaten()
     } else {
         fBJ = TBuchungsjahr::CreateByDate(Tdt(s.VonDatum));
     }
-    if (!fBJ || Tdt(s.VonDatum) < fBJ->LVon_Datum() || Tdt(s.BisDatum) > fBJ->LBis_Datum())
+    // A turnover list may span fiscal years; its balances are those of the selected (or the
+    // to date's) year.
+    if (!fBJ && s.Umsatzliste)
+        fBJ = TBuchungsjahr::CreateByDate(Tdt(s.BisDatum));
+    if (!fBJ || (!s.Umsatzliste && (Tdt(s.VonDatum) < fBJ->LVon_Datum() || Tdt(s.BisDatum) > fBJ->LBis_Datum())))
         throw EValidationViolation(QStringLiteral("Von-/Bisdatum muss innerhalb des Buchungsjahres liegen!"));
 }
 
@@ -215,43 +257,101 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
     }
     fNichtGedruckte1.reset();
     fNichtGedruckte2.reset();
+    fUmsatzrelevant.clear();
 
     const TKontoart art = s.Sachkonten ? kaSachkonto : s.Kundenkonten ? kaKundenkonto : kaLieferantenkonto;
-    // The accounts of the kind in number (or matchcode) order, read once before computing.
+    // The accounts of the kind in the order of the chosen index of their table, read once
+    // before computing.
     struct Eintrag {
         int32_t id;
-        QString ktonr, matchcode;
+        QString ktonr, sortStr;
     };
     std::vector<Eintrag> konten;
-    {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        k.SetKeyKontoart(art, QString());
-        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next()) {
-            const QString nr = k.LKtonr().trimmed();
-            const QString mc = s.KontoNachMatchcode ? k.LMatchcode().trimmed() : QString();
-            const QString schluessel = s.KontoNachMatchcode ? mc : nr;
-            if (!s.VonKtonr.isEmpty() && QString::compare(schluessel, s.VonKtonr, Qt::CaseInsensitive) < 0)
+    bool nachKontonummer = false;
+    auto imBereich = [&](const QString& schluessel) {
+        return (s.VonKtonr.isEmpty() || QString::compare(schluessel, s.VonKtonr, Qt::CaseInsensitive) >= 0)
+               && (s.BisKtonr.isEmpty() || QString::compare(schluessel, s.BisKtonr, Qt::CaseInsensitive) <= 0);
+    };
+    // The user filter's ranges on fields of the account table read, copied onto that table.
+    std::unique_ptr<TValueFilter> bereiche;
+    if (s.KontoFilter) {
+        const QString praefix = art == kaSachkonto ? QStringLiteral("Konto.Sachkonto.")
+                                : art == kaKundenkonto ? QStringLiteral("Konto.Kunde.")
+                                                       : QStringLiteral("Konto.Lieferant.");
+        for (int i = 0; i < s.KontoFilter->Count(); ++i) {
+            const QString name = s.KontoFilter->Reference(i)->name;
+            if (!name.startsWith(praefix, Qt::CaseInsensitive))
                 continue;
-            if (!s.BisKtonr.isEmpty() && QString::compare(schluessel, s.BisKtonr, Qt::CaseInsensitive) > 0)
-                continue;
-            konten.push_back({int32_t(k.fID), nr, mc});
+            TValidatorList* vl = s.KontoFilter->ValidatorList(i);
+            for (int v = 0; v < vl->Count(); ++v)
+                if (auto* rv = dynamic_cast<TRangeValidator*>(vl->Get(v)))
+                    for (int r = 0; r < rv->Count(); ++r) {
+                        if (!bereiche)
+                            bereiche = std::make_unique<TValueFilter>();
+                        TRange* bereich = rv->Get(r);
+                        bereiche->AddRange(name.mid(praefix.size()), bereich->FromVal() ? bereich->FromVal()->CreateCopy().release() : nullptr,
+                                           bereich->ToVal() ? bereich->ToVal()->CreateCopy().release() : nullptr, true);
+                    }
         }
     }
-    if (s.KontoNachMatchcode)
-        std::stable_sort(konten.begin(), konten.end(), [](const Eintrag& a, const Eintrag& b) {
-            return QString::compare(a.matchcode, b.matchcode, Qt::CaseInsensitive) < 0;
+    auto lesen = [&](auto& r, auto&& eintrag) {
+        TMkPB* pb = r.GetPB();
+        pb->SetStatusFilter({4, 9});
+        const int index = IndexNummer(s.Sortierung, r.GetTable());
+        nachKontonummer = index == 1;
+        pb->SetKeyNo(int8_t(index));
+        ClearKeyBuffer(pb->keyBuffer());
+        for (pb->First(); pb->status() == 0; pb->Next())
+            if (!bereiche || bereiche->Filter(&r))
+                eintrag(r);
+    };
+    auto kontoZu = [](auto setKey) {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        setKey(k);
+        k.GetPB()->Curr();
+        return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+    };
+    if (art == kaSachkonto) {
+        TSachkonto sk;
+        lesen(sk, [&](TSachkonto& r) {
+            const QString nr = r.LKtonr().trimmed();
+            if (!imBereich(s.KontoNachMatchcode ? r.LMatchcode().trimmed() : nr))
+                return;
+            if (s.NurPersKonto && !r.LIstPersSammelkontoAktuell())
+                return;
+            if (const int32_t id = kontoZu([&](TBaseKonto& k) { k.SetKeyRSachkonto(r.fID); }))
+                konten.push_back({id, nr, nr});
         });
+    } else {
+        auto person = [&](auto& r) {
+            const QString nr = r.LKtonr().trimmed();
+            if (!imBereich(s.KontoNachMatchcode ? r.LAdresse_Matchcode().trimmed() : nr))
+                return;
+            const int32_t adresse = r.fAdresse_ID;
+            const int32_t id = art == kaKundenkonto ? kontoZu([&](TBaseKonto& k) { k.SetKeyRKunde(adresse); })
+                                                    : kontoZu([&](TBaseKonto& k) { k.SetKeyRLieferant(adresse); });
+            if (id != 0)
+                konten.push_back({id, nr, PersonenSortString(int32_t(r.fGebiet_Code), int32_t(r.fBranche_Code), int32_t(r.fGruppe_Code),
+                                                             r.LAdresse_Nation_Code(), r.LAdresse_Plz(), r.LAdresse_Matchcode())});
+        };
+        if (art == kaKundenkonto) {
+            TBaseKunde ku;
+            lesen(ku, person);
+        } else {
+            TBaseLieferant li;
+            lesen(li, person);
+        }
+    }
 
     WaitIndicator().Start();
     WaitIndicator().Init(0, int64_t(konten.size()), QStringLiteral("Berechne Saldenliste"));
     QChar letzteKlasse;
     int64_t n = 0;
     for (const Eintrag& e : konten) {
-        if (art == kaSachkonto && !s.KontoNachMatchcode && !letzteKlasse.isNull() && !e.ktonr.isEmpty()
-            && e.ktonr.at(0) != letzteKlasse)
+        if (art == kaSachkonto && nachKontonummer && !letzteKlasse.isNull() && !e.ktonr.isEmpty() && e.ktonr.at(0) != letzteKlasse)
             nullSaldoGruppenAbschliessen();
-        berechneKonto(e.id, e.ktonr);
+        berechneKonto(e.id, e.sortStr);
         if (!e.ktonr.isEmpty())
             letzteKlasse = e.ktonr.at(0);
         if (++n % 50 == 0)
@@ -262,16 +362,19 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
     WaitIndicator().Info(n, QStringLiteral("Sortieren..."));
     if (s.Sortierung == QLatin1String("W")) {
         // Larger values first; equal values by account number, so that every run prints alike.
-        const bool budget = s.BudgetDrucken;
-        std::stable_sort(fSaldenListe.begin(), fSaldenListe.end(), [budget](const TKontoSaldoDaten& a, const TKontoSaldoDaten& b) {
-            const Currency va = a.Saldo + (budget ? a.Budget : Currency());
-            const Currency vb = b.Saldo + (budget ? b.Budget : Currency());
+        const bool budget = s.BudgetDrucken, umsatz = s.Umsatzliste;
+        std::stable_sort(fSaldenListe.begin(), fSaldenListe.end(), [budget, umsatz](const TKontoSaldoDaten& a, const TKontoSaldoDaten& b) {
+            const Currency va = (umsatz ? a.Umsatz_Saldo : a.Saldo) + (budget ? a.Budget : Currency());
+            const Currency vb = (umsatz ? b.Umsatz_Saldo : b.Saldo) + (budget ? b.Budget : Currency());
             if (va != vb)
                 return va > vb;
             return a.Ktonr < b.Ktonr;
         });
     } else if (s.Sortierung == QLatin1String("S")) {
-        std::stable_sort(fSaldenListe.begin(), fSaldenListe.end(), [](const TKontoSaldoDaten& a, const TKontoSaldoDaten& b) {
+        int64_t vergleiche = 0;
+        std::stable_sort(fSaldenListe.begin(), fSaldenListe.end(), [&](const TKontoSaldoDaten& a, const TKontoSaldoDaten& b) {
+            if (++vergleiche % 50 == 0)
+                WaitIndicator().Info(n, QStringLiteral("Sortieren..."));
             return QString::localeAwareCompare(a.SpezialSortStr, b.SpezialSortStr) < 0;
         });
     }
@@ -321,6 +424,29 @@ void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortS
         } else {
             TBaseLieferant li;
             geloescht = OPLiesID(li, k.fLieferant_Adresse_ID) && li.fGeloescht;
+        }
+    }
+
+    if (s.Umsatzliste) {
+        const int art = int(k.LKontoart_Nr());
+        // A vendor's turnovers are purchases: both sides turn.
+        auto umsatz = [&](const QDate& von, const QDate& bis, Currency& soll, Currency& haben, Currency& saldo) {
+            const auto [so, ha] = berechneUmsatz(kontoID, art, von, bis);
+            soll = art == kaLieferantenkonto ? -so : so;
+            haben = art == kaLieferantenkonto ? -ha : ha;
+            saldo = soll - haben;
+        };
+        umsatz(s.VonDatum, s.BisDatum, z.Umsatz_Soll, z.Umsatz_Haben, z.Umsatz_Saldo);
+        z.Umsatz_MonatVonDatum = std::max(QDate(s.BisDatum.year(), s.BisDatum.month(), 1), s.VonDatum);
+        z.Umsatz_MonatBisDatum = s.BisDatum;
+        umsatz(z.Umsatz_MonatVonDatum, z.Umsatz_MonatBisDatum, z.Umsatz_SollMonat, z.Umsatz_HabenMonat, z.Umsatz_SaldoMonat);
+        if (s.VorjahrDrucken) {
+            const QDate ende = einJahrFrueher(s.BisDatum), start = s.VonDatum.addYears(-1);
+            umsatz(start, ende, z.Umsatz_SollVorjahr, z.Umsatz_HabenVorjahr, z.Umsatz_SaldoVorjahr);
+            z.Umsatz_MonatVonDatumVorjahr = std::max(start, QDate(ende.year(), ende.month(), 1));
+            z.Umsatz_MonatBisDatumVorjahr = ende;
+            umsatz(z.Umsatz_MonatVonDatumVorjahr, ende, z.Umsatz_SollVorjahrMonat, z.Umsatz_HabenVorjahrMonat,
+                   z.Umsatz_SaldoVorjahrMonat);
         }
     }
 
@@ -422,7 +548,9 @@ void TSaldenlisteBerechnung::berechneKonto(int32_t kontoID, const QString& sortS
     // Only an account without any amount needs the look at its movements.
     z.HatBewegungImJahr = z.IstNull() && hatBewegungImJahr(kontoID, *fBJ);
 
-    bool aufnehmen = (s.MitNullUmsaetzen && !geloescht) || !z.IstNull();
+    bool aufnehmen = s.Umsatzliste ? s.MitNullUmsaetzen || z.Umsatz_Saldo != Currency()
+                                         || (s.VorjahrDrucken && z.Umsatz_SaldoVorjahr != Currency())
+                                   : (s.MitNullUmsaetzen && !geloescht) || !z.IstNull();
     if (aufnehmen && s.Filter && !s.Filter(z))
         aufnehmen = false;
     if (!aufnehmen)
@@ -477,4 +605,151 @@ TKontoSaldoDaten TSaldenlisteBerechnung::Gesamtsumme() const
     for (const TKontoSaldoDaten& z : fSaldenListe)
         s.AdditionAll(z);
     return s;
+}
+
+std::pair<Currency, Currency> TSaldenlisteBerechnung::berechneUmsatz(int32_t kontoID, int kontoart, const QDate& von, const QDate& bis)
+{
+    if (kontoart == kaSachkonto)
+        return {};
+    const TSaldoListeStatic& s = fStaticData;
+    const bool kunde = kontoart == kaKundenkonto;
+    auto relevant = [&](int32_t belegartID) {
+        auto it = fUmsatzrelevant.find(belegartID);
+        if (it == fUmsatzrelevant.end()) {
+            TBaseBelegart a;
+            const bool r = belegartID != 0 && OPLiesID(a, belegartID) && (kunde ? bool(a.fKU_Umsatzrelevant) : bool(a.fLI_Umsatzrelevant));
+            it = fUmsatzrelevant.emplace(belegartID, r).first;
+        }
+        return it->second;
+    };
+    std::vector<QRegularExpression> masken;
+    for (const QString& m : s.Umsatzliste_Filter)
+        if (!m.trimmed().isEmpty())
+            masken.emplace_back(QRegularExpression::wildcardToRegularExpression(m.trimmed(), QRegularExpression::DefaultWildcardConversion),
+                                QRegularExpression::CaseInsensitiveOption);
+    const TWaehrungDaten* heim = HeimWaehrung();
+    Currency soll, haben;
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(kontoID, Tdt(von), QString(), 0, 0);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == kontoID && Qd(b.LBelegdatum()) <= bis; b.GetPB()->Next()) {
+        TBaseJournalHeader kopf;
+        bool zaehlt = OPLiesID(kopf, b.fJouHead_ID) && relevant(int32_t(kopf.fBelegart_ID));
+        if (!zaehlt && (s.Umsatzliste_Skonto || s.Umsatzliste_Ueberzahlung)) {
+            // A discount or overpayment on an open item of a revenue-relevant document type.
+            TBaseOPBewegung ob;
+            ob.GetPB()->SetStatusFilter({4, 9});
+            ob.SetKeyRKonto_Bewegung(b.fID);
+            for (ob.GetPB()->Get(9); !zaehlt && ob.GetPB()->status() == 0 && ob.fKontoBew_ID == b.fID; ob.GetPB()->Next()) {
+                const TBuchvorgang v = ob.LBuchvorgang_Nr();
+                if ((v == bvSkonto && s.Umsatzliste_Skonto) || (v == bvUeberzahlung && s.Umsatzliste_Ueberzahlung)) {
+                    TBaseOPHeader op;
+                    zaehlt = OPLiesID(op, ob.fOPHeader_ID) && relevant(int32_t(op.fBelegart_ID));
+                }
+            }
+        }
+        if (!zaehlt)
+            continue;
+        TBaseJournalZeile eigene;
+        if (!OPLiesID(eigene, b.fJouZeile_ID))
+            continue;
+        const bool sollSeite = b.fSollbuchung;
+        // Every line of the same split: the net amounts of the contra accounts.
+        TBaseJournalZeile jz;
+        jz.GetPB()->SetStatusFilter({4, 9});
+        jz.SetKeyJouHeadIDinSplittNummerID(b.fJouHead_ID, eigene.finSplitt_Nummer, 0);
+        for (jz.GetPB()->Get(9); jz.GetPB()->status() == 0 && jz.fJouHead_ID == b.fJouHead_ID && jz.finSplitt_Nummer == eigene.finSplitt_Nummer;
+             jz.GetPB()->Next()) {
+            TBaseKontoBewegung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyRJournal_Zeile(jz.fID);
+            for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fJouZeile_ID == jz.fID; g.GetPB()->Next()) {
+                if (bool(g.fSollbuchung) == sollSeite || g.LBuchungstyp_Nr() != btHaupt)
+                    continue;
+                if (g.LBetragstyp_Nr() != btMwst) {
+                    auto nrIt = fGegenKtonr.find(int32_t(g.fKonto_ID));
+                    if (nrIt == fGegenKtonr.end()) {
+                        TBaseKonto gk;
+                        gk.GetPB()->SetStatusFilter({4, 9});
+                        gk.SetKeyKonto_ID(g.fKonto_ID);
+                        gk.GetPB()->Curr();
+                        nrIt = fGegenKtonr.emplace(int32_t(g.fKonto_ID), gk.GetPB()->status() == 0 ? gk.LKtonr().trimmed() : QString()).first;
+                    }
+                    const QString& nr = nrIt->second;
+                    const bool gefiltert = std::any_of(masken.begin(), masken.end(), [&](const QRegularExpression& r) { return r.match(nr).hasMatch(); });
+                    if (!gefiltert) {
+                        const Currency netto = heim && int32_t(g.fWaehrung_1_ID) == heim->ID ? Currency(g.fNetto_KB)
+                                                                                              : SaldoBetrag(g, QStringLiteral("Netto_KB"))->CurrencyFromWEH(heim);
+                        (sollSeite ? soll : haben) += netto;
+                    }
+                }
+                break;
+            }
+        }
+    }
+    return {soll, haben};
+}
+
+QString TSaldoListeStatic::TestEinAusKontenNull()
+{
+    BeginSnapshot();
+    // Ended also when an error leaves, so that an outer snapshot stays intact.
+    const auto ende = qScopeGuard([] { EndSnapshot(); });
+    std::set<int32_t> sachkonten;
+    {
+        TSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+            if (sk.LIstPersSammelkonto() || sk.LIstPersSammelkonto2() || sk.LIstPersSammelkontoAktuell())
+                sachkonten.insert(int32_t(sk.fID));
+        TBaseHausfinanzamt hf;
+        hf.GetPB()->SetStatusFilter({4, 9});
+        for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next())
+            for (int32_t id : {int32_t(hf.fUST_Zwischenkonto_ID), int32_t(hf.fVST_Zwischenkonto_ID)})
+                if (id != 0)
+                    sachkonten.insert(id);
+        TBaseBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            for (int32_t id : {int32_t(b.fErl_Evidenz_Kto_ID), int32_t(b.fAufw_Evidenz_Kto_ID), int32_t(b.fAktiv_Evidenz_Kto_ID),
+                               int32_t(b.fPassi_Evidenz_Kto_ID)})
+                if (id != 0)
+                    sachkonten.insert(id);
+    }
+    std::vector<std::unique_ptr<TKonto>> konten;
+    for (int32_t sach : sachkonten) {
+        auto k = std::make_unique<TKonto>();
+        k->GetPB()->SetStatusFilter({4, 9});
+        k->SetKeyRSachkonto(sach);
+        k->GetPB()->Curr();
+        if (k->GetPB()->status() == 0)
+            konten.push_back(std::move(k));
+    }
+    QDate erster, letzter;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({4, 9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next()) {
+            const QDate v = Qd(bj.LVon_Datum()), b = Qd(bj.LBis_Datum());
+            if (!erster.isValid() || v < erster)
+                erster = v;
+            if (!letzter.isValid() || b > letzter)
+                letzter = b;
+        }
+    }
+    const TWaehrungDaten* heim = HeimWaehrung();
+    QString r;
+    Currency vorher;
+    for (QDate tag = erster; erster.isValid() && tag <= letzter; tag = tag.addDays(1)) {
+        Currency summe;
+        for (auto& k : konten) {
+            TbetragRec eb, soll, haben, budget, budgetJahr;
+            k->Saldo_Am(Tdt(tag), 0, heim, eb, soll, haben, budget, budgetJahr, false, false);
+            summe += eb.CurrencyFromWEH(heim) + soll.CurrencyFromWEH(heim) - haben.CurrencyFromWEH(heim);
+        }
+        if (summe != vorher)
+            r += tag.toString(QStringLiteral("dd.MM.yyyy")) + u' ' + QString::number(summe.ToDouble(), 'f', 2).replace(u'.', QLocale().decimalPoint()) + QStringLiteral("\r\n");
+        vorher = summe;
+    }
+    return r;
 }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -33,12 +34,29 @@ struct TSaldoListeStatic {
     bool KontoNachMatchcode = false;
     bool Bestandskonten = true, Aufwandskonten = true;
     bool UmNachbuchungen = false;
+    // The turnover list of personal accounts: the net amounts of their revenue-relevant postings,
+    // optionally with discounts and overpayments; contra accounts matching a mask are left out.
+    bool Umsatzliste = false;
+    bool Umsatzliste_Skonto = false, Umsatzliste_Ueberzahlung = false;
+    QStringList Umsatzliste_Filter;
+    bool Umsatzliste_Filter_Aktiv() const { return !Umsatzliste_Filter.isEmpty(); }
     bool BudgetDrucken = false;
     bool VorjahrDrucken = false;
-    // "W" by value, "S" by sort string, anything else the account order (number or matchcode).
+    // Only G/L accounts that are personal collective accounts of the current fiscal year.
+    bool NurPersKonto = false;
+    // "W" by value, "S" by sort string, anything else the number of the account table's index
+    // the accounts are read in (1 number, 2 matchcode; no index number: 0).
     QString Sortierung = QStringLiteral("1");
     // A filter on each computed line; none accepts every line.
     std::function<bool(const struct TKontoSaldoDaten&)> Filter;
+    // The user's value filter (not owned): its ranges on "Konto.Sachkonto.", "Konto.Kunde." or
+    // "Konto.Lieferant." fields narrow the accounts read, by the field named after the prefix.
+    class TValueFilter* KontoFilter = nullptr;
+
+    // A diagnostic of cash-basis clients: every day on which the total over the personal
+    // collective accounts, the tax offices' VAT clearing accounts and the areas' evidence accounts
+    // changes, as "dd.mm.yyyy total" lines.
+    static QString TestEinAusKontenNull();
 
     // The range is the whole range: only then is a grand total meaningful.
     bool EndsummeErlaubt() const { return VonKtonr.isEmpty() && BisKtonr.isEmpty(); }
@@ -57,6 +75,12 @@ struct TKontoSaldoDaten {
     Currency SollMonat, HabenMonat, SaldoMonat, SollVorjahrMonat, HabenVorjahrMonat, SaldoVorjahrMonat;
     Currency UmNachbuchung_Soll, UmNachbuchung_Haben, UmNachbuchung_Saldo;
     Currency Budget, BudgetVorjahr;
+    // The turnover list: the period, its last month and the same one year earlier.
+    Currency Umsatz_Soll, Umsatz_Haben, Umsatz_Saldo;
+    Currency Umsatz_SollMonat, Umsatz_HabenMonat, Umsatz_SaldoMonat;
+    Currency Umsatz_SollVorjahr, Umsatz_HabenVorjahr, Umsatz_SaldoVorjahr;
+    Currency Umsatz_SollVorjahrMonat, Umsatz_HabenVorjahrMonat, Umsatz_SaldoVorjahrMonat;
+    QDate Umsatz_MonatVonDatum, Umsatz_MonatBisDatum, Umsatz_MonatVonDatumVorjahr, Umsatz_MonatBisDatumVorjahr;
     QString ErsatzText;
     int SachkontoArt = 0; // TSachkontoart: 0 balance sheet, 1 profit and loss
     int SachkontoEAArt = 0;
@@ -92,6 +116,11 @@ public:
 
 private:
     void berechneKonto(int32_t kontoID, const QString& sortStr);
+    // Debit and credit turnover of a personal account's revenue-relevant postings, by the net
+    // amounts of their contra accounts; zero for G/L accounts.
+    std::pair<Currency, Currency> berechneUmsatz(int32_t kontoID, int kontoart, const QDate& von, const QDate& bis);
+    std::map<int32_t, bool> fUmsatzrelevant;
+    std::map<int32_t, QString> fGegenKtonr;
     void nullSaldoGruppenAbschliessen();
 
     TSaldoListeStatic fStaticData;
@@ -100,6 +129,17 @@ private:
     std::unique_ptr<TKontoSaldoDaten> fNichtGedruckte1, fNichtGedruckte2;
     std::unique_ptr<TBuchungsjahr> fBJ, vj;
 };
+
+class TTable;
+namespace Bilanzlisten {
+// The index a sort order reads the accounts in: "W" number order, an index number of the table,
+// else index 0.
+int IndexNummer(const QString& sortierung, const TTable* tabelle);
+// The sort string of a customer or vendor: area, industry and group code ten digits each, then
+// the nation code, the postal code and the matchcode padded to 5, 10 and 40 characters.
+QString PersonenSortString(int32_t gebiet, int32_t branche, int32_t gruppe, const QString& nation, const QString& plz,
+                           const QString& matchcode);
+} // namespace Bilanzlisten
 
 // The computation of the trial balance being printed; none outside a print.
 TSaldenlisteBerechnung*& glbSaldenlisteBerechnung();

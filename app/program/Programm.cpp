@@ -42,6 +42,7 @@
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGliederungDruck.h"
 #include "app/balances/BilanzDruck.h"
+#include "app/balances/KoreBudgetUebernahme.h"
 #include "app/balances/ListenExport.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/KlassischeGliederungDruck.h"
@@ -486,6 +487,8 @@ void Installieren()
     SaldoCache::Installieren();
     // The balance cache takes the default terms of its accounts from the basis structure.
     SaldoCacheHooks().BasisFristigkeiten = [] { return EAGldBasisFristigkeiten(); };
+    // Clients that plan in cost accounting get their G/L budgets from there.
+    SaldoCacheHooks().BudgetAusKoreKopieren = Bilanzlisten::KorebudgetNachSachkontoBudget;
     // The record caches of the accounting tables, the financial plan and the structure backup.
     ErwAuswertungen::Installieren();
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
@@ -674,6 +677,7 @@ void Entfernen()
     MassMessengerEntfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;
+    SaldoCacheHooks().BudgetAusKoreKopieren = nullptr;
     ErwAuswertungen::Entfernen();
     ListenExport::Entfernen();
     Banking::Entfernen();
@@ -827,6 +831,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().FirmenstammOPZ),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardGliederungen),
         QK_VERDRAHTET(SaldoCacheHooks().BasisFristigkeiten),
+        QK_VERDRAHTET(SaldoCacheHooks().BudgetAusKoreKopieren),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardDatenBrowse),
         QK_VERDRAHTET(ArchivBelegAuswahl()),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"), [] {

@@ -5,7 +5,7 @@
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/Saldenliste.h"
-#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/balances/tests/BilanzFixture.h"
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/tests/IppTestDrucker.h"
@@ -54,14 +54,13 @@ std::map<int32_t, Summen> unabhaengigeSummen(int32_t bjID, TDateTime von, TDateT
 }
 
 // The booking dialog open on a client with a cash account beside the bank and the revenue.
-class BilanzBuchungen : public BuchenD {
+class BilanzBuchungen : public BilanzFixture {
 protected:
     void SetUp() override
     {
-        BuchenD::SetUp();
+        BilanzFixture::SetUp();
         if (HasFatalFailure())
             return;
-        kasse = konto("2700");
         oeffnen();
     }
     void feld(const char* text)
@@ -69,7 +68,6 @@ protected:
         buchenDTippen(dialog, QString::fromLatin1(text));
         buchenDTaste(dialog, Qt::Key_Return);
     }
-    int32_t kasse = 0;
 };
 
 class Bilanzlisten_ : public BilanzBuchungen {
@@ -256,13 +254,15 @@ TEST_F(Bilanzlisten_, ThePublicSectorOrderMergesAccountsOfOneStateAccount)
     b.StaticData().BisDatum = QDate(2024, 12, 31);
     b.StaticData().Sortierung = QStringLiteral("4");
     b.BerechneSaldenListe();
+    // The order is that index: the kind descending (P&L first), then the state account numbers,
+    // then the creation order (the bank before the cash).
     ASSERT_EQ(b.SaldenListe().size(), 2u);
-    const TKontoSaldoDaten& land = b.SaldenListe()[0];
-    EXPECT_EQ(land.Ktonr, QStringLiteral("2700")) << "merged into the first of them";
+    EXPECT_EQ(b.SaldenListe()[0].LandString, QStringLiteral("0-4000"));
+    const TKontoSaldoDaten& land = b.SaldenListe()[1];
+    EXPECT_EQ(land.Ktonr, QStringLiteral("2800")) << "merged into the first of them";
     EXPECT_EQ(land.LandString, QStringLiteral("0-1-2-3-4"));
     EXPECT_EQ(land.Soll, C("200.50"));
     EXPECT_EQ(land.Haben, C("30.25"));
-    EXPECT_EQ(b.SaldenListe()[1].LandString, QStringLiteral("0-4000"));
 
     // Any other order keeps them apart.
     b.StaticData().Sortierung = QStringLiteral("1");
@@ -327,6 +327,9 @@ TEST_F(Bilanzlisten_, ACancelledSheetIsNotKeptForTheNextJob)
     TKontoBlattBerechnung b;
     b.StaticData.vonDatum = QDate(2024, 1, 1);
     b.StaticData.bisDatum = QDate(2024, 12, 31);
+    // Progress starts one second into the account.
+    int ablesungen = 0;
+    b.Uhr = [&] { return ablesungen++ == 0 ? int64_t(0) : int64_t(1000); };
     std::vector<double> fortschritt;
     b.Fortschritt = [&](double f) { fortschritt.push_back(f); };
     bool abbrechen = true;

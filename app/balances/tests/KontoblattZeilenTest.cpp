@@ -1,0 +1,349 @@
+// The marks of the account sheet's movement lines: adjustment document types, hidden lines, the
+// automatic open-item rebookings without amount, the archive ids, the VAT collective account,
+// the movement filter, closing sums after an earlier year and the one second before progress.
+
+#include "app/balances/Kontoblatt.h"
+#include "app/balances/tests/BilanzFixture.h"
+
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QScopeGuard>
+
+namespace {
+
+class KontoblattZeilen : public BilanzFixture {
+protected:
+    void SetUp() override
+    {
+        BilanzFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        umNachArt = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+            r.fCode = 7;
+            r.SBezeichnung(QStringLiteral("UN"));
+            r.SOP_Bearbeitung_Nr(opBildung);
+            r.fUm_Und_Nachbuchungen = true;
+        })->fID;
+    }
+
+    // The lines of the bank's sheet for 2024.
+    std::vector<TKontoBlattDetailData> bankBlatt(const std::function<void(TKontoBlattBerechnung&)>& setzen = {})
+    {
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        if (setzen)
+            setzen(b);
+        return b.Konto(bank).Zeilen;
+    }
+    static std::vector<TKontoBlattDetailData> bewegungen(const std::vector<TKontoBlattDetailData>& zeilen)
+    {
+        std::vector<TKontoBlattDetailData> r;
+        for (const auto& z : zeilen)
+            if (z.DatenTyp == QLatin1String("D"))
+                r.push_back(z);
+        return r;
+    }
+    int32_t umNachArt = 0;
+};
+
+TEST_F(KontoblattZeilen, MovementLinesCarryTheirMarks)
+{
+    belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{bank, erloes, "100"}});
+    const auto umNach = belegBuchen(umNachArt, "U1", tag(2024, 3, 20), 0, {{bank, erloes, "50"}});
+    // Written by the automatic settlement without amount: no line on the bank.
+    const auto autoOP = belegBuchen(zahlungArt, "A1", tag(2024, 3, 22), 0, {{bank, kasse, "0"}});
+    {
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, autoOP[0].first));
+        aendern<TBaseJournalZeile>(m.fJouZeile_ID, [](TBaseJournalZeile& z) {
+            z.SBuchungstext(QStringLiteral("autom. Buchung für OP-Ausgleich 4711"));
+        });
+    }
+    // An input-tax line without amount that only carries the plain input-tax detail: hidden.
+    const int32_t detail = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+        d.fCode = 60;
+        d.SMwst_Art_Nr(maVorsteuer);
+        d.SSteuer_Art_Nr(svVorsteuer);
+    })->fID;
+    const auto vst = belegBuchen(rechnungArt, "V1", tag(2024, 3, 25), 0, {{bank, kasse, "0"}});
+    aendern<TBaseKontoBewegung>(vst[0].first, [&](TBaseKontoBewegung& m) {
+        m.SBuchungstyp_Nr(btSteuer);
+        m.SMwst_Art_Nr(maVorsteuer);
+        m.fUVA_Detail_ID = detail;
+    });
+    // Two vouchers filed under one archive id.
+    const auto r2 = belegBuchen(rechnungArt, "R2", tag(2024, 4, 2), 0, {{bank, erloes, "10"}});
+    for (int32_t id : {r2[0].first, umNach[0].first}) {
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, id));
+        aendern<TBaseJournalHeader>(m.fJouHead_ID, [](TBaseJournalHeader& h) { h.SExterneUID(QStringLiteral("BA-1")); });
+    }
+
+    struct Fall {
+        const char* name;
+        bool archiv;
+    } const faelle[] = {{"without archive", false}, {"with archive", true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const bool vorher = glbBelegArchivAktiv;
+        glbBelegArchivAktiv = f.archiv;
+        const auto zurueck = qScopeGuard([vorher] { glbBelegArchivAktiv = vorher; });
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        const TOneKontoCache& c = b.Konto(bank);
+        const auto d = bewegungen(c.Zeilen);
+        ASSERT_EQ(d.size(), 3u) << "the automatic rebooking and the empty input-tax line are left out";
+        EXPECT_EQ(d[0].Belegnummer, QStringLiteral("R1"));
+        EXPECT_FALSE(d[0].UmNachbuchung);
+        EXPECT_EQ(d[1].Belegnummer, QStringLiteral("U1"));
+        EXPECT_TRUE(d[1].UmNachbuchung) << "document type of adjustment bookings";
+        EXPECT_EQ(d[1].ExterneUID, f.archiv ? QStringLiteral("BA-1") : QString());
+        EXPECT_EQ(d[2].Belegnummer, QStringLiteral("R2"));
+        EXPECT_EQ(d[2].ExterneUID, f.archiv ? QStringLiteral("BA-1") : QString());
+        EXPECT_EQ(c.BAUsedBarcodes, f.archiv ? std::vector<QString> {QStringLiteral("BA-1")} : std::vector<QString> {})
+            << "each archive id once";
+        for (const auto& z : d)
+            EXPECT_EQ(z.Buchungstyp_Nr, int(btHaupt));
+        EXPECT_EQ(c.Zeilen.back().Saldo, C("160"));
+    }
+
+    // On the open-item collection account the automatic rebookings stay.
+    {
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, bank));
+        ASSERT_NE(firmenStamm, nullptr);
+        const int32_t vorher = firmenStamm->fOPZusKonto_ID;
+        firmenStamm->fOPZusKonto_ID = k.fSachkonto_ID;
+        const auto zurueck = qScopeGuard([vorher] { firmenStamm->fOPZusKonto_ID = vorher; });
+        EXPECT_EQ(bewegungen(bankBlatt()).size(), 4u);
+    }
+
+    // Every line of a VAT collective account counts as a tax line.
+    {
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, bank));
+        qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& m) {
+            m.fSachkonto_ID = k.fSachkonto_ID;
+            m.SMwst_Art_Nr(maVorsteuer);
+        });
+        for (const auto& z : bewegungen(bankBlatt()))
+            EXPECT_EQ(z.Buchungstyp_Nr, int(btSteuer));
+    }
+
+    // A movement filter leaves movements out of the sheet and its sums.
+    const auto gefiltert = bankBlatt([](TKontoBlattBerechnung& b) {
+        b.StaticData.BewegungsFilter = [](const TBaseKontoBewegung& m) { return m.LBelegnummer_Alt().trimmed() != QLatin1String("U1"); };
+    });
+    EXPECT_EQ(bewegungen(gefiltert).size(), 2u);
+    EXPECT_EQ(gefiltert.back().Saldo, C("110"));
+}
+
+TEST_F(KontoblattZeilen, AnEarlierYearClosesWithSumsWhenTheNextOpeningWasTyped)
+{
+    belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{bank, erloes, "100"}});
+    belegBuchen(rechnungArt, "R2", tag(2025, 2, 1), j2025, {{bank, erloes, "40"}});
+    auto arten = [&] {
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2025, 12, 31);
+        QString r;
+        for (const auto& z : b.Konto(bank).Zeilen)
+            r += z.DatenTyp;
+        return r;
+    };
+    EXPECT_EQ(arten(), QStringLiteral("DEDSG")) << "an automatic opening: sums after the last year only, a zero opening marks the new year";
+    TBaseSaldoJahr sj;
+    ASSERT_TRUE(jahrSaldo(sj, j2025, bank));
+    sj.fEB_Automatisch = false;
+    sj.fEB = C("100");
+    gebucht([&] { sj.GetPB()->Update(); });
+    EXPECT_EQ(arten(), QStringLiteral("DSEDSG")) << "the typed opening closes 2024 with its sums";
+}
+
+TEST_F(KontoblattZeilen, ProgressAndCancelWaitForTheFirstSecond)
+{
+    for (int i = 0; i < 120; ++i) {
+        const std::string nr = "M" + std::to_string(i);
+        belegBuchen(rechnungArt, nr.c_str(), tag(2024, 5, 1 + i % 28), 0, {{bank, kasse, "1"}});
+    }
+    struct Fall {
+        const char* name;
+        int64_t spaeter;
+        bool abgebrochen;
+    } const faelle[] = {{"within the first second", 999, false}, {"after one second", 1000, true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        int ablesungen = 0;
+        b.Uhr = [&] { return ablesungen++ == 0 ? int64_t(5000) : int64_t(5000) + f.spaeter; };
+        int fortschritte = 0;
+        b.Fortschritt = [&](double) { ++fortschritte; };
+        // The account is read in one snapshot, ended also when the cancel leaves.
+        bool imSnapshot = false;
+        b.Abgebrochen = [&] {
+            imSnapshot = SnapshotActive();
+            return true;
+        };
+        if (f.abgebrochen) {
+            EXPECT_THROW(b.Konto(bank), EAbort);
+            EXPECT_EQ(fortschritte, 1);
+            EXPECT_TRUE(imSnapshot);
+            EXPECT_FALSE(SnapshotActive());
+        } else {
+            EXPECT_EQ(b.Konto(bank).Zeilen.back().Soll, C("120"));
+            EXPECT_EQ(fortschritte, 0);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KontoblattZeilen, TheAdjustmentPrintListsOnlyAdjustmentMovements)
+{
+    belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{bank, erloes, "100"}});
+    belegBuchen(umNachArt, "U1", tag(2024, 3, 20), 0, {{bank, erloes, "50"}});
+    belegBuchen(rechnungArt, "R2", tag(2024, 4, 2), 0, {{bank, kasse, "10"}});
+    auto blatt = [&](int32_t konto) {
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        b.StaticData.BilanzierungsAusdruck = true;
+        return b.Konto(konto).Zeilen;
+    };
+    const auto z = blatt(bank);
+    QString arten;
+    for (const auto& l : z)
+        arten += l.DatenTyp + (l.UmNachbuchung ? QStringLiteral("*") : QString());
+    EXPECT_EQ(arten, QStringLiteral("VD*SS*G")) << "carry-forward, the adjustment, the sums of both, the total";
+    ASSERT_EQ(z.size(), 5u);
+    EXPECT_EQ(z[0].Soll, C("110")) << "the other movements of the period";
+    EXPECT_EQ(z[1].Belegnummer, QStringLiteral("U1"));
+    EXPECT_EQ(z[1].Saldo, C("160"));
+    EXPECT_EQ(z[2].Soll, C("110"));
+    EXPECT_EQ(z[3].Soll, C("50"));
+    EXPECT_EQ(z[4].Saldo, C("160"));
+    EXPECT_TRUE(blatt(kasse).empty()) << "no adjustment movement, no sheet";
+}
+
+TEST_F(KontoblattZeilen, OnlySettlementsWhenAskedFor)
+{
+    const auto r1 = belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{kundeKto, erloes, "100"}});
+    const auto z1 = belegBuchen(zahlungArt, "Z1", tag(2024, 3, 25), 0, {{bank, kundeKto, "100"}});
+    belegBuchen(zahlungArt, "Z2", tag(2024, 3, 26), 0, {{bank, erloes, "5"}});
+    // The invoice opens an item, the payment settles it.
+    const int32_t posten = op(kundeKto, "R1", tag(2024, 3, 15));
+    for (int32_t kb : {r1[0].first, z1[0].second})
+        qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& m) {
+            m.fOPHeader_ID = posten;
+            m.fKontoBew_ID = kb;
+            m.fFindIt = ++findIt;
+        });
+    struct Fall {
+        const char* name;
+        bool nurZahlungen;
+        int32_t konto;
+        QStringList belege;
+    } const faelle[] = {
+        {"the customer's movements", false, kundeKto, {QStringLiteral("R1"), QStringLiteral("Z1")}},
+        {"the customer's settlements", true, kundeKto, {QStringLiteral("Z1")}},
+        {"a settling type without open item", true, erloes, {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = QDate(2024, 1, 1);
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        b.StaticData.KontoArt = f.konto == kundeKto ? QStringLiteral("K") : QStringLiteral("S");
+        b.StaticData.NurZahlungen = f.nurZahlungen;
+        QStringList belege;
+        for (const auto& z : bewegungen(b.Konto(f.konto).Zeilen))
+            belege << z.Belegnummer;
+        EXPECT_EQ(belege, f.belege);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Movement texts name the contra account and the open items of their journal line.
+class KontoblattTexte : public KontoblattZeilen {
+protected:
+    void SetUp() override
+    {
+        KontoblattZeilen::SetUp();
+        if (HasFatalFailure())
+            return;
+        sachkontoAendern(erloes, [](TBaseSachkonto& sk) { sk.SBezeichnung(QStringLiteral("Erlöse")); });
+        ids = belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{bank, erloes, "100"}});
+    }
+    void text(const char* t)
+    {
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, ids[0].first));
+        aendern<TBaseJournalZeile>(m.fJouZeile_ID, [&](TBaseJournalZeile& z) { z.SBuchungstext(QString::fromUtf8(t)); });
+    }
+    TKontoBlattDetailData zeile(bool gegenkonten, bool zeilen, bool immer)
+    {
+        const auto d = bewegungen(bankBlatt([&](TKontoBlattBerechnung& b) {
+            b.StaticData.mitGegenkontenDrucken = gegenkonten;
+            b.StaticData.mitGegenkontenZeilenDrucken = zeilen;
+            b.StaticData.immerGegenkontenTextDrucken = immer;
+        }));
+        EXPECT_EQ(d.size(), 1u);
+        return d.empty() ? TKontoBlattDetailData() : d[0];
+    }
+    std::vector<std::pair<int32_t, int32_t>> ids;
+};
+
+TEST_F(KontoblattTexte, TheContraAccountNamesTheLineWithOrWithoutItsColumn)
+{
+    struct Fall {
+        const char* name;
+        const char* buchungstext;
+        bool gegenkonten, zeilen, immer;
+        const char* erwartet;
+    } const faelle[] = {
+        {"no text, no contra column", "", false, false, false, "Erlöse"},
+        {"a text, no contra column", "Miete", false, false, false, "Miete"},
+        {"a text, always with the contra text", "Miete", false, false, true, "Erlöse\r\nMiete"},
+        {"no text, contra lines", "", true, true, false, "Erlöse"},
+        {"a text, contra lines, always", "Miete", true, true, true, "Erlöse\r\nMiete"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        text(f.buchungstext);
+        const TKontoBlattDetailData z = zeile(f.gegenkonten, f.zeilen, f.immer);
+        EXPECT_EQ(z.Buchungstext, QString::fromUtf8(f.erwartet));
+        EXPECT_EQ(z.GegenKontoKtonr, QStringLiteral("4000"));
+        EXPECT_EQ(z.GegenkontoID, ids[0].second);
+        EXPECT_EQ(z.IstUVAUUpdate, f.zeilen) << "only an ordinary line of a sheet with contra lines";
+    }
+}
+
+TEST_F(KontoblattTexte, DownPaymentAndReceivedOpenItemsFollowTheText)
+{
+    text("Anzahlung");
+    const int32_t op1 = op(kundeKto, "A1", tag(2024, 3, 1)), op2 = op(kundeKto, "A2", tag(2024, 3, 2));
+    const int32_t op3 = op(kundeKto, "V7", tag(2024, 2, 9));
+    // Both movements of the line name a down-payment item: the later one's counts.
+    aendern<TBaseKontoBewegung>(ids[0].first, [&](TBaseKontoBewegung& m) { m.fAkonto_OP_Header_ID = op1; });
+    aendern<TBaseKontoBewegung>(ids[0].second, [&](TBaseKontoBewegung& m) {
+        m.fAkonto_OP_Header_ID = op2;
+        m.fVereinnahmt_OPH_ID = op3;
+    });
+    EXPECT_EQ(zeile(true, false, false).Buchungstext,
+              QStringLiteral("Anzahlung Konto: 20001 OP: 02.03.2024 A2 Konto: 20001 OP: 09.02.2024 V7"));
+}
+
+} // namespace

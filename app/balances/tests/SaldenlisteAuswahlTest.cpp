@@ -1,0 +1,289 @@
+// Which accounts the trial balance lists and in which order: the index of the account table,
+// the personal collective accounts only, the sort string of customers and vendors; the turnover
+// list of personal accounts; the cash-basis diagnostic of the collective and clearing accounts.
+
+#include "app/balances/Saldenliste.h"
+#include "app/balances/tests/BilanzFixture.h"
+
+#include "datamodel/records/DMandantKlOP.h"
+
+#include "base/records/Filters.h"
+#include "base/values/Values.h"
+
+#include <QtCore/QLocale>
+
+#include <algorithm>
+
+namespace {
+
+class SaldenlisteAuswahl : public BilanzFixture {
+protected:
+    static TSaldenlisteBerechnung& berechnet(TSaldenlisteBerechnung& b, QDate von = QDate(2024, 1, 1), QDate bis = QDate(2024, 12, 31))
+    {
+        b.StaticData().VonDatum = von;
+        b.StaticData().BisDatum = bis;
+        b.BerechneSaldenListe();
+        return b;
+    }
+    // The listed account numbers, of those asked for, in list order.
+    static QStringList reihenfolge(const TSaldenlisteBerechnung& b, const QStringList& nur)
+    {
+        QStringList r;
+        for (const TKontoSaldoDaten& z : b.SaldenListe())
+            if (nur.contains(z.Ktonr))
+                r << z.Ktonr;
+        return r;
+    }
+    static const TKontoSaldoDaten* zeile(const TSaldenlisteBerechnung& b, int32_t kontoID)
+    {
+        const auto it = std::find_if(b.SaldenListe().begin(), b.SaldenListe().end(),
+                                     [&](const TKontoSaldoDaten& z) { return z.Konto_ID == kontoID; });
+        return it == b.SaldenListe().end() ? nullptr : &*it;
+    }
+    // The customer or vendor record behind an account row.
+    static void personAendern(int32_t kontoID, const std::function<void(TBaseKunde&)>& kunde,
+                              const std::function<void(TBaseLieferant&)>& lieferant = {})
+    {
+        TKonto k;
+        ASSERT_TRUE(OPLiesID(k, kontoID));
+        if (k.LKontoart_Nr() == kaKundenkonto)
+            aendern<TBaseKunde>(k.fKunde_Adresse_ID, kunde);
+        else
+            aendern<TBaseLieferant>(k.fLieferant_Adresse_ID, lieferant);
+    }
+};
+
+TEST_F(SaldenlisteAuswahl, TheAccountsAreReadInTheChosenIndexOfTheirTable)
+{
+    // Matchcodes against the number order; created as revenue, bank, cash.
+    for (const auto& [konto, mc] : {std::pair {erloes, "AAA"}, std::pair {bank, "CCC"}, std::pair {kasse, "BBB"}})
+        sachkontoAendern(konto, [mc = mc](TBaseSachkonto& sk) { sk.SMatchcode(QString::fromLatin1(mc)); });
+    const QStringList drei = {QStringLiteral("2700"), QStringLiteral("2800"), QStringLiteral("4000")};
+    struct Fall {
+        const char* sortierung;
+        QStringList erwartet;
+    } const faelle[] = {
+        {"1", {QStringLiteral("2700"), QStringLiteral("2800"), QStringLiteral("4000")}},
+        {"2", {QStringLiteral("4000"), QStringLiteral("2700"), QStringLiteral("2800")}},
+        {"0", {QStringLiteral("4000"), QStringLiteral("2800"), QStringLiteral("2700")}},
+        {"99", {QStringLiteral("4000"), QStringLiteral("2800"), QStringLiteral("2700")}},
+        {"X", {QStringLiteral("4000"), QStringLiteral("2800"), QStringLiteral("2700")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.sortierung);
+        TSaldenlisteBerechnung b;
+        b.StaticData().MitNullUmsaetzen = true;
+        b.StaticData().Sortierung = QString::fromLatin1(f.sortierung);
+        EXPECT_EQ(reihenfolge(berechnet(b), drei), f.erwartet);
+    }
+    // A matchcode range selects by matchcode, whatever the order.
+    TSaldenlisteBerechnung b;
+    b.StaticData().MitNullUmsaetzen = true;
+    b.StaticData().KontoNachMatchcode = true;
+    b.StaticData().VonKtonr = QStringLiteral("B");
+    b.StaticData().BisKtonr = QStringLiteral("CCC");
+    EXPECT_EQ(reihenfolge(berechnet(b), drei), (QStringList {QStringLiteral("2700"), QStringLiteral("2800")}));
+}
+
+TEST_F(SaldenlisteAuswahl, TheUserFiltersAccountRangesNarrowTheAccountsRead)
+{
+    const QStringList drei = {QStringLiteral("2700"), QStringLiteral("2800"), QStringLiteral("4000")};
+    auto bereich = [](TValueFilter& f, const char* feld, const char* von, const char* bis) {
+        f.AddRange(QString::fromLatin1(feld), TValueString::StaticClass()->CreateFromStr(QString::fromLatin1(von)).release(),
+                   TValueString::StaticClass()->CreateFromStr(QString::fromLatin1(bis)).release(), true);
+    };
+    struct Fall {
+        const char* name;
+        std::function<void(TValueFilter&)> setzen;
+        QStringList erwartet;
+    } const faelle[] = {
+        {"a G/L number range", [&](TValueFilter& f) { bereich(f, "Konto.Sachkonto.Ktonr", "2700", "2799"); }, {QStringLiteral("2700")}},
+        {"two ranges of one field", [&](TValueFilter& f) {
+             bereich(f, "konto.sachkonto.Ktonr", "2700", "2700");
+             bereich(f, "Konto.Sachkonto.Ktonr", "4000", "4999");
+         }, {QStringLiteral("2700"), QStringLiteral("4000")}},
+        {"a customer range does not touch G/L accounts", [&](TValueFilter& f) { bereich(f, "Konto.Kunde.Ktonr", "1", "2"); }, drei},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TValueFilter filter;
+        f.setzen(filter);
+        TSaldenlisteBerechnung b;
+        b.StaticData().MitNullUmsaetzen = true;
+        b.StaticData().KontoFilter = &filter;
+        EXPECT_EQ(reihenfolge(berechnet(b), drei), f.erwartet);
+    }
+}
+
+TEST_F(SaldenlisteAuswahl, OnlyCurrentPersonalCollectiveAccounts)
+{
+    belegBuchen(rechnungArt, "R1", tag(2024, 3, 1), 0, {{kundeKto, erloes, "100"}});
+    TBaseSaldoJahr sj;
+    ASSERT_TRUE(jahrSaldo(sj, j2024, kundeKto));
+    sj.fPers_EBKonto_ID = debitoren;
+    gebucht([&] { sj.GetPB()->Update(); });
+    TSaldenlisteBerechnung alle;
+    alle.StaticData().MitNullUmsaetzen = true;
+    EXPECT_GT(berechnet(alle).SaldenListe().size(), 1u);
+    TSaldenlisteBerechnung nur;
+    nur.StaticData().MitNullUmsaetzen = true;
+    nur.StaticData().NurPersKonto = true;
+    berechnet(nur);
+    ASSERT_EQ(nur.SaldenListe().size(), 1u);
+    EXPECT_EQ(nur.SaldenListe()[0].Ktonr, QStringLiteral("2000"));
+}
+
+TEST_F(SaldenlisteAuswahl, PersonalAccountsSortByAreaIndustryGroupAndAddress)
+{
+    EXPECT_EQ(Bilanzlisten::PersonenSortString(3, 12, 0, QStringLiteral("A"), QStringLiteral("1010"), QStringLiteral("MAIER")),
+              QStringLiteral("0000000003") + QStringLiteral("0000000012") + QStringLiteral("0000000000") + QStringLiteral("A    ")
+                  + QStringLiteral("1010      ") + QStringLiteral("MAIER").leftJustified(40, u' '));
+    const int32_t kunde2 = kundeMitAdresse("20002");
+    personAendern(kundeKto, [](TBaseKunde& k) {
+        k.fGebiet_Code = 5;
+        k.SAdresse_Plz(QStringLiteral("1010"));
+    });
+    personAendern(kunde2, [](TBaseKunde& k) {
+        k.fGebiet_Code = 3;
+        k.fBranche_Code = 9;
+        k.SAdresse_Matchcode(QStringLiteral("ZEBRA"));
+    });
+    struct Fall {
+        const char* sortierung;
+        QStringList erwartet;
+    } const faelle[] = {
+        {"1", {QStringLiteral("20001"), QStringLiteral("20002")}},
+        {"S", {QStringLiteral("20002"), QStringLiteral("20001")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.sortierung);
+        TSaldenlisteBerechnung b;
+        b.StaticData().Sachkonten = false;
+        b.StaticData().Kundenkonten = true;
+        b.StaticData().MitNullUmsaetzen = true;
+        b.StaticData().Sortierung = QString::fromLatin1(f.sortierung);
+        berechnet(b);
+        EXPECT_EQ(reihenfolge(b, {QStringLiteral("20001"), QStringLiteral("20002")}), f.erwartet);
+        const TKontoSaldoDaten* z = zeile(b, kunde2);
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->SpezialSortStr, Bilanzlisten::PersonenSortString(3, 9, 0, QString(), QString(), QStringLiteral("ZEBRA")));
+    }
+}
+
+TEST_F(SaldenlisteAuswahl, TheTurnoverListCountsRevenueRelevantPostingsByTheirContraAccounts)
+{
+    aendern<TBaseBelegart>(rechnungArt, [](TBaseBelegart& a) {
+        a.fKU_Umsatzrelevant = true;
+        a.fLI_Umsatzrelevant = true;
+    });
+    const int32_t lief = lieferant("30001");
+    lieferantBereich(lief);
+    const int32_t aufwand = konto("5000", saAufwand);
+    belegBuchen(rechnungArt, "R1", tag(2024, 2, 10), 0, {{kundeKto, erloes, "100"}});
+    belegBuchen(rechnungArt, "R2", tag(2024, 3, 5), 0, {{kundeKto, erloes, "40"}});
+    belegBuchen(rechnungArt, "R3", tag(2024, 3, 6), 0, {{kundeKto, kasse, "7"}});
+    belegBuchen(rechnungArt, "G1", tag(2024, 3, 8), 0, {{erloes, kundeKto, "15"}});
+    belegBuchen(zahlungArt, "Z1", tag(2024, 3, 20), 0, {{bank, kundeKto, "100"}});
+    belegBuchen(rechnungArt, "R0", tag(2023, 3, 2), j2023, {{kundeKto, erloes, "60"}});
+    belegBuchen(rechnungArt, "E1", tag(2024, 3, 9), 0, {{aufwand, lief, "50"}});
+
+    auto liste = [&](bool kunden, const QStringList& filter) {
+        auto b = std::make_unique<TSaldenlisteBerechnung>();
+        TSaldoListeStatic& s = b->StaticData();
+        s.Sachkonten = false;
+        s.Kundenkonten = kunden;
+        s.Lieferantenkonten = !kunden;
+        s.Umsatzliste = true;
+        s.VorjahrDrucken = true;
+        s.Umsatzliste_Filter = filter;
+        berechnet(*b, QDate(2024, 1, 1), QDate(2024, 3, 31));
+        return b;
+    };
+    struct Fall {
+        const char* name;
+        QStringList filter;
+        const char* soll;
+    } const faelle[] = {
+        {"every contra account", {}, "147"},
+        {"the cash masked", {QStringLiteral("27*")}, "140"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto b = liste(true, f.filter);
+        const TKontoSaldoDaten* z = zeile(*b, kundeKto);
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->Umsatz_Soll, C(f.soll)) << "the payment is no revenue";
+        EXPECT_EQ(z->Umsatz_Haben, C("15"));
+        EXPECT_EQ(z->Umsatz_Saldo, z->Umsatz_Soll - C("15"));
+        EXPECT_EQ(z->Umsatz_MonatVonDatum, QDate(2024, 3, 1));
+        EXPECT_EQ(z->Umsatz_SollMonat, z->Umsatz_Soll - C("100"));
+        EXPECT_EQ(z->Umsatz_SollVorjahr, C("60"));
+        EXPECT_EQ(z->Umsatz_SollVorjahrMonat, C("60"));
+        EXPECT_EQ(z->Umsatz_MonatBisDatumVorjahr, QDate(2023, 3, 31));
+    }
+    // A vendor's purchases turn sign.
+    const auto v = liste(false, {});
+    const TKontoSaldoDaten* z = zeile(*v, lief);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->Umsatz_Haben, C("-50"));
+    EXPECT_EQ(z->Umsatz_Saldo, C("50"));
+    ASSERT_EQ(v->SaldenListe().size(), 1u) << "vendors without turnover are left out";
+}
+
+TEST_F(SaldenlisteAuswahl, DiscountsAndOverpaymentsOnRevenueItemsCountWhenAskedFor)
+{
+    aendern<TBaseBelegart>(rechnungArt, [](TBaseBelegart& a) { a.fKU_Umsatzrelevant = true; });
+    // Two settlements on an invoice's item: a discount of 3 and an overpayment of 2.
+    const int32_t posten = op(kundeKto, "R1", tag(2024, 3, 1), [&](TOPHeader& o) { o.fBelegart_ID = rechnungArt; });
+    const auto skonto = belegBuchen(zahlungArt, "S1", tag(2024, 3, 10), 0, {{erloes, kundeKto, "3"}});
+    const auto ueber = belegBuchen(zahlungArt, "U1", tag(2024, 3, 11), 0, {{kasse, kundeKto, "2"}});
+    for (const auto& [kb, vorgang] : {std::pair {skonto[0].second, bvSkonto}, std::pair {ueber[0].second, bvUeberzahlung}})
+        qktest::MandantTestDb::Insert<TBaseOPBewegung>([&, kb = kb, vorgang = vorgang](TBaseOPBewegung& m) {
+            m.fOPHeader_ID = posten;
+            m.fKontoBew_ID = kb;
+            m.SBuchvorgang_Nr(vorgang);
+            m.fFindIt = ++findIt;
+        });
+    struct Fall {
+        const char* name;
+        bool skonto, ueberzahlung;
+        const char* haben;
+    } const faelle[] = {
+        {"neither", false, false, "0"},
+        {"discounts", true, false, "3"},
+        {"overpayments", false, true, "2"},
+        {"both", true, true, "5"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TSaldenlisteBerechnung b;
+        TSaldoListeStatic& s = b.StaticData();
+        s.Sachkonten = false;
+        s.Kundenkonten = true;
+        s.Umsatzliste = true;
+        s.MitNullUmsaetzen = true;
+        s.Umsatzliste_Skonto = f.skonto;
+        s.Umsatzliste_Ueberzahlung = f.ueberzahlung;
+        const TKontoSaldoDaten* z = zeile(berechnet(b), kundeKto);
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->Umsatz_Haben, C(f.haben));
+    }
+}
+
+TEST_F(SaldenlisteAuswahl, TheCashBasisDiagnosticListsTheDaysTheTotalChanges)
+{
+    // The cash is the revenue evidence account of the customer's area.
+    TKonto k;
+    ASSERT_TRUE(OPLiesID(k, kasse));
+    bereichAendern(kundeKto, [&](TBaseBereich& b) { b.fErl_Evidenz_Kto_ID = k.fSachkonto_ID; });
+    EXPECT_EQ(TSaldoListeStatic::TestEinAusKontenNull(), QString()) << "nothing booked";
+    belegBuchen(rechnungArt, "D1", tag(2024, 3, 10), 0, {{kasse, bank, "50"}});
+    belegBuchen(rechnungArt, "D2", tag(2024, 3, 12), 0, {{bank, kasse, "50"}});
+    belegBuchen(rechnungArt, "D3", tag(2024, 3, 12), 0, {{bank, erloes, "80"}});
+    // The amounts in the user's decimal separator.
+    const QString komma = QLocale().decimalPoint();
+    EXPECT_EQ(TSaldoListeStatic::TestEinAusKontenNull(),
+              QStringLiteral("10.03.2024 50") + komma + QStringLiteral("00\r\n12.03.2024 0") + komma + QStringLiteral("00\r\n"));
+}
+
+} // namespace
