@@ -122,7 +122,8 @@ bool StatementArchivEntpacken(const QString& ordner, const QString& name, QStrin
     return true;
 }
 
-TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& ordner, int32_t hausbankID, QStringList& ignoreList)
+TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& ordner, int32_t hausbankID, QStringList& ignoreList,
+                                                                const QStringList& fertig)
 {
     TZahlungseingangImportErgebnis r;
     // Archives first: their statements join the folder, the archive goes to bak (or, refused, aside).
@@ -136,7 +137,7 @@ TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& o
     TZahlungseingangFileMgr scan(&scanMgr);
     scan.BaseDir = ordner;
     scan.SetIgnoreList(&ignoreList, QString::number(hausbankID));
-    scan.Fertig = entpackt;
+    scan.Fertig = entpackt + fertig;
     scan.Start();
     r.meldungen << scan.Meldungen();
     // Files that cannot be read are set aside, so that they neither stop the import nor come back.
@@ -146,7 +147,7 @@ TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& o
     for (const TZEFile& f : scan.FileList()) {
         const QString pfad = QDir(ordner).filePath(f.FileName);
         try {
-            const auto liste = TZahlungseingangFileMgr::Lesen(pfad, f.FileType);
+            const auto liste = TZahlungseingangFileMgr::Lesen(pfad, f.FileType, hausbankID);
             TZahlungseingangMgr mgr;
             mgr.UserHausbank_ID = hausbankID;
             mgr.SaveToDBDateiname = f.FileName;

@@ -83,6 +83,7 @@ void TZahlungseingangMgr::einstellungenLesen(const QString& iniDatei)
     fMinNumOPLen = 5;
     UseOPHInformation = false;
     KeineZukuenftigenOP = true;
+    KonverterZeitlimit = 120;
     if (iniDatei.isEmpty() || !QFileInfo::exists(iniDatei))
         return;
     TIniFile ini(iniDatei);
@@ -92,6 +93,7 @@ void TZahlungseingangMgr::einstellungenLesen(const QString& iniDatei)
     fMinNumOPLen = ini.ReadInteger(sec, QStringLiteral("OP-MinNumLen"), 5);
     UseOPHInformation = ini.ReadInteger(sec, QStringLiteral("OP-Information"), 0) == 1;
     KeineZukuenftigenOP = ini.ReadInteger(sec, QStringLiteral("KeineZukuenftigenOP"), 1) == 1;
+    KonverterZeitlimit = std::max(1, ini.ReadInteger(sec, QStringLiteral("KonverterZeitlimit"), 120));
 }
 
 int32_t TZahlungseingangMgr::WaehrungNachCode(const QString& code)

@@ -110,7 +110,7 @@ void TZahlungseingangRecMgr::ordnerEinlesen(const QString& ordner, int32_t hausb
     gelesen << pfad;
     if (!QDir(pfad).exists())
         return;
-    meldungen << ZahlungseingangOrdnerImportieren(pfad, hausbankID, ignoreList).meldungen;
+    meldungen << ZahlungseingangOrdnerImportieren(pfad, hausbankID, ignoreList, fKonvertiert.value(pfad)).meldungen;
 }
 
 QStringList TZahlungseingangRecMgr::ImportAll()
@@ -118,6 +118,12 @@ QStringList TZahlungseingangRecMgr::ImportAll()
     QStringList meldungen;
     const QString eb = EBankingOrdner(), mk = MandantOrdner();
     QStringList ignore = ignoreLesen();
+    fKonvertiert.clear();
+    if (!NoKonverter) {
+        const TZahlungseingangMgr einstellungen;
+        for (const TKonverterAusgabe& a : KonverterAusfuehren(eb + QStringLiteral("Konverter"), eb, einstellungen.KonverterZeitlimit * 1000, meldungen))
+            fKonvertiert[a.ordner] << a.name;
+    }
     std::vector<std::pair<int32_t, int32_t>> banken; // code, ID
     {
         THausbank hb;

@@ -10,8 +10,10 @@
 #include "app/statements/FZahlungseingangBuchen.h"
 #include "app/statements/FZahlungseingangDlg.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
+#include "app/statements/ZahlungseingangRecMgr.h"
 
 #include "base/forms/Application.h"
+#include "tests/TestSupport.h"
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -197,6 +199,24 @@ TEST_F(BankautomatikFenster, AStatementFileIsImportedListedByFileAndItsAcceptedT
     EXPECT_EQ(gespeicherte(), 0);
     EXPECT_EQ(belegeMitQuelle(), 2);
     EXPECT_EQ(bankSaldo(), C("20"));
+}
+
+TEST_F(BankautomatikFenster, AConvertersStatementIsImportedWhenTheSelectionOpens)
+{
+    // A converter of the installation writes the bank's statement as camt to its output.
+    const QString konverter = TZahlungseingangRecMgr::EBankingOrdner() + QStringLiteral("Konverter");
+    ASSERT_TRUE(QDir().mkpath(konverter));
+    const QString skript = QDir(konverter).filePath(QStringLiteral("bankexport"));
+    qktest::writeAll(skript, "#!/bin/sh\ncat '" + QFile::encodeName(probe(kAuszug)) + "'\n");
+    QFile::setPermissions(skript, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(gespeicherte(), 3);
+    EXPECT_EQ(a->vtFiles->topLevelItemCount(), 1);
+    const QStringList bak = QDir(TZahlungseingangRecMgr::EBankingOrdner() + QStringLiteral("CAMT/bak")).entryList(QDir::Files);
+    ASSERT_EQ(bak.size(), 1);
+    EXPECT_TRUE(bak.front().startsWith(QStringLiteral("bankexport_")));
 }
 
 TEST_F(BankautomatikFenster, OKWithoutAPickedStatementAsksForOne)
