@@ -10,8 +10,8 @@
 #include "app/statements/TextLeser.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
-#include "datamodel/posting/OPUtils.h"
 #include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlOP.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>

@@ -9,6 +9,10 @@
 #include "app/program/Programm.h"
 #include "app/statements/FZahlungseingangBuchen.h"
 #include "app/statements/FZahlungseingangDlg.h"
+#include "app/statements/FZahlungseingangFehlendeDaten.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/controls/CCtrlsSpeed.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
 #include "app/statements/ZahlungseingangRecMgr.h"
 
@@ -27,6 +31,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -217,6 +222,186 @@ TEST_F(BankautomatikFenster, AConvertersStatementIsImportedWhenTheSelectionOpens
     const QStringList bak = QDir(TZahlungseingangRecMgr::EBankingOrdner() + QStringLiteral("CAMT/bak")).entryList(QDir::Files);
     ASSERT_EQ(bak.size(), 1);
     EXPECT_TRUE(bak.front().startsWith(QStringLiteral("bankexport_")));
+}
+
+// A stored statement that names no house bank and no number: it has to be completed first.
+class BankautomatikErgaenzen : public BankautomatikFenster {
+protected:
+    void unvollstaendigSpeichern()
+    {
+        auto liste = auszug(kAuszug);
+        for (TEdifactUmsatz& u : liste) {
+            u.Eigene_BankKtonr = QStringLiteral("DE02120300000000202051");
+            u.Belegnummer = 0;
+        }
+        auto mgr = manager();
+        mgr->SaveToDBDateiname = QStringLiteral("ohne.xml");
+        mgr->SaveToDBDateityp = QStringLiteral("CAMT");
+        mgr->FillFromUmsatzListe(liste);
+        mgr->StarteOPSuche();
+        mgr->SaveToDB(false);
+    }
+    // Hausbank, number and date of the stored turnovers, each once.
+    QStringList gespeicherteDaten()
+    {
+        QStringList d;
+        TBaseZahlungseingang z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+            const QString t = QStringLiteral("%1/%2/%3").arg(int32_t(z.fHausbank_ID)).arg(z.LBelegnummer().trimmed().toInt())
+                                  .arg(z.LBuchDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+            if (!d.contains(t))
+                d << t;
+        }
+        return d;
+    }
+    static void aktivieren(TFormBase* f)
+    {
+        f->activateWindow();
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+    }
+    static void tippen(QWidget* w, const QString& text)
+    {
+        w->setFocus(Qt::TabFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->selectAll();
+        QTest::keyClicks(w, text);
+    }
+};
+
+TEST_F(BankautomatikErgaenzen, AStatementWithoutHouseBankAndNumberIsCompletedBeforeItsBookingWindowOpens)
+{
+    unvollstaendigSpeichern();
+    ASSERT_EQ(gespeicherte(), 3);
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 1);
+    QString datum;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(f);
+        aktivieren(f);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Automatische Bankbuchung - Daten ergänzen"));
+        EXPECT_EQ(QApplication::focusWidget(), d->edHausbank);
+        // Nothing to fill in from the statement but its date; without an archive no external number.
+        EXPECT_TRUE(d->edHausbank->text().isEmpty());
+        EXPECT_TRUE(d->edBelegnummer->text().isEmpty());
+        EXPECT_FALSE(d->edtExtBelegnummer->isVisible());
+        datum = d->Belegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+        EXPECT_FALSE(d->Belegdatum().DatePart() == 0);
+        // The checks in their order, each named until it is met.
+        ui.services.ExpectMessage(QStringLiteral("Hausbank darf nicht leer sein!"), 1);
+        QTest::keyClick(d->edHausbank, Qt::Key_F12);
+        tippen(d->edHausbank, QStringLiteral("1"));
+        QTest::keyClick(d->edHausbank, Qt::Key_Tab);
+        EXPECT_EQ(d->edHausbankBez->text(), QStringLiteral("Testbank"));
+        ui.services.ExpectMessage(QStringLiteral("Belegnummer darf nicht leer sein!"), 1);
+        QTest::keyClick(d->edBelegnummer, Qt::Key_F12);
+        tippen(d->edBelegnummer, QStringLiteral("0"));
+        ui.services.ExpectMessage(QStringLiteral("Belegnummer darf nicht leer sein!"), 1);
+        QTest::keyClick(d->edBelegnummer, Qt::Key_F12);
+        tippen(d->edBelegnummer, QStringLiteral("42"));
+        QTest::keyClick(d->edBelegnummer, Qt::Key_F12);
+    });
+    taste(a->vtFiles, Qt::Key_A, Qt::ControlModifier);
+    taste(a->vtFiles, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Every turnover took the house bank and the number; the statement found again opens.
+    EXPECT_EQ(gespeicherteDaten(), QStringList {QStringLiteral("%1/42/%2").arg(hausbank).arg(datum)});
+    ASSERT_NE(fmZahlungseingangBuchen, nullptr);
+    EXPECT_EQ(fmZahlungseingangBuchen->vtResult->topLevelItemCount(), 3);
+}
+
+TEST_F(BankautomatikErgaenzen, ChangeOpensTheCompletionAndCancelKeepsTheStatement)
+{
+    unvollstaendigSpeichern();
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 1);
+    const QStringList vorher = gespeicherteDaten();
+    ASSERT_EQ(vorher.size(), 1);
+    EXPECT_TRUE(vorher.front().startsWith(QStringLiteral("0/0/"))) << vorher.front().toStdString();
+    a->vtFiles->topLevelItem(0)->setSelected(true);
+    // Esc leaves the statement as it was.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(f);
+        aktivieren(f);
+        tippen(d->edHausbank, QStringLiteral("1"));
+        tippen(d->edBelegnummer, QStringLiteral("77"));
+        QTest::keyClick(d->edBelegnummer, Qt::Key_Escape);
+    });
+    a->miAendern->trigger();
+    EXPECT_EQ(gespeicherteDaten(), vorher);
+    // An unknown house bank code is emptied when the field is left.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(f);
+        aktivieren(f);
+        tippen(d->edHausbank, QStringLiteral("9"));
+        QTest::keyClick(d->edHausbank, Qt::Key_Tab);
+        EXPECT_TRUE(d->edHausbank->text().isEmpty());
+        EXPECT_TRUE(d->edHausbankBez->text().isEmpty());
+        tippen(d->edHausbank, QStringLiteral("1"));
+        tippen(d->edBelegnummer, QStringLiteral("77"));
+        QTest::keyClick(d->edBelegnummer, Qt::Key_F12);
+    });
+    a->miAendern->trigger();
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    ASSERT_EQ(gespeicherteDaten().size(), 1);
+    EXPECT_TRUE(gespeicherteDaten().front().startsWith(QStringLiteral("%1/77/").arg(hausbank))) << gespeicherteDaten().front().toStdString();
+    // The list shows the completed statement.
+    EXPECT_EQ(a->vtFiles->topLevelItemCount(), 1);
+}
+
+TEST_F(BankautomatikErgaenzen, AnArchivingHouseBankWantsItsStatementsDocument)
+{
+    // The house bank archives its statements; its payment document type decides how strictly.
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.fMitBelegarchiv = true;
+    hb.GetPB()->Update();
+    struct Fall {
+        TBelegarchivModus modus;
+        int antwort;         // to the question, when one is asked
+        bool weiter;         // the completion closes with OK
+    };
+    const Fall faelle[] = {{bamMit, 0, false}, {bamOhne, 7, false}, {bamOhne, 6, true}};
+    unvollstaendigSpeichern();
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(int(f.modus) * 10 + f.antwort);
+        TBaseBelegart art;
+        ASSERT_TRUE(OPLiesID(art, zahlungArt));
+        art.fBelegarchivModus_ID = qklayout::SEnum(int32_t(f.modus), EIDTBelegarchivModus);
+        art.GetPB()->Update();
+        bool geschlossen = false;
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* form) {
+            auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(form);
+            aktivieren(form);
+            tippen(d->edHausbank, QStringLiteral("1"));
+            QTest::keyClick(d->edHausbank, Qt::Key_Tab);
+            EXPECT_EQ(d->imgHINT->isVisibleTo(d), f.modus == bamMit);
+            tippen(d->edBelegnummer, QStringLiteral("5"));
+            if (f.modus == bamMit)
+                ui.services.ExpectMessage(QStringLiteral("aber keinen Beleg zugeordnet!"), 1);
+            else
+                ui.services.ExpectMessage(QStringLiteral("Wollen Sie ohne Beleg fortfahren?"), f.antwort);
+            QTest::keyClick(d->edBelegnummer, Qt::Key_F12);
+            geschlossen = d->ModalResult() == mrOk;
+            if (!geschlossen)
+                QTest::keyClick(d->edBelegnummer, Qt::Key_Escape);
+        });
+        a->vtFiles->clearSelection();
+        a->vtFiles->topLevelItem(0)->setSelected(true);
+        a->miAendern->trigger();
+        EXPECT_EQ(geschlossen, f.weiter);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gespeicherteDaten().front().startsWith(QStringLiteral("%1/5/").arg(hausbank)), f.weiter)
+            << gespeicherteDaten().front().toStdString();
+    }
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }
 
 TEST_F(BankautomatikFenster, OKWithoutAPickedStatementAsksForOne)
