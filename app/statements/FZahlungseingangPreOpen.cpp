@@ -5,6 +5,7 @@
 #include "app/statements/ZahlungseingangMgr.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/values/SysFormat.h"
@@ -452,6 +453,11 @@ void TfmZahlungseingangPreOpen::DoOk()
 void TfmZahlungseingangPreOpen::loeschen()
 {
     Validate();
+    // The statements' files are in bak already: what is deleted here is not read again by itself.
+    if (UiServices().MessageDlg(QStringLiteral("Sollen die markierten Auszüge mit allen Umsätzen gelöscht werden?"), mtConfirmation,
+                                mbYesNo, 0)
+        != mrYes)
+        return;
     for (const auto& s : RecMgr().SummeList())
         s->Selected = false;
     for (int z : markierteZeilen())
@@ -464,24 +470,36 @@ void TfmZahlungseingangPreOpen::loeschen()
 
 void TfmZahlungseingangPreOpen::alleLoeschen()
 {
-    const auto leeren = [](TRecord& rec) {
-        for (;;) {
-            bool weiter = false;
-            RunInTransaction([&] {
-                rec.GetPB()->First();
-                weiter = rec.GetPB()->status() == 0;
-                if (weiter)
-                    rec.GetPB()->Remove();
-            });
-            if (!weiter)
-                return;
+    if (UiServices().MessageDlg(QStringLiteral("Sollen alle gespeicherten Auszüge mit allen Umsätzen gelöscht werden?"), mtConfirmation,
+                                mbYesNo, 0)
+        != mrYes)
+        return;
+    // Statement turnovers only: the booking templates share the table and stay. All or nothing.
+    std::vector<int32_t> ids;
+    {
+        TBaseZahlungseingang z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (!z.fIstVorlage)
+                ids.push_back(z.fID);
+    }
+    RunInTransaction([&] {
+        for (int32_t id : ids) {
+            std::vector<int32_t> zeilen;
+            TBaseZahlungseingangOP op;
+            op.GetPB()->SetStatusFilter({4, 9});
+            op.SetKeyZahlungseingangIDSortierungID(id, INT32_MIN, 0);
+            for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && int32_t(op.fZahlungseingang_ID) == id; op.GetPB()->Next())
+                zeilen.push_back(op.fID);
+            for (int32_t zid : zeilen) {
+                TBaseZahlungseingangOP r;
+                if (OPLiesID(r, zid))
+                    r.GetPB()->Remove();
+            }
+            TBaseZahlungseingang z;
+            if (OPLiesID(z, id))
+                z.GetPB()->Remove();
         }
-    };
-    TBaseZahlungseingangOP op;
-    op.GetPB()->SetStatusFilter({4, 9});
-    leeren(op);
-    TBaseZahlungseingang z;
-    z.GetPB()->SetStatusFilter({4, 9});
-    leeren(z);
+    });
     UpdateList(false);
 }

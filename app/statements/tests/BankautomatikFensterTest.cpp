@@ -404,6 +404,46 @@ TEST_F(BankautomatikErgaenzen, AnArchivingHouseBankWantsItsStatementsDocument)
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }
 
+TEST_F(BankautomatikFenster, DeletingStoredStatementsAsksFirstAndKeepsTheBookingTemplates)
+{
+    // A booking template lives in the same table as the statements' turnovers.
+    {
+        auto vorlage = manager();
+        vorlage->IstVorlage = true;
+        vorlage->FillFromUmsatzListe({auszug(kAuszug).front()});
+        vorlage->SaveToDB(false);
+    }
+    auszugAblegen();
+    // The internal administrator has the command that empties the table.
+    const bool admin = InternerAdmin;
+    InternerAdmin = true;
+    struct Zurueck {
+        bool admin;
+        ~Zurueck() { InternerAdmin = admin; }
+    } zurueck {admin};
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->mialleLschenintern->isEnabled());
+    ASSERT_EQ(gespeicherte(), 4);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 1);
+    taste(a->vtFiles, Qt::Key_A, Qt::ControlModifier);
+    ui.services.ExpectMessage(QStringLiteral("Sollen die markierten Auszüge mit allen Umsätzen gelöscht werden?"), kNein);
+    taste(a->vtFiles, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(gespeicherte(), 4);
+    EXPECT_EQ(a->vtFiles->topLevelItemCount(), 1);
+    // "alle Löschen (intern)" asks as well, and removes the statements, not the template.
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle gespeicherten Auszüge mit allen Umsätzen gelöscht werden?"), kNein);
+    a->mialleLschenintern->trigger();
+    EXPECT_EQ(gespeicherte(), 4);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle gespeicherten Auszüge mit allen Umsätzen gelöscht werden?"), 6);
+    a->mialleLschenintern->trigger();
+    EXPECT_EQ(gespeicherte(), 1);
+    TBaseZahlungseingangOP op;
+    EXPECT_EQ(zaehle(op), 0);
+    EXPECT_EQ(a->vtFiles->topLevelItemCount(), 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(BankautomatikFenster, OKWithoutAPickedStatementAsksForOne)
 {
     auszugAblegen();
