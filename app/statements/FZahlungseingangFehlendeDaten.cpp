@@ -6,6 +6,8 @@
 #include "app/statements/FZahlungseingangPreOpen.h"
 #include "app/statements/ZahlungseingangRecMgr.h"
 
+#include "app/services/DialogKnoepfe.h"
+
 #include "base/controls/CCtrls.h"
 #include "base/controls/CCtrlsSpeed.h"
 #include "base/dialogs/LookUpBrowser.h"
@@ -114,28 +116,13 @@ TfmZahlungseingangFehlendeDaten::TfmZahlungseingangFehlendeDaten(QWidget* owner)
     lbExtBelegnummer = new QLabel(QStringLiteral("Ext.Belegnr.:"), this);
     form->addRow(lbExtBelegnummer, extZeile);
     layout->addLayout(form);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    nbOK = new QPushButton(QStringLiteral("OK"), this);
-    nbOK->setObjectName(QStringLiteral("nbOK"));
-    nbOK->setDefault(true);
-    nbCancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    nbCancel->setObjectName(QStringLiteral("nbCancel"));
-    knoepfe->addWidget(nbOK);
-    knoepfe->addWidget(nbCancel);
-    layout->addLayout(knoepfe);
-    auto* miOK = new QAction(QStringLiteral("&OK"), this);
-    miOK->setShortcut(QKeySequence(Qt::Key_F12));
-    auto* miAbbrechen = new QAction(QStringLiteral("&Abbrechen"), this);
-    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {miOK, miAbbrechen}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
-    ConnectGuarded(nbOK, &QPushButton::clicked, [this] { DoOk(); });
-    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
-    ConnectGuarded(miOK, &QAction::triggered, [this] { DoOk(); });
-    ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
+    const TOkAbbrechen knoepfe = OkAbbrechenAnfuegen(this, layout);
+    nbOK = knoepfe.nbOk;
+    nbOK->setText(QStringLiteral("OK"));
+    nbCancel = knoepfe.nbCancel;
+    nbCancel->setText(QStringLiteral("&Abbrechen"));
+    knoepfe.miOk->setText(QStringLiteral("&OK"));
+    knoepfe.miCancel->setText(QStringLiteral("&Abbrechen"));
     ConnectGuarded(btnShowBeleg, &QToolButton::clicked, [this] { belegAnzeigen(); });
     ConnectGuarded(edtExtBelegnummer, &QLineEdit::textEdited, [this] {
         const QString t = edtExtBelegnummer->text();

@@ -226,7 +226,8 @@ void TZahlungseingangMgr::SaveToDB(bool loeschen)
                 if (!SaveToDBDateiname.isEmpty())
                     rec.SDateiname(SaveToDBDateiname);
                 rec.SDateiTyp(SaveToDBDateityp);
-                rec.fUniqueFileIdent = ident;
+                // A part split off a stored turnover stays in that turnover's statement.
+                rec.fUniqueFileIdent = u.UniqueFileIdent != 0 ? u.UniqueFileIdent : ident;
                 rec.GetPB()->Insert();
             }
             int sort = 0;

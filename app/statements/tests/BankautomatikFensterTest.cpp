@@ -8,6 +8,7 @@
 #include "app/masterdata/tests/StammMdiHost.h"
 #include "app/program/Programm.h"
 #include "app/statements/FZahlungseingangBuchen.h"
+#include "app/statements/FZEAufteilen.h"
 #include "app/statements/FZahlungseingangDlg.h"
 #include "app/statements/FZahlungseingangFehlendeDaten.h"
 
@@ -650,4 +651,65 @@ TEST_F(BankautomatikFenster, CommandsOfLaterWindowsAnswerThatTheyAreNotAvailable
     EXPECT_EQ(ui.services.Pending(), 0);
     ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
     taste(b->vtResult, Qt::Key_Escape);
+}
+
+TEST_F(BankautomatikFenster, ATurnoverIsSplitIntoTwoThatStayInItsStatement)
+{
+    auszugAblegen();
+    TfmZahlungseingangBuchen* b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    TFibuUmsatz* erster = b->mgr().ResultList().GetItem(0);
+    const Currency ganz = erster->Betrag;
+    const QString zweiter = QString::number(b->mgr().ResultList().GetItem(1)->Betrag.ToDouble());
+    const auto aufteilen = [&](const char* eingabe, int antwort) {
+        // The list is refilled after each split: the first row picked again.
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(0)->setSelected(true);
+        b->vtResult->setCurrentItem(b->vtResult->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmZEAufteilen"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZEAufteilen*>(f);
+            f->activateWindow();
+            QApplication::setActiveWindow(f);
+            QApplication::processEvents();
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Automatische Bankbuchung - Aufteilen"));
+            EXPECT_EQ(QApplication::focusWidget(), d->edBetrag);
+            // Nothing entered: the dialog stays with its message.
+            ui.services.ExpectMessage(QStringLiteral("Betrag darf nicht leer sein!"), 1);
+            QTest::keyClick(d->edBetrag, Qt::Key_F12);
+            EXPECT_EQ(d->ModalResult(), mrNone);
+            // Typed as the program formats amounts.
+            QTest::keyClicks(d->edBetrag, zahl(eingabe));
+            // The question follows the dialog.
+            const auto t = [](Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); };
+            ui.services.ExpectMessage(QStringLiteral("Den Betrag %1 auf %2 und %3 aufteilen?")
+                                          .arg(t(ganz), t(ganz - C(eingabe)), t(C(eingabe))),
+                                      antwort);
+            QTest::keyClick(d->edBetrag, Qt::Key_F12);
+        });
+        taste(b->vtResult, Qt::Key_T, Qt::AltModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+    // No to the question leaves the turnover whole.
+    aufteilen("1.5", kNein);
+    ASSERT_EQ(b->mgr().ResultList().Count(), 3);
+    EXPECT_EQ(erster->Betrag, ganz);
+    aufteilen("1.5", 6);
+    ASSERT_EQ(b->mgr().ResultList().Count(), 4);
+    EXPECT_EQ(b->vtResult->topLevelItemCount(), 4);
+    EXPECT_EQ(b->mgr().ResultList().GetItem(0)->Betrag, ganz - C("1.5"));
+    EXPECT_EQ(b->mgr().ResultList().GetItem(1)->Betrag, C("1.5"));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(b->mgr().ResultList().GetItem(i)->Status, fusUnknown);
+        EXPECT_TRUE(b->mgr().ResultList().GetItem(i)->OPHeaderList.empty());
+        EXPECT_EQ(b->mgr().ResultList().GetItem(i)->Konto_ID, 0);
+    }
+    EXPECT_EQ(QString::number(b->mgr().ResultList().GetItem(2)->Betrag.ToDouble()), zweiter);
+    // Stored on closing, the new part belongs to the statement of the turnover it came from.
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), 6);
+    taste(b->vtResult, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(gespeicherte(), 4);
+    ASSERT_NE(fmZahlungseingangPreOpen, nullptr);
+    EXPECT_EQ(fmZahlungseingangPreOpen->vtFiles->topLevelItemCount(), 1);
 }
