@@ -1,6 +1,7 @@
 #include "app/statements/FZahlungseingangBuchen.h"
 
 #include "app/statements/FZEAufteilen.h"
+#include "app/statements/FZahlungseingangEditor.h"
 #include "app/statements/FZahlungseingangDlg.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
 
@@ -226,7 +227,8 @@ TfmZahlungseingangBuchen::TfmZahlungseingangBuchen(QWidget* owner) : TFormBaseDe
             throw Exception(QStringLiteral("Summen können nicht editiert werden!"));
         if (m.front()->Status == fusManuellVerbucht)
             throw Exception(QStringLiteral("Zeile wurde bereits in der Buchungserfassung verbucht!"));
-        Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Das Bearbeiten eines Umsatzes"));
+        if (ZahlungseingangBearbeiten(mgr(), *m.front()))
+            RefreshList();
     };
     ConnectGuarded(nbUserOK, &QPushButton::clicked, [this] { freigeben(); });
     ConnectGuarded(miFreigeben, &QAction::triggered, [this] { freigeben(); });

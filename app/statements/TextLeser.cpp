@@ -10,7 +10,7 @@
 
 namespace {
 
-bool datumText(const QString& t, QDate& d)
+bool textDatum(const QString& t, QDate& d)
 {
     d = StatementDatum(t, t.size() == 10 ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yy"));
     return d.isValid();
@@ -63,7 +63,7 @@ void TEditfactTextreader::LiesText(const QString& text)
                 if (konto.isEmpty())
                     return;
                 QDate d;
-                if (!datumText(m.captured(1), d))
+                if (!textDatum(m.captured(1), d))
                     throw EConvertError(QStringLiteral("Zeile %1: '%2' ist kein gültiges Datum").arg(z + 1).arg(m.captured(1)));
                 TEdifactUmsatz u;
                 u.LIN_Datum = TDateTime::FromDate(d);

@@ -27,7 +27,7 @@ QString mitTrenner(const QString& ordner)
     return ordner.isEmpty() || ordner.endsWith(u'/') ? ordner : ordner + u'/';
 }
 
-QString datumText(TDateTime d) { return d.Value() == 0 ? QStringLiteral("(leer)") : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+QString summenDatum(TDateTime d) { return d.Value() == 0 ? QStringLiteral("(leer)") : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
 void einmal(QStringList& liste, const QString& text)
 {
@@ -240,7 +240,7 @@ void TZahlungseingangRecMgr::UpdateSummenList(int filterMode)
         }
         vorher = &g;
         s->IDs.push_back(g.id);
-        einmal(s->Belegdatums, datumText(g.datum));
+        einmal(s->Belegdatums, summenDatum(g.datum));
         einmal(s->Belegnummern, g.nummer);
         if (!g.uid.isEmpty())
             einmal(s->ExtUIDNummern, g.uid);

@@ -9,6 +9,7 @@
 #include "app/program/Programm.h"
 #include "app/statements/FZahlungseingangBuchen.h"
 #include "app/statements/FZEAufteilen.h"
+#include "app/statements/FZahlungseingangEditor.h"
 #include "app/statements/FZahlungseingangDlg.h"
 #include "app/statements/FZahlungseingangFehlendeDaten.h"
 
@@ -18,6 +19,8 @@
 #include "app/statements/ZahlungseingangRecMgr.h"
 
 #include "base/forms/Application.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "tests/TestSupport.h"
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
@@ -99,6 +102,13 @@ protected:
         ASSERT_TRUE(befehl);
         befehl(nullptr);
         QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    // A modal window brought to the front, as it comes up for the user.
+    static void aktivieren(TFormBase* f)
+    {
+        f->activateWindow();
+        QApplication::setActiveWindow(f);
         QApplication::processEvents();
     }
     static void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -255,12 +265,6 @@ protected:
                 d << t;
         }
         return d;
-    }
-    static void aktivieren(TFormBase* f)
-    {
-        f->activateWindow();
-        QApplication::setActiveWindow(f);
-        QApplication::processEvents();
     }
     static void tippen(QWidget* w, const QString& text)
     {
@@ -639,11 +643,16 @@ TEST_F(BankautomatikFenster, CommandsOfLaterWindowsAnswerThatTheyAreNotAvailable
     TfmZahlungseingangBuchen* b = buchungsfenster();
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
-    // Enter on one row edits it; the turnover editor comes later.
+    // Enter on one row opens the turnover editor; Esc leaves the turnover as it was.
     b->vtResult->clearSelection();
     b->vtResult->topLevelItem(0)->setSelected(true);
-    ui.services.ExpectMessage(QStringLiteral("Das Bearbeiten eines Umsatzes ist in dieser Version noch nicht verfügbar."), 1);
+    const TFibuUmsatzStatus vorher = b->mgr().ResultList().GetItem(0)->Status;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [](TFormBase* f) {
+        aktivieren(f);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
     taste(b->vtResult, Qt::Key_Return);
+    EXPECT_EQ(b->mgr().ResultList().GetItem(0)->Status, vorher);
     // Split wants exactly one row.
     ui.services.ExpectMessage(QStringLiteral("Bitte genau eine Zeile auswählen!"), 1);
     taste(b->vtResult, Qt::Key_A, Qt::ControlModifier);
@@ -669,9 +678,7 @@ TEST_F(BankautomatikFenster, ATurnoverIsSplitIntoTwoThatStayInItsStatement)
         b->vtResult->setCurrentItem(b->vtResult->topLevelItem(0));
         ui.services.ExpectModal(QStringLiteral("fmZEAufteilen"), [&](TFormBase* f) {
             auto* d = static_cast<TfmZEAufteilen*>(f);
-            f->activateWindow();
-            QApplication::setActiveWindow(f);
-            QApplication::processEvents();
+            aktivieren(f);
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Automatische Bankbuchung - Aufteilen"));
             EXPECT_EQ(QApplication::focusWidget(), d->edBetrag);
             // Nothing entered: the dialog stays with its message.
@@ -712,4 +719,97 @@ TEST_F(BankautomatikFenster, ATurnoverIsSplitIntoTwoThatStayInItsStatement)
     EXPECT_EQ(gespeicherte(), 4);
     ASSERT_NE(fmZahlungseingangPreOpen, nullptr);
     EXPECT_EQ(fmZahlungseingangPreOpen->vtFiles->topLevelItemCount(), 1);
+}
+
+TEST_F(BankautomatikFenster, TheTurnoverEditorChangesTheAccountAndDecidesTheStatusOnOK)
+{
+    anfangsbestand("18.15");
+    rechnung(kundeKto, "000000001", "8.85");
+    rechnung(lieferantKto, "000000002", "7");
+    auszugAblegen();
+    TfmZahlungseingangBuchen* b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    TKonto kunde;
+    ASSERT_TRUE(OPLiesID(kunde, kundeKto));
+    const QString kundenNr = kunde.LKtonr().trimmed();
+    // A button's Alt key as the user presses it: the button releases a moment later.
+    const auto alt = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+        QTest::qWait(200);
+    };
+    const auto oeffnen = [&](int zeile, TScriptedUiServices::TModalDriver treiber) {
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(zeile)->setSelected(true);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [treiber](TFormBase* f) {
+            aktivieren(f);
+            treiber(f);
+        });
+        taste(b->vtResult, Qt::Key_Return);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    };
+    // The proposal as the search left it: the customer with the invoice it pays.
+    oeffnen(0, [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangEditor*>(f);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Automatische Bankbuchung - Editor"));
+        EXPECT_EQ(QApplication::focusWidget(), d->edKonto);
+        EXPECT_TRUE(d->edBetrag->text().startsWith(BetragString(C("8.85")))) << d->edBetrag->text().toStdString();
+        EXPECT_EQ(d->edKonto->text(), kundenNr);
+        EXPECT_TRUE(d->rbKunde->isChecked());
+        ASSERT_EQ(d->vtOPListe->topLevelItemCount(), 1);
+        EXPECT_TRUE(d->vtOPListe->topLevelItem(0)->text(1).endsWith(QStringLiteral("000000001")));
+        // The vendor side: account and open items go, the search runs for vendors.
+        alt(Qt::Key_L);
+        EXPECT_TRUE(d->rbLieferant->isChecked());
+        EXPECT_EQ(d->itm->OverrideKontoart, 1);
+        EXPECT_TRUE(d->itm->OPHeaderList.empty());
+        EXPECT_EQ(d->lbTop10Kunden->text(), QStringLiteral("Top10 Lieferanten:"));
+        // The customer typed in again: its open item is found again.
+        d->edKonto->setFocus(Qt::OtherFocusReason);
+        d->edKonto->selectAll();
+        QTest::keyClicks(d->edKonto, kundenNr);
+        QTest::keyClick(d->edKonto, Qt::Key_Tab);
+        EXPECT_TRUE(d->rbKunde->isChecked());
+        EXPECT_EQ(d->vtOPListe->topLevelItemCount(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d->edBuchungstext);
+        QTest::keyClicks(d->edBuchungstext, QStringLiteral("Zahlung 4711"));
+        QTest::keyClick(d->edBuchungstext, Qt::Key_F12);
+    });
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    EXPECT_EQ(u->Status, fusUserOK);
+    EXPECT_EQ(u->Konto_ID, kundeKto);
+    EXPECT_EQ(u->Buchungstext, QStringLiteral("Zahlung 4711"));
+    EXPECT_EQ(u->OPHeaderList.size(), 1u);
+
+    // Without an account nothing is settled: asked first, and after Yes it waits for the user.
+    oeffnen(0, [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangEditor*>(f);
+        d->edKonto->selectAll();
+        QTest::keyClick(d->edKonto, Qt::Key_Delete);
+        QTest::keyClick(d->edKonto, Qt::Key_Tab);
+        EXPECT_EQ(d->edKontoFirmenname1->text(), QStringLiteral("-"));
+        EXPECT_EQ(d->vtOPListe->topLevelItemCount(), 0);
+        ui.services.ExpectMessage(QStringLiteral("Kein OP ausgewählt!"), kNein);
+        QTest::keyClick(d->edBuchungstext, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        ui.services.ExpectMessage(QStringLiteral("Kein OP ausgewählt!"), 6);
+        QTest::keyClick(d->edBuchungstext, Qt::Key_F12);
+    });
+    EXPECT_EQ(u->Status, fusUserNotOK);
+    EXPECT_EQ(u->Konto_ID, 0);
+    EXPECT_TRUE(u->OPHeaderList.empty());
+
+    // A G/L account is refused; the commands of later windows say so.
+    oeffnen(1, [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangEditor*>(f);
+        d->edKonto->selectAll();
+        QTest::keyClicks(d->edKonto, QStringLiteral("2810"));
+        ui.services.ExpectMessage(QStringLiteral("2810 ist ein Sachkonto. Es können nur Lieferanten oder Kunden ausgewählt werden!"), 1);
+        QTest::keyClick(d->edKonto, Qt::Key_Tab);
+        EXPECT_NE(d->itm->Konto_ID, bankKto);
+        ui.services.ExpectMessage(QStringLiteral("Die Sachkontobuchung ist in dieser Version noch nicht verfügbar."), 1);
+        alt(Qt::Key_S);
+        QTest::keyClick(d->edBuchungstext, Qt::Key_Escape);
+    });
 }
