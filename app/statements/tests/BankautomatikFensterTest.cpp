@@ -150,6 +150,15 @@ protected:
         EXPECT_NE(b, nullptr);
         return b;
     }
+    // The statement paying an invoice of the customer and one of the vendor, in its booking window.
+    TfmZahlungseingangBuchen* mitZweiRechnungen()
+    {
+        anfangsbestand("18.15");
+        rechnung(kundeKto, "000000001", "8.85");
+        rechnung(lieferantKto, "000000002", "7");
+        auszugAblegen();
+        return buchungsfenster();
+    }
     // An amount as the windows format it with the program's number format.
     static QString zahl(const char* betrag) { return FormatFloat(QStringLiteral("#,##0.00"), C(betrag).ToDouble()); }
     QStringList statusTexte(TfmZahlungseingangBuchen* b)
@@ -506,11 +515,7 @@ TEST_F(BankautomatikFenster, TurnoversLeftUnprocessedAreConfirmedNotPostedAndSta
 
 TEST_F(BankautomatikFenster, ReleaseAndRejectChangeOnlyTheStatesTheyMayChange)
 {
-    anfangsbestand("18.15");
-    rechnung(kundeKto, "000000001", "8.85");
-    rechnung(lieferantKto, "000000002", "7");
-    auszugAblegen();
-    TfmZahlungseingangBuchen* b = buchungsfenster();
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
     const auto waehle = [&](int i) {
@@ -723,11 +728,7 @@ TEST_F(BankautomatikFenster, ATurnoverIsSplitIntoTwoThatStayInItsStatement)
 
 TEST_F(BankautomatikFenster, TheTurnoverEditorChangesTheAccountAndDecidesTheStatusOnOK)
 {
-    anfangsbestand("18.15");
-    rechnung(kundeKto, "000000001", "8.85");
-    rechnung(lieferantKto, "000000002", "7");
-    auszugAblegen();
-    TfmZahlungseingangBuchen* b = buchungsfenster();
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
     ASSERT_NE(b, nullptr);
     TKonto kunde;
     ASSERT_TRUE(OPLiesID(kunde, kundeKto));
