@@ -5,7 +5,10 @@
 
 #include "app/services/DialogKnoepfe.h"
 
+#include "app/masterdata/Kontoselector.h"
+
 #include "base/controls/CCtrls.h"
+#include "base/controls/CCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
@@ -71,7 +74,7 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
     layout->addWidget(edVerwendungszweck);
     auto* kontoZeile = new QHBoxLayout;
     auto* lbKonto = new QLabel(QStringLiteral("K&onto:"), this);
-    edKonto = new TCustomEditEx(this);
+    edKonto = new TCustomSpeedEdit(this);
     edKonto->setObjectName(QStringLiteral("edKonto"));
     lbKonto->setBuddy(edKonto);
     rbKunde = new QRadioButton(QStringLiteral("&Kunde"), this);
@@ -194,6 +197,19 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
         if (gewaehlt.size() != 1)
             return;
         edKonto->setText(gewaehlt.front()->text(0));
+        kontoUebernehmen();
+    });
+    // F4 or the field's button: the account search of the kind the radio buttons name.
+    edKonto->onSelect = TNotifyEvent(edKonto, edKonto, [this](QObject*) {
+        int art = rbLieferant->isChecked() ? 1 : 0;
+        TKonto k;
+        if (const int32_t id = kontoIDNachNummer(edKonto->text()); OPLiesID(k, id) && k.LKontoart_Nr() != kaSachkonto)
+            art = int(k.LKontoart_Nr());
+        const auto gewaehlt = TKontoselector::Wortsuche(art, edKonto->text().trimmed().toUpper(),
+                                                        QRect(edKonto->mapToGlobal(QPoint(0, 0)), edKonto->size()));
+        if (!gewaehlt)
+            return;
+        edKonto->setText(gewaehlt->LKtonr().trimmed());
         kontoUebernehmen();
     });
     edKonto->installEventFilter(this);

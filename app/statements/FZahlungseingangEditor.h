@@ -11,6 +11,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+class TCustomSpeedEdit;
 class TFibuUmsatz;
 class TZahlungseingangMgr;
 
@@ -32,7 +33,7 @@ public:
     QLineEdit* edBetrag;
     QLineEdit* edKundendaten;
     QPlainTextEdit* edVerwendungszweck;
-    QLineEdit* edKonto;
+    TCustomSpeedEdit* edKonto;
     QRadioButton* rbKunde;
     QRadioButton* rbLieferant;
     QLineEdit* edKontoFirmenname1;

@@ -4,6 +4,7 @@
 
 #include "app/statements/tests/BankabgleichFixture.h"
 
+#include "app/addresses/FKontoSucheB.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/tests/StammMdiHost.h"
 #include "app/program/Programm.h"
@@ -765,6 +766,19 @@ TEST_F(BankautomatikFenster, TheTurnoverEditorChangesTheAccountAndDecidesTheStat
         EXPECT_EQ(d->itm->OverrideKontoart, 1);
         EXPECT_TRUE(d->itm->OPHeaderList.empty());
         EXPECT_EQ(d->lbTop10Kunden->text(), QStringLiteral("Top10 Lieferanten:"));
+        // F4 opens the account search for vendors; Esc there leaves the field as it was.
+        int suchArt = -1;
+        ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [&](TFormBase* such) {
+            if (auto* b = qobject_cast<TfmKontoSucheB*>(such))
+                suchArt = b->FuerKontoArt();
+            QApplication::setActiveWindow(such);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : such, Qt::Key_Escape);
+        });
+        d->edKonto->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->edKonto, Qt::Key_F4);
+        EXPECT_EQ(suchArt, 1);
+        aktivieren(d);
+        EXPECT_TRUE(d->itm->OPHeaderList.empty());
         // The customer typed in again: its open item is found again.
         d->edKonto->setFocus(Qt::OtherFocusReason);
         d->edKonto->selectAll();
