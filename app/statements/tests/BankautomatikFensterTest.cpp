@@ -25,6 +25,7 @@
 #include "tests/TestSupport.h"
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDateTime>
@@ -457,6 +458,54 @@ TEST_F(BankautomatikFenster, DeletingStoredStatementsAsksFirstAndKeepsTheBooking
     EXPECT_EQ(zaehle(op), 0);
     EXPECT_EQ(a->vtFiles->topLevelItemCount(), 0);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(BankautomatikErgaenzen, WithTheArchiveTheStatementsDocumentNumberIsGenerated)
+{
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.fMitBelegarchiv = true;
+    hb.GetPB()->Update();
+    TBaseBelegart art;
+    ASSERT_TRUE(OPLiesID(art, zahlungArt));
+    art.SBelegarchBelegarten(QStringLiteral("BKAUSZUG"));
+    art.fBelegarchBelMultiUse = false;
+    art.GetPB()->Update();
+    const bool vorher = glbBelegArchivAktiv;
+    glbBelegArchivAktiv = true;
+    struct Zurueck {
+        bool v;
+        ~Zurueck() { glbBelegArchivAktiv = v; }
+    } zurueck {vorher};
+    unvollstaendigSpeichern();
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    a->vtFiles->topLevelItem(0)->setSelected(true);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(f);
+        aktivieren(f);
+        EXPECT_TRUE(d->edtExtBelegnummer->isVisible());
+        EXPECT_FALSE(d->edtExtBelegnummer->isEnabled());
+        tippen(d->edHausbank, QStringLiteral("1"));
+        QTest::keyClick(d->edHausbank, Qt::Key_Tab);
+        // An archiving house bank: the number may be entered.
+        EXPECT_TRUE(d->edtExtBelegnummer->isEnabled());
+        EXPECT_TRUE(d->edtExtBelegnummer->text().isEmpty());
+        // With number and date: document type prefix, year, "9", the number in four digits; the
+        // archive's own check of it is not there yet and says so.
+        tippen(d->edBelegnummer, QStringLiteral("42"));
+        ui.services.ExpectMessage(QStringLiteral("Die Prüfung der Belegnummer im Belegarchiv ist in dieser Version noch nicht verfügbar."), 1);
+        QTest::keyClick(d->edBelegnummer, Qt::Key_Tab);
+        EXPECT_EQ(d->edtExtBelegnummer->text(), QStringLiteral("BK1490042"));
+        // One archived document for all turnovers needs the document type's multiple use.
+        ui.services.ExpectMessage(QStringLiteral("Die Funktion \"Mehrfachbuchungen\" in der Belegart der Hausbank muß gesetzt sein!"), 1);
+        QTest::keyClick(d->edBelegnummer, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        QTest::keyClick(d->edBelegnummer, Qt::Key_Escape);
+    });
+    a->miAendern->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }
 
 TEST_F(BankautomatikFenster, OKWithoutAPickedStatementAsksForOne)
