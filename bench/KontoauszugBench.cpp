@@ -39,7 +39,11 @@ QString grosserAuszug()
     const qsizetype anfang = probe.indexOf("<Ntry>"), ende = probe.indexOf("</Ntry>") + 7;
     if (anfang < 0 || ende < anfang)
         return QString();
-    const QByteArray eintrag = probe.mid(anfang, ende - anfang);
+    // An entry as banks send them for a card or transfer payment: amount, dates, reference and
+    // purpose, about 260 bytes, so the statement is about 5 MiB.
+    const QByteArray eintrag = "<Ntry><Amt Ccy=\"EUR\">12.34</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2014-12-31</Dt>"
+                               "</BookgDt><ValDt><Dt>2014-12-31</Dt></ValDt><BkTxCd/><NtryDtls><TxDtls><Refs><EndToEndId>E2E-4711</EndToEndId>"
+                               "</Refs><RmtInf><Ustrd>Rechnung 000000001</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>\n";
     QByteArray text = probe.left(anfang);
     text.reserve(probe.size() + eintrag.size() * kEintraege);
     for (int i = 0; i < kEintraege; ++i)
