@@ -752,6 +752,16 @@ TEST_F(BankautomatikFenster, ATurnoverIsSplitIntoTwoThatStayInItsStatement)
         taste(b->vtResult, Qt::Key_T, Qt::AltModifier);
         EXPECT_EQ(ui.services.Pending(), 0);
     };
+    // Esc in the dialog asks nothing and splits nothing.
+    b->vtResult->clearSelection();
+    b->vtResult->topLevelItem(0)->setSelected(true);
+    ui.services.ExpectModal(QStringLiteral("fmZEAufteilen"), [&](TFormBase* f) {
+        aktivieren(f);
+        QTest::keyClick(static_cast<TfmZEAufteilen*>(f)->edBetrag, Qt::Key_Escape);
+    });
+    taste(b->vtResult, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(b->mgr().ResultList().Count(), 3);
     // No to the question leaves the turnover whole.
     aufteilen("1.5", kNein);
     ASSERT_EQ(b->mgr().ResultList().Count(), 3);
