@@ -120,6 +120,15 @@ std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, 
     case zeftMT940: {
         TMT940Reader r;
         r.SetFileName(pfad);
+        // The house bank's letters in its SEPA version: "C" no booking text from field 86,
+        // "L" no blank between the purpose lines.
+        THausbank hb;
+        if (hausbankID != 0 && OPLiesID(hb, hausbankID)) {
+            const QString v = hb.LUeb_SEPA_Version();
+            r.SetKeineZeileEinsbei86(v.contains(u'C'));
+            if (v.contains(u'L'))
+                r.SetLeerzeichenBei22(false);
+        }
         r.Start();
         return r.GetResultList();
     }

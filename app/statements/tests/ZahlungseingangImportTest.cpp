@@ -295,3 +295,26 @@ TEST_F(ZEKonverter, ConvertersRunWithATimeLimitAndTheirOutputIsAStatement)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZEImport, TheHouseBanksSepaLettersShapeTheMT940PurposeText)
+{
+    const QString pfad = Testdatei("mt940/wolph-mt940", "betterplace/sepa_snippet.sta");
+    const auto ohne = TZahlungseingangFileMgr::Lesen(pfad, zeftMT940, hausbank);
+    ASSERT_FALSE(ohne.empty());
+    EXPECT_TRUE(ohne.front().Verwendungszweck.startsWith(QStringLiteral("GUTSCHRIFT "))) << ohne.front().Verwendungszweck.toStdString();
+    // "C": the booking text of field 86 is left out of the purpose.
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.SUeb_SEPA_Version(QStringLiteral("CL"));
+    hb.GetPB()->Update();
+    const auto mit = TZahlungseingangFileMgr::Lesen(pfad, zeftMT940, hausbank);
+    ASSERT_EQ(mit.size(), ohne.size());
+    EXPECT_TRUE(mit.front().Verwendungszweck.startsWith(QStringLiteral("EREF+EndToEndId"))) << mit.front().Verwendungszweck.toStdString();
+    EXPECT_EQ(mit.front().Betrag, ohne.front().Betrag);
+    // Without a house bank the file is read as it stands.
+    EXPECT_EQ(TZahlungseingangFileMgr::Lesen(pfad, zeftMT940).front().Verwendungszweck, ohne.front().Verwendungszweck);
+}
+
+} // namespace
