@@ -4,6 +4,8 @@
 #include "app/statements/ZahlungseingangFileMgr.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "datamodel/records/DMandantKlEinst.h"
+
 #include <zip.h>
 
 #include <QtCore/QDir>
@@ -148,6 +150,19 @@ TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& o
         const QString pfad = QDir(ordner).filePath(f.FileName);
         try {
             const auto liste = TZahlungseingangFileMgr::Lesen(pfad, f.FileType, hausbankID);
+            if (f.FileType != zeftCREMUL && !liste.empty() && MandantDivEinstellung && MandantDivEinstellung->LMT940NurMitHausbank()) {
+                // Only statements of the client's own house banks (camt ones of any, others of
+                // those without camt); another one stays where it is and is passed over.
+                TZahlungseingangMgr suche {QString()};
+                const TEdifactUmsatz& e = liste.front();
+                if (suche.FindHausbank(e.Eigene_BLZ, e.Eigene_BankKtonr, f.FileType == zeftCAMT ? icEgal : icNein, e.Eigene_Ist_IBAN_BIC) == 0) {
+                    r.meldungen << QStringLiteral("Datei ") + f.FileName + QStringLiteral(": das Konto ") + e.Eigene_BankKtonr
+                                       + QStringLiteral(" gehört zu keiner Hausbank; die Datei wurde nicht eingelesen.");
+                    TZahlungseingangFileMgr::IgnoreEintragen(ignoreList,
+                        TZahlungseingangFileMgr::IgnoreEintrag(QString::number(hausbankID), ordner, f.FileName));
+                    continue;
+                }
+            }
             TZahlungseingangMgr mgr;
             mgr.UserHausbank_ID = hausbankID;
             mgr.SaveToDBDateiname = f.FileName;

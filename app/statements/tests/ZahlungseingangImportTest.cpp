@@ -318,3 +318,27 @@ TEST_F(ZEImport, TheHouseBanksSepaLettersShapeTheMT940PurposeText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZEImport, WithOnlyHouseBankStatementsAForeignAccountsFileStaysUnread)
+{
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    MandantDivEinstellung->SMT940NurMitHausbank(true);
+    struct Zurueck {
+        ~Zurueck() { MandantDivEinstellung->SMT940NurMitHausbank(false); }
+    } zurueck;
+    // The camt statement is of the house bank's IBAN; the MT940 one of an account of no house bank.
+    datei(QStringLiteral("auszug.xml"), inhalt(probe("camt053.v2.multi.statement.xml")));
+    datei(QStringLiteral("fremd.sta"), inhalt(Testdatei("mt940/wolph-mt940", "self-provided/february_30.sta")));
+    const auto r = ZahlungseingangOrdnerImportieren(ordner.path(), 0, ignoriert);
+    EXPECT_EQ(r.dateien, 1);
+    EXPECT_EQ(r.umsaetze, 3);
+    const QDir d(ordner.path());
+    EXPECT_TRUE(d.exists(QStringLiteral("bak/auszug.xml")));
+    EXPECT_TRUE(d.exists(QStringLiteral("fremd.sta")));
+    EXPECT_EQ(ignoriert.filter(QStringLiteral("/fremd.sta#")).size(), 1);
+    EXPECT_EQ(r.meldungen.filter(QStringLiteral("fremd.sta")).size(), 1) << r.meldungen.join(u'\n').toStdString();
+}
+
+} // namespace
