@@ -4,6 +4,7 @@
 #include "app/statements/ZahlungseingangFileMgr.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
 #include <zip.h>
@@ -125,12 +126,16 @@ bool StatementArchivEntpacken(const QString& ordner, const QString& name, QStrin
 }
 
 TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& ordner, int32_t hausbankID, QStringList& ignoreList,
-                                                                const QStringList& fertig)
+                                                                const QStringList& fertig, bool entpacken)
 {
     TZahlungseingangImportErgebnis r;
+    const QString cfg = QDir(ordner).filePath(QStringLiteral("Bankautomatik.cfg"));
+    if (QFileInfo::exists(cfg))
+        entpacken = !TIniFile(cfg).ReadString(QStringLiteral("Config"), QStringLiteral("ZIPMask"), QString()).trimmed().isEmpty();
     // Archives first: their statements join the folder, the archive goes to bak (or, refused, aside).
     QStringList entpackt;
-    for (const QFileInfo& fi : QDir(ordner).entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files))
+    const QFileInfoList archive = entpacken ? QDir(ordner).entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files) : QFileInfoList();
+    for (const QFileInfo& fi : archive)
         if (!verschieben(ordner, fi.fileName(),
                 StatementArchivEntpacken(ordner, fi.fileName(), r.meldungen, &entpackt) ? QStringLiteral("bak") : QStringLiteral("fehler")))
             r.meldungen << QStringLiteral("Archiv ") + fi.fileName() + QStringLiteral(" konnte nicht verschoben werden.");

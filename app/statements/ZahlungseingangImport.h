@@ -17,8 +17,10 @@ struct TZahlungseingangImportErgebnis {
 // Reads the statement files of ordner for the house bank (0: the one each statement names),
 // keeping the ignore list (sorted, case-insensitive) up to date. Files named in fertig are known
 // to be complete and read however new they are.
+// Archives are unpacked when entpacken is set or the folder holds "Bankautomatik.cfg"; there
+// its value ZIPMask of section Config, when empty, leaves them packed.
 TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& ordner, int32_t hausbankID, QStringList& ignoreList,
-                                                                const QStringList& fertig = {});
+                                                                const QStringList& fertig = {}, bool entpacken = true);
 
 // A converter's statement written to stdout: the file it was stored in (folder and name).
 struct TKonverterAusgabe {

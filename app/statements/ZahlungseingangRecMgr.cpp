@@ -102,7 +102,7 @@ QString TZahlungseingangRecMgr::MandantOrdner()
 }
 
 void TZahlungseingangRecMgr::ordnerEinlesen(const QString& ordner, int32_t hausbankID, QStringList& ignoreList,
-                                            QStringList& gelesen, QStringList& meldungen)
+                                            QStringList& gelesen, QStringList& meldungen, bool entpacken)
 {
     const QString pfad = QDir(ordner).absolutePath();
     if (gelesen.contains(pfad, Qt::CaseInsensitive))
@@ -110,7 +110,7 @@ void TZahlungseingangRecMgr::ordnerEinlesen(const QString& ordner, int32_t hausb
     gelesen << pfad;
     if (!QDir(pfad).exists())
         return;
-    meldungen << ZahlungseingangOrdnerImportieren(pfad, hausbankID, ignoreList, fKonvertiert.value(pfad)).meldungen;
+    meldungen << ZahlungseingangOrdnerImportieren(pfad, hausbankID, ignoreList, fKonvertiert.value(pfad), entpacken).meldungen;
 }
 
 QStringList TZahlungseingangRecMgr::ImportAll()
@@ -156,23 +156,24 @@ QStringList TZahlungseingangRecMgr::ImportAll()
                 else
                     meldungen << QStringLiteral("Datei ") + fi.fileName() + QStringLiteral(" konnte nicht kopiert werden.");
             }
-            ordnerEinlesen(ziel, id, ignore, gelesen, meldungen);
+            ordnerEinlesen(ziel, id, ignore, gelesen, meldungen, true);
             camt = true;
         } else if (hb.fZahlungseingCAMT) {
-            ordnerEinlesen(pfad, id, ignore, gelesen, meldungen);
+            ordnerEinlesen(pfad, id, ignore, gelesen, meldungen, true);
         } else {
+            // The bank's own folder and its MT940 folder hold archives; the others only where configured.
             const QString basis = mitTrenner(QDir(pfad).absolutePath());
             for (const char* unter : {"", "MT940", "CREMUL", "TEXT"})
-                ordnerEinlesen(basis + QLatin1String(unter), id, ignore, gelesen, meldungen);
+                ordnerEinlesen(basis + QLatin1String(unter), id, ignore, gelesen, meldungen, unter[0] == '\0' || unter[0] == 'M');
         }
     }
     if (camt) {
-        ordnerEinlesen(eb + QStringLiteral("CAMT"), 0, ignore, gelesen, meldungen);
-        ordnerEinlesen(mk + QStringLiteral("CAMT"), 0, ignore, gelesen, meldungen);
+        ordnerEinlesen(eb + QStringLiteral("CAMT"), 0, ignore, gelesen, meldungen, false);
+        ordnerEinlesen(mk + QStringLiteral("CAMT"), 0, ignore, gelesen, meldungen, false);
     } else {
         for (const QString& basis : {eb, mk})
             for (const char* unter : {"", "MT940", "CREMUL", "TEXT"})
-                ordnerEinlesen(basis + QLatin1String(unter), 0, ignore, gelesen, meldungen);
+                ordnerEinlesen(basis + QLatin1String(unter), 0, ignore, gelesen, meldungen, unter[0] == 'M');
     }
     ignoreSchreiben(ignore);
     return meldungen;

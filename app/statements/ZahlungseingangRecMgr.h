@@ -63,7 +63,7 @@ public:
 
 private:
     void ordnerEinlesen(const QString& ordner, int32_t hausbankID, QStringList& ignoreList, QStringList& gelesen,
-                        QStringList& meldungen);
+                        QStringList& meldungen, bool entpacken);
 
     // Statements the converters of this import wrote, by folder: complete, read at once.
     QHash<QString, QStringList> fKonvertiert;

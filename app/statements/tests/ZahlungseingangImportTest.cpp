@@ -342,3 +342,36 @@ TEST_F(ZEImport, WithOnlyHouseBankStatementsAForeignAccountsFileStaysUnread)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZEArchiv, ArchivesAreUnpackedWhereTheFolderOrItsConfigurationSaysSo)
+{
+    const QByteArray camt = inhalt(probe("camt053.v2.multi.statement.xml"));
+    struct Fall {
+        const char* cfg; // content of Bankautomatik.cfg, none for nullptr
+        bool immer;      // the folder unpacks archives by itself
+        bool entpackt;
+    };
+    const Fall faelle[] = {
+        {nullptr, true, true},
+        {nullptr, false, false},
+        {"[Config]\r\nZIPMask=\r\n", true, false},
+        {"[Config]\r\nZIPMask=*.zip\r\n", false, true},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(n);
+        const QString unter = QStringLiteral("f%1").arg(n++);
+        ASSERT_TRUE(QDir(ordner.path()).mkdir(unter));
+        const QString pfad = ordner.file(unter);
+        archiv(unter + QStringLiteral("/a.zip"), {{QStringLiteral("auszug.xml"), camt}});
+        if (f.cfg)
+            qktest::writeAll(QDir(pfad).filePath(QStringLiteral("Bankautomatik.cfg")), f.cfg);
+        ZahlungseingangOrdnerImportieren(pfad, hausbank, ignoriert, {}, f.immer);
+        EXPECT_EQ(QDir(pfad).exists(QStringLiteral("a.zip")), !f.entpackt);
+        EXPECT_EQ(QDir(pfad).exists(QStringLiteral("bak/a.zip")), f.entpackt);
+    }
+}
+
+} // namespace
