@@ -4,6 +4,7 @@
 #include "app/statements/ZahlungseingangFileMgr.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "base/forms/UiServices.h"
 #include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
@@ -143,6 +144,9 @@ TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& o
     scanMgr.UserHausbank_ID = hausbankID;
     TZahlungseingangFileMgr scan(&scanMgr);
     scan.BaseDir = ordner;
+    // Shift held while the import starts: every file is looked at again.
+    if (UiServices().ShiftPressed())
+        ignoreList.clear();
     scan.SetIgnoreList(&ignoreList, QString::number(hausbankID));
     scan.Fertig = entpackt + fertig;
     scan.Start();

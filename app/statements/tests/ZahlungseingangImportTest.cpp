@@ -375,3 +375,23 @@ TEST_F(ZEArchiv, ArchivesAreUnpackedWhereTheFolderOrItsConfigurationSaysSo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZEImport, ShiftEmptiesTheIgnoreListBeforeTheScan)
+{
+    datei(QStringLiteral("muell.bin"), "kein Auszug");
+    const QString alt = QStringLiteral("0#/nirgends/alt.bin#1#2");
+    ignoriert << alt;
+    ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+    EXPECT_TRUE(ignoriert.contains(alt));
+    ASSERT_EQ(ignoriert.size(), 2);
+    // With Shift the list starts empty: only what this scan finds is ignored.
+    ui.services.Shift = true;
+    ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+    ui.services.Shift = false;
+    ASSERT_EQ(ignoriert.size(), 1);
+    EXPECT_TRUE(ignoriert.front().contains(QStringLiteral("/muell.bin#")));
+}
+
+} // namespace
