@@ -1,10 +1,13 @@
 #include "app/statements/FZahlungseingangBuchen.h"
 
+#include "app/statements/FZEAufteilen.h"
+#include "app/statements/FZahlungseingangEditor.h"
 #include "app/statements/FZahlungseingangDlg.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
 
 #include "app/services/HBBase.h"
 
+#include "base/controls/CCtrls.h"
 #include "base/controls/KopfSortierung.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -224,7 +227,8 @@ TfmZahlungseingangBuchen::TfmZahlungseingangBuchen(QWidget* owner) : TFormBaseDe
             throw Exception(QStringLiteral("Summen können nicht editiert werden!"));
         if (m.front()->Status == fusManuellVerbucht)
             throw Exception(QStringLiteral("Zeile wurde bereits in der Buchungserfassung verbucht!"));
-        Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Das Bearbeiten eines Umsatzes"));
+        if (ZahlungseingangBearbeiten(mgr(), *m.front()))
+            RefreshList();
     };
     ConnectGuarded(nbUserOK, &QPushButton::clicked, [this] { freigeben(); });
     ConnectGuarded(miFreigeben, &QAction::triggered, [this] { freigeben(); });
@@ -252,9 +256,22 @@ TfmZahlungseingangBuchen::TfmZahlungseingangBuchen(QWidget* owner) : TFormBaseDe
     ConnectGuarded(enter, &QAction::triggered, bearbeiten);
     ConnectGuarded(vtResult, &QTreeWidget::itemDoubleClicked, bearbeiten);
     ConnectGuarded(miAufteilen, &QAction::triggered, [this] {
-        if (markierte().size() != 1)
+        const std::vector<TFibuUmsatz*> m = markierte();
+        if (m.size() != 1)
             throw Exception(QStringLiteral("Bitte genau eine Zeile auswählen!"));
-        Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Das Aufteilen eines Umsatzes"));
+        TFibuUmsatz& u = *m.front();
+        std::unique_ptr<TfmZEAufteilen> f(TFormBase::CreateForm<TfmZEAufteilen>());
+        if (TFormBase* main = Application().MainForm())
+            f->move(main->geometry().center() - f->rect().center());
+        if (f->ShowModal() != mrOk)
+            return;
+        const Currency teil = f->edBetrag->GetAsCurrency();
+        if (UiServices().MessageDlg(QStringLiteral("Den Betrag ") + betragText(u.Betrag) + QStringLiteral(" auf ") + betragText(u.Betrag - teil)
+                                        + QStringLiteral(" und ") + betragText(teil) + QStringLiteral(" aufteilen?"),
+                                    mtConfirmation, mbYesNo, 0)
+            == mrYes)
+            u.Aufteilen(teil);
+        RefreshList();
     });
     ConnectGuarded(miVorlagebetrag, &QAction::triggered,
                    [] { Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Das Übernehmen des Vorlagebetrags")); });

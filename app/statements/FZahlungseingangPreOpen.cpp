@@ -1,9 +1,11 @@
 #include "app/statements/FZahlungseingangPreOpen.h"
 
 #include "app/statements/FZahlungseingangBuchen.h"
+#include "app/statements/FZahlungseingangFehlendeDaten.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/values/SysFormat.h"
@@ -348,7 +350,37 @@ bool TfmZahlungseingangPreOpen::ergaenzen(int zeile, bool forced, QString& key)
         && nummer != QStringLiteral("00000000") && !archivNoetig)
         return true;
     key.clear();
-    Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Das Ergänzen der Auszugsdaten"));
+    std::unique_ptr<TfmZahlungseingangFehlendeDaten> f(TFormBase::CreateForm<TfmZahlungseingangFehlendeDaten>());
+    if (TFormBase* main = Application().MainForm())
+        f->move(main->geometry().center() - f->rect().center());
+    f->Data = &s;
+    if (f->ShowModal() != mrOk || !f->Hausbank())
+        return false;
+    const THausbank& gewaehlt = *f->Hausbank();
+    TZahlungseingangMgr mgr;
+    RecMgr().FillMgrWith(mgr, s);
+    for (auto& u : mgr.ResultList().items) {
+        // A statement of several numbers or dates keeps them; one of one number or date takes the entered one.
+        if (s.Belegnummern.size() <= 1) {
+            u->Belegnummer = f->Belegnummer();
+            u->ExterneUID = f->ExtBelegnummer();
+        }
+        if (u->Hausbank_ID == 0)
+            u->SplitEinzelnBuchen = gewaehlt.fZESplitEinzelnBuchen;
+        u->Hausbank_ID = gewaehlt.fID;
+        if (s.Belegdatums.size() <= 1)
+            u->LIN_Datum = f->Belegdatum();
+        if (key.isEmpty()) {
+            const QString hb = QString::number(gewaehlt.fID) + u',';
+            switch (FilterMode()) {
+            case 1: key = hb + f->Belegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")); break;
+            case 2: key = hb + QString::number(f->Belegnummer()); break;
+            default: key = hb + QString::number(u->UniqueFileIdent); break;
+            }
+        }
+    }
+    mgr.SaveToDB(false);
+    return true;
 }
 
 void TfmZahlungseingangPreOpen::Save()
@@ -364,13 +396,37 @@ void TfmZahlungseingangPreOpen::Save()
     }
     for (const auto& s : liste)
         s->Selected = false;
+    QString key;
+    bool geaendert = false;
     for (int z : zeilen) {
         liste[size_t(z)]->Selected = true;
-        QString key;
-        if (!ergaenzen(z, false, key)) {
+        QString k;
+        if (!ergaenzen(z, false, k)) {
             UpdateList(false);
             throw EAbort(QStringLiteral("Abbruch"));
         }
+        geaendert = geaendert || !k.isEmpty();
+        key = k;
+    }
+    if (geaendert && zeilen.size() > 1) {
+        UpdateList(false);
+        throw EAbort(QStringLiteral("Abbruch"));
+    }
+    if (geaendert) {
+        // The completed statement, found again by its key in the list built anew.
+        UpdateList(false);
+        bool gefunden = false;
+        vtFiles->clearSelection();
+        for (int i = 0; i < int(RecMgr().SummeList().size()); ++i) {
+            TZERecSumme& s = *RecMgr().SummeList()[size_t(i)];
+            s.Selected = s.GetCompareKey(FilterMode()) == key;
+            if (s.Selected && i < vtFiles->topLevelItemCount()) {
+                vtFiles->topLevelItem(i)->setSelected(true);
+                gefunden = true;
+            }
+        }
+        if (!gefunden)
+            throw EAbort(QStringLiteral("Abbruch"));
     }
     auto* buchen = TFormBaseDetail::CreateModless<TfmZahlungseingangBuchen>(nullptr, nullptr);
     fmZahlungseingangBuchen = buchen;
@@ -397,6 +453,11 @@ void TfmZahlungseingangPreOpen::DoOk()
 void TfmZahlungseingangPreOpen::loeschen()
 {
     Validate();
+    // The statements' files are in bak already: what is deleted here is not read again by itself.
+    if (UiServices().MessageDlg(QStringLiteral("Sollen die markierten Auszüge mit allen Umsätzen gelöscht werden?"), mtConfirmation,
+                                mbYesNo, 0)
+        != mrYes)
+        return;
     for (const auto& s : RecMgr().SummeList())
         s->Selected = false;
     for (int z : markierteZeilen())
@@ -409,24 +470,36 @@ void TfmZahlungseingangPreOpen::loeschen()
 
 void TfmZahlungseingangPreOpen::alleLoeschen()
 {
-    const auto leeren = [](TRecord& rec) {
-        for (;;) {
-            bool weiter = false;
-            RunInTransaction([&] {
-                rec.GetPB()->First();
-                weiter = rec.GetPB()->status() == 0;
-                if (weiter)
-                    rec.GetPB()->Remove();
-            });
-            if (!weiter)
-                return;
+    if (UiServices().MessageDlg(QStringLiteral("Sollen alle gespeicherten Auszüge mit allen Umsätzen gelöscht werden?"), mtConfirmation,
+                                mbYesNo, 0)
+        != mrYes)
+        return;
+    // Statement turnovers only: the booking templates share the table and stay. All or nothing.
+    std::vector<int32_t> ids;
+    {
+        TBaseZahlungseingang z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (!z.fIstVorlage)
+                ids.push_back(z.fID);
+    }
+    RunInTransaction([&] {
+        for (int32_t id : ids) {
+            std::vector<int32_t> zeilen;
+            TBaseZahlungseingangOP op;
+            op.GetPB()->SetStatusFilter({4, 9});
+            op.SetKeyZahlungseingangIDSortierungID(id, INT32_MIN, 0);
+            for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && int32_t(op.fZahlungseingang_ID) == id; op.GetPB()->Next())
+                zeilen.push_back(op.fID);
+            for (int32_t zid : zeilen) {
+                TBaseZahlungseingangOP r;
+                if (OPLiesID(r, zid))
+                    r.GetPB()->Remove();
+            }
+            TBaseZahlungseingang z;
+            if (OPLiesID(z, id))
+                z.GetPB()->Remove();
         }
-    };
-    TBaseZahlungseingangOP op;
-    op.GetPB()->SetStatusFilter({4, 9});
-    leeren(op);
-    TBaseZahlungseingang z;
-    z.GetPB()->SetStatusFilter({4, 9});
-    leeren(z);
+    });
     UpdateList(false);
 }

@@ -352,6 +352,29 @@ void TFibuUmsatz::AssignTo(TFibuUmsatz& dest) const
         static_cast<TEdifactUmsatz&>(dest) = static_cast<const TEdifactUmsatz&>(*this);
 }
 
+TFibuUmsatz* TFibuUmsatz::Aufteilen(Currency betragNeu)
+{
+    Assert(Parent != nullptr, QStringLiteral("Umsatz ohne Verwaltung"));
+    auto& liste = Parent->ResultList().items;
+    const auto pos = std::find_if(liste.begin(), liste.end(), [this](const auto& p) { return p.get() == this; });
+    Assert(pos != liste.end(), QStringLiteral("Umsatz nicht in seiner Verwaltung"));
+    auto neu = std::make_unique<TFibuUmsatz>(Parent);
+    AssignTo(*neu);
+    // The new part is not stored yet; it joins this one's statement when the list is stored.
+    neu->DB_ID = 0;
+    neu->Betrag = betragNeu;
+    Betrag = Betrag - betragNeu;
+    for (TFibuUmsatz* u : {this, neu.get()}) {
+        u->Konto_ID = 0;
+        u->OPHeaderList.clear();
+        u->KundenListe.items.clear();
+        u->Status = fusUnknown;
+    }
+    TFibuUmsatz* r = neu.get();
+    liste.insert(pos + 1, std::move(neu));
+    return r;
+}
+
 void TFibuUmsatz::RefreshFromRec(TZahlungseingang& rec)
 {
     DB_ID = rec.fID;

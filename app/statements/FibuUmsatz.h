@@ -171,6 +171,9 @@ public:
     // Copies the booking design; a turnover of a template manager leaves the bank data, amount,
     // house bank and file of the destination alone.
     void AssignTo(TFibuUmsatz& dest) const;
+    // Splits betragNeu off into a new turnover behind this one in its manager's list (answered);
+    // this one keeps the rest. Both lose account, lines and candidates and wait for a decision.
+    TFibuUmsatz* Aufteilen(Currency betragNeu);
 
     void RefreshFromRec(TZahlungseingang& rec);
     void RestoreToRec(TZahlungseingang& rec) const;

@@ -2,6 +2,7 @@
 // :61: (turnover), :86: (details, structured ?nn subfields in the German layout).
 
 #include "app/statements/MT940Leser.h"
+#include "app/statements/CsvLeser.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
 #include "base/utils/PelkitStrUtils.h"
@@ -123,7 +124,7 @@ void TMT940Reader::LiesText(const QString& text)
                 eigeneIban = false;
             } else {
                 eigeneBlz.clear();
-                eigeneIban = konto.size() > 4 && konto[0].isLetter() && konto[1].isLetter() && konto[2].isDigit();
+                eigeneIban = SiehtWieIBANAus(konto);
                 if (!eigeneIban)
                     konto.remove(QRegularExpression(QStringLiteral("[A-Z]{3}$")));
             }

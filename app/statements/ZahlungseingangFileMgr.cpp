@@ -1,11 +1,17 @@
-// Classifying statement files: the configuration file is never read, CREMUL by its first three
-// bytes, camt by the namespace in its first 1024 bytes, then MT940.
+// Classifying statement files: the configuration file is never read; a folder with a CSV layout
+// holds CSV only; else CREMUL by its first three bytes, camt by the namespace in its first 1024
+// bytes, then MT940, then a printed text statement for ".txt" and ".csv".
 
 #include "app/statements/ZahlungseingangFileMgr.h"
 #include "app/statements/CamtLeser.h"
 #include "app/statements/CremulLeser.h"
+#include "app/statements/CsvLeser.h"
 #include "app/statements/MT940Leser.h"
+#include "app/statements/TextLeser.h"
 #include "app/statements/ZahlungseingangMgr.h"
+
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlOP.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -93,7 +99,7 @@ bool TZahlungseingangFileMgr::DateiArt(const QString& pfad, TZEFileType& art, QS
     return true;
 }
 
-std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, TZEFileType art)
+std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, TZEFileType art, int32_t hausbankID)
 {
     switch (art) {
     case zeftCREMUL: {
@@ -114,14 +120,38 @@ std::vector<TEdifactUmsatz> TZahlungseingangFileMgr::Lesen(const QString& pfad, 
     case zeftMT940: {
         TMT940Reader r;
         r.SetFileName(pfad);
+        // The house bank's letters in its SEPA version: "C" no booking text from field 86,
+        // "L" no blank between the purpose lines.
+        THausbank hb;
+        if (hausbankID != 0 && OPLiesID(hb, hausbankID)) {
+            const QString v = hb.LUeb_SEPA_Version();
+            r.SetKeineZeileEinsbei86(v.contains(u'C'));
+            if (v.contains(u'L'))
+                r.SetLeerzeichenBei22(false);
+        }
         r.Start();
         return r.GetResultList();
     }
-    case zeftText:
-    case zeftCSV:
-        break;
+    case zeftText: {
+        TEditfactTextreader r;
+        r.SetFileName(pfad);
+        r.Start();
+        return r.GetResultList();
     }
-    throw Exception(ZEFileTypeAsText(art) + QStringLiteral("-Auszüge sind in dieser Version noch nicht verfügbar."));
+    case zeftCSV: {
+        TEditfactCSVReader r;
+        r.SetFileName(pfad);
+        // The file rarely names the account it belongs to: the house bank's, without blanks.
+        THausbank hb;
+        if (hausbankID != 0 && OPLiesID(hb, hausbankID)) {
+            r.SetEigeneIBAN(QString(hb.LIBANGruppiert()).remove(u' '));
+            r.SetEigeneKtonr(QString(hb.LBankkonto()).remove(u' '));
+        }
+        r.Start();
+        return r.GetResultList();
+    }
+    }
+    return {};
 }
 
 void TZahlungseingangFileMgr::Start()
@@ -150,24 +180,30 @@ void TZahlungseingangFileMgr::Start()
             continue;
         bool erkannt = false;
         try {
-            if (csvOrdner)
-                throw Exception(QStringLiteral("CSV-Auszüge sind in dieser Version noch nicht verfügbar."));
             TZEFileType art = zeftMT940;
             QString camt;
-            if (!DateiArt(fi.absoluteFilePath(), art, &camt)) {
+            if (csvOrdner) {
+                // A folder with a CSV layout holds CSV statements only.
+                art = zeftCSV;
+            } else if (!DateiArt(fi.absoluteFilePath(), art, &camt)) {
                 // Not read, but not ignored either: a later version may read it.
                 fMeldungen << QStringLiteral("Datei ") + name + QStringLiteral(": camt-Version ") + camt + QStringLiteral(" wird nicht unterstützt.");
                 continue;
             }
             if (art == zeftCREMUL && FilterMode == 1)
                 continue;
-            const auto liste = Lesen(fi.absoluteFilePath(), art);
+            auto liste = Lesen(fi.absoluteFilePath(), art, fMgr ? fMgr->UserHausbank_ID : 0);
             bool leerMT940 = false;
             if (art == zeftMT940 && liste.empty()) {
                 TMT940Reader r;
                 r.SetFileName(fi.absoluteFilePath());
                 r.Start();
                 leerMT940 = r.GetEmptyMt940();
+                // No MT940: a printed statement, for the two extensions such files have.
+                if (!leerMT940 && (fi.suffix() == QStringLiteral("txt") || fi.suffix() == QStringLiteral("csv"))) {
+                    art = zeftText;
+                    liste = Lesen(fi.absoluteFilePath(), art);
+                }
             }
             if (!liste.empty() || leerMT940) {
                 TZEFile f;

@@ -50,8 +50,8 @@ public:
 
     // The kind of a statement file by its content; false when it is none that can be read.
     static bool DateiArt(const QString& pfad, TZEFileType& art, QString* camtNamensraum = nullptr);
-    // The turnovers of a file of that kind.
-    static std::vector<TEdifactUmsatz> Lesen(const QString& pfad, TZEFileType art);
+    // The turnovers of a file of that kind; a CSV file without own account takes the house bank's.
+    static std::vector<TEdifactUmsatz> Lesen(const QString& pfad, TZEFileType art, int32_t hausbankID = 0);
 
     static constexpr qint64 kMaxGroesse = 5242880;
 

@@ -4,6 +4,10 @@
 #include "app/statements/ZahlungseingangFileMgr.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "base/forms/UiServices.h"
+#include "base/utils/IniFiles.h"
+#include "datamodel/records/DMandantKlEinst.h"
+
 #include <zip.h>
 
 #include <QtCore/QDir>
@@ -122,12 +126,17 @@ bool StatementArchivEntpacken(const QString& ordner, const QString& name, QStrin
     return true;
 }
 
-TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& ordner, int32_t hausbankID, QStringList& ignoreList)
+TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& ordner, int32_t hausbankID, QStringList& ignoreList,
+                                                                const QStringList& fertig, bool entpacken)
 {
     TZahlungseingangImportErgebnis r;
+    const QString cfg = QDir(ordner).filePath(QStringLiteral("Bankautomatik.cfg"));
+    if (QFileInfo::exists(cfg))
+        entpacken = !TIniFile(cfg).ReadString(QStringLiteral("Config"), QStringLiteral("ZIPMask"), QString()).trimmed().isEmpty();
     // Archives first: their statements join the folder, the archive goes to bak (or, refused, aside).
     QStringList entpackt;
-    for (const QFileInfo& fi : QDir(ordner).entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files))
+    const QFileInfoList archive = entpacken ? QDir(ordner).entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files) : QFileInfoList();
+    for (const QFileInfo& fi : archive)
         if (!verschieben(ordner, fi.fileName(),
                 StatementArchivEntpacken(ordner, fi.fileName(), r.meldungen, &entpackt) ? QStringLiteral("bak") : QStringLiteral("fehler")))
             r.meldungen << QStringLiteral("Archiv ") + fi.fileName() + QStringLiteral(" konnte nicht verschoben werden.");
@@ -135,8 +144,11 @@ TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& o
     scanMgr.UserHausbank_ID = hausbankID;
     TZahlungseingangFileMgr scan(&scanMgr);
     scan.BaseDir = ordner;
+    // Shift held while the import starts: every file is looked at again.
+    if (UiServices().ShiftPressed())
+        ignoreList.clear();
     scan.SetIgnoreList(&ignoreList, QString::number(hausbankID));
-    scan.Fertig = entpackt;
+    scan.Fertig = entpackt + fertig;
     scan.Start();
     r.meldungen << scan.Meldungen();
     // Files that cannot be read are set aside, so that they neither stop the import nor come back.
@@ -146,7 +158,20 @@ TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& o
     for (const TZEFile& f : scan.FileList()) {
         const QString pfad = QDir(ordner).filePath(f.FileName);
         try {
-            const auto liste = TZahlungseingangFileMgr::Lesen(pfad, f.FileType);
+            const auto liste = TZahlungseingangFileMgr::Lesen(pfad, f.FileType, hausbankID);
+            if (f.FileType != zeftCREMUL && !liste.empty() && MandantDivEinstellung && MandantDivEinstellung->LMT940NurMitHausbank()) {
+                // Only statements of the client's own house banks (camt ones of any, others of
+                // those without camt); another one stays where it is and is passed over.
+                TZahlungseingangMgr suche {QString()};
+                const TEdifactUmsatz& e = liste.front();
+                if (suche.FindHausbank(e.Eigene_BLZ, e.Eigene_BankKtonr, f.FileType == zeftCAMT ? icEgal : icNein, e.Eigene_Ist_IBAN_BIC) == 0) {
+                    r.meldungen << QStringLiteral("Datei ") + f.FileName + QStringLiteral(": das Konto ") + e.Eigene_BankKtonr
+                                       + QStringLiteral(" gehört zu keiner Hausbank; die Datei wurde nicht eingelesen.");
+                    TZahlungseingangFileMgr::IgnoreEintragen(ignoreList,
+                        TZahlungseingangFileMgr::IgnoreEintrag(QString::number(hausbankID), ordner, f.FileName));
+                    continue;
+                }
+            }
             TZahlungseingangMgr mgr;
             mgr.UserHausbank_ID = hausbankID;
             mgr.SaveToDBDateiname = f.FileName;

@@ -83,6 +83,7 @@ void TZahlungseingangMgr::einstellungenLesen(const QString& iniDatei)
     fMinNumOPLen = 5;
     UseOPHInformation = false;
     KeineZukuenftigenOP = true;
+    KonverterZeitlimit = 120;
     if (iniDatei.isEmpty() || !QFileInfo::exists(iniDatei))
         return;
     TIniFile ini(iniDatei);
@@ -92,6 +93,7 @@ void TZahlungseingangMgr::einstellungenLesen(const QString& iniDatei)
     fMinNumOPLen = ini.ReadInteger(sec, QStringLiteral("OP-MinNumLen"), 5);
     UseOPHInformation = ini.ReadInteger(sec, QStringLiteral("OP-Information"), 0) == 1;
     KeineZukuenftigenOP = ini.ReadInteger(sec, QStringLiteral("KeineZukuenftigenOP"), 1) == 1;
+    KonverterZeitlimit = std::max(1, ini.ReadInteger(sec, QStringLiteral("KonverterZeitlimit"), 120));
 }
 
 int32_t TZahlungseingangMgr::WaehrungNachCode(const QString& code)
@@ -224,7 +226,8 @@ void TZahlungseingangMgr::SaveToDB(bool loeschen)
                 if (!SaveToDBDateiname.isEmpty())
                     rec.SDateiname(SaveToDBDateiname);
                 rec.SDateiTyp(SaveToDBDateityp);
-                rec.fUniqueFileIdent = ident;
+                // A part split off a stored turnover stays in that turnover's statement.
+                rec.fUniqueFileIdent = u.UniqueFileIdent != 0 ? u.UniqueFileIdent : ident;
                 rec.GetPB()->Insert();
             }
             int sort = 0;

@@ -37,6 +37,8 @@ public:
     bool IstVorlage = false;
     bool UseOPHInformation = false;
     bool KeineZukuenftigenOP = true;
+    // How long one converter program may run (seconds) before the import stops it.
+    int KonverterZeitlimit = 120;
 
     TFibuUmsatzList& ResultList() { return fResultList; }
     const QStringList& OPPraefixList() const { return fOPPraefixList; }

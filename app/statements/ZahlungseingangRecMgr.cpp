@@ -27,7 +27,7 @@ QString mitTrenner(const QString& ordner)
     return ordner.isEmpty() || ordner.endsWith(u'/') ? ordner : ordner + u'/';
 }
 
-QString datumText(TDateTime d) { return d.Value() == 0 ? QStringLiteral("(leer)") : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+QString summenDatum(TDateTime d) { return d.Value() == 0 ? QStringLiteral("(leer)") : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
 void einmal(QStringList& liste, const QString& text)
 {
@@ -102,7 +102,7 @@ QString TZahlungseingangRecMgr::MandantOrdner()
 }
 
 void TZahlungseingangRecMgr::ordnerEinlesen(const QString& ordner, int32_t hausbankID, QStringList& ignoreList,
-                                            QStringList& gelesen, QStringList& meldungen)
+                                            QStringList& gelesen, QStringList& meldungen, bool entpacken)
 {
     const QString pfad = QDir(ordner).absolutePath();
     if (gelesen.contains(pfad, Qt::CaseInsensitive))
@@ -110,7 +110,7 @@ void TZahlungseingangRecMgr::ordnerEinlesen(const QString& ordner, int32_t hausb
     gelesen << pfad;
     if (!QDir(pfad).exists())
         return;
-    meldungen << ZahlungseingangOrdnerImportieren(pfad, hausbankID, ignoreList).meldungen;
+    meldungen << ZahlungseingangOrdnerImportieren(pfad, hausbankID, ignoreList, fKonvertiert.value(pfad), entpacken).meldungen;
 }
 
 QStringList TZahlungseingangRecMgr::ImportAll()
@@ -118,6 +118,12 @@ QStringList TZahlungseingangRecMgr::ImportAll()
     QStringList meldungen;
     const QString eb = EBankingOrdner(), mk = MandantOrdner();
     QStringList ignore = ignoreLesen();
+    fKonvertiert.clear();
+    if (!NoKonverter) {
+        const TZahlungseingangMgr einstellungen;
+        for (const TKonverterAusgabe& a : KonverterAusfuehren(eb + QStringLiteral("Konverter"), eb, einstellungen.KonverterZeitlimit * 1000, meldungen))
+            fKonvertiert[a.ordner] << a.name;
+    }
     std::vector<std::pair<int32_t, int32_t>> banken; // code, ID
     {
         THausbank hb;
@@ -150,23 +156,24 @@ QStringList TZahlungseingangRecMgr::ImportAll()
                 else
                     meldungen << QStringLiteral("Datei ") + fi.fileName() + QStringLiteral(" konnte nicht kopiert werden.");
             }
-            ordnerEinlesen(ziel, id, ignore, gelesen, meldungen);
+            ordnerEinlesen(ziel, id, ignore, gelesen, meldungen, true);
             camt = true;
         } else if (hb.fZahlungseingCAMT) {
-            ordnerEinlesen(pfad, id, ignore, gelesen, meldungen);
+            ordnerEinlesen(pfad, id, ignore, gelesen, meldungen, true);
         } else {
+            // The bank's own folder and its MT940 folder hold archives; the others only where configured.
             const QString basis = mitTrenner(QDir(pfad).absolutePath());
             for (const char* unter : {"", "MT940", "CREMUL", "TEXT"})
-                ordnerEinlesen(basis + QLatin1String(unter), id, ignore, gelesen, meldungen);
+                ordnerEinlesen(basis + QLatin1String(unter), id, ignore, gelesen, meldungen, unter[0] == '\0' || unter[0] == 'M');
         }
     }
     if (camt) {
-        ordnerEinlesen(eb + QStringLiteral("CAMT"), 0, ignore, gelesen, meldungen);
-        ordnerEinlesen(mk + QStringLiteral("CAMT"), 0, ignore, gelesen, meldungen);
+        ordnerEinlesen(eb + QStringLiteral("CAMT"), 0, ignore, gelesen, meldungen, false);
+        ordnerEinlesen(mk + QStringLiteral("CAMT"), 0, ignore, gelesen, meldungen, false);
     } else {
         for (const QString& basis : {eb, mk})
             for (const char* unter : {"", "MT940", "CREMUL", "TEXT"})
-                ordnerEinlesen(basis + QLatin1String(unter), 0, ignore, gelesen, meldungen);
+                ordnerEinlesen(basis + QLatin1String(unter), 0, ignore, gelesen, meldungen, unter[0] == 'M');
     }
     ignoreSchreiben(ignore);
     return meldungen;
@@ -234,7 +241,7 @@ void TZahlungseingangRecMgr::UpdateSummenList(int filterMode)
         }
         vorher = &g;
         s->IDs.push_back(g.id);
-        einmal(s->Belegdatums, datumText(g.datum));
+        einmal(s->Belegdatums, summenDatum(g.datum));
         einmal(s->Belegnummern, g.nummer);
         if (!g.uid.isEmpty())
             einmal(s->ExtUIDNummern, g.uid);

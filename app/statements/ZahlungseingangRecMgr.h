@@ -5,6 +5,7 @@
 
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QStringList>
 
 #include <memory>
@@ -62,7 +63,10 @@ public:
 
 private:
     void ordnerEinlesen(const QString& ordner, int32_t hausbankID, QStringList& ignoreList, QStringList& gelesen,
-                        QStringList& meldungen);
+                        QStringList& meldungen, bool entpacken);
+
+    // Statements the converters of this import wrote, by folder: complete, read at once.
+    QHash<QString, QStringList> fKonvertiert;
 
     int fFilterMode = 1;
     std::vector<std::unique_ptr<TZERecSumme>> fSummeList;

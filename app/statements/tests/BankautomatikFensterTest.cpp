@@ -4,16 +4,28 @@
 
 #include "app/statements/tests/BankabgleichFixture.h"
 
+#include "app/addresses/FKontoSucheB.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/tests/StammMdiHost.h"
 #include "app/program/Programm.h"
 #include "app/statements/FZahlungseingangBuchen.h"
+#include "app/statements/FZEAufteilen.h"
+#include "app/statements/FZahlungseingangEditor.h"
 #include "app/statements/FZahlungseingangDlg.h"
+#include "app/statements/FZahlungseingangFehlendeDaten.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/controls/CCtrlsSpeed.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
+#include "app/statements/ZahlungseingangRecMgr.h"
 
 #include "base/forms/Application.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "tests/TestSupport.h"
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDateTime>
@@ -25,6 +37,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -93,6 +106,13 @@ protected:
         QApplication::processEvents();
         QApplication::processEvents();
     }
+    // A modal window brought to the front, as it comes up for the user.
+    static void aktivieren(TFormBase* f)
+    {
+        f->activateWindow();
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+    }
     static void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QApplication::setActiveWindow(w->window());
@@ -131,6 +151,15 @@ protected:
         TfmZahlungseingangBuchen* b = fmZahlungseingangBuchen;
         EXPECT_NE(b, nullptr);
         return b;
+    }
+    // The statement paying an invoice of the customer and one of the vendor, in its booking window.
+    TfmZahlungseingangBuchen* mitZweiRechnungen()
+    {
+        anfangsbestand("18.15");
+        rechnung(kundeKto, "000000001", "8.85");
+        rechnung(lieferantKto, "000000002", "7");
+        auszugAblegen();
+        return buchungsfenster();
     }
     // An amount as the windows format it with the program's number format.
     static QString zahl(const char* betrag) { return FormatFloat(QStringLiteral("#,##0.00"), C(betrag).ToDouble()); }
@@ -199,6 +228,286 @@ TEST_F(BankautomatikFenster, AStatementFileIsImportedListedByFileAndItsAcceptedT
     EXPECT_EQ(bankSaldo(), C("20"));
 }
 
+TEST_F(BankautomatikFenster, AConvertersStatementIsImportedWhenTheSelectionOpens)
+{
+    // A converter of the installation writes the bank's statement as camt to its output.
+    const QString konverter = TZahlungseingangRecMgr::EBankingOrdner() + QStringLiteral("Konverter");
+    ASSERT_TRUE(QDir().mkpath(konverter));
+    const QString skript = QDir(konverter).filePath(QStringLiteral("bankexport"));
+    qktest::writeAll(skript, "#!/bin/sh\ncat '" + QFile::encodeName(probe(kAuszug)) + "'\n");
+    QFile::setPermissions(skript, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(gespeicherte(), 3);
+    EXPECT_EQ(a->vtFiles->topLevelItemCount(), 1);
+    const QStringList bak = QDir(TZahlungseingangRecMgr::EBankingOrdner() + QStringLiteral("CAMT/bak")).entryList(QDir::Files);
+    ASSERT_EQ(bak.size(), 1);
+    EXPECT_TRUE(bak.front().startsWith(QStringLiteral("bankexport_")));
+}
+
+// A stored statement that names no house bank and no number: it has to be completed first.
+class BankautomatikErgaenzen : public BankautomatikFenster {
+protected:
+    void unvollstaendigSpeichern()
+    {
+        auto liste = auszug(kAuszug);
+        for (TEdifactUmsatz& u : liste) {
+            u.Eigene_BankKtonr = QStringLiteral("DE02120300000000202051");
+            u.Belegnummer = 0;
+        }
+        auto mgr = manager();
+        mgr->SaveToDBDateiname = QStringLiteral("ohne.xml");
+        mgr->SaveToDBDateityp = QStringLiteral("CAMT");
+        mgr->FillFromUmsatzListe(liste);
+        mgr->StarteOPSuche();
+        mgr->SaveToDB(false);
+    }
+    // Hausbank, number and date of the stored turnovers, each once.
+    QStringList gespeicherteDaten()
+    {
+        QStringList d;
+        TBaseZahlungseingang z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+            const QString t = QStringLiteral("%1/%2/%3").arg(int32_t(z.fHausbank_ID)).arg(z.LBelegnummer().trimmed().toInt())
+                                  .arg(z.LBuchDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+            if (!d.contains(t))
+                d << t;
+        }
+        return d;
+    }
+    static void tippen(QWidget* w, const QString& text)
+    {
+        w->setFocus(Qt::TabFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->selectAll();
+        QTest::keyClicks(w, text);
+    }
+};
+
+TEST_F(BankautomatikErgaenzen, AStatementWithoutHouseBankAndNumberIsCompletedBeforeItsBookingWindowOpens)
+{
+    unvollstaendigSpeichern();
+    ASSERT_EQ(gespeicherte(), 3);
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 1);
+    QString datum;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(f);
+        aktivieren(f);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Automatische Bankbuchung - Daten ergänzen"));
+        EXPECT_EQ(QApplication::focusWidget(), d->edHausbank);
+        // Nothing to fill in from the statement but its date; without an archive no external number.
+        EXPECT_TRUE(d->edHausbank->text().isEmpty());
+        EXPECT_TRUE(d->edBelegnummer->text().isEmpty());
+        EXPECT_FALSE(d->edtExtBelegnummer->isVisible());
+        datum = d->Belegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+        EXPECT_FALSE(d->Belegdatum().DatePart() == 0);
+        // The checks in their order, each named until it is met.
+        ui.services.ExpectMessage(QStringLiteral("Hausbank darf nicht leer sein!"), 1);
+        QTest::keyClick(d->edHausbank, Qt::Key_F12);
+        tippen(d->edHausbank, QStringLiteral("1"));
+        QTest::keyClick(d->edHausbank, Qt::Key_Tab);
+        EXPECT_EQ(d->edHausbankBez->text(), QStringLiteral("Testbank"));
+        ui.services.ExpectMessage(QStringLiteral("Belegnummer darf nicht leer sein!"), 1);
+        QTest::keyClick(d->edBelegnummer, Qt::Key_F12);
+        tippen(d->edBelegnummer, QStringLiteral("0"));
+        ui.services.ExpectMessage(QStringLiteral("Belegnummer darf nicht leer sein!"), 1);
+        QTest::keyClick(d->edBelegnummer, Qt::Key_F12);
+        tippen(d->edBelegnummer, QStringLiteral("42"));
+        QTest::keyClick(d->edBelegnummer, Qt::Key_F12);
+    });
+    taste(a->vtFiles, Qt::Key_A, Qt::ControlModifier);
+    taste(a->vtFiles, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Every turnover took the house bank and the number; the statement found again opens.
+    EXPECT_EQ(gespeicherteDaten(), QStringList {QStringLiteral("%1/42/%2").arg(hausbank).arg(datum)});
+    ASSERT_NE(fmZahlungseingangBuchen, nullptr);
+    EXPECT_EQ(fmZahlungseingangBuchen->vtResult->topLevelItemCount(), 3);
+}
+
+TEST_F(BankautomatikErgaenzen, ChangeOpensTheCompletionAndCancelKeepsTheStatement)
+{
+    unvollstaendigSpeichern();
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 1);
+    const QStringList vorher = gespeicherteDaten();
+    ASSERT_EQ(vorher.size(), 1);
+    EXPECT_TRUE(vorher.front().startsWith(QStringLiteral("0/0/"))) << vorher.front().toStdString();
+    a->vtFiles->topLevelItem(0)->setSelected(true);
+    // Esc leaves the statement as it was.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(f);
+        aktivieren(f);
+        tippen(d->edHausbank, QStringLiteral("1"));
+        tippen(d->edBelegnummer, QStringLiteral("77"));
+        QTest::keyClick(d->edBelegnummer, Qt::Key_Escape);
+    });
+    a->miAendern->trigger();
+    EXPECT_EQ(gespeicherteDaten(), vorher);
+    // An unknown house bank code is emptied when the field is left.
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(f);
+        aktivieren(f);
+        tippen(d->edHausbank, QStringLiteral("9"));
+        QTest::keyClick(d->edHausbank, Qt::Key_Tab);
+        EXPECT_TRUE(d->edHausbank->text().isEmpty());
+        EXPECT_TRUE(d->edHausbankBez->text().isEmpty());
+        tippen(d->edHausbank, QStringLiteral("1"));
+        tippen(d->edBelegnummer, QStringLiteral("77"));
+        QTest::keyClick(d->edBelegnummer, Qt::Key_F12);
+    });
+    a->miAendern->trigger();
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    ASSERT_EQ(gespeicherteDaten().size(), 1);
+    EXPECT_TRUE(gespeicherteDaten().front().startsWith(QStringLiteral("%1/77/").arg(hausbank))) << gespeicherteDaten().front().toStdString();
+    // The list shows the completed statement.
+    EXPECT_EQ(a->vtFiles->topLevelItemCount(), 1);
+}
+
+TEST_F(BankautomatikErgaenzen, AnArchivingHouseBankWantsItsStatementsDocument)
+{
+    // The house bank archives its statements; its payment document type decides how strictly.
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.fMitBelegarchiv = true;
+    hb.GetPB()->Update();
+    struct Fall {
+        TBelegarchivModus modus;
+        int antwort;         // to the question, when one is asked
+        bool weiter;         // the completion closes with OK
+    };
+    const Fall faelle[] = {{bamMit, 0, false}, {bamOhne, 7, false}, {bamOhne, 6, true}};
+    unvollstaendigSpeichern();
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(int(f.modus) * 10 + f.antwort);
+        TBaseBelegart art;
+        ASSERT_TRUE(OPLiesID(art, zahlungArt));
+        art.fBelegarchivModus_ID = qklayout::SEnum(int32_t(f.modus), EIDTBelegarchivModus);
+        art.GetPB()->Update();
+        bool geschlossen = false;
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* form) {
+            auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(form);
+            aktivieren(form);
+            tippen(d->edHausbank, QStringLiteral("1"));
+            QTest::keyClick(d->edHausbank, Qt::Key_Tab);
+            EXPECT_EQ(d->imgHINT->isVisibleTo(d), f.modus == bamMit);
+            tippen(d->edBelegnummer, QStringLiteral("5"));
+            if (f.modus == bamMit)
+                ui.services.ExpectMessage(QStringLiteral("aber keinen Beleg zugeordnet!"), 1);
+            else
+                ui.services.ExpectMessage(QStringLiteral("Wollen Sie ohne Beleg fortfahren?"), f.antwort);
+            QTest::keyClick(d->edBelegnummer, Qt::Key_F12);
+            geschlossen = d->ModalResult() == mrOk;
+            if (!geschlossen)
+                QTest::keyClick(d->edBelegnummer, Qt::Key_Escape);
+        });
+        a->vtFiles->clearSelection();
+        a->vtFiles->topLevelItem(0)->setSelected(true);
+        a->miAendern->trigger();
+        EXPECT_EQ(geschlossen, f.weiter);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gespeicherteDaten().front().startsWith(QStringLiteral("%1/5/").arg(hausbank)), f.weiter)
+            << gespeicherteDaten().front().toStdString();
+    }
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
+
+TEST_F(BankautomatikFenster, DeletingStoredStatementsAsksFirstAndKeepsTheBookingTemplates)
+{
+    // A booking template lives in the same table as the statements' turnovers.
+    {
+        auto vorlage = manager();
+        vorlage->IstVorlage = true;
+        vorlage->FillFromUmsatzListe({auszug(kAuszug).front()});
+        vorlage->SaveToDB(false);
+    }
+    auszugAblegen();
+    // The internal administrator has the command that empties the table.
+    const bool admin = InternerAdmin;
+    InternerAdmin = true;
+    struct Zurueck {
+        bool admin;
+        ~Zurueck() { InternerAdmin = admin; }
+    } zurueck {admin};
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->mialleLschenintern->isEnabled());
+    ASSERT_EQ(gespeicherte(), 4);
+    ASSERT_EQ(a->vtFiles->topLevelItemCount(), 1);
+    taste(a->vtFiles, Qt::Key_A, Qt::ControlModifier);
+    ui.services.ExpectMessage(QStringLiteral("Sollen die markierten Auszüge mit allen Umsätzen gelöscht werden?"), kNein);
+    taste(a->vtFiles, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(gespeicherte(), 4);
+    EXPECT_EQ(a->vtFiles->topLevelItemCount(), 1);
+    // "alle Löschen (intern)" asks as well, and removes the statements, not the template.
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle gespeicherten Auszüge mit allen Umsätzen gelöscht werden?"), kNein);
+    a->mialleLschenintern->trigger();
+    EXPECT_EQ(gespeicherte(), 4);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle gespeicherten Auszüge mit allen Umsätzen gelöscht werden?"), 6);
+    a->mialleLschenintern->trigger();
+    EXPECT_EQ(gespeicherte(), 1);
+    TBaseZahlungseingangOP op;
+    EXPECT_EQ(zaehle(op), 0);
+    EXPECT_EQ(a->vtFiles->topLevelItemCount(), 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(BankautomatikErgaenzen, WithTheArchiveTheStatementsDocumentNumberIsGenerated)
+{
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.fMitBelegarchiv = true;
+    hb.GetPB()->Update();
+    TBaseBelegart art;
+    ASSERT_TRUE(OPLiesID(art, zahlungArt));
+    art.SBelegarchBelegarten(QStringLiteral("BKAUSZUG"));
+    art.fBelegarchBelMultiUse = false;
+    art.GetPB()->Update();
+    const bool vorher = glbBelegArchivAktiv;
+    glbBelegArchivAktiv = true;
+    struct Zurueck {
+        bool v;
+        ~Zurueck() { glbBelegArchivAktiv = v; }
+    } zurueck {vorher};
+    unvollstaendigSpeichern();
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    a->vtFiles->topLevelItem(0)->setSelected(true);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(f);
+        aktivieren(f);
+        EXPECT_TRUE(d->edtExtBelegnummer->isVisible());
+        EXPECT_FALSE(d->edtExtBelegnummer->isEnabled());
+        tippen(d->edHausbank, QStringLiteral("1"));
+        QTest::keyClick(d->edHausbank, Qt::Key_Tab);
+        // An archiving house bank: the number may be entered.
+        EXPECT_TRUE(d->edtExtBelegnummer->isEnabled());
+        EXPECT_TRUE(d->edtExtBelegnummer->text().isEmpty());
+        // With number and date: document type prefix, year, "9", the number in four digits; the
+        // archive's own check of it is not there yet and says so.
+        tippen(d->edBelegnummer, QStringLiteral("42"));
+        ui.services.ExpectMessage(QStringLiteral("Die Prüfung der Belegnummer im Belegarchiv ist in dieser Version noch nicht verfügbar."), 1);
+        QTest::keyClick(d->edBelegnummer, Qt::Key_Tab);
+        EXPECT_EQ(d->edtExtBelegnummer->text(), QStringLiteral("BK1490042"));
+        // One archived document for all turnovers needs the document type's multiple use.
+        ui.services.ExpectMessage(QStringLiteral("Die Funktion \"Mehrfachbuchungen\" in der Belegart der Hausbank muß gesetzt sein!"), 1);
+        QTest::keyClick(d->edBelegnummer, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        QTest::keyClick(d->edBelegnummer, Qt::Key_Escape);
+    });
+    a->miAendern->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
+
 TEST_F(BankautomatikFenster, OKWithoutAPickedStatementAsksForOne)
 {
     auszugAblegen();
@@ -256,11 +565,7 @@ TEST_F(BankautomatikFenster, TurnoversLeftUnprocessedAreConfirmedNotPostedAndSta
 
 TEST_F(BankautomatikFenster, ReleaseAndRejectChangeOnlyTheStatesTheyMayChange)
 {
-    anfangsbestand("18.15");
-    rechnung(kundeKto, "000000001", "8.85");
-    rechnung(lieferantKto, "000000002", "7");
-    auszugAblegen();
-    TfmZahlungseingangBuchen* b = buchungsfenster();
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
     const auto waehle = [&](int i) {
@@ -393,11 +698,16 @@ TEST_F(BankautomatikFenster, CommandsOfLaterWindowsAnswerThatTheyAreNotAvailable
     TfmZahlungseingangBuchen* b = buchungsfenster();
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
-    // Enter on one row edits it; the turnover editor comes later.
+    // Enter on one row opens the turnover editor; Esc leaves the turnover as it was.
     b->vtResult->clearSelection();
     b->vtResult->topLevelItem(0)->setSelected(true);
-    ui.services.ExpectMessage(QStringLiteral("Das Bearbeiten eines Umsatzes ist in dieser Version noch nicht verfügbar."), 1);
+    const TFibuUmsatzStatus vorher = b->mgr().ResultList().GetItem(0)->Status;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [](TFormBase* f) {
+        aktivieren(f);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
     taste(b->vtResult, Qt::Key_Return);
+    EXPECT_EQ(b->mgr().ResultList().GetItem(0)->Status, vorher);
     // Split wants exactly one row.
     ui.services.ExpectMessage(QStringLiteral("Bitte genau eine Zeile auswählen!"), 1);
     taste(b->vtResult, Qt::Key_A, Qt::ControlModifier);
@@ -405,4 +715,175 @@ TEST_F(BankautomatikFenster, CommandsOfLaterWindowsAnswerThatTheyAreNotAvailable
     EXPECT_EQ(ui.services.Pending(), 0);
     ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
     taste(b->vtResult, Qt::Key_Escape);
+}
+
+TEST_F(BankautomatikFenster, ATurnoverIsSplitIntoTwoThatStayInItsStatement)
+{
+    auszugAblegen();
+    TfmZahlungseingangBuchen* b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    TFibuUmsatz* erster = b->mgr().ResultList().GetItem(0);
+    const Currency ganz = erster->Betrag;
+    const QString zweiter = QString::number(b->mgr().ResultList().GetItem(1)->Betrag.ToDouble());
+    const auto aufteilen = [&](const char* eingabe, int antwort) {
+        // The list is refilled after each split: the first row picked again.
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(0)->setSelected(true);
+        b->vtResult->setCurrentItem(b->vtResult->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmZEAufteilen"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZEAufteilen*>(f);
+            aktivieren(f);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Automatische Bankbuchung - Aufteilen"));
+            EXPECT_EQ(QApplication::focusWidget(), d->edBetrag);
+            // Nothing entered: the dialog stays with its message.
+            ui.services.ExpectMessage(QStringLiteral("Betrag darf nicht leer sein!"), 1);
+            QTest::keyClick(d->edBetrag, Qt::Key_F12);
+            EXPECT_EQ(d->ModalResult(), mrNone);
+            // Typed as the program formats amounts.
+            QTest::keyClicks(d->edBetrag, zahl(eingabe));
+            // The question follows the dialog.
+            const auto t = [](Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); };
+            ui.services.ExpectMessage(QStringLiteral("Den Betrag %1 auf %2 und %3 aufteilen?")
+                                          .arg(t(ganz), t(ganz - C(eingabe)), t(C(eingabe))),
+                                      antwort);
+            QTest::keyClick(d->edBetrag, Qt::Key_F12);
+        });
+        taste(b->vtResult, Qt::Key_T, Qt::AltModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+    // Esc in the dialog asks nothing and splits nothing.
+    b->vtResult->clearSelection();
+    b->vtResult->topLevelItem(0)->setSelected(true);
+    ui.services.ExpectModal(QStringLiteral("fmZEAufteilen"), [&](TFormBase* f) {
+        aktivieren(f);
+        QTest::keyClick(static_cast<TfmZEAufteilen*>(f)->edBetrag, Qt::Key_Escape);
+    });
+    taste(b->vtResult, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(b->mgr().ResultList().Count(), 3);
+    // No to the question leaves the turnover whole.
+    aufteilen("1.5", kNein);
+    ASSERT_EQ(b->mgr().ResultList().Count(), 3);
+    EXPECT_EQ(erster->Betrag, ganz);
+    aufteilen("1.5", 6);
+    ASSERT_EQ(b->mgr().ResultList().Count(), 4);
+    EXPECT_EQ(b->vtResult->topLevelItemCount(), 4);
+    EXPECT_EQ(b->mgr().ResultList().GetItem(0)->Betrag, ganz - C("1.5"));
+    EXPECT_EQ(b->mgr().ResultList().GetItem(1)->Betrag, C("1.5"));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(b->mgr().ResultList().GetItem(i)->Status, fusUnknown);
+        EXPECT_TRUE(b->mgr().ResultList().GetItem(i)->OPHeaderList.empty());
+        EXPECT_EQ(b->mgr().ResultList().GetItem(i)->Konto_ID, 0);
+    }
+    EXPECT_EQ(QString::number(b->mgr().ResultList().GetItem(2)->Betrag.ToDouble()), zweiter);
+    // Stored on closing, the new part belongs to the statement of the turnover it came from.
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), 6);
+    taste(b->vtResult, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(gespeicherte(), 4);
+    ASSERT_NE(fmZahlungseingangPreOpen, nullptr);
+    EXPECT_EQ(fmZahlungseingangPreOpen->vtFiles->topLevelItemCount(), 1);
+}
+
+TEST_F(BankautomatikFenster, TheTurnoverEditorChangesTheAccountAndDecidesTheStatusOnOK)
+{
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    TKonto kunde;
+    ASSERT_TRUE(OPLiesID(kunde, kundeKto));
+    const QString kundenNr = kunde.LKtonr().trimmed();
+    // A button's Alt key as the user presses it: the button releases a moment later.
+    const auto alt = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+        QTest::qWait(200);
+    };
+    const auto oeffnen = [&](int zeile, TScriptedUiServices::TModalDriver treiber) {
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(zeile)->setSelected(true);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [treiber](TFormBase* f) {
+            aktivieren(f);
+            treiber(f);
+        });
+        taste(b->vtResult, Qt::Key_Return);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    };
+    // The proposal as the search left it: the customer with the invoice it pays.
+    oeffnen(0, [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangEditor*>(f);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Automatische Bankbuchung - Editor"));
+        EXPECT_EQ(QApplication::focusWidget(), d->edKonto);
+        EXPECT_TRUE(d->edBetrag->text().startsWith(BetragString(C("8.85")))) << d->edBetrag->text().toStdString();
+        EXPECT_EQ(d->edKonto->text(), kundenNr);
+        EXPECT_TRUE(d->rbKunde->isChecked());
+        ASSERT_EQ(d->vtOPListe->topLevelItemCount(), 1);
+        EXPECT_TRUE(d->vtOPListe->topLevelItem(0)->text(1).endsWith(QStringLiteral("000000001")));
+        // The vendor side: account and open items go, the search runs for vendors.
+        alt(Qt::Key_L);
+        EXPECT_TRUE(d->rbLieferant->isChecked());
+        EXPECT_EQ(d->itm->OverrideKontoart, 1);
+        EXPECT_TRUE(d->itm->OPHeaderList.empty());
+        EXPECT_EQ(d->lbTop10Kunden->text(), QStringLiteral("Top10 Lieferanten:"));
+        // F4 opens the account search for vendors; Esc there leaves the field as it was.
+        int suchArt = -1;
+        ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [&](TFormBase* such) {
+            if (auto* b = qobject_cast<TfmKontoSucheB*>(such))
+                suchArt = b->FuerKontoArt();
+            QApplication::setActiveWindow(such);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : such, Qt::Key_Escape);
+        });
+        d->edKonto->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->edKonto, Qt::Key_F4);
+        EXPECT_EQ(suchArt, 1);
+        aktivieren(d);
+        EXPECT_TRUE(d->itm->OPHeaderList.empty());
+        // The customer typed in again: its open item is found again.
+        d->edKonto->setFocus(Qt::OtherFocusReason);
+        d->edKonto->selectAll();
+        QTest::keyClicks(d->edKonto, kundenNr);
+        QTest::keyClick(d->edKonto, Qt::Key_Tab);
+        EXPECT_TRUE(d->rbKunde->isChecked());
+        EXPECT_EQ(d->vtOPListe->topLevelItemCount(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d->edBuchungstext);
+        QTest::keyClicks(d->edBuchungstext, QStringLiteral("Zahlung 4711"));
+        QTest::keyClick(d->edBuchungstext, Qt::Key_F12);
+    });
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    EXPECT_EQ(u->Status, fusUserOK);
+    EXPECT_EQ(u->Konto_ID, kundeKto);
+    EXPECT_EQ(u->Buchungstext, QStringLiteral("Zahlung 4711"));
+    EXPECT_EQ(u->OPHeaderList.size(), 1u);
+
+    // Without an account nothing is settled: asked first, and after Yes it waits for the user.
+    oeffnen(0, [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangEditor*>(f);
+        d->edKonto->selectAll();
+        QTest::keyClick(d->edKonto, Qt::Key_Delete);
+        QTest::keyClick(d->edKonto, Qt::Key_Tab);
+        EXPECT_EQ(d->edKontoFirmenname1->text(), QStringLiteral("-"));
+        EXPECT_EQ(d->vtOPListe->topLevelItemCount(), 0);
+        ui.services.ExpectMessage(QStringLiteral("Kein OP ausgewählt!"), kNein);
+        QTest::keyClick(d->edBuchungstext, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        ui.services.ExpectMessage(QStringLiteral("Kein OP ausgewählt!"), 6);
+        QTest::keyClick(d->edBuchungstext, Qt::Key_F12);
+    });
+    EXPECT_EQ(u->Status, fusUserNotOK);
+    EXPECT_EQ(u->Konto_ID, 0);
+    EXPECT_TRUE(u->OPHeaderList.empty());
+
+    // A G/L account is refused; the commands of later windows say so.
+    oeffnen(1, [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangEditor*>(f);
+        d->edKonto->selectAll();
+        QTest::keyClicks(d->edKonto, QStringLiteral("2810"));
+        ui.services.ExpectMessage(QStringLiteral("2810 ist ein Sachkonto. Es können nur Lieferanten oder Kunden ausgewählt werden!"), 1);
+        QTest::keyClick(d->edKonto, Qt::Key_Tab);
+        EXPECT_NE(d->itm->Konto_ID, bankKto);
+        ui.services.ExpectMessage(QStringLiteral("Die Sachkontobuchung ist in dieser Version noch nicht verfügbar."), 1);
+        alt(Qt::Key_S);
+        QTest::keyClick(d->edBuchungstext, Qt::Key_Escape);
+    });
 }

@@ -168,3 +168,230 @@ TEST_F(ZEArchiv, AnArchivesStatementsAreImportedAndHostileArchivesRefused)
 }
 
 } // namespace
+
+namespace {
+
+const char* const kTextAuszug = "Konto: NL26 VAYB 8060 4768 90\n"
+                                "Auszug: 3\n"
+                                "Alter Saldo: 100,00\n"
+                                "01.12.2014 Gutschrift 4711 12,50\n"
+                                "02.12.2014 Lastschrift 7,25-\n"
+                                "Neuer Saldo: 105,25\n";
+
+// The kinds of the stored turnovers, each once, in the order stored.
+QStringList gespeicherteArten()
+{
+    QStringList arten;
+    TBaseZahlungseingang z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        if (!arten.contains(z.LDateiTyp().trimmed()))
+            arten << z.LDateiTyp().trimmed();
+    return arten;
+}
+
+TEST_F(ZEImport, AFolderWithACsvLayoutHoldsCsvStatementsOnly)
+{
+    datei(QStringLiteral("Bankautomatik.cfg"), "[Config]\r\nSpalteDatum=Datum\r\nSpalteBetrag=Betrag\r\nSpalteVerwendungszweck=Text\r\n");
+    datei(QStringLiteral("umsaetze.csv"), "Datum;Text;Betrag\r\n01.12.2014;Rechnung 4711;12,50\r\n02.12.2014;Gebuehr;-3,00\r\n");
+    datei(QStringLiteral("mt940.sta"), inhalt(Testdatei("mt940/wolph-mt940", "self-provided/february_30.sta")));
+    TZahlungseingangMgr mgr {QString()};
+    mgr.UserHausbank_ID = hausbank;
+    TZahlungseingangFileMgr scan(&mgr);
+    scan.BaseDir = ordner.path();
+    scan.SetIgnoreList(&ignoriert, QString::number(hausbank));
+    scan.Start();
+    ASSERT_EQ(scan.FileList().size(), 1u);
+    const TZEFile& f = scan.FileList().front();
+    EXPECT_EQ(f.FileName, QStringLiteral("umsaetze.csv"));
+    EXPECT_EQ(f.FileTypeAsText(), QStringLiteral("CSV"));
+    EXPECT_EQ(f.AnzahlUmsaetze, 2);
+    // The file names no account: the house bank's IBAN without blanks.
+    EXPECT_EQ(f.HausbankKonto, QString::fromLatin1(kIban));
+    EXPECT_TRUE(f.Ist_IBAN_BIC);
+    // The MT940 file is no CSV statement of this layout; the configuration itself is never read.
+    ASSERT_EQ(ignoriert.size(), 1);
+    EXPECT_TRUE(ignoriert.front().contains(QStringLiteral("/mt940.sta#")));
+
+    const auto r = ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+    EXPECT_EQ(r.dateien, 1);
+    EXPECT_EQ(r.umsaetze, 2);
+    EXPECT_EQ(gespeicherteArten(), QStringList {QStringLiteral("CSV")});
+    EXPECT_TRUE(QDir(ordner.path()).exists(QStringLiteral("bak/umsaetze.csv")));
+    EXPECT_TRUE(QDir(ordner.path()).exists(QStringLiteral("mt940.sta")));
+}
+
+TEST_F(ZEImport, PrintedStatementsAreReadForTheirTwoExtensions)
+{
+    struct Fall {
+        const char* name;
+        bool gelesen;
+    };
+    // The text reader takes ".txt" and ".csv" exactly as written; other names are tried as
+    // CREMUL and MT940 only.
+    const Fall faelle[] = {{"auszug.txt", true}, {"auszug2.csv", true}, {"GROSS.TXT", false}, {"auszug.dat", false}};
+    for (const Fall& f : faelle)
+        datei(QString::fromLatin1(f.name), kTextAuszug);
+    const auto r = ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+    EXPECT_EQ(r.dateien, 2);
+    EXPECT_EQ(r.umsaetze, 4);
+    EXPECT_EQ(gespeicherteArten(), QStringList {QStringLiteral("TEXT")});
+    const QDir d(ordner.path());
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(d.exists(QStringLiteral("bak/") + QString::fromLatin1(f.name)), f.gelesen);
+        EXPECT_EQ(ignoriert.filter(QStringLiteral("/") + QString::fromLatin1(f.name) + u'#').size(), f.gelesen ? 0 : 1);
+    }
+    // A text statement whose balance does not add up is reported and set aside, not ignored.
+    QByteArray falsch = kTextAuszug;
+    falsch.replace("105,25", "999,99");
+    datei(QStringLiteral("falsch.txt"), falsch);
+    const auto zweite = ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+    EXPECT_EQ(zweite.dateien, 0);
+    EXPECT_TRUE(d.exists(QStringLiteral("fehler/falsch.txt")));
+    EXPECT_EQ(zweite.meldungen.filter(QStringLiteral("falsch.txt")).size(), 1) << zweite.meldungen.join(u'\n').toStdString();
+}
+
+class ZEKonverter : public ZEImport {
+protected:
+    // An executable shell script in the converter folder.
+    void skript(const QString& name, const QByteArray& rumpf, bool ausfuehrbar = true)
+    {
+        QDir().mkpath(konverter());
+        const QString pfad = QDir(konverter()).filePath(name);
+        qktest::writeAll(pfad, "#!/bin/sh\n" + rumpf + "\n");
+        QFile::setPermissions(pfad, ausfuehrbar ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner : QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QString konverter() const { return ordner.file(QStringLiteral("Konverter")); }
+};
+
+TEST_F(ZEKonverter, ConvertersRunWithATimeLimitAndTheirOutputIsAStatement)
+{
+    skript(QStringLiteral("a_auszug"), QByteArray("printf '") + QByteArray(kTextAuszug).replace("\n", "\\n") + "'");
+    skript(QStringLiteral("b_haengt"), "sleep 30");
+    skript(QStringLiteral("c_fehler"), "echo 'Konto: X'; exit 3");
+    skript(QStringLiteral("d_leer"), "pwd > gelaufen.txt");
+    skript(QStringLiteral("e_nicht_ausfuehrbar"), "touch nie.txt", false);
+    QStringList meldungen;
+    const auto ausgaben = KonverterAusfuehren(konverter(), ordner.path(), 1000, meldungen);
+    ASSERT_EQ(ausgaben.size(), 1u) << meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(ausgaben[0].ordner, QDir(ordner.path()).absolutePath());
+    EXPECT_TRUE(ausgaben[0].name.startsWith(QStringLiteral("a_auszug_")));
+    EXPECT_EQ(qktest::readAll(QDir(ausgaben[0].ordner).filePath(ausgaben[0].name)), QByteArray(kTextAuszug));
+    // The hanging one is stopped, the failing one reported; both do not stop the others.
+    ASSERT_EQ(meldungen.size(), 2) << meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(meldungen[0].contains(QStringLiteral("b_haengt")) && meldungen[0].contains(QStringLiteral("abgebrochen")));
+    EXPECT_TRUE(meldungen[1].contains(QStringLiteral("c_fehler")) && meldungen[1].contains(QStringLiteral("3")));
+    // Each runs in the converter folder; a file without execute permission is not run.
+    EXPECT_EQ(qktest::readAll(QDir(konverter()).filePath(QStringLiteral("gelaufen.txt"))).trimmed(),
+        QDir(konverter()).canonicalPath().toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(QDir(konverter()).filePath(QStringLiteral("nie.txt"))));
+
+    // Written just now, the converter's statement is still read at once.
+    const auto r = ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert, {ausgaben[0].name});
+    EXPECT_EQ(r.dateien, 1);
+    EXPECT_EQ(r.umsaetze, 2);
+    EXPECT_TRUE(QDir(ordner.path()).exists(QStringLiteral("bak/") + ausgaben[0].name));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZEImport, TheHouseBanksSepaLettersShapeTheMT940PurposeText)
+{
+    const QString pfad = Testdatei("mt940/wolph-mt940", "betterplace/sepa_snippet.sta");
+    const auto ohne = TZahlungseingangFileMgr::Lesen(pfad, zeftMT940, hausbank);
+    ASSERT_FALSE(ohne.empty());
+    EXPECT_TRUE(ohne.front().Verwendungszweck.startsWith(QStringLiteral("GUTSCHRIFT "))) << ohne.front().Verwendungszweck.toStdString();
+    // "C": the booking text of field 86 is left out of the purpose.
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.SUeb_SEPA_Version(QStringLiteral("CL"));
+    hb.GetPB()->Update();
+    const auto mit = TZahlungseingangFileMgr::Lesen(pfad, zeftMT940, hausbank);
+    ASSERT_EQ(mit.size(), ohne.size());
+    EXPECT_TRUE(mit.front().Verwendungszweck.startsWith(QStringLiteral("EREF+EndToEndId"))) << mit.front().Verwendungszweck.toStdString();
+    EXPECT_EQ(mit.front().Betrag, ohne.front().Betrag);
+    // Without a house bank the file is read as it stands.
+    EXPECT_EQ(TZahlungseingangFileMgr::Lesen(pfad, zeftMT940).front().Verwendungszweck, ohne.front().Verwendungszweck);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZEImport, WithOnlyHouseBankStatementsAForeignAccountsFileStaysUnread)
+{
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    MandantDivEinstellung->SMT940NurMitHausbank(true);
+    struct Zurueck {
+        ~Zurueck() { MandantDivEinstellung->SMT940NurMitHausbank(false); }
+    } zurueck;
+    // The camt statement is of the house bank's IBAN; the MT940 one of an account of no house bank.
+    datei(QStringLiteral("auszug.xml"), inhalt(probe("camt053.v2.multi.statement.xml")));
+    datei(QStringLiteral("fremd.sta"), inhalt(Testdatei("mt940/wolph-mt940", "self-provided/february_30.sta")));
+    const auto r = ZahlungseingangOrdnerImportieren(ordner.path(), 0, ignoriert);
+    EXPECT_EQ(r.dateien, 1);
+    EXPECT_EQ(r.umsaetze, 3);
+    const QDir d(ordner.path());
+    EXPECT_TRUE(d.exists(QStringLiteral("bak/auszug.xml")));
+    EXPECT_TRUE(d.exists(QStringLiteral("fremd.sta")));
+    EXPECT_EQ(ignoriert.filter(QStringLiteral("/fremd.sta#")).size(), 1);
+    EXPECT_EQ(r.meldungen.filter(QStringLiteral("fremd.sta")).size(), 1) << r.meldungen.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZEArchiv, ArchivesAreUnpackedWhereTheFolderOrItsConfigurationSaysSo)
+{
+    const QByteArray camt = inhalt(probe("camt053.v2.multi.statement.xml"));
+    struct Fall {
+        const char* cfg; // content of Bankautomatik.cfg, none for nullptr
+        bool immer;      // the folder unpacks archives by itself
+        bool entpackt;
+    };
+    const Fall faelle[] = {
+        {nullptr, true, true},
+        {nullptr, false, false},
+        {"[Config]\r\nZIPMask=\r\n", true, false},
+        {"[Config]\r\nZIPMask=*.zip\r\n", false, true},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(n);
+        const QString unter = QStringLiteral("f%1").arg(n++);
+        ASSERT_TRUE(QDir(ordner.path()).mkdir(unter));
+        const QString pfad = ordner.file(unter);
+        archiv(unter + QStringLiteral("/a.zip"), {{QStringLiteral("auszug.xml"), camt}});
+        if (f.cfg)
+            qktest::writeAll(QDir(pfad).filePath(QStringLiteral("Bankautomatik.cfg")), f.cfg);
+        ZahlungseingangOrdnerImportieren(pfad, hausbank, ignoriert, {}, f.immer);
+        EXPECT_EQ(QDir(pfad).exists(QStringLiteral("a.zip")), !f.entpackt);
+        EXPECT_EQ(QDir(pfad).exists(QStringLiteral("bak/a.zip")), f.entpackt);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZEImport, ShiftEmptiesTheIgnoreListBeforeTheScan)
+{
+    datei(QStringLiteral("muell.bin"), "kein Auszug");
+    const QString alt = QStringLiteral("0#/nirgends/alt.bin#1#2");
+    ignoriert << alt;
+    ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+    EXPECT_TRUE(ignoriert.contains(alt));
+    ASSERT_EQ(ignoriert.size(), 2);
+    // With Shift the list starts empty: only what this scan finds is ignored.
+    ui.services.Shift = true;
+    ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+    ui.services.Shift = false;
+    ASSERT_EQ(ignoriert.size(), 1);
+    EXPECT_TRUE(ignoriert.front().contains(QStringLiteral("/muell.bin#")));
+}
+
+} // namespace

@@ -1,0 +1,453 @@
+#include "app/statements/FZahlungseingangEditor.h"
+
+#include "app/statements/FZahlungseingangPreOpen.h"
+#include "app/statements/ZahlungseingangMgr.h"
+
+#include "app/services/DialogKnoepfe.h"
+
+#include "app/masterdata/Kontoselector.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/controls/CCtrlsSpeed.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/values/SysFormat.h"
+#include "base/values/Validators.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+int32_t kontoIDNachNummer(const QString& nr)
+{
+    if (nr.trimmed().isEmpty())
+        return 0;
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKtonr(nr.trimmed());
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 && k.LKtonr().trimmed() == nr.trimmed() ? int32_t(k.fID) : 0;
+}
+
+QLineEdit* anzeigeFeld(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+} // namespace
+
+TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmZahlungseingangEditor"));
+    SetCaption(QStringLiteral("Automatische Bankbuchung - Editor"));
+    auto* layout = new QVBoxLayout(this);
+    auto* kopf = new QFormLayout;
+    edBetrag = anzeigeFeld(this, "edBetrag");
+    kopf->addRow(QStringLiteral("Zahlbetrag:"), edBetrag);
+    edKundendaten = anzeigeFeld(this, "edKundendaten");
+    kopf->addRow(QStringLiteral("Kundendaten:"), edKundendaten);
+    layout->addLayout(kopf);
+    edVerwendungszweck = new QPlainTextEdit(this);
+    edVerwendungszweck->setObjectName(QStringLiteral("edVerwendungszweck"));
+    edVerwendungszweck->setReadOnly(true);
+    edVerwendungszweck->setFocusPolicy(Qt::NoFocus);
+    edVerwendungszweck->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(edVerwendungszweck);
+    auto* kontoZeile = new QHBoxLayout;
+    auto* lbKonto = new QLabel(QStringLiteral("K&onto:"), this);
+    edKonto = new TCustomSpeedEdit(this);
+    edKonto->setObjectName(QStringLiteral("edKonto"));
+    lbKonto->setBuddy(edKonto);
+    rbKunde = new QRadioButton(QStringLiteral("&Kunde"), this);
+    rbKunde->setObjectName(QStringLiteral("rbKunde"));
+    rbLieferant = new QRadioButton(QStringLiteral("&Lieferant"), this);
+    rbLieferant->setObjectName(QStringLiteral("rbLieferant"));
+    lbMultiCheck = new QLabel(QStringLiteral("!"), this);
+    lbMultiCheck->setObjectName(QStringLiteral("lbMultiCheck"));
+    lbMultiCheck->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lbMultiCheck->setVisible(false);
+    kontoZeile->addWidget(lbKonto);
+    kontoZeile->addWidget(edKonto);
+    kontoZeile->addWidget(lbMultiCheck);
+    kontoZeile->addWidget(rbKunde);
+    kontoZeile->addWidget(rbLieferant);
+    kontoZeile->addStretch();
+    layout->addLayout(kontoZeile);
+    auto* ausgewaehlt = new QGroupBox(QStringLiteral("Ausgewählter"), this);
+    auto* ag = new QGridLayout(ausgewaehlt);
+    edKontoFirmenname1 = anzeigeFeld(ausgewaehlt, "edKontoFirmenname1");
+    edKontoFirmenname2 = anzeigeFeld(ausgewaehlt, "edKontoFirmenname2");
+    edKontoBank = anzeigeFeld(ausgewaehlt, "edKontoBank");
+    edKontoStrasse = anzeigeFeld(ausgewaehlt, "edKontoStrasse");
+    edKontoOrt = anzeigeFeld(ausgewaehlt, "edKontoOrt");
+    lbSaldo = new QLabel(ausgewaehlt);
+    lbSaldo->setObjectName(QStringLiteral("lbSaldo"));
+    ag->addWidget(edKontoFirmenname1, 0, 0);
+    ag->addWidget(edKontoFirmenname2, 1, 0);
+    ag->addWidget(edKontoBank, 2, 0);
+    ag->addWidget(edKontoStrasse, 0, 1);
+    ag->addWidget(edKontoOrt, 1, 1);
+    ag->addWidget(lbSaldo, 2, 1);
+    layout->addWidget(ausgewaehlt);
+    vtOPListe = new QTreeWidget(this);
+    vtOPListe->setObjectName(QStringLiteral("vtOPListe"));
+    vtOPListe->setRootIsDecorated(false);
+    vtOPListe->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Nummer"), QStringLiteral("Offen"), QStringLiteral("Zahlungsbetrag"),
+                                QStringLiteral("Skontobetrag")});
+    for (const auto& [s, w] : std::initializer_list<std::pair<int, int>> {{0, 95}, {1, 100}, {2, 80}, {3, 90}, {4, 80}})
+        vtOPListe->setColumnWidth(s, w);
+    layout->addWidget(vtOPListe);
+    lbTop10Kunden = new QLabel(QStringLiteral("Top10 Kunden:"), this);
+    lbTop10Kunden->setObjectName(QStringLiteral("lbTop10Kunden"));
+    layout->addWidget(lbTop10Kunden);
+    vtTop10Kunden = new QTreeWidget(this);
+    vtTop10Kunden->setObjectName(QStringLiteral("vtTop10Kunden"));
+    vtTop10Kunden->setRootIsDecorated(false);
+    vtTop10Kunden->setHeaderLabels({QStringLiteral("Ktonr"), QStringLiteral("Bezeichnung"), QStringLiteral("Saldo"), QStringLiteral("Punkte")});
+    for (const auto& [s, w] : std::initializer_list<std::pair<int, int>> {{0, 80}, {1, 150}, {2, 80}})
+        vtTop10Kunden->setColumnWidth(s, w);
+    layout->addWidget(vtTop10Kunden);
+    auto* lbText = new QLabel(QStringLiteral("Buchungs&text:"), this);
+    edBuchungstext = new QPlainTextEdit(this);
+    edBuchungstext->setObjectName(QStringLiteral("edBuchungstext"));
+    edBuchungstext->setTabChangesFocus(true);
+    edBuchungstext->setMaximumHeight(60);
+    lbText->setBuddy(edBuchungstext);
+    layout->addWidget(lbText);
+    layout->addWidget(edBuchungstext);
+    auto* befehle = new QHBoxLayout;
+    const auto knopf = [&](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        befehle->addWidget(b);
+        return b;
+    };
+    nbOPAuswahl = knopf("nbOPAuswahl", QStringLiteral("O&P-Auswahl"));
+    nbSachkonto = knopf("nbSachkonto", QStringLiteral("&Sachkonto bzw. Splitt"));
+    nbZahlungsvorschlag = knopf("nbZahlungsvorschlag", QStringLiteral("&Zahlungsvorschlag"));
+    nbVorlage = knopf("nbVorlage", QStringLiteral("&Vorlage"));
+    nbVIP = knopf("nbVIP", QStringLiteral("V&IP"));
+    nbErneuteSuche = knopf("nbErneuteSuche", QStringLiteral("erneute Suche"));
+    befehle->addStretch();
+    layout->addLayout(befehle);
+    const TOkAbbrechen knoepfe = OkAbbrechenAnfuegen(this, layout);
+    nbOK = knoepfe.nbOk;
+    nbOK->setText(QStringLiteral("OK"));
+    nbCancel = knoepfe.nbCancel;
+    knoepfe.miOk->setText(QStringLiteral("&OK"));
+    knoepfe.miCancel->setText(QStringLiteral("&Abbrechen"));
+    const auto aktion = [this](const QString& text, const QKeySequence& taste) {
+        auto* a = new QAction(text, this);
+        a->setShortcut(taste);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        return a;
+    };
+    QAction* miOPAuswahl = aktion(QStringLiteral("OP Auswahl"), QKeySequence(Qt::Key_PageDown));
+    QAction* miKontoblatt = aktion(QStringLiteral("Kontoblatt"), QKeySequence(Qt::Key_PageUp));
+    QAction* miZumText = aktion(QStringLiteral("zum Text Springen"), QKeySequence(Qt::ALT | Qt::Key_T));
+    ConnectGuarded(miZumText, &QAction::triggered, [this] { edBuchungstext->setFocus(Qt::ShortcutFocusReason); });
+    // The windows these commands lead to come with later parts of the statement automation.
+    const auto spaeter = [this](QObject* quelle, const QString& was) {
+        if (auto* b = qobject_cast<QPushButton*>(quelle))
+            ConnectGuarded(b, &QPushButton::clicked, [was] { Zahlungseingang::NichtVerfuegbarAbbrechen(was); });
+        else if (auto* a = qobject_cast<QAction*>(quelle))
+            ConnectGuarded(a, &QAction::triggered, [this, a, was] {
+                // "OP Auswahl" belongs to the account field.
+                if (a->shortcut() == QKeySequence(Qt::Key_PageDown) && QApplication::focusWidget() != edKonto)
+                    return;
+                Zahlungseingang::NichtVerfuegbarAbbrechen(was);
+            });
+    };
+    spaeter(nbOPAuswahl, QStringLiteral("Die OP-Auswahl"));
+    spaeter(nbSachkonto, QStringLiteral("Die Sachkontobuchung"));
+    spaeter(nbZahlungsvorschlag, QStringLiteral("Die Zuordnung eines Zahlungsvorschlags"));
+    spaeter(nbVorlage, QStringLiteral("Die Buchungsvorlagen"));
+    spaeter(nbVIP, QStringLiteral("Die Buchungsvorlagen"));
+    spaeter(miOPAuswahl, QStringLiteral("Die Kontosuche über die OP-Nummer"));
+    spaeter(miKontoblatt, QStringLiteral("Das Kontoblatt"));
+    ConnectGuarded(nbErneuteSuche, &QPushButton::clicked, [this] {
+        itm->OPHeaderList.clear();
+        mgr->ReUpdateUmsatz(itm);
+        anzeigen();
+    });
+    ConnectGuarded(rbKunde, &QRadioButton::clicked, [this] { kontoartWechseln(0); });
+    ConnectGuarded(rbLieferant, &QRadioButton::clicked, [this] { kontoartWechseln(1); });
+    ConnectGuarded(vtTop10Kunden, &QTreeWidget::itemDoubleClicked, [this] {
+        const auto gewaehlt = vtTop10Kunden->selectedItems();
+        if (gewaehlt.size() != 1)
+            return;
+        edKonto->setText(gewaehlt.front()->text(0));
+        kontoUebernehmen();
+    });
+    // F4 or the field's button: the account search of the kind the radio buttons name.
+    edKonto->onSelect = TNotifyEvent(edKonto, edKonto, [this](QObject*) {
+        int art = rbLieferant->isChecked() ? 1 : 0;
+        TKonto k;
+        if (const int32_t id = kontoIDNachNummer(edKonto->text()); OPLiesID(k, id) && k.LKontoart_Nr() != kaSachkonto)
+            art = int(k.LKontoart_Nr());
+        const auto gewaehlt = TKontoselector::Wortsuche(art, edKonto->text().trimmed().toUpper(),
+                                                        QRect(edKonto->mapToGlobal(QPoint(0, 0)), edKonto->size()));
+        if (!gewaehlt)
+            return;
+        edKonto->setText(gewaehlt->LKtonr().trimmed());
+        kontoUebernehmen();
+    });
+    edKonto->installEventFilter(this);
+    edBuchungstext->installEventFilter(this);
+    activeControls->activeAtChange = edKonto;
+    resize(700, 640);
+}
+
+int TfmZahlungseingangEditor::aktuelleKontoart() const
+{
+    TKonto k;
+    if (OPLiesID(k, itm->Konto_ID))
+        return int(k.LKontoart_Nr());
+    return itm->KontoArtNachBetrag();
+}
+
+void TfmZahlungseingangEditor::FormShow()
+{
+    TFormBaseDetail::FormShow();
+    fMode = dmChange;
+    PersKtoListeBewerten(*itm, true);
+    anzeigen();
+    if (itm->Konto_ID == 0) {
+        ++Antirekurs;
+        (itm->KontoArtNachBetrag() == 1 ? rbLieferant : rbKunde)->setChecked(true);
+        --Antirekurs;
+    }
+    edKonto->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmZahlungseingangEditor::anzeigen()
+{
+    QString memo;
+    if (!itm->Verwendungszweck.isEmpty())
+        memo = QStringLiteral("Verwendungszweck:\r\n") + itm->Verwendungszweck;
+    if (!itm->Adresse.isEmpty())
+        memo += (memo.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + QStringLiteral("Adresse:\r\n") + itm->Adresse;
+    if (!itm->BLZ.isEmpty() || !itm->BankKtonr.isEmpty())
+        memo += QStringLiteral("\r\n\r\nBank: ") + QStringList {itm->BLZ, itm->BankKtonr}.filter(QRegularExpression(QStringLiteral("."))).join(u' ');
+    edVerwendungszweck->setPlainText(memo);
+    edKundendaten->setText(itm->Kundendaten);
+    edBetrag->setText(BetragString(itm->Betrag) + u' ' + itm->Waehrung_Bez);
+    edBuchungstext->setPlainText(itm->Buchungstext);
+    kontoAnzeigen();
+    listenFuellen();
+}
+
+void TfmZahlungseingangEditor::kontoAnzeigen()
+{
+    TKonto k;
+    if (!OPLiesID(k, itm->Konto_ID)) {
+        edKonto->clear();
+        lbSaldo->clear();
+        for (QLineEdit* e : {edKontoFirmenname1, edKontoFirmenname2, edKontoBank, edKontoStrasse, edKontoOrt})
+            e->setText(QStringLiteral("-"));
+        return;
+    }
+    if (k.LKontoart_Nr() == kaSachkonto)
+        throw EValidationViolation(k.LKtonr().trimmed() + QStringLiteral(" ist ein Sachkonto. Es können nur Lieferanten oder Kunden ausgewählt werden!"));
+    edKonto->setText(k.LKtonr().trimmed());
+    lbSaldo->setText(QStringLiteral("Saldo: ") + FormatFloat(QStringLiteral("#,##0.00"), k.LLetzter_Saldo_Inl().ToDouble()));
+    const int32_t adresse = k.LKontoart_Nr() == kaKundenkonto ? int32_t(k.fKunde_Adresse_ID) : int32_t(k.fLieferant_Adresse_ID);
+    TBaseAdresse a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(adresse);
+    a.GetPB()->Curr();
+    const bool mitAdresse = adresse != 0 && a.GetPB()->status() == 0;
+    edKontoFirmenname1->setText(mitAdresse ? a.LFirmenname_1().trimmed() : QString());
+    edKontoFirmenname2->setText(mitAdresse ? (a.LFirmenname_2().trimmed() + u' ' + a.LFirmenname_3().trimmed()).trimmed() : QString());
+    edKontoBank->clear();
+    edKontoStrasse->setText(mitAdresse ? a.LStrasse().trimmed() : QString());
+    edKontoOrt->setText(mitAdresse ? a.LNation_Code().trimmed() + u'-' + a.LPlz().trimmed() + u' ' + a.LOrt().trimmed() : QString());
+    ++Antirekurs;
+    (k.LKontoart_Nr() == kaKundenkonto ? rbKunde : rbLieferant)->setChecked(true);
+    --Antirekurs;
+}
+
+void TfmZahlungseingangEditor::listenFuellen()
+{
+    vtOPListe->clear();
+    for (const auto& oph : itm->OPHeaderList) {
+        auto* z = new QTreeWidgetItem(vtOPListe);
+        TKonto k;
+        if (oph->Konto_ID != 0 && OPLiesID(k, oph->Konto_ID)) {
+            static const char* const arten[] = {"Kunde:", "Lieferant:", "Sachkto:"};
+            z->setText(0, QString::fromLatin1(arten[std::clamp(int(k.LKontoart_Nr()), 0, 2)]));
+            z->setText(1, k.LKtonr().trimmed());
+        } else if (oph->OPHeader) {
+            z->setText(0, oph->OPHeader->LOP_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+            QString nr;
+            if (TBaseBelegart* ba = oph->OPHeader->LBelegart())
+                nr = ba->LBezeichnung().trimmed() + u' ';
+            nr += oph->OPHeader->LOP_Nummer().trimmed();
+            if (oph->OPKonto_ID() != itm->Konto_ID && OPLiesID(k, oph->OPKonto_ID()))
+                nr += u' ' + k.LKtonr().trimmed();
+            z->setText(1, nr);
+            if (const TbetragRec* offen = oph->OPHeader->LSummeOffen()) {
+                Currency o = offen->LBetragPrimaer();
+                TKonto eigenes;
+                if (OPLiesID(k, oph->OPKonto_ID()) && OPLiesID(eigenes, itm->Konto_ID) && k.LKontoart_Nr() != eigenes.LKontoart_Nr())
+                    o = -o;
+                z->setText(2, BetragString(o));
+            }
+        }
+        z->setText(3, BetragString(oph->Betrag));
+        const bool ueber = oph->Skonto != Currency() && ((oph->Skonto < Currency()) != (oph->Betrag < Currency()));
+        z->setText(4, (ueber ? QStringLiteral("Ü ") : QString()) + BetragString(oph->Skonto));
+        for (int s : {2, 3, 4})
+            z->setTextAlignment(s, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    const int art = itm->KontoArtNachBetrag();
+    if (art == 0)
+        lbTop10Kunden->setText(QStringLiteral("Top10 Kunden:"));
+    else if (art == 1)
+        lbTop10Kunden->setText(QStringLiteral("Top10 Lieferanten:"));
+    vtTop10Kunden->clear();
+    for (const TSortedPersKtoItem& k : itm->KundenListe.items) {
+        auto* z = new QTreeWidgetItem(vtTop10Kunden);
+        z->setText(0, k.PersKto);
+        z->setText(1, k.Beschreibung);
+        z->setText(2, BetragString(k.OffenerSaldo));
+        z->setText(3, QString::number(k.Punkte));
+        z->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        z->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void TfmZahlungseingangEditor::kontoUebernehmen()
+{
+    const int32_t vorher = itm->Konto_ID;
+    const int32_t neu = kontoIDNachNummer(edKonto->text());
+    itm->Konto_ID = neu;
+    try {
+        kontoAnzeigen();
+    } catch (...) {
+        // A G/L account is refused: the turnover keeps the account it had.
+        itm->Konto_ID = vorher;
+        kontoAnzeigen();
+        throw;
+    }
+    if (neu == vorher)
+        return;
+    itm->OPHeaderList.clear();
+    vtOPListe->clear();
+    if (neu == 0)
+        return;
+    itm->OrigVorlage_ID = 0;
+    if (!SucheKundenMitPassendenOPs(*itm, neu, true, false) && !SucheKundenMitPassendenOPs(*itm, neu, true, true))
+        return;
+    lbMultiCheck->setVisible(itm->Status == fusMultiOPOKCheck);
+    listenFuellen();
+}
+
+void TfmZahlungseingangEditor::kontoartWechseln(int art)
+{
+    if (Antirekurs > 0 || aktuelleKontoart() == art)
+        return;
+    vtOPListe->clear();
+    vtTop10Kunden->clear();
+    itm->Konto_ID = 0;
+    itm->Status = fusUnknown;
+    itm->OPHeaderList.clear();
+    itm->OverrideKontoart = art;
+    mgr->ReUpdateUmsatz(itm);
+    anzeigen();
+}
+
+bool TfmZahlungseingangEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && isVisible()) {
+        if (watched == edKonto)
+            TApplication::Instance().Guard(this, [this] { kontoUebernehmen(); });
+        else if (watched == edBuchungstext)
+            itm->Buchungstext = edBuchungstext->toPlainText();
+    }
+    return TFormBaseDetail::eventFilter(watched, event);
+}
+
+void TfmZahlungseingangEditor::DoOk()
+{
+    // What was typed last counts, as when the field is left.
+    if (QApplication::focusWidget() == edKonto)
+        kontoUebernehmen();
+    itm->Buchungstext = edBuchungstext->toPlainText();
+    TFormBaseDetail::DoOk();
+}
+
+void TfmZahlungseingangEditor::Validate()
+{
+    TKonto k;
+    const bool mitKonto = OPLiesID(k, itm->Konto_ID);
+    // Personal accounts keep open items; G/L accounts cannot be chosen here.
+    if (itm->OPHeaderList.empty()) {
+        if (UiServices().MessageDlg(QStringLiteral("Kein OP ausgewählt!\r\nDie Zahlung wird nicht automatisch verbucht.\r\nWollen Sie fortfahren?"),
+                                    mtConfirmation, mbYesNo, 0)
+            != mrYes)
+            throw EAbort(QStringLiteral("Abbruch"));
+        return;
+    }
+    if (itm->Zahlungsverkehr_ID == 0 && !mitKonto)
+        if (const QString text = itm->Validate(false); !text.isEmpty())
+            throw EValidationViolation(QStringLiteral("Sachkonto bzw. Splitt\r\n") + text);
+    for (const auto& oph : itm->OPHeaderList) {
+        if (!oph->OPHeader || !mgr->IstOPDoppelt(itm, oph.get(), false))
+            continue;
+        TKonto opKonto;
+        static const char* const arten[] = {"Kunden", "Lieferanten", "Sachkonto"};
+        const QString art = QString::fromLatin1(arten[OPLiesID(opKonto, oph->OPKonto_ID()) ? std::clamp(int(opKonto.LKontoart_Nr()), 0, 2) : 0]);
+        const QString nr = oph->OPHeader->LOP_Nummer().trimmed();
+        if (oph->NeuerOP)
+            throw EValidationViolation(QStringLiteral("Der neu anzulegende OP ") + nr + QStringLiteral(" zu diesem ") + art
+                                       + QStringLiteral(" existiert bereits\r\nin dieser automatischen Bankbuchung!\r\n\r\nBitte vergeben Sie eine andere OP-Nummer."));
+        if (UiServices().MessageDlg(QStringLiteral("Der auszugleichende OP ") + nr + QStringLiteral(" zu diesem ") + art
+                                        + QStringLiteral(" existiert bereits\r\nin dieser automatischen Bankbuchung!\r\n\r\nSoll dieser OP mehrfach ausgeglichen werden?"),
+                                    mtConfirmation, mbYesNo, 0)
+            != mrYes)
+            throw EAbort(QStringLiteral("Abbruch"));
+    }
+}
+
+void TfmZahlungseingangEditor::Save()
+{
+    itm->Zahlungsverkehr_ID = 0;
+    itm->Status = !itm->OPHeaderList.empty() ? fusUserOK : fusUserNotOK;
+}
+
+bool ZahlungseingangBearbeiten(TZahlungseingangMgr& mgr, TFibuUmsatz& u)
+{
+    TFibuUmsatz kopie(&mgr);
+    u.AssignTo(kopie);
+    kopie.OrigFibuUmsatz = &u;
+    std::unique_ptr<TfmZahlungseingangEditor> f(TFormBase::CreateForm<TfmZahlungseingangEditor>());
+    if (TFormBase* main = Application().MainForm())
+        f->move(main->geometry().center() - f->rect().center());
+    f->mgr = &mgr;
+    f->itm = &kopie;
+    if (f->ShowModal() != mrOk)
+        return false;
+    kopie.AssignTo(u);
+    return true;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Completing a stored statement before its turnovers can be posted: the house bank, the
+// document date and number and, with a document archive, the statement's archived document.
+
+#include "base/forms/FBaseDetail.h"
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TCustomSpeedEdit;
+class TDateEdit;
+class THausbank;
+class TVOZeraMgrFileHLP;
+class TZERecSumme;
+
+class TfmZahlungseingangFehlendeDaten : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmZahlungseingangFehlendeDaten(QWidget* owner = nullptr);
+    ~TfmZahlungseingangFehlendeDaten() override;
+
+    void FormShow() override;
+    void DoLoad() override { }
+    void DoOk() override;
+    void Validate() override;
+    void Save() override;
+
+    // The statement shown (not owned); set before showing.
+    TZERecSumme* Data = nullptr;
+    // House bank, date and number shown but not to be changed.
+    bool Einzelmodus = false;
+    // The external number shown when the form opened, or the one the archive gave on saving.
+    QString OrigCurrExtUIDNr;
+
+    // The chosen house bank, or none.
+    const THausbank* Hausbank() const { return fHausbank.get(); }
+    int32_t Belegnummer() const;
+    TDateTime Belegdatum() const;
+    QString ExtBelegnummer() const;
+
+    TCustomSpeedEdit* edHausbank;
+    QLineEdit* edHausbankBez;
+    TDateEdit* edBelegdatum;
+    QLineEdit* edBelegnummer;
+    QLabel* lbExtBelegnummer;
+    TCustomSpeedEdit* edtExtBelegnummer;
+    QToolButton* btnShowBeleg;
+    QLabel* imgHINT;
+    QPushButton* nbOK;
+    QPushButton* nbCancel;
+
+    // Whether a document archive is in use: the external one or the file-system one.
+    static bool ArchivVorhanden();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    void felderFuellen();
+    void hausbankAktualisieren();
+    void extNummerErzeugen();
+    void extNummerWaehlen();
+    void belegAnzeigen();
+    TVOZeraMgrFileHLP& dateiArchiv();
+
+    std::unique_ptr<THausbank> fHausbank;
+    std::unique_ptr<TVOZeraMgrFileHLP> fVOZeraMgrFileHLP;
+    bool fAntiRekursExtBelegnummer = false;
+};
