@@ -134,8 +134,9 @@ namespace {
 
 QString jahrMonat(int32_t periode) { return QStringLiteral("%1-%2").arg(periode / 100, 4, 10, QLatin1Char('0')).arg(periode % 100, 2, 10, QLatin1Char('0')); }
 
-// The envelope's head every FinanzOnline file begins with.
-void infoDaten(TUVAXmlSchreiber& x, const QString& ident, TDateTime jetzt)
+} // namespace
+
+void UVAInfoDaten(TUVAXmlSchreiber& x, const QString& ident, TDateTime jetzt)
 {
     x.start("ERKLAERUNGS_UEBERMITTLUNG");
     x.start("INFO_DATEN");
@@ -147,6 +148,8 @@ void infoDaten(TUVAXmlSchreiber& x, const QString& ident, TDateTime jetzt)
     x.element("ANZAHL_ERKLAERUNGEN", QStringLiteral("1"));
     x.ende();
 }
+
+namespace {
 
 // The form fields of the U30 in the order and grouping of the authority's schema from 2022.
 struct Gruppe {
@@ -179,7 +182,7 @@ QByteArray TUVABerechnung::ErstelleRZXML(TDateTime jetzt)
     TUVAData& d = FUVAData;
     const auto [fastnr2, ident] = FinanzOnlineNummern();
     TUVAXmlSchreiber x("ISO-8859-1");
-    infoDaten(x, ident, jetzt);
+    UVAInfoDaten(x, ident, jetzt);
     x.start("ERKLAERUNG");
     x.attribut("art", QStringLiteral("RZ"));
     x.start("ALLGEMEINE_DATEN");
@@ -213,7 +216,7 @@ QByteArray TUVABerechnung::ErstelleUEBXML(TDateTime jetzt)
     TUVAData& d = FUVAData;
     const auto [fastnr2, ident] = FinanzOnlineNummern();
     TUVAXmlSchreiber x("ISO-8859-1");
-    infoDaten(x, ident, jetzt);
+    UVAInfoDaten(x, ident, jetzt);
     x.start("ERKLAERUNG");
     x.attribut("art", QStringLiteral("UEB"));
     x.start("ALLGEMEINE_DATEN");
@@ -272,7 +275,7 @@ QByteArray TUVABerechnung::ErstelleU30XML(TDateTime jetzt)
     }
 
     TUVAXmlSchreiber x("ISO-8859-1");
-    infoDaten(x, ident, jetzt);
+    UVAInfoDaten(x, ident, jetzt);
     x.start("ERKLAERUNG");
     x.attribut("art", QStringLiteral("U30"));
     x.element("SATZNR", QStringLiteral("1"));

@@ -31,6 +31,10 @@ QString mandantCode();
 // The client's folder "FBFON/" of the export folder, created when missing.
 QString UVAFinanzOnlineOrdner();
 
+class TUVAXmlSchreiber;
+// The envelope's head every FinanzOnline file begins with (it stays open for the declarations).
+void UVAInfoDaten(TUVAXmlSchreiber& x, const QString& ident, TDateTime jetzt);
+
 // Writes text to file through a temporary file; an existing file is kept as its backup (the
 // extension followed by ".bak") only once the new file replaces it.
 void UVADateiSchreiben(const QString& datei, const QByteArray& text);

@@ -6,9 +6,6 @@
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
 
-namespace {
-const QString bmfOrdner = QStringLiteral("/work/shared/testdata/bmf/FlorianRauscha-fon-api/");
-}
 
 class UVAFinanzOnlineTest : public UVAFixture {
 protected:
@@ -18,7 +15,7 @@ protected:
         if (HasFatalFailure())
             return;
         schemaVorher = UVASchemaOrdner();
-        UVASchemaOrdner() = bmfOrdner;
+        UVASchemaOrdner() = BmfSchemaOrdner();
     }
     void TearDown() override
     {

@@ -17,6 +17,9 @@
 
 #include <map>
 
+// The tax authority's public schemas the files are checked against.
+inline QString BmfSchemaOrdner() { return QStringLiteral("/work/shared/testdata/bmf/FlorianRauscha-fon-api/"); }
+
 class UVAFixture : public BuchenD {
 protected:
     void SetUp() override
@@ -111,6 +114,9 @@ protected:
         const char* netto;
         const char* mwst;
         bool gedreht = false;
+        // The other side (0: the bank) and what the booking dialog sets on an EU booking.
+        int32_t gegenKonto = 0;
+        std::function<void(TBaseKontoBewegung&)> eu = nullptr;
     };
     void buchen(const char* nr, TDateTime datum, std::initializer_list<Steuerzeile> zeilen, const char* text = "Beleg")
     {
@@ -141,7 +147,9 @@ protected:
                 steuer->fUVA_Detail_ID = z.detail;
                 steuer->fMwst_Prozent = C(z.prozent);
                 steuer->fMwst_KB = steuer->fMwst_KB_Euro = steuer->fMwst_KB_Fremd = C(z.mwst);
-                auto gegen = seite(bank, C(z.netto) + C(z.mwst));
+                if (z.eu)
+                    z.eu(*steuer);
+                auto gegen = seite(z.gegenKonto != 0 ? z.gegenKonto : bank, C(z.netto) + C(z.mwst));
                 TJournalZeile zeile;
                 zeile.Init();
                 zeile.SJournal_Header(&kopf);
