@@ -305,3 +305,48 @@ TEST_F(UVAZMTest, ThePrintRunMarksTheMonthsAndWritesTheFileOrSaysThereIsNothingT
     EXPECT_TRUE(xml.contains("<SUM_BGL type=\"kz\">700</SUM_BGL>")) << xml.constData();
     EXPECT_TRUE(lesen(export_.filePath(QStringLiteral("ZM.pdf"))).startsWith("%PDF")) << "the list printed";
 }
+
+TEST_F(UVAZMTest, AConsolidationClientAddsUpTheListsItsMembersWrote)
+{
+    qktest::MandantTestDb::Insert<TBaseKonsolidierung>([](TBaseKonsolidierung& k) { k.fMandant_Code = 7; });
+    qktest::MandantTestDb::Insert<TBaseKonsolidierung>([](TBaseKonsolidierung& k) { k.fMandant_Code = 8; });
+    auto b = zm(202405, 202405);
+    QString fehler;
+    try {
+        b->UVARecord().BerechneZM(fehler);
+        ADD_FAILURE() << "member 7 has not printed";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("ZM im zu konsolidierenden Mandanten 7 noch nicht gedruckt!"));
+    }
+    auto schreiben = [&](int code, const QByteArray& text) {
+        QDir().mkpath(ProgExportOrdner + QStringLiteral("FBFON/%1").arg(code));
+        QFile f(ProgExportOrdner + QStringLiteral("FBFON/%1/ZM202405.csv").arg(code));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    schreiben(7, "Ktonr;UIDNR;ZMBETRAG;DREIECK;SONSTIGE;KENNZEICHEN\r\n20001;DE123456788;1200;0;0;W\r\n20002;DE817263547;300;0;1;R\r\nkurz;1\r\n");
+    schreiben(8, "Ktonr;UIDNR;ZMBETRAG;DREIECK;SONSTIGE\r\n30001;DE 123 456 788;50.5;0;0\r\n30002;DE223344551;80;1;0\r\n");
+    auto k = zm(202405, 202405);
+    TUVAData& d = k->UVARecord();
+    ASSERT_EQ(d.BerechneZM(fehler), 3);
+    struct Erwartet {
+        const char* uid;
+        const char* kz;
+        const char* betrag;
+        const char* ktonr;
+    };
+    const Erwartet erwartet[] = {{"DE123456788", "W", "1250.50", "20001 30001 "}, {"DE817263547", "R", "300", "20002 "},
+                                 {"DE223344551", "D", "80", "30002 "}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TZMDaten& z = *d.ZMDaten()[i];
+        EXPECT_EQ(z.UIDNR, QString::fromLatin1(erwartet[i].uid));
+        EXPECT_EQ(z.ZMKennzeichen, QString::fromLatin1(erwartet[i].kz));
+        EXPECT_EQ(z.Betrag, C(erwartet[i].betrag));
+        EXPECT_EQ(z.Ktonr, QString::fromLatin1(erwartet[i].ktonr));
+    }
+    // An amount written with a comma is not read as something else.
+    schreiben(8, "Ktonr;UIDNR;ZMBETRAG;DREIECK;SONSTIGE\r\n30001;DE123456788;1.050,50;0;0\r\n");
+    auto falsch = zm(202405, 202405);
+    EXPECT_THROW(falsch->UVARecord().BerechneZM(fehler), Exception);
+}
