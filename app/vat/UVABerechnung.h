@@ -70,6 +70,12 @@ public:
     bool ErstelleExportFiles();
     QByteArray ErstelleU30XML(TDateTime jetzt);
     QByteArray ErstelleKennzahlenCSV();
+    // The offsetting instructions of the self-assessed duties (SB): needed tells whether the file
+    // is to be sent, meldungen collects the codes FinanzOnline does not take.
+    QByteArray ErstelleSBXML(TDateTime jetzt, bool& noetig, QString& meldungen);
+    QByteArray ErstelleSBCSV();
+    QString UVASBXMLFileName;
+    TXMLPruefErgebnis SBPruefung;
     // The repayment request (RZ) and the credit transfer (UEB) when the return asks for them.
     QByteArray ErstelleRZXML(TDateTime jetzt);
     QByteArray ErstelleUEBXML(TDateTime jetzt);

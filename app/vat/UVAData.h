@@ -31,8 +31,11 @@ enum TUmbListArt : int { ulaAlle = 0, ulaNegativ = 1, ulaPositiv = 2 };
 class TSelbstBemDaten {
 public:
     TbetragRec Betrag;
-    // The code's short text; empty without code.
+    // The code (its record id), its short text (empty without code) and how FinanzOnline takes it.
+    int32_t Kennzeichen_ID = 0;
     QString Kennzeichen_Short;
+    QString XMLCode;
+    bool XMLNegativ = false, XMLNull = false;
     TDateTime Von, Bis;
     // "mmyyyy" for one month, "mm" + "mmyyyy" for a span, empty without a start.
     QString Text() const;
@@ -143,6 +146,19 @@ public:
     // The chamber-levy base of the return.
     TbetragRec* KammerumlageFuerUVA() const { return FKammerumlage.get(); }
     void NeueSummen();
+
+    // The credit at the tax office the user entered, and the tax office a credit goes to.
+    Currency FAGuthaben;
+    int32_t UmbuchungFA_ID = 0;
+    QString UmbuchungText;
+    // The self-assessment lines of the stored return of period bis (an Austrian return); for a
+    // batch print also the repayment or transfer of a credit.
+    void BerechneSelbstbemessung(bool stapeldruck);
+    // A consolidation client: the members' self-assessment files of period bis, stored into the
+    // client's return record; false (and nothing done) for other clients.
+    bool BerechneKonsolidierteSelbstbemessung(int32_t periode);
+    // Adds an amount to the line of the code and period, or a new line; without code no line.
+    void AddSelbstBemessungK(const TBaseSelbstbemkennzeichen* kennzeichen, Currency value, TDateTime bis, TDateTime von);
 
     // Self-assessment lines; SelbstBemessung(i) is none when i is not below the count.
     std::vector<std::unique_ptr<TSelbstBemDaten>>& SelbstBemessungen() { return FSelbstBemessung; }

@@ -420,12 +420,16 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
         b->CheckUmbuchung();
 
     // 8. The self-assessment of an Austrian return.
-    if (istUVA && !Jahreserklaerung && d.Landesregel() == lrOesterreich && !StapelDruck) {
-        b->CheckFalscherProzentsatz();
-        if (!UVADruckHooks().Selbstbemessung)
-            throw Exception(QStringLiteral("Die Eingabe der Selbstbemessungsabgaben ist hier nicht verfügbar."));
-        if (!UVADruckHooks().Selbstbemessung(*d.Hausfinanzamt(), d.von, d.bis, d.KammerumlageFuerUVA_Berechnet(), *b))
-            throw ESilentRIViolation(QStringLiteral("Abbruch bei UVA-Selbstbemessung"));
+    if (istUVA && !Jahreserklaerung && d.Landesregel() == lrOesterreich) {
+        if (!StapelDruck) {
+            d.BerechneKonsolidierteSelbstbemessung(d.bis);
+            b->CheckFalscherProzentsatz();
+            if (!UVADruckHooks().Selbstbemessung)
+                throw Exception(QStringLiteral("Die Eingabe der Selbstbemessungsabgaben ist hier nicht verfügbar."));
+            if (!UVADruckHooks().Selbstbemessung(*d.Hausfinanzamt(), d.von, d.bis, d.KammerumlageFuerUVA_Berechnet(), *b))
+                throw ESilentRIViolation(QStringLiteral("Abbruch bei UVA-Selbstbemessung"));
+        }
+        d.BerechneSelbstbemessung(StapelDruck);
     }
 
     // 9. and 10. Marking the months printed, the earlier automatic rebookings and the new

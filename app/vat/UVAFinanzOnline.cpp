@@ -3,6 +3,8 @@
 #include "app/vat/UVABerechnung.h"
 #include "app/vat/UVAXmlSchreiber.h"
 
+#include "base/forms/UiServices.h"
+
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -16,6 +18,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTime>
 #include <QtCore/QDateTime>
+#include <QtCore/QScopeGuard>
 
 #include <libxml/xmlschemas.h>
 
@@ -101,6 +104,13 @@ TXMLPruefErgebnis UVAXMLPruefen(const QByteArray& xml, const QString& schemaName
     return r;
 }
 
+QString UVAJahrMonat(int32_t periode) { return UVAPeriodeText(periode).insert(4, u'-'); }
+
+QString UVAPeriodeText(int32_t periode)
+{
+    return QStringLiteral("%1%2").arg(periode / 100, 4, 10, QLatin1Char('0')).arg(periode % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString mandantCode()
 {
     DFibuKl::TMandant* mandant = FibuInfo ? FibuInfo->Mandant() : nullptr;
@@ -132,7 +142,6 @@ void UVADateiSchreiben(const QString& datei, const QByteArray& text)
 
 namespace {
 
-QString jahrMonat(int32_t periode) { return QStringLiteral("%1-%2").arg(periode / 100, 4, 10, QLatin1Char('0')).arg(periode % 100, 2, 10, QLatin1Char('0')); }
 
 } // namespace
 
@@ -281,10 +290,10 @@ QByteArray TUVABerechnung::ErstelleU30XML(TDateTime jetzt)
     x.element("SATZNR", QStringLiteral("1"));
     x.start("ALLGEMEINE_DATEN");
     x.element("ANBRINGEN", QStringLiteral("U30"));
-    x.element("ZRVON", jahrMonat(d.von), "type", "jahrmonat");
-    x.element("ZRBIS", jahrMonat(d.bis), "type", "jahrmonat");
+    x.element("ZRVON", UVAJahrMonat(d.von), "type", "jahrmonat");
+    x.element("ZRBIS", UVAJahrMonat(d.bis), "type", "jahrmonat");
     x.element("FASTNR", fastnr2);
-    const QString info = QStringLiteral("UVA  von ") + jahrMonat(d.von) + QStringLiteral(" bis ") + jahrMonat(d.bis)
+    const QString info = QStringLiteral("UVA  von ") + UVAJahrMonat(d.von) + QStringLiteral(" bis ") + UVAJahrMonat(d.bis)
                          + QStringLiteral(" Mandant ") + code + u' ' + NurBuchstabenUndZiffern(matchcode);
     x.element("KUNDENINFO", info.left(50));
     x.ende();
@@ -363,15 +372,31 @@ bool TUVABerechnung::ErstelleExportFiles()
     TUVAData& d = FUVAData;
     const QByteArray xml = ErstelleU30XML(TDateTime::Now());
     UVAXMLPruefung = UVAXMLPruefen(xml, U30SchemaName());
+    bool sbNoetig = false;
+    QString sbMeldungen;
+    const QByteArray sb = ErstelleSBXML(TDateTime::Now(), sbNoetig, sbMeldungen);
+    // The codes FinanzOnline does not take are named also when nothing is written.
+    const auto hinweis = qScopeGuard([&] {
+        if (!sbMeldungen.isEmpty())
+            UiServices().MessageDlg(sbMeldungen, mtInformation, MsgBtn(mbOK), 0);
+    });
     if (d.IstVerprobung)
         return true;
-    const QString name = UVAFinanzOnlineOrdner() + QStringLiteral("UV%1%2").arg(d.bis / 100, 4, 10, QLatin1Char('0')).arg(d.bis % 100, 2, 10, QLatin1Char('0'));
+    const QString name = UVAFinanzOnlineOrdner() + QStringLiteral("UV") + UVAPeriodeText(d.bis);
     UVADateiSchreiben(name + QStringLiteral(".xml"), xml);
     UVAXMLFileName = name + QStringLiteral(".xml");
     UVADateiSchreiben(name + QStringLiteral(".csv"), ErstelleKennzahlenCSV());
     // The repayment and transfer requests of the period are made anew each time, or go.
-    const QString periode = QStringLiteral("%1%2").arg(d.bis / 100, 4, 10, QLatin1Char('0')).arg(d.bis % 100, 2, 10, QLatin1Char('0'));
+    const QString periode = UVAPeriodeText(d.bis);
     const QString ordner = UVAFinanzOnlineOrdner();
+    UVASBXMLFileName.clear();
+    SBPruefung = TXMLPruefErgebnis();
+    if (sbNoetig) {
+        SBPruefung = UVAXMLPruefen(sb, QStringLiteral("BMF_XSD_Schema_Buchung_SB.xsd"));
+        UVASBXMLFileName = ordner + QStringLiteral("SB") + periode + QStringLiteral(".xml");
+        UVADateiSchreiben(UVASBXMLFileName, sb);
+    }
+    UVADateiSchreiben(ordner + QStringLiteral("SB") + periode + QStringLiteral(".csv"), ErstelleSBCSV());
     UVARZXMLFileName.clear();
     UVAUMBXMLFileName.clear();
     QFile::remove(ordner + QStringLiteral("RZ") + periode + QStringLiteral(".xml"));

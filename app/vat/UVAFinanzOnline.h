@@ -26,6 +26,10 @@ TXMLPruefErgebnis UVAXMLPruefen(const QByteArray& xml, const QString& schemaName
 // An amount of a form field: a point, two decimals, no grouping, whatever the locale.
 QString UVAKzText(Currency betrag);
 
+// A period yyyymm as "yyyymm" and as "yyyy-mm".
+QString UVAPeriodeText(int32_t periode);
+QString UVAJahrMonat(int32_t periode);
+
 // The open client's code (empty without an open client).
 QString mandantCode();
 // The client's folder "FBFON/" of the export folder, created when missing.

@@ -41,9 +41,6 @@ int64_t UVAGanzeEinheiten(Currency betrag, bool rundeGerade)
 
 namespace {
 
-QString periodeText(int32_t p) { return QStringLiteral("%1%2").arg(p / 100, 4, 10, QLatin1Char('0')).arg(p % 100, 2, 10, QLatin1Char('0')); }
-
-QString jahrMonatText(int32_t p) { return QStringLiteral("%1-%2").arg(p / 100, 4, 10, QLatin1Char('0')).arg(p % 100, 2, 10, QLatin1Char('0')); }
 
 // The member clients of a consolidation client, in the order of the consolidation table.
 std::vector<int32_t> konsolidierungsMandanten()
@@ -130,7 +127,7 @@ int TUVAData::BerechneZM(QString& errors)
     };
 
     if (IstKonsolidierungsmandant()) {
-        const QString name = QStringLiteral("ZM") + periodeText(bis) + QStringLiteral(".csv");
+        const QString name = QStringLiteral("ZM") + UVAPeriodeText(bis) + QStringLiteral(".csv");
         for (int32_t code : konsolidierungsMandanten()) {
             const auto zeilen = mitgliedsDatei(code, name);
             if (!zeilen)
@@ -329,10 +326,10 @@ QByteArray TUVAData::ErstelleZMXML(bool rueckziehung, TDateTime jetzt, bool& sch
     x.element("SATZNR", QStringLiteral("1"));
     x.start("ALLGEMEINE_DATEN");
     x.element("ANBRINGEN", QStringLiteral("U13"));
-    x.element("ZRVON", jahrMonatText(von), "type", "jahrmonat");
-    x.element("ZRBIS", jahrMonatText(bis), "type", "jahrmonat");
+    x.element("ZRVON", UVAJahrMonat(von), "type", "jahrmonat");
+    x.element("ZRBIS", UVAJahrMonat(bis), "type", "jahrmonat");
     x.element("FASTNR", fastnr2);
-    const QString info = QStringLiteral("ZM von ") + jahrMonatText(von) + QStringLiteral(" bis ") + jahrMonatText(bis)
+    const QString info = QStringLiteral("ZM von ") + UVAJahrMonat(von) + QStringLiteral(" bis ") + UVAJahrMonat(bis)
                          + QStringLiteral(" Mandant ") + mandantCode() + u' ' + NurBuchstabenUndZiffern(matchcode);
     x.element("KUNDENINFO", info.left(50));
     x.ende();
@@ -383,7 +380,7 @@ bool TUVAData::ErstelleZMFiles(bool rueckziehung)
 {
     bool schreiben = false;
     const QByteArray xml = ErstelleZMXML(rueckziehung, TDateTime::Now(), schreiben);
-    const QString name = UVAFinanzOnlineOrdner() + QStringLiteral("ZM") + periodeText(bis);
+    const QString name = UVAFinanzOnlineOrdner() + QStringLiteral("ZM") + UVAPeriodeText(bis);
     ZMXMLFileName.clear();
     ZMXMLPruefung = TXMLPruefErgebnis();
     // Without a line to report the last file written stays as it is.

@@ -9,17 +9,8 @@
 
 class UVAFinanzOnlineTest : public UVAFixture {
 protected:
-    void SetUp() override
-    {
-        UVAFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        schemaVorher = UVASchemaOrdner();
-        UVASchemaOrdner() = BmfSchemaOrdner();
-    }
     void TearDown() override
     {
-        UVASchemaOrdner() = schemaVorher;
         QLocale::setDefault(QLocale::c());
         UVAFixture::TearDown();
     }
@@ -31,7 +22,6 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << datei.toStdString();
         return f.readAll();
     }
-    QString schemaVorher;
 };
 
 TEST_F(UVAFinanzOnlineTest, AMonthWithEveryKindOfBookingGivesAValidU30)

@@ -70,13 +70,17 @@ protected:
         umbuchungArt = belegart(9, "UM", opBildung);
         ust = ledger("4200", maUmsatzsteuer);
         vst = ledger("7200", maVorsteuer);
-        // The files of the returns go into a folder of the test's own.
+        // The files of the returns go into a folder of the test's own; the schemas are the
+        // authority's, from the test data.
+        schemaVorher = UVASchemaOrdner();
+        UVASchemaOrdner() = BmfSchemaOrdner();
         exportVorher = ProgExportOrdner;
         ProgExportOrdner = export_.path() + u'/';
     }
     void TearDown() override
     {
         ProgExportOrdner = exportVorher;
+        UVASchemaOrdner() = schemaVorher;
         BuchenD::TearDown();
     }
 
@@ -245,7 +249,7 @@ protected:
     }
 
     QTemporaryDir export_;
-    QString exportVorher;
+    QString exportVorher, schemaVorher;
     int32_t umbuchungArt = 0, nation = 0, finanzamt = 0, bereich = 0, zahllastSach = 0, zahllast = 0, ust = 0, vst = 0;
     std::map<TSteuerkontoart, int32_t> sammel;
 };

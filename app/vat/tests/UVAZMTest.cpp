@@ -20,8 +20,6 @@ protected:
         UVAFixture::SetUp();
         if (HasFatalFailure())
             return;
-        schemaVorher = UVASchemaOrdner();
-        UVASchemaOrdner() = BmfSchemaOrdner();
         finanzamtZuordnen();
         hausfinanzamtAendern([](TBaseHausfinanzamt& h) { h.fFON_Webservice = false; });
         de = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
@@ -41,7 +39,6 @@ protected:
     }
     void TearDown() override
     {
-        UVASchemaOrdner() = schemaVorher;
         glbLieferartHlp()->FreeAll();
         UVAFixture::TearDown();
     }
@@ -104,7 +101,6 @@ protected:
         z->Ktonr = QString::fromLatin1(ktonr) + u' ';
     }
 
-    QString schemaVorher;
     int32_t de = 0, igl = 0, leistung = 0, dreieck = 0, sicherung = 0, erloes = 0;
 };
 
