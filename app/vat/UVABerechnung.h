@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TBaseBelegart;
@@ -108,6 +109,10 @@ public:
     // The scan's step for one movement (IstUVAKontoBewegung); whether an item came of it.
     bool ZaehltBewegung(TBaseKontoBewegung& kb);
 
+    // A consolidation client: the figures list one month of every member client wrote when it
+    // printed its return, added to the lists.
+    void LeseKonsolidierteUVA(int32_t periode);
+
 private:
     void verarbeiteKontoBewegung(TBaseKontoBewegung& kb);
     void addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& detail, TMwstart art, int vorzeichen);
@@ -145,3 +150,10 @@ QString ElsterNamensraum(int jahr);
 
 // Whether the client is a consolidation client (its consolidation table has a row).
 bool IstKonsolidierungsmandant();
+// Its member clients' codes, in the order of the consolidation table.
+std::vector<int32_t> KonsolidierungsMandanten();
+// The lines after the heading of a member's exchange file (in "FBFON/" + code); none when the
+// file is missing.
+std::optional<QStringList> KonsolidierungsDatei(int32_t code, const QString& name);
+// An amount of an exchange file: a point and no grouping; anything else stops the read.
+Currency KonsolidierungsBetrag(const QString& text, const QString& datei);

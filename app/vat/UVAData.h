@@ -157,6 +157,9 @@ public:
     // A consolidation client: the members' self-assessment files of period bis, stored into the
     // client's return record; false (and nothing done) for other clients.
     bool BerechneKonsolidierteSelbstbemessung(int32_t periode);
+    // The current client's figures list of the record's month becomes its corrected variant, so
+    // that a consolidation client refuses the month until this client prints it again.
+    static void KonsolidierteUVABerichtigung(const TBaseUVA& uva);
     // Adds an amount to the line of the code and period, or a new line; without code no line.
     void AddSelbstBemessungK(const TBaseSelbstbemkennzeichen* kennzeichen, Currency value, TDateTime bis, TDateTime von);
 

@@ -149,25 +149,13 @@ bool TUVAData::BerechneKonsolidierteSelbstbemessung(int32_t periode)
 {
     if (!IstKonsolidierungsmandant())
         return false;
-    std::vector<int32_t> mitglieder;
-    {
-        TBaseKonsolidierung k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
-            mitglieder.push_back(k.fMandant_Code);
-    }
     const QString name = QStringLiteral("SB") + UVAPeriodeText(periode) + QStringLiteral(".csv");
-    for (int32_t code : mitglieder) {
-        QFile f(ProgExportOrdner + QStringLiteral("FBFON/") + QString::number(code) + u'/' + name);
-        if (!f.open(QIODevice::ReadOnly))
+    for (int32_t code : KonsolidierungsMandanten()) {
+        const auto zeilen = KonsolidierungsDatei(code, name);
+        if (!zeilen)
             throw Exception(QStringLiteral("UVA (SB) im zu konsolidierenden Mandanten ") + QString::number(code)
                             + QStringLiteral(" noch nicht gedruckt!"));
-        QStringList zeilen = QString::fromLatin1(f.readAll()).split(u'\n');
-        if (!zeilen.isEmpty())
-            zeilen.removeFirst();
-        for (QString z : zeilen) {
-            if (z.endsWith(u'\r'))
-                z.chop(1);
+        for (const QString& z : *zeilen) {
             const QStringList t = z.split(u';');
             if (t.size() < 5)
                 continue;
@@ -179,13 +167,12 @@ bool TUVAData::BerechneKonsolidierteSelbstbemessung(int32_t periode)
                     gefunden = true;
                     break;
                 }
-            bool ok = false;
-            const double betrag = t[4].trimmed().toDouble(&ok);
+            const Currency betrag = KonsolidierungsBetrag(t[4], name);
             const QDate v = QDate::fromString(t[2].trimmed(), QStringLiteral("dd.MM.yyyy"));
             const QDate b = QDate::fromString(t[3].trimmed(), QStringLiteral("dd.MM.yyyy"));
-            if (!ok || !v.isValid() || !b.isValid())
+            if (!v.isValid() || !b.isValid())
                 throw Exception(QStringLiteral("Die Zeile \"") + z + QStringLiteral("\" in ") + name + QStringLiteral(" ist nicht lesbar!"));
-            AddSelbstBemessungK(gefunden ? &k : nullptr, Currency::FromDouble(betrag), TDateTime::FromDate(b), TDateTime::FromDate(v));
+            AddSelbstBemessungK(gefunden ? &k : nullptr, betrag, TDateTime::FromDate(b), TDateTime::FromDate(v));
         }
     }
     if (!FHausfinanzamt)

@@ -42,42 +42,6 @@ int64_t UVAGanzeEinheiten(Currency betrag, bool rundeGerade)
 namespace {
 
 
-// The member clients of a consolidation client, in the order of the consolidation table.
-std::vector<int32_t> konsolidierungsMandanten()
-{
-    std::vector<int32_t> codes;
-    TBaseKonsolidierung k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
-        codes.push_back(k.fMandant_Code);
-    return codes;
-}
-
-// The lines of a member's exchange file after its heading; none when the file is missing.
-std::optional<QStringList> mitgliedsDatei(int32_t code, const QString& name)
-{
-    QFile f(ProgExportOrdner + QStringLiteral("FBFON/") + QString::number(code) + u'/' + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QStringList zeilen = QString::fromLatin1(f.readAll()).split(u'\n');
-    if (!zeilen.isEmpty())
-        zeilen.removeFirst();
-    for (QString& z : zeilen)
-        if (z.endsWith(u'\r'))
-            z.chop(1);
-    return zeilen;
-}
-
-// An amount of an exchange file: a point and no grouping; anything else stops the read.
-Currency dateiBetrag(const QString& text, const QString& datei)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw Exception(QStringLiteral("Der Betrag \"") + text + QStringLiteral("\" in ") + datei + QStringLiteral(" ist nicht lesbar!"));
-    return Currency::FromDouble(v);
-}
-
 bool istNullKennzeichen(const QString& kz) { return kz == QLatin1String("1") || kz == QLatin1String("2") || kz == QLatin1String("3"); }
 
 template <class R, class F>
@@ -128,8 +92,8 @@ int TUVAData::BerechneZM(QString& errors)
 
     if (IstKonsolidierungsmandant()) {
         const QString name = QStringLiteral("ZM") + UVAPeriodeText(bis) + QStringLiteral(".csv");
-        for (int32_t code : konsolidierungsMandanten()) {
-            const auto zeilen = mitgliedsDatei(code, name);
+        for (int32_t code : KonsolidierungsMandanten()) {
+            const auto zeilen = KonsolidierungsDatei(code, name);
             if (!zeilen)
                 throw Exception(QStringLiteral("ZM im zu konsolidierenden Mandanten ") + QString::number(code)
                                 + QStringLiteral(" noch nicht gedruckt!"));
@@ -141,7 +105,7 @@ int TUVAData::BerechneZM(QString& errors)
                 if (f.size() > 5 && !f[5].trimmed().isEmpty())
                     art = f[5].trimmed();
                 TZMDaten* z = FindOrCreateZMDaten(NormalisiereUIDNR(f[1]), bis, art);
-                z->Betrag += dateiBetrag(f[2], name);
+                z->Betrag += KonsolidierungsBetrag(f[2], name);
                 kontoNrAnhaengen(*z, f[0].trimmed());
             }
         }
