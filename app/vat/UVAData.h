@@ -192,6 +192,7 @@ public:
     // is padded to ten for the form); errors gets one line per VAT id that fails its check.
     int BerechneZM(QString& errors);
     std::vector<std::unique_ptr<TZMDaten>>& ZMDaten() { return FZMDaten; }
+    const std::vector<std::unique_ptr<TZMDaten>>& ZMDaten() const { return FZMDaten; }
     int ZMCount() const { return int(FZMDaten.size()); }
     TZMDaten* FindOrCreateZMDaten(const QString& uidnr, int32_t periode, const QString& art);
     // Whether a movement of the scan belongs on the list; reads its VAT nation into mwstNation.

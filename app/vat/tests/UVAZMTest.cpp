@@ -11,6 +11,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 
 
 class UVAZMTest : public UVAFixture {
@@ -300,6 +301,15 @@ TEST_F(UVAZMTest, ThePrintRunMarksTheMonthsAndWritesTheFileOrSaysThereIsNothingT
     const QByteArray xml = lesen(ordner() + QStringLiteral("ZM202405.xml"));
     EXPECT_TRUE(xml.contains("<SUM_BGL type=\"kz\">700</SUM_BGL>")) << xml.constData();
     EXPECT_TRUE(lesen(export_.filePath(QStringLiteral("ZM.pdf"))).startsWith("%PDF")) << "the list printed";
+
+    // The printed list shows each line with its VAT id, account, kind, period and amount.
+    TUVADruck text = job();
+    text.DateiName = export_.filePath(QStringLiteral("ZM.txt"));
+    text.Drucken();
+    const QString liste = QString::fromLatin1(lesen(text.DateiName));
+    EXPECT_TRUE(liste.contains(QStringLiteral("Zusammenfassende Meldung"))) << liste.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)DE123456788;20001;W;05/2024;700[.,]00\r?\n")).match(liste).hasMatch())
+        << liste.toStdString();
 }
 
 TEST_F(UVAZMTest, AConsolidationClientAddsUpTheListsItsMembersWrote)
