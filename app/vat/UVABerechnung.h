@@ -19,6 +19,8 @@
 #include <vector>
 
 class TBaseBelegart;
+class TBaseBuchungsjahr;
+class TBaseHausfinanzamt;
 
 class TUVABerechnung {
 public:
@@ -109,6 +111,9 @@ public:
     // The scan's step for one movement (IstUVAKontoBewegung); whether an item came of it.
     bool ZaehltBewegung(TBaseKontoBewegung& kb);
 
+    // A consolidation client: the months of the fiscal year a member has corrected since it
+    // printed them are marked corrected and not printed on the client's return records.
+    static void UpdateKonsolidierungBerichtigteUVA(TBaseBuchungsjahr* jahr, TBaseHausfinanzamt* hf);
     // A consolidation client: the figures list one month of every member client wrote when it
     // printed its return, added to the lists.
     void LeseKonsolidierteUVA(int32_t periode);

@@ -2,8 +2,11 @@
 // when they print their returns, and the mark a member sets when a printed month changes.
 #include "app/vat/UVABerechnung.h"
 
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QFile>
 
 namespace {
@@ -108,6 +111,44 @@ void TUVABerechnung::LeseKonsolidierteUVA(int32_t periode)
                 it.Basis.AddToWEH(basis, heim);
                 it.Betrag.AddToWEH(steuer, heim);
             }
+        }
+    }
+}
+
+void TUVABerechnung::UpdateKonsolidierungBerichtigteUVA(TBaseBuchungsjahr* jahr, TBaseHausfinanzamt* hf)
+{
+    if (!jahr || !hf || !IstKonsolidierungsmandant())
+        return;
+    const QDate von = jahr->LVon_Datum().ToDate(), bis = jahr->LBis_Datum().ToDate();
+    for (int32_t code : KonsolidierungsMandanten()) {
+        const QString ordner = mitgliedsOrdner(QString::number(code));
+        for (QDate m(von.year(), von.month(), 1); m <= bis; m = m.addMonths(1)) {
+            const int32_t periode = m.year() * 100 + m.month();
+            const QString name = ordner + QStringLiteral("UV") + UVAPeriodeText(periode);
+            if (QFile::exists(name + QStringLiteral(".csv")) || !QFile::exists(name + QStringLiteral("_berichtigt.csv")))
+                continue;
+            RunInTransaction([&] {
+                TBaseUVA u;
+                u.GetPB()->SetStatusFilter({4, 9});
+                u.SetKeyPeriode(hf->fID, periode);
+                u.GetPB()->Curr();
+                const bool neu = u.GetPB()->status() != 0;
+                if (neu) {
+                    TBaseNation n;
+                    n.GetPB()->SetStatusFilter({4, 9});
+                    n.SetKeyID(hf->fNation_ID);
+                    n.GetPB()->Curr();
+                    u.Init();
+                    u.fHausfinanzamt_ID = hf->fID;
+                    u.fMwst_Periode = periode;
+                    u.fWaehrung_1_ID = n.GetPB()->status() == 0 ? int32_t(n.fWaehrung_ID) : 0;
+                }
+                u.fBerichtigung = true;
+                u.fGedruckt = false;
+                neu ? u.GetPB()->Insert() : u.GetPB()->Update();
+                if (u.GetPB()->status() != 0)
+                    throw Exception(QStringLiteral("Die UVA %1 kann nicht als berichtigt vermerkt werden.").arg(periode));
+            });
         }
     }
 }

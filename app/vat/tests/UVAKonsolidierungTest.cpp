@@ -112,3 +112,43 @@ TEST_F(UVAKonsolidierungTest, TheSelfAssessmentIsStoredFromTheMembersLists)
     EXPECT_EQ(qklayout::LDate(r.fSelbstbem1_Von), tag(2024, 1, 1));
     EXPECT_EQ(k.UVARecord().KammerumlageFuerUVA_Berechnet()->InternBetragPri(), C("20"));
 }
+
+TEST_F(UVAKonsolidierungTest, AMonthAMemberCorrectedIsMarkedCorrectedAndNoLongerPrinted)
+{
+    gebucht([&] {
+        TBaseUVA r;
+        r.Init();
+        r.fHausfinanzamt_ID = finanzamt;
+        r.fMwst_Periode = 202402;
+        r.fWaehrung_1_ID = eur;
+        r.fGedruckt = true;
+        r.GetPB()->Insert();
+    });
+    const QByteArray kopf = "Mwst_Art;UVA_Detail_Code;Basis;Steuer;Ktonr;Prozent\r\n";
+    datei(7, QStringLiteral("UV202402_berichtigt.csv"), kopf);
+    datei(8, QStringLiteral("UV202405_berichtigt.csv"), kopf);
+    datei(8, QStringLiteral("UV202406_berichtigt.csv"), kopf);
+    datei(8, QStringLiteral("UV202406.csv"), kopf); // printed again since
+    TBaseHausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyID(finanzamt);
+    hf.GetPB()->Curr();
+    TUVABerechnung::UpdateKonsolidierungBerichtigteUVA(&jahr, &hf);
+    struct Fall {
+        int32_t periode;
+        bool da, berichtigt, gedruckt;
+    };
+    for (const Fall& f : {Fall {202402, true, true, false}, Fall {202405, true, true, false}, Fall {202406, false, false, false},
+                          Fall {202401, false, false, false}}) {
+        SCOPED_TRACE(f.periode);
+        TBaseUVA r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyPeriode(finanzamt, f.periode);
+        r.GetPB()->Curr();
+        ASSERT_EQ(r.GetPB()->status() == 0, f.da);
+        if (f.da) {
+            EXPECT_EQ(bool(r.fBerichtigung), f.berichtigt);
+            EXPECT_EQ(bool(r.fGedruckt), f.gedruckt);
+        }
+    }
+}
