@@ -25,6 +25,19 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
+    // The client's return record of a month.
+    void uvaSatz(int32_t periode, bool gedruckt)
+    {
+        gebucht([&] {
+            TBaseUVA r;
+            r.Init();
+            r.fHausfinanzamt_ID = finanzamt;
+            r.fMwst_Periode = periode;
+            r.fWaehrung_1_ID = eur;
+            r.fGedruckt = gedruckt;
+            r.GetPB()->Insert();
+        });
+    }
     static QString meldung(const std::function<void()>& f)
     {
         try {
@@ -77,14 +90,7 @@ TEST_F(UVAKonsolidierungTest, TheSelfAssessmentIsStoredFromTheMembersLists)
                            k.SShort(QStringLiteral("KU"));
                            k.SXMLCode(QStringLiteral("030"));
                        })->fID;
-    gebucht([&] {
-        TBaseUVA r;
-        r.Init();
-        r.fHausfinanzamt_ID = finanzamt;
-        r.fMwst_Periode = 202403;
-        r.fWaehrung_1_ID = eur;
-        r.GetPB()->Insert();
-    });
+    uvaSatz(202403, false);
     const QByteArray kopf = "XMLCODE;CODE;VON;BIS;BETRAG\r\n";
     datei(7, QStringLiteral("SB202403.csv"), kopf + "030;KU;01.01.2024;31.03.2024;12.50\r\n");
     TUVABerechnung b;
@@ -115,15 +121,7 @@ TEST_F(UVAKonsolidierungTest, TheSelfAssessmentIsStoredFromTheMembersLists)
 
 TEST_F(UVAKonsolidierungTest, AMonthAMemberCorrectedIsMarkedCorrectedAndNoLongerPrinted)
 {
-    gebucht([&] {
-        TBaseUVA r;
-        r.Init();
-        r.fHausfinanzamt_ID = finanzamt;
-        r.fMwst_Periode = 202402;
-        r.fWaehrung_1_ID = eur;
-        r.fGedruckt = true;
-        r.GetPB()->Insert();
-    });
+    uvaSatz(202402, true);
     const QByteArray kopf = "Mwst_Art;UVA_Detail_Code;Basis;Steuer;Ktonr;Prozent\r\n";
     datei(7, QStringLiteral("UV202402_berichtigt.csv"), kopf);
     datei(8, QStringLiteral("UV202405_berichtigt.csv"), kopf);
