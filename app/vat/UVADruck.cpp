@@ -249,8 +249,10 @@ void TUVADruck::DruckenZM()
                 && !frage(QStringLiteral("Folgende UID-Nummern sind u.U. nicht korrekt:\r\n\r\n") + fehler
                           + QStringLiteral("\r\n\r\nWollen sie trotzdem fortfahren?")))
                 throw ESilentRIViolation(QStringLiteral("abbruck bei zm druck"));
+            // The list goes on without the online check, and says so.
             if (UIDBatchCheck && !StapelDruck)
-                throw Exception(QStringLiteral("Die Online-Prüfung aller UID-Nummern ist in dieser Version noch nicht verfügbar."));
+                UiServices().MessageDlg(QStringLiteral("Die Online-Prüfung aller UID-Nummern ist in dieser Version noch nicht verfügbar."),
+                                        mtInformation, MsgBtn(mbOK), 0);
             const TDateTime jetzt = TDateTime::Now();
             RunInTransaction([&] {
                 for (QDate m = monatsErster(von); m <= monatsErster(bis); m = m.addMonths(1)) {

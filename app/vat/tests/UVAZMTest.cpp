@@ -3,6 +3,8 @@
 // list of its lines, and the print run that marks the months.
 #include "app/vat/tests/UVAFixture.h"
 
+#include "app/printing/FDruckenD.h"
+#include "app/printing/StapelDruck.h"
 #include "app/vat/UVADruck.h"
 
 #include "base/utils/UIDNRPruefen.h"
@@ -40,6 +42,7 @@ protected:
     }
     void TearDown() override
     {
+        ListenDruck::SetDruckDialogHook({});
         glbLieferartHlp()->FreeAll();
         UVAFixture::TearDown();
     }
@@ -310,6 +313,18 @@ TEST_F(UVAZMTest, ThePrintRunMarksTheMonthsAndWritesTheFileOrSaysThereIsNothingT
     EXPECT_TRUE(liste.contains(QStringLiteral("Zusammenfassende Meldung"))) << liste.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)DE123456788;20001;W;05/2024;700[.,]00\r?\n")).match(liste).hasMatch())
         << liste.toStdString();
+
+    // Outside a batch the online check of the VAT ids is not available yet: the run says so, asks
+    // before printing again and still writes the file when the print is cancelled.
+    QFile::remove(ordner() + QStringLiteral("ZM202405.xml"));
+    TUVADruck einzeln = job();
+    einzeln.StapelDruck = false;
+    einzeln.UIDBatchCheck = true;
+    ui.services.ExpectMessage(QStringLiteral("ZM 5.2024 bereits gedruckt! Wollen Sie die ZM erneut drucken?"), mrYes)
+        .ExpectMessage(QStringLiteral("Die Online-Prüfung aller UID-Nummern ist in dieser Version noch nicht verfügbar."), mrOk);
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
+    einzeln.Drucken();
+    EXPECT_TRUE(lesen(ordner() + QStringLiteral("ZM202405.xml")).contains("<SUM_BGL type=\"kz\">700</SUM_BGL>"));
 }
 
 TEST_F(UVAZMTest, AConsolidationClientAddsUpTheListsItsMembersWrote)
