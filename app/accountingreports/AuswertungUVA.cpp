@@ -432,6 +432,7 @@ void TfmBuchhaltungAuswertung::UVAHausfinanzamtGewaehlt(bool mitDatum)
         fUVANation.clear();
         return;
     }
+    TUVABerechnung::UpdateKonsolidierungBerichtigteUVA(AktBuchungsJahr, hf.get());
     const QString nation = hf->LNation_Code().trimmed();
     // The currency of the office's nation, when it is neither of the client's.
     TBaseNation n;

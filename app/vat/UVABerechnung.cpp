@@ -173,8 +173,17 @@ void TUVABerechnung::BerechneUVA()
             FUnverarbeitet.insert(h.fID);
     }
 
-    if (IstKonsolidierungsmandant())
-        throw Exception(QStringLiteral("Die UVA eines konsolidierten Mandanten ist in dieser Version noch nicht verfügbar."));
+    // A consolidation client has no bookings of its own: its members' returns are added up.
+    if (IstKonsolidierungsmandant()) {
+        TBaseHausfinanzamtBJ* bj = d.HausfinanzamtBJ();
+        const int schritt = bj && bj->fUVA_Art_ID != -1 && bj->LUVA_Art_Nr() == uaVierteljj ? 3 : 1;
+        for (QDate m(d.bis / 100, d.bis % 100, 1); m.year() * 100 + m.month() >= d.von; m = m.addMonths(-schritt))
+            LeseKonsolidierteUVA(m.year() * 100 + m.month());
+        berechneMwst();
+        gruppenRundung();
+        berechneSummen();
+        return;
+    }
 
     // One pass over the key range of the tax office, kind by kind and detail by detail; periods
     // outside von..bis are skipped by positioning, not by reading.

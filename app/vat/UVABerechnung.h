@@ -15,9 +15,12 @@
 #include <unordered_set>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TBaseBelegart;
+class TBaseBuchungsjahr;
+class TBaseHausfinanzamt;
 
 class TUVABerechnung {
 public:
@@ -70,6 +73,12 @@ public:
     bool ErstelleExportFiles();
     QByteArray ErstelleU30XML(TDateTime jetzt);
     QByteArray ErstelleKennzahlenCSV();
+    // The offsetting instructions of the self-assessed duties (SB): needed tells whether the file
+    // is to be sent, meldungen collects the codes FinanzOnline does not take.
+    QByteArray ErstelleSBXML(TDateTime jetzt, bool& noetig, QString& meldungen);
+    QByteArray ErstelleSBCSV();
+    QString UVASBXMLFileName;
+    TXMLPruefErgebnis SBPruefung;
     // The repayment request (RZ) and the credit transfer (UEB) when the return asks for them.
     QByteArray ErstelleRZXML(TDateTime jetzt);
     QByteArray ErstelleUEBXML(TDateTime jetzt);
@@ -101,6 +110,13 @@ public:
 
     // The scan's step for one movement (IstUVAKontoBewegung); whether an item came of it.
     bool ZaehltBewegung(TBaseKontoBewegung& kb);
+
+    // A consolidation client: the months of the fiscal year a member has corrected since it
+    // printed them are marked corrected and not printed on the client's return records.
+    static void UpdateKonsolidierungBerichtigteUVA(TBaseBuchungsjahr* jahr, TBaseHausfinanzamt* hf);
+    // A consolidation client: the figures list one month of every member client wrote when it
+    // printed its return, added to the lists.
+    void LeseKonsolidierteUVA(int32_t periode);
 
 private:
     void verarbeiteKontoBewegung(TBaseKontoBewegung& kb);
@@ -139,3 +155,10 @@ QString ElsterNamensraum(int jahr);
 
 // Whether the client is a consolidation client (its consolidation table has a row).
 bool IstKonsolidierungsmandant();
+// Its member clients' codes, in the order of the consolidation table.
+std::vector<int32_t> KonsolidierungsMandanten();
+// The lines after the heading of a member's exchange file (in "FBFON/" + code); none when the
+// file is missing.
+std::optional<QStringList> KonsolidierungsDatei(int32_t code, const QString& name);
+// An amount of an exchange file: a point and no grouping; anything else stops the read.
+Currency KonsolidierungsBetrag(const QString& text, const QString& datei);

@@ -8,6 +8,8 @@
 #include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 
+#include "app/vat/UVAFinanzOnline.h"
+
 #include <QtCore/QString>
 
 #include <array>
@@ -16,6 +18,8 @@
 #include <vector>
 
 class TUVABerechnung;
+class TKontoBewegung;
+class TNation;
 
 // A booking of the period that is not processed yet stops the return.
 QK_DECLARE_EXCEPTION(EUVAVerarbeitenException, Exception);
@@ -27,11 +31,33 @@ enum TUmbListArt : int { ulaAlle = 0, ulaNegativ = 1, ulaPositiv = 2 };
 class TSelbstBemDaten {
 public:
     TbetragRec Betrag;
-    // The code's short text; empty without code.
+    // The code (its record id), its short text (empty without code) and how FinanzOnline takes it.
+    int32_t Kennzeichen_ID = 0;
     QString Kennzeichen_Short;
+    QString XMLCode;
+    bool XMLNegativ = false, XMLNull = false;
     TDateTime Von, Bis;
     // "mmyyyy" for one month, "mm" + "mmyyyy" for a span, empty without a start.
     QString Text() const;
+};
+
+// One line of the EU sales list: a customer's VAT id (normalised), its period (for a quarterly
+// list the quarter's first month) and the kind of supply, with the sum in the home currency.
+class TZMDaten {
+public:
+    Currency Betrag;
+    bool LetzterDatensatz = false;
+    int Seite = 0, Zeile = 0;
+    QString UIDNR;
+    int32_t UID_Periode = 0;
+    // The account numbers of the line, each followed by a blank.
+    QString Ktonr;
+    // "D" triangular transaction, "R" service, "W" goods, or a code of the delivery type.
+    QString ZMKennzeichen;
+    // The customer's account row; 0 for lines from a G/L account.
+    int32_t Kunde_Konto_ID = 0;
+    bool Dreiecksgeschaeft() const { return ZMKennzeichen == QLatin1String("D"); }
+    bool SonstigeLeistung() const { return ZMKennzeichen == QLatin1String("R"); }
 };
 
 // One aggregated item of the rebooking lists: one tax account, VAT detail and rate.
@@ -121,6 +147,22 @@ public:
     TbetragRec* KammerumlageFuerUVA() const { return FKammerumlage.get(); }
     void NeueSummen();
 
+    // The credit at the tax office the user entered, and the tax office a credit goes to.
+    Currency FAGuthaben;
+    int32_t UmbuchungFA_ID = 0;
+    QString UmbuchungText;
+    // The self-assessment lines of the stored return of period bis (an Austrian return); for a
+    // batch print also the repayment or transfer of a credit.
+    void BerechneSelbstbemessung(bool stapeldruck);
+    // A consolidation client: the members' self-assessment files of period bis, stored into the
+    // client's return record; false (and nothing done) for other clients.
+    bool BerechneKonsolidierteSelbstbemessung(int32_t periode);
+    // The current client's figures list of the record's month becomes its corrected variant, so
+    // that a consolidation client refuses the month until this client prints it again.
+    static void KonsolidierteUVABerichtigung(const TBaseUVA& uva);
+    // Adds an amount to the line of the code and period, or a new line; without code no line.
+    void AddSelbstBemessungK(const TBaseSelbstbemkennzeichen* kennzeichen, Currency value, TDateTime bis, TDateTime von);
+
     // Self-assessment lines; SelbstBemessung(i) is none when i is not below the count.
     std::vector<std::unique_ptr<TSelbstBemDaten>>& SelbstBemessungen() { return FSelbstBemessung; }
     int SelbstBemessungCount() const { return int(FSelbstBemessung.size()); }
@@ -146,6 +188,23 @@ public:
     // other rates; -3 other rates with 5 % counted as standard) and detail code.
     Currency SummeUVADetail(bool netto, TUmbListArt ula, Currency prozent, int code, TMwstart mwstart);
 
+    // The EU sales list of von..bis: fills the lines and returns the number of real ones (the list
+    // is padded to ten for the form); errors gets one line per VAT id that fails its check.
+    int BerechneZM(QString& errors);
+    std::vector<std::unique_ptr<TZMDaten>>& ZMDaten() { return FZMDaten; }
+    const std::vector<std::unique_ptr<TZMDaten>>& ZMDaten() const { return FZMDaten; }
+    int ZMCount() const { return int(FZMDaten.size()); }
+    TZMDaten* FindOrCreateZMDaten(const QString& uidnr, int32_t periode, const QString& art);
+    // Whether a movement of the scan belongs on the list; reads its VAT nation into mwstNation.
+    bool ZMFilter(TKontoBewegung& kb, TNation& hfNation, TNation& mwstNation);
+    // The U13 file of the list (or its withdrawal) and the list of its lines in the client's
+    // folder "FBFON/"; the XML is checked against the authority's schema into ZMXMLPruefung.
+    bool ErstelleZMFiles(bool rueckziehung);
+    QByteArray ErstelleZMXML(bool rueckziehung, TDateTime jetzt, bool& schreiben);
+    QByteArray ErstelleZMCSV();
+    QString ZMXMLFileName;
+    TXMLPruefErgebnis ZMXMLPruefung;
+
     // Returns of the client's other own tax offices (owned).
     std::vector<std::unique_ptr<TUVABerechnung>>& AlleAnderenUVA() { return FAlleAnderenUVA; }
 
@@ -163,6 +222,7 @@ private:
     std::unique_ptr<TbetragRec> FSelbstBemessungSumme;
     std::vector<std::unique_ptr<TSelbstBemDaten>> FSelbstBemessung;
     std::vector<std::unique_ptr<TUVABerechnung>> FAlleAnderenUVA;
+    std::vector<std::unique_ptr<TZMDaten>> FZMDaten;
     // Read once per return: the per-year settings are records of the database.
     std::optional<bool> FVereinnahmt2022;
     QString FMwstProzenteListe;
@@ -171,6 +231,11 @@ private:
 
 // The empty date of the record layer (or no date at all).
 bool UVADatumLeer(TDateTime d);
+
+// A VAT id without "-", "/", "." and blanks.
+QString NormalisiereUIDNR(const QString& uidnr);
+// Whole units: halves to even (rundeGerade) or away from zero.
+int64_t UVAGanzeEinheiten(Currency betrag, bool rundeGerade);
 
 // Keeps only the digits 0 to 9.
 QString NurZiffern(const QString& text);

@@ -154,9 +154,149 @@ void TUVADruck::Drucken()
     }
 }
 
+void TUVADruck::druckZiel(TDruckInfo& di, const QString& dokument) const
+{
+    if (!DateiName.trimmed().isEmpty()) {
+        di.Druckmedium = dmDatei;
+        di.Bildschirm = false;
+        di.Dateiformat = dateiformat(DateiName);
+        di.Dateiname = DateiName.trimmed();
+        di.Dateianzeigen = false;
+    }
+    di.VerwendeExtraDevPDFDevice = BelegArchivPDFMitLinks;
+    if (di.Dokumentname.isEmpty())
+        di.Dokumentname = dokument;
+}
+
+std::unique_ptr<TFormular> TUVADruck::druckFormular() const
+{
+    if (StapelDruck)
+        return ListenDruck::SucheFormular(int16_t(InternalMode), 0, ListenCode);
+    if (ListenCode == 0)
+        return nullptr;
+    auto formular = std::make_unique<TFormular>();
+    formular->GetPB()->SetStatusFilter({4, 9});
+    formular->SetKeyID(ListenCode);
+    formular->GetPB()->Curr();
+    if (formular->GetPB()->status() != 0)
+        formular.reset();
+    return formular;
+}
+
 void TUVADruck::DruckenZM()
 {
-    throw Exception(QStringLiteral("Die Zusammenfassende Meldung ist in dieser Version noch nicht verfügbar."));
+    // 1. The list's data and the own tax office.
+    auto b = std::make_unique<TUVABerechnung>();
+    TUVAData& d = b->UVARecord();
+    druckBeginn();
+    const auto ende = qScopeGuard([this] { druckEnde(); });
+    d.von = periodeVon(monatsErster(von));
+    d.bis = periodeVon(monatsErster(bis));
+    d.isZM = true;
+    std::unique_ptr<THausfinanzamt> hf = ladeHausfinanzamt(Hausfinanzamt);
+    const bool liste = InternalMode == UVAListe::kZM;
+
+    // 2. Months whose list was printed already are named before it is printed again.
+    if (liste && !ZMRueckziehung) {
+        auto jahrVon = jahrZu(monatsErster(von));
+        if (!jahrVon)
+            jahrVon = jahrZu(monatsErster(von).addMonths(1).addDays(-1));
+        auto jahrBis = jahrZu(monatsErster(bis));
+        if (!jahrBis)
+            jahrBis = jahrZu(monatsErster(bis).addMonths(1).addDays(-1));
+        QDate start = monatsErster(von), schluss = monatsErster(bis);
+        TBuchungsjahr* bj = jahrVon.get();
+        if (jahrVon && !jahrBis) {
+            UiServices().MessageDlg(QStringLiteral("Achtung, Bis-Datum ist nicht innerhalb eines Buchungsjahres."), mtWarning, MsgBtn(mbOK), 0);
+            const QDate e = jahrVon->LBis_Datum().ToDate();
+            schluss = QDate(e.year(), e.month(), 1);
+        } else if (!jahrVon && jahrBis) {
+            UiServices().MessageDlg(QStringLiteral("Achtung, Von-Datum ist nicht innerhalb eines Buchungsjahres."), mtWarning, MsgBtn(mbOK), 0);
+            const QDate a = jahrBis->LVon_Datum().ToDate();
+            start = QDate(a.year(), a.month(), 1);
+            bj = jahrBis.get();
+        } else if (!jahrVon) {
+            throw EValidationViolation(QStringLiteral("Datum muss innerhalb eines Buchungsjahres liegen."));
+        }
+        QStringList gedruckt;
+        for (QDate m = start; m <= schluss; m = m.addMonths(1))
+            if (!TUVA::CreateUngedruckteZM(bj, hf.get(), periodeVon(m)))
+                gedruckt << QString::number(m.month()) + u'.' + QString::number(m.year());
+        if (!gedruckt.isEmpty() && !StapelDruck
+            && !frage(QStringLiteral("ZM ") + gedruckt.join(u' ') + QStringLiteral(" bereits gedruckt! Wollen Sie die ZM erneut drucken?")))
+            throw ESilentRIViolation(QStringLiteral("Abbruch bei ZM Druck"));
+    }
+
+    // 3.
+    d.SHausfinanzamt(hf.get());
+    const QString waehrung = nationWaehrung(hf->fNation_ID);
+    d.WaehrungIE = DruckeEuro || waehrung == QLatin1String("EUR") || waehrung == QStringLiteral("€") ? QStringLiteral("E")
+                                                                                                   : QStringLiteral("I");
+    d.NurUmNachbuchungen = NurUmNachbuchungen;
+
+    // 4. The lines, their VAT ids, the mark of the months, the print.
+    if (!ZMRueckziehung) {
+        if (liste) {
+            QString fehler;
+            if (d.BerechneZM(fehler) == 0) {
+                if (d.Landesregel() == lrOesterreich)
+                    d.ErstelleZMFiles(false);
+                throw EValidationViolation(QStringLiteral("Für den Zeitraum ") + monatsErster(von).toString(QStringLiteral("MM.yyyy"))
+                                           + QStringLiteral(" bis ") + monatsErster(bis).toString(QStringLiteral("MM.yyyy"))
+                                           + QStringLiteral(" existieren keine Buchungen, welche auf der ZM angeführt werden müssen."));
+            }
+            if (!fehler.isEmpty()
+                && !frage(QStringLiteral("Folgende UID-Nummern sind u.U. nicht korrekt:\r\n\r\n") + fehler
+                          + QStringLiteral("\r\n\r\nWollen sie trotzdem fortfahren?")))
+                throw ESilentRIViolation(QStringLiteral("abbruck bei zm druck"));
+            // The list goes on without the online check, and says so.
+            if (UIDBatchCheck && !StapelDruck)
+                UiServices().MessageDlg(QStringLiteral("Die Online-Prüfung aller UID-Nummern ist in dieser Version noch nicht verfügbar."),
+                                        mtInformation, MsgBtn(mbOK), 0);
+            const TDateTime jetzt = TDateTime::Now();
+            RunInTransaction([&] {
+                for (QDate m = monatsErster(von); m <= monatsErster(bis); m = m.addMonths(1)) {
+                    std::unique_ptr<TUVA> u = b->UVAPeriode(periodeVon(m), true);
+                    u->fZM_Gedruckt = true;
+                    u->SZM_Druck_Datum(jetzt);
+                    u->SZM_Druck_Zeit(jetzt);
+                    u->GetPB()->Update();
+                    if (u->GetPB()->status() != 0)
+                        throw Exception(QStringLiteral("Die ZM %1 kann nicht als gedruckt vermerkt werden.").arg(periodeVon(m)));
+                }
+            });
+        }
+        std::unique_ptr<TFormular> formular = druckFormular();
+        ListenUVABerechnung() = b.get();
+        auto stapel = std::make_unique<ListenDruck::TStapelDruckMgr>();
+        bool drucken = true;
+        if (StapelDruck)
+            stapel->VorbereitenOhneDlg(formular.get(), uint16_t(InternalMode), Vorschau, dmDrucker, 1);
+        else
+            drucken = stapel->Vorbereiten(formular.get(), uint16_t(InternalMode), nullptr, Vorschau, dmDrucker, 1);
+        if (drucken && stapel->DI()) {
+            druckZiel(*stapel->DI(), QStringLiteral("ZM"));
+            if (!stapel->Ausfuehren(nullptr, nullptr, 1))
+                throw Exception(QStringLiteral("Die ZM wurde nicht gedruckt."));
+        }
+    }
+
+    // 5. The file for FinanzOnline.
+    if (liste && d.Landesregel() == lrOesterreich) {
+        d.ErstelleZMFiles(ZMRueckziehung);
+        if (d.ZMXMLPruefung.Status == TXMLPruefung::Ungueltig)
+            throw Exception(QStringLiteral("Die ZM-Datei ") + d.ZMXMLFileName + QStringLiteral(" entspricht nicht dem Schema:\r\n")
+                            + d.ZMXMLPruefung.Meldung);
+        if (d.Hausfinanzamt()->fFON_Webservice) {
+            const QString text = QStringLiteral("Der direkte Upload zu FinanzOnline ist in dieser Version noch nicht verfügbar. "
+                                                "Die ZM-Datei liegt unter ")
+                                 + d.ZMXMLFileName + QStringLiteral(".");
+            if (StapelDruck)
+                ProtokollLogMeldung(text);
+            else
+                UiServices().MessageDlg(text, mtInformation, MsgBtn(mbOK), 0);
+        }
+    }
 }
 
 void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
@@ -212,19 +352,7 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
     }
 
     // 4. The print form: by code in a batch, else the form record chosen (none: the list's standard form).
-    std::unique_ptr<TFormular> formular;
-    if (ausgeben) {
-        if (StapelDruck) {
-            formular = ListenDruck::SucheFormular(int16_t(InternalMode), 0, ListenCode);
-        } else if (ListenCode != 0) {
-            formular = std::make_unique<TFormular>();
-            formular->GetPB()->SetStatusFilter({4, 9});
-            formular->SetKeyID(ListenCode);
-            formular->GetPB()->Curr();
-            if (formular->GetPB()->status() != 0)
-                formular.reset();
-        }
-    }
+    std::unique_ptr<TFormular> formular = ausgeben ? druckFormular() : nullptr;
     auto stapel = std::make_unique<ListenDruck::TStapelDruckMgr>();
 
     // 5. The computation.
@@ -294,12 +422,16 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
         b->CheckUmbuchung();
 
     // 8. The self-assessment of an Austrian return.
-    if (istUVA && !Jahreserklaerung && d.Landesregel() == lrOesterreich && !StapelDruck) {
-        b->CheckFalscherProzentsatz();
-        if (!UVADruckHooks().Selbstbemessung)
-            throw Exception(QStringLiteral("Die Eingabe der Selbstbemessungsabgaben ist hier nicht verfügbar."));
-        if (!UVADruckHooks().Selbstbemessung(*d.Hausfinanzamt(), d.von, d.bis, d.KammerumlageFuerUVA_Berechnet(), *b))
-            throw ESilentRIViolation(QStringLiteral("Abbruch bei UVA-Selbstbemessung"));
+    if (istUVA && !Jahreserklaerung && d.Landesregel() == lrOesterreich) {
+        if (!StapelDruck) {
+            d.BerechneKonsolidierteSelbstbemessung(d.bis);
+            b->CheckFalscherProzentsatz();
+            if (!UVADruckHooks().Selbstbemessung)
+                throw Exception(QStringLiteral("Die Eingabe der Selbstbemessungsabgaben ist hier nicht verfügbar."));
+            if (!UVADruckHooks().Selbstbemessung(*d.Hausfinanzamt(), d.von, d.bis, d.KammerumlageFuerUVA_Berechnet(), *b))
+                throw ESilentRIViolation(QStringLiteral("Abbruch bei UVA-Selbstbemessung"));
+        }
+        d.BerechneSelbstbemessung(StapelDruck);
     }
 
     // 9. and 10. Marking the months printed, the earlier automatic rebookings and the new
@@ -345,17 +477,7 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
             throw Exception(QStringLiteral("Die UVA-Verprobung ist hier nicht verfügbar."));
         UVADruckHooks().Verprobung(*b);
     } else if (ausgeben && stapel->DI()) {
-        TDruckInfo& di = *stapel->DI();
-        if (!DateiName.trimmed().isEmpty()) {
-            di.Druckmedium = dmDatei;
-            di.Bildschirm = false;
-            di.Dateiformat = dateiformat(DateiName);
-            di.Dateiname = DateiName.trimmed();
-            di.Dateianzeigen = false;
-        }
-        di.VerwendeExtraDevPDFDevice = BelegArchivPDFMitLinks;
-        if (di.Dokumentname.isEmpty())
-            di.Dokumentname = QStringLiteral("UVA");
+        druckZiel(*stapel->DI(), QStringLiteral("UVA"));
         // The run's two-pass choice goes to the report it prints; a form that needs two passes keeps them.
         if (PassTwo)
             stapel->OnBeforeDruckAusfuehren = [](ListenDruck::TStapelDruckMgr& m) {

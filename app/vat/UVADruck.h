@@ -10,8 +10,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class TbetragRec;
+class TDruckInfo;
+class TFormular;
 class THausfinanzamt;
 class TUVABerechnung;
 
@@ -75,6 +78,10 @@ public:
 
 private:
     void druckBeginn();
+    // The form of the run (by code in a batch, else the record chosen; none: the list's standard).
+    std::unique_ptr<TFormular> druckFormular() const;
+    // The print goes to DateiName when one is set.
+    void druckZiel(TDruckInfo& di, const QString& dokument) const;
     void druckEnde();
     bool fLaeuft = false;
 };

@@ -1,4 +1,4 @@
-// The data of list 40: the return's items by tax kind (tax account, VAT detail and rate) with
+// The data of list 40 and of the EU sales list (53): the return's items by tax kind (tax account, VAT detail and rate) with
 // base and computed tax, read from the computation being printed.
 #include "app/vat/UVADruck.h"
 
@@ -17,12 +17,35 @@ QString zeitraum(const TUVAData& d)
     return d.von == d.bis ? monat(d.von) : monat(d.von) + QStringLiteral(" - ") + monat(d.bis);
 }
 
+// The lines of the EU sales list, padded to the form's ten.
+bool zmDaten(TPipelineMgr* m, const TUVAData& d)
+{
+    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("ZM_Daten")));
+    if (!p)
+        return false;
+    std::vector<QVariantList> rows;
+    for (const auto& z : d.ZMDaten()) {
+        const QString zeit = z->UIDNR.isEmpty() ? QString()
+                                                : QStringLiteral("%1/%2").arg(z->UID_Periode % 100, 2, 10, QLatin1Char('0')).arg(z->UID_Periode / 100);
+        rows.push_back({z->Seite, z->Zeile, z->UIDNR, z->Ktonr.trimmed(), z->ZMKennzeichen, zeit,
+                        z->UIDNR.isEmpty() ? QVariant() : QVariant(z->Betrag.ToDouble()), z->Dreiecksgeschaeft(), z->SonstigeLeistung(),
+                        z->LetzterDatensatz});
+    }
+    p->SetList({QStringLiteral("Seite"), QStringLiteral("Zeile"), QStringLiteral("UIDNR"), QStringLiteral("Ktonr"),
+                QStringLiteral("ZMKennzeichen"), QStringLiteral("Zeitraum"), QStringLiteral("Betrag"), QStringLiteral("Dreiecksgeschaeft"),
+                QStringLiteral("SonstigeLeistung"), QStringLiteral("LetzterDatensatz")},
+               rows);
+    return true;
+}
+
 class TUVAFabrik : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
         TUVABerechnung* b = ListenUVABerechnung();
+        if (listenId == UVAListe::kZM && b)
+            return zmDaten(m, b->UVARecord());
         if (listenId != UVAListe::kUVA || !b)
             return false;
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Kennzahlen")));

@@ -3,6 +3,8 @@
 #include "app/vat/UVABerechnung.h"
 #include "app/vat/UVAXmlSchreiber.h"
 
+#include "base/forms/UiServices.h"
+
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -16,6 +18,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTime>
 #include <QtCore/QDateTime>
+#include <QtCore/QScopeGuard>
 
 #include <libxml/xmlschemas.h>
 
@@ -101,6 +104,13 @@ TXMLPruefErgebnis UVAXMLPruefen(const QByteArray& xml, const QString& schemaName
     return r;
 }
 
+QString UVAJahrMonat(int32_t periode) { return UVAPeriodeText(periode).insert(4, u'-'); }
+
+QString UVAPeriodeText(int32_t periode)
+{
+    return QStringLiteral("%1%2").arg(periode / 100, 4, 10, QLatin1Char('0')).arg(periode % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString mandantCode()
 {
     DFibuKl::TMandant* mandant = FibuInfo ? FibuInfo->Mandant() : nullptr;
@@ -132,10 +142,10 @@ void UVADateiSchreiben(const QString& datei, const QByteArray& text)
 
 namespace {
 
-QString jahrMonat(int32_t periode) { return QStringLiteral("%1-%2").arg(periode / 100, 4, 10, QLatin1Char('0')).arg(periode % 100, 2, 10, QLatin1Char('0')); }
 
-// The envelope's head every FinanzOnline file begins with.
-void infoDaten(TUVAXmlSchreiber& x, const QString& ident, TDateTime jetzt)
+} // namespace
+
+void UVAInfoDaten(TUVAXmlSchreiber& x, const QString& ident, TDateTime jetzt)
 {
     x.start("ERKLAERUNGS_UEBERMITTLUNG");
     x.start("INFO_DATEN");
@@ -147,6 +157,8 @@ void infoDaten(TUVAXmlSchreiber& x, const QString& ident, TDateTime jetzt)
     x.element("ANZAHL_ERKLAERUNGEN", QStringLiteral("1"));
     x.ende();
 }
+
+namespace {
 
 // The form fields of the U30 in the order and grouping of the authority's schema from 2022.
 struct Gruppe {
@@ -179,7 +191,7 @@ QByteArray TUVABerechnung::ErstelleRZXML(TDateTime jetzt)
     TUVAData& d = FUVAData;
     const auto [fastnr2, ident] = FinanzOnlineNummern();
     TUVAXmlSchreiber x("ISO-8859-1");
-    infoDaten(x, ident, jetzt);
+    UVAInfoDaten(x, ident, jetzt);
     x.start("ERKLAERUNG");
     x.attribut("art", QStringLiteral("RZ"));
     x.start("ALLGEMEINE_DATEN");
@@ -213,7 +225,7 @@ QByteArray TUVABerechnung::ErstelleUEBXML(TDateTime jetzt)
     TUVAData& d = FUVAData;
     const auto [fastnr2, ident] = FinanzOnlineNummern();
     TUVAXmlSchreiber x("ISO-8859-1");
-    infoDaten(x, ident, jetzt);
+    UVAInfoDaten(x, ident, jetzt);
     x.start("ERKLAERUNG");
     x.attribut("art", QStringLiteral("UEB"));
     x.start("ALLGEMEINE_DATEN");
@@ -272,16 +284,16 @@ QByteArray TUVABerechnung::ErstelleU30XML(TDateTime jetzt)
     }
 
     TUVAXmlSchreiber x("ISO-8859-1");
-    infoDaten(x, ident, jetzt);
+    UVAInfoDaten(x, ident, jetzt);
     x.start("ERKLAERUNG");
     x.attribut("art", QStringLiteral("U30"));
     x.element("SATZNR", QStringLiteral("1"));
     x.start("ALLGEMEINE_DATEN");
     x.element("ANBRINGEN", QStringLiteral("U30"));
-    x.element("ZRVON", jahrMonat(d.von), "type", "jahrmonat");
-    x.element("ZRBIS", jahrMonat(d.bis), "type", "jahrmonat");
+    x.element("ZRVON", UVAJahrMonat(d.von), "type", "jahrmonat");
+    x.element("ZRBIS", UVAJahrMonat(d.bis), "type", "jahrmonat");
     x.element("FASTNR", fastnr2);
-    const QString info = QStringLiteral("UVA  von ") + jahrMonat(d.von) + QStringLiteral(" bis ") + jahrMonat(d.bis)
+    const QString info = QStringLiteral("UVA  von ") + UVAJahrMonat(d.von) + QStringLiteral(" bis ") + UVAJahrMonat(d.bis)
                          + QStringLiteral(" Mandant ") + code + u' ' + NurBuchstabenUndZiffern(matchcode);
     x.element("KUNDENINFO", info.left(50));
     x.ende();
@@ -360,15 +372,31 @@ bool TUVABerechnung::ErstelleExportFiles()
     TUVAData& d = FUVAData;
     const QByteArray xml = ErstelleU30XML(TDateTime::Now());
     UVAXMLPruefung = UVAXMLPruefen(xml, U30SchemaName());
+    bool sbNoetig = false;
+    QString sbMeldungen;
+    const QByteArray sb = ErstelleSBXML(TDateTime::Now(), sbNoetig, sbMeldungen);
+    // The codes FinanzOnline does not take are named also when nothing is written.
+    const auto hinweis = qScopeGuard([&] {
+        if (!sbMeldungen.isEmpty())
+            UiServices().MessageDlg(sbMeldungen, mtInformation, MsgBtn(mbOK), 0);
+    });
     if (d.IstVerprobung)
         return true;
-    const QString name = UVAFinanzOnlineOrdner() + QStringLiteral("UV%1%2").arg(d.bis / 100, 4, 10, QLatin1Char('0')).arg(d.bis % 100, 2, 10, QLatin1Char('0'));
+    const QString name = UVAFinanzOnlineOrdner() + QStringLiteral("UV") + UVAPeriodeText(d.bis);
     UVADateiSchreiben(name + QStringLiteral(".xml"), xml);
     UVAXMLFileName = name + QStringLiteral(".xml");
     UVADateiSchreiben(name + QStringLiteral(".csv"), ErstelleKennzahlenCSV());
     // The repayment and transfer requests of the period are made anew each time, or go.
-    const QString periode = QStringLiteral("%1%2").arg(d.bis / 100, 4, 10, QLatin1Char('0')).arg(d.bis % 100, 2, 10, QLatin1Char('0'));
+    const QString periode = UVAPeriodeText(d.bis);
     const QString ordner = UVAFinanzOnlineOrdner();
+    UVASBXMLFileName.clear();
+    SBPruefung = TXMLPruefErgebnis();
+    if (sbNoetig) {
+        SBPruefung = UVAXMLPruefen(sb, QStringLiteral("BMF_XSD_Schema_Buchung_SB.xsd"));
+        UVASBXMLFileName = ordner + QStringLiteral("SB") + periode + QStringLiteral(".xml");
+        UVADateiSchreiben(UVASBXMLFileName, sb);
+    }
+    UVADateiSchreiben(ordner + QStringLiteral("SB") + periode + QStringLiteral(".csv"), ErstelleSBCSV());
     UVARZXMLFileName.clear();
     UVAUMBXMLFileName.clear();
     QFile::remove(ordner + QStringLiteral("RZ") + periode + QStringLiteral(".xml"));

@@ -26,10 +26,18 @@ TXMLPruefErgebnis UVAXMLPruefen(const QByteArray& xml, const QString& schemaName
 // An amount of a form field: a point, two decimals, no grouping, whatever the locale.
 QString UVAKzText(Currency betrag);
 
+// A period yyyymm as "yyyymm" and as "yyyy-mm".
+QString UVAPeriodeText(int32_t periode);
+QString UVAJahrMonat(int32_t periode);
+
 // The open client's code (empty without an open client).
 QString mandantCode();
 // The client's folder "FBFON/" of the export folder, created when missing.
 QString UVAFinanzOnlineOrdner();
+
+class TUVAXmlSchreiber;
+// The envelope's head every FinanzOnline file begins with (it stays open for the declarations).
+void UVAInfoDaten(TUVAXmlSchreiber& x, const QString& ident, TDateTime jetzt);
 
 // Writes text to file through a temporary file; an existing file is kept as its backup (the
 // extension followed by ".bak") only once the new file replaces it.

@@ -6,23 +6,11 @@
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
 
-namespace {
-const QString bmfOrdner = QStringLiteral("/work/shared/testdata/bmf/FlorianRauscha-fon-api/");
-}
 
 class UVAFinanzOnlineTest : public UVAFixture {
 protected:
-    void SetUp() override
-    {
-        UVAFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        schemaVorher = UVASchemaOrdner();
-        UVASchemaOrdner() = bmfOrdner;
-    }
     void TearDown() override
     {
-        UVASchemaOrdner() = schemaVorher;
         QLocale::setDefault(QLocale::c());
         UVAFixture::TearDown();
     }
@@ -34,7 +22,6 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << datei.toStdString();
         return f.readAll();
     }
-    QString schemaVorher;
 };
 
 TEST_F(UVAFinanzOnlineTest, AMonthWithEveryKindOfBookingGivesAValidU30)

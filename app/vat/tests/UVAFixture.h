@@ -17,6 +17,9 @@
 
 #include <map>
 
+// The tax authority's public schemas the files are checked against.
+inline QString BmfSchemaOrdner() { return QStringLiteral("/work/shared/testdata/bmf/FlorianRauscha-fon-api/"); }
+
 class UVAFixture : public BuchenD {
 protected:
     void SetUp() override
@@ -67,13 +70,17 @@ protected:
         umbuchungArt = belegart(9, "UM", opBildung);
         ust = ledger("4200", maUmsatzsteuer);
         vst = ledger("7200", maVorsteuer);
-        // The files of the returns go into a folder of the test's own.
+        // The files of the returns go into a folder of the test's own; the schemas are the
+        // authority's, from the test data.
+        schemaVorher = UVASchemaOrdner();
+        UVASchemaOrdner() = BmfSchemaOrdner();
         exportVorher = ProgExportOrdner;
         ProgExportOrdner = export_.path() + u'/';
     }
     void TearDown() override
     {
         ProgExportOrdner = exportVorher;
+        UVASchemaOrdner() = schemaVorher;
         BuchenD::TearDown();
     }
 
@@ -111,6 +118,9 @@ protected:
         const char* netto;
         const char* mwst;
         bool gedreht = false;
+        // The other side (0: the bank) and what the booking dialog sets on an EU booking.
+        int32_t gegenKonto = 0;
+        std::function<void(TBaseKontoBewegung&)> eu = nullptr;
     };
     void buchen(const char* nr, TDateTime datum, std::initializer_list<Steuerzeile> zeilen, const char* text = "Beleg")
     {
@@ -141,7 +151,9 @@ protected:
                 steuer->fUVA_Detail_ID = z.detail;
                 steuer->fMwst_Prozent = C(z.prozent);
                 steuer->fMwst_KB = steuer->fMwst_KB_Euro = steuer->fMwst_KB_Fremd = C(z.mwst);
-                auto gegen = seite(bank, C(z.netto) + C(z.mwst));
+                if (z.eu)
+                    z.eu(*steuer);
+                auto gegen = seite(z.gegenKonto != 0 ? z.gegenKonto : bank, C(z.netto) + C(z.mwst));
                 TJournalZeile zeile;
                 zeile.Init();
                 zeile.SJournal_Header(&kopf);
@@ -237,7 +249,7 @@ protected:
     }
 
     QTemporaryDir export_;
-    QString exportVorher;
+    QString exportVorher, schemaVorher;
     int32_t umbuchungArt = 0, nation = 0, finanzamt = 0, bereich = 0, zahllastSach = 0, zahllast = 0, ust = 0, vst = 0;
     std::map<TSteuerkontoart, int32_t> sammel;
 };

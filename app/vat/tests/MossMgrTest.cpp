@@ -1,0 +1,225 @@
+// The return of the EU one-stop shop: sales per member state, fixed establishment, kind and rate,
+// credit notes that outweigh the sales as a correction of the previous quarter, and the two file
+// formats the authority imports.
+#include "app/vat/MossMgr.h"
+#include "app/vat/tests/UVAFixture.h"
+
+#include "base/values/Validators.h"
+#include "datamodel/records/DMandantKlEinst.h"
+
+#include <QtCore/QFile>
+
+class MossMgrTest : public UVAFixture {
+protected:
+    void SetUp() override
+    {
+        UVAFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ust20 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+        frei = detail(maUmsatzsteuer, suSteuerfrei, 17);
+        hausfinanzamtAendern([](TBaseHausfinanzamt& h) { h.SUID_Nummer(QStringLiteral("ATU12345678")); });
+        de = amt("D", "DE", "EUOSS", "");
+        gr = amt("GR", "GR", "EUOSS", "");
+        si = amt("SI", "SI", "123", "");
+        it = amt("I", "IT", "456", "IT00743110157");
+        erloes = ledger("4060", maUmsatzsteuer);
+        ossDatum(tag(2021, 7, 1));
+    }
+    void TearDown() override
+    {
+        ossDatum(TDateTime());
+        UVAFixture::TearDown();
+    }
+    static void ossDatum(TDateTime d)
+    {
+        auto e = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        e->SEUOSSDate(d);
+        gebucht([&] { e->GetPB()->Update(); });
+        if (MandantDivEinstellung)
+            MandantDivEinstellung->SEUOSSDate(d);
+    }
+    // A tax office of a nation made for the test; returns its id.
+    int32_t amt(const char* code, const char* iso, const char* steuernummer, const char* uid)
+    {
+        const int32_t n = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& r) {
+                              r.SCode(QString::fromLatin1(code));
+                              r.SISO_Code(QString::fromLatin1(iso));
+                              r.fEU_Land = true;
+                          })->fID;
+        return qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                   h.fNation_ID = n;
+                   h.SNation_Code(QString::fromLatin1(code));
+                   h.SSteuernummer(QString::fromLatin1(steuernummer));
+                   h.SUID_Nummer(QString::fromLatin1(uid));
+               })->fID;
+    }
+    struct Verkauf {
+        int32_t amt;
+        const char* netto; // a sale positive, a credit note negative
+        const char* mwst;
+        const char* prozent;
+        int32_t periode = 202402;
+        TKUUIDLieferart ku = lkWarenlieferung;
+        // The booking dialog's OSS mark; movements without VAT id are not in the index read.
+        const char* uid = "EUOSS";
+        int32_t betriebsstaette = 0;
+        int32_t det = 0;
+    };
+    // The revenue movement of a sale as the posting leaves it on the general ledger.
+    void verkauf(const Verkauf& v)
+    {
+        qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
+            const Currency n = C(v.netto);
+            m.fKonto_ID = erloes;
+            m.SKontoart_Nr(kaSachkonto);
+            m.SBuchungstyp_Nr(btHaupt);
+            m.fMwst_Hausf_ID = v.amt;
+            m.SMwst_Art_Nr(maUmsatzsteuer);
+            m.fUVA_Detail_ID = v.det != 0 ? v.det : ust20;
+            m.fMwst_Periode = m.fUID_Periode = v.periode;
+            m.SUIDNR(QString::fromLatin1(v.uid));
+            m.SKU_UID_Lieferart_Nr(v.ku);
+            m.fEUOSS_Betr_Hausf_ID = v.betriebsstaette;
+            m.fMwst_Prozent = C(v.prozent);
+            // A sale is a credit on the revenue account, a credit note a debit.
+            m.fSollbuchung = n < Currency();
+            const Currency a = n < Currency() ? -n : n;
+            const Currency t = n < Currency() ? -C(v.mwst) : C(v.mwst);
+            m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = a;
+            m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = t;
+            m.SBelegdatum(tag(v.periode / 100, v.periode % 100, 10));
+            m.SBelegnummer_Alt(QStringLiteral("R%1").arg(++beleg));
+            m.fJouHead_ID = beleg;
+        });
+    }
+    std::unique_ptr<TMossMgr> oss(TDateTime von, TDateTime bis)
+    {
+        auto m = std::make_unique<TMossMgr>();
+        m->Von_Datum = von;
+        m->Bis_Datum = bis;
+        m->Start();
+        return m;
+    }
+    static QByteArray lesen(const QString& datei)
+    {
+        QFile f(datei);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int32_t beleg = 0;
+    int32_t ust20 = 0, frei = 0, de = 0, gr = 0, si = 0, it = 0, erloes = 0;
+};
+
+TEST_F(MossMgrTest, SalesAreSummedPerStateKindAndRateAndCreditNotesBeyondTheSalesCorrectThePreviousQuarter)
+{
+    verkauf({de, "1000", "190", "19"});
+    verkauf({de, "-300", "-57", "19", 202403});
+    verkauf({de, "200", "14", "7", 202401, lkReverseCharge});
+    verkauf({gr, "100", "24", "24"});
+    verkauf({gr, "-300", "-72", "24"});
+    verkauf({de, "50", "2.50", "5"});
+    verkauf({de, "40", "2.20", "5.5"});
+    // Sales booked with the own tax office: only from a fixed establishment; a tax-exempt line never.
+    verkauf({finanzamt, "500", "110", "22", 202402, lkWarenlieferung, "EUOSS", it});
+    verkauf({finanzamt, "80", "16", "20", 202402, lkWarenlieferung, "EUOSS", 0});
+    verkauf({finanzamt, "60", "13.20", "22", 202402, lkWarenlieferung, "MOSS", si});
+    verkauf({de, "999", "0", "0", 202402, lkWarenlieferung, "EUOSS", 0, frei});
+    // Outside the quarter.
+    verkauf({de, "777", "147.63", "19", 202404});
+
+    auto m = oss(tag(2024, 1, 1), tag(2024, 3, 31));
+    struct Summe {
+        const char* bst;
+        const char* nation;
+        bool dienst;
+        const char* prozent;
+        const char* netto;
+        const char* nettoNeg;
+        const char* mwstNeg;
+    };
+    const Summe erwartet[] = {
+        {"", "DE", false, "19", "700", "-300", "-57"}, {"", "DE", true, "7", "200", "0", "0"},
+        {"", "DE", false, "5", "50", "0", "0"},        {"", "DE", false, "5.5", "40", "0", "0"},
+        {"", "GR", false, "24", "-200", "-300", "-72"}, {"IT", "AT", false, "22", "500", "0", "0"},
+        {"SI", "AT", false, "22", "60", "0", "0"}};
+    ASSERT_EQ(m->SumListe().size(), std::size(erwartet));
+    for (const Summe& e : erwartet) {
+        SCOPED_TRACE(std::string(e.nation) + " " + e.prozent);
+        auto it = std::find_if(m->SumListe().begin(), m->SumListe().end(), [&](const auto& s) {
+            return s->Betriebsstaette_ISO_Code == QString::fromLatin1(e.bst) && s->Nation_ISO_Code == QString::fromLatin1(e.nation)
+                   && s->Dienstleistung == e.dienst && s->Mwst_Prozent == C(e.prozent);
+        });
+        ASSERT_NE(it, m->SumListe().end());
+        EXPECT_EQ((*it)->Summe_Netto, C(e.netto));
+        EXPECT_EQ((*it)->Summe_Netto_Neg, C(e.nettoNeg));
+        EXPECT_EQ((*it)->Summe_Mwst_Neg, C(e.mwstNeg));
+    }
+    EXPECT_EQ(m->Liste().size(), 9u) << "one line per movement taken";
+    // Sorted by fixed establishment, state, then the rate's whole part descending.
+    EXPECT_EQ(m->SumListe()[0]->Mwst_Prozent, C("19"));
+    EXPECT_EQ(m->SumListe()[1]->Mwst_Prozent, C("7"));
+    EXPECT_EQ(m->SumListe()[4]->Nation_ISO_Code, QStringLiteral("GR"));
+    EXPECT_EQ(m->SumListe()[5]->Betriebsstaette_ISO_Code, QStringLiteral("IT"));
+    EXPECT_EQ(m->SumListe()[0]->Summe_Mwst_Berechnet(), C("133")) << "700 at 19 %";
+    EXPECT_EQ(m->SumListe()[0]->Mwst_Diff(), C("0"));
+
+    const QString datei = m->SaveXML();
+    EXPECT_TRUE(datei.endsWith(QStringLiteral("FBMOSS/") + mandantCode() + QStringLiteral("/EUOSS_202401-202403.xml"))) << datei.toStdString();
+    const QByteArray xml = lesen(datei);
+    for (const char* teil :
+         {"<Identifikation>\n    <uidIossid>ATU12345678</uidIossid>\n    <period>1</period>\n    <year>2024</year>",
+          "<goods>true</goods>\n    <mscon>DE</mscon>\n    <taxable>700.00</taxable>\n    <vatRate>19</vatRate>",
+          "<goods>false</goods>\n    <mscon>DE</mscon>\n    <taxable>200.00</taxable>\n    <vatRate>7</vatRate>",
+          "<vatRate>5.5</vatRate>", "<mscon>EL</mscon>\n    <taxable>100.00</taxable>",
+          "<uidFixedEst>IT00743110157</uidFixedEst>", "<uidFixedEst>SI</uidFixedEst>",
+          "<Korrektur>\n    <mscon>EL</mscon>\n    <vat>-72.00</vat>\n    <period>4</period>\n    <year>2023</year>\n  </Korrektur>"})
+        EXPECT_TRUE(xml.contains(teil)) << teil << "\n" << xml.constData();
+    EXPECT_EQ(xml.count("<Korrektur>"), 1) << "a state whose sales outweigh its credit notes is declared net";
+    EXPECT_TRUE(m->Warnung.startsWith(QStringLiteral("Achtung! Es sind Korrekturen vorhanden."))) << m->Warnung.toStdString();
+}
+
+TEST_F(MossMgrTest, TheEUOSSFileCoversWholeQuartersAndNeedsTheOwnOfficesVatId)
+{
+    struct Fall {
+        QDate von, bis;
+        const char* meldung;
+    };
+    for (const Fall& f : {Fall {QDate(2024, 2, 1), QDate(2024, 4, 30), "Von Monat muss das erste Monat im Quartal sein!"},
+                          Fall {QDate(2024, 1, 1), QDate(2024, 5, 31), "Bis Monat muss das letzte Monat im Quartal sein!"}}) {
+        auto m = oss(TDateTime::FromDate(f.von), TDateTime::FromDate(f.bis));
+        try {
+            m->SaveXML();
+            ADD_FAILURE() << f.meldung;
+        } catch (const EValidationViolation& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung));
+        }
+    }
+    // A quarter without sales: the identification alone.
+    auto leer = oss(tag(2024, 4, 1), tag(2024, 6, 30));
+    const QByteArray xml = lesen(leer->SaveXML());
+    EXPECT_TRUE(xml.contains("<period>2</period>")) << xml.constData();
+    EXPECT_FALSE(xml.contains("<Erklaerung>"));
+    EXPECT_TRUE(leer->Warnung.isEmpty());
+
+    hausfinanzamtAendern([](TBaseHausfinanzamt& h) { h.SUID_Nummer(QString()); });
+    auto ohne = oss(tag(2024, 4, 1), tag(2024, 6, 30));
+    try {
+        ohne->SaveXML();
+        ADD_FAILURE() << "no VAT id";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("UID-Nummer im Hausfinanzamt A fehlt!\r\nDie XML-Datei konnte deshalb nicht erstellt werden."));
+    }
+}
+
+TEST_F(MossMgrTest, BeforeTheOssStartTheMiniOneStopShopFormatKeepsNegativeSumsAndGreece)
+{
+    verkauf({gr, "-300", "-72", "24", 202105});
+    verkauf({de, "100", "19", "19", 202104, lkReverseCharge});
+    auto m = oss(tag(2021, 4, 1), tag(2021, 5, 31));
+    const QString datei = m->SaveXML();
+    EXPECT_TRUE(datei.endsWith(QStringLiteral("/MOSS_202104-202105.xml"))) << datei.toStdString();
+    EXPECT_EQ(lesen(datei), QByteArray("<?xml version=\"1.0\"?>\r\n<Erklaerungen>\r\n"
+                                       "  <Erklaerung>\r\n    <mscon>DE</mscon>\r\n    <taxable>100.00</taxable>\r\n    <vatRate>19.00</vatRate>\r\n  </Erklaerung>\r\n"
+                                       "  <Erklaerung>\r\n    <mscon>GR</mscon>\r\n    <taxable>-300.00</taxable>\r\n    <vatRate>24.00</vatRate>\r\n  </Erklaerung>\r\n"
+                                       "</Erklaerungen>\r\n"));
+}

@@ -1,0 +1,182 @@
+// The self-assessed duties of an Austrian return: their lines from the month's return record, the
+// chamber levy first, a batch print's repayment or transfer of a credit, and the SB file with
+// its list, checked against the authority's schema.
+#include "app/vat/tests/UVAFixture.h"
+
+#include <QtCore/QFile>
+
+class UVASelbstbemessungTest : public UVAFixture {
+protected:
+    void SetUp() override
+    {
+        UVAFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        finanzamtZuordnen();
+        u20 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+        v20 = detail(maVorsteuer, svVorsteuer, 1);
+        ku = kennzeichen("KU", "030", false, false);
+        db = kennzeichen("DB", "040", true, false);
+        ohneXml = kennzeichen("XY", "", false, false);
+        u = kennzeichen("U", "011", false, false);
+        x = kennzeichen("X", "012", false, false);
+    }
+    void TearDown() override
+    {
+        UVAFixture::TearDown();
+    }
+    static int32_t kennzeichen(const char* kurz, const char* xml, bool negativ, bool null)
+    {
+        return qktest::MandantTestDb::Insert<TBaseSelbstbemkennzeichen>([&](TBaseSelbstbemkennzeichen& k) {
+                   k.SShort(QString::fromLatin1(kurz));
+                   k.SXMLCode(QString::fromLatin1(xml));
+                   k.fXMLNegativ = negativ;
+                   k.fXMLNull = null;
+               })->fID;
+    }
+    struct Zeile {
+        int32_t code;
+        const char* betrag;
+        int monat = 0;
+    };
+    // The month's return record with its self-assessment lines, each for the month itself (or
+    // the month given).
+    void selbstbemessung(int32_t periode, std::initializer_list<Zeile> zeilen)
+    {
+        gebucht([&] {
+            TBaseUVA r;
+            r.Init();
+            r.fHausfinanzamt_ID = finanzamt;
+            r.fMwst_Periode = periode;
+            r.fWaehrung_1_ID = eur;
+            const TDateTime tag1 = tag(periode / 100, periode % 100, 1);
+            TCurrencyField* betrag[] = {&r.fSelbstbem1, &r.fSelbstbem2, &r.fSelbstbem3, &r.fSelbstbem4};
+            int32_t* code[] = {&r.fSelbstbemKennz1_ID, &r.fSelbstbemKennz2_ID, &r.fSelbstbemKennz3_ID, &r.fSelbstbemKennz4_ID};
+            TSSDate* von[] = {&r.fSelbstbem1_Von, &r.fSelbstbem2_Von, &r.fSelbstbem3_Von, &r.fSelbstbem4_Von};
+            TSSDate* bis[] = {&r.fSelbstbem1_Bis, &r.fSelbstbem2_Bis, &r.fSelbstbem3_Bis, &r.fSelbstbem4_Bis};
+            int i = 0;
+            for (const Zeile& z : zeilen) {
+                *code[i] = z.code;
+                *betrag[i] = C(z.betrag);
+                const TDateTime t = z.monat != 0 ? tag(periode / 100, z.monat, 1) : tag1;
+                qklayout::SDate(*von[i], t);
+                qklayout::SDate(*bis[i], t);
+                ++i;
+            }
+            r.GetPB()->Insert();
+            ASSERT_EQ(r.GetPB()->status(), 0);
+        });
+    }
+    static QByteArray lesen(const QString& datei)
+    {
+        QFile f(datei);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QStringList kurz(TUVAData& d)
+    {
+        QStringList l;
+        for (int i = 0; i < d.SelbstBemessungCount(); ++i)
+            l << d.SelbstBemessung(i)->Kennzeichen_Short;
+        return l;
+    }
+
+    int32_t u20 = 0, v20 = 0, ku = 0, db = 0, ohneXml = 0, u = 0, x = 0;
+};
+
+TEST_F(UVASelbstbemessungTest, ACreditWithSelfAssessedDutiesIsOffsetInAValidSBFileAndAPayableReturnSendsNone)
+{
+    // March: input tax 200, a credit of 150 after the duties. April: output tax 200, payable.
+    buchen("1", tag(2024, 3, 4), {{vst, v20, "20", "1000", "200"}});
+    buchen("2", tag(2024, 4, 4), {{ust, u20, "20", "1000", "200"}});
+    verarbeiten(tag(2024, 4, 30));
+    selbstbemessung(202403, {{db, "20"}, {ku, "30.50"}});
+    selbstbemessung(202404, {{ku, "30"}});
+
+    auto maerz = uva(202403, 202403);
+    TUVAData& d = maerz->UVARecord();
+    d.BerechneSelbstbemessung(false);
+    EXPECT_EQ(kurz(d), (QStringList {QStringLiteral("KU"), QStringLiteral("DB")})) << "the chamber levy first";
+    EXPECT_EQ(d.SelbstBemessungSumme()->InternBetragPri(), C("50.50"));
+    ASSERT_TRUE(maerz->ErstelleExportFiles());
+    const QString ordner = UVAFinanzOnlineOrdner();
+    ASSERT_EQ(maerz->UVASBXMLFileName, ordner + QStringLiteral("SB202403.xml"));
+    EXPECT_EQ(maerz->SBPruefung.Status, TXMLPruefung::Gueltig) << maerz->SBPruefung.Meldung.toStdString();
+    const QByteArray xml = lesen(maerz->UVASBXMLFileName);
+    for (const char* teil : {"<ERKLAERUNG art=\"SB\">", "<UVAZRVON type=\"jahrmonat\">2024-03</UVAZRVON>",
+                             "<AA>030</AA>\n      <ZRVON type=\"jahrmonat\">2024-03</ZRVON>\n      <ZRBIS type=\"jahrmonat\">2024-03</ZRBIS>\n"
+                             "      <BETRAG type=\"kz\">30.50</BETRAG>",
+                             "<AA>040</AA>"})
+        EXPECT_TRUE(xml.contains(teil)) << teil << "\n" << xml.constData();
+    EXPECT_EQ(lesen(ordner + QStringLiteral("SB202403.csv")),
+              QByteArray("XMLCODE;CODE;VON;BIS;BETRAG\r\n030;KU;01.03.2024;01.03.2024;30.50\r\n040;DB;01.03.2024;01.03.2024;20.00\r\n"));
+
+    auto april = uva(202404, 202404);
+    april->UVARecord().BerechneSelbstbemessung(false);
+    ASSERT_TRUE(april->ErstelleExportFiles());
+    EXPECT_TRUE(april->UVASBXMLFileName.isEmpty()) << "a payable return offsets nothing";
+    EXPECT_FALSE(QFile::exists(ordner + QStringLiteral("SB202404.xml")));
+    EXPECT_EQ(lesen(ordner + QStringLiteral("SB202404.csv")), QByteArray("XMLCODE;CODE;VON;BIS;BETRAG\r\n030;KU;01.04.2024;01.04.2024;30.00\r\n"));
+}
+
+TEST_F(UVASelbstbemessungTest, ACodeWithoutXmlCodeStopsTheSBFileAndDoubtfulAmountsAreWarnedOf)
+{
+    buchen("1", tag(2024, 3, 4), {{vst, v20, "20", "1000", "200"}});
+    verarbeiten(tag(2024, 3, 31));
+    selbstbemessung(202403, {{ku, "0"}, {ohneXml, "10"}});
+    auto b = uva(202403, 202403);
+    b->UVARecord().BerechneSelbstbemessung(false);
+    ui.services.ExpectMessage(QStringLiteral("(Warnung) Zeitraum 032024 SBKennzeichen KU Betrag darf nicht Null sein!\r\n"
+                                             "(Fehler) SBKennzeichen XY kann nicht elektronisch übermittelt werden!"),
+                              mrOk);
+    ASSERT_TRUE(b->ErstelleExportFiles());
+    EXPECT_TRUE(b->UVASBXMLFileName.isEmpty());
+    EXPECT_FALSE(QFile::exists(UVAFinanzOnlineOrdner() + QStringLiteral("SB202403.xml")));
+
+    // A negative amount is only a warning: the file is written.
+    selbstbemessung(202402, {{ku, "-5"}, {db, "-5"}});
+    auto feb = uva(202402, 202402);
+    feb->UVARecord().BerechneSelbstbemessung(false);
+    ui.services.ExpectMessage(QStringLiteral("(Warnung) Zeitraum 022024 SBKennzeichen KU Betrag darf nicht kleiner Null sein!\r\n"), mrOk);
+    ASSERT_TRUE(feb->ErstelleExportFiles());
+    EXPECT_FALSE(feb->UVASBXMLFileName.isEmpty()) << "-10 of duties is a credit";
+    EXPECT_EQ(feb->SBPruefung.Status, TXMLPruefung::Gueltig) << feb->SBPruefung.Meldung.toStdString();
+}
+
+TEST_F(UVASelbstbemessungTest, TheChamberLevyGoesFirstAndABatchPrintAsksForRepaymentOrTransferOfACredit)
+{
+    buchen("1", tag(2024, 3, 4), {{vst, v20, "20", "1000", "200"}});
+    verarbeiten(tag(2024, 3, 31));
+    selbstbemessung(202403, {{u, "1"}, {ku, "2"}, {x, "3"}, {ku, "4", 2}});
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    d.BerechneSelbstbemessung(true);
+    EXPECT_EQ(kurz(d), (QStringList {QStringLiteral("KU"), QStringLiteral("KU"), QStringLiteral("U"), QStringLiteral("X")}));
+    EXPECT_EQ(d.SelbstBemessung(1)->Betrag.InternBetragPri(), C("4")) << "the levy of February keeps its own line";
+    EXPECT_FALSE(d.Rueckzahlung);
+    EXPECT_TRUE(d.Umbuchung) << "without a repayment bank the credit is transferred";
+    EXPECT_EQ(d.Umbuchungsbetrag, C("190"));
+
+    const int32_t bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& k) {
+                             k.SBezeichnung_1(QStringLiteral("Erste Bank"));
+                             k.SBezeichnung_2(QStringLiteral("Wien"));
+                             k.SBlz(QStringLiteral("20111"));
+                             k.SSwiftcode(QStringLiteral("GIBAATWWXXX"));
+                         })->fID;
+    const int32_t hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                                 h.fCode = 9;
+                                 h.fBank_ID = bank;
+                                 h.SIBAN(QStringLiteral("AT61 1904 3002 3457 3201"));
+                             })->fID;
+    hausfinanzamtAendern([&](TBaseHausfinanzamt& h) { h.fRueckzahlung_ID = hausbank; });
+    auto mitBank = uva(202403, 202403);
+    TUVAData& r = mitBank->UVARecord();
+    r.BerechneSelbstbemessung(true);
+    EXPECT_TRUE(r.Rueckzahlung);
+    EXPECT_FALSE(r.Umbuchung);
+    EXPECT_EQ(r.Rueckzahlungsbetrag, C("190")) << "-(balance -200 + duties 10)";
+    EXPECT_EQ(r.Rueckzahlung_Name, QStringLiteral("Erste Bank Wien"));
+    EXPECT_EQ(r.RueckzahlungBank_BIC, QStringLiteral("GIBAATWWXXX"));
+    ASSERT_TRUE(mitBank->ErstelleExportFiles());
+    EXPECT_EQ(mitBank->RZPruefung.Status, TXMLPruefung::Gueltig) << mitBank->RZPruefung.Meldung.toStdString();
+    EXPECT_FALSE(mitBank->UVASBXMLFileName.isEmpty());
+}
