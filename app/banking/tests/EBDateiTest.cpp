@@ -1,0 +1,449 @@
+// The older bank files of payment and collection runs as the "Electronic Banking" command writes
+// them for house banks without SEPA: the fixed-width records of V2, DTAUS and DTA read back field
+// by field at the positions of their layouts, the EDIFACT interchange split into its segments,
+// control numbers, totals that do not fit refused, and failures that leave runs and lines as they
+// were.
+
+#include "BankingFixture.h"
+
+#include "app/banking/EBDatei.h"
+
+#include "datamodel/records/DMandantKlBank.h"
+
+namespace {
+
+class EBDatei : public banktest::BankingFixture {
+protected:
+    void SetUp() override
+    {
+        BankingFixture::SetUp();
+        blz(bankAT, "19043");
+        blz(bankDE, "37040044");
+        // The partners' bank: its code is entered with a point, as users do.
+        bankEmpf = bank(3, at, "AT", "");
+        blz(bankEmpf, "12.000");
+        bankEmpfDE = bank(4, de, "DE", "");
+        blz(bankEmpfDE, "50010517");
+        for (int32_t hb : {hbAT, hbDE})
+            hausbankAendern(hb, [&](TBaseHausbank& h) {
+                h.SBankkonto(hb == hbAT ? QStringLiteral("234573201") : QStringLiteral("532013000"));
+                h.SDatentraegerformat_Nr(hb == hbAT ? dtV2 : dtDE);
+                h.SDatei_Ueb_Inland(QStringLiteral("Export/EB/UEB.DAT"));
+                h.SDatei_Ueb_Ausland(QStringLiteral("Export/EB/AUSL.DAT"));
+                h.SDatei_Einzieher_Inl(QStringLiteral("Export/EB/EINZ.DAT"));
+                h.SEB_Sender_ID(QStringLiteral("SENDER1"));
+                h.SEB_Empfaenger_ID(QStringLiteral("EMPF1"));
+                h.fBegleitzettel_Ueb = false;
+                h.fZahlungsliste_Ueb = false;
+            });
+    }
+
+    static void blz(int32_t bankID, const char* code)
+    {
+        TBaseBank b;
+        b.GetPB()->SetStatusFilter({4});
+        b.SetKeyID(bankID);
+        b.GetPB()->Curr();
+        b.SBlz(QString::fromLatin1(code));
+        b.GetPB()->Update();
+    }
+
+    // A partner paid to a national account number at the partners' bank.
+    TPartner kontoPartner(const QString& name, const QString& konto, bool kunde = false, bool deutsch = false,
+                          const QString& eigene = QString())
+    {
+        TPartner p = partner(name, kunde, deutsch ? de : at, deutsch ? bankEmpfDE : bankEmpf, konto, eigene, kvBlz);
+        TBaseAdresseBank v;
+        v.GetPB()->SetStatusFilter({4});
+        v.SetKeyID(p.verbindung);
+        v.GetPB()->Curr();
+        v.SBankkontoeingabeart_Nr(beKontonummer);
+        v.GetPB()->Update();
+        return p;
+    }
+
+    int32_t vorschlag(int32_t hb, TZVModus modus, TZV_Zahlart art)
+    {
+        const int32_t id = lauf(hb, modus, art);
+        TZahlungsverkehr z;
+        z.GetPB()->SetStatusFilter({4});
+        z.SetKeyID(id);
+        z.GetPB()->Curr();
+        z.SStatus_Nr(zsVorschlag);
+        z.GetPB()->Update();
+        return id;
+    }
+
+    QByteArray lesenDatei(const QString& name) const
+    {
+        QFile f(QDir(installation).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The command, answered as scripted before; no dialog may be left over.
+    void ausfuehren(int32_t l)
+    {
+        Banking::ElectronicBanking(l);
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    }
+
+    int32_t bankEmpf = 0, bankEmpfDE = 0;
+};
+
+// The field at 1-based position pos of record nr (records of len bytes).
+QByteArray feld(const QByteArray& datei, int len, int nr, int pos, int n) { return datei.mid(qsizetype(nr) * len + pos - 1, n); }
+
+TEST_F(EBDatei, AnAustrianV2DomesticTransferWritesItsRecordsAndMarksTheRunDone)
+{
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    const TPartner p = kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("123-456-789.01"), false, false, QStringLiteral("4711"));
+    const int32_t z = zeile(l, p, {"1000.00", "200.00", "34.56"});
+    ui.services.ExpectMessage(QStringLiteral("Die EB-Zwischen-Datei"), mrOk);
+    ausfuehren(l);
+
+    const QByteArray d = lesenDatei(QStringLiteral("Export/EB/UEB.DAT"));
+    // Header, two transaction records, two text records (three texts), closing record.
+    ASSERT_EQ(d.size(), 6 * 120);
+    EXPECT_FALSE(QFile::exists(QDir(installation).filePath(QStringLiteral("Export/EB/UEB.DAT.tmp"))));
+    // Header.
+    EXPECT_EQ(feld(d, 120, 0, 1, 2), "49");
+    EXPECT_EQ(feld(d, 120, 0, 3, 14), QByteArray(14, '0'));
+    EXPECT_EQ(feld(d, 120, 0, 17, 8), "042     ");
+    EXPECT_EQ(feld(d, 120, 0, 27, 5), "19043");
+    EXPECT_EQ(feld(d, 120, 0, 43, 6), QDate::currentDate().toString(QStringLiteral("yyMMdd")).toLatin1());
+    EXPECT_EQ(feld(d, 120, 0, 62, 11), "00234573201");
+    EXPECT_EQ(feld(d, 120, 0, 73, 35), QByteArray("Muster Handels GmbH").leftJustified(35, ' '));
+    // First transaction record: amount in cents, the cleaned bank code and account.
+    EXPECT_EQ(feld(d, 120, 1, 1, 2), "43");
+    EXPECT_EQ(feld(d, 120, 1, 3, 3), "000");
+    EXPECT_EQ(feld(d, 120, 1, 6, 11), "00000123456");
+    EXPECT_EQ(feld(d, 120, 1, 17, 12), "000000012000");
+    EXPECT_EQ(feld(d, 120, 1, 29, 11), "12345678901");
+    EXPECT_EQ(feld(d, 120, 1, 40, 5), "19043");
+    EXPECT_EQ(feld(d, 120, 1, 45, 11), "00234573201");
+    EXPECT_EQ(feld(d, 120, 1, 63, 15), QByteArray("4711").leftJustified(15, ' '));
+    EXPECT_EQ(feld(d, 120, 1, 78, 13), QByteArray("33001").rightJustified(13, ' '));
+    EXPECT_EQ(feld(d, 120, 1, 91, 12), QByteArray("4711").rightJustified(12, ' '));
+    EXPECT_EQ(feld(d, 120, 1, 110, 1), "1");
+    EXPECT_EQ(feld(d, 120, 1, 117, 2), "03");
+    EXPECT_EQ(feld(d, 120, 1, 119, 2), "01");
+    // Second record: names.
+    EXPECT_EQ(feld(d, 120, 2, 1, 2), "43");
+    EXPECT_EQ(feld(d, 120, 2, 3, 35), QByteArray("Huber Bau").leftJustified(35, ' '));
+    EXPECT_EQ(feld(d, 120, 2, 119, 2), "02");
+    // Text records: 06 and 07 in the first, 08 and 00 in the second.
+    EXPECT_EQ(feld(d, 120, 3, 1, 2), "06");
+    EXPECT_EQ(feld(d, 120, 3, 3, 12), QByteArray("R1").leftJustified(12, ' '));
+    EXPECT_EQ(feld(d, 120, 3, 18, 10), "01.12.2024");
+    EXPECT_EQ(feld(d, 120, 3, 31, 15), QByteArray("1.000,00").rightJustified(15, ' '));
+    EXPECT_EQ(feld(d, 120, 3, 47, 3), "EUR");
+    EXPECT_EQ(feld(d, 120, 3, 60, 2), "07");
+    EXPECT_EQ(feld(d, 120, 3, 119, 2), "03");
+    EXPECT_EQ(feld(d, 120, 4, 1, 2), "08");
+    EXPECT_EQ(feld(d, 120, 4, 60, 2), "00");
+    EXPECT_EQ(feld(d, 120, 4, 119, 2), "04");
+    // Closing record: total, count and the control sums of bank code and account.
+    EXPECT_EQ(feld(d, 120, 5, 1, 2), "49");
+    EXPECT_EQ(feld(d, 120, 5, 3, 14), "00000000123456");
+    EXPECT_EQ(feld(d, 120, 5, 17, 8), "042     ");
+    EXPECT_EQ(feld(d, 120, 5, 49, 6), "000001");
+    EXPECT_EQ(feld(d, 120, 5, 73, 14), "00000000012000");
+    EXPECT_EQ(feld(d, 120, 5, 87, 14), "00012345678901");
+    EXPECT_EQ(feld(d, 120, 5, 111, 8), "00000003");
+    EXPECT_EQ(feld(d, 120, 5, 119, 2), "99");
+
+    auto r = lesen<TZahlungsverkehr>(l);
+    EXPECT_EQ(r->LStatus_Nr(), zsErledigt);
+    EXPECT_EQ(r->LBestandskontroll_Nr1().trimmed(), QStringLiteral("042"));
+    EXPECT_EQ(r->LBestandskontroll_Nr2().trimmed(), QStringLiteral("042"));
+    EXPECT_EQ(r->LErstellungsdatum().DatePart(), TDateTime::Today().DatePart());
+    EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("042"));
+    auto zl = lesen<TZahlungsverkehrZeile>(z);
+    EXPECT_EQ(int32_t(zl->fAdresse_Bank_ID), 0);
+    EXPECT_GE(int32_t(zl->fZeilennummer), 1000);
+    EXPECT_EQ(zl->LAB_Bankkonto().trimmed(), QStringLiteral("123-456-789.01"));
+}
+
+TEST_F(EBDatei, RepeatingAFileKeepsItsControlNumberAndBacksUpThePreviousFile)
+{
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    zeile(l, kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("12345")), {"10.00"});
+    ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+    ausfuehren(l);
+    const QByteArray erste = lesenDatei(QStringLiteral("Export/EB/UEB.DAT"));
+    // Header, two transaction records, one text record, closing record.
+    ASSERT_EQ(erste.size(), 5 * 120);
+
+    // No keeps file and run as they are.
+    ui.services.ExpectMessage(QStringLiteral("Soll die Erstellung der EB-Zwischen-Datei"), mrNo);
+    ausfuehren(l);
+    EXPECT_EQ(lesenDatei(QStringLiteral("Export/EB/UEB.DAT")), erste);
+    EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), zsErledigt);
+
+    ui.services.ExpectMessage(QStringLiteral("(Bestandskontroll-Nummer: 042)"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("wurde wiederholt erstellt"), mrOk);
+    ausfuehren(l);
+    const QByteArray zweite = lesenDatei(QStringLiteral("Export/EB/UEB.DAT"));
+    ASSERT_EQ(zweite.size(), 5 * 120);
+    EXPECT_EQ(feld(zweite, 120, 0, 17, 8), "042     ");
+    EXPECT_EQ(feld(zweite, 120, 4, 17, 8), "042     ");
+    // The frozen bank data are written again.
+    EXPECT_EQ(feld(zweite, 120, 1, 29, 11), "00000012345");
+    EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LBestandskontroll_Nr2().trimmed(), QStringLiteral("042"));
+    EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("042"));
+    // The previous file went to the backup folder.
+    EXPECT_EQ(lesenDatei(QStringLiteral("Export/EB/BAK/UEB.DAT.bak")), erste);
+
+    // A new run continues the house bank's number.
+    const int32_t l2 = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    zeile(l2, kontoPartner(QStringLiteral("Maier Holz"), QStringLiteral("67890")), {"20.00"});
+    ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+    ausfuehren(l2);
+    EXPECT_EQ(feld(lesenDatei(QStringLiteral("Export/EB/UEB.DAT")), 120, 0, 17, 8), "043     ");
+    EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("043"));
+}
+
+TEST_F(EBDatei, ControlNumbersCountUpWithinTheirFormatsLength)
+{
+    struct Fall {
+        const char* vorher;
+        EB::TFormat format;
+        const char* nachher;
+    };
+    const Fall faelle[] = {
+        {"041", EB::TFormat::V2, "042"},
+        {"99999999", EB::TFormat::V2, "00000000"},
+        {"9999999999", EB::TFormat::DTAUS, "0000000000"},
+        {"999", EB::TFormat::DTAUS, "1000"},
+        {"AB007", EB::TFormat::V3, "AB008"},
+        {"SEND1001", EB::TFormat::DTA, "SEND1002"},
+        {"KEINE", EB::TFormat::V3, "KEINE001"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(EB::NaechsteBestandskontrollnummer(QString::fromLatin1(f.vorher), f.format), QString::fromLatin1(f.nachher)) << f.vorher;
+}
+
+TEST_F(EBDatei, AGermanDTAUSFileHasItsRecordLengthsExtensionBlocksAndFixedNameCopy)
+{
+    const int32_t l = vorschlag(hbDE, zvZahlung, zzInlandUeberw);
+    zeile(l, kontoPartner(QStringLiteral("Schulz KG"), QStringLiteral("1234567890"), false, true, QStringLiteral("K-77")), {"100.00", "23.45"});
+    zeile(l, kontoPartner(QStringLiteral("Lange OHG"), QStringLiteral("2000"), false, true), {"1.00", "2.00", "3.00", "4.00", "5.00"});
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("wurde zusätzlich angelegt"), mrOk);
+    ausfuehren(l);
+
+    const QByteArray d = lesenDatei(QStringLiteral("Export/EB/UEB.DAT"));
+    // A, C of 256 (two texts), C of 384 (five texts: 2 parts padded to 69, 3 padded to 128), E.
+    ASSERT_EQ(d.size(), 128 + 256 + 384 + 128);
+    EXPECT_EQ(lesenDatei(QStringLiteral("Export/EB/DTAUS1.TXT")), d);
+    EXPECT_EQ(d.mid(0, 7), "0128AGK");
+    EXPECT_EQ(d.mid(7, 8), "37040044");
+    EXPECT_EQ(d.mid(60, 10), "0532013000");
+    EXPECT_EQ(d.mid(70, 10), "0000000042");
+    EXPECT_EQ(d.mid(95, 8), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")).toLatin1());
+    EXPECT_EQ(d.mid(127, 1), "1");
+
+    const QByteArray c1 = d.mid(128, 256);
+    EXPECT_EQ(c1.mid(0, 5), "0245C");
+    EXPECT_EQ(c1.mid(13, 8), "50010517");
+    EXPECT_EQ(c1.mid(21, 10), "1234567890");
+    EXPECT_EQ(c1.mid(44, 2), "51");
+    // The company is in Austria, its house bank in Germany.
+    EXPECT_EQ(c1.mid(46, 3), "888");
+    EXPECT_EQ(c1.mid(50, 11), "00000000000");
+    EXPECT_EQ(c1.mid(79, 11), "00000012345");
+    EXPECT_EQ(c1.mid(93, 27), QByteArray("SCHULZ KG").leftJustified(27, ' '));
+    EXPECT_EQ(c1.mid(155, 27), "K-77" + QByteArray(18, ' ') + "33001");
+    EXPECT_EQ(c1.mid(182, 1), "1");
+    EXPECT_EQ(c1.mid(185, 2), "02");
+    EXPECT_EQ(c1.mid(187, 29), "02R1" + QByteArray(15, ' ') + "100,00 EUR");
+    EXPECT_EQ(c1.mid(216, 2), "02");
+    EXPECT_EQ(c1.mid(245, 11), QByteArray(11, ' '));
+
+    const QByteArray c2 = d.mid(128 + 256, 384);
+    EXPECT_EQ(c2.mid(0, 5), "0332C");
+    EXPECT_EQ(c2.mid(185, 2), "05");
+    EXPECT_EQ(c2.mid(256, 2), "02");
+    EXPECT_EQ(c2.mid(256 + 3 * 29, 128 - 3 * 29), QByteArray(128 - 3 * 29, ' '));
+
+    const QByteArray e = d.right(128);
+    EXPECT_EQ(e.mid(0, 5), "0128E");
+    EXPECT_EQ(e.mid(10, 7), "0000002");
+    EXPECT_EQ(e.mid(17, 13), QByteArray(13, '0'));
+    EXPECT_EQ(e.mid(30, 17), "00000001234569890");
+    EXPECT_EQ(e.mid(47, 17), "00000000100021034");
+    EXPECT_EQ(e.mid(64, 13), "0000000013845");
+}
+
+TEST_F(EBDatei, TotalsAndAmountsBeyondTheirLimitsAreRefusedAndLeaveTheRunUnchanged)
+{
+    struct Fall {
+        std::vector<const char*> betraege;
+        const char* meldung;
+    };
+    // A single amount must stay below 1,000,000,000; the DTAUS total of 100,000,000,000 would
+    // need 14 digits in the 13 of its closing record.
+    std::vector<const char*> voll(100, "999999999.00");
+    voll.push_back("100.00");
+    const Fall faelle[] = {
+        {{"1000000000.00"}, "Der maximale Betrag wurde überschritten"},
+        {voll, "Die maximale Betrags-Summe wurde überschritten!"},
+    };
+    for (const Fall& f : faelle) {
+        const int32_t l = vorschlag(hbDE, zvZahlung, zzInlandUeberw);
+        const TPartner p = kontoPartner(QStringLiteral("Groß GmbH"), QStringLiteral("4000"), false, true);
+        std::vector<int32_t> ids;
+        for (const char* b : f.betraege)
+            ids.push_back(zeile(l, p, {b}));
+        datumBestaetigen();
+        ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
+        ausfuehren(l);
+        EXPECT_FALSE(QFile::exists(QDir(installation).filePath(QStringLiteral("Export/EB/UEB.DAT"))));
+        EXPECT_FALSE(QFile::exists(QDir(installation).filePath(QStringLiteral("Export/EB/UEB.DAT.tmp"))));
+        auto r = lesen<TZahlungsverkehr>(l);
+        EXPECT_EQ(r->LStatus_Nr(), zsVorschlag);
+        EXPECT_TRUE(r->LBestandskontroll_Nr2().trimmed().isEmpty());
+        EXPECT_EQ(hausbankLesen(hbDE)->LLfd_Nummer().trimmed(), QStringLiteral("041"));
+        for (int32_t id : ids) {
+            auto zl = lesen<TZahlungsverkehrZeile>(id);
+            EXPECT_LT(int32_t(zl->fZeilennummer), 1000);
+            EXPECT_EQ(int32_t(zl->fAdresse_Bank_ID), p.verbindung);
+        }
+    }
+}
+
+TEST_F(EBDatei, ALineWithoutBankConnectionAfterWrittenLinesLeavesRunLinesAndFileAsTheyWere)
+{
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    const int32_t z1 = zeile(l, kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("12345")), {"10.00"});
+    TPartner ohne = kontoPartner(QStringLiteral("Ohne Bank"), QStringLiteral("999"));
+    {
+        TBaseAdresseBank v;
+        v.GetPB()->SetStatusFilter({4});
+        v.SetKeyID(ohne.verbindung);
+        v.GetPB()->Curr();
+        v.GetPB()->Remove();
+        ohne.verbindung = 0;
+    }
+    zeile(l, ohne, {"5.00"});
+    // An earlier file of the same name stays in place.
+    QDir().mkpath(QDir(installation).filePath(QStringLiteral("Export/EB")));
+    {
+        QFile alt(QDir(installation).filePath(QStringLiteral("Export/EB/UEB.DAT")));
+        ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+        alt.write("ALT");
+    }
+    ui.services.ExpectMessage(QStringLiteral("Bankverbindug fehlt bei "), mrOk);
+    ausfuehren(l);
+    EXPECT_EQ(lesenDatei(QStringLiteral("Export/EB/UEB.DAT")), "ALT");
+    EXPECT_FALSE(QFile::exists(QDir(installation).filePath(QStringLiteral("Export/EB/UEB.DAT.tmp"))));
+    EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), zsVorschlag);
+    auto zl = lesen<TZahlungsverkehrZeile>(z1);
+    EXPECT_LT(int32_t(zl->fZeilennummer), 1000);
+    EXPECT_NE(int32_t(zl->fAdresse_Bank_ID), 0);
+    EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("041"));
+}
+
+TEST_F(EBDatei, RunsWithoutFileNameOrWithRefusedSenderAreNotChanged)
+{
+    struct Fall {
+        TZV_Zahlart art;
+        std::function<void(TBaseHausbank&)> aendern;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {zzInlandScheck, [](TBaseHausbank&) { }, "Der Dateiname für die EB-Zwischendatei fehlt!"},
+        {zzInlandUeberw, [](TBaseHausbank& h) { h.SBankkonto(QString()); }, "Die Auftrag-Geber-Konto-Nummer fehlt!"},
+        {zzInlandUeberw, [](TBaseHausbank& h) { h.SBankkonto(QStringLiteral("12 34X")); },
+         "Die Auftrag-Geber-Konto-Nummer \"12 34X\" ist ungültig!"},
+    };
+    for (const Fall& f : faelle) {
+        hausbankAendern(hbAT, f.aendern);
+        const int32_t l = vorschlag(hbAT, zvZahlung, f.art);
+        zeile(l, kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("12345")), {"10.00"});
+        ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
+        ausfuehren(l);
+        EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), zsVorschlag);
+        EXPECT_FALSE(QFile::exists(QDir(installation).filePath(QStringLiteral("Export/EB/UEB.DAT"))));
+        hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SBankkonto(QStringLiteral("234573201")); });
+    }
+}
+
+// The segments of an interchange, split at the terminators that are not released.
+QStringList segmente(const QByteArray& d)
+{
+    QStringList r;
+    QString s;
+    const QString t = QString::fromLatin1(d);
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t.at(i) == u'?' && i + 1 < t.size()) {
+            s += t.at(i);
+            s += t.at(++i);
+            continue;
+        }
+        if (t.at(i) == u'\'') {
+            r << s;
+            s.clear();
+            continue;
+        }
+        s += t.at(i);
+    }
+    if (!s.isEmpty())
+        r << s;
+    return r;
+}
+
+TEST_F(EBDatei, AnEdifactPaymulGroupsEqualTransfersAndCountsItsSegments)
+{
+    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SDatentraegerformat_Nr(dtV3); });
+    {
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({4});
+        f.SetKeyID(0);
+        f.GetPB()->Curr();
+        f.SName_1(QStringLiteral("Muster's Handel"));
+        f.GetPB()->Update();
+        CreateFirmenStamm();
+    }
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    for (const char* name : {"Alpha Bau", "Beta Holz", "Gamma Glas"})
+        zeile(l, kontoPartner(QString::fromLatin1(name), QStringLiteral("12345")), {"33.3333"});
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+    ausfuehren(l);
+
+    const QByteArray d = lesenDatei(QStringLiteral("Export/EB/UEB.DAT"));
+    const QStringList s = segmente(d);
+    ASSERT_GT(s.size(), 10) << d.toStdString();
+    EXPECT_TRUE(s.front().startsWith(QStringLiteral("UNB+UNOC:3+SENDER1+EMPF1+"))) << s.front().toStdString();
+    EXPECT_FALSE(s.front().endsWith(QStringLiteral("+++A")));
+    EXPECT_TRUE(s.at(1).startsWith(QStringLiteral("UNH+"))) << s.at(1).toStdString();
+    EXPECT_TRUE(s.at(1).endsWith(QStringLiteral("+PAYMUL:D:96A:UN")));
+    EXPECT_TRUE(s.contains(QStringLiteral("NAD+MS+++Muster?'s Handel")));
+    EXPECT_EQ(s.filter(QRegularExpression(QStringLiteral("^LIN\\+"))).size(), 1);
+    EXPECT_EQ(s.filter(QRegularExpression(QStringLiteral("^SEQ\\+\\+"))), (QStringList {QStringLiteral("SEQ++1"), QStringLiteral("SEQ++2"), QStringLiteral("SEQ++3")}));
+    EXPECT_TRUE(s.contains(QStringLiteral("BUS++DO++TRF")));
+    EXPECT_TRUE(s.contains(QStringLiteral("RFF+AEK:042")));
+    EXPECT_TRUE(s.contains(QStringLiteral("MOA+9:99,99:EUR")));
+    EXPECT_EQ(s.filter(QStringLiteral("MOA+9:33,33:EUR")).size(), 3);
+    const QStringList fii = s.filter(QStringLiteral("FII+BF+12345:Alpha Bau"));
+    ASSERT_EQ(fii.size(), 1);
+    EXPECT_TRUE(fii.front().endsWith(QStringLiteral("+12000+AT"))) << fii.front().toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("CNT+1:99,99")));
+    EXPECT_TRUE(s.contains(QStringLiteral("CNT+2:1")));
+    EXPECT_TRUE(s.contains(QStringLiteral("CNT+27:3")));
+    // UNT counts the segments from UNH to UNT.
+    const qsizetype unh = s.indexOf(s.filter(QRegularExpression(QStringLiteral("^UNH\\+"))).front());
+    const QStringList unt = s.filter(QRegularExpression(QStringLiteral("^UNT\\+")));
+    ASSERT_EQ(unt.size(), 1);
+    const qsizetype untPos = s.indexOf(unt.front());
+    EXPECT_EQ(unt.front().section(u'+', 1, 1).toInt(), int(untPos - unh + 1));
+    EXPECT_EQ(unt.front().section(u'+', 2, 2), s.at(unh).section(u'+', 1, 1));
+    EXPECT_EQ(s.back(), QStringLiteral("UNZ+1+") + s.front().section(u'+', 5, 5));
+    EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LBestandskontroll_Nr1().trimmed(), QStringLiteral("042"));
+    EXPECT_FALSE(lesen<TZahlungsverkehr>(l)->LNachrichten_Nr().trimmed().isEmpty());
+}
+
+} // namespace
