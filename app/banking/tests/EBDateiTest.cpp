@@ -52,7 +52,12 @@ protected:
     TPartner kontoPartner(const QString& name, const QString& konto, bool kunde = false, bool deutsch = false,
                           const QString& eigene = QString())
     {
-        TPartner p = partner(name, kunde, deutsch ? de : at, deutsch ? bankEmpfDE : bankEmpf, konto, eigene, kvBlz);
+        return kontoPartnerBei(name, konto, deutsch ? de : at, deutsch ? bankEmpfDE : bankEmpf, kunde, eigene);
+    }
+    TPartner kontoPartnerBei(const QString& name, const QString& konto, int32_t nationID, int32_t bankID, bool kunde = false,
+                             const QString& eigene = QString())
+    {
+        TPartner p = partner(name, kunde, nationID, bankID, konto, eigene, kvBlz);
         TBaseAdresseBank v;
         v.GetPB()->SetStatusFilter({4});
         v.SetKeyID(p.verbindung);
@@ -349,25 +354,182 @@ TEST_F(EBDatei, ALineWithoutBankConnectionAfterWrittenLinesLeavesRunLinesAndFile
 TEST_F(EBDatei, RunsWithoutFileNameOrWithRefusedSenderAreNotChanged)
 {
     struct Fall {
+        bool deutsch;
         TZV_Zahlart art;
         std::function<void(TBaseHausbank&)> aendern;
         const char* meldung;
     };
     const Fall faelle[] = {
-        {zzInlandScheck, [](TBaseHausbank&) { }, "Der Dateiname für die EB-Zwischendatei fehlt!"},
-        {zzInlandUeberw, [](TBaseHausbank& h) { h.SBankkonto(QString()); }, "Die Auftrag-Geber-Konto-Nummer fehlt!"},
-        {zzInlandUeberw, [](TBaseHausbank& h) { h.SBankkonto(QStringLiteral("12 34X")); },
+        {false, zzInlandScheck, [](TBaseHausbank&) { }, "Der Dateiname für die EB-Zwischendatei fehlt!"},
+        {false, zzInlandUeberw, [](TBaseHausbank& h) { h.SBankkonto(QString()); }, "Die Auftrag-Geber-Konto-Nummer fehlt!"},
+        {false, zzInlandUeberw, [](TBaseHausbank& h) { h.SBankkonto(QStringLiteral("12 34X")); },
          "Die Auftrag-Geber-Konto-Nummer \"12 34X\" ist ungültig!"},
+        {false, zzInlandUeberw, [](TBaseHausbank& h) { h.SEB_Sender_ID(QString()); }, ""},
+        {false, zzInlandUeberw, [](TBaseHausbank& h) { h.SDatentraegerformat_Nr(dtV3); h.SEB_Sender_ID(QString()); },
+         "V3/CH: Die Datenträger-Senderkennung in der Hausbank fehlt!"},
+        {true, zzAuslandueb, [](TBaseHausbank&) { },
+         "Der Auslandszahlungsverkehr für Deutschland ist in der Datenträgerversion 2 nicht imlementiert!"},
     };
     for (const Fall& f : faelle) {
-        hausbankAendern(hbAT, f.aendern);
-        const int32_t l = vorschlag(hbAT, zvZahlung, f.art);
-        zeile(l, kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("12345")), {"10.00"});
-        ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
+        const int32_t hb = f.deutsch ? hbDE : hbAT;
+        hausbankAendern(hb, f.aendern);
+        const int32_t l = vorschlag(hb, zvZahlung, f.art);
+        zeile(l, kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("12345"), false, f.deutsch), {"10.00"});
+        // V2 does not need a sender id: the file is written.
+        const bool geschrieben = !*f.meldung;
+        ui.services.ExpectMessage(geschrieben ? QStringLiteral("wurde erstellt") : QString::fromUtf8(f.meldung), mrOk);
         ausfuehren(l);
-        EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), zsVorschlag);
-        EXPECT_FALSE(QFile::exists(QDir(installation).filePath(QStringLiteral("Export/EB/UEB.DAT"))));
-        hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SBankkonto(QStringLiteral("234573201")); });
+        EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), geschrieben ? zsErledigt : zsVorschlag) << f.meldung;
+        EXPECT_EQ(QFile::exists(QDir(installation).filePath(QStringLiteral("Export/EB/UEB.DAT"))), geschrieben) << f.meldung;
+        QFile::remove(QDir(installation).filePath(QStringLiteral("Export/EB/UEB.DAT")));
+        hausbankAendern(hb, [&](TBaseHausbank& h) {
+            h.SBankkonto(f.deutsch ? QStringLiteral("532013000") : QStringLiteral("234573201"));
+            h.SEB_Sender_ID(QStringLiteral("SENDER1"));
+            h.SDatentraegerformat_Nr(f.deutsch ? dtDE : dtV2);
+        });
+    }
+}
+
+TEST_F(EBDatei, AnAustrianV2ForeignTransferChainsItsRecordsToTheLastWrittenTransaction)
+{
+    {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyID(at);
+        n.GetPB()->Curr();
+        n.fWaehrung_ID = eur;
+        n.GetPB()->Update();
+    }
+    // The Austrian house bank writes foreign transfers in the older format.
+    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SUeb_SEPA_Version(QStringLiteral("3")); });
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzAuslandueb);
+    zeile(l, partner(QStringLiteral("Deutsche GmbH"), false, de, bankDE, QStringLiteral("DE89 3704 0044 0532 0130 00")), {"100.00"});
+    // A line without amount after it writes nothing.
+    zeile(l, partner(QStringLiteral("Leer KG"), false, de, bankDE, QStringLiteral("DE02120300000000202051")), {"0"});
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("Der Transfer-Betrag ist 0."), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+    ausfuehren(l);
+
+    const QByteArray d = lesenDatei(QStringLiteral("Export/EB/AUSL.DAT"));
+    // Header; records 01, 02, 03, 04 (texts), 06, 08; closing record and the record of nines.
+    ASSERT_EQ(d.size(), 9 * 128);
+    EXPECT_EQ(feld(d, 128, 0, 1, 2), "00");
+    EXPECT_EQ(feld(d, 128, 0, 3, 11), "00234573201");
+    EXPECT_EQ(feld(d, 128, 0, 14, 8), "042     ");
+    EXPECT_EQ(feld(d, 128, 0, 38, 4), "1294");
+    EXPECT_EQ(feld(d, 128, 0, 54, 35), QByteArray("MUSTER HANDELS GMBH").leftJustified(35, ' '));
+    const char* folge[] = {"01", "02", "03", "04", "06", "08"};
+    const char* naechste[] = {"02", "03", "04", "06", "08", "90"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(feld(d, 128, i + 1, 1, 2), folge[i]) << i;
+        EXPECT_EQ(feld(d, 128, i + 1, 3, 5), "00001") << i;
+        EXPECT_EQ(feld(d, 128, i + 1, 127, 2), naechste[i]) << i;
+    }
+    // An IBAN goes to position 47, the name to 82.
+    EXPECT_EQ(feld(d, 128, 1, 8, 2), "10");
+    EXPECT_EQ(feld(d, 128, 1, 11, 3), "EUR");
+    EXPECT_EQ(feld(d, 128, 1, 14, 13), "0000000010000");
+    EXPECT_EQ(feld(d, 128, 1, 27, 20), QByteArray(20, ' '));
+    EXPECT_EQ(feld(d, 128, 1, 47, 35), QByteArray("DE89370400440532013000").leftJustified(35, ' '));
+    EXPECT_EQ(feld(d, 128, 1, 82, 35), QByteArray("DEUTSCHE GMBH").leftJustified(35, ' '));
+    EXPECT_EQ(feld(d, 128, 2, 78, 11), "COBADEFFXXX");
+    EXPECT_EQ(feld(d, 128, 2, 124, 2), "DE");
+    EXPECT_EQ(feld(d, 128, 3, 113, 2), "IB");
+    EXPECT_EQ(feld(d, 128, 4, 43, 35), QByteArray("R1").leftJustified(35, ' '));
+    // The reason for a payment without one is import/transit.
+    EXPECT_EQ(feld(d, 128, 6, 8, 1), "1");
+    EXPECT_EQ(feld(d, 128, 6, 62, 2), "DE");
+    EXPECT_EQ(feld(d, 128, 7, 1, 2), "90");
+    EXPECT_EQ(feld(d, 128, 7, 46, 15), "000000000010000");
+    EXPECT_EQ(feld(d, 128, 7, 61, 6), "000001");
+    EXPECT_EQ(d.right(128), QByteArray(128, '9'));
+    EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), zsErledigt);
+}
+
+TEST_F(EBDatei, ASwissDTAFileWritesItsSegmentsForPaymentsAndDirectDebits)
+{
+    const int32_t ch = nation("CH", lrSchweiz);
+    const int32_t chf = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+                            w.fCode = 2;
+                            w.SBezeichnung(QStringLiteral("CHF"));
+                            w.fAnkaufskurs = 1;
+                            w.fVerkaufskurs = 1;
+                        })->fID;
+    const int32_t ubs = bank(5, ch, "CH", "UBSWCHZH80A");
+    blz(ubs, "8390");
+    const int32_t kb = bank(6, ch, "CH", "");
+    blz(kb, "00762");
+    const int32_t hb = hausbank(3, ch, ubs, "CH9300762011623852957");
+    hausbankAendern(hb, [](TBaseHausbank& h) {
+        h.SBankkonto(QStringLiteral("0235 123456.01"));
+        h.SDatentraegerformat_Nr(dtCH);
+        h.SDatei_Ueb_Inland(QStringLiteral("Export/CH/UEB.DTA"));
+        h.SDatei_Einzieher_Inl(QStringLiteral("Export/CH/LSV.DTA"));
+        h.SEB_Sender_ID(QStringLiteral("ABCDE"));
+        h.SLfd_Nummer(QStringLiteral("ABCDE041"));
+        h.fBegleitzettel_Ueb = false;
+        h.fZahlungsliste_Ueb = false;
+    });
+    struct Fall {
+        TZVModus modus;
+        TZV_Zahlart art;
+        const char* datei;
+        const char* typ;
+        const char* nummer;
+    };
+    const Fall faelle[] = {
+        {zvZahlung, zzInlandUeberw, "Export/CH/UEB.DTA", "827", "ABCDE042"},
+        {zvEinziehung, zzBankeinzug, "Export/CH/LSV.DTA", "870", "ABCDE043"},
+    };
+    for (const Fall& f : faelle) {
+        const bool einzug = f.modus == zvEinziehung;
+        const int32_t l = vorschlag(hb, f.modus, f.art);
+        zeile(l, kontoPartnerBei(QStringLiteral("Zürcher AG"), QStringLiteral("12 3456"), ch, kb, einzug), {"1234.50"}, QString(), QString(), chf);
+        zeile(l, kontoPartnerBei(QStringLiteral("Basler GmbH"), QStringLiteral("7890"), ch, kb, einzug), {"10.00"}, QString(), QString(), chf);
+        datumBestaetigen();
+        ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+        ui.services.ExpectMessage(QStringLiteral("wurde zusätzlich angelegt"), mrOk);
+        ausfuehren(l);
+        const QByteArray d = lesenDatei(QString::fromLatin1(f.datei));
+        // Two transactions of four segments and the total record.
+        ASSERT_EQ(d.size(), 9 * 128) << f.typ;
+        EXPECT_EQ(lesenDatei(QStringLiteral("Export/CH/DTALSV  .ABC")), d);
+        const QByteArray heute = QDate::currentDate().toString(QStringLiteral("yyMMdd")).toLatin1();
+        for (int t = 0; t < 2; ++t) {
+            const QByteArray kopf = d.mid(t * 4 * 128, 53);
+            EXPECT_EQ(kopf.mid(0, 2), "01");
+            EXPECT_EQ(kopf.mid(2, 6), heute);
+            EXPECT_EQ(kopf.mid(8, 12), QByteArray("762").leftJustified(12, ' '));
+            EXPECT_EQ(kopf.mid(25, 6), heute);
+            EXPECT_EQ(kopf.mid(31, 7), QByteArray("8390").leftJustified(7, ' '));
+            EXPECT_EQ(kopf.mid(38, 5), "ABCDE");
+            EXPECT_EQ(kopf.mid(43, 5), QByteArray::number(t + 1).rightJustified(5, '0'));
+            EXPECT_EQ(kopf.mid(48, 3), f.typ);
+            EXPECT_EQ(d.mid(t * 4 * 128 + 53, 16), QByteArray(f.nummer).leftJustified(16, ' '));
+            EXPECT_EQ(d.mid(t * 4 * 128 + 69, 24), QByteArray("0235-123456-01").leftJustified(24, ' '));
+            for (int sg = 1; sg < 4; ++sg)
+                EXPECT_EQ(d.mid((t * 4 + sg) * 128, 2), QByteArray("0") + QByteArray::number(sg + 1)) << t << sg;
+            // The account is 27 wide in payments, 21 in direct debits; the name follows it.
+            const int breite = einzug ? 21 : 27;
+            EXPECT_EQ(d.mid((t * 4 + 2) * 128, 5 + breite + 6),
+                      "03/C/" + QByteArray(t == 0 ? "12-3456" : "7890").leftJustified(breite, ' ') + (t == 0 ? "ZUERCH" : "BASLER"));
+        }
+        // The currency at 100 to 102, the amount with decimal comma from 103 on.
+        EXPECT_EQ(d.mid(99, 3), "CHF");
+        EXPECT_EQ(d.mid(102, einzug ? 15 : 12), QByteArray("1234,50").leftJustified(einzug ? 15 : 12, ' '));
+        const QByteArray summe = d.right(128);
+        EXPECT_EQ(summe.mid(43, 5), "00003");
+        EXPECT_EQ(summe.mid(48, 3), "890");
+        EXPECT_EQ(summe.mid(53, 16), QByteArray("1244,50").leftJustified(16, ' '));
+        if (einzug)
+            // Collection files number every segment, the total record last.
+            for (int i = 0; i < 9; ++i)
+                EXPECT_EQ(d.mid(i * 128 + 123, 5), QByteArray::number(i + 1).rightJustified(5, '0')) << i;
+        else
+            EXPECT_EQ(summe.mid(69, 59), QByteArray(59, ' '));
+        EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LBestandskontroll_Nr2().trimmed(), QString::fromLatin1(f.nummer));
+        EXPECT_EQ(hausbankLesen(hb)->LLfd_Nummer().trimmed(), QString::fromLatin1(f.nummer));
     }
 }
 
