@@ -109,6 +109,16 @@ protected:
                    n.fAktiv = true;
                })->fID;
     }
+    // A further currency, at the rate 1.
+    static int32_t waehrung(int code, const char* name)
+    {
+        return qktest::MandantTestDb::Insert<TBaseWaehrung>([&](TBaseWaehrung& w) {
+                   w.fCode = code;
+                   w.SBezeichnung(QString::fromLatin1(name));
+                   w.fAnkaufskurs = 1;
+                   w.fVerkaufskurs = 1;
+               })->fID;
+    }
     static int32_t bank(int code, int32_t nationID, const char* iso, const char* bic)
     {
         return qktest::MandantTestDb::Insert<TBaseBank>([&](TBaseBank& b) {

@@ -450,12 +450,7 @@ TEST_F(EBDatei, AnAustrianV2ForeignTransferChainsItsRecordsToTheLastWrittenTrans
 TEST_F(EBDatei, ASwissDTAFileWritesItsSegmentsForPaymentsAndDirectDebits)
 {
     const int32_t ch = nation("CH", lrSchweiz);
-    const int32_t chf = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
-                            w.fCode = 2;
-                            w.SBezeichnung(QStringLiteral("CHF"));
-                            w.fAnkaufskurs = 1;
-                            w.fVerkaufskurs = 1;
-                        })->fID;
+    const int32_t chf = waehrung(2, "CHF");
     const int32_t ubs = bank(5, ch, "CH", "UBSWCHZH80A");
     blz(ubs, "8390");
     const int32_t kb = bank(6, ch, "CH", "");
