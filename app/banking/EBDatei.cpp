@@ -1022,6 +1022,12 @@ int TEBDatei::edifactLIN(const std::vector<int32_t>& gruppe)
 QString TEBDatei::zahlungsreferenz(TZahlungsverkehrZeile& z)
 {
     // Everything taken from the master data is masked: a quote would end the segment.
+    if (TZahlungsZeileDetail* d = z.LZahlungsZeileDetails_ID(); d && d->GetPB()->status() == 0) {
+        TZahlungsZeileDetail erstes;
+        TBaseLieferant an;
+        if (LiesID(erstes, d->fID) && TVZOptionenHlp::IstAGH(z, erstes, &an))
+            return QStringLiteral("150") + EdifactMaskieren(an.GetPB()->status() == 0 ? an.LDienstgebernummer().trimmed() : QString());
+    }
     if (!fE.kundendaten.isEmpty())
         return EdifactMaskieren(fE.kundendaten);
     std::unique_ptr<TBaseVZOptionen> opt = textOption(*fZV);

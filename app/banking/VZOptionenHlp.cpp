@@ -3,10 +3,14 @@
 #include "app/banking/BankingLesen.h"
 #include "app/banking/BankFelder.h"
 
+#include "app/services/QxrLibText.h"
 #include "base/values/Formula.h"
 #include "base/values/Values.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -347,6 +351,66 @@ QString TVZOptionenHlp::opText(TBaseVZOptionen& opt, bool nurErster)
     return eigen;
 }
 
+bool TVZOptionenHlp::IstAGH(TZahlungsverkehrZeile& zeile, TZahlungsZeileDetail& detail, TBaseLieferant* auftragnehmer)
+{
+    TKonto* konto = zeile.LKonto();
+    if (!firmenStamm || firmenStamm->fGKKLieferant_ID == 0 || detail.fGKKOrigZVZD_ID == 0 || !konto
+        || konto->fLieferant_Adresse_ID != firmenStamm->fGKKLieferant_ID)
+        return false;
+    if (auftragnehmer) {
+        TZahlungsZeileDetail orig;
+        TZahlungsverkehrZeile herkunft;
+        auftragnehmer->GetPB()->SetStatusFilter({4, 9});
+        TKonto* k = LiesID(orig, detail.fGKKOrigZVZD_ID) && LiesID(herkunft, orig.fZahlungsZeile_ID) ? herkunft.LKonto() : nullptr;
+        if (k) {
+            auftragnehmer->SetKeyAdresseID(k->fLieferant_Adresse_ID ? k->fLieferant_Adresse_ID : k->fAdresse_ID);
+            auftragnehmer->GetPB()->Curr();
+        }
+    }
+    return true;
+}
+
+QString TVZOptionenHlp::AGHText(TZahlungsZeileDetail& detail)
+{
+    auto uid = [](QString u) {
+        for (QChar c : {u'-', u'/', u'.', u' '})
+            u.remove(c);
+        return u;
+    };
+    TZahlungsZeileDetail orig;
+    TZahlungsverkehrZeile herkunft;
+    TKonto* konto = LiesID(orig, detail.fGKKOrigZVZD_ID) && LiesID(herkunft, orig.fZahlungsZeile_ID) ? herkunft.LKonto() : nullptr;
+    TBaseLieferant an;
+    an.GetPB()->SetStatusFilter({4, 9});
+    an.SetKeyAdresseID(konto ? (konto->fLieferant_Adresse_ID ? konto->fLieferant_Adresse_ID : konto->fAdresse_ID) : 0);
+    an.GetPB()->Curr();
+    TBaseAdresseUIDNR anUid;
+    if (!konto || an.GetPB()->status() != 0 || !LiesID(anUid, an.fAdresse_UIDNR_ID) || anUid.LUID_Nummer().trimmed().isEmpty())
+        throw Exception(QStringLiteral("Für AGH Zahlungen betreffend ") + (konto ? konto->IdText() : QString())
+                        + QStringLiteral(" muss zwingend eine UIDNummer in den Stammdaten hinterlegt sein!"));
+    const QString ende = QString(kEigeneZeile) + kTrenner;
+    QString t = detail.fGKK20Prozent && detail.fGKK5Prozent ? QStringLiteral("AGH") : detail.fGKK5Prozent ? QStringLiteral("AGH-Lst")
+                                                                                                         : QStringLiteral("AGH-SV");
+    t += ende + QStringLiteral("AG:") + (firmenStamm ? firmenStamm->LDienstgebernummer().trimmed() : QString());
+    TBaseHausfinanzamt hf;
+    if (firmenStamm && LiesID(hf, firmenStamm->fHausfinanzamt_ID) && !hf.LUID_Nummer().trimmed().isEmpty())
+        t += QStringLiteral(" AGUID:") + uid(hf.LUID_Nummer().trimmed());
+    TBaseAdresse adr;
+    LiesID(adr, an.fAdresse_ID);
+    const QString dg = an.LDienstgebernummer().trimmed();
+    t += ende + QStringLiteral("AN:")
+         + (dg == u"EPU" ? EB::EdifactMaskieren(TeileAnhaengen35(adr.LFirmenname_1().trimmed(), adr.LFirmenname_2().trimmed(),
+                                                                 adr.LFirmenname_3().trimmed()))
+                               .left(30)
+                         : dg)
+         + QStringLiteral(" ANUID:") + uid(anUid.LUID_Nummer().trimmed()) + ende;
+    TOPHeader op;
+    LiesID(op, detail.fOP_Header_ID);
+    t += QStringLiteral("ReDat:") + op.LOP_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" ReNr:")
+         + op.LOP_Nummer().trimmed() + QStringLiteral(" ,") + EB::EdifactMaskieren(konto->LKtonr().trimmed());
+    return t;
+}
+
 QString TVZOptionenHlp::CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, bool nurMitZahlref)
 {
     if (!ZVZ)
@@ -378,7 +442,9 @@ QString TVZOptionenHlp::CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, boo
         TZahlungsZeileDetail* vorher = ZVZD;
         if (!details.empty())
             ZVZD = &erstes;
-        QString text = formelWert(formeln.fID ? formeln.LFormel() : QString(), false, *o, alle, erster);
+        QString text = !details.empty() && IstAGH(*ZVZ, erstes)
+                           ? AGHText(erstes)
+                           : formelWert(formeln.fID ? formeln.LFormel() : QString(), false, *o, alle, erster);
         ZVZD = vorher;
         text += russland();
         text = fIsSEPA ? CleanStr(text, lr, true) : EB::EdifactMaskieren(text);

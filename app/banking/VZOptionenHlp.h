@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TBaseLieferant;
 class TBaseVZOptionen;
 class TZahlungsverkehr;
 class TZahlungsverkehrZeile;
@@ -41,6 +42,13 @@ public:
 
     // Text lines and line length of the older data-carrier formats for a run and line.
     static void FillVZMax(TZahlungsverkehr* zv, TZahlungsverkehrZeile* zvz, int& infoLaengeMax, int& infoZeilenMax);
+
+    // A detail of a payment to the company's social-insurance vendor split off a contractor's
+    // line: auftragnehmer receives the contractor (the vendor of the line it was split from).
+    static bool IstAGH(TZahlungsverkehrZeile& zeile, TZahlungsZeileDetail& detail, TBaseLieferant* auftragnehmer = nullptr);
+    // The contractor-liability statement of such a detail, items separated by U+00B8, each on a
+    // line of its own; raises when the contractor has no VAT id.
+    static QString AGHText(TZahlungsZeileDetail& detail);
 
 private:
     // The option the line uses and where it came from.

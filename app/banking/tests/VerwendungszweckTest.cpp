@@ -8,6 +8,7 @@
 #include "app/banking/SepaMapDD.h"
 #include "app/banking/VZOptionenHlp.h"
 
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlVZOptionen.h"
 
 #include <cstring>
@@ -187,6 +188,83 @@ TEST_F(Verwendungszweck, APaymentToRussiaCarriesItsBankAndTaxNumbers)
     EXPECT_EQ(text(l, z, 1, 140, false), QStringLiteral("Rechnung 044525225/30101810400000000225:770401001/7707083893"));
     const int32_t andere = zeile(l, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10"});
     EXPECT_EQ(text(l, andere, 1, 140, false), QStringLiteral("Rechnung"));
+}
+
+TEST_F(Verwendungszweck, AContractorLiabilityPaymentStatesEmployerContractorAndInvoiceOnLinesOfTheirOwn)
+{
+    // The company pays the contractor's share to its social-insurance vendor.
+    const auto gkk = partner(QStringLiteral("Gesundheitskasse"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+    const auto sub = partner(QStringLiteral("Sub Bau GmbH"), false, at, bankAT, QStringLiteral("AT611904300234573201"));
+    auto lieferant = [](int32_t kontoID, const std::function<void(TBaseLieferant&)>& f) {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKonto_ID(kontoID);
+        k.GetPB()->Curr();
+        TBaseLieferant l;
+        l.GetPB()->SetStatusFilter({4});
+        l.SetKeyAdresseID(k.fAdresse_ID);
+        l.GetPB()->Curr();
+        f(l);
+        l.GetPB()->Update();
+        return k.fAdresse_ID;
+    };
+    const int32_t gkkAdresse = lieferant(gkk.konto, [](TBaseLieferant&) { });
+    const int32_t hf = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([](TBaseHausfinanzamt& h) {
+                           h.SUID_Nummer(QStringLiteral("ATU 12.345-678"));
+                       })->fID;
+    {
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({4});
+        f.SetKeyID(0);
+        f.GetPB()->Curr();
+        f.fGKKLieferant_ID = gkkAdresse;
+        f.fHausfinanzamt_ID = hf;
+        f.SDienstgebernummer(QStringLiteral("123456"));
+        f.GetPB()->Update();
+        CreateFirmenStamm();
+    }
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const int32_t zs = zeile(l, sub, {"1000"});
+    const int32_t zg = zeile(l, gkk, {"200"});
+    auto detail = [&](int32_t zeileID) {
+        auto z = lesen<TZahlungsverkehrZeile>(zeileID);
+        return z->LZahlungsZeileDetails_ID()->fID;
+    };
+    {
+        auto d = lesen<TZahlungsZeileDetail>(detail(zg));
+        d->fGKKOrigZVZD_ID = detail(zs);
+        d->GetPB()->Update();
+    }
+    const QString opNr = opNummern(zg).value(0);
+    // Without the contractor's VAT id the statement cannot be made.
+    lieferant(sub.konto, [](TBaseLieferant& r) { r.SDienstgebernummer(QStringLiteral("987654")); });
+    EXPECT_THROW(text(l, zg, 4, 35, false), Exception);
+    const int32_t subAdresse = lieferant(sub.konto, [](TBaseLieferant&) { });
+    const int32_t uid = qktest::MandantTestDb::Insert<TBaseAdresseUIDNR>([&](TBaseAdresseUIDNR& u) {
+                            u.fAdresse_ID = subAdresse;
+                            u.SUID_Nummer(QStringLiteral("ATU-9999/9999"));
+                        })->fID;
+    lieferant(sub.konto, [&](TBaseLieferant& r) { r.fAdresse_UIDNR_ID = uid; });
+
+    struct Fall {
+        bool p20, p5;
+        const char* art;
+    };
+    for (const Fall& f : {Fall {false, false, "AGH-SV"}, Fall {false, true, "AGH-Lst"}, Fall {true, true, "AGH"}}) {
+        auto d = lesen<TZahlungsZeileDetail>(detail(zg));
+        d->fGKK20Prozent = f.p20;
+        d->fGKK5Prozent = f.p5;
+        d->GetPB()->Update();
+        EXPECT_EQ(text(l, zg, 4, 35, false).split(QStringLiteral("\r\n")),
+                  (QStringList {QString::fromLatin1(f.art), QStringLiteral("AG:123456 AGUID:ATU12345678"), QStringLiteral("AN:987654 ANUID:ATU99999999"),
+                                QStringLiteral("ReDat:01.12.2024 ReNr:") + opNr + QStringLiteral(" ,33002")}))
+            << f.art;
+    }
+    // An ordinary line keeps its own text.
+    EXPECT_FALSE(text(l, zs, 4, 35, false).startsWith(QStringLiteral("AGH")));
+    // A contractor without employer number is named by its company name.
+    lieferant(sub.konto, [](TBaseLieferant& r) { r.SDienstgebernummer(QStringLiteral("EPU")); });
+    EXPECT_EQ(text(l, zg, 4, 35, false).split(QStringLiteral("\r\n")).value(2), QStringLiteral("AN:Sub Bau GmbH ANUID:ATU99999999"));
 }
 
 } // namespace
