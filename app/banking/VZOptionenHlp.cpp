@@ -4,6 +4,8 @@
 #include "app/banking/BankFelder.h"
 
 #include "app/services/QxrLibText.h"
+#include "base/dialogs/FormelEditor.h"
+#include "base/forms/Application.h"
 #include "base/values/Formula.h"
 #include "base/values/Values.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -300,20 +302,41 @@ std::unique_ptr<TBaseVZOptionen> TVZOptionenHlp::optionFuerZeile(QString& herkun
     return nullptr;
 }
 
-QString TVZOptionenHlp::formelWert(const QString& formel, bool opFormel, TBaseVZOptionen& opt, const QString& alleOP,
-                                   const QString& ersterOP)
+void TVZOptionenHlp::bibliothek(TFormula& f, bool opFormel, TBaseVZOptionen* opt, const QString& alleOP, const QString& ersterOP)
 {
-    TFormula f;
-    f.AddSimpleObject(QStringLiteral("ZV"), TInstance(ZV));
-    f.AddSimpleObject(QStringLiteral("ZVZ"), TInstance(ZVZ));
-    f.AddSimpleObject(opFormel ? QStringLiteral("ZVZD") : QStringLiteral("ZVZD1"), TInstance(ZVZD));
-    f.AddSimpleObject(QStringLiteral("VZO"), TInstance(&opt));
+    // The classes are named as well, so that the editor lists their fields without a run.
+    f.AddSimpleObject(QStringLiteral("ZV"), TInstance(ZV), TZahlungsverkehr::StaticClass());
+    f.AddSimpleObject(QStringLiteral("ZVZ"), TInstance(ZVZ), TZahlungsverkehrZeile::StaticClass());
+    f.AddSimpleObject(opFormel ? QStringLiteral("ZVZD") : QStringLiteral("ZVZD1"), TInstance(ZVZD), TZahlungsZeileDetail::StaticClass());
+    f.AddSimpleObject(QStringLiteral("VZO"), TInstance(opt), TBaseVZOptionen::StaticClass());
     if (!opFormel) {
         f.AddSimpleVariable(QStringLiteral("OPText"), TValueString::CreateAsCopy(alleOP));
         f.AddSimpleVariable(QStringLiteral("ErsterOPText"), TValueString::CreateAsCopy(ersterOP));
         f.AddCalculatedVariable(QStringLiteral("EACTText"), [this](const QString&) { return TValueString::CreateAsCopy(eactText()); },
                                 ftString);
     }
+}
+
+QString TVZOptionenHlp::EditFormula(const QString& formel, bool opFormel)
+{
+    std::unique_ptr<TfmExprEd> ed(TFormBase::CreateForm<TfmExprEd>());
+    if (QWidget* haupt = Application().MainForm())
+        ed->move(haupt->geometry().center() - ed->rect().center());
+    TVZOptionenHlp h(true);
+    TFormula f;
+    h.bibliothek(f, opFormel, nullptr, QString(), QString());
+    f.SetFormula(formel);
+    ed->SetFormula(&f);
+    if (ed->ShowData(dmChange) == mrOk)
+        return f.GetFormula();
+    return formel;
+}
+
+QString TVZOptionenHlp::formelWert(const QString& formel, bool opFormel, TBaseVZOptionen& opt, const QString& alleOP,
+                                   const QString& ersterOP)
+{
+    TFormula f;
+    bibliothek(f, opFormel, &opt, alleOP, ersterOP);
     const QString text = formel.trimmed().isEmpty() ? QStringLiteral("= \"\"") : formel;
     f.SetPropPathOrExpr(text);
     f.Parse();

@@ -9,6 +9,7 @@
 #include <memory>
 
 class TBaseLieferant;
+class TFormula;
 class TBaseVZOptionen;
 class TZahlungsverkehr;
 class TZahlungsverkehrZeile;
@@ -43,6 +44,10 @@ public:
     // Text lines and line length of the older data-carrier formats for a run and line.
     static void FillVZMax(TZahlungsverkehr* zv, TZahlungsverkehrZeile* zvz, int& infoLaengeMax, int& infoZeilenMax);
 
+    // Opens the formula editor on formel with the names of the main formula (opFormel false) or
+    // of the open-item formula; answers the edited text after OK, else formel.
+    static QString EditFormula(const QString& formel, bool opFormel);
+
     // A detail of a payment to the company's social-insurance vendor split off a contractor's
     // line: auftragnehmer receives the contractor (the vendor of the line it was split from).
     static bool IstAGH(TZahlungsverkehrZeile& zeile, TZahlungsZeileDetail& detail, TBaseLieferant* auftragnehmer = nullptr);
@@ -56,6 +61,8 @@ private:
     QString opText(TBaseVZOptionen& opt, bool nurErster);
     QString formelWert(const QString& formel, bool opFormel, TBaseVZOptionen& opt, const QString& alleOP,
                        const QString& ersterOP);
+    // The names a formula of that kind may use.
+    void bibliothek(TFormula& f, bool opFormel, TBaseVZOptionen* opt, const QString& alleOP, const QString& ersterOP);
     int landesregel();
     // The structured reference of the line's open items: the first of five levels of detail
     // that fits into 140 characters.

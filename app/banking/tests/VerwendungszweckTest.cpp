@@ -8,6 +8,8 @@
 #include "app/banking/SepaMapDD.h"
 #include "app/banking/VZOptionenHlp.h"
 
+#include "base/dialogs/FormelEditor.h"
+
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlVZOptionen.h"
 
@@ -265,6 +267,37 @@ TEST_F(Verwendungszweck, AContractorLiabilityPaymentStatesEmployerContractorAndI
     // A contractor without employer number is named by its company name.
     lieferant(sub.konto, [](TBaseLieferant& r) { r.SDienstgebernummer(QStringLiteral("EPU")); });
     EXPECT_EQ(text(l, zg, 4, 35, false).split(QStringLiteral("\r\n")).value(2), QStringLiteral("AN:Sub Bau GmbH ANUID:ATU99999999"));
+}
+
+TEST_F(Verwendungszweck, TheFormulaEditorOffersTheNamesOfEachKindAndReturnsTheTextOnlyAfterOK)
+{
+    struct Fall {
+        bool opFormel;
+        const char* detail;
+        bool ok;
+    };
+    for (const Fall& f : {Fall {false, "ZVZD1", true}, Fall {true, "ZVZD", true}, Fall {false, "ZVZD1", false}}) {
+        const QString neu = f.opFormel ? QStringLiteral("= ZVZD.OP_Header.OP_Nummer") : QStringLiteral("= OPText + \" Miete\"");
+        QStringList objekte;
+        ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* form) {
+            auto* ed = static_cast<TfmExprEd*>(form);
+            form->activateWindow();
+            QApplication::setActiveWindow(form);
+            for (int i = 0; i < ed->tvObj->topLevelItemCount(); ++i)
+                objekte << ed->tvObj->topLevelItem(i)->text(0);
+            ed->meExpression->setFocus();
+            QTest::keyClick(ed->meExpression, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(ed->meExpression, Qt::Key_Delete);
+            QTest::keyClicks(ed->meExpression, neu);
+            QTest::keyClick(QApplication::focusWidget(), f.ok ? Qt::Key_F12 : Qt::Key_Escape);
+        });
+        const QString r = TVZOptionenHlp::EditFormula(QStringLiteral("= \"alt\""), f.opFormel);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(r, f.ok ? neu : QStringLiteral("= \"alt\"")) << f.detail;
+        for (const char* name : {"ZV", "ZVZ", "VZO", f.detail})
+            EXPECT_TRUE(objekte.contains(QString::fromLatin1(name))) << name << " in " << objekte.join(u',').toStdString();
+        EXPECT_FALSE(objekte.contains(f.opFormel ? QStringLiteral("ZVZD1") : QStringLiteral("ZVZD")));
+    }
 }
 
 } // namespace
