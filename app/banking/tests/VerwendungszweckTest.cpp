@@ -8,6 +8,9 @@
 #include "app/banking/SepaMapDD.h"
 #include "app/banking/VZOptionenHlp.h"
 
+#include "app/masterdata/FVZOptionen.h"
+
+#include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/FormelEditor.h"
 
 #include "datamodel/records/DMandantKlFinanzamt.h"
@@ -298,6 +301,61 @@ TEST_F(Verwendungszweck, TheFormulaEditorOffersTheNamesOfEachKindAndReturnsTheTe
             EXPECT_TRUE(objekte.contains(QString::fromLatin1(name))) << name << " in " << objekte.join(u',').toStdString();
         EXPECT_FALSE(objekte.contains(f.opFormel ? QStringLiteral("ZVZD1") : QStringLiteral("ZVZD")));
     }
+}
+
+TEST_F(Verwendungszweck, TheOptionFormOpensItsFormulasInTheEditorWithF4AndStoresThem)
+{
+    auto* b = Befehl<TfmVZOptionenB>("miStammdatenTabellenAllgemeinSEPAVerwendungszweckOptionen");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmVZOptionenD>(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(static_cast<QLineEdit*>(d->Feld("Bezeichnung")), QStringLiteral("Miete"));
+    struct Fall {
+        TMkEdit* feld;
+        const char* objekt;
+        QString text;
+    };
+    for (const Fall& f : {Fall {d->edFormel, "ZVZD1", QStringLiteral("= \"Miete \" + OPText")},
+                          Fall {d->edOPFormel, "ZVZD", QStringLiteral("= ZVZD.OP_Header.OP_Nummer")}}) {
+        bool gesehen = false;
+        ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* form) {
+            auto* ed = static_cast<TfmExprEd*>(form);
+            form->activateWindow();
+            QApplication::setActiveWindow(form);
+            for (int i = 0; i < ed->tvObj->topLevelItemCount(); ++i)
+                gesehen = gesehen || ed->tvObj->topLevelItem(i)->text(0) == QString::fromLatin1(f.objekt);
+            ed->meExpression->setFocus();
+            QTest::keyClicks(ed->meExpression, f.text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        });
+        ASSERT_EQ(f.feld->actions().size(), 1);
+        Taste(f.feld, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(gesehen) << f.objekt;
+        EXPECT_EQ(f.feld->text(), f.text);
+    }
+    Taste(d->Feld("Bezeichnung"), Qt::Key_F12);
+    QApplication::processEvents();
+    TVZOptionen o;
+    o.GetPB()->SetStatusFilter({9});
+    bool gefunden = false;
+    for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+        if (o.LBezeichnung().trimmed() == u"Miete") {
+            gefunden = true;
+            EXPECT_EQ(o.LFormel(), QStringLiteral("= \"Miete \" + OPText"));
+            EXPECT_EQ(o.LOP_Formel(), QStringLiteral("= ZVZD.OP_Header.OP_Nummer"));
+        }
+    EXPECT_TRUE(gefunden);
+    // Opened again, the option shows its stored formulas.
+    b->lvData->setCurrentItem(b->lvData->findItems(QStringLiteral("100"), Qt::MatchExactly, 0).value(0));
+    ASSERT_NE(b->lvData->currentItem(), nullptr);
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmVZOptionenD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edFormel->text(), QStringLiteral("= \"Miete \" + OPText"));
+    EXPECT_EQ(d->edOPFormel->text(), QStringLiteral("= ZVZD.OP_Header.OP_Nummer"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 }
 
 } // namespace
