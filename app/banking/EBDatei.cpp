@@ -14,9 +14,11 @@
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -168,13 +170,32 @@ std::vector<TOPInfo> SammleOPInfos(TZahlungsverkehrZeile& zeile, TFormat format,
             continue;
         TOPHeader op;
         LiesID(op, d.fOP_Header_ID);
-        QString text = op.LOP_Nummer().trimmed();
-        if (!umlauteLassen)
-            text = UmlauteErsetzen(text);
         letzterAGH = d.fGKKOrigZVZD_ID != 0;
-        if (letzterAGH)
-            text = QStringLiteral("AGH ") + text;
-        text = EdifactMaskieren(text);
+        // Option 8 names the open item by the booking text of the journal line it came from.
+        QString buchungstext;
+        bool mitBuchungstext = false;
+        if (opt && opt->fCode == 8) {
+            TOPBewegung* e = op.LEntstehung();
+            TBaseKontoBewegung kb;
+            TBaseJournalZeile jz;
+            if (e && e->GetPB()->status() == 0 && LiesID(kb, e->fKontoBew_ID) && LiesID(jz, kb.fJouZeile_ID)) {
+                mitBuchungstext = true;
+                buchungstext = jz.LBuchungstext();
+                buchungstext.replace(u'\r', u' ').replace(u'\n', u' ');
+                buchungstext = EdifactMaskieren(UmlauteErsetzen(buchungstext)).left(57);
+            }
+        }
+        QString text;
+        if (mitBuchungstext)
+            text = buchungstext;
+        else {
+            text = op.LOP_Nummer().trimmed();
+            if (!umlauteLassen)
+                text = UmlauteErsetzen(text);
+            if (letzterAGH)
+                text = QStringLiteral("AGH ") + text;
+            text = EdifactMaskieren(text);
+        }
         if (packen) {
             pos += int(text.size());
             if (pos > packen) {
@@ -192,7 +213,8 @@ std::vector<TOPInfo> SammleOPInfos(TZahlungsverkehrZeile& zeile, TFormat format,
             throw Exception(QStringLiteral("Die Zeile hat mehr als %1 offene Posten.").arg(MaxOPInfos));
         TOPInfo e;
         e.Nummer = text;
-        e.Datum = datum(op.LOP_Datum(), "dd.MM.yyyy");
+        e.useBuchungstext = mitBuchungstext && !text.trimmed().isEmpty();
+        e.Datum = mitBuchungstext ? QString() : datum(op.LOP_Datum(), "dd.MM.yyyy");
         TOPBewegung mv;
         Currency b = LiesID(mv, d.fOP_Bewegung_ID) ? mv.CurrencyFromWEH(wehID) : Currency();
         e.Betrag = betragText(negieren ? -b : b);

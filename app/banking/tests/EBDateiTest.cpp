@@ -9,6 +9,9 @@
 #include "app/banking/EBDatei.h"
 
 #include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlVZOptionen.h"
 
 namespace {
 
@@ -95,6 +98,23 @@ protected:
 
     int32_t bankEmpf = 0, bankEmpfDE = 0;
 };
+
+// The number of the open item of the n-th detail of a line.
+QString opNummer(int32_t zeileID, int n)
+{
+    TZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4});
+    z.SetKeyID(zeileID);
+    z.GetPB()->Curr();
+    TZahlungsZeileDetail* d = z.LZahlungsZeileDetails_ID();
+    for (int i = 0; i < n && d && d->GetPB()->status() == 0; ++i)
+        d->GetPB()->Next();
+    TBaseOPHeader op;
+    op.GetPB()->SetStatusFilter({4});
+    op.SetKeyID(d ? d->fOP_Header_ID : 0);
+    op.GetPB()->Curr();
+    return op.LOP_Nummer().trimmed();
+}
 
 // The field at 1-based position pos of record nr (records of len bytes).
 QByteArray feld(const QByteArray& datei, int len, int nr, int pos, int n) { return datei.mid(qsizetype(nr) * len + pos - 1, n); }
@@ -526,6 +546,50 @@ TEST_F(EBDatei, ASwissDTAFileWritesItsSegmentsForPaymentsAndDirectDebits)
         EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LBestandskontroll_Nr2().trimmed(), QString::fromLatin1(f.nummer));
         EXPECT_EQ(hausbankLesen(hb)->LLfd_Nummer().trimmed(), QString::fromLatin1(f.nummer));
     }
+}
+
+TEST_F(EBDatei, TheBookingTextOptionNamesOpenItemsByTheTextOfTheirJournalLine)
+{
+    const int32_t opt = qktest::MandantTestDb::Insert<TVZOptionen>([](TVZOptionen& o) {
+                            o.fCode = 8;
+                            o.SBezeichnung(QStringLiteral("Buchungstext"));
+                        })->fID;
+    hausbankAendern(hbAT, [&](TBaseHausbank& h) { h.fUeb_VZ_Optionen_ID = opt; });
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    const int32_t z = zeile(l, kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("12345")), {"10.00", "20.00"});
+    // The first item came from a booking whose text runs over two lines.
+    auto zl = lesen<TZahlungsverkehrZeile>(z);
+    const int32_t erstesOP = zl->LZahlungsZeileDetails_ID()->fOP_Header_ID;
+    const int32_t jz = qktest::MandantTestDb::Insert<TBaseJournalZeile>([](TBaseJournalZeile& j) {
+                           j.SBuchungstext(QStringLiteral("Miete März\r\nBüro: 2.OG"));
+                       })->fID;
+    const int32_t kb = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& k) { k.fJouZeile_ID = jz; })->fID;
+    qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& m) {
+        m.fOPHeader_ID = erstesOP;
+        m.fKontoBew_ID = kb;
+        m.fWaehrung_1_ID = eur;
+        m.SWaehrung_Auto_Nr(aeNicht);
+        m.fBetrag = Currency::FromString(QStringLiteral("10"));
+        m.fBetrag_Euro = m.fBetrag;
+        m.fBetrag_Fremd = m.fBetrag;
+        m.SBuchvorgang_Nr(bvOhneZahlung);
+        m.SOP_Bearbeitung_Nr(opBildung);
+        m.SZahlungsstatus_Nr(zsGebucht);
+        m.fFindIt = 999;
+    });
+    zl = lesen<TZahlungsverkehrZeile>(z);
+    int zeilen = 0;
+    const std::vector<EB::TOPInfo> infos = EB::SammleOPInfos(*zl, EB::TFormat::V3, EB::TArt::Inland, false, zeilen);
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(zeilen, 2);
+    EXPECT_EQ(infos[0].Nummer, QStringLiteral("Miete Maerz  Buero?: 2.OG"));
+    EXPECT_TRUE(infos[0].useBuchungstext);
+    EXPECT_TRUE(infos[0].Datum.isEmpty());
+    // An item without a booking keeps its number and date.
+    EXPECT_EQ(infos[1].Nummer, opNummer(zl->fID, 1));
+    EXPECT_FALSE(infos[1].useBuchungstext);
+    EXPECT_EQ(infos[1].Datum, QStringLiteral("01.12.2024"));
+    EXPECT_EQ(infos[1].Betrag, QStringLiteral("20,00"));
 }
 
 // The segments of an interchange, split at the terminators that are not released.
