@@ -667,4 +667,41 @@ TEST_F(EBDatei, AnEdifactPaymulGroupsEqualTransfersAndCountsItsSegments)
     EXPECT_FALSE(lesen<TZahlungsverkehr>(l)->LNachrichten_Nr().trimmed().isEmpty());
 }
 
+TEST_F(EBDatei, AnEdifactForeignTransferNamesTheBankByItsBicWithoutTheNationAfterAnIban)
+{
+    for (int32_t n : {at, de}) {
+        TBaseNation r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyID(n);
+        r.GetPB()->Curr();
+        r.fWaehrung_ID = eur;
+        r.GetPB()->Update();
+    }
+    hausbankAendern(hbAT, [](TBaseHausbank& h) {
+        h.SDatentraegerformat_Nr(dtV3);
+        h.SUeb_SEPA_Version(QStringLiteral("3"));
+    });
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzAuslandueb);
+    zeile(l, partner(QStringLiteral("Deutsche GmbH"), false, de, bankDE, QStringLiteral("DE89 3704 0044 0532 0130 00")), {"100.00"});
+    zeile(l, partner(QStringLiteral("Zweite GmbH"), false, de, bankDE, QStringLiteral("DE02120300000000202051")), {"50.00"});
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+    ausfuehren(l);
+    const QStringList s = segmente(lesenDatei(QStringLiteral("Export/EB/AUSL.DAT")));
+    ASSERT_GT(s.size(), 10);
+    EXPECT_TRUE(s.at(1).endsWith(QStringLiteral("+PAYMUL:D:96A:UN:FAT00G"))) << s.at(1).toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("BUS++IN++TRF")));
+    EXPECT_TRUE(s.contains(QStringLiteral("INP++1:SIN:ABO:137")));
+    EXPECT_TRUE(s.contains(QStringLiteral("MOA+9:150,00:EUR")));
+    EXPECT_EQ(s.filter(QStringLiteral("FCA+14")).size(), 2);
+    const QStringList fii = s.filter(QStringLiteral("FII+BF+DE89370400440532013000:Deutsche GmbH"));
+    ASSERT_EQ(fii.size(), 1);
+    EXPECT_TRUE(fii.front().contains(QStringLiteral("+COBADEFFXXX::::::Bank 2"))) << fii.front().toStdString();
+    EXPECT_FALSE(fii.front().endsWith(QStringLiteral("+DE"))) << fii.front().toStdString();
+    EXPECT_TRUE(s.filter(QRegularExpression(QStringLiteral("^NAD\\+BE"))).isEmpty());
+    EXPECT_TRUE(s.contains(QStringLiteral("CNT+2:1")));
+    EXPECT_TRUE(s.contains(QStringLiteral("CNT+27:2")));
+    EXPECT_TRUE(s.back().startsWith(QStringLiteral("UNZ+1+A")));
+}
+
 } // namespace
