@@ -1304,9 +1304,23 @@ bool TEBDatei::Ausfuehren()
         std::vector<std::vector<int32_t>> gruppen;
         if (fFormat == TFormat::V3) {
             QString letzterKey;
+            Currency euSumme, euGrenze;
             for (int32_t id : zeilen) {
                 TZahlungsverkehrZeile z;
                 LiesID(z, id);
+                // An EU transfer that cannot be one counts as a standard transfer.
+                int df = z.fDf_Auslandsueberw_ID == -1 ? dfStandard : int(z.LDf_Auslandsueberw_Nr());
+                Currency euro, limit;
+                if (df == dfEuZahlung) {
+                    const QString w = waehrungCode(z.fWaehrung_ID);
+                    TAdresseBank* ab = z.LAdresse_Bank();
+                    TBaseBank bank;
+                    const TNation bn = ab ? nation(LiesID(bank, ab->fBank_ID) && bank.fNation_ID ? bank.fNation_ID : ab->fNation_ID) : TNation {};
+                    euro = w == u"EUR" ? AufCent(-z.LSummeBetrag()) : AufCent(-z.LSummeBetragRec()->InternBetragEuro());
+                    limit = bn.euLimit;
+                    if ((w != bn.waehrung && w != u"EUR") || !(limit > Currency()) || euro > limit)
+                        df = dfStandard;
+                }
                 QString ls;
                 if (fEinzug) {
                     TZahlungsZeileDetail* d = z.LZahlungsZeileDetails_ID();
@@ -1314,10 +1328,16 @@ bool TEBDatei::Ausfuehren()
                     if (d && d->GetPB()->status() == 0 && LiesID(op, d->fOP_Header_ID))
                         ls = QString::number(op.fKU_Zahlart_ID);
                 }
-                const QString key = QString::number(z.fWaehrung_ID) + u'|' + QString::number(z.fAbrechnungsWEH_ID) + u'|'
-                                    + QString::number(z.fDf_Auslandsueberw_ID) + u'|' + QString::number(z.fBankgeschaeft_Kz_ID) + u'|' + ls;
-                if (gruppen.empty() || key != letzterKey)
+                const QString key = QString::number(z.fWaehrung_ID) + u'|' + QString::number(z.fAbrechnungsWEH_ID) + u'|' + QString::number(df)
+                                    + u'|' + QString::number(z.fBankgeschaeft_Kz_ID) + u'|' + ls;
+                // EU transfers share a group only up to the EU limit of its first line's nation.
+                const bool voll = df == dfEuZahlung && key == letzterKey && euSumme + euro > euGrenze;
+                if (gruppen.empty() || key != letzterKey || voll) {
                     gruppen.emplace_back();
+                    euSumme = Currency();
+                    euGrenze = limit;
+                }
+                euSumme += euro;
                 gruppen.back().push_back(id);
                 letzterKey = key;
             }

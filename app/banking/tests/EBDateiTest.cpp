@@ -70,6 +70,25 @@ protected:
         return p;
     }
 
+    // Austria and Germany pay in euro with that EU limit; the Austrian house bank writes its
+    // foreign transfers in the older format.
+    void auslandAT(TDatentraeger format, Currency euLimit)
+    {
+        for (int32_t n : {at, de}) {
+            TBaseNation r;
+            r.GetPB()->SetStatusFilter({4});
+            r.SetKeyID(n);
+            r.GetPB()->Curr();
+            r.fWaehrung_ID = eur;
+            r.fMax_Euro_Betrag = euLimit;
+            r.GetPB()->Update();
+        }
+        hausbankAendern(hbAT, [&](TBaseHausbank& h) {
+            h.SDatentraegerformat_Nr(format);
+            h.SUeb_SEPA_Version(QStringLiteral("3"));
+        });
+    }
+
     int32_t vorschlag(int32_t hb, TZVModus modus, TZV_Zahlart art)
     {
         const int32_t id = lauf(hb, modus, art);
@@ -412,16 +431,7 @@ TEST_F(EBDatei, RunsWithoutFileNameOrWithRefusedSenderAreNotChanged)
 
 TEST_F(EBDatei, AnAustrianV2ForeignTransferChainsItsRecordsToTheLastWrittenTransaction)
 {
-    {
-        TBaseNation n;
-        n.GetPB()->SetStatusFilter({4});
-        n.SetKeyID(at);
-        n.GetPB()->Curr();
-        n.fWaehrung_ID = eur;
-        n.GetPB()->Update();
-    }
-    // The Austrian house bank writes foreign transfers in the older format.
-    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SUeb_SEPA_Version(QStringLiteral("3")); });
+    auslandAT(dtV2, Currency());
     const int32_t l = vorschlag(hbAT, zvZahlung, zzAuslandueb);
     zeile(l, partner(QStringLiteral("Deutsche GmbH"), false, de, bankDE, QStringLiteral("DE89 3704 0044 0532 0130 00")), {"100.00"});
     // A line without amount after it writes nothing.
@@ -669,18 +679,7 @@ TEST_F(EBDatei, AnEdifactPaymulGroupsEqualTransfersAndCountsItsSegments)
 
 TEST_F(EBDatei, AnEdifactForeignTransferNamesTheBankByItsBicWithoutTheNationAfterAnIban)
 {
-    for (int32_t n : {at, de}) {
-        TBaseNation r;
-        r.GetPB()->SetStatusFilter({4});
-        r.SetKeyID(n);
-        r.GetPB()->Curr();
-        r.fWaehrung_ID = eur;
-        r.GetPB()->Update();
-    }
-    hausbankAendern(hbAT, [](TBaseHausbank& h) {
-        h.SDatentraegerformat_Nr(dtV3);
-        h.SUeb_SEPA_Version(QStringLiteral("3"));
-    });
+    auslandAT(dtV3, Currency());
     const int32_t l = vorschlag(hbAT, zvZahlung, zzAuslandueb);
     zeile(l, partner(QStringLiteral("Deutsche GmbH"), false, de, bankDE, QStringLiteral("DE89 3704 0044 0532 0130 00")), {"100.00"});
     zeile(l, partner(QStringLiteral("Zweite GmbH"), false, de, bankDE, QStringLiteral("DE02120300000000202051")), {"50.00"});
@@ -702,6 +701,32 @@ TEST_F(EBDatei, AnEdifactForeignTransferNamesTheBankByItsBicWithoutTheNationAfte
     EXPECT_TRUE(s.contains(QStringLiteral("CNT+2:1")));
     EXPECT_TRUE(s.contains(QStringLiteral("CNT+27:2")));
     EXPECT_TRUE(s.back().startsWith(QStringLiteral("UNZ+1+A")));
+}
+
+TEST_F(EBDatei, EdifactEuTransfersShareAGroupOnlyUpToTheEuLimit)
+{
+    auslandAT(dtV3, Currency::FromString(QStringLiteral("50000")));
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzAuslandueb);
+    for (const char* b : {"30000.00", "15000.00", "10000.00"}) {
+        const int32_t z = zeile(l, partner(QStringLiteral("EU GmbH"), false, de, bankDE, QStringLiteral("DE89370400440532013000")), {b});
+        auto r = lesen<TZahlungsverkehrZeile>(z);
+        r->SDf_Auslandsueberw_Nr(dfEuZahlung);
+        r->GetPB()->Update();
+    }
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+    ausfuehren(l);
+    const QStringList s = segmente(lesenDatei(QStringLiteral("Export/EB/AUSL.DAT")));
+    // 30,000 and 15,000 fit under 50,000; the third would exceed it and starts the next group.
+    EXPECT_EQ(s.filter(QRegularExpression(QStringLiteral("^LIN\\+"))), (QStringList {QStringLiteral("LIN+1"), QStringLiteral("LIN+2")}));
+    EXPECT_TRUE(s.contains(QStringLiteral("MOA+9:45000,00:EUR")));
+    EXPECT_TRUE(s.contains(QStringLiteral("MOA+9:10000,00:EUR")));
+    EXPECT_EQ(s.filter(QRegularExpression(QStringLiteral("^RFF\\+AEK:"))), (QStringList {QStringLiteral("RFF+AEK:042"), QStringLiteral("RFF+AEK:043")}));
+    EXPECT_TRUE(s.contains(QStringLiteral("CNT+2:2")));
+    auto r = lesen<TZahlungsverkehr>(l);
+    EXPECT_EQ(r->LBestandskontroll_Nr1().trimmed(), QStringLiteral("042"));
+    EXPECT_EQ(r->LBestandskontroll_Nr2().trimmed(), QStringLiteral("043"));
+    EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("043"));
 }
 
 } // namespace
