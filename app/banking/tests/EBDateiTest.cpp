@@ -7,6 +7,7 @@
 #include "BankingFixture.h"
 
 #include "app/banking/EBDatei.h"
+#include "app/banking/FDatumAuswahl.h"
 
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -727,6 +728,29 @@ TEST_F(EBDatei, EdifactEuTransfersShareAGroupOnlyUpToTheEuLimit)
     EXPECT_EQ(r->LBestandskontroll_Nr1().trimmed(), QStringLiteral("042"));
     EXPECT_EQ(r->LBestandskontroll_Nr2().trimmed(), QStringLiteral("043"));
     EXPECT_EQ(hausbankLesen(hbAT)->LLfd_Nummer().trimmed(), QStringLiteral("043"));
+}
+
+TEST_F(EBDatei, AnUrgentEdifactTransferIsMarkedInTheInterchangeAndItsBusinessCode)
+{
+    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SDatentraegerformat_Nr(dtV3); });
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    zeile(l, kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("12345")), {"10.00"});
+    ui.services.ExpectModal(QStringLiteral("fmDatumAuswahl"), [](TFormBase* form) {
+        auto* f = static_cast<TfmDatumAuswahl*>(form);
+        form->activateWindow();
+        QApplication::setActiveWindow(form);
+        QApplication::processEvents();
+        ASSERT_TRUE(f->rbDurchfuehrungsArt2->isEnabled());
+        f->rbDurchfuehrungsArt2->setFocus();
+        QTest::keyClick(f->rbDurchfuehrungsArt2, Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+    ausfuehren(l);
+    const QStringList s = segmente(lesenDatei(QStringLiteral("Export/EB/UEB.DAT")));
+    ASSERT_FALSE(s.isEmpty());
+    EXPECT_TRUE(s.front().endsWith(QStringLiteral("+++A"))) << s.front().toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("BUS++DO++UGI")));
 }
 
 } // namespace
