@@ -753,4 +753,25 @@ TEST_F(EBDatei, AnUrgentEdifactTransferIsMarkedInTheInterchangeAndItsBusinessCod
     EXPECT_TRUE(s.contains(QStringLiteral("BUS++DO++UGI")));
 }
 
+TEST_F(EBDatei, AnEdifactContractorLiabilityPaymentCarriesTheContractorsEmployerNumberAsReference)
+{
+    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SDatentraegerformat_Nr(dtV3); });
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    const TAGH a = aghZahlung(l);
+    aghUID(a);
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+    ausfuehren(l);
+    const QStringList s = segmente(lesenDatei(QStringLiteral("Export/EB/UEB.DAT")));
+    // The contractor's own line is referenced by the digits of its open item, the split by 150
+    // and the employer number.
+    const QStringList ref = s.filter(QRegularExpression(QStringLiteral("^RFF\\+AEF:")));
+    ASSERT_EQ(ref.size(), 2);
+    EXPECT_EQ(ref.at(0), QStringLiteral("RFF+AEF:") + EB::OPNummerZiffern(opNummer(a.zs, 0)));
+    EXPECT_EQ(ref.at(1), QStringLiteral("RFF+AEF:150987654"));
+    const QStringList ftx = s.filter(QRegularExpression(QStringLiteral("^FTX\\+PMD\\+\\+\\+AGH-SV:AG\\?:123456")));
+    ASSERT_EQ(ftx.size(), 1) << s.join(u'\n').toStdString();
+    EXPECT_TRUE(ftx.front().contains(QStringLiteral(":AN?:987654 ANUID?:ATU99999999:ReDat?:01.12.2024"))) << ftx.front().toStdString();
+}
+
 } // namespace

@@ -13,7 +13,6 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/FormelEditor.h"
 
-#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlVZOptionen.h"
 
 #include <cstring>
@@ -197,59 +196,17 @@ TEST_F(Verwendungszweck, APaymentToRussiaCarriesItsBankAndTaxNumbers)
 
 TEST_F(Verwendungszweck, AContractorLiabilityPaymentStatesEmployerContractorAndInvoiceOnLinesOfTheirOwn)
 {
-    // The company pays the contractor's share to its social-insurance vendor.
-    const auto gkk = partner(QStringLiteral("Gesundheitskasse"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
-    const auto sub = partner(QStringLiteral("Sub Bau GmbH"), false, at, bankAT, QStringLiteral("AT611904300234573201"));
-    auto lieferant = [](int32_t kontoID, const std::function<void(TBaseLieferant&)>& f) {
-        TBaseKonto k;
-        k.GetPB()->SetStatusFilter({4});
-        k.SetKeyKonto_ID(kontoID);
-        k.GetPB()->Curr();
-        TBaseLieferant l;
-        l.GetPB()->SetStatusFilter({4});
-        l.SetKeyAdresseID(k.fAdresse_ID);
-        l.GetPB()->Curr();
-        f(l);
-        l.GetPB()->Update();
-        return k.fAdresse_ID;
-    };
-    const int32_t gkkAdresse = lieferant(gkk.konto, [](TBaseLieferant&) { });
-    const int32_t hf = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([](TBaseHausfinanzamt& h) {
-                           h.SUID_Nummer(QStringLiteral("ATU 12.345-678"));
-                       })->fID;
-    {
-        TBaseFirma f;
-        f.GetPB()->SetStatusFilter({4});
-        f.SetKeyID(0);
-        f.GetPB()->Curr();
-        f.fGKKLieferant_ID = gkkAdresse;
-        f.fHausfinanzamt_ID = hf;
-        f.SDienstgebernummer(QStringLiteral("123456"));
-        f.GetPB()->Update();
-        CreateFirmenStamm();
-    }
     const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
-    const int32_t zs = zeile(l, sub, {"1000"});
-    const int32_t zg = zeile(l, gkk, {"200"});
+    const TAGH a = aghZahlung(l);
+    const int32_t zs = a.zs, zg = a.zg;
     auto detail = [&](int32_t zeileID) {
         auto z = lesen<TZahlungsverkehrZeile>(zeileID);
         return z->LZahlungsZeileDetails_ID()->fID;
     };
-    {
-        auto d = lesen<TZahlungsZeileDetail>(detail(zg));
-        d->fGKKOrigZVZD_ID = detail(zs);
-        d->GetPB()->Update();
-    }
     const QString opNr = opNummern(zg).value(0);
     // Without the contractor's VAT id the statement cannot be made.
-    lieferant(sub.konto, [](TBaseLieferant& r) { r.SDienstgebernummer(QStringLiteral("987654")); });
     EXPECT_THROW(text(l, zg, 4, 35, false), Exception);
-    const int32_t subAdresse = lieferant(sub.konto, [](TBaseLieferant&) { });
-    const int32_t uid = qktest::MandantTestDb::Insert<TBaseAdresseUIDNR>([&](TBaseAdresseUIDNR& u) {
-                            u.fAdresse_ID = subAdresse;
-                            u.SUID_Nummer(QStringLiteral("ATU-9999/9999"));
-                        })->fID;
-    lieferant(sub.konto, [&](TBaseLieferant& r) { r.fAdresse_UIDNR_ID = uid; });
+    aghUID(a);
 
     struct Fall {
         bool p20, p5;
@@ -268,7 +225,7 @@ TEST_F(Verwendungszweck, AContractorLiabilityPaymentStatesEmployerContractorAndI
     // An ordinary line keeps its own text.
     EXPECT_FALSE(text(l, zs, 4, 35, false).startsWith(QStringLiteral("AGH")));
     // A contractor without employer number is named by its company name.
-    lieferant(sub.konto, [](TBaseLieferant& r) { r.SDienstgebernummer(QStringLiteral("EPU")); });
+    lieferantAendern(a.sub.konto, [](TBaseLieferant& r) { r.SDienstgebernummer(QStringLiteral("EPU")); });
     EXPECT_EQ(text(l, zg, 4, 35, false).split(QStringLiteral("\r\n")).value(2), QStringLiteral("AN:Sub Bau GmbH ANUID:ATU99999999"));
 }
 
