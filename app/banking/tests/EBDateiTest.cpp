@@ -774,4 +774,39 @@ TEST_F(EBDatei, AnEdifactContractorLiabilityPaymentCarriesTheContractorsEmployer
     EXPECT_TRUE(ftx.front().contains(QStringLiteral(":AN?:987654 ANUID?:ATU99999999:ReDat?:01.12.2024"))) << ftx.front().toStdString();
 }
 
+TEST_F(EBDatei, AnAustrianV2CollectionWritesTheCollectionCodeOfTheCustomersPaymentKind)
+{
+    struct Fall {
+        TKUZahlart zahlart;
+        const char* code;
+        const char* nummer;
+    };
+    const Fall faelle[] = {{zkAbbuchung, "83", "042     "}, {zkPosteinzug, "66", "043     "}, {zkEinzug, "82", "044     "}};
+    for (const Fall& f : faelle) {
+        const int32_t l = vorschlag(hbAT, zvEinziehung, zzBankeinzug);
+        const int32_t z = zeile(l, kontoPartner(QStringLiteral("Kunde KG"), QStringLiteral("12345"), true), {"50.00"});
+        {
+            auto zl = lesen<TZahlungsverkehrZeile>(z);
+            auto op = lesen<TBaseOPHeader>(zl->LZahlungsZeileDetails_ID()->fOP_Header_ID);
+            op->SKU_Zahlart_Nr(f.zahlart);
+            op->GetPB()->Update();
+        }
+        ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+        ausfuehren(l);
+        const QByteArray d = lesenDatei(QStringLiteral("Export/EB/EINZ.DAT"));
+        ASSERT_EQ(d.size(), 5 * 120) << f.code;
+        EXPECT_EQ(feld(d, 120, 0, 1, 2), "89");
+        EXPECT_EQ(feld(d, 120, 0, 17, 8), f.nummer);
+        EXPECT_EQ(feld(d, 120, 1, 1, 2), f.code);
+        EXPECT_EQ(feld(d, 120, 1, 6, 11), "00000005000");
+        EXPECT_EQ(feld(d, 120, 1, 110, 1), "2");
+        EXPECT_EQ(feld(d, 120, 2, 1, 2), f.code);
+        EXPECT_EQ(feld(d, 120, 2, 3, 35), QByteArray("Kunde KG").leftJustified(35, ' '));
+        // A collected amount is listed positive.
+        EXPECT_EQ(feld(d, 120, 3, 31, 15), QByteArray("50,00").rightJustified(15, ' '));
+        EXPECT_EQ(feld(d, 120, 4, 1, 2), "89");
+        EXPECT_EQ(feld(d, 120, 4, 3, 14), "00000000005000");
+    }
+}
+
 } // namespace
