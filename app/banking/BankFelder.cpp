@@ -6,16 +6,6 @@ namespace EB {
 
 namespace {
 
-bool nurZiffern(const QString& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (!c.isDigit() || c.unicode() > 127)
-            return false;
-    return true;
-}
-
 bool istNull(const QString& s)
 {
     for (QChar c : s)
@@ -45,6 +35,30 @@ QString ohneFuehrendeNullen(const QString& s)
 
 } // namespace
 
+bool NurZiffern(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool LfdNummerKleiner(const QString& lfd, const QString& neu)
+{
+    if (lfd.isEmpty())
+        return true;
+    return NurZiffern(lfd) && NurZiffern(neu) ? lfd.toULongLong() < neu.toULongLong() : lfd < neu;
+}
+
+Currency AufCent(Currency betrag)
+{
+    const int64_t raw = betrag.Raw();
+    const int64_t cent = (raw >= 0 ? raw + 50 : raw - 50) / 100;
+    return Currency::FromRaw(cent * 100);
+}
+
 QString KontonummerBereinigen(const QString& konto, const QString& nationISO)
 {
     QString k = ohne(konto, QStringLiteral("+:'?")).toUpper();
@@ -53,7 +67,7 @@ QString KontonummerBereinigen(const QString& konto, const QString& nationISO)
     if (nationISO == u"AT" || nationISO == u"DE") {
         k = ohneFuehrendeNullen(ohne(k, QStringLiteral(".,-/ ")));
         const int max = nationISO == u"AT" ? 11 : 10;
-        if (!nurZiffern(k) || k.size() > max || istNull(k))
+        if (!NurZiffern(k) || k.size() > max || istNull(k))
             return Ungueltig;
         return k;
     }
@@ -71,7 +85,7 @@ QString BankleitzahlBereinigen(const QString& blz, const QString& nationISO)
     const QString b = ohneFuehrendeNullen(ohne(blz, QStringLiteral(".,-/ ")));
     if (b.isEmpty())
         return b;
-    if (!nurZiffern(b) || istNull(b))
+    if (!NurZiffern(b) || istNull(b))
         return Ungueltig;
     if ((nationISO == u"AT" && b.size() > 5) || (nationISO == u"DE" && b.size() > 8))
         return Ungueltig;

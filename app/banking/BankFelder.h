@@ -3,6 +3,8 @@
 // are cleaned per nation, texts per format (EDIFACT release characters, the character set of the
 // fixed-width records and its DOS code page), and the file-control number is derived per format.
 
+#include "base/utils/Rtl.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
@@ -16,6 +18,15 @@ inline const QString Ungueltig = QStringLiteral("-");
 // The data-carrier formats of the older bank files and the kinds of their payments.
 enum class TFormat { V3, V2, DTAUS, DTA };
 enum class TArt { Lastschrift = 1, Inland = 3, Ausland = 5 };
+
+// Commercial rounding to the cent: every bank file writes and sums amounts rounded once.
+Currency AufCent(Currency betrag);
+
+// Only the digits 0 to 9, at least one.
+bool NurZiffern(const QString& s);
+// Whether the house bank's running number lfd is to be replaced by neu: numbers compare as
+// numbers, so that 1000 follows 999; an empty one always is.
+bool LfdNummerKleiner(const QString& lfd, const QString& neu);
 
 QString KontonummerBereinigen(const QString& konto, const QString& nationISO);
 QString BankleitzahlBereinigen(const QString& blz, const QString& nationISO);

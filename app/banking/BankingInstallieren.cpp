@@ -1,5 +1,6 @@
 #include "app/banking/BankingInstallieren.h"
 
+#include "app/banking/EBDatei.h"
 #include "app/banking/SepaMgr.h"
 
 namespace Banking {
@@ -10,8 +11,16 @@ void Installieren(const std::function<void(const QString&)>& nichtVerfuegbar)
     TZVtoSepaMgr::ZahlungslisteDrucken() = [nichtVerfuegbar](TZVtoSepaMgr&) {
         nichtVerfuegbar(QStringLiteral("Der Druck der Zahlungsliste einer Bankdatei"));
     };
+    // The payment list and the accompanying note of the older bank files likewise.
+    EB::ListeDrucken() = [nichtVerfuegbar](int liste) {
+        nichtVerfuegbar(liste == 20 ? QStringLiteral("Der Druck der EB-Liste") : QStringLiteral("Der Druck des Begleitzettels"));
+    };
 }
 
-void Entfernen() { TZVtoSepaMgr::ZahlungslisteDrucken() = nullptr; }
+void Entfernen()
+{
+    TZVtoSepaMgr::ZahlungslisteDrucken() = nullptr;
+    EB::ListeDrucken() = nullptr;
+}
 
 } // namespace Banking

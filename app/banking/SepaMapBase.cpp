@@ -1,5 +1,7 @@
 #include "app/banking/SepaMapBase.h"
 
+#include "app/banking/BankFelder.h"
+
 #include "app/banking/BankingLesen.h"
 #include "app/banking/SepaMgr.h"
 #include "app/banking/VZOptionenHlp.h"
@@ -20,23 +22,7 @@
 
 namespace {
 
-bool nurZiffern(const QString& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
-// Commercial rounding to the cent.
-Currency aufCent(Currency c)
-{
-    const int64_t raw = c.Raw();
-    const int64_t cent = (raw >= 0 ? raw + 50 : raw - 50) / 100;
-    return Currency::FromRaw(cent * 100);
-}
+Currency aufCent(Currency c) { return EB::AufCent(c); }
 
 } // namespace
 
@@ -222,9 +208,7 @@ void TZVToSepaMapBase::FinishRun()
         if (LiesID(hb, zv.fHausbank_ID)) {
             const QString lfd = hb.LLfd_Nummer().trimmed();
             const QString neu = FBestandskontrollnummerZV.value(zv.fID);
-            // Numbers compare as numbers, so that 1000 follows 999.
-            const bool kleiner = nurZiffern(lfd) && nurZiffern(neu) ? lfd.toULongLong() < neu.toULongLong() : lfd < neu;
-            if (lfd.isEmpty() || kleiner) {
+            if (EB::LfdNummerKleiner(lfd, neu)) {
                 hb.SLfd_Nummer(neu);
                 hb.GetPB()->Update();
                 ++Mgr()->Schreibzugriffe;

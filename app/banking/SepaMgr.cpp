@@ -1,6 +1,7 @@
 #include "app/banking/SepaMgr.h"
 
 #include "app/banking/BankingLesen.h"
+#include "app/banking/EBDatei.h"
 #include "app/banking/FDatumAuswahl.h"
 #include "app/banking/SepaMapCT.h"
 #include "app/banking/SepaMapDD.h"
@@ -553,14 +554,8 @@ void TZVtoSepaMgr::Start()
             QFile::remove(t);
         throw;
     }
-    // The previous file of that name becomes its backup; the new one takes its place.
     const QFileInfo fi(FileName);
-    const QString bak = fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".bak"));
-    if (QFile::exists(FileName)) {
-        QFile::remove(bak);
-        QFile::rename(FileName, bak);
-    }
-    if (!QFile::rename(temp, FileName))
+    if (!Einsetzen(temp, FileName, fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".bak"))))
         throw Exception(QStringLiteral("Fehler beim Speichern von ") + FileName + QStringLiteral("\r\n") + temp
                         + QStringLiteral(" kann nicht umbenannt werden."));
     for (const auto& [t, ziel] : FZusatz) {
@@ -576,6 +571,15 @@ void TZVtoSepaMgr::Start()
                                     + QStringLiteral(" wurde erstellt!\r\n\r\nFolgende Warnungen sind aufgetreten:\r\n\r\n") + FWarningList,
                                 mtWarning, MsgBtn(mbOK), 0);
     MoveAllBAKFiles(fi.absolutePath());
+}
+
+bool TZVtoSepaMgr::Einsetzen(const QString& temp, const QString& ziel, const QString& bak)
+{
+    if (QFile::exists(ziel)) {
+        QFile::remove(bak);
+        QFile::rename(ziel, bak);
+    }
+    return QFile::rename(temp, ziel);
 }
 
 void TZVtoSepaMgr::MoveAllBAKFiles(const QString& folder)
@@ -662,8 +666,10 @@ void ElectronicBanking(int32_t zvID)
     if (!LiesID(zv, zvID))
         return;
     try {
-        if (!IstSepaLauf(zv))
-            throw Exception(nichtVerfuegbar(QStringLiteral("Die Bankdatei im alten Format (V3, V2, DTAUS, DTA)")));
+        if (!IstSepaLauf(zv)) {
+            EB::ErstelleEBZwischendatei(zvID);
+            return;
+        }
         TZVtoSepaMgr mgr;
         mgr.SetZV(&zv);
         mgr.Durchfuehrungsdatum = zv.LDatum();

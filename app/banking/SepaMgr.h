@@ -47,6 +47,9 @@ public:
     bool HasAutoAviso(QString& text);
 
     static void MoveAllBAKFiles(const QString& folder);
+    // Puts the complete file temp in the place of ziel; a previous ziel becomes bak. False when
+    // temp cannot be moved.
+    static bool Einsetzen(const QString& temp, const QString& ziel, const QString& bak);
     static void CalcEinzieherInfo(TZahlungsverkehrZeile& zeile, QString& sequenceType, QString& scheme);
     // The mapping of the current run's variant; none when no variant fits its house bank.
     std::unique_ptr<TZVToSepaMapBase> CreateMapping();

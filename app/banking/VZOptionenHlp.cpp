@@ -3,10 +3,16 @@
 #include "app/banking/BankingLesen.h"
 #include "app/banking/BankFelder.h"
 
+#include "app/services/QxrLibText.h"
+#include "base/dialogs/FormelEditor.h"
+#include "base/forms/Application.h"
 #include "base/values/Formula.h"
 #include "base/values/Values.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -296,20 +302,41 @@ std::unique_ptr<TBaseVZOptionen> TVZOptionenHlp::optionFuerZeile(QString& herkun
     return nullptr;
 }
 
-QString TVZOptionenHlp::formelWert(const QString& formel, bool opFormel, TBaseVZOptionen& opt, const QString& alleOP,
-                                   const QString& ersterOP)
+void TVZOptionenHlp::bibliothek(TFormula& f, bool opFormel, TBaseVZOptionen* opt, const QString& alleOP, const QString& ersterOP)
 {
-    TFormula f;
-    f.AddSimpleObject(QStringLiteral("ZV"), TInstance(ZV));
-    f.AddSimpleObject(QStringLiteral("ZVZ"), TInstance(ZVZ));
-    f.AddSimpleObject(opFormel ? QStringLiteral("ZVZD") : QStringLiteral("ZVZD1"), TInstance(ZVZD));
-    f.AddSimpleObject(QStringLiteral("VZO"), TInstance(&opt));
+    // The classes are named as well, so that the editor lists their fields without a run.
+    f.AddSimpleObject(QStringLiteral("ZV"), TInstance(ZV), TZahlungsverkehr::StaticClass());
+    f.AddSimpleObject(QStringLiteral("ZVZ"), TInstance(ZVZ), TZahlungsverkehrZeile::StaticClass());
+    f.AddSimpleObject(opFormel ? QStringLiteral("ZVZD") : QStringLiteral("ZVZD1"), TInstance(ZVZD), TZahlungsZeileDetail::StaticClass());
+    f.AddSimpleObject(QStringLiteral("VZO"), TInstance(opt), TBaseVZOptionen::StaticClass());
     if (!opFormel) {
         f.AddSimpleVariable(QStringLiteral("OPText"), TValueString::CreateAsCopy(alleOP));
         f.AddSimpleVariable(QStringLiteral("ErsterOPText"), TValueString::CreateAsCopy(ersterOP));
         f.AddCalculatedVariable(QStringLiteral("EACTText"), [this](const QString&) { return TValueString::CreateAsCopy(eactText()); },
                                 ftString);
     }
+}
+
+QString TVZOptionenHlp::EditFormula(const QString& formel, bool opFormel)
+{
+    std::unique_ptr<TfmExprEd> ed(TFormBase::CreateForm<TfmExprEd>());
+    if (QWidget* haupt = Application().MainForm())
+        ed->move(haupt->geometry().center() - ed->rect().center());
+    TVZOptionenHlp h(true);
+    TFormula f;
+    h.bibliothek(f, opFormel, nullptr, QString(), QString());
+    f.SetFormula(formel);
+    ed->SetFormula(&f);
+    if (ed->ShowData(dmChange) == mrOk)
+        return f.GetFormula();
+    return formel;
+}
+
+QString TVZOptionenHlp::formelWert(const QString& formel, bool opFormel, TBaseVZOptionen& opt, const QString& alleOP,
+                                   const QString& ersterOP)
+{
+    TFormula f;
+    bibliothek(f, opFormel, &opt, alleOP, ersterOP);
     const QString text = formel.trimmed().isEmpty() ? QStringLiteral("= \"\"") : formel;
     f.SetPropPathOrExpr(text);
     f.Parse();
@@ -347,6 +374,66 @@ QString TVZOptionenHlp::opText(TBaseVZOptionen& opt, bool nurErster)
     return eigen;
 }
 
+bool TVZOptionenHlp::IstAGH(TZahlungsverkehrZeile& zeile, TZahlungsZeileDetail& detail, TBaseLieferant* auftragnehmer)
+{
+    TKonto* konto = zeile.LKonto();
+    if (!firmenStamm || firmenStamm->fGKKLieferant_ID == 0 || detail.fGKKOrigZVZD_ID == 0 || !konto
+        || konto->fLieferant_Adresse_ID != firmenStamm->fGKKLieferant_ID)
+        return false;
+    if (auftragnehmer) {
+        TZahlungsZeileDetail orig;
+        TZahlungsverkehrZeile herkunft;
+        auftragnehmer->GetPB()->SetStatusFilter({4, 9});
+        TKonto* k = LiesID(orig, detail.fGKKOrigZVZD_ID) && LiesID(herkunft, orig.fZahlungsZeile_ID) ? herkunft.LKonto() : nullptr;
+        if (k) {
+            auftragnehmer->SetKeyAdresseID(k->fLieferant_Adresse_ID ? k->fLieferant_Adresse_ID : k->fAdresse_ID);
+            auftragnehmer->GetPB()->Curr();
+        }
+    }
+    return true;
+}
+
+QString TVZOptionenHlp::AGHText(TZahlungsZeileDetail& detail)
+{
+    auto uid = [](QString u) {
+        for (QChar c : {u'-', u'/', u'.', u' '})
+            u.remove(c);
+        return u;
+    };
+    TZahlungsZeileDetail orig;
+    TZahlungsverkehrZeile herkunft;
+    TKonto* konto = LiesID(orig, detail.fGKKOrigZVZD_ID) && LiesID(herkunft, orig.fZahlungsZeile_ID) ? herkunft.LKonto() : nullptr;
+    TBaseLieferant an;
+    an.GetPB()->SetStatusFilter({4, 9});
+    an.SetKeyAdresseID(konto ? (konto->fLieferant_Adresse_ID ? konto->fLieferant_Adresse_ID : konto->fAdresse_ID) : 0);
+    an.GetPB()->Curr();
+    TBaseAdresseUIDNR anUid;
+    if (!konto || an.GetPB()->status() != 0 || !LiesID(anUid, an.fAdresse_UIDNR_ID) || anUid.LUID_Nummer().trimmed().isEmpty())
+        throw Exception(QStringLiteral("Für AGH Zahlungen betreffend ") + (konto ? konto->IdText() : QString())
+                        + QStringLiteral(" muss zwingend eine UIDNummer in den Stammdaten hinterlegt sein!"));
+    const QString ende = QString(kEigeneZeile) + kTrenner;
+    QString t = detail.fGKK20Prozent && detail.fGKK5Prozent ? QStringLiteral("AGH") : detail.fGKK5Prozent ? QStringLiteral("AGH-Lst")
+                                                                                                         : QStringLiteral("AGH-SV");
+    t += ende + QStringLiteral("AG:") + (firmenStamm ? firmenStamm->LDienstgebernummer().trimmed() : QString());
+    TBaseHausfinanzamt hf;
+    if (firmenStamm && LiesID(hf, firmenStamm->fHausfinanzamt_ID) && !hf.LUID_Nummer().trimmed().isEmpty())
+        t += QStringLiteral(" AGUID:") + uid(hf.LUID_Nummer().trimmed());
+    TBaseAdresse adr;
+    LiesID(adr, an.fAdresse_ID);
+    const QString dg = an.LDienstgebernummer().trimmed();
+    t += ende + QStringLiteral("AN:")
+         + (dg == u"EPU" ? EB::EdifactMaskieren(TeileAnhaengen35(adr.LFirmenname_1().trimmed(), adr.LFirmenname_2().trimmed(),
+                                                                 adr.LFirmenname_3().trimmed()))
+                               .left(30)
+                         : dg)
+         + QStringLiteral(" ANUID:") + uid(anUid.LUID_Nummer().trimmed()) + ende;
+    TOPHeader op;
+    LiesID(op, detail.fOP_Header_ID);
+    t += QStringLiteral("ReDat:") + op.LOP_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" ReNr:")
+         + op.LOP_Nummer().trimmed() + QStringLiteral(" ,") + EB::EdifactMaskieren(konto->LKtonr().trimmed());
+    return t;
+}
+
 QString TVZOptionenHlp::CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, bool nurMitZahlref)
 {
     if (!ZVZ)
@@ -378,7 +465,9 @@ QString TVZOptionenHlp::CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, boo
         TZahlungsZeileDetail* vorher = ZVZD;
         if (!details.empty())
             ZVZD = &erstes;
-        QString text = formelWert(formeln.fID ? formeln.LFormel() : QString(), false, *o, alle, erster);
+        QString text = !details.empty() && IstAGH(*ZVZ, erstes)
+                           ? AGHText(erstes)
+                           : formelWert(formeln.fID ? formeln.LFormel() : QString(), false, *o, alle, erster);
         ZVZD = vorher;
         text += russland();
         text = fIsSEPA ? CleanStr(text, lr, true) : EB::EdifactMaskieren(text);

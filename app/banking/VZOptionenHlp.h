@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class TBaseLieferant;
+class TFormula;
 class TBaseVZOptionen;
 class TZahlungsverkehr;
 class TZahlungsverkehrZeile;
@@ -42,12 +44,25 @@ public:
     // Text lines and line length of the older data-carrier formats for a run and line.
     static void FillVZMax(TZahlungsverkehr* zv, TZahlungsverkehrZeile* zvz, int& infoLaengeMax, int& infoZeilenMax);
 
+    // Opens the formula editor on formel with the names of the main formula (opFormel false) or
+    // of the open-item formula; answers the edited text after OK, else formel.
+    static QString EditFormula(const QString& formel, bool opFormel);
+
+    // A detail of a payment to the company's social-insurance vendor split off a contractor's
+    // line: auftragnehmer receives the contractor (the vendor of the line it was split from).
+    static bool IstAGH(TZahlungsverkehrZeile& zeile, TZahlungsZeileDetail& detail, TBaseLieferant* auftragnehmer = nullptr);
+    // The contractor-liability statement of such a detail, items separated by U+00B8, each on a
+    // line of its own; raises when the contractor has no VAT id.
+    static QString AGHText(TZahlungsZeileDetail& detail);
+
 private:
     // The option the line uses and where it came from.
     std::unique_ptr<TBaseVZOptionen> optionFuerZeile(QString& herkunft);
     QString opText(TBaseVZOptionen& opt, bool nurErster);
     QString formelWert(const QString& formel, bool opFormel, TBaseVZOptionen& opt, const QString& alleOP,
                        const QString& ersterOP);
+    // The names a formula of that kind may use.
+    void bibliothek(TFormula& f, bool opFormel, TBaseVZOptionen* opt, const QString& alleOP, const QString& ersterOP);
     int landesregel();
     // The structured reference of the line's open items: the first of five levels of detail
     // that fits into 140 characters.

@@ -23,12 +23,14 @@
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FKoreJournalB.h"
+#include "app/masterdata/FVZOptionen.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/messenger/MessengerInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/addresses/EMailAdressbuch.h"
 #include "app/banking/BankingInstallieren.h"
+#include "app/banking/VZOptionenHlp.h"
 #include "app/assets/AfaInstallieren.h"
 #include "app/assets/AfaManager.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
@@ -497,6 +499,8 @@ void Installieren()
     Banking::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
     });
+    // The purpose-text option form edits its formulas in the bank files' formula editor.
+    TfmVZOptionenD::FormelEditor() = &TVZOptionenHlp::EditFormula;
     // The lists of payment and collection runs behind the main menu's commands.
     Zahlungsverkehr::Installieren();
     // The dunning letters as PDF; a final print applies the run's levels.
@@ -681,6 +685,7 @@ void Entfernen()
     ErwAuswertungen::Entfernen();
     ListenExport::Entfernen();
     Banking::Entfernen();
+    TfmVZOptionenD::FormelEditor() = nullptr;
     Bankautomatik::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;

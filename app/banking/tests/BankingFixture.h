@@ -10,6 +10,7 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlHausbank.h"
@@ -109,6 +110,16 @@ protected:
                    n.fAktiv = true;
                })->fID;
     }
+    // A further currency, at the rate 1.
+    static int32_t waehrung(int code, const char* name)
+    {
+        return qktest::MandantTestDb::Insert<TBaseWaehrung>([&](TBaseWaehrung& w) {
+                   w.fCode = code;
+                   w.SBezeichnung(QString::fromLatin1(name));
+                   w.fAnkaufskurs = 1;
+                   w.fVerkaufskurs = 1;
+               })->fID;
+    }
     static int32_t bank(int code, int32_t nationID, const char* iso, const char* bic)
     {
         return qktest::MandantTestDb::Insert<TBaseBank>([&](TBaseBank& b) {
@@ -203,6 +214,67 @@ protected:
                            v.SSEPA_MandatDatum(TDateTime::FromDate(QDate(2024, 5, 2)));
                        })->fID;
         return p;
+    }
+
+    // Changes the vendor of an account; answers its address id.
+    static int32_t lieferantAendern(int32_t kontoID, const std::function<void(TBaseLieferant&)>& f)
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKonto_ID(kontoID);
+        k.GetPB()->Curr();
+        TBaseLieferant l;
+        l.GetPB()->SetStatusFilter({4});
+        l.SetKeyAdresseID(k.fAdresse_ID);
+        l.GetPB()->Curr();
+        f(l);
+        l.GetPB()->Update();
+        return k.fAdresse_ID;
+    }
+
+    // A contractor's line in the run and the company's payment of its share to the social-insurance
+    // vendor, split off it (employer number 123456, the tax office's VAT id ATU 12.345-678; the
+    // contractor has employer number 987654, and no VAT id yet).
+    struct TAGH {
+        TPartner gkk, sub;
+        int32_t zs = 0, zg = 0;
+    };
+    TAGH aghZahlung(int32_t laufID)
+    {
+        TAGH a;
+        a.gkk = partner(QStringLiteral("Gesundheitskasse"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
+        a.sub = partner(QStringLiteral("Sub Bau GmbH"), false, at, bankAT, QStringLiteral("AT611904300234573201"));
+        const int32_t gkkAdresse = lieferantAendern(a.gkk.konto, [](TBaseLieferant&) { });
+        lieferantAendern(a.sub.konto, [](TBaseLieferant& r) { r.SDienstgebernummer(QStringLiteral("987654")); });
+        const int32_t hf = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([](TBaseHausfinanzamt& h) {
+                               h.SUID_Nummer(QStringLiteral("ATU 12.345-678"));
+                           })->fID;
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({4});
+        f.SetKeyID(0);
+        f.GetPB()->Curr();
+        f.fGKKLieferant_ID = gkkAdresse;
+        f.fHausfinanzamt_ID = hf;
+        f.SDienstgebernummer(QStringLiteral("123456"));
+        f.GetPB()->Update();
+        CreateFirmenStamm();
+        a.zs = zeile(laufID, a.sub, {"1000"});
+        a.zg = zeile(laufID, a.gkk, {"200"});
+        auto erstes = [](int32_t zeileID) { return lesen<TZahlungsverkehrZeile>(zeileID)->LZahlungsZeileDetails_ID()->fID; };
+        auto d = lesen<TZahlungsZeileDetail>(erstes(a.zg));
+        d->fGKKOrigZVZD_ID = erstes(a.zs);
+        d->GetPB()->Update();
+        return a;
+    }
+    // The contractor's VAT id, as a record of its address.
+    void aghUID(const TAGH& a)
+    {
+        const int32_t adr = lieferantAendern(a.sub.konto, [](TBaseLieferant&) { });
+        const int32_t uid = qktest::MandantTestDb::Insert<TBaseAdresseUIDNR>([&](TBaseAdresseUIDNR& u) {
+                                u.fAdresse_ID = adr;
+                                u.SUID_Nummer(QStringLiteral("ATU-9999/9999"));
+                            })->fID;
+        lieferantAendern(a.sub.konto, [&](TBaseLieferant& r) { r.fAdresse_UIDNR_ID = uid; });
     }
 
     int32_t lauf(int32_t hausbankID, TZVModus modus, TZV_Zahlart art, const QString& name = QStringLiteral("Lauf"))

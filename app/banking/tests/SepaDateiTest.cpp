@@ -380,12 +380,7 @@ namespace {
 TEST_F(SepaDatei, ASwissHouseBankPaysEveryLineInItsCurrencyAndNamesBanksWithoutBicByClearingNumber)
 {
     const int32_t ch = nation("CH", lrSchweiz);
-    const int32_t chf = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
-                            w.fCode = 2;
-                            w.SBezeichnung(QStringLiteral("CHF"));
-                            w.fAnkaufskurs = 1;
-                            w.fVerkaufskurs = 1;
-                        })->fID;
+    const int32_t chf = waehrung(2, "CHF");
     const int32_t ubs = bank(3, ch, "CH", "UBSWCHZH80A");
     const int32_t ohneBic = qktest::MandantTestDb::Insert<TBaseBank>([&](TBaseBank& b) {
                                 b.fCode = 4;
@@ -422,14 +417,6 @@ TEST_F(SepaDatei, AnAustrianForeignTransferKeepsEachCurrencyApartAndWarnsOfMissi
 {
     const int32_t us = nation("US", lrKeine);
     const int32_t gb = nation("GB", lrKeine);
-    auto waehrung = [](int code, const char* name) {
-        return qktest::MandantTestDb::Insert<TBaseWaehrung>([&](TBaseWaehrung& w) {
-                   w.fCode = code;
-                   w.SBezeichnung(QString::fromLatin1(name));
-                   w.fAnkaufskurs = 1;
-                   w.fVerkaufskurs = 1;
-               })->fID;
-    };
     const int32_t usd = waehrung(2, "USD"), gbp = waehrung(3, "GBP");
     const int32_t chase = qktest::MandantTestDb::Insert<TBaseBank>([&](TBaseBank& b) {
                               b.fCode = 5;

@@ -8,6 +8,11 @@
 #include "app/banking/SepaMapDD.h"
 #include "app/banking/VZOptionenHlp.h"
 
+#include "app/masterdata/FVZOptionen.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FormelEditor.h"
+
 #include "datamodel/records/DMandantKlVZOptionen.h"
 
 #include <cstring>
@@ -187,6 +192,127 @@ TEST_F(Verwendungszweck, APaymentToRussiaCarriesItsBankAndTaxNumbers)
     EXPECT_EQ(text(l, z, 1, 140, false), QStringLiteral("Rechnung 044525225/30101810400000000225:770401001/7707083893"));
     const int32_t andere = zeile(l, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10"});
     EXPECT_EQ(text(l, andere, 1, 140, false), QStringLiteral("Rechnung"));
+}
+
+TEST_F(Verwendungszweck, AContractorLiabilityPaymentStatesEmployerContractorAndInvoiceOnLinesOfTheirOwn)
+{
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const TAGH a = aghZahlung(l);
+    const int32_t zs = a.zs, zg = a.zg;
+    auto detail = [&](int32_t zeileID) {
+        auto z = lesen<TZahlungsverkehrZeile>(zeileID);
+        return z->LZahlungsZeileDetails_ID()->fID;
+    };
+    const QString opNr = opNummern(zg).value(0);
+    // Without the contractor's VAT id the statement cannot be made.
+    EXPECT_THROW(text(l, zg, 4, 35, false), Exception);
+    aghUID(a);
+
+    struct Fall {
+        bool p20, p5;
+        const char* art;
+    };
+    for (const Fall& f : {Fall {false, false, "AGH-SV"}, Fall {false, true, "AGH-Lst"}, Fall {true, true, "AGH"}}) {
+        auto d = lesen<TZahlungsZeileDetail>(detail(zg));
+        d->fGKK20Prozent = f.p20;
+        d->fGKK5Prozent = f.p5;
+        d->GetPB()->Update();
+        EXPECT_EQ(text(l, zg, 4, 35, false).split(QStringLiteral("\r\n")),
+                  (QStringList {QString::fromLatin1(f.art), QStringLiteral("AG:123456 AGUID:ATU12345678"), QStringLiteral("AN:987654 ANUID:ATU99999999"),
+                                QStringLiteral("ReDat:01.12.2024 ReNr:") + opNr + QStringLiteral(" ,33002")}))
+            << f.art;
+    }
+    // An ordinary line keeps its own text.
+    EXPECT_FALSE(text(l, zs, 4, 35, false).startsWith(QStringLiteral("AGH")));
+    // A contractor without employer number is named by its company name.
+    lieferantAendern(a.sub.konto, [](TBaseLieferant& r) { r.SDienstgebernummer(QStringLiteral("EPU")); });
+    EXPECT_EQ(text(l, zg, 4, 35, false).split(QStringLiteral("\r\n")).value(2), QStringLiteral("AN:Sub Bau GmbH ANUID:ATU99999999"));
+}
+
+TEST_F(Verwendungszweck, TheFormulaEditorOffersTheNamesOfEachKindAndReturnsTheTextOnlyAfterOK)
+{
+    struct Fall {
+        bool opFormel;
+        const char* detail;
+        bool ok;
+    };
+    for (const Fall& f : {Fall {false, "ZVZD1", true}, Fall {true, "ZVZD", true}, Fall {false, "ZVZD1", false}}) {
+        const QString neu = f.opFormel ? QStringLiteral("= ZVZD.OP_Header.OP_Nummer") : QStringLiteral("= OPText + \" Miete\"");
+        QStringList objekte;
+        ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* form) {
+            auto* ed = static_cast<TfmExprEd*>(form);
+            form->activateWindow();
+            QApplication::setActiveWindow(form);
+            for (int i = 0; i < ed->tvObj->topLevelItemCount(); ++i)
+                objekte << ed->tvObj->topLevelItem(i)->text(0);
+            ed->meExpression->setFocus();
+            QTest::keyClick(ed->meExpression, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(ed->meExpression, Qt::Key_Delete);
+            QTest::keyClicks(ed->meExpression, neu);
+            QTest::keyClick(QApplication::focusWidget(), f.ok ? Qt::Key_F12 : Qt::Key_Escape);
+        });
+        const QString r = TVZOptionenHlp::EditFormula(QStringLiteral("= \"alt\""), f.opFormel);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(r, f.ok ? neu : QStringLiteral("= \"alt\"")) << f.detail;
+        for (const char* name : {"ZV", "ZVZ", "VZO", f.detail})
+            EXPECT_TRUE(objekte.contains(QString::fromLatin1(name))) << name << " in " << objekte.join(u',').toStdString();
+        EXPECT_FALSE(objekte.contains(f.opFormel ? QStringLiteral("ZVZD1") : QStringLiteral("ZVZD")));
+    }
+}
+
+TEST_F(Verwendungszweck, TheOptionFormOpensItsFormulasInTheEditorWithF4AndStoresThem)
+{
+    auto* b = Befehl<TfmVZOptionenB>("miStammdatenTabellenAllgemeinSEPAVerwendungszweckOptionen");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmVZOptionenD>(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(static_cast<QLineEdit*>(d->Feld("Bezeichnung")), QStringLiteral("Miete"));
+    struct Fall {
+        TMkEdit* feld;
+        const char* objekt;
+        QString text;
+    };
+    for (const Fall& f : {Fall {d->edFormel, "ZVZD1", QStringLiteral("= \"Miete \" + OPText")},
+                          Fall {d->edOPFormel, "ZVZD", QStringLiteral("= ZVZD.OP_Header.OP_Nummer")}}) {
+        bool gesehen = false;
+        ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* form) {
+            auto* ed = static_cast<TfmExprEd*>(form);
+            form->activateWindow();
+            QApplication::setActiveWindow(form);
+            for (int i = 0; i < ed->tvObj->topLevelItemCount(); ++i)
+                gesehen = gesehen || ed->tvObj->topLevelItem(i)->text(0) == QString::fromLatin1(f.objekt);
+            ed->meExpression->setFocus();
+            QTest::keyClicks(ed->meExpression, f.text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        });
+        ASSERT_EQ(f.feld->actions().size(), 1);
+        Taste(f.feld, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(gesehen) << f.objekt;
+        EXPECT_EQ(f.feld->text(), f.text);
+    }
+    Taste(d->Feld("Bezeichnung"), Qt::Key_F12);
+    QApplication::processEvents();
+    TVZOptionen o;
+    o.GetPB()->SetStatusFilter({9});
+    bool gefunden = false;
+    for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+        if (o.LBezeichnung().trimmed() == u"Miete") {
+            gefunden = true;
+            EXPECT_EQ(o.LFormel(), QStringLiteral("= \"Miete \" + OPText"));
+            EXPECT_EQ(o.LOP_Formel(), QStringLiteral("= ZVZD.OP_Header.OP_Nummer"));
+        }
+    EXPECT_TRUE(gefunden);
+    // Opened again, the option shows its stored formulas.
+    b->lvData->setCurrentItem(b->lvData->findItems(QStringLiteral("100"), Qt::MatchExactly, 0).value(0));
+    ASSERT_NE(b->lvData->currentItem(), nullptr);
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmVZOptionenD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edFormel->text(), QStringLiteral("= \"Miete \" + OPText"));
+    EXPECT_EQ(d->edOPFormel->text(), QStringLiteral("= ZVZD.OP_Header.OP_Nummer"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 }
 
 } // namespace
