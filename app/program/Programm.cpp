@@ -40,6 +40,7 @@
 #include "app/bwa/BWAInstallieren.h"
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGliederungDruck.h"
+#include "app/balances/AusgabeInstallieren.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/ListenExport.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
@@ -449,6 +450,8 @@ void Installieren()
     ListenDruck::InstalliereDruckdienste();
     // The trial balance and the account sheet: their print factories and public functions.
     Bilanzlisten::Installieren();
+    // The renumbering of accounts and numbers behind the internal menu.
+    BilanzAusgabe::Installieren();
     // The classic balance sheet and P&L: their print factory and public function.
     KlassischeGliederung::Installieren();
     // The evaluations window behind the main menu's evaluation entries, one window per list id.
@@ -664,6 +667,7 @@ void Entfernen()
     Afa::Entfernen();
     AfaFenster::Entfernen();
     Bilanzlisten::Entfernen();
+    BilanzAusgabe::Entfernen();
     KlassischeGliederung::Entfernen();
     Auswertung::Entfernen();
     StrukturEditoren::Entfernen();

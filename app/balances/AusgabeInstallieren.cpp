@@ -1,0 +1,19 @@
+#include "app/balances/AusgabeInstallieren.h"
+
+#include "app/balances/FKontenNummernkreiseAendern.h"
+#include "app/mainwindow/FMainFibu.h"
+
+namespace BilanzAusgabe {
+
+namespace {
+const QString kNummernkreise = QStringLiteral("miInternKontenNummernkreisAendern");
+}
+
+void Installieren()
+{
+    FMainFibuModulBefehle().insert(kNummernkreise, [](TfmMainFibu*) { KontenNummernkreiseAendern(); });
+}
+
+void Entfernen() { FMainFibuModulBefehle().remove(kNummernkreise); }
+
+} // namespace BilanzAusgabe
