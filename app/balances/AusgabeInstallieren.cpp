@@ -1,6 +1,7 @@
 #include "app/balances/AusgabeInstallieren.h"
 
 #include "app/balances/FKontenNummernkreiseAendern.h"
+#include "app/balances/RatenplanDruck.h"
 #include "app/mainwindow/FMainFibu.h"
 
 namespace BilanzAusgabe {
@@ -12,8 +13,13 @@ const QString kNummernkreise = QStringLiteral("miInternKontenNummernkreisAendern
 void Installieren()
 {
     FMainFibuModulBefehle().insert(kNummernkreise, [](TfmMainFibu*) { KontenNummernkreiseAendern(); });
+    Ratenplan::Installieren();
 }
 
-void Entfernen() { FMainFibuModulBefehle().remove(kNummernkreise); }
+void Entfernen()
+{
+    FMainFibuModulBefehle().remove(kNummernkreise);
+    Ratenplan::Entfernen();
+}
 
 } // namespace BilanzAusgabe

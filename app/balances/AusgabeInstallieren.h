@@ -1,6 +1,6 @@
 #pragma once
 // The maintenance and output pieces beside the balance lists that the program's start installs:
-// the renumbering dialog behind the internal menu.
+// the renumbering dialog behind the internal menu and the instalment plan's print (list 101).
 
 namespace BilanzAusgabe {
 

@@ -450,7 +450,8 @@ void Installieren()
     ListenDruck::InstalliereDruckdienste();
     // The trial balance and the account sheet: their print factories and public functions.
     Bilanzlisten::Installieren();
-    // The renumbering of accounts and numbers behind the internal menu.
+    // The renumbering of accounts and numbers behind the internal menu; the instalment plan's
+    // printer and its list.
     BilanzAusgabe::Installieren();
     // The classic balance sheet and P&L: their print factory and public function.
     KlassischeGliederung::Installieren();
