@@ -1,0 +1,225 @@
+// The mass-sending settings of customers from the main menu: the tree of list-level settings of
+// the customers' lists, the frame whose controls follow the setting's level, medium and list,
+// the values written back and stored on OK, the close question, and the general option.
+
+#include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/tests/StammFenster.h"
+#include "app/messenger/tests/AusgabeTestDaten.h"
+#include "app/messenger/FAusgabe.h"
+#include "app/messenger/FAusgabeTree.h"
+#include "app/messenger/MassMessenger.h"
+#include "app/printing/ListenDaten.h"
+
+#include "datamodel/records/DMandantKlAusgabe.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "tests/MandantTestDb.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qktest::MandantTestDb;
+
+class AusgabeTree : public stammtest::StammFenster {
+protected:
+    void SetUp() override
+    {
+        StammFenster::SetUp();
+        post = medium(100, "Versand");
+        intern = medium(50, "Intern");
+    }
+    void TearDown() override
+    {
+        InternerAdmin = false;
+        StammFenster::TearDown();
+    }
+    static int32_t medium(int32_t code, const char* name) { return messengerTestMedium(code, name); }
+    // The stored list-level setting of a list and medium (0: the list's own).
+    static bool gespeichert(int16_t liste, int32_t mediumId, TAusgabe& a)
+    {
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fListen_ID == liste && a.fAusgabemedium_ID == mediumId && a.fAdresse_ID == 0)
+                return true;
+        return false;
+    }
+    // Moves the tree's cursor by keys to the node with the text below the list's node.
+    static void waehlen(TfmAusgabeTree* f, const QString& liste, const QString& knoten = QString())
+    {
+        f->tvAusgabe->setFocus();
+        Taste(f->tvAusgabe, Qt::Key_Home);
+        for (int i = 0; i < 40; ++i) {
+            QTreeWidgetItem* c = f->tvAusgabe->currentItem();
+            const bool listeErreicht = c && (c->parent() ? c->parent()->text(0) : c->text(0)) == liste;
+            if (listeErreicht && (knoten.isEmpty() ? !c->parent() : c->parent() && c->text(0).contains(knoten)))
+                return;
+            if (listeErreicht && knoten.isEmpty() == false && !c->isExpanded() && !c->parent())
+                Taste(f->tvAusgabe, Qt::Key_Right);
+            Taste(f->tvAusgabe, Qt::Key_Down);
+        }
+        ADD_FAILURE() << "no node " << liste.toStdString() << " / " << knoten.toStdString();
+    }
+    void oeffnen(const std::function<void(TfmAusgabeTree*)>& treiber)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmAusgabeTree"), [&](TFormBase* form) {
+            auto* f = qobject_cast<TfmAusgabeTree*>(form);
+            ASSERT_NE(f, nullptr);
+            QApplication::setActiveWindow(f);
+            QApplication::processEvents();
+            treiber(f);
+        });
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miMassMessageEinstellungen"));
+        ASSERT_TRUE(befehl) << "installed by the program's start";
+        befehl(main);
+    }
+    int32_t post = 0, intern = 0;
+};
+
+TEST_F(AusgabeTree, TheCustomersListsShowAndAMediumSettingIsEditedAndStoredOnOk)
+{
+    bool briefkopfVorher = false;
+    oeffnen([&](TfmAusgabeTree* f) {
+        EXPECT_TRUE(f->windowTitle().startsWith(QStringLiteral("Massenversand-Einstellungen Kunden")));
+        QStringList listen;
+        for (int i = 0; i < f->tvAusgabe->topLevelItemCount(); ++i)
+            listen << f->tvAusgabe->topLevelItem(i)->text(0);
+        EXPECT_TRUE(listen.contains(QStringLiteral("Mahnung")));
+        EXPECT_TRUE(listen.contains(QStringLiteral("Saldenbestätigung Kunden")));
+        EXPECT_FALSE(listen.contains(QStringLiteral("Überweisungsmitteilung"))) << "a vendors' list";
+        EXPECT_FALSE(f->frmAusgabeDetail->isVisible());
+
+        // The list's own node: no medium, so no printer panel, and its texts can be changed.
+        waehlen(f, QStringLiteral("Saldenbestätigung Kunden"));
+        TfrmAusgabe* r = f->frmAusgabeDetail;
+        EXPECT_TRUE(r->isVisible());
+        EXPECT_FALSE(r->pnDrucker->isVisible());
+        EXPECT_TRUE(r->nbTexte->isVisible());
+        EXPECT_FALSE(r->cbNichtGemahnte->isVisible()) << "only for the dunning letter";
+
+        // The dunning letter's medium node of code 100: the medium is the user's to choose.
+        waehlen(f, QStringLiteral("Mahnung"), QStringLiteral("Versand"));
+        ASSERT_TRUE(r->pnDrucker->isVisible());
+        EXPECT_FALSE(r->nbTexte->isVisible());
+        EXPECT_TRUE(r->cbNichtGemahnte->isVisible());
+        EXPECT_TRUE(r->cbZahlschein->isVisible());
+        EXPECT_TRUE(r->rbEMail->isEnabled());
+        EXPECT_FALSE(r->cbBriefkopf->isTristate()) << "grey means 'as the list' only for an address";
+        r->rbEMail->setFocus();
+        Taste(r->rbEMail, Qt::Key_Space);
+        ASSERT_TRUE(r->rbEMail->isChecked());
+        EXPECT_TRUE(r->cbSMTP->isEnabled());
+        EXPECT_TRUE(r->cbAlle->isVisible());
+        EXPECT_FALSE(r->edDateiname->isVisible()) << "only for a file";
+        EXPECT_EQ(r->cbVorschlag->text(), QStringLiteral("Vorschlag wenn E-Mail Adresse"));
+        // Without the client's SMTP server the box does not stay checked.
+        ui.services.ExpectMessage(QStringLiteral("SMTP-Einstellungen unter"), mrOk);
+        r->cbSMTP->setFocus();
+        Taste(r->cbSMTP, Qt::Key_Space);
+        EXPECT_FALSE(r->cbSMTP->isChecked());
+        // "alle" and "keine" exclude each other.
+        r->cbKeine->setFocus();
+        Taste(r->cbKeine, Qt::Key_Space);
+        r->cbAlle->setFocus();
+        Taste(r->cbAlle, Qt::Key_Space);
+        EXPECT_FALSE(r->cbKeine->isChecked());
+        briefkopfVorher = r->cbBriefkopf->isChecked();
+        r->cbBriefkopf->setFocus();
+        Taste(r->cbBriefkopf, Qt::Key_Space);
+        r->cbVorschlag->setFocus();
+        Taste(r->cbVorschlag, Qt::Key_Space);
+        Taste(f, Qt::Key_F12);
+    });
+    TAusgabe a;
+    ASSERT_TRUE(gespeichert(111, post, a));
+    EXPECT_EQ(a.LDruckmedium_Nr(), dmEMail);
+    EXPECT_EQ(a.fPDF_Verschluesseln, int8_t(tsChecked));
+    EXPECT_EQ(a.fBriefkopfDrucken, int8_t(briefkopfVorher ? tsUnchecked : tsChecked));
+    EXPECT_TRUE(a.fVorschlag);
+    EXPECT_FALSE(a.fSMTP);
+    TAusgabe listeSelbst;
+    EXPECT_TRUE(gespeichert(88, 0, listeSelbst)) << "the list-level settings are stored once the window loads";
+}
+
+TEST_F(AusgabeTree, AReservedMediumIsOpenOnlyToTheInternalAdministratorAndTheFileNameKeepsItsDefault)
+{
+    MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+        r.fListen_ID = 111;
+        r.fAusgabemedium_ID = post;
+        r.fAusgabemedium_Code = 100;
+        r.SDruckmedium_Nr(dmDatei);
+        r.SDateiname(QStringLiteral("C:\\Briefe\\%KTONR%.pdf"));
+    });
+    struct Fall {
+        bool admin;
+        bool offen;
+    } const faelle[] = {{false, false}, {true, true}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.admin);
+        InternerAdmin = fall.admin;
+        oeffnen([&](TfmAusgabeTree* f) {
+            waehlen(f, QStringLiteral("Mahnung"), QStringLiteral("Intern"));
+            EXPECT_EQ(f->frmAusgabeDetail->rbDatei->isEnabled(), fall.offen);
+            Taste(f, Qt::Key_Escape);
+        });
+    }
+
+    // A file medium: clearing the name brings the default back, which is stored empty.
+    InternerAdmin = false;
+    const QString standard = TMassMessenger::DefaultDateiname(dfPDF, true);
+    oeffnen([&](TfmAusgabeTree* f) {
+        waehlen(f, QStringLiteral("Mahnung"), QStringLiteral("Versand"));
+        TfrmAusgabe* r = f->frmAusgabeDetail;
+        ASSERT_TRUE(r->edDateiname->isVisible());
+        EXPECT_EQ(r->edDateiname->text(), QStringLiteral("C:\\Briefe\\%KTONR%.pdf"));
+        EXPECT_TRUE(r->rbText->isEnabled());
+        r->edDateiname->setFocus();
+        r->edDateiname->selectAll();
+        Taste(r->edDateiname, Qt::Key_Delete);
+        Taste(r->edDateiname, Qt::Key_Tab);
+        EXPECT_EQ(r->edDateiname->text(), standard);
+        Taste(f, Qt::Key_F12);
+    });
+    TAusgabe a;
+    ASSERT_TRUE(gespeichert(111, post, a));
+    EXPECT_EQ(a.LDateiname(), QString());
+}
+
+TEST_F(AusgabeTree, ClosingWithChangesAsksAndTheGeneralOptionIsWrittenAtOnce)
+{
+    // Cancel stays, No closes without storing.
+    oeffnen([&](TfmAusgabeTree* f) {
+        waehlen(f, QStringLiteral("Mahnung"), QStringLiteral("Versand"));
+        TfrmAusgabe* r = f->frmAusgabeDetail;
+        r->rbFax->setFocus();
+        Taste(r->rbFax, Qt::Key_Space);
+        ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert!"), mrCancel);
+        Taste(f, Qt::Key_Escape);
+        EXPECT_TRUE(f->isVisible());
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), mrNo);
+        Taste(f, Qt::Key_Escape);
+    });
+    TAusgabe a;
+    ASSERT_TRUE(gespeichert(111, post, a));
+    EXPECT_EQ(a.LDruckmedium_Nr(), dmDrucker);
+
+    // Unchanged, Escape closes without a question; the general option is stored on the click.
+    oeffnen([&](TfmAusgabeTree* f) {
+        f->pcSeiten->setCurrentIndex(1);
+        f->cbBriefkopfLinks->setFocus();
+        Taste(f->cbBriefkopfLinks, Qt::Key_Space);
+        Taste(f, Qt::Key_Escape);
+    });
+    auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+    EXPECT_TRUE(einst->LBriefkopfLinksDrucken());
+}
+
+} // namespace
