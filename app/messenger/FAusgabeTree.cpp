@@ -5,7 +5,11 @@
 #include "app/messenger/FAusgabe.h"
 #include "app/services/DialogKnoepfe.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAusgabe.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/ListenIDs.h"
@@ -14,7 +18,11 @@
 #include "base/forms/UiServices.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -37,6 +45,46 @@ void alleKnoten(TMMAusgabe* k, const std::function<void(TMMAusgabe*)>& f)
     }
 }
 
+enum TEmpfaengerSpalte { esNummer, esEmpfaenger, esEMail, esFax, esAusgabemedium, esFormular, esBriefkopf, esBrieffuss,
+               esNichtGemahnt, esZahlschein, esArchivbeleg };
+
+QString ausgabeKreuz(int8_t wert) { return wert == tsChecked ? QStringLiteral("[X]") : QStringLiteral("[  ]"); }
+
+QString ausgabeEmpfaengerText(TMMAusgabeEmpfaenger& e)
+{
+    QStringList namen;
+    if (TAdresse* a = e.Adresse())
+        for (const QString& n : {a->LFirmenname_1(), a->LFirmenname_2(), a->LFirmenname_3()})
+            if (!n.trimmed().isEmpty())
+                namen << n.trimmed();
+    QString text = namen.join(u' ');
+    if (TAnsprechpartner* ap = e.Ansprechpartner())
+        text = text.left(40) + QStringLiteral(" - ") + (ap->LVorname().trimmed() + u' ' + ap->LNachname().trimmed()).trimmed();
+    return text;
+}
+
+// Whether the text occurs in the recipient's names, number, street, town or contact data.
+bool ausgabeTextPasst(TMMAusgabeEmpfaenger& e, const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    auto hat = [&](const QString& feld) { return feld.contains(text, Qt::CaseInsensitive); };
+    if (TAdresse* a = e.Adresse())
+        for (const QString& f : {a->LFirmenname_1(), a->LFirmenname_2(), a->LFirmenname_3(), a->LNummer(), a->LStrasse(), a->LOrt()})
+            if (hat(f))
+                return true;
+    if (TAnsprechpartner* ap = e.Ansprechpartner()) {
+        for (const QString& f : {ap->LVorname(), ap->LNachname(), ap->LE_Mail(), ap->LFax()})
+            if (hat(f))
+                return true;
+    } else if (hat(e.Fax()) || hat(e.EMail())) {
+        return true;
+    }
+    if (e.Kunde() && hat(e.Kunde()->LKtonr()))
+        return true;
+    return e.Lieferant() && hat(e.Lieferant()->LKtonr());
+}
+
 } // namespace
 
 TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
@@ -57,6 +105,108 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
     frmAusgabeDetail->hide();
     ausgabe->addWidget(frmAusgabeDetail, 1);
     pcSeiten->addTab(seiteAusgabe, QStringLiteral("Ausgabe"));
+    auto* seiteEmpfaenger = new QWidget(pcSeiten);
+    auto* empf = new QVBoxLayout(seiteEmpfaenger);
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(new QLabel(QStringLiteral("Einstellungen für:"), seiteEmpfaenger));
+    cbListe = new QComboBox(seiteEmpfaenger);
+    cbListe->setObjectName(QStringLiteral("cbListe"));
+    kopf->addWidget(cbListe, 1);
+    empf->addLayout(kopf);
+    auto* filter = new QHBoxLayout;
+    cbAdresse = new QCheckBox(QStringLiteral("Adresse"), seiteEmpfaenger);
+    cbAdresse->setObjectName(QStringLiteral("cbAdresse"));
+    cbAdresse->setChecked(true);
+    cbAnsprechpartner = new QCheckBox(QStringLiteral("Ansprechpartner"), seiteEmpfaenger);
+    cbAnsprechpartner->setObjectName(QStringLiteral("cbAnsprechpartner"));
+    filter->addWidget(cbAdresse);
+    filter->addWidget(cbAnsprechpartner);
+    auto* lbText = new QLabel(QStringLiteral("Textteil:"), seiteEmpfaenger);
+    edTextteil = new QLineEdit(seiteEmpfaenger);
+    edTextteil->setObjectName(QStringLiteral("edTextteil"));
+    lbText->setBuddy(edTextteil);
+    lbLampe = new QLabel(seiteEmpfaenger);
+    lbLampe->setObjectName(QStringLiteral("lbLampe"));
+    lbLampe->setFixedSize(12, 12);
+    filter->addWidget(lbText);
+    filter->addWidget(edTextteil, 1);
+    filter->addWidget(lbLampe);
+    empf->addLayout(filter);
+    auto* zaehler = new QHBoxLayout;
+    auto zahl = [&](const QString& text, const char* name) {
+        zaehler->addWidget(new QLabel(text, seiteEmpfaenger));
+        auto* l = new QLabel(QStringLiteral("0"), seiteEmpfaenger);
+        l->setObjectName(QLatin1String(name));
+        zaehler->addWidget(l);
+        return l;
+    };
+    lbAdressenAngezeigt = zahl(QStringLiteral("Adressen angezeigt:"), "lbAdressenAngezeigt");
+    lbAnsprechpartnerAngezeigt = zahl(QStringLiteral("Ansprechpartner angezeigt:"), "lbAnsprechpartnerAngezeigt");
+    lbAusgewaehlt = zahl(QStringLiteral("ausgewählt:"), "lbAusgewaehlt");
+    zaehler->addStretch();
+    empf->addLayout(zaehler);
+    lvEmpfaenger = new QTreeWidget(seiteEmpfaenger);
+    lvEmpfaenger->setObjectName(QStringLiteral("lvEmpfaenger"));
+    lvEmpfaenger->setRootIsDecorated(false);
+    lvEmpfaenger->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvEmpfaenger->setHeaderLabels({QStringLiteral("Nummer"), QStringLiteral("Empfänger"), QStringLiteral("E-Mail"), QStringLiteral("Fax"),
+                                   QStringLiteral("Ausgabemedium"), QStringLiteral("Formular"), QStringLiteral("Briefkopf"),
+                                   QStringLiteral("-fuß"), QStringLiteral("nicht gemahnte OP"), QStringLiteral("Zahlschein"),
+                                   QStringLiteral("Archivbeleg")});
+    for (auto [spalte, breite] : {std::pair{esNummer, 100}, {esEmpfaenger, 280}, {esEMail, 100}, {esFax, 100}, {esBriefkopf, 35}, {esBrieffuss, 35}})
+        lvEmpfaenger->header()->resizeSection(spalte, breite);
+    empf->addWidget(lvEmpfaenger, 1);
+    auto* panel = new QHBoxLayout;
+    auto* lbMedium = new QLabel(QStringLiteral("Ausgabe&medium:"), seiteEmpfaenger);
+    cbAusgabemedium = new QComboBox(seiteEmpfaenger);
+    cbAusgabemedium->setObjectName(QStringLiteral("cbAusgabemedium"));
+    lbMedium->setBuddy(cbAusgabemedium);
+    panel->addWidget(lbMedium);
+    panel->addWidget(cbAusgabemedium, 1);
+    nbDetails = new QPushButton(QStringLiteral("Details"), seiteEmpfaenger);
+    nbDetails->setObjectName(QStringLiteral("nbDetails"));
+    nbDetails->setEnabled(false);
+    panel->addWidget(nbDetails);
+    empf->addLayout(panel);
+    pcSeiten->addTab(seiteEmpfaenger, QStringLiteral("Empfänger"));
+    tmFilter = new QTimer(this);
+    tmFilter->setInterval(200);
+    connect(pcSeiten, &QTabWidget::currentChanged, this, [this, seiteEmpfaenger](int) {
+        if (pcSeiten->currentWidget() == seiteEmpfaenger)
+            TApplication::Instance().Guard(this, [this] { empfaengerSeite(); });
+    });
+    connect(cbListe, &QComboBox::currentIndexChanged, this, [this] {
+        if (!fAntirekurs)
+            TApplication::Instance().Guard(this, [this] { filtern(); });
+    });
+    // "Adresse" and "Ansprechpartner" cannot both be off: unchecking one checks the other.
+    connect(cbAdresse, &QCheckBox::clicked, this, [this] {
+        if (!cbAdresse->isChecked() && !cbAnsprechpartner->isChecked())
+            cbAnsprechpartner->setChecked(true);
+        filtern();
+    });
+    connect(cbAnsprechpartner, &QCheckBox::clicked, this, [this] {
+        if (!cbAdresse->isChecked() && !cbAnsprechpartner->isChecked())
+            cbAdresse->setChecked(true);
+        filtern();
+    });
+    // Typing filters once, half a second after the last key, not per key.
+    connect(edTextteil, &QLineEdit::textEdited, this, [this] {
+        lbLampe->setStyleSheet(QStringLiteral("background: red"));
+        fVollTextNextUpdate = UiServices().Now().toMSecsSinceEpoch() + 500;
+        tmFilter->start();
+    });
+    connect(tmFilter, &QTimer::timeout, this, [this] {
+        if (UiServices().Now().toMSecsSinceEpoch() < fVollTextNextUpdate)
+            return;
+        tmFilter->stop();
+        filtern();
+    });
+    connect(lvEmpfaenger, &QTreeWidget::itemSelectionChanged, this, [this] { auswahlGeaendert(); });
+    connect(cbAusgabemedium, &QComboBox::activated, this, [this] {
+        TApplication::Instance().Guard(this, [this] { mediumGewaehlt(); });
+    });
+    connect(nbDetails, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { details(); }); });
     auto* seiteAllgemein = new QWidget(pcSeiten);
     auto* allgemein = new QVBoxLayout(seiteAllgemein);
     cbBriefkopfLinks = new QCheckBox(QStringLiteral("Briefkopf links drucken (Adressfenster rechts)"), seiteAllgemein);
@@ -135,6 +285,21 @@ void TfmAusgabeTree::DoLoad()
     };
     fuellen(FMgr.Root(), nullptr);
     cbBriefkopfLinks->setChecked(MandantDivEinstellung2 && MandantDivEinstellung2->LBriefkopfLinksDrucken());
+    fAntirekurs = true;
+    cbListe->clear();
+    for (const auto& n : FMgr.Root()->Nachfolger())
+        if (TAusgabe* a = n->Rec(); a && TMMAusgabeMgr::KundenListenIDs().Has(a->fListen_ID) == FFuerKunden)
+            cbListe->addItem(a->LBezeichnung(), int(a->fListen_ID));
+    cbAusgabemedium->clear();
+    cbAusgabemedium->addItem(QString(), 0);
+    {
+        TBaseAusgabemedium m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            cbAusgabemedium->addItem(QStringLiteral("%1 %2").arg(m.fCode).arg(m.LBezeichnung()), m.fID);
+    }
+    fAntirekurs = false;
+    FMgr.DisplayOption_KundenAnzeigen = FFuerKunden;
     // The frame shows only once a setting is chosen.
     tvAusgabe->setCurrentItem(fokus);
     if (!fokus)
@@ -213,7 +378,12 @@ void TfmAusgabeTree::briefkopfLinksGeklickt()
 bool TfmAusgabeTree::geaendert()
 {
     zurueckschreiben();
-    return fGeaendert;
+    if (fGeaendert)
+        return true;
+    for (int i = 0; i < FMgr.Empfaenger().Count(); ++i)
+        if (FMgr.Empfaenger().Item(i)->HasChanged())
+            return true;
+    return false;
 }
 
 void TfmAusgabeTree::DoSave()
@@ -238,6 +408,8 @@ void TfmAusgabeTree::DoSave()
             zeile.GetPB()->Update();
         });
     });
+    if (fEmpfaengerGeladen)
+        FMgr.SaveEmpfaenger();
     fGeaendert = false;
 }
 
@@ -258,6 +430,192 @@ void TfmAusgabeTree::DoCancel()
         }
     }
     TFormBaseDetail::DoCancel();
+}
+
+int16_t TfmAusgabeTree::gewaehlteListe() const { return int16_t(cbListe->currentData().toInt()); }
+
+TMMAusgabeEmpfaenger* TfmAusgabeTree::empfaenger(QTreeWidgetItem* item) const
+{
+    return item ? static_cast<TMMAusgabeEmpfaenger*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
+}
+
+void TfmAusgabeTree::empfaengerSeite()
+{
+    if (!fEmpfaengerGeladen) {
+        TWaitScope warten;
+        WaitIndicator().Init(-1, -1, QStringLiteral("Lesen aus Datenbank.."));
+        FMgr.LoadEmpfaenger();
+        WaitIndicator().Info(-1, QStringLiteral("Anzeigen.."));
+        for (int i = 0; i < FMgr.Empfaenger().Count(); ++i) {
+            TMMAusgabeEmpfaenger* e = FMgr.Empfaenger().Item(i);
+            // Only the addressees of this window: customers or vendors.
+            if (!(FFuerKunden ? e->Kunde() != nullptr : e->Lieferant() != nullptr))
+                continue;
+            auto* item = new QTreeWidgetItem(lvEmpfaenger);
+            item->setData(0, Qt::UserRole, QVariant::fromValue<void*>(e));
+        }
+        lvEmpfaenger->sortItems(esNummer, Qt::AscendingOrder);
+        fEmpfaengerGeladen = true;
+    }
+    FMgr.ClearDefaultAusgabeCache();
+    // The list choice follows the setting shown on the "Ausgabe" page.
+    if (FAktuelleAusgabe && FAktuelleAusgabe->Rec())
+        if (const int i = cbListe->findData(int(FAktuelleAusgabe->Rec()->fListen_ID)); i >= 0) {
+            fAntirekurs = true;
+            cbListe->setCurrentIndex(i);
+            fAntirekurs = false;
+        }
+    filtern();
+    for (int i = 0; i < lvEmpfaenger->topLevelItemCount(); ++i)
+        if (!lvEmpfaenger->topLevelItem(i)->isHidden()) {
+            lvEmpfaenger->setCurrentItem(lvEmpfaenger->topLevelItem(i));
+            break;
+        }
+}
+
+void TfmAusgabeTree::zeileFuellen(QTreeWidgetItem* item)
+{
+    TMMAusgabeEmpfaenger* e = empfaenger(item);
+    if (!e)
+        return;
+    const int16_t liste = gewaehlteListe();
+    TAusgabe* eigene = e->GetAusgabe(liste);
+    TAusgabe* wirksam = e->GetResultAusgabe(liste, true, e->GetBevorzugtesDruckmedium());
+    item->setText(esNummer, e->Disp_Nummer());
+    item->setText(esEmpfaenger, ausgabeEmpfaengerText(*e));
+    item->setText(esEMail, e->EMail());
+    item->setText(esFax, e->Fax());
+    QString medium = wirksam ? AusgabemediumText(wirksam->fAusgabemedium_ID, false) : QString();
+    if (!e->Ansprechpartner() && !eigene && e->AnprechpartnerEinerIstAktiv(liste))
+        medium = QStringLiteral("kein %1, Ausgabe erfolgt an Ansprechpartner").arg(medium);
+    else if (e->Ansprechpartner() && !e->HasAusgabe(liste))
+        medium = QStringLiteral("kein %1").arg(medium);
+    item->setText(esAusgabemedium, medium);
+    QString formular = QStringLiteral("Default");
+    if (wirksam && wirksam->fFormular_ID != 0) {
+        TFormular f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyID(wirksam->fFormular_ID);
+        f.GetPB()->Curr();
+        if (f.GetPB()->status() == 0)
+            formular = QString::number(f.fCode) + u' ' + f.LVariante();
+    }
+    item->setText(esFormular, formular);
+    item->setText(esBriefkopf, wirksam ? ausgabeKreuz(wirksam->fBriefkopfDrucken) : QString());
+    item->setText(esBrieffuss, wirksam ? ausgabeKreuz(wirksam->fBrieffussDrucken) : QString());
+    // The dunning options only for the first list of the choice.
+    const bool erste = cbListe->currentIndex() == 0;
+    item->setText(esNichtGemahnt, erste && wirksam ? ausgabeKreuz(wirksam->fNichtGemahnteDrucken) : QString());
+    item->setText(esZahlschein, erste && wirksam ? ausgabeKreuz(wirksam->fZahlscheinDrucken) : QString());
+    item->setText(esArchivbeleg, erste && wirksam ? ausgabeKreuz(wirksam->fArchivBelegeDrucken) : QString());
+}
+
+void TfmAusgabeTree::filtern()
+{
+    const QString text = edTextteil->text().trimmed();
+    int adressen = 0, ansprechpartner = 0;
+    for (int i = 0; i < lvEmpfaenger->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lvEmpfaenger->topLevelItem(i);
+        TMMAusgabeEmpfaenger* e = empfaenger(item);
+        const bool istAnsprechpartner = e->Ansprechpartner() != nullptr;
+        const bool zeigen = (istAnsprechpartner ? cbAnsprechpartner->isChecked() : cbAdresse->isChecked()) && ausgabeTextPasst(*e, text);
+        item->setHidden(!zeigen);
+        if (!zeigen) {
+            item->setSelected(false);
+            continue;
+        }
+        zeileFuellen(item);
+        ++(istAnsprechpartner ? ansprechpartner : adressen);
+    }
+    lbAdressenAngezeigt->setText(QString::number(adressen));
+    lbAnsprechpartnerAngezeigt->setText(QString::number(ansprechpartner));
+    lbLampe->setStyleSheet(text.isEmpty() ? QStringLiteral("background: grey") : QStringLiteral("background: green"));
+    auswahlGeaendert();
+}
+
+void TfmAusgabeTree::auswahlGeaendert()
+{
+    const QList<QTreeWidgetItem*> auswahl = lvEmpfaenger->selectedItems();
+    lbAusgewaehlt->setText(QString::number(auswahl.size()));
+    nbDetails->setEnabled(auswahl.size() == 1);
+    // The selection's own medium, or "Diverse" when it differs.
+    QSet<int32_t> medien;
+    for (QTreeWidgetItem* item : auswahl) {
+        TAusgabe* a = empfaenger(item)->GetAusgabe(gewaehlteListe());
+        medien.insert(a ? a->fAusgabemedium_ID : 0);
+    }
+    fAntirekurs = true;
+    const int diverse = cbAusgabemedium->findText(QStringLiteral("Diverse"));
+    if (medien.size() > 1) {
+        if (diverse < 0)
+            cbAusgabemedium->addItem(QStringLiteral("Diverse"), -1);
+        cbAusgabemedium->setCurrentIndex(cbAusgabemedium->findText(QStringLiteral("Diverse")));
+    } else {
+        if (diverse >= 0)
+            cbAusgabemedium->removeItem(diverse);
+        cbAusgabemedium->setCurrentIndex(std::max(0, cbAusgabemedium->findData(medien.isEmpty() ? 0 : *medien.begin())));
+    }
+    fAntirekurs = false;
+}
+
+void TfmAusgabeTree::mediumGewaehlt()
+{
+    const int32_t id = cbAusgabemedium->currentData().toInt();
+    if (fAntirekurs || id < 0)
+        return;
+    TAusgabemedium m;
+    bool gefunden = false;
+    if (id != 0) {
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyID(id);
+        m.GetPB()->Curr();
+        gefunden = m.GetPB()->status() == 0;
+    }
+    const int16_t liste = gewaehlteListe();
+    for (QTreeWidgetItem* item : lvEmpfaenger->selectedItems()) {
+        TMMAusgabeEmpfaenger* e = empfaenger(item);
+        e->ChangeAusgabeTo(liste, gefunden ? &m : nullptr);
+        // An empty medium also clears the form.
+        if (!gefunden)
+            e->ChangeFormularTo(liste, nullptr);
+        if (TAusgabe* a = e->GetAusgabe(liste))
+            FMgr.UpdateAusgabe(*a);
+        zeileFuellen(item);
+    }
+    auswahlGeaendert();
+}
+
+void TfmAusgabeTree::details()
+{
+    const QList<QTreeWidgetItem*> auswahl = lvEmpfaenger->selectedItems();
+    if (auswahl.size() != 1)
+        return;
+    TMMAusgabeEmpfaenger* e = empfaenger(auswahl.front());
+    const int16_t liste = gewaehlteListe();
+    // Missing, the recipient's own setting starts from the list's default output medium.
+    if (!e->GetAusgabe(liste)) {
+        TAusgabe* standard = FMgr.GetDefaultAusgabe(liste, dmDrucker);
+        TAusgabemedium m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyID(standard ? standard->fAusgabemedium_ID : 0);
+        m.GetPB()->Curr();
+        e->ChangeAusgabeTo(liste, m.GetPB()->status() == 0 && standard && standard->fAusgabemedium_ID != 0 ? &m : nullptr);
+    }
+    TAusgabe* eigene = e->GetAusgabe(liste);
+    if (!eigene)
+        return;
+    std::unique_ptr<TfmAusgabeD> d(TFormBase::CreateForm<TfmAusgabeD>());
+    d->move(nbDetails->mapToGlobal(QPoint(0, nbDetails->height())));
+    d->frmAusgabe->SetFormAusgabe(*eigene);
+    d->frmAusgabe->Refresh();
+    if (d->ShowData(dmChange) != mrOk)
+        return;
+    if (!d->frmAusgabe->GetFormAusgabe()->Equals(eigene)) {
+        d->frmAusgabe->GetFormAusgabe()->AssignTo(eigene);
+        FMgr.UpdateAusgabe(*eigene);
+        e->AusgabeGeaendert();
+    }
+    zeileFuellen(auswahl.front());
 }
 
 TfmRechnungstexteD::TfmRechnungstexteD(QWidget* owner) : TFormBaseDetail(owner)

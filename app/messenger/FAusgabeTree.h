@@ -10,7 +10,11 @@
 #include <QtCore/QHash>
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QTimer;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -38,6 +42,19 @@ public:
     QTreeWidget* tvAusgabe;
     TfrmAusgabe* frmAusgabeDetail;
     QCheckBox* cbBriefkopfLinks;
+    // The recipients page.
+    QComboBox* cbListe;
+    QCheckBox* cbAdresse;
+    QCheckBox* cbAnsprechpartner;
+    QLineEdit* edTextteil;
+    QLabel* lbLampe;
+    QLabel* lbAdressenAngezeigt;
+    QLabel* lbAnsprechpartnerAngezeigt;
+    QLabel* lbAusgewaehlt;
+    QTreeWidget* lvEmpfaenger;
+    QComboBox* cbAusgabemedium;
+    QPushButton* nbDetails;
+    QTimer* tmFilter;
     QPushButton* nbOk;
     QPushButton* nbCancel;
 
@@ -50,12 +67,23 @@ private:
     void zurueckschreiben();
     TMMAusgabe* knoten(QTreeWidgetItem* item) const;
     QString titel() const;
+    void empfaengerSeite();
+    void filtern();
+    void zeileFuellen(QTreeWidgetItem* item);
+    void auswahlGeaendert();
+    void mediumGewaehlt();
+    void details();
+    int16_t gewaehlteListe() const;
+    TMMAusgabeEmpfaenger* empfaenger(QTreeWidgetItem* item) const;
 
     TMMAusgabeMgr FMgr;
     TMMAusgabe* FAktuelleAusgabe = nullptr;
     // The shown setting as the frame writes it back untouched: what counts as no change.
     std::unique_ptr<TAusgabe> fBasis;
     bool fGeaendert = false;
+    bool fEmpfaengerGeladen = false;
+    bool fAntirekurs = false;
+    qint64 fVollTextNextUpdate = 0;
     bool FFuerKunden = true;
     int16_t fFocusListenID = 0;
 };

@@ -17,11 +17,15 @@
 #include "tests/MandantTestDb.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
+
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +84,34 @@ protected:
         const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miMassMessageEinstellungen"));
         ASSERT_TRUE(befehl) << "installed by the program's start";
         befehl(main);
+    }
+    // A customer with its address (number nr) and, when given, a contact person.
+    int32_t kunde(const char* nr, const char* name, const char* mail, const char* ansprech = nullptr)
+    {
+        const int32_t a = MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& r) {
+                              r.SNummer(QString::fromLatin1(nr));
+                              r.SFirmenname_1(QString::fromUtf8(name));
+                              r.SE_Mail(QString::fromLatin1(mail));
+                          })->fID;
+        MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
+            r.fAdresse_ID = a;
+            r.SKtonr(QStringLiteral("2%1").arg(QString::fromLatin1(nr)));
+        });
+        if (ansprech)
+            MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
+                r.fAdresse_ID = a;
+                r.fCode = 1;
+                r.SNachname(QString::fromLatin1(ansprech));
+            });
+        return a;
+    }
+    static QStringList sichtbar(TfmAusgabeTree* f)
+    {
+        QStringList r;
+        for (int i = 0; i < f->lvEmpfaenger->topLevelItemCount(); ++i)
+            if (!f->lvEmpfaenger->topLevelItem(i)->isHidden())
+                r << f->lvEmpfaenger->topLevelItem(i)->text(1);
+        return r;
     }
     int32_t post = 0, intern = 0;
 };
@@ -220,6 +252,77 @@ TEST_F(AusgabeTree, ClosingWithChangesAsksAndTheGeneralOptionIsWrittenAtOnce)
     });
     auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
     EXPECT_TRUE(einst->LBriefkopfLinksDrucken());
+}
+
+TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
+{
+    const int32_t huber = kunde("101", "Huber KG", "info@huber.at", "Maier");
+    const int32_t berger = kunde("102", "Berger AG", "");
+    kunde("103", "Zach OG", "");
+    oeffnen([&](TfmAusgabeTree* f) {
+        waehlen(f, QStringLiteral("Mahnung"));
+        f->pcSeiten->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_EQ(f->cbListe->currentText(), QStringLiteral("Mahnung")) << "the list follows the setting shown";
+        // Addresses only at first; the contact person is hidden.
+        EXPECT_EQ(sichtbar(f), (QStringList{QStringLiteral("Huber KG"), QStringLiteral("Berger AG"), QStringLiteral("Zach OG")}));
+        EXPECT_EQ(f->lbAdressenAngezeigt->text(), QStringLiteral("3"));
+        EXPECT_EQ(f->lbAnsprechpartnerAngezeigt->text(), QStringLiteral("0"));
+        EXPECT_EQ(f->lbAusgewaehlt->text(), QStringLiteral("1")) << "the first node is selected";
+        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(2), QStringLiteral("info@huber.at"));
+        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(5), QStringLiteral("Default"));
+
+        // Unchecking "Adresse" while "Ansprechpartner" is off checks "Ansprechpartner".
+        f->cbAdresse->setFocus();
+        Taste(f->cbAdresse, Qt::Key_Space);
+        EXPECT_TRUE(f->cbAnsprechpartner->isChecked());
+        EXPECT_EQ(sichtbar(f), QStringList{QStringLiteral("Huber KG - Maier")});
+        f->cbAdresse->setFocus();
+        Taste(f->cbAdresse, Qt::Key_Space);
+
+        // The text filter runs once, half a second after the last key.
+        f->edTextteil->setFocus();
+        for (QChar c : QStringLiteral("berg")) {
+            Taste(f->edTextteil, Qt::Key_A + (c.toUpper().unicode() - u'A'), Qt::NoModifier);
+            ui.services.Advance(100);
+        }
+        EXPECT_EQ(f->lbAdressenAngezeigt->text(), QStringLiteral("3")) << "not yet filtered while typing";
+        ui.services.Advance(600);
+        QTest::qWait(450);
+        EXPECT_EQ(sichtbar(f), QStringList{QStringLiteral("Berger AG")});
+        f->edTextteil->selectAll();
+        Taste(f->edTextteil, Qt::Key_Delete);
+        ui.services.Advance(600);
+        QTest::qWait(450);
+        ASSERT_EQ(sichtbar(f).size(), 4);
+
+        // Two addresses selected by keys take the medium together.
+        f->lvEmpfaenger->setFocus();
+        Taste(f->lvEmpfaenger, Qt::Key_Home);
+        Taste(f->lvEmpfaenger, Qt::Key_Down, Qt::ShiftModifier);
+        ASSERT_EQ(f->lbAusgewaehlt->text(), QStringLiteral("2"));
+        f->cbAusgabemedium->setFocus();
+        const int versand = f->cbAusgabemedium->findData(post);
+        ASSERT_GE(versand, 0);
+        // The keys step through the media, each step applied to the selection.
+        Taste(f->cbAusgabemedium, Qt::Key_Home);
+        for (int i = 0; i < versand; ++i)
+            Taste(f->cbAusgabemedium, Qt::Key_Down);
+        ASSERT_EQ(f->cbAusgabemedium->currentIndex(), versand);
+        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(4), QStringLiteral("Versand"));
+        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(1)->text(4), QStringLiteral("Versand"));
+        Taste(f, Qt::Key_F12);
+    });
+    // Both recipients keep their own setting for the dunning letter.
+    for (int32_t adresse : {huber, berger}) {
+        TAusgabe a;
+        bool gefunden = false;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fAdresse_ID == adresse && a.fListen_ID == 111 && a.fAusgabemedium_ID == post)
+                gefunden = true;
+        EXPECT_TRUE(gefunden) << adresse;
+    }
 }
 
 } // namespace
