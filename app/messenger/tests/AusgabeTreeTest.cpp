@@ -325,4 +325,47 @@ TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
     }
 }
 
+TEST_F(AusgabeTree, DetailsGiveOneRecipientItsOwnSettingFromTheListsDefaultMedium)
+{
+    const int32_t huber = kunde("101", "Huber KG", "");
+    kunde("102", "Berger AG", "");
+    oeffnen([&](TfmAusgabeTree* f) {
+        f->pcSeiten->setCurrentIndex(1);
+        QApplication::processEvents();
+        f->lvEmpfaenger->setFocus();
+        Taste(f->lvEmpfaenger, Qt::Key_Home);
+        Taste(f->lvEmpfaenger, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_FALSE(f->nbDetails->isEnabled()) << "one recipient at a time";
+        Taste(f->lvEmpfaenger, Qt::Key_Home);
+        ASSERT_TRUE(f->nbDetails->isEnabled());
+        ui.services.ExpectModal(QStringLiteral("fmAusgabeD"), [&](TFormBase* form) {
+            auto* d = qobject_cast<TfmAusgabeD*>(form);
+            ASSERT_NE(d, nullptr);
+            QApplication::setActiveWindow(d);
+            TfrmAusgabe* r = d->frmAusgabe;
+            // An address's own setting: grey means "as the list", the medium is the list's.
+            EXPECT_TRUE(r->cbBriefkopf->isTristate());
+            EXPECT_FALSE(r->rbDrucker->isEnabled());
+            r->cbBrieffuss->setFocus();
+            while (r->cbBrieffuss->checkState() != Qt::Checked)
+                Taste(r->cbBrieffuss, Qt::Key_Space);
+            Taste(d, Qt::Key_F12);
+        });
+        f->nbDetails->setFocus();
+        Taste(f->nbDetails, Qt::Key_Space);
+        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(7), QStringLiteral("[X]"));
+        Taste(f, Qt::Key_F12);
+    });
+    TAusgabe a;
+    bool gefunden = false;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+        if (a.fAdresse_ID == huber && a.fListen_ID == 111) {
+            gefunden = true;
+            break;
+        }
+    ASSERT_TRUE(gefunden);
+    EXPECT_EQ(a.fBrieffussDrucken, int8_t(tsChecked));
+}
+
 } // namespace
