@@ -132,6 +132,51 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
     filter->addWidget(edTextteil, 1);
     filter->addWidget(lbLampe);
     empf->addLayout(filter);
+    auto* filter2 = new QHBoxLayout;
+    cbGeloescht = new QCheckBox(QStringLiteral("gelöschte anzeigen"), seiteEmpfaenger);
+    cbGeloescht->setObjectName(QStringLiteral("cbGeloescht"));
+    cbGeloescht->setTristate(true);
+    filter2->addWidget(cbGeloescht);
+    auto* lbAbteilung = new QLabel(QStringLiteral("Abteilung:"), seiteEmpfaenger);
+    edAbteilung = new QLineEdit(seiteEmpfaenger);
+    edAbteilung->setObjectName(QStringLiteral("edAbteilung"));
+    lbAbteilung->setBuddy(edAbteilung);
+    filter2->addWidget(lbAbteilung);
+    filter2->addWidget(edAbteilung);
+    auto wahl = [&](const QString& text, const char* name, QComboBox*& box) {
+        auto* cb = new QCheckBox(text, seiteEmpfaenger);
+        cb->setObjectName(QLatin1String(name));
+        box = new QComboBox(seiteEmpfaenger);
+        box->setObjectName(QLatin1String(name) + QStringLiteral("Wahl"));
+        box->addItems({QStringLiteral("nur mit"), QStringLiteral("nur ohne")});
+        box->hide();
+        filter2->addWidget(cb);
+        filter2->addWidget(box);
+        // Checked, the box shows its choice and its caption ends in a colon.
+        connect(cb, &QCheckBox::toggled, this, [this, cb, box, text](bool an) {
+            cb->setText(an ? text + u':' : text);
+            box->setVisible(an);
+            filtern();
+        });
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { filtern(); });
+        return cb;
+    };
+    cbEMailFilter = wahl(QStringLiteral("E-Mail"), "cbEMailFilter", cbEMailWahl);
+    cbFaxFilter = wahl(QStringLiteral("Fax"), "cbFaxFilter", cbFaxWahl);
+    auto* lbMediumFilter = new QLabel(QStringLiteral("Ausgabe&medium:"), seiteEmpfaenger);
+    cbMediumFilter = new QComboBox(seiteEmpfaenger);
+    cbMediumFilter->setObjectName(QStringLiteral("cbMediumFilter"));
+    lbMediumFilter->setBuddy(cbMediumFilter);
+    filter2->addWidget(lbMediumFilter);
+    filter2->addWidget(cbMediumFilter);
+    filter2->addStretch();
+    empf->addLayout(filter2);
+    connect(cbGeloescht, &QCheckBox::clicked, this, [this] { filtern(); });
+    connect(edAbteilung, &QLineEdit::textEdited, this, [this] { filtern(); });
+    connect(cbMediumFilter, &QComboBox::currentIndexChanged, this, [this] {
+        if (!fAntirekurs)
+            filtern();
+    });
     auto* zaehler = new QHBoxLayout;
     auto zahl = [&](const QString& text, const char* name) {
         zaehler->addWidget(new QLabel(text, seiteEmpfaenger));
@@ -292,11 +337,15 @@ void TfmAusgabeTree::DoLoad()
             cbListe->addItem(a->LBezeichnung(), int(a->fListen_ID));
     cbAusgabemedium->clear();
     cbAusgabemedium->addItem(QString(), 0);
+    cbMediumFilter->clear();
+    cbMediumFilter->addItem(QString(), -1);
     {
         TBaseAusgabemedium m;
         m.GetPB()->SetStatusFilter({4, 9});
-        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
             cbAusgabemedium->addItem(QStringLiteral("%1 %2").arg(m.fCode).arg(m.LBezeichnung()), m.fID);
+            cbMediumFilter->addItem(QString::number(m.fCode), m.fCode);
+        }
     }
     fAntirekurs = false;
     FMgr.DisplayOption_KundenAnzeigen = FFuerKunden;
@@ -510,6 +559,33 @@ void TfmAusgabeTree::zeileFuellen(QTreeWidgetItem* item)
     item->setText(esArchivbeleg, erste && wirksam ? ausgabeKreuz(wirksam->fArchivBelegeDrucken) : QString());
 }
 
+bool TfmAusgabeTree::zeigen(TMMAusgabeEmpfaenger& e, const QString& text)
+{
+    // Deleted: checked only deleted, grey all, unchecked only the others.
+    const bool geloescht = FFuerKunden ? (e.Kunde() && bool(e.Kunde()->fGeloescht)) : (e.Lieferant() && bool(e.Lieferant()->fGeloescht));
+    if (cbGeloescht->checkState() != Qt::PartiallyChecked && geloescht != (cbGeloescht->checkState() == Qt::Checked))
+        return false;
+    const bool istAnsprechpartner = e.Ansprechpartner() != nullptr;
+    if (!(istAnsprechpartner ? cbAnsprechpartner->isChecked() : cbAdresse->isChecked()))
+        return false;
+    const QString abteilung = edAbteilung->text().trimmed();
+    if (istAnsprechpartner && !abteilung.isEmpty() && QString::number(e.Ansprechpartner()->fAbteilung_Code) != abteilung)
+        return false;
+    if (!ausgabeTextPasst(e, text))
+        return false;
+    if (cbEMailFilter->isChecked() && e.HasValidEmail() != (cbEMailWahl->currentIndex() == 0))
+        return false;
+    if (cbFaxFilter->isChecked() && e.HasValidFax() != (cbFaxWahl->currentIndex() == 0))
+        return false;
+    const int code = cbMediumFilter->currentData().toInt();
+    if (code >= 0 && cbMediumFilter->currentIndex() > 0) {
+        TAusgabe* wirksam = e.GetResultAusgabe(gewaehlteListe(), true, e.GetBevorzugtesDruckmedium());
+        if (!wirksam || wirksam->fAusgabemedium_Code != code)
+            return false;
+    }
+    return true;
+}
+
 void TfmAusgabeTree::filtern()
 {
     const QString text = edTextteil->text().trimmed();
@@ -518,7 +594,7 @@ void TfmAusgabeTree::filtern()
         QTreeWidgetItem* item = lvEmpfaenger->topLevelItem(i);
         TMMAusgabeEmpfaenger* e = empfaenger(item);
         const bool istAnsprechpartner = e->Ansprechpartner() != nullptr;
-        const bool zeigen = (istAnsprechpartner ? cbAnsprechpartner->isChecked() : cbAdresse->isChecked()) && ausgabeTextPasst(*e, text);
+        const bool zeigen = this->zeigen(*e, text);
         item->setHidden(!zeigen);
         if (!zeigen) {
             item->setSelected(false);

@@ -47,6 +47,13 @@ public:
     QCheckBox* cbAdresse;
     QCheckBox* cbAnsprechpartner;
     QLineEdit* edTextteil;
+    QCheckBox* cbGeloescht;
+    QLineEdit* edAbteilung;
+    QCheckBox* cbEMailFilter;
+    QComboBox* cbEMailWahl;
+    QCheckBox* cbFaxFilter;
+    QComboBox* cbFaxWahl;
+    QComboBox* cbMediumFilter;
     QLabel* lbLampe;
     QLabel* lbAdressenAngezeigt;
     QLabel* lbAnsprechpartnerAngezeigt;
@@ -69,6 +76,7 @@ private:
     QString titel() const;
     void empfaengerSeite();
     void filtern();
+    bool zeigen(TMMAusgabeEmpfaenger& e, const QString& text);
     void zeileFuellen(QTreeWidgetItem* item);
     void auswahlGeaendert();
     void mediumGewaehlt();

@@ -86,7 +86,7 @@ protected:
         befehl(main);
     }
     // A customer with its address (number nr) and, when given, a contact person.
-    int32_t kunde(const char* nr, const char* name, const char* mail, const char* ansprech = nullptr)
+    int32_t kunde(const char* nr, const char* name, const char* mail, const char* ansprech = nullptr, bool geloescht = false)
     {
         const int32_t a = MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& r) {
                               r.SNummer(QString::fromLatin1(nr));
@@ -96,6 +96,7 @@ protected:
         MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
             r.fAdresse_ID = a;
             r.SKtonr(QStringLiteral("2%1").arg(QString::fromLatin1(nr)));
+            r.fGeloescht = geloescht;
         });
         if (ansprech)
             MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
@@ -259,6 +260,7 @@ TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
     const int32_t huber = kunde("101", "Huber KG", "info@huber.at", "Maier");
     const int32_t berger = kunde("102", "Berger AG", "");
     kunde("103", "Zach OG", "");
+    kunde("104", "Alt GmbH", "", nullptr, true);
     oeffnen([&](TfmAusgabeTree* f) {
         waehlen(f, QStringLiteral("Mahnung"));
         f->pcSeiten->setCurrentIndex(1);
@@ -296,6 +298,29 @@ TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
         QTest::qWait(450);
         ASSERT_EQ(sichtbar(f).size(), 4);
 
+        // Deleted customers: unchecked hides them, checked shows only them, grey shows all.
+        f->cbGeloescht->setFocus();
+        Taste(f->cbGeloescht, Qt::Key_Space);
+        EXPECT_EQ(sichtbar(f).size(), 5);
+        Taste(f->cbGeloescht, Qt::Key_Space);
+        EXPECT_EQ(sichtbar(f), QStringList{QStringLiteral("Alt GmbH")});
+        Taste(f->cbGeloescht, Qt::Key_Space);
+        ASSERT_EQ(sichtbar(f).size(), 4);
+        // "E-Mail:" "nur mit" keeps the recipients with a valid address, "nur ohne" the others.
+        f->cbEMailFilter->setFocus();
+        Taste(f->cbEMailFilter, Qt::Key_Space);
+        EXPECT_EQ(f->cbEMailFilter->text(), QStringLiteral("E-Mail:"));
+        EXPECT_EQ(sichtbar(f), QStringList{QStringLiteral("Huber KG")});
+        f->cbEMailWahl->setFocus();
+        Taste(f->cbEMailWahl, Qt::Key_Down);
+        EXPECT_EQ(f->cbEMailWahl->currentIndex(), 1);
+        // The contact person (shown since "Ansprechpartner" was checked above) has no address.
+        EXPECT_EQ(sichtbar(f), (QStringList{QStringLiteral("Berger AG"), QStringLiteral("Zach OG"), QStringLiteral("Huber KG - Maier")}));
+        f->cbEMailFilter->setFocus();
+        Taste(f->cbEMailFilter, Qt::Key_Space);
+        EXPECT_EQ(f->cbEMailFilter->text(), QStringLiteral("E-Mail"));
+        ASSERT_EQ(sichtbar(f).size(), 4);
+
         // Two addresses selected by keys take the medium together.
         f->lvEmpfaenger->setFocus();
         Taste(f->lvEmpfaenger, Qt::Key_Home);
@@ -311,6 +336,12 @@ TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
         ASSERT_EQ(f->cbAusgabemedium->currentIndex(), versand);
         EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(4), QStringLiteral("Versand"));
         EXPECT_EQ(f->lvEmpfaenger->topLevelItem(1)->text(4), QStringLiteral("Versand"));
+        // The medium filter by code keeps those whose effective setting has it.
+        f->cbMediumFilter->setFocus();
+        Taste(f->cbMediumFilter, Qt::Key_Home);
+        while (f->cbMediumFilter->currentText() != QStringLiteral("100") && f->cbMediumFilter->currentIndex() + 1 < f->cbMediumFilter->count())
+            Taste(f->cbMediumFilter, Qt::Key_Down);
+        EXPECT_EQ(sichtbar(f), (QStringList{QStringLiteral("Huber KG"), QStringLiteral("Berger AG")}));
         Taste(f, Qt::Key_F12);
     });
     // Both recipients keep their own setting for the dunning letter.
