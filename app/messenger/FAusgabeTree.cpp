@@ -208,6 +208,22 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
     lbMedium->setBuddy(cbAusgabemedium);
     panel->addWidget(lbMedium);
     panel->addWidget(cbAusgabemedium, 1);
+    auto* lbFormular = new QLabel(QStringLiteral("&Formular:"), seiteEmpfaenger);
+    cbFormular = new QComboBox(seiteEmpfaenger);
+    cbFormular->setObjectName(QStringLiteral("cbFormular"));
+    lbFormular->setBuddy(cbFormular);
+    panel->addWidget(lbFormular);
+    panel->addWidget(cbFormular, 1);
+    cbAnsprechpartnerAktiv = new QCheckBox(QStringLiteral("Ausgabe an Ansprechpartner anstelle Adresse"), seiteEmpfaenger);
+    cbAnsprechpartnerAktiv->setObjectName(QStringLiteral("cbAnsprechpartnerAktiv"));
+    cbAnsprechpartnerAktiv->setEnabled(false);
+    panel->addWidget(cbAnsprechpartnerAktiv);
+    connect(cbFormular, &QComboBox::activated, this, [this] {
+        TApplication::Instance().Guard(this, [this] { formularGewaehlt(); });
+    });
+    connect(cbAnsprechpartnerAktiv, &QCheckBox::clicked, this, [this] {
+        TApplication::Instance().Guard(this, [this] { ansprechpartnerAktivGeklickt(); });
+    });
     nbDetails = new QPushButton(QStringLiteral("Details"), seiteEmpfaenger);
     nbDetails->setObjectName(QStringLiteral("nbDetails"));
     nbDetails->setEnabled(false);
@@ -222,7 +238,10 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
     });
     connect(cbListe, &QComboBox::currentIndexChanged, this, [this] {
         if (!fAntirekurs)
-            TApplication::Instance().Guard(this, [this] { filtern(); });
+            TApplication::Instance().Guard(this, [this] {
+                formulareLaden();
+                filtern();
+            });
     });
     // "Adresse" and "Ansprechpartner" cannot both be off: unchecking one checks the other.
     connect(cbAdresse, &QCheckBox::clicked, this, [this] {
@@ -494,7 +513,6 @@ void TfmAusgabeTree::empfaengerSeite()
         TWaitScope warten;
         WaitIndicator().Init(-1, -1, QStringLiteral("Lesen aus Datenbank.."));
         FMgr.LoadEmpfaenger();
-        WaitIndicator().Info(-1, QStringLiteral("Anzeigen.."));
         for (int i = 0; i < FMgr.Empfaenger().Count(); ++i) {
             TMMAusgabeEmpfaenger* e = FMgr.Empfaenger().Item(i);
             // Only the addressees of this window: customers or vendors.
@@ -502,8 +520,12 @@ void TfmAusgabeTree::empfaengerSeite()
                 continue;
             auto* item = new QTreeWidgetItem(lvEmpfaenger);
             item->setData(0, Qt::UserRole, QVariant::fromValue<void*>(e));
+            item->setText(esNummer, e->Disp_Nummer());
         }
+        WaitIndicator().Info(-1, QStringLiteral("Sortieren.."));
+        // By number, a contact person right after its address.
         lvEmpfaenger->sortItems(esNummer, Qt::AscendingOrder);
+        WaitIndicator().Info(-1, QStringLiteral("Anzeigen.."));
         fEmpfaengerGeladen = true;
     }
     FMgr.ClearDefaultAusgabeCache();
@@ -514,6 +536,7 @@ void TfmAusgabeTree::empfaengerSeite()
             cbListe->setCurrentIndex(i);
             fAntirekurs = false;
         }
+    formulareLaden();
     filtern();
     for (int i = 0; i < lvEmpfaenger->topLevelItemCount(); ++i)
         if (!lvEmpfaenger->topLevelItem(i)->isHidden()) {
@@ -614,24 +637,98 @@ void TfmAusgabeTree::auswahlGeaendert()
     const QList<QTreeWidgetItem*> auswahl = lvEmpfaenger->selectedItems();
     lbAusgewaehlt->setText(QString::number(auswahl.size()));
     nbDetails->setEnabled(auswahl.size() == 1);
-    // The selection's own medium, or "Diverse" when it differs.
-    QSet<int32_t> medien;
+    // The selection's own medium and form, or "Diverse" when they differ.
+    QSet<int32_t> medien, formulare;
+    bool mitAnsprechpartner = false;
+    QSet<bool> aktiv;
     for (QTreeWidgetItem* item : auswahl) {
-        TAusgabe* a = empfaenger(item)->GetAusgabe(gewaehlteListe());
+        TMMAusgabeEmpfaenger* e = empfaenger(item);
+        TAusgabe* a = e->GetAusgabe(gewaehlteListe());
         medien.insert(a ? a->fAusgabemedium_ID : 0);
+        formulare.insert(a ? a->fFormular_ID : 0);
+        if (e->Ansprechpartner()) {
+            mitAnsprechpartner = true;
+            aktiv.insert(e->HasAusgabe(gewaehlteListe()));
+        }
     }
+    gemeinsamZeigen(cbAusgabemedium, medien);
+    gemeinsamZeigen(cbFormular, formulare);
+    cbAnsprechpartnerAktiv->setEnabled(mitAnsprechpartner);
+    cbAnsprechpartnerAktiv->setTristate(aktiv.size() > 1);
+    cbAnsprechpartnerAktiv->setCheckState(aktiv.size() > 1 ? Qt::PartiallyChecked
+                                          : aktiv.contains(true) ? Qt::Checked
+                                                                 : Qt::Unchecked);
+}
+
+void TfmAusgabeTree::gemeinsamZeigen(QComboBox* box, const QSet<int32_t>& werte)
+{
     fAntirekurs = true;
-    const int diverse = cbAusgabemedium->findText(QStringLiteral("Diverse"));
-    if (medien.size() > 1) {
+    const int diverse = box->findText(QStringLiteral("Diverse"));
+    if (werte.size() > 1) {
         if (diverse < 0)
-            cbAusgabemedium->addItem(QStringLiteral("Diverse"), -1);
-        cbAusgabemedium->setCurrentIndex(cbAusgabemedium->findText(QStringLiteral("Diverse")));
+            box->addItem(QStringLiteral("Diverse"), -1);
+        box->setCurrentIndex(box->findText(QStringLiteral("Diverse")));
     } else {
         if (diverse >= 0)
-            cbAusgabemedium->removeItem(diverse);
-        cbAusgabemedium->setCurrentIndex(std::max(0, cbAusgabemedium->findData(medien.isEmpty() ? 0 : *medien.begin())));
+            box->removeItem(diverse);
+        box->setCurrentIndex(std::max(0, box->findData(werte.isEmpty() ? 0 : *werte.begin())));
     }
     fAntirekurs = false;
+}
+
+void TfmAusgabeTree::formulareLaden()
+{
+    // The list's forms without language.
+    fAntirekurs = true;
+    cbFormular->clear();
+    cbFormular->addItem(QString(), 0);
+    TFormular f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+        if (f.fListen_ID == gewaehlteListe() && f.fSprache_ID == 0)
+            cbFormular->addItem(QString::number(f.fCode) + u' ' + f.LVariante(), f.fID);
+    fAntirekurs = false;
+}
+
+void TfmAusgabeTree::formularGewaehlt()
+{
+    const int32_t id = cbFormular->currentData().toInt();
+    if (fAntirekurs || id < 0)
+        return;
+    TFormular f;
+    bool gefunden = false;
+    if (id != 0) {
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyID(id);
+        f.GetPB()->Curr();
+        gefunden = f.GetPB()->status() == 0;
+    }
+    for (QTreeWidgetItem* item : lvEmpfaenger->selectedItems()) {
+        empfaenger(item)->ChangeFormularTo(gewaehlteListe(), gefunden ? &f : nullptr);
+        zeileFuellen(item);
+    }
+    auswahlGeaendert();
+}
+
+void TfmAusgabeTree::ansprechpartnerAktivGeklickt()
+{
+    // A mixed value stays as it is until the user decides.
+    if (cbAnsprechpartnerAktiv->checkState() == Qt::PartiallyChecked)
+        return;
+    cbAnsprechpartnerAktiv->setTristate(false);
+    for (QTreeWidgetItem* item : lvEmpfaenger->selectedItems()) {
+        TMMAusgabeEmpfaenger* e = empfaenger(item);
+        if (!e->Ansprechpartner())
+            continue;
+        e->ChangeAnsprechpartnerAktivTo(gewaehlteListe(), cbAnsprechpartnerAktiv->isChecked());
+        if (TAusgabe* a = e->GetAusgabe(gewaehlteListe()))
+            FMgr.UpdateAusgabe(*a);
+    }
+    // The address's row shows whether its contact person takes its letters.
+    for (int i = 0; i < lvEmpfaenger->topLevelItemCount(); ++i)
+        if (!lvEmpfaenger->topLevelItem(i)->isHidden())
+            zeileFuellen(lvEmpfaenger->topLevelItem(i));
+    auswahlGeaendert();
 }
 
 void TfmAusgabeTree::mediumGewaehlt()

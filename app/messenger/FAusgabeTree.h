@@ -60,6 +60,8 @@ public:
     QLabel* lbAusgewaehlt;
     QTreeWidget* lvEmpfaenger;
     QComboBox* cbAusgabemedium;
+    QComboBox* cbFormular;
+    QCheckBox* cbAnsprechpartnerAktiv;
     QPushButton* nbDetails;
     QTimer* tmFilter;
     QPushButton* nbOk;
@@ -80,6 +82,11 @@ private:
     void zeileFuellen(QTreeWidgetItem* item);
     void auswahlGeaendert();
     void mediumGewaehlt();
+    void formularGewaehlt();
+    void ansprechpartnerAktivGeklickt();
+    void formulareLaden();
+    // Fills the box with the selection's common value, or "Diverse" when the values differ.
+    void gemeinsamZeigen(QComboBox* box, const QSet<int32_t>& werte);
     void details();
     int16_t gewaehlteListe() const;
     TMMAusgabeEmpfaenger* empfaenger(QTreeWidgetItem* item) const;

@@ -12,6 +12,7 @@
 
 #include "datamodel/records/DMandantKlAusgabe.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "tests/MandantTestDb.h"
@@ -113,6 +114,14 @@ protected:
             if (!f->lvEmpfaenger->topLevelItem(i)->isHidden())
                 r << f->lvEmpfaenger->topLevelItem(i)->text(1);
         return r;
+    }
+    // The n-th row the user sees.
+    static QTreeWidgetItem* sichtbareZeile(TfmAusgabeTree* f, int n)
+    {
+        for (int i = 0; i < f->lvEmpfaenger->topLevelItemCount(); ++i)
+            if (!f->lvEmpfaenger->topLevelItem(i)->isHidden() && n-- == 0)
+                return f->lvEmpfaenger->topLevelItem(i);
+        return nullptr;
     }
     int32_t post = 0, intern = 0;
 };
@@ -315,13 +324,16 @@ TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
         Taste(f->cbEMailWahl, Qt::Key_Down);
         EXPECT_EQ(f->cbEMailWahl->currentIndex(), 1);
         // The contact person (shown since "Ansprechpartner" was checked above) has no address.
-        EXPECT_EQ(sichtbar(f), (QStringList{QStringLiteral("Berger AG"), QStringLiteral("Zach OG"), QStringLiteral("Huber KG - Maier")}));
+        EXPECT_EQ(sichtbar(f), (QStringList{QStringLiteral("Huber KG - Maier"), QStringLiteral("Berger AG"), QStringLiteral("Zach OG")}));
         f->cbEMailFilter->setFocus();
         Taste(f->cbEMailFilter, Qt::Key_Space);
         EXPECT_EQ(f->cbEMailFilter->text(), QStringLiteral("E-Mail"));
         ASSERT_EQ(sichtbar(f).size(), 4);
 
         // Two addresses selected by keys take the medium together.
+        f->cbAnsprechpartner->setFocus();
+        Taste(f->cbAnsprechpartner, Qt::Key_Space);
+        ASSERT_EQ(sichtbar(f).size(), 3);
         f->lvEmpfaenger->setFocus();
         Taste(f->lvEmpfaenger, Qt::Key_Home);
         Taste(f->lvEmpfaenger, Qt::Key_Down, Qt::ShiftModifier);
@@ -334,8 +346,11 @@ TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
         for (int i = 0; i < versand; ++i)
             Taste(f->cbAusgabemedium, Qt::Key_Down);
         ASSERT_EQ(f->cbAusgabemedium->currentIndex(), versand);
-        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(4), QStringLiteral("Versand"));
-        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(1)->text(4), QStringLiteral("Versand"));
+        for (int i : {0, 1}) {
+            QTreeWidgetItem* z = sichtbareZeile(f, i);
+            ASSERT_NE(z, nullptr);
+            EXPECT_EQ(z->text(4), QStringLiteral("Versand")) << i;
+        }
         // The medium filter by code keeps those whose effective setting has it.
         f->cbMediumFilter->setFocus();
         Taste(f->cbMediumFilter, Qt::Key_Home);
@@ -397,6 +412,77 @@ TEST_F(AusgabeTree, DetailsGiveOneRecipientItsOwnSettingFromTheListsDefaultMediu
         }
     ASSERT_TRUE(gefunden);
     EXPECT_EQ(a.fBrieffussDrucken, int8_t(tsChecked));
+}
+
+TEST_F(AusgabeTree, ASelectionWithTwoFormsShowsDiverseAndTheContactPersonCanTakeTheLetters)
+{
+    auto formular = [](int32_t code) {
+        TFormular f;
+        f.Init();
+        f.fListen_ID = 111;
+        f.fCode = code;
+        f.SHerkunft_Nr(fhSpezifisch);
+        f.SVariante(QStringLiteral("Mahnung %1").arg(code));
+        f.GetPB()->Insert();
+        return f.fID;
+    };
+    const int32_t f1 = formular(1), f2 = formular(2);
+    const int32_t huber = kunde("101", "Huber KG", "", "Maier");
+    const int32_t berger = kunde("102", "Berger AG", "");
+    for (auto [adresse, form] : {std::pair{huber, f1}, {berger, f2}})
+        MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+            r.fListen_ID = 111;
+            r.fAdresse_ID = adresse;
+            r.fAusgabemedium_ID = post;
+            r.fAusgabemedium_Code = 100;
+            r.fFormular_ID = form;
+        });
+    oeffnen([&](TfmAusgabeTree* f) {
+        f->pcSeiten->setCurrentIndex(1);
+        QApplication::processEvents();
+        f->cbAnsprechpartner->setFocus();
+        Taste(f->cbAnsprechpartner, Qt::Key_Space);
+        // Rows in number order: Huber, its contact person, Berger.
+        f->lvEmpfaenger->setFocus();
+        Taste(f->lvEmpfaenger, Qt::Key_Home);
+        EXPECT_FALSE(f->cbAnsprechpartnerAktiv->isEnabled()) << "no contact person selected";
+        EXPECT_EQ(f->cbFormular->currentText(), QStringLiteral("1 Mahnung 1"));
+        Taste(f->lvEmpfaenger, Qt::Key_End, Qt::ShiftModifier);
+        EXPECT_EQ(f->cbFormular->currentText(), QStringLiteral("Diverse"));
+        // Choosing a form sets it for every selected recipient.
+        f->cbFormular->setFocus();
+        Taste(f->cbFormular, Qt::Key_Home);
+        while (f->cbFormular->currentText() != QStringLiteral("2 Mahnung 2") && f->cbFormular->currentIndex() + 1 < f->cbFormular->count())
+            Taste(f->cbFormular, Qt::Key_Down);
+        for (int i : {0, 2})
+            EXPECT_EQ(f->lvEmpfaenger->topLevelItem(i)->text(5), QStringLiteral("2 Mahnung 2")) << i;
+        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(1)->text(5), QStringLiteral("Default")) << "an inactive contact's own setting does not apply";
+        // The contact person alone takes the letters instead of its address.
+        f->lvEmpfaenger->setFocus();
+        Taste(f->lvEmpfaenger, Qt::Key_Home);
+        Taste(f->lvEmpfaenger, Qt::Key_Down);
+        ASSERT_TRUE(f->cbAnsprechpartnerAktiv->isEnabled());
+        EXPECT_FALSE(f->cbAnsprechpartnerAktiv->isChecked());
+        f->cbAnsprechpartnerAktiv->setFocus();
+        Taste(f->cbAnsprechpartnerAktiv, Qt::Key_Space);
+        EXPECT_TRUE(f->cbAnsprechpartnerAktiv->isChecked());
+        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(1)->text(5), QStringLiteral("2 Mahnung 2")) << "now it applies";
+        Taste(f, Qt::Key_F12);
+    });
+    int formZwei = 0;
+    bool ansprechpartnerAktiv = false;
+    TAusgabe a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
+        if (a.fListen_ID != 111 || a.fAdresse_ID == 0)
+            continue;
+        if (a.fFormular_ID == f2)
+            ++formZwei;
+        if (a.fAnsprechpartner_ID != 0 && a.fAnsprechpartnerAktiv)
+            ansprechpartnerAktiv = true;
+    }
+    EXPECT_EQ(formZwei, 3);
+    EXPECT_TRUE(ansprechpartnerAktiv);
 }
 
 } // namespace
