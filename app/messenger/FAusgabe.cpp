@@ -49,23 +49,12 @@ int8_t dreiZustaendeLesen(const QCheckBox* cb)
     }
 }
 
-template <class R>
-bool gelesen(R& r, int32_t id)
-{
-    if (id == 0)
-        return false;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyID(id);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0;
-}
-
 } // namespace
 
 QString AusgabemediumText(int32_t id, bool mitCode)
 {
     TBaseAusgabemedium m;
-    if (!gelesen(m, id))
+    if (!AusgabeDatensatzLesen(m, id))
         return QString();
     return mitCode ? QStringLiteral("%1 %2").arg(m.fCode).arg(m.LBezeichnung()) : m.LBezeichnung();
 }
@@ -203,7 +192,7 @@ void TfrmAusgabe::Refresh()
     edBezeichnung->setText(a.LBezeichnung());
     QString formular;
     TFormular f;
-    if (gelesen(f, a.fFormular_ID))
+    if (AusgabeDatensatzLesen(f, a.fFormular_ID))
         formular = (f.LHerkunft_Nr() == fhGlobal ? QStringLiteral("glb. ") : QStringLiteral("spz. ")) + QString::number(f.fCode)
                    + u' ' + f.LVariante();
     lbFormular->setText(formular);

@@ -564,14 +564,8 @@ void TfmAusgabeTree::zeileFuellen(QTreeWidgetItem* item)
         medium = QStringLiteral("kein %1").arg(medium);
     item->setText(esAusgabemedium, medium);
     QString formular = QStringLiteral("Default");
-    if (wirksam && wirksam->fFormular_ID != 0) {
-        TFormular f;
-        f.GetPB()->SetStatusFilter({4, 9});
-        f.SetKeyID(wirksam->fFormular_ID);
-        f.GetPB()->Curr();
-        if (f.GetPB()->status() == 0)
-            formular = QString::number(f.fCode) + u' ' + f.LVariante();
-    }
+    if (TFormular f; wirksam && AusgabeDatensatzLesen(f, wirksam->fFormular_ID))
+        formular = QString::number(f.fCode) + u' ' + f.LVariante();
     item->setText(esFormular, formular);
     item->setText(esBriefkopf, wirksam ? ausgabeKreuz(wirksam->fBriefkopfDrucken) : QString());
     item->setText(esBrieffuss, wirksam ? ausgabeKreuz(wirksam->fBrieffussDrucken) : QString());
@@ -696,13 +690,7 @@ void TfmAusgabeTree::formularGewaehlt()
     if (fAntirekurs || id < 0)
         return;
     TFormular f;
-    bool gefunden = false;
-    if (id != 0) {
-        f.GetPB()->SetStatusFilter({4, 9});
-        f.SetKeyID(id);
-        f.GetPB()->Curr();
-        gefunden = f.GetPB()->status() == 0;
-    }
+    const bool gefunden = AusgabeDatensatzLesen(f, id);
     for (QTreeWidgetItem* item : lvEmpfaenger->selectedItems()) {
         empfaenger(item)->ChangeFormularTo(gewaehlteListe(), gefunden ? &f : nullptr);
         zeileFuellen(item);
@@ -737,13 +725,7 @@ void TfmAusgabeTree::mediumGewaehlt()
     if (fAntirekurs || id < 0)
         return;
     TAusgabemedium m;
-    bool gefunden = false;
-    if (id != 0) {
-        m.GetPB()->SetStatusFilter({4, 9});
-        m.SetKeyID(id);
-        m.GetPB()->Curr();
-        gefunden = m.GetPB()->status() == 0;
-    }
+    const bool gefunden = AusgabeDatensatzLesen(m, id);
     const int16_t liste = gewaehlteListe();
     for (QTreeWidgetItem* item : lvEmpfaenger->selectedItems()) {
         TMMAusgabeEmpfaenger* e = empfaenger(item);
@@ -769,10 +751,7 @@ void TfmAusgabeTree::details()
     if (!e->GetAusgabe(liste)) {
         TAusgabe* standard = FMgr.GetDefaultAusgabe(liste, dmDrucker);
         TAusgabemedium m;
-        m.GetPB()->SetStatusFilter({4, 9});
-        m.SetKeyID(standard ? standard->fAusgabemedium_ID : 0);
-        m.GetPB()->Curr();
-        e->ChangeAusgabeTo(liste, m.GetPB()->status() == 0 && standard && standard->fAusgabemedium_ID != 0 ? &m : nullptr);
+        e->ChangeAusgabeTo(liste, standard && AusgabeDatensatzLesen(m, standard->fAusgabemedium_ID) ? &m : nullptr);
     }
     TAusgabe* eigene = e->GetAusgabe(liste);
     if (!eigene)
