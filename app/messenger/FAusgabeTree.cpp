@@ -574,6 +574,18 @@ void TfmAusgabeTree::zeileFuellen(QTreeWidgetItem* item)
     item->setText(esNichtGemahnt, erste && wirksam ? ausgabeKreuz(wirksam->fNichtGemahnteDrucken) : QString());
     item->setText(esZahlschein, erste && wirksam ? ausgabeKreuz(wirksam->fZahlscheinDrucken) : QString());
     item->setText(esArchivbeleg, erste && wirksam ? ausgabeKreuz(wirksam->fArchivBelegeDrucken) : QString());
+    // Green: the recipient's own value; grey: a hint instead of a value.
+    const QBrush gruen(QColor(0xC8, 0xF0, 0xC8)), grau(QColor(0xD8, 0xD8, 0xD8)), keine;
+    auto eigen = [&](int8_t wert) { return eigene && wert != tsGrayed ? gruen : keine; };
+    const bool hinweis = medium.startsWith(QStringLiteral("kein "));
+    item->setBackground(esNummer, eigene && eigene->fAusgabemedium_ID != 0 ? gruen : keine);
+    item->setBackground(esAusgabemedium, hinweis ? grau : keine);
+    item->setBackground(esFormular, eigene && eigene->fFormular_ID != 0 ? gruen : keine);
+    item->setBackground(esBriefkopf, eigene ? eigen(eigene->fBriefkopfDrucken) : keine);
+    item->setBackground(esBrieffuss, eigene ? eigen(eigene->fBrieffussDrucken) : keine);
+    item->setBackground(esNichtGemahnt, erste && eigene ? eigen(eigene->fNichtGemahnteDrucken) : keine);
+    item->setBackground(esZahlschein, erste && eigene ? eigen(eigene->fZahlscheinDrucken) : keine);
+    item->setBackground(esArchivbeleg, erste && eigene ? eigen(eigene->fArchivBelegeDrucken) : keine);
 }
 
 bool TfmAusgabeTree::zeigen(TMMAusgabeEmpfaenger& e, const QString& text)

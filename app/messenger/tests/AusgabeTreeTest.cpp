@@ -436,6 +436,7 @@ TEST_F(AusgabeTree, ASelectionWithTwoFormsShowsDiverseAndTheContactPersonCanTake
             r.fAusgabemedium_ID = post;
             r.fAusgabemedium_Code = 100;
             r.fFormular_ID = form;
+            r.fBriefkopfDrucken = int8_t(tsGrayed);
         });
     oeffnen([&](TfmAusgabeTree* f) {
         f->pcSeiten->setCurrentIndex(1);
@@ -467,6 +468,12 @@ TEST_F(AusgabeTree, ASelectionWithTwoFormsShowsDiverseAndTheContactPersonCanTake
         Taste(f->cbAnsprechpartnerAktiv, Qt::Key_Space);
         EXPECT_TRUE(f->cbAnsprechpartnerAktiv->isChecked());
         EXPECT_EQ(f->lvEmpfaenger->topLevelItem(1)->text(5), QStringLiteral("2 Mahnung 2")) << "now it applies";
+        // Own values are painted green, a hint grey, the rest plain.
+        const QColor gruen(0xC8, 0xF0, 0xC8);
+        QTreeWidgetItem* adresse = f->lvEmpfaenger->topLevelItem(0);
+        EXPECT_EQ(adresse->background(5).color(), gruen) << "its own form";
+        EXPECT_EQ(adresse->background(0).color(), gruen) << "its own medium";
+        EXPECT_EQ(adresse->background(6).style(), Qt::NoBrush) << "letterhead grey: as the list's";
         Taste(f, Qt::Key_F12);
     });
     int formZwei = 0;
