@@ -267,6 +267,8 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
         filtern();
     });
     connect(lvEmpfaenger, &QTreeWidget::itemSelectionChanged, this, [this] { auswahlGeaendert(); });
+    lvEmpfaenger->header()->setSectionsClickable(true);
+    connect(lvEmpfaenger->header(), &QHeaderView::sectionClicked, this, [this](int spalte) { kopfGeklickt(spalte); });
     connect(cbAusgabemedium, &QComboBox::activated, this, [this] {
         TApplication::Instance().Guard(this, [this] { mediumGewaehlt(); });
     });
@@ -586,6 +588,26 @@ void TfmAusgabeTree::zeileFuellen(QTreeWidgetItem* item)
     item->setBackground(esNichtGemahnt, erste && eigene ? eigen(eigene->fNichtGemahnteDrucken) : keine);
     item->setBackground(esZahlschein, erste && eigene ? eigen(eigene->fZahlscheinDrucken) : keine);
     item->setBackground(esArchivbeleg, erste && eigene ? eigen(eigene->fArchivBelegeDrucken) : keine);
+}
+
+void TfmAusgabeTree::kopfGeklickt(int spalte)
+{
+    // A click sorts by the column, a second one descending, a third one goes back to the
+    // number order.
+    if (spalte != fSortSpalte) {
+        fSortSpalte = spalte;
+        fSortAbsteigend = false;
+    } else if (!fSortAbsteigend) {
+        fSortAbsteigend = true;
+    } else {
+        fSortSpalte = -1;
+        fSortAbsteigend = false;
+    }
+    lvEmpfaenger->sortItems(fSortSpalte < 0 ? int(esNummer) : fSortSpalte,
+                            fSortAbsteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
+    lvEmpfaenger->header()->setSortIndicatorShown(fSortSpalte >= 0);
+    if (fSortSpalte >= 0)
+        lvEmpfaenger->header()->setSortIndicator(fSortSpalte, fSortAbsteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 bool TfmAusgabeTree::zeigen(TMMAusgabeEmpfaenger& e, const QString& text)

@@ -78,6 +78,7 @@ private:
     QString titel() const;
     void empfaengerSeite();
     void filtern();
+    void kopfGeklickt(int spalte);
     bool zeigen(TMMAusgabeEmpfaenger& e, const QString& text);
     void zeileFuellen(QTreeWidgetItem* item);
     void auswahlGeaendert();
@@ -99,6 +100,8 @@ private:
     bool fEmpfaengerGeladen = false;
     bool fAntirekurs = false;
     qint64 fVollTextNextUpdate = 0;
+    int fSortSpalte = -1;
+    bool fSortAbsteigend = false;
     bool FFuerKunden = true;
     int16_t fFocusListenID = 0;
 };

@@ -19,6 +19,7 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -282,6 +283,19 @@ TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
         EXPECT_EQ(f->lbAusgewaehlt->text(), QStringLiteral("1")) << "the first node is selected";
         EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(2), QStringLiteral("info@huber.at"));
         EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(5), QStringLiteral("Default"));
+
+        // A header click sorts by the column, a second descending, a third back to the numbers.
+        const QPoint mitte = f->lvEmpfaenger->header()->rect().center();
+        auto kopfKlick = [&](int spalte) {
+            QTest::mouseClick(f->lvEmpfaenger->header()->viewport(), Qt::LeftButton, {},
+                              QPoint(f->lvEmpfaenger->header()->sectionViewportPosition(spalte) + 5, mitte.y()));
+        };
+        kopfKlick(1);
+        EXPECT_EQ(sichtbar(f), (QStringList{QStringLiteral("Berger AG"), QStringLiteral("Huber KG"), QStringLiteral("Zach OG")}));
+        kopfKlick(1);
+        EXPECT_EQ(sichtbar(f), (QStringList{QStringLiteral("Zach OG"), QStringLiteral("Huber KG"), QStringLiteral("Berger AG")}));
+        kopfKlick(1);
+        EXPECT_EQ(sichtbar(f), (QStringList{QStringLiteral("Huber KG"), QStringLiteral("Berger AG"), QStringLiteral("Zach OG")}));
 
         // Unchecking "Adresse" while "Ansprechpartner" is off checks "Ansprechpartner".
         f->cbAdresse->setFocus();
