@@ -14,6 +14,7 @@
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/ListenIDs.h"
 
+#include "base/controls/KopfSortierung.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "platform/WaitIndicator.h"
@@ -592,22 +593,10 @@ void TfmAusgabeTree::zeileFuellen(QTreeWidgetItem* item)
 
 void TfmAusgabeTree::kopfGeklickt(int spalte)
 {
-    // A click sorts by the column, a second one descending, a third one goes back to the
-    // number order.
-    if (spalte != fSortSpalte) {
-        fSortSpalte = spalte;
-        fSortAbsteigend = false;
-    } else if (!fSortAbsteigend) {
-        fSortAbsteigend = true;
-    } else {
-        fSortSpalte = -1;
-        fSortAbsteigend = false;
-    }
+    KopfSortierungKlick(lvEmpfaenger->header(), spalte, fSortSpalte, fSortAbsteigend);
+    // Unsorted is the number order, each contact person after its address.
     lvEmpfaenger->sortItems(fSortSpalte < 0 ? int(esNummer) : fSortSpalte,
                             fSortAbsteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
-    lvEmpfaenger->header()->setSortIndicatorShown(fSortSpalte >= 0);
-    if (fSortSpalte >= 0)
-        lvEmpfaenger->header()->setSortIndicator(fSortSpalte, fSortAbsteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 bool TfmAusgabeTree::zeigen(TMMAusgabeEmpfaenger& e, const QString& text)
