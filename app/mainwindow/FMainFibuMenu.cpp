@@ -315,6 +315,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Sonstiges", u"EU-OSS Hausfinanzämter anlegen...", u"miEUOSSHausfinanzmteranlegen", 0},
     {u"&Extras|&Sonstiges", u"Alle Mandanten konvertieren...", u"miExtrasSonstigesAlleMandantenkonvertieren", 0},
     {u"Intern|intern", u"alle leeren Glb. Formulare löschen", u"miInternLeereGlbFormulareLoeschen", mfVersteckt},
+    {u"Intern|intern", u"Konten Nummernkreis ändern", u"miInternKontenNummernkreisAendern", mfVersteckt},
     {u"Intern|Diverse", u"in EinAus Mandant umwandeln", u"miInterninEinAusMandantumwandeln", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen", u"Saldenneuberechnen1", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen (quick)", u"Saldenneuberechnenquick1", mfVersteckt},

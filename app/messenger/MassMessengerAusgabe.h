@@ -116,6 +116,8 @@ public:
     bool HasValidFax() const { return isValidFax(Fax()); }
     QString Disp_Nummer() const;
     bool HasChanged() const { return fHasChanged; }
+    // An own output edited in place (the settings window's details) is written at the next save.
+    void AusgabeGeaendert() { fHasChanged = true; }
 
     // Writes the own outputs when they changed, in one transaction.
     void Save();

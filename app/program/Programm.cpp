@@ -43,6 +43,7 @@
 #include "app/bwa/BWAInstallieren.h"
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGliederungDruck.h"
+#include "app/balances/AusgabeInstallieren.h"
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/KoreBudgetUebernahme.h"
 #include "app/balances/ListenExport.h"
@@ -457,6 +458,9 @@ void Installieren()
     TfmDruckenD::EMailAdressbuch() = EMailEmpfaengerWaehlen;
     // The trial balance and the account sheet: their print factories and public functions.
     Bilanzlisten::Installieren();
+    // The renumbering of accounts and numbers behind the internal menu; the instalment plan's
+    // printer and its list.
+    BilanzAusgabe::Installieren();
     // The classic balance sheet and P&L: their print factory and public function.
     KlassischeGliederung::Installieren();
     // The evaluations window behind the main menu's evaluation entries, one window per list id.
@@ -673,6 +677,7 @@ void Entfernen()
     Afa::Entfernen();
     AfaFenster::Entfernen();
     Bilanzlisten::Entfernen();
+    BilanzAusgabe::Entfernen();
     KlassischeGliederung::Entfernen();
     Auswertung::Entfernen();
     StrukturEditoren::Entfernen();

@@ -9,6 +9,7 @@
 #include "app/messenger/MassMessenger.h"
 #include "app/messenger/MassMessengerDruck.h"
 #include "app/masterdata/tests/StammFenster.h"
+#include "app/messenger/tests/AusgabeTestDaten.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/tests/IppTestDrucker.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -213,13 +214,7 @@ protected:
         StammFenster::TearDown();
     }
 
-    static int32_t medium(int32_t code, const char* name)
-    {
-        return MandantTestDb::Insert<TBaseAusgabemedium>([&](TBaseAusgabemedium& r) {
-                   r.fCode = code;
-                   r.SBezeichnung(QString::fromLatin1(name));
-               })->fID;
-    }
+    static int32_t medium(int32_t code, const char* name) { return messengerTestMedium(code, name); }
     // The list's output for a medium (the medium node); adresse makes it an addressee's own.
     static int32_t ausgabe(int32_t mediumId, int32_t code, TDruckmedium art, const std::function<void(TBaseAusgabe&)>& mehr = {},
                            int32_t adresse = 0)

@@ -1,0 +1,11 @@
+#pragma once
+// The maintenance and output pieces beside the balance lists that the program's start installs:
+// the renumbering dialog behind the internal menu and the instalment plan's print (list 101).
+
+namespace BilanzAusgabe {
+
+// Once per process; Entfernen takes everything back.
+void Installieren();
+void Entfernen();
+
+} // namespace BilanzAusgabe
