@@ -586,6 +586,13 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
     }
     if (!m)
         m = TPipelineMgr::CreateDefault();
+    // A form body or a factory without a report still prints: a list report of two passes with
+    // cached pages, as a new form gets.
+    if (!m->Report()) {
+        TMkReport* liste = m->Add<TMkReport>(QStringLiteral("Liste"));
+        liste->SetProp(QStringLiteral("PassSetting"), QStringLiteral("psTwoPass"));
+        liste->SetProp(QStringLiteral("CachePages"), true);
+    }
     m->SetProp(QStringLiteral("FromFactory"), vonFabrik);
     // A form with an XML data kind reads the variables of its XML output in its formulas.
     if (form && !form->LXMLDatenart().trimmed().isEmpty()) {
