@@ -1065,9 +1065,27 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversa
         f->GetPB()->Curr();
         if (f->GetPB()->status() != 0)
             fehler(QStringLiteral("Das Nachfolgeformular von \"%1\" gibt es nicht.").arg(aktuell->LVariante().trimmed()));
+        // The successor writes its own file next to the first one instead of replacing it.
+        if (const QString absolut = imProgrammordner(di.Dateiname); !di.Dateiname.isEmpty() && !QFileInfo(absolut).isDir()) {
+            const QString ordner = QFileInfo(absolut).absolutePath();
+            di.Dateiname = QDir(ordner).exists() ? ordner : QString();
+        }
+        di.Seiten.clear();
+        // The first fax number, address and printer of the run are kept for the successors.
+        if (di.Druckmedium == dmFax && di.ErstesFax.isEmpty())
+            di.ErstesFax = di.Adressierung;
+        if (di.Druckmedium == dmEMail && di.ErsteEMail.isEmpty())
+            di.ErsteEMail = di.Adressierung;
+        if (di.ErsterTreiber.isEmpty()) {
+            const TMkReport* r = aktMgr->Report();
+            QString t = r ? r->Str(QStringLiteral("PrinterSetup.PrinterName")).trimmed() : QString();
+            if (t.isEmpty())
+                t = di.Treiber == kLautFormular ? aktuell->Formulardrucker() : di.Treiber;
+            di.ErsterTreiber = t.trimmed();
+        }
         const int n = std::max<int>(1, aktuell->fNachfolgerexemplare);
         di.Exemplare = aktuell->fExemplare_ist_Faktor ? n * exemplare : n;
-        di.Seiten.clear();
+        di.Treiber = !f->Formulardrucker().trimmed().isEmpty() ? kLautFormular : di.ErsterTreiber;
         switch (aktuell->LNachf_Druckmedium_Nr()) {
         case nmDrucker: di.Druckmedium = dmDrucker; break;
         case nmFax: di.Druckmedium = dmFax; break;
@@ -1076,7 +1094,7 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversa
         default: break;
         }
         di.Dokumentname = f->LVariante().trimmed() + QStringLiteral(" zu ") + grundname;
-        mgr = LadePipelineMgr(f.get(), 0, nullptr);
+        mgr = LadePipelineMgr(f.get(), 0, static_cast<TObject*>(m.customPrintOptions));
         di.SetFormular(f.get());
         naechstes = std::move(f);
         aktuell = naechstes.get();
