@@ -984,8 +984,12 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversa
         if (!wurzel)
             throw EValidationViolation(
                 QStringLiteral("%1 kann nicht gedruckt werden, da kein Datensatz ausgewählt ist.").arg(formText));
+        // The form's own event may name the document and its file; else the record names it.
+        QString name;
+        if (m.onDocumentName)
+            m.onDocumentName(m, name, di.Dateiname);
         if (di.Dokumentname.isEmpty())
-            di.Dokumentname = wurzel->IdText();
+            di.Dokumentname = name.isEmpty() ? wurzel->IdText() : name;
     }
     TReportObjektAnmeldung wurzelObjekt {TInstance(wurzel)};
     // The caller's job comes back as it was, except the file last written.

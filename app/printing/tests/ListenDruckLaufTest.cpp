@@ -585,7 +585,7 @@ TEST_F(Ausgabe, ADamagedBodyIsAnErrorAndPrintsNothing)
 namespace {
 
 // Forms of the customer list in a client database, chained to successors.
-class Nachfolger : public Ausgabe {
+class MitFormularen : public Ausgabe {
 protected:
     void SetUp() override
     {
@@ -616,7 +616,7 @@ protected:
     qktest::MandantGlobalTestDb db;
 };
 
-TEST_F(Nachfolger, EachFormOfAChainWritesItsOwnFileNextToTheFirstAndARepeatedFormEndsIt)
+TEST_F(MitFormularen, EachFormOfAChainWritesItsOwnFileNextToTheFirstAndARepeatedFormEndsIt)
 {
     const int32_t a = qktest::KundenlistenFormular(1, QStringLiteral("Liste A"));
     const int32_t b = qktest::KundenlistenFormular(2, QStringLiteral("Liste B"));
@@ -636,6 +636,31 @@ TEST_F(Nachfolger, EachFormOfAChainWritesItsOwnFileNextToTheFirstAndARepeatedFor
     EXPECT_EQ(di.Druckmedium, dmDatei);
     ASSERT_NE(di.Formular(), nullptr);
     EXPECT_EQ(di.Formular()->fID, a) << "the caller's job is back as it was";
+}
+
+TEST_F(MitFormularen, TheFormsEventNamesTheDocumentOfARecordAndItsFileElseTheRecordDoes)
+{
+    const int32_t id = qktest::KundenlistenFormular(3, QStringLiteral("Brief"));
+    auto wurzel = lesen(id);
+    QString gezeigt;
+    ListenDruck::SetVorschauHook([&](TReportEngine&, const QString& name, QWidget*) {
+        gezeigt = name;
+        return true;
+    });
+    for (const bool mitEreignis : {true, false}) {
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("Brief"));
+        m->Add<TObjectListPipeline>(QStringLiteral("Adresse"))->SetProp(QStringLiteral("SingleRecord"), true);
+        if (mitEreignis)
+            m->onDocumentName = [](TPipelineMgr&, QString& name, QString& datei) {
+                name = QStringLiteral("Brief an Kunde 4");
+                datei = QStringLiteral("brief4.pdf");
+            };
+        TDruckInfo job;
+        job.Bildschirm = true;
+        ASSERT_TRUE(ListenDruck::DruckeListe(*m, job, wurzel.get()));
+        EXPECT_EQ(gezeigt, mitEreignis ? QStringLiteral("Brief an Kunde 4") : wurzel->IdText());
+        EXPECT_EQ(job.Dateiname, mitEreignis ? QStringLiteral("brief4.pdf") : QString()) << "the file name the event gave stays";
+    }
 }
 
 TEST(Wurzel, ASingleRecordFormWithoutRecordFailsWithTheDesignedMessage)
