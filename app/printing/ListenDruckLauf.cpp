@@ -981,6 +981,15 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversa
     const QString formText = di.Formular() ? di.Formular()->IdText() : m.Name();
     TDataPipeline* haupt = HauptPipeline(m);
     if (haupt && haupt->Bool(QStringLiteral("SingleRecord"))) {
+        auto* objekte = dynamic_cast<TObjectPipeline*>(haupt);
+        const TClassInfo* klasse = haupt->RecordClass();
+        // Without a root, a pipeline over records prints the record it stands on.
+        if (!wurzel && objekte && klasse && klasse->InheritsFrom(TRecord::StaticClass()))
+            wurzel = dynamic_cast<TRecord*>(objekte->GetInstance().AsObject());
+        if (wurzel && klasse && !wurzel->InheritsFrom(klasse))
+            throw EValidationViolation(QStringLiteral("%1 kann mit %2 nicht gedruckt werden.").arg(wurzel->IdText(), formText));
+        if (wurzel && objekte)
+            objekte->Setinstance(TInstance(wurzel));
         if (!wurzel)
             throw EValidationViolation(
                 QStringLiteral("%1 kann nicht gedruckt werden, da kein Datensatz ausgewählt ist.").arg(formText));

@@ -663,6 +663,31 @@ TEST_F(MitFormularen, TheFormsEventNamesTheDocumentOfARecordAndItsFileElseTheRec
     }
 }
 
+TEST_F(MitFormularen, ARecordOfThePipelinesClassIsItsInstanceOneOfAnotherClassIsRefused)
+{
+    auto wurzel = lesen(qktest::KundenlistenFormular(4, QStringLiteral("Formularblatt")));
+    ListenDruck::SetVorschauHook([](TReportEngine&, const QString&, QWidget*) { return true; });
+    auto m = TPipelineMgr::CreateDefault(QStringLiteral("Brief"));
+    auto* p = m->Add<TObjectListPipeline>(QStringLiteral("Satz"));
+    p->SetProp(QStringLiteral("SingleRecord"), true);
+    p->SetRecordClass(TFormular::StaticClass());
+    TDruckInfo job;
+    job.Bildschirm = true;
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, job, wurzel.get()));
+    EXPECT_EQ(p->GetInstance(), TInstance(wurzel.get())) << "the letter prints the given record";
+    job.Dokumentname.clear();
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, job)) << "without a root the record the pipeline stands on prints";
+    EXPECT_EQ(p->GetInstance(), TInstance(wurzel.get()));
+
+    p->SetRecordClass(TAdresse::StaticClass());
+    try {
+        ListenDruck::DruckeListe(*m, job, wurzel.get());
+        ADD_FAILURE() << "a form is no address";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("%1 kann mit Brief nicht gedruckt werden.").arg(wurzel->IdText()));
+    }
+}
+
 TEST(Wurzel, ASingleRecordFormWithoutRecordFailsWithTheDesignedMessage)
 {
     auto m = TPipelineMgr::CreateDefault(QStringLiteral("Brief"));
