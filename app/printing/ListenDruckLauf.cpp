@@ -586,6 +586,13 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
     }
     if (!m)
         m = TPipelineMgr::CreateDefault();
+    // A form body or a factory without a report still prints: a list report of two passes with
+    // cached pages, as a new form gets.
+    if (!m->Report()) {
+        TMkReport* liste = m->Add<TMkReport>(QStringLiteral("Liste"));
+        liste->SetProp(QStringLiteral("PassSetting"), QStringLiteral("psTwoPass"));
+        liste->SetProp(QStringLiteral("CachePages"), true);
+    }
     m->SetProp(QStringLiteral("FromFactory"), vonFabrik);
     // A form with an XML data kind reads the variables of its XML output in its formulas.
     if (form && !form->LXMLDatenart().trimmed().isEmpty()) {
@@ -974,11 +981,24 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversa
     const QString formText = di.Formular() ? di.Formular()->IdText() : m.Name();
     TDataPipeline* haupt = HauptPipeline(m);
     if (haupt && haupt->Bool(QStringLiteral("SingleRecord"))) {
+        auto* objekte = dynamic_cast<TObjectPipeline*>(haupt);
+        const TClassInfo* klasse = haupt->RecordClass();
+        // Without a root, a pipeline over records prints the record it stands on.
+        if (!wurzel && objekte && klasse && klasse->InheritsFrom(TRecord::StaticClass()))
+            wurzel = dynamic_cast<TRecord*>(objekte->GetInstance().AsObject());
+        if (wurzel && klasse && !wurzel->InheritsFrom(klasse))
+            throw EValidationViolation(QStringLiteral("%1 kann mit %2 nicht gedruckt werden.").arg(wurzel->IdText(), formText));
+        if (wurzel && objekte)
+            objekte->Setinstance(TInstance(wurzel));
         if (!wurzel)
             throw EValidationViolation(
                 QStringLiteral("%1 kann nicht gedruckt werden, da kein Datensatz ausgewählt ist.").arg(formText));
+        // The form's own event may name the document and its file; else the record names it.
+        QString name;
+        if (m.onDocumentName)
+            m.onDocumentName(m, name, di.Dateiname);
         if (di.Dokumentname.isEmpty())
-            di.Dokumentname = wurzel->IdText();
+            di.Dokumentname = name.isEmpty() ? wurzel->IdText() : name;
     }
     TReportObjektAnmeldung wurzelObjekt {TInstance(wurzel)};
     // The caller's job comes back as it was, except the file last written.
@@ -1058,9 +1078,27 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversa
         f->GetPB()->Curr();
         if (f->GetPB()->status() != 0)
             fehler(QStringLiteral("Das Nachfolgeformular von \"%1\" gibt es nicht.").arg(aktuell->LVariante().trimmed()));
+        // The successor writes its own file next to the first one instead of replacing it.
+        if (const QString absolut = imProgrammordner(di.Dateiname); !di.Dateiname.isEmpty() && !QFileInfo(absolut).isDir()) {
+            const QString ordner = QFileInfo(absolut).absolutePath();
+            di.Dateiname = QDir(ordner).exists() ? ordner : QString();
+        }
+        di.Seiten.clear();
+        // The first fax number, address and printer of the run are kept for the successors.
+        if (di.Druckmedium == dmFax && di.ErstesFax.isEmpty())
+            di.ErstesFax = di.Adressierung;
+        if (di.Druckmedium == dmEMail && di.ErsteEMail.isEmpty())
+            di.ErsteEMail = di.Adressierung;
+        if (di.ErsterTreiber.isEmpty()) {
+            const TMkReport* r = aktMgr->Report();
+            QString t = r ? r->Str(QStringLiteral("PrinterSetup.PrinterName")).trimmed() : QString();
+            if (t.isEmpty())
+                t = di.Treiber == kLautFormular ? aktuell->Formulardrucker() : di.Treiber;
+            di.ErsterTreiber = t.trimmed();
+        }
         const int n = std::max<int>(1, aktuell->fNachfolgerexemplare);
         di.Exemplare = aktuell->fExemplare_ist_Faktor ? n * exemplare : n;
-        di.Seiten.clear();
+        di.Treiber = !f->Formulardrucker().trimmed().isEmpty() ? kLautFormular : di.ErsterTreiber;
         switch (aktuell->LNachf_Druckmedium_Nr()) {
         case nmDrucker: di.Druckmedium = dmDrucker; break;
         case nmFax: di.Druckmedium = dmFax; break;
@@ -1069,7 +1107,7 @@ bool druckeListeLauf(TPipelineMgr& m, TDruckInfo& di, TRecord* wurzel, TUniversa
         default: break;
         }
         di.Dokumentname = f->LVariante().trimmed() + QStringLiteral(" zu ") + grundname;
-        mgr = LadePipelineMgr(f.get(), 0, nullptr);
+        mgr = LadePipelineMgr(f.get(), 0, static_cast<TObject*>(m.customPrintOptions));
         di.SetFormular(f.get());
         naechstes = std::move(f);
         aktuell = naechstes.get();

@@ -6,6 +6,7 @@
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/tests/IppTestDrucker.h"
+#include "app/printing/tests/KundenlistenFormular.h"
 
 #include "report/ReportPipeline.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -150,13 +151,7 @@ protected:
     void TearDown() override { db.Close(); }
     static std::unique_ptr<TFormular> formular(int32_t code, const QString& variante)
     {
-        const int32_t id = qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
-                               f.fListen_ID = 9;
-                               f.SKategorie_Nr(fkUEL);
-                               f.fCode = code;
-                               f.SHerkunft_Nr(fhSpezifisch);
-                               f.SVariante(variante);
-                           })->fID;
+        const int32_t id = qktest::KundenlistenFormular(code, variante);
         auto f = std::make_unique<TFormular>();
         f->SetKeyID(id);
         f->GetPB()->Get(5);

@@ -7,6 +7,7 @@
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/IAttachedFiles.h"
 #include "app/printing/tests/IppTestDrucker.h"
+#include "app/printing/tests/KundenlistenFormular.h"
 
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
@@ -22,6 +23,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
+#include "tests/MandantTestDb.h"
 #include "tests/RecordingDesktop.h"
 #include "tests/TestSupport.h"
 #include "tests/LoopbackSmtp.h"
@@ -581,6 +583,110 @@ TEST_F(Ausgabe, ADamagedBodyIsAnErrorAndPrintsNothing)
 } // namespace
 
 namespace {
+
+// Forms of the customer list in a client database, chained to successors.
+class MitFormularen : public Ausgabe {
+protected:
+    void SetUp() override
+    {
+        Ausgabe::SetUp();
+        db.Open(dbOrdner.path(), true);
+    }
+    void TearDown() override
+    {
+        di.SetFormular(nullptr); // the job's copy of the form goes before its database
+        db.Close();
+        Ausgabe::TearDown();
+    }
+    static std::unique_ptr<TFormular> lesen(int32_t id)
+    {
+        auto f = std::make_unique<TFormular>();
+        f->SetKeyID(id);
+        f->GetPB()->Get(5);
+        EXPECT_EQ(f->GetPB()->status(), 0);
+        return f;
+    }
+    static void folgtAuf(int32_t id, int32_t nachfolger)
+    {
+        auto f = lesen(id);
+        f->fNachfolgerform_ID = nachfolger;
+        f->GetPB()->Update();
+    }
+    qktest::TempFolder dbOrdner;
+    qktest::MandantGlobalTestDb db;
+};
+
+TEST_F(MitFormularen, EachFormOfAChainWritesItsOwnFileNextToTheFirstAndARepeatedFormEndsIt)
+{
+    const int32_t a = qktest::KundenlistenFormular(1, QStringLiteral("Liste A"));
+    const int32_t b = qktest::KundenlistenFormular(2, QStringLiteral("Liste B"));
+    folgtAuf(a, b);
+    folgtAuf(b, a);
+    auto form = lesen(a);
+    auto m = ListenDruck::LadePipelineMgr(form.get(), 0, nullptr);
+    alsDatei(dfText, "kunden.txt");
+    di.SetFormular(form.get());
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, di));
+    const QStringList dateien = QDir(tmp.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(dateien, (QStringList {QStringLiteral("Liste A zu Kundenliste.txt"), QStringLiteral("Liste B zu Kundenliste.txt"),
+                                     QStringLiteral("kunden.txt")}))
+        << "A, B and A again, each in a file of its own; the successor of the repeated A is not followed";
+    for (const QString& d : dateien)
+        EXPECT_TRUE(qktest::readAll(tmp.file(d)).contains("200004;Kunde 4;1010;Wien")) << d.toStdString();
+    EXPECT_EQ(di.Druckmedium, dmDatei);
+    ASSERT_NE(di.Formular(), nullptr);
+    EXPECT_EQ(di.Formular()->fID, a) << "the caller's job is back as it was";
+}
+
+TEST_F(MitFormularen, TheFormsEventNamesTheDocumentOfARecordAndItsFileElseTheRecordDoes)
+{
+    const int32_t id = qktest::KundenlistenFormular(3, QStringLiteral("Brief"));
+    auto wurzel = lesen(id);
+    QString gezeigt;
+    ListenDruck::SetVorschauHook([&](TReportEngine&, const QString& name, QWidget*) {
+        gezeigt = name;
+        return true;
+    });
+    for (const bool mitEreignis : {true, false}) {
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("Brief"));
+        m->Add<TObjectListPipeline>(QStringLiteral("Adresse"))->SetProp(QStringLiteral("SingleRecord"), true);
+        if (mitEreignis)
+            m->onDocumentName = [](TPipelineMgr&, QString& name, QString& datei) {
+                name = QStringLiteral("Brief an Kunde 4");
+                datei = QStringLiteral("brief4.pdf");
+            };
+        TDruckInfo job;
+        job.Bildschirm = true;
+        ASSERT_TRUE(ListenDruck::DruckeListe(*m, job, wurzel.get()));
+        EXPECT_EQ(gezeigt, mitEreignis ? QStringLiteral("Brief an Kunde 4") : wurzel->IdText());
+        EXPECT_EQ(job.Dateiname, mitEreignis ? QStringLiteral("brief4.pdf") : QString()) << "the file name the event gave stays";
+    }
+}
+
+TEST_F(MitFormularen, ARecordOfThePipelinesClassIsItsInstanceOneOfAnotherClassIsRefused)
+{
+    auto wurzel = lesen(qktest::KundenlistenFormular(4, QStringLiteral("Formularblatt")));
+    ListenDruck::SetVorschauHook([](TReportEngine&, const QString&, QWidget*) { return true; });
+    auto m = TPipelineMgr::CreateDefault(QStringLiteral("Brief"));
+    auto* p = m->Add<TObjectListPipeline>(QStringLiteral("Satz"));
+    p->SetProp(QStringLiteral("SingleRecord"), true);
+    p->SetRecordClass(TFormular::StaticClass());
+    TDruckInfo job;
+    job.Bildschirm = true;
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, job, wurzel.get()));
+    EXPECT_EQ(p->GetInstance(), TInstance(wurzel.get())) << "the letter prints the given record";
+    job.Dokumentname.clear();
+    ASSERT_TRUE(ListenDruck::DruckeListe(*m, job)) << "without a root the record the pipeline stands on prints";
+    EXPECT_EQ(p->GetInstance(), TInstance(wurzel.get()));
+
+    p->SetRecordClass(TAdresse::StaticClass());
+    try {
+        ListenDruck::DruckeListe(*m, job, wurzel.get());
+        ADD_FAILURE() << "a form is no address";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("%1 kann mit Brief nicht gedruckt werden.").arg(wurzel->IdText()));
+    }
+}
 
 TEST(Wurzel, ASingleRecordFormWithoutRecordFailsWithTheDesignedMessage)
 {

@@ -252,6 +252,23 @@ TEST_F(Formularbody, TheBodyOfAFormComesBackByteForByteAndLoads)
     EXPECT_EQ(WriteFormBody(*m), body);
 }
 
+TEST_F(Formularbody, ABodyWithoutReportLoadsWithAListReportOfTwoPassesAndCachedPages)
+{
+    auto f = eigenesFormular();
+    auto ohne = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
+    ASSERT_NE(ohne->Report(), nullptr);
+    const int pipelines = ohne->GetPipelineCount();
+    ohne->TakeChild(ohne->Report());
+    ASSERT_EQ(ohne->Report(), nullptr);
+    ListenDruck::SpeichereFormularBody(*f, WriteFormBody(*ohne));
+    auto m = ListenDruck::LadePipelineMgr(f.get(), 0, nullptr);
+    ASSERT_NE(m->Report(), nullptr) << "a form body without report must still print";
+    EXPECT_EQ(m->Report()->Name(), QStringLiteral("Liste"));
+    EXPECT_EQ(m->Report()->Str(QStringLiteral("PassSetting")), QStringLiteral("psTwoPass"));
+    EXPECT_TRUE(m->Report()->Bool(QStringLiteral("CachePages")));
+    EXPECT_EQ(m->GetPipelineCount(), pipelines) << "the body's pipelines stay";
+}
+
 TEST_F(Formularbody, ADamagedBodyIsAnErrorNamingTheFormNeverAnEmptyPrint)
 {
     auto f = eigenesFormular();
