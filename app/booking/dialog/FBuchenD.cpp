@@ -2628,6 +2628,8 @@ void TfmBuchenD::DoCancel()
     FSplitEroeffnet = false;
     SplitWeh = 0;
     miSplitBuchungClick(nullptr);
+    // The voucher's lines are gone: the list shows the journal's end without them.
+    UpdateListView();
     nbResetClick(false);
     SetChangeLevel(clEmpty);
 }
