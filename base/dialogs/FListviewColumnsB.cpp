@@ -70,6 +70,9 @@ void TfmListviewColumnsB::FormShow()
 {
     Assert(columns && !columns->empty(), QStringLiteral("Assertion fehlgeschlagen (FListviewColumnsB)"));
     TfmListDialogB::FormShow();
+    // A list that computes its texts has no record fields to add a column for.
+    btnNeu->setEnabled(classRef != nullptr);
+    miNeu->setEnabled(classRef != nullptr);
 }
 
 void TfmListviewColumnsB::FillRow(QTreeWidgetItem* row, int index)
@@ -116,6 +119,8 @@ void TfmListviewColumnsB::SetupDetailForm()
 
 void TfmListviewColumnsB::New()
 {
+    if (!classRef)
+        return;
     const int i = SelectedRow();
     const int before = EntryCount();
     ShowDetail(dmNewAndGoBack);

@@ -95,6 +95,10 @@ void TfmListviewColumnsD::Load()
     const TMkCListViewColumn& c = (*columns)[size_t(itemIndex)];
     // the width of a designed column stays the designer's
     edWidth->setEnabled(c.Status == csEingefuegt);
+    // without a record class there is no field, format or colour rule to choose
+    edPropname->setEnabled(classRef != nullptr);
+    edFormatStr->setEnabled(classRef != nullptr);
+    btnFarbe->setEnabled(classRef != nullptr);
     edCaption->setText(c.Caption);
     edPropname->setText(c.PropName);
     edWidth->SetAsLongint(c.Width);

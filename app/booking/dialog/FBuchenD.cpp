@@ -2173,13 +2173,13 @@ bool TfmBuchenD::DoStartJournal()
 void TfmBuchenD::DoEndJournal()
 {
     fHeader->DoEnd(true);
-    if (!NoSplit()) {
+    if (!NoSplit())
         miSplitBuchungClick(nullptr);
-        SetEingabeart(eaBrutto);
-    }
     OffenePostenOhneBewegungEntfernen();
     FSplitEroeffnet = false;
     SplitWeh = 0;
+    // Net entry was chosen for the voucher that ended.
+    SetEingabeart(eaBrutto);
     ZahlbedAbfragen = true;
     UstWahlVergessen();
 }
@@ -2628,6 +2628,8 @@ void TfmBuchenD::DoCancel()
     FSplitEroeffnet = false;
     SplitWeh = 0;
     miSplitBuchungClick(nullptr);
+    // The voucher's lines are gone: the list shows the journal's end without them.
+    UpdateListView();
     nbResetClick(false);
     SetChangeLevel(clEmpty);
 }
@@ -2674,6 +2676,9 @@ void TfmBuchenD::nbResetClick(bool vomKnopf)
     lbKurzSoll->clear();
     lbKurzHaben->clear();
     DoReset = true;
+    // A reset starts without fixed cost centre, cost unit and profit centre.
+    for (QLineEdit* e : {edKstXChg, edKtrXChg, edProfitXChg})
+        e->clear();
     if (miSplitBuchung->isChecked()) {
         fVorSplitFixiert.clear();
         miSplitBuchungClick(nullptr);

@@ -42,6 +42,7 @@ class TKonto;
 class TWaehrung;
 class TBelegart;
 class TBuchenHlpZeile;
+class TBuchenDJournalSpalten;
 class TNotiz;
 class QRect;
 class TBetragEingabeComp;
@@ -691,6 +692,14 @@ public:
     // "Export in &Tabelle": the capture journal, in the list's columns, into a new workbook.
     QAction* miExportInTabelle = nullptr;
     void miExportInTabelleClick();
+    // "Spalteneditor...": the user's columns of the list, kept per user.
+    QAction* miColumnEdit = nullptr;
+    void miColumnEditClick();
+    TBuchenDJournalSpalten* JournalSpalten() const { return fJournalSpalten; }
+protected:
+    void AddCustomizedListView() override;
+private:
+    TBuchenDJournalSpalten* fJournalSpalten = nullptr;  // owned by the form's list of customised lists
 private:
     // Shades the rows from ab on, continuing the row above.
     void JournalSchattieren(int ab);

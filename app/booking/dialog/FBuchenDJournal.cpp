@@ -4,6 +4,7 @@
 
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/booking/dialog/FBuchenDSpalten.h"
 
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccDD.h"
@@ -180,6 +181,17 @@ QVariant buchenDJZelle(int spalte, const QString& text)
     return text;
 }
 
+// The list's designed columns.
+const struct {
+    const char* titel;
+    int breite;
+    bool rechts;
+} kBuchenDJSpalten[jsAnzahl] = {{"", 20, false},           {"Belegdatum", 90, false}, {"Art", 35, false},
+                                {"BelegNr", 85, false},    {"Soll Kto", 75, false},   {"Haben Kto", 75, false},
+                                {"Netto", 100, true},      {"Mwst", 85, true},        {"%", 0, true},
+                                {"Brutto", 100, true},     {"WEH", 40, false},        {"ZNr.", 0, false},
+                                {"Buchungstext", 190, false}};
+
 } // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -188,23 +200,14 @@ void TfmBuchenD::JournalListeEinrichten()
 {
     lvJournal->clear();
     lvJournal->setColumnCount(jsAnzahl);
-    const struct {
-        const char* titel;
-        int breite;
-        bool rechts;
-    } spalten[jsAnzahl] = {{"", 20, false},           {"Belegdatum", 90, false}, {"Art", 35, false},
-                           {"BelegNr", 85, false},    {"Soll Kto", 75, false},   {"Haben Kto", 75, false},
-                           {"Netto", 100, true},      {"Mwst", 85, true},        {"%", 0, true},
-                           {"Brutto", 100, true},     {"WEH", 40, false},        {"ZNr.", 0, false},
-                           {"Buchungstext", 190, false}};
     QStringList titel;
-    for (const auto& s : spalten)
+    for (const auto& s : kBuchenDJSpalten)
         titel << QString::fromUtf8(s.titel);
     lvJournal->setHeaderLabels(titel);
     for (int i = 0; i < jsAnzahl; ++i) {
-        if (spalten[i].breite > 0)
-            lvJournal->setColumnWidth(i, spalten[i].breite);
-        if (spalten[i].rechts)
+        if (kBuchenDJSpalten[i].breite > 0)
+            lvJournal->setColumnWidth(i, kBuchenDJSpalten[i].breite);
+        if (kBuchenDJSpalten[i].rechts)
             lvJournal->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
     }
     lvJournal->setUniformRowHeights(true);
@@ -249,6 +252,9 @@ void TfmBuchenD::JournalListeEinrichten()
     miExportInTabelle->setShortcutContext(Qt::WindowShortcut);
     addAction(miExportInTabelle);
     ConnectGuarded(miExportInTabelle, &QAction::triggered, [this] { miExportInTabelleClick(); });
+    miColumnEdit = pmDetail->addAction(QStringLiteral("Spalteneditor..."));
+    miColumnEdit->setObjectName(QStringLiteral("miColumnEdit"));
+    ConnectGuarded(miColumnEdit, &QAction::triggered, [this] { miColumnEditClick(); });
     miKorrigiereZeile = pmDetail->addAction(QStringLiteral("ko&rrigiere diese Zeile"));
     miKorrigiereZeile->setObjectName(QStringLiteral("miKorrigiereZeile"));
     ConnectGuarded(miKorrigiereZeile, &QAction::triggered, [this] { lvJournalDblClick(); });
@@ -913,4 +919,24 @@ void TfmBuchenD::miExportInTabelleClick()
     tabelle->WriteToStream(f);
     f.close();
     OpenDoc(datei);
+}
+
+// ---------------------------------------------------------------- column layout
+
+void TfmBuchenD::AddCustomizedListView()
+{
+    TFormBaseDetail::AddCustomizedListView();
+    std::vector<TBuchenDJournalSpalten::TEntwurf> entwurf;
+    for (const auto& s : kBuchenDJSpalten)
+        entwurf.push_back({QString::fromUtf8(s.titel), s.breite});
+    auto spalten = std::make_unique<TBuchenDJournalSpalten>(this, lvJournal, std::move(entwurf));
+    fJournalSpalten = spalten.get();
+    LCustomizedListViews().emplace_back(lvJournal->objectName(), std::move(spalten));
+}
+
+void TfmBuchenD::miColumnEditClick()
+{
+    const QRect anker(lvJournal->mapToGlobal(QPoint(0, 0)), QSize(lvJournal->width(), lvJournal->header()->height()));
+    if (!fJournalSpalten || !fJournalSpalten->Bearbeiten(anker))
+        BuchenDNichtVerfuegbar(miColumnEdit->text());
 }

@@ -883,6 +883,10 @@ void TfmBuchenD::JournalBefehleAnpassen()
     miDeleteZeile->setVisible(liste);
     miDeleteZeile->setEnabled(liste);
     miZurueckZurBuchung->setVisible(liste);
+    if (miColumnEdit) {
+        miColumnEdit->setVisible(liste);
+        miColumnEdit->setEnabled(liste);
+    }
     miBuchungenAnsehen->setVisible(!liste && IstKorrektur());
     miKorr->setVisible(!liste && !IstKorrektur());
     miLoescheBuchung->setVisible(!liste);

@@ -5,6 +5,12 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/shell/SharedProfiles.h"
+#include "base/dialogs/FListviewColumnsB.h"
+#include "base/dialogs/FListviewColumnsD.h"
+#include "base/forms/FormStates.h"
+#include "base/forms/ProfileMgr.h"
 #include "app/balances/tests/XlsxLesen.h"
 #include "tests/ExportUmgebung.h"
 
@@ -443,6 +449,184 @@ TEST_F(BuchenDJournalExport, ALongJournalIsExportedWholeNotOnlyTheRowsTheListRea
     const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
     EXPECT_TRUE(texte.contains(QStringLiteral(">L0<"))) << "the first line, which the list did not read";
     EXPECT_TRUE(texte.contains(QStringLiteral(">L%1<").arg(n - 1)));
+}
+
+// The column layout of the list as the user's profile keeps it: the profile store is the
+// program's, read at the log-in as the program does.
+class BuchenDJournalSpalten : public BuchenDJournalExport {
+protected:
+    void SetUp() override
+    {
+        BuchenDJournalExport::SetUp();
+        if (HasFatalFailure())
+            return;
+        SharedProfiles::RegisterProfileClass();
+        LoadFormProfiles();
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            delete dialog.data();
+        FreeFormProfiles();
+        SetProfileClass({});
+        BuchenDJournalExport::TearDown();
+    }
+    void ausDemMenue()
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBuchungserfassung"));
+        ASSERT_TRUE(befehl);
+        befehl(nullptr);
+        dialog = TfmBuchenD::Instanz();
+        ASSERT_NE(dialog.data(), nullptr);
+        QApplication::setActiveWindow(dialog);
+        QApplication::processEvents();
+    }
+    void schliessen()
+    {
+        dialog->edBelegdatum->setFocus();
+        QApplication::processEvents();
+        buchenDTaste(dialog, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(TfmBuchenD::Instanz(), nullptr);
+    }
+    // The list's shown captions in their order.
+    QStringList sichtbar()
+    {
+        QStringList t;
+        QHeaderView* kopf = dialog->lvJournal->header();
+        for (int v = 0; v < kopf->count(); ++v)
+            if (const int s = kopf->logicalIndex(v); !kopf->isSectionHidden(s))
+                t << dialog->lvJournal->headerItem()->text(s);
+        return t;
+    }
+    // A key in the editor's window, which is the active one while it shows.
+    static void bjTaste(QWidget* fenster, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QApplication::setActiveWindow(fenster);
+        QTest::keyClick(fenster->focusWidget() ? fenster->focusWidget() : fenster, Qt::Key(key), mods);
+    }
+    // "Spalteneditor..." chosen by keys in the list's menu, the editor worked by driver.
+    void spalteneditor(const std::function<void(TfmListviewColumnsB*)>& driver)
+    {
+        dialog->lvJournal->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), dialog->lvJournal);
+        QContextMenuEvent taste(QContextMenuEvent::Keyboard, QPoint(2, 2), dialog->lvJournal->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(dialog->lvJournal, &taste);
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(m, dialog->pmDetail);
+        for (int i = 0; i < m->actions().size() && m->activeAction() != dialog->miColumnEdit; ++i)
+            QTest::keyClick(m, Qt::Key_Down);
+        ASSERT_EQ(m->activeAction(), dialog->miColumnEdit) << "the item is in the list's menu";
+        bool gezeigt = false;
+        ui.services.ExpectModal(QStringLiteral("fmListviewColumnsB"), [&](TFormBase* f) {
+            gezeigt = true;
+            auto* b = static_cast<TfmListviewColumnsB*>(f);
+            driver(b);
+            if (b->ModalResult() == mrNone)
+                b->SetModalResult(mrCancel);
+        });
+        QTest::keyClick(m, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(gezeigt);
+        QApplication::setActiveWindow(dialog);
+        QApplication::processEvents();
+    }
+};
+
+// The user hides a column and moves one in the column editor: the list shows it at once, keeps it
+// when the dialog is opened again, also after the profiles were written and read back, and the
+// export follows the columns shown; "Standard" brings the designed columns back.
+TEST_F(BuchenDJournalSpalten, TheColumnEditorsLayoutIsKeptForTheUserAndTheExportFollowsIt)
+{
+    ausDemMenue();
+    tippen({"15032024", "1", "R1", "2800", "4000", "50", "Miete"});
+    const QStringList entwurf = {"", "Belegdatum", "Art", "BelegNr", "Soll Kto", "Haben Kto", "Netto", "Mwst", "%",
+                                 "Brutto", "WEH", "ZNr.", "Buchungstext"};
+    ASSERT_EQ(sichtbar(), entwurf);
+
+    spalteneditor([&](TfmListviewColumnsB* b) {
+        QStringList zeilen;
+        for (int i = 0; i < b->lvList->topLevelItemCount(); ++i)
+            zeilen << b->lvList->topLevelItem(i)->text(0);
+        EXPECT_EQ(zeilen, (QStringList(entwurf) << QStringLiteral("      (...)")));
+        EXPECT_FALSE(b->btnNeu->isEnabled()) << "the list has no record fields to add";
+        // "Art" is marked deleted
+        bjTaste(b, Qt::Key_Home);
+        bjTaste(b, Qt::Key_Down);
+        bjTaste(b, Qt::Key_Down);
+        bjTaste(b, Qt::Key_Delete);
+        EXPECT_EQ(b->lvList->topLevelItem(2)->text(0), QStringLiteral("Art - gelöscht"));
+        // Insert offers nothing here
+        bjTaste(b, Qt::Key_Insert);
+        EXPECT_EQ(b->lvList->topLevelItemCount(), entwurf.size() + 1);
+        // "Buchungstext" moves three places up, before "Brutto"
+        bjTaste(b, Qt::Key_End);
+        bjTaste(b, Qt::Key_Up);
+        ASSERT_EQ(b->lvList->currentItem()->text(0), QStringLiteral("Buchungstext"));
+        for (int i = 0; i < 3; ++i)
+            bjTaste(b, Qt::Key_Up, Qt::ControlModifier);
+        bjTaste(b, Qt::Key_Escape);
+    });
+    const QStringList gewaehlt = {"", "Belegdatum", "BelegNr", "Soll Kto", "Haben Kto", "Netto", "Mwst", "%",
+                                  "Buchungstext", "Brutto", "WEH", "ZNr."};
+    EXPECT_EQ(sichtbar(), gewaehlt);
+    EXPECT_EQ(dialog->lvJournal->topLevelItem(0)->text(jsBuchungstext), QStringLiteral("Miete")) << "the cells stay with their columns";
+
+    ASSERT_NO_FATAL_FAILURE(schliessen());
+    ausDemMenue();
+    EXPECT_EQ(sichtbar(), gewaehlt) << "opened again";
+
+    ASSERT_NO_FATAL_FAILURE(schliessen());
+    SaveFormProfiles();
+    FreeFormProfiles();
+    LoadFormProfiles();
+    ausDemMenue();
+    EXPECT_EQ(sichtbar(), gewaehlt) << "after the profiles were written and read back";
+
+    buchenDStrg(dialog, Qt::Key_T);
+    const QString datei = QDir(umgebung->tmp.path()).filePath(QStringLiteral("Buchungserfassung.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(datei));
+    const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
+    EXPECT_FALSE(texte.contains(QStringLiteral(">Art<"))) << texte.toStdString();
+    ASSERT_TRUE(texte.contains(QStringLiteral(">Buchungstext<")));
+    EXPECT_LT(texte.indexOf(QStringLiteral(">Buchungstext<")), texte.indexOf(QStringLiteral(">Brutto<")))
+        << "the captions in the order shown";
+
+    // A caption changed in the column's detail; its field and format are not offered.
+    spalteneditor([&](TfmListviewColumnsB* b) {
+        bjTaste(b, Qt::Key_Home);
+        bjTaste(b, Qt::Key_Down);
+        ASSERT_EQ(b->lvList->currentItem()->text(0), QStringLiteral("Belegdatum"));
+        bool detail = false;
+        ui.services.ExpectModal(QStringLiteral("fmListviewColumnsD"), [&](TFormBase* f) {
+            detail = true;
+            auto* d = static_cast<TfmListviewColumnsD*>(f);
+            EXPECT_FALSE(d->edPropname->isEnabled());
+            EXPECT_FALSE(d->edFormatStr->isEnabled());
+            d->edCaption->setFocus();
+            d->edCaption->selectAll();
+            QTest::keyClicks(d->edCaption, QStringLiteral("Datum"));
+            bjTaste(d, Qt::Key_F12);
+            if (d->ModalResult() == mrNone)
+                d->SetModalResult(mrCancel);
+        });
+        bjTaste(b, Qt::Key_Return);
+        EXPECT_TRUE(detail);
+        bjTaste(b, Qt::Key_Escape);
+    });
+    EXPECT_EQ(sichtbar().value(1), QStringLiteral("Datum"));
+
+    spalteneditor([&](TfmListviewColumnsB* b) {
+        ui.services.ExpectMessage(QStringLiteral("Standardspalteneinstellungen wieder herstellen?"), mrYes);
+        // "&Schließen" shares the mnemonic: the button is reached by focus and Space
+        b->btnStandard->setFocus();
+        bjTaste(b, Qt::Key_Space);
+    });
+    EXPECT_EQ(sichtbar(), entwurf);
+    ASSERT_NO_FATAL_FAILURE(schliessen());
+    ausDemMenue();
+    EXPECT_EQ(sichtbar(), entwurf);
 }
 
 } // namespace

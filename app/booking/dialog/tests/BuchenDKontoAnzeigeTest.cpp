@@ -140,6 +140,23 @@ TEST_F(BuchenDKontoAnzeige, TheBudgetLineFollowsTheChosenDisplay)
     }
 }
 
+// "Zurücksetzen" empties the fixed cost centre, cost unit and profit centre.
+TEST_F(BuchenDKontoAnzeige, ResetEmptiesTheFixedCostCodes)
+{
+    kostenstelle("K20");
+    oeffnen();
+    fixierenAn();
+    buchenDUeberschreiben(dialog, dialog->edKstXChg, QStringLiteral("K20"));
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    ASSERT_EQ(dialog->edKstXChg->text(), QStringLiteral("K20"));
+    dialog->edKtrXChg->setText(QStringLiteral("T1"));
+    dialog->edProfitXChg->setText(QStringLiteral("P1"));
+    QTest::mouseClick(dialog->nbReset, Qt::LeftButton);
+    for (QLineEdit* e : {dialog->edKstXChg, dialog->edKtrXChg, dialog->edProfitXChg})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_TRUE(dialog->pnKoreFix->isVisible()) << "fixing stays on";
+}
+
 TEST_F(BuchenDKontoAnzeige, FixedCostCodesReachTheCostEntryOfEachCostMovementAndACancelBooksNothing)
 {
     const int32_t kst = kostenstelle("K10");

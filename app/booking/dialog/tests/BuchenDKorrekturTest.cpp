@@ -634,11 +634,11 @@ TEST_F(BuchenDKorrektur, TheContextMenuOffersWhatBelongsToTheFocusedFieldAlsoOve
          {dialog->miListeBuchungenSoll, dialog->miDeleteZeile, dialog->miKoreBearbeiten, dialog->miinJournalsucheanzeigen,
           dialog->miBuchungsdatenndern}},
         {"text", dialog->edText, {dialog->miListeBuchungenSoll, dialog->miListeBuchungenHaben, dialog->miFeldFixieren},
-         {dialog->miListeBuchungen, dialog->miListeOPNummern, dialog->miZurueckZurBuchung}},
+         {dialog->miListeBuchungen, dialog->miListeOPNummern, dialog->miZurueckZurBuchung, dialog->miColumnEdit}},
         {"amount", buchenDZeile(dialog->beBrutto), {dialog->miFremdW, dialog->miEuroBetrag, dialog->miLoescheBuchung},
          {dialog->miListeBuchungen, dialog->miListeBuchungenSoll, dialog->miKorrigiereZeile}},
         {"list", dialog->lvJournal, {dialog->miDeleteZeile, dialog->miKorrigiereZeile, dialog->miKoreBearbeiten,
-                                     dialog->miinJournalsucheanzeigen, dialog->miBuchungsdatenndern},
+                                     dialog->miinJournalsucheanzeigen, dialog->miBuchungsdatenndern, dialog->miColumnEdit},
          {dialog->miFremdW, dialog->miFeldFixieren, dialog->miLoescheBuchung, dialog->miListeBuchungen, dialog->miEuroBetrag}},
     };
     for (const auto& f : faelle) {

@@ -244,6 +244,7 @@ TEST_F(BuchenDSplit, AnOpenSplitIsNeverLeftHalf)
     EXPECT_FALSE(dialog->SplitEroeffnet());
     EXPECT_TRUE(dialog->NoSplit());
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 0) << "the list no longer shows the voucher's lines";
     EXPECT_EQ(dialog->PruefSumme(), Currency()) << "the voucher's amount left the check sum";
     EXPECT_EQ(dialog->edPruefSumme->text(), QStringLiteral("0,00"));
     EXPECT_TRUE(dialog->edHaben->isEnabled());

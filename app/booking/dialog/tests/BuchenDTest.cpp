@@ -766,6 +766,19 @@ TEST_F(BuchenD, NetVatAndGrossFollowTheAmountTypedAndTheRate)
     }
 }
 
+// Net entry holds for the voucher it was chosen for: the next voucher starts with gross entry.
+TEST_F(BuchenD, TheVoucherAfterOneTypedInNetEntryStartsWithGrossEntry)
+{
+    oeffnen();
+    buchenDKurzwahl(dialog, Qt::Key_N);
+    ASSERT_EQ(dialog->Eingabeart(), eaNetto);
+    tippen({"15032024", "1", "N1", "2800", "4000", "100", "Miete"});
+    ASSERT_EQ(buchenDBestand().zeilen, 1) << "the voucher is stored";
+    EXPECT_EQ(dialog->Eingabeart(), eaBrutto);
+    EXPECT_FALSE(dialog->miNettoEingabe->isChecked());
+    EXPECT_TRUE(dialog->lbBrutto->font().bold());
+}
+
 // Typing the VAT amount sets the rate; changing the rate derives the amounts again; the derived
 // values show in their own colour, an untouched line in grey.
 TEST_F(BuchenD, TheVatAmountSetsTheRateAndDerivedValuesShowTheirColour)

@@ -1,0 +1,92 @@
+#include "app/booking/dialog/FBuchenDSpalten.h"
+
+#include "base/controls/CustomizedListView.h"
+
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeWidget>
+
+TBuchenDJournalSpalten::TBuchenDJournalSpalten(TFormBase* form, QTreeWidget* liste, std::vector<TEntwurf> entwurf)
+    : TBaseCustomizedListView(form, liste->objectName(), true, false), fListe(liste), fEntwurf(std::move(entwurf))
+{
+}
+
+TMkCListViewColumn TBuchenDJournalSpalten::Standardeintrag(int spalte) const
+{
+    TMkCListViewColumn c;
+    c.Status = csOriginal;
+    c.Caption = fEntwurf[size_t(spalte)].titel;
+    c.Width = fEntwurf[size_t(spalte)].breite > 0 ? fEntwurf[size_t(spalte)].breite
+                                                  : (fListe ? fListe->header()->defaultSectionSize() : 0);
+    c.OrigColumn = spalte;
+    return c;
+}
+
+void TBuchenDJournalSpalten::Anwenden()
+{
+    if (!fListe)
+        return;
+    const int anzahl = int(fEntwurf.size());
+    // The entries in their order; a designed column the entries miss (a newer program) is shown
+    // at the end, an entry of a column this list does not have is passed over.
+    std::vector<TMkCListViewColumn> eintraege;
+    std::vector<bool> drin(size_t(anzahl), false);
+    if (FFamilyFormstateLVI)
+        for (const TMkCListViewColumn& c : FFamilyFormstateLVI->Columns)
+            if (c.OrigColumn >= 0 && c.OrigColumn < anzahl && !drin[size_t(c.OrigColumn)]) {
+                drin[size_t(c.OrigColumn)] = true;
+                eintraege.push_back(c);
+            }
+    for (int s = 0; s < anzahl; ++s)
+        if (!drin[size_t(s)])
+            eintraege.push_back(Standardeintrag(s));
+
+    QHeaderView* kopf = fListe->header();
+    for (int pos = 0; pos < int(eintraege.size()); ++pos) {
+        const TMkCListViewColumn& c = eintraege[size_t(pos)];
+        const int s = c.OrigColumn;
+        kopf->moveSection(kopf->visualIndex(s), pos);
+        fListe->headerItem()->setText(s, c.Caption.isEmpty() ? fEntwurf[size_t(s)].titel : c.Caption);
+        int breite = -1;
+        if (!FFormStateLVI || !FFormStateLVI->GetFormColWidth(s, breite) || breite <= 0)
+            breite = c.Width > 0 ? c.Width : Standardeintrag(s).Width;
+        kopf->setSectionHidden(s, false);
+        fListe->setColumnWidth(s, breite);
+        kopf->setSectionHidden(s, c.Status == csGeloescht);
+    }
+}
+
+void TBuchenDJournalSpalten::AdjustColumns() { Anwenden(); }
+
+void TBuchenDJournalSpalten::StoreColumn()
+{
+    if (!fListe || !FFormStateLVI)
+        return;
+    QHeaderView* kopf = fListe->header();
+    for (int s = 0; s < int(fEntwurf.size()); ++s)
+        if (!kopf->isSectionHidden(s))
+            FFormStateLVI->SetFormColWidth(s, kopf->sectionSize(s));
+}
+
+bool TBuchenDJournalSpalten::Bearbeiten(const QRect& anker)
+{
+    if (!TCustomizedListView::ColumnEditorHook)
+        return false;
+    if (!FFamilyFormstateLVI || !fListe)
+        return true;
+    // The widths the user sees go with their columns into the editor and back.
+    StoreColumn();
+    std::vector<TMkCListViewColumn>& eintraege = FFamilyFormstateLVI->Columns;
+    if (eintraege.empty()) {
+        QHeaderView* kopf = fListe->header();
+        for (int pos = 0; pos < kopf->count(); ++pos)
+            if (const int s = kopf->logicalIndex(pos); s >= 0 && s < int(fEntwurf.size()))
+                eintraege.push_back(Standardeintrag(s));
+    }
+    // No record class: the editor offers no field to add a column for, this list has none.
+    TCustomizedListView::ColumnEditorHook(nullptr, *FFamilyFormstateLVI, nullptr, anker);
+    FFamilyFormstateLVI->SetTouched(true);
+    if (eintraege.empty() && FFormStateLVI)
+        FFormStateLVI->ClearColWidths();  // "Standard": the designed widths too
+    Anwenden();
+    return true;
+}
