@@ -680,7 +680,7 @@ void EBInstallieren()
                 if (ok && bj != 0 && modus >= 0 && modus <= 2)
                     TfmEBB::EBAutomaticAendern(bj, TEBModus(modus));
             },
-            QStringLiteral("EBAUTOMATIC"), QStringLiteral("EB Berechnungsart ändern"), true);
+            QStringLiteral("EBAUTOMATIC"), QStringLiteral("EB Berechnungsart ändern"), false);
     FMainFibuModulBefehle().insert(QStringLiteral("miBuchenEroeffnungsbuchungen"), [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmEBB>(), main);
     });

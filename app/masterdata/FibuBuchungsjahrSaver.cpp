@@ -364,7 +364,7 @@ void FibuBuchungsjahrSaverInstallieren()
     reg("DeleteBJData", "EB's, Budget löschen", [](const QStringList& p) { DeleteBJData(p.value(0)); });
     reg("MoveFirstEB", "Eb nach erstes Buchungsjahr verschieben", [](const QStringList& p) { MoveFirstEB(p.value(0), p.value(1)); });
     reg("SaldenNeuRechnen", "Salden neu berechnen", [](const QStringList&) { SaldenNeuBerechnen(true); });
-    reg("EBNeuRechnen", "EB neu berechnen", [](const QStringList&) {
+    reg("EBNeuRechnen", "EB's neu berechnen", [](const QStringList&) {
         RunInTransaction([] { TSaldenWartung::EBNeuRechnen ? TSaldenWartung::EBNeuRechnen() : SaldenEBVortragen(); });
     });
     reg("BJNeuanlageEBCopy", "EB ins erste Buchungsjahr vortragen",

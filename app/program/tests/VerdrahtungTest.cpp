@@ -191,6 +191,57 @@ TEST_F(Verdrahtung, EveryTaskOfTheProgramIsRegisteredAndAnUnknownOneIsRefusedWhe
     EXPECT_EQ(m.QueuedCount(), 0);
 }
 
+// The description is what the protocol and the crash listing show; a task bound to its user is
+// queued under that user and run only by that user's session.
+TEST_F(Verdrahtung, EveryTaskIsRegisteredWithItsDescriptionAndOwnership)
+{
+    Erzeugen();
+    MandantOeffnen();
+    struct Aufgabe {
+        const char* name;
+        const char* beschreibung;
+        bool benutzerunabhaengig;
+    };
+    const Aufgabe aufgaben[] = {
+        {"BucheEbNichtNullBeiEuroumstellung", "EB Korrektur bei Euroumstellung", true},
+        {"SetBJToNull", "Alle Buchungsjahre auf Null-Datum setzen", true},
+        {"ChangeBJ", "Buchungsjahrdatensatz speichern", true},
+        {"InsertBJ", "Buchungsjahrdatensatz einfügen", true},
+        {"RemoveBJ", "Buchungsjahrdatensatz löschen", true},
+        {"AfaNeuRechnenAfa", "Afa neu berechnen", true},
+        {"BJRECALCEB", "EB ermitteln", true},
+        {"EBAUTOMATIC", "EB Berechnungsart ändern", false},
+        {"OPHEADER_VEREINNAHMT_PRUEFEN", "- OP Reservierte Steuer Pruefen -", false},
+        {"EBNeuRechnen", "EB's neu berechnen", true},
+        {"PersonenSammelEBInit", "EB's neu berechnen", true},
+        {"AbgrenzungNachbuchen", "Abgrenzungsbuchungen", true},
+        {"DeleteBJData", "EB's, Budget löschen", true},
+        {"DeleteBJ", "Erstes bzw. letztes Buchungsjahr löschen", true},
+        {"MoveBJData", "Buchungsjahr anlegen/ändern/löschen", true},
+        {"MoveFirstEB", "Eb nach erstes Buchungsjahr verschieben", true},
+        {"SaldenNeuRechnen", "Salden neu berechnen", true},
+        {"DeleteGeloeschte", "Als gelöscht markierte daten löschen", true},
+        {"BJPersonenSammelEBInit", "Personensammelkonten initianlisieren", true},
+        {"BJAbgrenzungNachbuchen", "Abgrenzungsbuchugen nachbuchen", true},
+        {"BJNeuanlageEBCopy", "EB ins erste Buchungsjahr vortragen", true},
+        {"AfaAnlegen", "Afa Datensätze für ein Buchungsjahr neu berechnen/anlegen", true},
+        {"AfaLoeschen", "Afa Datensätze für ein Buchungsjahr löschen", true},
+        {"AlleOffenenOPNachEuro", "Alle OP's in Euro-Währung nach Euro konvertieren", true},
+        {"TSaldoCacheMgrUnCacheAll", "BWA Salden zurücksetzen", true},
+        {"IntPerssamZuordnen", "Personensammelkonten neu zuordnen", false},
+        {"AFAKATEGLOESCHEN", "Afa-Kategorie löschen", true},
+        {"AFAKATEGANLEGEN", "Afa-Kategorie anlegen", true},
+    };
+    TAfterTransactionMgr& m = GlbAfterTransactionMgr();
+    for (const Aufgabe& a : aufgaben) {
+        SCOPED_TRACE(a.name);
+        const auto t = m.FindRegisteredProc(QLatin1String(a.name));
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->fbeschreibung.toStdString(), a.beschreibung);
+        EXPECT_EQ(t->fBenutzerunabhaengig, a.benutzerunabhaengig);
+    }
+}
+
 TEST_F(Verdrahtung, TheMainWindowIsTheMainFormAndSetsTheCurrentFiscalYearOfTheOpenedClient)
 {
     Erzeugen();
