@@ -364,7 +364,7 @@ TEST_F(AfaFixture, SubRecordCodesAreUniqueAmongTheLiveRecordsOfTheirCategory)
             f.pruefe();
             ADD_FAILURE() << "the code was taken";
         } catch (const EValidationViolation& e) {
-            EXPECT_EQ(e.Message(), f.meldung);
+            EXPECT_EQ(e.Message().toStdString(), f.meldung.toStdString());
         }
     }
     // A record keeps its own code, a free code passes, and a record marked for removal frees its code.
@@ -411,7 +411,7 @@ TEST_F(AfaFixture, NothingFollowsATotalDisposal)
         } catch (const EValidationViolation& e) {
             meldung = e.Message();
         }
-        EXPECT_EQ(meldung, f.meldung);
+        EXPECT_EQ(meldung.toStdString(), f.meldung.toStdString());
         // A record marked for removal takes no part.
         alt->DataMode = dmRemove;
         EXPECT_NO_THROW(t->CheckOthers());
