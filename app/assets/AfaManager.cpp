@@ -203,8 +203,50 @@ bool TAfaUnterMgr<R>::AfaValidate()
                 fehler(x + QStringLiteral(" kann nicht vor dem Anschaffungsdatum sein!"));
                 ok = false;
             }
+            // A partial disposal that takes the whole value should have been entered as a total one.
+            if (Currency(r->fBetrag_2) != Currency() && !r->fTotalabgang && fOwner->AnlagewertAm(r->LDatum()).second == Currency())
+                warnung(QStringLiteral("Achtung! Durch den Teilwertabgang ") + QString::number(r->fCode) + QStringLiteral(" zum ")
+                        + r->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" wird der Anlagewert von ")
+                        + a->Anlagegut()->IdText() + QStringLiteral(": 0,00!"));
         }
         return ok;
+    }
+}
+
+template <class R>
+void TAfaUnterMgr<R>::CheckNewCode(TAfaAnlagegutKategMgr& k, const TAfaUnterMgr* ausser, int32_t code)
+{
+    auto pruefe = [&](auto& liste, auto text) {
+        for (auto& o : liste)
+            if (o.get() != ausser && o->Live() && o->Record()->fCode == code)
+                throw EValidationViolation(text());
+    };
+    const QString c = QString::number(code);
+    if constexpr (std::is_same_v<R, TTeilwertAbgang>)
+        pruefe(k.TeilwertabgangListe(), [&] { return QStringLiteral("Teilwertabgang mit Code ") + c + QStringLiteral(" bereits vorhanden!"); });
+    else if constexpr (std::is_same_v<R, TSubvention>)
+        pruefe(k.SubventionListe(), [&] {
+            return QStringLiteral("Subvention mit Code ") + c + QStringLiteral(" bereits vorhanden! (")
+                 + (k.AFA_Kategorie() ? k.AFA_Kategorie()->LBezeichnung().trimmed() : QString()) + QStringLiteral(")");
+        });
+    else
+        pruefe(k.StilleRueckListe(), [&] { return QStringLiteral("Stille-Rücklage mit Code ") + c + QStringLiteral(" bereits vorhanden!"); });
+}
+
+template <class R>
+void TAfaUnterMgr<R>::CheckOthers() const
+    requires std::is_same_v<R, TTeilwertAbgang>
+{
+    const TTeilwertAbgang& r = *this->Record();
+    for (auto& o : fOwner->TeilwertabgangListe()) {
+        if (o.get() == this || !o->Live())
+            continue;
+        const TTeilwertAbgang& a = *o->Record();
+        if (a.fTotalabgang && (r.fTotalabgang || !(r.LDatum() < a.LDatum())))
+            throw EValidationViolation(QStringLiteral("Es ist bereits ein Totalabgang vorhanden!"));
+        if (r.fTotalabgang && a.LDatum() > r.LDatum())
+            throw EValidationViolation(QStringLiteral("Es gibt bereits einen Teilwertabgang nach dem ")
+                                       + r.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("!"));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 enum TAfaAnlagegutMgrDataMode { dmNothing, dmInsert, dmUpdate, dmRemove };
@@ -99,6 +100,13 @@ public:
     TAfaAnlagegutKategMgr* Owner() const { return fOwner; }
     bool AfaValidate();
     void WriteToDB();
+    // Raises when another live record of this kind in the category has the code.
+    void CheckNewCode(int32_t code) const { CheckNewCode(*fOwner, this, code); }
+    // The same in any category; ausser is the record the code may replace there (or none).
+    static void CheckNewCode(TAfaAnlagegutKategMgr& k, const TAfaUnterMgr* ausser, int32_t code);
+    // Raises when a total disposal exists already, or a total disposal would precede another one.
+    void CheckOthers() const
+        requires std::is_same_v<R, TTeilwertAbgang>;
 
 private:
     void elternLoesen(R& r) override { r.fAnlagegut_Kateg_ID = 0; }

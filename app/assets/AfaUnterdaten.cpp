@@ -2,29 +2,6 @@
 
 #include "base/records/SSMkAccRecord.h"
 
-void TeilwertabgangCheckNewCode(const TAfaAnlagegutKategMgr& k, const TAfaTeilwertabgangMgr* ausser, int32_t code)
-{
-    for (auto& o : const_cast<TAfaAnlagegutKategMgr&>(k).TeilwertabgangListe())
-        if (o.get() != ausser && o->Live() && o->Record()->fCode == code)
-            throw EValidationViolation(QStringLiteral("Teilwertabgang mit Code ") + QString::number(code)
-                                       + QStringLiteral(" bereits vorhanden!"));
-}
-
-void TeilwertabgangCheckOthers(const TAfaTeilwertabgangMgr& t)
-{
-    const TTeilwertAbgang& r = *t.Record();
-    for (auto& o : t.Owner()->TeilwertabgangListe()) {
-        if (o.get() == &t || !o->Live())
-            continue;
-        const TTeilwertAbgang& a = *o->Record();
-        if (a.fTotalabgang && (r.fTotalabgang || !(r.LDatum() < a.LDatum())))
-            throw EValidationViolation(QStringLiteral("Es ist bereits ein Totalabgang vorhanden!"));
-        if (r.fTotalabgang && a.LDatum() > r.LDatum())
-            throw EValidationViolation(QStringLiteral("Es gibt bereits einen Teilwertabgang nach dem ")
-                                       + r.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("!"));
-    }
-}
-
 void AnlageKategNeuBerechnen(TAfaAnlagegutKategMgr& k)
 {
     if (TAfaAnlagegutBewMgr* e = k.GetErsteBewegung())

@@ -1,14 +1,9 @@
 #pragma once
-// What the disposal dialog asks of the model when it saves a partial or total disposal: a code
-// of its own in the category, the order of disposals (nothing after a total disposal), and the
-// carrying over into the asset's other categories with their recomputation.
+// What the disposal dialog asks of the model when it saves a partial or total disposal: the year
+// markers, and the carrying over into the asset's other categories with their recomputation.
 
 #include "app/assets/AfaManager.h"
 
-// Raises when a live disposal of the category other than `ausser` has this code.
-void TeilwertabgangCheckNewCode(const TAfaAnlagegutKategMgr& k, const TAfaTeilwertabgangMgr* ausser, int32_t code);
-// Raises when a total disposal exists already, or a total disposal would precede another one.
-void TeilwertabgangCheckOthers(const TAfaTeilwertabgangMgr& t);
 // The year markers of the category follow its live disposals.
 void AbgaengeMarkieren(TAfaAnlagegutKategMgr& k);
 // Recomputes the category from its first live year (nothing without one).

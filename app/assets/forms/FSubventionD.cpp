@@ -18,28 +18,9 @@
 
 namespace {
 
-// The lists and messages of the two kinds.
+// The lists of the two kinds.
 auto& liste(TAfaAnlagegutKategMgr& k, const TAfaSubventionMgr*) { return k.SubventionListe(); }
 auto& liste(TAfaAnlagegutKategMgr& k, const TAfaStilleRueckMgr*) { return k.StilleRueckListe(); }
-
-QString schonVorhanden(TAfaAnlagegutKategMgr& k, const TAfaSubventionMgr*, int32_t code)
-{
-    return QStringLiteral("Subvention mit Code ") + QString::number(code) + QStringLiteral(" bereits vorhanden! (")
-         + (k.AFA_Kategorie() ? k.AFA_Kategorie()->LBezeichnung().trimmed() : QString()) + QStringLiteral(")");
-}
-QString schonVorhanden(TAfaAnlagegutKategMgr&, const TAfaStilleRueckMgr*, int32_t code)
-{
-    return QStringLiteral("Stille-Rücklage mit Code ") + QString::number(code) + QStringLiteral(" bereits vorhanden!");
-}
-
-// Raises when a live record of the category other than `ausser` has the code.
-template <class M>
-void pruefeCode(TAfaAnlagegutKategMgr& k, const M* ausser, int32_t code)
-{
-    for (auto& o : liste(k, ausser))
-        if (o.get() != ausser && o->Live() && o->Record()->fCode == code)
-            throw EValidationViolation(schonVorhanden(k, ausser, code));
-}
 
 template <class M>
 M* perCode(TAfaAnlagegutKategMgr& k, int32_t code)
@@ -67,12 +48,12 @@ template <class M, class R>
 void speichern(M& m, R& neu, bool neuAnlage, bool& freeMgr, bool alle, int32_t codeVorher)
 {
     TAfaAnlagegutKategMgr& k = *m.Owner();
-    pruefeCode<M>(k, &m, neu.fCode);
+    m.CheckNewCode(neu.fCode);
     TAfaManager* a = k.Owner();
     if (alle)
         for (int i = 0; i < a->AnlagegutKategCount(); ++i)
             if (a->AnlagegutKateg(i) != &k)
-                pruefeCode<M>(*a->AnlagegutKateg(i), neuAnlage ? nullptr : perCode<M>(*a->AnlagegutKateg(i), codeVorher), neu.fCode);
+                M::CheckNewCode(*a->AnlagegutKateg(i), neuAnlage ? nullptr : perCode<M>(*a->AnlagegutKateg(i), codeVorher), neu.fCode);
     m.SRecord(&neu);
     if (neuAnlage && freeMgr) {
         m.AfterLoadState();

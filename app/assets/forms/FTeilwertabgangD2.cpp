@@ -230,15 +230,15 @@ void TfmTeilwertabgangD2::Save()
     // The checks see the entered record; a refusal leaves the manager as it was.
     t->SRecord(&neu);
     try {
-        TeilwertabgangCheckNewCode(*t->Owner(), t, neu.fCode);
-        TeilwertabgangCheckOthers(*t);
+        t->CheckNewCode(neu.fCode);
+        t->CheckOthers();
         if (cbAlleKateg->isChecked()) {
             // Every other category takes the code too, in place of the disposal it holds now.
             TAfaManager* m = t->Owner()->Owner();
             for (int i = 0; i < m->AnlagegutKategCount(); ++i) {
                 TAfaAnlagegutKategMgr* k = m->AnlagegutKateg(i);
                 if (k != t->Owner())
-                    TeilwertabgangCheckNewCode(*k, codeVorher >= 0 ? k->GetTeilwertabgangByCode(codeVorher) : nullptr, neu.fCode);
+                    TAfaTeilwertabgangMgr::CheckNewCode(*k, codeVorher >= 0 ? k->GetTeilwertabgangByCode(codeVorher) : nullptr, neu.fCode);
             }
         }
         if (!neu.fTotalabgang) {

@@ -5,6 +5,7 @@
 #include "app/assets/tests/AfaFixture.h"
 
 #include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaUnterdaten.h"
 #include "app/services/AfterTransaction.h"
 
 namespace {
@@ -300,4 +301,119 @@ TEST_F(AfaFixture, PartialDisposalsTakeTheirAssetsNumberInOneTransaction)
     EXPECT_THROW(TManyAfaManager::CheckAnlagegutUIDTeilwertabgang(), Exception);
     EXPECT_FALSE(TransactionActive());
     EXPECT_EQ(nummern(), (std::vector<int32_t> {7, 8}));
+}
+
+TEST_F(AfaFixture, APartialDisposalOfTheWholeValueIsWarnedAbout)
+{
+    const struct {
+        const char* name;
+        const char* betrag;
+        bool total;
+        TDateTime datum;
+        bool warnung;
+    } faelle[] = {
+        {"whole value, first half", "10000", false, datum(2024, 5, 1), true},
+        {"whole value, second half", "10000", false, datum(2024, 9, 1), true},
+        {"a part", "4000", false, datum(2024, 9, 1), false},
+        {"a total disposal", "10000", true, datum(2024, 9, 1), false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+        TAfaAnlagegutKategMgr& k = haupt(*m);
+        TAfaTeilwertabgangMgr* t = k.NeuerTeilwertabgang(f.datum, C(f.betrag), f.total);
+        AnlageKategNeuBerechnen(k);
+        bool ok = false;
+        const QString texte = meldungen([&] { ok = k.AfaValidate(); }).join(u'|');
+        EXPECT_TRUE(ok) << "a warning does not stop the save";
+        const QString erwartet = QStringLiteral("Achtung! Durch den Teilwertabgang ") + QString::number(t->Record()->fCode) + QStringLiteral(" zum ")
+                               + f.datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" wird der Anlagewert von ")
+                               + m->Anlagegut()->IdText() + QStringLiteral(": 0,00!");
+        EXPECT_EQ(texte.contains(erwartet), f.warnung) << texte.toStdString();
+    }
+}
+
+TEST_F(AfaFixture, SubRecordCodesAreUniqueAmongTheLiveRecordsOfTheirCategory)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    TAfaAnlagegutKategMgr& k = haupt(*m);
+    TAfaTeilwertabgangMgr* t1 = k.NeuerTeilwertabgang(datum(2024, 5, 1), C("1000"), false);
+    TAfaTeilwertabgangMgr* t2 = k.NeuerTeilwertabgang(datum(2024, 6, 1), C("1000"), false);
+    TAfaSubventionMgr* s1 = k.NeueSubvention(datum(2024, 5, 1), C("500"), false);
+    TAfaSubventionMgr* s2 = k.NeueSubvention(datum(2024, 6, 1), C("500"), false);
+    TAfaStilleRueckMgr* r1 = k.NeueStilleRuecklage(C("300"));
+    TAfaStilleRueckMgr* r2 = k.NeueStilleRuecklage(C("300"));
+    m->WriteToDB(true);
+    ASSERT_EQ(t1->DataMode, dmUpdate) << "stored records block as new ones do";
+    const QString kategorie = k.AFA_Kategorie()->LBezeichnung().trimmed();
+    const int32_t c1 = t1->Record()->fCode, cs = s1->Record()->fCode, cr = r1->Record()->fCode;
+    const struct {
+        const char* name;
+        std::function<void()> pruefe;
+        QString meldung;
+    } faelle[] = {
+        {"partial disposal", [&] { t2->CheckNewCode(c1); }, QStringLiteral("Teilwertabgang mit Code %1 bereits vorhanden!").arg(c1)},
+        {"subsidy", [&] { s2->CheckNewCode(cs); }, QStringLiteral("Subvention mit Code %1 bereits vorhanden! (%2)").arg(cs).arg(kategorie)},
+        {"hidden reserve", [&] { r2->CheckNewCode(cr); }, QStringLiteral("Stille-Rücklage mit Code %1 bereits vorhanden!").arg(cr)},
+        {"another category, nothing replaced", [&] { TAfaTeilwertabgangMgr::CheckNewCode(k, nullptr, c1); },
+         QStringLiteral("Teilwertabgang mit Code %1 bereits vorhanden!").arg(c1)},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        try {
+            f.pruefe();
+            ADD_FAILURE() << "the code was taken";
+        } catch (const EValidationViolation& e) {
+            EXPECT_EQ(e.Message().toStdString(), f.meldung.toStdString());
+        }
+    }
+    // A record keeps its own code, a free code passes, and a record marked for removal frees its code.
+    EXPECT_NO_THROW(t1->CheckNewCode(c1));
+    EXPECT_NO_THROW(TAfaTeilwertabgangMgr::CheckNewCode(k, t1, c1));
+    EXPECT_NO_THROW(t2->CheckNewCode(k.GetNextTeilwertabgangCode()));
+    t1->DataMode = dmRemove;
+    s1->DataMode = dmRemove;
+    r1->DataMode = dmRemove;
+    EXPECT_NO_THROW(t2->CheckNewCode(c1));
+    EXPECT_NO_THROW(s2->CheckNewCode(cs));
+    EXPECT_NO_THROW(r2->CheckNewCode(cr));
+}
+
+TEST_F(AfaFixture, NothingFollowsATotalDisposal)
+{
+    const QString nachDem = QStringLiteral("Es gibt bereits einen Teilwertabgang nach dem 01.07.2024!");
+    const QString schonTotal = QStringLiteral("Es ist bereits ein Totalabgang vorhanden!");
+    const struct {
+        const char* name;
+        TDateTime vorhanden;
+        bool vorhandenTotal;
+        TDateTime neu;
+        bool neuTotal;
+        QString meldung; // empty: accepted
+    } faelle[] = {
+        {"second total disposal", datum(2024, 9, 1), true, datum(2024, 7, 1), true, schonTotal},
+        {"partial after a total", datum(2024, 5, 1), true, datum(2024, 7, 1), false, schonTotal},
+        {"partial on the day of a total", datum(2024, 7, 1), true, datum(2024, 7, 1), false, schonTotal},
+        {"partial before a total", datum(2024, 9, 1), true, datum(2024, 7, 1), false, {}},
+        {"total before a partial", datum(2024, 9, 1), false, datum(2024, 7, 1), true, nachDem},
+        {"total after a partial", datum(2024, 5, 1), false, datum(2024, 7, 1), true, {}},
+        {"total on the day of a partial", datum(2024, 7, 1), false, datum(2024, 7, 1), true, {}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+        TAfaAnlagegutKategMgr& k = haupt(*m);
+        TAfaTeilwertabgangMgr* alt = k.NeuerTeilwertabgang(f.vorhanden, C("1000"), f.vorhandenTotal);
+        TAfaTeilwertabgangMgr* t = k.NeuerTeilwertabgang(f.neu, C("1000"), f.neuTotal);
+        QString meldung;
+        try {
+            t->CheckOthers();
+        } catch (const EValidationViolation& e) {
+            meldung = e.Message();
+        }
+        EXPECT_EQ(meldung.toStdString(), f.meldung.toStdString());
+        // A record marked for removal takes no part.
+        alt->DataMode = dmRemove;
+        EXPECT_NO_THROW(t->CheckOthers());
+    }
 }
