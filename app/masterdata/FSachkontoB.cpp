@@ -56,6 +56,12 @@ std::function<void(TKonto&, TfmSachkontoB*)>& TfmSachkontoB::Kontobewegungen()
     return hook;
 }
 
+std::function<void(TKonto&, TfmSachkontoB*)>& TfmSachkontoB::OPZusammenfuehren()
+{
+    static std::function<void(TKonto&, TfmSachkontoB*)> hook;
+    return hook;
+}
+
 std::function<QString(QWidget*)>& TfmSachkontoB::NeuQuick()
 {
     static std::function<QString(QWidget*)> neu;
@@ -100,6 +106,9 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
         TKonto* k = ValidSelection() ? static_cast<TSachkonto*>(GetDataRec())->LKontoWoPB() : nullptr;
         return k && static_cast<TSachkonto*>(GetDataRec())->fOP_Verwaltung;
     };
+    miOPZusammenfuehren = befehl("miOPZusammenfuehren", QStringLiteral("&OP-Zusammenführen"), &TfmSachkontoB::miOPZusammenfuehrenClick,
+                                 [] { return true; });
+    miOPZusammenfuehren->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     miVerwaisteOP = befehl("miVerwaisteOP", QStringLiteral("verwaiste OP löschen"), &TfmSachkontoB::miVerwaisteOPClick, mitOP);
     miOPZusRueckgaengig = befehl("miOPZusRueckgaengig", QStringLiteral("OP-Zusammenführung rückgängig..."),
                                  &TfmSachkontoB::miOPZusRueckgaengigClick, [] { return true; });
@@ -168,6 +177,16 @@ void TfmSachkontoB::miKontobewegungenClick()
     if (!Kontobewegungen())
         return NichtVerfuegbar(QStringLiteral("Kontobewegungen"));
     Kontobewegungen()(*k, this);
+}
+
+void TfmSachkontoB::miOPZusammenfuehrenClick()
+{
+    TKonto* k = gewaehltesKonto();
+    if (!k)
+        return;
+    if (!OPZusammenfuehren())
+        return NichtVerfuegbar(QStringLiteral("OP-Zusammenführen"));
+    OPZusammenfuehren()(*k, this);
 }
 
 void TfmSachkontoB::miWortsucheClick()

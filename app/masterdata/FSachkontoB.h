@@ -26,12 +26,15 @@ public:
     // Creates a ledger account from the account search: its number, empty when cancelled.
     static std::function<QString(QWidget* bei)>& NeuQuick();
 
-    QAction *miVerwaisteOP = nullptr, *miOPZusRueckgaengig = nullptr, *miGleicherBetrag = nullptr, *miKontobewegungen = nullptr,
+    QAction *miOPZusammenfuehren = nullptr, *miVerwaisteOP = nullptr, *miOPZusRueckgaengig = nullptr, *miGleicherBetrag = nullptr, *miKontobewegungen = nullptr,
             *miWortsuche = nullptr;
     // The movements of an account (the journal's list of them, installed at start).
     static std::function<void(TKonto& konto, TfmSachkontoB* liste)>& Kontobewegungen();
+    // The merge of the account's open items (the open-item windows', installed at start).
+    static std::function<void(TKonto& konto, TfmSachkontoB* liste)>& OPZusammenfuehren();
 
 private:
+    void miOPZusammenfuehrenClick();
     void miGleicherBetragClick();
     void miVerwaisteOPClick();
     void miOPZusRueckgaengigClick();
