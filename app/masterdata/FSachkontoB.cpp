@@ -89,6 +89,15 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     });
     lvData->Loaded();
     lvData->setIndentation(0);
+    // After the deleted-flag filtering, optionally only accounts that take a hand-kept opening balance.
+    fiStandard->onFilter = [this, geloescht = fiStandard->onFilter](TObject* sender, TObject* instance, bool& displayIf) {
+        geloescht(sender, instance, displayIf);
+        if (!displayIf || !fNurEBVortragKonten)
+            return;
+        auto* s = dynamic_cast<TSachkonto*>(instance);
+        TKonto* k = s ? s->LKontoWoPB() : nullptr;
+        displayIf = k && k->LEBHaendisch_Erlaubt();
+    };
     pmCommand->addSeparator();
     auto befehl = [this](const char* name, const QString& text, void (TfmSachkontoB::*was)(), std::function<bool()> erlaubt) {
         auto* a = new QAction(text, this);
@@ -127,6 +136,14 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
         miVerwaisteOP->setEnabled(op);
     });
     resize(460, 380);
+}
+
+void TfmSachkontoB::SetNurEBVortragKonten(bool value)
+{
+    if (fNurEBVortragKonten == value)
+        return;
+    fNurEBVortragKonten = value;
+    RefreshData();
 }
 
 TKonto* TfmSachkontoB::gewaehltesKonto()
