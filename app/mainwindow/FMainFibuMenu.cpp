@@ -324,6 +324,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|EinAus", u"Salden neu berechnen (BRUTTO)", u"miInternEinAusSaldenneuberechnenquickBrutto", mfVersteckt},
     {u"Intern|EinAus", u"Zwischenkonto Check", u"miZwischenkontoCheck", mfVersteckt},
     {u"Intern|Kore", u"Kore-Saldo Check", u"miKoreSaldoCheck", mfVersteckt},
+    {u"Intern|korrekturprogramme4", u"Konten tauschen...", u"miKontentauschen", mfVersteckt},
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (ohne Buchungen)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkierenOhne", 0},
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (7 Jahre)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkieren7Jahre", 0},
     {u"&Extras|DS&GVO", u"Als gelöscht markierte Datensätze löschen", u"miExtrasDSGVOAlsgelschtmarkierteDatenstzelschen", 0},

@@ -56,6 +56,12 @@ std::function<void(TKonto&, TfmSachkontoB*)>& TfmSachkontoB::Kontobewegungen()
     return hook;
 }
 
+std::function<void(TKonto&, TfmSachkontoB*)>& TfmSachkontoB::OPZusammenfuehren()
+{
+    static std::function<void(TKonto&, TfmSachkontoB*)> hook;
+    return hook;
+}
+
 std::function<QString(QWidget*)>& TfmSachkontoB::NeuQuick()
 {
     static std::function<QString(QWidget*)> neu;
@@ -83,6 +89,15 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     });
     lvData->Loaded();
     lvData->setIndentation(0);
+    // After the deleted-flag filtering, optionally only accounts that take a hand-kept opening balance.
+    fiStandard->onFilter = [this, geloescht = fiStandard->onFilter](TObject* sender, TObject* instance, bool& displayIf) {
+        geloescht(sender, instance, displayIf);
+        if (!displayIf || !fNurEBVortragKonten)
+            return;
+        auto* s = dynamic_cast<TSachkonto*>(instance);
+        TKonto* k = s ? s->LKontoWoPB() : nullptr;
+        displayIf = k && k->LEBHaendisch_Erlaubt();
+    };
     pmCommand->addSeparator();
     auto befehl = [this](const char* name, const QString& text, void (TfmSachkontoB::*was)(), std::function<bool()> erlaubt) {
         auto* a = new QAction(text, this);
@@ -100,6 +115,9 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
         TKonto* k = ValidSelection() ? static_cast<TSachkonto*>(GetDataRec())->LKontoWoPB() : nullptr;
         return k && static_cast<TSachkonto*>(GetDataRec())->fOP_Verwaltung;
     };
+    miOPZusammenfuehren = befehl("miOPZusammenfuehren", QStringLiteral("&OP-Zusammenführen"), &TfmSachkontoB::miOPZusammenfuehrenClick,
+                                 [] { return true; });
+    miOPZusammenfuehren->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     miVerwaisteOP = befehl("miVerwaisteOP", QStringLiteral("verwaiste OP löschen"), &TfmSachkontoB::miVerwaisteOPClick, mitOP);
     miOPZusRueckgaengig = befehl("miOPZusRueckgaengig", QStringLiteral("OP-Zusammenführung rückgängig..."),
                                  &TfmSachkontoB::miOPZusRueckgaengigClick, [] { return true; });
@@ -118,6 +136,14 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
         miVerwaisteOP->setEnabled(op);
     });
     resize(460, 380);
+}
+
+void TfmSachkontoB::SetNurEBVortragKonten(bool value)
+{
+    if (fNurEBVortragKonten == value)
+        return;
+    fNurEBVortragKonten = value;
+    RefreshData();
 }
 
 TKonto* TfmSachkontoB::gewaehltesKonto()
@@ -168,6 +194,16 @@ void TfmSachkontoB::miKontobewegungenClick()
     if (!Kontobewegungen())
         return NichtVerfuegbar(QStringLiteral("Kontobewegungen"));
     Kontobewegungen()(*k, this);
+}
+
+void TfmSachkontoB::miOPZusammenfuehrenClick()
+{
+    TKonto* k = gewaehltesKonto();
+    if (!k)
+        return;
+    if (!OPZusammenfuehren())
+        return NichtVerfuegbar(QStringLiteral("OP-Zusammenführen"));
+    OPZusammenfuehren()(*k, this);
 }
 
 void TfmSachkontoB::miWortsucheClick()

@@ -26,12 +26,18 @@ public:
     // Creates a ledger account from the account search: its number, empty when cancelled.
     static std::function<QString(QWidget* bei)>& NeuQuick();
 
-    QAction *miVerwaisteOP = nullptr, *miOPZusRueckgaengig = nullptr, *miGleicherBetrag = nullptr, *miKontobewegungen = nullptr,
+    QAction *miOPZusammenfuehren = nullptr, *miVerwaisteOP = nullptr, *miOPZusRueckgaengig = nullptr, *miGleicherBetrag = nullptr, *miKontobewegungen = nullptr,
             *miWortsuche = nullptr;
     // The movements of an account (the journal's list of them, installed at start).
     static std::function<void(TKonto& konto, TfmSachkontoB* liste)>& Kontobewegungen();
+    // Lists only accounts whose opening balance may be entered by hand (the opening-balance lookup).
+    bool NurEBVortragKonten() const { return fNurEBVortragKonten; }
+    void SetNurEBVortragKonten(bool value);
+    // The merge of the account's open items (the open-item windows', installed at start).
+    static std::function<void(TKonto& konto, TfmSachkontoB* liste)>& OPZusammenfuehren();
 
 private:
+    void miOPZusammenfuehrenClick();
     void miGleicherBetragClick();
     void miVerwaisteOPClick();
     void miOPZusRueckgaengigClick();
@@ -39,4 +45,5 @@ private:
     void miWortsucheClick();
     // The selected account's TKonto, none without a valid selection.
     TKonto* gewaehltesKonto();
+    bool fNurEBVortragKonten = false;
 };

@@ -5,6 +5,7 @@
 #include "app/masterdata/FBelegSucheB.h"
 #include "app/masterdata/FStammdatenLoeschen.h"
 #include "app/masterdata/FKassaNeuNummerierung.h"
+#include "app/masterdata/FKontenTauschen.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FKonzernsachkonto.h"
 #include "app/masterdata/FKostenart.h"
@@ -40,6 +41,7 @@ void StammFensterInstallieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesRatenBarwertrechner"), [](TfmMainFibu*) { RatenRechnerZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesStammdatenloeschen"), [](TfmMainFibu*) { StammdatenLoeschenZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesKassaNeuNummerierung"), [](TfmMainFibu*) { KassaNeuNummerierungZeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miKontentauschen"), [](TfmMainFibu*) { KontenTauschenZeigen(); });
     StammListeBefehl<TfmNationB>("miStammdatenTabellenallgemeinNationen");
     StammListeBefehl<TfmAnredeB>("miStammdatenTabellenallgemeinAnreden");
     StammListeBefehl<TfmBankB>("miStammdatenTabellenallgemeinBanken");

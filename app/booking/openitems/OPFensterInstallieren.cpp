@@ -4,6 +4,8 @@
 #include "app/booking/FJournalZeilenB.h"
 #include "app/booking/openitems/FOPBewegungB.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
+#include "app/booking/openitems/SachkontoOPZusammenfuehren.h"
+#include "app/masterdata/FSachkontoB.h"
 #include "app/mainwindow/FMainFibu.h"
 
 #include "base/forms/FBaseBrowse.h"
@@ -16,4 +18,5 @@ void OPFensterInstallieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miJournal"), [](TfmMainFibu* main) { TfmJournalZeilenB::Oeffnen(main); });
     JournalSucheErgebnisInstallieren();
     OPBewegungJournalsuche = [](int32_t opHeaderID) { TfmJournalSucheD::ShowSingleOP(opHeaderID); };
+    TfmSachkontoB::OPZusammenfuehren() = [](TKonto& konto, TfmSachkontoB*) { SachkontoOPZusammenfuehren(konto); };
 }

@@ -88,23 +88,10 @@ protected:
     }
     static TfmKassaNeuNummerierung* dialog()
     {
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* d = qobject_cast<TfmKassaNeuNummerierung*>(w); d && d->isVisible())
-                return d;
-        return nullptr;
+        const auto offen = Werkzeugfenster<TfmKassaNeuNummerierung>();
+        return offen.empty() ? nullptr : offen.front();
     }
-    TfmKassaNeuNummerierung* oeffnen()
-    {
-        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miExtrasSonstigesKassaNeuNummerierung"));
-        EXPECT_TRUE(befehl);
-        if (!befehl)
-            return nullptr;
-        befehl(main);
-        QApplication::processEvents();
-        auto* d = dialog();
-        EXPECT_NE(d, nullptr) << "no dialog";
-        return d;
-    }
+    TfmKassaNeuNummerierung* oeffnen() { return WerkzeugOeffnen<TfmKassaNeuNummerierung>("miExtrasSonstigesKassaNeuNummerierung"); }
 
     TBuchungsjahr jahr;
     int32_t kasse = 0, kassenkonto = 0, erloeskonto = 0, ka = 0, er = 0;
@@ -171,10 +158,7 @@ TEST_F(KassaNeuNummerierung, ReceiptsComeBeforePaymentsAndOnlyDaysOfTheTypeAreRe
     // The menu entry brings the open dialog to the front instead of a second one.
     FMainFibuModulBefehle().value(QStringLiteral("miExtrasSonstigesKassaNeuNummerierung"))(main);
     QApplication::processEvents();
-    int offen = 0;
-    for (QWidget* w : QApplication::allWidgets())
-        offen += qobject_cast<TfmKassaNeuNummerierung*>(w) && w->isVisible() ? 1 : 0;
-    EXPECT_EQ(offen, 1);
+    EXPECT_EQ(Werkzeugfenster<TfmKassaNeuNummerierung>().size(), 1u);
 }
 
 TEST_F(KassaNeuNummerierung, RefusedInputIsNamedAndChangesNothing)

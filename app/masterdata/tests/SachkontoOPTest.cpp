@@ -3,6 +3,7 @@
 
 #include "StammFenster.h"
 
+#include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/masterdata/FDatum.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/SachkontoOPWerkzeuge.h"
@@ -16,7 +17,9 @@
 #include "base/controls/CCtrls.h"
 
 #include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -86,10 +89,12 @@ protected:
         TBaseOPHeader h;
         return OPLiesID(h, op);
     }
-    static void bewegung(int32_t op, int betrag, TZahlungstatus st, TDateTime datum)
+    // In the item's currency, as posting writes it.
+    void bewegung(int32_t op, int betrag, TZahlungstatus st, TDateTime datum)
     {
         qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& b) {
             b.fOPHeader_ID = op;
+            b.fWaehrung_1_ID = fWaehrung;
             b.fBetrag = Currency(betrag);
             b.fBetrag_Euro = Currency(betrag);
             b.fBetrag_Fremd = Currency(betrag);
@@ -253,6 +258,51 @@ TEST_F(SachkontoOP, UndoingMergesFromADateReopensTheItems)
         EXPECT_EQ(bezahlt(plus), f.bezahlt);
         EXPECT_EQ(bezahlt(minus), f.bezahlt);
     }
+}
+
+TEST_F(SachkontoOP, MergingChosenItemsFromTheListSettlesThemWithoutAVoucher)
+{
+    const int32_t konto = opKonto("2820");
+    const int32_t plus = posten(konto, "1", 100), minus = posten(konto, "2", -100), anderer = posten(konto, "3", 40);
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->miOPZusammenfuehren->text(), QStringLiteral("&OP-Zusammenführen"));
+    // Cancelling the warning opens no settlement.
+    Taste(b->lvData, Qt::Key_Home);
+    ui.services.ExpectModal(QStringLiteral("fmSachkontoOPZusInfo"), [](TFormBase* f) { QTest::keyClick(f, Qt::Key_Escape); });
+    QTest::keyClick(b->lvData, Qt::Key_O, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(stand(plus), std::make_pair(int64_t(100), 0));
+
+    Taste(b->lvData, Qt::Key_Home);
+    ui.services.ExpectModal(QStringLiteral("fmSachkontoOPZusInfo"), [](TFormBase* f) { QTest::keyClick(f, Qt::Key_F12); });
+    ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmOPAusgleich4*>(f);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        EXPECT_FALSE(d->cbAutoClose->isChecked());
+        EXPECT_FALSE(d->cbAutoClose->isEnabled());
+        for (const char* nr : {"1", "2"}) {
+            QTreeWidgetItem* zeile = nullptr;
+            for (int i = 0; i < d->lvData->topLevelItemCount(); ++i)
+                if (d->lvData->topLevelItem(i)->text(0).startsWith(QString::fromLatin1(nr) + QStringLiteral(" (")))
+                    zeile = d->lvData->topLevelItem(i);
+            ASSERT_NE(zeile, nullptr) << "no row " << nr;
+            d->lvData->setCurrentItem(zeile);
+            QTest::keyClick(d->lvData, Qt::Key_Space);
+        }
+        QTest::keyClick(d->lvData, Qt::Key_F12);
+    });
+    QTest::keyClick(b->lvData, Qt::Key_O, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(stand(plus), std::make_pair(int64_t(0), 1));
+    EXPECT_EQ(stand(minus), std::make_pair(int64_t(0), 1));
+    EXPECT_EQ(stand(anderer), std::make_pair(int64_t(40), 0)) << "an item not chosen stays open";
+    EXPECT_TRUE(bezahlt(plus));
+    EXPECT_TRUE(bezahlt(minus));
+    EXPECT_FALSE(bezahlt(anderer));
 }
 
 } // namespace

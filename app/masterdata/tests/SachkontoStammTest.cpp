@@ -243,4 +243,42 @@ TEST_F(SachkontoStamm, DeliveryTypesAreOnlyShownOutsideTheInternalAdministration
     EXPECT_EQ(l.LBezeichnung().trimmed(), QStringLiteral("innergemeinschaftlich"));
 }
 
+TEST_F(SachkontoStamm, TheOpeningBalanceLookupListsOnlyAccountsThatTakeAHandKeptOpeningBalance)
+{
+    const struct {
+        const char* nr;
+        TSachkontoart art;
+        bool haendisch;
+    } konten[] = {{"2000", saBestand, true}, {"2100", saBestand, true}, {"7000", saAufwand, false}};
+    for (const auto& k : konten) {
+        const int32_t id = Sachkonto(k.nr);
+        TBaseSachkonto s;
+        s.GetPB()->SetStatusFilter({4});
+        s.SetKeyID(id);
+        s.GetPB()->Curr();
+        s.SArt_Nr(k.art);
+        s.GetPB()->Update();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    auto nummern = [&] {
+        QStringList n;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            n << b->lvData->topLevelItem(i)->text(0).trimmed();
+        return n;
+    };
+    EXPECT_EQ(nummern(), (QStringList {QStringLiteral("2000"), QStringLiteral("2100"), QStringLiteral("7000")}));
+    b->SetNurEBVortragKonten(true);
+    QApplication::processEvents();
+    QStringList erwartet;
+    for (const auto& k : konten)
+        if (k.haendisch)
+            erwartet << QString::fromLatin1(k.nr);
+    EXPECT_EQ(nummern(), erwartet);
+    b->SetNurEBVortragKonten(false);
+    QApplication::processEvents();
+    EXPECT_EQ(nummern().size(), 3);
+}
+
 } // namespace

@@ -25,6 +25,8 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QVBoxLayout>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace stammtest {
@@ -90,6 +92,30 @@ protected:
         auto* d = qobject_cast<D*>(b->detailForm());
         EXPECT_NE(d, nullptr) << "no detail open";
         return d;
+    }
+    // The visible tool windows of class D (a modeless tool window has one instance).
+    template <class D>
+    static std::vector<D*> Werkzeugfenster()
+    {
+        std::vector<D*> offen;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* d = qobject_cast<D*>(w); d && d->isVisible())
+                offen.push_back(d);
+        return offen;
+    }
+    // Runs a main-menu command by its component name and answers the tool window it opened.
+    template <class D>
+    D* WerkzeugOeffnen(const char* name)
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QString::fromLatin1(name));
+        EXPECT_TRUE(befehl) << name;
+        if (!befehl)
+            return nullptr;
+        befehl(main);
+        QApplication::processEvents();
+        const auto offen = Werkzeugfenster<D>();
+        EXPECT_FALSE(offen.empty()) << "no window of " << name;
+        return offen.empty() ? nullptr : offen.front();
     }
     static void Fokus(QWidget* w)
     {
