@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/services/InTransaction.h"
 
@@ -166,6 +167,16 @@ bool TFibuUmsatz::StarteBuchen()
         try {
             if (!ZahlungsverkehrUmsatzVerbuchen)
                 throw Exception(QStringLiteral("Das Verbuchen von Zahlungsvorschlägen ist in dieser Version noch nicht verfügbar."));
+            // The run may have changed since the matching: it must still fit the statement.
+            TZahlungsverkehr zv;
+            if (!OPLiesID(zv, Zahlungsverkehr_ID))
+                throw Exception(QStringLiteral("Der Zahlungsvorschlag existiert nicht mehr."));
+            Currency summe;
+            if (!TZahlungseingangMgr::PruefeZVMitUms(zv, *this, ZVSEPAFilter, summe)) {
+                throw Exception(QStringLiteral("Die Summe der zu buchenden Beträge (") + betragText(summe) + QStringLiteral(") im ") + zv.IdText()
+                                + QStringLiteral(", \r\nstimmt nicht (mehr) mit dem Betrag auf dem Bankauszug (") + betragText(Betrag)
+                                + QStringLiteral(") überein!"));
+            }
             ZahlungsverkehrUmsatzVerbuchen(*this);
             DeleteMeFromDB();
             return true;

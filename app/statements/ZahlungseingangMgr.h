@@ -15,6 +15,7 @@
 #include <vector>
 
 class TOPHeader;
+class TZahlungsverkehr;
 
 // Which house banks a statement may belong to by their camt flag.
 enum TZEIstCAMT { icJA, icNein, icEgal };
@@ -77,6 +78,11 @@ public:
     // without such an account.
     std::optional<QString> KontoMatchcode(const QString& ktonr);
 
+    // Whether the turnover is the bank's booking of the run, whole or one SEPA group of its lines
+    // still to post; the group's filter text goes to zvSEPAFilter (empty for the whole run),
+    // the sum of all its lines to post to betrag.
+    static bool PruefeZVMitUms(TZahlungsverkehr& zv, const TFibuUmsatz& u, QString& zvSEPAFilter, Currency& betrag);
+
     // Duplicate tests: whether another turnover of the manager already assigns the same open item.
     bool IstOPDoppelt(const TFibuUmsatz* itm, const TFibuUmsatzOPH* opItm, bool nurNummer) const;
     bool IstOPDoppeltOP(const TOPHeader& oph, const TFibuUmsatz* ignore) const;
@@ -133,5 +139,8 @@ void PersKtoListeBewerten(TFibuUmsatz& u, bool nurSaldo);
 int OPBetragPasst(TOPHeader& oph, const TFibuUmsatz& u, Currency& zahlung, Currency& skonto, Currency oneSkonto, TDateTime datum);
 bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, bool ohneBezahlte);
 bool SucheOPAusVerwendungszweck(TFibuUmsatz& u);
+// Assigns the turnover to the first payment or collection run whose control number the text
+// holds and whose lines still to post sum to the turnover's amount.
+bool SucheZahlungsverkehr(TFibuUmsatz& u, const QString& text);
 // Searches the open items of one account for a combination that matches the amount.
 bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsatz, bool alleOhneSkonto);

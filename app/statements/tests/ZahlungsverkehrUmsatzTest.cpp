@@ -1,0 +1,174 @@
+// The bank's booking of a whole payment run: a statement turnover that names the run's control
+// number and carries the sum of the lines still to post is assigned to the run and posts it once.
+
+#include "app/payments/ZVBuchen.h"
+#include "app/payments/tests/ZahllaufFixture.h"
+#include "app/statements/ZahlungseingangMgr.h"
+
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlZahlungseingang.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TDateTime buchTag(int m, int d) { return TDateTime::EncodeDate(2024, m, d); }
+
+class ZahlungsverkehrUmsatz : public ZahllaufFixture {
+protected:
+    void SetUp() override
+    {
+        ZahllaufFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        TBaseHausbank hb;
+        ASSERT_TRUE(OPLiesID(hb, hausbank));
+        hb.SAutom_Ueb_Text(QStringLiteral("Sammelüberweisung %Bezeichnung%"));
+        gebucht([&] { hb.GetPB()->Update(); });
+        r1 = rechnung("R1", "100", buchTag(3, 1));
+        r2 = rechnung("R2", "50", buchTag(3, 2));
+        lauf = neuerLauf(buchTag(3, 10));
+        hinzufuegen(lauf, r1);
+        hinzufuegen(lauf, r2);
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, lauf));
+        // Released: its file went to the bank with this control number.
+        zv.SBestandskontroll_Nr1(QStringLiteral("BK4711"));
+        zv.SStatus_Nr(zsErledigt);
+        gebucht([&] { zv.GetPB()->Update(); });
+    }
+
+    // A statement line of the house bank's account.
+    static TEdifactUmsatz umsatz(const char* betragText, const char* zweck)
+    {
+        TEdifactUmsatz e;
+        e.Betrag = C(betragText);
+        e.LIN_Datum = buchTag(3, 11);
+        e.Verwendungszweck = QString::fromUtf8(zweck);
+        e.Eigene_BankKtonr = QStringLiteral("AT61 1904 3002 3457 3201");
+        e.Eigene_Ist_IBAN_BIC = true;
+        return e;
+    }
+    static std::unique_ptr<TZahlungseingangMgr> manager()
+    {
+        auto m = std::make_unique<TZahlungseingangMgr>(QString());
+        m->Belegnummer = QStringLiteral("77");
+        return m;
+    }
+    TZahlungstatus status()
+    {
+        TZahlungsverkehr zv;
+        EXPECT_TRUE(OPLiesID(zv, lauf));
+        return zv.LStatus_Nr();
+    }
+    static int belegeDesLaufs()
+    {
+        int n = 0;
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LQuelle().startsWith(QStringLiteral("Zahlungsverkehr")))
+                ++n;
+        return n;
+    }
+    int gespeicherte()
+    {
+        TBaseZahlungseingang z;
+        return zaehle(z);
+    }
+
+    int32_t r1 = 0, r2 = 0, lauf = 0;
+};
+
+TEST_F(ZahlungsverkehrUmsatz, OnlyTheRunsControlNumberWithItsSumAndDirectionMatchTheRun)
+{
+    struct Fall {
+        const char* betrag;
+        const char* zweck;
+        bool lauf;
+    };
+    const Fall faelle[] = {
+        {"-150", "Sammelauftrag BK4711", true},
+        {"-150", "Sammelauftrag BK4712", false},
+        {"-100", "Sammelauftrag BK4711", false},
+        // Money received is never the bank's booking of a payment run.
+        {"150", "Sammelauftrag BK4711", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zweck + std::string(" ") + f.betrag);
+        auto m = manager();
+        m->FillFromUmsatzListe({umsatz(f.betrag, f.zweck)});
+        m->StarteOPSuche();
+        ASSERT_EQ(m->ResultList().Count(), 1);
+        const TFibuUmsatz* u = m->ResultList().GetItem(0);
+        EXPECT_EQ(u->Hausbank_ID, hausbank);
+        if (f.lauf) {
+            EXPECT_EQ(u->Status, fusZahlungsverkehr) << u->StatusAlsText().toStdString();
+            EXPECT_EQ(u->Zahlungsverkehr_ID, lauf);
+            EXPECT_EQ(u->Buchungstext, QStringLiteral("Sammelüberweisung %Bezeichnung%"));
+            EXPECT_EQ(u->Konto_ID, 0);
+            EXPECT_TRUE(u->OPHeaderList.empty());
+        } else {
+            EXPECT_NE(u->Status, fusZahlungsverkehr);
+            EXPECT_EQ(u->Zahlungsverkehr_ID, 0);
+        }
+    }
+}
+
+TEST_F(ZahlungsverkehrUmsatz, TheRunsTurnoverIsStoredAndPostsTheRunOnce)
+{
+    const Currency bankVorher = saldo(bankKto);
+    auto m = manager();
+    m->FillFromUmsatzListe({umsatz("-150", "Sammelauftrag BK4711")});
+    m->StarteOPSuche();
+    ASSERT_EQ(m->ResultList().GetItem(0)->Status, fusZahlungsverkehr);
+    m->SaveToDB(false);
+
+    auto geladen = manager();
+    geladen->LadeAusDB(0);
+    ASSERT_EQ(geladen->ResultList().Count(), 1);
+    EXPECT_EQ(geladen->ResultList().GetItem(0)->Zahlungsverkehr_ID, lauf);
+    geladen->StarteBuchen();
+    for (const auto& u : geladen->ResultList().items)
+        ADD_FAILURE() << "not posted: " << u->BuchenLog.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(status(), zsGebucht);
+    EXPECT_EQ(offenerBetrag(r1), Currency());
+    EXPECT_EQ(offenerBetrag(r2), Currency());
+    EXPECT_EQ(saldo(bankKto), bankVorher - C("150"));
+    EXPECT_EQ(gespeicherte(), 0);
+    const int belege = belegeDesLaufs();
+    EXPECT_EQ(belege, 1);
+
+    // The same statement read again finds nothing left to post in the run.
+    auto wieder = manager();
+    wieder->FillFromUmsatzListe({umsatz("-150", "Sammelauftrag BK4711")});
+    wieder->StarteOPSuche();
+    EXPECT_NE(wieder->ResultList().GetItem(0)->Status, fusZahlungsverkehr);
+    EXPECT_EQ(belegeDesLaufs(), belege);
+}
+
+TEST_F(ZahlungsverkehrUmsatz, ARunPostedMeanwhileKeepsTheStoredTurnoverWithTheReason)
+{
+    auto m = manager();
+    m->FillFromUmsatzListe({umsatz("-150", "Sammelauftrag BK4711")});
+    m->StarteOPSuche();
+    ASSERT_EQ(m->ResultList().GetItem(0)->Status, fusZahlungsverkehr);
+    m->SaveToDB(false);
+    // The run is posted from its own dialog before the statement is.
+    ZVBuchen::RunAutomatisch(lauf, zahlungArt, buchTag(3, 11), QStringLiteral("ZV1"), QString(), QString(), nullptr);
+    ASSERT_EQ(status(), zsGebucht);
+    const int belege = belegeDesLaufs();
+
+    m->StarteBuchen();
+    ASSERT_EQ(m->ResultList().Count(), 1);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, lauf));
+    EXPECT_TRUE(m->ResultList().GetItem(0)->BuchenLog.contains(
+        QStringLiteral("Die Summe der zu buchenden Beträge (0,00) im ") + zv.IdText()
+        + QStringLiteral(", \r\nstimmt nicht (mehr) mit dem Betrag auf dem Bankauszug (-150,00) überein!")))
+        << m->ResultList().GetItem(0)->BuchenLog.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(gespeicherte(), 1);
+    EXPECT_EQ(belegeDesLaufs(), belege);
+}
+
+} // namespace
