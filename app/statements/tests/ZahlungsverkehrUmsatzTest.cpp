@@ -171,4 +171,63 @@ TEST_F(ZahlungsverkehrUmsatz, ARunPostedMeanwhileKeepsTheStoredTurnoverWithTheRe
     EXPECT_EQ(belegeDesLaufs(), belege);
 }
 
+TEST_F(ZahlungsverkehrUmsatz, ATurnoverOfOneSepaGroupPostsOnlyThatGroupsLines)
+{
+    // A tax-office payment of another payee in the same run forms a SEPA group of its own.
+    const int32_t amt = weitererLieferant("33002");
+    TBaseKonto k;
+    ASSERT_TRUE(OPLiesID(k, amt));
+    TBaseLieferant l;
+    ASSERT_TRUE(OPLiesID(l, k.fLieferant_Adresse_ID));
+    l.fAdresse_Bank_ID = qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& v) {
+                             v.fAdresse_ID = k.fLieferant_Adresse_ID;
+                             v.fCode = 1;
+                             v.fNation_ID = at;
+                             v.fBank_ID = bankID;
+                             v.SBankkonto(QStringLiteral("AT930100000005504374"));
+                             v.SKontoverbindung_Nr(kvSwift);
+                             v.SBankkontoeingabeart_Nr(beIBAN);
+                         })->fID;
+    gebucht([&] { l.GetPB()->Update(); });
+    const auto steuer = hinzufuegen(lauf, rechnung("U1", "30", buchTag(3, 3), "0", 0, amt));
+    ASSERT_NE(steuer.zeileID, 0);
+    TZahlungsverkehrZeile z;
+    ASSERT_TRUE(OPLiesID(z, steuer.zeileID));
+    z.fFinazamtszahlung = 1;
+    gebucht([&] { z.GetPB()->Update(); });
+
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, lauf));
+    struct Fall {
+        const char* betrag;
+        bool passt;
+        const char* filter;
+    };
+    const Fall faelle[] = {{"-150", true, "SEPA/SEPA"}, {"-30", true, "SEPA/TAXS"}, {"-180", true, ""}, {"-120", false, ""}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.betrag);
+        TFibuUmsatz u(nullptr);
+        u.Hausbank_ID = hausbank;
+        u.Betrag = C(f.betrag);
+        QString filter = QStringLiteral("alt");
+        Currency summe;
+        EXPECT_EQ(TZahlungseingangMgr::PruefeZVMitUms(zv, u, filter, summe), f.passt);
+        EXPECT_EQ(filter, QString::fromLatin1(f.filter));
+        EXPECT_EQ(summe, C("-180"));
+    }
+
+    auto m = manager();
+    m->FillFromUmsatzListe({umsatz("-150", "Sammelauftrag BK4711")});
+    m->StarteOPSuche();
+    ASSERT_EQ(m->ResultList().GetItem(0)->Status, fusZahlungsverkehr);
+    m->StarteBuchen();
+    for (const auto& u : m->ResultList().items)
+        ADD_FAILURE() << "not posted: " << u->BuchenLog.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(offenerBetrag(r1), Currency());
+    EXPECT_EQ(offenerBetrag(r2), Currency());
+    ASSERT_TRUE(OPLiesID(z, steuer.zeileID));
+    EXPECT_EQ(z.LStatus_Nr(), zsVorschlag);
+    EXPECT_NE(status(), zsGebucht);
+}
+
 } // namespace
