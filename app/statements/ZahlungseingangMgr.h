@@ -104,6 +104,8 @@ private:
     void einstellungenLesen(const QString& iniDatei);
     void umsatzAuswerten(TFibuUmsatz& u);
     void doppelteOPPruefen();
+    // Asks before posting when a settled open item still waits in a payment or collection proposal.
+    void opInZahlungsvorschlagPruefen();
     void passendeOPsSuchen(TFibuUmsatz& u);
     void emailIndexAufbauen();
     void saldoVortragPruefen(const TFibuUmsatz& u, int32_t bankKonto);

@@ -1,6 +1,7 @@
 // The bank's booking of a whole payment run: a statement turnover that names the run's control
 // number and carries the sum of the lines still to post is assigned to the run and posts it once.
 
+#include "app/booking/dialog/FScrollMsgBox.h"
 #include "app/payments/ZVBuchen.h"
 #include "app/payments/tests/ZahllaufFixture.h"
 #include "app/statements/ZahlungseingangMgr.h"
@@ -8,11 +9,30 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 TDateTime buchTag(int m, int d) { return TDateTime::EncodeDate(2024, m, d); }
+
+// A key as the user presses it in the active window.
+void taste(QWidget* fenster, int key)
+{
+    fenster->activateWindow();
+    QApplication::setActiveWindow(fenster);
+    QApplication::processEvents();
+    QWindow* handle = fenster->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::processEvents();
+}
 
 class ZahlungsverkehrUmsatz : public ZahllaufFixture {
 protected:
@@ -228,6 +248,62 @@ TEST_F(ZahlungsverkehrUmsatz, ATurnoverOfOneSepaGroupPostsOnlyThatGroupsLines)
     ASSERT_TRUE(OPLiesID(z, steuer.zeileID));
     EXPECT_EQ(z.LStatus_Nr(), zsVorschlag);
     EXPECT_NE(status(), zsGebucht);
+}
+
+TEST_F(ZahlungsverkehrUmsatz, PayingAnItemStillInAProposalAsksBeforePosting)
+{
+    // The vendor's first invoice, paid on its own, still waits in the run's proposal line.
+    TOPHeader oph;
+    ASSERT_TRUE(lies(oph, r1));
+    TKonto k;
+    ASSERT_TRUE(OPLiesID(k, lief));
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, lauf));
+    const QString text = QStringLiteral("Folgende Offene-Posten sind auch in einem Zahlungs- oder Einziehungsvorschlag:\n\n") + zv.IdText()
+                         + QStringLiteral("\n  ") + k.IdText() + QStringLiteral(": ") + oph.IdText();
+    for (const bool ja : {false, true}) {
+        SCOPED_TRACE(ja);
+        auto m = manager();
+        auto e = umsatz("-100", "Rechnung");
+        e.Kundendaten = QStringLiteral("R1");
+        m->FillFromUmsatzListe({e});
+        m->StarteOPSuche();
+        ASSERT_TRUE(FibuUmsatzStatusWirdGebucht(m->ResultList().GetItem(0)->Status)) << m->ResultList().GetItem(0)->StatusAlsText().toStdString();
+        ui.services.ExpectModal(QStringLiteral("fmScrollMsgBox"), [&](TFormBase* form) {
+            auto* box = qobject_cast<TfmScrollMsgBox*>(form);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->lbCaption->text(), QStringLiteral("Soll die Bankautomatik verbucht werden?"));
+            EXPECT_EQ(box->edMemo->toPlainText(), text);
+            taste(box, ja ? Qt::Key_F12 : Qt::Key_Escape);
+        });
+        if (ja) {
+            m->StarteBuchen();
+            EXPECT_EQ(m->ResultList().Count(), 0);
+            EXPECT_EQ(offenerBetrag(r1), Currency());
+        } else {
+            EXPECT_THROW(m->StarteBuchen(), ESilentRIViolation);
+            EXPECT_EQ(m->ResultList().Count(), 1);
+            EXPECT_EQ(offenerBetrag(r1), C("100"));
+        }
+    }
+    // A turnover of the other invoice names only that one.
+    TOPHeader zweite;
+    ASSERT_TRUE(lies(zweite, r2));
+    const QString nurZweite = QStringLiteral("Folgende Offene-Posten sind auch in einem Zahlungs- oder Einziehungsvorschlag:\n\n") + zv.IdText()
+                              + QStringLiteral("\n  ") + k.IdText() + QStringLiteral(": ") + zweite.IdText();
+    auto m = manager();
+    auto e = umsatz("-50", "Rechnung");
+    e.Kundendaten = QStringLiteral("R2");
+    m->FillFromUmsatzListe({e});
+    m->StarteOPSuche();
+    ui.services.ExpectModal(QStringLiteral("fmScrollMsgBox"), [&](TFormBase* form) {
+        auto* box = qobject_cast<TfmScrollMsgBox*>(form);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->edMemo->toPlainText(), nurZweite);
+        taste(box, Qt::Key_F12);
+    });
+    m->StarteBuchen();
+    EXPECT_EQ(offenerBetrag(r2), Currency());
 }
 
 } // namespace
