@@ -181,15 +181,62 @@ bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, b
     return false;
 }
 
+int32_t TZahlungseingangMgr::OPNachInformation(const QString& wort)
+{
+    if (!fInformationGelesen) {
+        fInformationGelesen = true;
+        TBaseOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next()) {
+            const QString i1 = o.LInformation_1().trimmed(), i2 = o.LInformation_2().trimmed();
+            if (!i1.isEmpty() && !fInformation1.contains(i1))
+                fInformation1.insert(i1, o.fID);
+            if (!i2.isEmpty() && !fInformation2.contains(i2))
+                fInformation2.insert(i2, o.fID);
+        }
+    }
+    if (const int32_t id = fInformation1.value(wort))
+        return id;
+    return fInformation2.value(wort);
+}
+
+bool SucheOPNachInformation(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto)
+{
+    const int32_t id = u.Parent->OPNachInformation(wort);
+    TOPHeader o;
+    if (id == 0 || !OPLiesID(o, id))
+        return false;
+    Currency zahlung, skonto;
+    const int code = OPBetragPasst(o, u, zahlung, skonto, mitOneSkonto ? u.OneSkonto : Currency(), u.LIN_Datum);
+    TSortedPersKtoItem* c = kandidatVon(u, o.fKonto_ID);
+    if (c)
+        c->KSPunkte += 1;
+    if (code == 0)
+        return false;
+    u.Parent->fGefundeneOPs.insert(o.fID);
+    opUebernehmen(u, o, zahlung, skonto, code);
+    if ((c = kandidatVon(u, o.fKonto_ID)))
+        c->Punkte += 10000;
+    return true;
+}
+
 bool SucheOPAusVerwendungszweck(TFibuUmsatz& u)
 {
     const QStringList worte = u.Parent->ErzeugeSuchwortListe(u, false, true);
     u.Parent->fGefundeneOPs.clear();
+    // An information-field hit stands unless an open item named by its number fits as well.
+    bool perInformation = false;
+    if (u.Parent->UseOPHInformation)
+        for (const QString& w : worte)
+            if (w.size() > 5 && SucheOPNachInformation(u, w, true)) {
+                perInformation = true;
+                break;
+            }
     for (bool ohneBezahlte : {true, false})
         for (const QString& w : worte)
             if (w.size() > 3 && SucheOPNachNummer(u, w, false, ohneBezahlte))
                 return true;
-    return false;
+    return perInformation;
 }
 
 bool TZahlungseingangMgr::PruefeZVMitUms(TZahlungsverkehr& zv, const TFibuUmsatz& u, QString& zvSEPAFilter, Currency& betrag)

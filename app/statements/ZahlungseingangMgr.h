@@ -99,6 +99,9 @@ public:
 
     // Found open items of the current purpose-text search.
     QSet<int32_t> fGefundeneOPs;
+    // The open item whose first or second information text is that word (first open item wins);
+    // 0 when none. The texts are read once per manager.
+    int32_t OPNachInformation(const QString& wort);
 
 private:
     void einstellungenLesen(const QString& iniDatei);
@@ -119,6 +122,8 @@ private:
     bool fEmailIndexGebaut = false;
     QHash<QString, int32_t> fEmailIndex;
     QHash<QString, std::optional<QString>> fMatchcodes;
+    bool fInformationGelesen = false;
+    QHash<QString, int32_t> fInformation1, fInformation2;
     friend class TFibuUmsatz;
 };
 
@@ -141,6 +146,8 @@ void PersKtoListeBewerten(TFibuUmsatz& u, bool nurSaldo);
 int OPBetragPasst(TOPHeader& oph, const TFibuUmsatz& u, Currency& zahlung, Currency& skonto, Currency oneSkonto, TDateTime datum);
 bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, bool ohneBezahlte);
 bool SucheOPAusVerwendungszweck(TFibuUmsatz& u);
+// The open item named by the word in an information field, taken when its amount fits.
+bool SucheOPNachInformation(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto);
 // Assigns the turnover to the first payment or collection run whose control number the text
 // holds and whose lines still to post sum to the turnover's amount.
 bool SucheZahlungsverkehr(TFibuUmsatz& u, const QString& text);
