@@ -335,10 +335,12 @@ void TZVBuchung::zeileBuchen(int32_t zeileID)
 namespace ZVBuchen {
 
 bool RunAutomatisch(int32_t laufID, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
-                    const QString& externeUID, const QString& text, std::vector<int32_t>* journalHeaderIDs)
+                    const QString& externeUID, const QString& text, std::vector<int32_t>* journalHeaderIDs,
+                    const QString& sepaFilter)
 {
     TZVBuchung b(laufID);
     b.AutoModus = true;
+    b.ZVSEPAFilter = sepaFilter;
     b.Belegart_ID = belegartID;
     b.Belegdatum = belegdatum;
     b.Belegnummer = belegnummer;
@@ -351,7 +353,7 @@ bool RunAutomatisch(int32_t laufID, int32_t belegartID, TDateTime belegdatum, co
     // The caller keeps its turnover unless every line of the run is posted.
     if (!b.Fehler().isEmpty())
         throw Exception(b.Fehler().join(QStringLiteral("\r\n")));
-    if (b.Lauf().LStatus_Nr() != zsGebucht)
+    if (sepaFilter.isEmpty() && b.Lauf().LStatus_Nr() != zsGebucht)
         throw Exception(QStringLiteral("Der Zahlungsvorschlag ") + b.Lauf().IdText() + QStringLiteral(" wurde nicht vollständig verbucht."));
     return true;
 }

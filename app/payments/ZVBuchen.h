@@ -72,7 +72,9 @@ private:
 
 namespace ZVBuchen {
 // Posts the run of a bank-statement turnover matched to a whole run: document data from the
-// turnover, no questions; raises unless every line of the run is posted.
+// turnover, no questions; only the lines of the SEPA filter (empty: all); raises unless every
+// line of the run is posted.
 bool RunAutomatisch(int32_t laufID, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
-                    const QString& externeUID, const QString& text, std::vector<int32_t>* journalHeaderIDs);
+                    const QString& externeUID, const QString& text, std::vector<int32_t>* journalHeaderIDs,
+                    const QString& sepaFilter = QString());
 } // namespace ZVBuchen

@@ -598,7 +598,7 @@ void Installieren()
     // only when every line of the run was posted.
     ZahlungsverkehrUmsatzVerbuchen = [](TFibuUmsatz& u) {
         ZVBuchen::RunAutomatisch(u.Zahlungsverkehr_ID, u.Belegart_ID, u.LIN_Datum, QString::number(u.Belegnummer), u.ExterneUID,
-                                 u.Buchungstext, nullptr);
+                                 u.Buchungstext, nullptr, u.ZVSEPAFilter);
     };
     // The dunning-block list belongs to the accounting evaluations.
     ZVMahnsperrlisteDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mahnsperrliste")); };

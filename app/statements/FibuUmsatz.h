@@ -149,6 +149,8 @@ public:
     TFibuUmsatzStatus Status = fusUnknown;
     int32_t UniqueFileIdent = 0;
     int32_t Zahlungsverkehr_ID = 0;
+    // The SEPA group of the run the turnover pays (empty: the whole run); set when it is posted.
+    QString ZVSEPAFilter;
     bool SplitEinzelnBuchen = false;
     int OverrideKontoart = kKeineKontoart;
     Currency OneSkonto;

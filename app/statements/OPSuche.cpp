@@ -3,6 +3,7 @@
 
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "app/payments/ZVBuchen.h"
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
 
@@ -10,6 +11,8 @@
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 
 #include "base/records/SSMkAccEngine.h"
 
@@ -178,14 +181,126 @@ bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, b
     return false;
 }
 
+int32_t TZahlungseingangMgr::OPNachInformation(const QString& wort)
+{
+    if (!fInformationGelesen) {
+        fInformationGelesen = true;
+        TBaseOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next()) {
+            const QString i1 = o.LInformation_1().trimmed(), i2 = o.LInformation_2().trimmed();
+            if (!i1.isEmpty() && !fInformation1.contains(i1))
+                fInformation1.insert(i1, o.fID);
+            if (!i2.isEmpty() && !fInformation2.contains(i2))
+                fInformation2.insert(i2, o.fID);
+        }
+    }
+    if (const int32_t id = fInformation1.value(wort))
+        return id;
+    return fInformation2.value(wort);
+}
+
+bool SucheOPNachInformation(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto)
+{
+    const int32_t id = u.Parent->OPNachInformation(wort);
+    TOPHeader o;
+    if (id == 0 || !OPLiesID(o, id))
+        return false;
+    Currency zahlung, skonto;
+    const int code = OPBetragPasst(o, u, zahlung, skonto, mitOneSkonto ? u.OneSkonto : Currency(), u.LIN_Datum);
+    TSortedPersKtoItem* c = kandidatVon(u, o.fKonto_ID);
+    if (c)
+        c->KSPunkte += 1;
+    if (code == 0)
+        return false;
+    u.Parent->fGefundeneOPs.insert(o.fID);
+    opUebernehmen(u, o, zahlung, skonto, code);
+    if ((c = kandidatVon(u, o.fKonto_ID)))
+        c->Punkte += 10000;
+    return true;
+}
+
 bool SucheOPAusVerwendungszweck(TFibuUmsatz& u)
 {
     const QStringList worte = u.Parent->ErzeugeSuchwortListe(u, false, true);
     u.Parent->fGefundeneOPs.clear();
+    // An information-field hit stands unless an open item named by its number fits as well.
+    bool perInformation = false;
+    if (u.Parent->UseOPHInformation)
+        for (const QString& w : worte)
+            if (w.size() > 5 && SucheOPNachInformation(u, w, true)) {
+                perInformation = true;
+                break;
+            }
     for (bool ohneBezahlte : {true, false})
         for (const QString& w : worte)
             if (w.size() > 3 && SucheOPNachNummer(u, w, false, ohneBezahlte))
                 return true;
+    return perInformation;
+}
+
+bool TZahlungseingangMgr::PruefeZVMitUms(TZahlungsverkehr& zv, const TFibuUmsatz& u, QString& zvSEPAFilter, Currency& betrag)
+{
+    zvSEPAFilter.clear();
+    betrag = Currency();
+    if (u.Hausbank_ID == 0 || int32_t(zv.fHausbank_ID) != u.Hausbank_ID)
+        return false;
+    const int vorzeichen = zv.LZahlungsverkehrModus_Nr() == zvEinziehung ? -1 : 1;
+    // The groups in order of their first line; the whole run follows the first line's group.
+    QStringList gruppen;
+    QHash<QString, Currency> summen;
+    const QString alle = QStringLiteral("ALL");
+    TZahlungsverkehrZeile z;
+    z.SetKeyRZahlungsverkehr(zv.fID);
+    for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+        if (z.fStatus_ID != -1 && (z.LStatus_Nr() == zsGebucht || z.LStatus_Nr() == zsInaktiv))
+            continue;
+        z.FreeCache();
+        TbetragRec* b = z.LSummeBuchBetragRec();
+        if (!b || !b->LWaehrungPrimaer())
+            continue;
+        const QString gruppe = TZVBuchung::GetSEPAFIlters(z);
+        for (const QString& g : {gruppe, alle}) {
+            if (!summen.contains(g))
+                gruppen << g;
+            summen[g] += vorzeichen < 0 ? -b->LBetragPrimaer() : b->LBetragPrimaer();
+        }
+    }
+    betrag = summen.value(alle);
+    for (const QString& g : gruppen)
+        if (summen.value(g) == u.Betrag) {
+            zvSEPAFilter = g == alle ? QString() : g;
+            return true;
+        }
+    return false;
+}
+
+bool SucheZahlungsverkehr(TFibuUmsatz& u, const QString& text)
+{
+    const TZVModus modus = u.Betrag >= Currency() ? zvEinziehung : zvZahlung;
+    TZahlungsverkehr zv;
+    zv.GetPB()->SetStatusFilter({4, 9});
+    for (zv.GetPB()->First(); zv.GetPB()->status() == 0; zv.GetPB()->Next()) {
+        if (zv.LZahlungsverkehrModus_Nr() != modus)
+            continue;
+        QString nummer = zv.LBestandskontroll_Nr1().trimmed();
+        if (nummer.isEmpty() || !text.contains(nummer))
+            nummer = zv.LBestandskontroll_Nr2().trimmed();
+        if (nummer.isEmpty() || !text.contains(nummer))
+            continue;
+        QString filter;
+        Currency summe;
+        if (!TZahlungseingangMgr::PruefeZVMitUms(zv, u, filter, summe))
+            continue;
+        u.Zahlungsverkehr_ID = zv.fID;
+        THausbank hb;
+        if (zv.fHausbank_ID != 0 && OPLiesID(hb, zv.fHausbank_ID))
+            u.Buchungstext = modus == zvEinziehung ? hb.LAutom_Einz_Text() : hb.LAutom_Ueb_Text();
+        u.Konto_ID = 0;
+        u.OPHeaderListLeeren();
+        u.Status = fusZahlungsverkehr;
+        return true;
+    }
     return false;
 }
 

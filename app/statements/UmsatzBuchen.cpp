@@ -5,6 +5,7 @@
 #include "app/statements/UmsatzBuchen.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "app/booking/dialog/FScrollMsgBox.h"
 #include "app/services/HBBase.h"
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
@@ -18,6 +19,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/services/InTransaction.h"
 
@@ -166,6 +168,16 @@ bool TFibuUmsatz::StarteBuchen()
         try {
             if (!ZahlungsverkehrUmsatzVerbuchen)
                 throw Exception(QStringLiteral("Das Verbuchen von Zahlungsvorschlägen ist in dieser Version noch nicht verfügbar."));
+            // The run may have changed since the matching: it must still fit the statement.
+            TZahlungsverkehr zv;
+            if (!OPLiesID(zv, Zahlungsverkehr_ID))
+                throw Exception(QStringLiteral("Der Zahlungsvorschlag existiert nicht mehr."));
+            Currency summe;
+            if (!TZahlungseingangMgr::PruefeZVMitUms(zv, *this, ZVSEPAFilter, summe)) {
+                throw Exception(QStringLiteral("Die Summe der zu buchenden Beträge (") + betragText(summe) + QStringLiteral(") im ") + zv.IdText()
+                                + QStringLiteral(", \r\nstimmt nicht (mehr) mit dem Betrag auf dem Bankauszug (") + betragText(Betrag)
+                                + QStringLiteral(") überein!"));
+            }
             ZahlungsverkehrUmsatzVerbuchen(*this);
             DeleteMeFromDB();
             return true;
@@ -349,8 +361,61 @@ void TZahlungseingangMgr::saldoVortragPruefen(const TFibuUmsatz& u, int32_t bank
         fSaldoVortragFalschFehler.clear();
 }
 
+namespace {
+
+// The run of a proposal detail whose line still waits in a payment or collection proposal.
+std::unique_ptr<TZahlungsverkehr> offenerVorschlag(int32_t opID)
+{
+    TBaseZahlungsZeileDetail d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    d.SetKeyROP_Header(opID);
+    for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && int32_t(d.fOP_Header_ID) == opID; d.GetPB()->Next()) {
+        TZahlungsverkehrZeile z;
+        if (!OPLiesID(z, d.fZahlungsZeile_ID) || (z.fStatus_ID != -1 && z.LStatus_Nr() != zsVorschlag))
+            continue;
+        auto lauf = std::make_unique<TZahlungsverkehr>();
+        if (OPLiesID(*lauf, z.fZahlungsverkehr_ID) && lauf->LZahlungsverkehrModus_Nr() != zvMahnung)
+            return lauf;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TZahlungseingangMgr::opInZahlungsvorschlagPruefen()
+{
+    // A payment the bank booked would otherwise be paid a second time by the proposal.
+    QStringList liste;
+    for (const auto& u : fResultList.items) {
+        std::vector<TOPHeader*> ops;
+        const bool mitKonto = !u->OPHeaderList.empty() && u->OPHeaderList.front()->Konto_ID != 0;
+        for (const auto& z : u->OPHeaderList) {
+            if (!mitKonto && z->OPHeader)
+                ops.push_back(z->OPHeader.get());
+            if (mitKonto)
+                for (const auto& s : z->SachkontoOP)
+                    if (s->OPHeader)
+                        ops.push_back(s->OPHeader.get());
+        }
+        for (TOPHeader* oph : ops) {
+            TKonto k;
+            if (!OPLiesID(k, oph->fKonto_ID) || k.LKontoart_Nr() == kaSachkonto)
+                continue;
+            if (auto lauf = offenerVorschlag(oph->fID))
+                liste << lauf->IdText() << QStringLiteral("  ") + k.IdText() + QStringLiteral(": ") + oph->IdText();
+        }
+    }
+    if (liste.isEmpty())
+        return;
+    if (TfmScrollMsgBox::Frage(QStringLiteral("Soll die Bankautomatik verbucht werden?"),
+                               QStringLiteral("Folgende Offene-Posten sind auch in einem Zahlungs- oder Einziehungsvorschlag:\n\n") + liste.join(u'\n'))
+        != mrYes)
+        throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser!"));
+}
+
 void TZahlungseingangMgr::StarteBuchen()
 {
+    opInZahlungsvorschlagPruefen();
     fSaldoVortragFalschFehler.clear();
     for (size_t i = 0; i < fResultList.items.size();) {
         if (fResultList.items[i]->StarteBuchen())

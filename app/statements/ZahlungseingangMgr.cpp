@@ -494,11 +494,13 @@ void TZahlungseingangMgr::umsatzAuswerten(TFibuUmsatz& u)
                         if (OPLiesID(k, u.Konto_ID) && k.LKontoart_Nr() != kaSachkonto)
                             u.KundenListe.GetOrCrateItemByPersKtoNr(k.LKtonr()).Punkte += 10000;
                     } else {
-                        // Split instructions of the purpose text, then booking templates (payment
-                        // runs come with their part), then the payment reference and the purpose text.
+                        // Split instructions of the purpose text, booking templates, payment runs,
+                        // then the payment reference and the purpose text.
                         getroffen = (u.Verwendungszweck + u.Kundendaten + u.Adresse).contains(QStringLiteral("@@")) && ParseResultUebernehmen(u);
                         if (!getroffen)
                             getroffen = SucheVorlage(u, (u.Adresse + u' ' + u.Verwendungszweck + u' ' + u.Kundendaten).toUpper());
+                        if (!getroffen)
+                            getroffen = SucheZahlungsverkehr(u, u.Verwendungszweck + u' ' + u.Kundendaten);
                         if (!getroffen)
                             getroffen = SucheOPNachNummer(u, NullenEntfernen(u.Kundendaten.trimmed()), true, false);
                         if (!getroffen)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class TOPHeader;
+class TZahlungsverkehr;
 
 // Which house banks a statement may belong to by their camt flag.
 enum TZEIstCAMT { icJA, icNein, icEgal };
@@ -77,6 +78,11 @@ public:
     // without such an account.
     std::optional<QString> KontoMatchcode(const QString& ktonr);
 
+    // Whether the turnover is the bank's booking of the run, whole or one SEPA group of its lines
+    // still to post; the group's filter text goes to zvSEPAFilter (empty for the whole run),
+    // the sum of all its lines to post to betrag.
+    static bool PruefeZVMitUms(TZahlungsverkehr& zv, const TFibuUmsatz& u, QString& zvSEPAFilter, Currency& betrag);
+
     // Duplicate tests: whether another turnover of the manager already assigns the same open item.
     bool IstOPDoppelt(const TFibuUmsatz* itm, const TFibuUmsatzOPH* opItm, bool nurNummer) const;
     bool IstOPDoppeltOP(const TOPHeader& oph, const TFibuUmsatz* ignore) const;
@@ -93,11 +99,16 @@ public:
 
     // Found open items of the current purpose-text search.
     QSet<int32_t> fGefundeneOPs;
+    // The open item whose first or second information text is that word (first open item wins);
+    // 0 when none. The texts are read once per manager.
+    int32_t OPNachInformation(const QString& wort);
 
 private:
     void einstellungenLesen(const QString& iniDatei);
     void umsatzAuswerten(TFibuUmsatz& u);
     void doppelteOPPruefen();
+    // Asks before posting when a settled open item still waits in a payment or collection proposal.
+    void opInZahlungsvorschlagPruefen();
     void passendeOPsSuchen(TFibuUmsatz& u);
     void emailIndexAufbauen();
     void saldoVortragPruefen(const TFibuUmsatz& u, int32_t bankKonto);
@@ -111,6 +122,8 @@ private:
     bool fEmailIndexGebaut = false;
     QHash<QString, int32_t> fEmailIndex;
     QHash<QString, std::optional<QString>> fMatchcodes;
+    bool fInformationGelesen = false;
+    QHash<QString, int32_t> fInformation1, fInformation2;
     friend class TFibuUmsatz;
 };
 
@@ -133,5 +146,10 @@ void PersKtoListeBewerten(TFibuUmsatz& u, bool nurSaldo);
 int OPBetragPasst(TOPHeader& oph, const TFibuUmsatz& u, Currency& zahlung, Currency& skonto, Currency oneSkonto, TDateTime datum);
 bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, bool ohneBezahlte);
 bool SucheOPAusVerwendungszweck(TFibuUmsatz& u);
+// The open item named by the word in an information field, taken when its amount fits.
+bool SucheOPNachInformation(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto);
+// Assigns the turnover to the first payment or collection run whose control number the text
+// holds and whose lines still to post sum to the turnover's amount.
+bool SucheZahlungsverkehr(TFibuUmsatz& u, const QString& text);
 // Searches the open items of one account for a combination that matches the amount.
 bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsatz, bool alleOhneSkonto);

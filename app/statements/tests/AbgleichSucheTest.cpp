@@ -163,6 +163,38 @@ TEST_F(AbgleichSucheDB, PayingAnInvoiceThatIsAlreadyPaidIsRecognised)
     EXPECT_TRUE(u.OPHeaderList.empty());
 }
 
+TEST_F(AbgleichSucheDB, AnInformationTextOfTheInvoiceFindsItWhenTheSettingAsksForIt)
+{
+    const int32_t andere = rechnung(kundeKto, "R1000", "30");
+    const int32_t id = rechnung(kundeKto, "R2000", "40");
+    for (const auto& [op, text] : {std::pair {andere, "VERTRAG1234"}, std::pair {id, "VERTRAG5678"}}) {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, op));
+        o.SInformation_2(QString::fromLatin1(text));
+        gebucht([&] { o.GetPB()->Update(); });
+    }
+    for (const bool einstellung : {false, true}) {
+        SCOPED_TRACE(einstellung);
+        auto m = mitUmsatz("40", QStringLiteral("Zahlung VERTRAG5678"));
+        m->UseOPHInformation = einstellung;
+        m->StarteOPSuche();
+        const TFibuUmsatz& u = *m->ResultList().GetItem(0);
+        const bool perInformation = u.OPHeaderList.size() == 1 && u.OPHeaderList.front()->OPHeader
+                                    && int32_t(u.OPHeaderList.front()->OPHeader->fID) == id;
+        EXPECT_EQ(perInformation, einstellung) << u.StatusAlsText().toStdString();
+        if (einstellung) {
+            EXPECT_EQ(u.Status, fusEinOPFastOK) << u.StatusAlsText().toStdString();
+            EXPECT_EQ(u.Konto_ID, kundeKto);
+        }
+    }
+    // An amount that does not fit the named item leaves it.
+    auto m = mitUmsatz("35", QStringLiteral("Zahlung VERTRAG5678"));
+    m->UseOPHInformation = true;
+    m->StarteOPSuche();
+    for (const auto& z : m->ResultList().GetItem(0)->OPHeaderList)
+        EXPECT_FALSE(z->OPHeader && int32_t(z->OPHeader->fID) == id);
+}
+
 TEST_F(AbgleichSucheDB, TwoTurnoversPayingTheSameInvoiceLeaveTheSecondWithIt)
 {
     const int32_t id = rechnung(kundeKto, "R99", "40");
