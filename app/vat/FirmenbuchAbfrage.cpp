@@ -16,8 +16,10 @@ const QString MenuPfad = QStringLiteral("Stammdaten->Systemeinstellungen->&Diver
 
 // A failure of the service's answer (status or content); the status failures carry the body.
 struct TFirmenbuchFehler {
+    explicit TFirmenbuchFehler(QString t, bool p = false, QString a = QString())
+        : text(std::move(t)), protokoll(p), antwort(std::move(a)) { }
     QString text;
-    bool protokoll = false; // an HTTP status failure: the server's answer text goes first
+    bool protokoll; // an HTTP status failure: the server's answer text goes first
     QString antwort;
 };
 

@@ -1,6 +1,9 @@
 #include "app/vat/UIDBatchCheck.h"
 
+#include "base/forms/UiServices.h"
 #include "base/utils/UIDNRPruefen.h"
+#include "datamodel/records/DMandantKlFAJahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QRegularExpression>
@@ -100,6 +103,70 @@ void TUIDNrBatchCheckMgr::StartValidationAll()
             OfflineCheck(item);
         else if (item.Status == ucsUngeprueft)
             StartValidationX(item);
+    }
+}
+
+void TUIDNrBatchCheckMgr::PreDBCheck()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(0, int64_t(FItems.size()), QString::number(FItems.size()) + QStringLiteral(" DB-Ergebnisse laden..."));
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        WaitIndicator().InfoLazy(QString(), int64_t(i));
+        DBCheckItem(*FItems[i]);
+    }
+}
+
+void TUIDNrBatchCheckMgr::DBCheckItem(TUIDNrBatchCheckItm& item)
+{
+    const QString uid = item.UIDText();
+    const auto erledigt = [&](const QString& text) {
+        item.ResetResult();
+        item.ErrorText = text;
+        item.Status = ucsGeprueft;
+        --FRemainingItems;
+    };
+    if (uid.isEmpty())
+        return erledigt(QStringLiteral("UID_Nummer Leer"));
+    if (uid.compare(QLatin1String("KEINE"), Qt::CaseInsensitive) == 0)
+        return erledigt(QStringLiteral("KEINE"));
+    // Without an Austrian tax office there is no log of EU answers to look in: the service is asked.
+    const std::unique_ptr<TBaseHausfinanzamt> hf = firmenStamm ? firmenStamm->CreateHF(lrOesterreich) : nullptr;
+    if (!hf || DBCheckDays <= 0)
+        return;
+    const QString nation = hf->LNation_Code();
+    const int32_t level = useFirmenbuchAbfrage ? 5 : 6;
+    const QDate heute = UiServices().Now().date();
+    THausfinUIDCheck c;
+    c.GetPB()->SetStatusFilter({4, 9});
+    c.SetKeyUID_Nummer_Nation(uid, nation, TDateTime(double(MaxDate)), TDateTime(MaxTime));
+    for (c.GetPB()->Get(9); c.GetPB()->status() == 0 && c.LUID_Nummer() == uid && c.LNation_Code() == nation; c.GetPB()->Next()) {
+        if (c.LPruefdatum().ToDate().daysTo(heute) >= DBCheckDays)
+            break;
+        // An answer that said nothing about the id is asked again.
+        if (c.fCheckLevel != level || c.LErgebnis_Nr() == uceUnbekannt)
+            continue;
+        // The lines as logged; an address's own line feeds stay inside its line.
+        const QStringList z = c.LErgebnis_Lang().split(QStringLiteral("\r\n"));
+        const auto zeile = [&](int i) { return i < z.size() ? z[i] : QString(); };
+        TVIESAntwort a;
+        if (level == 6) {
+            a.countryCode = zeile(1);
+            a.vatNumber = zeile(2);
+            a.requestDate = zeile(3);
+            a.traderName = zeile(4);
+            a.traderAddress = zeile(6);
+            a.traderStreet = zeile(7);
+            a.traderPostcode = zeile(8);
+            a.traderCity = zeile(9);
+        }
+        a.valid = c.LErgebnis_Nr() == uceGueltig;
+        item.ResetResult();
+        EvaluateResponse(item, a);
+        if (!item.Valid)
+            item.ErrorText = c.LErgebnis_Kurz_2();
+        item.Status = ucsGeprueft;
+        --FRemainingItems;
+        return;
     }
 }
 

@@ -65,6 +65,10 @@ class TUIDNrBatchCheckMgr {
 public:
     const std::vector<std::unique_ptr<TUIDNrBatchCheckItm>>& BatchCheckItems() const { return FItems; }
     bool Offline = false;
+    bool useFirmenbuchAbfrage = false;
+    // A logged result younger than this many days is taken instead of asking; 0 takes none.
+    int32_t DBCheckDays = 31;
+    int32_t RemainingItems() const { return FRemainingItems; }
     std::function<void(TUIDNrBatchCheckMgr&)> OnStatusChanged;
     TUIDNrBatchCheckSingleCheckStatus SingleCheckStatus() const { return FSingleCheckStatus; }
     void SetSingleCheckStatus(TUIDNrBatchCheckSingleCheckStatus v) { FSingleCheckStatus = v; }
@@ -77,6 +81,10 @@ public:
     void StartOne(const QString& uid);
     // Checks every item not yet checked in the calling thread.
     void StartValidationAll();
+
+    // Settles every item the check log can answer (and empty ids) without asking the service.
+    void PreDBCheck();
+    void DBCheckItem(TUIDNrBatchCheckItm& item);
 
     // The format of the id only.
     static void OfflineCheck(TUIDNrBatchCheckItm& item);
@@ -95,4 +103,5 @@ private:
     std::vector<std::unique_ptr<TUIDNrBatchCheckItm>> FItems;
     TUIDNrBatchCheckSingleCheckStatus FSingleCheckStatus = ussLeer;
     int64_t FCNT = 0;
+    int32_t FRemainingItems = 0;
 };

@@ -322,3 +322,96 @@ TEST_F(UIDBatchCheck, OfflineOnlyTheFormatIsChecked)
 }
 
 } // namespace
+
+namespace {
+
+class UIDBatchLog : public UIDBatchCheck {
+protected:
+    // A level-6 row of the EU service, logged on the given day.
+    void loggen(QDate tag, bool valid, const char* uid = "DE811907980")
+    {
+        ui.services.SetNow(QDateTime(tag, QTime(9, 0)));
+        TVIESAntwort a;
+        a.countryCode = QString::fromLatin1(uid).left(2);
+        a.vatNumber = QString::fromLatin1(uid).mid(2);
+        a.valid = valid;
+        a.traderName = QStringLiteral("Meier GmbH");
+        a.traderAddress = QStringLiteral("Ring 5\n10115 Berlin");
+        TuidAbfrageServiceEUHlp::SaveResult(a);
+    }
+    TUIDNrBatchCheckItm& item(const char* uid)
+    {
+        TUIDNrBatchCheckItm& i = mgr.AddItem();
+        TAdresseUIDNR nr;
+        nr.Init();
+        nr.SUID_Nummer(QString::fromLatin1(uid));
+        i.SetUIDNummer(&nr);
+        return i;
+    }
+    const QDate heute{ 2026, 3, 20 };
+};
+
+TEST_F(UIDBatchLog, ARecentLoggedAnswerSettlesTheIdWithoutAskingAnOldOneDoesNot)
+{
+    struct Fall {
+        int alterTage;
+        int dbCheckDays;
+        bool erledigt;
+    };
+    const Fall faelle[] = { {10, 28, true}, {10, 0, false}, {28, 28, false}, {27, 28, true} };
+    int nr = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.alterTage << " days, limit " << f.dbCheckDays);
+        // Each case its own id, so the rows of the others never count.
+        const QByteArray uid = "DE81190798" + QByteArray::number(nr++);
+        loggen(heute.addDays(-f.alterTage), true, uid.constData());
+        ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+        mgr.StartPart1();
+        mgr.DBCheckDays = f.dbCheckDays;
+        TUIDNrBatchCheckItm& i = item(uid.constData());
+        const int32_t rest = mgr.RemainingItems();
+        mgr.PreDBCheck();
+        EXPECT_EQ(i.Status == ucsGeprueft, f.erledigt);
+        EXPECT_EQ(mgr.RemainingItems(), rest - (f.erledigt ? 1 : 0));
+        if (f.erledigt) {
+            EXPECT_TRUE(i.Valid);
+            // The logged address block is read back and split as the service's answer would be.
+            EXPECT_EQ(i.ResponseFirmendaten, QStringLiteral("Meier GmbH, Ring 5, 10115 Berlin"));
+        }
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(UIDBatchLog, OnlyTheEuServicesRowsAreTakenTheNewestFirst)
+{
+    loggen(heute.addDays(-5), false);
+    loggen(heute.addDays(-2), true);
+    // The newest row is made a row of another check level: it is skipped, the older one decides.
+    ASSERT_EQ(protokoll(QStringLiteral("DE811907980"), QStringLiteral("A")).size(), 2u);
+    THausfinUIDCheck neueste;
+    neueste.GetPB()->SetStatusFilter({4, 9});
+    neueste.SetKeyUID_Nummer_Nation(QStringLiteral("DE811907980"), QStringLiteral("A"), TDateTime(double(MaxDate)), TDateTime(MaxTime));
+    neueste.GetPB()->Get(9);
+    ASSERT_EQ(neueste.GetPB()->status(), 0);
+    ASSERT_EQ(neueste.LErgebnis_Nr(), uceGueltig);
+    neueste.fCheckLevel = 10;
+    neueste.GetPB()->Update();
+    ASSERT_EQ(neueste.GetPB()->status(), 0);
+    ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+    TUIDNrBatchCheckItm& i = item("DE811907980");
+    TUIDNrBatchCheckItm& leer = item("");
+    TUIDNrBatchCheckItm& keine = item("KEINE");
+    TUIDNrBatchCheckItm& fremd = item("DE999999999");
+    mgr.PreDBCheck();
+    EXPECT_EQ(i.Status, ucsGeprueft);
+    EXPECT_FALSE(i.Valid) << "the older EU row said invalid";
+    for (auto [it, text] : { std::pair{ &leer, "UID_Nummer Leer" }, std::pair{ &keine, "KEINE" } }) {
+        EXPECT_EQ(it->Status, ucsGeprueft);
+        EXPECT_FALSE(it->Valid);
+        EXPECT_EQ(it->ErrorText, QString::fromLatin1(text));
+    }
+    EXPECT_EQ(fremd.Status, ucsUngeprueft);
+    EXPECT_EQ(mgr.RemainingItems(), -3);
+}
+
+} // namespace
