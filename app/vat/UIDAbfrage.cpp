@@ -132,6 +132,9 @@ TUIDDienstEinstellungen TUIDDienstEinstellungen::Lesen()
     };
     e.VerbindungsTimeoutMs = zahl("VerbindungsTimeoutMs", 15000);
     e.AntwortTimeoutMs = zahl("AntwortTimeoutMs", 60000);
+    // The company register publishes no fixed address of its own: empty until the user sets one.
+    e.FirmenbuchServer = Ini(*ini, "FirmenbuchServer", QString());
+    e.FirmenbuchTimeoutMs = zahl("FirmenbuchTimeoutMs", 30000);
     return e;
 }
 
@@ -145,7 +148,8 @@ TUIDHttpAntwort UIDHttpSoap(const QString& url, const QByteArray& envelope, cons
     return UIDHttpSenden(url, &envelope, einst);
 }
 
-TUIDHttpAntwort UIDHttpSenden(const QString& url, const QByteArray* soap, const TUIDDienstEinstellungen& einst)
+TUIDHttpAntwort UIDHttpSenden(const QString& url, const QByteArray* soap, const TUIDDienstEinstellungen& einst,
+                              const TUIDHttpExtras* extras)
 {
     CURL* c = curl_easy_init();
     if (!c)
@@ -174,7 +178,27 @@ TUIDHttpAntwort UIDHttpSenden(const QString& url, const QByteArray* soap, const 
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     }
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, extras && extras->Umleitungen ? 1L : 0L);
+    // A redirect keeps the scheme's safety: from https only to https; credentials stay with the first host.
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive) ? "https" : "http,https");
+    curl_easy_setopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    const QByteArray benutzer = extras ? extras->Benutzer.toUtf8() : QByteArray();
+    QByteArray accept;
+    if (extras && !extras->Accept.isEmpty()) {
+        accept = "Accept: " + extras->Accept;
+        kopf = curl_slist_append(kopf, accept.constData());
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, kopf);
+    }
+    if (!benutzer.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(c, CURLOPT_USERNAME, benutzer.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, "");
+    }
+    if (extras && extras->Cookies) {
+        curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
+        for (const QByteArray& zeile : *extras->Cookies)
+            curl_easy_setopt(c, CURLOPT_COOKIELIST, zeile.constData());
+    }
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
@@ -189,6 +213,14 @@ TUIDHttpAntwort UIDHttpSenden(const QString& url, const QByteArray* soap, const 
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK)
         throw EUIDAbfrageFehler(fehler[0] ? QString::fromLocal8Bit(fehler) : QString::fromLatin1(curl_easy_strerror(rc)));
+    if (extras && extras->Cookies) {
+        curl_slist* liste = nullptr;
+        curl_easy_getinfo(c, CURLINFO_COOKIELIST, &liste);
+        extras->Cookies->clear();
+        for (curl_slist* z = liste; z; z = z->next)
+            extras->Cookies->append(QByteArray(z->data));
+        curl_slist_free_all(liste);
+    }
     TUIDHttpAntwort a;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &a.Status);
     // "HTTP/1.1 404 Not Found": the reason phrase follows the second blank.
@@ -591,6 +623,20 @@ void TuidAbfrageServiceEUHlp::Start()
     } catch (const Exception& e) {
         FResultStr = QStringLiteral("Unerwarteter Fehler; ") + e.Message();
     }
+}
+
+TVIESAntwort VIESCheckVat(const QString& countryCode, const QString& vatNumber)
+{
+    xmlNode* r = nullptr;
+    const TDocPtr doc = ViesAnfrage("checkVat", {{"countryCode", countryCode}, {"vatNumber", vatNumber}}, r);
+    return Lesen(r);
+}
+
+TVIESAntwort VIESCheckVatApprox(const QString& countryCode, const QString& vatNumber)
+{
+    xmlNode* r = nullptr;
+    const TDocPtr doc = ViesAnfrage("checkVatApprox", {{"countryCode", countryCode}, {"vatNumber", vatNumber}}, r);
+    return Lesen(r);
 }
 
 void TuidAbfrageServiceEUHlp::SaveResult(const TVIESAntwort& a)

@@ -6,6 +6,7 @@
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct TUIDDienstEinstellungen {
     QString EUServer;               // key "EUServer"
     int VerbindungsTimeoutMs = 0;   // key "VerbindungsTimeoutMs": until the connection stands
     int AntwortTimeoutMs = 0;       // key "AntwortTimeoutMs": for the whole request
+    QString FirmenbuchServer;       // key "FirmenbuchServer": base address ending with a slash
+    int FirmenbuchTimeoutMs = 0;    // key "FirmenbuchTimeoutMs": for one company-register request
     // The values of the program's ini file, defaults where a key is missing.
     static TUIDDienstEinstellungen Lesen();
 };
@@ -35,7 +38,15 @@ struct TUIDHttpAntwort {
 TUIDHttpAntwort UIDHttpGet(const QString& url, const TUIDDienstEinstellungen& einst);
 // A SOAP request: the envelope posted as UTF-8 text/xml.
 TUIDHttpAntwort UIDHttpSoap(const QString& url, const QByteArray& envelope, const TUIDDienstEinstellungen& einst);
-TUIDHttpAntwort UIDHttpSenden(const QString& url, const QByteArray* soap, const TUIDDienstEinstellungen& einst);
+// What a request to a service with a session needs besides the defaults.
+struct TUIDHttpExtras {
+    QByteArray Accept;            // an Accept header, none when empty
+    QString Benutzer;             // basic authentication with an empty password, none when empty
+    bool Umleitungen = false;     // follow redirects, never from https to another scheme
+    QList<QByteArray>* Cookies = nullptr; // the session's cookies: sent, and updated by the answer
+};
+TUIDHttpAntwort UIDHttpSenden(const QString& url, const QByteArray* soap, const TUIDDienstEinstellungen& einst,
+                              const TUIDHttpExtras* extras = nullptr);
 
 // Inserts a check-log row; a row of the same VAT id, nation, date and time already there (two
 // checks within the clock's step) is retried once a second later with the new time.
@@ -85,6 +96,11 @@ struct TVIESAntwort {
     QString traderNameMatch, traderCompanyTypeMatch, traderStreetMatch, traderPostcodeMatch, traderCityMatch;
     QString requestIdentifier;
 };
+
+// One request to the EU service for the id countryCode + vatNumber: checkVat, and checkVatApprox
+// without requester or trader fields. A fault of the service or a failure to reach it raises.
+TVIESAntwort VIESCheckVat(const QString& countryCode, const QString& vatNumber);
+TVIESAntwort VIESCheckVatApprox(const QString& countryCode, const QString& vatNumber);
 
 // The EU check of a VAT id: checkVat, and for a valid id checkVatApprox for name and address.
 class TuidAbfrageServiceEUHlp {

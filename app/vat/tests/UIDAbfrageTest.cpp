@@ -4,6 +4,7 @@
 
 #include "app/vat/UIDAbfrage.h"
 #include "app/vat/tests/UVAFixture.h"
+#include "app/vat/tests/VIESAntworten.h"
 
 #include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlFAJahr.h"
@@ -74,17 +75,7 @@ protected:
     // The log rows of a VAT id made through the tax office of a nation, newest first.
     static std::vector<std::unique_ptr<THausfinUIDCheck>> protokoll(const QString& uid, const QString& nation = QStringLiteral("D"))
     {
-        std::vector<std::unique_ptr<THausfinUIDCheck>> rows;
-        auto c = std::make_unique<THausfinUIDCheck>();
-        c->GetPB()->SetStatusFilter({4, 9});
-        c->SetKeyUID_Nummer_Nation(uid, nation, TDateTime(double(MaxDate)), TDateTime(MaxTime));
-        for (c->GetPB()->Get(9); c->GetPB()->status() == 0 && c->LUID_Nummer() == uid && c->LNation_Code() == nation;
-             c->GetPB()->Next()) {
-            auto kopie = std::make_unique<THausfinUIDCheck>();
-            kopie->CopyDataFrom(c.get());
-            rows.push_back(std::move(kopie));
-        }
-        return rows;
+        return viestest::protokoll(uid, nation);
     }
     void pruefen(TuidAbfrageServiceDEHlp& s, const char* uid)
     {
@@ -265,32 +256,7 @@ TEST_F(UIDAbfrageDE, WithoutAGermanTaxOfficeNothingIsAskedOrLogged)
 
 namespace {
 
-// Answers of the EU service in its SOAP form.
-QByteArray viesAntwort(const char* operation, const std::vector<std::pair<const char*, QString>>& felder)
-{
-    QByteArray x = "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\"><env:Header/><env:Body>"
-                   "<ns2:";
-    x += operation;
-    x += "Response xmlns:ns2=\"urn:ec.europa.eu:taxud:vies:services:checkVat:types\">";
-    for (const auto& [k, v] : felder)
-        x += QByteArray("<ns2:") + k + '>' + v.toHtmlEscaped().toUtf8() + "</ns2:" + k + '>';
-    return x + "</ns2:" + operation + "Response></env:Body></env:Envelope>";
-}
-
-QByteArray viesFault(const char* message)
-{
-    return QByteArray("<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\"><env:Body><env:Fault>"
-                      "<faultcode>env:Server</faultcode><faultstring>")
-           + message + "</faultstring><detail>Anfrage &lt;abgelehnt&gt;</detail></env:Fault></env:Body></env:Envelope>";
-}
-
-// The value of a field in a request envelope, by its local name.
-QString feld(const QByteArray& body, const char* name)
-{
-    const QRegularExpression re(QStringLiteral("<(?:\\w+:)?%1>([^<]*)</").arg(QLatin1String(name)));
-    const QRegularExpressionMatch m = re.match(QString::fromUtf8(body));
-    return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
-}
+using namespace viestest;
 
 class UIDAbfrageEU : public UIDAbfrageDE {
 protected:

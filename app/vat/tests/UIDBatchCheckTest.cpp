@@ -1,0 +1,417 @@
+// The check of VAT ids for the batch: the word score and match percentage of a returned name and
+// address against the address kept here, the single check against a loopback EU service with its
+// retries and log rows, the ids settled without asking, and failures left unknown.
+
+#include "app/vat/UIDBatchCheck.h"
+#include "app/vat/tests/UVAFixture.h"
+#include "app/vat/tests/VIESAntworten.h"
+
+#include "base/utils/IniFiles.h"
+#include "base/utils/UIDNRPruefen.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "platform/WaitIndicator.h"
+
+
+namespace {
+
+using namespace viestest;
+
+TEST(UIDBatchWortPunkte, DistinctWordsOfTheAddressFoundInTheAnswerCountNineEach)
+{
+    struct Fall {
+        const char* adresse;
+        const char* antwort;
+        int cap;
+        int punkte;
+    };
+    const Fall faelle[] = {
+        {"Muster & Partner GmbH", "MUSTER UND PARTNER GMBH", 68, 36},
+        {"Alpha Ges.m.b.H.", "ALPHA GMBH", 68, 18},
+        {"Beta AG", "Beta Aktiengesellschaft", 68, 18},
+        {"Gamma GesmbH", "GAMMA GMBH", 68, 18},
+        {"Müller-Lüdenscheidt/Wien", "müller wien lüdenscheidt", 68, 27},
+        {"Der Der Der Laden", "LADEN DER", 68, 18},   // a word repeated counts once
+        {"AB CD Efg", "AB CD EFG", 68, 9},            // words of two letters are dropped
+        {"Eins Zwei Drei Vier Fuenf Sechs Sieben Acht Neun", "EINS ZWEI DREI VIER FUENF SECHS SIEBEN ACHT NEUN", 68, 68},
+        {"Haupt Strasse Eins Zwei", "HAUPT STRASSE EINS ZWEI", 27, 27},
+        {"Omega", "Alpha", 68, 0},
+        {"O'Brien´s Pub`Bar", "OBRIEN BRIEN PUB BAR", 68, 27},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.adresse);
+        EXPECT_EQ(TUIDNrBatchCheckMgr::WortPunkte(QString::fromUtf8(f.adresse), QString::fromUtf8(f.antwort), f.cap), f.punkte);
+    }
+}
+
+TEST(UIDBatchAuswertung, NameTownPostcodeAndStreetMakeThePercentage)
+{
+    struct Fall {
+        const char* name;
+        const char* antwortName;
+        const char* ort;
+        const char* plz;
+        const char* strasse;
+        bool matchOrt, matchPLZ, matchStrasse;
+        int prozent;
+    };
+    // The address: Muster & Partner GmbH, Hauptstraße 1, A 1010 Wien.
+    const Fall faelle[] = {
+        {"exact", "muster & partner gmbh", "WIEN", "1010", "hauptstraße 1", true, true, true, 99},
+        {"words", "MUSTER UND PARTNER GMBH", "Wien", "1010", "Hauptstraße 1", true, true, true, 66},
+        {"nation-postcode", "MUSTER UND PARTNER GMBH", "Graz", "A-1010", "Ring 3", false, true, false, 41},
+        {"place differs", "MUSTER UND PARTNER GMBH", "Graz", "8010", "Hauptstraße 1", false, false, true, 36},
+        {"street words", "Muster & Partner GmbH", "Wien", "", "Alte Hauptstraße 1", true, false, false, 75 + 9},
+        {"nothing", "Anders KG", "", "", "", false, false, false, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TUIDNrBatchCheckMgr mgr;
+        TUIDNrBatchCheckItm& item = mgr.AddItem();
+        TAdresse a;
+        a.Init();
+        a.SFirmenname_1(QStringLiteral("Muster & Partner GmbH"));
+        a.SStrasse(QStringLiteral("Hauptstraße 1"));
+        a.SNation_Code(QStringLiteral("A"));
+        a.SPlz(QStringLiteral("1010"));
+        a.SOrt(QStringLiteral("Wien"));
+        item.SetAdresse(&a);
+        TVIESAntwort r;
+        r.valid = true;
+        r.traderName = QString::fromUtf8(f.antwortName);
+        r.traderCity = QString::fromUtf8(f.ort);
+        r.traderPostcode = QString::fromUtf8(f.plz);
+        r.traderStreet = QString::fromUtf8(f.strasse);
+        TUIDNrBatchCheckMgr::EvaluateResponse(item, r);
+        EXPECT_TRUE(item.Valid);
+        EXPECT_EQ(item.MatchOrt, f.matchOrt);
+        EXPECT_EQ(item.MatchPLZ, f.matchPLZ);
+        EXPECT_EQ(item.MatchStrasse, f.matchStrasse);
+        EXPECT_EQ(item.MatchFirmennameProzent, int64_t(f.prozent) * 10000);
+        EXPECT_EQ(item.ResponseFirmenname, r.traderName);
+    }
+}
+
+TEST(UIDBatchAuswertung, AnAddressBlockWithoutStreetIsSplitIntoStreetPostcodeAndTown)
+{
+    TUIDNrBatchCheckMgr mgr;
+    TUIDNrBatchCheckItm& item = mgr.AddItem();
+    TVIESAntwort r;
+    r.valid = true;
+    r.traderName = QStringLiteral("Alpha GmbH");
+    r.traderAddress = QStringLiteral("HAUPTSTRASSE 1\n1010 WIEN");
+    r.traderCompanyType = QStringLiteral("GmbH");
+    TUIDNrBatchCheckMgr::EvaluateResponse(item, r);
+    EXPECT_EQ(item.ResponseStrasse, QStringLiteral("HAUPTSTRASSE 1"));
+    EXPECT_EQ(item.ResponsePLZ, QStringLiteral("1010"));
+    EXPECT_EQ(item.ResponseOrt, QStringLiteral("WIEN"));
+    EXPECT_EQ(item.ResponseFirmendaten, QStringLiteral("Alpha GmbH, HAUPTSTRASSE 1, 1010 WIEN, GmbH"));
+    EXPECT_EQ(item.MatchFirmennameProzent, 0) << "an item without address is not compared";
+
+    // An invalid answer takes nothing of the answer into the item.
+    r.valid = false;
+    TUIDNrBatchCheckMgr::EvaluateResponse(item, r);
+    EXPECT_FALSE(item.Valid);
+}
+
+TEST(UIDBatchItem, TheAccountNumberNamesWhatTheIdBelongsTo)
+{
+    TBaseKunde k;
+    k.Init();
+    k.SKtonr(QStringLiteral("20001"));
+    TBaseLieferant l;
+    l.Init();
+    l.SKtonr(QStringLiteral("33001"));
+    TBaseAdresse a;
+    a.Init();
+    a.SNummer(QStringLiteral("A77"));
+    struct Fall {
+        bool kunde, lieferant, adresse;
+        const char* nr;
+    };
+    const Fall faelle[] = {
+        {true, false, true, "K20001"}, {false, true, true, "L33001"}, {true, true, true, "AA77"},
+        {false, false, true, "AA77"},  {false, false, false, "S"},    {true, true, false, "S"},
+    };
+    TUIDNrBatchCheckMgr mgr;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nr);
+        TUIDNrBatchCheckItm& item = mgr.AddItem();
+        item.SetKunde(f.kunde ? &k : nullptr);
+        item.SetLieferant(f.lieferant ? &l : nullptr);
+        item.SetAdresse(f.adresse ? &a : nullptr);
+        EXPECT_EQ(item.Kontonummer(), QString::fromLatin1(f.nr));
+    }
+    // The item keeps its own copy.
+    TUIDNrBatchCheckItm& item = mgr.AddItem();
+    item.SetKunde(&k);
+    k.SKtonr(QStringLiteral("99999"));
+    EXPECT_EQ(item.Kontonummer(), QStringLiteral("K20001"));
+    // Sequence numbers are given on the first reset, from 1 on.
+    item.ResetResult();
+    mgr.BatchCheckItems().front()->ResetResult();
+    EXPECT_EQ(item.GUID(), 1);
+    EXPECT_EQ(mgr.BatchCheckItems().front()->GUID(), 2);
+    item.ResetResult();
+    EXPECT_EQ(item.GUID(), 1);
+}
+
+// Records the progress texts the check shows.
+class MitschreibAnzeige : public TWaitIndicator {
+public:
+    void Info(int64_t, const QString& text) override { texte << text; }
+    QStringList texte;
+};
+
+class UIDBatchCheck : public UVAFixture {
+protected:
+    void SetUp() override
+    {
+        UVAFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        const QString a = QLatin1String(TUIDDienstEinstellungen::Abschnitt);
+        ini->WriteString(a, QStringLiteral("EUServer"), server.address() + QStringLiteral("/vies"));
+        ini->WriteString(a, QStringLiteral("VerbindungsTimeoutMs"), QStringLiteral("2000"));
+        ini->WriteString(a, QStringLiteral("AntwortTimeoutMs"), QStringLiteral("2000"));
+        vorher = SetWaitIndicator(&anzeige);
+        mgr.OnStatusChanged = [this](TUIDNrBatchCheckMgr& m) { stati.push_back(m.SingleCheckStatus()); };
+    }
+    void TearDown() override
+    {
+        SetWaitIndicator(vorher);
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->EraseSection(QLatin1String(TUIDDienstEinstellungen::Abschnitt));
+        UVAFixture::TearDown();
+    }
+    static qktest::HttpReply gueltig(bool valid)
+    {
+        return qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", "811907980"},
+                                                               {"valid", valid ? "true" : "false"}}), "text/xml");
+    }
+    static qktest::HttpReply details()
+    {
+        return qktest::HttpReply(200, viesAntwort("checkVatApprox", {{"countryCode", "DE"}, {"vatNumber", "811907980"},
+                                                                     {"requestDate", "2026-03-02+01:00"}, {"valid", "true"},
+                                                                     {"traderName", "Meier & Söhne"},
+                                                                     {"traderStreet", "Hauptstr. 1"},
+                                                                     {"traderPostcode", "10115"}, {"traderCity", "Berlin"}}),
+                                 "text/xml");
+    }
+    static qktest::HttpReply fault(const char* text) { return qktest::HttpReply(500, viesFault(text), "text/xml"); }
+    const TUIDNrBatchCheckItm& pruefen(const char* uid)
+    {
+        mgr.StartOne(QString::fromUtf8(uid));
+        EXPECT_EQ(mgr.BatchCheckItems().size(), 1u);
+        return *mgr.BatchCheckItems().front();
+    }
+
+    std::deque<qktest::HttpReply> naechste;
+    qktest::LoopbackHttpServer server{ viestest::reihe(naechste) };
+    MitschreibAnzeige anzeige;
+    TWaitIndicator* vorher = nullptr;
+    TUIDNrBatchCheckMgr mgr;
+    std::vector<TUIDNrBatchCheckSingleCheckStatus> stati;
+};
+
+TEST_F(UIDBatchCheck, AValidIdIsAskedForItsDetailsEvaluatedAndLogged)
+{
+    naechste = { gueltig(true), details() };
+    const TUIDNrBatchCheckItm& item = pruefen("DE811907980");
+    EXPECT_TRUE(item.Valid);
+    EXPECT_FALSE(item.Unbekannt);
+    EXPECT_EQ(item.ErrorText, QString());
+    EXPECT_EQ(item.ResponseFirmendaten, QStringLiteral("Meier & Söhne, Hauptstr. 1, 10115 Berlin"));
+    EXPECT_EQ(stati, std::vector<TUIDNrBatchCheckSingleCheckStatus>{ ussLaden });
+    EXPECT_EQ(mgr.SingleCheckStatus(), ussLaden);
+    const QList<qktest::HttpRequest> req = server.requests();
+    ASSERT_EQ(req.size(), 2);
+    EXPECT_TRUE(req[1].body.contains("checkVatApprox"));
+    EXPECT_EQ(feld(req[1].body, "requesterCountryCode"), QStringLiteral("<none>")) << "the batch asks without requester";
+    const auto rows = protokoll(QStringLiteral("DE811907980"), QStringLiteral("A"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->fCheckLevel, 6);
+    EXPECT_EQ(rows[0]->LErgebnis_Nr(), uceGueltig);
+}
+
+TEST_F(UIDBatchCheck, AnInvalidIdIsLoggedAsInvalidWithoutAskingForDetails)
+{
+    naechste = { gueltig(false) };
+    const TUIDNrBatchCheckItm& item = pruefen("DE811907980");
+    EXPECT_FALSE(item.Valid);
+    EXPECT_FALSE(item.Unbekannt);
+    EXPECT_EQ(item.ErrorText, QStringLiteral("Ungültig!"));
+    EXPECT_EQ(server.requests().size(), 1);
+    const auto rows = protokoll(QStringLiteral("DE811907980"), QStringLiteral("A"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->LErgebnis_Nr(), uceUngueltig);
+}
+
+TEST_F(UIDBatchCheck, IdsThatCannotBeAskedAreSettledWithoutTheService)
+{
+    struct Fall {
+        const char* uid;
+        bool valid;
+        const char* text;
+    };
+    const Fall faelle[] = {
+        {"", false, "UID_Nummer Leer"}, {"EU372000041", false, "EU UID_Nummer"},
+        {"AT", false, "zu kurze UID_Nummer"}, {"KEINE", true, "KEINE"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.uid);
+        const TUIDNrBatchCheckItm& item = pruefen(f.uid);
+        EXPECT_EQ(item.Valid, f.valid);
+        EXPECT_EQ(item.ErrorText, QString::fromUtf8(f.text));
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(UIDBatchCheck, FailedRequestsAreRetriedWithANewAttemptShown)
+{
+    naechste = { fault("MS_UNAVAILABLE"), fault("TIMEOUT"), gueltig(true), fault("SERVER_BUSY"), details() };
+    const TUIDNrBatchCheckItm& item = pruefen("DE811907980");
+    EXPECT_TRUE(item.Valid);
+    EXPECT_EQ(item.ResponseOrt, QStringLiteral("Berlin"));
+    EXPECT_EQ(anzeige.texte, QStringList({ QStringLiteral("Wiederholung 1/2 MS_UNAVAILABLE"), QStringLiteral("Wiederholung 2/2 TIMEOUT"),
+                                           QStringLiteral("Wiederholung 1/5 SERVER_BUSY") }));
+    EXPECT_EQ(server.requests().size(), 5);
+    EXPECT_EQ(protokoll(QStringLiteral("DE811907980"), QStringLiteral("A")).size(), 1u);
+}
+
+TEST_F(UIDBatchCheck, AServiceThatNeverAnswersLeavesTheIdUnknownAndLogsNothing)
+{
+    qktest::HttpReply weg;
+    weg.drop = true;
+    struct Fall {
+        const char* name;
+        std::vector<qktest::HttpReply> antworten;
+        const char* text;
+    };
+    const std::vector<Fall> faelle = {
+        {"check faults", { fault("A1"), fault("A2"), fault("A3") }, "A2"},
+        {"connection dropped", { weg, weg, weg }, nullptr},
+        {"details fail", { gueltig(true), fault("B1"), fault("B2"), fault("B3"), fault("B4"), fault("B5"), fault("B6") }, "B5"},
+        {"broken answer", { qktest::HttpReply(200, "<kaputt", "text/xml"), weg, qktest::HttpReply(503, "") }, nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const qsizetype vorher = server.requests().size();
+        naechste.assign(f.antworten.begin(), f.antworten.end());
+        const TUIDNrBatchCheckItm& item = pruefen("DE811907980");
+        EXPECT_FALSE(item.Valid);
+        EXPECT_TRUE(item.Unbekannt);
+        EXPECT_FALSE(item.ErrorText.isEmpty());
+        if (f.text) {
+            EXPECT_EQ(item.ErrorText, QString::fromLatin1(f.text));
+        }
+        EXPECT_EQ(server.requests().size() - vorher, qsizetype(f.antworten.size()));
+    }
+    EXPECT_TRUE(protokoll(QStringLiteral("DE811907980"), QStringLiteral("A")).empty());
+}
+
+TEST_F(UIDBatchCheck, OfflineOnlyTheFormatIsChecked)
+{
+    mgr.Offline = true;
+    EXPECT_TRUE(pruefen("ATU13585627").Valid);
+    const TUIDNrBatchCheckItm& falsch = pruefen("ATU13585628");
+    EXPECT_FALSE(falsch.Valid);
+    EXPECT_EQ(falsch.ErrorText, UIDNrCheckResultToText(CheckUIDNr(QStringLiteral("ATU13585628"))));
+    EXPECT_EQ(pruefen("").ErrorText, QStringLiteral("UID_Nummer Leer"));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class UIDBatchLog : public UIDBatchCheck {
+protected:
+    // A level-6 row of the EU service, logged on the given day.
+    void loggen(QDate tag, bool valid, const char* uid = "DE811907980")
+    {
+        ui.services.SetNow(QDateTime(tag, QTime(9, 0)));
+        TVIESAntwort a;
+        a.countryCode = QString::fromLatin1(uid).left(2);
+        a.vatNumber = QString::fromLatin1(uid).mid(2);
+        a.valid = valid;
+        a.traderName = QStringLiteral("Meier GmbH");
+        a.traderAddress = QStringLiteral("Ring 5\n10115 Berlin");
+        TuidAbfrageServiceEUHlp::SaveResult(a);
+    }
+    TUIDNrBatchCheckItm& item(const char* uid)
+    {
+        TUIDNrBatchCheckItm& i = mgr.AddItem();
+        TAdresseUIDNR nr;
+        nr.Init();
+        nr.SUID_Nummer(QString::fromLatin1(uid));
+        i.SetUIDNummer(&nr);
+        return i;
+    }
+    const QDate heute{ 2026, 3, 20 };
+};
+
+TEST_F(UIDBatchLog, ARecentLoggedAnswerSettlesTheIdWithoutAskingAnOldOneDoesNot)
+{
+    struct Fall {
+        int alterTage;
+        int dbCheckDays;
+        bool erledigt;
+    };
+    const Fall faelle[] = { {10, 28, true}, {10, 0, false}, {28, 28, false}, {27, 28, true} };
+    int nr = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.alterTage << " days, limit " << f.dbCheckDays);
+        // Each case its own id, so the rows of the others never count.
+        const QByteArray uid = "DE81190798" + QByteArray::number(nr++);
+        loggen(heute.addDays(-f.alterTage), true, uid.constData());
+        ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+        mgr.StartPart1();
+        mgr.DBCheckDays = f.dbCheckDays;
+        TUIDNrBatchCheckItm& i = item(uid.constData());
+        const int32_t rest = mgr.RemainingItems();
+        mgr.PreDBCheck();
+        EXPECT_EQ(i.Status == ucsGeprueft, f.erledigt);
+        EXPECT_EQ(mgr.RemainingItems(), rest - (f.erledigt ? 1 : 0));
+        if (f.erledigt) {
+            EXPECT_TRUE(i.Valid);
+            // The logged address block is read back and split as the service's answer would be.
+            EXPECT_EQ(i.ResponseFirmendaten, QStringLiteral("Meier GmbH, Ring 5, 10115 Berlin"));
+        }
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(UIDBatchLog, OnlyTheEuServicesRowsAreTakenTheNewestFirst)
+{
+    loggen(heute.addDays(-5), false);
+    loggen(heute.addDays(-2), true);
+    // The newest row is made a row of another check level: it is skipped, the older one decides.
+    ASSERT_EQ(protokoll(QStringLiteral("DE811907980"), QStringLiteral("A")).size(), 2u);
+    THausfinUIDCheck neueste;
+    neueste.GetPB()->SetStatusFilter({4, 9});
+    neueste.SetKeyUID_Nummer_Nation(QStringLiteral("DE811907980"), QStringLiteral("A"), TDateTime(double(MaxDate)), TDateTime(MaxTime));
+    neueste.GetPB()->Get(9);
+    ASSERT_EQ(neueste.GetPB()->status(), 0);
+    ASSERT_EQ(neueste.LErgebnis_Nr(), uceGueltig);
+    neueste.fCheckLevel = 10;
+    neueste.GetPB()->Update();
+    ASSERT_EQ(neueste.GetPB()->status(), 0);
+    ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+    TUIDNrBatchCheckItm& i = item("DE811907980");
+    TUIDNrBatchCheckItm& leer = item("");
+    TUIDNrBatchCheckItm& keine = item("KEINE");
+    TUIDNrBatchCheckItm& fremd = item("DE999999999");
+    mgr.PreDBCheck();
+    EXPECT_EQ(i.Status, ucsGeprueft);
+    EXPECT_FALSE(i.Valid) << "the older EU row said invalid";
+    for (auto [it, text] : { std::pair{ &leer, "UID_Nummer Leer" }, std::pair{ &keine, "KEINE" } }) {
+        EXPECT_EQ(it->Status, ucsGeprueft);
+        EXPECT_FALSE(it->Valid);
+        EXPECT_EQ(it->ErrorText, QString::fromLatin1(text));
+    }
+    EXPECT_EQ(fremd.Status, ucsUngeprueft);
+    EXPECT_EQ(mgr.RemainingItems(), -3);
+}
+
+} // namespace
