@@ -2,7 +2,11 @@
 
 #include "app/printing/ListenDaten.h"
 
+#include "datamodel/core/DFibuKl.h"
+
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 
 #include <cups/cups.h>
@@ -202,6 +206,66 @@ bool Schaechte(const QString& drucker, QStringList& schaechte, QString& fehler)
         return false;
     schaechte = ziel.Unterstuetzt("media-source");
     return true;
+}
+
+namespace {
+
+// Records read tray names on every form load; a printer is asked once a minute at most, and for
+// five seconds, so that an unreachable one does not stall each form.
+const QStringList& schaechteVon(const QString& drucker)
+{
+    struct TEintrag {
+        QStringList schaechte;
+        QElapsedTimer alter;
+    };
+    static QHash<QString, TEintrag> cache;
+    TEintrag& e = cache[drucker];
+    if (!e.alter.isValid() || e.alter.elapsed() > 60000) {
+        QString fehler;
+        TCupsZiel ziel;
+        e.schaechte = !drucker.trimmed().isEmpty() && ziel.Oeffnen(drucker, fehler, 5000)
+            ? ziel.Unterstuetzt("media-source") : QStringList();
+        e.alter.start();
+    }
+    return e.schaechte;
+}
+
+class TCupsSchaechte : public IPrinterTrays {
+public:
+    QString GetBinName(const QString& printer, int binNo) override { return Printerinfo::GetBinName(printer, binNo); }
+    int GetBinNo(const QString& printer, const QString& binName) override { return Printerinfo::GetBinNo(printer, binName); }
+};
+
+TCupsSchaechte cupsSchaechte;
+
+} // namespace
+
+int GetBinNo(const QString& drucker, const QString& schacht)
+{
+    const QString name = schacht.trimmed();
+    if (name.isEmpty())
+        return -1;
+    const QStringList& liste = schaechteVon(drucker);
+    for (qsizetype i = 0; i < liste.size(); ++i)
+        if (liste[i].compare(name, Qt::CaseInsensitive) == 0)
+            return int(i) + 1;
+    return -1;
+}
+
+QString GetBinName(const QString& drucker, int nummer)
+{
+    if (nummer < 1)
+        return QString();
+    const QStringList& liste = schaechteVon(drucker);
+    return nummer <= liste.size() ? liste[nummer - 1] : QString();
+}
+
+void SchachtAbfrageInstallieren() { DFibuKl::SetPrinterTrays(&cupsSchaechte); }
+
+void SchachtAbfrageEntfernen()
+{
+    if (DFibuKl::PrinterTrays() == &cupsSchaechte)
+        DFibuKl::SetPrinterTrays(nullptr);
 }
 
 bool StandardDuplex(const QString& drucker, uint8_t& duplex, QString& fehler)

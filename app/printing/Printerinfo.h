@@ -25,6 +25,14 @@ bool IsPhysicalPrinter(const QString& name);
 // The bins ("media-source-supported") of a printer; false with a reason when it cannot be asked.
 bool Schaechte(const QString& drucker, QStringList& schaechte, QString& fehler);
 
+// Trays as the forms store them: a tray's number is its 1-based place in the printer's bins.
+// -1 and an empty name when the printer has no such tray or cannot be asked.
+int GetBinNo(const QString& drucker, const QString& schacht);
+QString GetBinName(const QString& drucker, int nummer);
+// Lets the records show and take their trays by name (installed at the program's start).
+void SchachtAbfrageInstallieren();
+void SchachtAbfrageEntfernen();
+
 // The duplex a printer prints with by default ("sides-default"); false with a reason when it
 // cannot be asked.
 bool StandardDuplex(const QString& drucker, uint8_t& duplex, QString& fehler);

@@ -59,6 +59,7 @@
 #include "app/payments/forms/MahnDruck.h"
 #include "app/payments/ZVMahnstufen.h"
 #include "app/printing/FDruckenD.h"
+#include "app/printing/Printerinfo.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
 #include "app/vat/UVABerechnung.h"
@@ -560,6 +561,8 @@ void Installieren()
     });
     // The removal cascades: a removed account movement takes its open-item movements along, a
     // settlement's journal line and an on-account booking go with their movements.
+    // Forms and printer assignments store trays by number and show them by the printer's names.
+    Printerinfo::SchachtAbfrageInstallieren();
     // The print function "IstAufUVA" asks the VAT return whether a movement counts in it.
     IstAufUVAPruefung() = [](TRecord& r) {
         if (auto* kb = dynamic_cast<TBaseKontoBewegung*>(&r))
@@ -656,6 +659,7 @@ void Entfernen()
     RegisterBaseOPBerechnung(nullptr);
     KontoBewegungVorEntfernen = nullptr;
     IstAufUVAPruefung() = nullptr;
+    Printerinfo::SchachtAbfrageEntfernen();
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;
     OPZahlungsZeileDetailEntfernen = nullptr;
@@ -912,6 +916,7 @@ std::vector<THook> Verdrahtung()
         spaeter(QStringLiteral("OPZahlungsZeileDetailEntfernen"), [] { return bool(OPZahlungsZeileDetailEntfernen); },
                 [] { return meldungVon([] { OPZahlungsZeileDetailEntfernen(0); }); }),
         verdrahtet(QStringLiteral("TfmFirmaD::SVAbfrage"), [] { return bool(TfmFirmaD::SVAbfrage()); }),
+        verdrahtet(QStringLiteral("DFibuKl::PrinterTrays"), [] { return DFibuKl::PrinterTrays() != nullptr; }),
         spaeter(QStringLiteral("ZVMahnsperrlisteDrucken"), [] { return bool(ZVMahnsperrlisteDrucken); }, [] {
             return meldungVon([] {
                 TZahlungsverkehr lauf;

@@ -455,6 +455,15 @@ TRComponent* TMkDesigner::AddComponent(const TRClassInfo* cls, TRComponent* pare
             kind->SetProp(QStringLiteral("DataPipeline"), aussen->Prop(QStringLiteral("DataPipeline")));
         kind->Add<TRDetailBand>(UniqueName(TRDetailBand::StaticClass()));
     }
+    // A new subtotal counts its sub-pages within the innermost group of its report.
+    if (added->Is(TCppSubtotal::StaticClass()))
+        for (const TRComponent* r = parent; r; r = r->Parent())
+            if (r->Is(TMkReport::StaticClass())) {
+                const auto groups = static_cast<const TMkReport*>(r)->Groups();
+                if (!groups.empty())
+                    added->SetProp(QStringLiteral("ResetGroup"), groups.back()->Name());
+                break;
+            }
     // Subtotal pairs and grid definitions are set up as after loading.
     FixupPMgr(*fMgr);
     Changed();

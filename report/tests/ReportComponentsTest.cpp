@@ -8,6 +8,9 @@
 
 #include "tests/TestSupport.h"
 
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +119,35 @@ TEST(ReportComponents, FixupReplacesInEveryStringProperty)
     EXPECT_EQ(FixupReportReplace(*mgr, QStringLiteral("Kunde."), QStringLiteral("Adresse.")), 2);
     EXPECT_EQ(a->Str(QStringLiteral("DataField")), QStringLiteral("Adresse.Name"));
     EXPECT_EQ(b->Str(QStringLiteral("URL")), QStringLiteral("Adresse.Web"));
+}
+
+TEST(ReportComponents, LinkImageCarriesBothLinksAndFollowsItsExpression)
+{
+    QByteArray png;
+    {
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+    }
+    TSimple s({QStringLiteral("Web"), QStringLiteral("Datei"), QStringLiteral("Zeigen")},
+        {{QStringLiteral("https://example.org/1"), QStringLiteral("beleg1.pdf"), QStringLiteral("1")},
+            {QStringLiteral("https://example.org/2"), QStringLiteral("beleg2.pdf"), QStringLiteral("0")},
+            {QStringLiteral("https://example.org/3"), QStringLiteral("beleg3.pdf"), QStringLiteral("")}});
+    auto* img = s.band->Add<TCppDBURLImage>(QStringLiteral("Bild"));
+    img->SetProp(QStringLiteral("Picture"), png);
+    img->SetProp(QStringLiteral("URL"), QStringLiteral("Web"));
+    img->SetProp(QStringLiteral("URLExtraDev"), QStringLiteral("Datei"));
+    img->SetProp(QStringLiteral("VisibleExpr"), QStringLiteral("Zeigen"));
+    const auto pages = s.Print();
+    ASSERT_EQ(pages.size(), 1u);
+    QStringList links;
+    for (const TDrawCommand& c : pages[0].commands)
+        if (c.kind == TDrawKind::Image)
+            links << c.link + QLatin1Char('|') + c.linkExtraDev;
+    // The second record's expression is "0": its image is not printed.
+    EXPECT_EQ(links, (QStringList{QStringLiteral("https://example.org/1|beleg1.pdf"), QStringLiteral("https://example.org/3|beleg3.pdf")}));
 }
 
 TEST(ReportComponents, PdfDeviceReportsLinksAndAnchors)

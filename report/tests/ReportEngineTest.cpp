@@ -222,7 +222,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReportCarryOver,
         TCarryCase{0, 0, 99, {16, 4}, {}, {{0, 0}, {0, 0}}},
         // The group changes after record 12: no subtotal at that page end; the sums restart.
         // The group changes after record 12: the sums and sub-pages restart with group B.
-        TCarryCase{50, 0, 12, {9, 8, 3}, {QStringLiteral("45,00"), QStringLiteral("75,00")}, {{0, 0}, {2, 2}, {2, 2}}}));
+        TCarryCase{50, 0, 12, {9, 8, 3}, {QStringLiteral("45,00"), QStringLiteral("75,00")}, {{0, 0}, {2, 2}, {2, 2}}},
+        // Record 10 starts group B: no subtotal after record 9; the first row of B ends the page.
+        TCarryCase{50, 0, 9, {10, 8, 2}, {QStringLiteral("10,00"), QStringLiteral("126,00")}, {{0, 0}, {2, 3}, {3, 3}}}));
 
 TEST(ReportEngine, CarryOverValuesInThePreviewCacheMatchThePrint)
 {

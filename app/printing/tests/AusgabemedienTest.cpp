@@ -149,6 +149,28 @@ TEST_F(Drucker, TheBinsOfAPrinterAndAFaxNumber)
     EXPECT_EQ(drucker.jobs().at(0).attribute.at(QStringLiteral("phone")), QStringLiteral("+43 1 2345"));
 }
 
+TEST_F(Drucker, TraysByNumberAreTheirPlacesInThePrintersList)
+{
+    qktest::IppTestDrucker drucker;
+    const struct {
+        const char* name;
+        int nummer;
+    } faelle[] = {{"main", 1}, {"tray-2", 3}, {"MANUAL", 4}, {" tray-1 ", 2}, {"kassette", -1}, {"", -1}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(Printerinfo::GetBinNo(drucker.uri(), QString::fromUtf8(f.name)), f.nummer);
+        if (f.nummer > 0)
+            EXPECT_EQ(Printerinfo::GetBinName(drucker.uri(), f.nummer).compare(QString::fromUtf8(f.name).trimmed(),
+                                                                                 Qt::CaseInsensitive),
+                      0);
+    }
+    for (int nummer : {0, 5, -1})
+        EXPECT_EQ(Printerinfo::GetBinName(drucker.uri(), nummer), QString()) << nummer;
+    // A printer that cannot be asked has no trays.
+    EXPECT_EQ(Printerinfo::GetBinNo(QStringLiteral("ipp://127.0.0.1:1/ipp/print"), QStringLiteral("main")), -1);
+    EXPECT_EQ(Printerinfo::GetBinName(QString(), 1), QString());
+}
+
 TEST_F(Drucker, ThePrintersDefaultDuplex)
 {
     qktest::IppTestDrucker drucker;

@@ -7,6 +7,7 @@
 #include "app/printing/VeltaraLibrary.h"
 
 class TWaehrung; // the currency header names it before declaring it
+#include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -236,6 +237,38 @@ TEST_F(Umrechnung, SettingARecordFieldChangesOnlyTheBuffer)
     ASSERT_FALSE(e.fehler) << e.meldung.toStdString();
     EXPECT_EQ(e.text, QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(huf->fEurokurs, 2.5);
+}
+
+TEST(VeltaraLibraryNation, ANationIsFoundByItsCodeOrElseByItsIsoCode)
+{
+    qktest::MandantTestDb db;
+    auto nation = [](const char* code, const char* iso) {
+        return qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+                   n.SCode(QString::fromLatin1(code));
+                   n.SISO_Code(QString::fromLatin1(iso));
+               })->fID;
+    };
+    const int32_t oesterreich = nation("A", "AT");
+    const int32_t deutschland = nation("D", "DE");
+    // "AT" is no nation's code, but Austria's ISO code; "DE" the same for Germany.
+    const struct {
+        const char* formel;
+        int32_t erwartet;
+    } faelle[] = {{"SucheNation('A', Falsch, Wahr)", oesterreich},  {"SucheNation('AT', Falsch, Wahr)", oesterreich},
+                  {"SucheNation('DE', Falsch, Wahr)", deutschland}, {"SucheNation('CH', Falsch, Wahr)", 0},
+                  {"SucheNation('', Falsch, Wahr)", 0},             {"SucheNation('', Wahr, Wahr)", 0}};
+    for (const auto& f : faelle) {
+        const Ergebnis e = auswerten(QString::fromLatin1(f.formel));
+        ASSERT_FALSE(e.fehler) << f.formel << ": " << e.meldung.toStdString();
+        EXPECT_EQ(int32_t(e.zahl), f.erwartet) << f.formel;
+    }
+    // As an object the found nation can be used by the next steps of a formula.
+    const Ergebnis obj = auswerten(QStringLiteral("SucheNation('D', Falsch, Falsch)"));
+    ASSERT_FALSE(obj.fehler) << obj.meldung.toStdString();
+    auto* n = TReportObjekte::Als<TBaseNation>(int32_t(obj.zahl), QStringLiteral("SucheNation"));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->fID, deutschland);
+    TReportObjekte::Leeren();
 }
 
 } // namespace

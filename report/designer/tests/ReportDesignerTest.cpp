@@ -544,6 +544,22 @@ TEST(ReportDesigner, ASubReportFromThePaletteBringsItsReport)
     EXPECT_TRUE(gelesen->ChildReport()->Band(TRDetailBand::StaticClass()));
 }
 
+TEST(ReportDesigner, ANewSubtotalRestartsItsSubPagesWithTheInnermostGroup)
+{
+    TOpenDesigner d(StandardBody(9));
+    auto* detail = static_cast<TRBand*>(d.win.Manager()->FindComponent(QStringLiteral("Detail")));
+    ASSERT_TRUE(detail);
+    auto* ohne = d.win.AddComponent(TCppSubtotal::StaticClass(), detail, 0, 0);
+    ASSERT_TRUE(ohne);
+    EXPECT_EQ(ohne->Str(QStringLiteral("ResetGroup")), QString()) << "a report without groups";
+    TMkReport* rep = d.win.Manager()->Report();
+    rep->Add<TRGroup>(QStringLiteral("Kontoklasse"))->SetProp(QStringLiteral("BreakName"), QStringLiteral("Klasse"));
+    rep->Add<TRGroup>(QStringLiteral("Konto"))->SetProp(QStringLiteral("BreakName"), QStringLiteral("Nr"));
+    auto* neu = d.win.AddComponent(TCppSubtotal::StaticClass(), detail, 0, 10);
+    ASSERT_TRUE(neu);
+    EXPECT_EQ(neu->Str(QStringLiteral("ResetGroup")), QStringLiteral("Konto"));
+}
+
 // A sub-report's own bands, opened by Enter on the sub-report: the surface shows them, bands
 // and components go into the sub-report's report, and its tab leads back to the form's own.
 TEST(ReportDesigner, TheBandsOfASubReportAreEditedOnItsOwnTab)
