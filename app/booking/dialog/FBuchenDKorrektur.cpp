@@ -807,6 +807,8 @@ void TfmBuchenD::miDeleteZeileClick()
     if (!mitErster || zeile.finSplitt_Nummer != erste.finSplitt_Nummer)
         throw EValidationViolation(QStringLiteral("Automatisch erstellte Zeilen können nicht gelöscht werden!"));
     const bool eigeneZeile = fZeile && fZeile->fID == id;
+    // The list comes back on the line the dialog holds, not at its end.
+    const int32_t dialogZeile = fZeile && !eigeneZeile ? int32_t(fZeile->fID) : 0;
     BuchenDTransaktion([&] {
         // The lines that belong to it (automatic ones with a higher split number) go with it.
         std::vector<int32_t> weg;
@@ -821,7 +823,10 @@ void TfmBuchenD::miDeleteZeileClick()
         BuchenDZeileEntfernen(id, true);
     });
     fHeader->GetPB()->Curr();
-    UpdateListView(false, 0);
+    if (dialogZeile != 0)
+        UpdateListView(true, dialogZeile);
+    else
+        UpdateListView(false, 0);
     if (!eigeneZeile && (IstKorrektur() || fHeader->LSaldoBetrag() != Currency()))
         return;
     if (glbBelegArchivAktiv && !glbVOZeraMgr().Aktiv()) {

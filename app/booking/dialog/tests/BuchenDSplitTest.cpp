@@ -39,6 +39,20 @@ protected:
         splitFeld(QStringLiteral("Aufteilung"));
     }
     static bool splitTab(const QWidget* w) { return w->focusPolicy() & Qt::TabFocus; }
+    // Corrects the counter line in the given row of the list of a stored split: the line is
+    // taken out and the split reopened in correction mode. Returns the line's id.
+    int32_t splitZeileKorrigieren(int row)
+    {
+        QTreeWidget* lv = dialog->lvJournal;
+        lv->setCurrentItem(lv->topLevelItem(row));
+        const int32_t id = dialog->AusgewaehlteZeileID();
+        ui.services.ExpectMessage(QStringLiteral("Split-Zeile wird vor der Korrektur (inkl. OP und Korezeilen) gelöscht, "
+                                                 "Split wird wiedereröffnet!\r\nZeile korrigieren?"),
+                                  mrYes);
+        dialog->miKorrigiereZeile->trigger();
+        QApplication::processEvents();
+        return id;
+    }
     static bool splitGrau(const QWidget* w) { return w->palette().color(QPalette::Base) == QColor(160, 160, 160); }
 };
 
@@ -396,13 +410,7 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     QApplication::processEvents();
     EXPECT_FALSE(dialog->IstKorrektur());
 
-    lv->setCurrentItem(lv->topLevelItem(1));
-    const int32_t korrZeile = dialog->AusgewaehlteZeileID();
-    ui.services.ExpectMessage(
-        QStringLiteral("Split-Zeile wird vor der Korrektur (inkl. OP und Korezeilen) gelöscht, Split wird wiedereröffnet!\r\nZeile korrigieren?"),
-        mrYes);
-    dialog->miKorrigiereZeile->trigger();
-    QApplication::processEvents();
+    const int32_t korrZeile = splitZeileKorrigieren(1);
     ASSERT_TRUE(dialog->SplitEroeffnet());
     EXPECT_TRUE(dialog->IstKorrektur());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Buchungserfassung Splitt-Korrektur"));
@@ -453,6 +461,51 @@ TEST_F(BuchenDSplit, ACounterLineOfAStoredSplitIsCorrectedInsideTheReopenedSplit
     h.GetPB()->First();
     EXPECT_EQ(h.LSaldoBetrag(), Currency());
     EXPECT_FALSE(bool(h.fInBearbeitung));
+}
+
+TEST_F(BuchenDSplit, DeletingAnotherLineDuringASplitCorrectionKeepsTheListOnTheCorrectedLine)
+{
+    oeffnen();
+    splitErsteZeile("2800", "300");
+    for (const char* text : {"Teil 1", "Teil 2", "Teil 3"}) {
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+        splitFeld(QStringLiteral("4000"));
+        splitFeld(QStringLiteral("100"));
+        splitFeld(QString::fromLatin1(text));
+    }
+    ASSERT_FALSE(dialog->SplitEroeffnet());
+    QTreeWidget* lv = dialog->lvJournal;
+    ASSERT_EQ(lv->topLevelItemCount(), 4);
+    auto zeileIn = [&](int row) { return lv->topLevelItem(row)->data(0, kBuchenDRolleZeile).toInt(); };
+
+    const int32_t korrZeile = splitZeileKorrigieren(1);
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    ASSERT_TRUE(dialog->IstKorrektur());
+
+    // The last line goes by the Delete key in the list; the list stays on the line being corrected.
+    dialog->JournalAnspringen();
+    lv->setCurrentItem(lv->topLevelItem(3));
+    const int32_t weg = zeileIn(3);
+    ASSERT_NE(weg, korrZeile);
+    buchenDTaste(dialog, Qt::Key_Delete);
+    QApplication::processEvents();
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyID(weg);
+    z.GetPB()->Curr();
+    EXPECT_NE(z.GetPB()->status(), 0) << "the line is deleted";
+    ASSERT_EQ(lv->topLevelItemCount(), 3);
+    ASSERT_NE(lv->currentItem(), nullptr);
+    EXPECT_EQ(lv->currentItem()->data(0, kBuchenDRolleZeile).toInt(), korrZeile);
+    // Another line than the corrected one leaves the correction and the split open.
+    EXPECT_TRUE(dialog->IstKorrektur());
+    EXPECT_TRUE(dialog->SplitEroeffnet());
+
+    ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrYes);
+    QTest::mouseClick(dialog->edSoll, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->SplitEroeffnet());
 }
 
 TEST_F(BuchenDSplit, ACounterLineStandsAgainstTheMainMovementSoItsSettingsOpenWhenTheAccountAsksForTheCountry)
