@@ -9,6 +9,7 @@
 #include "app/balancecache/lists/Buchungszaehler.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/Kontoblatt.h"
+#include "app/balances/KontoblattBriefe.h"
 #include "app/balances/Saldenliste.h"
 #include "app/masterdata/JournalDruckDaten.h"
 #include "app/printing/ListenDruck.h"
@@ -649,9 +650,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         const bool personen = mode == 44 || mode == 45;
         for (QWidget* w : std::initializer_list<QWidget*> {cbSLBestandsKto, cbSLAufwandsKto, cbSLBudget})
             w->setVisible(!personen);
-    } else if (IstKontoblatt(mode) && mode != 120) {
+    } else if (IstKontoblatt(mode)) {
         nbAll->setCurrentWidget(tsKontoblatt);
-        if (mode == 46 || mode == 47) {
+        if (mode == 46 || mode == 47 || mode == 120) {
             cbTagMonatsSummen->setText(QStringLiteral("Mona&tssummen"));
             cbTagMonatsSummen->setChecked(false);
         }
@@ -996,8 +997,6 @@ void TfmBuchhaltungAuswertung::nbSLDruckClick()
 
 void TfmBuchhaltungAuswertung::nbKontoblattdruckClick()
 {
-    if (InternalMode == 120)
-        return UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0), void();
     nbKontoblattdruck->setFocus();
     kontoblattDrucken();
 }
@@ -1038,7 +1037,8 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
         cbKontoVieleJahre->setChecked(true);
     }
 
-    TKontoBlattBerechnung b;
+    auto berechnung = std::make_unique<TKontoBlattBerechnung>();
+    TKontoBlattBerechnung& b = *berechnung;
     TKontoBlattBerechnung* vorher = glbKontoBlattBerechnung();
     glbKontoBlattBerechnung() = &b;
     const auto aufraeumen = qScopeGuard([vorher] { glbKontoBlattBerechnung() = vorher; });
@@ -1069,6 +1069,12 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
                                    + kontoartWort(art) + u'!');
     }
 
+    // The customers' sheets by letter: the mass mailing takes the computation over, one letter
+    // per account.
+    if (InternalMode == kKontoblattBriefe) {
+        KontoblattBriefe::Zeigen(window(), std::move(berechnung), fFormular.get(), kaKundenkonto);
+        return;
+    }
     ListenDruck::TStapelDruckMgr mgr;
     const uint16_t liste = druckListe();
     if (!mgr.Vorbereiten(fFormular.get(), liste, nullptr, cbVorschau->isChecked(), dmDrucker, 1))

@@ -47,34 +47,20 @@ public:
     }
 };
 
-// Fills the account sheet's list with the lines of every account of the selection. The form sums
-// the opening, carry-forward and movement lines per account itself, so the closing and total
-// lines of the computation stay out of its list.
+// Fills the account sheet's list with the lines of every account of the selection.
 class TKontoblattFabrik : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
         TKontoBlattBerechnung* b = glbKontoBlattBerechnung();
-        if (!IstKontoblatt(listenId) || !b)
+        // List 120 holds the account sheets by letter, one account per letter.
+        if (!IstKontoblatt(listenId) || listenId == 120 || !b)
             return false;
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Buchungen")));
         if (!p)
             return false;
-        std::vector<QVariantList> rows;
-        for (int32_t id : b->Konten()) {
-            const TOneKontoCache& c = b->Konto(id);
-            for (const TKontoBlattDetailData& z : c.Zeilen) {
-                if (z.DatenTyp == QLatin1String("S") || z.DatenTyp == QLatin1String("G") || z.DatenTyp == QLatin1String("U"))
-                    continue;
-                rows.push_back({c.Ktonr, c.Bezeichnung, datumText(z.BelegDatum), z.Belegnummer, z.Buchungstext,
-                                z.GegenKontoKtonr, z.Soll.ToDouble(), z.Haben.ToDouble(), z.Saldo.ToDouble()});
-            }
-        }
-        p->SetList({QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Datum"), QStringLiteral("Beleg"),
-                    QStringLiteral("Text"), QStringLiteral("Gegenkonto"), QStringLiteral("Soll"), QStringLiteral("Haben"),
-                    QStringLiteral("Saldo")},
-                   rows);
+        KontoblattZeilenSetzen(*p, *b, b->Konten());
         return true;
     }
 };
@@ -98,6 +84,24 @@ bool drucken(uint16_t listenId, TDruckInfo& di)
 }
 
 } // namespace
+
+void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten)
+{
+    std::vector<QVariantList> rows;
+    for (int32_t id : konten) {
+        const TOneKontoCache& c = b.Konto(id);
+        for (const TKontoBlattDetailData& z : c.Zeilen) {
+            if (z.DatenTyp == QLatin1String("S") || z.DatenTyp == QLatin1String("G") || z.DatenTyp == QLatin1String("U"))
+                continue;
+            rows.push_back({c.Ktonr, c.Bezeichnung, datumText(z.BelegDatum), z.Belegnummer, z.Buchungstext, z.GegenKontoKtonr,
+                            z.Soll.ToDouble(), z.Haben.ToDouble(), z.Saldo.ToDouble()});
+        }
+    }
+    p.SetList({QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Datum"), QStringLiteral("Beleg"),
+               QStringLiteral("Text"), QStringLiteral("Gegenkonto"), QStringLiteral("Soll"), QStringLiteral("Haben"),
+               QStringLiteral("Saldo")},
+              rows);
+}
 
 QDate DatumAus(const QVariant& v)
 {

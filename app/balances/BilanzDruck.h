@@ -7,8 +7,11 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
 
+#include <vector>
+
 class TDruckInfo;
 class TKontoBlattBerechnung;
+class TObjectListPipeline;
 class TSaldenlisteBerechnung;
 
 namespace Bilanzlisten {
@@ -19,6 +22,11 @@ inline constexpr uint16_t kKontoblatt = 17;
 // the customer, vendor and cash sheets and the mass-mailing sheet on the account sheet's.
 inline bool IstSaldenliste(int id) { return id == kSaldenliste || id == 44 || id == 45 || id == 253; }
 inline bool IstKontoblatt(int id) { return id == kKontoblatt || id == 46 || id == 47 || id == 87 || id == 120; }
+
+// The account sheet form's list of movements: the lines of the accounts in that order. The form
+// sums the opening, carry-forward and movement lines per account itself, so the closing and total
+// lines of the computation stay out of its list.
+void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten);
 
 // Computes and prints on the job's medium; true when the output was produced. Raises
 // EValidationViolation with the reason when the options or the medium fail.

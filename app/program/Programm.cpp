@@ -45,6 +45,7 @@
 #include "app/evaluation/EAGliederungDruck.h"
 #include "app/balances/AusgabeInstallieren.h"
 #include "app/balances/BilanzDruck.h"
+#include "app/balances/KontoblattBriefe.h"
 #include "app/balances/KoreBudgetUebernahme.h"
 #include "app/balances/ListenExport.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
@@ -462,6 +463,8 @@ void Installieren()
     // The renumbering of accounts and numbers behind the internal menu; the instalment plan's
     // printer and its list.
     BilanzAusgabe::Installieren();
+    // The account sheets by letter: the print factory of their list.
+    KontoblattBriefe::Installieren();
     // The classic balance sheet and P&L: their print factory and public function.
     KlassischeGliederung::Installieren();
     // The evaluations window behind the main menu's evaluation entries, one window per list id.
@@ -682,6 +685,7 @@ void Entfernen()
     AfaFenster::Entfernen();
     Bilanzlisten::Entfernen();
     BilanzAusgabe::Entfernen();
+    KontoblattBriefe::Entfernen();
     KlassischeGliederung::Entfernen();
     Auswertung::Entfernen();
     StrukturEditoren::Entfernen();

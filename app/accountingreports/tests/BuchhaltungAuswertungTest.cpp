@@ -6,19 +6,28 @@
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/balances/KontoblattBriefe.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/messenger/FMassMessenger.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
+#include "report/ReportFormFile.h"
+#include "report/forms/StandardForms.h"
 
 #include "base/controls/CCtrls.h"
+#include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
@@ -27,6 +36,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -540,3 +550,150 @@ TEST_F(Auswertungen, StoredSettingsComeBackPerUserAndPerList)
 }
 
 } // namespace
+
+// The customers' account sheets by letter: the evaluations window hands its selection to the mass
+// mailing, which lists one letter per customer with the balance and writes one PDF per customer
+// with that customer's movements only.
+class KontoblattBriefe_ : public Auswertungen {
+protected:
+    void SetUp() override
+    {
+        Auswertungen::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The mass mailing opens inside the main window, as in the program.
+        Application().SetMainForm(main);
+        zweiter = kundeMitAdresse("20002");
+        // On the first customer's area, and so on its collective account.
+        TBaseKunde erster, neuer;
+        kundeVon(kundeKto, erster);
+        kundeVon(zweiter, neuer);
+        neuer.fBereich_ID = erster.fBereich_ID;
+        gebucht([&] { neuer.GetPB()->Update(); });
+        belegBuchen(rechnungArt, "R300", tag(2024, 6, 10), 0, {{zweiter, erloes, "150.00"}});
+        belegBuchen(zahlungArt, "Z300", tag(2024, 6, 20), 0, {{bank, zweiter, "50.00"}});
+        const int32_t sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
+                                    r.SSprache(QStringLiteral("D"));
+                                    r.SBezeichnung(QStringLiteral("Deutsch"));
+                                })->fID;
+        // Every letter goes into a PDF file named after the addressee.
+        medium = qktest::MandantTestDb::Insert<TBaseAusgabemedium>([](TBaseAusgabemedium& r) {
+                                   r.fCode = 4;
+                                   r.SBezeichnung(QStringLiteral("Datei"));
+                               })->fID;
+        qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+            r.fListen_ID = kKontoblattBriefe;
+            r.fAusgabemedium_ID = medium;
+            r.fAusgabemedium_Code = 4;
+            r.SDruckmedium_Nr(dmDatei);
+            r.SDateiname(ordner.path() + QStringLiteral("/%KONTO%%EXT%"));
+            r.fDruckDateiFormat = dfPDF;
+        });
+        adresseSetzen(kundeKto, "Alpha Handel", sprache);
+        adresseSetzen(zweiter, "Beta Bau", sprache);
+        // A form of the letters' list, laid out as the account sheet.
+        TFormular form;
+        form.Init();
+        form.fListen_ID = kKontoblattBriefe;
+        form.fCode = 1;
+        form.SHerkunft_Nr(fhSpezifisch);
+        form.SKategorie_Nr(fkMA);
+        form.SVariante(QStringLiteral("Kontoblatt Brief"));
+        form.fVorschlag = true;
+        form.GetPB()->Insert();
+        ASSERT_EQ(form.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(17)->file).body);
+    }
+    void adresseSetzen(int32_t kontoID, const char* name, int32_t sprache)
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(kontoID);
+        k.GetPB()->Curr();
+        TBaseAdresse a;
+        a.SetKeyID(k.fKunde_Adresse_ID);
+        a.GetPB()->Get(5);
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        a.SFirmenname_1(QString::fromLatin1(name));
+        a.SNummer(QString::fromLatin1(name).left(4));
+        a.fSprache_ID = sprache;
+        gebucht([&] { a.GetPB()->Update(); });
+        // The customer's own output of the letters: the file.
+        qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+            r.fListen_ID = kKontoblattBriefe;
+            r.fAusgabemedium_ID = medium;
+            r.fAusgabemedium_Code = 4;
+            r.fAdresse_ID = a.fID;
+            r.SDruckmedium_Nr(dmDatei);
+        });
+    }
+    void TearDown() override
+    {
+        // Its letters hold records of the client, which closes after the test.
+        while (TfmMassMessenger* m = messenger())
+            delete m;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application().SetMainForm(nullptr);
+        Auswertungen::TearDown();
+    }
+    static TfmMassMessenger* messenger()
+    {
+        const auto alle = main->findChildren<TfmMassMessenger*>();
+        return alle.isEmpty() ? nullptr : alle.back();
+    }
+    int32_t zweiter = 0, medium = 0;
+    qktest::TempFolder ordner;
+};
+
+TEST_F(KontoblattBriefe_, TheLettersListEachCustomerWithItsBalanceAndPrintOnePdfPerCustomer)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter Massenversand..."});
+    TfmBuchhaltungAuswertung* f = fenster(kKontoblattBriefe);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsKontoblatt);
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Kontoblatt Brief"));
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20002"));
+    buchenDTaste(f, Qt::Key_F12);
+    QApplication::processEvents();
+    QPointer<TfmMassMessenger> m = messenger();
+    ASSERT_TRUE(m);
+    for (int i = 0; i < 20 && m->vtvData->topLevelItemCount() == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Massenversand Kontoblatt"));
+    ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
+    const int saldo = m->vtvData->columnCount() - 1;
+    EXPECT_EQ(m->vtvData->headerItem()->text(saldo), QStringLiteral("Saldo"));
+    // Invoices less payments, as posted above: 240.10; 150.00 - 50.00.
+    const QRegularExpression erster(QStringLiteral("^240[.,]10$")), zweiterSaldo(QStringLiteral("^100[.,]00$"));
+    for (int i = 0; i < 2; ++i) {
+        QTreeWidgetItem* z = m->vtvData->topLevelItem(i);
+        const QString zeile = [&] {
+            QStringList t;
+            for (int s = 0; s < m->vtvData->columnCount(); ++s)
+                t << z->text(s);
+            return t.join(QLatin1Char('|'));
+        }();
+        if (zeile.contains(QStringLiteral("Alpha Handel")))
+            EXPECT_TRUE(erster.match(z->text(saldo)).hasMatch()) << zeile.toStdString();
+        else if (zeile.contains(QStringLiteral("Beta Bau")))
+            EXPECT_TRUE(zweiterSaldo.match(z->text(saldo)).hasMatch()) << zeile.toStdString();
+        else
+            ADD_FAILURE() << "an addressee of no selected customer: " << zeile.toStdString();
+    }
+
+    ui.services.ExpectMessage(QStringLiteral("Alle 2 noch nicht erledigten drucken?"), mrYes);
+    // The window's command (F12), as the main window is not shown here (it would ask for a log-in).
+    for (TMassMessage* x : m->mm()->Messages().Alle())
+        EXPECT_TRUE(x->Valid()) << x->ValidationError().toStdString();
+    m->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+    const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("R200 .* 240[.,]10 +240[.,]10")))) << alpha.toStdString();
+    EXPECT_FALSE(alpha.contains(QStringLiteral("R300"))) << "only the letter's own account";
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("R300 .* 150[.,]00 +150[.,]00")))) << beta.toStdString();
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Z300 .* 50[.,]00 +100[.,]00")))) << beta.toStdString();
+    EXPECT_FALSE(beta.contains(QStringLiteral("R200")));
+    EXPECT_EQ(QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
+    EXPECT_EQ(glbKontoBlattBerechnung(), nullptr) << "the computation is the print's only while it runs";
+}
