@@ -54,7 +54,7 @@ int8_t dreiZustaendeLesen(const QCheckBox* cb)
 QString AusgabemediumText(int32_t id, bool mitCode)
 {
     TBaseAusgabemedium m;
-    if (!AusgabeDatensatzLesen(m, id))
+    if (!LiesID(m, id))
         return QString();
     return mitCode ? QStringLiteral("%1 %2").arg(m.fCode).arg(m.LBezeichnung()) : m.LBezeichnung();
 }
@@ -192,7 +192,7 @@ void TfrmAusgabe::Refresh()
     edBezeichnung->setText(a.LBezeichnung());
     QString formular;
     TFormular f;
-    if (AusgabeDatensatzLesen(f, a.fFormular_ID))
+    if (LiesID(f, a.fFormular_ID))
         formular = (f.LHerkunft_Nr() == fhGlobal ? QStringLiteral("glb. ") : QStringLiteral("spz. ")) + QString::number(f.fCode)
                    + u' ' + f.LVariante();
     lbFormular->setText(formular);

@@ -4,6 +4,7 @@
 // "Ausgabe" around it.
 
 #include "base/forms/FBaseDetail.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtWidgets/QWidget>
 
@@ -16,17 +17,6 @@ class QPushButton;
 class QRadioButton;
 class TAusgabe;
 
-// Reads a record by its id; false for 0 or a missing record.
-template <class R>
-bool AusgabeDatensatzLesen(R& r, int32_t id)
-{
-    if (id == 0)
-        return false;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyID(id);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0;
-}
 
 // The name of an output medium (with its code before it); empty for none.
 QString AusgabemediumText(int32_t id, bool mitCode);

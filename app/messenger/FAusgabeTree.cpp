@@ -567,7 +567,7 @@ void TfmAusgabeTree::zeileFuellen(QTreeWidgetItem* item)
         medium = QStringLiteral("kein %1").arg(medium);
     item->setText(esAusgabemedium, medium);
     QString formular = QStringLiteral("Default");
-    if (TFormular f; wirksam && AusgabeDatensatzLesen(f, wirksam->fFormular_ID))
+    if (TFormular f; wirksam && LiesID(f, wirksam->fFormular_ID))
         formular = QString::number(f.fCode) + u' ' + f.LVariante();
     item->setText(esFormular, formular);
     item->setText(esBriefkopf, wirksam ? ausgabeKreuz(wirksam->fBriefkopfDrucken) : QString());
@@ -713,7 +713,7 @@ void TfmAusgabeTree::formularGewaehlt()
     if (fAntirekurs || id < 0)
         return;
     TFormular f;
-    const bool gefunden = AusgabeDatensatzLesen(f, id);
+    const bool gefunden = LiesID(f, id);
     for (QTreeWidgetItem* item : lvEmpfaenger->selectedItems()) {
         empfaenger(item)->ChangeFormularTo(gewaehlteListe(), gefunden ? &f : nullptr);
         zeileFuellen(item);
@@ -748,7 +748,7 @@ void TfmAusgabeTree::mediumGewaehlt()
     if (fAntirekurs || id < 0)
         return;
     TAusgabemedium m;
-    const bool gefunden = AusgabeDatensatzLesen(m, id);
+    const bool gefunden = LiesID(m, id);
     const int16_t liste = gewaehlteListe();
     for (QTreeWidgetItem* item : lvEmpfaenger->selectedItems()) {
         TMMAusgabeEmpfaenger* e = empfaenger(item);
@@ -774,7 +774,7 @@ void TfmAusgabeTree::details()
     if (!e->GetAusgabe(liste)) {
         TAusgabe* standard = FMgr.GetDefaultAusgabe(liste, dmDrucker);
         TAusgabemedium m;
-        e->ChangeAusgabeTo(liste, standard && AusgabeDatensatzLesen(m, standard->fAusgabemedium_ID) ? &m : nullptr);
+        e->ChangeAusgabeTo(liste, standard && LiesID(m, standard->fAusgabemedium_ID) ? &m : nullptr);
     }
     TAusgabe* eigene = e->GetAusgabe(liste);
     if (!eigene)
