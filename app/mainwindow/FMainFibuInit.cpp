@@ -10,7 +10,6 @@
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
-#include "base/values/SysFormat.h"
 #include "plugins/actions/ActionMgr.h"
 
 #include "base/records/SSMkAccPB.h"
@@ -141,26 +140,6 @@ bool TfmMainFibu::MandantInitialisieren()
     const bool neu = FMainFibuInit::MandantIstNeu();
     FMainFibuInit::TUebernahme uebernahme = FMainFibuInit::ueKeine;
     QString uebernahmeOrdner;
-    // The standard files of a new client are written with "," for decimals and "." for
-    // thousands, whatever the user's own settings, which come back afterwards.
-    struct TTrennzeichen {
-        bool aktiv;
-        TFormatSettings vorher = FormatSettings();
-        explicit TTrennzeichen(bool a) : aktiv(a)
-        {
-            if (!aktiv)
-                return;
-            TFormatSettings f = vorher;
-            f.DecimalSeparator = u',';
-            f.ThousandSeparator = u'.';
-            SetFormatSettings(f);
-        }
-        ~TTrennzeichen()
-        {
-            if (aktiv)
-                SetFormatSettings(vorher);
-        }
-    } trennzeichen(neu);
     if (neu) {
         uebernahme = FMainFibuInit::UebernahmeOrdnerSuchen(ProgImportOrdnerSTD, Mandant(), uebernahmeOrdner);
         const QString vorher = QDir::currentPath();

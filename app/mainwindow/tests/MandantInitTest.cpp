@@ -8,7 +8,6 @@
 #include "app/shell/tests/ShellDatabases.h"
 
 #include "base/forms/UiServices.h"
-#include "base/values/SysFormat.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -190,36 +189,6 @@ TEST_F(MandantInitialisierung, NewClientIsSetUpThroughTheFiscalYearAndCompanyDia
     EXPECT_FALSE(main->Aktion(QStringLiteral("acBJWechselVorjahr"))->isVisible());
     EXPECT_EQ(gliederungsAufrufe, 1) << "a new client gets its standard structures";
     EXPECT_EQ(spaeter, QStringList {QStringLiteral("Die Synchronisierung der Standard-Druckformulare")});
-}
-
-// The standard tables are read with "," for decimals and "." for thousands; the user's own
-// separators come back afterwards, also when the browse was cancelled.
-TEST_F(MandantInitialisierung, StandardDataAreImportedWithGermanSeparatorsAndTheUsersComeBack)
-{
-    const TFormatSettings vorher = FormatSettings();
-    TFormatSettings englisch = vorher;
-    englisch.DecimalSeparator = u'.';
-    englisch.ThousandSeparator = u',';
-    SetFormatSettings(englisch);
-    QDir().mkpath(tmp.file(QStringLiteral("Import/FBStdTBL")));
-    QList<QChar> waehrend;
-    FMainFibuInit::MandantInitHooks().StandardTabellenImportieren = [&](const QString&, const QString&) {
-        waehrend << FormatSettings().DecimalSeparator << FormatSettings().ThousandSeparator;
-        return 0;
-    };
-    browseAntwort = 0;
-    DatenbankenHooks().FirmaDialog = [](int) { return int(mrCancel); };
-    EXPECT_FALSE(main->MandantInitialisieren());
-    EXPECT_EQ(waehrend, QList<QChar>()) << "a cancelled browse imports nothing";
-    EXPECT_EQ(FormatSettings().DecimalSeparator, u'.');
-    EXPECT_EQ(FormatSettings().ThousandSeparator, u',');
-    browseAntwort = 1;
-    Jahr(2026);
-    EXPECT_FALSE(main->MandantInitialisieren()) << "the company dialog was cancelled";
-    EXPECT_EQ(waehrend, (QList<QChar> {u',', u'.'}));
-    EXPECT_EQ(FormatSettings().DecimalSeparator, u'.');
-    EXPECT_EQ(FormatSettings().ThousandSeparator, u',');
-    SetFormatSettings(vorher);
 }
 
 // The prepare-installation run builds the demonstration client: profit centres on, cost types
