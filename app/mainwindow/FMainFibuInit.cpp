@@ -3,6 +3,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/shell/FibuParams.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -46,13 +47,54 @@ void StandardTabellenImportieren(const QString& importOrdner, const QString& nat
                                 mtWarning, mbOKOnly, 0);
 }
 
-bool MandantIstNeu()
+// The company record (ID 0); false when the client has none.
+bool FirmaLesen(TBaseFirma& f)
 {
-    TBaseFirma f;
     f.SetKeyID(0);
     f.GetPB()->SetStatusFilter({4});
     f.GetPB()->Get(5);
-    if (f.GetPB()->status() != 0)
+    return f.GetPB()->status() == 0;
+}
+
+// A step of a later part: the program's start writes it to the protocol; without it the user
+// is told, so the step is never skipped unseen.
+void NichtVerfuegbar(const QString& was)
+{
+    if (MandantInitHooks().NichtVerfuegbar)
+        MandantInitHooks().NichtVerfuegbar(was);
+    else
+        UiServices().MessageDlg(was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+}
+
+// Sets a flag of the company record (ID 0) in its own transaction, when the record is there.
+void FirmaKoartIstSachkonto()
+{
+    BeginTransaction();
+    try {
+        TBaseFirma f;
+        if (FirmaLesen(f)) {
+            f.fKoartIstSachkonto = true;
+            f.GetPB()->Update();
+        }
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    if (firmenStamm)
+        firmenStamm->fKoartIstSachkonto = true;
+}
+
+bool FirmaIstEinAus()
+{
+    TBaseFirma f;
+    return FirmaLesen(f) && f.fEinAus_Modus;
+}
+
+bool MandantIstNeu()
+{
+    TBaseFirma f;
+    if (!FirmaLesen(f))
         return true;
     TBaseBuchungsjahr bj;
     bj.GetPB()->SetStatusFilter({9});
@@ -122,8 +164,8 @@ bool TfmMainFibu::MandantInitialisieren()
     bool result = true;
     FMainFibuBJ::EuroInit();
     if (FibuParams().PrepareInstall) {
-        // The demonstration client: the profit centres are switched on; its data import comes
-        // with the import windows.
+        // The demonstration client: the profit centres are switched on, its data come from the
+        // demonstration import and its cost types are its G/L accounts.
         if (MandantDivEinstellung) {
             BeginTransaction();
             try {
@@ -135,6 +177,8 @@ bool TfmMainFibu::MandantInitialisieren()
                 throw;
             }
         }
+        FMainFibuInit::NichtVerfuegbar(QStringLiteral("Der Import der Demonstrationsdaten"));
+        FMainFibuInit::FirmaKoartIstSachkonto();
     } else {
         result = BuchungsjahrInit(uebernahme == FMainFibuInit::ueEinAus) && FirmaPruefen();
     }
@@ -167,9 +211,23 @@ bool TfmMainFibu::MandantInitialisieren()
                                     mtInformation, mbOKOnly, 0);
     }
     if (result && neu) {
+        FMainFibuInit::NichtVerfuegbar(QStringLiteral("Die Synchronisierung der Standard-Druckformulare"));
         BuchungsjahrAnzeigen(true);
+        if (FMainFibuInit::FirmaIstEinAus()) {
+            FMainFibuInit::NichtVerfuegbar(QStringLiteral("Die Übernahme in den EinAus-Mandanten"));
+            // The takeover may have added years: the window reloads and shows the current one.
+            ChangeBJTo(AktBuchungsjahr());
+            if (JournalKorrektur)
+                JournalKorrektur->DoDMandantConvert2(false);
+            else
+                FMainFibuInit::NichtVerfuegbar(QStringLiteral("Die Datenkorrektur des Mandanten"));
+        }
         ReInitBJWechselActions();
     }
+    if (neu && uebernahme == FMainFibuInit::ueSWS)
+        FMainFibuInit::NichtVerfuegbar(QStringLiteral("Die Übernahme aus SWS"));
+    if (neu && FibuParams().PrepareInstall)
+        FMainFibuInit::NichtVerfuegbar(QStringLiteral("Der Aufbau des Demonstrationsmandanten"));
     return result;
 }
 

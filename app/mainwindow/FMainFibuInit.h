@@ -31,6 +31,8 @@ struct TMandantInitHooks {
     std::function<void()> FirmenstammOPZ;
     // The standard report structures (basis, P&L, balance sheet) a new client lacks.
     std::function<void()> StandardGliederungen;
+    // Tells in the protocol that a step of a later part is not available yet.
+    std::function<void(const QString& was)> NichtVerfuegbar;
 };
 TMandantInitHooks& MandantInitHooks();
 

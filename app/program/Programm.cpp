@@ -85,6 +85,7 @@
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedKomponenten.h"
+#include "app/shell/FMainSharedStatus.h"
 #include "app/statements/BankautomatikInstallieren.h"
 #include "app/statements/FibuUmsatz.h"
 #include "app/statements/UmsatzBuchen.h"
@@ -102,6 +103,7 @@
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/utils/Collect.h"
 #include "base/utils/Rtl.h"
 #include "base/utils/VersionUtils.h"
 
@@ -130,6 +132,8 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 #include "report/designer/ReportDesigner.h"
+
+#include <typeinfo>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -340,7 +344,16 @@ std::optional<QString> uebersetzungAuswaehlen(TRComponent& komponente, const QSt
 void spaeterInstallieren()
 {
     RegisterMKPrintUebersetzungSelect(uebersetzungAuswaehlen);
-    KontoNeuesPersonenkonto = [](TKonto&, int32_t) { JournalKorrekturService().InitOnePersEBKonto(nullptr, nullptr, false); };
+    // A new customer or vendor account: its area's collective accounts are checked before the
+    // account's opening-balance data are set up.
+    KontoNeuesPersonenkonto = [](TKonto& konto, int32_t bereichID) {
+        TBaseBereich bereich;
+        bereich.SetKeyID(bereichID);
+        bereich.GetPB()->SetStatusFilter({4});
+        bereich.GetPB()->Get(5);
+        JournalKorrekturService().CheckNeueSammelkonten(bereich.GetPB()->status() == 0 ? &bereich : nullptr);
+        JournalKorrekturService().InitOnePersEBKonto(&konto, nullptr, false);
+    };
     BuchungsjahrCheckNeueSammelkonten = [] { JournalKorrekturService().CheckNeueSammelkonten(nullptr); };
     ShellHooks().GuiAktionAusfuehren = [](TfmMainShared&, const QString& aktion) {
         if (!aktion.isEmpty())
@@ -537,6 +550,7 @@ void Installieren()
     };
     FMainFibuInit::MandantInitHooks().FirmenstammOPZ = [] { TOPZusammenfuehrung::InitFirmenstammOPZ(); };
     FMainFibuInit::MandantInitHooks().StandardGliederungen = [] { StdGliederungen::UpdateStdGliederungen(); };
+    FMainFibuInit::MandantInitHooks().NichtVerfuegbar = spaeterMelden;
     FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [](bool ohneDialog) {
         return FDefaultImportB::StandardDatenImportieren(ohneDialog);
     };
@@ -555,10 +569,17 @@ void Installieren()
         QObject::connect(leerlauf, &QTimer::timeout, &shell, [&shell] {
             if (!ShellHooks().AppIdle || QApplication::activeModalWidget())
                 return;
-            TApplication::Instance().Guard(&shell, [&shell] {
+            // An error of the idle work never becomes a dialog: the status bar's first panel
+            // names it and the idle work goes on at the next tick.
+            try {
                 bool fertig = true;
                 ShellHooks().AppIdle(shell, fertig);
-            });
+            } catch (const std::exception& e) {
+                const auto* fehler = dynamic_cast<const Exception*>(&e);
+                if (TMainStatusBar* bar = FMainSharedKomponenten::Statusleiste(shell))
+                    bar->SetPanelText(0, ClassNameOf(typeid(e)) + QStringLiteral(": ")
+                                             + (fehler ? fehler->Message() : QString::fromLocal8Bit(e.what())));
+            }
         });
         leerlauf->start();
     });
@@ -898,7 +919,15 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(TfmDruckenD::EMailAdressbuch()),
         // later parts, answered "not available yet"
         spaeter(QStringLiteral("KontoNeuesPersonenkonto"), [] { return bool(KontoNeuesPersonenkonto); },
-                [] { return meldungVon([] { JournalKorrekturService().InitOnePersEBKonto(nullptr, nullptr, false); }); }),
+                [] {
+                    return meldungVon([] {
+                        TKonto konto;
+                        KontoNeuesPersonenkonto(konto, 0);
+                    });
+                }),
+        spaeter(QStringLiteral("FMainFibuInit::MandantInitHooks().NichtVerfuegbar"),
+                [] { return bool(FMainFibuInit::MandantInitHooks().NichtVerfuegbar); },
+                [] { return meldungVon([] { FMainFibuInit::MandantInitHooks().NichtVerfuegbar(QStringLiteral("Der Import der Demonstrationsdaten")); }); }),
         spaeter(QStringLiteral("BuchungsjahrCheckNeueSammelkonten"), [] { return bool(BuchungsjahrCheckNeueSammelkonten); },
                 [] { return meldungVon([] { BuchungsjahrCheckNeueSammelkonten(); }); }),
         spaeter(QStringLiteral("ShellHooks().GuiAktionAusfuehren"), [] { return bool(ShellHooks().GuiAktionAusfuehren); }, [] {

@@ -1,5 +1,7 @@
 #include "app/shell/FMainSharedKomponenten.h"
 
+#include "base/values/Validators.h"
+#include "datamodel/services/SharedExcLogger.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FBenutzerAnzeigeD.h"
 #include "app/shell/FMainSharedBefehle.h"
@@ -117,6 +119,8 @@ bool FehlerBehandeln(std::exception& e)
         text = ex->Message();
     if (noErrMsg)
         StdLog().AddData(TDateTime::FromDateTime(UiServices().Now()), text);
+    else if (auto* v = dynamic_cast<EValidationViolation*>(&e); v && v->fWriteToLog)
+        LogException(&e, QStringLiteral("EValidationViolation.WriteToLog"));
     if (FMainSharedIdle::FehlerWeiterreichen(e, noErrMsg))
         return false;
     AbortAnyTransaction();

@@ -89,6 +89,8 @@ protected:
             browseOhneDialog << ohneDialog;
             return browseAntwort;
         };
+        // The steps of later parts, which the program's start writes to the protocol.
+        FMainFibuInit::MandantInitHooks().NichtVerfuegbar = [this](const QString& was) { spaeter << was; };
     }
     void TearDown() override
     {
@@ -144,6 +146,7 @@ protected:
     int gliederungsAufrufe = 0;
     QList<bool> browseOhneDialog;
     int browseAntwort = -1;
+    QStringList spaeter;
 };
 
 TEST_F(MandantInitialisierung, NewClientWithoutTheFiscalYearDialogIsNotUsed)
@@ -185,6 +188,65 @@ TEST_F(MandantInitialisierung, NewClientIsSetUpThroughTheFiscalYearAndCompanyDia
     EXPECT_EQ(main->Aktion(QStringLiteral("acBJWechselJuengstes"))->text(), QStringLiteral("2026"));
     EXPECT_FALSE(main->Aktion(QStringLiteral("acBJWechselVorjahr"))->isVisible());
     EXPECT_EQ(gliederungsAufrufe, 1) << "a new client gets its standard structures";
+    EXPECT_EQ(spaeter, QStringList {QStringLiteral("Die Synchronisierung der Standard-Druckformulare")});
+}
+
+// The prepare-installation run builds the demonstration client: profit centres on, cost types
+// from the G/L accounts; its imports, not there yet, are told instead of skipped.
+TEST_F(MandantInitialisierung, PrepareInstallSetsUpTheDemonstrationClientAndTellsWhatIsMissing)
+{
+    FibuParams().PrepareInstall = true;
+    Firma();
+    EXPECT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(browseOhneDialog, QList<bool> {true});
+    TBaseFirma f;
+    f.SetKeyID(0);
+    f.GetPB()->SetStatusFilter({4});
+    f.GetPB()->Get(5);
+    ASSERT_EQ(f.GetPB()->status(), 0);
+    EXPECT_TRUE(f.fKoartIstSachkonto);
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    EXPECT_TRUE(MandantDivEinstellung->LProfitcenterAktiv());
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(spaeter, (QStringList {QStringLiteral("Der Import der Demonstrationsdaten"),
+                                     QStringLiteral("Die Synchronisierung der Standard-Druckformulare"),
+                                     QStringLiteral("Der Aufbau des Demonstrationsmandanten")}));
+}
+
+// A new cash-basis client tells that its takeover and the client corrections are not there
+// yet; once it is set up it hears of none of them again.
+TEST_F(MandantInitialisierung, NewCashBasisClientTellsItsMissingTakeoverAndCorrections)
+{
+    QDir().mkpath(tmp.file(QStringLiteral("Import/EAMandant/12")));
+    DatenbankenHooks().FirmaDialog = [](int) {
+        TBaseFirma f;
+        f.Init();
+        f.fID = 0;
+        f.fEinAus_Modus = true;
+        f.GetPB()->Insert();
+        return int(mrOk);
+    };
+    ASSERT_TRUE(main->MandantInitialisieren());
+    const QStringList einAus {QStringLiteral("Die Synchronisierung der Standard-Druckformulare"),
+                              QStringLiteral("Die Übernahme in den EinAus-Mandanten"),
+                              QStringLiteral("Die Datenkorrektur des Mandanten")};
+    EXPECT_EQ(spaeter, einAus);
+    spaeter.clear();
+    EXPECT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(spaeter, QStringList()) << "the client is no longer new";
+}
+
+TEST_F(MandantInitialisierung, NewClientWithAnSWSTakeoverTellsItIsNotAvailable)
+{
+    QDir().mkpath(tmp.file(QStringLiteral("Import/SWSMandant/000012/4")));
+    Jahr(2026);
+    DatenbankenHooks().FirmaDialog = [](int) {
+        Firma();
+        return int(mrOk);
+    };
+    EXPECT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(spaeter, (QStringList {QStringLiteral("Die Synchronisierung der Standard-Druckformulare"),
+                                     QStringLiteral("Die Übernahme aus SWS")}));
 }
 
 TEST_F(MandantInitialisierung, ACancelledStandardDataBrowseLeavesTheNewClientUnused)

@@ -6,6 +6,8 @@
 #include "app/shell/BravellDienste.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FAnmeldung.h"
+#include "base/values/Validators.h"
+#include "datamodel/services/SharedExcLogger.h"
 #include "app/shell/FBenutzerAnzeigeD.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuDienste.h"
@@ -44,6 +46,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/env/PluginConfig.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
 #include <QtTest/QTest>
@@ -307,6 +310,20 @@ TEST_F(ShellKomponenten, ErrorHandlerShowsOnlyWhatNoOtherHandlerTakes)
     EXPECT_FALSE(TransactionActive()) << "the open transaction was aborted";
     EAbortWithTransaction silent(QStringLiteral("still"));
     EXPECT_FALSE(FMainSharedKomponenten::FehlerBehandeln(silent));
+    // A validation error that asks for it goes to the exception log; it is shown by its own
+    // handler, not here.
+    const auto geloggt = [] {
+        QFile f(GetLogfilename());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).count(QStringLiteral("EValidationViolation.WriteToLog")) : 0;
+    };
+    const int vorher = geloggt();
+    EValidationViolation ungeloggt(QStringLiteral("ohne Log"));
+    EXPECT_FALSE(FMainSharedKomponenten::FehlerBehandeln(ungeloggt));
+    EXPECT_EQ(geloggt(), vorher);
+    EValidationViolation mitLog(QStringLiteral("mit Log"));
+    mitLog.fWriteToLog = true;
+    EXPECT_FALSE(FMainSharedKomponenten::FehlerBehandeln(mitLog));
+    EXPECT_EQ(geloggt(), vorher + 1);
     // Unattended: nothing is shown, every message lands in the program's log with its time.
     TSystemProxy::SetNoErrMsg(true);
     const int before = StdLog().Count();

@@ -8,10 +8,13 @@
 #include "app/shell/BravellStart.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/FMainSharedKomponenten.h"
+#include "app/shell/FMainSharedStatus.h"
 #include "app/shell/tests/ShellInstallation.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
@@ -479,6 +482,47 @@ TEST_F(Verdrahtung, ANewClientRecordsTheCorrectionsAsDoneAndAnOlderOneIsToldThey
     EXPECT_EQ(protokoll(), QString()) << "nothing lies above a new client's counters";
     MandantDivEinstellung->SKorrekturCount2013(63);
     EXPECT_EQ(protokoll(), QStringLiteral("Die Datenkorrektur früherer Versionen ist in dieser Version noch nicht verfügbar."));
+}
+
+// An error of the idle work shows in the status bar's first panel, never as a dialog, and the
+// next tick runs the idle work again.
+TEST_F(Verdrahtung, AnErrorOfTheIdleWorkShowsInTheFirstStatusPanelWithoutADialog)
+{
+    Erzeugen();
+    MandantOeffnen();
+    auto* leerlauf = main->findChild<QTimer*>(QStringLiteral("tiLeerlauf"));
+    ASSERT_NE(leerlauf, nullptr);
+    TMainStatusBar* bar = FMainSharedKomponenten::Statusleiste(*main);
+    ASSERT_NE(bar, nullptr);
+    const auto eigene = ShellHooks().AppIdle;
+    ASSERT_TRUE(eigene);
+    int laeufe = 0;
+    ShellHooks().AppIdle = [&](TfmMainShared& shell, bool& fertig) {
+        ++laeufe;
+        eigene(shell, fertig);
+        throw EConvertError(QStringLiteral("'x' ist kein gültiger Integerwert"));
+    };
+    ASSERT_TRUE(QMetaObject::invokeMethod(leerlauf, "timeout", Qt::DirectConnection));
+    EXPECT_EQ(bar->PanelText(0), QStringLiteral("EConvertError: 'x' ist kein gültiger Integerwert"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(leerlauf, "timeout", Qt::DirectConnection));
+    EXPECT_EQ(laeufe, 2);
+    ShellHooks().AppIdle = eigene;
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A new customer or vendor account of an area: the area's collective accounts are checked
+// first, then its opening-balance data are set up; both are told as not available yet.
+TEST_F(Verdrahtung, ANewPersonalAccountChecksTheCollectiveAccountsBeforeItsOpeningBalances)
+{
+    Erzeugen();
+    MandantOeffnen();
+    ASSERT_TRUE(KontoNeuesPersonenkonto);
+    TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+    TKonto konto;
+    konto.Init();
+    KontoNeuesPersonenkonto(konto, 1);
+    EXPECT_EQ(empfaenger.Texte(), (QStringList {Programm::NichtVerfuegbarText(QStringLiteral("Die Prüfung der Sammelkonten")),
+                                                Programm::NichtVerfuegbarText(QStringLiteral("Das Einrichten der Personen-EB-Konten"))}));
 }
 
 TEST_F(Verdrahtung, AUserWithoutRightsWorksReadOnly)
