@@ -2,6 +2,8 @@
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
+#include "app/mainwindow/FMainFibuStdFavoriten.h"
+#include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FibuParams.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -16,6 +18,7 @@
 #include "datamodel/layouts/DMandantBase.h"
 
 #include <QtCore/QDir>
+#include <QtWidgets/QApplication>
 #include <QtCore/QFileInfo>
 
 namespace FMainFibuInit {
@@ -228,6 +231,13 @@ bool TfmMainFibu::MandantInitialisieren()
         FMainFibuInit::NichtVerfuegbar(QStringLiteral("Die Übernahme aus SWS"));
     if (neu && FibuParams().PrepareInstall)
         FMainFibuInit::NichtVerfuegbar(QStringLiteral("Der Aufbau des Demonstrationsmandanten"));
+    if (result && neu) {
+        // What the set-up changed reaches the user's stored profile before anything else reads it.
+        FMainSharedKomponenten::ProfilSpeichern(*this);
+        FMainSharedKomponenten::ProfilLaden(*this);
+        QApplication::processEvents();
+        FMainFibuStdFavoriten::StandardFavoritenEinrichten();
+    }
     return result;
 }
 

@@ -177,7 +177,9 @@ TEST_F(MandantInitialisierung, NewClientIsSetUpThroughTheFiscalYearAndCompanyDia
         Firma();
         return int(mrOk);
     };
+    const int profileGeladen = main->ProfileLoadCount;
     EXPECT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(main->ProfileLoadCount, profileGeladen + 1) << "the new client's profile is saved and loaded again";
     EXPECT_EQ(browseOhneDialog, QList<bool> {false}) << "the user confirms the standard data";
     EXPECT_EQ(modus, 1);
     EXPECT_TRUE(FirmaDa());
@@ -256,7 +258,9 @@ TEST_F(MandantInitialisierung, ACancelledStandardDataBrowseLeavesTheNewClientUnu
         ADD_FAILURE() << "the company dialog of a client not used";
         return int(mrCancel);
     };
+    const int profileGeladen = main->ProfileLoadCount;
     EXPECT_FALSE(main->MandantInitialisieren());
+    EXPECT_EQ(main->ProfileLoadCount, profileGeladen) << "nothing of an unused client reaches the profile";
     EXPECT_FALSE(FirmaDa());
     EXPECT_EQ(opzAufrufe, 0);
     TBaseWaehrung w;
