@@ -275,18 +275,41 @@ bool TZahlungseingangMgr::PruefeZVMitUms(TZahlungsverkehr& zv, const TFibuUmsatz
     return false;
 }
 
+std::vector<TZahlungseingangMgr::TZVKandidat> TZahlungseingangMgr::ZVKandidatenLesen()
+{
+    std::vector<TZVKandidat> runs;
+    TZahlungsverkehr zv;
+    zv.GetPB()->SetStatusFilter({4, 9});
+    for (zv.GetPB()->First(); zv.GetPB()->status() == 0; zv.GetPB()->Next())
+        runs.push_back({zv.fID, int(zv.LZahlungsverkehrModus_Nr()), zv.LBestandskontroll_Nr1().trimmed(),
+                        zv.LBestandskontroll_Nr2().trimmed()});
+    return runs;
+}
+
+const std::vector<TZahlungseingangMgr::TZVKandidat>& TZahlungseingangMgr::ZVKandidaten()
+{
+    if (!fZVKandidatenGelesen) {
+        fZVKandidaten = ZVKandidatenLesen();
+        fZVKandidatenGelesen = true;
+    }
+    return fZVKandidaten;
+}
+
 bool SucheZahlungsverkehr(TFibuUmsatz& u, const QString& text)
 {
     const TZVModus modus = u.Betrag >= Currency() ? zvEinziehung : zvZahlung;
-    TZahlungsverkehr zv;
-    zv.GetPB()->SetStatusFilter({4, 9});
-    for (zv.GetPB()->First(); zv.GetPB()->status() == 0; zv.GetPB()->Next()) {
-        if (zv.LZahlungsverkehrModus_Nr() != modus)
+    // Every turnover of a statement asks: the manager reads the runs once per pass.
+    std::vector<TZahlungseingangMgr::TZVKandidat> ohneMgr;
+    if (!u.Parent)
+        ohneMgr = TZahlungseingangMgr::ZVKandidatenLesen();
+    for (const auto& k : u.Parent ? u.Parent->ZVKandidaten() : ohneMgr) {
+        if (k.modus != int(modus))
             continue;
-        QString nummer = zv.LBestandskontroll_Nr1().trimmed();
+        const QString& nummer = !k.nummer1.isEmpty() && text.contains(k.nummer1) ? k.nummer1 : k.nummer2;
         if (nummer.isEmpty() || !text.contains(nummer))
-            nummer = zv.LBestandskontroll_Nr2().trimmed();
-        if (nummer.isEmpty() || !text.contains(nummer))
+            continue;
+        TZahlungsverkehr zv;
+        if (!OPLiesID(zv, k.id))
             continue;
         QString filter;
         Currency summe;

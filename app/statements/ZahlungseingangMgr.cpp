@@ -571,6 +571,7 @@ void TZahlungseingangMgr::passendeOPsSuchen(TFibuUmsatz& u)
 
 void TZahlungseingangMgr::StarteOPSuche()
 {
+    fZVKandidatenGelesen = false;
     for (auto& u : fResultList.items)
         umsatzAuswerten(*u);
     doppelteOPPruefen();
@@ -583,6 +584,7 @@ void TZahlungseingangMgr::ReUpdateUmsatz(TFibuUmsatz* u)
     if (!u)
         return;
     u->KundenListe.items.clear();
+    fZVKandidatenGelesen = false;
     umsatzAuswerten(*u);
     passendeOPsSuchen(*u);
 }

@@ -103,6 +103,16 @@ public:
     // 0 when none. The texts are read once per manager.
     int32_t OPNachInformation(const QString& wort);
 
+    // A payment or collection run a turnover may pay, with its two control numbers.
+    struct TZVKandidat {
+        int32_t id = 0;
+        int modus = 0;
+        QString nummer1, nummer2;
+    };
+    // The runs, read once per search pass (a run's lines are read anew when a turnover names it).
+    const std::vector<TZVKandidat>& ZVKandidaten();
+    static std::vector<TZVKandidat> ZVKandidatenLesen();
+
 private:
     void einstellungenLesen(const QString& iniDatei);
     void umsatzAuswerten(TFibuUmsatz& u);
@@ -123,6 +133,8 @@ private:
     QHash<QString, int32_t> fEmailIndex;
     QHash<QString, std::optional<QString>> fMatchcodes;
     bool fInformationGelesen = false;
+    bool fZVKandidatenGelesen = false;
+    std::vector<TZVKandidat> fZVKandidaten;
     QHash<QString, int32_t> fInformation1, fInformation2;
     friend class TFibuUmsatz;
 };
