@@ -11,6 +11,7 @@
 #include "app/balances/tests/SaldenlisteSalden.h"
 #include "app/balances/tests/XlsxLesen.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/evaluation/tests/AuswertungsBelege.h"
 #include "app/evaluation/EAGldAuswResult.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
@@ -99,23 +100,14 @@ QDate datumIn(TDateEdit* e)
     return d.DatePart() == 0 ? QDate() : d.ToDate();
 }
 
-class AuswResult : public BuchenD {
+class AuswResult : public AuswertungsBuchenD {
 protected:
     void SetUp() override
     {
-        BuchenD::SetUp();
+        AuswertungsBuchenD::SetUp();
         if (HasFatalFailure())
             return;
-        miete = konto("7400", saAufwand);
-        oeffnen();
-        alleTippen({{"15012024", "1", "R100", "2800", "4000", "100", "Verkauf Jänner"},
-                    {"15032024", "1", "R101", "2800", "4000", "120,50", "Verkauf März"},
-                    {"20032024", "1", "R102", "7400", "2800", "30,25", "Miete März"},
-                    {"10042024", "1", "R103", "2800", "4000", "55", "Verkauf April"}});
-        dialog->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        belegBuchen(rechnungArt, "V1", datum(2023, 3, 10), j2023, {{bank, erloes, "1000"}});
-        belegBuchen(rechnungArt, "V2", datum(2023, 2, 1), j2023, {{miete, bank, "40"}});
+        auswertungsBelegeBuchen();
         ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
         if (!main)
             main = new TfmMainFibu;
@@ -207,7 +199,6 @@ protected:
     static bool dummy(QTreeWidgetItem* i) { return i->data(0, Qt::UserRole + 2).toBool(); }
 
     static inline TfmMainFibu* main = nullptr;
-    int32_t miete = 0;
 };
 
 TEST_F(AuswResult, TheMonthlyProfitAndLossPickedFromTheMenuAgreesWithTheTrialBalance)

@@ -11,6 +11,7 @@
 
 #include "app/balances/tests/SaldenlisteSalden.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/evaluation/tests/AuswertungsBelege.h"
 
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlSaldo.h"
@@ -60,15 +61,8 @@ void alleZeilen(TEAGldAuswResultRow* r, std::vector<TEAGldAuswResultRow*>& out)
     }
 }
 
-class EAGldAuswMandant : public BuchenD {
+class EAGldAuswMandant : public AuswertungsBuchenD {
 protected:
-    void SetUp() override
-    {
-        BuchenD::SetUp();
-        if (HasFatalFailure())
-            return;
-        miete = konto("7400", saAufwand);
-    }
     void TearDown() override
     {
         ProgImportOrdnerSTD.clear();
@@ -76,16 +70,7 @@ protected:
     }
     void buchen()
     {
-        oeffnen();
-        alleTippen({{"15012024", "1", "R100", "2800", "4000", "100", "Verkauf Jänner"},
-                    {"15032024", "1", "R101", "2800", "4000", "120,50", "Verkauf März"},
-                    {"20032024", "1", "R102", "7400", "2800", "30,25", "Miete März"},
-                    {"10042024", "1", "R103", "2800", "4000", "55", "Verkauf April"}});
-        dialog->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // The previous year, posted through the journal line.
-        belegBuchen(rechnungArt, "V1", datum(2023, 3, 10), j2023, {{bank, erloes, "1000"}});
-        belegBuchen(rechnungArt, "V2", datum(2023, 2, 1), j2023, {{miete, bank, "40"}});
+        auswertungsBelegeBuchen();
         belegBuchen(rechnungArt, "V3", datum(2023, 5, 1), j2023, {{bank, erloes, "7"}});
     }
     // Budgets of the month balances, written through the record class like every budget editor.
@@ -107,7 +92,6 @@ protected:
         budgets[konto] += C(betrag);
     }
     std::map<int32_t, Currency> budgets;
-    int32_t miete = 0;
 };
 
 TEST_F(EAGldAuswMandant, AProfitAndLossByMonthCumulatedPreviousYearAndBudgetAgreesWithIndependentSums)
