@@ -1,4 +1,5 @@
 #include "app/assets/AfaManager.h"
+#include "app/assets/AfaIntern.h"
 
 #include "app/services/HBBase.h"
 
@@ -7,93 +8,13 @@
 #include "datamodel/records/DMandantKlFirma.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccErrorInfo.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-constexpr int kMaxInt = std::numeric_limits<int32_t>::max();
-
-void warnung(const QString& text) { TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 6, text); }
-void fehler(const QString& text) { TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 7, text); }
-
-template <class R>
-std::unique_ptr<R> kopie(const R* src)
-{
-    auto r = std::make_unique<R>();
-    r->Init();
-    if (src)
-        r->Assign(const_cast<R*>(src));
-    return r;
-}
-
-template <class R>
-void kopiereIn(std::unique_ptr<R>& ziel, const R* src)
-{
-    if (!src) {
-        ziel.reset();
-        return;
-    }
-    if (!ziel) {
-        ziel = std::make_unique<R>();
-        ziel->Init();
-    }
-    ziel->Assign(const_cast<R*>(src));
-}
-
-// Updates the stored row of rec's ID with rec's values (through a record object of its own, so
-// rec keeps no position block of the table); a row that already holds them is not written.
-template <class R>
-void aktualisiere(R& rec)
-{
-    R stored;
-    stored.SetKeyID(rec.fID);
-    stored.GetPB()->Curr();
-    if (!stored.Equals(&rec)) {
-        stored.Assign(&rec);
-        stored.GetPB()->Update();
-    }
-    rec.FreePrivatePB();
-}
-
-template <class R>
-void einfuegen(R& rec)
-{
-    rec.GetPB()->Insert();
-    rec.FreePrivatePB();
-}
-
-template <class R>
-void entferne(int32_t id)
-{
-    R stored;
-    stored.GetPB()->SetStatusFilter({4});
-    stored.SetKeyID(id);
-    stored.GetPB()->Curr();
-    if (stored.GetPB()->status() == 0)
-        stored.GetPB()->Remove();
-}
-
-// A write of the model: all or nothing, also inside a caller's transaction.
-template <class Fn>
-void inTransaktion(Fn fn)
-{
-    BeginTransaction();
-    try {
-        fn();
-    } catch (...) {
-        if (TransactionActive())
-            AbortTransaction();
-        throw;
-    }
-    EndTransaction();
-}
-
-bool zwischen(TDateTime d, TDateTime von, TDateTime bis) { return d >= von && d <= bis; }
-
-} // namespace
+using namespace afaintern;
 
 TAfaSperrHooks& AfaSperrHooks()
 {
@@ -259,7 +180,9 @@ void TAfaUnterMgr<R>::WriteToDB()
     this->fRecord->fAnlagegut_Kateg_ID = k->fID;
     if constexpr (!std::is_same_v<R, TStilleRuecklage>) {
         this->fRecord->fAFA_Kategorie_ID = k->fAFA_Kategorie_ID;
-        this->fRecord->fAnlagegut_UID = fOwner->Owner()->Anlagegut()->fAnlagegut_UID;
+        // An additional investment carries a provisional number while its chain is written.
+        TAfaManager* a = fOwner->Owner();
+        this->fRecord->fAnlagegut_UID = a->OrigAnlagegut_UID != 0 ? a->OrigAnlagegut_UID : a->Anlagegut()->fAnlagegut_UID;
     }
     if (this->DataMode == dmInsert) {
         einfuegen(*this->fRecord);
@@ -339,7 +262,7 @@ bool TAfaAnlagegutBewMgr::istAnfangAenderbar()
 {
     TAfaManager* a = fOwner->Owner();
     TBuchungsjahr* first = a->FirstBJ();
-    return fOwner->GetErsteBewegung() == this && first
+    return fOwner->GetErsteBewegung() == this && first && !a->Vorgaenger()
         && a->Anlagegut()->LAnschaffungsdatum() < first->LVon_Datum();
 }
 
@@ -561,7 +484,7 @@ void TAfaAnlagegutKategMgr::LadeBewegungen()
     // fiscal year needs neither.
     const bool einJahr = fOwner->FuerBuchungsjahr() && !fOwner->MitVorschau;
     if (TAfaAnlagegutBewMgr* letzte = GetLetzteBewegung())
-        NeuberechnungAb(letzte, false, einJahr, true, einJahr);
+        NeuberechnungAb(letzte, fOwner->Nachfolger() != nullptr, einJahr, true, einJahr);
 }
 
 void TAfaAnlagegutKategMgr::NeuAnlage(const TBaseAFAKategorie* afaKategorie)
@@ -1108,6 +1031,60 @@ TAfaManager::~TAfaManager()
         entsperren();
     } catch (...) {
     }
+    TAfaManager* n = fNachfolger;
+    TAfaManager* v = fVorgaenger;
+    fNachfolger = fVorgaenger = nullptr;
+    if (fHauptglied) {
+        // Freeing one link of the main chain frees the whole chain.
+        if (n) {
+            n->fVorgaenger = nullptr;
+            delete n;
+        }
+        if (v) {
+            v->fNachfolger = nullptr;
+            delete v;
+        }
+    } else {
+        if (n)
+            n->fVorgaenger = v;
+        if (v)
+            v->fNachfolger = n;
+    }
+}
+
+TAfaManager* TAfaManager::GetFirstAfaManager()
+{
+    TAfaManager* m = this;
+    while (m->fVorgaenger)
+        m = m->fVorgaenger;
+    return m;
+}
+
+void TAfaManager::DestroyOneOnly(TAfaManager* m)
+{
+    if (!m)
+        return;
+    if (m->fVorgaenger)
+        m->fVorgaenger->fNachfolger = m->fNachfolger;
+    if (m->fNachfolger)
+        m->fNachfolger->fVorgaenger = m->fVorgaenger;
+    m->fVorgaenger = m->fNachfolger = nullptr;
+    delete m;
+}
+
+void TAfaManager::kopiereEinstellungen(TAfaManager& ziel) const
+{
+    ziel.EditMode = EditMode;
+    ziel.MitVorschau = MitVorschau;
+    ziel.IstImport = IstImport;
+    ziel.SFuerBuchungsjahr(fFuerBuchungsjahr.get());
+}
+
+void TAfaManager::sperrenKette()
+{
+    for (TAfaManager* m = GetFirstAfaManager(); m; m = m->fNachfolger)
+        if (m->fAnlagegut)
+            sperren(m->fAnlagegut->fID);
 }
 
 void TAfaManager::sperren(int32_t id)
@@ -1128,9 +1105,15 @@ void TAfaManager::entsperren()
 
 void TAfaManager::SetAnlagegut(const TAnlagegut* value)
 {
-    loadAnlagegut(value);
-    if (fAnlagegut && fAnlagegut->fID != 0)
-        sperren(fAnlagegut->fID);
+    // The value may be a record of a neighbour that is about to go.
+    std::unique_ptr<TAnlagegut> rec = value ? kopie(value) : nullptr;
+    while (fVorgaenger)
+        DestroyOneOnly(fVorgaenger);
+    while (fNachfolger)
+        DestroyOneOnly(fNachfolger);
+    loadAnlagegut(rec.get());
+    if (fHauptglied)
+        sperrenKette();
 }
 
 void TAfaManager::loadAnlagegut(const TAnlagegut* rec)
@@ -1140,6 +1123,9 @@ void TAfaManager::loadAnlagegut(const TAnlagegut* rec)
     entsperren();
     fKategListe.clear();
     fKoreListe.clear();
+    fZusatzListe.clear();
+    fAfaSumme.reset();
+    fAfaSummeCached = false;
     if (!rec) {
         isSaved = false;
         fAnlagegut.reset();
@@ -1159,17 +1145,74 @@ void TAfaManager::loadAnlagegut(const TAnlagegut* rec)
         stored.GetPB()->Curr();
         fAnlagegut->Assign(&stored);
         fAnlagegut->FreePrivatePB();
+        loadNachfolger();
         kopiereIn(fOrigAnlagegut, fAnlagegut.get());
         loadSubData();
         ReadBuchwertAnfang();
         isSaved = true;
+        loadVorgaenger();
     } catch (...) {
         fKategListe.clear();
+        fZusatzListe.clear();
         EndSnapshot();
         throw;
     }
     EndSnapshot();
-    SetStateAll(stAfterLoad);
+    if (fHauptglied)
+        SetStateAll(stAfterLoad);
+}
+
+void TAfaManager::loadNachfolger()
+{
+    if (!fHauptglied || fNachfolger)
+        return;
+    TAnlagegut n;
+    n.GetPB()->SetStatusFilter({4});
+    n.SetKeyRAnlagegutVorgaenger(fAnlagegut->fID);
+    n.GetPB()->Curr();
+    if (n.GetPB()->status() != 0)
+        return;
+    n.FreePrivatePB();
+    if (fAnlagegut->fUmbuchungsjahr_ID == 0) {
+        VtlMessageBox(QStringLiteral("Fehler in Umbuchung bei Anlagegut ") + fAnlagegut->LSachkonto_Ktonr().trimmed() + QStringLiteral(" / ")
+                          + QString::number(int32_t(fAnlagegut->fCode)) + u'!',
+                      QString(), 0);
+        // Repaired in memory; the next write stores it.
+        TAfaAnlagegutKategMgr* k = fKategListe.empty() ? nullptr : fKategListe.front().get();
+        TAfaAnlagegutBewMgr* l = k ? k->GetLetzteBewegung() : nullptr;
+        if (l && l->Buchungsjahr())
+            fAnlagegut->fUmbuchungsjahr_ID = l->Buchungsjahr()->fID;
+        else if (AktBuchungsJahr)
+            fAnlagegut->fUmbuchungsjahr_ID = AktBuchungsJahr->fID;
+    }
+    // A run for one year needs the successor only when the transfer was in that year.
+    if (fFuerBuchungsjahr && fFuerBuchungsjahr->fID != fAnlagegut->fUmbuchungsjahr_ID)
+        return;
+    auto* b = new TAfaManager();
+    kopiereEinstellungen(*b);
+    fNachfolger = b;
+    b->fVorgaenger = this;
+    b->loadAnlagegut(&n);
+}
+
+void TAfaManager::loadVorgaenger()
+{
+    if (!fHauptglied || fVorgaenger || fAnlagegut->fVorgaenger_ID == 0)
+        return;
+    TAnlagegut v;
+    v.GetPB()->SetStatusFilter({4});
+    v.SetKeyID(fAnlagegut->fVorgaenger_ID);
+    v.GetPB()->Curr();
+    if (v.GetPB()->status() != 0)
+        return;
+    v.FreePrivatePB();
+    if (fFuerBuchungsjahr && fFuerBuchungsjahr->fID != v.fUmbuchungsjahr_ID)
+        return;
+    auto* a = new TAfaManager();
+    kopiereEinstellungen(*a);
+    fVorgaenger = a;
+    a->fNachfolger = this;
+    a->loadAnlagegut(&v);
 }
 
 void TAfaManager::loadSubData()
@@ -1213,6 +1256,35 @@ void TAfaManager::loadSubData()
         TAfaAnlagegutKategMgr* p = m.get();
         fKategListe.push_back(std::move(m));
         p->SAnlagegutKategorie(r.get());
+    }
+    if (!fHauptglied)
+        return;
+    // The additional investments, each linked to the one of the same number in the successor.
+    std::vector<std::unique_ptr<TAnlagegut>> zusatz;
+    {
+        TAnlagegut z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyZusatzinvestitionen(id, 0, false);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fHauptanlagegut_ID == id; z.GetPB()->Next())
+            if (z.fZusatzinvestition)
+                zusatz.push_back(kopie(&z));
+    }
+    for (auto& r : zusatz) {
+        auto z = std::make_unique<TAfaZusatzinvestitionMgr>(this);
+        kopiereEinstellungen(*z);
+        if (fNachfolger) {
+            TAfaZusatzinvestitionMgr* n = fNachfolger->GetZusatzinvestitionMgr(r->fZusatzinv_Nummer, !fFuerBuchungsjahr);
+            if (n && !n->fVorgaenger) {
+                z->fNachfolger = n;
+                n->fVorgaenger = z.get();
+            }
+        }
+        z->loadAnlagegut(r.get());
+        z->isSaved = true;
+        const bool drucken = fFuerBuchungsjahr && !MitVorschau;
+        TAfaAnlagegutKategMgr* k = z->AnlagegutKategCount() ? z->AnlagegutKateg(0) : nullptr;
+        if (!drucken || (k && k->AnlagegutBewegungCount() > 0))
+            fZusatzListe.push_back(std::move(z));
     }
 }
 
@@ -1296,6 +1368,17 @@ void TAfaManager::AlleKategorienAnlegen()
     }
 }
 
+void TAfaManager::HauptKategNeuBerechnenKette(const TBaseBuchungsjahr* bj)
+{
+    TAfaManager* first = GetFirstAfaManager();
+    if (!bj) {
+        first->HauptKategNeuBerechnen(nullptr);
+        return;
+    }
+    for (TAfaManager* m = first; m; m = m->fNachfolger)
+        m->HauptKategNeuBerechnen(bj);
+}
+
 void TAfaManager::HauptKategNeuBerechnen(const TBaseBuchungsjahr* bj)
 {
     TAfaAnlagegutKategMgr* h = HauptKategorie();
@@ -1317,14 +1400,19 @@ TAfterLoadState TAfaManager::AfterLoadState()
 
 TAfterLoadState TAfaManager::AfterLoadStateAll()
 {
-    if (AfterLoadState() > alUnchanged)
-        return alChanged;
-    for (auto& m : fKategListe)
-        if (m->AfterLoadStateAll() == alChanged || m->AfterLoadStateAll() == alNewAndChanged)
+    for (TAfaManager* l = fHauptglied ? GetFirstAfaManager() : this; l; l = l->fHauptglied ? l->fNachfolger : nullptr) {
+        if (l->AfterLoadState() > alUnchanged)
             return alChanged;
-    for (auto& m : fKoreListe)
-        if (m->AfterLoadState() != alUnchanged)
-            return alChanged;
+        for (auto& m : l->fKategListe)
+            if (m->AfterLoadStateAll() == alChanged || m->AfterLoadStateAll() == alNewAndChanged)
+                return alChanged;
+        for (auto& z : l->fZusatzListe)
+            if (z->AfterLoadStateAll() == alChanged)
+                return alChanged;
+        for (auto& m : l->fKoreListe)
+            if (m->AfterLoadState() != alUnchanged)
+                return alChanged;
+    }
     return alUnchanged;
 }
 
@@ -1345,6 +1433,12 @@ TAfaAnlagegutChange TAfaManager::ChangeState()
 }
 
 void TAfaManager::SetStateAll(TAfaStateStep step)
+{
+    for (TAfaManager* l = fHauptglied ? GetFirstAfaManager() : this; l; l = l->fHauptglied ? l->fNachfolger : nullptr)
+        l->doStateAction(step);
+}
+
+void TAfaManager::doStateAction(TAfaStateStep step)
 {
     switch (step) {
     case stSaveIsSaved: fOldIsSaved = isSaved; break;
@@ -1372,6 +1466,8 @@ void TAfaManager::SetStateAll(TAfaStateStep step)
         m->DoStateAction(step);
     for (auto& m : fKategListe)
         m->DoStateAction(step);
+    for (auto& z : fZusatzListe)
+        z->doStateAction(step);
 }
 
 void TAfaManager::validateAnlagegut(bool& ok)
@@ -1387,6 +1483,13 @@ void TAfaManager::validateAnlagegut(bool& ok)
             ok = false;
         }
     }
+    if (istZusatzinvestition() && isSaved && a.fZusatzinv_Nummer == 0) {
+        fehler(QStringLiteral("Zusatzinvestition Code von ") + id + QStringLiteral(" darf nicht 0 sein!"));
+        ok = false;
+    }
+    // The closing date concerns the first record of a chain; the later ones continue it.
+    if (fVorgaenger)
+        return;
     const TDateTime abschluss = MandantDivEinstellung ? MandantDivEinstellung->LAFA_AbschlussDatum() : TDateTime();
     if (abschluss == TDateTime())
         return;
@@ -1417,6 +1520,10 @@ bool TAfaManager::AfaValidate()
     validateAnlagegut(ok);
     for (auto& m : fKategListe)
         ok = m->AfaValidate() && ok;
+    for (auto& z : fZusatzListe)
+        ok = z->AfaValidate() && ok;
+    if (fHauptglied && fNachfolger)
+        ok = fNachfolger->AfaValidate() && ok;
     return ok;
 }
 
@@ -1490,40 +1597,85 @@ QString TAfaManager::neueInventarnummer()
     ersetze("$J", QStringLiteral("%1").arg(an.year(), 4, 10, QLatin1Char('0')));
     ersetze("$M", QStringLiteral("%1").arg(an.month(), 2, 10, QLatin1Char('0')));
     ersetze("$T", QStringLiteral("%1").arg(an.day(), 2, 10, QLatin1Char('0')));
-    ersetze("$C", QStringLiteral("%1").arg(int32_t(a.fCode), 4, 10, QLatin1Char('0')));
+    QString code = QStringLiteral("%1").arg(int32_t(a.fCode), 4, 10, QLatin1Char('0'));
+    if (istZusatzinvestition())
+        code += QStringLiteral("-%1").arg(int32_t(a.fZusatzinv_Nummer), 4, 10, QLatin1Char('0'));
+    ersetze("$C", code);
     ersetze("$S", a.LSachkonto_Ktonr().trimmed());
     return format;
 }
 
 void TAfaManager::WriteToDB(bool withSub)
 {
-    SetStateAll(stSaveIsSaved);
+    TAfaManager* first = GetFirstAfaManager();
+    first->SetStateAll(stSaveIsSaved);
     try {
         inTransaktion([&] {
-            TAnlagegut& a = *fAnlagegut;
+            first->processKillList(false);
+            first->IntWriteToDB(withSub);
+            first->processKillList(true);
+        });
+    } catch (...) {
+        if (fHauptglied)
+            first->SetStateAll(stRestoreIsSaved);
+        throw;
+    }
+    first->SetStateAll(stAfterLoad);
+    if (fHauptglied)
+        sperrenKette();
+}
+
+void TAfaManager::IntWriteToDB(bool withSub)
+{
+    inTransaktion([&] {
+        TAnlagegut& a = *fAnlagegut;
+        const bool zusatz = istZusatzinvestition();
+        if (fVorgaenger) {
+            a.fVorgaenger_ID = fVorgaenger->fAnlagegut->fID;
+            if (!zusatz)
+                a.fAnlagegut_UID = fVorgaenger->fAnlagegut->fAnlagegut_UID;
+        } else {
             a.fVorgaenger_ID = 0;
-            if (isSaved) {
+        }
+        if (zusatz) {
+            auto* z = static_cast<TAfaZusatzinvestitionMgr*>(this);
+            a.fHauptanlagegut_ID = z->Owner()->fAnlagegut->fID;
+            a.fCode = z->Owner()->fAnlagegut->fCode;
+            // A later link is written before the first one stops being the current record of
+            // its number: it holds a provisional one until its owner's write corrects it.
+            if (fVorgaenger) {
+                OrigAnlagegut_UID = a.fAnlagegut_UID;
+                a.fAnlagegut_UID = GetNextUIDNummer();
+            }
+        }
+        if (isSaved) {
+            if (!zusatz) {
                 pruefeCode(a.LSachkonto_Ktonr(), a.fCode, a.fID);
                 if (!a.fUmgebucht)
                     pruefeInventarnummer(a.LInventarnummer(), a.fID);
-                aktualisiere(a);
-            } else {
+            }
+            aktualisiere(a);
+        } else {
+            if (!zusatz) {
                 if (a.fCode == 0)
                     a.fCode = GetNextCode();
                 pruefeCode(a.LSachkonto_Ktonr(), a.fCode, 0);
-                const QString inv = a.LInventarnummer().trimmed();
-                if (inv.isEmpty() || inv == QLatin1String("AUTO"))
-                    a.SInventarnummer(neueInventarnummer());
-                pruefeInventarnummer(a.LInventarnummer(), 0);
-                if (a.fAnlagegut_UID == 0)
-                    a.fAnlagegut_UID = GetNextUIDNummer();
-                einfuegen(a);
             }
-            kopiereIn(fOrigAnlagegut, fAnlagegut.get());
-            isSaved = true;
-            if (withSub) {
-                for (auto& m : fKategListe)
-                    m->WriteToDB(withSub);
+            const QString inv = a.LInventarnummer().trimmed();
+            if (inv.isEmpty() || inv == QLatin1String("AUTO"))
+                a.SInventarnummer(neueInventarnummer());
+            if (!zusatz)
+                pruefeInventarnummer(a.LInventarnummer(), 0);
+            if (a.fAnlagegut_UID == 0)
+                a.fAnlagegut_UID = GetNextUIDNummer();
+            einfuegen(a);
+        }
+        kopiereIn(fOrigAnlagegut, fAnlagegut.get());
+        isSaved = true;
+        if (withSub) {
+            for (auto& m : fKategListe)
+                m->WriteToDB(withSub);
+            if (!zusatz) {
                 // The cost split: a split that is not whole is a warning, the write goes on.
                 Currency summe;
                 bool ohneKst = false;
@@ -1548,13 +1700,64 @@ void TAfaManager::WriteToDB(bool withSub)
                     ++it;
                 }
             }
-        });
-    } catch (...) {
-        SetStateAll(stRestoreIsSaved);
-        throw;
+        }
+        if (fHauptglied && fNachfolger)
+            fNachfolger->IntWriteToDB(withSub);
+        if (withSub) {
+            for (auto& z : fZusatzListe)
+                z->IntWriteToDB(withSub);
+            // Now that the first link of each additional investment is written, its later links
+            // take its number.
+            for (auto& z : fZusatzListe) {
+                if (z->fVorgaenger)
+                    continue;
+                const int32_t uid = z->fAnlagegut->fAnlagegut_UID;
+                for (TAfaManager* n = z->fNachfolger; n; n = n->fNachfolger) {
+                    n->fAnlagegut->fAnlagegut_UID = uid;
+                    // A first link inserted only now was not there when its successor was written.
+                    n->fAnlagegut->fVorgaenger_ID = n->fVorgaenger->fAnlagegut->fID;
+                    n->OrigAnlagegut_UID = 0;
+                    aktualisiere(*n->fAnlagegut);
+                    kopiereIn(n->fOrigAnlagegut, n->fAnlagegut.get());
+                }
+            }
+        }
+        OrigAnlagegut_UID = 0;
+    });
+    isSaved = true;
+}
+
+void TAfaManager::processKillList(bool final)
+{
+    if (!final) {
+        // Parked under provisional numbers, so that the chain can take the numbers back.
+        auto parke = [&](TAfaManager& m) {
+            if (!m.isSaved || !m.fAnlagegut || m.fAnlagegut->fID == 0)
+                return;
+            TAnlagegut a;
+            a.SetKeyID(m.fAnlagegut->fID);
+            a.GetPB()->Curr();
+            a.fVorgaenger_ID = 0;
+            a.fCode = nextTempNummer();
+            a.fAnlagegut_UID = nextTempNummer();
+            a.SInventarnummer(QString::number(nextTempNummer()));
+            a.fZusatzinv_Nummer = nextTempNummer();
+            a.GetPB()->Update();
+            a.FreePrivatePB();
+        };
+        for (auto& k : fKillList) {
+            for (auto& z : k->fZusatzListe)
+                parke(*z);
+            parke(*k);
+        }
+        return;
     }
-    SetStateAll(stAfterLoad);
-    sperren(fAnlagegut->fID);
+    for (auto& k : fKillList) {
+        while (!k->fZusatzListe.empty())
+            k->fZusatzListe.front()->Delete();
+        k->deleteOne();
+    }
+    fKillList.clear();
 }
 
 void TAfaManager::CheckCanDelete()
@@ -1571,9 +1774,23 @@ void TAfaManager::CheckCanDelete()
 
 void TAfaManager::Delete()
 {
+    // The whole chain, from the last link to the first.
+    TAfaManager* last = this;
+    while (last->fNachfolger)
+        last = last->fNachfolger;
+    inTransaktion([&] {
+        for (TAfaManager* m = last; m; m = m->fVorgaenger)
+            m->deleteOne();
+    });
+}
+
+void TAfaManager::deleteOne()
+{
     inTransaktion([&] {
         for (auto& m : fKategListe)
             m->Delete();
+        while (!fZusatzListe.empty())
+            fZusatzListe.front()->Delete();
         for (auto& m : fKoreListe)
             m->Delete();
         if (isSaved)
@@ -1668,7 +1885,7 @@ void AfaNeuRechnenAfa(const QStringList& parameter)
                 || a.LAnschaffungsdatum() < TDateTime::EncodeDate(2020, 1, 1))
                 continue;
         }
-        m.HauptKategNeuBerechnen(nullptr);
+        m.HauptKategNeuBerechnenKette(nullptr);
         m.WriteToDB(true);
     }
 }

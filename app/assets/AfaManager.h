@@ -25,6 +25,9 @@ enum TAfaStateStep { stSaveIsSaved = 0, stRestoreIsSaved = 1, stAfterLoad = 2, s
 
 class TAfaManager;
 class TAfaAnlagegutKategMgr;
+class TAfaZusatzinvestitionMgr;
+class TAfaSummenMgr;
+class TBaseSachkonto;
 
 // One fiscal-year depreciation record of an asset in one category.
 class TAfaAnlagegutBewMgr {
@@ -39,7 +42,15 @@ public:
     void SetAfterLoadBewegung(const TAnlagegutBeweg* value);
 
     TAfaAnlagegutKategMgr* Owner() const { return fOwner; }
+    // The year moves to another category of the transfer chain.
+    void SOwner(TAfaAnlagegutKategMgr* owner) { fOwner = owner; }
+    TAnlagegutBeweg* AfterLoadBewegung() const { return fAfterLoadBewegung.get(); }
     TAfaAnlagegutMgrDataMode DataMode = dmNothing;
+    // The year records of the other asset when the asset moved to another account in this year.
+    TAfaAnlagegutBewMgr* UmbuchungNachfolger = nullptr;
+    TAfaAnlagegutBewMgr* UmbuchungVorgaenger = nullptr;
+    bool IstUmbuchenWeg() const { return fAnlagegutBewegung && fAnlagegutBewegung->istUmbuchenWeg; }
+    bool IstUmbuchenZu() const { return fAnlagegutBewegung && fAnlagegutBewegung->istUmbuchenZu; }
     // A fiscal year of the client; false for the projected years of a preview.
     bool RealBj = false;
     TAfaAbgangsArt AbgangsArt = aaOhne;
@@ -98,8 +109,13 @@ public:
     explicit TAfaUnterMgr(TAfaAnlagegutKategMgr* owner) : fOwner(owner) { }
     void SRecord(const R* value) { this->setzeRecord(value); }
     TAfaAnlagegutKategMgr* Owner() const { return fOwner; }
+    void SOwner(TAfaAnlagegutKategMgr* owner) { fOwner = owner; }
     bool AfaValidate();
     void WriteToDB();
+    // Moves the record to the asset of the transfer chain whose years hold its date; true when
+    // it left its category's list.
+    bool UpdateOwner()
+        requires(!std::is_same_v<R, TStilleRuecklage>);
     // Raises when another live record of this kind in the category has the code.
     void CheckNewCode(int32_t code) const { CheckNewCode(*fOwner, this, code); }
     // The same in any category; ausser is the record the code may replace there (or none).
@@ -213,12 +229,13 @@ private:
 class TAfaManager {
 public:
     TAfaManager();
-    ~TAfaManager();
+    virtual ~TAfaManager();
     TAfaManager(const TAfaManager&) = delete;
     TAfaManager& operator=(const TAfaManager&) = delete;
 
-    // Loads the asset (a record of ID 0 is a new asset) with everything below it.
-    void SetAnlagegut(const TAnlagegut* value);
+    // Loads the asset (a record of ID 0 is a new asset) with everything below it, and the other
+    // records of its transfer chain.
+    virtual void SetAnlagegut(const TAnlagegut* value);
     TAnlagegut* Anlagegut() const { return fAnlagegut.get(); }
     bool isSaved = false;
     // The manager serves an editing dialog: only then is the edit lock taken.
@@ -249,8 +266,39 @@ public:
     void AlleKategorienAnlegen();
     // Recomputes the main category from the year of bj on (its first year when none).
     void HauptKategNeuBerechnen(const TBaseBuchungsjahr* bj);
-    void UnCacheAfaSumme() { }
-    bool istZusatzinvestition() const { return false; }
+    // The same recomputation on every link of the transfer chain (only the first without bj).
+    void HauptKategNeuBerechnenKette(const TBaseBuchungsjahr* bj);
+    virtual void UnCacheAfaSumme() { fAfaSummeCached = false; }
+    virtual bool istZusatzinvestition() const { return false; }
+
+    // The transfer chain: one manager per asset record, linked in the order of the transfers.
+    // Freeing any link of the main chain frees the whole chain.
+    TAfaManager* Vorgaenger() const { return fVorgaenger; }
+    TAfaManager* Nachfolger() const { return fNachfolger; }
+    TAfaManager* GetFirstAfaManager();
+    // Unlinks m from its neighbours (they stay) and frees it.
+    static void DestroyOneOnly(TAfaManager* m);
+    // Transfers the asset from fiscal year bj on to the account; false for an additional
+    // investment acquired later, which moves to its owner's successor instead.
+    bool Umbuchen(const TBaseBuchungsjahr* bj, const TBaseSachkonto* sachkonto);
+    // Undoes the transfer that created the successor; a stored successor is removed at the next write.
+    void NachfolgerToKillList();
+    int KillListCount() const { return int(fKillList.size()); }
+
+    // Additional investments of this link, owned.
+    std::vector<std::unique_ptr<TAfaZusatzinvestitionMgr>>& Zusatzinvestitionsliste() { return fZusatzListe; }
+    int ZusatzinvestitionCount() const { return int(fZusatzListe.size()); }
+    TAfaZusatzinvestitionMgr* GetZusatzinvestitionMgr(int32_t zusatzNr, bool neuanlage);
+    int32_t GetNextZusatzinvestitionNummer();
+    void SyncHauptDaten();
+    // Recomputes every additional investment from the year of bew on (after the main asset).
+    void SyncZusatzinvestitionnenAb(TAfaAnlagegutBewMgr* bew, bool softMode);
+    Currency GetZusatzGesamtnutzungsdauerForInit();
+    void UpdateZusatzGesamtnutzungsdauer(TAfaAnlagegutKategMgr* kategorie);
+    // The sums of the asset with its additional investments, brought up to date.
+    TAfaSummenMgr* AfaSumme();
+    // Unique asset number an additional investment had before a write gave it a provisional one.
+    int32_t OrigAnlagegut_UID = 0;
 
     // Start values of an asset taken over from before the register's first fiscal year. The
     // setters keep an own copy; an amount never set (null) leaves the first year's field as it is.
@@ -282,12 +330,15 @@ public:
     TAfaAnlagegutChange ChangeState();
     void SetStateAll(TAfaStateStep step);
     // Validation findings go to the broadcaster (level 6 warnings, 7 errors); false on an error.
-    bool AfaValidate();
-    // Writes the asset with everything below it in one transaction; a failure leaves the
+    virtual bool AfaValidate();
+    // Writes the whole chain with everything below it in one transaction; a failure leaves the
     // database and the saved flags as they were.
-    void WriteToDB(bool withSub);
+    virtual void WriteToDB(bool withSub);
+    // Writes this link, then its successor, then its additional investments.
+    virtual void IntWriteToDB(bool withSub);
     void CheckCanDelete();
-    void Delete();
+    // A main asset deletes its whole chain, an additional investment only itself.
+    virtual void Delete();
     int32_t GetNextCode();
     int32_t GetNextUIDNummer();
 
@@ -303,8 +354,30 @@ public:
     // Edit lock on the asset (kind asset entry of the user activities).
     int32_t LockedID() const { return fLockedID; }
 
-private:
+protected:
+    friend class TAfaZusatzinvestitionMgr;
+    friend class TAfaSummenMgr;
     void loadAnlagegut(const TAnlagegut* rec);
+    void loadNachfolger();
+    void loadVorgaenger();
+    void kopiereEinstellungen(TAfaManager& ziel) const;
+    void sperrenKette();
+    void deleteOne();
+    void nachfolgerAnlegen();
+    void processKillList(bool final);
+    int32_t nextTempNummer() { return --fLastIntUID; }
+    void doStateAction(TAfaStateStep step);
+    void buildAfaSumme();
+    // The link of the main chain and the additional investments.
+    bool fHauptglied = true;
+    TAfaManager* fVorgaenger = nullptr;
+    TAfaManager* fNachfolger = nullptr;
+    std::vector<std::unique_ptr<TAfaManager>> fKillList;
+    int32_t fLastIntUID = 998999;
+    std::vector<std::unique_ptr<TAfaZusatzinvestitionMgr>> fZusatzListe;
+    std::unique_ptr<TAfaSummenMgr> fAfaSumme;
+    bool fAfaSummeCached = false;
+
     void loadSubData();
     void validateAnlagegut(bool& ok);
     void pruefeCode(const QString& ktonr, int32_t code, int32_t ownID);
@@ -328,6 +401,38 @@ private:
     bool fOldIsSaved = false;
     int32_t fLockedID = 0;
     std::array<std::unique_ptr<TbetragRec>, sbAnzahl> fStartBetrag;
+};
+
+// An additional investment: an asset record of its own below the main asset of the same link of
+// the chain, sharing its account, code and transfers.
+class TAfaZusatzinvestitionMgr : public TAfaManager {
+public:
+    explicit TAfaZusatzinvestitionMgr(TAfaManager* owner);
+    TAfaManager* Owner() const { return fOwner; }
+    void SOwnerMgr(TAfaManager* owner) { fOwner = owner; }
+    // A new additional investment with the number, on the owner's account and code.
+    void NeuAnlage(int32_t zusatzInvNummer);
+    bool istZusatzinvestition() const override { return true; }
+    void UnCacheAfaSumme() override;
+    bool AfaValidate() override;
+    void Delete() override;
+
+private:
+    TAfaManager* fOwner;
+};
+
+// The sums of a main asset and its additional investments, category by category and year by
+// year; never written.
+class TAfaSummenMgr : public TAfaManager {
+public:
+    explicit TAfaSummenMgr(TAfaManager* owner);
+    TAfaManager* Owner() const { return fOwner; }
+    void SetAnlagegut(const TAnlagegut* value) override;
+    void BuildSummen();
+
+private:
+    void addKategSummen(TAfaManager& part);
+    TAfaManager* fOwner;
 };
 
 // Hooks of the user-activity manager the asset manager takes its edit lock through; the

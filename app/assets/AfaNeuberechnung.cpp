@@ -12,6 +12,7 @@
 #include "app/assets/AfaManager.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/records/SSMkAccPB.h"
@@ -212,6 +213,23 @@ private:
     B betrag(const TTeilwertAbgang& t) const { return {Currency(t.fBetrag_1), Currency(t.fBetrag_2)}; }
     B betrag(const TSubvention& s) const { return {Currency(s.fBetrag_1), Currency(s.fBetrag_2)}; }
     B anlagewertAm(TDateTime d) const;
+    // This category in every asset of the transfer chain, from the first.
+    std::vector<TAfaAnlagegutKategMgr*> kette() const
+    {
+        std::vector<TAfaAnlagegutKategMgr*> r;
+        for (TAfaManager* m = A.GetFirstAfaManager(); m; m = m->Nachfolger())
+            if (TAfaAnlagegutKategMgr* k = m->GetAnlagegutKategMgrID(kat.fAFA_Kategorie_ID))
+                r.push_back(k);
+        return r;
+    }
+    // The main asset's manager of this category for an additional investment.
+    TAfaAnlagegutKategMgr* hauptKateg() const
+    {
+        if (!A.istZusatzinvestition())
+            return nullptr;
+        TAfaManager* h = static_cast<TAfaZusatzinvestitionMgr&>(A).Owner();
+        return h ? h->GetAnlagegutKategMgrID(kat.fAFA_Kategorie_ID) : nullptr;
+    }
     bool istAltJahr(const TBaseBuchungsjahr& bj) const;
 
     void restRegel(TAfaBewegBetrag verbrauch, B rest, Currency t);
@@ -602,6 +620,8 @@ void Rechner::reserveAnteile(int halbjahr, long double R)
 
 void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool woCurr, bool woFuture)
 {
+    const bool softMode0 = softMode, woCurr0 = woCurr;
+    bool umgebucht = false;
     A.UnCacheAfaSumme();
     auto& liste = K.AnlagegutBewListe();
     K.Renumber();
@@ -684,6 +704,7 @@ void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool
         letzterIndex = M;
         TAnlagegutBeweg& rec = *L->AnlagegutBewegung();
         rec.SIstUmbuchenWeg(false);
+        L->UmbuchungNachfolger = nullptr;
         W.lies(rec);
         D = false;
         // 4. a kept year
@@ -701,22 +722,49 @@ void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool
             }
             if (N < Currency())
                 N = Currency();
-            for (auto& t : K.TeilwertabgangListe())
-                if (t->Live() && inF(t->Record()->LDatum()))
-                    D = true;
+            for (TAfaAnlagegutKategMgr* k : kette())
+                for (auto& t : k->TeilwertabgangListe())
+                    if (t->Live() && inF(t->Record()->LDatum()))
+                        D = true;
             woCurr = false;
         } else {
             // 5. opening values
             TAfaAnlagegutBewMgr* erste = K.GetErsteBewegung();
             const bool uebernahme = L == erste && L->istAnfangAenderbar();
+            // The first year of a transferred asset continues its predecessor's last year.
+            TAfaManager* vorg = A.Vorgaenger();
+            TAfaAnlagegutKategMgr* vk = vorg ? vorg->GetAnlagegutKategMgrID(kat.fAFA_Kategorie_ID) : nullptr;
+            TAfaAnlagegutBewMgr* vl = vk ? vk->GetLetzteBewegung() : nullptr;
+            bool vomVorgaenger = false;
             if (L == erste) {
                 for (TAfaBewegBetrag b : {abStille_Rueck_Zugang1, abStille_Rueck_Zugang2, abSteuerbeg_Zugang1, abSteuerbeg_Zugang2,
                                           abFbIGBetrag_Zugang1, abFbIGBetrag_Zugang2})
                     W[b] = {};
-                rec.SIstUmbuchenZu(false);
+                if (!vorg) {
+                    rec.SIstUmbuchenZu(false);
+                    L->UmbuchungVorgaenger = nullptr;
+                }
                 const TSteuerbeguenstigungsart sa = kat.LSteuerbeguenstArt_Nr();
                 const bool mitSteuerbeg = sa == saIFB || sa == saVorzeitig || sa == saPraemie;
-                if (uebernahme) {
+                if (vl) {
+                    TAnlagegutBeweg& pr = *vl->AnlagegutBewegung();
+                    const int32_t id = rec.fID;
+                    rec.Assign(&pr);
+                    rec.fID = id;
+                    rec.fAnlagegut_Kateg_ID = kat.fID;
+                    W.lies(rec);
+                    N = Currency(rec.fRestNutzungsdauer);
+                    if (vl->Buchungsjahr() && vorg->Anlagegut()->LInbetriebnahmeDatum() >= vl->Buchungsjahr()->LVon_Datum()) {
+                        if (F.LAfaModus_Nr() == amHalbjaehrig)
+                            N -= kHalb;
+                        else if (F.LAfaModus_Nr() == amGanzjaehrig)
+                            N -= ersteH(ib) ? Currency(1) : kHalb;
+                    }
+                    if (N < Currency())
+                        N = Currency();
+                    P = vl;
+                    vomVorgaenger = true;
+                } else if (uebernahme) {
                     W[abAnlagewert_Anfang] = awKateg();
                     rec.fGWG_BewReserve = bool(kat.fMitBewertungsreserve);
                     W[abAbschr_Anfang] = W[abAnlagewert_Anfang] - W[abBuchwert_Anfang];
@@ -776,7 +824,38 @@ void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool
                 W[abAbschr_Anfang] = p.Abschr_Ende();
             }
             // 6. useful life
-            if (L == start || softMode) {
+            bool lebensdauer = vomVorgaenger;
+            if (!lebensdauer) {
+                // An additional investment runs on the remaining life of its main asset.
+                TAfaAnlagegutKategMgr* hk = hauptKateg();
+                TAfaAnlagegutBewMgr* w = hk ? hk->GetAnlagegutBewegungBj(&F) : nullptr;
+                if (w && w->DataMode != dmRemove) {
+                    N = Currency(w->AnlagegutBewegung()->fRestNutzungsdauer);
+                    rec.fRestNutzungsdauer = N;
+                    rec.SAbschreibungsart_Nr(w->AnlagegutBewegung()->LAbschreibungsart_Nr());
+                    if (L != start && !softMode && P) {
+                        rec.fNutzungsdauer = Currency(P->AnlagegutBewegung()->fNutzungsdauer);
+                        rec.fAbschreibungsprozent = Currency(P->AnlagegutBewegung()->fAbschreibungsprozent);
+                    }
+                    lebensdauer = true;
+                }
+            }
+            if (!lebensdauer && !softMode && A.Nachfolger() && anl.fUmbuchungsjahr_ID != 0 && anl.fUmbuchungsjahr_ID == F.fID) {
+                // The transfer year takes the life of the category on the new account.
+                if (TAfaAnlagegutKategMgr* nk = A.Nachfolger()->GetAnlagegutKategMgrID(kat.fAFA_Kategorie_ID)) {
+                    TAnlagegutKateg& nr = *nk->AnlagegutKategorie();
+                    rec.fNutzungsdauer = Currency(nr.fGesamtNutzungsdauer);
+                    rec.fAbschreibungsprozent = Currency(nr.fAbschreibungsprozent);
+                    rec.SAbschreibungsart_Nr(nr.LAbschreibungsart_Nr());
+                    if (L == start)
+                        N = Currency(rec.fRestNutzungsdauer);
+                    else
+                        rec.fRestNutzungsdauer = N;
+                    lebensdauer = true;
+                }
+            }
+            if (lebensdauer) {
+            } else if (L == start || softMode) {
                 N = Currency(rec.fRestNutzungsdauer);
             } else {
                 rec.fRestNutzungsdauer = N;
@@ -808,14 +887,16 @@ void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool
             // 8. events of the year in date order
             E.clear();
             int nr = 0;
-            for (auto& t : K.TeilwertabgangListe())
-                if (t->Live() && inF(t->Record()->LDatum())) {
-                    E.push_back({t->Record()->LDatum(), ++nr, t.get(), nullptr});
-                    D = true;
-                }
-            for (auto& s : K.SubventionListe())
-                if (s->Live() && inF(A.SubventDatum(s->Record()->LDatum())))
-                    E.push_back({A.SubventDatum(s->Record()->LDatum()), ++nr, nullptr, s.get()});
+            for (TAfaAnlagegutKategMgr* k : kette()) {
+                for (auto& t : k->TeilwertabgangListe())
+                    if (t->Live() && inF(t->Record()->LDatum())) {
+                        E.push_back({t->Record()->LDatum(), ++nr, t.get(), nullptr});
+                        D = true;
+                    }
+                for (auto& s : k->SubventionListe())
+                    if (s->Live() && inF(A.SubventDatum(s->Record()->LDatum())))
+                        E.push_back({A.SubventDatum(s->Record()->LDatum()), ++nr, nullptr, s.get()});
+            }
             std::stable_sort(E.begin(), E.end(), [](const Ereignis& a, const Ereignis& b) {
                 const QDate da = a.datum.ToDate(), db = b.datum.ToDate();
                 return da != db ? da < db : a.nr < b.nr;
@@ -1146,8 +1227,10 @@ void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool
             W.schreibe(rec);
         }
         // Stop rules.
-        if (Q && anl.fUmbuchungsjahr_ID != 0 && anl.fUmbuchungsjahr_ID == F.fID)
+        if (Q && anl.fUmbuchungsjahr_ID != 0 && anl.fUmbuchungsjahr_ID == F.fID) {
+            umgebucht = true;
             break;
+        }
         if (onlyOne)
             break;
         if (kat.fMitBewertungsreserve) {
@@ -1155,6 +1238,12 @@ void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool
                 break;
         } else if (W.AW_Ende().zero() && (!W.Abschr_Abgang().zero() || D)) {
             break;
+        }
+        // An additional investment ends with its main asset.
+        if (TAfaAnlagegutKategMgr* hk = hauptKateg()) {
+            TAfaAnlagegutBewMgr* w = hk->GetAnlagegutBewegungBj(&F);
+            if (!w || w->AbgangsArt == aaTotalabgang)
+                break;
         }
         // The next later fiscal year, or a projected year after the latest one. Projected
         // years are rebuilt by every run and never written.
@@ -1197,6 +1286,63 @@ ende:
                 liste.erase(liste.begin() + i);
         }
         K.Renumber();
+    }
+    // An additional investment goes along when its main asset was transferred.
+    if (umgebucht && A.istZusatzinvestition() && !A.Nachfolger()) {
+        TAfaManager* h = static_cast<TAfaZusatzinvestitionMgr&>(A).Owner();
+        if (h && h->Nachfolger()) {
+            TBuchungsjahr bj;
+            bj.GetPB()->SetStatusFilter({4});
+            bj.SetKeyID(h->Anlagegut()->fUmbuchungsjahr_ID);
+            bj.GetPB()->Curr();
+            TSachkonto sk;
+            sk.GetPB()->SetStatusFilter({4});
+            sk.SetKeyID(h->Nachfolger()->Anlagegut()->fSachkonto_ID);
+            sk.GetPB()->Curr();
+            if (bj.GetPB()->status() == 0) {
+                bj.FreePrivatePB();
+                A.Umbuchen(&bj, sk.GetPB()->status() == 0 ? &sk : nullptr);
+            }
+        }
+    }
+    // The successor continues from this asset's last year.
+    if (TAfaManager* nf = A.Nachfolger()) {
+        TAfaAnlagegutBewMgr* l = K.GetLetzteBewegung();
+        TAfaAnlagegutKategMgr* o = nf->GetAnlagegutKategMgrID(kat.fAFA_Kategorie_ID);
+        if (l && o) {
+            TAfaAnlagegutBewMgr* first = o->GetErsteBewegung();
+            if (!first) {
+                auto m = std::make_unique<TAfaAnlagegutBewMgr>(o);
+                TAnlagegutBeweg r;
+                r.Init();
+                r.Assign(l->AnlagegutBewegung());
+                r.ClearAutoIncs();
+                r.fID = 0;
+                m->SAnlagegutBewegung(&r);
+                m->RealBj = l->DataMode != dmNothing;
+                m->SBuchungsjahr(l->Buchungsjahr());
+                m->SetAfterLoadBewegung(l->AfterLoadBewegung());
+                m->DataMode = l->DataMode != dmNothing ? dmInsert : dmNothing;
+                o->AnlagegutBewListe().push_back(std::move(m));
+                o->Renumber();
+                first = o->AnlagegutBewListe().back().get();
+            }
+            o->NeuberechnungAb(first, softMode, onlyOne, woCurr0, woFuture);
+            l->AnlagegutBewegung()->SIstUmbuchenWeg(true);
+            l->UmbuchungNachfolger = o->GetErsteBewegung();
+            if (l->UmbuchungNachfolger) {
+                l->UmbuchungNachfolger->AnlagegutBewegung()->SIstUmbuchenZu(true);
+                l->UmbuchungNachfolger->UmbuchungVorgaenger = l;
+            }
+        }
+    }
+    if (!onlyOne) {
+        // Only an asset's first year can be one the asset came in by a transfer.
+        for (size_t i = 1; i < liste.size(); ++i) {
+            liste[i]->AnlagegutBewegung()->SIstUmbuchenZu(false);
+            liste[i]->UmbuchungVorgaenger = nullptr;
+        }
+        A.SyncZusatzinvestitionnenAb(start, softMode0);
     }
 }
 

@@ -1,0 +1,94 @@
+#pragma once
+// Helpers shared by the asset manager's sources: own record copies, the writes of one record
+// and the all-or-nothing bracket of a write.
+
+#include "app/services/HBBase.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <limits>
+#include <memory>
+
+namespace afaintern {
+
+constexpr int kMaxInt = std::numeric_limits<int32_t>::max();
+
+inline void warnung(const QString& text) { TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 6, text); }
+inline void fehler(const QString& text) { TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 7, text); }
+
+template <class R>
+std::unique_ptr<R> kopie(const R* src)
+{
+    auto r = std::make_unique<R>();
+    r->Init();
+    if (src)
+        r->Assign(const_cast<R*>(src));
+    return r;
+}
+
+template <class R>
+void kopiereIn(std::unique_ptr<R>& ziel, const R* src)
+{
+    if (!src) {
+        ziel.reset();
+        return;
+    }
+    if (!ziel) {
+        ziel = std::make_unique<R>();
+        ziel->Init();
+    }
+    ziel->Assign(const_cast<R*>(src));
+}
+
+// Updates the stored row of rec's ID with rec's values (through a record object of its own, so
+// rec keeps no position block of the table); a row that already holds them is not written.
+template <class R>
+void aktualisiere(R& rec)
+{
+    R stored;
+    stored.SetKeyID(rec.fID);
+    stored.GetPB()->Curr();
+    if (!stored.Equals(&rec)) {
+        stored.Assign(&rec);
+        stored.GetPB()->Update();
+    }
+    rec.FreePrivatePB();
+}
+
+template <class R>
+void einfuegen(R& rec)
+{
+    rec.GetPB()->Insert();
+    rec.FreePrivatePB();
+}
+
+template <class R>
+void entferne(int32_t id)
+{
+    R stored;
+    stored.GetPB()->SetStatusFilter({4});
+    stored.SetKeyID(id);
+    stored.GetPB()->Curr();
+    if (stored.GetPB()->status() == 0)
+        stored.GetPB()->Remove();
+}
+
+// A write of the model: all or nothing, also inside a caller's transaction.
+template <class Fn>
+void inTransaktion(Fn fn)
+{
+    BeginTransaction();
+    try {
+        fn();
+    } catch (...) {
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+    EndTransaction();
+}
+
+inline bool zwischen(TDateTime d, TDateTime von, TDateTime bis) { return d >= von && d <= bis; }
+
+} // namespace afaintern
