@@ -1,0 +1,183 @@
+// Additional investments of an asset: their numbers over the transfer chain, the useful life
+// derived from the main asset, their validation against the main asset's dates, the total
+// disposal they take over, and the sums of an asset with its additional investments.
+
+#include "app/assets/tests/AfaFixture.h"
+
+#include "app/assets/AfaUnterdaten.h"
+
+#include "datamodel/records/DMandantKlSachkonto.h"
+
+namespace {
+
+class AfaZusatz : public AfaFixture {
+protected:
+    // An additional investment with the next number, its main category entered and computed.
+    static TAfaZusatzinvestitionMgr* zusatz(TAfaManager& m, TDateTime d, const char* wert, const char* nd = "5")
+    {
+        TAfaZusatzinvestitionMgr* z = m.GetZusatzinvestitionMgr(m.GetNextZusatzinvestitionNummer(), true);
+        z->Anlagegut()->SAnschaffungsdatum(d);
+        z->Anlagegut()->SInbetriebnahmeDatum(d);
+        TAfaAnlagegutKategMgr* k = z->GetAnlagegutKategMgr(MandantDivEinstellung->LAFA_Kategorie(), true);
+        k->AnlagegutKategorie()->fAnschaffungswert_1 = C(wert);
+        k->AnlagegutKategorie()->fAnschaffungswert_2 = C(wert);
+        k->AnlagegutKategorie()->fGesamtNutzungsdauer = C(nd);
+        k->ErstanlageBewegungen();
+        return z;
+    }
+    static QStringList meldungen(const std::function<void()>& fn)
+    {
+        TSammelBroadcastRecv r(TBroadcastKlasse::Log, 6);
+        fn();
+        return r.Texte();
+    }
+};
+
+} // namespace
+
+TEST_F(AfaZusatz, NumbersCountOverTheWholeChain)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    EXPECT_EQ(m->GetNextZusatzinvestitionNummer(), 1);
+    m->GetZusatzinvestitionMgr(1, true);
+    m->GetZusatzinvestitionMgr(3, true);
+    TSachkonto sk;
+    sk.SetKeyID(sachkonto("0410"));
+    sk.GetPB()->Curr();
+    TBuchungsjahr bj;
+    bj.SetKeyID(j2024);
+    bj.GetPB()->Curr();
+    ASSERT_TRUE(m->Umbuchen(&bj, &sk));
+    TAfaManager* b = m->Nachfolger();
+    ASSERT_NE(b, nullptr);
+    // 1 and 3 stay on the first link (they have no years to move), 2 is entered on the later one.
+    b->GetZusatzinvestitionMgr(2, true);
+    EXPECT_EQ(m->GetNextZusatzinvestitionNummer(), 4);
+    EXPECT_EQ(b->GetNextZusatzinvestitionNummer(), 4);
+    EXPECT_EQ(m->GetZusatzinvestitionMgr(7, false), nullptr);
+}
+
+TEST_F(AfaZusatz, TheUsefulLifeFollowsTheMainAsset)
+{
+    // Proposed life: the main asset's less the half-years between the two dates put into service.
+    {
+        auto m = neu({"10000", datum(2023, 1, 15), datum(2023, 1, 15), aaLinearAnlage, "10"});
+        EXPECT_EQ(m->GetZusatzGesamtnutzungsdauerForInit(), Currency()) << "a main asset proposes nothing";
+        TAfaZusatzinvestitionMgr* z = m->GetZusatzinvestitionMgr(1, true);
+        z->Anlagegut()->SInbetriebnahmeDatum(datum(2025, 7, 15));
+        EXPECT_EQ(z->GetZusatzGesamtnutzungsdauerForInit(), C("7.5"));
+        z->Anlagegut()->SInbetriebnahmeDatum(datum(2034, 1, 15));
+        EXPECT_EQ(z->GetZusatzGesamtnutzungsdauerForInit(), Currency());
+    }
+    struct Fall {
+        TAbschreibungsart art;
+        const char* prozent;
+        TDateTime zusatzStart;
+        const char* nd;
+        const char* prozentErwartet;
+    };
+    const Fall faelle[] = {
+        {aaLinearAnlage, "12.5", datum(2025, 2, 1), "6", "16.67"},
+        {aaDegressiv, "20", datum(2025, 2, 1), "6", "20"},
+        {aaLinearAnlage, "12.5", datum(2032, 2, 1), "0", "0"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nd);
+        auto m = neu({"10000", datum(2023, 2, 1), datum(2023, 2, 1), f.art, "8", f.prozent});
+        TAfaZusatzinvestitionMgr* z = m->GetZusatzinvestitionMgr(1, true);
+        z->Anlagegut()->SInbetriebnahmeDatum(f.zusatzStart);
+        TAfaAnlagegutKategMgr* k = z->GetAnlagegutKategMgr(MandantDivEinstellung->LAFA_Kategorie(), true);
+        m->UpdateZusatzGesamtnutzungsdauer(nullptr);
+        EXPECT_EQ(Currency(k->AnlagegutKategorie()->fGesamtNutzungsdauer), C(f.nd));
+        EXPECT_EQ(Currency(k->AnlagegutKategorie()->fAbschreibungsprozent), C(f.prozentErwartet));
+    }
+}
+
+TEST_F(AfaZusatz, AnInvestmentBeforeTheMainAssetIsRefusedUnlessImported)
+{
+    for (bool import : {false, true}) {
+        SCOPED_TRACE(import);
+        auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+        m->IstImport = import;
+        TAfaZusatzinvestitionMgr* z = zusatz(*m, datum(2023, 5, 1), "1000");
+        z->Anlagegut()->SAnschaffungsdatum(datum(2023, 2, 1));
+        bool ok = true;
+        const QStringList texte = meldungen([&] { ok = m->AfaValidate(); });
+        EXPECT_EQ(ok, import);
+        EXPECT_TRUE(texte.join(u'|').contains(QStringLiteral("muss nach Anschaffungsdatum des Hauptanlagegutes sein!")));
+        EXPECT_EQ(z->Anlagegut()->LAnschaffungsdatum(), import ? datum(2023, 3, 15) : datum(2023, 2, 1));
+    }
+}
+
+TEST_F(AfaZusatz, AnInvestmentIsWrittenWithItsMainAssetAndLoadsBack)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    TAfaZusatzinvestitionMgr* z = zusatz(*m, datum(2023, 5, 1), "1000");
+    m->HauptKategNeuBerechnen(nullptr);
+    ASSERT_TRUE(m->AfaValidate());
+    m->WriteToDB(true);
+    EXPECT_EQ(zeilen<TAnlagegut>(), 2);
+    EXPECT_EQ(z->Anlagegut()->fHauptanlagegut_ID, m->Anlagegut()->fID);
+    EXPECT_EQ(z->Anlagegut()->fCode, m->Anlagegut()->fCode);
+    EXPECT_EQ(z->Anlagegut()->LInventarnummer().trimmed(), QStringLiteral("0400-0001-0001"));
+    TAfaManager geladen;
+    geladen.SetAnlagegut(m->Anlagegut());
+    ASSERT_EQ(geladen.ZusatzinvestitionCount(), 1);
+    EXPECT_TRUE(geladen.Zusatzinvestitionsliste()[0]->istZusatzinvestition());
+    EXPECT_EQ(geladen.AfterLoadStateAll(), alUnchanged);
+    // Deleting the asset takes its additional investment along.
+    geladen.Delete();
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 0);
+}
+
+TEST_F(AfaZusatz, AMainAssetsTotalDisposalIsOneOfItsInvestmentsWithoutProceeds)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    TAfaZusatzinvestitionMgr* z = zusatz(*m, datum(2023, 5, 1), "1000");
+    TAfaTeilwertabgangMgr* t = haupt(*m).NeuerTeilwertabgang(datum(2024, 8, 1), Currency(), true);
+    t->Record()->fErloes_1 = C("3000");
+    t->Record()->fErloes_2 = C("3000");
+    UpdateSubData(*m, *t, false, -1);
+    ASSERT_EQ(haupt(*z).TeilwertabgangListe().size(), 1u);
+    const TTeilwertAbgang& r = *haupt(*z).TeilwertabgangListe()[0]->Record();
+    EXPECT_TRUE(r.fTotalabgang);
+    EXPECT_EQ(r.fCode, t->Record()->fCode);
+    EXPECT_EQ(r.LDatum(), datum(2024, 8, 1));
+    EXPECT_EQ(Currency(r.fErloes_1), Currency());
+    // The investment leaves with its main asset.
+    EXPECT_EQ(wert(*haupt(*z).GetLetzteBewegung()->AnlagegutBewegung(), abAnlagewert_Ende), Currency());
+}
+
+TEST_F(AfaZusatz, TheSumsAddTheInvestmentsToTheAsset)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    {
+        TAfaSummenMgr* s = m->AfaSumme();
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->Anlagegut()->LBezeichnung1().startsWith(QStringLiteral("Summe von: ")));
+        ASSERT_EQ(s->AnlagegutKategCount(), 1);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(wert(*s->AnlagegutKateg(0)->LAnlagegutBewegung(i)->AnlagegutBewegung(), abAbschr_Aktuell), afaJahr(*m, i));
+        }
+        EXPECT_EQ(Currency(s->AnlagegutKateg(0)->AnlagegutKategorie()->fAnschaffungswert_1), C("10000"));
+    }
+    TAfaZusatzinvestitionMgr* z = zusatz(*m, datum(2024, 2, 1), "1000");
+    m->HauptKategNeuBerechnen(nullptr);
+    TAfaSummenMgr* s = m->AfaSumme();
+    TAfaAnlagegutKategMgr& sk = *s->AnlagegutKateg(0);
+    EXPECT_EQ(Currency(sk.AnlagegutKategorie()->fAnschaffungswert_1), C("11000"));
+    for (int jahr : {2023, 2024, 2025}) {
+        SCOPED_TRACE(jahr);
+        TBuchungsjahr bj;
+        bj.SetKeyID(jahr == 2023 ? j2023 : jahr == 2024 ? j2024 : j2025);
+        bj.GetPB()->Curr();
+        TAfaAnlagegutBewMgr* a = haupt(*m).GetAnlagegutBewegungBj(&bj);
+        TAfaAnlagegutBewMgr* b = haupt(*z).GetAnlagegutBewegungBj(&bj);
+        TAfaAnlagegutBewMgr* x = sk.GetAnlagegutBewegungBj(&bj);
+        ASSERT_TRUE(a && x);
+        const Currency zw = b ? wert(*b->AnlagegutBewegung(), abAbschr_Aktuell) : Currency();
+        EXPECT_EQ(wert(*x->AnlagegutBewegung(), abAbschr_Aktuell), wert(*a->AnlagegutBewegung(), abAbschr_Aktuell) + zw);
+    }
+}
