@@ -258,11 +258,13 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     ConnectGuarded(miNeuerAbgang, &QAction::triggered, [this] { NeuerAbgang(); });
     ConnectGuarded(miNeueSubvention, &QAction::triggered, [this] { NeuerSonderposten(true); });
     ConnectGuarded(miNeueStilleRuecklage, &QAction::triggered, [this] { NeuerSonderposten(false); });
-    for (auto [a, was] : {std::pair {miNeueZusatzinvestition, "Die Zusatzinvestition"}, std::pair {miUmbuchen, "Das Umbuchen"},
-                          std::pair {miUmbuchenRueckgaengig, "Das Rückgängigmachen einer Umbuchung"}}) {
-        const QString text = AfaFenster::NichtVerfuegbar(QString::fromUtf8(was));
-        ConnectGuarded(a, &QAction::triggered, [text] { TFormBase::VtlMessageDlg(text, mtInformation, mbOKOnly, 0); });
-    }
+    ConnectGuarded(miNeueZusatzinvestition, &QAction::triggered, [this] { NeueZusatzinvestition(); });
+    ConnectGuarded(miUmbuchenRueckgaengig, &QAction::triggered, [this] { UmbuchenRueckgaengig(); });
+    // The dialog that asks for the fiscal year and the account of a transfer is not part of this
+    // version.
+    ConnectGuarded(miUmbuchen, &QAction::triggered, [] {
+        TFormBase::VtlMessageDlg(AfaFenster::NichtVerfuegbar(QStringLiteral("Das Umbuchen")), mtInformation, mbOKOnly, 0);
+    });
     ConnectGuarded(nbZusatzfunktionen, &QPushButton::clicked,
                    [this] { pmZusatzfunktionen->popup(nbZusatzfunktionen->mapToGlobal(QPoint(0, nbZusatzfunktionen->height()))); });
     ConnectGuarded(acSpeichern, &QAction::triggered, [this] {
@@ -536,47 +538,111 @@ void TfmAnlagegutBuchen::VorschauFuellen()
 void TfmAnlagegutBuchen::BaumFuellen()
 {
     tvUebersicht->clear();
-    TAfaManager* m = fAfaManager.get();
-    auto* wurzel = new QTreeWidgetItem(tvUebersicht);
-    wurzel->setText(0, m->Anlagegut()->LBezeichnung().trimmed());
-    wurzel->setData(0, Qt::UserRole, int(knAnlagegut));
-    wurzel->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(m));
-    for (int i = 0; i < m->AnlagegutKategCount(); ++i) {
-        TAfaAnlagegutKategMgr* k = m->AnlagegutKateg(i);
-        auto* kn = new QTreeWidgetItem(wurzel);
-        kn->setText(0, k->AFA_Kategorie() ? k->AFA_Kategorie()->LBezeichnung().trimmed() : QStringLiteral("?"));
-        kn->setData(0, Qt::UserRole, int(knKategorie));
-        kn->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(k));
-        // The category shown is marked.
-        if (k == fAktKateg)
-            kn->setIcon(0, style()->standardIcon(QStyle::SP_ArrowRight));
-        for (auto& t : k->TeilwertabgangListe()) {
-            if (!t->Live())
-                continue;
-            auto* n = new QTreeWidgetItem(kn);
-            n->setText(0, (t->Record()->fTotalabgang ? QStringLiteral("Totalabgang ") : QStringLiteral("Teilwertabgang "))
-                              + t->Record()->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
-            n->setData(0, Qt::UserRole, int(knAbgang));
-            n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(t.get()));
+    auto kategorien = [this](QTreeWidgetItem* eltern, TAfaManager* m) {
+        for (int i = 0; i < m->AnlagegutKategCount(); ++i) {
+            TAfaAnlagegutKategMgr* k = m->AnlagegutKateg(i);
+            auto* kn = new QTreeWidgetItem(eltern);
+            kn->setText(0, k->AFA_Kategorie() ? k->AFA_Kategorie()->LBezeichnung().trimmed() : QStringLiteral("?"));
+            kn->setData(0, Qt::UserRole, int(knKategorie));
+            kn->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(k));
+            // The category shown is marked.
+            if (k == fAktKateg)
+                kn->setIcon(0, style()->standardIcon(QStyle::SP_ArrowRight));
+            for (auto& t : k->TeilwertabgangListe()) {
+                if (!t->Live())
+                    continue;
+                auto* n = new QTreeWidgetItem(kn);
+                n->setText(0, (t->Record()->fTotalabgang ? QStringLiteral("Totalabgang ") : QStringLiteral("Teilwertabgang "))
+                                  + t->Record()->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+                n->setData(0, Qt::UserRole, int(knAbgang));
+                n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(t.get()));
+            }
+            for (auto& s : k->SubventionListe()) {
+                if (!s->Live())
+                    continue;
+                auto* n = new QTreeWidgetItem(kn);
+                n->setText(0, QStringLiteral("Subvention ") + s->Record()->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+                n->setData(0, Qt::UserRole, int(knSubvention));
+                n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(s.get()));
+            }
+            for (auto& s : k->StilleRueckListe()) {
+                if (!s->Live())
+                    continue;
+                auto* n = new QTreeWidgetItem(kn);
+                n->setText(0, QStringLiteral("Stille Rücklage ") + QString::number(s->Record()->fCode));
+                n->setData(0, Qt::UserRole, int(knStilleRuecklage));
+                n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(s.get()));
+            }
         }
-        for (auto& s : k->SubventionListe()) {
-            if (!s->Live())
-                continue;
-            auto* n = new QTreeWidgetItem(kn);
-            n->setText(0, QStringLiteral("Subvention ") + s->Record()->LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
-            n->setData(0, Qt::UserRole, int(knSubvention));
-            n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(s.get()));
+    };
+    auto knoten = [](QTreeWidgetItem* n, TAfaManager* m, const QString& text) {
+        n->setText(0, text);
+        n->setData(0, Qt::UserRole, int(knAnlagegut));
+        n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(m));
+    };
+    // Every record of the transfer chain, each with its additional investments and their sums.
+    for (TAfaManager* m = fAfaManager->GetFirstAfaManager(); m; m = m->Nachfolger()) {
+        auto* wurzel = new QTreeWidgetItem(tvUebersicht);
+        knoten(wurzel, m, m->Anlagegut()->LBezeichnung().trimmed());
+        kategorien(wurzel, m);
+        for (auto& z : m->Zusatzinvestitionsliste()) {
+            auto* zn = new QTreeWidgetItem(wurzel);
+            knoten(zn, z.get(), QStringLiteral("Z: ") + z->Anlagegut()->LBezeichnung().trimmed());
+            kategorien(zn, z.get());
         }
-        for (auto& s : k->StilleRueckListe()) {
-            if (!s->Live())
-                continue;
-            auto* n = new QTreeWidgetItem(kn);
-            n->setText(0, QStringLiteral("Stille Rücklage ") + QString::number(s->Record()->fCode));
-            n->setData(0, Qt::UserRole, int(knStilleRuecklage));
-            n->setData(0, Qt::UserRole + 1, QVariant::fromValue<void*>(s.get()));
+        if (m->ZusatzinvestitionCount() > 0) {
+            TAfaSummenMgr* summe = m->AfaSumme();
+            auto* sn = new QTreeWidgetItem(tvUebersicht);
+            knoten(sn, summe, summe->Anlagegut()->LBezeichnung().trimmed());
+            kategorien(sn, summe);
         }
     }
     tvUebersicht->expandAll();
+}
+
+TAfaManager* TfmAnlagegutBuchen::hauptManager() const
+{
+    TAfaManager* m = fAktAfaManager ? fAktAfaManager : fAfaManager.get();
+    if (auto* z = dynamic_cast<TAfaZusatzinvestitionMgr*>(m))
+        return z->Owner();
+    if (auto* s = dynamic_cast<TAfaSummenMgr*>(m))
+        return s->Owner();
+    return m;
+}
+
+void TfmAnlagegutBuchen::NeueZusatzinvestition()
+{
+    Uebernehmen();
+    TAfaManager* h = hauptManager();
+    TAfaZusatzinvestitionMgr* z = h->GetZusatzinvestitionMgr(h->GetNextZusatzinvestitionNummer(), true);
+    ShowAfaManager(z, true);
+    pcAll->setCurrentWidget(tsStammdaten);
+    BaumFuellen();
+    VorschauFuellen();
+    if (isVisible() && CanFocus(edMatchcode))
+        edMatchcode->setFocus();
+    UpdateCloseCaption();
+}
+
+void TfmAnlagegutBuchen::UmbuchenRueckgaengig()
+{
+    Uebernehmen();
+    if (VtlMessageDlg(QStringLiteral("Wollen Sie das wirklich?"), mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    TAfaManager* h = hauptManager();
+    // The window holds the asset it opened; when that is the link that goes, it holds the
+    // predecessor instead (the whole chain stays owned either way).
+    if (h->Nachfolger() == fAfaManager.get()) {
+        fAfaManager.release();
+        fAfaManager.reset(h);
+    }
+    fAktKateg = nullptr;
+    fAktAfaManager = h;
+    h->NachfolgerToKillList();
+    ShowAfaManager(h, true);
+    BaumFuellen();
+    VorschauFuellen();
+    UpdateCloseCaption();
 }
 
 void TfmAnlagegutBuchen::ZustandAktualisieren()
@@ -831,9 +897,24 @@ void TfmAnlagegutBuchen::DoCancel()
 
 void TfmAnlagegutBuchen::Loeschen()
 {
+    if (auto* z = dynamic_cast<TAfaZusatzinvestitionMgr*>(fAktAfaManager)) {
+        // Only the additional investment goes; the window then shows its main asset.
+        if (VtlMessageDlg(QStringLiteral("Zusatzinvestition wirklich löschen?"), mtConfirmation, mbYesNo, 0) != mrYes)
+            return;
+        TAfaManager* h = z->Owner();
+        fAktKateg = nullptr;
+        fAktAfaManager = nullptr;
+        z->Delete();
+        ShowAfaManager(h, true);
+        BaumFuellen();
+        VorschauFuellen();
+        return;
+    }
     if (!fAfaManager->isSaved)
         return;
-    if (VtlMessageDlg(QStringLiteral("Anlagegut wirklich löschen?"), mtConfirmation, mbYesNo, 0) != mrYes)
+    const QString frage = fAfaManager->ZusatzinvestitionCount() > 0 ? QStringLiteral("Anlagegut und alle Zusatzinvestitionen wirklich löschen?")
+                                                                    : QStringLiteral("Anlagegut wirklich löschen?");
+    if (VtlMessageDlg(frage, mtConfirmation, mbYesNo, 0) != mrYes)
         return;
     fAfaManager->CheckCanDelete();
     fAfaManager->Delete();

@@ -53,6 +53,11 @@ public:
     void NeuerAbgang();
     // A new subsidy (or hidden reserve) of the category shown.
     void NeuerSonderposten(bool subvention);
+    // A new additional investment of the asset shown (or of the one owning the investment or
+    // the sums shown), with the next free number.
+    void NeueZusatzinvestition();
+    // Undoes the transfer that created the successor of the asset shown; saved with the asset.
+    void UmbuchenRueckgaengig();
     void Anzeigen();
     void JahrBearbeiten(QTreeWidgetItem* row);
     void Blaettern(bool vor);
@@ -95,6 +100,8 @@ private:
     void KategorieAnzeigen(const TAnlagegutKateg* r);
     void VorschauFuellen();
     void BaumFuellen();
+    // The main asset of the manager shown (the owner of an additional investment or of the sums).
+    TAfaManager* hauptManager() const;
     void Speicherjob();
     void NutzungsdauerGeaendert();
     void ProzentGeaendert();

@@ -622,3 +622,69 @@ TEST_F(AnlagegutFenster, UnappliedChangesGuardTheTreeButANameStillOpensAYear)
     a.GetPB()->First();
     EXPECT_EQ(a.LBezeichnung1().trimmed(), QStringLiteral("Maschine")) << "No stores nothing";
 }
+
+TEST_F(AnlagegutFenster, ATransferShowsBothRecordsAndItsUndoIsSavedWithTheAsset)
+{
+    {
+        auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+        m->WriteToDB(true);
+        TSachkonto sk;
+        sk.SetKeyID(sachkonto("0410"));
+        sk.GetPB()->Curr();
+        TBuchungsjahr bj;
+        bj.SetKeyID(j2024);
+        bj.GetPB()->Curr();
+        ASSERT_TRUE(m->Umbuchen(&bj, &sk));
+        m->Nachfolger()->HauptKategNeuBerechnen(nullptr);
+        m->WriteToDB(true);
+    }
+    ASSERT_EQ(zeilen<TAnlagegut>(), 2);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        ASSERT_EQ(d->tvUebersicht->topLevelItemCount(), 2) << "the record on the old account and the one on the new";
+        // Declining the question changes nothing.
+        ui.services.ExpectMessage(QStringLiteral("Wollen Sie das wirklich?"), kNein);
+        d->miUmbuchenRueckgaengig->trigger();
+        EXPECT_EQ(d->tvUebersicht->topLevelItemCount(), 2);
+        ui.services.ExpectMessage(QStringLiteral("Wollen Sie das wirklich?"), kJa);
+        d->miUmbuchenRueckgaengig->trigger();
+        EXPECT_EQ(d->tvUebersicht->topLevelItemCount(), 1);
+        EXPECT_EQ(zeilen<TAnlagegut>(), 2) << "nothing is written before the save";
+        taste(d->lvVorschau, Qt::Key_F12);
+    });
+    EXPECT_EQ(zeilen<TAnlagegut>(), 1);
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 3);
+    TAnlagegut a;
+    a.GetPB()->First();
+    EXPECT_FALSE(a.fUmgebucht);
+    EXPECT_EQ(a.LSachkonto_Ktonr().trimmed(), QStringLiteral("0400"));
+}
+
+TEST_F(AnlagegutFenster, ANewAdditionalInvestmentIsShownBelowItsAssetAndCanBeDeletedAgain)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        d->miNeueZusatzinvestition->trigger();
+        auto* z = dynamic_cast<TAfaZusatzinvestitionMgr*>(d->AktAfaManager());
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->Anlagegut()->fZusatzinv_Nummer, 1);
+        EXPECT_EQ(z->Owner(), d->AfaManager());
+        EXPECT_EQ(d->pcAll->currentWidget(), d->tsStammdaten);
+        // The asset with its category and the investment, and the sums beside it.
+        ASSERT_EQ(d->tvUebersicht->topLevelItemCount(), 2);
+        QTreeWidgetItem* anlage = d->tvUebersicht->topLevelItem(0);
+        ASSERT_EQ(anlage->childCount(), 2);
+        EXPECT_TRUE(anlage->child(1)->text(0).startsWith(QStringLiteral("Z: ")));
+        EXPECT_TRUE(d->tvUebersicht->topLevelItem(1)->text(0).startsWith(QStringLiteral("Summe von: ")));
+        ui.services.ExpectMessage(QStringLiteral("Zusatzinvestition wirklich löschen?"), kJa);
+        QTest::mouseClick(d->nbDelete, Qt::LeftButton);
+        EXPECT_EQ(d->AktAfaManager(), d->AfaManager());
+        EXPECT_EQ(d->AfaManager()->ZusatzinvestitionCount(), 0);
+        EXPECT_EQ(d->tvUebersicht->topLevelItemCount(), 1);
+        taste(d->lvVorschau, Qt::Key_Escape);
+    });
+    EXPECT_EQ(zeilen<TAnlagegut>(), 1);
+}
