@@ -570,7 +570,7 @@ bool TManyAfaManager::hatBewertungsreserve(int32_t anlagegutID) const
 
 void TManyAfaManager::filterNurOptionen(TAnlagegut& anlage, bool& keep, TAfaManager* verwaltet) const
 {
-    if (!(NurZugaenge || NurAbgaenge || NurDegrAfa || NurIVB || OhneIVB || NurSubv || NurIFB || NurFIG))
+    if (!(NurZugaenge || NurAbgaenge || NurUmbuchungen || NurDegrAfa || NurIVB || OhneIVB || NurSubv || NurIFB || NurFIG))
         return;
     std::unique_ptr<TAfaManager> eigen;
     if (!verwaltet) {
@@ -589,6 +589,8 @@ void TManyAfaManager::filterNurOptionen(TAnlagegut& anlage, bool& keep, TAfaMana
         keep = b && b->LAnlagewert_Abgang()->InternBetragPri() != Currency();
     else if (NurZugaenge)
         keep = b && b->LAnlagewert_Zugang()->InternBetragPri() != Currency();
+    else if (NurUmbuchungen)
+        keep = o && (o->UmbuchungNachfolger || o->UmbuchungVorgaenger);
     if (keep && NurDegrAfa && b)
         keep = b->LAbschreibungsart_Nr() == aaDegressiv;
     if (keep && (NurIVB || OhneIVB || NurSubv)) {

@@ -84,6 +84,8 @@ public:
     const TSachkonto* Sachkonto_Bis = nullptr;
     bool NurZugaenge = false, NurAbgaenge = false, NurDegrAfa = false, NurIVB = false, OhneIVB = false, NurSubv = false,
          NurIFB = false, NurFIG = false;
+    // Only assets transferred to or from another account in the run's year.
+    bool NurUmbuchungen = false;
     // The depreciation category the selection reads (the client's main one when none) and one
     // to compare it with: only assets whose year differs between the two. Own copies.
     void SKategorie(const TBaseAFAKategorie* value);

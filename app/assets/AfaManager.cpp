@@ -1,5 +1,6 @@
 #include "app/assets/AfaManager.h"
 #include "app/assets/AfaIntern.h"
+#include "app/assets/AfaBuchen.h"
 
 #include "app/services/HBBase.h"
 
@@ -437,6 +438,8 @@ void TAfaAnlagegutKategMgr::LadeBewegungen()
                 m->SBuchungsjahr(&bj);
             m->RealBj = true;
             m->DataMode = dmUpdate;
+            // In a run over many assets a transfer year counts once: on the asset it arrives at.
+            m->AnlagegutBewegung()->SPrinting(glbManyAfaManager != nullptr);
             fBewListe.push_back(std::move(m));
         }
     }

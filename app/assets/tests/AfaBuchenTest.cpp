@@ -563,3 +563,45 @@ TEST_F(AfaAuswahlSaetze, AComparisonCategoryKeepsTheAssetsWhoseYearDiffersBetwee
         EXPECT_EQ(behaelt(lauf, id), f.erwartet);
     }
 }
+
+// A transferred asset: 2,000 a year, moved to 0410 from 2024 on.
+TEST_F(AfaBuchen, ATransferYearIsPostedOnceOnTheAccountTheAssetMovedTo)
+{
+    TSachkonto neu;
+    neu.SetKeyID(sachkonto("0410"));
+    neu.GetPB()->Curr();
+    ASSERT_TRUE(anlage->Umbuchen(&jahr2024, &neu));
+    anlage->HauptKategNeuBerechnenKette(nullptr);
+    anlage->WriteToDB(true);
+    buchen({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    EXPECT_EQ(gebucht(), C("2000")) << "the year's depreciation, not once per record";
+    // All of it against the new asset account.
+    Currency aufNeu;
+    TKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+        if (kb.fKonto_ID == kontoVon(neu.fID)) {
+            const Currency b = kb.LKonto_Betrag()->InternBetragPri();
+            aufNeu += kb.fSollbuchung ? -b : b;
+        }
+    EXPECT_EQ(aufNeu, C("2000"));
+}
+
+TEST_F(AfaBuchen, OnlyTransfersKeepsTheRecordsOfATransferInTheRunsYear)
+{
+    auto anderes = neu({"5000", datum(2023, 6, 1), datum(2023, 6, 1), aaLinearAnlage, "5"});
+    anderes->WriteToDB(true);
+    TSachkonto k;
+    k.SetKeyID(sachkonto("0410"));
+    k.GetPB()->Curr();
+    ASSERT_TRUE(anlage->Umbuchen(&jahr2024, &k));
+    anlage->HauptKategNeuBerechnenKette(nullptr);
+    anlage->WriteToDB(true);
+    const int32_t alt = anlage->Anlagegut()->fID, nachher = anlage->Nachfolger()->Anlagegut()->fID;
+    lauf.NurUmbuchungen = true;
+    EXPECT_TRUE(behaelt(lauf, alt)) << "leaves in 2024";
+    EXPECT_TRUE(behaelt(lauf, nachher)) << "arrives in 2024";
+    EXPECT_FALSE(behaelt(lauf, anderes->Anlagegut()->fID));
+    lauf.NurUmbuchungen = false;
+    EXPECT_TRUE(behaelt(lauf, anderes->Anlagegut()->fID));
+}
