@@ -295,6 +295,17 @@ void Rechner::endeDerAfa(TAfaBewegBetrag akt, B av, B rest, bool zweite)
     const Currency halbe = cent(Currency::FromRaw(DivRoundHalfEven(__int128(a.p.Raw()), 2)));
     if (halbe < t)
         t = halbe;
+    // An additional investment runs down to the memo value unless its main asset is at its end.
+    if (TAfaAnlagegutKategMgr* hk = hauptKateg()) {
+        TAfaAnlagegutBewMgr* w = hk->GetAnlagegutBewegungBj(&F);
+        const Currency m = memo().p;
+        const Currency h = w ? w->AnlagegutBewegung()->Betrag(zweite ? abBuchwert_Ende : abBuchwert_Halbjahr)->InternBetragPri() : Currency(1);
+        const bool hauptAmEnde = w && (h == Currency() || h == m);
+        if (!hauptAmEnde)
+            t = m;
+        else if (zweite)
+            t = k10;
+    }
     // A rest below the memo value ends the depreciation too: the asset never goes below it.
     const B m0 = memo();
     const bool unterMemo = !kat.fGWG && !m0.zero() && cmp(rest) * int64_t(S) < cmp(m0) * int64_t(S);

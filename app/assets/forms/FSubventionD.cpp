@@ -55,13 +55,16 @@ void speichern(M& m, R& neu, bool neuAnlage, bool& freeMgr, bool alle, int32_t c
             if (a->AnlagegutKateg(i) != &k)
                 M::CheckNewCode(*a->AnlagegutKateg(i), neuAnlage ? nullptr : perCode<M>(*a->AnlagegutKateg(i), codeVorher), neu.fCode);
     m.SRecord(&neu);
+    // A subsidy of a transferred asset belongs to the record whose years hold its date.
+    if constexpr (std::is_same_v<M, TAfaSubventionMgr>)
+        m.UpdateOwner();
     if (neuAnlage && freeMgr) {
         m.AfterLoadState();
         freeMgr = false;
         m.DataMode = dmInsert;
-        liste(k, &m).emplace_back(&m);
+        liste(*m.Owner(), &m).emplace_back(&m);
     }
-    AnlageKategNeuBerechnen(k);
+    AnlageKategNeuBerechnen(*m.Owner());
     if (!alle)
         return;
     for (int i = 0; i < a->AnlagegutKategCount(); ++i) {

@@ -255,6 +255,8 @@ void TfmTeilwertabgangD2::Save()
     neu.fAFA_Kategorie_ID = t->Owner()->AnlagegutKategorie()->fAFA_Kategorie_ID;
     t->SRecord(&neu);
     fRecord->Assign(&neu);
+    // A transferred asset: the disposal belongs to the record whose years hold its date.
+    t->UpdateOwner();
     if ((fMode == dmNew || fMode == dmNewAndGoBack) && fFreeMgr) {
         t->AfterLoadState();
         fFreeMgr = false;
