@@ -585,11 +585,19 @@ void TManyAfaManager::filterNurOptionen(TAnlagegut& anlage, bool& keep, TAfaMana
     if (o && o->DataMode == dmRemove)
         o = nullptr;
     TAnlagegutBeweg* b = o ? o->AnlagegutBewegung() : nullptr;
-    if (NurAbgaenge)
-        keep = b && b->LAnlagewert_Abgang()->InternBetragPri() != Currency();
-    else if (NurZugaenge)
-        keep = b && b->LAnlagewert_Zugang()->InternBetragPri() != Currency();
-    else if (NurUmbuchungen)
+    // Additions and disposals count with the additional investments: the asset's sums.
+    TAfaSummenMgr* summe = (NurAbgaenge || NurZugaenge) ? verwaltet->AfaSumme() : nullptr;
+    TAfaAnlagegutKategMgr* sk = summe && summe->AnlagegutKategCount() ? summe->AnlagegutKateg(0) : nullptr;
+    TAfaAnlagegutBewMgr* so = sk ? sk->GetAnlagegutBewegungBj(fBuchungsjahr.get()) : nullptr;
+    TAnlagegutBeweg* sb = so && so->DataMode != dmRemove ? so->AnlagegutBewegung() : nullptr;
+    if (NurAbgaenge) {
+        keep = sb && sb->LAnlagewert_Abgang()->InternBetragPri() != Currency();
+    } else if (NurZugaenge) {
+        keep = sb && sb->LAnlagewert_Zugang()->InternBetragPri() != Currency();
+        // An asset that arrived by a transfer counts with the addition of the record it left.
+        if (!keep && anlage.fVorgaenger_ID != 0 && o && o->UmbuchungVorgaenger && o->UmbuchungVorgaenger->AnlagegutBewegung())
+            keep = o->UmbuchungVorgaenger->AnlagegutBewegung()->LAnlagewert_Zugang()->InternBetragPri() != Currency();
+    } else if (NurUmbuchungen)
         keep = o && (o->UmbuchungNachfolger || o->UmbuchungVorgaenger);
     if (keep && NurDegrAfa && b)
         keep = b->LAbschreibungsart_Nr() == aaDegressiv;

@@ -1110,10 +1110,19 @@ void TAfaManager::SetAnlagegut(const TAnlagegut* value)
 {
     // The value may be a record of a neighbour that is about to go.
     std::unique_ptr<TAnlagegut> rec = value ? kopie(value) : nullptr;
-    while (fVorgaenger)
-        DestroyOneOnly(fVorgaenger);
-    while (fNachfolger)
-        DestroyOneOnly(fNachfolger);
+    if (fHauptglied) {
+        while (fVorgaenger)
+            DestroyOneOnly(fVorgaenger);
+        while (fNachfolger)
+            DestroyOneOnly(fNachfolger);
+    } else {
+        // The neighbours of an additional investment belong to other links: they only let go.
+        if (fVorgaenger)
+            fVorgaenger->fNachfolger = nullptr;
+        if (fNachfolger)
+            fNachfolger->fVorgaenger = nullptr;
+        fVorgaenger = fNachfolger = nullptr;
+    }
     loadAnlagegut(rec.get());
     if (fHauptglied)
         sperrenKette();

@@ -605,3 +605,18 @@ TEST_F(AfaBuchen, OnlyTransfersKeepsTheRecordsOfATransferInTheRunsYear)
     lauf.NurUmbuchungen = false;
     EXPECT_TRUE(behaelt(lauf, anderes->Anlagegut()->fID));
 }
+
+TEST_F(AfaBuchen, OnlyAdditionsKeepsBothRecordsOfAnAssetAcquiredAndTransferredInTheRunsYear)
+{
+    auto zugang = neu({"6000", datum(2024, 2, 1), datum(2024, 2, 1), aaLinearAnlage, "5"});
+    TSachkonto k;
+    k.SetKeyID(sachkonto("0410"));
+    k.GetPB()->Curr();
+    ASSERT_TRUE(zugang->Umbuchen(&jahr2024, &k));
+    zugang->HauptKategNeuBerechnenKette(nullptr);
+    zugang->WriteToDB(true);
+    lauf.NurZugaenge = true;
+    EXPECT_TRUE(behaelt(lauf, zugang->Anlagegut()->fID));
+    EXPECT_TRUE(behaelt(lauf, zugang->Nachfolger()->Anlagegut()->fID));
+    EXPECT_FALSE(behaelt(lauf, anlage->Anlagegut()->fID)) << "acquired in 2023";
+}
