@@ -362,3 +362,17 @@ TEST_F(AfaUmbuchung, AdditionalInvestmentsFollowTheTransfer)
     EXPECT_EQ(geladen.Nachfolger()->ZusatzinvestitionCount(), 2);
     EXPECT_EQ(geladen.Zusatzinvestitionsliste()[0]->Nachfolger(), geladen.Nachfolger()->Zusatzinvestitionsliste()[0].get());
 }
+
+TEST_F(AfaUmbuchung, TheTransferYearTakesTheUsefulLifeOfTheNewRecordsCategory)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    ASSERT_TRUE(m->Umbuchen(bj(j2024).get(), konto0410.get()));
+    TAfaManager* b = m->Nachfolger();
+    haupt(*b).AnlagegutKategorie()->fGesamtNutzungsdauer = C("10");
+    haupt(*m).NeuberechnungAb(haupt(*m).GetErsteBewegung(), false, false, false, false);
+    EXPECT_EQ(afa(haupt(*m), 2023), C("2000"));
+    EXPECT_EQ(afa(haupt(*m), 2024), C("1000")) << "10,000 over the new life of ten years";
+    EXPECT_EQ(afa(haupt(*b), 2024), C("1000")) << "the arriving record continues the leaving one";
+    EXPECT_EQ(afa(haupt(*b), 2025), C("1000"));
+    EXPECT_EQ(buchwertEnde(haupt(*b), 2025), C("6000"));
+}

@@ -178,6 +178,8 @@ TEST_F(AfaZusatz, TheSumsAddTheInvestmentsToTheAsset)
         TAfaAnlagegutBewMgr* x = sk.GetAnlagegutBewegungBj(&bj);
         ASSERT_TRUE(a && x);
         const Currency zw = b ? wert(*b->AnlagegutBewegung(), abAbschr_Aktuell) : Currency();
+        // 1,000 over five years from February 2024, a whole year each.
+        EXPECT_EQ(zw, jahr == 2023 ? Currency() : C("200"));
         EXPECT_EQ(wert(*x->AnlagegutBewegung(), abAbschr_Aktuell), wert(*a->AnlagegutBewegung(), abAbschr_Aktuell) + zw);
     }
 }
