@@ -1653,6 +1653,9 @@ void TAfaManager::IntWriteToDB(bool withSub)
             auto* z = static_cast<TAfaZusatzinvestitionMgr*>(this);
             a.fHauptanlagegut_ID = z->Owner()->fAnlagegut->fID;
             a.fCode = z->Owner()->fAnlagegut->fCode;
+            // An additional investment is always on its main asset's account.
+            a.fSachkonto_ID = z->Owner()->fAnlagegut->fSachkonto_ID;
+            a.SSachkonto_Ktonr(z->Owner()->fAnlagegut->LSachkonto_Ktonr());
             // A later link is written before the first one stops being the current record of
             // its number: it holds a provisional one until its owner's write corrects it.
             if (fVorgaenger) {

@@ -115,11 +115,16 @@ TEST_F(AfaZusatz, AnInvestmentIsWrittenWithItsMainAssetAndLoadsBack)
     TAfaZusatzinvestitionMgr* z = zusatz(*m, datum(2023, 5, 1), "1000");
     m->HauptKategNeuBerechnen(nullptr);
     ASSERT_TRUE(m->AfaValidate());
+    // The main asset's account changed after the investment was entered: it follows.
+    const int32_t k0410 = sachkonto("0410");
+    m->Anlagegut()->fSachkonto_ID = k0410;
+    m->Anlagegut()->SSachkonto_Ktonr(QStringLiteral("0410"));
     m->WriteToDB(true);
     EXPECT_EQ(zeilen<TAnlagegut>(), 2);
+    EXPECT_EQ(z->Anlagegut()->fSachkonto_ID, k0410);
     EXPECT_EQ(z->Anlagegut()->fHauptanlagegut_ID, m->Anlagegut()->fID);
     EXPECT_EQ(z->Anlagegut()->fCode, m->Anlagegut()->fCode);
-    EXPECT_EQ(z->Anlagegut()->LInventarnummer().trimmed(), QStringLiteral("0400-0001-0001"));
+    EXPECT_EQ(z->Anlagegut()->LInventarnummer().trimmed(), QStringLiteral("0410-0001-0001"));
     TAfaManager geladen;
     geladen.SetAnlagegut(m->Anlagegut());
     ASSERT_EQ(geladen.ZusatzinvestitionCount(), 1);
