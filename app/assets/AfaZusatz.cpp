@@ -261,6 +261,7 @@ void TAfaSummenMgr::addKategSummen(TAfaManager& part)
                 continue;
             TAfaAnlagegutBewMgr* eigen = s->GetAnlagegutBewegungBj(y->Buchungsjahr());
             TAnlagegutBeweg& o = *y->AnlagegutBewegung();
+            const bool neuesJahr = !eigen;
             if (eigen) {
                 eigen->AnlagegutBewegung()->AdditionBetraege(o);
                 if (part.istZusatzinvestition()) {
@@ -283,8 +284,26 @@ void TAfaSummenMgr::addKategSummen(TAfaManager& part)
                 auto pos = std::find_if(liste.begin(), liste.end(), [&](const auto& m) {
                     return m->Buchungsjahr() && y->Buchungsjahr() && m->Buchungsjahr()->LBis_Datum() > y->Buchungsjahr()->LBis_Datum();
                 });
+                eigen = n.get();
                 liste.insert(pos, std::move(n));
                 s->Renumber();
+            }
+            TAnlagegutBeweg& e = *eigen->AnlagegutBewegung();
+            if (neuesJahr)
+                e.SIstUmbuchenZu(false);
+            // The sums of a transferred asset are linked like its records.
+            if (o.istUmbuchenZu && fVorgaenger) {
+                TAfaAnlagegutKategMgr* vk = fVorgaenger->GetAnlagegutKategMgrID(kr->fAFA_Kategorie_ID);
+                if (TAfaAnlagegutBewMgr* vl = vk ? vk->GetLetzteBewegung() : nullptr) {
+                    eigen->UmbuchungVorgaenger = vl;
+                    vl->UmbuchungNachfolger = eigen;
+                    vl->AnlagegutBewegung()->SIstUmbuchenWeg(true);
+                    e.SIstUmbuchenZu(true);
+                }
+            }
+            if (!y->UmbuchungVorgaenger) {
+                e.AddAnlagewert_ZugangNachUmbuchung1(o.Betrag(abAnlagewert_Zugang1));
+                e.AddAnlagewert_ZugangNachUmbuchung2(o.Betrag(abAnlagewert_Zugang2));
             }
         }
     }

@@ -376,3 +376,23 @@ TEST_F(AfaUmbuchung, TheTransferYearTakesTheUsefulLifeOfTheNewRecordsCategory)
     EXPECT_EQ(afa(haupt(*b), 2025), C("1000"));
     EXPECT_EQ(buchwertEnde(haupt(*b), 2025), C("6000"));
 }
+
+TEST_F(AfaUmbuchung, TheSumsOfATransferredAssetAreLinkedLikeItsRecords)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    ASSERT_TRUE(m->Umbuchen(bj(j2024).get(), konto0410.get()));
+    TAfaManager* b = m->Nachfolger();
+    TAfaSummenMgr* sb = b->AfaSumme();
+    TAfaSummenMgr* sa = m->AfaSumme();
+    ASSERT_TRUE(sa && sb);
+    EXPECT_EQ(sb->Vorgaenger(), sa);
+    EXPECT_EQ(sa->Nachfolger(), sb);
+    TAfaAnlagegutBewMgr* weg = sa->AnlagegutKateg(0)->GetLetzteBewegung();
+    TAfaAnlagegutBewMgr* zu = sb->AnlagegutKateg(0)->GetErsteBewegung();
+    ASSERT_TRUE(weg && zu);
+    EXPECT_TRUE(weg->IstUmbuchenWeg());
+    EXPECT_TRUE(zu->IstUmbuchenZu());
+    EXPECT_EQ(zu->UmbuchungVorgaenger, weg);
+    EXPECT_EQ(weg->UmbuchungNachfolger, zu);
+    EXPECT_EQ(buchwertEnde(*sb->AnlagegutKateg(0), 2024), buchwertEnde(haupt(*b), 2024));
+}
