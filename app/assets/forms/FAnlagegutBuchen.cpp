@@ -520,18 +520,31 @@ void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
 void TfmAnlagegutBuchen::VorschauFuellen()
 {
     lvVorschau->clear();
-    if (!fAktKateg)
+    if (!fAktKateg || !fAktKateg->AnlagegutKategorie())
         return;
-    for (int i = 0; i < fAktKateg->AnlagegutBewegungCount(); ++i) {
-        TAfaAnlagegutBewMgr* j = fAktKateg->LAnlagegutBewegung(i);
-        if (j->DataMode == dmRemove || !j->Buchungsjahr())
+    // The years of the category over the whole transfer chain; a later record's first year
+    // repeats the transfer year of the one before.
+    const int32_t kat = fAktKateg->AnlagegutKategorie()->fAFA_Kategorie_ID;
+    for (TAfaManager* m = fAktKateg->Owner()->GetFirstAfaManager(); m; m = m->Nachfolger()) {
+        TAfaAnlagegutKategMgr* k = m->GetAnlagegutKategMgrID(kat);
+        if (!k)
             continue;
-        auto* it = new QTreeWidgetItem(lvVorschau);
-        it->setText(0, QStringLiteral(" - ") + j->Buchungsjahr()->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
-        if (!j->RealBj)
-            it->setForeground(0, QBrush(Qt::gray));
-        zeile(it, *j->AnlagegutBewegung());
-        it->setData(0, Qt::UserRole, QVariant::fromValue<void*>(j));
+        bool ersteUeberspringen = m->Vorgaenger() != nullptr;
+        for (int i = 0; i < k->AnlagegutBewegungCount(); ++i) {
+            TAfaAnlagegutBewMgr* j = k->LAnlagegutBewegung(i);
+            if (j->DataMode == dmRemove || !j->Buchungsjahr())
+                continue;
+            if (ersteUeberspringen) {
+                ersteUeberspringen = false;
+                continue;
+            }
+            auto* it = new QTreeWidgetItem(lvVorschau);
+            it->setText(0, QStringLiteral(" - ") + j->Buchungsjahr()->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+            if (!j->RealBj)
+                it->setForeground(0, QBrush(Qt::gray));
+            zeile(it, *j->AnlagegutBewegung());
+            it->setData(0, Qt::UserRole, QVariant::fromValue<void*>(j));
+        }
     }
 }
 
@@ -1040,13 +1053,15 @@ void TfmAnlagegutBuchen::JahrBearbeiten(QTreeWidgetItem* row)
     fmAnlagegutBewegungD->fFuerAnlagegutBewMgr = j;
     if (TFormBase* main = Application().MainForm())
         fmAnlagegutBewegungD->move(main->geometry().center() - fmAnlagegutBewegungD->rect().center());
+    // The row may be a year of another record of the transfer chain: its own category computes it.
+    TAfaAnlagegutKategMgr* k = j->Owner();
     if (fmAnlagegutBewegungD->ShowData(dmChange) == mrOk) {
-        fAktKateg->NeuberechnungAb(j, false, false, false, false);
+        k->NeuberechnungAb(j, false, false, false, false);
         fAktAfaManager->ReadBuchwertAnfang();
     } else {
         // The later years were recomputed while the dialog was open: they follow the restored year.
         j->SAnlagegutBewegung(&kopie);
-        fAktKateg->NeuberechnungAb(j, false, false, false, false);
+        k->NeuberechnungAb(j, false, false, false, false);
     }
     VorschauFuellen();
     UpdateCloseCaption();

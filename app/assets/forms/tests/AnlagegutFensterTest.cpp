@@ -643,6 +643,10 @@ TEST_F(AnlagegutFenster, ATransferShowsBothRecordsAndItsUndoIsSavedWithTheAsset)
     ASSERT_NE(b, nullptr);
     oeffnen(b, [this](TfmAnlagegutBuchen* d) {
         ASSERT_EQ(d->tvUebersicht->topLevelItemCount(), 2) << "the record on the old account and the one on the new";
+        // The preview runs over both records, the transfer year once.
+        ASSERT_GE(d->lvVorschau->topLevelItemCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(d->lvVorschau->topLevelItem(i)->text(0).trimmed(), QStringLiteral("- 31.12.%1").arg(2023 + i)) << i;
         // Declining the question changes nothing.
         ui.services.ExpectMessage(QStringLiteral("Wollen Sie das wirklich?"), kNein);
         d->miUmbuchenRueckgaengig->trigger();
