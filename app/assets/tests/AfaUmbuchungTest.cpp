@@ -396,3 +396,31 @@ TEST_F(AfaUmbuchung, TheSumsOfATransferredAssetAreLinkedLikeItsRecords)
     EXPECT_EQ(weg->UmbuchungNachfolger, zu);
     EXPECT_EQ(buchwertEnde(*sb->AnlagegutKateg(0), 2024), buchwertEnde(haupt(*b), 2024));
 }
+
+TEST_F(AfaUmbuchung, RecomputingAllAssetsRecomputesATransferredAssetAsOneChain)
+{
+    auto m = geschrieben();
+    m->Umbuchen(bj(j2024).get(), konto0410.get());
+    m->WriteToDB(true);
+    const int32_t idb = m->Nachfolger()->Anlagegut()->fID;
+    m.reset();
+    // The value grew in the stored category: every year of both records follows.
+    {
+        TAnlagegutKateg k;
+        k.GetPB()->First();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        k.fAnschaffungswert_1 = C("12000");
+        k.fAnschaffungswert_2 = C("12000");
+        k.GetPB()->Update();
+    }
+    AfaNeuRechnenAfa({});
+    EXPECT_EQ(zeilen<TAnlagegut>(), 2);
+    EXPECT_EQ(zeilen<TAnlagegutBeweg>(), 4);
+    TAfaManager geladen;
+    geladen.SetAnlagegut(gespeichert(idb).get());
+    TAfaManager* a = geladen.GetFirstAfaManager();
+    EXPECT_EQ(afa(haupt(*a), 2023), C("2400"));
+    EXPECT_EQ(afa(haupt(*a), 2024), C("2400"));
+    EXPECT_EQ(afa(haupt(geladen), 2025), C("2400"));
+    EXPECT_EQ(buchwertEnde(haupt(geladen), 2025), C("4800"));
+}
