@@ -302,6 +302,19 @@ bool TAfaAnlagegutBewMgr::AfaValidate()
         return true;
     TAnlagegutBeweg& b = *fAnlagegutBewegung;
     TAfaManager* a = fOwner->Owner();
+    // An investment acquired before its main asset was transferred belongs to the old record.
+    if (auto* z = dynamic_cast<TAfaZusatzinvestitionMgr*>(a); z && !z->isSaved && !b.Betrag(abAnlagewert_Zugang)->CompareAllZero()
+        && !b.istUmbuchenZu && z->Owner() && z->Owner()->Vorgaenger()) {
+        TAfaManager* v = z->Owner()->Vorgaenger();
+        TBuchungsjahr uj;
+        uj.GetPB()->SetStatusFilter({4});
+        uj.SetKeyID(v->Anlagegut()->fUmbuchungsjahr_ID);
+        uj.GetPB()->Curr();
+        if (uj.GetPB()->status() == 0 && z->Anlagegut()->LAnschaffungsdatum() < uj.LVon_Datum())
+            throw Exception(QStringLiteral("Anschaffungsdatum der Zusatzinvestition ") + z->Anlagegut()->IdText()
+                            + QStringLiteral(" liegt vor dem Umbuchungsdatum.\r\nZugang muss auf ") + v->Anlagegut()->IdText()
+                            + QStringLiteral(" stattfinden!"));
+    }
     // Judged on the euro part: the register keeps no old national currency years here.
     for (TAfaBewegBetrag w : {abAnlagewert_Anfang, abAnlagewert_Halbjahr, abAnlagewert_Ende})
         if (b.Betrag(w)->InternBetragEuro() < Currency()) {

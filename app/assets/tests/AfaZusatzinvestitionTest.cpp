@@ -188,3 +188,31 @@ TEST_F(AfaZusatz, TheSumsAddTheInvestmentsToTheAsset)
         EXPECT_EQ(wert(*x->AnlagegutBewegung(), abAbschr_Aktuell), wert(*a->AnlagegutBewegung(), abAbschr_Aktuell) + zw);
     }
 }
+
+TEST_F(AfaZusatz, AnInvestmentAcquiredBeforeTheTransferCannotBeAddedToTheNewRecord)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    TSachkonto sk;
+    sk.SetKeyID(sachkonto("0410"));
+    sk.GetPB()->Curr();
+    TBuchungsjahr bj;
+    bj.SetKeyID(j2024);
+    bj.GetPB()->Curr();
+    ASSERT_TRUE(m->Umbuchen(&bj, &sk));
+    TAfaManager* b = m->Nachfolger();
+    for (const auto& [datum_, erlaubt] : {std::pair {datum(2023, 9, 1), false}, std::pair {datum(2024, 3, 1), true}}) {
+        SCOPED_TRACE(datum_.ToDate().toString().toStdString());
+        TAfaZusatzinvestitionMgr* z = zusatz(*b, datum_, "1000");
+        if (erlaubt) {
+            EXPECT_NO_THROW(z->AfaValidate());
+        } else {
+            try {
+                z->AfaValidate();
+                ADD_FAILURE() << "accepted";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("liegt vor dem Umbuchungsdatum.\r\nZugang muss auf "))) << e.Message().toStdString();
+            }
+        }
+        z->Delete();
+    }
+}
