@@ -1541,14 +1541,23 @@ void TAfaManager::validateAnlagegut(bool& ok)
 
 bool TAfaManager::AfaValidate()
 {
+    // The main chain is judged whole, whichever of its records the caller holds.
+    if (!fHauptglied)
+        return validiereGlied();
+    bool ok = true;
+    for (TAfaManager* l = GetFirstAfaManager(); l; l = l->fNachfolger)
+        ok = l->validiereGlied() && ok;
+    return ok;
+}
+
+bool TAfaManager::validiereGlied()
+{
     bool ok = true;
     validateAnlagegut(ok);
     for (auto& m : fKategListe)
         ok = m->AfaValidate() && ok;
     for (auto& z : fZusatzListe)
         ok = z->AfaValidate() && ok;
-    if (fHauptglied && fNachfolger)
-        ok = fNachfolger->AfaValidate() && ok;
     return ok;
 }
 
@@ -1790,9 +1799,10 @@ void TAfaManager::processKillList(bool final)
 
 void TAfaManager::CheckCanDelete()
 {
-    if (fKategListe.empty())
+    TAfaManager* first = GetFirstAfaManager();
+    if (first->fKategListe.empty())
         return;
-    TAfaAnlagegutKategMgr* k = fKategListe.front().get();
+    TAfaAnlagegutKategMgr* k = first->fKategListe.front().get();
     TAfaAnlagegutBewMgr* erste = k->AnlagegutBewegungCount() ? k->LAnlagegutBewegung(0) : nullptr;
     const TDateTime abschluss = MandantDivEinstellung ? MandantDivEinstellung->LAFA_AbschlussDatum() : TDateTime();
     if (erste && erste->Buchungsjahr() && abschluss != TDateTime() && erste->Buchungsjahr()->LVon_Datum() <= abschluss)

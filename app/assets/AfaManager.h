@@ -380,6 +380,7 @@ protected:
 
     void loadSubData();
     void validateAnlagegut(bool& ok);
+    bool validiereGlied();
     void pruefeCode(const QString& ktonr, int32_t code, int32_t ownID);
     void pruefeInventarnummer(const QString& nummer, int32_t ownID);
     QString neueInventarnummer();

@@ -424,3 +424,21 @@ TEST_F(AfaUmbuchung, RecomputingAllAssetsRecomputesATransferredAssetAsOneChain)
     EXPECT_EQ(afa(haupt(geladen), 2025), C("2400"));
     EXPECT_EQ(buchwertEnde(haupt(geladen), 2025), C("4800"));
 }
+
+TEST_F(AfaUmbuchung, TheWholeChainIsValidatedFromAnyOfItsRecords)
+{
+    auto m = geschrieben();
+    m->Umbuchen(bj(j2024).get(), konto0410.get());
+    m->WriteToDB(true);
+    auto rec = gespeichert(m->Nachfolger()->Anlagegut()->fID);
+    TAfaManager geladen;
+    geladen.SetAnlagegut(rec.get());
+    ASSERT_TRUE(geladen.AfaValidate());
+    // A fault in the record before the transfer makes the later one's validation fail too.
+    TAnlagegut& a = *geladen.GetFirstAfaManager()->Anlagegut();
+    a.SInbetriebnahmeDatum(datum(2023, 1, 1));
+    TSammelBroadcastRecv r(TBroadcastKlasse::Log, 6);
+    EXPECT_FALSE(geladen.AfaValidate());
+    EXPECT_TRUE(r.Texte().join(u'|').contains(QStringLiteral("darf nicht kleiner Anschaffungsdatum sein!")));
+    EXPECT_FALSE(geladen.GetFirstAfaManager()->AfaValidate());
+}
