@@ -119,7 +119,9 @@ void TAfaManager::SyncZusatzinvestitionnenAb(TAfaAnlagegutBewMgr* bew, bool soft
     if (!bew || !bew->Owner() || !bew->Owner()->AFA_Kategorie())
         return;
     TAFAKategorie* kat = bew->Owner()->AFA_Kategorie();
-    for (auto& z : fZusatzListe) {
+    // By position: a recomputation may move an investment on to the successor.
+    for (size_t i = 0; i < fZusatzListe.size(); ++i) {
+        TAfaZusatzinvestitionMgr* z = fZusatzListe[i].get();
         TAfaAnlagegutKategMgr* k = z->GetAnlagegutKategMgrID(kat->fID);
         if (!k) {
             k = z->GetAnlagegutKategMgr(kat, true);
