@@ -1306,9 +1306,9 @@ void TAfaManager::loadSubData()
         }
         z->loadAnlagegut(r.get());
         z->isSaved = true;
-        const bool drucken = fFuerBuchungsjahr && !MitVorschau;
+        // A run for one year keeps only the investments with years to show.
         TAfaAnlagegutKategMgr* k = z->AnlagegutKategCount() ? z->AnlagegutKateg(0) : nullptr;
-        if (!drucken || (k && k->AnlagegutBewegungCount() > 0))
+        if (!fFuerBuchungsjahr || (k && k->AnlagegutBewegungCount() > 0))
             fZusatzListe.push_back(std::move(z));
     }
 }
