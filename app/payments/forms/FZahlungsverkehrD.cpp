@@ -528,6 +528,7 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
     fListeAktiv = false;
     if (fKandidaten)
         fKandidaten->LoescheOPListe();
+    fFreigabe.VerwerfenWennAlt(QDateTime::currentDateTime());
     fKandidaten.reset();
     lvJournalOP->clear();
     nbFilters->setCurrentWidget(zMode == zvEinziehung ? pgEinzieher : zMode == zvMahnung ? pgMahnung : pgZahlung);
@@ -806,6 +807,7 @@ int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
         op.SKU_Zahlart_Nr(zkEinzug);
         RunInTransaction([&] { op.GetPB()->Update(); });
     }
+    fFreigabe.PruefeBelegFreigabe(zMode, opID);
     ZVLauf::TZVZeileErgebnis e;
     try {
         e = ZVLauf::AddZVZeileDetail(*fLauf, opID, betrag.get(), skonto.get(), fa, neueZeile ? ZVLauf::zaNeueZeile : ZVLauf::zaErweitern, false);
@@ -874,6 +876,7 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen()
         throw EValidationViolation(QStringLiteral("Ungültiges Datum!"));
     opt.mitSkonto = frist->cbSkonto->isChecked();
     opt.immerSkonto = cbImmerSkonto->isChecked();
+    opt.freigabe = &fFreigabe;
     if (frist->cbRechnungsdatum->isChecked())
         opt.rechnungVor = TfmZahlungsFrist::DatumVon(frist->edRechnungsdatum);
     SpeichereZV();

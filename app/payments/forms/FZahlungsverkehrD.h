@@ -5,6 +5,8 @@
 
 #include "app/payments/ZVKandidaten.h"
 
+#include "app/payments/ZVBelegFreigabe.h"
+
 #include "base/forms/FBaseDetail.h"
 
 #include <memory>
@@ -94,6 +96,8 @@ private:
     QFormLayout* fKopf = nullptr;
     QHBoxLayout* fAnzZeile = nullptr;
     std::unique_ptr<TZahlungsverkehr> fLauf;
+    // The archive's payment release of the candidates.
+    ZVLauf::TFreigabeliste fFreigabe;
     std::unique_ptr<TZVKandidatenListe> fKandidaten;
     bool fNeu = true;
     bool fListeAktiv = false;
