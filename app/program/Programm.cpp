@@ -60,6 +60,7 @@
 #include "app/payments/forms/MahnDruck.h"
 #include "app/payments/forms/ZVFormularDruck.h"
 #include "app/payments/ZVMahnstufen.h"
+#include "app/payments/ZVZeilen.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/Printerinfo.h"
 #include "app/printing/StapelDruck.h"
@@ -636,6 +637,18 @@ void Installieren()
     // providers of runs.
     ZVListeDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Vorschlagsliste eines Zahlungslaufs")); };
     ZVMitteilungDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mitteilungen eines Zahlungslaufs")); };
+    // A run's vouchers in the journal search's result window.
+    ZVJournalsucheZeigen = [](int32_t laufID) {
+        auto liste = std::make_unique<TJournalList>();
+        for (const int32_t kid : ZVLauf::GebuchteBelege(laufID)) {
+            TJournalHeader jh;
+            if (OPLiesID(jh, kid))
+                liste->AddJournalHeader(jh, true);
+        }
+        TfmJournalSucheD* d = TfmJournalSucheD::Oeffnen();
+        d->eigeneListe(std::move(liste));
+        d->AddAllJLI();
+    };
     // The VAT print run: list 40 prints from the computation; the journal processing of the main
     // window, the self-assessment dialog and the reconciliation window come later. Without the
     // dialog an Austrian return goes on without self-assessed levies, and the protocol says so.
@@ -699,6 +712,7 @@ void Entfernen()
     ZVMahnsperrlisteDrucken = nullptr;
     ZVListeDrucken = nullptr;
     ZVMitteilungDrucken = nullptr;
+    ZVJournalsucheZeigen = nullptr;
     UVADruckHooks() = TUVADruckHooks();
     UVADruckEntfernen();
     TfmFirmaD::SVAbfrage() = nullptr;
@@ -972,6 +986,7 @@ std::vector<THook> Verdrahtung()
                 ZVListeDrucken(lauf);
             });
         }),
+        QK_VERDRAHTET(ZVJournalsucheZeigen),
         spaeter(QStringLiteral("ZVMitteilungDrucken"), [] { return bool(ZVMitteilungDrucken); }, [] {
             return meldungVon([] {
                 TZahlungsverkehr lauf;

@@ -33,6 +33,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -81,6 +82,7 @@ const QString kBefehlMahnung = QStringLiteral("miAuswertungenKundenMahnwesen");
 std::function<bool(TZahlungsverkehr& run, bool probedruck)> ZVMahnungenDrucken;
 std::function<void(TZahlungsverkehr& run)> ZVListeDrucken;
 std::function<void(TZahlungsverkehr& run)> ZVMitteilungDrucken;
+std::function<void(int32_t laufID)> ZVJournalsucheZeigen;
 
 TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TFormBaseDetail(owner), fBrowserMode(modus)
 {
@@ -93,6 +95,10 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
                                      : QStringLiteral("Zahlungsvorschläge"));
     SetBorderStyle(bsSizeable);
     auto* layout = new QVBoxLayout(this);
+    edFind = new QLineEdit(this);
+    edFind->setObjectName(QStringLiteral("edFind"));
+    edFind->setPlaceholderText(QStringLiteral("Datum"));
+    layout->addWidget(edFind);
     lvData = new QTreeWidget(this);
     lvData->setObjectName(QStringLiteral("lvData"));
     lvData->setRootIsDecorated(false);
@@ -120,6 +126,7 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
     nbMAUndo = knopf("nbMAUndo", QStringLiteral("Mahnung &zurücksetzen"));
     nbBuchungenLoeschen = knopf("nbBuchungenLoeschen", QStringLiteral("Buchungen löschen..."));
     nbPruefen = knopf("nbPruefen", QStringLiteral("Prüfen"));
+    nbJournalsuche = knopf("nbJournalsuche", QStringLiteral("In Journalsuche anzeigen..."));
     nbDrucken = knopf("nbDrucken", QStringLiteral("&Ausgeben..."));
     for (QPushButton* b : {nbBezahlen, nbElectronicBanking, nbZuruecksetzen})
         b->setVisible(!mahnung);
@@ -162,11 +169,16 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
     ConnectGuarded(nbBuchungenLoeschen, &QPushButton::clicked, [this] { DoBuchungenLoeschen(); });
     ConnectGuarded(nbPruefen, &QPushButton::clicked, [this] { DoPruefen(); });
     ConnectGuarded(nbDrucken, &QPushButton::clicked, [this] { DoAusgeben(); });
+    ConnectGuarded(nbJournalsuche, &QPushButton::clicked, [this] { DoJournalsuche(); });
+    ConnectGuarded(taste("miInJournalsucheanzeigen", QKeySequence(Qt::CTRL | Qt::Key_J)), &QAction::triggered, [this] { DoJournalsuche(); });
     ConnectGuarded(miListe, &QAction::triggered, [this] { DoListe(); });
     ConnectGuarded(miAuswertung, &QAction::triggered, [this] { DoAuswertung(); });
     ConnectGuarded(miMitteilung, &QAction::triggered, [this] { DoMitteilung(); });
     ConnectGuarded(nbSchliessen, &QPushButton::clicked, [this] { Close(); });
     connect(lvData, &QTreeWidget::currentItemChanged, this, [this] { AktualisiereMenue(); });
+    connect(edFind, &QLineEdit::textEdited, this, [this](const QString& t) { Schnellsuche(t); });
+    // Enter in the search goes on in the list.
+    connect(edFind, &QLineEdit::returnPressed, lvData, [this] { lvData->setFocus(); });
     activeControls->activeAtChange = lvData;
     resize(900, 420);
 }
@@ -357,6 +369,33 @@ void TfmZahlungsverkehrB::DoMitteilung()
     if (!ZVMitteilungDrucken)
         throw Exception(QStringLiteral("Die Mitteilungen sind in dieser Version noch nicht verfügbar."));
     ZVMitteilungDrucken(zv);
+}
+
+void TfmZahlungsverkehrB::Schnellsuche(const QString& text)
+{
+    const QString t = text.trimmed();
+    QDate gesucht;
+    for (const char* format : {"d.M.yyyy", "d.M.yy"}) {
+        gesucht = QDate::fromString(t, QLatin1String(format));
+        if (gesucht.isValid())
+            break;
+    }
+    if (gesucht.isValid() && t.count(u'.') == 2 && t.section(u'.', 2).size() == 2)
+        gesucht = gesucht.addYears(gesucht.year() < 1950 ? 100 : 0);
+    if (!gesucht.isValid() && t.endsWith(u'.') && t.count(u'.') == 2)
+        gesucht = QDate::fromString(t + QString::number(QDate::currentDate().year()), QStringLiteral("d.M.yyyy"));
+    if (!gesucht.isValid())
+        return;
+    for (int i = 0; i < lvData->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = lvData->topLevelItem(i);
+        if (QDate::fromString(it->text(0), QStringLiteral("dd.MM.yyyy")) <= gesucht) {
+            lvData->setCurrentItem(it);
+            lvData->scrollToItem(it);
+            return;
+        }
+    }
+    if (lvData->topLevelItemCount() > 0)
+        lvData->setCurrentItem(lvData->topLevelItem(lvData->topLevelItemCount() - 1));
 }
 
 bool TfmZahlungsverkehrB::OffenerMahnvorschlagVorhanden()
@@ -588,6 +627,16 @@ void TfmZahlungsverkehrB::DoBuchungenLoeschen()
         }
     });
     Fuellen();
+}
+
+void TfmZahlungsverkehrB::DoJournalsuche()
+{
+    const int32_t id = AktuellerLauf();
+    if (id == 0)
+        return;
+    if (!ZVJournalsucheZeigen)
+        throw Exception(QStringLiteral("Die Journalsuche ist in dieser Version noch nicht verfügbar."));
+    ZVJournalsucheZeigen(id);
 }
 
 void TfmZahlungsverkehrB::DoPruefen()

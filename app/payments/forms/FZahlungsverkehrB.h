@@ -12,6 +12,7 @@
 #include <functional>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
@@ -49,6 +50,11 @@ public:
     void DoBuchungenLoeschen();
     // "Prüfen": each line's payment compared with the items it settled.
     void DoPruefen();
+    // "In Journalsuche anzeigen..." (Ctrl+J): the vouchers that posted the run.
+    void DoJournalsuche();
+    // The quick search on the run date: the first run dated on or before the typed date (the
+    // list runs newest first); nothing moves while the text is no date.
+    void Schnellsuche(const QString& text);
     // A dunning run in status proposal exists.
     static bool OffenerMahnvorschlagVorhanden();
     // The commands the current run allows.
@@ -58,8 +64,9 @@ public:
 
     TZVModus fBrowserMode = zvZahlung;
     QTreeWidget* lvData;
+    QLineEdit* edFind;
     QPushButton *nbNeu, *nbAendern, *nbLoeschen, *nbBezahlen, *nbElectronicBanking, *nbZuruecksetzen, *nbMAUndo, *nbMahnungen,
-        *nbBuchungenLoeschen, *nbPruefen, *nbDrucken, *nbSchliessen;
+        *nbBuchungenLoeschen, *nbPruefen, *nbJournalsuche, *nbDrucken, *nbSchliessen;
     QMenu* pmDruck;
     QAction *miListe, *miAuswertung, *miMitteilung;
 };
@@ -89,6 +96,8 @@ extern std::function<bool(TZahlungsverkehr& run, bool probedruck)> ZVMahnungenDr
 // advices of its lines through the mass mailing; the program's start installs them.
 extern std::function<void(TZahlungsverkehr& run)> ZVListeDrucken;
 extern std::function<void(TZahlungsverkehr& run)> ZVMitteilungDrucken;
+// The journal search's result window on the vouchers of a run; the program's start installs it.
+extern std::function<void(int32_t laufID)> ZVJournalsucheZeigen;
 
 namespace Zahlungsverkehr {
 // Raises "Es existiert keine Hausbank!" when the client has no house bank.

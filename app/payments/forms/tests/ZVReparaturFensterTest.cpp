@@ -1,9 +1,12 @@
-// The internal administrator's commands of a posted run in the run list: "Prüfen" compares each
-// line's payment with the items it settled, "Buchungen löschen..." takes the run's vouchers
-// back and returns run, lines and items to proposal.
+// The commands of a posted run in the run list: Ctrl+J shows its vouchers in the journal search;
+// the internal administrator's "Prüfen" compares each line's payment with the items it settled,
+// and "Buchungen löschen..." takes the run's vouchers back and returns run, lines and items to
+// proposal.
 
 #include "app/payments/ZVBuchen.h"
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
+
+#include "app/booking/FJournalSucheD.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -127,6 +130,20 @@ TEST_F(ZVReparaturFenster, CheckingAPaidRunReportsTheLinesWhosePaymentDiffersFro
     ui.services.ExpectMessage(QStringLiteral("12.3.2024, \r\n2810, \r\n-360.00"), 1);
     taste(b->nbPruefen, Qt::Key_Space);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(ZVReparaturFenster, CtrlJShowsTheVouchersThatPaidTheRunInTheJournalSearch)
+{
+    int32_t opID = 0;
+    gebuchterLauf("180", opID);
+    TfmZahlungsverkehrB* b = liste();
+    ASSERT_NE(b, nullptr);
+    taste(b->lvData, Qt::Key_J, Qt::ControlModifier);
+    TfmJournalSucheD* j = TfmJournalSucheD::Instanz();
+    ASSERT_NE(j, nullptr);
+    ASSERT_EQ(j->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(j->lvData->topLevelItem(0)->text(2).trimmed(), QStringLiteral("ZV1"));
+    j->Close();
 }
 
 TEST_F(ZVReparaturFenster, TheRepairCommandsAreTheInternalAdministratorsOnly)
