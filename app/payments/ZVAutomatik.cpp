@@ -1,5 +1,9 @@
 #include "app/payments/ZVAutomatik.h"
 
+#include "app/payments/ZVBelegFreigabe.h"
+
+#include <QtCore/QTime>
+
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/payments/ZVZahlart.h"
 #include "app/payments/ZVZeilen.h"
@@ -146,6 +150,12 @@ TZVAutomatikErgebnis FaelligeOPHinzufuegen(TZahlungsverkehr& lauf, const std::ve
                         k = zzBankeinzug;
                 }
             }
+            if (modus == zvZahlung && opt.freigabe && !opt.freigabe->IstBelegFreigegeben(modus, id)) {
+                const QString uid = TFreigabeliste::ExterneUID(id);
+                e.ohneFreigabe << QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + u' ' + op.IdText() + u' '
+                                      + konto.LKurztext().trimmed() + (uid.isEmpty() ? QString() : QStringLiteral(" Archivbeleg: ") + uid);
+                continue;
+            }
             const bool scheck = modus == zvZahlung && (k == zzInlandScheck || k == zzAuslandscheck);
             if (!ab || scheck) {
                 e.ohneBank << op.IdText();
@@ -189,6 +199,8 @@ QString AutomatikMeldung(const TZVAutomatikErgebnis& e)
     QString t = QStringLiteral("Es wurden ") + QString::number(e.anzahl) + QStringLiteral(" OP übernommen.");
     if (!e.ohneBank.isEmpty())
         t += QStringLiteral("\r\n\r\n") + QString::number(e.ohneBank.size()) + QStringLiteral(" OP wurden wegen fehlender Bankverbindung nicht übernommen!");
+    if (!e.ohneFreigabe.isEmpty())
+        t += QStringLiteral("\r\n\r\n") + e.ohneFreigabe.join(QStringLiteral("\r\n"));
     return t;
 }
 

@@ -14,12 +14,16 @@ class TZahlungsverkehr;
 
 namespace ZVLauf {
 
+class TFreigabeliste;
+
 struct TZVAutomatikOptionen {
     TDateTime faelligPer;
     bool mitSkonto = true;
     bool immerSkonto = false;
     // Only items dated before it (the null date: no limit).
     TDateTime rechnungVor;
+    // The document archive's payment release of the items (payment runs); none: all released.
+    TFreigabeliste* freigabe = nullptr;
 };
 
 struct TZVAutomatikErgebnis {
@@ -27,6 +31,8 @@ struct TZVAutomatikErgebnis {
     int anzahl = 0;
     // Items left out for want of a bank connection.
     QStringList ohneBank;
+    // The log of items left out for want of the archive's payment release: time, item, account.
+    QStringList ohneFreigabe;
 };
 
 // kandidaten: the open items in the order of the candidate list (payment and collection mode).

@@ -2,6 +2,8 @@
 
 #include "app/payments/ZVMahnstufen.h"
 
+#include "app/payments/ZVZeilen.h"
+
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/posting/RatenMgrRec.h"
@@ -167,14 +169,7 @@ bool MahnstufenSetzen(TZahlungsverkehr& run, bool undo, int32_t& count)
     count = 0;
     bool irgendeine = false;
     RunInTransaction([&] {
-        std::vector<int32_t> zeilen;
-        {
-            TZahlungsverkehrZeile z;
-            z.GetPB()->SetStatusFilter({4, 9});
-            z.SetKeySortiert(run.fID, QString(), 0, 0, 0, 0);
-            for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fZahlungsverkehr_ID == run.fID; z.GetPB()->Next())
-                zeilen.push_back(z.fID);
-        }
+        const std::vector<int32_t> zeilen = ZVLauf::ZeilenSortiert(run.fID);
         for (const int32_t id : zeilen) {
             TZahlungsverkehrZeile z;
             if (OPLiesID(z, id) && MahnstufeZeileSetzen(z, undo, count))

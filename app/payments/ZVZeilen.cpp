@@ -332,7 +332,7 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
             TBaseNation n;
             if (kontoart == kaLieferantenkonto && OPLiesID(adr, konto.fAdresse_ID) && OPLiesID(n, adr.fNation_ID)
                 && n.LISO_Code().trimmed() == QStringLiteral("RU")) {
-                const QString alt = z.LVerwendungszweck().trimmed();
+                const QString alt = Verwendungszweck(z);
                 z.SVerwendungszweck(alt.isEmpty() ? opNeu.LOP_Nummer().trimmed() : alt + QStringLiteral(", ") + opNeu.LOP_Nummer().trimmed());
                 geaendert = true;
             }
@@ -359,6 +359,43 @@ TZVZeileErgebnis AddZVZeileDetail(TZahlungsverkehr& laufEin, int32_t opID, const
         lauf->GetPB()->Update();
     });
     return ergebnis;
+}
+
+QString Verwendungszweck(const TBaseZahlungsverkehrZeile& z)
+{
+    const QString t = z.LVerwendungszweck();
+    const qsizetype ende = t.indexOf(QChar(0));
+    return (ende < 0 ? t : t.left(ende)).trimmed();
+}
+
+std::vector<int32_t> ZeilenSortiert(int32_t laufID)
+{
+    std::vector<int32_t> ids;
+    TZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeySortiert(laufID, QString(), 0, 0, 0, 0);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fZahlungsverkehr_ID == laufID; z.GetPB()->Next())
+        ids.push_back(z.fID);
+    return ids;
+}
+
+std::vector<int32_t> GebuchteBelege(int32_t laufID)
+{
+    std::vector<int32_t> koepfe;
+    for (const int32_t zid : ZeilenSortiert(laufID))
+        for (const int32_t did : DetailIDs(zid)) {
+            TZahlungsZeileDetail d;
+            if (!OPLiesID(d, did))
+                continue;
+            for (const int32_t mid : {int32_t(d.fOP_Bewegung_ID), int32_t(d.fOP_Bew_Skonto_ID)}) {
+                TBaseOPBewegung mv;
+                TBaseKontoBewegung kb;
+                if (mid != 0 && OPLiesID(mv, mid) && mv.fKontoBew_ID != 0 && OPLiesID(kb, mv.fKontoBew_ID)
+                    && std::find(koepfe.begin(), koepfe.end(), int32_t(kb.fJouHead_ID)) == koepfe.end())
+                    koepfe.push_back(kb.fJouHead_ID);
+            }
+        }
+    return koepfe;
 }
 
 std::vector<int32_t> DetailIDs(int32_t zeileID)

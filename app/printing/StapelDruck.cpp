@@ -254,7 +254,7 @@ bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite)
 
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
                      TDruckmedium& medium, int exemplare, TObject* customPrintOptions, TUniversalFilter* filter,
-                     int8_t keyNo)
+                     int8_t keyNo, TRecord* wurzel)
 {
     std::unique_ptr<TDruckInfo> di;
     std::unique_ptr<TPipelineMgr> mgr;
@@ -265,7 +265,7 @@ bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenge
         di->Adressierung = adressierungFuer(di->Druckmedium, empfaenger, nullptr);
     if (TVeltaraServices* dienste = TVeltaraServices::Instance())
         dienste->PrintInfoAfterDlg(false, nullptr, di.get());
-    const bool ok = DruckeListe(*mgr, *di, nullptr, filter, keyNo);
+    const bool ok = DruckeListe(*mgr, *di, wurzel, filter, keyNo);
     if (ok) {
         bildschirm = di->Bildschirm;
         medium = di->Druckmedium;

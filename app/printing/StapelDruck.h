@@ -47,10 +47,11 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
 bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite);
 
 // One form (or the standard form of a list) with the dialog, then the print run.
-// A filter of the calling list (with its key number) prints instead of the filter dialog.
+// A filter of the calling list (with its key number) prints instead of the filter dialog; a
+// root record is what a single-record form prints.
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
                      TDruckmedium& medium, int exemplare, TObject* customPrintOptions = nullptr,
-                     TUniversalFilter* filter = nullptr, int8_t keyNo = -1);
+                     TUniversalFilter* filter = nullptr, int8_t keyNo = -1, TRecord* wurzel = nullptr);
 
 class TStapelDruckMgr {
 public:

@@ -58,7 +58,9 @@
 #include "app/payments/ZVBuchen.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/forms/MahnDruck.h"
+#include "app/payments/forms/ZVFormularDruck.h"
 #include "app/payments/ZVMahnstufen.h"
+#include "app/payments/ZVZeilen.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/Printerinfo.h"
 #include "app/printing/StapelDruck.h"
@@ -526,6 +528,8 @@ void Installieren()
     Zahlungsverkehr::Installieren();
     // The dunning letters as PDF; a final print applies the run's levels.
     MahnDruck::Installieren();
+    // The transfer and cheque forms of payment runs.
+    ZVFormularDruck::Installieren();
     // The statement automation's windows behind the main menu's command.
     Bankautomatik::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
@@ -629,6 +633,22 @@ void Installieren()
     };
     // The dunning-block list belongs to the accounting evaluations.
     ZVMahnsperrlisteDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mahnsperrliste")); };
+    // The proposal lists are pages of the evaluations; the advices go through the mass mailing's
+    // providers of runs.
+    ZVListeDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Vorschlagsliste eines Zahlungslaufs")); };
+    ZVMitteilungDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mitteilungen eines Zahlungslaufs")); };
+    // A run's vouchers in the journal search's result window.
+    ZVJournalsucheZeigen = [](int32_t laufID) {
+        auto liste = std::make_unique<TJournalList>();
+        for (const int32_t kid : ZVLauf::GebuchteBelege(laufID)) {
+            TJournalHeader jh;
+            if (OPLiesID(jh, kid))
+                liste->AddJournalHeader(jh, true);
+        }
+        TfmJournalSucheD* d = TfmJournalSucheD::Oeffnen();
+        d->eigeneListe(std::move(liste));
+        d->AddAllJLI();
+    };
     // The VAT print run: list 40 prints from the computation; the journal processing of the main
     // window, the self-assessment dialog and the reconciliation window come later. Without the
     // dialog an Austrian return goes on without self-assessed levies, and the protocol says so.
@@ -676,6 +696,7 @@ void Entfernen()
     ShellHooks() = TShellHooks();
     Zahlungsverkehr::Entfernen();
     MahnDruck::Entfernen();
+    ZVFormularDruck::Entfernen();
     FMainFibuModulBefehle().clear();
     FMainFibuInit::MandantInitHooks() = FMainFibuInit::TMandantInitHooks();
     JournalKorrektur.reset();
@@ -689,6 +710,9 @@ void Entfernen()
     OPZahlungsZeileDetailEntfernen = nullptr;
     ZahlungsverkehrUmsatzVerbuchen = nullptr;
     ZVMahnsperrlisteDrucken = nullptr;
+    ZVListeDrucken = nullptr;
+    ZVMitteilungDrucken = nullptr;
+    ZVJournalsucheZeigen = nullptr;
     UVADruckHooks() = TUVADruckHooks();
     UVADruckEntfernen();
     TfmFirmaD::SVAbfrage() = nullptr;
@@ -954,6 +978,19 @@ std::vector<THook> Verdrahtung()
             return meldungVon([] {
                 TZahlungsverkehr lauf;
                 ZVMahnsperrlisteDrucken(lauf);
+            });
+        }),
+        spaeter(QStringLiteral("ZVListeDrucken"), [] { return bool(ZVListeDrucken); }, [] {
+            return meldungVon([] {
+                TZahlungsverkehr lauf;
+                ZVListeDrucken(lauf);
+            });
+        }),
+        QK_VERDRAHTET(ZVJournalsucheZeigen),
+        spaeter(QStringLiteral("ZVMitteilungDrucken"), [] { return bool(ZVMitteilungDrucken); }, [] {
+            return meldungVon([] {
+                TZahlungsverkehr lauf;
+                ZVMitteilungDrucken(lauf);
             });
         }),
         spaeter(QStringLiteral("UVADruckHooks().Verarbeiten"), [] { return bool(UVADruckHooks().Verarbeiten); },

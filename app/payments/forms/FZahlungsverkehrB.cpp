@@ -3,6 +3,7 @@
 #include "app/payments/ZVMahnstufen.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/payments/forms/FZVBuchungsDialog.h"
+#include "app/payments/forms/FZVDrucken.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
 #include "app/banking/SepaMgr.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -10,11 +11,16 @@
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -27,14 +33,17 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -51,6 +60,17 @@ const QStringList& zvbZahlartTexte()
     return t;
 }
 
+// The lines of a run in the order of the line key of the run.
+std::vector<int32_t> zvbZeilen(int32_t laufID)
+{
+    std::vector<int32_t> ids;
+    TZahlungsverkehrZeile z;
+    z.SetKeyRZahlungsverkehr(laufID);
+    for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next())
+        ids.push_back(z.fID);
+    return ids;
+}
+
 QString zvbBetrag(Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); }
 
 const QString kBefehlZahlung = QStringLiteral("miAuswertungenLieferantenZahlungsvorschlaege");
@@ -60,6 +80,9 @@ const QString kBefehlMahnung = QStringLiteral("miAuswertungenKundenMahnwesen");
 } // namespace
 
 std::function<bool(TZahlungsverkehr& run, bool probedruck)> ZVMahnungenDrucken;
+std::function<void(TZahlungsverkehr& run)> ZVListeDrucken;
+std::function<void(TZahlungsverkehr& run)> ZVMitteilungDrucken;
+std::function<void(int32_t laufID)> ZVJournalsucheZeigen;
 
 TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TFormBaseDetail(owner), fBrowserMode(modus)
 {
@@ -72,6 +95,10 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
                                      : QStringLiteral("Zahlungsvorschläge"));
     SetBorderStyle(bsSizeable);
     auto* layout = new QVBoxLayout(this);
+    edFind = new QLineEdit(this);
+    edFind->setObjectName(QStringLiteral("edFind"));
+    edFind->setPlaceholderText(QStringLiteral("Datum"));
+    layout->addWidget(edFind);
     lvData = new QTreeWidget(this);
     lvData->setObjectName(QStringLiteral("lvData"));
     lvData->setRootIsDecorated(false);
@@ -97,10 +124,25 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
     nbZuruecksetzen = knopf("nbZuruecksetzen", QStringLiteral("Auf Vorschlag zurücksetzen"));
     nbMahnungen = knopf("nbMahnungen", QStringLiteral("&Mahnungen..."));
     nbMAUndo = knopf("nbMAUndo", QStringLiteral("Mahnung &zurücksetzen"));
+    nbBuchungenLoeschen = knopf("nbBuchungenLoeschen", QStringLiteral("Buchungen löschen..."));
+    nbPruefen = knopf("nbPruefen", QStringLiteral("Prüfen"));
+    nbJournalsuche = knopf("nbJournalsuche", QStringLiteral("In Journalsuche anzeigen..."));
+    nbDrucken = knopf("nbDrucken", QStringLiteral("&Ausgeben..."));
     for (QPushButton* b : {nbBezahlen, nbElectronicBanking, nbZuruecksetzen})
         b->setVisible(!mahnung);
     for (QPushButton* b : {nbMahnungen, nbMAUndo})
         b->setVisible(mahnung);
+    // The repair commands of posted runs belong to the internal administrator.
+    for (QPushButton* b : {nbBuchungenLoeschen, nbPruefen})
+        b->setVisible(!mahnung && InternerAdmin);
+    pmDruck = new QMenu(this);
+    pmDruck->setObjectName(QStringLiteral("pmDruck"));
+    miListe = pmDruck->addAction(QStringLiteral("Zahlungsvorschlags&liste..."));
+    miListe->setObjectName(QStringLiteral("miListe"));
+    miAuswertung = pmDruck->addAction(QStringLiteral("Drucken..."));
+    miAuswertung->setObjectName(QStringLiteral("miAuswertung"));
+    miMitteilung = pmDruck->addAction(QStringLiteral("&Überweisungsmitteilung..."));
+    miMitteilung->setObjectName(QStringLiteral("miMitteilung"));
     knoepfe->addStretch();
     nbSchliessen = knopf("nbSchliessen", QStringLiteral("Schließen"));
     layout->addLayout(knoepfe);
@@ -124,8 +166,19 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
     ConnectGuarded(nbZuruecksetzen, &QPushButton::clicked, [this] { DoZuruecksetzen(); });
     ConnectGuarded(nbMahnungen, &QPushButton::clicked, [this] { DoMahnungen(); });
     ConnectGuarded(nbMAUndo, &QPushButton::clicked, [this] { DoMahnungZuruecksetzen(); });
+    ConnectGuarded(nbBuchungenLoeschen, &QPushButton::clicked, [this] { DoBuchungenLoeschen(); });
+    ConnectGuarded(nbPruefen, &QPushButton::clicked, [this] { DoPruefen(); });
+    ConnectGuarded(nbDrucken, &QPushButton::clicked, [this] { DoAusgeben(); });
+    ConnectGuarded(nbJournalsuche, &QPushButton::clicked, [this] { DoJournalsuche(); });
+    ConnectGuarded(taste("miInJournalsucheanzeigen", QKeySequence(Qt::CTRL | Qt::Key_J)), &QAction::triggered, [this] { DoJournalsuche(); });
+    ConnectGuarded(miListe, &QAction::triggered, [this] { DoListe(); });
+    ConnectGuarded(miAuswertung, &QAction::triggered, [this] { DoAuswertung(); });
+    ConnectGuarded(miMitteilung, &QAction::triggered, [this] { DoMitteilung(); });
     ConnectGuarded(nbSchliessen, &QPushButton::clicked, [this] { Close(); });
     connect(lvData, &QTreeWidget::currentItemChanged, this, [this] { AktualisiereMenue(); });
+    connect(edFind, &QLineEdit::textEdited, this, [this](const QString& t) { Schnellsuche(t); });
+    // Enter in the search goes on in the list.
+    connect(edFind, &QLineEdit::returnPressed, lvData, [this] { lvData->setFocus(); });
     activeControls->activeAtChange = lvData;
     resize(900, 420);
 }
@@ -229,6 +282,120 @@ void TfmZahlungsverkehrB::AktualisiereMenue()
     nbElectronicBanking->setEnabled(eb && !glbReadOnlyMode);
     nbMahnungen->setEnabled(mitLauf && !glbReadOnlyMode);
     nbMAUndo->setEnabled(mitLauf && s == zsCanUndo && !OffenerMahnvorschlagVorhanden());
+    nbBuchungenLoeschen->setEnabled(mitLauf && s != zsErledigt && s != zsGedruckt);
+    nbPruefen->setEnabled(mitLauf);
+    AktualisiereDruckMenue();
+}
+
+void TfmZahlungsverkehrB::AktualisiereDruckMenue()
+{
+    miMitteilung->setVisible(false);
+    miMitteilung->setEnabled(false);
+    TZahlungsverkehr zv;
+    const bool mitLauf = AktuellerLauf() != 0 && OPLiesID(zv, AktuellerLauf());
+    if (!mitLauf) {
+        for (QAction* a : {miListe, miAuswertung}) {
+            a->setVisible(false);
+            a->setEnabled(false);
+        }
+    } else {
+        if (fBrowserMode == zvMahnung) {
+            miListe->setText(QStringLiteral("Mahn&liste..."));
+            miAuswertung->setText(QStringLiteral("&Mahnungen..."));
+        } else {
+            const bool einzug = fBrowserMode == zvEinziehung;
+            miMitteilung->setVisible(true);
+            miMitteilung->setEnabled(true);
+            miMitteilung->setText(einzug ? QStringLiteral("&Einziehungsmitteilung...") : QStringLiteral("&Überweisungsmitteilung..."));
+            miListe->setText(einzug ? QStringLiteral("Einziehungsvorschlags&liste...") : QStringLiteral("Zahlungsvorschlags&liste..."));
+            static const char* const texte[] = {nullptr,
+                                                "Bankeinzug drucken...",
+                                                "Posteinzug drucken...",
+                                                "Inlandsüberweisung drucken...",
+                                                "Inlandsscheck drucken...",
+                                                "Auslandsüberweisung drucken...",
+                                                "Auslandsscheck drucken...",
+                                                "SEPA-Überweisung drucken...",
+                                                "SEPA-Bankeinzug drucken...",
+                                                "SEPA-Überweisung drucken...",
+                                                "SEPA-Bankeinzug drucken..."};
+            const int art = zv.fZV_Zahlart_ID == -1 ? 0 : int(zv.LZV_Zahlart_Nr());
+            if (art > 0 && art < int(std::size(texte)))
+                miAuswertung->setText(QString::fromUtf8(texte[art]));
+        }
+        miListe->setVisible(true);
+        miListe->setEnabled(true);
+        miAuswertung->setVisible(fBrowserMode != zvEinziehung);
+        miAuswertung->setEnabled(fBrowserMode != zvEinziehung);
+    }
+    if (glbReadOnlyMode) {
+        miAuswertung->setEnabled(false);
+        miMitteilung->setEnabled(false);
+    }
+}
+
+void TfmZahlungsverkehrB::DoAusgeben()
+{
+    AktualisiereDruckMenue();
+    pmDruck->popup(nbDrucken->mapToGlobal(QPoint(0, nbDrucken->height())));
+}
+
+void TfmZahlungsverkehrB::DoListe()
+{
+    TZahlungsverkehr zv;
+    if (AktuellerLauf() == 0 || !OPLiesID(zv, AktuellerLauf()))
+        return;
+    if (!ZVListeDrucken)
+        throw Exception(QStringLiteral("Die Liste der Vorschläge ist in dieser Version noch nicht verfügbar."));
+    ZVListeDrucken(zv);
+}
+
+void TfmZahlungsverkehrB::DoAuswertung()
+{
+    TZahlungsverkehr zv;
+    if (AktuellerLauf() == 0 || !OPLiesID(zv, AktuellerLauf()))
+        return;
+    if (fBrowserMode == zvMahnung)
+        return DoMahnungen();
+    ZVDrucken::Zeigen(zv, this);
+    Fuellen();
+}
+
+void TfmZahlungsverkehrB::DoMitteilung()
+{
+    TZahlungsverkehr zv;
+    if (AktuellerLauf() == 0 || !OPLiesID(zv, AktuellerLauf()))
+        return;
+    if (!ZVMitteilungDrucken)
+        throw Exception(QStringLiteral("Die Mitteilungen sind in dieser Version noch nicht verfügbar."));
+    ZVMitteilungDrucken(zv);
+}
+
+void TfmZahlungsverkehrB::Schnellsuche(const QString& text)
+{
+    const QString t = text.trimmed();
+    QDate gesucht;
+    for (const char* format : {"d.M.yyyy", "d.M.yy"}) {
+        gesucht = QDate::fromString(t, QLatin1String(format));
+        if (gesucht.isValid())
+            break;
+    }
+    if (gesucht.isValid() && t.count(u'.') == 2 && t.section(u'.', 2).size() == 2)
+        gesucht = gesucht.addYears(gesucht.year() < 1950 ? 100 : 0);
+    if (!gesucht.isValid() && t.endsWith(u'.') && t.count(u'.') == 2)
+        gesucht = QDate::fromString(t + QString::number(QDate::currentDate().year()), QStringLiteral("d.M.yyyy"));
+    if (!gesucht.isValid())
+        return;
+    for (int i = 0; i < lvData->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = lvData->topLevelItem(i);
+        if (QDate::fromString(it->text(0), QStringLiteral("dd.MM.yyyy")) <= gesucht) {
+            lvData->setCurrentItem(it);
+            lvData->scrollToItem(it);
+            return;
+        }
+    }
+    if (lvData->topLevelItemCount() > 0)
+        lvData->setCurrentItem(lvData->topLevelItem(lvData->topLevelItemCount() - 1));
 }
 
 bool TfmZahlungsverkehrB::OffenerMahnvorschlagVorhanden()
@@ -315,10 +482,8 @@ void TfmZahlungsverkehrB::DoLoeschen()
                                                "und eventuell an das Bankinstitut weitergeleitet und durchgeführt."),
                                 mtError, mbOKOnly, 0);
     // Contractor-liability payments keep the run.
-    TZahlungsverkehrZeile z;
-    z.SetKeyRZahlungsverkehr(id);
-    for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next())
-        for (int32_t did : ZVLauf::DetailIDs(z.fID)) {
+    for (const int32_t zid : zvbZeilen(id))
+        for (int32_t did : ZVLauf::DetailIDs(zid)) {
             TZahlungsZeileDetail d;
             if (OPLiesID(d, did) && (d.fGKKOrigZVZD_ID != 0 || d.LGKKZahlungsZeileDetails()))
                 throw Exception(QStringLiteral("Der Zahlungsvorschlag kann nicht gelöscht werden, weil Zahlungen an das DZL-AGH vorhanden sind!"));
@@ -326,12 +491,7 @@ void TfmZahlungsverkehrB::DoLoeschen()
     if (UiServices().MessageDlg(zv.IdText() + QStringLiteral(" wirklich löschen?"), mtConfirmation, mbYesNo, 0) != mrYes)
         return;
     RunInTransaction([&] {
-        std::vector<int32_t> zeilen;
-        TZahlungsverkehrZeile zz;
-        zz.SetKeyRZahlungsverkehr(id);
-        for (RecFirstOfKey(&zz); zz.GetPB()->status() == 0; zz.GetPB()->Next())
-            zeilen.push_back(zz.fID);
-        for (int32_t zid : zeilen)
+        for (int32_t zid : zvbZeilen(id))
             ZVLauf::ZeileLoeschen(zid);
         TZahlungsverkehr lauf;
         if (OPLiesID(lauf, id))
@@ -379,11 +539,7 @@ void TfmZahlungsverkehrB::DoZuruecksetzen()
         if (id == 0 || !OPLiesID(zv, id))
             return;
         zv.SStatus_Nr(zsVorschlag);
-        std::vector<int32_t> zeilen;
-        TZahlungsverkehrZeile z;
-        z.SetKeyRZahlungsverkehr(id);
-        for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next())
-            zeilen.push_back(z.fID);
+        const std::vector<int32_t> zeilen = zvbZeilen(id);
         const bool einzug = zv.LZV_Zahlart_Nr() == zzSEPAEinzug || zv.LZV_Zahlart_Nr() == zzSEPAEinzug2;
         for (int32_t zid : zeilen) {
             TZahlungsverkehrZeile zeile;
@@ -412,6 +568,128 @@ void TfmZahlungsverkehrB::DoZuruecksetzen()
         }
         zv.GetPB()->Update();
     });
+    Fuellen();
+}
+
+void TfmZahlungsverkehrB::DoBuchungenLoeschen()
+{
+    const int32_t id = AktuellerLauf();
+    TZahlungsverkehr probe;
+    if (id == 0 || !OPLiesID(probe, id))
+        return;
+    RunInTransaction([&] {
+        TZahlungsverkehr zv;
+        if (!OPLiesID(zv, id))
+            return;
+        zv.SStatus_Nr(zsVorschlag);
+        zv.GetPB()->Update();
+        std::vector<int32_t> koepfe, posten;
+        for (const int32_t zid : zvbZeilen(id)) {
+            TZahlungsverkehrZeile zeile;
+            if (!OPLiesID(zeile, zid))
+                continue;
+            zeile.SStatus_Nr(zsVorschlag);
+            zeile.GetPB()->Update();
+            for (const int32_t did : ZVLauf::DetailIDs(zid)) {
+                TZahlungsZeileDetail d;
+                if (!OPLiesID(d, did))
+                    continue;
+                for (const int32_t mid : {int32_t(d.fOP_Bewegung_ID), int32_t(d.fOP_Bew_Skonto_ID)}) {
+                    TOPBewegung mv;
+                    if (mid == 0 || !OPLiesID(mv, mid))
+                        continue;
+                    TKontoBewegung kb;
+                    if (mv.fKontoBew_ID != 0 && OPLiesID(kb, mv.fKontoBew_ID)
+                        && std::find(koepfe.begin(), koepfe.end(), int32_t(kb.fJouHead_ID)) == koepfe.end())
+                        koepfe.push_back(kb.fJouHead_ID);
+                    // The proposal movement leaves the voucher first, so that removing the
+                    // voucher does not take it (and the run's detail) along.
+                    mv.fKontoBew_ID = 0;
+                    mv.SZahlungsstatus_Nr(zsVorschlag);
+                    mv.GetPB()->Update();
+                    if (std::find(posten.begin(), posten.end(), int32_t(mv.fOPHeader_ID)) == posten.end())
+                        posten.push_back(mv.fOPHeader_ID);
+                }
+            }
+        }
+        // The payment's voucher goes with its lines, movements and settlements.
+        for (const int32_t kid : koepfe) {
+            TJournalHeader kopf;
+            if (OPLiesID(kopf, kid))
+                kopf.GetPB()->Remove();
+        }
+        for (const int32_t oid : posten) {
+            TOPHeader oh;
+            if (OPLiesID(oh, oid)) {
+                oh.UpdateBezahlt(true, false);
+                oh.GetPB()->Update();
+            }
+        }
+    });
+    Fuellen();
+}
+
+void TfmZahlungsverkehrB::DoJournalsuche()
+{
+    const int32_t id = AktuellerLauf();
+    if (id == 0)
+        return;
+    if (!ZVJournalsucheZeigen)
+        throw Exception(QStringLiteral("Die Journalsuche ist in dieser Version noch nicht verfügbar."));
+    ZVJournalsucheZeigen(id);
+}
+
+void TfmZahlungsverkehrB::DoPruefen()
+{
+    const int32_t id = AktuellerLauf();
+    TZahlungsverkehr zv;
+    if (id == 0 || !OPLiesID(zv, id))
+        return;
+    QString daten, konten;
+    QStringList gesehenDaten, gesehenKonten;
+    Currency gesamt;
+    for (const int32_t zid : zvbZeilen(id)) {
+        TZahlungsverkehrZeile zeile;
+        if (!OPLiesID(zeile, zid))
+            continue;
+        const std::vector<int32_t> details = ZVLauf::DetailIDs(zid);
+        Currency summe;
+        std::unique_ptr<TKontoBewegung> gegen;
+        for (size_t i = 0; i < details.size(); ++i) {
+            TZahlungsZeileDetail d;
+            TOPBewegung mv;
+            if (!OPLiesID(d, details[i]) || !OPLiesID(mv, d.fOP_Bewegung_ID))
+                continue;
+            summe += TbetragRec::CreateFromRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"))->LBetragInland();
+            TKontoBewegung kb;
+            if (i == 0 && mv.fKontoBew_ID != 0 && OPLiesID(kb, mv.fKontoBew_ID))
+                gegen = kb.CreateGegenKto2();
+        }
+        gesamt += summe;
+        if (!gegen)
+            continue;
+        const TbetragRec* b = gegen->LKonto_Betrag();
+        const Currency gebucht = b ? b->LBetragInland() : Currency();
+        if (summe == Currency(gegen->LOPVorzeichen()) * gebucht)
+            continue;
+        TKonto* konto = zeile.LKonto();
+        UiServices().MessageDlg(FormatCurr(QStringLiteral("#.00"), summe) + u' ' + gegen->IdText() + QStringLiteral(" # ")
+                                    + (konto ? konto->IdText() : QString()),
+                                mtInformation, mbOKOnly, 0);
+        const QString datum = gegen->LBelegdatum().ToDate().toString(QStringLiteral("d.M.yyyy"));
+        if (!gesehenDaten.contains(datum)) {
+            gesehenDaten << datum;
+            daten += datum + QStringLiteral(", ");
+        }
+        TKonto gegenKonto;
+        const QString nr = OPLiesID(gegenKonto, gegen->fKonto_ID) ? gegenKonto.LKtonr().trimmed() : QString();
+        if (!gesehenKonten.contains(nr)) {
+            gesehenKonten << nr;
+            konten += nr + QStringLiteral(", ");
+        }
+    }
+    UiServices().MessageDlg(daten + QStringLiteral("\r\n") + konten + QStringLiteral("\r\n") + FormatCurr(QStringLiteral("#.00"), gesamt),
+                            mtInformation, mbOKOnly, 0);
     Fuellen();
 }
 

@@ -11,6 +11,9 @@
 
 #include <functional>
 
+class QAction;
+class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 class TZahlungsverkehr;
@@ -37,15 +40,35 @@ public:
     void DoMahnungZuruecksetzen();
     // "&Mahnungen...": the letters of the dunning run.
     void DoMahnungen();
+    // "&Ausgeben...": the output menu under the button.
+    void DoAusgeben();
+    // The list print, the forms print and the advices of the current run.
+    void DoListe();
+    void DoAuswertung();
+    void DoMitteilung();
+    // "Buchungen löschen...": the run's vouchers removed, run, lines and items back to proposal.
+    void DoBuchungenLoeschen();
+    // "Prüfen": each line's payment compared with the items it settled.
+    void DoPruefen();
+    // "In Journalsuche anzeigen..." (Ctrl+J): the vouchers that posted the run.
+    void DoJournalsuche();
+    // The quick search on the run date: the first run dated on or before the typed date (the
+    // list runs newest first); nothing moves while the text is no date.
+    void Schnellsuche(const QString& text);
     // A dunning run in status proposal exists.
     static bool OffenerMahnvorschlagVorhanden();
     // The commands the current run allows.
     void AktualisiereMenue();
+    // The entries of the output menu by the current run.
+    void AktualisiereDruckMenue();
 
     TZVModus fBrowserMode = zvZahlung;
     QTreeWidget* lvData;
+    QLineEdit* edFind;
     QPushButton *nbNeu, *nbAendern, *nbLoeschen, *nbBezahlen, *nbElectronicBanking, *nbZuruecksetzen, *nbMAUndo, *nbMahnungen,
-        *nbSchliessen;
+        *nbBuchungenLoeschen, *nbPruefen, *nbJournalsuche, *nbDrucken, *nbSchliessen;
+    QMenu* pmDruck;
+    QAction *miListe, *miAuswertung, *miMitteilung;
 };
 
 class TfmZahlungsvorschlagB : public TfmZahlungsverkehrB {
@@ -69,6 +92,12 @@ public:
 // The letters of a dunning run (final unless probedruck); true when a final print went out and the
 // levels were applied. The program's start installs it once the letters can be printed.
 extern std::function<bool(TZahlungsverkehr& run, bool probedruck)> ZVMahnungenDrucken;
+// The proposal list of a run (payment, collection or dunning list of the evaluations) and the
+// advices of its lines through the mass mailing; the program's start installs them.
+extern std::function<void(TZahlungsverkehr& run)> ZVListeDrucken;
+extern std::function<void(TZahlungsverkehr& run)> ZVMitteilungDrucken;
+// The journal search's result window on the vouchers of a run; the program's start installs it.
+extern std::function<void(int32_t laufID)> ZVJournalsucheZeigen;
 
 namespace Zahlungsverkehr {
 // Raises "Es existiert keine Hausbank!" when the client has no house bank.

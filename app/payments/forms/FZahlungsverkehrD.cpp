@@ -2,7 +2,9 @@
 
 #include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVZahlEntscheidung.h"
+#include "app/payments/forms/FZVDrucken.h"
 #include "app/payments/forms/FZahlungsFrist.h"
+#include "app/payments/forms/VonBisFolger.h"
 #include "app/payments/ZVZahlart.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/settlement/OPBerechnungItem.h"
@@ -91,24 +93,6 @@ bool zvdHausbankUS(int32_t hausbankID)
     TBaseNation n;
     return OPLiesID(hb, hausbankID) && OPLiesID(n, hb.fNation_ID) && n.LISO_Code().trimmed() == QStringLiteral("US");
 }
-
-// "Rech-Nr von:" keeps "bis:" equal to it when both were equal on entering it.
-class ZvdRechnungVonFilter : public QObject {
-public:
-    ZvdRechnungVonFilter(QLineEdit* von, QLineEdit* bis) : QObject(von), fVon(von), fBis(bis) { von->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusIn)
-            fGleich = fVon->text() == fBis->text();
-        else if (e->type() == QEvent::FocusOut && fGleich)
-            fBis->setText(fVon->text());
-        return false;
-    }
-
-private:
-    QLineEdit *fVon, *fBis;
-    bool fGleich = false;
-};
 
 } // namespace
 
@@ -268,7 +252,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         edRechnungBis = edit(pgMahnung, "edRechnungBis", QString());
         f->addRow(QStringLiteral("Rech-Nr von:"), edRechnungVon);
         f->addRow(QStringLiteral("bis:"), edRechnungBis);
-        new ZvdRechnungVonFilter(edRechnungVon, edRechnungBis);
+        new TVonBisFolger(edRechnungVon, edRechnungBis);
         edVonKonto = edit(pgMahnung, "edVonKonto", QString());
         edBisKonto = edit(pgMahnung, "edBisKonto", QString());
         f->addRow(QStringLiteral("Konto von:"), edVonKonto);
@@ -322,6 +306,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     cbImmerSkonto = check(this, "cbImmerSkonto", QStringLiteral("Immer mit Skonto"), false);
     nbFilterAnwenden = new QPushButton(QStringLiteral("&Filter anwenden"), this);
     nbFilterAnwenden->setObjectName(QStringLiteral("nbFilterAnwenden"));
+    nbZVDruck = new QPushButton(QStringLiteral("Dr&ucken..."), this);
+    nbZVDruck->setObjectName(QStringLiteral("nbZVDruck"));
     nbCancel = new QPushButton(QStringLiteral("OK"), this);
     nbCancel->setObjectName(QStringLiteral("nbCancel"));
     unten->addWidget(lbSumme);
@@ -329,6 +315,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     unten->addWidget(cbImmerSkonto);
     unten->addStretch();
     unten->addWidget(nbFilterAnwenden);
+    unten->addWidget(nbZVDruck);
     unten->addWidget(nbCancel);
     layout->addLayout(unten);
 
@@ -343,6 +330,17 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     auto* miCancel = zvdAktion(this, "miCancel", QStringLiteral("Schließen"), QKeySequence(Qt::Key_Escape));
 
     ConnectGuarded(nbFilterAnwenden, &QPushButton::clicked, [this] { FilterAnwenden(); });
+    // The print dialog of the run shown, owned by the editor.
+    ConnectGuarded(nbZVDruck, &QPushButton::clicked, [this] {
+        // A run never stored has no line to print.
+        if (fNeu)
+            return;
+        SpeichereZV();
+        ZVDrucken::Zeigen(*fLauf, this);
+        // The print may have frozen the run: the editor shows what it is now.
+        OPLiesID(*fLauf, fLauf->fID);
+        laufAnzeigen();
+    });
     ConnectGuarded(miFilterAnwenden, &QAction::triggered, [this] {
         if (nbFilterAnwenden->isEnabled())
             FilterAnwenden();
@@ -530,6 +528,7 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
     fListeAktiv = false;
     if (fKandidaten)
         fKandidaten->LoescheOPListe();
+    fFreigabe.VerwerfenWennAlt(QDateTime::currentDateTime());
     fKandidaten.reset();
     lvJournalOP->clear();
     nbFilters->setCurrentWidget(zMode == zvEinziehung ? pgEinzieher : zMode == zvMahnung ? pgMahnung : pgZahlung);
@@ -808,6 +807,7 @@ int32_t TfmZahlungsverkehrD::AddOP(int32_t opID, bool neueZeile, int vorzeichen)
         op.SKU_Zahlart_Nr(zkEinzug);
         RunInTransaction([&] { op.GetPB()->Update(); });
     }
+    fFreigabe.PruefeBelegFreigabe(zMode, opID);
     ZVLauf::TZVZeileErgebnis e;
     try {
         e = ZVLauf::AddZVZeileDetail(*fLauf, opID, betrag.get(), skonto.get(), fa, neueZeile ? ZVLauf::zaNeueZeile : ZVLauf::zaErweitern, false);
@@ -876,6 +876,7 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen()
         throw EValidationViolation(QStringLiteral("Ungültiges Datum!"));
     opt.mitSkonto = frist->cbSkonto->isChecked();
     opt.immerSkonto = cbImmerSkonto->isChecked();
+    opt.freigabe = &fFreigabe;
     if (frist->cbRechnungsdatum->isChecked())
         opt.rechnungVor = TfmZahlungsFrist::DatumVon(frist->edRechnungsdatum);
     SpeichereZV();

@@ -5,6 +5,8 @@
 
 #include "app/payments/ZVKandidaten.h"
 
+#include "app/payments/ZVBelegFreigabe.h"
+
 #include "base/forms/FBaseDetail.h"
 
 #include <memory>
@@ -76,7 +78,7 @@ public:
     QLineEdit *edMahnFilterDatum, *edRechnungVon, *edRechnungBis, *edVonKonto, *edBisKonto;
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
     QCheckBox* cbImmerSkonto;
-    QPushButton *nbFilterAnwenden, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
+    QPushButton *nbFilterAnwenden, *nbZVDruck, *nbCancel, *sbAddOne, *sbAddOneNew, *sbAddAll, *sbRemOne, *nbNeuAufteilen;
 
 private:
     void laufAnzeigen();
@@ -94,6 +96,8 @@ private:
     QFormLayout* fKopf = nullptr;
     QHBoxLayout* fAnzZeile = nullptr;
     std::unique_ptr<TZahlungsverkehr> fLauf;
+    // The archive's payment release of the candidates.
+    ZVLauf::TFreigabeliste fFreigabe;
     std::unique_ptr<TZVKandidatenListe> fKandidaten;
     bool fNeu = true;
     bool fListeAktiv = false;

@@ -5,6 +5,7 @@
 #include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/StapelDruck.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -17,10 +18,15 @@
 
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/forms/UiServices.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+
+#include <algorithm>
+#include <utility>
 
 namespace MahnDruck {
 
@@ -30,6 +36,54 @@ TZahlungsverkehr*& aktuell()
 {
     static TZahlungsverkehr* r = nullptr;
     return r;
+}
+
+const TAuswahl*& aktuelleAuswahl()
+{
+    static const TAuswahl* a = nullptr;
+    return a;
+}
+
+// The run and selection that the pipeline factory fills from while a print runs.
+struct TDruckLauf {
+    TDruckLauf(TZahlungsverkehr& run, const TAuswahl& auswahl)
+        : fVorher(std::exchange(aktuell(), &run)), fVorherAuswahl(std::exchange(aktuelleAuswahl(), &auswahl))
+    {
+    }
+    ~TDruckLauf()
+    {
+        aktuell() = fVorher;
+        aktuelleAuswahl() = fVorherAuswahl;
+    }
+    TDruckLauf(const TDruckLauf&) = delete;
+    TDruckLauf& operator=(const TDruckLauf&) = delete;
+    TZahlungsverkehr* fVorher;
+    const TAuswahl* fVorherAuswahl;
+};
+
+// The details of a line that print, by project first when asked.
+std::vector<int32_t> briefDetails(int32_t zeileID, const TAuswahl& auswahl)
+{
+    struct Posten {
+        int32_t id;
+        QString projekt;
+    };
+    std::vector<Posten> posten;
+    for (const int32_t did : ZVLauf::DetailIDs(zeileID)) {
+        TZahlungsZeileDetail d;
+        TOPHeader oh;
+        if (!OPLiesID(d, did) || !OPLiesID(oh, d.fOP_Header_ID))
+            continue;
+        if (auswahl.vertreterID != 0 && oh.fVertreter_1_ID != auswahl.vertreterID && oh.fVertreter_2_ID != auswahl.vertreterID)
+            continue;
+        posten.push_back({did, oh.LProjektnummer().trimmed()});
+    }
+    if (auswahl.nachProjekten)
+        std::stable_sort(posten.begin(), posten.end(), [](const Posten& a, const Posten& b) { return a.projekt < b.projekt; });
+    std::vector<int32_t> ids;
+    for (const Posten& p : posten)
+        ids.push_back(p.id);
+    return ids;
 }
 
 // Fills the pipeline "Mahnung" of a list-11 manager with one row per line of the run printing.
@@ -44,23 +98,17 @@ public:
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Mahnung")));
         if (!p)
             return false;
-        std::vector<int32_t> zeilen;
-        {
-            TZahlungsverkehrZeile z;
-            z.GetPB()->SetStatusFilter({4, 9});
-            z.SetKeySortiert(run->fID, QString(), 0, 0, 0, 0);
-            for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fZahlungsverkehr_ID == run->fID; z.GetPB()->Next())
-                zeilen.push_back(z.fID);
-        }
+        const TAuswahl alle;
+        const TAuswahl& auswahl = aktuelleAuswahl() ? *aktuelleAuswahl() : alle;
         std::vector<QVariantList> rows;
-        for (const int32_t id : zeilen) {
+        for (const int32_t id : Briefzeilen(*run, auswahl)) {
             TZahlungsverkehrZeile z;
             if (!OPLiesID(z, id))
                 continue;
             TKonto konto;
             const QString kunde = OPLiesID(konto, z.fKonto_ID) ? konto.LKtonr().trimmed() + u' ' + konto.LKurztext().trimmed() : QString();
             QStringList nummern;
-            for (const int32_t did : ZVLauf::DetailIDs(z.fID)) {
+            for (const int32_t did : briefDetails(z.fID, auswahl)) {
                 TZahlungsZeileDetail d;
                 TOPHeader oh;
                 if (OPLiesID(d, did) && OPLiesID(oh, d.fOP_Header_ID))
@@ -87,17 +135,48 @@ QString mandantCode()
 
 } // namespace
 
+std::vector<int32_t> Briefzeilen(TZahlungsverkehr& run, const TAuswahl& auswahl)
+{
+    const std::vector<int32_t> zeilen = ZVLauf::ZeilenSortiert(run.fID);
+    // The range may be typed the wrong way round.
+    QString von = auswahl.kontoVon.trimmed(), bis = auswahl.kontoBis.trimmed();
+    if (!von.isEmpty() && !bis.isEmpty() && ACSCompareStr(bis, von) < 0)
+        std::swap(von, bis);
+    std::vector<int32_t> r;
+    for (const int32_t id : zeilen) {
+        TZahlungsverkehrZeile z;
+        TKonto konto;
+        if (!OPLiesID(z, id) || !OPLiesID(konto, z.fKonto_ID))
+            continue;
+        const QString schluessel = auswahl.nachMatchcode ? konto.LMatchcode().trimmed() : konto.LKtonr().trimmed();
+        if ((!von.isEmpty() && ACSCompareStr(schluessel, von) < 0) || (!bis.isEmpty() && ACSCompareStr(schluessel, bis) > 0))
+            continue;
+        const int32_t stufe = z.LHoechsteMahnstufe();
+        if (stufe < auswahl.abMahnstufe)
+            continue;
+        if (konto.LKontoart_Nr() == kaKundenkonto) {
+            TBaseKunde kunde;
+            TBaseMahnart art;
+            if (OPLiesID(kunde, konto.fKunde_Adresse_ID) && kunde.fMahnart_ID != 0 && OPLiesID(art, kunde.fMahnart_ID)
+                && stufe > art.fLetzte_Mahnstufe)
+                continue;
+        }
+        if (auswahl.vertreterID != 0 && briefDetails(id, auswahl).empty())
+            continue;
+        r.push_back(id);
+    }
+    return r;
+}
+
 QString Zieldatei(TZahlungsverkehr& run)
 {
     return QDir::cleanPath(QDir(ProgExportOrdner).filePath(QStringLiteral("Mahnung/") + mandantCode() + QStringLiteral("/MA")
                                                            + run.LDatum().ToDate().toString(QStringLiteral("MMdd")) + QStringLiteral("_1.pdf")));
 }
 
-bool BriefeDrucken(TZahlungsverkehr& run, TDruckInfo& di)
+bool BriefeDrucken(TZahlungsverkehr& run, TDruckInfo& di, const TAuswahl& auswahl)
 {
-    TZahlungsverkehr* vorher = aktuell();
-    aktuell() = &run;
-    const auto zurueck = qScopeGuard([vorher] { aktuell() = vorher; });
+    const TDruckLauf lauf(run, auswahl);
     if (di.Dokumentname.isEmpty())
         di.Dokumentname = QStringLiteral("Mahnungen");
     auto mgr = ListenDruck::LadePipelineMgr(nullptr, kMahnungen, nullptr);
@@ -123,6 +202,33 @@ bool Drucken(TZahlungsverkehr& run, bool probedruck)
     if (!FZahlungsDialog::MahnstufenSetzen(run, false, count))
         return false;
     FZahlungsDialog::MahnsperrenAnzeigen(run, count);
+    return true;
+}
+
+bool DruckenMitDialog(TZahlungsverkehr& run, TFormular* formular, const TAuswahl& auswahl, bool probedruck,
+                      int32_t& mahnsperren)
+{
+    mahnsperren = 0;
+    const TDruckLauf lauf(run, auswahl);
+    std::unique_ptr<TDruckInfo> di;
+    std::unique_ptr<TPipelineMgr> mgr;
+    if (!ListenDruck::ZeigeDruckDialog(formular, kMahnungen, nullptr, nullptr, probedruck, dmDrucker, 1, di, mgr))
+        return false;
+    if (!probedruck && di->Bildschirm
+        && UiServices().MessageDlg(QStringLiteral("Der endgültige Mahndruck sollte nicht als Bildschirmvorschau erfolgen!\r\n"
+                                                  "Verwenden Sie bitte den Probedruck oder die Mahnliste um eine Vorschau zu erhalten!\r\n\r\n"
+                                                  "Wollen sie die Mahnung trotzdem am Bildschirm drucken?"),
+                                   mtConfirmation, mbYesNo, 0)
+               != mrYes)
+        throw ESilentRIViolation(QStringLiteral("Abbruch durch Benutzer!"));
+    if (di->Dokumentname.isEmpty())
+        di->Dokumentname = QStringLiteral("Mahnungen");
+    // The levels move only once the letters are out.
+    if (!ListenDruck::DruckeListe(*mgr, *di))
+        return false;
+    if (probedruck)
+        return true;
+    FZahlungsDialog::MahnstufenSetzen(run, false, mahnsperren);
     return true;
 }
 

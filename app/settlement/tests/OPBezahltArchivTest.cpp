@@ -2,6 +2,7 @@
 // invoice's document, as the program's start wires it: through the archive module's public
 // function, and without that module a question whether the clearing goes on.
 
+#include "app/settlement/tests/ArchivFreigabe.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
@@ -17,20 +18,11 @@ protected:
         OPAusgleichFixture::SetUp();
         if (HasFatalFailure())
             return;
-        if (!MandantDivEinstellung2) {
-            CreateMandantEinstellungen();
-            eigeneEinstellungen = true;
-        }
-        MandantDivEinstellung2->SBelegarchivZahlungsfreigabe(true);
-        glbBelegArchivAktiv = true;
+        archiv = std::make_unique<TArchivFreigabe>();
     }
     void TearDown() override
     {
-        glbBelegArchivAktiv = false;
-        if (eigeneEinstellungen)
-            FreeMandantEinstellungen();
-        else if (MandantDivEinstellung2)
-            MandantDivEinstellung2->SBelegarchivZahlungsfreigabe(false);
+        archiv.reset();
         OPAusgleichFixture::TearDown();
     }
 
@@ -65,7 +57,7 @@ protected:
         return o.fBezahlt;
     }
 
-    bool eigeneEinstellungen = false;
+    std::unique_ptr<TArchivFreigabe> archiv;
     int32_t rechnungKopf = 0;
 };
 

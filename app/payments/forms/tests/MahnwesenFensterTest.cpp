@@ -5,7 +5,10 @@
 
 #include "app/payments/ZVMahnstufen.h"
 #include "app/payments/tests/MahnStand.h"
+#include "app/payments/forms/FZVDrucken.h"
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
+#include "app/printing/FDruckenD.h"
+#include "app/printing/StapelDruck.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -279,6 +282,104 @@ TEST_F(MahnwesenFenster, TheLettersPrintToPdfAndMoveTheLevelsAFailedPrintMovesNo
     EXPECT_EQ(letztesMahndatum(), fensterTag(5, 31).Value());
     EXPECT_EQ(spalte(b->lvData, 2), QStringList {QStringLiteral("Zurücksetzen möglich")});
     EXPECT_TRUE(b->nbMAUndo->isEnabled());
+}
+
+TEST_F(MahnwesenFenster, TheEditorsPrintDialogChoosesTheLettersAndOnlyItsFinalPrintMovesTheLevels)
+{
+    const int32_t erste = kundenRechnung("P1", "100", fensterTag(4, 1));
+    const int32_t zweite = kundenRechnung("P2", "250", fensterTag(3, 20), 1);
+    TKonto konto;
+    ASSERT_TRUE(OPLiesID(konto, kundeKto));
+    TBaseAdresse adresse;
+    ASSERT_TRUE(OPLiesID(adresse, konto.fAdresse_ID));
+    adresse.SMatchcode(QStringLiteral("HUBER"));
+    gebucht([&] { adresse.GetPB()->Update(); });
+    const QString nummer = konto.LKtonr().trimmed(), matchcode = QStringLiteral("HUBER");
+    qktest::TempFolder ordner;
+    int drucke = 0;
+    QString pdf;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+        pdf = ordner.path() + QStringLiteral("/M%1.pdf").arg(++drucke);
+        d.rbDatei->click();
+        d.rbPDF->click();
+        d.edAdressierung->setText(pdf);
+        return true;
+    });
+    const auto ohneHook = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+    // Whether the last print holds the customer's letter.
+    const auto mitBrief = [&] {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return QString::fromUtf8(p.readAllStandardOutput()).contains(nummer + u' ' + konto.LKurztext().trimmed());
+    };
+    const QString alter = QStringLiteral("Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?");
+
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    int32_t lauf = 0;
+    vorschlagBauen(b, QStringLiteral("Mai"), [&](TfmZahlungsverkehrD* d) {
+        lauf = d->LaufID();
+        ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
+        ui.services.ExpectModal(QStringLiteral("fmZVDrucken"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmZVDrucken*>(f);
+            // Each print's cancel window takes the activation: typing goes back to the dialog first.
+            const auto tippen = [p](QLineEdit* e, const QString& text) {
+                QApplication::setActiveWindow(p->window());
+                tippe(e, text);
+            };
+            EXPECT_EQ(p->windowTitle(), QStringLiteral("Mahnwesen - Drucken"));
+            EXPECT_EQ(p->nbSeiten->currentWidget(), p->tsMahnung);
+            EXPECT_EQ(p->fMahnung.edit->text(), QStringLiteral("1"));
+            EXPECT_EQ(p->fMahnung.name->text(), QStringLiteral("Mahnungen"));
+            EXPECT_EQ(p->edAbMahnstufe->text(), QStringLiteral("1"));
+            EXPECT_TRUE(p->cbOptimiert->isChecked());
+            EXPECT_TRUE(p->cbOPNachProjekten->isChecked());
+            EXPECT_FALSE(p->cbIgnoriereStammformular->isChecked());
+            EXPECT_TRUE(p->nbMahnen->isEnabled());
+
+            // The letter dunns at level 2: from level 3 on it is left out. A test print moves
+            // nothing and leaves the dialog open.
+            tippen(p->edAbMahnstufe, QStringLiteral("3"));
+            ui.services.ExpectMessage(alter, stammtest::kJa);
+            taste(p->nbProbedruck, Qt::Key_Space);
+            ASSERT_EQ(drucke, 1);
+            EXPECT_FALSE(mitBrief());
+            tippen(p->edAbMahnstufe, QStringLiteral("1"));
+            // "bis:" follows "von:" while both were equal; an account range past the customer leaves it out.
+            tippen(p->edVonKonto, QStringLiteral("29999"));
+            EXPECT_EQ(p->edBisKonto->text(), QStringLiteral("29999"));
+            ui.services.ExpectMessage(alter, stammtest::kJa);
+            taste(p->nbProbedruck, Qt::Key_Space);
+            EXPECT_FALSE(mitBrief());
+            tippen(p->edVonKonto, nummer);
+            tippen(p->edBisKonto, nummer);
+            // By matchcode the range shows the customer's matchcode and still holds the letter.
+            p->rbMatchcode->setFocus();
+            QTest::keyClick(p->rbMatchcode, Qt::Key_Space);
+            EXPECT_TRUE(p->rbMatchcode->isChecked());
+            EXPECT_EQ(p->edVonKonto->text(), matchcode);
+            EXPECT_EQ(p->edBisKonto->text(), matchcode);
+            ui.services.ExpectMessage(alter, stammtest::kJa);
+            taste(p->nbProbedruck, Qt::Key_Space);
+            EXPECT_TRUE(mitBrief());
+            EXPECT_EQ(stand(erste), (MahnStand {0, msKeineSperre}));
+            EXPECT_EQ(status(lauf), zsVorschlag);
+
+            // The final print moves the levels and closes the dialog.
+            ui.services.ExpectMessage(alter, stammtest::kJa);
+            taste(p->nbMahnen, Qt::Key_Space);
+            EXPECT_EQ(drucke, 4);
+            EXPECT_TRUE(mitBrief());
+        });
+        taste(d->nbZVDruck, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        // The editor shows the printed run as no longer editable.
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgNichtAenderbar);
+    });
+    EXPECT_EQ(stand(erste), (MahnStand {1, msKeineSperre}));
+    EXPECT_EQ(stand(zweite), (MahnStand {2, msKeineSperre}));
+    EXPECT_EQ(status(lauf), zsCanUndo) << "closing the editor keeps the printed run";
 }
 
 TEST_F(MahnwesenFenster, OneInvoiceNumberTypedIntoTheRangeDunnsThatInvoiceOnly)

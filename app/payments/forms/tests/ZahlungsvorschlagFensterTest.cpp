@@ -337,3 +337,25 @@ TEST_F(ZahlungsvorschlagFenster, AnotherPaymentKindMovesTheEditorToTheSiblingRun
     EXPECT_NE(weg.GetPB()->status(), 0);
     EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
 }
+
+TEST_F(ZahlungsvorschlagFenster, TheQuickSearchFindsTheFirstRunDatedOnOrBeforeTheTypedDate)
+{
+    const int32_t maerz1 = neuerLauf(fensterTag(3, 1)), maerz10 = neuerLauf(fensterTag(3, 10)), maerz20 = neuerLauf(fensterTag(3, 20));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(spalte(b->lvData, 0), (QStringList {QStringLiteral("20.03.2024"), QStringLiteral("10.03.2024"), QStringLiteral("01.03.2024")}));
+    const struct {
+        const char* text;
+        int32_t lauf;
+    } faelle[] = {{"15.03.2024", maerz10}, {"20.3.2024", maerz20}, {"9.3.24", maerz1}, {"31.12.2023", maerz1}, {"31.12.2024", maerz20}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text);
+        b->edFind->setFocus();
+        QTest::keyClick(b->edFind, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(b->edFind, QString::fromLatin1(f.text));
+        EXPECT_EQ(b->AktuellerLauf(), f.lauf);
+    }
+    // Enter goes on in the list, where Enter opens the run found.
+    taste(b->edFind, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), b->lvData);
+}
