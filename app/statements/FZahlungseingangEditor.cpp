@@ -1,6 +1,7 @@
 #include "app/statements/FZahlungseingangEditor.h"
 
 #include "app/statements/FZahlungseingangPreOpen.h"
+#include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
 #include "app/services/DialogKnoepfe.h"
@@ -179,12 +180,18 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
             });
     };
     spaeter(nbOPAuswahl, QStringLiteral("Die OP-Auswahl"));
-    spaeter(nbSachkonto, QStringLiteral("Die Sachkontobuchung"));
+    ConnectGuarded(nbSachkonto, &QPushButton::clicked, [this] { sachkontoSplitt(); });
     spaeter(nbZahlungsvorschlag, QStringLiteral("Die Zuordnung eines Zahlungsvorschlags"));
     spaeter(nbVorlage, QStringLiteral("Die Buchungsvorlagen"));
     spaeter(nbVIP, QStringLiteral("Die Buchungsvorlagen"));
     spaeter(miOPAuswahl, QStringLiteral("Die Kontosuche über die OP-Nummer"));
-    spaeter(miKontoblatt, QStringLiteral("Das Kontoblatt"));
+    ConnectGuarded(miKontoblatt, &QAction::triggered, [this] {
+        QString text;
+        if (TfmZahlungseingangSachkonto::KontoblattBrowser(edKonto, text)) {
+            edBuchungstext->setPlainText(text);
+            itm->Buchungstext = text;
+        }
+    });
     ConnectGuarded(nbErneuteSuche, &QPushButton::clicked, [this] {
         itm->OPHeaderList.clear();
         mgr->ReUpdateUmsatz(itm);
@@ -360,6 +367,34 @@ void TfmZahlungseingangEditor::kontoUebernehmen()
     if (!SucheKundenMitPassendenOPs(*itm, neu, true, false) && !SucheKundenMitPassendenOPs(*itm, neu, true, true))
         return;
     lbMultiCheck->setVisible(itm->Status == fusMultiOPOKCheck);
+    listenFuellen();
+}
+
+void TfmZahlungseingangEditor::sachkontoSplitt()
+{
+    std::unique_ptr<TfmZahlungseingangSachkonto> f(TFormBase::CreateForm<TfmZahlungseingangSachkonto>());
+    TFibuUmsatz arbeit(mgr);
+    itm->AssignTo(arbeit);
+    arbeit.OrigFibuUmsatz = itm;
+    // The lines carry the booking: the personal account and its open items give way to them.
+    if (arbeit.Konto_ID != 0) {
+        arbeit.Konto_ID = 0;
+        arbeit.OPHeaderList.clear();
+    }
+    f->mgr = mgr;
+    f->itm = &arbeit;
+    f->SelectMode_Kundendaten = itm->Kundendaten;
+    f->SelectMode_Adresse = itm->Adresse;
+    f->SelectMode_Verwendungszweck = itm->Verwendungszweck;
+    f->SelectMode_Betrag = itm->Betrag;
+    if (TFormBase* main = Application().MainForm())
+        f->move(main->geometry().center() - f->rect().center());
+    if (f->ShowModal() != mrOk)
+        return;
+    vtOPListe->clear();
+    vtTop10Kunden->clear();
+    arbeit.AssignTo(*itm);
+    kontoAnzeigen();
     listenFuellen();
 }
 

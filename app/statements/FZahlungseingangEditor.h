@@ -65,6 +65,7 @@ private:
     void listenFuellen();
     void kontoUebernehmen();
     void kontoartWechseln(int art);
+    void sachkontoSplitt();
     int aktuelleKontoart() const;
 };
 

@@ -13,6 +13,9 @@
 #include "app/statements/FZahlungseingangEditor.h"
 #include "app/statements/FZahlungseingangDlg.h"
 #include "app/statements/FZahlungseingangFehlendeDaten.h"
+#include "app/statements/FZahlungseingangSachkonto.h"
+#include "app/statements/FZESachkontoBuchungstext.h"
+#include "base/controls/MkCtrlsSpeed.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/CCtrlsSpeed.h"
@@ -22,6 +25,10 @@
 #include "base/forms/Application.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "tests/TestSupport.h"
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
@@ -882,8 +889,314 @@ TEST_F(BankautomatikFenster, TheTurnoverEditorChangesTheAccountAndDecidesTheStat
         ui.services.ExpectMessage(QStringLiteral("2810 ist ein Sachkonto. Es können nur Lieferanten oder Kunden ausgewählt werden!"), 1);
         QTest::keyClick(d->edKonto, Qt::Key_Tab);
         EXPECT_NE(d->itm->Konto_ID, bankKto);
-        ui.services.ExpectMessage(QStringLiteral("Die Sachkontobuchung ist in dieser Version noch nicht verfügbar."), 1);
+        // The G/L lines open on a copy: Esc there leaves the turnover as it was.
+        const size_t zeilen = d->itm->OPHeaderList.size();
+        const int32_t konto = d->itm->Konto_ID;
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [](TFormBase* s) {
+            aktivieren(s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
         alt(Qt::Key_S);
+        EXPECT_EQ(d->itm->OPHeaderList.size(), zeilen);
+        EXPECT_EQ(d->itm->Konto_ID, konto);
+        aktivieren(d);
         QTest::keyClick(d->edBuchungstext, Qt::Key_Escape);
     });
+}
+
+// The G/L lines of a turnover, opened from its editor with "&Sachkonto bzw. Splitt".
+class BankautomatikSachkonto : public BankautomatikFenster {
+protected:
+    using TZeile = TfmZahlungseingangSachkonto::TZeile;
+
+    // The first turnover (the customer's 8.85) in its editor; the driver works in the G/L dialog.
+    void imDialog(TScriptedUiServices::TModalDriver treiber, bool editorOK = false)
+    {
+        b = mitZweiRechnungen();
+        ASSERT_NE(b, nullptr);
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(0)->setSelected(true);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [this, treiber, editorOK](TFormBase* f) {
+            aktivieren(f);
+            auto* e = static_cast<TfmZahlungseingangEditor*>(f);
+            ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [treiber](TFormBase* s) {
+                aktivieren(s);
+                treiber(s);
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+            QTest::qWait(200);
+            aktivieren(e);
+            editorNachher(e);
+            QTest::keyClick(e->edBuchungstext, editorOK ? Qt::Key_F12 : Qt::Key_Escape);
+        });
+        taste(b->vtResult, Qt::Key_Return);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    static void tippen(QWidget* w, const QString& text)
+    {
+        w->setFocus(Qt::OtherFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(w, text);
+    }
+    static Currency wert(TNumericEdit* e) { return e->GetAsCurrency(); }
+    int32_t sachkontoMit(const char* nr, std::function<void(TBaseSachkonto&)> aendern)
+    {
+        const int32_t sach = sachkonto(nr, saAufwand);
+        TBaseSachkonto sk;
+        EXPECT_TRUE(OPLiesID(sk, sach));
+        aendern(sk);
+        sk.GetPB()->Update();
+        return kontoVon(sach);
+    }
+    template <class R>
+    static int32_t code(const char* c, const char* bez)
+    {
+        return qktest::MandantTestDb::Insert<R>([&](R& r) {
+            r.SCode(QString::fromLatin1(c));
+            r.SBezeichnung(QString::fromUtf8(bez));
+        })->fID;
+    }
+
+    TfmZahlungseingangBuchen* b = nullptr;
+    std::function<void(TfmZahlungseingangEditor*)> editorNachher = [](TfmZahlungseingangEditor*) { };
+};
+
+TEST_F(BankautomatikSachkonto, AnAccountProposesItsVatRateAndCostSplitAndEnterSkipsTheFilledFields)
+{
+    // An expense account with 20 % input tax and a cost split over two cost centres of one profit centre.
+    const int32_t satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([](TBaseMwstProzent& m) {
+                             m.fCode = 20;
+                             m.fProzentsatz = C("20");
+                         })->fID;
+    const int32_t pc = code<TBaseProfitcenter>("P1", "Zentrale");
+    const int32_t k1 = code<TBaseKostenstelle>("K1", "Werkstatt"), k2 = code<TBaseKostenstelle>("K2", "Büro");
+    const int32_t ka = code<TBaseKostenart>("KA1", "Material");
+    int32_t sachID = 0;
+    sachkontoMit("7300", [&](TBaseSachkonto& sk) {
+        sachID = sk.fID;
+        sk.fMwst_Prozent_ID = satz;
+        sk.SMwst_Art_Nr(maVorsteuer);
+        sk.SKostenrechnung_Nr(kkKostenstellen);
+    });
+    for (int32_t kst : {k1, k2})
+        qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& v) {
+            v.fSachkonto_ID = sachID;
+            v.fKostenstelle_ID = kst;
+            v.fProfitcenter_ID = pc;
+            v.fKostenart_ID = ka;
+        });
+    // The same account without proposal when the house bank's account is marked as a non-taxable counter account.
+    imDialog([&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Automatische Bankbuchung - Sachkontobuchung bzw. Splitt"));
+        EXPECT_EQ(d->CurrAnzZeilen(), 14);
+        const TZeile& z1 = d->Zeile(1);
+        const TZeile& z2 = d->Zeile(2);
+        EXPECT_EQ(z1.edSachkonto->objectName(), QStringLiteral("edSachkonto1"));
+        EXPECT_EQ(d->Zeile(14).edUmlKst->objectName(), QStringLiteral("edUmlKst14"));
+        EXPECT_EQ(QApplication::focusWidget(), z1.edSachkonto);
+        EXPECT_EQ(d->lbGesamt->text(), zahl("8.85"));
+        EXPECT_EQ(d->lbRest->text(), zahl("8.85"));
+        // The client keeps no allocation or additional fields: their columns stay hidden.
+        EXPECT_FALSE(z1.edUmlKst->isVisible());
+        EXPECT_FALSE(z1.edZ1->isVisible());
+        // Tab from the account: its rate and cost split come, the amount field takes the remainder.
+        QTest::keyClicks(z1.edSachkonto, QStringLiteral("7300"));
+        QTest::keyClick(z1.edSachkonto, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edBetrag);
+        EXPECT_EQ(wert(z1.edBetrag), C("8.85"));
+        EXPECT_EQ(wert(z1.edMwst), C("20"));
+        EXPECT_TRUE(z1.edMwst->isEnabled());
+        EXPECT_EQ(z1.edKst->text(), QStringLiteral("*"));
+        EXPECT_EQ(z1.edKst->toolTip(), QStringLiteral("K1 Werkstatt\r\nK2 Büro"));
+        EXPECT_EQ(z1.edProfit->text(), QStringLiteral("P1"));
+        EXPECT_EQ(z1.edKoart->text(), QStringLiteral("KA1"));
+        EXPECT_FALSE(z1.nbOP->isVisible());
+        EXPECT_EQ(z1.edSachkonto->toolTip().isEmpty(), false);
+        // A row without account keeps 0 when its amount is entered.
+        z2.edBetrag->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(wert(z2.edBetrag), Currency());
+        // Five of it on the first row; Enter goes to the rate, then past the filled cost fields.
+        tippen(z1.edBetrag, zahl("5"));
+        EXPECT_EQ(d->lbRest->text(), zahl("3.85"));
+        QTest::keyClick(z1.edBetrag, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edMwst);
+        QTest::keyClick(z1.edMwst, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edKtr) << "profit centre, cost centre and cost type are filled";
+        // Tab visits every enabled field, the filled ones too.
+        z1.edMwst->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(z1.edMwst, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edProfit);
+        QTest::keyClick(z1.edProfit, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edKst);
+        QTest::keyClick(z1.edKst, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edKtr);
+        QTest::keyClick(z1.edKtr, Qt::Key_Tab);
+        QTest::keyClick(z1.edKoart, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), z2.edSachkonto);
+        // Leaving the "*" unchanged keeps the two cost centres.
+        EXPECT_EQ(d->itm->OPHeaderList[0]->Kostenstelle_ID, 0);
+        EXPECT_TRUE(d->itm->OPHeaderList[0]->MultiKostenstelle.contains(QStringLiteral("K2")));
+        // The same account again keeps rate and cost fields; OK with a remainder is refused.
+        tippen(z1.edMwst, zahl("10"));
+        tippen(z1.edSachkonto, QStringLiteral("7300"));
+        QTest::keyClick(z1.edSachkonto, Qt::Key_Tab);
+        EXPECT_EQ(wert(z1.edMwst), C("10"));
+        EXPECT_EQ(z1.edKst->text(), QStringLiteral("*"));
+        ui.services.ExpectMessage(QStringLiteral("Restbetrag ist nicht 0,00!"), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        // A customer on the second row: no rate, no cost fields, its open-item button.
+        TKonto kunde;
+        ASSERT_TRUE(OPLiesID(kunde, kundeKto));
+        tippen(z2.edSachkonto, kunde.LKtonr().trimmed());
+        QTest::keyClick(z2.edSachkonto, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), z2.edBetrag);
+        EXPECT_EQ(wert(z2.edBetrag), C("3.85"));
+        EXPECT_FALSE(z2.edMwst->isEnabled());
+        EXPECT_FALSE(z2.edKst->isEnabled());
+        EXPECT_TRUE(z2.nbOP->isVisible());
+        EXPECT_EQ(d->lbAnzahl->text(), QStringLiteral("2"));
+        EXPECT_EQ(d->lbRest->text(), zahl("0"));
+        // "zusätzliche Zeilen" adds ten rows.
+        d->nbZusaetzlicheZeilen->click();
+        EXPECT_EQ(d->CurrAnzZeilen(), 24);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+}
+
+TEST_F(BankautomatikSachkonto, TheVatRateIsNotProposedWhenTheBankAccountIsANonTaxableCounterAccount)
+{
+    const int32_t satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([](TBaseMwstProzent& m) {
+                             m.fCode = 20;
+                             m.fProzentsatz = C("20");
+                         })->fID;
+    sachkontoMit("7300", [&](TBaseSachkonto& sk) {
+        sk.fMwst_Prozent_ID = satz;
+        sk.SMwst_Art_Nr(maVorsteuer);
+    });
+    TBaseSachkonto bankSk;
+    ASSERT_TRUE(OPLiesID(bankSk, bankSach));
+    bankSk.fGgktoNichtSteuerbar = true;
+    bankSk.GetPB()->Update();
+    imDialog([&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+        QTest::keyClicks(d->Zeile(1).edSachkonto, QStringLiteral("7300"));
+        QTest::keyClick(d->Zeile(1).edSachkonto, Qt::Key_Tab);
+        EXPECT_EQ(wert(d->Zeile(1).edMwst), Currency());
+        EXPECT_TRUE(d->Zeile(1).edMwst->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+}
+
+TEST_F(BankautomatikSachkonto, ASplitWithItsOwnLineTextIsTakenOverAndPosted)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    const int32_t spesen = sachkontoMit("4410", [](TBaseSachkonto&) { });
+    // An earlier movement of the rent account with its booking text, and one without.
+    belegBuchen(rechnungArt, "M11", datum(2014, 11, 3), j2014, {{miete, bank, "3"}});
+    belegBuchen(rechnungArt, "M12", datum(2014, 12, 3), j2014, {{miete, bank, "3"}});
+    {
+        TJournalZeile jz;
+        jz.GetPB()->SetStatusFilter({4, 9});
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (int32_t(kb.fKonto_ID) == miete && kb.LBelegnummer_Alt().trimmed() == QStringLiteral("M11") && OPLiesID(jz, kb.fJouZeile_ID)) {
+                jz.SBuchungstext(QStringLiteral("Miete November"));
+                jz.GetPB()->Update();
+            }
+    }
+    editorNachher = [](TfmZahlungseingangEditor* e) {
+        ASSERT_EQ(e->vtOPListe->topLevelItemCount(), 2);
+        EXPECT_EQ(e->vtOPListe->topLevelItem(0)->text(0), QStringLiteral("Sachkto:"));
+        EXPECT_EQ(e->vtOPListe->topLevelItem(0)->text(1), QStringLiteral("4400"));
+        EXPECT_EQ(e->edKonto->text(), QString());
+    };
+    imDialog(
+        [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+            const TZeile& z1 = d->Zeile(1);
+            const TZeile& z2 = d->Zeile(2);
+            QTest::keyClicks(z1.edSachkonto, QStringLiteral("4400"));
+            QTest::keyClick(z1.edSachkonto, Qt::Key_Tab);
+            tippen(z1.edBetrag, zahl("5"));
+            // The line's text: the purpose proposed, then an earlier movement's text picked with Page Up.
+            ui.services.ExpectModal(QStringLiteral("fmZESachkontoBuchungstext"), [&](TFormBase* t) {
+                auto* td = static_cast<TfmZESachkontoBuchungstext*>(t);
+                aktivieren(t);
+                EXPECT_EQ(t->windowTitle(), QStringLiteral("Automatische Bankbuchung - Buchungstext"));
+                EXPECT_EQ(QApplication::focusWidget(), td->edBuchungstext);
+                EXPECT_EQ(td->Ktonr, QStringLiteral("4400"));
+                td->nbVorschlag->click();
+                const QString zweck = QString(d->itm->Verwendungszweck).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                EXPECT_FALSE(zweck.isEmpty());
+                EXPECT_EQ(td->edBuchungstext->toPlainText(), zweck);
+                // The latest movement is chosen first; it has no text and changes nothing.
+                ui.services.ExpectModal(QStringLiteral("fmZEKontobewegungen"), [](TFormBase* l) {
+                    auto* ld = static_cast<TfmZEKontobewegungen*>(l);
+                    aktivieren(l);
+                    EXPECT_EQ(l->windowTitle(), QStringLiteral("Kontobewegungen"));
+                    ASSERT_EQ(ld->vtListe->topLevelItemCount(), 2);
+                    EXPECT_EQ(ld->vtListe->currentItem(), ld->vtListe->topLevelItem(1));
+                    QTest::keyClick(ld->vtListe, Qt::Key_F12);
+                });
+                QTest::keyClick(td->edBuchungstext, Qt::Key_PageUp);
+                EXPECT_EQ(td->edBuchungstext->toPlainText(), zweck);
+                ui.services.ExpectModal(QStringLiteral("fmZEKontobewegungen"), [](TFormBase* l) {
+                    auto* ld = static_cast<TfmZEKontobewegungen*>(l);
+                    aktivieren(l);
+                    QTest::keyClick(ld->vtListe, Qt::Key_Up);
+                    QTest::keyClick(ld->vtListe, Qt::Key_F12);
+                });
+                aktivieren(t);
+                QTest::keyClick(td->edBuchungstext, Qt::Key_PageUp);
+                EXPECT_EQ(td->edBuchungstext->toPlainText(), QStringLiteral("Miete November"));
+                aktivieren(t);
+                QTest::keyClick(td->edBuchungstext, Qt::Key_F12);
+            });
+            z1.edBetrag->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(z1.edBetrag, Qt::Key_T, Qt::AltModifier);
+            EXPECT_TRUE(z1.nbTXT->font().bold());
+            EXPECT_FALSE(z2.nbTXT->font().bold());
+            aktivieren(d);
+            tippen(z2.edSachkonto, QStringLiteral("4410"));
+            QTest::keyClick(z2.edSachkonto, Qt::Key_Return);
+            EXPECT_EQ(wert(z2.edBetrag), C("3.85"));
+            QTest::keyClick(z2.edBetrag, Qt::Key_F12);
+            EXPECT_EQ(d->ModalResult(), mrOk);
+        },
+        true);
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    EXPECT_EQ(u->Status, fusUserOK);
+    EXPECT_EQ(u->Konto_ID, 0);
+    ASSERT_EQ(u->OPHeaderList.size(), 2u) << "the empty rows are dropped";
+    EXPECT_EQ(u->OPHeaderList[0]->Konto_ID, miete);
+    EXPECT_EQ(u->OPHeaderList[0]->Betrag, C("5"));
+    EXPECT_EQ(u->OPHeaderList[0]->Buchungstext, QStringLiteral("Miete November"));
+    EXPECT_EQ(u->OPHeaderList[1]->Konto_ID, spesen);
+    EXPECT_EQ(u->OPHeaderList[1]->Betrag, C("3.85"));
+    // F12 posts the lines: the money received is credited to the two accounts.
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(belegeMitQuelle(), 2);
+    // Credit minus debit of an account's movements: what the statement's posting gave it.
+    const auto haben = [](int32_t konto) {
+        Currency s;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (int32_t(kb.fKonto_ID) == konto && kb.LBuchungstyp_Nr() == btHaupt)
+                s += kb.fSollbuchung ? -Currency(kb.fNetto_KB) : Currency(kb.fNetto_KB);
+        return s;
+    };
+    EXPECT_EQ(haben(miete), C("-1")) << "6 debited before, 5 credited now";
+    EXPECT_EQ(haben(spesen), C("3.85"));
+    bool mitText = false;
+    for (const auto& seite : zeilenSeiten(QStringLiteral("Miete November")))
+        mitText = mitText || (seite.konto == miete && !seite.soll && seite.netto == C("5"));
+    EXPECT_TRUE(mitText) << "the line's own text goes to its journal line";
 }
