@@ -6,6 +6,7 @@
 
 #include "app/services/DialogKnoepfe.h"
 
+#include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/masterdata/Kontoselector.h"
 
 #include "base/controls/CCtrls.h"
@@ -14,7 +15,10 @@
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 
@@ -168,23 +172,19 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
     QAction* miZumText = aktion(QStringLiteral("zum Text Springen"), QKeySequence(Qt::ALT | Qt::Key_T));
     ConnectGuarded(miZumText, &QAction::triggered, [this] { edBuchungstext->setFocus(Qt::ShortcutFocusReason); });
     // The windows these commands lead to come with later parts of the statement automation.
-    const auto spaeter = [this](QObject* quelle, const QString& was) {
-        if (auto* b = qobject_cast<QPushButton*>(quelle))
-            ConnectGuarded(b, &QPushButton::clicked, [was] { Zahlungseingang::NichtVerfuegbarAbbrechen(was); });
-        else if (auto* a = qobject_cast<QAction*>(quelle))
-            ConnectGuarded(a, &QAction::triggered, [this, a, was] {
-                // "OP Auswahl" belongs to the account field.
-                if (a->shortcut() == QKeySequence(Qt::Key_PageDown) && QApplication::focusWidget() != edKonto)
-                    return;
-                Zahlungseingang::NichtVerfuegbarAbbrechen(was);
-            });
+    const auto spaeter = [this](QPushButton* b, const QString& was) {
+        ConnectGuarded(b, &QPushButton::clicked, [was] { Zahlungseingang::NichtVerfuegbarAbbrechen(was); });
     };
-    spaeter(nbOPAuswahl, QStringLiteral("Die OP-Auswahl"));
+    ConnectGuarded(nbOPAuswahl, &QPushButton::clicked, [this] { opAuswahl(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
     ConnectGuarded(nbSachkonto, &QPushButton::clicked, [this] { sachkontoSplitt(); });
     spaeter(nbZahlungsvorschlag, QStringLiteral("Die Zuordnung eines Zahlungsvorschlags"));
     spaeter(nbVorlage, QStringLiteral("Die Buchungsvorlagen"));
     spaeter(nbVIP, QStringLiteral("Die Buchungsvorlagen"));
-    spaeter(miOPAuswahl, QStringLiteral("Die Kontosuche über die OP-Nummer"));
+    ConnectGuarded(miOPAuswahl, &QAction::triggered, [this] {
+        // "OP Auswahl" belongs to the account field.
+        if (QApplication::focusWidget() == edKonto)
+            kontoNachOPNummer();
+    });
     ConnectGuarded(miKontoblatt, &QAction::triggered, [this] {
         QString text;
         if (TfmZahlungseingangSachkonto::KontoblattBrowser(edKonto, text)) {
@@ -368,6 +368,62 @@ void TfmZahlungseingangEditor::kontoUebernehmen()
         return;
     lbMultiCheck->setVisible(itm->Status == fusMultiOPOKCheck);
     listenFuellen();
+}
+
+void TfmZahlungseingangEditor::opAuswahl(bool shift)
+{
+    TKonto k;
+    if (!OPLiesID(k, itm->Konto_ID))
+        throw EValidationViolation(QStringLiteral("Bitte einen Kunden/Lieferanten auswählen!"));
+    // The payment as the clearing dialog expects it; it is never stored.
+    TKontoBewegung kb;
+    kb.Init();
+    kb.SKonto(&k);
+    kb.SBetragstyp_Nr(btNetto);
+    kb.SBelegdatum(itm->LIN_Datum);
+    kb.SBelegnummer_Alt(QString::number(itm->Belegnummer));
+    TWaehrung w;
+    if (OPLiesID(w, itm->Waehrung_ID))
+        kb.SWaehrung(&w);
+    if (const auto betrag = itm->BetragRec())
+        betrag->SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+    const bool keine = shift ? !mgr->KeineZukuenftigenOP : mgr->KeineZukuenftigenOP;
+    std::vector<std::unique_ptr<TFibuUmsatzOPH>> gewaehlt;
+    TFibuUmsatz* u = itm;
+    if (!ZEOPAusgleichWaehlen(k, kb, keine, [u](const QString& key) { return ZEOPNummerFrei(*u, nullptr, key); }, itm, nullptr, gewaehlt))
+        return;
+    vtOPListe->clear();
+    itm->OPHeaderList = std::move(gewaehlt);
+    lbMultiCheck->setVisible(false);
+    listenFuellen();
+}
+
+void TfmZahlungseingangEditor::kontoNachOPNummer()
+{
+    const int art = rbKunde->isChecked() ? 0 : 1;
+    std::unique_ptr<TFormBaseBrowse> browser(
+        TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmOPHeaderEditorBuchenB>(), nullptr, bsSelect));
+    auto* b = static_cast<TfmOPHeaderEditorBuchenB*>(browser.get());
+    const QString text = edKonto->text().trimmed();
+    b->SuchOPNummer = text;
+    b->fuerKontoArt = art;
+    TOPHeader probe;
+    probe.SetKeyOP_Journal_offen_nach_Nummer(TKontoart(art), false, text, TDateTime(), 0);
+    b->SetKeyNo(int8_t(kOPHeaderEditorBuchenNummerIndex));
+    b->SetKeyBuffer(ShortenSelectKey(TOPHeader::StaticClass()->GetTable(), int8_t(kOPHeaderEditorBuchenNummerIndex),
+                                     probe.GetPB()->keyBuffer()));
+    if (b->ShowModalByKeySelect(QRect(edKonto->mapToGlobal(QPoint(0, edKonto->height())), edKonto->size())) != mrOk)
+        return;
+    const auto rec = b->CreateSelectedRec();
+    auto* oph = dynamic_cast<TOPHeader*>(rec.get());
+    TKonto k;
+    if (!oph || !OPLiesID(k, oph->fKonto_ID))
+        return;
+    edKonto->setText(k.LKtonr().trimmed());
+    ++Antirekurs;
+    (k.LKontoart_Nr() == kaKundenkonto ? rbKunde : rbLieferant)->setChecked(true);
+    --Antirekurs;
+    kontoUebernehmen();
 }
 
 void TfmZahlungseingangEditor::sachkontoSplitt()

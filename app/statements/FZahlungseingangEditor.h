@@ -66,6 +66,8 @@ private:
     void kontoUebernehmen();
     void kontoartWechseln(int art);
     void sachkontoSplitt();
+    void opAuswahl(bool shift);
+    void kontoNachOPNummer();
     int aktuelleKontoart() const;
 };
 

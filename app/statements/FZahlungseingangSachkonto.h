@@ -7,6 +7,8 @@
 #include "base/forms/FBaseDetail.h"
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -19,6 +21,8 @@ class QScrollArea;
 class TCustomSpeedEdit;
 class TMkSpeedEdit;
 class TNumericEdit;
+class TKonto;
+class TKontoBewegung;
 class TFibuUmsatz;
 class TFibuUmsatzOPH;
 class TZahlungseingangMgr;
@@ -154,3 +158,13 @@ public:
 
 // The pick for the account numbered ktonr, placed below bei; true with a non-empty text.
 bool ZEKontoblattAuswahl(const QString& ktonr, QWidget* bei, QString& text);
+
+// The clearing dialog on a payment that is not posted: the items the user settles, with payment
+// and discount, become entries of parent (under opParent, when given). nummerFrei says whether a
+// new item's number (the dialog's comparison key) is still free. True after OK.
+bool ZEOPAusgleichWaehlen(TKonto& konto, TKontoBewegung& zahlung, bool keineZukuenftigenOP,
+                          const std::function<bool(const QString&)>& nummerFrei, TFibuUmsatz* parent, TFibuUmsatzOPH* opParent,
+                          std::vector<std::unique_ptr<TFibuUmsatzOPH>>& ergebnis);
+// Whether no new-item entry of the turnover (other than ohne) or of another turnover of its
+// manager already uses the number in cmpKey.
+bool ZEOPNummerFrei(const TFibuUmsatz& umsatz, const TFibuUmsatzOPH* ohne, const QString& cmpKey);

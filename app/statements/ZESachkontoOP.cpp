@@ -97,54 +97,71 @@ bool TfmZahlungseingangSachkonto::OPAusgleich(TFibuUmsatzOPH& opitm, bool keineZ
     }
     t->SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
 
+    TFibuUmsatzOPH* zeile = &opitm;
+    const auto nummerFrei = [zeile](const QString& cmpKey) { return ZEOPNummerFrei(*zeile->Parent, zeile, cmpKey); };
+    std::vector<std::unique_ptr<TFibuUmsatzOPH>> gewaehlt;
+    if (!ZEOPAusgleichWaehlen(konto, kb, keineZukuenftigenOP, nummerFrei, opitm.Parent, &opitm, gewaehlt))
+        return false;
+    // The chosen items replace the line's earlier ones.
+    opitm.SachkontoOP = std::move(gewaehlt);
+    return true;
+}
+
+bool ZEOPNummerFrei(const TFibuUmsatz& umsatz, const TFibuUmsatzOPH* ohne, const QString& cmpKey)
+{
+    const auto belegt = [&](const TFibuUmsatz& x) {
+        const auto passt = [&](const TFibuUmsatzOPH& e) {
+            return &e != ohne && e.OPHeader && e.NeuerOP && cmpKey.contains(e.OPHeader->LOP_Nummer().trimmed());
+        };
+        for (const auto& z : x.OPHeaderList) {
+            if (passt(*z))
+                return true;
+            for (const auto& s : z->SachkontoOP)
+                if (passt(*s))
+                    return true;
+        }
+        return false;
+    };
+    if (belegt(umsatz))
+        return false;
+    if (TZahlungseingangMgr* m = umsatz.Parent)
+        for (const auto& x : m->ResultList().items)
+            if (x.get() != &umsatz && x.get() != umsatz.OrigFibuUmsatz && belegt(*x))
+                return false;
+    return true;
+}
+
+bool ZEOPAusgleichWaehlen(TKonto& konto, TKontoBewegung& zahlung, bool keineZukuenftigenOP,
+                          const std::function<bool(const QString&)>& nummerFrei, TFibuUmsatz* parent, TFibuUmsatzOPH* opParent,
+                          std::vector<std::unique_ptr<TFibuUmsatzOPH>>& ergebnis)
+{
     std::unique_ptr<TfmOPAusgleich4> dlg(TFormBase::CreateForm<TfmOPAusgleich4>());
     zentrieren(dlg.get());
     TOPZusammenfuehrung* opz = dlg->OPZusammenfuehrung();
     opz->SKonto(&konto);
-    opz->SZahlungsKB(&kb);
-    dlg->SKontoBewegung(&kb);
+    opz->SZahlungsKB(&zahlung);
+    dlg->SKontoBewegung(&zahlung);
     dlg->NichtBuchen = true;
     dlg->KeineZukuenftigenOP = keineZukuenftigenOP;
-    // A new item's number must not be used by another entry of this run.
-    TFibuUmsatzOPH* zeile = &opitm;
-    dlg->OnValidateOPNummer = [zeile](TfmOPAusgleich4*, const QString& cmpKey, bool& result) {
-        TFibuUmsatz* umsatz = zeile->Parent;
-        const auto belegt = [&](const TFibuUmsatz& x) {
-            for (const auto& z : x.OPHeaderList) {
-                const auto passt = [&](const TFibuUmsatzOPH& e) {
-                    return e.OPHeader && e.NeuerOP && cmpKey.contains(e.OPHeader->LOP_Nummer().trimmed());
-                };
-                if (z.get() != zeile && passt(*z))
-                    return true;
-                for (const auto& s : z->SachkontoOP)
-                    if (passt(*s))
-                        return true;
-            }
-            return false;
-        };
-        if (belegt(*umsatz))
+    dlg->OnValidateOPNummer = [nummerFrei](TfmOPAusgleich4*, const QString& cmpKey, bool& result) {
+        if (result && nummerFrei && !nummerFrei(cmpKey))
             result = false;
-        else if (TZahlungseingangMgr* m = umsatz->Parent)
-            for (const auto& x : m->ResultList().items)
-                if (x.get() != umsatz && x.get() != umsatz->OrigFibuUmsatz && belegt(*x))
-                    result = false;
     };
     if (dlg->ShowModal() != mrOk)
         return false;
-    // The chosen items replace the line's earlier ones.
-    opitm.SachkontoOP.clear();
+    ergebnis.clear();
     for (int i = 0; i < opz->OPCount(); ++i) {
         TOPBerechnungItem* e = opz->LOPItem(i);
         if (!e->LInZahlungsvorschlag() || !e->LOPHeader())
             continue;
-        auto neu = std::make_unique<TFibuUmsatzOPH>(opitm.Parent, &opitm);
+        auto neu = std::make_unique<TFibuUmsatzOPH>(parent, opParent);
         neu->SOPHeader(e->LOPHeader());
         neu->NeuerOP = e->LNeuerOP();
         if (const TbetragRec* b = e->LZahlbetrag())
             neu->Betrag = b->LBetragPrimaer();
         if (const TbetragRec* s = e->LSkontoBetrag())
             neu->Skonto = s->LBetragPrimaer();
-        opitm.SachkontoOP.push_back(std::move(neu));
+        ergebnis.push_back(std::move(neu));
     }
     return true;
 }

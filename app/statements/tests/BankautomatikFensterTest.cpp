@@ -15,6 +15,7 @@
 #include "app/statements/FZahlungseingangFehlendeDaten.h"
 #include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/FZESachkontoBuchungstext.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
 #include "base/controls/CCtrls.h"
@@ -1199,4 +1200,116 @@ TEST_F(BankautomatikSachkonto, ASplitWithItsOwnLineTextIsTakenOverAndPosted)
     for (const auto& seite : zeilenSeiten(QStringLiteral("Miete November")))
         mitText = mitText || (seite.konto == miete && !seite.soll && seite.netto == C("5"));
     EXPECT_TRUE(mitText) << "the line's own text goes to its journal line";
+}
+
+namespace {
+
+// The clearing dialog's row of an item number.
+void opWaehlen(TfmOPAusgleich4* d, const QString& nummer)
+{
+    for (int i = 0; i < d->lvData->topLevelItemCount(); ++i)
+        if (d->lvData->topLevelItem(i)->text(0).contains(nummer)) {
+            d->lvData->setCurrentItem(d->lvData->topLevelItem(i));
+            return;
+        }
+    ADD_FAILURE() << "no row " << nummer.toStdString();
+}
+
+} // namespace
+
+TEST_F(BankautomatikSachkonto, TheEditorsOpenItemSelectionTakesWhatIsChosenInTheClearingDialogWithoutPosting)
+{
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    const int belegeVorher = belegeMitQuelle();
+    b->vtResult->clearSelection();
+    b->vtResult->topLevelItem(0)->setSelected(true);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmZahlungseingangEditor*>(f);
+        aktivieren(f);
+        const auto alt = [&](Qt::Key k) {
+            QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+            QTest::qWait(200);
+            aktivieren(e);
+        };
+        e->itm->OPHeaderList.clear();
+        // Esc in the clearing dialog keeps the assignments as they are.
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
+            auto* d = static_cast<TfmOPAusgleich4*>(a);
+            aktivieren(a);
+            opWaehlen(d, QStringLiteral("000000001"));
+            QTest::keyClick(d->lvData, Qt::Key_Escape);
+        });
+        alt(Qt::Key_P);
+        EXPECT_TRUE(e->itm->OPHeaderList.empty());
+        // The invoice paid with Space and F12: it becomes the turnover's assignment.
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
+            auto* d = static_cast<TfmOPAusgleich4*>(a);
+            aktivieren(a);
+            EXPECT_TRUE(d->NichtBuchen);
+            opWaehlen(d, QStringLiteral("000000001"));
+            QTest::keyClick(d->lvData, Qt::Key_Space);
+            QTest::keyClick(d->lvData, Qt::Key_F12);
+        });
+        alt(Qt::Key_P);
+        ASSERT_EQ(e->itm->OPHeaderList.size(), 1u);
+        ASSERT_TRUE(e->itm->OPHeaderList[0]->OPHeader);
+        EXPECT_EQ(e->itm->OPHeaderList[0]->OPHeader->LOP_Nummer().trimmed(), QStringLiteral("000000001"));
+        EXPECT_EQ(e->itm->OPHeaderList[0]->Betrag + e->itm->OPHeaderList[0]->Skonto, C("8.85"));
+        EXPECT_EQ(e->vtOPListe->topLevelItemCount(), 1);
+        // Without an account there is nothing to clear.
+        e->edKonto->setFocus(Qt::OtherFocusReason);
+        e->edKonto->selectAll();
+        QTest::keyClick(e->edKonto, Qt::Key_Delete);
+        QTest::keyClick(e->edKonto, Qt::Key_Tab);
+        ui.services.ExpectMessage(QStringLiteral("Bitte einen Kunden/Lieferanten auswählen!"), 1);
+        alt(Qt::Key_P);
+        QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
+    });
+    taste(b->vtResult, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(belegeMitQuelle(), belegeVorher) << "the clearing dialog posts nothing";
+}
+
+TEST_F(BankautomatikSachkonto, ALinesOpenItemsAreChosenWithEnterAndADonationAccountAsksForTheDonor)
+{
+    sachkontoMit("7700", [](TBaseSachkonto& sk) { sk.fIstSpendenkonto = true; });
+    imDialog([&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+        const TZeile& z1 = d->Zeile(1);
+        const TZeile& z2 = d->Zeile(2);
+        TKonto kunde;
+        ASSERT_TRUE(OPLiesID(kunde, kundeKto));
+        QTest::keyClicks(z1.edSachkonto, kunde.LKtonr().trimmed());
+        QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edBetrag);
+        ASSERT_TRUE(z1.nbOP->isVisible());
+        EXPECT_TRUE(z1.nbOP->styleSheet().contains(QStringLiteral("red"))) << "no open items chosen yet";
+        // Enter in the amount: the line's open items are asked first.
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
+            auto* o = static_cast<TfmOPAusgleich4*>(a);
+            aktivieren(a);
+            opWaehlen(o, QStringLiteral("000000001"));
+            QTest::keyClick(o->lvData, Qt::Key_Space);
+            QTest::keyClick(o->lvData, Qt::Key_F12);
+        });
+        QTest::keyClick(z1.edBetrag, Qt::Key_Return);
+        aktivieren(d);
+        ASSERT_EQ(d->itm->OPHeaderList[0]->SachkontoOP.size(), 1u);
+        EXPECT_EQ(d->itm->OPHeaderList[0]->SachkontoOP[0]->OPHeader->LOP_Nummer().trimmed(), QStringLiteral("000000001"));
+        EXPECT_EQ(QApplication::focusWidget(), z2.edSachkonto);
+        // A donation account asks for the donor as soon as it is chosen; Esc there keeps none.
+        ui.services.ExpectModal(QStringLiteral("fmSpendenKontoeinstellung"), [](TFormBase* s) {
+            aktivieren(s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QTest::keyClicks(z2.edSachkonto, QStringLiteral("7700"));
+        QTest::keyClick(z2.edSachkonto, Qt::Key_Tab);
+        aktivieren(d);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(z2.nbOP->isVisible());
+        EXPECT_EQ(z2.nbOP->text(), QStringLiteral("Sp"));
+        EXPECT_EQ(d->itm->OPHeaderList[1]->Spender_ID, 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
 }
