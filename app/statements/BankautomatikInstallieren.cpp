@@ -1,9 +1,11 @@
 #include "app/statements/BankautomatikInstallieren.h"
 
 #include "app/statements/FZahlungseingangBuchen.h"
+#include "app/statements/FZEGruppeB.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "base/forms/FBaseBrowse.h"
 
 #include "datamodel/records/DMandantKlHausbank.h"
 
@@ -13,6 +15,7 @@
 namespace {
 
 const QString kBefehl = QStringLiteral("miBuchenBankautomatik");
+const QString kGruppen = QStringLiteral("acBankautomatikVorlangenGruppen");
 
 void nachVorne(TFormBase* f)
 {
@@ -46,11 +49,13 @@ void Installieren(const std::function<void(const QString&)>& nichtVerfuegbar)
 {
     Zahlungseingang::NichtVerfuegbar = nichtVerfuegbar;
     FMainFibuModulBefehle().insert(kBefehl, bankautomatik);
+    FMainFibuModulBefehle().insert(kGruppen, [](TfmMainFibu* main) { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmZEGruppeB>(), main); });
 }
 
 void Entfernen()
 {
     FMainFibuModulBefehle().remove(kBefehl);
+    FMainFibuModulBefehle().remove(kGruppen);
     Zahlungseingang::NichtVerfuegbar = nullptr;
 }
 

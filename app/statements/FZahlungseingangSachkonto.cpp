@@ -17,6 +17,10 @@
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/VOZeraMgr.h"
+#include "plugins/actions/ActionMgr.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -927,11 +931,22 @@ void TfmZahlungseingangSachkonto::listeBuchungen(int p)
 
 void TfmZahlungseingangSachkonto::belegAnzeigen()
 {
-    if (lblBArcode->text().isEmpty()) {
+    const QString id = lblBArcode->text().trimmed();
+    if (id.isEmpty()) {
         UiServices().MessageDlg(QStringLiteral("Es wurde kein Beleg ausgewählt."), mtInformation, mbOK, 0);
         return;
     }
-    Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Die Belegarchiv-Anzeige"));
+    TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    const bool zweites = glbVOZeraMgr().Aktiv() ? false : !(benutzer && bool(benutzer->fBelegarchiv));
+    try {
+        const QVariant gezeigt = glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {id, zweites});
+        if (!glbVOZeraMgr().Aktiv() && gezeigt.isValid() && !gezeigt.toBool())
+            UiServices().MessageDlg(QStringLiteral("Sie sind nicht berechtigt verbuchte Belege anzusehen."), mtError, mbOK, 0);
+    } catch (...) {
+        // The archive's viewer is not left on a document it could not show.
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {QStringLiteral("-")});
+        throw;
+    }
 }
 
 void TfmZahlungseingangSachkonto::kontoBefehleSchalten(bool an)

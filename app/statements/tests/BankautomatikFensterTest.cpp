@@ -15,6 +15,7 @@
 #include "app/statements/FZahlungseingangFehlendeDaten.h"
 #include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/FZESachkontoBuchungstext.h"
+#include "app/statements/FZEGruppeB.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
@@ -1312,4 +1313,56 @@ TEST_F(BankautomatikSachkonto, ALinesOpenItemsAreChosenWithEnterAndADonationAcco
         EXPECT_EQ(d->itm->OPHeaderList[1]->Spender_ID, 0);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
+}
+
+TEST_F(BankautomatikSachkonto, ATurnoversDocumentIdShowsTheDocumentButtonWithIt)
+{
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    b->mgr().ResultList().GetItem(0)->ExterneUID = QStringLiteral("BA-4711");
+    for (const auto& [zeile, id] : {std::pair {0, "BA-4711"}, std::pair {1, ""}}) {
+        SCOPED_TRACE(zeile);
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(zeile)->setSelected(true);
+        bool gesehen = false;
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [&, id = id](TFormBase* f) {
+            aktivieren(f);
+            ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* s) {
+                auto* d = static_cast<TfmZahlungseingangSachkonto*>(s);
+                aktivieren(s);
+                gesehen = true;
+                EXPECT_EQ(d->btnShowBeleg->isVisible(), *id != 0);
+                EXPECT_EQ(d->lblBArcode->text(), QString::fromLatin1(id));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+            QTest::qWait(200);
+            aktivieren(f);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        taste(b->vtResult, Qt::Key_Return);
+        EXPECT_TRUE(gesehen);
+    }
+}
+
+TEST_F(BankautomatikFenster, TheTemplateGroupsListOpensOnceFromTheMenuWithItsGroups)
+{
+    qktest::MandantTestDb::Insert<TBaseZEGruppe>([](TBaseZEGruppe& g) {
+        g.SCode(QStringLiteral("MIETE"));
+        g.SBezeichnung(QStringLiteral("Mieten und Pachten"));
+    });
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("acBankautomatikVorlangenGruppen"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    QApplication::processEvents();
+    befehl(nullptr);
+    QApplication::processEvents();
+    const QList<TfmZEGruppeB*> listen = host->findChildren<TfmZEGruppeB*>();
+    ASSERT_EQ(listen.size(), 1) << "a second command brings the open list to the front";
+    TfmZEGruppeB* l = listen.front();
+    EXPECT_EQ(l->windowTitle(), QStringLiteral("Vorlagengruppen Bankautomatik"));
+    ASSERT_EQ(l->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(l->lvData->topLevelItem(0)->text(0).trimmed(), QStringLiteral("MIETE"));
+    EXPECT_EQ(l->lvData->topLevelItem(0)->text(1).trimmed(), QStringLiteral("Mieten und Pachten"));
+    delete l;
 }
