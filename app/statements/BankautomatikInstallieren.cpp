@@ -2,6 +2,7 @@
 
 #include "app/statements/FZahlungseingangBuchen.h"
 #include "app/statements/FZEGruppeB.h"
+#include "app/statements/FZahlungseingangVorlageB.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -16,6 +17,7 @@ namespace {
 
 const QString kBefehl = QStringLiteral("miBuchenBankautomatik");
 const QString kGruppen = QStringLiteral("acBankautomatikVorlangenGruppen");
+const QString kVorlagen = QStringLiteral("miStammdatenSachkontenBankautomatikVorlagen");
 
 void nachVorne(TFormBase* f)
 {
@@ -50,12 +52,14 @@ void Installieren(const std::function<void(const QString&)>& nichtVerfuegbar)
     Zahlungseingang::NichtVerfuegbar = nichtVerfuegbar;
     FMainFibuModulBefehle().insert(kBefehl, bankautomatik);
     FMainFibuModulBefehle().insert(kGruppen, [](TfmMainFibu* main) { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmZEGruppeB>(), main); });
+    FMainFibuModulBefehle().insert(kVorlagen, [](TfmMainFibu*) { VorlagenListeOeffnen(); });
 }
 
 void Entfernen()
 {
     FMainFibuModulBefehle().remove(kBefehl);
     FMainFibuModulBefehle().remove(kGruppen);
+    FMainFibuModulBefehle().remove(kVorlagen);
     Zahlungseingang::NichtVerfuegbar = nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/statements/FZahlungseingangPreOpen.h"
 #include "app/statements/FZahlungseingangSachkonto.h"
+#include "app/statements/FZahlungseingangVorlageB.h"
+#include "app/statements/Vorlagen.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
 #include "app/services/DialogKnoepfe.h"
@@ -19,6 +21,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 
@@ -178,8 +181,8 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
     ConnectGuarded(nbOPAuswahl, &QPushButton::clicked, [this] { opAuswahl(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
     ConnectGuarded(nbSachkonto, &QPushButton::clicked, [this] { sachkontoSplitt(); });
     spaeter(nbZahlungsvorschlag, QStringLiteral("Die Zuordnung eines Zahlungsvorschlags"));
-    spaeter(nbVorlage, QStringLiteral("Die Buchungsvorlagen"));
-    spaeter(nbVIP, QStringLiteral("Die Buchungsvorlagen"));
+    ConnectGuarded(nbVorlage, &QPushButton::clicked, [this] { vorlageWaehlen(false); });
+    ConnectGuarded(nbVIP, &QPushButton::clicked, [this] { vorlageWaehlen(true); });
     ConnectGuarded(miOPAuswahl, &QAction::triggered, [this] {
         // "OP Auswahl" belongs to the account field.
         if (QApplication::focusWidget() == edKonto)
@@ -424,6 +427,47 @@ void TfmZahlungseingangEditor::kontoNachOPNummer()
     (k.LKontoart_Nr() == kaKundenkonto ? rbKunde : rbLieferant)->setChecked(true);
     --Antirekurs;
     kontoUebernehmen();
+}
+
+void TfmZahlungseingangEditor::vorlageWaehlen(bool vip)
+{
+    QPushButton* knopf = vip ? nbVIP : nbVorlage;
+    std::unique_ptr<TFormBaseBrowse> browse(
+        TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmZahlungseingangVorlageB>(), nullptr, vip ? bsSelectCombo : bsBrowse));
+    auto* b = static_cast<TfmZahlungseingangVorlageB*>(browse.get());
+    b->SetKeyNo(1);
+    b->SFormHausbank(itm->Hausbank_ID);
+    b->SelectModeEinrichten();
+    b->SelectMode_Kundendaten = itm->Kundendaten;
+    b->SelectMode_Adresse = itm->Adresse;
+    b->SelectMode_Verwendungszweck = itm->Verwendungszweck;
+    b->SelectMode_Betrag = itm->Betrag;
+    b->VIPMode = vip;
+    const QRect bei(knopf->mapToGlobal(QPoint(0, knopf->height())), knopf->size());
+    if ((vip ? b->ShowModalAndSelect(bei) : b->ShowModalAndBrowse(bei)) != mrOk)
+        return;
+    const std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    auto* gewaehlt = dynamic_cast<TBaseZahlungseingang*>(rec.get());
+    TZahlungseingang vorlage;
+    if (!gewaehlt || !OPLiesID(vorlage, gewaehlt->fID))
+        return;
+    const bool istV = vorlage.LUmsatzType().trimmed() == QStringLiteral("V");
+    if (istV && Currency(vorlage.fBetrag) != itm->Betrag) {
+        const auto text = [](Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); };
+        if (UiServices().MessageDlg(QStringLiteral("Der Betrag der Vorlage ") + text(Currency(vorlage.fBetrag))
+                                        + QStringLiteral(" stimmt nicht mit dem Betrag Zahlung ") + text(itm->Betrag)
+                                        + QStringLiteral(" überrein!\r\nTrotzdem diese Vorlage verwenden?"),
+                                    mtConfirmation, mbYesNo, 0)
+            != mrYes) {
+            anzeigen();
+            return;
+        }
+    }
+    vtOPListe->clear();
+    AssignVorlage(*itm, vorlage, istV);
+    for (const auto& z : itm->OPHeaderList)
+        TfmZahlungseingangSachkonto::SpendeAbfragen(*z);
+    anzeigen();
 }
 
 void TfmZahlungseingangEditor::sachkontoSplitt()

@@ -67,6 +67,7 @@ private:
     void kontoartWechseln(int art);
     void sachkontoSplitt();
     void opAuswahl(bool shift);
+    void vorlageWaehlen(bool vip);
     void kontoNachOPNummer();
     int aktuelleKontoart() const;
 };

@@ -16,6 +16,7 @@
 #include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/FZESachkontoBuchungstext.h"
 #include "app/statements/FZEGruppeB.h"
+#include "app/statements/FZahlungseingangVorlageB.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
@@ -911,28 +912,39 @@ class BankautomatikSachkonto : public BankautomatikFenster {
 protected:
     using TZeile = TfmZahlungseingangSachkonto::TZeile;
 
+    // The turnover of the row in its editor, opened with Enter in the booking window.
+    void imEditor(int zeile, std::function<void(TfmZahlungseingangEditor*)> treiber)
+    {
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(zeile)->setSelected(true);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [treiber](TFormBase* f) {
+            aktivieren(f);
+            treiber(static_cast<TfmZahlungseingangEditor*>(f));
+        });
+        taste(b->vtResult, Qt::Key_Return);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    // A button's Alt key; the window is active again when the button's work is done.
+    static void alt(TFormBase* fenster, Qt::Key k)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+        QTest::qWait(200);
+        aktivieren(fenster);
+    }
     // The first turnover (the customer's 8.85) in its editor; the driver works in the G/L dialog.
     void imDialog(TScriptedUiServices::TModalDriver treiber, bool editorOK = false)
     {
         b = mitZweiRechnungen();
         ASSERT_NE(b, nullptr);
-        b->vtResult->clearSelection();
-        b->vtResult->topLevelItem(0)->setSelected(true);
-        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [this, treiber, editorOK](TFormBase* f) {
-            aktivieren(f);
-            auto* e = static_cast<TfmZahlungseingangEditor*>(f);
+        imEditor(0, [this, treiber, editorOK](TfmZahlungseingangEditor* e) {
             ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [treiber](TFormBase* s) {
                 aktivieren(s);
                 treiber(s);
             });
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-            QTest::qWait(200);
-            aktivieren(e);
+            alt(e, Qt::Key_S);
             editorNachher(e);
             QTest::keyClick(e->edBuchungstext, editorOK ? Qt::Key_F12 : Qt::Key_Escape);
         });
-        taste(b->vtResult, Qt::Key_Return);
-        EXPECT_EQ(ui.services.Pending(), 0);
     }
     static void tippen(QWidget* w, const QString& text)
     {
@@ -1223,16 +1235,8 @@ TEST_F(BankautomatikSachkonto, TheEditorsOpenItemSelectionTakesWhatIsChosenInThe
     b = mitZweiRechnungen();
     ASSERT_NE(b, nullptr);
     const int belegeVorher = belegeMitQuelle();
-    b->vtResult->clearSelection();
-    b->vtResult->topLevelItem(0)->setSelected(true);
-    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [&](TFormBase* f) {
-        auto* e = static_cast<TfmZahlungseingangEditor*>(f);
-        aktivieren(f);
-        const auto alt = [&](Qt::Key k) {
-            QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
-            QTest::qWait(200);
-            aktivieren(e);
-        };
+    imEditor(0, [&](TfmZahlungseingangEditor* e) {
+        const auto alt = [e](Qt::Key k) { BankautomatikSachkonto::alt(e, k); };
         e->itm->OPHeaderList.clear();
         // Esc in the clearing dialog keeps the assignments as they are.
         ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
@@ -1267,8 +1271,6 @@ TEST_F(BankautomatikSachkonto, TheEditorsOpenItemSelectionTakesWhatIsChosenInThe
         alt(Qt::Key_P);
         QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
     });
-    taste(b->vtResult, Qt::Key_Return);
-    EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(belegeMitQuelle(), belegeVorher) << "the clearing dialog posts nothing";
 }
 
@@ -1322,11 +1324,8 @@ TEST_F(BankautomatikSachkonto, ATurnoversDocumentIdShowsTheDocumentButtonWithIt)
     b->mgr().ResultList().GetItem(0)->ExterneUID = QStringLiteral("BA-4711");
     for (const auto& [zeile, id] : {std::pair {0, "BA-4711"}, std::pair {1, ""}}) {
         SCOPED_TRACE(zeile);
-        b->vtResult->clearSelection();
-        b->vtResult->topLevelItem(zeile)->setSelected(true);
         bool gesehen = false;
-        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [&, id = id](TFormBase* f) {
-            aktivieren(f);
+        imEditor(zeile, [&, id = id](TfmZahlungseingangEditor* f) {
             ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* s) {
                 auto* d = static_cast<TfmZahlungseingangSachkonto*>(s);
                 aktivieren(s);
@@ -1335,12 +1334,9 @@ TEST_F(BankautomatikSachkonto, ATurnoversDocumentIdShowsTheDocumentButtonWithIt)
                 EXPECT_EQ(d->lblBArcode->text(), QString::fromLatin1(id));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             });
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-            QTest::qWait(200);
-            aktivieren(f);
+            alt(f, Qt::Key_S);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
-        taste(b->vtResult, Qt::Key_Return);
         EXPECT_TRUE(gesehen);
     }
 }
@@ -1365,4 +1361,107 @@ TEST_F(BankautomatikFenster, TheTemplateGroupsListOpensOnceFromTheMenuWithItsGro
     EXPECT_EQ(l->lvData->topLevelItem(0)->text(0).trimmed(), QStringLiteral("MIETE"));
     EXPECT_EQ(l->lvData->topLevelItem(0)->text(1).trimmed(), QStringLiteral("Mieten und Pachten"));
     delete l;
+}
+
+TEST_F(BankautomatikSachkonto, TheEditorAppliesABookingTemplatePickedFromTheHouseBanksTemplates)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    const auto vorlage = [&](const char* code, const char* name, const char* typ, const char* betrag, bool vip) {
+        auto v = qktest::MandantTestDb::Insert<TZahlungseingang>([&](TZahlungseingang& r) {
+            r.fIstVorlage = true;
+            r.fHausbank_ID = hausbank;
+            r.SBelegnummer(QString::fromLatin1(code));
+            r.SDateiname(QString::fromUtf8(name));
+            r.SUmsatzType(QString::fromLatin1(typ));
+            r.fBetrag = C(betrag);
+            r.fVIP_Vorlage = vip;
+            r.SVerwendungszweck(QStringLiteral("MIETE\r\n\r\n\r\n"));
+        });
+        qktest::MandantTestDb::Insert<TZahlungseingangOP>([&](TZahlungseingangOP& z) {
+            z.fZahlungseingang_ID = v->fID;
+            z.fKonto_ID = miete;
+            z.fWaehrung_1_ID = eur;
+            z.SWaehrung_Auto_Nr(aeNicht);
+            z.fBetrag = z.fBetrag_Euro = z.fBetrag_Fremd = C(betrag);
+        });
+        return int32_t(v->fID);
+    };
+    const int32_t mieteID = vorlage("00000001", "Miete Büro", "X", "8.85", false);
+    vorlage("00000002", "Spende Verein", "V", "5", true);
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    imEditor(0, [&](TfmZahlungseingangEditor* e) {
+        const auto alt = [e](Qt::Key k) { BankautomatikSachkonto::alt(e, k); };
+        const size_t vorher = e->itm->OPHeaderList.size();
+        // VIP lists the VIP templates only; its amount must match, and No to the question keeps the turnover.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageB"), [&](TFormBase* l) {
+            auto* v = static_cast<TfmZahlungseingangVorlageB*>(l);
+            aktivieren(l);
+            ASSERT_EQ(v->lvData->topLevelItemCount(), 1);
+            EXPECT_EQ(v->lvData->topLevelItem(0)->text(2).trimmed(), QStringLiteral("Spende Verein"));
+            EXPECT_EQ(v->lvData->topLevelItem(0)->text(6).trimmed(), QStringLiteral("FIX"));
+            v->lvData->setCurrentItem(v->lvData->topLevelItem(0));
+            ui.services.ExpectMessage(QStringLiteral("Der Betrag der Vorlage %1 stimmt nicht mit dem Betrag Zahlung %2 überrein!\r\nTrotzdem diese Vorlage verwenden?")
+                                          .arg(zahl("5"), zahl("8.85")),
+                                      kNein);
+            QTest::keyClick(v->lvData, Qt::Key_Return, Qt::AltModifier);
+        });
+        alt(Qt::Key_I);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(e->itm->OPHeaderList.size(), vorher);
+        // "&Vorlage": every template of the bank, narrowed by the quick filter, picked with Alt+Enter.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageB"), [&](TFormBase* l) {
+            auto* v = static_cast<TfmZahlungseingangVorlageB*>(l);
+            aktivieren(l);
+            EXPECT_EQ(l->windowTitle(), QStringLiteral("Bankautomatik Vorlagen"));
+            ASSERT_EQ(v->lvData->topLevelItemCount(), 2);
+            EXPECT_EQ(v->edHausbank->text(), QStringLiteral("1"));
+            QStringList z;
+            for (int s = 0; s < 8; ++s)
+                z << v->lvData->topLevelItem(0)->text(s).trimmed();
+            EXPECT_EQ(z, (QStringList {QString(), QStringLiteral("1"), QStringLiteral("Miete Büro"), QString(), QStringLiteral("E"),
+                                       BetragString(C("8.85")), QString(), QString()}));
+            EXPECT_FALSE(v->nbQuickFilter->isEnabled());
+            v->edQuickFilter->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(v->edQuickFilter, QStringLiteral("ro"));
+            EXPECT_EQ(v->nbQuickFilter->text(), QStringLiteral("Filtern"));
+            QTest::keyClick(v->edQuickFilter, Qt::Key_Tab);
+            ASSERT_EQ(v->lvData->topLevelItemCount(), 1);
+            EXPECT_EQ(v->nbQuickFilter->text(), QStringLiteral("Alle"));
+            v->lvData->setFocus(Qt::OtherFocusReason);
+            v->lvData->setCurrentItem(v->lvData->topLevelItem(0));
+            QTest::keyClick(v->lvData, Qt::Key_Return, Qt::AltModifier);
+        });
+        alt(Qt::Key_V);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(e->itm->OPHeaderList.size(), 1u);
+        EXPECT_EQ(e->itm->OPHeaderList[0]->Konto_ID, miete);
+        EXPECT_EQ(e->itm->OPHeaderList[0]->Betrag, C("8.85"));
+        EXPECT_EQ(e->itm->OrigVorlage_ID, mieteID);
+        ASSERT_EQ(e->vtOPListe->topLevelItemCount(), 1);
+        EXPECT_EQ(e->vtOPListe->topLevelItem(0)->text(0), QStringLiteral("Sachkto:"));
+        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+    });
+    EXPECT_EQ(b->mgr().ResultList().GetItem(0)->Status, fusUserOK);
+}
+
+TEST_F(BankautomatikFenster, TheTemplateListOfTheMenuWantsAHouseBankAndOpensOnce)
+{
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miStammdatenSachkontenBankautomatikVorlagen"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    befehl(nullptr);
+    QApplication::processEvents();
+    const QList<TfmZahlungseingangVorlageB*> listen = host->findChildren<TfmZahlungseingangVorlageB*>();
+    ASSERT_EQ(listen.size(), 1);
+    EXPECT_EQ(listen.front()->lvData->topLevelItemCount(), 0);
+    delete listen.front();
+    // Without a house bank the command says what is missing first.
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.GetPB()->Remove();
+    ui.services.ExpectMessage(QStringLiteral("Sie müssen zuerst eine Hausbank anlegen."), 1);
+    TApplication::Instance().Guard(host, [&] { befehl(nullptr); });
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(host->findChildren<TfmZahlungseingangVorlageB*>().isEmpty());
 }
