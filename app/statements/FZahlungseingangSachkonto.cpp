@@ -247,7 +247,8 @@ TfmZahlungseingangSachkonto::TfmZahlungseingangSachkonto(QWidget* owner) : TForm
     unten->addWidget(btnShowBeleg);
     unten->addWidget(lblBArcode);
     unten->addStretch();
-    nbOK = new QPushButton(QStringLiteral("&OK"), this);
+    // No mnemonic: Alt+O is the rows' "&OP".
+    nbOK = new QPushButton(QStringLiteral("OK"), this);
     nbOK->setObjectName(QStringLiteral("nbOk"));
     nbOK->setDefault(true);
     nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
@@ -609,7 +610,8 @@ void TfmZahlungseingangSachkonto::Refresh()
 
 void TfmZahlungseingangSachkonto::Restore(int ersteZeile)
 {
-    if (!itm)
+    // After Save the lines are final: leaving a field while the dialog closes changes nothing.
+    if (!itm || fGespeichert)
         return;
     for (int i = ersteZeile; i <= CurrAnzZeilen(); ++i) {
         while (int(itm->OPHeaderList.size()) < i)
@@ -1058,7 +1060,7 @@ bool TfmZahlungseingangSachkonto::FormShortCut(QKeyEvent* key)
 bool TfmZahlungseingangSachkonto::eventFilter(QObject* watched, QEvent* event)
 {
     int p = 0, s = 0;
-    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && isVisible() && position(watched, p, s)) {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && isVisible() && !fGespeichert && position(watched, p, s)) {
         const bool rein = event->type() == QEvent::FocusIn;
         if (s == spKonto)
             kontoBefehleSchalten(rein);
@@ -1137,6 +1139,7 @@ void TfmZahlungseingangSachkonto::Validate()
 
 void TfmZahlungseingangSachkonto::Save()
 {
+    fGespeichert = true;
     itm->OPHeaderListOptimieren();
     // The lines carry the booking now.
     itm->Konto_ID = 0;

@@ -139,6 +139,7 @@ private:
     std::vector<TZeile> fZeilen;
     QGridLayout* fRaster = nullptr;
     bool fSpaltenAktiv[spAnzahl] {};
+    bool fGespeichert = false;
 };
 
 class QTreeWidget;

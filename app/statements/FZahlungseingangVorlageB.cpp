@@ -1,6 +1,7 @@
 #include "app/statements/FZahlungseingangVorlageB.h"
 
 #include "app/statements/FZahlungseingangPreOpen.h"
+#include "app/statements/FZahlungseingangVorlageD.h"
 
 #include "app/masterdata/FBank.h"
 
@@ -38,21 +39,6 @@ int32_t vorlageErsteHausbank()
     return id;
 }
 
-int32_t vorlageHausbankZuCode(const QString& text)
-{
-    bool ok = false;
-    const int code = text.trimmed().toInt(&ok);
-    if (!ok)
-        return 0;
-    THausbank hb;
-    hb.GetPB()->SetStatusFilter({4, 9});
-    for (hb.GetPB()->First(); hb.GetPB()->status() == 0; hb.GetPB()->Next())
-        if (int32_t(hb.fCode) == code)
-            return hb.fID;
-    return 0;
-}
-
-QString vorlageBetragText(Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); }
 
 } // namespace
 
@@ -150,9 +136,30 @@ TfmZahlungseingangVorlageB::TfmZahlungseingangVorlageB(QWidget* owner) : TFormCu
 
 TFormClass TfmZahlungseingangVorlageB::GetDetailClass() { return TFormClass(); }
 
-void TfmZahlungseingangVorlageB::Change() { Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Die Bearbeitung der Bankautomatik-Vorlagen")); }
-void TfmZahlungseingangVorlageB::New() { Change(); }
-void TfmZahlungseingangVorlageB::Model() { Change(); }
+void TfmZahlungseingangVorlageB::Change()
+{
+    auto* rec = dynamic_cast<TBaseZahlungseingang*>(lvData->GetSelectedRec());
+    if (!rec)
+        return;
+    detailZeigen(int32_t(rec->fID));
+}
+
+void TfmZahlungseingangVorlageB::New() { detailZeigen(0); }
+
+// Copying a template with its lines comes with a later step.
+void TfmZahlungseingangVorlageB::Model() { Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Das Kopieren einer Bankautomatik-Vorlage")); }
+
+void TfmZahlungseingangVorlageB::detailZeigen(int32_t id)
+{
+    std::unique_ptr<TfmZahlungseingangVorlageD> d(TFormBase::CreateForm<TfmZahlungseingangVorlageD>());
+    if (id == 0)
+        d->Neu(fHausbank != 0 ? fHausbank : vorlageErsteHausbank());
+    else
+        d->Aendern(id);
+    d->ShowModal();
+    // Also a cancelled detail may have stored its lines with "Buchung bearbeiten".
+    RefreshDataFirst();
+}
 
 void TfmZahlungseingangVorlageB::SelectModeEinrichten()
 {
@@ -174,7 +181,7 @@ void TfmZahlungseingangVorlageB::SFormHausbank(int32_t id)
 
 void TfmZahlungseingangVorlageB::hausbankVerlassen()
 {
-    int32_t id = vorlageHausbankZuCode(edHausbank->text());
+    int32_t id = ZEHausbankNachCode(edHausbank->text());
     if (edHausbank->text().trimmed().isEmpty() || id == 0)
         id = vorlageErsteHausbank();
     if (id == fHausbank && !edHausbank->text().trimmed().isEmpty())
@@ -310,6 +317,20 @@ QString TfmZahlungseingangVorlageB::SpaltenText(TRecord* rec, int spalte)
     }
     default: return QString();
     }
+}
+
+int32_t ZEHausbankNachCode(const QString& text)
+{
+    bool ok = false;
+    const int code = text.trimmed().toInt(&ok);
+    if (!ok)
+        return 0;
+    THausbank hb;
+    hb.GetPB()->SetStatusFilter({4, 9});
+    for (hb.GetPB()->First(); hb.GetPB()->status() == 0; hb.GetPB()->Next())
+        if (int32_t(hb.fCode) == code)
+            return hb.fID;
+    return 0;
 }
 
 void VorlagenListeOeffnen()

@@ -17,7 +17,7 @@ public:
     explicit TfmZahlungseingangVorlageB(QWidget* owner = nullptr);
 
     TFormClass GetDetailClass() override;
-    // The template detail comes with a later step; its commands say so.
+    // New and changed templates in the template detail.
     void Change() override;
     void New() override;
     void Model() override;
@@ -45,6 +45,7 @@ public:
 
 private:
     void hausbankVerlassen();
+    void detailZeigen(int32_t id);
     void bereichSetzen(int keyNo);
     void quickFilterAnzeigen();
     void quickFilterUebernehmen();
@@ -56,3 +57,5 @@ private:
 
 // The command of the main menu: the template list as a child window, once a house bank exists.
 void VorlagenListeOeffnen();
+// The house bank with the code typed in text; 0 without one.
+int32_t ZEHausbankNachCode(const QString& text);

@@ -17,6 +17,7 @@
 #include "app/statements/FZESachkontoBuchungstext.h"
 #include "app/statements/FZEGruppeB.h"
 #include "app/statements/FZahlungseingangVorlageB.h"
+#include "app/statements/FZahlungseingangVorlageD.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
@@ -1180,7 +1181,9 @@ TEST_F(BankautomatikSachkonto, ASplitWithItsOwnLineTextIsTakenOverAndPosted)
             tippen(z2.edSachkonto, QStringLiteral("4410"));
             QTest::keyClick(z2.edSachkonto, Qt::Key_Return);
             EXPECT_EQ(wert(z2.edBetrag), C("3.85"));
-            QTest::keyClick(z2.edBetrag, Qt::Key_F12);
+            // F12 from an account field: leaving it while the dialog closes adds no rows again.
+            z2.edSachkonto->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(z2.edSachkonto, Qt::Key_F12);
             EXPECT_EQ(d->ModalResult(), mrOk);
         },
         true);
@@ -1464,4 +1467,121 @@ TEST_F(BankautomatikFenster, TheTemplateListOfTheMenuWantsAHouseBankAndOpensOnce
     TApplication::Instance().Guard(host, [&] { befehl(nullptr); });
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(host->findChildren<TfmZahlungseingangVorlageB*>().isEmpty());
+}
+
+TEST_F(BankautomatikSachkonto, ANewTemplateGetsTheNextCodeItsAmountRuleAndItsLinesFromTheGLDialogInTemplateMode)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miStammdatenSachkontenBankautomatikVorlagen"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    QApplication::processEvents();
+    const QList<TfmZahlungseingangVorlageB*> listen = host->findChildren<TfmZahlungseingangVorlageB*>();
+    ASSERT_EQ(listen.size(), 1);
+    TfmZahlungseingangVorlageB* l = listen.front();
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
+        aktivieren(f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Bankautomatik Vorlage"));
+        EXPECT_EQ(d->edHausbank->text(), QStringLiteral("1"));
+        EXPECT_EQ(d->edCode->GetAsCurrency(), C("1"));
+        // A new template takes payments both ways: no direction to choose.
+        EXPECT_TRUE(d->cbEinAus->isChecked());
+        EXPECT_FALSE(d->rbEingang->isEnabled());
+        EXPECT_FALSE(d->edToleranz->isEnabled());
+        d->cbBetragMussStimmen->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->cbBetragMussStimmen, Qt::Key_Space);
+        EXPECT_FALSE(d->cbEinAus->isChecked());
+        EXPECT_FALSE(d->cbEinAus->isEnabled());
+        EXPECT_TRUE(d->edToleranz->isEnabled());
+        EXPECT_TRUE(d->rbAusgang->isEnabled());
+        tippen(d->edBezeichnung, QStringLiteral("Miete Lager"));
+        tippen(d->edBetrag, zahl("120"));
+        tippen(d->edKriterium[0], QStringLiteral("MIETE"));
+        d->rbAusgang->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->rbAusgang, Qt::Key_Space);
+        // Without lines it asks; No keeps the detail open.
+        ui.services.ExpectMessage(QStringLiteral("Es sind keine Buchungen definiert worden!"), kNein);
+        QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        // "Buchung bearbeiten" stores the template and opens its lines in template mode.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* s) {
+            auto* g = static_cast<TfmZahlungseingangSachkonto*>(s);
+            aktivieren(s);
+            EXPECT_TRUE(g->VorlageModus);
+            EXPECT_EQ(g->lbGesamt->text(), zahl("-120"));
+            EXPECT_FALSE(g->Zeile(1).cbFix->isVisible()) << "the amount must match: no fixed lines";
+            QTest::keyClicks(g->Zeile(1).edSachkonto, QStringLiteral("4400"));
+            QTest::keyClick(g->Zeile(1).edSachkonto, Qt::Key_Tab);
+            EXPECT_EQ(wert(g->Zeile(1).edBetrag), C("-120"));
+            // Templates choose no open items.
+            TKonto kunde;
+            ASSERT_TRUE(OPLiesID(kunde, kundeKto));
+            tippen(g->Zeile(2).edSachkonto, kunde.LKtonr().trimmed());
+            QTest::keyClick(g->Zeile(2).edSachkonto, Qt::Key_Tab);
+            ui.services.ExpectMessage(QStringLiteral("Für Vorlagen können keine OP ausgewählt werden!"), 1);
+            g->Zeile(2).edSachkonto->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(g->Zeile(2).edSachkonto, Qt::Key_O, Qt::AltModifier);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        });
+        d->nbBuchungBearbeiten->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->nbBuchungBearbeiten, Qt::Key_Space);
+        aktivieren(f);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_NE(d->VorlageID(), 0);
+        QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    l->lvData->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(l->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(l->lvData->topLevelItemCount(), 1);
+    QStringList z;
+    for (int s = 0; s < 8; ++s)
+        z << l->lvData->topLevelItem(0)->text(s).trimmed();
+    EXPECT_EQ(z, (QStringList {QString(), QStringLiteral("1"), QStringLiteral("Miete Lager"), QString(), QStringLiteral("A"),
+                               BetragString(C("120")), QStringLiteral("FIX"), QString()}));
+    TZahlungseingang rec;
+    TBaseZahlungseingang v;
+    v.GetPB()->SetStatusFilter({4, 9});
+    int32_t id = 0;
+    for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
+        if (v.fIstVorlage)
+            id = v.fID;
+    ASSERT_TRUE(OPLiesID(rec, id));
+    EXPECT_EQ(rec.LBelegnummer(), QStringLiteral("00000001"));
+    EXPECT_EQ(rec.LUmsatzType(), QStringLiteral("V"));
+    EXPECT_EQ(Currency(rec.fBetrag), C("-120"));
+    EXPECT_EQ(rec.LVerwendungszweck(), QStringLiteral("MIETE\r\n\r\n\r\n"));
+    // The line of the account is stored; the customer's line without amount is dropped.
+    std::vector<std::pair<int32_t, Currency>> zeilen;
+    TZahlungseingangOP op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    for (op.GetPB()->First(); op.GetPB()->status() == 0; op.GetPB()->Next())
+        if (int32_t(op.fZahlungseingang_ID) == id)
+            zeilen.emplace_back(int32_t(op.fKonto_ID), op.LBetrag_Primaer());
+    ASSERT_EQ(zeilen.size(), 1u);
+    EXPECT_EQ(zeilen[0].first, miete);
+    EXPECT_EQ(zeilen[0].second, C("-120"));
+    // The next template of the bank proposes code 2; code 1 again is refused.
+    bool zweiteGeoeffnet = false;
+    aktivieren(l);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
+        aktivieren(f);
+        EXPECT_EQ(d->edCode->GetAsCurrency(), C("2"));
+        zweiteGeoeffnet = true;
+        tippen(d->edCode, QStringLiteral("1"));
+        tippen(d->edBetrag, zahl("5"));
+        ui.services.ExpectMessage(QStringLiteral("Bankautomatik Vorlage mit Code 1 existiert bereits!"), 1);
+        QTest::keyClick(d->edBetrag, Qt::Key_F12);
+        EXPECT_EQ(QApplication::focusWidget(), d->edCode);
+        QTest::keyClick(d->edCode, Qt::Key_Escape);
+    });
+    l->lvData->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(l->lvData, Qt::Key_Insert);
+    EXPECT_TRUE(zweiteGeoeffnet);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    delete l;
 }
