@@ -156,6 +156,11 @@ void TfmZahlungseingangVorlageB::detailZeigen(int32_t id)
         d->Neu(fHausbank != 0 ? fHausbank : vorlageErsteHausbank());
     else
         d->Aendern(id);
+    d->SelectMode = SelectMode;
+    d->SelectMode_Kundendaten = SelectMode_Kundendaten;
+    d->SelectMode_Adresse = SelectMode_Adresse;
+    d->SelectMode_Verwendungszweck = SelectMode_Verwendungszweck;
+    d->SelectMode_Betrag = SelectMode_Betrag;
     d->ShowModal();
     // Also a cancelled detail may have stored its lines with "Buchung bearbeiten".
     RefreshDataFirst();

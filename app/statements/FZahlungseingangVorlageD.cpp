@@ -9,6 +9,7 @@
 #include "base/controls/CCtrls.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlSpender.h"
@@ -46,8 +47,35 @@ TfmZahlungseingangVorlageD::TfmZahlungseingangVorlageD(QWidget* owner) : TFormBa
     setObjectName(QStringLiteral("fmZahlungseingangVorlageD"));
     SetCaption(QStringLiteral("Bankautomatik Vorlage"));
     auto* layout = new QVBoxLayout(this);
+    auto* oben = new QHBoxLayout;
+    layout->addLayout(oben);
     auto* f = new QFormLayout;
-    layout->addLayout(f);
+    oben->addLayout(f);
+    pnInfo = new QWidget(this);
+    pnInfo->setObjectName(QStringLiteral("pnInfo"));
+    auto* info = new QFormLayout(pnInfo);
+    const auto anzeige = [this, info](const char* name, const char* caption) {
+        auto* e = new QLineEdit(pnInfo);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        info->addRow(QString::fromUtf8(caption), e);
+        return e;
+    };
+    const auto memo = [this, info](const char* name, const char* caption) {
+        auto* e = new QPlainTextEdit(pnInfo);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        info->addRow(QString::fromUtf8(caption), e);
+        return e;
+    };
+    edInfoKundendaten = anzeige("edInfoKundendaten", "Kundendaten:");
+    edInfoBetrag = anzeige("edInfoBetrag", "Zahlbetrag:");
+    edInfoVerwendungszweck = memo("edInfoVerwendungszweck", "Verwendungszweck:");
+    edInfoAdresse = memo("edInfoAdresse", "Adresse:");
+    pnInfo->setFixedWidth(260);
+    oben->addWidget(pnInfo);
     const auto feld = [&](const char* name, const char* caption, int laenge) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -163,6 +191,15 @@ void TfmZahlungseingangVorlageD::Aendern(int32_t vorlageID)
 void TfmZahlungseingangVorlageD::FormShow()
 {
     TFormBaseDetail::FormShow();
+    // Outside select mode there is no statement line to show.
+    if (!SelectMode && pnInfo->isVisible()) {
+        pnInfo->setVisible(false);
+        resize(width() - pnInfo->width() - 4, height() + nbBuchungBearbeiten->height() + 8);
+    }
+    edInfoKundendaten->setText(SelectMode_Kundendaten);
+    edInfoBetrag->setText(BetragString(SelectMode_Betrag));
+    edInfoVerwendungszweck->setPlainText(SelectMode_Verwendungszweck);
+    edInfoAdresse->setPlainText(SelectMode_Adresse);
     fMode = fNeu ? dmNew : dmChange;
     (fNeu ? static_cast<QWidget*>(edCode) : edBezeichnung)->setFocus(Qt::OtherFocusReason);
 }
@@ -321,6 +358,12 @@ void TfmZahlungseingangVorlageD::buchungBearbeiten()
     d->itm = itm;
     d->VorlageModus = true;
     d->VorlageBetragMussStimmen = cbBetragMussStimmen->isChecked();
+    if (SelectMode) {
+        d->SelectMode_Kundendaten = SelectMode_Kundendaten;
+        d->SelectMode_Adresse = SelectMode_Adresse;
+        d->SelectMode_Verwendungszweck = SelectMode_Verwendungszweck;
+        d->SelectMode_Betrag = SelectMode_Betrag;
+    }
     if (d->ShowModal() != mrOk)
         return;
     m.SaveToDB(false);

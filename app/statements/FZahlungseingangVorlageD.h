@@ -32,6 +32,18 @@ public:
 
     int32_t VorlageID() const { return fID; }
 
+    // Opened from a browse in select mode: the statement line being assigned, shown beside the
+    // template and handed to the G/L dialog.
+    bool SelectMode = false;
+    QString SelectMode_Kundendaten, SelectMode_Adresse, SelectMode_Verwendungszweck;
+    Currency SelectMode_Betrag;
+
+    QWidget* pnInfo = nullptr;
+    QLineEdit* edInfoKundendaten = nullptr;
+    QLineEdit* edInfoBetrag = nullptr;
+    QPlainTextEdit* edInfoVerwendungszweck = nullptr;
+    QPlainTextEdit* edInfoAdresse = nullptr;
+
     QLineEdit* edHausbank = nullptr;
     TNumericEdit* edCode = nullptr;
     QLineEdit* edBezeichnung = nullptr;

@@ -1433,6 +1433,19 @@ TEST_F(BankautomatikSachkonto, TheEditorAppliesABookingTemplatePickedFromTheHous
             EXPECT_EQ(v->nbQuickFilter->text(), QStringLiteral("Alle"));
             v->lvData->setFocus(Qt::OtherFocusReason);
             v->lvData->setCurrentItem(v->lvData->topLevelItem(0));
+            // Enter shows the template beside the statement line being assigned.
+            ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* t) {
+                auto* td = static_cast<TfmZahlungseingangVorlageD*>(t);
+                aktivieren(t);
+                EXPECT_TRUE(td->pnInfo->isVisible());
+                EXPECT_EQ(td->edInfoBetrag->text(), BetragString(C("8.85")));
+                EXPECT_EQ(td->edBezeichnung->text(), QStringLiteral("Miete Büro"));
+                EXPECT_EQ(td->edKriterium[0]->text(), QStringLiteral("MIETE"));
+                QTest::keyClick(td->edBezeichnung, Qt::Key_Escape);
+            });
+            QTest::keyClick(v->lvData, Qt::Key_Return);
+            aktivieren(v);
+            v->lvData->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(v->lvData, Qt::Key_Return, Qt::AltModifier);
         });
         alt(Qt::Key_V);
@@ -1483,6 +1496,7 @@ TEST_F(BankautomatikSachkonto, ANewTemplateGetsTheNextCodeItsAmountRuleAndItsLin
         auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
         aktivieren(f);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Bankautomatik Vorlage"));
+        EXPECT_FALSE(d->pnInfo->isVisible()) << "no statement line outside select mode";
         EXPECT_EQ(d->edHausbank->text(), QStringLiteral("1"));
         EXPECT_EQ(d->edCode->GetAsCurrency(), C("1"));
         // A new template takes payments both ways: no direction to choose.
@@ -1514,6 +1528,21 @@ TEST_F(BankautomatikSachkonto, ANewTemplateGetsTheNextCodeItsAmountRuleAndItsLin
             QTest::keyClicks(g->Zeile(1).edSachkonto, QStringLiteral("4400"));
             QTest::keyClick(g->Zeile(1).edSachkonto, Qt::Key_Tab);
             EXPECT_EQ(wert(g->Zeile(1).edBetrag), C("-120"));
+            // A template may be stored with a remainder after a question; No keeps the dialog.
+            tippen(g->Zeile(1).edBetrag, zahl("-100"));
+            ui.services.ExpectMessage(QStringLiteral("Restbetrag ist nicht 0,00!\r\n\r\nTrotzdem speichern?"), kNein);
+            QTest::keyClick(g->Zeile(1).edBetrag, Qt::Key_F12);
+            EXPECT_EQ(g->ModalResult(), mrNone);
+            tippen(g->Zeile(1).edBetrag, zahl("-120"));
+            // The text proposal of a template line: its search texts without the empty lines.
+            ui.services.ExpectModal(QStringLiteral("fmZESachkontoBuchungstext"), [](TFormBase* t) {
+                auto* td = static_cast<TfmZESachkontoBuchungstext*>(t);
+                aktivieren(t);
+                EXPECT_EQ(td->Vorschlag, QStringLiteral("MIETE"));
+                QTest::keyClick(td->edBuchungstext, Qt::Key_Escape);
+            });
+            QTest::keyClick(g->Zeile(1).edBetrag, Qt::Key_T, Qt::AltModifier);
+            aktivieren(g);
             // Templates choose no open items.
             TKonto kunde;
             ASSERT_TRUE(OPLiesID(kunde, kundeKto));
