@@ -1,12 +1,16 @@
 #include "app/statements/FZahlungseingangVorlageD.h"
 
 #include "app/statements/FZahlungseingangSachkonto.h"
+#include "app/statements/FZEGruppeB.h"
 #include "app/statements/FZahlungseingangVorlageB.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "app/masterdata/FBank.h"
 #include "app/services/DialogKnoepfe.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/CCtrlsSpeed.h"
+#include "base/controls/FCustBrowse.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
@@ -84,6 +88,22 @@ TfmZahlungseingangVorlageD::TfmZahlungseingangVorlageD(QWidget* owner) : TFormBa
         f->addRow(QString::fromUtf8(caption), e);
         return e;
     };
+    // A field with its selection list (F4 or the field's button).
+    const auto liste = [&](const char* name, const char* caption, int laenge, TFormClass cls, std::function<QString(TRecord&)> code) {
+        auto* e = new TCustomSpeedEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(laenge);
+        f->addRow(QString::fromUtf8(caption), e);
+        e->onSelect = TNotifyEvent(e, e, [e, cls, code](QObject*) {
+            std::unique_ptr<TFormBaseBrowse> b(TFormBaseBrowse::CreateAsSelect(cls, nullptr, bsSelectCombo));
+            auto* cb = dynamic_cast<TFormCustomBrowse*>(b.get());
+            if (!cb || cb->ShowModalAndSelect(QRect(e->mapToGlobal(QPoint(0, e->height())), e->size())) != mrOk)
+                return;
+            if (const std::unique_ptr<TRecord> r = cb->CreateSelectedRec())
+                e->setText(code(*r));
+        });
+        return e;
+    };
     const auto zahl = [&](const char* name, const char* caption, int dezimal) {
         auto* e = new TNumericEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -92,10 +112,16 @@ TfmZahlungseingangVorlageD::TfmZahlungseingangVorlageD(QWidget* owner) : TFormBa
         f->addRow(QString::fromUtf8(caption), e);
         return e;
     };
-    edHausbank = feld("edHausbank", "Hausbank:", 10);
+    edHausbank = liste("edHausbank", "Hausbank:", 10, TFormClass::Of<TfmHausbankB>(), [](TRecord& r) {
+        auto* hb = dynamic_cast<TBaseHausbank*>(&r);
+        return hb ? QString::number(hb->fCode) : QString();
+    });
     edCode = zahl("edCode", "Code:", 0);
     edBezeichnung = feld("edBezeichnung", "Bezeichnung:", 190);
-    edGruppe = feld("edGruppe", "Gruppe:", 20);
+    edGruppe = liste("edGruppe", "Gruppe:", 20, TFormClass::Of<TfmZEGruppeB>(), [](TRecord& r) {
+        auto* g = dynamic_cast<TBaseZEGruppe*>(&r);
+        return g ? g->LCode().trimmed() : QString();
+    });
     cbVIP = new QCheckBox(QStringLiteral("VIP"), this);
     cbVIP->setObjectName(QStringLiteral("cbVIP"));
     f->addRow(QString(), cbVIP);

@@ -1485,6 +1485,10 @@ TEST_F(BankautomatikFenster, TheTemplateListOfTheMenuWantsAHouseBankAndOpensOnce
 TEST_F(BankautomatikSachkonto, ANewTemplateGetsTheNextCodeItsAmountRuleAndItsLinesFromTheGLDialogInTemplateMode)
 {
     const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    qktest::MandantTestDb::Insert<TBaseZEGruppe>([](TBaseZEGruppe& g) {
+        g.SCode(QStringLiteral("MIETE"));
+        g.SBezeichnung(QStringLiteral("Mieten"));
+    });
     const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miStammdatenSachkontenBankautomatikVorlagen"));
     ASSERT_TRUE(befehl);
     befehl(nullptr);
@@ -1512,6 +1516,18 @@ TEST_F(BankautomatikSachkonto, ANewTemplateGetsTheNextCodeItsAmountRuleAndItsLin
         tippen(d->edBezeichnung, QStringLiteral("Miete Lager"));
         tippen(d->edBetrag, zahl("120"));
         tippen(d->edKriterium[0], QStringLiteral("MIETE"));
+        // F4 in the group field picks from the template groups.
+        ui.services.ExpectModal(QStringLiteral("fmZEGruppeB"), [](TFormBase* g) {
+            auto* gl = static_cast<TfmZEGruppeB*>(g);
+            aktivieren(g);
+            ASSERT_EQ(gl->lvData->topLevelItemCount(), 1);
+            gl->lvData->setCurrentItem(gl->lvData->topLevelItem(0));
+            QTest::keyClick(gl->lvData, Qt::Key_Return);
+        });
+        d->edGruppe->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->edGruppe, Qt::Key_F4);
+        aktivieren(f);
+        EXPECT_EQ(d->edGruppe->text(), QStringLiteral("MIETE"));
         d->rbAusgang->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(d->rbAusgang, Qt::Key_Space);
         // Without lines it asks; No keeps the detail open.
@@ -1569,7 +1585,7 @@ TEST_F(BankautomatikSachkonto, ANewTemplateGetsTheNextCodeItsAmountRuleAndItsLin
     QStringList z;
     for (int s = 0; s < 8; ++s)
         z << l->lvData->topLevelItem(0)->text(s).trimmed();
-    EXPECT_EQ(z, (QStringList {QString(), QStringLiteral("1"), QStringLiteral("Miete Lager"), QString(), QStringLiteral("A"),
+    EXPECT_EQ(z, (QStringList {QStringLiteral("MIETE"), QStringLiteral("1"), QStringLiteral("Miete Lager"), QString(), QStringLiteral("A"),
                                BetragString(C("120")), QStringLiteral("FIX"), QString()}));
     TZahlungseingang rec;
     TBaseZahlungseingang v;
