@@ -146,14 +146,21 @@ void TfmZahlungseingangVorlageB::Change()
 
 void TfmZahlungseingangVorlageB::New() { detailZeigen(0); }
 
-// Copying a template with its lines comes with a later step.
-void TfmZahlungseingangVorlageB::Model() { Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Das Kopieren einer Bankautomatik-Vorlage")); }
+void TfmZahlungseingangVorlageB::Model()
+{
+    auto* rec = dynamic_cast<TBaseZahlungseingang*>(lvData->GetSelectedRec());
+    if (!rec)
+        return;
+    detailZeigen(int32_t(rec->fID), true);
+}
 
-void TfmZahlungseingangVorlageB::detailZeigen(int32_t id)
+void TfmZahlungseingangVorlageB::detailZeigen(int32_t id, bool kopie)
 {
     std::unique_ptr<TfmZahlungseingangVorlageD> d(TFormBase::CreateForm<TfmZahlungseingangVorlageD>());
     if (id == 0)
         d->Neu(fHausbank != 0 ? fHausbank : vorlageErsteHausbank());
+    else if (kopie)
+        d->Kopieren(id);
     else
         d->Aendern(id);
     d->SelectMode = SelectMode;

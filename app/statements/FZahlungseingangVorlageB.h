@@ -45,7 +45,7 @@ public:
 
 private:
     void hausbankVerlassen();
-    void detailZeigen(int32_t id);
+    void detailZeigen(int32_t id, bool kopie = false);
     void bereichSetzen(int keyNo);
     void quickFilterAnzeigen();
     void quickFilterUebernehmen();

@@ -214,6 +214,44 @@ void TfmZahlungseingangVorlageD::Aendern(int32_t vorlageID)
     anzeigen(rec);
 }
 
+void TfmZahlungseingangVorlageD::Kopieren(int32_t modellID)
+{
+    TZahlungseingang rec;
+    if (!OPLiesID(rec, modellID))
+        throw Exception(QStringLiteral("Die Vorlage ist nicht mehr vorhanden."));
+    fNeu = true;
+    fID = 0;
+    fModellID = modellID;
+    fFuerHausbank = rec.fHausbank_ID;
+    rec.SBelegnummer_asInteger(NaechsterCode(rec.fHausbank_ID));
+    anzeigen(rec);
+}
+
+void TfmZahlungseingangVorlageD::modellZeilenKopieren()
+{
+    if (fModellID == 0 || fID == 0)
+        return;
+    TZahlungseingang modell, neu;
+    const int32_t modellID = fModellID;
+    fModellID = 0;
+    if (!OPLiesID(modell, modellID) || !OPLiesID(neu, fID))
+        return;
+    TZahlungseingangMgr von {QString()};
+    von.IstVorlage = true;
+    TFibuUmsatz quelle(&von);
+    quelle.RefreshFromRec(modell);
+    TZahlungseingangMgr nach {QString()};
+    nach.IstVorlage = true;
+    auto ziel = std::make_unique<TFibuUmsatz>(&nach);
+    ziel->RefreshFromRec(neu);
+    // The model's stored lines stay as they are; the new template gets copies.
+    for (const auto& z : quelle.OPHeaderList)
+        z->AssignTo(ziel->NeueZeile());
+    ziel->SplitEinzelnBuchen = quelle.SplitEinzelnBuchen;
+    nach.ResultList().items.push_back(std::move(ziel));
+    nach.SaveToDB(false);
+}
+
 void TfmZahlungseingangVorlageD::FormShow()
 {
     TFormBaseDetail::FormShow();
@@ -297,13 +335,15 @@ void TfmZahlungseingangVorlageD::uebernehmen(TZahlungseingang& rec)
 
 int TfmZahlungseingangVorlageD::zeilenAnzahl() const
 {
-    if (fID == 0)
+    // A copy not stored yet has the lines of its model.
+    const int32_t id = fModellID != 0 ? fModellID : fID;
+    if (id == 0)
         return 0;
     TBaseZahlungseingangOP z;
     z.GetPB()->SetStatusFilter({4, 9});
-    z.SetKeyZahlungseingangIDSortierungID(fID, INT32_MIN, 0);
+    z.SetKeyZahlungseingangIDSortierungID(id, INT32_MIN, 0);
     int n = 0;
-    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungseingang_ID) == fID; z.GetPB()->Next())
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungseingang_ID) == id; z.GetPB()->Next())
         ++n;
     return n;
 }
@@ -360,6 +400,7 @@ void TfmZahlungseingangVorlageD::Save()
         fID = rec.fID;
         fNeu = false;
     });
+    modellZeilenKopieren();
     fMode = dmChange;
 }
 

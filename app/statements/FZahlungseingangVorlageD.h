@@ -21,6 +21,9 @@ public:
     // A new template of the house bank, or the stored template with that id.
     void Neu(int32_t fuerHausbank);
     void Aendern(int32_t vorlageID);
+    // A new template of the model's house bank with the model's data; its lines are copied
+    // when it is first stored.
+    void Kopieren(int32_t modellID);
 
     void FormShow() override;
     void DoLoad() override { }
@@ -71,7 +74,10 @@ private:
     int32_t hausbankID() const;
     int zeilenAnzahl() const;
 
+    void modellZeilenKopieren();
+
     int32_t fID = 0;
+    int32_t fModellID = 0;
     int32_t fFuerHausbank = 0;
     int fAntirekurs = 0;
     bool fNeu = true;

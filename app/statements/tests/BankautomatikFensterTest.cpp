@@ -975,6 +975,40 @@ protected:
         })->fID;
     }
 
+    // A stored template of the house bank with one line on the account over its amount.
+    int32_t vorlageAnlegen(const char* code, const char* name, const char* typ, const char* betrag, bool vip, int32_t konto)
+    {
+        auto v = qktest::MandantTestDb::Insert<TZahlungseingang>([&](TZahlungseingang& r) {
+            r.fIstVorlage = true;
+            r.fHausbank_ID = hausbank;
+            r.SBelegnummer(QString::fromLatin1(code));
+            r.SDateiname(QString::fromUtf8(name));
+            r.SUmsatzType(QString::fromLatin1(typ));
+            r.fBetrag = C(betrag);
+            r.fVIP_Vorlage = vip;
+            r.SVerwendungszweck(QStringLiteral("MIETE\r\n\r\n\r\n"));
+        });
+        qktest::MandantTestDb::Insert<TZahlungseingangOP>([&](TZahlungseingangOP& z) {
+            z.fZahlungseingang_ID = v->fID;
+            z.fKonto_ID = konto;
+            z.fWaehrung_1_ID = eur;
+            z.SWaehrung_Auto_Nr(aeNicht);
+            z.fBetrag = z.fBetrag_Euro = z.fBetrag_Fremd = C(betrag);
+        });
+        return int32_t(v->fID);
+    }
+    // The lines (account, amount) stored for a template.
+    static std::vector<std::pair<int32_t, Currency>> vorlageZeilen(int32_t id)
+    {
+        std::vector<std::pair<int32_t, Currency>> zeilen;
+        TZahlungseingangOP op;
+        op.GetPB()->SetStatusFilter({4, 9});
+        for (op.GetPB()->First(); op.GetPB()->status() == 0; op.GetPB()->Next())
+            if (int32_t(op.fZahlungseingang_ID) == id)
+                zeilen.emplace_back(int32_t(op.fKonto_ID), op.LBetrag_Primaer());
+        return zeilen;
+    }
+
     TfmZahlungseingangBuchen* b = nullptr;
     std::function<void(TfmZahlungseingangEditor*)> editorNachher = [](TfmZahlungseingangEditor*) { };
 };
@@ -1370,24 +1404,7 @@ TEST_F(BankautomatikSachkonto, TheEditorAppliesABookingTemplatePickedFromTheHous
 {
     const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
     const auto vorlage = [&](const char* code, const char* name, const char* typ, const char* betrag, bool vip) {
-        auto v = qktest::MandantTestDb::Insert<TZahlungseingang>([&](TZahlungseingang& r) {
-            r.fIstVorlage = true;
-            r.fHausbank_ID = hausbank;
-            r.SBelegnummer(QString::fromLatin1(code));
-            r.SDateiname(QString::fromUtf8(name));
-            r.SUmsatzType(QString::fromLatin1(typ));
-            r.fBetrag = C(betrag);
-            r.fVIP_Vorlage = vip;
-            r.SVerwendungszweck(QStringLiteral("MIETE\r\n\r\n\r\n"));
-        });
-        qktest::MandantTestDb::Insert<TZahlungseingangOP>([&](TZahlungseingangOP& z) {
-            z.fZahlungseingang_ID = v->fID;
-            z.fKonto_ID = miete;
-            z.fWaehrung_1_ID = eur;
-            z.SWaehrung_Auto_Nr(aeNicht);
-            z.fBetrag = z.fBetrag_Euro = z.fBetrag_Fremd = C(betrag);
-        });
-        return int32_t(v->fID);
+        return vorlageAnlegen(code, name, typ, betrag, vip, miete);
     };
     const int32_t mieteID = vorlage("00000001", "Miete Büro", "X", "8.85", false);
     vorlage("00000002", "Spende Verein", "V", "5", true);
@@ -1600,12 +1617,7 @@ TEST_F(BankautomatikSachkonto, ANewTemplateGetsTheNextCodeItsAmountRuleAndItsLin
     EXPECT_EQ(Currency(rec.fBetrag), C("-120"));
     EXPECT_EQ(rec.LVerwendungszweck(), QStringLiteral("MIETE\r\n\r\n\r\n"));
     // The line of the account is stored; the customer's line without amount is dropped.
-    std::vector<std::pair<int32_t, Currency>> zeilen;
-    TZahlungseingangOP op;
-    op.GetPB()->SetStatusFilter({4, 9});
-    for (op.GetPB()->First(); op.GetPB()->status() == 0; op.GetPB()->Next())
-        if (int32_t(op.fZahlungseingang_ID) == id)
-            zeilen.emplace_back(int32_t(op.fKonto_ID), op.LBetrag_Primaer());
+    const auto zeilen = vorlageZeilen(id);
     ASSERT_EQ(zeilen.size(), 1u);
     EXPECT_EQ(zeilen[0].first, miete);
     EXPECT_EQ(zeilen[0].second, C("-120"));
@@ -1628,5 +1640,42 @@ TEST_F(BankautomatikSachkonto, ANewTemplateGetsTheNextCodeItsAmountRuleAndItsLin
     QTest::keyClick(l->lvData, Qt::Key_Insert);
     EXPECT_TRUE(zweiteGeoeffnet);
     EXPECT_EQ(ui.services.Pending(), 0);
+    delete l;
+}
+
+TEST_F(BankautomatikSachkonto, ACopiedTemplateGetsTheNextCodeAndCopiesOfItsModelsLines)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    const int32_t modell = vorlageAnlegen("00000001", "Miete Büro", "X", "-300", false, miete);
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miStammdatenSachkontenBankautomatikVorlagen"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    QApplication::processEvents();
+    const QList<TfmZahlungseingangVorlageB*> listen = host->findChildren<TfmZahlungseingangVorlageB*>();
+    ASSERT_EQ(listen.size(), 1);
+    TfmZahlungseingangVorlageB* l = listen.front();
+    ASSERT_EQ(l->lvData->topLevelItemCount(), 1);
+    int32_t kopie = 0;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
+        aktivieren(f);
+        EXPECT_EQ(d->edCode->GetAsCurrency(), C("2"));
+        EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Miete Büro"));
+        EXPECT_TRUE(d->rbAusgang->isChecked());
+        tippen(d->edBezeichnung, QStringLiteral("Miete Garage"));
+        // The model's lines count: no question for a template without lines.
+        QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+        kopie = d->VorlageID();
+    });
+    l->lvData->setFocus(Qt::OtherFocusReason);
+    l->lvData->setCurrentItem(l->lvData->topLevelItem(0));
+    QTest::keyClick(l->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_NE(kopie, 0);
+    EXPECT_EQ(l->lvData->topLevelItemCount(), 2);
+    const std::vector<std::pair<int32_t, Currency>> erwartet {{miete, C("-300")}};
+    EXPECT_EQ(vorlageZeilen(kopie), erwartet);
+    EXPECT_EQ(vorlageZeilen(modell), erwartet) << "the model keeps its lines";
     delete l;
 }
