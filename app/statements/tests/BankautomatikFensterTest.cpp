@@ -182,6 +182,19 @@ protected:
         return t;
     }
 
+    // The template list opened by its menu command: the one list window of the host.
+    TfmZahlungseingangVorlageB* vorlagenListe()
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miStammdatenSachkontenBankautomatikVorlagen"));
+        if (!befehl)
+            return nullptr;
+        befehl(nullptr);
+        QApplication::processEvents();
+        const QList<TfmZahlungseingangVorlageB*> listen = host->findChildren<TfmZahlungseingangVorlageB*>();
+        EXPECT_EQ(listen.size(), 1);
+        return listen.size() == 1 ? listen.front() : nullptr;
+    }
+
     QTemporaryDir tmp;
     QString altImport, bankOrdner;
     stammtest::StammMdiHost* host = nullptr;
@@ -1506,13 +1519,8 @@ TEST_F(BankautomatikSachkonto, ANewTemplateGetsTheNextCodeItsAmountRuleAndItsLin
         g.SCode(QStringLiteral("MIETE"));
         g.SBezeichnung(QStringLiteral("Mieten"));
     });
-    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miStammdatenSachkontenBankautomatikVorlagen"));
-    ASSERT_TRUE(befehl);
-    befehl(nullptr);
-    QApplication::processEvents();
-    const QList<TfmZahlungseingangVorlageB*> listen = host->findChildren<TfmZahlungseingangVorlageB*>();
-    ASSERT_EQ(listen.size(), 1);
-    TfmZahlungseingangVorlageB* l = listen.front();
+    TfmZahlungseingangVorlageB* l = vorlagenListe();
+    ASSERT_NE(l, nullptr);
     ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
         auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
         aktivieren(f);
@@ -1647,13 +1655,8 @@ TEST_F(BankautomatikSachkonto, ACopiedTemplateGetsTheNextCodeAndCopiesOfItsModel
 {
     const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
     const int32_t modell = vorlageAnlegen("00000001", "Miete Büro", "X", "-300", false, miete);
-    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miStammdatenSachkontenBankautomatikVorlagen"));
-    ASSERT_TRUE(befehl);
-    befehl(nullptr);
-    QApplication::processEvents();
-    const QList<TfmZahlungseingangVorlageB*> listen = host->findChildren<TfmZahlungseingangVorlageB*>();
-    ASSERT_EQ(listen.size(), 1);
-    TfmZahlungseingangVorlageB* l = listen.front();
+    TfmZahlungseingangVorlageB* l = vorlagenListe();
+    ASSERT_NE(l, nullptr);
     ASSERT_EQ(l->lvData->topLevelItemCount(), 1);
     int32_t kopie = 0;
     ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
