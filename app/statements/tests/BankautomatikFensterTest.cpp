@@ -1682,3 +1682,47 @@ TEST_F(BankautomatikSachkonto, ACopiedTemplateGetsTheNextCodeAndCopiesOfItsModel
     EXPECT_EQ(vorlageZeilen(modell), erwartet) << "the model keeps its lines";
     delete l;
 }
+
+TEST_F(BankautomatikSachkonto, ATemplateWithThirtyLinesShowsThirtyRowsAndMoreRowsStopAtTwoHundred)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    const int32_t id = vorlageAnlegen("00000001", "Verteilung", "W", "1", false, miete);
+    for (int i = 1; i < 30; ++i)
+        qktest::MandantTestDb::Insert<TZahlungseingangOP>([&](TZahlungseingangOP& z) {
+            z.fZahlungseingang_ID = id;
+            z.fSortierung = i;
+            z.fKonto_ID = miete;
+            z.fWaehrung_1_ID = eur;
+            z.SWaehrung_Auto_Nr(aeNicht);
+            z.fBetrag = z.fBetrag_Euro = z.fBetrag_Fremd = C("1");
+        });
+    TfmZahlungseingangVorlageB* l = vorlagenListe();
+    ASSERT_NE(l, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
+        aktivieren(f);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* s) {
+            auto* g = static_cast<TfmZahlungseingangSachkonto*>(s);
+            aktivieren(s);
+            EXPECT_EQ(g->CurrAnzZeilen(), 30);
+            EXPECT_EQ(g->Zeile(30).edSachkonto->text(), QStringLiteral("4400"));
+            EXPECT_EQ(g->lbAnzahl->text(), QStringLiteral("30"));
+            for (int i = 0; i < 17; ++i)
+                g->nbZusaetzlicheZeilen->click();
+            EXPECT_EQ(g->CurrAnzZeilen(), 200);
+            g->nbZusaetzlicheZeilen->click();
+            EXPECT_EQ(g->CurrAnzZeilen(), 200);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        d->nbBuchungBearbeiten->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->nbBuchungBearbeiten, Qt::Key_Space);
+        aktivieren(f);
+        QTest::keyClick(d->edBezeichnung, Qt::Key_Escape);
+    });
+    l->lvData->setFocus(Qt::OtherFocusReason);
+    l->lvData->setCurrentItem(l->lvData->topLevelItem(0));
+    QTest::keyClick(l->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(vorlageZeilen(id).size(), 30u) << "Esc in the G/L dialog stores nothing";
+    delete l;
+}
