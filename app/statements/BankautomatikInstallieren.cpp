@@ -1,9 +1,12 @@
 #include "app/statements/BankautomatikInstallieren.h"
 
 #include "app/statements/FZahlungseingangBuchen.h"
+#include "app/statements/FZEGruppeB.h"
+#include "app/statements/FZahlungseingangVorlageB.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "base/forms/FBaseBrowse.h"
 
 #include "datamodel/records/DMandantKlHausbank.h"
 
@@ -13,6 +16,8 @@
 namespace {
 
 const QString kBefehl = QStringLiteral("miBuchenBankautomatik");
+const QString kGruppen = QStringLiteral("acBankautomatikVorlangenGruppen");
+const QString kVorlagen = QStringLiteral("miStammdatenSachkontenBankautomatikVorlagen");
 
 void nachVorne(TFormBase* f)
 {
@@ -46,11 +51,15 @@ void Installieren(const std::function<void(const QString&)>& nichtVerfuegbar)
 {
     Zahlungseingang::NichtVerfuegbar = nichtVerfuegbar;
     FMainFibuModulBefehle().insert(kBefehl, bankautomatik);
+    FMainFibuModulBefehle().insert(kGruppen, [](TfmMainFibu* main) { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmZEGruppeB>(), main); });
+    FMainFibuModulBefehle().insert(kVorlagen, [](TfmMainFibu*) { VorlagenListeOeffnen(); });
 }
 
 void Entfernen()
 {
     FMainFibuModulBefehle().remove(kBefehl);
+    FMainFibuModulBefehle().remove(kGruppen);
+    FMainFibuModulBefehle().remove(kVorlagen);
     Zahlungseingang::NichtVerfuegbar = nullptr;
 }
 

@@ -1,10 +1,14 @@
 #include "app/statements/FZahlungseingangEditor.h"
 
 #include "app/statements/FZahlungseingangPreOpen.h"
+#include "app/statements/FZahlungseingangSachkonto.h"
+#include "app/statements/FZahlungseingangVorlageB.h"
+#include "app/statements/Vorlagen.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
 #include "app/services/DialogKnoepfe.h"
 
+#include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/masterdata/Kontoselector.h"
 
 #include "base/controls/CCtrls.h"
@@ -13,7 +17,11 @@
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 
@@ -167,24 +175,26 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
     QAction* miZumText = aktion(QStringLiteral("zum Text Springen"), QKeySequence(Qt::ALT | Qt::Key_T));
     ConnectGuarded(miZumText, &QAction::triggered, [this] { edBuchungstext->setFocus(Qt::ShortcutFocusReason); });
     // The windows these commands lead to come with later parts of the statement automation.
-    const auto spaeter = [this](QObject* quelle, const QString& was) {
-        if (auto* b = qobject_cast<QPushButton*>(quelle))
-            ConnectGuarded(b, &QPushButton::clicked, [was] { Zahlungseingang::NichtVerfuegbarAbbrechen(was); });
-        else if (auto* a = qobject_cast<QAction*>(quelle))
-            ConnectGuarded(a, &QAction::triggered, [this, a, was] {
-                // "OP Auswahl" belongs to the account field.
-                if (a->shortcut() == QKeySequence(Qt::Key_PageDown) && QApplication::focusWidget() != edKonto)
-                    return;
-                Zahlungseingang::NichtVerfuegbarAbbrechen(was);
-            });
+    const auto spaeter = [this](QPushButton* b, const QString& was) {
+        ConnectGuarded(b, &QPushButton::clicked, [was] { Zahlungseingang::NichtVerfuegbarAbbrechen(was); });
     };
-    spaeter(nbOPAuswahl, QStringLiteral("Die OP-Auswahl"));
-    spaeter(nbSachkonto, QStringLiteral("Die Sachkontobuchung"));
+    ConnectGuarded(nbOPAuswahl, &QPushButton::clicked, [this] { opAuswahl(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    ConnectGuarded(nbSachkonto, &QPushButton::clicked, [this] { sachkontoSplitt(); });
     spaeter(nbZahlungsvorschlag, QStringLiteral("Die Zuordnung eines Zahlungsvorschlags"));
-    spaeter(nbVorlage, QStringLiteral("Die Buchungsvorlagen"));
-    spaeter(nbVIP, QStringLiteral("Die Buchungsvorlagen"));
-    spaeter(miOPAuswahl, QStringLiteral("Die Kontosuche über die OP-Nummer"));
-    spaeter(miKontoblatt, QStringLiteral("Das Kontoblatt"));
+    ConnectGuarded(nbVorlage, &QPushButton::clicked, [this] { vorlageWaehlen(false); });
+    ConnectGuarded(nbVIP, &QPushButton::clicked, [this] { vorlageWaehlen(true); });
+    ConnectGuarded(miOPAuswahl, &QAction::triggered, [this] {
+        // "OP Auswahl" belongs to the account field.
+        if (QApplication::focusWidget() == edKonto)
+            kontoNachOPNummer();
+    });
+    ConnectGuarded(miKontoblatt, &QAction::triggered, [this] {
+        QString text;
+        if (TfmZahlungseingangSachkonto::KontoblattBrowser(edKonto, text)) {
+            edBuchungstext->setPlainText(text);
+            itm->Buchungstext = text;
+        }
+    });
     ConnectGuarded(nbErneuteSuche, &QPushButton::clicked, [this] {
         itm->OPHeaderList.clear();
         mgr->ReUpdateUmsatz(itm);
@@ -360,6 +370,131 @@ void TfmZahlungseingangEditor::kontoUebernehmen()
     if (!SucheKundenMitPassendenOPs(*itm, neu, true, false) && !SucheKundenMitPassendenOPs(*itm, neu, true, true))
         return;
     lbMultiCheck->setVisible(itm->Status == fusMultiOPOKCheck);
+    listenFuellen();
+}
+
+void TfmZahlungseingangEditor::opAuswahl(bool shift)
+{
+    TKonto k;
+    if (!OPLiesID(k, itm->Konto_ID))
+        throw EValidationViolation(QStringLiteral("Bitte einen Kunden/Lieferanten auswählen!"));
+    // The payment as the clearing dialog expects it; it is never stored.
+    TKontoBewegung kb;
+    kb.Init();
+    kb.SKonto(&k);
+    kb.SBetragstyp_Nr(btNetto);
+    kb.SBelegdatum(itm->LIN_Datum);
+    kb.SBelegnummer_Alt(QString::number(itm->Belegnummer));
+    TWaehrung w;
+    if (OPLiesID(w, itm->Waehrung_ID))
+        kb.SWaehrung(&w);
+    if (const auto betrag = itm->BetragRec())
+        betrag->SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+    const bool keine = shift ? !mgr->KeineZukuenftigenOP : mgr->KeineZukuenftigenOP;
+    std::vector<std::unique_ptr<TFibuUmsatzOPH>> gewaehlt;
+    TFibuUmsatz* u = itm;
+    if (!ZEOPAusgleichWaehlen(k, kb, keine, [u](const QString& key) { return ZEOPNummerFrei(*u, nullptr, key); }, itm, nullptr, gewaehlt))
+        return;
+    vtOPListe->clear();
+    itm->OPHeaderList = std::move(gewaehlt);
+    lbMultiCheck->setVisible(false);
+    listenFuellen();
+}
+
+void TfmZahlungseingangEditor::kontoNachOPNummer()
+{
+    const int art = rbKunde->isChecked() ? 0 : 1;
+    std::unique_ptr<TFormBaseBrowse> browser(
+        TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmOPHeaderEditorBuchenB>(), nullptr, bsSelect));
+    auto* b = static_cast<TfmOPHeaderEditorBuchenB*>(browser.get());
+    const QString text = edKonto->text().trimmed();
+    b->SuchOPNummer = text;
+    b->fuerKontoArt = art;
+    TOPHeader probe;
+    probe.SetKeyOP_Journal_offen_nach_Nummer(TKontoart(art), false, text, TDateTime(), 0);
+    b->SetKeyNo(int8_t(kOPHeaderEditorBuchenNummerIndex));
+    b->SetKeyBuffer(ShortenSelectKey(TOPHeader::StaticClass()->GetTable(), int8_t(kOPHeaderEditorBuchenNummerIndex),
+                                     probe.GetPB()->keyBuffer()));
+    if (b->ShowModalByKeySelect(QRect(edKonto->mapToGlobal(QPoint(0, edKonto->height())), edKonto->size())) != mrOk)
+        return;
+    const auto rec = b->CreateSelectedRec();
+    auto* oph = dynamic_cast<TOPHeader*>(rec.get());
+    TKonto k;
+    if (!oph || !OPLiesID(k, oph->fKonto_ID))
+        return;
+    edKonto->setText(k.LKtonr().trimmed());
+    ++Antirekurs;
+    (k.LKontoart_Nr() == kaKundenkonto ? rbKunde : rbLieferant)->setChecked(true);
+    --Antirekurs;
+    kontoUebernehmen();
+}
+
+void TfmZahlungseingangEditor::vorlageWaehlen(bool vip)
+{
+    QPushButton* knopf = vip ? nbVIP : nbVorlage;
+    std::unique_ptr<TFormBaseBrowse> browse(
+        TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmZahlungseingangVorlageB>(), nullptr, vip ? bsSelectCombo : bsBrowse));
+    auto* b = static_cast<TfmZahlungseingangVorlageB*>(browse.get());
+    b->SetKeyNo(1);
+    b->SFormHausbank(itm->Hausbank_ID);
+    b->SelectModeEinrichten();
+    b->SelectMode_Kundendaten = itm->Kundendaten;
+    b->SelectMode_Adresse = itm->Adresse;
+    b->SelectMode_Verwendungszweck = itm->Verwendungszweck;
+    b->SelectMode_Betrag = itm->Betrag;
+    b->VIPMode = vip;
+    const QRect bei(knopf->mapToGlobal(QPoint(0, knopf->height())), knopf->size());
+    if ((vip ? b->ShowModalAndSelect(bei) : b->ShowModalAndBrowse(bei)) != mrOk)
+        return;
+    const std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    auto* gewaehlt = dynamic_cast<TBaseZahlungseingang*>(rec.get());
+    TZahlungseingang vorlage;
+    if (!gewaehlt || !OPLiesID(vorlage, gewaehlt->fID))
+        return;
+    const bool istV = vorlage.LUmsatzType().trimmed() == QStringLiteral("V");
+    if (istV && Currency(vorlage.fBetrag) != itm->Betrag) {
+        const auto text = [](Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); };
+        if (UiServices().MessageDlg(QStringLiteral("Der Betrag der Vorlage ") + text(Currency(vorlage.fBetrag))
+                                        + QStringLiteral(" stimmt nicht mit dem Betrag Zahlung ") + text(itm->Betrag)
+                                        + QStringLiteral(" überrein!\r\nTrotzdem diese Vorlage verwenden?"),
+                                    mtConfirmation, mbYesNo, 0)
+            != mrYes) {
+            anzeigen();
+            return;
+        }
+    }
+    vtOPListe->clear();
+    AssignVorlage(*itm, vorlage, istV);
+    for (const auto& z : itm->OPHeaderList)
+        TfmZahlungseingangSachkonto::SpendeAbfragen(*z);
+    anzeigen();
+}
+
+void TfmZahlungseingangEditor::sachkontoSplitt()
+{
+    std::unique_ptr<TfmZahlungseingangSachkonto> f(TFormBase::CreateForm<TfmZahlungseingangSachkonto>());
+    TFibuUmsatz arbeit(mgr);
+    itm->AssignTo(arbeit);
+    arbeit.OrigFibuUmsatz = itm;
+    // The lines carry the booking: the personal account and its open items give way to them.
+    if (arbeit.Konto_ID != 0) {
+        arbeit.Konto_ID = 0;
+        arbeit.OPHeaderList.clear();
+    }
+    f->mgr = mgr;
+    f->itm = &arbeit;
+    f->SelectMode_Kundendaten = itm->Kundendaten;
+    f->SelectMode_Adresse = itm->Adresse;
+    f->SelectMode_Verwendungszweck = itm->Verwendungszweck;
+    f->SelectMode_Betrag = itm->Betrag;
+    if (TFormBase* main = Application().MainForm())
+        f->move(main->geometry().center() - f->rect().center());
+    if (f->ShowModal() != mrOk)
+        return;
+    vtOPListe->clear();
+    vtTop10Kunden->clear();
+    arbeit.AssignTo(*itm);
+    kontoAnzeigen();
     listenFuellen();
 }
 

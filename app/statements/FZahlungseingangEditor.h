@@ -65,6 +65,10 @@ private:
     void listenFuellen();
     void kontoUebernehmen();
     void kontoartWechseln(int art);
+    void sachkontoSplitt();
+    void opAuswahl(bool shift);
+    void vorlageWaehlen(bool vip);
+    void kontoNachOPNummer();
     int aktuelleKontoart() const;
 };
 

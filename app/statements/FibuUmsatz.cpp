@@ -100,6 +100,14 @@ void TFibuUmsatzOPH::AssignTo(TFibuUmsatzOPH& dest) const
     dest.Kostentraeger_ID = Kostentraeger_ID;
     dest.Kostenart_ID = Kostenart_ID;
     dest.Profitcenter_ID = Profitcenter_ID;
+    dest.UmlageNachKst_ID = UmlageNachKst_ID;
+    dest.Zusatzfeld1_ID = Zusatzfeld1_ID;
+    dest.Zusatzfeld2_ID = Zusatzfeld2_ID;
+    dest.Spender_ID = Spender_ID;
+    dest.MultiProfitcenter = MultiProfitcenter;
+    dest.MultiKostenstelle = MultiKostenstelle;
+    dest.MultiKostentraeger = MultiKostentraeger;
+    dest.MultiKostenart = MultiKostenart;
     dest.SachkontoOP.clear();
     for (const auto& z : SachkontoOP) {
         auto neu = std::make_unique<TFibuUmsatzOPH>(dest.Parent, &dest);
@@ -119,6 +127,10 @@ bool TFibuUmsatzOPH::RefreshFromRec(TBaseZahlungseingangOP& rec)
     Kostentraeger_ID = rec.fKostentraeger_ID;
     Kostenart_ID = rec.fKostenart_ID;
     Profitcenter_ID = rec.fProfitcenter_ID;
+    UmlageNachKst_ID = rec.fUmlageNachKst_ID;
+    Zusatzfeld1_ID = rec.fZusatzfeld1_ID;
+    Zusatzfeld2_ID = rec.fZusatzfeld2_ID;
+    Spender_ID = rec.fSpender_ID;
     FixBetrag = rec.fFix_Betrag;
     OPHeader.reset();
     NeuerOP = rec.fNeuerOP;
@@ -200,6 +212,10 @@ void TFibuUmsatzOPH::RestoreToRec(TBaseZahlungseingangOP& rec, int sortierung) c
     rec.fKostentraeger_ID = Kostentraeger_ID;
     rec.fKostenart_ID = Kostenart_ID;
     rec.fProfitcenter_ID = Profitcenter_ID;
+    rec.fUmlageNachKst_ID = UmlageNachKst_ID;
+    rec.fZusatzfeld1_ID = Zusatzfeld1_ID;
+    rec.fZusatzfeld2_ID = Zusatzfeld2_ID;
+    rec.fSpender_ID = Spender_ID;
     rec.fOP_Konto_ID = 0;
     rec.fFix_Betrag = FixBetrag && !(Parent && Parent->GespeicherterTyp == QStringLiteral("V"));
     if (OPHeader) {

@@ -94,6 +94,10 @@ public:
     QString Buchungstext;
     bool FixBetrag = false;
     int32_t Kostenstelle_ID = 0, Kostentraeger_ID = 0, Kostenart_ID = 0, Profitcenter_ID = 0;
+    int32_t UmlageNachKst_ID = 0, Zusatzfeld1_ID = 0, Zusatzfeld2_ID = 0;
+    int32_t Spender_ID = 0;
+    // Several values of the G/L account's cost split: one line per value, code, blank, description.
+    QString MultiProfitcenter, MultiKostenstelle, MultiKostentraeger, MultiKostenart;
     std::vector<std::unique_ptr<TFibuUmsatzOPH>> SachkontoOP;
 
     void SOPHeader(const TOPHeader* value);

@@ -334,24 +334,39 @@ Currency TZahlungseingangMgr::BankSaldoVortrag()
 
 // ---------------------------------------------------------------- duplicates
 
+namespace {
+
+// Whether an entry of u other than ohne has the key.
+bool umsatzHatSchluessel(const TFibuUmsatz& u, const TFibuUmsatzOPH* ohne, const QString& key, bool nurNummer)
+{
+    for (const auto& z : u.OPHeaderList) {
+        if (z.get() != ohne && z->OPHeader && doppeltSchluessel(z->OPKonto_ID(), *z->OPHeader, z.get(), nurNummer) == key)
+            return true;
+        for (const auto& s : z->SachkontoOP)
+            if (s.get() != ohne && s->OPHeader && doppeltSchluessel(s->OPKonto_ID(), *s->OPHeader, s.get(), nurNummer) == key)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TZahlungseingangMgr::IstOPDoppelt(const TFibuUmsatz* itm, const TFibuUmsatzOPH* opItm, bool nurNummer) const
 {
     if (!itm || !opItm || !opItm->OPHeader)
         return false;
-    const int32_t konto = opItm->OPKonto_ID();
-    const QString key = doppeltSchluessel(konto, *opItm->OPHeader, opItm, nurNummer);
-    for (const auto& u : fResultList.items) {
-        if (u.get() == itm || u.get() == itm->OrigFibuUmsatz)
-            continue;
-        for (const auto& z : u->OPHeaderList) {
-            if (z.get() != opItm && z->OPHeader && doppeltSchluessel(z->OPKonto_ID(), *z->OPHeader, z.get(), nurNummer) == key)
-                return true;
-            for (const auto& s : z->SachkontoOP)
-                if (s.get() != opItm && s->OPHeader && doppeltSchluessel(s->OPKonto_ID(), *s->OPHeader, s.get(), nurNummer) == key)
-                    return true;
-        }
-    }
+    const QString key = doppeltSchluessel(opItm->OPKonto_ID(), *opItm->OPHeader, opItm, nurNummer);
+    for (const auto& u : fResultList.items)
+        if (u.get() != itm && u.get() != itm->OrigFibuUmsatz && umsatzHatSchluessel(*u, opItm, key, nurNummer))
+            return true;
     return false;
+}
+
+bool TZahlungseingangMgr::IstOPDoppeltImUmsatz(const TFibuUmsatz& u, const TFibuUmsatzOPH* opItm, bool nurNummer)
+{
+    if (!opItm || !opItm->OPHeader)
+        return false;
+    return umsatzHatSchluessel(u, opItm, doppeltSchluessel(opItm->OPKonto_ID(), *opItm->OPHeader, opItm, nurNummer), nurNummer);
 }
 
 bool TZahlungseingangMgr::IstOPDoppeltOP(const TOPHeader& oph, const TFibuUmsatz* ignore) const

@@ -86,6 +86,8 @@ public:
     // Duplicate tests: whether another turnover of the manager already assigns the same open item.
     bool IstOPDoppelt(const TFibuUmsatz* itm, const TFibuUmsatzOPH* opItm, bool nurNummer) const;
     bool IstOPDoppeltOP(const TOPHeader& oph, const TFibuUmsatz* ignore) const;
+    // Whether another entry of the same turnover already assigns the open item of opItm.
+    static bool IstOPDoppeltImUmsatz(const TFibuUmsatz& u, const TFibuUmsatzOPH* opItm, bool nurNummer);
 
     // The currency with that code; 0 when there is none.
     static int32_t WaehrungNachCode(const QString& code);

@@ -13,6 +13,13 @@
 #include "app/statements/FZahlungseingangEditor.h"
 #include "app/statements/FZahlungseingangDlg.h"
 #include "app/statements/FZahlungseingangFehlendeDaten.h"
+#include "app/statements/FZahlungseingangSachkonto.h"
+#include "app/statements/FZESachkontoBuchungstext.h"
+#include "app/statements/FZEGruppeB.h"
+#include "app/statements/FZahlungseingangVorlageB.h"
+#include "app/statements/FZahlungseingangVorlageD.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
+#include "base/controls/MkCtrlsSpeed.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/CCtrlsSpeed.h"
@@ -22,6 +29,10 @@
 #include "base/forms/Application.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "tests/TestSupport.h"
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
@@ -169,6 +180,19 @@ protected:
         for (int i = 0; i < b->vtResult->topLevelItemCount(); ++i)
             t << b->vtResult->topLevelItem(i)->toolTip(0);
         return t;
+    }
+
+    // The template list opened by its menu command: the one list window of the host.
+    TfmZahlungseingangVorlageB* vorlagenListe()
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miStammdatenSachkontenBankautomatikVorlagen"));
+        if (!befehl)
+            return nullptr;
+        befehl(nullptr);
+        QApplication::processEvents();
+        const QList<TfmZahlungseingangVorlageB*> listen = host->findChildren<TfmZahlungseingangVorlageB*>();
+        EXPECT_EQ(listen.size(), 1);
+        return listen.size() == 1 ? listen.front() : nullptr;
     }
 
     QTemporaryDir tmp;
@@ -882,8 +906,823 @@ TEST_F(BankautomatikFenster, TheTurnoverEditorChangesTheAccountAndDecidesTheStat
         ui.services.ExpectMessage(QStringLiteral("2810 ist ein Sachkonto. Es können nur Lieferanten oder Kunden ausgewählt werden!"), 1);
         QTest::keyClick(d->edKonto, Qt::Key_Tab);
         EXPECT_NE(d->itm->Konto_ID, bankKto);
-        ui.services.ExpectMessage(QStringLiteral("Die Sachkontobuchung ist in dieser Version noch nicht verfügbar."), 1);
+        // The G/L lines open on a copy: Esc there leaves the turnover as it was.
+        const size_t zeilen = d->itm->OPHeaderList.size();
+        const int32_t konto = d->itm->Konto_ID;
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [](TFormBase* s) {
+            aktivieren(s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
         alt(Qt::Key_S);
+        EXPECT_EQ(d->itm->OPHeaderList.size(), zeilen);
+        EXPECT_EQ(d->itm->Konto_ID, konto);
+        aktivieren(d);
         QTest::keyClick(d->edBuchungstext, Qt::Key_Escape);
     });
+}
+
+// The G/L lines of a turnover, opened from its editor with "&Sachkonto bzw. Splitt".
+class BankautomatikSachkonto : public BankautomatikFenster {
+protected:
+    using TZeile = TfmZahlungseingangSachkonto::TZeile;
+
+    // The turnover of the row in its editor, opened with Enter in the booking window.
+    void imEditor(int zeile, std::function<void(TfmZahlungseingangEditor*)> treiber)
+    {
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(zeile)->setSelected(true);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [treiber](TFormBase* f) {
+            aktivieren(f);
+            treiber(static_cast<TfmZahlungseingangEditor*>(f));
+        });
+        taste(b->vtResult, Qt::Key_Return);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    // A button's Alt key; the window is active again when the button's work is done.
+    static void alt(TFormBase* fenster, Qt::Key k)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+        QTest::qWait(200);
+        aktivieren(fenster);
+    }
+    // The first turnover (the customer's 8.85) in its editor; the driver works in the G/L dialog.
+    void imDialog(TScriptedUiServices::TModalDriver treiber, bool editorOK = false)
+    {
+        b = mitZweiRechnungen();
+        ASSERT_NE(b, nullptr);
+        imEditor(0, [this, treiber, editorOK](TfmZahlungseingangEditor* e) {
+            ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [treiber](TFormBase* s) {
+                aktivieren(s);
+                treiber(s);
+            });
+            alt(e, Qt::Key_S);
+            editorNachher(e);
+            QTest::keyClick(e->edBuchungstext, editorOK ? Qt::Key_F12 : Qt::Key_Escape);
+        });
+    }
+    static void tippen(QWidget* w, const QString& text)
+    {
+        w->setFocus(Qt::OtherFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(w, text);
+    }
+    static Currency wert(TNumericEdit* e) { return e->GetAsCurrency(); }
+    int32_t sachkontoMit(const char* nr, std::function<void(TBaseSachkonto&)> aendern)
+    {
+        const int32_t sach = sachkonto(nr, saAufwand);
+        TBaseSachkonto sk;
+        EXPECT_TRUE(OPLiesID(sk, sach));
+        aendern(sk);
+        sk.GetPB()->Update();
+        return kontoVon(sach);
+    }
+    template <class R>
+    static int32_t code(const char* c, const char* bez)
+    {
+        return qktest::MandantTestDb::Insert<R>([&](R& r) {
+            r.SCode(QString::fromLatin1(c));
+            r.SBezeichnung(QString::fromUtf8(bez));
+        })->fID;
+    }
+
+    // A stored template of the house bank with one line on the account over its amount.
+    int32_t vorlageAnlegen(const char* code, const char* name, const char* typ, const char* betrag, bool vip, int32_t konto)
+    {
+        auto v = qktest::MandantTestDb::Insert<TZahlungseingang>([&](TZahlungseingang& r) {
+            r.fIstVorlage = true;
+            r.fHausbank_ID = hausbank;
+            r.SBelegnummer(QString::fromLatin1(code));
+            r.SDateiname(QString::fromUtf8(name));
+            r.SUmsatzType(QString::fromLatin1(typ));
+            r.fBetrag = C(betrag);
+            r.fVIP_Vorlage = vip;
+            r.SVerwendungszweck(QStringLiteral("MIETE\r\n\r\n\r\n"));
+        });
+        qktest::MandantTestDb::Insert<TZahlungseingangOP>([&](TZahlungseingangOP& z) {
+            z.fZahlungseingang_ID = v->fID;
+            z.fKonto_ID = konto;
+            z.fWaehrung_1_ID = eur;
+            z.SWaehrung_Auto_Nr(aeNicht);
+            z.fBetrag = z.fBetrag_Euro = z.fBetrag_Fremd = C(betrag);
+        });
+        return int32_t(v->fID);
+    }
+    // The lines (account, amount) stored for a template.
+    static std::vector<std::pair<int32_t, Currency>> vorlageZeilen(int32_t id)
+    {
+        std::vector<std::pair<int32_t, Currency>> zeilen;
+        TZahlungseingangOP op;
+        op.GetPB()->SetStatusFilter({4, 9});
+        for (op.GetPB()->First(); op.GetPB()->status() == 0; op.GetPB()->Next())
+            if (int32_t(op.fZahlungseingang_ID) == id)
+                zeilen.emplace_back(int32_t(op.fKonto_ID), op.LBetrag_Primaer());
+        return zeilen;
+    }
+
+    TfmZahlungseingangBuchen* b = nullptr;
+    std::function<void(TfmZahlungseingangEditor*)> editorNachher = [](TfmZahlungseingangEditor*) { };
+};
+
+TEST_F(BankautomatikSachkonto, AnAccountProposesItsVatRateAndCostSplitAndEnterSkipsTheFilledFields)
+{
+    // An expense account with 20 % input tax and a cost split over two cost centres of one profit centre.
+    const int32_t satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([](TBaseMwstProzent& m) {
+                             m.fCode = 20;
+                             m.fProzentsatz = C("20");
+                         })->fID;
+    const int32_t pc = code<TBaseProfitcenter>("P1", "Zentrale");
+    const int32_t k1 = code<TBaseKostenstelle>("K1", "Werkstatt"), k2 = code<TBaseKostenstelle>("K2", "Büro");
+    const int32_t ka = code<TBaseKostenart>("KA1", "Material");
+    int32_t sachID = 0;
+    sachkontoMit("7300", [&](TBaseSachkonto& sk) {
+        sachID = sk.fID;
+        sk.fMwst_Prozent_ID = satz;
+        sk.SMwst_Art_Nr(maVorsteuer);
+        sk.SKostenrechnung_Nr(kkKostenstellen);
+    });
+    for (int32_t kst : {k1, k2})
+        qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& v) {
+            v.fSachkonto_ID = sachID;
+            v.fKostenstelle_ID = kst;
+            v.fProfitcenter_ID = pc;
+            v.fKostenart_ID = ka;
+        });
+    // The same account without proposal when the house bank's account is marked as a non-taxable counter account.
+    imDialog([&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Automatische Bankbuchung - Sachkontobuchung bzw. Splitt"));
+        EXPECT_EQ(d->CurrAnzZeilen(), 14);
+        const TZeile& z1 = d->Zeile(1);
+        const TZeile& z2 = d->Zeile(2);
+        EXPECT_EQ(z1.edSachkonto->objectName(), QStringLiteral("edSachkonto1"));
+        EXPECT_EQ(d->Zeile(14).edUmlKst->objectName(), QStringLiteral("edUmlKst14"));
+        EXPECT_EQ(QApplication::focusWidget(), z1.edSachkonto);
+        EXPECT_EQ(d->lbGesamt->text(), zahl("8.85"));
+        EXPECT_EQ(d->lbRest->text(), zahl("8.85"));
+        // The client keeps no allocation or additional fields: their columns stay hidden.
+        EXPECT_FALSE(z1.edUmlKst->isVisible());
+        EXPECT_FALSE(z1.edZ1->isVisible());
+        // Tab from the account: its rate and cost split come, the amount field takes the remainder.
+        QTest::keyClicks(z1.edSachkonto, QStringLiteral("7300"));
+        QTest::keyClick(z1.edSachkonto, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edBetrag);
+        EXPECT_EQ(wert(z1.edBetrag), C("8.85"));
+        EXPECT_EQ(wert(z1.edMwst), C("20"));
+        EXPECT_TRUE(z1.edMwst->isEnabled());
+        EXPECT_EQ(z1.edKst->text(), QStringLiteral("*"));
+        EXPECT_EQ(z1.edKst->toolTip(), QStringLiteral("K1 Werkstatt\r\nK2 Büro"));
+        EXPECT_EQ(z1.edProfit->text(), QStringLiteral("P1"));
+        EXPECT_EQ(z1.edKoart->text(), QStringLiteral("KA1"));
+        EXPECT_FALSE(z1.nbOP->isVisible());
+        EXPECT_EQ(z1.edSachkonto->toolTip().isEmpty(), false);
+        // A row without account keeps 0 when its amount is entered.
+        z2.edBetrag->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(wert(z2.edBetrag), Currency());
+        // Five of it on the first row; Enter goes to the rate, then past the filled cost fields.
+        tippen(z1.edBetrag, zahl("5"));
+        EXPECT_EQ(d->lbRest->text(), zahl("3.85"));
+        QTest::keyClick(z1.edBetrag, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edMwst);
+        QTest::keyClick(z1.edMwst, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edKtr) << "profit centre, cost centre and cost type are filled";
+        // Tab visits every enabled field, the filled ones too.
+        z1.edMwst->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(z1.edMwst, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edProfit);
+        QTest::keyClick(z1.edProfit, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edKst);
+        QTest::keyClick(z1.edKst, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edKtr);
+        QTest::keyClick(z1.edKtr, Qt::Key_Tab);
+        QTest::keyClick(z1.edKoart, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), z2.edSachkonto);
+        // Leaving the "*" unchanged keeps the two cost centres.
+        EXPECT_EQ(d->itm->OPHeaderList[0]->Kostenstelle_ID, 0);
+        EXPECT_TRUE(d->itm->OPHeaderList[0]->MultiKostenstelle.contains(QStringLiteral("K2")));
+        // The same account again keeps rate and cost fields; OK with a remainder is refused.
+        tippen(z1.edMwst, zahl("10"));
+        tippen(z1.edSachkonto, QStringLiteral("7300"));
+        QTest::keyClick(z1.edSachkonto, Qt::Key_Tab);
+        EXPECT_EQ(wert(z1.edMwst), C("10"));
+        EXPECT_EQ(z1.edKst->text(), QStringLiteral("*"));
+        ui.services.ExpectMessage(QStringLiteral("Restbetrag ist nicht 0,00!"), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        // A customer on the second row: no rate, no cost fields, its open-item button.
+        TKonto kunde;
+        ASSERT_TRUE(OPLiesID(kunde, kundeKto));
+        tippen(z2.edSachkonto, kunde.LKtonr().trimmed());
+        QTest::keyClick(z2.edSachkonto, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), z2.edBetrag);
+        EXPECT_EQ(wert(z2.edBetrag), C("3.85"));
+        EXPECT_FALSE(z2.edMwst->isEnabled());
+        EXPECT_FALSE(z2.edKst->isEnabled());
+        EXPECT_TRUE(z2.nbOP->isVisible());
+        EXPECT_EQ(d->lbAnzahl->text(), QStringLiteral("2"));
+        EXPECT_EQ(d->lbRest->text(), zahl("0"));
+        // "zusätzliche Zeilen" adds ten rows.
+        d->nbZusaetzlicheZeilen->click();
+        EXPECT_EQ(d->CurrAnzZeilen(), 24);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+}
+
+TEST_F(BankautomatikSachkonto, TheVatRateIsNotProposedWhenTheBankAccountIsANonTaxableCounterAccount)
+{
+    const int32_t satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([](TBaseMwstProzent& m) {
+                             m.fCode = 20;
+                             m.fProzentsatz = C("20");
+                         })->fID;
+    sachkontoMit("7300", [&](TBaseSachkonto& sk) {
+        sk.fMwst_Prozent_ID = satz;
+        sk.SMwst_Art_Nr(maVorsteuer);
+    });
+    TBaseSachkonto bankSk;
+    ASSERT_TRUE(OPLiesID(bankSk, bankSach));
+    bankSk.fGgktoNichtSteuerbar = true;
+    bankSk.GetPB()->Update();
+    imDialog([&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+        QTest::keyClicks(d->Zeile(1).edSachkonto, QStringLiteral("7300"));
+        QTest::keyClick(d->Zeile(1).edSachkonto, Qt::Key_Tab);
+        EXPECT_EQ(wert(d->Zeile(1).edMwst), Currency());
+        EXPECT_TRUE(d->Zeile(1).edMwst->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+}
+
+TEST_F(BankautomatikSachkonto, ASplitWithItsOwnLineTextIsTakenOverAndPosted)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    const int32_t spesen = sachkontoMit("4410", [](TBaseSachkonto&) { });
+    // An earlier movement of the rent account with its booking text, and one without.
+    belegBuchen(rechnungArt, "M11", datum(2014, 11, 3), j2014, {{miete, bank, "3"}});
+    belegBuchen(rechnungArt, "M12", datum(2014, 12, 3), j2014, {{miete, bank, "3"}});
+    {
+        TJournalZeile jz;
+        jz.GetPB()->SetStatusFilter({4, 9});
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (int32_t(kb.fKonto_ID) == miete && kb.LBelegnummer_Alt().trimmed() == QStringLiteral("M11") && OPLiesID(jz, kb.fJouZeile_ID)) {
+                jz.SBuchungstext(QStringLiteral("Miete November"));
+                jz.GetPB()->Update();
+            }
+    }
+    editorNachher = [](TfmZahlungseingangEditor* e) {
+        ASSERT_EQ(e->vtOPListe->topLevelItemCount(), 2);
+        EXPECT_EQ(e->vtOPListe->topLevelItem(0)->text(0), QStringLiteral("Sachkto:"));
+        EXPECT_EQ(e->vtOPListe->topLevelItem(0)->text(1), QStringLiteral("4400"));
+        EXPECT_EQ(e->edKonto->text(), QString());
+    };
+    imDialog(
+        [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+            const TZeile& z1 = d->Zeile(1);
+            const TZeile& z2 = d->Zeile(2);
+            QTest::keyClicks(z1.edSachkonto, QStringLiteral("4400"));
+            QTest::keyClick(z1.edSachkonto, Qt::Key_Tab);
+            tippen(z1.edBetrag, zahl("5"));
+            // The line's text: the purpose proposed, then an earlier movement's text picked with Page Up.
+            ui.services.ExpectModal(QStringLiteral("fmZESachkontoBuchungstext"), [&](TFormBase* t) {
+                auto* td = static_cast<TfmZESachkontoBuchungstext*>(t);
+                aktivieren(t);
+                EXPECT_EQ(t->windowTitle(), QStringLiteral("Automatische Bankbuchung - Buchungstext"));
+                EXPECT_EQ(QApplication::focusWidget(), td->edBuchungstext);
+                EXPECT_EQ(td->Ktonr, QStringLiteral("4400"));
+                td->nbVorschlag->click();
+                const QString zweck = QString(d->itm->Verwendungszweck).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                EXPECT_FALSE(zweck.isEmpty());
+                EXPECT_EQ(td->edBuchungstext->toPlainText(), zweck);
+                // The latest movement is chosen first; it has no text and changes nothing.
+                ui.services.ExpectModal(QStringLiteral("fmZEKontobewegungen"), [](TFormBase* l) {
+                    auto* ld = static_cast<TfmZEKontobewegungen*>(l);
+                    aktivieren(l);
+                    EXPECT_EQ(l->windowTitle(), QStringLiteral("Kontobewegungen"));
+                    ASSERT_EQ(ld->vtListe->topLevelItemCount(), 2);
+                    EXPECT_EQ(ld->vtListe->currentItem(), ld->vtListe->topLevelItem(1));
+                    QTest::keyClick(ld->vtListe, Qt::Key_F12);
+                });
+                QTest::keyClick(td->edBuchungstext, Qt::Key_PageUp);
+                EXPECT_EQ(td->edBuchungstext->toPlainText(), zweck);
+                ui.services.ExpectModal(QStringLiteral("fmZEKontobewegungen"), [](TFormBase* l) {
+                    auto* ld = static_cast<TfmZEKontobewegungen*>(l);
+                    aktivieren(l);
+                    QTest::keyClick(ld->vtListe, Qt::Key_Up);
+                    QTest::keyClick(ld->vtListe, Qt::Key_F12);
+                });
+                aktivieren(t);
+                QTest::keyClick(td->edBuchungstext, Qt::Key_PageUp);
+                EXPECT_EQ(td->edBuchungstext->toPlainText(), QStringLiteral("Miete November"));
+                aktivieren(t);
+                QTest::keyClick(td->edBuchungstext, Qt::Key_F12);
+            });
+            z1.edBetrag->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(z1.edBetrag, Qt::Key_T, Qt::AltModifier);
+            EXPECT_TRUE(z1.nbTXT->font().bold());
+            EXPECT_FALSE(z2.nbTXT->font().bold());
+            aktivieren(d);
+            tippen(z2.edSachkonto, QStringLiteral("4410"));
+            QTest::keyClick(z2.edSachkonto, Qt::Key_Return);
+            EXPECT_EQ(wert(z2.edBetrag), C("3.85"));
+            // F12 from an account field: leaving it while the dialog closes adds no rows again.
+            z2.edSachkonto->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(z2.edSachkonto, Qt::Key_F12);
+            EXPECT_EQ(d->ModalResult(), mrOk);
+        },
+        true);
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    EXPECT_EQ(u->Status, fusUserOK);
+    EXPECT_EQ(u->Konto_ID, 0);
+    ASSERT_EQ(u->OPHeaderList.size(), 2u) << "the empty rows are dropped";
+    EXPECT_EQ(u->OPHeaderList[0]->Konto_ID, miete);
+    EXPECT_EQ(u->OPHeaderList[0]->Betrag, C("5"));
+    EXPECT_EQ(u->OPHeaderList[0]->Buchungstext, QStringLiteral("Miete November"));
+    EXPECT_EQ(u->OPHeaderList[1]->Konto_ID, spesen);
+    EXPECT_EQ(u->OPHeaderList[1]->Betrag, C("3.85"));
+    // F12 posts the lines: the money received is credited to the two accounts.
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(belegeMitQuelle(), 2);
+    // Credit minus debit of an account's movements: what the statement's posting gave it.
+    const auto haben = [](int32_t konto) {
+        Currency s;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (int32_t(kb.fKonto_ID) == konto && kb.LBuchungstyp_Nr() == btHaupt)
+                s += kb.fSollbuchung ? -Currency(kb.fNetto_KB) : Currency(kb.fNetto_KB);
+        return s;
+    };
+    EXPECT_EQ(haben(miete), C("-1")) << "6 debited before, 5 credited now";
+    EXPECT_EQ(haben(spesen), C("3.85"));
+    bool mitText = false;
+    for (const auto& seite : zeilenSeiten(QStringLiteral("Miete November")))
+        mitText = mitText || (seite.konto == miete && !seite.soll && seite.netto == C("5"));
+    EXPECT_TRUE(mitText) << "the line's own text goes to its journal line";
+}
+
+namespace {
+
+// The clearing dialog's row of an item number.
+void opWaehlen(TfmOPAusgleich4* d, const QString& nummer)
+{
+    for (int i = 0; i < d->lvData->topLevelItemCount(); ++i)
+        if (d->lvData->topLevelItem(i)->text(0).contains(nummer)) {
+            d->lvData->setCurrentItem(d->lvData->topLevelItem(i));
+            return;
+        }
+    ADD_FAILURE() << "no row " << nummer.toStdString();
+}
+
+} // namespace
+
+TEST_F(BankautomatikSachkonto, TheEditorsOpenItemSelectionTakesWhatIsChosenInTheClearingDialogWithoutPosting)
+{
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    const int belegeVorher = belegeMitQuelle();
+    imEditor(0, [&](TfmZahlungseingangEditor* e) {
+        const auto alt = [e](Qt::Key k) { BankautomatikSachkonto::alt(e, k); };
+        e->itm->OPHeaderList.clear();
+        // Esc in the clearing dialog keeps the assignments as they are.
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
+            auto* d = static_cast<TfmOPAusgleich4*>(a);
+            aktivieren(a);
+            opWaehlen(d, QStringLiteral("000000001"));
+            QTest::keyClick(d->lvData, Qt::Key_Escape);
+        });
+        alt(Qt::Key_P);
+        EXPECT_TRUE(e->itm->OPHeaderList.empty());
+        // The invoice paid with Space and F12: it becomes the turnover's assignment.
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
+            auto* d = static_cast<TfmOPAusgleich4*>(a);
+            aktivieren(a);
+            EXPECT_TRUE(d->NichtBuchen);
+            opWaehlen(d, QStringLiteral("000000001"));
+            QTest::keyClick(d->lvData, Qt::Key_Space);
+            QTest::keyClick(d->lvData, Qt::Key_F12);
+        });
+        alt(Qt::Key_P);
+        ASSERT_EQ(e->itm->OPHeaderList.size(), 1u);
+        ASSERT_TRUE(e->itm->OPHeaderList[0]->OPHeader);
+        EXPECT_EQ(e->itm->OPHeaderList[0]->OPHeader->LOP_Nummer().trimmed(), QStringLiteral("000000001"));
+        EXPECT_EQ(e->itm->OPHeaderList[0]->Betrag + e->itm->OPHeaderList[0]->Skonto, C("8.85"));
+        EXPECT_EQ(e->vtOPListe->topLevelItemCount(), 1);
+        // Without an account there is nothing to clear.
+        e->edKonto->setFocus(Qt::OtherFocusReason);
+        e->edKonto->selectAll();
+        QTest::keyClick(e->edKonto, Qt::Key_Delete);
+        QTest::keyClick(e->edKonto, Qt::Key_Tab);
+        ui.services.ExpectMessage(QStringLiteral("Bitte einen Kunden/Lieferanten auswählen!"), 1);
+        alt(Qt::Key_P);
+        QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
+    });
+    EXPECT_EQ(belegeMitQuelle(), belegeVorher) << "the clearing dialog posts nothing";
+}
+
+TEST_F(BankautomatikSachkonto, ALinesOpenItemsAreChosenWithEnterAndADonationAccountAsksForTheDonor)
+{
+    sachkontoMit("7700", [](TBaseSachkonto& sk) { sk.fIstSpendenkonto = true; });
+    imDialog([&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+        const TZeile& z1 = d->Zeile(1);
+        const TZeile& z2 = d->Zeile(2);
+        TKonto kunde;
+        ASSERT_TRUE(OPLiesID(kunde, kundeKto));
+        QTest::keyClicks(z1.edSachkonto, kunde.LKtonr().trimmed());
+        QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edBetrag);
+        ASSERT_TRUE(z1.nbOP->isVisible());
+        EXPECT_TRUE(z1.nbOP->styleSheet().contains(QStringLiteral("red"))) << "no open items chosen yet";
+        // Enter in the amount: the line's open items are asked first.
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
+            auto* o = static_cast<TfmOPAusgleich4*>(a);
+            aktivieren(a);
+            opWaehlen(o, QStringLiteral("000000001"));
+            QTest::keyClick(o->lvData, Qt::Key_Space);
+            QTest::keyClick(o->lvData, Qt::Key_F12);
+        });
+        QTest::keyClick(z1.edBetrag, Qt::Key_Return);
+        aktivieren(d);
+        ASSERT_EQ(d->itm->OPHeaderList[0]->SachkontoOP.size(), 1u);
+        EXPECT_EQ(d->itm->OPHeaderList[0]->SachkontoOP[0]->OPHeader->LOP_Nummer().trimmed(), QStringLiteral("000000001"));
+        EXPECT_EQ(QApplication::focusWidget(), z2.edSachkonto);
+        // A donation account asks for the donor as soon as it is chosen; Esc there keeps none.
+        ui.services.ExpectModal(QStringLiteral("fmSpendenKontoeinstellung"), [](TFormBase* s) {
+            aktivieren(s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QTest::keyClicks(z2.edSachkonto, QStringLiteral("7700"));
+        QTest::keyClick(z2.edSachkonto, Qt::Key_Tab);
+        aktivieren(d);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(z2.nbOP->isVisible());
+        EXPECT_EQ(z2.nbOP->text(), QStringLiteral("Sp"));
+        EXPECT_EQ(d->itm->OPHeaderList[1]->Spender_ID, 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+}
+
+TEST_F(BankautomatikSachkonto, ATurnoversDocumentIdShowsTheDocumentButtonWithIt)
+{
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    b->mgr().ResultList().GetItem(0)->ExterneUID = QStringLiteral("BA-4711");
+    for (const auto& [zeile, id] : {std::pair {0, "BA-4711"}, std::pair {1, ""}}) {
+        SCOPED_TRACE(zeile);
+        bool gesehen = false;
+        imEditor(zeile, [&, id = id](TfmZahlungseingangEditor* f) {
+            ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* s) {
+                auto* d = static_cast<TfmZahlungseingangSachkonto*>(s);
+                aktivieren(s);
+                gesehen = true;
+                EXPECT_EQ(d->btnShowBeleg->isVisible(), *id != 0);
+                EXPECT_EQ(d->lblBArcode->text(), QString::fromLatin1(id));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            alt(f, Qt::Key_S);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        EXPECT_TRUE(gesehen);
+    }
+}
+
+TEST_F(BankautomatikFenster, TheTemplateGroupsListOpensOnceFromTheMenuWithItsGroups)
+{
+    qktest::MandantTestDb::Insert<TBaseZEGruppe>([](TBaseZEGruppe& g) {
+        g.SCode(QStringLiteral("MIETE"));
+        g.SBezeichnung(QStringLiteral("Mieten und Pachten"));
+    });
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("acBankautomatikVorlangenGruppen"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    QApplication::processEvents();
+    befehl(nullptr);
+    QApplication::processEvents();
+    const QList<TfmZEGruppeB*> listen = host->findChildren<TfmZEGruppeB*>();
+    ASSERT_EQ(listen.size(), 1) << "a second command brings the open list to the front";
+    TfmZEGruppeB* l = listen.front();
+    EXPECT_EQ(l->windowTitle(), QStringLiteral("Vorlagengruppen Bankautomatik"));
+    ASSERT_EQ(l->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(l->lvData->topLevelItem(0)->text(0).trimmed(), QStringLiteral("MIETE"));
+    EXPECT_EQ(l->lvData->topLevelItem(0)->text(1).trimmed(), QStringLiteral("Mieten und Pachten"));
+    delete l;
+}
+
+TEST_F(BankautomatikSachkonto, TheEditorAppliesABookingTemplatePickedFromTheHouseBanksTemplates)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    const auto vorlage = [&](const char* code, const char* name, const char* typ, const char* betrag, bool vip) {
+        return vorlageAnlegen(code, name, typ, betrag, vip, miete);
+    };
+    const int32_t mieteID = vorlage("00000001", "Miete Büro", "X", "8.85", false);
+    vorlage("00000002", "Spende Verein", "V", "5", true);
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    imEditor(0, [&](TfmZahlungseingangEditor* e) {
+        const auto alt = [e](Qt::Key k) { BankautomatikSachkonto::alt(e, k); };
+        const size_t vorher = e->itm->OPHeaderList.size();
+        // VIP lists the VIP templates only; its amount must match, and No to the question keeps the turnover.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageB"), [&](TFormBase* l) {
+            auto* v = static_cast<TfmZahlungseingangVorlageB*>(l);
+            aktivieren(l);
+            ASSERT_EQ(v->lvData->topLevelItemCount(), 1);
+            EXPECT_EQ(v->lvData->topLevelItem(0)->text(2).trimmed(), QStringLiteral("Spende Verein"));
+            EXPECT_EQ(v->lvData->topLevelItem(0)->text(6).trimmed(), QStringLiteral("FIX"));
+            v->lvData->setCurrentItem(v->lvData->topLevelItem(0));
+            ui.services.ExpectMessage(QStringLiteral("Der Betrag der Vorlage %1 stimmt nicht mit dem Betrag Zahlung %2 überrein!\r\nTrotzdem diese Vorlage verwenden?")
+                                          .arg(zahl("5"), zahl("8.85")),
+                                      kNein);
+            QTest::keyClick(v->lvData, Qt::Key_Return, Qt::AltModifier);
+        });
+        alt(Qt::Key_I);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(e->itm->OPHeaderList.size(), vorher);
+        // "&Vorlage": every template of the bank, narrowed by the quick filter, picked with Alt+Enter.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageB"), [&](TFormBase* l) {
+            auto* v = static_cast<TfmZahlungseingangVorlageB*>(l);
+            aktivieren(l);
+            EXPECT_EQ(l->windowTitle(), QStringLiteral("Bankautomatik Vorlagen"));
+            ASSERT_EQ(v->lvData->topLevelItemCount(), 2);
+            EXPECT_EQ(v->edHausbank->text(), QStringLiteral("1"));
+            QStringList z;
+            for (int s = 0; s < 8; ++s)
+                z << v->lvData->topLevelItem(0)->text(s).trimmed();
+            EXPECT_EQ(z, (QStringList {QString(), QStringLiteral("1"), QStringLiteral("Miete Büro"), QString(), QStringLiteral("E"),
+                                       BetragString(C("8.85")), QString(), QString()}));
+            EXPECT_FALSE(v->nbQuickFilter->isEnabled());
+            v->edQuickFilter->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(v->edQuickFilter, QStringLiteral("ro"));
+            EXPECT_EQ(v->nbQuickFilter->text(), QStringLiteral("Filtern"));
+            QTest::keyClick(v->edQuickFilter, Qt::Key_Tab);
+            ASSERT_EQ(v->lvData->topLevelItemCount(), 1);
+            EXPECT_EQ(v->nbQuickFilter->text(), QStringLiteral("Alle"));
+            v->lvData->setFocus(Qt::OtherFocusReason);
+            v->lvData->setCurrentItem(v->lvData->topLevelItem(0));
+            // Enter shows the template beside the statement line being assigned.
+            ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* t) {
+                auto* td = static_cast<TfmZahlungseingangVorlageD*>(t);
+                aktivieren(t);
+                EXPECT_TRUE(td->pnInfo->isVisible());
+                EXPECT_EQ(td->edInfoBetrag->text(), BetragString(C("8.85")));
+                EXPECT_EQ(td->edBezeichnung->text(), QStringLiteral("Miete Büro"));
+                EXPECT_EQ(td->edKriterium[0]->text(), QStringLiteral("MIETE"));
+                QTest::keyClick(td->edBezeichnung, Qt::Key_Escape);
+            });
+            QTest::keyClick(v->lvData, Qt::Key_Return);
+            aktivieren(v);
+            v->lvData->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(v->lvData, Qt::Key_Return, Qt::AltModifier);
+        });
+        alt(Qt::Key_V);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(e->itm->OPHeaderList.size(), 1u);
+        EXPECT_EQ(e->itm->OPHeaderList[0]->Konto_ID, miete);
+        EXPECT_EQ(e->itm->OPHeaderList[0]->Betrag, C("8.85"));
+        EXPECT_EQ(e->itm->OrigVorlage_ID, mieteID);
+        ASSERT_EQ(e->vtOPListe->topLevelItemCount(), 1);
+        EXPECT_EQ(e->vtOPListe->topLevelItem(0)->text(0), QStringLiteral("Sachkto:"));
+        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+    });
+    EXPECT_EQ(b->mgr().ResultList().GetItem(0)->Status, fusUserOK);
+}
+
+TEST_F(BankautomatikFenster, TheTemplateListOfTheMenuWantsAHouseBankAndOpensOnce)
+{
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miStammdatenSachkontenBankautomatikVorlagen"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    befehl(nullptr);
+    QApplication::processEvents();
+    const QList<TfmZahlungseingangVorlageB*> listen = host->findChildren<TfmZahlungseingangVorlageB*>();
+    ASSERT_EQ(listen.size(), 1);
+    EXPECT_EQ(listen.front()->lvData->topLevelItemCount(), 0);
+    delete listen.front();
+    // Without a house bank the command says what is missing first.
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.GetPB()->Remove();
+    ui.services.ExpectMessage(QStringLiteral("Sie müssen zuerst eine Hausbank anlegen."), 1);
+    TApplication::Instance().Guard(host, [&] { befehl(nullptr); });
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(host->findChildren<TfmZahlungseingangVorlageB*>().isEmpty());
+}
+
+TEST_F(BankautomatikSachkonto, ANewTemplateGetsTheNextCodeItsAmountRuleAndItsLinesFromTheGLDialogInTemplateMode)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    qktest::MandantTestDb::Insert<TBaseZEGruppe>([](TBaseZEGruppe& g) {
+        g.SCode(QStringLiteral("MIETE"));
+        g.SBezeichnung(QStringLiteral("Mieten"));
+    });
+    TfmZahlungseingangVorlageB* l = vorlagenListe();
+    ASSERT_NE(l, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
+        aktivieren(f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Bankautomatik Vorlage"));
+        EXPECT_FALSE(d->pnInfo->isVisible()) << "no statement line outside select mode";
+        EXPECT_EQ(d->edHausbank->text(), QStringLiteral("1"));
+        EXPECT_EQ(d->edCode->GetAsCurrency(), C("1"));
+        // A new template takes payments both ways: no direction to choose.
+        EXPECT_TRUE(d->cbEinAus->isChecked());
+        EXPECT_FALSE(d->rbEingang->isEnabled());
+        EXPECT_FALSE(d->edToleranz->isEnabled());
+        d->cbBetragMussStimmen->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->cbBetragMussStimmen, Qt::Key_Space);
+        EXPECT_FALSE(d->cbEinAus->isChecked());
+        EXPECT_FALSE(d->cbEinAus->isEnabled());
+        EXPECT_TRUE(d->edToleranz->isEnabled());
+        EXPECT_TRUE(d->rbAusgang->isEnabled());
+        tippen(d->edBezeichnung, QStringLiteral("Miete Lager"));
+        tippen(d->edBetrag, zahl("120"));
+        tippen(d->edKriterium[0], QStringLiteral("MIETE"));
+        // F4 in the group field picks from the template groups.
+        ui.services.ExpectModal(QStringLiteral("fmZEGruppeB"), [](TFormBase* g) {
+            auto* gl = static_cast<TfmZEGruppeB*>(g);
+            aktivieren(g);
+            ASSERT_EQ(gl->lvData->topLevelItemCount(), 1);
+            gl->lvData->setCurrentItem(gl->lvData->topLevelItem(0));
+            QTest::keyClick(gl->lvData, Qt::Key_Return);
+        });
+        d->edGruppe->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->edGruppe, Qt::Key_F4);
+        aktivieren(f);
+        EXPECT_EQ(d->edGruppe->text(), QStringLiteral("MIETE"));
+        d->rbAusgang->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->rbAusgang, Qt::Key_Space);
+        // Without lines it asks; No keeps the detail open.
+        ui.services.ExpectMessage(QStringLiteral("Es sind keine Buchungen definiert worden!"), kNein);
+        QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        // "Buchung bearbeiten" stores the template and opens its lines in template mode.
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* s) {
+            auto* g = static_cast<TfmZahlungseingangSachkonto*>(s);
+            aktivieren(s);
+            EXPECT_TRUE(g->VorlageModus);
+            EXPECT_EQ(g->lbGesamt->text(), zahl("-120"));
+            EXPECT_FALSE(g->Zeile(1).cbFix->isVisible()) << "the amount must match: no fixed lines";
+            QTest::keyClicks(g->Zeile(1).edSachkonto, QStringLiteral("4400"));
+            QTest::keyClick(g->Zeile(1).edSachkonto, Qt::Key_Tab);
+            EXPECT_EQ(wert(g->Zeile(1).edBetrag), C("-120"));
+            // A template may be stored with a remainder after a question; No keeps the dialog.
+            tippen(g->Zeile(1).edBetrag, zahl("-100"));
+            ui.services.ExpectMessage(QStringLiteral("Restbetrag ist nicht 0,00!\r\n\r\nTrotzdem speichern?"), kNein);
+            QTest::keyClick(g->Zeile(1).edBetrag, Qt::Key_F12);
+            EXPECT_EQ(g->ModalResult(), mrNone);
+            tippen(g->Zeile(1).edBetrag, zahl("-120"));
+            // The text proposal of a template line: its search texts without the empty lines.
+            ui.services.ExpectModal(QStringLiteral("fmZESachkontoBuchungstext"), [](TFormBase* t) {
+                auto* td = static_cast<TfmZESachkontoBuchungstext*>(t);
+                aktivieren(t);
+                EXPECT_EQ(td->Vorschlag, QStringLiteral("MIETE"));
+                QTest::keyClick(td->edBuchungstext, Qt::Key_Escape);
+            });
+            QTest::keyClick(g->Zeile(1).edBetrag, Qt::Key_T, Qt::AltModifier);
+            aktivieren(g);
+            // Templates choose no open items.
+            TKonto kunde;
+            ASSERT_TRUE(OPLiesID(kunde, kundeKto));
+            tippen(g->Zeile(2).edSachkonto, kunde.LKtonr().trimmed());
+            QTest::keyClick(g->Zeile(2).edSachkonto, Qt::Key_Tab);
+            ui.services.ExpectMessage(QStringLiteral("Für Vorlagen können keine OP ausgewählt werden!"), 1);
+            g->Zeile(2).edSachkonto->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(g->Zeile(2).edSachkonto, Qt::Key_O, Qt::AltModifier);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        });
+        d->nbBuchungBearbeiten->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->nbBuchungBearbeiten, Qt::Key_Space);
+        aktivieren(f);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_NE(d->VorlageID(), 0);
+        QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    l->lvData->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(l->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(l->lvData->topLevelItemCount(), 1);
+    QStringList z;
+    for (int s = 0; s < 8; ++s)
+        z << l->lvData->topLevelItem(0)->text(s).trimmed();
+    EXPECT_EQ(z, (QStringList {QStringLiteral("MIETE"), QStringLiteral("1"), QStringLiteral("Miete Lager"), QString(), QStringLiteral("A"),
+                               BetragString(C("120")), QStringLiteral("FIX"), QString()}));
+    TZahlungseingang rec;
+    TBaseZahlungseingang v;
+    v.GetPB()->SetStatusFilter({4, 9});
+    int32_t id = 0;
+    for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
+        if (v.fIstVorlage)
+            id = v.fID;
+    ASSERT_TRUE(OPLiesID(rec, id));
+    EXPECT_EQ(rec.LBelegnummer(), QStringLiteral("00000001"));
+    EXPECT_EQ(rec.LUmsatzType(), QStringLiteral("V"));
+    EXPECT_EQ(Currency(rec.fBetrag), C("-120"));
+    EXPECT_EQ(rec.LVerwendungszweck(), QStringLiteral("MIETE\r\n\r\n\r\n"));
+    // The line of the account is stored; the customer's line without amount is dropped.
+    const auto zeilen = vorlageZeilen(id);
+    ASSERT_EQ(zeilen.size(), 1u);
+    EXPECT_EQ(zeilen[0].first, miete);
+    EXPECT_EQ(zeilen[0].second, C("-120"));
+    // The next template of the bank proposes code 2; code 1 again is refused.
+    bool zweiteGeoeffnet = false;
+    aktivieren(l);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
+        aktivieren(f);
+        EXPECT_EQ(d->edCode->GetAsCurrency(), C("2"));
+        zweiteGeoeffnet = true;
+        tippen(d->edCode, QStringLiteral("1"));
+        tippen(d->edBetrag, zahl("5"));
+        ui.services.ExpectMessage(QStringLiteral("Bankautomatik Vorlage mit Code 1 existiert bereits!"), 1);
+        QTest::keyClick(d->edBetrag, Qt::Key_F12);
+        EXPECT_EQ(QApplication::focusWidget(), d->edCode);
+        QTest::keyClick(d->edCode, Qt::Key_Escape);
+    });
+    l->lvData->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(l->lvData, Qt::Key_Insert);
+    EXPECT_TRUE(zweiteGeoeffnet);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    delete l;
+}
+
+TEST_F(BankautomatikSachkonto, ACopiedTemplateGetsTheNextCodeAndCopiesOfItsModelsLines)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    const int32_t modell = vorlageAnlegen("00000001", "Miete Büro", "X", "-300", false, miete);
+    TfmZahlungseingangVorlageB* l = vorlagenListe();
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(l->lvData->topLevelItemCount(), 1);
+    int32_t kopie = 0;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
+        aktivieren(f);
+        EXPECT_EQ(d->edCode->GetAsCurrency(), C("2"));
+        EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Miete Büro"));
+        EXPECT_TRUE(d->rbAusgang->isChecked());
+        tippen(d->edBezeichnung, QStringLiteral("Miete Garage"));
+        // The model's lines count: no question for a template without lines.
+        QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+        kopie = d->VorlageID();
+    });
+    l->lvData->setFocus(Qt::OtherFocusReason);
+    l->lvData->setCurrentItem(l->lvData->topLevelItem(0));
+    QTest::keyClick(l->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_NE(kopie, 0);
+    EXPECT_EQ(l->lvData->topLevelItemCount(), 2);
+    const std::vector<std::pair<int32_t, Currency>> erwartet {{miete, C("-300")}};
+    EXPECT_EQ(vorlageZeilen(kopie), erwartet);
+    EXPECT_EQ(vorlageZeilen(modell), erwartet) << "the model keeps its lines";
+    delete l;
+}
+
+TEST_F(BankautomatikSachkonto, ATemplateWithThirtyLinesShowsThirtyRowsAndMoreRowsStopAtTwoHundred)
+{
+    const int32_t miete = sachkontoMit("4400", [](TBaseSachkonto&) { });
+    const int32_t id = vorlageAnlegen("00000001", "Verteilung", "W", "1", false, miete);
+    for (int i = 1; i < 30; ++i)
+        qktest::MandantTestDb::Insert<TZahlungseingangOP>([&](TZahlungseingangOP& z) {
+            z.fZahlungseingang_ID = id;
+            z.fSortierung = i;
+            z.fKonto_ID = miete;
+            z.fWaehrung_1_ID = eur;
+            z.SWaehrung_Auto_Nr(aeNicht);
+            z.fBetrag = z.fBetrag_Euro = z.fBetrag_Fremd = C("1");
+        });
+    TfmZahlungseingangVorlageB* l = vorlagenListe();
+    ASSERT_NE(l, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangVorlageD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangVorlageD*>(f);
+        aktivieren(f);
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* s) {
+            auto* g = static_cast<TfmZahlungseingangSachkonto*>(s);
+            aktivieren(s);
+            EXPECT_EQ(g->CurrAnzZeilen(), 30);
+            EXPECT_EQ(g->Zeile(30).edSachkonto->text(), QStringLiteral("4400"));
+            EXPECT_EQ(g->lbAnzahl->text(), QStringLiteral("30"));
+            for (int i = 0; i < 17; ++i)
+                g->nbZusaetzlicheZeilen->click();
+            EXPECT_EQ(g->CurrAnzZeilen(), 200);
+            g->nbZusaetzlicheZeilen->click();
+            EXPECT_EQ(g->CurrAnzZeilen(), 200);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        d->nbBuchungBearbeiten->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d->nbBuchungBearbeiten, Qt::Key_Space);
+        aktivieren(f);
+        QTest::keyClick(d->edBezeichnung, Qt::Key_Escape);
+    });
+    l->lvData->setFocus(Qt::OtherFocusReason);
+    l->lvData->setCurrentItem(l->lvData->topLevelItem(0));
+    QTest::keyClick(l->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(vorlageZeilen(id).size(), 30u) << "Esc in the G/L dialog stores nothing";
+    delete l;
 }

@@ -1,0 +1,299 @@
+// The open items and the donor of one G/L line of a statement turnover, and the pick of an
+// earlier movement's booking text; none of them needs an open assignment dialog.
+
+#include "app/statements/FZahlungseingangSachkonto.h"
+#include "app/statements/FZahlungseingangPreOpen.h"
+#include "app/statements/ZahlungseingangMgr.h"
+
+#include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/masterdata/Spender.h"
+#include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPBerechnungItem.h"
+
+#include "base/controls/CCtrlsSpeed.h"
+#include "base/forms/Application.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+void zentrieren(QWidget* f)
+{
+    if (TFormBase* main = Application().MainForm())
+        f->move(main->geometry().center() - f->rect().center());
+}
+
+// The carrier the outside dialogs expect: a movement of the line's account, never stored.
+void bewegungAufbauen(TKontoBewegung& kb, const TFibuUmsatzOPH& l, TKonto& konto)
+{
+    kb.Init();
+    kb.SKonto(&konto);
+    kb.SBetragstyp_Nr(btNetto);
+    kb.fSollbuchung = false;
+    if (l.Parent) {
+        kb.SBelegdatum(l.Parent->LIN_Datum);
+        kb.SBelegnummer_Alt(QString::number(l.Parent->Belegnummer));
+    }
+}
+
+bool euWaehrung(int32_t id)
+{
+    TBaseWaehrung w;
+    return id != 0 && OPLiesID(w, id) && w.fEU_Waehrung;
+}
+
+} // namespace
+
+bool TfmZahlungseingangSachkonto::OPAusgleich(TFibuUmsatzOPH& opitm, bool keineZukuenftigenOP)
+{
+    TKonto konto;
+    if (!OPLiesID(konto, opitm.Konto_ID) || !opitm.Parent)
+        return false;
+    TFibuUmsatz& u = *opitm.Parent;
+    TKontoBewegung kb;
+    bewegungAufbauen(kb, opitm, konto);
+    std::unique_ptr<TbetragRec> t = u.BetragRec();
+    if (!t)
+        return false;
+    t->SetInternBetragPri(opitm.Betrag);
+    t->SetInternBetragEuro(opitm.Betrag);
+    t->SetInternBetragF(opitm.Betrag);
+    const int32_t p = u.Waehrung_ID;
+    const int32_t a = konto.LWaehrungID();
+    const TWaehrungDaten* alt = mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr;
+    const TWaehrungDaten* heim = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    if (alt && !alt->EU_Waehrung && a != p && (p == alt->ID || a == alt->ID)) {
+        // The rate of the statement's foreign currency is asked by the payment module.
+        Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Die Kursabfrage der Bankautomatik"));
+    }
+    if (heim && p == heim->ID && a != p && a != 0 && !euWaehrung(a)) {
+        std::unique_ptr<TfmOPAusgleich4FW> fw(TFormBase::CreateForm<TfmOPAusgleich4FW>());
+        zentrieren(fw.get());
+        fw->SetBetrag(*t);
+        if (fw->ShowModal() != mrOk)
+            throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser"));
+        t = fw->GetBetrag();
+        if (!t)
+            throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser"));
+    }
+    if (const TWaehrungDaten* w = t->LWaehrungPrimaer()) {
+        TWaehrung wr;
+        if (OPLiesID(wr, w->ID))
+            kb.SWaehrung(&wr);
+    }
+    t->SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+
+    TFibuUmsatzOPH* zeile = &opitm;
+    const auto nummerFrei = [zeile](const QString& cmpKey) { return ZEOPNummerFrei(*zeile->Parent, zeile, cmpKey); };
+    std::vector<std::unique_ptr<TFibuUmsatzOPH>> gewaehlt;
+    if (!ZEOPAusgleichWaehlen(konto, kb, keineZukuenftigenOP, nummerFrei, opitm.Parent, &opitm, gewaehlt))
+        return false;
+    // The chosen items replace the line's earlier ones.
+    opitm.SachkontoOP = std::move(gewaehlt);
+    return true;
+}
+
+bool ZEOPNummerFrei(const TFibuUmsatz& umsatz, const TFibuUmsatzOPH* ohne, const QString& cmpKey)
+{
+    const auto belegt = [&](const TFibuUmsatz& x) {
+        const auto passt = [&](const TFibuUmsatzOPH& e) {
+            return &e != ohne && e.OPHeader && e.NeuerOP && cmpKey.contains(e.OPHeader->LOP_Nummer().trimmed());
+        };
+        for (const auto& z : x.OPHeaderList) {
+            if (passt(*z))
+                return true;
+            for (const auto& s : z->SachkontoOP)
+                if (passt(*s))
+                    return true;
+        }
+        return false;
+    };
+    if (belegt(umsatz))
+        return false;
+    if (TZahlungseingangMgr* m = umsatz.Parent)
+        for (const auto& x : m->ResultList().items)
+            if (x.get() != &umsatz && x.get() != umsatz.OrigFibuUmsatz && belegt(*x))
+                return false;
+    return true;
+}
+
+bool ZEOPAusgleichWaehlen(TKonto& konto, TKontoBewegung& zahlung, bool keineZukuenftigenOP,
+                          const std::function<bool(const QString&)>& nummerFrei, TFibuUmsatz* parent, TFibuUmsatzOPH* opParent,
+                          std::vector<std::unique_ptr<TFibuUmsatzOPH>>& ergebnis)
+{
+    std::unique_ptr<TfmOPAusgleich4> dlg(TFormBase::CreateForm<TfmOPAusgleich4>());
+    zentrieren(dlg.get());
+    TOPZusammenfuehrung* opz = dlg->OPZusammenfuehrung();
+    opz->SKonto(&konto);
+    opz->SZahlungsKB(&zahlung);
+    dlg->SKontoBewegung(&zahlung);
+    dlg->NichtBuchen = true;
+    dlg->KeineZukuenftigenOP = keineZukuenftigenOP;
+    dlg->OnValidateOPNummer = [nummerFrei](TfmOPAusgleich4*, const QString& cmpKey, bool& result) {
+        if (result && nummerFrei && !nummerFrei(cmpKey))
+            result = false;
+    };
+    if (dlg->ShowModal() != mrOk)
+        return false;
+    ergebnis.clear();
+    for (int i = 0; i < opz->OPCount(); ++i) {
+        TOPBerechnungItem* e = opz->LOPItem(i);
+        if (!e->LInZahlungsvorschlag() || !e->LOPHeader())
+            continue;
+        auto neu = std::make_unique<TFibuUmsatzOPH>(parent, opParent);
+        neu->SOPHeader(e->LOPHeader());
+        neu->NeuerOP = e->LNeuerOP();
+        if (const TbetragRec* b = e->LZahlbetrag())
+            neu->Betrag = b->LBetragPrimaer();
+        if (const TbetragRec* s = e->LSkontoBetrag())
+            neu->Skonto = s->LBetragPrimaer();
+        ergebnis.push_back(std::move(neu));
+    }
+    return true;
+}
+
+bool TfmZahlungseingangSachkonto::SpendeAbfragen(TFibuUmsatzOPH& opitm)
+{
+    TKonto konto;
+    TSachkonto sk;
+    if (!OPLiesID(konto, opitm.Konto_ID) || konto.LKontoart_Nr() != kaSachkonto || !OPLiesID(sk, konto.fSachkonto_ID)
+        || !sk.fIstSpendenkonto)
+        return false;
+    TKontoBewegung kb;
+    bewegungAufbauen(kb, opitm, konto);
+    kb.fSpender_ID = opitm.Spender_ID;
+    std::unique_ptr<TfmSpendenKontoeinstellung> f(TFormBase::CreateForm<TfmSpendenKontoeinstellung>());
+    zentrieren(f.get());
+    if (opitm.Parent) {
+        f->SelectMode_Kundendaten = opitm.Parent->Kundendaten;
+        f->SelectMode_Adresse = opitm.Parent->Adresse;
+        f->SelectMode_Verwendungszweck = opitm.Parent->Verwendungszweck;
+    }
+    f->KontoBewegung = &kb;
+    if (f->ShowModal() == mrOk)
+        opitm.Spender_ID = kb.fSpender_ID;
+    return true;
+}
+
+// ---------------------------------------------------------------- movement pick
+
+TfmZEKontobewegungen::TfmZEKontobewegungen(QWidget* owner) : TFormBase(owner)
+{
+    setObjectName(QStringLiteral("fmZEKontobewegungen"));
+    SetCaption(QStringLiteral("Kontobewegungen"));
+    auto* layout = new QVBoxLayout(this);
+    vtListe = new QTreeWidget(this);
+    vtListe->setObjectName(QStringLiteral("vtListe"));
+    vtListe->setRootIsDecorated(false);
+    vtListe->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Belegnummer"), QStringLiteral("Buchungstext"), QStringLiteral("S/H")});
+    vtListe->setColumnWidth(0, 90);
+    vtListe->setColumnWidth(1, 100);
+    vtListe->setColumnWidth(2, 300);
+    layout->addWidget(vtListe);
+    const auto aktion = [this](const QKeySequence& taste, std::function<void()> tun) {
+        auto* a = new QAction(this);
+        a->setShortcut(taste);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        ConnectGuarded(a, &QAction::triggered, std::move(tun));
+    };
+    aktion(QKeySequence(Qt::Key_F12), [this] { SetModalResult(mrOk); });
+    aktion(QKeySequence(Qt::Key_Escape), [this] { SetModalResult(mrCancel); });
+    ConnectGuarded(vtListe, &QTreeWidget::itemActivated, [this] { SetModalResult(mrOk); });
+    resize(620, 360);
+}
+
+void TfmZEKontobewegungen::Fuellen(int32_t kontoID)
+{
+    vtListe->clear();
+    struct TBew {
+        TDateTime datum;
+        QString nummer, text;
+        bool soll = false;
+    };
+    std::vector<TBew> bew;
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    kb.SetKeyKonto(kontoID, TDateTime(), QString(), 0, 0);
+    for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && int32_t(kb.fKonto_ID) == kontoID; kb.GetPB()->Next()) {
+        TBew b;
+        b.datum = kb.LBelegdatum();
+        b.nummer = kb.LBelegnummer_Alt().trimmed();
+        b.soll = kb.fSollbuchung;
+        TJournalZeile jz;
+        if (kb.fJouZeile_ID != 0 && OPLiesID(jz, kb.fJouZeile_ID)) {
+            b.text = jz.LBuchungstext();
+            // The stored field may be padded with zero characters.
+            if (const int nul = b.text.indexOf(QChar(0)); nul >= 0)
+                b.text.truncate(nul);
+        }
+        bew.push_back(b);
+    }
+    // The latest movement up to the end of the current fiscal year is chosen first.
+    const TDateTime ende = AktBuchungsJahr ? AktBuchungsJahr->LBis_Datum() : TDateTime();
+    int erste = -1;
+    for (size_t i = 0; i < bew.size(); ++i) {
+        auto* z = new QTreeWidgetItem(vtListe);
+        z->setText(0, bew[i].datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+        z->setText(1, bew[i].nummer);
+        z->setText(2, QString(bew[i].text).replace(QStringLiteral("\r\n"), QStringLiteral(", ")).replace(u'\n', QStringLiteral(", ")));
+        z->setText(3, bew[i].soll ? QStringLiteral("S") : QStringLiteral("H"));
+        z->setData(0, Qt::UserRole, bew[i].text);
+        if (ende == TDateTime() || !(ende < bew[i].datum))
+            erste = int(i);
+    }
+    if (erste >= 0) {
+        vtListe->setCurrentItem(vtListe->topLevelItem(erste));
+        // Up to ten earlier movements stay in view above it.
+        vtListe->scrollToItem(vtListe->topLevelItem(std::max(0, erste - 10)), QAbstractItemView::PositionAtTop);
+    }
+}
+
+QString TfmZEKontobewegungen::GewaehlterText() const
+{
+    QTreeWidgetItem* z = vtListe->currentItem();
+    return z ? z->data(0, Qt::UserRole).toString() : QString();
+}
+
+bool ZEKontoblattAuswahl(const QString& ktonr, QWidget* bei, QString& text)
+{
+    text.clear();
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKtonr(ktonr.trimmed().toUpper());
+    k.GetPB()->Curr();
+    if (ktonr.trimmed().isEmpty() || k.GetPB()->status() != 0 || k.LKtonr().trimmed() != ktonr.trimmed().toUpper())
+        return false;
+    std::unique_ptr<TfmZEKontobewegungen> f(TFormBase::CreateForm<TfmZEKontobewegungen>());
+    f->Fuellen(k.fID);
+    if (bei)
+        f->move(bei->mapToGlobal(QPoint(0, bei->height())));
+    if (f->ShowModal() != mrOk)
+        return false;
+    text = f->GewaehlterText();
+    // A movement without text changes nothing.
+    return !text.trimmed().isEmpty();
+}
+
+bool TfmZahlungseingangSachkonto::KontoblattBrowser(QObject* sender, QString& text)
+{
+    text.clear();
+    auto* feld = qobject_cast<TCustomSpeedEdit*>(sender);
+    if (!feld)
+        return false;
+    return ZEKontoblattAuswahl(feld->text(), feld, text);
+}
