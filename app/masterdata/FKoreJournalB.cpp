@@ -2,6 +2,7 @@
 
 #include "app/masterdata/Buchungsjahrregeln.h"
 #include "app/masterdata/StammLesen.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -207,8 +208,9 @@ void TfmKoreJournalB::Loeschen(int32_t koreBewegungID)
                 if (const auto k = StammLiesID<TBaseKoreBewegung>(id); k && k->fKontoBew_ID == b->fKontoBew_ID)
                     weg.push_back(id);
         }
+        // Removed through the movement's own class, so the month balances give the amounts back.
         for (int32_t id : weg)
-            if (auto k = StammLiesID<TBaseKoreBewegung>(id))
+            if (auto k = StammLiesID<TKoreBewegung>(id))
                 k->GetPB()->Remove();
         if (auto h = StammLiesID<TBaseJournalHeader>(b->fJouHead_ID); h && h->LJournalart_Nr() == jaKore && kjVomBeleg(h->fID).empty())
             h->GetPB()->Remove();

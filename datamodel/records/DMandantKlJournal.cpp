@@ -532,8 +532,9 @@ bool TJournalHeader::BeforeRemove()
         std::vector<int32_t> ids;
         journalJeZeile(k, [&](TBaseKoreBewegung& r) { return r.fJouHead_ID == fID; },
                        [&](TBaseKoreBewegung& r) { ids.push_back(int32_t(r.fID)); });
+        // Through the cost movement's own class, so its month balances give the amounts back.
         for (int32_t id : ids) {
-            TBaseKoreBewegung r;
+            TKoreBewegung r;
             r.SetKeyID(id);
             r.GetPB()->Curr();
             r.GetPB()->Remove();

@@ -4,6 +4,8 @@
 #include "app/kore/tests/KoreFixture.h"
 #include "app/kore/KoreSaldo.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FKoreJournalB.h"
+#include "app/masterdata/StammLesen.h"
 
 #include "datamodel/records/DMandantKlKoreMonat.h"
 
@@ -18,6 +20,7 @@ protected:
             TKoreBewegung k;
             k.Init();
             k.SBuchungsart_Nr(kbHaendisch);
+            k.fJouHead_ID = belegKopf;
             k.SDatum(datum(2024, 3, tag));
             k.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
             k.SWaehrung_Auto_Nr(aeNicht);
@@ -44,6 +47,20 @@ protected:
             id = k.fID;
         });
         return id;
+    }
+    // The cost voucher the next movements belong to (0: none).
+    int32_t belegKopf = 0;
+    int32_t kostenBeleg()
+    {
+        gebucht([&] {
+            TJournalHeader h;
+            h.Init();
+            h.SJournalart_Nr(jaKore);
+            h.SBelegnummer_Alt(QStringLiteral("K1"));
+            h.GetPB()->Insert();
+            belegKopf = h.fID;
+        });
+        return belegKopf;
     }
     static std::unique_ptr<Kore::TKoreSaldoAusBewegungMgr> mgr(bool umlage, bool waelzen, bool fix = true, bool var = true)
     {
@@ -141,4 +158,33 @@ TEST_F(KoreSaldo, TheCheckReportsADamagedBalanceWithItsMovementsAndRepairsIt)
     ui.services.ExpectMessage(QStringLiteral("03.2024 Kst:K1 Koart:KA1 40 0 40"), mrOk);
     befehl(nullptr);
     EXPECT_EQ(monatsSalden(), C("100"));
+}
+
+TEST_F(KoreSaldo, RemovingACostVoucherOrItsMovementsGivesTheirAmountsBackToTheMonthBalances)
+{
+    // Through the cost journal's delete: the movements of the voucher and then the voucher go.
+    const int32_t eins = kostenBeleg();
+    const int32_t a = bewegung("K1", nullptr, 0, "40");
+    bewegung("K2", nullptr, 0, "60");
+    ASSERT_EQ(monatsSalden(), C("100"));
+    TfmKoreJournalB::Loeschen(a);
+    EXPECT_EQ(monatsSalden(), C("0"));
+    EXPECT_FALSE(StammLiesID<TBaseJournalHeader>(eins));
+    // Removing the voucher itself takes its movements with it.
+    const int32_t zwei = kostenBeleg();
+    bewegung("K1", nullptr, 0, "25");
+    bewegung("K2", nullptr, 0, "5");
+    ASSERT_EQ(monatsSalden(), C("30"));
+    gebucht([&] {
+        TJournalHeader h;
+        h.SetKeyID(zwei);
+        h.GetPB()->Curr();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        h.GetPB()->Remove();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+    });
+    EXPECT_EQ(monatsSalden(), C("0"));
+    Kore::TKoreSaldoCheck c;
+    c.Start();
+    EXPECT_TRUE(c.ResultLog.isEmpty()) << c.ResultLog.toStdString();
 }
