@@ -2,6 +2,7 @@
 #include "app/kore/BelegKopie.h"
 #include "app/kore/FAbgrenzungsoption.h"
 #include "app/kore/FKoreJournalD.h"
+#include "app/kore/FKontoBewegungB.h"
 #include "app/kore/FSixSuche.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
@@ -81,6 +82,8 @@ void Installieren()
         SkontoWieRechnung(skonto, rechnung);
     };
     BuchenDDialoge().KoreErfassen = buchenDKoreErfassen;
+    // The account lists open the movements of an account.
+    KontoBewegungBInstallieren();
     // The cost-accounting journal opens a movement's booking in the form.
     TfmKoreJournalB::Detail() = [](int32_t koreBewegungID) {
         if (koreBewegungID == 0)
@@ -126,6 +129,7 @@ void Installieren()
 
 void Entfernen()
 {
+    KontoBewegungBEntfernen();
     ExtRemoteKoreBuchung = nullptr;
     ExtRemoteKoreBuchung2 = nullptr;
     ExtRemoteKoreBuchung3 = nullptr;
