@@ -424,9 +424,10 @@ TfmJournalSucheD::TfmJournalSucheD(QWidget* owner) : TFormBase(owner)
     cbEAInterne->setChecked(true);
     oben->addStretch(1);
     root->addLayout(oben);
+    // The header strip floats above the row under the mouse; hidden until the mouse is over one.
     pnHeader = new TJournalSucheKopf(this, this);
     pnHeader->setFixedHeight(18);
-    root->addWidget(pnHeader);
+    pnHeader->hide();
     bxDaten = new QListWidget(this);
     bxDaten->setObjectName(QStringLiteral("bxDaten"));
     bxDaten->setItemDelegate(new TJournalSucheDelegate(this));
@@ -546,14 +547,19 @@ void TfmJournalSucheD::FormShow()
     for (QAction* a : {mijkV0toV1, miExportieren, miExportierenEine, miExportierenOPDatum, miLoeschenIntern, miLoeschenInternAlle,
                        miStornierenUst})
         a->setVisible(intern);
-    if (!FJHModus)
+    // A single voucher's window neither restores nor stores its place and options.
+    if (!FJHModus) {
+        RestorePosSize();
         profilLaden();
+    }
 }
 
 void TfmJournalSucheD::FormClose(TCloseAction& action)
 {
-    if (!FJHModus)
+    if (!FJHModus) {
         profilSpeichern();
+        StorePosSize();
+    }
     TFormBase::FormClose(action);
 }
 
@@ -954,6 +960,11 @@ void TfmJournalSucheD::kopfZeigen(int row)
     if (row < 0 || row >= int(fRows.size()))
         return;
     kopf->Setzen(fRows[size_t(row)]->fListBoxItemType);
+    const QRect r = bxDaten->visualItemRect(bxDaten->item(row));
+    const QPoint oben = bxDaten->viewport()->mapTo(this, QPoint(0, r.top()));
+    pnHeader->setGeometry(oben.x(), std::max(0, oben.y() - pnHeader->height()), bxDaten->viewport()->width(), pnHeader->height());
+    pnHeader->show();
+    pnHeader->raise();
 }
 
 void TfmJournalSucheD::bxDatenMouseMove(const QPoint& pos)

@@ -108,6 +108,12 @@ TfmKontoBewegungB::TfmKontoBewegungB(QWidget* owner) : TFormCustomBrowse(owner),
     lvData->AddColumn(QStringLiteral("Haben"), 80, taRightJustify, QStringLiteral("ID"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Währung"), 50, taLeftJustify, QStringLiteral("Waehrung_1_ID"), dsDataSource);
     lvData->onGetText = TGetTextEvent(this, &TfmKontoBewegungB::lvDataGetText);
+    // The "Kore" column's hint names the account and every cost movement.
+    lvData->ShowHint = true;
+    lvData->onGetHintText = [](QObject*, TRecord* rec, int col, QString& text) {
+        if (auto* kb = dynamic_cast<TKontoBewegung*>(rec); kb && col == kbsKore)
+            text = KoreHint(*kb);
+    };
     lvData->Loaded();
 
     // No detail form: the record commands stay off.
@@ -416,7 +422,7 @@ QString TfmKontoBewegungB::KoreHint(TKontoBewegung& kb)
     TKonto konto;
     QString text;
     if (OPLiesID(konto, kb.fKonto_ID)) {
-        static const char* const arten[] = {"Kundenkonto", "Lieferantenkonto", "Sachkonto"};
+        static const char* const arten[] = {"Kunde", "Lieferant", "Sachkonto"};
         const int art = int(konto.LKontoart_Nr());
         text = (art >= 0 && art < 3 ? QString::fromLatin1(arten[art]) : QString()) + QStringLiteral(": ") + konto.LKurztext().trimmed();
     }

@@ -147,4 +147,46 @@ TEST_F(KontoBewegungB, AMovementsVoucherOpensInTheJournalSearchAndItsAssetMarkTo
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+TEST_F(KontoBewegungB, TheVatMonthFilterListsTheMovementsWhoseVatPeriodLiesInTheRangesMonths)
+{
+    std::vector<int32_t> ids;
+    for (auto [nr, monat, periode] : {std::tuple {"B1", 1, 202402}, std::tuple {"B2", 2, 202405}, std::tuple {"B3", 3, 202403}}) {
+        const int32_t kb = belegBuchen(rechnungArt, nr, datum(2024, monat, 10), 0, {{bank, erloes, "10"}})[0].first;
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, kb));
+        m.fMwst_Periode = periode;
+        gebucht([&] { m.GetPB()->Update(); });
+    }
+    TfmKontoBewegungB::NachUVAMonatFiltern() = true;
+    struct Aus {
+        ~Aus() { TfmKontoBewegungB::NachUVAMonatFiltern() = false; }
+    } aus;
+    auto* b = oeffnen(bank, datum(2024, 2, 1), datum(2024, 3, 31));
+    EXPECT_TRUE(b->windowTitle().contains(QStringLiteral("gefiltert nach UVA-Monat "))) << b->windowTitle().toStdString();
+    // B1's document lies in January, its VAT month in the range.
+    EXPECT_EQ(nummern(), (QStringList {"B1", "B3"}));
+    QTest::mouseClick(b->cbAlleBuchungen, Qt::LeftButton);
+    EXPECT_EQ(nummern(), (QStringList {"B1", "B2", "B3"}));
+}
+
+TEST_F(KontoBewegungB, AMovementWithCostMovementsIsMarkedAndItsHintNamesEachOfThem)
+{
+    const int32_t aufwand = konto("6000", saAufwand);
+    koreVerteilung(aufwand, {"50", "50"});
+    const auto ids = belegBuchen(rechnungArt, "K1", datum(2024, 3, 5), 0, {{aufwand, bank, "80"}});
+    gebucht([&] { ExtRemoteKoreBuchung2(kbLesen(ids[0].first).get(), true); });
+    auto* b = oeffnen(aufwand);
+    ASSERT_EQ(b->lvData->ItemCount(), 1);
+    EXPECT_EQ(b->lvData->Item(0)->text(3), QStringLiteral("K"));
+    auto kb = kbLesen(ids[0].first);
+    const QString hint = TfmKontoBewegungB::KoreHint(*kb);
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("Sachkonto: "))) << hint.toStdString();
+    EXPECT_EQ(hint.count(QStringLiteral(" Kst: K")), 2) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral(" Koart: KA1"))) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("40") + FormatSettings().DecimalSeparator + QStringLiteral("00"))) << hint.toStdString();
+    // Without cost movements the hint is the account alone.
+    auto bankKb = kbLesen(ids[0].second);
+    EXPECT_FALSE(TfmKontoBewegungB::KoreHint(*bankKb).contains(u'\n'));
+}
+
 } // namespace
