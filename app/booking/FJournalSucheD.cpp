@@ -1005,6 +1005,7 @@ void TfmJournalSucheD::bxDatenMouseDown(const QPoint& pos)
     const TCListBoxItem& z = *fRows[size_t(idx.row())];
     tmpJHID = z.fJournalHeaderID;
     tmpExterneUID = z.fExterneUID;
+    tmpBenutzerID = z.fBenutzerID;
     tmpInSplitt_Nummer = z.fListBoxItemType == ltJournalHeader ? int16_t(1) : z.FJZInSplitt_Nummer;
     tmpJZID = z.fListBoxItemType == ltJournalZeile || z.fListBoxItemType == ltJournalZeileSteuer ? z.fJournalZeileID : 0;
     const bool darf = !tmpExterneUID.isEmpty() && darfBelegSehen(z.fBenutzerID);
@@ -1027,7 +1028,7 @@ void TfmJournalSucheD::pmCommandPopup()
     miKopieren->setEnabled(beleg);
     miStornieren->setEnabled(beleg);
     miBelegarchiv->setVisible(glbBelegArchivAktiv);
-    miBelegarchiv->setEnabled(!tmpExterneUID.isEmpty());
+    miBelegarchiv->setEnabled(!tmpExterneUID.isEmpty() && darfBelegSehen(tmpBenutzerID));
     const bool abgrenzen = MandantDivEinstellung && MandantDivEinstellung->LAbgrenzenAktiv();
     miAbgrenzen->setVisible(abgrenzen);
     miAbgrenzen->setEnabled(abgrenzen && beleg);

@@ -108,6 +108,7 @@ public:
     int32_t tmpJZID = 0;
     int16_t tmpInSplitt_Nummer = 0;
     QString tmpExterneUID;
+    int32_t tmpBenutzerID = 0;
     // The vouchers listed, in list order.
     std::vector<int32_t> Belege() const;
     // The column of a row type under x (client coordinates of the list), -1 outside.

@@ -412,6 +412,9 @@ void TfmKontoBewegungB::nbStammdatenClick()
         d->ShowData(dmChange);
         return;
     }
+    // A personal account without its address has no master data to show.
+    if (fFuerKonto->fAdresse_ID == 0)
+        return;
     if (!AdresseStammdaten())
         throw Exception(QStringLiteral("\"Stammdaten\" ist in dieser Version noch nicht verfügbar."));
     AdresseStammdaten()(fFuerKonto->fAdresse_ID, this);

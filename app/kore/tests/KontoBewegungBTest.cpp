@@ -4,6 +4,7 @@
 #include "app/booking/FJournalSucheD.h"
 #include "app/kore/FKontoBewegungB.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "app/masterdata/FSachkontoD.h"
 
 #include "datamodel/records/DMandantKlKonto.h"
 
@@ -81,6 +82,19 @@ TEST_F(KontoBewegungB, TheRangeListsTheAccountsMovementsOfItsDatesAndAllBookings
     EXPECT_EQ(nummern(), (QStringList {"B1", "B2", "B3"}));
     QTest::mouseClick(b->cbAlleBuchungen, Qt::LeftButton);
     EXPECT_EQ(nummern(), (QStringList {"B2", "B3"}));
+}
+
+TEST_F(KontoBewegungB, MasterDataOfALedgerAccountOpenItsAccountForm)
+{
+    auto* b = oeffnen(bank);
+    ui.services.ExpectModal(QStringLiteral("fmSachkontoD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmSachkontoD*>(f);
+        ASSERT_NE(d->LSachkonto(), nullptr);
+        EXPECT_EQ(d->LSachkonto()->LKtonr().trimmed(), QStringLiteral("2800"));
+        f->SetModalResult(mrCancel);
+    });
+    b->nbStammdaten->click();
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(KontoBewegungB, WithoutAnAccountTheCaptionStaysAndThereIsNoMasterData)
