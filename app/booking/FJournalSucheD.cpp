@@ -1064,6 +1064,12 @@ void TfmJournalSucheD::modalZeigen(std::unique_ptr<TJournalList> liste, bool jhM
     d->cbOPAnzeigen->setChecked(true);
     d->cbKoreAnzeigen->setChecked(true);
     d->nbREfreshClick();
+    // A single voucher's window stands in the middle of the main window.
+    if (QWidget* haupt = jhModus ? TApplication::Instance().MainForm() : nullptr) {
+        QRect r = d->frameGeometry();
+        r.moveCenter(haupt->frameGeometry().center());
+        d->move(r.topLeft());
+    }
     d->ShowModal();
 }
 
