@@ -3,6 +3,7 @@
 #include "app/kore/FKoreZeileAufteilen.h"
 #include "app/kore/KoreBuchung.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/posting/StKumuliert.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -81,7 +82,8 @@ std::unique_ptr<R> mussCode(const QString& code, const char* was)
 template <class R>
 QString code(R* r) { return r ? r->LCode().trimmed() : QString(); }
 
-bool lesen(TKoreBewegung& k, int32_t id)
+template <class R>
+bool lesen(R& k, int32_t id)
 {
     k.SetKeyID(id);
     k.GetPB()->Get(5);
@@ -124,6 +126,17 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
         e->setFocusPolicy(Qt::NoFocus);
     }
     layout->addLayout(kopf);
+    // A free booking's total and date take effect when they are left.
+    ConnectGuarded(edGesamtBetrag, &QLineEdit::editingFinished, [this] {
+        if (fKontoBewegung || edGesamtBetrag->isReadOnly())
+            return;
+        fGesamt = Kore::EingabeLesen(edGesamtBetrag->text());
+        summenZeigen();
+    });
+    ConnectGuarded(edJournalDatum, &QLineEdit::editingFinished, [this] {
+        if (!edJournalDatum->isReadOnly())
+            datumVerlassen();
+    });
 
     lvZeilen = new QTableWidget(0, spAnzahl, this);
     lvZeilen->setObjectName(QStringLiteral("lvZeilen"));
@@ -262,6 +275,11 @@ void TfmKoreJournalD::laden()
     for (int i = 0; i < 3; ++i)
         lvZeilen->setColumnHidden(spZ1 + i, !fZusatzAktiv[i]);
     lvZeilen->setColumnHidden(spMenge, !fMengeAktiv);
+    // A free booking keeps its own header: number, date, total and text are typed here.
+    for (QLineEdit* e : {edBelegnummer, edJournalDatum, edGesamtBetrag, edKoreBuchungstext}) {
+        e->setReadOnly(bool(fKontoBewegung));
+        e->setFocusPolicy(fKontoBewegung ? Qt::NoFocus : Qt::StrongFocus);
+    }
     nbAufteilungVonKB->setEnabled(bool(fKontoBewegung));
     nbLautKorrBuchung->setEnabled(fKontoBewegung && FKoreKorrListe);
     zeilenLesen();
@@ -339,6 +357,88 @@ Currency TfmKoreJournalD::zeilenSumme() const
 }
 
 Currency TfmKoreJournalD::NochOffen() const { return fGesamt - zeilenSumme() * fKoreVorzeichen; }
+
+QString TfmKoreJournalD::DatumVorgabe()
+{
+    // The latest cost movement whose entry has a document date.
+    TKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->Last(); k.GetPB()->status() == 0; k.GetPB()->Prev()) {
+        TBaseJournalHeader jh;
+        jh.GetPB()->SetStatusFilter({4, 9});
+        jh.SetKeyID(k.fJouHead_ID);
+        jh.GetPB()->Get(5);
+        if (k.fJouHead_ID == 0 || jh.GetPB()->status() != 0)
+            break;
+        if (double(jh.LBelegdatum()) != 0) {
+            int y = 0, m = 0, d = 0;
+            jh.LBelegdatum().DecodeDate(y, m, d);
+            return QString::asprintf("__.%.2d.%.4d", m, y);
+        }
+    }
+    int y = 0, m = 0, d = 0;
+    ersterTagDesJahres().DecodeDate(y, m, d);
+    return QString::asprintf("__.%.2d.%.4d", m, y);
+}
+
+void TfmKoreJournalD::NeuKalkulatorisch()
+{
+    fKontoBewegung.reset();
+    TJournalHeader jh;
+    jh.Init();
+    jh.SJournalart_Nr(jaKore);
+    jh.fBuchungsjahr_ID = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
+    jh.fBenutzer_ID = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+    Kore::InTransaktion([&] { jh.GetPB()->Insert(); });
+    fJournalID = jh.fID;
+    fNewJournal = true;
+    laden();
+    SetCaption(QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung - Neu"));
+    edJournalDatum->setText(DatumVorgabe());
+    edJournalDatum->setFocus();
+}
+
+void TfmKoreJournalD::datumVerlassen()
+{
+    if (fKontoBewegung || fJournalID == 0)
+        return;
+    const QString text = edJournalDatum->text().trimmed();
+    if (text.startsWith(QStringLiteral("__")))
+        return;
+    const TDateTime d = Kore::DatumLesen(text);
+    if (!TBuchungsjahr::CreateByDate(d)) {
+        edJournalDatum->setText(DatumVorgabe());
+        throw Exception(QStringLiteral("Datum muss innerhalb eines Buchungsjahres liegen!"));
+    }
+    edJournalDatum->setText(Kore::DatumText(d));
+    // New lines take the entry's date.
+    TJournalHeader jh;
+    if (!lesen(jh, fJournalID))
+        return;
+    jh.SBelegdatum(d);
+    Kore::InTransaktion([&] { jh.GetPB()->Update(); });
+}
+
+void TfmKoreJournalD::kopfSchreiben()
+{
+    TJournalHeader jh;
+    if (fKontoBewegung || !lesen(jh, fJournalID))
+        return;
+    const TDateTime d = Kore::DatumLesen(edJournalDatum->text());
+    if (!AktBuchungsJahr || d < AktBuchungsJahr->LVon_Datum() || d > AktBuchungsJahr->LBis_Datum()) {
+        edJournalDatum->setFocus();
+        throw Exception(QStringLiteral("Belegdatum nicht innerhalb des Buchungsjahres!"));
+    }
+    const TDateTime sperre = AktBuchungsJahr->LBelegdatum_Sperre();
+    if (double(sperre) != 0 && d <= sperre) {
+        edJournalDatum->setFocus();
+        throw Exception(QStringLiteral("Belegdatum vor ") + Kore::DatumText(sperre) + QStringLiteral(" (Belegdatumssperre) nicht möglich!"));
+    }
+    jh.SBelegdatum(d);
+    JournalBelegnummerSchreiben(jh, edBelegnummer->text().trimmed());
+    jh.SKore_Buchungstext(edKoreBuchungstext->text());
+    Kore::InTransaktion([&] { jh.GetPB()->Update(); });
+}
 
 void TfmKoreJournalD::summenZeigen()
 {
@@ -801,6 +901,7 @@ void TfmKoreJournalD::DoOk()
 {
     if (fEditZeile >= 0)
         zelleSchliessen(enBeendet);
+    kopfSchreiben();
     DatenPruefen();
     okClicked = true;
     SetModalResult(mrOk);
@@ -832,6 +933,14 @@ void TfmKoreJournalD::FormCloseQuery(bool& canClose)
     canClose = true;
     if (GoingDown || fJournalID == 0)
         return;
+    // A new free entry left without a line goes again.
+    if (!fKontoBewegung && fNewJournal && fZeilen.empty()) {
+        TJournalHeader jh;
+        if (lesen(jh, fJournalID))
+            Kore::InTransaktion([&] { jh.GetPB()->Remove(); });
+        GoingDown = true;
+        return;
+    }
     QString fehler;
     try {
         DatenPruefen();
@@ -861,6 +970,10 @@ void TfmKoreJournalD::FormCloseQuery(bool& canClose)
     }
     if (UiServices().MessageDlg(fehler + u'\n' + QStringLiteral("Gesamte Kore-Buchung löschen?"), mtConfirmation, mbYesNo, 0) == mrYes) {
         allesLoeschen();
+        // A free entry without lines is removed with them.
+        TJournalHeader jh;
+        if (lesen(jh, fJournalID))
+            Kore::InTransaktion([&] { jh.GetPB()->Remove(); });
         GoingDown = true;
         return;
     }

@@ -34,6 +34,12 @@ public:
     void LadenKontoBewegung(int32_t kontoBewegungID);
     // Loads the journal entry of a cost movement (change mode); with an account movement its split.
     void LadenKoreBewegung(int32_t koreBewegungID);
+    // A new calculatory cost booking: an empty entry of the cost journal in the current fiscal
+    // year, its date prefilled with the month of the latest cost booking.
+    void NeuKalkulatorisch();
+    // The date a new entry starts from: the month and year of the latest cost booking's entry
+    // (the current fiscal year's first day without one), the day left to type ("__.mm.yyyy").
+    static QString DatumVorgabe();
 
     // The check of the whole entry; raises the first failing message.
     void DatenPruefen();
@@ -101,6 +107,9 @@ private:
     void zurListe();
     void allesLoeschen();
     void zuruecksetzen();
+    // The header edits of a free booking written to its entry (number, date, text), checked first.
+    void kopfSchreiben();
+    void datumVerlassen();
 
     std::unique_ptr<TKontoBewegung> fKontoBewegung;
     int32_t fJournalID = 0;
@@ -116,6 +125,8 @@ private:
     bool okClicked = false;
     bool GoingDown = false;
     bool NeueKoreZeile = false;
+    // The form started on a new entry.
+    bool fNewJournal = false;
     int fEditZeile = -1, fEditSpalte = -1;
     QString FEnterText;
 };

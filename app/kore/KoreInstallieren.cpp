@@ -86,11 +86,13 @@ void Installieren()
     KontoBewegungBInstallieren();
     // The cost-accounting journal opens a movement's booking in the form.
     TfmKoreJournalB::Detail() = [](int32_t koreBewegungID) {
-        if (koreBewegungID == 0)
-            throw Exception(QStringLiteral("Die Erfassung einer kalkulatorischen Kostenrechnungsbuchung ist in dieser Version noch nicht verfügbar."));
+        // Id 0: a new calculatory booking.
         std::unique_ptr<TfmKoreJournalD> form(TFormBase::CreateForm<TfmKoreJournalD>());
         form->fVonBrowse = true;
-        form->LadenKoreBewegung(koreBewegungID);
+        if (koreBewegungID == 0)
+            form->NeuKalkulatorisch();
+        else
+            form->LadenKoreBewegung(koreBewegungID);
         form->ShowModal();
     };
     // The journal search spreads a voucher in the accrual dialog; the vouchers written go back.

@@ -388,3 +388,67 @@ TEST_F(KoreBuchung, TheClientsOptionsOpenTheAllocationTargetAdditionalFieldAndQu
         MandantDivEinstellung->GetPB()->Update();
     });
 }
+
+TEST_F(KoreBuchung, ACalculatoryBookingIsTypedWithItsOwnHeaderFromTheCostJournal)
+{
+    ASSERT_TRUE(bool(TfmKoreJournalB::Detail())) << "installed by the program's start";
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        ASSERT_NE(f, nullptr);
+        aktivieren(f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung - Neu"));
+        EXPECT_TRUE(f->edJournalDatum->text().startsWith(QStringLiteral("__."))) << "the day is left to type";
+        EXPECT_FALSE(f->edGesamtBetrag->isReadOnly());
+        const auto feld = [&](QLineEdit* e, const char* text) {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromUtf8(text));
+            QTest::keyClick(e, Qt::Key_Tab);
+        };
+        feld(f->edJournalDatum, "15.03.2024");
+        feld(f->edBelegnummer, "K7");
+        feld(f->edGesamtBetrag, "90,00");
+        feld(f->edKoreBuchungstext, "Kalk. Miete");
+        EXPECT_EQ(f->Gesamt(), C("90"));
+        EXPECT_EQ(f->NochOffen(), C("90"));
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_Insert);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 1);
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spBetrag), dez("90,00")) << "a new row takes the open rest";
+        zellen(f, {"P1", "K1", "", "KA1", ""});
+        EXPECT_EQ(f->NochOffen(), C("0"));
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.GetPB()->First();
+    ASSERT_EQ(k.GetPB()->status(), 0);
+    EXPECT_EQ(k.LBuchungsart_Nr(), kbHaendisch);
+    EXPECT_EQ(k.fKontoBew_ID, 0) << "no G/L movement";
+    EXPECT_EQ(Currency(k.fBetrag), C("90"));
+    EXPECT_EQ(k.LKst_Code().trimmed(), QStringLiteral("K1"));
+    TJournalHeader jh;
+    ASSERT_TRUE(OPLiesID(jh, k.fJouHead_ID));
+    EXPECT_EQ(jh.LJournalart_Nr(), jaKore);
+    EXPECT_EQ(jh.LBelegnummer().trimmed(), QStringLiteral("K7"));
+    EXPECT_EQ(jh.LBelegdatum(), datum(2024, 3, 15));
+    EXPECT_EQ(jh.LKore_Buchungstext(), QStringLiteral("Kalk. Miete"));
+    EXPECT_EQ(k.LDatum(), datum(2024, 3, 15)) << "the line takes the entry's date";
+    EXPECT_EQ(monatsSalden(), C("90")) << "the cost balances follow the line";
+
+    // Left without a line, the new entry goes again.
+    int vorher = 0;
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        ++vorher;
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) { qobject_cast<TfmKoreJournalD*>(form)->nbCancel->click(); });
+    TfmKoreJournalB::Detail()(0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    int nachher = 0;
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        ++nachher;
+    EXPECT_EQ(nachher, vorher);
+}
