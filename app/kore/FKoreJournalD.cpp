@@ -8,6 +8,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
@@ -20,7 +21,9 @@
 #include <QtCore/QDate>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -100,15 +103,17 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     SetCaption(QStringLiteral("Fibu-Kostenrechnungsbuchung"));
     auto* layout = new QVBoxLayout(this);
     auto* kopf = new QGridLayout;
-    auto feld = [&](const QString& name, const QString& caption, int r, int c) {
-        auto* e = new QLineEdit(this);
+    // A labelled edit in a grid of the form or of a panel.
+    auto feldIn = [](QWidget* parent, QGridLayout* grid, const QString& name, const QString& caption, int r, int c) {
+        auto* e = new QLineEdit(parent);
         e->setObjectName(name);
-        auto* l = new QLabel(caption, this);
+        auto* l = new QLabel(caption, parent);
         l->setBuddy(e);
-        kopf->addWidget(l, r, c);
-        kopf->addWidget(e, r, c + 1);
+        grid->addWidget(l, r, c);
+        grid->addWidget(e, r, c + 1);
         return e;
     };
+    auto feld = [&](const QString& name, const QString& caption, int r, int c) { return feldIn(this, kopf, name, caption, r, c); };
     edBelegnummer = feld(QStringLiteral("edBelegnummer"), QStringLiteral("Beleg&nummer"), 0, 0);
     edBelegnummer->setMaxLength(12);
     edJournalDatum = feld(QStringLiteral("edJournalDatum"), QStringLiteral("&Belegdatum:"), 0, 2);
@@ -126,6 +131,25 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
         e->setFocusPolicy(Qt::NoFocus);
     }
     layout->addLayout(kopf);
+    cbUmbuchen = new QCheckBox(QStringLiteral("&Umbuchen"), this);
+    cbUmbuchen->setObjectName(QStringLiteral("cbUmbuchen"));
+    cbUmbuchen->setEnabled(false);
+    layout->addWidget(cbUmbuchen);
+    pnVon = new QGroupBox(QStringLiteral("Umbuchen von:"), this);
+    pnVon->setObjectName(QStringLiteral("pnVon"));
+    {
+        auto* g = new QGridLayout(pnVon);
+        auto von = [&](const QString& name, const QString& caption, int r, int c) { return feldIn(pnVon, g, name, caption, r, c); };
+        edVonKostenstelle = von(QStringLiteral("edVonKostenstelle"), QStringLiteral("Kosten&stelle:"), 0, 0);
+        edVonKostenart = von(QStringLiteral("edVonKostenart"), QStringLiteral("Kosten&art:"), 0, 2);
+        edVonKostentraeger = von(QStringLiteral("edVonKostentraeger"), QStringLiteral("Kosten&träger:"), 1, 0);
+        edVonKoartTyp = von(QStringLiteral("edVonKoartTyp"), QStringLiteral("Koartt&yp"), 1, 2);
+        edVonMenge = von(QStringLiteral("edVonMenge"), QStringLiteral("Menge:"), 2, 0);
+        edVonProfitcenter = von(QStringLiteral("edVonProfitcenter"), QStringLiteral("Profit&center:"), 2, 2);
+    }
+    pnVon->hide();
+    layout->addWidget(pnVon);
+    ConnectGuarded(cbUmbuchen, &QCheckBox::clicked, [this] { umbuchenGeklickt(); });
     // A free booking's total and date take effect when they are left.
     ConnectGuarded(edGesamtBetrag, &QLineEdit::editingFinished, [this] {
         if (fKontoBewegung || edGesamtBetrag->isReadOnly())
@@ -280,6 +304,8 @@ void TfmKoreJournalD::laden()
         e->setReadOnly(bool(fKontoBewegung));
         e->setFocusPolicy(fKontoBewegung ? Qt::NoFocus : Qt::StrongFocus);
     }
+    cbUmbuchen->setEnabled(!fKontoBewegung);
+    vonLaden();
     nbAufteilungVonKB->setEnabled(bool(fKontoBewegung));
     nbLautKorrBuchung->setEnabled(fKontoBewegung && FKoreKorrListe);
     zeilenLesen();
@@ -438,6 +464,124 @@ void TfmKoreJournalD::kopfSchreiben()
     JournalBelegnummerSchreiben(jh, edBelegnummer->text().trimmed());
     jh.SKore_Buchungstext(edKoreBuchungstext->text());
     Kore::InTransaktion([&] { jh.GetPB()->Update(); });
+}
+
+void TfmKoreJournalD::vonLaden()
+{
+    fVonID = 0;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    const int32_t kbID = fKontoBewegung ? int32_t(fKontoBewegung->fID) : 0;
+    k.SetKeyJouHeadIDKontoBewIDID(fJournalID, kbID, 0);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fJouHead_ID == fJournalID && k.fKontoBew_ID == kbID; k.GetPB()->Next())
+        if (k.fVon_Buchung) {
+            fVonID = k.fID;
+            break;
+        }
+    TKoreBewegung von;
+    const bool da = fVonID != 0 && lesen(von, fVonID);
+    cbUmbuchen->setChecked(da);
+    pnVon->setVisible(da);
+    edVonKostenstelle->setText(da ? code(von.LKostenstelle()) : QString());
+    edVonKostenart->setText(da ? code(von.LKostenart()) : QString());
+    edVonKostentraeger->setText(da ? code(von.LKostentraeger()) : QString());
+    edVonProfitcenter->setText(da ? code(von.LProfitcenter()) : QString());
+    edVonKoartTyp->setText(da && von.LKoartTyp_Nr() == kaVariabel ? QStringLiteral("V") : QStringLiteral("F"));
+    edVonMenge->setText(da && Currency(von.fMenge) != Currency() ? betragText(-Currency(von.fMenge)) : QString());
+}
+
+void TfmKoreJournalD::umbuchenGeklickt()
+{
+    if (fKontoBewegung)
+        return;
+    if (cbUmbuchen->isChecked()) {
+        // A re-allocation of nothing yet takes what the lines hold.
+        if (fGesamt == Currency()) {
+            fGesamt = zeilenSumme() * fKoreVorzeichen;
+            summenZeigen();
+        }
+        if (edVonProfitcenter->text().trimmed().isEmpty() && firmenStamm && firmenStamm->fDefProfitcenter_ID != 0) {
+            TBaseProfitcenter pc;
+            if (lesen(pc, firmenStamm->fDefProfitcenter_ID))
+                edVonProfitcenter->setText(pc.LCode().trimmed());
+        }
+        pnVon->show();
+        edVonKostenstelle->setFocus();
+        return;
+    }
+    // Unticked: a saved source goes.
+    TKoreBewegung von;
+    if (fVonID != 0 && lesen(von, fVonID))
+        Kore::InTransaktion([&] { von.GetPB()->Remove(); });
+    fVonID = 0;
+    pnVon->hide();
+}
+
+void TfmKoreJournalD::vonSchreiben()
+{
+    if (fKontoBewegung || !cbUmbuchen->isChecked())
+        return;
+    auto kst = mussCode<TBaseKostenstelle>(edVonKostenstelle->text(), "Kostenstelle");
+    auto ktr = mussCode<TBaseKostentraeger>(edVonKostentraeger->text(), "Kostenträger");
+    auto koart = mussCode<TBaseKostenart>(edVonKostenart->text(), "Kostenart");
+    auto pc = mussCode<TBaseProfitcenter>(edVonProfitcenter->text(), "Profitcenter");
+    if (!kst && !ktr) {
+        edVonKostenstelle->setFocus();
+        throw Exception(QStringLiteral("Kostenstelle/träger fehlt!"));
+    }
+    if (!koart) {
+        edVonKostenart->setFocus();
+        throw Exception(QStringLiteral("Kostenart fehlt!"));
+    }
+    if (!pc) {
+        edVonProfitcenter->setFocus();
+        throw Exception(QStringLiteral("Profitcenter fehlt!"));
+    }
+    TJournalHeader jh;
+    if (!lesen(jh, fJournalID))
+        return;
+    // The source balances the lines exactly, part by part.
+    Currency betrag, euro, fremd;
+    int32_t waehrung = 0;
+    for (int32_t id : fZeilen) {
+        TKoreBewegung b;
+        if (!lesen(b, id))
+            continue;
+        betrag += Currency(b.fBetrag);
+        euro += Currency(b.fBetrag_Euro);
+        fremd += Currency(b.fBetrag_Fremd);
+        if (waehrung == 0)
+            waehrung = b.fWaehrung_1_ID;
+    }
+    TKoreBewegung von;
+    const bool da = fVonID != 0 && lesen(von, fVonID);
+    if (!da) {
+        von.Init();
+        von.SJournal_Header(&jh);
+        von.fKontoBew_ID = 0;
+        von.fVon_Buchung = true;
+        von.SBuchungsart_Nr(kbHaendisch);
+        von.SWaehrung_Auto_Nr(aeNicht);
+    }
+    von.SDatum(jh.LBelegdatum());
+    von.fWaehrung_1_ID = waehrung;
+    von.SKostenstelle(kst.get());
+    von.SKostentraeger(ktr.get());
+    von.SKostenart(koart.get());
+    von.SProfitcenter(pc.get());
+    const QString typ = edVonKoartTyp->text().trimmed().toUpper();
+    von.SKoartTyp_Nr(typ == QLatin1String("V") ? kaVariabel : typ == QLatin1String("F") ? kaFix : koart->LArt_Nr());
+    von.fMenge = koart->fMengeneingabe && koart->fMengeneinheit_ID != 0 ? -Kore::EingabeLesen(edVonMenge->text()) : Currency();
+    von.fBetrag = -betrag;
+    von.fBetrag_Euro = -euro;
+    von.fBetrag_Fremd = -fremd;
+    Kore::InTransaktion([&] {
+        if (da)
+            von.GetPB()->Update();
+        else
+            von.GetPB()->Insert();
+    });
+    fVonID = von.fID;
 }
 
 void TfmKoreJournalD::summenZeigen()
@@ -903,6 +1047,7 @@ void TfmKoreJournalD::DoOk()
         zelleSchliessen(enBeendet);
     kopfSchreiben();
     DatenPruefen();
+    vonSchreiben();
     okClicked = true;
     SetModalResult(mrOk);
 }
@@ -924,6 +1069,11 @@ void TfmKoreJournalD::allesLoeschen()
             if (lesen(k, id))
                 k.GetPB()->Remove();
         }
+        // The source of a re-allocation goes with its lines.
+        TKoreBewegung von;
+        if (fVonID != 0 && lesen(von, fVonID))
+            von.GetPB()->Remove();
+        fVonID = 0;
     });
     zeilenLesen();
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -78,6 +80,17 @@ public:
     QLineEdit* edNochOffen;
     QLineEdit* edNochOffenProz;
     QLineEdit* edKoreBuchungstext;
+    // "&Umbuchen": a free booking re-allocates from the source movement of the panel "Umbuchen von:".
+    QCheckBox* cbUmbuchen;
+    QGroupBox* pnVon;
+    QLineEdit* edVonKostenstelle;
+    QLineEdit* edVonKostenart;
+    QLineEdit* edVonKostentraeger;
+    QLineEdit* edVonKoartTyp;
+    QLineEdit* edVonMenge;
+    QLineEdit* edVonProfitcenter;
+    // The saved source movement, 0 while there is none.
+    int32_t VonBewegungID() const { return fVonID; }
     QTableWidget* lvZeilen;
     QLineEdit* edZelle;
     QPushButton* nbReset;
@@ -110,6 +123,10 @@ private:
     // The header edits of a free booking written to its entry (number, date, text), checked first.
     void kopfSchreiben();
     void datumVerlassen();
+    void umbuchenGeklickt();
+    void vonLaden();
+    // Checks the source panel and writes the source movement: the negated sum of the lines.
+    void vonSchreiben();
 
     std::unique_ptr<TKontoBewegung> fKontoBewegung;
     int32_t fJournalID = 0;
@@ -127,6 +144,7 @@ private:
     bool NeueKoreZeile = false;
     // The form started on a new entry.
     bool fNewJournal = false;
+    int32_t fVonID = 0;
     int fEditZeile = -1, fEditSpalte = -1;
     QString FEnterText;
 };

@@ -51,6 +51,15 @@ void zellen(TfmKoreJournalD* f, std::initializer_list<const char*> werte)
 
 QString zelle(TfmKoreJournalD* f, int zeile, int spalte) { return f->lvZeilen->item(zeile, spalte)->text(); }
 
+// A header field typed over and left with Tab.
+void feld(QLineEdit* e, const char* text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QString::fromUtf8(text));
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
 } // namespace
 
 TEST_F(KoreBuchung, AnExpenseWithoutDistributionIsSplitOverThreeCostCentresInTheFormByKeys)
@@ -399,12 +408,6 @@ TEST_F(KoreBuchung, ACalculatoryBookingIsTypedWithItsOwnHeaderFromTheCostJournal
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung - Neu"));
         EXPECT_TRUE(f->edJournalDatum->text().startsWith(QStringLiteral("__."))) << "the day is left to type";
         EXPECT_FALSE(f->edGesamtBetrag->isReadOnly());
-        const auto feld = [&](QLineEdit* e, const char* text) {
-            e->setFocus();
-            e->selectAll();
-            QTest::keyClicks(e, QString::fromUtf8(text));
-            QTest::keyClick(e, Qt::Key_Tab);
-        };
         feld(f->edJournalDatum, "15.03.2024");
         feld(f->edBelegnummer, "K7");
         feld(f->edGesamtBetrag, "90,00");
@@ -451,4 +454,53 @@ TEST_F(KoreBuchung, ACalculatoryBookingIsTypedWithItsOwnHeaderFromTheCostJournal
     for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
         ++nachher;
     EXPECT_EQ(nachher, vorher);
+}
+
+TEST_F(KoreBuchung, ACalculatoryReallocationWritesItsSourceAsTheNegatedSumOfTheLines)
+{
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        ASSERT_NE(f, nullptr);
+        aktivieren(f);
+        EXPECT_TRUE(f->cbUmbuchen->isEnabled()) << "a free booking may re-allocate";
+        EXPECT_FALSE(f->pnVon->isVisible());
+        feld(f->edJournalDatum, "20.03.2024");
+        feld(f->edGesamtBetrag, "60,00");
+        // The mnemonic clicks the box after its short animation.
+        taste(f, Qt::Key_U, Qt::AltModifier);
+        QTest::qWait(250);
+        EXPECT_TRUE(f->cbUmbuchen->isChecked());
+        EXPECT_TRUE(f->pnVon->isVisible());
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_Insert);
+        zellen(f, {"P1", "K1", "", "KA1", "40,00"});
+        zellen(f, {"P1", "K2", "", "", ""});
+        EXPECT_EQ(f->NochOffen(), C("0"));
+        // Without the source's cost centre the entry is refused.
+        ui.services.ExpectMessage(QStringLiteral("Kostenstelle/träger fehlt!"), mrOk);
+        taste(f, Qt::Key_F12);
+        EXPECT_EQ(f->VonBewegungID(), 0);
+        feld(f->edVonKostenstelle, "K3");
+        feld(f->edVonKostenart, "KA1");
+        feld(f->edVonProfitcenter, "P1");
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto alle = bewegungen(0, [] {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LJournalart_Nr() == jaKore)
+                return int32_t(h.fID);
+        return int32_t(0);
+    }());
+    ASSERT_EQ(alle.size(), 3u);
+    std::map<QString, std::pair<Currency, bool>> nachKst;
+    for (const auto& z : alle)
+        nachKst[z.kst] = {z.betrag, z.von};
+    EXPECT_EQ(nachKst[QStringLiteral("K1")], std::make_pair(C("40"), false));
+    EXPECT_EQ(nachKst[QStringLiteral("K2")], std::make_pair(C("20"), false));
+    EXPECT_EQ(nachKst[QStringLiteral("K3")], std::make_pair(C("-60"), true)) << "the source balances the lines";
+    EXPECT_EQ(monatsSalden(), C("0")) << "a re-allocation moves costs, it adds none";
 }
