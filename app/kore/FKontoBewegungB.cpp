@@ -299,7 +299,7 @@ void TfmKontoBewegungB::cbAlleBuchungenClick()
     InitKeyFilter(kKontoKey);
     RefreshData();
     // Too few movements to fill the list: the last ones show.
-    if (lvData->ItemCount() == 0 || lvData->ItemCount() < GetHeightForLines(1))
+    if (lvData->ItemCount() == 0 || (lvData->Scroll() && lvData->ItemCount() < lvData->Scroll()->MaxRows()))
         lvData->BrowseLast(int8_t(kKontoKey));
 }
 

@@ -486,7 +486,8 @@ void TfmKoreJournalD::vonLaden()
     edVonKostenart->setText(da ? code(von.LKostenart()) : QString());
     edVonKostentraeger->setText(da ? code(von.LKostentraeger()) : QString());
     edVonProfitcenter->setText(da ? code(von.LProfitcenter()) : QString());
-    edVonKoartTyp->setText(da && von.LKoartTyp_Nr() == kaVariabel ? QStringLiteral("V") : QStringLiteral("F"));
+    // A new source takes its cost type's kind unless one is typed.
+    edVonKoartTyp->setText(!da ? QString() : von.LKoartTyp_Nr() == kaVariabel ? QStringLiteral("V") : QStringLiteral("F"));
     edVonMenge->setText(da && Currency(von.fMenge) != Currency() ? betragText(-Currency(von.fMenge)) : QString());
 }
 
