@@ -115,6 +115,9 @@ TfmKontoBewegungB::TfmKontoBewegungB(QWidget* owner) : TFormCustomBrowse(owner),
             text = KoreHint(*kb);
     };
     lvData->Loaded();
+    // An account of a large book: the scroll bar shows start, middle and end instead of the
+    // engine's position, which counts every key before the row.
+    lvData->SetSimpleScrollbar(true);
 
     // No detail form: the record commands stay off.
     for (QPushButton* b : {nbAendern, nbNeu, nbVorbild, nbLoeschen}) {
