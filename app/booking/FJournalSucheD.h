@@ -1,10 +1,11 @@
 #pragma once
-// The result window of the journal search: the vouchers of a search (or of one voucher, one open
-// item), with the data of the search list's print.
+// The result window of the journal search: one block per voucher with its header, its lines,
+// their taxes, open items and cost movements, and the commands on a selected voucher.
 
 #include "base/forms/FBase.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -12,12 +13,16 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QLabel;
+class QListWidget;
+class QMenu;
 class QPushButton;
-class QTreeWidget;
 class TJournalHeader;
 class TJournalList;
+class TJournalListItem;
 class TfmJournalSuche;
+class TRecord;
 
 // One journal line of the search list's print with the records printed under it.
 struct TJournalSucheDruckZeile {
@@ -28,24 +33,59 @@ struct TJournalSucheDruckZeile {
     std::vector<int32_t> opBewegungSoll, opBewegungHaben;
 };
 
+enum TListBoxItemType { ltJournalHeader, ltJournalZeile, ltJournalZeileSteuer, ltKoreBewegung, ltTrennlinieJH, ltOPHeader,
+                        ltOPBewegung };
+
+// One row of the result list: the record it shows (re-read by its id for hints) and its texts.
+class TCListBoxItem {
+public:
+    TListBoxItemType fListBoxItemType = ltJournalHeader;
+    int32_t fJournalHeaderID = 0;
+    TCListBoxItem* fVorgaenger = nullptr;
+    bool fTrennLinie = false;
+    int fAnzahlStrings = 0;
+    int16_t FJZInSplitt_Nummer = 1;
+    // The record shown (its id) and its class.
+    int32_t fKeyID = 0;
+    const void* fRecClass = nullptr;
+    // The journal line of line and tax rows (0 otherwise).
+    int32_t fJournalZeileID = 0;
+    QString fExterneUID;
+    int32_t fBenutzerID = 0;
+    QStringList fTexte;
+    // Reads the row's record afresh; none when it no longer exists.
+    std::unique_ptr<TRecord> LiesRecord() const;
+};
+
 class TfmJournalSucheD : public TFormBase {
     Q_OBJECT
 public:
     explicit TfmJournalSucheD(QWidget* owner = nullptr);
     ~TfmJournalSucheD() override;
 
-    // The one result window (created on first use, brought to the front).
+    // The one result window of the search (created on first use, brought to the front).
     static TfmJournalSucheD* Instanz();
     static TfmJournalSucheD* Oeffnen(QWidget* owner = nullptr);
-    // The result of one voucher, or of the bookings of one open item, in a list of its own.
-    static TfmJournalSucheD* ShowSingleJH(TJournalHeader& jh);
-    static TfmJournalSucheD* ShowSingleOP(int32_t opHeaderID);
+    // One voucher in a window of its own, shown modally.
+    static void ShowSingleJH(TJournalHeader& jh);
+    // The vouchers of a list of account-movement ids, modally.
+    static void ShowSingleKBList(const std::vector<int32_t>& kbList);
+    // The vouchers of an open item (with the items it was rebooked from or to), or without one
+    // of every line of a payment run; shown modally.
+    static void ShowSingleZV(int32_t zahlungsverkehrID, int32_t opHeaderID);
+    static void ShowSingleOP(int32_t opHeaderID) { ShowSingleZV(0, opHeaderID); }
 
     // Shows the list of the criteria window (which owns it); closing that window closes this one.
     void SetListe(TfmJournalSuche* suche, TJournalList* liste);
     TJournalList* jl() const { return fJl; }
-    // Lists every item of the list and says how many there are.
+    // Shows a list of its own.
+    void eigeneListe(std::unique_ptr<TJournalList> liste);
+    void SetJHModus(bool value) { FJHModus = value; }
+    bool JHModus() const { return FJHModus; }
+    // Rebuilds every block from the voucher list.
     void AddAllJLI();
+    // "&neu Anzeigen": the blocks again, under the wait indicator.
+    void nbREfreshClick();
 
     // What the search list's print (list 68) prints: the items the display filter lets through,
     // each voucher's lines in line order with their movements, cost and open-item movements.
@@ -53,25 +93,92 @@ public:
     // Printing goes through the report engine, which this program does not have yet.
     void nbDruckenClick();
 
-    QTreeWidget* lvData = nullptr;
-    QLabel* lbAnzahl = nullptr;
-    QPushButton* nbDrucken = nullptr;
-    QAction* miAbgrenzen = nullptr;
-    QAction* miKopieren = nullptr;
-    QAction* miStornieren = nullptr;
     // "&Kopieren..." (art 0) and "S&tornieren..." (1): the new voucher joins the list.
     void miStornierenClick(int art);
     // "&Abgrenzen...": the selected voucher spread; the vouchers written join the list.
     void miAbgrenzenClick();
+    void miBelegarchivClick();
+    void miLoeschenInternClick();
+    void miLoeschenInternAlleClick();
+    void miJkV0toV1Click();
 
-    // Shows a list of its own.
-    void eigeneListe(std::unique_ptr<TJournalList> liste);
+    // The rows and the current selection.
+    const std::vector<std::unique_ptr<TCListBoxItem>>& listBoxItemList() const { return fRows; }
+    int32_t tmpJHID = 0;
+    int32_t tmpJZID = 0;
+    int16_t tmpInSplitt_Nummer = 0;
+    QString tmpExterneUID;
+    int32_t tmpBenutzerID = 0;
+    // The vouchers listed, in list order.
+    std::vector<int32_t> Belege() const;
+    // The column of a row type under x (client coordinates of the list), -1 outside.
+    int SpalteBei(TListBoxItemType typ, int x) const;
+    // The scaled width of column j (0-based) of a row type; -1 for a column that ends the row.
+    int SkalierteBreite(TListBoxItemType typ, int j) const;
+    // The filled hint of a row's column.
+    QString HintText(int row, int col);
+    // Column captions of a row type, for the header strip.
+    static QStringList Ueberschriften(TListBoxItemType typ);
+    bool ScaleMe(int percent) override;
+    bool FormShortCut(QKeyEvent* key) override;
+    void FormShow() override;
+    void FormClose(TCloseAction& action) override;
+
+    QListWidget* bxDaten = nullptr;
+    QCheckBox* cbOPAnzeigen = nullptr;
+    QCheckBox* cbKoreAnzeigen = nullptr;
+    QCheckBox* cbImmerMitOP = nullptr;
+    QCheckBox* cbImmerKore = nullptr;
+    QCheckBox* cbEAInterne = nullptr;
+    QPushButton* nbSchliessen = nullptr;
+    QPushButton* nbDrucken = nullptr;
+    QPushButton* nbREfresh = nullptr;
+    QLabel* cbResult = nullptr;
+    QLabel* lbTest = nullptr;
+    QWidget* pnHeader = nullptr;
+    QMenu* pmCommand = nullptr;
+    QAction* miRefresh = nullptr;
+    QAction* miSchliessen = nullptr;
+    QAction* miBelegarchiv = nullptr;
+    QAction* miKopieren = nullptr;
+    QAction* miStornieren = nullptr;
+    QAction* miAbgrenzen = nullptr;
+    QAction* mijkV0toV1 = nullptr;
+    QAction* miExportieren = nullptr;
+    QAction* miExportierenEine = nullptr;
+    QAction* miExportierenOPDatum = nullptr;
+    QAction* miLoeschenIntern = nullptr;
+    QAction* miLoeschenInternAlle = nullptr;
+    QAction* miStornierenUst = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class TJournalSucheDelegate;
     void neueBelege(const std::vector<int32_t>& neu);
+    void blockHinzufuegen(TJournalListItem& item);
+    TCListBoxItem* zeileHinzufuegen(std::unique_ptr<TCListBoxItem> z);
+    void alleZeilenEntfernen();
+    void bxDatenMouseDown(const QPoint& pos);
+    void bxDatenMouseMove(const QPoint& pos);
+    void pmCommandPopup();
+    void kopfZeigen(int row);
+    void profilLaden();
+    void profilSpeichern();
+    // Whether the current user may see the document the row's voucher carries.
+    static bool darfBelegSehen(int32_t benutzerID);
+    static void modalZeigen(std::unique_ptr<TJournalList> liste, bool jhModus);
+
     QPointer<TfmJournalSuche> fJournalSuche;
     TJournalList* fJl = nullptr;
     std::unique_ptr<TJournalList> fEigene;
+    std::vector<std::unique_ptr<TCListBoxItem>> fRows;
+    bool FJHModus = false;
+    int FScaledPrz = 100;
+    bool lockUpdate = false;
+    int lastHint = -1;
+    int lastIdx = -1;
 };
 
 // Spreads the voucher (journal header, split number) as an accrual: the dialog of the cost
@@ -81,6 +188,10 @@ std::function<std::vector<int32_t>(int32_t journalHeaderID, int16_t split)>& Jou
 // Copies (kind 0) or reverses (1) the voucher in the cost accounting's copy: answers the new
 // voucher's id (0: cancelled). Installed by the program's start.
 std::function<int32_t(int32_t journalHeaderID, int art)>& JournalSucheKopieren();
+
+// The value of a property path of a record as lists show it (dates "dd.mm.yyyy", logical values
+// "Nein|Ja"); empty when the path does not exist on the record.
+QString JournalSucheAnzeigeWert(TRecord& rec, const QString& path);
 
 // The result window behind the criteria window and the "in Journalsuche anzeigen..." commands.
 void JournalSucheErgebnisInstallieren();

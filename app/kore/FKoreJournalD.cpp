@@ -3,10 +3,12 @@
 #include "app/kore/FKoreZeileAufteilen.h"
 #include "app/kore/KoreBuchung.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/posting/StKumuliert.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
@@ -19,7 +21,9 @@
 #include <QtCore/QDate>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -81,7 +85,8 @@ std::unique_ptr<R> mussCode(const QString& code, const char* was)
 template <class R>
 QString code(R* r) { return r ? r->LCode().trimmed() : QString(); }
 
-bool lesen(TKoreBewegung& k, int32_t id)
+template <class R>
+bool lesen(R& k, int32_t id)
 {
     k.SetKeyID(id);
     k.GetPB()->Get(5);
@@ -98,15 +103,17 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     SetCaption(QStringLiteral("Fibu-Kostenrechnungsbuchung"));
     auto* layout = new QVBoxLayout(this);
     auto* kopf = new QGridLayout;
-    auto feld = [&](const QString& name, const QString& caption, int r, int c) {
-        auto* e = new QLineEdit(this);
+    // A labelled edit in a grid of the form or of a panel.
+    auto feldIn = [](QWidget* parent, QGridLayout* grid, const QString& name, const QString& caption, int r, int c) {
+        auto* e = new QLineEdit(parent);
         e->setObjectName(name);
-        auto* l = new QLabel(caption, this);
+        auto* l = new QLabel(caption, parent);
         l->setBuddy(e);
-        kopf->addWidget(l, r, c);
-        kopf->addWidget(e, r, c + 1);
+        grid->addWidget(l, r, c);
+        grid->addWidget(e, r, c + 1);
         return e;
     };
+    auto feld = [&](const QString& name, const QString& caption, int r, int c) { return feldIn(this, kopf, name, caption, r, c); };
     edBelegnummer = feld(QStringLiteral("edBelegnummer"), QStringLiteral("Beleg&nummer"), 0, 0);
     edBelegnummer->setMaxLength(12);
     edJournalDatum = feld(QStringLiteral("edJournalDatum"), QStringLiteral("&Belegdatum:"), 0, 2);
@@ -124,6 +131,36 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
         e->setFocusPolicy(Qt::NoFocus);
     }
     layout->addLayout(kopf);
+    cbUmbuchen = new QCheckBox(QStringLiteral("&Umbuchen"), this);
+    cbUmbuchen->setObjectName(QStringLiteral("cbUmbuchen"));
+    cbUmbuchen->setEnabled(false);
+    layout->addWidget(cbUmbuchen);
+    pnVon = new QGroupBox(QStringLiteral("Umbuchen von:"), this);
+    pnVon->setObjectName(QStringLiteral("pnVon"));
+    {
+        auto* g = new QGridLayout(pnVon);
+        auto von = [&](const QString& name, const QString& caption, int r, int c) { return feldIn(pnVon, g, name, caption, r, c); };
+        edVonKostenstelle = von(QStringLiteral("edVonKostenstelle"), QStringLiteral("Kosten&stelle:"), 0, 0);
+        edVonKostenart = von(QStringLiteral("edVonKostenart"), QStringLiteral("Kosten&art:"), 0, 2);
+        edVonKostentraeger = von(QStringLiteral("edVonKostentraeger"), QStringLiteral("Kosten&träger:"), 1, 0);
+        edVonKoartTyp = von(QStringLiteral("edVonKoartTyp"), QStringLiteral("Koartt&yp"), 1, 2);
+        edVonMenge = von(QStringLiteral("edVonMenge"), QStringLiteral("Menge:"), 2, 0);
+        edVonProfitcenter = von(QStringLiteral("edVonProfitcenter"), QStringLiteral("Profit&center:"), 2, 2);
+    }
+    pnVon->hide();
+    layout->addWidget(pnVon);
+    ConnectGuarded(cbUmbuchen, &QCheckBox::clicked, [this] { umbuchenGeklickt(); });
+    // A free booking's total and date take effect when they are left.
+    ConnectGuarded(edGesamtBetrag, &QLineEdit::editingFinished, [this] {
+        if (fKontoBewegung || edGesamtBetrag->isReadOnly())
+            return;
+        fGesamt = Kore::EingabeLesen(edGesamtBetrag->text());
+        summenZeigen();
+    });
+    ConnectGuarded(edJournalDatum, &QLineEdit::editingFinished, [this] {
+        if (!edJournalDatum->isReadOnly())
+            datumVerlassen();
+    });
 
     lvZeilen = new QTableWidget(0, spAnzahl, this);
     lvZeilen->setObjectName(QStringLiteral("lvZeilen"));
@@ -262,6 +299,13 @@ void TfmKoreJournalD::laden()
     for (int i = 0; i < 3; ++i)
         lvZeilen->setColumnHidden(spZ1 + i, !fZusatzAktiv[i]);
     lvZeilen->setColumnHidden(spMenge, !fMengeAktiv);
+    // A free booking keeps its own header: number, date, total and text are typed here.
+    for (QLineEdit* e : {edBelegnummer, edJournalDatum, edGesamtBetrag, edKoreBuchungstext}) {
+        e->setReadOnly(bool(fKontoBewegung));
+        e->setFocusPolicy(fKontoBewegung ? Qt::NoFocus : Qt::StrongFocus);
+    }
+    cbUmbuchen->setEnabled(!fKontoBewegung);
+    vonLaden();
     nbAufteilungVonKB->setEnabled(bool(fKontoBewegung));
     nbLautKorrBuchung->setEnabled(fKontoBewegung && FKoreKorrListe);
     zeilenLesen();
@@ -339,6 +383,207 @@ Currency TfmKoreJournalD::zeilenSumme() const
 }
 
 Currency TfmKoreJournalD::NochOffen() const { return fGesamt - zeilenSumme() * fKoreVorzeichen; }
+
+QString TfmKoreJournalD::DatumVorgabe()
+{
+    // The latest cost movement whose entry has a document date.
+    TKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->Last(); k.GetPB()->status() == 0; k.GetPB()->Prev()) {
+        TBaseJournalHeader jh;
+        jh.GetPB()->SetStatusFilter({4, 9});
+        jh.SetKeyID(k.fJouHead_ID);
+        jh.GetPB()->Get(5);
+        if (k.fJouHead_ID == 0 || jh.GetPB()->status() != 0)
+            break;
+        if (double(jh.LBelegdatum()) != 0) {
+            int y = 0, m = 0, d = 0;
+            jh.LBelegdatum().DecodeDate(y, m, d);
+            return QString::asprintf("__.%.2d.%.4d", m, y);
+        }
+    }
+    int y = 0, m = 0, d = 0;
+    ersterTagDesJahres().DecodeDate(y, m, d);
+    return QString::asprintf("__.%.2d.%.4d", m, y);
+}
+
+void TfmKoreJournalD::NeuKalkulatorisch()
+{
+    fKontoBewegung.reset();
+    TJournalHeader jh;
+    jh.Init();
+    jh.SJournalart_Nr(jaKore);
+    jh.fBuchungsjahr_ID = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
+    jh.fBenutzer_ID = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+    Kore::InTransaktion([&] { jh.GetPB()->Insert(); });
+    fJournalID = jh.fID;
+    fNewJournal = true;
+    laden();
+    SetCaption(QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung - Neu"));
+    edJournalDatum->setText(DatumVorgabe());
+    edJournalDatum->setFocus();
+}
+
+void TfmKoreJournalD::datumVerlassen()
+{
+    if (fKontoBewegung || fJournalID == 0)
+        return;
+    const QString text = edJournalDatum->text().trimmed();
+    if (text.startsWith(QStringLiteral("__")))
+        return;
+    const TDateTime d = Kore::DatumLesen(text);
+    if (!TBuchungsjahr::CreateByDate(d)) {
+        edJournalDatum->setText(DatumVorgabe());
+        throw Exception(QStringLiteral("Datum muss innerhalb eines Buchungsjahres liegen!"));
+    }
+    edJournalDatum->setText(Kore::DatumText(d));
+    // New lines take the entry's date.
+    TJournalHeader jh;
+    if (!lesen(jh, fJournalID))
+        return;
+    jh.SBelegdatum(d);
+    Kore::InTransaktion([&] { jh.GetPB()->Update(); });
+}
+
+void TfmKoreJournalD::kopfSchreiben()
+{
+    TJournalHeader jh;
+    if (fKontoBewegung || !lesen(jh, fJournalID))
+        return;
+    const TDateTime d = Kore::DatumLesen(edJournalDatum->text());
+    if (!AktBuchungsJahr || d < AktBuchungsJahr->LVon_Datum() || d > AktBuchungsJahr->LBis_Datum()) {
+        edJournalDatum->setFocus();
+        throw Exception(QStringLiteral("Belegdatum nicht innerhalb des Buchungsjahres!"));
+    }
+    const TDateTime sperre = AktBuchungsJahr->LBelegdatum_Sperre();
+    if (double(sperre) != 0 && d <= sperre) {
+        edJournalDatum->setFocus();
+        throw Exception(QStringLiteral("Belegdatum vor ") + Kore::DatumText(sperre) + QStringLiteral(" (Belegdatumssperre) nicht möglich!"));
+    }
+    jh.SBelegdatum(d);
+    JournalBelegnummerSchreiben(jh, edBelegnummer->text().trimmed());
+    jh.SKore_Buchungstext(edKoreBuchungstext->text());
+    Kore::InTransaktion([&] { jh.GetPB()->Update(); });
+}
+
+void TfmKoreJournalD::vonLaden()
+{
+    fVonID = 0;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    const int32_t kbID = fKontoBewegung ? int32_t(fKontoBewegung->fID) : 0;
+    k.SetKeyJouHeadIDKontoBewIDID(fJournalID, kbID, 0);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fJouHead_ID == fJournalID && k.fKontoBew_ID == kbID; k.GetPB()->Next())
+        if (k.fVon_Buchung) {
+            fVonID = k.fID;
+            break;
+        }
+    TKoreBewegung von;
+    const bool da = fVonID != 0 && lesen(von, fVonID);
+    cbUmbuchen->setChecked(da);
+    pnVon->setVisible(da);
+    edVonKostenstelle->setText(da ? code(von.LKostenstelle()) : QString());
+    edVonKostenart->setText(da ? code(von.LKostenart()) : QString());
+    edVonKostentraeger->setText(da ? code(von.LKostentraeger()) : QString());
+    edVonProfitcenter->setText(da ? code(von.LProfitcenter()) : QString());
+    // A new source takes its cost type's kind unless one is typed.
+    edVonKoartTyp->setText(!da ? QString() : von.LKoartTyp_Nr() == kaVariabel ? QStringLiteral("V") : QStringLiteral("F"));
+    edVonMenge->setText(da && Currency(von.fMenge) != Currency() ? betragText(-Currency(von.fMenge)) : QString());
+}
+
+void TfmKoreJournalD::umbuchenGeklickt()
+{
+    if (fKontoBewegung)
+        return;
+    if (cbUmbuchen->isChecked()) {
+        // A re-allocation of nothing yet takes what the lines hold.
+        if (fGesamt == Currency()) {
+            fGesamt = zeilenSumme() * fKoreVorzeichen;
+            summenZeigen();
+        }
+        if (edVonProfitcenter->text().trimmed().isEmpty() && firmenStamm && firmenStamm->fDefProfitcenter_ID != 0) {
+            TBaseProfitcenter pc;
+            if (lesen(pc, firmenStamm->fDefProfitcenter_ID))
+                edVonProfitcenter->setText(pc.LCode().trimmed());
+        }
+        pnVon->show();
+        edVonKostenstelle->setFocus();
+        return;
+    }
+    // Unticked: a saved source goes.
+    TKoreBewegung von;
+    if (fVonID != 0 && lesen(von, fVonID))
+        Kore::InTransaktion([&] { von.GetPB()->Remove(); });
+    fVonID = 0;
+    pnVon->hide();
+}
+
+void TfmKoreJournalD::vonSchreiben()
+{
+    if (fKontoBewegung || !cbUmbuchen->isChecked())
+        return;
+    auto kst = mussCode<TBaseKostenstelle>(edVonKostenstelle->text(), "Kostenstelle");
+    auto ktr = mussCode<TBaseKostentraeger>(edVonKostentraeger->text(), "Kostenträger");
+    auto koart = mussCode<TBaseKostenart>(edVonKostenart->text(), "Kostenart");
+    auto pc = mussCode<TBaseProfitcenter>(edVonProfitcenter->text(), "Profitcenter");
+    if (!kst && !ktr) {
+        edVonKostenstelle->setFocus();
+        throw Exception(QStringLiteral("Kostenstelle/träger fehlt!"));
+    }
+    if (!koart) {
+        edVonKostenart->setFocus();
+        throw Exception(QStringLiteral("Kostenart fehlt!"));
+    }
+    if (!pc) {
+        edVonProfitcenter->setFocus();
+        throw Exception(QStringLiteral("Profitcenter fehlt!"));
+    }
+    TJournalHeader jh;
+    if (!lesen(jh, fJournalID))
+        return;
+    // The source balances the lines exactly, part by part.
+    Currency betrag, euro, fremd;
+    int32_t waehrung = 0;
+    for (int32_t id : fZeilen) {
+        TKoreBewegung b;
+        if (!lesen(b, id))
+            continue;
+        betrag += Currency(b.fBetrag);
+        euro += Currency(b.fBetrag_Euro);
+        fremd += Currency(b.fBetrag_Fremd);
+        if (waehrung == 0)
+            waehrung = b.fWaehrung_1_ID;
+    }
+    TKoreBewegung von;
+    const bool da = fVonID != 0 && lesen(von, fVonID);
+    if (!da) {
+        von.Init();
+        von.SJournal_Header(&jh);
+        von.fKontoBew_ID = 0;
+        von.fVon_Buchung = true;
+        von.SBuchungsart_Nr(kbHaendisch);
+        von.SWaehrung_Auto_Nr(aeNicht);
+    }
+    von.SDatum(jh.LBelegdatum());
+    von.fWaehrung_1_ID = waehrung;
+    von.SKostenstelle(kst.get());
+    von.SKostentraeger(ktr.get());
+    von.SKostenart(koart.get());
+    von.SProfitcenter(pc.get());
+    const QString typ = edVonKoartTyp->text().trimmed().toUpper();
+    von.SKoartTyp_Nr(typ == QLatin1String("V") ? kaVariabel : typ == QLatin1String("F") ? kaFix : koart->LArt_Nr());
+    von.fMenge = koart->fMengeneingabe && koart->fMengeneinheit_ID != 0 ? -Kore::EingabeLesen(edVonMenge->text()) : Currency();
+    von.fBetrag = -betrag;
+    von.fBetrag_Euro = -euro;
+    von.fBetrag_Fremd = -fremd;
+    Kore::InTransaktion([&] {
+        if (da)
+            von.GetPB()->Update();
+        else
+            von.GetPB()->Insert();
+    });
+    fVonID = von.fID;
+}
 
 void TfmKoreJournalD::summenZeigen()
 {
@@ -801,7 +1046,9 @@ void TfmKoreJournalD::DoOk()
 {
     if (fEditZeile >= 0)
         zelleSchliessen(enBeendet);
+    kopfSchreiben();
     DatenPruefen();
+    vonSchreiben();
     okClicked = true;
     SetModalResult(mrOk);
 }
@@ -823,6 +1070,11 @@ void TfmKoreJournalD::allesLoeschen()
             if (lesen(k, id))
                 k.GetPB()->Remove();
         }
+        // The source of a re-allocation goes with its lines.
+        TKoreBewegung von;
+        if (fVonID != 0 && lesen(von, fVonID))
+            von.GetPB()->Remove();
+        fVonID = 0;
     });
     zeilenLesen();
 }
@@ -832,6 +1084,14 @@ void TfmKoreJournalD::FormCloseQuery(bool& canClose)
     canClose = true;
     if (GoingDown || fJournalID == 0)
         return;
+    // A new free entry left without a line goes again.
+    if (!fKontoBewegung && fNewJournal && fZeilen.empty()) {
+        TJournalHeader jh;
+        if (lesen(jh, fJournalID))
+            Kore::InTransaktion([&] { jh.GetPB()->Remove(); });
+        GoingDown = true;
+        return;
+    }
     QString fehler;
     try {
         DatenPruefen();
@@ -861,6 +1121,10 @@ void TfmKoreJournalD::FormCloseQuery(bool& canClose)
     }
     if (UiServices().MessageDlg(fehler + u'\n' + QStringLiteral("Gesamte Kore-Buchung löschen?"), mtConfirmation, mbYesNo, 0) == mrYes) {
         allesLoeschen();
+        // A free entry without lines is removed with them.
+        TJournalHeader jh;
+        if (lesen(jh, fJournalID))
+            Kore::InTransaktion([&] { jh.GetPB()->Remove(); });
         GoingDown = true;
         return;
     }

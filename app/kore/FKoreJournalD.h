@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +36,12 @@ public:
     void LadenKontoBewegung(int32_t kontoBewegungID);
     // Loads the journal entry of a cost movement (change mode); with an account movement its split.
     void LadenKoreBewegung(int32_t koreBewegungID);
+    // A new calculatory cost booking: an empty entry of the cost journal in the current fiscal
+    // year, its date prefilled with the month of the latest cost booking.
+    void NeuKalkulatorisch();
+    // The date a new entry starts from: the month and year of the latest cost booking's entry
+    // (the current fiscal year's first day without one), the day left to type ("__.mm.yyyy").
+    static QString DatumVorgabe();
 
     // The check of the whole entry; raises the first failing message.
     void DatenPruefen();
@@ -72,6 +80,17 @@ public:
     QLineEdit* edNochOffen;
     QLineEdit* edNochOffenProz;
     QLineEdit* edKoreBuchungstext;
+    // "&Umbuchen": a free booking re-allocates from the source movement of the panel "Umbuchen von:".
+    QCheckBox* cbUmbuchen;
+    QGroupBox* pnVon;
+    QLineEdit* edVonKostenstelle;
+    QLineEdit* edVonKostenart;
+    QLineEdit* edVonKostentraeger;
+    QLineEdit* edVonKoartTyp;
+    QLineEdit* edVonMenge;
+    QLineEdit* edVonProfitcenter;
+    // The saved source movement, 0 while there is none.
+    int32_t VonBewegungID() const { return fVonID; }
     QTableWidget* lvZeilen;
     QLineEdit* edZelle;
     QPushButton* nbReset;
@@ -101,6 +120,13 @@ private:
     void zurListe();
     void allesLoeschen();
     void zuruecksetzen();
+    // The header edits of a free booking written to its entry (number, date, text), checked first.
+    void kopfSchreiben();
+    void datumVerlassen();
+    void umbuchenGeklickt();
+    void vonLaden();
+    // Checks the source panel and writes the source movement: the negated sum of the lines.
+    void vonSchreiben();
 
     std::unique_ptr<TKontoBewegung> fKontoBewegung;
     int32_t fJournalID = 0;
@@ -116,6 +142,9 @@ private:
     bool okClicked = false;
     bool GoingDown = false;
     bool NeueKoreZeile = false;
+    // The form started on a new entry.
+    bool fNewJournal = false;
+    int32_t fVonID = 0;
     int fEditZeile = -1, fEditSpalte = -1;
     QString FEnterText;
 };

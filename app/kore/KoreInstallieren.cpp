@@ -2,6 +2,7 @@
 #include "app/kore/BelegKopie.h"
 #include "app/kore/FAbgrenzungsoption.h"
 #include "app/kore/FKoreJournalD.h"
+#include "app/kore/FKontoBewegungB.h"
 #include "app/kore/FSixSuche.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
@@ -81,13 +82,17 @@ void Installieren()
         SkontoWieRechnung(skonto, rechnung);
     };
     BuchenDDialoge().KoreErfassen = buchenDKoreErfassen;
+    // The account lists open the movements of an account.
+    KontoBewegungBInstallieren();
     // The cost-accounting journal opens a movement's booking in the form.
     TfmKoreJournalB::Detail() = [](int32_t koreBewegungID) {
-        if (koreBewegungID == 0)
-            throw Exception(QStringLiteral("Die Erfassung einer kalkulatorischen Kostenrechnungsbuchung ist in dieser Version noch nicht verfügbar."));
+        // Id 0: a new calculatory booking.
         std::unique_ptr<TfmKoreJournalD> form(TFormBase::CreateForm<TfmKoreJournalD>());
         form->fVonBrowse = true;
-        form->LadenKoreBewegung(koreBewegungID);
+        if (koreBewegungID == 0)
+            form->NeuKalkulatorisch();
+        else
+            form->LadenKoreBewegung(koreBewegungID);
         form->ShowModal();
     };
     // The journal search spreads a voucher in the accrual dialog; the vouchers written go back.
@@ -126,6 +131,7 @@ void Installieren()
 
 void Entfernen()
 {
+    KontoBewegungBEntfernen();
     ExtRemoteKoreBuchung = nullptr;
     ExtRemoteKoreBuchung2 = nullptr;
     ExtRemoteKoreBuchung3 = nullptr;

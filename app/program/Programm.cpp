@@ -28,6 +28,11 @@
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/messenger/MessengerInstallieren.h"
 #include "app/addresses/AdressenInstallieren.h"
+#include "app/addresses/FAdresseB.h"
+#include "app/addresses/FAdresseD.h"
+#include "app/kore/FKontoBewegungB.h"
+#include "app/masterdata/FLieferantB.h"
+#include "app/masterdata/FSachkontoB.h"
 #include "app/addresses/EMailAdressbuch.h"
 #include "app/banking/BankingInstallieren.h"
 #include "app/banking/VZOptionenHlp.h"
@@ -463,6 +468,13 @@ void Installieren()
     AdressenInstallieren();
     // The cost-accounting posting behind the data model's hooks, booking entry and the settlement.
     Kore::Installieren();
+    // The customers' list and the movement browse's master data reach the address windows.
+    TfmKundeB::Kontobewegungen() = [](const TBaseKonto& konto, TFormCustomBrowse*) {
+        TKonto k;
+        if (OPLiesID(k, konto.fID))
+            TfmKontoBewegungB::Zeigen(k);
+    };
+    TfmKontoBewegungB::AdresseStammdaten() = [](int32_t adresseID, QWidget* owner) { TfmAdresseD::Zeigen(adresseID, owner); };
     // The automatic cost bookings of a period behind the menu and the public function.
     CostTools::Installieren();
     // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
@@ -726,6 +738,7 @@ void Entfernen()
     BuchungsjahrCheckNeueSammelkonten = nullptr;
     CostTools::Entfernen();
     Kore::Entfernen();
+    TfmKundeB::Kontobewegungen() = nullptr;
     Afa::Entfernen();
     AfaFenster::Entfernen();
     Bilanzlisten::Entfernen();
@@ -861,6 +874,10 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(JournalSucheAbgrenzen()),
         QK_VERDRAHTET(StrukturEditorHooks().Pruefen),
         QK_VERDRAHTET(JournalSucheKopieren()),
+        QK_VERDRAHTET(TfmSachkontoB::Kontobewegungen()),
+        QK_VERDRAHTET(TfmLieferantB::Hooks().kontobewegungen),
+        QK_VERDRAHTET(TfmKundeB::Kontobewegungen()),
+        QK_VERDRAHTET(TfmKontoBewegungB::AdresseStammdaten()),
         QK_VERDRAHTET(TBJWartung::AbgrenzungNachbuchen),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKostenerfassungBerechnen"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKostenerfassungBerechnen")); }),

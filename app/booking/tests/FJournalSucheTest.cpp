@@ -433,11 +433,11 @@ TEST_F(FJournalSucheTest, TheResultWindowListsTheVouchersFoundPrintsTheirDataAnd
     TfmJournalSucheD* d = TfmJournalSucheD::Instanz();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->jl(), w->jl());
-    ASSERT_EQ(d->lvData->topLevelItemCount(), 2);
-    EXPECT_EQ(d->lbAnzahl->text(), QStringLiteral("2 Buchungsvorgänge gefunden."));
+    ASSERT_EQ(d->Belege().size(), 2u);
+    EXPECT_EQ(d->cbResult->text(), QStringLiteral("2 Buchungsvorgänge gefunden."));
     std::set<int32_t> gezeigt, gesucht;
-    for (int i = 0; i < d->lvData->topLevelItemCount(); ++i)
-        gezeigt.insert(d->lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+    for (int32_t id : d->Belege())
+        gezeigt.insert(id);
     for (const auto& item : w->jl()->JournalList())
         gesucht.insert(item->JournalHeaderID());
     EXPECT_EQ(gezeigt, gesucht);

@@ -326,8 +326,6 @@ TEST_F(Abgrenzung, TheJournalSearchSpreadsAVoucherInTheAccrualDialogOfItsBooking
     const int32_t jh = buchung(aufwand, bank, "1200", datum(2024, 1, 15));
     TJournalHeader h;
     ASSERT_TRUE(OPLiesID(h, jh));
-    QPointer<TfmJournalSucheD> fenster = TfmJournalSucheD::ShowSingleJH(h);
-    ASSERT_EQ(fenster->lvData->topLevelItemCount(), 1);
     auto datumTippen = [](TMkDateEdit* e, const char* text) {
         QApplication::setActiveWindow(e->window());
         e->setFocus(Qt::OtherFocusReason);
@@ -336,44 +334,64 @@ TEST_F(Abgrenzung, TheJournalSearchSpreadsAVoucherInTheAccrualDialogOfItsBooking
         QTest::keyClicks(e, QString::fromLatin1(text));
         QTest::keyClick(e, Qt::Key_Tab);
     };
-    ui.services.ExpectModal(QStringLiteral("fmAbgrenzungsoptionJournalD"), [&](TFormBase* f) {
-        auto* d = static_cast<TfmAbgrenzungsoptionJournalD*>(f);
-        EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Abgrenzung"))) << d->windowTitle().toStdString();
-        EXPECT_EQ(d->edAbgrenzungsoption->text(), QStringLiteral("1"));
-        EXPECT_EQ(d->edAbgrenzungsoptionBez->text(), QStringLiteral("Monatlich"));
-        EXPECT_EQ(d->lbAufwandErtrag->text(), QStringLiteral("Aufwand"));
-        EXPECT_EQ(d->edGesamtBetrag->text(), BetragString(C("1200")));
-        datumTippen(d->edVon_Datum, "012024");
-        datumTippen(d->edBis_Datum, "122024");
-        // Thousands points and the decimal comma read as the bookkeeper means them.
-        d->edNicht_Betrag->setFocus();
-        d->edNicht_Betrag->selectAll();
-        QTest::keyClicks(d->edNicht_Betrag, QStringLiteral("1.000,00"));
-        QTest::keyClick(d->edNicht_Betrag, Qt::Key_Tab);
-        EXPECT_EQ(d->edAbgrBetrag->text(), BetragString(C("200")));
-        d->nbOk->click();
-    });
-    fenster->lvData->setCurrentItem(fenster->lvData->topLevelItem(0));
-    fenster->miAbgrenzen->trigger();
-    const auto belege = familie(jh);
-    ASSERT_EQ(belege.size(), 13u);
-    Currency perioden;
-    for (size_t i = 1; i < belege.size(); ++i)
-        perioden += belege[i].konten.at(aufwand);
-    EXPECT_EQ(perioden, C("200")) << "the amount not spread stays at the booking's date";
-    EXPECT_EQ(fenster->lvData->topLevelItemCount(), 14) << "the vouchers written join the list";
+    const auto kopfKlicken = [](TfmJournalSucheD* fenster) {
+        const QRect r = fenster->bxDaten->visualItemRect(fenster->bxDaten->item(0));
+        QTest::mouseClick(fenster->bxDaten->viewport(), Qt::LeftButton, {}, QPoint(10, r.center().y()));
+    };
+    ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
+        auto* fenster = static_cast<TfmJournalSucheD*>(f);
+        ASSERT_EQ(fenster->Belege(), std::vector<int32_t> {jh});
+        // The command is offered only where the client spreads bookings.
+        kopfKlicken(fenster);
+        MandantDivEinstellung->FAbgrenzenAktiv = false;
+        emit fenster->pmCommand->aboutToShow();
+        EXPECT_FALSE(fenster->miAbgrenzen->isVisible());
+        MandantDivEinstellung->FAbgrenzenAktiv = true;
+        emit fenster->pmCommand->aboutToShow();
+        EXPECT_TRUE(fenster->miAbgrenzen->isVisible());
+        EXPECT_TRUE(fenster->miAbgrenzen->isEnabled());
+        ui.services.ExpectModal(QStringLiteral("fmAbgrenzungsoptionJournalD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmAbgrenzungsoptionJournalD*>(f);
+            EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Abgrenzung"))) << d->windowTitle().toStdString();
+            EXPECT_EQ(d->edAbgrenzungsoption->text(), QStringLiteral("1"));
+            EXPECT_EQ(d->edAbgrenzungsoptionBez->text(), QStringLiteral("Monatlich"));
+            EXPECT_EQ(d->lbAufwandErtrag->text(), QStringLiteral("Aufwand"));
+            EXPECT_EQ(d->edGesamtBetrag->text(), BetragString(C("1200")));
+            datumTippen(d->edVon_Datum, "012024");
+            datumTippen(d->edBis_Datum, "122024");
+            // Thousands points and the decimal comma read as the bookkeeper means them.
+            d->edNicht_Betrag->setFocus();
+            d->edNicht_Betrag->selectAll();
+            QTest::keyClicks(d->edNicht_Betrag, QStringLiteral("1.000,00"));
+            QTest::keyClick(d->edNicht_Betrag, Qt::Key_Tab);
+            EXPECT_EQ(d->edAbgrBetrag->text(), BetragString(C("200")));
+            d->nbOk->click();
+        });
+        fenster->miAbgrenzen->trigger();
+        const auto belege = familie(jh);
+        ASSERT_EQ(belege.size(), 13u);
+        Currency perioden;
+        for (size_t i = 1; i < belege.size(); ++i)
+            perioden += belege[i].konten.at(aufwand);
+        EXPECT_EQ(perioden, C("200")) << "the amount not spread stays at the booking's date";
+        EXPECT_EQ(fenster->Belege().size(), 14u) << "the vouchers written join the list";
 
-    // Opened again, the dialog shows the booking's own settings, not the template's.
-    ui.services.ExpectModal(QStringLiteral("fmAbgrenzungsoptionJournalD"), [&](TFormBase* f) {
-        auto* d = static_cast<TfmAbgrenzungsoptionJournalD*>(f);
-        EXPECT_EQ(d->edAbgrBetrag->text(), BetragString(C("200")));
-        EXPECT_EQ(d->edVon_Datum->GetAsDateTime(), datum(2024, 1, 1));
-        d->nbOk->click();
+        // Opened again, the dialog shows the booking's own settings, not the template's.
+        ui.services.ExpectModal(QStringLiteral("fmAbgrenzungsoptionJournalD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmAbgrenzungsoptionJournalD*>(f);
+            EXPECT_EQ(d->edAbgrBetrag->text(), BetragString(C("200")));
+            EXPECT_EQ(d->edVon_Datum->GetAsDateTime(), datum(2024, 1, 1));
+            d->nbOk->click();
+        });
+        kopfKlicken(fenster);
+        fenster->miAbgrenzen->trigger();
+        EXPECT_EQ(familie(jh).size(), 13u) << "the earlier run replaced";
+        EXPECT_EQ(fenster->Belege().size(), 14u) << "the replaced vouchers left the list, the new ones joined it";
+        QTest::keyClick(fenster->bxDaten, Qt::Key_Escape);
     });
-    fenster->lvData->setCurrentItem(fenster->lvData->topLevelItem(0));
-    fenster->miAbgrenzen->trigger();
-    EXPECT_EQ(familie(jh).size(), 13u) << "the earlier run replaced";
-    delete fenster.data();
+    TfmJournalSucheD::ShowSingleJH(h);
+    MandantDivEinstellung->FAbgrenzenAktiv = false;
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(Abgrenzung, TemplatesAreKeptByCodeFromTheMasterDataMenu)

@@ -49,29 +49,36 @@ protected:
     {
         TJournalHeader h;
         EXPECT_TRUE(OPLiesID(h, jh));
-        QPointer<TfmJournalSucheD> fenster = TfmJournalSucheD::ShowSingleJH(h);
-        ui.services.ExpectModal(QStringLiteral("fmJournalZeileD"), [&](TFormBase* f) {
-            auto* d = static_cast<TfmJournalZeileD*>(f);
-            auto tippe = [](QWidget* e, const QString& text) {
-                QApplication::setActiveWindow(e->window());
-                e->setFocus(Qt::OtherFocusReason);
-                QApplication::processEvents();
-                QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(e, text);
-                QTest::keyClick(e, Qt::Key_Tab);
-            };
-            tippe(d->edBelegdatum, QString::fromLatin1(datumText));
-            tippe(d->edBelegnummer, QString::fromLatin1(nummer));
-            d->edBuchungstext->setPlainText(QStringLiteral("Miete"));
-            d->nbOk->click();
-        });
-        fenster->lvData->setCurrentItem(fenster->lvData->topLevelItem(0));
-        fenster->findChild<QAction*>(QString::fromLatin1(aktion))->trigger();
         int32_t neu = 0;
-        for (int i = 0; i < fenster->lvData->topLevelItemCount(); ++i)
-            if (fenster->lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt() != jh)
-                neu = fenster->lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt();
-        delete fenster.data();
+        // The voucher in a window of its own: a click on its header row, then the command.
+        ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
+            auto* fenster = static_cast<TfmJournalSucheD*>(f);
+            ui.services.ExpectModal(QStringLiteral("fmJournalZeileD"), [&](TFormBase* f) {
+                auto* d = static_cast<TfmJournalZeileD*>(f);
+                auto tippe = [](QWidget* e, const QString& text) {
+                    QApplication::setActiveWindow(e->window());
+                    e->setFocus(Qt::OtherFocusReason);
+                    QApplication::processEvents();
+                    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(e, text);
+                    QTest::keyClick(e, Qt::Key_Tab);
+                };
+                tippe(d->edBelegdatum, QString::fromLatin1(datumText));
+                tippe(d->edBelegnummer, QString::fromLatin1(nummer));
+                d->edBuchungstext->setPlainText(QStringLiteral("Miete"));
+                d->nbOk->click();
+            });
+            const QRect r = fenster->bxDaten->visualItemRect(fenster->bxDaten->item(0));
+            QTest::mouseClick(fenster->bxDaten->viewport(), Qt::LeftButton, {}, QPoint(10, r.center().y()));
+            EXPECT_EQ(fenster->tmpJHID, jh);
+            fenster->findChild<QAction*>(QString::fromLatin1(aktion))->trigger();
+            for (int32_t id : fenster->Belege())
+                if (id != jh)
+                    neu = id;
+            QTest::keyClick(fenster->bxDaten, Qt::Key_Escape);
+        });
+        TfmJournalSucheD::ShowSingleJH(h);
+        EXPECT_EQ(ui.services.Pending(), 0);
         return neu;
     }
 };

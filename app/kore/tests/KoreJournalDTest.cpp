@@ -51,6 +51,15 @@ void zellen(TfmKoreJournalD* f, std::initializer_list<const char*> werte)
 
 QString zelle(TfmKoreJournalD* f, int zeile, int spalte) { return f->lvZeilen->item(zeile, spalte)->text(); }
 
+// A header field typed over and left with Tab.
+void feld(QLineEdit* e, const char* text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QString::fromUtf8(text));
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
 } // namespace
 
 TEST_F(KoreBuchung, AnExpenseWithoutDistributionIsSplitOverThreeCostCentresInTheFormByKeys)
@@ -387,4 +396,111 @@ TEST_F(KoreBuchung, TheClientsOptionsOpenTheAllocationTargetAdditionalFieldAndQu
         MandantDivEinstellung->SKoreZusatzfeld1Aktiv(false);
         MandantDivEinstellung->GetPB()->Update();
     });
+}
+
+TEST_F(KoreBuchung, ACalculatoryBookingIsTypedWithItsOwnHeaderFromTheCostJournal)
+{
+    ASSERT_TRUE(bool(TfmKoreJournalB::Detail())) << "installed by the program's start";
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        ASSERT_NE(f, nullptr);
+        aktivieren(f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Kalkulatorische-Kostenrechnungsbuchung - Neu"));
+        EXPECT_TRUE(f->edJournalDatum->text().startsWith(QStringLiteral("__."))) << "the day is left to type";
+        EXPECT_FALSE(f->edGesamtBetrag->isReadOnly());
+        feld(f->edJournalDatum, "15.03.2024");
+        feld(f->edBelegnummer, "K7");
+        feld(f->edGesamtBetrag, "90,00");
+        feld(f->edKoreBuchungstext, "Kalk. Miete");
+        EXPECT_EQ(f->Gesamt(), C("90"));
+        EXPECT_EQ(f->NochOffen(), C("90"));
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_Insert);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 1);
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spBetrag), dez("90,00")) << "a new row takes the open rest";
+        zellen(f, {"P1", "K1", "", "KA1", ""});
+        EXPECT_EQ(f->NochOffen(), C("0"));
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.GetPB()->First();
+    ASSERT_EQ(k.GetPB()->status(), 0);
+    EXPECT_EQ(k.LBuchungsart_Nr(), kbHaendisch);
+    EXPECT_EQ(k.fKontoBew_ID, 0) << "no G/L movement";
+    EXPECT_EQ(Currency(k.fBetrag), C("90"));
+    EXPECT_EQ(k.LKst_Code().trimmed(), QStringLiteral("K1"));
+    TJournalHeader jh;
+    ASSERT_TRUE(OPLiesID(jh, k.fJouHead_ID));
+    EXPECT_EQ(jh.LJournalart_Nr(), jaKore);
+    EXPECT_EQ(jh.LBelegnummer().trimmed(), QStringLiteral("K7"));
+    EXPECT_EQ(jh.LBelegdatum(), datum(2024, 3, 15));
+    EXPECT_EQ(jh.LKore_Buchungstext(), QStringLiteral("Kalk. Miete"));
+    EXPECT_EQ(k.LDatum(), datum(2024, 3, 15)) << "the line takes the entry's date";
+    EXPECT_EQ(monatsSalden(), C("90")) << "the cost balances follow the line";
+
+    // Left without a line, the new entry goes again.
+    int vorher = 0;
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        ++vorher;
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) { qobject_cast<TfmKoreJournalD*>(form)->nbCancel->click(); });
+    TfmKoreJournalB::Detail()(0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    int nachher = 0;
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        ++nachher;
+    EXPECT_EQ(nachher, vorher);
+}
+
+TEST_F(KoreBuchung, ACalculatoryReallocationWritesItsSourceAsTheNegatedSumOfTheLines)
+{
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        ASSERT_NE(f, nullptr);
+        aktivieren(f);
+        EXPECT_TRUE(f->cbUmbuchen->isEnabled()) << "a free booking may re-allocate";
+        EXPECT_FALSE(f->pnVon->isVisible());
+        feld(f->edJournalDatum, "20.03.2024");
+        feld(f->edGesamtBetrag, "60,00");
+        // The mnemonic clicks the box after its short animation.
+        taste(f, Qt::Key_U, Qt::AltModifier);
+        QTest::qWait(250);
+        EXPECT_TRUE(f->cbUmbuchen->isChecked());
+        EXPECT_TRUE(f->pnVon->isVisible());
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_Insert);
+        zellen(f, {"P1", "K1", "", "KA1", "40,00"});
+        zellen(f, {"P1", "K2", "", "", ""});
+        EXPECT_EQ(f->NochOffen(), C("0"));
+        // Without the source's cost centre the entry is refused.
+        ui.services.ExpectMessage(QStringLiteral("Kostenstelle/träger fehlt!"), mrOk);
+        taste(f, Qt::Key_F12);
+        EXPECT_EQ(f->VonBewegungID(), 0);
+        feld(f->edVonKostenstelle, "K3");
+        feld(f->edVonKostenart, "KA1");
+        feld(f->edVonProfitcenter, "P1");
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto alle = bewegungen(0, [] {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LJournalart_Nr() == jaKore)
+                return int32_t(h.fID);
+        return int32_t(0);
+    }());
+    ASSERT_EQ(alle.size(), 3u);
+    std::map<QString, std::pair<Currency, bool>> nachKst;
+    for (const auto& z : alle)
+        nachKst[z.kst] = {z.betrag, z.von};
+    EXPECT_EQ(nachKst[QStringLiteral("K1")], std::make_pair(C("40"), false));
+    EXPECT_EQ(nachKst[QStringLiteral("K2")], std::make_pair(C("20"), false));
+    EXPECT_EQ(nachKst[QStringLiteral("K3")], std::make_pair(C("-60"), true)) << "the source balances the lines";
+    EXPECT_EQ(monatsSalden(), C("0")) << "a re-allocation moves costs, it adds none";
 }

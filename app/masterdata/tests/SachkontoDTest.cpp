@@ -5,6 +5,7 @@
 #include "StammFenster.h"
 
 #include "app/addresses/FKontoSucheB.h"
+#include "app/kore/FKontoBewegungB.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
 
@@ -248,7 +249,7 @@ TEST_F(Sachkonten, TheAccountSearchCreatesALedgerAccountQuickly)
 }
 
 // "&Wortsuche" (Alt+W in the find field) opens the account search over the ledger accounts with
-// the find text; the list goes to the account chosen. "Kontobewegungen..." waits for the journal.
+// the find text; the list goes to the account chosen, whose movements Ctrl+B lists.
 TEST_F(Sachkonten, TheWordSearchGoesToTheLedgerAccountChosen)
 {
     for (const char* nr : {"4000", "4100", "4200"})
@@ -285,9 +286,17 @@ TEST_F(Sachkonten, TheWordSearchGoesToTheLedgerAccountChosen)
     ASSERT_NE(gewaehlt, nullptr);
     EXPECT_EQ(gewaehlt->LKtonr().trimmed(), QStringLiteral("4200"));
 
-    ui.services.ExpectMessage(QStringLiteral("\"Kontobewegungen\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    // Ctrl+B lists the chosen account's movements.
     Taste(b->lvData, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(ui.services.Pending(), 0);
+    std::unique_ptr<TfmKontoBewegungB> bewegungen;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* k = qobject_cast<TfmKontoBewegungB*>(w))
+            bewegungen.reset(k);
+    ASSERT_NE(bewegungen, nullptr);
+    ASSERT_NE(bewegungen->fuerKonto(), nullptr);
+    EXPECT_EQ(bewegungen->fuerKonto()->LKtonr().trimmed(), QStringLiteral("4200"));
+    EXPECT_TRUE(bewegungen->windowTitle().startsWith(QStringLiteral("Kontobewegungen 4200 "))) << bewegungen->windowTitle().toStdString();
 }
 
 // The list's columns: kind, VAT kind, rate, delivery type, input tax and cost accounting; an

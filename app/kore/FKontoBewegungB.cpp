@@ -1,0 +1,543 @@
+#include "app/kore/FKontoBewegungB.h"
+
+#include "app/booking/FJournalSucheD.h"
+#include "app/kore/FKoreJournalD.h"
+#include "app/masterdata/FJournalZeileD.h"
+#include "app/masterdata/FLieferantB.h"
+#include "app/masterdata/FOenbKontoeinstellung.h"
+#include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FSachkontoD.h"
+#include "app/services/Taetigkeit.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/InTransaction.h"
+#include "plugins/actions/ActionMgr.h"
+
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccKeys.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/utils/MinMax.h"
+#include "base/values/SysFormat.h"
+
+#include <QtCore/QDate>
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+#include <limits>
+
+namespace {
+
+// The account key: account, document date, document number, voucher, id.
+constexpr int kKontoKey = 1;
+
+enum KontoBewegungBSpalte { kbsBelegdatum, kbsBelegart, kbsBelegnummer, kbsKore, kbsBuchungstext, kbsGgKto, kbsSteuer, kbsSoll,
+                            kbsHaben, kbsWaehrung };
+
+QString bis20(const QString& s) { return s.trimmed().left(20); }
+
+template <class R>
+QString codeText(int32_t id)
+{
+    R r;
+    if (id == 0 || !OPLiesID(r, id))
+        return QString();
+    return r.LCode().trimmed() + u' ' + bis20(r.LBezeichnung());
+}
+
+// Whether the current user may see the document of a voucher booked by benutzerID.
+bool darfSehen(int32_t benutzerID)
+{
+    TSBenutzer* ich = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    return !ich || ich->fBelegarchiv || benutzerID == int32_t(ich->fID);
+}
+
+// Raises the activity service's message when someone (this session too) holds the booking lock.
+void sperrePruefen(int32_t id, const QString& text)
+{
+    TTaetigkeitHelper sperre(false, taBuchen, nullptr, id);
+    sperre.fBenutzerUnabhaengig = false;
+    TTaetigkeitRecPtr rec = sperre.GetLockedRec();
+    if (!rec || sperre.fCrash)
+        return;
+    throw EBenutzerTaetigkeitException(text + QStringLiteral("\r\n") + rec->LAny_Text());
+}
+
+} // namespace
+
+bool& TfmKontoBewegungB::NachUVAMonatFiltern()
+{
+    static bool filtern = false;
+    return filtern;
+}
+
+std::function<void(int32_t, QWidget*)>& TfmKontoBewegungB::AdresseStammdaten()
+{
+    static std::function<void(int32_t, QWidget*)> hook;
+    return hook;
+}
+
+TfmKontoBewegungB::TfmKontoBewegungB(QWidget* owner) : TFormCustomBrowse(owner), VonBelegDatum(MinDateTime), BisBelegDatum(MaxDateTime)
+{
+    setObjectName(QStringLiteral("fmKontoBewegungB"));
+    setWindowTitle(QStringLiteral("Kontobewegungen"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TKontoBewegung::StaticClass());
+    lvData->AddColumn(QStringLiteral("Bel. Datum"), 110, taLeftJustify, QStringLiteral("Belegdatum"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Bel. Art"), 35, taLeftJustify, QStringLiteral("JouHead_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Bel. Nummer"), 72, taLeftJustify, QStringLiteral("Belegnummer_Alt"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Kore"), 20, taLeftJustify, QStringLiteral("ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Buchungstext"), 230, taLeftJustify, QStringLiteral("JouZeile_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("ggKto"), 70, taLeftJustify, QStringLiteral("ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Steuer"), 90, taLeftJustify, QStringLiteral("UVA_Detail_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Soll"), 80, taRightJustify, QStringLiteral("ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Haben"), 80, taRightJustify, QStringLiteral("ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Währung"), 50, taLeftJustify, QStringLiteral("Waehrung_1_ID"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, &TfmKontoBewegungB::lvDataGetText);
+    // The "Kore" column's hint names the account and every cost movement.
+    lvData->ShowHint = true;
+    lvData->onGetHintText = [](QObject*, TRecord* rec, int col, QString& text) {
+        if (auto* kb = dynamic_cast<TKontoBewegung*>(rec); kb && col == kbsKore)
+            text = KoreHint(*kb);
+    };
+    lvData->Loaded();
+    // An account of a large book: the scroll bar shows start, middle and end instead of the
+    // engine's position, which counts every key before the row.
+    lvData->SetSimpleScrollbar(true);
+
+    // No detail form: the record commands stay off.
+    for (QPushButton* b : {nbAendern, nbNeu, nbVorbild, nbLoeschen}) {
+        b->setEnabled(false);
+        b->hide();
+    }
+    for (QAction* a : {miAendern, miNeu, miVorbild, miLoeschen}) {
+        a->setEnabled(false);
+        a->setVisible(false);
+    }
+    nbStammdaten = new QPushButton(QStringLiteral("Stammdaten"), pnButtons);
+    nbStammdaten->setObjectName(QStringLiteral("nbStammdaten"));
+    QFont f = nbStammdaten->font();
+    f.setBold(true);
+    nbStammdaten->setFont(f);
+    nbStammdaten->setEnabled(false);
+    if (pnButtons->layout())
+        pnButtons->layout()->addWidget(nbStammdaten);
+    ConnectGuarded(nbStammdaten, &QPushButton::clicked, [this] { nbStammdatenClick(); });
+    cbAlleBuchungen = new QCheckBox(QStringLiteral("Alle Buchungen"), pnButtons);
+    cbAlleBuchungen->setObjectName(QStringLiteral("cbAlleBuchungen"));
+    if (pnButtons->layout())
+        pnButtons->layout()->addWidget(cbAlleBuchungen);
+    ConnectGuarded(cbAlleBuchungen, &QCheckBox::clicked, [this] { cbAlleBuchungenClick(); });
+
+    pmCommand->addSeparator();
+    auto item = [&](const char* name, const QString& caption, const QKeySequence& key, void (TfmKontoBewegungB::*fn)()) {
+        QAction* a = pmCommand->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        ConnectGuarded(a, &QAction::triggered, [this, fn] { (this->*fn)(); });
+        return a;
+    };
+    miBuchungsdatenAendern = item("miBuchungsdatenAendern", QStringLiteral("&Buchungsdaten ändern..."), QKeySequence(Qt::ALT | Qt::Key_B),
+                                  &TfmKontoBewegungB::miBuchungsdatenAendernClick);
+    // The key right of L on a German keyboard.
+    miOeNB = item("miOeNB", QStringLiteral("OeNB Dienstleistungsverkehr ändern..."), QKeySequence(Qt::ALT | Qt::Key_Odiaeresis),
+                  &TfmKontoBewegungB::miOeNBClick);
+    miKeinAnlagegut = item("miKeinAnlagegut", QStringLiteral("kein Anlagegut anlegen"), QKeySequence(),
+                           &TfmKontoBewegungB::miKeinAnlagegutClick);
+    miKeinAnlagegut->setCheckable(true);
+    miBelegarchiv = item("miBelegarchiv", QStringLiteral("im Belegarchiv anzeigen..."), QKeySequence(Qt::CTRL | Qt::Key_B),
+                         &TfmKontoBewegungB::miBelegarchivClick);
+    miBelegarchiv->setVisible(false);
+    miKostenrechnung = item("miKostenrechnung", QStringLiteral("Kostenrechnung bearbeiten..."), QKeySequence(Qt::CTRL | Qt::Key_K),
+                            &TfmKontoBewegungB::miKostenrechnungClick);
+    miJournalsuche = item("miJournalsuche", QStringLiteral("in Journalsuche anzeigen..."), QKeySequence(Qt::CTRL | Qt::Key_J),
+                          &TfmKontoBewegungB::miJournalsucheClick);
+    // Only with the VAT-month filter and "Alle Buchungen" unticked: the movements whose VAT
+    // period lies in the months of the range.
+    fiStandard->onFilter = [this](TObject*, TObject* instance, bool& displayIf) {
+        if (!NachUVAMonatFiltern() || cbAlleBuchungen->isChecked() || !mitBereich())
+            return;
+        auto* kb = dynamic_cast<TKontoBewegung*>(static_cast<TRecord*>(instance));
+        if (!kb)
+            return;
+        const TDateTime p = kb->LMwst_PeriodeAsDateTime();
+        int y = 0, m = 0, d = 0;
+        VonBelegDatum.DecodeDate(y, m, d);
+        const TDateTime von = TDateTime::EncodeDate(y, m, 1);
+        BisBelegDatum.DecodeDate(y, m, d);
+        const TDateTime bis = TDateTime::EncodeDate(y, m, QDate(y, m, 1).daysInMonth());
+        displayIf = p.Value() != 0.0 && p >= von && p <= bis;
+    };
+    resize(900, 420);
+}
+
+TfmKontoBewegungB::~TfmKontoBewegungB()
+{
+    // The position blocks of the list and the data source still point at the filter.
+    dsDataSource->SetFilter(nullptr);
+}
+
+bool TfmKontoBewegungB::mitBereich() const { return VonBelegDatum != MinDateTime; }
+
+void TfmKontoBewegungB::SetFuerKonto(const TKonto* konto)
+{
+    if (!konto) {
+        fFuerKonto.reset();
+        return;
+    }
+    fFuerKonto = std::make_unique<TKonto>();
+    fFuerKonto->Assign(const_cast<TKonto*>(konto));
+}
+
+void TfmKontoBewegungB::InitKeyFilter(int keyNo)
+{
+    SetKeyNo(int8_t(keyNo));
+    if (keyNo != kKontoKey || !fFuerKonto)
+        return;
+    const int32_t konto = fFuerKonto->fID;
+    TDateTime von = VonBelegDatum, bis = BisBelegDatum;
+    if (cbAlleBuchungen->isChecked() || !mitBereich()) {
+        von = MinDateTime;
+        bis = MaxDateTime;
+    } else if (NachUVAMonatFiltern()) {
+        // The fiscal year of the range's end: the VAT months may lie in other document months.
+        if (auto bj = TBuchungsjahr::CreateByDate(BisBelegDatum)) {
+            von = bj->LVon_Datum();
+            bis = bj->LBis_Datum();
+        }
+    }
+    TKeyFilter* range = fiStandard->GetKeyFilter();
+    int8_t k = 0;
+    TBaseKontoBewegung::MakeKeyKonto(k, range->startKey, konto, von, QString(), 0, 0);
+    // The end: account and date as given, number, voucher and id at their maximum.
+    TTable* t = TKontoBewegung::StaticClass()->GetTable();
+    ClearKeyBuffer(range->endKey);
+    AddLongintKeySegment(range->endKey, konto);
+    AddDateKeySegment(range->endKey, bis);
+    for (int16_t seg = 2; seg < 5; ++seg)
+        TRecordClassInfo::MinOrMaxKeySegment(t, kKontoKey, seg, range->endKey, true);
+}
+
+void TfmKontoBewegungB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
+    skip = keyNo != kKontoKey;
+    isDefault = keyNo == kKontoKey;
+}
+
+void TfmKontoBewegungB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
+{
+    TFormCustomBrowse::IndexInfo(keyNo, startSeg, keyBuffer);
+    InitKeyFilter(keyNo);
+}
+
+void TfmKontoBewegungB::InitKey(int, TKeyBuffer& key, bool& found)
+{
+    key = fiStandard->GetKeyFilter()->startKey;
+    found = true;
+}
+
+TfmKontoBewegungB* TfmKontoBewegungB::Zeigen(const TKonto& konto, QWidget* owner)
+{
+    auto* b = TFormBase::CreateForm<TfmKontoBewegungB>(owner);
+    b->SetFuerKonto(&konto);
+    b->Show();
+    return b;
+}
+
+void TfmKontoBewegungB::FormShow()
+{
+    cbAlleBuchungen->setVisible(mitBereich());
+    if (fFuerKonto) {
+        TKonto& k = *fFuerKonto;
+        TWaehrung* w = k.LWaehrung();
+        setWindowTitle(QStringLiteral("Kontobewegungen ") + k.LKtonr().trimmed() + u' '
+                       + (NachUVAMonatFiltern() ? QStringLiteral("gefiltert nach UVA-Monat ") : QString()) + k.LKurztext().trimmed()
+                       + QStringLiteral("(Aktueller Saldo: ") + FormatFloat(QStringLiteral("#,##0.00"), k.LSaldo().ToDouble()) + u' '
+                       + (w ? w->LBezeichnung().trimmed() : QString()) + u')');
+        nbStammdaten->setEnabled(true);
+    }
+    InitKeyFilter(kKontoKey);
+    TFormCustomBrowse::FormShow();
+    if (fFuerKonto) {
+        TKontoBewegung ziel;
+        const bool vorhanden = FirstSelectID != 0 && OPLiesID(ziel, FirstSelectID) && ziel.fKonto_ID == fFuerKonto->fID;
+        if (vorhanden && FmustBrowseLast) {
+            int8_t k = 0;
+            TKeyBuffer key;
+            TBaseKontoBewegung::MakeKeyKonto(k, key, ziel.fKonto_ID, ziel.LBelegdatum(), ziel.LBelegnummer_Alt(), ziel.fJouHead_ID, ziel.fID);
+            lvData->AlignList(int8_t(kKontoKey), key);
+        } else if (FmustBrowseLast) {
+            lvData->BrowseLast(int8_t(kKontoKey));
+        }
+        if (vorhanden)
+            for (int i = 0; i < lvData->ItemCount(); ++i) {
+                lvData->setCurrentItem(lvData->topLevelItem(i));
+                auto* sel = dynamic_cast<TKontoBewegung*>(lvData->GetSelectedRec());
+                if (sel && sel->fID == FirstSelectID)
+                    break;
+            }
+    }
+    lvData->setFocus();
+}
+
+void TfmKontoBewegungB::cbAlleBuchungenClick()
+{
+    InitKeyFilter(kKontoKey);
+    RefreshData();
+    // Too few movements to fill the list: the last ones show.
+    if (lvData->ItemCount() == 0 || (lvData->Scroll() && lvData->ItemCount() < lvData->Scroll()->MaxRows()))
+        lvData->BrowseLast(int8_t(kKontoKey));
+}
+
+void TfmKontoBewegungB::FormAdjustButtons(QObject* sender)
+{
+    TFormCustomBrowse::FormAdjustButtons(sender);
+    const bool sel = ValidSelection();
+    for (QAction* a : {miBuchungsdatenAendern, miKostenrechnung, miJournalsuche, miKeinAnlagegut})
+        if (a)
+            a->setEnabled(sel);
+    auto* kb = sel ? dynamic_cast<TKontoBewegung*>(lvData->GetSelectedRec()) : nullptr;
+    if (miKeinAnlagegut)
+        miKeinAnlagegut->setChecked(kb && kb->fKeinAnlagegut);
+    if (miOeNB)
+        miOeNB->setEnabled(kb && TfmJournalZeileD::OeNBMeldung(kb->fID));
+    if (miBelegarchiv) {
+        miBelegarchiv->setVisible(glbBelegArchivAktiv);
+        TJournalHeader jh;
+        miBelegarchiv->setEnabled(kb && OPLiesID(jh, kb->fJouHead_ID) && !jh.LExterneUID().trimmed().isEmpty() && darfSehen(jh.fBenutzer_ID));
+    }
+}
+
+std::unique_ptr<TKontoBewegung> TfmKontoBewegungB::selektierteBewegung()
+{
+    auto* sel = dynamic_cast<TKontoBewegung*>(lvData->GetSelectedRec());
+    if (!sel || !ValidSelection())
+        return nullptr;
+    auto kb = std::make_unique<TKontoBewegung>();
+    if (!OPLiesID(*kb, sel->fID))
+        return nullptr;
+    return kb;
+}
+
+void TfmKontoBewegungB::miBuchungsdatenAendernClick()
+{
+    auto kb = selektierteBewegung();
+    if (!kb)
+        return;
+    sperrePruefen(kb->fJouHead_ID, QStringLiteral("Datensatz wird bearbeitet durch:"));
+    sperrePruefen(-int32_t(kb->fJouHead_ID), QStringLiteral("Datensatz wird in der Kostenrechnung bearbeitet durch:"));
+    TfmJournalZeileD::Zeigen(kb->fJouZeile_ID);
+    RefreshData();
+}
+
+void TfmKontoBewegungB::miKostenrechnungClick()
+{
+    auto kb = selektierteBewegung();
+    if (!kb)
+        return;
+    std::unique_ptr<TfmKoreJournalD> form(TFormBase::CreateForm<TfmKoreJournalD>());
+    form->fVonBrowse = true;
+    form->LadenKontoBewegung(kb->fID);
+    form->ShowModal();
+    RefreshData();
+}
+
+void TfmKontoBewegungB::miOeNBClick()
+{
+    auto kb = selektierteBewegung();
+    if (!kb || !TfmJournalZeileD::OeNBMeldung(kb->fID))
+        return;
+    TfmOenbKontoeinstellung::Edit(kb.get());
+    RefreshData();
+}
+
+void TfmKontoBewegungB::miKeinAnlagegutClick()
+{
+    auto kb = selektierteBewegung();
+    if (!kb)
+        return;
+    RunInTransaction([&] {
+        kb->fKeinAnlagegut = !kb->fKeinAnlagegut;
+        kb->GetPB()->Update();
+    });
+    RefreshData();
+}
+
+void TfmKontoBewegungB::miJournalsucheClick()
+{
+    auto kb = selektierteBewegung();
+    TJournalHeader jh;
+    if (!kb || !OPLiesID(jh, kb->fJouHead_ID))
+        return;
+    TfmJournalSucheD::ShowSingleJH(jh);
+}
+
+void TfmKontoBewegungB::miBelegarchivClick()
+{
+    auto kb = selektierteBewegung();
+    TJournalHeader jh;
+    if (!kb || !OPLiesID(jh, kb->fJouHead_ID) || jh.LExterneUID().trimmed().isEmpty())
+        return;
+    if (!darfSehen(jh.fBenutzer_ID)) {
+        UiServices().MessageDlg(QStringLiteral("Sie sind nicht berechtigt Belege anzusehen, die von anderen Benutzern verbucht wurden."),
+                                mtInformation, mbOKOnly, 0);
+        return;
+    }
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {jh.LExterneUID().trimmed()});
+}
+
+void TfmKontoBewegungB::nbStammdatenClick()
+{
+    if (!fFuerKonto)
+        return;
+    if (fFuerKonto->LKontoart_Nr() == kaSachkonto) {
+        std::unique_ptr<TfmSachkontoD> d(TFormBaseDetail::CreateForParent<TfmSachkontoD>(nullptr, nullptr));
+        int8_t k = 0;
+        TBaseSachkonto::MakeKeyID(k, d->keyBuffer, fFuerKonto->fSachkonto_ID);
+        d->keyNo = uint8_t(k);
+        d->ShowData(dmChange);
+        return;
+    }
+    // A personal account without its address has no master data to show.
+    if (fFuerKonto->fAdresse_ID == 0)
+        return;
+    if (!AdresseStammdaten())
+        throw Exception(QStringLiteral("\"Stammdaten\" ist in dieser Version noch nicht verfügbar."));
+    AdresseStammdaten()(fFuerKonto->fAdresse_ID, this);
+}
+
+QString TfmKontoBewegungB::KoreHint(TKontoBewegung& kb)
+{
+    TKonto konto;
+    QString text;
+    if (OPLiesID(konto, kb.fKonto_ID)) {
+        static const char* const arten[] = {"Kunde", "Lieferant", "Sachkonto"};
+        const int art = int(konto.LKontoart_Nr());
+        text = (art >= 0 && art < 3 ? QString::fromLatin1(arten[art]) : QString()) + QStringLiteral(": ") + konto.LKurztext().trimmed();
+    }
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyRKonto_Bewegung(kb.fID);
+    bool erste = true;
+    const bool profit = MandantDivEinstellung && MandantDivEinstellung->LProfitcenterAktiv();
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == kb.fID; k.GetPB()->Next()) {
+        if (erste)
+            text += QStringLiteral("\r\n");
+        erste = false;
+        if (profit)
+            text += QStringLiteral("PrC: ") + codeText<TBaseProfitcenter>(k.fProfitcenter_ID);
+        text += QStringLiteral(" Kst: ") + codeText<TBaseKostenstelle>(k.fKostenstelle_ID);
+        text += QStringLiteral(" Uml-Kst: ") + codeText<TBaseKostenstelle>(k.fUmlageVonKst_ID);
+        text += QStringLiteral(" Z1: ") + codeText<TBaseKoreZusatzfeld1>(k.fZusatzfeld1_ID);
+        text += QStringLiteral(" Z2: ") + codeText<TBaseKoreZusatzfeld2>(k.fZusatzfeld2_ID);
+        text += QStringLiteral(" Ktr: ") + codeText<TBaseKostentraeger>(k.fKostentraeger_ID);
+        text += QStringLiteral(" Koart: ") + codeText<TBaseKostenart>(k.fKostenart_ID);
+        TKoreBewegung voll;
+        QString betrag, waehrung;
+        if (OPLiesID(voll, k.fID)) {
+            betrag = FormatFloat(QStringLiteral("#,##0.00"), voll.LBetrag_Primaer().ToDouble());
+            TWaehrung* w = voll.LWaehrung();
+            waehrung = w ? w->LBezeichnung().trimmed() : QString();
+        }
+        text += u' ' + betrag + u' ' + waehrung;
+    }
+    return text;
+}
+
+void TfmKontoBewegungB::lvDataGetText(QObject*, void* instance, int col, QString& text)
+{
+    auto* kb = dynamic_cast<TKontoBewegung*>(static_cast<TRecord*>(instance));
+    if (!kb)
+        return;
+    switch (col) {
+    case kbsBelegdatum:
+        text = kb->LBelegdatum().Value() == 0.0 ? QString() : FormatDateTime(QStringLiteral("dd.mm.yyyy"), kb->LBelegdatum());
+        break;
+    case kbsBelegart: {
+        TJournalHeader jh;
+        TBaseBelegart art;
+        text = OPLiesID(jh, kb->fJouHead_ID) && jh.fBelegart_ID != 0 && OPLiesID(art, jh.fBelegart_ID) ? art.LBezeichnung().trimmed() : QString();
+        break;
+    }
+    case kbsBelegnummer:
+        text = kb->LBelegnummer_Alt().trimmed();
+        break;
+    case kbsKore:
+        text = kb->LIstMitKore() ? QStringLiteral("K") : QString();
+        break;
+    case kbsBuchungstext: {
+        TBaseJournalZeile z;
+        text = OPLiesID(z, kb->fJouZeile_ID) ? z.LBuchungstext() : QString();
+        if (const qsizetype e = text.indexOf(QChar(0)); e >= 0)
+            text.truncate(e);
+        break;
+    }
+    case kbsGgKto:
+        text = kb->LGegenKontoKtoNr().trimmed();
+        break;
+    case kbsSteuer: {
+        text.clear();
+        if (kb->fUVA_Detail_ID == 0)
+            break;
+        TBaseJournalZeile z;
+        TBaseUVADetail d;
+        const QString satz = OPLiesID(z, kb->fJouZeile_ID) ? FormatFloat(QStringLiteral("0.#%"), Currency(z.fMwst_Prozent).ToDouble() / 100.0) : QString();
+        QString art;
+        if (OPLiesID(d, kb->fUVA_Detail_ID))
+            art = JournalSucheAnzeigeWert(d, QStringLiteral("Steuer_Art.Short"));
+        text = satz + u' ' + art;
+        if (kb->fNichtVstAbzugsberch)
+            text = u'(' + text + u')';
+        break;
+    }
+    case kbsSoll:
+    case kbsHaben: {
+        const bool soll = col == kbsSoll;
+        TbetragRec* b = kb->fSollbuchung == soll ? kb->LKonto_Betrag() : nullptr;
+        text = b ? BetragString(b->LBetragPrimaer()) : QString();
+        break;
+    }
+    case kbsWaehrung: {
+        TbetragRec* b = kb->LKonto_Betrag();
+        const TWaehrungDaten* w = b ? b->LWaehrungPrimaer() : nullptr;
+        text = w ? w->Bezeichnung.trimmed() : QString();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void KontoBewegungBInstallieren()
+{
+    TfmSachkontoB::Kontobewegungen() = [](TKonto& konto, TfmSachkontoB*) { TfmKontoBewegungB::Zeigen(konto); };
+    TfmLieferantB::Hooks().kontobewegungen = [](const TBaseKonto& konto, TfmLieferantB*) {
+        TKonto k;
+        if (OPLiesID(k, konto.fID))
+            TfmKontoBewegungB::Zeigen(k);
+    };
+}
+
+void KontoBewegungBEntfernen()
+{
+    TfmSachkontoB::Kontobewegungen() = nullptr;
+    TfmLieferantB::Hooks().kontobewegungen = nullptr;
+    TfmKontoBewegungB::AdresseStammdaten() = nullptr;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The movements of one account, within the caller's document-date range or all of them, read
+// page by page over the account's date key; from a movement the user edits its posting data and
+// cost accounting, marks it, and opens its voucher in the journal search.
+
+#include "base/controls/FCustBrowse.h"
+
+#include <functional>
+#include <memory>
+
+class TKonto;
+class TKontoBewegung;
+
+class TfmKontoBewegungB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmKontoBewegungB(QWidget* owner = nullptr);
+    ~TfmKontoBewegungB() override;
+
+    // The account listed: the browse keeps its own copy; none frees it.
+    TKonto* fuerKonto() const { return fFuerKonto.get(); }
+    void SetFuerKonto(const TKonto* konto);
+    // The document-date range; VonBelegDatum at the minimum date means no range.
+    TDateTime VonBelegDatum;
+    TDateTime BisBelegDatum;
+    // A movement to preselect (0: none), and whether to open at it (or at the end).
+    int32_t FirstSelectID = 0;
+    bool mustBrowseLast() const { return FmustBrowseLast; }
+    void SetMustBrowseLast(bool value) { FmustBrowseLast = value; }
+    // Set by the accounting evaluations while they open the browse: filter by VAT month.
+    static bool& NachUVAMonatFiltern();
+    // The address master data of a customer or vendor account (installed by the program's start).
+    static std::function<void(int32_t adresseID, QWidget* owner)>& AdresseStammdaten();
+    // Opens the browse of an account's movements from a list window (the account lists' command).
+    static TfmKontoBewegungB* Zeigen(const TKonto& konto, QWidget* owner = nullptr);
+
+    void InitKeyFilter(int keyNo);
+    TFormClass GetDetailClass() override { return {}; }
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
+    void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
+    void FormShow() override;
+    void FormAdjustButtons(QObject* sender) override;
+
+    void cbAlleBuchungenClick();
+    void miBuchungsdatenAendernClick();
+    void miKostenrechnungClick();
+    void miOeNBClick();
+    void miKeinAnlagegutClick();
+    void miJournalsucheClick();
+    void miBelegarchivClick();
+    void nbStammdatenClick();
+    // The hint of the "Kore" column of a movement.
+    static QString KoreHint(TKontoBewegung& kb);
+
+    QPushButton* nbStammdaten = nullptr;
+    QCheckBox* cbAlleBuchungen = nullptr;
+    QAction* miBuchungsdatenAendern = nullptr;
+    QAction* miOeNB = nullptr;
+    QAction* miKeinAnlagegut = nullptr;
+    QAction* miBelegarchiv = nullptr;
+    QAction* miKostenrechnung = nullptr;
+    QAction* miJournalsuche = nullptr;
+
+private:
+    void lvDataGetText(QObject* sender, void* instance, int col, QString& text);
+    // The selected movement read afresh; none without a selection.
+    std::unique_ptr<TKontoBewegung> selektierteBewegung();
+    bool mitBereich() const;
+
+    std::unique_ptr<TKonto> fFuerKonto;
+    bool FmustBrowseLast = false;
+};
+
+// Fills the account lists' "Kontobewegungen..." commands with the browse.
+void KontoBewegungBInstallieren();
+void KontoBewegungBEntfernen();

@@ -1,0 +1,206 @@
+// The movements of one account: the caller's date range or all of them, the row texts, the
+// preselected movement, and the commands on a movement (journal search, no asset, posting data).
+
+#include "app/booking/FJournalSucheD.h"
+#include "app/kore/FKontoBewegungB.h"
+#include "app/kore/tests/KoreFixture.h"
+#include "app/masterdata/FSachkontoD.h"
+
+#include "datamodel/records/DMandantKlKonto.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+class KontoBewegungB : public KoreBuchung {
+protected:
+    void TearDown() override
+    {
+        browse.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KoreBuchung::TearDown();
+    }
+
+    // The browse over the account row kontoID, ranged when von is given.
+    TfmKontoBewegungB* oeffnen(int32_t kontoID, TDateTime von = TDateTime(), TDateTime bis = TDateTime(),
+                               const std::function<void(TfmKontoBewegungB*)>& vorher = {})
+    {
+        TKonto k;
+        EXPECT_TRUE(OPLiesID(k, kontoID));
+        browse.reset(TFormBase::CreateForm<TfmKontoBewegungB>());
+        browse->SetFuerKonto(&k);
+        if (von.Value() != 0.0) {
+            browse->VonBelegDatum = von;
+            browse->BisBelegDatum = bis;
+        }
+        if (vorher)
+            vorher(browse.get());
+        browse->Show();
+        QApplication::setActiveWindow(browse.get());
+        browse->lvData->setFocus();
+        return browse.get();
+    }
+    QStringList nummern()
+    {
+        QStringList r;
+        for (int i = 0; i < browse->lvData->ItemCount(); ++i)
+            r << browse->lvData->Item(i)->text(2);
+        return r;
+    }
+    void zeile(int i) { browse->lvData->setCurrentItem(browse->lvData->topLevelItem(i)); }
+    TKontoBewegung* gewaehlt() { return dynamic_cast<TKontoBewegung*>(browse->lvData->GetSelectedRec()); }
+
+    std::unique_ptr<TfmKontoBewegungB> browse;
+};
+
+TEST_F(KontoBewegungB, TheRangeListsTheAccountsMovementsOfItsDatesAndAllBookingsListsEveryOne)
+{
+    belegBuchen(rechnungArt, "B1", datum(2024, 1, 10), 0, {{bank, erloes, "100"}});
+    belegBuchen(rechnungArt, "B2", datum(2024, 2, 10), 0, {{erloes, bank, "30"}});
+    belegBuchen(rechnungArt, "B3", datum(2024, 3, 10), 0, {{bank, erloes, "5"}});
+    belegBuchen(rechnungArt, "X9", datum(2024, 2, 11), 0, {{erloes, kundeKto, "7"}});
+    auto* b = oeffnen(bank, datum(2024, 2, 1), datum(2024, 3, 31));
+    EXPECT_TRUE(b->windowTitle().startsWith(QStringLiteral("Kontobewegungen 2800 "))) << b->windowTitle().toStdString();
+    EXPECT_TRUE(b->windowTitle().contains(QStringLiteral("(Aktueller Saldo: 75")));
+    EXPECT_TRUE(b->nbStammdaten->isEnabled());
+    EXPECT_TRUE(b->cbAlleBuchungen->isVisible()) << "a range was given";
+    EXPECT_EQ(nummern(), (QStringList {"B2", "B3"}));
+    ASSERT_EQ(b->lvData->ItemCount(), 2);
+    // Credit B2 and debit B3 in their own columns, the counter account beside them.
+    EXPECT_EQ(b->lvData->Item(0)->text(0), QStringLiteral("10.02.2024"));
+    EXPECT_EQ(b->lvData->Item(0)->text(1), QStringLiteral("AR"));
+    EXPECT_EQ(b->lvData->Item(0)->text(5), QStringLiteral("4000"));
+    EXPECT_EQ(b->lvData->Item(0)->text(7), QString());
+    EXPECT_EQ(b->lvData->Item(0)->text(8), BetragString(C("30")));
+    EXPECT_EQ(b->lvData->Item(1)->text(7), BetragString(C("5")));
+    EXPECT_EQ(b->lvData->Item(1)->text(8), QString());
+    QTest::mouseClick(b->cbAlleBuchungen, Qt::LeftButton);
+    EXPECT_EQ(nummern(), (QStringList {"B1", "B2", "B3"}));
+    QTest::mouseClick(b->cbAlleBuchungen, Qt::LeftButton);
+    EXPECT_EQ(nummern(), (QStringList {"B2", "B3"}));
+}
+
+TEST_F(KontoBewegungB, MasterDataOfALedgerAccountOpenItsAccountForm)
+{
+    auto* b = oeffnen(bank);
+    ui.services.ExpectModal(QStringLiteral("fmSachkontoD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmSachkontoD*>(f);
+        ASSERT_NE(d->LSachkonto(), nullptr);
+        EXPECT_EQ(d->LSachkonto()->LKtonr().trimmed(), QStringLiteral("2800"));
+        f->SetModalResult(mrCancel);
+    });
+    b->nbStammdaten->click();
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(KontoBewegungB, WithoutAnAccountTheCaptionStaysAndThereIsNoMasterData)
+{
+    browse.reset(TFormBase::CreateForm<TfmKontoBewegungB>());
+    browse->Show();
+    EXPECT_EQ(browse->windowTitle(), QStringLiteral("Kontobewegungen"));
+    EXPECT_FALSE(browse->nbStammdaten->isEnabled());
+    EXPECT_FALSE(browse->cbAlleBuchungen->isVisible()) << "no range was given";
+}
+
+TEST_F(KontoBewegungB, APreselectedMovementIsFocusedAndAMissingOneOpensTheListAtItsEnd)
+{
+    std::vector<int32_t> bankBew;
+    for (int m = 1; m <= 6; ++m) {
+        const auto ids = belegBuchen(rechnungArt, QByteArray("N").append(QByteArray::number(m)).constData(), datum(2024, m, 3), 0,
+                                     {{bank, erloes, "10"}});
+        bankBew.push_back(ids[0].first);
+    }
+    oeffnen(bank, {}, {}, [&](TfmKontoBewegungB* b) {
+        b->FirstSelectID = bankBew[3];
+        b->SetMustBrowseLast(true);
+    });
+    ASSERT_NE(gewaehlt(), nullptr);
+    EXPECT_EQ(int32_t(gewaehlt()->fID), bankBew[3]);
+    oeffnen(bank, {}, {}, [&](TfmKontoBewegungB* b) {
+        b->FirstSelectID = 999999;
+        b->SetMustBrowseLast(true);
+    });
+    ASSERT_GT(browse->lvData->ItemCount(), 0);
+    EXPECT_EQ(nummern().last(), QStringLiteral("N6")) << "the list opens at the last movement";
+}
+
+TEST_F(KontoBewegungB, AMovementsVoucherOpensInTheJournalSearchAndItsAssetMarkToggles)
+{
+    const auto ids = belegBuchen(rechnungArt, "B1", datum(2024, 1, 10), 0, {{bank, erloes, "100"}});
+    auto* b = oeffnen(bank);
+    ASSERT_EQ(b->lvData->ItemCount(), 1);
+    zeile(0);
+    const int32_t jh = kbLesen(ids[0].first)->fJouHead_ID;
+    ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmJournalSucheD*>(f);
+        EXPECT_EQ(d->Belege(), std::vector<int32_t> {jh});
+        d->nbSchliessen->click();
+    });
+    QTest::keyClick(b->lvData, Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    EXPECT_FALSE(b->miKeinAnlagegut->isChecked());
+    b->miKeinAnlagegut->trigger();
+    EXPECT_TRUE(kbLesen(ids[0].first)->fKeinAnlagegut);
+    zeile(0);
+    b->FormAdjustButtons(nullptr);
+    EXPECT_TRUE(b->miKeinAnlagegut->isChecked());
+    b->miKeinAnlagegut->trigger();
+    EXPECT_FALSE(kbLesen(ids[0].first)->fKeinAnlagegut);
+
+    // Alt+B: the line editor on the movement's journal line.
+    zeile(0);
+    ui.services.ExpectModal(QStringLiteral("fmJournalZeileD"), [&](TFormBase* f) { f->SetModalResult(mrCancel); });
+    QApplication::setActiveWindow(b);
+    b->lvData->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(KontoBewegungB, TheVatMonthFilterListsTheMovementsWhoseVatPeriodLiesInTheRangesMonths)
+{
+    std::vector<int32_t> ids;
+    for (auto [nr, monat, periode] : {std::tuple {"B1", 1, 202402}, std::tuple {"B2", 2, 202405}, std::tuple {"B3", 3, 202403}}) {
+        const int32_t kb = belegBuchen(rechnungArt, nr, datum(2024, monat, 10), 0, {{bank, erloes, "10"}})[0].first;
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, kb));
+        m.fMwst_Periode = periode;
+        gebucht([&] { m.GetPB()->Update(); });
+    }
+    TfmKontoBewegungB::NachUVAMonatFiltern() = true;
+    struct Aus {
+        ~Aus() { TfmKontoBewegungB::NachUVAMonatFiltern() = false; }
+    } aus;
+    auto* b = oeffnen(bank, datum(2024, 2, 1), datum(2024, 3, 31));
+    EXPECT_TRUE(b->windowTitle().contains(QStringLiteral("gefiltert nach UVA-Monat "))) << b->windowTitle().toStdString();
+    // B1's document lies in January, its VAT month in the range.
+    EXPECT_EQ(nummern(), (QStringList {"B1", "B3"}));
+    QTest::mouseClick(b->cbAlleBuchungen, Qt::LeftButton);
+    EXPECT_EQ(nummern(), (QStringList {"B1", "B2", "B3"}));
+}
+
+TEST_F(KontoBewegungB, AMovementWithCostMovementsIsMarkedAndItsHintNamesEachOfThem)
+{
+    const int32_t aufwand = konto("6000", saAufwand);
+    koreVerteilung(aufwand, {"50", "50"});
+    const auto ids = belegBuchen(rechnungArt, "K1", datum(2024, 3, 5), 0, {{aufwand, bank, "80"}});
+    gebucht([&] { ExtRemoteKoreBuchung2(kbLesen(ids[0].first).get(), true); });
+    auto* b = oeffnen(aufwand);
+    ASSERT_EQ(b->lvData->ItemCount(), 1);
+    EXPECT_EQ(b->lvData->Item(0)->text(3), QStringLiteral("K"));
+    auto kb = kbLesen(ids[0].first);
+    const QString hint = TfmKontoBewegungB::KoreHint(*kb);
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("Sachkonto: "))) << hint.toStdString();
+    EXPECT_EQ(hint.count(QStringLiteral(" Kst: K")), 2) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral(" Koart: KA1"))) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("40") + FormatSettings().DecimalSeparator + QStringLiteral("00"))) << hint.toStdString();
+    // Without cost movements the hint is the account alone.
+    auto bankKb = kbLesen(ids[0].second);
+    EXPECT_FALSE(TfmKontoBewegungB::KoreHint(*bankKb).contains(u'\n'));
+}
+
+} // namespace
