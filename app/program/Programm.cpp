@@ -650,17 +650,7 @@ void Installieren()
     ZVListeDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Vorschlagsliste eines Zahlungslaufs")); };
     ZVMitteilungDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mitteilungen eines Zahlungslaufs")); };
     // A run's vouchers in the journal search's result window.
-    ZVJournalsucheZeigen = [](int32_t laufID) {
-        auto liste = std::make_unique<TJournalList>();
-        for (const int32_t kid : ZVLauf::GebuchteBelege(laufID)) {
-            TJournalHeader jh;
-            if (OPLiesID(jh, kid))
-                liste->AddJournalHeader(jh, true);
-        }
-        TfmJournalSucheD* d = TfmJournalSucheD::Oeffnen();
-        d->eigeneListe(std::move(liste));
-        d->AddAllJLI();
-    };
+    ZVJournalsucheZeigen = [](int32_t laufID) { TfmJournalSucheD::ShowSingleZV(laufID, 0); };
     // The VAT print run: list 40 prints from the computation; the journal processing of the main
     // window, the self-assessment dialog and the reconciliation window come later. Without the
     // dialog an Austrian return goes on without self-assessed levies, and the protocol says so.

@@ -132,18 +132,27 @@ TEST_F(ZVReparaturFenster, CheckingAPaidRunReportsTheLinesWhosePaymentDiffersFro
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
-TEST_F(ZVReparaturFenster, CtrlJShowsTheVouchersThatPaidTheRunInTheJournalSearch)
+TEST_F(ZVReparaturFenster, CtrlJShowsTheVouchersOfTheRunsItemsInTheJournalSearch)
 {
     int32_t opID = 0;
     gebuchterLauf("180", opID);
     TfmZahlungsverkehrB* b = liste();
     ASSERT_NE(b, nullptr);
+    // The run's items with every voucher booked on them: the invoice, then the payment.
+    QStringList nummern;
+    ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
+        for (const int32_t id : static_cast<TfmJournalSucheD*>(f)->Belege()) {
+            TJournalHeader k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyID(id);
+            k.GetPB()->Curr();
+            nummern << k.LBelegnummer().trimmed();
+        }
+        f->Close();
+    });
     taste(b->lvData, Qt::Key_J, Qt::ControlModifier);
-    TfmJournalSucheD* j = TfmJournalSucheD::Instanz();
-    ASSERT_NE(j, nullptr);
-    ASSERT_EQ(j->lvData->topLevelItemCount(), 1);
-    EXPECT_EQ(j->lvData->topLevelItem(0)->text(2).trimmed(), QStringLiteral("ZV1"));
-    j->Close();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(nummern, (QStringList {QStringLiteral("R1"), QStringLiteral("ZV1")}));
 }
 
 TEST_F(ZVReparaturFenster, TheRepairCommandsAreTheInternalAdministratorsOnly)
