@@ -2,6 +2,7 @@
 #include "app/masterdata/BelegarchivRelation.h"
 
 #include "app/addresses/AdresseRollen.h"
+#include "app/addresses/AdresseUID.h"
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/masterdata/FAdresseBank.h"
@@ -15,6 +16,7 @@
 #include "app/shell/FWaehlen.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -33,6 +35,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -285,6 +288,8 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edFax = AdresseFeld(this, dsDataSource, d, "edFax", "Fax", "&Fax:", 30);
     edEMail = AdresseFeld(this, dsDataSource, d, "edEMail", "E_Mail", "&E-Mail:", 100);
     edHomepage = AdresseFeld(this, dsDataSource, d, "edHomepage", "Homepage", "&Homepage:", 50);
+    edLAUIDNummer = uidFeld(d, nullptr, "edLAUIDNummer", "UID-Nr.:", "LAAdresse_UIDNR_ID", nullptr, nullptr, lbLAUIDPruefung,
+                            "lbLAUIDPruefung");
 
     auto konto = [this](QFormLayout* l, const char* name, const char* caption) {
         auto* e = new QLineEdit(pnClient);
@@ -308,6 +313,8 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edKuWaehrung = verweis(ku, dsKunde, "edKuWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
     edKuZahlungsbed = verweis(ku, dsKunde, "edKuZahlungsbed", QStringLiteral("&Zahlungsbedingung:"), "Zahlungsbed_ID",
                               ZahlungsbedingungVerweis(true), 5);
+    edKUUIDNummer = uidFeld(ku, dsKunde, "edKUUIDNummer", "UID-Nr:", "Adresse_UIDNR_ID", &sbKuUIDNrPruefung, "sbKuUIDNrPruefung",
+                            lbKUUIDPruefung, "lbKUUIDPruefung");
     kundenSeiten(seite);
     QFormLayout* li = seite("tsLieferantenAdresse", "Liefera&nt ->");
     tsLieferantenAdresse = li->parentWidget();
@@ -315,12 +322,26 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edLiWaehrung = verweis(li, dsLieferant, "edLiWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
     edLiZahlungsbed = verweis(li, dsLieferant, "edLiZahlungsbed", QStringLiteral("&Zahlungsbedingung:"), "Zahlungsbed_ID",
                               ZahlungsbedingungVerweis(false), 5);
+    edLiUidNr = uidFeld(li, dsLieferant, "edLiUidNr", "UID-Nr:", "Adresse_UIDNR_ID", &sbLiUIDNrPruefung, "sbLiUIDNrPruefung",
+                        lbLIUIDPruefung, "lbLIUIDPruefung");
     lieferantenSeiten(seite);
     QFormLayout* in = seite("tsInteressent", "&Interessent");
     tsInteressent = in->parentWidget();
     edInWaehrung = verweis(in, dsInteressent, "edInWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
+    edINUIDNummer = uidFeld(in, dsInteressent, "edINUIDNummer", "UID-Nr:", "Adresse_UIDNR_ID", &sbINUIDNrPruefung,
+                            "sbINUIDNrPruefung", lbINUIDNrPruefung, "lbINUIDNrPruefung");
     interessentenSeiten(in, seite);
     haupt->addWidget(pcAdresse, 1);
+    uidSpiegeln(edLAUIDNummer, edLiUidNr);
+    uidSpiegeln(edLiUidNr, edKUUIDNummer);
+    uidSpiegeln(edKUUIDNummer, edLiUidNr);
+    connect(cbLieferadresse, &QCheckBox::clicked, this, [this] { uidRegelnLieferadresse(); });
+    edNation->nachAenderung = [this] {
+        uidRegelnKunde();
+        uidRegelnLieferant();
+        uidRegelnInteressent();
+        uidRegelnLieferadresse();
+    };
 
     // The buttons beside OK: contact persons, notes and the further functions.
     nbAnsprechpartner = new QPushButton(QStringLiteral("&Ansprechpartner..."), this);
@@ -459,6 +480,7 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     cbLieferadresse->setEnabled(a->fID == 0 || (!a->fIst_Kunde && !a->LLieferadr_Adresse()));
     nbWaehlen->setEnabled(!edTelefon1->text().trimmed().isEmpty());
     rollenSeiten();
+    uidAnzeigen();
     geloeschteRollenMenue();
 }
 
@@ -570,6 +592,7 @@ void TfmAdresseD::rollenSeiten()
         cbLieferadresse->setEnabled(!kunde && GetAdresse() && GetAdresse()->fID == 0);
     miKuOPBearbeiten->setEnabled(kunde);
     miLiOPBearbeiten->setEnabled(cbLieferant->isChecked());
+    uidRegelnLieferadresse();
 }
 
 namespace {
@@ -619,6 +642,17 @@ void TfmAdresseD::cbKundeClick()
         cbInteressent->setChecked(false);
         if (a->fIst_Interessent && !a->fIst_Kunde)
             cbInteressent->setChecked(false);
+        // A new customer takes the VAT id of the delivery address, else the vendor's.
+        TKunde* k = GetKunde();
+        if (dsKunde->insertAtSave() && a->fIst_Lieferadresse && k->fAdresse_UIDNR_ID == 0)
+            k->fAdresse_UIDNR_ID = a->fLAAdresse_UIDNR_ID;
+        if (GetLieferant()->fAdresse_UIDNR_ID != 0)
+            k->fAdresse_UIDNR_ID = GetLieferant()->fAdresse_UIDNR_ID;
+        const QString getippt = UIDTippbar(edLAUIDNummer) && edLAUIDNummer->edit->isVisible() ? edLAUIDNummer->edit->text() : QString();
+        edKUUIDNummer->Anzeigen();
+        if (k->fAdresse_UIDNR_ID == 0 && !getippt.trimmed().isEmpty())
+            edKUUIDNummer->edit->setText(getippt);
+        uidRegelnKunde();
         pcAdresse->setCurrentWidget(tsKundenAdresse);
     } else if (a->fIst_Interessent) {
         cbInteressent->setChecked(true);
@@ -637,8 +671,11 @@ void TfmAdresseD::cbLieferantClick()
     if (cbLieferant->isChecked()) {
         geloeschteRolleLaden<TLieferant>(dsLieferant, a->fID);
         // The vendor takes the customer's VAT id.
-        if (GetLieferant()->fAdresse_UIDNR_ID == 0)
+        if (GetKunde()->fAdresse_UIDNR_ID != 0) {
             GetLieferant()->fAdresse_UIDNR_ID = GetKunde()->fAdresse_UIDNR_ID;
+            edLiUidNr->Anzeigen();
+        }
+        uidRegelnLieferant();
     }
     SetDirtyData(true);
     rollenSeiten();
@@ -718,6 +755,33 @@ void TfmAdresseD::speichern()
     r.lieferant = rolle(dsLieferant, cbLieferant, edLiWaehrung, edLiZahlungsbed, fLiVerweise);
     r.interessent = rolle(dsInteressent, cbInteressent, edInWaehrung, nullptr, fInVerweise);
     seitenSchreiben();
+    // Customer and vendor pay by terms of their side.
+    const struct {
+        TAdresseRolle& rolle;
+        TStammVerweis* zb;
+        QWidget* seite;
+    } mitZahlung[] = {{r.kunde, edKuZahlungsbed, tsKundenAdresse}, {r.lieferant, edLiZahlungsbed, tsLieferantenAdresse}};
+    for (const auto& z : mitZahlung)
+        if (z.rolle.gewaehlt && !z.zb->Record()) {
+            pcAdresse->setCurrentWidget(z.seite);
+            EValidationViolation::CreateAndRaise(QStringLiteral("Zahlungsbedingung darf nicht leer sein."), 0, z.zb->edit);
+        }
+    r.kunde.vorSchreiben = [this](TRecord* k) { uidVorSchreiben(edKUUIDNummer, k, static_cast<TKunde*>(k)); };
+    r.lieferant.vorSchreiben = [this](TRecord* l) { uidVorSchreiben(edLiUidNr, l, nullptr); };
+    r.interessent.vorSchreiben = [this](TRecord* i) { uidVorSchreiben(edINUIDNummer, i, nullptr); };
+    // A pure delivery address keeps the VAT id typed for it.
+    r.nachAdresse = [this](TAdresse* a) {
+        const QString t = edLAUIDNummer->edit->text().trimmed();
+        if (!edLAUIDNummer->edit->parentWidget()->isVisibleTo(this) || !UIDTippbar(edLAUIDNummer) || t.isEmpty())
+            return;
+        const int32_t id = AdresseUIDNummerSichern(*a, t, nullptr);
+        if (id == a->fLAAdresse_UIDNR_ID)
+            return;
+        if (const auto& s = AdresseSchreibSchritt())
+            s(QStringLiteral("Adresse"));
+        a->fLAAdresse_UIDNR_ID = id;
+        a->GetPB()->Update();
+    };
     if (r.kunde.gewaehlt)
         kontoSchreiben(dsKunde, edKuKtonr);
     if (r.lieferant.gewaehlt)
@@ -1219,4 +1283,177 @@ void TfmAdresseD::interessentZuKunde()
     seitenAnzeigen();
     if (edKuKtonr->text().trimmed().isEmpty())
         edKuKtonr->setText(kAuto);
+}
+
+// ---------------------------------------------------------------- VAT ids
+
+TStammVerweis* TfmAdresseD::uidFeld(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption, const char* idFeld,
+                                    QPushButton** pruefen, const char* pruefName, QLabel*& label, const char* lbName)
+{
+    TStammVerweis::TDef def {TAdresseUIDNR::StaticClass(), [] { return TFormClass::Of<TfmAdresseUidnrB>(); },
+                             [this](const QString& t, int8_t& k, TKeyBuffer& key) {
+                                 TBaseAdresseUIDNR::MakeKeyUID_Nummer(k, key, GetAdresse() ? int32_t(GetAdresse()->fID) : 0, t);
+                             },
+                             [](TRecord* r) { return static_cast<TBaseAdresseUIDNR*>(r)->LUID_Nummer(); },
+                             nullptr};
+    auto* v = new TStammVerweis(this, l, name, QString::fromUtf8(caption), idFeld, def, 20);
+    v->quelle = ds;
+    v->edit->setToolTip(QStringLiteral("Umsatzsteueridentifikationsnummer"));
+    auto* zeile = qobject_cast<QHBoxLayout*>(v->edit->parentWidget()->layout());
+    if (pruefen) {
+        *pruefen = new QPushButton(QStringLiteral("Prüfen"), v->edit->parentWidget());
+        (*pruefen)->setObjectName(QString::fromLatin1(pruefName));
+        (*pruefen)->setFocusPolicy(Qt::NoFocus);
+        zeile->insertWidget(1, *pruefen);
+        connect(*pruefen, &QPushButton::clicked, this,
+                [this, v] { TApplication::Instance().Guard(this, [v] { UIDNummerOnlinePruefen(v->edit->text()); }); });
+    }
+    label = new QLabel(v->edit->parentWidget());
+    label->setObjectName(QString::fromLatin1(lbName));
+    zeile->insertWidget(pruefen ? 2 : 1, label);
+    QLabel* lb = label;
+    TMkSpeedEdit* e = v->edit;
+    connect(e, &QLineEdit::textChanged, this, [e, lb](const QString& t) {
+        // VAT ids are upper case however they are typed.
+        if (t != t.toUpper()) {
+            const int pos = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(pos);
+            return;
+        }
+        UIDPruefungAnzeigen(t, lb);
+    });
+    // A number typed stays as typed until the save; only the selection reads a record.
+    v->edit->OnExit = TNotifyEvent(this, this, [this, v](QObject*) { TApplication::Instance().Guard(this, [this, v] { uidVerlassen(v); }); });
+    const bool lieferant = v->edit->objectName() == u"edLiUidNr";
+    v->edit->onSelect = TNotifyEvent(this, this, [this, v, lieferant](QObject*) {
+        TApplication::Instance().Guard(this, [this, v, lieferant] { uidWaehlen(v, lieferant); });
+    });
+    v->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
+        if (auto* u = qobject_cast<TfmAdresseUidnrB*>(b)) {
+            u->FfuerKunde = cbKunde->isChecked();
+            u->FfuerLieferant = cbLieferant->isChecked();
+            u->SetFuerAdresse(GetAdresse());
+        }
+    };
+    return v;
+}
+
+bool TfmAdresseD::UIDTippbar(TStammVerweis* v)
+{
+    return v->edit->speedOptions() & SpeedOpt(soEditEnabled);
+}
+
+void TfmAdresseD::uidTippen(TStammVerweis* v, bool hatUID)
+{
+    auto* n = static_cast<TBaseNation*>(edNation->Record());
+    const bool tippen = !(hatUID && fMode == dmChange) && n && n->fEU_Land;
+    v->edit->SetSpeedOptions(tippen ? SpeedOpt(soEditEnabled) | SpeedOpt(soSpeedEnabled) : SpeedOpt(soSpeedEnabled));
+    v->edit->setReadOnly(!tippen);
+}
+
+void TfmAdresseD::uidRegelnKunde()
+{
+    TKunde* k = GetKunde();
+    uidTippen(edKUUIDNummer, k && k->fAdresse_UIDNR_ID != 0);
+    // A company has its VAT id; the one-stop-shop numbers stand for private customers.
+    const bool hat = k && k->fAdresse_UIDNR_ID != 0;
+    for (QRadioButton* b : {rbKuPrivat, rbKuFirma})
+        b->setEnabled(!hat);
+    if (hat) {
+        const bool oss = UIDIstOSS(edKUUIDNummer->edit->text());
+        rbKuPrivat->setChecked(oss);
+        rbKuFirma->setChecked(!oss);
+    }
+}
+
+void TfmAdresseD::uidRegelnLieferant()
+{
+    TLieferant* l = GetLieferant();
+    uidTippen(edLiUidNr, l && l->fAdresse_UIDNR_ID != 0);
+}
+
+void TfmAdresseD::uidRegelnInteressent()
+{
+    TInteressent* i = GetInteressent();
+    uidTippen(edINUIDNummer, i && i->fAdresse_UIDNR_ID != 0);
+}
+
+void TfmAdresseD::uidRegelnLieferadresse()
+{
+    // Only a pure delivery address keeps a VAT id of its own.
+    const bool sichtbar = cbLieferadresse->isChecked() && !cbKunde->isChecked() && !cbLieferant->isChecked() && !cbInteressent->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(edLAUIDNummer->label), edLAUIDNummer->edit->parentWidget()})
+        w->setVisible(sichtbar);
+    TAdresse* a = GetAdresse();
+    uidTippen(edLAUIDNummer, a && a->fIst_Lieferadresse && a->fLAAdresse_UIDNR_ID != 0);
+}
+
+void TfmAdresseD::uidSpiegeln(TStammVerweis* von, TStammVerweis* nach)
+{
+    connect(von->edit, &QLineEdit::textChanged, this, [this, von, nach] {
+        // The text as it stands now: an upper-casing in between has changed it.
+        const QString t = von->edit->text();
+        if (fUIDAnzeigen || fLaden || !UIDTippbar(von == edLAUIDNummer ? von : nach))
+            return;
+        if (nach->edit->text() != t)
+            nach->edit->setText(t);
+    });
+}
+
+void TfmAdresseD::uidAnzeigen()
+{
+    fUIDAnzeigen = true;
+    for (TStammVerweis* v : {edKUUIDNummer, edLiUidNr, edINUIDNummer, edLAUIDNummer})
+        v->Anzeigen();
+    fUIDAnzeigen = false;
+    uidRegelnKunde();
+    uidRegelnLieferant();
+    uidRegelnInteressent();
+    uidRegelnLieferadresse();
+    UIDPruefungAnzeigen(edKUUIDNummer->edit->text(), lbKUUIDPruefung);
+    UIDPruefungAnzeigen(edLiUidNr->edit->text(), lbLIUIDPruefung);
+}
+
+void TfmAdresseD::uidWaehlen(TStammVerweis* v, bool lieferant)
+{
+    if (lieferant)
+        SetDirtyData(true);
+    if (!gespeichert())
+        return;
+    v->Waehlen();
+    // Deleted by another user meanwhile: the role loses it instead of failing.
+    if (v->Record()) {
+        TAdresseUIDNR u;
+        u.GetPB()->SetStatusFilter({4});
+        u.SetKeyID(static_cast<TBaseAdresseUIDNR*>(v->Record())->fID);
+        u.GetPB()->Curr();
+        if (u.GetPB()->status() == 4)
+            v->Setzen(nullptr);
+    }
+    if (v == edKUUIDNummer)
+        SetDirtyData(true);
+    uidRegelnKunde();
+    uidRegelnLieferant();
+    uidRegelnInteressent();
+    uidRegelnLieferadresse();
+}
+
+void TfmAdresseD::uidVerlassen(TStammVerweis* v)
+{
+    (void)v;
+}
+
+void TfmAdresseD::uidVorSchreiben(TStammVerweis* v, TRecord* rolle, TKunde* kunde)
+{
+    const QString t = v->edit->text().trimmed();
+    if (!UIDTippbar(v) || t.isEmpty())
+        return;
+    const int32_t id = AdresseUIDNummerSichern(*GetAdresse(), t, kunde);
+    if (auto* k = dynamic_cast<TBaseKunde*>(rolle))
+        k->fAdresse_UIDNR_ID = id;
+    else if (auto* l = dynamic_cast<TBaseLieferant*>(rolle))
+        l->fAdresse_UIDNR_ID = id;
+    else if (auto* i = dynamic_cast<TBaseInteressent*>(rolle))
+        i->fAdresse_UIDNR_ID = id;
 }

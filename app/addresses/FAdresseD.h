@@ -70,6 +70,18 @@ public:
     // Takes a role flagged deleted back at once (0 customer, 1 vendor, 2 prospect).
     void miGeloeschtClick(int rolle);
 
+    // The VAT-id fields: look-ups of the address's VAT ids that take a new number typed while the
+    // rules allow it; the number becomes a VAT-id record when its role is saved.
+    void uidRegelnKunde();
+    void uidRegelnLieferant();
+    void uidRegelnInteressent();
+    void uidRegelnLieferadresse();
+    // Whether the field takes typing now.
+    static bool UIDTippbar(TStammVerweis* v);
+    TStammVerweis *edKUUIDNummer = nullptr, *edLiUidNr = nullptr, *edINUIDNummer = nullptr, *edLAUIDNummer = nullptr;
+    QPushButton *sbKuUIDNrPruefung = nullptr, *sbLiUIDNrPruefung = nullptr, *sbINUIDNrPruefung = nullptr;
+    QLabel *lbKUUIDPruefung = nullptr, *lbLIUIDPruefung = nullptr, *lbINUIDNrPruefung = nullptr, *lbLAUIDPruefung = nullptr;
+
     TMkDataSource* dsKunde = nullptr;
     TMkDataSource* dsLieferant = nullptr;
     TMkDataSource* dsInteressent = nullptr;
@@ -166,6 +178,19 @@ private:
     void seitenSchreiben();
     void seitenAnzeigen();
     void interessentZuKunde();
+
+    // A VAT-id field on a page, with its check button (none: no button) and check-state label.
+    TStammVerweis* uidFeld(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption, const char* idFeld,
+                           QPushButton** pruefen, const char* pruefName, QLabel*& label, const char* labelName);
+    void uidWaehlen(TStammVerweis* v, bool lieferant);
+    void uidVerlassen(TStammVerweis* v);
+    // Typing on or off as the role's VAT id, the mode and the address's nation say.
+    void uidTippen(TStammVerweis* v, bool hatUID);
+    void uidSpiegeln(TStammVerweis* von, TStammVerweis* nach);
+    // Before a role is written: its typed VAT id becomes a record of the address.
+    void uidVorSchreiben(TStammVerweis* v, TRecord* rolle, TKunde* kunde);
+    void uidAnzeigen();
+    bool fUIDAnzeigen = false;
 
     std::vector<TStammVerweis*> fKuVerweise, fLiVerweise, fInVerweise;
     // The address's nation as read or last saved.
