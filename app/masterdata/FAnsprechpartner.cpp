@@ -80,6 +80,39 @@ void TfmAnsprechpartnerD::nachInit(QObject*)
     letzte.SetKeyAbteilung(fAdresse->fID, 0, INT32_MAX);
     letzte.GetPB()->Get(11);
     r->fCode = letzte.GetPB()->status() == 0 && letzte.fAdresse_ID == fAdresse->fID && letzte.fAbteilung_Code == 0 ? letzte.fCode + 1 : 1;
+    eRechnungVorbelegen(nullptr);
+}
+
+void TfmAnsprechpartnerD::PrepareERechnungAnsprechpartner()
+{
+    fERechnung = true;
+}
+
+void TfmAnsprechpartnerD::eRechnungVorbelegen(QObject*)
+{
+    if (!fERechnung || !fAdresse)
+        return;
+    auto* r = static_cast<TAnsprechpartner*>(dsDataSource->GetDataRec());
+    r->fAdresse_ID = fAdresse->fID;
+    TAbteilung abt;
+    abt.GetPB()->SetStatusFilter({4});
+    abt.SetKeyCode(299);
+    abt.GetPB()->Curr();
+    if (abt.GetPB()->status() == 0)
+        r->SAbteilung(&abt);
+    else
+        r->fAbteilung_Code = 299;
+    // Salutation 3 in the address's language (any language when the address has none).
+    TBaseAnrede an;
+    an.GetPB()->SetStatusFilter({9});
+    for (an.GetPB()->First(); an.GetPB()->status() == 0; an.GetPB()->Next())
+        if (an.fCode == 3 && (fAdresse->fSprache_ID == 0 || an.fSprache_ID == fAdresse->fSprache_ID)) {
+            r->fAnrede_ID = an.fID;
+            break;
+        }
+    r->SNachname(QStringLiteral("Rechnung"));
+    r->SE_Mail(fAdresse->LE_Mail());
+    r->fCode = 1;
 }
 
 // ---------------------------------------------------------------- browse

@@ -18,6 +18,9 @@ class TfmAnsprechpartnerD : public TFormCustomMerkmalDetail {
 public:
     explicit TfmAnsprechpartnerD(QWidget* owner = nullptr);
     void SetfuerAdresse(const TBaseAdresse* adresse);
+    // A new contact becomes the e-invoice contact of the address: salutation 3, department 299,
+    // number 1, last name "Rechnung" and the address's e-mail. The opener shows it for a new one.
+    void PrepareERechnungAnsprechpartner();
 
     TMkNumericEdit* edAbteilung = nullptr;
     TMkNumericEdit* edCode = nullptr;
@@ -28,7 +31,9 @@ public:
 
 private:
     void nachInit(QObject*);
+    void eRechnungVorbelegen(QObject*);
     std::unique_ptr<TBaseAdresse> fAdresse;
+    bool fERechnung = false;
 };
 
 class TfmAnsprechpartnerB : public TFormCustomBrowse {
