@@ -185,6 +185,12 @@ TEST_F(AdresseZusatz, TheEInvoiceContactIsPreparedOnceAndThenChanged)
     abt.fCode = 299;
     abt.SBezeichnung(QStringLiteral("Buchhaltung"));
     abt.GetPB()->Insert();
+    TBaseAnrede anrede;
+    anrede.Init();
+    anrede.fCode = 3;
+    anrede.SSprache_Sprache(QStringLiteral("D"));
+    anrede.SAnrede(QStringLiteral("Firma"));
+    anrede.GetPB()->Insert();
     const int32_t id = kunde(QStringLiteral("EINV"));
     {
         auto a = StammRecordZuIDAdresse(id);
@@ -211,7 +217,9 @@ TEST_F(AdresseZusatz, TheEInvoiceContactIsPreparedOnceAndThenChanged)
                 QApplication::processEvents();
                 EXPECT_EQ(ap->mode(), runde == 0 ? dmNewAndGoBack : dmChange);
                 EXPECT_EQ(ap->edNachname->text().trimmed(), QStringLiteral("Rechnung"));
-                EXPECT_EQ(ap->edAbteilung->GetAsLongint(), 299);
+                EXPECT_EQ(ap->edAbteilungCode->edit->text(), QStringLiteral("299"));
+                EXPECT_EQ(ap->edAbteilungCode->beschreibung->text(), QStringLiteral("Buchhaltung"));
+                EXPECT_EQ(ap->edAnredeCode->edit->text(), QStringLiteral("3")) << "the in-house administration needs it";
                 EXPECT_EQ(ap->edCode->GetAsLongint(), 1);
                 FeldTippe(ap->edVorname, runde == 0 ? QStringLiteral("Max") : QStringLiteral("Eva"));
                 Fokus(ap->edNachname);
