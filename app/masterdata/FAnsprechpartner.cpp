@@ -21,7 +21,10 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
+
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -152,6 +155,63 @@ TfmAnsprechpartnerD::TfmAnsprechpartnerD(QWidget* owner) : TFormCustomMerkmalDet
     edInformation = StammTextFeld<TMkEdit>(this, f, "Information", "edInformation", "Inf&ormation:", 50);
     cbMassenaussendung = StammHaken(this, f, "Massenaussendung", "cbMassenaussendung", "Ma&ssenaussendung erlaubt");
     cbFavorit = StammHaken(this, f, "Favorit", "cbFavorit", "Favorit");
+    edGeburtsdatum = StammFeld<TMkDateEditEx>(this, f, "Geburtsdatum", "edGeburtsdatum", QStringLiteral("&Geburtsdatum:"));
+    edGeburtsdatum->SetEmptyDate(true);
+    istEV = !EigenverwaltungActiv.isEmpty() && FibuInfo && FibuInfo->Mandant() && FibuInfo->Mandant()->fCode < 2;
+    edEMail2 = StammTextFeld<TMkEdit>(this, f, "E_Mail2", "edEMail2", "&E-Mail2:", 100);
+    edEMail3 = StammTextFeld<TMkEdit>(this, f, "E_Mail3", "edEMail3", "&E-Mail3:", 100);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(edEMail2), static_cast<QLineEdit*>(edEMail3)}) {
+        e->setVisible(istEV);
+        if (auto* lb = qobject_cast<QLabel*>(f->labelForField(e)))
+            lb->setVisible(istEV);
+    }
+    cbKeineERechnung = new QCheckBox(QStringLiteral("Keine E-Rechnung"), pnClient);
+    cbKeineERechnung->setObjectName(QStringLiteral("cbKeineERechnung"));
+    f->addRow(QString(), cbKeineERechnung);
+    connect(edEMail, &QLineEdit::textChanged, this, [this] { eRechnungBox(); });
+    connect(cbKeineERechnung, &QCheckBox::clicked, this, [this](bool an) {
+        if (an)
+            edEMail->setText(QStringLiteral("Nein"));
+        else if (edEMail->text().trimmed().toUpper() == u"NEIN")
+            edEMail->setText(fAdresse ? fAdresse->LE_Mail().trimmed() : QString());
+        SetDirtyData(true);
+    });
+    nbSeminare = new QPushButton(QStringLiteral("Seminare..."), this);
+    nbSeminare->setObjectName(QStringLiteral("nbSeminare"));
+    Buttonleiste()->insertWidget(0, nbSeminare);
+    miDSGVO = pmDetail->addAction(QStringLiteral("DSGVO..."));
+    miDSGVO->setObjectName(QStringLiteral("miDSGVO"));
+
+    auto* erweitert = new QWidget(seiten);
+    erweitert->setObjectName(QStringLiteral("tsErweitert"));
+    seiten->addTab(erweitert, QStringLiteral("Erweitert"));
+    auto* ev = new QVBoxLayout(erweitert);
+    auto gruppe = [ev, erweitert](const char* titel) {
+        auto* g = new QGroupBox(QString::fromUtf8(titel), erweitert);
+        ev->addWidget(g);
+        return new QFormLayout(g);
+    };
+    QFormLayout* ga = gruppe("Adresse");
+    edStrasse = StammTextFeld<TMkEdit>(this, ga, "Strasse", "edStrasse", "Straße:", 50);
+    edNation = new TStammVerweis(this, ga, "edNation", QStringLiteral("Nation:"), "Nation_ID", NationVerweis(), 3);
+    edNation->schreiben = [](TRecord* n, TRecord* ziel) { static_cast<TAnsprechpartner*>(ziel)->SNation(static_cast<TBaseNation*>(n)); };
+    edPLZ = StammTextFeld<TMkEdit>(this, ga, "PLZ", "edPLZ", "&Plz/Ort:", 8, true);
+    edOrt = StammTextFeld<TMkEdit>(this, ga, "Ort", "edOrt", "", 35);
+    QFormLayout* gp = gruppe("Postfach");
+    edPostfach = StammTextFeld<TMkEdit>(this, gp, "Postfach", "edPostfach", "Postfach:", 20);
+    edNationPostfach = new TStammVerweis(this, gp, "edNationPostfach", QStringLiteral("Nation:"), "NationID_Postfach", NationVerweis(), 3);
+    edPLZPostfach = StammTextFeld<TMkEdit>(this, gp, "PLZ_Postfach", "edPLZPostfach", "Plz/Ort:", 8, true);
+    edOrtPostfach = StammTextFeld<TMkEdit>(this, gp, "Ort_Postfach", "edOrtPostfach", "", 35);
+    QFormLayout* gx = gruppe("Anlage");
+    gx->parentWidget()->setEnabled(false);
+    for (const char* n : {"edAnlageDatum", "edAnlageBenutzer"}) {
+        auto* e = new TMkEdit(gx->parentWidget());
+        e->setObjectName(QString::fromLatin1(n));
+        gx->addRow(QString(), e);
+    }
+    ev->addStretch(1);
+    connect(edPLZ, &QLineEdit::editingFinished, this, [this] { plzVerlassen(edNation, edPLZ, edOrt); });
+    connect(edPLZPostfach, &QLineEdit::editingFinished, this, [this] { plzVerlassen(edNationPostfach, edPLZPostfach, edOrtPostfach); });
     dsDataSource->onBeforeInit = TNotifyEvent(this, &TfmAnsprechpartnerD::nachInit);
     dsDataSource->onAfterRefresh = TNotifyEvent(this, &TfmAnsprechpartnerD::nachRefresh);
     dsDataSource->onBeforeRestore = TNotifyEvent(this, &TfmAnsprechpartnerD::vorRestore);
@@ -167,6 +227,10 @@ void TfmAnsprechpartnerD::nachRefresh(QObject* sender)
     TFormCustomDetail::dsDataSourceAfterRefresh(sender);
     edAbteilungCode->Anzeigen();
     edAnredeCode->Anzeigen();
+    edNation->Anzeigen();
+    edNationPostfach->Anzeigen();
+    eRechnungBox();
+    nbSeminare->setEnabled(fMode != dmNew && fMode != dmNewAndGoBack && fMode != dmModel);
     fEnterText = edAbteilungCode->edit->text().trimmed();
     const TStdTelefonart art = GetAnsprechpartner()->LStdTelefonArt_Nr();
     rbStdTelefon->setChecked(art == staTelefon);
@@ -179,6 +243,8 @@ void TfmAnsprechpartnerD::vorRestore(QObject*)
     TAnsprechpartner* r = GetAnsprechpartner();
     edAbteilungCode->Schreiben();
     edAnredeCode->Schreiben();
+    edNation->Schreiben();
+    edNationPostfach->Schreiben();
     TStdTelefonart art = rbStdTelefon->isChecked() ? staTelefon : rbStdMobil->isChecked() ? staMobil : rbStdPrivat->isChecked() ? staPrivat : staKeine;
     // Without a choice the first number given is the standard.
     if (art == staKeine) {
@@ -204,6 +270,7 @@ int32_t TfmAnsprechpartnerD::naechsteNummer(int32_t abteilung) const
 
 void TfmAnsprechpartnerD::edAbteilungExit()
 {
+    eRechnungBox();
     auto* abt = static_cast<TBaseAbteilung*>(edAbteilungCode->Record());
     const QString text = edAbteilungCode->edit->text().trimmed();
     if (fMode == dmChange || !abt || text == fEnterText)
@@ -213,6 +280,28 @@ void TfmAnsprechpartnerD::edAbteilungExit()
     cbMassenaussendung->setChecked(abt->fMassenaussendung);
     fEnterText = text;
     SetDirtyData(true);
+}
+
+void TfmAnsprechpartnerD::eRechnungBox()
+{
+    cbKeineERechnung->setVisible(istEV);
+    cbKeineERechnung->setChecked(istEV && edEMail->text().trimmed().toUpper() == u"NEIN");
+}
+
+void TfmAnsprechpartnerD::plzVerlassen(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort)
+{
+    // A registered postcode of the nation gives an empty town.
+    if (!ort->text().trimmed().isEmpty() || plz->text().trimmed().isEmpty())
+        return;
+    const QString n = nation->edit->text().trimmed().toUpper(), p = plz->text().trimmed();
+    TBasePostleitzahl pl;
+    pl.GetPB()->SetStatusFilter({4, 9});
+    pl.SetKeyPostleitzahl(n, p, QString());
+    pl.GetPB()->Get(9);
+    if (pl.GetPB()->status() == 0 && pl.LNation_Code().trimmed().toUpper() == n && pl.LPlz().trimmed() == p) {
+        ort->setText(pl.LOrt().trimmed());
+        SetDirtyData(true);
+    }
 }
 
 void TfmAnsprechpartnerD::Waehlen(QLineEdit* nummer)
@@ -252,6 +341,11 @@ void TfmAnsprechpartnerD::nachInit(QObject*)
     letzte.SetKeyAbteilung(fAdresse->fID, 0, INT32_MAX);
     letzte.GetPB()->Get(11);
     r->fCode = letzte.GetPB()->status() == 0 && letzte.fAdresse_ID == fAdresse->fID && letzte.fAbteilung_Code == 0 ? letzte.fCode + 1 : 1;
+    r->fMassenaussendung = fAdresse->fMassenaussendung;
+    if (!TelefonVorgabe.isEmpty()) {
+        r->STelefon(TelefonVorgabe);
+        r->SInterne_Adresse(QStringLiteral("~?~"));
+    }
     eRechnungVorbelegen(nullptr);
 }
 

@@ -15,6 +15,8 @@ class TMkNumericEdit;
 class TMkCheckBox;
 class QRadioButton;
 class QLineEdit;
+class QCheckBox;
+class TMkDateEditEx;
 class TAnsprechpartner;
 
 class TfmAnsprechpartnerD : public TFormCustomMerkmalDetail {
@@ -46,8 +48,24 @@ public:
     QRadioButton *rbStdTelefon = nullptr, *rbStdMobil = nullptr, *rbStdPrivat = nullptr;
     QPushButton *nbWaehlenTelefon = nullptr, *nbWaehlenMobil = nullptr, *nbWaehlenPrivat = nullptr;
     QPushButton *nbSendenEMail = nullptr, *nbSendenEMailPrivat = nullptr;
+    TMkEdit *edEMail2 = nullptr, *edEMail3 = nullptr;
+    TMkDateEditEx* edGeburtsdatum = nullptr;
+    // Only in the in-house customer administration: "NEIN" as e-mail stands for no e-invoice.
+    QCheckBox* cbKeineERechnung = nullptr;
+    QPushButton* nbSeminare = nullptr;
+    QAction* miDSGVO = nullptr;
+    // Page "Erweitert": the postal address and the post-office box of the contact.
+    TMkEdit *edStrasse = nullptr, *edPLZ = nullptr, *edOrt = nullptr, *edPostfach = nullptr, *edPLZPostfach = nullptr,
+            *edOrtPostfach = nullptr;
+    TStammVerweis *edNation = nullptr, *edNationPostfach = nullptr;
+    // A telephone number for a new contact (internal address "~?~" marks it as taken over).
+    QString TelefonVorgabe;
+    // The in-house customer administration of the first client is on.
+    bool istEV = false;
 
 private:
+    void eRechnungBox();
+    void plzVerlassen(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort);
     void nachInit(QObject*);
     void nachRefresh(QObject*);
     void vorRestore(QObject*);

@@ -11,8 +11,12 @@
 #include "datamodel/records/DMandantKlKontakt.h"
 
 #include "app/masterdata/FBaseStamm.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
@@ -329,6 +333,9 @@ TEST_F(Ansprechpartner, ANewContactIsNumberedWithinItsDepartmentAndTakesItsMaili
             FeldTippe(d->edAbteilungCode->edit, QStringLiteral("10"));
             EXPECT_FALSE(d->cbMassenaussendung->isChecked());
             EXPECT_EQ(d->edAbteilungCode->beschreibung->text(), QStringLiteral("Verkauf"));
+            EXPECT_FALSE(d->edEMail2->isVisibleTo(d)) << "the further e-mails belong to the in-house administration";
+            EXPECT_FALSE(d->cbKeineERechnung->isVisibleTo(d));
+            EXPECT_FALSE(d->nbSeminare->isEnabled()) << "not for a new contact";
             // Mobile only and no standard chosen: the mobile number is the standard.
             FeldTippe(d->edNachname, QStringLiteral("Neu"));
             EXPECT_FALSE(d->nbWaehlenMobil->isEnabled());
@@ -364,6 +371,48 @@ TEST_F(Ansprechpartner, ANewContactIsNumberedWithinItsDepartmentAndTakesItsMaili
         QTest::keyClick(b->lvData, Qt::Key_End);
         QTest::keyClick(b->lvData, Qt::Key_Return);
     });
+}
+
+TEST_F(Ansprechpartner, InTheInHouseAdministrationNeinAsEMailMeansNoEInvoice)
+{
+    {
+        auto a = adresseRec();
+        a->GetPB()->Curr();
+        a->SE_Mail(QStringLiteral("buero@muster.at"));
+        a->GetPB()->Update();
+    }
+    DFibuKl::TMandant m;
+    m.Init();
+    m.fCode = 1;
+    m.SMatchcode(QStringLiteral("EIGEN"));
+    m.GetPB()->Insert();
+    FibuInfo->SMandant(&m);
+    const QString alt = EigenverwaltungActiv;
+    EigenverwaltungActiv = QStringLiteral("EV");
+    liste([&](TfmAnsprechpartnerB* b) {
+        detail([&](TfmAnsprechpartnerD* d) {
+            EXPECT_TRUE(d->istEV);
+            EXPECT_TRUE(d->edEMail2->isVisibleTo(d));
+            EXPECT_TRUE(d->cbKeineERechnung->isVisibleTo(d));
+            FeldTippe(d->edEMail, QStringLiteral("nein"));
+            EXPECT_TRUE(d->cbKeineERechnung->isChecked());
+            Taste(d->cbKeineERechnung, Qt::Key_Space);
+            EXPECT_EQ(d->edEMail->text(), QStringLiteral("buero@muster.at")) << "the address's e-mail comes back";
+            Taste(d->cbKeineERechnung, Qt::Key_Space);
+            EXPECT_EQ(d->edEMail->text(), QStringLiteral("Nein"));
+            // A salutation is needed there.
+            FeldTippe(d->edAbteilungCode->edit, QStringLiteral("10"));
+            FeldTippe(d->edNachname, QStringLiteral("Eigen"));
+            ui.services.ExpectMessage(QStringLiteral("Anrede darf nicht leer sein!"), mrOk);
+            Ok();
+            EXPECT_EQ(QApplication::focusWidget(), d->edAnredeCode->edit);
+            ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        Taste(b->lvData, Qt::Key_Insert);
+    });
+    EigenverwaltungActiv = alt;
+    FibuInfo->SMandant(nullptr);
 }
 
 } // namespace
