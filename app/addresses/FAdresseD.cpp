@@ -1800,6 +1800,14 @@ void TfmAdresseD::WMFirmendatenAbfrage()
                 edFirmenname1->setText(fb.FirmenName());
                 edFirmenname2->clear();
                 edFirmenname3->clear();
+                // A company salutation ("FI...") of the address's language; the form has no field for it.
+                TBaseAnrede an;
+                an.GetPB()->SetStatusFilter({9});
+                for (an.GetPB()->First(); an.GetPB()->status() == 0; an.GetPB()->Next())
+                    if (an.LAnrede().trimmed().toUpper().startsWith(u"FI") && an.fSprache_ID == GetAdresse()->fSprache_ID) {
+                        GetAdresse()->fAnrede_ID = an.fID;
+                        break;
+                    }
                 QString iso = fb.FirmenNation().trimmed().toUpper();
                 if (iso == u"AUT")
                     iso = QStringLiteral("AT");

@@ -23,6 +23,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtGui/QClipboard>
+#include <cstring>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabWidget>
@@ -293,6 +294,18 @@ TEST_F(Firmendaten, LeavingTheVatIdOfANewCompanyFillsItFromTheRegisterWithoutAQu
     schluessel(QStringLiteral("geheim-123"));
     naechste.assign({json(R"({"errorCode":0,"reg-no":"123456a","name":"Muster Partner"})"), json(Firma)});
     neu([&](TfmAdresseD* d) {
+        // Salutations of the address's language: the first company one is taken.
+        int32_t firma = 0;
+        for (const char* text : {"Herr", "Firma", "Firmengruppe"}) {
+            TBaseAnrede an;
+            an.Init();
+            an.fCode = int32_t(std::strlen(text));
+            an.fSprache_ID = d->GetAdresse()->fSprache_ID;
+            an.SAnrede(QString::fromLatin1(text));
+            an.GetPB()->Insert();
+            if (!firma && text[0] == 'F')
+                firma = an.fID;
+        }
         FeldTippe(d->edNation->edit, QStringLiteral("at"));
         d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
         FeldTippe(d->edKUUIDNummer->edit, QStringLiteral("ATU12345678"));
@@ -305,6 +318,7 @@ TEST_F(Firmendaten, LeavingTheVatIdOfANewCompanyFillsItFromTheRegisterWithoutAQu
         EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT"));
         EXPECT_EQ(d->edFirmenbuchnr->text(), QStringLiteral("123456a"));
         EXPECT_EQ(d->edKuMwstNation->edit->text(), QStringLiteral("AT")) << "the customer's destination country";
+        EXPECT_EQ(int32_t(d->GetAdresse()->fAnrede_ID), firma) << "the company salutation";
         ui.services.ExpectMessage(QString(), mrNo);
     });
 }
