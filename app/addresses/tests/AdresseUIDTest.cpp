@@ -226,4 +226,32 @@ TEST_F(AdresseUID, ACustomerWithoutPaymentTermsIsRefusedOnItsField)
     verwerfen(d);
 }
 
+TEST_F(AdresseUID, AFailingWriteOfTheVatIdLeavesTheBooksAsTheyWere)
+{
+    TfmKundeB* b = nullptr;
+    auto* d = neuerKunde(b, QStringLiteral("UIDFEHLER"));
+    ASSERT_NE(d, nullptr);
+    const std::string vorher = bestand();
+    FeldTippe(d->edKUUIDNummer->edit, QStringLiteral("ATU99887766"));
+    AdresseSchreibSchritt() = [](const QString& s) {
+        if (s == u"UID")
+            throw Exception(QStringLiteral("Schreibfehler bei ") + s);
+    };
+    ui.services.ExpectMessage(QStringLiteral("Schreibfehler bei UID"), mrOk);
+    Fokus(d->edFirmenname1);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(bestand(), vorher) << "address, customer and account went with the VAT id";
+    EXPECT_FALSE(TransactionActive());
+    // The write works again: the same dialog saves everything once.
+    AdresseSchreibSchritt() = nullptr;
+    Fokus(d->edFirmenname1);
+    Ok();
+    QApplication::processEvents();
+    const int32_t id = adresseVon(QStringLiteral("UIDFEHLER"));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(uids(id).size(), 1u);
+}
+
 } // namespace
