@@ -46,8 +46,10 @@ void rolleSchreiben(TAdresse* a, TAdresseRolle& rolle, const QString& name)
 {
     auto* r = static_cast<R*>(rolle.rec);
     if (rolle.gewaehlt) {
-        schritt(name);
         r->SAdresse(a);
+        if (rolle.vorSchreiben)
+            rolle.vorSchreiben(r);
+        schritt(name);
         r->fGeloescht = false;
         if (rolle.neu) {
             r->GetPB()->Insert();
@@ -192,6 +194,8 @@ void AdresseRollenSchreiben(TAdresseRollen& r)
         a->GetPB()->Insert();
     else
         a->GetPB()->Update();
+    if (r.nachAdresse)
+        r.nachAdresse(a);
     r.interessent.gewaehlt = r.interessent.gewaehlt && !r.kunde.gewaehlt;
     const bool kundeNeu = r.kunde.neu;
     rolleSchreiben<TKunde>(a, r.kunde, QStringLiteral("Kunde"));

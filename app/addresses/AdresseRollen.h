@@ -22,12 +22,16 @@ struct TAdresseRolle {
     TRecord* rec = nullptr; // the form's role record (its fields as entered)
     bool gewaehlt = false;  // the role box is ticked
     bool neu = true;        // the record is inserted, not updated
+    // Runs before the role is written, the address already stored (its VAT id from the form).
+    std::function<void(TRecord* rolle)> vorSchreiben;
 };
 
 struct TAdresseRollen {
     TAdresse* adresse = nullptr;
     bool adresseNeu = true;
     TAdresseRolle kunde, lieferant, interessent;
+    // Runs after the address was written, before its roles; may update the address again.
+    std::function<void(TAdresse* adresse)> nachAdresse;
 };
 
 // Writes address and roles; raises on the first failing write, leaving the rollback to the

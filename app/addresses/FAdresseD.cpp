@@ -2,7 +2,23 @@
 #include "app/masterdata/BelegarchivRelation.h"
 
 #include "app/addresses/AdresseRollen.h"
+#include "app/addresses/AdresseUID.h"
 #include "app/addresses/AdresseWaehlen.h"
+#include "app/addresses/FAdresseB.h"
+#include "app/masterdata/FVertreter.h"
+#include "app/vat/FirmenbuchAbfrage.h"
+#include "app/vat/UIDBatchCheck.h"
+#include "app/services/QxrLib.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/posting/journalKorrekturService.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/utils/UIDNRPruefen.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/masterdata/FAdresseBank.h"
 #include "app/masterdata/FBereich.h"
@@ -15,6 +31,7 @@
 #include "app/shell/FWaehlen.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -30,9 +47,13 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 
+#include <QtGui/QClipboard>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -285,6 +306,13 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edFax = AdresseFeld(this, dsDataSource, d, "edFax", "Fax", "&Fax:", 30);
     edEMail = AdresseFeld(this, dsDataSource, d, "edEMail", "E_Mail", "&E-Mail:", 100);
     edHomepage = AdresseFeld(this, dsDataSource, d, "edHomepage", "Homepage", "&Homepage:", 50);
+    edFirmenbuchnr = AdresseFeld(this, dsDataSource, d, "edFirmenbuchnr", "Firmenbuchnummer", "Firmenbuchnr.", 20);
+    connect(edFirmenbuchnr, &QLineEdit::editingFinished, this, [this] {
+        if (edFirmenname1->text().trimmed().isEmpty() && !edFirmenbuchnr->text().trimmed().isEmpty() && fMode < dmChange)
+            FirmendatenAbfrageStarten(QString(), false);
+    });
+    edLAUIDNummer = uidFeld(d, nullptr, "edLAUIDNummer", "UID-Nr.:", "LAAdresse_UIDNR_ID", nullptr, nullptr, lbLAUIDPruefung,
+                            "lbLAUIDPruefung");
 
     auto konto = [this](QFormLayout* l, const char* name, const char* caption) {
         auto* e = new QLineEdit(pnClient);
@@ -308,6 +336,8 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edKuWaehrung = verweis(ku, dsKunde, "edKuWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
     edKuZahlungsbed = verweis(ku, dsKunde, "edKuZahlungsbed", QStringLiteral("&Zahlungsbedingung:"), "Zahlungsbed_ID",
                               ZahlungsbedingungVerweis(true), 5);
+    edKUUIDNummer = uidFeld(ku, dsKunde, "edKUUIDNummer", "UID-Nr:", "Adresse_UIDNR_ID", &sbKuUIDNrPruefung, "sbKuUIDNrPruefung",
+                            lbKUUIDPruefung, "lbKUUIDPruefung");
     kundenSeiten(seite);
     QFormLayout* li = seite("tsLieferantenAdresse", "Liefera&nt ->");
     tsLieferantenAdresse = li->parentWidget();
@@ -315,12 +345,26 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edLiWaehrung = verweis(li, dsLieferant, "edLiWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
     edLiZahlungsbed = verweis(li, dsLieferant, "edLiZahlungsbed", QStringLiteral("&Zahlungsbedingung:"), "Zahlungsbed_ID",
                               ZahlungsbedingungVerweis(false), 5);
+    edLiUidNr = uidFeld(li, dsLieferant, "edLiUidNr", "UID-Nr:", "Adresse_UIDNR_ID", &sbLiUIDNrPruefung, "sbLiUIDNrPruefung",
+                        lbLIUIDPruefung, "lbLIUIDPruefung");
     lieferantenSeiten(seite);
     QFormLayout* in = seite("tsInteressent", "&Interessent");
     tsInteressent = in->parentWidget();
     edInWaehrung = verweis(in, dsInteressent, "edInWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
+    edINUIDNummer = uidFeld(in, dsInteressent, "edINUIDNummer", "UID-Nr:", "Adresse_UIDNR_ID", &sbINUIDNrPruefung,
+                            "sbINUIDNrPruefung", lbINUIDNrPruefung, "lbINUIDNrPruefung");
     interessentenSeiten(in, seite);
     haupt->addWidget(pcAdresse, 1);
+    uidSpiegeln(edLAUIDNummer, edLiUidNr);
+    uidSpiegeln(edLiUidNr, edKUUIDNummer);
+    uidSpiegeln(edKUUIDNummer, edLiUidNr);
+    connect(cbLieferadresse, &QCheckBox::clicked, this, [this] { uidRegelnLieferadresse(); });
+    edNation->nachAenderung = [this] {
+        uidRegelnKunde();
+        uidRegelnLieferant();
+        uidRegelnInteressent();
+        uidRegelnLieferadresse();
+    };
 
     // The buttons beside OK: contact persons, notes and the further functions.
     nbAnsprechpartner = new QPushButton(QStringLiteral("&Ansprechpartner..."), this);
@@ -339,9 +383,51 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     };
     miBankverbindungen = eintrag("miBankverbindungen", "&Bankverbindungen...", [this] { miBankverbindungenClick(); });
     miUIDNummern = eintrag("miUIDNummern", "&UID-Nummern...", [this] { miUIDNummernClick(); });
-    miKuOPBearbeiten = eintrag("miKuOPBearbeiten", "KU OP Bearbeiten", [this] { miOPBearbeitenClick(true); });
-    miLiOPBearbeiten = eintrag("miLiOPBearbeiten", "LI OP Bearbeiten", [this] { miOPBearbeitenClick(false); });
+    // The form's actions, which the action bar offers too; the menu entries run them.
+    auto aktion = [this](const char* name, const char* kategorie, const char* caption, auto handler) {
+        auto* a = new QAction(QString::fromUtf8(caption), alStdCommand);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setProperty("Category", QString::fromUtf8(kategorie));
+        connect(a, &QAction::triggered, this, [this, handler] { TApplication::Instance().Guard(this, [this, handler] { handler(); }); });
+        return a;
+    };
+    miKuOPBearbeiten = aktion("acKuOPBearbeiten", "FIBU", "KU OP Bearbeiten", [this] { miOPBearbeitenClick(true); });
+    miKuOPBearbeiten->setToolTip(QStringLiteral("Kunden Offene Posten"));
+    miLiOPBearbeiten = aktion("acLiOPBearbeiten", "FIBU", "LI OP Bearbeiten", [this] { miOPBearbeitenClick(false); });
+    for (bool ku : {true, false}) {
+        const char* p = ku ? "KU " : "LI ";
+        const QByteArray n = ku ? "Ku" : "Li";
+        aktion(("ac" + n + "Projekte").constData(), "FIBU", (QByteArray(p) + "Projekte").constData(), [this, ku] { miProjekteClick(ku); });
+        aktion(("ac" + n + "Sammelkonten").constData(), "FIBU", (QByteArray(p) + "Sammelkonten").constData(),
+               [this, ku] { miSammelkontenClick(ku); });
+        aktion(("ac" + n + "Kontobewegungen").constData(), "FIBU", (QByteArray(p) + "Kontobewegungen").constData(),
+               [this, ku] { miKontobewegungenClick(ku); });
+        aktion(("ac" + n + "Massenversand").constData(), "FIBU", (QByteArray(p) + "Massenversand Einst.").constData(),
+               [this, ku] { miMassenversandClick(ku); });
+    }
+    const char* const merkmale[][2] = {{"acKuMerkmale", "KU-Merkmale..."}, {"acLiMerkmale", "LI-Merkmale..."}, {"acInMerkmale", "IN-Merkmale..."}};
+    for (int i = 0; i < 3; ++i)
+        aktion(merkmale[i][0], "Zusatzfunktionen", merkmale[i][1], [this, i] {
+            QPushButton* b = i == 0 ? nbKuMerkmale : i == 1 ? nbLiMerkmale : nbInMerkmale;
+            if (b->isEnabled())
+                b->click();
+        });
+    aktion("acAnschriftZwischenablage", "Zusatzfunktionen", "Anschrift in Zwischenablage", [this] { miAnschriftZwischenablageClick(); });
+    aktion("acDSGVO", "Zusatzfunktionen", "DSGVO...", [] {});
+    seitenMenue(pmZusatzfunkt, fKuMenue, true, false);
+    seitenMenue(pmZusatzfunkt, fLiMenue, false, false);
+    miKunde = pmZusatzfunkt->addMenu(QStringLiteral("Kunde"));
+    miKunde->setObjectName(QStringLiteral("miKunde"));
+    seitenMenue(miKunde, fKuUnter, true, true);
+    miLieferant = pmZusatzfunkt->addMenu(QStringLiteral("Lieferant"));
+    miLieferant->setObjectName(QStringLiteral("miLieferant"));
+    seitenMenue(miLieferant, fLiUnter, false, true);
+    miERechnung = eintrag("miERechnung", "E-Rechnung Ansprechpartner...", [this] { miERechnungClick(); });
+    miFirmendaten = eintrag("miFirmendaten", "", [this] { miFirmendatenClick(cbKunde->isChecked() ? 0 : 1); });
+    miSammelkontoBereich = eintrag("miSammelkontoBereich", "Sammelkonto aus Bereich in alle Buchungsjahr übertragen",
+                                   [this] { miSammelkontoBereichClick(); });
     nbZusatzfunkt->setMenu(pmZusatzfunkt);
+    connect(pmZusatzfunkt, &QMenu::aboutToShow, this, [this] { ZusatzMenueAnpassen(); });
     nbBelegarchiv = BelegarchivButton(this);
     int pos = 0;
     for (QPushButton* b : {nbAnsprechpartner, nbNotizen, nbZusatzfunkt, nbBelegarchiv})
@@ -350,6 +436,10 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
             [this] { TApplication::Instance().Guard(this, [this] { nbAnsprechpartnerClick(); }); });
     connect(nbNotizen, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbNotizenClick(); }); });
 
+    miAnschriftZwischenablage = pmDetail->addAction(QStringLiteral("Anschrift in Zwischenablage"));
+    miAnschriftZwischenablage->setObjectName(QStringLiteral("miAnschriftZwischenablage"));
+    connect(miAnschriftZwischenablage, &QAction::triggered, this,
+            [this] { TApplication::Instance().Guard(this, [this] { miAnschriftZwischenablageClick(); }); });
     miGeloeschtkennzeichen = pmDetail->addMenu(QStringLiteral("Gelöschtkennzeichen"));
     miGeloeschtkennzeichen->setObjectName(QStringLiteral("miGeloeschtkennzeichen"));
     dsDataSource->onAfterRead = TNotifyEvent(this, &TfmAdresseD::nachAdresseGelesen);
@@ -459,6 +549,8 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     cbLieferadresse->setEnabled(a->fID == 0 || (!a->fIst_Kunde && !a->LLieferadr_Adresse()));
     nbWaehlen->setEnabled(!edTelefon1->text().trimmed().isEmpty());
     rollenSeiten();
+    uidAnzeigen();
+    KnopfTexte();
     geloeschteRollenMenue();
 }
 
@@ -570,6 +662,7 @@ void TfmAdresseD::rollenSeiten()
         cbLieferadresse->setEnabled(!kunde && GetAdresse() && GetAdresse()->fID == 0);
     miKuOPBearbeiten->setEnabled(kunde);
     miLiOPBearbeiten->setEnabled(cbLieferant->isChecked());
+    uidRegelnLieferadresse();
 }
 
 namespace {
@@ -619,6 +712,17 @@ void TfmAdresseD::cbKundeClick()
         cbInteressent->setChecked(false);
         if (a->fIst_Interessent && !a->fIst_Kunde)
             cbInteressent->setChecked(false);
+        // A new customer takes the VAT id of the delivery address, else the vendor's.
+        TKunde* k = GetKunde();
+        if (dsKunde->insertAtSave() && a->fIst_Lieferadresse && k->fAdresse_UIDNR_ID == 0)
+            k->fAdresse_UIDNR_ID = a->fLAAdresse_UIDNR_ID;
+        if (GetLieferant()->fAdresse_UIDNR_ID != 0)
+            k->fAdresse_UIDNR_ID = GetLieferant()->fAdresse_UIDNR_ID;
+        const QString getippt = UIDTippbar(edLAUIDNummer) && edLAUIDNummer->edit->isVisible() ? edLAUIDNummer->edit->text() : QString();
+        edKUUIDNummer->Anzeigen();
+        if (k->fAdresse_UIDNR_ID == 0 && !getippt.trimmed().isEmpty())
+            edKUUIDNummer->edit->setText(getippt);
+        uidRegelnKunde();
         pcAdresse->setCurrentWidget(tsKundenAdresse);
     } else if (a->fIst_Interessent) {
         cbInteressent->setChecked(true);
@@ -637,8 +741,11 @@ void TfmAdresseD::cbLieferantClick()
     if (cbLieferant->isChecked()) {
         geloeschteRolleLaden<TLieferant>(dsLieferant, a->fID);
         // The vendor takes the customer's VAT id.
-        if (GetLieferant()->fAdresse_UIDNR_ID == 0)
+        if (GetKunde()->fAdresse_UIDNR_ID != 0) {
             GetLieferant()->fAdresse_UIDNR_ID = GetKunde()->fAdresse_UIDNR_ID;
+            edLiUidNr->Anzeigen();
+        }
+        uidRegelnLieferant();
     }
     SetDirtyData(true);
     rollenSeiten();
@@ -718,6 +825,33 @@ void TfmAdresseD::speichern()
     r.lieferant = rolle(dsLieferant, cbLieferant, edLiWaehrung, edLiZahlungsbed, fLiVerweise);
     r.interessent = rolle(dsInteressent, cbInteressent, edInWaehrung, nullptr, fInVerweise);
     seitenSchreiben();
+    // Customer and vendor pay by terms of their side.
+    const struct {
+        TAdresseRolle& rolle;
+        TStammVerweis* zb;
+        QWidget* seite;
+    } mitZahlung[] = {{r.kunde, edKuZahlungsbed, tsKundenAdresse}, {r.lieferant, edLiZahlungsbed, tsLieferantenAdresse}};
+    for (const auto& z : mitZahlung)
+        if (z.rolle.gewaehlt && !z.zb->Record()) {
+            pcAdresse->setCurrentWidget(z.seite);
+            EValidationViolation::CreateAndRaise(QStringLiteral("Zahlungsbedingung darf nicht leer sein."), 0, z.zb->edit);
+        }
+    r.kunde.vorSchreiben = [this](TRecord* k) { uidVorSchreiben(edKUUIDNummer, k, static_cast<TKunde*>(k)); };
+    r.lieferant.vorSchreiben = [this](TRecord* l) { uidVorSchreiben(edLiUidNr, l, nullptr); };
+    r.interessent.vorSchreiben = [this](TRecord* i) { uidVorSchreiben(edINUIDNummer, i, nullptr); };
+    // A pure delivery address keeps the VAT id typed for it.
+    r.nachAdresse = [this](TAdresse* a) {
+        const QString t = edLAUIDNummer->edit->text().trimmed();
+        if (!edLAUIDNummer->edit->parentWidget()->isVisibleTo(this) || !UIDTippbar(edLAUIDNummer) || t.isEmpty())
+            return;
+        const int32_t id = AdresseUIDNummerSichern(*a, t, nullptr);
+        if (id == a->fLAAdresse_UIDNR_ID)
+            return;
+        if (const auto& s = AdresseSchreibSchritt())
+            s(QStringLiteral("Adresse"));
+        a->fLAAdresse_UIDNR_ID = id;
+        a->GetPB()->Update();
+    };
     if (r.kunde.gewaehlt)
         kontoSchreiben(dsKunde, edKuKtonr);
     if (r.lieferant.gewaehlt)
@@ -869,8 +1003,10 @@ bool TfmAdresseD::gespeichert()
 
 void TfmAdresseD::nbAnsprechpartnerClick()
 {
+    SetDirtyData(true);
     if (gespeichert())
         AnsprechpartnerZeigen(*GetAdresse(), this);
+    KnopfTexte();
 }
 
 void TfmAdresseD::nbNotizenClick()
@@ -880,6 +1016,7 @@ void TfmAdresseD::nbNotizenClick()
     std::unique_ptr<TfmNotizD> n(TFormBaseDetail::CreateForParent<TfmNotizD>(this, nullptr));
     n->SetfuerAdresse(GetAdresse());
     n->ShowData(dmNewAndGoBack);
+    KnopfTexte();
 }
 
 void TfmAdresseD::miBankverbindungenClick()
@@ -1219,4 +1356,497 @@ void TfmAdresseD::interessentZuKunde()
     seitenAnzeigen();
     if (edKuKtonr->text().trimmed().isEmpty())
         edKuKtonr->setText(kAuto);
+}
+
+// ---------------------------------------------------------------- VAT ids
+
+TStammVerweis* TfmAdresseD::uidFeld(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption, const char* idFeld,
+                                    QPushButton** pruefen, const char* pruefName, QLabel*& label, const char* lbName)
+{
+    TStammVerweis::TDef def {TAdresseUIDNR::StaticClass(), [] { return TFormClass::Of<TfmAdresseUidnrB>(); },
+                             [this](const QString& t, int8_t& k, TKeyBuffer& key) {
+                                 TBaseAdresseUIDNR::MakeKeyUID_Nummer(k, key, GetAdresse() ? int32_t(GetAdresse()->fID) : 0, t);
+                             },
+                             [](TRecord* r) { return static_cast<TBaseAdresseUIDNR*>(r)->LUID_Nummer(); },
+                             nullptr};
+    auto* v = new TStammVerweis(this, l, name, QString::fromUtf8(caption), idFeld, def, 20);
+    v->quelle = ds;
+    v->edit->setToolTip(QStringLiteral("Umsatzsteueridentifikationsnummer"));
+    auto* zeile = qobject_cast<QHBoxLayout*>(v->edit->parentWidget()->layout());
+    if (pruefen) {
+        *pruefen = new QPushButton(QStringLiteral("Prüfen"), v->edit->parentWidget());
+        (*pruefen)->setObjectName(QString::fromLatin1(pruefName));
+        (*pruefen)->setFocusPolicy(Qt::NoFocus);
+        zeile->insertWidget(1, *pruefen);
+        connect(*pruefen, &QPushButton::clicked, this,
+                [this, v] { TApplication::Instance().Guard(this, [v] { UIDNummerOnlinePruefen(v->edit->text()); }); });
+    }
+    label = new QLabel(v->edit->parentWidget());
+    label->setObjectName(QString::fromLatin1(lbName));
+    zeile->insertWidget(pruefen ? 2 : 1, label);
+    QLabel* lb = label;
+    TMkSpeedEdit* e = v->edit;
+    connect(e, &QLineEdit::textChanged, this, [e, lb](const QString& t) {
+        // VAT ids are upper case however they are typed.
+        if (t != t.toUpper()) {
+            const int pos = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(pos);
+            return;
+        }
+        UIDPruefungAnzeigen(t, lb);
+    });
+    // A number typed stays as typed until the save; only the selection reads a record.
+    v->edit->OnExit = TNotifyEvent(this, this, [this, v](QObject*) { TApplication::Instance().Guard(this, [this, v] { uidVerlassen(v); }); });
+    const bool lieferant = v->edit->objectName() == u"edLiUidNr";
+    v->edit->onSelect = TNotifyEvent(this, this, [this, v, lieferant](QObject*) {
+        TApplication::Instance().Guard(this, [this, v, lieferant] { uidWaehlen(v, lieferant); });
+    });
+    v->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
+        if (auto* u = qobject_cast<TfmAdresseUidnrB*>(b)) {
+            u->FfuerKunde = cbKunde->isChecked();
+            u->FfuerLieferant = cbLieferant->isChecked();
+            u->SetFuerAdresse(GetAdresse());
+        }
+    };
+    return v;
+}
+
+bool TfmAdresseD::UIDTippbar(TStammVerweis* v)
+{
+    return v->edit->speedOptions() & SpeedOpt(soEditEnabled);
+}
+
+void TfmAdresseD::uidTippen(TStammVerweis* v, bool hatUID)
+{
+    auto* n = static_cast<TBaseNation*>(edNation->Record());
+    const bool tippen = !(hatUID && fMode == dmChange) && n && n->fEU_Land;
+    v->edit->SetSpeedOptions(tippen ? SpeedOpt(soEditEnabled) | SpeedOpt(soSpeedEnabled) : SpeedOpt(soSpeedEnabled));
+    v->edit->setReadOnly(!tippen);
+}
+
+void TfmAdresseD::uidRegelnKunde()
+{
+    TKunde* k = GetKunde();
+    uidTippen(edKUUIDNummer, k && k->fAdresse_UIDNR_ID != 0);
+    // A company has its VAT id; the one-stop-shop numbers stand for private customers.
+    const bool hat = k && k->fAdresse_UIDNR_ID != 0;
+    for (QRadioButton* b : {rbKuPrivat, rbKuFirma})
+        b->setEnabled(!hat);
+    if (hat) {
+        const bool oss = UIDIstOSS(edKUUIDNummer->edit->text());
+        rbKuPrivat->setChecked(oss);
+        rbKuFirma->setChecked(!oss);
+    }
+}
+
+void TfmAdresseD::uidRegelnLieferant()
+{
+    TLieferant* l = GetLieferant();
+    uidTippen(edLiUidNr, l && l->fAdresse_UIDNR_ID != 0);
+}
+
+void TfmAdresseD::uidRegelnInteressent()
+{
+    TInteressent* i = GetInteressent();
+    uidTippen(edINUIDNummer, i && i->fAdresse_UIDNR_ID != 0);
+}
+
+void TfmAdresseD::uidRegelnLieferadresse()
+{
+    // Only a pure delivery address keeps a VAT id of its own.
+    const bool sichtbar = cbLieferadresse->isChecked() && !cbKunde->isChecked() && !cbLieferant->isChecked() && !cbInteressent->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(edLAUIDNummer->label), edLAUIDNummer->edit->parentWidget()})
+        w->setVisible(sichtbar);
+    TAdresse* a = GetAdresse();
+    uidTippen(edLAUIDNummer, a && a->fIst_Lieferadresse && a->fLAAdresse_UIDNR_ID != 0);
+}
+
+void TfmAdresseD::uidSpiegeln(TStammVerweis* von, TStammVerweis* nach)
+{
+    connect(von->edit, &QLineEdit::textChanged, this, [this, von, nach] {
+        // The text as it stands now: an upper-casing in between has changed it.
+        const QString t = von->edit->text();
+        if (fUIDAnzeigen || fLaden || !UIDTippbar(von == edLAUIDNummer ? von : nach))
+            return;
+        if (nach->edit->text() != t)
+            nach->edit->setText(t);
+    });
+}
+
+void TfmAdresseD::uidAnzeigen()
+{
+    fUIDAnzeigen = true;
+    for (TStammVerweis* v : {edKUUIDNummer, edLiUidNr, edINUIDNummer, edLAUIDNummer})
+        v->Anzeigen();
+    fUIDAnzeigen = false;
+    uidRegelnKunde();
+    uidRegelnLieferant();
+    uidRegelnInteressent();
+    uidRegelnLieferadresse();
+    UIDPruefungAnzeigen(edKUUIDNummer->edit->text(), lbKUUIDPruefung);
+    UIDPruefungAnzeigen(edLiUidNr->edit->text(), lbLIUIDPruefung);
+}
+
+void TfmAdresseD::uidWaehlen(TStammVerweis* v, bool lieferant)
+{
+    if (lieferant)
+        SetDirtyData(true);
+    if (!gespeichert())
+        return;
+    v->Waehlen();
+    // Deleted by another user meanwhile: the role loses it instead of failing.
+    if (v->Record()) {
+        TAdresseUIDNR u;
+        u.GetPB()->SetStatusFilter({4});
+        u.SetKeyID(static_cast<TBaseAdresseUIDNR*>(v->Record())->fID);
+        u.GetPB()->Curr();
+        if (u.GetPB()->status() == 4)
+            v->Setzen(nullptr);
+    }
+    if (v == edKUUIDNummer)
+        SetDirtyData(true);
+    uidRegelnKunde();
+    uidRegelnLieferant();
+    uidRegelnInteressent();
+    uidRegelnLieferadresse();
+}
+
+void TfmAdresseD::uidVerlassen(TStammVerweis* v)
+{
+    // A new company named only by its VAT id is looked up.
+    const QString t = (v == edLiUidNr ? edLiUidNr : edKUUIDNummer)->edit->text().trimmed();
+    if (edFirmenname1->text().trimmed().isEmpty() && !t.isEmpty() && fMode < dmChange)
+        FirmendatenAbfrageStarten(t, false);
+}
+
+void TfmAdresseD::uidVorSchreiben(TStammVerweis* v, TRecord* rolle, TKunde* kunde)
+{
+    const QString t = v->edit->text().trimmed();
+    if (!UIDTippbar(v) || t.isEmpty())
+        return;
+    const int32_t id = AdresseUIDNummerSichern(*GetAdresse(), t, kunde);
+    if (auto* k = dynamic_cast<TBaseKunde*>(rolle))
+        k->fAdresse_UIDNR_ID = id;
+    else if (auto* l = dynamic_cast<TBaseLieferant*>(rolle))
+        l->fAdresse_UIDNR_ID = id;
+    else if (auto* i = dynamic_cast<TBaseInteressent*>(rolle))
+        i->fAdresse_UIDNR_ID = id;
+}
+
+// ---------------------------------------------------------------- side functions
+
+void TfmAdresseD::seitenMenue(QMenu* m, TSeitenMenue& sm, bool kunde, bool unter)
+{
+    const QByteArray n = QByteArray(unter ? "mi" : "mi") + (kunde ? "Ku" : "Li") + (unter ? "Unter" : "");
+    auto eintrag = [this, m, &n](const char* name, const char* caption, auto handler) {
+        auto* a = m->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(n + name));
+        connect(a, &QAction::triggered, this, [this, handler] { TApplication::Instance().Guard(this, [this, handler] { handler(); }); });
+        return a;
+    };
+    sm.opBearbeiten = eintrag("OPBearbeiten", "OP Bearbeiten", [this, kunde] { miOPBearbeitenClick(kunde); });
+    sm.sammelkonten = eintrag("Sammelkonten", "Sammelkonten", [this, kunde] { miSammelkontenClick(kunde); });
+    sm.projekte = eintrag("Projekte", "Projekte", [this, kunde] { miProjekteClick(kunde); });
+    sm.kontobewegungen = eintrag("Kontobewegungen", "Kontobewegungen", [this, kunde] { miKontobewegungenClick(kunde); });
+    sm.massenversand = eintrag("Massenversand", "Massenversand-Einstellungen...", [this, kunde] { miMassenversandClick(kunde); });
+    if (!unter)
+        return;
+    if (kunde)
+        sm.eRechnung = eintrag("ERechnung", "E-Rechnung Ansprechpartner...", [this] { miERechnungClick(); });
+    sm.firmendaten = eintrag("Firmendaten", "", [this, kunde] { miFirmendatenClick(kunde ? 0 : 1); });
+}
+
+void TfmAdresseD::ZusatzMenueAnpassen()
+{
+    const bool k = cbKunde->isChecked(), l = cbLieferant->isChecked();
+    auto zeigen = [](const TSeitenMenue& sm, bool an) {
+        for (QAction* a : {sm.opBearbeiten, sm.sammelkonten, sm.projekte, sm.kontobewegungen, sm.massenversand})
+            a->setVisible(an);
+    };
+    zeigen(fKuMenue, k && !l);
+    zeigen(fLiMenue, l && !k);
+    miKunde->menuAction()->setVisible(k && l);
+    miLieferant->menuAction()->setVisible(k && l);
+    // The e-invoice contact belongs to the in-house customer administration of the first clients.
+    const bool eRechnung = !EigenverwaltungActiv.isEmpty() && FibuInfo && FibuInfo->Mandant() && FibuInfo->Mandant()->fCode <= 10;
+    miERechnung->setVisible(eRechnung);
+    fKuUnter.eRechnung->setVisible(eRechnung);
+    const QString abfrage = TFirmenbuchAbfrageHlp::DienstName() + QStringLiteral(" Abfrage...");
+    for (QAction* a : {miFirmendaten, fKuUnter.firmendaten, fLiUnter.firmendaten})
+        a->setText(abfrage);
+    miSammelkontoBereich->setVisible(InternerAdmin);
+}
+
+QAction* TfmAdresseD::Aktion(const QString& caption) const
+{
+    for (QAction* a : alStdCommand->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+TKonto* TfmAdresseD::rollenKonto(bool kunde)
+{
+    // Pending input is saved first: the function works on the stored account.
+    if (!CheckSaved() || GetAdresse()->fID == 0)
+        return nullptr;
+    TKonto* k = kunde ? GetKunde()->LKonto() : GetLieferant()->LKonto();
+    if (!k)
+        throw Exception(QStringLiteral("Das Konto existiert nicht."));
+    return k;
+}
+
+void TfmAdresseD::miProjekteClick(bool kunde)
+{
+    TKonto* k = rollenKonto(kunde);
+    if (!k)
+        return;
+    std::unique_ptr<TfmProjektB> b(TFormBaseBrowse::CreateAsSelect<TfmProjektB>(this, bsBrowse));
+    b->SetKonto(k);
+    b->ShowModalAndBrowse(QRect());
+}
+
+void TfmAdresseD::miSammelkontenClick(bool kunde)
+{
+    if (rollenKonto(kunde))
+        NichtVerfuegbar(QStringLiteral("Personensammelkonten"));
+}
+
+void TfmAdresseD::miKontobewegungenClick(bool kunde)
+{
+    TKonto* k = rollenKonto(kunde);
+    if (!k)
+        return;
+    if (!TfmKundeB::Kontobewegungen())
+        return NichtVerfuegbar(QStringLiteral("Kontobewegungen"));
+    TfmKundeB::Kontobewegungen()(*k, nullptr);
+}
+
+void TfmAdresseD::miMassenversandClick(bool kunde)
+{
+    // The output tree keeps the settings of the lists; those of one account come with the mass mailing.
+    if (rollenKonto(kunde))
+        NichtVerfuegbar(QStringLiteral("Massenversand-Einstellungen eines Kontos"));
+}
+
+void TfmAdresseD::miSammelkontoBereichClick()
+{
+    if (!gespeichert())
+        return;
+    for (bool kunde : {true, false}) {
+        if (!(kunde ? cbKunde : cbLieferant)->isChecked())
+            continue;
+        TKonto* k = rollenKonto(kunde);
+        if (k)
+            JournalKorrekturService().InitOnePersEBKonto(k, nullptr, false);
+    }
+}
+
+void TfmAdresseD::miERechnungClick()
+{
+    if (!gespeichert())
+        return;
+    ERechnungAnsprechpartnerAnzeigenEx(this, *GetAdresse());
+    KnopfTexte();
+}
+
+void ERechnungAnsprechpartnerAnzeigenEx(QWidget* form, const TAdresse& adresse)
+{
+    TAnsprechpartner ap;
+    ap.GetPB()->SetStatusFilter({4});
+    ap.SetKeyAbteilung(adresse.fID, 299, 1);
+    ap.GetPB()->Curr();
+    const bool da = ap.GetPB()->status() == 0;
+    std::unique_ptr<TfmAnsprechpartnerD> d(TFormBaseDetail::CreateForParent<TfmAnsprechpartnerD>(form, nullptr));
+    d->SetfuerAdresse(&adresse);
+    if (da) {
+        int8_t k = 0;
+        TBaseAnsprechpartner::MakeKeyID(k, d->keyBuffer, ap.fID);
+        d->keyNo = uint8_t(k);
+    } else {
+        d->PrepareERechnungAnsprechpartner();
+    }
+    if (auto* main = TApplication::Instance().MainForm())
+        d->move(main->geometry().center() - d->rect().center());
+    d->ShowData(da ? dmChange : dmNewAndGoBack);
+}
+
+QString TfmAdresseD::Anschrift()
+{
+    TAdresse* a = GetAdresse();
+    QString t;
+    if (auto* anrede = a->LAnrede())
+        t = ConcatWithCRLF(t, anrede->LAnrede().trimmed());
+    for (const QString& z : {edFirmenname1->text(), edFirmenname2->text(), edFirmenname3->text()})
+        t = ConcatWithCRLF(t, z.trimmed());
+    if (auto ap = StammRecordZuID(TAnsprechpartner::StaticClass(), a->fFuehrendAnsprechp_ID))
+        t = ConcatWithCRLF(t, static_cast<TAnsprechpartner*>(ap.get())->Bezeichnung().trimmed());
+    t = ConcatWithCRLF(t, edStrasse->text().trimmed());
+    t = ConcatWithCRLF(t, (edPlz->text().trimmed() + u' ' + edOrt->text().trimmed()).trimmed());
+    // A foreign address ends with its nation's name in capitals.
+    TFirma firma;
+    firma.GetPB()->SetStatusFilter({4, 9});
+    firma.GetPB()->First();
+    const QString nation = edNation->edit->text().trimmed().toUpper();
+    if (!nation.isEmpty() && firma.GetPB()->status() == 0 && nation != firma.LNation_Code().trimmed().toUpper()) {
+        TNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyAlle_Nationen(nation);
+        n.GetPB()->Curr();
+        if (n.GetPB()->status() == 0)
+            t = ConcatWithCRLF(t, n.LBezeichnung().trimmed().toUpper());
+    }
+    return t;
+}
+
+void TfmAdresseD::miAnschriftZwischenablageClick()
+{
+    QApplication::clipboard()->setText(Anschrift());
+}
+
+void TfmAdresseD::KnopfTexte()
+{
+    TAdresse* a = GetAdresse();
+    if (fMode == dmModel || !a) {
+        nbAnsprechpartner->setText(QStringLiteral("&Ansprechpartner..."));
+        nbNotizen->setText(QStringLiteral("&Notizen..."));
+        return;
+    }
+    const bool gespeichert = a->fID != 0;
+    nbAnsprechpartner->setText(QString::number(gespeichert ? a->AnzahlAnsprechpartner() : 0) + QStringLiteral(" &Ansprechpartner..."));
+    const int32_t notizen = gespeichert ? a->AnzahlNotizen() : 0;
+    nbNotizen->setText(QString::number(notizen) + (notizen == 1 ? QStringLiteral(" &Notiz...") : QStringLiteral(" &Notizen...")));
+}
+
+// ---------------------------------------------------------------- company-data look-up
+
+void TfmAdresseD::miFirmendatenClick(int seite)
+{
+    FirmendatenAbfrageStarten((seite == 0 ? edKUUIDNummer : edLiUidNr)->edit->text(), true);
+}
+
+void TfmAdresseD::FirmendatenAbfrageStarten(const QString& uid, bool fragen)
+{
+    fFirmendatenUID = uid;
+    fFirmendatenFragen = fragen;
+    QMetaObject::invokeMethod(
+        this, [this] { TApplication::Instance().Guard(this, [this] { WMFirmendatenAbfrage(); }); }, Qt::QueuedConnection);
+}
+
+namespace {
+
+// The nation with the ISO code; none for an unknown one.
+std::unique_ptr<TNation> nationMitISO(const QString& iso)
+{
+    if (iso.isEmpty())
+        return nullptr;
+    auto n = std::make_unique<TNation>();
+    n->GetPB()->SetStatusFilter({9});
+    for (n->GetPB()->First(); n->GetPB()->status() == 0; n->GetPB()->Next())
+        if (n->LISO_Code().trimmed().toUpper() == iso)
+            return n;
+    return nullptr;
+}
+
+} // namespace
+
+void TfmAdresseD::WMFirmendatenAbfrage()
+{
+    const QString uid = CleanUpUIDNr(fFirmendatenUID).toUpper();
+    const bool fragen = fFirmendatenFragen;
+    // Started on leaving a field the look-up fails silently, the fields unchanged.
+    try {
+        TFirmenbuchAbfrageHlp fb;
+        fb.SetAPIKey(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LFirmaroAPIKey().trimmed());
+        fb.SetUIDNr(uid);
+        if (uid.isEmpty())
+            fb.SetRegNo(edFirmenbuchnr->text().trimmed());
+        bool beantwortet = false;
+        if (!fb.APIKey().isEmpty() && (uid.isEmpty() || uid.startsWith(u"ATU"))) {
+            fb.StartRequest();
+            beantwortet = fb.LastError().isEmpty();
+        }
+        if (!beantwortet) {
+            if (uid.isEmpty()) {
+                fb.SetLastError(QStringLiteral("UID-Nummer ist leer!"));
+            } else {
+                TUIDNrBatchCheckMgr mgr;
+                mgr.StartOne(uid);
+                const TUIDNrBatchCheckItm* item = mgr.BatchCheckItems().empty() ? nullptr : mgr.BatchCheckItems().front().get();
+                if (item && item->Valid) {
+                    const QString nation = uid.left(2);
+                    QString plz = item->ResponsePLZ.trimmed();
+                    if (plz.startsWith(nation))
+                        plz = plz.mid(nation.size());
+                    if (plz.startsWith(u'-'))
+                        plz = plz.mid(1);
+                    fb.SetFirmenName(item->ResponseFirmenname.trimmed());
+                    fb.SetFirmenNation(nation);
+                    fb.SetFirmenPLZ(plz.trimmed());
+                    fb.SetFirmenOrt(item->ResponseOrt.trimmed());
+                    fb.SetFirmenStrasse(item->ResponseStrasse.trimmed());
+                    fb.SetLastError(QString());
+                } else {
+                    const QString fehler = item ? item->ErrorText.trimmed() : QString();
+                    fb.SetLastError(fehler.isEmpty() ? QStringLiteral("Ungültig") : fehler);
+                }
+            }
+        }
+        if (fb.LastError().isEmpty()) {
+            const QString zusammen = fb.FirmenName() + QStringLiteral("\r\n") + fb.FirmenStrasse() + QStringLiteral("\r\n") + fb.FirmenNation()
+                                     + u'-' + fb.FirmenPLZ() + u' ' + fb.FirmenOrt() + QStringLiteral("\r\n");
+            if (!fragen || QxrLib::FrageJaNein(QStringLiteral("Folgende Daten übernehmen?\r\n\r\n") + zusammen)) {
+                edFirmenname1->setText(fb.FirmenName());
+                edFirmenname2->clear();
+                edFirmenname3->clear();
+                // A company salutation ("FI...") of the address's language; the form has no field for it.
+                TBaseAnrede an;
+                an.GetPB()->SetStatusFilter({9});
+                for (an.GetPB()->First(); an.GetPB()->status() == 0; an.GetPB()->Next())
+                    if (an.LAnrede().trimmed().toUpper().startsWith(u"FI") && an.fSprache_ID == GetAdresse()->fSprache_ID) {
+                        GetAdresse()->fAnrede_ID = an.fID;
+                        break;
+                    }
+                QString iso = fb.FirmenNation().trimmed().toUpper();
+                if (iso == u"AUT")
+                    iso = QStringLiteral("AT");
+                const QString antwortUID = fb.UIDNr().trimmed().isEmpty() ? uid : CleanUpUIDNr(fb.UIDNr()).toUpper();
+                auto uidNation = nationMitISO(antwortUID.left(2));
+                const struct {
+                    QCheckBox* box;
+                    TStammVerweis* mwstNation;
+                    TStammVerweis* feld;
+                } seiten[] = {{cbKunde, edKuMwstNation, edKUUIDNummer}, {cbLieferant, edLiMwstNation, edLiUidNr}};
+                for (const auto& sx : seiten) {
+                    if (!sx.box->isChecked())
+                        continue;
+                    if (uidNation) {
+                        iso = uidNation->LISO_Code().trimmed().toUpper();
+                        sx.mwstNation->Setzen(std::unique_ptr<TRecord>(uidNation->CreateCopy()));
+                        if (sx.mwstNation->nachAenderung)
+                            sx.mwstNation->nachAenderung();
+                    }
+                    if (!antwortUID.isEmpty() && UIDTippbar(sx.feld))
+                        sx.feld->edit->setText(antwortUID);
+                }
+                if (auto n = nationMitISO(iso)) {
+                    edNation->Setzen(std::unique_ptr<TRecord>(n->CreateCopy()));
+                    if (edNation->nachAenderung)
+                        edNation->nachAenderung();
+                }
+                edPlz->setText(fb.FirmenPLZ());
+                edPlzExit();
+                edOrt->setText(fb.FirmenOrt());
+                edStrasse->setText(fb.FirmenStrasse());
+                edFirmenbuchnr->setText(fb.RegNo());
+                SetDirtyData(true);
+            }
+        }
+        if (fragen)
+            fb.ShowLastError();
+    } catch (...) {
+        if (fragen)
+            throw;
+    }
 }

@@ -18,6 +18,7 @@ class QFormLayout;
 class QTabWidget;
 class QMenu;
 class TAdresse;
+class TKonto;
 class TBaseNation;
 class TKunde;
 class TLieferant;
@@ -69,6 +70,51 @@ public:
     void miOPBearbeitenClick(bool kunde);
     // Takes a role flagged deleted back at once (0 customer, 1 vendor, 2 prospect).
     void miGeloeschtClick(int rolle);
+
+    // The VAT-id fields: look-ups of the address's VAT ids that take a new number typed while the
+    // rules allow it; the number becomes a VAT-id record when its role is saved.
+    void uidRegelnKunde();
+    void uidRegelnLieferant();
+    void uidRegelnInteressent();
+    void uidRegelnLieferadresse();
+    // Whether the field takes typing now.
+    static bool UIDTippbar(TStammVerweis* v);
+    TStammVerweis *edKUUIDNummer = nullptr, *edLiUidNr = nullptr, *edINUIDNummer = nullptr, *edLAUIDNummer = nullptr;
+    QPushButton *sbKuUIDNrPruefung = nullptr, *sbLiUIDNrPruefung = nullptr, *sbINUIDNrPruefung = nullptr;
+    QLabel *lbKUUIDPruefung = nullptr, *lbLIUIDPruefung = nullptr, *lbINUIDNrPruefung = nullptr, *lbLAUIDPruefung = nullptr;
+
+    // The additional-functions menu of one side (customer or vendor).
+    struct TSeitenMenue {
+        QAction *opBearbeiten = nullptr, *sammelkonten = nullptr, *projekte = nullptr, *kontobewegungen = nullptr,
+                *massenversand = nullptr;
+        QAction* firmendaten = nullptr; // only in the side's sub-menu
+        QAction* eRechnung = nullptr;   // only in the customer's sub-menu
+    };
+    TSeitenMenue fKuMenue, fLiMenue, fKuUnter, fLiUnter;
+    QMenu *miKunde = nullptr, *miLieferant = nullptr;
+    QAction *miERechnung = nullptr, *miFirmendaten = nullptr, *miSammelkontoBereich = nullptr, *miAnschriftZwischenablage = nullptr;
+    // The company-data look-up: the text and the ask flag are kept and the look-up runs after the
+    // event that asked for it has returned; a second request before then replaces the first.
+    void FirmendatenAbfrageStarten(const QString& uid, bool fragen);
+    void WMFirmendatenAbfrage();
+    // From the menus: 0 the customer's VAT id, 1 the vendor's.
+    void miFirmendatenClick(int seite);
+    TMkEdit* edFirmenbuchnr = nullptr;
+    // Shows the entries of the additional-functions menu as the role boxes say.
+    void ZusatzMenueAnpassen();
+    void miProjekteClick(bool kunde);
+    void miSammelkontenClick(bool kunde);
+    void miKontobewegungenClick(bool kunde);
+    void miMassenversandClick(bool kunde);
+    void miERechnungClick();
+    void miSammelkontoBereichClick();
+    void miAnschriftZwischenablageClick();
+    // The address as it goes to the clipboard: one line for each part that is not empty.
+    QString Anschrift();
+    // The captions of "&Ansprechpartner..." and "&Notizen..." with the numbers of the address.
+    void KnopfTexte();
+    // The form's actions for the action bar, by their captions.
+    QAction* Aktion(const QString& caption) const;
 
     TMkDataSource* dsKunde = nullptr;
     TMkDataSource* dsLieferant = nullptr;
@@ -167,6 +213,24 @@ private:
     void seitenAnzeigen();
     void interessentZuKunde();
 
+    // A VAT-id field on a page, with its check button (none: no button) and check-state label.
+    TStammVerweis* uidFeld(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption, const char* idFeld,
+                           QPushButton** pruefen, const char* pruefName, QLabel*& label, const char* labelName);
+    void uidWaehlen(TStammVerweis* v, bool lieferant);
+    void uidVerlassen(TStammVerweis* v);
+    // Typing on or off as the role's VAT id, the mode and the address's nation say.
+    void uidTippen(TStammVerweis* v, bool hatUID);
+    void uidSpiegeln(TStammVerweis* von, TStammVerweis* nach);
+    // Before a role is written: its typed VAT id becomes a record of the address.
+    void uidVorSchreiben(TStammVerweis* v, TRecord* rolle, TKunde* kunde);
+    void uidAnzeigen();
+    bool fUIDAnzeigen = false;
+    QString fFirmendatenUID;
+    bool fFirmendatenFragen = false;
+    void seitenMenue(QMenu* m, TSeitenMenue& sm, bool kunde, bool unter);
+    // The account of the side's role, after saving the form; none when there is none.
+    TKonto* rollenKonto(bool kunde);
+
     std::vector<TStammVerweis*> fKuVerweise, fLiVerweise, fInVerweise;
     // The address's nation as read or last saved.
     int32_t fOrigNationID = 0;
@@ -185,6 +249,10 @@ TMkDataSource* AdresseDatenquelle(QObject* owner, const char* name, TRecordClass
 // The town and the dialling prefix (nation's, then the area's in parentheses) of a postcode
 // registered for the nation; false for an unknown one.
 bool PostleitzahlNachschlagen(const QString& nation, const QString& plz, TBaseNation* n, QString& ort, QString& vorwahl);
+
+// Shows the e-invoice contact person of the address (department 299, person 1) in the contact
+// form: stored for a change, else prepared as a new one; modeless beside an MDI child window.
+void ERechnungAnsprechpartnerAnzeigenEx(QWidget* form, const TAdresse& adresse);
 
 // The open items of a customer's or vendor's account in the open-item editor.
 void AdresseOPBearbeiten(int32_t kontoID, QWidget* owner);

@@ -1,6 +1,7 @@
 #include "app/addresses/FAdresseQuickD.h"
 
 #include "app/addresses/AdresseRollen.h"
+#include "app/addresses/AdresseUID.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FHausbankD.h"
 #include "app/masterdata/FBank.h"
@@ -328,7 +329,7 @@ TfmAdresseQuickD::TfmAdresseQuickD(QWidget* owner) : TFormCustomDetail(owner)
     f->addRow(lbUid, uid);
     connect(sbKuUIDNrPruefung, &QPushButton::clicked, this,
             [this] { TApplication::Instance().Guard(this, [this] { sbKuUIDNrPruefungClick(); }); });
-    connect(edUIDNummer, &QLineEdit::textChanged, this, [this] { lbUIDPruefung->setText(QString()); });
+    connect(edUIDNummer, &QLineEdit::textChanged, this, [this](const QString& t) { UIDPruefungAnzeigen(t, lbUIDPruefung); });
 
     cbEinmalkunde = new QCheckBox(QStringLiteral("&Einmalkunde"), pnClient);
     cbEinmalkunde->setObjectName(QStringLiteral("cbEinmalkunde"));
@@ -568,9 +569,7 @@ bool TfmAdresseQuickD::eventFilter(QObject* watched, QEvent* event)
 
 void TfmAdresseQuickD::sbKuUIDNrPruefungClick()
 {
-    if (edUIDNummer->text().trimmed().isEmpty())
-        throw EValidationViolation(QStringLiteral("Uid-Nummer ist leer."));
-    NichtVerfuegbar(QStringLiteral("Die Online-Prüfung der UID-Nummer"));
+    UIDNummerOnlinePruefen(edUIDNummer->text());
 }
 
 void TfmAdresseQuickD::Validate()

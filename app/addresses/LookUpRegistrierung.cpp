@@ -1,4 +1,5 @@
 #include "app/addresses/LookUpRegistrierung.h"
+#include "app/vat/forms/FUVAB.h"
 
 #include "app/addresses/FAdresseB.h"
 #include "app/masterdata/FBank.h"
@@ -19,6 +20,7 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 
 #include "base/dialogs/LookUpBrowser.h"
 #include "base/records/SSMkAccRecord.h"
@@ -79,6 +81,7 @@ void RegistriereFibuLookupBrowser()
     RegisterLookUp(tabelle<TBaseMwstBereich>(), TFormClass::Of<TfmMwstBereichB>());
     RegisterLookUp(tabelle<TBaseMwstSammelkonto>(), TFormClass::Of<TfmMwstSammelkontoB>());
     RegisterLookUp(tabelle<TBaseUVADetail>(), TFormClass::Of<TfmUVADetailB>());
+    RegisterLookUp(tabelle<TBaseUVA>(), TFormClass::Of<TfmUVAB>());
 }
 
 void LookUpHooksInstallieren()

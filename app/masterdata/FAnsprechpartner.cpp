@@ -14,7 +14,21 @@
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
 
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FNation.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/utils/PhoneUtils.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
+
+
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -46,19 +60,266 @@ TfmAnsprechpartnerD::TfmAnsprechpartnerD(QWidget* owner) : TFormCustomMerkmalDet
     setWindowTitle(QStringLiteral("Ansprechpartner"));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TAnsprechpartner::StaticClass());
-    auto* f = new QFormLayout(pnClient);
-    edAbteilung = StammTextFeld<TMkNumericEdit>(this, f, "Abteilung_Code", "edAbteilung", "&Abteilung:", 5);
-    edAbteilung->SetDecimalLen(0);
-    edCode = StammTextFeld<TMkNumericEdit>(this, f, "Code", "edCode", "&Code:", 5);
+    auto* haupt = new QVBoxLayout(pnClient);
+    auto* seiten = new QTabWidget(pnClient);
+    seiten->setObjectName(QStringLiteral("pcAnsprechpartner"));
+    haupt->addWidget(seiten);
+    auto* allgemein = new QWidget(seiten);
+    allgemein->setObjectName(QStringLiteral("tsAllgemein"));
+    seiten->addTab(allgemein, QStringLiteral("Allgemein"));
+    auto* f = new QFormLayout(allgemein);
+    TStammVerweis::TDef abteilung {TAbteilung::StaticClass(), [] { return TFormClass::Of<TfmAbteilungB>(); },
+                                   [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseAbteilung::MakeKeyCode(k, key, t.toInt()); },
+                                   [](TRecord* r) { return QString::number(static_cast<TBaseAbteilung*>(r)->fCode); },
+                                   [](TRecord* r) { return static_cast<TBaseAbteilung*>(r)->LBezeichnung(); }};
+    edAbteilungCode = new TStammVerweis(this, f, "edAbteilungCode", QStringLiteral("A&bteilung:"), "Abteilung_ID", abteilung, 3);
+    edAbteilungCode->schreiben = [](TRecord* abt, TRecord* ziel) {
+        static_cast<TAnsprechpartner*>(ziel)->SAbteilung(static_cast<TBaseAbteilung*>(abt));
+    };
+    edAbteilungCode->nachAenderung = [this] { edAbteilungExit(); };
+    edCode = StammTextFeld<TMkNumericEdit>(this, f, "Code", "edCode", "Code:", 3);
     edCode->SetDecimalLen(0);
-    edNachname = StammTextFeld<TMkEdit>(this, f, "Nachname", "edNachname", "&Nachname:", 30);
+    // The salutation in the address's language (any language without an address).
+    TStammVerweis::TDef anrede {TAnrede::StaticClass(), [] { return TFormClass::Of<TfmAnredeB>(); },
+                                [this](const QString& t, int8_t& k, TKeyBuffer& key) {
+                                    TBaseAnrede an;
+                                    an.GetPB()->SetStatusFilter({9});
+                                    QString sprache;
+                                    for (an.GetPB()->First(); an.GetPB()->status() == 0; an.GetPB()->Next())
+                                        if (an.fCode == t.toInt() && (!fAdresse || fAdresse->fSprache_ID == 0 || an.fSprache_ID == fAdresse->fSprache_ID)) {
+                                            sprache = an.LSprache_Sprache();
+                                            break;
+                                        }
+                                    TBaseAnrede::MakeKeyCode(k, key, sprache, t.toInt());
+                                },
+                                [](TRecord* r) { return QString::number(static_cast<TBaseAnrede*>(r)->fCode); },
+                                [](TRecord* r) { return static_cast<TBaseAnrede*>(r)->LAnrede(); }};
+    edAnredeCode = new TStammVerweis(this, f, "edAnredeCode", QStringLiteral("&Anrede:"), "Anrede_ID", anrede, 3);
+    edTitel = StammTextFeld<TMkEdit>(this, f, "Titel", "edTitel", "&Titel:", 30);
     edVorname = StammTextFeld<TMkEdit>(this, f, "Vorname", "edVorname", "&Vorname:", 30);
-    edTelefon = StammTextFeld<TMkEdit>(this, f, "Telefon", "edTelefon", "&Telefon:", 30);
-    edTelefonMobil = StammTextFeld<TMkEdit>(this, f, "Telefon_mobil", "edTelefonMobil", "Telefon-&mobil:", 30);
+    edNachname = StammTextFeld<TMkEdit>(this, f, "Nachname", "edNachname", "&Nachname:", 30);
+    // Each number with its dial button and its "Std" choice.
+    auto nummer = [this, f](const char* feld, const char* name, const char* caption, const char* std, QRadioButton*& rb,
+                            QPushButton*& waehlen) {
+        auto* zeile = new QWidget(pnClient);
+        auto* hl = new QHBoxLayout(zeile);
+        hl->setContentsMargins(0, 0, 0, 0);
+        auto* e = new TMkEdit(zeile);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(30);
+        e->Data()->SetDataSource(dsDataSource);
+        e->Data()->SetFieldName(QString::fromLatin1(feld));
+        connect(e, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+        rb = new QRadioButton(QStringLiteral("Std"), zeile);
+        rb->setObjectName(QString::fromLatin1(std));
+        connect(rb, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
+        waehlen = new QPushButton(QStringLiteral("Wählen..."), zeile);
+        waehlen->setObjectName(QString::fromLatin1(name) + QStringLiteral("Waehlen"));
+        waehlen->setFocusPolicy(Qt::NoFocus);
+        hl->addWidget(e, 1);
+        hl->addWidget(rb);
+        hl->addWidget(waehlen);
+        auto* lb = new QLabel(QString::fromUtf8(caption), pnClient);
+        lb->setBuddy(e);
+        f->addRow(lb, zeile);
+        QPushButton* w = waehlen;
+        connect(e, &QLineEdit::textChanged, w, [w](const QString& t) { w->setEnabled(!t.trimmed().isEmpty()); });
+        w->setEnabled(false);
+        connect(w, &QPushButton::clicked, this, [this, e] { TApplication::Instance().Guard(this, [this, e] { Waehlen(e); }); });
+        return e;
+    };
+    edTelefon = nummer("Telefon", "edTelefon", "T&elefon:", "rbStdTelefon", rbStdTelefon, nbWaehlenTelefon);
+    edTelefonMobil = nummer("Telefon_mobil", "edTelefonMobil", "Telefon-&mobil:", "rbStdMobil", rbStdMobil, nbWaehlenMobil);
+    edTelefonPrivat = nummer("Telefon_privat", "edTelefonPrivat", "Telefon &privat:", "rbStdPrivat", rbStdPrivat, nbWaehlenPrivat);
+    auto* stdGruppe = new QButtonGroup(this);
+    for (QRadioButton* rb : {rbStdTelefon, rbStdMobil, rbStdPrivat})
+        stdGruppe->addButton(rb);
+    edFax = StammTextFeld<TMkEdit>(this, f, "Fax", "edFax", "&Fax:", 30);
+    auto mail = [this, f](const char* feld, const char* name, const char* caption, QPushButton*& senden) {
+        auto* e = StammTextFeld<TMkEdit>(this, f, feld, name, caption, 100);
+        senden = new QPushButton(QStringLiteral("Senden..."), pnClient);
+        senden->setObjectName(QString::fromLatin1(name) + QStringLiteral("Senden"));
+        senden->setFocusPolicy(Qt::NoFocus);
+        f->addRow(QString(), senden);
+        QPushButton* sb = senden;
+        connect(e, &QLineEdit::textChanged, sb, [sb](const QString& t) { sb->setEnabled(!t.trimmed().isEmpty()); });
+        sb->setEnabled(false);
+        connect(sb, &QPushButton::clicked, this, [this, e] {
+            TApplication::Instance().Guard(this, [e] { EmailTo(e->text().trimmed(), QString(), QString(), nullptr, nullptr, true, true); });
+        });
+        return e;
+    };
+    edEMail = mail("E_Mail", "edEMail", "&E-Mail:", nbSendenEMail);
+    edEMailPrivat = mail("E_Mail_privat", "edEMailPrivat", "E-Mai&l privat:", nbSendenEMailPrivat);
+    edInterneAdresse = StammTextFeld<TMkEdit>(this, f, "Interne_Adresse", "edInterneAdresse", "&Int. Adresse:", 30);
+    edInformation = StammTextFeld<TMkEdit>(this, f, "Information", "edInformation", "Inf&ormation:", 50);
+    cbMassenaussendung = StammHaken(this, f, "Massenaussendung", "cbMassenaussendung", "Ma&ssenaussendung erlaubt");
+    cbFavorit = StammHaken(this, f, "Favorit", "cbFavorit", "Favorit");
+    edGeburtsdatum = StammFeld<TMkDateEditEx>(this, f, "Geburtsdatum", "edGeburtsdatum", QStringLiteral("&Geburtsdatum:"));
+    edGeburtsdatum->SetEmptyDate(true);
+    istEV = !EigenverwaltungActiv.isEmpty() && FibuInfo && FibuInfo->Mandant() && FibuInfo->Mandant()->fCode < 2;
+    edEMail2 = StammTextFeld<TMkEdit>(this, f, "E_Mail2", "edEMail2", "&E-Mail2:", 100);
+    edEMail3 = StammTextFeld<TMkEdit>(this, f, "E_Mail3", "edEMail3", "&E-Mail3:", 100);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(edEMail2), static_cast<QLineEdit*>(edEMail3)}) {
+        e->setVisible(istEV);
+        if (auto* lb = qobject_cast<QLabel*>(f->labelForField(e)))
+            lb->setVisible(istEV);
+    }
+    cbKeineERechnung = new QCheckBox(QStringLiteral("Keine E-Rechnung"), pnClient);
+    cbKeineERechnung->setObjectName(QStringLiteral("cbKeineERechnung"));
+    f->addRow(QString(), cbKeineERechnung);
+    connect(edEMail, &QLineEdit::textChanged, this, [this] { eRechnungBox(); });
+    connect(cbKeineERechnung, &QCheckBox::clicked, this, [this](bool an) {
+        if (an)
+            edEMail->setText(QStringLiteral("Nein"));
+        else if (edEMail->text().trimmed().toUpper() == u"NEIN")
+            edEMail->setText(fAdresse ? fAdresse->LE_Mail().trimmed() : QString());
+        SetDirtyData(true);
+    });
+    nbSeminare = new QPushButton(QStringLiteral("Seminare..."), this);
+    nbSeminare->setObjectName(QStringLiteral("nbSeminare"));
+    Buttonleiste()->insertWidget(0, nbSeminare);
+    miDSGVO = pmDetail->addAction(QStringLiteral("DSGVO..."));
+    miDSGVO->setObjectName(QStringLiteral("miDSGVO"));
+
+    auto* erweitert = new QWidget(seiten);
+    erweitert->setObjectName(QStringLiteral("tsErweitert"));
+    seiten->addTab(erweitert, QStringLiteral("Erweitert"));
+    auto* ev = new QVBoxLayout(erweitert);
+    auto gruppe = [ev, erweitert](const char* titel) {
+        auto* g = new QGroupBox(QString::fromUtf8(titel), erweitert);
+        ev->addWidget(g);
+        return new QFormLayout(g);
+    };
+    QFormLayout* ga = gruppe("Adresse");
+    edStrasse = StammTextFeld<TMkEdit>(this, ga, "Strasse", "edStrasse", "Straße:", 50);
+    edNation = new TStammVerweis(this, ga, "edNation", QStringLiteral("Nation:"), "Nation_ID", NationVerweis(), 3);
+    edNation->schreiben = [](TRecord* n, TRecord* ziel) { static_cast<TAnsprechpartner*>(ziel)->SNation(static_cast<TBaseNation*>(n)); };
+    edPLZ = StammTextFeld<TMkEdit>(this, ga, "PLZ", "edPLZ", "&Plz/Ort:", 8, true);
+    edOrt = StammTextFeld<TMkEdit>(this, ga, "Ort", "edOrt", "", 35);
+    QFormLayout* gp = gruppe("Postfach");
+    edPostfach = StammTextFeld<TMkEdit>(this, gp, "Postfach", "edPostfach", "Postfach:", 20);
+    edNationPostfach = new TStammVerweis(this, gp, "edNationPostfach", QStringLiteral("Nation:"), "NationID_Postfach", NationVerweis(), 3);
+    edPLZPostfach = StammTextFeld<TMkEdit>(this, gp, "PLZ_Postfach", "edPLZPostfach", "Plz/Ort:", 8, true);
+    edOrtPostfach = StammTextFeld<TMkEdit>(this, gp, "Ort_Postfach", "edOrtPostfach", "", 35);
+    QFormLayout* gx = gruppe("Anlage");
+    gx->parentWidget()->setEnabled(false);
+    for (const char* n : {"edAnlageDatum", "edAnlageBenutzer"}) {
+        auto* e = new TMkEdit(gx->parentWidget());
+        e->setObjectName(QString::fromLatin1(n));
+        gx->addRow(QString(), e);
+    }
+    ev->addStretch(1);
+    connect(edPLZ, &QLineEdit::editingFinished, this, [this] { plzVerlassen(edNation, edPLZ, edOrt); });
+    connect(edPLZPostfach, &QLineEdit::editingFinished, this, [this] { plzVerlassen(edNationPostfach, edPLZPostfach, edOrtPostfach); });
     dsDataSource->onBeforeInit = TNotifyEvent(this, &TfmAnsprechpartnerD::nachInit);
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, &TfmAnsprechpartnerD::nachRefresh);
+    dsDataSource->onBeforeRestore = TNotifyEvent(this, &TfmAnsprechpartnerD::vorRestore);
     activeControls->activeAtNew = edNachname;
-    activeControls->activeAtChange = edNachname;
-    resize(460, 300);
+    activeControls->activeAtChange = edAnredeCode->edit;
+    resize(560, 520);
+}
+
+TAnsprechpartner* TfmAnsprechpartnerD::GetAnsprechpartner() { return static_cast<TAnsprechpartner*>(dsDataSource->GetDataRec()); }
+
+void TfmAnsprechpartnerD::nachRefresh(QObject* sender)
+{
+    TFormCustomDetail::dsDataSourceAfterRefresh(sender);
+    edAbteilungCode->Anzeigen();
+    edAnredeCode->Anzeigen();
+    edNation->Anzeigen();
+    edNationPostfach->Anzeigen();
+    eRechnungBox();
+    nbSeminare->setEnabled(fMode != dmNew && fMode != dmNewAndGoBack && fMode != dmModel);
+    fEnterText = edAbteilungCode->edit->text().trimmed();
+    const TStdTelefonart art = GetAnsprechpartner()->LStdTelefonArt_Nr();
+    rbStdTelefon->setChecked(art == staTelefon);
+    rbStdMobil->setChecked(art == staMobil);
+    rbStdPrivat->setChecked(art == staPrivat);
+}
+
+void TfmAnsprechpartnerD::vorRestore(QObject*)
+{
+    TAnsprechpartner* r = GetAnsprechpartner();
+    edAbteilungCode->Schreiben();
+    edAnredeCode->Schreiben();
+    edNation->Schreiben();
+    edNationPostfach->Schreiben();
+    TStdTelefonart art = rbStdTelefon->isChecked() ? staTelefon : rbStdMobil->isChecked() ? staMobil : rbStdPrivat->isChecked() ? staPrivat : staKeine;
+    // Without a choice the first number given is the standard.
+    if (art == staKeine) {
+        if (!edTelefon->text().trimmed().isEmpty())
+            art = staTelefon;
+        else if (!edTelefonMobil->text().trimmed().isEmpty())
+            art = staMobil;
+        else if (!edTelefonPrivat->text().trimmed().isEmpty())
+            art = staPrivat;
+    }
+    r->SStdTelefonArt_Nr(art);
+}
+
+int32_t TfmAnsprechpartnerD::naechsteNummer(int32_t abteilung) const
+{
+    const int32_t adresse = fAdresse ? int32_t(fAdresse->fID) : 0;
+    TBaseAnsprechpartner letzte;
+    letzte.GetPB()->SetStatusFilter({4, 9});
+    letzte.SetKeyAbteilung(adresse, abteilung, INT32_MAX);
+    letzte.GetPB()->Get(11);
+    return letzte.GetPB()->status() == 0 && letzte.fAdresse_ID == adresse && letzte.fAbteilung_Code == abteilung ? letzte.fCode + 1 : 1;
+}
+
+void TfmAnsprechpartnerD::edAbteilungExit()
+{
+    eRechnungBox();
+    auto* abt = static_cast<TBaseAbteilung*>(edAbteilungCode->Record());
+    const QString text = edAbteilungCode->edit->text().trimmed();
+    if (fMode == dmChange || !abt || text == fEnterText)
+        return;
+    // Another department: the contact is numbered within it and takes its mailing default.
+    edCode->SetAsLongint(naechsteNummer(abt->fCode));
+    cbMassenaussendung->setChecked(abt->fMassenaussendung);
+    fEnterText = text;
+    SetDirtyData(true);
+}
+
+void TfmAnsprechpartnerD::eRechnungBox()
+{
+    cbKeineERechnung->setVisible(istEV);
+    cbKeineERechnung->setChecked(istEV && edEMail->text().trimmed().toUpper() == u"NEIN");
+}
+
+void TfmAnsprechpartnerD::plzVerlassen(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort)
+{
+    // A registered postcode of the nation gives an empty town.
+    if (!ort->text().trimmed().isEmpty() || plz->text().trimmed().isEmpty())
+        return;
+    const QString n = nation->edit->text().trimmed().toUpper(), p = plz->text().trimmed();
+    TBasePostleitzahl pl;
+    pl.GetPB()->SetStatusFilter({4, 9});
+    pl.SetKeyPostleitzahl(n, p, QString());
+    pl.GetPB()->Get(9);
+    if (pl.GetPB()->status() == 0 && pl.LNation_Code().trimmed().toUpper() == n && pl.LPlz().trimmed() == p) {
+        ort->setText(pl.LOrt().trimmed());
+        SetDirtyData(true);
+    }
+}
+
+void TfmAnsprechpartnerD::Waehlen(QLineEdit* nummer)
+{
+    const QString firma = fAdresse ? fAdresse->LTelefon_1().trimmed() : QString();
+    const QString n = CheckAndExpandExtension(firma, nummer->text().trimmed());
+    const QString praefix = sharedMandantSysEinst ? sharedMandantSysEinst->WaehlPraefix() : QString();
+    FWaehlen::NummerWaehlen(TApplication::Instance().MainForm(), praefix + n, GetAnsprechpartner()->Bezeichnung(), fAdresse.get(),
+                            GetAnsprechpartner());
+}
+
+void TfmAnsprechpartnerD::Validate()
+{
+    TFormCustomMerkmalDetail::Validate();
+    if (!EigenverwaltungActiv.isEmpty() && !edAnredeCode->Record())
+        EValidationViolation::CreateAndRaise(QStringLiteral("Anrede darf nicht leer sein!"), 0, edAnredeCode->edit);
+    if (fAdresse && !edAbteilungCode->Record())
+        EValidationViolation::CreateAndRaise(QStringLiteral("Abteilung fehlt."), 0, edAbteilungCode->edit);
 }
 
 void TfmAnsprechpartnerD::SetfuerAdresse(const TBaseAdresse* adresse)
@@ -80,6 +341,44 @@ void TfmAnsprechpartnerD::nachInit(QObject*)
     letzte.SetKeyAbteilung(fAdresse->fID, 0, INT32_MAX);
     letzte.GetPB()->Get(11);
     r->fCode = letzte.GetPB()->status() == 0 && letzte.fAdresse_ID == fAdresse->fID && letzte.fAbteilung_Code == 0 ? letzte.fCode + 1 : 1;
+    r->fMassenaussendung = fAdresse->fMassenaussendung;
+    if (!TelefonVorgabe.isEmpty()) {
+        r->STelefon(TelefonVorgabe);
+        r->SInterne_Adresse(QStringLiteral("~?~"));
+    }
+    eRechnungVorbelegen(nullptr);
+}
+
+void TfmAnsprechpartnerD::PrepareERechnungAnsprechpartner()
+{
+    fERechnung = true;
+}
+
+void TfmAnsprechpartnerD::eRechnungVorbelegen(QObject*)
+{
+    if (!fERechnung || !fAdresse)
+        return;
+    auto* r = static_cast<TAnsprechpartner*>(dsDataSource->GetDataRec());
+    r->fAdresse_ID = fAdresse->fID;
+    TAbteilung abt;
+    abt.GetPB()->SetStatusFilter({4});
+    abt.SetKeyCode(299);
+    abt.GetPB()->Curr();
+    if (abt.GetPB()->status() == 0)
+        r->SAbteilung(&abt);
+    else
+        r->fAbteilung_Code = 299;
+    // Salutation 3 in the address's language (any language when the address has none).
+    TBaseAnrede an;
+    an.GetPB()->SetStatusFilter({9});
+    for (an.GetPB()->First(); an.GetPB()->status() == 0; an.GetPB()->Next())
+        if (an.fCode == 3 && (fAdresse->fSprache_ID == 0 || an.fSprache_ID == fAdresse->fSprache_ID)) {
+            r->fAnrede_ID = an.fID;
+            break;
+        }
+    r->SNachname(QStringLiteral("Rechnung"));
+    r->SE_Mail(fAdresse->LE_Mail());
+    r->fCode = 1;
 }
 
 // ---------------------------------------------------------------- browse

@@ -12,23 +12,69 @@
 class QMenu;
 class TBaseAdresse;
 class TMkNumericEdit;
+class TMkCheckBox;
+class QRadioButton;
+class QLineEdit;
+class QCheckBox;
+class TMkDateEditEx;
+class TAnsprechpartner;
 
 class TfmAnsprechpartnerD : public TFormCustomMerkmalDetail {
     Q_OBJECT
 public:
     explicit TfmAnsprechpartnerD(QWidget* owner = nullptr);
     void SetfuerAdresse(const TBaseAdresse* adresse);
+    // A new contact becomes the e-invoice contact of the address: salutation 3, department 299,
+    // number 1, last name "Rechnung" and the address's e-mail. The opener shows it for a new one.
+    void PrepareERechnungAnsprechpartner();
+    TAnsprechpartner* GetAnsprechpartner();
+    // A contact of an address needs its department; the in-house administration a salutation.
+    void Validate() override;
 
-    TMkNumericEdit* edAbteilung = nullptr;
+    // Leaving the department: a new contact takes the next number of the department and the
+    // department's mass-mailing default when the department changed.
+    void edAbteilungExit();
+    // Dials the number of the field (an extension completed with the address's number).
+    void Waehlen(QLineEdit* nummer);
+
+    TStammVerweis* edAbteilungCode = nullptr;
+    TStammVerweis* edAnredeCode = nullptr;
     TMkNumericEdit* edCode = nullptr;
-    TMkEdit* edNachname = nullptr;
-    TMkEdit* edVorname = nullptr;
-    TMkEdit* edTelefon = nullptr;
-    TMkEdit* edTelefonMobil = nullptr;
+    TMkEdit *edTitel = nullptr, *edNachname = nullptr, *edVorname = nullptr;
+    TMkEdit *edTelefon = nullptr, *edTelefonMobil = nullptr, *edTelefonPrivat = nullptr, *edFax = nullptr;
+    TMkEdit *edEMail = nullptr, *edEMailPrivat = nullptr, *edInterneAdresse = nullptr, *edInformation = nullptr;
+    TMkCheckBox *cbMassenaussendung = nullptr, *cbFavorit = nullptr;
+    // "Std" beside each number: the standard telephone.
+    QRadioButton *rbStdTelefon = nullptr, *rbStdMobil = nullptr, *rbStdPrivat = nullptr;
+    QPushButton *nbWaehlenTelefon = nullptr, *nbWaehlenMobil = nullptr, *nbWaehlenPrivat = nullptr;
+    QPushButton *nbSendenEMail = nullptr, *nbSendenEMailPrivat = nullptr;
+    TMkEdit *edEMail2 = nullptr, *edEMail3 = nullptr;
+    TMkDateEditEx* edGeburtsdatum = nullptr;
+    // Only in the in-house customer administration: "NEIN" as e-mail stands for no e-invoice.
+    QCheckBox* cbKeineERechnung = nullptr;
+    QPushButton* nbSeminare = nullptr;
+    QAction* miDSGVO = nullptr;
+    // Page "Erweitert": the postal address and the post-office box of the contact.
+    TMkEdit *edStrasse = nullptr, *edPLZ = nullptr, *edOrt = nullptr, *edPostfach = nullptr, *edPLZPostfach = nullptr,
+            *edOrtPostfach = nullptr;
+    TStammVerweis *edNation = nullptr, *edNationPostfach = nullptr;
+    // A telephone number for a new contact (internal address "~?~" marks it as taken over).
+    QString TelefonVorgabe;
+    // The in-house customer administration of the first client is on.
+    bool istEV = false;
 
 private:
+    void eRechnungBox();
+    void plzVerlassen(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort);
     void nachInit(QObject*);
+    void nachRefresh(QObject*);
+    void vorRestore(QObject*);
+    void eRechnungVorbelegen(QObject*);
+    // The next number within the department of this contact's address.
+    int32_t naechsteNummer(int32_t abteilung) const;
     std::unique_ptr<TBaseAdresse> fAdresse;
+    bool fERechnung = false;
+    QString fEnterText;
 };
 
 class TfmAnsprechpartnerB : public TFormCustomBrowse {

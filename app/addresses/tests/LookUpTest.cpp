@@ -8,10 +8,12 @@
 #include "app/addresses/LookUpRegistrierung.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FSachkontoB.h"
+#include "app/vat/forms/FUVAB.h"
 
 #include "base/dialogs/LookUpBrowser.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSMkAccSchema.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 
 #include <cstring>
 
@@ -32,6 +34,9 @@ TEST_F(LookUp, EachTableHasItsListAlsoAfterASecondClient)
         EXPECT_NE(qobject_cast<TfmKundeB*>(k.get()), nullptr);
         std::unique_ptr<TFormCustomBrowse> s(CreateLookUpBrowser(sachkonto, kunde, nullptr));
         EXPECT_NE(qobject_cast<TfmSachkontoB*>(s.get()), nullptr);
+        TTable* uva = TBaseUVA::StaticClass()->GetTable();
+        std::unique_ptr<TFormCustomBrowse> u(CreateLookUpBrowser(uva, uva, nullptr));
+        EXPECT_NE(qobject_cast<TfmUVAB*>(u.get()), nullptr) << "the VAT returns open their overview";
     }
     // A table without a list of its own gets none.
     TTable* kontosuche = TBaseKontosuche::StaticClass()->GetTable();

@@ -10,7 +10,17 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 
+#include "app/masterdata/FBaseStamm.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "base/controls/MkCtrlsSpeed.h"
+
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <tuple>
 
 namespace {
 
@@ -29,6 +39,14 @@ protected:
         adresse = a.fID;
         // Persons of another address must never show.
         andere = adresse + 1;
+        for (auto [code, text, mail] : {std::tuple {10, "Verkauf", true}, std::tuple {20, "Technik", false}}) {
+            TAbteilung abt;
+            abt.Init();
+            abt.fCode = code;
+            abt.SBezeichnung(QString::fromLatin1(text));
+            abt.fMassenaussendung = mail;
+            abt.GetPB()->Insert();
+        }
     }
     int32_t person(int32_t adresseID, int32_t code, const char* nachname, const char* telefon = "", bool favorit = false)
     {
@@ -107,7 +125,12 @@ TEST_F(Ansprechpartner, APersonIsCreatedChangedAndDeletedThroughTheList)
             EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Ansprechpartner für 'MUSTER'"))) << d->windowTitle().toStdString();
             EXPECT_EQ(d->edCode->GetAsLongint(), 1);
             EXPECT_EQ(QApplication::focusWidget(), d->edNachname);
-            Tippe(QStringLiteral("Huber"));
+            // A contact of an address belongs to a department.
+            ui.services.ExpectMessage(QStringLiteral("Abteilung fehlt."), mrOk);
+            Ok();
+            EXPECT_EQ(QApplication::focusWidget(), d->edAbteilungCode->edit);
+            Tippe(QStringLiteral("10"));
+            FeldTippe(d->edNachname, QStringLiteral("Huber"));
             FeldTippe(d->edTelefon, QStringLiteral("0664 123"));
             Ok();
             // a new record leaves the dialog open for the next one
@@ -273,6 +296,123 @@ TEST_F(Ansprechpartner, AKeyOfAnotherAddressOrOrderIsResetToTheDepartments)
         b->ShowModalEx(QRect(), true, false);
         EXPECT_EQ(ui.services.Pending(), 0);
     }
+}
+
+TEST_F(Ansprechpartner, ANewContactIsNumberedWithinItsDepartmentAndTakesItsMailingDefault)
+{
+    for (int code : {1, 2}) {
+        TAnsprechpartner p;
+        p.Init();
+        p.fAdresse_ID = adresse;
+        p.SAbteilung(nullptr);
+        TAbteilung abt;
+        abt.GetPB()->SetStatusFilter({4});
+        abt.SetKeyCode(10);
+        abt.GetPB()->Curr();
+        p.SAbteilung(&abt);
+        p.fCode = code;
+        p.SNachname(QStringLiteral("Vorhanden"));
+        p.GetPB()->Insert();
+    }
+    liste([&](TfmAnsprechpartnerB* b) {
+        detail([&](TfmAnsprechpartnerD* d) {
+            const struct {
+                const char* abteilung;
+                int nummer;
+                bool massenaussendung;
+            } faelle[] = {{"10", 3, true}, {"20", 1, false}, {"10", 3, true}};
+            for (const auto& f : faelle) {
+                SCOPED_TRACE(f.abteilung);
+                FeldTippe(d->edAbteilungCode->edit, QString::fromLatin1(f.abteilung));
+                EXPECT_EQ(d->edCode->GetAsLongint(), f.nummer);
+                EXPECT_EQ(d->cbMassenaussendung->isChecked(), f.massenaussendung) << "the department's default";
+            }
+            // Leaving the field unchanged keeps the user's choice.
+            Taste(d->cbMassenaussendung, Qt::Key_Space);
+            EXPECT_FALSE(d->cbMassenaussendung->isChecked());
+            FeldTippe(d->edAbteilungCode->edit, QStringLiteral("10"));
+            EXPECT_FALSE(d->cbMassenaussendung->isChecked());
+            EXPECT_EQ(d->edAbteilungCode->beschreibung->text(), QStringLiteral("Verkauf"));
+            EXPECT_FALSE(d->edEMail2->isVisibleTo(d)) << "the further e-mails belong to the in-house administration";
+            EXPECT_FALSE(d->cbKeineERechnung->isVisibleTo(d));
+            EXPECT_FALSE(d->nbSeminare->isEnabled()) << "not for a new contact";
+            // Mobile only and no standard chosen: the mobile number is the standard.
+            FeldTippe(d->edNachname, QStringLiteral("Neu"));
+            EXPECT_FALSE(d->nbWaehlenMobil->isEnabled());
+            FeldTippe(d->edTelefonMobil, QStringLiteral("0664 55"));
+            EXPECT_TRUE(d->nbWaehlenMobil->isEnabled()) << "a number can be dialled";
+            EXPECT_FALSE(d->nbWaehlenTelefon->isEnabled());
+            Fokus(d->edNachname);
+            Ok();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        Taste(b->lvData, Qt::Key_Insert);
+    });
+    TAnsprechpartner p;
+    p.GetPB()->SetStatusFilter({4});
+    p.SetKeyAbteilung(adresse, 10, 3);
+    p.GetPB()->Curr();
+    ASSERT_EQ(p.GetPB()->status(), 0) << "stored as person 3 of the department";
+    EXPECT_EQ(p.LNachname().trimmed(), QStringLiteral("Neu"));
+    EXPECT_EQ(p.LStdTelefonArt_Nr(), staMobil);
+    EXPECT_FALSE(bool(p.fMassenaussendung));
+
+    // In change mode the number stays whatever department is chosen.
+    liste([&](TfmAnsprechpartnerB* b) {
+        detail([&](TfmAnsprechpartnerD* d) {
+            EXPECT_EQ(d->mode(), dmChange);
+            EXPECT_EQ(QApplication::focusWidget(), d->edAnredeCode->edit) << "a change starts at the salutation";
+            FeldTippe(d->edAbteilungCode->edit, QStringLiteral("20"));
+            EXPECT_EQ(d->edCode->GetAsLongint(), 3);
+            ui.services.ExpectMessage(QStringLiteral("Änderung"), mrNo);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        Taste(b->lvData, Qt::Key_Home);
+        QTest::keyClick(b->lvData, Qt::Key_End);
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+}
+
+TEST_F(Ansprechpartner, InTheInHouseAdministrationNeinAsEMailMeansNoEInvoice)
+{
+    {
+        auto a = adresseRec();
+        a->GetPB()->Curr();
+        a->SE_Mail(QStringLiteral("buero@muster.at"));
+        a->GetPB()->Update();
+    }
+    DFibuKl::TMandant m;
+    m.Init();
+    m.fCode = 1;
+    m.SMatchcode(QStringLiteral("EIGEN"));
+    m.GetPB()->Insert();
+    FibuInfo->SMandant(&m);
+    const QString alt = EigenverwaltungActiv;
+    EigenverwaltungActiv = QStringLiteral("EV");
+    liste([&](TfmAnsprechpartnerB* b) {
+        detail([&](TfmAnsprechpartnerD* d) {
+            EXPECT_TRUE(d->istEV);
+            EXPECT_TRUE(d->edEMail2->isVisibleTo(d));
+            EXPECT_TRUE(d->cbKeineERechnung->isVisibleTo(d));
+            FeldTippe(d->edEMail, QStringLiteral("nein"));
+            EXPECT_TRUE(d->cbKeineERechnung->isChecked());
+            Taste(d->cbKeineERechnung, Qt::Key_Space);
+            EXPECT_EQ(d->edEMail->text(), QStringLiteral("buero@muster.at")) << "the address's e-mail comes back";
+            Taste(d->cbKeineERechnung, Qt::Key_Space);
+            EXPECT_EQ(d->edEMail->text(), QStringLiteral("Nein"));
+            // A salutation is needed there.
+            FeldTippe(d->edAbteilungCode->edit, QStringLiteral("10"));
+            FeldTippe(d->edNachname, QStringLiteral("Eigen"));
+            ui.services.ExpectMessage(QStringLiteral("Anrede darf nicht leer sein!"), mrOk);
+            Ok();
+            EXPECT_EQ(QApplication::focusWidget(), d->edAnredeCode->edit);
+            ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        Taste(b->lvData, Qt::Key_Insert);
+    });
+    EigenverwaltungActiv = alt;
+    FibuInfo->SMandant(nullptr);
 }
 
 } // namespace

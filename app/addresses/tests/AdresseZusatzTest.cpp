@@ -1,0 +1,363 @@
+// The side functions of the address dialog on a real client: the contact and note buttons name
+// their numbers, the additional-functions menu offers each side's functions as the role boxes
+// say, the address goes to the clipboard line by line, the e-invoice contact person is prepared
+// once and then changed, and the company-data look-up fills a new company from the register's
+// answer (a loopback server in the register's place).
+
+#include "AdressenFenster.h"
+
+#include "app/addresses/FAdresseD.h"
+#include "app/masterdata/FAnsprechpartner.h"
+#include "app/vat/FirmenbuchAbfrage.h"
+#include "app/vat/UIDAbfrage.h"
+#include "app/vat/tests/VIESAntworten.h"
+
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/utils/IniFiles.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/records/DMandantKlNotiz.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtGui/QClipboard>
+#include <cstring>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTabWidget>
+
+namespace {
+
+using adrtest::AdressenFenster;
+using adrtest::Partner;
+
+class AdresseZusatz : public AdressenFenster {
+protected:
+    int32_t kunde(const QString& matchcode)
+    {
+        Partner(matchcode, true);
+        return adresseVon(matchcode);
+    }
+    // Works the stored address in its dialog.
+    void dialog(int32_t id, const std::function<void(TfmAdresseD*)>& driver)
+    {
+        ui.services.ExpectModal("fmAdresseD", [driver](TFormBase* f) {
+            QApplication::setActiveWindow(f);
+            QApplication::processEvents();
+            driver(static_cast<TfmAdresseD*>(f));
+            // A window opened from the dialog had the focus; the user comes back to the dialog.
+            QApplication::setActiveWindow(f);
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        TfmAdresseD::Zeigen(id, host);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    static void notizen(int32_t adresse, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            TBaseNotiz no;
+            no.Init();
+            no.fAdresse_ID = adresse;
+            no.fCode = i + 1;
+            no.SBezeichnung(QStringLiteral("Notiz"));
+            no.GetPB()->Insert();
+            ASSERT_EQ(no.GetPB()->status(), 0);
+        }
+    }
+    static void person(int32_t adresse, int abteilung, int code, const char* name)
+    {
+        TBaseAnsprechpartner p;
+        p.Init();
+        p.fAdresse_ID = adresse;
+        p.fAbteilung_Code = abteilung;
+        p.fCode = code;
+        p.SNachname(QString::fromUtf8(name));
+        p.GetPB()->Insert();
+        ASSERT_EQ(p.GetPB()->status(), 0);
+    }
+};
+
+TEST_F(AdresseZusatz, TheContactAndNoteButtonsNameTheirNumbers)
+{
+    const struct {
+        int notizen, personen;
+        const char* notizKnopf;
+        const char* personKnopf;
+    } faelle[] = {{0, 0, "0 &Notizen...", "0 &Ansprechpartner..."},
+                  {1, 2, "1 &Notiz...", "2 &Ansprechpartner..."},
+                  {3, 1, "3 &Notizen...", "1 &Ansprechpartner..."}};
+    int nr = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.notizKnopf);
+        const int32_t id = kunde(QStringLiteral("KNOPF") + QString::number(++nr));
+        notizen(id, f.notizen);
+        for (int i = 0; i < f.personen; ++i)
+            person(id, 0, i + 1, "Person");
+        dialog(id, [&](TfmAdresseD* d) {
+            EXPECT_EQ(d->nbNotizen->text(), QString::fromUtf8(f.notizKnopf));
+            EXPECT_EQ(d->nbAnsprechpartner->text(), QString::fromUtf8(f.personKnopf));
+        });
+    }
+}
+
+TEST_F(AdresseZusatz, TheMenuOffersEachSidesFunctionsAsTheRoleBoxesSay)
+{
+    const int32_t id = kunde(QStringLiteral("MENUE"));
+    dialog(id, [&](TfmAdresseD* d) {
+        FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
+        ui.services.ExpectMessage(QStringLiteral("Personensammelkonten"), mrOk);
+        d->fKuMenue.sammelkonten->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the collective accounts come with their own window";
+        d->ZusatzMenueAnpassen();
+        EXPECT_TRUE(d->fKuMenue.opBearbeiten->isVisible()) << "a customer alone has its entries at the top";
+        EXPECT_TRUE(d->fKuMenue.kontobewegungen->isVisible());
+        EXPECT_FALSE(d->fLiMenue.opBearbeiten->isVisible());
+        EXPECT_FALSE(d->miKunde->menuAction()->isVisible());
+        EXPECT_EQ(d->miFirmendaten->text(), TFirmenbuchAbfrageHlp::DienstName() + QStringLiteral(" Abfrage..."));
+        EXPECT_FALSE(d->miSammelkontoBereich->isVisible()) << "only for internal administrators";
+        Taste(d->cbLieferant, Qt::Key_Space);
+        ASSERT_TRUE(d->cbLieferant->isChecked());
+        FeldTippe(d->edLiWaehrung->edit, QStringLiteral("EUR"));
+        FeldTippe(d->edLiZahlungsbed->edit, QStringLiteral("1"));
+        d->ZusatzMenueAnpassen();
+        EXPECT_FALSE(d->fKuMenue.opBearbeiten->isVisible()) << "customer and vendor: only the sub-menus";
+        EXPECT_FALSE(d->fLiMenue.opBearbeiten->isVisible());
+        EXPECT_TRUE(d->miKunde->menuAction()->isVisible());
+        EXPECT_TRUE(d->miLieferant->menuAction()->isVisible());
+        EXPECT_EQ(d->fLiUnter.firmendaten->text(), d->miFirmendaten->text());
+        // The form's actions are there for the action bar, by side.
+        for (const char* a : {"KU OP Bearbeiten", "LI OP Bearbeiten", "KU Projekte", "LI Sammelkonten", "KU Kontobewegungen",
+                              "LI Massenversand Einst.", "KU-Merkmale...", "Anschrift in Zwischenablage"})
+            EXPECT_NE(d->Aktion(QString::fromUtf8(a)), nullptr) << a;
+        EXPECT_EQ(d->Aktion(QStringLiteral("KU OP Bearbeiten"))->property("Category").toString(), QStringLiteral("FIBU"));
+    });
+}
+
+TEST_F(AdresseZusatz, TheAddressGoesToTheClipboardWithTheNationOnlyWhenForeign)
+{
+    {
+        TFirma firma;
+        firma.GetPB()->SetStatusFilter({4, 9});
+        firma.GetPB()->First();
+        const bool da = firma.GetPB()->status() == 0;
+        if (!da)
+            firma.Init();
+        firma.SNation_Code(QStringLiteral("AT"));
+        if (da)
+            firma.GetPB()->Update();
+        else
+            firma.GetPB()->Insert();
+        ASSERT_EQ(firma.GetPB()->status(), 0);
+    }
+    TBaseNation de;
+    de.Init();
+    de.SCode(QStringLiteral("DE"));
+    de.SISO_Code(QStringLiteral("DE"));
+    de.SBezeichnung(QStringLiteral("Deutschland"));
+    de.fEU_Land = true;
+    de.fAktiv = true;
+    de.GetPB()->Insert();
+    const int32_t id = kunde(QStringLiteral("ABLAGE"));
+    const struct {
+        const char* nation;
+        const char* erwartet;
+    } faelle[] = {{"at", "ABLAGE GmbH\r\nRing 1\r\n1010 Wien"}, {"de", "ABLAGE GmbH\r\nRing 1\r\n1010 Wien\r\nDEUTSCHLAND"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.nation);
+        dialog(id, [&](TfmAdresseD* d) {
+            FeldTippe(d->edStrasse, QStringLiteral("Ring 1"));
+            FeldTippe(d->edNation->edit, QString::fromLatin1(f.nation));
+            FeldTippe(d->edPlz, QStringLiteral("1010"));
+            FeldTippe(d->edOrt, QStringLiteral("Wien"));
+            QApplication::clipboard()->clear();
+            d->miAnschriftZwischenablage->trigger();
+            EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(f.erwartet));
+            ui.services.ExpectMessage(QString(), mrNo);
+        });
+    }
+}
+
+TEST_F(AdresseZusatz, TheEInvoiceContactIsPreparedOnceAndThenChanged)
+{
+    TAbteilung abt;
+    abt.Init();
+    abt.fCode = 299;
+    abt.SBezeichnung(QStringLiteral("Buchhaltung"));
+    abt.GetPB()->Insert();
+    TBaseAnrede anrede;
+    anrede.Init();
+    anrede.fCode = 3;
+    anrede.SSprache_Sprache(QStringLiteral("D"));
+    anrede.SAnrede(QStringLiteral("Firma"));
+    anrede.GetPB()->Insert();
+    const int32_t id = kunde(QStringLiteral("EINV"));
+    {
+        auto a = StammRecordZuIDAdresse(id);
+        a->SE_Mail(QStringLiteral("rechnung@einv.at"));
+        a->GetPB()->Update();
+    }
+    // The in-house customer administration on, in client 7.
+    DFibuKl::TMandant m;
+    m.Init();
+    m.fCode = 7;
+    m.SMatchcode(QStringLiteral("EV"));
+    m.GetPB()->Insert();
+    FibuInfo->SMandant(&m);
+    const QString alt = EigenverwaltungActiv;
+    EigenverwaltungActiv = QStringLiteral("EV");
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        dialog(id, [&](TfmAdresseD* d) {
+            d->ZusatzMenueAnpassen();
+            EXPECT_TRUE(d->miERechnung->isVisible()) << "the in-house customer administration is on";
+            ui.services.ExpectModal("fmAnsprechpartnerD", [&](TFormBase* f) {
+                auto* ap = static_cast<TfmAnsprechpartnerD*>(f);
+                QApplication::setActiveWindow(ap);
+                QApplication::processEvents();
+                EXPECT_EQ(ap->mode(), runde == 0 ? dmNewAndGoBack : dmChange);
+                EXPECT_EQ(ap->edNachname->text().trimmed(), QStringLiteral("Rechnung"));
+                EXPECT_EQ(ap->edAbteilungCode->edit->text(), QStringLiteral("299"));
+                EXPECT_EQ(ap->edAbteilungCode->beschreibung->text(), QStringLiteral("Buchhaltung"));
+                EXPECT_EQ(ap->edAnredeCode->edit->text(), QStringLiteral("3")) << "the in-house administration needs it";
+                EXPECT_EQ(ap->edCode->GetAsLongint(), 1);
+                FeldTippe(ap->edVorname, runde == 0 ? QStringLiteral("Max") : QStringLiteral("Eva"));
+                Fokus(ap->edNachname);
+                Ok();
+                EXPECT_EQ(ap->ModalResult(), mrOk) << "saved and closed";
+            });
+            d->miERechnung->trigger();
+            EXPECT_EQ(d->nbAnsprechpartner->text(), QStringLiteral("1 &Ansprechpartner..."));
+        });
+    }
+    EigenverwaltungActiv = alt;
+    FibuInfo->SMandant(nullptr);
+    TAnsprechpartner p;
+    p.GetPB()->SetStatusFilter({4});
+    p.SetKeyAbteilung(id, 299, 1);
+    p.GetPB()->Curr();
+    ASSERT_EQ(p.GetPB()->status(), 0);
+    EXPECT_EQ(p.LE_Mail().trimmed(), QStringLiteral("rechnung@einv.at"));
+    EXPECT_EQ(p.LVorname().trimmed(), QStringLiteral("Eva")) << "the second call changed the stored contact";
+    EXPECT_EQ(int32_t(p.fAbteilung_ID), int32_t(abt.fID));
+}
+
+// The company register in a loopback server, its address and the client's API key set.
+class Firmendaten : public AdresseZusatz {
+protected:
+    void SetUp() override
+    {
+        AdresseZusatz::SetUp();
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        const QString a = QLatin1String(TUIDDienstEinstellungen::Abschnitt);
+        ini->WriteString(a, QStringLiteral("FirmenbuchServer"), server.address() + QStringLiteral("/fb/"));
+        ini->WriteString(a, QStringLiteral("EUServer"), server.address() + QStringLiteral("/eu"));
+        ini->WriteString(a, QStringLiteral("VerbindungsTimeoutMs"), QStringLiteral("2000"));
+        ini->WriteString(a, QStringLiteral("AntwortTimeoutMs"), QStringLiteral("2000"));
+        ini->WriteString(a, QStringLiteral("FirmenbuchTimeoutMs"), QStringLiteral("2000"));
+    }
+    void TearDown() override
+    {
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->EraseSection(QLatin1String(TUIDDienstEinstellungen::Abschnitt));
+        AdresseZusatz::TearDown();
+    }
+    static void schluessel(const QString& key)
+    {
+        auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        einst->SFirmaroAPIKey(key);
+        einst->GetPB()->Update();
+    }
+    static qktest::HttpReply json(const char* body) { return qktest::HttpReply(200, QByteArray(body), "application/json"); }
+    // A new customer in the dialog, nothing typed yet but the role.
+    void neu(const std::function<void(TfmAdresseD*)>& driver)
+    {
+        ui.services.ExpectModal("fmAdresseD", [driver](TFormBase* f) {
+            QApplication::setActiveWindow(f);
+            QApplication::processEvents();
+            driver(static_cast<TfmAdresseD*>(f));
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        TfmAdresseD::Zeigen(0, host, true);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    std::deque<qktest::HttpReply> naechste;
+    qktest::LoopbackHttpServer server {viestest::reihe(naechste)};
+};
+
+const char* Firma = R"({"errorCode":0,"size":1,"companies":[{"reg-no":"123456a","business-name":"Muster & Partner GmbH",
+  "business-address":{"postal-code":"1010","country":"AT","city":"Wien","street-address":"Hauptstraße","street-number":"1"}}]})";
+
+TEST_F(Firmendaten, LeavingTheVatIdOfANewCompanyFillsItFromTheRegisterWithoutAQuestion)
+{
+    schluessel(QStringLiteral("geheim-123"));
+    naechste.assign({json(R"({"errorCode":0,"reg-no":"123456a","name":"Muster Partner"})"), json(Firma)});
+    neu([&](TfmAdresseD* d) {
+        // Salutations of the address's language: the first company one is taken.
+        int32_t firma = 0;
+        for (const char* text : {"Herr", "Firma", "Firmengruppe"}) {
+            TBaseAnrede an;
+            an.Init();
+            an.fCode = int32_t(std::strlen(text));
+            an.fSprache_ID = d->GetAdresse()->fSprache_ID;
+            an.SAnrede(QString::fromLatin1(text));
+            an.GetPB()->Insert();
+            if (!firma && text[0] == 'F')
+                firma = an.fID;
+        }
+        FeldTippe(d->edNation->edit, QStringLiteral("at"));
+        d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
+        FeldTippe(d->edKUUIDNummer->edit, QStringLiteral("ATU12345678"));
+        QApplication::processEvents();
+        EXPECT_EQ(server.requests().size(), 2) << "asked the register";
+        EXPECT_EQ(d->edFirmenname1->text(), QStringLiteral("Muster & Partner GmbH"));
+        EXPECT_EQ(d->edStrasse->text(), QStringLiteral("Hauptstraße 1"));
+        EXPECT_EQ(d->edPlz->text(), QStringLiteral("1010"));
+        EXPECT_EQ(d->edOrt->text(), QStringLiteral("Wien"));
+        EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT"));
+        EXPECT_EQ(d->edFirmenbuchnr->text(), QStringLiteral("123456a"));
+        EXPECT_EQ(d->edKuMwstNation->edit->text(), QStringLiteral("AT")) << "the customer's destination country";
+        EXPECT_EQ(int32_t(d->GetAdresse()->fAnrede_ID), firma) << "the company salutation";
+        ui.services.ExpectMessage(QString(), mrNo);
+    });
+}
+
+TEST_F(Firmendaten, AnsweringNoLeavesTheFieldsAndAStoredAddressIsNotLookedUpOnLeaving)
+{
+    schluessel(QStringLiteral("geheim-123"));
+    const int32_t id = kunde(QStringLiteral("GESPEICHERT"));
+    dialog(id, [&](TfmAdresseD* d) {
+        FeldTippe(d->edFirmenname1, QString());
+        FeldTippe(d->edNation->edit, QStringLiteral("at"));
+        d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
+        FeldTippe(d->edKUUIDNummer->edit, QStringLiteral("ATU12345678"));
+        QApplication::processEvents();
+        EXPECT_EQ(server.requests().size(), 0) << "a stored address asks only from the menu";
+        naechste.assign({json(R"({"errorCode":0,"reg-no":"123456a","name":"Muster Partner"})"), json(Firma)});
+        ui.services.ExpectMessage(QStringLiteral("Folgende Daten übernehmen?"), mrNo);
+        d->miFirmendaten->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(server.requests().size(), 2);
+        EXPECT_TRUE(d->edFirmenname1->text().isEmpty()) << "No takes nothing over";
+        EXPECT_NE(d->edStrasse->text(), QStringLiteral("Hauptstraße 1"));
+        ui.services.ExpectMessage(QString(), mrNo);
+    });
+}
+
+TEST_F(Firmendaten, WithoutAKeyAnEmptyVatIdIsReportedOnlyFromTheMenu)
+{
+    neu([&](TfmAdresseD* d) {
+        FeldTippe(d->edFirmenbuchnr, QStringLiteral("123456a"));
+        QApplication::processEvents();
+        EXPECT_EQ(server.requests().size(), 0) << "no key: the register is never asked";
+        ui.services.ExpectMessage(QStringLiteral("UID-Nummer ist leer!"), mrOk);
+        d->miFirmendaten->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ui.services.ExpectMessage(QString(), mrNo);
+    });
+}
+
+} // namespace
