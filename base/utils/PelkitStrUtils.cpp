@@ -313,22 +313,14 @@ QString CharToStr(const char16_t* field, int n)
     return QString(reinterpret_cast<const QChar*>(field), std::max(n, 0));
 }
 
-// A text field never written is zero-filled: its trailing zeros are no text, just as the blanks
-// that pad a written one.
 QString CharToStrRTrim(const char* field, int n)
 {
-    int k = n;
-    while (k > 0 && (field[k - 1] == ' ' || field[k - 1] == '\0'))
-        --k;
-    return AnsiToStr(field, k);
+    return AnsiToStr(field, trailingBlanks(field, n));
 }
 
 QString CharToStrRTrim(const char16_t* field, int n)
 {
-    int k = n;
-    while (k > 0 && (field[k - 1] == u' ' || field[k - 1] == u'\0'))
-        --k;
-    return CharToStr(field, k);
+    return CharToStr(field, trailingBlanks(field, n));
 }
 
 QByteArray CharToRawByteStrRTrim(const char* field, int n)

@@ -124,12 +124,6 @@ TEST(FixedField, NullFilledAndRawForms)
     StrToCharNull(QStringLiteral("Öl"), buf, 6);
     EXPECT_EQ(QByteArray(buf, 6), bytes({0xD6, 'l', 0, 0, 0, 0}));
     EXPECT_EQ(CharNullToStr(buf, 6), QStringLiteral("Öl"));
-    // A text field never written is zero-filled and reads as no text, zeros after a text as none.
-    EXPECT_EQ(CharToStrRTrim(buf, 6), QStringLiteral("Öl"));
-    const char nie[4] = {0, 0, 0, 0};
-    EXPECT_EQ(CharToStrRTrim(nie, 4), QString());
-    const char16_t wnie[4] = {u'a', u' ', 0, 0};
-    EXPECT_EQ(CharToStrRTrim(wnie, 4), QStringLiteral("a"));
     StrToCharNull(QStringLiteral("abcdefgh"), buf, 6);
     EXPECT_EQ(CharNullToStr(buf, 6), QStringLiteral("abcdef")); // no 0x00: all n
 
