@@ -1,5 +1,6 @@
 #include "app/assets/forms/FAnlagegutBuchen.h"
 
+#include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
 #include "app/assets/forms/FAnlagegutbewegungD.h"
 #include "app/assets/forms/FSubventionD.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
@@ -260,11 +261,7 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     ConnectGuarded(miNeueStilleRuecklage, &QAction::triggered, [this] { NeuerSonderposten(false); });
     ConnectGuarded(miNeueZusatzinvestition, &QAction::triggered, [this] { NeueZusatzinvestition(); });
     ConnectGuarded(miUmbuchenRueckgaengig, &QAction::triggered, [this] { UmbuchenRueckgaengig(); });
-    // The dialog that asks for the fiscal year and the account of a transfer is not part of this
-    // version.
-    ConnectGuarded(miUmbuchen, &QAction::triggered, [] {
-        TFormBase::VtlMessageDlg(AfaFenster::NichtVerfuegbar(QStringLiteral("Das Umbuchen")), mtInformation, mbOKOnly, 0);
-    });
+    ConnectGuarded(miUmbuchen, &QAction::triggered, [this] { Umbuchen(); });
     ConnectGuarded(nbZusatzfunktionen, &QPushButton::clicked,
                    [this] { pmZusatzfunktionen->popup(nbZusatzfunktionen->mapToGlobal(QPoint(0, nbZusatzfunktionen->height()))); });
     ConnectGuarded(acSpeichern, &QAction::triggered, [this] {
@@ -635,6 +632,23 @@ void TfmAnlagegutBuchen::NeueZusatzinvestition()
     if (isVisible() && CanFocus(edMatchcode))
         edMatchcode->setFocus();
     UpdateCloseCaption();
+}
+
+void TfmAnlagegutBuchen::Umbuchen()
+{
+    Uebernehmen();
+    TAfaManager* h = hauptManager();
+    std::unique_ptr<TfmAfaUmbuchenBuchungsjahr> f(TFormBase::CreateForm<TfmAfaUmbuchenBuchungsjahr>());
+    f->AfaManager = h;
+    if (f->ShowModal() != mrOk)
+        return;
+    // Without a year or an account the transfer would do nothing and still look done.
+    if (!f->Buchungsjahr())
+        throw EValidationViolation(QStringLiteral("Bitte ein Buchungsjahr eingeben!"));
+    if (!f->Sachkonto())
+        throw EValidationViolation(QStringLiteral("Bitte ein Sachkonto eingeben!"));
+    h->Umbuchen(f->Buchungsjahr(), f->Sachkonto());
+    ShowKategMgr(fAktKateg);
 }
 
 void TfmAnlagegutBuchen::UmbuchenRueckgaengig()

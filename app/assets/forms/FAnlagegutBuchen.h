@@ -56,6 +56,9 @@ public:
     // A new additional investment of the asset shown (or of the one owning the investment or
     // the sums shown), with the next free number.
     void NeueZusatzinvestition();
+    // Moves the asset shown (or the one owning the investment or the sums shown) to another G/L
+    // account from a fiscal year on, as asked in the transfer dialog; saved with the asset.
+    void Umbuchen();
     // Undoes the transfer that created the successor of the asset shown; saved with the asset.
     void UmbuchenRueckgaengig();
     void Anzeigen();
