@@ -792,6 +792,12 @@ void TAfaAnlagegutKategMgr::SBeforeChangeKateg(const TAnlagegutKateg* value)
     kopiereIn(fBeforeChangeKateg, value);
 }
 
+bool TAfaAnlagegutKategMgr::ChangeStateNutzungsdauer() const
+{
+    return fBeforeChangeKateg
+        && Currency(fBeforeChangeKateg->fGesamtNutzungsdauer) != Currency(fAnlagegutKateg->fGesamtNutzungsdauer);
+}
+
 TAfaKategChange TAfaAnlagegutKategMgr::ChangeState()
 {
     if (!fBeforeChangeKateg)

@@ -71,6 +71,8 @@ public:
     void UpdateCloseCaption();
 
     // Master data.
+    TMkNumericEdit* edZusatzCode = nullptr;
+    QLabel* lbLautHauptanlagegut = nullptr;
     QLineEdit *edSachkontoNr = nullptr, *edCode = nullptr, *edMatchcode = nullptr, *edBezeichnung1 = nullptr,
               *edBezeichnung2 = nullptr, *edInventarNr = nullptr, *edSeriennummer = nullptr;
     TMkDateEdit *edAnschaffungsdatum = nullptr, *edInbetriebnahmedatum = nullptr;
@@ -109,6 +111,11 @@ private:
     void NutzungsdauerGeaendert();
     void ProzentGeaendert();
     bool IstLinear() const;
+    // The main asset's category record of the category shown, for an additional investment.
+    TAnlagegutKateg* hauptKategorieSatz() const;
+    // Account, code and names of a main asset go to its additional investments at once.
+    void Synchronisieren();
+    void InbetriebnahmeGeaendert();
     void ZustandAktualisieren();
 
     std::unique_ptr<TAfaManager> fAfaManager;

@@ -66,6 +66,18 @@ inline void afaTippen(QLineEdit* e, const QString& text)
     QApplication::processEvents();
 }
 
+// Types a date as "ddmmyyyy" from the start of a date edit, then leaves it with Tab.
+inline void afaDatumTippen(QLineEdit* e, const QString& ddmmyyyy)
+{
+    afaAktiv(e);
+    e->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClicks(e, ddmmyyyy);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
 // The asset client with the main form shown; every dialog the test does not expect fails it.
 class AfaFensterFixture : public AfaFixture {
 protected:

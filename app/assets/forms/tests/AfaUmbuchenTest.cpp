@@ -184,14 +184,7 @@ TEST_F(AfaUmbuchenFenster, AnAssetMovesToTheChosenAccountFromTheChosenYearAndIsS
 TEST_F(AfaUmbuchenFenster, YearsEndingBeforeAnAdditionalInvestmentWasAcquiredAreNotOffered)
 {
     auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
-    TAfaZusatzinvestitionMgr* z = m->GetZusatzinvestitionMgr(m->GetNextZusatzinvestitionNummer(), true);
-    z->Anlagegut()->SAnschaffungsdatum(datum(2024, 5, 2));
-    z->Anlagegut()->SInbetriebnahmeDatum(datum(2024, 5, 2));
-    TAfaAnlagegutKategMgr* k = z->GetAnlagegutKategMgr(MandantDivEinstellung->LAFA_Kategorie(), true);
-    k->AnlagegutKategorie()->fAnschaffungswert_1 = C("1000");
-    k->AnlagegutKategorie()->fAnschaffungswert_2 = C("1000");
-    k->AnlagegutKategorie()->fGesamtNutzungsdauer = C("5");
-    k->ErstanlageBewegungen();
+    zusatz(*m, datum(2024, 5, 2), "1000", "5");
     m->WriteToDB(true);
     TfmAnlagegutB2* b = liste();
     ASSERT_NE(b, nullptr);

@@ -44,16 +44,7 @@ void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { a
 
 void tippen(QLineEdit* e, const QString& text) { afaTippen(e, text); }
 
-void datumTippen(TMkDateEdit* e, const QString& ddmmyyyy)
-{
-    aktiv(e);
-    e->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    QTest::keyClick(e, Qt::Key_Home);
-    QTest::keyClicks(e, ddmmyyyy);
-    QTest::keyClick(e, Qt::Key_Tab);
-    QApplication::processEvents();
-}
+void datumTippen(TMkDateEdit* e, const QString& ddmmyyyy) { afaDatumTippen(e, ddmmyyyy); }
 
 // An amount as the register shows it.
 QString bt(const char* betrag) { return BetragString(Currency::FromString(QString::fromLatin1(betrag))); }
