@@ -2,8 +2,8 @@
 
 #include "app/assets/AfaManager.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
+#include "app/assets/forms/AfaJahrFeld.h"
 #include "app/masterdata/FBaseStamm.h"
-#include "app/masterdata/FBuchungsjahrB.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -88,28 +88,15 @@ TfmAfaUmbuchenBuchungsjahr::TfmAfaUmbuchenBuchungsjahr(QWidget* owner) : TFormBa
     edBuchungsjahr = new TMkSpeedEdit(this);
     edBuchungsjahr->setObjectName(QStringLiteral("edBuchungsjahr"));
     f->addRow(QStringLiteral("Buchungsjahr:"), edBuchungsjahr);
-    edBuchungsjahr->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TBuchungsjahr::StaticClass(); };
-    edBuchungsjahr->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmBuchungsjahrB>(); };
-    edBuchungsjahr->onGetKey = [this](QObject*, int8_t& k, TKeyBuffer& key) { startSchluessel(k, key); };
-    edBuchungsjahr->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
-        auto* liste = dynamic_cast<TFormCustomBrowse*>(b);
-        if (!liste)
-            return;
-        liste->fiStandard->onFilter = [this, vorher = liste->fiStandard->onFilter](TObject* sender, TObject* instance, bool& displayIf) {
-            if (vorher)
-                vorher(sender, instance, displayIf);
-            auto* bj = dynamic_cast<TBaseBuchungsjahr*>(instance);
-            displayIf = displayIf && bj && JahrErlaubt(*bj);
-        };
+    AfaFenster::TJahrFeld jahr;
+    jahr.startBis = [this] { return startBis(); };
+    jahr.filter = [this](const TBaseBuchungsjahr& bj) { return JahrErlaubt(bj); };
+    jahr.gewaehlt = [this](std::unique_ptr<TBuchungsjahr> bj) {
+        fBuchungsjahr = std::move(bj);
+        AfaFenster::JahrZeigen(edBuchungsjahr, fBuchungsjahr.get());
     };
-    edBuchungsjahr->onSelect = TNotifyEvent(this, this, [this](QObject*) { Application().Guard(this, [this] { jahrWaehlen(); }); });
-    // The edit shows the chosen year; other text is no key, it opens the list.
-    edBuchungsjahr->OnExit = TNotifyEvent(this, this, [this](QObject*) {
-        Application().Guard(this, [this] {
-            if (edBuchungsjahr->text() != TBuchungsjahr::LBuchungsjahrVonBis(fBuchungsjahr.get()))
-                jahrWaehlen();
-        });
-    });
+    jahr.gezeigt = [this] { return fBuchungsjahr.get(); };
+    AfaFenster::JahrFeldEinrichten(this, edBuchungsjahr, std::move(jahr));
 
     auto* zeile = new QWidget(this);
     auto* hl = new QHBoxLayout(zeile);
@@ -154,8 +141,8 @@ TfmAfaUmbuchenBuchungsjahr::~TfmAfaUmbuchenBuchungsjahr() = default;
 void TfmAfaUmbuchenBuchungsjahr::FormShow()
 {
     TFormBaseDetail::FormShow();
-    startJahrLesen();
-    jahrZeigen();
+    fBuchungsjahr = AfaFenster::JahrZuBis(startBis());
+    AfaFenster::JahrZeigen(edBuchungsjahr, fBuchungsjahr.get());
     if (CanFocus(edBuchungsjahr))
         edBuchungsjahr->setFocus();
 }
@@ -176,50 +163,18 @@ bool TfmAfaUmbuchenBuchungsjahr::JahrErlaubt(const TBaseBuchungsjahr& bj) const
     return true;
 }
 
-void TfmAfaUmbuchenBuchungsjahr::startSchluessel(int8_t& keyNo, TKeyBuffer& keyBuffer) const
+TDateTime TfmAfaUmbuchenBuchungsjahr::startBis() const
 {
+    if (fBuchungsjahr && fBuchungsjahr->fID != 0)
+        return fBuchungsjahr->LBis_Datum();
     TDateTime bis = NullDateTime;
-    if (fBuchungsjahr && fBuchungsjahr->fID != 0) {
-        bis = fBuchungsjahr->LBis_Datum();
-    } else {
-        const int32_t aktuell = AktBuchungsJahr ? AktBuchungsJahr->fID : 0;
-        jahreDerErstenKategorie(AfaManager, [&](TBuchungsjahr& j) {
-            if (bis == NullDateTime || j.fID == aktuell)
-                bis = j.LBis_Datum();
-            return j.fID != aktuell;
-        });
-    }
-    TBaseBuchungsjahr::MakeKeyBuchungsjahr(keyNo, keyBuffer, bis);
-}
-
-void TfmAfaUmbuchenBuchungsjahr::startJahrLesen()
-{
-    int8_t k = 0;
-    TKeyBuffer key {};
-    startSchluessel(k, key);
-    auto bj = std::make_unique<TBuchungsjahr>();
-    bj->GetPB()->SetStatusFilter({4, 9});
-    bj->GetPB()->SetKeyNo(k);
-    bj->GetPB()->keyBuffer() = key;
-    bj->GetPB()->Curr();
-    fBuchungsjahr = bj->GetPB()->status() == 0 ? std::move(bj) : nullptr;
-}
-
-void TfmAfaUmbuchenBuchungsjahr::jahrZeigen()
-{
-    edBuchungsjahr->setText(TBuchungsjahr::LBuchungsjahrVonBis(fBuchungsjahr.get()));
-    edBuchungsjahr->RememberText();
-}
-
-void TfmAfaUmbuchenBuchungsjahr::jahrWaehlen()
-{
-    if (edBuchungsjahr->SelectRecord(srSelectCombo))
-        if (auto* gewaehlt = dynamic_cast<TBaseBuchungsjahr*>(edBuchungsjahr->SelectedRecord()))
-            fBuchungsjahr = perID<TBuchungsjahr>(gewaehlt->fID);
-    // Without a choice the edit shows the year it started at.
-    if (!fBuchungsjahr)
-        startJahrLesen();
-    jahrZeigen();
+    const int32_t aktuell = AktBuchungsJahr ? AktBuchungsJahr->fID : 0;
+    jahreDerErstenKategorie(AfaManager, [&](TBuchungsjahr& j) {
+        if (bis == NullDateTime || j.fID == aktuell)
+            bis = j.LBis_Datum();
+        return j.fID != aktuell;
+    });
+    return bis;
 }
 
 void TfmAfaUmbuchenBuchungsjahr::sachkontoUebernehmen()

@@ -50,12 +50,9 @@ public:
     QPushButton *nbOK = nullptr, *nbCancel = nullptr;
 
 private:
-    // The year the year edit starts at: the chosen one, else the asset's year in the client's
-    // current fiscal year, else its first year.
-    void startSchluessel(int8_t& keyNo, TKeyBuffer& keyBuffer) const;
-    void startJahrLesen();
-    void jahrZeigen();
-    void jahrWaehlen();
+    // The end of the year the year edit starts at: the chosen one, else the asset's year in the
+    // client's current fiscal year, else its first year.
+    TDateTime startBis() const;
     void sachkontoUebernehmen();
 
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
