@@ -5,6 +5,7 @@
 #include "app/assets/forms/FSubventionD.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
+#include "app/masterdata/FBaseStamm.h"
 #include "app/services/HBBase.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -327,8 +328,9 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
         Synchronisieren();
     });
     // What an additional investment takes from its main asset follows at once.
-    for (QLineEdit* e : {edSachkontoNr, static_cast<QLineEdit*>(edZusatzCode), edBezeichnung1, edMatchcode})
+    for (QLineEdit* e : {static_cast<QLineEdit*>(edZusatzCode), edBezeichnung1, edMatchcode})
         ConnectGuarded(e, &QLineEdit::editingFinished, [this] { Synchronisieren(); });
+    ConnectGuarded(edSachkontoNr, &QLineEdit::editingFinished, [this] { SachkontoVerlassen(); });
     ConnectGuarded(edSeriennummer, &QLineEdit::editingFinished, [this] {
         if (edInventarNr->text().trimmed().isEmpty())
             edInventarNr->setText(kAuto);
@@ -743,6 +745,29 @@ void TfmAnlagegutBuchen::Synchronisieren()
     AnlagegutZurueckschreiben(false);
     fAktAfaManager->SyncHauptDaten();
     BaumFuellen();
+}
+
+void TfmAnlagegutBuchen::SachkontoVerlassen()
+{
+    TAfaManager* m = fAktAfaManager;
+    const QString nr = edSachkontoNr->text().trimmed();
+    // A new asset takes the useful life and the low-value kind its account proposes.
+    if (m && !m->isSaved && !nr.isEmpty()) {
+        int32_t id = 0;
+        try {
+            id = AfaFenster::SachkontoZuNummer(nr);
+        } catch (const Exception&) {
+            id = 0;
+        }
+        if (auto r = StammRecordZuID(TSachkonto::StaticClass(), id)) {
+            auto* konto = static_cast<TSachkonto*>(r.get());
+            edGesamtNutzungsdauer->SetAsCurrency(Currency(konto->fAfa_Abschr_Dauer));
+            cbGWG->setChecked(konto->LAfa_Art_Nr() == aaGWG);
+            NutzungsdauerGeaendert();
+            ZustandAktualisieren();
+        }
+    }
+    Synchronisieren();
 }
 
 void TfmAnlagegutBuchen::InbetriebnahmeGeaendert()

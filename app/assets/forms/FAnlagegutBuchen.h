@@ -115,6 +115,7 @@ private:
     TAnlagegutKateg* hauptKategorieSatz() const;
     // Account, code and names of a main asset go to its additional investments at once.
     void Synchronisieren();
+    void SachkontoVerlassen();
     void InbetriebnahmeGeaendert();
     void ZustandAktualisieren();
 

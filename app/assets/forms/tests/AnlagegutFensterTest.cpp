@@ -627,3 +627,32 @@ TEST_F(AnlagegutFenster, ANewAdditionalInvestmentIsShownBelowItsAssetAndCanBeDel
     });
     EXPECT_EQ(zeilen<TAnlagegut>(), 1);
 }
+
+TEST_F(AnlagegutFenster, TheAccountOfANewAssetProposesItsUsefulLifeAndLowValueKind)
+{
+    for (auto [nr, dauer, art] : {std::tuple {"0420", "8", aaNormal}, std::tuple {"0430", "0", aaGWG}}) {
+        TSachkonto s;
+        s.SetKeyID(sachkonto(nr));
+        s.GetPB()->Curr();
+        s.fAfa_Abschr_Dauer = C(dauer);
+        s.SAfa_Art_Nr(art);
+        s.GetPB()->Update();
+        ASSERT_EQ(s.GetPB()->status(), 0) << nr;
+    }
+    // Writing an account reads the client settings again to stamp them.
+    MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    neuesAnlagegut(b, [this](TfmAnlagegutBuchen* d) {
+        tippen(d->edSachkontoNr, QStringLiteral("0420"));
+        EXPECT_EQ(d->edGesamtNutzungsdauer->GetAsCurrency(), C("8"));
+        EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("12.5"));
+        EXPECT_FALSE(d->cbGWG->isChecked());
+        tippen(d->edSachkontoNr, QStringLiteral("0430"));
+        EXPECT_TRUE(d->cbGWG->isChecked());
+        EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("100"));
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+        taste(d->edBezeichnung1, Qt::Key_Escape);
+    });
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
+}
