@@ -792,6 +792,12 @@ void TAfaAnlagegutKategMgr::SBeforeChangeKateg(const TAnlagegutKateg* value)
     kopiereIn(fBeforeChangeKateg, value);
 }
 
+bool TAfaAnlagegutKategMgr::ChangeStateNutzungsdauer() const
+{
+    return fBeforeChangeKateg
+        && Currency(fBeforeChangeKateg->fGesamtNutzungsdauer) != Currency(fAnlagegutKateg->fGesamtNutzungsdauer);
+}
+
 TAfaKategChange TAfaAnlagegutKategMgr::ChangeState()
 {
     if (!fBeforeChangeKateg)
@@ -851,7 +857,9 @@ bool TAfaAnlagegutKategMgr::AfaValidate()
     bool ok = true;
     TAnlagegut* a = fOwner->Anlagegut();
     TAfaAnlagegutBewMgr* erste = GetErsteBewegung();
-    if (erste && MandantDivEinstellung && a->LInbetriebnahmeDatum() > MandantDivEinstellung->LAFA_StartDatum()) {
+    // The first year of a record that continues a transfer holds no acquisition: nothing to compare.
+    const bool umgebucht = erste && (erste->UmbuchungVorgaenger || fOwner->Vorgaenger());
+    if (erste && !umgebucht && MandantDivEinstellung && a->LInbetriebnahmeDatum() > MandantDivEinstellung->LAFA_StartDatum()) {
         TAnlagegutBeweg& b = *erste->AnlagegutBewegung();
         auto gleich = [&](TAfaBewegBetrag w) {
             return Currency(fAnlagegutKateg->fAnschaffungswert_1) == b.Betrag(w)->InternBetragPri()

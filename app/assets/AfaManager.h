@@ -196,6 +196,8 @@ public:
     TAfterLoadState AfterLoadStateAll();
     void SBeforeChangeKateg(const TAnlagegutKateg* value);
     TAfaKategChange ChangeState();
+    // The useful life differs from the before-change copy (false without one).
+    bool ChangeStateNutzungsdauer() const;
     void DoStateAction(TAfaStateStep step);
     bool AfaValidate();
     void WriteToDB(bool withSub);

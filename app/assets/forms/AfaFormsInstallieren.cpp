@@ -2,6 +2,7 @@
 
 #include "app/assets/forms/AfaDruck.h"
 #include "app/assets/forms/FAFAKategorie.h"
+#include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
 #include "app/assets/forms/FAnlageGruppe.h"
 #include "app/assets/forms/FAnlagegutB2.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -38,6 +39,8 @@ void Installieren()
     // The category list's quick search takes the typed text as the code.
     RegisterSpeedSelectKey(TFormClass::Of<TfmAFAKategorieB>(),
                            [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseAFAKategorie::MakeKeyCode(k, key, t.trimmed().toInt()); });
+    // The asset-account list opens at a typed asset account, else at its start.
+    RegisterSpeedSelectKey(TFormClass::Of<TfmAFASachkontoB>(), AfaSachkontoKey);
     AfaDruck::Installieren();
 }
 

@@ -6,16 +6,20 @@
 #include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
+#include "app/assets/forms/AfaJahrFeld.h"
+#include "app/mainwindow/FMainFibuBJ.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/controls/MkMarkers.h"
 #include "base/forms/Application.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QScreen>
 #include <QtWidgets/QCheckBox>
@@ -125,6 +129,35 @@ TfmAnlagegutB2::TfmAnlagegutB2(QWidget* owner) : TFormCustomBrowse(owner)
     });
     schnellfilterFarbe();
 
+    // The fiscal year whose values the list shows.
+    auto* jahrZeile = new QWidget(pnCommand);
+    auto* jl = new QHBoxLayout(jahrZeile);
+    jl->setContentsMargins(0, 2, 6, 2);
+    auto* lbJahr = new QLabel(QStringLiteral("Buchungsjahr:"), jahrZeile);
+    edBuchungsjahr = new TMkSpeedEdit(jahrZeile);
+    edBuchungsjahr->setObjectName(QStringLiteral("edBuchungsjahr"));
+    lbJahr->setBuddy(edBuchungsjahr);
+    cbBJFixiert = new QCheckBox(QStringLiteral("fixiert"), jahrZeile);
+    cbBJFixiert->setObjectName(QStringLiteral("cbBJFixiert"));
+    edBJID = new QLineEdit(jahrZeile);
+    edBJID->setObjectName(QStringLiteral("edBJID"));
+    edBJID->hide();
+    jl->addWidget(lbJahr);
+    jl->addWidget(edBuchungsjahr, 1);
+    jl->addWidget(cbBJFixiert);
+    if (auto* cl = qobject_cast<QVBoxLayout*>(pnCommand->layout()))
+        cl->addWidget(jahrZeile);
+    AfaFenster::TJahrFeld jahr;
+    jahr.startBis = [this] { return FormBuchungsjahr() ? FormBuchungsjahr()->LBis_Datum() : TDateTime(NullDateTime); };
+    jahr.gewaehlt = [this](std::unique_ptr<TBuchungsjahr> bj) {
+        fGewaehlt = std::move(bj);
+        AfaFenster::JahrZeigen(edBuchungsjahr, fGewaehlt.get());
+        edBJID->setText(QString::number(fGewaehlt->fID));
+        RefreshDataFirst();
+    };
+    jahr.gezeigt = [this] { return FormBuchungsjahr(); };
+    AfaFenster::JahrFeldEinrichten(this, edBuchungsjahr, std::move(jahr));
+
     acTotalabgang = new QAction(QStringLiteral("&Totalabgang..."), this);
     acTotalabgang->setObjectName(QStringLiteral("acTotalabgang"));
     acTotalabgang->setShortcut(QKeySequence(Qt::ALT | Qt::Key_T));
@@ -172,8 +205,36 @@ void TfmAnlagegutB2::IndexName(int keyNo, QString& name, bool& skip, bool& isDef
         skip = true;
 }
 
+void TfmAnlagegutB2::FormShow()
+{
+    TFormCustomBrowse::FormShow();
+    AfaFenster::JahrZeigen(edBuchungsjahr, FormBuchungsjahr());
+}
+
+bool TfmAnlagegutB2::event(QEvent* e)
+{
+    // The list follows the user's current fiscal year unless its year is fixed. The main
+    // window sets the new year after telling its windows: the list turns to it afterwards.
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT)) {
+        if (!cbBJFixiert->isChecked()) {
+            fGewaehlt.reset();
+            edBJID->clear();
+            QTimer::singleShot(0, this, [this] {
+                Application().Guard(this, [this] {
+                    AfaFenster::JahrZeigen(edBuchungsjahr, FormBuchungsjahr());
+                    RefreshDataFirst();
+                });
+            });
+        }
+        return true;
+    }
+    return TFormCustomBrowse::event(e);
+}
+
 TBuchungsjahr* TfmAnlagegutB2::FormBuchungsjahr()
 {
+    if (fGewaehlt)
+        return fGewaehlt.get();
     if (!AktBuchungsJahr)
         return nullptr;
     if (!fBuchungsjahr || fBuchungsjahr->fID != AktBuchungsJahr->fID) {

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class TAnlagegut;
 class TBuchungsjahr;
+class TMkSpeedEdit;
 
 class TfmAnlagegutB2 : public TFormCustomBrowse {
     Q_OBJECT
@@ -27,7 +28,11 @@ public:
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
     bool FindIsSegmented() override { return true; }
 
-    // The fiscal year whose values the list shows (the client's current one).
+    void FormShow() override;
+    bool event(QEvent* e) override;
+
+    // The fiscal year whose values the list shows: the one chosen in the list, else the client's
+    // current one.
     TBuchungsjahr* FormBuchungsjahr();
     // The quick filter's rule for one asset.
     bool PasstZumSchnellfilter(TAnlagegut& a);
@@ -40,12 +45,17 @@ public:
     QLineEdit* edQuickFilter = nullptr;
     QPushButton* bnQuickFilter = nullptr;
     QCheckBox* cbZusatzinv = nullptr;
+    // The fiscal year shown; "fixiert" keeps it when the current fiscal year changes.
+    TMkSpeedEdit* edBuchungsjahr = nullptr;
+    QCheckBox* cbBJFixiert = nullptr;
+    QLineEdit* edBJID = nullptr;
     QAction* acTotalabgang = nullptr;
     QAction* acLinearUmstellen = nullptr;
 
 private:
     void schnellfilterFarbe();
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
+    std::unique_ptr<TBuchungsjahr> fGewaehlt;
 };
 
 // Opens the list from the main menu.

@@ -1,9 +1,11 @@
 #include "app/assets/forms/FAnlagegutBuchen.h"
 
+#include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
 #include "app/assets/forms/FAnlagegutbewegungD.h"
 #include "app/assets/forms/FSubventionD.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
+#include "app/masterdata/FBaseStamm.h"
 #include "app/services/HBBase.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -163,6 +165,10 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     fs->addRow(QStringLiteral("&Sachkonto:"), edSachkontoNr);
     edCode = textFeld(tsStammdaten, "edCode", 9);
     fs->addRow(QStringLiteral("&Code:"), edCode);
+    edZusatzCode = zahlFeld(tsStammdaten, "edZusatzCode", 0);
+    edZusatzCode->SetPunctuated(false);
+    edZusatzCode->setMaxLength(5);
+    fs->addRow(QStringLiteral("&Zusatzinvestition Code:"), edZusatzCode);
     edMatchcode = textFeld(tsStammdaten, "edMatchcode", 15);
     fs->addRow(QStringLiteral("&Matchcode:"), edMatchcode);
     edBezeichnung1 = textFeld(tsStammdaten, "edBezeichnung1", 50);
@@ -215,6 +221,10 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     rbLinearProzent->setObjectName(QStringLiteral("rbLinearProzent"));
     for (QRadioButton* r : {rbLinear, rbDegressiv, rbLinearProzent})
         ga->addWidget(r);
+    // An additional investment depreciates by the method of its main asset.
+    lbLautHauptanlagegut = new QLabel(QStringLiteral("laut Hauptanlagegut"), gxArt);
+    lbLautHauptanlagegut->setObjectName(QStringLiteral("pnLautHauptanlagegut"));
+    ga->addWidget(lbLautHauptanlagegut);
     vb->addWidget(gxArt);
     auto* gxGWG = new QGroupBox(QStringLiteral("geringwertiges Wirtschaftsgut"), tsBewegungen);
     auto* gg = new QHBoxLayout(gxGWG);
@@ -260,11 +270,7 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     ConnectGuarded(miNeueStilleRuecklage, &QAction::triggered, [this] { NeuerSonderposten(false); });
     ConnectGuarded(miNeueZusatzinvestition, &QAction::triggered, [this] { NeueZusatzinvestition(); });
     ConnectGuarded(miUmbuchenRueckgaengig, &QAction::triggered, [this] { UmbuchenRueckgaengig(); });
-    // The dialog that asks for the fiscal year and the account of a transfer is not part of this
-    // version.
-    ConnectGuarded(miUmbuchen, &QAction::triggered, [] {
-        TFormBase::VtlMessageDlg(AfaFenster::NichtVerfuegbar(QStringLiteral("Das Umbuchen")), mtInformation, mbOKOnly, 0);
-    });
+    ConnectGuarded(miUmbuchen, &QAction::triggered, [this] { Umbuchen(); });
     ConnectGuarded(nbZusatzfunktionen, &QPushButton::clicked,
                    [this] { pmZusatzfunktionen->popup(nbZusatzfunktionen->mapToGlobal(QPoint(0, nbZusatzfunktionen->height()))); });
     ConnectGuarded(acSpeichern, &QAction::triggered, [this] {
@@ -308,14 +314,23 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     });
     // An empty date put into service follows the acquisition date.
     ConnectGuarded(edAnschaffungsdatum, &QLineEdit::editingFinished, [this] {
-        if (edInbetriebnahmedatum->GetAsDateTime() == NullDateTime)
+        if (edInbetriebnahmedatum->GetAsDateTime() == NullDateTime) {
             edInbetriebnahmedatum->SetAsDateTime(edAnschaffungsdatum->GetAsDateTime());
+            InbetriebnahmeGeaendert();
+        }
+        ZustandAktualisieren();
         UpdateCloseCaption();
     });
+    ConnectGuarded(edInbetriebnahmedatum, &QLineEdit::editingFinished, [this] { InbetriebnahmeGeaendert(); });
     ConnectGuarded(edCode, &QLineEdit::editingFinished, [this] {
         if (edCode->text().trimmed().isEmpty())
             edCode->setText(kAuto);
+        Synchronisieren();
     });
+    // What an additional investment takes from its main asset follows at once.
+    for (QLineEdit* e : {static_cast<QLineEdit*>(edZusatzCode), edBezeichnung1, edMatchcode})
+        ConnectGuarded(e, &QLineEdit::editingFinished, [this] { Synchronisieren(); });
+    ConnectGuarded(edSachkontoNr, &QLineEdit::editingFinished, [this] { SachkontoVerlassen(); });
     ConnectGuarded(edSeriennummer, &QLineEdit::editingFinished, [this] {
         if (edInventarNr->text().trimmed().isEmpty())
             edInventarNr->setText(kAuto);
@@ -387,6 +402,7 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     edBezeichnung2->setText(a.LBezeichnung2().trimmed());
     edInventarNr->setText(!m->isSaved && a.LInventarnummer().trimmed().isEmpty() ? kAuto : a.LInventarnummer().trimmed());
     edSeriennummer->setText(a.LSeriennummer().trimmed());
+    edZusatzCode->SetAsLongint(a.fZusatzinv_Nummer);
     edAnschaffungsdatum->SetAsDateTime(a.LAnschaffungsdatum());
     edInbetriebnahmedatum->SetAsDateTime(a.LInbetriebnahmeDatum());
     beVersicherungswert->SetAsCurrency(Currency(a.fVersicherungswert_1));
@@ -431,6 +447,7 @@ void TfmAnlagegutBuchen::ShowKategMgr(TAfaAnlagegutKategMgr* k)
     --antirekursProzent;
     if (k)
         k->SBeforeChangeKateg(k->AnlagegutKategorie());
+    ZustandAktualisieren();
     VorschauFuellen();
     BaumFuellen();
     UpdateCloseCaption();
@@ -508,6 +525,8 @@ void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
     const QString inv = edInventarNr->text().trimmed();
     a.SInventarnummer(inv == kAuto ? QString() : inv);
     a.SSeriennummer(edSeriennummer->text());
+    if (m->istZusatzinvestition())
+        a.fZusatzinv_Nummer = edZusatzCode->GetAsLongint();
     a.SAnschaffungsdatum(edAnschaffungsdatum->GetAsDateTime());
     a.SInbetriebnahmeDatum(edInbetriebnahmedatum->GetAsDateTime());
     // The client keeps its books in euro: both parts of the amount are the same.
@@ -637,6 +656,23 @@ void TfmAnlagegutBuchen::NeueZusatzinvestition()
     UpdateCloseCaption();
 }
 
+void TfmAnlagegutBuchen::Umbuchen()
+{
+    Uebernehmen();
+    TAfaManager* h = hauptManager();
+    std::unique_ptr<TfmAfaUmbuchenBuchungsjahr> f(TFormBase::CreateForm<TfmAfaUmbuchenBuchungsjahr>());
+    f->AfaManager = h;
+    if (f->ShowModal() != mrOk)
+        return;
+    // Without a year or an account the transfer would do nothing and still look done.
+    if (!f->Buchungsjahr())
+        throw EValidationViolation(QStringLiteral("Bitte ein Buchungsjahr eingeben!"));
+    if (!f->Sachkonto())
+        throw EValidationViolation(QStringLiteral("Bitte ein Sachkonto eingeben!"));
+    h->Umbuchen(f->Buchungsjahr(), f->Sachkonto());
+    ShowKategMgr(fAktKateg);
+}
+
 void TfmAnlagegutBuchen::UmbuchenRueckgaengig()
 {
     Uebernehmen();
@@ -661,14 +697,105 @@ void TfmAnlagegutBuchen::UmbuchenRueckgaengig()
 void TfmAnlagegutBuchen::ZustandAktualisieren()
 {
     const bool gwg = cbGWG->isChecked();
+    const bool zusatz = fAktAfaManager && fAktAfaManager->istZusatzinvestition();
     cbGWGSofortAbgang->setEnabled(gwg);
+    // An additional investment keeps its main asset's account, code and method.
+    edSachkontoNr->setEnabled(!zusatz);
+    edCode->setEnabled(!zusatz);
+    edZusatzCode->setEnabled(zusatz);
+    for (QRadioButton* r : {rbLinear, rbDegressiv, rbLinearProzent})
+        r->setEnabled(!zusatz && !gwg);
+    lbLautHauptanlagegut->setVisible(zusatz);
+    edGesamtNutzungsdauer->setEnabled(zusatz || !(gwg && cbGWGSofortAbgang->isChecked()));
+    edGesamtAbschreibungsProzentsatz->setEnabled(!gwg);
     // The asset's first depreciation category cannot change once it is saved.
     nbDelete->setEnabled(fAfaManager && fAfaManager->isSaved);
     sbPrev->setEnabled(qobject_cast<TFormBaseBrowse*>(fParentForm.data()) != nullptr);
     sbNext->setEnabled(sbPrev->isEnabled());
 }
 
-bool TfmAnlagegutBuchen::IstLinear() const { return rbLinear->isChecked() || rbLinearProzent->isChecked(); }
+TAnlagegutKateg* TfmAnlagegutBuchen::hauptKategorieSatz() const
+{
+    TAfaManager* h = hauptManager();
+    if (!fAktAfaManager || !fAktAfaManager->istZusatzinvestition() || !h)
+        return nullptr;
+    int32_t kat = 0;
+    if (fAktKateg && fAktKateg->AnlagegutKategorie())
+        kat = fAktKateg->AnlagegutKategorie()->fAFA_Kategorie_ID;
+    else if (MandantDivEinstellung)
+        kat = MandantDivEinstellung->LAFA_Kategorie_ID();
+    TAfaAnlagegutKategMgr* k = h->GetAnlagegutKategMgrID(kat);
+    return k ? k->AnlagegutKategorie() : nullptr;
+}
+
+bool TfmAnlagegutBuchen::IstLinear() const
+{
+    if (fAktAfaManager && fAktAfaManager->istZusatzinvestition()) {
+        const TAnlagegutKateg* h = hauptKategorieSatz();
+        const int art = h ? int(const_cast<TAnlagegutKateg*>(h)->LAbschreibungsart_Nr()) : int(aaLinearAnlage);
+        return art != aaDegressiv && art != aaIndividuell;
+    }
+    return rbLinear->isChecked() || rbLinearProzent->isChecked();
+}
+
+void TfmAnlagegutBuchen::Synchronisieren()
+{
+    if (!fAktAfaManager)
+        return;
+    AnlagegutZurueckschreiben(false);
+    fAktAfaManager->SyncHauptDaten();
+    BaumFuellen();
+}
+
+void TfmAnlagegutBuchen::SachkontoVerlassen()
+{
+    TAfaManager* m = fAktAfaManager;
+    const QString nr = edSachkontoNr->text().trimmed();
+    // A new asset takes the useful life and the low-value kind its account proposes.
+    if (m && !m->isSaved && !nr.isEmpty()) {
+        int32_t id = 0;
+        try {
+            id = AfaFenster::SachkontoZuNummer(nr);
+        } catch (const Exception&) {
+            id = 0;
+        }
+        if (auto r = StammRecordZuID(TSachkonto::StaticClass(), id)) {
+            auto* konto = static_cast<TSachkonto*>(r.get());
+            edGesamtNutzungsdauer->SetAsCurrency(Currency(konto->fAfa_Abschr_Dauer));
+            cbGWG->setChecked(konto->LAfa_Art_Nr() == aaGWG);
+            NutzungsdauerGeaendert();
+            ZustandAktualisieren();
+        }
+    }
+    Synchronisieren();
+}
+
+void TfmAnlagegutBuchen::InbetriebnahmeGeaendert()
+{
+    TAfaManager* m = fAktAfaManager;
+    const TDateTime neu = edInbetriebnahmedatum->GetAsDateTime();
+    if (!m || neu == m->Anlagegut()->LInbetriebnahmeDatum())
+        return;
+    ZustandAktualisieren();
+    m->Anlagegut()->SInbetriebnahmeDatum(neu);
+    m->UpdateZusatzGesamtnutzungsdauer(nullptr);
+    if (!m->istZusatzinvestition())
+        return;
+    // An additional investment runs for what is left of its main asset's useful life.
+    if (fAktKateg) {
+        ++antirekursProzent;
+        edGesamtNutzungsdauer->SetAsCurrency(Currency(fAktKateg->AnlagegutKategorie()->fGesamtNutzungsdauer));
+        edGesamtAbschreibungsProzentsatz->SetAsCurrency(Currency(fAktKateg->AnlagegutKategorie()->fAbschreibungsprozent));
+        --antirekursProzent;
+        return;
+    }
+    edGesamtNutzungsdauer->SetAsCurrency(m->GetZusatzGesamtnutzungsdauerForInit());
+    NutzungsdauerGeaendert();
+    if (!IstLinear()) {
+        const TAnlagegutKateg* h = hauptKategorieSatz();
+        edGesamtAbschreibungsProzentsatz->SetAsCurrency(h ? Currency(h->fAbschreibungsprozent) : Currency());
+    }
+}
 
 void TfmAnlagegutBuchen::NutzungsdauerGeaendert()
 {
@@ -740,6 +867,10 @@ void TfmAnlagegutBuchen::Uebernehmen()
         const TAfaKategChange kc = k->ChangeState();
         bool neuAufbau = kc == kcDatum || datumGeaendert;
         const bool betrag = kc == kcBetrag;
+        // A main asset's new useful life carries over to its additional investments.
+        const bool zusatzFolgen = kc == kcDatum && !m->istZusatzinvestition() && k->ChangeStateNutzungsdauer();
+        if (zusatzFolgen)
+            m->UpdateZusatzGesamtnutzungsdauer(k);
         if (datumGeaendert) {
             for (int i = 0; i < m->AnlagegutKategCount(); ++i) {
                 TAfaAnlagegutKategMgr* andere = m->AnlagegutKateg(i);
@@ -756,6 +887,12 @@ void TfmAnlagegutBuchen::Uebernehmen()
         if (neuAufbau || lebend == 0 || (betrag && lebend <= 1)) {
             k->SetdmRemoveAlleBewegungen();
             k->ErstanlageBewegungen();
+            if (zusatzFolgen)
+                for (auto& z : m->Zusatzinvestitionsliste())
+                    if (TAfaAnlagegutKategMgr* zk = z->GetAnlagegutKategMgrID(k->AnlagegutKategorie()->fAFA_Kategorie_ID)) {
+                        zk->SetdmRemoveAlleBewegungen();
+                        zk->ErstanlageBewegungen();
+                    }
         } else if (betrag) {
             k->NeuberechnungAb(k->GetErsteBewegung(), true, false, false, false);
         }

@@ -56,6 +56,9 @@ public:
     // A new additional investment of the asset shown (or of the one owning the investment or
     // the sums shown), with the next free number.
     void NeueZusatzinvestition();
+    // Moves the asset shown (or the one owning the investment or the sums shown) to another G/L
+    // account from a fiscal year on, as asked in the transfer dialog; saved with the asset.
+    void Umbuchen();
     // Undoes the transfer that created the successor of the asset shown; saved with the asset.
     void UmbuchenRueckgaengig();
     void Anzeigen();
@@ -68,6 +71,8 @@ public:
     void UpdateCloseCaption();
 
     // Master data.
+    TMkNumericEdit* edZusatzCode = nullptr;
+    QLabel* lbLautHauptanlagegut = nullptr;
     QLineEdit *edSachkontoNr = nullptr, *edCode = nullptr, *edMatchcode = nullptr, *edBezeichnung1 = nullptr,
               *edBezeichnung2 = nullptr, *edInventarNr = nullptr, *edSeriennummer = nullptr;
     TMkDateEdit *edAnschaffungsdatum = nullptr, *edInbetriebnahmedatum = nullptr;
@@ -106,6 +111,12 @@ private:
     void NutzungsdauerGeaendert();
     void ProzentGeaendert();
     bool IstLinear() const;
+    // The main asset's category record of the category shown, for an additional investment.
+    TAnlagegutKateg* hauptKategorieSatz() const;
+    // Account, code and names of a main asset go to its additional investments at once.
+    void Synchronisieren();
+    void SachkontoVerlassen();
+    void InbetriebnahmeGeaendert();
     void ZustandAktualisieren();
 
     std::unique_ptr<TAfaManager> fAfaManager;

@@ -107,6 +107,21 @@ protected:
         return m;
     }
 
+    // An additional investment of m with the next number, acquired and put into service on d, its
+    // main category entered and its first years computed.
+    static TAfaZusatzinvestitionMgr* zusatz(TAfaManager& m, TDateTime d, const char* wert, const char* nd = "5")
+    {
+        TAfaZusatzinvestitionMgr* z = m.GetZusatzinvestitionMgr(m.GetNextZusatzinvestitionNummer(), true);
+        z->Anlagegut()->SAnschaffungsdatum(d);
+        z->Anlagegut()->SInbetriebnahmeDatum(d);
+        TAfaAnlagegutKategMgr* k = z->GetAnlagegutKategMgr(MandantDivEinstellung->LAFA_Kategorie(), true);
+        k->AnlagegutKategorie()->fAnschaffungswert_1 = C(wert);
+        k->AnlagegutKategorie()->fAnschaffungswert_2 = C(wert);
+        k->AnlagegutKategorie()->fGesamtNutzungsdauer = C(nd);
+        k->ErstanlageBewegungen();
+        return z;
+    }
+
     static TAfaAnlagegutKategMgr& haupt(TAfaManager& m) { return *m.HauptKategorie(); }
     // Recomputes the main category from its first year, with the projected years of a preview
     // (as the asset dialog shows them).

@@ -310,19 +310,8 @@ TEST_F(AfaUmbuchung, AdditionalInvestmentsFollowTheTransfer)
 {
     auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
     EXPECT_EQ(m->GetNextZusatzinvestitionNummer(), 1);
-    auto zusatz = [&](TDateTime d) {
-        TAfaZusatzinvestitionMgr* z = m->GetZusatzinvestitionMgr(m->GetNextZusatzinvestitionNummer(), true);
-        z->Anlagegut()->SAnschaffungsdatum(d);
-        z->Anlagegut()->SInbetriebnahmeDatum(d);
-        TAfaAnlagegutKategMgr* k = z->GetAnlagegutKategMgr(MandantDivEinstellung->LAFA_Kategorie(), true);
-        k->AnlagegutKategorie()->fAnschaffungswert_1 = C("1000");
-        k->AnlagegutKategorie()->fAnschaffungswert_2 = C("1000");
-        k->AnlagegutKategorie()->fGesamtNutzungsdauer = C("5");
-        k->ErstanlageBewegungen();
-        return z;
-    };
-    TAfaZusatzinvestitionMgr* frueh = zusatz(datum(2023, 4, 1));
-    TAfaZusatzinvestitionMgr* spaet = zusatz(datum(2025, 2, 1));
+    TAfaZusatzinvestitionMgr* frueh = zusatz(*m, datum(2023, 4, 1), "1000");
+    TAfaZusatzinvestitionMgr* spaet = zusatz(*m, datum(2025, 2, 1), "1000");
     EXPECT_EQ(frueh->Anlagegut()->fZusatzinv_Nummer, 1);
     EXPECT_EQ(spaet->Anlagegut()->fZusatzinv_Nummer, 2);
     ASSERT_TRUE(m->Umbuchen(bj(j2024).get(), konto0410.get()));

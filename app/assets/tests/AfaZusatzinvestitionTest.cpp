@@ -12,19 +12,6 @@ namespace {
 
 class AfaZusatz : public AfaFixture {
 protected:
-    // An additional investment with the next number, its main category entered and computed.
-    static TAfaZusatzinvestitionMgr* zusatz(TAfaManager& m, TDateTime d, const char* wert, const char* nd = "5")
-    {
-        TAfaZusatzinvestitionMgr* z = m.GetZusatzinvestitionMgr(m.GetNextZusatzinvestitionNummer(), true);
-        z->Anlagegut()->SAnschaffungsdatum(d);
-        z->Anlagegut()->SInbetriebnahmeDatum(d);
-        TAfaAnlagegutKategMgr* k = z->GetAnlagegutKategMgr(MandantDivEinstellung->LAFA_Kategorie(), true);
-        k->AnlagegutKategorie()->fAnschaffungswert_1 = C(wert);
-        k->AnlagegutKategorie()->fAnschaffungswert_2 = C(wert);
-        k->AnlagegutKategorie()->fGesamtNutzungsdauer = C(nd);
-        k->ErstanlageBewegungen();
-        return z;
-    }
     static QStringList meldungen(const std::function<void()>& fn)
     {
         TSammelBroadcastRecv r(TBroadcastKlasse::Log, 6);

@@ -4,6 +4,10 @@
 
 #include "app/assets/tests/AfaFixture.h"
 
+#include "app/assets/forms/FAnlagegutB2.h"
+#include "app/assets/forms/FAnlagegutBuchen.h"
+#include "app/mainwindow/FMainFibu.h"
+
 #include "base/forms/Application.h"
 #include "base/forms/FBaseBrowse.h"
 #include "base/forms/FBase.h"
@@ -11,6 +15,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -45,6 +50,34 @@ inline void afaTaste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoMod
     QApplication::processEvents();
 }
 
+// Texts in failure messages as they read.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// Replaces the text of an edit by typing, then leaves it with Tab.
+inline void afaTippen(QLineEdit* e, const QString& text)
+{
+    afaAktiv(e);
+    e->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+// Types a date as "ddmmyyyy" from the start of a date edit, then leaves it with Tab.
+inline void afaDatumTippen(QLineEdit* e, const QString& ddmmyyyy)
+{
+    afaAktiv(e);
+    e->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClicks(e, ddmmyyyy);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
 // The asset client with the main form shown; every dialog the test does not expect fails it.
 class AfaFensterFixture : public AfaFixture {
 protected:
@@ -71,4 +104,49 @@ protected:
     }
     TScriptedUiScope ui;
     AfaMdiHost* host = nullptr;
+};
+
+// The register with its start date on 01.01.2023, opened from the main menu.
+class AfaAnlagenFensterFixture : public AfaFensterFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFensterFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
+    }
+
+    // The list as the main menu's command opens it.
+    TfmAnlagegutB2* liste()
+    {
+        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miAnlagenbuchhaltungAnlagegueterverwalten"));
+        EXPECT_TRUE(befehl);
+        if (!befehl)
+            return nullptr;
+        befehl(nullptr);
+        QApplication::processEvents();
+        auto* b = qobject_cast<TfmAnlagegutB2*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAnlagegutB2>()));
+        EXPECT_NE(b, nullptr);
+        if (b)
+            EXPECT_EQ(b->windowTitle(), QStringLiteral("Anlagegüter"));
+        return b;
+    }
+
+    // Opens the saved asset from the list (Enter on its row) and runs `driver` in its window.
+    void oeffnen(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver)
+    {
+        b->RefreshDataFirst();
+        ASSERT_GE(b->lvData->topLevelItemCount(), 1);
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [driver](TFormBase* f) {
+            auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->pcAll->currentWidget(), d->tsBewegungen) << "a change opens on the movements";
+            driver(d);
+            if (d->isVisible())
+                afaTaste(d->lvVorschau, Qt::Key_Escape);
+        });
+        afaTaste(b->lvData, Qt::Key_Return);
+    }
 };

@@ -34,9 +34,6 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
-// Texts in failure messages as they read.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 constexpr int kJa = mrYes;
@@ -45,29 +42,9 @@ constexpr int kNein = mrNo;
 void aktiv(QWidget* w) { afaAktiv(w); }
 void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { afaTaste(w, key, mods); }
 
-// Replaces the text of an edit by typing, then leaves it with Tab.
-void tippen(QLineEdit* e, const QString& text)
-{
-    aktiv(e);
-    e->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Tab);
-    QApplication::processEvents();
-}
+void tippen(QLineEdit* e, const QString& text) { afaTippen(e, text); }
 
-void datumTippen(TMkDateEdit* e, const QString& ddmmyyyy)
-{
-    aktiv(e);
-    e->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    QTest::keyClick(e, Qt::Key_Home);
-    QTest::keyClicks(e, ddmmyyyy);
-    QTest::keyClick(e, Qt::Key_Tab);
-    QApplication::processEvents();
-}
+void datumTippen(TMkDateEdit* e, const QString& ddmmyyyy) { afaDatumTippen(e, ddmmyyyy); }
 
 // An amount as the register shows it.
 QString bt(const char* betrag) { return BetragString(Currency::FromString(QString::fromLatin1(betrag))); }
@@ -82,32 +59,8 @@ QStringList zeile(QTreeWidget* t, int i)
 
 } // namespace
 
-class AnlagegutFenster : public AfaFensterFixture {
+class AnlagegutFenster : public AfaAnlagenFensterFixture {
 protected:
-    void SetUp() override
-    {
-        AfaFensterFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
-    }
-
-    // The list as the main menu's command opens it.
-    TfmAnlagegutB2* liste()
-    {
-        const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miAnlagenbuchhaltungAnlagegueterverwalten"));
-        EXPECT_TRUE(befehl);
-        if (!befehl)
-            return nullptr;
-        befehl(nullptr);
-        QApplication::processEvents();
-        auto* b = qobject_cast<TfmAnlagegutB2*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAnlagegutB2>()));
-        EXPECT_NE(b, nullptr);
-        if (b)
-            EXPECT_EQ(b->windowTitle(), QStringLiteral("Anlagegüter"));
-        return b;
-    }
-
     // The list's Insert key with a start date set: the reminder, then the asset's window.
     void neuesAnlagegut(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver)
     {
@@ -156,24 +109,6 @@ protected:
                 return a.fID;
         return 0;
     }
-
-    // Opens the saved asset from the list (Enter on its row) and runs `driver` in its window.
-    void oeffnen(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver)
-    {
-        b->RefreshDataFirst();
-        ASSERT_GE(b->lvData->topLevelItemCount(), 1);
-        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
-        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [driver](TFormBase* f) {
-            auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
-            ASSERT_NE(d, nullptr);
-            EXPECT_EQ(d->pcAll->currentWidget(), d->tsBewegungen) << "a change opens on the movements";
-            driver(d);
-            if (d->isVisible())
-                taste(d->lvVorschau, Qt::Key_Escape);
-        });
-        taste(b->lvData, Qt::Key_Return);
-    }
-
 };
 
 TEST_F(AnlagegutFenster, AnEmptyRegisterWithoutStartDateAsksForItAndAddsNothing)
@@ -691,4 +626,33 @@ TEST_F(AnlagegutFenster, ANewAdditionalInvestmentIsShownBelowItsAssetAndCanBeDel
         taste(d->lvVorschau, Qt::Key_Escape);
     });
     EXPECT_EQ(zeilen<TAnlagegut>(), 1);
+}
+
+TEST_F(AnlagegutFenster, TheAccountOfANewAssetProposesItsUsefulLifeAndLowValueKind)
+{
+    for (auto [nr, dauer, art] : {std::tuple {"0420", "8", aaNormal}, std::tuple {"0430", "0", aaGWG}}) {
+        TSachkonto s;
+        s.SetKeyID(sachkonto(nr));
+        s.GetPB()->Curr();
+        s.fAfa_Abschr_Dauer = C(dauer);
+        s.SAfa_Art_Nr(art);
+        s.GetPB()->Update();
+        ASSERT_EQ(s.GetPB()->status(), 0) << nr;
+    }
+    // Writing an account reads the client settings again to stamp them.
+    MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    neuesAnlagegut(b, [this](TfmAnlagegutBuchen* d) {
+        tippen(d->edSachkontoNr, QStringLiteral("0420"));
+        EXPECT_EQ(d->edGesamtNutzungsdauer->GetAsCurrency(), C("8"));
+        EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("12.5"));
+        EXPECT_FALSE(d->cbGWG->isChecked());
+        tippen(d->edSachkontoNr, QStringLiteral("0430"));
+        EXPECT_TRUE(d->cbGWG->isChecked());
+        EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("100"));
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+        taste(d->edBezeichnung1, Qt::Key_Escape);
+    });
+    EXPECT_EQ(zeilen<TAnlagegut>(), 0);
 }

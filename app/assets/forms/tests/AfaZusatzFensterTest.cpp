@@ -1,0 +1,157 @@
+// Additional investments in the asset window: what they take from their main asset while they
+// are entered, and how a change of the main asset's useful life or of an investment's date put
+// into service carries over.
+
+#include "app/assets/tests/AfaFixture.h"
+#include "app/assets/forms/tests/AfaFensterHilfen.h"
+
+#include "datamodel/records/DMandantKlEinst.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/UiServices.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+
+class AfaZusatzFenster : public AfaAnlagenFensterFixture {
+protected:
+    void SetUp() override
+    {
+        AfaAnlagenFensterFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        konto0410 = sachkonto("0410");
+    }
+    int32_t konto0410 = 0;
+
+    // A machine put into service on 15.03.2023, 10,000 over five years linear, with an
+    // investment of 1,000 put into service a year later over the four years left; saved.
+    void maschineMitErweiterung()
+    {
+        auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+        m->Anlagegut()->fCode = 3;
+        zusatz(*m, datum(2024, 3, 15), "1000", "4");
+        m->WriteToDB(true);
+    }
+
+    static TAfaZusatzinvestitionMgr* erste(TfmAnlagegutBuchen* d)
+    {
+        return d->AfaManager()->ZusatzinvestitionCount() ? d->AfaManager()->Zusatzinvestitionsliste()[0].get() : nullptr;
+    }
+    static TAnlagegutKateg* kategorie(TAfaManager* m) { return m->HauptKategorie()->AnlagegutKategorie(); }
+
+    // Leaves the window without saving.
+    void verwerfen(TfmAnlagegutBuchen* d)
+    {
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    }
+};
+
+TEST_F(AfaZusatzFenster, ANewInvestmentKeepsItsMainAssetsAccountAndRunsForTheRestOfItsLife)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [](TfmAnlagegutBuchen* d) {
+        EXPECT_TRUE(d->edSachkontoNr->isEnabled());
+        EXPECT_FALSE(d->edZusatzCode->isEnabled());
+        EXPECT_TRUE(d->lbLautHauptanlagegut->isHidden());
+        d->miNeueZusatzinvestition->trigger();
+        ASSERT_NE(erste(d), nullptr);
+        EXPECT_FALSE(d->edSachkontoNr->isEnabled()) << "the account is the main asset's";
+        EXPECT_FALSE(d->edCode->isEnabled());
+        EXPECT_TRUE(d->edZusatzCode->isEnabled());
+        EXPECT_EQ(d->edZusatzCode->GetAsLongint(), 1);
+        EXPECT_FALSE(d->lbLautHauptanlagegut->isHidden());
+        for (QRadioButton* r : {d->rbLinear, d->rbDegressiv, d->rbLinearProzent})
+            EXPECT_FALSE(r->isEnabled()) << r->objectName().toStdString();
+        afaTippen(d->edBezeichnung1, QStringLiteral("Erweiterung"));
+        afaDatumTippen(d->edAnschaffungsdatum, QStringLiteral("15032024"));
+        EXPECT_EQ(d->edInbetriebnahmedatum->GetAsDateTime(), datum(2024, 3, 15));
+        // A year after its main asset: four of the five years are left, linear by the main asset.
+        EXPECT_EQ(d->edGesamtNutzungsdauer->GetAsCurrency(), C("4"));
+        EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("25"));
+        d->pcAll->setCurrentWidget(d->tsBewegungen);
+        afaTippen(d->beAnschaffungswert, QStringLiteral("2000"));
+        QTest::mouseClick(d->nbUebernehmen, Qt::LeftButton);
+        ASSERT_NE(erste(d)->HauptKategorie(), nullptr);
+        afaTaste(d->lvVorschau, Qt::Key_F12);
+    });
+    TAnlagegut a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    int gefunden = 0;
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
+        if (!a.fZusatzinvestition)
+            continue;
+        ++gefunden;
+        EXPECT_EQ(a.LSachkonto_Ktonr().trimmed(), QStringLiteral("0400"));
+        EXPECT_EQ(a.fZusatzinv_Nummer, 1);
+        EXPECT_EQ(a.LBezeichnung1().trimmed(), QStringLiteral("Erweiterung"));
+        TAnlagegutKateg k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fAnlagegut_ID == a.fID) {
+                EXPECT_EQ(Currency(k.fGesamtNutzungsdauer), C("4"));
+                EXPECT_EQ(Currency(k.fAbschreibungsprozent), C("25"));
+                EXPECT_EQ(Currency(k.fAnschaffungswert_1), C("2000"));
+            }
+    }
+    EXPECT_EQ(gefunden, 1);
+}
+
+TEST_F(AfaZusatzFenster, AccountCodeAndNameOfTheMainAssetReachItsInvestmentWhenLeft)
+{
+    maschineMitErweiterung();
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        ASSERT_NE(erste(d), nullptr);
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
+        afaTippen(d->edCode, QStringLiteral("7"));
+        EXPECT_EQ(erste(d)->Anlagegut()->fCode, 7);
+        afaTippen(d->edSachkontoNr, QStringLiteral("0410"));
+        EXPECT_EQ(erste(d)->Anlagegut()->LSachkonto_Ktonr().trimmed(), QStringLiteral("0410"));
+        EXPECT_EQ(erste(d)->Anlagegut()->fSachkonto_ID, konto0410);
+        afaTippen(d->edBezeichnung1, QStringLiteral("Presse"));
+        EXPECT_EQ(d->tvUebersicht->topLevelItem(0)->text(0), QStringLiteral("Presse")) << "the tree names the asset at once";
+        verwerfen(d);
+    });
+}
+
+TEST_F(AfaZusatzFenster, TheMainAssetsNewUsefulLifeAndAnInvestmentsNewDateGiveTheInvestmentItsRestOfLife)
+{
+    maschineMitErweiterung();
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        TAfaZusatzinvestitionMgr* z = erste(d);
+        ASSERT_NE(z, nullptr);
+        afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("6"));
+        QTest::mouseClick(d->nbUebernehmen, Qt::LeftButton);
+        EXPECT_EQ(Currency(kategorie(d->AfaManager())->fGesamtNutzungsdauer), C("6"));
+        EXPECT_EQ(Currency(kategorie(z)->fGesamtNutzungsdauer), C("5")) << "six years less the one before the investment";
+        EXPECT_EQ(Currency(kategorie(z)->fAbschreibungsprozent), C("20"));
+        // Its years are computed anew: a fifth of 1,000 in its first year.
+        TAfaAnlagegutBewMgr* j = z->HauptKategorie()->GetErsteBewegung();
+        ASSERT_NE(j, nullptr);
+        EXPECT_EQ(j->Buchungsjahr()->fID, j2024);
+        EXPECT_EQ(j->AnlagegutBewegung()->Betrag(abAbschr_Aktuell)->InternBetragPri(), C("200"));
+
+        // The investment's date put into service a year later leaves four years.
+        QTreeWidgetItem* knoten = d->tvUebersicht->topLevelItem(0)->child(1);
+        ASSERT_NE(knoten, nullptr);
+        d->tvUebersicht->setCurrentItem(knoten);
+        afaTaste(d->tvUebersicht, Qt::Key_Return);
+        ASSERT_EQ(d->AktAfaManager(), z);
+        EXPECT_EQ(d->pcAll->currentWidget(), d->tsStammdaten);
+        afaDatumTippen(d->edInbetriebnahmedatum, QStringLiteral("15032025"));
+        EXPECT_EQ(d->edGesamtNutzungsdauer->GetAsCurrency(), C("4"));
+        EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("25"));
+        verwerfen(d);
+    });
+}
