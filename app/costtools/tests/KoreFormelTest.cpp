@@ -1,0 +1,331 @@
+// Cost formulas: the sums of their variables per cost centre computed through the formula
+// language and posted on the target cost type before the allocations, replaced by every recompute
+// and removed with the period; a broken formula stops the run with its position and leaves the
+// period as it was.
+
+#include "app/costtools/KoreFormelMgr.h"
+#include "app/costtools/tests/UmlageFixture.h"
+
+#include "datamodel/records/DMandantKlKoreFormel.h"
+
+#include <QtCore/QFile>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <tuple>
+
+namespace {
+
+struct VarDef {
+    const char* name;
+    int32_t koart;
+    int vonMonat = 3, bisMonat = 3;
+};
+
+} // namespace
+
+class KoreFormel_ : public UmlageLauf_ {
+protected:
+    void SetUp() override
+    {
+        UmlageLauf_::SetUp();
+        if (HasFatalFailure())
+            return;
+        ziel = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KALK")); })->fID;
+    }
+
+    int32_t formel(const QString& text, std::initializer_list<VarDef> vars, const char* stelle = "K1", int sortierung = 1,
+                   const char* name = "Kalk. Zinsen", int32_t umbuchenVon = 0)
+    {
+        auto f = qktest::MandantTestDb::Insert<TKoreFormel>([&](TKoreFormel& r) {
+            r.SBezeichnung(QString::fromUtf8(name));
+            r.fJahr = 2024;
+            r.fMonat = 3;
+            r.fSortierung = sortierung;
+            r.fKostenstelle_ID = stelle ? kst[stelle] : 0;
+            r.fProfitcenter_ID = pc;
+            r.fZielKostenart_ID = ziel;
+            r.fUmbKostenstelle_ID = umbuchenVon;
+            r.SKoartTyp_Nr(ka2Beides);
+            r.SetFormel(text);
+        });
+        for (const VarDef& v : vars)
+            qktest::MandantTestDb::Insert<TBaseKoreFormelVariable>([&](TBaseKoreFormelVariable& r) {
+                r.fKore_Formel_ID = f->fID;
+                r.SVariablenname(QString::fromLatin1(v.name));
+                r.fKostenart_ID = v.koart;
+                r.SVonDatum(datum(2024, v.vonMonat, 1));
+                r.SBisDatum(datum(2024, v.bisMonat, 1));
+            });
+        return f->fID;
+    }
+
+    // The formula bookings: document number, cost centre and amount of every movement.
+    static std::vector<std::tuple<QString, QString, Currency>> formelBuchungen(int32_t formelID)
+    {
+        std::vector<std::tuple<QString, QString, Currency>> r;
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fKoreFormel_ID == formelID) {
+                TJournalHeader h;
+                Kore::LiesID(h, k.fJouHead_ID);
+                EXPECT_EQ(k.LBuchungsart_Nr(), kbHaendisch);
+                r.emplace_back(h.LBelegnummer().trimmed(), k.LKst_Code().trimmed(), Currency(k.fBetrag));
+            }
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+
+    // The balance of one cost type on a cost centre in March.
+    Currency kalk(const char* stelle, int32_t art = 0)
+    {
+        Kore::TKoreSaldoAusBewegungMgr m;
+        m.VonDatum = datum(2024, 3, 1);
+        m.BisDatum = datum(2024, 3, 31);
+        m.MitUmlage = m.MitWaelzen = m.FixKosten = m.VarKosten = true;
+        m.KostenstelleEinzeln = m.KostenartEinzeln = true;
+        m.Auswertungsart = Kore::ksaKst;
+        m.AddAll();
+        Currency s;
+        for (const auto& z : m.Zeilen())
+            if (z->Kostenstelle == kst[stelle] && z->Kostenart == (art ? art : ziel))
+                s += z->Betrag;
+        return s;
+    }
+
+    static QString fehlerVon(const std::function<void()>& f)
+    {
+        try {
+            f();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    }
+
+    int32_t ziel = 0;
+};
+
+TEST_F(KoreFormel_, AFormulaPostsItsResultOnTheTargetCostTypeAndARecomputeReplacesIt)
+{
+    gemeinkosten("1", "1000,01");
+    const int32_t id = formel(QStringLiteral("=A * 0.1"), {{"A", koart}});
+
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    using B = std::tuple<QString, QString, Currency>;
+    EXPECT_EQ(formelBuchungen(id), (std::vector<B> {{"KF03.1.1.1", "K1", C("100")}})) << "1000.01 x 0.1 rounds to cents";
+    EXPECT_EQ(kalk("K1"), C("100"));
+    EXPECT_EQ(saldo("K1"), C("1100.01")) << "the calculatory costs count on the cost centre";
+
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(formelBuchungen(id).size(), 1u) << "a recompute replaces, never adds";
+
+    Umlage::NurLoeschen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_TRUE(formelBuchungen(id).empty());
+    EXPECT_EQ(kalk("K1"), C("0"));
+    EXPECT_EQ(journale(QStringLiteral("KF")), 0) << "the formula's documents go with their movements";
+    EXPECT_EQ(saldo("K1"), C("1000.01"));
+}
+
+TEST_F(KoreFormel_, ResultsFollowTheExpressionOverTheVariablesOfTheirPeriods)
+{
+    gemeinkosten("1", "600,00", 2);
+    gemeinkosten("2", "300,00", 3);
+    const struct {
+        const char* text;
+        std::initializer_list<VarDef> vars;
+        const char* erwartet; // on K1, "0" posts nothing
+    } faelle[] = {
+        {"A", {{"A", koart}}, "300"},
+        // The variable's period runs from the month of its from-date to the end of its to-date's month.
+        {"A", {{"A", koart, 2, 3}}, "900"},
+        // Two variables over one cost type each receive the whole amount.
+        {"A + B", {{"A", koart}, {"B", koart, 2, 2}}, "900"},
+        {"A - B", {{"A", koart}, {"B", koart}}, "0"},
+        // A variable without cost type contributes nothing.
+        {"A + 1", {{"A", 0}}, "0"},
+        {"(A + 100) / 3", {{"A", koart}}, "133.33"},
+        {"-A / 8", {{"A", koart}}, "-37.5"},
+        {"A * 0.00001", {{"A", koart}}, "0"},
+    };
+    int sortierung = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text);
+        const int32_t id = formel(QString::fromLatin1(f.text), f.vars, "K1", ++sortierung);
+        Umlage::TKoreFormelMgr mgr;
+        mgr.SetMonat(datum(2024, 3, 1));
+        TBaseKoreFormel kf;
+        ASSERT_TRUE(Kore::LiesID(kf, id));
+        const int gebucht = mgr.BucheFormel(kf);
+        const auto b = formelBuchungen(id);
+        if (QByteArray(f.erwartet) == "0") {
+            EXPECT_EQ(gebucht, 0);
+            EXPECT_TRUE(b.empty());
+        } else {
+            ASSERT_EQ(b.size(), 1u);
+            EXPECT_EQ(std::get<0>(b[0]), QStringLiteral("KF03.1.1.1"));
+            EXPECT_EQ(std::get<2>(b[0]), C(f.erwartet));
+        }
+        mgr.LoescheFormelBuchungen(kf);
+        EXPECT_TRUE(formelBuchungen(id).empty());
+    }
+}
+
+TEST_F(KoreFormel_, WithoutCostCentreEveryCentreWithCostsIsBookedUnderItsOwnCounter)
+{
+    // K1 gets the overheads; K2 and K3 get part of them by an allocation typed by hand.
+    gemeinkosten("1", "1000,00");
+    schluessel(true, beProzent, {{"K2", "20"}, {"K3", "30"}});
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    ASSERT_EQ(saldo("K2"), C("200"));
+    const int32_t id = formel(QStringLiteral("A / 10"), {{"A", koart}}, nullptr);
+
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    // The formula runs before the allocation, so it sees only the overheads on K1.
+    const auto b = formelBuchungen(id);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0], std::make_tuple(QStringLiteral("KF03.1.1.1"), QStringLiteral("K1"), C("100")));
+
+    // With the allocation posted by an earlier key month, the next month's formula sees all three.
+    gemeinkosten("2", "500,00", 4);
+    schluessel(true, beProzent, {{"K2", "20"}, {"K3", "30"}}, 4);
+    Umlage::NeuBerechnen(datum(2024, 4, 1), datum(2024, 4, 30));
+    auto f = qktest::MandantTestDb::Insert<TKoreFormel>([&](TKoreFormel& r) {
+        r.SBezeichnung(QStringLiteral("April"));
+        r.fJahr = 2024;
+        r.fMonat = 5;
+        r.fSortierung = 1;
+        r.fZielKostenart_ID = ziel;
+        r.SKoartTyp_Nr(ka2Fix);
+        r.SetFormel(QStringLiteral("A"));
+    });
+    qktest::MandantTestDb::Insert<TBaseKoreFormelVariable>([&](TBaseKoreFormelVariable& r) {
+        r.fKore_Formel_ID = f->fID;
+        r.SVariablenname(QStringLiteral("A"));
+        r.fKostenart_ID = koart;
+        r.SVonDatum(datum(2024, 4, 1));
+        r.SBisDatum(datum(2024, 4, 1));
+    });
+    Umlage::NeuBerechnen(datum(2024, 5, 1), datum(2024, 5, 31));
+    std::map<QString, Currency> jeKst;
+    QStringList nummern;
+    for (const auto& [nr, stelle, betrag] : formelBuchungen(f->fID)) {
+        jeKst[stelle] += betrag;
+        nummern << nr;
+    }
+    EXPECT_EQ(nummern, (QStringList {"KF05.1.1.1", "KF05.1.1.2", "KF05.1.1.3"})) << "one counter runs over the cost centres";
+    EXPECT_EQ(jeKst[QStringLiteral("K1")], C("250"));
+    EXPECT_EQ(jeKst[QStringLiteral("K2")], C("100"));
+    EXPECT_EQ(jeKst[QStringLiteral("K3")], C("150"));
+}
+
+TEST_F(KoreFormel_, FormulaBookingsComeBeforeTheAllocationsThatDistributeThem)
+{
+    gemeinkosten("1", "1000,00");
+    // The formula adds 10 % on the overheads' own cost type; the key then allocates both.
+    auto f = formel(QStringLiteral("A * 0.1"), {{"A", koart}});
+    {
+        TKoreFormel kf;
+        ASSERT_TRUE(Kore::LiesID(kf, f));
+        kf.fZielKostenart_ID = koart;
+        kf.GetPB()->Update();
+    }
+    schluessel(true, beProzent, {{"K2", "100"}});
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K2"), C("1100"));
+    EXPECT_EQ(saldo("K1"), C("0"));
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K2"), C("1100")) << "the recompute removes the formula booking before it posts again";
+    Umlage::NurLoeschen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K1"), C("1000"));
+    EXPECT_EQ(saldo("K2"), C("0"));
+}
+
+TEST_F(KoreFormel_, ARebookingFormulaMovesTheResultFromItsCostCentre)
+{
+    gemeinkosten("1", "400,00");
+    const int32_t id = formel(QStringLiteral("A / 4"), {{"A", koart}}, "K1", 1, "Miete", kst["K3"]);
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(kalk("K1"), C("100"));
+    EXPECT_EQ(kalk("K3"), C("-100")) << "the rebooking cost centre gives what the target receives";
+    EXPECT_FALSE(formelBuchungen(id).empty());
+}
+
+TEST_F(KoreFormel_, ABrokenFormulaStopsTheRunWithItsPositionAndLeavesThePeriodAsItWas)
+{
+    gemeinkosten("1", "1000,00");
+    const int32_t gut = formel(QStringLiteral("A * 0.1"), {{"A", koart}});
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    const auto vorher = formelBuchungen(gut);
+    ASSERT_EQ(vorher.size(), 1u);
+
+    const struct {
+        const char* text;
+        const char* meldung; // the start of the message
+    } faelle[] = {
+        {"A * (2 + ", "Fehler in der Formel an Position "},
+        {"A * Unbekannt", "Fehler in der Formel an Position 5: Syntax Error: Unbekannte Variable: Unbekannt"},
+        {"\"Text\"", "Das Ergebnis der Formel muss ein Zahl sein!"},
+        {"A / 0", "Fehler in der Formel von "},
+        {"", "Formel leer bei "},
+    };
+    int sortierung = 1;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text);
+        const int32_t schlecht = formel(QString::fromLatin1(f.text), {{"A", koart}}, "K1", ++sortierung);
+        gemeinkosten("2", "10,00");
+        const QString m = fehlerVon([] { Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31)); });
+        EXPECT_TRUE(m.startsWith(QString::fromLatin1(f.meldung))) << m.toStdString();
+        EXPECT_EQ(formelBuchungen(gut), vorher) << "the earlier formula booking is still in place, not recomputed";
+        EXPECT_TRUE(formelBuchungen(schlecht).empty());
+        gebucht([&] {
+            TKoreFormel kf;
+            ASSERT_TRUE(Kore::LiesID(kf, schlecht));
+            kf.GetPB()->Remove();
+        });
+    }
+    // Without a target cost type the formula names itself.
+    const int32_t ohneZiel = formel(QStringLiteral("A"), {{"A", koart}}, "K1", 99);
+    gebucht([&] {
+        TKoreFormel kf;
+        ASSERT_TRUE(Kore::LiesID(kf, ohneZiel));
+        kf.fZielKostenart_ID = 0;
+        kf.GetPB()->Update();
+    });
+    EXPECT_TRUE(fehlerVon([] { Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31)); })
+                    .startsWith(QLatin1String("Ziel-Kostenart leer bei ")));
+}
+
+TEST_F(KoreFormel_, TheTraceRunListsEveryBalanceLineItMet)
+{
+    gemeinkosten("1", "250,00");
+    const int32_t id = formel(QStringLiteral("A * 2"), {{"A", koart}}, nullptr);
+    Umlage::TKoreFormelMgr mgr;
+    TBaseKoreFormel kf;
+    ASSERT_TRUE(Kore::LiesID(kf, id));
+    const QString datei = mgr.DebugRun(kf);
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << datei.toStdString();
+    const QString text = QString::fromLatin1(f.readAll());
+    f.close();
+    QFile::remove(datei);
+    EXPECT_TRUE(text.contains(QLatin1String("+++ Koart: KA1; Kst: K1; Prf: P1 Bet: 250.00"))) << text.toStdString();
+    EXPECT_EQ(formelBuchungen(id).size(), 1u) << "the trace run posts the formula";
+    EXPECT_EQ(kalk("K1"), C("500"));
+    mgr.DebugRun(kf);
+    EXPECT_EQ(formelBuchungen(id).size(), 1u) << "and removes what it posted before";
+}
+
+TEST_F(KoreFormel_, ResultsAreRoundedHalfAwayFromZeroAndMustBeAmounts)
+{
+    const struct {
+        long double wert;
+        const char* erwartet;
+    } faelle[] = {{0.125L, "0.13"}, {-0.125L, "-0.13"}, {0.375L, "0.38"}, {1234.5649L, "1234.56"}, {0.0049L, "0"}};
+    for (const auto& f : faelle)
+        EXPECT_EQ(Umlage::FormelErgebnisBetrag(f.wert), C(f.erwartet)) << double(f.wert);
+    for (long double w : {std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::quiet_NaN(), 1.0e20L})
+        EXPECT_THROW(Umlage::FormelErgebnisBetrag(w), Exception);
+}
