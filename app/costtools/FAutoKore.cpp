@@ -1,6 +1,7 @@
 #include "app/costtools/FAutoKore.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FKoreBudgetDialoge.h"
+#include "app/costtools/FKoreFormel.h"
 #include "app/costtools/FWaelzenUmlegen.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -116,6 +117,7 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"), [](TfmMainFibu*) { TfmAutoKore::Zeigen(); });
     BudgetBefehleInstallieren();
+    FormelBefehleInstallieren();
     SchluesselBefehleInstallieren();
     if (funktionen())
         return;
@@ -142,6 +144,7 @@ void Entfernen()
 {
     FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"));
     BudgetBefehleEntfernen();
+    FormelBefehleEntfernen();
     SchluesselBefehleEntfernen();
     funktionen().reset();
 }

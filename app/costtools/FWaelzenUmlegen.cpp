@@ -1,6 +1,8 @@
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FUWKopieren.h"
+#include "app/costtools/KoreBetrag.h"
+#include "app/costtools/KoreFelder.h"
 
 #include "app/kore/KoreBuchung.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -33,49 +35,21 @@ namespace {
 
 const char* const artKurz = "BPFSUMV";
 
-template <class R>
-int32_t idPerCode(const QString& text, const QString& was)
-{
-    const QString c = text.trimmed();
-    if (c.isEmpty())
-        return 0;
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyCode(c);
-    r.GetPB()->Curr();
-    if (r.GetPB()->status() != 0 || r.LCode().trimmed().compare(c, Qt::CaseInsensitive) != 0)
-        throw EValidationViolation(was + QStringLiteral(" \"") + c + QStringLiteral("\" nicht gefunden!"));
-    return r.fID;
-}
-
+using CostTools::feld;
+using CostTools::idPerCode;
+using CostTools::koartTyp;
+using CostTools::koartTypText;
 template <class R>
 QString codeVon(int32_t id)
 {
-    R r;
-    return id != 0 && Kore::LiesID(r, id) ? r.LCode().trimmed() : QString();
+    return KoreBetrag::code<R>(id);
 }
-
-TKoarttyp2 koartTyp(const QString& t)
-{
-    const QString s = t.trimmed().toUpper();
-    return s == QLatin1String("F") ? ka2Fix : s == QLatin1String("V") ? ka2Variabel : ka2Beides;
-}
-QString koartTypText(TKoarttyp2 t) { return t == ka2Fix ? QStringLiteral("F") : t == ka2Variabel ? QStringLiteral("V") : QStringLiteral("B"); }
 
 TBetrageingabeart art(const QString& t)
 {
     const QString s = t.trimmed().toUpper();
     const int i = s.isEmpty() ? -1 : int(QByteArray(artKurz).indexOf(s.at(0).toLatin1()));
     return i < 0 ? beProzent : TBetrageingabeart(i);
-}
-
-TMkEdit* feld(QWidget* owner, QFormLayout* f, const char* name, const QString& label, int laenge)
-{
-    auto* e = new TMkEdit(owner);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(laenge);
-    f->addRow(label, e);
-    return e;
 }
 
 } // namespace
@@ -410,16 +384,8 @@ TfmWaelzenUmlegenB* TfmWaelzenUmlegenB::Zeigen(bool umlegen)
 
 bool TfmWaelzenUmlegenB::FormShortCut(QKeyEvent* key)
 {
-    // A refusal is shown here: the key is used up either way and must not reach the list again.
-    if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
-        switch (key->key()) {
-        case Qt::Key_Insert: Application().Guard(this, [&] { New(); }); return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: Application().Guard(this, [&] { Change(); }); return true;
-        case Qt::Key_Delete: Application().Guard(this, [&] { DoDelete(); }); return true;
-        default: break;
-        }
-    }
+    if (CostTools::ListenTaste(this, key, [this] { New(); }, [this] { Change(); }, [this] { DoDelete(); }))
+        return true;
     return TFormBase::FormShortCut(key);
 }
 

@@ -3,10 +3,22 @@
 // and removed with the period; a broken formula stops the run with its position and leaves the
 // period as it was.
 
+#include "app/costtools/FKoreFormel.h"
 #include "app/costtools/KoreFormelMgr.h"
 #include "app/costtools/tests/UmlageFixture.h"
 
+#include "app/mainwindow/FMainFibu.h"
+
 #include "datamodel/records/DMandantKlKoreFormel.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FormelEditor.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QTest>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
 
 #include <QtCore/QFile>
 
@@ -328,4 +340,187 @@ TEST_F(KoreFormel_, ResultsAreRoundedHalfAwayFromZeroAndMustBeAmounts)
         EXPECT_EQ(Umlage::FormelErgebnisBetrag(f.wert), C(f.erwartet)) << double(f.wert);
     for (long double w : {std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::quiet_NaN(), 1.0e20L})
         EXPECT_THROW(Umlage::FormelErgebnisBetrag(w), Exception);
+}
+
+namespace {
+
+void aktiv(QWidget* w)
+{
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    for (int i = 0; i < 50 && !w->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void eingabe(QWidget* w, std::initializer_list<const char*> felder)
+{
+    for (const char* f : felder) {
+        buchenDTippen(w, QString::fromUtf8(f));
+        buchenDTaste(w, Qt::Key_Tab);
+    }
+}
+
+} // namespace
+
+TEST_F(KoreFormel_, AFormulaTypedInItsEditorWithAVariableIsSavedAndPosted)
+{
+    gemeinkosten("1", "800,00");
+    auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungKalkBuchungsregeln"));
+    ASSERT_TRUE(bool(befehl)) << "installed by the program's start";
+    befehl(nullptr);
+    QPointer<TfmKoreFormelB> liste = TfmKoreFormelB::Offen();
+    ASSERT_NE(liste.data(), nullptr);
+    aktiv(liste);
+    ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmKoreFormelD*>(form);
+        aktiv(d);
+        ASSERT_EQ(QApplication::focusWidget(), d->edBezeichnung);
+        // Name, month (13 is taken as 12, then corrected), year, kind, target cost type.
+        eingabe(d, {"Kalk. Miete", "13"});
+        EXPECT_EQ(d->edMonat->text(), QStringLiteral("12"));
+        d->edMonat->setFocus();
+        d->edMonat->selectAll();
+        eingabe(d, {"3", "2024", "B", "KALK", "", "K1"});
+        ui.services.ExpectModal(QStringLiteral("fmKoreFormelVariable"), [&](TFormBase* vf) {
+            auto* v = static_cast<TfmKoreFormelVariable*>(vf);
+            aktiv(v);
+            eingabe(v, {"Ge mein/kosten"});
+            EXPECT_EQ(v->edVariablenname->text(), QStringLiteral("Gemeinkosten")) << "blanks and slashes removed";
+            EXPECT_EQ(v->edVonDatum->GetAsDateTime(), datum(2024, 3, 1)) << "the formula's month";
+            v->edKoart->setFocus();
+            eingabe(v, {"KA1"});
+            buchenDTaste(v, Qt::Key_F12);
+            EXPECT_EQ(v->ModalResult(), mrOk);
+        });
+        d->nbNeu->click();
+        ASSERT_EQ(d->lvVariablen->rowCount(), 1);
+        EXPECT_EQ(d->lvVariablen->item(0, 2)->text(), QStringLiteral("03.2024"));
+        ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* ef) {
+            auto* e = static_cast<TfmExprEd*>(ef);
+            // The editor offers the formula's variables; the text is taken on OK.
+            e->meExpression->setPlainText(QStringLiteral("Gemeinkosten / 4"));
+            e->btOk->click();
+        });
+        d->btFormel->click();
+        EXPECT_EQ(d->edFormel->text().remove(u'=').trimmed(), QStringLiteral("Gemeinkosten / 4"));
+        aktiv(d);
+        buchenDTaste(d, Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk) << ui.services.Log().join(u'\n').toStdString();
+    });
+    liste->lvData->setFocus();
+    buchenDTaste(liste, Qt::Key_Insert);
+    ASSERT_EQ(liste->lvData->rowCount(), 1) << "the list shows the new formula";
+    EXPECT_EQ(liste->lvData->item(0, 0)->text(), QStringLiteral("3.2024"));
+    EXPECT_EQ(liste->lvData->item(0, 3)->text(), QStringLiteral("K1"));
+
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(kalk("K1"), C("200"));
+    liste->close();
+}
+
+TEST_F(KoreFormel_, TheEditorRefusesWhatCannotBePostedAndMovesVariablesWithTheMonth)
+{
+    const int32_t id = formel(QStringLiteral("A"), {{"A", koart, 2, 3}});
+    std::unique_ptr<TfmKoreFormelD> form(TFormBase::CreateForm<TfmKoreFormelD>());
+    form->Laden(id);
+    ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase*) {
+    TfmKoreFormelD* d = form.get();
+    aktiv(d);
+    const struct {
+        const char* feld;
+        const char* text;
+        const char* meldung;
+    } faelle[] = {
+        {"edZielKostenart", "", "Ziel-Kostenart darf nicht Leer sein!"},
+        {"edZielKostenart", "XX", "Kostenart \"XX\" nicht gefunden!"},
+        {"edJahr", "1990", "Datum muss in einem Buchungsjahr liegen!"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.meldung);
+        d->Laden(id);
+        if (QByteArray(f.feld) == "edJahr")
+            ui.services.ExpectMessage(QStringLiteral("Datumsänderungen auf Variablen übernehmen?"), mrNo);
+        auto* e = d->findChild<TMkEdit*>(QString::fromLatin1(f.feld));
+        e->setText(QString::fromLatin1(f.text));
+        try {
+            d->Speichern();
+            ADD_FAILURE() << "refused";
+        } catch (const EValidationViolation& v) {
+            EXPECT_EQ(v.Message(), QString::fromUtf8(f.meldung));
+        }
+    }
+    // A formula result must be a number; the text is checked over the formula's variables.
+    d->Laden(id);
+    d->Formel = QStringLiteral("\"Text\"");
+    EXPECT_THROW(d->Speichern(), EValidationViolation);
+    d->Formel = QStringLiteral("A * B");
+    try {
+        d->Speichern();
+        ADD_FAILURE() << "unknown variable";
+    } catch (const EValidationViolation& v) {
+        EXPECT_TRUE(v.Message().startsWith(QLatin1String("Fehler in der Formel an Position 5"))) << v.Message().toStdString();
+    }
+
+    // March to May, accepted: the variable's months move two months later.
+    d->Laden(id);
+    ui.services.ExpectMessage(QStringLiteral("Datumsänderungen auf Variablen übernehmen?"), mrYes);
+    d->edMonat->setFocus();
+    d->edMonat->selectAll();
+    eingabe(d, {"5"});
+    TBaseKoreFormelVariable v;
+    v.SetKeyVariablenname(id, QStringLiteral("A"));
+    v.GetPB()->Get(5);
+    ASSERT_EQ(v.GetPB()->status(), 0);
+    EXPECT_EQ(v.LVonDatum(), datum(2024, 4, 1));
+    EXPECT_EQ(v.LBisDatum(), datum(2024, 5, 31));
+    d->Speichern();
+    d->SetModalResult(mrCancel);
+    });
+    form->ShowModal();
+    TBaseKoreFormel kf;
+    ASSERT_TRUE(Kore::LiesID(kf, id));
+    EXPECT_EQ(kf.fMonat, 5);
+}
+
+TEST_F(KoreFormel_, TheListOrdersAMonthsFormulasAndDeletesThemKeepingOrRemovingTheirBookings)
+{
+    gemeinkosten("1", "1000,00");
+    const int32_t erste = formel(QStringLiteral("A * 0.1"), {{"A", koart}}, "K1", 1, "Erste");
+    const int32_t zweite = formel(QStringLiteral("A * 0.2"), {{"A", koart}}, "K1", 2, "Zweite");
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    ASSERT_EQ(kalk("K1"), C("300"));
+    TfmKoreFormelB* liste = TfmKoreFormelB::Zeigen();
+    aktiv(liste);
+    ASSERT_EQ(liste->lvData->rowCount(), 2);
+    EXPECT_EQ(liste->lvData->item(0, 1)->text(), QStringLiteral("Erste"));
+    liste->lvData->setFocus();
+    liste->lvData->selectRow(0);
+    QTest::keyClick(liste->lvData, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(liste->lvData->item(0, 1)->text(), QStringLiteral("Erste")) << "the first of its month stays first";
+    QTest::keyClick(liste->lvData, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(liste->lvData->item(0, 1)->text(), QStringLiteral("Zweite"));
+    EXPECT_EQ(Umlage::FormelnDesMonats(QDate(2024, 3, 1)), (std::vector<int32_t> {zweite, erste}));
+
+    // No: the documents stay as manual bookings.
+    liste->lvData->selectRow(1);
+    ui.services.ExpectMessage(QStringLiteral("Sollen eventuell bereits erstellte Kore-Buchungen gelöscht"), mrNo);
+    buchenDTaste(liste, Qt::Key_Delete);
+    ASSERT_EQ(liste->lvData->rowCount(), 1);
+    EXPECT_EQ(journale(QStringLiteral("MF03.1.1.1")), 1) << "the leading K becomes an M";
+    {
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LBelegnummer().trimmed().startsWith(u'M'))
+                EXPECT_TRUE(h.LKore_Buchungstext().startsWith(QLatin1String("(Manuell)"))) << h.LKore_Buchungstext().toStdString();
+    }
+    EXPECT_EQ(kalk("K1"), C("300")) << "the manual booking stays";
+    // Yes: the formula's bookings go with it.
+    liste->lvData->selectRow(0);
+    ui.services.ExpectMessage(QStringLiteral("Sollen eventuell bereits erstellte Kore-Buchungen gelöscht"), mrYes);
+    buchenDTaste(liste, Qt::Key_Delete);
+    EXPECT_EQ(liste->lvData->rowCount(), 0);
+    EXPECT_EQ(kalk("K1"), C("100"));
+    EXPECT_EQ(journale(QStringLiteral("KF")), 0);
+    liste->close();
 }
