@@ -2,6 +2,7 @@
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FKoreBudgetDialoge.h"
 #include "app/costtools/FKoreFormel.h"
+#include "app/costtools/FKontoSucheStatus.h"
 #include "app/costtools/FWaelzenUmlegen.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -118,6 +119,7 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"), [](TfmMainFibu*) { TfmAutoKore::Zeigen(); });
     BudgetBefehleInstallieren();
     FormelBefehleInstallieren();
+    BewegungenLoeschenInstallieren();
     SchluesselBefehleInstallieren();
     if (funktionen())
         return;
@@ -145,6 +147,7 @@ void Entfernen()
     FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"));
     BudgetBefehleEntfernen();
     FormelBefehleEntfernen();
+    BewegungenLoeschenEntfernen();
     SchluesselBefehleEntfernen();
     funktionen().reset();
 }

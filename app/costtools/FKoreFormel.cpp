@@ -530,7 +530,7 @@ void TfmKoreFormelD::DebugClick()
     Umlage::TKoreFormelMgr mgr;
     QString datei;
     Kore::InTransaktion([&] { datei = mgr.DebugRun(f); });
-    UiServices().MessageDlg(QStringLiteral("Protokoll: ") + datei, mtInformation, mbOK, 0);
+    UiServices().MessageDlg(QStringLiteral("Protokoll: ") + datei, mtInformation, mbOKOnly, 0);
 }
 
 // ================================================================ list
