@@ -3,6 +3,7 @@
 #include "app/costtools/FKoreBudgetDialoge.h"
 #include "app/costtools/FKoreFormel.h"
 #include "app/costtools/FKontoSucheStatus.h"
+#include "app/costtools/FWaelzenUmlegenVorlage.h"
 #include "app/costtools/FWaelzenUmlegen.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -120,6 +121,7 @@ void Installieren()
     BudgetBefehleInstallieren();
     FormelBefehleInstallieren();
     BewegungenLoeschenInstallieren();
+    VorlageBefehleInstallieren();
     SchluesselBefehleInstallieren();
     if (funktionen())
         return;
@@ -148,6 +150,7 @@ void Entfernen()
     BudgetBefehleEntfernen();
     FormelBefehleEntfernen();
     BewegungenLoeschenEntfernen();
+    VorlageBefehleEntfernen();
     SchluesselBefehleEntfernen();
     funktionen().reset();
 }

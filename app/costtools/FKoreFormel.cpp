@@ -41,16 +41,10 @@
 namespace {
 
 using CostTools::feld;
+using CostTools::knopf;
+using CostTools::zeilenID;
 using CostTools::idPerCode;
 using KoreBetrag::code;
-
-QPushButton* knopf(QWidget* owner, QHBoxLayout* h, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, owner);
-    b->setObjectName(QString::fromLatin1(name));
-    h->addWidget(b);
-    return b;
-}
 
 TDateTime monatsEnde(int jahr, int monat) { return Umlage::MonatsLetzter(TDateTime::EncodeDate(jahr, monat, 1)); }
 
@@ -81,12 +75,6 @@ std::vector<int32_t> variablenIDs(int32_t formelID)
     for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && v.fKore_Formel_ID == formelID; v.GetPB()->Next())
         r.push_back(v.fID);
     return r;
-}
-
-int32_t tabellenID(const QTableWidget* t)
-{
-    const int r = t->currentRow();
-    return r >= 0 && t->item(r, 0) ? t->item(r, 0)->data(Qt::UserRole).toInt() : 0;
 }
 
 void zeileSetzen(QTableWidget* t, int32_t id, const QStringList& texte)
@@ -381,7 +369,7 @@ void TfmKoreFormelD::monatVerlassen()
 
 void TfmKoreFormelD::VariablenZeigen()
 {
-    const int32_t vorher = tabellenID(lvVariablen);
+    const int32_t vorher = zeilenID(lvVariablen);
     lvVariablen->setRowCount(0);
     for (int32_t id : variablenIDs(FormelID)) {
         TBaseKoreFormelVariable v;
@@ -499,7 +487,7 @@ void TfmKoreFormelD::VariableNeu()
 
 void TfmKoreFormelD::VariableAendern()
 {
-    const int32_t id = tabellenID(lvVariablen);
+    const int32_t id = zeilenID(lvVariablen);
     if (id == 0)
         return;
     std::unique_ptr<TfmKoreFormelVariable> d(TFormBase::CreateForm<TfmKoreFormelVariable>());
@@ -510,7 +498,7 @@ void TfmKoreFormelD::VariableAendern()
 
 void TfmKoreFormelD::VariableLoeschen()
 {
-    const int32_t id = tabellenID(lvVariablen);
+    const int32_t id = zeilenID(lvVariablen);
     TKoreFormelVariable v;
     if (id == 0 || !Kore::LiesID(v, id))
         return;
@@ -649,7 +637,7 @@ void TfmKoreFormelB::RefreshData()
         lvData->selectRow(0);
 }
 
-int32_t TfmKoreFormelB::AktuelleID() const { return tabellenID(lvData); }
+int32_t TfmKoreFormelB::AktuelleID() const { return zeilenID(lvData); }
 
 void TfmKoreFormelB::New()
 {

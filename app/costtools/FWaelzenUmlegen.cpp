@@ -200,16 +200,21 @@ void TfmWaelzenUmlegenD::ZielNeu()
 
 int32_t TfmWaelzenUmlegenD::Speichern()
 {
+    // A template's key copy belongs to no month and no cost centre: the template's entry dates it.
+    TBaseWaelzenUmlegenVon bisher;
+    const bool vorlage = KeyID != 0 && Kore::LiesID(bisher, KeyID) && bisher.fIstVorlage;
     const int monat = edMonat->text().toInt(), jahr = edJahr->text().toInt();
-    if (monat < 1 || monat > 12 || jahr < 1900)
-        throw EValidationViolation(QStringLiteral("Datum muss in einem Buchungsjahr liegen!"));
-    const TDateTime ende = Umlage::MonatsLetzter(TDateTime::EncodeDate(jahr, monat, 1));
-    if (!TBuchungsjahr::CreateByDate(ende))
-        throw EValidationViolation(QStringLiteral("Datum muss in einem Buchungsjahr liegen!"));
-    if (Umlage::MonatGesperrt(ende))
-        throw EValidationViolation(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gespeichert werden!"));
+    if (!vorlage) {
+        if (monat < 1 || monat > 12 || jahr < 1900)
+            throw EValidationViolation(QStringLiteral("Datum muss in einem Buchungsjahr liegen!"));
+        const TDateTime ende = Umlage::MonatsLetzter(TDateTime::EncodeDate(jahr, monat, 1));
+        if (!TBuchungsjahr::CreateByDate(ende))
+            throw EValidationViolation(QStringLiteral("Datum muss in einem Buchungsjahr liegen!"));
+        if (Umlage::MonatGesperrt(ende))
+            throw EValidationViolation(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gespeichert werden!"));
+    }
     const int32_t kst = idPerCode<TBaseKostenstelle>(edVonKst->text(), QStringLiteral("Kostenstelle"));
-    if (kst == 0)
+    if (kst == 0 && !vorlage)
         throw EValidationViolation(QStringLiteral("Kostenstelle darf nicht leer sein!"));
     const int32_t profit = idPerCode<TBaseProfitcenter>(edVonProfit->text(), QStringLiteral("Profitcenter"));
     const int32_t koart = idPerCode<TBaseKostenart>(edVonKoart->text(), QStringLiteral("Kostenart"));
@@ -256,8 +261,10 @@ int32_t TfmWaelzenUmlegenD::Speichern()
         w.SBezeichnung(edBezeichnung->text().trimmed());
         w.fProfitcenter_ID = profit;
         TBaseKostenstelle ks;
-        Kore::LiesID(ks, kst);
-        w.SKostenstelle(&ks);
+        if (kst != 0 && Kore::LiesID(ks, kst))
+            w.SKostenstelle(&ks);
+        else
+            w.SKostenstelle(nullptr);
         w.fKostenart_ID = koart;
         w.fSammelKostenart_ID = sammel;
         w.SBetrageingabeart_Nr(a);

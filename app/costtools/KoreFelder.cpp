@@ -7,6 +7,9 @@
 #include <QtGui/QKeyEvent>
 
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 
 namespace CostTools {
 
@@ -26,6 +29,20 @@ TMkEdit* feld(QWidget* owner, QFormLayout* f, const char* name, const QString& l
     e->setMaxLength(laenge);
     f->addRow(label, e);
     return e;
+}
+
+QPushButton* knopf(QWidget* owner, QHBoxLayout* h, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, owner);
+    b->setObjectName(QString::fromLatin1(name));
+    h->addWidget(b);
+    return b;
+}
+
+int32_t zeilenID(const QTableWidget* t)
+{
+    const int r = t->currentRow();
+    return r >= 0 && t->item(r, 0) ? t->item(r, 0)->data(Qt::UserRole).toInt() : 0;
 }
 
 bool ListenTaste(TFormBase* form, QKeyEvent* key, const std::function<void()>& neu, const std::function<void()>& aendern,

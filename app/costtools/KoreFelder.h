@@ -12,6 +12,9 @@
 #include <functional>
 
 class QFormLayout;
+class QHBoxLayout;
+class QPushButton;
+class QTableWidget;
 class QKeyEvent;
 class TFormBase;
 class QWidget;
@@ -24,6 +27,11 @@ namespace CostTools {
 TMkDateEdit* MonatsFeld(QWidget* owner, QFormLayout* f, const char* name, const QString& label);
 // A text edit of at most laenge characters added with its label.
 TMkEdit* feld(QWidget* owner, QFormLayout* f, const char* name, const QString& label, int laenge);
+
+// A button added to a row of buttons.
+QPushButton* knopf(QWidget* owner, QHBoxLayout* h, const char* name, const QString& text);
+// The record id the current row of a list holds in its first cell (0: none).
+int32_t zeilenID(const QTableWidget* t);
 
 // The record a typed code names (0 for an empty text); an unknown code is refused naming `was`.
 template <class R>
