@@ -74,6 +74,8 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edBuchenKoartTyp = feld(this, f, "edBuchenKoartTyp", QStringLiteral("Buchen als:"), 1);
     edSammelKoart = feld(this, f, "edSammelKoart", QStringLiteral("Sammeln:"), 32);
     edGruppe = feld(this, f, "edGruppe", QStringLiteral("Gruppe:"), 15);
+    edVorlage = feld(this, f, "edVorlage", QStringLiteral("Vorlage:"), 11);
+    edVorlage->setToolTip(QStringLiteral("Code der Vorlage (Eingabeart V)"));
     cbAktiv = new QCheckBox(QStringLiteral("Aktiv"), this);
     cbAktiv->setObjectName(QStringLiteral("cbAktiv"));
     f->addRow(QString(), cbAktiv);
@@ -143,6 +145,8 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
         edBuchenKoartTyp->setText(koartTypText(w.LBuchenMitKoartTyp_Nr()));
         edSammelKoart->setText(codeVon<TBaseKostenart>(w.fSammelKostenart_ID));
         edGruppe->setText(w.LGruppe().trimmed());
+        TBaseWaelzenUmlegenVorl vorl;
+        edVorlage->setText(w.fVorlage_ID != 0 && Kore::LiesID(vorl, w.fVorlage_ID) ? QString::number(vorl.fCode) : QString());
         cbAktiv->setChecked(w.fAktiv);
         edBuchungstext->setPlainText(w.LKore_Buchungstext());
         const TBetrageingabeart a = w.LBetrageingabeart_Nr();
@@ -221,6 +225,19 @@ int32_t TfmWaelzenUmlegenD::Speichern()
     const int32_t sammel = idPerCode<TBaseKostenart>(edSammelKoart->text(), QStringLiteral("Kostenart"));
     const TBetrageingabeart a = art(edArt->text());
     const TKoarttyp2 typ = koartTyp(edKoartTyp->text());
+    // Kind V takes its distribution from the template of this kind with the code typed.
+    int32_t vorlageID = 0;
+    if (a == beVorlage) {
+        bool ok = false;
+        const int32_t code = edVorlage->text().trimmed().toInt(&ok);
+        TBaseWaelzenUmlegenVorl v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        v.SetKeyCode(Umlegen, code, 0);
+        v.GetPB()->Get(9);
+        if (!ok || v.GetPB()->status() != 0 || bool(v.fUmlegen) != Umlegen || v.fCode != code)
+            throw EValidationViolation(QStringLiteral("Vorlage \"") + edVorlage->text().trimmed() + QStringLiteral("\" nicht gefunden!"));
+        vorlageID = v.fID;
+    }
     // Fixed amounts need one cost type, one cost kind and a profit centre to post.
     if (a == beBetrag && (koart == 0 || typ == ka2Beides || profit == 0))
         throw EValidationViolation(QStringLiteral("Eingabeart \"B\" braucht Kostenart, Koart Typ F oder V und Profitcenter!"));
@@ -268,6 +285,7 @@ int32_t TfmWaelzenUmlegenD::Speichern()
         w.fKostenart_ID = koart;
         w.fSammelKostenart_ID = sammel;
         w.SBetrageingabeart_Nr(a);
+        w.fVorlage_ID = vorlageID;
         w.SKoartTyp_Nr(typ);
         w.SBuchenMitKoartTyp_Nr(koartTyp(edBuchenKoartTyp->text()));
         w.SGruppe(edGruppe->text().trimmed().isEmpty() ? QStringLiteral("A") : edGruppe->text().trimmed());

@@ -125,14 +125,18 @@ TEST_F(Vorlage_, TheRunTakesTheDistributionValidInTheKeysMonthAndACopyGetsTheNex
 
     gemeinkosten("1", "100,00", 3);
     gemeinkosten("2", "50,00", 4);
+    // The keys name the template by its code in the key editor.
     for (int m : {3, 4}) {
         const int32_t key = schluessel(true, beVorlage, {}, m);
-        gebucht([&] {
-            TBaseWaelzenUmlegenVon k;
-            Kore::LiesID(k, key);
-            k.fVorlage_ID = vorlage;
-            k.GetPB()->Update();
-        });
+        TfmWaelzenUmlegenD k(true);
+        k.Laden(key);
+        k.edVorlage->setText(QStringLiteral("9"));
+        EXPECT_THROW(k.Speichern(), EValidationViolation) << "no template with code 9";
+        k.edVorlage->setText(QStringLiteral("1"));
+        k.Speichern();
+        TBaseWaelzenUmlegenVon w;
+        ASSERT_TRUE(Kore::LiesID(w, key));
+        EXPECT_EQ(w.fVorlage_ID, vorlage);
     }
     Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 4, 30));
     EXPECT_EQ(saldo("K2", 3), C("100")) << "March: the entry from the start";
