@@ -688,8 +688,11 @@ void TfmKoreFormelB::DoDelete()
             for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKoreFormel_ID == id; k.GetPB()->Next())
                 journale.insert(k.fJouHead_ID);
             for (int32_t jh : journale) {
+                // Read by key so that the booking text (a note) comes with the record.
                 TJournalHeader h;
-                if (!Kore::LiesID(h, jh))
+                h.SetKeyID(jh);
+                h.GetPB()->Get(5);
+                if (h.GetPB()->status() != 0)
                     continue;
                 const QString nummer = h.LBelegnummer().trimmed();
                 if (!nummer.startsWith(u'K'))

@@ -524,3 +524,48 @@ TEST_F(KoreFormel_, TheListOrdersAMonthsFormulasAndDeletesThemKeepingOrRemovingT
     EXPECT_EQ(journale(QStringLiteral("KF")), 0);
     liste->close();
 }
+
+TEST_F(KoreFormel_, AnAtInTheNameComputesPerCostObjectAndBooksWithTheOppositeSign)
+{
+    const int32_t t1 = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    const int32_t t2 = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T2")); })->fID;
+    // Costs typed straight onto cost objects, without cost centre.
+    for (const auto& [ktr, betrag] : {std::pair {t1, "80"}, std::pair {t2, "30"}})
+        gebucht([&, ktr = ktr, betrag = betrag] {
+            TKoreBewegung k;
+            k.Init();
+            k.SBuchungsart_Nr(kbHaendisch);
+            k.SDatum(datum(2024, 3, 20));
+            k.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
+            k.SWaehrung_Auto_Nr(aeNicht);
+            TBaseKostentraeger kt;
+            Kore::LiesID(kt, ktr);
+            k.SKostentraeger(&kt);
+            TBaseKostenart ka;
+            Kore::LiesID(ka, koart);
+            k.SKostenart(&ka);
+            TBaseProfitcenter p;
+            Kore::LiesID(p, pc);
+            k.SProfitcenter(&p);
+            k.SKoartTyp_Nr(kaFix);
+            k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = C(betrag);
+            k.GetPB()->Insert();
+        });
+    const int32_t id = formel(QStringLiteral("A / 2"), {{"A", koart}}, nullptr, 1, "Zuschlag @");
+    {
+        TKoreFormel kf;
+        ASSERT_TRUE(Kore::LiesID(kf, id));
+        kf.fKostentraeger_ID = t1;
+        kf.GetPB()->Update();
+    }
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    std::vector<std::tuple<int32_t, int32_t, Currency>> b;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        if (k.fKoreFormel_ID == id) {
+            b.emplace_back(k.fKostenstelle_ID, k.fKostentraeger_ID, Currency(k.fBetrag));
+        }
+    // Only the chosen cost object, the result booked against it.
+    EXPECT_EQ(b, (std::vector<std::tuple<int32_t, int32_t, Currency>> {{0, t1, C("-40")}}));
+}
