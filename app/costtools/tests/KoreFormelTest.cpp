@@ -530,27 +530,8 @@ TEST_F(KoreFormel_, AnAtInTheNameComputesPerCostObjectAndBooksWithTheOppositeSig
     const int32_t t1 = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
     const int32_t t2 = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T2")); })->fID;
     // Costs typed straight onto cost objects, without cost centre.
-    for (const auto& [ktr, betrag] : {std::pair {t1, "80"}, std::pair {t2, "30"}})
-        gebucht([&, ktr = ktr, betrag = betrag] {
-            TKoreBewegung k;
-            k.Init();
-            k.SBuchungsart_Nr(kbHaendisch);
-            k.SDatum(datum(2024, 3, 20));
-            k.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
-            k.SWaehrung_Auto_Nr(aeNicht);
-            TBaseKostentraeger kt;
-            Kore::LiesID(kt, ktr);
-            k.SKostentraeger(&kt);
-            TBaseKostenart ka;
-            Kore::LiesID(ka, koart);
-            k.SKostenart(&ka);
-            TBaseProfitcenter p;
-            Kore::LiesID(p, pc);
-            k.SProfitcenter(&p);
-            k.SKoartTyp_Nr(kaFix);
-            k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = C(betrag);
-            k.GetPB()->Insert();
-        });
+    handBewegung(kbHaendisch, 0, t1, "80");
+    handBewegung(kbHaendisch, 0, t2, "30");
     const int32_t id = formel(QStringLiteral("A / 2"), {{"A", koart}}, nullptr, 1, "Zuschlag @");
     {
         TKoreFormel kf;

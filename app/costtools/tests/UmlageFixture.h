@@ -140,6 +140,36 @@ protected:
         return {{"K1", saldo("K1")}, {"K2", saldo("K2")}, {"K3", saldo("K3")}};
     }
 
+    // A cost movement typed by hand on 20 March, on a cost centre or a cost object, in P1.
+    void handBewegung(TKorebuchart art, int32_t kstID, int32_t ktrID, const char* betrag)
+    {
+        gebucht([&] {
+            TKoreBewegung k;
+            k.Init();
+            k.SBuchungsart_Nr(art);
+            k.SDatum(datum(2024, 3, 20));
+            k.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
+            k.SWaehrung_Auto_Nr(aeNicht);
+            TBaseKostenstelle ks;
+            if (kstID != 0 && Kore::LiesID(ks, kstID))
+                k.SKostenstelle(&ks);
+            TBaseKostentraeger kt;
+            if (ktrID != 0 && Kore::LiesID(kt, ktrID))
+                k.SKostentraeger(&kt);
+            TBaseKostenart ka;
+            Kore::LiesID(ka, koart);
+            k.SKostenart(&ka);
+            if (ktrID != 0) {
+                TBaseProfitcenter p;
+                Kore::LiesID(p, pc);
+                k.SProfitcenter(&p);
+            }
+            k.SKoartTyp_Nr(kaFix);
+            k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = C(betrag);
+            k.GetPB()->Insert();
+        });
+    }
+
     int32_t konto = 0;
 };
 

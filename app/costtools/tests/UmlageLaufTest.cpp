@@ -180,23 +180,7 @@ TEST_F(UmlageLauf_, OnlyMovementsAKeyPostedAreRemoved)
 {
     gemeinkosten("1", "100,00");
     // An allocation movement typed by hand carries no key: it survives the recompute.
-    gebucht([&] {
-        TKoreBewegung k;
-        k.Init();
-        k.SBuchungsart_Nr(kbUmlegen);
-        k.SDatum(datum(2024, 3, 20));
-        k.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
-        k.SWaehrung_Auto_Nr(aeNicht);
-        TBaseKostenstelle ks;
-        Kore::LiesID(ks, kst["K3"]);
-        k.SKostenstelle(&ks);
-        TBaseKostenart ka;
-        Kore::LiesID(ka, koart);
-        k.SKostenart(&ka);
-        k.SKoartTyp_Nr(kaFix);
-        k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = C("5");
-        k.GetPB()->Insert();
-    });
+    handBewegung(kbUmlegen, kst["K3"], 0, "5");
     schluessel(true, beProzent, {{"K2", "100"}});
     Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
     Umlage::NurLoeschen(datum(2024, 3, 1), datum(2024, 3, 31));
