@@ -8,6 +8,7 @@
 #include "app/costtools/tests/UmlageFixture.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/structures/EAGliederungEx.h"
 
 #include "datamodel/records/DMandantKlKoreFormel.h"
 
@@ -549,4 +550,51 @@ TEST_F(KoreFormel_, AnAtInTheNameComputesPerCostObjectAndBooksWithTheOppositeSig
         }
     // Only the chosen cost object, the result booked against it.
     EXPECT_EQ(b, (std::vector<std::tuple<int32_t, int32_t, Currency>> {{0, t1, C("-40")}}));
+}
+
+TEST_F(KoreFormel_, ACostCentreStructureLineSelectsTheCentresBookedUnderTheirOwnPositions)
+{
+    handBewegung(kbHaendisch, kst["K2"], 0, "40");
+    handBewegung(kbHaendisch, kst["K3"], 0, "60");
+    gemeinkosten("1", "500,00");
+    // A sum cost-centre structure: its group holds K3 and K2, K1 stays outside.
+    TEAGliederungEx baum;
+    baum.InitAsNewSumme(gtSuKst);
+    baum.Rec().SBezeichnung(QStringLiteral("Verwaltung"));
+    auto* gruppe = new TEAGliederungEx(&baum);
+    gruppe->InitAsNewSumme(gtSuKst);
+    gruppe->Rec().SBezeichnung(QStringLiteral("Dienste"));
+    for (const char* stelle : {"K3", "K2"}) {
+        auto* d = new TEAGliederungEx(gruppe);
+        d->InitAsNewSumme(gtSuKst);
+        d->Rec().fIstDaten = true;
+        d->Rec().fKostenstelle_ID = kst[stelle];
+        d->Rec().SBezeichnung(QString::fromLatin1(stelle));
+    }
+    baum.Speichern();
+    const int32_t root = baum.Rec().fID, zeile = gruppe->Rec().fID;
+    ASSERT_NE(zeile, 0);
+    EXPECT_EQ(Umlage::TKoreFormelMgr::CreateDatenIDListe(root, zeile),
+              (QStringList {QString::number(kst["K3"]), QString::number(kst["K2"])}));
+
+    const int32_t id = formel(QStringLiteral("A"), {{"A", koart}}, nullptr);
+    auto struktur = [&](int32_t sub) {
+        gebucht([&] {
+            TKoreFormel kf;
+            ASSERT_TRUE(Kore::LiesID(kf, id));
+            kf.fExtEAGld_Kst_ID = root;
+            kf.fExtSubEAGld_Kst_ID = sub;
+            kf.GetPB()->Update();
+        });
+    };
+    struktur(zeile);
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    using B = std::tuple<QString, QString, Currency>;
+    EXPECT_EQ(formelBuchungen(id), (std::vector<B> {{"KF03.1.1.1", "K3", C("60")}, {"KF03.1.2.1", "K2", C("40")}}))
+        << "one position per cost centre of the line, in the structure's order";
+
+    // A line no longer in its structure selects nothing.
+    struktur(zeile + 1000);
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_TRUE(formelBuchungen(id).empty());
 }

@@ -159,11 +159,9 @@ protected:
             TBaseKostenart ka;
             Kore::LiesID(ka, koart);
             k.SKostenart(&ka);
-            if (ktrID != 0) {
-                TBaseProfitcenter p;
-                Kore::LiesID(p, pc);
-                k.SProfitcenter(&p);
-            }
+            TBaseProfitcenter p;
+            Kore::LiesID(p, pc);
+            k.SProfitcenter(&p);
             k.SKoartTyp_Nr(kaFix);
             k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = C(betrag);
             k.GetPB()->Insert();
