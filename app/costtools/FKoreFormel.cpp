@@ -6,6 +6,8 @@
 
 #include "app/kore/KoreBuchung.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FMainShared.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -607,6 +609,19 @@ bool TfmKoreFormelB::FormShortCut(QKeyEvent* key)
     if (CostTools::ListenTaste(this, key, [this] { New(); }, [this] { Change(); }, [this] { DoDelete(); }))
         return true;
     return TFormBase::FormShortCut(key);
+}
+
+bool TfmKoreFormelB::event(QEvent* e)
+{
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJWECHSELANFRAGE)) {
+        static_cast<TShellMessageEvent*>(e)->Result = 1;
+        return true;
+    }
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT)) {
+        Application().Guard(this, [this] { RefreshData(); });
+        return true;
+    }
+    return TFormBase::event(e);
 }
 
 void TfmKoreFormelB::RefreshData()

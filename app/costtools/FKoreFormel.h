@@ -93,6 +93,10 @@ public:
     QAction *miNachOben = nullptr, *miNachUnten = nullptr;
 
     bool FormShortCut(QKeyEvent* key) override;
+
+protected:
+    // A change of the current fiscal year is let through and then shows that year's formulas.
+    bool event(QEvent* e) override;
 };
 
 namespace CostTools {

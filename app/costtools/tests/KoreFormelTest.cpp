@@ -8,6 +8,8 @@
 #include "app/costtools/tests/UmlageFixture.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FMainShared.h"
 #include "app/structures/EAGliederungEx.h"
 
 #include "datamodel/records/DMandantKlKoreFormel.h"
@@ -18,6 +20,7 @@
 
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
 
@@ -501,6 +504,30 @@ TEST_F(KoreFormel_, TheListOrdersAMonthsFormulasAndDeletesThemKeepingOrRemovingT
     QTest::keyClick(liste->lvData, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(liste->lvData->item(0, 1)->text(), QStringLiteral("Zweite"));
     EXPECT_EQ(Umlage::FormelnDesMonats(QDate(2024, 3, 1)), (std::vector<int32_t> {zweite, erste}));
+
+    // "Alle anzeigen" and a change of the fiscal year show the formulas of other years too.
+    const int32_t spaeter = qktest::MandantTestDb::Insert<TKoreFormel>([&](TKoreFormel& r) {
+                                r.SBezeichnung(QStringLiteral("Folgejahr"));
+                                r.fJahr = 2025;
+                                r.fMonat = 1;
+                                r.fZielKostenart_ID = ziel;
+                            })->fID;
+    TShellMessageEvent frage(FMainFibuBJ::WM_BJWECHSELANFRAGE, 0, 0);
+    QCoreApplication::sendEvent(liste, &frage);
+    EXPECT_EQ(frage.Result, 1) << "no objection";
+    TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, 0, 0);
+    QCoreApplication::sendEvent(liste, &gewechselt);
+    EXPECT_EQ(liste->lvData->rowCount(), 2) << "the open fiscal year is still 2024";
+    liste->cbAlleAnzeigen->click();
+    EXPECT_EQ(liste->lvData->rowCount(), 3);
+    liste->cbAlleAnzeigen->click();
+    gebucht([&] {
+        TKoreFormel kf;
+        ASSERT_TRUE(Kore::LiesID(kf, spaeter));
+        kf.GetPB()->Remove();
+    });
+    liste->RefreshData();
+    liste->lvData->selectRow(0);
 
     // No: the documents stay as manual bookings.
     liste->lvData->selectRow(1);
