@@ -1,6 +1,7 @@
 #include "app/costtools/FAutoKore.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FKoreBudgetDialoge.h"
+#include "app/costtools/FBudget.h"
 #include "app/costtools/FKoreFormel.h"
 #include "app/costtools/FKontoSucheStatus.h"
 #include "app/costtools/FWaelzenUmlegenVorlage.h"
@@ -119,6 +120,7 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"), [](TfmMainFibu*) { TfmAutoKore::Zeigen(); });
     BudgetBefehleInstallieren();
+    SachkontoBudgetBefehleInstallieren();
     FormelBefehleInstallieren();
     BewegungenLoeschenInstallieren();
     VorlageBefehleInstallieren();
@@ -148,6 +150,7 @@ void Entfernen()
 {
     FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"));
     BudgetBefehleEntfernen();
+    SachkontoBudgetBefehleEntfernen();
     FormelBefehleEntfernen();
     BewegungenLoeschenEntfernen();
     VorlageBefehleEntfernen();

@@ -5,6 +5,7 @@
 
 #include "app/costtools/FKoreFormel.h"
 #include "app/costtools/KoreFormelMgr.h"
+#include "app/costtools/tests/FensterTippen.h"
 #include "app/costtools/tests/UmlageFixture.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -348,14 +349,6 @@ TEST_F(KoreFormel_, ResultsAreRoundedHalfAwayFromZeroAndMustBeAmounts)
 
 namespace {
 
-void aktiv(QWidget* w)
-{
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    for (int i = 0; i < 50 && !w->isActiveWindow(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 void eingabe(QWidget* w, std::initializer_list<const char*> felder)
 {
     for (const char* f : felder) {
@@ -374,10 +367,10 @@ TEST_F(KoreFormel_, AFormulaTypedInItsEditorWithAVariableIsSavedAndPosted)
     befehl(nullptr);
     QPointer<TfmKoreFormelB> liste = TfmKoreFormelB::Offen();
     ASSERT_NE(liste.data(), nullptr);
-    aktiv(liste);
+    aktivieren(liste);
     ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase* form) {
         auto* d = static_cast<TfmKoreFormelD*>(form);
-        aktiv(d);
+        aktivieren(d);
         ASSERT_EQ(QApplication::focusWidget(), d->edBezeichnung);
         // Name, month (13 is taken as 12, then corrected), year, kind, target cost type.
         eingabe(d, {"Kalk. Miete", "13"});
@@ -387,7 +380,7 @@ TEST_F(KoreFormel_, AFormulaTypedInItsEditorWithAVariableIsSavedAndPosted)
         eingabe(d, {"3", "2024", "B", "KALK", "", "K1"});
         ui.services.ExpectModal(QStringLiteral("fmKoreFormelVariable"), [&](TFormBase* vf) {
             auto* v = static_cast<TfmKoreFormelVariable*>(vf);
-            aktiv(v);
+            aktivieren(v);
             eingabe(v, {"Ge mein/kosten"});
             EXPECT_EQ(v->edVariablenname->text(), QStringLiteral("Gemeinkosten")) << "blanks and slashes removed";
             EXPECT_EQ(v->edVonDatum->GetAsDateTime(), datum(2024, 3, 1)) << "the formula's month";
@@ -407,7 +400,7 @@ TEST_F(KoreFormel_, AFormulaTypedInItsEditorWithAVariableIsSavedAndPosted)
         });
         d->btFormel->click();
         EXPECT_EQ(d->edFormel->text().remove(u'=').trimmed(), QStringLiteral("Gemeinkosten / 4"));
-        aktiv(d);
+        aktivieren(d);
         buchenDTaste(d, Qt::Key_F12);
         EXPECT_EQ(d->ModalResult(), mrOk) << ui.services.Log().join(u'\n').toStdString();
     });
@@ -429,7 +422,7 @@ TEST_F(KoreFormel_, TheEditorRefusesWhatCannotBePostedAndMovesVariablesWithTheMo
     form->Laden(id);
     ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase*) {
     TfmKoreFormelD* d = form.get();
-    aktiv(d);
+    aktivieren(d);
     const struct {
         const char* feld;
         const char* text;
@@ -494,7 +487,7 @@ TEST_F(KoreFormel_, TheListOrdersAMonthsFormulasAndDeletesThemKeepingOrRemovingT
     Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
     ASSERT_EQ(kalk("K1"), C("300"));
     TfmKoreFormelB* liste = TfmKoreFormelB::Zeigen();
-    aktiv(liste);
+    aktivieren(liste);
     ASSERT_EQ(liste->lvData->rowCount(), 2);
     EXPECT_EQ(liste->lvData->item(0, 1)->text(), QStringLiteral("Erste"));
     liste->lvData->setFocus();

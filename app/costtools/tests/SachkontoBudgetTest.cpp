@@ -1,8 +1,23 @@
 // G/L budgets: the prior-year takeovers and the increase with rounding over the accounts of one
 // kind of the open fiscal year.
 
+#include "app/costtools/FBudget.h"
 #include "app/costtools/SachkontoBudget.h"
+#include "app/costtools/tests/FensterTippen.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "app/masterdata/tests/StammMdiHost.h"
+
+#include "base/forms/Application.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/values/SysFormat.h"
+#include "base/values/Validators.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlSaldo.h"
@@ -19,6 +34,15 @@ protected:
         a4000 = konto("4711", saAufwand);
         a4100 = konto("4811", saAufwand);
         b2000 = konto("2711", saBestand);
+    }
+    void TearDown() override
+    {
+        if (host) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Application().SetMainForm(nullptr);
+            delete host;
+        }
+        KoreBuchung::TearDown();
     }
     static std::vector<Currency> lesen(int32_t konto, int y)
     {
@@ -72,6 +96,59 @@ protected:
         });
     }
 
+    // The list the menu entry opened, as a child window of the main window.
+    template <class B>
+    B* liste(const char* befehl)
+    {
+        if (!host) {
+            host = new stammtest::StammMdiHost;
+            Application().SetMainForm(host);
+            host->show();
+        }
+        auto b = FMainFibuModulBefehle().value(QString::fromLatin1(befehl));
+        EXPECT_TRUE(bool(b)) << "installed by the program's start";
+        if (!b)
+            return nullptr;
+        b(nullptr);
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* l = qobject_cast<B*>(w); l && typeid(*l) == typeid(B) && l->isVisible())
+                return l;
+        ADD_FAILURE() << "no list of " << befehl;
+        return nullptr;
+    }
+    // The list's rows as "number|kind|budget".
+    static QStringList zeilen(TfmBudgetB* b)
+    {
+        QStringList r;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = b->lvData->topLevelItem(i);
+            r << it->text(0).trimmed() + u'|' + it->text(2).trimmed() + u'|' + it->text(3).trimmed();
+        }
+        return r;
+    }
+    static QString zeile(TfmBudgetB* b, const QString& nr)
+    {
+        for (const QString& z : zeilen(b))
+            if (z.startsWith(nr + u'|'))
+                return z;
+        return QString();
+    }
+    static void waehlen(TfmBudgetB* b, const QString& nr)
+    {
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            if (b->lvData->topLevelItem(i)->text(0).trimmed() == nr)
+                b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+    }
+    static std::vector<Currency> monateIm(TfmBudgetD* d)
+    {
+        std::vector<Currency> r;
+        for (int i = 0; i < d->AnzahlMonate; ++i)
+            r.push_back(d->edBudget[size_t(i)]->GetAsCurrency());
+        return r;
+    }
+
+    stammtest::StammMdiHost* host = nullptr;
     TBuchungsjahr jahr2025;
     int32_t a4000 = 0, a4100 = 0, b2000 = 0;
 };
@@ -176,4 +253,138 @@ TEST_F(SachkontoBudget_, AMonthsBudgetKeepsItsAlternativeValueAndTheKindIsKeptPe
     SachkontoBudget::AufteilungSetzen(a4000, jahr2025, baVorjahr);
     EXPECT_EQ(SachkontoBudget::Aufteilung(a4000, jahr2025), baVorjahr);
     EXPECT_EQ(SachkontoBudget::Aufteilung(a4000, jahr), baZwoelftel) << "another year keeps its own";
+}
+
+TEST_F(SachkontoBudget_, TheListShowsTheAccountsOfItsKindAndTheBudgetWindowSpreadsTheYearAsTyped)
+{
+    schreiben(a4000, 2025, std::vector<Currency>(12, C("100")));
+    schreiben(b2000, 2025, std::vector<Currency>(12, C("5")));
+    QPointer<TfmBudgetB> b = liste<TfmBudgetB>("miBuchenBudgeterfassenGuV");
+    ASSERT_NE(b.data(), nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Budget Sachkonten"));
+    EXPECT_EQ(zeile(b, QStringLiteral("4711")), QStringLiteral("4711||") + FormatCurr(QStringLiteral("#,##0.00"), C("1200.00")));
+    EXPECT_TRUE(zeile(b, QStringLiteral("2711")).isEmpty()) << "a balance-sheet account is not listed";
+    EXPECT_FALSE(b->nbNeu->isEnabled());
+    EXPECT_FALSE(b->nbLoeschen->isEnabled());
+
+    waehlen(b, QStringLiteral("4711"));
+    aktivieren(b);
+    ui.services.ExpectModal(QStringLiteral("fmBudgetD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmBudgetD*>(form);
+        aktivieren(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Budget"));
+        EXPECT_EQ(QApplication::focusWidget(), d->edJahresBudget);
+        EXPECT_EQ(d->AnzahlMonate, 12);
+        EXPECT_EQ(d->edJahresBudget->GetAsCurrency(), C("1200"));
+        EXPECT_TRUE(d->rbZwoelftel->isChecked());
+        EXPECT_EQ(d->lbJahresBudget->text(), QStringLiteral("&Jahresbudget: (Aufwand)"));
+        EXPECT_EQ(d->lbBudget[0]->text(), QStringLiteral("01. 2025"));
+
+        feldTippen(d, d->edJahresBudget, dez("1000,00"));
+        EXPECT_EQ(monateIm(d), elfUnd("83.33", "83.37"));
+        EXPECT_TRUE(d->rbZwoelftel->isChecked()) << "a difference of four cents in the last month is still even";
+        feldTippen(d, d->edBudget[0], dez("100,00"));
+        EXPECT_TRUE(d->rbHaendisch->isChecked());
+        EXPECT_EQ(d->edJahresBudget->GetAsCurrency(), C("1016.67"));
+
+        // Händisch keeps each month's share when the year changes; the last takes the rest.
+        feldTippen(d, d->edJahresBudget, dez("-2033,34"));
+        EXPECT_EQ(d->edBudget[0]->GetAsCurrency(), C("-200"));
+        EXPECT_EQ(d->lbJahresBudget->text(), QStringLiteral("&Jahresbudget: (Ertrag)"));
+        Currency summe;
+        for (Currency c : monateIm(d))
+            summe += c;
+        EXPECT_EQ(summe, C("-2033.34"));
+        feldTippen(d, d->edJahresBudget, dez("1000,00"));
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    ASSERT_FALSE(b.isNull());
+    std::vector<Currency> erwartet(12, Currency());
+    {
+        // what the window showed is what is stored
+        erwartet = lesen(a4000, 2025);
+        Currency summe;
+        for (Currency c : erwartet)
+            summe += c;
+        EXPECT_EQ(summe, C("1000"));
+        EXPECT_EQ(erwartet[0], C("98.36")) << "month 1 keeps its share of 100 in 1,016.67";
+    }
+    EXPECT_EQ(SachkontoBudget::Aufteilung(a4000, jahr2025), baHaendisch);
+    EXPECT_EQ(zeile(b, QStringLiteral("4711")), QStringLiteral("4711||") + FormatCurr(QStringLiteral("#,##0.00"), C("1000.00"))) << "the list shows the new budget";
+
+    // Cancel writes nothing; rounding and the copy of the prior year's budget act on the months.
+    schreiben(a4000, 2024, std::vector<Currency>(12, C("7")));
+    ui.services.ExpectModal(QStringLiteral("fmBudgetD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmBudgetD*>(form);
+        aktivieren(d);
+        feldTippen(d, d->edBudget[0], dez("1234,56"));
+        feldTippen(d, d->edBudget[1], dez("1250,00"));
+        d->nbRunden->click();
+        EXPECT_EQ(d->edBudget[0]->GetAsCurrency(), C("1200"));
+        EXPECT_EQ(d->edBudget[1]->GetAsCurrency(), C("1300"));
+        EXPECT_EQ(d->edBudget[2]->GetAsCurrency(), C("100")) << "a month of 98.36 rounds to 100";
+        d->nbBudgetVonVorjahr->click();
+        EXPECT_EQ(monateIm(d), std::vector<Currency>(12, C("7")));
+        EXPECT_EQ(d->edJahresBudget->GetAsCurrency(), C("84"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(lesen(a4000, 2025), erwartet);
+    delete b.data();
+}
+
+TEST_F(SachkontoBudget_, TheListsIncreaseDialogRaisesTheChosenAccountsWithRounding)
+{
+    schreiben(a4000, 2025, std::vector<Currency>(12, C("1234")));
+    schreiben(a4100, 2025, std::vector<Currency>(12, C("1234")));
+    QPointer<TfmBudgetB> b = liste<TfmBudgetB>("miBuchenBudgeterfassenGuV");
+    ASSERT_NE(b.data(), nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Erstellen Sie bitte unbedingt eine Sicherung bevor Sie das Budget automatisch erhöhen!"), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmBudgetErhoehung"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmBudgetErhoehung*>(form);
+        aktivieren(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Budgeterhöhung"));
+        feldTippen(d, d->edProzent, dez("5,00"));
+        feldTippen(d, d->edKtoVon, QStringLiteral("4711"));
+        EXPECT_EQ(d->edKtoBis->text(), QStringLiteral("4711")) << "the upper bound follows the lower one";
+        EXPECT_EQ(d->lbKtoVon->text(), QStringLiteral("Konto 4711"));
+        feldTippen(d, d->edRunden, dez("100,00"));
+        ASSERT_TRUE(d->cbMonateRunden->isChecked());
+        d->nbOk->click();
+    });
+    b->miErhoehen->trigger();
+    EXPECT_EQ(lesen(a4000, 2025), elfUnd("1300", "1200"));
+    EXPECT_EQ(lesen(a4100, 2025), std::vector<Currency>(12, C("1234"))) << "outside the range";
+    EXPECT_EQ(zeile(b, QStringLiteral("4711")), QStringLiteral("4711||") + FormatCurr(QStringLiteral("#,##0.00"), C("15500.00")));
+    delete b.data();
+
+    QPointer<TfmBudgetB> bilanz = liste<TfmBudgetBestandB>("miBuchenBudgeterfassenBilanz");
+    ASSERT_NE(bilanz.data(), nullptr);
+    EXPECT_TRUE(zeile(bilanz, QStringLiteral("4711")).isEmpty());
+    EXPECT_FALSE(zeile(bilanz, QStringLiteral("2711")).isEmpty());
+    ui.services.ExpectMessage(QStringLiteral("Sicherung"), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmBudgetErhoehung"), [&](TFormBase* form) {
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Budgeterhöhung - Bestandskonten"));
+        aktivieren(form);
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    bilanz->miErhoehen->trigger();
+    delete bilanz.data();
+}
+
+TEST_F(SachkontoBudget_, ThePriorYearsBudgetIsTakenOverFromTheListAfterTheQuestion)
+{
+    schreiben(a4000, 2024, std::vector<Currency>(12, C("10")));
+    schreiben(a4000, 2025, std::vector<Currency>(12, C("1")));
+    QPointer<TfmBudgetB> b = liste<TfmBudgetB>("miBuchenBudgeterfassenGuV");
+    ASSERT_NE(b.data(), nullptr);
+    ui.services.ExpectMessage(QStringLiteral("ACHTUNG! Alle Budgetwerte werden überschrieben!"), mrNo);
+    b->miVorjahresbudget->trigger();
+    EXPECT_EQ(lesen(a4000, 2025), std::vector<Currency>(12, C("1"))) << "No keeps the budget";
+    ui.services.ExpectMessage(QStringLiteral("ACHTUNG! Alle Budgetwerte werden überschrieben!"), mrYes);
+    b->miVorjahresbudget->trigger();
+    EXPECT_EQ(lesen(a4000, 2025), std::vector<Currency>(12, C("10")));
+    EXPECT_EQ(zeile(b, QStringLiteral("4711")), QStringLiteral("4711||") + FormatCurr(QStringLiteral("#,##0.00"), C("120.00")));
+    delete b.data();
 }
