@@ -13,6 +13,7 @@
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -386,5 +387,52 @@ TEST_F(SachkontoBudget_, ThePriorYearsBudgetIsTakenOverFromTheListAfterTheQuesti
     b->miVorjahresbudget->trigger();
     EXPECT_EQ(lesen(a4000, 2025), std::vector<Currency>(12, C("10")));
     EXPECT_EQ(zeile(b, QStringLiteral("4711")), QStringLiteral("4711||") + FormatCurr(QStringLiteral("#,##0.00"), C("120.00")));
+    delete b.data();
+}
+
+TEST_F(SachkontoBudget_, UnderTheMarkerOptionAnIncomeAccountIsShownPositiveAndTheTakeoverFromCostAccountingLocksTheList)
+{
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    const bool tvb = MandantDivEinstellung->LTVB(), uebernahme = MandantDivEinstellung->LTVB_BudgetAusKoreKopieren();
+    const int32_t ab = MandantDivEinstellung->LTVB_BudgetAusKoreKopierenBJ_ID();
+    const auto zurueck = qScopeGuard([&] {
+        MandantDivEinstellung->STVB(tvb);
+        MandantDivEinstellung->STVB_BudgetAusKoreKopieren(uebernahme);
+        MandantDivEinstellung->STVB_BudgetAusKoreKopierenBJ_ID(ab);
+    });
+    const int32_t einnahme = konto("471+1", saAufwand);
+    schreiben(einnahme, 2025, std::vector<Currency>(12, C("-100")));
+    MandantDivEinstellung->STVB(true);
+    MandantDivEinstellung->STVB_BudgetAusKoreKopieren(true);
+    MandantDivEinstellung->STVB_BudgetAusKoreKopierenBJ_ID(j2025);
+    ASSERT_EQ(BudgetKennzeichen(QStringLiteral("471+1")), -1);
+
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie die aktuellen Budgetwerte aus der Kostenrechnung übernehmen?"), mrNo);
+    QPointer<TfmBudgetB> b = liste<TfmBudgetB>("miBuchenBudgeterfassenGuV");
+    ASSERT_NE(b.data(), nullptr);
+    EXPECT_EQ(zeile(b, QStringLiteral("471+1")), QStringLiteral("471+1|E|") + FormatCurr(QStringLiteral("#,##0.00"), C("1200")));
+    waehlen(b, QStringLiteral("471+1"));
+    aktivieren(b);
+    ui.services.ExpectMessage(QStringLiteral("Um das Budget zu ändern muss das Kostenrechnungsbudget korrigiert werden!"), mrOk);
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    ui.services.ExpectMessage(QStringLiteral("Die Funktion steht deshalb nicht zur verfügung!"), mrOk);
+    b->miVorjahresbudget->trigger();
+    EXPECT_EQ(lesen(einnahme, 2025), std::vector<Currency>(12, C("-100")));
+
+    // Without the takeover the income account's budget is typed as a positive amount.
+    MandantDivEinstellung->STVB_BudgetAusKoreKopieren(false);
+    ui.services.ExpectModal(QStringLiteral("fmBudgetD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmBudgetD*>(form);
+        aktivieren(d);
+        EXPECT_EQ(d->edBudget[0]->GetAsCurrency(), C("100"));
+        EXPECT_EQ(d->edJahresBudget->GetAsCurrency(), C("1200"));
+        EXPECT_EQ(d->lbJahresBudget->text(), QStringLiteral("&Jahresbudget (Einnahme):"));
+        feldTippen(d, d->edJahresBudget, QStringLiteral("-600"));
+        EXPECT_EQ(d->edJahresBudget->GetAsCurrency(), C("600")) << "a negative amount becomes its absolute value";
+        EXPECT_EQ(monateIm(d), std::vector<Currency>(12, C("50")));
+        QTest::keyClick(d, Qt::Key_F12);
+    });
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(lesen(einnahme, 2025), std::vector<Currency>(12, C("-50"))) << "stored negated";
     delete b.data();
 }
