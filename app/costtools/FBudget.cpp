@@ -7,6 +7,8 @@
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FMainShared.h"
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/services/QxrLib.h"
 
@@ -163,6 +165,26 @@ bool TfmBudgetB::UebernahmeAktiv() const
 void TfmBudgetB::FormShow()
 {
     TFormBaseGeloeschtB::FormShow();
+    uebernahmeAnbieten();
+}
+
+bool TfmBudgetB::event(QEvent* e)
+{
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJWECHSELANFRAGE)) {
+        static_cast<TShellMessageEvent*>(e)->Result = 1;
+        return true;
+    }
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT)) {
+        // The annual budgets shown belong to the open year: the list is read again in any case.
+        TApplication::Instance().Guard(this, [this] { RefreshData(); });
+        uebernahmeAnbieten();
+        return true;
+    }
+    return TFormBaseGeloeschtB::event(e);
+}
+
+void TfmBudgetB::uebernahmeAnbieten()
+{
     if (!UebernahmeAktiv() || !QxrLib::FrageJaNein(QStringLiteral("Wollen Sie die aktuellen Budgetwerte aus der Kostenrechnung übernehmen?")))
         return;
     TApplication::Instance().Guard(this, [this] {

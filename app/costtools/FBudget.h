@@ -37,6 +37,8 @@ public:
     void RefreshData() override;
     void FormAdjustButtons(QObject* sender) override;
     void FormShow() override;
+    // The main window's change of the fiscal year: let through, then the new year's budgets.
+    bool event(QEvent* e) override;
     // Whether the budget of P&L accounts is taken over from cost accounting automatically.
     bool UebernahmeAktiv() const;
     // Drops the cached annual budget of an account.
@@ -46,6 +48,8 @@ public:
             *miKostenstellenbudget = nullptr, *miErhoehen = nullptr;
 
 private:
+    // Offers the takeover from cost accounting while it is in force.
+    void uebernahmeAnbieten();
     void vomVorjahr(QAction* quelle);
     void vomKostenstellenbudget();
     void erhoehen();

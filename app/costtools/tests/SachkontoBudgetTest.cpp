@@ -5,7 +5,9 @@
 #include "app/costtools/SachkontoBudget.h"
 #include "app/costtools/tests/FensterTippen.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/tests/StammMdiHost.h"
+#include "app/shell/FMainShared.h"
 
 #include "base/forms/Application.h"
 
@@ -434,5 +436,22 @@ TEST_F(SachkontoBudget_, UnderTheMarkerOptionAnIncomeAccountIsShownPositiveAndTh
     });
     QTest::keyClick(b->lvData, Qt::Key_Return);
     EXPECT_EQ(lesen(einnahme, 2025), std::vector<Currency>(12, C("-50"))) << "stored negated";
+    delete b.data();
+}
+
+TEST_F(SachkontoBudget_, AChangeOfTheFiscalYearIsLetThroughAndTheListShowsTheNewYearsBudgets)
+{
+    schreiben(a4000, 2025, std::vector<Currency>(12, C("1")));
+    schreiben(a4000, 2024, std::vector<Currency>(12, C("2")));
+    QPointer<TfmBudgetB> b = liste<TfmBudgetB>("miBuchenBudgeterfassenGuV");
+    ASSERT_NE(b.data(), nullptr);
+    EXPECT_EQ(zeile(b, QStringLiteral("4711")), QStringLiteral("4711||") + FormatCurr(QStringLiteral("#,##0.00"), C("12")));
+    TShellMessageEvent frage(FMainFibuBJ::WM_BJWECHSELANFRAGE, 0, 0);
+    QCoreApplication::sendEvent(b, &frage);
+    EXPECT_EQ(frage.Result, 1);
+    AktBuchungsJahr = &jahr;
+    TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, 0, 0);
+    QCoreApplication::sendEvent(b, &gewechselt);
+    EXPECT_EQ(zeile(b, QStringLiteral("4711")), QStringLiteral("4711||") + FormatCurr(QStringLiteral("#,##0.00"), C("24")));
     delete b.data();
 }
