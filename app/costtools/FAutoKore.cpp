@@ -1,6 +1,10 @@
 #include "app/costtools/FAutoKore.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FKoreBudgetDialoge.h"
+#include "app/costtools/FBudget.h"
+#include "app/costtools/FKoreFormel.h"
+#include "app/costtools/FKontoSucheStatus.h"
+#include "app/costtools/FWaelzenUmlegenVorlage.h"
 #include "app/costtools/FWaelzenUmlegen.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -116,6 +120,10 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"), [](TfmMainFibu*) { TfmAutoKore::Zeigen(); });
     BudgetBefehleInstallieren();
+    SachkontoBudgetBefehleInstallieren();
+    FormelBefehleInstallieren();
+    BewegungenLoeschenInstallieren();
+    VorlageBefehleInstallieren();
     SchluesselBefehleInstallieren();
     if (funktionen())
         return;
@@ -142,6 +150,10 @@ void Entfernen()
 {
     FMainFibuModulBefehle().remove(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"));
     BudgetBefehleEntfernen();
+    SachkontoBudgetBefehleEntfernen();
+    FormelBefehleEntfernen();
+    BewegungenLoeschenEntfernen();
+    VorlageBefehleEntfernen();
     SchluesselBefehleEntfernen();
     funktionen().reset();
 }

@@ -56,6 +56,45 @@ void einfaerben(TMkNumericEdit* e)
 
 } // namespace
 
+TMkNumericEdit* BudgetZahlFeld(QWidget* form, const QString& name, bool nurLesen)
+{
+    auto* e = new TMkNumericEdit(form);
+    e->setObjectName(name);
+    e->SetDecimalLen(2);
+    if (nurLesen) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    return e;
+}
+
+QGridLayout* BudgetMonateAnlegen(QWidget* form, std::array<QLabel*, 12>& lb, std::array<TMkNumericEdit*, 12>& budget,
+                                 std::array<TMkNumericEdit*, 12>& umsatz, std::array<TMkNumericEdit*, 12>& budgetV,
+                                 std::array<TMkNumericEdit*, 12>& umsatzV)
+{
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Budget:"), form), 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Saldo:"), form), 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Budget Vorjahr:"), form), 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("Umsatz Vorjahr:"), form), 0, 4);
+    for (size_t i = 0; i < 12; ++i) {
+        const QString n = QString::number(i + 1);
+        lb[i] = new QLabel(form);
+        lb[i]->setObjectName(QStringLiteral("lbBudget") + n);
+        budget[i] = BudgetZahlFeld(form, QStringLiteral("edBudget") + n, false);
+        umsatz[i] = BudgetZahlFeld(form, QStringLiteral("edUmsatz") + n, true);
+        budgetV[i] = BudgetZahlFeld(form, QStringLiteral("edBudgetV") + n, true);
+        umsatzV[i] = BudgetZahlFeld(form, QStringLiteral("edUmsatzV") + n, true);
+        const int zeile = int(i) + 1;
+        g->addWidget(lb[i], zeile, 0);
+        g->addWidget(budget[i], zeile, 1);
+        g->addWidget(umsatz[i], zeile, 2);
+        g->addWidget(budgetV[i], zeile, 3);
+        g->addWidget(umsatzV[i], zeile, 4);
+    }
+    return g;
+}
+
 TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), IsKoreAdd(addieren)
 {
     setObjectName(addieren ? QStringLiteral("fmKoreBudgetAdd") : QStringLiteral("fmKoreBudget"));
@@ -88,37 +127,11 @@ TfmKoreBudget::TfmKoreBudget(QWidget* owner, bool addieren) : TFormBase(owner), 
     kopf->addWidget(new QLabel(QStringLiteral("&Buchungsjahr:"), this), zeile, 0);
     kopf->addWidget(edBuchungsjahr, zeile, 1, 1, 2);
 
-    auto* g = new QGridLayout;
+    QGridLayout* g = BudgetMonateAnlegen(this, lbBudget, edBudget, edUmsatz, edBudgetV, edUmsatzV);
     v->addLayout(g);
-    g->addWidget(new QLabel(QStringLiteral("Budget:"), this), 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Saldo:"), this), 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("Budget Vorjahr:"), this), 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("Umsatz Vorjahr:"), this), 0, 4);
-    auto zahl = [&](const QString& name, bool lesen) {
-        auto* e = new TMkNumericEdit(this);
-        e->setObjectName(name);
-        e->SetDecimalLen(2);
-        if (lesen) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
-        }
-        return e;
-    };
-    for (int i = 0; i < 12; ++i) {
-        const QString n = QString::number(i + 1);
-        lbBudget[size_t(i)] = new QLabel(this);
-        lbBudget[size_t(i)]->setObjectName(QStringLiteral("lbBudget") + n);
-        edBudget[size_t(i)] = zahl(QStringLiteral("edBudget") + n, false);
-        edUmsatz[size_t(i)] = zahl(QStringLiteral("edUmsatz") + n, true);
-        edBudgetV[size_t(i)] = zahl(QStringLiteral("edBudgetV") + n, true);
-        edUmsatzV[size_t(i)] = zahl(QStringLiteral("edUmsatzV") + n, true);
-        g->addWidget(lbBudget[size_t(i)], i + 1, 0);
-        g->addWidget(edBudget[size_t(i)], i + 1, 1);
-        g->addWidget(edUmsatz[size_t(i)], i + 1, 2);
-        g->addWidget(edBudgetV[size_t(i)], i + 1, 3);
-        g->addWidget(edUmsatzV[size_t(i)], i + 1, 4);
-        connect(edBudget[size_t(i)], &QLineEdit::textEdited, this, [this] { monatGeaendert(); });
-    }
+    auto zahl = [this](const QString& name, bool lesen) { return BudgetZahlFeld(this, name, lesen); };
+    for (TMkNumericEdit* e : edBudget)
+        connect(e, &QLineEdit::textEdited, this, [this] { monatGeaendert(); });
     edJahresBudget = zahl(QStringLiteral("edJahresBudget"), false);
     lbJahresBudget = new QLabel(QStringLiteral("&Jahresbudget:"), this);
     lbJahresBudget->setBuddy(edJahresBudget);

@@ -17,6 +17,16 @@ class QRadioButton;
 class TMkEdit;
 class TMkNumericEdit;
 
+class QGridLayout;
+
+// An amount field of the budget windows with two decimals; read-only ones take no focus.
+TMkNumericEdit* BudgetZahlFeld(QWidget* form, const QString& name, bool nurLesen);
+// The month grid both budget windows share: the column headers and twelve rows of month label,
+// budget, actual value, prior-year budget and prior-year actual value; row 13 stays free.
+QGridLayout* BudgetMonateAnlegen(QWidget* form, std::array<QLabel*, 12>& lb, std::array<TMkNumericEdit*, 12>& budget,
+                                 std::array<TMkNumericEdit*, 12>& umsatz, std::array<TMkNumericEdit*, 12>& budgetV,
+                                 std::array<TMkNumericEdit*, 12>& umsatzV);
+
 class TfmKoreBudget : public TFormBase {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "app/costtools/FUWKopieren.h"
+#include "app/costtools/KoreFormelMgr.h"
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/UmlageLauf.h"
 
@@ -85,12 +86,7 @@ int schluesselKopieren(bool umlegen, QDate von, QDate nach, const QString& unter
 int formelnKopieren(QDate von, QDate nach)
 {
     const int verschiebung = (nach.year() * 12 + nach.month()) - (von.year() * 12 + von.month());
-    std::vector<int32_t> ids;
-    TBaseKoreFormel f;
-    f.GetPB()->SetStatusFilter({4, 9});
-    f.SetKeyMonat(int16_t(von.year()), int16_t(von.month()), INT32_MIN, 0);
-    for (f.GetPB()->Get(9); f.GetPB()->status() == 0 && f.fJahr == von.year() && f.fMonat == von.month(); f.GetPB()->Next())
-        ids.push_back(f.fID);
+    const std::vector<int32_t> ids = Umlage::FormelnDesMonats(von);
     auto schieben = [&](TDateTime d) { return double(d) == 0 ? d : TDateTime::FromDate(d.ToDate().addMonths(verschiebung)); };
     for (int32_t id : ids) {
         TKoreFormel quelle, neu;

@@ -1,6 +1,8 @@
 #include "app/costtools/FWaelzenUmlegen.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FUWKopieren.h"
+#include "app/costtools/KoreBetrag.h"
+#include "app/costtools/KoreFelder.h"
 
 #include "app/kore/KoreBuchung.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -33,49 +35,21 @@ namespace {
 
 const char* const artKurz = "BPFSUMV";
 
-template <class R>
-int32_t idPerCode(const QString& text, const QString& was)
-{
-    const QString c = text.trimmed();
-    if (c.isEmpty())
-        return 0;
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyCode(c);
-    r.GetPB()->Curr();
-    if (r.GetPB()->status() != 0 || r.LCode().trimmed().compare(c, Qt::CaseInsensitive) != 0)
-        throw EValidationViolation(was + QStringLiteral(" \"") + c + QStringLiteral("\" nicht gefunden!"));
-    return r.fID;
-}
-
+using CostTools::feld;
+using CostTools::idPerCode;
+using CostTools::koartTyp;
+using CostTools::koartTypText;
 template <class R>
 QString codeVon(int32_t id)
 {
-    R r;
-    return id != 0 && Kore::LiesID(r, id) ? r.LCode().trimmed() : QString();
+    return KoreBetrag::code<R>(id);
 }
-
-TKoarttyp2 koartTyp(const QString& t)
-{
-    const QString s = t.trimmed().toUpper();
-    return s == QLatin1String("F") ? ka2Fix : s == QLatin1String("V") ? ka2Variabel : ka2Beides;
-}
-QString koartTypText(TKoarttyp2 t) { return t == ka2Fix ? QStringLiteral("F") : t == ka2Variabel ? QStringLiteral("V") : QStringLiteral("B"); }
 
 TBetrageingabeart art(const QString& t)
 {
     const QString s = t.trimmed().toUpper();
     const int i = s.isEmpty() ? -1 : int(QByteArray(artKurz).indexOf(s.at(0).toLatin1()));
     return i < 0 ? beProzent : TBetrageingabeart(i);
-}
-
-TMkEdit* feld(QWidget* owner, QFormLayout* f, const char* name, const QString& label, int laenge)
-{
-    auto* e = new TMkEdit(owner);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(laenge);
-    f->addRow(label, e);
-    return e;
 }
 
 } // namespace
@@ -100,6 +74,8 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edBuchenKoartTyp = feld(this, f, "edBuchenKoartTyp", QStringLiteral("Buchen als:"), 1);
     edSammelKoart = feld(this, f, "edSammelKoart", QStringLiteral("Sammeln:"), 32);
     edGruppe = feld(this, f, "edGruppe", QStringLiteral("Gruppe:"), 15);
+    edVorlage = feld(this, f, "edVorlage", QStringLiteral("Vorlage:"), 11);
+    edVorlage->setToolTip(QStringLiteral("Code der Vorlage (Eingabeart V)"));
     cbAktiv = new QCheckBox(QStringLiteral("Aktiv"), this);
     cbAktiv->setObjectName(QStringLiteral("cbAktiv"));
     f->addRow(QString(), cbAktiv);
@@ -169,6 +145,8 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
         edBuchenKoartTyp->setText(koartTypText(w.LBuchenMitKoartTyp_Nr()));
         edSammelKoart->setText(codeVon<TBaseKostenart>(w.fSammelKostenart_ID));
         edGruppe->setText(w.LGruppe().trimmed());
+        TBaseWaelzenUmlegenVorl vorl;
+        edVorlage->setText(w.fVorlage_ID != 0 && Kore::LiesID(vorl, w.fVorlage_ID) ? QString::number(vorl.fCode) : QString());
         cbAktiv->setChecked(w.fAktiv);
         edBuchungstext->setPlainText(w.LKore_Buchungstext());
         const TBetrageingabeart a = w.LBetrageingabeart_Nr();
@@ -226,22 +204,40 @@ void TfmWaelzenUmlegenD::ZielNeu()
 
 int32_t TfmWaelzenUmlegenD::Speichern()
 {
+    // A template's key copy belongs to no month and no cost centre: the template's entry dates it.
+    TBaseWaelzenUmlegenVon bisher;
+    const bool vorlage = KeyID != 0 && Kore::LiesID(bisher, KeyID) && bisher.fIstVorlage;
     const int monat = edMonat->text().toInt(), jahr = edJahr->text().toInt();
-    if (monat < 1 || monat > 12 || jahr < 1900)
-        throw EValidationViolation(QStringLiteral("Datum muss in einem Buchungsjahr liegen!"));
-    const TDateTime ende = Umlage::MonatsLetzter(TDateTime::EncodeDate(jahr, monat, 1));
-    if (!TBuchungsjahr::CreateByDate(ende))
-        throw EValidationViolation(QStringLiteral("Datum muss in einem Buchungsjahr liegen!"));
-    if (Umlage::MonatGesperrt(ende))
-        throw EValidationViolation(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gespeichert werden!"));
+    if (!vorlage) {
+        if (monat < 1 || monat > 12 || jahr < 1900)
+            throw EValidationViolation(QStringLiteral("Datum muss in einem Buchungsjahr liegen!"));
+        const TDateTime ende = Umlage::MonatsLetzter(TDateTime::EncodeDate(jahr, monat, 1));
+        if (!TBuchungsjahr::CreateByDate(ende))
+            throw EValidationViolation(QStringLiteral("Datum muss in einem Buchungsjahr liegen!"));
+        if (Umlage::MonatGesperrt(ende))
+            throw EValidationViolation(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gespeichert werden!"));
+    }
     const int32_t kst = idPerCode<TBaseKostenstelle>(edVonKst->text(), QStringLiteral("Kostenstelle"));
-    if (kst == 0)
+    if (kst == 0 && !vorlage)
         throw EValidationViolation(QStringLiteral("Kostenstelle darf nicht leer sein!"));
     const int32_t profit = idPerCode<TBaseProfitcenter>(edVonProfit->text(), QStringLiteral("Profitcenter"));
     const int32_t koart = idPerCode<TBaseKostenart>(edVonKoart->text(), QStringLiteral("Kostenart"));
     const int32_t sammel = idPerCode<TBaseKostenart>(edSammelKoart->text(), QStringLiteral("Kostenart"));
     const TBetrageingabeart a = art(edArt->text());
     const TKoarttyp2 typ = koartTyp(edKoartTyp->text());
+    // Kind V takes its distribution from the template of this kind with the code typed.
+    int32_t vorlageID = 0;
+    if (a == beVorlage) {
+        bool ok = false;
+        const int32_t code = edVorlage->text().trimmed().toInt(&ok);
+        TBaseWaelzenUmlegenVorl v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        v.SetKeyCode(Umlegen, code, 0);
+        v.GetPB()->Get(9);
+        if (!ok || v.GetPB()->status() != 0 || bool(v.fUmlegen) != Umlegen || v.fCode != code)
+            throw EValidationViolation(QStringLiteral("Vorlage \"") + edVorlage->text().trimmed() + QStringLiteral("\" nicht gefunden!"));
+        vorlageID = v.fID;
+    }
     // Fixed amounts need one cost type, one cost kind and a profit centre to post.
     if (a == beBetrag && (koart == 0 || typ == ka2Beides || profit == 0))
         throw EValidationViolation(QStringLiteral("Eingabeart \"B\" braucht Kostenart, Koart Typ F oder V und Profitcenter!"));
@@ -282,11 +278,14 @@ int32_t TfmWaelzenUmlegenD::Speichern()
         w.SBezeichnung(edBezeichnung->text().trimmed());
         w.fProfitcenter_ID = profit;
         TBaseKostenstelle ks;
-        Kore::LiesID(ks, kst);
-        w.SKostenstelle(&ks);
+        if (kst != 0 && Kore::LiesID(ks, kst))
+            w.SKostenstelle(&ks);
+        else
+            w.SKostenstelle(nullptr);
         w.fKostenart_ID = koart;
         w.fSammelKostenart_ID = sammel;
         w.SBetrageingabeart_Nr(a);
+        w.fVorlage_ID = vorlageID;
         w.SKoartTyp_Nr(typ);
         w.SBuchenMitKoartTyp_Nr(koartTyp(edBuchenKoartTyp->text()));
         w.SGruppe(edGruppe->text().trimmed().isEmpty() ? QStringLiteral("A") : edGruppe->text().trimmed());
@@ -410,16 +409,8 @@ TfmWaelzenUmlegenB* TfmWaelzenUmlegenB::Zeigen(bool umlegen)
 
 bool TfmWaelzenUmlegenB::FormShortCut(QKeyEvent* key)
 {
-    // A refusal is shown here: the key is used up either way and must not reach the list again.
-    if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
-        switch (key->key()) {
-        case Qt::Key_Insert: Application().Guard(this, [&] { New(); }); return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: Application().Guard(this, [&] { Change(); }); return true;
-        case Qt::Key_Delete: Application().Guard(this, [&] { DoDelete(); }); return true;
-        default: break;
-        }
-    }
+    if (CostTools::ListenTaste(this, key, [this] { New(); }, [this] { Change(); }, [this] { DoDelete(); }))
+        return true;
     return TFormBase::FormShortCut(key);
 }
 

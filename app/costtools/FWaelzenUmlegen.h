@@ -28,7 +28,7 @@ public:
     int32_t KeyID = 0;
     TMkEdit *edMonat = nullptr, *edJahr = nullptr, *edBezeichnung = nullptr, *edVonProfit = nullptr, *edVonKst = nullptr,
             *edVonKoart = nullptr, *edArt = nullptr, *edKoartTyp = nullptr, *edBuchenKoartTyp = nullptr, *edSammelKoart = nullptr,
-            *edGruppe = nullptr;
+            *edGruppe = nullptr, *edVorlage = nullptr;
     QCheckBox* cbAktiv = nullptr;
     QPlainTextEdit* edBuchungstext = nullptr;
     QLabel* edSumme = nullptr;

@@ -1,5 +1,10 @@
 #include "app/costtools/KoreBetrag.h"
 
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
+
 namespace KoreBetrag {
 
 namespace {
@@ -34,5 +39,33 @@ Currency Anteil4(Currency betrag, Currency zaehler, Currency nenner)
 }
 
 Currency AufCent(Currency betrag) { return Anteil(betrag, Currency(1), Currency(1)); }
+
+Teile heimTeile(Currency inland, Currency alternativ)
+{
+    if (!mandantInland || !mandantInland->Waehrung_Inland())
+        return {inland, alternativ, inland};
+    const TWaehrungDaten* alt = mandantInland->Waehrung_Alternativ();
+    // With one system currency both views are the same amount.
+    if (!alt || alt->ID == mandantInland->Waehrung_Inland()->ID) {
+        if (alternativ == Currency())
+            alternativ = inland;
+        if (inland == Currency())
+            inland = alternativ;
+    }
+    TKoreBewegung k;
+    k.Init();
+    k.fWaehrung_1_ID = mandantInland->Waehrung_Inland()->ID;
+    double kurs = 0;
+    k.SchreibeBetrag(mandantInland->Waehrung_Inland(), mandantInland->Waehrung_Alternativ(), inland, alternativ, kurs, false);
+    return {k.fBetrag, k.fBetrag_Euro, k.fBetrag_Fremd};
+}
+
+QString heimWaehrungName()
+{
+    TBaseWaehrung w;
+    if (mandantInland && Kore::LiesID(w, mandantInland->WaehrungPrimaerID()))
+        return w.LBezeichnung().trimmed();
+    return QString();
+}
 
 } // namespace KoreBetrag

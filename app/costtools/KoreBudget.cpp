@@ -207,7 +207,9 @@ QString code(int tabelle, int32_t id)
     }
 }
 
-bool imBereich(const QString& c, const QString& von, const QString& bis)
+} // namespace
+
+bool ImBereich(const QString& c, const QString& von, const QString& bis)
 {
     if (von.isEmpty() && bis.isEmpty())
         return true;
@@ -217,8 +219,6 @@ bool imBereich(const QString& c, const QString& von, const QString& bis)
         return false;
     return true;
 }
-
-} // namespace
 
 std::vector<QDate> Monate(const TBaseBuchungsjahr& bj)
 {
@@ -568,11 +568,11 @@ int Kopieren(const KopierOptionen& o)
 
 bool Filter::passt(const Kombination& k) const
 {
-    if (k.kst != 0 ? !kostenstellen || !imBereich(code(0, k.kst), kstVon, kstBis) : !kostentraeger || !imBereich(code(1, k.ktr), ktrVon, ktrBis))
+    if (k.kst != 0 ? !kostenstellen || !ImBereich(code(0, k.kst), kstVon, kstBis) : !kostentraeger || !ImBereich(code(1, k.ktr), ktrVon, ktrBis))
         return false;
-    if (k.koart != 0 && !imBereich(code(2, k.koart), koartVon, koartBis))
+    if (k.koart != 0 && !ImBereich(code(2, k.koart), koartVon, koartBis))
         return false;
-    if (k.profit != 0 && !imBereich(code(3, k.profit), prfVon, prfBis))
+    if (k.profit != 0 && !ImBereich(code(3, k.profit), prfVon, prfBis))
         return false;
     return true;
 }

@@ -76,6 +76,10 @@ struct KopierOptionen {
 // company's default profit centre. Answers the combinations written.
 int Kopieren(const KopierOptionen& o);
 
+// Whether a code lies in a range: an upper bound takes every code beginning with it; both
+// bounds empty take all.
+bool ImBereich(const QString& code, const QString& von, const QString& bis);
+
 // The filter of the batch changes: code ranges (an upper bound takes every code beginning with
 // it; both empty take all).
 struct Filter {

@@ -1,5 +1,6 @@
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/KoreBetrag.h"
+#include "app/costtools/KoreFormelMgr.h"
 
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
@@ -43,60 +44,15 @@ int monatsNummer(TDateTime t)
     return d.year() * 12 + d.month() - 1;
 }
 
-// The three parts of an amount: book currency, euro, transaction currency.
-struct Teile {
-    Currency buch, euro, fremd;
-    Teile operator+(const Teile& o) const { return {buch + o.buch, euro + o.euro, fremd + o.fremd}; }
-    Teile operator-(const Teile& o) const { return {buch - o.buch, euro - o.euro, fremd - o.fremd}; }
-    Teile negiert() const { return {-buch, -euro, -fremd}; }
-    bool null() const { return buch == Currency() && euro == Currency() && fremd == Currency(); }
-};
+using KoreBetrag::Teile;
+using KoreBetrag::heimTeile;
+using KoreBetrag::heimWaehrungName;
+using KoreBetrag::code;
 
 Teile anteil(const Teile& t, Currency zaehler, Currency nenner)
 {
     return {KoreBetrag::Anteil(t.buch, zaehler, nenner), KoreBetrag::Anteil(t.euro, zaehler, nenner),
             KoreBetrag::Anteil(t.fremd, zaehler, nenner)};
-}
-
-template <class R>
-QString code(int32_t id)
-{
-    if (id == 0)
-        return QString();
-    R r;
-    if (!Kore::LiesID(r, id))
-        return QString();
-    return r.LCode().trimmed();
-}
-
-// An amount in the client's home and alternative currency in its three parts, as a cost
-// movement holds it (without a rate date).
-Teile heimTeile(Currency inland, Currency alternativ)
-{
-    if (!mandantInland || !mandantInland->Waehrung_Inland())
-        return {inland, alternativ, inland};
-    const TWaehrungDaten* alt = mandantInland->Waehrung_Alternativ();
-    // With one system currency both views are the same amount.
-    if (!alt || alt->ID == mandantInland->Waehrung_Inland()->ID) {
-        if (alternativ == Currency())
-            alternativ = inland;
-        if (inland == Currency())
-            inland = alternativ;
-    }
-    TKoreBewegung k;
-    k.Init();
-    k.fWaehrung_1_ID = mandantInland->Waehrung_Inland()->ID;
-    double kurs = 0;
-    k.SchreibeBetrag(mandantInland->Waehrung_Inland(), mandantInland->Waehrung_Alternativ(), inland, alternativ, kurs, false);
-    return {k.fBetrag, k.fBetrag_Euro, k.fBetrag_Fremd};
-}
-
-QString heimWaehrungName()
-{
-    TBaseWaehrung w;
-    if (mandantInland && Kore::LiesID(w, mandantInland->WaehrungPrimaerID()))
-        return w.LBezeichnung().trimmed();
-    return QString();
 }
 
 struct Profit {
@@ -523,21 +479,16 @@ private:
     Profit FProfit;
 };
 
-// The cost formulas of the months von..bis; their engine is not part of this version yet.
-bool formelnImZeitraum(TDateTime von, TDateTime bis)
+// The formula bookings of every month von..bis, one manager over all months (its cache lives on).
+int jeFormelMonat(TDateTime von, TDateTime bis, int (TKoreFormelMgr::*schritt)())
 {
-    const QDate v = alsDatum(von), b = alsDatum(bis);
-    TBaseKoreFormel f;
-    f.GetPB()->SetStatusFilter({4, 9});
-    f.SetKeyMonat(int16_t(v.year()), int16_t(v.month()), INT32_MIN, 0);
-    f.GetPB()->Get(9);
-    return f.GetPB()->status() == 0 && f.fJahr * 12 + f.fMonat <= b.year() * 12 + b.month();
-}
-
-void formelnPruefen(TDateTime von, TDateTime bis)
-{
-    if (formelnImZeitraum(von, bis))
-        throw Exception(QStringLiteral("Die Kore-Formeln sind in dieser Version noch nicht verfügbar; der Zeitraum enthält Kore-Formeln."));
+    TKoreFormelMgr mgr;
+    int n = 0;
+    for (QDate m = alsDatum(MonatsErster(von)); m <= alsDatum(bis); m = m.addMonths(1)) {
+        mgr.SetMonat(TDateTime::FromDate(m));
+        n += (mgr.*schritt)();
+    }
+    return n;
 }
 
 } // namespace
@@ -638,9 +589,11 @@ int WaelzenUmlegen(bool umlegen, TDateTime vonDatum, TDateTime bisDatum)
 void NeuBerechnen(TDateTime von, TDateTime bis)
 {
     PruefeZeitraum(von, bis);
-    formelnPruefen(von, bis);
     Kore::InTransaktion([&] {
         LoescheBewegungen(von, bis);
+        // Every month's formula bookings go before any is posted again.
+        jeFormelMonat(von, bis, &TKoreFormelMgr::LoescheBuchungen);
+        jeFormelMonat(von, bis, &TKoreFormelMgr::StartBuchen);
         WaelzenUmlegen(true, von, bis);
         WaelzenUmlegen(false, von, bis);
     });
@@ -649,8 +602,10 @@ void NeuBerechnen(TDateTime von, TDateTime bis)
 void NurLoeschen(TDateTime von, TDateTime bis)
 {
     PruefeZeitraum(von, bis);
-    formelnPruefen(von, bis);
-    LoescheBewegungen(von, bis);
+    Kore::InTransaktion([&] {
+        LoescheBewegungen(von, bis);
+        jeFormelMonat(von, bis, &TKoreFormelMgr::LoescheBuchungen);
+    });
 }
 
 void VorschlagZeitraum(TDateTime& von, TDateTime& bis)

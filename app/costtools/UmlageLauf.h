@@ -1,7 +1,7 @@
 #pragma once
-// The automatic cost bookings of a period: the allocations (cost centre to cost centres) and
-// charge-offs (cost centre to cost objects) that the keys of its months describe, posted through
-// the cost-posting interface, and their removal. A recompute runs in one transaction, so a
+// The automatic cost bookings of a period: the formula bookings, and the allocations (cost centre
+// to cost centres) and charge-offs (cost centre to cost objects) that the keys of its months
+// describe, posted through the cost-posting interface, and their removal. A recompute runs in one transaction, so a
 // failure anywhere leaves the period as it was.
 
 #include "base/utils/Rtl.h"
@@ -36,9 +36,10 @@ int LoescheBewegungen(TDateTime von, TDateTime bis);
 // in key order and posts one booking per source balance line; answers the bookings posted.
 int WaelzenUmlegen(bool umlegen, TDateTime vonDatum, TDateTime bisDatum);
 
-// The recompute of the dialog: check, remove, allocations, charge-offs, in one transaction.
+// The recompute of the dialog: check, remove, formula bookings, allocations, charge-offs, in one
+// transaction.
 void NeuBerechnen(TDateTime von, TDateTime bis);
-// Removal only, checked and in one transaction.
+// Removal only (the keys' and the formulas' bookings), checked and in one transaction.
 void NurLoeschen(TDateTime von, TDateTime bis);
 
 // The period the dialog proposes for the open fiscal year: from the month of the first active key

@@ -320,6 +320,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Journal", u"Salden neu berechnen", u"Saldenneuberechnen1", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen (quick)", u"Saldenneuberechnenquick1", mfVersteckt},
     {u"Intern|Journal", u"&Erfassungsprotokoll", u"miJournal", mfVersteckt},
+    {u"Intern|Journal", u"Be&wegungen löschen", u"miBewegungenLoesche", mfVersteckt},
     {u"Intern|op", u"&OP-Bearbeitung....", u"miOPBearbeitung", mfVersteckt},
     {u"Intern|EinAus", u"Salden neu berechnen (BRUTTO)", u"miInternEinAusSaldenneuberechnenquickBrutto", mfVersteckt},
     {u"Intern|EinAus", u"Zwischenkonto Check", u"miZwischenkontoCheck", mfVersteckt},

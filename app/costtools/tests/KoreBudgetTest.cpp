@@ -6,6 +6,7 @@
 #include "app/costtools/FKoreBudgetDialoge.h"
 #include "app/costtools/KoreBudget.h"
 #include "app/costtools/UmlageLauf.h"
+#include "app/costtools/tests/FensterTippen.h"
 #include "app/kore/tests/KoreFixture.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -67,23 +68,6 @@ protected:
     {
         Kore::LiesID(jahr2024_, j2024);
         return jahr2024_;
-    }
-    static void aktivieren(QWidget* w)
-    {
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        for (int i = 0; i < 50 && !w->isActiveWindow(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    // A field filled as typed and left with Tab.
-    static void feldTippen(QWidget* form, QWidget* w, const QString& text)
-    {
-        w->setFocus();
-        QApplication::processEvents();
-        if (auto* l = qobject_cast<QLineEdit*>(w))
-            l->selectAll();
-        buchenDTippen(form, text);
-        buchenDTaste(form, Qt::Key_Tab);
     }
     // The open fiscal year becomes 2025, as after the change of year in the main window.
     void nach2025() { AktBuchungsJahr = &jahr2025; }

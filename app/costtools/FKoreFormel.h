@@ -1,0 +1,107 @@
+#pragma once
+// The cost formulas ("Kalk. Buchungsregel"): their list by month, the editor of one formula with
+// its variables, and the editor of one variable. A formula of a locked month is opened for
+// viewing only and is neither saved nor deleted.
+
+#include "base/forms/FBase.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class TMkDateEdit;
+class TMkEdit;
+
+class TfmKoreFormelVariable : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmKoreFormelVariable(QWidget* owner = nullptr);
+    ~TfmKoreFormelVariable() override;
+
+    // Loads a variable (0: a new one of the formula, its period the formula's month).
+    void Laden(int32_t formelID, int32_t id);
+    void nbOkClick();
+    // The name without the characters the formula language cannot take, and without blanks.
+    static QString NameBereinigen(const QString& name);
+
+    int32_t FormelID = 0, VariableID = 0;
+    TMkEdit* edVariablenname = nullptr;
+    TMkDateEdit *edVonDatum = nullptr, *edBiSDatum = nullptr;
+    TMkEdit* edKoart = nullptr;
+    QPushButton *nbOk = nullptr, *nbCancel = nullptr;
+};
+
+class TfmKoreFormelD : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmKoreFormelD(QWidget* owner = nullptr);
+    ~TfmKoreFormelD() override;
+
+    // Loads a formula (0: a new one, dated after the last formula of the open fiscal year).
+    void Laden(int32_t id, bool nurAnsehen = false);
+    // Checks and writes the formula; answers its id.
+    int32_t Speichern(bool pruefen = true);
+    void nbOkClick();
+    void FormelBearbeiten();
+    void VariableNeu();
+    void VariableAendern();
+    void VariableLoeschen();
+    void VariablenZeigen();
+    void DebugClick();
+
+    int32_t FormelID = 0;
+    bool NurAnsehen = false;
+    QString Formel;
+    TMkEdit *edBezeichnung = nullptr, *edMonat = nullptr, *edJahr = nullptr, *edKoartTyp = nullptr, *edZielKostenart = nullptr,
+            *edProfitcenter = nullptr, *edKostenstelle = nullptr, *edKostentraeger = nullptr, *edUmbuchungsKst = nullptr,
+            *edFormel = nullptr;
+    QToolButton* btFormel = nullptr;
+    QCheckBox* cbMitDirektWaelzen = nullptr;
+    QPlainTextEdit* edBuchungstext = nullptr;
+    QTableWidget* lvVariablen = nullptr;
+    QLabel* lbBelegdatumssperre = nullptr;
+    QPushButton *nbNeu = nullptr, *nbAendern = nullptr, *nbLoeschen = nullptr, *nbOk = nullptr, *nbCancel = nullptr;
+    QAction* miDebug = nullptr;
+
+private:
+    void monatVerlassen();
+    void sperreZeigen();
+    int FOrigMonat = 0, FOrigJahr = 0;
+};
+
+class TfmKoreFormelB : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmKoreFormelB(QWidget* owner = nullptr);
+    static TfmKoreFormelB* Zeigen();
+    static TfmKoreFormelB* Offen();
+
+    void RefreshData();
+    void New();
+    void Change();
+    void DoDelete();
+    // Swaps the sort numbers of the selected formula and its neighbour in the same month.
+    void Verschieben(bool nachOben);
+    int32_t AktuelleID() const;
+
+    QTableWidget* lvData = nullptr;
+    QCheckBox* cbAlleAnzeigen = nullptr;
+    QPushButton *nbNeu = nullptr, *nbAendern = nullptr, *nbLoeschen = nullptr;
+    QAction *miNachOben = nullptr, *miNachUnten = nullptr;
+
+    bool FormShortCut(QKeyEvent* key) override;
+
+protected:
+    // A change of the current fiscal year is let through and then shows that year's formulas.
+    bool event(QEvent* e) override;
+};
+
+namespace CostTools {
+
+void FormelBefehleInstallieren();
+void FormelBefehleEntfernen();
+
+} // namespace CostTools

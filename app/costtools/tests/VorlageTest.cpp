@@ -1,0 +1,165 @@
+// Key templates: dated entries with hidden key copies whose targets apply from their month on,
+// one entry per month, cancelled or deleted entries leave no key copy behind, a copied template
+// gets the next free code, and the allocation run takes the distribution valid in the key's month.
+
+#include "app/costtools/FWaelzenUmlegen.h"
+#include "app/costtools/FWaelzenUmlegenVorlage.h"
+#include "app/costtools/tests/UmlageFixture.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FDatum.h"
+
+#include "base/controls/CCtrls.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/values/Validators.h"
+
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+class Vorlage_ : public UmlageLauf_ {
+protected:
+    // The month the user picks in the date dialog the next entry command shows.
+    void datumWaehlen(const QDate& monat)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmDatum"), [monat](TFormBase* form) {
+            auto* d = static_cast<TfmDatum*>(form);
+            d->edDatum->SetAsDateTime(TDateTime::FromDate(monat.addDays(14)));
+            d->nbOk->click();
+        });
+    }
+
+    // The key copy of an entry gets one target of 100 % in its key editor.
+    void zielEintragen(const char* stelle)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [this, stelle](TFormBase* form) {
+            auto* d = static_cast<TfmWaelzenUmlegenD*>(form);
+            d->edVonKoart->setText(QStringLiteral("KA1"));
+            d->ZielNeu();
+            d->lvNach->item(0, 0)->setText(QStringLiteral("P1"));
+            d->lvNach->item(0, 1)->setText(QString::fromLatin1(stelle));
+            d->lvNach->item(0, 3)->setText(QStringLiteral("100"));
+            d->nbOk->click();
+            EXPECT_EQ(d->ModalResult(), mrOk);
+        });
+    }
+
+    static int versteckteKeys()
+    {
+        int n = 0;
+        TBaseWaelzenUmlegenVon k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            n += k.fIstVorlage ? 1 : 0;
+        return n;
+    }
+
+    static QStringList daten(TfmWaelzenUmlegenVorlageD& d)
+    {
+        QStringList r;
+        for (int i = 0; i < d.lvDatums->rowCount(); ++i)
+            r << d.lvDatums->item(i, 0)->text();
+        return r;
+    }
+};
+
+TEST_F(Vorlage_, EntriesAreDatedOncePerMonthAndLeaveNoHiddenKeyBehind)
+{
+    TfmWaelzenUmlegenVorlageD d(true);
+    d.Laden(0);
+    d.edCode->setText(QStringLiteral("7"));
+    d.edBezeichnung->setText(QStringLiteral("Raumkosten"));
+    zielEintragen("K2");
+    d.nbNeu->click();
+    EXPECT_EQ(daten(d), QStringList {"*"}) << "the first entry applies from the start";
+    EXPECT_EQ(versteckteKeys(), 1);
+
+    datumWaehlen(QDate(2024, 4, 1));
+    zielEintragen("K3");
+    d.nbNeu->click();
+    EXPECT_EQ(daten(d), (QStringList {"*", "04.2024"}));
+
+    // Cancelling the key editor leaves neither the entry nor its key copy.
+    datumWaehlen(QDate(2024, 6, 1));
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [](TFormBase* form) { form->SetModalResult(mrCancel); });
+    d.nbNeu->click();
+    EXPECT_EQ(daten(d), (QStringList {"*", "04.2024"}));
+    EXPECT_EQ(versteckteKeys(), 2);
+
+    // One entry per month, also when a date is changed into it.
+    datumWaehlen(QDate(2024, 4, 1));
+    EXPECT_THROW(d.EintragKopie(), EValidationViolation);
+    EXPECT_EQ(versteckteKeys(), 2) << "the refused entry took its key copy back";
+    datumWaehlen(QDate(2024, 5, 1));
+    d.lvDatums->selectRow(0);
+    d.EintragKopie();
+    EXPECT_EQ(daten(d), (QStringList {"*", "04.2024", "05.2024"}));
+    d.lvDatums->selectRow(2);
+    datumWaehlen(QDate(2024, 4, 1));
+    try {
+        d.EintragDatumAendern();
+        ADD_FAILURE() << "refused";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Ein Datensatz in diesem Monat existiert bereits!"));
+    }
+    // The first entry can be neither re-dated nor deleted.
+    d.lvDatums->selectRow(0);
+    EXPECT_THROW(d.EintragDatumAendern(), EValidationViolation);
+    EXPECT_THROW(d.EintragLoeschen(), EValidationViolation);
+    d.lvDatums->selectRow(2);
+    d.EintragLoeschen();
+    EXPECT_EQ(daten(d), (QStringList {"*", "04.2024"}));
+    EXPECT_EQ(versteckteKeys(), 2) << "a deleted entry takes its key copy with it";
+}
+
+TEST_F(Vorlage_, TheRunTakesTheDistributionValidInTheKeysMonthAndACopyGetsTheNextFreeCode)
+{
+    TfmWaelzenUmlegenVorlageD d(true);
+    d.Laden(0);
+    d.edCode->setText(QStringLiteral("1"));
+    zielEintragen("K2");
+    d.nbNeu->click();
+    datumWaehlen(QDate(2024, 4, 1));
+    zielEintragen("K3");
+    d.nbNeu->click();
+    const int32_t vorlage = d.VorlageID;
+
+    gemeinkosten("1", "100,00", 3);
+    gemeinkosten("2", "50,00", 4);
+    // The keys name the template by its code in the key editor.
+    for (int m : {3, 4}) {
+        const int32_t key = schluessel(true, beVorlage, {}, m);
+        TfmWaelzenUmlegenD k(true);
+        k.Laden(key);
+        k.edVorlage->setText(QStringLiteral("9"));
+        EXPECT_THROW(k.Speichern(), EValidationViolation) << "no template with code 9";
+        k.edVorlage->setText(QStringLiteral("1"));
+        k.Speichern();
+        TBaseWaelzenUmlegenVon w;
+        ASSERT_TRUE(Kore::LiesID(w, key));
+        EXPECT_EQ(w.fVorlage_ID, vorlage);
+    }
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 4, 30));
+    EXPECT_EQ(saldo("K2", 3), C("100")) << "March: the entry from the start";
+    EXPECT_EQ(saldo("K3", 3), C("0"));
+    EXPECT_EQ(saldo("K3", 4), C("50")) << "April: the April entry";
+    EXPECT_EQ(saldo("K2", 4), C("0"));
+
+    // Code 2 is taken: the copy of template 1 gets 3, with both entries and their targets.
+    qktest::MandantTestDb::Insert<TBaseWaelzenUmlegenVorl>([](TBaseWaelzenUmlegenVorl& v) {
+        v.fUmlegen = true;
+        v.fCode = 2;
+    });
+    TfmWaelzenUmlegenVorlageB* liste = TfmWaelzenUmlegenVorlageB::Zeigen(true);
+    ASSERT_EQ(liste->lvData->rowCount(), 2);
+    liste->lvData->selectRow(0);
+    const int versteckt = versteckteKeys();
+    liste->nbKopie->click();
+    ASSERT_EQ(liste->lvData->rowCount(), 3);
+    EXPECT_EQ(liste->lvData->item(2, 0)->text(), QStringLiteral("3"));
+    EXPECT_EQ(versteckteKeys(), versteckt + 2);
+    TfmWaelzenUmlegenVorlageD kopie(true);
+    liste->lvData->selectRow(2);
+    kopie.Laden(liste->AktuelleID());
+    EXPECT_EQ(daten(kopie), (QStringList {"*", "04.2024"}));
+    liste->close();
+}
