@@ -248,10 +248,11 @@ bool TErwGliederungExprCalculatedDaten::evaluate(const QString& text, QVariant& 
             result = QString();
             return true;
         }
-        if (!fColumn->FormatString.isEmpty())
-            v->SetFormat(fColumn->FormatString);
         const TFormulaType t = f.ResultType();
         if (t == ftInteger || t == ftReal) {
+            // A number format is for numbers: applied to a text it would garble it.
+            if (!fColumn->FormatString.isEmpty())
+                v->SetFormat(fColumn->FormatString);
             const double x = v->GetAsVariant().toDouble();
             result = t == ftInteger ? QVariant(v->GetAsVariant().toLongLong()) : QVariant(x);
             if (!fColumn->NullWerteDrucken && x == 0)

@@ -22,8 +22,6 @@ protected:
         KlassGliederungD::SetUp();
         if (HasFatalFailure())
             return;
-        kasse = konto("2700");
-        kapital = konto("9000");
         aufwand = konto("7400", saAufwand);
     }
 
@@ -93,7 +91,7 @@ protected:
     static QString text(TErwGliederungTreeItem* z, int spalte = 0) { return z->Columns()[size_t(spalte)]->CalcedDaten().ResultText(); }
     static double wert(TErwGliederungTreeItem* z, int spalte = 0) { return z->Columns()[size_t(spalte)]->CalcedDaten().Result().toDouble(); }
 
-    int32_t kasse = 0, kapital = 0, aufwand = 0;
+    int32_t aufwand = 0;
 };
 
 TEST_F(ErwGliederung, DerivedPeriodsFollowTheNeighbouringFiscalYears)

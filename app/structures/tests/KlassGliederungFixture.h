@@ -6,6 +6,14 @@
 
 class KlassGliederungD : public BuchenD {
 protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        kasse = konto("2700");
+        kapital = konto("9000");
+    }
     static int32_t schluessel(int32_t vorgaenger, const char* bez, int sortierung, TGliederkopfart art = gkBilanz)
     {
         int32_t id = 0;
@@ -55,4 +63,6 @@ protected:
         zuordnen(b.passiva, kapital, gsNormal, 2);
         return b;
     }
+
+    int32_t kasse = 0, kapital = 0;
 };

@@ -19,14 +19,6 @@ namespace {
 
 class KlassischeBilanz : public KlassGliederungD {
 protected:
-    void SetUp() override
-    {
-        KlassGliederungD::SetUp();
-        if (HasFatalFailure())
-            return;
-        kasse = konto("2700");
-        kapital = konto("9000");
-    }
     void buchen()
     {
         oeffnen();
@@ -46,7 +38,6 @@ protected:
             r[z.Konto_ID] = z.Saldo;
         return r;
     }
-    int32_t kasse = 0, kapital = 0;
 };
 
 TEST_F(KlassischeBilanz, ComparisonPeriodsFollowTheFiscalYears)

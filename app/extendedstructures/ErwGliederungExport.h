@@ -1,0 +1,68 @@
+#pragma once
+// The export of a classic report structure with formula columns: a configuration of columns and
+// the options of one run build and evaluate an extended structure, flatten it into the print list
+// and write it as a tab-separated text file.
+
+#include "app/extendedstructures/ErwGliederungDruck.h"
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <vector>
+
+// One column of an export configuration.
+struct TErwGliederungExportColumnConfigItem {
+    // Width in centimetres; 0: not exported; negative: takes the width the others leave.
+    Currency Breite;
+    QString DetailFormel, Formatierung, SummenFormel, TabellenueberschriftFormel, UeberschriftFormel;
+    bool NullWerteBeiDetails = false, NullWerteBeiSummen = false;
+    // Row of the predefined columns; 0 user-defined, 1 "Keine".
+    int PredefinedIndex = 1;
+    bool TextSpalte = false;
+    bool Unterstreichen = false;
+};
+
+class TErwGliederungExportMgr {
+public:
+    TErwGliederungExportMgr();
+    ~TErwGliederungExportMgr();
+
+    // The column configurations in order.
+    std::vector<TErwGliederungExportColumnConfigItem> ColumnConfig;
+    // The n-th column (from 0) whose width is not 0; none past the last.
+    const TErwGliederungExportColumnConfigItem* GetVisibleColumnConfig(int n) const;
+
+    // Builds, evaluates and writes one export: the loaded columns, the period, the structure's
+    // top key, the kind and the file must be set.
+    void StarteExportVonKonfig();
+    // The evaluated structure of a run: period, fiscal year, print options, the tree of the top
+    // key and one column per configured column with a width.
+    std::unique_ptr<TErwGliederungMgr> ErstelleGliederung() const;
+    void StarteExport();
+    void StarteTextExport();
+    // The structure of the running export; set only during a run.
+    TErwGliederungMgr* ErwGliederungMgr() const { return fLauf; }
+
+    void SGliederschluessel(int32_t topKeyID) { fGliederschluessel = topKeyID; }
+    int32_t Gliederschluessel() const { return fGliederschluessel; }
+
+    QString Bezeichnung;
+    int Code = 0;
+    bool Standard = false;
+    TDateTime VonDatum, BisDatum;
+    TErwGliederungExportArt ExportArt = egeaText;
+    QString ExportFileName;
+    bool OhneDetails = false, OhneSummentext = false, OhneUeberschriften = false;
+    bool DoppelseitigDrucken = false, ErweitertesUnterstreichen = false, Querformat = false, RenewDotFile = false;
+    bool UeberschriftenEinruecken = false, UeberschriftImKopf = false, UseDotFile = false;
+
+private:
+    int32_t fGliederschluessel = 0;
+    TErwGliederungMgr* fLauf = nullptr;
+};
+
+// A cell text as one field of a tab-separated line: tabs and line breaks become spaces, so a
+// heading with a line break cannot split its row.
+QString ErwGliederungTextZelle(const QString& text);
