@@ -17,12 +17,18 @@ struct TErwGliederungExportColumnConfigItem {
     // Width in centimetres; 0: not exported; negative: takes the width the others leave.
     Currency Breite;
     QString DetailFormel, Formatierung, SummenFormel, TabellenueberschriftFormel, UeberschriftFormel;
-    bool NullWerteBeiDetails = false, NullWerteBeiSummen = false;
-    // Row of the predefined columns; 0 user-defined, 1 "Keine".
+    bool NullWerteBeiDetails = true, NullWerteBeiSummen = true;
+    // Row of the predefined columns; 0 user-defined, 1 "Keine" (a new column).
     int PredefinedIndex = 1;
     bool TextSpalte = false;
     bool Unterstreichen = false;
+    // Takes row index of the predefined columns (0 to 35; others are a range error).
+    void ApplyPredefined(int index);
 };
+
+constexpr int ErwGldExpPredefinedAnzahl = 36;
+// The name of a predefined column ("Saldo", "Keine", ...); empty outside the table.
+QString ErwGldExpPredefinedBeschreibung(int index);
 
 class TErwGliederungExportMgr {
 public:
@@ -36,6 +42,12 @@ public:
 
     // Builds, evaluates and writes one export: the loaded columns, the period, the structure's
     // top key, the kind and the file must be set.
+    // The configuration stream (the content of a ".zge" file). Saving drops trailing "Keine"
+    // columns from the list; loading refuses a stream that is no configuration, a newer version
+    // and lengths or counts the bytes cannot hold.
+    QByteArray SaveToStream();
+    void LoadFromStream(const QByteArray& daten);
+
     void StarteExportVonKonfig();
     // The evaluated structure of a run: period, fiscal year, print options, the tree of the top
     // key and one column per configured column with a width.

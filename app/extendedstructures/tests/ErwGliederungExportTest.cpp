@@ -67,6 +67,7 @@ protected:
         saldo.SummenFormel = QStringLiteral("Daten.Summe");
         saldo.UeberschriftFormel = QStringLiteral("=\"Saldo\" + Zeilenwechsel + FormatDatumZeit(\"yyyy\", Konfiguration.BisDatum)");
         saldo.Formatierung = QStringLiteral("0.00");
+        saldo.NullWerteBeiDetails = saldo.NullWerteBeiSummen = false;
         exp.ColumnConfig = {text, versteckt, saldo};
     }
 
