@@ -47,6 +47,13 @@ public:
     // and lengths or counts the bytes cannot hold.
     QByteArray SaveToStream();
     void LoadFromStream(const QByteArray& daten);
+    // The stream in the data segments of a configuration record, whose own standard flag, code
+    // and description win over the stream's. Saving writes only the segments.
+    void SaveToRecord(TBaseErwGliederungExport& master);
+    void LoadFromRecord(TBaseErwGliederungExport& master);
+    // Imports every ".zge" file of the folder into the configuration table: a configuration of
+    // the same standard flag and code is replaced. Nothing happens without the folder.
+    static void ImportiereStandardExporte(const QString& ordner);
 
     void StarteExportVonKonfig();
     // The evaluated structure of a run: period, fiscal year, print options, the tree of the top

@@ -3,9 +3,15 @@
 
 #include "app/extendedstructures/ErwGliederungExport.h"
 
+#include "datamodel/records/DMandantKlSegment.h"
+
+#include "base/records/BaseRecords.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/utils/PelkitIOUtils.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QtEndian>
 
 #include <array>
@@ -213,5 +219,63 @@ void TErwGliederungExportMgr::LoadFromStream(const QByteArray& daten)
             c.Formatierung = l.text();
         }
         ColumnConfig.push_back(std::move(c));
+    }
+}
+
+void TErwGliederungExportMgr::SaveToRecord(TBaseErwGliederungExport& master)
+{
+    Standard = master.fStandard;
+    Code = master.fCode;
+    Bezeichnung = master.LBezeichnung().trimmed();
+    const QByteArray b = SaveToStream();
+    std::unique_ptr<TMultiRecStream> s(TMultiRecStream::CreateEmpty(&master, TErwGldExportDaten::StaticClass(), true));
+    s->Write(b.constData(), int(b.size()));
+    s->Save();
+}
+
+void TErwGliederungExportMgr::LoadFromRecord(TBaseErwGliederungExport& master)
+{
+    QByteArray b;
+    {
+        TMultiRecStream s(&master, TErwGldExportDaten::StaticClass(), true);
+        b.resize(s.GetSize());
+        s.Read(b.data(), int(b.size()));
+    }
+    LoadFromStream(b);
+    Standard = master.fStandard;
+    Code = master.fCode;
+    Bezeichnung = master.LBezeichnung().trimmed();
+}
+
+void TErwGliederungExportMgr::ImportiereStandardExporte(const QString& ordner)
+{
+    const QDir dir(ordner);
+    if (!dir.exists())
+        return;
+    for (const QString& name : dir.entryList({QStringLiteral("*.zge")}, QDir::Files, QDir::Unsorted)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            throw EFOpenError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(f.fileName(), f.errorString()));
+        TErwGliederungExportMgr m;
+        m.LoadFromStream(f.readAll());
+        BeginTransaction();
+        try {
+            TBaseErwGliederungExport r;
+            r.GetPB()->SetStatusFilter({4, 9});
+            r.SetKeyCode(m.Standard, m.Code);
+            r.GetPB()->Curr();
+            const bool vorhanden = r.GetPB()->status() == 0;
+            if (!vorhanden)
+                r.Init();
+            r.fCode = m.Code;
+            r.SBezeichnung(m.Bezeichnung);
+            r.fStandard = m.Standard;
+            vorhanden ? r.GetPB()->Update() : r.GetPB()->Insert();
+            m.SaveToRecord(r);
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+        EndTransaction();
     }
 }

@@ -3,8 +3,14 @@
 
 #include "app/extendedstructures/ErwGliederungExport.h"
 
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "datamodel/records/DMandantKlErwGliederung.h"
+
 #include "tests/TestSupport.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 
 namespace {
@@ -167,6 +173,97 @@ TEST(ErwGliederungKonfig, DamagedAndForeignStreamsAreRefused)
             EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung));
         }
     }
+}
+
+class ErwGliederungKonfigDB : public BuchenD {
+protected:
+    static void datei(const QString& pfad, bool standard, int code, const QString& bez, int spalte)
+    {
+        TErwGliederungExportMgr m;
+        m.Standard = standard;
+        m.Code = code;
+        m.Bezeichnung = bez;
+        m.ColumnConfig = {vordefiniert(35), vordefiniert(spalte)};
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(m.SaveToStream());
+    }
+    static std::unique_ptr<TErwGliederungExportMgr> geladen(bool standard, int code)
+    {
+        TErwGliederungExport r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyCode(standard, code);
+        r.GetPB()->Curr();
+        if (r.GetPB()->status() != 0)
+            return nullptr;
+        auto m = std::make_unique<TErwGliederungExportMgr>();
+        m->LoadFromRecord(r);
+        return m;
+    }
+    static int anzahl()
+    {
+        int n = 0;
+        TErwGliederungExport r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(ErwGliederungKonfigDB, StandardConfigurationsAreImportedAndReplaceThemselves)
+{
+    TErwGliederungExportMgr::ImportiereStandardExporte(QStringLiteral("/nicht/vorhanden/"));
+    EXPECT_EQ(anzahl(), 0);
+
+    // A user's own configuration under the same code is another record.
+    gebucht([] {
+        TErwGliederungExport r;
+        r.Init();
+        r.fCode = 1;
+        r.fStandard = false;
+        r.SBezeichnung(QStringLiteral("Eigene"));
+        r.GetPB()->Insert();
+        TErwGliederungExportMgr m;
+        m.ColumnConfig = {vordefiniert(5)};
+        m.SaveToRecord(r);
+    });
+
+    QTemporaryDir dir;
+    datei(dir.filePath(QStringLiteral("bilanz.zge")), true, 1, QStringLiteral("Bilanz Vorjahr"), 3);
+    datei(dir.filePath(QStringLiteral("guv.zge")), true, 2, QStringLiteral("GuV Budget"), 5);
+    datei(dir.filePath(QStringLiteral("anderes.txt")), true, 3, QStringLiteral("keine Konfiguration"), 5);
+    TErwGliederungExportMgr::ImportiereStandardExporte(dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(anzahl(), 3);
+    auto b = geladen(true, 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Bezeichnung, QStringLiteral("Bilanz Vorjahr"));
+    ASSERT_EQ(b->ColumnConfig.size(), 2u);
+    EXPECT_EQ(b->ColumnConfig[1].DetailFormel, QStringLiteral("Daten.SaldoVorjahr.Betrag_Inland"));
+    auto eigene = geladen(false, 1);
+    ASSERT_NE(eigene, nullptr);
+    EXPECT_EQ(eigene->Bezeichnung, QStringLiteral("Eigene"));
+    ASSERT_EQ(eigene->ColumnConfig.size(), 1u);
+    EXPECT_EQ(eigene->ColumnConfig[0].PredefinedIndex, 5);
+
+    // Delivered again with another column: the standard configuration replaces itself.
+    datei(dir.filePath(QStringLiteral("bilanz.zge")), true, 1, QStringLiteral("Bilanz Vorjahr neu"), 17);
+    TErwGliederungExportMgr::ImportiereStandardExporte(dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(anzahl(), 3);
+    b = geladen(true, 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Bezeichnung, QStringLiteral("Bilanz Vorjahr neu"));
+    ASSERT_EQ(b->ColumnConfig.size(), 2u);
+    EXPECT_EQ(b->ColumnConfig[1].PredefinedIndex, 17);
+
+    // A damaged file stops the import with its message.
+    QTemporaryDir kaputt;
+    QFile f(kaputt.filePath(QStringLiteral("kaputt.zge")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kKopf + i32(101));
+    f.close();
+    EXPECT_THROW(TErwGliederungExportMgr::ImportiereStandardExporte(kaputt.path() + QLatin1Char('/')), Exception);
+    EXPECT_EQ(anzahl(), 3);
 }
 
 } // namespace
