@@ -76,7 +76,7 @@ void TErwGliederungExportMgr::StarteExport()
     if (ExportArt == egeaText)
         StarteTextExport();
     else if (ExportArt == egeaWord)
-        throw Exception(QStringLiteral("Der Word-Export ist in dieser Version noch nicht verfügbar."));
+        StarteWordExport();
 }
 
 QString ErwGliederungTextZelle(const QString& text)

@@ -61,6 +61,13 @@ public:
     std::unique_ptr<TErwGliederungMgr> ErstelleGliederung() const;
     void StarteExport();
     void StarteTextExport();
+    // Writes the print list as a Word document (.docx); fails before writing when the columns
+    // are wider than the page.
+    void StarteWordExport();
+    // The widths in centimetres of the exported columns: each at least 12 points, a negative
+    // width takes what the others leave of the page.
+    std::vector<double> WordSpaltenbreiten() const;
+    double WordMaximalbreite() const;
     // The structure of the running export; set only during a run.
     TErwGliederungMgr* ErwGliederungMgr() const { return fLauf; }
 

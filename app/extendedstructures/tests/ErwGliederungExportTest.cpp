@@ -8,7 +8,11 @@
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QXmlStreamReader>
+
+#include <zip.h>
 
 namespace {
 
@@ -183,20 +187,160 @@ TEST_F(ErwGliederungExport, FailingRunsSayWhyAndLeaveNoFile)
     EXPECT_THROW(exp.StarteExportVonKonfig(), EFCreateError) << "a folder cannot be made where a file stands";
     EXPECT_FALSE(QFile::exists(exp.ExportFileName));
 
+    // Columns wider than the page stop the Word export before anything is written.
     exp.ExportArt = egeaWord;
     exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.docx"));
+    exp.ColumnConfig[2].Breite = Currency(14);
     try {
         exp.StarteExportVonKonfig();
-        ADD_FAILURE() << "the Word export is not there yet";
+        ADD_FAILURE() << "19 cm do not fit on a portrait page";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Der Word-Export ist in dieser Version noch nicht verfügbar."));
+        EXPECT_EQ(e.Message(), QStringLiteral("Gesamtbreite (") + FormatFloat(QStringLiteral("0.00"), 19) + QStringLiteral(") größer Maximalbreite (") +
+                                   FormatFloat(QStringLiteral("0.00"), 18) + QStringLiteral(")"));
     }
     EXPECT_FALSE(QFile::exists(exp.ExportFileName));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral(".docx_*")}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(exp.ErwGliederungMgr(), nullptr) << "the run's structure is gone after a failure";
 
     exp.SGliederschluessel(kopf + 1000);
     exp.ExportArt = egeaText;
     EXPECT_THROW(exp.StarteExportVonKonfig(), Exception);
+}
+
+// The parts of a .docx, read back as a word processor opens them.
+std::map<QString, QByteArray> teile(const QString& datei)
+{
+    std::map<QString, QByteArray> r;
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(datei).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za)
+        return r;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
+        QByteArray b(qsizetype(st.size), '\0');
+        zip_fread(f, b.data(), st.size);
+        zip_fclose(f);
+        r[QString::fromUtf8(st.name)] = b;
+    }
+    zip_close(za);
+    return r;
+}
+
+struct TWordZelle {
+    QString stil, text, rand, randSz;
+};
+
+// The rows of the first table of a part: per cell its paragraph style, text and bottom border.
+std::vector<std::vector<TWordZelle>> tabelle(const QByteArray& xml, std::vector<int>* spalten = nullptr)
+{
+    std::vector<std::vector<TWordZelle>> rows;
+    QXmlStreamReader x(xml);
+    int tiefe = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            const QStringView n = x.name();
+            if (n == u"tbl")
+                ++tiefe;
+            if (tiefe != 1)
+                continue;
+            if (n == u"gridCol" && spalten)
+                spalten->push_back(x.attributes().value(QStringLiteral("w:w")).toInt());
+            else if (n == u"tr")
+                rows.emplace_back();
+            else if (n == u"tc")
+                rows.back().emplace_back();
+            else if (n == u"pStyle" && !rows.empty() && !rows.back().empty())
+                rows.back().back().stil = x.attributes().value(QStringLiteral("w:val")).toString();
+            else if (n == u"bottom" && !rows.empty() && !rows.back().empty()) {
+                rows.back().back().rand = x.attributes().value(QStringLiteral("w:val")).toString();
+                rows.back().back().randSz = x.attributes().value(QStringLiteral("w:sz")).toString();
+            } else if (n == u"t" && !rows.empty() && !rows.back().empty())
+                rows.back().back().text += x.readElementText();
+            else if (n == u"br" && !rows.empty() && !rows.back().empty())
+                rows.back().back().text += u'\n';
+        } else if (x.isEndElement() && x.name() == u"tbl") {
+            if (--tiefe == 0)
+                break;
+        }
+    }
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    return rows;
+}
+
+TEST_F(ErwGliederungExport, WordExportWritesAPackageWithStylesHeaderFooterAndTheTable)
+{
+    QTemporaryDir dir;
+    exp.ExportArt = egeaWord;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.docx"));
+    exp.ColumnConfig[2].Unterstreichen = true;
+    exp.ColumnConfig[2].TabellenueberschriftFormel = QStringLiteral("=\"Saldo\" + Zeilenwechsel + FormatDatumZeit(\"yyyy\", Konfiguration.BisDatum)");
+    exp.ColumnConfig[0].Breite = Currency(-1);
+    exp.StarteExportVonKonfig();
+
+    const std::map<QString, QByteArray> p = teile(exp.ExportFileName);
+    for (const char* n : {"[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels", "word/document.xml", "word/styles.xml",
+                          "word/header1.xml", "word/footer1.xml"}) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(p.count(QString::fromLatin1(n)), 1u);
+        QXmlStreamReader x(p.at(QString::fromLatin1(n)));
+        while (!x.atEnd())
+            x.readNext();
+        EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    }
+
+    std::vector<int> spalten;
+    const auto rows = tabelle(p.at(QStringLiteral("word/document.xml")), &spalten);
+    // The description column takes what the 3 cm amount column leaves of 18 cm.
+    EXPECT_EQ(spalten, (std::vector<int>{8505, 1701}));
+    ASSERT_EQ(rows.size(), 12u) << "the heading row and one row per print row";
+    EXPECT_EQ(rows[0][1].text, QStringLiteral("Saldo\n2024"));
+    EXPECT_EQ(rows[0][1].stil, QStringLiteral("Veltara_Tabellen_Ueberschrift_1b"));
+    EXPECT_EQ(rows[0][0].stil, QStringLiteral("Veltara_Tabellen_Ueberschrift_1a"));
+    struct Z {
+        size_t row;
+        const char* stil0;
+        QString text0;
+        const char* stil1;
+        QString text1;
+        const char* rand;
+    } const erwartet[] = {
+        {1, "Veltara_Uebersch_1", QStringLiteral("Bilanz"), "Veltara_Daten_Betraege", QStringLiteral("Saldo\n2024"), ""},
+        {3, "Veltara_DatenBez_3", QStringLiteral("2700"), "Veltara_Daten_Betraege", z(250), ""},
+        {4, "Veltara_DatenBez_3", QStringLiteral("2800"), "Veltara_Daten_Betraege", z(750), "single"},
+        {5, "Veltara_SummenBez_2", QStringLiteral("Aktiva"), "Veltara_Summen_2", z(1000), "single"},
+        {7, "Veltara_Uebersch_3", QStringLiteral("2.1.Eigenkapital"), "Veltara_Daten_Betraege", QStringLiteral("Saldo\n2024"), ""},
+        {11, "Veltara_SummenBez_1", QStringLiteral("Bilanz"), "Veltara_Summen_1", QString(), "double"},
+    };
+    for (const Z& e : erwartet) {
+        SCOPED_TRACE(e.row);
+        ASSERT_EQ(rows[e.row].size(), 2u);
+        EXPECT_EQ(rows[e.row][0].stil, QString::fromLatin1(e.stil0));
+        EXPECT_EQ(rows[e.row][0].text, e.text0);
+        EXPECT_EQ(rows[e.row][1].stil, QString::fromLatin1(e.stil1));
+        EXPECT_EQ(rows[e.row][1].text, e.text1);
+        EXPECT_EQ(rows[e.row][1].rand, QString::fromLatin1(e.rand));
+        EXPECT_EQ(rows[e.row][0].rand, QString()) << "the text column is not underlined";
+    }
+
+    const QByteArray styles = p.at(QStringLiteral("word/styles.xml"));
+    for (const char* s : {"Veltara_Basis", "Veltara_Uebersch_9", "Veltara_Summen_1", "Veltara_Kopftext_1", "Veltara_Fusstext_1c"})
+        EXPECT_TRUE(styles.contains(QByteArray("w:styleId=\"") + s + "\"")) << s;
+    const QByteArray fuss = p.at(QStringLiteral("word/footer1.xml"));
+    EXPECT_TRUE(fuss.contains("w:instr=\" PAGE \"") && fuss.contains("w:instr=\" NUMPAGES \""));
+    const auto kopf = tabelle(p.at(QStringLiteral("word/header1.xml")));
+    ASSERT_EQ(kopf.size(), 1u);
+    EXPECT_EQ(kopf[0][1].text, QStringLiteral("Bilanz") + QStringLiteral("von ") + FormatDateTime(QStringLiteral("dd. mmmm yyyy"), exp.VonDatum) +
+                                   QStringLiteral(" bis ") + FormatDateTime(QStringLiteral("dd. mmmm yyyy"), exp.BisDatum));
+
+    // With the headings in the page header the body has one row per print row.
+    exp.UeberschriftImKopf = true;
+    exp.StarteExportVonKonfig();
+    const std::map<QString, QByteArray> p2 = teile(exp.ExportFileName);
+    EXPECT_EQ(tabelle(p2.at(QStringLiteral("word/document.xml"))).size(), 11u);
+    EXPECT_TRUE(p2.at(QStringLiteral("word/header1.xml")).contains("Veltara_Tabellen_Ueberschrift_1b"));
 }
 
 } // namespace
