@@ -3,6 +3,8 @@
 
 #include "app/extendedstructures/ErwGliederungExport.h"
 
+#include "datamodel/services/SharedMandantKl.h"
+
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QDir>
@@ -360,7 +362,17 @@ void TErwGliederungExportMgr::StarteWordExport()
         tabelleBeginnen(x, {4.5, mitte, 4.5});
         x.writeStartElement(W, QStringLiteral("tr"));
         zelleBeginnen(x, 4.5);
-        absatz(x, QStringLiteral("Veltara_Kopftext_3"), QString());
+        {
+            TBaseFirma firma;
+            firma.GetPB()->SetStatusFilter({4, 9});
+            firma.SetKeyID(0);
+            firma.GetPB()->Curr();
+            const bool da = firma.GetPB()->status() == 0;
+            for (const QString& z : {da ? firma.LName_1() : QString(), da ? firma.LName_2() : QString(), da ? firma.LName_3() : QString(),
+                                     da ? firma.LStrasse() : QString(),
+                                     da ? firma.LPlz().trimmed() + QLatin1Char(' ') + firma.LOrt().trimmed() : QString()})
+                absatz(x, QStringLiteral("Veltara_Kopftext_3"), z.trimmed());
+        }
         x.writeEndElement();
         zelleBeginnen(x, mitte);
         const QString bez = fLauf->Root() && !fLauf->Root()->SubItems().empty() ? fLauf->Root()->SubItems().front()->Bezeichnung : QString();
@@ -372,6 +384,17 @@ void TErwGliederungExportMgr::StarteWordExport()
         zelleBeginnen(x, 4.5);
         absatz(x, QStringLiteral("Veltara_Kopftext_4"), QString());
         x.writeEndElement();
+        x.writeEndElement();
+        // The second row: a rule under the head and the currency of all amounts.
+        x.writeStartElement(W, QStringLiteral("tr"));
+        const TWaehrungDaten* haus = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+        const double zweite[] = {4.5, mitte, 4.5};
+        for (int i = 0; i < 3; ++i) {
+            zelleBeginnen(x, zweite[i], QStringLiteral("single"), 4);
+            absatz(x, QStringLiteral("Veltara_Kopftext_5"),
+                   i == 2 ? QStringLiteral("Alle Beträge in : ") + (haus ? haus->Bezeichnung : QString()) : QString());
+            x.writeEndElement();
+        }
         x.writeEndElement();
         x.writeEndElement();
         if (UeberschriftImKopf && !spalten.empty()) {

@@ -331,7 +331,9 @@ TEST_F(ErwGliederungExport, WordExportWritesAPackageWithStylesHeaderFooterAndThe
     const QByteArray fuss = p.at(QStringLiteral("word/footer1.xml"));
     EXPECT_TRUE(fuss.contains("w:instr=\" PAGE \"") && fuss.contains("w:instr=\" NUMPAGES \""));
     const auto kopf = tabelle(p.at(QStringLiteral("word/header1.xml")));
-    ASSERT_EQ(kopf.size(), 1u);
+    ASSERT_EQ(kopf.size(), 2u);
+    EXPECT_EQ(kopf[1][2].text, QStringLiteral("Alle Beträge in : EUR"));
+    EXPECT_EQ(kopf[1][0].rand, QStringLiteral("single"));
     EXPECT_EQ(kopf[0][1].text, QStringLiteral("Bilanz") + QStringLiteral("von ") + FormatDateTime(QStringLiteral("dd. mmmm yyyy"), exp.VonDatum) +
                                    QStringLiteral(" bis ") + FormatDateTime(QStringLiteral("dd. mmmm yyyy"), exp.BisDatum));
 
