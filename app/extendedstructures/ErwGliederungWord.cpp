@@ -334,6 +334,14 @@ void TErwGliederungExportMgr::StarteWordExport()
         x.writeEmptyElement(W, QStringLiteral("footerReference"));
         x.writeAttribute(W, QStringLiteral("type"), QStringLiteral("default"));
         x.writeAttribute(R, QStringLiteral("id"), QStringLiteral("rIdFooter"));
+        if (DoppelseitigDrucken) {
+            x.writeEmptyElement(W, QStringLiteral("headerReference"));
+            x.writeAttribute(W, QStringLiteral("type"), QStringLiteral("even"));
+            x.writeAttribute(R, QStringLiteral("id"), QStringLiteral("rIdHeader2"));
+            x.writeEmptyElement(W, QStringLiteral("footerReference"));
+            x.writeAttribute(W, QStringLiteral("type"), QStringLiteral("even"));
+            x.writeAttribute(R, QStringLiteral("id"), QStringLiteral("rIdFooter2"));
+        }
         x.writeEmptyElement(W, QStringLiteral("pgSz"));
         x.writeAttribute(W, QStringLiteral("w"), QString::number(twips(Querformat ? 29.7 : 21.0)));
         x.writeAttribute(W, QStringLiteral("h"), QString::number(twips(Querformat ? 21.0 : 29.7)));
@@ -406,28 +414,38 @@ void TErwGliederungExportMgr::StarteWordExport()
         absatz(x, QStringLiteral("Veltara_Kopftext_5"), QString());
         x.writeEndElement();
     }
-    TXml fuss;
-    {
+    // On even pages of a two-sided layout the page number stands in the left cell.
+    auto fussteil = [&](bool gerade) {
+        TXml fuss;
         QXmlStreamWriter& x = fuss.x;
         x.writeNamespace(W, QStringLiteral("w"));
         x.writeStartElement(W, QStringLiteral("ftr"));
         tabelleBeginnen(x, {4.5, mitte, 4.5});
         x.writeStartElement(W, QStringLiteral("tr"));
+        auto seite = [&](const QString& stil) {
+            feldAbsatz(x, stil, QStringLiteral("Seite "), QStringLiteral(" PAGE "), QStringLiteral(" von "), QStringLiteral(" NUMPAGES "));
+        };
         zelleBeginnen(x, 4.5);
-        absatz(x, QStringLiteral("Veltara_Fusstext_1a"), QStringLiteral(" "));
+        if (gerade)
+            seite(QStringLiteral("Veltara_Fusstext_1a"));
+        else
+            absatz(x, QStringLiteral("Veltara_Fusstext_1a"), QStringLiteral(" "));
         x.writeEndElement();
         zelleBeginnen(x, mitte);
         absatz(x, QStringLiteral("Veltara_Fusstext_1b"), QString());
         x.writeEndElement();
         zelleBeginnen(x, 4.5);
-        feldAbsatz(x, QStringLiteral("Veltara_Fusstext_1c"), QStringLiteral("Seite "), QStringLiteral(" PAGE "), QStringLiteral(" von "),
-                   QStringLiteral(" NUMPAGES "));
+        if (gerade)
+            absatz(x, QStringLiteral("Veltara_Fusstext_1c"), QStringLiteral(" "));
+        else
+            seite(QStringLiteral("Veltara_Fusstext_1c"));
         x.writeEndElement();
         x.writeEndElement();
         x.writeEndElement();
         absatz(x, QStringLiteral("Veltara_Kopftext_5"), QString());
         x.writeEndElement();
-    }
+        return fuss.fertig();
+    };
 
     TXml st;
     {
@@ -491,6 +509,9 @@ void TErwGliederungExportMgr::StarteWordExport()
         "<Override PartName=\"/word/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
         "<Override PartName=\"/word/header1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>"
         "<Override PartName=\"/word/footer1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/>"
+        "<Override PartName=\"/word/header2.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>"
+        "<Override PartName=\"/word/footer2.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/>"
+        "<Override PartName=\"/word/settings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
         "</Types>");
     const QByteArray rels = QByteArrayLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -503,7 +524,21 @@ void TErwGliederungExportMgr::StarteWordExport()
         "<Relationship Id=\"rIdStyles\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
         "<Relationship Id=\"rIdHeader\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"header1.xml\"/>"
         "<Relationship Id=\"rIdFooter\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" Target=\"footer1.xml\"/>"
+        "<Relationship Id=\"rIdHeader2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"header2.xml\"/>"
+        "<Relationship Id=\"rIdFooter2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" Target=\"footer2.xml\"/>"
+        "<Relationship Id=\"rIdSettings\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" Target=\"settings.xml\"/>"
         "</Relationships>");
+    TXml einst;
+    {
+        QXmlStreamWriter& x = einst.x;
+        x.writeNamespace(W, QStringLiteral("w"));
+        x.writeStartElement(W, QStringLiteral("settings"));
+        if (DoppelseitigDrucken) {
+            x.writeEmptyElement(W, QStringLiteral("mirrorMargins"));
+            x.writeEmptyElement(W, QStringLiteral("evenAndOddHeaders"));
+        }
+        x.writeEndElement();
+    }
 
     // Written aside and moved in place when complete: a failure leaves no half document.
     QTemporaryFile tmp(QFileInfo(ExportFileName).absoluteDir().filePath(QStringLiteral(".docx_XXXXXX")));
@@ -520,8 +555,12 @@ void TErwGliederungExportMgr::StarteWordExport()
         dateiHinzu(za, "word/_rels/document.xml.rels", docRels);
         dateiHinzu(za, "word/document.xml", doc.fertig());
         dateiHinzu(za, "word/styles.xml", st.fertig());
-        dateiHinzu(za, "word/header1.xml", kopf.fertig());
-        dateiHinzu(za, "word/footer1.xml", fuss.fertig());
+        const QByteArray kopfteil = kopf.fertig();
+        dateiHinzu(za, "word/header1.xml", kopfteil);
+        dateiHinzu(za, "word/footer1.xml", fussteil(false));
+        dateiHinzu(za, "word/header2.xml", kopfteil);
+        dateiHinzu(za, "word/footer2.xml", fussteil(true));
+        dateiHinzu(za, "word/settings.xml", einst.fertig());
     } catch (...) {
         zip_discard(za);
         throw;

@@ -328,8 +328,11 @@ TEST_F(ErwGliederungExport, WordExportWritesAPackageWithStylesHeaderFooterAndThe
     const QByteArray styles = p.at(QStringLiteral("word/styles.xml"));
     for (const char* s : {"Veltara_Basis", "Veltara_Uebersch_9", "Veltara_Summen_1", "Veltara_Kopftext_1", "Veltara_Fusstext_1c"})
         EXPECT_TRUE(styles.contains(QByteArray("w:styleId=\"") + s + "\"")) << s;
-    const QByteArray fuss = p.at(QStringLiteral("word/footer1.xml"));
-    EXPECT_TRUE(fuss.contains("w:instr=\" PAGE \"") && fuss.contains("w:instr=\" NUMPAGES \""));
+    const auto fuss = tabelle(p.at(QStringLiteral("word/footer1.xml")));
+    ASSERT_EQ(fuss.size(), 1u);
+    EXPECT_EQ(fuss[0][2].text, QStringLiteral("Seite 1 von 1")) << "odd pages: the page text on the right";
+    EXPECT_TRUE(p.at(QStringLiteral("word/footer1.xml")).contains("w:instr=\" NUMPAGES \""));
+    EXPECT_FALSE(p.at(QStringLiteral("word/document.xml")).contains("w:type=\"even\"")) << "one-sided: no even-page parts in use";
     const auto kopf = tabelle(p.at(QStringLiteral("word/header1.xml")));
     ASSERT_EQ(kopf.size(), 2u);
     EXPECT_EQ(kopf[1][2].text, QStringLiteral("Alle Beträge in : EUR"));
@@ -343,6 +346,18 @@ TEST_F(ErwGliederungExport, WordExportWritesAPackageWithStylesHeaderFooterAndThe
     const std::map<QString, QByteArray> p2 = teile(exp.ExportFileName);
     EXPECT_EQ(tabelle(p2.at(QStringLiteral("word/document.xml"))).size(), 11u);
     EXPECT_TRUE(p2.at(QStringLiteral("word/header1.xml")).contains("Veltara_Tabellen_Ueberschrift_1b"));
+
+    // Two-sided: even pages carry the page number on the left, the margins mirror.
+    exp.DoppelseitigDrucken = true;
+    exp.StarteExportVonKonfig();
+    const std::map<QString, QByteArray> p3 = teile(exp.ExportFileName);
+    const auto gerade = tabelle(p3.at(QStringLiteral("word/footer2.xml")));
+    ASSERT_EQ(gerade.size(), 1u);
+    EXPECT_EQ(gerade[0][0].text, QStringLiteral("Seite 1 von 1"));
+    EXPECT_EQ(gerade[0][2].text, QStringLiteral(" "));
+    EXPECT_TRUE(p3.at(QStringLiteral("word/document.xml")).contains("w:type=\"even\""));
+    EXPECT_TRUE(p3.at(QStringLiteral("word/settings.xml")).contains("evenAndOddHeaders"));
+    EXPECT_TRUE(p3.at(QStringLiteral("word/settings.xml")).contains("mirrorMargins"));
 }
 
 } // namespace
