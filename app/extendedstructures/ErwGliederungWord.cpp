@@ -3,6 +3,7 @@
 
 #include "app/extendedstructures/ErwGliederungExport.h"
 
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/values/SysFormat.h"
@@ -511,6 +512,7 @@ void TErwGliederungExportMgr::StarteWordExport()
         "<Override PartName=\"/word/footer1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/>"
         "<Override PartName=\"/word/header2.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>"
         "<Override PartName=\"/word/footer2.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/>"
+        "<Override PartName=\"/word/numbering.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>"
         "<Override PartName=\"/word/settings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
         "</Types>");
     const QByteArray rels = QByteArrayLiteral(
@@ -526,8 +528,47 @@ void TErwGliederungExportMgr::StarteWordExport()
         "<Relationship Id=\"rIdFooter\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" Target=\"footer1.xml\"/>"
         "<Relationship Id=\"rIdHeader2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"header2.xml\"/>"
         "<Relationship Id=\"rIdFooter2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" Target=\"footer2.xml\"/>"
+        "<Relationship Id=\"rIdNumbering\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering\" Target=\"numbering.xml\"/>"
         "<Relationship Id=\"rIdSettings\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" Target=\"settings.xml\"/>"
         "</Relationships>");
+    // The outline numbering of the structure's levels, from the number formats of its top key.
+    TXml nummern;
+    {
+        QXmlStreamWriter& x = nummern.x;
+        x.writeNamespace(W, QStringLiteral("w"));
+        x.writeStartElement(W, QStringLiteral("numbering"));
+        x.writeStartElement(W, QStringLiteral("abstractNum"));
+        x.writeAttribute(W, QStringLiteral("abstractNumId"), QStringLiteral("0"));
+        w(x, "multiLevelType", QStringLiteral("multilevel"));
+        TGliederschluessel top;
+        top.GetPB()->SetStatusFilter({4, 9});
+        top.SetKeyID(fGliederschluessel);
+        top.GetPB()->Curr();
+        const bool da = top.GetPB()->status() == 0;
+        QString text;
+        for (int l = 0; l < 9; ++l) {
+            TGliederungsNumFormat f = gfKeine;
+            QString del;
+            if (da)
+                top.GetNumFormat(l, f, del);
+            if (f != gfKeine)
+                text += QLatin1Char('%') + QString::number(l + 1) + del;
+            x.writeStartElement(W, QStringLiteral("lvl"));
+            x.writeAttribute(W, QStringLiteral("ilvl"), QString::number(l));
+            w(x, "start", QStringLiteral("1"));
+            w(x, "numFmt", f == gfNumerisch ? QStringLiteral("decimal") : f == gfAlfa_K ? QStringLiteral("lowerLetter")
+                           : f == gfAlfa_G ? QStringLiteral("upperLetter") : f == gfRoemisch ? QStringLiteral("upperRoman")
+                                                                                            : QStringLiteral("none"));
+            w(x, "lvlText", text);
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+        x.writeStartElement(W, QStringLiteral("num"));
+        x.writeAttribute(W, QStringLiteral("numId"), QStringLiteral("1"));
+        w(x, "abstractNumId", QStringLiteral("0"));
+        x.writeEndElement();
+        x.writeEndElement();
+    }
     TXml einst;
     {
         QXmlStreamWriter& x = einst.x;
@@ -561,6 +602,7 @@ void TErwGliederungExportMgr::StarteWordExport()
         dateiHinzu(za, "word/header2.xml", kopfteil);
         dateiHinzu(za, "word/footer2.xml", fussteil(true));
         dateiHinzu(za, "word/settings.xml", einst.fertig());
+        dateiHinzu(za, "word/numbering.xml", nummern.fertig());
     } catch (...) {
         zip_discard(za);
         throw;

@@ -325,6 +325,9 @@ TEST_F(ErwGliederungExport, WordExportWritesAPackageWithStylesHeaderFooterAndThe
         EXPECT_EQ(rows[e.row][0].rand, QString()) << "the text column is not underlined";
     }
 
+    // Numeric levels 1 and 2 with "." from the top key, none below.
+    const QByteArray num = p.at(QStringLiteral("word/numbering.xml"));
+    EXPECT_TRUE(num.contains("<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.%2.\"/>")) << num.constData();
     const QByteArray styles = p.at(QStringLiteral("word/styles.xml"));
     for (const char* s : {"Veltara_Basis", "Veltara_Uebersch_9", "Veltara_Summen_1", "Veltara_Kopftext_1", "Veltara_Fusstext_1c"})
         EXPECT_TRUE(styles.contains(QByteArray("w:styleId=\"") + s + "\"")) << s;
