@@ -105,3 +105,40 @@ void TErwGliederungExportMgr::StarteTextExport()
     if (!datei.commit())
         throw EWriteError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(ExportFileName, datei.errorString()));
 }
+
+namespace {
+
+void keineInstanz(const QString&, TInstance& instance, TPropCache*& cache)
+{
+    instance = TInstance();
+    cache = nullptr;
+}
+
+void grundObjekte(TFormula& f)
+{
+    f.AddCalculatedObject(QStringLiteral("System"), TErwGliederungExprAllgemeineDaten::StaticClass(), keineInstanz);
+    f.AddCalculatedObject(QStringLiteral("Konfiguration"), TErwGliederungMgr::StaticClass(), keineInstanz);
+}
+
+} // namespace
+
+TFormula& TErwGliederungExportMgr::EditFormula()
+{
+    if (!fEdit) {
+        fEdit = std::make_unique<TFormula>();
+        grundObjekte(*fEdit);
+        for (const char* n : {"Basis_1", "Basis_2", "Basis_3", "Daten"})
+            fEdit->AddCalculatedObject(QString::fromLatin1(n), TErwGliederungExprCalculatedDaten::StaticClass(), keineInstanz);
+        ErwGliederungFunktionen::Registrieren(*fEdit, nullptr);
+    }
+    return *fEdit;
+}
+
+TFormula& TErwGliederungExportMgr::HeaderEditFormula()
+{
+    if (!fHeaderEdit) {
+        fHeaderEdit = std::make_unique<TFormula>();
+        grundObjekte(*fHeaderEdit);
+    }
+    return *fHeaderEdit;
+}

@@ -68,6 +68,10 @@ public:
     // width takes what the others leave of the page.
     std::vector<double> WordSpaltenbreiten() const;
     double WordMaximalbreite() const;
+    // Environments that only check formulas as they are typed: the objects and functions of the
+    // cells (or of the table headings) by their classes, with no values behind them.
+    TFormula& EditFormula();
+    TFormula& HeaderEditFormula();
     // The structure of the running export; set only during a run.
     TErwGliederungMgr* ErwGliederungMgr() const { return fLauf; }
 
@@ -87,6 +91,7 @@ public:
 private:
     int32_t fGliederschluessel = 0;
     TErwGliederungMgr* fLauf = nullptr;
+    std::unique_ptr<TFormula> fEdit, fHeaderEdit;
 };
 
 // A cell text as one field of a tab-separated line: tabs and line breaks become spaces, so a

@@ -175,6 +175,37 @@ TEST(ErwGliederungKonfig, DamagedAndForeignStreamsAreRefused)
     }
 }
 
+TEST(ErwGliederungKonfig, EditEnvironmentsCheckFormulasAsTheyAreTyped)
+{
+    TErwGliederungExportMgr m;
+    struct Fall {
+        const char* formel;
+        bool zelle, kopf;
+    } const faelle[] = {
+        {"=QuotientEx(Daten.Saldo.Betrag_Inland, Basis_1.SaldoVorjahr.Betrag_Inland, 0)", true, false},
+        {"=AenderungInProzent(Daten.MonatsBudget.Betrag_Inland, MonatsWert(Konfiguration.VonDatum, Wahr, 2))", true, false},
+        {"Daten.Gliederschluessel.Bezeichnung", true, false},
+        {"=\"Saldo\" + Zeilenwechsel + FormatDatumZeit(\"mm.yyyy\", Konfiguration.VonVorjahrDatum)", true, true},
+        {"=DatumAddition(Konfiguration.BisDatum, 1, 0, 0)", true, false},
+        {"=Daten.Nichts", false, false},
+        {"=QuotientEx(1, 2)", false, false},
+        {"=Basis_4.Saldo.Betrag_Inland", false, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.formel);
+        for (auto [formel, erwartet] : {std::pair{&m.EditFormula(), f.zelle}, {&m.HeaderEditFormula(), f.kopf}}) {
+            bool ok = true;
+            try {
+                formel->SetPropPathOrExpr(QString::fromUtf8(f.formel));
+                formel->Parse();
+            } catch (const EFormulaError&) {
+                ok = false;
+            }
+            EXPECT_EQ(ok, erwartet);
+        }
+    }
+}
+
 class ErwGliederungKonfigDB : public BuchenD {
 protected:
     static void datei(const QString& pfad, bool standard, int code, const QString& bez, int spalte)
