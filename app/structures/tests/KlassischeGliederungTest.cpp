@@ -11,53 +11,14 @@
 #include <QtCore/QRegularExpression>
 
 #include "app/balances/Saldenliste.h"
-#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/structures/tests/KlassGliederungFixture.h"
 
 #include <map>
 
 namespace {
 
-class KlassischeBilanz : public BuchenD {
+class KlassischeBilanz : public KlassGliederungD {
 protected:
-    void SetUp() override
-    {
-        BuchenD::SetUp();
-        if (HasFatalFailure())
-            return;
-        kasse = konto("2700");
-        kapital = konto("9000");
-    }
-    static int32_t schluessel(int32_t vorgaenger, const char* bez, int sortierung)
-    {
-        int32_t id = 0;
-        gebucht([&] {
-            TBaseGliederschluessel g;
-            g.Init();
-            g.SArt_Nr(gkBilanz);
-            g.fVorgaenger = vorgaenger;
-            g.fIstRoot = vorgaenger == 0;
-            g.fSortierung = sortierung;
-            g.SBezeichnung(QString::fromUtf8(bez));
-            g.GetPB()->Insert();
-            id = g.fID;
-        });
-        return id;
-    }
-    static void zuordnen(int32_t key, int32_t kontoID, TGliederschlArt art, int sort)
-    {
-        TBaseKonto k;
-        k.SetKeyKonto_ID(kontoID);
-        k.GetPB()->Curr();
-        gebucht([&] {
-            TBaseSachkontoGliederung s;
-            s.Init();
-            s.fGliederschl_ID = key;
-            s.fSachkonto_ID = k.fSachkonto_ID;
-            s.fSachkGSort = sort;
-            s.SGliederschl_Art_Nr(art);
-            s.GetPB()->Insert();
-        });
-    }
     void buchen()
     {
         oeffnen();
@@ -77,7 +38,6 @@ protected:
             r[z.Konto_ID] = z.Saldo;
         return r;
     }
-    int32_t kasse = 0, kapital = 0;
 };
 
 TEST_F(KlassischeBilanz, ComparisonPeriodsFollowTheFiscalYears)
@@ -116,14 +76,7 @@ TEST_F(KlassischeBilanz, SumsWithComparisonYearsAgreeWithTheTrialBalancesAndSpli
     monat(bank, 2023, 6, Currency(), Currency(500));
     monat(kasse, 2023, 6, Currency(200), Currency());
 
-    const int32_t kopf = schluessel(0, "Bilanz", 0);
-    const int32_t aktiva = schluessel(kopf, "Aktiva", 1);
-    const int32_t umlauf = schluessel(aktiva, "Umlaufvermögen", 1);
-    const int32_t passiva = schluessel(kopf, "Passiva", 2);
-    zuordnen(umlauf, kasse, gsNormal, 1);
-    zuordnen(umlauf, bank, gsPositiv, 2);
-    zuordnen(passiva, bank, gsNegativ, 1);
-    zuordnen(passiva, kapital, gsNormal, 2);
+    const int32_t kopf = bilanz(kasse, bank, kapital).kopf;
 
     TKlassGliederungBerechnung b;
     b.Berechne(kopf, QDate(2024, 1, 1), QDate(2024, 12, 31));
