@@ -4,8 +4,11 @@
 // second pass), the merge rules of check fields, and an import that fails leaving nothing behind.
 
 #include "app/exchange/engine/ExImMgr.h"
+#include "app/exchange/engine/ExImTableMgr.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "datamodel/core/DExpImp.h"
+#include "datamodel/core/DExpImpKl.h"
 #include "base/records/SSMkAccKeys.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -546,4 +549,92 @@ TEST_F(ExchangePaket, APackageIsReadOnlyFromTheMemberNamedAfterItsFile)
     ZipFiles(Datei("Kaputt.zdk"), tmp.path(), QStringList {kaputt.fileName()}, false, false);
     EXPECT_THROW(m.ImportFromFile(Datei("Kaputt.zdk")), EReadError);
     EXPECT_FALSE(TransactionActive());
+}
+
+namespace {
+
+// Entries of records in the export/import database of a folder.
+int Datensatzeintraege(const QString& ordner)
+{
+    DExpImp::OpenDB(ordner);
+    int n = 0;
+    {
+        DExpImpKl::TExpImpKopf k;
+        k.GetPB()->SetStatusFilter({9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            n += k.LExportart_Nr() == DExpImpBase::eaDaten ? 1 : 0;
+    }
+    DExpImp::CloseDB();
+    return n;
+}
+
+} // namespace
+
+TEST_F(ExchangePaket, ASelectivePackageCarriesItsRootsWithWhatTheyReferToOnceAndIsExtendedWhileItsBuildStays)
+{
+    const QString ordner = Datei("zds") + u'/';
+    const QString paket = Datei("Auswahl.zds");
+    {
+        qktest::MandantTestDb a;
+        auto stk = Einheit(7, "Stk");
+        auto a1 = Art("A1", "Material", stk->fID);
+        auto a2 = Art("A2", "Löhne");
+        auto k1 = Stelle("K1", a1->fID);
+        auto k2 = Stelle("K2", a2->fID);
+        auto k3 = Stelle("K3", a1->fID);
+        Stelle("K4", a2->fID);
+        {
+            TExTableMgr m;
+            m.fSubSignature = QStringLiteral("FIBU");
+            for (const TRecordClassInfo* k : {static_cast<const TRecordClassInfo*>(TBaseMengeneinheit::StaticClass()),
+                                              TBaseKostenart::StaticClass(), TBaseKostenstelle::StaticClass()})
+                m.AddTable(k);
+            m.Start(ordner);
+            m.WriteRoot(k1.get(), nullptr);
+            m.WriteRoot(k3.get(), nullptr);
+            // Already written as a dependant: no second entry.
+            m.WriteRoot(a1.get(), nullptr);
+            m.Stop();
+            EXPECT_EQ(m.fNonRecoverableErrorCount, 0) << m.fMeldungen.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(Datensatzeintraege(ordner), 4) << "K1, K3, the cost type A1 once and its unit";
+        {
+            // The same build: the package is extended.
+            TExTableMgr m;
+            m.fSubSignature = QStringLiteral("FIBU");
+            m.AddTable(TBaseMengeneinheit::StaticClass());
+            m.AddTable(TBaseKostenart::StaticClass());
+            m.AddTable(TBaseKostenstelle::StaticClass());
+            m.Start(ordner);
+            m.WriteRoot(k2.get(), nullptr);
+            m.Zip(paket);
+        }
+        EXPECT_EQ(Datensatzeintraege(ordner), 6);
+    }
+    ASSERT_TRUE(QFile::exists(paket));
+    qktest::MandantTestDb b;
+    Art("X1", "Andere Nummern");
+    TImTableMgr m;
+    m.fSubSignature = QStringLiteral("FIBU");
+    m.Start(paket, true);
+    m.ReadAllRoots();
+    m.Stop();
+    EXPECT_TRUE(m.fGeschrieben) << m.fMeldungen.join(u'\n').toStdString();
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(Anzahl<TBaseKostenstelle>(), 3) << "K1, K3 and K2; K4 was no root";
+    EXPECT_EQ(Anzahl<TBaseKostenart>(), 3);
+    auto a1 = Code<TBaseKostenart>("A1");
+    auto a2 = Code<TBaseKostenart>("A2");
+    auto stk = EinheitCode(7);
+    ASSERT_TRUE(a1 && a2 && stk);
+    EXPECT_EQ(a1->fMengeneinheit_ID, stk->fID);
+    for (const char* code : {"K1", "K3"}) {
+        auto k = Code<TBaseKostenstelle>(code);
+        ASSERT_TRUE(k) << code;
+        EXPECT_EQ(k->fUmlageKoart_ID, a1->fID) << code;
+    }
+    auto k2 = Code<TBaseKostenstelle>("K2");
+    ASSERT_TRUE(k2);
+    EXPECT_EQ(k2->fUmlageKoart_ID, a2->fID);
+    EXPECT_FALSE(Code<TBaseKostenstelle>("K4"));
 }

@@ -1,0 +1,82 @@
+#pragma once
+// The selective exchange package ("zds"): single root records and every record they refer to,
+// each in its own entry of the export/import database, whose two data files are packed into a zip
+// archive; and its import, which pulls the records a root refers to out of the package before
+// the root is written.
+
+#include "app/exchange/engine/ExImMgr.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace DExpImpKl {
+class TExpImpKopf;
+}
+class QTemporaryDir;
+
+// The text a key is kept as in an entry: its bytes in hexadecimal, so no two keys share one.
+QString ExImKeyText(const TKeyBuffer& kb);
+
+class TExTableMgr : public TExBaseMgr {
+public:
+    ~TExTableMgr() override;
+    // Opens (or creates) the export/import database in aDBDir and writes signature, table headers
+    // and schemas; a database holding a package of another build is emptied first.
+    void Start(const QString& aDBDir);
+    void WriteRec(TRecord* rec);
+    void WriteRoot(TRecord* rec, QIODevice* extra);
+    void WritePeer(TRecord* rec, int keyNo, const TKeyBuffer& kb) override;
+    void Stop();
+    // Packs the two data files into aFilename (".zds" added when it has no extension); a relative
+    // name is taken against the program's base folder.
+    void Zip(const QString& aFilename);
+    void ExportToFile(const QString&) override { }
+
+    QString fDBName = QStringLiteral("Temp");
+    QString fDBPath;
+    QStringList fDataFiles;
+
+private:
+    void WriteEntry(TRecord* rec, bool root, QIODevice* extra);
+    bool fOpen = false;
+    bool fSnapshot = false;
+};
+
+class TImTableMgr : public TImBaseMgr {
+public:
+    ~TImTableMgr() override;
+    // Opens a package: a packed file (isZipFile) or a folder holding an unpacked one.
+    void Start(const QString& aFilename, bool isZipFile);
+    void Stop();
+    // Imports every root entry in export order, in one transaction: a run with an error that is
+    // not recoverable leaves nothing in the books.
+    void ReadAllRoots();
+    // Imports every entry of the table of rc, in key order, in one transaction.
+    void ReadRoot(const TRecordClassInfo* rc);
+    bool ReadRecByPK(TRecord* rec, const TKeyBuffer& pk);
+    bool ReadPeer(TRecord* rec, int keyNo, TKeyBuffer& luKB, const TKeyBuffer& pkKB) override;
+    void DoSecondPass();
+    void ImportFromFile(const QString&) override { }
+
+    QString fDBPath;
+    QStringList fDataFiles;
+    bool fGeschrieben = false;
+
+private:
+    using TEintrag = std::pair<QByteArray, TTable*>;
+    TExImDescr* DescrForOldId(int16_t id) const;
+    bool ImportEntry(DExpImpKl::TExpImpKopf& entry, TExImDescr* d, TRecord* target);
+    void Lauf(const std::function<void()>& schritte);
+    std::unique_ptr<QTemporaryDir> fTmpDir;
+    std::unique_ptr<TMetaTransList> fML;
+    std::set<TEintrag> fLookUpList;
+    std::vector<TEintrag> fCycleList;
+    size_t fCycleTop = 0;
+    bool fOpen = false;
+};
