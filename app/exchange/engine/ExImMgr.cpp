@@ -361,11 +361,16 @@ void TExCompMgr::ExportToFile(const QString& aFilename)
         if (!f.flush())
             throw EWriteError(QStringLiteral("%1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(member)));
     }
+    ExImPacke(target, tmp.path(), QStringList {member});
+}
+
+void ExImPacke(const QString& target, const QString& rootDir, const QStringList& files)
+{
     // Packed beside the target first, so a failed run keeps the previous package.
     const QString packed = target + QStringLiteral(".part");
     QFile::remove(packed);
     try {
-        ZipFiles(packed, tmp.path(), QStringList {member}, false, false);
+        ZipFiles(packed, rootDir, files, false, false);
     } catch (...) {
         QFile::remove(packed);
         throw;
@@ -671,12 +676,17 @@ void TImCompMgr::Read(QIODevice& stream)
         fThirdPassInfos.clear();
         throw;
     }
+    fGeschrieben = BeendeLauf(fehlerVorher);
+}
+
+bool TImBaseMgr::BeendeLauf(int fehlerVorher)
+{
     if (fNonRecoverableErrorCount > fehlerVorher) {
         AbortTransaction();
         fMeldungen.append(QStringLiteral("Das Paket wurde nicht eingelesen: %1 Fehler. Es wurde nichts gespeichert.")
                               .arg(fNonRecoverableErrorCount - fehlerVorher));
-        return;
+        return false;
     }
     EndTransaction();
-    fGeschrieben = true;
+    return true;
 }

@@ -26,6 +26,8 @@ class TRecordClassInfo;
 int ExImProgrammBuild();
 void SetExImProgrammBuild(int build);
 inline constexpr int ExImFormatVersion = 7;
+// Packs files below rootDir, without folders, into target; the previous target stays when it fails.
+void ExImPacke(const QString& target, const QString& rootDir, const QStringList& files);
 
 // ---------------------------------------------------------------- error objects
 
@@ -196,6 +198,9 @@ public:
     // key finds (scratch: a record of the same class); true when written.
     bool WriteImported(TExImDescr* d, TRecord* rec, TRecord* scratch);
     void ProcessPassInfos(std::vector<TPassInfo>& list);
+    // Ends the run's transaction: commits it, or rolls it back and says so when errors that are not
+    // recoverable came after fehlerVorher; true when committed.
+    bool BeendeLauf(int fehlerVorher);
 
     std::vector<TPassInfo> fSecPassInfos;
     std::vector<TPassInfo> fThirdPassInfos;

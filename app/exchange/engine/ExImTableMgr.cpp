@@ -230,20 +230,7 @@ void TExTableMgr::Zip(const QString& aFilename)
     QString target = Absolut(aFilename);
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".zds");
-    const QString packed = target + QStringLiteral(".part");
-    QFile::remove(packed);
-    try {
-        ZipFiles(packed, fDBPath, fDataFiles, false, false);
-    } catch (...) {
-        QFile::remove(packed);
-        throw;
-    }
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        QFile::remove(packed);
-        throw EInOutError(QStringLiteral("%1 kann nicht ersetzt werden").arg(QDir::toNativeSeparators(target)));
-    }
-    if (!QFile::rename(packed, target))
-        throw EInOutError(QStringLiteral("%1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(target)));
+    ExImPacke(target, fDBPath, fDataFiles);
 }
 
 // ---------------------------------------------------------------- import
@@ -442,14 +429,7 @@ void TImTableMgr::Lauf(const std::function<void()>& schritte)
         AbortAnyTransaction();
         throw;
     }
-    if (fNonRecoverableErrorCount > fehlerVorher) {
-        AbortTransaction();
-        fMeldungen.append(QStringLiteral("Das Paket wurde nicht eingelesen: %1 Fehler. Es wurde nichts gespeichert.")
-                              .arg(fNonRecoverableErrorCount - fehlerVorher));
-        return;
-    }
-    EndTransaction();
-    fGeschrieben = true;
+    fGeschrieben = BeendeLauf(fehlerVorher);
 }
 
 void TImTableMgr::ReadAllRoots()
