@@ -128,11 +128,15 @@ void BM_ZdkImport(benchmark::State& state)
         state.PauseTiming();
         auto ziel = std::make_unique<qktest::MandantTestDb>();
         state.ResumeTiming();
-        TImCompMgr m;
-        m.fSubSignature = QStringLiteral("FIBU");
-        m.ImportFromFile(pkPaket(n));
+        bool geschrieben = false;
+        {
+            TImCompMgr m;
+            m.fSubSignature = QStringLiteral("FIBU");
+            m.ImportFromFile(pkPaket(n));
+            geschrieben = m.fGeschrieben;
+        }
         state.PauseTiming();
-        if (!m.fGeschrieben || pkCount() != n)
+        if (!geschrieben || pkCount() != n)
             state.SkipWithError("the import did not store every row");
         ziel.reset();
         state.ResumeTiming();
@@ -149,14 +153,16 @@ void BM_TableCopy(benchmark::State& state)
         auto ziel = std::make_unique<qktest::MandantTestDb>();
         state.ResumeTiming();
         BeginTransaction();
-        const auto arten = pkArten();
-        TBaseKostenstelle k;
-        for (int i = 0; i < n; ++i) {
-            k.Init();
-            k.SCode(pkCode(i));
-            k.SBezeichnung(QStringLiteral("Kostenstelle %1").arg(i));
-            k.fUmlageKoart_ID = arten.at(QStringLiteral("A%1").arg(i % kArten));
-            k.GetPB()->Insert();
+        {
+            const auto arten = pkArten();
+            TBaseKostenstelle k;
+            for (int i = 0; i < n; ++i) {
+                k.Init();
+                k.SCode(pkCode(i));
+                k.SBezeichnung(QStringLiteral("Kostenstelle %1").arg(i));
+                k.fUmlageKoart_ID = arten.at(QStringLiteral("A%1").arg(i % kArten));
+                k.GetPB()->Insert();
+            }
         }
         EndTransaction();
         state.PauseTiming();

@@ -12,8 +12,14 @@
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Values.h"
+#include "platform/WaitIndicator.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
 
 #include <algorithm>
+#include <optional>
 #include <map>
 #include <cstring>
 
@@ -370,26 +376,53 @@ TTableInfo* EnumInfoFor(TTable* table, TDictionary* dict)
 
 } // namespace ExImIntern
 
+namespace {
+
+// The open dictionary a table belongs to; remembered, and checked against the open ones.
+TDictionary* DictionaryOf(TTable* table)
+{
+    static QHash<TTable*, TDictionary*> bekannt;
+    if (TDictionary* d = bekannt.value(table))
+        if (Dictionaries()->Contains(d) && d->GetTableByUpcaseName(table->fName) == table)
+            return d;
+    for (TDictionary* d : Dictionaries()->fList)
+        for (const auto& t : d->fTables)
+            if (t.get() == table) {
+                bekannt.insert(table, d);
+                return d;
+            }
+    return nullptr;
+}
+
+} // namespace
+
 TRecord* ExImNewRecord(TTable* table)
 {
     const TRecordClassInfo* cls = TBaseMgr::RecordClassFor(table);
     Assert(cls, QStringLiteral("ExImNewRecord: keine Satzklasse für ") + (table ? table->fName : QString()));
-    for (TDictionary* d : Dictionaries()->fList)
-        for (const auto& t : d->fTables)
-            if (t.get() == table) {
-                if (cls->InheritsFrom(TDDEnum::StaticClass())) {
-                    auto* e = new ExImIntern::TExImEnum;
-                    e->fInfo = ExImIntern::EnumInfoFor(table, d);
-                    e->SetDictionary(d);
-                    e->Init();
-                    return e;
-                }
-                TRecord* rec = cls->Create();
-                if (rec->GetDictionary() != d)
-                    rec->SetDictionary(d);
-                return rec;
-            }
-    return cls->Create();
+    TDictionary* d = DictionaryOf(table);
+    if (!d)
+        return cls->Create();
+    if (cls->InheritsFrom(TDDEnum::StaticClass())) {
+        auto* e = new ExImIntern::TExImEnum;
+        e->fInfo = ExImIntern::EnumInfoFor(table, d);
+        e->SetDictionary(d);
+        e->Init();
+        return e;
+    }
+    TRecord* rec = cls->Create();
+    if (rec->GetDictionary() != d)
+        rec->SetDictionary(d);
+    return rec;
+}
+
+void ExImZeige(TRecord* rec)
+{
+    static QElapsedTimer zuletzt;
+    if (zuletzt.isValid() && zuletzt.elapsed() < 500)
+        return;
+    zuletzt.start();
+    WaitIndicator().Info(-1, rec->IdText());
 }
 
 namespace {
@@ -502,7 +535,7 @@ bool ReadSingleRel(TBaseMgr* mgr, TRecord* rec, TRelate* rel, TRelate* sourceRel
     TIndex* luk = mgr->GetLUIndex(pt);
     if (!luk)
         return false;
-    std::unique_ptr<TRecord> prim(ExImNewRecord(pt));
+    TBaseMgr::TGeliehen prim(mgr, pt);
     if (!ReadLookUpKey(prim.get(), luk, stream)) {
         if (!nested)
             ClearRelation(rec, rel);
@@ -556,17 +589,28 @@ void WriteSingleRel(TBaseMgr* mgr, TRecord* rec, TRelate* rel, QIODevice& stream
     }
     TKeyBuffer fk;
     rec->ExtractToKeyBuffer(rel->fDIndex->fNo, fk);
+    // Inside the export's snapshot a primary record's block is the same for each reference to it.
+    const bool merken = !writePeer && mgr->fSatellites.empty();
+    QByteArray schluessel;
+    if (merken) {
+        schluessel = QByteArray::number(quintptr(pt), 16) + ':' + QByteArray::number(rel->fPIndex->fNo) + ':' + KeyBufferBytes(fk);
+        const auto it = mgr->fLUKBloecke.constFind(schluessel);
+        if (it != mgr->fLUKBloecke.constEnd()) {
+            WriteBufferToStream(stream, it->constData(), it->size());
+            return;
+        }
+    }
     TRecord* prim = mgr->LookUpSatellite(pt->fRecordClass, rel->fPIndex->fNo, fk);
-    std::unique_ptr<TRecord> owned;
+    std::optional<TBaseMgr::TGeliehen> owned;
     if (!prim) {
-        owned.reset(ExImNewRecord(pt));
-        TMkPB* pb = owned->GetPB();
+        owned.emplace(mgr, pt);
+        TMkPB* pb = (*owned)->GetPB();
         pb->InclStatusFilter({4});
         pb->SetKeyNo(int8_t(rel->fPIndex->fNo));
         pb->keyBuffer() = fk;
         pb->Curr();
         if (pb->status() == 0)
-            prim = owned.get();
+            prim = owned->get();
     }
     if (!prim) {
         if (rel->fRelKind != rkUnsafe)
@@ -576,20 +620,28 @@ void WriteSingleRel(TBaseMgr* mgr, TRecord* rec, TRelate* rel, QIODevice& stream
     }
     if (writePeer)
         writePeer(prim, rel->fPIndex->fNo, fk);
-    WriteByteToStream(uint8_t(ExImKeyLen(luk)), stream);
+    QBuffer block;
+    block.open(QIODevice::WriteOnly);
+    WriteByteToStream(uint8_t(ExImKeyLen(luk)), block);
     bool complete = true;
     for (int i = 0; i < luk->GetSegmentCount(); ++i)
-        complete = ExImWriteFieldValue(luk->GetSegment(i)->fField, prim, stream) && complete;
+        complete = ExImWriteFieldValue(luk->GetSegment(i)->fField, prim, block) && complete;
     if (!complete)
         mgr->HandleError(std::make_unique<TExImTextError>(
                              QStringLiteral("(Warnung) Zeichen gehen verloren\r\n%1").arg(prim->IdText())),
                          true, false);
+    bool eigeneDaten = false;
     if (TExImSupportInfo* ps = mgr->suppInfos()->Get(pt)) {
-        if (ps->fOnCustomLUWrite)
-            ps->fOnCustomLUWrite(mgr, prim, stream);
+        if (ps->fOnCustomLUWrite) {
+            ps->fOnCustomLUWrite(mgr, prim, block);
+            eigeneDaten = true;
+        }
         for (TRelate* t : ps->fLUKTransRels)
-            WriteSingleRel(mgr, prim, t, stream, writePeer);
+            WriteSingleRel(mgr, prim, t, block, writePeer);
     }
+    WriteBufferToStream(stream, block.data().constData(), block.data().size());
+    if (merken && !eigeneDaten)
+        mgr->fLUKBloecke.insert(schluessel, block.data());
 }
 
 } // namespace

@@ -201,3 +201,5 @@ inline bool ExImIsMandatory(TRelationKind k) { return k == rkC1 || k == rk11 || 
 // A new record of a table of an open dictionary, bound to that dictionary (the enumeration
 // class serves every dictionary and has none of its own).
 TRecord* ExImNewRecord(TTable* table);
+// Shows a record's identifying text in the wait window, computed at most twice a second.
+void ExImZeige(TRecord* rec);

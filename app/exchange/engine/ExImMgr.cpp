@@ -99,6 +99,21 @@ TBaseMgr::TBaseMgr() : fSuppInfos(&glbExImSupportInfos()) { ClearKeyBuffer(FEmpt
 
 TBaseMgr::~TBaseMgr() = default;
 
+TBaseMgr::TGeliehen::TGeliehen(TBaseMgr* mgr, TTable* table) : fMgr(mgr), fTable(table)
+{
+    auto& frei = mgr->fLeihe[table];
+    if (frei.empty()) {
+        fRec.reset(ExImNewRecord(table));
+        return;
+    }
+    fRec = std::move(frei.back());
+    frei.pop_back();
+    std::memset(fRec->GetDataPtr(), 0, size_t(fRec->recLen()));
+    fRec->InitNullChars();
+}
+
+TBaseMgr::TGeliehen::~TGeliehen() { fMgr->fLeihe[fTable].push_back(std::move(fRec)); }
+
 TExImDescr* TBaseMgr::AddTable(const TRecordClassInfo* rc)
 {
     auto d = std::make_unique<TExImDescr>(this);
@@ -287,6 +302,7 @@ void TExBaseMgr::WritePeer(TRecord*, int, const TKeyBuffer&) { }
 void TExCompMgr::Write(QIODevice& stream)
 {
     TWaitScope wait;
+    TLeiheEnde leiheEnde {this};
     WaitIndicator().Init(-1, -1, QStringLiteral("Exportiere: Schemainformation"));
     WaitIndicator().Info(-1, QStringLiteral("Vorbereiten..."));
     std::vector<TDictionary*> dicts;
@@ -418,7 +434,7 @@ bool TImBaseMgr::WriteImported(TExImDescr* d, TRecord* rec, TRecord* scratch)
         }
         if (!found) {
             TMkPB* pb = rec->GetPB();
-            WaitIndicator().InfoLazy(rec->IdText(), -1);
+            ExImZeige(rec);
             pb->InclStatusFilter({5});
             if (fOnBeforeInsert)
                 fOnBeforeInsert(this, rec);
@@ -441,7 +457,7 @@ bool TImBaseMgr::WriteImported(TExImDescr* d, TRecord* rec, TRecord* scratch)
             key0 = Key0(scratch);
             scratch->CopyDataFrom(rec);
             TransferKeyBufferToRec(scratch, key0, d->fTable->GetIndexByNo(0));
-            WaitIndicator().InfoLazy(scratch->IdText(), -1);
+            ExImZeige(scratch);
             TMkPB* pb = scratch->GetPB();
             pb->InclStatusFilter({5});
             if (fOnBeforeUpdate)
@@ -534,7 +550,7 @@ void TImBaseMgr::ProcessPassInfos(std::vector<TPassInfo>& list)
                 break;
             }
         }
-        WaitIndicator().InfoLazy(rec->IdText(), -1);
+        ExImZeige(rec.get());
         if (changed)
             pb->Update();
         if (incomplete) {
@@ -608,9 +624,28 @@ void TImCompMgr::ImportFromFile(const QString& aFilename)
     Stop();
 }
 
+bool TImCompMgr::ReadPeer(TRecord* rec, int keyNo, TKeyBuffer& luKB, const TKeyBuffer& pkKB)
+{
+    if (fOnBeforeLU || fOnAfterLU)
+        return TBaseMgr::ReadPeer(rec, keyNo, luKB, pkKB);
+    const QByteArray schluessel =
+        QByteArray::number(quintptr(rec->GetTable()), 16) + ':' + QByteArray::number(keyNo) + ':' + KeyBufferBytes(luKB);
+    const auto it = fGefunden.constFind(schluessel);
+    if (it != fGefunden.constEnd() && it->size() == rec->recLen()) {
+        std::memcpy(rec->GetDataPtr(), it->constData(), size_t(it->size()));
+        return true;
+    }
+    if (!TBaseMgr::ReadPeer(rec, keyNo, luKB, pkKB))
+        return false;
+    fGefunden.insert(schluessel, QByteArray(reinterpret_cast<const char*>(rec->GetDataPtr()), rec->recLen()));
+    return true;
+}
+
 void TImCompMgr::Read(QIODevice& stream)
 {
     TWaitScope wait;
+    // The lent records go before the run ends: the dictionaries may close after it.
+    TLeiheEnde leiheEnde {this};
     fGeschrieben = false;
     fUnerwartet = false;
     fSecPassInfos.clear();

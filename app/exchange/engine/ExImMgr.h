@@ -9,11 +9,13 @@
 
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QIODevice>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -125,6 +127,38 @@ public:
     virtual void QueuePass(bool secondPass, TRelate* rel, TIndex* luIndex, const TKeyBuffer& luk,
                            const std::vector<QByteArray>& transKBs, TExImSupportInfo* supp);
     bool LookUpRecord(TRecord* rec, int& keyNo, TKeyBuffer& kb);
+
+    // A record of a table lent for one look-up: the records of the relations are used again
+    // record after record instead of being made anew for each.
+    class TGeliehen {
+    public:
+        TGeliehen(TBaseMgr* mgr, TTable* table);
+        ~TGeliehen();
+        TGeliehen(const TGeliehen&) = delete;
+        TGeliehen& operator=(const TGeliehen&) = delete;
+        TRecord* get() const { return fRec.get(); }
+        TRecord* operator->() const { return fRec.get(); }
+    private:
+        TBaseMgr* fMgr;
+        TTable* fTable;
+        std::unique_ptr<TRecord> fRec;
+    };
+    std::map<TTable*, std::vector<std::unique_ptr<TRecord>>> fLeihe;
+    // The relation blocks written for a primary record (export) and the rows of primary records
+    // found by their look-up keys (import) during one run.
+    QHash<QByteArray, QByteArray> fLUKBloecke;
+    QHash<QByteArray, QByteArray> fGefunden;
+    // Gives the lent records and what the run remembered up at its end: the dictionaries may
+    // close after it.
+    struct TLeiheEnde {
+        TBaseMgr* m;
+        ~TLeiheEnde()
+        {
+            m->fLeihe.clear();
+            m->fLUKBloecke.clear();
+            m->fGefunden.clear();
+        }
+    };
     // The class records of a table are made of: the data model's class registered for the table's
     // imports, else the class bound to the table.
     static const TRecordClassInfo* RecordClassFor(TTable* table);
@@ -222,6 +256,8 @@ public:
     void Read(QIODevice& stream);
     void ReadAll();
     void ImportFromFile(const QString& aFilename) override;
+    // Within one run a primary record found by its look-up key is taken again without a read.
+    bool ReadPeer(TRecord* rec, int keyNo, TKeyBuffer& luKB, const TKeyBuffer& pkKB) override;
     // The package was written to the books by the last run.
     bool fGeschrieben = false;
 

@@ -201,7 +201,7 @@ void TExTableMgr::WriteEntry(TRecord* rec, bool root, QIODevice* extra)
     // A record appears once per package; one first written as a dependant stays one.
     if (k.GetPB()->status() == 5)
         return;
-    WaitIndicator().InfoLazy(rec->IdText(), -1);
+    ExImZeige(rec);
     QBuffer b;
     b.open(QIODevice::WriteOnly);
     d->WriteRec(rec, b, [this](TRecord* peer, int keyNo, const TKeyBuffer& kb) { WritePeer(peer, keyNo, kb); });
@@ -218,6 +218,7 @@ void TExTableMgr::WriteEntry(TRecord* rec, bool root, QIODevice* extra)
 
 void TExTableMgr::Stop()
 {
+    fLeihe.clear();
     if (fOpen) {
         fOpen = false;
         DExpImp::CloseDB();
@@ -245,6 +246,7 @@ TImTableMgr::~TImTableMgr()
 
 void TImTableMgr::Stop()
 {
+    fLeihe.clear();
     fSecPassInfos.clear();
     fThirdPassInfos.clear();
     fLookUpList.clear();
@@ -415,6 +417,7 @@ void TImTableMgr::Lauf(const std::function<void()>& schritte)
 {
     Assert(fOpen, QStringLiteral("TImTableMgr ohne Start"));
     TWaitScope wait;
+    TLeiheEnde leiheEnde {this};
     fGeschrieben = false;
     fUnerwartet = false;
     fCycleList.clear();
