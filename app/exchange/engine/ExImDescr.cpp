@@ -685,6 +685,20 @@ QString TExImDescr::DictName() const { return fDictionary ? fDictionary->fName :
 
 QString TExImDescr::RecClassName() const { return fRecordClass ? fRecordClass->ClassName() : QString(); }
 
+void TExImDescr::SetDictName(const QString& name)
+{
+    if (name == DictName())
+        return;
+    fDictionary = Dictionaries()->GetDictByName(name);
+    SetTable(nullptr);
+}
+
+void TExImDescr::SetRecClassName(const QString& name)
+{
+    Assert(fDictionary != nullptr, QStringLiteral("TExImDescr.SetRecClassName ohne Dictionary"));
+    SetRecordClass(fDictionary->GetRecordsByName(name));
+}
+
 void TExImDescr::EvalLUIndex()
 {
     fSuppInfo = fMgr->suppInfos()->Get(fTable);

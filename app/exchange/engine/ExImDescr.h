@@ -144,6 +144,12 @@ public:
     const TRecordClassInfo* RecordClass() const { return fRecordClass; }
     QString DictName() const;
     QString RecClassName() const;
+    // By name, so a stored descriptor comes back: another dictionary name looks the dictionary up
+    // among the open ones and clears the table; a class name needs a dictionary (none: lists cleared).
+    void SetDictName(const QString& name);
+    void SetRecClassName(const QString& name);
+    // Copying from another descriptor does nothing.
+    void Assign(const TExImDescr&) { }
 
     void Prepare();
     void ReadMeta(QIODevice& stream, TMetaTransList& ml, int version);

@@ -638,3 +638,83 @@ TEST_F(ExchangePaket, ASelectivePackageCarriesItsRootsWithWhatTheyReferToOnceAnd
     EXPECT_EQ(k2->fUmlageKoart_ID, a2->fID);
     EXPECT_FALSE(Code<TBaseKostenstelle>("K4"));
 }
+
+TEST_F(ExchangePaket, ADescriptorComesBackByItsNamesAndAnExcludedFieldTravelsOnlyAsAnIncludedProperty)
+{
+    const QString mitEigenschaft = Datei("Mit.zdk");
+    const QString ohne = Datei("Ohne.zdk");
+    {
+        qktest::MandantTestDb a;
+        TExCompMgr m;
+        TExImDescr* d = m.AddTable(TBaseKostenart::StaticClass());
+        TExImDescr wieder(&m);
+        wieder.SetDictName(d->DictName());
+        wieder.SetRecClassName(d->RecClassName());
+        EXPECT_EQ(wieder.fTable, d->fTable);
+        EXPECT_EQ(wieder.RecordClass(), TBaseKostenart::StaticClass());
+        wieder.SetRecClassName(QStringLiteral("TGibtEsNicht"));
+        EXPECT_EQ(wieder.fTable, nullptr);
+
+        Art("A1", "Über die Eigenschaft");
+        TExImSupportInfo* s = AddExImSupportInfo(TBaseKostenart::StaticClass()->GetTable());
+        s->AddExcludedField(s->fTable->GetFieldByName(QStringLiteral("Bezeichnung"))->fId);
+        Exportiere(ohne, {TBaseKostenart::StaticClass()});
+        s->AddInclProp(QStringLiteral("Bezeichnung"));
+        s->AddInclProp(QStringLiteral("bezeichnung"));
+        EXPECT_EQ(s->fInclProps.size(), 1) << "names are kept once, in any case";
+        Exportiere(mitEigenschaft, {TBaseKostenart::StaticClass()});
+        ClearExImSupportInfos();
+    }
+    {
+        qktest::MandantTestDb b;
+        Art("A1", "Bleibt");
+        auto m = Importiere(ohne);
+        EXPECT_TRUE(m->fGeschrieben);
+        EXPECT_EQ(Code<TBaseKostenart>("A1")->LBezeichnung(), QStringLiteral("Bleibt")) << "an excluded field keeps the existing value";
+    }
+    {
+        qktest::MandantTestDb b;
+        auto m = Importiere(ohne);
+        EXPECT_EQ(Code<TBaseKostenart>("A1")->LBezeichnung(), QString()) << "and stays empty on insert";
+    }
+    qktest::MandantTestDb b;
+    auto m = Importiere(mitEigenschaft);
+    EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+    EXPECT_EQ(Code<TBaseKostenart>("A1")->LBezeichnung(), QStringLiteral("Über die Eigenschaft"));
+}
+
+TEST_F(ExchangePaket, ATableTheCurrentSchemaLacksIsPassedOverAndTheTablesAfterItAreRead)
+{
+    const QString paket = Datei("Fremd.zdk");
+    {
+        qktest::MandantTestDb a;
+        auto l = Einheit(4, "l");
+        Art("A1", "Wasser", l->fID);
+        Exportiere(paket, {TBaseMengeneinheit::StaticClass(), TBaseKostenart::StaticClass()});
+    }
+    // The exporting side's schema names the unit table otherwise: this program has no such table.
+    const QString ordner = Datei("fremd");
+    QDir().mkpath(ordner);
+    UnzipFile(paket, ordner, false);
+    const QString member = QDir(ordner).filePath(QStringLiteral("Fremd.tmp"));
+    QFile f(member);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    ASSERT_TRUE(bytes.contains("Mengeneinheit"));
+    bytes.replace("Mengeneinheit", "Mengeneinhxit");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    QFile::remove(paket);
+    ZipFiles(paket, ordner, QStringList {member}, false, false);
+
+    qktest::MandantTestDb b;
+    auto m = Importiere(paket);
+    EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+    EXPECT_EQ(Anzahl<TBaseMengeneinheit>(), 0);
+    auto a1 = Code<TBaseKostenart>("A1");
+    ASSERT_TRUE(a1);
+    EXPECT_EQ(a1->LBezeichnung(), QStringLiteral("Wasser"));
+    EXPECT_EQ(a1->fMengeneinheit_ID, 0);
+}
