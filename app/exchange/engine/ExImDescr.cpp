@@ -583,14 +583,14 @@ void WriteSingleRel(TBaseMgr* mgr, TRecord* rec, TRelate* rel, QIODevice& stream
     TIndex* luk = mgr->GetLUIndex(pt);
     if (!luk)
         return;
-    if (rec->RelIsNull(rel)) {
+    if (mgr->RelIsNull(rec, rel)) {
         WriteEmptyKey(luk, stream);
         return;
     }
     TKeyBuffer fk;
     rec->ExtractToKeyBuffer(rel->fDIndex->fNo, fk);
     // Inside the export's snapshot a primary record's block is the same for each reference to it.
-    const bool merken = !writePeer && mgr->fSatellites.empty();
+    const bool merken = mgr->fImLauf && !writePeer && mgr->fSatellites.empty();
     QByteArray schluessel;
     if (merken) {
         schluessel = QByteArray::number(quintptr(pt), 16) + ':' + QByteArray::number(rel->fPIndex->fNo) + ':' + KeyBufferBytes(fk);

@@ -13,6 +13,7 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Ziputils.h"
 #include "base/values/Validators.h"
+#include "base/values/Values.h"
 #include "datamodel/services/SharedExcLogger.h"
 #include "platform/WaitIndicator.h"
 
@@ -112,6 +113,28 @@ TBaseMgr::TGeliehen::TGeliehen(TBaseMgr* mgr, TTable* table) : fMgr(mgr), fTable
     fRec->InitNullChars();
 }
 
+bool TBaseMgr::RelIsNull(TRecord* rec, TRelate* rel)
+{
+    TIndex* idx = rel->fDIndex;
+    for (int i = 0; i < idx->GetSegmentCount(); ++i) {
+        const TField* f = idx->GetSegment(i)->fField;
+        const uint8_t t = f->fDataType;
+        if (t != 1 && t != 14 && t != 15) {
+            if (!f->IsNullIn(rec))
+                return false;
+            continue;
+        }
+        auto it = fLeerwerte.find(f);
+        if (it == fLeerwerte.end()) {
+            std::unique_ptr<TValue> n(f->CreateNullValue());
+            it = fLeerwerte.insert(f, QByteArray(reinterpret_cast<const char*>(n->GetBuffer()), n->GetSize()));
+        }
+        if (it->size() != f->fSize || std::memcmp(it->constData(), f->FieldPtr(rec), size_t(f->fSize)) != 0)
+            return false;
+    }
+    return true;
+}
+
 TBaseMgr::TGeliehen::~TGeliehen() { fMgr->fLeihe[fTable].push_back(std::move(fRec)); }
 
 TExImDescr* TBaseMgr::AddTable(const TRecordClassInfo* rc)
@@ -134,9 +157,15 @@ TExImDescr* TBaseMgr::GetDescrForTable(TTable* aTable) const
 
 TIndex* TBaseMgr::GetLUIndex(TTable* aTable)
 {
+    const auto it = fLUIndizes.constFind(aTable);
+    if (it != fLUIndizes.constEnd())
+        return *it;
     TIndex* i = fSuppInfos->GetLUIndex(aTable);
     if (fOnEvalLUIndex)
         fOnEvalLUIndex(this, aTable, i);
+    // Remembered only inside a run: the dictionaries may change between runs.
+    if (fImLauf)
+        fLUIndizes.insert(aTable, i);
     return i;
 }
 

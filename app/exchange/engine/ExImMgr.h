@@ -144,6 +144,12 @@ public:
         std::unique_ptr<TRecord> fRec;
     };
     std::map<TTable*, std::vector<std::unique_ptr<TRecord>>> fLeihe;
+    // Whether rec refers to no record through rel; integer keys are compared with their empty
+    // value's bytes, kept per field.
+    bool RelIsNull(TRecord* rec, TRelate* rel);
+    QHash<const TField*, QByteArray> fLeerwerte;
+    // The look-up index of each table met during one run.
+    QHash<TTable*, TIndex*> fLUIndizes;
     // The relation blocks written for a primary record (export) and the rows of primary records
     // found by their look-up keys (import) during one run.
     QHash<QByteArray, QByteArray> fLUKBloecke;
@@ -151,14 +157,21 @@ public:
     // Gives the lent records and what the run remembered up at its end: the dictionaries may
     // close after it.
     struct TLeiheEnde {
-        TBaseMgr* m;
+        explicit TLeiheEnde(TBaseMgr* mgr) : m(mgr) { m->fImLauf = true; }
         ~TLeiheEnde()
         {
+            m->fImLauf = false;
             m->fLeihe.clear();
             m->fLUKBloecke.clear();
             m->fGefunden.clear();
+            m->fLeerwerte.clear();
+            m->fLUIndizes.clear();
         }
+        TLeiheEnde(const TLeiheEnde&) = delete;
+        TLeiheEnde& operator=(const TLeiheEnde&) = delete;
+        TBaseMgr* m;
     };
+    bool fImLauf = false;
     // The class records of a table are made of: the data model's class registered for the table's
     // imports, else the class bound to the table.
     static const TRecordClassInfo* RecordClassFor(TTable* table);
