@@ -296,12 +296,12 @@ void ExImReadFieldValue(TField* dest, const TField* src, TRecord* rec, QIODevice
 {
     const TField* from = src ? src : dest;
     const int n = ExImWrittenSize(from);
-    QByteArray bytes(n, '\0');
-    ReadBufferFromStream(stream, bytes.data(), n);
-    if (from == dest && !IsWide(dest->fDataType)) {
-        std::memcpy(dest->FieldPtr(rec), bytes.constData(), size_t(n));
+    if ((from == dest || (dest->fDataType == from->fDataType && dest->fSize == from->fSize)) && !IsWide(dest->fDataType)) {
+        ReadBufferFromStream(stream, dest->FieldPtr(rec), n);
         return;
     }
+    QByteArray bytes(n, '\0');
+    ReadBufferFromStream(stream, bytes.data(), n);
     QString text;
     if (IsWide(from->fDataType)) {
         text = AnsiToStr(bytes);
@@ -416,6 +416,16 @@ TRecord* ExImNewRecord(TTable* table)
     return rec;
 }
 
+void ExImDulde(TMkPB* pb, std::initializer_list<int16_t> stati)
+{
+    const TStatusSet* set = pb->StatusFilter();
+    for (int16_t st : stati)
+        if (!set || !set->IsIn(st)) {
+            pb->InclStatusFilter(stati);
+            return;
+        }
+}
+
 void ExImZeige(TRecord* rec)
 {
     static QElapsedTimer zuletzt;
@@ -426,14 +436,6 @@ void ExImZeige(TRecord* rec)
 }
 
 namespace {
-
-void ClearRelation(TRecord* rec, TRelate* rel)
-{
-    for (int i = 0; i < rel->fDIndex->GetSegmentCount(); ++i)
-        rel->fDIndex->GetSegment(i)->fField->SetNullIn(rec);
-    for (int d = 0; d < rel->GetDenCount(); ++d)
-        rel->GetDenLeftField(d)->SetNullIn(rec);
-}
 
 void CopyRelation(TRecord* to, TRecord* from, TRelate* rel)
 {
@@ -538,7 +540,7 @@ bool ReadSingleRel(TBaseMgr* mgr, TRecord* rec, TRelate* rel, TRelate* sourceRel
     TBaseMgr::TGeliehen prim(mgr, pt);
     if (!ReadLookUpKey(prim.get(), luk, stream)) {
         if (!nested)
-            ClearRelation(rec, rel);
+            mgr->ClearRelation(rec, rel);
         return true;
     }
     TExImSupportInfo* ps = mgr->suppInfos()->Get(pt);
@@ -556,7 +558,7 @@ bool ReadSingleRel(TBaseMgr* mgr, TRecord* rec, TRelate* rel, TRelate* sourceRel
         nestedKeys->push_back(KeyBufferBytes(lukKB));
     TKeyBuffer probe = lukKB;
     TMkPB* pb = prim->GetPB();
-    pb->InclStatusFilter({4, 9});
+    ExImDulde(pb, {4, 9});
     const bool found = transOk && readPeer(prim.get(), luk->fNo, probe, fk);
     if (found) {
         ExImSetRelation(rec, rel, prim.get());
@@ -564,7 +566,7 @@ bool ReadSingleRel(TBaseMgr* mgr, TRecord* rec, TRelate* rel, TRelate* sourceRel
     }
     if (nested)
         return false;
-    ClearRelation(rec, rel);
+    mgr->ClearRelation(rec, rel);
     if (pt == rec->GetTable()) {
         mgr->QueuePass(true, rel, luk, lukKB, transOk ? std::vector<QByteArray>() : transKeys, transOk ? nullptr : ps);
     } else if (ExImIsMandatory(rel->fRelKind)) {
@@ -605,7 +607,7 @@ void WriteSingleRel(TBaseMgr* mgr, TRecord* rec, TRelate* rel, QIODevice& stream
     if (!prim) {
         owned.emplace(mgr, pt);
         TMkPB* pb = (*owned)->GetPB();
-        pb->InclStatusFilter({4});
+        ExImDulde(pb, {4});
         pb->SetKeyNo(int8_t(rel->fPIndex->fNo));
         pb->keyBuffer() = fk;
         pb->Curr();

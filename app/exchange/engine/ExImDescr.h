@@ -13,6 +13,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -207,5 +208,7 @@ inline bool ExImIsMandatory(TRelationKind k) { return k == rkC1 || k == rk11 || 
 // A new record of a table of an open dictionary, bound to that dictionary (the enumeration
 // class serves every dictionary and has none of its own).
 TRecord* ExImNewRecord(TTable* table);
+// Lets the block tolerate the statuses (added only when it does not already).
+void ExImDulde(class TMkPB* pb, std::initializer_list<int16_t> stati);
 // Shows a record's identifying text in the wait window, computed at most twice a second.
 void ExImZeige(TRecord* rec);

@@ -113,6 +113,40 @@ TBaseMgr::TGeliehen::TGeliehen(TBaseMgr* mgr, TTable* table) : fMgr(mgr), fTable
     fRec->InitNullChars();
 }
 
+void TBaseMgr::ClearRelation(TRecord* rec, TRelate* rel)
+{
+    auto leer = [&](const TField* f) {
+        const uint8_t t = f->fDataType;
+        if (t != 1 && t != 14 && t != 15) {
+            f->SetNullIn(rec);
+            return;
+        }
+        auto it = fLeerwerte.find(f);
+        if (it == fLeerwerte.end()) {
+            std::unique_ptr<TValue> n(f->CreateNullValue());
+            it = fLeerwerte.insert(f, QByteArray(reinterpret_cast<const char*>(n->GetBuffer()), n->GetSize()));
+        }
+        if (it->size() == f->fSize)
+            std::memcpy(f->FieldPtr(rec), it->constData(), size_t(f->fSize));
+        else
+            f->SetNullIn(rec);
+    };
+    for (int i = 0; i < rel->fDIndex->GetSegmentCount(); ++i)
+        leer(rel->fDIndex->GetSegment(i)->fField);
+    for (int d = 0; d < rel->GetDenCount(); ++d)
+        leer(rel->GetDenLeftField(d));
+}
+
+void TBaseMgr::Leeren(TRecord* rec)
+{
+    rec->BeforeStateChange();
+    rec->ClearRelations();
+    std::memset(rec->GetDataPtr(), 0, size_t(rec->GetSize()));
+    rec->Init();
+    rec->InitNullChars();
+    rec->AfterStateChange();
+}
+
 bool TBaseMgr::RelIsNull(TRecord* rec, TRelate* rel)
 {
     TIndex* idx = rel->fDIndex;
@@ -262,7 +296,7 @@ bool TBaseMgr::LookUpRecord(TRecord* rec, int& keyNo, TKeyBuffer& kb)
     TMkPB* pb = rec->GetPB();
     pb->SetKeyNo(int8_t(keyNo));
     pb->keyBuffer() = kb;
-    pb->InclStatusFilter({4, 9});
+    ExImDulde(pb, {4, 9});
     bool done = true, skip = false;
     if (fOnBeforeLU)
         fOnBeforeLU(this, rec, done, skip);
@@ -464,7 +498,7 @@ bool TImBaseMgr::WriteImported(TExImDescr* d, TRecord* rec, TRecord* scratch)
         if (!found) {
             TMkPB* pb = rec->GetPB();
             ExImZeige(rec);
-            pb->InclStatusFilter({5});
+            ExImDulde(pb, {5});
             if (fOnBeforeInsert)
                 fOnBeforeInsert(this, rec);
             pb->Insert();
@@ -488,7 +522,7 @@ bool TImBaseMgr::WriteImported(TExImDescr* d, TRecord* rec, TRecord* scratch)
             TransferKeyBufferToRec(scratch, key0, d->fTable->GetIndexByNo(0));
             ExImZeige(scratch);
             TMkPB* pb = scratch->GetPB();
-            pb->InclStatusFilter({5});
+            ExImDulde(pb, {5});
             if (fOnBeforeUpdate)
                 fOnBeforeUpdate(this, scratch);
             if (std::memcmp(before.constData(), scratch->GetDataPtr(), size_t(before.size())) != 0)
@@ -714,8 +748,8 @@ void TImCompMgr::Read(QIODevice& stream)
             std::unique_ptr<TRecord> rec(d->fRecordClass->Create());
             std::unique_ptr<TRecord> scratch(d->fRecordClass->Create());
             for (int32_t i = 0; i < count; ++i) {
-                rec->ReInit();
-                scratch->ReInit();
+                Leeren(rec.get());
+                Leeren(scratch.get());
                 d->ReadFields(rec.get(), stream);
                 if (fBaseVersion >= 7)
                     d->ReadProps(rec.get(), stream);

@@ -147,6 +147,10 @@ public:
     // Whether rec refers to no record through rel; integer keys are compared with their empty
     // value's bytes, kept per field.
     bool RelIsNull(TRecord* rec, TRelate* rel);
+    // Empties rec's reference through rel (its foreign key and denormalised fields).
+    void ClearRelation(TRecord* rec, TRelate* rel);
+    // Clears a record read into again for the next row of a run, keeping its position block.
+    static void Leeren(TRecord* rec);
     QHash<const TField*, QByteArray> fLeerwerte;
     // The look-up index of each table met during one run.
     QHash<TTable*, TIndex*> fLUIndizes;

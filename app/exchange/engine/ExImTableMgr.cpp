@@ -351,7 +351,7 @@ bool TImTableMgr::ImportEntry(TExpImpKopf& entry, TExImDescr* d, TRecord* target
     TPassInfo aussen2 = std::move(fPending2), aussen3 = std::move(fPending3);
     fPending2 = TPassInfo();
     fPending3 = TPassInfo();
-    rec->ReInit();
+    Leeren(rec);
     d->ReadFields(rec, b);
     if (fBaseVersion >= 7)
         d->ReadProps(rec, b);
