@@ -113,6 +113,16 @@ TBaseMgr::TGeliehen::TGeliehen(TBaseMgr* mgr, TTable* table) : fMgr(mgr), fTable
     fRec->InitNullChars();
 }
 
+const QByteArray& TBaseMgr::Leerwert(const TField* f)
+{
+    auto it = fLeerwerte.find(f);
+    if (it == fLeerwerte.end()) {
+        std::unique_ptr<TValue> n(f->CreateNullValue());
+        it = fLeerwerte.insert(f, QByteArray(reinterpret_cast<const char*>(n->GetBuffer()), n->GetSize()));
+    }
+    return *it;
+}
+
 void TBaseMgr::ClearRelation(TRecord* rec, TRelate* rel)
 {
     auto leer = [&](const TField* f) {
@@ -121,13 +131,9 @@ void TBaseMgr::ClearRelation(TRecord* rec, TRelate* rel)
             f->SetNullIn(rec);
             return;
         }
-        auto it = fLeerwerte.find(f);
-        if (it == fLeerwerte.end()) {
-            std::unique_ptr<TValue> n(f->CreateNullValue());
-            it = fLeerwerte.insert(f, QByteArray(reinterpret_cast<const char*>(n->GetBuffer()), n->GetSize()));
-        }
-        if (it->size() == f->fSize)
-            std::memcpy(f->FieldPtr(rec), it->constData(), size_t(f->fSize));
+        const QByteArray& n = Leerwert(f);
+        if (n.size() == f->fSize)
+            std::memcpy(f->FieldPtr(rec), n.constData(), size_t(f->fSize));
         else
             f->SetNullIn(rec);
     };
@@ -158,12 +164,8 @@ bool TBaseMgr::RelIsNull(TRecord* rec, TRelate* rel)
                 return false;
             continue;
         }
-        auto it = fLeerwerte.find(f);
-        if (it == fLeerwerte.end()) {
-            std::unique_ptr<TValue> n(f->CreateNullValue());
-            it = fLeerwerte.insert(f, QByteArray(reinterpret_cast<const char*>(n->GetBuffer()), n->GetSize()));
-        }
-        if (it->size() != f->fSize || std::memcmp(it->constData(), f->FieldPtr(rec), size_t(f->fSize)) != 0)
+        const QByteArray& n = Leerwert(f);
+        if (n.size() != f->fSize || std::memcmp(n.constData(), f->FieldPtr(rec), size_t(f->fSize)) != 0)
             return false;
     }
     return true;

@@ -152,6 +152,7 @@ public:
     // Clears a record read into again for the next row of a run, keeping its position block.
     static void Leeren(TRecord* rec);
     QHash<const TField*, QByteArray> fLeerwerte;
+    const QByteArray& Leerwert(const TField* f);
     // The look-up index of each table met during one run.
     QHash<TTable*, TIndex*> fLUIndizes;
     // The relation blocks written for a primary record (export) and the rows of primary records

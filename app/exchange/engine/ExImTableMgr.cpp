@@ -370,10 +370,7 @@ bool TImTableMgr::ImportEntry(TExpImpKopf& entry, TExImDescr* d, TRecord* target
 
 bool TImTableMgr::ReadRecByPK(TRecord* rec, const TKeyBuffer& pk)
 {
-    TExImDescr* d = nullptr;
-    for (const auto& x : fDescrs)
-        if (x->fTable == rec->GetTable())
-            d = x.get();
+    TExImDescr* d = GetDescrForTable(rec->GetTable());
     if (!d)
         return false;
     TExpImpKopf e;
@@ -464,10 +461,7 @@ void TImTableMgr::ReadAllRoots()
 
 void TImTableMgr::ReadRoot(const TRecordClassInfo* rc)
 {
-    TExImDescr* d = nullptr;
-    for (const auto& x : fDescrs)
-        if (x->fTable == rc->GetTable())
-            d = x.get();
+    TExImDescr* d = GetDescrForTable(rc->GetTable());
     if (!d)
         return;
     Lauf([this, d] {
