@@ -49,9 +49,11 @@ void Anlegen(TExpImpKopf& k, DExpImpBase::TExportart art, int16_t table, const Q
     k.GetPB()->Insert();
 }
 
+// An entry's bytes carry their exact size in front, so a stream ends where it was written (its
+// segments are whole rows).
 QByteArray LiesStrom(TExpImpKopf& k)
 {
-    TMultiRecStream s(&k, TExpImpDaten::StaticClass(), false);
+    TMultiRecStream s(&k, TExpImpDaten::StaticClass(), true);
     QByteArray bytes(s.GetSize(), '\0');
     if (!bytes.isEmpty())
         s.Read(bytes.data(), int(bytes.size()));
@@ -60,7 +62,7 @@ QByteArray LiesStrom(TExpImpKopf& k)
 
 void SchreibeStrom(TExpImpKopf& k, const QByteArray& bytes)
 {
-    std::unique_ptr<TMultiRecStream> s(TMultiRecStream::CreateEmpty(&k, TExpImpDaten::StaticClass(), false));
+    std::unique_ptr<TMultiRecStream> s(TMultiRecStream::CreateEmpty(&k, TExpImpDaten::StaticClass(), true));
     if (!bytes.isEmpty())
         s->Write(bytes.constData(), int(bytes.size()));
     s->Save();
@@ -216,6 +218,50 @@ void TExTableMgr::WriteEntry(TRecord* rec, bool root, QIODevice* extra)
     SchreibeStrom(k, b.data());
 }
 
+namespace {
+
+// The bytes of an entry, stored back into it when released.
+class TEintragStrom : public QBuffer {
+public:
+    TEintragStrom(int32_t id, const QByteArray& bytes) : fId(id)
+    {
+        setData(bytes);
+        open(QIODevice::ReadWrite);
+    }
+    ~TEintragStrom() override
+    {
+        try {
+            TExpImpKopf k;
+            k.GetPB()->InclStatusFilter({4});
+            k.SetKeyID(fId);
+            k.GetPB()->Curr();
+            if (k.GetPB()->status() == 0)
+                SchreibeStrom(k, data());
+        } catch (...) {
+        }
+    }
+private:
+    int32_t fId;
+};
+
+} // namespace
+
+std::unique_ptr<QIODevice> TExTableMgr::CreateStreamExtra(int16_t eid, const QString& sid)
+{
+    Assert(fOpen && eid != -32768, QStringLiteral("TExTableMgr.CreateStreamExtra"));
+    TExpImpKopf k;
+    Suche(k, DExpImpBase::eaDaten, int16_t(-eid), sid);
+    if (k.GetPB()->status() != 0) {
+        k.Init();
+        k.SExportart_Nr(DExpImpBase::eaDaten);
+        k.fTable_ID = int16_t(-eid);
+        k.SPK(sid);
+        k.fWurzel = true;
+        k.GetPB()->Insert();
+    }
+    return std::make_unique<TEintragStrom>(k.fID, LiesStrom(k));
+}
+
 void TExTableMgr::Stop()
 {
     fLeihe.clear();
@@ -263,6 +309,7 @@ void TImTableMgr::Stop()
 void TImTableMgr::Start(const QString& aFilename, bool isZipFile)
 {
     Stop();
+    fNaechsteWurzel = 0;
     try {
         if (isZipFile) {
             const QString datei = Absolut(aFilename);
@@ -400,6 +447,75 @@ bool TImTableMgr::ReadPeer(TRecord* rec, int keyNo, TKeyBuffer& luKB, const TKey
     luKB = luk;
     k = keyNo;
     return LookUpRecord(rec, k, luKB);
+}
+
+std::unique_ptr<QIODevice> TImTableMgr::CreateStreamExtra(int16_t eid, const QString& sid)
+{
+    TExpImpKopf k;
+    Suche(k, DExpImpBase::eaDaten, int16_t(-eid), sid);
+    if (k.GetPB()->status() != 0)
+        return nullptr;
+    auto b = std::make_unique<QBuffer>();
+    b->setData(LiesStrom(k));
+    b->open(QIODevice::ReadOnly);
+    return b;
+}
+
+TRecord* TImTableMgr::CreateNextRec(bool& ok, QIODevice* extra, const TRecordClassInfo* lookForClass)
+{
+    ok = false;
+    TExpImpKopf e;
+    e.GetPB()->InclStatusFilter({4, 9});
+    e.SetKeyExportartWurzelID(DExpImpBase::eaDaten, true, fNaechsteWurzel);
+    e.GetPB()->Get(9);
+    TExImDescr* d = nullptr;
+    for (; e.GetPB()->status() == 0 && e.LExportart_Nr() == DExpImpBase::eaDaten && e.fWurzel; e.GetPB()->Next()) {
+        fNaechsteWurzel = e.fID + 1;
+        // The caller's own entries carry no record.
+        if (e.fTable_ID < 0)
+            continue;
+        d = DescrForOldId(e.fTable_ID);
+        if (lookForClass && (!d || !d->fRecordClass->InheritsFrom(lookForClass))) {
+            d = nullptr;
+            continue;
+        }
+        break;
+    }
+    if (!d || e.GetPB()->status() != 0)
+        return nullptr;
+    ok = true;
+    std::unique_ptr<TRecord> rec(ExImNewRecord(d->fTable));
+    QBuffer b;
+    b.setData(LiesStrom(e));
+    b.open(QIODevice::ReadOnly);
+    Lauf([&] {
+        d->ReadFields(rec.get(), b);
+        if (fBaseVersion >= 7)
+            d->ReadProps(rec.get(), b);
+        d->ReadRels(rec.get(), b, [this](TRecord* r, int keyNo, TKeyBuffer& luKB, const TKeyBuffer& pkKB) {
+            return ReadPeer(r, keyNo, luKB, pkKB);
+        });
+    });
+    if (extra) {
+        extra->seek(0);
+        if (auto* puffer = dynamic_cast<QBuffer*>(extra))
+            puffer->buffer().clear();
+        if (!b.atEnd()) {
+            const int32_t n = ReadLongintFromStream(b);
+            if (n < 0 || n > b.bytesAvailable())
+                throw EReadError(QStringLiteral("Paket beschädigt: Zusatzdaten"));
+            extra->write(b.read(n));
+        }
+        extra->seek(0);
+    }
+    fPending2 = TPassInfo();
+    fPending3 = TPassInfo();
+    fSecPassInfos.clear();
+    fThirdPassInfos.clear();
+    TKeyBuffer pk;
+    SetKeyBufferBytes(pk, QByteArray::fromHex(e.LPK().toLatin1()));
+    fLookUpList.insert({KeyBufferBytes(pk), d->fTable});
+    return rec.release();
 }
 
 void TImTableMgr::DoSecondPass()

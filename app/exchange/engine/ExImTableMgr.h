@@ -10,6 +10,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <QtCore/QIODevice>
+
 #include <memory>
 #include <set>
 #include <utility>
@@ -32,6 +34,9 @@ public:
     void WriteRec(TRecord* rec);
     void WriteRoot(TRecord* rec, QIODevice* extra);
     void WritePeer(TRecord* rec, int keyNo, const TKeyBuffer& kb) override;
+    // The free bytes of the caller's entry eid/sid, created when missing; what is written to the
+    // stream is stored when the stream is released.
+    std::unique_ptr<QIODevice> CreateStreamExtra(int16_t eid, const QString& sid);
     void Stop();
     // Packs the two data files into aFilename (".zds" added when it has no extension); a relative
     // name is taken against the program's base folder.
@@ -60,6 +65,12 @@ public:
     // Imports every entry of the table of rc, in key order, in one transaction.
     void ReadRoot(const TRecordClassInfo* rc);
     bool ReadRecByPK(TRecord* rec, const TKeyBuffer& pk);
+    // The next root record (of lookForClass or a class derived from it, when given) read from
+    // the package without being written; the records it refers to are imported. extra receives
+    // the bytes the root was exported with. None, with ok false, at the end of the roots.
+    TRecord* CreateNextRec(bool& ok, QIODevice* extra, const TRecordClassInfo* lookForClass);
+    // The free bytes of the caller's entry eid/sid; none when the package has no such entry.
+    std::unique_ptr<QIODevice> CreateStreamExtra(int16_t eid, const QString& sid);
     bool ReadPeer(TRecord* rec, int keyNo, TKeyBuffer& luKB, const TKeyBuffer& pkKB) override;
     void DoSecondPass();
     void ImportFromFile(const QString&) override { }
@@ -79,4 +90,6 @@ private:
     std::vector<TEintrag> fCycleList;
     size_t fCycleTop = 0;
     bool fOpen = false;
+    // The identifier of the root entry CreateNextRec looks at next.
+    int32_t fNaechsteWurzel = 0;
 };

@@ -718,3 +718,61 @@ TEST_F(ExchangePaket, ATableTheCurrentSchemaLacksIsPassedOverAndTheTablesAfterIt
     EXPECT_EQ(a1->LBezeichnung(), QStringLiteral("Wasser"));
     EXPECT_EQ(a1->fMengeneinheit_ID, 0);
 }
+
+TEST_F(ExchangePaket, RootsAreHandedOutOneByOneWithTheirExtraBytesAndTheCallersStreamComesBack)
+{
+    const QString ordner = Datei("naechste") + u'/';
+    const QString paket = Datei("Naechste.zds");
+    {
+        qktest::MandantTestDb a;
+        auto a1 = Art("A1", "Material");
+        auto k1 = Stelle("K1", a1->fID);
+        auto k2 = Stelle("K2", 0);
+        TExTableMgr m;
+        m.fSubSignature = QStringLiteral("FIBU");
+        m.AddTable(TBaseKostenart::StaticClass());
+        m.AddTable(TBaseKostenstelle::StaticClass());
+        m.Start(ordner);
+        {
+            std::unique_ptr<QIODevice> eigen = m.CreateStreamExtra(3, QStringLiteral("Lauf"));
+            eigen->write("Eigene Daten");
+        }
+        QBuffer zusatz;
+        zusatz.setData("Zusatz zu K1");
+        zusatz.open(QIODevice::ReadOnly);
+        m.WriteRoot(a1.get(), nullptr);
+        m.WriteRoot(k1.get(), &zusatz);
+        m.WriteRoot(k2.get(), nullptr);
+        m.Zip(paket);
+    }
+    qktest::MandantTestDb b;
+    TImTableMgr m;
+    m.fSubSignature = QStringLiteral("FIBU");
+    m.Start(paket, true);
+    std::unique_ptr<QIODevice> eigen = m.CreateStreamExtra(3, QStringLiteral("Lauf"));
+    ASSERT_TRUE(eigen);
+    EXPECT_EQ(eigen->readAll(), QByteArray("Eigene Daten"));
+    EXPECT_FALSE(m.CreateStreamExtra(4, QStringLiteral("Lauf")));
+    QBuffer extra;
+    extra.open(QIODevice::ReadWrite);
+    bool ok = false;
+    std::vector<QString> codes;
+    std::vector<QByteArray> zusaetze;
+    while (std::unique_ptr<TRecord> r {m.CreateNextRec(ok, &extra, TBaseKostenstelle::StaticClass())}) {
+        EXPECT_TRUE(ok);
+        auto* k = static_cast<TBaseKostenstelle*>(r.get());
+        codes.push_back(k->LCode());
+        zusaetze.push_back(extra.readAll());
+        if (k->LCode() == QLatin1String("K1")) {
+            auto a1 = Code<TBaseKostenart>("A1");
+            ASSERT_TRUE(a1) << "the record a root refers to is imported";
+            EXPECT_EQ(k->fUmlageKoart_ID, a1->fID);
+        }
+    }
+    EXPECT_FALSE(ok);
+    m.Stop();
+    EXPECT_EQ(codes, (std::vector<QString> {QStringLiteral("K1"), QStringLiteral("K2")})) << "the cost type root is passed over";
+    EXPECT_EQ(zusaetze, (std::vector<QByteArray> {QByteArray("Zusatz zu K1"), QByteArray()}));
+    EXPECT_EQ(Anzahl<TBaseKostenstelle>(), 0) << "the roots themselves are not written";
+    EXPECT_FALSE(TransactionActive());
+}
