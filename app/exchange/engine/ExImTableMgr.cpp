@@ -280,7 +280,52 @@ void TExTableMgr::Zip(const QString& aFilename)
     ExImPacke(target, fDBPath, fDataFiles);
 }
 
+namespace {
+
+QString ArbeitsOrdner(const QString& name)
+{
+    if (ProgExportOrdner.isEmpty())
+        throw EInOutError(QStringLiteral("Kein Exportordner für %1").arg(name));
+    return MitTrenner(QDir(ProgExportOrdner).filePath(name));
+}
+
+} // namespace
+
+void TExTableMgr::Clear()
+{
+    Stop();
+    const QString ordner = ArbeitsOrdner(fDBName);
+    if (QFileInfo::exists(ordner) && !QDir(ordner).removeRecursively())
+        throw EInOutError(QStringLiteral("%1 kann nicht gelöscht werden!").arg(QDir::toNativeSeparators(ordner)));
+    fDataFiles.clear();
+}
+
+void TExTableMgr::Unzip(const QString& aFilename)
+{
+    Clear();
+    const QString datei = Absolut(aFilename);
+    if (!QFileInfo::exists(datei))
+        throw EInOutError(QStringLiteral("Datei %1 nicht gefunden!").arg(QDir::toNativeSeparators(datei)));
+    fDBPath = ArbeitsOrdner(fDBName);
+    if (!QDir().mkpath(fDBPath))
+        throw EInOutError(QStringLiteral("%1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(fDBPath)));
+    DExpImp::OpenDB(fDBPath);
+    fDataFiles = DatenDateien();
+    DExpImp::CloseDB();
+    UnzipFile(datei, fDBPath, false);
+}
+
 // ---------------------------------------------------------------- import
+
+void TImTableMgr::Zip(const QString& aFilename)
+{
+    fLeihe.clear();
+    if (fOpen) {
+        fOpen = false;
+        DExpImp::CloseDB();
+    }
+    ExImPacke(Absolut(aFilename), fDBPath, fDataFiles);
+}
 
 TImTableMgr::~TImTableMgr()
 {

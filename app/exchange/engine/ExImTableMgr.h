@@ -41,6 +41,10 @@ public:
     // Packs the two data files into aFilename (".zds" added when it has no extension); a relative
     // name is taken against the program's base folder.
     void Zip(const QString& aFilename);
+    // Stops and removes the working folder below the program's export folder with its contents.
+    void Clear();
+    // Clears, then unpacks a package into the working folder, so the next Start extends it.
+    void Unzip(const QString& aFilename);
     void ExportToFile(const QString&) override { }
 
     QString fDBName = QStringLiteral("Temp");
@@ -73,6 +77,8 @@ public:
     std::unique_ptr<QIODevice> CreateStreamExtra(int16_t eid, const QString& sid);
     bool ReadPeer(TRecord* rec, int keyNo, TKeyBuffer& luKB, const TKeyBuffer& pkKB) override;
     void DoSecondPass();
+    // Packs the package's two data files into aFilename as it stands (no extension added).
+    void Zip(const QString& aFilename);
     void ImportFromFile(const QString&) override { }
 
     QString fDBPath;

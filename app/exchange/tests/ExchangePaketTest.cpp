@@ -9,6 +9,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "datamodel/core/DExpImp.h"
 #include "datamodel/core/DExpImpKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/records/SSMkAccKeys.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -775,4 +777,51 @@ TEST_F(ExchangePaket, RootsAreHandedOutOneByOneWithTheirExtraBytesAndTheCallersS
     EXPECT_EQ(zusaetze, (std::vector<QByteArray> {QByteArray("Zusatz zu K1"), QByteArray()}));
     EXPECT_EQ(Anzahl<TBaseKostenstelle>(), 0) << "the roots themselves are not written";
     EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(ExchangePaket, AnUnpackedPackageIsExtendedInTheWorkingFolderAndAnOpenedOneIsPackedAgain)
+{
+    struct Zurueck {
+        QString vorher = ProgExportOrdner;
+        ~Zurueck() { ProgExportOrdner = vorher; }
+    } zurueck;
+    ProgExportOrdner = Datei("Export") + u'/';
+    const QString erstes = Datei("Erstes.zds");
+    const QString zweites = Datei("Zweites.zds");
+    const QString drittes = Datei("Drittes.zds");
+    {
+        qktest::MandantTestDb a;
+        auto k1 = Stelle("K1", 0);
+        auto k2 = Stelle("K2", 0);
+        TExTableMgr m;
+        m.fSubSignature = QStringLiteral("FIBU");
+        m.AddTable(TBaseKostenstelle::StaticClass());
+        m.Start(QString());
+        EXPECT_EQ(m.fDBPath, ProgExportOrdner + QStringLiteral("Temp/"));
+        m.WriteRoot(k1.get(), nullptr);
+        m.Zip(erstes);
+        m.Clear();
+        EXPECT_FALSE(QFileInfo::exists(ProgExportOrdner + QStringLiteral("Temp")));
+        m.Unzip(erstes);
+        m.Start(QString());
+        m.WriteRoot(k2.get(), nullptr);
+        m.Zip(zweites);
+    }
+    {
+        qktest::MandantTestDb b;
+        TImTableMgr m;
+        m.fSubSignature = QStringLiteral("FIBU");
+        m.Start(zweites, true);
+        m.Zip(drittes);
+        m.Stop();
+    }
+    qktest::MandantTestDb c;
+    TImTableMgr m;
+    m.fSubSignature = QStringLiteral("FIBU");
+    m.Start(drittes, true);
+    m.ReadAllRoots();
+    m.Stop();
+    EXPECT_TRUE(m.fGeschrieben) << m.fMeldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(Code<TBaseKostenstelle>("K1"));
+    EXPECT_TRUE(Code<TBaseKostenstelle>("K2"));
 }
