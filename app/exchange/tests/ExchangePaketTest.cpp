@@ -169,32 +169,19 @@ protected:
             r.fUmlageKoart_ID = umlage;
         });
     }
-    template <class T>
-    static std::unique_ptr<T> Code(const char* code)
+    // The record of a code table by its code, none when missing.
+    template <class T, class K>
+    static std::unique_ptr<T> ByKeyCode(const K& code)
     {
         auto r = std::make_unique<T>();
-        r->GetPB()->SetStatusFilter({4});
-        r->SetKeyCode(QString::fromLatin1(code));
-        r->GetPB()->Curr();
-        return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
-    }
-    static std::unique_ptr<TBaseMengeneinheit> EinheitCode(int32_t code)
-    {
-        auto r = std::make_unique<TBaseMengeneinheit>();
         r->GetPB()->SetStatusFilter({4});
         r->SetKeyCode(code);
         r->GetPB()->Curr();
         return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
     }
     template <class T>
-    static std::unique_ptr<T> Id(int32_t id)
-    {
-        auto r = std::make_unique<T>();
-        r->GetPB()->SetStatusFilter({4});
-        r->SetKeyID(id);
-        r->GetPB()->Curr();
-        return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
-    }
+    static std::unique_ptr<T> Code(const char* code) { return ByKeyCode<T>(QString::fromLatin1(code)); }
+    static std::unique_ptr<TBaseMengeneinheit> EinheitCode(int32_t code) { return ByKeyCode<TBaseMengeneinheit>(code); }
     template <class T>
     static int Anzahl()
     {
