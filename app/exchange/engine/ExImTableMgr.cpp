@@ -473,6 +473,23 @@ bool TImTableMgr::ReadRecByPK(TRecord* rec, const TKeyBuffer& pk)
     return ImportEntry(e, d, rec);
 }
 
+bool TImTableMgr::ReadRecByLUK(TRecord* rec, const TKeyBuffer& luk)
+{
+    TExImDescr* d = GetDescrForTable(rec->GetTable());
+    if (!d)
+        return false;
+    TExpImpKopf e;
+    e.GetPB()->InclStatusFilter({4, 9});
+    e.SetKeyExportartTableIDLUK(DExpImpBase::eaDaten, d->fOldTableId, ExImKeyText(luk).left(64));
+    e.GetPB()->Curr();
+    if (e.GetPB()->status() != 0)
+        return false;
+    TKeyBuffer pk;
+    SetKeyBufferBytes(pk, QByteArray::fromHex(e.LPK().toLatin1()));
+    fLookUpList.insert({KeyBufferBytes(pk), d->fTable});
+    return ImportEntry(e, d, rec);
+}
+
 bool TImTableMgr::ReadPeer(TRecord* rec, int keyNo, TKeyBuffer& luKB, const TKeyBuffer& pkKB)
 {
     const TKeyBuffer luk = luKB;

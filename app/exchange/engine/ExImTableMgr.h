@@ -69,6 +69,8 @@ public:
     // Imports every entry of the table of rc, in key order, in one transaction.
     void ReadRoot(const TRecordClassInfo* rc);
     bool ReadRecByPK(TRecord* rec, const TKeyBuffer& pk);
+    // The package's record of rec's table with that look-up key, imported into rec and the books.
+    bool ReadRecByLUK(TRecord* rec, const TKeyBuffer& luk);
     // The next root record (of lookForClass or a class derived from it, when given) read from
     // the package without being written; the records it refers to are imported. extra receives
     // the bytes the root was exported with. None, with ok false, at the end of the roots.

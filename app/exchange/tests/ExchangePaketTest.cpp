@@ -742,6 +742,20 @@ TEST_F(ExchangePaket, RootsAreHandedOutOneByOneWithTheirExtraBytesAndTheCallersS
     ASSERT_TRUE(eigen);
     EXPECT_EQ(eigen->readAll(), QByteArray("Eigene Daten"));
     EXPECT_FALSE(m.CreateStreamExtra(4, QStringLiteral("Lauf")));
+    // A record of the package by its look-up key, the cost type's code.
+    {
+        TBaseKostenart a;
+        a.Init();
+        a.SCode(QStringLiteral("A1"));
+        TKeyBuffer luk;
+        a.ExtractToKeyBuffer(1, luk);
+        EXPECT_TRUE(m.ReadRecByLUK(&a, luk));
+        a.SCode(QStringLiteral("A9"));
+        a.ExtractToKeyBuffer(1, luk);
+        EXPECT_FALSE(m.ReadRecByLUK(&a, luk));
+    }
+    ASSERT_TRUE(Code<TBaseKostenart>("A1"));
+    EXPECT_EQ(Code<TBaseKostenart>("A1")->LBezeichnung(), QStringLiteral("Material"));
     QBuffer extra;
     extra.open(QIODevice::ReadWrite);
     bool ok = false;
@@ -754,7 +768,7 @@ TEST_F(ExchangePaket, RootsAreHandedOutOneByOneWithTheirExtraBytesAndTheCallersS
         zusaetze.push_back(extra.readAll());
         if (k->LCode() == QLatin1String("K1")) {
             auto a1 = Code<TBaseKostenart>("A1");
-            ASSERT_TRUE(a1) << "the record a root refers to is imported";
+            ASSERT_TRUE(a1) << "the record a root refers to is in the books";
             EXPECT_EQ(k->fUmlageKoart_ID, a1->fID);
         }
     }
