@@ -21,6 +21,7 @@
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/forms/FDefaultImportB.h"
+#include "app/exchange/transfer/ZFTImpExporter.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FKoreJournalB.h"
@@ -546,6 +547,8 @@ void Installieren()
     JournalBefehleInstallieren();
     // Every exchange package records the program's build, and a package may demand the same one.
     SetExImProgrammBuild(DMandant::Build);
+    // The record kinds of booking transfer files, named by the engine's table configurations.
+    RegistriereZFTImpExporter();
     // A new client's standard tables come in through the configured import; every client gets
     // the payment assignment's settlement document type and account when it has none.
     FMainFibuInit::MandantInitHooks().StandardTabellenImportieren = [](const QString& ordner, const QString& endung) {

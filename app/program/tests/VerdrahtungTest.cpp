@@ -26,6 +26,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "app/exchange/engine/ExImMgr.h"
+#include "app/exchange/transfer/ZFTImpExporter.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -173,6 +174,18 @@ TEST_F(Verdrahtung, AnExchangePackageTheProgramWritesCarriesItsBuild)
     ein.CheckBuild(true);
     EXPECT_EQ(ein.fBuild, DMandant::Build);
     EXPECT_EQ(ein.fNonRecoverableErrorCount, 0);
+}
+
+TEST_F(Verdrahtung, TheRecordKindsOfBookingTransferFilesAreRegisteredUnderTheirFriendlyNames)
+{
+    const QStringList namen = GetConfMKImpExporterNames();
+    const QStringList zft {QStringLiteral("ZFT-JournalHeader"), QStringLiteral("ZFT-KontoBewegung"), QStringLiteral("ZFT-KoreBewegung"),
+                           QStringLiteral("ZFT-OPBewegung"), QStringLiteral("ZFT-JournalZeile"), QStringLiteral("ZFT-Versionskontrolle")};
+    const qsizetype erster = namen.indexOf(zft.front());
+    ASSERT_GE(erster, 0) << namen.join(u',').toStdString();
+    EXPECT_EQ(namen.mid(erster, zft.size()), zft) << "in this order";
+    EXPECT_EQ(FindConfMKImpExporterClass(QStringLiteral("ZFT-KontoBewegung")), TImpExporterKontoBewegungBase::StaticClass());
+    EXPECT_EQ(FindConfMKImpExporterClass(QStringLiteral("ZFT-Versionskontrolle")), TImpExporterVersionskontrolleBase::StaticClass());
 }
 
 TEST_F(Verdrahtung, TheDesignersTranslationChooserSaysItIsNotAvailableForTextsOnly)
