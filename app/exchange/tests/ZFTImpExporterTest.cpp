@@ -204,3 +204,66 @@ TEST_F(ZFTSatzarten, AReversalLeavesOutCollectiveAccountPostingsAndRebookingsNev
     EXPECT_TRUE(bewegung.DoNotExport(alt.get())) << "an item that was rebooked";
     EXPECT_FALSE(bewegung.DoNotExport(andere.get()));
 }
+
+TEST_F(ZFTSatzarten, AnImportGivesEachSourceGroupOneNewGroupAboveTheClientsHighest)
+{
+    ZFTImportListenFreigeben();
+    EXPECT_EQ(ZFTNeueFindIt(5), 1) << "a client without open-item movements starts at 1";
+    qktest::MandantTestDb::Insert<TBaseOPBewegung>([](TBaseOPBewegung& r) { r.fFindIt = 41; });
+    qktest::MandantTestDb::Insert<TBaseOPBewegung>([](TBaseOPBewegung& r) { r.fFindIt = 3; });
+    EXPECT_EQ(ZFTNeueFindIt(5), 1) << "within one import a source group keeps its number";
+    ZFTImportListenFreigeben();
+    EXPECT_EQ(ZFTNeueFindIt(7), 42);
+    EXPECT_EQ(ZFTNeueFindIt(7), 42);
+    qktest::MandantTestDb::Insert<TBaseOPBewegung>([](TBaseOPBewegung& r) { r.fFindIt = 42; });
+    EXPECT_EQ(ZFTNeueFindIt(8), 43);
+}
+
+TEST_F(ZFTSatzarten, TheLinksOfTheNewRecordsFollowTheSourceIdsWhereTheirRecordsCameAlong)
+{
+    auto kb = [](int32_t beleg) {
+        return qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& r) { r.fJouHead_ID = beleg; });
+    };
+    auto anzahlung = kb(1);
+    auto schluss = kb(2);
+    auto zweite = kb(3);
+    auto opAlt = qktest::MandantTestDb::Insert<TBaseOPBewegung>([](TBaseOPBewegung& r) { r.fFindIt = 1; });
+    auto op = qktest::MandantTestDb::Insert<TBaseOPBewegung>([](TBaseOPBewegung& r) { r.fFindIt = 2; });
+    ZFTImportListenFreigeben();
+    TZFTImportListen& l = ZFTImportListen();
+    l.fKontoBew.insert(100, anzahlung->fID);
+    l.fKontoBew.insert(300, zweite->fID);
+    l.fKontoBew.insert(400, 987654); // mapped, but the record is gone
+    l.fOPBew.insert(500, opAlt->fID);
+    l.fAkonto.push_back({schluss->fID, 100, true});
+    l.fAkonto.push_back({schluss->fID, 200, false}); // its movement was not in the file
+    l.fOPKontoBew.push_back({op->fID, 300, 400, 500});
+    auto kopf = qktest::MandantTestDb::Insert<TBaseOPHeader>([](TBaseOPHeader& h) {
+        h.fKonto_ID = 77;
+        h.SOP_Nummer(QStringLiteral("R-17"));
+        h.SOP_Datum(TDateTime::EncodeDate(2024, 2, 1));
+    });
+    l.fAkontoOP.push_back({zweite->fID, TDateTime::EncodeDate(2024, 2, 1), QStringLiteral("R-17"), 77, QString(), false});
+    l.fAkontoOP.push_back({zweite->fID, TDateTime::EncodeDate(2024, 2, 2), QStringLiteral("R-17"), 77, QString(), true});
+    ZFTAkontoVerknuepfen();
+    ZFTAkontoOPVerknuepfen();
+    ZFTOPBewVerknuepfen();
+    TBaseKontoBewegung z;
+    z.SetKeyID(zweite->fID);
+    z.GetPB()->Curr();
+    EXPECT_EQ(z.fVereinnahmt_OPH_ID, kopf->fID) << "the open item found by account, number and date";
+    EXPECT_EQ(z.fAkonto_OP_Header_ID, 0) << "an open item of another date is not the one";
+    TBaseKontoBewegung s;
+    s.SetKeyID(schluss->fID);
+    s.GetPB()->Curr();
+    EXPECT_EQ(s.fAkonto_KtoB_ID, anzahlung->fID);
+    EXPECT_EQ(s.fVereinnahmt_KtoB_ID, 0);
+    TBaseOPBewegung o;
+    o.SetKeyID(op->fID);
+    o.GetPB()->Curr();
+    EXPECT_EQ(o.fKontoBew2_ID, zweite->fID);
+    EXPECT_EQ(o.fInaktiv_KontoBew_ID, 0);
+    EXPECT_EQ(o.fUmbuchungs_OPBew_ID, opAlt->fID);
+    ZFTImportListenFreigeben();
+    EXPECT_TRUE(ZFTImportListen().fKontoBew.isEmpty() && ZFTImportListen().fAkonto.empty());
+}

@@ -246,3 +246,104 @@ TImpExpObject TImpExporterVersionskontrolleBase::CreateRecord()
     CreatedRecord = {};
     return r;
 }
+
+// ---------------------------------------------------------------- import lists and links
+
+TZFTImportListen& ZFTImportListen()
+{
+    static TZFTImportListen l;
+    return l;
+}
+
+void ZFTImportListenFreigeben() { ZFTImportListen() = TZFTImportListen(); }
+
+int32_t ZFTNeueFindIt(int32_t quelle)
+{
+    TZFTImportListen& l = ZFTImportListen();
+    if (const auto it = l.fFindIt.constFind(quelle); it != l.fFindIt.constEnd())
+        return *it;
+    TBaseOPBewegung letzte;
+    letzte.SetKeyFindItBuchvorgang(0, TBuchvorgang(0));
+    TMkPB* pb = letzte.GetPB();
+    pb->SetStatusFilter({9});
+    pb->Last();
+    const int32_t neu = pb->status() == 0 ? letzte.fFindIt + 1 : 1;
+    l.fFindIt.insert(quelle, neu);
+    return neu;
+}
+
+namespace {
+
+template <class T>
+bool LiesID(T& rec, int32_t id)
+{
+    if (id == 0)
+        return false;
+    rec.GetPB()->SetStatusFilter({4});
+    rec.SetKeyID(id);
+    rec.GetPB()->Curr();
+    return rec.GetPB()->status() == 0;
+}
+
+// The new ID of a mapped source ID whose record exists; 0 otherwise.
+template <class T>
+int32_t Neu(const QHash<int32_t, int32_t>& map, int32_t quelle)
+{
+    const int32_t neu = quelle ? map.value(quelle) : 0;
+    T r;
+    return neu && LiesID(r, neu) ? neu : 0;
+}
+
+} // namespace
+
+void ZFTAkontoVerknuepfen()
+{
+    const TZFTImportListen& l = ZFTImportListen();
+    for (const TAkontoImpItem& i : l.fAkonto) {
+        const int32_t ziel = Neu<TBaseKontoBewegung>(l.fKontoBew, i.fAkontoID);
+        TBaseKontoBewegung kb;
+        if (!ziel || !LiesID(kb, i.fKontoBewID))
+            continue;
+        (i.fAkonto ? kb.fAkonto_KtoB_ID : kb.fVereinnahmt_KtoB_ID) = ziel;
+        kb.GetPB()->Update();
+    }
+}
+
+void ZFTAkontoOPVerknuepfen()
+{
+    for (const TAkontoOPImpItem& i : ZFTImportListen().fAkontoOP) {
+        TBaseKontoBewegung kb;
+        if (!LiesID(kb, i.fKontoBewID))
+            continue;
+        TBaseOPHeader h;
+        h.GetPB()->SetStatusFilter({4});
+        h.SetKeyKontoIDProjektnummerOPNummerOPDatum(i.fOPKonto_ID, i.fProjektNummer, i.fOPNummer, i.fOPDatum);
+        h.GetPB()->Curr();
+        if (h.GetPB()->status() != 0)
+            continue;
+        (i.fAkonto ? kb.fAkonto_OP_Header_ID : kb.fVereinnahmt_OPH_ID) = h.fID;
+        kb.GetPB()->Update();
+    }
+}
+
+void ZFTOPBewVerknuepfen()
+{
+    const TZFTImportListen& l = ZFTImportListen();
+    for (const TOPKontoBewImpItem& i : l.fOPKontoBew) {
+        TBaseOPBewegung op;
+        if (!LiesID(op, i.fOPBewID))
+            continue;
+        bool gesetzt = false;
+        auto setze = [&](int32_t& feld, int32_t neu) {
+            if (neu) {
+                feld = neu;
+                gesetzt = true;
+            }
+        };
+        setze(op.fKontoBew2_ID, Neu<TBaseKontoBewegung>(l.fKontoBew, i.fKontoBewID));
+        setze(op.fInaktiv_KontoBew_ID, Neu<TBaseKontoBewegung>(l.fKontoBew, i.fKontoBewInaktiv));
+        setze(op.fUmbuchungs_OPBew_ID, Neu<TBaseOPBewegung>(l.fOPBew, i.fUmbuchungsOPB));
+        if (gesetzt)
+            op.GetPB()->Update();
+    }
+}

@@ -8,6 +8,7 @@
 
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include <memory>
@@ -31,6 +32,48 @@ public:
     TZFTExportEinstellung(const TZFTExportEinstellung&) = delete;
     TZFTExportEinstellung& operator=(const TZFTExportEinstellung&) = delete;
 };
+
+// What an import learns about the source client's records, to set the links between the new
+// records once the whole file is read. Emptied at the start of every import.
+struct TAkontoImpItem {
+    int32_t fKontoBewID = 0; // the new movement that holds the link
+    int32_t fAkontoID = 0;   // the source ID of the movement it refers to
+    bool fAkonto = true;     // down-payment link, else received-payment link
+};
+struct TAkontoOPImpItem {
+    int32_t fKontoBewID = 0;
+    TDateTime fOPDatum;
+    QString fOPNummer;
+    int32_t fOPKonto_ID = 0;
+    QString fProjektNummer;
+    bool fAkonto = true;
+};
+struct TOPKontoBewImpItem {
+    int32_t fOPBewID = 0;
+    int32_t fKontoBewID = 0;
+    int32_t fKontoBewInaktiv = 0;
+    int32_t fUmbuchungsOPB = 0;
+};
+struct TZFTImportListen {
+    // source ID -> new ID
+    QHash<int32_t, int32_t> fKontoBew;
+    QHash<int32_t, int32_t> fOPBew;
+    // source open-item group -> new group
+    QHash<int32_t, int32_t> fFindIt;
+    std::vector<TAkontoImpItem> fAkonto;
+    std::vector<TAkontoOPImpItem> fAkontoOP;
+    std::vector<TOPKontoBewImpItem> fOPKontoBew;
+};
+TZFTImportListen& ZFTImportListen();
+void ZFTImportListenFreigeben();
+// The target's group number for a source open-item group: on its first occurrence in an import
+// one above the highest of the client (1 for none), the same one afterwards.
+int32_t ZFTNeueFindIt(int32_t quelle);
+// The three link lists resolved in this order after the file is read; a link whose record is
+// missing is skipped.
+void ZFTAkontoVerknuepfen();
+void ZFTAkontoOPVerknuepfen();
+void ZFTOPBewVerknuepfen();
 
 // Registers the six record kinds under their friendly names (done by the program's start).
 void RegistriereZFTImpExporter();
