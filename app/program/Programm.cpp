@@ -18,8 +18,10 @@
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/mainwindow/FMainFibuInit.h"
+#include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/forms/FDefaultImportB.h"
+#include "app/exchange/transfer/ZFTImpExporter.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FKoreJournalB.h"
@@ -559,6 +561,10 @@ void Installieren()
                                    [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });
     // The service commands of journal processing: journal check and balance recomputation.
     JournalBefehleInstallieren();
+    // Every exchange package records the program's build, and a package may demand the same one.
+    SetExImProgrammBuild(DMandant::Build);
+    // The record kinds of booking transfer files, named by the engine's table configurations.
+    RegistriereZFTImpExporter();
     // A new client's standard tables come in through the configured import; every client gets
     // the payment assignment's settlement document type and account when it has none.
     FMainFibuInit::MandantInitHooks().StandardTabellenImportieren = [](const QString& ordner, const QString& endung) {
@@ -700,6 +706,7 @@ void Entfernen()
     MahnDruck::Entfernen();
     ZVFormularDruck::Entfernen();
     FMainFibuModulBefehle().clear();
+    SetExImProgrammBuild(-1);
     FMainFibuInit::MandantInitHooks() = FMainFibuInit::TMandantInitHooks();
     JournalKorrektur.reset();
     DMandant::DMandantConver2Count = DMandant::DMandantConver2Count2013 = DMandant::DMandantConver2CountEA = DMandant::DMandantConver2Count2019 = 0;

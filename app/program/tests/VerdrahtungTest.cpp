@@ -25,6 +25,8 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
+#include "app/exchange/engine/ExImMgr.h"
+#include "app/exchange/transfer/ZFTImpExporter.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -154,6 +156,36 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
     EXPECT_GT(verdrahtet, 40);
     EXPECT_GT(spaeter, 10);
     EXPECT_GT(leer, 0);
+}
+
+TEST_F(Verdrahtung, AnExchangePackageTheProgramWritesCarriesItsBuild)
+{
+    Erzeugen();
+    MandantOeffnen();
+    const QString paket = tmp.file(QStringLiteral("Arten.zdk"));
+    TExCompMgr aus;
+    aus.fSubSignature = QStringLiteral("FIBU");
+    aus.AddTable(TBaseKostenart::StaticClass());
+    aus.ExportToFile(paket);
+    TImCompMgr ein;
+    ein.fSubSignature = QStringLiteral("FIBU");
+    ein.fEqualBuild = true;
+    ein.Start(paket);
+    ein.CheckBuild(true);
+    EXPECT_EQ(ein.fBuild, DMandant::Build);
+    EXPECT_EQ(ein.fNonRecoverableErrorCount, 0);
+}
+
+TEST_F(Verdrahtung, TheRecordKindsOfBookingTransferFilesAreRegisteredUnderTheirFriendlyNames)
+{
+    const QStringList namen = GetConfMKImpExporterNames();
+    const QStringList zft {QStringLiteral("ZFT-JournalHeader"), QStringLiteral("ZFT-KontoBewegung"), QStringLiteral("ZFT-KoreBewegung"),
+                           QStringLiteral("ZFT-OPBewegung"), QStringLiteral("ZFT-JournalZeile"), QStringLiteral("ZFT-Versionskontrolle")};
+    const qsizetype erster = namen.indexOf(zft.front());
+    ASSERT_GE(erster, 0) << namen.join(u',').toStdString();
+    EXPECT_EQ(namen.mid(erster, zft.size()), zft) << "in this order";
+    EXPECT_EQ(FindConfMKImpExporterClass(QStringLiteral("ZFT-KontoBewegung")), TImpExporterKontoBewegungBase::StaticClass());
+    EXPECT_EQ(FindConfMKImpExporterClass(QStringLiteral("ZFT-Versionskontrolle")), TImpExporterVersionskontrolleBase::StaticClass());
 }
 
 TEST_F(Verdrahtung, TheDesignersTranslationChooserSaysItIsNotAvailableForTextsOnly)

@@ -1,0 +1,218 @@
+// XML exchange documents against a real client database: what the document itself must be (well
+// formed, no document type, the exchange namespace and signature, known databases), the four
+// operations, records referred to by their local identifiers, computed values, strictness, and a
+// document that fails leaving nothing of itself in the books.
+
+#include "app/exchange/engine/XMLImport.h"
+
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
+#include "base/values/Validators.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/MandantTestDb.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class XmlImport : public ::testing::Test {
+protected:
+    void SetUp() override { ClearExImSupportInfos(); }
+    void TearDown() override { ClearExImSupportInfos(); }
+
+    // The names a document uses: the client's database, the two tables and the reference of a
+    // cost type to its unit.
+    struct Namen {
+        QString db, art, einheit, rel;
+    };
+    static Namen LiesNamen()
+    {
+        Namen n;
+        TBaseKostenart k;
+        TBaseMengeneinheit e;
+        n.db = k.GetDictionary()->fName;
+        n.art = k.GetTable()->fName;
+        n.einheit = e.GetTable()->fName;
+        for (TRelate* r : k.GetTable()->fRelations)
+            if (r->fDTable == k.GetTable() && r->fPTable == e.GetTable())
+                n.rel = r->fName;
+        return n;
+    }
+    // A document of the exchange namespace around the records of the client's database.
+    static QString Dokument(const QString& records, const QString& rootAttr = QString())
+    {
+        const Namen n = LiesNamen();
+        QString s = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<x:data xmlns:x=\"%1\" signature=\"Veltara ExpImp Version 005\" %2>"
+                                   "<!-- written by hand --><x:db name=\"%3\">%4</x:db></x:data>")
+                        .arg(ExImXmlNamespace, rootAttr, n.db, records);
+        return s.replace(QStringLiteral("ART"), n.art).replace(QStringLiteral("EINHEIT"), n.einheit).replace(QStringLiteral("REL"), n.rel);
+    }
+    struct Ergebnis {
+        bool abgebrochen = false;
+        QString meldung;
+    };
+    static Ergebnis Importiere(const QString& xml, TXMLImport* mgr = nullptr)
+    {
+        TXMLImport eigener;
+        TXMLImport& m = mgr ? *mgr : eigener;
+        Ergebnis e;
+        try {
+            m.ImportFromStr(xml);
+        } catch (const Exception& x) {
+            e.abgebrochen = true;
+            e.meldung = x.Message();
+        }
+        EXPECT_FALSE(TransactionActive());
+        if (e.meldung.isEmpty())
+            e.meldung = m.fMeldungen.join(QLatin1Char('|'));
+        return e;
+    }
+    static std::unique_ptr<TBaseKostenart> Art(const char* code)
+    {
+        auto r = std::make_unique<TBaseKostenart>();
+        r->GetPB()->SetStatusFilter({4});
+        r->SetKeyCode(QString::fromLatin1(code));
+        r->GetPB()->Curr();
+        return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+    }
+    static int Anzahl()
+    {
+        TBaseKostenart r;
+        return r.GetPB()->GetRecCount();
+    }
+    static std::unique_ptr<TBaseKostenart> NeueArt(const char* code, const char* bez)
+    {
+        return qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
+            r.SCode(QString::fromLatin1(code));
+            r.SBezeichnung(QString::fromUtf8(bez));
+        });
+    }
+    static QString Satz(const char* attr, const char* felder)
+    {
+        return QStringLiteral("<x:record table=\"ART\" %1><x:fields_relations>%2</x:fields_relations></x:record>")
+            .arg(QString::fromUtf8(attr), QString::fromUtf8(felder));
+    }
+};
+
+} // namespace
+
+TEST_F(XmlImport, ADocumentThatIsNotAnExchangeDocumentOfThisClientIsRefusedBeforeAnythingIsWritten)
+{
+    qktest::MandantTestDb db;
+    const QString neu = Satz("op=\"insert\"", "<CODE>N1</CODE>");
+    struct Fall {
+        const char* was;
+        QString xml;
+        QString beginn;
+    };
+    const Fall faelle[] = {
+        {"not well formed", QStringLiteral("<x:data xmlns:x=\"%1\"><x:db>").arg(ExImXmlNamespace), QStringLiteral("XML-Error(")},
+        {"a document type with an entity",
+         QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE d [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n<d>&e;</d>"),
+         QStringLiteral("XML-Error(")},
+        {"another namespace", QStringLiteral("<data xmlns=\"urn:other\" signature=\"Veltara ExpImp Version 005\"/>"),
+         QStringLiteral("tag <%1:data> expected, tag <urn:other:data> found").arg(ExImXmlNamespace)},
+        {"another signature", Dokument(neu).replace(QStringLiteral("Version 005"), QStringLiteral("Version 004")),
+         QStringLiteral("Ungültige Signatur\r\nErwartet: Veltara ExpImp Version 005\r\nGefunden: Veltara ExpImp Version 004")},
+        {"an unknown database", Dokument(neu).replace(QStringLiteral("name=\""), QStringLiteral("name=\"NIRGENDS")),
+         QStringLiteral("Datenbank 'NIRGENDS")},
+        {"an unknown table", Dokument(QString(neu).replace(QStringLiteral("table=\"ART\""), QStringLiteral("table=\"GIBTSNICHT\""))),
+         QStringLiteral("Tabelle 'GIBTSNICHT' existiert nicht.")},
+    };
+    for (const Fall& f : faelle) {
+        const Ergebnis e = Importiere(f.xml);
+        EXPECT_TRUE(e.abgebrochen) << f.was;
+        EXPECT_TRUE(e.meldung.startsWith(f.beginn)) << f.was << ": " << e.meldung.toStdString();
+        EXPECT_EQ(Anzahl(), 0) << f.was;
+    }
+    // A parse error says where it is.
+    const Ergebnis kaputt = Importiere(QStringLiteral("<a>\n<b></a>"));
+    EXPECT_TRUE(kaputt.meldung.contains(QStringLiteral("Zeile 2, Spalte"))) << kaputt.meldung.toStdString();
+}
+
+TEST_F(XmlImport, TheOperationsReadInsertUpdateAndRemoveRecordsFoundByTheirUniqueKey)
+{
+    qktest::MandantTestDb db;
+    const int32_t altId = NeueArt("A1", "Material alt")->fID;
+    NeueArt("A3", "Weg damit");
+    TXMLImport m;
+    const Ergebnis e = Importiere(Dokument(Satz("op=\"update\"", "<CODE>A1</CODE><BEZEICHNUNG>Material neu</BEZEICHNUNG>")
+                                           + Satz("op=\"update\" LUID=\"9\"", "<CODE>FEHLT</CODE><BEZEICHNUNG>x</BEZEICHNUNG>")
+                                           + Satz("op=\"insert\"", "<CODE>A2</CODE><BEZEICHNUNG>Zeile 1\nZeile 2</BEZEICHNUNG>")
+                                           + Satz("op=\"read,insert\" LUID=\"1\"", "<CODE>A1</CODE><BEZEICHNUNG>nicht geschrieben</BEZEICHNUNG>")
+                                           + Satz("op=\"remove\"", "<CODE>A3</CODE>")),
+                                  &m);
+    ASSERT_FALSE(e.abgebrochen) << e.meldung.toStdString();
+    auto a1 = Art("A1");
+    ASSERT_TRUE(a1);
+    EXPECT_EQ(a1->fID, altId);
+    EXPECT_EQ(a1->LBezeichnung(), QStringLiteral("Material neu")) << "an update is written; read and insert of an existing one is not";
+    EXPECT_FALSE(Art("FEHLT")) << "an update of a missing record writes nothing";
+    auto a2 = Art("A2");
+    ASSERT_TRUE(a2);
+    EXPECT_EQ(a2->LBezeichnung(), QStringLiteral("Zeile 1\r\nZeile 2")) << "line breaks become CRLF";
+    EXPECT_FALSE(Art("A3"));
+    EXPECT_EQ(Anzahl(), 2);
+}
+
+TEST_F(XmlImport, ADocumentThatFailsHalfWayLeavesNothingAndTellsTheRecordsContext)
+{
+    qktest::MandantTestDb db;
+    NeueArt("A1", "Material");
+    // Insert alone does not look: the second record meets the duplicate key.
+    const Ergebnis e = Importiere(Dokument(Satz("op=\"insert\"", "<CODE>B1</CODE>")
+                                           + QStringLiteral("<x:record table=\"ART\" op=\"insert\"><x:error_context>Zeile 7 der Quelle</x:error_context>"
+                                                            "<x:fields_relations><CODE>A1</CODE></x:fields_relations></x:record>")));
+    EXPECT_TRUE(e.abgebrochen);
+    EXPECT_TRUE(e.meldung.contains(QStringLiteral("\r\nZeile 7 der Quelle\r\nXML Knoten:\r\n"))) << e.meldung.toStdString();
+    EXPECT_TRUE(e.meldung.contains(QStringLiteral("<CODE>A1</CODE>"))) << e.meldung.toStdString();
+    EXPECT_FALSE(Art("B1")) << "the record before the failing one is rolled back with it";
+    EXPECT_EQ(Anzahl(), 1);
+}
+
+TEST_F(XmlImport, RecordsOfTheDocumentAreReferredToByTheirLocalIdentifierAndTheirValuesComputed)
+{
+    qktest::MandantTestDb db;
+    TXMLImport m;
+    const Ergebnis e = Importiere(
+        Dokument(QStringLiteral("<x:record table=\"ART\" op=\"insert\" LUID=\"1\"><x:fields_relations><CODE>K1</CODE>"
+                                "<BEZEICHNUNG>Material</BEZEICHNUNG>"
+                                "<REL><x:record table=\"EINHEIT\" LUID=\"7\" op=\"insert\"><x:fields_relations><CODE>7</CODE>"
+                                "<KURZBEZEICHNUNG>Stk</KURZBEZEICHNUNG></x:fields_relations></x:record></REL>"
+                                "</x:fields_relations></x:record>"
+                                "<x:record table=\"ART\" op=\"insert\"><x:fields_relations><CODE>K2</CODE>"
+                                "<BEZEICHNUNG content=\"1\">ART_1.Bezeichnung</BEZEICHNUNG>"
+                                "<REL><x:record table=\"EINHEIT\" LUID=\"7\"/></REL></x:fields_relations></x:record>"
+                                "<x:record table=\"ART\" op=\"insert\"><x:fields_relations><CODE>K3</CODE>"
+                                "<REL><CODE>7</CODE></REL></x:fields_relations></x:record>")),
+        &m);
+    ASSERT_FALSE(e.abgebrochen) << e.meldung.toStdString();
+    auto k1 = Art("K1");
+    auto k2 = Art("K2");
+    auto k3 = Art("K3");
+    ASSERT_TRUE(k1 && k2 && k3);
+    EXPECT_NE(k1->fMengeneinheit_ID, 0) << "the nested unit is inserted and referred to";
+    EXPECT_EQ(k2->fMengeneinheit_ID, k1->fMengeneinheit_ID) << "an empty record element names the one registered first";
+    EXPECT_EQ(k3->fMengeneinheit_ID, k1->fMengeneinheit_ID) << "a relation given by its key fields is read";
+    EXPECT_EQ(k2->LBezeichnung(), QStringLiteral("Material")) << "a property path of a registered record";
+    EXPECT_EQ(m.Registriert(LiesNamen().art, QStringLiteral("1")), nullptr) << "the registry lives for one document";
+}
+
+TEST_F(XmlImport, UnknownElementsAreIgnoredUnlessTheDocumentIsStrict)
+{
+    qktest::MandantTestDb db;
+    const QString satz = Satz("op=\"insert\"", "<CODE>S1</CODE><GIBTSNICHT>1</GIBTSNICHT>");
+    const Ergebnis locker = Importiere(Dokument(satz + QStringLiteral("<x:fremd/>"), QStringLiteral("strict=\"false\"")));
+    EXPECT_FALSE(locker.abgebrochen) << locker.meldung.toStdString();
+    EXPECT_TRUE(Art("S1"));
+    const Ergebnis streng = Importiere(Dokument(QString(satz).replace(QStringLiteral("S1"), QStringLiteral("S2")), QStringLiteral("strict=\"true\"")));
+    EXPECT_TRUE(streng.abgebrochen);
+    EXPECT_TRUE(streng.meldung.startsWith(QStringLiteral("unknown tag <:GIBTSNICHT>"))) << streng.meldung.toStdString();
+    EXPECT_FALSE(Art("S2"));
+}

@@ -1,0 +1,349 @@
+#include "app/exchange/transfer/ZFTImpExporter.h"
+
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSTypes.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlOP.h"
+
+#include <algorithm>
+#include <cstring>
+
+TDateTime glbZFTExportDatum = TDateTime(NullDateTime);
+int32_t glbZFTStornoKontoBewID = 0;
+QString glbZFTErsatzKtonr;
+bool glbZFTImportLaeuft = false;
+
+namespace {
+
+bool UmDatieren() { return double(glbZFTExportDatum) != NullDateTime; }
+TDateTime NeuesDatum() { return TDateTime(double(glbZFTExportDatum) + 1.0); }
+bool Storno() { return glbZFTStornoKontoBewID != 0; }
+
+template <class T>
+const TImpExporterClassInfo* Info(const char* name)
+{
+    static const TImpExporterClassInfo info {QString::fromLatin1(name), TConfiguratedMKImpexporter::StaticClass(),
+        [](TBaseImpExporter* m, TDataLineMode mode, const QString& n, int32_t d) -> TBaseImpExporter* { return new T(m, mode, n, d); },
+        ConfiguredFieldNameList};
+    return &info;
+}
+
+} // namespace
+
+TZFTExportEinstellung::TZFTExportEinstellung(TDateTime datum, int32_t storno, const QString& ersatzKtonr)
+{
+    glbZFTExportDatum = datum;
+    glbZFTStornoKontoBewID = storno;
+    glbZFTErsatzKtonr = ersatzKtonr;
+}
+
+TZFTExportEinstellung::~TZFTExportEinstellung()
+{
+    glbZFTExportDatum = TDateTime(NullDateTime);
+    glbZFTStornoKontoBewID = 0;
+    glbZFTErsatzKtonr.clear();
+}
+
+void RegistriereZFTImpExporter()
+{
+    RegisterConfMKImpExporter(TImpExporterJournalHeaderBase::GetFriendlyName(), TImpExporterJournalHeaderBase::StaticClass());
+    RegisterConfMKImpExporter(TImpExporterKontoBewegungBase::GetFriendlyName(), TImpExporterKontoBewegungBase::StaticClass());
+    RegisterConfMKImpExporter(TImpExporterKoreBewegungBase::GetFriendlyName(), TImpExporterKoreBewegungBase::StaticClass());
+    RegisterConfMKImpExporter(TImpExporterOPBewegungBase::GetFriendlyName(), TImpExporterOPBewegungBase::StaticClass());
+    RegisterConfMKImpExporter(TImpExporterJournalZeileBase::GetFriendlyName(), TImpExporterJournalZeileBase::StaticClass());
+    RegisterConfMKImpExporter(TImpExporterVersionskontrolleBase::GetFriendlyName(), TImpExporterVersionskontrolleBase::StaticClass());
+}
+
+const TImpExporterClassInfo* TImpExporterJournalHeaderBase::StaticClass() { return Info<TImpExporterJournalHeaderBase>("TImpExporterJournalHeaderBase"); }
+const TImpExporterClassInfo* TImpExporterJournalZeileBase::StaticClass() { return Info<TImpExporterJournalZeileBase>("TImpExporterJournalZeileBase"); }
+const TImpExporterClassInfo* TImpExporterKontoBewegungBase::StaticClass() { return Info<TImpExporterKontoBewegungBase>("TImpExporterKontoBewegungBase"); }
+const TImpExporterClassInfo* TImpExporterKoreBewegungBase::StaticClass() { return Info<TImpExporterKoreBewegungBase>("TImpExporterKoreBewegungBase"); }
+const TImpExporterClassInfo* TImpExporterOPBewegungBase::StaticClass() { return Info<TImpExporterOPBewegungBase>("TImpExporterOPBewegungBase"); }
+const TImpExporterClassInfo* TImpExporterVersionskontrolleBase::StaticClass()
+{
+    return Info<TImpExporterVersionskontrolleBase>("TImpExporterVersionskontrolleBase");
+}
+
+// ---------------------------------------------------------------- common
+
+void TZFTImpExporterBase::ReadRecord(const TImpExpObject& obj)
+{
+    TRecord* rec = dynamic_cast<TRecord*>(obj.rec);
+    if (!rec) {
+        TConfiguratedMKImpexporter::ReadRecord(obj);
+        return;
+    }
+    // The whole row: a record filled in memory has no row length of its own yet.
+    std::unique_ptr<TRecord> kopie(rec->CreateNew());
+    kopie->BeforeStateChange();
+    std::memcpy(kopie->GetDataPtr(), rec->GetDataPtr(), size_t(std::min(kopie->GetSize(), rec->GetSize())));
+    kopie->AfterStateChange();
+    Anpassen(kopie.get());
+    TConfiguratedMKImpexporter::ReadRecord({kopie.get(), nullptr});
+    fKopien.push_back(std::move(kopie));
+}
+
+QString TZFTImpExporterBase::FeldName(int fieldNo) const
+{
+    const TImpExporterTableConfig& c = Configuration();
+    return fieldNo >= 0 && fieldNo < int(c.FieldConfig.size()) ? c.FieldConfig[size_t(fieldNo)]->Name.toUpper() : QString();
+}
+
+bool TZFTImpExporterBase::LiesQuellID(int fieldNo, int& valueIndex, const char* name, int32_t& target)
+{
+    if (FeldName(fieldNo) != QLatin1String(name))
+        return false;
+    const QString text = DataLine.GetData(valueIndex).trimmed();
+    bool ok = false;
+    const int32_t v = text.toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
+    target = v;
+    ++valueIndex;
+    return true;
+}
+
+// ---------------------------------------------------------------- journal header and lines
+
+void TImpExporterJournalHeaderBase::Anpassen(TRecord* rec)
+{
+    auto* h = dynamic_cast<TBaseJournalHeader*>(rec);
+    if (!h || !UmDatieren())
+        return;
+    const TDateTime d = NeuesDatum();
+    h->SBelegdatum(d);
+    // A date in no fiscal year of the client leaves the header without one.
+    std::unique_ptr<TBuchungsjahr> bj = TBuchungsjahr::CreateByDate(d);
+    h->fBuchungsjahr_ID = bj ? bj->fID : 0;
+}
+
+bool TImpExporterJournalZeileBase::DoNotExport(TRecord* rec)
+{
+    // A reversal leaves out the collective-account postings: the target books them anew.
+    if (auto* kb = dynamic_cast<TBaseKontoBewegung*>(rec))
+        return Storno() && kb->LBuchungstyp_Nr() == btPersonen;
+    return TZFTImpExporterBase::DoNotExport(rec);
+}
+
+// ---------------------------------------------------------------- account movements
+
+void TImpExporterKontoBewegungBase::Anpassen(TRecord* rec)
+{
+    auto* kb = dynamic_cast<TBaseKontoBewegung*>(rec);
+    if (!kb)
+        return;
+    if (UmDatieren()) {
+        const TDateTime d = NeuesDatum();
+        kb->SBelegdatum(d);
+        if (auto* k = dynamic_cast<TKontoBewegung*>(rec))
+            k->SMwst_PeriodeAsDateTime(d);
+    }
+    if (!Storno())
+        return;
+    for (TCurrencyField* f : {&kb->fNetto_KB, &kb->fNetto_KB_Euro, &kb->fNetto_KB_Fremd, &kb->fMwst_KB, &kb->fMwst_KB_Euro, &kb->fMwst_KB_Fremd})
+        *f = -Currency(*f);
+    if (glbZFTStornoKontoBewID != -1 && (kb->fID == glbZFTStornoKontoBewID || kb->LKontoart_Nr() != kaSachkonto)) {
+        TBaseKonto konto;
+        konto.GetPB()->SetStatusFilter({4});
+        konto.SetKeyKtonr(glbZFTErsatzKtonr);
+        konto.GetPB()->Curr();
+        if (konto.GetPB()->status() == 0) {
+            kb->fKonto_ID = konto.fID;
+            kb->fKontoart_ID = konto.fKontoart_ID;
+        }
+    }
+}
+
+bool TImpExporterKontoBewegungBase::DoNotExport(TRecord* rec)
+{
+    // Rebookings of open items, and the items they rebooked, stay in the source client.
+    if (auto* op = dynamic_cast<TBaseOPBewegung*>(rec)) {
+        if (op->fUmbuchungs_OPBew_ID != 0)
+            return true;
+        TBaseOPBewegung probe;
+        probe.GetPB()->SetStatusFilter({4, 9});
+        probe.SetKeyRUmbuchungs_OP_Bewegung(op->fID);
+        probe.GetPB()->Curr();
+        return probe.GetPB()->status() == 0 && probe.fUmbuchungs_OPBew_ID == op->fID;
+    }
+    return TZFTImpExporterBase::DoNotExport(rec);
+}
+
+TRecord* TImpExporterKontoBewegungBase::GetSubRecord(const QString& propName, const QString& impExporterName)
+{
+    if (Storno() && propName.compare(QLatin1String("OP_Bewegungen"), Qt::CaseInsensitive) == 0)
+        return nullptr;
+    return TZFTImpExporterBase::GetSubRecord(propName, impExporterName);
+}
+
+bool TImpExporterKontoBewegungBase::DoSpecialImportFeature(int fieldNo, int& valueIndex)
+{
+    return LiesQuellID(fieldNo, valueIndex, "ID", fKontoID) || LiesQuellID(fieldNo, valueIndex, "AKONTO_KTOB_ID", fAkontoKontoID)
+        || LiesQuellID(fieldNo, valueIndex, "VEREINNAHMT_KTOB_ID", fVereinKontoID);
+}
+
+// ---------------------------------------------------------------- cost and open-item movements
+
+void TImpExporterKoreBewegungBase::Anpassen(TRecord* rec)
+{
+    auto* k = dynamic_cast<TBaseKoreBewegung*>(rec);
+    if (!k)
+        return;
+    if (UmDatieren()) {
+        const TDateTime d = NeuesDatum();
+        k->SBelegdatum(d);
+        k->SDatum(d);
+    }
+    if (Storno())
+        for (TCurrencyField* f : {&k->fBetrag, &k->fBetrag_Euro, &k->fBetrag_Fremd})
+            *f = -Currency(*f);
+}
+
+void TImpExporterOPBewegungBase::Anpassen(TRecord* rec)
+{
+    auto* op = dynamic_cast<TBaseOPBewegung*>(rec);
+    if (!op)
+        return;
+    if (UmDatieren())
+        op->SBelegdatum(NeuesDatum());
+    // A reversal keeps the amounts' sign but forms groups of its own.
+    if (Storno())
+        op->fFindIt += 1000000;
+}
+
+bool TImpExporterOPBewegungBase::DoSpecialImportFeature(int fieldNo, int& valueIndex)
+{
+    return LiesQuellID(fieldNo, valueIndex, "ID", fMyID) || LiesQuellID(fieldNo, valueIndex, "KONTOBEW2_ID", fKontoBew2)
+        || LiesQuellID(fieldNo, valueIndex, "INAKTIV_KONTOBEW_ID", fInaktivKontoBew)
+        || LiesQuellID(fieldNo, valueIndex, "UMBUCHUNGS_OPBEW_ID", fUmbuchungsOPBew);
+}
+
+// ---------------------------------------------------------------- version mark
+
+bool TImpExporterVersionskontrolleBase::DoSpecialExportFeature(int)
+{
+    DataLine.AddData(QStringLiteral("1"));
+    return true;
+}
+
+bool TImpExporterVersionskontrolleBase::DoSpecialImportFeature(int fieldNo, int& valueIndex)
+{
+    const TImpExporterTableConfig& c = Configuration();
+    if (fieldNo < 0 || fieldNo >= int(c.FieldConfig.size()) || c.FieldConfig[size_t(fieldNo)]->Name.toUpper() != QLatin1String("VERSION"))
+        return false;
+    ++valueIndex;
+    return true;
+}
+
+TImpExpObject TImpExporterVersionskontrolleBase::CreateRecord()
+{
+    NewRecord();
+    TImpExpObject r = CreatedRecord;
+    CreatedRecord = {};
+    return r;
+}
+
+// ---------------------------------------------------------------- import lists and links
+
+TZFTImportListen& ZFTImportListen()
+{
+    static TZFTImportListen l;
+    return l;
+}
+
+void ZFTImportListenFreigeben() { ZFTImportListen() = TZFTImportListen(); }
+
+int32_t ZFTNeueFindIt(int32_t quelle)
+{
+    TZFTImportListen& l = ZFTImportListen();
+    if (const auto it = l.fFindIt.constFind(quelle); it != l.fFindIt.constEnd())
+        return *it;
+    TBaseOPBewegung letzte;
+    letzte.SetKeyFindItBuchvorgang(0, TBuchvorgang(0));
+    TMkPB* pb = letzte.GetPB();
+    pb->SetStatusFilter({9});
+    pb->Last();
+    const int32_t neu = pb->status() == 0 ? letzte.fFindIt + 1 : 1;
+    l.fFindIt.insert(quelle, neu);
+    return neu;
+}
+
+namespace {
+
+template <class T>
+bool LiesID(T& rec, int32_t id)
+{
+    if (id == 0)
+        return false;
+    rec.GetPB()->SetStatusFilter({4});
+    rec.SetKeyID(id);
+    rec.GetPB()->Curr();
+    return rec.GetPB()->status() == 0;
+}
+
+// The new ID of a mapped source ID whose record exists; 0 otherwise.
+template <class T>
+int32_t Neu(const QHash<int32_t, int32_t>& map, int32_t quelle)
+{
+    const int32_t neu = quelle ? map.value(quelle) : 0;
+    T r;
+    return neu && LiesID(r, neu) ? neu : 0;
+}
+
+} // namespace
+
+void ZFTAkontoVerknuepfen()
+{
+    const TZFTImportListen& l = ZFTImportListen();
+    for (const TAkontoImpItem& i : l.fAkonto) {
+        const int32_t ziel = Neu<TBaseKontoBewegung>(l.fKontoBew, i.fAkontoID);
+        TBaseKontoBewegung kb;
+        if (!ziel || !LiesID(kb, i.fKontoBewID))
+            continue;
+        (i.fAkonto ? kb.fAkonto_KtoB_ID : kb.fVereinnahmt_KtoB_ID) = ziel;
+        kb.GetPB()->Update();
+    }
+}
+
+void ZFTAkontoOPVerknuepfen()
+{
+    for (const TAkontoOPImpItem& i : ZFTImportListen().fAkontoOP) {
+        TBaseKontoBewegung kb;
+        if (!LiesID(kb, i.fKontoBewID))
+            continue;
+        TBaseOPHeader h;
+        h.GetPB()->SetStatusFilter({4});
+        h.SetKeyKontoIDProjektnummerOPNummerOPDatum(i.fOPKonto_ID, i.fProjektNummer, i.fOPNummer, i.fOPDatum);
+        h.GetPB()->Curr();
+        if (h.GetPB()->status() != 0)
+            continue;
+        (i.fAkonto ? kb.fAkonto_OP_Header_ID : kb.fVereinnahmt_OPH_ID) = h.fID;
+        kb.GetPB()->Update();
+    }
+}
+
+void ZFTOPBewVerknuepfen()
+{
+    const TZFTImportListen& l = ZFTImportListen();
+    for (const TOPKontoBewImpItem& i : l.fOPKontoBew) {
+        TBaseOPBewegung op;
+        if (!LiesID(op, i.fOPBewID))
+            continue;
+        bool gesetzt = false;
+        auto setze = [&](int32_t& feld, int32_t neu) {
+            if (neu) {
+                feld = neu;
+                gesetzt = true;
+            }
+        };
+        setze(op.fKontoBew2_ID, Neu<TBaseKontoBewegung>(l.fKontoBew, i.fKontoBewID));
+        setze(op.fInaktiv_KontoBew_ID, Neu<TBaseKontoBewegung>(l.fKontoBew, i.fKontoBewInaktiv));
+        setze(op.fUmbuchungs_OPBew_ID, Neu<TBaseOPBewegung>(l.fOPBew, i.fUmbuchungsOPB));
+        if (gesetzt)
+            op.GetPB()->Update();
+    }
+}

@@ -1,0 +1,168 @@
+#pragma once
+// The record kinds of booking transfer files: journal headers with their lines, account, cost
+// and open-item movements and a version mark. On export they can re-date and reverse the
+// bookings and move them onto a substitute account; on import the record IDs of the source client
+// travel only as references and never reach the new records.
+
+#include "app/exchange/engine/ImpExpConfigured.h"
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+
+#include <memory>
+#include <vector>
+
+// Process-wide transfer settings: set by the caller before an export, reset by it afterwards.
+// Re-dating: the null date switches it off; set, the bookings carry the stored day plus one.
+extern TDateTime glbZFTExportDatum;
+// 0 normal export, -1 reversal, any other value a reversal that also moves the account movement
+// with this ID and every movement on a personal account onto the substitute account.
+extern int32_t glbZFTStornoKontoBewID;
+extern QString glbZFTErsatzKtonr;
+// True while a booking transfer file is imported.
+extern bool glbZFTImportLaeuft;
+
+// Sets the transfer settings for one export and resets all three when it ends, also by an error.
+class TZFTExportEinstellung {
+public:
+    TZFTExportEinstellung(TDateTime datum, int32_t storno, const QString& ersatzKtonr = QString());
+    ~TZFTExportEinstellung();
+    TZFTExportEinstellung(const TZFTExportEinstellung&) = delete;
+    TZFTExportEinstellung& operator=(const TZFTExportEinstellung&) = delete;
+};
+
+// What an import learns about the source client's records, to set the links between the new
+// records once the whole file is read. Emptied at the start of every import.
+struct TAkontoImpItem {
+    int32_t fKontoBewID = 0; // the new movement that holds the link
+    int32_t fAkontoID = 0;   // the source ID of the movement it refers to
+    bool fAkonto = true;     // down-payment link, else received-payment link
+};
+struct TAkontoOPImpItem {
+    int32_t fKontoBewID = 0;
+    TDateTime fOPDatum;
+    QString fOPNummer;
+    int32_t fOPKonto_ID = 0;
+    QString fProjektNummer;
+    bool fAkonto = true;
+};
+struct TOPKontoBewImpItem {
+    int32_t fOPBewID = 0;
+    int32_t fKontoBewID = 0;
+    int32_t fKontoBewInaktiv = 0;
+    int32_t fUmbuchungsOPB = 0;
+};
+struct TZFTImportListen {
+    // source ID -> new ID
+    QHash<int32_t, int32_t> fKontoBew;
+    QHash<int32_t, int32_t> fOPBew;
+    // source open-item group -> new group
+    QHash<int32_t, int32_t> fFindIt;
+    std::vector<TAkontoImpItem> fAkonto;
+    std::vector<TAkontoOPImpItem> fAkontoOP;
+    std::vector<TOPKontoBewImpItem> fOPKontoBew;
+};
+TZFTImportListen& ZFTImportListen();
+void ZFTImportListenFreigeben();
+// The target's group number for a source open-item group: on its first occurrence in an import
+// one above the highest of the client (1 for none), the same one afterwards.
+int32_t ZFTNeueFindIt(int32_t quelle);
+// The three link lists resolved in this order after the file is read; a link whose record is
+// missing is skipped.
+void ZFTAkontoVerknuepfen();
+void ZFTAkontoOPVerknuepfen();
+void ZFTOPBewVerknuepfen();
+
+// Registers the six record kinds under their friendly names (done by the program's start).
+void RegistriereZFTImpExporter();
+
+// An exporter that adjusts a copy of each record before writing it: the caller's record and the
+// books stay as they are.
+class TZFTImpExporterBase : public TConfiguratedMKImpexporter {
+public:
+    using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
+    void ReadRecord(const TImpExpObject& obj) override;
+
+protected:
+    virtual void Anpassen(TRecord* rec) { Q_UNUSED(rec); }
+    // The name of the field a configuration position stands for, in upper case.
+    QString FeldName(int fieldNo) const;
+    // Reads the source ID at the line position into target and moves on.
+    bool LiesQuellID(int fieldNo, int& valueIndex, const char* name, int32_t& target);
+
+private:
+    std::vector<std::unique_ptr<TRecord>> fKopien;
+};
+
+class TImpExporterJournalHeaderBase : public TZFTImpExporterBase {
+public:
+    using TZFTImpExporterBase::TZFTImpExporterBase;
+    static QString GetFriendlyName() { return QStringLiteral("ZFT-JournalHeader"); }
+    static const TImpExporterClassInfo* StaticClass();
+    int32_t FHauptZeileSort = 0;
+
+protected:
+    void Anpassen(TRecord* rec) override;
+};
+
+class TImpExporterJournalZeileBase : public TZFTImpExporterBase {
+public:
+    using TZFTImpExporterBase::TZFTImpExporterBase;
+    static QString GetFriendlyName() { return QStringLiteral("ZFT-JournalZeile"); }
+    static const TImpExporterClassInfo* StaticClass();
+    bool DoNotExport(TRecord* rec) override;
+};
+
+class TImpExporterKontoBewegungBase : public TZFTImpExporterBase {
+public:
+    using TZFTImpExporterBase::TZFTImpExporterBase;
+    static QString GetFriendlyName() { return QStringLiteral("ZFT-KontoBewegung"); }
+    static const TImpExporterClassInfo* StaticClass();
+    bool DoNotExport(TRecord* rec) override;
+    TRecord* GetSubRecord(const QString& propName, const QString& impExporterName) override;
+    bool DoSpecialImportFeature(int fieldNo, int& valueIndex) override;
+    int32_t fKontoID = 0;
+    int32_t fAkontoKontoID = 0;
+    int32_t fVereinKontoID = 0;
+
+protected:
+    void Anpassen(TRecord* rec) override;
+};
+
+class TImpExporterKoreBewegungBase : public TZFTImpExporterBase {
+public:
+    using TZFTImpExporterBase::TZFTImpExporterBase;
+    static QString GetFriendlyName() { return QStringLiteral("ZFT-KoreBewegung"); }
+    static const TImpExporterClassInfo* StaticClass();
+
+protected:
+    void Anpassen(TRecord* rec) override;
+};
+
+class TImpExporterOPBewegungBase : public TZFTImpExporterBase {
+public:
+    using TZFTImpExporterBase::TZFTImpExporterBase;
+    static QString GetFriendlyName() { return QStringLiteral("ZFT-OPBewegung"); }
+    static const TImpExporterClassInfo* StaticClass();
+    bool DoSpecialImportFeature(int fieldNo, int& valueIndex) override;
+    int32_t fMyID = 0;
+    int32_t fKontoBew2 = 0;
+    int32_t fInaktivKontoBew = 0;
+    int32_t fUmbuchungsOPBew = 0;
+
+protected:
+    void Anpassen(TRecord* rec) override;
+};
+
+// The version mark: every field is written as "1", and an import never stores a record.
+class TImpExporterVersionskontrolleBase : public TConfiguratedMKImpexporter {
+public:
+    using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
+    static QString GetFriendlyName() { return QStringLiteral("ZFT-Versionskontrolle"); }
+    static const TImpExporterClassInfo* StaticClass();
+    bool DoSpecialExportFeature(int fieldNo) override;
+    bool DoSpecialImportFeature(int fieldNo, int& valueIndex) override;
+    TImpExpObject CreateRecord() override;
+};
