@@ -1,0 +1,233 @@
+// The print forms as the user meets them behind "Extras|Formularverwaltung|Alle Formulare": a
+// new form entered with keys, designed in the report designer opened from its detail, and printed
+// by the report engine from what the designer saved; standard forms stay as they are.
+
+#include "app/masterdata/tests/StammFenster.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/forms/FFormular.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/records/SSMkAccPB.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "report/ReportDevice.h"
+#include "report/ReportEngine.h"
+#include "report/ReportModel.h"
+#include "report/ReportPipeline.h"
+#include "report/designer/ReportDesigner.h"
+#include "tests/MandantTestDb.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+class Formularfenster : public stammtest::StammFenster {
+protected:
+    static int32_t formular(int16_t liste, int32_t code, const char* variante, TFormularHerkunft herkunft)
+    {
+        return qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+                   f.fListen_ID = liste;
+                   f.SKategorie_Nr(fkKTL);
+                   f.fCode = code;
+                   f.SHerkunft_Nr(herkunft);
+                   f.SVariante(QString::fromUtf8(variante));
+               })->fID;
+    }
+    static std::unique_ptr<TFormular> lesen(int32_t id)
+    {
+        auto f = std::make_unique<TFormular>();
+        f->GetPB()->SetStatusFilter({4, 9});
+        f->SetKeyID(id);
+        f->GetPB()->Get(5);
+        return f->GetPB()->status() == 0 ? std::move(f) : nullptr;
+    }
+    static std::unique_ptr<TFormular> nachVariante(const QString& variante)
+    {
+        auto f = std::make_unique<TFormular>();
+        f->GetPB()->SetStatusFilter({9});
+        for (f->GetPB()->First(); f->GetPB()->status() == 0; f->GetPB()->Next())
+            if (f->LVariante().trimmed() == variante)
+                return f;
+        return nullptr;
+    }
+    void waehle(TfmFormularB* b, const QString& variante)
+    {
+        b->lvData->setCurrentItem(b->lvData->findItems(variante, Qt::MatchExactly, 3).value(0));
+        ASSERT_NE(b->lvData->currentItem(), nullptr) << variante.toStdString();
+    }
+    // The texts of every page the engine makes from the form's stored report.
+    static QStringList drucktexte(TFormular& form)
+    {
+        auto m = ListenDruck::LadePipelineMgr(&form, uint16_t(form.fListen_ID), nullptr);
+        TMemoryDevice mem;
+        EXPECT_TRUE(TReportEngine(*m).Print(mem).ok);
+        QStringList t;
+        for (const auto& p : mem.pages)
+            for (const auto& c : p.commands)
+                if (!c.text.isEmpty())
+                    t << c.text;
+        return t;
+    }
+    static TMkDesigner* offenerDesigner()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TMkDesigner*>(w); d && d->isVisible())
+                return d;
+        return nullptr;
+    }
+};
+
+TEST_F(Formularfenster, ANewFormIsDesignedAndPrintsWhatTheDesignerSaved)
+{
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Formulare"));
+    EXPECT_GE(b->minimumWidth(), 630);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Formular"))) << d->windowTitle().toStdString();
+    FeldTippe(d->edCode, QStringLiteral("3"));
+    FeldTippe(d->edVariante, QStringLiteral("Kontoblatt mit Gruß"));
+    // A list that the program does not know is refused, naming it.
+    FeldTippe(d->edListe, QStringLiteral("4711"));
+    ui.services.ExpectMessage(QStringLiteral("Liste \"4711\" existiert nicht."), mrOk);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(nachVariante(QStringLiteral("Kontoblatt mit Gruß")), nullptr);
+    FeldTippe(d->edListe, QStringLiteral("120"));
+    EXPECT_EQ(d->lbListe->text(), QStringLiteral("Kontoblatt Kunden Massensendung"));
+    EXPECT_EQ(d->lbKategorie->text(), QStringLiteral("KTL Kontobewegungen"));
+    Ok();
+    QApplication::processEvents();
+    auto neu = nachVariante(QStringLiteral("Kontoblatt mit Gruß"));
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->fCode, 3);
+    EXPECT_EQ(neu->fListen_ID, 120);
+    EXPECT_EQ(neu->LKategorie_Nr(), fkKTL) << "the list's category";
+    EXPECT_EQ(neu->LHerkunft_Nr(), fhSpezifisch) << "a new form is the client's own";
+    EXPECT_TRUE(ListenDruck::FormularBody(*neu).isEmpty());
+
+    // Opened again, the form goes into the designer, which shows its variant.
+    QApplication::processEvents();
+    waehle(b, QStringLiteral("Kontoblatt mit Gruß"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->edListe->isEnabled()) << "a stored form keeps its list";
+    ASSERT_TRUE(d->nbGestalten->isEnabled());
+    Taste(d->nbGestalten, Qt::Key_Space);
+    QApplication::processEvents();
+    TMkDesigner* des = offenerDesigner();
+    ASSERT_NE(des, nullptr);
+    EXPECT_EQ(des->windowTitle(), QStringLiteral("Formular gestalten - Kontoblatt mit Gruß"));
+    EXPECT_FALSE(d->nbGestalten->isEnabled()) << "one designer per form";
+
+    // A title with a label, its caption typed in the inspector, saved with Ctrl+S.
+    TRBand* titel = des->AddBand(TRTitleBand::StaticClass());
+    ASSERT_NE(titel, nullptr);
+    TRComponent* label = des->AddComponent(TRLabel::StaticClass(), titel, 10, 2);
+    ASSERT_NE(label, nullptr);
+    des->Select(label);
+    QTableWidget* t = des->Inspector();
+    int zeile = -1;
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (t->item(r, 0)->text() == QLatin1String("Caption"))
+            zeile = r;
+    ASSERT_GE(zeile, 0);
+    t->setFocus();
+    t->setCurrentCell(zeile, 1);
+    QTest::keyClick(t, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : t->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Ihr Kontoblatt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QTest::keyClick(des, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(des->Modified());
+
+    auto gespeichert = lesen(neu->fID);
+    ASSERT_NE(gespeichert, nullptr);
+    EXPECT_FALSE(ListenDruck::FormularBody(*gespeichert).isEmpty());
+    EXPECT_TRUE(drucktexte(*gespeichert).contains(QStringLiteral("Ihr Kontoblatt")));
+
+    // Changed and closed: closing writes the report back, and the detail may design again.
+    TRComponent* l = des->Manager()->FindComponent(label->Name());
+    ASSERT_NE(l, nullptr);
+    des->Select(l);
+    ASSERT_TRUE(des->SetSelectedProp(QStringLiteral("Caption"), QStringLiteral("Mit freundlichen Grüßen")));
+    des->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(offenerDesigner(), nullptr);
+    EXPECT_TRUE(d->nbGestalten->isEnabled());
+    gespeichert = lesen(neu->fID);
+    const QStringList texte = drucktexte(*gespeichert);
+    EXPECT_TRUE(texte.contains(QStringLiteral("Mit freundlichen Grüßen"))) << texte.join(u'|').toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("Ihr Kontoblatt")));
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+TEST_F(Formularfenster, StandardFormsAreNeitherDesignedNorDeletedOutsideInternalAdministration)
+{
+    const int32_t standard = formular(120, 1, "Kontoblatt Standard", fhStandard);
+    const int32_t global = formular(120, 2, "Kontoblatt Global", fhGlobal);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+
+    struct {
+        const char* variante;
+        const char* herkunft;
+        bool gestalten;
+    } const faelle[] = {
+        {"Kontoblatt Standard", "Standard", false},
+        {"Kontoblatt Global", "Global", true},
+    };
+    for (const auto& f : faelle) {
+        const QString variante = QString::fromUtf8(f.variante);
+        waehle(b, variante);
+        EXPECT_EQ(b->lvData->currentItem()->text(4), QString::fromLatin1(f.herkunft));
+        EXPECT_EQ(b->lvData->currentItem()->text(1), QStringLiteral("Kontoblatt Kunden Massensendung"));
+        Taste(b->lvData, Qt::Key_Return);
+        auto* d = Detail<TfmFormularD>(b);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->nbGestalten->isEnabled(), f.gestalten) << f.variante;
+        EXPECT_EQ(d->GestaltenErlaubt(), f.gestalten) << f.variante;
+        EXPECT_FALSE(d->edCode->isEnabled()) << "standard and global forms keep their code";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+
+    waehle(b, QStringLiteral("Kontoblatt Standard"));
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Formulare der Herkunft Standard oder Global können nicht gelöscht werden."), mrOk);
+    Taste(b->lvData, Qt::Key_Delete);
+    EXPECT_NE(lesen(standard), nullptr);
+    waehle(b, QStringLiteral("Kontoblatt Global"));
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    Taste(b->lvData, Qt::Key_Delete);
+    auto g = lesen(global);
+    EXPECT_TRUE(!g || g->fGeloescht) << "a global form is deleted";
+
+    // The internal administrator may design the standard form.
+    InternerAdmin = true;
+    waehle(b, QStringLiteral("Kontoblatt Standard"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->nbGestalten->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    InternerAdmin = false;
+}
+
+} // namespace
