@@ -3,6 +3,7 @@
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/forms/FFormularAuswahl.h"
 
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -13,7 +14,6 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
-#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -32,18 +32,6 @@
 namespace {
 
 bool Administrator() { return systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator; }
-
-// The category's code and text, from the enumeration of the database the form lives in.
-QString kategorieAnzeige(TRecord* rec, TFormularKategorie k)
-{
-    TDictionary* const vorher = CatalogueDictionary();
-    SetCatalogueDictionary(rec->GetDictionary());
-    struct Zurueck {
-        TDictionary* d;
-        ~Zurueck() { SetCatalogueDictionary(d); }
-    } zurueck {vorher};
-    return KategorieCode(k).trimmed() + QStringLiteral(" ") + KategorieText(k).trimmed();
-}
 
 const char* const kHerkunft[] = {"Standard", "Global", "Spezifisch"};
 
@@ -164,10 +152,29 @@ void TfmFormularD::listeAnzeigen()
     QString name;
     lbListe->setText(ListenBezeichnung(id, name) ? name : QString());
     TFormularKategorie k;
-    lbKategorie->setText(ListenKategorie(id, k) ? kategorieAnzeige(Formular(), k) : QString());
+    lbKategorie->setText(ListenKategorie(id, k) ? FormularKategorieCode(k) + QStringLiteral(" ") + FormularKategorieText(k) : QString());
 }
 
 void TfmFormularD::listeGeaendert()
+{
+    // A list the program does not know opens the list chooser.
+    if (!edListe->text().trimmed().isEmpty() && !ListInfoPtr(edListe->GetAsLongint()) && !fListeWaehlen) {
+        fListeWaehlen = true;
+        struct Frei {
+            bool& sperre;
+            ~Frei() { sperre = false; }
+        } frei {fListeWaehlen};
+        std::unique_ptr<TfmListeB> wahl(TFormBase::CreateForm<TfmListeB>());
+        if (wahl->ShowModal() == mrOk) {
+            edListe->SetAsLongint(wahl->Listen_ID());
+            Formular()->fListen_ID = wahl->Listen_ID();
+            SetDirtyData(true);
+        }
+    }
+    kategorieUebernehmen();
+}
+
+void TfmFormularD::kategorieUebernehmen()
 {
     // A list carries its category.
     TFormularKategorie k;
@@ -207,7 +214,7 @@ void TfmFormularD::Save()
     designerSchliessen();
     if (!InternerAdmin && edListe->GetAsLongint() == LIDVorlage)
         throw Exception(QStringLiteral("Vorbildformulare können nicht erstellt oder geändert werden!"));
-    listeGeaendert();
+    kategorieUebernehmen();
     TFormBaseGeloeschtD::Save();
 }
 

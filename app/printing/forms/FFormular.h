@@ -55,10 +55,12 @@ private:
     void vorRestore(QObject* sender);
     void listeAnzeigen();
     void listeGeaendert();
+    void kategorieUebernehmen();
     void designerSchliessen();
 
     int16_t fFuerListe = 0;
     bool fGestaltenErlaubt = true;
+    bool fListeWaehlen = false;
     QPointer<TMkDesigner> fDesigner;
 };
 

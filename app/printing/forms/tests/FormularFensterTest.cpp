@@ -5,6 +5,7 @@
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/forms/FFormular.h"
+#include "app/printing/forms/FFormularAuswahl.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/records/SSMkAccPB.h"
@@ -92,16 +93,34 @@ TEST_F(Formularfenster, ANewFormIsDesignedAndPrintsWhatTheDesignerSaved)
     EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Formular"))) << d->windowTitle().toStdString();
     FeldTippe(d->edCode, QStringLiteral("3"));
     FeldTippe(d->edVariante, QStringLiteral("Kontoblatt mit Gruß"));
-    // A list that the program does not know is refused, naming it.
+    // A list that the program does not know opens the list chooser; closed, the list is refused.
+    QStringList angeboten;
+    ui.services.ExpectModal(QStringLiteral("fmListeB"), [&](TFormBase* f) {
+        auto* wahl = static_cast<TfmListeB*>(f);
+        EXPECT_EQ(wahl->windowTitle(), QStringLiteral("Listen"));
+        for (int i = 0; i < wahl->lvData->topLevelItemCount(); ++i)
+            angeboten << wahl->lvData->topLevelItem(i)->text(0);
+        EXPECT_EQ(wahl->lvData->currentItem(), wahl->lvData->topLevelItem(0)) << "none current: the top entry";
+        wahl->miSchliessen->trigger();
+    });
     FeldTippe(d->edListe, QStringLiteral("4711"));
+    EXPECT_EQ(angeboten.size(), ListAnz()) << angeboten.join(u' ').toStdString();
+    EXPECT_TRUE(angeboten.contains(QStringLiteral("120")));
     ui.services.ExpectMessage(QStringLiteral("Liste \"4711\" existiert nicht."), mrOk);
-    Ok();
+    Taste(d->edVariante, Qt::Key_F12);
     QApplication::processEvents();
     EXPECT_EQ(nachVariante(QStringLiteral("Kontoblatt mit Gruß")), nullptr);
-    FeldTippe(d->edListe, QStringLiteral("120"));
+    // Chosen in the chooser, the list goes into the field.
+    ui.services.ExpectModal(QStringLiteral("fmListeB"), [&](TFormBase* f) {
+        auto* wahl = static_cast<TfmListeB*>(f);
+        wahl->lvData->setCurrentItem(wahl->lvData->findItems(QStringLiteral("120"), Qt::MatchExactly, 0).value(0));
+        wahl->miAuswaehlen->trigger();
+    });
+    FeldTippe(d->edListe, QStringLiteral("4712"));
+    EXPECT_EQ(d->edListe->GetAsLongint(), 120);
     EXPECT_EQ(d->lbListe->text(), QStringLiteral("Kontoblatt Kunden Massensendung"));
     EXPECT_EQ(d->lbKategorie->text(), QStringLiteral("KTL Kontobewegungen"));
-    Ok();
+    Taste(d->edVariante, Qt::Key_F12);
     QApplication::processEvents();
     auto neu = nachVariante(QStringLiteral("Kontoblatt mit Gruß"));
     ASSERT_NE(neu, nullptr);
@@ -228,6 +247,60 @@ TEST_F(Formularfenster, StandardFormsAreNeitherDesignedNorDeletedOutsideInternal
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QApplication::processEvents();
     InternerAdmin = false;
+}
+
+TEST_F(Formularfenster, TheChoosersOfferTheAllowedCategoriesAndTakeTheirTexts)
+{
+    struct {
+        std::vector<TFormularKategorie> erlaubt;
+        int zeilen;
+        int listen; // lists of those categories among the registered ones
+    } const faelle[] = {
+        {{fkKTL}, 1, 1},
+        {{fkMA, fkZV, fkEV}, 3, 3},
+        {{fkAN}, 1, 0},
+    };
+    for (const auto& f : faelle) {
+        TFormularKategorien k;
+        for (TFormularKategorie c : f.erlaubt)
+            k.set(size_t(c));
+        std::unique_ptr<TfmFormularkategorieB> kat(TFormBase::CreateForm<TfmFormularkategorieB>());
+        kat->SetKategorien(k);
+        kat->SetKategorie(f.erlaubt.back());
+        ui.services.ExpectModal(QStringLiteral("fmFormularkategorieB"), [&](TFormBase*) {
+            EXPECT_EQ(kat->windowTitle(), QStringLiteral("Kategorien"));
+            EXPECT_EQ(kat->lvData->topLevelItemCount(), f.zeilen);
+            EXPECT_EQ(kat->lvData->currentItem()->text(0), FormularKategorieCode(f.erlaubt.back()));
+            kat->lvData->setCurrentItem(kat->lvData->topLevelItem(0));
+            kat->miAuswaehlen->trigger();
+        });
+        EXPECT_EQ(kat->ShowModal(), mrOk);
+        EXPECT_EQ(kat->Kategorie(), f.erlaubt.front());
+
+        std::unique_ptr<TfmListeB> liste(TFormBase::CreateForm<TfmListeB>());
+        liste->SetKategorien(k);
+        ui.services.ExpectModal(QStringLiteral("fmListeB"), [&](TFormBase*) {
+            EXPECT_EQ(liste->lvData->topLevelItemCount(), f.listen);
+            liste->miSchliessen->trigger();
+        });
+        EXPECT_EQ(liste->ShowModal(), mrCancel);
+    }
+
+    // Codes and list numbers as text: a known code finds its category, text no number is list 0.
+    std::unique_ptr<TfmFormularkategorieB> kat(TFormBase::CreateForm<TfmFormularkategorieB>());
+    kat->SetSelectedText(QStringLiteral("KTL"));
+    EXPECT_EQ(kat->Kategorie(), fkKTL);
+    EXPECT_EQ(kat->GetSelectedText(), QStringLiteral("KTL"));
+    EXPECT_EQ(FormularKategorieText(fkKTL), QStringLiteral("Kontobewegungen"));
+    kat->SetSelectedText(QStringLiteral("XYZ"));
+    EXPECT_EQ(kat->Kategorie(), fkKTL) << "no category has the code";
+    EXPECT_FALSE(TfmFormularkategorieB::ValidateText(QStringLiteral("KTL")));
+    std::unique_ptr<TfmListeB> liste(TFormBase::CreateForm<TfmListeB>());
+    liste->SetSelectedText(QStringLiteral("120"));
+    EXPECT_EQ(liste->Listen_ID(), 120);
+    liste->SetSelectedText(QStringLiteral("zwölf"));
+    EXPECT_EQ(liste->Listen_ID(), 0);
+    EXPECT_EQ(liste->GetSelectedText(), QStringLiteral("0"));
 }
 
 } // namespace
