@@ -25,17 +25,6 @@ QString ausKatalog(F lesen)
 
 constexpr int kAnzahlKategorien = 66;
 
-void auswaehlen(QTreeWidget* lv, QTreeWidgetItem* zeile)
-{
-    if (!zeile && lv->topLevelItemCount() > 0)
-        zeile = lv->topLevelItem(0);
-    if (!zeile)
-        return;
-    lv->setCurrentItem(zeile);
-    zeile->setSelected(true);
-    lv->scrollToItem(zeile);
-}
-
 } // namespace
 
 TFormularKategorien AlleFormularKategorien()
@@ -56,17 +45,42 @@ QString FormularKategorieText(TFormularKategorie kategorie)
     return ausKatalog([&] { return KategorieText(kategorie); });
 }
 
+TFormularAuswahlB::TFormularAuswahlB(QWidget* owner) : TFormBaseSimpleB(owner)
+{
+    ConnectGuarded(miAuswaehlen, &QAction::triggered, [this] { Choose(); });
+    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] { Choose(); });
+}
+
+void TFormularAuswahlB::Zeigen(QTreeWidgetItem* aktuell)
+{
+    if (!aktuell && lvData->topLevelItemCount() > 0)
+        aktuell = lvData->topLevelItem(0);
+    if (aktuell) {
+        lvData->setCurrentItem(aktuell);
+        aktuell->setSelected(true);
+        lvData->scrollToItem(aktuell);
+    }
+    lvData->setFocus();
+}
+
+void TFormularAuswahlB::Choose()
+{
+    QTreeWidgetItem* zeile = lvData->selectedItems().value(0);
+    if (!zeile)
+        return;
+    Uebernehmen(zeile->data(0, Qt::UserRole).toInt());
+    SetModalResult(mrOk);
+}
+
 // ---------------------------------------------------------------- categories
 
-TfmFormularkategorieB::TfmFormularkategorieB(QWidget* owner) : TFormBaseSimpleB(owner)
+TfmFormularkategorieB::TfmFormularkategorieB(QWidget* owner) : TFormularAuswahlB(owner)
 {
     setObjectName(QStringLiteral("fmFormularkategorieB"));
     setWindowTitle(QStringLiteral("Kategorien"));
     lvData->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Bezeichnung")});
     lvData->setColumnWidth(0, 60);
     lvData->setColumnWidth(1, 260);
-    ConnectGuarded(miAuswaehlen, &QAction::triggered, [this] { Choose(); });
-    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] { Choose(); });
 }
 
 QString TfmFormularkategorieB::GetSelectedText() { return FormularKategorieCode(fKategorie); }
@@ -81,7 +95,7 @@ void TfmFormularkategorieB::SetSelectedText(const QString& text)
 
 void TfmFormularkategorieB::FormShow()
 {
-    TFormBaseSimpleB::FormShow();
+    TFormularAuswahlB::FormShow();
     lvData->clear();
     QTreeWidgetItem* aktuell = nullptr;
     for (int i = 0; i < kAnzahlKategorien; ++i) {
@@ -93,22 +107,13 @@ void TfmFormularkategorieB::FormShow()
         if (k == fKategorie)
             aktuell = zeile;
     }
-    auswaehlen(lvData, aktuell);
-    lvData->setFocus();
+    Zeigen(aktuell);
 }
 
-void TfmFormularkategorieB::Choose()
-{
-    QTreeWidgetItem* zeile = lvData->selectedItems().value(0);
-    if (!zeile)
-        return;
-    fKategorie = TFormularKategorie(zeile->data(0, Qt::UserRole).toInt());
-    SetModalResult(mrOk);
-}
 
 // ---------------------------------------------------------------- lists
 
-TfmListeB::TfmListeB(QWidget* owner) : TFormBaseSimpleB(owner)
+TfmListeB::TfmListeB(QWidget* owner) : TFormularAuswahlB(owner)
 {
     setObjectName(QStringLiteral("fmListeB"));
     setWindowTitle(QStringLiteral("Listen"));
@@ -118,8 +123,6 @@ TfmListeB::TfmListeB(QWidget* owner) : TFormBaseSimpleB(owner)
     lvData->setColumnWidth(2, 160);
     lvData->setColumnWidth(3, 100);
     resize(600, 320);
-    ConnectGuarded(miAuswaehlen, &QAction::triggered, [this] { Choose(); });
-    ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] { Choose(); });
 }
 
 QString TfmListeB::GetSelectedText() { return QString::number(fListen_ID); }
@@ -134,7 +137,7 @@ void TfmListeB::SetSelectedText(const QString& text)
 
 void TfmListeB::FormShow()
 {
-    TFormBaseSimpleB::FormShow();
+    TFormularAuswahlB::FormShow();
     lvData->clear();
     QTreeWidgetItem* aktuell = nullptr;
     for (int i = 0; i < ListAnz(); ++i) {
@@ -148,15 +151,6 @@ void TfmListeB::FormShow()
         if (l->ID == fListen_ID)
             aktuell = zeile;
     }
-    auswaehlen(lvData, aktuell);
-    lvData->setFocus();
+    Zeigen(aktuell);
 }
 
-void TfmListeB::Choose()
-{
-    QTreeWidgetItem* zeile = lvData->selectedItems().value(0);
-    if (!zeile)
-        return;
-    fListen_ID = int16_t(zeile->data(0, Qt::UserRole).toInt());
-    SetModalResult(mrOk);
-}
