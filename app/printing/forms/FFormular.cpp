@@ -2,6 +2,7 @@
 
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/printing/FormularDatei.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/forms/FFormularAuswahl.h"
 
@@ -14,6 +15,8 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/utils/PelkitIOUtils.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -23,6 +26,8 @@
 #include "report/ReportPipeline.h"
 #include "report/designer/ReportDesigner.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -70,6 +75,14 @@ TfmFormularD::TfmFormularD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     nbGestalten = new QPushButton(QStringLiteral("&Gestalten..."), pnClient);
     nbGestalten->setObjectName(QStringLiteral("nbGestalten"));
     f->addRow(QString(), nbGestalten);
+    nbLaden = new QPushButton(QStringLiteral("Aus Datei laden..."), pnClient);
+    nbLaden->setObjectName(QStringLiteral("nbLaden"));
+    f->addRow(QString(), nbLaden);
+    connect(nbLaden, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbLadenClick(); }); });
+    nbSpeichern = new QPushButton(QStringLiteral("In Datei speichern..."), pnClient);
+    nbSpeichern->setObjectName(QStringLiteral("nbSpeichern"));
+    f->addRow(QString(), nbSpeichern);
+    connect(nbSpeichern, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbSpeichernClick(); }); });
     connect(nbGestalten, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbGestaltenClick(); }); });
 
     // Only administrators choose where a form comes from.
@@ -102,7 +115,7 @@ void TfmFormularD::vorAnzeige(QObject* sender)
     dsBeforeRefresh(sender);
     TFormular* form = Formular();
     fGestaltenErlaubt = form->LHerkunft_Nr() != fhStandard || InternerAdmin;
-    for (QWidget* w : {static_cast<QWidget*>(edCode), static_cast<QWidget*>(edVariante), static_cast<QWidget*>(edSprache->edit), static_cast<QWidget*>(edListe), static_cast<QWidget*>(nbGestalten)})
+    for (QWidget* w : {static_cast<QWidget*>(edCode), static_cast<QWidget*>(edVariante), static_cast<QWidget*>(edSprache->edit), static_cast<QWidget*>(edListe), static_cast<QWidget*>(nbGestalten), static_cast<QWidget*>(nbLaden)})
         w->setEnabled(fGestaltenErlaubt);
     cbHerkunft->setEnabled(fGestaltenErlaubt && Administrator());
     if (mode() == dmChange) {
@@ -226,18 +239,124 @@ void TfmFormularD::designerSchliessen()
     }
 }
 
+std::unique_ptr<TFormular> TfmFormularD::Gespeichert()
+{
+    auto form = std::make_unique<TFormular>();
+    form->SetKeyID(Formular()->fID);
+    form->GetPB()->Get(5);
+    return form->GetPB()->status() == 0 ? std::move(form) : nullptr;
+}
+
+QString TfmFormularD::Dateivorschlag() const { return CleanFilename(edVariante->text().trimmed() + QStringLiteral(".zfm")); }
+
+void TfmFormularD::nbSpeichernClick()
+{
+    if (!CheckSaved())
+        return;
+    std::unique_ptr<TFormular> form = Gespeichert();
+    if (!form)
+        return;
+    TFileDialogRequest wahl;
+    wahl.save = true;
+    wahl.title = QStringLiteral("Formular exportieren");
+    wahl.filter = QStringLiteral("Veltara Formular|*.zfm");
+    wahl.fileName = Dateivorschlag();
+    if (!UiServices().FileDialog(wahl))
+        return;
+    QSaveFile datei(wahl.fileName);
+    if (!datei.open(QIODevice::WriteOnly))
+        throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(wahl.fileName));
+    FormularDatei::SaveToStream(datei, *form);
+    if (!datei.commit())
+        throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(wahl.fileName));
+}
+
+void TfmFormularD::nbLadenClick()
+{
+    if (!fGestaltenErlaubt)
+        throw EValidationViolation(QStringLiteral("Formulare der Herkunft Standard können nicht geändert werden."));
+    TFileDialogRequest wahl;
+    wahl.title = QStringLiteral("Formular importieren");
+    wahl.filter = QStringLiteral("Veltara Formular|*.zfm");
+    wahl.fileName = Dateivorschlag();
+    if (!UiServices().FileDialog(wahl))
+        return;
+    QFile datei(wahl.fileName);
+    if (!datei.open(QIODevice::ReadOnly))
+        throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(wahl.fileName));
+    // The header is read into a scratch form; a file without one is all body.
+    TFormular kopf;
+    kopf.Init();
+    TDruckerzuordnung drucker;
+    drucker.Init();
+    const qint64 anfang = datei.pos();
+    const bool erkannt = FormularDatei::LoadHeader(kopf, drucker, datei);
+    if (!erkannt)
+        datei.seek(anfang);
+    const bool neu = erkannt && mode() != dmChange;
+    if (neu) {
+        TFormular* form = Formular();
+        if (edCode->GetAsLongint() == 0)
+            edCode->SetAsLongint(kopf.fCode);
+        if (edVariante->text().trimmed().isEmpty())
+            edVariante->setText(kopf.LVariante().trimmed());
+        if (edListe->GetAsLongint() == 0)
+            edListe->SetAsLongint(kopf.fListen_ID);
+        if (form->fVorlageform_Code == 0)
+            form->fVorlageform_Code = kopf.fVorlageform_Code;
+        form->fSprache_ID = kopf.fSprache_ID;
+        form->SXMLDatenart(kopf.LXMLDatenart());
+        kategorieUebernehmen();
+        edSprache->Anzeigen();
+        SetDirtyData(true);
+    }
+    if (!CheckSaved())
+        return;
+    std::unique_ptr<TFormular> form = Gespeichert();
+    if (!form)
+        return;
+    BeginTransaction();
+    try {
+        if (neu) {
+            // The file's printer and trays for all users of this form.
+            TDruckerzuordnung alle;
+            alle.GetPB()->SetStatusFilter({4, 9});
+            alle.SetKeyFormularIDBenutzerID(form->fID, 0);
+            alle.GetPB()->Get(5);
+            const bool da = alle.GetPB()->status() == 0;
+            if (!da) {
+                alle.Init();
+                alle.fFormular_ID = form->fID;
+                alle.fBenutzer_ID = 0;
+            }
+            alle.SFormulardrucker(drucker.LFormulardrucker());
+            alle.fSchacht_Erste_Seite = drucker.fSchacht_Erste_Seite;
+            alle.fSchacht_Folgeseite = drucker.fSchacht_Folgeseite;
+            if (da)
+                alle.GetPB()->Update();
+            else
+                alle.GetPB()->Insert();
+        }
+        FormularDatei::LoadBody(*form, erkannt, datei);
+    } catch (...) {
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+    EndTransaction();
+}
+
 void TfmFormularD::nbGestaltenClick()
 {
     if (!fGestaltenErlaubt || fDesigner)
         return;
     if (!CheckSaved())
         return;
-    const int32_t id = Formular()->fID;
-    TFormular form;
-    form.SetKeyID(id);
-    form.GetPB()->Get(5);
-    if (form.GetPB()->status() != 0)
+    std::unique_ptr<TFormular> gelesen = Gespeichert();
+    if (!gelesen)
         return;
+    TFormular& form = *gelesen;
+    const int32_t id = form.fID;
     // The form's own report, else the standard form of its list to start from.
     std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgr(&form, uint16_t(form.fListen_ID), nullptr);
     if (!mgr)

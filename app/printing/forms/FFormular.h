@@ -34,6 +34,11 @@ public:
     // without one of its own); the designer's "Speichern" and its closing write the report back.
     void nbGestaltenClick();
     TMkDesigner* Designer() const { return fDesigner; }
+    // "In Datei speichern...": saves the form and writes its print-form file.
+    void nbSpeichernClick();
+    // "Aus Datei laden...": a new form takes the file's key fields where its own are empty, and
+    // its language, XML data kind, printer and trays; then the file's filters and report.
+    void nbLadenClick();
     // Whether the form may be designed: not a standard form, unless in internal administration.
     bool GestaltenErlaubt() const { return fGestaltenErlaubt; }
 
@@ -43,13 +48,15 @@ public:
     QLabel *lbKategorie = nullptr, *lbListe = nullptr;
     QComboBox* cbHerkunft = nullptr;
     TMkCheckBox *cbVorschlag = nullptr, *cbSortiert = nullptr;
-    QPushButton* nbGestalten = nullptr;
+    QPushButton *nbGestalten = nullptr, *nbLaden = nullptr, *nbSpeichern = nullptr;
 
 protected:
     void CodeVorschlagen() override;
 
 private:
     TFormular* Formular() const;
+    std::unique_ptr<TFormular> Gespeichert();
+    QString Dateivorschlag() const;
     void vorAnzeige(QObject* sender);
     void nachAnzeige(QObject* sender);
     void vorRestore(QObject* sender);

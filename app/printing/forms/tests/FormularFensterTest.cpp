@@ -13,6 +13,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
+#include "report/ReportFormFile.h"
 #include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 #include "report/designer/ReportDesigner.h"
@@ -221,6 +222,7 @@ TEST_F(Formularfenster, StandardFormsAreNeitherDesignedNorDeletedOutsideInternal
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->nbGestalten->isEnabled(), f.gestalten) << f.variante;
         EXPECT_EQ(d->GestaltenErlaubt(), f.gestalten) << f.variante;
+        EXPECT_EQ(d->nbLaden->isEnabled(), f.gestalten) << "a standard form is not overwritten from a file";
         EXPECT_FALSE(d->edCode->isEnabled()) << "standard and global forms keep their code";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QApplication::processEvents();
@@ -247,6 +249,64 @@ TEST_F(Formularfenster, StandardFormsAreNeitherDesignedNorDeletedOutsideInternal
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QApplication::processEvents();
     InternerAdmin = false;
+}
+
+TEST_F(Formularfenster, AFormSavedToAFileIsLoadedIntoANewFormWithItsReportAndPrinter)
+{
+    const int32_t id = formular(120, 4, "Kontoblatt Export", fhSpezifisch);
+    {
+        auto f = lesen(id);
+        auto m = ListenDruck::LadePipelineMgr(f.get(), 120, nullptr);
+        TRComponent* titel = m->Report()->Add<TRTitleBand>(QStringLiteral("Titel"));
+        auto* l = titel->Add<TRLabel>(QStringLiteral("Gruss"));
+        l->SetProp(QStringLiteral("Caption"), QStringLiteral("Aus der Datei"));
+        ListenDruck::SpeichereFormularBody(*f, WriteFormBody(*m));
+        TDruckerzuordnung alle;
+        alle.Init();
+        alle.fFormular_ID = id;
+        alle.SFormulardrucker(QStringLiteral("Kontor"));
+        alle.GetPB()->Insert();
+        ASSERT_EQ(alle.GetPB()->status(), 0);
+    }
+    const QString datei = tmp.file(QStringLiteral("export.zfm"));
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Kontoblatt Export"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectFileDialog(datei);
+    Taste(d->nbSpeichern, Qt::Key_Space);
+    ASSERT_TRUE(QFile::exists(datei));
+    EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Formular exportieren")))
+        << ui.services.Log().join(u'\n').toStdString();
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+
+    // A new form with its own code and variant takes the list, printer and report from the file.
+    Taste(b->lvData, Qt::Key_Insert);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edCode, QStringLiteral("9"));
+    FeldTippe(d->edVariante, QStringLiteral("Kontoblatt Kopie"));
+    ui.services.ExpectFileDialog(datei);
+    Taste(d->nbLaden, Qt::Key_Space);
+    QApplication::processEvents();
+    auto neu = nachVariante(QStringLiteral("Kontoblatt Kopie"));
+    ASSERT_NE(neu, nullptr);
+    EXPECT_NE(neu->fID, id);
+    EXPECT_EQ(neu->fCode, 9) << "a code of its own stays";
+    EXPECT_EQ(neu->fListen_ID, 120) << "the empty list is taken from the file";
+    EXPECT_EQ(neu->LKategorie_Nr(), fkKTL);
+    EXPECT_TRUE(drucktexte(*neu).contains(QStringLiteral("Aus der Datei")));
+    TDruckerzuordnung alle;
+    alle.GetPB()->SetStatusFilter({4, 9});
+    alle.SetKeyFormularIDBenutzerID(neu->fID, 0);
+    alle.GetPB()->Get(5);
+    ASSERT_EQ(alle.GetPB()->status(), 0);
+    EXPECT_EQ(alle.LFormulardrucker().trimmed(), QStringLiteral("Kontor"));
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
 }
 
 TEST_F(Formularfenster, TheChoosersOfferTheAllowedCategoriesAndTakeTheirTexts)
