@@ -3,6 +3,7 @@
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/printing/FormularDatei.h"
+#include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/forms/FFormularAuswahl.h"
 
@@ -83,6 +84,11 @@ TfmFormularD::TfmFormularD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     nbSpeichern->setObjectName(QStringLiteral("nbSpeichern"));
     f->addRow(QString(), nbSpeichern);
     connect(nbSpeichern, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbSpeichernClick(); }); });
+    nbFilterZuruecksetzen = new QPushButton(QStringLiteral("Filter der Benutzer &zurücksetzen"), pnClient);
+    nbFilterZuruecksetzen->setObjectName(QStringLiteral("nbFilterZuruecksetzen"));
+    f->addRow(QString(), nbFilterZuruecksetzen);
+    connect(nbFilterZuruecksetzen, &QPushButton::clicked, this,
+            [this] { TApplication::Instance().Guard(this, [this] { nbFilterZuruecksetzenClick(); }); });
     connect(nbGestalten, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbGestaltenClick(); }); });
 
     // Only administrators choose where a form comes from.
@@ -344,6 +350,19 @@ void TfmFormularD::nbLadenClick()
         throw;
     }
     EndTransaction();
+}
+
+void TfmFormularD::nbFilterZuruecksetzenClick()
+{
+    if (!CheckSaved())
+        return;
+    std::unique_ptr<TFormular> form = Gespeichert();
+    if (!form)
+        return;
+    if (VtlMessageDlg(QStringLiteral("Filter wirklich zurücksetzen?"), mtConfirmation, mbYesNo, 0) != mrYes)
+        return;
+    std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgr(form.get(), uint16_t(form->fListen_ID), nullptr);
+    ListenDruck::LoescheFilterProfile(*mgr, *form, -1);
 }
 
 void TfmFormularD::nbGestaltenClick()

@@ -39,6 +39,9 @@ public:
     // "Aus Datei laden...": a new form takes the file's key fields where its own are empty, and
     // its language, XML data kind, printer and trays; then the file's filters and report.
     void nbLadenClick();
+    // "Filter der Benutzer zurücksetzen": after saving and asking, every user's own filters of
+    // the form are removed; the filters for all users stay.
+    void nbFilterZuruecksetzenClick();
     // Whether the form may be designed: not a standard form, unless in internal administration.
     bool GestaltenErlaubt() const { return fGestaltenErlaubt; }
 
@@ -48,7 +51,7 @@ public:
     QLabel *lbKategorie = nullptr, *lbListe = nullptr;
     QComboBox* cbHerkunft = nullptr;
     TMkCheckBox *cbVorschlag = nullptr, *cbSortiert = nullptr;
-    QPushButton *nbGestalten = nullptr, *nbLaden = nullptr, *nbSpeichern = nullptr;
+    QPushButton *nbGestalten = nullptr, *nbLaden = nullptr, *nbSpeichern = nullptr, *nbFilterZuruecksetzen = nullptr;
 
 protected:
     void CodeVorschlagen() override;

@@ -14,6 +14,11 @@
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
+#include "report/forms/StandardForms.h"
+#include "app/printing/FormularDatei.h"
+#include "app/printing/ListenDruck.h"
+#include "base/records/FilterMgr.h"
+#include "base/records/Filters.h"
 #include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 #include "report/designer/ReportDesigner.h"
@@ -305,6 +310,41 @@ TEST_F(Formularfenster, AFormSavedToAFileIsLoadedIntoANewFormWithItsReportAndPri
     alle.GetPB()->Get(5);
     ASSERT_EQ(alle.GetPB()->status(), 0);
     EXPECT_EQ(alle.LFormulardrucker().trimmed(), QStringLiteral("Kontor"));
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+TEST_F(Formularfenster, ResettingTheUsersFiltersKeepsTheFilterForAllUsers)
+{
+    const int32_t id = formular(120, 5, "Kontoblatt gefiltert", fhSpezifisch);
+    auto f = lesen(id);
+    std::unique_ptr<TPipelineMgr> m = ReadFormBody(ReadFormFile(FindStandardForm(9)->file).body);
+    ListenDruck::SpeichereFormularBody(*f, WriteFormBody(*m));
+    TValueFilter* vf = m->GetPipeline(1)->ValueFilterObj();
+    vf->AddRange(QStringLiteral("Ort"), TValueString::StaticClass()->CreateFromStr(QStringLiteral("Graz")).release(),
+                 TValueString::StaticClass()->CreateFromStr(QStringLiteral("Linz")).release(), false);
+    for (int32_t benutzer : {0, 5, 7})
+        ListenDruck::SpeichereFilterProfile(*m, *f, benutzer);
+    auto gespeichert = [&](int32_t benutzer) {
+        std::unique_ptr<TFilterMgr> p = CreateFilterProfile(psCurrent, 1, benutzer, FormularDatei::FilterProfilName(id, 1), QString());
+        return p && !p->empty();
+    };
+    ASSERT_TRUE(gespeichert(0) && gespeichert(5) && gespeichert(7));
+
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Kontoblatt gefiltert"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Filter wirklich zurücksetzen?"), stammtest::kNein);
+    Taste(d->nbFilterZuruecksetzen, Qt::Key_Space);
+    EXPECT_TRUE(gespeichert(5) && gespeichert(7)) << "answered no: nothing removed";
+    ui.services.ExpectMessage(QStringLiteral("Filter wirklich zurücksetzen?"), stammtest::kJa);
+    Taste(d->nbFilterZuruecksetzen, Qt::Key_Space);
+    EXPECT_FALSE(gespeichert(5));
+    EXPECT_FALSE(gespeichert(7));
+    EXPECT_TRUE(gespeichert(0)) << "the filter for all users stays";
     Taste(d->edVariante, Qt::Key_Escape);
     QApplication::processEvents();
 }
