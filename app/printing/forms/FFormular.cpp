@@ -96,17 +96,6 @@ TfmFormularD::TfmFormularD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     dsDataSource->onBeforeRefresh = TNotifyEvent(this, this, [this](QObject* s) { vorAnzeige(s); });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) { nachAnzeige(s); });
     dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject* s) { vorRestore(s); });
-    dsDataSource->onAfterInit = TNotifyEvent(this, this, [this](QObject*) {
-        // New forms are the client's own, of the preset list and its category.
-        TFormular* form = Formular();
-        form->SHerkunft_Nr(fhSpezifisch);
-        if (fFuerListe != 0) {
-            form->fListen_ID = fFuerListe;
-            TFormularKategorie k;
-            if (ListenKategorie(fFuerListe, k))
-                form->SKategorie_Nr(k);
-        }
-    });
     activeControls->activeAtNew = edCode;
     activeControls->activeAtChange = edVariante;
     resize(480, 360);
@@ -118,8 +107,18 @@ TFormular* TfmFormularD::Formular() const { return static_cast<TFormular*>(dsDat
 
 void TfmFormularD::vorAnzeige(QObject* sender)
 {
-    dsBeforeRefresh(sender);
     TFormular* form = Formular();
+    if (mode() != dmChange && form->fID == 0 && form->fCode == 0 && form->LVariante().trimmed().isEmpty()) {
+        // New forms are the client's own, of the preset list and its category.
+        form->SHerkunft_Nr(fhSpezifisch);
+        if (fFuerListe != 0) {
+            form->fListen_ID = fFuerListe;
+            TFormularKategorie k;
+            if (ListenKategorie(fFuerListe, k))
+                form->SKategorie_Nr(k);
+        }
+    }
+    dsBeforeRefresh(sender);
     fGestaltenErlaubt = form->LHerkunft_Nr() != fhStandard || InternerAdmin;
     for (QWidget* w : {static_cast<QWidget*>(edCode), static_cast<QWidget*>(edVariante), static_cast<QWidget*>(edSprache->edit), static_cast<QWidget*>(edListe), static_cast<QWidget*>(nbGestalten), static_cast<QWidget*>(nbLaden)})
         w->setEnabled(fGestaltenErlaubt);

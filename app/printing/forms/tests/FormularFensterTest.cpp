@@ -349,6 +349,32 @@ TEST_F(Formularfenster, ResettingTheUsersFiltersKeepsTheFilterForAllUsers)
     QApplication::processEvents();
 }
 
+TEST_F(Formularfenster, ANewFormOfAPresetListIsProposedTheNextCodeOfItsCategoryAndLanguage)
+{
+    struct {
+        std::vector<int32_t> vorhanden; // codes of forms of list 120 already there
+        int32_t vorschlag;
+    } const faelle[] = {
+        {{}, 1},
+        {{1, 2, 6}, 7},
+    };
+    for (const auto& f : faelle) {
+        int n = 0;
+        for (int32_t code : f.vorhanden)
+            formular(120, code, QStringLiteral("Vorhanden %1").arg(++n).toUtf8().constData(), fhSpezifisch);
+        auto* d = TFormBaseDetail::CreateModless<TfmFormularD>(nullptr, nullptr);
+        d->SetfuerListe(120);
+        d->ShowData(dmNew);
+        QApplication::processEvents();
+        EXPECT_EQ(d->edCode->GetAsLongint(), f.vorschlag);
+        EXPECT_EQ(d->edListe->GetAsLongint(), 120);
+        EXPECT_FALSE(d->edListe->isEnabled()) << "the preset list stays";
+        EXPECT_EQ(d->lbKategorie->text(), QStringLiteral("KTL Kontobewegungen"));
+        Taste(d->edVariante, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(Formularfenster, TheChoosersOfferTheAllowedCategoriesAndTakeTheirTexts)
 {
     struct {
