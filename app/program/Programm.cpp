@@ -29,6 +29,7 @@
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/messenger/MessengerInstallieren.h"
+#include "app/printing/forms/FFormular.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
@@ -522,6 +523,7 @@ void Installieren()
     EAFormatOptionenRegistrieren();
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
+    FormularFenster::Installieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
     SaldoCache::Installieren();
     // The balance cache takes the default terms of its accounts from the basis structure.
@@ -747,6 +749,7 @@ void Entfernen()
     EAGliederungDruck::Entfernen();
     BWA::Entfernen();
     MassMessengerEntfernen();
+    FormularFenster::Entfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;
     SaldoCacheHooks().BudgetAusKoreKopieren = nullptr;

@@ -1,0 +1,90 @@
+#pragma once
+// The print forms of the client: the list "Formulare" and the form's detail "Formular", from which
+// the report designer opens on the form's report and writes it back into the form.
+
+#include "app/masterdata/FBaseStamm.h"
+#include "report/designer/ReportDesigner.h"
+
+#include <QtCore/QPointer>
+
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class TFormular;
+class TMkCheckBox;
+class TMkEdit;
+class TMkNumericEdit;
+
+class TfmFormularD : public TFormBaseGeloeschtD {
+    Q_OBJECT
+public:
+    explicit TfmFormularD(QWidget* owner = nullptr);
+    ~TfmFormularD() override;
+
+    // Presets of the list the form is created from.
+    void SetfuerListe(int16_t listenId) { fFuerListe = listenId; }
+
+    void Load() override;
+    void Save() override;
+    void Validate() override;
+    void DoCancel() override;
+
+    // Saves the form and opens the designer on its report (the list's standard form for a form
+    // without one of its own); the designer's "Speichern" and its closing write the report back.
+    void nbGestaltenClick();
+    TMkDesigner* Designer() const { return fDesigner; }
+    // "In Datei speichern...": saves the form and writes its print-form file.
+    void nbSpeichernClick();
+    // "Aus Datei laden...": a new form takes the file's key fields where its own are empty, and
+    // its language, XML data kind, printer and trays; then the file's filters and report.
+    void nbLadenClick();
+    // "Filter der Benutzer zurücksetzen": after saving and asking, every user's own filters of
+    // the form are removed; the filters for all users stay.
+    void nbFilterZuruecksetzenClick();
+    // Whether the form may be designed: not a standard form, unless in internal administration.
+    bool GestaltenErlaubt() const { return fGestaltenErlaubt; }
+
+    TMkNumericEdit *edCode = nullptr, *edListe = nullptr;
+    TMkEdit* edVariante = nullptr;
+    TStammVerweis* edSprache = nullptr;
+    QLabel *lbKategorie = nullptr, *lbListe = nullptr;
+    QComboBox* cbHerkunft = nullptr;
+    TMkCheckBox *cbVorschlag = nullptr, *cbSortiert = nullptr;
+    QPushButton *nbGestalten = nullptr, *nbLaden = nullptr, *nbSpeichern = nullptr, *nbFilterZuruecksetzen = nullptr;
+
+protected:
+    void CodeVorschlagen() override;
+
+private:
+    TFormular* Formular() const;
+    std::unique_ptr<TFormular> Gespeichert();
+    QString Dateivorschlag() const;
+    void vorAnzeige(QObject* sender);
+    void nachAnzeige(QObject* sender);
+    void vorRestore(QObject* sender);
+    void listeAnzeigen();
+    void listeGeaendert();
+    void kategorieUebernehmen();
+    void designerSchliessen();
+
+    int16_t fFuerListe = 0;
+    bool fGestaltenErlaubt = true;
+    bool fListeWaehlen = false;
+    QPointer<TMkDesigner> fDesigner;
+};
+
+class TfmFormularB : public TFormBaseGeloeschtB {
+    Q_OBJECT
+public:
+    explicit TfmFormularB(QWidget* owner = nullptr);
+    TFormClass GetDetailClass() override { return TFormClass::Of<TfmFormularD>(); }
+    void ValidateDelete(TRecord* record) override;
+    void FormShow() override;
+};
+
+namespace FormularFenster {
+// The form list behind the main menu's form administration.
+void Installieren();
+void Entfernen();
+} // namespace FormularFenster
