@@ -1,5 +1,6 @@
 #include "app/accountingreports/AuswertungInstallieren.h"
 
+#include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/accountingreports/AuswertungZaehler.h"
@@ -14,6 +15,7 @@ void Installieren()
     TPipelineFactory::AddFactory(JournalFabrik());
     TPipelineFactory::AddFactory(OPListeFabrik());
     TPipelineFactory::AddFactory(BuchungszaehlerFabrik());
+    TPipelineFactory::AddFactory(GetraenkesteuerFabrik());
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -26,6 +28,7 @@ void Entfernen()
     TPipelineFactory::RemoveFactory(JournalFabrik());
     TPipelineFactory::RemoveFactory(OPListeFabrik());
     TPipelineFactory::RemoveFactory(BuchungszaehlerFabrik());
+    TPipelineFactory::RemoveFactory(GetraenkesteuerFabrik());
 }
 
 } // namespace Auswertung
