@@ -2,6 +2,7 @@
 
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
+#include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/accountingreports/AuswertungZaehler.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
@@ -16,6 +17,7 @@ void Installieren()
     TPipelineFactory::AddFactory(OPListeFabrik());
     TPipelineFactory::AddFactory(BuchungszaehlerFabrik());
     TPipelineFactory::AddFactory(GetraenkesteuerFabrik());
+    TPipelineFactory::AddFactory(MossFabrik());
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -29,6 +31,7 @@ void Entfernen()
     TPipelineFactory::RemoveFactory(OPListeFabrik());
     TPipelineFactory::RemoveFactory(BuchungszaehlerFabrik());
     TPipelineFactory::RemoveFactory(GetraenkesteuerFabrik());
+    TPipelineFactory::RemoveFactory(MossFabrik());
 }
 
 } // namespace Auswertung

@@ -4,6 +4,7 @@
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
+#include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungListen.h"
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
@@ -159,6 +160,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsAfa = seiteAfa();
     tsAfaTeilwert = seiteAfaTeilwert();
     tsGetraenkesteuer = seiteGetraenkesteuer();
+    tsMoss = seiteMoss();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -175,7 +177,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
         });
     }
     for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsAfa, tsAfaTeilwert,
-                       tsGetraenkesteuer, tsNichtVerfuegbar})
+                       tsGetraenkesteuer, tsMoss, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -626,6 +628,11 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         nbAll->setCurrentWidget(tsAfaTeilwert);
     } else if (mode == kGetraenkesteuer) {
         nbAll->setCurrentWidget(tsGetraenkesteuer);
+    } else if (mode == kMoss) {
+        nbAll->setCurrentWidget(tsMoss);
+        const auto [von, bis] = OSSQuartal(QDate::currentDate());
+        setzeDatum(edMossVonDatum, von);
+        setzeDatum(edMossBisDatum, bis);
     } else if (IstJournal(mode)) {
         nbAll->setCurrentWidget(tsErfassungsjournal);
         pnErfassung->setVisible(mode == kErfassungsprotokoll);
@@ -887,6 +894,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsAfa               ? nbAfaDruck
                           : seite == tsAfaTeilwert       ? nbTeilwertDruck
                           : seite == tsGetraenkesteuer   ? nbGetraenkesteuerDruck
+                          : seite == tsMoss              ? nbMossDruck
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();

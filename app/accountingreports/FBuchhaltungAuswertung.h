@@ -72,6 +72,7 @@ public:
     int AfaBewResModus() const;
     void nbTeilwertDruckClick();
     void nbGetraenkesteuerDruckClick();
+    void nbMossDruckClick();
 
     // Print-form edit and its name.
     QLabel* lbFormular;
@@ -79,7 +80,7 @@ public:
     QLabel* edFormularBez;
     QStackedWidget* nbAll;
     QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
-        *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsNichtVerfuegbar;
+        *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsMoss, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -161,6 +162,13 @@ public:
     QCheckBox* cbGSDetails;
     QPushButton* nbGetraenkesteuerDruck;
 
+    // The one-stop-shop return and the file it wrote.
+    TDateEdit *edMossVonDatum, *edMossBisDatum;
+    QCheckBox* cbMossProbedruck;
+    QLabel* lbMossDateiname;
+    QLineEdit* edMossDateiName;
+    QPushButton* nbMossDruck;
+
     // VAT return, reconciliation, EU sales list, chamber levy and sales-list protocol; the inner
     // pages carry each list's own options.
     QLineEdit* edHausf;
@@ -202,6 +210,7 @@ private:
     QWidget* seiteAfa();
     QWidget* seiteAfaTeilwert();
     QWidget* seiteGetraenkesteuer();
+    QWidget* seiteMoss();
     // The presets of the depreciation lists.
     void afaSetMode(int16_t mode);
     // The option rules of the depreciation page after a click on the box.
