@@ -1,9 +1,7 @@
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
 
 #include "app/balancecache/lists/Getraenkesteuer.h"
-#include "app/printing/ListenDaten.h"
-
-#include "report/ReportPipeline.h"
+#include "app/accountingreports/AuswertungZeilenFabrik.h"
 
 namespace Auswertung {
 
@@ -20,29 +18,6 @@ QString getraenkeart(TGetraenkeart art)
     }
     return QString();
 }
-
-class TGetraenkesteuerFabrik : public IPipelineFactory {
-public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
-    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
-    {
-        TGetraenkesteuerStatic* g = AktGetraenkesteuer();
-        if (listenId != uint16_t(kGetraenkesteuer) || !g)
-            return false;
-        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Getraenkesteuer")));
-        if (!p)
-            return false;
-        std::vector<QVariantList> zeilen;
-        for (int i = 0; i < int(g->Items.size()); ++i) {
-            const TGetraenkesteuerItem& z = g->Items[size_t(i)];
-            // The tax stands on the last line of its rate only.
-            const QVariant steuer = z.Steuer_Summe == Currency() ? QVariant() : QVariant(z.Steuer_Summe.ToDouble());
-            zeilen.push_back({GetraenkesteuerZeilentext(*g, i), z.Satz.ToDouble(), z.Basis_Betrag.ToDouble(), steuer});
-        }
-        p->SetList({QStringLiteral("Bezeichnung"), QStringLiteral("Satz"), QStringLiteral("Basis"), QStringLiteral("Steuer")}, zeilen);
-        return true;
-    }
-};
 
 } // namespace
 
@@ -63,7 +38,20 @@ QString GetraenkesteuerZeilentext(TGetraenkesteuerStatic& g, int zeile)
 
 std::shared_ptr<IPipelineFactory> GetraenkesteuerFabrik()
 {
-    static std::shared_ptr<IPipelineFactory> fabrik = std::make_shared<TGetraenkesteuerFabrik>();
+    static std::shared_ptr<IPipelineFactory> fabrik =
+        ZeilenFabrik({uint16_t(kGetraenkesteuer)}, QStringLiteral("Getraenkesteuer"), [](QStringList& felder, std::vector<QVariantList>& zeilen) {
+            TGetraenkesteuerStatic* g = AktGetraenkesteuer();
+            if (!g)
+                return false;
+            for (int i = 0; i < int(g->Items.size()); ++i) {
+                const TGetraenkesteuerItem& z = g->Items[size_t(i)];
+                // The tax stands on the last line of its rate only.
+                const QVariant steuer = z.Steuer_Summe == Currency() ? QVariant() : QVariant(z.Steuer_Summe.ToDouble());
+                zeilen.push_back({GetraenkesteuerZeilentext(*g, i), z.Satz.ToDouble(), z.Basis_Betrag.ToDouble(), steuer});
+            }
+            felder = {QStringLiteral("Bezeichnung"), QStringLiteral("Satz"), QStringLiteral("Basis"), QStringLiteral("Steuer")};
+            return true;
+        });
     return fabrik;
 }
 

@@ -5,6 +5,7 @@
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/accountingreports/AuswertungZaehler.h"
+#include "app/accountingreports/AuswertungZahlungsbilanz.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDaten.h"
@@ -18,6 +19,7 @@ void Installieren()
     TPipelineFactory::AddFactory(BuchungszaehlerFabrik());
     TPipelineFactory::AddFactory(GetraenkesteuerFabrik());
     TPipelineFactory::AddFactory(MossFabrik());
+    TPipelineFactory::AddFactory(ZahlungsbilanzFabrik());
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -32,6 +34,7 @@ void Entfernen()
     TPipelineFactory::RemoveFactory(BuchungszaehlerFabrik());
     TPipelineFactory::RemoveFactory(GetraenkesteuerFabrik());
     TPipelineFactory::RemoveFactory(MossFabrik());
+    TPipelineFactory::RemoveFactory(ZahlungsbilanzFabrik());
 }
 
 } // namespace Auswertung

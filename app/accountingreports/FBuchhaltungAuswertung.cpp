@@ -9,6 +9,7 @@
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/accountingreports/AuswertungZaehler.h"
+#include "app/accountingreports/AuswertungZahlungsbilanz.h"
 #include "app/balancecache/lists/Buchungszaehler.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/Kontoblatt.h"
@@ -161,6 +162,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsAfaTeilwert = seiteAfaTeilwert();
     tsGetraenkesteuer = seiteGetraenkesteuer();
     tsMoss = seiteMoss();
+    tsZahlungsbilanz = seiteZahlungsbilanz();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -177,7 +179,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
         });
     }
     for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsAfa, tsAfaTeilwert,
-                       tsGetraenkesteuer, tsMoss, tsNichtVerfuegbar})
+                       tsGetraenkesteuer, tsMoss, tsZahlungsbilanz, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -580,7 +582,8 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     rbATS->setChecked(true);
 
     const QString seite = QString::fromUtf16(liste->seite);
-    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj, edBuchungszaehlerBuchungsjahr, edAfaBuchungsjahr, edTeilwertBuchungsjahr})
+    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj, edBuchungszaehlerBuchungsjahr, edAfaBuchungsjahr, edTeilwertBuchungsjahr,
+                         edLBBuchungsjahr})
         jahreFuellen(j);
     if (IstSaldenliste(mode)) {
         nbAll->setCurrentWidget(tsSaldenListe);
@@ -628,6 +631,10 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         nbAll->setCurrentWidget(tsAfaTeilwert);
     } else if (mode == kGetraenkesteuer) {
         nbAll->setCurrentWidget(tsGetraenkesteuer);
+    } else if (mode == kZahlungsbilanz || mode == kZahlungsbilanzProtokoll) {
+        nbAll->setCurrentWidget(tsZahlungsbilanz);
+        cbZabilOhneNationen->setVisible(mode == kZahlungsbilanz);
+        ZabilDateiAnzeigen();
     } else if (mode == kMoss) {
         nbAll->setCurrentWidget(tsMoss);
         const auto [von, bis] = OSSQuartal(QDate::currentDate());
@@ -831,7 +838,8 @@ void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
         zeigeBuchungsjahr(edKBBJ, edKBVon, edKBBis);
     else if (jahr == edGUVBj)
         zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis);
-    else if (jahr == edBuchungszaehlerBuchungsjahr || jahr == edAfaBuchungsjahr || jahr == edTeilwertBuchungsjahr)
+    else if (jahr == edBuchungszaehlerBuchungsjahr || jahr == edAfaBuchungsjahr || jahr == edTeilwertBuchungsjahr
+             || jahr == edLBBuchungsjahr)
         return; // no dates of their own
     else
         zeigeBuchungsjahr(edErfBJ, edVJVon, edVJBis);
@@ -895,6 +903,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsAfaTeilwert       ? nbTeilwertDruck
                           : seite == tsGetraenkesteuer   ? nbGetraenkesteuerDruck
                           : seite == tsMoss              ? nbMossDruck
+                          : seite == tsZahlungsbilanz    ? nbDruckenLeistungsbilanz
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();

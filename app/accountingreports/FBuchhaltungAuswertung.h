@@ -73,6 +73,9 @@ public:
     void nbTeilwertDruckClick();
     void nbGetraenkesteuerDruckClick();
     void nbMossDruckClick();
+    void nbDruckenLeistungsbilanzClick();
+    // The display of the period's statistics file: name and time when it exists.
+    void ZabilDateiAnzeigen();
 
     // Print-form edit and its name.
     QLabel* lbFormular;
@@ -80,7 +83,8 @@ public:
     QLabel* edFormularBez;
     QStackedWidget* nbAll;
     QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
-        *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsMoss, *tsNichtVerfuegbar;
+        *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsMoss, *tsZahlungsbilanz,
+        *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -162,6 +166,14 @@ public:
     QCheckBox* cbGSDetails;
     QPushButton* nbGetraenkesteuerDruck;
 
+    // The payment balance and its statistics file.
+    QComboBox* edLBBuchungsjahr;
+    TDateEdit *edLBVonDatum, *edLBBisDatum;
+    QCheckBox *cbZabilOhneNationen, *cbZahlungsbilanzJahressummen;
+    QLabel* lbLBZabilURLInfo;
+    QLineEdit *edLBZabilDatei, *edLBZabilDateiDatum;
+    QPushButton* nbDruckenLeistungsbilanz;
+
     // The one-stop-shop return and the file it wrote.
     TDateEdit *edMossVonDatum, *edMossBisDatum;
     QCheckBox* cbMossProbedruck;
@@ -211,6 +223,7 @@ private:
     QWidget* seiteAfaTeilwert();
     QWidget* seiteGetraenkesteuer();
     QWidget* seiteMoss();
+    QWidget* seiteZahlungsbilanz();
     // The presets of the depreciation lists.
     void afaSetMode(int16_t mode);
     // The option rules of the depreciation page after a click on the box.
