@@ -2,6 +2,7 @@
 
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
+#include "app/accountingreports/AuswertungKoreJournal.h"
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/accountingreports/AuswertungZaehler.h"
@@ -20,6 +21,7 @@ void Installieren()
     TPipelineFactory::AddFactory(GetraenkesteuerFabrik());
     TPipelineFactory::AddFactory(MossFabrik());
     TPipelineFactory::AddFactory(ZahlungsbilanzFabrik());
+    TPipelineFactory::AddFactory(KoreJournalFabrik());
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -35,6 +37,7 @@ void Entfernen()
     TPipelineFactory::RemoveFactory(GetraenkesteuerFabrik());
     TPipelineFactory::RemoveFactory(MossFabrik());
     TPipelineFactory::RemoveFactory(ZahlungsbilanzFabrik());
+    TPipelineFactory::RemoveFactory(KoreJournalFabrik());
 }
 
 } // namespace Auswertung

@@ -4,6 +4,7 @@
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
+#include "app/accountingreports/AuswertungKoreJournal.h"
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungListen.h"
 #include "app/accountingreports/AuswertungOPListe.h"
@@ -20,6 +21,7 @@
 #include "app/structures/KlassischeGliederung.h"
 #include "app/structures/KlassischeGliederungDruck.h"
 #include "app/printing/StapelDruck.h"
+#include "app/shell/FMainShared.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -28,6 +30,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "report/forms/StandardForms.h"
 
 #include "base/controls/CCtrls.h"
@@ -163,6 +166,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsGetraenkesteuer = seiteGetraenkesteuer();
     tsMoss = seiteMoss();
     tsZahlungsbilanz = seiteZahlungsbilanz();
+    tsKoreJournal = seiteKoreJournal();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -179,7 +183,8 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
         });
     }
     for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsAfa, tsAfaTeilwert,
-                       tsGetraenkesteuer, tsMoss, tsZahlungsbilanz, tsNichtVerfuegbar})
+                       tsGetraenkesteuer, tsMoss, tsZahlungsbilanz, tsKoreJournal,
+                       tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -631,6 +636,18 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         nbAll->setCurrentWidget(tsAfaTeilwert);
     } else if (mode == kGetraenkesteuer) {
         nbAll->setCurrentWidget(tsGetraenkesteuer);
+    } else if (mode == kKoreJournal) {
+        nbAll->setCurrentWidget(tsKoreJournal);
+        // The budget bookings of the newer budget entry only where the program is set up for it.
+        cbKoreBudgetNeu->setVisible(CreateProgIni(TfmMainShared::ShellIniName())
+                                        ->ReadString(QStringLiteral("Pfade"), QStringLiteral("KoreBudgetNeu"), QString())
+                                        .trimmed()
+                                        .compare(QLatin1String("J"), Qt::CaseInsensitive)
+                                    == 0);
+        if (AktBuchungsJahr) {
+            setzeDatum(edKoreVon, Qd(AktBuchungsJahr->LVon_Datum()));
+            setzeDatum(edKoreBis, Qd(AktBuchungsJahr->LBis_Datum()));
+        }
     } else if (mode == kZahlungsbilanz || mode == kZahlungsbilanzProtokoll) {
         nbAll->setCurrentWidget(tsZahlungsbilanz);
         cbZabilOhneNationen->setVisible(mode == kZahlungsbilanz);
@@ -904,6 +921,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsGetraenkesteuer   ? nbGetraenkesteuerDruck
                           : seite == tsMoss              ? nbMossDruck
                           : seite == tsZahlungsbilanz    ? nbDruckenLeistungsbilanz
+                          : seite == tsKoreJournal       ? nbKoreJournalDruck
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();

@@ -74,6 +74,7 @@ public:
     void nbGetraenkesteuerDruckClick();
     void nbMossDruckClick();
     void nbDruckenLeistungsbilanzClick();
+    void nbKoreJournalDruckClick();
     // The display of the period's statistics file: name and time when it exists.
     void ZabilDateiAnzeigen();
 
@@ -84,7 +85,7 @@ public:
     QStackedWidget* nbAll;
     QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
         *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsMoss, *tsZahlungsbilanz,
-        *tsNichtVerfuegbar;
+        *tsKoreJournal, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -166,6 +167,11 @@ public:
     QCheckBox* cbGSDetails;
     QPushButton* nbGetraenkesteuerDruck;
 
+    // The journal of cost-accounting movements or budget bookings.
+    TDateEdit *edKoreVon, *edKoreBis;
+    QCheckBox* cbKoreBudgetNeu;
+    QPushButton* nbKoreJournalDruck;
+
     // The payment balance and its statistics file.
     QComboBox* edLBBuchungsjahr;
     TDateEdit *edLBVonDatum, *edLBBisDatum;
@@ -224,6 +230,7 @@ private:
     QWidget* seiteGetraenkesteuer();
     QWidget* seiteMoss();
     QWidget* seiteZahlungsbilanz();
+    QWidget* seiteKoreJournal();
     // The presets of the depreciation lists.
     void afaSetMode(int16_t mode);
     // The option rules of the depreciation page after a click on the box.
