@@ -2,6 +2,7 @@
 
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
+#include "app/accountingreports/AuswertungKonzernUmsatz.h"
 #include "app/accountingreports/AuswertungKoreJournal.h"
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungOPListe.h"
@@ -22,6 +23,7 @@ void Installieren()
     TPipelineFactory::AddFactory(MossFabrik());
     TPipelineFactory::AddFactory(ZahlungsbilanzFabrik());
     TPipelineFactory::AddFactory(KoreJournalFabrik());
+    TPipelineFactory::AddFactory(KonzernkontoUmsatzFabrik());
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -38,6 +40,7 @@ void Entfernen()
     TPipelineFactory::RemoveFactory(MossFabrik());
     TPipelineFactory::RemoveFactory(ZahlungsbilanzFabrik());
     TPipelineFactory::RemoveFactory(KoreJournalFabrik());
+    TPipelineFactory::RemoveFactory(KonzernkontoUmsatzFabrik());
 }
 
 } // namespace Auswertung

@@ -123,6 +123,9 @@ int16_t Formularliste(int16_t listenId)
     // The valuation reserves and the depreciation preview print on the asset list's layout.
     if (listenId == 84 || listenId == 85)
         return 81;
+    // The vendors' group turnover prints on the customers' layout.
+    if (listenId == 107)
+        return 106;
     // The payment balance's protocol prints on the balance's layout.
     if (listenId == 99)
         return 98;

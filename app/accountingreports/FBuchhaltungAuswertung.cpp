@@ -4,6 +4,7 @@
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
+#include "app/accountingreports/AuswertungKonzernUmsatz.h"
 #include "app/accountingreports/AuswertungKoreJournal.h"
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungListen.h"
@@ -167,6 +168,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsMoss = seiteMoss();
     tsZahlungsbilanz = seiteZahlungsbilanz();
     tsKoreJournal = seiteKoreJournal();
+    tsKonzernkontoUmsatz = seiteKonzernkontoUmsatz();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -184,7 +186,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     }
     for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsAfa, tsAfaTeilwert,
                        tsGetraenkesteuer, tsMoss, tsZahlungsbilanz, tsKoreJournal,
-                       tsNichtVerfuegbar})
+                       tsKonzernkontoUmsatz, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -588,7 +590,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
 
     const QString seite = QString::fromUtf16(liste->seite);
     for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj, edBuchungszaehlerBuchungsjahr, edAfaBuchungsjahr, edTeilwertBuchungsjahr,
-                         edLBBuchungsjahr})
+                         edLBBuchungsjahr, edKonzUmBuchungsjahr})
         jahreFuellen(j);
     if (IstSaldenliste(mode)) {
         nbAll->setCurrentWidget(tsSaldenListe);
@@ -636,6 +638,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         nbAll->setCurrentWidget(tsAfaTeilwert);
     } else if (mode == kGetraenkesteuer) {
         nbAll->setCurrentWidget(tsGetraenkesteuer);
+    } else if (mode == kKonzernkundenUmsatz || mode == kKonzernlieferantenUmsatz) {
+        nbAll->setCurrentWidget(tsKonzernkontoUmsatz);
+        cbKonzUmAlleKonten->setText(mode == kKonzernkundenUmsatz ? QStringLiteral("Alle Kunden") : QStringLiteral("Alle Lieferanten"));
     } else if (mode == kKoreJournal) {
         nbAll->setCurrentWidget(tsKoreJournal);
         // The budget bookings of the newer budget entry only where the program is set up for it.
@@ -855,6 +860,8 @@ void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
         zeigeBuchungsjahr(edKBBJ, edKBVon, edKBBis);
     else if (jahr == edGUVBj)
         zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis);
+    else if (jahr == edKonzUmBuchungsjahr)
+        zeigeBuchungsjahr(edKonzUmBuchungsjahr, edKonzUmDatumVon, edKonzUmDatumBis);
     else if (jahr == edBuchungszaehlerBuchungsjahr || jahr == edAfaBuchungsjahr || jahr == edTeilwertBuchungsjahr
              || jahr == edLBBuchungsjahr)
         return; // no dates of their own
@@ -922,6 +929,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsMoss              ? nbMossDruck
                           : seite == tsZahlungsbilanz    ? nbDruckenLeistungsbilanz
                           : seite == tsKoreJournal       ? nbKoreJournalDruck
+                          : seite == tsKonzernkontoUmsatz ? nbKonzUmDruck
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();

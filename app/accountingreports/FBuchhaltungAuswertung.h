@@ -75,6 +75,7 @@ public:
     void nbMossDruckClick();
     void nbDruckenLeistungsbilanzClick();
     void nbKoreJournalDruckClick();
+    void nbKonzUmDruckClick();
     // The display of the period's statistics file: name and time when it exists.
     void ZabilDateiAnzeigen();
 
@@ -85,7 +86,7 @@ public:
     QStackedWidget* nbAll;
     QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
         *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsMoss, *tsZahlungsbilanz,
-        *tsKoreJournal, *tsNichtVerfuegbar;
+        *tsKoreJournal, *tsKonzernkontoUmsatz, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -167,6 +168,13 @@ public:
     QCheckBox* cbGSDetails;
     QPushButton* nbGetraenkesteuerDruck;
 
+    // The turnover of group accounts against their counter accounts.
+    QComboBox* edKonzUmBuchungsjahr;
+    TDateEdit *edKonzUmDatumVon, *edKonzUmDatumBis;
+    QLineEdit *edKonzUmKontoVon, *edKonzUmKontoBis;
+    QCheckBox *cbKonzUmBestandskonten, *cbKonzUmErfolgskonten, *cbKonzUmAlleKonten, *cbKonzUmNurUmsatzrelevante;
+    QPushButton* nbKonzUmDruck;
+
     // The journal of cost-accounting movements or budget bookings.
     TDateEdit *edKoreVon, *edKoreBis;
     QCheckBox* cbKoreBudgetNeu;
@@ -231,6 +239,7 @@ private:
     QWidget* seiteMoss();
     QWidget* seiteZahlungsbilanz();
     QWidget* seiteKoreJournal();
+    QWidget* seiteKonzernkontoUmsatz();
     // The presets of the depreciation lists.
     void afaSetMode(int16_t mode);
     // The option rules of the depreciation page after a click on the box.
