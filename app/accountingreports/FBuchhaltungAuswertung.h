@@ -78,6 +78,9 @@ public:
     void nbKonzUmDruckClick();
     // The display of the period's statistics file: name and time when it exists.
     void ZabilDateiAnzeigen();
+    // "Webseite jetzt öffnen": the period's file name to the clipboard, the statistics office's
+    // upload portal (an address of the program's settings) in the browser.
+    void nbLBOpenURLClick();
 
     // Print-form edit and its name.
     QLabel* lbFormular;
@@ -183,10 +186,10 @@ public:
     // The payment balance and its statistics file.
     QComboBox* edLBBuchungsjahr;
     TDateEdit *edLBVonDatum, *edLBBisDatum;
-    QCheckBox *cbZabilOhneNationen, *cbZahlungsbilanzJahressummen;
+    QCheckBox *cbZabilOhneNationen, *cbZahlungsbilanzJahressummen, *cbFOenBZabilOeffnen;
     QLabel* lbLBZabilURLInfo;
     QLineEdit *edLBZabilDatei, *edLBZabilDateiDatum;
-    QPushButton* nbDruckenLeistungsbilanz;
+    QPushButton *nbDruckenLeistungsbilanz, *nbLBOpenURL;
 
     // The one-stop-shop return and the file it wrote.
     TDateEdit *edMossVonDatum, *edMossBisDatum;

@@ -10,16 +10,24 @@
 #include "app/balancecache/lists/Zahlungsbilanz.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/StapelDruck.h"
+#include "app/shell/FMainShared.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 
+#include "datamodel/services/VeltaraUtilsProg.h"
+
 #include "base/controls/CCtrls.h"
+#include "base/utils/DivUtils.h"
+#include "base/utils/IniFiles.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QComboBox>
 
 using namespace Auswertung;
@@ -36,6 +44,9 @@ QWidget* TfmBuchhaltungAuswertung::seiteZahlungsbilanz()
     cbZabilOhneNationen = a.box("cbZabilOhneNationen", QStringLiteral("Randsummen"), false);
     cbZabilOhneNationen->setToolTip(QStringLiteral("= keine Summierung pro Nation"));
     cbZahlungsbilanzJahressummen = a.box("cbZahlungsbilanzJahressummen", QStringLiteral("keine Quartalssummen"), true);
+    cbFOenBZabilOeffnen =
+        a.box("cbFOenBZabilOeffnen", QStringLiteral("Webseite für die Datenübermittlung automatisch öffnen"), false);
+    merke(8, cbFOenBZabilOeffnen);
     lbLBZabilURLInfo = a.feld<QLabel>("lbLBZabilURLInfo");
     lbLBZabilURLInfo->setText(QStringLiteral("CSV-Datei für \"Meldekonzept II\" steht zur Verfügung unter:"));
     a.g->addWidget(lbLBZabilURLInfo, a.row++, 0, 1, 3);
@@ -45,6 +56,10 @@ QWidget* TfmBuchhaltungAuswertung::seiteZahlungsbilanz()
     edLBZabilDateiDatum = a.feld<QLineEdit>("edLBZabilDateiDatum");
     edLBZabilDateiDatum->setReadOnly(true);
     a.g->addWidget(edLBZabilDateiDatum, a.row++, 0, 1, 3);
+    nbLBOpenURL = a.feld<QPushButton>("nbLBOpenURL");
+    nbLBOpenURL->setText(QStringLiteral("Webseite jetzt öffnen"));
+    a.g->addWidget(nbLBOpenURL, a.row++, 0);
+    ConnectGuarded(nbLBOpenURL, &QPushButton::clicked, [this] { nbLBOpenURLClick(); });
     nbDruckenLeistungsbilanz = a.weiter("nbDruckenLeistungsbilanz");
     for (TDateEdit* e : {edLBVonDatum, edLBBisDatum})
         ConnectGuarded(e, &QLineEdit::editingFinished, [this] { ZabilDateiAnzeigen(); });
@@ -125,4 +140,26 @@ void TfmBuchhaltungAuswertung::nbDruckenLeistungsbilanzClick()
     if (QFileInfo(datei).size() == 0)
         QFile::remove(datei);
     ZabilDateiAnzeigen();
+    if (cbFOenBZabilOeffnen->isChecked())
+        nbLBOpenURLClick();
+}
+
+void TfmBuchhaltungAuswertung::nbLBOpenURLClick()
+{
+    const QString datei = ZabilDateiname(datum(edLBVonDatum), datum(edLBBisDatum), ZabilOrdner());
+    // The name to paste into the portal's upload; a clipboard that fails is no reason to stop.
+    if (!datei.isEmpty() && QFileInfo(datei).isFile())
+        if (QClipboard* c = QGuiApplication::clipboard())
+            c->setText(QDir::toNativeSeparators(datei));
+    const QString adresse = CreateProgIni(TfmMainShared::ShellIniName())
+                                ->ReadString(QStringLiteral("Zahlungsbilanz"), QStringLiteral("PortalURL"), QString())
+                                .trimmed();
+    const QUrl url(adresse, QUrl::StrictMode);
+    const QString schema = url.scheme().toLower();
+    // Only a web page of the settings goes to the browser: a file or program address is none.
+    if (adresse.isEmpty() || !url.isValid() || (schema != QLatin1String("http") && schema != QLatin1String("https")))
+        throw EValidationViolation(QStringLiteral("Für die Datenübermittlung ist keine Webseite eingestellt "
+                                                  "(Bravell.ini, [Zahlungsbilanz] PortalURL)."));
+    if (!OpenDoc(url.toString()))
+        throw EValidationViolation(QStringLiteral("Die Webseite %1 kann nicht geöffnet werden.").arg(url.toString()));
 }

@@ -8,13 +8,18 @@
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/balancecache/lists/tests/ZahlungsbilanzFixture.h"
 
+#include "app/shell/FMainShared.h"
 #include "base/controls/CCtrls.h"
+#include "base/utils/IniFiles.h"
+#include "tests/RecordingDesktop.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -56,12 +61,23 @@ protected:
         // The program's export folder is one of the test's own.
         exportVorher = ProgExportOrdner;
         ProgExportOrdner = exportOrdner.path() + u'/';
+        // The program's folder with its settings, and a desktop that records what it would open.
+        progVorher = ProgOrdnerINST;
+        ProgOrdnerINST = progOrdner.path() + u'/';
+        desktopVorher = SetDesktopLauncher(&desktop);
         hauptfenster();
     }
     void TearDown() override
     {
         TAuswertungFenster<ZahlungsbilanzFixture>::TearDown();
+        SetDesktopLauncher(desktopVorher);
+        ProgOrdnerINST = progVorher;
         ProgExportOrdner = exportVorher;
+    }
+    static void portal(const char* adresse)
+    {
+        TIniFile(ProgOrdnerINST + TfmMainShared::ShellIniName())
+            .WriteString(QStringLiteral("Zahlungsbilanz"), QStringLiteral("PortalURL"), QString::fromLatin1(adresse));
     }
     TfmBuchhaltungAuswertung* oeffnen()
     {
@@ -79,8 +95,10 @@ protected:
         QFile f(datei);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
-    qktest::TempFolder tmp, exportOrdner;
-    QString exportVorher;
+    qktest::TempFolder tmp, exportOrdner, progOrdner;
+    QString exportVorher, progVorher;
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* desktopVorher = nullptr;
 };
 
 TEST_F(ZahlungsbilanzSeite, AQuartersBalancePrintsAndIsWrittenIntoTheStatisticsFile)
@@ -121,6 +139,51 @@ TEST_F(ZahlungsbilanzSeite, AQuartersBalancePrintsAndIsWrittenIntoTheStatisticsF
     quartal(f, "01022024", "30042024");
     EXPECT_EQ(f->edLBZabilDatei->text(), QStringLiteral("Datei nur für Quartal bzw. Jahr möglich!"));
     EXPECT_FALSE(f->edLBZabilDateiDatum->isVisibleTo(f));
+}
+
+TEST_F(ZahlungsbilanzSeite, ThePortalOfTheSettingsOpensWithTheFileNameOnTheClipboard)
+{
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    quartal(f, "01012024", "31032024");
+    druckeNachPdf(f, tmp.file(QStringLiteral("zabil.pdf")));
+    const QString datei = Auswertung::ZabilOrdner() + QStringLiteral("ZABIL2024Q1.csv");
+    ASSERT_TRUE(QFile::exists(datei));
+    // The print may hand its own file to the desktop; what counts here is the browser's page.
+    const auto seiten = [this] {
+        int n = 0;
+        for (const QStringList& c : desktop.calls)
+            n += c.size() == 2 && c[1].startsWith(QLatin1String("https://")) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(seiten(), 0) << "the automatic opening is off";
+    desktop.calls.clear();
+
+    // No page, or no web page, in the settings: the user hears where it belongs.
+    for (const char* adresse : {"", "file:///etc/passwd"}) {
+        SCOPED_TRACE(adresse);
+        portal(adresse);
+        ui.services.ExpectMessage(QStringLiteral("Für die Datenübermittlung ist keine Webseite eingestellt"), mrOk);
+        f->nbLBOpenURL->click();
+        EXPECT_TRUE(desktop.calls.isEmpty());
+    }
+    portal("https://statistik.example/upload");
+    QGuiApplication::clipboard()->clear();
+    f->nbLBOpenURL->click();
+    ASSERT_EQ(desktop.calls.size(), 1);
+    EXPECT_EQ(desktop.calls[0], QStringList({QStringLiteral("xdg-open"), QStringLiteral("https://statistik.example/upload")}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), datei);
+
+    // With the automatic opening the print opens the portal after writing the file.
+    f->cbFOenBZabilOeffnen->setFocus();
+    QTest::keyClick(f->cbFOenBZabilOeffnen, Qt::Key_Space);
+    ASSERT_TRUE(f->cbFOenBZabilOeffnen->isChecked());
+    druckeNachPdf(f, tmp.file(QStringLiteral("zabil2.pdf")));
+    EXPECT_EQ(seiten(), 2);
+    // The user switches it off again; the setting is kept per user.
+    fenster(f->InternalMode);
+    QTest::keyClick(f->cbFOenBZabilOeffnen, Qt::Key_Space);
+    EXPECT_FALSE(f->cbFOenBZabilOeffnen->isChecked());
 }
 
 TEST_F(ZahlungsbilanzSeite, APrintMadeAsTheTextFileWritesNoSecondFile)
