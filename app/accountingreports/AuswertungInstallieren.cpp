@@ -6,6 +6,7 @@
 #include "app/accountingreports/AuswertungKoreJournal.h"
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungOPListe.h"
+#include "app/accountingreports/AuswertungRaten.h"
 #include "app/accountingreports/AuswertungZaehler.h"
 #include "app/accountingreports/AuswertungZahlungsbilanz.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
@@ -24,6 +25,7 @@ void Installieren()
     TPipelineFactory::AddFactory(ZahlungsbilanzFabrik());
     TPipelineFactory::AddFactory(KoreJournalFabrik());
     TPipelineFactory::AddFactory(KonzernkontoUmsatzFabrik());
+    TPipelineFactory::AddFactory(RatenuebersichtFabrik());
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -41,6 +43,7 @@ void Entfernen()
     TPipelineFactory::RemoveFactory(ZahlungsbilanzFabrik());
     TPipelineFactory::RemoveFactory(KoreJournalFabrik());
     TPipelineFactory::RemoveFactory(KonzernkontoUmsatzFabrik());
+    TPipelineFactory::RemoveFactory(RatenuebersichtFabrik());
 }
 
 } // namespace Auswertung

@@ -9,6 +9,7 @@
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungListen.h"
 #include "app/accountingreports/AuswertungOPListe.h"
+#include "app/accountingreports/AuswertungRaten.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/accountingreports/AuswertungZaehler.h"
 #include "app/accountingreports/AuswertungZahlungsbilanz.h"
@@ -169,6 +170,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsZahlungsbilanz = seiteZahlungsbilanz();
     tsKoreJournal = seiteKoreJournal();
     tsKonzernkontoUmsatz = seiteKonzernkontoUmsatz();
+    tsRaten = seiteRaten();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -186,7 +188,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     }
     for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsAfa, tsAfaTeilwert,
                        tsGetraenkesteuer, tsMoss, tsZahlungsbilanz, tsKoreJournal,
-                       tsKonzernkontoUmsatz, tsNichtVerfuegbar})
+                       tsKonzernkontoUmsatz, tsRaten, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -590,7 +592,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
 
     const QString seite = QString::fromUtf16(liste->seite);
     for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj, edBuchungszaehlerBuchungsjahr, edAfaBuchungsjahr, edTeilwertBuchungsjahr,
-                         edLBBuchungsjahr, edKonzUmBuchungsjahr})
+                         edLBBuchungsjahr, edKonzUmBuchungsjahr, edRatenBJ})
         jahreFuellen(j);
     if (IstSaldenliste(mode)) {
         nbAll->setCurrentWidget(tsSaldenListe);
@@ -641,6 +643,8 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     } else if (mode == kKonzernkundenUmsatz || mode == kKonzernlieferantenUmsatz) {
         nbAll->setCurrentWidget(tsKonzernkontoUmsatz);
         cbKonzUmAlleKonten->setText(mode == kKonzernkundenUmsatz ? QStringLiteral("Alle Kunden") : QStringLiteral("Alle Lieferanten"));
+    } else if (mode == kRatenuebersicht) {
+        nbAll->setCurrentWidget(tsRaten);
     } else if (mode == kKoreJournal) {
         nbAll->setCurrentWidget(tsKoreJournal);
         // The budget bookings of the newer budget entry only where the program is set up for it.
@@ -863,7 +867,7 @@ void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
     else if (jahr == edKonzUmBuchungsjahr)
         zeigeBuchungsjahr(edKonzUmBuchungsjahr, edKonzUmDatumVon, edKonzUmDatumBis);
     else if (jahr == edBuchungszaehlerBuchungsjahr || jahr == edAfaBuchungsjahr || jahr == edTeilwertBuchungsjahr
-             || jahr == edLBBuchungsjahr)
+             || jahr == edLBBuchungsjahr || jahr == edRatenBJ)
         return; // no dates of their own
     else
         zeigeBuchungsjahr(edErfBJ, edVJVon, edVJBis);
@@ -930,6 +934,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsZahlungsbilanz    ? nbDruckenLeistungsbilanz
                           : seite == tsKoreJournal       ? nbKoreJournalDruck
                           : seite == tsKonzernkontoUmsatz ? nbKonzUmDruck
+                          : seite == tsRaten             ? nbDruckenRaten
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();

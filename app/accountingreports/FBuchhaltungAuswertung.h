@@ -76,6 +76,7 @@ public:
     void nbDruckenLeistungsbilanzClick();
     void nbKoreJournalDruckClick();
     void nbKonzUmDruckClick();
+    void nbDruckenRatenClick();
     // The display of the period's statistics file: name and time when it exists.
     void ZabilDateiAnzeigen();
     // "Webseite jetzt öffnen": the period's file name to the clipboard, the statistics office's
@@ -89,7 +90,7 @@ public:
     QStackedWidget* nbAll;
     QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
         *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsMoss, *tsZahlungsbilanz,
-        *tsKoreJournal, *tsKonzernkontoUmsatz, *tsNichtVerfuegbar;
+        *tsKoreJournal, *tsKonzernkontoUmsatz, *tsRaten, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -171,6 +172,12 @@ public:
     QCheckBox* cbGSDetails;
     QPushButton* nbGetraenkesteuerDruck;
 
+    // The instalment overview.
+    QComboBox* edRatenBJ;
+    TDateEdit *edRatenVon, *edRatenBis;
+    QCheckBox *cbRatenKunden, *cbRatenLieferanten, *cnRatenNurOffene;
+    QPushButton* nbDruckenRaten;
+
     // The turnover of group accounts against their counter accounts.
     QComboBox* edKonzUmBuchungsjahr;
     TDateEdit *edKonzUmDatumVon, *edKonzUmDatumBis;
@@ -243,6 +250,7 @@ private:
     QWidget* seiteZahlungsbilanz();
     QWidget* seiteKoreJournal();
     QWidget* seiteKonzernkontoUmsatz();
+    QWidget* seiteRaten();
     // The presets of the depreciation lists.
     void afaSetMode(int16_t mode);
     // The option rules of the depreciation page after a click on the box.
