@@ -90,27 +90,29 @@ void TKonzernkontoUmsatzMgr::Start()
     TWaitScope warten;
     WaitIndicator().Init(0, 0, QStringLiteral("Berechne Daten..."));
     fKonzerne.clear();
+    fFehler.clear();
     const TKontoart art = Kontoart_Nr == 0 ? kaKundenkonto : kaLieferantenkonto;
-    std::vector<int32_t> konten;
+    std::vector<std::pair<int32_t, QString>> konten;
     if (AlleKonten) {
         TBaseKonto k;
         k.GetPB()->SetStatusFilter({4, 9});
         k.SetKeyKontoart(art, QString());
         for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next())
-            konten.push_back(int32_t(k.fID));
+            konten.emplace_back(int32_t(k.fID), k.LKtonr().trimmed());
     } else {
         TBaseKonzernkontoUmsatz g;
         g.GetPB()->SetStatusFilter({4, 9});
         g.SetKeyNach_Kontoart(art, QString());
         for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.LKontoart_Nr() == art; g.GetPB()->Next())
-            konten.push_back(int32_t(g.fKonto_ID));
+            konten.emplace_back(int32_t(g.fKonto_ID), g.LKtonr().trimmed());
     }
-    for (int32_t id : konten) {
+    for (const auto& [id, ktonr] : konten) {
         TKonzern k;
         try {
             sammeln(id, k);
-        } catch (const Exception&) {
-            // A group that cannot be collected is left out; the others still count.
+        } catch (const Exception& e) {
+            // A group that cannot be collected is left out and named; the others still count.
+            fFehler << ktonr + QStringLiteral(": ") + e.Message();
             continue;
         }
         fKonzerne.push_back(std::move(k));
@@ -122,7 +124,7 @@ void TKonzernkontoUmsatzMgr::sammeln(int32_t kontoID, TKonzern& konzern)
     TKontoCache cache;
     TKonto* gruppe = cache.konto(kontoID);
     if (!gruppe)
-        throw Exception(QStringLiteral("Das Konzernkonto %1 existiert nicht.").arg(kontoID));
+        throw Exception(QStringLiteral("Das Konto existiert nicht."));
     konzern.ktonr = gruppe->LKtonr().trimmed();
     konzern.bezeichnung = gruppe->LKurztext().trimmed();
     WaitIndicator().InfoLazy(konzern.ktonr, 0);

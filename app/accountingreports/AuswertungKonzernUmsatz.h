@@ -7,6 +7,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 #include <vector>
@@ -34,8 +35,10 @@ public:
     int Kontoart_Nr = 0;
 
     // Collects the groups: every account of the kind, or the group accounts of the client's
-    // table; a group whose collection fails is left out.
+    // table; a group whose collection fails is left out of the list and named in Fehler.
     void Start();
+    // The groups left out: account number and reason, one line each.
+    const QStringList& Fehler() const { return fFehler; }
     // The turnovers of all groups, the groups and within each its counter accounts in
     // account-number order.
     std::vector<TKonzernkontoUmsatzItm> AlleUmsaetze() const;
@@ -47,6 +50,7 @@ private:
     };
     void sammeln(int32_t kontoID, TKonzern& k);
     std::vector<TKonzern> fKonzerne;
+    QStringList fFehler;
 };
 
 // The turnovers being printed; none outside a print.

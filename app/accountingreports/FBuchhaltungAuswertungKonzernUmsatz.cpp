@@ -9,6 +9,7 @@
 #include "app/printing/StapelDruck.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/forms/UiServices.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QComboBox>
@@ -74,6 +75,10 @@ void TfmBuchhaltungAuswertung::nbKonzUmDruckClick()
     m.Kontoart_Nr = InternalMode == kKonzernkundenUmsatz ? 0 : 1;
     m.AlleKonten = cbKonzUmAlleKonten->isChecked();
     m.Start();
+    // A group left out of the list is no silent gap: the user hears which and why.
+    if (!m.Fehler().isEmpty())
+        UiServices().MessageDlg(QStringLiteral("Folgende Konzernkonten fehlen in der Auswertung:\n") + m.Fehler().join(u'\n'), mtWarning,
+                                mbOKOnly, 0);
     const TKonzernkontoUmsatzMgr* vorher = AktKonzernkontoUmsatz();
     AktKonzernkontoUmsatz() = &m;
     const auto zurueck = qScopeGuard([vorher] { AktKonzernkontoUmsatz() = vorher; });

@@ -129,6 +129,26 @@ TEST_F(KonzernUmsatzSeite, OnlyTurnoverRelevantDocumentTypesCountWhenChosen)
     EXPECT_FALSE(s.contains(QStringLiteral("2800"))) << "the payment's type is not turnover-relevant\n" << s.toStdString();
 }
 
+TEST_F(KonzernUmsatzSeite, AGroupThatCannotBeCollectedIsNamedAndTheOthersStillPrint)
+{
+    // A group row whose account is gone.
+    qktest::MandantTestDb::Insert<TBaseKonzernkontoUmsatz>([&](TBaseKonzernkontoUmsatz& g) {
+        g.fKonto_ID = 987654;
+        g.SKtonr(QStringLiteral("29999"));
+        g.SKontoart_Nr(kaKundenkonto);
+    });
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKonzUmKontoVon, QString());
+    tippen(f, f->edKonzUmKontoBis, QString());
+    f->cbKonzUmBestandskonten->setChecked(true);
+    f->cbKonzUmErfolgskonten->setChecked(true);
+    f->cbKonzUmNurUmsatzrelevante->setChecked(false);
+    ui.services.ExpectMessage(QStringLiteral("Folgende Konzernkonten fehlen in der Auswertung:\n29999: Das Konto existiert nicht."), mrOk);
+    const QString s = drucken(f, QStringLiteral("fehler.pdf"));
+    EXPECT_TRUE(s.contains(zeile("4000", "200[.,]00", "0[.,]00"))) << s.toStdString();
+}
+
 TEST_F(KonzernUmsatzSeite, TheVendorsListCaptionsItsAllAccountsBox)
 {
     waehlen({"&Auswertungen", "&Lieferanten", "Konzern-&Umsatz..."});
