@@ -48,6 +48,15 @@ protected:
         QTest::keyClick(b, Qt::Key_Space);
     }
     QString drucken(TfmBuchhaltungAuswertung* f, const QString& name) { return druckeNachPdf(f, tmp.file(name)); }
+    // Both kinds of counter account without a number range; the document-type box as given.
+    void alleGegenkonten(TfmBuchhaltungAuswertung* f, bool nurUmsatzrelevante)
+    {
+        tippen(f, f->edKonzUmKontoVon, QString());
+        tippen(f, f->edKonzUmKontoBis, QString());
+        f->cbKonzUmBestandskonten->setChecked(true);
+        f->cbKonzUmErfolgskonten->setChecked(true);
+        f->cbKonzUmNurUmsatzrelevante->setChecked(nurUmsatzrelevante);
+    }
     // The row of a counter account: its number, its description, the period's and the last
     // month's turnover.
     static QRegularExpression zeile(const char* gegen, const char* betrag, const char* monat)
@@ -68,11 +77,7 @@ TEST_F(KonzernUmsatzSeite, TheGroupsTurnoverPerCounterAccountFollowsTheKindsAndT
     EXPECT_EQ(f->edKonzUmDatumVon->GetAsDateTime().ToDate(), QDate(2024, 1, 1));
     EXPECT_EQ(f->edKonzUmDatumBis->GetAsDateTime().ToDate(), QDate(2024, 12, 31));
     // The user's stored choices of an earlier run left aside: both kinds, every counter account.
-    f->cbKonzUmBestandskonten->setChecked(true);
-    f->cbKonzUmErfolgskonten->setChecked(true);
-    f->cbKonzUmNurUmsatzrelevante->setChecked(true);
-    tippen(f, f->edKonzUmKontoVon, QString());
-    tippen(f, f->edKonzUmKontoBis, QString());
+    alleGegenkonten(f, true);
 
     // Every document type: the revenue net of the credit note, the payment against the bank,
     // December's invoice in the last month as well.
@@ -117,11 +122,7 @@ TEST_F(KonzernUmsatzSeite, OnlyTurnoverRelevantDocumentTypesCountWhenChosen)
     TfmBuchhaltungAuswertung* f = oeffnen();
     ASSERT_NE(f, nullptr);
     // The user's stored choices may differ: every counter account, the box clicked on.
-    tippen(f, f->edKonzUmKontoVon, QString());
-    tippen(f, f->edKonzUmKontoBis, QString());
-    f->cbKonzUmBestandskonten->setChecked(true);
-    f->cbKonzUmErfolgskonten->setChecked(true);
-    f->cbKonzUmNurUmsatzrelevante->setChecked(false);
+    alleGegenkonten(f, false);
     klick(f->cbKonzUmNurUmsatzrelevante);
     ASSERT_TRUE(f->cbKonzUmNurUmsatzrelevante->isChecked());
     const QString s = drucken(f, QStringLiteral("relevant.pdf"));
@@ -139,11 +140,7 @@ TEST_F(KonzernUmsatzSeite, AGroupThatCannotBeCollectedIsNamedAndTheOthersStillPr
     });
     TfmBuchhaltungAuswertung* f = oeffnen();
     ASSERT_NE(f, nullptr);
-    tippen(f, f->edKonzUmKontoVon, QString());
-    tippen(f, f->edKonzUmKontoBis, QString());
-    f->cbKonzUmBestandskonten->setChecked(true);
-    f->cbKonzUmErfolgskonten->setChecked(true);
-    f->cbKonzUmNurUmsatzrelevante->setChecked(false);
+    alleGegenkonten(f, false);
     ui.services.ExpectMessage(QStringLiteral("Folgende Konzernkonten fehlen in der Auswertung:\n29999: Das Konto existiert nicht."), mrOk);
     const QString s = drucken(f, QStringLiteral("fehler.pdf"));
     EXPECT_TRUE(s.contains(zeile("4000", "200[.,]00", "0[.,]00"))) << s.toStdString();
