@@ -399,12 +399,10 @@ void TfmUvaSelbstbemessungD::kennzeichenVerlassen(int zeile)
         return;
     TZeile& z = zeilen[zeile];
     TBaseSelbstbemkennzeichen k;
+    // A code that finds nothing empties its line.
     if (!sbKennzeichenNachCode(k, z.edKennz->text())) {
-        const bool unbekannt = !z.edKennz->text().trimmed().isEmpty();
         zeileLeeren(zeile);
         SummenNeu();
-        if (unbekannt)
-            EValidationViolation::CreateAndRaise(QStringLiteral("Selbstbemessungskennzeichen nicht gefunden!"), 0, z.edKennz);
         return;
     }
     z.kennzID = k.fID;

@@ -176,6 +176,20 @@ TEST_F(UVASelbstbemessungD, TheLastMonthTakesTheChamberLevyLockedAndTheOtherMont
     EXPECT_EQ(d->SummeAS30(), Currency(50));
     QTest::keyClick(d->cbPeriode, Qt::Key_Up);
     EXPECT_EQ(d->zeilen[0].edKennz->text(), QStringLiteral("DB"));
+    // A code that finds nothing empties its line.
+    d->zeilen[0].edKennz->setFocus();
+    QTest::keyClick(d->zeilen[0].edKennz, Qt::Key_End);
+    QTest::keyClicks(d->zeilen[0].edKennz, QStringLiteral("X"));
+    QTest::keyClick(d->zeilen[0].edKennz, Qt::Key_Tab);
+    EXPECT_TRUE(d->zeilen[0].edKennz->text().isEmpty());
+    EXPECT_EQ(d->zeilen[0].edBetrag->GetAsCurrency(), Currency());
+    EXPECT_EQ(d->SummeAS30(), Currency());
+    d->zeilen[0].edKennz->setFocus();
+    QTest::keyClicks(d->zeilen[0].edKennz, QStringLiteral("DB"));
+    QTest::keyClick(d->zeilen[0].edKennz, Qt::Key_Tab);
+    QTest::keyClicks(d->zeilen[0].edBetrag, QStringLiteral("7"));
+    QTest::keyClick(d->zeilen[0].edBetrag, Qt::Key_Tab);
+    EXPECT_EQ(d->SummeAS30(), Currency(7));
 
     // Saved with F12: every period keeps what was entered for it.
     QTest::keyClick(d->cbPeriode, Qt::Key_F12);
