@@ -1,8 +1,14 @@
 #include "app/accountingreports/AuswertungInstallieren.h"
 
+#include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
+#include "app/accountingreports/AuswertungKonzernUmsatz.h"
+#include "app/accountingreports/AuswertungKoreJournal.h"
+#include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungOPListe.h"
+#include "app/accountingreports/AuswertungRaten.h"
 #include "app/accountingreports/AuswertungZaehler.h"
+#include "app/accountingreports/AuswertungZahlungsbilanz.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDaten.h"
@@ -14,6 +20,12 @@ void Installieren()
     TPipelineFactory::AddFactory(JournalFabrik());
     TPipelineFactory::AddFactory(OPListeFabrik());
     TPipelineFactory::AddFactory(BuchungszaehlerFabrik());
+    TPipelineFactory::AddFactory(GetraenkesteuerFabrik());
+    TPipelineFactory::AddFactory(MossFabrik());
+    TPipelineFactory::AddFactory(ZahlungsbilanzFabrik());
+    TPipelineFactory::AddFactory(KoreJournalFabrik());
+    TPipelineFactory::AddFactory(KonzernkontoUmsatzFabrik());
+    TPipelineFactory::AddFactory(RatenuebersichtFabrik());
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -26,6 +38,12 @@ void Entfernen()
     TPipelineFactory::RemoveFactory(JournalFabrik());
     TPipelineFactory::RemoveFactory(OPListeFabrik());
     TPipelineFactory::RemoveFactory(BuchungszaehlerFabrik());
+    TPipelineFactory::RemoveFactory(GetraenkesteuerFabrik());
+    TPipelineFactory::RemoveFactory(MossFabrik());
+    TPipelineFactory::RemoveFactory(ZahlungsbilanzFabrik());
+    TPipelineFactory::RemoveFactory(KoreJournalFabrik());
+    TPipelineFactory::RemoveFactory(KonzernkontoUmsatzFabrik());
+    TPipelineFactory::RemoveFactory(RatenuebersichtFabrik());
 }
 
 } // namespace Auswertung

@@ -120,6 +120,15 @@ int16_t Formularliste(int16_t listenId)
     // The open-item lists of G/L accounts and vendors print on the customers' layout.
     if (listenId == 14 || listenId == 51)
         return 50;
+    // The valuation reserves and the depreciation preview print on the asset list's layout.
+    if (listenId == 84 || listenId == 85)
+        return 81;
+    // The vendors' group turnover prints on the customers' layout.
+    if (listenId == 107)
+        return 106;
+    // The payment balance's protocol prints on the balance's layout.
+    if (listenId == 99)
+        return 98;
     // The three journals print on the entry protocol's layout.
     if (listenId == 57 || listenId == 62)
         return 42;

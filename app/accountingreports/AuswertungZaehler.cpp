@@ -1,9 +1,7 @@
 #include "app/accountingreports/AuswertungZaehler.h"
 
 #include "app/balancecache/lists/Buchungszaehler.h"
-#include "app/printing/ListenDaten.h"
-
-#include "report/ReportPipeline.h"
+#include "app/accountingreports/AuswertungZeilenFabrik.h"
 
 namespace Auswertung {
 
@@ -13,29 +11,6 @@ QString datumText(TDateTime d, const QString& leer)
 {
     return d.DatePart() <= 1 || d.ToDate().year() > 9000 ? leer : d.ToDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
-
-class TBuchungszaehlerFabrik : public IPipelineFactory {
-public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
-    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
-    {
-        const TBuchungszaehlerStatic* z = AktBuchungszaehler();
-        if (listenId != uint16_t(kBuchungszaehler) || !z)
-            return false;
-        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Buchungszaehler")));
-        if (!p)
-            return false;
-        const QString zeitraum = datumText(z->Von_Datum, QStringLiteral("Anfang")) + QStringLiteral(" - ")
-                                 + datumText(z->Bis_Datum, QStringLiteral("Ende"));
-        const double kosten = (z->Kosten_Pro_Buchung * Currency(z->Anzahl_Buchungen())).ToDouble();
-        p->SetList({QStringLiteral("Zeitraum"), QStringLiteral("Buchungen"), QStringLiteral("Konten"), QStringLiteral("Kundenkonten"),
-                    QStringLiteral("Lieferantenkonten"), QStringLiteral("Sachkonten"), QStringLiteral("KostenProBuchung"),
-                    QStringLiteral("Kosten")},
-                   {{zeitraum, z->Anzahl_Buchungen(), z->Anzahl_Konten(), z->Anzahl_Kundenkonten(), z->Anzahl_Lieferantenkonten(),
-                     z->Anzahl_Sachkonten(), z->Kosten_Pro_Buchung.ToDouble(), kosten}});
-        return true;
-    }
-};
 
 } // namespace
 
@@ -47,7 +22,21 @@ TBuchungszaehlerStatic*& AktBuchungszaehler()
 
 std::shared_ptr<IPipelineFactory> BuchungszaehlerFabrik()
 {
-    static std::shared_ptr<IPipelineFactory> fabrik = std::make_shared<TBuchungszaehlerFabrik>();
+    static std::shared_ptr<IPipelineFactory> fabrik =
+        ZeilenFabrik({uint16_t(kBuchungszaehler)}, QStringLiteral("Buchungszaehler"), [](QStringList& felder, std::vector<QVariantList>& zeilen) {
+            const TBuchungszaehlerStatic* z = AktBuchungszaehler();
+            if (!z)
+                return false;
+            const QString zeitraum = datumText(z->Von_Datum, QStringLiteral("Anfang")) + QStringLiteral(" - ")
+                                     + datumText(z->Bis_Datum, QStringLiteral("Ende"));
+            const double kosten = (z->Kosten_Pro_Buchung * Currency(z->Anzahl_Buchungen())).ToDouble();
+            felder = {QStringLiteral("Zeitraum"), QStringLiteral("Buchungen"), QStringLiteral("Konten"), QStringLiteral("Kundenkonten"),
+                      QStringLiteral("Lieferantenkonten"), QStringLiteral("Sachkonten"), QStringLiteral("KostenProBuchung"),
+                      QStringLiteral("Kosten")};
+            zeilen = {{zeitraum, z->Anzahl_Buchungen(), z->Anzahl_Konten(), z->Anzahl_Kundenkonten(), z->Anzahl_Lieferantenkonten(),
+                       z->Anzahl_Sachkonten(), z->Kosten_Pro_Buchung.ToDouble(), kosten}};
+            return true;
+        });
     return fabrik;
 }
 

@@ -2,10 +2,17 @@
 
 #include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
+#include "app/accountingreports/AuswertungKonzernUmsatz.h"
+#include "app/accountingreports/AuswertungKoreJournal.h"
+#include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungListen.h"
 #include "app/accountingreports/AuswertungOPListe.h"
+#include "app/accountingreports/AuswertungRaten.h"
+#include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/accountingreports/AuswertungZaehler.h"
+#include "app/accountingreports/AuswertungZahlungsbilanz.h"
 #include "app/balancecache/lists/Buchungszaehler.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/Kontoblatt.h"
@@ -16,6 +23,7 @@
 #include "app/structures/KlassischeGliederung.h"
 #include "app/structures/KlassischeGliederungDruck.h"
 #include "app/printing/StapelDruck.h"
+#include "app/shell/FMainShared.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -24,6 +32,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "report/forms/StandardForms.h"
 
 #include "base/controls/CCtrls.h"
@@ -70,13 +79,6 @@ QPointer<TfmBuchhaltungAuswertung>& einKontoFenster()
     static QPointer<TfmBuchhaltungAuswertung> fenster;
     return fenster;
 }
-
-QString nichtVerfuegbar(const QString& was)
-{
-    return QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(was);
-}
-
-QString text(QLineEdit* e) { return e->text().trimmed(); }
 
 // The account kind of a list's account edits.
 TKontoart kontoartVon(int16_t listenId)
@@ -128,70 +130,6 @@ QPoint g_kaskade(-14, -30);
 // A range end as the messages show it: in double quotes.
 QString zitiert(const QString& nr) { return u'"' + nr + u'"'; }
 
-// A page laid out row by row: captioned fields in the first column, check boxes across the field
-// columns, "Weiter" at the bottom right.
-struct TSeitenAufbau {
-    TSeitenAufbau(QWidget* parent, const char* name) : s(new QWidget(parent)), g(new QGridLayout(s))
-    {
-        s->setObjectName(QString::fromLatin1(name));
-    }
-    // The layout of a panel that already exists.
-    explicit TSeitenAufbau(QWidget* panel) : s(panel), g(new QGridLayout(panel)) { g->setContentsMargins(0, 0, 0, 0); }
-    template <class T>
-    T* feld(const char* name)
-    {
-        auto* w = new T(s);
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    }
-    QLabel* zeile(const QString& caption, QWidget* w, QWidget* rechts = nullptr)
-    {
-        auto* l = new QLabel(caption, s);
-        l->setBuddy(w);
-        g->addWidget(l, row, 0);
-        g->addWidget(w, row, 1);
-        if (rechts)
-            g->addWidget(rechts, row, 2);
-        ++row;
-        return l;
-    }
-    void datumsbereich(TDateEdit*& von, const char* vonName, TDateEdit*& bis, const char* bisName,
-                       const QString& caption = QStringLiteral("Datum v&on:"))
-    {
-        von = feld<TDateEdit>(vonName);
-        bis = feld<TDateEdit>(bisName);
-        auto* l = new QLabel(caption, s);
-        l->setBuddy(von);
-        auto* lBis = new QLabel(QStringLiteral("&bis:"), s);
-        lBis->setBuddy(bis);
-        auto* h = new QHBoxLayout;
-        h->addWidget(von);
-        h->addWidget(lBis);
-        h->addWidget(bis);
-        g->addWidget(l, row, 0);
-        g->addLayout(h, row++, 1, 1, 2);
-    }
-    QCheckBox* box(const char* name, const QString& caption, bool an)
-    {
-        auto* cb = feld<QCheckBox>(name);
-        cb->setText(caption);
-        cb->setChecked(an);
-        g->addWidget(cb, row++, 1, 1, 2);
-        return cb;
-    }
-    QPushButton* weiter(const char* name)
-    {
-        auto* b = feld<QPushButton>(name);
-        b->setText(QStringLiteral("&Weiter"));
-        g->addWidget(b, row++, 2, Qt::AlignRight);
-        g->setRowStretch(row, 1);
-        return b;
-    }
-    QWidget* s;
-    QGridLayout* g;
-    int row = 0;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------- creation
@@ -225,6 +163,14 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsGUV = seiteGUV();
     tsBuchungszaehler = seiteBuchungszaehler();
     tsUVA = seiteUVA();
+    tsAfa = seiteAfa();
+    tsAfaTeilwert = seiteAfaTeilwert();
+    tsGetraenkesteuer = seiteGetraenkesteuer();
+    tsMoss = seiteMoss();
+    tsZahlungsbilanz = seiteZahlungsbilanz();
+    tsKoreJournal = seiteKoreJournal();
+    tsKonzernkontoUmsatz = seiteKonzernkontoUmsatz();
+    tsRaten = seiteRaten();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -240,7 +186,9 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
             UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0);
         });
     }
-    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsNichtVerfuegbar})
+    for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsAfa, tsAfaTeilwert,
+                       tsGetraenkesteuer, tsMoss, tsZahlungsbilanz, tsKoreJournal,
+                       tsKonzernkontoUmsatz, tsRaten, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -643,7 +591,8 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     rbATS->setChecked(true);
 
     const QString seite = QString::fromUtf16(liste->seite);
-    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj, edBuchungszaehlerBuchungsjahr})
+    for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj, edBuchungszaehlerBuchungsjahr, edAfaBuchungsjahr, edTeilwertBuchungsjahr,
+                         edLBBuchungsjahr, edKonzUmBuchungsjahr, edRatenBJ})
         jahreFuellen(j);
     if (IstSaldenliste(mode)) {
         nbAll->setCurrentWidget(tsSaldenListe);
@@ -684,6 +633,39 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     } else if (seite == QLatin1String("UVA")) {
         nbAll->setCurrentWidget(tsUVA);
         uvaSetMode(mode);
+    } else if (seite == QLatin1String("AfA")) {
+        nbAll->setCurrentWidget(tsAfa);
+        afaSetMode(mode);
+    } else if (seite == QLatin1String("AfaTeilwert")) {
+        nbAll->setCurrentWidget(tsAfaTeilwert);
+    } else if (mode == kGetraenkesteuer) {
+        nbAll->setCurrentWidget(tsGetraenkesteuer);
+    } else if (mode == kKonzernkundenUmsatz || mode == kKonzernlieferantenUmsatz) {
+        nbAll->setCurrentWidget(tsKonzernkontoUmsatz);
+        cbKonzUmAlleKonten->setText(mode == kKonzernkundenUmsatz ? QStringLiteral("Alle Kunden") : QStringLiteral("Alle Lieferanten"));
+    } else if (mode == kRatenuebersicht) {
+        nbAll->setCurrentWidget(tsRaten);
+    } else if (mode == kKoreJournal) {
+        nbAll->setCurrentWidget(tsKoreJournal);
+        // The budget bookings of the newer budget entry only where the program is set up for it.
+        cbKoreBudgetNeu->setVisible(CreateProgIni(TfmMainShared::ShellIniName())
+                                        ->ReadString(QStringLiteral("Pfade"), QStringLiteral("KoreBudgetNeu"), QString())
+                                        .trimmed()
+                                        .compare(QLatin1String("J"), Qt::CaseInsensitive)
+                                    == 0);
+        if (AktBuchungsJahr) {
+            setzeDatum(edKoreVon, Qd(AktBuchungsJahr->LVon_Datum()));
+            setzeDatum(edKoreBis, Qd(AktBuchungsJahr->LBis_Datum()));
+        }
+    } else if (mode == kZahlungsbilanz || mode == kZahlungsbilanzProtokoll) {
+        nbAll->setCurrentWidget(tsZahlungsbilanz);
+        cbZabilOhneNationen->setVisible(mode == kZahlungsbilanz);
+        ZabilDateiAnzeigen();
+    } else if (mode == kMoss) {
+        nbAll->setCurrentWidget(tsMoss);
+        const auto [von, bis] = OSSQuartal(QDate::currentDate());
+        setzeDatum(edMossVonDatum, von);
+        setzeDatum(edMossBisDatum, bis);
     } else if (IstJournal(mode)) {
         nbAll->setCurrentWidget(tsErfassungsjournal);
         pnErfassung->setVisible(mode == kErfassungsprotokoll);
@@ -882,8 +864,11 @@ void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
         zeigeBuchungsjahr(edKBBJ, edKBVon, edKBBis);
     else if (jahr == edGUVBj)
         zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis);
-    else if (jahr == edBuchungszaehlerBuchungsjahr)
-        return; // the counter's dates start empty
+    else if (jahr == edKonzUmBuchungsjahr)
+        zeigeBuchungsjahr(edKonzUmBuchungsjahr, edKonzUmDatumVon, edKonzUmDatumBis);
+    else if (jahr == edBuchungszaehlerBuchungsjahr || jahr == edAfaBuchungsjahr || jahr == edTeilwertBuchungsjahr
+             || jahr == edLBBuchungsjahr || jahr == edRatenBJ)
+        return; // no dates of their own
     else
         zeigeBuchungsjahr(edErfBJ, edVJVon, edVJBis);
 }
@@ -942,6 +927,14 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsGUV               ? nbGUVDruck
                           : seite == tsBuchungszaehler   ? nbBuchungszaehlerDrucken
                           : seite == tsUVA               ? nbUVADruck
+                          : seite == tsAfa               ? nbAfaDruck
+                          : seite == tsAfaTeilwert       ? nbTeilwertDruck
+                          : seite == tsGetraenkesteuer   ? nbGetraenkesteuerDruck
+                          : seite == tsMoss              ? nbMossDruck
+                          : seite == tsZahlungsbilanz    ? nbDruckenLeistungsbilanz
+                          : seite == tsKoreJournal       ? nbKoreJournalDruck
+                          : seite == tsKonzernkontoUmsatz ? nbKonzUmDruck
+                          : seite == tsRaten             ? nbDruckenRaten
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -66,6 +67,21 @@ public:
     void nbGUVDruckClick();
     void nbBuchungszaehlerDruckenClick();
     void nbUVADruckClick();
+    void nbAfaDruckClick();
+    // The valuation-reserve list the depreciation page selects (list 84 only; 0 otherwise).
+    int AfaBewResModus() const;
+    void nbTeilwertDruckClick();
+    void nbGetraenkesteuerDruckClick();
+    void nbMossDruckClick();
+    void nbDruckenLeistungsbilanzClick();
+    void nbKoreJournalDruckClick();
+    void nbKonzUmDruckClick();
+    void nbDruckenRatenClick();
+    // The display of the period's statistics file: name and time when it exists.
+    void ZabilDateiAnzeigen();
+    // "Webseite jetzt öffnen": the period's file name to the clipboard, the statistics office's
+    // upload portal (an address of the program's settings) in the browser.
+    void nbLBOpenURLClick();
 
     // Print-form edit and its name.
     QLabel* lbFormular;
@@ -73,7 +89,8 @@ public:
     QLabel* edFormularBez;
     QStackedWidget* nbAll;
     QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
-        *tsNichtVerfuegbar;
+        *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsMoss, *tsZahlungsbilanz,
+        *tsKoreJournal, *tsKonzernkontoUmsatz, *tsRaten, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -134,6 +151,60 @@ public:
     QRadioButton *rbBuchungszeilen, *rbBuchungsvorgaenge, *rbKontobewegungen;
     QPushButton* nbBuchungszaehlerDrucken;
 
+    // Depreciation lists and valuation reserves of the fixed assets.
+    QComboBox* edAfaBuchungsjahr;
+    QLineEdit *edAfaSachkonto, *edAfaSachkonto_Bis, *edAfaKategorie, *edAfaKostenstelle;
+    QLabel *lbAfaSachkontoBez, *lbAfaSachkontoBisBez, *lbAfaKategorieBez;
+    QWidget *pnAfaNormal, *pnAfaArt, *pnAfaBewRes;
+    QRadioButton *rbAfaNurAbgaenge, *rbAfaNurZugaenge, *rbAfaAlle;
+    QCheckBox *cbAfaKstAufteilung, *cbAfaNurIFB, *cbAfaNurFBiG, *cbAfaNurDegr, *cbAfaNurInvP, *cbAfaOhneInvP;
+    QRadioButton *rbBewResGWG, *rbBewResSubventionen, *rbBewResStilleRuecklagen, *rbBewResVorzeitig;
+    QCheckBox *cbBewResNurInvP, *cbBewResNurSubv;
+    QPushButton* nbAfaDruck;
+    // Partial values of the fixed assets.
+    QComboBox* edTeilwertBuchungsjahr;
+    QPushButton* nbTeilwertDruck;
+
+    // Beverage tax.
+    QLineEdit *edBetriebVon, *edBetriebBis;
+    QLabel *lbBetriebVonName, *lbBetriebBisName;
+    TDateEdit *edGSDatumVon, *edGsDatumBis;
+    QCheckBox* cbGSDetails;
+    QPushButton* nbGetraenkesteuerDruck;
+
+    // The instalment overview.
+    QComboBox* edRatenBJ;
+    TDateEdit *edRatenVon, *edRatenBis;
+    QCheckBox *cbRatenKunden, *cbRatenLieferanten, *cnRatenNurOffene;
+    QPushButton* nbDruckenRaten;
+
+    // The turnover of group accounts against their counter accounts.
+    QComboBox* edKonzUmBuchungsjahr;
+    TDateEdit *edKonzUmDatumVon, *edKonzUmDatumBis;
+    QLineEdit *edKonzUmKontoVon, *edKonzUmKontoBis;
+    QCheckBox *cbKonzUmBestandskonten, *cbKonzUmErfolgskonten, *cbKonzUmAlleKonten, *cbKonzUmNurUmsatzrelevante;
+    QPushButton* nbKonzUmDruck;
+
+    // The journal of cost-accounting movements or budget bookings.
+    TDateEdit *edKoreVon, *edKoreBis;
+    QCheckBox* cbKoreBudgetNeu;
+    QPushButton* nbKoreJournalDruck;
+
+    // The payment balance and its statistics file.
+    QComboBox* edLBBuchungsjahr;
+    TDateEdit *edLBVonDatum, *edLBBisDatum;
+    QCheckBox *cbZabilOhneNationen, *cbZahlungsbilanzJahressummen, *cbFOenBZabilOeffnen;
+    QLabel* lbLBZabilURLInfo;
+    QLineEdit *edLBZabilDatei, *edLBZabilDateiDatum;
+    QPushButton *nbDruckenLeistungsbilanz, *nbLBOpenURL;
+
+    // The one-stop-shop return and the file it wrote.
+    TDateEdit *edMossVonDatum, *edMossBisDatum;
+    QCheckBox* cbMossProbedruck;
+    QLabel* lbMossDateiname;
+    QLineEdit* edMossDateiName;
+    QPushButton* nbMossDruck;
+
     // VAT return, reconciliation, EU sales list, chamber levy and sales-list protocol; the inner
     // pages carry each list's own options.
     QLineEdit* edHausf;
@@ -172,6 +243,26 @@ private:
     QWidget* seiteGUV();
     QWidget* seiteBuchungszaehler();
     QWidget* seiteUVA();
+    QWidget* seiteAfa();
+    QWidget* seiteAfaTeilwert();
+    QWidget* seiteGetraenkesteuer();
+    QWidget* seiteMoss();
+    QWidget* seiteZahlungsbilanz();
+    QWidget* seiteKoreJournal();
+    QWidget* seiteKonzernkontoUmsatz();
+    QWidget* seiteRaten();
+    // The presets of the depreciation lists.
+    void afaSetMode(int16_t mode);
+    // The option rules of the depreciation page after a click on the box.
+    void afaOptionen(QAbstractButton* geklickt);
+    // The valuation boxes after a click on a valuation radio.
+    void afaBewertung();
+    // Looks the account of the edit up and shows its number and description, or empties both.
+    void afaSachkontoExit(QLineEdit* ed, QLabel* bez);
+    // The depreciation category of the edit; 0 when the edit is empty or names none.
+    int32_t afaKategorie();
+    // The beverage-tax business of the edit, shown with its name; 0 when there is none.
+    int32_t betriebExit(QLineEdit* ed, QLabel* name);
     // The presets of the VAT lists, before the stored settings are loaded.
     void uvaSetMode(int16_t mode);
     // The client's own tax office (else the first by nation code) after the stored settings.
@@ -211,6 +302,8 @@ private:
     // The nation code of the tax office the VAT page was last set up for, and the from-date when
     // its edit was entered.
     QString fUVANation;
+    // The from-account of the depreciation page as its edit showed it after the last exit.
+    QString fAfaSachkontoAlt;
     QDate lastDate;
     std::multimap<int, QWidget*> fGruppen;
     std::unique_ptr<TFormular> fFormular;

@@ -79,6 +79,7 @@
 #include "app/vat/forms/FHausfinanzamt.h"
 #include "app/vat/forms/FUVAB.h"
 #include "app/vat/forms/FUVADetailD.h"
+#include "app/vat/forms/FUVASelbstbemessung.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FDBSicherungFTPD.h"
@@ -659,15 +660,12 @@ void Installieren()
     ZVMitteilungDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mitteilungen eines Zahlungslaufs")); };
     // A run's vouchers in the journal search's result window.
     ZVJournalsucheZeigen = [](int32_t laufID) { TfmJournalSucheD::ShowSingleZV(laufID, 0); };
-    // The VAT print run: list 40 prints from the computation; the journal processing of the main
-    // window, the self-assessment dialog and the reconciliation window come later. Without the
-    // dialog an Austrian return goes on without self-assessed levies, and the protocol says so.
+    // The VAT print run: list 40 prints from the computation and asks an Austrian return's
+    // self-assessed levies; the journal processing of the main window and the reconciliation
+    // window come later.
     UVADruckInstallieren();
     UVADruckHooks().Verarbeiten = [](TDateTime) { spaeterVerweigern(QStringLiteral("Die Verarbeitung des Journals aus dem UVA-Druck")); };
-    UVADruckHooks().Selbstbemessung = [](THausfinanzamt&, int32_t, int32_t, const TbetragRec*, TUVABerechnung&) {
-        spaeterMelden(QStringLiteral("Die Eingabe der Selbstbemessungsabgaben"));
-        return true;
-    };
+    UVADruckHooks().Selbstbemessung = UVASelbstbemessungAbfragen;
     UVADruckHooks().Verprobung = [](TUVABerechnung&) { spaeterVerweigern(QStringLiteral("Die UVA-Verprobung")); };
     // The overview of the VAT-return periods, and the choice of another period for a posting
     // whose own period was printed already.
@@ -1012,13 +1010,7 @@ std::vector<THook> Verdrahtung()
         }),
         spaeter(QStringLiteral("UVADruckHooks().Verarbeiten"), [] { return bool(UVADruckHooks().Verarbeiten); },
                 [] { return meldungVon([] { UVADruckHooks().Verarbeiten(TDateTime::Now()); }); }),
-        spaeter(QStringLiteral("UVADruckHooks().Selbstbemessung"), [] { return bool(UVADruckHooks().Selbstbemessung); }, [] {
-            return meldungVon([] {
-                THausfinanzamt hf;
-                TUVABerechnung b;
-                UVADruckHooks().Selbstbemessung(hf, 0, 0, nullptr, b);
-            });
-        }),
+        verdrahtet(QStringLiteral("UVADruckHooks().Selbstbemessung"), [] { return bool(UVADruckHooks().Selbstbemessung); }),
         spaeter(QStringLiteral("UVADruckHooks().Verprobung"), [] { return bool(UVADruckHooks().Verprobung); }, [] {
             return meldungVon([] {
                 TUVABerechnung b;

@@ -4,6 +4,7 @@
 // PDF file. Mixed into a fixture that opens a client (Basis).
 
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/FDruckenD.h"
@@ -82,6 +83,16 @@ protected:
             d.edAdressierung->setText(datei);
             return true;
         });
+    }
+
+    // F12 prints the window's list to the PDF file; its text, read back once the user is back
+    // in the window (the print leaves another one active).
+    QString druckeNachPdf(TfmBuchhaltungAuswertung* f, const QString& pdf)
+    {
+        nachPdf(pdf);
+        buchenDTaste(f, Qt::Key_F12);
+        fenster(f->InternalMode);
+        return pdfText(pdf);
     }
 
     static inline TfmMainFibu* main = nullptr;

@@ -6,6 +6,7 @@
 #include "app/accountingreports/AuswertungUVA.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/vat/UVAFinanzOnline.h"
+#include "app/vat/forms/FUVASelbstbemessung.h"
 #include "app/vat/tests/UVAFixture.h"
 
 #include "base/controls/CCtrls.h"
@@ -14,6 +15,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -86,6 +88,42 @@ protected:
         return r;
     }
 
+    // The self-assessment dialog of a run, worked by the driver, then left with its key.
+    void selbstbemessung(std::function<void(TfmUvaSelbstbemessungD&)> arbeit, Qt::Key ende = Qt::Key_F12)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [arbeit, ende](TFormBase* form) {
+            auto* d = static_cast<TfmUvaSelbstbemessungD*>(form);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            if (arbeit)
+                arbeit(*d);
+            buchenDTaste(d, ende);
+            if (d->ModalResult() == mrNone) {
+                ADD_FAILURE() << "the self-assessment dialog stayed open";
+                d->SetModalResult(mrCancel);
+            }
+        });
+    }
+    static int32_t kennzeichen(const char* kurz)
+    {
+        return qktest::MandantTestDb::Insert<TBaseSelbstbemkennzeichen>([&](TBaseSelbstbemkennzeichen& k) {
+                   k.SShort(QString::fromLatin1(kurz));
+                   k.SText(QStringLiteral("Abgabe ") + QString::fromLatin1(kurz));
+                   k.SXMLCode(QStringLiteral("030"));
+               })->fID;
+    }
+    // A field typed over as the user does: the old content selected and replaced, then left.
+    static void feld(QWidget* w, const QString& text)
+    {
+        w->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    static Currency betrag(TCustomNumericEdit* e) { return e->GetAsCurrency(); }
+
     qktest::TempFolder tmp;
 };
 
@@ -114,6 +152,7 @@ TEST_F(UVASeite, TheMenuEntryRunsTheMonthFromATrialPrintToThePrintedAndRebookedR
     EXPECT_FALSE(f->edUVAUmbBelegnummer->isEnabled());
     const QString probe = tmp.file(QStringLiteral("probe.pdf"));
     nachPdf(probe);
+    selbstbemessung(nullptr);
     buchenDTaste(f, Qt::Key_F12);
     EXPECT_TRUE(pdfText(probe).contains(QStringLiteral("Umsatzsteuervoranmeldung"))) << pdfText(probe).toStdString();
     EXPECT_FALSE(gedruckt(202401));
@@ -133,6 +172,7 @@ TEST_F(UVASeite, TheMenuEntryRunsTheMonthFromATrialPrintToThePrintedAndRebookedR
     EXPECT_EQ(f->edUVAUmbBelegart->text(), QStringLiteral("UM"));
     const QString pdf = tmp.file(QStringLiteral("uva.pdf"));
     nachPdf(pdf);
+    selbstbemessung(nullptr);
     buchenDTaste(f, Qt::Key_F12);
     const QString s = pdfText(pdf);
     EXPECT_TRUE(s.contains(QStringLiteral("01/2024"))) << s.toStdString();
@@ -277,6 +317,109 @@ TEST_F(UVASeite, TheSalesListPeriodOfTheOfficesMovementsIsSetBackToTheirVatPerio
     EXPECT_EQ(korrigiert, 2) << "the sale and the purchase of January";
     EXPECT_GT(erwerbe, 0);
     EXPECT_EQ(eigene, erwerbe) << "the acquisition's movements keep theirs";
+}
+
+TEST_F(UVASeite, TheRunAsksTheMonthsSelfAssessedLeviesAndWhereACreditGoes)
+{
+    const int32_t db = kennzeichen("DB");
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->cbUVAProbedruck->isChecked());
+    const QString pdf = tmp.file(QStringLiteral("uva.pdf"));
+    nachPdf(pdf);
+    selbstbemessung([&](TfmUvaSelbstbemessungD& d) {
+        ASSERT_EQ(d.PeriodenAnzahl(), 1);
+        EXPECT_EQ(d.cbPeriode->currentText(), QStringLiteral("1.2024"));
+        // The return alone: 12 payable, nothing to refund, so no credit instruction.
+        EXPECT_EQ(d.lbU30->text(), QStringLiteral("Summe U30: Vorauszahlung "));
+        EXPECT_EQ(betrag(d.edU30), C("12"));
+        EXPECT_FALSE(d.cbU31->isEnabled());
+        EXPECT_FALSE(d.cbUmbuchung->isEnabled());
+        EXPECT_FALSE(d.cbRueckzahlung->isEnabled());
+        EXPECT_FALSE(d.edGuthaben->isEnabled());
+
+        // A levy by its code, typed in lower case.
+        feld(d.zeilen[1].edKennz, QStringLiteral("db"));
+        EXPECT_EQ(d.zeilen[1].edKennz->text(), QStringLiteral("DB"));
+        EXPECT_EQ(d.zeilen[1].lbText->text(), QStringLiteral("Abgabe DB"));
+        feld(d.zeilen[1].edBetrag, QStringLiteral("30"));
+        EXPECT_EQ(betrag(d.edSumme), C("30"));
+        feld(d.zeilen[2].edKennz, QStringLiteral("DB"));
+        feld(d.zeilen[2].edBetrag, QStringLiteral("5"));
+        EXPECT_EQ(betrag(d.edSumme), C("35"));
+        // Clearing a code clears its line and takes it out of the sum.
+        feld(d.zeilen[2].edKennz, QString());
+        EXPECT_EQ(betrag(d.zeilen[2].edBetrag), C("0"));
+        EXPECT_EQ(betrag(d.edSumme), C("30"));
+        EXPECT_EQ(d.lbGesamt->text(), QStringLiteral("Gesamt U30 + AS30: Vorauszahlung "));
+        EXPECT_EQ(betrag(d.edGesamt), C("42"));
+
+        // A credit of 100 on the office's account leaves 58 to refund.
+        taste(d.cbGuthaben);
+        EXPECT_TRUE(d.edGuthaben->isEnabled());
+        feld(d.edGuthaben, QStringLiteral("100"));
+        EXPECT_EQ(d.Rueckzahlungsbetrag(), C("58"));
+        EXPECT_EQ(betrag(d.edRueckBetrag), C("58"));
+        ASSERT_TRUE(d.cbRueckzahlung->isEnabled());
+        taste(d.cbRueckzahlung);
+        EXPECT_TRUE(d.edRueckIBAN->isEnabled());
+        EXPECT_FALSE(d.edUmbFANummer->isEnabled());
+        ui.services.ExpectMessage(QStringLiteral("Die BIC-/Swiftcode der Rückzahlungsbank darf nicht leer sein!"), mrOk);
+        buchenDTaste(&d, Qt::Key_F12);
+        EXPECT_EQ(d.ModalResult(), mrNone) << "a refund needs its bank";
+        feld(d.edRueckBIC, QStringLiteral("BKAUATWW"));
+        feld(d.edRueckIBAN, QStringLiteral("AT611904300234573201"));
+        feld(d.edRueckName, QStringLiteral("Muster GmbH"));
+        // A date sixteen years before the return's year is refused with its line.
+        monatTippen(d.zeilen[1].edVon, "01012008");
+        ui.services.ExpectMessage(QStringLiteral("Zeile 2: Das Datum liegt zu weit in der Zukunft oder Vergangenheit!"), mrOk);
+        buchenDTaste(&d, Qt::Key_F12);
+        EXPECT_EQ(d.ModalResult(), mrNone);
+        monatTippen(d.zeilen[1].edVon, "01012024");
+        monatTippen(d.zeilen[1].edBis, "01012024");
+    });
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(gedruckt(202401));
+    TBaseUVA u;
+    u.GetPB()->SetStatusFilter({4, 9});
+    u.SetKeyPeriode(finanzamt, 202401);
+    u.GetPB()->Curr();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(u.fSelbstbemKennz2_ID), db);
+    EXPECT_EQ(Currency(u.fSelbstbem2), C("30"));
+    EXPECT_EQ(int32_t(u.fSelbstbemKennz3_ID), 0);
+    EXPECT_EQ(u.LSelbstbem2_Von().ToDate(), QDate(2024, 1, 1));
+    // The refund goes to the tax office in a file of its own.
+    QFile rz(UVAFinanzOnlineOrdner() + QStringLiteral("RZ202401.xml"));
+    ASSERT_TRUE(rz.open(QIODevice::ReadOnly)) << rz.fileName().toStdString();
+    const QString xml = QString::fromUtf8(rz.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("AT611904300234573201"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("Muster GmbH"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("58"))) << xml.toStdString();
+}
+
+TEST_F(UVASeite, AQuarterlyOfficeOffersItsQuarterEndAndCancellingTheLeviesCancelsTheRun)
+{
+    jahresdatenAendern([](TBaseHausfinanzamtBJ& bj) { bj.SUVA_Art_Nr(uaVierteljj); });
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->cbUVAProbedruck->isChecked()) << "the real run";
+    ASSERT_EQ(monat(f->edBis), QStringLiteral("03.2024"));
+    const BuchenDBestand vorher = buchenDBestand();
+    nachPdf(tmp.file(QStringLiteral("q1.pdf")));
+    selbstbemessung(
+        [](TfmUvaSelbstbemessungD& d) {
+            EXPECT_EQ(d.PeriodenAnzahl(), 1);
+            EXPECT_EQ(d.cbPeriode->currentText(), QStringLiteral("3.2024"));
+        },
+        Qt::Key_Escape);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(gedruckt(202401));
+    EXPECT_FALSE(gedruckt(202403));
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_TRUE(umbuchungsbelege().isEmpty());
 }
 
 TEST(UVAFormular, TheReturnsFormFollowsTheNationAndTheYear)

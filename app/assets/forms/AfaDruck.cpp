@@ -16,12 +16,6 @@ namespace AfaDruck {
 
 namespace {
 
-TAfaTeilwertMgr*& aktuell()
-{
-    static TAfaTeilwertMgr* m = nullptr;
-    return m;
-}
-
 const std::vector<TAfaListenZeile>*& aktuelleListe()
 {
     static const std::vector<TAfaListenZeile>* l = nullptr;
@@ -30,7 +24,13 @@ const std::vector<TAfaListenZeile>*& aktuelleListe()
 
 bool anlagenFuellen(TPipelineMgr* m)
 {
+    // A print of the run in progress (the evaluations window's) computes its rows here.
+    std::vector<TAfaListenZeile> eigene;
     const std::vector<TAfaListenZeile>* l = aktuelleListe();
+    if (!l && glbManyAfaManager) {
+        eigene = AfaAnlagenliste(*glbManyAfaManager);
+        l = &eigene;
+    }
     auto* p = l ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Anlagegut"))) : nullptr;
     if (!p)
         return false;
@@ -55,7 +55,7 @@ public:
     {
         if (listenId == kAnlagenliste)
             return anlagenFuellen(m);
-        TAfaTeilwertMgr* t = aktuell();
+        TAfaTeilwertMgr* t = AktuellerTeilwert();
         if (listenId != kTeilwertliste || !t)
             return false;
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Teilwert")));
@@ -98,13 +98,19 @@ bool druckeListe(int listenId, const QString& dokument, TDruckInfo& di)
 
 } // namespace
 
+TAfaTeilwertMgr*& AktuellerTeilwert()
+{
+    static TAfaTeilwertMgr* m = nullptr;
+    return m;
+}
+
 bool TeilwertlisteDrucken(TDruckInfo& di)
 {
     TAfaTeilwertMgr t;
     t.Start();
-    TAfaTeilwertMgr* vorher = aktuell();
-    aktuell() = &t;
-    const auto zurueck = qScopeGuard([vorher] { aktuell() = vorher; });
+    TAfaTeilwertMgr* vorher = AktuellerTeilwert();
+    AktuellerTeilwert() = &t;
+    const auto zurueck = qScopeGuard([vorher] { AktuellerTeilwert() = vorher; });
     return druckeListe(kTeilwertliste, QStringLiteral("Teilwertberechnung"), di);
 }
 

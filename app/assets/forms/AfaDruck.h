@@ -3,6 +3,7 @@
 // of the client's current fiscal year as the pipeline "Teilwert"; the asset list "AfA nach
 // Anlagegütern" (list 81), one row per asset of a depreciation run as the pipeline "Anlagegut".
 
+class TAfaTeilwertMgr;
 class TDruckInfo;
 class TManyAfaManager;
 
@@ -10,6 +11,10 @@ namespace AfaDruck {
 
 constexpr int kTeilwertliste = 102;
 constexpr int kAnlagenliste = 81;
+
+// The partial values list 102 prints; none outside a print. The asset list prints the rows of
+// the run in progress (glbManyAfaManager) when no list of rows is given.
+TAfaTeilwertMgr*& AktuellerTeilwert();
 
 // Computes the partial values of the client's current fiscal year and prints them; true when
 // the output was produced.

@@ -122,6 +122,27 @@ protected:
         return z;
     }
 
+    // A new asset with its description, on the asset account or on another one, saved.
+    void benannteAnlage(const Anlage& d, const char* bezeichnung, int32_t konto = 0, const char* ktonr = nullptr)
+    {
+        auto m = neu(d, [](TAnlagegutKateg&) { });
+        m->Anlagegut()->SBezeichnung1(QString::fromUtf8(bezeichnung));
+        if (konto) {
+            m->Anlagegut()->fSachkonto_ID = konto;
+            m->Anlagegut()->SSachkonto_Ktonr(QString::fromLatin1(ktonr));
+        }
+        m->WriteToDB(true);
+    }
+    // A register of the asset lists, entered out of the lists' order: the asset on 0500 (the
+    // second account) first. In 2024: a machine in its second year, one bought in the year, the
+    // one on 0500 in its second year, and one bought only in 2025.
+    void beispielRegister(int32_t zweitesKonto)
+    {
+        benannteAnlage({"1000", datum(2023, 5, 2), datum(2023, 5, 2), aaLinearAnlage, "4"}, "Regal", zweitesKonto, "0500");
+        benannteAnlage({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"}, "Presse");
+        benannteAnlage({"2400", datum(2024, 2, 10), datum(2024, 2, 10), aaLinearAnlage, "3"}, "Fräse");
+        benannteAnlage({"500", datum(2025, 1, 20), datum(2025, 1, 20), aaLinearAnlage, "2"}, "Bohrer");
+    }
     static TAfaAnlagegutKategMgr& haupt(TAfaManager& m) { return *m.HauptKategorie(); }
     // Recomputes the main category from its first year, with the projected years of a preview
     // (as the asset dialog shows them).

@@ -4,6 +4,7 @@
 #include "app/services/FSTDWaitLog.h"
 #include "app/settlement/JournalKorrektur2.h"
 #include "app/vat/UVABerechnung.h"
+#include "app/vat/forms/UVADialogKnoepfe.h"
 #include "app/vat/UVAFinanzOnline.h"
 
 #include "base/forms/Application.h"
@@ -258,33 +259,7 @@ TfmUVASelect::TfmUVASelect(QWidget* owner) : TFormBase(owner)
     zeile->addWidget(lb);
     zeile->addWidget(cbPeriode, 1);
     v->addLayout(zeile);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch(1);
-    nbOk = new QPushButton(QStringLiteral("OK"), this);
-    nbOk->setObjectName(QStringLiteral("nbOk"));
-    nbOk->setDefault(true);
-    nbAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    nbAbbrechen->setObjectName(QStringLiteral("nbAbbrechen"));
-    knoepfe->addWidget(nbOk);
-    knoepfe->addWidget(nbAbbrechen);
-    v->addLayout(knoepfe);
-    auto befehl = [this](const QString& name, const QString& text, const QKeySequence& taste, std::function<void()> tun) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(name);
-        a->setShortcut(taste);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, [this, tun] { TApplication::Instance().Guard(this, tun); });
-        return a;
-    };
-    QAction* ok = befehl(QStringLiteral("miOk"), QStringLiteral("&OK"), QKeySequence(Qt::Key_F12), [this] {
-        Uebernehmen();
-        SetModalResult(mrOk);
-    });
-    QAction* abbrechen = befehl(QStringLiteral("miAbbrechen"), QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape),
-                                [this] { SetModalResult(mrCancel); });
-    connect(nbOk, &QPushButton::clicked, ok, &QAction::trigger);
-    connect(nbAbbrechen, &QPushButton::clicked, abbrechen, &QAction::trigger);
+    UVADialogKnoepfe(this, v, QStringLiteral("miOk"), QStringLiteral("&OK"), [this] { Uebernehmen(); }, nbOk, nbAbbrechen);
     resize(420, 140);
 }
 

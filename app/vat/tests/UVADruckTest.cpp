@@ -8,6 +8,7 @@
 #include "app/printing/StapelDruck.h"
 #include "app/services/HBBase.h"
 #include "app/vat/UVADruck.h"
+#include "app/vat/forms/FUVASelbstbemessung.h"
 
 #include "base/values/Validators.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
@@ -17,6 +18,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QApplication>
 
 class UVADruckTest : public UVAFixture {
@@ -346,7 +348,7 @@ TEST_F(UVADruckTest, TheRunIsRefusedWithoutOfficeDocumentOrLiabilityAccount)
     job(1, 12).CheckDatumInKalenderjahr();
 }
 
-TEST_F(UVADruckTest, OutsideABatchThePrintDialogDecidesAndTheSelfAssessmentIsReported)
+TEST_F(UVADruckTest, OutsideABatchThePrintDialogAndTheSelfAssessmentDialogDecide)
 {
     monatBuchen(1);
     TUVADruck j = job(1, 1);
@@ -358,11 +360,34 @@ TEST_F(UVADruckTest, OutsideABatchThePrintDialogDecidesAndTheSelfAssessmentIsRep
     j.Drucken();
     EXPECT_EQ(buchenDBestand(), vorher);
     EXPECT_FALSE(periode(202401).gedruckt);
-    // Confirmed: printed, marked and booked; the self-assessment window is not there yet.
+    // Confirmed, the self-assessed levies are asked for the month; cancelling them cancels the
+    // run before anything is marked or booked.
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
-    TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 0);
+    auto levies = [this](Qt::Key taste, QStringList& perioden) {
+        ui.services.ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [taste, &perioden](TFormBase* form) {
+            auto* d = static_cast<TfmUvaSelbstbemessungD*>(form);
+            for (int i = 0; i < d->cbPeriode->count(); ++i)
+                perioden << d->cbPeriode->itemText(i);
+            QApplication::setActiveWindow(d);
+            buchenDTaste(d, taste);
+            if (d->ModalResult() == mrNone) {
+                ADD_FAILURE() << "the key did not end the dialog";
+                d->SetModalResult(mrCancel);
+            }
+        });
+    };
+    QStringList perioden;
+    levies(Qt::Key_Escape, perioden);
+    EXPECT_THROW(j.Drucken(), ESilentRIViolation);
+    EXPECT_EQ(perioden, QStringList {QStringLiteral("1.2024")});
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_FALSE(periode(202401).gedruckt);
+    // Saved: printed, marked and booked.
+    perioden.clear();
+    levies(Qt::Key_F12, perioden);
     j.Drucken();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(perioden, QStringList {QStringLiteral("1.2024")});
     EXPECT_TRUE(periode(202401).gedruckt);
     EXPECT_TRUE(lesen(j.DateiName).startsWith("%PDF"));
-    EXPECT_TRUE(protokoll.Texte().join(u'\n').contains(QStringLiteral("Selbstbemessungsabgaben"))) << protokoll.Texte().join(u'\n').toStdString();
 }

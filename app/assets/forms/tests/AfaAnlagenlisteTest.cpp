@@ -28,27 +28,7 @@ protected:
         lauf.SBuchungsjahr(AktBuchungsJahr);
     }
 
-    void anlage(const Anlage& d, const char* bezeichnung, int32_t konto = 0, const char* ktonr = nullptr)
-    {
-        auto m = neu(d, [](TAnlagegutKateg&) { });
-        m->Anlagegut()->SBezeichnung1(QString::fromUtf8(bezeichnung));
-        if (konto) {
-            m->Anlagegut()->fSachkonto_ID = konto;
-            m->Anlagegut()->SSachkonto_Ktonr(QString::fromLatin1(ktonr));
-        }
-        m->WriteToDB(true);
-    }
-
-    // Entered out of the list's order: the asset on 0500 first. In 2024: a machine in its
-    // second year, one bought in the year, the one on 0500 in its second year, and one bought
-    // only in 2025.
-    void register_()
-    {
-        anlage({"1000", datum(2023, 5, 2), datum(2023, 5, 2), aaLinearAnlage, "4"}, "Regal", zweitesKonto, "0500");
-        anlage({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"}, "Presse");
-        anlage({"2400", datum(2024, 2, 10), datum(2024, 2, 10), aaLinearAnlage, "3"}, "Fräse");
-        anlage({"500", datum(2025, 1, 20), datum(2025, 1, 20), aaLinearAnlage, "2"}, "Bohrer");
-    }
+    void register_() { beispielRegister(zweitesKonto); }
 
     static std::unique_ptr<TSachkonto> konto(int32_t id)
     {

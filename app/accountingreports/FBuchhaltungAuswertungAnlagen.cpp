@@ -1,0 +1,379 @@
+// The fixed-asset and beverage-tax pages of the evaluations window: the depreciation lists with
+// their selection rules, the partial values of a fiscal year and the beverage-tax declaration.
+
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+
+#include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungGetraenkesteuer.h"
+#include "app/accountingreports/AuswertungSeitenAufbau.h"
+#include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaTeilwert.h"
+#include "app/assets/forms/AfaDruck.h"
+#include "app/balancecache/lists/Getraenkesteuer.h"
+#include "app/printing/StapelDruck.h"
+
+#include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/values/Validators.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QRadioButton>
+
+using namespace Auswertung;
+using Bilanzlisten::Tdt;
+
+namespace {
+
+bool afaKostenstellen() { return MandantDivEinstellung && MandantDivEinstellung->LAFA_Kostenstelle(); }
+
+// The general-ledger account with exactly this number; none for an empty or unknown number.
+std::unique_ptr<TSachkonto> sachkontoMitNummer(const QString& nr)
+{
+    if (nr.isEmpty())
+        return nullptr;
+    auto k = std::make_unique<TSachkonto>();
+    k->GetPB()->SetStatusFilter({4, 9});
+    k->SetKeyKontonummer(nr);
+    k->GetPB()->Get(9);
+    if (k->GetPB()->status() != 0 || k->LKtonr().trimmed().compare(nr, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return k;
+}
+
+// The record with the number of the edit, shown with its number and description; both emptied
+// without one. Its id, 0 for none.
+template <class R>
+int32_t codeNachschlagen(QLineEdit* ed, QLabel* bez)
+{
+    bool ok = false;
+    const int32_t nr = text(ed).toInt(&ok);
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(nr);
+    if (ok)
+        r.GetPB()->Get(5);
+    if (!ok || r.GetPB()->status() != 0 || r.fCode != nr) {
+        ed->clear();
+        bez->clear();
+        return 0;
+    }
+    ed->setText(QString::number(r.fCode));
+    bez->setText(r.LBezeichnung().trimmed());
+    return int32_t(r.fID);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- depreciation lists
+
+QWidget* TfmBuchhaltungAuswertung::seiteAfa()
+{
+    TSeitenAufbau a(nbAll, "Afa");
+    edAfaBuchungsjahr = a.feld<QComboBox>("edAfaBuchungsjahr");
+    edAfaBuchungsjahr->setEnabled(false);
+    a.zeile(QStringLiteral("Buchun&gsjahr:"), edAfaBuchungsjahr);
+    edAfaSachkonto = a.feld<QLineEdit>("edAfaSachkonto");
+    lbAfaSachkontoBez = a.feld<QLabel>("lbAfaSachkontoBez");
+    a.zeile(QStringLiteral("&Sachkonto von:"), edAfaSachkonto, lbAfaSachkontoBez);
+    edAfaSachkonto_Bis = a.feld<QLineEdit>("edAfaSachkonto_Bis");
+    lbAfaSachkontoBisBez = a.feld<QLabel>("lbAfaSachkontoBisBez");
+    a.zeile(QStringLiteral("&Sachkonto bis:"), edAfaSachkonto_Bis, lbAfaSachkontoBisBez);
+    edAfaKategorie = a.feld<QLineEdit>("edAfaKategorie");
+    lbAfaKategorieBez = a.feld<QLabel>("lbAfaKategorieBez");
+    a.zeile(QStringLiteral("&Kategorie:"), edAfaKategorie, lbAfaKategorieBez);
+    edAfaKostenstelle = a.feld<QLineEdit>("edAfaKostenstelle");
+    a.zeile(QStringLiteral("K&ostenstelle:"), edAfaKostenstelle);
+
+    pnAfaNormal = a.feld<QWidget>("pnAfaNormal");
+    {
+        TSeitenAufbau p(pnAfaNormal);
+        pnAfaArt = p.feld<QWidget>("pnAfaArt");
+        {
+            TSeitenAufbau r(pnAfaArt);
+            rbAfaNurAbgaenge = r.feld<QRadioButton>("rbAfaNurAbgaenge");
+            rbAfaNurAbgaenge->setText(QStringLiteral("Nur Abgänge"));
+            rbAfaNurZugaenge = r.feld<QRadioButton>("rbAfaNurZugaenge");
+            rbAfaNurZugaenge->setText(QStringLiteral("Nur Zugänge"));
+            rbAfaAlle = r.feld<QRadioButton>("rbAfaAlle");
+            rbAfaAlle->setText(QStringLiteral("Alle Anlagegüter"));
+            rbAfaAlle->setChecked(true);
+            for (QRadioButton* rb : {rbAfaNurAbgaenge, rbAfaNurZugaenge, rbAfaAlle})
+                r.g->addWidget(rb, r.row++, 0);
+        }
+        p.g->addWidget(pnAfaArt, p.row++, 0, 1, 3);
+        cbAfaKstAufteilung = p.box("cbAfaKstAufteilung", QStringLiteral("Kostenstellenaufteilung"), false);
+        cbAfaNurIFB = p.box("cbAfaNurIFB", QStringLiteral("nur mit IFB"), false);
+        cbAfaNurFBiG = p.box("cbAfaNurFBiG", QStringLiteral("nur mit FBiG"), false);
+        cbAfaNurDegr = p.box("cbAfaNurDegr", QStringLiteral("nur Anl. mit degr. AfA"), false);
+        cbAfaNurInvP = p.box("cbAfaNurInvP", QStringLiteral("nur Inv.P."), false);
+        cbAfaOhneInvP = p.box("cbAfaOhneInvP", QStringLiteral("ohne Inv.P."), false);
+    }
+    pnAfaBewRes = a.feld<QWidget>("pnAfaBewRes");
+    {
+        TSeitenAufbau p(pnAfaBewRes);
+        rbBewResGWG = p.feld<QRadioButton>("rbBewResGWG");
+        rbBewResGWG->setText(QStringLiteral("GWG"));
+        rbBewResSubventionen = p.feld<QRadioButton>("rbBewResSubventionen");
+        rbBewResSubventionen->setText(QStringLiteral("Subventionen"));
+        rbBewResStilleRuecklagen = p.feld<QRadioButton>("rbBewResStilleRuecklagen");
+        rbBewResStilleRuecklagen->setText(QStringLiteral("Stille Rücklagen"));
+        rbBewResStilleRuecklagen->setChecked(true);
+        rbBewResVorzeitig = p.feld<QRadioButton>("rbBewResVorzeitig");
+        rbBewResVorzeitig->setText(QStringLiteral("Vorzeitige Abschr."));
+        for (QRadioButton* rb : {rbBewResGWG, rbBewResSubventionen, rbBewResStilleRuecklagen, rbBewResVorzeitig})
+            p.g->addWidget(rb, p.row++, 0);
+        cbBewResNurInvP = p.box("cbBewResNurInvP", QStringLiteral("nur Inv.P."), false);
+        cbBewResNurSubv = p.box("cbBewResNurSubv", QStringLiteral("nur Subv."), false);
+    }
+    for (QWidget* pn : {pnAfaNormal, pnAfaBewRes})
+        a.g->addWidget(pn, a.row++, 0, 1, 3);
+    nbAfaDruck = a.weiter("nbAfaDruck");
+
+    ConnectGuarded(edAfaSachkonto, &QLineEdit::editingFinished, [this] {
+        // A to-account that still showed the from-account as it was on entering follows the new
+        // one; the edit changes only by typing, so its text after the last exit is that text.
+        const bool folgt = text(edAfaSachkonto_Bis) == fAfaSachkontoAlt;
+        afaSachkontoExit(edAfaSachkonto, lbAfaSachkontoBez);
+        fAfaSachkontoAlt = text(edAfaSachkonto);
+        if (folgt) {
+            edAfaSachkonto_Bis->setText(text(edAfaSachkonto));
+            afaSachkontoExit(edAfaSachkonto_Bis, lbAfaSachkontoBisBez);
+        }
+    });
+    ConnectGuarded(edAfaSachkonto_Bis, &QLineEdit::editingFinished, [this] { afaSachkontoExit(edAfaSachkonto_Bis, lbAfaSachkontoBisBez); });
+    ConnectGuarded(edAfaKategorie, &QLineEdit::editingFinished, [this] { afaKategorie(); });
+    for (QCheckBox* cb : {cbAfaKstAufteilung, cbAfaNurIFB, cbAfaNurFBiG, cbAfaNurDegr, cbAfaNurInvP, cbAfaOhneInvP, cbBewResNurInvP,
+                          cbBewResNurSubv})
+        ConnectGuarded(cb, &QCheckBox::clicked, [this, cb] { afaOptionen(cb); });
+    for (QRadioButton* rb : {rbBewResGWG, rbBewResSubventionen, rbBewResStilleRuecklagen, rbBewResVorzeitig})
+        ConnectGuarded(rb, &QRadioButton::toggled, [this] { afaBewertung(); });
+    ConnectGuarded(nbAfaDruck, &QPushButton::clicked, [this] { nbAfaDruckClick(); });
+    return a.s;
+}
+
+void TfmBuchhaltungAuswertung::afaSetMode(int16_t mode)
+{
+    const bool bewRes = mode == 84;
+    pnAfaArt->setVisible(!bewRes);
+    pnAfaBewRes->setVisible(bewRes);
+    // Splitting by cost centre needs the client's cost split of depreciation.
+    cbAfaKstAufteilung->setEnabled(afaKostenstellen());
+    if (!afaKostenstellen())
+        cbAfaKstAufteilung->setChecked(false);
+    afaOptionen(cbAfaKstAufteilung);
+    afaBewertung();
+}
+
+void TfmBuchhaltungAuswertung::afaOptionen(QAbstractButton* geklickt)
+{
+    if (geklickt == cbAfaKstAufteilung) {
+        edAfaKostenstelle->setEnabled(cbAfaKstAufteilung->isChecked());
+        if (!cbAfaKstAufteilung->isChecked())
+            edAfaKostenstelle->clear();
+    }
+    // Investment allowance and the tax-free profit allowance exclude each other; the declining
+    // method follows the investment allowance's rule.
+    if ((geklickt == cbAfaNurIFB || geklickt == cbAfaNurDegr) && cbAfaNurIFB->isChecked() && cbAfaNurFBiG->isChecked())
+        cbAfaNurFBiG->setChecked(false);
+    if (geklickt == cbAfaNurFBiG && cbAfaNurFBiG->isChecked() && cbAfaNurIFB->isChecked())
+        cbAfaNurIFB->setChecked(false);
+    if (geklickt == cbAfaNurInvP && cbAfaNurInvP->isChecked())
+        cbAfaOhneInvP->setChecked(false);
+    if (geklickt == cbAfaOhneInvP && cbAfaOhneInvP->isChecked())
+        cbAfaNurInvP->setChecked(false);
+    if (geklickt == cbBewResNurInvP && cbBewResNurInvP->isChecked())
+        cbBewResNurSubv->setChecked(false);
+    if (geklickt == cbBewResNurSubv && cbBewResNurSubv->isChecked())
+        cbBewResNurInvP->setChecked(false);
+}
+
+void TfmBuchhaltungAuswertung::afaBewertung()
+{
+    const bool subventionen = rbBewResSubventionen->isChecked();
+    for (QCheckBox* cb : {cbBewResNurInvP, cbBewResNurSubv}) {
+        cb->setEnabled(subventionen);
+        if (!subventionen)
+            cb->setChecked(false);
+    }
+}
+
+void TfmBuchhaltungAuswertung::afaSachkontoExit(QLineEdit* ed, QLabel* bez)
+{
+    const std::unique_ptr<TSachkonto> k = sachkontoMitNummer(text(ed));
+    ed->setText(k ? k->LKtonr().trimmed() : QString());
+    bez->setText(k ? k->LBezeichnung().trimmed() : QString());
+}
+
+int32_t TfmBuchhaltungAuswertung::afaKategorie() { return codeNachschlagen<TBaseAFAKategorie>(edAfaKategorie, lbAfaKategorieBez); }
+
+int TfmBuchhaltungAuswertung::AfaBewResModus() const
+{
+    if (InternalMode != 84)
+        return 0;
+    if (rbBewResStilleRuecklagen->isChecked())
+        return 1;
+    if (rbBewResGWG->isChecked())
+        return 2;
+    if (rbBewResVorzeitig->isChecked())
+        return 3;
+    // Subsidies: investment premiums only, subsidies only, or both.
+    return cbBewResNurInvP->isChecked() ? 5 : cbBewResNurSubv->isChecked() ? 4 : 6;
+}
+
+void TfmBuchhaltungAuswertung::nbAfaDruckClick()
+{
+    nbAfaDruck->setFocus();
+    // The preview of the coming years' depreciation needs the forecast of the asset register.
+    if (InternalMode == 85) {
+        UiServices().MessageDlg(nichtVerfuegbar(windowTitle()), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    PruefeFormular();
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    TBuchungsjahr& bj = rahmen.SetzeBuchungsjahr(edAfaBuchungsjahr->currentData().toInt());
+    // A split by cost centre first checks the assets' cost split; its findings end the print.
+    if (cbAfaKstAufteilung->isChecked())
+        TManyAfaManager::CheckKore();
+
+    TManyAfaManager lauf;
+    TManyAfaManager* vorher = glbManyAfaManager;
+    glbManyAfaManager = &lauf;
+    const auto zurueck = qScopeGuard([vorher] { glbManyAfaManager = vorher; });
+    ListenDruck::TStapelDruckMgr mgr;
+    // Every depreciation list fills the asset list's pipeline, whatever form the user chose.
+    if (!mgr.Vorbereiten(fFormular.get(), uint16_t(AfaDruck::kAnlagenliste), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+
+    lauf.SBuchungsjahr(&bj);
+    std::unique_ptr<TSachkonto> von = sachkontoMitNummer(text(edAfaSachkonto));
+    std::unique_ptr<TSachkonto> bis = sachkontoMitNummer(text(edAfaSachkonto_Bis));
+    if (von && bis && von->LKtonr().trimmed().compare(bis->LKtonr().trimmed(), Qt::CaseInsensitive) > 0)
+        std::swap(von, bis);
+    lauf.Sachkonto = von.get();
+    lauf.Sachkonto_Bis = bis.get();
+    if (const int32_t kat = afaKategorie()) {
+        TBaseAFAKategorie k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyID(kat);
+        k.GetPB()->Curr();
+        lauf.SKategorie(&k);
+    }
+    lauf.KostenstellenAufteilung = cbAfaKstAufteilung->isChecked();
+    TBaseKostenstelle kst;
+    if (lauf.KostenstellenAufteilung && !text(edAfaKostenstelle).isEmpty()) {
+        kst.GetPB()->SetStatusFilter({4, 9});
+        kst.SetKeyCode(text(edAfaKostenstelle).toUpper());
+        kst.GetPB()->Get(5);
+        if (kst.GetPB()->status() != 0)
+            throw EValidationViolation(QStringLiteral("Kostenstelle \"%1\" existiert nicht!").arg(text(edAfaKostenstelle)));
+        lauf.Kostenstelle = &kst;
+    }
+    const bool bewRes = InternalMode == 84;
+    lauf.NurZugaenge = !bewRes && rbAfaNurZugaenge->isChecked();
+    lauf.NurAbgaenge = !bewRes && rbAfaNurAbgaenge->isChecked();
+    lauf.NurIFB = cbAfaNurIFB->isChecked();
+    lauf.NurFIG = cbAfaNurFBiG->isChecked();
+    lauf.NurDegrAfa = cbAfaNurDegr->isChecked();
+    lauf.NurIVB = cbAfaNurInvP->isChecked() || (bewRes && cbBewResNurInvP->isChecked());
+    lauf.NurSubv = bewRes && cbBewResNurSubv->isChecked();
+    lauf.OhneIVB = cbAfaOhneInvP->isChecked();
+    lauf.BewResModus = AfaBewResModus();
+    mgr.Ausfuehren(nullptr, nullptr, 1);
+}
+
+// ---------------------------------------------------------------- partial values
+
+QWidget* TfmBuchhaltungAuswertung::seiteAfaTeilwert()
+{
+    TSeitenAufbau a(nbAll, "AfaTeilwert");
+    edTeilwertBuchungsjahr = a.feld<QComboBox>("edTeilwertBuchungsjahr");
+    a.zeile(QStringLiteral("Buchun&gsjahr:"), edTeilwertBuchungsjahr);
+    nbTeilwertDruck = a.weiter("nbTeilwertDruck");
+    ConnectGuarded(nbTeilwertDruck, &QPushButton::clicked, [this] { nbTeilwertDruckClick(); });
+    return a.s;
+}
+
+void TfmBuchhaltungAuswertung::nbTeilwertDruckClick()
+{
+    nbTeilwertDruck->setFocus();
+    PruefeFormular();
+    // The partial values print in the primary currency in one pass, whatever the window's choice.
+    TDruckRahmen rahmen(false, false);
+    rahmen.SetzeBuchungsjahr(edTeilwertBuchungsjahr->currentData().toInt());
+    TAfaTeilwertMgr t;
+    t.Start();
+    TAfaTeilwertMgr* vorher = AfaDruck::AktuellerTeilwert();
+    AfaDruck::AktuellerTeilwert() = &t;
+    const auto zurueck = qScopeGuard([vorher] { AfaDruck::AktuellerTeilwert() = vorher; });
+    ListenDruck::TStapelDruckMgr mgr;
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    mgr.Ausfuehren(nullptr, nullptr, 1);
+}
+
+// ---------------------------------------------------------------- beverage tax
+
+QWidget* TfmBuchhaltungAuswertung::seiteGetraenkesteuer()
+{
+    TSeitenAufbau a(nbAll, "Getraenkesteuer");
+    edBetriebVon = a.feld<QLineEdit>("edBetriebVon");
+    lbBetriebVonName = a.feld<QLabel>("lbBetriebVonName");
+    a.zeile(QStringLiteral("&Betrieb von:"), edBetriebVon, lbBetriebVonName);
+    edBetriebBis = a.feld<QLineEdit>("edBetriebBis");
+    lbBetriebBisName = a.feld<QLabel>("lbBetriebBisName");
+    a.zeile(QStringLiteral("b&is"), edBetriebBis, lbBetriebBisName);
+    a.datumsbereich(edGSDatumVon, "edGSDatumVon", edGsDatumBis, "edGsDatumBis", QStringLiteral("Belegdatum v&on:"));
+    for (TDateEdit* e : {edGSDatumVon, edGsDatumBis})
+        e->SetEmptyDate(true);
+    cbGSDetails = a.box("cbGSDetails", QStringLiteral("Details"), false);
+    nbGetraenkesteuerDruck = a.weiter("nbGetraenkesteuerDruck");
+
+    ConnectGuarded(edBetriebVon, &QLineEdit::editingFinished, [this] {
+        const bool neu = betriebExit(edBetriebVon, lbBetriebVonName) != 0;
+        // A from-business chosen while the to-business is empty is copied there.
+        if (neu && text(edBetriebBis).isEmpty()) {
+            edBetriebBis->setText(text(edBetriebVon));
+            betriebExit(edBetriebBis, lbBetriebBisName);
+        }
+    });
+    ConnectGuarded(edBetriebBis, &QLineEdit::editingFinished, [this] { betriebExit(edBetriebBis, lbBetriebBisName); });
+    ConnectGuarded(edGSDatumVon, &QLineEdit::editingFinished, [this] {
+        if (datum(edGSDatumVon).isValid() && !datum(edGsDatumBis).isValid())
+            setzeDatum(edGsDatumBis, datum(edGSDatumVon));
+    });
+    ConnectGuarded(nbGetraenkesteuerDruck, &QPushButton::clicked, [this] { nbGetraenkesteuerDruckClick(); });
+    return a.s;
+}
+
+int32_t TfmBuchhaltungAuswertung::betriebExit(QLineEdit* ed, QLabel* name) { return codeNachschlagen<TBaseGSBetrieb>(ed, name); }
+
+void TfmBuchhaltungAuswertung::nbGetraenkesteuerDruckClick()
+{
+    nbGetraenkesteuerDruck->setFocus();
+    PruefeFormular();
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    TGetraenkesteuerStatic g;
+    g.BetriebVon = text(edBetriebVon).toInt();
+    // An empty to-business reaches to the last one.
+    g.BetriebBis = text(edBetriebBis).isEmpty() ? std::numeric_limits<int32_t>::max() : text(edBetriebBis).toInt();
+    const QDate von = datum(edGSDatumVon), bis = datum(edGsDatumBis);
+    g.BelegdatumVon = von.isValid() ? Tdt(von) : TDateTime(0);
+    g.BelegdatumBis = bis.isValid() ? Tdt(bis) : g.BelegdatumVon;
+    g.MitDetails = cbGSDetails->isChecked();
+    g.pruefeFilter();
+    ListenDruck::TStapelDruckMgr mgr;
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    g.BerechneListe();
+    TGetraenkesteuerStatic* vorher = AktGetraenkesteuer();
+    AktGetraenkesteuer() = &g;
+    const auto zurueck = qScopeGuard([vorher] { AktGetraenkesteuer() = vorher; });
+    mgr.Ausfuehren(nullptr, nullptr, 1);
+}

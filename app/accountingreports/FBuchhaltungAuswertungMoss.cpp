@@ -1,0 +1,65 @@
+// The one-stop-shop page of the evaluations window: the return of a period printed and, unless
+// it is a trial print, written as the file the tax authority imports.
+
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+
+#include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungMoss.h"
+#include "app/accountingreports/AuswertungSeitenAufbau.h"
+#include "app/printing/StapelDruck.h"
+#include "app/vat/MossMgr.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/forms/UiServices.h"
+
+#include <QtCore/QScopeGuard>
+
+using namespace Auswertung;
+using Bilanzlisten::Tdt;
+
+QWidget* TfmBuchhaltungAuswertung::seiteMoss()
+{
+    TSeitenAufbau a(nbAll, "Moss");
+    edMossVonDatum = a.feld<TDateEdit>("edMossVonDatum");
+    a.zeile(QStringLiteral("vo&n Datum:"), edMossVonDatum);
+    edMossBisDatum = a.feld<TDateEdit>("edMossBisDatum");
+    a.zeile(QStringLiteral("bi&s Datum:"), edMossBisDatum);
+    cbMossProbedruck = a.box("cbMossProbedruck", QStringLiteral("Probedruck"), false);
+    edMossDateiName = a.feld<QLineEdit>("edMossDateiName");
+    edMossDateiName->setReadOnly(true);
+    lbMossDateiname = a.zeile(QStringLiteral("XML Datei:"), edMossDateiName);
+    lbMossDateiname->setObjectName(QStringLiteral("lbMossDateiname"));
+    // The file display shows only once a file was written.
+    lbMossDateiname->hide();
+    edMossDateiName->hide();
+    nbMossDruck = a.weiter("nbMossDruck");
+    ConnectGuarded(nbMossDruck, &QPushButton::clicked, [this] { nbMossDruckClick(); });
+    return a.s;
+}
+
+void TfmBuchhaltungAuswertung::nbMossDruckClick()
+{
+    nbMossDruck->setFocus();
+    PruefeFormular();
+    ListenDruck::TStapelDruckMgr mgr;
+    // A cancelled print dialog computes nothing and writes no file.
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    TMossMgr oss;
+    oss.Von_Datum = Tdt(datum(edMossVonDatum));
+    oss.Bis_Datum = Tdt(datum(edMossBisDatum));
+    oss.Start();
+    TMossMgr* vorher = AktMoss();
+    AktMoss() = &oss;
+    const auto zurueck = qScopeGuard([vorher] { AktMoss() = vorher; });
+    mgr.Ausfuehren(nullptr, nullptr, 1);
+    if (cbMossProbedruck->isChecked())
+        return;
+    const QString datei = oss.SaveXML();
+    edMossDateiName->setText(datei);
+    lbMossDateiname->show();
+    edMossDateiName->show();
+    const QString meldung = QStringLiteral("XML Datei für Finanzonline erstellt: \n") + datei;
+    UiServices().MessageDlg(oss.Warnung.isEmpty() ? meldung : oss.Warnung + u'\n' + meldung, mtInformation, mbOKOnly, 0);
+}

@@ -1,0 +1,244 @@
+// The fixed-asset pages of the evaluations window as a user meets them: opened from the main
+// menu, the depreciation list printed to PDF for a range of accounts with the asset register's
+// figures, the option rules of the page, the valuation-reserve choice, and the partial values of
+// the service menu's entry.
+
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaTeilwert.h"
+#include "app/assets/forms/AfaDruck.h"
+#include "app/assets/tests/AfaFixture.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "datamodel/records/DMandantKlEinst.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/forms/UiServices.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+class AnlagenSeiten : public TAuswertungFenster<AfaFixture> {
+protected:
+    void SetUp() override
+    {
+        AfaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        zweitesKonto = sachkonto("0500");
+        hauptfenster();
+    }
+    void TearDown() override
+    {
+        MandantDivEinstellung->SAFA_Kostenstelle(false);
+        TAuswertungFenster<AfaFixture>::TearDown();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
+    }
+
+    void register_() { beispielRegister(zweitesKonto); }
+
+    TfmBuchhaltungAuswertung* oeffnen(const char* eintrag, int16_t liste)
+    {
+        waehlen({"A&nlagenbuchhaltung", "A&uswertungen", eintrag});
+        return fenster(liste);
+    }
+    static void klick(QAbstractButton* b)
+    {
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+    QString drucken(TfmBuchhaltungAuswertung* f, const QString& name) { return druckeNachPdf(f, tmp.file(name)); }
+
+    int32_t zweitesKonto = 0;
+    qktest::TempFolder tmp;
+    TScriptedUiScope ui;
+};
+
+TEST_F(AnlagenSeiten, TheDepreciationListPrintsTheAssetsOfTheTypedAccountRangeWithTheirYearsFigures)
+{
+    register_();
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsAfa);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("AfA"));
+    EXPECT_TRUE(f->pnAfaArt->isVisibleTo(f));
+    EXPECT_FALSE(f->pnAfaBewRes->isVisibleTo(f));
+    EXPECT_TRUE(f->rbAfaAlle->isChecked());
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("1")) << "the program's standard asset list is proposed";
+
+    // The from-account typed and left: the to-account, empty on entering, follows it.
+    tippen(f, f->edAfaSachkonto, QStringLiteral("0500"));
+    QTest::keyClick(f->edAfaSachkonto, Qt::Key_Tab);
+    EXPECT_EQ(f->edAfaSachkonto_Bis->text(), QStringLiteral("0500"));
+    EXPECT_FALSE(f->lbAfaSachkontoBez->text().isEmpty()) << "the account's description stands beside it";
+    QString s = drucken(f, QStringLiteral("konto0500.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("AfA nach Anlagegütern"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("0500 .*Regal +02.05.2023 +1[.,]?000[.,]00 +0[.,]00 +0[.,]00 +1[.,]?000[.,]00 "
+                                                             "+250[.,]00 +500[.,]00 +750[.,]00 +500[.,]00"))))
+        << s.toStdString();
+    for (const char* fehlt : {"Presse", "Fräse", "Bohrer"})
+        EXPECT_FALSE(s.contains(QString::fromUtf8(fehlt))) << fehlt;
+
+    // An unknown account empties the edit; the whole register of the year then prints.
+    tippen(f, f->edAfaSachkonto, QStringLiteral("0999"));
+    QTest::keyClick(f->edAfaSachkonto, Qt::Key_Tab);
+    EXPECT_TRUE(f->edAfaSachkonto->text().isEmpty());
+    EXPECT_TRUE(f->edAfaSachkonto_Bis->text().isEmpty()) << "the to-account still showed the old from-account";
+    s = drucken(f, QStringLiteral("alle.pdf"));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("0400 .*Presse +15.03.2023 +10[.,]?000[.,]00")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("0400 .*Fräse +10.02.2024 +0[.,]00 +2[.,]?400[.,]00")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("Regal"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("Bohrer"))) << "bought only in 2025\n" << s.toStdString();
+
+    // Only the additions of the year.
+    klick(f->rbAfaNurZugaenge);
+    ASSERT_TRUE(f->rbAfaNurZugaenge->isChecked());
+    s = drucken(f, QStringLiteral("zugaenge.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("Fräse"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("Presse"))) << s.toStdString();
+    EXPECT_EQ(glbManyAfaManager, nullptr) << "the run in progress ends with the print";
+}
+
+TEST_F(AnlagenSeiten, TheOptionBoxesExcludeEachOtherAsThePageRules)
+{
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    // Box clicked, with the boxes checked before; the box that must be unchecked after it.
+    const struct {
+        const char* name;
+        QCheckBox* TfmBuchhaltungAuswertung::*vorher;
+        QCheckBox* TfmBuchhaltungAuswertung::*geklickt;
+        QCheckBox* TfmBuchhaltungAuswertung::*aus;
+    } faelle[] = {
+        {"allowance then profit allowance", &TfmBuchhaltungAuswertung::cbAfaNurIFB, &TfmBuchhaltungAuswertung::cbAfaNurFBiG,
+         &TfmBuchhaltungAuswertung::cbAfaNurIFB},
+        {"profit allowance then allowance", &TfmBuchhaltungAuswertung::cbAfaNurFBiG, &TfmBuchhaltungAuswertung::cbAfaNurIFB,
+         &TfmBuchhaltungAuswertung::cbAfaNurFBiG},
+        {"premium only then without", &TfmBuchhaltungAuswertung::cbAfaNurInvP, &TfmBuchhaltungAuswertung::cbAfaOhneInvP,
+         &TfmBuchhaltungAuswertung::cbAfaNurInvP},
+        {"without then premium only", &TfmBuchhaltungAuswertung::cbAfaOhneInvP, &TfmBuchhaltungAuswertung::cbAfaNurInvP,
+         &TfmBuchhaltungAuswertung::cbAfaOhneInvP},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        for (QCheckBox* cb : {f->cbAfaNurIFB, f->cbAfaNurFBiG, f->cbAfaNurInvP, f->cbAfaOhneInvP})
+            cb->setChecked(false);
+        klick(f->*fall.vorher);
+        ASSERT_TRUE((f->*fall.vorher)->isChecked());
+        klick(f->*fall.geklickt);
+        EXPECT_TRUE((f->*fall.geklickt)->isChecked());
+        EXPECT_FALSE((f->*fall.aus)->isChecked());
+    }
+    // The declining method runs the allowance's rule: the profit allowance goes.
+    for (QCheckBox* cb : {f->cbAfaNurIFB, f->cbAfaNurFBiG, f->cbAfaNurDegr})
+        cb->setChecked(false);
+    f->cbAfaNurIFB->setChecked(true);
+    f->cbAfaNurFBiG->setChecked(true);
+    klick(f->cbAfaNurDegr);
+    EXPECT_TRUE(f->cbAfaNurIFB->isChecked());
+    EXPECT_FALSE(f->cbAfaNurFBiG->isChecked());
+
+    // Without the client's cost split of depreciation there is no split by cost centre.
+    EXPECT_FALSE(f->cbAfaKstAufteilung->isEnabled());
+    EXPECT_FALSE(f->cbAfaKstAufteilung->isChecked());
+    EXPECT_FALSE(f->edAfaKostenstelle->isEnabled());
+}
+
+TEST_F(AnlagenSeiten, WithTheClientsCostSplitTheCostCentreFilterComesWithTheSplit)
+{
+    MandantDivEinstellung->SAFA_Kostenstelle(true);
+    TfmBuchhaltungAuswertung* f = oeffnen("AfA nach Anlagegütern...", 81);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->cbAfaKstAufteilung->isEnabled());
+    EXPECT_FALSE(f->edAfaKostenstelle->isEnabled());
+    klick(f->cbAfaKstAufteilung);
+    ASSERT_TRUE(f->cbAfaKstAufteilung->isChecked());
+    EXPECT_TRUE(f->edAfaKostenstelle->isEnabled());
+    tippen(f, f->edAfaKostenstelle, QStringLiteral("100"));
+    klick(f->cbAfaKstAufteilung);
+    EXPECT_FALSE(f->edAfaKostenstelle->isEnabled());
+    EXPECT_TRUE(f->edAfaKostenstelle->text().isEmpty()) << "the cost centre goes with the split";
+}
+
+TEST_F(AnlagenSeiten, TheValuationReservesChooseTheirListByTheRadiosAndBoxes)
+{
+    TfmBuchhaltungAuswertung* f = oeffnen("Bewertungsreserven...", 84);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsAfa);
+    EXPECT_FALSE(f->pnAfaArt->isVisibleTo(f)) << "the reserves have no additions or disposals to choose";
+    EXPECT_TRUE(f->pnAfaBewRes->isVisibleTo(f));
+    EXPECT_TRUE(f->rbBewResStilleRuecklagen->isChecked());
+    EXPECT_FALSE(f->cbBewResNurInvP->isEnabled());
+    EXPECT_FALSE(f->cbBewResNurSubv->isEnabled());
+    const struct {
+        const char* name;
+        QRadioButton* TfmBuchhaltungAuswertung::*radio;
+        QCheckBox* TfmBuchhaltungAuswertung::*box;
+        int modus;
+    } faelle[] = {
+        {"hidden reserves", &TfmBuchhaltungAuswertung::rbBewResStilleRuecklagen, nullptr, 1},
+        {"low-value items", &TfmBuchhaltungAuswertung::rbBewResGWG, nullptr, 2},
+        {"early depreciation", &TfmBuchhaltungAuswertung::rbBewResVorzeitig, nullptr, 3},
+        {"subsidies, both kinds", &TfmBuchhaltungAuswertung::rbBewResSubventionen, nullptr, 6},
+        {"subsidies only", &TfmBuchhaltungAuswertung::rbBewResSubventionen, &TfmBuchhaltungAuswertung::cbBewResNurSubv, 4},
+        {"investment premiums only", &TfmBuchhaltungAuswertung::rbBewResSubventionen, &TfmBuchhaltungAuswertung::cbBewResNurInvP, 5},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        klick(f->*fall.radio);
+        ASSERT_TRUE((f->*fall.radio)->isChecked());
+        const bool subventionen = fall.radio == &TfmBuchhaltungAuswertung::rbBewResSubventionen;
+        EXPECT_EQ(f->cbBewResNurInvP->isEnabled(), subventionen);
+        if (fall.box)
+            klick(f->*fall.box);
+        EXPECT_EQ(f->AfaBewResModus(), fall.modus);
+    }
+    // The two boxes exclude each other; leaving the subsidies clears them.
+    EXPECT_TRUE(f->cbBewResNurInvP->isChecked());
+    klick(f->cbBewResNurSubv);
+    EXPECT_FALSE(f->cbBewResNurInvP->isChecked());
+    klick(f->rbBewResGWG);
+    EXPECT_FALSE(f->cbBewResNurSubv->isChecked());
+    EXPECT_FALSE(f->cbBewResNurSubv->isEnabled());
+}
+
+TEST_F(AnlagenSeiten, TheDepreciationPreviewSaysItIsNotAvailableYet)
+{
+    TfmBuchhaltungAuswertung* f = oeffnen("Abschreibungsvorschau...", 85);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Abschreibungsvorschau"));
+    ui.services.ExpectMessage(QStringLiteral("\"Abschreibungsvorschau\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+}
+
+TEST_F(AnlagenSeiten, ThePartialValuesOfTheServiceMenuPrintTheChosenYear)
+{
+    register_();
+    // The service mode makes the hidden entries of the internal menu reachable.
+    TfmMainFibu::EnableMenu(main->HauptMenue(QStringLiteral("Intern")));
+    waehlen({"Intern", "drucken (alt)", "Teilwertberechnung..."});
+    TfmBuchhaltungAuswertung* f = fenster(102);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsAfaTeilwert);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("AfA Teilwertberechnung"));
+    // The figures the register's own computation gives for the year chosen.
+    TAfaTeilwertMgr soll;
+    soll.Start();
+    ASSERT_GT(soll.TeilwertListe().Count(), 0);
+    const TAfaTeilwertSachkontosumme& erste = *soll.TeilwertListe().GetItem(0);
+    const QString s = drucken(f, QStringLiteral("teilwert.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("Teilwert"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(erste.Sachkonto().LKtonr().trimmed())) << s.toStdString();
+    EXPECT_EQ(AfaDruck::AktuellerTeilwert(), nullptr) << "the computation ends with the print";
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The cost-accounting journal page of the evaluations window as a user meets it: the movements of
+// the fiscal year proposed, all of them without dates, and the budget bookings instead where the
+// program is set up for the newer budget entry.
+
+#include "app/accountingreports/AuswertungKoreJournal.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/shell/FMainShared.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/utils/IniFiles.h"
+#include "tests/MandantTestDb.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+class KoreJournalSeite : public TAuswertungFenster<BuchenDProgOrdner> {
+protected:
+    void SetUp() override
+    {
+        BuchenDProgOrdner::SetUp();
+        if (HasFatalFailure())
+            return;
+        const struct {
+            TDateTime tag;
+            const char *nr, *kst, *text, *betrag;
+            bool budget;
+        } bewegungen[] = {
+            {datum(2024, 3, 10), "K1", "100", "Miete Buero", "120", false},
+            {datum(2024, 4, 20), "K2", "200", "Strom Halle", "80", false},
+            {datum(2024, 3, 15), "B1", "100", "Plan Maerz", "500", true},
+            {datum(2023, 5, 5), "K0", "100", "Vorjahr", "33", false},
+        };
+        for (const auto& b : bewegungen)
+            qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+                k.SBelegdatum(b.tag);
+                k.SDatum(b.tag);
+                k.SBelegnummer(QString::fromLatin1(b.nr));
+                k.SKst_Code(QString::fromLatin1(b.kst));
+                k.SKoart_Code(QStringLiteral("4000"));
+                k.SText_1(QString::fromLatin1(b.text));
+                k.fBetrag = k.fBetrag_Euro = C(b.betrag);
+                k.fBudgetbuchung = b.budget;
+            });
+        hauptfenster();
+    }
+    TfmBuchhaltungAuswertung* oeffnen()
+    {
+        waehlen({"Kostenrechnung", "A&uswertungen", "Kore-&Journal..."});
+        return fenster(Auswertung::kKoreJournal);
+    }
+    QString drucken(TfmBuchhaltungAuswertung* f, const QString& name) { return druckeNachPdf(f, tmp.file(name)); }
+    static bool zeile(const QString& s, const char* muster) { return s.contains(QRegularExpression(QString::fromLatin1(muster))); }
+    qktest::TempFolder tmp;
+};
+
+TEST_F(KoreJournalSeite, TheFiscalYearsMovementsAndWithoutDatesAllOfThemPrint)
+{
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsKoreJournal);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Kore-Journal"));
+    EXPECT_FALSE(f->cbKoreBudgetNeu->isVisibleTo(f)) << "the program is not set up for the newer budget entry";
+    EXPECT_EQ(f->edKoreVon->GetAsDateTime().ToDate(), QDate(2024, 1, 1));
+    EXPECT_EQ(f->edKoreBis->GetAsDateTime().ToDate(), QDate(2024, 12, 31));
+
+    QString s = drucken(f, QStringLiteral("jahr.pdf"));
+    EXPECT_TRUE(s.contains(QStringLiteral("Kore-Journal"))) << s.toStdString();
+    EXPECT_TRUE(zeile(s, "10.03.2024 +K1 +100 +4000 +Miete Buero +120[.,]00")) << s.toStdString();
+    EXPECT_TRUE(zeile(s, "20.04.2024 +K2 +200 +4000 +Strom Halle +80[.,]00")) << s.toStdString();
+    EXPECT_TRUE(zeile(s, "Summe +200[.,]00")) << s.toStdString();
+    for (const char* fehlt : {"Vorjahr", "Plan Maerz"})
+        EXPECT_FALSE(s.contains(QString::fromLatin1(fehlt))) << fehlt << "\n" << s.toStdString();
+
+    // Empty dates leave the range open at both ends; reversed dates are turned round.
+    tippen(f, f->edKoreVon, QString());
+    tippen(f, f->edKoreBis, QString());
+    s = drucken(f, QStringLiteral("alle.pdf"));
+    EXPECT_TRUE(zeile(s, "05.05.2023 +K0 +100 +4000 +Vorjahr +33[.,]00")) << s.toStdString();
+    EXPECT_TRUE(zeile(s, "Summe +233[.,]00")) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("Plan Maerz"))) << s.toStdString();
+    tippen(f, f->edKoreVon, QStringLiteral("31032024"));
+    tippen(f, f->edKoreBis, QStringLiteral("01032024"));
+    s = drucken(f, QStringLiteral("maerz.pdf"));
+    EXPECT_TRUE(zeile(s, "Summe +120[.,]00")) << s.toStdString();
+}
+
+TEST_F(KoreJournalSeite, WhereTheProgramIsSetUpForItTheBudgetBookingsPrintInstead)
+{
+    TIniFile(ProgOrdnerINST + TfmMainShared::ShellIniName()).WriteString(QStringLiteral("Pfade"), QStringLiteral("KoreBudgetNeu"), QStringLiteral("J"));
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->cbKoreBudgetNeu->isVisibleTo(f));
+    f->cbKoreBudgetNeu->setFocus();
+    QTest::keyClick(f->cbKoreBudgetNeu, Qt::Key_Space);
+    ASSERT_TRUE(f->cbKoreBudgetNeu->isChecked());
+    const QString s = drucken(f, QStringLiteral("budget.pdf"));
+    EXPECT_TRUE(zeile(s, "15.03.2024 +B1 +100 +4000 +Plan Maerz +500[.,]00")) << s.toStdString();
+    EXPECT_TRUE(zeile(s, "Summe +500[.,]00")) << s.toStdString();
+    for (const char* fehlt : {"Miete Buero", "Strom Halle"})
+        EXPECT_FALSE(s.contains(QString::fromLatin1(fehlt))) << fehlt << "\n" << s.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// The payment-balance page of the evaluations window as a user meets it: the name of the
+// statistics file of a whole quarter or year, the balance of a typed quarter printed to PDF and
+// again into that CSV file with the file shown on the page, no second file when the print was
+// that file already, and a period outside the fiscal year refused.
+
+#include "app/accountingreports/AuswertungZahlungsbilanz.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/balancecache/lists/tests/ZahlungsbilanzFixture.h"
+
+#include "app/shell/FMainShared.h"
+#include "base/controls/CCtrls.h"
+#include "base/utils/IniFiles.h"
+#include "tests/RecordingDesktop.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+TEST(ZabilDateiname, OnlyAWholeQuarterOrYearHasAFile)
+{
+    const struct {
+        QDate von, bis;
+        const char* datei;
+    } faelle[] = {
+        {QDate(2024, 4, 1), QDate(2024, 6, 30), "ZABIL2024Q2.csv"},
+        {QDate(2024, 1, 1), QDate(2024, 3, 31), "ZABIL2024Q1.csv"},
+        {QDate(2024, 1, 1), QDate(2024, 12, 31), "ZABIL2024J.csv"},
+        {QDate(2024, 2, 1), QDate(2024, 4, 30), ""},
+        {QDate(2024, 1, 1), QDate(2024, 6, 30), ""},
+        {QDate(2024, 10, 1), QDate(2024, 11, 30), ""},
+        // Only the months count: the days and the from-date's year do not.
+        {QDate(2023, 10, 15), QDate(2024, 12, 20), "ZABIL2024Q4.csv"},
+        {QDate(), QDate(2024, 3, 31), ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        const QString soll = *f.datei ? QStringLiteral("/ordner/") + QString::fromLatin1(f.datei) : QString();
+        EXPECT_EQ(Auswertung::ZabilDateiname(f.von, f.bis, QStringLiteral("/ordner/")), soll);
+    }
+}
+
+class ZahlungsbilanzSeite : public TAuswertungFenster<ZahlungsbilanzFixture> {
+protected:
+    void SetUp() override
+    {
+        ZahlungsbilanzFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The program's export folder is one of the test's own.
+        exportVorher = ProgExportOrdner;
+        ProgExportOrdner = exportOrdner.path() + u'/';
+        // The program's folder with its settings, and a desktop that records what it would open.
+        progVorher = ProgOrdnerINST;
+        ProgOrdnerINST = progOrdner.path() + u'/';
+        desktopVorher = SetDesktopLauncher(&desktop);
+        hauptfenster();
+    }
+    void TearDown() override
+    {
+        TAuswertungFenster<ZahlungsbilanzFixture>::TearDown();
+        SetDesktopLauncher(desktopVorher);
+        ProgOrdnerINST = progVorher;
+        ProgExportOrdner = exportVorher;
+    }
+    static void portal(const char* adresse)
+    {
+        TIniFile(ProgOrdnerINST + TfmMainShared::ShellIniName())
+            .WriteString(QStringLiteral("Zahlungsbilanz"), QStringLiteral("PortalURL"), QString::fromLatin1(adresse));
+    }
+    TfmBuchhaltungAuswertung* oeffnen()
+    {
+        waehlen({"Steuern und &Meldungen", "&Grenzüberschreitender Dienstleistungsverkehr", "&Dienstleistungsverkehr..."});
+        return fenster(Auswertung::kZahlungsbilanz);
+    }
+    void quartal(TfmBuchhaltungAuswertung* f, const char* von, const char* bis)
+    {
+        tippen(f, f->edLBVonDatum, QString::fromLatin1(von));
+        tippen(f, f->edLBBisDatum, QString::fromLatin1(bis));
+        QTest::keyClick(f->edLBBisDatum, Qt::Key_Tab);
+    }
+    static QString lesen(const QString& datei)
+    {
+        QFile f(datei);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    qktest::TempFolder tmp, exportOrdner, progOrdner;
+    QString exportVorher, progVorher;
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* desktopVorher = nullptr;
+};
+
+TEST_F(ZahlungsbilanzSeite, AQuartersBalancePrintsAndIsWrittenIntoTheStatisticsFile)
+{
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsZahlungsbilanz);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Dienstleistungsverkehr"));
+    EXPECT_TRUE(f->cbZahlungsbilanzJahressummen->isChecked());
+    EXPECT_TRUE(f->cbZabilOhneNationen->isVisibleTo(f));
+    // Without dates there is no file to offer.
+    EXPECT_EQ(f->edLBZabilDatei->text(), QStringLiteral("Datei nur für Quartal bzw. Jahr möglich!"));
+    EXPECT_FALSE(f->lbLBZabilURLInfo->isVisibleTo(f));
+
+    // The first quarter: no file yet, so the display is hidden.
+    quartal(f, "01012024", "31032024");
+    const QString datei = Auswertung::ZabilOrdner() + QStringLiteral("ZABIL2024Q1.csv");
+    EXPECT_FALSE(f->edLBZabilDatei->isVisibleTo(f));
+
+    // February's export of 100 to Germany, service type 210.
+    const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("zabil.pdf")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Dienstleistungsverkehr"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("4 +DE +210 .*100[.,]00 +0[.,]00")))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("40,00")) || s.contains(QStringLiteral("40.00"))) << "May is outside\n" << s.toStdString();
+    ASSERT_TRUE(QFile::exists(datei)) << datei.toStdString();
+    const QString csv = lesen(datei);
+    EXPECT_TRUE(csv.contains(QStringLiteral("DE"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("210"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QRegularExpression(QStringLiteral("100[.,]00")))) << csv.toStdString();
+    // The page shows the file with its time.
+    EXPECT_TRUE(f->lbLBZabilURLInfo->isVisibleTo(f));
+    EXPECT_EQ(f->edLBZabilDatei->text(), datei);
+    EXPECT_TRUE(f->edLBZabilDateiDatum->text().contains(
+        QRegularExpression(QStringLiteral("^Erstellt am: \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"))))
+        << f->edLBZabilDateiDatum->text().toStdString();
+
+    // February to April is no period of the statistics.
+    quartal(f, "01022024", "30042024");
+    EXPECT_EQ(f->edLBZabilDatei->text(), QStringLiteral("Datei nur für Quartal bzw. Jahr möglich!"));
+    EXPECT_FALSE(f->edLBZabilDateiDatum->isVisibleTo(f));
+}
+
+TEST_F(ZahlungsbilanzSeite, ThePortalOfTheSettingsOpensWithTheFileNameOnTheClipboard)
+{
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    quartal(f, "01012024", "31032024");
+    druckeNachPdf(f, tmp.file(QStringLiteral("zabil.pdf")));
+    const QString datei = Auswertung::ZabilOrdner() + QStringLiteral("ZABIL2024Q1.csv");
+    ASSERT_TRUE(QFile::exists(datei));
+    // The print may hand its own file to the desktop; what counts here is the browser's page.
+    const auto seiten = [this] {
+        int n = 0;
+        for (const QStringList& c : desktop.calls)
+            n += c.size() == 2 && c[1].startsWith(QLatin1String("https://")) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(seiten(), 0) << "the automatic opening is off";
+    desktop.calls.clear();
+
+    // No page, or no web page, in the settings: the user hears where it belongs.
+    for (const char* adresse : {"", "file:///etc/passwd"}) {
+        SCOPED_TRACE(adresse);
+        portal(adresse);
+        ui.services.ExpectMessage(QStringLiteral("Für die Datenübermittlung ist keine Webseite eingestellt"), mrOk);
+        f->nbLBOpenURL->click();
+        EXPECT_TRUE(desktop.calls.isEmpty());
+    }
+    portal("https://statistik.example/upload");
+    QGuiApplication::clipboard()->clear();
+    f->nbLBOpenURL->click();
+    ASSERT_EQ(desktop.calls.size(), 1);
+    EXPECT_EQ(desktop.calls[0], QStringList({QStringLiteral("xdg-open"), QStringLiteral("https://statistik.example/upload")}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), datei);
+
+    // With the automatic opening the print opens the portal after writing the file.
+    f->cbFOenBZabilOeffnen->setFocus();
+    QTest::keyClick(f->cbFOenBZabilOeffnen, Qt::Key_Space);
+    ASSERT_TRUE(f->cbFOenBZabilOeffnen->isChecked());
+    druckeNachPdf(f, tmp.file(QStringLiteral("zabil2.pdf")));
+    EXPECT_EQ(seiten(), 2);
+    // The user switches it off again; the setting is kept per user.
+    fenster(f->InternalMode);
+    QTest::keyClick(f->cbFOenBZabilOeffnen, Qt::Key_Space);
+    EXPECT_FALSE(f->cbFOenBZabilOeffnen->isChecked());
+}
+
+TEST_F(ZahlungsbilanzSeite, APrintMadeAsTheTextFileWritesNoSecondFile)
+{
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    quartal(f, "01012024", "31032024");
+    const QString eigene = tmp.file(QStringLiteral("eigene.csv"));
+    ListenDruck::SetDruckDialogHook([eigene](TfmDruckenD& d) {
+        d.rbDatei->click();
+        d.rbText->click();
+        d.edAdressierung->setText(eigene);
+        return true;
+    });
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_TRUE(QFile::exists(eigene));
+    EXPECT_FALSE(QFile::exists(Auswertung::ZabilOrdner() + QStringLiteral("ZABIL2024Q1.csv")));
+}
+
+TEST_F(ZahlungsbilanzSeite, APeriodOutsideTheFiscalYearIsRefused)
+{
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    quartal(f, "01102023", "31122023");
+    const QString pdf = tmp.file(QStringLiteral("nie.pdf"));
+    nachPdf(pdf);
+    ui.services.ExpectMessage(QStringLiteral("Datum nicht innerhalb des Buchungsjahres"), mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// The self-assessment dialog opened for an office's months without a return attached: the
+// periods the office's return kind offers, the chamber levy handed in entered in the last one
+// and locked there, the reset of the editable lines, and the lines saved into the periods.
+#include "app/masterdata/tests/StammFenster.h"
+
+#include "app/vat/forms/FUVASelbstbemessung.h"
+
+#include "base/controls/CCtrls.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+using stammtest::StammFenster;
+
+class UVASelbstbemessungD : public StammFenster {
+protected:
+    void SetUp() override
+    {
+        StammFenster::SetUp();
+        eur = MandantMitEuro(quelle);
+        TBaseNation n;
+        n.Init();
+        n.SCode(QStringLiteral("A"));
+        n.SISO_Code(QStringLiteral("AT"));
+        n.SInterne_Zuordnung_Nr(lrOesterreich);
+        n.fWaehrung_ID = eur;
+        n.fAktiv = true;
+        n.GetPB()->Insert();
+        TBaseHausfinanzamt h;
+        h.Init();
+        h.fNation_ID = n.fID;
+        h.SNation_Code(QStringLiteral("A"));
+        h.GetPB()->Insert();
+        amt = h.fID;
+        TBaseBuchungsjahr b;
+        b.Init();
+        b.SVon_Datum(TDateTime::EncodeDate(2024, 1, 1));
+        b.SBis_Datum(TDateTime::EncodeDate(2024, 12, 31));
+        b.GetPB()->Insert();
+        jahr = b.fID;
+        ku = kennzeichen("KU");
+        db = kennzeichen("DB");
+        for (int32_t p : {202401, 202402, 202403})
+            periode(p, {});
+    }
+    void TearDown() override
+    {
+        FreeMandantInland();
+        ClearWehSnapshotList();
+        StammFenster::TearDown();
+    }
+    static int32_t kennzeichen(const char* kurz)
+    {
+        TBaseSelbstbemkennzeichen k;
+        k.Init();
+        k.SShort(QString::fromLatin1(kurz));
+        k.SText(QStringLiteral("Abgabe ") + QString::fromLatin1(kurz));
+        k.GetPB()->Insert();
+        return k.fID;
+    }
+    // A period of the office whose first lines carry these codes.
+    void periode(int32_t p, std::initializer_list<int32_t> codes)
+    {
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        u.SetKeyPeriode(amt, p);
+        u.GetPB()->Curr();
+        const bool neu = u.GetPB()->status() != 0;
+        if (neu) {
+            u.Init();
+            u.fHausfinanzamt_ID = amt;
+            u.fMwst_Periode = p;
+            u.fWaehrung_1_ID = eur;
+        }
+        int32_t* kennz[] = {&u.fSelbstbemKennz1_ID, &u.fSelbstbemKennz2_ID, &u.fSelbstbemKennz3_ID,
+                            &u.fSelbstbemKennz4_ID, &u.fSelbstbemKennz5_ID, &u.fSelbstbemKennz6_ID};
+        int i = 0;
+        for (int32_t c : codes)
+            *kennz[i++] = c;
+        if (neu)
+            u.GetPB()->Insert();
+        else
+            u.GetPB()->Update();
+    }
+    std::unique_ptr<TBaseUVA> lies(int32_t p) const
+    {
+        auto u = std::make_unique<TBaseUVA>();
+        u->GetPB()->SetStatusFilter({4, 9});
+        u->SetKeyPeriode(amt, p);
+        u->GetPB()->Curr();
+        return u;
+    }
+    // The dialog for the first quarter with the chamber levy handed in (none for zero).
+    std::unique_ptr<TfmUvaSelbstbemessungD> oeffnen(const char* kammerumlage)
+    {
+        auto d = std::make_unique<TfmUvaSelbstbemessungD>();
+        THausfinanzamt hf;
+        hf.GetPB()->SetStatusFilter({4, 9});
+        hf.SetKeyID(amt);
+        hf.GetPB()->Curr();
+        d->SetHausfinanzamt(&hf);
+        TbetragRec ku;
+        ku.SetInternBetragPri(Currency::FromString(QString::fromLatin1(kammerumlage)));
+        d->SetKammerumlage(&ku);
+        d->fvonMonat = 202401;
+        d->fbisMonat = 202403;
+        return d;
+    }
+    static QStringList perioden(const TfmUvaSelbstbemessungD& d)
+    {
+        QStringList r;
+        for (int i = 0; i < d.cbPeriode->count(); ++i)
+            r << d.cbPeriode->itemText(i);
+        return r;
+    }
+
+    TMandantInlandDatenbank quelle;
+    int32_t eur = 0, amt = 0, jahr = 0, ku = 0, db = 0;
+};
+
+TEST_F(UVASelbstbemessungD, TheLastMonthTakesTheChamberLevyLockedAndTheOtherMonthsStayOpen)
+{
+    periode(202403, {db});
+    auto d = oeffnen("50");
+    ASSERT_TRUE(d->InitFormular());
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    QApplication::processEvents();
+    EXPECT_EQ(perioden(*d), (QStringList {QStringLiteral("1.2024"), QStringLiteral("2.2024"), QStringLiteral("3.2024")}))
+        << "a monthly office offers every month";
+    EXPECT_EQ(d->cbPeriode->currentText(), QStringLiteral("3.2024"));
+    // Line 1 carries another code: the levy goes into the first line without one.
+    const auto& z = d->zeilen[1];
+    EXPECT_EQ(z.edKennz->text(), QStringLiteral("KU"));
+    EXPECT_EQ(z.edBetrag->GetAsCurrency(), Currency(50));
+    EXPECT_EQ(z.edVon->GetAsDateTime().ToDate(), QDate(2024, 1, 1));
+    EXPECT_EQ(z.edBis->GetAsDateTime().ToDate(), QDate(2024, 3, 1));
+    EXPECT_FALSE(z.edKennz->isEnabled());
+    EXPECT_FALSE(z.edBetrag->isEnabled());
+    EXPECT_TRUE(d->zeilen[0].edKennz->isEnabled());
+    EXPECT_EQ(d->SummeAS30(), Currency(50)) << "line 1's code has no amount yet";
+    // Without a return the totals stay empty and the credit locked.
+    EXPECT_TRUE(d->lbU30->text().isEmpty());
+    EXPECT_TRUE(d->lbGesamt->text().isEmpty());
+    EXPECT_FALSE(d->cbGuthaben->isEnabled());
+    EXPECT_FALSE(d->cbRueckzahlung->isEnabled());
+
+    // The reset clears only what may be edited.
+    QTest::mouseClick(d->nbZuruecksetzen, Qt::LeftButton);
+    EXPECT_TRUE(d->zeilen[0].edKennz->text().isEmpty());
+    EXPECT_EQ(d->zeilen[1].edKennz->text(), QStringLiteral("KU"));
+    EXPECT_EQ(d->SummeAS30(), Currency(50));
+
+    // February is open everywhere; a levy typed there is kept when switching back and forth.
+    d->cbPeriode->setFocus();
+    QTest::keyClick(d->cbPeriode, Qt::Key_Up);
+    ASSERT_EQ(d->cbPeriode->currentText(), QStringLiteral("2.2024"));
+    for (const auto& zeile : d->zeilen)
+        EXPECT_TRUE(zeile.edKennz->isEnabled() && zeile.edBetrag->isEnabled());
+    d->zeilen[0].edKennz->setFocus();
+    QTest::keyClicks(d->zeilen[0].edKennz, QStringLiteral("db"));
+    QTest::keyClick(d->zeilen[0].edKennz, Qt::Key_Tab);
+    QTest::keyClicks(d->zeilen[0].edBetrag, QStringLiteral("7"));
+    QTest::keyClick(d->zeilen[0].edBetrag, Qt::Key_Tab);
+    EXPECT_EQ(d->SummeAS30(), Currency(7));
+    d->cbPeriode->setFocus();
+    QTest::keyClick(d->cbPeriode, Qt::Key_Down);
+    EXPECT_EQ(d->SummeAS30(), Currency(50));
+    QTest::keyClick(d->cbPeriode, Qt::Key_Up);
+    EXPECT_EQ(d->zeilen[0].edKennz->text(), QStringLiteral("DB"));
+    // A code that finds nothing empties its line.
+    d->zeilen[0].edKennz->setFocus();
+    QTest::keyClick(d->zeilen[0].edKennz, Qt::Key_End);
+    QTest::keyClicks(d->zeilen[0].edKennz, QStringLiteral("X"));
+    QTest::keyClick(d->zeilen[0].edKennz, Qt::Key_Tab);
+    EXPECT_TRUE(d->zeilen[0].edKennz->text().isEmpty());
+    EXPECT_EQ(d->zeilen[0].edBetrag->GetAsCurrency(), Currency());
+    EXPECT_EQ(d->SummeAS30(), Currency());
+    d->zeilen[0].edKennz->setFocus();
+    QTest::keyClicks(d->zeilen[0].edKennz, QStringLiteral("DB"));
+    QTest::keyClick(d->zeilen[0].edKennz, Qt::Key_Tab);
+    QTest::keyClicks(d->zeilen[0].edBetrag, QStringLiteral("7"));
+    QTest::keyClick(d->zeilen[0].edBetrag, Qt::Key_Tab);
+    EXPECT_EQ(d->SummeAS30(), Currency(7));
+
+    // Saved with F12: every period keeps what was entered for it.
+    QTest::keyClick(d->cbPeriode, Qt::Key_F12);
+    EXPECT_EQ(d->ModalResult(), mrOk);
+    auto feb = lies(202402);
+    EXPECT_EQ(int32_t(feb->fSelbstbemKennz1_ID), db);
+    EXPECT_EQ(Currency(feb->fSelbstbem1), Currency(7));
+    auto mar = lies(202403);
+    EXPECT_EQ(int32_t(mar->fSelbstbemKennz1_ID), 0) << "cleared by the reset";
+    EXPECT_EQ(int32_t(mar->fSelbstbemKennz2_ID), ku);
+    EXPECT_EQ(Currency(mar->fSelbstbem2), Currency(50));
+    EXPECT_EQ(qklayout::LDate(mar->fSelbstbem2_Von).ToDate(), QDate(2024, 1, 1));
+}
+
+TEST_F(UVASelbstbemessungD, NoLevyIsEnteredWhenItIsZeroOrNoLineIsFree)
+{
+    {
+        auto d = oeffnen("0");
+        ASSERT_TRUE(d->InitFormular());
+        EXPECT_EQ(d->SummeAS30(), Currency());
+        for (const auto& z : d->zeilen)
+            EXPECT_TRUE(z.edKennz->text().isEmpty() && z.edKennz->isEnabled());
+    }
+    periode(202403, {db, db, db, db, db, db});
+    auto d = oeffnen("50");
+    ASSERT_TRUE(d->InitFormular());
+    for (const auto& z : d->zeilen) {
+        EXPECT_EQ(z.edKennz->text(), QStringLiteral("DB"));
+        EXPECT_TRUE(z.edKennz->isEnabled());
+    }
+}
+
+TEST_F(UVASelbstbemessungD, AQuarterlyOfficeOffersOnlyTheQuarterEndAndNoPeriodClosesTheDialog)
+{
+    TBaseHausfinanzamtBJ bj;
+    bj.Init();
+    bj.fHausfinanzamt_ID = amt;
+    bj.fBuchungsjahr_ID = jahr;
+    bj.SUVA_Art_Nr(uaVierteljj);
+    bj.GetPB()->Insert();
+    ASSERT_EQ(bj.GetPB()->status(), 0);
+    auto d = oeffnen("0");
+    ASSERT_TRUE(d->InitFormular());
+    EXPECT_EQ(perioden(*d), QStringList {QStringLiteral("3.2024")});
+    auto ohne = oeffnen("0");
+    ohne->fvonMonat = 202401;
+    ohne->fbisMonat = 202402;
+    EXPECT_FALSE(ohne->InitFormular());
+    EXPECT_EQ(ohne->PeriodenAnzahl(), 0);
+}
+
+} // namespace
