@@ -379,25 +379,6 @@ std::vector<int32_t> ZeilenSortiert(int32_t laufID)
     return ids;
 }
 
-std::vector<int32_t> GebuchteBelege(int32_t laufID)
-{
-    std::vector<int32_t> koepfe;
-    for (const int32_t zid : ZeilenSortiert(laufID))
-        for (const int32_t did : DetailIDs(zid)) {
-            TZahlungsZeileDetail d;
-            if (!OPLiesID(d, did))
-                continue;
-            for (const int32_t mid : {int32_t(d.fOP_Bewegung_ID), int32_t(d.fOP_Bew_Skonto_ID)}) {
-                TBaseOPBewegung mv;
-                TBaseKontoBewegung kb;
-                if (mid != 0 && OPLiesID(mv, mid) && mv.fKontoBew_ID != 0 && OPLiesID(kb, mv.fKontoBew_ID)
-                    && std::find(koepfe.begin(), koepfe.end(), int32_t(kb.fJouHead_ID)) == koepfe.end())
-                    koepfe.push_back(kb.fJouHead_ID);
-            }
-        }
-    return koepfe;
-}
-
 std::vector<int32_t> DetailIDs(int32_t zeileID)
 {
     std::vector<int32_t> ids;

@@ -54,8 +54,6 @@ std::unique_ptr<TZahlungsverkehr> CreateNewZahlungsverkehr(TZahlungsverkehr& lau
 std::vector<int32_t> DetailIDs(int32_t zeileID);
 // The lines of a run in the order of the key Sortiert.
 std::vector<int32_t> ZeilenSortiert(int32_t laufID);
-// The vouchers that posted the run's items (journal headers), each once, in line order.
-std::vector<int32_t> GebuchteBelege(int32_t laufID);
 
 // The line's purpose text; the note field reads with its unused room as NUL characters.
 QString Verwendungszweck(const TBaseZahlungsverkehrZeile& z);
