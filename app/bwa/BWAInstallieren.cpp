@@ -1,6 +1,7 @@
 #include "app/bwa/BWAInstallieren.h"
 
 #include "app/bwa/FEAGldAuswResult.h"
+#include "app/bwa/FEAGldBerichtZeileD.h"
 #include "app/bwa/FErwGliederungExport.h"
 #include "app/evaluation/EAGldAuswResultDruck.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -11,6 +12,7 @@ namespace BWA {
 void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
 {
     TfmEAGldAuswResult::NichtVerfuegbar() = nichtVerfuegbar;
+    TfmEAGldBerichtZeileD::NichtVerfuegbar() = nichtVerfuegbar;
     ErwGliederungExportFenster::Installieren(std::move(nichtVerfuegbar));
     EAGldAuswResultDruck::Installieren();
     // The standard structures first: an evaluation reads them.
@@ -26,6 +28,7 @@ void Entfernen()
         delete offen;
     FMainFibuModulBefehle().remove(QStringLiteral("miBWAAuswertungenRP"));
     TfmEAGldAuswResult::NichtVerfuegbar() = {};
+    TfmEAGldBerichtZeileD::NichtVerfuegbar() = {};
     ErwGliederungExportFenster::Entfernen();
     EAGldAuswResultDruck::Entfernen();
 }
