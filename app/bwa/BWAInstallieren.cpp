@@ -1,6 +1,8 @@
 #include "app/bwa/BWAInstallieren.h"
 
 #include "app/bwa/FEAGldAuswResult.h"
+#include "app/bwa/FEAGldBerichtZeileD.h"
+#include "app/bwa/FErwGliederungExport.h"
 #include "app/evaluation/EAGldAuswResultDruck.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/structures/StdGliederungen.h"
@@ -9,7 +11,9 @@ namespace BWA {
 
 void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
 {
-    TfmEAGldAuswResult::NichtVerfuegbar() = std::move(nichtVerfuegbar);
+    TfmEAGldAuswResult::NichtVerfuegbar() = nichtVerfuegbar;
+    TfmEAGldBerichtZeileD::NichtVerfuegbar() = nichtVerfuegbar;
+    ErwGliederungExportFenster::Installieren(std::move(nichtVerfuegbar));
     EAGldAuswResultDruck::Installieren();
     // The standard structures first: an evaluation reads them.
     FMainFibuModulBefehle().insert(QStringLiteral("miBWAAuswertungenRP"), [](TfmMainFibu* main) {
@@ -24,6 +28,8 @@ void Entfernen()
         delete offen;
     FMainFibuModulBefehle().remove(QStringLiteral("miBWAAuswertungenRP"));
     TfmEAGldAuswResult::NichtVerfuegbar() = {};
+    TfmEAGldBerichtZeileD::NichtVerfuegbar() = {};
+    ErwGliederungExportFenster::Entfernen();
     EAGldAuswResultDruck::Entfernen();
 }
 

@@ -3,6 +3,7 @@
 #include "app/bwa/ExportEAGldResultToXLS.h"
 #include "app/bwa/FEAGldAuswResultTree.h"
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/bwa/FEAGldBerichtZeileD.h"
 
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/printing/StapelDruck.h"
@@ -175,9 +176,9 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
         frmEAGldAuswResultTree->SetUseDummies(cbDummySumme->isChecked());
         frmEAGldAuswResultTree->RefreshTree(false);
     });
-    // The report-line dialog, the column dialog and the format sets come with their own parts.
-    const std::pair<QPushButton*, QString> spaeter[] = {{nbAuswahl, QStringLiteral("\"Auswahl/Zusammenstellung\"")},
-                                                        {nbDatenauswahl, QStringLiteral("\"Datenauswahl\"")},
+    // The column dialog and the format sets come with their own parts.
+    ConnectGuarded(nbAuswahl, &QPushButton::clicked, [this] { nbAuswahlClick(); });
+    const std::pair<QPushButton*, QString> spaeter[] = {{nbDatenauswahl, QStringLiteral("\"Datenauswahl\"")},
                                                         {nbFormatSpeichern, QStringLiteral("Das Speichern der Auswertungsformate")}};
     for (const auto& [knopf, was] : spaeter)
         ConnectGuarded(knopf, &QPushButton::clicked, [was] {
@@ -241,7 +242,8 @@ void TfmEAGldAuswResult::ButtonsEinstellen()
     const bool ergebnis = fMgr->Root() != nullptr;
     for (QPushButton* b : {nbExcelExport, nbDruck, nbDatenauswahl})
         b->setEnabled(ergebnis);
-    nbFormatSpeichern->setEnabled(ergebnis);
+    // The formats of a combination with a compilation are not the evaluation's own.
+    nbFormatSpeichern->setEnabled(ergebnis && fKennzID == 0);
 }
 
 bool TfmEAGldAuswResult::nbSelectClick()
@@ -255,9 +257,27 @@ bool TfmEAGldAuswResult::nbSelectClick()
     return true;
 }
 
-void TfmEAGldAuswResult::Auswerten(int32_t auswertungID)
+bool TfmEAGldAuswResult::nbAuswahlClick()
+{
+    TfmEAGldBerichtZeileD d(this);
+    d.SetCaption(QStringLiteral("Auswertung Auswahl/Zusammenstellung"));
+    TEAGldBerichtZeileWahl wahl;
+    wahl.EAGldAuswertung_ID = fAuswertungID;
+    wahl.EAGliederung_ID = fKennzID;
+    wahl.FilterAktiv = fFilterAktiv;
+    wahl.Druck_Formular_ID = fDruckFormularID;
+    d.SetItm(wahl);
+    if (d.ShowModal() != mrOk)
+        return false;
+    fDruckFormularID = d.Itm().Druck_Formular_ID;
+    Auswerten(d.Itm().EAGldAuswertung_ID, d.Itm().EAGliederung_ID, true, d.Itm().FilterAktiv);
+    return true;
+}
+
+void TfmEAGldAuswResult::Auswerten(int32_t auswertungID, int32_t kennzID, bool auswahlFilter, bool filterAktiv)
 {
     fAuswertungID = auswertungID;
+    fKennzID = kennzID;
     TEAGldAuswertung a;
     a.GetPB()->SetStatusFilter({4});
     a.SetKeyID(auswertungID);
@@ -265,12 +285,24 @@ void TfmEAGldAuswResult::Auswerten(int32_t auswertungID)
     {
         ++fAntirekurs;
         const auto fertig = qScopeGuard([this] { --fAntirekurs; });
-        if (a.GetPB()->status() == 0) {
-            cbFilter->setChecked(a.fFilterAktiv);
-            frmEAGldAuswResultTree->SetUseFilter(a.fFilterAktiv);
-            fMgr->AusgabeUsesFilter = a.fFilterAktiv;
-            lbAuswertung->setText(a.LCombCode() + QStringLiteral(" ") + a.LCombBezeichnung());
+        const bool gefunden = a.GetPB()->status() == 0;
+        // A compilation, or a selection without evaluation, filters as the selection says.
+        fFilterAktiv = auswahlFilter && (kennzID != 0 || !gefunden) ? filterAktiv : gefunden && a.fFilterAktiv;
+        cbFilter->setChecked(fFilterAktiv);
+        frmEAGldAuswResultTree->SetUseFilter(fFilterAktiv);
+        fMgr->AusgabeUsesFilter = fFilterAktiv;
+        QString text;
+        if (kennzID != 0) {
+            TBaseEAGliederung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyID(kennzID);
+            g.GetPB()->Curr();
+            if (g.GetPB()->status() == 0)
+                text = QString::number(g.fPosIndex) + QStringLiteral(" ") + g.LBezeichnung().trimmed() + QStringLiteral(" | ");
         }
+        if (gefunden)
+            text += a.LCombCode() + QStringLiteral(" ") + a.LCombBezeichnung();
+        lbAuswertung->setText(text);
     }
     neuBerechnen();
 }
@@ -326,7 +358,7 @@ void TfmEAGldAuswResult::neuBerechnen()
         fMgr->SetAktuelles_Datum(datumIn(edAktBJBis));
         fMgr->NachBuchungsjahr = !cbKalenderjahr->isChecked();
         fMgr->VonDatumOffen = cbVonDatum->isChecked();
-        frmEAGldAuswResultTree->ReLoadFromDB(fAuswertungID);
+        frmEAGldAuswResultTree->ReLoadFromDB(fAuswertungID, fKennzID);
     } catch (...) {
         WaitStop();
         ButtonsEinstellen();

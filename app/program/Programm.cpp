@@ -49,6 +49,7 @@
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
 #include "app/bwa/BWAInstallieren.h"
+#include "app/bwa/FErwGliederungExport.h"
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGliederungDruck.h"
 #include "app/balances/AusgabeInstallieren.h"
@@ -95,6 +96,7 @@
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/FMainSharedDatenbanken.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
 #include "app/statements/BankautomatikInstallieren.h"
@@ -139,6 +141,7 @@
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/BaseQuestion.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
@@ -147,6 +150,7 @@
 #include <typeinfo>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
@@ -520,6 +524,17 @@ void Installieren()
     BWA::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
     });
+    // A run over all clients brings each one's delivered structure export definitions and standard
+    // forms up to date; the delivered exchange definitions come with the exchange windows.
+    DatenbankenHooks().MandantAbgleichen = [](bool leereFormulareLoeschen) {
+        for (const char* ordner : {"FBStdZEX", "FBStdZIM"})
+            if (QDir(QDir(ProgImportOrdnerSTD).filePath(QString::fromLatin1(ordner))).exists())
+                spaeterMelden(QStringLiteral("Der Import der Standard-Export- und Importdefinitionen"));
+        ErwGliederungExportFenster::StandardExporteImportieren();
+        AlleStdGlbFormulareSynchronisieren(true);
+        if (leereFormulareLoeschen)
+            AlleLeerenGlbFormulareLoeschen();
+    };
     // The option kinds of evaluation format sets, so stored format sets can be read.
     EAFormatOptionenRegistrieren();
     // The mass-message lists with the lists that address customers.
@@ -746,6 +761,7 @@ void Entfernen()
     StrukturEditoren::Entfernen();
     EAGliederungDruck::Entfernen();
     BWA::Entfernen();
+    DatenbankenHooks().MandantAbgleichen = nullptr;
     MassMessengerEntfernen();
     FormularFenster::Entfernen();
     SaldoCache::Entfernen();
@@ -911,6 +927,11 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(SaldoCacheHooks().BasisFristigkeiten),
         QK_VERDRAHTET(SaldoCacheHooks().BudgetAusKoreKopieren),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardDatenBrowse),
+        QK_VERDRAHTET(DatenbankenHooks().MandantAbgleichen),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenGuVBilanzGliederungsexport"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenGuVBilanzGliederungsexport")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miStammdatenSachkontenGliederungsexport"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miStammdatenSachkontenGliederungsexport")); }),
         QK_VERDRAHTET(ArchivBelegAuswahl()),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"), [] {
             return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"));

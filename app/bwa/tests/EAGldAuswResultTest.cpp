@@ -7,6 +7,7 @@
 #include "app/bwa/FEAGldAuswResult.h"
 #include "app/bwa/FEAGldAuswResultTree.h"
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/bwa/FEAGldBerichtZeileD.h"
 
 #include "app/balances/tests/SaldenlisteSalden.h"
 #include "app/balances/tests/XlsxLesen.h"
@@ -453,17 +454,12 @@ TEST_F(AuswResult, ThePeriodStaysInsideTheFiscalYearsAndTheComparisonYearsFollow
     EXPECT_EQ(datumIn(f->edAktBJVon), QDate(2024, 1, 1));
 }
 
-TEST_F(AuswResult, TheMenuOpensOneWindowWhoseSelectionOfReportLinesComesLater)
+TEST_F(AuswResult, TheMenuOpensOneWindowWhoseFormatCommandsComeLater)
 {
     reporting();
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->nbExcelExport->isEnabled()) << "nothing to export before a result";
-    ui.services.ExpectMessage(QStringLiteral("\"Auswahl/Zusammenstellung\" ist in dieser Version noch "
-                                             "nicht verfügbar."),
-                              mrOk);
-    f->nbAuswahl->setFocus();
-    QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
     // The header menu's format commands wait for the format sets.
     ui.services.ExpectMessage(QStringLiteral("Das Bearbeiten der Formatvorlagen ist in dieser Version noch nicht verfügbar."), mrOk);
     QMenu* menu = f->frmEAGldAuswResultTree->pmHeaderMenu;
@@ -581,6 +577,115 @@ TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
     QTest::keyClick(f->nbDruck, Qt::Key_Space);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(AuswResult, AuswahlPicksAnEvaluationOrCombinesAColumnDefinitionWithACompilation)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    const int32_t monatlich = auswertung(1, "GuV monatlich", true);
+    const int32_t spalten = auswertung(3, "Spalten", true, true);
+    TEAGliederungEx guv;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    // The monthly evaluation is the P&L over the column definition's columns.
+    gebucht([&] {
+        TEAGldAuswertung a;
+        a.SetKeyID(monatlich);
+        a.GetPB()->Curr();
+        a.fEAGliederung_ID = guv.Rec().fID;
+        a.fSpaltenAusGldAusw_ID = spalten;
+        a.GetPB()->Update();
+    });
+    auto tippe = [](QWidget* feld, const QString& text) {
+        tippen(feld, text);
+        QTest::keyClick(feld, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    auto umsatz = [&] {
+        for (QTreeWidgetItem* i : alle(f->frmEAGldAuswResultTree->vtResult))
+            if (!dummy(i) && i->childCount() == 0 && row(i)->gld() && row(i)->gld()->KontoIDListe().contains(QString::number(erloes)))
+                return i->text(1);
+        return QString();
+    };
+    tippen(f->edAktBJBis, QStringLiteral("31032024"));
+    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+    QApplication::processEvents();
+
+    // Without an evaluation OK is refused; the typed code finds it.
+    ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Auswertung Auswahl/Zusammenstellung"));
+        EXPECT_EQ(d->pcSeiten->currentIndex(), 0) << "a selection without compilation opens on \"Auswahl\"";
+        ui.services.ExpectMessage(QStringLiteral("Bitte eine Auswertung auswählen!"), mrOk);
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        tippe(d->edAuswertung, QStringLiteral("1"));
+        EXPECT_EQ(d->edAuswertungBez->text(), QStringLiteral("GuV monatlich"));
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+    });
+    f->nbAuswahl->setFocus();
+    QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_EQ(f->AuswertungID(), monatlich);
+    EXPECT_EQ(f->KennzahlenID(), 0);
+    EXPECT_EQ(umsatz(), QStringLiteral("120,50"));
+    EXPECT_TRUE(f->nbFormatSpeichern->isEnabled());
+
+    // On the manual page the evaluation's structure and column definition stand; back on
+    // "Auswahl" the evaluation chosen before is there again.
+    ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
+        EXPECT_EQ(d->edAuswertung->text(), QStringLiteral("0/1")) << "compilation code / evaluation code";
+        QTest::keyClick(d->pcSeiten->tabBar(), Qt::Key_Right);
+        QApplication::processEvents();
+        ASSERT_EQ(d->pcSeiten->currentIndex(), 1);
+        EXPECT_EQ(d->edSpalten->text(), QStringLiteral("3"));
+        EXPECT_EQ(d->lbSpalten->text(), QStringLiteral("Spalten"));
+        EXPECT_EQ(d->lbZusammenstellung->text(), guv.Rec().LBezeichnung().trimmed());
+        QTest::keyClick(d->pcSeiten->tabBar(), Qt::Key_Left);
+        QApplication::processEvents();
+        EXPECT_EQ(d->edAuswertung->text(), QStringLiteral("0/1"));
+        EXPECT_EQ(d->Itm().EAGldAuswertung_ID, monatlich) << "nothing is taken before OK";
+        QTest::keyClick(d->pcSeiten->tabBar(), Qt::Key_Right);
+        QApplication::processEvents();
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+    });
+    QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(f->AuswertungID(), spalten);
+    EXPECT_EQ(f->KennzahlenID(), guv.Rec().fID);
+    EXPECT_TRUE(f->lbAuswertung->text().contains(QStringLiteral(" | "))) << f->lbAuswertung->text().toStdString();
+    EXPECT_EQ(umsatz(), QStringLiteral("120,50")) << "the compilation over the column definition's columns";
+    EXPECT_FALSE(f->nbFormatSpeichern->isEnabled()) << "a combination has no formats of its own";
+
+    // An empty compilation becomes layout 10, which brings column definition 4; a compilation
+    // that names no layout is refused on OK.
+    qktest::MandantTestDb::Insert<TEAGliederung>([](TEAGliederung& g) {
+        g.SArt_Nr(gtAuswertung);
+        g.fPosIndex = 10;
+        g.fIstRoot = true;
+        g.SBezeichnung(QStringLiteral("Layout zehn"));
+    });
+    auswertung(4, "Spalten vier", true, true);
+    ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
+        EXPECT_EQ(d->pcSeiten->currentIndex(), 1) << "a selection with compilation opens on the manual page";
+        tippe(d->edZusammenstellung, QString());
+        EXPECT_EQ(d->edZusammenstellung->text(), QStringLiteral("10"));
+        EXPECT_EQ(d->lbZusammenstellung->text(), QStringLiteral("Layout zehn"));
+        EXPECT_EQ(d->edSpalten->text(), QStringLiteral("4"));
+        EXPECT_EQ(d->lbSpalten->text(), QStringLiteral("Spalten vier"));
+        tippe(d->edZusammenstellung, QStringLiteral("77"));
+        EXPECT_EQ(d->lbZusammenstellung->text(), QString());
+        ui.services.ExpectMessage(QStringLiteral("Bitte eine Zusammenstellung auswählen!"), mrOk);
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        QTest::keyClick(d->nbAbbrechen, Qt::Key_Space);
+    });
+    QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(f->AuswertungID(), spalten) << "cancelled, the selection stays";
 }
 
 } // namespace
