@@ -195,11 +195,17 @@ QString TEAGldAuswResultRow::nummerierung(TEAFormatFuer fuer, bool nurSichtbare,
 {
     if (fuer == effUeberschrift && istZwischensumme(this))
         return {};
-    if (!tiefeGegeben)
-        tiefe = fMgr ? fMgr->Nummerierung.Anzahl : -1;
+    if (!tiefeGegeben) {
+        TEAFormatMgr* f = FormatierungFuerNummerierung(fuer);
+        tiefe = f ? f->GetIntegerOption(eaftNummerierung_Anzahl) : -1;
+    }
     if (!fParent || Level <= 1 || tiefe == 0)
         return {};
-    const TEAGldNummerierung format = fMgr ? fMgr->Nummerierung : TEAGldNummerierung {-1};
+    TEAGldNummerierung format;
+    if (TEAFormatMgr* d = FormatierungFuerNummerierung(effDaten)) {
+        format.Format = int(d->GetNumFormatOption(eaftNummerierung_Format));
+        format.Delimiter = d->GetStringOption(eaftNummerierung_Delimiter);
+    }
     QString s = EAGldFormatNummer(format, EigeneNummer(nurSichtbare));
     if (tiefe == -1 || tiefe > 1) {
         const TEAGldAuswResultRow* a = fParent;

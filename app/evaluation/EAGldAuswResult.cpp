@@ -70,12 +70,22 @@ bool TEAGldAuswSpalteEx::IsSachkontoSpalte(const TEAGldAuswZeileEx* zeile) const
 
 namespace {
 
+std::shared_ptr<TEAFormatMgr> customFormat(TEAFormatgruppeInt gruppe, int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    auto m = std::make_shared<TEAFormatMgr>(gruppe, gruppe == efgiCustomSpalte ? QStringLiteral("Custom Spalte") : QStringLiteral("Custom Reihe"));
+    m->LoadFromDB(id);
+    return m;
+}
+
 std::unique_ptr<TEAGldAuswSpalteEx> spalteAus(TEAGldAuswSpalte& r)
 {
     auto s = std::make_unique<TEAGldAuswSpalteEx>();
     static_cast<TBaseEAGldAuswSpalteRow&>(s->Rec) = static_cast<TBaseEAGldAuswSpalteRow&>(r);
     s->Formel = r.LFormel();
     s->Ueberschrift = {r.LUeberschrift1(), r.LUeberschrift2(), r.LUeberschrift3(), r.LUeberschrift4()};
+    s->CustomFormat = customFormat(efgiCustomSpalte, r.fEACstFormatierung_ID);
     return s;
 }
 
@@ -120,6 +130,7 @@ bool TEAGldAuswertungEx::Load(int32_t id)
             break;
         auto zeile = std::make_unique<TEAGldAuswZeileEx>();
         zeile->EAGliederung_ID = z->fEAGliederung_ID;
+        zeile->CustomFormat = customFormat(efgiCustomReihe, z->fEACstAuswFormat_ID);
         if (TEAGldAuswSpalte* d = z->LEAGldAuswSpalte())
             zeile->ZeilenDaten = spalteAus(*d);
         Zeilen.push_back(std::move(zeile));
@@ -209,6 +220,8 @@ void TEAGldAuswResultMgr::SetAktuelles_Datum(const QDate& d)
 bool TEAGldAuswResultMgr::Load(int32_t auswertungID, TEAGliederungEx* kennz, const TEAGldAuswSpalteEx* customDatenauswahl)
 {
     FreeRoot();
+    // The custom sets belong to the definition about to be replaced.
+    customFormateVerwerfen();
     if (!fAuswertung.Load(auswertungID))
         return false;
     if (kennz) {
@@ -225,6 +238,7 @@ bool TEAGldAuswResultMgr::Load(int32_t auswertungID, TEAGliederungEx* kennz, con
 void TEAGldAuswResultMgr::LoadGliederung(TEAGliederungEx& gliederung, std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten)
 {
     FreeRoot();
+    customFormateVerwerfen();
     fAuswertung.New();
     fAuswertung.Bezeichnung = fAuswertung.DruckBezeichnung = gliederung.BezeichnungEff();
     auto zeile = std::make_unique<TEAGldAuswZeileEx>();
@@ -235,6 +249,8 @@ void TEAGldAuswResultMgr::LoadGliederung(TEAGliederungEx& gliederung, std::vecto
 
 void TEAGldAuswResultMgr::FreeRoot()
 {
+    // Heading sets chain over the rows' sets.
+    fSpaltenHeaderEAFormatierungCache.clear();
     fRoot.reset();
     fGesamtsumme = nullptr;
     fEintragsZeilen.clear();
@@ -268,6 +284,7 @@ void TEAGldAuswResultMgr::addResultRows(TEAGliederungEx* node, TEAGldAuswResultR
 void TEAGldAuswResultMgr::LoadFromAuswertung()
 {
     FreeRoot();
+    customFormateVerwerfen();
     // The structures read for the last tree go; so do the display states of their lines.
     const std::function<void(const TEAGliederungEx&)> vergiss = [&](const TEAGliederungEx& n) {
         fSichtbar.remove(&n);
@@ -348,7 +365,7 @@ QString EAGldFormelUebersetzen(const QString& formel, const QHash<QString, QStri
     return r;
 }
 
-void TEAGldAuswResultMgr::TranslateSpaltenformelnMatchcodeToGUID()
+QHash<QString, QString> TEAGldAuswResultMgr::matchcodeNamen() const
 {
     QHash<QString, QString> namen;
     const std::function<void(const TEAGliederungEx&)> sammle = [&](const TEAGliederungEx& g) {
@@ -370,6 +387,12 @@ void TEAGldAuswResultMgr::TranslateSpaltenformelnMatchcodeToGUID()
         sammle(*node);
     for (const auto& s : fAuswertung.Spalten)
         namen.remove(s->Rec.LMatchcode().toUpper());
+    return namen;
+}
+
+void TEAGldAuswResultMgr::TranslateSpaltenformelnMatchcodeToGUID()
+{
+    const QHash<QString, QString> namen = matchcodeNamen();
     for (const auto& s : fAuswertung.Spalten) {
         s->Formel = EAGldFormelUebersetzen(s->Formel, namen);
         for (QString& u : s->Ueberschrift)
@@ -602,6 +625,11 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
     if (p.periode && (!caption || brauchtBeschriftungsWerte(node)))
         lib.Berechne();
 
+    // The pass's formula decides format conditions while its values are current.
+    fEvalOptionFormula = &f;
+    const std::unique_ptr<void, std::function<void(void*)>> ende(this, [this](void*) { fEvalOptionFormula = nullptr; });
+    bedingungenVorab(k, col, caption, p.periode);
+
     TEAGldAuswResultItm* gesamt = nullptr;
     if (fGesamtsumme) {
         if (caption)
@@ -631,8 +659,14 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
             if (TEAGldAuswResultItm* itm = r->SubRows().GetItem(0)->Item(col))
                 gemerkt = itm->Wert;
     }
-    if (gesamt)
+    if (gesamt) {
         gesamt->Wert += gemerkt;
+        if (fGesamtsumme->gld() && k == int(fKennz.size()) - 1 && p.periode) {
+            p.aktuelleRow = fGesamtsumme;
+            p.wert = p.ergebnis = gesamt->Wert;
+            EvalOptionen(fGesamtsumme, gesamt);
+        }
+    }
 }
 
 Currency TEAGldAuswResultMgr::berechneZeile(TPass& p, TEAGldAuswResultRow* row, int level)
@@ -732,6 +766,8 @@ Currency TEAGldAuswResultMgr::berechneZeile(TPass& p, TEAGldAuswResultRow* row, 
     }
     if (hatText)
         itm->StrWert = rowText;
+    if (g && p.periode)
+        EvalOptionen(row, itm);
     return itm->Wert;
 }
 

@@ -9,6 +9,8 @@
 #include "app/structures/EAGldFormeln.h"
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/evaluation/tests/AuswertungsZeilen.h"
+#include "app/evaluation/tests/FormatSaetze.h"
 
 #include <map>
 
@@ -16,30 +18,6 @@ namespace {
 
 class EAGldAuswFilter : public BuchenD {
 protected:
-    static std::unique_ptr<TEAGliederungEx> struktur(const char* bez)
-    {
-        auto r = std::make_unique<TEAGliederungEx>();
-        r->InitAsNewSumme(gtKennzahlen);
-        r->Rec().SBezeichnung(QString::fromLatin1(bez));
-        return r;
-    }
-    static TEAGliederungEx* linie(TEAGliederungEx* parent, const char* bez, const char* formel = "")
-    {
-        auto* n = new TEAGliederungEx(parent);
-        n->InitAsNewSumme(gtKennzahlen);
-        n->Rec().SBezeichnung(QString::fromUtf8(bez));
-        n->Formel = QString::fromLatin1(formel);
-        return n;
-    }
-    static std::unique_ptr<TEAGldAuswSpalteEx> spalte(const char* mc, const char* formel = "")
-    {
-        auto s = std::make_unique<TEAGldAuswSpalteEx>();
-        s->Rec.SMatchcode(QString::fromLatin1(mc));
-        s->Rec.SBezeichnung(QString::fromLatin1(mc));
-        s->Rec.SZeitModus_Von_Nr(easRelMonat1);
-        s->Formel = QString::fromLatin1(formel);
-        return s;
-    }
     // The computed rows by their lines' descriptions.
     static void namen(TEAGldAuswResultRow* r, std::map<QString, TEAGldAuswResultRow*>& out)
     {
@@ -247,34 +225,32 @@ TEST_F(EAGldAuswFilter, TheResultFlattensIntoHeadingDataAndSumLinesWithWidthsFit
     mgr.SetDruckFilterVisible(true);
 
     // The revenue sum only repeats its line and asks for no heading; the costs' heading is
-    // left out and moves its page break to the next line.
-    const auto format = [&](const TEAGldAuswResultRow& r, TEAFormatFuer fuer) {
-        TEAGldAuswLinearOptionen o;
-        if (r.gld() == ertraege) {
-            o.MitUeberschrift = false;
-            o.MitSummentext = false;
-            o.KeineDoppelBetraege = true;
-        }
-        if (r.gld() == kosten && fuer == effUeberschrift) {
-            o.MitUeberschrift = false;
-            o.Seitenumbruch = true;
-        }
-        return o;
-    };
+    // left out and moves its page break to the next line. Both are told by the lines' stored
+    // row formats.
+    const int32_t nurZeile = formatSatz(eafReihe, 61,
+                                        {{0, eaftMitUeberschrift, QStringLiteral("N")},
+                                         {0, eaftMitSummentext, QStringLiteral("N")},
+                                         {0, eaftKeineDoppelBetraege, QStringLiteral("J")}});
+    const int32_t ohneKopf = formatSatz(eafReihe, 62,
+                                        {{0, eaftMitUeberschrift, QStringLiteral("N"), {}, {effUeberschrift}},
+                                         {0, eaftSeitenumbruch, QStringLiteral("J"), {}, {effUeberschrift}}});
     for (const bool mitFormat : {false, true}) {
         SCOPED_TRACE(mitFormat ? "with formats" : "with the default formats");
-        auto liste = EAGldAuswCreateLinearList(mgr, 0, mitFormat ? TEAGldAuswLinearFormat(format) : TEAGldAuswLinearFormat());
+        ertraege->Rec().fEAFormatierung_ID = mitFormat ? nurZeile : 0;
+        kosten->Rec().fEAFormatierung_ID = mitFormat ? ohneKopf : 0;
+        mgr.ClearEAFormatierungCache();
+        auto liste = EAGldAuswCreateLinearList(mgr, 0);
         struct Erwartet {
             TIntMode mode;
             const char* text;
             const char* wert;
         };
         const std::vector<Erwartet> erwartet = mitFormat
-            ? std::vector<Erwartet> {{imDaten, "Umsatz", "101,00"},  {imDaten, "Miete", "-30,00"},    {imDaten, "Strom", "-5,00"},
-                                     {imSumme, "Kosten", "-35,00"},  {imUeberschrift, "davon 7,00", ""}, {imDaten, "Versteckt", "1,00"}}
-            : std::vector<Erwartet> {{imUeberschrift, "Erträge", ""}, {imDaten, "Umsatz", "100,00"},     {imSumme, "Erträge", "101,00"},
-                                     {imUeberschrift, "Kosten", ""},  {imDaten, "Miete", "-30,00"},      {imDaten, "Strom", "-5,00"},
-                                     {imSumme, "Kosten", "-35,00"},   {imUeberschrift, "davon 7,00", ""}, {imDaten, "Versteckt", "1,00"}};
+            ? std::vector<Erwartet> {{imDaten, "Umsatz", "101.00"},  {imDaten, "Miete", "-30.00"},    {imDaten, "Strom", "-5.00"},
+                                     {imSumme, "Kosten", "-35.00"},  {imUeberschrift, "davon 7,00", ""}, {imDaten, "Versteckt", "1.00"}}
+            : std::vector<Erwartet> {{imUeberschrift, "Erträge", ""}, {imDaten, "Umsatz", "100.00"},     {imSumme, "Erträge", "101.00"},
+                                     {imUeberschrift, "Kosten", ""},  {imDaten, "Miete", "-30.00"},      {imDaten, "Strom", "-5.00"},
+                                     {imSumme, "Kosten", "-35.00"},   {imUeberschrift, "davon 7,00", ""}, {imDaten, "Versteckt", "1.00"}};
         ASSERT_EQ(liste->Count(), int(erwartet.size()));
         for (int i = 0; i < liste->Count(); ++i) {
             SCOPED_TRACE(i);
@@ -282,11 +258,12 @@ TEST_F(EAGldAuswFilter, TheResultFlattensIntoHeadingDataAndSumLinesWithWidthsFit
             ASSERT_EQ(z.Col.size(), 3u);
             EXPECT_EQ(z.Mode, erwartet[size_t(i)].mode);
             EXPECT_EQ(z.Col[0]->Text, QString::fromUtf8(erwartet[size_t(i)].text));
-            EXPECT_EQ(z.Col[1]->Text, QString::fromUtf8(erwartet[size_t(i)].wert));
+            EXPECT_EQ(z.Col[1]->Text, zahlText(erwartet[size_t(i)].wert));
             EXPECT_EQ(z.Col[1]->IstZahl, z.Mode != imUeberschrift);
         }
         const TEAGldAuswLinearRowItm& miete = *liste->GetItem(mitFormat ? 1 : 4);
         EXPECT_EQ(miete.Col[1]->Seitenumbruch, mitFormat) << "the page break of the left-out heading";
+        EXPECT_EQ(miete.Col[1]->EAFormatMgr->GetBooleanOption(eaftSeitenumbruch), mitFormat) << "and in the cell's print format";
         EXPECT_EQ(miete.Col[2]->Wert, C("-60"));
         EXPECT_EQ(miete.Col[1]->Width_mm, C("30")) << "an empty print width is 30 mm";
         EXPECT_EQ(miete.Width_mm_Sum(), C("70"));
