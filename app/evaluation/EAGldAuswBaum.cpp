@@ -171,6 +171,17 @@ const TEAGldAuswResultRow* TEAGldAuswResultRow::vorigeGezaehlte(bool nurSichtbar
 
 int TEAGldAuswResultRow::EigeneNummer(bool nurSichtbare) const
 {
+    const int gen = fMgr ? fMgr->fNummerGeneration : -1;
+    if (gen >= 0 && fNrGeneration[nurSichtbare] == gen)
+        return fNr[nurSichtbare];
+    const int n = eigeneNummer(nurSichtbare);
+    fNrGeneration[nurSichtbare] = gen;
+    fNr[nurSichtbare] = n;
+    return n;
+}
+
+int TEAGldAuswResultRow::eigeneNummer(bool nurSichtbare) const
+{
     if (fGld && fGld->Rec().fFixeNummer != 0)
         return fGld->Rec().fFixeNummer;
     if (!fParent)
@@ -215,6 +226,16 @@ QString TEAGldAuswResultRow::nummerierung(TEAFormatFuer fuer, bool nurSichtbare,
             s.prepend(a->nummerierung(fuer, nurSichtbare, std::max(tiefe - 1, -1), true));
     }
     return s;
+}
+
+QString TEAGldAuswResultRow::nummerierungLautAusgabe() const
+{
+    const int gen = fMgr ? fMgr->fNummerGeneration : -1;
+    if (gen >= 0 && fTextGeneration == gen)
+        return fNummerierungText;
+    fNummerierungText = GetNummerierungLautAusgabe(effDaten);
+    fTextGeneration = gen;
+    return fNummerierungText;
 }
 
 QString TEAGldAuswResultRow::GetNummerierung(TEAFormatFuer fuer) const { return nummerierung(fuer, false, 0, false); }

@@ -30,7 +30,16 @@ TEAGldAuswLinearColItmList& TEAGldAuswLinearRowItmList::GetHeader(int index)
     return fHeaders[size_t(index - 1)];
 }
 
-QString EAGldAuswZellText(const TEAGldAuswResultItm& itm) { return itm.GetasText(effDaten); }
+QString EAGldAuswZellText(const TEAGldAuswResultItm& itm, bool keineNullwerte)
+{
+    if (itm.StrWert != kEAGldLeerStr)
+        return itm.StrWert;
+    if (!itm.Fehler.isEmpty())
+        return QStringLiteral("#Fehler");
+    if (keineNullwerte && itm.Wert == Currency())
+        return {};
+    return QLocale(QLocale::German).toString(itm.Wert.ToDouble(), 'f', 2);
+}
 
 namespace {
 

@@ -86,5 +86,7 @@ private:
 std::unique_ptr<TEAGldAuswLinearRowItmList> EAGldAuswCreateLinearList(TEAGldAuswResultMgr& mgr, int startWithCol,
                                                                       bool withUpdateRowFormat = true);
 
-// A data cell as text in its format set (see TEAGldAuswResultItm::GetasText).
-QString EAGldAuswZellText(const TEAGldAuswResultItm& itm);
+// A cell as text without its format set: its text value when it has one, an error mark for a
+// failed cell, else the amount with two decimals and grouping (nothing for 0 with
+// keineNullwerte). Formatted output reads TEAGldAuswResultItm::GetasText.
+QString EAGldAuswZellText(const TEAGldAuswResultItm& itm, bool keineNullwerte = false);

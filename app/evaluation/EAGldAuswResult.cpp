@@ -505,6 +505,9 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
         leeren(fRoot.get());
     }
     fLastIdx = 0;
+    // Row numbers hold while the filter marks stand; each zero-filter run starts a generation.
+    fNummerGeneration = ++fNummerGenerationen;
+    const std::unique_ptr<void, std::function<void(void*)>> ende(this, [this](void*) { fNummerGeneration = -1; });
     const int n = int(fKennz.size());
     const int c = int(fAuswertung.Spalten.size());
     for (int k = 0; k < n; ++k) {
@@ -518,6 +521,7 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
                 berechneSpalte(k, i - 1, false);
             }
             filterEintrag(k);
+            fNummerGeneration = ++fNummerGenerationen;
         }
         if (fHauptSpalte < 0)
             bestimmeHauptSpalte();
@@ -527,6 +531,7 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
     if (fGesamtsumme)
         fGesamtsumme->Filtered = false;
     fRoot->Filtered = false;
+    fNummerGeneration = ++fNummerGenerationen;
     textZeilen(fRoot.get());
 }
 
@@ -820,12 +825,12 @@ void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
     const TEAGliederungEx* g = row->gld();
     zi.Level = row->Level;
     zi.FormatLevel = g ? row->FormatLevel() : 0;
-    zi.Nummerierung = row->GetNummerierungLautAusgabe(effDaten);
+    zi.Nummerierung = row->nummerierungLautAusgabe();
     const TEAGldAuswResultRowList& subs = row->SubRows();
     const int n = AusgabeUsesFilter ? subs.GetVisibleCount() : subs.Count();
     const auto unter = [&](int i) { return AusgabeUsesFilter ? subs.GetItemVisible(i) : subs.GetItem(i); };
-    zi.ErsteUnterNummerierung = n > 0 ? unter(0)->GetNummerierungLautAusgabe(effDaten) : QString();
-    zi.LetzteUnterNummerierung = n > 0 ? unter(n - 1)->GetNummerierungLautAusgabe(effDaten) : QString();
+    zi.ErsteUnterNummerierung = n > 0 ? unter(0)->nummerierungLautAusgabe() : QString();
+    zi.LetzteUnterNummerierung = n > 0 ? unter(n - 1)->nummerierungLautAusgabe() : QString();
     zi.KoreCode.clear();
     zi.KoreBezeichnung.clear();
     zi.ProfitcenterSummeCode.clear();

@@ -223,6 +223,9 @@ public:
 
 private:
     QString nummerierung(TEAFormatFuer fuer, bool nurSichtbare, int tiefe, bool tiefeGegeben) const;
+    int eigeneNummer(bool nurSichtbare) const;
+    // The numbering of data as output, kept for the generation of the computation.
+    QString nummerierungLautAusgabe() const;
     std::unique_ptr<TEAFormatMgr> zeilenSatz(TEAFormatgruppeInt gruppe, const QString& name, TEAFormatFuer fuer) const;
     const TEAGldAuswResultRow* vorigeGezaehlte(bool nurSichtbare) const;
     TEAGldAuswResultRow* fParent;
@@ -236,6 +239,12 @@ private:
     std::vector<std::unique_ptr<TEAGldAuswResultItm>> fItems;
     int fOverrideFormatLevel = -9999;
     mutable std::array<std::unique_ptr<TEAFormatMgr>, 4> fFormatMgr, fFormatierungFuerNummerierung;
+    // Numbers and the numbering text kept while the engine computes (the tree and its filter
+    // marks stand still between its generations).
+    mutable std::array<int, 2> fNrGeneration {-1, -1}, fNr {};
+    mutable int fTextGeneration = -1;
+    mutable QString fNummerierungText;
+    friend class TEAGldAuswResultMgr;
     struct TLinienInfo {
         bool gueltig = false;
         std::array<Currency, 4> breite;
@@ -370,6 +379,9 @@ private:
     std::unique_ptr<TEAFormatMgr> fDefaultFormat;
     std::vector<std::unique_ptr<TEAFormatMgr>> fEAFormatierungCache, fSpaltenHeaderEAFormatierungCache;
     int fFormatCacheVersion = 0;
+    // Generation of the row numbers kept during a computation; -1 outside one.
+    int fNummerGeneration = -1;
+    int fNummerGenerationen = 0;
     QHash<QString, QString> fFormatTranslate;
     int fFormatTranslateVersion = -1;
     TFormula* fEvalOptionFormula = nullptr;
