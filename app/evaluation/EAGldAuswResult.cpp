@@ -188,6 +188,33 @@ bool istMarker(const TEAGldAuswResultRow* r) { return !r->Marker().isEmpty(); }
 
 } // namespace
 
+namespace {
+
+// The structure's amounts for a column: G/L accounts through the balance cache, and, when the
+// column reads cost accounting, the cost types ("@K") of its selected cost centres, cost objects
+// and profit centres.
+class TAuswSaldoQuelle : public IEAGldSaldoQuelle {
+public:
+    explicit TAuswSaldoQuelle(TSaldoCacheCfg& cfg) : fSachkonten(SaldoCacheQuelle(cfg)), fCfg(cfg) { }
+    int64_t Wert(const QStringList& eintraege, const QDate& von, const QDate& bis) override
+    {
+        int64_t r = fSachkonten->Wert(eintraege, von, bis);
+        if (fCfg.Datenauswahl_KoreOderSachkonto == scksKore || fCfg.Datenauswahl_KoreOderSachkonto == scksKoreUndSachkonto)
+            r += fCfg.WertKore(eintraege).Raw();
+        return r;
+    }
+    int64_t Anfangswert(const QStringList& eintraege, const QDate& von, const QDate& bis) override
+    {
+        return fSachkonten->Anfangswert(eintraege, von, bis);
+    }
+
+private:
+    std::unique_ptr<IEAGldSaldoQuelle> fSachkonten;
+    TSaldoCacheCfg& fCfg;
+};
+
+} // namespace
+
 struct TEAGldAuswResultMgr::TPass {
     int k = 0;
     int col = 0;
@@ -455,12 +482,12 @@ void TEAGldAuswResultMgr::bestimmeHauptSpalte()
     fHauptSpalte = BezeichnungsSpalteIndex() == 0 && sp.size() >= 2 ? 1 : 0;
 }
 
-void TEAGldAuswResultMgr::setzeDatenauswahl(const TEAGldAuswSpalteEx& s)
+std::optional<QString> TEAGldAuswResultMgr::setzeDatenauswahl(const TEAGldAuswSpalteEx& s, int k)
 {
     const QString art = s.Rec.LDatenArt();
     fCfg->Art = art == QLatin1String("T") ? scaMengeBudget : art == QLatin1String("B") ? scaBudget : art == QLatin1String("M") ? scaMenge : scaSaldo;
-    const TEAGldAuswZeileEx* zeile = fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen.front().get();
-    fCfg->Datenauswahl_Waehrung_Primaer = zeile && zeile->ZeilenDaten ? zeile->ZeilenDaten->Rec.LWaehrung_Primaer() : true;
+    const TEAGldAuswZeileEx* erste = fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen.front().get();
+    fCfg->Datenauswahl_Waehrung_Primaer = erste && erste->ZeilenDaten ? erste->ZeilenDaten->Rec.LWaehrung_Primaer() : true;
     fCfg->Datenauswahl_EB_Soll = s.Rec.fEB_Soll;
     fCfg->Datenauswahl_EB_Haben = s.Rec.fEB_Haben;
     fCfg->Datenauswahl_Soll = s.Rec.fSoll;
@@ -473,12 +500,42 @@ void TEAGldAuswResultMgr::setzeDatenauswahl(const TEAGldAuswSpalteEx& s)
     fCfg->Datenauswahl_Kore_Buchhaltung = s.Rec.fKore_Buchhaltung;
     fCfg->Datenauswahl_Kore_Umlegen = s.Rec.fKore_Umlegen;
     fCfg->Datenauswahl_Kore_Waelzen = s.Rec.fKore_Waelzen;
-    // The G/L accounts of the structure's lines; cost-accounting rows and columns are not read here.
-    fCfg->Datenauswahl_KoreOderSachkonto = scksSachkonto;
+
+    // The cost-accounting selection of the column for evaluation row k.
+    const TEAGldAuswZeileEx* zeile = k >= 0 && k < int(fAuswertung.Zeilen.size()) ? fAuswertung.Zeilen[size_t(k)].get() : nullptr;
+    const TEAGldAuswSpalteEx* zeilenDaten = zeile ? zeile->ZeilenDaten.get() : nullptr;
+    const TEAGldSpalteMitKstKtr herkunft = s.Rec.LExtKoreAusZeile_Nr();
+    if (herkunft == eskAusZeile && erste && erste->ZeilenDaten) {
+        fCfg->Datenauswahl_Kore_Umlegen = erste->ZeilenDaten->Rec.fKore_Umlegen;
+        fCfg->Datenauswahl_Kore_Waelzen = erste->ZeilenDaten->Rec.fKore_Waelzen;
+    }
     fCfg->Datenauswahl_Kore_KstID = fCfg->Datenauswahl_Kore_KtrID = 0;
     fCfg->Datenauswahl_Kore_KstIDList.clear();
     fCfg->Datenauswahl_Kore_KtrIDList.clear();
     fCfg->Datenauswahl_Kore_PrfIDList.clear();
+    if (s.IsSachkontoSpalte(zeile)) {
+        fCfg->Datenauswahl_KoreOderSachkonto = scksSachkonto;
+        return std::nullopt;
+    }
+    fCfg->Datenauswahl_KoreOderSachkonto = scksKore;
+    // Reading from the row means reading by the row's own selection.
+    const TEAGldAuswSpalteEx& quelle = herkunft == eskAusZeile && zeilenDaten ? *zeilenDaten : s;
+    const TEAGldSpalteMitKstKtr wie = herkunft == eskAusZeile && zeilenDaten ? zeilenDaten->Rec.LExtKoreAusZeile_Nr() : herkunft;
+    if (wie == eskKst)
+        fCfg->Datenauswahl_Kore_KstIDList = quelle.KstIDListe;
+    else if (wie == eskKtr)
+        fCfg->Datenauswahl_Kore_KtrIDList = quelle.KtrIDListe;
+    fCfg->Datenauswahl_Kore_PrfIDList = s.Rec.fExtPrfAusZeile && zeilenDaten ? zeilenDaten->PrfIDListe : s.PrfIDListe;
+    if (wie == eskKoart) {
+        // By cost type: the sums over every cost centre and cost object.
+        fCfg->Datenauswahl_Kore_KstID = fCfg->Datenauswahl_Kore_KtrID = -1;
+        return std::nullopt;
+    }
+    // The ids come from widening the column over its cost-centre or cost-object structure.
+    if ((wie == eskKst && quelle.KstIDListe.isEmpty()) || (wie == eskKtr && quelle.KtrIDListe.isEmpty()))
+        return QStringLiteral("Die Auswahl der Kostenstellen und Kostenträger der Spalte \"%1\" ist in dieser Version noch nicht verfügbar.")
+            .arg(s.Rec.LBezeichnung());
+    return std::nullopt;
 }
 
 void TEAGldAuswResultMgr::fehler(const QString& text)
@@ -556,7 +613,7 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
     TEAGldAuswSpalteEx& spalte = *fAuswertung.Spalten[size_t(col)];
     if (fHauptSpalte < 0)
         bestimmeHauptSpalte();
-    setzeDatenauswahl(spalte);
+    const std::optional<QString> koreFehlt = setzeDatenauswahl(spalte, k);
     const auto [von, bis] = BerechneVonBisDatum(spalte);
     fCfg->Buchungsjahr_ID = 0;
     fCfg->von_Datum = von.isValid() ? TDateTime::FromDate(von) : TDateTime(NullDateTime);
@@ -575,7 +632,7 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
     p.spalte = &spalte;
     p.periode = von.isValid() && bis.isValid();
     TEAGliederungEx& node = *fKennz[size_t(k)];
-    TEAGldSaldoAbfrage abfrage(SaldoCacheQuelle(*fCfg));
+    TEAGldSaldoAbfrage abfrage(std::make_unique<TAuswSaldoQuelle>(*fCfg));
     abfrage.SetPeriode(von, bis);
     TSaldoCacheCfgWithEAGld lib(node, abfrage);
     p.lib = &lib;
@@ -618,12 +675,9 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
         }, ftReal);
     }
     p.formelLayout = node.Art() == gtAuswertung;
-    if (!spalte.IsSachkontoSpalte(fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen[size_t(k)].get())
-        && spalte.Rec.LSpezialspalte_Nr() != essBezeichnung && p.periode && !caption) {
-        // Cost centres, cost objects and cost types of a column are read with the cost-accounting
-        // evaluations; until then the column says so in every cell, never shows G/L values.
-        p.koreFehlt = QStringLiteral("Das Lesen der Kostenrechnung in der Spalte \"%1\" ist in dieser Version noch nicht verfügbar.")
-                          .arg(spalte.Rec.LBezeichnung());
+    if (koreFehlt && spalte.Rec.LSpezialspalte_Nr() != essBezeichnung && p.periode && !caption) {
+        // A cost column without its selection says so in every cell, never shows 0 as a value.
+        p.koreFehlt = koreFehlt;
         fehler(*p.koreFehlt);
     }
     // The caption pass reads line values only through caption formulas and page headings.

@@ -23,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,9 @@ public:
     // Heading formulas 1 to 4 at [0] to [3].
     std::array<QString, 4> Ueberschrift;
     bool NurEinQuartalBzwMonat = false;
+    // Ids of the cost centres, cost objects, profit centres and cost types the column (or a row's
+    // data selection) reads; widening a column over its sum structures fills them.
+    QStringList KstIDListe, KtrIDListe, PrfIDListe, KoartIDListe;
     // The column's own format set (read with the column); none without one.
     std::shared_ptr<TEAFormatMgr> CustomFormat;
     // Set by each computation: the period label and whether the column has a period.
@@ -362,7 +366,9 @@ private:
     bool filterZeile(TEAGldAuswResultRow* row, bool oberste, bool vorigeGefiltert, bool markeDerEltern);
     void textZeilen(TEAGldAuswResultRow* row);
     void bestimmeHauptSpalte();
-    void setzeDatenauswahl(const TEAGldAuswSpalteEx& s);
+    // Sets the query's data selection for the column and evaluation row k; tells why the column's
+    // cost accounting cannot be read when it cannot.
+    std::optional<QString> setzeDatenauswahl(const TEAGldAuswSpalteEx& s, int k);
     std::vector<TEAGldAuswBJ> jahre();
     void fehler(const QString& text);
     void zeileInfo(const TEAGldAuswResultRow* row);

@@ -8,6 +8,7 @@
 
 #include "app/structures/EAGldFormeln.h"
 
+#include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/evaluation/tests/AuswertungsZeilen.h"
 #include "app/evaluation/tests/FormatSaetze.h"
@@ -325,7 +326,7 @@ TEST_F(EAGldAuswFilter, ColumnFormulasNameLinesByTheirMatchcodes)
     EXPECT_EQ(mgr.Root()->Item(1)->GetUeberschriftEff(1), QStringLiteral("Anteil am UMSATZANTEIL"));
 }
 
-TEST_F(EAGldAuswFilter, AColumnOfCostCentresSaysItCannotBeReadInsteadOfShowingLedgerValues)
+TEST_F(EAGldAuswFilter, AColumnOfCostCentresWithoutItsSelectionSaysSoInsteadOfShowingLedgerValues)
 {
     auto k = struktur("Kennzahlen");
     linie(k.get(), "Umsatz", "=200");
@@ -342,11 +343,77 @@ TEST_F(EAGldAuswFilter, AColumnOfCostCentresSaysItCannotBeReadInsteadOfShowingLe
     const TEAGldAuswResultRow* r = zeilen[QStringLiteral("Umsatz")];
     EXPECT_EQ(r->Item(0)->Wert, C("200"));
     EXPECT_EQ(r->Item(1)->Wert, Currency());
-    const QString meldung = QStringLiteral("Das Lesen der Kostenrechnung in der Spalte \"Kostenstellen\" ist in dieser Version noch nicht verfügbar.");
+    const QString meldung = QStringLiteral("Die Auswahl der Kostenstellen und Kostenträger der Spalte \"Kostenstellen\" ist in dieser Version noch nicht verfügbar.");
     EXPECT_EQ(r->Item(1)->Fehler, meldung);
     EXPECT_EQ(EAGldAuswZellText(*r->Item(1)), QStringLiteral("#Fehler"));
     EXPECT_EQ(r->Item(2)->Wert, C("200")) << "a row without its own selection reads G/L accounts";
     EXPECT_EQ(mgr.Fehler(), QStringList {meldung}) << "logged once for the column";
+}
+
+TEST_F(EAGldAuswFilter, CostColumnsReadTheCostTypesOfTheirCostCentresCostObjectsAndProfitCentres)
+{
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    const auto profitcenter = [](const char* code) {
+        return qktest::MandantTestDb::Insert<TBaseProfitcenter>([&](TBaseProfitcenter& r) { r.SCode(QString::fromLatin1(code)); })->fID;
+    };
+    const int32_t pc = profitcenter("P1"), pc2 = profitcenter("P2");
+    const auto kostenstelle = [](const char* code) {
+        return qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(code)); })->fID;
+    };
+    const int32_t k1 = kostenstelle("K1"), k2 = kostenstelle("K2");
+    const int32_t t1 = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    const auto monat = [&](int32_t kst, int32_t ktr, int32_t prf, int m, const char* fix, const char* var) {
+        TKoreMonatTestdaten {kst, ktr, koart, prf, 2024, m, C(fix), C(var), Currency()}.Einfuegen();
+    };
+    monat(k1, 0, pc, 1, "10", "0");
+    monat(k2, 0, pc2, 2, "5", "1");
+    monat(0, t1, pc, 3, "7", "0");
+    monat(k1, 0, pc, 4, "100", "0");
+
+    auto k = struktur("Kennzahlen");
+    const QString kosten = QStringLiteral("=Saldo(\"@K%1\")").arg(koart);
+    linie(k.get(), "Kosten", kosten.toLatin1().constData());
+    linie(k.get(), "Umsatz", "=200");
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    const auto kore = [&](const char* mc, TEAGldSpalteMitKstKtr art, QStringList kst, QStringList ktr, QStringList prf) {
+        spalten.push_back(spalte(mc));
+        spalten.back()->Rec.SExtKoreAusZeile_Nr(art);
+        spalten.back()->KstIDListe = kst;
+        spalten.back()->KtrIDListe = ktr;
+        spalten.back()->PrfIDListe = prf;
+    };
+    const QString s1 = QString::number(k1), s2 = QString::number(k2), st = QString::number(t1), sp = QString::number(pc);
+    spalten.push_back(spalte("GL"));
+    kore("K1", eskKst, {s1}, {}, {});
+    kore("BEIDE", eskKst, {s1, s2}, {}, {});
+    kore("TRAEGER", eskKtr, {}, {st}, {});
+    kore("ARTEN", eskKoart, {}, {}, {});
+    kore("PROFIT", eskKst, {s1, s2}, {}, {sp});
+    kore("ZEILE", eskAusZeile, {}, {}, {});
+    mgr.LoadGliederung(*k, std::move(spalten));
+    // The row's own selection: the second cost centre.
+    auto zeilenDaten = spalte("AUSWAHL");
+    zeilenDaten->Rec.SExtKoreAusZeile_Nr(eskKst);
+    zeilenDaten->KstIDListe = {s2};
+    mgr.Auswertung().Zeilen.front()->ZeilenDaten = std::move(zeilenDaten);
+    rechnen(mgr);
+
+    // Column by column, January to March: the ledger knows no cost types, a cost column no
+    // ledger accounts; cost objects carry their credit sign as the cache keeps it.
+    const TEAGldAuswResultRow* kostenZeile = zeilen[QStringLiteral("Kosten")];
+    const TEAGldAuswResultRow* umsatz = zeilen[QStringLiteral("Umsatz")];
+    const struct {
+        const char* spalte;
+        const char* kosten;
+    } faelle[] = {{"GL", "0"}, {"K1", "10"}, {"BEIDE", "16"}, {"TRAEGER", "-7"}, {"ARTEN", "9"}, {"PROFIT", "10"}, {"ZEILE", "6"}};
+    for (int c = 0; c < int(std::size(faelle)); ++c) {
+        SCOPED_TRACE(faelle[c].spalte);
+        EXPECT_EQ(kostenZeile->Item(c)->Wert, C(faelle[c].kosten));
+        EXPECT_TRUE(kostenZeile->Item(c)->Fehler.isEmpty()) << kostenZeile->Item(c)->Fehler.toStdString();
+        EXPECT_EQ(umsatz->Item(c)->Wert, C("200")) << "a formula line stays itself";
+    }
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
 }
 
 } // namespace
