@@ -11,13 +11,14 @@
 
 #include "app/balancecache/cache/SaldoCacheCfg.h"
 #include "app/evaluation/EAGldAuswResult.h"
+#include "app/program/Programm.h"
 
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/InTransaction.h"
 
 #include "base/records/MkDBAPIW.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 
 #include <memory>
 #include <vector>
@@ -177,9 +178,12 @@ void BM_Auswertung(benchmark::State& state)
 int main(int argc, char** argv)
 {
     qputenv("MKENGINE_SYNC", "0");
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
+    // The format sets of the results need the option classes the program's start registers.
+    Programm::Installieren();
     benchmark::RegisterBenchmark("BM_Abfragen", BM_Abfragen)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Auswertung", BM_Auswertung)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
