@@ -60,6 +60,7 @@
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/KlassischeGliederungDruck.h"
 #include "app/structures/StdGliederungen.h"
+#include "app/structures/EAGliederungHelper.h"
 #include "app/structureeditors/StrukturEditoren.h"
 #include "app/structureeditors/FEAGliederungBasisD.h"
 #include "app/evaluation/EAGliederungValidator.h"
@@ -502,6 +503,10 @@ void Installieren()
     KontoblattBriefe::Installieren();
     // The classic balance sheet and P&L: their print factory and public function.
     KlassischeGliederung::Installieren();
+    // The accounts' kinds by the basis structure, asked by the cash-basis postings and the trial
+    // balance; emptying the structure tables, the E1a import and the template overview of the
+    // main menu.
+    EAGliederungHelper::Installieren();
     // The evaluations window behind the main menu's evaluation entries, one window per list id.
     Auswertung::Installieren();
     // The assignment editor of the ledger accounts behind its menu command.
@@ -757,6 +762,7 @@ void Entfernen()
     BilanzAusgabe::Entfernen();
     KontoblattBriefe::Entfernen();
     KlassischeGliederung::Entfernen();
+    EAGliederungHelper::Entfernen();
     Auswertung::Entfernen();
     StrukturEditoren::Entfernen();
     EAGliederungDruck::Entfernen();
@@ -948,6 +954,14 @@ std::vector<THook> Verdrahtung()
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBWAStFinanzbuchhaltungBasisgliederungSachkonten"), [] {
             return FMainFibuModulBefehle().contains(QStringLiteral("miBWAStFinanzbuchhaltungBasisgliederungSachkonten"));
         }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBWASammTestsonstigesBWAAllesLoeschen"), [] {
+            return FMainFibuModulBefehle().contains(QStringLiteral("miBWASammTestsonstigesBWAAllesLoeschen"));
+        }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: E1Import1"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("E1Import1")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBWASammToolsUebersichtVorlagen"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miBWASammToolsUebersichtVorlagen")); }),
+        verdrahtet(QStringLiteral("glbEAGldSachkontoEAHlpBase"), [] { return glbEAGldSachkontoEAHlpBase() != nullptr; }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miJournal"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miJournal")); }),
         // shell
