@@ -1,5 +1,6 @@
 #include "app/masterdata/StammFensterInstallieren.h"
 
+#include "app/masterdata/FBARelationKategorie.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FBelegSucheB.h"
@@ -12,6 +13,7 @@
 #include "app/masterdata/FKostenstelle.h"
 #include "app/masterdata/FMahnungText.h"
 #include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FDBStatistik.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FMwstSammelkonto.h"
@@ -28,6 +30,8 @@
 #include "app/masterdata/FZahlungsbedingung.h"
 #include "app/services/archive/ArchivFunctions.h"
 #include "app/shell/FMainShared.h"
+
+#include "datamodel/records/DMandantKlBelegArchiv.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
 
@@ -70,6 +74,11 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmLieferartB>("miStammdatenSachkontenLieferarten");
     StammListeBefehl<TfmSpenderB>("miStammdatenSpender");
     StammListeBefehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
+    StammListeBefehl<TfmBARelationKategorieB>("miStammdatenTabellenallgemeinArchivbelegKategorien");
+    StammListeBefehl<TfmDBStatistikB>("miExtrasDatenbankStatistik");
+    RegisterSpeedSelectKey(TFormClass::Of<TfmBARelationKategorieB>(), [](const QString& t, int8_t& k, TKeyBuffer& key) {
+        TBaseBARelationKategorie::MakeKeyCode(k, key, t.trimmed().toUpper());
+    });
     // A typed number positions by code, any other text by the short name.
     RegisterSpeedSelectKey(TFormClass::Of<TfmBelegartB>(), [](const QString& t, int8_t& k, TKeyBuffer& key) {
         const int code = t.trimmed().toInt();
