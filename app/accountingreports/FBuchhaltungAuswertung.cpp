@@ -171,6 +171,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsKoreJournal = seiteKoreJournal();
     tsKonzernkontoUmsatz = seiteKonzernkontoUmsatz();
     tsRaten = seiteRaten();
+    tsKoreFibuMixedSaldo = seiteKoreFibuMixedSaldo();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -188,7 +189,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     }
     for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsAfa, tsAfaTeilwert,
                        tsGetraenkesteuer, tsMoss, tsZahlungsbilanz, tsKoreJournal,
-                       tsKonzernkontoUmsatz, tsRaten, tsNichtVerfuegbar})
+                       tsKonzernkontoUmsatz, tsRaten, tsKoreFibuMixedSaldo, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -592,7 +593,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
 
     const QString seite = QString::fromUtf16(liste->seite);
     for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj, edBuchungszaehlerBuchungsjahr, edAfaBuchungsjahr, edTeilwertBuchungsjahr,
-                         edLBBuchungsjahr, edKonzUmBuchungsjahr, edRatenBJ})
+                         edLBBuchungsjahr, edKonzUmBuchungsjahr, edRatenBJ, edMixBuchungsjahr})
         jahreFuellen(j);
     if (IstSaldenliste(mode)) {
         nbAll->setCurrentWidget(tsSaldenListe);
@@ -645,6 +646,8 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         cbKonzUmAlleKonten->setText(mode == kKonzernkundenUmsatz ? QStringLiteral("Alle Kunden") : QStringLiteral("Alle Lieferanten"));
     } else if (mode == kRatenuebersicht) {
         nbAll->setCurrentWidget(tsRaten);
+    } else if (mode == 105) {
+        nbAll->setCurrentWidget(tsKoreFibuMixedSaldo);
     } else if (mode == kKoreJournal) {
         nbAll->setCurrentWidget(tsKoreJournal);
         // The budget bookings of the newer budget entry only where the program is set up for it.
@@ -866,6 +869,8 @@ void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
         zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis);
     else if (jahr == edKonzUmBuchungsjahr)
         zeigeBuchungsjahr(edKonzUmBuchungsjahr, edKonzUmDatumVon, edKonzUmDatumBis);
+    else if (jahr == edMixBuchungsjahr)
+        zeigeBuchungsjahr(edMixBuchungsjahr, edMixVonDatum, edMixBisDatum);
     else if (jahr == edBuchungszaehlerBuchungsjahr || jahr == edAfaBuchungsjahr || jahr == edTeilwertBuchungsjahr
              || jahr == edLBBuchungsjahr || jahr == edRatenBJ)
         return; // no dates of their own
@@ -935,6 +940,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsKoreJournal       ? nbKoreJournalDruck
                           : seite == tsKonzernkontoUmsatz ? nbKonzUmDruck
                           : seite == tsRaten             ? nbDruckenRaten
+                          : seite == tsKoreFibuMixedSaldo ? nbMixDruck
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();

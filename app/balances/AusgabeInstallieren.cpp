@@ -1,6 +1,7 @@
 #include "app/balances/AusgabeInstallieren.h"
 
 #include "app/balances/FKontenNummernkreiseAendern.h"
+#include "app/balances/KoreFibuSaldoDruck.h"
 #include "app/balances/RatenplanDruck.h"
 #include "app/mainwindow/FMainFibu.h"
 
@@ -14,12 +15,14 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(kNummernkreise, [](TfmMainFibu*) { KontenNummernkreiseAendern(); });
     Ratenplan::Installieren();
+    KoreFibuSaldo::Installieren();
 }
 
 void Entfernen()
 {
     FMainFibuModulBefehle().remove(kNummernkreise);
     Ratenplan::Entfernen();
+    KoreFibuSaldo::Entfernen();
 }
 
 } // namespace BilanzAusgabe
