@@ -7,7 +7,10 @@
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
 
+#include "datamodel/posting/FibuMandantTypes.h"
+
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -142,7 +145,7 @@ bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, b
             if (c)
                 c->KSPunkte += 1;
             if (code != 0) {
-                u.Parent->fGefundeneOPs.insert(o.fID);
+                u.Parent->GefundenMerken(o.fID);
                 TOPHeader kopie;
                 o.AssignTo(&kopie);
                 kopie.fID = o.fID;
@@ -155,7 +158,7 @@ bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, b
             if (erster && c)
                 c->Punkte += 1000;
             erster = false;
-            u.Parent->fGefundeneOPs.insert(o.fID);
+            u.Parent->GefundenMerken(o.fID);
         }
     }
     if (gefunden || ohneBezahlte)
@@ -213,7 +216,7 @@ bool SucheOPNachInformation(TFibuUmsatz& u, const QString& wort, bool mitOneSkon
         c->KSPunkte += 1;
     if (code == 0)
         return false;
-    u.Parent->fGefundeneOPs.insert(o.fID);
+    u.Parent->GefundenMerken(o.fID);
     opUebernehmen(u, o, zahlung, skonto, code);
     if ((c = kandidatVon(u, o.fKonto_ID)))
         c->Punkte += 10000;
@@ -236,7 +239,54 @@ bool SucheOPAusVerwendungszweck(TFibuUmsatz& u)
         for (const QString& w : worte)
             if (w.size() > 3 && SucheOPNachNummer(u, w, false, ohneBezahlte))
                 return true;
-    return perInformation;
+    if (perInformation)
+        return true;
+    // An item named in the text whose amount did not fit may be paid in part.
+    if (MandantDivEinstellung2 && MandantDivEinstellung2->LTeilzahlungenBeiOPSplit())
+        for (const int32_t id : QList<int32_t>(u.Parent->fGefundeneOPs))
+            if (SucheTeilzahlung(u, id))
+                return true;
+    return false;
+}
+
+bool SucheTeilzahlung(TFibuUmsatz& u, int32_t opID)
+{
+    TOPHeader o;
+    if (!OPLiesID(o, opID))
+        return false;
+    if (u.Waehrung_ID != 0 && int32_t(o.fWaehrung_ID) != u.Waehrung_ID)
+        return false;
+    const bool lieferant = o.LKontoart_Nr() == kaLieferantenkonto;
+    const Currency f = lieferant ? -u.Betrag : u.Betrag;
+    // Only money towards the item is a part of it; a refund never is.
+    if (f <= Currency())
+        return false;
+    // A payment of exactly this amount already settled against the item.
+    bool schonGezahlt = false;
+    TOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(o.fID, 0, 0);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == o.fID && !schonGezahlt; b.GetPB()->Next())
+        if (b.LZahlungsstatus_Nr() == zsGebucht && b.LBuchvorgang_Nr() == bvZahlung && b.LOP_Bearbeitung_Nr() == opAusgleich)
+            schonGezahlt = (lieferant ? b.LBetrag_Primaer() : -b.LBetrag_Primaer()) == u.Betrag;
+    int status = 0;
+    if (!schonGezahlt)
+        for (const auto& e : o.GetGegenKtoListe())
+            if (e->Netto_Primaer + e->Mwst_Primaer == u.Betrag) {
+                status = fusEinOPOK;
+                break;
+            }
+    if (status == 0) {
+        const TbetragRec* offen = o.CalcSummeOffenAm(u.LIN_Datum);
+        if (offen && offen->LBetragPrimaer() > f)
+            status = fusMultiOPOKCheck;
+    }
+    if (status == 0)
+        return false;
+    opUebernehmen(u, o, f, Currency(), status);
+    if (TSortedPersKtoItem* c = kandidatVon(u, o.fKonto_ID))
+        c->Punkte += 10000;
+    return true;
 }
 
 bool TZahlungseingangMgr::PruefeZVMitUms(TZahlungsverkehr& zv, const TFibuUmsatz& u, QString& zvSEPAFilter, Currency& betrag)

@@ -99,8 +99,13 @@ public:
     // Writes that the posting makes; a test can fail one of them.
     static inline std::function<void(const TFibuUmsatz&)> VorBelegLoeschen;
 
-    // Found open items of the current purpose-text search.
-    QSet<int32_t> fGefundeneOPs;
+    // Open items met by number in the current purpose-text search, in the order they were met.
+    QList<int32_t> fGefundeneOPs;
+    void GefundenMerken(int32_t opID)
+    {
+        if (!fGefundeneOPs.contains(opID))
+            fGefundeneOPs.append(opID);
+    }
     // The open item whose first or second information text is that word (first open item wins);
     // 0 when none. The texts are read once per manager.
     int32_t OPNachInformation(const QString& wort);
@@ -162,6 +167,9 @@ bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, b
 bool SucheOPAusVerwendungszweck(TFibuUmsatz& u);
 // The open item named by the word in an information field, taken when its amount fits.
 bool SucheOPNachInformation(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto);
+// The open item taken as partly paid by the turnover: an amount of one of its contra accounts not
+// yet paid (status 2), or a part of its open sum (status 11).
+bool SucheTeilzahlung(TFibuUmsatz& u, int32_t opID);
 // Assigns the turnover to the first payment or collection run whose control number the text
 // holds and whose lines still to post sum to the turnover's amount.
 bool SucheZahlungsverkehr(TFibuUmsatz& u, const QString& text);

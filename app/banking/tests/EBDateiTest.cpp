@@ -7,6 +7,9 @@
 #include "BankingFixture.h"
 
 #include "app/banking/EBDatei.h"
+#include "app/banking/EBListe.h"
+#include "app/printing/ListenDaten.h"
+#include "report/ReportPipeline.h"
 #include "app/banking/FDatumAuswahl.h"
 
 #include "datamodel/records/DMandantKlBank.h"
@@ -208,6 +211,106 @@ TEST_F(EBDatei, AnAustrianV2DomesticTransferWritesItsRecordsAndMarksTheRunDone)
     EXPECT_EQ(int32_t(zl->fAdresse_Bank_ID), 0);
     EXPECT_GE(int32_t(zl->fZeilennummer), 1000);
     EXPECT_EQ(zl->LAB_Bankkonto().trimmed(), QStringLiteral("123-456-789.01"));
+}
+
+// The fields of a pipeline's records as the print forms read them.
+std::vector<QVariantMap> datensaetze(TDataPipeline* p)
+{
+    std::vector<QVariantMap> r;
+    if (!p)
+        return r;
+    for (p->First(); !p->Eof(); p->Next()) {
+        QVariantMap m;
+        for (const QString& f : p->FieldNames())
+            m.insert(f, p->FieldValue(f));
+        r.push_back(m);
+    }
+    return r;
+}
+
+TEST_F(EBDatei, TheListsOfAFileCarryItsHeaderAndEveryOpenItemAndWithoutAFormSaySo)
+{
+    hausbankAendern(hbAT, [](TBaseHausbank& h) {
+        h.fBegleitzettel_Ueb = true;
+        h.fZahlungsliste_Ueb = true;
+    });
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    const TPartner p = kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("123-456-789.01"), false, false, QStringLiteral("4711"));
+    const int32_t z = zeile(l, p, {"1000.00", "200.00"});
+    // What the print chain's pipelines deliver while the program prints the lists.
+    std::map<int, std::pair<std::vector<QVariantMap>, std::vector<QVariantMap>>> gedruckt;
+    const auto programm = EB::ListeDrucken();
+    ASSERT_TRUE(programm);
+    EB::ListeDrucken() = [&](int liste) {
+        std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(liste), nullptr));
+        ASSERT_NE(m, nullptr) << liste;
+        gedruckt[liste] = {datensaetze(m->PipelineByName(QStringLiteral("EBKopf"))), datensaetze(m->PipelineByName(QStringLiteral("EBListe")))};
+        programm(liste);
+    };
+    ui.services.ExpectMessage(QStringLiteral("Die EB-Zwischen-Datei"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Es wurde kein Begleitzettel-Formular angelegt.\r\nEs konnte der Begleitzettel nicht erzeugt werden"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Es wurde kein EB-Listen-Formular angelegt.\r\nEs konnte die EB-Liste nicht erzeugt werden"), mrOk);
+    ausfuehren(l);
+    EB::ListeDrucken() = programm;
+    EXPECT_EQ(EB::AktuelleListen(), nullptr) << "the lists end with the file's entry";
+
+    // The V2 note (48) and the payment list (20) print the same data.
+    ASSERT_EQ(gedruckt.size(), 2u);
+    ASSERT_TRUE(gedruckt.count(48) && gedruckt.count(20));
+    EXPECT_EQ(gedruckt[48], gedruckt[20]);
+    const auto& [kopf, liste] = gedruckt[20];
+    ASSERT_EQ(kopf.size(), 1u);
+    const QVariantMap& k = kopf[0];
+    const std::pair<const char*, QVariant> erwartet[] = {
+        {"DateiName", QStringLiteral("UEB.DAT")},
+        {"BestandskontrollNummer", QStringLiteral("042")},
+        {"VolumeLabel", QStringLiteral("042")},
+        {"AG_Name", QStringLiteral("Muster Handels GmbH")},
+        {"AG_Blz", QStringLiteral("19043")},
+        {"AG_KontoNr", QStringLiteral("234573201")},
+        {"BetragsKontrollsumme", 1200.0},
+        {"GesamtSumme", 1200.0},
+        {"AnzahlUmsaetze", 1},
+        {"GesamtAnzahlInfos", 2},
+        {"BlzKontrollSumme", 12000.0},
+        {"KontoNrKontrollSumme", 12345678901.0},
+        {"GeschaeftsArt", QStringLiteral("Inlandsüberweisung")},
+        {"NachrichtenTyp", QStringLiteral("GUTSCHRIFTEN")},
+        {"NachrichtenKennung", QStringLiteral("GUTSCHRIFTEN")},
+        {"NachrichtenArt", QStringLiteral("normal")},
+        {"DurchfuehrungsArt", QString()},
+        {"SenderKennung", QStringLiteral("SENDER1")},
+        {"AbrechnungsWaehrung", QStringLiteral("EUR")},
+        {"TransferWaehrung", QStringLiteral("EUR")},
+        {"ErstellungsDatum", QDate::currentDate()},
+    };
+    for (const auto& [feld, wert] : erwartet)
+        EXPECT_EQ(k.value(QString::fromLatin1(feld)), wert) << feld;
+    EXPECT_EQ(k.keys().size(), EB::TEBKopfDaten::Felder().size());
+
+    // One entry per open item of the line, the first marked.
+    ASSERT_EQ(liste.size(), 2u);
+    const char* betraege[] = {"1.000,00", "200,00"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QVariantMap& e = liste[size_t(i)];
+        EXPECT_EQ(e.value(QStringLiteral("ErsteInfo")).toBool(), i == 0);
+        EXPECT_EQ(e.value(QStringLiteral("ID")).toInt(), z);
+        EXPECT_EQ(e.value(QStringLiteral("Umsatz_Nr")).toInt(), 1);
+        EXPECT_EQ(e.value(QStringLiteral("KNr")).toString(), QStringLiteral("33001"));
+        EXPECT_EQ(e.value(QStringLiteral("AE_Name")).toString(), QStringLiteral("Huber Bau"));
+        EXPECT_EQ(e.value(QStringLiteral("AE_Blz")).toString(), QStringLiteral("12000"));
+        EXPECT_EQ(e.value(QStringLiteral("AE_KontoNr")).toString(), QStringLiteral("12345678901"));
+        EXPECT_EQ(e.value(QStringLiteral("TransferBetrag")).toDouble(), 1200.0);
+        EXPECT_EQ(e.value(QStringLiteral("AnzahlInfos")).toInt(), 2);
+        EXPECT_EQ(e.value(QStringLiteral("OPNummer")).toString(), opNummer(z, i));
+        EXPECT_EQ(e.value(QStringLiteral("OPDatum")).toString(), QStringLiteral("01.12.2024"));
+        EXPECT_EQ(e.value(QStringLiteral("OPBetrag")).toString(), QString::fromLatin1(betraege[i]));
+        EXPECT_EQ(e.value(QStringLiteral("OPWaehrung")).toString(), QStringLiteral("EUR"));
+        EXPECT_EQ(e.value(QStringLiteral("OPSkonto")).toString(), QString());
+        // Only the EDIFACT file has collective orders.
+        EXPECT_EQ(e.value(QStringLiteral("LIN_Nr")).toInt(), 0);
+    }
 }
 
 TEST_F(EBDatei, RepeatingAFileKeepsItsControlNumberAndBacksUpThePreviousFile)

@@ -195,6 +195,82 @@ TEST_F(AbgleichSucheDB, AnInformationTextOfTheInvoiceFindsItWhenTheSettingAsksFo
         EXPECT_FALSE(z->OPHeader && int32_t(z->OPHeader->fID) == id);
 }
 
+// With the client option for partial payments, an invoice named in the purpose text whose amount
+// does not fit is taken as paid in part: one of its revenue lines not yet paid, or a part of it.
+TEST_F(AbgleichSucheDB, AnInvoiceNamedInThePurposeIsPaidInPartWhenTheClientAllowsIt)
+{
+    const bool eigene = !MandantDivEinstellung2;
+    if (eigene)
+        CreateMandantEinstellungen();
+    struct Zurueck {
+        bool eigene;
+        ~Zurueck()
+        {
+            if (eigene)
+                FreeMandantEinstellungen();
+            else
+                MandantDivEinstellung2->STeilzahlungenBeiOPSplit(false);
+        }
+    } zurueck {eigene};
+    const int32_t erloes2 = konto("4010", saAufwand);
+    const int32_t id = splitRechnung("R5001", datum(2014, 12, 1), j2014, {{erloes, "100"}, {erloes2, "50"}});
+    struct Fall {
+        const char* betrag;
+        bool einstellung;
+        TFibuUmsatzStatus status;
+    };
+    // A revenue line's amount pays that line; any smaller amount is a part of the open sum for the
+    // user to check; more than is open is no part of it.
+    const Fall faelle[] = {
+        {"50", true, fusEinOPOK},
+        {"100", true, fusEinOPOK},
+        {"30", true, fusMultiOPOKCheck},
+        {"160", true, fusUnknown},
+        {"-50", true, fusUnknown},
+        {"50", false, fusUnknown},
+    };
+    auto teilzahlung = [&](const Fall& f) {
+        MandantDivEinstellung2->STeilzahlungenBeiOPSplit(f.einstellung);
+        auto m = mitUmsatz(f.betrag, QStringLiteral("Teilzahlung R5001"));
+        TFibuUmsatz& u = *m->ResultList().GetItem(0);
+        u.Hausbank_ID = hausbank;
+        const bool getroffen = SucheOPAusVerwendungszweck(u);
+        EXPECT_EQ(getroffen, f.status != fusUnknown);
+        EXPECT_EQ(u.Status, f.status) << u.StatusAlsText().toStdString();
+        if (!getroffen)
+            return;
+        ASSERT_EQ(u.OPHeaderList.size(), 1u);
+        EXPECT_EQ(int32_t(u.OPHeaderList.front()->OPHeader->fID), id);
+        EXPECT_EQ(u.OPHeaderList.front()->Betrag, C(f.betrag));
+        EXPECT_EQ(u.OPHeaderList.front()->Skonto, Currency());
+        EXPECT_EQ(u.Konto_ID, kundeKto);
+        ASSERT_GE(u.KundenListe.Count(), 1);
+        EXPECT_GE(u.KundenListe.items.front().Punkte, 10000);
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.betrag) + (f.einstellung ? " on" : " off"));
+        teilzahlung(f);
+    }
+
+    // Once 50 is paid on the item, another 50 is no longer that line but a part of the rest; the
+    // rest itself is found by the number.
+    auto zahlung = buchen(bank, kundeKto, "50", zahlungArt, "Z50", datum(2014, 12, 20), j2014);
+    auto opz = zahlungsAusgleich(*zahlung);
+    bezahlen(*opz, id, "50");
+    gebucht([&] { opz->ErstelleBuchungen(true, false); });
+    ASSERT_FALSE(bezahlt(id));
+    const Fall danach[] = {
+        {"50", true, fusMultiOPOKCheck},
+        {"80", true, fusMultiOPOKCheck},
+        {"100", true, fusEinOPFastOK},
+        {"120", true, fusUnknown},
+    };
+    for (const Fall& f : danach) {
+        SCOPED_TRACE(std::string("after 50 paid: ") + f.betrag);
+        teilzahlung(f);
+    }
+}
+
 TEST_F(AbgleichSucheDB, TwoTurnoversPayingTheSameInvoiceLeaveTheSecondWithIt)
 {
     const int32_t id = rechnung(kundeKto, "R99", "40");
