@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -77,10 +78,64 @@ Currency wieOffen(Currency betrag, Currency offen)
     return offen < Currency() ? -a : a;
 }
 
-// Whether the number of an open item matches the word: equal, or for long words beginning with it.
-bool nummerPasst(const QString& nummer, const QString& wort) { return nummer == wort; }
-
 } // namespace
+
+const QSet<int32_t>& TZahlungseingangMgr::OPNRVorlagenKonten()
+{
+    if (fOPNRGelesen)
+        return fOPNRKonten;
+    fOPNRGelesen = true;
+    std::vector<int32_t> vorlagen;
+    TZahlungseingang v;
+    v.GetPB()->SetStatusFilter({4, 9});
+    v.SetKeyNummer(true, 0, QString(), TDateTime(), 0);
+    for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && v.fIstVorlage; v.GetPB()->Next())
+        if (v.LVerwendungszweck().trimmed().toUpper().startsWith(QStringLiteral("OPNR*")))
+            vorlagen.push_back(v.fID);
+    for (int32_t id : vorlagen) {
+        TBaseZahlungseingangOP z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyZahlungseingangIDSortierungID(id, INT32_MIN, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungseingang_ID) == id; z.GetPB()->Next())
+            if (z.fKonto_ID != 0)
+                fOPNRKonten.insert(z.fKonto_ID);
+    }
+    return fOPNRKonten;
+}
+
+std::vector<int32_t> SucheNaechsteOPs(TFibuUmsatz& u, int art, const QString& wort)
+{
+    std::vector<int32_t> ids;
+    if (wort.isEmpty())
+        return ids;
+    // A number that only begins with the word, or that the word begins with, is taken for vendors
+    // whose template asks for it (a statement cutting the invoice number short, or adding to it).
+    const auto praefixErlaubt = [&](int32_t kontoID) {
+        return art == kaLieferantenkonto && u.Parent && u.Parent->OPNRVorlagenKonten().contains(kontoID);
+    };
+    TOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.SetKeyOP_Journal_offen_nach_Nummer(TKontoart(art), false, wort, TDateTime(), 0);
+    for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && int(o.LKontoart_Nr()) == art && !o.fBezahlt; o.GetPB()->Next()) {
+        const QString nummer = o.LOP_Nummer();
+        const bool gleich = nummer == wort;
+        if (!gleich && !(wort.size() >= 7 && nummer.startsWith(wort)))
+            break;
+        if (gleich || praefixErlaubt(o.fKonto_ID))
+            ids.push_back(o.fID);
+    }
+    if (!ids.empty())
+        return ids;
+    o.SetKeyOP_Journal_offen_nach_Nummer(TKontoart(art), false, wort, TDateTime(), 0);
+    for (o.GetPB()->Get(10); o.GetPB()->status() == 0 && int(o.LKontoart_Nr()) == art && !o.fBezahlt; o.GetPB()->Prev()) {
+        const QString nummer = o.LOP_Nummer();
+        if (nummer.isEmpty() || !wort.startsWith(nummer))
+            break;
+        if (praefixErlaubt(o.fKonto_ID))
+            ids.push_back(o.fID);
+    }
+    return ids;
+}
 
 int OPBetragPasst(TOPHeader& oph, const TFibuUmsatz& u, Currency& zahlung, Currency& skonto, Currency oneSkonto, TDateTime datum)
 {
@@ -133,12 +188,11 @@ bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, b
     bool gefunden = false;
     const std::vector<int> arten = suchArten(u);
     for (int art : arten) {
-        TOPHeader o;
-        o.GetPB()->SetStatusFilter({4, 9});
-        o.SetKeyOP_Journal_offen_nach_Nummer(TKontoart(art), false, wort, TDateTime(), 0);
         bool erster = true;
-        for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && int(o.LKontoart_Nr()) == art && !o.fBezahlt && nummerPasst(o.LOP_Nummer(), wort);
-             o.GetPB()->Next()) {
+        for (int32_t id : SucheNaechsteOPs(u, art, wort)) {
+            TOPHeader o;
+            if (!OPLiesID(o, id))
+                continue;
             Currency zahlung, skonto;
             const int code = OPBetragPasst(o, u, zahlung, skonto, mitOneSkonto ? u.OneSkonto : Currency(), u.LIN_Datum);
             TSortedPersKtoItem* c = kandidatVon(u, o.fKonto_ID);

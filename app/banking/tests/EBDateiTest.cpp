@@ -228,6 +228,33 @@ std::vector<QVariantMap> datensaetze(TDataPipeline* p)
     return r;
 }
 
+// What the print chain's pipelines deliver while the program prints a file's lists, by list:
+// the header's records and the entries.
+class TListenMitschrift {
+public:
+    using TDatensaetze = std::pair<std::vector<QVariantMap>, std::vector<QVariantMap>>;
+    TListenMitschrift() : fProgramm(EB::ListeDrucken())
+    {
+        EXPECT_TRUE(fProgramm);
+        EB::ListeDrucken() = [this](int liste) {
+            std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(liste), nullptr));
+            EXPECT_NE(m, nullptr) << liste;
+            if (m)
+                gedruckt[liste] = {datensaetze(m->PipelineByName(QStringLiteral("EBKopf"))),
+                                   datensaetze(m->PipelineByName(QStringLiteral("EBListe")))};
+            if (fProgramm)
+                fProgramm(liste);
+        };
+    }
+    ~TListenMitschrift() { EB::ListeDrucken() = fProgramm; }
+    TListenMitschrift(const TListenMitschrift&) = delete;
+    TListenMitschrift& operator=(const TListenMitschrift&) = delete;
+    std::map<int, TDatensaetze> gedruckt;
+
+private:
+    std::function<void(int)> fProgramm;
+};
+
 TEST_F(EBDatei, TheListsOfAFileCarryItsHeaderAndEveryOpenItemAndWithoutAFormSaySo)
 {
     hausbankAendern(hbAT, [](TBaseHausbank& h) {
@@ -237,21 +264,13 @@ TEST_F(EBDatei, TheListsOfAFileCarryItsHeaderAndEveryOpenItemAndWithoutAFormSayS
     const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
     const TPartner p = kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("123-456-789.01"), false, false, QStringLiteral("4711"));
     const int32_t z = zeile(l, p, {"1000.00", "200.00"});
-    // What the print chain's pipelines deliver while the program prints the lists.
-    std::map<int, std::pair<std::vector<QVariantMap>, std::vector<QVariantMap>>> gedruckt;
-    const auto programm = EB::ListeDrucken();
-    ASSERT_TRUE(programm);
-    EB::ListeDrucken() = [&](int liste) {
-        std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(liste), nullptr));
-        ASSERT_NE(m, nullptr) << liste;
-        gedruckt[liste] = {datensaetze(m->PipelineByName(QStringLiteral("EBKopf"))), datensaetze(m->PipelineByName(QStringLiteral("EBListe")))};
-        programm(liste);
-    };
+    auto mitschrift = std::make_unique<TListenMitschrift>();
     ui.services.ExpectMessage(QStringLiteral("Die EB-Zwischen-Datei"), mrOk);
     ui.services.ExpectMessage(QStringLiteral("Es wurde kein Begleitzettel-Formular angelegt.\r\nEs konnte der Begleitzettel nicht erzeugt werden"), mrOk);
     ui.services.ExpectMessage(QStringLiteral("Es wurde kein EB-Listen-Formular angelegt.\r\nEs konnte die EB-Liste nicht erzeugt werden"), mrOk);
     ausfuehren(l);
-    EB::ListeDrucken() = programm;
+    auto gedruckt = std::move(mitschrift->gedruckt);
+    mitschrift.reset();
     EXPECT_EQ(EB::AktuelleListen(), nullptr) << "the lists end with the file's entry";
 
     // The V2 note (48) and the payment list (20) print the same data.
@@ -779,6 +798,58 @@ TEST_F(EBDatei, AnEdifactPaymulGroupsEqualTransfersAndCountsItsSegments)
     EXPECT_EQ(s.back(), QStringLiteral("UNZ+1+") + s.front().section(u'+', 5, 5));
     EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LBestandskontroll_Nr1().trimmed(), QStringLiteral("042"));
     EXPECT_FALSE(lesen<TZahlungsverkehr>(l)->LNachrichten_Nr().trimmed().isEmpty());
+}
+
+// The EDIFACT note lists a collective order by its first line, the payment list every line; both
+// name the order and the interchange.
+TEST_F(EBDatei, TheEdifactNoteListsEachCollectiveOrderOnceAndThePaymentListEveryLine)
+{
+    struct Fall {
+        bool zettel, liste;
+        int listID;
+        size_t eintraege;
+    };
+    const Fall faelle[] = {{true, false, 49, 1}, {false, true, 20, 3}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.listID);
+        hausbankAendern(hbAT, [&](TBaseHausbank& h) {
+            h.SDatentraegerformat_Nr(dtV3);
+            h.fBegleitzettel_Ueb = f.zettel;
+            h.fZahlungsliste_Ueb = f.liste;
+        });
+        const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+        for (const char* name : {"Alpha Bau", "Beta Holz", "Gamma Glas"})
+            zeile(l, kontoPartner(QString::fromLatin1(name), QStringLiteral("12345")), {"33.3333"});
+        datumBestaetigen();
+        ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+        ui.services.ExpectMessage(f.zettel ? QStringLiteral("Es wurde kein Begleitzettel-Formular angelegt.")
+                                           : QStringLiteral("Es wurde kein EB-Listen-Formular angelegt."),
+                                  mrOk);
+        TListenMitschrift mitschrift;
+        ausfuehren(l);
+        ASSERT_EQ(mitschrift.gedruckt.size(), 1u);
+        const auto& [kopf, liste] = mitschrift.gedruckt[f.listID];
+        ASSERT_EQ(kopf.size(), 1u);
+        auto lauf = lesen<TZahlungsverkehr>(l);
+        EXPECT_EQ(kopf[0].value(QStringLiteral("VolumeLabel")).toString(),
+                  QStringLiteral("I") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        EXPECT_EQ(kopf[0].value(QStringLiteral("NachrichtenKennung")).toString(), QStringLiteral("PAYMUL"));
+        EXPECT_EQ(kopf[0].value(QStringLiteral("NachrichtenNummer")).toString(), lauf->LNachrichten_Nr().trimmed());
+        EXPECT_EQ(kopf[0].value(QStringLiteral("DurchfuehrungsArt")).toString(), QStringLiteral("TRF"));
+        EXPECT_EQ(kopf[0].value(QStringLiteral("BetragsKontrollsumme")).toDouble(), 99.99);
+        ASSERT_EQ(liste.size(), f.eintraege);
+        for (const QVariantMap& e : liste) {
+            EXPECT_EQ(e.value(QStringLiteral("LIN_Nr")).toInt(), 1);
+            EXPECT_EQ(e.value(QStringLiteral("GeografischerBereich")).toString(), QStringLiteral("DO"));
+            EXPECT_EQ(e.value(QStringLiteral("BestandskontrollNummer")).toString(), lauf->LBestandskontroll_Nr1().trimmed());
+            EXPECT_EQ(e.value(QStringLiteral("LINBetrag")).toDouble(), 99.99);
+            EXPECT_EQ(e.value(QStringLiteral("AnzahlUmsaetze")).toInt(), 3);
+            EXPECT_EQ(e.value(QStringLiteral("TransferBetrag")).toDouble(), 33.33);
+            EXPECT_EQ(e.value(QStringLiteral("OPBetrag")).toString(), QStringLiteral("33,33"));
+        }
+        EXPECT_EQ(liste.front().value(QStringLiteral("AE_Name")).toString(), QStringLiteral("Alpha Bau"));
+        EXPECT_EQ(liste.back().value(QStringLiteral("AE_Name")).toString(), f.eintraege == 1 ? QStringLiteral("Alpha Bau") : QStringLiteral("Gamma Glas"));
+    }
 }
 
 TEST_F(EBDatei, AnEdifactForeignTransferNamesTheBankByItsBicWithoutTheNationAfterAnIban)

@@ -271,6 +271,54 @@ TEST_F(AbgleichSucheDB, AnInvoiceNamedInThePurposeIsPaidInPartWhenTheClientAllow
     }
 }
 
+// A statement may cut a vendor's invoice number short or add to it; such a number finds the
+// invoice only for a vendor whose template's purpose begins with "OPNR*", an exact one always.
+TEST_F(AbgleichSucheDB, AShortenedOrLengthenedInvoiceNumberFindsAVendorsInvoiceOnlyWithItsTemplate)
+{
+    const int32_t id = rechnung(lieferantKto, "V12345678", "80");
+    const int32_t kurz = rechnung(lieferantKto, "W123", "80");
+    struct Fall {
+        const char* zweck;
+        bool ohneVorlage, mitVorlage;
+        int32_t op;
+    };
+    const Fall faelle[] = {
+        {"Zahlung V12345678", true, true, id},
+        // The word begins the number (seven characters or more).
+        {"Zahlung V1234567", false, true, id},
+        // The word begins with the number.
+        {"Zahlung V12345678X9", false, true, id},
+        {"Zahlung W12345", false, true, kurz},
+        // A shorter word is never a beginning.
+        {"Zahlung V12345", false, false, 0},
+    };
+    auto suche = [&](const Fall& f, bool erwartet) {
+        auto m = mitUmsatz("-80", QString::fromLatin1(f.zweck));
+        TFibuUmsatz& u = *m->ResultList().GetItem(0);
+        u.Hausbank_ID = hausbank;
+        EXPECT_EQ(SucheOPAusVerwendungszweck(u), erwartet);
+        const bool getroffen = u.OPHeaderList.size() == 1 && u.OPHeaderList.front()->OPHeader
+                               && int32_t(u.OPHeaderList.front()->OPHeader->fID) == f.op;
+        EXPECT_EQ(getroffen, erwartet) << u.StatusAlsText().toStdString();
+        if (erwartet) {
+            EXPECT_EQ(u.Status, fusEinOPFastOK);
+            EXPECT_EQ(u.Konto_ID, lieferantKto);
+        }
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.zweck) + " without template");
+        suche(f, f.ohneVorlage);
+    }
+    // A template of another account changes nothing; the vendor's own does.
+    vorlage("", "0", "0", QStringLiteral("OPNR*"), QString(), {{kundeKto, "0"}});
+    suche(faelle[1], false);
+    vorlage("", "0", "0", QStringLiteral("OPNR*\r\n"), QString(), {{lieferantKto, "0"}});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.zweck) + " with template");
+        suche(f, f.mitVorlage);
+    }
+}
+
 TEST_F(AbgleichSucheDB, TwoTurnoversPayingTheSameInvoiceLeaveTheSecondWithIt)
 {
     const int32_t id = rechnung(kundeKto, "R99", "40");
