@@ -445,14 +445,18 @@ bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsa
         betrag->SetInternBetragEuro(-betrag->InternBetragEuro());
         betrag->SetInternBetragF(-betrag->InternBetragF());
     }
+    const bool lieferant = konto.LKontoart_Nr() == kaLieferantenkonto;
+    const auto einrichten = [&](TOPZusammenfuehrung& e, bool schnell) {
+        e.SZEMode(true);
+        e.SKonto(&konto);
+        e.SGesamtBetrag(betrag.get());
+        e.SBelegDatum(u.LIN_Datum);
+        e.SHauptHeaderArt(1);
+        e.SUseRateFuerSummeOffen(true);
+        e.SSchnelleBerechnung(schnell);
+    };
     TOPZusammenfuehrung opz;
-    opz.SZEMode(true);
-    opz.SKonto(&konto);
-    opz.SGesamtBetrag(betrag.get());
-    opz.SBelegDatum(u.LIN_Datum);
-    opz.SHauptHeaderArt(1);
-    opz.SUseRateFuerSummeOffen(true);
-    opz.SSchnelleBerechnung(true);
+    einrichten(opz, true);
     TZahlungseingangMgr* mgr = u.Parent;
     const TOPZFilter filter = [&](TOPHeader& oph) {
         if (mgr->KeineZukuenftigenOP && oph.LOP_Datum() > u.LIN_Datum)
@@ -461,6 +465,56 @@ bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsa
     };
     try {
         opz.OPListeErstellen(50, TDateTime(), filter);
+        // Open items the texts name by number are tried first with the engine's proposals: the
+        // normal one for the date, then the full discount, then the full open amount.
+        QStringList worte;
+        for (const QString& w : mgr->ErzeugeSuchwortListe(u, true, true))
+            if (w.size() > 3)
+                worte << w.toUpper();
+        bool genannt = false;
+        for (int i = 0; i < opz.OPCount() && !genannt; ++i)
+            if (TOPBerechnungItem* e = opz.LOPItem(i); e->LOPHeader())
+                genannt = worte.contains(e->LOPHeader()->LOP_Nummer().trimmed().toUpper());
+        if (genannt)
+            for (const auto& [modus, status] : {std::pair {1, fusEinOPOK}, std::pair {3, fusMultiOPOKCheck}, std::pair {4, fusMultiOPOKCheck}}) {
+                TOPZusammenfuehrung v;
+                einrichten(v, false);
+                v.OPListeErstellen(32, TDateTime(), filter);
+                Currency summe;
+                bool gewaehlt = false;
+                for (const QString& w : worte)
+                    for (int i = 0; i < v.OPCount(); ++i) {
+                        TOPBerechnungItem* e = v.LOPItem(i);
+                        if (e->LInZahlungsvorschlag() || !e->LOPHeader() || e->LOPHeader()->LOP_Nummer().trimmed().toUpper() != w)
+                            continue;
+                        const TbetragRec zahlung = *e->LVorschlagZahlung(modus);
+                        const TbetragRec skonto = *e->LVorschlagSkonto(modus);
+                        e->SZahlbetrag(&zahlung);
+                        e->SSkontoBetrag(&skonto);
+                        e->SInZahlungsvorschlag(true);
+                        summe += zahlung.LBetragPrimaer();
+                        gewaehlt = true;
+                        break;
+                    }
+                if (!gewaehlt || (lieferant ? -summe : summe) != u.Betrag)
+                    continue;
+                u.OPHeaderListLeeren();
+                for (int i = 0; i < v.OPCount(); ++i) {
+                    TOPBerechnungItem* e = v.LOPItem(i);
+                    if (!e->LInZahlungsvorschlag() || !e->LOPHeader())
+                        continue;
+                    TFibuUmsatzOPH& z = u.NeueZeile();
+                    z.SOPHeader(e->LOPHeader());
+                    z.NeuerOP = e->LNeuerOP();
+                    if (const TbetragRec* b = e->LZahlbetrag())
+                        z.Betrag = b->LBetragPrimaer();
+                    if (const TbetragRec* sk = e->LSkontoBetrag())
+                        z.Skonto = sk->LBetragPrimaer();
+                }
+                u.Konto_ID = kontoID;
+                u.Status = status;
+                return true;
+            }
         opz.DoCalcAutoMode(true, alleOhneSkonto);
     } catch (const std::exception&) {
         // The engine found nothing usable; the turnover stays for the user.

@@ -368,6 +368,47 @@ TEST_F(AbgleichSucheDB, ACustomerNamedInThePurposeIsSearchedForInvoicesThatAddUp
     EXPECT_EQ(ops, (std::set<int32_t> {a, b}));
 }
 
+// The invoices a purpose names by number are paid as the engine proposes them when together they
+// make the amount, before any other combination of the account's items is sought.
+TEST_F(AbgleichSucheDB, InvoicesNamedInThePurposeThatMakeTheAmountTogetherArePaidBeforeAnyOtherCombination)
+{
+    kundeBenennen("Zypresse");
+    const int32_t a = rechnung(kundeKto, "A7001", "100");
+    const int32_t b = rechnung(kundeKto, "A7002", "50");
+    rechnung(kundeKto, "A7003", "150");
+    struct Fall {
+        const char* zweck;
+        bool genannt;
+    };
+    const Fall faelle[] = {
+        {"Zypresse A7001 A7002", true},
+        // Named items that do not make the amount leave the choice to the engine.
+        {"Zypresse A7001 A7003", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zweck);
+        auto m = mitUmsatz("150", QString::fromLatin1(f.zweck));
+        m->StarteOPSuche();
+        const TFibuUmsatz& u = *m->ResultList().GetItem(0);
+        std::set<int32_t> ops;
+        for (const auto& z : u.OPHeaderList)
+            ops.insert(z->OPHeader ? int32_t(z->OPHeader->fID) : 0);
+        EXPECT_EQ(u.Konto_ID, kundeKto);
+        if (f.genannt) {
+            EXPECT_EQ(u.Status, fusEinOPOK) << u.StatusAlsText().toStdString();
+            EXPECT_EQ(ops, (std::set<int32_t> {a, b}));
+            Currency summe;
+            for (const auto& z : u.OPHeaderList) {
+                summe += z->Betrag;
+                EXPECT_EQ(z->Skonto, Currency());
+            }
+            EXPECT_EQ(summe, C("150"));
+        } else {
+            EXPECT_NE(u.Status, fusEinOPOK) << u.StatusAlsText().toStdString();
+        }
+    }
+}
+
 TEST_F(AbgleichSucheDB, ABalanceBelowZeroEarnsNoBonusForItsSign)
 {
     kundeBenennen("Zypresse");
