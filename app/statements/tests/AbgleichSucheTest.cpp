@@ -5,6 +5,9 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 
+#include "base/forms/WaitProxy.h"
+#include "base/records/SSMkAccEngine.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -90,9 +93,9 @@ TEST(AbgleichSuche, CandidatesSortByPointsThenByTheBalanceNearestTheAmount)
 
 class AbgleichSucheDB : public BankabgleichFixture {
 protected:
-    std::unique_ptr<TZahlungseingangMgr> mitUmsatz(const char* betrag, const QString& zweck, const QString& referenz = QString())
+    // A turnover of the statement's account on the last day of 2014.
+    TEdifactUmsatz umsatz(const char* betrag, const QString& zweck, const QString& referenz, int32_t beleg = 1)
     {
-        auto m = manager();
         TEdifactUmsatz e;
         e.Betrag = C(betrag);
         e.LIN_Datum = datum(2014, 12, 31);
@@ -101,8 +104,13 @@ protected:
         e.Eigene_BankKtonr = QString::fromLatin1(kIban);
         e.Eigene_Ist_IBAN_BIC = true;
         e.Waehrung_Bez = QStringLiteral("EUR");
-        e.Belegnummer = 1;
-        m->FillFromUmsatzListe({e});
+        e.Belegnummer = beleg;
+        return e;
+    }
+    std::unique_ptr<TZahlungseingangMgr> mitUmsatz(const char* betrag, const QString& zweck, const QString& referenz = QString())
+    {
+        auto m = manager();
+        m->FillFromUmsatzListe({umsatz(betrag, zweck, referenz)});
         return m;
     }
     // The customer's name and balance for the scoring.
@@ -323,15 +331,7 @@ TEST_F(AbgleichSucheDB, TwoTurnoversPayingTheSameInvoiceLeaveTheSecondWithIt)
 {
     const int32_t id = rechnung(kundeKto, "R99", "40");
     auto m = manager();
-    std::vector<TEdifactUmsatz> zwei(2);
-    for (auto& e : zwei) {
-        e.Betrag = C("40");
-        e.LIN_Datum = datum(2014, 12, 31);
-        e.Kundendaten = QStringLiteral("R99");
-        e.Eigene_BankKtonr = QString::fromLatin1(kIban);
-        e.Eigene_Ist_IBAN_BIC = true;
-        e.Belegnummer = 3;
-    }
+    std::vector<TEdifactUmsatz> zwei(2, umsatz("40", QString(), QStringLiteral("R99"), 3));
     m->FillFromUmsatzListe(zwei);
     m->StarteOPSuche();
     EXPECT_EQ(m->ResultList().GetItem(0)->Status, fusDoppelt);
@@ -407,6 +407,52 @@ TEST_F(AbgleichSucheDB, InvoicesNamedInThePurposeThatMakeTheAmountTogetherArePai
             EXPECT_NE(u.Status, fusEinOPOK) << u.StatusAlsText().toStdString();
         }
     }
+}
+
+// A wait form that notes each text it is shown with the snapshot the database reads in.
+class TMitschreibendesWarten : public TWaitProxy {
+public:
+    struct Eintrag {
+        QString text;
+        int32_t position;
+        bool snapshot;
+        int snapshotID;
+    };
+    std::vector<Eintrag> eintraege;
+    void Start() override { }
+    void Stop() override { }
+    void Init(int32_t, int32_t max, const QString& text) override { eintraege.push_back({text, max, SnapshotActive(), GetSnapshotID()}); }
+    void Info(int32_t position, const QString& text) override { eintraege.push_back({text, position, SnapshotActive(), GetSnapshotID()}); }
+    void StepIt() override { }
+};
+
+TEST_F(AbgleichSucheDB, TheSearchShowsItsTwoPassesAndReadsOneStateOfTheDatabase)
+{
+    rechnung(kundeKto, "R4001", "40");
+    auto m = manager();
+    m->FillFromUmsatzListe({umsatz("40", QString(), QStringLiteral("R4001"), 5), umsatz("40", QString(), QStringLiteral("R4001"), 5)});
+    TMitschreibendesWarten warten;
+    PlugInWaitForm(&warten);
+    m->StarteOPSuche();
+    PlugOutWaitForm(&warten);
+    EXPECT_FALSE(SnapshotActive());
+    // Each pass announces itself with the number of turnovers and then counts them.
+    QStringList texte;
+    std::vector<int32_t> positionen;
+    for (const auto& e : warten.eintraege) {
+        texte << e.text;
+        positionen.push_back(e.position);
+    }
+    EXPECT_EQ(texte, (QStringList {QStringLiteral("Berechne 1/2"), QStringLiteral("Berechne 1/2"), QStringLiteral("Berechne 1/2"),
+                                   QStringLiteral("Berechne 2/2"), QStringLiteral("Berechne 2/2"), QStringLiteral("Berechne 2/2")}));
+    EXPECT_EQ(positionen, (std::vector<int32_t> {2, 0, 1, 2, 0, 1}));
+    ASSERT_FALSE(warten.eintraege.empty());
+    for (const auto& e : warten.eintraege) {
+        EXPECT_TRUE(e.snapshot) << e.text.toStdString();
+        EXPECT_EQ(e.snapshotID, warten.eintraege.front().snapshotID) << e.text.toStdString();
+    }
+    EXPECT_NE(GetSnapshotID(), warten.eintraege.front().snapshotID) << "the snapshot ended with the search";
+    EXPECT_EQ(m->ResultList().GetItem(1)->Status, fusEinOPFastOK);
 }
 
 TEST_F(AbgleichSucheDB, ABalanceBelowZeroEarnsNoBonusForItsSign)
