@@ -19,6 +19,11 @@
 
 namespace {
 
+// A Swiss house bank writing DTA files, and a Swiss partners' bank.
+struct TSchweiz {
+    int32_t ch, chf, kb, hb;
+};
+
 class EBDatei : public banktest::BankingFixture {
 protected:
     void SetUp() override
@@ -117,6 +122,30 @@ protected:
         Banking::ElectronicBanking(l);
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    }
+
+    TSchweiz schweiz()
+    {
+        TSchweiz r {};
+        r.ch = nation("CH", lrSchweiz);
+        r.chf = waehrung(2, "CHF");
+        const int32_t ubs = bank(5, r.ch, "CH", "UBSWCHZH80A");
+        blz(ubs, "8390");
+        r.kb = bank(6, r.ch, "CH", "");
+        blz(r.kb, "00762");
+        r.hb = hausbank(3, r.ch, ubs, "CH9300762011623852957");
+        hausbankAendern(r.hb, [](TBaseHausbank& h) {
+            h.SBankkonto(QStringLiteral("0235 123456.01"));
+            h.SDatentraegerformat_Nr(dtCH);
+            h.SDatei_Ueb_Inland(QStringLiteral("Export/CH/UEB.DTA"));
+            h.SDatei_Ueb_Ausland(QStringLiteral("Export/CH/AUSL.DTA"));
+            h.SDatei_Einzieher_Inl(QStringLiteral("Export/CH/LSV.DTA"));
+            h.SEB_Sender_ID(QStringLiteral("ABCDE"));
+            h.SLfd_Nummer(QStringLiteral("ABCDE041"));
+            h.fBegleitzettel_Ueb = false;
+            h.fZahlungsliste_Ueb = false;
+        });
+        return r;
     }
 
     int32_t bankEmpf = 0, bankEmpfDE = 0;
@@ -602,23 +631,7 @@ TEST_F(EBDatei, AnAustrianV2ForeignTransferChainsItsRecordsToTheLastWrittenTrans
 
 TEST_F(EBDatei, ASwissDTAFileWritesItsSegmentsForPaymentsAndDirectDebits)
 {
-    const int32_t ch = nation("CH", lrSchweiz);
-    const int32_t chf = waehrung(2, "CHF");
-    const int32_t ubs = bank(5, ch, "CH", "UBSWCHZH80A");
-    blz(ubs, "8390");
-    const int32_t kb = bank(6, ch, "CH", "");
-    blz(kb, "00762");
-    const int32_t hb = hausbank(3, ch, ubs, "CH9300762011623852957");
-    hausbankAendern(hb, [](TBaseHausbank& h) {
-        h.SBankkonto(QStringLiteral("0235 123456.01"));
-        h.SDatentraegerformat_Nr(dtCH);
-        h.SDatei_Ueb_Inland(QStringLiteral("Export/CH/UEB.DTA"));
-        h.SDatei_Einzieher_Inl(QStringLiteral("Export/CH/LSV.DTA"));
-        h.SEB_Sender_ID(QStringLiteral("ABCDE"));
-        h.SLfd_Nummer(QStringLiteral("ABCDE041"));
-        h.fBegleitzettel_Ueb = false;
-        h.fZahlungsliste_Ueb = false;
-    });
+    const auto [ch, chf, kb, hb] = schweiz();
     struct Fall {
         TZVModus modus;
         TZV_Zahlart art;
@@ -679,6 +692,72 @@ TEST_F(EBDatei, ASwissDTAFileWritesItsSegmentsForPaymentsAndDirectDebits)
         EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LBestandskontroll_Nr2().trimmed(), QString::fromLatin1(f.nummer));
         EXPECT_EQ(hausbankLesen(hb)->LLfd_Nummer().trimmed(), QString::fromLatin1(f.nummer));
     }
+}
+
+// Payments abroad name the partner's bank by its BIC or, without one, by its name and address;
+// a bank cheque has no bank segment.
+TEST_F(EBDatei, ASwissDTAFileWritesPaymentsAbroadAndBankChequesWithTheirSegments)
+{
+    const auto [ch, chf, kb, hb] = schweiz();
+    const int32_t coba = bank(7, de, "DE", "COBADEFFXXX");
+    blz(coba, "20040000");
+    const int32_t l = vorschlag(hb, zvZahlung, zzAuslandueb);
+    zeile(l, kontoPartnerBei(QStringLiteral("Koelner GmbH"), QStringLiteral("445566"), de, coba), {"100.00"});
+    zeile(l, kontoPartnerBei(QStringLiteral("Bonner KG"), QStringLiteral("778899"), de, bankEmpfDE), {"20.00"});
+    const int32_t scheck = zeile(l, kontoPartnerBei(QStringLiteral("Trierer AG"), QStringLiteral("112233"), de, bankEmpfDE), {"3.00"});
+    {
+        auto z = lesen<TZahlungsverkehrZeile>(scheck);
+        z->SDf_Auslandsueberw_Nr(dfScheck);
+        z->GetPB()->Update();
+    }
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("wurde zusätzlich angelegt"), mrOk);
+    ausfuehren(l);
+    const QByteArray d = lesenDatei(QStringLiteral("Export/CH/AUSL.DTA"));
+    // Two payments of five segments, the cheque of four, the total record.
+    ASSERT_EQ(d.size(), 15 * 128) << d.toStdString();
+    auto segment = [&](int i) { return d.mid(qsizetype(i) * 128, 128); };
+    const QByteArray ausfuehrung = lesen<TZahlungsverkehr>(l)->LDurchfuehrungsdatum().ToDate().toString(QStringLiteral("yyMMdd")).toLatin1();
+    struct Transaktion {
+        int erstes;
+        const char* typ;
+        const char* betrag;
+        QByteArray bank; // the bank segment, empty for a cheque
+        const char* konto;
+        const char* name;
+    };
+    const Transaktion t[] = {
+        {0, "830", "100,00", "03A/C/" + QByteArray("445566").leftJustified(21, ' ') + QByteArray("COBADEFFXXX").leftJustified(24, ' ') + "BANK 7", "445566", "KOELNER"},
+        {5, "830", "20,00", "03D/C/" + QByteArray("778899").leftJustified(21, ' ') + "BANK 4", "778899", "BONNER"},
+        {10, "832", "3,00", QByteArray(), "112233", "TRIERER"},
+    };
+    for (const Transaktion& x : t) {
+        SCOPED_TRACE(x.name);
+        const QByteArray kopf = segment(x.erstes);
+        EXPECT_EQ(kopf.mid(0, 2), "01");
+        // Neither a processing date nor the partner's clearing number abroad.
+        EXPECT_EQ(kopf.mid(2, 6), "000000");
+        EXPECT_EQ(kopf.mid(8, 12), QByteArray(12, ' '));
+        EXPECT_EQ(kopf.mid(48, 3), x.typ);
+        EXPECT_EQ(kopf.mid(53, 16), QByteArray("ABCDE042").leftJustified(16, ' '));
+        EXPECT_EQ(kopf.mid(93, 6), ausfuehrung);
+        EXPECT_EQ(kopf.mid(99, 3), "EUR");
+        EXPECT_EQ(kopf.mid(102, 15), QByteArray(x.betrag).leftJustified(15, ' '));
+        EXPECT_EQ(segment(x.erstes + 1).left(14), "02" + QByteArray(12, ' '));
+        int n = x.erstes + 2;
+        if (!x.bank.isEmpty()) {
+            EXPECT_EQ(segment(n).left(x.bank.size()), x.bank);
+            ++n;
+        }
+        const QByteArray nr = QByteArray::number(n - x.erstes + 1).rightJustified(2, '0');
+        const QByteArray empfaenger = nr + "/C/" + QByteArray(x.konto).leftJustified(21, ' ') + x.name;
+        EXPECT_EQ(segment(n).left(empfaenger.size()), empfaenger);
+        EXPECT_EQ(segment(n + 1).left(2), QByteArray::number(n - x.erstes + 2).rightJustified(2, '0'));
+    }
+    EXPECT_EQ(segment(14).mid(48, 3), "890");
+    EXPECT_EQ(segment(14).mid(53, 16), QByteArray("123,00").leftJustified(16, ' '));
+    EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), zsErledigt);
 }
 
 TEST_F(EBDatei, TheBookingTextOptionNamesOpenItemsByTheTextOfTheirJournalLine)
