@@ -555,7 +555,8 @@ void Installieren()
     ErwAuswertungen::Installieren();
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
     ListenExport::Installieren();
-    // The bank files of payment and collection runs; their list print comes later.
+    // The bank files of payment and collection runs; the older files print their lists with the
+    // client's forms, the SEPA payment list comes later.
     Banking::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
     });
