@@ -426,6 +426,8 @@ private:
     void KopfNeu();
     void ZeileNeu();
     void HeaderVerwerfen();
+    // Ends and removes the header of the open split being cancelled; a failure keeps it open.
+    void SplitKopfEntfernen();
     // Takes a failed save back (stored line, inputs, new header) and raises the error with the
     // note that nothing was booked.
     [[noreturn]] void SpeichernZuruecknehmen(const Exception& e, std::unique_ptr<TBaseKontoBewegung>& kopieSoll,
