@@ -2153,6 +2153,9 @@ bool TfmBuchenD::DoStartJournal()
                 fHeader->fBenutzer_ID = FibuInfo->SBenutzer()->fID;
             if (!fHeaderInsertAtSave) {
                 fHeader->GetPB()->Update();
+                BelegAenderungUebertragen(fZeileInsertAtSave ? 0 : int32_t(fZeile->fID));
+                OrigBelegdatum = fHeader->LBelegdatum();
+                OrigBelegnummer = fHeader->LBelegnummer();
             } else if (NoSplit() || !FSplitEroeffnet) {
                 fHeader->SQuelle(QStringLiteral("Buchhaltung"));
                 fHeader->GetPB()->Insert();
