@@ -341,6 +341,77 @@ TEST_F(BuchenDSpeichern, InASplitAnEarlierImportVatLineIsAskedForItsOwnPaymentDa
     EXPECT_EQ(entrichtdatum[aufwand], tag(2024, 3, 20));
 }
 
+TEST_F(BuchenDSpeichern, ADateChangedInAnOpenSplitMovesTheVouchersItemAndItsCostDates)
+{
+    const auto zeilenFeld = [&](const char* text) {
+        buchenDTippen(dialog, QString::fromLatin1(text));
+        buchenDTaste(dialog, Qt::Key_Return);
+    };
+    const auto posten = [&] {
+        std::vector<std::pair<TDateTime, QString>> r;
+        TBaseOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+            if (o.fKonto_ID == kundeKto)
+                r.emplace_back(o.LOP_Datum(), o.LOP_Nummer().trimmed());
+        return r;
+    };
+    oeffnen();
+    // The customer is the voucher's main account: its item takes the voucher's date and number.
+    for (const char* f : {"15032024", "1", "S1", ""})
+        zeilenFeld(f);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    for (const char* f : {"20001", "300", "Aufteilung"})
+        zeilenFeld(f);
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    ASSERT_EQ(posten(), (std::vector<std::pair<TDateTime, QString>> {{tag(2024, 3, 15), QStringLiteral("S1")}}));
+    // A cost movement of the main line, five days after the document date.
+    int32_t kundeBewegung = 0;
+    {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fKonto_ID == kundeKto && m.LBuchungstyp_Nr() == btHaupt)
+                kundeBewegung = m.fID;
+    }
+    ASSERT_NE(kundeBewegung, 0);
+    const int32_t kore = qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
+                             r.fKontoBew_ID = kundeBewegung;
+                             r.SDatum(tag(2024, 3, 20));
+                             r.SBelegdatum(tag(2024, 3, 15));
+                             r.SBelegnummer(QStringLiteral("S1"));
+                         })->fID;
+
+    // The line that balances the voucher is typed after the date went to the 18th.
+    ui.services.ExpectMessage(QStringLiteral("Belegdatum wurde geändert: Kontrollieren Sie bitte alle eventuell vorhanden OP, "
+                                             "Zahlungsvorschläge und Kostenrechnungsbuchungen."),
+                              mrOk);
+    aktivieren(dialog->edBelegdatum);
+    buchenDDatumTippen(dialog, QStringLiteral("18032024"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    for (const char* f : {"4000", "300", "Teil 1"})
+        zeilenFeld(f);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->SplitEroeffnet()) << "balanced";
+    EXPECT_EQ(posten(), (std::vector<std::pair<TDateTime, QString>> {{tag(2024, 3, 18), QStringLiteral("S1")}}))
+        << "the item moved with the voucher; the old one went";
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyRKonto_Bewegung(kundeBewegung);
+    b.GetPB()->Get(9);
+    ASSERT_EQ(b.GetPB()->status(), 0);
+    TBaseOPHeader o;
+    ASSERT_TRUE(OPLiesID(o, b.fOPHeader_ID));
+    EXPECT_EQ(o.LOP_Datum(), tag(2024, 3, 18)) << "the main line's item movement belongs to the moved item";
+    TBaseKoreBewegung k;
+    ASSERT_TRUE(OPLiesID(k, kore));
+    EXPECT_EQ(k.LDatum(), tag(2024, 3, 23)) << "the cost date keeps its five days";
+    EXPECT_EQ(k.LBelegdatum(), tag(2024, 3, 18));
+    EXPECT_EQ(k.LBelegnummer().trimmed(), QStringLiteral("S1"));
+}
+
 TEST_F(BuchenDSpeichern, ACostAccountingSideIsNotBookedWithoutItsCostMovements)
 {
     const int32_t kore = kontoVon(sachkonto("6000", saAufwand));
