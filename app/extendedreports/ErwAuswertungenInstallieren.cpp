@@ -5,6 +5,7 @@
 #include "app/extendedreports/FErwSaldenExportD.h"
 #include "app/extendedreports/FForderungsabzinsung.h"
 #include "app/extendedreports/FLSEAusgabe.h"
+#include "app/extendedreports/FLSEMerkmal.h"
 #include "app/extendedreports/FSaldoCacheEditor.h"
 #include "app/extendedreports/FSaldoCacheUmbuchung.h"
 #include "app/extendedreports/RecordCache.h"
@@ -93,6 +94,8 @@ void Installieren()
         f->ShowModal();
     });
     FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEDruck"), [](TfmMainFibu*) { TfmLSEAusgabe::Oeffnen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEMerkmale"), [](TfmMainFibu* main) { LSEMerkmale::Oeffnen(false, main); });
+    FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEMerkmaleDyn"), [](TfmMainFibu* main) { LSEMerkmale::Oeffnen(true, main); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestDatenSalden"),
                                    [](TfmMainFibu*) { TfmSaldoCacheEditor::Oeffnen<TfmSaldoCacheEditor>(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestDatenBudget"),
@@ -125,7 +128,7 @@ void Installieren()
 void Entfernen()
 {
     ErwAuswertung::RecordCaches::Entfernen();
-    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck",
+    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck", "acBWALSEMerkmale", "acBWALSEMerkmaleDyn",
                           "miAuswertungenKundenForderungsabzinsung", "miExtrasExportSalden",
                           "miBWASammDatenTestDatenSalden", "miBWASammDatenTestDatenBudget", "miBWASammDatenTestUmbuchen"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));

@@ -174,6 +174,24 @@ QString kontoLabel(const TBaseSachkonto& s) { return s.LKtonr() + u' ' + s.LBeze
 
 bool TLSEsaldenlisteMgr::IstPosition(const QString& code) { return positionen().contains(code); }
 
+const QStringList& TLSEsaldenlisteMgr::MerkmalCodes()
+{
+    static const QStringList codes = [] {
+        QStringList l;
+        for (const char* c : kIdentifikation)
+            l << QString::fromLatin1(c);
+        for (auto it = positionen().cbegin(); it != positionen().cend(); ++it)
+            l << it.key().toUpper();
+        for (const char* c : {"SBI", "SBW", "USBI", "TEILZ", "VZE", "ARBSTD", "ARB", "ARBANZ", "ASADR", "ASPLZ", "ASORT", "ASTAET",
+                              "ASBESCH", "ASLOHN", "ASINV", "ASUMS", "KONTENBEZEICHNUNG", "KONTOBETRAG"})
+            l << QString::fromLatin1(c);
+        l.removeDuplicates();
+        l.sort();
+        return l;
+    }();
+    return codes;
+}
+
 TLSEsaldenlisteMgr::TLSEsaldenlisteMgr() = default;
 TLSEsaldenlisteMgr::~TLSEsaldenlisteMgr() = default;
 

@@ -52,6 +52,9 @@ public:
 
     // Why a code is not known as a position of the document (empty: it is one).
     static bool IstPosition(const QString& code);
+    // The codes an attribute may have, upper case and sorted: identification, position,
+    // head-count and workplace codes of the document, and the two of the individual accounts.
+    static const QStringList& MerkmalCodes();
 
     struct TKnoten;
 
