@@ -11,6 +11,7 @@
 #include <QtCore/QStringList>
 
 #include <memory>
+#include <vector>
 
 class QDomDocument;
 class QDomElement;
@@ -67,6 +68,9 @@ private:
     Currency dynAnteilSachkonto(int32_t sachkontoID, const QString& ktonr) const;
     Currency positionsWert(QDomElement* node, bool checkOnly, const QString& code);
     Currency investitionsWert(QDomElement* node, const QString& code);
+    Currency investitionAusAnlagen(QDomElement* node, const QString& code);
+    Currency investitionAusBewegungen(QDomElement* node, const QString& code);
+    void ladeAnlagegueter();
     Currency summenWert(const QString& code, const QString& formel);
     void addEinzelkonto(QDomElement* node, const QString& label, Currency betrag);
     void schreibeKnoten(QDomDocument& doc, QDomElement& eltern, const TKnoten& k, QHash<QString, QDomElement>& summen);
@@ -78,4 +82,8 @@ private:
     bool FIgnoreAnlagegueter = false;
     bool FMitEinzelkonten = false;
     QHash<QString, Currency> FSummen;
+    // The client's fixed assets with the position of their additions and their label.
+    struct TAnlage;
+    std::vector<TAnlage> FAnlagegueter;
+    bool FAnlagenGeladen = false;
 };
