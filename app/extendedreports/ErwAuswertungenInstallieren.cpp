@@ -2,6 +2,7 @@
 
 #include "app/extendedreports/EAGliederungBackup.h"
 #include "app/extendedreports/FinanzPlanRec.h"
+#include "app/extendedreports/FEAGldSpaltenSimulator.h"
 #include "app/extendedreports/FErwSaldenExportD.h"
 #include "app/extendedreports/FForderungsabzinsung.h"
 #include "app/extendedreports/FLSEAusgabe.h"
@@ -94,6 +95,7 @@ void Installieren()
         f->ShowModal();
     });
     FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEDruck"), [](TfmMainFibu*) { TfmLSEAusgabe::Oeffnen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammToolsSpaltensimulator"), [](TfmMainFibu*) { TfmEAGldSpaltenSimulator::Oeffnen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEMerkmale"), [](TfmMainFibu* main) { LSEMerkmale::Oeffnen(false, main); });
     FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEMerkmaleDyn"), [](TfmMainFibu* main) { LSEMerkmale::Oeffnen(true, main); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestDatenSalden"),
@@ -128,7 +130,7 @@ void Installieren()
 void Entfernen()
 {
     ErwAuswertung::RecordCaches::Entfernen();
-    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck", "acBWALSEMerkmale", "acBWALSEMerkmaleDyn",
+    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck", "acBWALSEMerkmale", "acBWALSEMerkmaleDyn", "miBWASammToolsSpaltensimulator",
                           "miAuswertungenKundenForderungsabzinsung", "miExtrasExportSalden",
                           "miBWASammDatenTestDatenSalden", "miBWASammDatenTestDatenBudget", "miBWASammDatenTestUmbuchen"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));
