@@ -102,6 +102,8 @@ void Installieren()
                                    [](TfmMainFibu*) { TfmSaldoCacheEditor::Oeffnen<TfmSaldoCacheEditor>(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestDatenBudget"),
                                    [](TfmMainFibu*) { TfmSaldoCacheEditor::Oeffnen<TfmSaldoCacheBudgetEditor>(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestDatenAfa"),
+                                   [](TfmMainFibu*) { TfmSaldoCacheEditor::Oeffnen<TfmSaldoCacheAfAEditor>(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestUmbuchen"), [](TfmMainFibu*) { TfmSaldoCacheUmbuchungB::Oeffnen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammTestsonstigesBackup"), [](TfmMainFibu*) {
         const QString datei = bwaDatei(true);
@@ -132,7 +134,7 @@ void Entfernen()
     ErwAuswertung::RecordCaches::Entfernen();
     for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck", "acBWALSEMerkmale", "acBWALSEMerkmaleDyn", "miBWASammToolsSpaltensimulator",
                           "miAuswertungenKundenForderungsabzinsung", "miExtrasExportSalden",
-                          "miBWASammDatenTestDatenSalden", "miBWASammDatenTestDatenBudget", "miBWASammDatenTestUmbuchen"})
+                          "miBWASammDatenTestDatenSalden", "miBWASammDatenTestDatenBudget", "miBWASammDatenTestDatenAfa", "miBWASammDatenTestUmbuchen"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));
 }
 

@@ -134,6 +134,13 @@ protected:
     {
         return f->vtDaten->item(f->vtDaten->currentRow(), spalte)->foreground().color() == QColor(Qt::red);
     }
+    QString ktonrBank() const
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(bank);
+        k.GetPB()->Curr();
+        return k.LKtonr().trimmed();
+    }
     QString ktonr() const
     {
         TBaseKonto k;
@@ -254,6 +261,86 @@ TEST_F(SaldoCacheEditor, AnInvalidAmountAndAClosingWithoutSavingStoreNothing)
     buchenDTaste(host.get(), Qt::Key_Escape);
     EXPECT_FALSE(editor);
     EXPECT_EQ(umsatzMaerz().first, C("700"));
+}
+
+// The fixed-asset values of a year: the cache builds them through the asset answer of a later
+// part of the program, so without it the editor says so and opens no window; on a year the
+// cache holds, an override is typed, saved, shown in red and reset.
+TEST_F(SaldoCacheEditor, FixedAssetValuesAreOverriddenSavedAndResetWhereTheCacheHoldsThem)
+{
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBWASammDatenTestDatenAfa"));
+    ASSERT_TRUE(befehl) << "installed by the program's start";
+    try {
+        befehl(nullptr);
+        ADD_FAILURE() << "opened without fixed-asset values";
+    } catch (const ESaldoCacheNichtVerfuegbar& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("noch nicht verfügbar"))) << e.Message().toStdString();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(host->findChild<TfmSaldoCacheAfAEditor*>(), nullptr) << "no window is left behind";
+
+    // A year whose fixed-asset values the cache holds: the bank account with an addition of 2400.
+    constexpr int kZugang = 15;
+    {
+        TSaldoCacheMgr m;
+        m.PreLoad(false);
+        auto* a = dynamic_cast<TSaldoCacheBJAfa*>(m.BJList.SearchItemByBJIDArt(j2024, scaAfA));
+        ASSERT_NE(a, nullptr);
+        auto row = std::make_unique<TSaldoCacheAfAKonto>(&a->AfAList);
+        row->Konto_ID = bank;
+        row->Ktonr = ktonrBank();
+        for (bool prim : {true, false})
+            row->SetWert(prim, kZugang - 1, C("2400"));
+        a->AfAList.Add(std::move(row));
+        a->Loaded = true;
+        a->Save();
+    }
+    const auto override = [&]() -> std::optional<Currency> {
+        TSaldoCacheMgr m;
+        m.PreLoad(false);
+        auto* a = dynamic_cast<TSaldoCacheBJAfa*>(m.BJList.SearchItemByBJIDArt(j2024, scaAfA));
+        if (!a)
+            return std::nullopt;
+        a->OverrideCode = QStringLiteral("1");
+        a->CheckData();
+        const TSaldoCacheAfAKonto* o = a->OverrideAfa ? a->OverrideAfa->AfAList.SearchItemByKontoID(bank) : nullptr;
+        if (!o || IstKeinOverride(o->GetWert(false, kZugang - 1)))
+            return std::nullopt;
+        EXPECT_EQ(o->GetWert(true, kZugang - 1), o->GetWert(false, kZugang - 1)) << "both currency halves";
+        return o->GetWert(false, kZugang - 1);
+    };
+
+    auto* f = oeffnen<TfmSaldoCacheAfAEditor>("miBWASammDatenTestDatenAfa");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->windowTitle().startsWith(QStringLiteral("Editor"))) << f->windowTitle().toStdString();
+    ASSERT_EQ(f->vtDaten->columnCount(), 16);
+    EXPECT_EQ(f->vtDaten->horizontalHeaderItem(1)->text(), QStringLiteral("Abgang"));
+    EXPECT_EQ(f->vtDaten->horizontalHeaderItem(kZugang)->text(), QStringLiteral("Zugang"));
+    ASSERT_EQ(f->vtDaten->rowCount(), 1);
+    gehe(f, ktonrBank(), kZugang);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(BetragToFloat(f->vtDaten->currentItem()->text()), C("2400"));
+    EXPECT_FALSE(rot(f, kZugang));
+    eingeben(f, QStringLiteral("2500"));
+    EXPECT_TRUE(rot(f, kZugang));
+    EXPECT_EQ(BetragToFloat(f->vtDaten->currentItem()->text()), C("2500")) << "the override shows as typed";
+    buchenDTaste(host.get(), Qt::Key_F12);
+    EXPECT_FALSE(editor) << "OK saves and closes";
+    EXPECT_EQ(override(), std::optional<Currency>(C("2500")));
+
+    // Del resets the cell to the computed value; saved, no override is left.
+    f = oeffnen<TfmSaldoCacheAfAEditor>("miBWASammDatenTestDatenAfa");
+    ASSERT_NE(f, nullptr);
+    gehe(f, ktonrBank(), kZugang);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(rot(f, kZugang)) << "the stored override is red again";
+    buchenDTaste(host.get(), Qt::Key_Delete);
+    EXPECT_FALSE(rot(f, kZugang));
+    EXPECT_EQ(BetragToFloat(f->vtDaten->currentItem()->text()), C("2400"));
+    buchenDTaste(host.get(), Qt::Key_F12);
+    EXPECT_FALSE(override().has_value());
 }
 
 } // namespace
