@@ -2,9 +2,11 @@
 
 #include "app/extendedreports/EAGliederungBackup.h"
 #include "app/extendedreports/FinanzPlanRec.h"
+#include "app/extendedreports/FEAGldSpaltenSimulator.h"
 #include "app/extendedreports/FErwSaldenExportD.h"
 #include "app/extendedreports/FForderungsabzinsung.h"
 #include "app/extendedreports/FLSEAusgabe.h"
+#include "app/extendedreports/FLSEMerkmal.h"
 #include "app/extendedreports/FSaldoCacheEditor.h"
 #include "app/extendedreports/FSaldoCacheUmbuchung.h"
 #include "app/extendedreports/RecordCache.h"
@@ -93,10 +95,15 @@ void Installieren()
         f->ShowModal();
     });
     FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEDruck"), [](TfmMainFibu*) { TfmLSEAusgabe::Oeffnen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammToolsSpaltensimulator"), [](TfmMainFibu*) { TfmEAGldSpaltenSimulator::Oeffnen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEMerkmale"), [](TfmMainFibu* main) { LSEMerkmale::Oeffnen(false, main); });
+    FMainFibuModulBefehle().insert(QStringLiteral("acBWALSEMerkmaleDyn"), [](TfmMainFibu* main) { LSEMerkmale::Oeffnen(true, main); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestDatenSalden"),
                                    [](TfmMainFibu*) { TfmSaldoCacheEditor::Oeffnen<TfmSaldoCacheEditor>(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestDatenBudget"),
                                    [](TfmMainFibu*) { TfmSaldoCacheEditor::Oeffnen<TfmSaldoCacheBudgetEditor>(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestDatenAfa"),
+                                   [](TfmMainFibu*) { TfmSaldoCacheEditor::Oeffnen<TfmSaldoCacheAfAEditor>(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammDatenTestUmbuchen"), [](TfmMainFibu*) { TfmSaldoCacheUmbuchungB::Oeffnen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammTestsonstigesBackup"), [](TfmMainFibu*) {
         const QString datei = bwaDatei(true);
@@ -125,9 +132,9 @@ void Installieren()
 void Entfernen()
 {
     ErwAuswertung::RecordCaches::Entfernen();
-    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck",
+    for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck", "acBWALSEMerkmale", "acBWALSEMerkmaleDyn", "miBWASammToolsSpaltensimulator",
                           "miAuswertungenKundenForderungsabzinsung", "miExtrasExportSalden",
-                          "miBWASammDatenTestDatenSalden", "miBWASammDatenTestDatenBudget", "miBWASammDatenTestUmbuchen"})
+                          "miBWASammDatenTestDatenSalden", "miBWASammDatenTestDatenBudget", "miBWASammDatenTestDatenAfa", "miBWASammDatenTestUmbuchen"})
         FMainFibuModulBefehle().remove(QString::fromLatin1(b));
 }
 

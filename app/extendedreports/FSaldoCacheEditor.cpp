@@ -27,7 +27,9 @@ const QString kFormat = QStringLiteral("#,##0.00");
 
 TfmSaldoCacheEditor::TfmSaldoCacheEditor(QWidget* owner, TSaldoCacheArt art) : TFormBaseDetail(owner), FDatenArt(art)
 {
-    setObjectName(art == scaBudget ? QStringLiteral("fmSaldoCacheBudgetEditor") : QStringLiteral("fmSaldoCacheEditor"));
+    setObjectName(art == scaBudget ? QStringLiteral("fmSaldoCacheBudgetEditor")
+                  : art == scaAfA  ? QStringLiteral("fmSaldoCacheAfAEditor")
+                                   : QStringLiteral("fmSaldoCacheEditor"));
     setWindowTitle(QStringLiteral("Editor"));
     resize(1000, 600);
     vtDaten = new QTableWidget(this);
@@ -93,6 +95,10 @@ void TfmSaldoCacheEditor::Load()
     const auto zeigt = qScopeGuard([this] { fZeigt = false; });
     vtDaten->clear();
     vtDaten->setRowCount(0);
+    if (FDatenArt == scaAfA) {
+        ladeAfa();
+        return;
+    }
     bjItm = dynamic_cast<TSaldoCacheBJKonto*>(mgr->BJList.SearchItemByBJIDArt(AktBuchungsJahr->fID, FDatenArt));
     if (!bjItm)
         throw Exception(QStringLiteral("Kein Buchungsjahr angegeben!"));
@@ -128,6 +134,60 @@ void TfmSaldoCacheEditor::Load()
         }
     if (vtDaten->rowCount() > 0)
         vtDaten->setCurrentCell(0, 1);
+}
+
+void TfmSaldoCacheEditor::ladeAfa()
+{
+    bjItmAfa = dynamic_cast<TSaldoCacheBJAfa*>(mgr->BJList.SearchItemByBJIDArt(AktBuchungsJahr->fID, scaAfA));
+    if (!bjItmAfa)
+        throw Exception(QStringLiteral("Kein Buchungsjahr angegeben!"));
+    bjItmAfa->OverrideCode = QStringLiteral("1");
+    bjItmAfa->CheckData();
+    // The cache leaves a year it cannot build empty; the user hears why instead of an empty grid.
+    if (bjItmAfa->AfAList.Count() == 0 && !SaldoCacheHooks().Anlagebewegungen)
+        throw ESaldoCacheNichtVerfuegbar(QStringLiteral("Die Anlagenwerte der BWA sind in dieser Version noch nicht verfügbar."));
+    QStringList titel {QStringLiteral("Konto")};
+    for (int a = 0; a < SaldoCacheAfABetragArten; ++a)
+        titel << QString::fromLatin1(SaldoCacheAfABetragArtNamen[a]);
+    vtDaten->setColumnCount(int(titel.size()));
+    vtDaten->setHorizontalHeaderLabels(titel);
+    for (int c = 0; c < vtDaten->columnCount(); ++c)
+        vtDaten->setColumnWidth(c, 80);
+    vtDaten->setRowCount(bjItmAfa->AfAList.Count());
+    int row = 0;
+    for (const auto& k : bjItmAfa->AfAList) {
+        for (int c = 0; c < vtDaten->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem;
+            if (c == 0)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            else
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            vtDaten->setItem(row, c, item);
+        }
+        vtDaten->item(row, 0)->setData(Qt::UserRole, k->Konto_ID);
+        zeileZeigenAfa(row++);
+    }
+    if (vtDaten->rowCount() > 0)
+        vtDaten->setCurrentCell(0, 1);
+}
+
+void TfmSaldoCacheEditor::zeileZeigenAfa(int row)
+{
+    const int32_t konto = zeile(row).Konto_ID;
+    const TSaldoCacheAfAKonto* r = bjItmAfa ? bjItmAfa->AfAList.SearchItemByKontoID(konto) : nullptr;
+    if (!r)
+        return;
+    const TSaldoCacheAfAKonto* o = bjItmAfa->OverrideAfa ? bjItmAfa->OverrideAfa->AfAList.SearchItemByKontoID(konto) : nullptr;
+    const bool vorher = fZeigt;
+    fZeigt = true;
+    vtDaten->item(row, 0)->setText(r->Ktonr);
+    for (int c = 1; c < vtDaten->columnCount(); ++c) {
+        const bool ueber = bjItmAfa->hasOverride(*r, false, c - 1);
+        // An overridden value shows as typed, in red.
+        vtDaten->item(row, c)->setText(FormatCurr(kFormat, ueber && o ? o->GetWert(false, c - 1) : r->GetWert(false, c - 1)));
+        vtDaten->item(row, c)->setForeground(ueber ? QBrush(Qt::red) : QBrush());
+    }
+    fZeigt = vorher;
 }
 
 TfmSaldoCacheEditor::Zeile TfmSaldoCacheEditor::zeile(int row) const
@@ -174,6 +234,10 @@ bool TfmSaldoCacheEditor::zelleUeberschrieben(const TSaldoCacheKonto& r, bool so
 
 void TfmSaldoCacheEditor::zeileZeigen(int row)
 {
+    if (FDatenArt == scaAfA) {
+        zeileZeigenAfa(row);
+        return;
+    }
     const TSaldoCacheKonto* r = echteZeile(row);
     if (!r)
         return;
@@ -190,6 +254,20 @@ void TfmSaldoCacheEditor::zeileZeigen(int row)
 
 void TfmSaldoCacheEditor::vtDatenNewText(int row, int column, const QString& text)
 {
+    if (FDatenArt == scaAfA) {
+        if (!bjItmAfa || column < 1 || column > SaldoCacheAfABetragArten)
+            return;
+        const auto wiederZeigen = qScopeGuard([&] { zeileZeigenAfa(row); });
+        const Currency betrag = BetragToFloat(text.trimmed());
+        const int32_t konto = zeile(row).Konto_ID;
+        TSaldoCacheAfAKonto* o = bjItmAfa->OverrideAfa ? bjItmAfa->OverrideAfa->AfAList.SearchItemByKontoID(konto) : nullptr;
+        if (!o)
+            o = bjItmAfa->AddEmptyOverride(konto);
+        for (bool prim : {true, false})
+            o->SetWert(prim, column - 1, betrag);
+        SetDirtyData(true);
+        return;
+    }
     if (!bjItm || column < 1 || column >= kSpalteSumme)
         return;
     const Zeile z = zeile(row);
@@ -211,6 +289,17 @@ void TfmSaldoCacheEditor::miWertZurcksetzenClick()
 {
     const int row = vtDaten->currentRow();
     const int column = vtDaten->currentColumn();
+    if (FDatenArt == scaAfA) {
+        const int32_t konto = row >= 0 ? zeile(row).Konto_ID : 0;
+        TSaldoCacheAfAKonto* o = bjItmAfa && bjItmAfa->OverrideAfa ? bjItmAfa->OverrideAfa->AfAList.SearchItemByKontoID(konto) : nullptr;
+        if (!o || column < 1 || column > SaldoCacheAfABetragArten)
+            return;
+        for (bool prim : {true, false})
+            o->SetWert(prim, column - 1, SaldoCacheKeinOverride);
+        SetDirtyData(true);
+        zeileZeigenAfa(row);
+        return;
+    }
     if (row < 0 || column < 1 || column >= kSpalteSumme)
         return;
     const Zeile z = zeile(row);
@@ -226,8 +315,12 @@ void TfmSaldoCacheEditor::miWertZurcksetzenClick()
 void TfmSaldoCacheEditor::Save()
 {
     TFormBaseDetail::Save();
-    if (bjItm && bjItm->OverrideKonto)
+    if (FDatenArt == scaAfA) {
+        if (bjItmAfa && bjItmAfa->OverrideAfa)
+            bjItmAfa->OverrideAfa->Save();
+    } else if (bjItm && bjItm->OverrideKonto) {
         bjItm->OverrideKonto->Save();
+    }
     SetDirtyData(false);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The editors of the balance cache's manual values ("Editor"): a grid of the current fiscal
-// year's cached balances or budgets per account, opening and twelve months, in which a user
-// overrides a value, resets it to the booked one and saves the override layer.
+// year's cached balances or budgets per account, opening and twelve months, or of its fixed-asset
+// values per asset account, in which a user overrides a value, resets it to the computed one and
+// saves the override layer.
 
 #include "app/balancecache/cache/SaldoCacheZeilen.h"
 
@@ -16,7 +17,9 @@ class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
 class TSaldoCacheMgr;
+class TSaldoCacheBJAfa;
 class TSaldoCacheBJKonto;
+class TSaldoCacheAfAKonto;
 class TSaldoCacheKonto;
 
 class TfmSaldoCacheEditor : public TFormBaseDetail {
@@ -37,7 +40,13 @@ public:
         static QPointer<T> offen;
         if (!offen) {
             offen = TFormBaseDetail::CreateModless<T>(nullptr, nullptr);
-            offen->ShowData(dmChange);
+            try {
+                offen->ShowData(dmChange);
+            } catch (...) {
+                // A year the cache cannot build leaves no window behind.
+                delete offen.data();
+                throw;
+            }
         }
         offen->Show();
         offen->raise();
@@ -50,6 +59,7 @@ public:
 
     TSaldoCacheArt DatenArt() const { return FDatenArt; }
     TSaldoCacheBJKonto* bjItm = nullptr;
+    TSaldoCacheBJAfa* bjItmAfa = nullptr;
     QTableWidget* vtDaten = nullptr;
     QPushButton* nbOk = nullptr;
     QPushButton* nbCancel = nullptr;
@@ -66,6 +76,8 @@ private:
         bool soll = true;
     };
     const TSaldoCacheKonto* echteZeile(int row) const;
+    void ladeAfa();
+    void zeileZeigenAfa(int row);
     TSaldoCacheKonto* overrideZeile(int32_t kontoID) const;
     QString zellText(const TSaldoCacheKonto& r, bool soll, int column) const;
     bool zelleUeberschrieben(const TSaldoCacheKonto& r, bool soll, int column) const;
@@ -82,4 +94,10 @@ class TfmSaldoCacheBudgetEditor : public TfmSaldoCacheEditor {
     Q_OBJECT
 public:
     explicit TfmSaldoCacheBudgetEditor(QWidget* owner = nullptr) : TfmSaldoCacheEditor(owner, scaBudget) { }
+};
+
+class TfmSaldoCacheAfAEditor : public TfmSaldoCacheEditor {
+    Q_OBJECT
+public:
+    explicit TfmSaldoCacheAfAEditor(QWidget* owner = nullptr) : TfmSaldoCacheEditor(owner, scaAfA) { }
 };

@@ -88,14 +88,50 @@ void Pruefen(const std::vector<TSaldoCacheUmbZeile>& zeilen)
         throw EValidationViolation(QStringLiteral("Soll- und Habensumme muss identisch sein!"));
 }
 
-void Speichern(int32_t BJ_ID, int monat, const QString& text, const std::vector<TSaldoCacheUmbZeile>& zeilen)
+namespace {
+
+const QString kBereitsGeloescht = QStringLiteral("Bilanzumbuchung wurde bereits gelöscht.");
+
+// Removes the lines of a rebooking; answers the fiscal years they belonged to.
+QSet<int32_t> zeilenEntfernen(int32_t header_ID)
+{
+    QSet<int32_t> jahre;
+    TSaldoCacheUmbuchung u;
+    u.GetPB()->SetStatusFilter({4, 9});
+    for (;;) {
+        u.SetKeyHeaderIDSortierungID(header_ID, INT32_MIN, 0);
+        u.GetPB()->Get(9);
+        if (u.GetPB()->status() != 0 || u.fHeader_ID != header_ID)
+            break;
+        jahre.insert(u.fBuchungsjahr_ID);
+        u.GetPB()->Remove();
+    }
+    return jahre;
+}
+
+} // namespace
+
+void Speichern(int32_t BJ_ID, int monat, const QString& text, const std::vector<TSaldoCacheUmbZeile>& zeilen, int32_t header_ID)
 {
     Pruefen(zeilen);
     umbInEigenerTransaktion([=] {
         TSaldoCacheUmbHeader h;
-        h.Init();
-        h.SText(text);
-        h.GetPB()->Insert();
+        QSet<int32_t> jahre {BJ_ID};
+        if (header_ID != 0) {
+            h.GetPB()->SetStatusFilter({4});
+            h.SetKeyID(header_ID);
+            h.GetPB()->Curr();
+            if (h.GetPB()->status() != 0)
+                throw EValidationViolation(kBereitsGeloescht);
+            h.SText(text);
+            h.GetPB()->Update();
+            // The old lines go; a year they left is rebuilt as well.
+            jahre |= zeilenEntfernen(header_ID);
+        } else {
+            h.Init();
+            h.SText(text);
+            h.GetPB()->Insert();
+        }
         const int32_t id = h.fID;
         int sortierung = 0;
         for (const auto& z : zeilen) {
@@ -114,30 +150,46 @@ void Speichern(int32_t BJ_ID, int monat, const QString& text, const std::vector<
             u.SText(z.Text);
             u.GetPB()->Insert();
         }
-        umbEbeneUngueltig(BJ_ID);
+        for (int32_t bj : jahre)
+            umbEbeneUngueltig(bj);
     });
+}
+
+bool Laden(int32_t header_ID, TGespeichert& g)
+{
+    TSaldoCacheUmbHeader h;
+    h.GetPB()->SetStatusFilter({4});
+    h.SetKeyID(header_ID);
+    h.GetPB()->Curr();
+    if (header_ID == 0 || h.GetPB()->status() != 0)
+        return false;
+    g = TGespeichert {};
+    g.text = h.LText();
+    TSaldoCacheUmbuchung u;
+    u.GetPB()->SetStatusFilter({4, 9});
+    u.SetKeyHeaderIDSortierungID(header_ID, INT32_MIN, 0);
+    for (u.GetPB()->Get(9); u.GetPB()->status() == 0 && u.fHeader_ID == header_ID; u.GetPB()->Next()) {
+        if (g.zeilen.empty()) {
+            g.BJ_ID = u.fBuchungsjahr_ID;
+            g.monat = int(u.fMonat);
+        }
+        g.zeilen.push_back({int32_t(u.fKonto_ID), u.LKtonr().trimmed(), Currency(u.fBetrag), bool(u.fSollbuchung),
+                            int(u.LFristigkeit_Nr()), u.LText().trimmed()});
+    }
+    return true;
 }
 
 void Loeschen(int32_t header_ID)
 {
     umbInEigenerTransaktion([header_ID] {
-        QSet<int32_t> jahre;
-        TSaldoCacheUmbuchung u;
-        u.GetPB()->SetStatusFilter({4, 9});
-        for (;;) {
-            u.SetKeyHeaderIDSortierungID(header_ID, INT32_MIN, 0);
-            u.GetPB()->Get(9);
-            if (u.GetPB()->status() != 0 || u.fHeader_ID != header_ID)
-                break;
-            jahre.insert(u.fBuchungsjahr_ID);
-            u.GetPB()->Remove();
-        }
         TSaldoCacheUmbHeader h;
         h.GetPB()->SetStatusFilter({4});
         h.SetKeyID(header_ID);
         h.GetPB()->Curr();
-        if (h.GetPB()->status() == 0)
-            h.GetPB()->Remove();
+        if (h.GetPB()->status() != 0)
+            throw EValidationViolation(kBereitsGeloescht);
+        const QSet<int32_t> jahre = zeilenEntfernen(header_ID);
+        h.GetPB()->Remove();
         for (int32_t bj : jahre)
             umbEbeneUngueltig(bj);
     });
@@ -294,16 +346,34 @@ void TfmSaldoCachUmbuchungD::Load()
         throw Exception(QStringLiteral("Kein Buchungsjahr angegeben!"));
     fZeigt = true;
     const auto zeigt = qScopeGuard([this] { fZeigt = false; });
-    fZeilen.assign(1, TSaldoCacheUmbZeile {});
+    const bool neu = InsertModes.Contains(mode());
+    SaldoCacheUmbuchungen::TGespeichert g;
+    if (neu) {
+        Header_ID = 0;
+        g.BJ_ID = AktBuchungsJahr->fID;
+    } else if (!SaldoCacheUmbuchungen::Laden(Header_ID, g)) {
+        throw EValidationViolation(QStringLiteral("Bilanzumbuchung wurde bereits gelöscht."));
+    }
+    // The periods are those of the rebooking's own year.
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4, 9});
+    bj.SetKeyID(g.BJ_ID ? g.BJ_ID : AktBuchungsJahr->fID);
+    bj.GetPB()->Curr();
+    if (bj.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Kein Buchungsjahr angegeben!"));
+    fBJ_ID = bj.fID;
+    fZeilen = g.zeilen;
+    if (fZeilen.empty())
+        fZeilen.emplace_back();
     fAktuell = 0;
     edMonat->clear();
-    for (const auto& [text, nr] : SaldoCacheUmbuchungen::Perioden(AktBuchungsJahr->LVon_Datum().ToDate(), AktBuchungsJahr->LBis_Datum().ToDate()))
+    for (const auto& [text, nr] : SaldoCacheUmbuchungen::Perioden(bj.LVon_Datum().ToDate(), bj.LBis_Datum().ToDate()))
         edMonat->addItem(text, nr);
-    edMonat->setCurrentIndex(edMonat->findData(1));
-    edMemo->clear();
+    edMonat->setCurrentIndex(edMonat->findData(g.monat));
+    edMemo->setPlainText(g.text);
     fZeigt = false;
     feldZeigen();
-    SetActiveControl(edMonat);
+    SetActiveControl(neu ? static_cast<QWidget*>(edMonat) : edKonto);
 }
 
 TSaldoCacheUmbZeile& TfmSaldoCachUmbuchungD::aktuelle()
@@ -345,7 +415,16 @@ void TfmSaldoCachUmbuchungD::feldZeigen()
     fZeigt = true;
     const auto zeigt = qScopeGuard([this] { fZeigt = false; });
     edKonto->setText(z.Ktonr);
-    edKontoBez->clear();
+    QString bez;
+    if (z.Konto_ID != 0) {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(z.Konto_ID);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0)
+            bez = k.LKurztext();
+    }
+    edKontoBez->setText(bez);
     const QString betrag = FormatCurr(kUmbFormat, z.Betrag);
     const QString null = FormatCurr(kUmbFormat, Currency());
     edSollBetrag->setText(z.Sollbuchung ? betrag : null);
@@ -419,10 +498,13 @@ void TfmSaldoCachUmbuchungD::Validate()
 void TfmSaldoCachUmbuchungD::Save()
 {
     TFormBaseDetail::Save();
-    SaldoCacheUmbuchungen::Speichern(AktBuchungsJahr->fID, edMonat->currentData().toInt(), edMemo->toPlainText(), fZeilen);
+    SaldoCacheUmbuchungen::Speichern(fBJ_ID, edMonat->currentData().toInt(), edMemo->toPlainText(), fZeilen, Header_ID);
     SetDirtyData(false);
-    if (auto* b = qobject_cast<TfmSaldoCacheUmbuchungB*>(parentForm()))
+    if (auto* b = qobject_cast<TfmSaldoCacheUmbuchungB*>(parentForm())) {
         b->Aktualisieren();
+        if (Header_ID != 0)
+            b->ZeigeUmbuchung(Header_ID);
+    }
 }
 
 // ---------------------------------------------------------------- browse
@@ -438,9 +520,17 @@ TfmSaldoCacheUmbuchungB::TfmSaldoCacheUmbuchungB(QWidget* owner) : TFormBase(own
                                        QStringLiteral("Fristigkeit")});
     lvData->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvData->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvData->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift or Ctrl with the arrows and Space marks several lines.
+    lvData->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvData->verticalHeader()->hide();
     (new QVBoxLayout(this))->addWidget(lvData);
+    auto* acAendern = new QAction(QStringLiteral("Ändern"), this);
+    acAendern->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    acAendern->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(acAendern);
+    lvData->addAction(acAendern);
+    ConnectGuarded(acAendern, &QAction::triggered, [this] { Aendern(); });
+    connect(lvData, &QTableWidget::cellDoubleClicked, this, [this] { TApplication::Instance().Guard(this, [this] { Aendern(); }); });
     auto* acNeu = new QAction(QStringLiteral("Neu"), this);
     acNeu->setShortcut(QKeySequence(Qt::Key_Insert));
     auto* acLoeschen = new QAction(QStringLiteral("Löschen"), this);
@@ -507,13 +597,52 @@ void TfmSaldoCacheUmbuchungB::Neu()
     fDetail->activateWindow();
 }
 
+void TfmSaldoCacheUmbuchungB::Aendern()
+{
+    const int r = lvData->currentRow();
+    if (r < 0)
+        return;
+    if (!fDetail)
+        fDetail = TFormBaseDetail::CreateModless<TfmSaldoCachUmbuchungD>(nullptr, this);
+    fDetail->Header_ID = lvData->item(r, 0)->data(Qt::UserRole).toInt();
+    fDetail->ShowData(dmChange);
+    fDetail->Show();
+    fDetail->raise();
+    fDetail->activateWindow();
+}
+
+void TfmSaldoCacheUmbuchungB::ZeigeUmbuchung(int32_t header_ID)
+{
+    for (int r = 0; r < lvData->rowCount(); ++r)
+        if (lvData->item(r, 0)->data(Qt::UserRole).toInt() == header_ID) {
+            lvData->setCurrentCell(r, 0);
+            return;
+        }
+}
+
 void TfmSaldoCacheUmbuchungB::Loeschen()
 {
     const int r = lvData->currentRow();
     if (r < 0)
         return;
-    if (UiServices().MessageDlg(QStringLiteral("Bilanzumbuchung wirklich löschen?"), mtConfirmation, mbYesNo, 0) != mrYes)
+    // A line never goes alone: each marked line takes its whole rebooking with it.
+    QList<int32_t> umbuchungen;
+    const QModelIndexList markiert = lvData->selectionModel()->selectedRows();
+    for (const QModelIndex& i : markiert)
+        if (const int32_t id = lvData->item(i.row(), 0)->data(Qt::UserRole).toInt(); !umbuchungen.contains(id))
+            umbuchungen << id;
+    const bool mehrere = markiert.size() > 1;
+    if (!mehrere)
+        umbuchungen = {lvData->item(r, 0)->data(Qt::UserRole).toInt()};
+    const QString frage = mehrere ? QStringLiteral("Alle markierten Zeilen wirklich löschen?") : QStringLiteral("Bilanzumbuchung wirklich löschen?");
+    if (UiServices().MessageDlg(frage, mtConfirmation, mbYesNo, 0) != mrYes)
         return;
-    SaldoCacheUmbuchungen::Loeschen(lvData->item(r, 0)->data(Qt::UserRole).toInt());
-    Aktualisieren();
+    const auto danach = qScopeGuard([this] { Aktualisieren(); });
+    if (!mehrere) {
+        SaldoCacheUmbuchungen::Loeschen(umbuchungen.front());
+        return;
+    }
+    // A failed rebooking is reported and the others are still deleted.
+    for (int32_t id : umbuchungen)
+        TApplication::Instance().Guard(this, [id] { SaldoCacheUmbuchungen::Loeschen(id); });
 }

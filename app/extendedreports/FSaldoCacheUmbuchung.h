@@ -35,8 +35,19 @@ std::vector<std::pair<QString, int>> Perioden(const QDate& von, const QDate& bis
 // Refuses a rebooking without lines or with unequal sums, with the user's message.
 void Pruefen(const std::vector<TSaldoCacheUmbZeile>& zeilen);
 // Stores header and lines in one transaction of its own and marks the year's rebookings layer
-// for rebuilding.
-void Speichern(int32_t BJ_ID, int monat, const QString& text, const std::vector<TSaldoCacheUmbZeile>& zeilen);
+// for rebuilding. With a header_ID the stored rebooking is changed: its text, period and lines
+// are replaced, or the error says it was deleted in the meantime.
+void Speichern(int32_t BJ_ID, int monat, const QString& text, const std::vector<TSaldoCacheUmbZeile>& zeilen, int32_t header_ID = 0);
+
+struct TGespeichert {
+    int32_t BJ_ID = 0;
+    int monat = 1;
+    QString text;
+    std::vector<TSaldoCacheUmbZeile> zeilen;
+};
+// A stored rebooking with its lines in their order; its year and period are those of its first
+// line. False when the rebooking no longer exists.
+bool Laden(int32_t header_ID, TGespeichert& u);
 // Removes the rebooking with all its lines in one transaction of its own.
 void Loeschen(int32_t header_ID);
 
@@ -68,6 +79,8 @@ public:
 
     void nbAddClick();
     void nbEnterClickClick();
+    // The stored rebooking a change opens (0: a new one).
+    int32_t Header_ID = 0;
 
 private:
     TSaldoCacheUmbZeile& aktuelle();
@@ -78,10 +91,11 @@ private:
     std::vector<TSaldoCacheUmbZeile> fZeilen;
     int fAktuell = -1;
     bool fZeigt = false;
+    int32_t fBJ_ID = 0;
 };
 
-// The year's rebooking lines; Ins enters a new rebooking, Del removes the whole rebooking of the
-// current line.
+// The year's rebooking lines; Ins enters a new rebooking, Enter changes the rebooking of the
+// current line, Del removes the whole rebooking of the current or of every marked line.
 class TfmSaldoCacheUmbuchungB : public TFormBase {
     Q_OBJECT
 public:
@@ -90,7 +104,10 @@ public:
 
     void Aktualisieren();
     void Neu();
+    void Aendern();
     void Loeschen();
+    // After a save: the list shows the rebooking's first line.
+    void ZeigeUmbuchung(int32_t header_ID);
 
     QTableWidget* lvData = nullptr;
 

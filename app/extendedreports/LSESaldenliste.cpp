@@ -1,5 +1,6 @@
 #include "app/extendedreports/LSESaldenliste.h"
 
+#include "app/assets/AfaManager.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/extendedreports/BewegungBetrag.h"
 #include "base/utils/DivUtils.h"
@@ -8,6 +9,8 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -174,6 +177,29 @@ QString kontoLabel(const TBaseSachkonto& s) { return s.LKtonr() + u' ' + s.LBeze
 
 bool TLSEsaldenlisteMgr::IstPosition(const QString& code) { return positionen().contains(code); }
 
+const QStringList& TLSEsaldenlisteMgr::MerkmalCodes()
+{
+    static const QStringList codes = [] {
+        QStringList l;
+        for (const char* c : kIdentifikation)
+            l << QString::fromLatin1(c);
+        for (auto it = positionen().cbegin(); it != positionen().cend(); ++it)
+            l << it.key().toUpper();
+        for (const char* c : {"SBI", "SBW", "USBI", "TEILZ", "VZE", "ARBSTD", "ARB", "ARBANZ", "ASADR", "ASPLZ", "ASORT", "ASTAET",
+                              "ASBESCH", "ASLOHN", "ASINV", "ASUMS", "KONTENBEZEICHNUNG", "KONTOBETRAG"})
+            l << QString::fromLatin1(c);
+        l.removeDuplicates();
+        l.sort();
+        return l;
+    }();
+    return codes;
+}
+
+struct TLSEsaldenlisteMgr::TAnlage {
+    std::unique_ptr<TAnlagegut> rec;
+    QString code, label;
+};
+
 TLSEsaldenlisteMgr::TLSEsaldenlisteMgr() = default;
 TLSEsaldenlisteMgr::~TLSEsaldenlisteMgr() = default;
 
@@ -302,16 +328,71 @@ void TLSEsaldenlisteMgr::addEinzelkonto(QDomElement* node, const QString& label,
 
 Currency TLSEsaldenlisteMgr::investitionsWert(QDomElement* node, const QString& code)
 {
-    // The additions of the fixed-asset register come with its manager; without assets in the
-    // client, or when asked, they come from the account movements.
+    // The additions come from the fixed-asset register; without assets in the client, or when
+    // asked, from the account movements.
     if (!FIgnoreAnlagegueter) {
-        TBaseAnlagegut a;
-        a.GetPB()->SetStatusFilter({4, 9});
-        a.GetPB()->First();
-        if (a.GetPB()->status() == 0)
-            throw Exception(QStringLiteral("Die Anlagegut-Zugänge aus dem Anlagenverzeichnis sind in dieser Version noch nicht verfügbar. "
-                                           "Bitte \"Anlagegut-Zugänge aus Kontobewegung\" wählen."));
+        ladeAnlagegueter();
+        if (!FAnlagegueter.empty())
+            return investitionAusAnlagen(node, code);
     }
+    return investitionAusBewegungen(node, code);
+}
+
+void TLSEsaldenlisteMgr::ladeAnlagegueter()
+{
+    if (FAnlagenGeladen)
+        return;
+    FAnlagenGeladen = true;
+    TAnlagegut a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
+        TAnlage e;
+        e.rec = std::make_unique<TAnlagegut>();
+        e.rec->Assign(&a);
+        e.code = a.LLSEMerkmalZugangCode().trimmed();
+        e.label = a.LBezeichnung1().trimmed();
+        // An asset without its own position takes that of its account, named by the account.
+        if (e.code.isEmpty()) {
+            TBaseSachkonto s;
+            s.GetPB()->SetStatusFilter({4, 9});
+            s.SetKeyID(a.fSachkonto_ID);
+            s.GetPB()->Curr();
+            if (s.GetPB()->status() == 0) {
+                e.code = s.LLSEMerkmalDavonCode().trimmed();
+                e.label = kontoLabel(s);
+            }
+        }
+        FAnlagegueter.push_back(std::move(e));
+    }
+}
+
+Currency TLSEsaldenlisteMgr::investitionAusAnlagen(QDomElement* node, const QString& code)
+{
+    Currency wert;
+    const TDateTime jahrEnde = FBuchungsjahr->LBis_Datum();
+    for (const TAnlage& a : FAnlagegueter) {
+        if (a.code != code)
+            continue;
+        TAfaManager m;
+        m.SetAnlagegut(a.rec.get());
+        Currency summe;
+        // The first category is the one the register prints.
+        if (TAfaAnlagegutKategMgr* k = m.AnlagegutKategCount() > 0 ? m.AnlagegutKateg(0) : nullptr)
+            for (int i = 0; i < k->AnlagegutBewegungCount(); ++i) {
+                TAfaAnlagegutBewMgr* b = k->LAnlagegutBewegung(i);
+                if (b->Buchungsjahr() && b->AnlagegutBewegung() && b->Buchungsjahr()->LBis_Datum() == jahrEnde)
+                    summe += b->AnlagegutBewegung()->Betrag(abAnlagewert_Zugang)->LBetragInland();
+            }
+        addEinzelkonto(node, a.label, summe);
+        wert += summe;
+    }
+    return wert;
+}
+
+Currency TLSEsaldenlisteMgr::investitionAusBewegungen(QDomElement* node, const QString& code)
+{
+    const int32_t afaKonto = MandantDivEinstellung ? MandantDivEinstellung->LDefaultAfaAbschreibungsKonto_ID() : 0;
+    const int32_t afaKontoGWG = MandantDivEinstellung ? MandantDivEinstellung->LDefaultAfaAbschreibungsKontoGWG_ID() : 0;
     Currency wert;
     TBaseSachkonto s;
     s.GetPB()->SetStatusFilter({4, 9});
@@ -347,7 +428,10 @@ Currency TLSEsaldenlisteMgr::investitionsWert(QDomElement* node, const QString& 
                     gs.GetPB()->SetStatusFilter({4, 9});
                     gs.SetKeyID(gk.fSachkonto_ID);
                     gs.GetPB()->Curr();
-                    if (gs.GetPB()->status() == 0 && (gs.fAfa_AbschrSachkto_ID != 0 || gs.fAfa_IndAbschrKto_ID != 0))
+                    // A depreciation posting is no addition.
+                    if (gs.GetPB()->status() == 0
+                        && ((afaKonto != 0 && gs.fID == afaKonto) || (afaKontoGWG != 0 && gs.fID == afaKontoGWG)
+                            || gs.fAfa_AbschrSachkto_ID != 0 || gs.fAfa_KalkAfaKto_ID != 0))
                         zaehlt = false;
                     if (!b.fSollbuchung) {
                         TBaseJournalZeile z;

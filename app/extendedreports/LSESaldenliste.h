@@ -11,6 +11,7 @@
 #include <QtCore/QStringList>
 
 #include <memory>
+#include <vector>
 
 class QDomDocument;
 class QDomElement;
@@ -52,6 +53,9 @@ public:
 
     // Why a code is not known as a position of the document (empty: it is one).
     static bool IstPosition(const QString& code);
+    // The codes an attribute may have, upper case and sorted: identification, position,
+    // head-count and workplace codes of the document, and the two of the individual accounts.
+    static const QStringList& MerkmalCodes();
 
     struct TKnoten;
 
@@ -64,6 +68,9 @@ private:
     Currency dynAnteilSachkonto(int32_t sachkontoID, const QString& ktonr) const;
     Currency positionsWert(QDomElement* node, bool checkOnly, const QString& code);
     Currency investitionsWert(QDomElement* node, const QString& code);
+    Currency investitionAusAnlagen(QDomElement* node, const QString& code);
+    Currency investitionAusBewegungen(QDomElement* node, const QString& code);
+    void ladeAnlagegueter();
     Currency summenWert(const QString& code, const QString& formel);
     void addEinzelkonto(QDomElement* node, const QString& label, Currency betrag);
     void schreibeKnoten(QDomDocument& doc, QDomElement& eltern, const TKnoten& k, QHash<QString, QDomElement>& summen);
@@ -75,4 +82,8 @@ private:
     bool FIgnoreAnlagegueter = false;
     bool FMitEinzelkonten = false;
     QHash<QString, Currency> FSummen;
+    // The client's fixed assets with the position of their additions and their label.
+    struct TAnlage;
+    std::vector<TAnlage> FAnlagegueter;
+    bool FAnlagenGeladen = false;
 };

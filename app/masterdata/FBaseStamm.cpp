@@ -930,7 +930,7 @@ TFormBaseDetail* TFormEigentuemerB::CreateDetail()
 {
     TFormBaseDetail* d = TFormCustomBrowse::CreateDetail();
     // The mode is appended to the saved caption on every load.
-    if (d && fHat && !d->saveCaption().contains(QStringLiteral(" für ")))
+    if (d && fHat && !fText.isEmpty() && !d->saveCaption().contains(QStringLiteral(" für ")))
         d->SetSaveCaption(d->saveCaption() + QStringLiteral(" für ") + fText);
     return d;
 }
@@ -938,7 +938,7 @@ TFormBaseDetail* TFormEigentuemerB::CreateDetail()
 void TFormEigentuemerB::FormShow()
 {
     TFormCustomBrowse::FormShow();
-    if (fHat && !windowTitle().contains(QStringLiteral(" für ")))
+    if (fHat && !fText.isEmpty() && !windowTitle().contains(QStringLiteral(" für ")))
         setWindowTitle(windowTitle() + QStringLiteral(" für ") + fText);
 }
 

@@ -214,7 +214,8 @@ public:
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
 
 protected:
-    // feld: the field of the listed records that names the owner; text: the owner in captions.
+    // feld: the field of the listed records that names the owner; text: the owner in captions
+    // (empty: the captions stay as they are).
     void SetEigentuemer(const QString& feld, int32_t id, const QString& text);
     void KeinEigentuemer() { fHat = false; }
     void AenderungMelden();

@@ -10,6 +10,7 @@
 
 #include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "plugins/actions/ActionMgr.h"
@@ -155,6 +156,36 @@ TEST_F(LSEMandant, PositionsSumsAndSignsComeFromTheBalancesAndReassignments)
     EXPECT_TRUE(ident.firstChildElement(QStringLiteral("UEBMAIL")).isNull()) << "an empty value writes no element";
     EXPECT_EQ(d.elementsByTagName(QStringLiteral("ARB")).at(0).toElement().text(), QStringLiteral("N"));
     EXPECT_TRUE(d.elementsByTagName(QStringLiteral("ARBANZ")).isEmpty());
+}
+
+TEST_F(LSEMandant, AnAdditionPostedAgainstTheDefaultDepreciationAccountIsNoInvestment)
+{
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    const int32_t anlage = konto("0400");
+    const int32_t afa = konto("7800", saAufwand);
+    merkmal(anlage, "", "IMASCH1");
+    belegBuchen(zahlungArt, "A1", tag(2024, 5, 10), 0, {{anlage, bank, "1000"}});
+    belegBuchen(zahlungArt, "A2", tag(2024, 6, 10), 0, {{anlage, afa, "300"}});
+    const int32_t vorher = MandantDivEinstellung->LDefaultAfaAbschreibungsKonto_ID();
+    const int32_t vorherGWG = MandantDivEinstellung->LDefaultAfaAbschreibungsKontoGWG_ID();
+    const struct {
+        int32_t afaKonto, gwgKonto;
+        const char* erwartet;
+    } faelle[] = {{0, 0, "1300.0"}, {sachVon(afa), 0, "1000.0"}, {0, sachVon(afa), "1000.0"}};
+    for (const auto& f : faelle) {
+        MandantDivEinstellung->SDefaultAfaAbschreibungsKonto_ID(f.afaKonto);
+        MandantDivEinstellung->SDefaultAfaAbschreibungsKontoGWG_ID(f.gwgKonto);
+        TLSEsaldenlisteMgr m;
+        m.SetBuchungsjahr(*jahrRec(j2024));
+        m.SetIgnoreAnlagegueter(true);
+        m.SetNamespace(QStringLiteral("urn:test:saldenliste"));
+        const QString datei = tmp.file(QStringLiteral("lse/afa.xml"));
+        m.SetDateiname(datei);
+        m.Start();
+        EXPECT_EQ(betrag(lesen(datei), "IMASCH1"), QString::fromLatin1(f.erwartet)) << f.afaKonto << ' ' << f.gwgKonto;
+    }
+    MandantDivEinstellung->SDefaultAfaAbschreibungsKonto_ID(vorher);
+    MandantDivEinstellung->SDefaultAfaAbschreibungsKontoGWG_ID(vorherGWG);
 }
 
 TEST_F(LSEMandant, MisassignedCodesStopTheRunWithTheirMessage)

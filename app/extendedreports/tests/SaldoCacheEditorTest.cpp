@@ -12,14 +12,18 @@
 #include "app/structures/StdGliederungen.h"
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/extendedreports/tests/ErwFensterHost.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlSaldoCache.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -37,13 +41,7 @@ protected:
         ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
         ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
         // The editors open as children of the main window's client area.
-        host = std::make_unique<TFormBase>();
-        auto* area = new QMdiArea(host.get());
-        (new QVBoxLayout(host.get()))->addWidget(area);
-        host->SetMdiClient(area);
-        host->resize(1200, 800);
-        Application().SetMainForm(host.get());
-        host->show();
+        host = ErwFensterHost();
     }
     void TearDown() override
     {
@@ -104,12 +102,7 @@ protected:
         if (!f)
             return nullptr;
         editor = f;
-        host->activateWindow();
-        QApplication::setActiveWindow(host.get());
-        for (int i = 0; i < 50 && !host->isActiveWindow(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        f->vtDaten->setFocus();
-        QApplication::processEvents();
+        ErwFensterFokus(host.get(), f->vtDaten);
         return f;
     }
     // Walks the grid's cursor by arrow keys to the row whose first column reads `konto` and to
@@ -140,6 +133,13 @@ protected:
     static bool rot(TfmSaldoCacheEditor* f, int spalte)
     {
         return f->vtDaten->item(f->vtDaten->currentRow(), spalte)->foreground().color() == QColor(Qt::red);
+    }
+    QString ktonrBank() const
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(bank);
+        k.GetPB()->Curr();
+        return k.LKtonr().trimmed();
     }
     QString ktonr() const
     {
@@ -263,6 +263,86 @@ TEST_F(SaldoCacheEditor, AnInvalidAmountAndAClosingWithoutSavingStoreNothing)
     EXPECT_EQ(umsatzMaerz().first, C("700"));
 }
 
+// The fixed-asset values of a year: the cache builds them through the asset answer of a later
+// part of the program, so without it the editor says so and opens no window; on a year the
+// cache holds, an override is typed, saved, shown in red and reset.
+TEST_F(SaldoCacheEditor, FixedAssetValuesAreOverriddenSavedAndResetWhereTheCacheHoldsThem)
+{
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBWASammDatenTestDatenAfa"));
+    ASSERT_TRUE(befehl) << "installed by the program's start";
+    try {
+        befehl(nullptr);
+        ADD_FAILURE() << "opened without fixed-asset values";
+    } catch (const ESaldoCacheNichtVerfuegbar& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("noch nicht verfügbar"))) << e.Message().toStdString();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(host->findChild<TfmSaldoCacheAfAEditor*>(), nullptr) << "no window is left behind";
+
+    // A year whose fixed-asset values the cache holds: the bank account with an addition of 2400.
+    constexpr int kZugang = 15;
+    {
+        TSaldoCacheMgr m;
+        m.PreLoad(false);
+        auto* a = dynamic_cast<TSaldoCacheBJAfa*>(m.BJList.SearchItemByBJIDArt(j2024, scaAfA));
+        ASSERT_NE(a, nullptr);
+        auto row = std::make_unique<TSaldoCacheAfAKonto>(&a->AfAList);
+        row->Konto_ID = bank;
+        row->Ktonr = ktonrBank();
+        for (bool prim : {true, false})
+            row->SetWert(prim, kZugang - 1, C("2400"));
+        a->AfAList.Add(std::move(row));
+        a->Loaded = true;
+        a->Save();
+    }
+    const auto override = [&]() -> std::optional<Currency> {
+        TSaldoCacheMgr m;
+        m.PreLoad(false);
+        auto* a = dynamic_cast<TSaldoCacheBJAfa*>(m.BJList.SearchItemByBJIDArt(j2024, scaAfA));
+        if (!a)
+            return std::nullopt;
+        a->OverrideCode = QStringLiteral("1");
+        a->CheckData();
+        const TSaldoCacheAfAKonto* o = a->OverrideAfa ? a->OverrideAfa->AfAList.SearchItemByKontoID(bank) : nullptr;
+        if (!o || IstKeinOverride(o->GetWert(false, kZugang - 1)))
+            return std::nullopt;
+        EXPECT_EQ(o->GetWert(true, kZugang - 1), o->GetWert(false, kZugang - 1)) << "both currency halves";
+        return o->GetWert(false, kZugang - 1);
+    };
+
+    auto* f = oeffnen<TfmSaldoCacheAfAEditor>("miBWASammDatenTestDatenAfa");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->windowTitle().startsWith(QStringLiteral("Editor"))) << f->windowTitle().toStdString();
+    ASSERT_EQ(f->vtDaten->columnCount(), 16);
+    EXPECT_EQ(f->vtDaten->horizontalHeaderItem(1)->text(), QStringLiteral("Abgang"));
+    EXPECT_EQ(f->vtDaten->horizontalHeaderItem(kZugang)->text(), QStringLiteral("Zugang"));
+    ASSERT_EQ(f->vtDaten->rowCount(), 1);
+    gehe(f, ktonrBank(), kZugang);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(BetragToFloat(f->vtDaten->currentItem()->text()), C("2400"));
+    EXPECT_FALSE(rot(f, kZugang));
+    eingeben(f, QStringLiteral("2500"));
+    EXPECT_TRUE(rot(f, kZugang));
+    EXPECT_EQ(BetragToFloat(f->vtDaten->currentItem()->text()), C("2500")) << "the override shows as typed";
+    buchenDTaste(host.get(), Qt::Key_F12);
+    EXPECT_FALSE(editor) << "OK saves and closes";
+    EXPECT_EQ(override(), std::optional<Currency>(C("2500")));
+
+    // Del resets the cell to the computed value; saved, no override is left.
+    f = oeffnen<TfmSaldoCacheAfAEditor>("miBWASammDatenTestDatenAfa");
+    ASSERT_NE(f, nullptr);
+    gehe(f, ktonrBank(), kZugang);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(rot(f, kZugang)) << "the stored override is red again";
+    buchenDTaste(host.get(), Qt::Key_Delete);
+    EXPECT_FALSE(rot(f, kZugang));
+    EXPECT_EQ(BetragToFloat(f->vtDaten->currentItem()->text()), C("2400"));
+    buchenDTaste(host.get(), Qt::Key_F12);
+    EXPECT_FALSE(override().has_value());
+}
+
 } // namespace
 
 namespace {
@@ -297,12 +377,7 @@ TEST_F(SaldoCacheUmbuchen, ABalancedRebookingShowsInTheNextEvaluationAndDeleting
     ASSERT_NE(liste, nullptr);
     EXPECT_EQ(liste->windowTitle(), QStringLiteral("Bilanzumbuchungen"));
     EXPECT_EQ(liste->lvData->rowCount(), 0);
-    host->activateWindow();
-    QApplication::setActiveWindow(host.get());
-    for (int i = 0; i < 50 && !host->isActiveWindow(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    liste->lvData->setFocus();
-    QApplication::processEvents();
+    ErwFensterFokus(host.get(), liste->lvData);
 
     taste(Qt::Key_Insert);
     auto* d = host->findChild<TfmSaldoCachUmbuchungD*>();
@@ -399,6 +474,93 @@ TEST_F(SaldoCacheUmbuchen, ARebookingIsStoredInATransactionOfItsOwnAndAnUnbalanc
         }
     }
     EXPECT_EQ(umsatzMaerz().first, C("1190"));
+}
+
+TEST_F(SaldoCacheUmbuchen, AStoredRebookingIsChangedFromTheListAndMarkedLinesTakeTheirWholeRebookings)
+{
+    SaldoCacheUmbuchungen::Speichern(j2024, 3, QStringLiteral("Erste"), {{erloes, ktonrVon(erloes), C("100"), true}, {bank, ktonrVon(bank), C("100"), false}});
+    SaldoCacheUmbuchungen::Speichern(j2024, 3, QStringLiteral("Zweite"), {{erloes, ktonrVon(erloes), C("50"), true}, {bank, ktonrVon(bank), C("50"), false}});
+    ASSERT_EQ(umsatzMaerz().first, C("1050"));
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBWASammDatenTestUmbuchen"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    auto* liste = host->findChild<TfmSaldoCacheUmbuchungB*>();
+    ASSERT_NE(liste, nullptr);
+    ASSERT_EQ(liste->lvData->rowCount(), 4);
+    ErwFensterFokus(host.get(), liste->lvData);
+    const int32_t id = liste->lvData->item(liste->lvData->currentRow(), 0)->data(Qt::UserRole).toInt();
+    SaldoCacheUmbuchungen::TGespeichert vorher;
+    ASSERT_TRUE(SaldoCacheUmbuchungen::Laden(id, vorher));
+    const Currency alt = vorher.zeilen.front().Betrag;
+
+    // Enter opens the line's rebooking with all its lines, at the account of its first line.
+    taste(Qt::Key_Return);
+    auto* d = host->findChild<TfmSaldoCachUmbuchungD*>();
+    ASSERT_NE(d, nullptr);
+    const QPointer<TfmSaldoCachUmbuchungD> detail(d);
+    ASSERT_EQ(fokus(), d->edKonto) << "a change starts at the account";
+    EXPECT_EQ(d->edMemo->toPlainText(), vorher.text);
+    EXPECT_EQ(d->edMonat->currentText(), QStringLiteral("3.2024"));
+    ASSERT_EQ(d->vtvZeilen->rowCount(), 2);
+    EXPECT_EQ(d->edKonto->text(), ktonrVon(erloes));
+    EXPECT_FALSE(d->edKontoBez->text().isEmpty());
+    EXPECT_EQ(BetragToFloat(d->edSollBetrag->text()), alt);
+
+    taste(Qt::Key_Tab);
+    taste(Qt::Key_End);
+    taste(Qt::Key_Backspace, 12);
+    tippen(QStringLiteral("400"));
+    d->vtvZeilen->setFocus();
+    QApplication::processEvents();
+    taste(Qt::Key_Down);
+    EXPECT_EQ(d->edKonto->text(), ktonrVon(bank)) << "the second line is current";
+    d->edHabenBetrag->setFocus();
+    QApplication::processEvents();
+    taste(Qt::Key_End);
+    taste(Qt::Key_Backspace, 12);
+    tippen(QStringLiteral("400"));
+    taste(Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(detail && detail->isVisible()) << "a change closes with OK";
+    SaldoCacheUmbuchungen::TGespeichert nachher;
+    ASSERT_TRUE(SaldoCacheUmbuchungen::Laden(id, nachher)) << "the rebooking keeps its identity";
+    ASSERT_EQ(nachher.zeilen.size(), 2u);
+    EXPECT_EQ(nachher.zeilen[0].Betrag, C("400"));
+    EXPECT_EQ(nachher.zeilen[1].Betrag, C("400"));
+    EXPECT_EQ(nachher.text, vorher.text);
+    EXPECT_EQ(liste->lvData->rowCount(), 4);
+    EXPECT_EQ(liste->lvData->item(liste->lvData->currentRow(), 0)->data(Qt::UserRole).toInt(), id) << "the list follows the rebooking";
+    EXPECT_EQ(umsatzMaerz().first, C("1200") - C("400") - (alt == C("100") ? C("50") : C("100")));
+
+    // A rebooking deleted meanwhile is reported, not opened or deleted again.
+    SaldoCacheUmbuchungen::Loeschen(id);
+    liste->lvData->setFocus();
+    QApplication::processEvents();
+    ui.services.ExpectMessage(QStringLiteral("Bilanzumbuchung wurde bereits gelöscht."), mrOk);
+    taste(Qt::Key_Return);
+    ui.services.ExpectMessage(QStringLiteral("Bilanzumbuchung wirklich löschen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Bilanzumbuchung wurde bereits gelöscht."), mrOk);
+    taste(Qt::Key_Delete);
+    ASSERT_EQ(liste->lvData->rowCount(), 2) << "the list shows what is left";
+
+    // Marked lines: every rebooking among them goes, each in its own transaction.
+    SaldoCacheUmbuchungen::Speichern(j2024, 0, QStringLiteral("Dritte"), {{erloes, ktonrVon(erloes), C("7"), false}, {bank, ktonrVon(bank), C("7"), true}});
+    liste->Aktualisieren();
+    ASSERT_EQ(liste->lvData->rowCount(), 4);
+    liste->lvData->setFocus();
+    QApplication::processEvents();
+    buchenDTasteMit(host.get(), Qt::Key_A, Qt::ControlModifier);
+    ui.services.ExpectMessage(QStringLiteral("Alle markierten Zeilen wirklich löschen?"), mrNo);
+    taste(Qt::Key_Delete);
+    EXPECT_EQ(liste->lvData->rowCount(), 4);
+    buchenDTasteMit(host.get(), Qt::Key_A, Qt::ControlModifier);
+    ui.services.ExpectMessage(QStringLiteral("Alle markierten Zeilen wirklich löschen?"), mrYes);
+    taste(Qt::Key_Delete);
+    EXPECT_EQ(liste->lvData->rowCount(), 0);
+    EXPECT_EQ(buchenDZahl<TBaseSaldoCacheUmbHeader>(), 0);
+    EXPECT_EQ(umsatzMaerz().first, C("1200"));
+    delete detail.data();
+    delete liste;
 }
 
 TEST(SaldoCacheUmbuchungPerioden, AYearFromAprilGivesTheOpeningItsMonthsAndTheYearEnd)
