@@ -23,8 +23,6 @@
 #include <memory>
 #include <vector>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n"; }
-
 namespace {
 
 constexpr int kKonten = 1000;
