@@ -38,6 +38,7 @@
 #include "app/payments/ZVZeilen.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "plugins/actions/ActionMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -2133,6 +2134,7 @@ bool TfmBuchenD::DoStartJournal()
     const bool warNeu = fHeaderInsertAtSave;
     try {
         buchenDTransaktion([&] {
+            QString gespeicherteExt;
             if (!fHeaderInsertAtSave && fHeader->fID != 0) {
                 TJournalHeader h;
                 h.GetPB()->SetStatusFilter({4});
@@ -2140,13 +2142,25 @@ bool TfmBuchenD::DoStartJournal()
                 h.GetPB()->Curr();
                 if (h.GetPB()->status() != 0)
                     fHeaderInsertAtSave = true;
+                else
+                    gespeicherteExt = h.LExterneUID().trimmed();
             }
             fHeader->fBuchungsjahr_ID = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
             fHeader->SJournalart_Nr(jaFibu);
             fHeader->fBelegart_ID = fBelegart ? int32_t(fBelegart->fID) : 0;
             fHeader->SBelegdatum(TDateTime::FromDate(BelegDatum()));
             fHeader->SBelegnummer(edBelegnummer->text().trimmed());
-            fHeader->SExterneUID(ExtBelegnummerZumSpeichern());
+            const QString ext = ExtBelegnummerZumSpeichern();
+            fHeader->SExterneUID(ext);
+            // The light archive counts the vouchers that use a document: a document given up loses
+            // one, one taken gains one (unless archiving it for this voucher counted it already).
+            if (glbVOZeraMgr().Aktiv() && ext != gespeicherteExt) {
+                if (!gespeicherteExt.isEmpty())
+                    glbVOZeraMgr().IncRef(gespeicherteExt, -1);
+                if (!ext.isEmpty() && ext.compare(fLiteGezaehlt, Qt::CaseInsensitive) != 0)
+                    glbVOZeraMgr().IncRef(ext, 1);
+            }
+            fLiteGezaehlt.clear();
             fHeader->fVerarbeitbar = 0;
             fHeader->fInBearbeitung = false;
             if ((fHeader->fBenutzer_ID == 0 || fHeaderInsertAtSave) && FibuInfo && FibuInfo->SBenutzer())

@@ -950,6 +950,8 @@ public:
     // and gives back the number the header keeps.
     std::unique_ptr<TVOZeraMgrFileHLP> fVOZeraHLP;
     QString ExtBelegnummerZumSpeichern();
+    // The light archive's document archived (and counted) for the voucher being saved.
+    QString fLiteGezaehlt;
     // The next workflow document of a batch; none left ends the batch.
     void StapelNaechsterWorkflowBeleg();
     void WorkflowEinrichten();
