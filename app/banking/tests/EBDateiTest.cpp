@@ -9,6 +9,10 @@
 #include "app/banking/EBDatei.h"
 #include "app/banking/EBListe.h"
 #include "app/printing/ListenDaten.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/StapelDruck.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
 #include "app/banking/FDatumAuswahl.h"
 
@@ -359,6 +363,46 @@ TEST_F(EBDatei, TheListsOfAFileCarryItsHeaderAndEveryOpenItemAndWithoutAFormSayS
         // Only the EDIFACT file has collective orders.
         EXPECT_EQ(e.value(QStringLiteral("LIN_Nr")).toInt(), 0);
     }
+}
+
+// With a form of the client's the payment list goes to the print dialog, its pipelines bound to
+// the file's data; cancelling the dialog prints nothing and says nothing.
+TEST_F(EBDatei, WithAClientsFormThePaymentListGoesToThePrintDialog)
+{
+    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.fZahlungsliste_Ueb = true; });
+    {
+        const int32_t id = qktest::MandantTestDb::Insert<TBaseFormular>([](TBaseFormular& f) {
+                               f.fListen_ID = 20;
+                               f.fCode = 1;
+                               f.SHerkunft_Nr(fhSpezifisch);
+                               f.SVariante(QStringLiteral("EB-Liste"));
+                           })->fID;
+        TFormular form;
+        form.SetKeyID(id);
+        form.GetPB()->Curr();
+        ASSERT_EQ(form.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(form, WriteFormBody(*EB::ErzeugeEBPipelines(nullptr)));
+    }
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    zeile(l, kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("123-456-789.01")), {"10.00", "20.00"});
+    int dialoge = 0;
+    std::vector<QVariantMap> liste;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD&) {
+        ++dialoge;
+        // What the list's pipelines deliver while the dialog is open.
+        std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, 20, nullptr));
+        if (m)
+            liste = datensaetze(m->PipelineByName(QStringLiteral("EBListe")));
+        return false;
+    });
+    ui.services.ExpectMessage(QStringLiteral("Die EB-Zwischen-Datei"), mrOk);
+    ausfuehren(l);
+    ListenDruck::SetDruckDialogHook({});
+    EXPECT_EQ(dialoge, 1);
+    ASSERT_EQ(liste.size(), 2u);
+    EXPECT_EQ(liste[0].value(QStringLiteral("OPBetrag")).toString(), QStringLiteral("10,00"));
+    EXPECT_EQ(liste[1].value(QStringLiteral("OPBetrag")).toString(), QStringLiteral("20,00"));
+    EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), zsErledigt);
 }
 
 TEST_F(EBDatei, RepeatingAFileKeepsItsControlNumberAndBacksUpThePreviousFile)
