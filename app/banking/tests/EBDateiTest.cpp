@@ -9,6 +9,10 @@
 #include "app/banking/EBDatei.h"
 #include "app/banking/EBListe.h"
 #include "app/printing/ListenDaten.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/StapelDruck.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
 #include "app/banking/FDatumAuswahl.h"
 
@@ -359,6 +363,46 @@ TEST_F(EBDatei, TheListsOfAFileCarryItsHeaderAndEveryOpenItemAndWithoutAFormSayS
         // Only the EDIFACT file has collective orders.
         EXPECT_EQ(e.value(QStringLiteral("LIN_Nr")).toInt(), 0);
     }
+}
+
+// With a form of the client's the payment list goes to the print dialog, its pipelines bound to
+// the file's data; cancelling the dialog prints nothing and says nothing.
+TEST_F(EBDatei, WithAClientsFormThePaymentListGoesToThePrintDialog)
+{
+    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.fZahlungsliste_Ueb = true; });
+    {
+        const int32_t id = qktest::MandantTestDb::Insert<TBaseFormular>([](TBaseFormular& f) {
+                               f.fListen_ID = 20;
+                               f.fCode = 1;
+                               f.SHerkunft_Nr(fhSpezifisch);
+                               f.SVariante(QStringLiteral("EB-Liste"));
+                           })->fID;
+        TFormular form;
+        form.SetKeyID(id);
+        form.GetPB()->Curr();
+        ASSERT_EQ(form.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(form, WriteFormBody(*EB::ErzeugeEBPipelines(nullptr)));
+    }
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    zeile(l, kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("123-456-789.01")), {"10.00", "20.00"});
+    int dialoge = 0;
+    std::vector<QVariantMap> liste;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD&) {
+        ++dialoge;
+        // What the list's pipelines deliver while the dialog is open.
+        std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, 20, nullptr));
+        if (m)
+            liste = datensaetze(m->PipelineByName(QStringLiteral("EBListe")));
+        return false;
+    });
+    ui.services.ExpectMessage(QStringLiteral("Die EB-Zwischen-Datei"), mrOk);
+    ausfuehren(l);
+    ListenDruck::SetDruckDialogHook({});
+    EXPECT_EQ(dialoge, 1);
+    ASSERT_EQ(liste.size(), 2u);
+    EXPECT_EQ(liste[0].value(QStringLiteral("OPBetrag")).toString(), QStringLiteral("10,00"));
+    EXPECT_EQ(liste[1].value(QStringLiteral("OPBetrag")).toString(), QStringLiteral("20,00"));
+    EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), zsErledigt);
 }
 
 TEST_F(EBDatei, RepeatingAFileKeepsItsControlNumberAndBacksUpThePreviousFile)
@@ -826,6 +870,62 @@ QStringList segmente(const QByteArray& d)
     if (!s.isEmpty())
         r << s;
     return r;
+}
+
+// A DTAUS line of more than 13 items packs their numbers into at most 13 text lines of 27
+// characters; what no longer fits is left out.
+TEST_F(EBDatei, ADTAUSLineOfManyItemsPacksTheirNumbersIntoThirteenLines)
+{
+    const int32_t l = vorschlag(hbDE, zvZahlung, zzInlandUeberw);
+    const TPartner p = kontoPartner(QStringLiteral("Schulz KG"), QStringLiteral("1234567890"), false, true);
+    const int32_t z = zeile(l, p, {"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"});
+    // Gives the line's items the numbers the function makes of their position.
+    auto nummerieren = [&](const std::function<QString(int)>& nummer) {
+        for (int i = 0; i < 14; ++i) {
+            auto zl = lesen<TZahlungsverkehrZeile>(z);
+            TZahlungsZeileDetail* d = zl->LZahlungsZeileDetails_ID();
+            for (int k = 0; k < i && d && d->GetPB()->status() == 0; ++k)
+                d->GetPB()->Next();
+            ASSERT_TRUE(d && d->GetPB()->status() == 0);
+            auto op = lesen<TBaseOPHeader>(d->fOP_Header_ID);
+            op->SOP_Nummer(nummer(i));
+            op->GetPB()->Update();
+        }
+    };
+    auto packen = [&](EB::TFormat format) {
+        auto zl = lesen<TZahlungsverkehrZeile>(z);
+        int zeilen = 0;
+        std::vector<EB::TOPInfo> infos = EB::SammleOPInfos(*zl, format, EB::TArt::Inland, false, zeilen);
+        return std::pair {infos, zeilen};
+    };
+    // Short numbers share lines: each takes its length and a separator of the 27, so N1 to N9
+    // fill the first line and N10 to N14 the second.
+    {
+        nummerieren([](int i) { return QStringLiteral("N%1").arg(i + 1); });
+        const auto [infos, zeilen] = packen(EB::TFormat::DTAUS);
+        ASSERT_EQ(infos.size(), 14u);
+        for (int i = 0; i < 14; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(infos[size_t(i)].Nummer, QStringLiteral("N%1").arg(i + 1));
+            EXPECT_EQ(infos[size_t(i)].Index, i < 9 ? 1 : 2);
+        }
+        EXPECT_EQ(zeilen, 2);
+    }
+    // Numbers of twenty characters take a line each: the fourteenth is dropped.
+    nummerieren([](int i) { return QStringLiteral("LANGE-NUMMER-%1").arg(i + 1, 6, 10, QLatin1Char('0')); });
+    const auto [lang, zeilenLang] = packen(EB::TFormat::DTAUS);
+    ASSERT_EQ(lang.size(), 13u);
+    EXPECT_EQ(zeilenLang, 13);
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(lang[size_t(i)].Index, i + 1);
+        EXPECT_EQ(lang[size_t(i)].Nummer, QStringLiteral("LANGE-NUMMER-%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+    }
+    // The other formats do not pack: every item is a text of its own on line 1.
+    const auto [v2, zeilenV2] = packen(EB::TFormat::V2);
+    ASSERT_EQ(v2.size(), 14u);
+    EXPECT_EQ(zeilenV2, 14);
+    for (const EB::TOPInfo& i : v2)
+        EXPECT_EQ(i.Index, 1);
 }
 
 TEST_F(EBDatei, AnEdifactPaymulGroupsEqualTransfersAndCountsItsSegments)
