@@ -100,6 +100,8 @@ void TFinanzPlanMgrRec::BeforeStart()
             ladeGeldkonten();
             ladeMonatswerte();
         }
+        if (FinanzPlanDaten().count(fpOPUmsatzDetails))
+            ladeOPUmsatzDetails();
     } catch (...) {
         AbortSnapshot();
         throw;
@@ -246,20 +248,7 @@ void TFinanzPlanMgrRec::ladeOffenePosten()
                 ids.push_back(h.fID);
         }
     }
-    // Each item is read again as an item with its computation.
-    const auto jedes = [this](const std::vector<int32_t>& liste, const QString& text, void (TFinanzPlanMgrRec::*f)(TOPHeader&)) {
-        int n = 0;
-        for (int32_t id : liste) {
-            melde(text + u' ' + QString::number(++n));
-            TOPHeader op;
-            op.GetPB()->SetStatusFilter({4, 9});
-            op.SetKeyID(id);
-            op.GetPB()->Curr();
-            if (op.GetPB()->status() == 0)
-                (this->*f)(op);
-        }
-    };
-    jedes(ids, QStringLiteral("Zahlungen"), &TFinanzPlanMgrRec::addOPZahlungen);
+    fuerJedesOP(ids, QStringLiteral("Zahlungen"), &TFinanzPlanMgrRec::addOPZahlungen);
     ids.clear();
     {
         TBaseOPHeader h;
@@ -268,7 +257,47 @@ void TFinanzPlanMgrRec::ladeOffenePosten()
             if (!h.fBezahlt)
                 ids.push_back(h.fID);
     }
-    jedes(ids, QStringLiteral("Rechnungen"), &TFinanzPlanMgrRec::addOPOffen);
+    fuerJedesOP(ids, QStringLiteral("Rechnungen"), &TFinanzPlanMgrRec::addOPOffen);
+}
+
+void TFinanzPlanMgrRec::fuerJedesOP(const std::vector<int32_t>& ids, const QString& text, void (TFinanzPlanMgrRec::*f)(TOPHeader&))
+{
+    // Each item is read again as an item with its computation.
+    int n = 0;
+    for (int32_t id : ids) {
+        melde(text + u' ' + QString::number(++n));
+        TOPHeader op;
+        op.GetPB()->SetStatusFilter({4, 9});
+        op.SetKeyID(id);
+        op.GetPB()->Curr();
+        if (op.GetPB()->status() == 0)
+            (this->*f)(op);
+    }
+}
+
+void TFinanzPlanMgrRec::ladeOPUmsatzDetails()
+{
+    TBuchungsjahr* bj = BuchungsjahrZuDatum(StartDatum());
+    if (!bj)
+        return;
+    const QDate von = bj->LVon_Datum().ToDate(), bis = bj->LBis_Datum().ToDate();
+    std::vector<int32_t> ids;
+    TBaseOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+        const QDate d = h.LOP_Datum().ToDate();
+        if (d >= von && d <= bis)
+            ids.push_back(h.fID);
+    }
+    fuerJedesOP(ids, QStringLiteral("Rechnungsdetails"), &TFinanzPlanMgrRec::addOPUmsatzDetail);
+}
+
+// The item's split is computed; the turnover details have no rows of their own in the plan.
+void TFinanzPlanMgrRec::addOPUmsatzDetail(TOPHeader& op)
+{
+    std::vector<TSplitEintrag> eintraege;
+    Currency entstehung;
+    split(op, eintraege, entstehung);
 }
 
 void TFinanzPlanMgrRec::ladeGeldkonten()

@@ -47,6 +47,10 @@ private:
         bool mitGegenUVADetail;
     };
     void ladeOffenePosten();
+    void ladeOPUmsatzDetails();
+    void addOPUmsatzDetail(TOPHeader& op);
+    // Reads each open item of the list with its computation and hands it to f, reporting progress.
+    void fuerJedesOP(const std::vector<int32_t>& ids, const QString& text, void (TFinanzPlanMgrRec::*f)(TOPHeader&));
     void ladeGeldkonten();
     void ladeMonatswerte();
     TFPOPInfo* opInfo(TOPHeader& op, Currency offen, Currency entstehung);
