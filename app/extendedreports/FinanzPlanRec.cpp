@@ -237,17 +237,7 @@ void TFinanzPlanMgrRec::addOPOffen(TOPHeader& op)
 
 void TFinanzPlanMgrRec::ladeOffenePosten()
 {
-    const QDate von = StartDatum().addDays(-700), bis = StartDatum().addDays(10);
-    std::vector<int32_t> ids;
-    {
-        TBaseOPHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
-            const QDate d = h.LOP_Datum().ToDate();
-            if (d >= von && d <= bis)
-                ids.push_back(h.fID);
-        }
-    }
+    std::vector<int32_t> ids = opImZeitraum(StartDatum().addDays(-700), StartDatum().addDays(10));
     fuerJedesOP(ids, QStringLiteral("Zahlungen"), &TFinanzPlanMgrRec::addOPZahlungen);
     ids.clear();
     {
@@ -258,6 +248,19 @@ void TFinanzPlanMgrRec::ladeOffenePosten()
                 ids.push_back(h.fID);
     }
     fuerJedesOP(ids, QStringLiteral("Rechnungen"), &TFinanzPlanMgrRec::addOPOffen);
+}
+
+std::vector<int32_t> TFinanzPlanMgrRec::opImZeitraum(const QDate& von, const QDate& bis)
+{
+    std::vector<int32_t> ids;
+    TBaseOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+        const QDate d = h.LOP_Datum().ToDate();
+        if (d >= von && d <= bis)
+            ids.push_back(h.fID);
+    }
+    return ids;
 }
 
 void TFinanzPlanMgrRec::fuerJedesOP(const std::vector<int32_t>& ids, const QString& text, void (TFinanzPlanMgrRec::*f)(TOPHeader&))
@@ -280,16 +283,7 @@ void TFinanzPlanMgrRec::ladeOPUmsatzDetails()
     TBuchungsjahr* bj = BuchungsjahrZuDatum(StartDatum());
     if (!bj)
         return;
-    const QDate von = bj->LVon_Datum().ToDate(), bis = bj->LBis_Datum().ToDate();
-    std::vector<int32_t> ids;
-    TBaseOPHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
-        const QDate d = h.LOP_Datum().ToDate();
-        if (d >= von && d <= bis)
-            ids.push_back(h.fID);
-    }
-    fuerJedesOP(ids, QStringLiteral("Rechnungsdetails"), &TFinanzPlanMgrRec::addOPUmsatzDetail);
+    fuerJedesOP(opImZeitraum(bj->LVon_Datum().ToDate(), bj->LBis_Datum().ToDate()), QStringLiteral("Rechnungsdetails"), &TFinanzPlanMgrRec::addOPUmsatzDetail);
 }
 
 // The item's split is computed; the turnover details have no rows of their own in the plan.
