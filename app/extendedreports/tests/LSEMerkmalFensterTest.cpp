@@ -270,6 +270,7 @@ TEST(LSEMerkmalCodes, TheChoiceHoldsTheDocumentsCodesSortedInUpperCase)
     for (const QString& code : c)
         EXPECT_EQ(code, code.toUpper());
     EXPECT_EQ(c.size(), QSet<QString>(c.begin(), c.end()).size()) << "no code twice";
+    EXPECT_EQ(c.size(), 260) << "every code of the document once, and the two of the individual accounts";
 }
 
 } // namespace
