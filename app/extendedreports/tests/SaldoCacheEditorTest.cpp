@@ -337,6 +337,15 @@ TEST_F(SaldoCacheEditor, FixedAssetValuesAreOverriddenSavedAndResetWhereTheCache
     if (HasFatalFailure())
         return;
     EXPECT_TRUE(rot(f, kZugang)) << "the stored override is red again";
+    // Del inside a running cell edit belongs to the editor and resets nothing.
+    buchenDTaste(host.get(), Qt::Key_F2);
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << "the cell is being edited";
+    buchenDTaste(host.get(), Qt::Key_End);
+    buchenDTaste(host.get(), Qt::Key_Delete);
+    EXPECT_TRUE(rot(f, kZugang));
+    buchenDTaste(host.get(), Qt::Key_Return);
+    EXPECT_TRUE(rot(f, kZugang));
+    EXPECT_EQ(BetragToFloat(f->vtDaten->currentItem()->text()), C("2500"));
     buchenDTaste(host.get(), Qt::Key_Delete);
     EXPECT_FALSE(rot(f, kZugang));
     EXPECT_EQ(BetragToFloat(f->vtDaten->currentItem()->text()), C("2400"));
