@@ -1,7 +1,9 @@
 #include "app/extendedreports/FSaldoCacheUmbuchung.h"
 
 #include "app/balancecache/cache/SaldoCacheZeilen.h"
+#include "app/masterdata/Kontoselector.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -218,10 +220,17 @@ TfmSaldoCachUmbuchungD::TfmSaldoCachUmbuchungD(QWidget* owner) : TFormBaseDetail
     vtvZeilen->setSelectionBehavior(QAbstractItemView::SelectRows);
     vtvZeilen->setSelectionMode(QAbstractItemView::SingleSelection);
     vtvZeilen->verticalHeader()->hide();
-    edKonto = new QLineEdit(this);
+    edKonto = new TMkSpeedEdit(this);
     edKonto->setObjectName(QStringLiteral("edKonto"));
-    edKontoBez = new QLabel(this);
+    edKontoBez = new QLineEdit(this);
     edKontoBez->setObjectName(QStringLiteral("edKontoBez"));
+    edKontoBez->setReadOnly(true);
+    edKontoBez->setFocusPolicy(Qt::NoFocus);
+    // G/L accounts of the balance sheet and the P&L, typed or chosen in the account search.
+    fKontoselector = new TKontoselector(this);
+    fKontoselector->SetModus(kmSachkonto);
+    fKontoselector->SetedKonto(edKonto);
+    fKontoselector->SetedKontoBez(edKontoBez);
     edSollBetrag = new QLineEdit(this);
     edSollBetrag->setObjectName(QStringLiteral("edSollBetrag"));
     edHabenBetrag = new QLineEdit(this);
@@ -301,20 +310,15 @@ TfmSaldoCachUmbuchungD::TfmSaldoCachUmbuchungD(QWidget* owner) : TFormBaseDetail
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(nbAdd, &QPushButton::clicked, [this] { nbAddClick(); });
-    connect(edKonto, &QLineEdit::textEdited, this, [this](const QString& nr) {
+    fKontoselector->onKontoChanged = [this](TKontoselector* ks) {
         if (fZeigt)
             return;
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4});
-        k.SetKeyKtonr(nr.trimmed());
-        k.GetPB()->Curr();
-        const bool da = k.GetPB()->status() == 0 && !nr.trimmed().isEmpty();
-        aktuelle().Konto_ID = da ? int32_t(k.fID) : 0;
-        aktuelle().Ktonr = da ? k.LKtonr().trimmed() : QString();
-        edKontoBez->setText(da ? k.LKurztext() : QString());
+        TKonto* k = ks->Konto();
+        aktuelle().Konto_ID = k ? int32_t(k->fID) : 0;
+        aktuelle().Ktonr = k ? k->LKtonr().trimmed() : QString();
         SetDirtyData(true);
         zeilenZeigen();
-    });
+    };
     connect(edSollBetrag, &QLineEdit::textEdited, this, [this](const QString& t) { betragGeaendert(true, t); });
     connect(edHabenBetrag, &QLineEdit::textEdited, this, [this](const QString& t) { betragGeaendert(false, t); });
     connect(edFristigkeit, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -414,17 +418,16 @@ void TfmSaldoCachUmbuchungD::feldZeigen()
     const TSaldoCacheUmbZeile& z = aktuelle();
     fZeigt = true;
     const auto zeigt = qScopeGuard([this] { fZeigt = false; });
-    edKonto->setText(z.Ktonr);
-    QString bez;
+    std::unique_ptr<TKonto> k;
     if (z.Konto_ID != 0) {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        k.SetKeyKonto_ID(z.Konto_ID);
-        k.GetPB()->Curr();
-        if (k.GetPB()->status() == 0)
-            bez = k.LKurztext();
+        k = std::make_unique<TKonto>();
+        k->GetPB()->SetStatusFilter({4, 9});
+        k->SetKeyKonto_ID(z.Konto_ID);
+        k->GetPB()->Curr();
+        if (k->GetPB()->status() != 0)
+            k.reset();
     }
-    edKontoBez->setText(bez);
+    fKontoselector->SetKonto(k.get());
     const QString betrag = FormatCurr(kUmbFormat, z.Betrag);
     const QString null = FormatCurr(kUmbFormat, Currency());
     edSollBetrag->setText(z.Sollbuchung ? betrag : null);
@@ -478,6 +481,9 @@ void TfmSaldoCachUmbuchungD::nbEnterClickClick()
 void TfmSaldoCachUmbuchungD::Validate()
 {
     TFormBaseDetail::Validate();
+    // A number typed but not yet left counts as chosen.
+    if (edKonto->text().trimmed() != aktuelle().Ktonr)
+        fKontoselector->edKontoExit();
     if (fAktuell >= 0 && fAktuell < int(fZeilen.size())) {
         TSaldoCacheUmbZeile& z = fZeilen[size_t(fAktuell)];
         const QString t = (z.Sollbuchung ? edSollBetrag : edHabenBetrag)->text().trimmed();

@@ -18,6 +18,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class TKontoselector;
+class TMkSpeedEdit;
 
 struct TSaldoCacheUmbZeile {
     int32_t Konto_ID = 0;
@@ -65,8 +67,8 @@ public:
     QComboBox* edMonat = nullptr;
     QPlainTextEdit* edMemo = nullptr;
     QTableWidget* vtvZeilen = nullptr;
-    QLineEdit* edKonto = nullptr;
-    QLabel* edKontoBez = nullptr;
+    TMkSpeedEdit* edKonto = nullptr;
+    QLineEdit* edKontoBez = nullptr;
     QLineEdit* edSollBetrag = nullptr;
     QLineEdit* edHabenBetrag = nullptr;
     QComboBox* edFristigkeit = nullptr;
@@ -92,6 +94,7 @@ private:
     int fAktuell = -1;
     bool fZeigt = false;
     int32_t fBJ_ID = 0;
+    TKontoselector* fKontoselector = nullptr;
 };
 
 // The year's rebooking lines; Ins enters a new rebooking, Enter changes the rebooking of the

@@ -100,6 +100,8 @@ void TFinanzPlanMgrRec::BeforeStart()
             ladeGeldkonten();
             ladeMonatswerte();
         }
+        if (FinanzPlanDaten().count(fpOPUmsatzDetails))
+            ladeOPUmsatzDetails();
     } catch (...) {
         AbortSnapshot();
         throw;
@@ -235,31 +237,8 @@ void TFinanzPlanMgrRec::addOPOffen(TOPHeader& op)
 
 void TFinanzPlanMgrRec::ladeOffenePosten()
 {
-    const QDate von = StartDatum().addDays(-700), bis = StartDatum().addDays(10);
-    std::vector<int32_t> ids;
-    {
-        TBaseOPHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
-            const QDate d = h.LOP_Datum().ToDate();
-            if (d >= von && d <= bis)
-                ids.push_back(h.fID);
-        }
-    }
-    // Each item is read again as an item with its computation.
-    const auto jedes = [this](const std::vector<int32_t>& liste, const QString& text, void (TFinanzPlanMgrRec::*f)(TOPHeader&)) {
-        int n = 0;
-        for (int32_t id : liste) {
-            melde(text + u' ' + QString::number(++n));
-            TOPHeader op;
-            op.GetPB()->SetStatusFilter({4, 9});
-            op.SetKeyID(id);
-            op.GetPB()->Curr();
-            if (op.GetPB()->status() == 0)
-                (this->*f)(op);
-        }
-    };
-    jedes(ids, QStringLiteral("Zahlungen"), &TFinanzPlanMgrRec::addOPZahlungen);
+    std::vector<int32_t> ids = opImZeitraum(StartDatum().addDays(-700), StartDatum().addDays(10));
+    fuerJedesOP(ids, QStringLiteral("Zahlungen"), &TFinanzPlanMgrRec::addOPZahlungen);
     ids.clear();
     {
         TBaseOPHeader h;
@@ -268,7 +247,51 @@ void TFinanzPlanMgrRec::ladeOffenePosten()
             if (!h.fBezahlt)
                 ids.push_back(h.fID);
     }
-    jedes(ids, QStringLiteral("Rechnungen"), &TFinanzPlanMgrRec::addOPOffen);
+    fuerJedesOP(ids, QStringLiteral("Rechnungen"), &TFinanzPlanMgrRec::addOPOffen);
+}
+
+std::vector<int32_t> TFinanzPlanMgrRec::opImZeitraum(const QDate& von, const QDate& bis)
+{
+    std::vector<int32_t> ids;
+    TBaseOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+        const QDate d = h.LOP_Datum().ToDate();
+        if (d >= von && d <= bis)
+            ids.push_back(h.fID);
+    }
+    return ids;
+}
+
+void TFinanzPlanMgrRec::fuerJedesOP(const std::vector<int32_t>& ids, const QString& text, void (TFinanzPlanMgrRec::*f)(TOPHeader&))
+{
+    // Each item is read again as an item with its computation.
+    int n = 0;
+    for (int32_t id : ids) {
+        melde(text + u' ' + QString::number(++n));
+        TOPHeader op;
+        op.GetPB()->SetStatusFilter({4, 9});
+        op.SetKeyID(id);
+        op.GetPB()->Curr();
+        if (op.GetPB()->status() == 0)
+            (this->*f)(op);
+    }
+}
+
+void TFinanzPlanMgrRec::ladeOPUmsatzDetails()
+{
+    TBuchungsjahr* bj = BuchungsjahrZuDatum(StartDatum());
+    if (!bj)
+        return;
+    fuerJedesOP(opImZeitraum(bj->LVon_Datum().ToDate(), bj->LBis_Datum().ToDate()), QStringLiteral("Rechnungsdetails"), &TFinanzPlanMgrRec::addOPUmsatzDetail);
+}
+
+// The item's split is computed; the turnover details have no rows of their own in the plan.
+void TFinanzPlanMgrRec::addOPUmsatzDetail(TOPHeader& op)
+{
+    std::vector<TSplitEintrag> eintraege;
+    Currency entstehung;
+    split(op, eintraege, entstehung);
 }
 
 void TFinanzPlanMgrRec::ladeGeldkonten()

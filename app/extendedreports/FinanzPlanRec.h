@@ -47,6 +47,12 @@ private:
         bool mitGegenUVADetail;
     };
     void ladeOffenePosten();
+    void ladeOPUmsatzDetails();
+    void addOPUmsatzDetail(TOPHeader& op);
+    // The open items whose date lies from von to bis.
+    static std::vector<int32_t> opImZeitraum(const QDate& von, const QDate& bis);
+    // Reads each open item of the list with its computation and hands it to f, reporting progress.
+    void fuerJedesOP(const std::vector<int32_t>& ids, const QString& text, void (TFinanzPlanMgrRec::*f)(TOPHeader&));
     void ladeGeldkonten();
     void ladeMonatswerte();
     TFPOPInfo* opInfo(TOPHeader& op, Currency offen, Currency entstehung);

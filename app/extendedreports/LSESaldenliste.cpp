@@ -297,6 +297,8 @@ Currency TLSEsaldenlisteMgr::dynAnteilMerkmal(const QString& code) const
 Currency TLSEsaldenlisteMgr::dynAnteilSachkonto(int32_t sachkontoID, const QString& ktonr) const
 {
     Currency summe;
+    if (!FDynSachkonten.contains(sachkontoID))
+        return summe;
     TBaseLSEMerkmalDyn d;
     d.GetPB()->SetStatusFilter({4, 9});
     d.SetKeyBuchungsjahrIDSachkontoIDID(FBuchungsjahr->fID, sachkontoID, 0);
@@ -571,6 +573,15 @@ void TLSEsaldenlisteMgr::Start()
     PreFillMerkmale(lseVJWennLeer);
     pruefeCodes();
     FSummen.clear();
+    // The accounts the year's reassignment rows name, read once: the others need no look-up.
+    FDynSachkonten.clear();
+    {
+        TBaseLSEMerkmalDyn d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.SetKeyMerkmal(FBuchungsjahr->fID, QString(), 0);
+        for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && d.fBuchungsjahr_ID == FBuchungsjahr->fID; d.GetPB()->Next())
+            FDynSachkonten.insert(d.fSachkonto_ID);
+    }
 
     QDomDocument doc;
     doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));

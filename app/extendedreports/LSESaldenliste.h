@@ -7,6 +7,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -82,6 +83,7 @@ private:
     bool FIgnoreAnlagegueter = false;
     bool FMitEinzelkonten = false;
     QHash<QString, Currency> FSummen;
+    QSet<int32_t> FDynSachkonten;
     // The client's fixed assets with the position of their additions and their label.
     struct TAnlage;
     std::vector<TAnlage> FAnlagegueter;

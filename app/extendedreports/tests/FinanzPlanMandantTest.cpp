@@ -234,4 +234,31 @@ TEST_F(FinanzPlanMandant, APaidItemTeachesItsDelayAndItsBankBookingCountsOnce)
     EXPECT_EQ(plan.at({QStringLiteral("4000"), QStringLiteral("G")}).at(3), Currency()) << "not at its 14 net days (29 April)";
 }
 
+TEST_F(FinanzPlanMandant, TheTurnoverDetailModeWalksTheItemsOfTheStartDatesYearAndPlansNoRows)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
+    rechnung("R0", "30", tag(2023, 12, 20), 14);
+    rechnung("R1", "120", tag(2024, 3, 1), 14);
+    rechnung("R2", "60", tag(2024, 4, 15), 14);
+    const auto planen = [&](std::set<TFinanzPlanMgrDaten> daten, QStringList& fortschritt) {
+        TFinanzPlanMgrRec plan;
+        plan.Fortschritt = [&](const QString& t) { fortschritt << t; };
+        plan.SetStartDatum(QDate(2024, 4, 10));
+        plan.SetFinanzPlanDaten(std::move(daten));
+        plan.Start();
+        TFinanzPlanMgrExport exp;
+        exp.SetMgr(&plan);
+        const QString datei = tmp.file(QStringLiteral("details.csv"));
+        exp.SetFileName(datei);
+        exp.Start();
+        return lesen(datei);
+    };
+    QStringList details, liquiditaet;
+    EXPECT_TRUE(planen({fpOPUmsatzDetails}, details).empty()) << "no rows of their own";
+    EXPECT_EQ(details, (QStringList {QStringLiteral("Rechnungsdetails 1"), QStringLiteral("Rechnungsdetails 2")}))
+        << "the two items of 2024, not the one of 2023";
+    EXPECT_FALSE(planen({fpLiquiditaet}, liquiditaet).empty());
+    EXPECT_FALSE(liquiditaet.contains(QStringLiteral("Rechnungsdetails 1")));
+}
+
 } // namespace

@@ -158,6 +158,29 @@ TEST_F(LSEMerkmalFenster, TheListShowsTheYearPreFilledAndATypedCodeIsStoredInUpp
     EXPECT_FALSE(zeilen(b, {0, 1}).contains(QStringLiteral("DRITTM|J")));
 }
 
+TEST_F(LSEMerkmalFenster, EnterOpensTheCurrentRowForChangeAtItsValue)
+{
+    auto* b = oeffnen<TfmLSEMerkmalB>("acBWALSEMerkmale");
+    ASSERT_NE(b, nullptr);
+    ASSERT_GT(b->lvData->topLevelItemCount(), 0);
+    const QString code = b->lvData->topLevelItem(0)->text(0).trimmed();
+    fokus(b->lvData);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    taste(Qt::Key_Return);
+    auto* d = qobject_cast<TfmLSEMerkmalD*>(b->detailForm());
+    ASSERT_NE(d, nullptr) << "Enter opens the entry window";
+    offen << d;
+    EXPECT_EQ(d->edCode->currentText(), code);
+    EXPECT_EQ(d->lbLSEMerkmalInfo->text(), TLSEsaldenlisteInfos::MerkmalInfo(code));
+    ASSERT_EQ(QApplication::focusWidget(), d->edWert) << "a change starts at the value";
+    d->edWert->selectAll();
+    tippen(QStringLiteral("Ringstrasse 5"));
+    taste(Qt::Key_F12);
+    EXPECT_EQ(merkmalIn(j2024, code.toLatin1().constData()), QStringLiteral("Ringstrasse 5"));
+    b->RefreshDataFirst();
+    EXPECT_EQ(b->lvData->topLevelItem(0)->text(1).trimmed(), QStringLiteral("Ringstrasse 5"));
+}
+
 TEST_F(LSEMerkmalFenster, ResettingTheYearAsksAndTakesTheDefaultsOrLastYearsValues)
 {
     auto* b = oeffnen<TfmLSEMerkmalB>("acBWALSEMerkmale");
@@ -270,6 +293,7 @@ TEST(LSEMerkmalCodes, TheChoiceHoldsTheDocumentsCodesSortedInUpperCase)
     for (const QString& code : c)
         EXPECT_EQ(code, code.toUpper());
     EXPECT_EQ(c.size(), QSet<QString>(c.begin(), c.end()).size()) << "no code twice";
+    EXPECT_EQ(c.size(), 260) << "every code of the document once, and the two of the individual accounts";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/extendedreports/tests/ErwFensterHost.h"
+#include "base/controls/MkCtrlsSpeed.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlSaldoCache.h"
@@ -336,6 +337,15 @@ TEST_F(SaldoCacheEditor, FixedAssetValuesAreOverriddenSavedAndResetWhereTheCache
     if (HasFatalFailure())
         return;
     EXPECT_TRUE(rot(f, kZugang)) << "the stored override is red again";
+    // Del inside a running cell edit belongs to the editor and resets nothing.
+    buchenDTaste(host.get(), Qt::Key_F2);
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << "the cell is being edited";
+    buchenDTaste(host.get(), Qt::Key_End);
+    buchenDTaste(host.get(), Qt::Key_Delete);
+    EXPECT_TRUE(rot(f, kZugang));
+    buchenDTaste(host.get(), Qt::Key_Return);
+    EXPECT_TRUE(rot(f, kZugang));
+    EXPECT_EQ(BetragToFloat(f->vtDaten->currentItem()->text()), C("2500"));
     buchenDTaste(host.get(), Qt::Key_Delete);
     EXPECT_FALSE(rot(f, kZugang));
     EXPECT_EQ(BetragToFloat(f->vtDaten->currentItem()->text()), C("2400"));
@@ -559,6 +569,48 @@ TEST_F(SaldoCacheUmbuchen, AStoredRebookingIsChangedFromTheListAndMarkedLinesTak
     EXPECT_EQ(liste->lvData->rowCount(), 0);
     EXPECT_EQ(buchenDZahl<TBaseSaldoCacheUmbHeader>(), 0);
     EXPECT_EQ(umsatzMaerz().first, C("1200"));
+    delete detail.data();
+    delete liste;
+}
+
+TEST_F(SaldoCacheUmbuchen, AnAccountNumberTypedLastCountsWhenTheRebookingIsSaved)
+{
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBWASammDatenTestUmbuchen"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    auto* liste = host->findChild<TfmSaldoCacheUmbuchungB*>();
+    ASSERT_NE(liste, nullptr);
+    ErwFensterFokus(host.get(), liste->lvData);
+    taste(Qt::Key_Insert);
+    auto* d = host->findChild<TfmSaldoCachUmbuchungD*>();
+    ASSERT_NE(d, nullptr);
+    const QPointer<TfmSaldoCachUmbuchungD> detail(d);
+    taste(Qt::Key_Tab, 2);
+    ASSERT_EQ(fokus(), d->edKonto);
+    tippen(ktonrVon(erloes));
+    taste(Qt::Key_Tab);
+    EXPECT_FALSE(d->edKontoBez->text().isEmpty()) << "the chosen account's name shows beside its number";
+    tippen(QStringLiteral("25"));
+    taste(Qt::Key_Return);
+    taste(Qt::Key_Return);
+    ASSERT_EQ(fokus(), d->edKonto);
+    // The second line: its credit first, then its account, and OK at once from the account field.
+    taste(Qt::Key_Tab, 2);
+    ASSERT_EQ(fokus(), d->edHabenBetrag);
+    tippen(QStringLiteral("25"));
+    buchenDTasteMit(host.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    buchenDTasteMit(host.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(fokus(), d->edKonto);
+    tippen(ktonrVon(bank));
+    taste(Qt::Key_F12);
+    ASSERT_EQ(liste->lvData->rowCount(), 2) << "saved with the account typed last";
+    const int32_t id = liste->lvData->item(0, 0)->data(Qt::UserRole).toInt();
+    SaldoCacheUmbuchungen::TGespeichert g;
+    ASSERT_TRUE(SaldoCacheUmbuchungen::Laden(id, g));
+    ASSERT_EQ(g.zeilen.size(), 2u);
+    EXPECT_EQ(g.zeilen[1].Konto_ID, bank);
+    EXPECT_FALSE(g.zeilen[1].Sollbuchung);
+    EXPECT_EQ(umsatzMaerz().first, C("1200")) << "a January rebooking leaves March alone";
     delete detail.data();
     delete liste;
 }
