@@ -251,4 +251,32 @@ TEST_F(VorbildAuswahl, AStructureFollowsAnotherTemplateGoesBackToItsPredecessorA
     EXPECT_FALSE(EAGliederungVorbild::VorbildZuruecksetzen(ohne));
 }
 
+TEST_F(VorbildAuswahl, AnInternalAdministratorMovesAUserTemplateIntoTheStandardFolder)
+{
+    standardOrdner({QStringLiteral("0516C928-D5F2-4229-AD7A-407FB61F6FC9_A"), QStringLiteral("1DB67285"), QStringLiteral("E747B69D")});
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    const QString ordner = TEAGliederungSyncMgr().SaveTree(bilanz, QStringLiteral("Unsere Bilanz"));
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    for (const bool admin : {false, true}) {
+        InternerAdmin = admin;
+        ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [&](TFormBase* form) {
+            zeigen(form);
+            auto* f = static_cast<TfmEAGldSyncAuswahl*>(form);
+            ASSERT_EQ(f->vtData->topLevelItem(0)->text(2), QStringLiteral("Unsere Bilanz"));
+            EXPECT_EQ(f->vtData->topLevelItem(0)->toolTip(1), admin ? bilanz.MyGUID() : QString());
+            f->mimakeStd->trigger();
+            const qsizetype zeile = spalte(f->vtData, 2).indexOf(QStringLiteral("Unsere Bilanz"));
+            ASSERT_GE(zeile, 0);
+            EXPECT_EQ(f->vtData->topLevelItem(int(zeile))->text(3), admin ? QStringLiteral("ja") : QString()) << admin;
+            taste(f, Qt::Key_Escape);
+        });
+        QString guid;
+        VorbildAuswaehlen(kAlleVorbildArten, gtBasis, QString(), guid, false, QString());
+        EXPECT_EQ(QFileInfo::exists(ordner), !admin);
+    }
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("std/FBStdGld/") + QDir(ordner).dirName() + QStringLiteral("/Info.ini"))));
+}
+
 } // namespace
