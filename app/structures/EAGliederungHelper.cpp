@@ -11,6 +11,8 @@
 #include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/services/InTransaction.h"
 
+#include <QtCore/QSet>
+
 #include <functional>
 #include <memory>
 
@@ -18,10 +20,15 @@
 
 namespace {
 
-// The lines that make their accounts depreciation or money accounts, wherever they stand.
-const QString kAfaZeile = QStringLiteral("{193A4D77-2A8E-4FB8-9743-8FBD82C44969}");
-const QString kGeldZeile1 = QStringLiteral("{EBD9B2E6-FDC6-48E5-8136-5C7A3513E5BC}");
-const QString kGeldZeile2 = QStringLiteral("{D1F20ADE-2261-4AC4-ADDD-696449791F76}");
+// The lines that make their accounts depreciation or money accounts, wherever they stand: the
+// established ones, and the depreciation and cash lines of our standard bases (UGB, HGB).
+const QSet<QString> kAfaZeilen {QStringLiteral("{193A4D77-2A8E-4FB8-9743-8FBD82C44969}"),
+                                QStringLiteral("{1FDFDB54-6ABC-5AFE-AB97-DFEB48EF9DE2}"),
+                                QStringLiteral("{129FB6EF-0B05-5C60-BE56-3C55064DE068}")};
+const QSet<QString> kGeldZeilen {QStringLiteral("{EBD9B2E6-FDC6-48E5-8136-5C7A3513E5BC}"),
+                                 QStringLiteral("{D1F20ADE-2261-4AC4-ADDD-696449791F76}"),
+                                 QStringLiteral("{6D6305CA-8062-58EF-AD50-F9E0CA506AF2}"),
+                                 QStringLiteral("{8C2AE902-5C75-50F1-9442-6EF7D93BBCDA}")};
 
 QString mandantOrdner() { return dbMandant ? dbMandant->fLocation : QString(); }
 
@@ -65,9 +72,9 @@ void TEAGldSachkontoEAHlp::Load(TEAGliederungEx& basis)
             }
         } else if (parent) {
             const QString guid = l->MyGUID();
-            if (guid == kAfaZeile)
+            if (kAfaZeilen.contains(guid))
                 k = sa2Afakonto;
-            else if (guid == kGeldZeile1 || guid == kGeldZeile2)
+            else if (kGeldZeilen.contains(guid))
                 k = sa2Geldkonto;
         }
         for (TEAGliederungEx* c : l->Lebende())

@@ -137,6 +137,7 @@ TEST_F(EAGliederungHelperD, BWAAllesLoeschenAsksAndThenEmptiesEveryStructureTabl
 {
     ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
     const auto zurueck = qScopeGuard([] { ProgImportOrdnerSTD.clear(); });
+    const int32_t afa = konto("7000", saAufwand);
     ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
     gebucht([] {
         TBaseEAFormatierung f;
@@ -145,7 +146,9 @@ TEST_F(EAGliederungHelperD, BWAAllesLoeschenAsksAndThenEmptiesEveryStructureTabl
     });
     const int zeilen = buchenDZahl<TBaseEAGliederung>();
     ASSERT_GT(zeilen, 0);
-    EXPECT_EQ(art(kasse), sa2Aktiva) << "the standard basis holds the cash on the assets side";
+    EXPECT_EQ(art(kasse), sa2Geldkonto) << "the standard basis holds the cash in its money line";
+    EXPECT_EQ(art(afa), sa2Afakonto) << "and the depreciation in its line";
+    EXPECT_EQ(art(miete), sa2Aufwaende);
 
     ui.services.ExpectMessage(QStringLiteral("Alle BWA Gliederung/Auswertungen/Formatierungen usw. löschen?"), mrNo);
     befehl("miBWASammTestsonstigesBWAAllesLoeschen");

@@ -2,11 +2,14 @@
 // menu, and the choice of a template for a structure with OK, "Kein Vorbild" and Escape.
 
 #include "app/structures/EAGliederungEx.h"
+#include "app/structures/EAGliederungVorbild.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
 #include "app/structures/StdGliederungen.h"
+#include "app/structures/tests/EAGliederungZeileNamens.h"
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
+#include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/TestSupport.h"
 
@@ -175,6 +178,105 @@ TEST_F(VorbildAuswahl, TheOnlyBasisTemplateIsAnsweredWithoutDialog)
     });
     VorbildAuswaehlen(egsGliederung, gtBasis, QString(), guid, false, QString());
     EXPECT_EQ(guid, StdGliederungen::kBasisHGB);
+}
+
+TEST_F(VorbildAuswahl, AStructureFollowsAnotherTemplateGoesBackToItsPredecessorAndTakesTheTemplateWhole)
+{
+    standardOrdner({QStringLiteral("0516C928-D5F2-4229-AD7A-407FB61F6FC9_A"), QStringLiteral("1DB67285"), QStringLiteral("E747B69D")});
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    // A template derived from the standard balance sheet, in which one sum has another name.
+    const QString neu = QStringLiteral("{6A1B5C3D-0E2F-4A7B-9C8D-1E2F3A4B5C6D}");
+    const QString ordner = tmp.file(QStringLiteral("usr/FBGlbGld/6A1B5C3D"));
+    QDir().mkpath(ordner);
+    const QString quelle = tmp.file(QStringLiteral("std/FBStdGld/0516C928-D5F2-4229-AD7A-407FB61F6FC9_A/"));
+    QStringList gld = EAFormatDateiLesen(quelle + QStringLiteral("gld.txt"));
+    for (QString& z : gld)
+        z.replace(kBilanz, neu).replace(QStringLiteral("II. Sachanlagen"), QStringLiteral("II. Sachanlagen (neu)"));
+    EAFormatDateiSchreiben(ordner + QStringLiteral("/gld.txt"), gld);
+    QStringList ini = EAFormatDateiLesen(quelle + QStringLiteral("Info.ini"));
+    for (QString& z : ini)
+        z.replace(kBilanz, neu);
+    ini << QStringLiteral("BasisGUID=") + kBilanz;
+    EAFormatDateiSchreiben(ordner + QStringLiteral("/Info.ini"), ini);
+
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    ASSERT_NE(zeileNamens(&bilanz, QStringLiteral("II. Sachanlagen")), nullptr);
+    bool vorher = false;
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [&](TFormBase* form) {
+        zeigen(form);
+        auto* f = static_cast<TfmEAGldSyncAuswahl*>(form);
+        ASSERT_EQ(f->vtData->topLevelItemCount(), 1) << "only the templates derived from the current one";
+        EXPECT_FALSE(f->nbKeinVorbild->isEnabled()) << "a template to follow is asked for";
+        taste(f, Qt::Key_Return);
+    });
+    EXPECT_TRUE(EAGliederungVorbild::AnderesVorbildAuswaehlen(bilanz, [&] { vorher = true; }));
+    EXPECT_TRUE(vorher);
+    EXPECT_EQ(bilanz.Rec().LRoot_Base_GUID(), neu);
+    EXPECT_NE(zeileNamens(&bilanz, QStringLiteral("II. Sachanlagen (neu)")), nullptr);
+    bilanz.Speichern();
+
+    // Back to the predecessor, the standard balance sheet; it has none of its own.
+    EXPECT_TRUE(EAGliederungVorbild::VorbildZuruecksetzen(bilanz));
+    EXPECT_EQ(bilanz.Rec().LRoot_Base_GUID(), kBilanz);
+    EXPECT_NE(zeileNamens(&bilanz, QStringLiteral("II. Sachanlagen")), nullptr);
+    EXPECT_THROW(
+        {
+            try {
+                EAGliederungVorbild::VorbildZuruecksetzen(bilanz);
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Kein Vorgänger vorhanden!"));
+                throw;
+            }
+        },
+        Exception);
+    bilanz.Speichern();
+
+    // The user's own name goes when every template change is taken over.
+    zeileNamens(&bilanz, QStringLiteral("II. Sachanlagen"))->Rec().SBezeichnung(QStringLiteral("Unsere Anlagen"));
+    bilanz.Speichern();
+    TEAGliederungEx geladen;
+    ASSERT_TRUE(geladen.Laden(gtBilanz, 1));
+    ASSERT_NE(zeileNamens(&geladen, QStringLiteral("Unsere Anlagen")), nullptr) << "a user's change survives the load";
+    EXPECT_TRUE(EAGliederungVorbild::AlleAenderungenAufVorbild(geladen));
+    EXPECT_EQ(zeileNamens(&geladen, QStringLiteral("Unsere Anlagen")), nullptr);
+    EXPECT_NE(zeileNamens(&geladen, QStringLiteral("II. Sachanlagen")), nullptr);
+
+    // A template the store no longer has.
+    geladen.Rec().SRoot_Base_GUID(QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
+    EXPECT_THROW(EAGliederungVorbild::VorbildZuruecksetzen(geladen), Exception);
+    TEAGliederungEx ohne;
+    ohne.InitAsNewSumme(gtBilanz);
+    EXPECT_FALSE(EAGliederungVorbild::AnderesVorbildAuswaehlen(ohne)) << "no template, no other one";
+    EXPECT_FALSE(EAGliederungVorbild::VorbildZuruecksetzen(ohne));
+}
+
+TEST_F(VorbildAuswahl, AnInternalAdministratorMovesAUserTemplateIntoTheStandardFolder)
+{
+    standardOrdner({QStringLiteral("0516C928-D5F2-4229-AD7A-407FB61F6FC9_A"), QStringLiteral("1DB67285"), QStringLiteral("E747B69D")});
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    const QString ordner = TEAGliederungSyncMgr().SaveTree(bilanz, QStringLiteral("Unsere Bilanz"));
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    for (const bool admin : {false, true}) {
+        InternerAdmin = admin;
+        ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [&](TFormBase* form) {
+            zeigen(form);
+            auto* f = static_cast<TfmEAGldSyncAuswahl*>(form);
+            ASSERT_EQ(f->vtData->topLevelItem(0)->text(2), QStringLiteral("Unsere Bilanz"));
+            EXPECT_EQ(f->vtData->topLevelItem(0)->toolTip(1), admin ? bilanz.MyGUID() : QString());
+            f->mimakeStd->trigger();
+            const qsizetype zeile = spalte(f->vtData, 2).indexOf(QStringLiteral("Unsere Bilanz"));
+            ASSERT_GE(zeile, 0);
+            EXPECT_EQ(f->vtData->topLevelItem(int(zeile))->text(3), admin ? QStringLiteral("ja") : QString()) << admin;
+            taste(f, Qt::Key_Escape);
+        });
+        QString guid;
+        VorbildAuswaehlen(kAlleVorbildArten, gtBasis, QString(), guid, false, QString());
+        EXPECT_EQ(QFileInfo::exists(ordner), !admin);
+    }
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("std/FBStdGld/") + QDir(ordner).dirName() + QStringLiteral("/Info.ini"))));
 }
 
 } // namespace
