@@ -5,6 +5,7 @@
 #include "app/structures/StdGliederungen.h"
 
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/WaitProxy.h"

@@ -5,6 +5,7 @@
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlFormular.h"
 
 #include "base/controls/CCtrls.h"
@@ -315,6 +316,7 @@ void TfmEAGldBerichtZeileD::anzeigen()
     }
     fSpaltenBeiEintritt = edSpalten->text();
     fZusammenstellungBeiEintritt = edZusammenstellung->text();
+    fAuswertungGezeigt = edAuswertung->text();
 }
 
 void TfmEAGldBerichtZeileD::SeiteGewechselt(int seite)
@@ -427,6 +429,13 @@ void TfmEAGldBerichtZeileD::nbOkClick()
 {
     nbOk->setFocus();
     QApplication::processEvents();
+    // A text typed but not yet left counts as entered.
+    if (pcSeiten->currentIndex() == 0 && edAuswertung->text() != fAuswertungGezeigt)
+        AuswertungGeaendert();
+    if (pcSeiten->currentIndex() == 1 && edZusammenstellung->text() != fZusammenstellungBeiEintritt)
+        ZusammenstellungGeaendert();
+    if (pcSeiten->currentIndex() == 1 && edSpalten->text() != fSpaltenBeiEintritt)
+        SpaltenGeaendert();
     Pruefen();
     fArbeit.FilterAktiv = pcSeiten->currentIndex() == 1 ? cbFilterAktiv->isChecked() : fArbeit.FilterAktiv;
     fItm = fArbeit;

@@ -85,7 +85,7 @@ private:
     void anzeigen();
     TEAGldBerichtZeileWahl fItm, fArbeit;
     int32_t fGemerkteAuswertung = 0;
-    QString fSpaltenBeiEintritt, fZusammenstellungBeiEintritt;
+    QString fSpaltenBeiEintritt, fZusammenstellungBeiEintritt, fAuswertungGezeigt;
     int fLaden = 0;
     TEAQuickPrintMode fQuickPrint = qpNein;
     int32_t fBuchungsjahrID = 0;
