@@ -1,6 +1,6 @@
 #include "app/bwa/FEAGldAuswResult.h"
 
-#include "app/bwa/ExportEAGldResultToXLS.h"
+#include "app/bwa/EAGldAuswAusgabe.h"
 #include "app/bwa/FEAGldAuswResultTree.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
@@ -47,15 +47,6 @@ QDate datumIn(TDateEdit* e)
 void datumSetzen(TDateEdit* e, const QDate& d)
 {
     e->SetAsDateTime(d.isValid() ? TDateTime::FromDate(d) : TDateTime());
-}
-
-// The result as flat lines for an output medium; without a print filter every line goes out.
-std::unique_ptr<TEAGldAuswLinearRowItmList> flacheListe(TEAGldAuswResultMgr& mgr, TEAGldAuswertungMedium medium)
-{
-    mgr.SetDruckFilterVisible(true);
-    mgr.Auswertung().Ausgabemedium = medium;
-    const auto zurueck = qScopeGuard([&mgr] { mgr.Auswertung().Ausgabemedium = eaamBildschirm; });
-    return EAGldAuswCreateLinearList(mgr, 0);
 }
 
 const TSCBuchungsjahr* jahrVon(TSaldoCacheMgr& m, const QDate& d)
@@ -287,7 +278,10 @@ void TfmEAGldAuswResult::Auswerten(int32_t auswertungID, int32_t kennzID, bool a
         const auto fertig = qScopeGuard([this] { --fAntirekurs; });
         const bool gefunden = a.GetPB()->status() == 0;
         // A compilation, or a selection without evaluation, filters as the selection says.
-        fFilterAktiv = auswahlFilter && (kennzID != 0 || !gefunden) ? filterAktiv : gefunden && a.fFilterAktiv;
+        const bool ausAuswahl = auswahlFilter && (kennzID != 0 || !gefunden);
+        fFilterAktiv = ausAuswahl ? filterAktiv : gefunden && a.fFilterAktiv;
+        if (!ausAuswahl)
+            fDruckFormularID = gefunden ? int32_t(a.fDruck_Formular_ID) : 0;
         cbFilter->setChecked(fFilterAktiv);
         frmEAGldAuswResultTree->SetUseFilter(fFilterAktiv);
         fMgr->AusgabeUsesFilter = fFilterAktiv;
@@ -309,43 +303,19 @@ void TfmEAGldAuswResult::Auswerten(int32_t auswertungID, int32_t kennzID, bool a
 
 QString TfmEAGldAuswResult::ExportDateiName() const
 {
-    const DFibuKl::TMandant* m = FibuInfo ? FibuInfo->Mandant() : nullptr;
-    QStringList teile {QStringLiteral("RP%1").arg(m ? int(m->fCode) : 0, 4, 10, QLatin1Char('0'))};
-    for (const QLabel* l : {frmEAGldAuswResultTree->lbCaption1, frmEAGldAuswResultTree->lbCaption2, frmEAGldAuswResultTree->lbCaption3})
-        if (!l->text().isEmpty())
-            teile << l->text();
-    QString name = teile.join(u' ') + QStringLiteral(".xlsx");
-    for (const QChar c : QStringLiteral("/:*\"<>|"))
-        name.replace(c, u'-');
-    return name;
+    return EAGldAuswAusgabe::ExportDateiName({frmEAGldAuswResultTree->lbCaption1->text(), frmEAGldAuswResultTree->lbCaption2->text(),
+                                              frmEAGldAuswResultTree->lbCaption3->text()});
 }
 
 void TfmEAGldAuswResult::nbExcelExportClick()
 {
-    const QString ordner = QDir(ProgExportOrdner).filePath(QStringLiteral("BWA"));
-    QDir().mkpath(ordner);
-    TExportEAGldResultToXLSMgr exp;
-    exp.SetFileName(QDir(ordner).filePath(ExportDateiName()));
-    const auto liste = flacheListe(*fMgr, eaamExport);
-    exp.StartQuickExport(*liste);
-    OpenDoc(exp.FileName());
+    EAGldAuswAusgabe::Exportieren(*fMgr, {frmEAGldAuswResultTree->lbCaption1->text(), frmEAGldAuswResultTree->lbCaption2->text(),
+                                          frmEAGldAuswResultTree->lbCaption3->text()});
 }
 
 bool TfmEAGldAuswResult::nbDruckClick()
 {
-    const auto liste = flacheListe(*fMgr, eaamDruck);
-    TEAGldAuswResultDruckOptionen o;
-    o.OrigList = liste.get();
-    o.Bezeichnung = lbAuswertung->text();
-    if (AktBuchungsJahr)
-        o.SetBuchungsjahr(AktBuchungsJahr);
-    if (const QDate d = datumIn(edAktBJVon); d.isValid())
-        o.SetVon_Datum(TDateTime::FromDate(d));
-    if (const QDate d = datumIn(edAktBJBis); d.isValid())
-        o.SetBis_Datum(TDateTime::FromDate(d));
-    bool vorschau = true;
-    TDruckmedium medium = dmDrucker;
-    return ListenDruck::DruckeMitDialog(nullptr, EAGldAuswResultDruck::kListe, nullptr, vorschau, medium, 1, &o);
+    return EAGldAuswAusgabe::Drucken(*fMgr, lbAuswertung->text(), datumIn(edAktBJVon), datumIn(edAktBJBis), fDruckFormularID);
 }
 
 void TfmEAGldAuswResult::neuBerechnen()

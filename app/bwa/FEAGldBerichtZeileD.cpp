@@ -1,11 +1,17 @@
 #include "app/bwa/FEAGldBerichtZeileD.h"
 
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/masterdata/FBuchungsjahrB.h"
 
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlFormular.h"
 
+#include "base/controls/CCtrls.h"
+#include "base/controls/FCustBrowse.h"
 #include "base/forms/Application.h"
+#include "base/values/SysFormat.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
@@ -120,8 +126,35 @@ TfmEAGldBerichtZeileD::TfmEAGldBerichtZeileD(QWidget* owner) : TFormBase(owner)
     fs->addRow(QString(), cbFilterAktiv);
     pcSeiten->addTab(tsSpalten, QStringLiteral("manuelle Zusammenstellung"));
 
+    pnQuickPrint = new QWidget(this);
+    pnQuickPrint->setObjectName(QStringLiteral("pnQuickPrint"));
+    auto* fq = new QFormLayout(pnQuickPrint);
+    feld(pnQuickPrint, fq, QStringLiteral("Buchungsjahr:"), edBuchungsjahr, "edBuchungsjahr", &nbBuchungsjahr, "nbBuchungsjahr");
+    // The year is chosen in its list only.
+    edBuchungsjahr->setReadOnly(true);
+    const auto datum = [&](const QString& caption, TDateEdit*& e, const char* name) {
+        e = new TDateEdit(pnQuickPrint);
+        e->setObjectName(QString::fromLatin1(name));
+        auto* l = new QLabel(caption, pnQuickPrint);
+        l->setBuddy(e);
+        fq->addRow(l, e);
+    };
+    datum(QStringLiteral("Datum von:"), edVonDatum, "edVonDatum");
+    datum(QStringLiteral("Datum bis:"), edBisDatum, "edBisDatum");
+    cbVonDatum = new QCheckBox(QStringLiteral("Von-Monat änderbar"), pnQuickPrint);
+    cbVonDatum->setObjectName(QStringLiteral("cbVonDatum"));
+    fq->addRow(QString(), cbVonDatum);
+    edVonDatum->setEnabled(false);
+    connect(cbVonDatum, &QCheckBox::toggled, edVonDatum, &QWidget::setEnabled);
+    vl->addWidget(pnQuickPrint);
+    pnQuickPrint->hide();
+
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch(1);
+    nbExport = new QPushButton(QStringLiteral("Export"), this);
+    nbExport->setObjectName(QStringLiteral("nbExport"));
+    nbExport->hide();
+    knoepfe->addWidget(nbExport);
     nbOk = new QPushButton(QStringLiteral("&OK"), this);
     nbOk->setObjectName(QStringLiteral("nbOk"));
     nbOk->setDefault(true);
@@ -132,6 +165,8 @@ TfmEAGldBerichtZeileD::TfmEAGldBerichtZeileD(QWidget* owner) : TFormBase(owner)
     vl->addLayout(knoepfe);
 
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
+    ConnectGuarded(nbExport, &QPushButton::clicked, [this] { nbExportClick(); });
+    ConnectGuarded(nbBuchungsjahr, &QPushButton::clicked, [this] { nbBuchungsjahrClick(); });
     connect(nbAbbrechen, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     ConnectGuarded(nbAuswertung, &QPushButton::clicked, [this] { nbAuswertungClick(); });
     ConnectGuarded(nbSpalten, &QPushButton::clicked, [this] { nbSpaltenClick(); });
@@ -156,9 +191,89 @@ void TfmEAGldBerichtZeileD::SetItm(const TEAGldBerichtZeileWahl& z)
     ++fLaden;
     const auto fertig = qScopeGuard([this] { --fLaden; });
     // A line with a compilation opens on the manual page.
-    pcSeiten->setCurrentIndex(fArbeit.EAGliederung_ID != 0 ? 1 : 0);
+    pcSeiten->setCurrentIndex(fArbeit.EAGliederung_ID != 0 || fQuickPrint != qpNein ? 1 : 0);
     fGemerkteAuswertung = fArbeit.EAGliederung_ID != 0 ? 0 : fArbeit.EAGldAuswertung_ID;
     anzeigen();
+    if (fQuickPrint != qpNein) {
+        // The compilation within the mode's codes, its evaluation 4 and print form 1.
+        --fLaden;
+        const auto wieder = qScopeGuard([this] { ++fLaden; });
+        fZusammenstellungBeiEintritt = QStringLiteral("-");
+        ZusammenstellungGeaendert();
+        fSpaltenBeiEintritt = QStringLiteral("-");
+        edSpalten->setText(QStringLiteral("4"));
+        SpaltenGeaendert();
+        edDruckformular->setText(QStringLiteral("1"));
+        DruckformularGeaendert();
+    }
+}
+
+QList<int> TfmEAGldBerichtZeileD::QuickPrintCodes(TEAQuickPrintMode mode)
+{
+    const int erste = mode == qpGuV ? 20 : mode == qpBilanz ? 30 : 40;
+    QList<int> codes;
+    if (mode != qpNein)
+        for (int i = 0; i < 10; ++i)
+            codes << erste + i;
+    return codes;
+}
+
+int32_t TfmEAGldBerichtZeileD::QuickPrintErsatz(TEAQuickPrintMode mode)
+{
+    if (mode == qpGuV)
+        return 22;
+    if (mode == qpBilanz)
+        return 30;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyCode(gtAuswertung, 41, true);
+    g.GetPB()->Curr();
+    return g.GetPB()->status() == 0 ? 41 : 40;
+}
+
+void TfmEAGldBerichtZeileD::SetQuickPrint(TEAQuickPrintMode mode)
+{
+    fQuickPrint = mode;
+    const bool an = mode != qpNein;
+    pnQuickPrint->setVisible(an);
+    nbExport->setVisible(an);
+    pcSeiten->setTabVisible(0, !an);
+    pcSeiten->setTabText(1, an ? QStringLiteral("Druckeinstellungen") : QStringLiteral("manuelle Zusammenstellung"));
+    if (an) {
+        ++fLaden;
+        pcSeiten->setCurrentIndex(1);
+        --fLaden;
+        JahrSetzen(0);
+        edSpalten->setFocus();
+    }
+}
+
+void TfmEAGldBerichtZeileD::JahrSetzen(int32_t buchungsjahrID)
+{
+    TBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4, 9});
+    bj.SetKeyID(buchungsjahrID != 0 ? buchungsjahrID : (AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0));
+    bj.GetPB()->Curr();
+    if (bj.GetPB()->status() != 0 || bj.fID == 0)
+        return;
+    edBuchungsjahr->setText(FormatDateTime(QStringLiteral("dd.mm.yyyy"), bj.LVon_Datum()) + QStringLiteral(" - ")
+                            + FormatDateTime(QStringLiteral("dd.mm.yyyy"), bj.LBis_Datum()));
+    // Another year brings its own dates.
+    if (fBuchungsjahrID != bj.fID) {
+        edVonDatum->SetAsDateTime(bj.LVon_Datum());
+        edBisDatum->SetAsDateTime(bj.LBis_Datum());
+    }
+    fBuchungsjahrID = bj.fID;
+}
+
+void TfmEAGldBerichtZeileD::nbBuchungsjahrClick()
+{
+    std::unique_ptr<TfmBuchungsjahrB> b(TFormBaseBrowse::CreateAsSelect<TfmBuchungsjahrB>(nullptr, bsSelect));
+    if (b->ShowModalAndSelect(QRect(edBuchungsjahr->mapToGlobal(QPoint(0, edBuchungsjahr->height())), edBuchungsjahr->size())) != mrOk)
+        return;
+    if (std::unique_ptr<TRecord> rec = b->CreateSelectedRec())
+        if (auto* bj = dynamic_cast<TBaseBuchungsjahr*>(rec.get()))
+            JahrSetzen(bj->fID);
 }
 
 int32_t TfmEAGldBerichtZeileD::AuswertungZuText(const QString& text)
@@ -186,7 +301,11 @@ void TfmEAGldBerichtZeileD::anzeigen()
         edAuswertungGld->setText(g ? g->LBezeichnung().trimmed() : QString());
     } else {
         edSpalten->setText(a ? QString::number(a->fCode) : QString());
-        lbSpalten->setText(a ? a->LBezeichnung().trimmed() : QString());
+        QString bez = a ? a->LBezeichnung().trimmed() : QString();
+        if (a && fQuickPrint != qpNein)
+            if (TEAGldAuswertung* s = a->LSpaltenAusGldAuswertung())
+                bez += QStringLiteral(" - ") + s->LBezeichnung().trimmed();
+        lbSpalten->setText(bez);
         const std::unique_ptr<TBaseEAGliederung> g = zuID<TBaseEAGliederung>(fArbeit.EAGliederung_ID);
         edZusammenstellung->setText(g ? QString::number(g->fPosIndex) : QString());
         lbZusammenstellung->setText(g ? g->LBezeichnung().trimmed() : QString());
@@ -197,6 +316,7 @@ void TfmEAGldBerichtZeileD::anzeigen()
     }
     fSpaltenBeiEintritt = edSpalten->text();
     fZusammenstellungBeiEintritt = edZusammenstellung->text();
+    fAuswertungGezeigt = edAuswertung->text();
 }
 
 void TfmEAGldBerichtZeileD::SeiteGewechselt(int seite)
@@ -236,8 +356,11 @@ void TfmEAGldBerichtZeileD::SpaltenGeaendert()
     fArbeit.EAGldAuswertung_ID = 0;
     TEAGldAuswertung a;
     a.GetPB()->SetStatusFilter({4, 9});
+    // In the quick print the evaluation within the compilation, else a column definition.
+    const int32_t gld = codeVon(edZusammenstellung->text());
     for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
-        if (a.fSpaltendefinition && a.fCode == code) {
+        if (fQuickPrint != qpNein ? !a.fSpaltendefinition && a.fCode == code && a.fEAGliederung_Code == gld
+                                  : a.fSpaltendefinition && a.fCode == code) {
             fArbeit.EAGldAuswertung_ID = a.fID;
             // A newly chosen column definition brings its filter flag and print form.
             if (geaendert) {
@@ -256,6 +379,8 @@ void TfmEAGldBerichtZeileD::ZusammenstellungGeaendert()
         return;
     if (edZusammenstellung->text().trimmed().isEmpty())
         edZusammenstellung->setText(QStringLiteral("10"));
+    if (fQuickPrint != qpNein && !QuickPrintCodes(fQuickPrint).contains(codeVon(edZusammenstellung->text())))
+        edZusammenstellung->setText(QString::number(QuickPrintErsatz(fQuickPrint)));
     const bool geaendert = edZusammenstellung->text() != fZusammenstellungBeiEintritt;
     TBaseEAGliederung g;
     g.GetPB()->SetStatusFilter({4, 9});
@@ -295,7 +420,8 @@ void TfmEAGldBerichtZeileD::Pruefen()
     }
     if (fArbeit.EAGldAuswertung_ID == 0) {
         edSpalten->setFocus();
-        throw EValidationViolation(QStringLiteral("Bitte eine Spaltendefinition auswählen!"));
+        throw EValidationViolation(fQuickPrint != qpNein ? QStringLiteral("Bitte eine Auswertung auswählen!")
+                                                         : QStringLiteral("Bitte eine Spaltendefinition auswählen!"));
     }
 }
 
@@ -303,10 +429,29 @@ void TfmEAGldBerichtZeileD::nbOkClick()
 {
     nbOk->setFocus();
     QApplication::processEvents();
+    // A text typed but not yet left counts as entered.
+    if (pcSeiten->currentIndex() == 0 && edAuswertung->text() != fAuswertungGezeigt)
+        AuswertungGeaendert();
+    if (pcSeiten->currentIndex() == 1 && edZusammenstellung->text() != fZusammenstellungBeiEintritt)
+        ZusammenstellungGeaendert();
+    if (pcSeiten->currentIndex() == 1 && edSpalten->text() != fSpaltenBeiEintritt)
+        SpaltenGeaendert();
     Pruefen();
     fArbeit.FilterAktiv = pcSeiten->currentIndex() == 1 ? cbFilterAktiv->isChecked() : fArbeit.FilterAktiv;
     fItm = fArbeit;
+    if (OnQuickPrintCallback) {
+        // The dialog stays open for the next print; a failed run leaves it as it is.
+        OnQuickPrintCallback(*this);
+        return;
+    }
     SetModalResult(mrOk);
+}
+
+void TfmEAGldBerichtZeileD::nbExportClick()
+{
+    isExport = true;
+    const auto zurueck = qScopeGuard([this] { isExport = false; });
+    nbOkClick();
 }
 
 void TfmEAGldBerichtZeileD::nbAuswertungClick()

@@ -13,6 +13,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class TDateEdit;
+
+// The quick print the dialog serves: none, or the kind of standard structure it prints.
+enum TEAQuickPrintMode { qpNein, qpGuV, qpBilanz, qpSachGld, qpSachGld_KST };
 
 // The selection one line holds (the fields of a report line).
 struct TEAGldBerichtZeileWahl {
@@ -43,6 +47,21 @@ public:
     // The checks of OK; the focus goes to the field that is missing.
     void Pruefen();
     void nbOkClick();
+    // As OK, marked as an export.
+    void nbExportClick();
+
+    // The quick print: the evaluation is chosen within the compilations of the mode, with the
+    // period; every OK or "Export" runs the callback and the dialog stays open.
+    void SetQuickPrint(TEAQuickPrintMode mode);
+    TEAQuickPrintMode IsQuickPrint() const { return fQuickPrint; }
+    std::function<void(TfmEAGldBerichtZeileD&)> OnQuickPrintCallback;
+    bool isExport = false;
+    // The fiscal year (0: the current one) with its dates.
+    void JahrSetzen(int32_t buchungsjahrID);
+    void nbBuchungsjahrClick();
+    // The compilation codes the mode offers, and the one an other code is replaced by.
+    static QList<int> QuickPrintCodes(TEAQuickPrintMode mode);
+    static int32_t QuickPrintErsatz(TEAQuickPrintMode mode);
     // The lists of column definitions and compilations come with their own windows.
     void nbSpaltenClick();
     void nbZusammenstellungClick();
@@ -52,7 +71,12 @@ public:
     QLineEdit *edAuswertung = nullptr, *edSpalten = nullptr, *edZusammenstellung = nullptr, *edDruckformular = nullptr;
     QLabel *edAuswertungBez = nullptr, *edAuswertungGld = nullptr, *lbSpalten = nullptr, *lbZusammenstellung = nullptr, *lbDruckformular = nullptr;
     QCheckBox* cbFilterAktiv = nullptr;
-    QPushButton *nbAuswertung = nullptr, *nbSpalten = nullptr, *nbZusammenstellung = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr;
+    QPushButton *nbAuswertung = nullptr, *nbSpalten = nullptr, *nbZusammenstellung = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr,
+                *nbExport = nullptr, *nbBuchungsjahr = nullptr;
+    QWidget* pnQuickPrint = nullptr;
+    QLineEdit* edBuchungsjahr = nullptr;
+    TDateEdit *edVonDatum = nullptr, *edBisDatum = nullptr;
+    QCheckBox* cbVonDatum = nullptr;
 
     // What the window answers for the lists that come later.
     static std::function<void(const QString&)>& NichtVerfuegbar();
@@ -61,6 +85,8 @@ private:
     void anzeigen();
     TEAGldBerichtZeileWahl fItm, fArbeit;
     int32_t fGemerkteAuswertung = 0;
-    QString fSpaltenBeiEintritt, fZusammenstellungBeiEintritt;
+    QString fSpaltenBeiEintritt, fZusammenstellungBeiEintritt, fAuswertungGezeigt;
     int fLaden = 0;
+    TEAQuickPrintMode fQuickPrint = qpNein;
+    int32_t fBuchungsjahrID = 0;
 };

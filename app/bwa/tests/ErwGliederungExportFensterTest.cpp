@@ -386,6 +386,35 @@ TEST_F(ErwGldExportFenster, StandardDefinitionsStayWithTheAdministrator)
     EXPECT_EQ(gespeichert(true, 4), nullptr);
 }
 
+TEST_F(ErwGldExportFenster, ACopyOfAStandardDefinitionIsTheUsersOwnWithTheColumns)
+{
+    InternerAdmin = true;
+    TErwGliederungExportColumnConfigItem saldo;
+    saldo.ApplyPredefined(2);
+    TErwGliederungExportColumnConfigItem bez;
+    bez.ApplyPredefined(35);
+    definition(true, 3, "Standard drei", {bez, saldo});
+    TfmErwGliederungExportB* b = liste();
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("3"));
+    taste(b->nbVorbild, Qt::Key_Space);
+    TfmErwGliederungExportD* d = detail(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->cbStandard->isChecked()) << "a copy is the user's own";
+    EXPECT_EQ(d->edCode->GetAsLongint(), 4);
+    EXPECT_EQ(d->cxSpalte->currentText(), QStringLiteral("Bezeichnung")) << "the columns come along";
+    tippe(d->edBezeichnung, QStringLiteral("Kopie"));
+    taste(d->edBezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    std::unique_ptr<TErwGliederungExport> kopie = gespeichert(false, 4);
+    ASSERT_NE(kopie, nullptr);
+    EXPECT_EQ(kopie->LBezeichnung().trimmed(), QStringLiteral("Kopie"));
+    EXPECT_EQ(spaltenVon(*kopie), (std::vector<int> {35, 2}));
+    std::unique_ptr<TErwGliederungExport> original = gespeichert(true, 3);
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(spaltenVon(*original), (std::vector<int> {35, 2})) << "the standard definition stays";
+}
+
 TEST_F(ErwGldExportFenster, DeliveredStandardDefinitionsComeInFromTheListAndTheRunOverAllClients)
 {
     const QString ordner = tmp.filePath(QStringLiteral("Import/FBStdZGE"));
