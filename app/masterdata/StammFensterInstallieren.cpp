@@ -18,6 +18,7 @@
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FMwstSammelkonto.h"
 #include "app/masterdata/FNation.h"
+#include "app/masterdata/FPersonenEBKonto.h"
 #include "app/masterdata/FRaten.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
@@ -76,6 +77,7 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
     StammListeBefehl<TfmBARelationKategorieB>("miStammdatenTabellenallgemeinArchivbelegKategorien");
     StammListeBefehl<TfmDBStatistikB>("miExtrasDatenbankStatistik");
+    PersonensammelkontenInstallieren();
     RegisterSpeedSelectKey(TFormClass::Of<TfmBARelationKategorieB>(), [](const QString& t, int8_t& k, TKeyBuffer& key) {
         TBaseBARelationKategorie::MakeKeyCode(k, key, t.trimmed().toUpper());
     });
