@@ -7,6 +7,7 @@
 #include "app/masterdata/FStammdatenLoeschen.h"
 #include "app/masterdata/FKassaNeuNummerierung.h"
 #include "app/masterdata/FKontenTauschen.h"
+#include "app/masterdata/FKoartTypAusStamm.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FKonzernsachkonto.h"
 #include "app/masterdata/FKostenart.h"
@@ -47,6 +48,7 @@ void StammFensterInstallieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesStammdatenloeschen"), [](TfmMainFibu*) { StammdatenLoeschenZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesKassaNeuNummerierung"), [](TfmMainFibu*) { KassaNeuNummerierungZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miKontentauschen"), [](TfmMainFibu*) { KontenTauschenZeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miKoretypausStamm"), [](TfmMainFibu*) { KoartTypAusStammZeigen(); });
     StammListeBefehl<TfmNationB>("miStammdatenTabellenallgemeinNationen");
     StammListeBefehl<TfmAnredeB>("miStammdatenTabellenallgemeinAnreden");
     StammListeBefehl<TfmBankB>("miStammdatenTabellenallgemeinBanken");
