@@ -103,26 +103,10 @@ TfmKoartTypAusStamm::TfmKoartTypAusStamm(QWidget* owner) : TFormWerkzeugD(owner,
     edBelegart = new TMkSpeedEdit(this);
     edBelegart->setObjectName(QStringLiteral("edBelegart"));
     edBelegart->setMaxLength(10);
-    StammGross(edBelegart);
+    BelegartKurznameFeld(edBelegart, this);
     auto* l = new QLabel(QStringLiteral("Belegart:"), this);
     l->setBuddy(edBelegart);
     f->addRow(l, edBelegart);
-    edBelegart->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TBelegart::StaticClass(); };
-    edBelegart->onGetKey = [this](QObject*, int8_t& k, TKeyBuffer& key) {
-        TBaseBelegart::MakeKeyMatchcode(k, key, edBelegart->text().trimmed().toUpper());
-    };
-    edBelegart->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmBelegartB>(); };
-    edBelegart->OnExit = TNotifyEvent(this, this, [this](QObject*) {
-        TApplication::Instance().Guard(this, [this] { belegartAufloesen(); });
-    });
-    edBelegart->onSelect = TNotifyEvent(this, this, [this](QObject*) {
-        TApplication::Instance().Guard(this, [this] {
-            if (edBelegart->SelectRecord(srSelectCombo))
-                if (auto* b = dynamic_cast<TBaseBelegart*>(edBelegart->SelectedRecord()))
-                    edBelegart->setText(b->LBezeichnung().trimmed());
-            belegartAufloesen();
-        });
-    });
     resize(380, 150);
 }
 
@@ -137,24 +121,10 @@ void TfmKoartTypAusStamm::FormShow()
     }
 }
 
-void TfmKoartTypAusStamm::belegartAufloesen()
-{
-    // The field shows the found type's short name, or nothing when the text names none.
-    const QString text = edBelegart->text().trimmed().toUpper();
-    if (text.isEmpty())
-        return;
-    TBelegart b;
-    b.GetPB()->SetStatusFilter({4, 9});
-    b.SetKeyMatchcode(text);
-    b.GetPB()->Curr();
-    edBelegart->setText(b.GetPB()->status() == 0 ? b.LBezeichnung().trimmed() : QString());
-}
-
 void TfmKoartTypAusStamm::Ausfuehren()
 {
     // The field being typed in is taken over first.
     nbOk->setFocus(Qt::OtherFocusReason);
-    belegartAufloesen();
     // An emptied date field answers the lowest date: no end then.
     const TDateTime bis = edBisDatum->GetAsDateTime();
     TKoartTypAuftrag auftrag {edVonDatum->GetAsDateTime(), bis.Value() > MinDate ? bis : TDateTime(), edBelegart->text()};

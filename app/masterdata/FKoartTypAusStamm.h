@@ -39,9 +39,6 @@ public:
 
 protected:
     void Ausfuehren() override;
-
-private:
-    void belegartAufloesen();
 };
 
 // The main menu's "koretyp aus Stamm": modal, centred on the main window.

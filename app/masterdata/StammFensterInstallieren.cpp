@@ -25,6 +25,7 @@
 #include "app/masterdata/FSachkontoD.h"
 #include "app/masterdata/FSpenderB.h"
 #include "app/masterdata/FVZOptionen.h"
+#include "app/masterdata/FVerreinnahmtKorrektur.h"
 #include "app/masterdata/FVertreter.h"
 #include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/FWarengruppe.h"
@@ -49,6 +50,7 @@ void StammFensterInstallieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesKassaNeuNummerierung"), [](TfmMainFibu*) { KassaNeuNummerierungZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miKontentauschen"), [](TfmMainFibu*) { KontenTauschenZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miKoretypausStamm"), [](TfmMainFibu*) { KoartTypAusStammZeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miVereinnahmtKorrektur"), [](TfmMainFibu*) { VerreinnahmtKorrekturZeigen(); });
     StammListeBefehl<TfmNationB>("miStammdatenTabellenallgemeinNationen");
     StammListeBefehl<TfmAnredeB>("miStammdatenTabellenallgemeinAnreden");
     StammListeBefehl<TfmBankB>("miStammdatenTabellenallgemeinBanken");
