@@ -17,6 +17,7 @@
 #include "tests/MandantTestDb.h"
 
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -134,6 +135,12 @@ protected:
             if (zeilen)
                 for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
                     *zeilen << b->lvData->topLevelItem(i)->text(0).trimmed() + u' ' + b->lvData->topLevelItem(i)->text(1).trimmed();
+            // one order only, named after what the list shows
+            QStringList ordnungen;
+            for (QAction* a : b->IndexMenu()->actions())
+                if (!a->isSeparator() && a->isVisible())
+                    ordnungen << a->text();
+            EXPECT_EQ(ordnungen, QStringList {QStringLiteral("Sammelkonten")});
             EXPECT_FALSE(b->nbNeu->isEnabled());
             EXPECT_FALSE(b->nbLoeschen->isEnabled());
             for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
