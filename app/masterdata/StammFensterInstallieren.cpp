@@ -7,6 +7,7 @@
 #include "app/masterdata/FStammdatenLoeschen.h"
 #include "app/masterdata/FKassaNeuNummerierung.h"
 #include "app/masterdata/FKontenTauschen.h"
+#include "app/masterdata/FKoartTypAusStamm.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FKonzernsachkonto.h"
 #include "app/masterdata/FKostenart.h"
@@ -18,11 +19,13 @@
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FMwstSammelkonto.h"
 #include "app/masterdata/FNation.h"
+#include "app/masterdata/FPersonenEBKonto.h"
 #include "app/masterdata/FRaten.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
 #include "app/masterdata/FSpenderB.h"
 #include "app/masterdata/FVZOptionen.h"
+#include "app/masterdata/FVerreinnahmtKorrektur.h"
 #include "app/masterdata/FVertreter.h"
 #include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/FWarengruppe.h"
@@ -46,6 +49,8 @@ void StammFensterInstallieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesStammdatenloeschen"), [](TfmMainFibu*) { StammdatenLoeschenZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesKassaNeuNummerierung"), [](TfmMainFibu*) { KassaNeuNummerierungZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miKontentauschen"), [](TfmMainFibu*) { KontenTauschenZeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miKoretypausStamm"), [](TfmMainFibu*) { KoartTypAusStammZeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miVereinnahmtKorrektur"), [](TfmMainFibu*) { VerreinnahmtKorrekturZeigen(); });
     StammListeBefehl<TfmNationB>("miStammdatenTabellenallgemeinNationen");
     StammListeBefehl<TfmAnredeB>("miStammdatenTabellenallgemeinAnreden");
     StammListeBefehl<TfmBankB>("miStammdatenTabellenallgemeinBanken");
@@ -76,6 +81,7 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
     StammListeBefehl<TfmBARelationKategorieB>("miStammdatenTabellenallgemeinArchivbelegKategorien");
     StammListeBefehl<TfmDBStatistikB>("miExtrasDatenbankStatistik");
+    PersonensammelkontenInstallieren();
     RegisterSpeedSelectKey(TFormClass::Of<TfmBARelationKategorieB>(), [](const QString& t, int8_t& k, TKeyBuffer& key) {
         TBaseBARelationKategorie::MakeKeyCode(k, key, t.trimmed().toUpper());
     });
