@@ -72,6 +72,10 @@ public:
     // Ids of the cost centres, cost objects, profit centres and cost types the column (or a row's
     // data selection) reads; widening a column over its sum structures fills them.
     QStringList KstIDListe, KtrIDListe, PrfIDListe, KoartIDListe;
+    // Code ranges of the selection, compared as text; an open end of cost centres, cost objects
+    // and profit centres is the lowest or highest string (MinString, MaxString), no range empty.
+    QString Auswahl_KstVonCode, Auswahl_KstBisCode, Auswahl_KtrVonCode, Auswahl_KtrBisCode;
+    QString Auswahl_PrfVonCode, Auswahl_PrfBisCode, Auswahl_KoartVonCode, Auswahl_KoartBisCode;
     // The column's own format set (read with the column); none without one.
     std::shared_ptr<TEAFormatMgr> CustomFormat;
     // Set by each computation: the period label and whether the column has a period.

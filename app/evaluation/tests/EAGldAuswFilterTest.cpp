@@ -9,9 +9,12 @@
 #include "app/structures/EAGldFormeln.h"
 
 #include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
+#include "app/evaluation/EAGldResultSystem.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/evaluation/tests/AuswertungsZeilen.h"
 #include "app/evaluation/tests/FormatSaetze.h"
+
+#include "base/utils/MinMax.h"
 
 #include <map>
 
@@ -348,6 +351,56 @@ TEST_F(EAGldAuswFilter, AColumnOfCostCentresWithoutItsSelectionSaysSoInsteadOfSh
     EXPECT_EQ(EAGldAuswZellText(*r->Item(1)), QStringLiteral("#Fehler"));
     EXPECT_EQ(r->Item(2)->Wert, C("200")) << "a row without its own selection reads G/L accounts";
     EXPECT_EQ(mgr.Fehler(), QStringList {meldung}) << "logged once for the column";
+}
+
+TEST_F(EAGldAuswFilter, TheEvaluationInfoNamesTheCostSelectionOfTheRow)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) {
+        r.SCode(QStringLiteral("K1"));
+        r.SBezeichnung(QStringLiteral("Verwaltung"));
+    });
+    qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) {
+        r.SCode(QStringLiteral("P1"));
+        r.SBezeichnung(QStringLiteral("Vertrieb"));
+    });
+    auto k = struktur("Kennzahlen");
+    linie(k.get(), "Umsatz", "=200");
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT"));
+    mgr.LoadGliederung(*k, std::move(spalten));
+    const QString anfang = MinString(), ende = MaxString();
+    struct Fall {
+        const char* name;
+        QString kstVon, kstBis, ktrVon, ktrBis, prfVon, prfBis;
+        TEAGldSpalteMitKstKtr art;
+        const char* kore;
+        const char* profit;
+    } const faelle[] = {
+        {"a range of cost centres", "K1", "K3", {}, {}, {}, {}, eskKst, "Kostenstelle von K1 bis K3", ""},
+        {"every cost centre", anfang, ende, {}, {}, {}, {}, eskKst, "Alle Kostenstellen", ""},
+        {"an open start", anfang, "K3", {}, {}, {}, {}, eskKst, "Kostenstelle von (Anfang) bis K3", ""},
+        {"one cost centre", "K1", "K1", {}, {}, {}, {}, eskKst, "K1 Verwaltung", ""},
+        {"cost objects", {}, {}, "T1", ende, {}, {}, eskKtr, "Kostenträger von T1 bis (Ende)", ""},
+        {"one profit centre", {}, {}, {}, {}, "P1", "P1", eskSachkonto, "", "P1 Vertrieb"},
+        {"profit centres beside cost centres", "K1", "K1", {}, {}, "P1", "P9", eskKst, "K1 Verwaltung", ""},
+        {"by cost type", {}, {}, {}, {}, {}, {}, eskKoart, "Kostenartenauswertung", ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto d = spalte("AUSWAHL");
+        d->Rec.SExtKoreAusZeile_Nr(f.art);
+        d->Auswahl_KstVonCode = f.kstVon;
+        d->Auswahl_KstBisCode = f.kstBis;
+        d->Auswahl_KtrVonCode = f.ktrVon;
+        d->Auswahl_KtrBisCode = f.ktrBis;
+        d->Auswahl_PrfVonCode = f.prfVon;
+        d->Auswahl_PrfBisCode = f.prfBis;
+        mgr.Auswertung().Zeilen.front()->ZeilenDaten = std::move(d);
+        rechnen(mgr);
+        EXPECT_EQ(mgr.System().AuswertungInfo()->KoreBezeichnung, QString::fromUtf8(f.kore));
+        EXPECT_EQ(mgr.System().AuswertungInfo()->ProfitcenterBezeichnung, QString::fromUtf8(f.profit));
+    }
 }
 
 TEST_F(EAGldAuswFilter, CostColumnsReadTheCostTypesOfTheirCostCentresCostObjectsAndProfitCentres)
