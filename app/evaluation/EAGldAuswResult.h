@@ -355,6 +355,8 @@ public:
     void ClearEAFormatierungCache();
     // Writes every cached set whose level is -1.
     void SaveEAFormatierungen();
+    // Writes the own format set of the evaluation's row when it has exactly one.
+    void SaveCustomEAFormatierungen();
     // A format condition for the values of the cell being computed ("=..." an expression, else a
     // property path); the answer must be yes or no. Only during a computation.
     bool EvalBedingung(const QString& bedingung);
