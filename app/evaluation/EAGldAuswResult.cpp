@@ -77,7 +77,13 @@ std::shared_ptr<TEAFormatMgr> customFormat(TEAFormatgruppeInt gruppe, int32_t id
     if (id == 0)
         return nullptr;
     auto m = std::make_shared<TEAFormatMgr>(gruppe, gruppe == efgiCustomSpalte ? QStringLiteral("Custom Spalte") : QStringLiteral("Custom Reihe"));
-    m->LoadFromDB(id);
+    try {
+        m->LoadFromDB(id);
+    } catch (const Exception& e) {
+        // A removed own set leaves the column or row with the formats around it.
+        qWarning("Die eigene Formatierung %d fehlt: %s", id, qPrintable(e.Message()));
+        return nullptr;
+    }
     return m;
 }
 
