@@ -728,6 +728,9 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
     si.Von_Datum = fCfg->von_Datum;
     si.Bis_Datum = fCfg->bis_Datum;
     si.Bezeichnung = spalte.Rec.LBezeichnung();
+    si.ZusatzBezeichnung = spalte.Bezeichnung2;
+    si.KoreCode = spalte.KoreCode;
+    si.KoreBezeichnung = spalte.KoreBezeichnung;
     si.DatumAlsBezeichnung = EAGldAuswPeriodenText(von, bis);
     if (!caption && col == 0) {
         TEAGldResultAuswertungInfo& ai = *fSystem->AuswertungInfo();
@@ -957,6 +960,13 @@ void TEAGldAuswResultMgr::beschrifteZeile(TPass& p, TEAGldAuswResultRow* row, in
             // An unreadable page heading stays empty.
         }
     }
+    // Page heading 4 names the evaluation row's cost centre or cost object.
+    row->SeitenUeberschrift[3].clear();
+    if (fAuswertung.Ueberschrift4 && row->AuswertungZeile) {
+        QStringList teile {row->AuswertungZeile->KoreCode, row->AuswertungZeile->KoreBezeichnung};
+        teile.removeAll(QString());
+        row->SeitenUeberschrift[3] = teile.join(u' ');
+    }
 }
 
 void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
@@ -971,10 +981,11 @@ void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
     const auto unter = [&](int i) { return AusgabeUsesFilter ? subs.GetItemVisible(i) : subs.GetItem(i); };
     zi.ErsteUnterNummerierung = n > 0 ? unter(0)->nummerierungLautAusgabe() : QString();
     zi.LetzteUnterNummerierung = n > 0 ? unter(n - 1)->nummerierungLautAusgabe() : QString();
-    zi.KoreCode.clear();
-    zi.KoreBezeichnung.clear();
-    zi.ProfitcenterSummeCode.clear();
-    zi.ProfitcenterSummeBezeichnung.clear();
+    const TEAGldAuswZeileEx* az = row->AuswertungZeile;
+    zi.KoreCode = az ? az->KoreCode : QString();
+    zi.KoreBezeichnung = az ? az->KoreBezeichnung : QString();
+    zi.ProfitcenterSummeCode = az ? az->ProfitcenterSummeCode : QString();
+    zi.ProfitcenterSummeBezeichnung = az ? az->ProfitcenterSummeBezeichnung : QString();
     if (!g) {
         zi.Konto_IDs.clear();
     } else if (g->Rec().fIstDaten) {

@@ -403,6 +403,31 @@ TEST_F(EAGldAuswFilter, TheEvaluationInfoNamesTheCostSelectionOfTheRow)
     }
 }
 
+TEST_F(EAGldAuswFilter, WidenedRowsAndColumnsNameTheirCostUnitsInTheInfosAndThePageHeading)
+{
+    auto k = struktur("Kennzahlen");
+    linie(k.get(), "Umsatz", "=200");
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT"));
+    spalten.back()->KoreCode = QStringLiteral("K1");
+    spalten.back()->Bezeichnung2 = QStringLiteral("zweite");
+    spalten.back()->Ueberschrift[0] = QStringLiteral(
+        "=System.SpalteInfo.KoreCode + \"/\" + System.SpalteInfo.ZusatzBezeichnung + \"/\" + System.ZeileInfo.KoreBezeichnung");
+    mgr.LoadGliederung(*k, std::move(spalten));
+    TEAGldAuswZeileEx& zeile = *mgr.Auswertung().Zeilen.front();
+    zeile.KoreCode = QStringLiteral("T1");
+    zeile.KoreBezeichnung = QStringLiteral("Auftrag");
+    for (const bool ueberschrift4 : {false, true}) {
+        SCOPED_TRACE(ueberschrift4);
+        mgr.Auswertung().Ueberschrift4 = ueberschrift4;
+        rechnen(mgr);
+        EXPECT_EQ(mgr.Root()->Item(0)->GetUeberschriftEff(1), QStringLiteral("K1/zweite/Auftrag"));
+        EXPECT_EQ(zeilen[QStringLiteral("Umsatz")]->SeitenUeberschrift[3], ueberschrift4 ? QStringLiteral("T1 Auftrag") : QString());
+    }
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+}
+
 TEST_F(EAGldAuswFilter, CostColumnsReadTheCostTypesOfTheirCostCentresCostObjectsAndProfitCentres)
 {
     const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
