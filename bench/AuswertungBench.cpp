@@ -10,15 +10,15 @@
 #include "tests/MandantTestDb.h"
 
 #include "app/balancecache/cache/SaldoCacheCfg.h"
+#include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGldAuswResult.h"
-#include "app/program/Programm.h"
 
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/InTransaction.h"
 
 #include "base/records/MkDBAPIW.h"
 
-#include <QtWidgets/QApplication>
+#include <QtCore/QCoreApplication>
 
 #include <memory>
 #include <vector>
@@ -176,12 +176,12 @@ void BM_Auswertung(benchmark::State& state)
 int main(int argc, char** argv)
 {
     qputenv("MKENGINE_SYNC", "0");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
-    // The format sets of the results need the option classes the program's start registers.
-    Programm::Installieren();
+    // The format sets of the results need the option classes, registered as the program's start
+    // does; the rest of the start (windows, menus) plays no part in the engine's work.
+    EAFormatOptionenRegistrieren();
     benchmark::RegisterBenchmark("BM_Abfragen", BM_Abfragen)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Auswertung", BM_Auswertung)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;

@@ -169,6 +169,15 @@ void TEAGldAuswResultMgr::SaveEAFormatierungen()
             m->SaveToDB();
 }
 
+void TEAGldAuswResultMgr::SaveCustomEAFormatierungen()
+{
+    // Only an evaluation of one row keeps its row's own set; a row without one has nothing.
+    if (fAuswertung.Zeilen.size() != 1)
+        return;
+    if (TEAFormatMgr* custom = fAuswertung.Zeilen.front()->CustomFormat.get())
+        custom->SaveToDB();
+}
+
 bool TEAGldAuswResultMgr::EvalBedingung(const QString& bedingung)
 {
     if (!fEvalOptionFormula)

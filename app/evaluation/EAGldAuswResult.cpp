@@ -11,7 +11,9 @@
 #include "app/structures/EAGldSaldoAbfrage.h"
 
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
 
+#include "base/utils/MinMax.h"
 #include "base/values/Formula.h"
 #include "base/values/Values.h"
 
@@ -75,7 +77,13 @@ std::shared_ptr<TEAFormatMgr> customFormat(TEAFormatgruppeInt gruppe, int32_t id
     if (id == 0)
         return nullptr;
     auto m = std::make_shared<TEAFormatMgr>(gruppe, gruppe == efgiCustomSpalte ? QStringLiteral("Custom Spalte") : QStringLiteral("Custom Reihe"));
-    m->LoadFromDB(id);
+    try {
+        m->LoadFromDB(id);
+    } catch (const Exception& e) {
+        // A removed own set leaves the column or row with the formats around it.
+        qWarning("Die eigene Formatierung %d fehlt: %s", id, qPrintable(e.Message()));
+        return nullptr;
+    }
     return m;
 }
 
@@ -212,6 +220,83 @@ private:
     std::unique_ptr<IEAGldSaldoQuelle> fSachkonten;
     TSaldoCacheCfg& fCfg;
 };
+
+} // namespace
+
+namespace {
+
+// "<praefix>von bis <bis>" of a code range, its open ends named; both ends open: alle.
+QString bereichText(const QString& von, const QString& bis, const QString& praefix, const QString& alle)
+{
+    if (von == MinString() && bis == MaxString())
+        return alle;
+    const auto ende = [](const QString& c) {
+        return c == MinString() ? QStringLiteral("(Anfang)") : c == MaxString() ? QStringLiteral("(Ende)") : c;
+    };
+    return praefix + ende(von) + QStringLiteral(" bis ") + ende(bis);
+}
+
+template <class R>
+QString codeUndBezeichnung(const QString& code)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(code);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 && r.LCode() == code ? r.LCode() + u' ' + r.LBezeichnung() : code;
+}
+
+QString gliederungsBezeichnung(int32_t id)
+{
+    if (id == 0)
+        return {};
+    TEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyID(id);
+    g.GetPB()->Curr();
+    return g.GetPB()->status() == 0 ? g.LBezeichnung() : QString();
+}
+
+// The cost-accounting and profit-centre descriptions of an evaluation by its row data selection.
+void koreInfo(const TEAGldAuswSpalteEx* zeilenDaten, const TEAGldAuswSpalteEx& spalte, TEAGldResultAuswertungInfo& ai)
+{
+    ai.KoreBezeichnung.clear();
+    ai.ProfitcenterBezeichnung.clear();
+    if (zeilenDaten) {
+        const TEAGldAuswSpalteEx& d = *zeilenDaten;
+        // The lowest code may be the empty text: a range is there when either end is.
+        if (!d.Auswahl_PrfVonCode.isEmpty() || !d.Auswahl_PrfBisCode.isEmpty()) {
+            if (d.Auswahl_PrfVonCode != d.Auswahl_PrfBisCode)
+                ai.KoreBezeichnung = bereichText(d.Auswahl_PrfVonCode, d.Auswahl_PrfBisCode, QStringLiteral("Profitcenter von "), QStringLiteral("Alle Profitcenter"));
+            else
+                ai.ProfitcenterBezeichnung = codeUndBezeichnung<TBaseProfitcenter>(d.Auswahl_PrfVonCode);
+        } else {
+            ai.ProfitcenterBezeichnung = gliederungsBezeichnung(d.Rec.fExtPrfGliederung_ID);
+        }
+        if (!d.Auswahl_KstVonCode.isEmpty() || !d.Auswahl_KstBisCode.isEmpty()) {
+            ai.KoreBezeichnung = d.Auswahl_KstVonCode != d.Auswahl_KstBisCode
+                ? bereichText(d.Auswahl_KstVonCode, d.Auswahl_KstBisCode, QStringLiteral("Kostenstelle von "), QStringLiteral("Alle Kostenstellen"))
+                : codeUndBezeichnung<TBaseKostenstelle>(d.Auswahl_KstVonCode);
+            return;
+        }
+        if (const QString b = gliederungsBezeichnung(d.Rec.fExtKstGliederung_ID); !b.isEmpty()) {
+            ai.KoreBezeichnung = b;
+            return;
+        }
+        if (!d.Auswahl_KtrVonCode.isEmpty() || !d.Auswahl_KtrBisCode.isEmpty()) {
+            ai.KoreBezeichnung = d.Auswahl_KtrVonCode != d.Auswahl_KtrBisCode
+                ? bereichText(d.Auswahl_KtrVonCode, d.Auswahl_KtrBisCode, QStringLiteral("Kostenträger von "), QStringLiteral("Alle Kostenträger"))
+                : codeUndBezeichnung<TBaseKostentraeger>(d.Auswahl_KtrVonCode);
+            return;
+        }
+        if (const QString b = gliederungsBezeichnung(d.Rec.fExtKtrGliederung_ID); !b.isEmpty()) {
+            ai.KoreBezeichnung = b;
+            return;
+        }
+    }
+    if (spalte.Rec.LExtKoreAusZeile_Nr() == eskKoart || (zeilenDaten && zeilenDaten->Rec.LExtKoreAusZeile_Nr() == eskKoart))
+        ai.KoreBezeichnung = QStringLiteral("Kostenartenauswertung");
+}
 
 } // namespace
 
@@ -643,6 +728,9 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
     si.Von_Datum = fCfg->von_Datum;
     si.Bis_Datum = fCfg->bis_Datum;
     si.Bezeichnung = spalte.Rec.LBezeichnung();
+    si.ZusatzBezeichnung = spalte.Bezeichnung2;
+    si.KoreCode = spalte.KoreCode;
+    si.KoreBezeichnung = spalte.KoreBezeichnung;
     si.DatumAlsBezeichnung = EAGldAuswPeriodenText(von, bis);
     if (!caption && col == 0) {
         TEAGldResultAuswertungInfo& ai = *fSystem->AuswertungInfo();
@@ -650,6 +738,7 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
         ai.Bezeichnung_Spaltendefinition = fAuswertung.SpaltenDruckBezeichnung;
         ai.Von_Datum = Aktuelles_Von_Datum.isValid() ? TDateTime::FromDate(Aktuelles_Von_Datum) : TDateTime(NullDateTime);
         ai.Bis_Datum = TDateTime::FromDate(fAktuellesDatum);
+        koreInfo(fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen.front()->ZeilenDaten.get(), spalte, ai);
     }
     const auto variable = [&](const char* name, Currency TPass::*feld) {
         f.AddCalculatedVariable(QString::fromLatin1(name), [&p, feld](const QString&) { return TValueExtended::CreateAsCopy(Extended((p.*feld).ToDouble())); },
@@ -871,6 +960,13 @@ void TEAGldAuswResultMgr::beschrifteZeile(TPass& p, TEAGldAuswResultRow* row, in
             // An unreadable page heading stays empty.
         }
     }
+    // Page heading 4 names the evaluation row's cost centre or cost object.
+    row->SeitenUeberschrift[3].clear();
+    if (fAuswertung.Ueberschrift4 && row->AuswertungZeile) {
+        QStringList teile {row->AuswertungZeile->KoreCode, row->AuswertungZeile->KoreBezeichnung};
+        teile.removeAll(QString());
+        row->SeitenUeberschrift[3] = teile.join(u' ');
+    }
 }
 
 void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
@@ -885,10 +981,11 @@ void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
     const auto unter = [&](int i) { return AusgabeUsesFilter ? subs.GetItemVisible(i) : subs.GetItem(i); };
     zi.ErsteUnterNummerierung = n > 0 ? unter(0)->nummerierungLautAusgabe() : QString();
     zi.LetzteUnterNummerierung = n > 0 ? unter(n - 1)->nummerierungLautAusgabe() : QString();
-    zi.KoreCode.clear();
-    zi.KoreBezeichnung.clear();
-    zi.ProfitcenterSummeCode.clear();
-    zi.ProfitcenterSummeBezeichnung.clear();
+    const TEAGldAuswZeileEx* az = row->AuswertungZeile;
+    zi.KoreCode = az ? az->KoreCode : QString();
+    zi.KoreBezeichnung = az ? az->KoreBezeichnung : QString();
+    zi.ProfitcenterSummeCode = az ? az->ProfitcenterSummeCode : QString();
+    zi.ProfitcenterSummeBezeichnung = az ? az->ProfitcenterSummeBezeichnung : QString();
     if (!g) {
         zi.Konto_IDs.clear();
     } else if (g->Rec().fIstDaten) {

@@ -72,6 +72,13 @@ public:
     // Ids of the cost centres, cost objects, profit centres and cost types the column (or a row's
     // data selection) reads; widening a column over its sum structures fills them.
     QStringList KstIDListe, KtrIDListe, PrfIDListe, KoartIDListe;
+    // The second description and, for a column widened over cost accounting, the code and
+    // description of its cost centre, cost object or profit centre.
+    QString Bezeichnung2, KoreCode, KoreBezeichnung;
+    // Code ranges of the selection, compared as text; an open end of cost centres, cost objects
+    // and profit centres is the lowest or highest string (MinString, MaxString), no range empty.
+    QString Auswahl_KstVonCode, Auswahl_KstBisCode, Auswahl_KtrVonCode, Auswahl_KtrBisCode;
+    QString Auswahl_PrfVonCode, Auswahl_PrfBisCode, Auswahl_KoartVonCode, Auswahl_KoartBisCode;
     // The column's own format set (read with the column); none without one.
     std::shared_ptr<TEAFormatMgr> CustomFormat;
     // Set by each computation: the period label and whether the column has a period.
@@ -90,6 +97,9 @@ struct TEAGldAuswZeileEx {
     TEAGliederungEx* Gliederung = nullptr;
     // The row's own data selection; none without one.
     std::unique_ptr<TEAGldAuswSpalteEx> ZeilenDaten;
+    // For a row widened over cost accounting: the code and description of its cost centre or
+    // cost object and of its profit-centre sum.
+    QString KoreCode, KoreBezeichnung, ProfitcenterSummeCode, ProfitcenterSummeBezeichnung;
     // The row's own format set over every line it shows; none without one.
     std::shared_ptr<TEAFormatMgr> CustomFormat;
 };
@@ -351,6 +361,8 @@ public:
     void ClearEAFormatierungCache();
     // Writes every cached set whose level is -1.
     void SaveEAFormatierungen();
+    // Writes the own format set of the evaluation's row when it has exactly one.
+    void SaveCustomEAFormatierungen();
     // A format condition for the values of the cell being computed ("=..." an expression, else a
     // property path); the answer must be yes or no. Only during a computation.
     bool EvalBedingung(const QString& bedingung);

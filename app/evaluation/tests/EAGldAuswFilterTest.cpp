@@ -9,9 +9,12 @@
 #include "app/structures/EAGldFormeln.h"
 
 #include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
+#include "app/evaluation/EAGldResultSystem.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/evaluation/tests/AuswertungsZeilen.h"
 #include "app/evaluation/tests/FormatSaetze.h"
+
+#include "base/utils/MinMax.h"
 
 #include <map>
 
@@ -348,6 +351,81 @@ TEST_F(EAGldAuswFilter, AColumnOfCostCentresWithoutItsSelectionSaysSoInsteadOfSh
     EXPECT_EQ(EAGldAuswZellText(*r->Item(1)), QStringLiteral("#Fehler"));
     EXPECT_EQ(r->Item(2)->Wert, C("200")) << "a row without its own selection reads G/L accounts";
     EXPECT_EQ(mgr.Fehler(), QStringList {meldung}) << "logged once for the column";
+}
+
+TEST_F(EAGldAuswFilter, TheEvaluationInfoNamesTheCostSelectionOfTheRow)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) {
+        r.SCode(QStringLiteral("K1"));
+        r.SBezeichnung(QStringLiteral("Verwaltung"));
+    });
+    qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) {
+        r.SCode(QStringLiteral("P1"));
+        r.SBezeichnung(QStringLiteral("Vertrieb"));
+    });
+    auto k = struktur("Kennzahlen");
+    linie(k.get(), "Umsatz", "=200");
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT"));
+    mgr.LoadGliederung(*k, std::move(spalten));
+    const QString anfang = MinString(), ende = MaxString();
+    struct Fall {
+        const char* name;
+        QString kstVon, kstBis, ktrVon, ktrBis, prfVon, prfBis;
+        TEAGldSpalteMitKstKtr art;
+        const char* kore;
+        const char* profit;
+    } const faelle[] = {
+        {"a range of cost centres", "K1", "K3", {}, {}, {}, {}, eskKst, "Kostenstelle von K1 bis K3", ""},
+        {"every cost centre", anfang, ende, {}, {}, {}, {}, eskKst, "Alle Kostenstellen", ""},
+        {"an open start", anfang, "K3", {}, {}, {}, {}, eskKst, "Kostenstelle von (Anfang) bis K3", ""},
+        {"one cost centre", "K1", "K1", {}, {}, {}, {}, eskKst, "K1 Verwaltung", ""},
+        {"cost objects", {}, {}, "T1", ende, {}, {}, eskKtr, "Kostenträger von T1 bis (Ende)", ""},
+        {"one profit centre", {}, {}, {}, {}, "P1", "P1", eskSachkonto, "", "P1 Vertrieb"},
+        {"profit centres beside cost centres", "K1", "K1", {}, {}, "P1", "P9", eskKst, "K1 Verwaltung", ""},
+        {"by cost type", {}, {}, {}, {}, {}, {}, eskKoart, "Kostenartenauswertung", ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto d = spalte("AUSWAHL");
+        d->Rec.SExtKoreAusZeile_Nr(f.art);
+        d->Auswahl_KstVonCode = f.kstVon;
+        d->Auswahl_KstBisCode = f.kstBis;
+        d->Auswahl_KtrVonCode = f.ktrVon;
+        d->Auswahl_KtrBisCode = f.ktrBis;
+        d->Auswahl_PrfVonCode = f.prfVon;
+        d->Auswahl_PrfBisCode = f.prfBis;
+        mgr.Auswertung().Zeilen.front()->ZeilenDaten = std::move(d);
+        rechnen(mgr);
+        EXPECT_EQ(mgr.System().AuswertungInfo()->KoreBezeichnung, QString::fromUtf8(f.kore));
+        EXPECT_EQ(mgr.System().AuswertungInfo()->ProfitcenterBezeichnung, QString::fromUtf8(f.profit));
+    }
+}
+
+TEST_F(EAGldAuswFilter, WidenedRowsAndColumnsNameTheirCostUnitsInTheInfosAndThePageHeading)
+{
+    auto k = struktur("Kennzahlen");
+    linie(k.get(), "Umsatz", "=200");
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT"));
+    spalten.back()->KoreCode = QStringLiteral("K1");
+    spalten.back()->Bezeichnung2 = QStringLiteral("zweite");
+    spalten.back()->Ueberschrift[0] = QStringLiteral(
+        "=System.SpalteInfo.KoreCode + \"/\" + System.SpalteInfo.ZusatzBezeichnung + \"/\" + System.ZeileInfo.KoreBezeichnung");
+    mgr.LoadGliederung(*k, std::move(spalten));
+    TEAGldAuswZeileEx& zeile = *mgr.Auswertung().Zeilen.front();
+    zeile.KoreCode = QStringLiteral("T1");
+    zeile.KoreBezeichnung = QStringLiteral("Auftrag");
+    for (const bool ueberschrift4 : {false, true}) {
+        SCOPED_TRACE(ueberschrift4);
+        mgr.Auswertung().Ueberschrift4 = ueberschrift4;
+        rechnen(mgr);
+        EXPECT_EQ(mgr.Root()->Item(0)->GetUeberschriftEff(1), QStringLiteral("K1/zweite/Auftrag"));
+        EXPECT_EQ(zeilen[QStringLiteral("Umsatz")]->SeitenUeberschrift[3], ueberschrift4 ? QStringLiteral("T1 Auftrag") : QString());
+    }
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
 }
 
 TEST_F(EAGldAuswFilter, CostColumnsReadTheCostTypesOfTheirCostCentresCostObjectsAndProfitCentres)

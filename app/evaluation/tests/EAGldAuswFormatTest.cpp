@@ -10,6 +10,8 @@
 #include "app/evaluation/tests/AuswertungsZeilen.h"
 #include "app/evaluation/tests/FormatSaetze.h"
 
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
+
 #include <map>
 
 namespace {
@@ -205,6 +207,53 @@ TEST_F(EAGldAuswFormat, RowsTakeIndentationFontSizeAndBordersFromTheirCells)
     EXPECT_EQ(leer.GetMaxFontSize(effDaten), 9);
     EXPECT_EQ(leer.GetMaxLineCnt(effDaten, true, true, true, true), Currency());
     EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+}
+
+TEST_F(EAGldAuswFormat, AStoredEvaluationReadsTheOwnSetsOfItsColumnAndRowAndKeepsTheRowsSet)
+{
+    auto kennz = struktur("Kennzahlen");
+    linie(kennz.get(), "Umsatz", "=7");
+    kennz->Speichern();
+    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([](TEAGldAuswertung& a) {
+                               a.fCode = 8;
+                               a.SBezeichnung(QStringLiteral("Formatiert"));
+                           })->fID;
+    // Rows and columns marked as having an own set get an empty one when written.
+    const int32_t zeilenFormat = qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
+                                     z.fEAGldAuswertung_ID = auswID;
+                                     z.fPosIndex = 1;
+                                     z.fEAGliederung_ID = kennz->Rec().fID;
+                                     z.SHasCustomEAFormatierungAusw(true);
+                                 })->fEACstAuswFormat_ID;
+    const int32_t spaltenFormat = qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+                                      r.fEAGldAuswertung_ID = auswID;
+                                      r.fPosIndex = 1;
+                                      r.SMatchcode(QStringLiteral("WERT"));
+                                      r.SHasCustomEAFormatierung(true);
+                                  })->fEACstFormatierung_ID;
+    ASSERT_NE(zeilenFormat, 0);
+    ASSERT_NE(spaltenFormat, 0);
+    optionenAnfuegen(spaltenFormat, {{1, eaftFont_Size, QStringLiteral("14")}});
+    optionenAnfuegen(zeilenFormat, {{0, eaftFont_Bold, QStringLiteral("J")}});
+    ASSERT_TRUE(mgr.Load(auswID));
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+    mgr.ReCalc();
+    ASSERT_EQ(mgr.Root()->SubRows().Count(), 1);
+    TEAFormatMgr* zelle = mgr.Root()->SubRows().GetItem(0)->Item(0)->GetFormatierung(effDaten);
+    EXPECT_EQ(zelle->GetIntegerOption(eaftFont_Size), 14) << "the column's own set";
+    EXPECT_TRUE(zelle->GetBooleanOption(eaftFont_Bold)) << "the row's own set";
+
+    // The row's set, changed in the result, is written back.
+    TEAFormatMgr* custom = mgr.Auswertung().Zeilen.front()->CustomFormat.get();
+    ASSERT_NE(custom, nullptr);
+    custom->Level().GetItemsByLevel(0)->New(eaftFont_Italic)->SetWertAsString(QStringLiteral("J"));
+    mgr.SaveCustomEAFormatierungen();
+    TEAFormatMgr gelesen(efgiCustomReihe, QStringLiteral("gelesen"));
+    gelesen.LoadFromDB(zeilenFormat);
+    gelesen.CurrLevel = 0;
+    EXPECT_TRUE(gelesen.GetBooleanOption(eaftFont_Italic));
+    EXPECT_TRUE(gelesen.GetBooleanOption(eaftFont_Bold));
 }
 
 TEST_F(EAGldAuswFormat, FlatLinesMergeTheBordersOfNeighboursAndAlignTheirCells)

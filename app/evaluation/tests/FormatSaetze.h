@@ -19,6 +19,23 @@ struct TOpt {
     TEAFormatFuerSet fuer = {effUeberschrift, effSumme, effDaten};
 };
 
+// Appends the options to the stored set with that id.
+inline void optionenAnfuegen(int32_t id, std::initializer_list<TOpt> optionen)
+{
+    int sortierung = 0;
+    for (const TOpt& t : optionen)
+        qktest::MandantTestDb::Insert<TEAFormatOption>([&](TEAFormatOption& o) {
+            o.fEAFormatierung_ID = id;
+            o.fFuerLevel = t.level;
+            o.fSortierung = ++sortierung;
+            o.fOption = t.typ;
+            o.SWert(t.wert);
+            o.SBedingung(t.bedingung);
+            o.SFormatFuer(t.fuer);
+            o.SFormatFuer2({ef2Bezeichnung, ef2Werte});
+        });
+}
+
 // The stored set of that group and code with exactly these options; the basic format (no group,
 // code 99999) is taken over when the client has one, with its options replaced.
 inline int32_t formatSatz(TEAFormatgruppe gruppe, int32_t code, std::initializer_list<TOpt> optionen)
@@ -45,18 +62,7 @@ inline int32_t formatSatz(TEAFormatgruppe gruppe, int32_t code, std::initializer
                  r.SMatchcode(QStringLiteral("TEST%1").arg(code));
              })->fID;
     }
-    int sortierung = 0;
-    for (const TOpt& t : optionen)
-        qktest::MandantTestDb::Insert<TEAFormatOption>([&](TEAFormatOption& o) {
-            o.fEAFormatierung_ID = id;
-            o.fFuerLevel = t.level;
-            o.fSortierung = ++sortierung;
-            o.fOption = t.typ;
-            o.SWert(t.wert);
-            o.SBedingung(t.bedingung);
-            o.SFormatFuer(t.fuer);
-            o.SFormatFuer2({ef2Bezeichnung, ef2Werte});
-        });
+    optionenAnfuegen(id, optionen);
     return id;
 }
 
