@@ -332,6 +332,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     cbGegenkontenAlsZeile = a.box("cbGegenkontenAlsZeile", QStringLiteral("als Zeile"), false);
     cbGegenkontenAlsZeile->setEnabled(false);
     cbImmerMitGegenKontobezeichnung = a.box("cbImmerMitGegenKontobezeichnung", QStringLiteral("immer Gegenkontobezeichnung"), false);
+    cbVerwendungszweck = a.box("cbVerwendungszweck", QStringLiteral("mit Verwendungszweck"), false);
     cbKontoVieleJahre = a.box("cbKontoVieleJahre", QStringLiteral("Buchungsjahrübergreifend"), false);
     nbKontoblattdruck = a.weiter("nbKontoblattdruck");
 
@@ -1056,6 +1057,7 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     o.mitGegenkontenDrucken = cbGegenkonten->isChecked();
     o.mitGegenkontenZeilenDrucken = cbGegenkontenAlsZeile->isChecked();
     o.immerGegenkontenTextDrucken = cbImmerMitGegenKontobezeichnung->isChecked();
+    o.VerwendungszweckDrucken = cbVerwendungszweck->isChecked();
     o.Buchungsjahruebergreifend = cbKontoVieleJahre->isChecked();
     o.SeitenwechselProKonto = cbKBNewPage->isChecked();
 

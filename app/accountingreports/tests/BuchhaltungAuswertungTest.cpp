@@ -253,6 +253,47 @@ TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
     buchenDTaste(einzeln, Qt::Key_F12);
 }
 
+TEST_F(Auswertungen, TheAccountSheetAddsThePaymentPurposeWhenChecked)
+{
+    // The rent voucher carries a payment purpose and reference.
+    const int32_t zweck = qktest::MandantTestDb::Insert<TBaseVerwendungszweck>([](TBaseVerwendungszweck& v) {
+                              v.SVerwendungszweck(QStringLiteral("Zweck Quartal 1"));
+                              v.SZahlungsreferenz(QStringLiteral("RF18 4711"));
+                          })->fID;
+    bool gefunden = false;
+    gebucht([&] {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0 && !gefunden; h.GetPB()->Next())
+            if (h.LBelegnummer_Alt().trimmed() == QLatin1String("R100")) {
+                h.fVerwendungszweck_ID = zweck;
+                h.GetPB()->Update();
+                gefunden = true;
+            }
+    });
+    ASSERT_TRUE(gefunden);
+
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(17);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->cbVerwendungszweck->text(), QStringLiteral("mit Verwendungszweck"));
+    EXPECT_FALSE(f->cbVerwendungszweck->isChecked());
+    const auto blatt = [&](const char* name) {
+        tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
+        tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+        return druckeNachPdf(f, tmp.file(QString::fromLatin1(name)));
+    };
+    QString k = blatt("ohne.pdf");
+    EXPECT_TRUE(k.contains(QStringLiteral("Miete"))) << k.toStdString();
+    EXPECT_FALSE(k.contains(QStringLiteral("Zweck Quartal 1")));
+    f->cbVerwendungszweck->setFocus();
+    QTest::keyClick(f->cbVerwendungszweck, Qt::Key_Space);
+    k = blatt("mit.pdf");
+    EXPECT_TRUE(k.contains(QStringLiteral("Zweck Quartal 1"))) << k.toStdString();
+    EXPECT_TRUE(k.contains(QStringLiteral("RF18 4711")));
+    EXPECT_FALSE(k.contains(QStringLiteral("Barverkauf"))) << "only the bank's own movements";
+}
+
 TEST_F(Auswertungen, TheEntryProtocolListsTheTypedVouchersWithTheirSum)
 {
     waehlen({"&Auswertungen", "&Journale", "&Erfassungsprotokoll..."});
