@@ -111,4 +111,32 @@ TEST_F(Saldenbestaetigung_, VendorLettersCarryTheBalanceAndOpenItemsAtTheKeyDate
     EXPECT_EQ(brief(0).Konto().LKtonr().trimmed(), QStringLiteral("30002"));
 }
 
+TEST_F(Saldenbestaetigung_, OpenItemsInFiveCurrenciesKeepEverySum)
+{
+    // Five items of the second vendor, each in a currency of its own, the last two in one.
+    const char* namen[] = {"AAA", "BBB", "CCC", "DDD", "EEE"};
+    for (int i = 0; i < 5; ++i) {
+        const int32_t w = qktest::MandantTestDb::Insert<TBaseWaehrung>([&](TBaseWaehrung& r) {
+                              r.fCode = 900 + i;
+                              r.SBezeichnung(QString::fromLatin1(namen[i]));
+                          })->fID;
+        for (int n = 0; n < (i == 4 ? 2 : 1); ++n) {
+            const QByteArray nr = QByteArray("F") + QByteArray::number(i) + QByteArray::number(n);
+            const int32_t o = op(l2, nr.constData(), tag(2024, 4, 1 + i), [&](TOPHeader& h) { h.fWaehrung_ID = w; });
+            bew(o, Bew(C("-10"), bvOhneZahlung, opBildung, zsGebucht, nr.constData(), tag(2024, 4, 1 + i)));
+        }
+    }
+    laden(QDate(2024, 4, 30), "30002", "30002");
+    ASSERT_EQ(mm.Messages().Alle().size(), 1u);
+    TMassMessageCustomOptionsSaldenbestaetigung& b = brief(0);
+    EXPECT_EQ(b.Posten().size(), 6u);
+    ASSERT_EQ(b.Summen().size(), 5u) << "no currency is dropped";
+    EXPECT_EQ(b.Summen()[4], std::make_pair(QStringLiteral("EEE"), C("-20")));
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(b.SummeWEH(i), QString::fromLatin1(namen[i - 1]));
+        EXPECT_EQ(b.SummeBetrag(i), C("-10"));
+    }
+    EXPECT_TRUE(b.SummeWEH(5).isEmpty()) << "the forms' four slots";
+}
+
 } // namespace
