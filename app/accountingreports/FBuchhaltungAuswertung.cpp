@@ -17,6 +17,7 @@
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/KontoblattBriefe.h"
+#include "app/balances/Saldenbestaetigung.h"
 #include "app/balances/Saldenliste.h"
 #include "app/masterdata/JournalDruckDaten.h"
 #include "app/printing/ListenDruck.h"
@@ -331,6 +332,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     cbGegenkontenAlsZeile = a.box("cbGegenkontenAlsZeile", QStringLiteral("als Zeile"), false);
     cbGegenkontenAlsZeile->setEnabled(false);
     cbImmerMitGegenKontobezeichnung = a.box("cbImmerMitGegenKontobezeichnung", QStringLiteral("immer Gegenkontobezeichnung"), false);
+    cbVerwendungszweck = a.box("cbVerwendungszweck", QStringLiteral("mit Verwendungszweck"), false);
     cbKontoVieleJahre = a.box("cbKontoVieleJahre", QStringLiteral("Buchungsjahrübergreifend"), false);
     nbKontoblattdruck = a.weiter("nbKontoblattdruck");
 
@@ -629,7 +631,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         edKoartGlVon->setEnabled(mode != 22);
     } else if (mode == kBuchungszaehler) {
         nbAll->setCurrentWidget(tsBuchungszaehler);
-    } else if (IstOPListe(mode)) {
+    } else if (IstOPListe(mode) || mode == kSaldenbestaetigungKunden || mode == kSaldenbestaetigungLieferanten) {
         nbAll->setCurrentWidget(tsOPNachKonto);
     } else if (seite == QLatin1String("UVA")) {
         nbAll->setCurrentWidget(tsUVA);
@@ -1055,6 +1057,7 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     o.mitGegenkontenDrucken = cbGegenkonten->isChecked();
     o.mitGegenkontenZeilenDrucken = cbGegenkontenAlsZeile->isChecked();
     o.immerGegenkontenTextDrucken = cbImmerMitGegenKontobezeichnung->isChecked();
+    o.VerwendungszweckDrucken = cbVerwendungszweck->isChecked();
     o.Buchungsjahruebergreifend = cbKontoVieleJahre->isChecked();
     o.SeitenwechselProKonto = cbKBNewPage->isChecked();
 
@@ -1158,6 +1161,17 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.BezahlteOPAb = o.fAuchBezahlteOP ? datum(edBezahlteOPAb) : QDate();
     o.RechnungsdatumBis = datum(edOPDatumBis);
     o.fOPNachNummerSortiert = cbOPNachNummer->isChecked();
+    // The balance confirmations go by letter: the mass mailing lists one per account of the range,
+    // with balance and open items at "OP am:" (else today).
+    if (InternalMode == kSaldenbestaetigungKunden || InternalMode == kSaldenbestaetigungLieferanten) {
+        TSaldenbestaetigungAuswahl a;
+        a.KontoArt = InternalMode == kSaldenbestaetigungKunden ? kaKundenkonto : kaLieferantenkonto;
+        a.VonKtoNr = o.fVonKtoNr;
+        a.BisKtoNr = o.fBisKtoNr;
+        a.OPAm = o.fOPAm;
+        Saldenbestaetigung::Zeigen(window(), a, fFormular.get());
+        return;
+    }
     TOPListeStaticData* vorher = AktOPListe();
     AktOPListe() = &o;
     const auto aufraeumen = qScopeGuard([vorher] { AktOPListe() = vorher; });

@@ -114,7 +114,7 @@ public:
     QLabel *lbKBKontoVon, *lbKBKontoBis;
     QLineEdit *edKBKontoVon, *edKBKontoBis;
     QCheckBox *cbTagMonatsSummen, *cbKBNewPage, *cbNurMitBuchung, *cbGegenkonten, *cbGegenkontenAlsZeile,
-        *cbImmerMitGegenKontobezeichnung, *cbKontoVieleJahre;
+        *cbImmerMitGegenKontobezeichnung, *cbVerwendungszweck, *cbKontoVieleJahre;
     QPushButton* nbKontoblattdruck;
 
     // Entry journal, processing protocol and booking journal.

@@ -3,6 +3,7 @@
 #include "app/balances/FKontenNummernkreiseAendern.h"
 #include "app/balances/KoreFibuSaldoDruck.h"
 #include "app/balances/RatenplanDruck.h"
+#include "app/balances/Saldenbestaetigung.h"
 #include "app/mainwindow/FMainFibu.h"
 
 namespace BilanzAusgabe {
@@ -16,6 +17,7 @@ void Installieren()
     FMainFibuModulBefehle().insert(kNummernkreise, [](TfmMainFibu*) { KontenNummernkreiseAendern(); });
     Ratenplan::Installieren();
     KoreFibuSaldo::Installieren();
+    Saldenbestaetigung::Installieren();
 }
 
 void Entfernen()
@@ -23,6 +25,7 @@ void Entfernen()
     FMainFibuModulBefehle().remove(kNummernkreise);
     Ratenplan::Entfernen();
     KoreFibuSaldo::Entfernen();
+    Saldenbestaetigung::Entfernen();
 }
 
 } // namespace BilanzAusgabe

@@ -34,7 +34,7 @@ struct TInstallation {
     std::shared_ptr<IPipelineFactory> fabrik;
     std::unique_ptr<TActionListEx> funktionen;
 };
-TInstallation& installation()
+TInstallation& koreFibuInstallation()
 {
     static TInstallation i;
     return i;
@@ -99,7 +99,7 @@ bool Drucken(TKoreFibuMixedSaldoMgr& m, TDruckInfo& di)
 
 void Installieren()
 {
-    TInstallation& i = installation();
+    TInstallation& i = koreFibuInstallation();
     if (i.funktionen)
         return;
     PipelineFabrikInstallieren<TKoreFibuMixedSaldoPipelineFactory>(i.fabrik);
@@ -125,7 +125,7 @@ void Installieren()
 
 void Entfernen()
 {
-    TInstallation& i = installation();
+    TInstallation& i = koreFibuInstallation();
     if (!i.funktionen)
         return;
     PipelineFabrikEntfernen(i.fabrik);
