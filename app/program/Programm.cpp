@@ -82,6 +82,8 @@
 #include "app/vat/forms/FUVAB.h"
 #include "app/vat/forms/FUVADetailD.h"
 #include "app/vat/forms/FUVASelbstbemessung.h"
+#include "app/vat/forms/FUIDNrResult.h"
+#include "app/addresses/AdresseUID.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FDBSicherungFTPD.h"
@@ -688,6 +690,8 @@ void Installieren()
     UVADruckHooks().Verarbeiten = [](TDateTime) { spaeterVerweigern(QStringLiteral("Die Verarbeitung des Journals aus dem UVA-Druck")); };
     UVADruckHooks().Selbstbemessung = UVASelbstbemessungAbfragen;
     UVADruckHooks().Verprobung = [](TUVABerechnung&) { spaeterVerweigern(QStringLiteral("Die UVA-Verprobung")); };
+    // The "Prüfen" buttons beside the address windows' VAT ids run the EU check with its result window.
+    UIDOnlinePruefungHook() = UIDNummerOnlinePruefenEU;
     // The overview of the VAT-return periods, and the choice of another period for a posting
     // whose own period was printed already.
     UVAFensterInstallieren();
@@ -744,6 +748,7 @@ void Entfernen()
     ZVMitteilungDrucken = nullptr;
     ZVJournalsucheZeigen = nullptr;
     UVADruckHooks() = TUVADruckHooks();
+    UIDOnlinePruefungHook() = nullptr;
     UVADruckEntfernen();
     TfmFirmaD::SVAbfrage() = nullptr;
     OPBelegarchivStatus = nullptr;
