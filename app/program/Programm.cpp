@@ -83,6 +83,8 @@
 #include "app/vat/forms/FUVADetailD.h"
 #include "app/vat/forms/FUVASelbstbemessung.h"
 #include "app/vat/forms/FUIDNrResult.h"
+#include "app/vat/forms/FElsterPasswort.h"
+#include "app/vat/ElsterKit.h"
 #include "app/addresses/AdresseUID.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
@@ -692,6 +694,8 @@ void Installieren()
     UVADruckHooks().Verprobung = [](TUVABerechnung&) { spaeterVerweigern(QStringLiteral("Die UVA-Verprobung")); };
     // The "Prüfen" buttons beside the address windows' VAT ids run the EU check with its result window.
     UIDOnlinePruefungHook() = UIDNummerOnlinePruefenEU;
+    // The German return asks the certificate's password before the transfer kit sends it.
+    ElsterPasswortHook() = ElsterPasswortAbfragen;
     // The overview of the VAT-return periods, and the choice of another period for a posting
     // whose own period was printed already.
     UVAFensterInstallieren();
@@ -749,6 +753,7 @@ void Entfernen()
     ZVJournalsucheZeigen = nullptr;
     UVADruckHooks() = TUVADruckHooks();
     UIDOnlinePruefungHook() = nullptr;
+    ElsterPasswortHook() = nullptr;
     UVADruckEntfernen();
     TfmFirmaD::SVAbfrage() = nullptr;
     OPBelegarchivStatus = nullptr;
