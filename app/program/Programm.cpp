@@ -82,6 +82,10 @@
 #include "app/vat/forms/FUVAB.h"
 #include "app/vat/forms/FUVADetailD.h"
 #include "app/vat/forms/FUVASelbstbemessung.h"
+#include "app/vat/forms/FUIDNrResult.h"
+#include "app/vat/forms/FElsterPasswort.h"
+#include "app/vat/ElsterKit.h"
+#include "app/addresses/AdresseUID.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FDBSicherungFTPD.h"
@@ -688,6 +692,10 @@ void Installieren()
     UVADruckHooks().Verarbeiten = [](TDateTime) { spaeterVerweigern(QStringLiteral("Die Verarbeitung des Journals aus dem UVA-Druck")); };
     UVADruckHooks().Selbstbemessung = UVASelbstbemessungAbfragen;
     UVADruckHooks().Verprobung = [](TUVABerechnung&) { spaeterVerweigern(QStringLiteral("Die UVA-Verprobung")); };
+    // The "Prüfen" buttons beside the address windows' VAT ids run the EU check with its result window.
+    UIDOnlinePruefungHook() = UIDNummerOnlinePruefenEU;
+    // The German return asks the certificate's password before the transfer kit sends it.
+    ElsterPasswortHook() = ElsterPasswortAbfragen;
     // The overview of the VAT-return periods, and the choice of another period for a posting
     // whose own period was printed already.
     UVAFensterInstallieren();
@@ -744,6 +752,8 @@ void Entfernen()
     ZVMitteilungDrucken = nullptr;
     ZVJournalsucheZeigen = nullptr;
     UVADruckHooks() = TUVADruckHooks();
+    UIDOnlinePruefungHook() = nullptr;
+    ElsterPasswortHook() = nullptr;
     UVADruckEntfernen();
     TfmFirmaD::SVAbfrage() = nullptr;
     OPBelegarchivStatus = nullptr;

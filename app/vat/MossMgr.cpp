@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDate>
@@ -89,8 +90,58 @@ TMossSumItm* TMossMgr::FindOrCreate(const QString& betriebsstaette, const QStrin
     return FSumListe.back().get();
 }
 
+namespace {
+
+// The movement's share of the discount its sale was settled with: through the contra movement's
+// open item, when the item arose from that very movement; sums and dates as at the key date.
+void mossSkonto(const TKontoBewegung& m, TKontoBewegung& gegen, TMossItm& itm)
+{
+    TBaseOPBewegung p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    p.SetKeyRKonto_Bewegung(gegen.fID);
+    for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && int32_t(p.fKontoBew_ID) == int32_t(gegen.fID); p.GetPB()->Next()) {
+        TOPHeader h;
+        if (!OPLiesID(h, p.fOPHeader_ID))
+            continue;
+        const TOPBewegung* entstehung = h.LEntstehung();
+        if (!entstehung || int32_t(entstehung->fID) != int32_t(p.fID))
+            continue;
+        const Currency anfang = h.LSummeEntstehungAm()->InternBetragPri();
+        const double faktor = anfang != Currency() ? h.LSummeSkontoAm()->InternBetragPri().ToDouble() / anfang.ToDouble() : 0.0;
+        itm.SkontoFaktor = faktor;
+        // To currency units first, then to cents, halves away from zero.
+        const int64_t roh = Currency::FromDouble(Currency(m.fNetto_KB).ToDouble() * faktor).Raw();
+        const int64_t cent = Currency::Scale / 100;
+        itm.SkontoBetag = Currency::FromRaw((roh >= 0 ? roh + cent / 2 : roh - cent / 2) / cent * cent);
+        // The item's last movement up to the key date (proposals and inactive steps do not count).
+        TDateTime letzte;
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyDatum(h.fID, TDateTime(), QString(), 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && int32_t(b.fOPHeader_ID) == int32_t(h.fID); b.GetPB()->Next()) {
+            if (b.LBelegdatum().Value() > OPListeDatum.Value())
+                break;
+            const TZahlungstatus st = b.LZahlungsstatus_Nr();
+            if (st != zsVorschlag && st != zsInaktiv && b.LBelegdatum().Value() > letzte.Value())
+                letzte = b.LBelegdatum();
+        }
+        if (letzte.Value() != p.LBelegdatum().Value())
+            itm.ZahlDatum = letzte;
+        return;
+    }
+}
+
+// The open-item key date for the run, back to none at its end, also on an error.
+struct TOPStichtag {
+    explicit TOPStichtag(TDateTime d) { OPListeDatum = d; }
+    ~TOPStichtag() { OPListeDatum = TDateTime(); }
+};
+
+} // namespace
+
 void TMossMgr::Start()
 {
+    const TOPStichtag stichtag(Bis_Datum);
     const QDate v = Von_Datum.ToDate(), b = Bis_Datum.ToDate();
     const int32_t erste = v.year() * 100 + v.month();
     const int32_t letzte = b.year() * 100 + b.month();
@@ -187,6 +238,8 @@ void TMossMgr::Start()
                 itm->Nation_ISO_Code = nation;
                 itm->Betriebsstaette_ISO_Code = bst;
                 itm->Dienstleistung = dienst;
+                if (gegen)
+                    mossSkonto(m, *gegen, *itm);
                 FListe.push_back(std::move(itm));
             }
         }

@@ -21,6 +21,7 @@
 class TBaseBelegart;
 class TBaseBuchungsjahr;
 class TBaseHausfinanzamt;
+class TUVAXmlSchreiber;
 
 class TUVABerechnung {
 public:
@@ -85,10 +86,13 @@ public:
     // The number of tax office and tax number, and the identification of the sender.
     std::pair<QString, QString> FinanzOnlineNummern();
     QString U30SchemaName() const;
-    // The German return: the ELSTER user data for manual upload in the client's folder (the
-    // message to the tax authority goes through the transfer kit, which answers false without it).
+    // The German return: the ELSTER user data for manual upload in the client's folder, then,
+    // when the folder holds the certificate "CERT.pfx", the message built and sent by the transfer
+    // kit (true when sent; false without certificate or when the password is not given).
     bool ErstelleExportFilesDE();
     QByteArray ErstelleElsterManuell();
+    // The data part the transfer kit builds its signed message around (no declaration).
+    QByteArray ErstelleElsterDatenteil();
     std::vector<std::pair<QString, QString>> ElsterKennzahlen();
 
     // The return was taken over from an income-surplus calculation.
@@ -119,6 +123,14 @@ public:
     void LeseKonsolidierteUVA(int32_t periode);
 
 private:
+    // What the German return's files say of the client, its office and its period.
+    struct TElsterAngaben {
+        int jahr = 0;
+        QString bufa, stnr, zeitraum, anmeldename, firma, strasse, plz, ort, telefon, email, land;
+        bool deutsch = false;
+    };
+    TElsterAngaben ElsterAngaben();
+    void ElsterAnmeldungSchreiben(TUVAXmlSchreiber& x, const TElsterAngaben& a, bool datenteil);
     void verarbeiteKontoBewegung(TBaseKontoBewegung& kb);
     void addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& detail, TMwstart art, int vorzeichen);
     TUVADetail* detail(int32_t id);

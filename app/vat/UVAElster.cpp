@@ -1,7 +1,10 @@
-// The German advance VAT return as the ELSTER user data for manual upload: the codes of the
+// The German advance VAT return as the ELSTER user data for manual upload and, with a certificate
+// in the client's folder, as the data part the transfer kit signs and sends: the codes of the
 // German form computed from the return's items, in the namespace of the return's year.
 #include "app/vat/UVABerechnung.h"
 #include "app/vat/UVAXmlSchreiber.h"
+#include "app/vat/ElsterKit.h"
+#include "app/vat/UVAFinanzOnline.h"
 
 #include "base/forms/UiServices.h"
 #include "datamodel/core/DFibuKl.h"
@@ -11,16 +14,14 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QXmlStreamReader>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
 
 #include <memory>
 
-// The maker's ELSTER manufacturer number, a setting of the build.
-#ifndef QK_ELSTER_HERSTELLER
-#define QK_ELSTER_HERSTELLER "00000"
-#endif
 
 QString ElsterNamensraum(int jahr)
 {
@@ -120,75 +121,83 @@ std::vector<std::pair<QString, QString>> TUVABerechnung::ElsterKennzahlen()
     return kz;
 }
 
-QByteArray TUVABerechnung::ErstelleElsterManuell()
+TUVABerechnung::TElsterAngaben TUVABerechnung::ElsterAngaben()
 {
     TUVAData& d = FUVAData;
     THausfinanzamt* hf = d.Hausfinanzamt();
     TBaseFinanzamt* fa = hf->LFinanzamt();
     if (!fa || hf->fFinanzamt_ID == 0)
         throw Exception(QStringLiteral("Die Finanzamtnummer im Hausfinanzamt fehlt!"));
-    const int jahr = d.von / 100;
-    const QString bufa = NurZiffern(fa->LFA_Nummer() + fa->LFA_Nummer_Neu());
-    const QString stnr = NurZiffern(hf->LSteuernummer()).right(8);
-    const QString zeitraum = d.von == d.bis ? QStringLiteral("%1").arg(d.bis % 100, 2, 10, QLatin1Char('0'))
+    TElsterAngaben a;
+    a.jahr = d.von / 100;
+    a.bufa = NurZiffern(fa->LFA_Nummer() + fa->LFA_Nummer_Neu());
+    a.stnr = NurZiffern(hf->LSteuernummer()).right(8);
+    a.zeitraum = d.von == d.bis ? QStringLiteral("%1").arg(d.bis % 100, 2, 10, QLatin1Char('0'))
                                             : QString::number((d.bis % 100) / 3 + 40);
-    QString firma, strasse, plz, ort, telefon, email, land;
-    bool deutsch = false;
     if (firmenStamm) {
         QStringList namen;
         for (const QString& n : {firmenStamm->LName_1(), firmenStamm->LName_2(), firmenStamm->LName_3()})
             if (!n.trimmed().isEmpty())
                 namen << n.trimmed();
-        firma = namen.join(u' ');
-        strasse = firmenStamm->LStrasse().trimmed();
-        plz = firmenStamm->LPlz().trimmed();
-        ort = firmenStamm->LOrt().trimmed();
-        telefon = firmenStamm->LTelefon().trimmed();
-        email = firmenStamm->LE_Mail().trimmed();
+        a.firma = namen.join(u' ');
+        a.strasse = firmenStamm->LStrasse().trimmed();
+        a.plz = firmenStamm->LPlz().trimmed();
+        a.ort = firmenStamm->LOrt().trimmed();
+        a.telefon = firmenStamm->LTelefon().trimmed();
+        a.email = firmenStamm->LE_Mail().trimmed();
         TBaseNation n;
         n.GetPB()->SetStatusFilter({4, 9});
         n.SetKeyID(firmenStamm->fNation_ID);
         n.GetPB()->Curr();
         if (n.GetPB()->status() == 0) {
-            land = n.LBezeichnung().trimmed().left(20);
-            deutsch = n.LInterne_Zuordnung_Nr() == lrDeutschland;
+            a.land = n.LBezeichnung().trimmed().left(20);
+            a.deutsch = n.LInterne_Zuordnung_Nr() == lrDeutschland;
         }
     }
-    const QString anmeldename = FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LName().trimmed() : QString();
+    a.anmeldename = FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LName().trimmed() : QString();
+    return a;
+}
 
-    TUVAXmlSchreiber x("ISO-8859-15", "no");
+// The return's element, for the manual file (namespace always, no creation date from 2021, where
+// it would precede the sender) or for the kit's data part.
+void TUVABerechnung::ElsterAnmeldungSchreiben(TUVAXmlSchreiber& x, const TElsterAngaben& a, bool datenteil)
+{
+    const QString heute = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     x.start("Anmeldungssteuern");
-    x.attribut("xmlns", ElsterNamensraum(jahr));
-    if (jahr < 2021) {
+    if (a.jahr >= 2021 || !datenteil)
+        x.attribut("xmlns", ElsterNamensraum(a.jahr));
+    if (a.jahr < 2021) {
         x.attribut("art", QStringLiteral("UStVA"));
-        x.attribut("version", QString::number(jahr) + QStringLiteral("01"));
+        x.attribut("version", QString::number(a.jahr) + QStringLiteral("01"));
     } else {
-        x.attribut("version", QString::number(jahr));
+        x.attribut("version", QString::number(a.jahr));
+        if (datenteil)
+            x.element("Erstellungsdatum", heute);
     }
     x.start("DatenLieferant");
-    x.element("Name", anmeldename);
-    x.element("Strasse", strasse);
-    x.element("PLZ", plz);
-    x.element("Ort", ort);
-    x.element("Telefon", telefon);
-    x.element("Email", email);
+    x.element("Name", a.anmeldename);
+    x.element("Strasse", a.strasse);
+    x.element("PLZ", a.plz);
+    x.element("Ort", a.ort);
+    x.element("Telefon", a.telefon);
+    x.element("Email", a.email);
     x.ende();
-    if (jahr < 2021)
-        x.element("Erstellungsdatum", QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    if (a.jahr < 2021)
+        x.element("Erstellungsdatum", heute);
     x.start("Steuerfall");
     x.start("Unternehmer");
-    x.element("Bezeichnung", firma);
-    x.element("Str", strasse);
-    x.element("Ort", ort);
-    x.element(deutsch ? "PLZ" : "AuslandsPLZ", plz);
-    x.element("Land", land);
-    x.element("Telefon", telefon);
-    x.element("Email", email);
+    x.element("Bezeichnung", a.firma);
+    x.element("Str", a.strasse);
+    x.element("Ort", a.ort);
+    x.element(a.deutsch ? "PLZ" : "AuslandsPLZ", a.plz);
+    x.element("Land", a.land);
+    x.element("Telefon", a.telefon);
+    x.element("Email", a.email);
     x.ende();
     x.start("Umsatzsteuervoranmeldung");
-    x.element("Jahr", QString::number(jahr));
-    x.element("Zeitraum", zeitraum);
-    x.element("Steuernummer", bufa + u'0' + stnr);
+    x.element("Jahr", QString::number(a.jahr));
+    x.element("Zeitraum", a.zeitraum);
+    x.element("Steuernummer", a.bufa + u'0' + a.stnr);
     for (const auto& [code, wert] : ElsterKennzahlen()) {
         const QByteArray name = "Kz" + code.toLatin1();
         x.element(name.constData(), wert);
@@ -196,8 +205,91 @@ QByteArray TUVABerechnung::ErstelleElsterManuell()
     x.ende();
     x.ende();
     x.ende();
+}
+
+QByteArray TUVABerechnung::ErstelleElsterManuell()
+{
+    const TElsterAngaben a = ElsterAngaben();
+    TUVAXmlSchreiber x("ISO-8859-15", "no");
+    ElsterAnmeldungSchreiben(x, a, false);
     return x.fertig();
 }
+
+QByteArray TUVABerechnung::ErstelleElsterDatenteil()
+{
+    const TElsterAngaben a = ElsterAngaben();
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    TUVAXmlSchreiber x("ISO-8859-15");
+    x.start("DatenTeil");
+    x.start("Nutzdatenblock");
+    x.start("NutzdatenHeader");
+    x.attribut("version", QStringLiteral("11"));
+    x.element("NutzdatenTicket", QStringLiteral("T") + jetzt.toString(QStringLiteral("yyyyMMddHHmmss")));
+    x.element("Empfaenger", a.bufa, "id", "F");
+    x.start("Hersteller");
+    x.element("ProduktName", QStringLiteral("Veltara Finazbuchhaltung"));
+    x.element("ProduktVersion", QStringLiteral("2012"));
+    x.ende();
+    x.element("DatenLieferant", a.firma + u';' + a.email);
+    x.start("Zusatz");
+    x.element("Info", QStringLiteral("Mandant ") + mandantCode());
+    x.ende();
+    x.ende();
+    x.start("Nutzdaten");
+    x.kommentar("die Version gibt Auskunft ueber das Jahr und die derzeit gueltige Versionsnummer");
+    ElsterAnmeldungSchreiben(x, a, true);
+    x.ende();
+    x.ende();
+    x.ende();
+    // The kit takes the data part without a declaration.
+    QByteArray t = x.fertig();
+    if (t.startsWith("<?xml")) {
+        const qsizetype ende = t.indexOf('\n');
+        t = ende < 0 ? QByteArray() : t.mid(ende + 1);
+    }
+    return t;
+}
+
+namespace {
+
+// The code and text of the tax authority's answer, below its document element.
+std::pair<QString, QString> ElsterRueckgabe(const QByteArray& antwort)
+{
+    QXmlStreamReader r(antwort);
+    QStringList pfad;
+    QString code, text;
+    bool codeDa = false, textDa = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            pfad << r.name().toString();
+            if (pfad.size() == 5 && pfad.mid(1, 3) == QStringList{"TransferHeader", "RC", "Rueckgabe"}) {
+                if (pfad[4] == u"Code" && !codeDa) {
+                    code = r.readElementText(QXmlStreamReader::IncludeChildElements);
+                    codeDa = true;
+                    pfad.removeLast();
+                } else if (pfad[4] == u"Text" && !textDa) {
+                    text = r.readElementText(QXmlStreamReader::IncludeChildElements);
+                    textDa = true;
+                    pfad.removeLast();
+                }
+            }
+        } else if (r.isEndElement()) {
+            pfad.removeLast();
+        }
+    }
+    return {code, text};
+}
+
+void DateiErsetzen(const QString& datei, const QByteArray& text)
+{
+    QFile::remove(datei);
+    QFile f(datei);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        throw Exception(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(datei)));
+}
+
+} // namespace
 
 bool TUVABerechnung::ErstelleExportFilesDE()
 {
@@ -207,12 +299,41 @@ bool TUVABerechnung::ErstelleExportFilesDE()
     const QString name = ordner + QStringLiteral("UVDE%1%2").arg(d.bis / 100, 4, 10, QLatin1Char('0')).arg(d.bis % 100, 2, 10, QLatin1Char('0'));
     UVADateiSchreiben(name + QStringLiteral("_ONLINE.xml"), manuell);
     UVAXMLFileName = name + QStringLiteral("_ONLINE.xml");
-    if (!QFile::exists(ordner + QStringLiteral("CERT.pfx")))
+    const QString zertifikat = ordner + QStringLiteral("CERT.pfx");
+    if (!QFile::exists(zertifikat))
         return false;
-    // The transfer kit is bound at run time once it is there; until then the manual file is the way.
-    UiServices().MessageDlg(QStringLiteral("Die ELSTER-Übermittlung ist in dieser Version noch nicht verfügbar. Die Datei ")
-                                + QDir::toNativeSeparators(UVAXMLFileName)
-                                + QStringLiteral(" kann unter \"Mein ELSTER\" hochgeladen werden."),
-                            mtInformation, MsgBtn(mbOK), 0);
-    return false;
+
+    TFaXML kit;
+    if (!ElsterPasswortHook())
+        throw Exception(QStringLiteral("Die Abfrage des Zertifikat-Passworts ist in dieser Version noch nicht verfügbar."));
+    QString passwort;
+    bool test = false;
+    if (!ElsterPasswortHook()(passwort, test))
+        return false;
+    kit.FilenameOfPfx = QFile::encodeName(zertifikat);
+    kit.PasswortOfPfx = passwort.toLocal8Bit();
+    QString meld;
+    if (!kit.SetLogFile(name + QStringLiteral(".log"), meld))
+        UiServices().MessageDlg(meld, mtError, MsgBtn(mbOK), 0);
+
+    QByteArray xml = ErstelleElsterDatenteil();
+    if (!kit.MakeElsterXmL(test ? QByteArrayLiteral("700000004") : QByteArrayLiteral("000000000"), QByteArray(), meld, xml))
+        throw Exception(meld);
+    DateiErsetzen(name + QStringLiteral(".xml"), xml);
+    UVAXMLFileName = name + QStringLiteral(".xml");
+
+    if (!kit.CoalaTransfer(xml, meld))
+        throw Exception(meld);
+    const QString antwortDatei = ordner + QStringLiteral("UVDERES%1%2").arg(d.bis / 100, 4, 10, QLatin1Char('0')).arg(d.bis % 100, 2, 10, QLatin1Char('0'))
+                                 + QStringLiteral(".xml");
+    QFile::remove(antwortDatei);
+    UVAXMLFileName = antwortDatei;
+    if (!xml.isEmpty()) {
+        auto [code, text] = ElsterRueckgabe(xml);
+        if (code == u"0")
+            code = QStringLiteral("Kein Fehler");
+        UiServices().MessageDlg(code + QStringLiteral(": ") + text, mtInformation, MsgBtn(mbOK), 0);
+        DateiErsetzen(antwortDatei, xml);
+    }
+    return true;
 }

@@ -32,6 +32,8 @@ void TUVAXmlSchreiber::attribut(const char* name, const QString& wert)
     pruefe(xmlTextWriterWriteAttribute(m_w, BAD_CAST name, BAD_CAST u.constData()));
 }
 
+void TUVAXmlSchreiber::kommentar(const char* text) { pruefe(xmlTextWriterWriteComment(m_w, BAD_CAST text)); }
+
 void TUVAXmlSchreiber::ende() { pruefe(xmlTextWriterEndElement(m_w)); }
 
 void TUVAXmlSchreiber::element(const char* name, const QString& text, const char* attribut_, const char* wert)

@@ -22,6 +22,8 @@ public:
     void ende();
     // An element of text, optionally with one attribute.
     void element(const char* name, const QString& text, const char* attribut = nullptr, const char* wert = nullptr);
+    // A comment of the program's own fixed text (never user text).
+    void kommentar(const char* text);
     // The finished document.
     QByteArray fertig();
 

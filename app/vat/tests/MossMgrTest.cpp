@@ -5,8 +5,12 @@
 
 #include "base/values/Validators.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/posting/OPUtils.h"
 
 #include <QtCore/QFile>
+
+#include <map>
 
 class MossMgrTest : public MossFixture {};
 
@@ -122,4 +126,68 @@ TEST_F(MossMgrTest, BeforeTheOssStartTheMiniOneStopShopFormatKeepsNegativeSumsAn
                                        "  <Erklaerung>\r\n    <mscon>DE</mscon>\r\n    <taxable>100.00</taxable>\r\n    <vatRate>19.00</vatRate>\r\n  </Erklaerung>\r\n"
                                        "  <Erklaerung>\r\n    <mscon>GR</mscon>\r\n    <taxable>-300.00</taxable>\r\n    <vatRate>24.00</vatRate>\r\n  </Erklaerung>\r\n"
                                        "</Erklaerungen>\r\n"));
+}
+
+// A sale settled with a cash discount: its line carries the discount's share of its net amount
+// and the payment date, as the open item stands at the end of the period.
+TEST_F(MossMgrTest, ASaleSettledWithDiscountCarriesItsShareAsAtThePeriodsEnd)
+{
+    struct Fall {
+        const char* nr;
+        TDateTime zahltag;
+        const char* netto;
+        const char* skonto;
+    };
+    const Fall faelle[] = {{"R1", tag(2024, 3, 5), "100", "2.40"}, {"R2", tag(2024, 4, 3), "50", "1.20"}};
+    std::vector<int32_t> umsatz;
+    for (const Fall& f : faelle) {
+        const auto ids = belegBuchen(rechnungArt, f.nr, tag(2024, 2, 10), 0, {{kundeKto, erloes, "120"}});
+        ASSERT_EQ(ids.size(), 1u);
+        // The revenue side as the posting of a one-stop-shop sale leaves it.
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, ids[0].second));
+        m.fMwst_Hausf_ID = de;
+        m.SMwst_Art_Nr(maUmsatzsteuer);
+        m.fUVA_Detail_ID = ust20;
+        m.fMwst_Periode = m.fUID_Periode = 202402;
+        m.SUIDNR(QStringLiteral("EUOSS"));
+        m.SKU_UID_Lieferart_Nr(lkWarenlieferung);
+        m.fMwst_Prozent = C("19");
+        m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C(f.netto);
+        m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C("19");
+        gebucht([&] { m.GetPB()->Update(); });
+        umsatz.push_back(m.fID);
+
+        auto rechnung = std::make_unique<TKontoBewegung>();
+        ASSERT_TRUE(OPLiesID(*rechnung, ids[0].first));
+        const int32_t opID = op(kundeKto, f.nr, tag(2024, 2, 10));
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, opID));
+        const TbetragRec b = betrag("120");
+        ASSERT_NE(ErstelleOPBewegungenDirekt(o, rechnung.get(), &b, nullptr, nullptr, nullptr), 0);
+        auto zahlung = OPUtilsFixture::buchen(bank, kundeKto, "117.60", zahlungArt, f.nr, f.zahltag);
+        TOPHeader o2;
+        ASSERT_TRUE(lies(o2, opID));
+        const TbetragRec bz = betrag("117.60"), sk = betrag(f.skonto);
+        ASSERT_NE(ErstelleOPBewegungenDirekt(o2, zahlung.get(), &bz, &sk, nullptr, nullptr), 0);
+    }
+
+    auto r = oss(tag(2024, 1, 1), tag(2024, 3, 31));
+    EXPECT_TRUE(OPListeDatum.Value() == TDateTime().Value()) << "the key date is reset after the run";
+    std::map<int32_t, const TMossItm*> zeilen;
+    for (const auto& itm : r->Liste())
+        zeilen[itm->KontoBewegung->fID] = itm.get();
+    ASSERT_EQ(zeilen.size(), 2u);
+    // Paid in the period: 2.40 of 120 is 2 %, of the net 100 that is 2.00, paid on 5 March.
+    const TMossItm* bezahlt = zeilen[umsatz[0]];
+    ASSERT_NE(bezahlt, nullptr);
+    EXPECT_DOUBLE_EQ(bezahlt->SkontoFaktor, 0.02);
+    EXPECT_EQ(bezahlt->SkontoBetag, C("2"));
+    EXPECT_TRUE(bezahlt->ZahlDatum.Value() == tag(2024, 3, 5).Value());
+    // Paid after the period's end: as at its end the item has no discount and no payment.
+    const TMossItm* offen = zeilen[umsatz[1]];
+    ASSERT_NE(offen, nullptr);
+    EXPECT_DOUBLE_EQ(offen->SkontoFaktor, 0.0);
+    EXPECT_EQ(offen->SkontoBetag, Currency());
+    EXPECT_TRUE(offen->ZahlDatum.Value() == TDateTime().Value());
 }

@@ -3,6 +3,8 @@
 // with its verdict, and failures (HTTP errors, broken connections, time-outs) logged as unknown.
 
 #include "app/vat/UIDAbfrage.h"
+#include "app/addresses/AdresseUID.h"
+#include "app/vat/forms/FUIDNrResult.h"
 #include "app/vat/tests/UVAFixture.h"
 #include "app/vat/tests/VIESAntworten.h"
 
@@ -14,6 +16,11 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrlQuery>
+#include <QtGui/QClipboard>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 
 #include <vector>
 
@@ -382,6 +389,81 @@ TEST_F(UIDAbfrageEU, FaultsAndFailuresShowTheirTextAndLogNothing)
         EXPECT_TRUE(protokoll(QStringLiteral("DE1"), QStringLiteral("A")).empty());
     }
     EXPECT_EQ(feld(server.requests()[0].body, "vatNumber"), QString()) << "a two-character id goes with an empty number";
+}
+
+// The check behind the address windows' "Prüfen" button: the EU answer in the result window, as
+// the user meets it, with the level-2 offer and the copy for printing.
+void fokus(QWidget* w)
+{
+    QApplication::setActiveWindow(w->window());
+    w->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+}
+
+TEST_F(UIDAbfrageEU, TheAddressButtonShowsTheEUAnswerAndOffersLevelTwo)
+{
+    check = qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", "811907980"}, {"valid", "true"}}),
+                              "text/xml");
+    approx = qktest::HttpReply(200,
+                               viesAntwort("checkVatApprox", {{"countryCode", "DE"}, {"vatNumber", "811907980"}, {"valid", "true"},
+                                                              {"traderName", "Meier GmbH"}, {"traderAddress", "Hauptstr. 1"},
+                                                              {"requestIdentifier", "WAPI1"}}),
+                               "text/xml");
+    const QString erwartet = QStringLiteral(
+        "Die Überprüfung mittels EU Server (127.0.0.1) ergab: \r\nPrüfdatum: 02.03.2026\r\n"
+        "DE811907980\r\nGültig\r\nMeier GmbH\r\nHauptstr. 1\r\n\r\nWAPI1\r\n"
+        "Achtung:\r\nDiese Überprüfung greift NICHT auf den FinanzOnline Server zu,\r\n"
+        "sondern auf den EU-Server (127.0.0.1) und ersetzt daher eine\r\n\"Stufe 2 Überprüfung\" NICHT!\r\n\r\n"
+        "Soll jetzt eine Stufe 2 Überprüfung mittels FinanzOnline durchgeführt werden.\r\n"
+        "Die Überprüfung wird in der FinanzOnline DataBox mitprotokolliert.");
+    // Closed with Esc after copying the text: nothing more is asked.
+    ui.services.ExpectModal(QStringLiteral("fmUIDNrResult"), [&erwartet](TFormBase* f) {
+        auto* dlg = qobject_cast<TfmUIDNrResult*>(f);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("UID-Nummern Prüfung"));
+        EXPECT_TRUE(dlg->edResult->isReadOnly());
+        // The memo shows the line breaks as its own; its text is the composed one.
+        EXPECT_EQ(dlg->edResult->toPlainText(), QString(erwartet).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        EXPECT_FALSE(dlg->nbStufe2->isHidden());
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(dlg->nbZwischenablage, Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), dlg->edResult->toPlainText());
+        EXPECT_EQ(dlg->ModalResult(), mrNone) << "copying keeps the window open";
+        fokus(dlg->edResult);
+        QTest::keyClick(dlg->edResult, Qt::Key_Escape);
+    });
+    UIDNummerOnlinePruefen(QStringLiteral(" DE811907980 "));
+    EXPECT_EQ(server.requests().size(), 2);
+    ASSERT_EQ(protokoll(QStringLiteral("DE811907980"), QStringLiteral("A")).size(), 1u);
+
+    // Level 2 chosen: the tax authority's query answers that it is not there yet.
+    ui.services.ExpectModal(QStringLiteral("fmUIDNrResult"), [](TFormBase* f) {
+        auto* dlg = qobject_cast<TfmUIDNrResult*>(f);
+        ASSERT_NE(dlg, nullptr);
+        QTest::mouseClick(dlg->nbStufe2, Qt::LeftButton);
+    });
+    ui.services.ExpectMessage(
+        QStringLiteral("\"Die Stufe 2 Überprüfung mittels FinanzOnline\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    UIDNummerOnlinePruefen(QStringLiteral("DE811907980"));
+}
+
+TEST_F(UIDAbfrageEU, AFailedCheckShowsItsTextAndAnEmptyIdAsksNothing)
+{
+    check = qktest::HttpReply(500, viesFault("INVALID_INPUT"), "text/xml");
+    ui.services.ExpectModal(QStringLiteral("fmUIDNrResult"), [](TFormBase* f) {
+        auto* dlg = qobject_cast<TfmUIDNrResult*>(f);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->edResult->toPlainText().contains(
+            QStringLiteral("Prüfdatum: 02.03.2026\nUnerwarteter Fehler: \"INVALID_INPUT\"\nCode: \"env:Server\"")))
+            << dlg->edResult->toPlainText().toStdString();
+        QTest::mouseClick(dlg->nbSchliessen, Qt::LeftButton);
+    });
+    UIDNummerOnlinePruefenEU(QStringLiteral("DE"));
+    EXPECT_TRUE(protokoll(QStringLiteral("DE"), QStringLiteral("A")).empty());
+
+    ui.services.ExpectMessage(QStringLiteral("Uid-Nummer ist leer."), mrOk);
+    UIDNummerOnlinePruefenEU(QStringLiteral("  "));
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 } // namespace

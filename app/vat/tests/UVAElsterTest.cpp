@@ -1,10 +1,21 @@
 // The German return as ELSTER user data for manual upload: the codes of the German form, the
 // namespace of the return's year, the period code and the escaped company name.
 #include "app/vat/tests/UVAFixture.h"
+#include "app/vat/ElsterKit.h"
 #include "app/vat/UVADruck.h"
+#include "app/vat/UVAFinanzOnline.h"
+#include "app/vat/forms/FElsterPasswort.h"
 
+#include "base/utils/IniFiles.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 
 class UVAElsterTest : public UVAFixture {
 protected:
@@ -171,4 +182,154 @@ TEST_F(UVAElsterTest, ThePrintRunOfAGermanOfficeWritesTheElsterFileAndNoFinanzOn
     u.GetPB()->Curr();
     ASSERT_EQ(u.GetPB()->status(), 0);
     EXPECT_TRUE(bool(u.fGedruckt));
+}
+
+// The transmission through the outside transfer kit, with stand-ins of the kit built beside the
+// tests: binding, the certificate's password asked in its dialog, the message and the answer.
+class UVAElsterKitTest : public UVAElsterTest {
+protected:
+    void SetUp() override
+    {
+        UVAElsterTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        b = uvaDE(202403, 202403);
+        ordner = UVAFinanzOnlineOrdner();
+        QDir().mkpath(ordner);
+        QFile cert(ordner + QStringLiteral("CERT.pfx"));
+        ASSERT_TRUE(cert.open(QIODevice::WriteOnly));
+        cert.write("pfx");
+    }
+    void TearDown() override
+    {
+        bibliothek(QString());
+        UVAElsterTest::TearDown();
+    }
+    static void bibliothek(const QString& datei)
+    {
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->WriteString(QStringLiteral("ELSTER"), QStringLiteral("Bibliothek"), datei);
+    }
+    // The password dialog as the user meets it: the password typed, the test switch, F12 or Esc.
+    void passwort(const QString& text, bool test, bool abbrechen = false)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmElsterPasswort"), [text, test, abbrechen](TFormBase* f) {
+            auto* dlg = qobject_cast<TfmElsterPasswort*>(f);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Elster Übermittlung"));
+            EXPECT_TRUE(dlg->edPasswort->text().isEmpty());
+            EXPECT_EQ(dlg->edPasswort->echoMode(), QLineEdit::Password);
+            QApplication::setActiveWindow(dlg);
+            dlg->edPasswort->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            QTest::keyClicks(dlg->edPasswort, text);
+            if (test) {
+                QTest::keyClick(dlg->edPasswort, Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                EXPECT_TRUE(dlg->cbTestuebermittlung->isChecked());
+            }
+            QTest::keyClick(QApplication::focusWidget(), abbrechen ? Qt::Key_Escape : Qt::Key_F12);
+        });
+    }
+    QByteArray lesen(const QString& name) const
+    {
+        QFile f(ordner + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    std::unique_ptr<TUVABerechnung> b;
+    QString ordner;
+};
+
+TEST_F(UVAElsterKitTest, AMissingOrIncompleteKitStopsTheRunAfterTheManualFile)
+{
+    // The process binds the kit once; these cases need it unbound, so they come first.
+    const struct {
+        const char* name;
+        QString datei;
+        QString meldung;
+    } faelle[] = {
+        {"no kit", ordner + QStringLiteral("fehlt/libVUDE_VAZ.so"), QString()},
+        {"a required entry point missing", QStringLiteral(QK_ELSTERKIT_UNVOLLSTAENDIG), QStringLiteral("Assertion fehlgeschlagen")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(datei(202403));
+        bibliothek(f.datei);
+        try {
+            b->ErstelleExportFilesDE();
+            ADD_FAILURE() << "the run goes on without the kit";
+        } catch (const Exception& e) {
+            if (f.meldung.isEmpty())
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("fehlt/libVUDE_VAZ.so"))) << e.Message().toStdString();
+            else
+                EXPECT_EQ(e.Message(), f.meldung);
+        }
+        EXPECT_TRUE(QFile::exists(datei(202403))) << "the manual file is there first";
+        EXPECT_FALSE(QFile::exists(ordner + QStringLiteral("UVDE202403.xml")));
+    }
+
+    // Once the kit is there the run sends the return and shows the authority's answer.
+    bibliothek(QStringLiteral(QK_ELSTERKIT_ATTRAPPE));
+    passwort(QStringLiteral("geheim"), true);
+    ui.services.ExpectMessage(QStringLiteral("Kein Fehler: Daten & Anlagen angenommen"), mrOk);
+    EXPECT_TRUE(b->ErstelleExportFilesDE());
+    EXPECT_EQ(b->UVAXMLFileName, ordner + QStringLiteral("UVDERES202403.xml"));
+    EXPECT_TRUE(lesen(QStringLiteral("UVDERES202403.xml")).contains("<Code>0</Code>"));
+
+    const QByteArray nachricht = lesen(QStringLiteral("UVDE202403.xml"));
+    ASSERT_TRUE(nachricht.startsWith("<Elster><TransferHeader><Testmerker>700000004</Testmerker></TransferHeader><DatenTeil>"))
+        << "the kit got the data part without a declaration: " << nachricht.constData();
+    for (const char* teil : {"<NutzdatenHeader version=\"11\">", "<NutzdatenTicket>T2", "<Empfaenger id=\"F\">9181</Empfaenger>",
+                             "<ProduktName>Veltara Finazbuchhaltung</ProduktName>", "<ProduktVersion>2012</ProduktVersion>",
+                             "<DatenLieferant>M\xfcller &amp; S\xf6hne GmbH;</DatenLieferant>",
+                             "<!--die Version gibt Auskunft ueber das Jahr und die derzeit gueltige Versionsnummer-->",
+                             "<Kz83>0.00</Kz83>"})
+        EXPECT_TRUE(nachricht.contains(teil)) << teil;
+    const qsizetype anmeldung = nachricht.indexOf("<Anmeldungssteuern xmlns=\"http://finkonsens.de/elster/elsteranmeldung/ustva/v2024\" version=\"2024\">");
+    ASSERT_GT(anmeldung, 0);
+    EXPECT_LT(nachricht.indexOf("<Erstellungsdatum>", anmeldung), nachricht.indexOf("<DatenLieferant>", anmeldung))
+        << "from 2021 the creation date comes first";
+    EXPECT_TRUE(nachricht.contains(QByteArray("<Info>Mandant ") + mandantCode().toLatin1() + "</Info>"));
+
+    const QList<QByteArray> spur = lesen(QStringLiteral("UVDE202403.log")).trimmed().split('\n');
+    EXPECT_EQ(spur, QList<QByteArray>({"Init2 TraceFile", "Make ElsterAnmeldung UStVA send-Auth 700000004 00000 [] name", "Free 0",
+                                       "Transfer CERT.pfx geheim Nachricht", "Free 0"}))
+        << "every buffer of the kit given back";
+}
+
+TEST_F(UVAElsterKitTest, ThePasswordDialogAndTheKitsAnswersDecideWhatIsWritten)
+{
+    bibliothek(QStringLiteral(QK_ELSTERKIT_ATTRAPPE));
+    const struct {
+        const char* name;
+        const char* passwort;
+        bool abbrechen;
+        bool ergebnis;
+        QString meldung;     // shown after the transfer; empty: none
+        QString fehler;      // raised; empty: none
+        bool nachricht, antwort;
+    } faelle[] = {
+        {"cancelled", "", true, false, {}, {}, false, false},
+        {"refused certificate", "falsch", false, false, {}, QStringLiteral("610001050 - Zertifikat oder Passwort falsch"), true, false},
+        {"rejected return", "abgelehnt", false, true, QStringLiteral("610301200: Daten & Anlagen angenommen"), {}, true, true},
+        {"empty answer", "leer", false, true, {}, {}, true, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const char* alt : {"UVDE202403.xml", "UVDERES202403.xml", "UVDE202403.log"})
+            QFile::remove(ordner + QLatin1String(alt));
+        passwort(QString::fromLatin1(f.passwort), false, f.abbrechen);
+        if (!f.meldung.isEmpty())
+            ui.services.ExpectMessage(f.meldung, mrOk);
+        try {
+            EXPECT_EQ(b->ErstelleExportFilesDE(), f.ergebnis);
+            EXPECT_TRUE(f.fehler.isEmpty()) << "nothing raised";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), f.fehler);
+        }
+        EXPECT_EQ(QFile::exists(ordner + QStringLiteral("UVDE202403.xml")), f.nachricht);
+        EXPECT_EQ(QFile::exists(ordner + QStringLiteral("UVDERES202403.xml")), f.antwort);
+        if (f.nachricht)
+            EXPECT_TRUE(lesen(QStringLiteral("UVDE202403.log")).contains("send-Auth 000000000 ")) << "no test transmission";
+    }
 }
