@@ -442,4 +442,35 @@ TEST_F(ZVMitteilungen, OneAdvicePerLineToTheActiveContactOrTheAddressWithTheLine
     EXPECT_EQ(host->findChildren<TfmMassMessenger*>().size(), 1);
 }
 
+TEST_F(ZVMitteilungen, ADiscountedItemShowsPaymentAndDiscountAndTheLineKeepsTheLettersSettings)
+{
+    // 200 with 2 % discount within 10 days, paid inside them: 196 and 4 discount.
+    const int32_t lauf = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(lauf, rechnung("R4", "200.00", fensterTag(3, 5), "2", 10, zweiter));
+    const std::vector<int32_t> zeilen = zeilenVon(lauf);
+    ASSERT_EQ(zeilen.size(), 1u);
+    QPointer<TfmMassMessenger> f = mitteilungen(lauf);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->mm()->Messages().Count(), 1);
+    ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Alle Überweisungsmitteilungen wurden ausgegeben."), mrOk);
+    f->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QStringList pdfs = QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString t = pdfText(ordner.file(pdfs.front()));
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("R4 .* 196[.,]00 +4[.,]00")))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Summe .* 196[.,]00 +4[.,]00")))) << t.toStdString();
+
+    // The stored text comes back after the inherited part; a line gone since is skipped.
+    auto* p = dynamic_cast<TMassMessageDataProviderZV*>(f->mm()->DataProvider());
+    ASSERT_NE(p, nullptr);
+    const QString id = QString::number(zeilen[0]);
+    p->SaveChanges(id, QStringLiteral("G2;x"));
+    EXPECT_EQ(p->LoadChanges(id), QStringLiteral("G2;x"));
+    p->SaveChanges(QStringLiteral("999999"), QStringLiteral("G2;y"));
+    EXPECT_TRUE(p->LoadChanges(QStringLiteral("999999")).isEmpty());
+    EXPECT_EQ(p->LoadChanges(id), QStringLiteral("G2;x"));
+}
+
 } // namespace
