@@ -68,6 +68,7 @@
 #include "app/payments/ZVBuchen.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/forms/MahnDruck.h"
+#include "app/payments/forms/ZVBriefe.h"
 #include "app/payments/forms/ZVFormularDruck.h"
 #include "app/payments/ZVMahnstufen.h"
 #include "app/payments/ZVZeilen.h"
@@ -570,6 +571,8 @@ void Installieren()
     Zahlungsverkehr::Installieren();
     // The dunning letters as PDF; a final print applies the run's levels.
     MahnDruck::Installieren();
+    // The advices of payment and collection runs by mass mailing.
+    ZVBriefe::Installieren();
     // The transfer and cheque forms of payment runs.
     ZVFormularDruck::Installieren();
     // The statement automation's windows behind the main menu's command.
@@ -679,10 +682,9 @@ void Installieren()
     };
     // The dunning-block list belongs to the accounting evaluations.
     ZVMahnsperrlisteDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mahnsperrliste")); };
-    // The proposal lists are pages of the evaluations; the advices go through the mass mailing's
-    // providers of runs.
+    // The proposal lists are pages of the evaluations; the advices go through the mass mailing
+    // (installed above).
     ZVListeDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Vorschlagsliste eines Zahlungslaufs")); };
-    ZVMitteilungDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mitteilungen eines Zahlungslaufs")); };
     // A run's vouchers in the journal search's result window.
     ZVJournalsucheZeigen = [](int32_t laufID) { TfmJournalSucheD::ShowSingleZV(laufID, 0); };
     // The VAT print run: list 40 prints from the computation and asks an Austrian return's
@@ -733,6 +735,7 @@ void Entfernen()
     ShellHooks() = TShellHooks();
     Zahlungsverkehr::Entfernen();
     MahnDruck::Entfernen();
+    ZVBriefe::Entfernen();
     ZVFormularDruck::Entfernen();
     FMainFibuModulBefehle().clear();
     SetExImProgrammBuild(-1);
@@ -1048,12 +1051,7 @@ std::vector<THook> Verdrahtung()
             });
         }),
         QK_VERDRAHTET(ZVJournalsucheZeigen),
-        spaeter(QStringLiteral("ZVMitteilungDrucken"), [] { return bool(ZVMitteilungDrucken); }, [] {
-            return meldungVon([] {
-                TZahlungsverkehr lauf;
-                ZVMitteilungDrucken(lauf);
-            });
-        }),
+        QK_VERDRAHTET(ZVMitteilungDrucken),
         spaeter(QStringLiteral("UVADruckHooks().Verarbeiten"), [] { return bool(UVADruckHooks().Verarbeiten); },
                 [] { return meldungVon([] { UVADruckHooks().Verarbeiten(TDateTime::Now()); }); }),
         verdrahtet(QStringLiteral("UVADruckHooks().Selbstbemessung"), [] { return bool(UVADruckHooks().Selbstbemessung); }),

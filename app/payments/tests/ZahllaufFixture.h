@@ -54,17 +54,24 @@ protected:
         ASSERT_TRUE(OPLiesID(k, lief));
         TBaseLieferant l;
         ASSERT_TRUE(OPLiesID(l, k.fLieferant_Adresse_ID));
-        verbindung = qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& v) {
-                         v.fAdresse_ID = k.fLieferant_Adresse_ID;
-                         v.fCode = 1;
-                         v.fNation_ID = at;
-                         v.fBank_ID = bankID;
-                         v.SBankkonto(QStringLiteral("AT483200000012345864"));
-                         v.SKontoverbindung_Nr(kvSwift);
-                         v.SBankkontoeingabeart_Nr(beIBAN);
-                     })->fID;
+        verbindung = bankverbindung(k.fLieferant_Adresse_ID, "AT483200000012345864");
         l.fAdresse_Bank_ID = verbindung;
         gebucht([&] { l.GetPB()->Update(); });
+    }
+
+    // A bank connection (code 1) of the address at the fixture's bank with that IBAN.
+    int32_t bankverbindung(int32_t adresseID, const char* iban)
+    {
+        return qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& v) {
+                   v.fAdresse_ID = adresseID;
+                   v.fCode = 1;
+                   v.fNation_ID = at;
+                   v.fBank_ID = bankID;
+                   v.SBankkonto(QString::fromLatin1(iban));
+                   v.SKontoverbindung_Nr(kvSwift);
+                   v.SBankkontoeingabeart_Nr(beIBAN);
+               })
+            ->fID;
     }
 
     // Another vendor in the area of the fixture's vendor.

@@ -3,15 +3,26 @@
 // chain, and only a print that went out freezes the lines' bank data and marks the run printed.
 
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/ZVBriefe.h"
+#include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
 #include "app/printing/FDruckenD.h"
 #include "app/printing/StapelDruck.h"
 
+#include "app/printing/ListenDruckLauf.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "report/ReportFormFile.h"
+#include "report/forms/StandardForms.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QMenu>
@@ -70,6 +81,13 @@ protected:
             if (z.fZahlungsverkehr_ID == lauf)
                 ids.push_back(z.fID);
         return ids;
+    }
+    static QString pdfText(const QString& pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return QString::fromUtf8(p.readAllStandardOutput());
     }
     static TZahlungstatus statusVon(int32_t lauf)
     {
@@ -135,10 +153,7 @@ TEST_F(ZVDruckenFenster, TheTransferFormPrintsFromTheOutputMenuAndFreezesTheLine
     waehle(m, b->miAuswertung);
     EXPECT_EQ(ui.services.Pending(), 0);
 
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = pdfText(pdf);
     TKonto konto;
     ASSERT_TRUE(OPLiesID(konto, lief));
     // One transfer: the vendor, its IBAN and BIC, the amount (either separator), the invoice as purpose.
@@ -205,7 +220,7 @@ TEST_F(ZVDruckenFenster, EachPaymentKindShowsTheRowOfItsFormListOrNone)
     }
 }
 
-TEST_F(ZVDruckenFenster, ACollectionRunOffersItsListAndAdvicesWhichSayTheyAreNotThereYet)
+TEST_F(ZVDruckenFenster, ACollectionRunOffersItsListAndItsAdvicesByMassMailing)
 {
     const int32_t lauf = neuerLauf(fensterTag(3, 10), zvEinziehung, zzSEPAEinzug);
     TfmZahlungsverkehrB* b = listeMit(lauf, "miAuswertungenKundenEinziehungsvorschlaege");
@@ -214,13 +229,248 @@ TEST_F(ZVDruckenFenster, ACollectionRunOffersItsListAndAdvicesWhichSayTheyAreNot
     ASSERT_NE(m, nullptr);
     // Collection runs print no form from the list.
     EXPECT_EQ(sichtbareTexte(m), (QStringList {QStringLiteral("Einziehungsvorschlags&liste..."), QStringLiteral("&Einziehungsmitteilung...")}));
-    ui.services.ExpectMessage(QStringLiteral("Die Mitteilungen eines Zahlungslaufs"), 1);
     waehle(m, b->miMitteilung);
+    // A run without lines: the collection advices' mass mailing without letters.
+    {
+        const auto fenster = host->findChildren<TfmMassMessenger*>();
+        ASSERT_EQ(fenster.size(), 1);
+        EXPECT_EQ(fenster.front()->mm()->Basis_ListenID, kEinziehungsmitteilung);
+        EXPECT_EQ(fenster.front()->mm()->Messages().Count(), 0);
+        delete fenster.front();
+    }
     m = ausgeben(b);
     ASSERT_NE(m, nullptr);
     ui.services.ExpectMessage(QStringLiteral("Die Vorschlagsliste eines Zahlungslaufs"), 1);
     waehle(m, b->miListe);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The payment advices of a run by mass mailing: one letter per line of the run, to the contact
+// person whose output of the list is active, else to the vendor's address; each letter lists the
+// line's paid items and their sum, and the letters' settings stay with the lines.
+class ZVMitteilungen : public ZVDruckenFenster {
+protected:
+    void SetUp() override
+    {
+        ZVDruckenFenster::SetUp();
+        if (HasFatalFailure())
+            return;
+        medium = qktest::MandantTestDb::Insert<TBaseAusgabemedium>([](TBaseAusgabemedium& r) {
+                     r.fCode = 4;
+                     r.SBezeichnung(QStringLiteral("Datei"));
+                 })->fID;
+        qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+            r.fListen_ID = kUeberweisungsmitteilung;
+            r.fAusgabemedium_ID = medium;
+            r.fAusgabemedium_Code = 4;
+            r.SDruckmedium_Nr(dmDatei);
+            r.SDateiname(ordner.path() + QStringLiteral("/%KONTO%%EXT%"));
+            r.fDruckDateiFormat = dfPDF;
+        });
+        TFormular form;
+        form.Init();
+        form.fListen_ID = kUeberweisungsmitteilung;
+        form.fCode = 1;
+        form.SHerkunft_Nr(fhSpezifisch);
+        form.SKategorie_Nr(fkZV);
+        form.SVariante(QStringLiteral("Mitteilung"));
+        form.fVorschlag = true;
+        form.GetPB()->Insert();
+        ASSERT_EQ(form.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(kUeberweisungsmitteilung)->file).body);
+
+        sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
+                      r.SSprache(QStringLiteral("D"));
+                      r.SBezeichnung(QStringLiteral("Deutsch"));
+                  })->fID;
+        zweiter = weitererLieferant("33002");
+        alpha = adresseVon(lief, "Alpha Bau");
+        beta = adresseVon(zweiter, "Beta Holz");
+        // The second vendor gets paid to a bank connection of its own.
+        const int32_t v = bankverbindung(beta, "AT023200000000011111");
+        TBaseLieferant l;
+        l.SetKeyAdresseID(beta);
+        l.GetPB()->Curr();
+        ASSERT_EQ(l.GetPB()->status(), 0);
+        l.fAdresse_Bank_ID = v;
+        l.SEig_Kundennummer(QStringLiteral("K-9"));
+        gebucht([&] { l.GetPB()->Update(); });
+        // At the first vendor Huber receives the advices, Maier does not.
+        huber = ansprechpartner(alpha, 1, "Huber", true);
+        ansprechpartner(alpha, 2, "Maier", false);
+    }
+    void TearDown() override
+    {
+        for (TfmMassMessenger* m : host->findChildren<TfmMassMessenger*>())
+            delete m;
+        ZVDruckenFenster::TearDown();
+    }
+    // The vendor's address named name (its letters' file too); its own output of the advices: the file.
+    int32_t adresseVon(int32_t kto, const char* name)
+    {
+        TBaseKonto k;
+        EXPECT_TRUE(OPLiesID(k, kto));
+        TBaseAdresse a;
+        EXPECT_TRUE(OPLiesID(a, k.fLieferant_Adresse_ID));
+        a.SFirmenname_1(QString::fromLatin1(name));
+        a.fSprache_ID = sprache;
+        gebucht([&] { a.GetPB()->Update(); });
+        qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+            r.fListen_ID = kUeberweisungsmitteilung;
+            r.fAusgabemedium_ID = medium;
+            r.fAusgabemedium_Code = 4;
+            r.fAdresse_ID = a.fID;
+            r.SDruckmedium_Nr(dmDatei);
+        });
+        return a.fID;
+    }
+    int32_t ansprechpartner(int32_t adresse, int32_t code, const char* name, bool aktiv)
+    {
+        const int32_t ap = qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
+                               r.fAdresse_ID = adresse;
+                               r.fCode = code;
+                               r.SNachname(QString::fromLatin1(name));
+                           })->fID;
+        qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+            r.fListen_ID = kUeberweisungsmitteilung;
+            r.fAusgabemedium_ID = medium;
+            r.fAusgabemedium_Code = 4;
+            r.fAdresse_ID = adresse;
+            r.fAnsprechpartner_ID = ap;
+            r.SDruckmedium_Nr(dmDatei);
+            r.fAnsprechpartnerAktiv = aktiv;
+        });
+        return ap;
+    }
+    // The advices' window opened from the run list's output menu.
+    TfmMassMessenger* mitteilungen(int32_t lauf)
+    {
+        TfmZahlungsverkehrB* b = listeMit(lauf);
+        if (!b)
+            return nullptr;
+        QMenu* m = ausgeben(b);
+        if (!m)
+            return nullptr;
+        waehle(m, b->miMitteilung);
+        const auto fenster = host->findChildren<TfmMassMessenger*>();
+        return fenster.isEmpty() ? nullptr : fenster.back();
+    }
+    static TMassMessage* briefAn(TfmMassMessenger* f, int32_t adresse)
+    {
+        for (TMassMessage* m : f->mm()->Messages().Alle())
+            if (m->Adresse() && int32_t(m->Adresse()->fID) == adresse)
+                return m;
+        return nullptr;
+    }
+    int32_t medium = 0, sprache = 0, zweiter = 0, alpha = 0, beta = 0, huber = 0;
+    qktest::TempFolder ordner;
+};
+
+TEST_F(ZVMitteilungen, OneAdvicePerLineToTheActiveContactOrTheAddressWithTheLinesPaidItems)
+{
+    const int32_t lauf = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(lauf, rechnung("R1", "100.00", fensterTag(2, 1)));
+    hinzufuegen(lauf, rechnung("R2", "50.25", fensterTag(2, 3)));
+    hinzufuegen(lauf, rechnung("R3", "70.10", fensterTag(2, 5), "0", 0, zweiter));
+    ASSERT_EQ(zeilenVon(lauf).size(), 2u);
+
+    QPointer<TfmMassMessenger> f = mitteilungen(lauf);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->mm()->Basis_ListenID, kUeberweisungsmitteilung);
+    ASSERT_EQ(f->vtvData->topLevelItemCount(), 2);
+    EXPECT_EQ(f->vtvData->headerItem()->text(f->vtvData->columnCount() - 1), QStringLiteral("Betrag"));
+    TMassMessage* a = briefAn(f, alpha);
+    TMassMessage* b = briefAn(f, beta);
+    ASSERT_TRUE(a && b);
+    ASSERT_NE(a->OrigAnsprechpartner(), nullptr) << "Huber's output of the list is active";
+    EXPECT_EQ(int32_t(a->OrigAnsprechpartner()->fID), huber);
+    EXPECT_EQ(a->CustomOptions()->GetcoEmpfaengerID(), QString::number(huber));
+    EXPECT_EQ(b->OrigAnsprechpartner(), nullptr) << "no contact person: to the address";
+    EXPECT_EQ(a->CustomOptions()->GetDruckDokumentname(), QStringLiteral("Überweisungsmitteilung 10.03.2024"));
+    EXPECT_TRUE(a->CustomOptions()->GetValue(0).isEmpty());
+
+    // The subject names the second vendor by the customer number it gave us; the first has none.
+    auto po = f->mm()->DataProvider()->CreateCustomPrintOptions(nullptr);
+    QString betreff, text;
+    po->UpdateTo(b, nullptr, nullptr);
+    EXPECT_FALSE(po->GetEmailTextEx(nullptr, betreff, text)) << "no body text";
+    EXPECT_EQ(betreff, QStringLiteral("Überweisungsmitteilung, 10.03.2024 (Ku-Nr: K-9, Beta Holz)"));
+    po->UpdateTo(a, nullptr, nullptr);
+    po->GetEmailTextEx(nullptr, betreff, text);
+    EXPECT_EQ(betreff, QStringLiteral("Überweisungsmitteilung, 10.03.2024 (Ku-Nr: , Alpha Bau)"));
+
+    for (TMassMessage* x : f->mm()->Messages().Alle())
+        EXPECT_TRUE(x->Valid()) << x->ValidationError().toStdString();
+    ui.services.ExpectMessage(QStringLiteral("Alle 2 noch nicht erledigten drucken?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Alle Überweisungsmitteilungen wurden ausgegeben."), mrOk);
+    f->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QStringList pdfs = QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 2) << pdfs.join(u',').toStdString();
+    QString textA, textB;
+    for (const QString& name : pdfs) {
+        const QString t = pdfText(ordner.file(name));
+        (t.contains(QStringLiteral("Alpha Bau")) ? textA : textB) = t;
+    }
+    // The first vendor's letter: its two items and their sum 150.25; the second's item alone.
+    EXPECT_TRUE(textA.contains(QRegularExpression(QStringLiteral("R1 .* 100[.,]00")))) << textA.toStdString();
+    EXPECT_TRUE(textA.contains(QRegularExpression(QStringLiteral("R2 .* 50[.,]25")))) << textA.toStdString();
+    EXPECT_TRUE(textA.contains(QRegularExpression(QStringLiteral("Summe .* 150[.,]25")))) << textA.toStdString();
+    EXPECT_FALSE(textA.contains(QStringLiteral("R3")));
+    EXPECT_TRUE(textB.contains(QStringLiteral("Beta Holz"))) << textB.toStdString();
+    EXPECT_TRUE(textB.contains(QRegularExpression(QStringLiteral("Summe .* 70[.,]10")))) << textB.toStdString();
+    EXPECT_FALSE(textB.contains(QStringLiteral("R1")));
+
+    // The letters' settings are kept with the lines: opened again, both letters come back done.
+    for (int32_t id : zeilenVon(lauf)) {
+        TZahlungsverkehrZeile z;
+        ASSERT_TRUE(OPLiesID(z, id));
+        EXPECT_TRUE(z.LZahlZeileDaten_Text().startsWith("G2")) << z.LZahlZeileDaten_Text().constData();
+    }
+    delete f.data();
+    f = mitteilungen(lauf);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->mm()->Messages().Count(), 2);
+    for (TMassMessage* x : f->mm()->Messages().Alle())
+        EXPECT_TRUE(x->Erledigt);
+    // A second call brings the open window to the front instead of opening another.
+    EXPECT_EQ(mitteilungen(lauf), f.data());
+    EXPECT_EQ(host->findChildren<TfmMassMessenger*>().size(), 1);
+}
+
+TEST_F(ZVMitteilungen, ADiscountedItemShowsPaymentAndDiscountAndTheLineKeepsTheLettersSettings)
+{
+    // 200 with 2 % discount within 10 days, paid inside them: 196 and 4 discount.
+    const int32_t lauf = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(lauf, rechnung("R4", "200.00", fensterTag(3, 5), "2", 10, zweiter));
+    const std::vector<int32_t> zeilen = zeilenVon(lauf);
+    ASSERT_EQ(zeilen.size(), 1u);
+    QPointer<TfmMassMessenger> f = mitteilungen(lauf);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->mm()->Messages().Count(), 1);
+    ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Alle Überweisungsmitteilungen wurden ausgegeben."), mrOk);
+    f->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QStringList pdfs = QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString t = pdfText(ordner.file(pdfs.front()));
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("R4 .* 196[.,]00 +4[.,]00")))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Summe .* 196[.,]00 +4[.,]00")))) << t.toStdString();
+
+    // The stored text comes back after the inherited part; a line gone since is skipped.
+    auto* p = dynamic_cast<TMassMessageDataProviderZV*>(f->mm()->DataProvider());
+    ASSERT_NE(p, nullptr);
+    const QString id = QString::number(zeilen[0]);
+    p->SaveChanges(id, QStringLiteral("G2;x"));
+    EXPECT_EQ(p->LoadChanges(id), QStringLiteral("G2;x"));
+    p->SaveChanges(QStringLiteral("999999"), QStringLiteral("G2;y"));
+    EXPECT_TRUE(p->LoadChanges(QStringLiteral("999999")).isEmpty());
+    EXPECT_EQ(p->LoadChanges(id), QStringLiteral("G2;x"));
 }
 
 } // namespace
