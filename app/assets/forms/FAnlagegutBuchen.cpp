@@ -17,6 +17,7 @@
 #include "base/forms/FBaseBrowse.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/utils/DivUtils.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
@@ -36,6 +37,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +80,22 @@ Currency hundertDurch(Currency x)
     if (x == Currency())
         return Currency();
     return Currency::FromRaw((__int128(100) * Currency::Scale * Currency::Scale + x.Raw() / 2) / x.Raw());
+}
+
+// betrag * zaehler / nenner to the cent; 0 for a zero divisor.
+Currency betragMalDurch(Currency betrag, Currency zaehler, Currency nenner)
+{
+    if (nenner == Currency())
+        return Currency();
+    return RoundExtC(CurrencyFromRaw128(DivRoundHalfEven(__int128(betrag.Raw()) * zaehler.Raw(), nenner.Raw())), 2);
+}
+
+// The share a percentage is of an amount, to `nachkomma` decimals; 0 without an amount.
+Currency prozentVon(Currency teil, Currency ganzes, int nachkomma)
+{
+    if (ganzes == Currency())
+        return Currency();
+    return RoundExtC(CurrencyFromRaw128(DivRoundHalfEven(__int128(teil.Raw()) * 100 * Currency::Scale, ganzes.Raw())), nachkomma);
 }
 
 void zeile(QTreeWidgetItem* it, TAnlagegutBeweg& b)
@@ -232,12 +251,70 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     cbGWG->setObjectName(QStringLiteral("cbGWG"));
     cbGWGSofortAbgang = new QCheckBox(QStringLiteral("Abgang im 1. Jahr"), gxGWG);
     cbGWGSofortAbgang->setObjectName(QStringLiteral("cbGWGSofortAbgang"));
+    cbMitBewertungsreserve = new QCheckBox(QStringLiteral("Mit Bewertungsreser&ve"), gxGWG);
+    cbMitBewertungsreserve->setObjectName(QStringLiteral("cbMitBewertungsreserve"));
     gg->addWidget(cbGWG);
     gg->addWidget(cbGWGSofortAbgang);
-    vb->addWidget(gxGWG);
-    cbMonatsgenau = new QCheckBox(QStringLiteral("nach IAS (monatsgenau)"), tsBewegungen);
+    gg->addWidget(cbMitBewertungsreserve);
+    pcOptionen = new QTabWidget(tsBewegungen);
+    pcOptionen->setObjectName(QStringLiteral("pcOptionen"));
+    tsOptionen = new QWidget(pcOptionen);
+    auto* vo = new QVBoxLayout(tsOptionen);
+    vo->addWidget(gxGWG);
+    cbMonatsgenau = new QCheckBox(QStringLiteral("nach IAS (monatsgenau)"), tsOptionen);
     cbMonatsgenau->setObjectName(QStringLiteral("cbMonatsgenau"));
-    vb->addWidget(cbMonatsgenau);
+    vo->addWidget(cbMonatsgenau);
+    pcOptionen->addTab(tsOptionen, QStringLiteral("Optionen"));
+    // Tax relief: its kind, and percentage and amount that follow each other.
+    tsSteuerbeguenstigung = new QWidget(pcOptionen);
+    auto* hs = new QHBoxLayout(tsSteuerbeguenstigung);
+    auto* vs = new QVBoxLayout;
+    rbKeineStBeguenstigung = new QRadioButton(QStringLiteral("&Keine"), tsSteuerbeguenstigung);
+    rbKeineStBeguenstigung->setObjectName(QStringLiteral("rbKeineStBeguenstigung"));
+    rbIFB = new QRadioButton(QStringLiteral("Investitions&freibetrag (IFB)"), tsSteuerbeguenstigung);
+    rbIFB->setObjectName(QStringLiteral("rbIFB"));
+    rbVorzeitigeAbschreibung = new QRadioButton(QStringLiteral("&Vorzeitige Abschreibung"), tsSteuerbeguenstigung);
+    rbVorzeitigeAbschreibung->setObjectName(QStringLiteral("rbVorzeitigeAbschreibung"));
+    rbInvestitionspraemie = new QRadioButton(QStringLiteral("Investitionspr&ämie alt"), tsSteuerbeguenstigung);
+    rbInvestitionspraemie->setObjectName(QStringLiteral("rbInvestitionspraemie"));
+    for (QRadioButton* r : {rbKeineStBeguenstigung, rbIFB, rbVorzeitigeAbschreibung, rbInvestitionspraemie})
+        vs->addWidget(r);
+    hs->addLayout(vs);
+    // A percentage of the acquisition value with its amount, in a group of their own.
+    const auto prozentUndBetrag = [](QGroupBox* g, TMkNumericEdit*& prozent, const char* pName, TMkNumericEdit*& betrag,
+                                     const char* bName) {
+        auto* l = new QFormLayout(g);
+        prozent = zahlFeld(g, pName, 3);
+        prozent->setMaxLength(7 + 3);
+        l->addRow(QStringLiteral("&%"), prozent);
+        betrag = zahlFeld(g, bName, 2);
+        l->addRow(QString(), betrag);
+        return l;
+    };
+    auto* gxStBeg = new QGroupBox(QStringLiteral("Prozentsatz        Betrag"), tsSteuerbeguenstigung);
+    auto* gs = prozentUndBetrag(gxStBeg, edSteuerBegProzent, "edSteuerBegProzent", beSteuerbeguenstigung, "beSteuerbeguenstigung");
+    cbVorzeitigeOhneBewRes = new QCheckBox(QStringLiteral("Ohne Bewertungsreserve"), gxStBeg);
+    cbVorzeitigeOhneBewRes->setObjectName(QStringLiteral("cbVorzeitigeOhneBewRes"));
+    gs->addRow(QString(), cbVorzeitigeOhneBewRes);
+    hs->addWidget(gxStBeg);
+    pcOptionen->addTab(tsSteuerbeguenstigung, QStringLiteral("Steuerbegünstigung"));
+    // Start values of an asset taken over from earlier books.
+    tsAnfangswerte = new QWidget(pcOptionen);
+    auto* fa = new QFormLayout(tsAnfangswerte);
+    beBuchwertanfang = zahlFeld(tsAnfangswerte, "beBuchwertanfang", 2);
+    fa->addRow(QStringLiteral("&Buchwert-Anfang:"), beBuchwertanfang);
+    edRestnutzungsdauer = zahlFeld(tsAnfangswerte, "edRestnutzungsdauer", 1);
+    fa->addRow(QStringLiteral("&Rest-Nutzungsdauer:"), edRestnutzungsdauer);
+    fa->addRow(QString(), new QLabel(QStringLiteral("Jahre"), tsAnfangswerte));
+    pcOptionen->addTab(tsAnfangswerte, QStringLiteral("Anfangswerte"));
+    tsFbIG = new QWidget(pcOptionen);
+    auto* vf = new QVBoxLayout(tsFbIG);
+    auto* gxFbIG = new QGroupBox(QStringLiteral("Betrag"), tsFbIG);
+    gxFbIG->setToolTip(QStringLiteral("Freibetrag für investierte Gewinne"));
+    prozentUndBetrag(gxFbIG, edFbIGProzent, "edFbIGProzent", beFbIGBetrag, "beFbIGBetrag");
+    vf->addWidget(gxFbIG);
+    pcOptionen->addTab(tsFbIG, QStringLiteral("FbIG"));
+    vb->addWidget(pcOptionen);
     lvVorschau = new QTreeWidget(tsBewegungen);
     lvVorschau->setObjectName(QStringLiteral("lvVorschau"));
     lvVorschau->setRootIsDecorated(false);
@@ -296,22 +373,36 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
                 cbGWGSofortAbgang->setChecked(MandantDivEinstellung->LAFA_GWGSofortAbgang());
         } else {
             cbGWGSofortAbgang->setChecked(false);
+            cbMitBewertungsreserve->setChecked(false);
         }
         NutzungsdauerGeaendert();
         ZustandAktualisieren();
     });
     ConnectGuarded(cbGWGSofortAbgang, &QCheckBox::clicked, [this] {
-        if (antirekurs)
-            return;
         if (cbGWGSofortAbgang->isChecked()) {
-            OrigGesamtNutzungsdauer = edGesamtNutzungsdauer->GetAsCurrency();
-            edGesamtNutzungsdauer->SetAsCurrency(Currency(1));
-            NutzungsdauerGeaendert();
-        } else if (OrigGesamtNutzungsdauer != Currency()) {
+            cbMitBewertungsreserve->setChecked(false);
+            if (!antirekurs) {
+                OrigGesamtNutzungsdauer = edGesamtNutzungsdauer->GetAsCurrency();
+                edGesamtNutzungsdauer->SetAsCurrency(Currency(1));
+                NutzungsdauerGeaendert();
+            }
+        } else if (!antirekurs && OrigGesamtNutzungsdauer != Currency()) {
             edGesamtNutzungsdauer->SetAsCurrency(OrigGesamtNutzungsdauer);
             NutzungsdauerGeaendert();
         }
+        ZustandAktualisieren();
     });
+    ConnectGuarded(cbMitBewertungsreserve, &QCheckBox::clicked, [this] { ZustandAktualisieren(); });
+    ConnectGuarded(edSteuerBegProzent, &QLineEdit::textEdited, [this] { BetragAusProzent(edSteuerBegProzent, beSteuerbeguenstigung); });
+    ConnectGuarded(beSteuerbeguenstigung, &QLineEdit::textEdited, [this] { ProzentAusBetrag(beSteuerbeguenstigung, edSteuerBegProzent); });
+    // The tax relief follows the acquisition value as it is typed; the FbIG amount stays.
+    ConnectGuarded(beAnschaffungswert, &QLineEdit::textEdited, [this] { BetragAusProzent(edSteuerBegProzent, beSteuerbeguenstigung); });
+    for (QRadioButton* r : {rbKeineStBeguenstigung, rbIFB, rbVorzeitigeAbschreibung, rbInvestitionspraemie})
+        ConnectGuarded(r, &QRadioButton::clicked, [this] { SteuerbegArtGeklickt(); });
+    ConnectGuarded(edFbIGProzent, &QLineEdit::textEdited, [this] { BetragAusProzent(edFbIGProzent, beFbIGBetrag); });
+    ConnectGuarded(beFbIGBetrag, &QLineEdit::textEdited, [this] { ProzentAusBetrag(beFbIGBetrag, edFbIGProzent); });
+    for (QLineEdit* e : {static_cast<QLineEdit*>(edGesamtNutzungsdauer), static_cast<QLineEdit*>(beAnschaffungswert)})
+        ConnectGuarded(e, &QLineEdit::editingFinished, [this] { RestnutzungsdauerBerechnen(); });
     // An empty date put into service follows the acquisition date.
     ConnectGuarded(edAnschaffungsdatum, &QLineEdit::editingFinished, [this] {
         if (edInbetriebnahmedatum->GetAsDateTime() == NullDateTime) {
@@ -338,7 +429,8 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     for (QLineEdit* e : {edSachkontoNr, edCode, edMatchcode, edBezeichnung1, edBezeichnung2, edInventarNr, edSeriennummer,
                          static_cast<QLineEdit*>(beAnschaffungswert), static_cast<QLineEdit*>(edGesamtNutzungsdauer),
                          static_cast<QLineEdit*>(edGesamtAbschreibungsProzentsatz), static_cast<QLineEdit*>(edInbetriebnahmedatum),
-                         static_cast<QLineEdit*>(beVersicherungswert)})
+                         static_cast<QLineEdit*>(beVersicherungswert), static_cast<QLineEdit*>(beSteuerbeguenstigung),
+                         static_cast<QLineEdit*>(beFbIGBetrag)})
         connect(e, &QLineEdit::editingFinished, this, [this] { Application().Guard(this, [this] { UpdateCloseCaption(); }); });
     activeControls->activeAtNew = edSachkontoNr;
     activeControls->activeAtChange = beAnschaffungswert;
@@ -472,6 +564,26 @@ void TfmAnlagegutBuchen::KategorieAnzeigen(const TAnlagegutKateg* rec)
     cbGWGSofortAbgang->setChecked(r.fGWGSofortAbgang);
     cbMonatsgenau->setChecked(r.fMonatsgenau);
     cbMonatsgenau->setVisible(r.fMonatsgenau || (kat.GetPB()->status() == 0 && kat.fMonatsgenau));
+    cbMitBewertungsreserve->setChecked(r.fMitBewertungsreserve);
+    // A low-value item with valuation reserve runs four years, never one.
+    if (r.fMitBewertungsreserve && edGesamtNutzungsdauer->GetAsCurrency() == Currency(1))
+        edGesamtNutzungsdauer->SetAsCurrency(Currency(4));
+    const int sa = r.LSteuerbeguenstArt_Nr();
+    // The old kind that is no longer offered shows no button; writing back keeps it.
+    for (QRadioButton* b : {rbKeineStBeguenstigung, rbIFB, rbVorzeitigeAbschreibung, rbInvestitionspraemie})
+        b->setAutoExclusive(false);
+    rbKeineStBeguenstigung->setChecked(sa == saKeine);
+    rbIFB->setChecked(sa == saIFB);
+    rbVorzeitigeAbschreibung->setChecked(sa == saVorzeitig);
+    rbInvestitionspraemie->setChecked(sa == saPraemie);
+    for (QRadioButton* b : {rbKeineStBeguenstigung, rbIFB, rbVorzeitigeAbschreibung, rbInvestitionspraemie})
+        b->setAutoExclusive(true);
+    edSteuerBegProzent->SetAsCurrency(Currency(r.fStBegProzentsatz));
+    beSteuerbeguenstigung->SetAsCurrency(Currency(r.fSteuerbeg_1));
+    cbVorzeitigeOhneBewRes->setChecked(r.fVorztgAfaOhneBewRes);
+    cbVorzeitigeOhneBewRes->setVisible(sa == saVorzeitig);
+    edFbIGProzent->SetAsCurrency(Currency(r.fFbIGProzentsatz));
+    beFbIGBetrag->SetAsCurrency(Currency(r.fFbIGBetrag_1));
 }
 
 void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
@@ -485,6 +597,20 @@ void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
     r.fGWG = cbGWG->isChecked();
     r.fGWGSofortAbgang = cbGWGSofortAbgang->isChecked();
     r.fMonatsgenau = cbMonatsgenau->isChecked();
+    r.fMitBewertungsreserve = cbMitBewertungsreserve->isChecked();
+    if (rbIFB->isChecked())
+        r.SSteuerbeguenstArt_Nr(saIFB);
+    else if (rbVorzeitigeAbschreibung->isChecked())
+        r.SSteuerbeguenstArt_Nr(saVorzeitig);
+    else if (rbInvestitionspraemie->isChecked())
+        r.SSteuerbeguenstArt_Nr(saPraemie);
+    else if (rbKeineStBeguenstigung->isChecked())
+        r.SSteuerbeguenstArt_Nr(saKeine);
+    r.fStBegProzentsatz = edSteuerBegProzent->GetAsCurrency();
+    r.fSteuerbeg_1 = r.fSteuerbeg_2 = beSteuerbeguenstigung->GetAsCurrency();
+    r.fVorztgAfaOhneBewRes = rbVorzeitigeAbschreibung->isChecked() && cbVorzeitigeOhneBewRes->isChecked();
+    r.fFbIGProzentsatz = edFbIGProzent->GetAsCurrency();
+    r.fFbIGBetrag_1 = r.fFbIGBetrag_2 = beFbIGBetrag->GetAsCurrency();
 }
 
 void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
@@ -694,11 +820,28 @@ void TfmAnlagegutBuchen::UmbuchenRueckgaengig()
     UpdateCloseCaption();
 }
 
+bool TfmAnlagegutBuchen::StartwerteMoeglich()
+{
+    if (fAktKateg || !fAktAfaManager)
+        return false;
+    const TDateTime inbetrieb = edInbetriebnahmedatum->GetAsDateTime();
+    TBuchungsjahr* erstes = fAktAfaManager->FirstBJ();
+    return inbetrieb != NullDateTime && erstes && inbetrieb < erstes->LVon_Datum();
+}
+
 void TfmAnlagegutBuchen::ZustandAktualisieren()
 {
     const bool gwg = cbGWG->isChecked();
     const bool zusatz = fAktAfaManager && fAktAfaManager->istZusatzinvestition();
+    const bool startwerte = StartwerteMoeglich();
+    if (startwerte && !beBuchwertanfang->isEnabled()) {
+        beBuchwertanfang->SetAsCurrency(Currency());
+        pcOptionen->setCurrentWidget(tsAnfangswerte);
+    }
+    beBuchwertanfang->setEnabled(startwerte);
+    edRestnutzungsdauer->setEnabled(!zusatz && startwerte);
     cbGWGSofortAbgang->setEnabled(gwg);
+    cbMitBewertungsreserve->setEnabled(gwg && !cbGWGSofortAbgang->isChecked());
     // An additional investment keeps its main asset's account, code and method.
     edSachkontoNr->setEnabled(!zusatz);
     edCode->setEnabled(!zusatz);
@@ -707,7 +850,7 @@ void TfmAnlagegutBuchen::ZustandAktualisieren()
         r->setEnabled(!zusatz && !gwg);
     lbLautHauptanlagegut->setVisible(zusatz);
     edGesamtNutzungsdauer->setEnabled(zusatz || !(gwg && cbGWGSofortAbgang->isChecked()));
-    edGesamtAbschreibungsProzentsatz->setEnabled(!gwg);
+    edGesamtAbschreibungsProzentsatz->setEnabled(!gwg || cbMitBewertungsreserve->isChecked());
     // The asset's first depreciation category cannot change once it is saved.
     nbDelete->setEnabled(fAfaManager && fAfaManager->isSaved);
     sbPrev->setEnabled(qobject_cast<TFormBaseBrowse*>(fParentForm.data()) != nullptr);
@@ -802,7 +945,7 @@ void TfmAnlagegutBuchen::NutzungsdauerGeaendert()
     if (antirekursProzent > 0)
         return;
     ++antirekursProzent;
-    if (cbGWG->isChecked())
+    if (cbGWG->isChecked() && !cbMitBewertungsreserve->isChecked())
         edGesamtAbschreibungsProzentsatz->SetAsCurrency(Currency(100));
     else if (IstLinear())
         edGesamtAbschreibungsProzentsatz->SetAsCurrency(hundertDurch(edGesamtNutzungsdauer->GetAsCurrency()));
@@ -816,6 +959,56 @@ void TfmAnlagegutBuchen::ProzentGeaendert()
     ++antirekursProzent;
     edGesamtNutzungsdauer->SetAsCurrency(hundertDurch(edGesamtAbschreibungsProzentsatz->GetAsCurrency()));
     --antirekursProzent;
+}
+
+void TfmAnlagegutBuchen::BetragAusProzent(TMkNumericEdit* prozent, TMkNumericEdit* betrag)
+{
+    if (antirekurs)
+        return;
+    antirekurs = true;
+    betrag->SetAsCurrency(betragMalDurch(beAnschaffungswert->GetAsCurrency(), prozent->GetAsCurrency(), Currency(100)));
+    antirekurs = false;
+}
+
+void TfmAnlagegutBuchen::ProzentAusBetrag(TMkNumericEdit* betrag, TMkNumericEdit* prozent)
+{
+    if (antirekurs)
+        return;
+    antirekurs = true;
+    prozent->SetAsCurrency(prozentVon(betrag->GetAsCurrency(), beAnschaffungswert->GetAsCurrency(), 3));
+    antirekurs = false;
+}
+
+void TfmAnlagegutBuchen::SteuerbegArtGeklickt()
+{
+    if (antirekurs)
+        return;
+    const bool vorzeitig = rbVorzeitigeAbschreibung->isChecked();
+    cbVorzeitigeOhneBewRes->setVisible(vorzeitig);
+    if (!vorzeitig) {
+        cbVorzeitigeOhneBewRes->setChecked(false);
+        return;
+    }
+    // Premature depreciation proposes what is left to 30 % beside the regular percentage.
+    if (edSteuerBegProzent->GetAsCurrency() == Currency()) {
+        const Currency p = Currency(30) - edGesamtAbschreibungsProzentsatz->GetAsCurrency();
+        edSteuerBegProzent->SetAsCurrency(std::clamp(p, Currency(), Currency(100)));
+    }
+}
+
+void TfmAnlagegutBuchen::RestnutzungsdauerBerechnen()
+{
+    if (!fAktAfaManager || !(edRestnutzungsdauer->isEnabled() || beBuchwertanfang->isEnabled()))
+        return;
+    TBuchungsjahr* erstes = fAktAfaManager->FirstBJ();
+    if (!erstes)
+        return;
+    const Currency dauer = edGesamtNutzungsdauer->GetAsCurrency();
+    const Currency vorher = fAktAfaManager->DiffInJahren(edInbetriebnahmedatum->GetAsDateTime(), erstes->LVon_Datum());
+    const Currency rest = std::max(dauer - vorher, Currency());
+    edRestnutzungsdauer->SetAsCurrency(rest);
+    const Currency wert = beAnschaffungswert->GetAsCurrency();
+    beBuchwertanfang->SetAsCurrency(dauer == Currency() ? wert : betragMalDurch(wert, rest, dauer));
 }
 
 // ---------------------------------------------------------------- apply and save
@@ -864,6 +1057,17 @@ void TfmAnlagegutBuchen::Uebernehmen()
     }
     try {
         KategorieZurueckschreiben(*k->AnlagegutKategorie());
+        // The first apply of an asset taken over from earlier books hands over its start values.
+        if (neu && beBuchwertanfang->isEnabled()) {
+            TbetragRec bw, st;
+            bw.SetInternBetragPri(beBuchwertanfang->GetAsCurrency());
+            bw.SetInternBetragEuro(beBuchwertanfang->GetAsCurrency());
+            st.SetInternBetragPri(beSteuerbeguenstigung->GetAsCurrency());
+            st.SetInternBetragEuro(beSteuerbeguenstigung->GetAsCurrency());
+            m->SBuchwertAnfang(&bw);
+            m->RestnutzungsdauerAnfang = edRestnutzungsdauer->GetAsCurrency();
+            m->SSteuerbeguenstigung(&st);
+        }
         const TAfaKategChange kc = k->ChangeState();
         bool neuAufbau = kc == kcDatum || datumGeaendert;
         const bool betrag = kc == kcBetrag;

@@ -83,7 +83,16 @@ public:
     QLineEdit* edAfaKategorie = nullptr;
     TMkNumericEdit *beAnschaffungswert = nullptr, *edGesamtNutzungsdauer = nullptr, *edGesamtAbschreibungsProzentsatz = nullptr;
     QRadioButton *rbLinear = nullptr, *rbDegressiv = nullptr, *rbLinearProzent = nullptr;
-    QCheckBox *cbMonatsgenau = nullptr, *cbGWG = nullptr, *cbGWGSofortAbgang = nullptr;
+    QCheckBox *cbMonatsgenau = nullptr, *cbGWG = nullptr, *cbGWGSofortAbgang = nullptr, *cbMitBewertungsreserve = nullptr;
+    // Option pages: tax relief, start values of an asset taken over from earlier books, FbIG.
+    QTabWidget* pcOptionen = nullptr;
+    QWidget *tsOptionen = nullptr, *tsSteuerbeguenstigung = nullptr, *tsAnfangswerte = nullptr, *tsFbIG = nullptr;
+    QRadioButton *rbKeineStBeguenstigung = nullptr, *rbIFB = nullptr, *rbVorzeitigeAbschreibung = nullptr,
+                 *rbInvestitionspraemie = nullptr;
+    TMkNumericEdit *edSteuerBegProzent = nullptr, *beSteuerbeguenstigung = nullptr;
+    QCheckBox* cbVorzeitigeOhneBewRes = nullptr;
+    TMkNumericEdit *beBuchwertanfang = nullptr, *edRestnutzungsdauer = nullptr;
+    TMkNumericEdit *edFbIGProzent = nullptr, *beFbIGBetrag = nullptr;
     QTreeWidget* lvVorschau = nullptr;
     QTreeWidget* tvUebersicht = nullptr;
     QTabWidget* pcAll = nullptr;
@@ -118,6 +127,14 @@ private:
     void SachkontoVerlassen();
     void InbetriebnahmeGeaendert();
     void ZustandAktualisieren();
+    // Tax relief and FbIG: amount from percentage and back, on the acquisition value.
+    void BetragAusProzent(TMkNumericEdit* prozent, TMkNumericEdit* betrag);
+    void ProzentAusBetrag(TMkNumericEdit* betrag, TMkNumericEdit* prozent);
+    void SteuerbegArtGeklickt();
+    // Remaining useful life and start book value of an asset taken over from earlier books.
+    void RestnutzungsdauerBerechnen();
+    // A new asset put into service before the register's first fiscal year brings start values.
+    bool StartwerteMoeglich();
 
     std::unique_ptr<TAfaManager> fAfaManager;
     TAfaManager* fAktAfaManager = nullptr;

@@ -31,6 +31,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -61,26 +62,6 @@ QStringList zeile(QTreeWidget* t, int i)
 
 class AnlagegutFenster : public AfaAnlagenFensterFixture {
 protected:
-    // The list's Insert key with a start date set: the reminder, then the asset's window.
-    void neuesAnlagegut(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver)
-    {
-        ui.services.ExpectMessage(QStringLiteral("Überprüfen Sie bitte das AfA-Berechnungsstartdatum"), mrOk);
-        ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [](TFormBase* f) {
-            auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
-            ASSERT_NE(e, nullptr);
-            EXPECT_EQ(e->edStartDatum->GetAsDateTime(), datum(2023, 1, 1));
-            EXPECT_TRUE(e->edStartDatum->isEnabled()) << "no asset yet: the start date may change";
-            taste(e->edStartDatum, Qt::Key_Escape);
-        });
-        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [driver](TFormBase* f) {
-            auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
-            ASSERT_NE(d, nullptr);
-            EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Anlagegut")));
-            driver(d);
-        });
-        taste(b->lvData, Qt::Key_Insert);
-    }
-
     // Master data and depreciation parameters of a machine bought on 15.03.2023 for 10,000,
     // entered by keys: five years linear give 20 %.
     static void maschineEingeben(TfmAnlagegutBuchen* d, const char* konto = "0400")
