@@ -6,13 +6,18 @@
 #include "app/assets/forms/FTeilwertabgangD2.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/Kontoselector.h"
 #include "app/services/HBBase.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/LSESaldenlisteInfos.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBaseBrowse.h"
 #include "base/forms/WaitProxy.h"
@@ -21,6 +26,7 @@
 
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -44,6 +50,46 @@ namespace {
 
 const QString kAuto = QStringLiteral("AUTO");
 const QString kUebernehmenZuerst = QStringLiteral("Änderungen zuerst übernehmen!");
+
+// The feature codes of the statistics survey an asset may carry, in the order offered.
+const char* const kLSEMerkmale =
+    "AABSCHR,AABSCHRFINANZ,AABSCHRGES,AABSCHRGESSP,AABSCHRUML,ABEZLGV5B,ABEZLSP,ABRENN1,ABRENN2,ADL,ADRESSE,AFINANZ,AFRACHT,"
+    "AFREMDAK1,AFREMDAK2,AHW,AINTERN1,AINTERN2,AINTERN3,AKLST,ALOHN,AMATEINS,AMGV5A,AMIETGE1,AMIETGE2,AMIETMA1,AMIETMA2,"
+    "AMSONSTP,ANVA,ANVAI,ANVAI1,ANVAI2,ANVAI3,ANVAI4,ANVAII,ANVAII1,ANVAII2,ANVAII3,ANVAII4,ANVAII5,ANVAIII,ANVAIII1,ANVAIII2,"
+    "ANVAIII3,ANVAIII4,ANVAIII5,ANVAIII6,ARB,ARBANZ,ARBSTD,AREP1,AREP2,ASADR,ASBESCH,ASINV,ASLOHN,ASONST,ASONSTBET,ASONSTSP,"
+    "ASORT,ASPLZ,ASTAET,ASTEU,ASUMS,AUNTER,AVERB,AZINS,AZINSVERB,BZRBEG,BZRENDE,DRITTM,EBAUNE,EBEHERB,EBERG,EBETEIL,"
+    "EBETEILVERB,EEH,EEIGEN,EENERGIE,EERZIEH,EFINANZ,EFREIB,EGASTRO,EGEBRSA,EGESUND,EGH,EGRUND,EHBAU,EIKT,EINTERN,EKPA,EKPAI,"
+    "EKPAII,EKPAII1,EKPAII2,EKPAIII,EKPAIII1,EKPAIII2,EKPAIII3,EKPAIV,EKPASO,EKPAV,EKPB,EKPB1,EKPB2,EKPB3,EKPB4,EKPC,EKPC1,"
+    "EKPC2,EKPC3,EKPC4,EKPC5,EKPC6,EKPC7,EKPC8,EKUNST,ELAND,ELOHN,EPERSDL,EPROD,EPROV,EREP,ERUECKST,ESONSTGV1,ESONSTGV4,"
+    "ESONSTSP,ESONSTVERB,ESOWIDL,ESUBV,ETBAU,EUEBRIG,EUNTER,EVERKEHR,EVERMIET,EWASSER,EZINS1,EZINS2,EZINSVERB,EZUSCHR,F1,FBNR,"
+    "GEWVERR,HTBJLSE,IALTBAU1,IALTBAU2,IBAU1,IBAU2,IBUERO1,IBUERO2,IBUERO3,IFIRMW,IGEBRSA1,IGEBRSA2,IGEBRSA3,IGRUND1,IGRUND2,"
+    "IGWG,IKONZESS1,IKONZESS2,IMASCH1,IMASCH2,IMASCH3,INVZUS,IRFFN1,IRFFN2,IRFFN3,ISOFT1,ISOFT2,ITRANSP1,ITRANSP2,JAHR,"
+    "KONTENBEZEICHNUNG,KONTOBETRAG,LBESTAND,LBJBRENN1,LBJBRENN2,LBJFERTIG1,LBJFERTIG2,LBJHW1,LBJHW2,LBJROHST1,LBJROHST2,"
+    "LBJUNFERT1,LBJUNFERT2,LBJUNFERT3,LVJBRENN1,LVJBRENN2,LVJFERTIG1,LVJFERTIG2,LVJHW1,LVJHW2,LVJROHST1,LVJROHST2,LVJUNFERT1,"
+    "LVJUNFERT2,LVJUNFERT3,ORT,PABF,PGEHALT,PGEHALTSP,PLEHRLEINK,PLEHRLEINKSP,PLOHN,PLOHNSP,PLUG,PLZ,PPERSA,PSONST1,PSONST2,"
+    "PSOZGES,PSOZGESSP,PSOZIAL1,PSOZIAL2,RABGBC,RABGPD,RID,SAGEWR,SAKAPR,SBETRE,SBI,SBW,SENST,SERVORST,SEST,SFINE,SGEWINN,"
+    "SJAHR,SONSTST,SVORJ,SZGEWR,TEILZ,UEBMAIL,UEBPERS,UEBTEL,UEBUID,UID,UMSATZ,USBI,UVB,UVBI,UVBI1,UVBI2,UVBI3,UVBI4,UVBI5,"
+    "UVBI6,UVBII,UVBII1,UVBII2,UVBII3,UVBII4,UVBIII,UVBIII1,UVBIII2,UVBIV,VZE,WEBMAIL,WEBSABE,WEBTEL";
+
+// An editable combo box of the survey's feature codes, upper case.
+QComboBox* lseFeld(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItem(QString());
+    c->addItems(QString::fromLatin1(kLSEMerkmale).split(u','));
+    c->lineEdit()->setMaxLength(30);
+    QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [c](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = c->lineEdit()->cursorPosition();
+            c->lineEdit()->setText(t.toUpper());
+            c->lineEdit()->setCursorPosition(pos);
+        }
+    });
+    return c;
+}
 
 // A tree node's object: the asset, a category or one of its sub-records.
 enum TKnotenArt { knAnlagegut = 1, knKategorie, knAbgang, knSubvention, knStilleRuecklage };
@@ -198,10 +244,27 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     fs->addRow(QStringLiteral("&Inventarnummer:"), edInventarNr);
     edSeriennummer = textFeld(tsStammdaten, "edSeriennummer", 35);
     fs->addRow(QStringLiteral("Se&riennummer:"), edSeriennummer);
+    edLieferant = new TMkSpeedEdit(tsStammdaten);
+    edLieferant->setObjectName(QStringLiteral("edLieferant"));
+    edLieferant->setMaxLength(12);
+    fs->addRow(QStringLiteral("Lieferan&t:"), edLieferant);
+    FKSL = new TKontoselector(this);
+    FKSL->SetModus(kmLieferantenkonto);
+    FKSL->SetedKonto(edLieferant);
+    FKSL->onKontoChanged = [this](TKontoselector*) { LieferantGewaehlt(); };
+    edLieferantName = textFeld(tsStammdaten, "edLieferantName", 50);
+    fs->addRow(QStringLiteral("&Name:"), edLieferantName);
+    edLieferantAnschrift = textFeld(tsStammdaten, "edLieferantAnschrift", 50);
+    fs->addRow(QStringLiteral("Ans&chrift:"), edLieferantAnschrift);
+    edRechnungsnummer = textFeld(tsStammdaten, "edRechnungsnummer", 12);
+    fs->addRow(QStringLiteral("&Rechnungsnummer:"), edRechnungsnummer);
     edAnschaffungsdatum = datumFeld(tsStammdaten, "edAnschaffungsdatum");
     fs->addRow(QStringLiteral("&Anschaffungsdatum:"), edAnschaffungsdatum);
     edInbetriebnahmedatum = datumFeld(tsStammdaten, "edInbetriebnahmedatum");
     fs->addRow(QStringLiteral("In&betriebnahme:"), edInbetriebnahmedatum);
+    cbIstZinsen = new QCheckBox(QStringLiteral("Ist Zinsen"), tsStammdaten);
+    cbIstZinsen->setObjectName(QStringLiteral("cbIstZinsen"));
+    fs->addRow(QString(), cbIstZinsen);
     pcAll->addTab(tsStammdaten, QStringLiteral("Stammdaten"));
 
     // Page "Zusatzdaten".
@@ -212,6 +275,21 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     edNotiz = new QPlainTextEdit(tsZusatzdaten);
     edNotiz->setObjectName(QStringLiteral("edNotiz"));
     fz->addRow(QStringLiteral("&Notiz:"), edNotiz);
+    const auto lseZeile = [this, fz](QComboBox*& feld, const char* name, QLabel*& label, const QString& text, QLabel*& info) {
+        auto* zeile = new QWidget(tsZusatzdaten);
+        auto* hl = new QHBoxLayout(zeile);
+        hl->setContentsMargins(0, 0, 0, 0);
+        feld = lseFeld(zeile, name);
+        info = new QLabel(zeile);
+        info->setObjectName(QString::fromLatin1(name) + QStringLiteral("Info"));
+        hl->addWidget(feld);
+        hl->addWidget(info, 1);
+        label = new QLabel(text, tsZusatzdaten);
+        fz->addRow(label, zeile);
+        ConnectGuarded(feld, &QComboBox::currentTextChanged, [this] { LSEInfosAnzeigen(); });
+    };
+    lseZeile(edLSEMerkmal, "edLSEMerkmal", lbLSEMerkmal, QStringLiteral("LSE Merkmal:"), lbLSEMerkmalInfo);
+    lseZeile(edLSEDavonMerkmal, "edLSEDavonMerkmal", lbLSEDavonMerkmal, QStringLiteral("LSE \"Zugang\":"), lbLSEDavonMerkmalInfo);
     pcAll->addTab(tsZusatzdaten, QStringLiteral("Zusatzdaten"));
 
     // Page "Bewegungen".
@@ -427,6 +505,7 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
             edInventarNr->setText(kAuto);
     });
     for (QLineEdit* e : {edSachkontoNr, edCode, edMatchcode, edBezeichnung1, edBezeichnung2, edInventarNr, edSeriennummer,
+                         static_cast<QLineEdit*>(edLieferant), edLieferantName, edLieferantAnschrift, edRechnungsnummer,
                          static_cast<QLineEdit*>(beAnschaffungswert), static_cast<QLineEdit*>(edGesamtNutzungsdauer),
                          static_cast<QLineEdit*>(edGesamtAbschreibungsProzentsatz), static_cast<QLineEdit*>(edInbetriebnahmedatum),
                          static_cast<QLineEdit*>(beVersicherungswert), static_cast<QLineEdit*>(beSteuerbeguenstigung),
@@ -499,6 +578,27 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     edInbetriebnahmedatum->SetAsDateTime(a.LInbetriebnahmeDatum());
     beVersicherungswert->SetAsCurrency(Currency(a.fVersicherungswert_1));
     edNotiz->setPlainText(a.LNotiz().trimmed());
+    // A number no vendor account has stays in the asset; the selector then holds none.
+    const QString lieferant = a.LLieferant_Ktonr().trimmed();
+    std::unique_ptr<TKonto> konto;
+    if (!lieferant.isEmpty()) {
+        konto = std::make_unique<TKonto>();
+        konto->GetPB()->SetStatusFilter({4, 9});
+        konto->SetKeyKontoart(kaLieferantenkonto, lieferant);
+        konto->GetPB()->Get(9);
+        if (konto->GetPB()->status() != 0 || konto->LKontoart_Nr() != kaLieferantenkonto || konto->LKtonr().trimmed() != lieferant)
+            konto.reset();
+    }
+    FKSL->SetKonto(konto.get());
+    edLieferant->setText(lieferant);
+    edLieferant->RememberText();
+    edLieferantName->setText(a.LLieferant_Name().trimmed());
+    edLieferantAnschrift->setText(a.LLieferant_Anschrift().trimmed());
+    edRechnungsnummer->setText(a.LRechnungsnummer().trimmed());
+    cbIstZinsen->setChecked(a.fIstZinsen);
+    edLSEMerkmal->setCurrentText(a.LLSEMerkmalCode().trimmed());
+    edLSEDavonMerkmal->setCurrentText(a.LLSEMerkmalZugangCode().trimmed());
+    LSEInfosAnzeigen();
     fAktAfaManager = m;
     if (mitHauptkategorie) {
         ShowKategMgr(MandantDivEinstellung ? m->GetAnlagegutKategMgrID(MandantDivEinstellung->LAFA_Kategorie_ID()) : nullptr);
@@ -659,6 +759,13 @@ void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
     a.fVersicherungswert_1 = beVersicherungswert->GetAsCurrency();
     a.fVersicherungswert_2 = beVersicherungswert->GetAsCurrency();
     a.SNotiz(edNotiz->toPlainText());
+    a.SLieferant_Ktonr(edLieferant->text().trimmed().toUpper());
+    a.SLieferant_Name(edLieferantName->text());
+    a.SLieferant_Anschrift(edLieferantAnschrift->text());
+    a.SRechnungsnummer(edRechnungsnummer->text());
+    a.fIstZinsen = cbIstZinsen->isChecked();
+    a.SLSEMerkmalCode(edLSEMerkmal->currentText().trimmed().toUpper());
+    a.SLSEMerkmalZugangCode(edLSEDavonMerkmal->currentText().trimmed().toUpper());
     m->Anlagegut()->Assign(&a);
 }
 
@@ -820,6 +927,26 @@ void TfmAnlagegutBuchen::UmbuchenRueckgaengig()
     UpdateCloseCaption();
 }
 
+void TfmAnlagegutBuchen::LieferantGewaehlt()
+{
+    TKonto* k = FKSL->Konto();
+    if (!k)
+        return;
+    TAdresse adr;
+    adr.SetKeyID(k->fLieferant_Adresse_ID ? k->fLieferant_Adresse_ID : k->fAdresse_ID);
+    adr.GetPB()->Curr();
+    if (adr.GetPB()->status() != 0)
+        return;
+    edLieferantName->setText(adr.FirmenName().trimmed());
+    edLieferantAnschrift->setText(adr.FirmenAnschrift().trimmed());
+}
+
+void TfmAnlagegutBuchen::LSEInfosAnzeigen()
+{
+    lbLSEMerkmalInfo->setText(TLSEsaldenlisteInfos::MerkmalInfo(edLSEMerkmal->currentText().trimmed()));
+    lbLSEDavonMerkmalInfo->setText(TLSEsaldenlisteInfos::MerkmalInfo(edLSEDavonMerkmal->currentText().trimmed()));
+}
+
 bool TfmAnlagegutBuchen::StartwerteMoeglich()
 {
     if (fAktKateg || !fAktAfaManager)
@@ -849,6 +976,10 @@ void TfmAnlagegutBuchen::ZustandAktualisieren()
     for (QRadioButton* r : {rbLinear, rbDegressiv, rbLinearProzent})
         r->setEnabled(!zusatz && !gwg);
     lbLautHauptanlagegut->setVisible(zusatz);
+    // The survey codes are the main asset's.
+    for (QWidget* w : std::initializer_list<QWidget*> {edLSEMerkmal, edLSEDavonMerkmal, lbLSEMerkmal, lbLSEDavonMerkmal, lbLSEMerkmalInfo,
+                                                       lbLSEDavonMerkmalInfo})
+        w->setVisible(!zusatz);
     edGesamtNutzungsdauer->setEnabled(zusatz || !(gwg && cbGWGSofortAbgang->isChecked()));
     edGesamtAbschreibungsProzentsatz->setEnabled(!gwg || cbMitBewertungsreserve->isChecked());
     // The asset's first depreciation category cannot change once it is saved.

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -23,6 +24,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TMkDateEdit;
 class TMkNumericEdit;
+class TMkSpeedEdit;
+class TKontoselector;
 class TfmAnlagegutbewegungD;
 
 class TfmAnlagegutBuchen : public TFormBaseDetail {
@@ -76,9 +79,18 @@ public:
     QLineEdit *edSachkontoNr = nullptr, *edCode = nullptr, *edMatchcode = nullptr, *edBezeichnung1 = nullptr,
               *edBezeichnung2 = nullptr, *edInventarNr = nullptr, *edSeriennummer = nullptr;
     TMkDateEdit *edAnschaffungsdatum = nullptr, *edInbetriebnahmedatum = nullptr;
+    // The vendor as typed (or chosen in the account search) with the name and address taken
+    // from its account, and the purchase invoice.
+    TMkSpeedEdit* edLieferant = nullptr;
+    TKontoselector* FKSL = nullptr;
+    QLineEdit *edLieferantName = nullptr, *edLieferantAnschrift = nullptr, *edRechnungsnummer = nullptr;
+    QCheckBox* cbIstZinsen = nullptr;
     // Page "Zusatzdaten".
     TMkNumericEdit* beVersicherungswert = nullptr;
     QPlainTextEdit* edNotiz = nullptr;
+    // Feature codes of the statistics survey, each with its description.
+    QComboBox *edLSEMerkmal = nullptr, *edLSEDavonMerkmal = nullptr;
+    QLabel *lbLSEMerkmal = nullptr, *lbLSEDavonMerkmal = nullptr, *lbLSEMerkmalInfo = nullptr, *lbLSEDavonMerkmalInfo = nullptr;
     // Depreciation parameters of the category shown.
     QLineEdit* edAfaKategorie = nullptr;
     TMkNumericEdit *beAnschaffungswert = nullptr, *edGesamtNutzungsdauer = nullptr, *edGesamtAbschreibungsProzentsatz = nullptr;
@@ -127,6 +139,9 @@ private:
     void SachkontoVerlassen();
     void InbetriebnahmeGeaendert();
     void ZustandAktualisieren();
+    // The vendor's name and address from the account chosen.
+    void LieferantGewaehlt();
+    void LSEInfosAnzeigen();
     // Tax relief and FbIG: amount from percentage and back, on the acquisition value.
     void BetragAusProzent(TMkNumericEdit* prozent, TMkNumericEdit* betrag);
     void ProzentAusBetrag(TMkNumericEdit* betrag, TMkNumericEdit* prozent);

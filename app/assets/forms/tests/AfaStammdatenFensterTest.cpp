@@ -1,0 +1,149 @@
+// The master data of an asset beyond its account and names: the vendor typed by its account
+// number with name and address taken from the account, the purchase invoice, the interest flag
+// and the feature codes of the statistics survey, each saved with the asset.
+
+#include "app/assets/tests/AfaFixture.h"
+#include "app/assets/forms/tests/AfaFensterHilfen.h"
+
+#include "app/masterdata/Kontoselector.h"
+
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/LSESaldenlisteInfos.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/UiServices.h"
+#include "tests/MandantTestDb.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+
+class AfaStammdatenFenster : public AfaAnlagenFensterFixture {
+protected:
+    // A vendor account with its address.
+    void lieferant(const char* nr, const char* name, const char* strasse)
+    {
+        auto a = qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& r) {
+            r.SNummer(QString::fromLatin1(nr));
+            r.SFirmenname_1(QString::fromLatin1(name));
+            r.SStrasse(QString::fromLatin1(strasse));
+            r.SPlz(QStringLiteral("8010"));
+            r.SOrt(QStringLiteral("Graz"));
+        });
+        qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& r) {
+            r.fAdresse_ID = a->fID;
+            r.SKtonr(QString::fromLatin1(nr));
+        });
+        TKonto k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SKontoart_Nr(kaLieferantenkonto);
+        k.fLieferant_Adresse_ID = a->fID;
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+    }
+
+    // The only asset of the register as it was written.
+    static std::unique_ptr<TAnlagegut> gespeichert()
+    {
+        auto a = std::make_unique<TAnlagegut>();
+        a->GetPB()->SetStatusFilter({4, 9});
+        a->GetPB()->First();
+        EXPECT_EQ(a->GetPB()->status(), 0);
+        return a;
+    }
+
+    static void lseTippen(QComboBox* c, const QString& text)
+    {
+        afaAktiv(c);
+        c->setFocus(Qt::OtherFocusReason);
+        c->lineEdit()->selectAll();
+        QTest::keyClick(c->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(c->lineEdit(), text);
+        QTest::keyClick(c->lineEdit(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(AfaStammdatenFenster, TheVendorTypedBringsItsNameAndAddressAndEverythingIsSavedWithTheAsset)
+{
+    lieferant("33001", "Maschinenbau Huber", "Werkgasse 4");
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    neuesAnlagegut(b, [this](TfmAnlagegutBuchen* d) {
+        afaTippen(d->edSachkontoNr, QStringLiteral("0400"));
+        afaTippen(d->edBezeichnung1, QStringLiteral("Fraesmaschine"));
+        afaTippen(d->edLieferant, QStringLiteral("33001"));
+        ASSERT_NE(d->FKSL->Konto(), nullptr);
+        EXPECT_EQ(d->edLieferantName->text(), QStringLiteral("Maschinenbau Huber"));
+        EXPECT_TRUE(d->edLieferantAnschrift->text().contains(QStringLiteral("Werkgasse 4")))
+            << d->edLieferantAnschrift->text().toStdString();
+        afaTippen(d->edRechnungsnummer, QStringLiteral("RE-4711"));
+        afaDatumTippen(d->edAnschaffungsdatum, QStringLiteral("15032023"));
+        afaTaste(d->cbIstZinsen, Qt::Key_Space);
+        d->pcAll->setCurrentWidget(d->tsZusatzdaten);
+        lseTippen(d->edLSEMerkmal, QStringLiteral("umsatz"));
+        EXPECT_EQ(d->edLSEMerkmal->currentText(), QStringLiteral("UMSATZ")) << "codes are upper case";
+        EXPECT_EQ(d->lbLSEMerkmalInfo->text(), TLSEsaldenlisteInfos::MerkmalInfo(QStringLiteral("UMSATZ")));
+        EXPECT_FALSE(d->lbLSEMerkmalInfo->text().isEmpty());
+        lseTippen(d->edLSEDavonMerkmal, QStringLiteral("ELOHN"));
+        EXPECT_EQ(d->lbLSEDavonMerkmalInfo->text(), TLSEsaldenlisteInfos::MerkmalInfo(QStringLiteral("ELOHN")));
+        EXPECT_NE(d->lbLSEDavonMerkmalInfo->text(), d->lbLSEMerkmalInfo->text());
+        EXPECT_EQ(d->edLSEMerkmal->count(), 261) << "the empty entry and the survey's 260 codes";
+        d->pcAll->setCurrentWidget(d->tsBewegungen);
+        afaTippen(d->beAnschaffungswert, QStringLiteral("5000"));
+        afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("5"));
+        afaTaste(d->lvVorschau, Qt::Key_F12);
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
+    const auto a = gespeichert();
+    TAnlagegut& r = *a;
+    EXPECT_EQ(r.LLieferant_Ktonr().trimmed(), QStringLiteral("33001"));
+    EXPECT_EQ(r.LLieferant_Name().trimmed(), QStringLiteral("Maschinenbau Huber"));
+    EXPECT_EQ(r.LRechnungsnummer().trimmed(), QStringLiteral("RE-4711"));
+    EXPECT_TRUE(r.fIstZinsen);
+    EXPECT_EQ(r.LLSEMerkmalCode().trimmed(), QStringLiteral("UMSATZ"));
+    EXPECT_EQ(r.LLSEMerkmalZugangCode().trimmed(), QStringLiteral("ELOHN"));
+
+    // Opened again the vendor is shown with its account; the survey codes are hidden while an
+    // additional investment is shown.
+    oeffnen(b, [](TfmAnlagegutBuchen* d) {
+        EXPECT_EQ(d->edLieferant->text(), QStringLiteral("33001"));
+        ASSERT_NE(d->FKSL->Konto(), nullptr);
+        EXPECT_EQ(d->edRechnungsnummer->text(), QStringLiteral("RE-4711"));
+        EXPECT_TRUE(d->cbIstZinsen->isChecked());
+        EXPECT_EQ(d->edLSEMerkmal->currentText(), QStringLiteral("UMSATZ"));
+        EXPECT_FALSE(d->edLSEMerkmal->isHidden());
+        d->miNeueZusatzinvestition->trigger();
+        EXPECT_TRUE(d->edLSEMerkmal->isHidden());
+        EXPECT_TRUE(d->lbLSEDavonMerkmalInfo->isHidden());
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
+}
+
+TEST_F(AfaStammdatenFenster, AVendorNumberWithoutAccountStaysInTheAsset)
+{
+    neu({"5000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    {
+        const auto a = gespeichert();
+        a->SLieferant_Ktonr(QStringLiteral("39999"));
+        a->SLieferant_Name(QStringLiteral("Altlieferant"));
+        a->GetPB()->Update();
+        ASSERT_EQ(a->GetPB()->status(), 0);
+    }
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [](TfmAnlagegutBuchen* d) {
+        EXPECT_EQ(d->FKSL->Konto(), nullptr);
+        EXPECT_EQ(d->edLieferant->text(), QStringLiteral("39999"));
+        EXPECT_EQ(d->edLieferantName->text(), QStringLiteral("Altlieferant"));
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen")) << "showing it changes nothing";
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
+    EXPECT_EQ(gespeichert()->LLieferant_Ktonr().trimmed(), QStringLiteral("39999"));
+}
