@@ -1,6 +1,7 @@
 #include "app/assets/forms/FAnlagegutBuchen.h"
 
 #include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
+#include "app/assets/forms/FAnlageGruppe.h"
 #include "app/assets/forms/FAnlagegutbewegungD.h"
 #include "app/assets/forms/FSubventionD.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
@@ -10,6 +11,7 @@
 #include "app/services/HBBase.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/LSESaldenlisteInfos.h"
@@ -275,6 +277,42 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     edNotiz = new QPlainTextEdit(tsZusatzdaten);
     edNotiz->setObjectName(QStringLiteral("edNotiz"));
     fz->addRow(QStringLiteral("&Notiz:"), edNotiz);
+    for (int h = 0; h < 4; ++h) {
+        auto* zeile = new QWidget(tsZusatzdaten);
+        auto* hl = new QHBoxLayout(zeile);
+        hl->setContentsMargins(0, 0, 0, 0);
+        for (int l = 0; l < 4; ++l) {
+            auto* e = new TMkSpeedEdit(zeile);
+            e->setObjectName(QStringLiteral("edGruppe%1_%2").arg(h + 1).arg(l + 1));
+            e->setMaxLength(5);
+            e->setMaximumWidth(70);
+            e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TAnlageGruppe::StaticClass(); };
+            e->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmAnlageGruppeB>(); };
+            e->onGetKey = [this, h, l, e](QObject*, int8_t& keyNo, TKeyBuffer& key) {
+                const auto v = GruppenVorgaenger(h, l);
+                TBaseAnlageGruppe::MakeKeyGruppenKategorie(keyNo, key, v ? v->fID : 0, e->text().trimmed().toInt());
+            };
+            e->onInitBrowser = [this, h, l](QObject*, TFormBaseBrowse* browse) {
+                if (auto* b = qobject_cast<TfmAnlageGruppeB*>(browse)) {
+                    const auto v = GruppenVorgaenger(h, l);
+                    b->SVorgaenger(v.get());
+                    b->InitFilter();
+                }
+            };
+            e->OnExit = TNotifyEvent(this, this, [this, h, l](QObject*) { Application().Guard(this, [this, h, l] { GruppeVerlassen(h, l); }); });
+            edGruppe[size_t(h)][size_t(l)] = e;
+            hl->addWidget(e);
+        }
+        auto* bez = new QLineEdit(zeile);
+        bez->setObjectName(QStringLiteral("edGruppeBezeichnung%1").arg(h + 1));
+        bez->setReadOnly(true);
+        bez->setFocusPolicy(Qt::NoFocus);
+        hl->addWidget(bez, 1);
+        edGruppeBezeichnung[size_t(h)] = bez;
+        lbGruppe[size_t(h)] = new QLabel(QStringLiteral("Anlagegruppe &%1:").arg(h + 1), tsZusatzdaten);
+        lbGruppe[size_t(h)]->setBuddy(edGruppe[size_t(h)][0]);
+        fz->insertRow(h, lbGruppe[size_t(h)], zeile);
+    }
     const auto lseZeile = [this, fz](QComboBox*& feld, const char* name, QLabel*& label, const QString& text, QLabel*& info) {
         auto* zeile = new QWidget(tsZusatzdaten);
         auto* hl = new QHBoxLayout(zeile);
@@ -599,6 +637,7 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     edLSEMerkmal->setCurrentText(a.LLSEMerkmalCode().trimmed());
     edLSEDavonMerkmal->setCurrentText(a.LLSEMerkmalZugangCode().trimmed());
     LSEInfosAnzeigen();
+    GruppenFuellen(a);
     fAktAfaManager = m;
     if (mitHauptkategorie) {
         ShowKategMgr(MandantDivEinstellung ? m->GetAnlagegutKategMgrID(MandantDivEinstellung->LAFA_Kategorie_ID()) : nullptr);
@@ -766,6 +805,15 @@ void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
     a.fIstZinsen = cbIstZinsen->isChecked();
     a.SLSEMerkmalCode(edLSEMerkmal->currentText().trimmed().toUpper());
     a.SLSEMerkmalZugangCode(edLSEDavonMerkmal->currentText().trimmed().toUpper());
+    // Per hierarchy the asset keeps only the deepest group chosen.
+    int32_t* gruppen[] = {&a.fAnlageGruppe1_ID, &a.fAnlageGruppe2_ID, &a.fAnlageGruppe3_ID, &a.fAnlageGruppe4_ID};
+    for (int h = 0; h < 4; ++h) {
+        int32_t id = 0;
+        for (int l = 0; l < 4; ++l)
+            if (TAnlageGruppe* g = Gruppe(h, l))
+                id = g->fID;
+        *gruppen[h] = id;
+    }
     m->Anlagegut()->Assign(&a);
 }
 
@@ -947,6 +995,123 @@ void TfmAnlagegutBuchen::LSEInfosAnzeigen()
     lbLSEDavonMerkmalInfo->setText(TLSEsaldenlisteInfos::MerkmalInfo(edLSEDavonMerkmal->currentText().trimmed()));
 }
 
+TAnlageGruppe* TfmAnlagegutBuchen::Gruppe(int h, int l) const
+{
+    TMkSpeedEdit* e = edGruppe[size_t(h)][size_t(l)];
+    return e->text().trimmed().isEmpty() ? nullptr : dynamic_cast<TAnlageGruppe*>(e->SelectedRecord());
+}
+
+std::unique_ptr<TAnlageGruppe> TfmAnlagegutBuchen::GruppenVorgaenger(int h, int l) const
+{
+    if (l == 0)
+        return TAnlageGruppe::CreateRoot(h + 1);
+    TAnlageGruppe* g = Gruppe(h, l - 1);
+    if (!g)
+        return nullptr;
+    auto v = std::make_unique<TAnlageGruppe>();
+    v->Assign(g);
+    return v;
+}
+
+void TfmAnlagegutBuchen::GruppeAufloesen(int h, int l)
+{
+    TMkSpeedEdit* e = edGruppe[size_t(h)][size_t(l)];
+    const QString code = e->text().trimmed();
+    const auto v = GruppenVorgaenger(h, l);
+    bool ok = false;
+    const int c = code.toInt(&ok);
+    std::unique_ptr<TRecord> gefunden;
+    if (v && ok) {
+        auto g = std::make_unique<TAnlageGruppe>();
+        g->GetPB()->SetStatusFilter({4, 9});
+        g->SetKeyGruppenKategorie(v->fID, c);
+        g->GetPB()->Curr();
+        if (g->GetPB()->status() == 0)
+            gefunden = std::move(g);
+    }
+    if (!gefunden && !code.isEmpty())
+        e->clear();
+    e->SetSelectedRecord(std::move(gefunden));
+    e->RememberText();
+}
+
+void TfmAnlagegutBuchen::GruppeVerlassen(int h, int l)
+{
+    TMkSpeedEdit* e = edGruppe[size_t(h)][size_t(l)];
+    // A code that does not resolve under its parent opens the group list below that parent.
+    e->UpdateRecord(srSelectCombo);
+    if (dynamic_cast<TAnlageGruppe*>(e->SelectedRecord()))
+        e->setText(QString::number(static_cast<TAnlageGruppe*>(e->SelectedRecord())->fCode));
+    // Every level is looked up again under what is chosen above it now.
+    for (int hh = 0; hh < 4; ++hh)
+        for (int ll = 0; ll < 4; ++ll)
+            GruppeAufloesen(hh, ll);
+    GruppenAktualisieren();
+    UpdateCloseCaption();
+}
+
+void TfmAnlagegutBuchen::GruppenAktualisieren()
+{
+    for (int h = 0; h < 4; ++h) {
+        for (int l = 1; l < 4; ++l) {
+            TMkSpeedEdit* e = edGruppe[size_t(h)][size_t(l)];
+            const bool frei = Gruppe(h, l - 1) != nullptr;
+            e->setEnabled(frei);
+            if (!frei) {
+                e->clear();
+                e->SetSelectedRecord(nullptr);
+            }
+        }
+        QString bez;
+        for (int l = 0; l < 4; ++l)
+            if (TAnlageGruppe* g = Gruppe(h, l))
+                bez = g->LBezeichnung().trimmed();
+        edGruppeBezeichnung[size_t(h)]->setText(bez);
+    }
+}
+
+void TfmAnlagegutBuchen::GruppenFuellen(TAnlagegut& a)
+{
+    const int32_t ids[] = {a.fAnlageGruppe1_ID, a.fAnlageGruppe2_ID, a.fAnlageGruppe3_ID, a.fAnlageGruppe4_ID};
+    for (int h = 0; h < 4; ++h) {
+        const auto wurzel = TAnlageGruppe::CreateRoot(h + 1);
+        const QString name = wurzel->LBezeichnung().trimmed();
+        lbGruppe[size_t(h)]->setText(name.isEmpty() ? QStringLiteral("Anlagegruppe &%1:").arg(h + 1) : name + QStringLiteral(":"));
+        // From the stored group up to the level below the root: the levels from the top down.
+        std::vector<std::unique_ptr<TAnlageGruppe>> pfad;
+        auto lies = [](int32_t id) -> std::unique_ptr<TAnlageGruppe> {
+            if (id == 0)
+                return nullptr;
+            auto g = std::make_unique<TAnlageGruppe>();
+            g->GetPB()->SetStatusFilter({4, 9});
+            g->SetKeyID(id);
+            g->GetPB()->Curr();
+            return g->GetPB()->status() == 0 ? std::move(g) : nullptr;
+        };
+        for (auto g = lies(ids[h]); g && pfad.size() < 4;) {
+            auto v = lies(g->fVorgaenger_ID);
+            const bool unterWurzel = !v || v->fVorgaenger_ID == 0;
+            pfad.push_back(std::move(g));
+            if (unterWurzel)
+                break;
+            g = std::move(v);
+        }
+        std::reverse(pfad.begin(), pfad.end());
+        for (int l = 0; l < 4; ++l) {
+            TMkSpeedEdit* e = edGruppe[size_t(h)][size_t(l)];
+            if (size_t(l) < pfad.size()) {
+                e->setText(QString::number(pfad[size_t(l)]->fCode));
+                e->SetSelectedRecord(std::move(pfad[size_t(l)]));
+            } else {
+                e->clear();
+                e->SetSelectedRecord(nullptr);
+            }
+            e->RememberText();
+        }
+    }
+    GruppenAktualisieren();
+}
+
 bool TfmAnlagegutBuchen::StartwerteMoeglich()
 {
     if (fAktKateg || !fAktAfaManager)
@@ -976,6 +1141,8 @@ void TfmAnlagegutBuchen::ZustandAktualisieren()
     for (QRadioButton* r : {rbLinear, rbDegressiv, rbLinearProzent})
         r->setEnabled(!zusatz && !gwg);
     lbLautHauptanlagegut->setVisible(zusatz);
+    for (int h = 0; h < 4; ++h)
+        edGruppe[size_t(h)][0]->setEnabled(!zusatz);
     // The survey codes are the main asset's.
     for (QWidget* w : std::initializer_list<QWidget*> {edLSEMerkmal, edLSEDavonMerkmal, lbLSEMerkmal, lbLSEDavonMerkmal, lbLSEMerkmalInfo,
                                                        lbLSEDavonMerkmalInfo})

@@ -8,6 +8,7 @@
 
 #include "base/forms/FBaseDetail.h"
 
+#include <array>
 #include <memory>
 
 class QCheckBox;
@@ -26,6 +27,7 @@ class TMkDateEdit;
 class TMkNumericEdit;
 class TMkSpeedEdit;
 class TKontoselector;
+class TAnlageGruppe;
 class TfmAnlagegutbewegungD;
 
 class TfmAnlagegutBuchen : public TFormBaseDetail {
@@ -88,6 +90,11 @@ public:
     // Page "Zusatzdaten".
     TMkNumericEdit* beVersicherungswert = nullptr;
     QPlainTextEdit* edNotiz = nullptr;
+    // Asset groups: four hierarchies of up to four levels; each level's edit looks its code up
+    // below the group chosen one level higher (level 1 below the hierarchy's root).
+    std::array<std::array<TMkSpeedEdit*, 4>, 4> edGruppe {};
+    std::array<QLabel*, 4> lbGruppe {};
+    std::array<QLineEdit*, 4> edGruppeBezeichnung {};
     // Feature codes of the statistics survey, each with its description.
     QComboBox *edLSEMerkmal = nullptr, *edLSEDavonMerkmal = nullptr;
     QLabel *lbLSEMerkmal = nullptr, *lbLSEDavonMerkmal = nullptr, *lbLSEMerkmalInfo = nullptr, *lbLSEDavonMerkmalInfo = nullptr;
@@ -142,6 +149,16 @@ private:
     // The vendor's name and address from the account chosen.
     void LieferantGewaehlt();
     void LSEInfosAnzeigen();
+    // The group chosen in hierarchy h on level l (both from 0); none without one.
+    TAnlageGruppe* Gruppe(int h, int l) const;
+    // The parent a level's code is looked up below: the root, else the group one level higher.
+    std::unique_ptr<TAnlageGruppe> GruppenVorgaenger(int h, int l) const;
+    // Resolves the code of a level anew under its current parent; empties it when it does not.
+    void GruppeAufloesen(int h, int l);
+    void GruppeVerlassen(int h, int l);
+    // Deeper levels only below a chosen group; designation of the deepest choice.
+    void GruppenAktualisieren();
+    void GruppenFuellen(TAnlagegut& a);
     // Tax relief and FbIG: amount from percentage and back, on the acquisition value.
     void BetragAusProzent(TMkNumericEdit* prozent, TMkNumericEdit* betrag);
     void ProzentAusBetrag(TMkNumericEdit* betrag, TMkNumericEdit* prozent);

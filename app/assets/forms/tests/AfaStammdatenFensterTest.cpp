@@ -7,6 +7,7 @@
 
 #include "app/masterdata/Kontoselector.h"
 
+#include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/LSESaldenlisteInfos.h"
 
@@ -58,6 +59,16 @@ protected:
         return a;
     }
 
+    // 5,000 over five years, saved with F12; the window is closed then.
+    static void speichern(TfmAnlagegutBuchen* d)
+    {
+        d->pcAll->setCurrentWidget(d->tsBewegungen);
+        afaTippen(d->beAnschaffungswert, QStringLiteral("5000"));
+        afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("5"));
+        afaTaste(d->lvVorschau, Qt::Key_F12);
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    }
+
     static void lseTippen(QComboBox* c, const QString& text)
     {
         afaAktiv(c);
@@ -75,7 +86,7 @@ TEST_F(AfaStammdatenFenster, TheVendorTypedBringsItsNameAndAddressAndEverythingI
     lieferant("33001", "Maschinenbau Huber", "Werkgasse 4");
     TfmAnlagegutB2* b = liste();
     ASSERT_NE(b, nullptr);
-    neuesAnlagegut(b, [this](TfmAnlagegutBuchen* d) {
+    neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) {
         afaTippen(d->edSachkontoNr, QStringLiteral("0400"));
         afaTippen(d->edBezeichnung1, QStringLiteral("Fraesmaschine"));
         afaTippen(d->edLieferant, QStringLiteral("33001"));
@@ -95,11 +106,7 @@ TEST_F(AfaStammdatenFenster, TheVendorTypedBringsItsNameAndAddressAndEverythingI
         EXPECT_EQ(d->lbLSEDavonMerkmalInfo->text(), TLSEsaldenlisteInfos::MerkmalInfo(QStringLiteral("ELOHN")));
         EXPECT_NE(d->lbLSEDavonMerkmalInfo->text(), d->lbLSEMerkmalInfo->text());
         EXPECT_EQ(d->edLSEMerkmal->count(), 261) << "the empty entry and the survey's 260 codes";
-        d->pcAll->setCurrentWidget(d->tsBewegungen);
-        afaTippen(d->beAnschaffungswert, QStringLiteral("5000"));
-        afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("5"));
-        afaTaste(d->lvVorschau, Qt::Key_F12);
-        afaTaste(d->lvVorschau, Qt::Key_Escape);
+        speichern(d);
     });
     const auto a = gespeichert();
     TAnlagegut& r = *a;
@@ -146,4 +153,107 @@ TEST_F(AfaStammdatenFenster, AVendorNumberWithoutAccountStaysInTheAsset)
         afaTaste(d->lvVorschau, Qt::Key_Escape);
     });
     EXPECT_EQ(gespeichert()->LLieferant_Ktonr().trimmed(), QStringLiteral("39999"));
+}
+
+class AfaGruppenFenster : public AfaStammdatenFenster {
+protected:
+    void SetUp() override
+    {
+        AfaStammdatenFenster::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Hierarchy 1: machines (1) with lathes (2) and their CNC lathes (3), vehicles (7);
+        // hierarchy 2: hall A (5).
+        const int32_t wurzel1 = TAnlageGruppe::CreateRoot(1)->fID;
+        maschinen = gruppe(wurzel1, 1, "Maschinen");
+        drehbaenke = gruppe(maschinen, 2, "Drehmaschinen");
+        cnc = gruppe(drehbaenke, 3, "CNC");
+        gruppe(wurzel1, 7, "Fahrzeuge");
+        halle = gruppe(TAnlageGruppe::CreateRoot(2)->fID, 5, "Halle A");
+    }
+    static int32_t gruppe(int32_t vorgaenger, int code, const char* name)
+    {
+        return qktest::MandantTestDb::Insert<TBaseAnlageGruppe>([&](TBaseAnlageGruppe& g) {
+                   g.fVorgaenger_ID = vorgaenger;
+                   g.fCode = code;
+                   g.SBezeichnung(QString::fromLatin1(name));
+               })->fID;
+    }
+    int32_t maschinen = 0, drehbaenke = 0, cnc = 0, halle = 0;
+};
+
+TEST_F(AfaGruppenFenster, EachLevelIsChosenBelowTheOneAboveAndTheDeepestIsSaved)
+{
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) {
+        afaTippen(d->edSachkontoNr, QStringLiteral("0400"));
+        afaTippen(d->edBezeichnung1, QStringLiteral("Drehbank"));
+        afaDatumTippen(d->edAnschaffungsdatum, QStringLiteral("15032023"));
+        d->pcAll->setCurrentWidget(d->tsZusatzdaten);
+        auto& g = d->edGruppe;
+        EXPECT_EQ(d->lbGruppe[0]->text(), QStringLiteral("Anlagengruppe:")) << "the root's name";
+        for (int l = 1; l < 4; ++l)
+            EXPECT_FALSE(g[0][size_t(l)]->isEnabled()) << "nothing chosen above level " << l + 1;
+        const struct {
+            int level;
+            const char* code;
+            const char* bezeichnung;
+        } schritte[] = {{0, "1", "Maschinen"}, {1, "2", "Drehmaschinen"}, {2, "3", "CNC"}};
+        for (const auto& s : schritte) {
+            afaTippen(g[0][size_t(s.level)], QString::fromLatin1(s.code));
+            EXPECT_EQ(d->edGruppeBezeichnung[0]->text(), QString::fromLatin1(s.bezeichnung)) << s.code;
+            EXPECT_TRUE(g[0][size_t(s.level) + 1]->isEnabled());
+        }
+        // Another group on level 1: the lathe code has no group below vehicles and goes.
+        afaTippen(g[0][0], QStringLiteral("7"));
+        EXPECT_EQ(g[0][1]->text(), QString());
+        EXPECT_FALSE(g[0][2]->isEnabled());
+        EXPECT_EQ(d->edGruppeBezeichnung[0]->text(), QStringLiteral("Fahrzeuge"));
+        // Emptying level 1 empties and disables the levels below.
+        afaTippen(g[0][0], QStringLiteral("1"));
+        afaTippen(g[0][1], QStringLiteral("2"));
+        afaTippen(g[0][0], QString());
+        for (int l = 1; l < 4; ++l) {
+            EXPECT_FALSE(g[0][size_t(l)]->isEnabled());
+            EXPECT_TRUE(g[0][size_t(l)]->text().isEmpty());
+        }
+        EXPECT_EQ(d->edGruppeBezeichnung[0]->text(), QString());
+        afaTippen(g[0][0], QStringLiteral("1"));
+        afaTippen(g[0][1], QStringLiteral("2"));
+        afaTippen(g[1][0], QStringLiteral("5"));
+        EXPECT_EQ(d->edGruppeBezeichnung[1]->text(), QStringLiteral("Halle A"));
+        speichern(d);
+    });
+    const auto a = gespeichert();
+    EXPECT_EQ(a->fAnlageGruppe1_ID, drehbaenke) << "the deepest group chosen";
+    EXPECT_EQ(a->fAnlageGruppe2_ID, halle);
+    EXPECT_EQ(a->fAnlageGruppe3_ID, 0);
+}
+
+TEST_F(AfaGruppenFenster, AnAssetOnTheThirdLevelShowsItsPathFromTheTop)
+{
+    neu({"5000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    {
+        const auto a = gespeichert();
+        a->fAnlageGruppe1_ID = cnc;
+        a->GetPB()->Update();
+        ASSERT_EQ(a->GetPB()->status(), 0);
+    }
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [](TfmAnlagegutBuchen* d) {
+        auto& g = d->edGruppe;
+        EXPECT_EQ(g[0][0]->text(), QStringLiteral("1"));
+        EXPECT_EQ(g[0][1]->text(), QStringLiteral("2"));
+        EXPECT_EQ(g[0][2]->text(), QStringLiteral("3"));
+        EXPECT_EQ(g[0][3]->text(), QString());
+        EXPECT_TRUE(g[0][3]->isEnabled());
+        EXPECT_EQ(d->edGruppeBezeichnung[0]->text(), QStringLiteral("CNC"));
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen")) << "showing the groups changes nothing";
+        // An additional investment keeps its main asset's groups.
+        d->miNeueZusatzinvestition->trigger();
+        EXPECT_FALSE(g[0][0]->isEnabled());
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
 }
