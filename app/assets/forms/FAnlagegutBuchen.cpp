@@ -14,7 +14,11 @@
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/LSESaldenlisteInfos.h"
+#include "plugins/actions/ActionMgr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
@@ -45,6 +49,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 
@@ -264,6 +270,37 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     fs->addRow(QStringLiteral("&Anschaffungsdatum:"), edAnschaffungsdatum);
     edInbetriebnahmedatum = datumFeld(tsStammdaten, "edInbetriebnahmedatum");
     fs->addRow(QStringLiteral("In&betriebnahme:"), edInbetriebnahmedatum);
+    pnExtBelegnummer = new QWidget(tsStammdaten);
+    auto* hb = new QHBoxLayout(pnExtBelegnummer);
+    hb->setContentsMargins(0, 0, 0, 0);
+    edExtBelegnummer = textFeld(pnExtBelegnummer, "edExtBelegnummer", 15);
+    connect(edExtBelegnummer, &QLineEdit::textEdited, edExtBelegnummer, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = edExtBelegnummer->cursorPosition();
+            edExtBelegnummer->setText(t.toUpper());
+            edExtBelegnummer->setCursorPosition(pos);
+        }
+    });
+    btnBelegAuswahl = new QToolButton(pnExtBelegnummer);
+    btnBelegAuswahl->setObjectName(QStringLiteral("btnBelegAuswahl"));
+    btnBelegAuswahl->setText(QStringLiteral("..."));
+    btnShowBeleg = new QToolButton(pnExtBelegnummer);
+    btnShowBeleg->setObjectName(QStringLiteral("btnShowBeleg"));
+    btnShowBeleg->setText(QStringLiteral("Beleg"));
+    hb->addWidget(edExtBelegnummer, 1);
+    hb->addWidget(btnBelegAuswahl);
+    hb->addWidget(btnShowBeleg);
+    lbExtBelegnummer = new QLabel(QStringLiteral("Beleg Barcode:"), tsStammdaten);
+    lbExtBelegnummer->setBuddy(edExtBelegnummer);
+    fs->addRow(lbExtBelegnummer, pnExtBelegnummer);
+    // F4 in the barcode edit opens the archive's choice, as its button does.
+    auto* acBelegAuswahl = new QAction(edExtBelegnummer);
+    acBelegAuswahl->setShortcut(QKeySequence(Qt::Key_F4));
+    acBelegAuswahl->setShortcutContext(Qt::WidgetShortcut);
+    edExtBelegnummer->addAction(acBelegAuswahl);
+    ConnectGuarded(acBelegAuswahl, &QAction::triggered, [this] { BelegAuswaehlen(); });
+    ConnectGuarded(btnBelegAuswahl, &QToolButton::clicked, [this] { BelegAuswaehlen(); });
+    ConnectGuarded(btnShowBeleg, &QToolButton::clicked, [this] { BelegAnzeigen(); });
     cbIstZinsen = new QCheckBox(QStringLiteral("Ist Zinsen"), tsStammdaten);
     cbIstZinsen->setObjectName(QStringLiteral("cbIstZinsen"));
     fs->addRow(QString(), cbIstZinsen);
@@ -638,6 +675,7 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     edLSEDavonMerkmal->setCurrentText(a.LLSEMerkmalZugangCode().trimmed());
     LSEInfosAnzeigen();
     GruppenFuellen(a);
+    edExtBelegnummer->setText(a.LExterneUID().trimmed());
     fAktAfaManager = m;
     if (mitHauptkategorie) {
         ShowKategMgr(MandantDivEinstellung ? m->GetAnlagegutKategMgrID(MandantDivEinstellung->LAFA_Kategorie_ID()) : nullptr);
@@ -805,6 +843,7 @@ void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
     a.fIstZinsen = cbIstZinsen->isChecked();
     a.SLSEMerkmalCode(edLSEMerkmal->currentText().trimmed().toUpper());
     a.SLSEMerkmalZugangCode(edLSEDavonMerkmal->currentText().trimmed().toUpper());
+    a.SExterneUID(edExtBelegnummer->text().trimmed().toUpper());
     // Per hierarchy the asset keeps only the deepest group chosen.
     int32_t* gruppen[] = {&a.fAnlageGruppe1_ID, &a.fAnlageGruppe2_ID, &a.fAnlageGruppe3_ID, &a.fAnlageGruppe4_ID};
     for (int h = 0; h < 4; ++h) {
@@ -995,6 +1034,42 @@ void TfmAnlagegutBuchen::LSEInfosAnzeigen()
     lbLSEDavonMerkmalInfo->setText(TLSEsaldenlisteInfos::MerkmalInfo(edLSEDavonMerkmal->currentText().trimmed()));
 }
 
+void TfmAnlagegutBuchen::BelegAuswaehlen()
+{
+    if (AntiRekursExtBelegnummer)
+        return;
+    AntiRekursExtBelegnummer = true;
+    const auto ende = qScopeGuard([this] {
+        AntiRekursExtBelegnummer = false;
+        edExtBelegnummer->selectAll();
+    });
+    if (!glbActionMgr() || !glbActionMgr()->FindActionByName(QStringLiteral("PPShowBelegeAuswahl"))) {
+        VtlMessageDlg(QStringLiteral("Die Belegauswahl ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    // Purchase invoices; the archive writes the chosen document's barcode into the edit.
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPShowBelegeAuswahl"),
+                                       {QVariant::fromValue<QObject*>(edExtBelegnummer), QStringLiteral("ER"), false, true, true, true});
+}
+
+void TfmAnlagegutBuchen::BelegAnzeigen()
+{
+    const QString barcode = edExtBelegnummer->text().trimmed();
+    if (barcode.isEmpty()) {
+        VtlMessageDlg(QStringLiteral("Es wurde kein Beleg ausgewählt."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    if (!glbActionMgr() || !glbActionMgr()->FindActionByName(QStringLiteral("PPDokumentAnzeigen"))) {
+        VtlMessageDlg(QStringLiteral("Die Belegansicht ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    // A user without the right to see posted documents of others gets only unassigned ones.
+    TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    const bool nurNichtZugeordnete = !(benutzer && bool(benutzer->fBelegarchiv));
+    if (!glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {barcode, nurNichtZugeordnete}).toBool())
+        VtlMessageDlg(QStringLiteral("Sie sind nicht berechtigt verbuchte Belege anzusehen."), mtError, mbOKOnly, 0);
+}
+
 TAnlageGruppe* TfmAnlagegutBuchen::Gruppe(int h, int l) const
 {
     TMkSpeedEdit* e = edGruppe[size_t(h)][size_t(l)];
@@ -1143,6 +1218,8 @@ void TfmAnlagegutBuchen::ZustandAktualisieren()
     lbLautHauptanlagegut->setVisible(zusatz);
     for (int h = 0; h < 4; ++h)
         edGruppe[size_t(h)][0]->setEnabled(!zusatz);
+    lbExtBelegnummer->setVisible(glbBelegArchivAktiv);
+    pnExtBelegnummer->setVisible(glbBelegArchivAktiv);
     // The survey codes are the main asset's.
     for (QWidget* w : std::initializer_list<QWidget*> {edLSEMerkmal, edLSEDavonMerkmal, lbLSEMerkmal, lbLSEDavonMerkmal, lbLSEMerkmalInfo,
                                                        lbLSEDavonMerkmalInfo})
@@ -1412,6 +1489,15 @@ void TfmAnlagegutBuchen::Speicherjob()
 {
     AfaFenster::TWarten warten(QStringLiteral("Anlagegut speichern..."));
     Uebernehmen();
+    // The purchase document must be known to the archive.
+    const QString barcode = fAfaManager->Anlagegut()->LExterneUID().trimmed();
+    if (glbBelegArchivAktiv && !barcode.isEmpty()) {
+        if (!glbActionMgr() || !glbActionMgr()->FindActionByName(QStringLiteral("PPBelegByExterneUID")))
+            VtlMessageDlg(QStringLiteral("Die Prüfung der Belegnummer im Belegarchiv ist in dieser Version noch nicht verfügbar."),
+                          mtInformation, mbOKOnly, 0);
+        else if (glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegByExterneUID"), {barcode}).toULongLong() == 0)
+            throw EValidationViolation(QStringLiteral("Beleg ") + barcode + QStringLiteral(" nicht gefunden!"));
+    }
     TSammelBroadcastRecv meldungen(TBroadcastKlasse::Log, 6);
     if (!fAfaManager->AfaValidate()) {
         QString text;

@@ -87,6 +87,11 @@ public:
     TKontoselector* FKSL = nullptr;
     QLineEdit *edLieferantName = nullptr, *edLieferantAnschrift = nullptr, *edRechnungsnummer = nullptr;
     QCheckBox* cbIstZinsen = nullptr;
+    // The purchase document's barcode in the document archive (shown while the archive is on).
+    QLabel* lbExtBelegnummer = nullptr;
+    QWidget* pnExtBelegnummer = nullptr;
+    QLineEdit* edExtBelegnummer = nullptr;
+    QToolButton *btnBelegAuswahl = nullptr, *btnShowBeleg = nullptr;
     // Page "Zusatzdaten".
     TMkNumericEdit* beVersicherungswert = nullptr;
     QPlainTextEdit* edNotiz = nullptr;
@@ -149,6 +154,9 @@ private:
     // The vendor's name and address from the account chosen.
     void LieferantGewaehlt();
     void LSEInfosAnzeigen();
+    // The archive's document choice below the barcode edit, and the document shown.
+    void BelegAuswaehlen();
+    void BelegAnzeigen();
     // The group chosen in hierarchy h on level l (both from 0); none without one.
     TAnlageGruppe* Gruppe(int h, int l) const;
     // The parent a level's code is looked up below: the root, else the group one level higher.
@@ -178,5 +186,6 @@ private:
     bool antirekurs = false;
     int antirekursProzent = 0;
     bool lockPage = false;
+    bool AntiRekursExtBelegnummer = false;
     Currency OrigGesamtNutzungsdauer;
 };

@@ -9,6 +9,8 @@
 
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "plugins/actions/ActionMgr.h"
 #include "datamodel/services/LSESaldenlisteInfos.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -89,6 +91,7 @@ TEST_F(AfaStammdatenFenster, TheVendorTypedBringsItsNameAndAddressAndEverythingI
     neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) {
         afaTippen(d->edSachkontoNr, QStringLiteral("0400"));
         afaTippen(d->edBezeichnung1, QStringLiteral("Fraesmaschine"));
+        EXPECT_TRUE(d->pnExtBelegnummer->isHidden()) << "no barcode without the document archive";
         afaTippen(d->edLieferant, QStringLiteral("33001"));
         ASSERT_NE(d->FKSL->Konto(), nullptr);
         EXPECT_EQ(d->edLieferantName->text(), QStringLiteral("Maschinenbau Huber"));
@@ -256,4 +259,86 @@ TEST_F(AfaGruppenFenster, AnAssetOnTheThirdLevelShowsItsPathFromTheTop)
         EXPECT_FALSE(g[0][0]->isEnabled());
         afaTaste(d->lvVorschau, Qt::Key_Escape);
     });
+}
+
+// The purchase document's barcode with the document archive attached.
+class AfaBelegFenster : public AfaStammdatenFenster {
+protected:
+    void SetUp() override
+    {
+        AfaStammdatenFenster::SetUp();
+        if (HasFatalFailure())
+            return;
+        glbBelegArchivAktiv = true;
+        archivFunktion(QStringLiteral("PPShowBelegeAuswahl"), [this](const QVariantList& p, QVariant&) {
+            auswahl = p;
+            if (auto* feld = qobject_cast<QLineEdit*>(p.value(0).value<QObject*>()))
+                feld->setText(QStringLiteral("ER24000017"));
+        });
+        archivFunktion(QStringLiteral("PPDokumentAnzeigen"), [this](const QVariantList& p, QVariant& result) {
+            anzeigen << p;
+            result = anzeigenErlaubt;
+        });
+        archivFunktion(QStringLiteral("PPBelegByExterneUID"), [](const QVariantList& p, QVariant& result) {
+            result = qulonglong(p.value(0).toString() == QStringLiteral("ER24000017") ? 1 : 0);
+        });
+    }
+    void TearDown() override
+    {
+        glbBelegArchivAktiv = false;
+        AfaStammdatenFenster::TearDown();
+    }
+    void archivFunktion(const QString& name, std::function<void(const QVariantList&, QVariant&)> fn)
+    {
+        TCustomActionExItm* item = archivPlugin.AddAction();
+        item->SetName(name);
+        item->SetPublicFunction(std::move(fn));
+    }
+    TCustomActionListEx archivPlugin;
+    QVariantList auswahl;
+    QList<QVariantList> anzeigen;
+    bool anzeigenErlaubt = true;
+};
+
+TEST_F(AfaBelegFenster, TheBarcodeIsChosenInTheArchiveShownThereAndCheckedOnSaving)
+{
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    neuesAnlagegut(b, [this](TfmAnlagegutBuchen* d) {
+        EXPECT_TRUE(d->edExtBelegnummer->isVisible()) << "shown while the archive is on";
+        ui.services.ExpectMessage(QStringLiteral("Es wurde kein Beleg ausgewählt."), mrOk);
+        QTest::mouseClick(d->btnShowBeleg, Qt::LeftButton);
+        EXPECT_TRUE(anzeigen.isEmpty());
+
+        // F4 in the edit: the archive's choice of purchase invoices writes the barcode.
+        afaTaste(d->edExtBelegnummer, Qt::Key_F4);
+        ASSERT_EQ(auswahl.size(), 6);
+        EXPECT_EQ(auswahl.value(1).toString(), QStringLiteral("ER"));
+        EXPECT_EQ(d->edExtBelegnummer->text(), QStringLiteral("ER24000017"));
+        QTest::mouseClick(d->btnShowBeleg, Qt::LeftButton);
+        ASSERT_EQ(anzeigen.size(), 1);
+        EXPECT_EQ(anzeigen[0].value(0).toString(), QStringLiteral("ER24000017"));
+        anzeigenErlaubt = false;
+        ui.services.ExpectMessage(QStringLiteral("Sie sind nicht berechtigt verbuchte Belege anzusehen."), mrOk);
+        QTest::mouseClick(d->btnShowBeleg, Qt::LeftButton);
+
+        afaTippen(d->edSachkontoNr, QStringLiteral("0400"));
+        afaTippen(d->edBezeichnung1, QStringLiteral("Stanze"));
+        afaDatumTippen(d->edAnschaffungsdatum, QStringLiteral("15032023"));
+        // A barcode the archive does not know stops the save; the window keeps its data.
+        afaTippen(d->edExtBelegnummer, QStringLiteral("er99"));
+        EXPECT_EQ(d->edExtBelegnummer->text(), QStringLiteral("ER99"));
+        d->pcAll->setCurrentWidget(d->tsBewegungen);
+        afaTippen(d->beAnschaffungswert, QStringLiteral("5000"));
+        afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("5"));
+        ui.services.ExpectMessage(QStringLiteral("Beleg ER99 nicht gefunden!"), mrOk);
+        afaTaste(d->lvVorschau, Qt::Key_F12);
+        EXPECT_EQ(zeilen<TAnlagegut>(), 0);
+        EXPECT_TRUE(d->isVisible());
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
+        afaTippen(d->edExtBelegnummer, QStringLiteral("ER24000017"));
+        afaTaste(d->edExtBelegnummer, Qt::Key_F12);
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
+    EXPECT_EQ(gespeichert()->LExterneUID().trimmed(), QStringLiteral("ER24000017"));
 }
