@@ -13,6 +13,8 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -270,6 +272,27 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     fs->addRow(QStringLiteral("&Anschaffungsdatum:"), edAnschaffungsdatum);
     edInbetriebnahmedatum = datumFeld(tsStammdaten, "edInbetriebnahmedatum");
     fs->addRow(QStringLiteral("In&betriebnahme:"), edInbetriebnahmedatum);
+    auto* pnBewegung = new QWidget(tsStammdaten);
+    auto* hbw = new QHBoxLayout(pnBewegung);
+    hbw->setContentsMargins(0, 0, 0, 0);
+    edSearchBewegung = textFeld(pnBewegung, "edSearchBewegung", 120);
+    edSearchBewegung->setReadOnly(true);
+    nbJournalHeaderEntfernen = new QPushButton(QStringLiteral("Zuordnung aufheben"), pnBewegung);
+    nbJournalHeaderEntfernen->setObjectName(QStringLiteral("nbJournalHeaderEntfernen"));
+    nbJournalHeaderEntfernen->setAutoDefault(false);
+    nbJournalHeaderEntfernen->setContextMenuPolicy(Qt::ActionsContextMenu);
+    miAlleKontobewegungen = new QAction(QStringLiteral("Alle Kontobewegungen anzeigen..."), nbJournalHeaderEntfernen);
+    miAlleKontobewegungen->setCheckable(true);
+    nbJournalHeaderEntfernen->addAction(miAlleKontobewegungen);
+    hbw->addWidget(edSearchBewegung, 1);
+    hbw->addWidget(nbJournalHeaderEntfernen);
+    fs->addRow(QStringLiteral("Kontobewegung:"), pnBewegung);
+    ConnectGuarded(nbJournalHeaderEntfernen, &QPushButton::clicked, [this] { JournalLinkEntfernen(); });
+    ConnectGuarded(miAlleKontobewegungen, &QAction::triggered, [this] {
+        VtlMessageDlg(QStringLiteral("Bitte verwenden Sie diese Funktion nur in Absprache mit Qxr Holvrest!\r\nEs werden u.U. "
+                                     "Buchungen angezeigt die Sie nicht einem Anlagegut zuordnen sollten."),
+                      mtInformation, mbOKOnly, 0);
+    });
     pnExtBelegnummer = new QWidget(tsStammdaten);
     auto* hb = new QHBoxLayout(pnExtBelegnummer);
     hb->setContentsMargins(0, 0, 0, 0);
@@ -611,6 +634,7 @@ void TfmAnlagegutBuchen::Load()
     }
     fAktKateg = nullptr;
     fAktAfaManager = nullptr;
+    fJournalFehlerBei = nullptr;
     fAfaManager = std::make_unique<TAfaManager>();
     fAfaManager->EditMode = true;
     fAfaManager->MitVorschau = true;
@@ -677,6 +701,7 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     GruppenFuellen(a);
     edExtBelegnummer->setText(a.LExterneUID().trimmed());
     fAktAfaManager = m;
+    ShowJournalLink();
     if (mitHauptkategorie) {
         ShowKategMgr(MandantDivEinstellung ? m->GetAnlagegutKategMgrID(MandantDivEinstellung->LAFA_Kategorie_ID()) : nullptr);
         return;
@@ -1032,6 +1057,62 @@ void TfmAnlagegutBuchen::LSEInfosAnzeigen()
 {
     lbLSEMerkmalInfo->setText(TLSEsaldenlisteInfos::MerkmalInfo(edLSEMerkmal->currentText().trimmed()));
     lbLSEDavonMerkmalInfo->setText(TLSEsaldenlisteInfos::MerkmalInfo(edLSEDavonMerkmal->currentText().trimmed()));
+}
+
+void TfmAnlagegutBuchen::ShowJournalLink()
+{
+    TAnlagegut* a = fAktAfaManager ? fAktAfaManager->Anlagegut() : nullptr;
+    if (!a || a->fJouHead_ID == 0) {
+        edSearchBewegung->setText(a && a == fJournalFehlerBei ? QStringLiteral("Fehler") : QString());
+        return;
+    }
+    // A link whose records cannot be read is dropped; the asset is saved without it.
+    const auto fehler = [this, a] {
+        if (TransactionActive())
+            AbortAnyTransaction();
+        a->fJouHead_ID = 0;
+        a->fKontoBew_ID = 0;
+        fJournalFehlerBei = a;
+        edSearchBewegung->setText(QStringLiteral("Fehler"));
+    };
+    try {
+        TJournalHeader kopf;
+        kopf.GetPB()->SetStatusFilter({4, 9});
+        kopf.SetKeyID(a->fJouHead_ID);
+        kopf.GetPB()->Curr();
+        if (kopf.GetPB()->status() != 0)
+            return fehler();
+        TBaseBelegart* art = kopf.LBelegart();
+        QString text = (art ? art->LBezeichnung().trimmed() : QString()) + QStringLiteral(" ") + kopf.LBelegnummer().trimmed()
+                       + QStringLiteral(" ") + kopf.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+        if (a->fKontoBew_ID != 0) {
+            TKontoBewegung kb;
+            kb.GetPB()->SetStatusFilter({4, 9});
+            kb.SetKeyID(a->fKontoBew_ID);
+            kb.GetPB()->Curr();
+            if (kb.GetPB()->status() != 0)
+                return fehler();
+            TKonto* konto = kb.LKonto();
+            TbetragRec* betrag = kb.LKonto_Betrag();
+            text += QStringLiteral("/") + (konto ? konto->LKtonr().trimmed() : QString()) + QStringLiteral(" ")
+                    + BetragString(betrag ? betrag->InternBetragPri() : Currency());
+        }
+        edSearchBewegung->setText(text);
+    } catch (const EMkError&) {
+        fehler();
+    }
+}
+
+void TfmAnlagegutBuchen::JournalLinkEntfernen()
+{
+    if (TAnlagegut* a = fAktAfaManager ? fAktAfaManager->Anlagegut() : nullptr) {
+        // Only the record changes; the link goes from the books when the asset is saved.
+        a->fJouHead_ID = 0;
+        a->fKontoBew_ID = 0;
+    }
+    fJournalFehlerBei = nullptr;
+    ShowJournalLink();
+    UpdateCloseCaption();
 }
 
 void TfmAnlagegutBuchen::BelegAuswaehlen()

@@ -87,6 +87,11 @@ public:
     TKontoselector* FKSL = nullptr;
     QLineEdit *edLieferantName = nullptr, *edLieferantAnschrift = nullptr, *edRechnungsnummer = nullptr;
     QCheckBox* cbIstZinsen = nullptr;
+    // The journal entry and movement of the purchase the asset is linked to; the context menu
+    // of the removal button also offers movements a purchase search would normally hide.
+    QLineEdit* edSearchBewegung = nullptr;
+    QPushButton* nbJournalHeaderEntfernen = nullptr;
+    QAction* miAlleKontobewegungen = nullptr;
     // The purchase document's barcode in the document archive (shown while the archive is on).
     QLabel* lbExtBelegnummer = nullptr;
     QWidget* pnExtBelegnummer = nullptr;
@@ -154,6 +159,8 @@ private:
     // The vendor's name and address from the account chosen.
     void LieferantGewaehlt();
     void LSEInfosAnzeigen();
+    void ShowJournalLink();
+    void JournalLinkEntfernen();
     // The archive's document choice below the barcode edit, and the document shown.
     void BelegAuswaehlen();
     void BelegAnzeigen();
@@ -187,5 +194,7 @@ private:
     int antirekursProzent = 0;
     bool lockPage = false;
     bool AntiRekursExtBelegnummer = false;
+    // The asset whose unreadable link was dropped: it shows "Fehler" until the link is removed.
+    const TAnlagegut* fJournalFehlerBei = nullptr;
     Currency OrigGesamtNutzungsdauer;
 };

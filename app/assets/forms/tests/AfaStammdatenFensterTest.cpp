@@ -8,6 +8,7 @@
 #include "app/masterdata/Kontoselector.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "plugins/actions/ActionMgr.h"
@@ -341,4 +342,71 @@ TEST_F(AfaBelegFenster, TheBarcodeIsChosenInTheArchiveShownThereAndCheckedOnSavi
         afaTaste(d->lvVorschau, Qt::Key_Escape);
     });
     EXPECT_EQ(gespeichert()->LExterneUID().trimmed(), QStringLiteral("ER24000017"));
+}
+
+TEST_F(AfaStammdatenFenster, TheLinkedPurchaseIsShownAndRemovedOnlyFromTheRecordUntilSaved)
+{
+    const int32_t art = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& b) {
+                            b.fCode = 4;
+                            b.SBezeichnung(QStringLiteral("ER"));
+                        })->fID;
+    const int32_t kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+                             h.fBelegart_ID = art;
+                             h.fBuchungsjahr_ID = j2023;
+                             h.SBelegdatum(datum(2023, 3, 15));
+                             JournalBelegnummerSchreiben(h, QStringLiteral("R17"));
+                         })->fID;
+    const int32_t kb = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
+                           m.fJouHead_ID = kopf;
+                           m.fSollbuchung = true;
+                           m.SBuchungstyp_Nr(btHaupt);
+                           m.fKonto_ID = kontoVon(anlagenKonto);
+                           m.SBelegdatum(datum(2023, 3, 15));
+                           m.SBetragstyp_Nr(btBrutto);
+                           m.SWaehrung_Auto_Nr(aeNicht);
+                           m.fWaehrung_1_ID = eur;
+                           m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C("1200");
+                           m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C("0");
+                       })->fID;
+    // Linked to the entry and its movement; with a header that is no longer there.
+    const struct {
+        int32_t kopf, bewegung;
+        QString anzeige;
+    } faelle[] = {
+        {kopf, kb, QStringLiteral("ER R17 15.03.2023/0400 ") + BetragString(C("1200"))},
+        {kopf, 0, QStringLiteral("ER R17 15.03.2023")},
+        {kopf + 1000, 0, QStringLiteral("Fehler")},
+    };
+    neu({"1200", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    for (const auto& f : faelle) {
+        {
+            const auto a = gespeichert();
+            a->fJouHead_ID = f.kopf;
+            a->fKontoBew_ID = f.bewegung;
+            a->GetPB()->Update();
+            ASSERT_EQ(a->GetPB()->status(), 0);
+        }
+        oeffnen(b, [this, &f](TfmAnlagegutBuchen* d) {
+            EXPECT_EQ(d->edSearchBewegung->text(), f.anzeige);
+            if (f.anzeige == QStringLiteral("Fehler")) {
+                EXPECT_EQ(d->AfaManager()->Anlagegut()->fJouHead_ID, 0) << "a broken link is dropped";
+                afaTaste(d->lvVorschau, Qt::Key_Escape);
+                return;
+            }
+            d->pcAll->setCurrentWidget(d->tsStammdaten);
+            // The context entry warns and is checked; a window opened anew starts without it.
+            EXPECT_FALSE(d->miAlleKontobewegungen->isChecked());
+            ui.services.ExpectMessage(QStringLiteral("Bitte verwenden Sie diese Funktion nur in Absprache"), mrOk);
+            d->miAlleKontobewegungen->trigger();
+            EXPECT_TRUE(d->miAlleKontobewegungen->isChecked());
+            afaTaste(d->nbJournalHeaderEntfernen, Qt::Key_Space);
+            EXPECT_EQ(d->edSearchBewegung->text(), QString());
+            EXPECT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen"));
+            ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+            afaTaste(d->lvVorschau, Qt::Key_Escape);
+        });
+        EXPECT_EQ(gespeichert()->fJouHead_ID, f.kopf) << "nothing is written before the asset is saved";
+    }
 }
