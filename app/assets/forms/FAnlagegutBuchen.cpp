@@ -238,22 +238,22 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     auto* fs = new QFormLayout(tsStammdaten);
     edSachkontoNr = textFeld(tsStammdaten, "edSachkontoNr", 12);
     fs->addRow(QStringLiteral("&Sachkonto:"), edSachkontoNr);
-    edCode = textFeld(tsStammdaten, "edCode", 9);
+    edCode = textFeld(tsStammdaten, "edCode", 6);
     fs->addRow(QStringLiteral("&Code:"), edCode);
     edZusatzCode = zahlFeld(tsStammdaten, "edZusatzCode", 0);
     edZusatzCode->SetPunctuated(false);
     edZusatzCode->setMaxLength(5);
     fs->addRow(QStringLiteral("&Zusatzinvestition Code:"), edZusatzCode);
-    edMatchcode = textFeld(tsStammdaten, "edMatchcode", 15);
+    edMatchcode = textFeld(tsStammdaten, "edMatchcode", 20);
     fs->addRow(QStringLiteral("&Matchcode:"), edMatchcode);
-    edBezeichnung1 = textFeld(tsStammdaten, "edBezeichnung1", 50);
-    fs->addRow(QStringLiteral("&Bezeichnung:"), edBezeichnung1);
-    edBezeichnung2 = textFeld(tsStammdaten, "edBezeichnung2", 50);
-    fs->addRow(QString(), edBezeichnung2);
+    edBezeichnung1 = textFeld(tsStammdaten, "edBezeichnung1", 35);
+    fs->addRow(QStringLiteral("Bezeichnung &1:"), edBezeichnung1);
+    edBezeichnung2 = textFeld(tsStammdaten, "edBezeichnung2", 35);
+    fs->addRow(QStringLiteral("Bezeichnung &2:"), edBezeichnung2);
     edInventarNr = textFeld(tsStammdaten, "edInventarNr", 35);
     fs->addRow(QStringLiteral("&Inventarnummer:"), edInventarNr);
     edSeriennummer = textFeld(tsStammdaten, "edSeriennummer", 35);
-    fs->addRow(QStringLiteral("Se&riennummer:"), edSeriennummer);
+    fs->addRow(QStringLiteral("&Seriennummer:"), edSeriennummer);
     edLieferant = new TMkSpeedEdit(tsStammdaten);
     edLieferant->setObjectName(QStringLiteral("edLieferant"));
     edLieferant->setMaxLength(12);
@@ -269,9 +269,23 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     edRechnungsnummer = textFeld(tsStammdaten, "edRechnungsnummer", 12);
     fs->addRow(QStringLiteral("&Rechnungsnummer:"), edRechnungsnummer);
     edAnschaffungsdatum = datumFeld(tsStammdaten, "edAnschaffungsdatum");
-    fs->addRow(QStringLiteral("&Anschaffungsdatum:"), edAnschaffungsdatum);
+    fs->addRow(QStringLiteral("Anschaff&ungsdatum:"), edAnschaffungsdatum);
     edInbetriebnahmedatum = datumFeld(tsStammdaten, "edInbetriebnahmedatum");
-    fs->addRow(QStringLiteral("In&betriebnahme:"), edInbetriebnahmedatum);
+    fs->addRow(QStringLiteral("Inbetriebna&hmedatum:"), edInbetriebnahmedatum);
+    // Enter in the date put into service goes on to the acquisition value.
+    auto* acEnter = new QAction(QStringLiteral("Enter"), edInbetriebnahmedatum);
+    acEnter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    acEnter->setShortcutContext(Qt::WidgetShortcut);
+    edInbetriebnahmedatum->addAction(acEnter);
+    connect(acEnter, &QAction::triggered, this, [this] {
+        pcAll->setCurrentWidget(tsBewegungen);
+        if (CanFocus(beAnschaffungswert))
+            beAnschaffungswert->setFocus(Qt::OtherFocusReason);
+    });
+    edUmbuchungsdatum = textFeld(tsStammdaten, "edUmbuchungsdatum", 10);
+    edUmbuchungsdatum->setReadOnly(true);
+    edUmbuchungsdatum->setFocusPolicy(Qt::NoFocus);
+    fs->addRow(QStringLiteral("Umbuchungsdatum:"), edUmbuchungsdatum);
     auto* pnBewegung = new QWidget(tsStammdaten);
     auto* hbw = new QHBoxLayout(pnBewegung);
     hbw->setContentsMargins(0, 0, 0, 0);
@@ -700,6 +714,10 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     LSEInfosAnzeigen();
     GruppenFuellen(a);
     edExtBelegnummer->setText(a.LExterneUID().trimmed());
+    {
+        TBaseBuchungsjahr* uj = a.fUmbuchungsjahr_ID ? a.LUmbuchungsjahr() : nullptr;
+        edUmbuchungsdatum->setText(uj ? uj->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    }
     fAktAfaManager = m;
     ShowJournalLink();
     if (mitHauptkategorie) {

@@ -81,6 +81,8 @@ public:
     QLineEdit *edSachkontoNr = nullptr, *edCode = nullptr, *edMatchcode = nullptr, *edBezeichnung1 = nullptr,
               *edBezeichnung2 = nullptr, *edInventarNr = nullptr, *edSeriennummer = nullptr;
     TMkDateEdit *edAnschaffungsdatum = nullptr, *edInbetriebnahmedatum = nullptr;
+    // Start of the fiscal year from which a transferred asset stands on its account.
+    QLineEdit* edUmbuchungsdatum = nullptr;
     // The vendor as typed (or chosen in the account search) with the name and address taken
     // from its account, and the purchase invoice.
     TMkSpeedEdit* edLieferant = nullptr;

@@ -100,6 +100,11 @@ TEST_F(AfaStammdatenFenster, TheVendorTypedBringsItsNameAndAddressAndEverythingI
             << d->edLieferantAnschrift->text().toStdString();
         afaTippen(d->edRechnungsnummer, QStringLiteral("RE-4711"));
         afaDatumTippen(d->edAnschaffungsdatum, QStringLiteral("15032023"));
+        // Enter in the date put into service goes on to the acquisition value.
+        afaTaste(d->edInbetriebnahmedatum, Qt::Key_Return);
+        EXPECT_EQ(d->pcAll->currentWidget(), d->tsBewegungen);
+        EXPECT_EQ(QApplication::focusWidget(), d->beAnschaffungswert);
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
         afaTaste(d->cbIstZinsen, Qt::Key_Space);
         d->pcAll->setCurrentWidget(d->tsZusatzdaten);
         lseTippen(d->edLSEMerkmal, QStringLiteral("umsatz"));

@@ -563,6 +563,10 @@ TEST_F(AnlagegutFenster, ATransferShowsBothRecordsAndItsUndoIsSavedWithTheAsset)
         ASSERT_GE(d->lvVorschau->topLevelItemCount(), 3);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(d->lvVorschau->topLevelItem(i)->text(0).trimmed(), QStringLiteral("- 31.12.%1").arg(2023 + i)) << i;
+        // The record shown tells from which fiscal year it stands on its account.
+        const int32_t umbuchung = d->AktAfaManager()->Anlagegut()->fUmbuchungsjahr_ID;
+        EXPECT_TRUE(umbuchung == 0 || umbuchung == j2024);
+        EXPECT_EQ(d->edUmbuchungsdatum->text(), umbuchung == j2024 ? QStringLiteral("01.01.2024") : QString());
         // Declining the question changes nothing.
         ui.services.ExpectMessage(QStringLiteral("Wollen Sie das wirklich?"), kNein);
         d->miUmbuchenRueckgaengig->trigger();
@@ -570,6 +574,7 @@ TEST_F(AnlagegutFenster, ATransferShowsBothRecordsAndItsUndoIsSavedWithTheAsset)
         ui.services.ExpectMessage(QStringLiteral("Wollen Sie das wirklich?"), kJa);
         d->miUmbuchenRueckgaengig->trigger();
         EXPECT_EQ(d->tvUebersicht->topLevelItemCount(), 1);
+        EXPECT_EQ(d->edUmbuchungsdatum->text(), QString()) << "the asset is no longer transferred";
         EXPECT_EQ(zeilen<TAnlagegut>(), 2) << "nothing is written before the save";
         taste(d->lvVorschau, Qt::Key_F12);
     });
