@@ -1,25 +1,40 @@
 #include "app/assets/forms/FAnlagegutBuchen.h"
 
 #include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
+#include "app/assets/forms/FAnlageGruppe.h"
 #include "app/assets/forms/FAnlagegutbewegungD.h"
 #include "app/assets/forms/FSubventionD.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/Kontoselector.h"
 #include "app/services/HBBase.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/LSESaldenlisteInfos.h"
+#include "plugins/actions/ActionMgr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBaseBrowse.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/utils/DivUtils.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -37,10 +52,54 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <QtCore/QScopeGuard>
+
+#include <algorithm>
+
 namespace {
 
 const QString kAuto = QStringLiteral("AUTO");
 const QString kUebernehmenZuerst = QStringLiteral("Änderungen zuerst übernehmen!");
+
+// The feature codes of the statistics survey an asset may carry, in the order offered.
+const char* const kLSEMerkmale =
+    "AABSCHR,AABSCHRFINANZ,AABSCHRGES,AABSCHRGESSP,AABSCHRUML,ABEZLGV5B,ABEZLSP,ABRENN1,ABRENN2,ADL,ADRESSE,AFINANZ,AFRACHT,"
+    "AFREMDAK1,AFREMDAK2,AHW,AINTERN1,AINTERN2,AINTERN3,AKLST,ALOHN,AMATEINS,AMGV5A,AMIETGE1,AMIETGE2,AMIETMA1,AMIETMA2,"
+    "AMSONSTP,ANVA,ANVAI,ANVAI1,ANVAI2,ANVAI3,ANVAI4,ANVAII,ANVAII1,ANVAII2,ANVAII3,ANVAII4,ANVAII5,ANVAIII,ANVAIII1,ANVAIII2,"
+    "ANVAIII3,ANVAIII4,ANVAIII5,ANVAIII6,ARB,ARBANZ,ARBSTD,AREP1,AREP2,ASADR,ASBESCH,ASINV,ASLOHN,ASONST,ASONSTBET,ASONSTSP,"
+    "ASORT,ASPLZ,ASTAET,ASTEU,ASUMS,AUNTER,AVERB,AZINS,AZINSVERB,BZRBEG,BZRENDE,DRITTM,EBAUNE,EBEHERB,EBERG,EBETEIL,"
+    "EBETEILVERB,EEH,EEIGEN,EENERGIE,EERZIEH,EFINANZ,EFREIB,EGASTRO,EGEBRSA,EGESUND,EGH,EGRUND,EHBAU,EIKT,EINTERN,EKPA,EKPAI,"
+    "EKPAII,EKPAII1,EKPAII2,EKPAIII,EKPAIII1,EKPAIII2,EKPAIII3,EKPAIV,EKPASO,EKPAV,EKPB,EKPB1,EKPB2,EKPB3,EKPB4,EKPC,EKPC1,"
+    "EKPC2,EKPC3,EKPC4,EKPC5,EKPC6,EKPC7,EKPC8,EKUNST,ELAND,ELOHN,EPERSDL,EPROD,EPROV,EREP,ERUECKST,ESONSTGV1,ESONSTGV4,"
+    "ESONSTSP,ESONSTVERB,ESOWIDL,ESUBV,ETBAU,EUEBRIG,EUNTER,EVERKEHR,EVERMIET,EWASSER,EZINS1,EZINS2,EZINSVERB,EZUSCHR,F1,FBNR,"
+    "GEWVERR,HTBJLSE,IALTBAU1,IALTBAU2,IBAU1,IBAU2,IBUERO1,IBUERO2,IBUERO3,IFIRMW,IGEBRSA1,IGEBRSA2,IGEBRSA3,IGRUND1,IGRUND2,"
+    "IGWG,IKONZESS1,IKONZESS2,IMASCH1,IMASCH2,IMASCH3,INVZUS,IRFFN1,IRFFN2,IRFFN3,ISOFT1,ISOFT2,ITRANSP1,ITRANSP2,JAHR,"
+    "KONTENBEZEICHNUNG,KONTOBETRAG,LBESTAND,LBJBRENN1,LBJBRENN2,LBJFERTIG1,LBJFERTIG2,LBJHW1,LBJHW2,LBJROHST1,LBJROHST2,"
+    "LBJUNFERT1,LBJUNFERT2,LBJUNFERT3,LVJBRENN1,LVJBRENN2,LVJFERTIG1,LVJFERTIG2,LVJHW1,LVJHW2,LVJROHST1,LVJROHST2,LVJUNFERT1,"
+    "LVJUNFERT2,LVJUNFERT3,ORT,PABF,PGEHALT,PGEHALTSP,PLEHRLEINK,PLEHRLEINKSP,PLOHN,PLOHNSP,PLUG,PLZ,PPERSA,PSONST1,PSONST2,"
+    "PSOZGES,PSOZGESSP,PSOZIAL1,PSOZIAL2,RABGBC,RABGPD,RID,SAGEWR,SAKAPR,SBETRE,SBI,SBW,SENST,SERVORST,SEST,SFINE,SGEWINN,"
+    "SJAHR,SONSTST,SVORJ,SZGEWR,TEILZ,UEBMAIL,UEBPERS,UEBTEL,UEBUID,UID,UMSATZ,USBI,UVB,UVBI,UVBI1,UVBI2,UVBI3,UVBI4,UVBI5,"
+    "UVBI6,UVBII,UVBII1,UVBII2,UVBII3,UVBII4,UVBIII,UVBIII1,UVBIII2,UVBIV,VZE,WEBMAIL,WEBSABE,WEBTEL";
+
+// An editable combo box of the survey's feature codes, upper case.
+QComboBox* lseFeld(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItem(QString());
+    c->addItems(QString::fromLatin1(kLSEMerkmale).split(u','));
+    c->lineEdit()->setMaxLength(30);
+    QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [c](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = c->lineEdit()->cursorPosition();
+            c->lineEdit()->setText(t.toUpper());
+            c->lineEdit()->setCursorPosition(pos);
+        }
+    });
+    return c;
+}
 
 // A tree node's object: the asset, a category or one of its sub-records.
 enum TKnotenArt { knAnlagegut = 1, knKategorie, knAbgang, knSubvention, knStilleRuecklage };
@@ -77,6 +136,22 @@ Currency hundertDurch(Currency x)
     if (x == Currency())
         return Currency();
     return Currency::FromRaw((__int128(100) * Currency::Scale * Currency::Scale + x.Raw() / 2) / x.Raw());
+}
+
+// betrag * zaehler / nenner to the cent; 0 for a zero divisor.
+Currency betragMalDurch(Currency betrag, Currency zaehler, Currency nenner)
+{
+    if (nenner == Currency())
+        return Currency();
+    return RoundExtC(CurrencyFromRaw128(DivRoundHalfEven(__int128(betrag.Raw()) * zaehler.Raw(), nenner.Raw())), 2);
+}
+
+// The share a percentage is of an amount, to `nachkomma` decimals; 0 without an amount.
+Currency prozentVon(Currency teil, Currency ganzes, int nachkomma)
+{
+    if (ganzes == Currency())
+        return Currency();
+    return RoundExtC(CurrencyFromRaw128(DivRoundHalfEven(__int128(teil.Raw()) * 100 * Currency::Scale, ganzes.Raw())), nachkomma);
 }
 
 void zeile(QTreeWidgetItem* it, TAnlagegutBeweg& b)
@@ -163,26 +238,109 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     auto* fs = new QFormLayout(tsStammdaten);
     edSachkontoNr = textFeld(tsStammdaten, "edSachkontoNr", 12);
     fs->addRow(QStringLiteral("&Sachkonto:"), edSachkontoNr);
-    edCode = textFeld(tsStammdaten, "edCode", 9);
+    edCode = textFeld(tsStammdaten, "edCode", 6);
     fs->addRow(QStringLiteral("&Code:"), edCode);
     edZusatzCode = zahlFeld(tsStammdaten, "edZusatzCode", 0);
     edZusatzCode->SetPunctuated(false);
     edZusatzCode->setMaxLength(5);
     fs->addRow(QStringLiteral("&Zusatzinvestition Code:"), edZusatzCode);
-    edMatchcode = textFeld(tsStammdaten, "edMatchcode", 15);
+    edMatchcode = textFeld(tsStammdaten, "edMatchcode", 20);
     fs->addRow(QStringLiteral("&Matchcode:"), edMatchcode);
-    edBezeichnung1 = textFeld(tsStammdaten, "edBezeichnung1", 50);
-    fs->addRow(QStringLiteral("&Bezeichnung:"), edBezeichnung1);
-    edBezeichnung2 = textFeld(tsStammdaten, "edBezeichnung2", 50);
-    fs->addRow(QString(), edBezeichnung2);
+    edBezeichnung1 = textFeld(tsStammdaten, "edBezeichnung1", 35);
+    fs->addRow(QStringLiteral("Bezeichnung &1:"), edBezeichnung1);
+    edBezeichnung2 = textFeld(tsStammdaten, "edBezeichnung2", 35);
+    fs->addRow(QStringLiteral("Bezeichnung &2:"), edBezeichnung2);
     edInventarNr = textFeld(tsStammdaten, "edInventarNr", 35);
     fs->addRow(QStringLiteral("&Inventarnummer:"), edInventarNr);
     edSeriennummer = textFeld(tsStammdaten, "edSeriennummer", 35);
-    fs->addRow(QStringLiteral("Se&riennummer:"), edSeriennummer);
+    fs->addRow(QStringLiteral("&Seriennummer:"), edSeriennummer);
+    edLieferant = new TMkSpeedEdit(tsStammdaten);
+    edLieferant->setObjectName(QStringLiteral("edLieferant"));
+    edLieferant->setMaxLength(12);
+    fs->addRow(QStringLiteral("Lieferan&t:"), edLieferant);
+    FKSL = new TKontoselector(this);
+    FKSL->SetModus(kmLieferantenkonto);
+    FKSL->SetedKonto(edLieferant);
+    FKSL->onKontoChanged = [this](TKontoselector*) { LieferantGewaehlt(); };
+    edLieferantName = textFeld(tsStammdaten, "edLieferantName", 50);
+    fs->addRow(QStringLiteral("&Name:"), edLieferantName);
+    edLieferantAnschrift = textFeld(tsStammdaten, "edLieferantAnschrift", 50);
+    fs->addRow(QStringLiteral("Ans&chrift:"), edLieferantAnschrift);
+    edRechnungsnummer = textFeld(tsStammdaten, "edRechnungsnummer", 12);
+    fs->addRow(QStringLiteral("&Rechnungsnummer:"), edRechnungsnummer);
     edAnschaffungsdatum = datumFeld(tsStammdaten, "edAnschaffungsdatum");
-    fs->addRow(QStringLiteral("&Anschaffungsdatum:"), edAnschaffungsdatum);
+    fs->addRow(QStringLiteral("Anschaff&ungsdatum:"), edAnschaffungsdatum);
     edInbetriebnahmedatum = datumFeld(tsStammdaten, "edInbetriebnahmedatum");
-    fs->addRow(QStringLiteral("In&betriebnahme:"), edInbetriebnahmedatum);
+    fs->addRow(QStringLiteral("Inbetriebna&hmedatum:"), edInbetriebnahmedatum);
+    // Enter in the date put into service goes on to the acquisition value.
+    auto* acEnter = new QAction(QStringLiteral("Enter"), edInbetriebnahmedatum);
+    acEnter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    acEnter->setShortcutContext(Qt::WidgetShortcut);
+    edInbetriebnahmedatum->addAction(acEnter);
+    connect(acEnter, &QAction::triggered, this, [this] {
+        pcAll->setCurrentWidget(tsBewegungen);
+        if (CanFocus(beAnschaffungswert))
+            beAnschaffungswert->setFocus(Qt::OtherFocusReason);
+    });
+    edUmbuchungsdatum = textFeld(tsStammdaten, "edUmbuchungsdatum", 10);
+    edUmbuchungsdatum->setReadOnly(true);
+    edUmbuchungsdatum->setFocusPolicy(Qt::NoFocus);
+    fs->addRow(QStringLiteral("Umbuchungsdatum:"), edUmbuchungsdatum);
+    auto* pnBewegung = new QWidget(tsStammdaten);
+    auto* hbw = new QHBoxLayout(pnBewegung);
+    hbw->setContentsMargins(0, 0, 0, 0);
+    edSearchBewegung = textFeld(pnBewegung, "edSearchBewegung", 120);
+    edSearchBewegung->setReadOnly(true);
+    nbJournalHeaderEntfernen = new QPushButton(QStringLiteral("Zuordnung aufheben"), pnBewegung);
+    nbJournalHeaderEntfernen->setObjectName(QStringLiteral("nbJournalHeaderEntfernen"));
+    nbJournalHeaderEntfernen->setAutoDefault(false);
+    nbJournalHeaderEntfernen->setContextMenuPolicy(Qt::ActionsContextMenu);
+    miAlleKontobewegungen = new QAction(QStringLiteral("Alle Kontobewegungen anzeigen..."), nbJournalHeaderEntfernen);
+    miAlleKontobewegungen->setCheckable(true);
+    nbJournalHeaderEntfernen->addAction(miAlleKontobewegungen);
+    hbw->addWidget(edSearchBewegung, 1);
+    hbw->addWidget(nbJournalHeaderEntfernen);
+    fs->addRow(QStringLiteral("Kontobewegung:"), pnBewegung);
+    ConnectGuarded(nbJournalHeaderEntfernen, &QPushButton::clicked, [this] { JournalLinkEntfernen(); });
+    ConnectGuarded(miAlleKontobewegungen, &QAction::triggered, [this] {
+        VtlMessageDlg(QStringLiteral("Bitte verwenden Sie diese Funktion nur in Absprache mit Qxr Holvrest!\r\nEs werden u.U. "
+                                     "Buchungen angezeigt die Sie nicht einem Anlagegut zuordnen sollten."),
+                      mtInformation, mbOKOnly, 0);
+    });
+    pnExtBelegnummer = new QWidget(tsStammdaten);
+    auto* hb = new QHBoxLayout(pnExtBelegnummer);
+    hb->setContentsMargins(0, 0, 0, 0);
+    edExtBelegnummer = textFeld(pnExtBelegnummer, "edExtBelegnummer", 15);
+    connect(edExtBelegnummer, &QLineEdit::textEdited, edExtBelegnummer, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = edExtBelegnummer->cursorPosition();
+            edExtBelegnummer->setText(t.toUpper());
+            edExtBelegnummer->setCursorPosition(pos);
+        }
+    });
+    btnBelegAuswahl = new QToolButton(pnExtBelegnummer);
+    btnBelegAuswahl->setObjectName(QStringLiteral("btnBelegAuswahl"));
+    btnBelegAuswahl->setText(QStringLiteral("..."));
+    btnShowBeleg = new QToolButton(pnExtBelegnummer);
+    btnShowBeleg->setObjectName(QStringLiteral("btnShowBeleg"));
+    btnShowBeleg->setText(QStringLiteral("Beleg"));
+    hb->addWidget(edExtBelegnummer, 1);
+    hb->addWidget(btnBelegAuswahl);
+    hb->addWidget(btnShowBeleg);
+    lbExtBelegnummer = new QLabel(QStringLiteral("Beleg Barcode:"), tsStammdaten);
+    lbExtBelegnummer->setBuddy(edExtBelegnummer);
+    fs->addRow(lbExtBelegnummer, pnExtBelegnummer);
+    // F4 in the barcode edit opens the archive's choice, as its button does.
+    auto* acBelegAuswahl = new QAction(edExtBelegnummer);
+    acBelegAuswahl->setShortcut(QKeySequence(Qt::Key_F4));
+    acBelegAuswahl->setShortcutContext(Qt::WidgetShortcut);
+    edExtBelegnummer->addAction(acBelegAuswahl);
+    ConnectGuarded(acBelegAuswahl, &QAction::triggered, [this] { BelegAuswaehlen(); });
+    ConnectGuarded(btnBelegAuswahl, &QToolButton::clicked, [this] { BelegAuswaehlen(); });
+    ConnectGuarded(btnShowBeleg, &QToolButton::clicked, [this] { BelegAnzeigen(); });
+    cbIstZinsen = new QCheckBox(QStringLiteral("Ist Zinsen"), tsStammdaten);
+    cbIstZinsen->setObjectName(QStringLiteral("cbIstZinsen"));
+    fs->addRow(QString(), cbIstZinsen);
     pcAll->addTab(tsStammdaten, QStringLiteral("Stammdaten"));
 
     // Page "Zusatzdaten".
@@ -193,6 +351,57 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     edNotiz = new QPlainTextEdit(tsZusatzdaten);
     edNotiz->setObjectName(QStringLiteral("edNotiz"));
     fz->addRow(QStringLiteral("&Notiz:"), edNotiz);
+    for (int h = 0; h < 4; ++h) {
+        auto* zeile = new QWidget(tsZusatzdaten);
+        auto* hl = new QHBoxLayout(zeile);
+        hl->setContentsMargins(0, 0, 0, 0);
+        for (int l = 0; l < 4; ++l) {
+            auto* e = new TMkSpeedEdit(zeile);
+            e->setObjectName(QStringLiteral("edGruppe%1_%2").arg(h + 1).arg(l + 1));
+            e->setMaxLength(5);
+            e->setMaximumWidth(70);
+            e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TAnlageGruppe::StaticClass(); };
+            e->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmAnlageGruppeB>(); };
+            e->onGetKey = [this, h, l, e](QObject*, int8_t& keyNo, TKeyBuffer& key) {
+                const auto v = GruppenVorgaenger(h, l);
+                TBaseAnlageGruppe::MakeKeyGruppenKategorie(keyNo, key, v ? v->fID : 0, e->text().trimmed().toInt());
+            };
+            e->onInitBrowser = [this, h, l](QObject*, TFormBaseBrowse* browse) {
+                if (auto* b = qobject_cast<TfmAnlageGruppeB*>(browse)) {
+                    const auto v = GruppenVorgaenger(h, l);
+                    b->SVorgaenger(v.get());
+                    b->InitFilter();
+                }
+            };
+            e->OnExit = TNotifyEvent(this, this, [this, h, l](QObject*) { Application().Guard(this, [this, h, l] { GruppeVerlassen(h, l); }); });
+            edGruppe[size_t(h)][size_t(l)] = e;
+            hl->addWidget(e);
+        }
+        auto* bez = new QLineEdit(zeile);
+        bez->setObjectName(QStringLiteral("edGruppeBezeichnung%1").arg(h + 1));
+        bez->setReadOnly(true);
+        bez->setFocusPolicy(Qt::NoFocus);
+        hl->addWidget(bez, 1);
+        edGruppeBezeichnung[size_t(h)] = bez;
+        lbGruppe[size_t(h)] = new QLabel(QStringLiteral("Anlagegruppe &%1:").arg(h + 1), tsZusatzdaten);
+        lbGruppe[size_t(h)]->setBuddy(edGruppe[size_t(h)][0]);
+        fz->insertRow(h, lbGruppe[size_t(h)], zeile);
+    }
+    const auto lseZeile = [this, fz](QComboBox*& feld, const char* name, QLabel*& label, const QString& text, QLabel*& info) {
+        auto* zeile = new QWidget(tsZusatzdaten);
+        auto* hl = new QHBoxLayout(zeile);
+        hl->setContentsMargins(0, 0, 0, 0);
+        feld = lseFeld(zeile, name);
+        info = new QLabel(zeile);
+        info->setObjectName(QString::fromLatin1(name) + QStringLiteral("Info"));
+        hl->addWidget(feld);
+        hl->addWidget(info, 1);
+        label = new QLabel(text, tsZusatzdaten);
+        fz->addRow(label, zeile);
+        ConnectGuarded(feld, &QComboBox::currentTextChanged, [this] { LSEInfosAnzeigen(); });
+    };
+    lseZeile(edLSEMerkmal, "edLSEMerkmal", lbLSEMerkmal, QStringLiteral("LSE Merkmal:"), lbLSEMerkmalInfo);
+    lseZeile(edLSEDavonMerkmal, "edLSEDavonMerkmal", lbLSEDavonMerkmal, QStringLiteral("LSE \"Zugang\":"), lbLSEDavonMerkmalInfo);
     pcAll->addTab(tsZusatzdaten, QStringLiteral("Zusatzdaten"));
 
     // Page "Bewegungen".
@@ -232,12 +441,70 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     cbGWG->setObjectName(QStringLiteral("cbGWG"));
     cbGWGSofortAbgang = new QCheckBox(QStringLiteral("Abgang im 1. Jahr"), gxGWG);
     cbGWGSofortAbgang->setObjectName(QStringLiteral("cbGWGSofortAbgang"));
+    cbMitBewertungsreserve = new QCheckBox(QStringLiteral("Mit Bewertungsreser&ve"), gxGWG);
+    cbMitBewertungsreserve->setObjectName(QStringLiteral("cbMitBewertungsreserve"));
     gg->addWidget(cbGWG);
     gg->addWidget(cbGWGSofortAbgang);
-    vb->addWidget(gxGWG);
-    cbMonatsgenau = new QCheckBox(QStringLiteral("nach IAS (monatsgenau)"), tsBewegungen);
+    gg->addWidget(cbMitBewertungsreserve);
+    pcOptionen = new QTabWidget(tsBewegungen);
+    pcOptionen->setObjectName(QStringLiteral("pcOptionen"));
+    tsOptionen = new QWidget(pcOptionen);
+    auto* vo = new QVBoxLayout(tsOptionen);
+    vo->addWidget(gxGWG);
+    cbMonatsgenau = new QCheckBox(QStringLiteral("nach IAS (monatsgenau)"), tsOptionen);
     cbMonatsgenau->setObjectName(QStringLiteral("cbMonatsgenau"));
-    vb->addWidget(cbMonatsgenau);
+    vo->addWidget(cbMonatsgenau);
+    pcOptionen->addTab(tsOptionen, QStringLiteral("Optionen"));
+    // Tax relief: its kind, and percentage and amount that follow each other.
+    tsSteuerbeguenstigung = new QWidget(pcOptionen);
+    auto* hs = new QHBoxLayout(tsSteuerbeguenstigung);
+    auto* vs = new QVBoxLayout;
+    rbKeineStBeguenstigung = new QRadioButton(QStringLiteral("&Keine"), tsSteuerbeguenstigung);
+    rbKeineStBeguenstigung->setObjectName(QStringLiteral("rbKeineStBeguenstigung"));
+    rbIFB = new QRadioButton(QStringLiteral("Investitions&freibetrag (IFB)"), tsSteuerbeguenstigung);
+    rbIFB->setObjectName(QStringLiteral("rbIFB"));
+    rbVorzeitigeAbschreibung = new QRadioButton(QStringLiteral("&Vorzeitige Abschreibung"), tsSteuerbeguenstigung);
+    rbVorzeitigeAbschreibung->setObjectName(QStringLiteral("rbVorzeitigeAbschreibung"));
+    rbInvestitionspraemie = new QRadioButton(QStringLiteral("Investitionspr&ämie alt"), tsSteuerbeguenstigung);
+    rbInvestitionspraemie->setObjectName(QStringLiteral("rbInvestitionspraemie"));
+    for (QRadioButton* r : {rbKeineStBeguenstigung, rbIFB, rbVorzeitigeAbschreibung, rbInvestitionspraemie})
+        vs->addWidget(r);
+    hs->addLayout(vs);
+    // A percentage of the acquisition value with its amount, in a group of their own.
+    const auto prozentUndBetrag = [](QGroupBox* g, TMkNumericEdit*& prozent, const char* pName, TMkNumericEdit*& betrag,
+                                     const char* bName) {
+        auto* l = new QFormLayout(g);
+        prozent = zahlFeld(g, pName, 3);
+        prozent->setMaxLength(7 + 3);
+        l->addRow(QStringLiteral("&%"), prozent);
+        betrag = zahlFeld(g, bName, 2);
+        l->addRow(QString(), betrag);
+        return l;
+    };
+    auto* gxStBeg = new QGroupBox(QStringLiteral("Prozentsatz        Betrag"), tsSteuerbeguenstigung);
+    auto* gs = prozentUndBetrag(gxStBeg, edSteuerBegProzent, "edSteuerBegProzent", beSteuerbeguenstigung, "beSteuerbeguenstigung");
+    cbVorzeitigeOhneBewRes = new QCheckBox(QStringLiteral("Ohne Bewertungsreserve"), gxStBeg);
+    cbVorzeitigeOhneBewRes->setObjectName(QStringLiteral("cbVorzeitigeOhneBewRes"));
+    gs->addRow(QString(), cbVorzeitigeOhneBewRes);
+    hs->addWidget(gxStBeg);
+    pcOptionen->addTab(tsSteuerbeguenstigung, QStringLiteral("Steuerbegünstigung"));
+    // Start values of an asset taken over from earlier books.
+    tsAnfangswerte = new QWidget(pcOptionen);
+    auto* fa = new QFormLayout(tsAnfangswerte);
+    beBuchwertanfang = zahlFeld(tsAnfangswerte, "beBuchwertanfang", 2);
+    fa->addRow(QStringLiteral("&Buchwert-Anfang:"), beBuchwertanfang);
+    edRestnutzungsdauer = zahlFeld(tsAnfangswerte, "edRestnutzungsdauer", 1);
+    fa->addRow(QStringLiteral("&Rest-Nutzungsdauer:"), edRestnutzungsdauer);
+    fa->addRow(QString(), new QLabel(QStringLiteral("Jahre"), tsAnfangswerte));
+    pcOptionen->addTab(tsAnfangswerte, QStringLiteral("Anfangswerte"));
+    tsFbIG = new QWidget(pcOptionen);
+    auto* vf = new QVBoxLayout(tsFbIG);
+    auto* gxFbIG = new QGroupBox(QStringLiteral("Betrag"), tsFbIG);
+    gxFbIG->setToolTip(QStringLiteral("Freibetrag für investierte Gewinne"));
+    prozentUndBetrag(gxFbIG, edFbIGProzent, "edFbIGProzent", beFbIGBetrag, "beFbIGBetrag");
+    vf->addWidget(gxFbIG);
+    pcOptionen->addTab(tsFbIG, QStringLiteral("FbIG"));
+    vb->addWidget(pcOptionen);
     lvVorschau = new QTreeWidget(tsBewegungen);
     lvVorschau->setObjectName(QStringLiteral("lvVorschau"));
     lvVorschau->setRootIsDecorated(false);
@@ -296,22 +563,36 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
                 cbGWGSofortAbgang->setChecked(MandantDivEinstellung->LAFA_GWGSofortAbgang());
         } else {
             cbGWGSofortAbgang->setChecked(false);
+            cbMitBewertungsreserve->setChecked(false);
         }
         NutzungsdauerGeaendert();
         ZustandAktualisieren();
     });
     ConnectGuarded(cbGWGSofortAbgang, &QCheckBox::clicked, [this] {
-        if (antirekurs)
-            return;
         if (cbGWGSofortAbgang->isChecked()) {
-            OrigGesamtNutzungsdauer = edGesamtNutzungsdauer->GetAsCurrency();
-            edGesamtNutzungsdauer->SetAsCurrency(Currency(1));
-            NutzungsdauerGeaendert();
-        } else if (OrigGesamtNutzungsdauer != Currency()) {
+            cbMitBewertungsreserve->setChecked(false);
+            if (!antirekurs) {
+                OrigGesamtNutzungsdauer = edGesamtNutzungsdauer->GetAsCurrency();
+                edGesamtNutzungsdauer->SetAsCurrency(Currency(1));
+                NutzungsdauerGeaendert();
+            }
+        } else if (!antirekurs && OrigGesamtNutzungsdauer != Currency()) {
             edGesamtNutzungsdauer->SetAsCurrency(OrigGesamtNutzungsdauer);
             NutzungsdauerGeaendert();
         }
+        ZustandAktualisieren();
     });
+    ConnectGuarded(cbMitBewertungsreserve, &QCheckBox::clicked, [this] { ZustandAktualisieren(); });
+    ConnectGuarded(edSteuerBegProzent, &QLineEdit::textEdited, [this] { BetragAusProzent(edSteuerBegProzent, beSteuerbeguenstigung); });
+    ConnectGuarded(beSteuerbeguenstigung, &QLineEdit::textEdited, [this] { ProzentAusBetrag(beSteuerbeguenstigung, edSteuerBegProzent); });
+    // The tax relief follows the acquisition value as it is typed; the FbIG amount stays.
+    ConnectGuarded(beAnschaffungswert, &QLineEdit::textEdited, [this] { BetragAusProzent(edSteuerBegProzent, beSteuerbeguenstigung); });
+    for (QRadioButton* r : {rbKeineStBeguenstigung, rbIFB, rbVorzeitigeAbschreibung, rbInvestitionspraemie})
+        ConnectGuarded(r, &QRadioButton::clicked, [this] { SteuerbegArtGeklickt(); });
+    ConnectGuarded(edFbIGProzent, &QLineEdit::textEdited, [this] { BetragAusProzent(edFbIGProzent, beFbIGBetrag); });
+    ConnectGuarded(beFbIGBetrag, &QLineEdit::textEdited, [this] { ProzentAusBetrag(beFbIGBetrag, edFbIGProzent); });
+    for (QLineEdit* e : {static_cast<QLineEdit*>(edGesamtNutzungsdauer), static_cast<QLineEdit*>(beAnschaffungswert)})
+        ConnectGuarded(e, &QLineEdit::editingFinished, [this] { RestnutzungsdauerBerechnen(); });
     // An empty date put into service follows the acquisition date.
     ConnectGuarded(edAnschaffungsdatum, &QLineEdit::editingFinished, [this] {
         if (edInbetriebnahmedatum->GetAsDateTime() == NullDateTime) {
@@ -336,9 +617,11 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
             edInventarNr->setText(kAuto);
     });
     for (QLineEdit* e : {edSachkontoNr, edCode, edMatchcode, edBezeichnung1, edBezeichnung2, edInventarNr, edSeriennummer,
+                         static_cast<QLineEdit*>(edLieferant), edLieferantName, edLieferantAnschrift, edRechnungsnummer,
                          static_cast<QLineEdit*>(beAnschaffungswert), static_cast<QLineEdit*>(edGesamtNutzungsdauer),
                          static_cast<QLineEdit*>(edGesamtAbschreibungsProzentsatz), static_cast<QLineEdit*>(edInbetriebnahmedatum),
-                         static_cast<QLineEdit*>(beVersicherungswert)})
+                         static_cast<QLineEdit*>(beVersicherungswert), static_cast<QLineEdit*>(beSteuerbeguenstigung),
+                         static_cast<QLineEdit*>(beFbIGBetrag)})
         connect(e, &QLineEdit::editingFinished, this, [this] { Application().Guard(this, [this] { UpdateCloseCaption(); }); });
     activeControls->activeAtNew = edSachkontoNr;
     activeControls->activeAtChange = beAnschaffungswert;
@@ -365,6 +648,7 @@ void TfmAnlagegutBuchen::Load()
     }
     fAktKateg = nullptr;
     fAktAfaManager = nullptr;
+    fJournalFehlerBei = nullptr;
     fAfaManager = std::make_unique<TAfaManager>();
     fAfaManager->EditMode = true;
     fAfaManager->MitVorschau = true;
@@ -407,7 +691,35 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     edInbetriebnahmedatum->SetAsDateTime(a.LInbetriebnahmeDatum());
     beVersicherungswert->SetAsCurrency(Currency(a.fVersicherungswert_1));
     edNotiz->setPlainText(a.LNotiz().trimmed());
+    // A number no vendor account has stays in the asset; the selector then holds none.
+    const QString lieferant = a.LLieferant_Ktonr().trimmed();
+    std::unique_ptr<TKonto> konto;
+    if (!lieferant.isEmpty()) {
+        konto = std::make_unique<TKonto>();
+        konto->GetPB()->SetStatusFilter({4, 9});
+        konto->SetKeyKontoart(kaLieferantenkonto, lieferant);
+        konto->GetPB()->Get(9);
+        if (konto->GetPB()->status() != 0 || konto->LKontoart_Nr() != kaLieferantenkonto || konto->LKtonr().trimmed() != lieferant)
+            konto.reset();
+    }
+    FKSL->SetKonto(konto.get());
+    edLieferant->setText(lieferant);
+    edLieferant->RememberText();
+    edLieferantName->setText(a.LLieferant_Name().trimmed());
+    edLieferantAnschrift->setText(a.LLieferant_Anschrift().trimmed());
+    edRechnungsnummer->setText(a.LRechnungsnummer().trimmed());
+    cbIstZinsen->setChecked(a.fIstZinsen);
+    edLSEMerkmal->setCurrentText(a.LLSEMerkmalCode().trimmed());
+    edLSEDavonMerkmal->setCurrentText(a.LLSEMerkmalZugangCode().trimmed());
+    LSEInfosAnzeigen();
+    GruppenFuellen(a);
+    edExtBelegnummer->setText(a.LExterneUID().trimmed());
+    {
+        TBaseBuchungsjahr* uj = a.fUmbuchungsjahr_ID ? a.LUmbuchungsjahr() : nullptr;
+        edUmbuchungsdatum->setText(uj ? uj->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    }
     fAktAfaManager = m;
+    ShowJournalLink();
     if (mitHauptkategorie) {
         ShowKategMgr(MandantDivEinstellung ? m->GetAnlagegutKategMgrID(MandantDivEinstellung->LAFA_Kategorie_ID()) : nullptr);
         return;
@@ -472,6 +784,26 @@ void TfmAnlagegutBuchen::KategorieAnzeigen(const TAnlagegutKateg* rec)
     cbGWGSofortAbgang->setChecked(r.fGWGSofortAbgang);
     cbMonatsgenau->setChecked(r.fMonatsgenau);
     cbMonatsgenau->setVisible(r.fMonatsgenau || (kat.GetPB()->status() == 0 && kat.fMonatsgenau));
+    cbMitBewertungsreserve->setChecked(r.fMitBewertungsreserve);
+    // A low-value item with valuation reserve runs four years, never one.
+    if (r.fMitBewertungsreserve && edGesamtNutzungsdauer->GetAsCurrency() == Currency(1))
+        edGesamtNutzungsdauer->SetAsCurrency(Currency(4));
+    const int sa = r.LSteuerbeguenstArt_Nr();
+    // The old kind that is no longer offered shows no button; writing back keeps it.
+    for (QRadioButton* b : {rbKeineStBeguenstigung, rbIFB, rbVorzeitigeAbschreibung, rbInvestitionspraemie})
+        b->setAutoExclusive(false);
+    rbKeineStBeguenstigung->setChecked(sa == saKeine);
+    rbIFB->setChecked(sa == saIFB);
+    rbVorzeitigeAbschreibung->setChecked(sa == saVorzeitig);
+    rbInvestitionspraemie->setChecked(sa == saPraemie);
+    for (QRadioButton* b : {rbKeineStBeguenstigung, rbIFB, rbVorzeitigeAbschreibung, rbInvestitionspraemie})
+        b->setAutoExclusive(true);
+    edSteuerBegProzent->SetAsCurrency(Currency(r.fStBegProzentsatz));
+    beSteuerbeguenstigung->SetAsCurrency(Currency(r.fSteuerbeg_1));
+    cbVorzeitigeOhneBewRes->setChecked(r.fVorztgAfaOhneBewRes);
+    cbVorzeitigeOhneBewRes->setVisible(sa == saVorzeitig);
+    edFbIGProzent->SetAsCurrency(Currency(r.fFbIGProzentsatz));
+    beFbIGBetrag->SetAsCurrency(Currency(r.fFbIGBetrag_1));
 }
 
 void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
@@ -485,6 +817,20 @@ void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
     r.fGWG = cbGWG->isChecked();
     r.fGWGSofortAbgang = cbGWGSofortAbgang->isChecked();
     r.fMonatsgenau = cbMonatsgenau->isChecked();
+    r.fMitBewertungsreserve = cbMitBewertungsreserve->isChecked();
+    if (rbIFB->isChecked())
+        r.SSteuerbeguenstArt_Nr(saIFB);
+    else if (rbVorzeitigeAbschreibung->isChecked())
+        r.SSteuerbeguenstArt_Nr(saVorzeitig);
+    else if (rbInvestitionspraemie->isChecked())
+        r.SSteuerbeguenstArt_Nr(saPraemie);
+    else if (rbKeineStBeguenstigung->isChecked())
+        r.SSteuerbeguenstArt_Nr(saKeine);
+    r.fStBegProzentsatz = edSteuerBegProzent->GetAsCurrency();
+    r.fSteuerbeg_1 = r.fSteuerbeg_2 = beSteuerbeguenstigung->GetAsCurrency();
+    r.fVorztgAfaOhneBewRes = rbVorzeitigeAbschreibung->isChecked() && cbVorzeitigeOhneBewRes->isChecked();
+    r.fFbIGProzentsatz = edFbIGProzent->GetAsCurrency();
+    r.fFbIGBetrag_1 = r.fFbIGBetrag_2 = beFbIGBetrag->GetAsCurrency();
 }
 
 void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
@@ -533,6 +879,23 @@ void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
     a.fVersicherungswert_1 = beVersicherungswert->GetAsCurrency();
     a.fVersicherungswert_2 = beVersicherungswert->GetAsCurrency();
     a.SNotiz(edNotiz->toPlainText());
+    a.SLieferant_Ktonr(edLieferant->text().trimmed().toUpper());
+    a.SLieferant_Name(edLieferantName->text());
+    a.SLieferant_Anschrift(edLieferantAnschrift->text());
+    a.SRechnungsnummer(edRechnungsnummer->text());
+    a.fIstZinsen = cbIstZinsen->isChecked();
+    a.SLSEMerkmalCode(edLSEMerkmal->currentText().trimmed().toUpper());
+    a.SLSEMerkmalZugangCode(edLSEDavonMerkmal->currentText().trimmed().toUpper());
+    a.SExterneUID(edExtBelegnummer->text().trimmed().toUpper());
+    // Per hierarchy the asset keeps only the deepest group chosen.
+    int32_t* gruppen[] = {&a.fAnlageGruppe1_ID, &a.fAnlageGruppe2_ID, &a.fAnlageGruppe3_ID, &a.fAnlageGruppe4_ID};
+    for (int h = 0; h < 4; ++h) {
+        int32_t id = 0;
+        for (int l = 0; l < 4; ++l)
+            if (TAnlageGruppe* g = Gruppe(h, l))
+                id = g->fID;
+        *gruppen[h] = id;
+    }
     m->Anlagegut()->Assign(&a);
 }
 
@@ -694,11 +1057,257 @@ void TfmAnlagegutBuchen::UmbuchenRueckgaengig()
     UpdateCloseCaption();
 }
 
+void TfmAnlagegutBuchen::LieferantGewaehlt()
+{
+    TKonto* k = FKSL->Konto();
+    if (!k)
+        return;
+    TAdresse adr;
+    adr.SetKeyID(k->fLieferant_Adresse_ID ? k->fLieferant_Adresse_ID : k->fAdresse_ID);
+    adr.GetPB()->Curr();
+    if (adr.GetPB()->status() != 0)
+        return;
+    edLieferantName->setText(adr.FirmenName().trimmed());
+    edLieferantAnschrift->setText(adr.FirmenAnschrift().trimmed());
+}
+
+void TfmAnlagegutBuchen::LSEInfosAnzeigen()
+{
+    lbLSEMerkmalInfo->setText(TLSEsaldenlisteInfos::MerkmalInfo(edLSEMerkmal->currentText().trimmed()));
+    lbLSEDavonMerkmalInfo->setText(TLSEsaldenlisteInfos::MerkmalInfo(edLSEDavonMerkmal->currentText().trimmed()));
+}
+
+void TfmAnlagegutBuchen::ShowJournalLink()
+{
+    TAnlagegut* a = fAktAfaManager ? fAktAfaManager->Anlagegut() : nullptr;
+    if (!a || a->fJouHead_ID == 0) {
+        edSearchBewegung->setText(a && a == fJournalFehlerBei ? QStringLiteral("Fehler") : QString());
+        return;
+    }
+    // A link whose records cannot be read is dropped; the asset is saved without it.
+    const auto fehler = [this, a] {
+        if (TransactionActive())
+            AbortAnyTransaction();
+        a->fJouHead_ID = 0;
+        a->fKontoBew_ID = 0;
+        fJournalFehlerBei = a;
+        edSearchBewegung->setText(QStringLiteral("Fehler"));
+    };
+    try {
+        TJournalHeader kopf;
+        kopf.GetPB()->SetStatusFilter({4, 9});
+        kopf.SetKeyID(a->fJouHead_ID);
+        kopf.GetPB()->Curr();
+        if (kopf.GetPB()->status() != 0)
+            return fehler();
+        TBaseBelegart* art = kopf.LBelegart();
+        QString text = (art ? art->LBezeichnung().trimmed() : QString()) + QStringLiteral(" ") + kopf.LBelegnummer().trimmed()
+                       + QStringLiteral(" ") + kopf.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+        if (a->fKontoBew_ID != 0) {
+            TKontoBewegung kb;
+            kb.GetPB()->SetStatusFilter({4, 9});
+            kb.SetKeyID(a->fKontoBew_ID);
+            kb.GetPB()->Curr();
+            if (kb.GetPB()->status() != 0)
+                return fehler();
+            TKonto* konto = kb.LKonto();
+            TbetragRec* betrag = kb.LKonto_Betrag();
+            text += QStringLiteral("/") + (konto ? konto->LKtonr().trimmed() : QString()) + QStringLiteral(" ")
+                    + BetragString(betrag ? betrag->InternBetragPri() : Currency());
+        }
+        edSearchBewegung->setText(text);
+    } catch (const EMkError&) {
+        fehler();
+    }
+}
+
+void TfmAnlagegutBuchen::JournalLinkEntfernen()
+{
+    if (TAnlagegut* a = fAktAfaManager ? fAktAfaManager->Anlagegut() : nullptr) {
+        // Only the record changes; the link goes from the books when the asset is saved.
+        a->fJouHead_ID = 0;
+        a->fKontoBew_ID = 0;
+    }
+    fJournalFehlerBei = nullptr;
+    ShowJournalLink();
+    UpdateCloseCaption();
+}
+
+void TfmAnlagegutBuchen::BelegAuswaehlen()
+{
+    if (AntiRekursExtBelegnummer)
+        return;
+    AntiRekursExtBelegnummer = true;
+    const auto ende = qScopeGuard([this] {
+        AntiRekursExtBelegnummer = false;
+        edExtBelegnummer->selectAll();
+    });
+    if (!glbActionMgr() || !glbActionMgr()->FindActionByName(QStringLiteral("PPShowBelegeAuswahl"))) {
+        VtlMessageDlg(QStringLiteral("Die Belegauswahl ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    // Purchase invoices; the archive writes the chosen document's barcode into the edit.
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPShowBelegeAuswahl"),
+                                       {QVariant::fromValue<QObject*>(edExtBelegnummer), QStringLiteral("ER"), false, true, true, true});
+}
+
+void TfmAnlagegutBuchen::BelegAnzeigen()
+{
+    const QString barcode = edExtBelegnummer->text().trimmed();
+    if (barcode.isEmpty()) {
+        VtlMessageDlg(QStringLiteral("Es wurde kein Beleg ausgewählt."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    if (!glbActionMgr() || !glbActionMgr()->FindActionByName(QStringLiteral("PPDokumentAnzeigen"))) {
+        VtlMessageDlg(QStringLiteral("Die Belegansicht ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    // A user without the right to see posted documents of others gets only unassigned ones.
+    TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    const bool nurNichtZugeordnete = !(benutzer && bool(benutzer->fBelegarchiv));
+    if (!glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {barcode, nurNichtZugeordnete}).toBool())
+        VtlMessageDlg(QStringLiteral("Sie sind nicht berechtigt verbuchte Belege anzusehen."), mtError, mbOKOnly, 0);
+}
+
+TAnlageGruppe* TfmAnlagegutBuchen::Gruppe(int h, int l) const
+{
+    TMkSpeedEdit* e = edGruppe[size_t(h)][size_t(l)];
+    return e->text().trimmed().isEmpty() ? nullptr : dynamic_cast<TAnlageGruppe*>(e->SelectedRecord());
+}
+
+std::unique_ptr<TAnlageGruppe> TfmAnlagegutBuchen::GruppenVorgaenger(int h, int l) const
+{
+    if (l == 0)
+        return TAnlageGruppe::CreateRoot(h + 1);
+    TAnlageGruppe* g = Gruppe(h, l - 1);
+    if (!g)
+        return nullptr;
+    auto v = std::make_unique<TAnlageGruppe>();
+    v->Assign(g);
+    return v;
+}
+
+void TfmAnlagegutBuchen::GruppeAufloesen(int h, int l)
+{
+    TMkSpeedEdit* e = edGruppe[size_t(h)][size_t(l)];
+    const QString code = e->text().trimmed();
+    const auto v = GruppenVorgaenger(h, l);
+    bool ok = false;
+    const int c = code.toInt(&ok);
+    std::unique_ptr<TRecord> gefunden;
+    if (v && ok) {
+        auto g = std::make_unique<TAnlageGruppe>();
+        g->GetPB()->SetStatusFilter({4, 9});
+        g->SetKeyGruppenKategorie(v->fID, c);
+        g->GetPB()->Curr();
+        if (g->GetPB()->status() == 0)
+            gefunden = std::move(g);
+    }
+    if (!gefunden && !code.isEmpty())
+        e->clear();
+    e->SetSelectedRecord(std::move(gefunden));
+    e->RememberText();
+}
+
+void TfmAnlagegutBuchen::GruppeVerlassen(int h, int l)
+{
+    TMkSpeedEdit* e = edGruppe[size_t(h)][size_t(l)];
+    // A code that does not resolve under its parent opens the group list below that parent.
+    e->UpdateRecord(srSelectCombo);
+    if (dynamic_cast<TAnlageGruppe*>(e->SelectedRecord()))
+        e->setText(QString::number(static_cast<TAnlageGruppe*>(e->SelectedRecord())->fCode));
+    // Every level is looked up again under what is chosen above it now.
+    for (int hh = 0; hh < 4; ++hh)
+        for (int ll = 0; ll < 4; ++ll)
+            GruppeAufloesen(hh, ll);
+    GruppenAktualisieren();
+    UpdateCloseCaption();
+}
+
+void TfmAnlagegutBuchen::GruppenAktualisieren()
+{
+    for (int h = 0; h < 4; ++h) {
+        for (int l = 1; l < 4; ++l) {
+            TMkSpeedEdit* e = edGruppe[size_t(h)][size_t(l)];
+            const bool frei = Gruppe(h, l - 1) != nullptr;
+            e->setEnabled(frei);
+            if (!frei) {
+                e->clear();
+                e->SetSelectedRecord(nullptr);
+            }
+        }
+        QString bez;
+        for (int l = 0; l < 4; ++l)
+            if (TAnlageGruppe* g = Gruppe(h, l))
+                bez = g->LBezeichnung().trimmed();
+        edGruppeBezeichnung[size_t(h)]->setText(bez);
+    }
+}
+
+void TfmAnlagegutBuchen::GruppenFuellen(TAnlagegut& a)
+{
+    const int32_t ids[] = {a.fAnlageGruppe1_ID, a.fAnlageGruppe2_ID, a.fAnlageGruppe3_ID, a.fAnlageGruppe4_ID};
+    for (int h = 0; h < 4; ++h) {
+        const auto wurzel = TAnlageGruppe::CreateRoot(h + 1);
+        const QString name = wurzel->LBezeichnung().trimmed();
+        lbGruppe[size_t(h)]->setText(name.isEmpty() ? QStringLiteral("Anlagegruppe &%1:").arg(h + 1) : name + QStringLiteral(":"));
+        // From the stored group up to the level below the root: the levels from the top down.
+        std::vector<std::unique_ptr<TAnlageGruppe>> pfad;
+        auto lies = [](int32_t id) -> std::unique_ptr<TAnlageGruppe> {
+            if (id == 0)
+                return nullptr;
+            auto g = std::make_unique<TAnlageGruppe>();
+            g->GetPB()->SetStatusFilter({4, 9});
+            g->SetKeyID(id);
+            g->GetPB()->Curr();
+            return g->GetPB()->status() == 0 ? std::move(g) : nullptr;
+        };
+        for (auto g = lies(ids[h]); g && pfad.size() < 4;) {
+            auto v = lies(g->fVorgaenger_ID);
+            const bool unterWurzel = !v || v->fVorgaenger_ID == 0;
+            pfad.push_back(std::move(g));
+            if (unterWurzel)
+                break;
+            g = std::move(v);
+        }
+        std::reverse(pfad.begin(), pfad.end());
+        for (int l = 0; l < 4; ++l) {
+            TMkSpeedEdit* e = edGruppe[size_t(h)][size_t(l)];
+            if (size_t(l) < pfad.size()) {
+                e->setText(QString::number(pfad[size_t(l)]->fCode));
+                e->SetSelectedRecord(std::move(pfad[size_t(l)]));
+            } else {
+                e->clear();
+                e->SetSelectedRecord(nullptr);
+            }
+            e->RememberText();
+        }
+    }
+    GruppenAktualisieren();
+}
+
+bool TfmAnlagegutBuchen::StartwerteMoeglich()
+{
+    if (fAktKateg || !fAktAfaManager)
+        return false;
+    const TDateTime inbetrieb = edInbetriebnahmedatum->GetAsDateTime();
+    TBuchungsjahr* erstes = fAktAfaManager->FirstBJ();
+    return inbetrieb != NullDateTime && erstes && inbetrieb < erstes->LVon_Datum();
+}
+
 void TfmAnlagegutBuchen::ZustandAktualisieren()
 {
     const bool gwg = cbGWG->isChecked();
     const bool zusatz = fAktAfaManager && fAktAfaManager->istZusatzinvestition();
+    const bool startwerte = StartwerteMoeglich();
+    if (startwerte && !beBuchwertanfang->isEnabled()) {
+        beBuchwertanfang->SetAsCurrency(Currency());
+        pcOptionen->setCurrentWidget(tsAnfangswerte);
+    }
+    beBuchwertanfang->setEnabled(startwerte);
+    edRestnutzungsdauer->setEnabled(!zusatz && startwerte);
     cbGWGSofortAbgang->setEnabled(gwg);
+    cbMitBewertungsreserve->setEnabled(gwg && !cbGWGSofortAbgang->isChecked());
     // An additional investment keeps its main asset's account, code and method.
     edSachkontoNr->setEnabled(!zusatz);
     edCode->setEnabled(!zusatz);
@@ -706,8 +1315,16 @@ void TfmAnlagegutBuchen::ZustandAktualisieren()
     for (QRadioButton* r : {rbLinear, rbDegressiv, rbLinearProzent})
         r->setEnabled(!zusatz && !gwg);
     lbLautHauptanlagegut->setVisible(zusatz);
+    for (int h = 0; h < 4; ++h)
+        edGruppe[size_t(h)][0]->setEnabled(!zusatz);
+    lbExtBelegnummer->setVisible(glbBelegArchivAktiv);
+    pnExtBelegnummer->setVisible(glbBelegArchivAktiv);
+    // The survey codes are the main asset's.
+    for (QWidget* w : std::initializer_list<QWidget*> {edLSEMerkmal, edLSEDavonMerkmal, lbLSEMerkmal, lbLSEDavonMerkmal, lbLSEMerkmalInfo,
+                                                       lbLSEDavonMerkmalInfo})
+        w->setVisible(!zusatz);
     edGesamtNutzungsdauer->setEnabled(zusatz || !(gwg && cbGWGSofortAbgang->isChecked()));
-    edGesamtAbschreibungsProzentsatz->setEnabled(!gwg);
+    edGesamtAbschreibungsProzentsatz->setEnabled(!gwg || cbMitBewertungsreserve->isChecked());
     // The asset's first depreciation category cannot change once it is saved.
     nbDelete->setEnabled(fAfaManager && fAfaManager->isSaved);
     sbPrev->setEnabled(qobject_cast<TFormBaseBrowse*>(fParentForm.data()) != nullptr);
@@ -802,7 +1419,7 @@ void TfmAnlagegutBuchen::NutzungsdauerGeaendert()
     if (antirekursProzent > 0)
         return;
     ++antirekursProzent;
-    if (cbGWG->isChecked())
+    if (cbGWG->isChecked() && !cbMitBewertungsreserve->isChecked())
         edGesamtAbschreibungsProzentsatz->SetAsCurrency(Currency(100));
     else if (IstLinear())
         edGesamtAbschreibungsProzentsatz->SetAsCurrency(hundertDurch(edGesamtNutzungsdauer->GetAsCurrency()));
@@ -816,6 +1433,56 @@ void TfmAnlagegutBuchen::ProzentGeaendert()
     ++antirekursProzent;
     edGesamtNutzungsdauer->SetAsCurrency(hundertDurch(edGesamtAbschreibungsProzentsatz->GetAsCurrency()));
     --antirekursProzent;
+}
+
+void TfmAnlagegutBuchen::BetragAusProzent(TMkNumericEdit* prozent, TMkNumericEdit* betrag)
+{
+    if (antirekurs)
+        return;
+    antirekurs = true;
+    betrag->SetAsCurrency(betragMalDurch(beAnschaffungswert->GetAsCurrency(), prozent->GetAsCurrency(), Currency(100)));
+    antirekurs = false;
+}
+
+void TfmAnlagegutBuchen::ProzentAusBetrag(TMkNumericEdit* betrag, TMkNumericEdit* prozent)
+{
+    if (antirekurs)
+        return;
+    antirekurs = true;
+    prozent->SetAsCurrency(prozentVon(betrag->GetAsCurrency(), beAnschaffungswert->GetAsCurrency(), 3));
+    antirekurs = false;
+}
+
+void TfmAnlagegutBuchen::SteuerbegArtGeklickt()
+{
+    if (antirekurs)
+        return;
+    const bool vorzeitig = rbVorzeitigeAbschreibung->isChecked();
+    cbVorzeitigeOhneBewRes->setVisible(vorzeitig);
+    if (!vorzeitig) {
+        cbVorzeitigeOhneBewRes->setChecked(false);
+        return;
+    }
+    // Premature depreciation proposes what is left to 30 % beside the regular percentage.
+    if (edSteuerBegProzent->GetAsCurrency() == Currency()) {
+        const Currency p = Currency(30) - edGesamtAbschreibungsProzentsatz->GetAsCurrency();
+        edSteuerBegProzent->SetAsCurrency(std::clamp(p, Currency(), Currency(100)));
+    }
+}
+
+void TfmAnlagegutBuchen::RestnutzungsdauerBerechnen()
+{
+    if (!fAktAfaManager || !(edRestnutzungsdauer->isEnabled() || beBuchwertanfang->isEnabled()))
+        return;
+    TBuchungsjahr* erstes = fAktAfaManager->FirstBJ();
+    if (!erstes)
+        return;
+    const Currency dauer = edGesamtNutzungsdauer->GetAsCurrency();
+    const Currency vorher = fAktAfaManager->DiffInJahren(edInbetriebnahmedatum->GetAsDateTime(), erstes->LVon_Datum());
+    const Currency rest = std::max(dauer - vorher, Currency());
+    edRestnutzungsdauer->SetAsCurrency(rest);
+    const Currency wert = beAnschaffungswert->GetAsCurrency();
+    beBuchwertanfang->SetAsCurrency(dauer == Currency() ? wert : betragMalDurch(wert, rest, dauer));
 }
 
 // ---------------------------------------------------------------- apply and save
@@ -864,6 +1531,17 @@ void TfmAnlagegutBuchen::Uebernehmen()
     }
     try {
         KategorieZurueckschreiben(*k->AnlagegutKategorie());
+        // The first apply of an asset taken over from earlier books hands over its start values.
+        if (neu && beBuchwertanfang->isEnabled()) {
+            TbetragRec bw, st;
+            bw.SetInternBetragPri(beBuchwertanfang->GetAsCurrency());
+            bw.SetInternBetragEuro(beBuchwertanfang->GetAsCurrency());
+            st.SetInternBetragPri(beSteuerbeguenstigung->GetAsCurrency());
+            st.SetInternBetragEuro(beSteuerbeguenstigung->GetAsCurrency());
+            m->SBuchwertAnfang(&bw);
+            m->RestnutzungsdauerAnfang = edRestnutzungsdauer->GetAsCurrency();
+            m->SSteuerbeguenstigung(&st);
+        }
         const TAfaKategChange kc = k->ChangeState();
         bool neuAufbau = kc == kcDatum || datumGeaendert;
         const bool betrag = kc == kcBetrag;
@@ -910,6 +1588,15 @@ void TfmAnlagegutBuchen::Speicherjob()
 {
     AfaFenster::TWarten warten(QStringLiteral("Anlagegut speichern..."));
     Uebernehmen();
+    // The purchase document must be known to the archive.
+    const QString barcode = fAfaManager->Anlagegut()->LExterneUID().trimmed();
+    if (glbBelegArchivAktiv && !barcode.isEmpty()) {
+        if (!glbActionMgr() || !glbActionMgr()->FindActionByName(QStringLiteral("PPBelegByExterneUID")))
+            VtlMessageDlg(QStringLiteral("Die Prüfung der Belegnummer im Belegarchiv ist in dieser Version noch nicht verfügbar."),
+                          mtInformation, mbOKOnly, 0);
+        else if (glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegByExterneUID"), {barcode}).toULongLong() == 0)
+            throw EValidationViolation(QStringLiteral("Beleg ") + barcode + QStringLiteral(" nicht gefunden!"));
+    }
     TSammelBroadcastRecv meldungen(TBroadcastKlasse::Log, 6);
     if (!fAfaManager->AfaValidate()) {
         QString text;

@@ -8,9 +8,11 @@
 
 #include "base/forms/FBaseDetail.h"
 
+#include <array>
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -23,6 +25,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TMkDateEdit;
 class TMkNumericEdit;
+class TMkSpeedEdit;
+class TKontoselector;
+class TAnlageGruppe;
 class TfmAnlagegutbewegungD;
 
 class TfmAnlagegutBuchen : public TFormBaseDetail {
@@ -76,14 +81,49 @@ public:
     QLineEdit *edSachkontoNr = nullptr, *edCode = nullptr, *edMatchcode = nullptr, *edBezeichnung1 = nullptr,
               *edBezeichnung2 = nullptr, *edInventarNr = nullptr, *edSeriennummer = nullptr;
     TMkDateEdit *edAnschaffungsdatum = nullptr, *edInbetriebnahmedatum = nullptr;
+    // Start of the fiscal year from which a transferred asset stands on its account.
+    QLineEdit* edUmbuchungsdatum = nullptr;
+    // The vendor as typed (or chosen in the account search) with the name and address taken
+    // from its account, and the purchase invoice.
+    TMkSpeedEdit* edLieferant = nullptr;
+    TKontoselector* FKSL = nullptr;
+    QLineEdit *edLieferantName = nullptr, *edLieferantAnschrift = nullptr, *edRechnungsnummer = nullptr;
+    QCheckBox* cbIstZinsen = nullptr;
+    // The journal entry and movement of the purchase the asset is linked to; the context menu
+    // of the removal button also offers movements a purchase search would normally hide.
+    QLineEdit* edSearchBewegung = nullptr;
+    QPushButton* nbJournalHeaderEntfernen = nullptr;
+    QAction* miAlleKontobewegungen = nullptr;
+    // The purchase document's barcode in the document archive (shown while the archive is on).
+    QLabel* lbExtBelegnummer = nullptr;
+    QWidget* pnExtBelegnummer = nullptr;
+    QLineEdit* edExtBelegnummer = nullptr;
+    QToolButton *btnBelegAuswahl = nullptr, *btnShowBeleg = nullptr;
     // Page "Zusatzdaten".
     TMkNumericEdit* beVersicherungswert = nullptr;
     QPlainTextEdit* edNotiz = nullptr;
+    // Asset groups: four hierarchies of up to four levels; each level's edit looks its code up
+    // below the group chosen one level higher (level 1 below the hierarchy's root).
+    std::array<std::array<TMkSpeedEdit*, 4>, 4> edGruppe {};
+    std::array<QLabel*, 4> lbGruppe {};
+    std::array<QLineEdit*, 4> edGruppeBezeichnung {};
+    // Feature codes of the statistics survey, each with its description.
+    QComboBox *edLSEMerkmal = nullptr, *edLSEDavonMerkmal = nullptr;
+    QLabel *lbLSEMerkmal = nullptr, *lbLSEDavonMerkmal = nullptr, *lbLSEMerkmalInfo = nullptr, *lbLSEDavonMerkmalInfo = nullptr;
     // Depreciation parameters of the category shown.
     QLineEdit* edAfaKategorie = nullptr;
     TMkNumericEdit *beAnschaffungswert = nullptr, *edGesamtNutzungsdauer = nullptr, *edGesamtAbschreibungsProzentsatz = nullptr;
     QRadioButton *rbLinear = nullptr, *rbDegressiv = nullptr, *rbLinearProzent = nullptr;
-    QCheckBox *cbMonatsgenau = nullptr, *cbGWG = nullptr, *cbGWGSofortAbgang = nullptr;
+    QCheckBox *cbMonatsgenau = nullptr, *cbGWG = nullptr, *cbGWGSofortAbgang = nullptr, *cbMitBewertungsreserve = nullptr;
+    // Option pages: tax relief, start values of an asset taken over from earlier books, FbIG.
+    QTabWidget* pcOptionen = nullptr;
+    QWidget *tsOptionen = nullptr, *tsSteuerbeguenstigung = nullptr, *tsAnfangswerte = nullptr, *tsFbIG = nullptr;
+    QRadioButton *rbKeineStBeguenstigung = nullptr, *rbIFB = nullptr, *rbVorzeitigeAbschreibung = nullptr,
+                 *rbInvestitionspraemie = nullptr;
+    TMkNumericEdit *edSteuerBegProzent = nullptr, *beSteuerbeguenstigung = nullptr;
+    QCheckBox* cbVorzeitigeOhneBewRes = nullptr;
+    TMkNumericEdit *beBuchwertanfang = nullptr, *edRestnutzungsdauer = nullptr;
+    TMkNumericEdit *edFbIGProzent = nullptr, *beFbIGBetrag = nullptr;
     QTreeWidget* lvVorschau = nullptr;
     QTreeWidget* tvUebersicht = nullptr;
     QTabWidget* pcAll = nullptr;
@@ -118,6 +158,32 @@ private:
     void SachkontoVerlassen();
     void InbetriebnahmeGeaendert();
     void ZustandAktualisieren();
+    // The vendor's name and address from the account chosen.
+    void LieferantGewaehlt();
+    void LSEInfosAnzeigen();
+    void ShowJournalLink();
+    void JournalLinkEntfernen();
+    // The archive's document choice below the barcode edit, and the document shown.
+    void BelegAuswaehlen();
+    void BelegAnzeigen();
+    // The group chosen in hierarchy h on level l (both from 0); none without one.
+    TAnlageGruppe* Gruppe(int h, int l) const;
+    // The parent a level's code is looked up below: the root, else the group one level higher.
+    std::unique_ptr<TAnlageGruppe> GruppenVorgaenger(int h, int l) const;
+    // Resolves the code of a level anew under its current parent; empties it when it does not.
+    void GruppeAufloesen(int h, int l);
+    void GruppeVerlassen(int h, int l);
+    // Deeper levels only below a chosen group; designation of the deepest choice.
+    void GruppenAktualisieren();
+    void GruppenFuellen(TAnlagegut& a);
+    // Tax relief and FbIG: amount from percentage and back, on the acquisition value.
+    void BetragAusProzent(TMkNumericEdit* prozent, TMkNumericEdit* betrag);
+    void ProzentAusBetrag(TMkNumericEdit* betrag, TMkNumericEdit* prozent);
+    void SteuerbegArtGeklickt();
+    // Remaining useful life and start book value of an asset taken over from earlier books.
+    void RestnutzungsdauerBerechnen();
+    // A new asset put into service before the register's first fiscal year brings start values.
+    bool StartwerteMoeglich();
 
     std::unique_ptr<TAfaManager> fAfaManager;
     TAfaManager* fAktAfaManager = nullptr;
@@ -129,5 +195,8 @@ private:
     bool antirekurs = false;
     int antirekursProzent = 0;
     bool lockPage = false;
+    bool AntiRekursExtBelegnummer = false;
+    // The asset whose unreadable link was dropped: it shows "Fehler" until the link is removed.
+    const TAnlagegut* fJournalFehlerBei = nullptr;
     Currency OrigGesamtNutzungsdauer;
 };

@@ -4,9 +4,12 @@
 
 #include "app/assets/tests/AfaFixture.h"
 
+#include "app/assets/forms/FAfaEinstellungenD.h"
 #include "app/assets/forms/FAnlagegutB2.h"
 #include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/mainwindow/FMainFibu.h"
+
+#include "base/controls/MkCtrlsEdits.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/FBaseBrowse.h"
@@ -131,6 +134,26 @@ protected:
         if (b)
             EXPECT_EQ(b->windowTitle(), QStringLiteral("Anlagegüter"));
         return b;
+    }
+
+    // The list's Insert key with a start date set: the reminder, then the asset's window.
+    void neuesAnlagegut(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver)
+    {
+        ui.services.ExpectMessage(QStringLiteral("Überprüfen Sie bitte das AfA-Berechnungsstartdatum"), mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [](TFormBase* f) {
+            auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->edStartDatum->GetAsDateTime(), datum(2023, 1, 1));
+            EXPECT_TRUE(e->edStartDatum->isEnabled()) << "no asset yet: the start date may change";
+            afaTaste(e->edStartDatum, Qt::Key_Escape);
+        });
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [driver](TFormBase* f) {
+            auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Anlagegut")));
+            driver(d);
+        });
+        afaTaste(b->lvData, Qt::Key_Insert);
     }
 
     // Opens the saved asset from the list (Enter on its row) and runs `driver` in its window.

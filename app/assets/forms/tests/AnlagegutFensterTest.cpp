@@ -31,6 +31,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -61,26 +62,6 @@ QStringList zeile(QTreeWidget* t, int i)
 
 class AnlagegutFenster : public AfaAnlagenFensterFixture {
 protected:
-    // The list's Insert key with a start date set: the reminder, then the asset's window.
-    void neuesAnlagegut(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver)
-    {
-        ui.services.ExpectMessage(QStringLiteral("Überprüfen Sie bitte das AfA-Berechnungsstartdatum"), mrOk);
-        ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [](TFormBase* f) {
-            auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
-            ASSERT_NE(e, nullptr);
-            EXPECT_EQ(e->edStartDatum->GetAsDateTime(), datum(2023, 1, 1));
-            EXPECT_TRUE(e->edStartDatum->isEnabled()) << "no asset yet: the start date may change";
-            taste(e->edStartDatum, Qt::Key_Escape);
-        });
-        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [driver](TFormBase* f) {
-            auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
-            ASSERT_NE(d, nullptr);
-            EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Anlagegut")));
-            driver(d);
-        });
-        taste(b->lvData, Qt::Key_Insert);
-    }
-
     // Master data and depreciation parameters of a machine bought on 15.03.2023 for 10,000,
     // entered by keys: five years linear give 20 %.
     static void maschineEingeben(TfmAnlagegutBuchen* d, const char* konto = "0400")
@@ -582,6 +563,10 @@ TEST_F(AnlagegutFenster, ATransferShowsBothRecordsAndItsUndoIsSavedWithTheAsset)
         ASSERT_GE(d->lvVorschau->topLevelItemCount(), 3);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(d->lvVorschau->topLevelItem(i)->text(0).trimmed(), QStringLiteral("- 31.12.%1").arg(2023 + i)) << i;
+        // The record shown tells from which fiscal year it stands on its account.
+        const int32_t umbuchung = d->AktAfaManager()->Anlagegut()->fUmbuchungsjahr_ID;
+        EXPECT_TRUE(umbuchung == 0 || umbuchung == j2024);
+        EXPECT_EQ(d->edUmbuchungsdatum->text(), umbuchung == j2024 ? QStringLiteral("01.01.2024") : QString());
         // Declining the question changes nothing.
         ui.services.ExpectMessage(QStringLiteral("Wollen Sie das wirklich?"), kNein);
         d->miUmbuchenRueckgaengig->trigger();
@@ -589,6 +574,7 @@ TEST_F(AnlagegutFenster, ATransferShowsBothRecordsAndItsUndoIsSavedWithTheAsset)
         ui.services.ExpectMessage(QStringLiteral("Wollen Sie das wirklich?"), kJa);
         d->miUmbuchenRueckgaengig->trigger();
         EXPECT_EQ(d->tvUebersicht->topLevelItemCount(), 1);
+        EXPECT_EQ(d->edUmbuchungsdatum->text(), QString()) << "the asset is no longer transferred";
         EXPECT_EQ(zeilen<TAnlagegut>(), 2) << "nothing is written before the save";
         taste(d->lvVorschau, Qt::Key_F12);
     });

@@ -1,0 +1,234 @@
+// The depreciation parameters of a new asset as they are entered by keys: the low-value options
+// with the valuation reserve, the tax relief and FbIG pages with percentage and amount following
+// each other, and the start values of an asset taken over from earlier books.
+
+#include "app/assets/tests/AfaFixture.h"
+#include "app/assets/forms/tests/AfaFensterHilfen.h"
+
+#include "datamodel/records/DMandantKlEinst.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/UiServices.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+
+namespace {
+
+// Clicks a check box or radio button by its key, as the user does.
+void klick(QAbstractButton* b) { afaTaste(b, Qt::Key_Space); }
+
+// Leaves the window without saving what was entered.
+void verwerfen(TScriptedUiScope& ui, TfmAnlagegutBuchen* d)
+{
+    ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+    afaTaste(d->lvVorschau, Qt::Key_Escape);
+}
+
+// A value typed into one field and what another field follows it with.
+struct Folge {
+    TMkNumericEdit* feld;
+    const char* eingabe;
+    TMkNumericEdit* folgt;
+    const char* erwartet;
+    void pruefen() const
+    {
+        afaTippen(feld, QString::fromLatin1(eingabe));
+        EXPECT_EQ(folgt->GetAsCurrency(), Currency::FromString(QString::fromLatin1(erwartet)))
+            << feld->objectName().toStdString() << " " << eingabe;
+    }
+};
+
+} // namespace
+
+class AfaParameterFenster : public AfaAnlagenFensterFixture {
+protected:
+    // Account, name and a date of acquisition (put into service the same day), typed.
+    static void stammdaten(TfmAnlagegutBuchen* d, const char* ddmmyyyy)
+    {
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
+        afaTippen(d->edSachkontoNr, QStringLiteral("0400"));
+        afaTippen(d->edBezeichnung1, QStringLiteral("Presse"));
+        afaDatumTippen(d->edAnschaffungsdatum, QString::fromLatin1(ddmmyyyy));
+        d->pcAll->setCurrentWidget(d->tsBewegungen);
+    }
+
+    // A new asset in the window, on the page of its depreciation parameters.
+    void neuAufBewegungen(const std::function<void(TfmAnlagegutBuchen*)>& driver)
+    {
+        TfmAnlagegutB2* b = liste();
+        ASSERT_NE(b, nullptr);
+        neuesAnlagegut(b, [&driver](TfmAnlagegutBuchen* d) {
+            d->pcAll->setCurrentWidget(d->tsBewegungen);
+            driver(d);
+        });
+    }
+};
+
+TEST_F(AfaParameterFenster, TheLowValueOptionsAndTheValuationReserveSetLifeAndPercentage)
+{
+    MandantDivEinstellung->SAFA_GWGSofortAbgang(false);
+    neuAufBewegungen([this](TfmAnlagegutBuchen* d) {
+        const Folge kopplung[] = {
+            {d->edGesamtNutzungsdauer, "8", d->edGesamtAbschreibungsProzentsatz, "12.5"},
+            {d->edGesamtAbschreibungsProzentsatz, "12,5", d->edGesamtNutzungsdauer, "8"},
+            {d->edGesamtNutzungsdauer, "3", d->edGesamtAbschreibungsProzentsatz, "33.3333"},
+            {d->edGesamtNutzungsdauer, "5", d->edGesamtAbschreibungsProzentsatz, "20"},
+        };
+        for (const Folge& f : kopplung)
+            f.pruefen();
+        EXPECT_FALSE(d->cbMitBewertungsreserve->isEnabled()) << "the reserve belongs to low-value items";
+
+        d->rbDegressiv->setChecked(true);
+        klick(d->cbGWG);
+        EXPECT_TRUE(d->rbLinear->isChecked());
+        EXPECT_FALSE(d->cbGWGSofortAbgang->isChecked()) << "taken from the client setting";
+        EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("100"));
+        EXPECT_FALSE(d->edGesamtAbschreibungsProzentsatz->isEnabled());
+        EXPECT_TRUE(d->cbMitBewertungsreserve->isEnabled());
+
+        klick(d->cbMitBewertungsreserve);
+        EXPECT_TRUE(d->cbMitBewertungsreserve->isChecked());
+        EXPECT_TRUE(d->edGesamtAbschreibungsProzentsatz->isEnabled()) << "with the reserve the percentage is entered again";
+        afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("4"));
+        EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("25")) << "with the reserve the life counts";
+
+        // Disposal in the first year: one year, and no reserve.
+        klick(d->cbGWGSofortAbgang);
+        EXPECT_FALSE(d->cbMitBewertungsreserve->isChecked());
+        EXPECT_FALSE(d->cbMitBewertungsreserve->isEnabled());
+        EXPECT_EQ(d->edGesamtNutzungsdauer->GetAsCurrency(), C("1"));
+        EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("100"));
+        EXPECT_FALSE(d->edGesamtNutzungsdauer->isEnabled());
+        klick(d->cbGWGSofortAbgang);
+        EXPECT_EQ(d->edGesamtNutzungsdauer->GetAsCurrency(), C("4")) << "the life before comes back";
+        EXPECT_TRUE(d->cbMitBewertungsreserve->isEnabled());
+
+        klick(d->cbMitBewertungsreserve);
+        klick(d->cbGWG);
+        EXPECT_FALSE(d->cbMitBewertungsreserve->isChecked()) << "no reserve without a low-value item";
+        EXPECT_FALSE(d->cbMitBewertungsreserve->isEnabled());
+        EXPECT_TRUE(d->rbDegressiv->isEnabled());
+        verwerfen(ui, d);
+    });
+}
+
+TEST_F(AfaParameterFenster, ALowValueItemStoredWithReserveAndOneYearOpensWithFourYears)
+{
+    neu({"800", datum(2024, 3, 15), datum(2024, 3, 15), aaLinearAnlage, "1"}, [](TAnlagegutKateg& r) {
+        r.fGWG = true;
+        r.fMitBewertungsreserve = true;
+    })->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        EXPECT_TRUE(d->cbMitBewertungsreserve->isChecked());
+        EXPECT_EQ(d->edGesamtNutzungsdauer->GetAsCurrency(), C("4"));
+        verwerfen(ui, d);
+    });
+}
+
+TEST_F(AfaParameterFenster, TaxReliefAndFbIGFollowTheAcquisitionValueAndAreApplied)
+{
+    neuAufBewegungen([this](TfmAnlagegutBuchen* d) {
+        stammdaten(d, "15032023");
+        afaTippen(d->beAnschaffungswert, QStringLiteral("10000"));
+        afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("10"));
+        d->pcOptionen->setCurrentWidget(d->tsSteuerbeguenstigung);
+        EXPECT_TRUE(d->rbKeineStBeguenstigung->isChecked());
+        EXPECT_TRUE(d->cbVorzeitigeOhneBewRes->isHidden());
+
+        // Premature depreciation proposes what is left to 30 % beside the 10 % a year.
+        klick(d->rbVorzeitigeAbschreibung);
+        EXPECT_FALSE(d->cbVorzeitigeOhneBewRes->isHidden());
+        EXPECT_EQ(d->edSteuerBegProzent->GetAsCurrency(), C("20"));
+        klick(d->cbVorzeitigeOhneBewRes);
+        klick(d->rbIFB);
+        EXPECT_TRUE(d->cbVorzeitigeOhneBewRes->isHidden());
+        EXPECT_FALSE(d->cbVorzeitigeOhneBewRes->isChecked());
+        afaTippen(d->edSteuerBegProzent, QString());
+        afaTippen(d->edGesamtAbschreibungsProzentsatz, QStringLiteral("35"));
+        klick(d->rbVorzeitigeAbschreibung);
+        EXPECT_EQ(d->edSteuerBegProzent->GetAsCurrency(), Currency()) << "above 30 % nothing is left";
+        afaTippen(d->edGesamtAbschreibungsProzentsatz, QStringLiteral("10"));
+        afaTippen(d->edSteuerBegProzent, QStringLiteral("12,5"));
+        klick(d->rbIFB);
+        klick(d->rbVorzeitigeAbschreibung);
+        EXPECT_EQ(d->edSteuerBegProzent->GetAsCurrency(), C("12.5")) << "a percentage entered stays";
+
+        // Percentage and amount follow each other on the acquisition value.
+        const Folge paare[] = {
+            {d->edSteuerBegProzent, "10", d->beSteuerbeguenstigung, "1000"},
+            {d->beSteuerbeguenstigung, "2500", d->edSteuerBegProzent, "25"},
+            {d->beSteuerbeguenstigung, "333,33", d->edSteuerBegProzent, "3.333"},
+            {d->edFbIGProzent, "5", d->beFbIGBetrag, "500"},
+            {d->beFbIGBetrag, "1234,56", d->edFbIGProzent, "12.346"},
+            {d->edSteuerBegProzent, "25", d->beSteuerbeguenstigung, "2500"},
+        };
+        for (const Folge& f : paare)
+            f.pruefen();
+        // A new acquisition value carries the tax relief along, not the FbIG.
+        afaTippen(d->beAnschaffungswert, QStringLiteral("20000"));
+        EXPECT_EQ(d->beSteuerbeguenstigung->GetAsCurrency(), C("5000"));
+        EXPECT_EQ(d->beFbIGBetrag->GetAsCurrency(), C("1234.56"));
+
+        QTest::mouseClick(d->nbUebernehmen, Qt::LeftButton);
+        ASSERT_NE(d->AktKateg(), nullptr);
+        TAnlagegutKateg& r = *d->AktKateg()->AnlagegutKategorie();
+        EXPECT_EQ(r.LSteuerbeguenstArt_Nr(), saVorzeitig);
+        EXPECT_EQ(Currency(r.fStBegProzentsatz), C("25"));
+        EXPECT_EQ(Currency(r.fSteuerbeg_1), C("5000"));
+        EXPECT_FALSE(r.fVorztgAfaOhneBewRes);
+        EXPECT_EQ(Currency(r.fFbIGProzentsatz), C("12.346"));
+        EXPECT_EQ(Currency(r.fFbIGBetrag_1), C("1234.56"));
+        EXPECT_EQ(d->beSteuerbeguenstigung->GetAsCurrency(), C("5000")) << "shown again from the applied record";
+
+        // Without an acquisition value an amount gives no percentage.
+        afaTippen(d->beAnschaffungswert, QStringLiteral("0"));
+        afaTippen(d->beSteuerbeguenstigung, QStringLiteral("100"));
+        EXPECT_EQ(d->edSteuerBegProzent->GetAsCurrency(), Currency());
+        afaTippen(d->beFbIGBetrag, QStringLiteral("100"));
+        EXPECT_EQ(d->edFbIGProzent->GetAsCurrency(), Currency());
+        verwerfen(ui, d);
+    });
+}
+
+TEST_F(AfaParameterFenster, AnAssetTakenOverFromEarlierBooksStartsWithItsRemainingLifeAndBookValue)
+{
+    neuAufBewegungen([this](TfmAnlagegutBuchen* d) {
+        EXPECT_FALSE(d->beBuchwertanfang->isEnabled());
+        EXPECT_FALSE(d->edRestnutzungsdauer->isEnabled());
+        // Put into service after the register's first fiscal year began: no start values.
+        stammdaten(d, "01022023");
+        EXPECT_FALSE(d->beBuchwertanfang->isEnabled());
+        // Two and a half years before it: taken over.
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
+        afaDatumTippen(d->edInbetriebnahmedatum, QStringLiteral("01072020"));
+        afaDatumTippen(d->edAnschaffungsdatum, QStringLiteral("01072020"));
+        EXPECT_TRUE(d->beBuchwertanfang->isEnabled());
+        EXPECT_TRUE(d->edRestnutzungsdauer->isEnabled());
+        EXPECT_EQ(d->pcOptionen->currentWidget(), d->tsAnfangswerte);
+        d->pcAll->setCurrentWidget(d->tsBewegungen);
+        afaTippen(d->beAnschaffungswert, QStringLiteral("10000"));
+        afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("10"));
+        EXPECT_EQ(d->edRestnutzungsdauer->GetAsCurrency(), C("7.5"));
+        EXPECT_EQ(d->beBuchwertanfang->GetAsCurrency(), C("7500"));
+        // The start book value may be corrected before the first apply.
+        afaTippen(d->beBuchwertanfang, QStringLiteral("6000"));
+        QTest::mouseClick(d->nbUebernehmen, Qt::LeftButton);
+        ASSERT_NE(d->AktKateg(), nullptr);
+        ASSERT_NE(d->AfaManager()->BuchwertAnfang(), nullptr);
+        EXPECT_EQ(d->AfaManager()->BuchwertAnfang()->InternBetragPri(), C("6000"));
+        EXPECT_EQ(d->AfaManager()->RestnutzungsdauerAnfang, C("7.5"));
+        EXPECT_FALSE(d->beBuchwertanfang->isEnabled()) << "start values only until the first apply";
+        // Linear by asset value: a tenth of the 10,000 a year, from the book value given.
+        ASSERT_GE(d->lvVorschau->topLevelItemCount(), 1);
+        EXPECT_EQ(d->lvVorschau->topLevelItem(0)->text(1).trimmed(), BetragString(C("6000")));
+        EXPECT_EQ(d->lvVorschau->topLevelItem(0)->text(3).trimmed(), BetragString(C("1000")));
+        verwerfen(ui, d);
+    });
+}
