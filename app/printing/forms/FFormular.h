@@ -6,11 +6,21 @@
 #include "report/designer/ReportDesigner.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 
 #include <cstdint>
+#include <memory>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
+class QToolButton;
+class QTreeWidget;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class TDruckerzuordnung;
+class TPipelineMgr;
 class TFormular;
 class TMkCheckBox;
 class TMkEdit;
@@ -52,6 +62,35 @@ public:
     QComboBox* cbHerkunft = nullptr;
     TMkCheckBox *cbVorschlag = nullptr, *cbSortiert = nullptr;
     QPushButton *nbGestalten = nullptr, *nbLaden = nullptr, *nbSpeichern = nullptr, *nbFilterZuruecksetzen = nullptr;
+    // The chained form printed after this one: its copies (fixed or a factor of this form's),
+    // the condition it is printed under and its medium.
+    TStammVerweis* edNachfolger = nullptr;
+    QSpinBox* edNachfolgerexemplare = nullptr;
+    QRadioButton *rbFix = nullptr, *rbFaktor = nullptr;
+    TMkEdit* edBedingung = nullptr;
+    QComboBox* cbNachfDruckmedium = nullptr;
+    // The template form by its code, with its variant beside it.
+    TMkNumericEdit* edVorlage = nullptr;
+    QLabel* lbVorlage = nullptr;
+    TMkEdit* edXMLDatenart = nullptr;
+    QTabWidget* pcSeiten = nullptr;
+
+    // Page "Drucker": the printer and trays in effect, and the two assignments the form keeps
+    // (for all users, for the logged-in user), written with the form.
+    struct TDruckerZeile {
+        QComboBox *drucker = nullptr, *schacht1 = nullptr, *schacht2 = nullptr;
+        QPushButton* entfernen = nullptr;
+        int32_t benutzer = 0;
+    };
+    TDruckerZeile druckerAlle, druckerBenutzer;
+    QLabel *lbEffDrucker = nullptr, *lbEffSchacht1 = nullptr, *lbEffSchacht2 = nullptr, *lbEffHerkunft = nullptr;
+    QPushButton* nbWeitereBenutzer = nullptr;
+
+    // Page "Parameter": the report's parameters, stored with the form.
+    QTreeWidget* lvParameter = nullptr;
+    TMkEdit *edParameterName = nullptr, *edParameterWert = nullptr;
+    QPushButton *nbParameterNeu = nullptr, *nbParameterEntfernen = nullptr;
+    QToolButton *nbParameterAuf = nullptr, *nbParameterAb = nullptr;
 
 protected:
     void CodeVorschlagen() override;
@@ -67,11 +106,31 @@ private:
     void listeGeaendert();
     void kategorieUebernehmen();
     void designerSchliessen();
+    void nachfolgerAufbauen(QFormLayout* f);
+    void druckerSeiteAufbauen();
+    void parameterSeiteAufbauen();
+    void nachfolgerAnzeigen();
+    void vorlageAnzeigen();
+    void druckerLesen();
+    void druckerZeileZeigen(TDruckerZeile& z, const QString& drucker, const QString& schacht1, const QString& schacht2);
+    void druckerGewaehlt(TDruckerZeile& z);
+    void effektivAnzeigen();
+    void druckerSchreiben(QObject* sender);
+    void druckerSchreibenZeile(TDruckerZeile& z, int32_t formularId);
+    void parameterLaden();
+    void parameterZeigen(int zeile);
+    void parameterUebernehmen();
+    void parameterTauschen(int richtung);
 
     int16_t fFuerListe = 0;
     bool fGestaltenErlaubt = true;
     bool fListeWaehlen = false;
     QPointer<TMkDesigner> fDesigner;
+    // The report whose parameters the page edits, loaded when the page is first shown.
+    std::unique_ptr<TPipelineMgr> fParameterMgr;
+    QStringList fParameterNamen, fParameterWerte;
+    int fParameterZaehler = 0;
+    bool fParameterGeaendert = false;
 };
 
 class TfmFormularB : public TFormBaseGeloeschtB {

@@ -8,8 +8,11 @@
 #include "app/printing/forms/FFormularAuswahl.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/records/SSMkAccPB.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/SharedMandantTypes.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
@@ -27,7 +30,14 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -77,6 +87,55 @@ protected:
                 if (!c.text.isEmpty())
                     t << c.text;
         return t;
+    }
+    // Switches the detail's notebook to the page by a click on its tab.
+    static void seite(TfmFormularD* d, const char* name)
+    {
+        const int i = d->pcSeiten->indexOf(d->pcSeiten->findChild<QWidget*>(QLatin1String(name)));
+        ASSERT_GE(i, 0) << name;
+        QTabBar* reiter = d->pcSeiten->tabBar();
+        QTest::mouseClick(reiter, Qt::LeftButton, {}, reiter->tabRect(i).center());
+        QApplication::processEvents();
+        ASSERT_EQ(d->pcSeiten->currentWidget()->objectName(), QLatin1String(name));
+    }
+    static std::unique_ptr<TDruckerzuordnung> zuordnung(int32_t formular, int32_t benutzer)
+    {
+        auto z = std::make_unique<TDruckerzuordnung>();
+        z->GetPB()->SetStatusFilter({4, 9});
+        z->SetKeyFormularIDBenutzerID(formular, benutzer);
+        z->GetPB()->Get(5);
+        return z->GetPB()->status() == 0 ? std::move(z) : nullptr;
+    }
+    static void zuordnen(int32_t formular, int32_t benutzer, const char* drucker)
+    {
+        TDruckerzuordnung z;
+        z.Init();
+        z.fFormular_ID = formular;
+        z.fBenutzer_ID = benutzer;
+        z.SFormulardrucker(QString::fromLatin1(drucker));
+        z.GetPB()->Insert();
+        ASSERT_EQ(z.GetPB()->status(), 0);
+    }
+    // Logs a system user in; answers its id.
+    static int32_t anmelden(const char* name, bool administrator)
+    {
+        TSBenutzer s;
+        s.Init();
+        s.SAnmeldename(QString::fromLatin1(name));
+        s.SName(QString::fromLatin1(name));
+        s.fAdministrator = administrator;
+        s.GetPB()->Insert();
+        EXPECT_NE(systemInfo, nullptr);
+        if (systemInfo)
+            systemInfo->SBenutzer(&s);
+        return s.fID;
+    }
+    static void abmelden()
+    {
+        TSBenutzer s;
+        s.Init();
+        if (systemInfo)
+            systemInfo->SBenutzer(&s);
     }
     static TMkDesigner* offenerDesigner()
     {
@@ -382,9 +441,10 @@ TEST_F(Formularfenster, TheChoosersOfferTheAllowedCategoriesAndTakeTheirTexts)
         int zeilen;
         int listen; // lists of those categories among the registered ones
     } const faelle[] = {
-        {{fkKTL}, 1, 1},
-        {{fkMA, fkZV, fkEV}, 3, 3},
-        {{fkAN}, 1, 0},
+        {{fkKTL}, 1, 8}, // the account sheets, trial balances and the cash report
+        {{fkMA, fkZV, fkEV}, 3, 5},
+        {{fkAN}, 1, 1},
+        {{fkOLD}, 1, 0},
     };
     for (const auto& f : faelle) {
         TFormularKategorien k;
@@ -427,6 +487,229 @@ TEST_F(Formularfenster, TheChoosersOfferTheAllowedCategoriesAndTakeTheirTexts)
     liste->SetSelectedText(QStringLiteral("zwölf"));
     EXPECT_EQ(liste->Listen_ID(), 0);
     EXPECT_EQ(liste->GetSelectedText(), QStringLiteral("0"));
+}
+
+TEST_F(Formularfenster, TheProgramsListsAreRegisteredWithTheirNamesAndCategories)
+{
+    struct {
+        const char* liste;
+        const char* name;
+        const char* kategorie;
+    } const faelle[] = {
+        {"2", "Angebot", "AN Angebot"},
+        {"9", "Übersichtsliste", "UEL Übersichtsliste"},
+        {"43", "Saldenliste (Sachkonten)", "KTL Kontobewegungen"},
+        {"62", "Buchungsjournal", "JOL Journal"},
+        {"86", "Vorlage", "VOR Vorlage"},
+        {"111", "Mahnung", "MA Mahnungen ALT"},
+    };
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    for (const auto& f : faelle) {
+        FeldTippe(d->edListe, QString::fromLatin1(f.liste));
+        EXPECT_EQ(d->lbListe->text(), QString::fromUtf8(f.name)) << f.liste;
+        EXPECT_EQ(d->lbKategorie->text(), QString::fromUtf8(f.kategorie)) << f.liste;
+    }
+    // A number between the program's lists is none of them.
+    QStringList angeboten;
+    ui.services.ExpectModal(QStringLiteral("fmListeB"), [&](TFormBase* f) {
+        auto* wahl = static_cast<TfmListeB*>(f);
+        for (int i = 0; i < wahl->lvData->topLevelItemCount(); ++i)
+            angeboten << wahl->lvData->topLevelItem(i)->text(0);
+        wahl->miSchliessen->trigger();
+    });
+    FeldTippe(d->edListe, QStringLiteral("28"));
+    EXPECT_EQ(d->lbListe->text(), QString());
+    EXPECT_FALSE(angeboten.contains(QStringLiteral("28")));
+    ASSERT_GE(angeboten.size(), 3);
+    EXPECT_EQ(angeboten.mid(0, 3), (QStringList {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})) << "in number order";
+    EXPECT_TRUE(angeboten.contains(QStringLiteral("123")));
+    ui.services.ExpectMessage(QStringLiteral("speichern?"), stammtest::kNein);
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+    // The mass-message lists stay registered as such, in their order.
+    ASSERT_EQ(MassMessageAnz(), 9);
+    EXPECT_EQ(MassMessageListenID(0), 111);
+    EXPECT_EQ(MassMessageListenID(8), 123);
+}
+
+TEST_F(Formularfenster, AChainedFormIsEnteredWithItsCopiesConditionMediumAndTemplate)
+{
+    const int32_t nachfolger = formular(120, 77, "Nachsendung", fhSpezifisch);
+    qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+        f.fListen_ID = int16_t(LIDVorlage);
+        f.SKategorie_Nr(fkVOR);
+        f.fCode = 5;
+        f.SHerkunft_Nr(fhSpezifisch);
+        f.SVariante(QStringLiteral("Briefkopf"));
+    });
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->edXMLDatenart->isVisibleTo(d)) << "no XML data kind outside internal administration";
+    FeldTippe(d->edCode, QStringLiteral("3"));
+    FeldTippe(d->edVariante, QStringLiteral("Mit Nachsendung"));
+    FeldTippe(d->edListe, QStringLiteral("120"));
+    FeldTippe(d->edNachfolger->edit, QStringLiteral("77"));
+    EXPECT_EQ(d->edNachfolger->beschreibung->text(), QStringLiteral("Nachsendung"));
+    FeldTippe(d->edNachfolgerexemplare, QStringLiteral("3"));
+    Taste(d->rbFaktor, Qt::Key_Space);
+    FeldTippe(d->edBedingung, QStringLiteral("Betrag > 0"));
+    Taste(d->cbNachfDruckmedium, Qt::Key_Down);
+    Taste(d->cbNachfDruckmedium, Qt::Key_Down);
+    EXPECT_EQ(d->cbNachfDruckmedium->currentIndex(), int(nmDrucker));
+    FeldTippe(d->edVorlage, QStringLiteral("5"));
+    EXPECT_EQ(d->lbVorlage->text(), QStringLiteral("5 Briefkopf"));
+    Taste(d->edVariante, Qt::Key_F12);
+    QApplication::processEvents();
+    auto neu = nachVariante(QStringLiteral("Mit Nachsendung"));
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->fNachfolgerform_ID, nachfolger);
+    EXPECT_EQ(neu->fNachfolgerexemplare, 3);
+    EXPECT_TRUE(neu->fExemplare_ist_Faktor);
+    EXPECT_EQ(neu->LBedingung_Nachfolger(), QStringLiteral("Betrag > 0"));
+    EXPECT_EQ(neu->LNachf_Druckmedium_Nr(), nmDrucker);
+    EXPECT_EQ(neu->fVorlageform_Code, 5);
+
+    // Opened again, the chain is shown as stored; a cleared successor and fixed copies are kept.
+    waehle(b, QStringLiteral("Mit Nachsendung"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edNachfolger->edit->text(), QStringLiteral("77"));
+    EXPECT_EQ(d->edNachfolgerexemplare->value(), 3);
+    EXPECT_TRUE(d->rbFaktor->isChecked());
+    EXPECT_EQ(d->edBedingung->text(), QStringLiteral("Betrag > 0"));
+    EXPECT_EQ(d->cbNachfDruckmedium->currentIndex(), int(nmDrucker));
+    EXPECT_EQ(d->lbVorlage->text(), QStringLiteral("5 Briefkopf"));
+    FeldTippe(d->edNachfolger->edit, QString());
+    Taste(d->rbFix, Qt::Key_Space);
+    Taste(d->edVariante, Qt::Key_F12);
+    QApplication::processEvents();
+    neu = lesen(neu->fID);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->fNachfolgerform_ID, 0);
+    EXPECT_FALSE(neu->fExemplare_ist_Faktor);
+
+    // A form of the template list names no template.
+    waehle(b, QStringLiteral("Briefkopf"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->edVorlage->isEnabled());
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+TEST_F(Formularfenster, ThePrinterPageWritesTheAssignmentsForAllUsersAndTheUser)
+{
+    const int32_t id = formular(120, 6, "Kontoblatt gedruckt", fhSpezifisch);
+    const int32_t anna = anmelden("Anna", true);
+    zuordnen(id, 0, "Kontor");
+    zuordnen(id, anna, "Alt");
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Kontoblatt gedruckt"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    seite(d, "tsDrucker");
+    bool beschriftet = false;
+    for (QLabel* l : d->findChildren<QLabel*>())
+        beschriftet = beschriftet || l->text() == QStringLiteral("Drucker für Benutzer Anna");
+    EXPECT_TRUE(beschriftet);
+    EXPECT_EQ(d->druckerAlle.drucker->currentText(), QStringLiteral("Kontor"));
+    EXPECT_EQ(d->druckerBenutzer.drucker->currentText(), QStringLiteral("Alt"));
+    EXPECT_EQ(d->lbEffDrucker->text(), QStringLiteral("Alt"));
+    EXPECT_EQ(d->lbEffHerkunft->text(), DruckerherkunftBezeichnungen[size_t(TDruckerherkunft::dhBenutzerFormular)]);
+    EXPECT_EQ(d->druckerBenutzer.entfernen->toolTip(),
+              QStringLiteral("Dieser Druckertreiber existiert nicht (mehr) auf diesem PC!\r\nZum Ändern den Eintrag entfernen."))
+        << "a printer this workstation lacks";
+
+    // The user's row removed, the printer for all users takes effect; another one is typed.
+    Taste(d->druckerBenutzer.entfernen, Qt::Key_Space);
+    EXPECT_EQ(d->druckerBenutzer.drucker->currentText(), QString());
+    EXPECT_EQ(d->lbEffDrucker->text(), QStringLiteral("Kontor"));
+    EXPECT_EQ(d->lbEffHerkunft->text(), DruckerherkunftBezeichnungen[size_t(TDruckerherkunft::dhFormular)]);
+    FeldTippe(d->druckerAlle.drucker, QStringLiteral("Empfang"));
+    EXPECT_EQ(d->lbEffDrucker->text(), QStringLiteral("Empfang"));
+    ui.services.ExpectMessage(QStringLiteral("\"Drucker je Benutzer\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    Taste(d->nbWeitereBenutzer, Qt::Key_Space);
+    Taste(d->druckerAlle.drucker, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(zuordnung(id, anna), nullptr) << "a user row without printer deletes the user's assignment";
+    auto alle = zuordnung(id, 0);
+    ASSERT_NE(alle, nullptr);
+    EXPECT_EQ(alle->LFormulardrucker().trimmed(), QStringLiteral("Empfang"));
+
+    // A printer for the user is written as a new assignment of the user.
+    waehle(b, QStringLiteral("Kontoblatt gedruckt"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    seite(d, "tsDrucker");
+    FeldTippe(d->druckerBenutzer.drucker, QStringLiteral("Annas Drucker"));
+    Taste(d->druckerBenutzer.drucker, Qt::Key_F12);
+    QApplication::processEvents();
+    auto eigen = zuordnung(id, anna);
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(eigen->LFormulardrucker().trimmed(), QStringLiteral("Annas Drucker"));
+    abmelden();
+}
+
+TEST_F(Formularfenster, TheParametersOfTheFormsReportAreEditedAndStoredWithTheForm)
+{
+    const int32_t id = formular(120, 8, "Kontoblatt mit Parametern", fhSpezifisch);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Kontoblatt mit Parametern"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    seite(d, "tsParameter");
+    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 0);
+    for (int i = 0; i < 3; ++i)
+        Taste(d->nbParameterNeu, Qt::Key_Space);
+    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 3);
+    EXPECT_EQ(d->lvParameter->topLevelItem(2)->text(0), QStringLiteral("Unbenannt 2"));
+    EXPECT_EQ(d->lvParameter->currentItem(), d->lvParameter->topLevelItem(2)) << "the new one is selected";
+    FeldTippe(d->edParameterName, QStringLiteral("Ort"));
+    FeldTippe(d->edParameterWert, QStringLiteral("Graz"));
+    EXPECT_EQ(d->lvParameter->topLevelItem(2)->text(1), QStringLiteral("Graz"));
+    Taste(d->nbParameterAuf, Qt::Key_Space);
+    EXPECT_EQ(d->lvParameter->topLevelItem(1)->text(0), QStringLiteral("Ort"));
+    EXPECT_EQ(d->lvParameter->currentItem(), d->lvParameter->topLevelItem(1));
+    // Removing the first selects the one after it.
+    d->lvParameter->setCurrentItem(d->lvParameter->topLevelItem(0));
+    Taste(d->nbParameterEntfernen, Qt::Key_Space);
+    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 2);
+    EXPECT_EQ(d->lvParameter->currentItem()->text(0), QStringLiteral("Ort"));
+    EXPECT_EQ(d->edParameterName->text(), QStringLiteral("Ort"));
+    Taste(d->edParameterWert, Qt::Key_F12);
+    QApplication::processEvents();
+
+    auto f = lesen(id);
+    ASSERT_NE(f, nullptr);
+    auto m = ListenDruck::LadePipelineMgr(f.get(), 120, nullptr);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->ParamNames(), (QStringList {QStringLiteral("Ort"), QStringLiteral("Unbenannt 1")}));
+    EXPECT_EQ(m->ParamValues(), (QStringList {QStringLiteral("Graz"), QString()}));
+
+    // Opened again, the page shows them.
+    waehle(b, QStringLiteral("Kontoblatt mit Parametern"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    seite(d, "tsParameter");
+    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 2);
+    EXPECT_EQ(d->lvParameter->topLevelItem(0)->text(1), QStringLiteral("Graz"));
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
 }
 
 } // namespace
