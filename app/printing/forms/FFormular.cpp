@@ -139,6 +139,9 @@ void TfmFormularD::vorAnzeige(QObject* sender)
     if (mode() != dmChange && form->fID == 0 && form->fCode == 0 && form->LVariante().trimmed().isEmpty()) {
         // New forms are the client's own, of the preset list and its category.
         form->SHerkunft_Nr(fhSpezifisch);
+        form->fSprache_ID = fFuerSprache;
+        if (fKategorieGesetzt)
+            form->SKategorie_Nr(fFuerKategorie);
         if (fFuerListe != 0) {
             form->fListen_ID = fFuerListe;
             TFormularKategorie k;
@@ -981,7 +984,239 @@ TfmFormularB::TfmFormularB(QWidget* owner) : TFormBaseGeloeschtB(owner)
         }
     });
     lvData->Loaded();
+
+    // The filter fields above the list.
+    auto* filter = new QWidget(pnData);
+    filter->setObjectName(QStringLiteral("pnFilter"));
+    auto* fl = new QGridLayout(filter);
+    fl->setContentsMargins(0, 0, 0, 0);
+    int zeile = 0;
+    auto feld = [&](const char* caption, const char* name, const char* textName, TMkEdit*& ed, QLabel*& text) {
+        ed = new TMkEdit(filter);
+        ed->setObjectName(QString::fromLatin1(name));
+        ed->setMaximumWidth(80);
+        text = new QLabel(filter);
+        text->setObjectName(QString::fromLatin1(textName));
+        auto* l = new QLabel(QString::fromUtf8(caption), filter);
+        l->setBuddy(ed);
+        fl->addWidget(l, zeile, 0);
+        fl->addWidget(ed, zeile, 1);
+        fl->addWidget(text, zeile, 2);
+        ++zeile;
+    };
+    feld("Kategorie:", "edKategorie", "lbKategorieText", edKategorie, lbKategorieText);
+    feld("Sprache:", "edFSprache", "lbSpracheText", edFSprache, lbSpracheText);
+    feld("Liste:", "edFListe", "lbListeText", edFListe, lbListeText);
+    fl->setColumnStretch(2, 1);
+    static_cast<QVBoxLayout*>(pnData->layout())->insertWidget(0, filter);
+    connect(edKategorie, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { kategorieEingegeben(); }); });
+    connect(edFSprache, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { spracheEingegeben(); }); });
+    connect(edFListe, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { listeEingegeben(); }); });
+    // The deleted flag's test, then the chosen category, language and list.
+    auto geloescht = fiStandard->onFilter;
+    fiStandard->onFilter = [this, geloescht](TObject* sender, TObject* instance, bool& displayIf) {
+        if (geloescht)
+            geloescht(sender, instance, displayIf);
+        auto* form = dynamic_cast<TBaseFormular*>(instance);
+        if (displayIf && form)
+            displayIf = ImFilter(*form);
+    };
+    filterAnzeigen();
     resize(720, 400);
+}
+
+bool TfmFormularB::ImFilter(const TBaseFormular& form) const
+{
+    if (!fAlleKategorien && form.LKategorie_Nr() != fKategorie)
+        return false;
+    if (fKeineSprache ? form.fSprache_ID != 0 : fSpracheId != 0 && form.fSprache_ID != fSpracheId)
+        return false;
+    return fListenId == 0 || form.fListen_ID == fListenId;
+}
+
+void TfmFormularB::filterAnzeigen()
+{
+    const bool kategorie = !fAlleKategorien && fKategorien.test(size_t(fKategorie));
+    edKategorie->setText(kategorie ? FormularKategorieCode(fKategorie) : QString());
+    lbKategorieText->setText(kategorie ? FormularKategorieText(fKategorie) : QString());
+    QString sprache, spracheName;
+    if (fSpracheId != 0) {
+        std::unique_ptr<TRecord> r = StammRecordZuID(TSprache::StaticClass(), fSpracheId);
+        if (auto* s = dynamic_cast<TBaseSprache*>(r.get())) {
+            sprache = s->LSprache().trimmed();
+            spracheName = s->LBezeichnung().trimmed();
+        }
+    }
+    edFSprache->setText(sprache);
+    lbSpracheText->setText(spracheName);
+    QString name;
+    edFListe->setText(fListenId != 0 ? QString::number(fListenId) : QString());
+    lbListeText->setText(fListenId != 0 && ListenBezeichnung(fListenId, name) ? name : QString());
+}
+
+void TfmFormularB::neuLesen()
+{
+    filterAnzeigen();
+    RefreshDataFirst();
+}
+
+void TfmFormularB::kategorieEingegeben()
+{
+    const QString code = edKategorie->text().trimmed();
+    TFormularKategorie k;
+    const bool alleErlaubt = fKategorien.count() >= AlleFormularKategorien().count();
+    if (code.isEmpty() && alleErlaubt) {
+        if (fAlleKategorien)
+            return;
+        fAlleKategorien = true;
+    } else if (!code.isEmpty() && FormularKategorieFuerCode(code, k) && fKategorien.test(size_t(k))) {
+        if (!fAlleKategorien && k == fKategorie)
+            return;
+        fKategorie = k;
+        fAlleKategorien = false;
+    } else {
+        // A code no allowed category has: chosen among the allowed ones.
+        std::unique_ptr<TfmFormularkategorieB> wahl(TFormBase::CreateForm<TfmFormularkategorieB>());
+        wahl->SetKategorien(fKategorien);
+        wahl->SetKategorie(fKategorie);
+        if (wahl->ShowModal() != mrOk) {
+            filterAnzeigen();
+            return;
+        }
+        fKategorie = wahl->Kategorie();
+        fAlleKategorien = false;
+    }
+    // Another category leaves the list behind.
+    if (edFListe->isEnabled())
+        fListenId = 0;
+    neuLesen();
+}
+
+void TfmFormularB::spracheEingegeben()
+{
+    const QString code = edFSprache->text().trimmed().toUpper();
+    int32_t id = 0;
+    if (!code.isEmpty()) {
+        TSprache s;
+        int8_t k = 0;
+        TKeyBuffer key {};
+        SpracheVerweis().key(code, k, key);
+        if (ReadSelectRecord(&s, k, ShortenSelectKey(s.GetTable(), k, key)) == 0)
+            id = s.fID;
+    }
+    if (id == fSpracheId) {
+        filterAnzeigen();
+        return;
+    }
+    fSpracheId = id;
+    neuLesen();
+}
+
+void TfmFormularB::listeEingegeben()
+{
+    const QString text = edFListe->text().trimmed();
+    int16_t id = int16_t(text.toInt());
+    TFormularKategorie k = fkAN;
+    const bool bekannt = id != 0 && ListenKategorie(id, k) && fKategorien.test(size_t(k));
+    if (text.isEmpty()) {
+        id = 0;
+    } else if (!bekannt) {
+        // A list the program does not have, or of a category not offered: chosen in the chooser.
+        std::unique_ptr<TfmListeB> wahl(TFormBase::CreateForm<TfmListeB>());
+        wahl->SetKategorien(fKategorien);
+        wahl->SetListen_ID(fListenId);
+        if (wahl->ShowModal() != mrOk || !ListenKategorie(wahl->Listen_ID(), k)) {
+            filterAnzeigen();
+            return;
+        }
+        id = wahl->Listen_ID();
+    }
+    if (id == fListenId) {
+        filterAnzeigen();
+        return;
+    }
+    fListenId = id;
+    // A list carries its category.
+    if (id != 0) {
+        fKategorie = k;
+        fAlleKategorien = false;
+    }
+    neuLesen();
+}
+
+void TfmFormularB::Setkategorien(const TFormularKategorien& kategorien)
+{
+    if (kategorien == fKategorien)
+        return;
+    fKategorien = kategorien;
+    fAlleKategorien = kategorien.count() >= AlleFormularKategorien().count();
+    // The first category of the set becomes the current one.
+    for (size_t i = 0; i < kategorien.size(); ++i)
+        if (kategorien.test(i)) {
+            fKategorie = TFormularKategorie(i);
+            break;
+        }
+    edKategorie->setEnabled(kategorien.count() != 1);
+    neuLesen();
+}
+
+void TfmFormularB::Setkategorie(TFormularKategorie kategorie)
+{
+    if (!fKategorien.test(size_t(kategorie)))
+        return;
+    fKategorie = kategorie;
+    fAlleKategorien = false;
+    neuLesen();
+}
+
+void TfmFormularB::SetfuerSprache(int32_t spracheId)
+{
+    fSpracheId = spracheId;
+    if (spracheId != 0) {
+        edFSprache->setEnabled(true);
+    } else if (fKeineSprache) {
+        edFSprache->setEnabled(false);
+        lvData->setColumnHidden(0, true);
+    }
+    neuLesen();
+}
+
+void TfmFormularB::SetkeineSprache(bool keine)
+{
+    fKeineSprache = keine;
+    if (keine)
+        fSpracheId = 0;
+    edFSprache->setEnabled(!keine);
+    lvData->setColumnHidden(0, keine);
+    neuLesen();
+}
+
+void TfmFormularB::SetfuerListe(int16_t listenId)
+{
+    fListenId = listenId;
+    edFListe->setEnabled(false);
+    lvData->setColumnHidden(1, true);
+    TFormularKategorie k;
+    if (ListenKategorie(listenId, k)) {
+        TFormularKategorien nur;
+        nur.set(size_t(k));
+        fKategorien = nur;
+        fKategorie = k;
+        fAlleKategorien = false;
+        edKategorie->setEnabled(false);
+    }
+    neuLesen();
+}
+
+TFormBaseDetail* TfmFormularB::CreateDetail()
+{
+    TFormBaseDetail* d = TFormBaseGeloeschtB::CreateDetail();
+    if (auto* f = qobject_cast<TfmFormularD*>(d)) {
+        f->SetfuerListe(fListenId);
+        f->SetfuerSprache(fKeineSprache ? 0 : fSpracheId);
+        f->SetfuerKategorie(fKategorie, !fAlleKategorien);
+    }
+    return d;
 }
 
 void TfmFormularB::FormShow()

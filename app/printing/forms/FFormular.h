@@ -3,6 +3,7 @@
 // the report designer opens on the form's report and writes it back into the form.
 
 #include "app/masterdata/FBaseStamm.h"
+#include "app/printing/forms/FFormularAuswahl.h"
 #include "report/designer/ReportDesigner.h"
 
 #include <QtCore/QPointer>
@@ -34,6 +35,9 @@ public:
 
     // Presets of the list the form is created from.
     void SetfuerListe(int16_t listenId) { fFuerListe = listenId; }
+    // Presets of a new form without a preset list: its language and category.
+    void SetfuerSprache(int32_t spracheId) { fFuerSprache = spracheId; }
+    void SetfuerKategorie(TFormularKategorie kategorie, bool gesetzt) { fFuerKategorie = kategorie; fKategorieGesetzt = gesetzt; }
 
     void Load() override;
     void Save() override;
@@ -123,6 +127,9 @@ private:
     void parameterTauschen(int richtung);
 
     int16_t fFuerListe = 0;
+    int32_t fFuerSprache = 0;
+    TFormularKategorie fFuerKategorie = fkAN;
+    bool fKategorieGesetzt = false;
     bool fGestaltenErlaubt = true;
     bool fListeWaehlen = false;
     QPointer<TMkDesigner> fDesigner;
@@ -140,6 +147,36 @@ public:
     TFormClass GetDetailClass() override { return TFormClass::Of<TfmFormularD>(); }
     void ValidateDelete(TRecord* record) override;
     void FormShow() override;
+    TFormBaseDetail* CreateDetail() override;
+
+    // Limits set by the module that opens the list: the categories offered (one of them
+    // current unless all are), a language (0: any) or no language at all, a fixed list.
+    void Setkategorien(const TFormularKategorien& kategorien);
+    void Setkategorie(TFormularKategorie kategorie);
+    void SetfuerSprache(int32_t spracheId);
+    void SetkeineSprache(bool keine);
+    void SetfuerListe(int16_t listenId);
+    // Whether the form is within the chosen category, language and list.
+    bool ImFilter(const TBaseFormular& form) const;
+
+    // The filter fields above the list: code and text of the category and the language,
+    // number and name of the list.
+    TMkEdit *edKategorie = nullptr, *edFSprache = nullptr, *edFListe = nullptr;
+    QLabel *lbKategorieText = nullptr, *lbSpracheText = nullptr, *lbListeText = nullptr;
+
+private:
+    void kategorieEingegeben();
+    void spracheEingegeben();
+    void listeEingegeben();
+    void filterAnzeigen();
+    void neuLesen();
+
+    TFormularKategorien fKategorien = AlleFormularKategorien();
+    bool fAlleKategorien = true;
+    TFormularKategorie fKategorie = fkAN;
+    int32_t fSpracheId = 0;
+    bool fKeineSprache = false;
+    int16_t fListenId = 0;
 };
 
 namespace FormularFenster {

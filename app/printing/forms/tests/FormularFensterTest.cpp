@@ -712,4 +712,88 @@ TEST_F(Formularfenster, TheParametersOfTheFormsReportAreEditedAndStoredWithTheFo
     QApplication::processEvents();
 }
 
+TEST_F(Formularfenster, ThePickerListsTheFormsOfTheChosenCategoryLanguageAndList)
+{
+    const int32_t zulu = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) {
+                             s.SSprache(QStringLiteral("ZZ"));
+                             s.SBezeichnung(QStringLiteral("Zulu"));
+                         })->fID;
+    auto neu = [](int16_t liste, TFormularKategorie kategorie, int32_t code, const char* variante, int32_t sprache) {
+        qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+            f.fListen_ID = liste;
+            f.SKategorie_Nr(kategorie);
+            f.fCode = code;
+            f.fSprache_ID = sprache;
+            f.SHerkunft_Nr(fhSpezifisch);
+            f.SVariante(QString::fromUtf8(variante));
+        });
+    };
+    neu(120, fkKTL, 1, "Kontoblatt", 0);
+    neu(120, fkKTL, 2, "Kontoblatt Zulu", zulu);
+    neu(111, fkMA, 1, "Mahnbrief", 0);
+    auto gezeigt = [](TfmFormularB* b) {
+        QStringList v;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            v << b->lvData->topLevelItem(i)->text(3);
+        v.sort();
+        return v;
+    };
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(gezeigt(b), (QStringList {QStringLiteral("Kontoblatt"), QStringLiteral("Kontoblatt Zulu"), QStringLiteral("Mahnbrief")}));
+
+    struct {
+        TMkEdit* TfmFormularB::*feld;
+        const char* text;
+        QStringList zu_sehen;
+    } const schritte[] = {
+        {&TfmFormularB::edKategorie, "MA", {QStringLiteral("Mahnbrief")}},
+        {&TfmFormularB::edKategorie, "", {QStringLiteral("Kontoblatt"), QStringLiteral("Kontoblatt Zulu"), QStringLiteral("Mahnbrief")}},
+        {&TfmFormularB::edFListe, "120", {QStringLiteral("Kontoblatt"), QStringLiteral("Kontoblatt Zulu")}},
+        {&TfmFormularB::edFSprache, "ZZ", {QStringLiteral("Kontoblatt Zulu")}},
+        {&TfmFormularB::edFSprache, "", {QStringLiteral("Kontoblatt"), QStringLiteral("Kontoblatt Zulu")}},
+    };
+    for (const auto& s : schritte) {
+        FeldTippe(b->*s.feld, QString::fromLatin1(s.text));
+        QApplication::processEvents();
+        EXPECT_EQ(gezeigt(b), s.zu_sehen) << s.text;
+    }
+    EXPECT_EQ(b->edKategorie->text(), QStringLiteral("KTL")) << "the list's category";
+    EXPECT_EQ(b->lbListeText->text(), QStringLiteral("Kontoblatt Kunden Massensendung"));
+    FeldTippe(b->edFSprache, QStringLiteral("ZZ"));
+    EXPECT_EQ(b->lbSpracheText->text(), QStringLiteral("Zulu"));
+    FeldTippe(b->edFSprache, QString());
+
+    // A list the program does not have is chosen in the chooser; it brings its category.
+    ui.services.ExpectModal(QStringLiteral("fmListeB"), [&](TFormBase* f) {
+        auto* wahl = static_cast<TfmListeB*>(f);
+        wahl->lvData->setCurrentItem(wahl->lvData->findItems(QStringLiteral("111"), Qt::MatchExactly, 0).value(0));
+        wahl->miAuswaehlen->trigger();
+    });
+    FeldTippe(b->edFListe, QStringLiteral("28"));
+    QApplication::processEvents();
+    EXPECT_EQ(b->edFListe->text(), QStringLiteral("111"));
+    EXPECT_EQ(b->edKategorie->text(), QStringLiteral("MA"));
+    EXPECT_EQ(gezeigt(b), QStringList {QStringLiteral("Mahnbrief")});
+
+    // A module fixes the list and ignores languages: one category, no list or language column,
+    // and a new form takes the list.
+    b->SetfuerListe(120);
+    b->SetkeineSprache(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(b->edFListe->isEnabled());
+    EXPECT_FALSE(b->edKategorie->isEnabled());
+    EXPECT_EQ(b->edKategorie->text(), QStringLiteral("KTL"));
+    EXPECT_TRUE(b->lvData->isColumnHidden(1));
+    EXPECT_TRUE(b->lvData->isColumnHidden(0));
+    EXPECT_EQ(gezeigt(b), QStringList {QStringLiteral("Kontoblatt")}) << "forms in a language are not listed";
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edListe->GetAsLongint(), 120);
+    EXPECT_FALSE(d->edListe->isEnabled());
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
 } // namespace
