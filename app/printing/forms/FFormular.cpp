@@ -1054,9 +1054,46 @@ void TfmFormularB::filterAnzeigen()
     lbListeText->setText(fListenId != 0 && ListenBezeichnung(fListenId, name) ? name : QString());
 }
 
+std::pair<QString, QString> TfmFormularB::Sortierungen() const
+{
+    if (fListenId != 0 || fSpracheId != 0)
+        return {QStringLiteral("Code"), QStringLiteral("Variante")};
+    if (!fAlleKategorien)
+        return {QStringLiteral("KategorieCode"), QStringLiteral("KategorieVariante")};
+    return {QStringLiteral("CodeAllg"), QStringLiteral("VarianteAllg")};
+}
+
+void TfmFormularB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TTable* t = TFormular::StaticClass()->GetTable();
+    TIndex* idx = t ? t->GetIndexByNo(uint8_t(keyNo)) : nullptr;
+    const auto [code, variante] = Sortierungen();
+    const QString n = idx ? idx->fName : QString();
+    skip = n != code && n != variante;
+    if (skip)
+        return;
+    // The order chosen before stays chosen among the new pair.
+    const bool nachVariante = IndexMenu() && IndexMenu()->property("nachVariante").toBool();
+    name = n == code ? QStringLiteral("Code") : QStringLiteral("Variante");
+    isDefault = (n == variante) == nachVariante;
+}
+
 void TfmFormularB::neuLesen()
 {
     filterAnzeigen();
+    if (IndexMenu()) {
+        QAction* gewaehlt = nullptr;
+        for (QAction* a : IndexMenu()->actions())
+            if (a->isChecked())
+                gewaehlt = a;
+        IndexMenu()->setProperty("nachVariante", gewaehlt && gewaehlt->text() == QLatin1String("Variante"));
+        BuildIndexMenu();
+        for (QAction* a : IndexMenu()->actions())
+            if (a->text() == (IndexMenu()->property("nachVariante").toBool() ? QLatin1String("Variante") : QLatin1String("Code"))) {
+                SetIndexItem(a);
+                break;
+            }
+    }
     RefreshDataFirst();
 }
 

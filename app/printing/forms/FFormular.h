@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class QComboBox;
 class QFormLayout;
@@ -158,6 +159,12 @@ public:
     void SetfuerListe(int16_t listenId);
     // Whether the form is within the chosen category, language and list.
     bool ImFilter(const TBaseFormular& form) const;
+    // The two sort orders that fit the filters, offered as "Code" and "Variante": without
+    // filters by code or variant first, with only a category after it, with a list or a
+    // language after category, language and list.
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+    // The table's index names of the two orders that fit.
+    std::pair<QString, QString> Sortierungen() const;
 
     // The filter fields above the list: code and text of the category and the language,
     // number and name of the list.

@@ -796,4 +796,71 @@ TEST_F(Formularfenster, ThePickerListsTheFormsOfTheChosenCategoryLanguageAndList
     QApplication::processEvents();
 }
 
+TEST_F(Formularfenster, ThePickerOffersTheSortOrdersThatFitItsFilters)
+{
+    qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+        f.fListen_ID = 120;
+        f.SKategorie_Nr(fkKTL);
+        f.fCode = 1;
+        f.SHerkunft_Nr(fhSpezifisch);
+        f.SVariante(QStringLiteral("Zuletzt"));
+    });
+    qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+        f.fListen_ID = 120;
+        f.SKategorie_Nr(fkKTL);
+        f.fCode = 2;
+        f.SHerkunft_Nr(fhSpezifisch);
+        f.SVariante(QStringLiteral("Anfang"));
+    });
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    auto index = [](const char* name) {
+        TTable* t = TFormular::StaticClass()->GetTable();
+        for (int i = 0; i < t->GetIndexCount(); ++i)
+            if (t->GetIndex(i)->fName == QLatin1String(name))
+                return int(t->GetIndex(i)->fNo);
+        return -1;
+    };
+    auto angeboten = [b] {
+        QStringList t;
+        for (QAction* a : b->IndexMenu()->actions())
+            t << a->text();
+        return t;
+    };
+    auto reihe = [b] {
+        QStringList v;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            v << b->lvData->topLevelItem(i)->text(3);
+        return v;
+    };
+    struct {
+        TMkEdit* TfmFormularB::*feld;
+        const char* text;
+        bool nachVariante;
+        const char* index;
+    } const schritte[] = {
+        {nullptr, "", false, "CodeAllg"},
+        {&TfmFormularB::edKategorie, "KTL", false, "KategorieCode"},
+        {nullptr, "", true, "KategorieVariante"},
+        {&TfmFormularB::edFListe, "120", true, "Variante"},
+        {nullptr, "", false, "Code"},
+    };
+    for (const auto& s : schritte) {
+        if (s.feld) {
+            FeldTippe(b->*s.feld, QString::fromLatin1(s.text));
+        } else {
+            // The order chosen in the index menu.
+            for (QAction* a : b->IndexMenu()->actions())
+                if (a->text() == (s.nachVariante ? QLatin1String("Variante") : QLatin1String("Code")))
+                    a->trigger();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(angeboten(), (QStringList {QStringLiteral("Code"), QStringLiteral("Variante")})) << s.index;
+        EXPECT_EQ(int(b->GetKeyNo()), index(s.index)) << s.index;
+        EXPECT_EQ(reihe(), s.nachVariante ? (QStringList {QStringLiteral("Anfang"), QStringLiteral("Zuletzt")})
+                                          : (QStringList {QStringLiteral("Zuletzt"), QStringLiteral("Anfang")}))
+            << s.index;
+    }
+}
+
 } // namespace
