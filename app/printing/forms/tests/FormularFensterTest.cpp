@@ -43,12 +43,14 @@ namespace {
 
 class Formularfenster : public stammtest::StammFenster {
 protected:
-    static int32_t formular(int16_t liste, int32_t code, const char* variante, TFormularHerkunft herkunft)
+    static int32_t formular(int16_t liste, int32_t code, const char* variante, TFormularHerkunft herkunft,
+                            TFormularKategorie kategorie = fkKTL, int32_t sprache = 0)
     {
         return qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
                    f.fListen_ID = liste;
-                   f.SKategorie_Nr(fkKTL);
+                   f.SKategorie_Nr(kategorie);
                    f.fCode = code;
+                   f.fSprache_ID = sprache;
                    f.SHerkunft_Nr(herkunft);
                    f.SVariante(QString::fromUtf8(variante));
                })->fID;
@@ -539,13 +541,7 @@ TEST_F(Formularfenster, TheProgramsListsAreRegisteredWithTheirNamesAndCategories
 TEST_F(Formularfenster, AChainedFormIsEnteredWithItsCopiesConditionMediumAndTemplate)
 {
     const int32_t nachfolger = formular(120, 77, "Nachsendung", fhSpezifisch);
-    qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
-        f.fListen_ID = int16_t(LIDVorlage);
-        f.SKategorie_Nr(fkVOR);
-        f.fCode = 5;
-        f.SHerkunft_Nr(fhSpezifisch);
-        f.SVariante(QStringLiteral("Briefkopf"));
-    });
+    formular(int16_t(LIDVorlage), 5, "Briefkopf", fhSpezifisch, fkVOR);
     auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
     ASSERT_NE(b, nullptr);
     Taste(b->lvData, Qt::Key_Insert);
@@ -718,19 +714,9 @@ TEST_F(Formularfenster, ThePickerListsTheFormsOfTheChosenCategoryLanguageAndList
                              s.SSprache(QStringLiteral("ZZ"));
                              s.SBezeichnung(QStringLiteral("Zulu"));
                          })->fID;
-    auto neu = [](int16_t liste, TFormularKategorie kategorie, int32_t code, const char* variante, int32_t sprache) {
-        qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
-            f.fListen_ID = liste;
-            f.SKategorie_Nr(kategorie);
-            f.fCode = code;
-            f.fSprache_ID = sprache;
-            f.SHerkunft_Nr(fhSpezifisch);
-            f.SVariante(QString::fromUtf8(variante));
-        });
-    };
-    neu(120, fkKTL, 1, "Kontoblatt", 0);
-    neu(120, fkKTL, 2, "Kontoblatt Zulu", zulu);
-    neu(111, fkMA, 1, "Mahnbrief", 0);
+    formular(120, 1, "Kontoblatt", fhSpezifisch);
+    formular(120, 2, "Kontoblatt Zulu", fhSpezifisch, fkKTL, zulu);
+    formular(111, 1, "Mahnbrief", fhSpezifisch, fkMA);
     auto gezeigt = [](TfmFormularB* b) {
         QStringList v;
         for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
@@ -798,20 +784,8 @@ TEST_F(Formularfenster, ThePickerListsTheFormsOfTheChosenCategoryLanguageAndList
 
 TEST_F(Formularfenster, ThePickerOffersTheSortOrdersThatFitItsFilters)
 {
-    qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
-        f.fListen_ID = 120;
-        f.SKategorie_Nr(fkKTL);
-        f.fCode = 1;
-        f.SHerkunft_Nr(fhSpezifisch);
-        f.SVariante(QStringLiteral("Zuletzt"));
-    });
-    qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
-        f.fListen_ID = 120;
-        f.SKategorie_Nr(fkKTL);
-        f.fCode = 2;
-        f.SHerkunft_Nr(fhSpezifisch);
-        f.SVariante(QStringLiteral("Anfang"));
-    });
+    formular(120, 1, "Zuletzt", fhSpezifisch);
+    formular(120, 2, "Anfang", fhSpezifisch);
     auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
     ASSERT_NE(b, nullptr);
     auto index = [](const char* name) {
