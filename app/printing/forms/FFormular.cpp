@@ -39,6 +39,8 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
@@ -1272,8 +1274,55 @@ void TfmFormularB::ValidateDelete(TRecord* record)
 
 namespace FormularFenster {
 
-void Installieren() { StammListeBefehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare"); }
+namespace {
 
-void Entfernen() { FMainFibuModulBefehle().remove(QStringLiteral("miExtrasImportFormularverwaltungAlleFormulare")); }
+const char* const kBefehle[] = {"miExtrasImportFormularverwaltungAlleFormulare", "miExtrasImportFormularverwaltungUebersichtslstFrm",
+                                "miExtrasImportFormularverwaltungFreieListenFrm"};
+
+// One form list per limit: an open one with the same limits comes to the front, else a new one
+// is opened with them.
+void liste(TfmMainFibu* main, const TFormularKategorien& kategorien, int16_t listenId)
+{
+    if (TFormBase* h = TApplication::Instance().MainForm(); h && h->MdiClient())
+        for (QMdiSubWindow* s : h->MdiClient()->subWindowList())
+            if (auto* b = qobject_cast<TfmFormularB*>(s->widget()); b && b->Kategorien() == kategorien && b->ListenId() == listenId) {
+                b->Show();
+                h->MdiClient()->setActiveSubWindow(s);
+                return;
+            }
+    auto* b = static_cast<TfmFormularB*>(TFormBaseBrowse::CreateAsMDIChildInvisible(TFormClass::Of<TfmFormularB>(), main));
+    if (listenId != 0)
+        b->SetfuerListe(listenId);
+    else
+        b->Setkategorien(kategorien);
+    b->SetfuerSprache(0);
+    b->Show();
+}
+
+} // namespace
+
+void Installieren()
+{
+    auto& befehle = FMainFibuModulBefehle();
+    befehle.insert(QString::fromLatin1(kBefehle[0]), [](TfmMainFibu* main) { liste(main, AlleFormularKategorien(), 0); });
+    // The overview lists are list 9.
+    befehle.insert(QString::fromLatin1(kBefehle[1]), [](TfmMainFibu* main) {
+        TFormularKategorien k;
+        TFormularKategorie uel;
+        k.set(size_t(ListenKategorie(9, uel) ? uel : fkUEL));
+        liste(main, k, 9);
+    });
+    befehle.insert(QString::fromLatin1(kBefehle[2]), [](TfmMainFibu* main) {
+        TFormularKategorien k;
+        k.set(size_t(fkDVL));
+        liste(main, k, 0);
+    });
+}
+
+void Entfernen()
+{
+    for (const char* b : kBefehle)
+        FMainFibuModulBefehle().remove(QString::fromLatin1(b));
+}
 
 } // namespace FormularFenster

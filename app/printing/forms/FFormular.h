@@ -157,6 +157,8 @@ public:
     void SetfuerSprache(int32_t spracheId);
     void SetkeineSprache(bool keine);
     void SetfuerListe(int16_t listenId);
+    const TFormularKategorien& Kategorien() const { return fKategorien; }
+    int16_t ListenId() const { return fListenId; }
     // Whether the form is within the chosen category, language and list.
     bool ImFilter(const TBaseFormular& form) const;
     // The two sort orders that fit the filters, offered as "Code" and "Variante": without

@@ -27,7 +27,9 @@
 #include "report/designer/ReportDesigner.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtCore/QSet>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -89,6 +91,15 @@ protected:
                 if (!c.text.isEmpty())
                     t << c.text;
         return t;
+    }
+    // The variants the list shows, sorted.
+    static QStringList gezeigt(TfmFormularB* b)
+    {
+        QStringList v;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            v << b->lvData->topLevelItem(i)->text(3);
+        v.sort();
+        return v;
     }
     // Switches the detail's notebook to the page by a click on its tab.
     static void seite(TfmFormularD* d, const char* name)
@@ -717,13 +728,6 @@ TEST_F(Formularfenster, ThePickerListsTheFormsOfTheChosenCategoryLanguageAndList
     formular(120, 1, "Kontoblatt", fhSpezifisch);
     formular(120, 2, "Kontoblatt Zulu", fhSpezifisch, fkKTL, zulu);
     formular(111, 1, "Mahnbrief", fhSpezifisch, fkMA);
-    auto gezeigt = [](TfmFormularB* b) {
-        QStringList v;
-        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
-            v << b->lvData->topLevelItem(i)->text(3);
-        v.sort();
-        return v;
-    };
     auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(gezeigt(b), (QStringList {QStringLiteral("Kontoblatt"), QStringLiteral("Kontoblatt Zulu"), QStringLiteral("Mahnbrief")}));
@@ -835,6 +839,36 @@ TEST_F(Formularfenster, ThePickerOffersTheSortOrdersThatFitItsFilters)
                                           : (QStringList {QStringLiteral("Zuletzt"), QStringLiteral("Anfang")}))
             << s.index;
     }
+}
+
+TEST_F(Formularfenster, TheMenuOpensTheOverviewAndFreeListFormsInWindowsOfTheirOwn)
+{
+    formular(9, 1, "Übersicht Kunden", fhSpezifisch, fkUEL);
+    formular(120, 1, "Kontoblatt", fhSpezifisch);
+    formular(9, 2, "Freie Abfrage", fhSpezifisch, fkDVL);
+    struct {
+        const char* befehl;
+        QStringList zu_sehen;
+        bool listeFrei;
+        const char* kategorie;
+    } const faelle[] = {
+        {"miExtrasImportFormularverwaltungUebersichtslstFrm", {QStringLiteral("Übersicht Kunden")}, false, "UEL"},
+        {"miExtrasImportFormularverwaltungFreieListenFrm", {QStringLiteral("Freie Abfrage")}, true, "DVL"},
+        {"miExtrasImportFormularverwaltungAlleFormulare",
+         {QStringLiteral("Freie Abfrage"), QStringLiteral("Kontoblatt"), QStringLiteral("Übersicht Kunden")}, true, ""},
+    };
+    QSet<TfmFormularB*> fenster;
+    for (const auto& f : faelle) {
+        auto* b = Befehl<TfmFormularB>(f.befehl);
+        ASSERT_NE(b, nullptr) << f.befehl;
+        fenster.insert(b);
+        EXPECT_EQ(gezeigt(b), f.zu_sehen) << f.befehl;
+        EXPECT_EQ(b->edFListe->isEnabled(), f.listeFrei) << f.befehl;
+        EXPECT_EQ(b->edKategorie->text(), QString::fromLatin1(f.kategorie)) << f.befehl;
+    }
+    EXPECT_EQ(fenster.size(), 3) << "each limit has a window of its own";
+    EXPECT_EQ(Befehl<TfmFormularB>("miExtrasImportFormularverwaltungUebersichtslstFrm")->ListenId(), 9) << "the open one comes to the front";
+    EXPECT_EQ(host->MdiClient()->subWindowList().size(), 3);
 }
 
 } // namespace
