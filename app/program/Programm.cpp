@@ -73,6 +73,7 @@
 #include "app/payments/ZVMahnstufen.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/printing/FDruckenD.h"
+#include "app/printing/FibuListenIDs.h"
 #include "app/printing/Printerinfo.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
@@ -547,6 +548,8 @@ void Installieren()
     };
     // The option kinds of evaluation format sets, so stored format sets can be read.
     EAFormatOptionenRegistrieren();
+    // The program's print lists, before the mass-message lists that add to them.
+    FibuListenIDs::Installieren();
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     FormularFenster::Installieren();
@@ -783,6 +786,7 @@ void Entfernen()
     BWA::Entfernen();
     DatenbankenHooks().MandantAbgleichen = nullptr;
     MassMessengerEntfernen();
+    FibuListenIDs::Entfernen();
     FormularFenster::Entfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;

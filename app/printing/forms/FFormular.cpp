@@ -5,12 +5,16 @@
 #include "app/printing/FormularDatei.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/Printerinfo.h"
 #include "app/printing/forms/FFormularAuswahl.h"
 
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/services/ListenIDs.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -32,8 +36,19 @@
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <tuple>
 
 namespace {
 
@@ -49,7 +64,14 @@ TfmFormularD::TfmFormularD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     setWindowTitle(QStringLiteral("Formular"));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TFormular::StaticClass());
-    auto* f = new QFormLayout(pnClient);
+    auto* haupt = new QVBoxLayout(pnClient);
+    pcSeiten = new QTabWidget(pnClient);
+    pcSeiten->setObjectName(QStringLiteral("pcFormular"));
+    haupt->addWidget(pcSeiten);
+    auto* seiteFormular = new QWidget(pcSeiten);
+    seiteFormular->setObjectName(QStringLiteral("tsFormular"));
+    pcSeiten->addTab(seiteFormular, QStringLiteral("Formular"));
+    auto* f = new QFormLayout(seiteFormular);
     edCode = StammTextFeld<TMkNumericEdit>(this, f, "Code", "edCode", "Code:", 9, false);
     edCode->SetDecimalLen(0);
     edVariante = StammTextFeld<TMkEdit>(this, f, "Variante", "edVariante", "Variante:", 50, false);
@@ -73,6 +95,7 @@ TfmFormularD::TfmFormularD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     connect(cbHerkunft, &QComboBox::activated, this, [this] { SetDirtyData(true); });
     cbVorschlag = StammHaken(this, f, "Vorschlag", "cbVorschlag", "als Vorschlag");
     cbSortiert = StammHaken(this, f, "Sortiert", "cbSortiert", "mehrfache Exemplare sortiert");
+    nachfolgerAufbauen(f);
     nbGestalten = new QPushButton(QStringLiteral("&Gestalten..."), pnClient);
     nbGestalten->setObjectName(QStringLiteral("nbGestalten"));
     f->addRow(QString(), nbGestalten);
@@ -91,14 +114,21 @@ TfmFormularD::TfmFormularD(QWidget* owner) : TFormBaseGeloeschtD(owner)
             [this] { TApplication::Instance().Guard(this, [this] { nbFilterZuruecksetzenClick(); }); });
     connect(nbGestalten, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbGestaltenClick(); }); });
 
-    // Only administrators choose where a form comes from.
+    druckerSeiteAufbauen();
+    parameterSeiteAufbauen();
+
+    // Only administrators choose where a form comes from, and the printer for all users.
     cbHerkunft->setEnabled(Administrator());
+    for (QWidget* w : {static_cast<QWidget*>(druckerAlle.drucker), static_cast<QWidget*>(druckerAlle.schacht1),
+                       static_cast<QWidget*>(druckerAlle.schacht2), static_cast<QWidget*>(druckerAlle.entfernen)})
+        w->setEnabled(Administrator());
+    dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject* s) { druckerSchreiben(s); });
     dsDataSource->onBeforeRefresh = TNotifyEvent(this, this, [this](QObject* s) { vorAnzeige(s); });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) { nachAnzeige(s); });
     dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject* s) { vorRestore(s); });
     activeControls->activeAtNew = edCode;
     activeControls->activeAtChange = edVariante;
-    resize(480, 360);
+    resize(620, 560);
 }
 
 TfmFormularD::~TfmFormularD() { designerSchliessen(); }
@@ -111,6 +141,9 @@ void TfmFormularD::vorAnzeige(QObject* sender)
     if (mode() != dmChange && form->fID == 0 && form->fCode == 0 && form->LVariante().trimmed().isEmpty()) {
         // New forms are the client's own, of the preset list and its category.
         form->SHerkunft_Nr(fhSpezifisch);
+        form->fSprache_ID = fFuerSprache;
+        if (fKategorieGesetzt)
+            form->SKategorie_Nr(fFuerKategorie);
         if (fFuerListe != 0) {
             form->fListen_ID = fFuerListe;
             TFormularKategorie k;
@@ -132,6 +165,15 @@ void TfmFormularD::vorAnzeige(QObject* sender)
     } else if (fFuerListe != 0) {
         edListe->setEnabled(false);
     }
+    // Forms of the template list name no template themselves.
+    edVorlage->setEnabled(fFuerListe != LIDVorlage && form->fListen_ID != LIDVorlage);
+    // The XML data kind is the internal administrator's; others only see a kind that is set.
+    if (auto* f = qobject_cast<QFormLayout*>(edXMLDatenart->parentWidget()->layout()))
+        f->setRowVisible(edXMLDatenart, InternerAdmin || !form->LXMLDatenart().trimmed().isEmpty());
+    edXMLDatenart->setEnabled(InternerAdmin);
+    // The report is read anew for the form shown.
+    fParameterMgr.reset();
+    fParameterGeaendert = false;
 }
 
 void TfmFormularD::CodeVorschlagen()
@@ -156,12 +198,22 @@ void TfmFormularD::nachAnzeige(QObject* sender)
     const int h = int(Formular()->LHerkunft_Nr());
     cbHerkunft->setCurrentIndex(h >= 0 && h < 3 ? h : 2);
     listeAnzeigen();
+    nachfolgerAnzeigen();
+    druckerLesen();
+    if (pcSeiten->currentWidget()->objectName() == QLatin1String("tsParameter"))
+        parameterLaden();
 }
 
 void TfmFormularD::vorRestore(QObject*)
 {
     edSprache->Schreiben();
-    Formular()->SHerkunft_Nr(TFormularHerkunft(cbHerkunft->currentIndex()));
+    TFormular* form = Formular();
+    form->SHerkunft_Nr(TFormularHerkunft(cbHerkunft->currentIndex()));
+    edNachfolger->Schreiben();
+    form->fNachfolgerexemplare = int8_t(edNachfolgerexemplare->value());
+    form->fExemplare_ist_Faktor = rbFaktor->isChecked();
+    form->SBedingung_Nachfolger(edBedingung->text().trimmed());
+    form->SNachf_Druckmedium_Nr(TNachfolgerMedium(std::max(0, cbNachfDruckmedium->currentIndex())));
 }
 
 void TfmFormularD::listeAnzeigen()
@@ -349,6 +401,8 @@ void TfmFormularD::nbLadenClick()
         throw;
     }
     EndTransaction();
+    druckerLesen();
+    fParameterMgr.reset();
 }
 
 void TfmFormularD::nbFilterZuruecksetzenClick()
@@ -411,9 +465,490 @@ void TfmFormularD::nbGestaltenClick()
         return true;
     };
     nbGestalten->setEnabled(false);
-    connect(designer, &QObject::destroyed, this, [this] { nbGestalten->setEnabled(fGestaltenErlaubt); });
+    // The designer owns the report while it is open; the parameters are read from its result.
+    fParameterMgr.reset();
+    const int parameterSeite = pcSeiten->indexOf(pcSeiten->findChild<QWidget*>(QStringLiteral("tsParameter")));
+    if (pcSeiten->currentIndex() == parameterSeite)
+        pcSeiten->setCurrentIndex(0);
+    pcSeiten->setTabEnabled(parameterSeite, false);
+    connect(designer, &QObject::destroyed, this, [this, parameterSeite] {
+        nbGestalten->setEnabled(fGestaltenErlaubt);
+        fParameterMgr.reset();
+        pcSeiten->setTabEnabled(parameterSeite, true);
+    });
     fDesigner = designer;
     designer->showMaximized();
+}
+
+// ---------------------------------------------------------------- chained form and template
+
+void TfmFormularD::nachfolgerAufbauen(QFormLayout* f)
+{
+    TStammVerweis::TDef nachfolger {TFormular::StaticClass(), [] { return TFormClass::Of<TfmFormularB>(); },
+                                    [](const QString& t, int8_t& k, TKeyBuffer& key) {
+                                        TBaseFormular::MakeKeyCodeAllg(k, key, t.toInt(), fkAN, 0, 0, fhStandard);
+                                        // Only the code: the one form with it, else the list to choose from.
+                                        key.len = sizeof(int32_t);
+                                    },
+                                    [](TRecord* r) { return QString::number(static_cast<TBaseFormular*>(r)->fCode); },
+                                    [](TRecord* r) { return static_cast<TBaseFormular*>(r)->LVariante().trimmed(); }};
+    edNachfolger = new TStammVerweis(this, f, "edNachfolger", QStringLiteral("verkettetes Formular:"), "Nachfolgerform_ID", nachfolger, 9);
+
+    auto* zeile = new QWidget(pnClient);
+    auto* hl = new QHBoxLayout(zeile);
+    hl->setContentsMargins(0, 0, 0, 0);
+    edNachfolgerexemplare = new QSpinBox(zeile);
+    edNachfolgerexemplare->setObjectName(QStringLiteral("edNachfolgerexemplare"));
+    edNachfolgerexemplare->setRange(1, 127);
+    rbFix = new QRadioButton(QStringLiteral("Fix"), zeile);
+    rbFix->setObjectName(QStringLiteral("rbFix"));
+    rbFaktor = new QRadioButton(QStringLiteral("Faktor"), zeile);
+    rbFaktor->setObjectName(QStringLiteral("rbFaktor"));
+    hl->addWidget(edNachfolgerexemplare);
+    hl->addWidget(rbFix);
+    hl->addWidget(rbFaktor);
+    hl->addStretch();
+    auto* le = new QLabel(QStringLiteral("Exemplare:"), pnClient);
+    le->setBuddy(edNachfolgerexemplare);
+    f->addRow(le, zeile);
+    connect(edNachfolgerexemplare, &QSpinBox::valueChanged, this, [this] { SetDirtyData(true); });
+    connect(rbFix, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
+    connect(rbFaktor, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
+
+    edBedingung = new TMkEdit(pnClient);
+    edBedingung->setObjectName(QStringLiteral("edBedingung"));
+    auto* lb = new QLabel(QStringLiteral("Bedingung:"), pnClient);
+    lb->setBuddy(edBedingung);
+    f->addRow(lb, edBedingung);
+    connect(edBedingung, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+
+    cbNachfDruckmedium = new QComboBox(pnClient);
+    cbNachfDruckmedium->setObjectName(QStringLiteral("cbNachfDruckmedium"));
+    for (int m = nmVorgaenger; m <= nmDatei; ++m) {
+        const QString kurz = StammEnumKurz(EIDTNachfolgerMedium + m).trimmed();
+        const QString text = StammEnumText(EIDTNachfolgerMedium + m).trimmed();
+        cbNachfDruckmedium->addItem(kurz.isEmpty() && text.isEmpty() ? QString::number(m) : (kurz + QStringLiteral(" ") + text).trimmed());
+    }
+    auto* lm = new QLabel(QStringLiteral("Druckmedium:"), pnClient);
+    lm->setBuddy(cbNachfDruckmedium);
+    f->addRow(lm, cbNachfDruckmedium);
+    connect(cbNachfDruckmedium, &QComboBox::activated, this, [this] { SetDirtyData(true); });
+
+    edVorlage = StammTextFeld<TMkNumericEdit>(this, f, "Vorlageform_Code", "edVorlage", "Vorlage:", 9, false);
+    edVorlage->SetDecimalLen(0);
+    lbVorlage = new QLabel(pnClient);
+    lbVorlage->setObjectName(QStringLiteral("lbVorlage"));
+    f->addRow(QString(), lbVorlage);
+    connect(edVorlage, &QLineEdit::editingFinished, this, [this] { vorlageAnzeigen(); });
+
+    edXMLDatenart = StammTextFeld<TMkEdit>(this, f, "XMLDatenart", "edXMLDatenart", "XMLDaten:", 20, false);
+}
+
+void TfmFormularD::nachfolgerAnzeigen()
+{
+    TFormular* form = Formular();
+    edNachfolger->Anzeigen();
+    const QSignalBlocker s(edNachfolgerexemplare);
+    edNachfolgerexemplare->setValue(std::max<int>(1, form->fNachfolgerexemplare));
+    (form->fExemplare_ist_Faktor ? rbFaktor : rbFix)->setChecked(true);
+    edBedingung->setText(form->LBedingung_Nachfolger());
+    const int m = int(form->LNachf_Druckmedium_Nr());
+    cbNachfDruckmedium->setCurrentIndex(m >= 0 && m < cbNachfDruckmedium->count() ? m : 0);
+    vorlageAnzeigen();
+}
+
+void TfmFormularD::vorlageAnzeigen()
+{
+    const int32_t code = int32_t(edVorlage->GetAsLongint());
+    std::unique_ptr<TFormular> vorlage = code != 0 ? ListenDruck::SucheFormular(int16_t(LIDVorlage), 0, code) : nullptr;
+    lbVorlage->setText(vorlage && vorlage->fCode == code ? QStringLiteral("%1 %2").arg(code).arg(vorlage->LVariante().trimmed()) : QString());
+}
+
+// ---------------------------------------------------------------- printers
+
+namespace {
+
+int32_t angemeldeterBenutzer()
+{
+    if (mandantInfo && mandantInfo->Benutzer())
+        return mandantInfo->Benutzer()->fSBenutzer_ID;
+    return systemInfo && systemInfo->Benutzer() ? systemInfo->Benutzer()->fID : 0;
+}
+
+QString trayName(const QString& drucker, int16_t schacht)
+{
+    TDruckerzuordnung d;
+    d.SFormulardrucker(drucker);
+    d.fSchacht_Erste_Seite = schacht;
+    return d.LSchacht_Erste_Seite_Bez();
+}
+
+const QString kFehlenderTreiber = QStringLiteral("Dieser Druckertreiber existiert nicht (mehr) auf diesem PC!\r\nZum Ändern den Eintrag entfernen.");
+
+} // namespace
+
+void TfmFormularD::druckerSeiteAufbauen()
+{
+    auto* seite = new QWidget(pcSeiten);
+    seite->setObjectName(QStringLiteral("tsDrucker"));
+    pcSeiten->addTab(seite, QStringLiteral("Drucker"));
+    auto* v = new QVBoxLayout(seite);
+    auto* gruppe = new QGroupBox(QStringLiteral("Effektiver Drucker"), seite);
+    auto* g = new QGridLayout(gruppe);
+    g->addWidget(new QLabel(QStringLiteral("Schacht 1. Seite:"), gruppe), 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Schacht Folgeseite:"), gruppe), 0, 3);
+    auto label = [gruppe](const char* name) {
+        auto* l = new QLabel(gruppe);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    lbEffHerkunft = label("lbEffHerkunft");
+    lbEffDrucker = label("lbEffDrucker");
+    lbEffSchacht1 = label("lbEffSchacht1");
+    lbEffSchacht2 = label("lbEffSchacht2");
+    g->addWidget(lbEffHerkunft, 1, 0);
+    g->addWidget(lbEffDrucker, 1, 1);
+    g->addWidget(lbEffSchacht1, 1, 2);
+    g->addWidget(lbEffSchacht2, 1, 3);
+    const QString benutzerName = systemInfo && systemInfo->Benutzer() ? systemInfo->Benutzer()->LName().trimmed() : QString();
+    int zeile = 2;
+    for (auto [z, text, name] : {std::tuple {&druckerAlle, QStringLiteral("Drucker für alle Benutzer"), "Alle"},
+                                 std::tuple {&druckerBenutzer, QStringLiteral("Drucker für Benutzer %1").arg(benutzerName), "Benutzer"}}) {
+        TDruckerZeile& r = *z;
+        auto combo = [gruppe, name](const char* was) {
+            auto* c = new QComboBox(gruppe);
+            c->setEditable(true);
+            c->setObjectName(QStringLiteral("cb%1%2").arg(QString::fromLatin1(was), QString::fromLatin1(name)));
+            return c;
+        };
+        r.drucker = combo("Drucker");
+        r.schacht1 = combo("Schacht1");
+        r.schacht2 = combo("Schacht2");
+        r.entfernen = new QPushButton(QStringLiteral("X"), gruppe);
+        r.entfernen->setObjectName(QStringLiteral("nbEntfernen%1").arg(QString::fromLatin1(name)));
+        g->addWidget(new QLabel(text, gruppe), zeile, 0);
+        g->addWidget(r.drucker, zeile, 1);
+        g->addWidget(r.schacht1, zeile, 2);
+        g->addWidget(r.schacht2, zeile, 3);
+        g->addWidget(r.entfernen, zeile, 4);
+        ++zeile;
+        connect(r.drucker, &QComboBox::activated, this, [this, &r] { druckerGewaehlt(r); });
+        connect(r.drucker->lineEdit(), &QLineEdit::editingFinished, this, [this, &r] { druckerGewaehlt(r); });
+        for (QComboBox* s : {r.schacht1, r.schacht2}) {
+            connect(s, &QComboBox::activated, this, [this] { SetDirtyData(true); effektivAnzeigen(); });
+            connect(s->lineEdit(), &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+        }
+        connect(r.entfernen, &QPushButton::clicked, this, [this, &r] {
+            druckerZeileZeigen(r, QString(), QString(), QString());
+            SetDirtyData(true);
+            effektivAnzeigen();
+        });
+    }
+    v->addWidget(gruppe);
+    nbWeitereBenutzer = new QPushButton(QStringLiteral("weitere Benutzer..."), seite);
+    nbWeitereBenutzer->setObjectName(QStringLiteral("nbWeitereBenutzer"));
+    auto* hl = new QHBoxLayout;
+    hl->addWidget(nbWeitereBenutzer);
+    hl->addStretch();
+    v->addLayout(hl);
+    v->addStretch();
+    connect(nbWeitereBenutzer, &QPushButton::clicked, this, [this] {
+        VtlMessageDlg(QStringLiteral("\"Drucker je Benutzer\" ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+    });
+}
+
+void TfmFormularD::druckerZeileZeigen(TDruckerZeile& z, const QString& drucker, const QString& schacht1, const QString& schacht2)
+{
+    const QStringList drucker_ = Printerinfo::GetPrinterNames();
+    {
+        const QSignalBlocker b(z.drucker);
+        z.drucker->clear();
+        z.drucker->addItem(QString());
+        z.drucker->addItems(drucker_);
+        z.drucker->setCurrentText(drucker);
+    }
+    QStringList schaechte;
+    QString fehler;
+    if (!drucker.isEmpty())
+        Printerinfo::Schaechte(drucker, schaechte, fehler);
+    for (auto [c, t] : {std::pair {z.schacht1, schacht1}, std::pair {z.schacht2, schacht2}}) {
+        const QSignalBlocker b(c);
+        c->clear();
+        c->addItem(QString());
+        c->addItems(schaechte);
+        c->setCurrentText(t);
+    }
+    // A printer this workstation does not have can only be removed.
+    const bool fehlt = !drucker.isEmpty() && !drucker_.contains(drucker);
+    z.entfernen->setToolTip(fehlt ? kFehlenderTreiber : QString());
+}
+
+void TfmFormularD::druckerGewaehlt(TDruckerZeile& z)
+{
+    const QString drucker = z.drucker->currentText().trimmed();
+    druckerZeileZeigen(z, drucker, z.schacht1->currentText().trimmed(), z.schacht2->currentText().trimmed());
+    SetDirtyData(true);
+    effektivAnzeigen();
+}
+
+void TfmFormularD::druckerLesen()
+{
+    const int32_t id = Formular()->fID;
+    druckerAlle.benutzer = 0;
+    druckerBenutzer.benutzer = angemeldeterBenutzer();
+    for (TDruckerZeile* z : {&druckerAlle, &druckerBenutzer}) {
+        TDruckerzuordnung d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        bool da = false;
+        if (id != 0) {
+            d.SetKeyFormularIDBenutzerID(id, z->benutzer);
+            d.GetPB()->Get(5);
+            da = d.GetPB()->status() == 0;
+        }
+        if (da)
+            druckerZeileZeigen(*z, d.LFormulardrucker().trimmed(), d.LSchacht_Erste_Seite_Bez(), d.LSchacht_Folgeseite_Bez());
+        else
+            druckerZeileZeigen(*z, QString(), QString(), QString());
+    }
+    // Without a logged-in user there is no row of his own.
+    for (QWidget* w : {static_cast<QWidget*>(druckerBenutzer.drucker), static_cast<QWidget*>(druckerBenutzer.schacht1),
+                       static_cast<QWidget*>(druckerBenutzer.schacht2), static_cast<QWidget*>(druckerBenutzer.entfernen)})
+        w->setEnabled(druckerBenutzer.benutzer != 0);
+    effektivAnzeigen();
+}
+
+void TfmFormularD::effektivAnzeigen()
+{
+    QString drucker, s1, s2;
+    TDruckerherkunft herkunft;
+    auto aus = [&](TDruckerZeile& z) {
+        drucker = z.drucker->currentText().trimmed();
+        s1 = z.schacht1->currentText().trimmed();
+        s2 = z.schacht2->currentText().trimmed();
+    };
+    if (druckerBenutzer.benutzer != 0 && !druckerBenutzer.drucker->currentText().trimmed().isEmpty()) {
+        aus(druckerBenutzer);
+        herkunft = TDruckerherkunft::dhBenutzerFormular;
+    } else if (!druckerAlle.drucker->currentText().trimmed().isEmpty()) {
+        aus(druckerAlle);
+        herkunft = TDruckerherkunft::dhFormular;
+    } else {
+        // Neither row names one: the form group's and the user's defaults, without the form's
+        // stored assignments, which the rows above stand for.
+        int16_t e = -1, f = -1;
+        herkunft = ErmittleDruckerherkunft(0, druckerBenutzer.benutzer, Formular()->Formulargruppe(), drucker, e, f);
+        s1 = trayName(drucker, e);
+        s2 = trayName(drucker, f);
+    }
+    lbEffDrucker->setText(drucker);
+    lbEffSchacht1->setText(s1);
+    lbEffSchacht2->setText(s2);
+    lbEffHerkunft->setText(DruckerherkunftBezeichnungen[size_t(herkunft)]);
+}
+
+void TfmFormularD::druckerSchreibenZeile(TDruckerZeile& z, int32_t formularId)
+{
+    TDruckerzuordnung d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    d.SetKeyFormularIDBenutzerID(formularId, z.benutzer);
+    d.GetPB()->Get(5);
+    const bool da = d.GetPB()->status() == 0;
+    const QString drucker = z.drucker->currentText().trimmed();
+    if (drucker.isEmpty()) {
+        if (da)
+            d.GetPB()->Remove();
+        return;
+    }
+    if (!da) {
+        d.Init();
+        d.fFormular_ID = formularId;
+        d.fBenutzer_ID = z.benutzer;
+    }
+    d.SFormulardrucker(drucker);
+    const QString s1 = z.schacht1->currentText().trimmed(), s2 = z.schacht2->currentText().trimmed();
+    if (s1.isEmpty())
+        d.fSchacht_Erste_Seite = -1;
+    else
+        d.SSchacht_Erste_Seite_Bez(s1);
+    if (s2.isEmpty())
+        d.fSchacht_Folgeseite = -1;
+    else
+        d.SSchacht_Folgeseite_Bez(s2);
+    if (da)
+        d.GetPB()->Update();
+    else
+        d.GetPB()->Insert();
+}
+
+void TfmFormularD::druckerSchreiben(QObject*)
+{
+    TFormular* form = Formular();
+    // The assignment for all users is the administrators' to change.
+    if (Administrator())
+        druckerSchreibenZeile(druckerAlle, form->fID);
+    if (druckerBenutzer.benutzer != 0)
+        druckerSchreibenZeile(druckerBenutzer, form->fID);
+    // Changed parameters go into the form's report, in the same transaction.
+    if (fParameterMgr && fParameterGeaendert) {
+        fParameterMgr->SetProp(QStringLiteral("ParamNames"), fParameterNamen);
+        fParameterMgr->SetProp(QStringLiteral("ParamValues"), fParameterWerte);
+        ListenDruck::SpeichereFormularBody(*form, WriteFormBody(*fParameterMgr));
+        fParameterGeaendert = false;
+    }
+}
+
+// ---------------------------------------------------------------- parameters
+
+void TfmFormularD::parameterSeiteAufbauen()
+{
+    auto* seite = new QWidget(pcSeiten);
+    seite->setObjectName(QStringLiteral("tsParameter"));
+    pcSeiten->addTab(seite, QStringLiteral("Parameter"));
+    auto* v = new QVBoxLayout(seite);
+    auto* oben = new QHBoxLayout;
+    lvParameter = new QTreeWidget(seite);
+    lvParameter->setObjectName(QStringLiteral("lvParameter"));
+    lvParameter->setHeaderLabels({QStringLiteral("Bezeichnung"), QStringLiteral("Wert")});
+    lvParameter->setRootIsDecorated(false);
+    oben->addWidget(lvParameter);
+    auto* knoepfe = new QVBoxLayout;
+    nbParameterAuf = new QToolButton(seite);
+    nbParameterAuf->setObjectName(QStringLiteral("nbParameterAuf"));
+    nbParameterAuf->setArrowType(Qt::UpArrow);
+    nbParameterAb = new QToolButton(seite);
+    nbParameterAb->setObjectName(QStringLiteral("nbParameterAb"));
+    nbParameterAb->setArrowType(Qt::DownArrow);
+    knoepfe->addWidget(nbParameterAuf);
+    knoepfe->addWidget(nbParameterAb);
+    knoepfe->addStretch();
+    oben->addLayout(knoepfe);
+    v->addLayout(oben);
+    auto* f = new QFormLayout;
+    edParameterName = new TMkEdit(seite);
+    edParameterName->setObjectName(QStringLiteral("edParameterName"));
+    edParameterWert = new TMkEdit(seite);
+    edParameterWert->setObjectName(QStringLiteral("edParameterWert"));
+    auto* ln = new QLabel(QStringLiteral("Bezeichnung:"), seite);
+    ln->setBuddy(edParameterName);
+    auto* lw = new QLabel(QStringLiteral("Wert:"), seite);
+    lw->setBuddy(edParameterWert);
+    f->addRow(ln, edParameterName);
+    f->addRow(lw, edParameterWert);
+    v->addLayout(f);
+    auto* unten = new QHBoxLayout;
+    nbParameterNeu = new QPushButton(QStringLiteral("Hinzufügen"), seite);
+    nbParameterNeu->setObjectName(QStringLiteral("nbParameterNeu"));
+    nbParameterEntfernen = new QPushButton(QStringLiteral("Entfernen"), seite);
+    nbParameterEntfernen->setObjectName(QStringLiteral("nbParameterEntfernen"));
+    unten->addWidget(nbParameterNeu);
+    unten->addWidget(nbParameterEntfernen);
+    unten->addStretch();
+    v->addLayout(unten);
+
+    connect(pcSeiten, &QTabWidget::currentChanged, this, [this](int i) {
+        if (pcSeiten->widget(i) && pcSeiten->widget(i)->objectName() == QLatin1String("tsParameter"))
+            TApplication::Instance().Guard(this, [this] { parameterLaden(); });
+    });
+    connect(lvParameter, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* i) { parameterZeigen(i ? lvParameter->indexOfTopLevelItem(i) : -1); });
+    connect(edParameterName, &QLineEdit::editingFinished, this, [this] { parameterUebernehmen(); });
+    connect(edParameterWert, &QLineEdit::editingFinished, this, [this] { parameterUebernehmen(); });
+    connect(nbParameterNeu, &QPushButton::clicked, this, [this] {
+        if (!fParameterMgr)
+            return;
+        fParameterNamen << QStringLiteral("%1 %2").arg(QStringLiteral("Unbenannt")).arg(fParameterZaehler++);
+        fParameterWerte << QString();
+        lvParameter->addTopLevelItem(new QTreeWidgetItem({fParameterNamen.back(), QString()}));
+        lvParameter->setCurrentItem(lvParameter->topLevelItem(lvParameter->topLevelItemCount() - 1));
+        fParameterGeaendert = true;
+        SetDirtyData(true);
+    });
+    connect(nbParameterEntfernen, &QPushButton::clicked, this, [this] {
+        const int i = lvParameter->currentItem() ? lvParameter->indexOfTopLevelItem(lvParameter->currentItem()) : -1;
+        if (i < 0)
+            return;
+        fParameterNamen.removeAt(i);
+        fParameterWerte.removeAt(i);
+        delete lvParameter->takeTopLevelItem(i);
+        const int n = lvParameter->topLevelItemCount();
+        const int naechste = n ? std::min(i, n - 1) : -1;
+        lvParameter->setCurrentItem(n ? lvParameter->topLevelItem(naechste) : nullptr);
+        // The removal moved the current row on its own; the fields show the one selected now.
+        parameterZeigen(naechste);
+        fParameterGeaendert = true;
+        SetDirtyData(true);
+    });
+    connect(nbParameterAuf, &QToolButton::clicked, this, [this] { parameterTauschen(-1); });
+    connect(nbParameterAb, &QToolButton::clicked, this, [this] { parameterTauschen(1); });
+}
+
+void TfmFormularD::parameterLaden()
+{
+    if (fParameterMgr)
+        return;
+    TFormular* form = Formular();
+    fParameterMgr = ListenDruck::LadePipelineMgr(form, uint16_t(form->fListen_ID), nullptr);
+    fParameterNamen = fParameterMgr ? fParameterMgr->ParamNames() : QStringList();
+    fParameterWerte = fParameterMgr ? fParameterMgr->ParamValues() : QStringList();
+    while (fParameterWerte.size() < fParameterNamen.size())
+        fParameterWerte << QString();
+    fParameterWerte = fParameterWerte.mid(0, fParameterNamen.size());
+    fParameterGeaendert = false;
+    lvParameter->clear();
+    for (int i = 0; i < fParameterNamen.size(); ++i)
+        lvParameter->addTopLevelItem(new QTreeWidgetItem({fParameterNamen[i], fParameterWerte[i]}));
+    for (QWidget* w : {static_cast<QWidget*>(nbParameterNeu), static_cast<QWidget*>(nbParameterEntfernen),
+                       static_cast<QWidget*>(nbParameterAuf), static_cast<QWidget*>(nbParameterAb)})
+        w->setEnabled(fParameterMgr != nullptr && fGestaltenErlaubt);
+    if (lvParameter->topLevelItemCount())
+        lvParameter->setCurrentItem(lvParameter->topLevelItem(0));
+    else
+        parameterZeigen(-1);
+}
+
+void TfmFormularD::parameterZeigen(int zeile)
+{
+    const bool da = zeile >= 0 && zeile < fParameterNamen.size();
+    edParameterName->setText(da ? fParameterNamen[zeile] : QString());
+    edParameterWert->setText(da ? fParameterWerte[zeile] : QString());
+    edParameterName->setEnabled(da && fGestaltenErlaubt);
+    edParameterWert->setEnabled(da && fGestaltenErlaubt);
+}
+
+void TfmFormularD::parameterUebernehmen()
+{
+    QTreeWidgetItem* item = lvParameter->currentItem();
+    const int i = item ? lvParameter->indexOfTopLevelItem(item) : -1;
+    if (i < 0 || i >= fParameterNamen.size())
+        return;
+    const QString name = edParameterName->text().trimmed(), wert = edParameterWert->text();
+    if (name == fParameterNamen[i] && wert == fParameterWerte[i])
+        return;
+    fParameterNamen[i] = name;
+    fParameterWerte[i] = wert;
+    item->setText(0, name);
+    item->setText(1, wert);
+    fParameterGeaendert = true;
+    SetDirtyData(true);
+}
+
+void TfmFormularD::parameterTauschen(int richtung)
+{
+    QTreeWidgetItem* item = lvParameter->currentItem();
+    const int i = item ? lvParameter->indexOfTopLevelItem(item) : -1;
+    const int j = i + richtung;
+    if (i < 0 || j < 0 || j >= fParameterNamen.size())
+        return;
+    fParameterNamen.swapItemsAt(i, j);
+    fParameterWerte.swapItemsAt(i, j);
+    for (int k : {i, j}) {
+        lvParameter->topLevelItem(k)->setText(0, fParameterNamen[k]);
+        lvParameter->topLevelItem(k)->setText(1, fParameterWerte[k]);
+    }
+    lvParameter->setCurrentItem(lvParameter->topLevelItem(j));
+    parameterZeigen(j);
+    fParameterGeaendert = true;
+    SetDirtyData(true);
 }
 
 // ---------------------------------------------------------------- list
@@ -451,7 +986,276 @@ TfmFormularB::TfmFormularB(QWidget* owner) : TFormBaseGeloeschtB(owner)
         }
     });
     lvData->Loaded();
+
+    // The filter fields above the list.
+    auto* filter = new QWidget(pnData);
+    filter->setObjectName(QStringLiteral("pnFilter"));
+    auto* fl = new QGridLayout(filter);
+    fl->setContentsMargins(0, 0, 0, 0);
+    int zeile = 0;
+    auto feld = [&](const char* caption, const char* name, const char* textName, TMkEdit*& ed, QLabel*& text) {
+        ed = new TMkEdit(filter);
+        ed->setObjectName(QString::fromLatin1(name));
+        ed->setMaximumWidth(80);
+        text = new QLabel(filter);
+        text->setObjectName(QString::fromLatin1(textName));
+        auto* l = new QLabel(QString::fromUtf8(caption), filter);
+        l->setBuddy(ed);
+        fl->addWidget(l, zeile, 0);
+        fl->addWidget(ed, zeile, 1);
+        fl->addWidget(text, zeile, 2);
+        ++zeile;
+    };
+    feld("Kategorie:", "edKategorie", "lbKategorieText", edKategorie, lbKategorieText);
+    feld("Sprache:", "edFSprache", "lbSpracheText", edFSprache, lbSpracheText);
+    feld("Liste:", "edFListe", "lbListeText", edFListe, lbListeText);
+    fl->setColumnStretch(2, 1);
+    static_cast<QVBoxLayout*>(pnData->layout())->insertWidget(0, filter);
+    connect(edKategorie, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { kategorieEingegeben(); }); });
+    connect(edFSprache, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { spracheEingegeben(); }); });
+    connect(edFListe, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { listeEingegeben(); }); });
+    // The deleted flag's test, then the chosen category, language and list.
+    auto geloescht = fiStandard->onFilter;
+    fiStandard->onFilter = [this, geloescht](TObject* sender, TObject* instance, bool& displayIf) {
+        if (geloescht)
+            geloescht(sender, instance, displayIf);
+        auto* form = dynamic_cast<TBaseFormular*>(instance);
+        if (displayIf && form)
+            displayIf = ImFilter(*form);
+    };
+    filterAnzeigen();
     resize(720, 400);
+}
+
+bool TfmFormularB::ImFilter(const TBaseFormular& form) const
+{
+    if (!fAlleKategorien && form.LKategorie_Nr() != fKategorie)
+        return false;
+    if (fKeineSprache ? form.fSprache_ID != 0 : fSpracheId != 0 && form.fSprache_ID != fSpracheId)
+        return false;
+    return fListenId == 0 || form.fListen_ID == fListenId;
+}
+
+void TfmFormularB::filterAnzeigen()
+{
+    const bool kategorie = !fAlleKategorien && fKategorien.test(size_t(fKategorie));
+    edKategorie->setText(kategorie ? FormularKategorieCode(fKategorie) : QString());
+    lbKategorieText->setText(kategorie ? FormularKategorieText(fKategorie) : QString());
+    QString sprache, spracheName;
+    if (fSpracheId != 0) {
+        std::unique_ptr<TRecord> r = StammRecordZuID(TSprache::StaticClass(), fSpracheId);
+        if (auto* s = dynamic_cast<TBaseSprache*>(r.get())) {
+            sprache = s->LSprache().trimmed();
+            spracheName = s->LBezeichnung().trimmed();
+        }
+    }
+    edFSprache->setText(sprache);
+    lbSpracheText->setText(spracheName);
+    QString name;
+    edFListe->setText(fListenId != 0 ? QString::number(fListenId) : QString());
+    lbListeText->setText(fListenId != 0 && ListenBezeichnung(fListenId, name) ? name : QString());
+}
+
+std::pair<QString, QString> TfmFormularB::Sortierungen() const
+{
+    if (fListenId != 0 || fSpracheId != 0)
+        return {QStringLiteral("Code"), QStringLiteral("Variante")};
+    if (!fAlleKategorien)
+        return {QStringLiteral("KategorieCode"), QStringLiteral("KategorieVariante")};
+    return {QStringLiteral("CodeAllg"), QStringLiteral("VarianteAllg")};
+}
+
+void TfmFormularB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TTable* t = TFormular::StaticClass()->GetTable();
+    TIndex* idx = t ? t->GetIndexByNo(uint8_t(keyNo)) : nullptr;
+    const auto [code, variante] = Sortierungen();
+    const QString n = idx ? idx->fName : QString();
+    skip = n != code && n != variante;
+    if (skip)
+        return;
+    // The order chosen before stays chosen among the new pair.
+    const bool nachVariante = IndexMenu() && IndexMenu()->property("nachVariante").toBool();
+    name = n == code ? QStringLiteral("Code") : QStringLiteral("Variante");
+    isDefault = (n == variante) == nachVariante;
+}
+
+void TfmFormularB::neuLesen()
+{
+    filterAnzeigen();
+    if (IndexMenu()) {
+        QAction* gewaehlt = nullptr;
+        for (QAction* a : IndexMenu()->actions())
+            if (a->isChecked())
+                gewaehlt = a;
+        IndexMenu()->setProperty("nachVariante", gewaehlt && gewaehlt->text() == QLatin1String("Variante"));
+        BuildIndexMenu();
+        for (QAction* a : IndexMenu()->actions())
+            if (a->text() == (IndexMenu()->property("nachVariante").toBool() ? QLatin1String("Variante") : QLatin1String("Code"))) {
+                SetIndexItem(a);
+                break;
+            }
+    }
+    RefreshDataFirst();
+}
+
+void TfmFormularB::kategorieEingegeben()
+{
+    const QString code = edKategorie->text().trimmed();
+    TFormularKategorie k;
+    const bool alleErlaubt = fKategorien.count() >= AlleFormularKategorien().count();
+    if (code.isEmpty() && alleErlaubt) {
+        if (fAlleKategorien)
+            return;
+        fAlleKategorien = true;
+    } else if (!code.isEmpty() && FormularKategorieFuerCode(code, k) && fKategorien.test(size_t(k))) {
+        if (!fAlleKategorien && k == fKategorie)
+            return;
+        fKategorie = k;
+        fAlleKategorien = false;
+    } else {
+        // A code no allowed category has: chosen among the allowed ones.
+        std::unique_ptr<TfmFormularkategorieB> wahl(TFormBase::CreateForm<TfmFormularkategorieB>());
+        wahl->SetKategorien(fKategorien);
+        wahl->SetKategorie(fKategorie);
+        if (wahl->ShowModal() != mrOk) {
+            filterAnzeigen();
+            return;
+        }
+        fKategorie = wahl->Kategorie();
+        fAlleKategorien = false;
+    }
+    // Another category leaves the list behind.
+    if (edFListe->isEnabled())
+        fListenId = 0;
+    neuLesen();
+}
+
+void TfmFormularB::spracheEingegeben()
+{
+    const QString code = edFSprache->text().trimmed().toUpper();
+    int32_t id = 0;
+    if (!code.isEmpty()) {
+        TSprache s;
+        int8_t k = 0;
+        TKeyBuffer key {};
+        SpracheVerweis().key(code, k, key);
+        if (ReadSelectRecord(&s, k, ShortenSelectKey(s.GetTable(), k, key)) == 0)
+            id = s.fID;
+    }
+    if (id == fSpracheId) {
+        filterAnzeigen();
+        return;
+    }
+    fSpracheId = id;
+    neuLesen();
+}
+
+void TfmFormularB::listeEingegeben()
+{
+    const QString text = edFListe->text().trimmed();
+    int16_t id = int16_t(text.toInt());
+    TFormularKategorie k = fkAN;
+    const bool bekannt = id != 0 && ListenKategorie(id, k) && fKategorien.test(size_t(k));
+    if (text.isEmpty()) {
+        id = 0;
+    } else if (!bekannt) {
+        // A list the program does not have, or of a category not offered: chosen in the chooser.
+        std::unique_ptr<TfmListeB> wahl(TFormBase::CreateForm<TfmListeB>());
+        wahl->SetKategorien(fKategorien);
+        wahl->SetListen_ID(fListenId);
+        if (wahl->ShowModal() != mrOk || !ListenKategorie(wahl->Listen_ID(), k)) {
+            filterAnzeigen();
+            return;
+        }
+        id = wahl->Listen_ID();
+    }
+    if (id == fListenId) {
+        filterAnzeigen();
+        return;
+    }
+    fListenId = id;
+    // A list carries its category.
+    if (id != 0) {
+        fKategorie = k;
+        fAlleKategorien = false;
+    }
+    neuLesen();
+}
+
+void TfmFormularB::Setkategorien(const TFormularKategorien& kategorien)
+{
+    if (kategorien == fKategorien)
+        return;
+    fKategorien = kategorien;
+    fAlleKategorien = kategorien.count() >= AlleFormularKategorien().count();
+    // The first category of the set becomes the current one.
+    for (size_t i = 0; i < kategorien.size(); ++i)
+        if (kategorien.test(i)) {
+            fKategorie = TFormularKategorie(i);
+            break;
+        }
+    edKategorie->setEnabled(kategorien.count() != 1);
+    neuLesen();
+}
+
+void TfmFormularB::Setkategorie(TFormularKategorie kategorie)
+{
+    if (!fKategorien.test(size_t(kategorie)))
+        return;
+    fKategorie = kategorie;
+    fAlleKategorien = false;
+    neuLesen();
+}
+
+void TfmFormularB::SetfuerSprache(int32_t spracheId)
+{
+    fSpracheId = spracheId;
+    if (spracheId != 0) {
+        edFSprache->setEnabled(true);
+    } else if (fKeineSprache) {
+        edFSprache->setEnabled(false);
+        lvData->setColumnHidden(0, true);
+    }
+    neuLesen();
+}
+
+void TfmFormularB::SetkeineSprache(bool keine)
+{
+    fKeineSprache = keine;
+    if (keine)
+        fSpracheId = 0;
+    edFSprache->setEnabled(!keine);
+    lvData->setColumnHidden(0, keine);
+    neuLesen();
+}
+
+void TfmFormularB::SetfuerListe(int16_t listenId)
+{
+    fListenId = listenId;
+    edFListe->setEnabled(false);
+    lvData->setColumnHidden(1, true);
+    TFormularKategorie k;
+    if (ListenKategorie(listenId, k)) {
+        TFormularKategorien nur;
+        nur.set(size_t(k));
+        fKategorien = nur;
+        fKategorie = k;
+        fAlleKategorien = false;
+        edKategorie->setEnabled(false);
+    }
+    neuLesen();
+}
+
+TFormBaseDetail* TfmFormularB::CreateDetail()
+{
+    TFormBaseDetail* d = TFormBaseGeloeschtB::CreateDetail();
+    if (auto* f = qobject_cast<TfmFormularD*>(d)) {
+        f->SetfuerListe(fListenId);
+        f->SetfuerSprache(fKeineSprache ? 0 : fSpracheId);
+        f->SetfuerKategorie(fKategorie, !fAlleKategorien);
+    }
+    return d;
 }
 
 void TfmFormularB::FormShow()
@@ -470,8 +1274,55 @@ void TfmFormularB::ValidateDelete(TRecord* record)
 
 namespace FormularFenster {
 
-void Installieren() { StammListeBefehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare"); }
+namespace {
 
-void Entfernen() { FMainFibuModulBefehle().remove(QStringLiteral("miExtrasImportFormularverwaltungAlleFormulare")); }
+const char* const kBefehle[] = {"miExtrasImportFormularverwaltungAlleFormulare", "miExtrasImportFormularverwaltungUebersichtslstFrm",
+                                "miExtrasImportFormularverwaltungFreieListenFrm"};
+
+// One form list per limit: an open one with the same limits comes to the front, else a new one
+// is opened with them.
+void liste(TfmMainFibu* main, const TFormularKategorien& kategorien, int16_t listenId)
+{
+    if (TFormBase* h = TApplication::Instance().MainForm(); h && h->MdiClient())
+        for (QMdiSubWindow* s : h->MdiClient()->subWindowList())
+            if (auto* b = qobject_cast<TfmFormularB*>(s->widget()); b && b->Kategorien() == kategorien && b->ListenId() == listenId) {
+                b->Show();
+                h->MdiClient()->setActiveSubWindow(s);
+                return;
+            }
+    auto* b = static_cast<TfmFormularB*>(TFormBaseBrowse::CreateAsMDIChildInvisible(TFormClass::Of<TfmFormularB>(), main));
+    if (listenId != 0)
+        b->SetfuerListe(listenId);
+    else
+        b->Setkategorien(kategorien);
+    b->SetfuerSprache(0);
+    b->Show();
+}
+
+} // namespace
+
+void Installieren()
+{
+    auto& befehle = FMainFibuModulBefehle();
+    befehle.insert(QString::fromLatin1(kBefehle[0]), [](TfmMainFibu* main) { liste(main, AlleFormularKategorien(), 0); });
+    // The overview lists are list 9.
+    befehle.insert(QString::fromLatin1(kBefehle[1]), [](TfmMainFibu* main) {
+        TFormularKategorien k;
+        TFormularKategorie uel;
+        k.set(size_t(ListenKategorie(9, uel) ? uel : fkUEL));
+        liste(main, k, 9);
+    });
+    befehle.insert(QString::fromLatin1(kBefehle[2]), [](TfmMainFibu* main) {
+        TFormularKategorien k;
+        k.set(size_t(fkDVL));
+        liste(main, k, 0);
+    });
+}
+
+void Entfernen()
+{
+    for (const char* b : kBefehle)
+        FMainFibuModulBefehle().remove(QString::fromLatin1(b));
+}
 
 } // namespace FormularFenster

@@ -3,14 +3,26 @@
 // the report designer opens on the form's report and writes it back into the form.
 
 #include "app/masterdata/FBaseStamm.h"
+#include "app/printing/forms/FFormularAuswahl.h"
 #include "report/designer/ReportDesigner.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
+class QToolButton;
+class QTreeWidget;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class TDruckerzuordnung;
+class TPipelineMgr;
 class TFormular;
 class TMkCheckBox;
 class TMkEdit;
@@ -24,6 +36,9 @@ public:
 
     // Presets of the list the form is created from.
     void SetfuerListe(int16_t listenId) { fFuerListe = listenId; }
+    // Presets of a new form without a preset list: its language and category.
+    void SetfuerSprache(int32_t spracheId) { fFuerSprache = spracheId; }
+    void SetfuerKategorie(TFormularKategorie kategorie, bool gesetzt) { fFuerKategorie = kategorie; fKategorieGesetzt = gesetzt; }
 
     void Load() override;
     void Save() override;
@@ -52,6 +67,35 @@ public:
     QComboBox* cbHerkunft = nullptr;
     TMkCheckBox *cbVorschlag = nullptr, *cbSortiert = nullptr;
     QPushButton *nbGestalten = nullptr, *nbLaden = nullptr, *nbSpeichern = nullptr, *nbFilterZuruecksetzen = nullptr;
+    // The chained form printed after this one: its copies (fixed or a factor of this form's),
+    // the condition it is printed under and its medium.
+    TStammVerweis* edNachfolger = nullptr;
+    QSpinBox* edNachfolgerexemplare = nullptr;
+    QRadioButton *rbFix = nullptr, *rbFaktor = nullptr;
+    TMkEdit* edBedingung = nullptr;
+    QComboBox* cbNachfDruckmedium = nullptr;
+    // The template form by its code, with its variant beside it.
+    TMkNumericEdit* edVorlage = nullptr;
+    QLabel* lbVorlage = nullptr;
+    TMkEdit* edXMLDatenart = nullptr;
+    QTabWidget* pcSeiten = nullptr;
+
+    // Page "Drucker": the printer and trays in effect, and the two assignments the form keeps
+    // (for all users, for the logged-in user), written with the form.
+    struct TDruckerZeile {
+        QComboBox *drucker = nullptr, *schacht1 = nullptr, *schacht2 = nullptr;
+        QPushButton* entfernen = nullptr;
+        int32_t benutzer = 0;
+    };
+    TDruckerZeile druckerAlle, druckerBenutzer;
+    QLabel *lbEffDrucker = nullptr, *lbEffSchacht1 = nullptr, *lbEffSchacht2 = nullptr, *lbEffHerkunft = nullptr;
+    QPushButton* nbWeitereBenutzer = nullptr;
+
+    // Page "Parameter": the report's parameters, stored with the form.
+    QTreeWidget* lvParameter = nullptr;
+    TMkEdit *edParameterName = nullptr, *edParameterWert = nullptr;
+    QPushButton *nbParameterNeu = nullptr, *nbParameterEntfernen = nullptr;
+    QToolButton *nbParameterAuf = nullptr, *nbParameterAb = nullptr;
 
 protected:
     void CodeVorschlagen() override;
@@ -67,11 +111,34 @@ private:
     void listeGeaendert();
     void kategorieUebernehmen();
     void designerSchliessen();
+    void nachfolgerAufbauen(QFormLayout* f);
+    void druckerSeiteAufbauen();
+    void parameterSeiteAufbauen();
+    void nachfolgerAnzeigen();
+    void vorlageAnzeigen();
+    void druckerLesen();
+    void druckerZeileZeigen(TDruckerZeile& z, const QString& drucker, const QString& schacht1, const QString& schacht2);
+    void druckerGewaehlt(TDruckerZeile& z);
+    void effektivAnzeigen();
+    void druckerSchreiben(QObject* sender);
+    void druckerSchreibenZeile(TDruckerZeile& z, int32_t formularId);
+    void parameterLaden();
+    void parameterZeigen(int zeile);
+    void parameterUebernehmen();
+    void parameterTauschen(int richtung);
 
     int16_t fFuerListe = 0;
+    int32_t fFuerSprache = 0;
+    TFormularKategorie fFuerKategorie = fkAN;
+    bool fKategorieGesetzt = false;
     bool fGestaltenErlaubt = true;
     bool fListeWaehlen = false;
     QPointer<TMkDesigner> fDesigner;
+    // The report whose parameters the page edits, loaded when the page is first shown.
+    std::unique_ptr<TPipelineMgr> fParameterMgr;
+    QStringList fParameterNamen, fParameterWerte;
+    int fParameterZaehler = 0;
+    bool fParameterGeaendert = false;
 };
 
 class TfmFormularB : public TFormBaseGeloeschtB {
@@ -81,6 +148,44 @@ public:
     TFormClass GetDetailClass() override { return TFormClass::Of<TfmFormularD>(); }
     void ValidateDelete(TRecord* record) override;
     void FormShow() override;
+    TFormBaseDetail* CreateDetail() override;
+
+    // Limits set by the module that opens the list: the categories offered (one of them
+    // current unless all are), a language (0: any) or no language at all, a fixed list.
+    void Setkategorien(const TFormularKategorien& kategorien);
+    void Setkategorie(TFormularKategorie kategorie);
+    void SetfuerSprache(int32_t spracheId);
+    void SetkeineSprache(bool keine);
+    void SetfuerListe(int16_t listenId);
+    const TFormularKategorien& Kategorien() const { return fKategorien; }
+    int16_t ListenId() const { return fListenId; }
+    // Whether the form is within the chosen category, language and list.
+    bool ImFilter(const TBaseFormular& form) const;
+    // The two sort orders that fit the filters, offered as "Code" and "Variante": without
+    // filters by code or variant first, with only a category after it, with a list or a
+    // language after category, language and list.
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+    // The table's index names of the two orders that fit.
+    std::pair<QString, QString> Sortierungen() const;
+
+    // The filter fields above the list: code and text of the category and the language,
+    // number and name of the list.
+    TMkEdit *edKategorie = nullptr, *edFSprache = nullptr, *edFListe = nullptr;
+    QLabel *lbKategorieText = nullptr, *lbSpracheText = nullptr, *lbListeText = nullptr;
+
+private:
+    void kategorieEingegeben();
+    void spracheEingegeben();
+    void listeEingegeben();
+    void filterAnzeigen();
+    void neuLesen();
+
+    TFormularKategorien fKategorien = AlleFormularKategorien();
+    bool fAlleKategorien = true;
+    TFormularKategorie fKategorie = fkAN;
+    int32_t fSpracheId = 0;
+    bool fKeineSprache = false;
+    int16_t fListenId = 0;
 };
 
 namespace FormularFenster {

@@ -45,6 +45,15 @@ QString FormularKategorieText(TFormularKategorie kategorie)
     return ausKatalog([&] { return KategorieText(kategorie); });
 }
 
+bool FormularKategorieFuerCode(const QString& code, TFormularKategorie& kategorie)
+{
+    TFormularKategorie k;
+    if (ausKatalog([&] { return KategorieFuerCode(code, k) ? QStringLiteral("1") : QString(); }) != QLatin1String("1"))
+        return false;
+    kategorie = k;
+    return true;
+}
+
 TFormularAuswahlB::TFormularAuswahlB(QWidget* owner) : TFormBaseSimpleB(owner)
 {
     ConnectGuarded(miAuswaehlen, &QAction::triggered, [this] { Choose(); });
@@ -88,8 +97,7 @@ QString TfmFormularkategorieB::GetSelectedText() { return FormularKategorieCode(
 void TfmFormularkategorieB::SetSelectedText(const QString& text)
 {
     TFormularKategorie k;
-    const QString code = text.trimmed();
-    if (ausKatalog([&] { return KategorieFuerCode(code, k) ? QStringLiteral("1") : QString(); }) == QLatin1String("1"))
+    if (FormularKategorieFuerCode(text.trimmed(), k))
         fKategorie = k;
 }
 

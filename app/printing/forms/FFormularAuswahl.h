@@ -14,6 +14,8 @@ TFormularKategorien AlleFormularKategorien();
 // The category's short code and its text, from the enumeration of the client's database.
 QString FormularKategorieCode(TFormularKategorie kategorie);
 QString FormularKategorieText(TFormularKategorie kategorie);
+// False when no category has the code.
+bool FormularKategorieFuerCode(const QString& code, TFormularKategorie& kategorie);
 
 // A chooser among the categories its caller allows: the current entry selected on showing (the
 // top one when there is none), a double click or "Auswählen" takes the selected one with OK.

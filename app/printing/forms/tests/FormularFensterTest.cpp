@@ -8,8 +8,11 @@
 #include "app/printing/forms/FFormularAuswahl.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/records/SSMkAccPB.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/SharedMandantTypes.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
@@ -24,21 +27,32 @@
 #include "report/designer/ReportDesigner.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtCore/QSet>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
 class Formularfenster : public stammtest::StammFenster {
 protected:
-    static int32_t formular(int16_t liste, int32_t code, const char* variante, TFormularHerkunft herkunft)
+    static int32_t formular(int16_t liste, int32_t code, const char* variante, TFormularHerkunft herkunft,
+                            TFormularKategorie kategorie = fkKTL, int32_t sprache = 0)
     {
         return qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
                    f.fListen_ID = liste;
-                   f.SKategorie_Nr(fkKTL);
+                   f.SKategorie_Nr(kategorie);
                    f.fCode = code;
+                   f.fSprache_ID = sprache;
                    f.SHerkunft_Nr(herkunft);
                    f.SVariante(QString::fromUtf8(variante));
                })->fID;
@@ -77,6 +91,64 @@ protected:
                 if (!c.text.isEmpty())
                     t << c.text;
         return t;
+    }
+    // The variants the list shows, sorted.
+    static QStringList gezeigt(TfmFormularB* b)
+    {
+        QStringList v;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            v << b->lvData->topLevelItem(i)->text(3);
+        v.sort();
+        return v;
+    }
+    // Switches the detail's notebook to the page by a click on its tab.
+    static void seite(TfmFormularD* d, const char* name)
+    {
+        const int i = d->pcSeiten->indexOf(d->pcSeiten->findChild<QWidget*>(QLatin1String(name)));
+        ASSERT_GE(i, 0) << name;
+        QTabBar* reiter = d->pcSeiten->tabBar();
+        QTest::mouseClick(reiter, Qt::LeftButton, {}, reiter->tabRect(i).center());
+        QApplication::processEvents();
+        ASSERT_EQ(d->pcSeiten->currentWidget()->objectName(), QLatin1String(name));
+    }
+    static std::unique_ptr<TDruckerzuordnung> zuordnung(int32_t formular, int32_t benutzer)
+    {
+        auto z = std::make_unique<TDruckerzuordnung>();
+        z->GetPB()->SetStatusFilter({4, 9});
+        z->SetKeyFormularIDBenutzerID(formular, benutzer);
+        z->GetPB()->Get(5);
+        return z->GetPB()->status() == 0 ? std::move(z) : nullptr;
+    }
+    static void zuordnen(int32_t formular, int32_t benutzer, const char* drucker)
+    {
+        TDruckerzuordnung z;
+        z.Init();
+        z.fFormular_ID = formular;
+        z.fBenutzer_ID = benutzer;
+        z.SFormulardrucker(QString::fromLatin1(drucker));
+        z.GetPB()->Insert();
+        ASSERT_EQ(z.GetPB()->status(), 0);
+    }
+    // Logs a system user in; answers its id.
+    static int32_t anmelden(const char* name, bool administrator)
+    {
+        TSBenutzer s;
+        s.Init();
+        s.SAnmeldename(QString::fromLatin1(name));
+        s.SName(QString::fromLatin1(name));
+        s.fAdministrator = administrator;
+        s.GetPB()->Insert();
+        EXPECT_NE(systemInfo, nullptr);
+        if (systemInfo)
+            systemInfo->SBenutzer(&s);
+        return s.fID;
+    }
+    static void abmelden()
+    {
+        TSBenutzer s;
+        s.Init();
+        if (systemInfo)
+            systemInfo->SBenutzer(&s);
     }
     static TMkDesigner* offenerDesigner()
     {
@@ -382,9 +454,10 @@ TEST_F(Formularfenster, TheChoosersOfferTheAllowedCategoriesAndTakeTheirTexts)
         int zeilen;
         int listen; // lists of those categories among the registered ones
     } const faelle[] = {
-        {{fkKTL}, 1, 1},
-        {{fkMA, fkZV, fkEV}, 3, 3},
-        {{fkAN}, 1, 0},
+        {{fkKTL}, 1, 8}, // the account sheets, trial balances and the cash report
+        {{fkMA, fkZV, fkEV}, 3, 5},
+        {{fkAN}, 1, 1},
+        {{fkOLD}, 1, 0},
     };
     for (const auto& f : faelle) {
         TFormularKategorien k;
@@ -427,6 +500,375 @@ TEST_F(Formularfenster, TheChoosersOfferTheAllowedCategoriesAndTakeTheirTexts)
     liste->SetSelectedText(QStringLiteral("zwölf"));
     EXPECT_EQ(liste->Listen_ID(), 0);
     EXPECT_EQ(liste->GetSelectedText(), QStringLiteral("0"));
+}
+
+TEST_F(Formularfenster, TheProgramsListsAreRegisteredWithTheirNamesAndCategories)
+{
+    struct {
+        const char* liste;
+        const char* name;
+        const char* kategorie;
+    } const faelle[] = {
+        {"2", "Angebot", "AN Angebot"},
+        {"9", "Übersichtsliste", "UEL Übersichtsliste"},
+        {"43", "Saldenliste (Sachkonten)", "KTL Kontobewegungen"},
+        {"62", "Buchungsjournal", "JOL Journal"},
+        {"86", "Vorlage", "VOR Vorlage"},
+        {"111", "Mahnung", "MA Mahnungen ALT"},
+    };
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    for (const auto& f : faelle) {
+        FeldTippe(d->edListe, QString::fromLatin1(f.liste));
+        EXPECT_EQ(d->lbListe->text(), QString::fromUtf8(f.name)) << f.liste;
+        EXPECT_EQ(d->lbKategorie->text(), QString::fromUtf8(f.kategorie)) << f.liste;
+    }
+    // A number between the program's lists is none of them.
+    QStringList angeboten;
+    ui.services.ExpectModal(QStringLiteral("fmListeB"), [&](TFormBase* f) {
+        auto* wahl = static_cast<TfmListeB*>(f);
+        for (int i = 0; i < wahl->lvData->topLevelItemCount(); ++i)
+            angeboten << wahl->lvData->topLevelItem(i)->text(0);
+        wahl->miSchliessen->trigger();
+    });
+    FeldTippe(d->edListe, QStringLiteral("28"));
+    EXPECT_EQ(d->lbListe->text(), QString());
+    EXPECT_FALSE(angeboten.contains(QStringLiteral("28")));
+    ASSERT_GE(angeboten.size(), 3);
+    EXPECT_EQ(angeboten.mid(0, 3), (QStringList {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})) << "in number order";
+    EXPECT_TRUE(angeboten.contains(QStringLiteral("123")));
+    ui.services.ExpectMessage(QStringLiteral("speichern?"), stammtest::kNein);
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+    // The mass-message lists stay registered as such, in their order.
+    ASSERT_EQ(MassMessageAnz(), 9);
+    EXPECT_EQ(MassMessageListenID(0), 111);
+    EXPECT_EQ(MassMessageListenID(8), 123);
+}
+
+TEST_F(Formularfenster, AChainedFormIsEnteredWithItsCopiesConditionMediumAndTemplate)
+{
+    const int32_t nachfolger = formular(120, 77, "Nachsendung", fhSpezifisch);
+    formular(int16_t(LIDVorlage), 5, "Briefkopf", fhSpezifisch, fkVOR);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->edXMLDatenart->isVisibleTo(d)) << "no XML data kind outside internal administration";
+    FeldTippe(d->edCode, QStringLiteral("3"));
+    FeldTippe(d->edVariante, QStringLiteral("Mit Nachsendung"));
+    FeldTippe(d->edListe, QStringLiteral("120"));
+    FeldTippe(d->edNachfolger->edit, QStringLiteral("77"));
+    EXPECT_EQ(d->edNachfolger->beschreibung->text(), QStringLiteral("Nachsendung"));
+    FeldTippe(d->edNachfolgerexemplare, QStringLiteral("3"));
+    Taste(d->rbFaktor, Qt::Key_Space);
+    FeldTippe(d->edBedingung, QStringLiteral("Betrag > 0"));
+    Taste(d->cbNachfDruckmedium, Qt::Key_Down);
+    Taste(d->cbNachfDruckmedium, Qt::Key_Down);
+    EXPECT_EQ(d->cbNachfDruckmedium->currentIndex(), int(nmDrucker));
+    FeldTippe(d->edVorlage, QStringLiteral("5"));
+    EXPECT_EQ(d->lbVorlage->text(), QStringLiteral("5 Briefkopf"));
+    Taste(d->edVariante, Qt::Key_F12);
+    QApplication::processEvents();
+    auto neu = nachVariante(QStringLiteral("Mit Nachsendung"));
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->fNachfolgerform_ID, nachfolger);
+    EXPECT_EQ(neu->fNachfolgerexemplare, 3);
+    EXPECT_TRUE(neu->fExemplare_ist_Faktor);
+    EXPECT_EQ(neu->LBedingung_Nachfolger(), QStringLiteral("Betrag > 0"));
+    EXPECT_EQ(neu->LNachf_Druckmedium_Nr(), nmDrucker);
+    EXPECT_EQ(neu->fVorlageform_Code, 5);
+
+    // Opened again, the chain is shown as stored; a cleared successor and fixed copies are kept.
+    waehle(b, QStringLiteral("Mit Nachsendung"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edNachfolger->edit->text(), QStringLiteral("77"));
+    EXPECT_EQ(d->edNachfolgerexemplare->value(), 3);
+    EXPECT_TRUE(d->rbFaktor->isChecked());
+    EXPECT_EQ(d->edBedingung->text(), QStringLiteral("Betrag > 0"));
+    EXPECT_EQ(d->cbNachfDruckmedium->currentIndex(), int(nmDrucker));
+    EXPECT_EQ(d->lbVorlage->text(), QStringLiteral("5 Briefkopf"));
+    FeldTippe(d->edNachfolger->edit, QString());
+    Taste(d->rbFix, Qt::Key_Space);
+    Taste(d->edVariante, Qt::Key_F12);
+    QApplication::processEvents();
+    neu = lesen(neu->fID);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->fNachfolgerform_ID, 0);
+    EXPECT_FALSE(neu->fExemplare_ist_Faktor);
+
+    // A form of the template list names no template.
+    waehle(b, QStringLiteral("Briefkopf"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->edVorlage->isEnabled());
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+TEST_F(Formularfenster, ThePrinterPageWritesTheAssignmentsForAllUsersAndTheUser)
+{
+    const int32_t id = formular(120, 6, "Kontoblatt gedruckt", fhSpezifisch);
+    const int32_t anna = anmelden("Anna", true);
+    zuordnen(id, 0, "Kontor");
+    zuordnen(id, anna, "Alt");
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Kontoblatt gedruckt"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    seite(d, "tsDrucker");
+    bool beschriftet = false;
+    for (QLabel* l : d->findChildren<QLabel*>())
+        beschriftet = beschriftet || l->text() == QStringLiteral("Drucker für Benutzer Anna");
+    EXPECT_TRUE(beschriftet);
+    EXPECT_EQ(d->druckerAlle.drucker->currentText(), QStringLiteral("Kontor"));
+    EXPECT_EQ(d->druckerBenutzer.drucker->currentText(), QStringLiteral("Alt"));
+    EXPECT_EQ(d->lbEffDrucker->text(), QStringLiteral("Alt"));
+    EXPECT_EQ(d->lbEffHerkunft->text(), DruckerherkunftBezeichnungen[size_t(TDruckerherkunft::dhBenutzerFormular)]);
+    EXPECT_EQ(d->druckerBenutzer.entfernen->toolTip(),
+              QStringLiteral("Dieser Druckertreiber existiert nicht (mehr) auf diesem PC!\r\nZum Ändern den Eintrag entfernen."))
+        << "a printer this workstation lacks";
+
+    // The user's row removed, the printer for all users takes effect; another one is typed.
+    Taste(d->druckerBenutzer.entfernen, Qt::Key_Space);
+    EXPECT_EQ(d->druckerBenutzer.drucker->currentText(), QString());
+    EXPECT_EQ(d->lbEffDrucker->text(), QStringLiteral("Kontor"));
+    EXPECT_EQ(d->lbEffHerkunft->text(), DruckerherkunftBezeichnungen[size_t(TDruckerherkunft::dhFormular)]);
+    FeldTippe(d->druckerAlle.drucker, QStringLiteral("Empfang"));
+    EXPECT_EQ(d->lbEffDrucker->text(), QStringLiteral("Empfang"));
+    ui.services.ExpectMessage(QStringLiteral("\"Drucker je Benutzer\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    Taste(d->nbWeitereBenutzer, Qt::Key_Space);
+    Taste(d->druckerAlle.drucker, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(zuordnung(id, anna), nullptr) << "a user row without printer deletes the user's assignment";
+    auto alle = zuordnung(id, 0);
+    ASSERT_NE(alle, nullptr);
+    EXPECT_EQ(alle->LFormulardrucker().trimmed(), QStringLiteral("Empfang"));
+
+    // A printer for the user is written as a new assignment of the user.
+    waehle(b, QStringLiteral("Kontoblatt gedruckt"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    seite(d, "tsDrucker");
+    FeldTippe(d->druckerBenutzer.drucker, QStringLiteral("Annas Drucker"));
+    Taste(d->druckerBenutzer.drucker, Qt::Key_F12);
+    QApplication::processEvents();
+    auto eigen = zuordnung(id, anna);
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(eigen->LFormulardrucker().trimmed(), QStringLiteral("Annas Drucker"));
+    abmelden();
+}
+
+TEST_F(Formularfenster, TheParametersOfTheFormsReportAreEditedAndStoredWithTheForm)
+{
+    const int32_t id = formular(120, 8, "Kontoblatt mit Parametern", fhSpezifisch);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Kontoblatt mit Parametern"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    seite(d, "tsParameter");
+    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 0);
+    for (int i = 0; i < 3; ++i)
+        Taste(d->nbParameterNeu, Qt::Key_Space);
+    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 3);
+    EXPECT_EQ(d->lvParameter->topLevelItem(2)->text(0), QStringLiteral("Unbenannt 2"));
+    EXPECT_EQ(d->lvParameter->currentItem(), d->lvParameter->topLevelItem(2)) << "the new one is selected";
+    FeldTippe(d->edParameterName, QStringLiteral("Ort"));
+    FeldTippe(d->edParameterWert, QStringLiteral("Graz"));
+    EXPECT_EQ(d->lvParameter->topLevelItem(2)->text(1), QStringLiteral("Graz"));
+    Taste(d->nbParameterAuf, Qt::Key_Space);
+    EXPECT_EQ(d->lvParameter->topLevelItem(1)->text(0), QStringLiteral("Ort"));
+    EXPECT_EQ(d->lvParameter->currentItem(), d->lvParameter->topLevelItem(1));
+    // Removing the first selects the one after it.
+    d->lvParameter->setCurrentItem(d->lvParameter->topLevelItem(0));
+    Taste(d->nbParameterEntfernen, Qt::Key_Space);
+    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 2);
+    EXPECT_EQ(d->lvParameter->currentItem()->text(0), QStringLiteral("Ort"));
+    EXPECT_EQ(d->edParameterName->text(), QStringLiteral("Ort"));
+    Taste(d->edParameterWert, Qt::Key_F12);
+    QApplication::processEvents();
+
+    auto f = lesen(id);
+    ASSERT_NE(f, nullptr);
+    auto m = ListenDruck::LadePipelineMgr(f.get(), 120, nullptr);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->ParamNames(), (QStringList {QStringLiteral("Ort"), QStringLiteral("Unbenannt 1")}));
+    EXPECT_EQ(m->ParamValues(), (QStringList {QStringLiteral("Graz"), QString()}));
+
+    // Opened again, the page shows them.
+    waehle(b, QStringLiteral("Kontoblatt mit Parametern"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    seite(d, "tsParameter");
+    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 2);
+    EXPECT_EQ(d->lvParameter->topLevelItem(0)->text(1), QStringLiteral("Graz"));
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+TEST_F(Formularfenster, ThePickerListsTheFormsOfTheChosenCategoryLanguageAndList)
+{
+    const int32_t zulu = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) {
+                             s.SSprache(QStringLiteral("ZZ"));
+                             s.SBezeichnung(QStringLiteral("Zulu"));
+                         })->fID;
+    formular(120, 1, "Kontoblatt", fhSpezifisch);
+    formular(120, 2, "Kontoblatt Zulu", fhSpezifisch, fkKTL, zulu);
+    formular(111, 1, "Mahnbrief", fhSpezifisch, fkMA);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(gezeigt(b), (QStringList {QStringLiteral("Kontoblatt"), QStringLiteral("Kontoblatt Zulu"), QStringLiteral("Mahnbrief")}));
+
+    struct {
+        TMkEdit* TfmFormularB::*feld;
+        const char* text;
+        QStringList zu_sehen;
+    } const schritte[] = {
+        {&TfmFormularB::edKategorie, "MA", {QStringLiteral("Mahnbrief")}},
+        {&TfmFormularB::edKategorie, "", {QStringLiteral("Kontoblatt"), QStringLiteral("Kontoblatt Zulu"), QStringLiteral("Mahnbrief")}},
+        {&TfmFormularB::edFListe, "120", {QStringLiteral("Kontoblatt"), QStringLiteral("Kontoblatt Zulu")}},
+        {&TfmFormularB::edFSprache, "ZZ", {QStringLiteral("Kontoblatt Zulu")}},
+        {&TfmFormularB::edFSprache, "", {QStringLiteral("Kontoblatt"), QStringLiteral("Kontoblatt Zulu")}},
+    };
+    for (const auto& s : schritte) {
+        FeldTippe(b->*s.feld, QString::fromLatin1(s.text));
+        QApplication::processEvents();
+        EXPECT_EQ(gezeigt(b), s.zu_sehen) << s.text;
+    }
+    EXPECT_EQ(b->edKategorie->text(), QStringLiteral("KTL")) << "the list's category";
+    EXPECT_EQ(b->lbListeText->text(), QStringLiteral("Kontoblatt Kunden Massensendung"));
+    FeldTippe(b->edFSprache, QStringLiteral("ZZ"));
+    EXPECT_EQ(b->lbSpracheText->text(), QStringLiteral("Zulu"));
+    FeldTippe(b->edFSprache, QString());
+
+    // A list the program does not have is chosen in the chooser; it brings its category.
+    ui.services.ExpectModal(QStringLiteral("fmListeB"), [&](TFormBase* f) {
+        auto* wahl = static_cast<TfmListeB*>(f);
+        wahl->lvData->setCurrentItem(wahl->lvData->findItems(QStringLiteral("111"), Qt::MatchExactly, 0).value(0));
+        wahl->miAuswaehlen->trigger();
+    });
+    FeldTippe(b->edFListe, QStringLiteral("28"));
+    QApplication::processEvents();
+    EXPECT_EQ(b->edFListe->text(), QStringLiteral("111"));
+    EXPECT_EQ(b->edKategorie->text(), QStringLiteral("MA"));
+    EXPECT_EQ(gezeigt(b), QStringList {QStringLiteral("Mahnbrief")});
+
+    // A module fixes the list and ignores languages: one category, no list or language column,
+    // and a new form takes the list.
+    b->SetfuerListe(120);
+    b->SetkeineSprache(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(b->edFListe->isEnabled());
+    EXPECT_FALSE(b->edKategorie->isEnabled());
+    EXPECT_EQ(b->edKategorie->text(), QStringLiteral("KTL"));
+    EXPECT_TRUE(b->lvData->isColumnHidden(1));
+    EXPECT_TRUE(b->lvData->isColumnHidden(0));
+    EXPECT_EQ(gezeigt(b), QStringList {QStringLiteral("Kontoblatt")}) << "forms in a language are not listed";
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edListe->GetAsLongint(), 120);
+    EXPECT_FALSE(d->edListe->isEnabled());
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+TEST_F(Formularfenster, ThePickerOffersTheSortOrdersThatFitItsFilters)
+{
+    formular(120, 1, "Zuletzt", fhSpezifisch);
+    formular(120, 2, "Anfang", fhSpezifisch);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    auto index = [](const char* name) {
+        TTable* t = TFormular::StaticClass()->GetTable();
+        for (int i = 0; i < t->GetIndexCount(); ++i)
+            if (t->GetIndex(i)->fName == QLatin1String(name))
+                return int(t->GetIndex(i)->fNo);
+        return -1;
+    };
+    auto angeboten = [b] {
+        QStringList t;
+        for (QAction* a : b->IndexMenu()->actions())
+            t << a->text();
+        return t;
+    };
+    auto reihe = [b] {
+        QStringList v;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            v << b->lvData->topLevelItem(i)->text(3);
+        return v;
+    };
+    struct {
+        TMkEdit* TfmFormularB::*feld;
+        const char* text;
+        bool nachVariante;
+        const char* index;
+    } const schritte[] = {
+        {nullptr, "", false, "CodeAllg"},
+        {&TfmFormularB::edKategorie, "KTL", false, "KategorieCode"},
+        {nullptr, "", true, "KategorieVariante"},
+        {&TfmFormularB::edFListe, "120", true, "Variante"},
+        {nullptr, "", false, "Code"},
+    };
+    for (const auto& s : schritte) {
+        if (s.feld) {
+            FeldTippe(b->*s.feld, QString::fromLatin1(s.text));
+        } else {
+            // The order chosen in the index menu.
+            for (QAction* a : b->IndexMenu()->actions())
+                if (a->text() == (s.nachVariante ? QLatin1String("Variante") : QLatin1String("Code")))
+                    a->trigger();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(angeboten(), (QStringList {QStringLiteral("Code"), QStringLiteral("Variante")})) << s.index;
+        EXPECT_EQ(int(b->GetKeyNo()), index(s.index)) << s.index;
+        EXPECT_EQ(reihe(), s.nachVariante ? (QStringList {QStringLiteral("Anfang"), QStringLiteral("Zuletzt")})
+                                          : (QStringList {QStringLiteral("Zuletzt"), QStringLiteral("Anfang")}))
+            << s.index;
+    }
+}
+
+TEST_F(Formularfenster, TheMenuOpensTheOverviewAndFreeListFormsInWindowsOfTheirOwn)
+{
+    formular(9, 1, "Übersicht Kunden", fhSpezifisch, fkUEL);
+    formular(120, 1, "Kontoblatt", fhSpezifisch);
+    formular(9, 2, "Freie Abfrage", fhSpezifisch, fkDVL);
+    struct {
+        const char* befehl;
+        QStringList zu_sehen;
+        bool listeFrei;
+        const char* kategorie;
+    } const faelle[] = {
+        {"miExtrasImportFormularverwaltungUebersichtslstFrm", {QStringLiteral("Übersicht Kunden")}, false, "UEL"},
+        {"miExtrasImportFormularverwaltungFreieListenFrm", {QStringLiteral("Freie Abfrage")}, true, "DVL"},
+        {"miExtrasImportFormularverwaltungAlleFormulare",
+         {QStringLiteral("Freie Abfrage"), QStringLiteral("Kontoblatt"), QStringLiteral("Übersicht Kunden")}, true, ""},
+    };
+    QSet<TfmFormularB*> fenster;
+    for (const auto& f : faelle) {
+        auto* b = Befehl<TfmFormularB>(f.befehl);
+        ASSERT_NE(b, nullptr) << f.befehl;
+        fenster.insert(b);
+        EXPECT_EQ(gezeigt(b), f.zu_sehen) << f.befehl;
+        EXPECT_EQ(b->edFListe->isEnabled(), f.listeFrei) << f.befehl;
+        EXPECT_EQ(b->edKategorie->text(), QString::fromLatin1(f.kategorie)) << f.befehl;
+    }
+    EXPECT_EQ(fenster.size(), 3) << "each limit has a window of its own";
+    EXPECT_EQ(Befehl<TfmFormularB>("miExtrasImportFormularverwaltungUebersichtslstFrm")->ListenId(), 9) << "the open one comes to the front";
+    EXPECT_EQ(host->MdiClient()->subWindowList().size(), 3);
 }
 
 } // namespace
