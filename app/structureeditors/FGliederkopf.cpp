@@ -1,6 +1,7 @@
 #include "app/structureeditors/FGliederkopf.h"
 
 #include "app/services/Taetigkeit.h"
+#include "app/structureeditors/FSachTree.h"
 
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
@@ -23,6 +24,17 @@
 #include <algorithm>
 #include <climits>
 
+std::vector<int32_t> GliederschluesselKinder(int32_t id)
+{
+    std::vector<int32_t> ids;
+    TBaseGliederschluessel k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyVorgaengerSortierungID(id, INT32_MIN, INT32_MIN);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fVorgaenger == id; k.GetPB()->Next())
+        ids.push_back(k.fID);
+    return ids;
+}
+
 namespace {
 
 const char* const kArtText[] = {"Bilanzen", "GuV", "Kostenarten", "Summenkostenstellen", "Summenkostenträger",
@@ -34,32 +46,6 @@ const char* const kEditorTitel[] = {"Bilanz", "Bilanz", "Kostenartengliederung",
                                     "Kostenträgergliederung", "Kennzahlen"};
 
 bool artGueltig(int art) { return art >= 0 && art < 6; }
-
-// Runs work in a transaction of its own, nested in the caller's when there is one.
-template <class Work>
-void inTransaktion(Work work)
-{
-    BeginTransaction();
-    try {
-        work();
-        EndTransaction();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
-}
-
-// The IDs of the keys directly below a key, in their order.
-std::vector<int32_t> kinder(int32_t id)
-{
-    std::vector<int32_t> ids;
-    TBaseGliederschluessel k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyVorgaengerSortierungID(id, INT32_MIN, INT32_MIN);
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fVorgaenger == id; k.GetPB()->Next())
-        ids.push_back(k.fID);
-    return ids;
-}
 
 // Removes every row of an assignment table that belongs to the key, read over its key index.
 template <class R>
@@ -78,7 +64,7 @@ void zuordnungenEntfernen(int32_t keyID, void (R::*setKey)(int32_t, int32_t))
 
 void loescheRekursiv(int32_t keyID)
 {
-    for (int32_t kind : kinder(keyID))
+    for (int32_t kind : GliederschluesselKinder(keyID))
         loescheRekursiv(kind);
     TBaseGliederschluessel k;
     k.SetKeyID(keyID);
@@ -140,7 +126,7 @@ QString kostenartCode(TBaseKoartGliederung& r) { return r.LKostenart_Code(); }
 
 void sortiereRekursiv(int32_t keyID)
 {
-    for (int32_t kind : kinder(keyID))
+    for (int32_t kind : GliederschluesselKinder(keyID))
         sortiereRekursiv(kind);
     nachNummerSortieren<TBaseSachkontoGliederung>(keyID, &TBaseSachkontoGliederung::SetKeyNach_Gliederung,
                                                  &TBaseSachkontoGliederung::fSachkGSort, &sachkontoNummer);
@@ -188,7 +174,12 @@ TFormBaseGliederungB::TFormBaseGliederungB(QWidget* owner, TGliederkopfart art, 
     resize(600, 380);
 }
 
-TFormClass TFormBaseGliederungB::GetDetailClass() { return TFormClass::Of<TfmGliederkopfD>(); }
+TFormClass TFormBaseGliederungB::GetDetailClass()
+{
+    if (!NewClick && (fGliederkopfart == gkBilanz || fGliederkopfart == gkGuV))
+        return TFormClass::Of<TfmSachTree>();
+    return TFormClass::Of<TfmGliederkopfD>();
+}
 
 TFormBaseDetail* TFormBaseGliederungB::CreateDetail()
 {
@@ -197,6 +188,8 @@ TFormBaseDetail* TFormBaseGliederungB::CreateDetail()
         kopf->fvorgaenger = 0;
         kopf->fArt = fGliederkopfart;
     }
+    if (auto* baum = qobject_cast<TfmSachTree*>(d))
+        baum->fTaetigkeit = fTaetigkeit;
     return d;
 }
 
@@ -246,8 +239,14 @@ void TFormBaseGliederungB::DoChange()
     if (kopf == 0)
         return;
     sperrePruefen(kopf);
-    // The tree editor of the structure's keys comes with its own window.
-    NichtVerfuegbar(artGueltig(fGliederkopfart) ? QString::fromUtf8(kEditorTitel[fGliederkopfart]) : windowTitle());
+    if (fGliederkopfart != gkBilanz && fGliederkopfart != gkGuV) {
+        // The tree editors of the cost and key-figure structures come with their own windows.
+        NichtVerfuegbar(artGueltig(fGliederkopfart) ? QString::fromUtf8(kEditorTitel[fGliederkopfart]) : windowTitle());
+        return;
+    }
+    SetDetailForm(EditForm);
+    TFormCustomBrowse::DoChange();
+    EditForm = detailForm();
 }
 
 void TFormBaseGliederungB::DoModel()
@@ -284,7 +283,7 @@ void TFormBaseGliederungB::Delete()
         throw EValidationViolation(pb->Data()->IdText() + QStringLiteral(" wurde bereits gelöscht."));
     auto* kopf = static_cast<TBaseGliederschluessel*>(pb->Data());
     const int32_t id = kopf->fID;
-    inTransaktion([&] {
+    GliederungInTransaktion([&] {
         // A head that is its own first base keeps no link to itself once it is gone.
         if (kopf->fBasis_GS_1_ID == id) {
             kopf->fBasis_GS_1_ID = 0;
@@ -296,12 +295,12 @@ void TFormBaseGliederungB::Delete()
 
 void TFormBaseGliederungB::DeleteAllGliederschluessel(int32_t keyID)
 {
-    inTransaktion([&] { loescheRekursiv(keyID); });
+    GliederungInTransaktion([&] { loescheRekursiv(keyID); });
 }
 
 void TFormBaseGliederungB::KontenSortieren(int32_t kopfID)
 {
-    inTransaktion([&] { sortiereRekursiv(kopfID); });
+    GliederungInTransaktion([&] { sortiereRekursiv(kopfID); });
 }
 
 TfmBilanzKopfB::TfmBilanzKopfB(QWidget* owner) : TFormBaseGliederungB(owner, gkBilanz, taBilanz)

@@ -6,14 +6,35 @@
 #include "app/masterdata/FBaseStamm.h"
 
 #include "base/controls/FCustBrowse.h"
+#include "base/records/SSMkAccEngine.h"
 #include "datamodel/layouts/DMandantBase.h"
 
 #include <QtCore/QPointer>
+
+#include <vector>
 
 class QGroupBox;
 class QTabWidget;
 class TMkCheckBox;
 class TMkEdit;
+
+// Runs work in a transaction of its own, nested in the caller's when there is one; an error
+// aborts it and goes on to the caller.
+template <class Work>
+void GliederungInTransaktion(Work work)
+{
+    BeginTransaction();
+    try {
+        work();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+// The IDs of the keys directly below a key, in their order.
+std::vector<int32_t> GliederschluesselKinder(int32_t id);
 
 class TFormBaseGliederungB : public TFormCustomBrowse {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/structureeditors/FGliederkopf.h"
+#include "app/structureeditors/FSachTree.h"
 
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
@@ -12,6 +13,7 @@
 #include "base/controls/MkCtrlsEdits.h"
 
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
 
 #include <climits>
 
@@ -98,6 +100,47 @@ protected:
         for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fGliederschl_ID == key; g.GetPB()->Next())
             t << QStringLiteral("%1:%2").arg(g.LSachkonto_Ktonr().trimmed()).arg(g.fSachkGSort);
         return t.join(u'|');
+    }
+    static void erfolgskonto(int32_t sachkontoID)
+    {
+        TBaseSachkonto s;
+        s.SetKeyID(sachkontoID);
+        s.GetPB()->Curr();
+        s.SArt_Nr(saAufwand);
+        s.GetPB()->Update();
+    }
+    // "number part:key name" of every account row of the structure, by key and position.
+    static QStringList struktur(int32_t kopfID)
+    {
+        QStringList t;
+        std::function<void(int32_t)> key = [&](int32_t id) {
+            TBaseGliederschluessel k;
+            k.SetKeyID(id);
+            k.GetPB()->Curr();
+            const QString p = positionen(id);
+            if (!p.isEmpty())
+                t << k.LKurzbezeichnung().trimmed() + QLatin1Char('=') + p;
+            for (int32_t c : GliederschluesselKinder(id))
+                key(c);
+        };
+        key(kopfID);
+        return t;
+    }
+    static QStringList listenZeilen(TfmSachTree* f)
+    {
+        QStringList t;
+        for (int i = 0; i < f->lvDaten->topLevelItemCount(); ++i)
+            t << f->lvDaten->topLevelItem(i)->text(0) + QLatin1Char(' ') + f->lvDaten->topLevelItem(i)->text(2);
+        return t;
+    }
+    TfmSachTree* oeffnen(const char* befehl, int zeile = 0)
+    {
+        auto* b = Befehl<TFormBaseGliederungB>(befehl);
+        if (!b)
+            return nullptr;
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(zeile));
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmSachTree>(b);
     }
     static std::unique_ptr<TBaseGliederschluessel> gespeichert(TGliederkopfart art, int32_t code)
     {
@@ -289,6 +332,113 @@ TEST_F(Gliederkopf, SortingGivesTheAccountsOfEveryKeyTheirPositionsInNumberOrder
     QApplication::processEvents();
     EXPECT_EQ(positionen(aktiva), QStringLiteral("0200:0|3300:1|3300:2|4000:3")) << "the two parts of 3300 apart";
     EXPECT_EQ(positionen(unter), QStringLiteral("2700:0|2800:1"));
+}
+
+TEST_F(Gliederkopf, OpeningABalanceSheetBringsInItsAccountsAndSendsOutThoseOfTheOtherKind)
+{
+    const int32_t kasse = Sachkonto("2700");
+    Sachkonto("2800");
+    Sachkonto("0200");
+    const int32_t erloes = Sachkonto("4000");
+    erfolgskonto(erloes);
+    // Became an income account after it was placed; the row still holds the old kind.
+    const int32_t umgestellt = Sachkonto("3300");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    konto(bilanz, kasse, "2700", 1);
+    konto(aktiva, umgestellt, "3300", 1);
+    erfolgskonto(umgestellt);
+
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=0200:1|2700:2|2800:3")})
+        << "new accounts in number order beside the one there; the income accounts out";
+    EXPECT_EQ(f->tvGliederschl->topLevelItem(0)->text(0), QStringLiteral("Bilanz"));
+    EXPECT_EQ(f->tvGliederschl->topLevelItem(0)->child(0)->text(0), QStringLiteral("Aktiva"));
+    EXPECT_EQ(listenZeilen(f), QStringList({QStringLiteral("0200 -"), QStringLiteral("2700 -"), QStringLiteral("2800 -")}));
+    f->close();
+    QApplication::processEvents();
+
+    // The P&L gets the income accounts, the changed one included.
+    const int32_t guv = kopf(gkGuV, 1, QStringLiteral("GuV"));
+    f = oeffnen("miStammdatenSachkontenGuV");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(struktur(guv), QStringList {QStringLiteral("GuV=3300:1|4000:2")});
+}
+
+TEST_F(Gliederkopf, AnAccountRowIsSplitIntoItsPartsAndMergedAgainByKeys)
+{
+    Sachkonto("2700");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->lvDaten->topLevelItemCount(), 1);
+    EXPECT_TRUE(f->miTeilen->isEnabled());
+    EXPECT_FALSE(f->miZusammen->isVisible());
+    Taste(f->lvDaten, Qt::Key_T, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f->lvDaten->topLevelItemCount(), 2);
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->text(0), QStringLiteral("2700(-)"));
+    EXPECT_EQ(f->lvDaten->topLevelItem(1)->text(0), QStringLiteral("2700(+)"));
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->foreground(0).color(), QColor(Qt::red));
+    EXPECT_EQ(f->lvDaten->topLevelItem(1)->foreground(0).color(), QColor(Qt::darkGreen));
+    EXPECT_EQ(kontoZeilen(), 2);
+    f->lvDaten->setCurrentItem(f->lvDaten->topLevelItem(1));
+    EXPECT_FALSE(f->miTeilen->isVisible());
+    EXPECT_TRUE(f->miZusammen->isEnabled());
+    Taste(f->lvDaten, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f->lvDaten->topLevelItemCount(), 1);
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->text(0), QStringLiteral("2700"));
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=2700:2")});
+}
+
+TEST_F(Gliederkopf, KeysAreAddedBelowTheSelectedOneAndDeletingOneSendsItsAccountsToTheHead)
+{
+    const int32_t kasse = Sachkonto("2700");
+    Sachkonto("0200");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t umlauf = schluessel(aktiva, QStringLiteral("Umlauf"), 1);
+    konto(umlauf, kasse, "2700", 1);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    QTreeWidgetItem* aktivaItem = f->tvGliederschl->topLevelItem(0)->child(0);
+    f->tvGliederschl->setCurrentItem(aktivaItem);
+    bool gezeigt = false;
+    ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
+        gezeigt = true;
+        auto* d = static_cast<TfmGliederkopfD*>(form);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
+        QApplication::processEvents();
+        EXPECT_EQ(d->pcSeiten->currentWidget(), d->tsNormal) << "a key below a head";
+        EXPECT_FALSE(d->edRootCode->isVisible());
+        FeldTippe(d->edText, QStringLiteral("Anlagen Sach"));
+        EXPECT_EQ(d->edKurzbez->text(), QStringLiteral("Anlagen Sach"));
+        Ok();
+    });
+    Taste(f->tvGliederschl, Qt::Key_Insert);
+    QApplication::processEvents();
+    EXPECT_TRUE(gezeigt);
+    ASSERT_EQ(GliederschluesselKinder(aktiva).size(), 2u);
+    TBaseGliederschluessel neu;
+    neu.SetKeyID(GliederschluesselKinder(aktiva)[1]);
+    neu.GetPB()->Curr();
+    EXPECT_EQ(neu.LBezeichnung().trimmed(), QStringLiteral("Anlagen Sach"));
+    EXPECT_EQ(neu.fRoot, bilanz);
+    EXPECT_EQ(neu.fSubRoot, aktiva) << "the key directly below the head";
+    EXPECT_EQ(f->tvGliederschl->currentItem()->text(0), QStringLiteral("Anlagen Sach"));
+
+    // Deleting "Aktiva" with what is below it: the keys go, the account returns to the head.
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0)->child(0));
+    ui.services.ExpectMessage(QStringLiteral("Auch untergeordnete Summen löschen?"), mrYes);
+    Taste(f->tvGliederschl, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(schluesselAnzahl(), 1);
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=0200:1|2700:2")});
+    EXPECT_EQ(f->tvGliederschl->topLevelItem(0)->childCount(), 0);
 }
 
 } // namespace
