@@ -21,6 +21,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -215,6 +216,12 @@ TfmSachTree::TfmSachTree(QWidget* owner) : TFormCustomMerkmalDetail(owner)
     tvGliederschl->setContextMenuPolicy(Qt::ActionsContextMenu);
     lvDaten->setContextMenuPolicy(Qt::ActionsContextMenu);
     miNeu = befehl(tvGliederschl, QStringLiteral("&Neu ..."), "miNeu", QKeySequence(Qt::Key_Insert), [this] { neuerSchluessel(); });
+    miAendern = befehl(tvGliederschl, QStringLiteral("&Ändern ..."), "miAendern", QKeySequence(Qt::CTRL | Qt::Key_Adiaeresis),
+                       [this] { schluesselAendern(); });
+    miOben = befehl(tvGliederschl, QStringLiteral("Nach &oben"), "miOben", QKeySequence(Qt::CTRL | Qt::Key_O),
+                    [this] { schluesselVerschieben(-1); });
+    miUnten = befehl(tvGliederschl, QStringLiteral("Nach &unten"), "miUnten", QKeySequence(Qt::CTRL | Qt::Key_U),
+                     [this] { schluesselVerschieben(1); });
     miLoeschen = befehl(tvGliederschl, QStringLiteral("&Löschen"), "miLoeschen", QKeySequence(Qt::Key_Delete),
                         [this] { schluesselLoeschen(); });
     miTeilen = befehl(lvDaten, QStringLiteral("Teilen"), "miTeilen", QKeySequence(Qt::CTRL | Qt::Key_T), [this] { teilen(); });
@@ -372,6 +379,52 @@ void TfmSachTree::neuerSchluessel()
     const int32_t neu = static_cast<TBaseGliederschluessel*>(d->dsDataSource->GetDataRec())->fID;
     d.reset();
     baumLaden(neu != 0 ? neu : parent);
+}
+
+void TfmSachTree::schluesselAendern()
+{
+    const int32_t key = gewaehlterSchluessel();
+    if (key == 0)
+        return;
+    std::unique_ptr<TfmGliederkopfD> d(TFormBaseDetail::CreateForParent<TfmGliederkopfD>(nullptr, this));
+    d->fArt = schluessel(kopfID())->LArt_Nr();
+    int8_t keyNo = 0;
+    TBaseGliederschluessel::MakeKeyID(keyNo, d->keyBuffer, key);
+    d->keyNo = uint8_t(keyNo);
+    d->ShowData(dmChange);
+    d.reset();
+    // The head's own texts show in the window too.
+    dsDataSource->GetDataRec()->GetPB()->Curr();
+    baumLaden(key);
+}
+
+void TfmSachTree::schluesselVerschieben(int richtung)
+{
+    const int32_t key = gewaehlterSchluessel();
+    if (key == 0 || key == kopfID())
+        return;
+    const auto k = schluessel(key);
+    const std::vector<int32_t> geschwister = GliederschluesselKinder(k->fVorgaenger);
+    const auto pos = std::find(geschwister.begin(), geschwister.end(), key) - geschwister.begin();
+    const auto ziel = pos + richtung;
+    if (ziel < 0 || ziel >= std::ptrdiff_t(geschwister.size()))
+        return;
+    // The two keys trade places; equal sort numbers get distinct ones on the way.
+    GliederungInTransaktion([&] {
+        int32_t sortierung = 1;
+        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(geschwister.size()); ++i) {
+            const std::ptrdiff_t quelle = i == pos ? ziel : i == ziel ? pos : i;
+            TGliederschluessel c;
+            c.SetKeyID(geschwister[size_t(quelle)]);
+            c.GetPB()->Curr();
+            if (c.fSortierung != sortierung) {
+                c.fSortierung = sortierung;
+                c.GetPB()->Update();
+            }
+            ++sortierung;
+        }
+    });
+    baumLaden(key);
 }
 
 void TfmSachTree::schluesselLoeschen()

@@ -32,7 +32,7 @@ public:
     QTreeWidget* tvGliederschl = nullptr;
     QTreeWidget* lvDaten = nullptr;
     QLabel* lbSubGl = nullptr;
-    QAction *miNeu = nullptr, *miLoeschen = nullptr, *miTeilen = nullptr, *miZusammen = nullptr;
+    QAction *miNeu = nullptr, *miAendern = nullptr, *miLoeschen = nullptr, *miOben = nullptr, *miUnten = nullptr, *miTeilen = nullptr, *miZusammen = nullptr;
 
 private:
     int32_t kopfID() const;
@@ -43,6 +43,8 @@ private:
     void menuAnpassen();
     void neuerSchluessel();
     void schluesselLoeschen();
+    void schluesselAendern();
+    void schluesselVerschieben(int richtung);
     void teilen();
     void zusammenfuehren();
     void sperren(int32_t kopf);

@@ -441,4 +441,65 @@ TEST_F(Gliederkopf, KeysAreAddedBelowTheSelectedOneAndDeletingOneSendsItsAccount
     EXPECT_EQ(f->tvGliederschl->topLevelItem(0)->childCount(), 0);
 }
 
+TEST_F(Gliederkopf, KeysAreRenamedAndMovedAmongTheirSiblingsByKeys)
+{
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t passiva = schluessel(bilanz, QStringLiteral("Passiva"), 1);
+    schluessel(bilanz, QStringLiteral("Dritte"), 1);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    auto namen = [&] {
+        QStringList t;
+        QTreeWidgetItem* w = f->tvGliederschl->topLevelItem(0);
+        for (int i = 0; i < w->childCount(); ++i)
+            t << w->child(i)->text(0);
+        return t;
+    };
+    const std::vector<int32_t> vorher = GliederschluesselKinder(bilanz);
+    ASSERT_EQ(vorher.size(), 3u);
+    const QStringList start = namen();
+    // Moving the last key up and then the first one down; equal sort numbers become distinct.
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0)->child(2));
+    Taste(f->tvGliederschl, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(namen(), QStringList({start[0], start[2], start[1]}));
+    EXPECT_EQ(f->tvGliederschl->currentItem()->text(0), start[2]) << "the moved key stays selected";
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0)->child(0));
+    Taste(f->tvGliederschl, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(namen(), QStringList({start[2], start[0], start[1]}));
+    Taste(f->tvGliederschl, Qt::Key_U, Qt::ControlModifier);
+    Taste(f->tvGliederschl, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(namen(), QStringList({start[2], start[1], start[0]})) << "the last key stays last";
+    std::vector<int32_t> sortierungen;
+    for (int32_t id : GliederschluesselKinder(bilanz)) {
+        TBaseGliederschluessel k;
+        k.SetKeyID(id);
+        k.GetPB()->Curr();
+        sortierungen.push_back(k.fSortierung);
+    }
+    EXPECT_EQ(sortierungen, (std::vector<int32_t> {1, 2, 3}));
+
+    // Renaming "Passiva" through its detail.
+    for (int i = 0; i < 3; ++i)
+        if (f->tvGliederschl->topLevelItem(0)->child(i)->text(0) == QStringLiteral("Passiva"))
+            f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0)->child(i));
+    ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmGliederkopfD*>(form);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
+        QApplication::processEvents();
+        EXPECT_EQ(d->edText->text().trimmed(), QStringLiteral("Passiva"));
+        FeldTippe(d->edKurzbez, QStringLiteral("Summe Passiva"));
+        Ok();
+    });
+    Taste(f->tvGliederschl, Qt::Key_Adiaeresis, Qt::ControlModifier);
+    QApplication::processEvents();
+    TBaseGliederschluessel p;
+    p.SetKeyID(passiva);
+    p.GetPB()->Curr();
+    EXPECT_EQ(p.LKurzbezeichnung().trimmed(), QStringLiteral("Summe Passiva"));
+    EXPECT_EQ(f->tvGliederschl->currentItem()->text(0), QStringLiteral("Summe Passiva"));
+}
+
 } // namespace
