@@ -15,7 +15,9 @@
 #include "base/records/SSMkAccRecord.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTreeWidget>
@@ -188,6 +190,15 @@ TfmSachTree::TfmSachTree(QWidget* owner) : TFormCustomMerkmalDetail(owner)
     auto* v = new QVBoxLayout(pnClient);
     auto* split = new QSplitter(pnClient);
     v->addWidget(split);
+    auto* basis = new QHBoxLayout;
+    auto* lbBasis = new QLabel(QStringLiteral("Basis:"), pnClient);
+    edBasis1 = new QLineEdit(pnClient);
+    edBasis1->setObjectName(QStringLiteral("edBasis1"));
+    edBasis1->setReadOnly(true);
+    lbBasis->setBuddy(edBasis1);
+    basis->addWidget(lbBasis);
+    basis->addWidget(edBasis1);
+    v->addLayout(basis);
     tvGliederschl = new QTreeWidget(split);
     tvGliederschl->setObjectName(QStringLiteral("tvGliederschl"));
     tvGliederschl->setHeaderHidden(true);
@@ -222,6 +233,7 @@ TfmSachTree::TfmSachTree(QWidget* owner) : TFormCustomMerkmalDetail(owner)
                     [this] { schluesselVerschieben(-1); });
     miUnten = befehl(tvGliederschl, QStringLiteral("Nach &unten"), "miUnten", QKeySequence(Qt::CTRL | Qt::Key_U),
                      [this] { schluesselVerschieben(1); });
+    miBasis1 = befehl(tvGliederschl, QStringLiteral("Als Basis"), "miBasis1", QKeySequence(Qt::CTRL | Qt::Key_1), [this] { alsBasis(); });
     miLoeschen = befehl(tvGliederschl, QStringLiteral("&Löschen"), "miLoeschen", QKeySequence(Qt::Key_Delete),
                         [this] { schluesselLoeschen(); });
     miTeilen = befehl(lvDaten, QStringLiteral("Teilen"), "miTeilen", QKeySequence(Qt::CTRL | Qt::Key_T), [this] { teilen(); });
@@ -239,6 +251,7 @@ TfmSachTree::TfmSachTree(QWidget* owner) : TFormCustomMerkmalDetail(owner)
         sperren(kopf);
         updateNewRoot(kopf);
         baumLaden(kopf);
+        basisZeigen();
     });
     resize(760, 480);
 }
@@ -379,6 +392,36 @@ void TfmSachTree::neuerSchluessel()
     const int32_t neu = static_cast<TBaseGliederschluessel*>(d->dsDataSource->GetDataRec())->fID;
     d.reset();
     baumLaden(neu != 0 ? neu : parent);
+}
+
+void TfmSachTree::basisZeigen()
+{
+    const auto kopf = schluessel(kopfID());
+    QString text;
+    if (kopf->fBasis_GS_1_ID != 0) {
+        TBaseGliederschluessel b;
+        b.GetPB()->SetStatusFilter({4});
+        b.SetKeyID(kopf->fBasis_GS_1_ID);
+        b.GetPB()->Curr();
+        if (b.GetPB()->status() == 0)
+            text = b.LBezeichnung().trimmed();
+    }
+    edBasis1->setText(text);
+}
+
+void TfmSachTree::alsBasis()
+{
+    const int32_t key = gewaehlterSchluessel();
+    if (key == 0)
+        return;
+    // The selected key becomes the head's first base; choosing it again clears the base.
+    TBaseGliederschluessel kopf;
+    kopf.SetKeyID(kopfID());
+    kopf.GetPB()->Curr();
+    kopf.fBasis_GS_1_ID = kopf.fBasis_GS_1_ID == key ? 0 : key;
+    kopf.GetPB()->Update();
+    dsDataSource->GetDataRec()->GetPB()->Curr();
+    basisZeigen();
 }
 
 void TfmSachTree::schluesselAendern()

@@ -11,6 +11,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -32,7 +33,9 @@ public:
     QTreeWidget* tvGliederschl = nullptr;
     QTreeWidget* lvDaten = nullptr;
     QLabel* lbSubGl = nullptr;
-    QAction *miNeu = nullptr, *miAendern = nullptr, *miLoeschen = nullptr, *miOben = nullptr, *miUnten = nullptr, *miTeilen = nullptr, *miZusammen = nullptr;
+    // The head's first base key (read only).
+    QLineEdit* edBasis1 = nullptr;
+    QAction *miNeu = nullptr, *miAendern = nullptr, *miLoeschen = nullptr, *miOben = nullptr, *miUnten = nullptr, *miBasis1 = nullptr, *miTeilen = nullptr, *miZusammen = nullptr;
 
 private:
     int32_t kopfID() const;
@@ -44,6 +47,8 @@ private:
     void neuerSchluessel();
     void schluesselLoeschen();
     void schluesselAendern();
+    void alsBasis();
+    void basisZeigen();
     void schluesselVerschieben(int richtung);
     void teilen();
     void zusammenfuehren();

@@ -502,4 +502,31 @@ TEST_F(Gliederkopf, KeysAreRenamedAndMovedAmongTheirSiblingsByKeys)
     EXPECT_EQ(f->tvGliederschl->currentItem()->text(0), QStringLiteral("Summe Passiva"));
 }
 
+TEST_F(Gliederkopf, TheSelectedKeyBecomesTheHeadsBaseAndChosenAgainItIsCleared)
+{
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t passiva = schluessel(bilanz, QStringLiteral("Passiva"), 2);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->edBasis1->text().isEmpty());
+    auto basis = [&] {
+        TBaseGliederschluessel k;
+        k.SetKeyID(bilanz);
+        k.GetPB()->Curr();
+        return k.fBasis_GS_1_ID;
+    };
+    struct Schritt {
+        int kind;
+        int32_t basis;
+        const char* text;
+    } const schritte[] = {{0, aktiva, "Aktiva"}, {1, passiva, "Passiva"}, {1, 0, ""}};
+    for (const Schritt& s : schritte) {
+        f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0)->child(s.kind));
+        Taste(f->tvGliederschl, Qt::Key_1, Qt::ControlModifier);
+        EXPECT_EQ(basis(), s.basis);
+        EXPECT_EQ(f->edBasis1->text(), QString::fromLatin1(s.text));
+    }
+}
+
 } // namespace
