@@ -972,6 +972,14 @@ std::vector<THook> Verdrahtung()
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBWAStFinanzbuchhaltungBasisgliederungSachkonten"), [] {
             return FMainFibuModulBefehle().contains(QStringLiteral("miBWAStFinanzbuchhaltungBasisgliederungSachkonten"));
         }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: classic structure heads"), [] {
+            for (const char* b : {"miStammdatenSachkontenBilanzen", "miStammdatenSachkontenGuV", "miStammdatenSachkontenKennzahlen",
+                                  "miKostenrechnungStammdatenSummenkostenstellen", "miKostenrechnungStammdatenSummenkostentraeger",
+                                  "miKostenrechnungStammdatenKostenartengliederungen"})
+                if (!FMainFibuModulBefehle().contains(QString::fromLatin1(b)))
+                    return false;
+            return true;
+        }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBWASammTestsonstigesBWAAllesLoeschen"), [] {
             return FMainFibuModulBefehle().contains(QStringLiteral("miBWASammTestsonstigesBWAAllesLoeschen"));
         }),

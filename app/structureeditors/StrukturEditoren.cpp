@@ -1,7 +1,9 @@
 #include "app/structureeditors/StrukturEditoren.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/StammFensterInstallieren.h"
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
+#include "app/structureeditors/FGliederkopf.h"
 
 namespace StrukturEditoren {
 
@@ -9,6 +11,13 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miBWAStFinanzbuchhaltungBasisgliederungSachkonten"),
                                    [](TfmMainFibu* main) { TfmEAKontozuordnungEdit2D::Oeffnen(main); });
+    // The lists of the classic structure heads, one per kind.
+    StammListeBefehl<TfmBilanzKopfB>("miStammdatenSachkontenBilanzen");
+    StammListeBefehl<TfmGuVKopfB>("miStammdatenSachkontenGuV");
+    StammListeBefehl<TfmKennzahlenKopfB>("miStammdatenSachkontenKennzahlen");
+    StammListeBefehl<TfmSuKstKopfB>("miKostenrechnungStammdatenSummenkostenstellen");
+    StammListeBefehl<TfmSuKtrKopfB>("miKostenrechnungStammdatenSummenkostentraeger");
+    StammListeBefehl<TfmKoartKopfB>("miKostenrechnungStammdatenKostenartengliederungen");
 }
 
 void Entfernen()

@@ -1,0 +1,575 @@
+#include "app/structureeditors/FSachTree.h"
+
+#include "app/services/Taetigkeit.h"
+#include "app/structureeditors/FGliederkopf.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
+#include "platform/WaitIndicator.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kIdRolle = Qt::UserRole + 1;
+
+std::unique_ptr<TBaseGliederschluessel> schluessel(int32_t id)
+{
+    auto k = std::make_unique<TBaseGliederschluessel>();
+    k->SetKeyID(id);
+    k->GetPB()->Curr();
+    return k;
+}
+
+// The account rows of one key in position order.
+std::vector<int32_t> zeilen(int32_t keyID)
+{
+    std::vector<int32_t> ids;
+    TBaseSachkontoGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyNach_Gliederung(keyID, INT32_MIN);
+    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fGliederschl_ID == keyID; g.GetPB()->Next())
+        ids.push_back(g.fID);
+    return ids;
+}
+
+void alleSchluessel(int32_t id, std::vector<int32_t>& ids)
+{
+    ids.push_back(id);
+    for (int32_t k : GliederschluesselKinder(id))
+        alleSchluessel(k, ids);
+}
+
+// Places a row on a key: its tree link and the key's root data.
+void aufSchluessel(TBaseSachkontoGliederung& g, const TBaseGliederschluessel& k)
+{
+    g.fGliederschl_ID = k.fID;
+    g.fGliederschl_Root = k.fRoot;
+    g.fGliederschl_SubRoot = k.fSubRoot;
+}
+
+// Gives a new row of the key the position before the first row with a greater account number,
+// shifting the rows from there on up by one (from the highest down, so no position is taken twice).
+void inKontoReihenfolge(TBaseSachkontoGliederung& neu)
+{
+    const QString nr = neu.LSachkonto_Ktonr().trimmed();
+    std::vector<int32_t> ids = zeilen(neu.fGliederschl_ID);
+    int32_t frei = -1;
+    std::vector<int32_t> schieben;
+    for (int32_t id : ids) {
+        if (id == neu.fID)
+            continue;
+        TBaseSachkontoGliederung g;
+        g.SetKeyID(id);
+        g.GetPB()->Curr();
+        if (frei < 0 && g.LSachkonto_Ktonr().trimmed() > nr)
+            frei = g.fSachkGSort;
+        if (frei >= 0)
+            schieben.push_back(id);
+    }
+    if (frei < 0)
+        return;
+    // The new row leaves its end position first, so the last row can move onto it.
+    neu.fSachkGSort = INT32_MIN;
+    neu.GetPB()->Update();
+    for (auto it = schieben.rbegin(); it != schieben.rend(); ++it) {
+        TBaseSachkontoGliederung g;
+        g.SetKeyID(*it);
+        g.GetPB()->Curr();
+        ++g.fSachkGSort;
+        g.GetPB()->Update();
+    }
+    neu.fSachkGSort = frei;
+    neu.GetPB()->Update();
+}
+
+// Whether the account belongs to a structure of the head's kind, by the account's own kind now.
+bool gehoertDazu(const TBaseSachkonto& s, const TBaseGliederschluessel& kopf)
+{
+    const int32_t ergebnis = firmenStamm ? firmenStamm->fGuV_Konto_ID : 0;
+    if (s.fID == ergebnis && ergebnis != 0)
+        return bool(kopf.fJahr_GuVKto_anzeigen);
+    return kopf.LArt_Nr() == gkBilanz ? s.LArt_Nr() == saBestand : s.LArt_Nr() == saAufwand;
+}
+
+} // namespace
+
+int32_t TfmSachTree::getLastSort(int32_t keyID)
+{
+    TBaseSachkontoGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyNach_Gliederung(keyID, INT32_MAX);
+    g.GetPB()->Get(11);
+    if (g.GetPB()->status() != 0 || g.fGliederschl_ID != keyID)
+        return 1;
+    return g.fSachkGSort + 1;
+}
+
+void TfmSachTree::updateNewRoot(int32_t kopfID)
+{
+    const auto kopf = schluessel(kopfID);
+    if (kopf->LArt_Nr() != gkBilanz && kopf->LArt_Nr() != gkGuV)
+        return;
+    TWaitScope warten;
+    WaitIndicator().Init(0, 10000, QStringLiteral("Neue Sachkonten werden gesucht..."));
+    GliederungInTransaktion([&] {
+        TBaseSachkonto s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyKontonummer(QString());
+        for (s.GetPB()->Get(9); s.GetPB()->status() == 0; s.GetPB()->Next()) {
+            TBaseSachkontoGliederung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyGliederschlroot(kopfID, s.fID, gsNormal);
+            g.GetPB()->Get(9);
+            const bool zugeordnet = g.GetPB()->status() == 0 && g.fGliederschl_Root == kopfID && g.fSachkonto_ID == s.fID;
+            const bool gehoert = gehoertDazu(s, *kopf);
+            if (!zugeordnet && gehoert) {
+                TBaseSachkontoGliederung neu;
+                neu.Init();
+                neu.fSachkonto_ID = s.fID;
+                neu.SSachkonto_Ktonr(s.LKtonr());
+                neu.SSachkonto_Art_Nr(s.LArt_Nr());
+                aufSchluessel(neu, *kopf);
+                neu.SGliederschl_Art_Nr(gsNormal);
+                neu.fSachkGSort = getLastSort(kopfID);
+                neu.GetPB()->Insert();
+                inKontoReihenfolge(neu);
+            } else if (zugeordnet && !gehoert) {
+                for (;;) {
+                    TBaseSachkontoGliederung weg;
+                    weg.GetPB()->SetStatusFilter({4, 9});
+                    weg.SetKeyGliederschlroot(kopfID, s.fID, gsNormal);
+                    weg.GetPB()->Get(9);
+                    if (weg.GetPB()->status() != 0 || weg.fGliederschl_Root != kopfID || weg.fSachkonto_ID != s.fID)
+                        break;
+                    weg.GetPB()->Remove();
+                }
+            } else if (zugeordnet) {
+                // The stored kind and root data follow the account and the key.
+                for (; g.GetPB()->status() == 0 && g.fGliederschl_Root == kopfID && g.fSachkonto_ID == s.fID; g.GetPB()->Next()) {
+                    const auto k = schluessel(g.fGliederschl_ID);
+                    if (g.fGliederschl_SubRoot != k->fSubRoot || g.LSachkonto_Art_Nr() != s.LArt_Nr()) {
+                        TBaseSachkontoGliederung u;
+                        u.SetKeyID(g.fID);
+                        u.GetPB()->Curr();
+                        aufSchluessel(u, *k);
+                        u.SSachkonto_Art_Nr(s.LArt_Nr());
+                        u.GetPB()->Update();
+                    }
+                }
+            }
+        }
+    });
+}
+
+TfmSachTree::TfmSachTree(QWidget* owner) : TFormCustomMerkmalDetail(owner)
+{
+    setObjectName(QStringLiteral("fmSachTree"));
+    setWindowTitle(QStringLiteral("Bilanz"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TGliederschluessel::StaticClass());
+    auto* v = new QVBoxLayout(pnClient);
+    auto* split = new QSplitter(pnClient);
+    v->addWidget(split);
+    auto* basis = new QHBoxLayout;
+    auto* lbBasis = new QLabel(QStringLiteral("Basis:"), pnClient);
+    edBasis1 = new QLineEdit(pnClient);
+    edBasis1->setObjectName(QStringLiteral("edBasis1"));
+    edBasis1->setReadOnly(true);
+    lbBasis->setBuddy(edBasis1);
+    basis->addWidget(lbBasis);
+    basis->addWidget(edBasis1);
+    v->addLayout(basis);
+    tvGliederschl = new QTreeWidget(split);
+    tvGliederschl->setObjectName(QStringLiteral("tvGliederschl"));
+    tvGliederschl->setHeaderHidden(true);
+    auto* rechts = new QWidget(split);
+    auto* vr = new QVBoxLayout(rechts);
+    lbSubGl = new QLabel(rechts);
+    lbSubGl->setObjectName(QStringLiteral("lbSubGl"));
+    vr->addWidget(lbSubGl);
+    lvDaten = new QTreeWidget(rechts);
+    lvDaten->setObjectName(QStringLiteral("lvDaten"));
+    lvDaten->setRootIsDecorated(false);
+    lvDaten->setHeaderLabels({QStringLiteral("Konto"), QStringLiteral("Bezeichung"), QStringLiteral("Saldo")});
+    lvDaten->header()->resizeSection(0, 60);
+    lvDaten->header()->resizeSection(1, 150);
+    vr->addWidget(lvDaten);
+
+    auto befehl = [this](QWidget* ziel, const QString& text, const char* name, const QKeySequence& taste, std::function<void()> f) {
+        auto* a = new QAction(text, ziel);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(taste);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        ziel->addAction(a);
+        connect(a, &QAction::triggered, this, [this, f] { TApplication::Instance().Guard(this, f); });
+        return a;
+    };
+    tvGliederschl->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lvDaten->setContextMenuPolicy(Qt::ActionsContextMenu);
+    miNeu = befehl(tvGliederschl, QStringLiteral("&Neu ..."), "miNeu", QKeySequence(Qt::Key_Insert), [this] { neuerSchluessel(); });
+    miAendern = befehl(tvGliederschl, QStringLiteral("&Ändern ..."), "miAendern", QKeySequence(Qt::CTRL | Qt::Key_Adiaeresis),
+                       [this] { schluesselAendern(); });
+    miOben = befehl(tvGliederschl, QStringLiteral("Nach &oben"), "miOben", QKeySequence(Qt::CTRL | Qt::Key_O),
+                    [this] { schluesselVerschieben(-1); });
+    miUnten = befehl(tvGliederschl, QStringLiteral("Nach &unten"), "miUnten", QKeySequence(Qt::CTRL | Qt::Key_U),
+                     [this] { schluesselVerschieben(1); });
+    miBasis1 = befehl(tvGliederschl, QStringLiteral("Als Basis"), "miBasis1", QKeySequence(Qt::CTRL | Qt::Key_1), [this] { alsBasis(); });
+    miLoeschen = befehl(tvGliederschl, QStringLiteral("&Löschen"), "miLoeschen", QKeySequence(Qt::Key_Delete),
+                        [this] { schluesselLoeschen(); });
+    miTeilen = befehl(lvDaten, QStringLiteral("Teilen"), "miTeilen", QKeySequence(Qt::CTRL | Qt::Key_T), [this] { teilen(); });
+    miZusammen = befehl(lvDaten, QStringLiteral("Zusammenführen"), "miZusammen", QKeySequence(Qt::CTRL | Qt::Key_Z),
+                        [this] { zusammenfuehren(); });
+
+    connect(tvGliederschl, &QTreeWidget::currentItemChanged, this, [this] { listeLaden(); });
+    connect(lvDaten, &QTreeWidget::currentItemChanged, this, [this] { menuAnpassen(); });
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        const int32_t kopf = kopfID();
+        if (kopf == 0 || fGeladen)
+            return;
+        fGeladen = true;
+        sperren(kopf);
+        updateNewRoot(kopf);
+        baumLaden(kopf);
+        basisZeigen();
+    });
+    resize(760, 480);
+}
+
+TfmSachTree::~TfmSachTree()
+{
+    if (fGesperrt != 0)
+        GlbTaetigkeitsMgr().StdEntsperren(false, fTaetigkeit, nullptr, fGesperrt);
+}
+
+void TfmSachTree::sperren(int32_t kopf)
+{
+    if (fGesperrt != 0)
+        GlbTaetigkeitsMgr().StdEntsperren(false, fTaetigkeit, nullptr, fGesperrt);
+    const DFibuKl::TPBenutzer* b = nullptr;
+    GlbTaetigkeitsMgr().StdSperren(false, fTaetigkeit, b, kopf, windowTitle());
+    fGesperrt = kopf;
+}
+
+int32_t TfmSachTree::kopfID() const
+{
+    auto* k = static_cast<TBaseGliederschluessel*>(dsDataSource->GetDataRec());
+    return k ? k->fID : 0;
+}
+
+int32_t TfmSachTree::gewaehlterSchluessel() const
+{
+    QTreeWidgetItem* i = tvGliederschl->currentItem();
+    return i ? i->data(0, kIdRolle).toInt() : 0;
+}
+
+int32_t TfmSachTree::gewaehlteZeile() const
+{
+    QTreeWidgetItem* i = lvDaten->currentItem();
+    return i ? i->data(0, kIdRolle).toInt() : 0;
+}
+
+void TfmSachTree::baumLaden(int32_t auswahl)
+{
+    tvGliederschl->clear();
+    QTreeWidgetItem* gewaehlt = nullptr;
+    std::function<void(QTreeWidgetItem*, int32_t)> laden = [&](QTreeWidgetItem* item, int32_t id) {
+        const auto k = schluessel(id);
+        item->setText(0, k->LKurzbezeichnung().trimmed());
+        item->setData(0, kIdRolle, id);
+        if (id == auswahl)
+            gewaehlt = item;
+        for (int32_t kind : GliederschluesselKinder(id))
+            laden(new QTreeWidgetItem(item), kind);
+    };
+    auto* wurzel = new QTreeWidgetItem(tvGliederschl);
+    laden(wurzel, kopfID());
+    tvGliederschl->expandAll();
+    tvGliederschl->setCurrentItem(gewaehlt ? gewaehlt : wurzel);
+    listeLaden();
+}
+
+void TfmSachTree::listeLaden()
+{
+    lvDaten->clear();
+    const int32_t key = gewaehlterSchluessel();
+    if (key == 0) {
+        menuAnpassen();
+        return;
+    }
+    lbSubGl->setText(schluessel(key)->LKurzbezeichnung().trimmed());
+    for (int32_t id : zeilen(key)) {
+        TBaseSachkontoGliederung g;
+        g.SetKeyID(id);
+        g.GetPB()->Curr();
+        TBaseSachkonto s;
+        s.GetPB()->SetStatusFilter({4});
+        s.SetKeyID(g.fSachkonto_ID);
+        s.GetPB()->Curr();
+        const TGliederschlArt teil = g.LGliederschl_Art_Nr();
+        auto* item = new QTreeWidgetItem(lvDaten);
+        item->setData(0, kIdRolle, id);
+        item->setText(0, g.LSachkonto_Ktonr().trimmed() + (teil == gsNegativ ? QStringLiteral("(-)") : teil == gsPositiv ? QStringLiteral("(+)") : QString()));
+        item->setText(1, s.GetPB()->status() == 0 ? s.LBezeichnung().trimmed() : QString());
+        // The balance as the structure counts it; the part of a split account that does not count
+        // stands in parentheses.
+        Currency saldo;
+        TKonto konto;
+        konto.GetPB()->SetStatusFilter({4, 9});
+        konto.SetKeyRSachkonto(g.fSachkonto_ID);
+        konto.GetPB()->Get(5);
+        if (konto.GetPB()->status() == 0 && konto.fSachkonto_ID == g.fSachkonto_ID)
+            saldo = konto.LSaldo_Inl();
+        if (s.GetPB()->status() == 0 && s.LArt_Nr() == saAufwand)
+            saldo = -saldo;
+        QString text = BetragString(saldo);
+        if ((teil == gsNegativ && saldo > Currency()) || (teil == gsPositiv && saldo < Currency()))
+            text = QStringLiteral("(") + text + QStringLiteral(")");
+        item->setText(2, text);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        const QColor farbe = teil == gsNegativ ? QColor(Qt::red) : teil == gsPositiv ? QColor(Qt::darkGreen) : QColor(Qt::black);
+        for (int c = 0; c < 3; ++c)
+            item->setForeground(c, farbe);
+    }
+    if (lvDaten->topLevelItemCount() > 0)
+        lvDaten->setCurrentItem(lvDaten->topLevelItem(0));
+    menuAnpassen();
+}
+
+void TfmSachTree::menuAnpassen()
+{
+    const int32_t id = gewaehlteZeile();
+    TGliederschlArt teil = gsNormal;
+    if (id != 0) {
+        TBaseSachkontoGliederung g;
+        g.SetKeyID(id);
+        g.GetPB()->Curr();
+        teil = g.LGliederschl_Art_Nr();
+    }
+    miTeilen->setVisible(id != 0 && teil == gsNormal);
+    miTeilen->setEnabled(miTeilen->isVisible());
+    miZusammen->setVisible(id != 0 && teil != gsNormal);
+    miZusammen->setEnabled(miZusammen->isVisible());
+}
+
+void TfmSachTree::neuerSchluessel()
+{
+    const int32_t parent = gewaehlterSchluessel();
+    if (parent == 0)
+        return;
+    std::unique_ptr<TfmGliederkopfD> d(TFormBaseDetail::CreateForParent<TfmGliederkopfD>(nullptr, this));
+    d->fvorgaenger = parent;
+    d->fArt = schluessel(kopfID())->LArt_Nr();
+    // A new key comes after its siblings.
+    const std::vector<int32_t> geschwister = GliederschluesselKinder(parent);
+    const int32_t sortierung = geschwister.empty() ? 1 : schluessel(geschwister.back())->fSortierung + 1;
+    d->OnBeforeSave = TNotifyEvent(d.get(), d.get(), [ds = d->dsDataSource, sortierung](QObject*) {
+        auto* k = static_cast<TBaseGliederschluessel*>(ds->GetDataRec());
+        if (k->fID == 0)
+            k->fSortierung = sortierung;
+    });
+    d->ShowData(dmNew);
+    const int32_t neu = static_cast<TBaseGliederschluessel*>(d->dsDataSource->GetDataRec())->fID;
+    d.reset();
+    baumLaden(neu != 0 ? neu : parent);
+}
+
+void TfmSachTree::basisZeigen()
+{
+    const auto kopf = schluessel(kopfID());
+    QString text;
+    if (kopf->fBasis_GS_1_ID != 0) {
+        TBaseGliederschluessel b;
+        b.GetPB()->SetStatusFilter({4});
+        b.SetKeyID(kopf->fBasis_GS_1_ID);
+        b.GetPB()->Curr();
+        if (b.GetPB()->status() == 0)
+            text = b.LBezeichnung().trimmed();
+    }
+    edBasis1->setText(text);
+}
+
+void TfmSachTree::alsBasis()
+{
+    const int32_t key = gewaehlterSchluessel();
+    if (key == 0)
+        return;
+    // The selected key becomes the head's first base; choosing it again clears the base.
+    TBaseGliederschluessel kopf;
+    kopf.SetKeyID(kopfID());
+    kopf.GetPB()->Curr();
+    kopf.fBasis_GS_1_ID = kopf.fBasis_GS_1_ID == key ? 0 : key;
+    kopf.GetPB()->Update();
+    dsDataSource->GetDataRec()->GetPB()->Curr();
+    basisZeigen();
+}
+
+void TfmSachTree::schluesselAendern()
+{
+    const int32_t key = gewaehlterSchluessel();
+    if (key == 0)
+        return;
+    std::unique_ptr<TfmGliederkopfD> d(TFormBaseDetail::CreateForParent<TfmGliederkopfD>(nullptr, this));
+    d->fArt = schluessel(kopfID())->LArt_Nr();
+    int8_t keyNo = 0;
+    TBaseGliederschluessel::MakeKeyID(keyNo, d->keyBuffer, key);
+    d->keyNo = uint8_t(keyNo);
+    d->ShowData(dmChange);
+    d.reset();
+    // The head's own texts show in the window too.
+    dsDataSource->GetDataRec()->GetPB()->Curr();
+    baumLaden(key);
+}
+
+void TfmSachTree::schluesselVerschieben(int richtung)
+{
+    const int32_t key = gewaehlterSchluessel();
+    if (key == 0 || key == kopfID())
+        return;
+    const auto k = schluessel(key);
+    const std::vector<int32_t> geschwister = GliederschluesselKinder(k->fVorgaenger);
+    const auto pos = std::find(geschwister.begin(), geschwister.end(), key) - geschwister.begin();
+    const auto ziel = pos + richtung;
+    if (ziel < 0 || ziel >= std::ptrdiff_t(geschwister.size()))
+        return;
+    // The two keys trade places; equal sort numbers get distinct ones on the way.
+    GliederungInTransaktion([&] {
+        int32_t sortierung = 1;
+        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(geschwister.size()); ++i) {
+            const std::ptrdiff_t quelle = i == pos ? ziel : i == ziel ? pos : i;
+            TGliederschluessel c;
+            c.SetKeyID(geschwister[size_t(quelle)]);
+            c.GetPB()->Curr();
+            if (c.fSortierung != sortierung) {
+                c.fSortierung = sortierung;
+                c.GetPB()->Update();
+            }
+            ++sortierung;
+        }
+    });
+    baumLaden(key);
+}
+
+void TfmSachTree::schluesselLoeschen()
+{
+    const int32_t key = gewaehlterSchluessel();
+    const int32_t kopf = kopfID();
+    if (key == 0 || key == kopf)
+        return;
+    const int antwort = UiServices().MessageDlg(QStringLiteral("Auch untergeordnete Summen löschen?"), mtConfirmation, mbYesNoCancel, 0);
+    if (antwort != mrYes && antwort != mrNo)
+        return;
+    const auto k = schluessel(key);
+    GliederungInTransaktion([&] {
+        std::vector<int32_t> weg;
+        if (antwort == mrYes)
+            alleSchluessel(key, weg);
+        else {
+            weg.push_back(key);
+            // The keys below move up to the deleted key's parent, after its other children.
+            const std::vector<int32_t> geschwister = GliederschluesselKinder(k->fVorgaenger);
+            int32_t sortierung = geschwister.empty() ? 1 : schluessel(geschwister.back())->fSortierung + 1;
+            for (int32_t kind : GliederschluesselKinder(key)) {
+                TGliederschluessel c;
+                c.SetKeyID(kind);
+                c.GetPB()->Curr();
+                c.fVorgaenger = k->fVorgaenger;
+                c.fSortierung = sortierung++;
+                c.GetPB()->Update();
+            }
+        }
+        // The accounts of deleted keys go back to the head; nothing is removed.
+        const auto head = schluessel(kopf);
+        for (int32_t id : weg) {
+            for (int32_t z : zeilen(id)) {
+                TBaseSachkontoGliederung g;
+                g.SetKeyID(z);
+                g.GetPB()->Curr();
+                aufSchluessel(g, *head);
+                g.fSachkGSort = getLastSort(kopf);
+                g.GetPB()->Update();
+                inKontoReihenfolge(g);
+            }
+        }
+        for (auto it = weg.rbegin(); it != weg.rend(); ++it) {
+            TBaseGliederschluessel r;
+            r.SetKeyID(*it);
+            r.GetPB()->Curr();
+            r.GetPB()->Remove();
+        }
+    });
+    baumLaden(k->fVorgaenger);
+}
+
+void TfmSachTree::teilen()
+{
+    const int32_t id = gewaehlteZeile();
+    if (id == 0)
+        return;
+    GliederungInTransaktion([&] {
+        TBaseSachkontoGliederung g;
+        g.SetKeyID(id);
+        g.GetPB()->Curr();
+        if (g.LGliederschl_Art_Nr() != gsNormal)
+            return;
+        g.SGliederschl_Art_Nr(gsNegativ);
+        g.GetPB()->Update();
+        TBaseSachkontoGliederung plus;
+        plus.Init();
+        plus.fSachkonto_ID = g.fSachkonto_ID;
+        plus.SSachkonto_Ktonr(g.LSachkonto_Ktonr());
+        plus.fSachkonto_Art_ID = g.fSachkonto_Art_ID;
+        plus.fGliederschl_ID = g.fGliederschl_ID;
+        plus.fGliederschl_Root = g.fGliederschl_Root;
+        plus.fGliederschl_SubRoot = g.fGliederschl_SubRoot;
+        plus.SGliederschl_Art_Nr(gsPositiv);
+        plus.fSachkGSort = getLastSort(g.fGliederschl_ID);
+        plus.GetPB()->Insert();
+    });
+    listeLaden();
+}
+
+void TfmSachTree::zusammenfuehren()
+{
+    const int32_t id = gewaehlteZeile();
+    if (id == 0)
+        return;
+    // Both parts change together or not at all.
+    GliederungInTransaktion([&] {
+        TBaseSachkontoGliederung g;
+        g.SetKeyID(id);
+        g.GetPB()->Curr();
+        const TGliederschlArt teil = g.LGliederschl_Art_Nr();
+        if (teil == gsNormal)
+            return;
+        TBaseSachkontoGliederung partner;
+        partner.GetPB()->SetStatusFilter({4});
+        partner.SetKeyGliederschlroot(g.fGliederschl_Root, g.fSachkonto_ID, teil == gsNegativ ? gsPositiv : gsNegativ);
+        partner.GetPB()->Get(5);
+        if (partner.GetPB()->status() == 0)
+            partner.GetPB()->Remove();
+        g.SGliederschl_Art_Nr(gsNormal);
+        g.GetPB()->Update();
+    });
+    listeLaden();
+}

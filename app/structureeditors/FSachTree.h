@@ -1,0 +1,59 @@
+#pragma once
+// The tree editor of a classic balance-sheet or P&L structure: the keys of the head as a tree, the
+// accounts of the selected key as a list. Opening it first brings every ledger account of the
+// structure's kind into it; keys are added and deleted here, account rows split into their
+// negative and positive part and merged again.
+
+#include "app/masterdata/FBaseStamm.h"
+#include "datamodel/layouts/DMandantBase.h"
+
+#include <cstdint>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TfmSachTree : public TFormCustomMerkmalDetail {
+    Q_OBJECT
+public:
+    explicit TfmSachTree(QWidget* owner = nullptr);
+    ~TfmSachTree() override;
+
+    // The activity kind of the head's lock (balance sheet or P&L), given by the head list.
+    TTaetigkeit fTaetigkeit = taBilanz;
+
+    // The next free position of a key's account rows: 1 for a key without rows.
+    static int32_t getLastSort(int32_t keyID);
+    // Brings the accounts of the head's kind into the structure: missing ones to the head (in
+    // number order), rows of accounts of the other kind out; repairs equal positions first.
+    static void updateNewRoot(int32_t kopfID);
+
+    QTreeWidget* tvGliederschl = nullptr;
+    QTreeWidget* lvDaten = nullptr;
+    QLabel* lbSubGl = nullptr;
+    // The head's first base key (read only).
+    QLineEdit* edBasis1 = nullptr;
+    QAction *miNeu = nullptr, *miAendern = nullptr, *miLoeschen = nullptr, *miOben = nullptr, *miUnten = nullptr, *miBasis1 = nullptr, *miTeilen = nullptr, *miZusammen = nullptr;
+
+private:
+    int32_t kopfID() const;
+    int32_t gewaehlterSchluessel() const;
+    int32_t gewaehlteZeile() const;
+    void baumLaden(int32_t auswahl);
+    void listeLaden();
+    void menuAnpassen();
+    void neuerSchluessel();
+    void schluesselLoeschen();
+    void schluesselAendern();
+    void alsBasis();
+    void basisZeigen();
+    void schluesselVerschieben(int richtung);
+    void teilen();
+    void zusammenfuehren();
+    void sperren(int32_t kopf);
+
+    int32_t fGesperrt = 0;
+    bool fGeladen = false;
+};

@@ -1,0 +1,532 @@
+// The lists of the classic structure heads as the bookkeeper meets them from the main menu: one
+// list per kind, a new head entered by keys with its texts following the heading, and a head
+// deleted or sorted with everything below it.
+
+#include "app/masterdata/tests/StammFenster.h"
+#include "app/structureeditors/FGliederkopf.h"
+#include "app/structureeditors/FSachTree.h"
+
+#include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
+#include "datamodel/records/DMandantKlKore.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+
+#include <climits>
+
+namespace {
+
+using stammtest::StammFenster;
+
+class Gliederkopf : public StammFenster {
+protected:
+    static int32_t kopf(TGliederkopfart art, int32_t code, const QString& name)
+    {
+        TGliederschluessel k;
+        k.Init();
+        k.SArt_Nr(art);
+        k.fRootCode = code;
+        k.SRootBezeichnung(name);
+        k.SBezeichnung(name);
+        k.SKurzbezeichnung(name.left(30));
+        k.GetPB()->Insert();
+        k.fRoot = k.fSubRoot = k.fID;
+        k.GetPB()->Update();
+        return k.fID;
+    }
+    static int32_t schluessel(int32_t vorgaenger, const QString& name, int32_t sortierung, int artID = -2)
+    {
+        TBaseGliederschluessel v;
+        v.SetKeyID(vorgaenger);
+        v.GetPB()->Curr();
+        TGliederschluessel k;
+        k.Init();
+        k.fArt_ID = artID == -2 ? v.fArt_ID : artID;
+        k.fVorgaenger = vorgaenger;
+        k.fRoot = v.fRoot;
+        k.fSortierung = sortierung;
+        k.SBezeichnung(name);
+        k.SKurzbezeichnung(name);
+        k.GetPB()->Insert();
+        k.fSubRoot = v.fVorgaenger == 0 ? k.fID : v.fSubRoot;
+        k.GetPB()->Update();
+        return k.fID;
+    }
+    static void konto(int32_t key, int32_t sachkontoID, const char* nr, int32_t sort, TGliederschlArt teil = gsNormal)
+    {
+        TBaseGliederschluessel k;
+        k.SetKeyID(key);
+        k.GetPB()->Curr();
+        TBaseSachkontoGliederung g;
+        g.Init();
+        g.fGliederschl_ID = key;
+        g.fGliederschl_Root = k.fRoot;
+        g.fGliederschl_SubRoot = k.fSubRoot;
+        g.fSachkonto_ID = sachkontoID;
+        g.SSachkonto_Ktonr(QString::fromLatin1(nr));
+        g.fSachkGSort = sort;
+        g.SGliederschl_Art_Nr(teil);
+        g.GetPB()->Insert();
+        ASSERT_EQ(g.GetPB()->status(), 0);
+    }
+    static int anzahl(TRecord& r)
+    {
+        int n = 0;
+        r.GetPB()->SetStatusFilter({9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            ++n;
+        return n;
+    }
+    static int schluesselAnzahl()
+    {
+        TBaseGliederschluessel k;
+        return anzahl(k);
+    }
+    static int kontoZeilen()
+    {
+        TBaseSachkontoGliederung g;
+        return anzahl(g);
+    }
+    // "account number:position" of one key's rows, in position order.
+    static QString positionen(int32_t key)
+    {
+        QStringList t;
+        TBaseSachkontoGliederung g;
+        g.GetPB()->SetStatusFilter({9});
+        g.SetKeyNach_Gliederung(key, INT32_MIN);
+        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fGliederschl_ID == key; g.GetPB()->Next())
+            t << QStringLiteral("%1:%2").arg(g.LSachkonto_Ktonr().trimmed()).arg(g.fSachkGSort);
+        return t.join(u'|');
+    }
+    static void erfolgskonto(int32_t sachkontoID)
+    {
+        TBaseSachkonto s;
+        s.SetKeyID(sachkontoID);
+        s.GetPB()->Curr();
+        s.SArt_Nr(saAufwand);
+        s.GetPB()->Update();
+    }
+    // "number part:key name" of every account row of the structure, by key and position.
+    static QStringList struktur(int32_t kopfID)
+    {
+        QStringList t;
+        std::function<void(int32_t)> key = [&](int32_t id) {
+            TBaseGliederschluessel k;
+            k.SetKeyID(id);
+            k.GetPB()->Curr();
+            const QString p = positionen(id);
+            if (!p.isEmpty())
+                t << k.LKurzbezeichnung().trimmed() + QLatin1Char('=') + p;
+            for (int32_t c : GliederschluesselKinder(id))
+                key(c);
+        };
+        key(kopfID);
+        return t;
+    }
+    static QStringList listenZeilen(TfmSachTree* f)
+    {
+        QStringList t;
+        for (int i = 0; i < f->lvDaten->topLevelItemCount(); ++i)
+            t << f->lvDaten->topLevelItem(i)->text(0) + QLatin1Char(' ') + f->lvDaten->topLevelItem(i)->text(2);
+        return t;
+    }
+    TfmSachTree* oeffnen(const char* befehl, int zeile = 0)
+    {
+        auto* b = Befehl<TFormBaseGliederungB>(befehl);
+        if (!b)
+            return nullptr;
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(zeile));
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmSachTree>(b);
+    }
+    static std::unique_ptr<TBaseGliederschluessel> gespeichert(TGliederkopfart art, int32_t code)
+    {
+        auto k = std::make_unique<TBaseGliederschluessel>();
+        k->GetPB()->SetStatusFilter({4});
+        k->SetKeyCode(art, code, true);
+        k->GetPB()->Get(5);
+        return k->GetPB()->status() == 0 ? std::move(k) : nullptr;
+    }
+};
+
+TEST_F(Gliederkopf, EachMenuEntryListsTheHeadsOfItsKindOnly)
+{
+    kopf(gkBilanz, 1, QStringLiteral("Bilanz UGB"));
+    const int32_t guv = kopf(gkGuV, 1, QStringLiteral("GuV UGB"));
+    kopf(gkGuV, 2, QStringLiteral("GuV HGB"));
+    kopf(gkKoart, 1, QStringLiteral("Kostenarten"));
+    kopf(gkSuKst, 1, QStringLiteral("Werke"));
+    kopf(gkKennzahlen, 1, QStringLiteral("Kennzahlen"));
+    schluessel(guv, QStringLiteral("Umsatzerlöse"), 1);
+
+    struct Fall {
+        const char* befehl;
+        const char* titel;
+        QStringList namen;
+        QStringList arten;
+    } const faelle[] = {
+        {"miStammdatenSachkontenBilanzen", "Bilanz - Gliederungen", {QStringLiteral("Bilanz UGB")}, {QStringLiteral("Bilanzen")}},
+        {"miStammdatenSachkontenGuV", "G.u.V. - Gliederungen", {QStringLiteral("GuV UGB"), QStringLiteral("GuV HGB")},
+         {QStringLiteral("GuV"), QStringLiteral("GuV")}},
+        {"miStammdatenSachkontenKennzahlen", "Sachkontokennzahlen - Gliederungen", {QStringLiteral("Kennzahlen")},
+         {QStringLiteral("Sachkonto Kennzahlen")}},
+        {"miKostenrechnungStammdatenSummenkostenstellen", "Summenkostenstellen - Gliederungen", {QStringLiteral("Werke")},
+         {QStringLiteral("Summenkostenstellen")}},
+        {"miKostenrechnungStammdatenSummenkostentraeger", "Summenkostenträger - Gliederungen", {}, {}},
+        {"miKostenrechnungStammdatenKostenartengliederungen", "Kostenarten - Gliederungen", {QStringLiteral("Kostenarten")},
+         {QStringLiteral("Kostenarten")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.befehl);
+        auto* b = Befehl<TFormBaseGliederungB>(f.befehl);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->windowTitle(), QString::fromUtf8(f.titel));
+        EXPECT_EQ(Spalte(b, 1), f.namen);
+        EXPECT_EQ(Spalte(b, 2), f.arten);
+        b->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(Gliederkopf, ANewHeadTakesTheNextCodeOfItsKindAndItsTextsFollowTheHeading)
+{
+    kopf(gkBilanz, 4, QStringLiteral("Bilanz alt"));
+    kopf(gkGuV, 9, QStringLiteral("GuV"));
+    auto* b = Befehl<TfmBilanzKopfB>("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmGliederkopfD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), d->edText);
+    EXPECT_EQ(d->edRootCode->text().trimmed(), QStringLiteral("5")) << "the highest balance-sheet code + 1, not the P&L's";
+    EXPECT_EQ(d->pcSeiten->currentWidget(), d->tsRoot);
+    EXPECT_FALSE(d->pcSeiten->isTabVisible(0));
+    EXPECT_TRUE(d->cbJahresGV->isVisible());
+    Tippe(QStringLiteral("Bilanz nach Unternehmensgesetzbuch Österreich"), false);
+    EXPECT_EQ(d->edKurzbez->text(), QStringLiteral("Bilanz nach Unternehmensgesetz")) << "the first 30 characters";
+    EXPECT_EQ(d->edSummeText->text(), QStringLiteral("Bilanz nach Unternehmensgesetzbuch Österreich"));
+    EXPECT_EQ(d->edRootBez->text(), QStringLiteral("Bilanz nach Unternehmensgesetzbuch Öster"));
+    // The short text typed by hand stays when the heading changes again.
+    FeldTippe(d->edKurzbez, QStringLiteral("UGB"));
+    FeldTippe(d->edText, QStringLiteral("Bilanz UGB"));
+    EXPECT_EQ(d->edKurzbez->text(), QStringLiteral("UGB"));
+    EXPECT_EQ(d->edSummeText->text(), QStringLiteral("Bilanz nach Unternehmensgesetzbuch Österreich"));
+    Ok();
+    QApplication::processEvents();
+    auto k = gespeichert(gkBilanz, 5);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->LBezeichnung().trimmed(), QStringLiteral("Bilanz UGB"));
+    EXPECT_EQ(k->LKurzbezeichnung().trimmed(), QStringLiteral("UGB"));
+    EXPECT_EQ(k->fVorgaenger, 0);
+    EXPECT_TRUE(k->fIstRoot);
+    EXPECT_EQ(k->fRoot, k->fID) << "a new head is its own root";
+    EXPECT_EQ(k->fSubRoot, k->fID);
+    EXPECT_TRUE(k->fSumme && k->fUeberschrift && k->fDetails && k->fSummentext) << "the table's defaults";
+    EXPECT_EQ(Spalte(b, 0), QStringList({QStringLiteral("4"), QStringLiteral("5")}));
+}
+
+TEST_F(Gliederkopf, AHeadWithoutCodeIsRefusedAndTheFlagsKeepSumOrDetails)
+{
+    auto* b = Befehl<TfmKoartKopfB>("miKostenrechnungStammdatenKostenartengliederungen");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmGliederkopfD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edRootCode->text().trimmed(), QStringLiteral("1")) << "the first head of its kind";
+    EXPECT_FALSE(d->cbJahresGV->isVisible()) << "only balance sheets and P&Ls show the year's result account";
+    Tippe(QStringLiteral("Kostenarten"), false);
+
+    // Each click and the flags it forces: details, sum, sum text.
+    struct Fall {
+        TMkCheckBox* TfmGliederkopfD::*haken;
+        bool details, summe, summentext;
+    } const faelle[] = {
+        {&TfmGliederkopfD::cbDetails, false, true, true},
+        {&TfmGliederkopfD::cbSumme, true, false, false},
+        {&TfmGliederkopfD::cbSummentext, true, true, true},
+        {&TfmGliederkopfD::cbSumme, true, false, false},
+        {&TfmGliederkopfD::cbSeitenwechsel, true, true, false},
+    };
+    d->pcSeiten->setTabVisible(0, true);
+    d->pcSeiten->setCurrentWidget(d->tsNormal);
+    QApplication::processEvents();
+    int i = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(i++);
+        Taste(d->*f.haken, Qt::Key_Space);
+        EXPECT_EQ(d->cbDetails->isChecked(), f.details);
+        EXPECT_EQ(d->cbSumme->isChecked(), f.summe);
+        EXPECT_EQ(d->cbSummentext->isChecked(), f.summentext);
+    }
+    d->pcSeiten->setCurrentWidget(d->tsRoot);
+    FeldTippe(d->edRootCode, QString());
+    ui.services.ExpectMessage(QStringLiteral("Code darf nicht leer sein!"), mrOk);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(schluesselAnzahl(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), d->edRootCode);
+    Tippe(QStringLiteral("7"));
+    Ok();
+    QApplication::processEvents();
+    EXPECT_NE(gespeichert(gkKoart, 7), nullptr);
+}
+
+TEST_F(Gliederkopf, DeletingAHeadRemovesEveryKeyAndAssignmentBelowItAndNothingElse)
+{
+    const int32_t s1 = Sachkonto("2700");
+    const int32_t s2 = Sachkonto("3300");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t umlauf = schluessel(aktiva, QStringLiteral("Umlaufvermögen"), 1);
+    konto(umlauf, s1, "2700", 1);
+    konto(bilanz, s2, "3300", 1);
+    const int32_t andere = kopf(gkBilanz, 2, QStringLiteral("Andere Bilanz"));
+    konto(schluessel(andere, QStringLiteral("Passiva"), 1), s2, "3300", 1);
+
+    auto* b = Befehl<TfmBilanzKopfB>("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(Spalte(b, 1), QStringList({QStringLiteral("Bilanz"), QStringLiteral("Andere Bilanz")}));
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    Taste(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(Spalte(b, 1), QStringList {QStringLiteral("Andere Bilanz")});
+    EXPECT_EQ(schluesselAnzahl(), 2) << "the other head and its key";
+    EXPECT_EQ(kontoZeilen(), 1);
+}
+
+TEST_F(Gliederkopf, AFailingDeleteOfAStructureLeavesItWhole)
+{
+    const int32_t s1 = Sachkonto("2700");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    konto(schluessel(bilanz, QStringLiteral("Aktiva"), 1), s1, "2700", 1);
+    // A key of no known kind cannot have its assignments told apart; it comes last, after the
+    // first key and its rows were already deleted.
+    schluessel(bilanz, QStringLiteral("Kaputt"), 2, 99);
+    EXPECT_THROW(TFormBaseGliederungB::DeleteAllGliederschluessel(bilanz), EValidationViolation);
+    EXPECT_EQ(schluesselAnzahl(), 3);
+    EXPECT_EQ(kontoZeilen(), 1);
+}
+
+TEST_F(Gliederkopf, SortingGivesTheAccountsOfEveryKeyTheirPositionsInNumberOrder)
+{
+    const int32_t a = Sachkonto("4000"), b2 = Sachkonto("0200"), c = Sachkonto("3300"), d = Sachkonto("2800"),
+                  e = Sachkonto("2700");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t unter = schluessel(aktiva, QStringLiteral("Anlagen"), 1);
+    konto(aktiva, a, "4000", 1);
+    konto(aktiva, c, "3300", 2, gsNegativ);
+    konto(aktiva, b2, "0200", 3);
+    konto(aktiva, c, "3300", 4, gsPositiv);
+    konto(unter, d, "2800", 5);
+    konto(unter, e, "2700", 6);
+
+    auto* b = Befehl<TfmBilanzKopfB>("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    b->miKontenSortieren->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(positionen(aktiva), QStringLiteral("0200:0|3300:1|3300:2|4000:3")) << "the two parts of 3300 apart";
+    EXPECT_EQ(positionen(unter), QStringLiteral("2700:0|2800:1"));
+}
+
+TEST_F(Gliederkopf, OpeningABalanceSheetBringsInItsAccountsAndSendsOutThoseOfTheOtherKind)
+{
+    const int32_t kasse = Sachkonto("2700");
+    Sachkonto("2800");
+    Sachkonto("0200");
+    const int32_t erloes = Sachkonto("4000");
+    erfolgskonto(erloes);
+    // Became an income account after it was placed; the row still holds the old kind.
+    const int32_t umgestellt = Sachkonto("3300");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    konto(bilanz, kasse, "2700", 1);
+    konto(aktiva, umgestellt, "3300", 1);
+    erfolgskonto(umgestellt);
+
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=0200:1|2700:2|2800:3")})
+        << "new accounts in number order beside the one there; the income accounts out";
+    EXPECT_EQ(f->tvGliederschl->topLevelItem(0)->text(0), QStringLiteral("Bilanz"));
+    EXPECT_EQ(f->tvGliederschl->topLevelItem(0)->child(0)->text(0), QStringLiteral("Aktiva"));
+    EXPECT_EQ(listenZeilen(f), QStringList({QStringLiteral("0200 -"), QStringLiteral("2700 -"), QStringLiteral("2800 -")}));
+    f->close();
+    QApplication::processEvents();
+
+    // The P&L gets the income accounts, the changed one included.
+    const int32_t guv = kopf(gkGuV, 1, QStringLiteral("GuV"));
+    f = oeffnen("miStammdatenSachkontenGuV");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(struktur(guv), QStringList {QStringLiteral("GuV=3300:1|4000:2")});
+}
+
+TEST_F(Gliederkopf, AnAccountRowIsSplitIntoItsPartsAndMergedAgainByKeys)
+{
+    Sachkonto("2700");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->lvDaten->topLevelItemCount(), 1);
+    EXPECT_TRUE(f->miTeilen->isEnabled());
+    EXPECT_FALSE(f->miZusammen->isVisible());
+    Taste(f->lvDaten, Qt::Key_T, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f->lvDaten->topLevelItemCount(), 2);
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->text(0), QStringLiteral("2700(-)"));
+    EXPECT_EQ(f->lvDaten->topLevelItem(1)->text(0), QStringLiteral("2700(+)"));
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->foreground(0).color(), QColor(Qt::red));
+    EXPECT_EQ(f->lvDaten->topLevelItem(1)->foreground(0).color(), QColor(Qt::darkGreen));
+    EXPECT_EQ(kontoZeilen(), 2);
+    f->lvDaten->setCurrentItem(f->lvDaten->topLevelItem(1));
+    EXPECT_FALSE(f->miTeilen->isVisible());
+    EXPECT_TRUE(f->miZusammen->isEnabled());
+    Taste(f->lvDaten, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f->lvDaten->topLevelItemCount(), 1);
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->text(0), QStringLiteral("2700"));
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=2700:2")});
+}
+
+TEST_F(Gliederkopf, KeysAreAddedBelowTheSelectedOneAndDeletingOneSendsItsAccountsToTheHead)
+{
+    const int32_t kasse = Sachkonto("2700");
+    Sachkonto("0200");
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t umlauf = schluessel(aktiva, QStringLiteral("Umlauf"), 1);
+    konto(umlauf, kasse, "2700", 1);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    QTreeWidgetItem* aktivaItem = f->tvGliederschl->topLevelItem(0)->child(0);
+    f->tvGliederschl->setCurrentItem(aktivaItem);
+    bool gezeigt = false;
+    ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
+        gezeigt = true;
+        auto* d = static_cast<TfmGliederkopfD*>(form);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
+        QApplication::processEvents();
+        EXPECT_EQ(d->pcSeiten->currentWidget(), d->tsNormal) << "a key below a head";
+        EXPECT_FALSE(d->edRootCode->isVisible());
+        FeldTippe(d->edText, QStringLiteral("Anlagen Sach"));
+        EXPECT_EQ(d->edKurzbez->text(), QStringLiteral("Anlagen Sach"));
+        Ok();
+    });
+    Taste(f->tvGliederschl, Qt::Key_Insert);
+    QApplication::processEvents();
+    EXPECT_TRUE(gezeigt);
+    ASSERT_EQ(GliederschluesselKinder(aktiva).size(), 2u);
+    TBaseGliederschluessel neu;
+    neu.SetKeyID(GliederschluesselKinder(aktiva)[1]);
+    neu.GetPB()->Curr();
+    EXPECT_EQ(neu.LBezeichnung().trimmed(), QStringLiteral("Anlagen Sach"));
+    EXPECT_EQ(neu.fRoot, bilanz);
+    EXPECT_EQ(neu.fSubRoot, aktiva) << "the key directly below the head";
+    EXPECT_EQ(f->tvGliederschl->currentItem()->text(0), QStringLiteral("Anlagen Sach"));
+
+    // Deleting "Aktiva" with what is below it: the keys go, the account returns to the head.
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0)->child(0));
+    ui.services.ExpectMessage(QStringLiteral("Auch untergeordnete Summen löschen?"), mrYes);
+    Taste(f->tvGliederschl, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(schluesselAnzahl(), 1);
+    EXPECT_EQ(struktur(bilanz), QStringList {QStringLiteral("Bilanz=0200:1|2700:2")});
+    EXPECT_EQ(f->tvGliederschl->topLevelItem(0)->childCount(), 0);
+}
+
+TEST_F(Gliederkopf, KeysAreRenamedAndMovedAmongTheirSiblingsByKeys)
+{
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t passiva = schluessel(bilanz, QStringLiteral("Passiva"), 1);
+    schluessel(bilanz, QStringLiteral("Dritte"), 1);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    auto namen = [&] {
+        QStringList t;
+        QTreeWidgetItem* w = f->tvGliederschl->topLevelItem(0);
+        for (int i = 0; i < w->childCount(); ++i)
+            t << w->child(i)->text(0);
+        return t;
+    };
+    const std::vector<int32_t> vorher = GliederschluesselKinder(bilanz);
+    ASSERT_EQ(vorher.size(), 3u);
+    const QStringList start = namen();
+    // Moving the last key up and then the first one down; equal sort numbers become distinct.
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0)->child(2));
+    Taste(f->tvGliederschl, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(namen(), QStringList({start[0], start[2], start[1]}));
+    EXPECT_EQ(f->tvGliederschl->currentItem()->text(0), start[2]) << "the moved key stays selected";
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0)->child(0));
+    Taste(f->tvGliederschl, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(namen(), QStringList({start[2], start[0], start[1]}));
+    Taste(f->tvGliederschl, Qt::Key_U, Qt::ControlModifier);
+    Taste(f->tvGliederschl, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(namen(), QStringList({start[2], start[1], start[0]})) << "the last key stays last";
+    std::vector<int32_t> sortierungen;
+    for (int32_t id : GliederschluesselKinder(bilanz)) {
+        TBaseGliederschluessel k;
+        k.SetKeyID(id);
+        k.GetPB()->Curr();
+        sortierungen.push_back(k.fSortierung);
+    }
+    EXPECT_EQ(sortierungen, (std::vector<int32_t> {1, 2, 3}));
+
+    // Renaming "Passiva" through its detail.
+    for (int i = 0; i < 3; ++i)
+        if (f->tvGliederschl->topLevelItem(0)->child(i)->text(0) == QStringLiteral("Passiva"))
+            f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0)->child(i));
+    ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmGliederkopfD*>(form);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
+        QApplication::processEvents();
+        EXPECT_EQ(d->edText->text().trimmed(), QStringLiteral("Passiva"));
+        FeldTippe(d->edKurzbez, QStringLiteral("Summe Passiva"));
+        Ok();
+    });
+    Taste(f->tvGliederschl, Qt::Key_Adiaeresis, Qt::ControlModifier);
+    QApplication::processEvents();
+    TBaseGliederschluessel p;
+    p.SetKeyID(passiva);
+    p.GetPB()->Curr();
+    EXPECT_EQ(p.LKurzbezeichnung().trimmed(), QStringLiteral("Summe Passiva"));
+    EXPECT_EQ(f->tvGliederschl->currentItem()->text(0), QStringLiteral("Summe Passiva"));
+}
+
+TEST_F(Gliederkopf, TheSelectedKeyBecomesTheHeadsBaseAndChosenAgainItIsCleared)
+{
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t passiva = schluessel(bilanz, QStringLiteral("Passiva"), 2);
+    auto* f = oeffnen("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->edBasis1->text().isEmpty());
+    auto basis = [&] {
+        TBaseGliederschluessel k;
+        k.SetKeyID(bilanz);
+        k.GetPB()->Curr();
+        return k.fBasis_GS_1_ID;
+    };
+    struct Schritt {
+        int kind;
+        int32_t basis;
+        const char* text;
+    } const schritte[] = {{0, aktiva, "Aktiva"}, {1, passiva, "Passiva"}, {1, 0, ""}};
+    for (const Schritt& s : schritte) {
+        f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0)->child(s.kind));
+        Taste(f->tvGliederschl, Qt::Key_1, Qt::ControlModifier);
+        EXPECT_EQ(basis(), s.basis);
+        EXPECT_EQ(f->edBasis1->text(), QString::fromLatin1(s.text));
+    }
+}
+
+} // namespace
