@@ -7,8 +7,8 @@
 #include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/services/AfterTransaction.h"
-#include "app/services/FStdWait.h"
 #include "app/services/ProtokollBroadcast.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 
 #include "datamodel/posting/EBUpd.h"
@@ -608,28 +608,6 @@ TEST_F(SaldoCacheBuch, ACostYearWhoseSaveFailsAddsNothingToTheCostTypeSums)
     EXPECT_EQ(row->GetWert(true, 4, 0, true), C("-25")) << "the cost centre's year counted once";
 }
 
-namespace {
-
-// The program's wait window, noting the titles and infos it was given.
-class TWarteMitProtokoll : public TfmStdWait {
-public:
-    QStringList titel, infos;
-
-protected:
-    void DoInit(int32_t min, int32_t max, const QString& text) override
-    {
-        titel << text;
-        TfmStdWait::DoInit(min, max, text);
-    }
-    void DoInfo(int32_t position, const QString& text) override
-    {
-        infos << text;
-        TfmStdWait::DoInfo(position, text);
-    }
-};
-
-} // namespace
-
 TEST_F(SaldoCacheBuch, AYearLoadedUnderAWaitWindowNamesItsDataAndLeavesTheProgressAlone)
 {
     const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
@@ -638,7 +616,7 @@ TEST_F(SaldoCacheBuch, AYearLoadedUnderAWaitWindowNamesItsDataAndLeavesTheProgre
     TKoreMonatTestdaten {kst, 0, koart, pc, 2024, 4, C("25"), Currency(), Currency()}.Einfuegen();
     grundbuchungen();
 
-    auto* warten = new TWarteMitProtokoll;
+    auto* warten = new TStdWaitProtokoll;
     PlugInWaitForm(warten);
     const auto aufraeumen = qScopeGuard([&] {
         PlugOutWaitForm(warten);
