@@ -393,10 +393,49 @@ void TEAGldAuswResultMgr::addResultRows(TEAGliederungEx* node, TEAGldAuswResultR
     }
 }
 
+// Columns printed as single periods become one column per month (or quarter) of their period,
+// in front of the column, which stays as their sum only when asked to.
+void TEAGldAuswResultMgr::ExpandZeitSpalten()
+{
+    auto& spalten = fAuswertung.Spalten;
+    for (size_t i = 0; i < spalten.size();) {
+        TEAGldAuswSpalteEx& s = *spalten[i];
+        if (!s.Rec.fEinzelnDrucken || s.NurEinQuartalBzwMonat || s.ZeitErweitert) {
+            ++i;
+            continue;
+        }
+        const QDate bis = BerechneVonBisDatum(s).second;
+        const int anzahl = s.Rec.fQuartalsweise ? 4 : 12;
+        std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> einzelne;
+        for (int k = 1; k <= 4 * anzahl && (bis.isValid() || k <= anzahl); ++k) {
+            auto kopie = std::make_unique<TEAGldAuswSpalteEx>(s);
+            kopie->ErweitertVonParent = &s;
+            kopie->NurEinQuartalBzwMonat = true;
+            kopie->Rec.fRelMonat_Von = s.Rec.fRelMonat_Von + k - 1;
+            const QDate von = BerechneVonBisDatum(*kopie).first;
+            if (von.isValid() && bis.isValid() && von <= bis)
+                einzelne.push_back(std::move(kopie));
+        }
+        const size_t n = einzelne.size();
+        spalten.insert(spalten.begin() + std::ptrdiff_t(i), std::make_move_iterator(einzelne.begin()), std::make_move_iterator(einzelne.end()));
+        i += n;
+        // A column without a single period in its range stays as it is rather than vanish.
+        if (n > 0 && !spalten[i]->Rec.fEinzelnMitSumme) {
+            for (size_t j = i - n; j < i; ++j)
+                spalten[j]->ErweitertVonParent = nullptr;
+            spalten.erase(spalten.begin() + std::ptrdiff_t(i));
+        } else {
+            spalten[i]->ZeitErweitert = true;
+            ++i;
+        }
+    }
+}
+
 void TEAGldAuswResultMgr::LoadFromAuswertung()
 {
     FreeRoot();
     customFormateVerwerfen();
+    ExpandZeitSpalten();
     // The structures read for the last tree go; so do the display states of their lines.
     const std::function<void(const TEAGliederungEx&)> vergiss = [&](const TEAGliederungEx& n) {
         fSichtbar.remove(&n);
