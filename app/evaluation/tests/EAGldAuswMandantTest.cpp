@@ -73,6 +73,12 @@ protected:
         auswertungsBelegeBuchen();
         belegBuchen(rechnungArt, "V3", datum(2023, 5, 1), j2023, {{bank, erloes, "7"}});
     }
+    // The program's standard structures, brought in from its import folder.
+    void stdGliederungen()
+    {
+        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    }
     // Budgets of the month balances, written through the record class like every budget editor.
     void budget(int32_t konto, int monat, const char* betrag)
     {
@@ -102,8 +108,9 @@ TEST_F(EAGldAuswMandant, AProfitAndLossByMonthCumulatedPreviousYearAndBudgetAgre
     budget(erloes, 1, "-90");
     budget(erloes, 3, "-200");
     budget(miete, 3, "25");
-    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    stdGliederungen();
+    if (HasFatalFailure())
+        return;
     TEAGliederungEx guv;
     ASSERT_TRUE(guv.Laden(gtGuV, 1));
 
@@ -314,8 +321,9 @@ TEST_F(EAGldAuswMandant, ABalanceSheetAgainstThePreviousYearAgreesWithTheTrialBa
     buchen();
     if (HasFatalFailure())
         return;
-    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    stdGliederungen();
+    if (HasFatalFailure())
+        return;
     TEAGliederungEx bilanz;
     ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
     std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
@@ -363,8 +371,9 @@ TEST_F(EAGldAuswMandant, ColumnsPrintedBySinglePeriodsBecomeOneColumnPerMonthOrQ
     buchen();
     if (HasFatalFailure())
         return;
-    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    stdGliederungen();
+    if (HasFatalFailure())
+        return;
     TEAGliederungEx guv;
     ASSERT_TRUE(guv.Laden(gtGuV, 1));
 
