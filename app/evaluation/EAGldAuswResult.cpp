@@ -14,6 +14,7 @@
 #include "datamodel/records/DMandantKlEAGliederung.h"
 
 #include "base/utils/MinMax.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/values/Formula.h"
 #include "base/values/Values.h"
 
@@ -246,6 +247,56 @@ QString codeUndBezeichnung(const QString& code)
     return r.GetPB()->status() == 0 && r.LCode() == code ? r.LCode() + u' ' + r.LBezeichnung() : code;
 }
 
+// The ids of the master records from code von upward until a code sorts after bis.
+template <class R>
+QStringList idsImCodeBereich(const QString& von, const QString& bis)
+{
+    QStringList ids;
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(von);
+    for (r.GetPB()->Get(9); r.GetPB()->status() == 0; r.GetPB()->Next()) {
+        if (!bis.isEmpty() && ACSCompareStr(r.LCode(), bis) > 0)
+            break;
+        ids << QString::number(r.fID);
+    }
+    return ids;
+}
+
+// The units of the data lines below a structure line of cost centres, cost objects or profit
+// centres, depth first with the lines in position order.
+void idsUnterLinie(int32_t linie, int32_t TBaseEAGliederungRow::*einheit, QStringList& ids)
+{
+    std::vector<std::pair<int32_t, int32_t>> kinder; // (id, unit) of data lines, unit -1 otherwise
+    {
+        TBaseEAGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyVorgaengerIDPosIndexID(linie, std::numeric_limits<int32_t>::min(), 0);
+        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fVorgaenger_ID == linie; g.GetPB()->Next())
+            kinder.emplace_back(g.fID, g.fIstDaten ? g.*einheit : -1);
+    }
+    for (const auto& [id, e] : kinder) {
+        if (e >= 0)
+            ids << QString::number(e);
+        else
+            idsUnterLinie(id, einheit, ids);
+    }
+}
+
+QStringList koreIDListe(int32_t linie, const QString& von, const QString& bis, int32_t TBaseEAGliederungRow::*einheit,
+                        QStringList (*bereich)(const QString&, const QString&))
+{
+    QStringList ids;
+    if (!von.isEmpty())
+        ids = bereich(von, bis);
+    else if (linie != 0)
+        idsUnterLinie(linie, einheit, ids);
+    // A restriction that matches nothing must not read as no restriction.
+    if (ids.isEmpty() && (!von.isEmpty() || linie != 0))
+        ids << QStringLiteral("-2");
+    return ids;
+}
+
 QString gliederungsBezeichnung(int32_t id)
 {
     if (id == 0)
@@ -431,10 +482,33 @@ void TEAGldAuswResultMgr::ExpandZeitSpalten()
     }
 }
 
+// The id lists of the cost centres, cost objects and profit centres a column or row selection
+// names by structure line or code range. A dimension asked to widen by its units or sum lines
+// keeps its empty list, so that its cells say widening is not available.
+void TEAGldAuswResultMgr::BuildKoreIDListen(TEAGldAuswSpalteEx& s)
+{
+    // A selection that names neither keeps the list it was given (a widened column's one unit).
+    const auto& r = s.Rec;
+    if (r.fExtKstDatenLevel == 0 && (r.fExtKstGliederung_ID != 0 || !s.Auswahl_KstVonCode.isEmpty()))
+        s.KstIDListe = koreIDListe(r.fExtKstGliederung_ID, s.Auswahl_KstVonCode, s.Auswahl_KstBisCode, &TBaseEAGliederungRow::fKostenstelle_ID,
+                                   &idsImCodeBereich<TBaseKostenstelle>);
+    if (r.fExtKtrDatenLevel == 0 && (r.fExtKtrGliederung_ID != 0 || !s.Auswahl_KtrVonCode.isEmpty()))
+        s.KtrIDListe = koreIDListe(r.fExtKtrGliederung_ID, s.Auswahl_KtrVonCode, s.Auswahl_KtrBisCode, &TBaseEAGliederungRow::fKostentraeger_ID,
+                                   &idsImCodeBereich<TBaseKostentraeger>);
+    if (r.fExtPrfDatenLevel == 0 && (r.fExtPrfGliederung_ID != 0 || !s.Auswahl_PrfVonCode.isEmpty()))
+        s.PrfIDListe = koreIDListe(r.fExtPrfGliederung_ID, s.Auswahl_PrfVonCode, s.Auswahl_PrfBisCode, &TBaseEAGliederungRow::fProfitcenter_ID,
+                                   &idsImCodeBereich<TBaseProfitcenter>);
+}
+
 void TEAGldAuswResultMgr::LoadFromAuswertung()
 {
     FreeRoot();
     customFormateVerwerfen();
+    for (auto& s : fAuswertung.Spalten)
+        BuildKoreIDListen(*s);
+    for (auto& z : fAuswertung.Zeilen)
+        if (z->ZeilenDaten)
+            BuildKoreIDListen(*z->ZeilenDaten);
     ExpandZeitSpalten();
     // The structures read for the last tree go; so do the display states of their lines.
     const std::function<void(const TEAGliederungEx&)> vergiss = [&](const TEAGliederungEx& n) {

@@ -302,6 +302,8 @@ public:
     void LoadFromAuswertung();
     // Widens the columns printed as single months or quarters (called by LoadFromAuswertung).
     void ExpandZeitSpalten();
+    // Fills the cost-accounting id lists a selection names (called by LoadFromAuswertung).
+    static void BuildKoreIDListen(TEAGldAuswSpalteEx& s);
     // Computes every cell; with nurUeberschriften only the descriptions and page headings.
     // A failure of the balance cache propagates; formula errors mark their cells.
     void ReCalc(bool nurUeberschriften = false);
