@@ -482,33 +482,154 @@ void TEAGldAuswResultMgr::ExpandZeitSpalten()
     }
 }
 
-// The id lists of the cost centres, cost objects and profit centres a column or row selection
-// names by structure line or code range. A dimension asked to widen by its units or sum lines
-// keeps its empty list, so that its cells say widening is not available.
-void TEAGldAuswResultMgr::BuildKoreIDListen(TEAGldAuswSpalteEx& s)
+namespace {
+
+// What widening and the id lists need to know of one cost-accounting dimension of a selection.
+struct TKoreDimension {
+    int32_t TBaseEAGldAuswSpalteRow::*linie;
+    int32_t TBaseEAGldAuswSpalteRow::*level;
+    QString TEAGldAuswSpalteEx::*von;
+    QString TEAGldAuswSpalteEx::*bis;
+    QStringList TEAGldAuswSpalteEx::*ids;
+    int32_t TBaseEAGliederungRow::*einheit;
+    QStringList (*bereich)(const QString&, const QString&);
+    // Code and name of a unit; false when it has no record.
+    bool (*lies)(int32_t id, QString& code, QString& name);
+    const char* praefix;
+};
+
+template <class R>
+bool einheitLesen(int32_t id, QString& code, QString& name)
 {
-    // A selection that names neither keeps the list it was given (a widened column's one unit).
-    const auto& r = s.Rec;
-    if (r.fExtKstDatenLevel == 0 && (r.fExtKstGliederung_ID != 0 || !s.Auswahl_KstVonCode.isEmpty()))
-        s.KstIDListe = koreIDListe(r.fExtKstGliederung_ID, s.Auswahl_KstVonCode, s.Auswahl_KstBisCode, &TBaseEAGliederungRow::fKostenstelle_ID,
-                                   &idsImCodeBereich<TBaseKostenstelle>);
-    if (r.fExtKtrDatenLevel == 0 && (r.fExtKtrGliederung_ID != 0 || !s.Auswahl_KtrVonCode.isEmpty()))
-        s.KtrIDListe = koreIDListe(r.fExtKtrGliederung_ID, s.Auswahl_KtrVonCode, s.Auswahl_KtrBisCode, &TBaseEAGliederungRow::fKostentraeger_ID,
-                                   &idsImCodeBereich<TBaseKostentraeger>);
-    if (r.fExtPrfDatenLevel == 0 && (r.fExtPrfGliederung_ID != 0 || !s.Auswahl_PrfVonCode.isEmpty()))
-        s.PrfIDListe = koreIDListe(r.fExtPrfGliederung_ID, s.Auswahl_PrfVonCode, s.Auswahl_PrfBisCode, &TBaseEAGliederungRow::fProfitcenter_ID,
-                                   &idsImCodeBereich<TBaseProfitcenter>);
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyID(id);
+    r.GetPB()->Curr();
+    if (r.GetPB()->status() != 0)
+        return false;
+    code = r.LCode();
+    name = r.LBezeichnung();
+    return true;
+}
+
+const TKoreDimension kKst {&TBaseEAGldAuswSpalteRow::fExtKstGliederung_ID, &TBaseEAGldAuswSpalteRow::fExtKstDatenLevel,
+                           &TEAGldAuswSpalteEx::Auswahl_KstVonCode,      &TEAGldAuswSpalteEx::Auswahl_KstBisCode,
+                           &TEAGldAuswSpalteEx::KstIDListe,              &TBaseEAGliederungRow::fKostenstelle_ID,
+                           &idsImCodeBereich<TBaseKostenstelle>,         &einheitLesen<TBaseKostenstelle>,
+                           "Kst: "};
+const TKoreDimension kKtr {&TBaseEAGldAuswSpalteRow::fExtKtrGliederung_ID, &TBaseEAGldAuswSpalteRow::fExtKtrDatenLevel,
+                           &TEAGldAuswSpalteEx::Auswahl_KtrVonCode,      &TEAGldAuswSpalteEx::Auswahl_KtrBisCode,
+                           &TEAGldAuswSpalteEx::KtrIDListe,              &TBaseEAGliederungRow::fKostentraeger_ID,
+                           &idsImCodeBereich<TBaseKostentraeger>,        &einheitLesen<TBaseKostentraeger>,
+                           "Ktr: "};
+const TKoreDimension kPrf {&TBaseEAGldAuswSpalteRow::fExtPrfGliederung_ID, &TBaseEAGldAuswSpalteRow::fExtPrfDatenLevel,
+                           &TEAGldAuswSpalteEx::Auswahl_PrfVonCode,      &TEAGldAuswSpalteEx::Auswahl_PrfBisCode,
+                           &TEAGldAuswSpalteEx::PrfIDListe,              &TBaseEAGliederungRow::fProfitcenter_ID,
+                           &idsImCodeBereich<TBaseProfitcenter>,         &einheitLesen<TBaseProfitcenter>,
+                           "Prf: "};
+
+bool benannt(const TEAGldAuswSpalteEx& s, const TKoreDimension& d) { return s.Rec.*d.linie != 0 || !(s.*d.von).isEmpty(); }
+
+// Widening by sum lines (level 1 and more) is not built: such a dimension keeps its empty list,
+// so that its cells say so instead of summing every unit.
+void idListeBauen(TEAGldAuswSpalteEx& s, const TKoreDimension& d, bool mitDetails)
+{
+    const int32_t level = s.Rec.*d.level;
+    if (!benannt(s, d) || level >= 1 || (level == -1 && !mitDetails))
+        return;
+    s.*d.ids = koreIDListe(s.Rec.*d.linie, s.*d.von, s.*d.bis, d.einheit, d.bereich);
+}
+
+// One copy of the column per unit of its list in code order, placed behind the column from
+// position hinter on; the number placed.
+size_t detailsEinfuegen(std::vector<std::unique_ptr<TEAGldAuswSpalteEx>>& spalten, size_t i, size_t hinter, const TKoreDimension& d)
+{
+    TEAGldAuswSpalteEx& s = *spalten[i];
+    struct Einheit {
+        int32_t id;
+        QString code, name;
+    };
+    std::vector<Einheit> einheiten;
+    for (const QString& t : s.*d.ids) {
+        Einheit e {t.toInt(), {}, {}};
+        if (e.id > 0 && d.lies(e.id, e.code, e.name))
+            einheiten.push_back(e);
+    }
+    std::stable_sort(einheiten.begin(), einheiten.end(), [](const Einheit& a, const Einheit& b) { return ACSCompareStr(a.code, b.code) < 0; });
+    size_t pos = hinter;
+    for (const Einheit& e : einheiten) {
+        auto kopie = std::make_unique<TEAGldAuswSpalteEx>(s);
+        if (&d == &kPrf) {
+            kopie->Rec.fExtPrfGliederung_ID = 0;
+            kopie->PrfIDListe.clear();
+        } else {
+            kopie->Rec.fExtKstGliederung_ID = kopie->Rec.fExtKtrGliederung_ID = 0;
+            kopie->KstIDListe.clear();
+            kopie->KtrIDListe.clear();
+        }
+        (*kopie).*d.ids = QStringList {QString::number(e.id)};
+        kopie->Bezeichnung2 = QString::fromLatin1(d.praefix) + e.code;
+        kopie->KoreCode = e.code;
+        kopie->KoreBezeichnung = e.name;
+        kopie->ErweitertVonParent = &s;
+        kopie->KoreErweitert = true;
+        spalten.insert(spalten.begin() + std::ptrdiff_t(pos++), std::move(kopie));
+    }
+    return pos - hinter;
+}
+
+} // namespace
+
+void TEAGldAuswResultMgr::BuildKoreIDListen(TEAGldAuswSpalteEx& s, bool mitDetails)
+{
+    for (const TKoreDimension* d : {&kKst, &kKtr, &kPrf})
+        idListeBauen(s, *d, mitDetails);
+}
+
+// Columns asked for the single cost centres, cost objects or profit centres of their selection
+// become one column per unit: profit centres first, then cost objects and cost centres, the
+// cost-centre columns in front. The widened column gives way to its units.
+void TEAGldAuswResultMgr::ExpandKoreSpalten()
+{
+    auto& spalten = fAuswertung.Spalten;
+    const auto entfernen = [&](size_t i, size_t n) {
+        for (size_t j = i + 1; j <= i + n; ++j)
+            if (spalten[j]->ErweitertVonParent == spalten[i].get())
+                spalten[j]->ErweitertVonParent = nullptr;
+        spalten.erase(spalten.begin() + std::ptrdiff_t(i));
+    };
+    for (const bool prf : {true, false})
+        for (size_t i = 0; i < spalten.size();) {
+            TEAGldAuswSpalteEx& s = *spalten[i];
+            if (s.KoreErweitert) {
+                ++i;
+                continue;
+            }
+            size_t n = 0;
+            static const std::vector<const TKoreDimension*> erstePhase {&kPrf}, zweitePhase {&kKtr, &kKst};
+            for (const TKoreDimension* d : prf ? erstePhase : zweitePhase) {
+                idListeBauen(s, *d, true);
+                if (benannt(s, *d) && s.Rec.*d->level == -1)
+                    n += detailsEinfuegen(spalten, i, i + 1, *d);
+            }
+            if (n == 0) {
+                ++i;
+                continue;
+            }
+            entfernen(i, n);
+            i += n;
+        }
 }
 
 void TEAGldAuswResultMgr::LoadFromAuswertung()
 {
     FreeRoot();
     customFormateVerwerfen();
-    for (auto& s : fAuswertung.Spalten)
-        BuildKoreIDListen(*s);
+    // Rows are not widened yet: a row selection asked for its single units keeps an empty list.
     for (auto& z : fAuswertung.Zeilen)
         if (z->ZeilenDaten)
-            BuildKoreIDListen(*z->ZeilenDaten);
+            BuildKoreIDListen(*z->ZeilenDaten, false);
+    ExpandKoreSpalten();
     ExpandZeitSpalten();
     // The structures read for the last tree go; so do the display states of their lines.
     const std::function<void(const TEAGliederungEx&)> vergiss = [&](const TEAGliederungEx& n) {
