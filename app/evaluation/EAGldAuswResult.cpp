@@ -14,6 +14,7 @@
 #include "datamodel/records/DMandantKlEAGliederung.h"
 
 #include "base/utils/MinMax.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/values/Formula.h"
 #include "base/values/Values.h"
 
@@ -246,6 +247,56 @@ QString codeUndBezeichnung(const QString& code)
     return r.GetPB()->status() == 0 && r.LCode() == code ? r.LCode() + u' ' + r.LBezeichnung() : code;
 }
 
+// The ids of the master records from code von upward until a code sorts after bis.
+template <class R>
+QStringList idsImCodeBereich(const QString& von, const QString& bis)
+{
+    QStringList ids;
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(von);
+    for (r.GetPB()->Get(9); r.GetPB()->status() == 0; r.GetPB()->Next()) {
+        if (!bis.isEmpty() && ACSCompareStr(r.LCode(), bis) > 0)
+            break;
+        ids << QString::number(r.fID);
+    }
+    return ids;
+}
+
+// The units of the data lines below a structure line of cost centres, cost objects or profit
+// centres, depth first with the lines in position order.
+void idsUnterLinie(int32_t linie, int32_t TBaseEAGliederungRow::*einheit, QStringList& ids)
+{
+    std::vector<std::pair<int32_t, int32_t>> kinder; // (id, unit) of data lines, unit -1 otherwise
+    {
+        TBaseEAGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyVorgaengerIDPosIndexID(linie, std::numeric_limits<int32_t>::min(), 0);
+        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fVorgaenger_ID == linie; g.GetPB()->Next())
+            kinder.emplace_back(g.fID, g.fIstDaten ? g.*einheit : -1);
+    }
+    for (const auto& [id, e] : kinder) {
+        if (e >= 0)
+            ids << QString::number(e);
+        else
+            idsUnterLinie(id, einheit, ids);
+    }
+}
+
+QStringList koreIDListe(int32_t linie, const QString& von, const QString& bis, int32_t TBaseEAGliederungRow::*einheit,
+                        QStringList (*bereich)(const QString&, const QString&))
+{
+    QStringList ids;
+    if (!von.isEmpty())
+        ids = bereich(von, bis);
+    else if (linie != 0)
+        idsUnterLinie(linie, einheit, ids);
+    // A restriction that matches nothing must not read as no restriction.
+    if (ids.isEmpty() && (!von.isEmpty() || linie != 0))
+        ids << QStringLiteral("-2");
+    return ids;
+}
+
 QString gliederungsBezeichnung(int32_t id)
 {
     if (id == 0)
@@ -393,10 +444,193 @@ void TEAGldAuswResultMgr::addResultRows(TEAGliederungEx* node, TEAGldAuswResultR
     }
 }
 
+// Columns printed as single periods become one column per month (or quarter) of their period,
+// in front of the column, which stays as their sum only when asked to.
+void TEAGldAuswResultMgr::ExpandZeitSpalten()
+{
+    auto& spalten = fAuswertung.Spalten;
+    for (size_t i = 0; i < spalten.size();) {
+        TEAGldAuswSpalteEx& s = *spalten[i];
+        if (!s.Rec.fEinzelnDrucken || s.NurEinQuartalBzwMonat || s.ZeitErweitert) {
+            ++i;
+            continue;
+        }
+        const QDate bis = BerechneVonBisDatum(s).second;
+        const int anzahl = s.Rec.fQuartalsweise ? 4 : 12;
+        std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> einzelne;
+        for (int k = 1; k <= 4 * anzahl && (bis.isValid() || k <= anzahl); ++k) {
+            auto kopie = std::make_unique<TEAGldAuswSpalteEx>(s);
+            kopie->ErweitertVonParent = &s;
+            kopie->NurEinQuartalBzwMonat = true;
+            kopie->Rec.fRelMonat_Von = s.Rec.fRelMonat_Von + k - 1;
+            const QDate von = BerechneVonBisDatum(*kopie).first;
+            if (von.isValid() && bis.isValid() && von <= bis)
+                einzelne.push_back(std::move(kopie));
+        }
+        const size_t n = einzelne.size();
+        spalten.insert(spalten.begin() + std::ptrdiff_t(i), std::make_move_iterator(einzelne.begin()), std::make_move_iterator(einzelne.end()));
+        i += n;
+        // A column without a single period in its range stays as it is rather than vanish.
+        if (n > 0 && !spalten[i]->Rec.fEinzelnMitSumme) {
+            for (size_t j = i - n; j < i; ++j)
+                spalten[j]->ErweitertVonParent = nullptr;
+            spalten.erase(spalten.begin() + std::ptrdiff_t(i));
+        } else {
+            spalten[i]->ZeitErweitert = true;
+            ++i;
+        }
+    }
+}
+
+namespace {
+
+// What widening and the id lists need to know of one cost-accounting dimension of a selection.
+struct TKoreDimension {
+    int32_t TBaseEAGldAuswSpalteRow::*linie;
+    int32_t TBaseEAGldAuswSpalteRow::*level;
+    QString TEAGldAuswSpalteEx::*von;
+    QString TEAGldAuswSpalteEx::*bis;
+    QStringList TEAGldAuswSpalteEx::*ids;
+    int32_t TBaseEAGliederungRow::*einheit;
+    QStringList (*bereich)(const QString&, const QString&);
+    // Code and name of a unit; false when it has no record.
+    bool (*lies)(int32_t id, QString& code, QString& name);
+    const char* praefix;
+};
+
+template <class R>
+bool einheitLesen(int32_t id, QString& code, QString& name)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyID(id);
+    r.GetPB()->Curr();
+    if (r.GetPB()->status() != 0)
+        return false;
+    code = r.LCode();
+    name = r.LBezeichnung();
+    return true;
+}
+
+const TKoreDimension kKst {&TBaseEAGldAuswSpalteRow::fExtKstGliederung_ID, &TBaseEAGldAuswSpalteRow::fExtKstDatenLevel,
+                           &TEAGldAuswSpalteEx::Auswahl_KstVonCode,      &TEAGldAuswSpalteEx::Auswahl_KstBisCode,
+                           &TEAGldAuswSpalteEx::KstIDListe,              &TBaseEAGliederungRow::fKostenstelle_ID,
+                           &idsImCodeBereich<TBaseKostenstelle>,         &einheitLesen<TBaseKostenstelle>,
+                           "Kst: "};
+const TKoreDimension kKtr {&TBaseEAGldAuswSpalteRow::fExtKtrGliederung_ID, &TBaseEAGldAuswSpalteRow::fExtKtrDatenLevel,
+                           &TEAGldAuswSpalteEx::Auswahl_KtrVonCode,      &TEAGldAuswSpalteEx::Auswahl_KtrBisCode,
+                           &TEAGldAuswSpalteEx::KtrIDListe,              &TBaseEAGliederungRow::fKostentraeger_ID,
+                           &idsImCodeBereich<TBaseKostentraeger>,        &einheitLesen<TBaseKostentraeger>,
+                           "Ktr: "};
+const TKoreDimension kPrf {&TBaseEAGldAuswSpalteRow::fExtPrfGliederung_ID, &TBaseEAGldAuswSpalteRow::fExtPrfDatenLevel,
+                           &TEAGldAuswSpalteEx::Auswahl_PrfVonCode,      &TEAGldAuswSpalteEx::Auswahl_PrfBisCode,
+                           &TEAGldAuswSpalteEx::PrfIDListe,              &TBaseEAGliederungRow::fProfitcenter_ID,
+                           &idsImCodeBereich<TBaseProfitcenter>,         &einheitLesen<TBaseProfitcenter>,
+                           "Prf: "};
+
+bool benannt(const TEAGldAuswSpalteEx& s, const TKoreDimension& d) { return s.Rec.*d.linie != 0 || !(s.*d.von).isEmpty(); }
+
+// Widening by sum lines (level 1 and more) is not built: such a dimension keeps its empty list,
+// so that its cells say so instead of summing every unit.
+void idListeBauen(TEAGldAuswSpalteEx& s, const TKoreDimension& d, bool mitDetails)
+{
+    const int32_t level = s.Rec.*d.level;
+    if (!benannt(s, d) || level >= 1 || (level == -1 && !mitDetails))
+        return;
+    s.*d.ids = koreIDListe(s.Rec.*d.linie, s.*d.von, s.*d.bis, d.einheit, d.bereich);
+}
+
+// One copy of the column per unit of its list in code order, placed behind the column from
+// position hinter on; the number placed.
+size_t detailsEinfuegen(std::vector<std::unique_ptr<TEAGldAuswSpalteEx>>& spalten, size_t i, size_t hinter, const TKoreDimension& d)
+{
+    TEAGldAuswSpalteEx& s = *spalten[i];
+    struct Einheit {
+        int32_t id;
+        QString code, name;
+    };
+    std::vector<Einheit> einheiten;
+    for (const QString& t : s.*d.ids) {
+        Einheit e {t.toInt(), {}, {}};
+        if (e.id > 0 && d.lies(e.id, e.code, e.name))
+            einheiten.push_back(e);
+    }
+    std::stable_sort(einheiten.begin(), einheiten.end(), [](const Einheit& a, const Einheit& b) { return ACSCompareStr(a.code, b.code) < 0; });
+    size_t pos = hinter;
+    for (const Einheit& e : einheiten) {
+        auto kopie = std::make_unique<TEAGldAuswSpalteEx>(s);
+        if (&d == &kPrf) {
+            kopie->Rec.fExtPrfGliederung_ID = 0;
+            kopie->PrfIDListe.clear();
+        } else {
+            kopie->Rec.fExtKstGliederung_ID = kopie->Rec.fExtKtrGliederung_ID = 0;
+            kopie->KstIDListe.clear();
+            kopie->KtrIDListe.clear();
+        }
+        (*kopie).*d.ids = QStringList {QString::number(e.id)};
+        kopie->Bezeichnung2 = QString::fromLatin1(d.praefix) + e.code;
+        kopie->KoreCode = e.code;
+        kopie->KoreBezeichnung = e.name;
+        kopie->ErweitertVonParent = &s;
+        kopie->KoreErweitert = true;
+        spalten.insert(spalten.begin() + std::ptrdiff_t(pos++), std::move(kopie));
+    }
+    return pos - hinter;
+}
+
+} // namespace
+
+void TEAGldAuswResultMgr::BuildKoreIDListen(TEAGldAuswSpalteEx& s, bool mitDetails)
+{
+    for (const TKoreDimension* d : {&kKst, &kKtr, &kPrf})
+        idListeBauen(s, *d, mitDetails);
+}
+
+// Columns asked for the single cost centres, cost objects or profit centres of their selection
+// become one column per unit: profit centres first, then cost objects and cost centres, the
+// cost-centre columns in front. The widened column gives way to its units.
+void TEAGldAuswResultMgr::ExpandKoreSpalten()
+{
+    auto& spalten = fAuswertung.Spalten;
+    const auto entfernen = [&](size_t i, size_t n) {
+        for (size_t j = i + 1; j <= i + n; ++j)
+            if (spalten[j]->ErweitertVonParent == spalten[i].get())
+                spalten[j]->ErweitertVonParent = nullptr;
+        spalten.erase(spalten.begin() + std::ptrdiff_t(i));
+    };
+    for (const bool prf : {true, false})
+        for (size_t i = 0; i < spalten.size();) {
+            TEAGldAuswSpalteEx& s = *spalten[i];
+            if (s.KoreErweitert) {
+                ++i;
+                continue;
+            }
+            size_t n = 0;
+            static const std::vector<const TKoreDimension*> erstePhase {&kPrf}, zweitePhase {&kKtr, &kKst};
+            for (const TKoreDimension* d : prf ? erstePhase : zweitePhase) {
+                idListeBauen(s, *d, true);
+                if (benannt(s, *d) && s.Rec.*d->level == -1)
+                    n += detailsEinfuegen(spalten, i, i + 1, *d);
+            }
+            if (n == 0) {
+                ++i;
+                continue;
+            }
+            entfernen(i, n);
+            i += n;
+        }
+}
+
 void TEAGldAuswResultMgr::LoadFromAuswertung()
 {
     FreeRoot();
     customFormateVerwerfen();
+    // Rows are not widened yet: a row selection asked for its single units keeps an empty list.
+    for (auto& z : fAuswertung.Zeilen)
+        if (z->ZeilenDaten)
+            BuildKoreIDListen(*z->ZeilenDaten, false);
+    ExpandKoreSpalten();
+    ExpandZeitSpalten();
     // The structures read for the last tree go; so do the display states of their lines.
     const std::function<void(const TEAGliederungEx&)> vergiss = [&](const TEAGliederungEx& n) {
         fSichtbar.remove(&n);

@@ -69,6 +69,12 @@ public:
     // Heading formulas 1 to 4 at [0] to [3].
     std::array<QString, 4> Ueberschrift;
     bool NurEinQuartalBzwMonat = false;
+    // The column this one was widened from (a single month or quarter of it); none for a column
+    // of the definition. A column kept as the sum of its single periods is not widened again.
+    const TEAGldAuswSpalteEx* ErweitertVonParent = nullptr;
+    bool ZeitErweitert = false;
+    // A column made for one cost centre, cost object or profit centre; not widened again.
+    bool KoreErweitert = false;
     // Ids of the cost centres, cost objects, profit centres and cost types the column (or a row's
     // data selection) reads; widening a column over its sum structures fills them.
     QStringList KstIDListe, KtrIDListe, PrfIDListe, KoartIDListe;
@@ -296,6 +302,13 @@ public:
     TEAGldAuswertungEx& Auswertung() { return fAuswertung; }
     // Builds the result tree of the loaded definition (rows without cells).
     void LoadFromAuswertung();
+    // Widens the columns printed as single months or quarters (called by LoadFromAuswertung).
+    void ExpandZeitSpalten();
+    // Fills the cost-accounting id lists a selection names; mitDetails also for a dimension to
+    // be widened into its single units (called by LoadFromAuswertung).
+    static void BuildKoreIDListen(TEAGldAuswSpalteEx& s, bool mitDetails);
+    // Widens the columns asked for the single units of their cost-accounting selection.
+    void ExpandKoreSpalten();
     // Computes every cell; with nurUeberschriften only the descriptions and page headings.
     // A failure of the balance cache propagates; formula errors mark their cells.
     void ReCalc(bool nurUeberschriften = false);

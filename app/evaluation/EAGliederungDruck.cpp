@@ -8,6 +8,10 @@
 
 #include "report/ReportPipeline.h"
 
+#include "base/forms/WaitProxy.h"
+
+#include <QtCore/QScopeGuard>
+
 #include <functional>
 
 namespace EAGliederungDruck {
@@ -19,7 +23,17 @@ const QStringList kFelder = {QStringLiteral("Level"), QStringLiteral("Bezeichnun
 
 class TFabrik : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    // A form without a body of its own still designs and prints on the structure's lines and
+    // its E1a lines; the data come in with the options below.
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject*) override
+    {
+        if (listenId != kListe && listenId != kListe2)
+            return nullptr;
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("EAGliederung"));
+        m->Add<TObjectListPipeline>(QStringLiteral("EAGliederung"))->SetList(kFelder, {});
+        m->Add<TObjectListPipeline>(QStringLiteral("E1aListe"))->SetList(kFelder, {});
+        return m.release();
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override
     {
         if (listenId != kListe && listenId != kListe2)
@@ -36,6 +50,9 @@ public:
                 e1a->SetList(kFelder, {});
             return true;
         }
+        WaitStart();
+        const auto warten = qScopeGuard([] { WaitStop(); });
+        WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Daten werden geladen!"));
         TEAGliederungEx& tree = *o->RootEAEx();
         o->Saldo_Von_Datum = o->GetVon_Datum().Value() > NullDateTime ? o->GetVon_Datum().ToDate() : QDate();
         o->Saldo_Bis_Datum = o->GetBis_Datum().Value() > NullDateTime ? o->GetBis_Datum().ToDate() : QDate();

@@ -5,6 +5,8 @@
 
 #include "app/services/ProtokollBroadcast.h"
 
+#include "base/forms/WaitProxy.h"
+
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlSaldoCache.h"
 
@@ -69,6 +71,12 @@ void TSaldoCacheBJBase::CheckData()
 {
     if (Loaded)
         return;
+    // A year read under a running wait window says which data it loads (title and info only,
+    // the caller's progress stays as it is).
+    if (GetWaitCount() > 0) {
+        WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Daten werden geladen..."));
+        WaitInfo(int32_t(-1), GetInfoText());
+    }
     Load();
     Loaded = true;
 }

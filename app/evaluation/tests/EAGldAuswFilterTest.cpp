@@ -494,4 +494,87 @@ TEST_F(EAGldAuswFilter, CostColumnsReadTheCostTypesOfTheirCostCentresCostObjects
     EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
 }
 
+TEST_F(EAGldAuswFilter, ACostColumnNamingACostCentreStructureOrACodeRangeReadsItsCostCentres)
+{
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
+    const auto kostenstelle = [](const char* code) {
+        return qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(code)); })->fID;
+    };
+    const int32_t k1 = kostenstelle("K1"), k2 = kostenstelle("K2"), k3 = kostenstelle("K3");
+    TKoreMonatTestdaten {k1, 0, koart, pc, 2024, 1, C("10"), Currency(), Currency()}.Einfuegen();
+    TKoreMonatTestdaten {k2, 0, koart, pc, 2024, 2, C("5"), Currency(), Currency()}.Einfuegen();
+    TKoreMonatTestdaten {k3, 0, koart, pc, 2024, 3, C("100"), Currency(), Currency()}.Einfuegen();
+    const int32_t t1 = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    TKoreMonatTestdaten {0, t1, koart, pc, 2024, 2, C("7"), Currency(), Currency()}.Einfuegen();
+    // Cost-centre structure: K1 as a data line, a sum line holding K2, and an empty sum line.
+    const auto gldLinie = [](int32_t vorgaenger, int32_t pos, int32_t kst) {
+        return qktest::MandantTestDb::Insert<TBaseEAGliederung>([&](TBaseEAGliederung& r) {
+                   r.fVorgaenger_ID = vorgaenger;
+                   r.fPosIndex = pos;
+                   r.fIstDaten = kst != 0;
+                   r.fKostenstelle_ID = kst;
+                   r.SLinearSort(QStringLiteral("KST%1.%2").arg(vorgaenger).arg(pos));
+               })->fID;
+    };
+    const int32_t wurzel = gldLinie(0, 1, 0);
+    gldLinie(wurzel, 20, k1);
+    const int32_t summe = gldLinie(wurzel, 10, 0);
+    gldLinie(summe, 11, k2);
+    const int32_t leer = gldLinie(wurzel, 30, 0);
+
+    auto k = struktur("Kennzahlen");
+    linie(k.get(), "Kosten", QStringLiteral("=Saldo(\"@K%1\")").arg(koart).toLatin1().constData());
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    const auto kore = [&](const char* mc, int32_t gld, const char* von, const char* bis, int32_t level) {
+        spalten.push_back(spalte(mc));
+        spalten.back()->Rec.SExtKoreAusZeile_Nr(eskKst);
+        spalten.back()->Rec.fExtKstGliederung_ID = gld;
+        spalten.back()->Rec.fExtKstDatenLevel = level;
+        spalten.back()->Auswahl_KstVonCode = QString::fromLatin1(von);
+        spalten.back()->Auswahl_KstBisCode = QString::fromLatin1(bis);
+    };
+    kore("STRUKTUR", wurzel, "", "", 0);
+    kore("LEER", leer, "", "", 0);
+    kore("CODES", 0, "K2", "K3", 0);
+    kore("BIS_ENDE", 0, "K2", "", 0);
+    kore("SUMMEN", wurzel, "", "", 1);
+    kore("DETAILS", wurzel, "", "", -1);
+    // Cost centres and cost objects at once: the cost-centre columns, then the cost-object ones.
+    kore("BEIDE", wurzel, "", "", -1);
+    spalten.back()->Rec.fExtKtrDatenLevel = -1;
+    spalten.back()->Auswahl_KtrVonCode = spalten.back()->Auswahl_KtrBisCode = QStringLiteral("T1");
+    mgr.LoadGliederung(*k, std::move(spalten));
+    rechnen(mgr);
+
+    const TEAGldAuswResultRow* kosten = zeilen[QStringLiteral("Kosten")];
+    const struct {
+        const char* spalte;
+        const char* wert;
+        bool fehler;
+    } faelle[] = {{"STRUKTUR", "15", false}, {"LEER", "0", false},  {"CODES", "105", false},
+                  {"BIS_ENDE", "105", false}, {"SUMMEN", "0", true}, {"Kst: K1", "10", false}, {"Kst: K2", "5", false}};
+    for (int c = 0; c < int(std::size(faelle)); ++c) {
+        SCOPED_TRACE(faelle[c].spalte);
+        EXPECT_EQ(kosten->Item(c)->Wert, C(faelle[c].wert));
+        EXPECT_EQ(!kosten->Item(c)->Fehler.isEmpty(), faelle[c].fehler) << kosten->Item(c)->Fehler.toStdString();
+    }
+    // The details column gave way to one column per cost centre of its structure, by code.
+    const auto& s = mgr.Auswertung().Spalten;
+    ASSERT_EQ(s.size(), std::size(faelle) + 3);
+    for (size_t c = 4; c < std::size(faelle); ++c)
+        EXPECT_EQ(c == 4 ? s[c]->Rec.LMatchcode() : s[c]->Bezeichnung2, QString::fromLatin1(faelle[c].spalte));
+    for (size_t c : {7u, 8u, 9u})
+        EXPECT_EQ(s[c]->Bezeichnung2, QString::fromLatin1(c == 7 ? "Kst: K1" : c == 8 ? "Kst: K2" : "Ktr: T1"));
+    EXPECT_EQ(s[9]->KtrIDListe, QStringList {QString::number(t1)});
+    EXPECT_TRUE(s[9]->KstIDListe.isEmpty() && s[8]->KtrIDListe.isEmpty()) << "no cross product";
+    EXPECT_EQ(s[5]->KoreCode, QStringLiteral("K1"));
+    EXPECT_EQ(s[6]->KstIDListe, QStringList {QString::number(k2)});
+    EXPECT_EQ(s[6]->Rec.fExtKstGliederung_ID, 0);
+    EXPECT_EQ(s[6]->ErweitertVonParent, nullptr) << "its column is gone";
+    EXPECT_EQ(s[0]->KstIDListe, QStringList({QString::number(k2), QString::number(k1)})) << "depth first, lines in position order";
+    EXPECT_EQ(s[1]->KstIDListe, QStringList {QStringLiteral("-2")}) << "a structure without data lines matches nothing";
+}
+
 } // namespace

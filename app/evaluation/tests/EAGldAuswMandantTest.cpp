@@ -73,6 +73,12 @@ protected:
         auswertungsBelegeBuchen();
         belegBuchen(rechnungArt, "V3", datum(2023, 5, 1), j2023, {{bank, erloes, "7"}});
     }
+    // The program's standard structures, brought in from its import folder.
+    void stdGliederungen()
+    {
+        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    }
     // Budgets of the month balances, written through the record class like every budget editor.
     void budget(int32_t konto, int monat, const char* betrag)
     {
@@ -102,8 +108,9 @@ TEST_F(EAGldAuswMandant, AProfitAndLossByMonthCumulatedPreviousYearAndBudgetAgre
     budget(erloes, 1, "-90");
     budget(erloes, 3, "-200");
     budget(miete, 3, "25");
-    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    stdGliederungen();
+    if (HasFatalFailure())
+        return;
     TEAGliederungEx guv;
     ASSERT_TRUE(guv.Laden(gtGuV, 1));
 
@@ -314,8 +321,9 @@ TEST_F(EAGldAuswMandant, ABalanceSheetAgainstThePreviousYearAgreesWithTheTrialBa
     buchen();
     if (HasFatalFailure())
         return;
-    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    stdGliederungen();
+    if (HasFatalFailure())
+        return;
     TEAGliederungEx bilanz;
     ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
     std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
@@ -356,6 +364,77 @@ TEST_F(EAGldAuswMandant, ABalanceSheetAgainstThePreviousYearAgreesWithTheTrialBa
     }
     EXPECT_GT(geprueft, 10);
     EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+}
+
+TEST_F(EAGldAuswMandant, ColumnsPrintedBySinglePeriodsBecomeOneColumnPerMonthOrQuarterOfTheirRange)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    stdGliederungen();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx guv;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("KUM", easRelMonat1, 0, 0));
+    spalten.back()->Rec.fEinzelnDrucken = true;
+    spalten.push_back(spalte("Q", easRelMonat1, 0, 0));
+    spalten.back()->Rec.fQuartalsweise = true;
+    spalten.back()->Rec.fEinzelnDrucken = spalten.back()->Rec.fEinzelnMitSumme = true;
+    spalten.push_back(spalte("VJ", easRelMonat1, 0, 0, -1));
+    for (auto& s : spalten)
+        s->Rec.fDatumDrucken = true;
+    TEAGldAuswResultMgr mgr;
+    mgr.LoadGliederung(guv, std::move(spalten));
+    mgr.SetAktuelles_Datum(QDate(2024, 12, 31));
+    mgr.LoadFromAuswertung();
+    mgr.LoadFromAuswertung(); // a second tree widens nothing again
+
+    // January to December of the cumulated column in its place (the column itself goes), then
+    // the four quarters followed by the quarterly column as their sum, then the untouched one.
+    const auto& s = mgr.Auswertung().Spalten;
+    ASSERT_EQ(s.size(), 12u + 4u + 1u + 1u);
+    const TEAGldAuswSpalteEx* quartale = s[16].get();
+    EXPECT_EQ(quartale->Rec.LMatchcode(), QStringLiteral("Q"));
+    EXPECT_FALSE(quartale->NurEinQuartalBzwMonat);
+    EXPECT_EQ(s[17]->Rec.LMatchcode(), QStringLiteral("VJ"));
+    EXPECT_EQ(s[17]->ErweitertVonParent, nullptr);
+    for (int m = 0; m < 12; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_TRUE(s[size_t(m)]->NurEinQuartalBzwMonat);
+        EXPECT_EQ(s[size_t(m)]->ErweitertVonParent, nullptr) << "its column was removed";
+        const QDate erster(2024, m + 1, 1);
+        EXPECT_EQ(mgr.BerechneVonBisDatum(*s[size_t(m)]), std::make_pair(erster, erster.addMonths(1).addDays(-1)));
+    }
+    for (int q = 0; q < 4; ++q) {
+        SCOPED_TRACE(q);
+        EXPECT_EQ(s[size_t(12 + q)]->ErweitertVonParent, quartale);
+        const QDate erster(2024, 3 * q + 1, 1);
+        EXPECT_EQ(mgr.BerechneVonBisDatum(*s[size_t(12 + q)]), std::make_pair(erster, erster.addMonths(3).addDays(-1)));
+    }
+
+    mgr.ReCalc();
+    std::vector<TEAGldAuswResultRow*> zeilen;
+    alleZeilen(mgr.Root(), zeilen);
+    bool erloesGesehen = false;
+    for (TEAGldAuswResultRow* r : zeilen) {
+        if (!r->gld()->KontoIDListe().contains(QString::number(erloes)))
+            continue;
+        SCOPED_TRACE(r->gld()->BezeichnungEff().toStdString());
+        erloesGesehen = true;
+        Currency summe;
+        for (int q = 0; q < 4; ++q)
+            summe += r->Item(12 + q)->Wert;
+        EXPECT_EQ(r->Item(16)->Wert, summe) << "the quarterly column sums its quarters";
+        Currency jahr;
+        for (int m = 0; m < 12; ++m)
+            jahr += r->Item(m)->Wert;
+        EXPECT_EQ(jahr, summe);
+        EXPECT_NE(summe, Currency()) << "the revenue was booked in 2024";
+    }
+    EXPECT_TRUE(erloesGesehen);
 }
 
 } // namespace

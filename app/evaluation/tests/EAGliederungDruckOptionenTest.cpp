@@ -7,11 +7,16 @@
 #include "app/structures/EAGldSaldoAbfrage.h"
 
 #include "app/printing/ListenDaten.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "report/ReportPipeline.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/values/Values.h"
+
+#include <QtCore/QScopeGuard>
 
 namespace {
 
@@ -137,6 +142,40 @@ TEST_F(EAGliederungDruck, TheStructurePrintListsItsLinesAndE1aLinesThroughThePro
     ASSERT_NE(leer->Library(), nullptr);
     EXPECT_NE(leer->Library()->IsInFuncList(QStringLiteral("E1a_Kenz")), nullptr);
     EXPECT_FALSE(TPipelineFactory::ModifyPipelineMgr(neuerMgr().get(), 94, &o)) << "other lists are not served";
+}
+
+TEST_F(EAGliederungDruck, APrintWithoutFormGetsTheStructuresPipelinesAndLoadsUnderTheWaitWindow)
+{
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    const auto aufraeumen = qScopeGuard([&] {
+        PlugOutWaitForm(warten);
+        delete warten;
+    });
+    TEAGliederungDruckOptionen o;
+    o.SetRootEA(rootID);
+    o.SetVon_Datum(TDateTime::EncodeDate(2024, 1, 1));
+    o.SetBis_Datum(TDateTime::EncodeDate(2024, 12, 31));
+    for (const uint16_t liste : {::EAGliederungDruck::kListe, ::EAGliederungDruck::kListe2}) {
+        SCOPED_TRACE(liste);
+        warten->titel.clear();
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, liste, &o);
+        ASSERT_NE(m, nullptr);
+        TDataPipeline* zeilen = m->PipelineByName(QStringLiteral("EAGliederung"));
+        TDataPipeline* e1a = m->PipelineByName(QStringLiteral("E1aListe"));
+        ASSERT_NE(zeilen, nullptr);
+        ASSERT_NE(e1a, nullptr);
+        EXPECT_TRUE(zeilen->FieldNames().contains(QStringLiteral("E1Code")));
+        int n = 0;
+        for (e1a->First(); !e1a->Eof(); e1a->Next())
+            ++n;
+        EXPECT_EQ(n, 4) << "the lines that carry an E1a code";
+        ASSERT_FALSE(warten->titel.isEmpty());
+        EXPECT_EQ(warten->titel.front(), QStringLiteral("Daten werden geladen!"));
+        EXPECT_EQ(GetWaitCount(), 0) << "the wait window is closed again";
+    }
+    std::unique_ptr<TPipelineMgr> andere = ListenDruck::LadePipelineMgr(nullptr, 94, &o);
+    EXPECT_EQ(andere->PipelineByName(QStringLiteral("E1aListe")), nullptr) << "other lists get no structure pipelines";
 }
 
 } // namespace

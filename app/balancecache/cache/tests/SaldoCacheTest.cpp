@@ -8,14 +8,20 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/ProtokollBroadcast.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 
 #include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/records/DMandantKlSaldoCache.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/records/BaseRecords.h"
 #include "base/records/MkDBAPIW.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 
 #include <dlfcn.h>
 
@@ -600,4 +606,36 @@ TEST_F(SaldoCacheBuch, ACostYearWhoseSaveFailsAddsNothingToTheCostTypeSums)
     const TSaldoCacheKore* row = summe->KoreList.SearchItemByKoartID(koart, 0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->GetWert(true, 4, 0, true), C("-25")) << "the cost centre's year counted once";
+}
+
+TEST_F(SaldoCacheBuch, AYearLoadedUnderAWaitWindowNamesItsDataAndLeavesTheProgressAlone)
+{
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) { r.SCode(QStringLiteral("P1")); })->fID;
+    const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
+    TKoreMonatTestdaten {kst, 0, koart, pc, 2024, 4, C("25"), Currency(), Currency()}.Einfuegen();
+    grundbuchungen();
+
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    const auto aufraeumen = qScopeGuard([&] {
+        PlugOutWaitForm(warten);
+        delete warten;
+    });
+    // Without a running wait window a load shows nothing.
+    EXPECT_EQ(jahresAbfrage(j2024, 1, 12, scksKore)->WertKore(kst, 0, koart), C("25"));
+    EXPECT_TRUE(warten->titel.isEmpty() && warten->infos.isEmpty()) << warten->infos.join(u'|').toStdString();
+
+    WaitStart();
+    WaitInit(0, 10, QStringLiteral("Auswertung"));
+    WaitInfo(4, QStringLiteral("Zeile 4"));
+    EXPECT_EQ(jahresAbfrage(j2024, 1, 12)->Wert(bank), erwartet(bank, false, 1, 12));
+    EXPECT_EQ(jahresAbfrage(j2024, 1, 12, scksKore)->WertKore(kst, 0, koart), C("25"));
+    EXPECT_EQ(warten->lbTitle->text(), QStringLiteral("Daten werden geladen..."));
+    EXPECT_TRUE(warten->infos.contains(QStringLiteral("Echtdaten Saldo 01.2024-12.2024"))) << warten->infos.join(u'|').toStdString();
+    EXPECT_TRUE(warten->infos.contains(QStringLiteral("Echtdaten Saldo 01.2024-12.2024 Kst. K1"))) << warten->infos.join(u'|').toStdString();
+    EXPECT_EQ(warten->pbWait->minimum(), 0);
+    EXPECT_EQ(warten->pbWait->maximum(), 10);
+    EXPECT_EQ(warten->pbWait->value(), 4) << "the caller's progress stays";
+    WaitStop();
 }
