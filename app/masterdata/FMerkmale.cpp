@@ -25,6 +25,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtGui/QActionGroup>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QHBoxLayout>
@@ -92,6 +93,18 @@ bool MerkmalNameGueltig(const QString& name)
         if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'))
             return false;
     return true;
+}
+
+void MerkmalNamePruefen(QLineEdit* edit)
+{
+    const QString name = edit->text().trimmed();
+    if (name.isEmpty())
+        EValidationViolation::CreateAndRaise(QStringLiteral("'Bezeichnung' darf nicht leer sein."), 0, edit);
+    if (!MerkmalNameGueltig(name))
+        EValidationViolation::CreateAndRaise(
+            QStringLiteral("Die '%1' kann nur aus '%2', Buchstaben(A..Z) oder Ziffern bestehen und darf auch nicht mit einer Ziffer beginnen. ")
+                .arg(QStringLiteral("Bezeichnung"), QStringLiteral("_")),
+            0, edit);
 }
 
 // ---------------------------------------------------------------- tables
@@ -454,7 +467,7 @@ TfmMerkmalbeschreibungD::TfmMerkmalbeschreibungD(QWidget* owner) : TFormCustomDe
     nbWerte = new QPushButton(QStringLiteral("&Werte"), pnClient);
     nbWerte->setObjectName(QStringLiteral("nbWerte"));
     f->addRow(QString(), nbWerte);
-    ConnectGuarded(nbWerte, &QPushButton::clicked, [] { NichtVerfuegbar(QStringLiteral("Werte")); });
+    ConnectGuarded(nbWerte, &QPushButton::clicked, [this] { werte(); });
     if (nbDelete) {
         nbDelete->setVisible(false);
         nbDelete->setEnabled(false);
@@ -522,12 +535,228 @@ void TfmMerkmalbeschreibungD::Validate()
     TFormCustomDetail::Validate();
     if (StammEnumID(EIDTMerkmalTyp, edTyp->text()) < 0)
         EValidationViolation::CreateAndRaise(QStringLiteral("'Typ' darf nicht leer sein."), 0, edTyp);
-    const QString name = edBezeichnung->text().trimmed();
-    if (name.isEmpty())
-        EValidationViolation::CreateAndRaise(QStringLiteral("'Bezeichnung' darf nicht leer sein."), 0, edBezeichnung);
-    if (!MerkmalNameGueltig(name))
-        EValidationViolation::CreateAndRaise(
-            QStringLiteral("Die '%1' kann nur aus '%2', Buchstaben(A..Z) oder Ziffern bestehen und darf auch nicht mit einer Ziffer beginnen. ")
-                .arg(QStringLiteral("Bezeichnung"), QStringLiteral("_")),
-            0, edBezeichnung);
+    MerkmalNamePruefen(edBezeichnung);
+}
+
+void TfmMerkmalbeschreibungD::werte()
+{
+    auto* b = static_cast<TMerkmalBeschreibung*>(dsDataSource->GetDataRec());
+    // The values belong to a stored description; a failed save raises and opens nothing.
+    if (dirtyData() || b->fID == 0)
+        CheckSaved();
+    {
+        std::unique_ptr<TfmMerkmalauspraegungB> w(TFormBaseBrowse::CreateAsSelect<TfmMerkmalauspraegungB>(this, bsBrowse));
+        w->SetfuerMerkmalBeschreibung(b);
+        w->setWindowTitle(QStringLiteral("Werte für '%1'").arg(b->LBezeichnung().trimmed()));
+        w->ShowModalAndBrowse(nbWerte->geometry());
+    }
+    // Its default may have changed.
+    ReRead();
+    edTyp->setEnabled(static_cast<TBaseMerkmalBeschreibung*>(dsDataSource->GetDataRec())->fID == 0);
+}
+
+// ---------------------------------------------------------------- values of one description
+
+QString NaechsteAuspraegung(int32_t merkmalID)
+{
+    QStringList codes;
+    TBaseMerkmalAuspraegung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyAuspraegung(merkmalID, QString());
+    for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.fMerkmal_ID == merkmalID; a.GetPB()->Next())
+        if (const QString c = a.LAuspraegung().trimmed(); c.size() == 4)
+            codes << c;
+    if (codes.isEmpty())
+        return {};
+    codes.sort();
+    return IncStr(codes.last(), 1);
+}
+
+namespace {
+
+std::unique_ptr<TMerkmalBeschreibung> beschreibungKopie(const TMerkmalBeschreibung* b)
+{
+    return std::unique_ptr<TMerkmalBeschreibung>(b ? static_cast<TMerkmalBeschreibung*>(const_cast<TMerkmalBeschreibung*>(b)->CreateCopy()) : nullptr);
+}
+
+// The description as stored now (its default changes with the values).
+int32_t defaultVon(int32_t merkmalID)
+{
+    TBaseMerkmalBeschreibung b;
+    b.GetPB()->SetStatusFilter({4});
+    b.SetKeyID(merkmalID);
+    b.GetPB()->Curr();
+    return b.GetPB()->status() == 0 ? int32_t(b.fDefault_ID) : 0;
+}
+
+int anzahlWerte(int32_t merkmalID)
+{
+    int n = 0;
+    TBaseMerkmalAuspraegung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyAuspraegung(merkmalID, QString());
+    for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.fMerkmal_ID == merkmalID; a.GetPB()->Next())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TfmMerkmalauspraegungB::TfmMerkmalauspraegungB(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setObjectName(QStringLiteral("fmMerkmalauspraegungB"));
+    setWindowTitle(QStringLiteral("Wert"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TMerkmalAuspraegung::StaticClass());
+    lvData->AddColumn(QStringLiteral("Bezeichnung"), 220, taLeftJustify, QStringLiteral("Bezeichnung"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Wert"), 100, taLeftJustify, QStringLiteral("Auspraegung"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Standard"), 70, taLeftJustify, QStringLiteral("ID"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [this](QObject*, void* instance, int col, QString& text) {
+        if (col == 2) {
+            auto* a = static_cast<TBaseMerkmalAuspraegung*>(static_cast<TRecord*>(instance));
+            text = fBeschreibung && a->fID == defaultVon(fBeschreibung->fID) ? QStringLiteral("Ja") : QStringLiteral("Nein");
+        }
+    });
+    lvData->Loaded();
+    resize(440, 320);
+}
+
+TfmMerkmalauspraegungB::~TfmMerkmalauspraegungB() = default;
+
+TFormClass TfmMerkmalauspraegungB::GetDetailClass() { return TFormClass::Of<TfmMerkmalAuspraegungD>(); }
+
+void TfmMerkmalauspraegungB::SetfuerMerkmalBeschreibung(const TMerkmalBeschreibung* b) { fBeschreibung = beschreibungKopie(b); }
+
+TFormBaseDetail* TfmMerkmalauspraegungB::CreateDetail()
+{
+    TFormBaseDetail* d = TFormCustomBrowse::CreateDetail();
+    if (auto* w = qobject_cast<TfmMerkmalAuspraegungD*>(d)) {
+        w->SetfuerMerkmalBeschreibung(fBeschreibung.get());
+        if (fBeschreibung)
+            w->SetSaveCaption(QStringLiteral("%1 für '%2'").arg(w->windowTitle(), fBeschreibung->LBezeichnung().trimmed()));
+    }
+    return d;
+}
+
+int TfmMerkmalauspraegungB::ShowModalEx(const QRect& rect, bool byKey, bool covered)
+{
+    const int32_t id = fBeschreibung ? fBeschreibung->fID : 0;
+    int8_t k = 0;
+    TKeyBuffer von {}, bis {};
+    TBaseMerkmalAuspraegung::MakeKeyBezeichnung(k, von, id, QString());
+    TBaseMerkmalAuspraegung::MakeKeyBezeichnung(k, bis, id, QStringLiteral("ÿÿÿ"));
+    SetKeyNo(k);
+    SetKeyBuffer(von);
+    fiStandard->GetKeyFilter()->startKey = von;
+    fiStandard->GetKeyFilter()->endKey = bis;
+    return TFormCustomBrowse::ShowModalEx(rect, true, covered);
+}
+
+bool TfmMerkmalauspraegungB::festeWerte() const { return fBeschreibung && fBeschreibung->LTyp_Nr() == mtBoolean; }
+
+void TfmMerkmalauspraegungB::FormAdjustButtons(QObject* sender)
+{
+    TFormCustomBrowse::FormAdjustButtons(sender);
+    if (festeWerte())
+        for (QPushButton* b : {nbNeu, nbVorbild, nbLoeschen})
+            SecuritysafeSetEnabled(b, false);
+}
+
+void TfmMerkmalauspraegungB::DoNew()
+{
+    if (!festeWerte())
+        TFormCustomBrowse::DoNew();
+}
+
+void TfmMerkmalauspraegungB::DoModel()
+{
+    if (!festeWerte())
+        TFormCustomBrowse::DoModel();
+}
+
+void TfmMerkmalauspraegungB::DoDelete()
+{
+    if (!festeWerte())
+        TFormCustomBrowse::DoDelete();
+}
+
+TfmMerkmalAuspraegungD::TfmMerkmalAuspraegungD(QWidget* owner) : TFormCustomDetail(owner)
+{
+    setObjectName(QStringLiteral("fmMerkmalAuspraegungD"));
+    setWindowTitle(QStringLiteral("Wert"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TMerkmalAuspraegung::StaticClass());
+    auto* f = new QFormLayout(pnClient);
+    edBezeichnung = StammTextFeld<TMkEdit>(this, f, "Bezeichnung", "edBezeichnung", "&Bezeichnung:", 50);
+    edAuspraegung = StammTextFeld<TMkEdit>(this, f, "Auspraegung", "edAuspraegung", "&Wert:", 20);
+    cbStandard = new QCheckBox(QStringLiteral("Standard"), pnClient);
+    cbStandard->setObjectName(QStringLiteral("cbStandard"));
+    f->addRow(QString(), cbStandard);
+    connect(cbStandard, &QCheckBox::clicked, this, [this] {
+        SetDirtyData(true);
+        standardFreigeben();
+    });
+    dsDataSource->onAfterInit = TNotifyEvent(this, this, [this](QObject*) {
+        if (fBeschreibung)
+            static_cast<TBaseMerkmalAuspraegung*>(dsDataSource->GetDataRec())->fMerkmal_ID = fBeschreibung->fID;
+    });
+    dsDataSource->onBeforeRefresh = TNotifyEvent(this, this, [this](QObject*) {
+        auto* a = static_cast<TMerkmalAuspraegung*>(dsDataSource->GetDataRec());
+        if (mode() == dmModel)
+            a->InitAfterCopy();
+        if (InsertModes.Contains(mode()) && fBeschreibung)
+            if (const QString c = NaechsteAuspraegung(fBeschreibung->fID); !c.isEmpty())
+                a->SAuspraegung(c);
+    });
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        auto* a = static_cast<TBaseMerkmalAuspraegung*>(dsDataSource->GetDataRec());
+        cbStandard->setChecked(fBeschreibung && a->fID != 0 && a->fID == defaultVon(fBeschreibung->fID));
+        standardFreigeben();
+    });
+    dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
+        static_cast<TMerkmalAuspraegung*>(dsDataSource->GetDataRec())->SistStandard(cbStandard->isChecked());
+        RunInTransaction([] {
+            if (TMandantMerkmale* m = MandantMerkmale())
+                m->NeuLaden();
+        });
+    });
+    activeControls->activeAtNew = edBezeichnung;
+    activeControls->activeAtChange = edBezeichnung;
+    resize(420, 200);
+}
+
+TfmMerkmalAuspraegungD::~TfmMerkmalAuspraegungD() = default;
+
+void TfmMerkmalAuspraegungD::SetfuerMerkmalBeschreibung(const TMerkmalBeschreibung* b)
+{
+    fBeschreibung = beschreibungKopie(b);
+    // 0: the value's code has no limit.
+    const int laenge = fBeschreibung ? int(fBeschreibung->fLaenge) : 0;
+    edAuspraegung->setMaxLength(laenge > 0 ? laenge : 20);
+}
+
+void TfmMerkmalAuspraegungD::FormShow()
+{
+    TFormCustomDetail::FormShow();
+    standardFreigeben();
+}
+
+void TfmMerkmalAuspraegungD::standardFreigeben()
+{
+    // The default moves by making another value the default, so a checked one stays checked.
+    bool frei = !cbStandard->isChecked();
+    if (frei && fBeschreibung && fBeschreibung->LTyp_Nr() == mtEnum) {
+        auto* a = static_cast<TBaseMerkmalAuspraegung*>(dsDataSource->GetDataRec());
+        frei = anzahlWerte(fBeschreibung->fID) >= (a->fID == 0 ? 1 : 2);
+    }
+    cbStandard->setEnabled(frei);
+}
+
+void TfmMerkmalAuspraegungD::Validate()
+{
+    TFormCustomDetail::Validate();
+    MerkmalNamePruefen(edBezeichnung);
+    if (edAuspraegung->text().trimmed().isEmpty())
+        EValidationViolation::CreateAndRaise(QStringLiteral("'Wert' darf nicht leer sein."), 0, edAuspraegung);
 }

@@ -9,8 +9,12 @@
 #include "base/forms/FBaseSimpleB.h"
 
 #include <array>
+#include <memory>
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
+class TMerkmalBeschreibung;
 class QPushButton;
 class TMkCheckBox;
 class TMkEdit;
@@ -96,11 +100,59 @@ public:
 private:
     void typGeaendert(bool vorschlagen);
     void sichtbarkeit();
+    void werte();
     bool fWarNeu = false;
 };
 
+class TfmMerkmalauspraegungB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmMerkmalauspraegungB(QWidget* owner = nullptr);
+    ~TfmMerkmalauspraegungB() override;
+    TFormClass GetDetailClass() override;
+    TFormBaseDetail* CreateDetail() override;
+    int ShowModalEx(const QRect& rect, bool byKey, bool covered) override;
+    void FormAdjustButtons(QObject* sender) override;
+    void DoNew() override;
+    void DoModel() override;
+    void DoDelete() override;
+
+    void SetfuerMerkmalBeschreibung(const TMerkmalBeschreibung* b);
+    TMerkmalBeschreibung* fuerMerkmalBeschreibung() const { return fBeschreibung.get(); }
+
+private:
+    // The two values of a yes/no attribute are fixed.
+    bool festeWerte() const;
+    std::unique_ptr<TMerkmalBeschreibung> fBeschreibung;
+};
+
+class TfmMerkmalAuspraegungD : public TFormCustomDetail {
+    Q_OBJECT
+public:
+    explicit TfmMerkmalAuspraegungD(QWidget* owner = nullptr);
+    ~TfmMerkmalAuspraegungD() override;
+    void FormShow() override;
+    void Validate() override;
+
+    void SetfuerMerkmalBeschreibung(const TMerkmalBeschreibung* b);
+
+    TMkEdit* edBezeichnung = nullptr;
+    TMkEdit* edAuspraegung = nullptr;
+    QCheckBox* cbStandard = nullptr;
+
+private:
+    void standardFreigeben();
+    std::unique_ptr<TMerkmalBeschreibung> fBeschreibung;
+};
+
+// The next code of a new value: the highest four-character code of the description counted on
+// by one; empty when it has none.
+QString NaechsteAuspraegung(int32_t merkmalID);
+
 // Letters A to Z, digits and "_", not beginning with a digit.
 bool MerkmalNameGueltig(const QString& name);
+// Refuses an empty name or one that breaks that rule, with the focus on the edit.
+void MerkmalNamePruefen(QLineEdit* edit);
 
 // The main menu's "DB Merkmale": modal, after the child windows were closed.
 void DBMerkmaleZeigen();

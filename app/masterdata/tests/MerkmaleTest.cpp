@@ -92,6 +92,11 @@ protected:
             Taste(m->lvData, Qt::Key_Escape);
         });
     }
+    static void waehleZeile(TFormCustomBrowse* b, int zeile)
+    {
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(zeile));
+        QApplication::processEvents();
+    }
     static void waehle(TfmMerkmalbeschreibungB* b, int zeile)
     {
         b->lvData->setCurrentItem(b->lvData->topLevelItem(zeile));
@@ -245,6 +250,89 @@ TEST_F(Merkmale, ANameMustBeAnIdentifierAndAStoredTypeStays)
         Taste(b->lvData, Qt::Key_Escape);
     });
     EXPECT_EQ(ordnung(tab), QStringLiteral("Farbe_2:1"));
+}
+
+// The values of a new attribute, opened from its form's "Werte", which first stores the form.
+TEST_F(Merkmale, AnEnumerationsValuesProposeTheNextCodeAndTakeOverTheDefault)
+{
+    const QString tab = tabelle(TBaseSachkonto::StaticClass());
+    QStringList vorher, nachher;
+    merkmaleVon(tab, [&](TfmMerkmalbeschreibungB* b) {
+        ui.services.ExpectModal(QStringLiteral("fmMerkmalbeschreibungD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmMerkmalbeschreibungD*>(f);
+            FeldTippe(d->edBezeichnung, QStringLiteral("Farbe"));
+            Tippe(QStringLiteral("a"), false);
+            ui.services.ExpectModal(QStringLiteral("fmMerkmalauspraegungB"), [&](TFormBase* wf) {
+                auto* w = static_cast<TfmMerkmalauspraegungB*>(wf);
+                EXPECT_EQ(w->windowTitle(), QStringLiteral("Werte für 'Farbe'"));
+                for (int s : {0, 1, 2})
+                    vorher << Spalte(w, s).join(u',');
+                ui.services.ExpectModal(QStringLiteral("fmMerkmalAuspraegungD"), [&](TFormBase* vf) {
+                    auto* v = static_cast<TfmMerkmalAuspraegungD*>(vf);
+                    EXPECT_EQ(v->edAuspraegung->text().trimmed(), QStringLiteral("0001")) << "the next code after 0000";
+                    EXPECT_TRUE(v->cbStandard->isEnabled()) << "another value exists";
+                    FeldTippe(v->edBezeichnung, QStringLiteral("Rot"));
+                    Taste(v->cbStandard, Qt::Key_Space);
+                    EXPECT_TRUE(v->cbStandard->isChecked());
+                    EXPECT_FALSE(v->cbStandard->isEnabled()) << "a default is changed by making another one the default";
+                    Ok();
+                    QApplication::processEvents();
+                    v->nbCancel->click();
+                    QApplication::processEvents();
+                });
+                Taste(w->lvData, Qt::Key_Insert);
+                QApplication::processEvents();
+                for (int s : {0, 1, 2})
+                    nachher << Spalte(w, s).join(u',');
+                Taste(w->lvData, Qt::Key_Escape);
+            });
+            Taste(d->nbWerte, Qt::Key_Space);
+            QApplication::processEvents();
+            EXPECT_TRUE(d->edTyp->isEnabled() == false) << "the form holds the stored description now";
+            d->nbCancel->click();
+            QApplication::processEvents();
+        });
+        Taste(b->lvData, Qt::Key_Insert);
+        QApplication::processEvents();
+        Taste(b->lvData, Qt::Key_Escape);
+    });
+    EXPECT_EQ(vorher.join(u'|'), QStringLiteral("automatisch_angelegt|0000|Ja"));
+    EXPECT_EQ(nachher.join(u'|'), QStringLiteral("automatisch_angelegt,Rot|0000,0001|Nein,Ja"));
+}
+
+TEST_F(Merkmale, AYesNoAttributeKeepsItsTwoValues)
+{
+    const QString tab = tabelle(TBaseSachkonto::StaticClass());
+    QStringList werte;
+    merkmaleVon(tab, [&](TfmMerkmalbeschreibungB* b) {
+        ui.services.ExpectModal(QStringLiteral("fmMerkmalbeschreibungD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmMerkmalbeschreibungD*>(f);
+            FeldTippe(d->edBezeichnung, QStringLiteral("Aktiv"));
+            Tippe(QStringLiteral("j"), false);
+            EXPECT_EQ(d->lbTypText->text(), QStringLiteral("Ja/Nein"));
+            ui.services.ExpectModal(QStringLiteral("fmMerkmalauspraegungB"), [&](TFormBase* wf) {
+                auto* w = static_cast<TfmMerkmalauspraegungB*>(wf);
+                waehleZeile(w, 0);
+                for (QPushButton* k : {w->nbNeu, w->nbVorbild, w->nbLoeschen})
+                    EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
+                // Insert and Delete change nothing
+                Taste(w->lvData, Qt::Key_Insert);
+                Taste(w->lvData, Qt::Key_Delete);
+                QApplication::processEvents();
+                werte = Spalte(w, 1);
+                Taste(w->lvData, Qt::Key_Escape);
+            });
+            Taste(d->nbWerte, Qt::Key_Space);
+            QApplication::processEvents();
+            d->nbCancel->click();
+            QApplication::processEvents();
+        });
+        Taste(b->lvData, Qt::Key_Insert);
+        QApplication::processEvents();
+        Taste(b->lvData, Qt::Key_Escape);
+    });
+    werte.sort();
+    EXPECT_EQ(werte.join(u'|'), QStringLiteral("J|N"));
 }
 
 } // namespace
