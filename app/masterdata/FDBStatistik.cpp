@@ -86,29 +86,10 @@ TfmDBStatistikB::TfmDBStatistikB(QWidget* owner) : TFormBaseSimpleB(owner)
     addAction(miAktualisieren);
     ConnectGuarded(miAktualisieren, &QAction::triggered, [this] { Fuellen(); });
 
-    auto* oben = new QWidget(this);
-    auto* ol = new QHBoxLayout(oben);
-    ol->setContentsMargins(6, 4, 6, 0);
-    auto* lbSortieren = new QLabel(QStringLiteral("Sortieren nac&h:"), oben);
-    bbSortieren = new QPushButton(oben);
-    bbSortieren->setObjectName(QStringLiteral("bbSortieren"));
-    bbSortieren->setMinimumWidth(140);
-    lbSortieren->setBuddy(bbSortieren);
-    pmSortieren = new QMenu(this);
-    pmSortieren->setObjectName(QStringLiteral("pmSortieren"));
-    auto* gruppe = new QActionGroup(this);
-    for (int i = 0; i < 4; ++i) {
-        QAction* a = pmSortieren->addAction(QString::fromUtf8(kSortTexte[i]));
-        a->setObjectName(QStringLiteral("miSortieren%1").arg(i));
-        a->setCheckable(true);
-        gruppe->addAction(a);
-        ConnectGuarded(a, &QAction::triggered, [this, i] { SpalteKlick(i); });
-        miSortieren[size_t(i)] = a;
-    }
-    bbSortieren->setMenu(pmSortieren);
-    ol->addWidget(lbSortieren);
-    ol->addWidget(bbSortieren);
-    ol->addStretch(1);
+    QStringList texte;
+    for (const char* t : kSortTexte)
+        texte << QString::fromUtf8(t);
+    QWidget* oben = SortierZeile(this, texte, bbSortieren, pmSortieren, miSortieren.data(), [this](int i) { SpalteKlick(i); });
 
     auto* unten = new QWidget(this);
     auto* ul = new QHBoxLayout(unten);
@@ -215,10 +196,40 @@ void TfmDBStatistikB::sortieren()
     lvData->sortItems(fColumnToSort, fSortLowToHigh ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void TfmDBStatistikB::sortKnopf()
+void TfmDBStatistikB::sortKnopf() { SortierKnopfZeigen(bbSortieren, miSortieren[size_t(fColumnToSort)], QStringLiteral(":")); }
+
+QWidget* SortierZeile(TFormBase* form, const QStringList& texte, QPushButton*& knopf, QMenu*& menu, QAction** eintraege,
+                      std::function<void(int)> klick)
 {
-    QAction* a = miSortieren[size_t(fColumnToSort)];
-    a->setChecked(true);
-    const QFontMetrics fm(bbSortieren->font());
-    bbSortieren->setText(FitInStr(a->text() + u':', bbSortieren->width() - 4, [&fm](const QString& s) { return fm.horizontalAdvance(s); }));
+    auto* oben = new QWidget(form);
+    auto* ol = new QHBoxLayout(oben);
+    ol->setContentsMargins(6, 4, 6, 0);
+    auto* lbSortieren = new QLabel(QStringLiteral("Sortieren nac&h:"), oben);
+    knopf = new QPushButton(oben);
+    knopf->setObjectName(QStringLiteral("bbSortieren"));
+    knopf->setMinimumWidth(140);
+    lbSortieren->setBuddy(knopf);
+    menu = new QMenu(form);
+    menu->setObjectName(QStringLiteral("pmSortieren"));
+    auto* gruppe = new QActionGroup(form);
+    for (int i = 0; i < texte.size(); ++i) {
+        QAction* a = menu->addAction(texte[i]);
+        a->setObjectName(QStringLiteral("miSortieren%1").arg(i));
+        a->setCheckable(true);
+        gruppe->addAction(a);
+        form->ConnectGuarded(a, &QAction::triggered, [klick, i] { klick(i); });
+        eintraege[i] = a;
+    }
+    knopf->setMenu(menu);
+    ol->addWidget(lbSortieren);
+    ol->addWidget(knopf);
+    ol->addStretch(1);
+    return oben;
+}
+
+void SortierKnopfZeigen(QPushButton* knopf, QAction* eintrag, const QString& zusatz)
+{
+    eintrag->setChecked(true);
+    const QFontMetrics fm(knopf->font());
+    knopf->setText(FitInStr(eintrag->text() + zusatz, knopf->width() - 4, [&fm](const QString& s) { return fm.horizontalAdvance(s); }));
 }

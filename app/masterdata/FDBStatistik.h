@@ -5,8 +5,10 @@
 #include "base/forms/FBaseSimpleB.h"
 
 #include <array>
+#include <functional>
 
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 class TfmDBStatistikB : public TFormBaseSimpleB {
@@ -37,6 +39,13 @@ private:
     void sortieren();
     void sortKnopf();
 };
+
+// The "Sortieren nac&h:" row of a plain list: its button opens the menu of the sort columns,
+// each entry sorting as a click on its column would. The entries go into eintraege.
+QWidget* SortierZeile(TFormBase* form, const QStringList& texte, QPushButton*& knopf, QMenu*& menu, QAction** eintraege,
+                      std::function<void(int)> klick);
+// Marks the column's entry and shows its text (with zusatz) on the button, fitted into its width.
+void SortierKnopfZeigen(QPushButton* knopf, QAction* eintrag, const QString& zusatz = QString());
 
 // Sums the sizes of the files that can be opened; others are skipped.
 qint64 DateienGroesse(const QString& ordner, const QStringList& dateien);

@@ -38,6 +38,8 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QComboBox>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -231,6 +233,14 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     auto* lbKore = new QLabel(QStringLiteral("&Kore-Konto:"), pnClient);
     lbKore->setBuddy(cbKore);
     f->addRow(lbKore, cbKore);
+    edKoreEingabe = new QLineEdit(pnClient);
+    edKoreEingabe->setObjectName(QStringLiteral("edKoreEingabe"));
+    edKoreEingabe->setReadOnly(true);
+    auto* lbKoreEingabe = new QLabel(QStringLiteral("Kore-Eingabe:"), pnClient);
+    lbKoreEingabe->setBuddy(edKoreEingabe);
+    f->addRow(lbKoreEingabe, edKoreEingabe);
+    edKoreEingabe->setVisible(false);
+    lbKoreEingabe->setVisible(false);
     lvKostenstellen = new QTreeWidget(pnClient);
     lvKostenstellen->setObjectName(QStringLiteral("lvKostenstellen"));
     lvKostenstellen->setRootIsDecorated(false);
@@ -315,7 +325,12 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edKonzernsachkonto->vorAufloesen = [this] { konzernsachkontoAnlegen(); };
 
     edKtonr->installEventFilter(this);
-    connect(edKtonr, &QLineEdit::textEdited, this, [this] { kontoartAusKontoklasse(); });
+    connect(edKtonr, &QLineEdit::textEdited, this, [this] {
+        kontoartAusKontoklasse();
+        // A new account's cost-accounting fields open once its number gave it a kind.
+        if (LSachkonto()->fID == 0)
+            TApplication::Instance().Guard(this, [this] { KoreZuordnungPruefen(); });
+    });
 
     dsDataSource->onBeforeInit = TNotifyEvent(this, &TfmSachkontoD::nachInit);
     dsDataSource->onAfterRead = TNotifyEvent(this, &TfmSachkontoD::nachRead);
@@ -446,7 +461,14 @@ void TfmSachkontoD::nachRefresh(QObject* sender)
     EnterText = edMwstNation->edit->text();
     kontoartFreigabe();
     const bool bilanz = rbKontoartBestand->isChecked();
-    cbKore->setEnabled(!bilanz);
+    edKoreEingabe->setText(StammEnumKurz(s->fKore_Eingabeart_ID));
+    if (mode() == dmNew || mode() == dmNewAndGoBack) {
+        // A new account's split waits for the cost-accounting check.
+        koreFreigeben(false);
+        lvKostenstellen->setEnabled(false);
+    } else {
+        koreFreigeben(!bilanz);
+    }
     mwstArtAnpassen();
     cbSkontosperre->setEnabled(true);
     opVerwaltungFreigeben();
@@ -502,10 +524,10 @@ void TfmSachkontoD::kontoartGewaehlt()
         cbKore->setCurrentIndex(kkOhne);
         s->SKostenrechnung_Nr(kkOhne);
         s->SKore_Eingabeart_Nr(sbAufteilung);
-        cbKore->setEnabled(false);
+        koreFreigeben(false);
     } else {
         s->SArt_Nr(saAufwand);
-        cbKore->setEnabled(true);
+        koreFreigeben(true);
     }
     opVerwaltungFreigeben();
 }
@@ -668,6 +690,22 @@ void TfmSachkontoD::DoGotoNext()
         TFormBaseGeloeschtD::DoGotoNext();
 }
 
+namespace {
+
+// The row form opens in the middle of the monitor that shows the main window.
+void aufHauptmonitorZentrieren(QWidget* w)
+{
+    QWidget* haupt = TApplication::Instance().MainForm();
+    QScreen* s = haupt ? haupt->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    QRect r = w->frameGeometry();
+    r.moveCenter(s->availableGeometry().center());
+    w->move(r.topLeft());
+}
+
+} // namespace
+
 void TfmSachkontoD::KstListeLaden()
 {
     const int32_t gewaehlt = lvKostenstellen->currentItem() ? lvKostenstellen->currentItem()->data(0, Qt::UserRole).toInt() : 0;
@@ -709,6 +747,7 @@ void TfmSachkontoD::Neu1Click()
     }
     std::unique_ptr<TfmSachkontoKstD> d(TFormBaseDetail::CreateForParent<TfmSachkontoKstD>(this, nullptr));
     d->SetSachkonto(LSachkonto());
+    aufHauptmonitorZentrieren(d.get());
     d->ShowData(dmNewAndGoBack);
     d.reset();
     KstListeLaden();
@@ -743,6 +782,7 @@ void TfmSachkontoD::ndern2Click()
         return;
     std::unique_ptr<TfmSachkontoKstD> d(TFormBaseDetail::CreateForParent<TfmSachkontoKstD>(this, nullptr));
     d->SetSachkonto(LSachkonto());
+    aufHauptmonitorZentrieren(d.get());
     int8_t k = 0;
     TBaseSachkontoKst::MakeKeySachkonto(k, d->keyBuffer, LSachkonto()->fID, id);
     d->keyNo = uint8_t(k);
@@ -1070,9 +1110,15 @@ bool TfmSachkontoD::KoreZuordnungPruefen()
         }
     }
     const bool guv = rbKontoartGuV->isChecked();
-    cbKore->setEnabled(guv);
+    koreFreigeben(guv);
     lvKostenstellen->setEnabled(true);
     return true;
+}
+
+void TfmSachkontoD::koreFreigeben(bool an)
+{
+    cbKore->setEnabled(an);
+    edKoreEingabe->setEnabled(an);
 }
 
 void TfmSachkontoD::DoBeforeSave()

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
 class QGroupBox;
 class QMenu;
 class QRadioButton;
@@ -81,6 +82,8 @@ public:
     TMkCheckBox *cbProzentfix = nullptr, *cbSkontosperre = nullptr, *cbOPVerwaltung = nullptr, *cbGgktoNichtSteuerbar = nullptr,
                 *cbNichtVstAbzugsberechtigt = nullptr, *cbSpendenkonto = nullptr, *cbKammerumlagebefreit = nullptr;
     QComboBox* cbKore = nullptr;
+    // Kept hidden; follows the enabling of "&Kore-Konto:".
+    QLineEdit* edKoreEingabe = nullptr;
     QTreeWidget* lvKostenstellen = nullptr;
     QMenu* pmKostenstellen = nullptr;
     QAction *miKstNeu = nullptr, *miKstAendern = nullptr, *miKstLoeschen = nullptr, *miKstRefresh = nullptr;
@@ -129,6 +132,7 @@ private:
     bool CanChangeGuV = false;
     QString EnterText;
     bool CanCheckKore = false;
+    void koreFreigeben(bool an);
     bool zuordnen = false;
     QString KoreEnterText;
 };

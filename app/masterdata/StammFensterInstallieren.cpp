@@ -13,6 +13,7 @@
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
 #include "app/masterdata/FMahnungText.h"
+#include "app/masterdata/FMerkmale.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FDBStatistik.h"
 #include "app/masterdata/FLieferantB.h"
@@ -81,6 +82,8 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
     StammListeBefehl<TfmBARelationKategorieB>("miStammdatenTabellenallgemeinArchivbelegKategorien");
     StammListeBefehl<TfmDBStatistikB>("miExtrasDatenbankStatistik");
+    // The attribute definitions are changed with no window of the client open.
+    FMainFibuModulBefehle().insert(QStringLiteral("acDBMerkmale"), [](TfmMainFibu*) { DBMerkmaleZeigen(); });
     PersonensammelkontenInstallieren();
     RegisterSpeedSelectKey(TFormClass::Of<TfmBARelationKategorieB>(), [](const QString& t, int8_t& k, TKeyBuffer& key) {
         TBaseBARelationKategorie::MakeKeyCode(k, key, t.trimmed().toUpper());

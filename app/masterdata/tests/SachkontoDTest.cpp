@@ -82,6 +82,31 @@ protected:
     TfmSachkontoB* liste = nullptr;
 };
 
+// A new account's cost split and its cost-accounting fields wait until the account number gave
+// it a kind; a balance-sheet account keeps the fields shut, the hidden input kind follows them.
+TEST_F(Sachkonten, ANewAccountsCostAccountingOpensOnceItsNumberGivesItAKind)
+{
+    auto* d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->lvKostenstellen->isEnabled());
+    EXPECT_FALSE(d->cbKore->isEnabled());
+    EXPECT_FALSE(d->edKoreEingabe->isEnabled());
+    EXPECT_TRUE(d->edKoreEingabe->isHidden());
+    const struct {
+        const char* nr;
+        bool kore;
+    } faelle[] = {{"4711", true}, {"0815", false}, {"4712", true}};
+    for (const auto& f : faelle) {
+        FeldTippe(d->edKtonr, QString::fromLatin1(f.nr));
+        EXPECT_TRUE(d->lvKostenstellen->isEnabled()) << f.nr;
+        EXPECT_EQ(d->cbKore->isEnabled(), f.kore) << f.nr;
+        EXPECT_EQ(d->edKoreEingabe->isEnabled(), f.kore) << f.nr;
+    }
+    ui.services.ExpectMessage(QStringLiteral("speichern"), stammtest::kNein);
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
 TEST_F(Sachkonten, ANewPAndLAccountTakesItsKindFromTheClassAndItsVatFieldsFromTheCompany)
 {
     auto* d = neuesKonto();

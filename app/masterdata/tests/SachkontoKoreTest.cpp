@@ -4,6 +4,8 @@
 
 #include "StammFenster.h"
 
+#include <QtGui/QScreen>
+
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
 #include "app/masterdata/FSachkontoKstD.h"
@@ -352,6 +354,9 @@ TEST_F(SachkontoKore, ANewRowProposesTheRestAndOpensTheAccountsDimensions)
         ASSERT_EQ(d->edKtonr->text().trimmed(), QString::fromLatin1(f.nr));
         zeilenForm(d, Qt::Key_Insert, Qt::NoModifier, [&](TfmSachkontoKstD* k) {
             EXPECT_EQ(k->mode(), dmNewAndGoBack);
+            const QPoint mitte = host->screen()->availableGeometry().center();
+            // within the few pixels the window's frame adds once it is shown
+            EXPECT_LE((k->frameGeometry().center() - mitte).manhattanLength(), 8) << "centred on the main window's monitor";
             EXPECT_EQ(k->edSachkonto->text(), QString::fromLatin1(f.nr));
             EXPECT_EQ(k->nbDelete->text(), QStringLiteral("Löschen n/a"));
             EXPECT_EQ(k->edKostenstelle->edit->isEnabled(), f.kostenstelle);
