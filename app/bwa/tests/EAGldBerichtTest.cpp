@@ -4,8 +4,7 @@
 
 #include "app/bwa/FEAGldBericht.h"
 
-#include "app/booking/dialog/tests/BuchenDFixture.h"
-#include "app/masterdata/tests/StammMdiHost.h"
+#include "app/bwa/tests/BWAFensterFixture.h"
 
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "tests/MandantTestDb.h"
@@ -18,18 +17,13 @@
 
 namespace {
 
-class EAGldBerichte : public BuchenD {
+class EAGldBerichte : public BWAFenster {
 protected:
     void SetUp() override
     {
-        BuchenD::SetUp();
+        BWAFenster::SetUp();
         if (HasFatalFailure())
             return;
-        if (!main)
-            main = new TfmMainFibu;
-        host = new stammtest::StammMdiHost;
-        Application().SetMainForm(host);
-        host->show();
         for (const auto& [code, bez] : {std::pair {1, "Erfolg"}, std::pair {2, "Vermögen"}, std::pair {3, "Liquidität"}})
             ids.push_back(qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& a) {
                               a.fCode = code;
@@ -37,31 +31,13 @@ protected:
                               a.fAktiv = true;
                           })->fID);
     }
-    static void TearDownTestSuite()
-    {
-        delete main;
-        main = nullptr;
-        BuchenD::TearDownTestSuite();
-    }
     void TearDown() override
     {
         if (TFormBaseBrowse* b = TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmEAGldBerichtB>()))
             b->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Application().SetMainForm(nullptr);
-        delete host;
-        host = nullptr;
-        BuchenD::TearDown();
+        BWAFenster::TearDown();
     }
 
-    static void taste(QWidget* w, int key)
-    {
-        QApplication::setActiveWindow(w->window());
-        w->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        QTest::keyClick(w, Qt::Key(key));
-        QApplication::processEvents();
-    }
     // A line picked in the selection dialog by the evaluation's code.
     void zeileNeu(TfmEAGldBerichtD* d, const char* code)
     {
@@ -105,8 +81,6 @@ protected:
     }
 
     std::vector<int32_t> ids;
-    stammtest::StammMdiHost* host = nullptr;
-    static inline TfmMainFibu* main = nullptr;
 };
 
 TEST_F(EAGldBerichte, LinesAreStoredInListOrderAndRenumberedWithoutCollisions)
