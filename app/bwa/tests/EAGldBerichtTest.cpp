@@ -141,4 +141,41 @@ TEST_F(EAGldBerichte, LinesAreStoredInListOrderAndRenumberedWithoutCollisions)
     EXPECT_EQ(TEABerichtZeilen::Text(TEAGldBerichtZeileWahl()), QStringLiteral("---"));
 }
 
+TEST_F(EAGldBerichte, MovingToTheNextReportStoresTheShownOne)
+{
+    const int32_t erster = qktest::MandantTestDb::Insert<TEAGldBericht>([](TEAGldBericht& r) {
+                               r.fCode = 1;
+                               r.SBezeichnung(QStringLiteral("Erster"));
+                           })->fID;
+    const int32_t zweiter = qktest::MandantTestDb::Insert<TEAGldBericht>([](TEAGldBericht& r) {
+                                r.fCode = 2;
+                                r.SBezeichnung(QStringLiteral("Zweiter"));
+                            })->fID;
+    qktest::MandantTestDb::Insert<TBaseEAGldBerichtZeile>([&](TBaseEAGldBerichtZeile& z) {
+        z.fEAGldBericht_ID = zweiter;
+        z.fSortierung = 1;
+        z.fEAGldAuswertung_ID = ids[2];
+    });
+    FMainFibuModulBefehle().value(QStringLiteral("miBWASammFormulargestaltungBerichte"))(main);
+    QApplication::processEvents();
+    auto* b = qobject_cast<TfmEAGldBerichtB*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmEAGldBerichtB>()));
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    taste(b->lvData, Qt::Key_Return);
+    auto* d = qobject_cast<TfmEAGldBerichtD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->edCode->GetAsLongint(), 1);
+    zeileNeu(d, "2");
+
+    // Ctrl+PgDn goes on to the second report, storing the first with its new line.
+    QApplication::setActiveWindow(d->window());
+    d->vtKennzahlen->setFocus();
+    QTest::keyClick(d->vtKennzahlen, Qt::Key_PageDown, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(gespeichert(erster), (std::vector<std::pair<int, int32_t>> {{1, ids[1]}}));
+    EXPECT_EQ(d->edCode->GetAsLongint(), 2);
+    EXPECT_EQ(liste(d), QStringList {QStringLiteral("Liquidität")}) << "the second report's own lines";
+    EXPECT_FALSE(TransactionActive());
+}
+
 } // namespace
