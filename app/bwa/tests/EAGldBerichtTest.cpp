@@ -80,6 +80,19 @@ protected:
         return 0;
     }
 
+    // The list from the menu, and the first report opened from it with Enter.
+    TfmEAGldBerichtD* ersterBericht()
+    {
+        FMainFibuModulBefehle().value(QStringLiteral("miBWASammFormulargestaltungBerichte"))(main);
+        QApplication::processEvents();
+        auto* b = qobject_cast<TfmEAGldBerichtB*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmEAGldBerichtB>()));
+        if (!b || b->lvData->topLevelItemCount() == 0)
+            return nullptr;
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        taste(b->lvData, Qt::Key_Return);
+        return qobject_cast<TfmEAGldBerichtD*>(b->detailForm());
+    }
+
     std::vector<int32_t> ids;
 };
 
@@ -156,13 +169,7 @@ TEST_F(EAGldBerichte, MovingToTheNextReportStoresTheShownOne)
         z.fSortierung = 1;
         z.fEAGldAuswertung_ID = ids[2];
     });
-    FMainFibuModulBefehle().value(QStringLiteral("miBWASammFormulargestaltungBerichte"))(main);
-    QApplication::processEvents();
-    auto* b = qobject_cast<TfmEAGldBerichtB*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmEAGldBerichtB>()));
-    ASSERT_NE(b, nullptr);
-    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
-    taste(b->lvData, Qt::Key_Return);
-    auto* d = qobject_cast<TfmEAGldBerichtD*>(b->detailForm());
+    TfmEAGldBerichtD* d = ersterBericht();
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->edCode->GetAsLongint(), 1);
     zeileNeu(d, "2");
@@ -176,6 +183,47 @@ TEST_F(EAGldBerichte, MovingToTheNextReportStoresTheShownOne)
     EXPECT_EQ(d->edCode->GetAsLongint(), 2);
     EXPECT_EQ(liste(d), QStringList {QStringLiteral("Liquidität")}) << "the second report's own lines";
     EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(EAGldBerichte, ARemovedLineTakesItsOwnDataSelectionAlong)
+{
+    const int32_t bericht = qktest::MandantTestDb::Insert<TEAGldBericht>([](TEAGldBericht& r) {
+                                r.fCode = 1;
+                                r.SBezeichnung(QStringLiteral("Mit Datenauswahl"));
+                            })->fID;
+    std::vector<int32_t> zeilen;
+    for (int i = 0; i < 2; ++i)
+        zeilen.push_back(qktest::MandantTestDb::Insert<TBaseEAGldBerichtZeile>([&](TBaseEAGldBerichtZeile& z) {
+                             z.fEAGldBericht_ID = bericht;
+                             z.fSortierung = i + 1;
+                             z.fEAGldAuswertung_ID = ids[size_t(i)];
+                         })->fID);
+    // Each line's own data selection.
+    for (int i = 0; i < 2; ++i)
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& s) {
+            s.fEAGldAuswertung_ID = ids[size_t(i)];
+            s.fPosIndex = 1;
+            s.fEAGldBerichtZeile_ID = zeilen[size_t(i)];
+        });
+    const auto auswahlen = [] {
+        std::vector<int32_t> r;
+        TEAGldAuswSpalte s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (s.fEAGldBerichtZeile_ID != 0)
+                r.push_back(s.fEAGldBerichtZeile_ID);
+        return r;
+    };
+    ASSERT_EQ(auswahlen().size(), 2u);
+
+    TfmEAGldBerichtD* d = ersterBericht();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(liste(d), (QStringList {QStringLiteral("Erfolg"), QStringLiteral("Vermögen")}));
+    d->vtKennzahlen->setCurrentItem(d->vtKennzahlen->topLevelItem(0));
+    taste(d->nbLoeschen, Qt::Key_Space);
+    taste(d->edBezeichnung, Qt::Key_F12);
+    EXPECT_EQ(gespeichert(bericht), (std::vector<std::pair<int, int32_t>> {{1, ids[1]}}));
+    EXPECT_EQ(auswahlen(), std::vector<int32_t> {zeilen[1]}) << "the remaining line keeps its own";
 }
 
 } // namespace
