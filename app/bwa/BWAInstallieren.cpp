@@ -4,6 +4,7 @@
 #include "app/bwa/EAGldBerichtQuickPrint.h"
 #include "app/bwa/FEAGldBericht.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
+#include "app/bwa/FEAGldAuswertungB.h"
 #include "app/bwa/FErwGliederungExport.h"
 #include "app/evaluation/EAGldAuswResultDruck.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -15,12 +16,21 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
 {
     TfmEAGldAuswResult::NichtVerfuegbar() = nichtVerfuegbar;
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = nichtVerfuegbar;
+    TfmEAGldAuswertungB::NichtVerfuegbar() = nichtVerfuegbar;
     ErwGliederungExportFenster::Installieren(std::move(nichtVerfuegbar));
     EAGldAuswResultDruck::Installieren();
     // The standard structures first: an evaluation reads them.
     // The reports of evaluation selections.
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammFormulargestaltungBerichte"), [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmEAGldBerichtB>(), main);
+    });
+    // The lists of the evaluations and of the column definitions.
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammTestsonstigesKennzahlenauswertungen"), [](TfmMainFibu* main) {
+        TfmEAGldAuswertungB::Oeffnen(main, false);
+    });
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammFormulargestaltungSpaltendefinitionen"), [](TfmMainFibu* main) {
+        StdGliederungen::UpdateStdGliederungen();
+        TfmEAGldAuswertungB::Oeffnen(main, true);
     });
     // The quick print of the GL-account structures.
     FMainFibuModulBefehle().insert(QStringLiteral("acAuswertungenSachGLD"), [](TfmMainFibu*) { EAGldBerichtQuickPrint::QuickPrint(qpSachGld); });
@@ -37,8 +47,11 @@ void Entfernen()
     FMainFibuModulBefehle().remove(QStringLiteral("miBWAAuswertungenRP"));
     FMainFibuModulBefehle().remove(QStringLiteral("acAuswertungenSachGLD"));
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungBerichte"));
+    FMainFibuModulBefehle().remove(QStringLiteral("miBWASammTestsonstigesKennzahlenauswertungen"));
+    FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungSpaltendefinitionen"));
     TfmEAGldAuswResult::NichtVerfuegbar() = {};
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = {};
+    TfmEAGldAuswertungB::NichtVerfuegbar() = {};
     ErwGliederungExportFenster::Entfernen();
     EAGldAuswResultDruck::Entfernen();
 }

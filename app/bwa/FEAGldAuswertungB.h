@@ -1,19 +1,70 @@
 #pragma once
-// The selection of an evaluation: the active evaluations that are no column
-// definitions, by structure and code, with code, description and template.
+// The lists of evaluation definitions: the evaluations of one structure (side list of the
+// key-figure compilations beside them) and the column definitions. Both serve as a modal
+// selection and as a window of their own from the main menu.
 
 #include <QtWidgets/QDialog>
 
+#include <QtCore/QList>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 class QTreeWidget;
 
 class TfmEAGldAuswertungB : public QDialog {
     Q_OBJECT
 public:
     explicit TfmEAGldAuswertungB(QWidget* parent = nullptr);
-    // Positions on the evaluation, when it is listed.
+    // Lists only this structure's evaluations, without the side list (0: every structure).
+    void SetFuerGliederung(int32_t gliederungID);
+    // The side list stands on the evaluation's structure, the list on the evaluation.
     void SetSelectAuswertung(int32_t id);
+    // The side list stands on the structure.
+    void SetSelectGliederung(int32_t id);
     // The evaluation chosen; 0 without one.
     int32_t Auswahl() const;
+    bool IstSpaltendefinition() const { return fSpaltendefinition; }
 
+    // The definition dialog answers through this hook until it exists.
+    static std::function<void(const QString&)>& NichtVerfuegbar();
+    // The window of the evaluations or of the column definitions from the main menu; an open
+    // one comes to the front.
+    static TfmEAGldAuswertungB* Oeffnen(QWidget* owner, bool spaltendefinitionen);
+    bool AlsFenster() const { return fAlsFenster; }
+
+    QTreeWidget* lvSelect = nullptr;
     QTreeWidget* lvData = nullptr;
+    QLineEdit* edFind = nullptr;
+    QRadioButton* rbAktive = nullptr;
+    QRadioButton* rbAlle = nullptr;
+    QPushButton *nbNeu = nullptr, *nbVorbild = nullptr, *nbAendern = nullptr, *nbAnsehen = nullptr;
+
+protected:
+    TfmEAGldAuswertungB(QWidget* parent, bool spaltendefinition);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void seitenlisteFuellen();
+    // Re-reads the list in its key range; stays on the evaluation when it is still listed.
+    void listeFuellen(int32_t aufID);
+    void suchen(const QString& text);
+    void detail();
+    // The structure code the list is limited to.
+    int32_t gliederungCode() const;
+    bool fSpaltendefinition = false;
+    int32_t fFuerGliederung = 0;
+    bool fAlsFenster = false;
+};
+
+// Picks a key-figure compilation (a root structure of the evaluation kind) in a modal list
+// positioned on the current one; `codes` limits the list when not empty. 0 when cancelled.
+int32_t WaehleZusammenstellung(QWidget* parent, int32_t aktuellID, const QList<int>& codes);
+
+class TfmEAGldSpaltendefinitionB : public TfmEAGldAuswertungB {
+    Q_OBJECT
+public:
+    explicit TfmEAGldSpaltendefinitionB(QWidget* parent = nullptr) : TfmEAGldAuswertungB(parent, true) { }
 };

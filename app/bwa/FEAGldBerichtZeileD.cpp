@@ -468,12 +468,33 @@ void TfmEAGldBerichtZeileD::nbAuswertungClick()
 
 void TfmEAGldBerichtZeileD::nbSpaltenClick()
 {
-    if (NichtVerfuegbar())
-        NichtVerfuegbar()(QStringLiteral("Die Auswahlliste der Spaltendefinitionen"));
+    int32_t gewaehlt = 0;
+    if (fQuickPrint != qpNein) {
+        // In the quick print the evaluation within the line's compilation.
+        TfmEAGldAuswertungB browse(this);
+        browse.SetFuerGliederung(fArbeit.EAGliederung_ID);
+        browse.SetSelectAuswertung(fArbeit.EAGldAuswertung_ID);
+        if (browse.exec() == QDialog::Accepted)
+            gewaehlt = browse.Auswahl();
+    } else {
+        TfmEAGldSpaltendefinitionB browse(this);
+        browse.SetSelectAuswertung(fArbeit.EAGldAuswertung_ID);
+        if (browse.exec() == QDialog::Accepted)
+            gewaehlt = browse.Auswahl();
+    }
+    const std::unique_ptr<TEAGldAuswertung> a = auswertungZuID(gewaehlt);
+    if (!a)
+        return;
+    edSpalten->setText(QString::number(a->fCode));
+    SpaltenGeaendert();
 }
 
 void TfmEAGldBerichtZeileD::nbZusammenstellungClick()
 {
-    if (NichtVerfuegbar())
-        NichtVerfuegbar()(QStringLiteral("Die Auswahlliste der Formularlayouts"));
+    const int32_t id = WaehleZusammenstellung(this, fArbeit.EAGliederung_ID, fQuickPrint != qpNein ? QuickPrintCodes(fQuickPrint) : QList<int>());
+    const std::unique_ptr<TBaseEAGliederung> g = zuID<TBaseEAGliederung>(id);
+    if (!g)
+        return;
+    edZusammenstellung->setText(QString::number(g->fPosIndex));
+    ZusammenstellungGeaendert();
 }

@@ -4,8 +4,7 @@
 
 #include "app/bwa/FEAGldBericht.h"
 
-#include "app/booking/dialog/tests/BuchenDFixture.h"
-#include "app/masterdata/tests/StammMdiHost.h"
+#include "app/bwa/tests/BWAFensterFixture.h"
 
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "tests/MandantTestDb.h"
@@ -18,18 +17,13 @@
 
 namespace {
 
-class EAGldBerichte : public BuchenD {
+class EAGldBerichte : public BWAFenster {
 protected:
     void SetUp() override
     {
-        BuchenD::SetUp();
+        BWAFenster::SetUp();
         if (HasFatalFailure())
             return;
-        if (!main)
-            main = new TfmMainFibu;
-        host = new stammtest::StammMdiHost;
-        Application().SetMainForm(host);
-        host->show();
         for (const auto& [code, bez] : {std::pair {1, "Erfolg"}, std::pair {2, "Vermögen"}, std::pair {3, "Liquidität"}})
             ids.push_back(qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& a) {
                               a.fCode = code;
@@ -37,31 +31,13 @@ protected:
                               a.fAktiv = true;
                           })->fID);
     }
-    static void TearDownTestSuite()
-    {
-        delete main;
-        main = nullptr;
-        BuchenD::TearDownTestSuite();
-    }
     void TearDown() override
     {
         if (TFormBaseBrowse* b = TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmEAGldBerichtB>()))
             b->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Application().SetMainForm(nullptr);
-        delete host;
-        host = nullptr;
-        BuchenD::TearDown();
+        BWAFenster::TearDown();
     }
 
-    static void taste(QWidget* w, int key)
-    {
-        QApplication::setActiveWindow(w->window());
-        w->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        QTest::keyClick(w, Qt::Key(key));
-        QApplication::processEvents();
-    }
     // A line picked in the selection dialog by the evaluation's code.
     void zeileNeu(TfmEAGldBerichtD* d, const char* code)
     {
@@ -104,9 +80,20 @@ protected:
         return 0;
     }
 
+    // The list from the menu, and the first report opened from it with Enter.
+    TfmEAGldBerichtD* ersterBericht()
+    {
+        FMainFibuModulBefehle().value(QStringLiteral("miBWASammFormulargestaltungBerichte"))(main);
+        QApplication::processEvents();
+        auto* b = qobject_cast<TfmEAGldBerichtB*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmEAGldBerichtB>()));
+        if (!b || b->lvData->topLevelItemCount() == 0)
+            return nullptr;
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        taste(b->lvData, Qt::Key_Return);
+        return qobject_cast<TfmEAGldBerichtD*>(b->detailForm());
+    }
+
     std::vector<int32_t> ids;
-    stammtest::StammMdiHost* host = nullptr;
-    static inline TfmMainFibu* main = nullptr;
 };
 
 TEST_F(EAGldBerichte, LinesAreStoredInListOrderAndRenumberedWithoutCollisions)
@@ -165,6 +152,78 @@ TEST_F(EAGldBerichte, LinesAreStoredInListOrderAndRenumberedWithoutCollisions)
 
     // A line without evaluation reads "---".
     EXPECT_EQ(TEABerichtZeilen::Text(TEAGldBerichtZeileWahl()), QStringLiteral("---"));
+}
+
+TEST_F(EAGldBerichte, MovingToTheNextReportStoresTheShownOne)
+{
+    const int32_t erster = qktest::MandantTestDb::Insert<TEAGldBericht>([](TEAGldBericht& r) {
+                               r.fCode = 1;
+                               r.SBezeichnung(QStringLiteral("Erster"));
+                           })->fID;
+    const int32_t zweiter = qktest::MandantTestDb::Insert<TEAGldBericht>([](TEAGldBericht& r) {
+                                r.fCode = 2;
+                                r.SBezeichnung(QStringLiteral("Zweiter"));
+                            })->fID;
+    qktest::MandantTestDb::Insert<TBaseEAGldBerichtZeile>([&](TBaseEAGldBerichtZeile& z) {
+        z.fEAGldBericht_ID = zweiter;
+        z.fSortierung = 1;
+        z.fEAGldAuswertung_ID = ids[2];
+    });
+    TfmEAGldBerichtD* d = ersterBericht();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->edCode->GetAsLongint(), 1);
+    zeileNeu(d, "2");
+
+    // Ctrl+PgDn goes on to the second report, storing the first with its new line.
+    QApplication::setActiveWindow(d->window());
+    d->vtKennzahlen->setFocus();
+    QTest::keyClick(d->vtKennzahlen, Qt::Key_PageDown, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(gespeichert(erster), (std::vector<std::pair<int, int32_t>> {{1, ids[1]}}));
+    EXPECT_EQ(d->edCode->GetAsLongint(), 2);
+    EXPECT_EQ(liste(d), QStringList {QStringLiteral("Liquidität")}) << "the second report's own lines";
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(EAGldBerichte, ARemovedLineTakesItsOwnDataSelectionAlong)
+{
+    const int32_t bericht = qktest::MandantTestDb::Insert<TEAGldBericht>([](TEAGldBericht& r) {
+                                r.fCode = 1;
+                                r.SBezeichnung(QStringLiteral("Mit Datenauswahl"));
+                            })->fID;
+    std::vector<int32_t> zeilen;
+    for (int i = 0; i < 2; ++i)
+        zeilen.push_back(qktest::MandantTestDb::Insert<TBaseEAGldBerichtZeile>([&](TBaseEAGldBerichtZeile& z) {
+                             z.fEAGldBericht_ID = bericht;
+                             z.fSortierung = i + 1;
+                             z.fEAGldAuswertung_ID = ids[size_t(i)];
+                         })->fID);
+    // Each line's own data selection.
+    for (int i = 0; i < 2; ++i)
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& s) {
+            s.fEAGldAuswertung_ID = ids[size_t(i)];
+            s.fPosIndex = 1;
+            s.fEAGldBerichtZeile_ID = zeilen[size_t(i)];
+        });
+    const auto auswahlen = [] {
+        std::vector<int32_t> r;
+        TEAGldAuswSpalte s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (s.fEAGldBerichtZeile_ID != 0)
+                r.push_back(s.fEAGldBerichtZeile_ID);
+        return r;
+    };
+    ASSERT_EQ(auswahlen().size(), 2u);
+
+    TfmEAGldBerichtD* d = ersterBericht();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(liste(d), (QStringList {QStringLiteral("Erfolg"), QStringLiteral("Vermögen")}));
+    d->vtKennzahlen->setCurrentItem(d->vtKennzahlen->topLevelItem(0));
+    taste(d->nbLoeschen, Qt::Key_Space);
+    taste(d->edBezeichnung, Qt::Key_F12);
+    EXPECT_EQ(gespeichert(bericht), (std::vector<std::pair<int, int32_t>> {{1, ids[1]}}));
+    EXPECT_EQ(auswahlen(), std::vector<int32_t> {zeilen[1]}) << "the remaining line keeps its own";
 }
 
 } // namespace
