@@ -1169,6 +1169,8 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
         a.VonKtoNr = o.fVonKtoNr;
         a.BisKtoNr = o.fBisKtoNr;
         a.OPAm = o.fOPAm;
+        a.IndexNo = text(edOPIndex).isEmpty() ? 1 : text(edOPIndex).toInt();
+        a.KontoNachMatchcode = rbOPnachMatchcode->isChecked();
         Saldenbestaetigung::Zeigen(window(), a, fFormular.get());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/KontoPosten.h"
+#include "app/balances/Saldenliste.h"
 #include "app/messenger/FMassMessenger.h"
 
 #include "datamodel/records/DMandantKlFormular.h"
@@ -9,6 +10,7 @@
 #include "datamodel/records/LiesID.h"
 #include "report/ReportPipeline.h"
 
+#include "base/records/SSMkAccKeys.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QScopeGuard>
@@ -196,15 +198,38 @@ void TMassMessageDataProviderSaldenbestaetigung::LoadMessages()
 {
     const TKontoart art = fAuswahl.KontoArt;
     std::vector<int32_t> konten;
-    {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        k.SetKeyKontoart(art, fAuswahl.VonKtoNr);
-        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next()) {
-            if (!fAuswahl.BisKtoNr.isEmpty() && QString::compare(k.LKtonr().trimmed(), fAuswahl.BisKtoNr, Qt::CaseInsensitive) > 0)
-                break;
-            konten.push_back(k.fID);
+    // Index 1 of the customer and vendor tables is the account number, 2 the address matchcode.
+    const int bereichsIndex = fAuswahl.KontoNachMatchcode ? 2 : 1;
+    auto lesen = [&](auto& r) {
+        TMkPB* pb = r.GetPB();
+        pb->SetStatusFilter({4, 9});
+        const int index = Bilanzlisten::IndexNummer(QString::number(fAuswahl.IndexNo), r.GetTable());
+        const bool mitBereich = index == bereichsIndex;
+        pb->SetKeyNo(int8_t(index));
+        ClearKeyBuffer(pb->keyBuffer());
+        for (pb->First(); pb->status() == 0; pb->Next()) {
+            const QString schluessel = (fAuswahl.KontoNachMatchcode ? r.LAdresse_Matchcode() : r.LKtonr()).trimmed();
+            if (mitBereich
+                && ((!fAuswahl.VonKtoNr.isEmpty() && QString::compare(schluessel, fAuswahl.VonKtoNr, Qt::CaseInsensitive) < 0)
+                    || (!fAuswahl.BisKtoNr.isEmpty() && QString::compare(schluessel, fAuswahl.BisKtoNr, Qt::CaseInsensitive) > 0)))
+                continue;
+            TBaseKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            if (art == kaKundenkonto)
+                k.SetKeyRKunde(r.fAdresse_ID);
+            else
+                k.SetKeyRLieferant(r.fAdresse_ID);
+            k.GetPB()->Curr();
+            if (k.GetPB()->status() == 0)
+                konten.push_back(int32_t(k.fID));
         }
+    };
+    if (art == kaKundenkonto) {
+        TBaseKunde ku;
+        lesen(ku);
+    } else {
+        TBaseLieferant li;
+        lesen(li);
     }
     KontoBriefe::BriefeLaden(*mm(), konten, [](TMassMessage* m, const TKonto& k) {
         return std::make_unique<TMassMessageCustomOptionsSaldenbestaetigung>(m, k);

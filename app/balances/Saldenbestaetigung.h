@@ -27,6 +27,10 @@ struct TSaldenbestaetigungAuswahl {
     QString VonKtoNr, BisKtoNr;
     // Empty: today.
     QDate OPAm;
+    // The key number the customers or vendors are read in; the range holds only over the index
+    // it is given on (number, or matchcode with KontoNachMatchcode), else all are read.
+    int IndexNo = 1;
+    bool KontoNachMatchcode = false;
 };
 
 // One open item of a letter at the key date.

@@ -16,6 +16,7 @@
 #include "base/records/Filters.h"
 #include "base/records/SSMkAccSchema.h"
 #include "base/utils/DivUtils.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 #include "platform/WaitIndicator.h"
 
@@ -375,7 +376,7 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
         std::stable_sort(fSaldenListe.begin(), fSaldenListe.end(), [&](const TKontoSaldoDaten& a, const TKontoSaldoDaten& b) {
             if (++vergleiche % 50 == 0)
                 WaitIndicator().Info(n, QStringLiteral("Sortieren..."));
-            return QString::localeAwareCompare(a.SpezialSortStr, b.SpezialSortStr) < 0;
+            return ACSCompareStr(a.SpezialSortStr, b.SpezialSortStr) < 0;
         });
     }
     WaitIndicator().Stop();

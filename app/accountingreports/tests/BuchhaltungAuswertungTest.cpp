@@ -816,6 +816,61 @@ protected:
     static QString betrag(Currency c) { return QString::number(c.ToDouble(), 'f', 2).replace(u'.', QStringLiteral("[.,]")); }
 };
 
+// The page's sort index and account display choose how the range is read: over the number or
+// the matchcode index it bounds the letters, over any other index all accounts get one.
+TEST_F(Saldenbestaetigungen, TheSortIndexAndMatchcodeChooseTheAccountsOfTheRange)
+{
+    // Matchcodes in the opposite order of the numbers.
+    for (const auto& [kontoID, mc] : {std::pair {kundeKto, "ZETA"}, std::pair {zweiter, "ALPHA"}}) {
+        TBaseKunde k;
+        kundeVon(kontoID, k);
+        k.SAdresse_Matchcode(QString::fromLatin1(mc));
+        gebucht([&] { k.GetPB()->Update(); });
+        TBaseKunde zurueck;
+        kundeVon(kontoID, zurueck);
+        ASSERT_EQ(zurueck.LAdresse_Matchcode().trimmed(), QString::fromLatin1(mc));
+    }
+    struct Fall {
+        const char *index, *von, *bis;
+        bool matchcode;
+        QStringList firmen;
+    };
+    const Fall faelle[] = {
+        {"1", "20002", "20002", false, {QStringLiteral("Beta Bau")}},
+        {"2", "ALPHA", "BETA", true, {QStringLiteral("Beta Bau")}},
+        {"2", "Z", "", true, {QStringLiteral("Alpha Handel")}},
+        // The range is on numbers, the index on matchcodes: every customer.
+        {"2", "20002", "20002", false, {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")}},
+        // The range is on matchcodes, the index on numbers: every customer.
+        {"1", "ALPHA", "ALPHA", true, {QStringLiteral("Alpha Handel"), QStringLiteral("Beta Bau")}},
+    };
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    f->cbAlleOP->setFocus();
+    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.index) + " " + fall.von + "-" + fall.bis + (fall.matchcode ? " matchcode" : " number"));
+        while (TfmMassMessenger* alt = messenger())
+            delete alt;
+        tippen(f, f->edOPIndex, QString::fromLatin1(fall.index));
+        tippen(f, f->edOPVonKto, QString::fromLatin1(fall.von));
+        tippen(f, f->edOPBisKto, QString::fromLatin1(fall.bis));
+        QRadioButton* anzeige = fall.matchcode ? f->rbOPnachMatchcode : f->rbOPnachKtonr;
+        anzeige->setFocus();
+        QTest::keyClick(anzeige, Qt::Key_Space);
+        ASSERT_TRUE(anzeige->isChecked());
+        QPointer<TfmMassMessenger> m = nachF12(f);
+        ASSERT_TRUE(m);
+        QStringList firmen;
+        for (TMassMessage* x : m->mm()->Messages().Alle())
+            firmen << x->Adresse()->LFirmenname_1().trimmed();
+        firmen.sort();
+        EXPECT_EQ(firmen, fall.firmen);
+    }
+}
+
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)
 {
     waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});

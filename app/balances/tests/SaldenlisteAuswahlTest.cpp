@@ -170,6 +170,22 @@ TEST_F(SaldenlisteAuswahl, PersonalAccountsSortByAreaIndustryGroupAndAddress)
     }
 }
 
+// The special order compares the sort strings as the database orders keys: an umlaut goes with
+// its letter, whatever the machine's locale says.
+TEST_F(SaldenlisteAuswahl, TheSpecialOrderFollowsTheDatabasesCollatingSequence)
+{
+    const int32_t kunde2 = kundeMitAdresse("20002");
+    personAendern(kundeKto, [](TBaseKunde& k) { k.SAdresse_Matchcode(QStringLiteral("Birne")); });
+    personAendern(kunde2, [](TBaseKunde& k) { k.SAdresse_Matchcode(QStringLiteral("Äpfel")); });
+    TSaldenlisteBerechnung b;
+    b.StaticData().Sachkonten = false;
+    b.StaticData().Kundenkonten = true;
+    b.StaticData().MitNullUmsaetzen = true;
+    b.StaticData().Sortierung = QStringLiteral("S");
+    berechnet(b);
+    EXPECT_EQ(reihenfolge(b, {QStringLiteral("20001"), QStringLiteral("20002")}), (QStringList {QStringLiteral("20002"), QStringLiteral("20001")}));
+}
+
 TEST_F(SaldenlisteAuswahl, TheTurnoverListCountsRevenueRelevantPostingsByTheirContraAccounts)
 {
     aendern<TBaseBelegart>(rechnungArt, [](TBaseBelegart& a) {
