@@ -23,9 +23,6 @@
 
 #include <memory>
 
-// The engine binding keeps its lazily resolved call for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n"; }
-
 namespace {
 
 struct ListenLauf {

@@ -10,6 +10,7 @@
 #include "tests/MandantTestDb.h"
 
 #include "app/balancecache/cache/SaldoCacheCfg.h"
+#include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGldAuswResult.h"
 
 #include "datamodel/records/DMandantKlSaldo.h"
@@ -21,8 +22,6 @@
 
 #include <memory>
 #include <vector>
-
-extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n"; }
 
 namespace {
 
@@ -180,6 +179,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
+    // The format sets of the results need the option classes, registered as the program's start
+    // does; the rest of the start (windows, menus) plays no part in the engine's work.
+    EAFormatOptionenRegistrieren();
     benchmark::RegisterBenchmark("BM_Abfragen", BM_Abfragen)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Auswertung", BM_Auswertung)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;

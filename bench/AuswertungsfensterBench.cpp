@@ -20,8 +20,6 @@
 #include <memory>
 #include <string>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n"; }
-
 namespace {
 
 constexpr int kKlein = 100;

@@ -18,7 +18,7 @@
 
 #include "base/records/SSMkAccEngine.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 
 #include "bench/BenchRatio.h"
 
@@ -191,7 +191,9 @@ void BM_Schluessel(benchmark::State& state)
 int main(int argc, char** argv)
 {
     qputenv("MKENGINE_SYNC", "0");
-    QCoreApplication app(argc, argv);
+    // The search shows its passes in the program's wait form, which needs the widget application.
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
     OPAusgleichRegistrieren();

@@ -34,11 +34,6 @@
 #include <string>
 #include <vector>
 
-// The engine binding unloads the record manager's library at exit, before the leak check; the
-// state the library set up under its first, binding call (the template's schema) then reads as a
-// leak. The tests' main ignores the same allocations.
-extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n"; }
-
 namespace {
 
 constexpr int kKonten = 1000;
@@ -144,7 +139,6 @@ public:
         ClearWehSnapshotList();
         FreeMandantInland();
     }
-
 
     TBenchEuroQuelle quelle;
     int32_t eur = 0, jahr = 0, ruhig = 0, belebt = 0;

@@ -23,8 +23,6 @@
 
 #include <memory>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n"; }
-
 namespace {
 
 struct Lauf {

@@ -18,8 +18,6 @@
 
 #include <memory>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n"; }
-
 namespace {
 
 constexpr int kKonten = 5000;

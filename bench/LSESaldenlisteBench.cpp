@@ -16,8 +16,6 @@
 
 #include <memory>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n"; }
-
 namespace {
 
 const char* const kPositionen[] = {"ELAND", "EBERG", "EPROD", "EENERGIE", "EGH", "EEH", "ASONST", "AREP2", "AFRACHT", "ASTEU", "PLOHN", "PGEHALT"};

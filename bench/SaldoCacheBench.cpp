@@ -22,8 +22,6 @@
 #include <memory>
 #include <vector>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n"; }
-
 int64_t SaldoCacheMonatssaldenGelesen();
 
 namespace {

@@ -19,8 +19,6 @@
 #include <memory>
 #include <stdexcept>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:lazyCallID\n"; }
-
 namespace {
 
 constexpr int kKonten = 5000;

@@ -1,6 +1,7 @@
 #include "app/accountingreports/AuswertungOPListe.h"
 
 #include "app/balances/BilanzHilfen.h"
+#include "app/balances/KontoPosten.h"
 #include "app/printing/ListenDaten.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -29,14 +30,7 @@ TKontoart kontoartDerListe(int16_t listenId)
 void kontoZeilen(const TOPListeStaticData& o, int32_t kontoID, const QString& ktonr, const QString& name,
                  std::vector<TOPDruckZeile>& zeilen)
 {
-    std::vector<int32_t> ids;
-    {
-        TOPHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        h.SetKeyOP_Konto_nach_Datum(kontoID, QString(), 0, TDateTime(0), QString());
-        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && int32_t(h.fKonto_ID) == kontoID; h.GetPB()->Next())
-            ids.push_back(h.fID);
-    }
+    const std::vector<int32_t> ids = Bilanzlisten::PostenDesKontos(kontoID);
     const bool amStichtag = o.fAlleOP && o.fOPAm.isValid();
     const size_t erste = zeilen.size();
     for (int32_t id : ids) {

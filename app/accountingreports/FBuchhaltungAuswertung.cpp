@@ -17,6 +17,7 @@
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/KontoblattBriefe.h"
+#include "app/balances/Saldenbestaetigung.h"
 #include "app/balances/Saldenliste.h"
 #include "app/masterdata/JournalDruckDaten.h"
 #include "app/printing/ListenDruck.h"
@@ -171,6 +172,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsKoreJournal = seiteKoreJournal();
     tsKonzernkontoUmsatz = seiteKonzernkontoUmsatz();
     tsRaten = seiteRaten();
+    tsKoreFibuMixedSaldo = seiteKoreFibuMixedSaldo();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -188,7 +190,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     }
     for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsAfa, tsAfaTeilwert,
                        tsGetraenkesteuer, tsMoss, tsZahlungsbilanz, tsKoreJournal,
-                       tsKonzernkontoUmsatz, tsRaten, tsNichtVerfuegbar})
+                       tsKonzernkontoUmsatz, tsRaten, tsKoreFibuMixedSaldo, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -330,6 +332,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     cbGegenkontenAlsZeile = a.box("cbGegenkontenAlsZeile", QStringLiteral("als Zeile"), false);
     cbGegenkontenAlsZeile->setEnabled(false);
     cbImmerMitGegenKontobezeichnung = a.box("cbImmerMitGegenKontobezeichnung", QStringLiteral("immer Gegenkontobezeichnung"), false);
+    cbVerwendungszweck = a.box("cbVerwendungszweck", QStringLiteral("mit Verwendungszweck"), false);
     cbKontoVieleJahre = a.box("cbKontoVieleJahre", QStringLiteral("Buchungsjahrübergreifend"), false);
     nbKontoblattdruck = a.weiter("nbKontoblattdruck");
 
@@ -592,7 +595,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
 
     const QString seite = QString::fromUtf16(liste->seite);
     for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj, edBuchungszaehlerBuchungsjahr, edAfaBuchungsjahr, edTeilwertBuchungsjahr,
-                         edLBBuchungsjahr, edKonzUmBuchungsjahr, edRatenBJ})
+                         edLBBuchungsjahr, edKonzUmBuchungsjahr, edRatenBJ, edMixBuchungsjahr})
         jahreFuellen(j);
     if (IstSaldenliste(mode)) {
         nbAll->setCurrentWidget(tsSaldenListe);
@@ -628,7 +631,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         edKoartGlVon->setEnabled(mode != 22);
     } else if (mode == kBuchungszaehler) {
         nbAll->setCurrentWidget(tsBuchungszaehler);
-    } else if (IstOPListe(mode)) {
+    } else if (IstOPListe(mode) || mode == kSaldenbestaetigungKunden || mode == kSaldenbestaetigungLieferanten) {
         nbAll->setCurrentWidget(tsOPNachKonto);
     } else if (seite == QLatin1String("UVA")) {
         nbAll->setCurrentWidget(tsUVA);
@@ -645,6 +648,8 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         cbKonzUmAlleKonten->setText(mode == kKonzernkundenUmsatz ? QStringLiteral("Alle Kunden") : QStringLiteral("Alle Lieferanten"));
     } else if (mode == kRatenuebersicht) {
         nbAll->setCurrentWidget(tsRaten);
+    } else if (mode == 105) {
+        nbAll->setCurrentWidget(tsKoreFibuMixedSaldo);
     } else if (mode == kKoreJournal) {
         nbAll->setCurrentWidget(tsKoreJournal);
         // The budget bookings of the newer budget entry only where the program is set up for it.
@@ -866,6 +871,8 @@ void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
         zeigeBuchungsjahr(edGUVBj, edKoartGlVon, edKoartGlBis);
     else if (jahr == edKonzUmBuchungsjahr)
         zeigeBuchungsjahr(edKonzUmBuchungsjahr, edKonzUmDatumVon, edKonzUmDatumBis);
+    else if (jahr == edMixBuchungsjahr)
+        zeigeBuchungsjahr(edMixBuchungsjahr, edMixVonDatum, edMixBisDatum);
     else if (jahr == edBuchungszaehlerBuchungsjahr || jahr == edAfaBuchungsjahr || jahr == edTeilwertBuchungsjahr
              || jahr == edLBBuchungsjahr || jahr == edRatenBJ)
         return; // no dates of their own
@@ -935,6 +942,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsKoreJournal       ? nbKoreJournalDruck
                           : seite == tsKonzernkontoUmsatz ? nbKonzUmDruck
                           : seite == tsRaten             ? nbDruckenRaten
+                          : seite == tsKoreFibuMixedSaldo ? nbMixDruck
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();
@@ -1049,6 +1057,7 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     o.mitGegenkontenDrucken = cbGegenkonten->isChecked();
     o.mitGegenkontenZeilenDrucken = cbGegenkontenAlsZeile->isChecked();
     o.immerGegenkontenTextDrucken = cbImmerMitGegenKontobezeichnung->isChecked();
+    o.VerwendungszweckDrucken = cbVerwendungszweck->isChecked();
     o.Buchungsjahruebergreifend = cbKontoVieleJahre->isChecked();
     o.SeitenwechselProKonto = cbKBNewPage->isChecked();
 
@@ -1152,6 +1161,17 @@ void TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.BezahlteOPAb = o.fAuchBezahlteOP ? datum(edBezahlteOPAb) : QDate();
     o.RechnungsdatumBis = datum(edOPDatumBis);
     o.fOPNachNummerSortiert = cbOPNachNummer->isChecked();
+    // The balance confirmations go by letter: the mass mailing lists one per account of the range,
+    // with balance and open items at "OP am:" (else today).
+    if (InternalMode == kSaldenbestaetigungKunden || InternalMode == kSaldenbestaetigungLieferanten) {
+        TSaldenbestaetigungAuswahl a;
+        a.KontoArt = InternalMode == kSaldenbestaetigungKunden ? kaKundenkonto : kaLieferantenkonto;
+        a.VonKtoNr = o.fVonKtoNr;
+        a.BisKtoNr = o.fBisKtoNr;
+        a.OPAm = o.fOPAm;
+        Saldenbestaetigung::Zeigen(window(), a, fFormular.get());
+        return;
+    }
     TOPListeStaticData* vorher = AktOPListe();
     AktOPListe() = &o;
     const auto aufraeumen = qScopeGuard([vorher] { AktOPListe() = vorher; });

@@ -8,6 +8,7 @@
 
 #include <QtCore/QDate>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -77,6 +78,7 @@ public:
     void nbKoreJournalDruckClick();
     void nbKonzUmDruckClick();
     void nbDruckenRatenClick();
+    void nbMixDruckClick();
     // The display of the period's statistics file: name and time when it exists.
     void ZabilDateiAnzeigen();
     // "Webseite jetzt öffnen": the period's file name to the clipboard, the statistics office's
@@ -90,7 +92,7 @@ public:
     QStackedWidget* nbAll;
     QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
         *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsMoss, *tsZahlungsbilanz,
-        *tsKoreJournal, *tsKonzernkontoUmsatz, *tsRaten, *tsNichtVerfuegbar;
+        *tsKoreJournal, *tsKonzernkontoUmsatz, *tsRaten, *tsKoreFibuMixedSaldo, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -112,7 +114,7 @@ public:
     QLabel *lbKBKontoVon, *lbKBKontoBis;
     QLineEdit *edKBKontoVon, *edKBKontoBis;
     QCheckBox *cbTagMonatsSummen, *cbKBNewPage, *cbNurMitBuchung, *cbGegenkonten, *cbGegenkontenAlsZeile,
-        *cbImmerMitGegenKontobezeichnung, *cbKontoVieleJahre;
+        *cbImmerMitGegenKontobezeichnung, *cbVerwendungszweck, *cbKontoVieleJahre;
     QPushButton* nbKontoblattdruck;
 
     // Entry journal, processing protocol and booking journal.
@@ -177,6 +179,14 @@ public:
     TDateEdit *edRatenVon, *edRatenBis;
     QCheckBox *cbRatenKunden, *cbRatenLieferanten, *cnRatenNurOffene;
     QPushButton* nbDruckenRaten;
+
+    // The mixed cost-accounting and ledger balances: fiscal year, range, the five grouping columns.
+    QComboBox* edMixBuchungsjahr;
+    TDateEdit *edMixVonDatum, *edMixBisDatum;
+    std::array<QComboBox*, 5> edMixGruppe;
+    QLineEdit *edKoreMixProfitVon, *edKoreMixProfitBis;
+    QCheckBox *cbMixHaendisch, *cbMixBuchhaltung, *cbMixUmlegen, *cbMixWaelzen, *cbMixOneMonth, *cbMixLeereFiltern;
+    QPushButton* nbMixDruck;
 
     // The turnover of group accounts against their counter accounts.
     QComboBox* edKonzUmBuchungsjahr;
@@ -251,6 +261,7 @@ private:
     QWidget* seiteKoreJournal();
     QWidget* seiteKonzernkontoUmsatz();
     QWidget* seiteRaten();
+    QWidget* seiteKoreFibuMixedSaldo();
     // The presets of the depreciation lists.
     void afaSetMode(int16_t mode);
     // The option rules of the depreciation page after a click on the box.

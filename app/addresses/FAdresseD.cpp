@@ -6,6 +6,7 @@
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/masterdata/FVertreter.h"
+#include "app/masterdata/FPersonenEBKonto.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDBatchCheck.h"
 #include "app/services/QxrLib.h"
@@ -1609,8 +1610,8 @@ void TfmAdresseD::miProjekteClick(bool kunde)
 
 void TfmAdresseD::miSammelkontenClick(bool kunde)
 {
-    if (rollenKonto(kunde))
-        NichtVerfuegbar(QStringLiteral("Personensammelkonten"));
+    if (TKonto* k = rollenKonto(kunde))
+        PersonensammelkontenZeigen(this, k);
 }
 
 void TfmAdresseD::miKontobewegungenClick(bool kunde)

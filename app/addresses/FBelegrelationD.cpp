@@ -1,6 +1,7 @@
 #include "app/addresses/FBelegrelationD.h"
 
 #include "app/addresses/BelegarchivRelationHelper.h"
+#include "app/masterdata/FBARelationKategorie.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -69,7 +70,7 @@ TfmBelegrelationD::TfmBelegrelationD(QWidget* owner) : TFormCustomMerkmalDetail(
 
     TStammVerweis::TDef kategorie;
     kategorie.recClass = TBARelationKategorie::StaticClass();
-    kategorie.browse = [] { return TFormClass(); };
+    kategorie.browse = [] { return TFormClass::Of<TfmBARelationKategorieB>(); };
     kategorie.key = [](const QString& text, int8_t& keyNo, TKeyBuffer& key) {
         TBaseBARelationKategorie::MakeKeyCode(keyNo, key, text.trimmed().toUpper());
     };

@@ -1,7 +1,9 @@
 #include "app/balances/AusgabeInstallieren.h"
 
 #include "app/balances/FKontenNummernkreiseAendern.h"
+#include "app/balances/KoreFibuSaldoDruck.h"
 #include "app/balances/RatenplanDruck.h"
+#include "app/balances/Saldenbestaetigung.h"
 #include "app/mainwindow/FMainFibu.h"
 
 namespace BilanzAusgabe {
@@ -14,12 +16,16 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(kNummernkreise, [](TfmMainFibu*) { KontenNummernkreiseAendern(); });
     Ratenplan::Installieren();
+    KoreFibuSaldo::Installieren();
+    Saldenbestaetigung::Installieren();
 }
 
 void Entfernen()
 {
     FMainFibuModulBefehle().remove(kNummernkreise);
     Ratenplan::Entfernen();
+    KoreFibuSaldo::Entfernen();
+    Saldenbestaetigung::Entfernen();
 }
 
 } // namespace BilanzAusgabe

@@ -88,6 +88,16 @@ QString opText(int32_t opID)
            + op.LOP_Nummer().trimmed();
 }
 
+// The payment purpose and then the payment reference of a voucher; none without a purpose record.
+QStringList verwendungszweck(int32_t jouHeadID)
+{
+    TBaseJournalHeader h;
+    TBaseVerwendungszweck v;
+    if (!OPLiesID(h, jouHeadID) || !OPLiesID(v, h.fVerwendungszweck_ID))
+        return {};
+    return {v.LVerwendungszweck().trimmed(), v.LZahlungsreferenz().trimmed()};
+}
+
 // The down-payment and the received open item named by the movements of a journal line; a later
 // movement's text replaces an earlier one's.
 std::pair<QString, QString> opInfoTexte(const TBaseKontoBewegung& b)
@@ -600,6 +610,10 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 for (const QString& t : {akonto, vereinnahmt})
                     if (!t.isEmpty())
                         z.Buchungstext = z.Buchungstext.isEmpty() ? t : z.Buchungstext + u' ' + t;
+                if (s.VerwendungszweckDrucken)
+                    for (const QString& t : verwendungszweck(b.fJouHead_ID))
+                        z.Buchungstext = z.Buchungstext.isEmpty() || t.isEmpty() ? z.Buchungstext + t
+                                                                                  : z.Buchungstext + QStringLiteral("\r\n") + t;
             }
             if (archiv && !externeUID.isEmpty()) {
                 z.ExterneUID = externeUID;

@@ -26,6 +26,8 @@ struct TStaticKontoData {
     bool mitGegenkontenDrucken = true;
     bool mitGegenkontenZeilenDrucken = false;
     bool immerGegenkontenTextDrucken = false;
+    // The payment purpose and reference of the voucher after the text.
+    bool VerwendungszweckDrucken = false;
     // One running balance across fiscal years.
     bool Buchungsjahruebergreifend = false;
     // No text enrichment of movement lines.

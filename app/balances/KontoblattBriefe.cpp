@@ -4,38 +4,12 @@
 #include "app/balances/BilanzHilfen.h"
 #include "app/messenger/FMassMessenger.h"
 
-#include "datamodel/records/DMandantKlAdresse.h"
-#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlFormular.h"
-#include "datamodel/records/DMandantKlKontakt.h"
 #include "report/ReportPipeline.h"
-
-#include "base/values/SysFormat.h"
 
 #include <QtWidgets/QApplication>
 
 namespace {
-
-class TKontoblattOptionenKlasse : public TMassMessageCustomOptionsClass {
-public:
-    // Messages are made by the provider with their account; the window never creates one itself.
-    std::unique_ptr<TMassMessageCustomOptions> Create(TMassMessage* msg) const override
-    {
-        return std::make_unique<TMassMessageCustomOptionsKontoblatt>(msg, TKonto());
-    }
-    int CompareForSort(TMassMessage* a, TMassMessage* b, int spalte) const override
-    {
-        auto* oa = dynamic_cast<TMassMessageCustomOptionsKontoblatt*>(a->CustomOptions());
-        auto* ob = dynamic_cast<TMassMessageCustomOptionsKontoblatt*>(b->CustomOptions());
-        if (spalte != 0 || !oa || !ob)
-            return 0;
-        return oa->Saldo < ob->Saldo ? -1 : ob->Saldo < oa->Saldo ? 1 : 0;
-    }
-    int GetCount() const override { return 1; }
-    QString GetHeaderText(int index) const override { return index == 0 ? QStringLiteral("Saldo") : QString(); }
-    int GetHeaderWidth(int index) const override { return index == 0 ? -100 : -1; }
-    TfrmMassMessengerCustomOptionsFrame* CreateFrame(QWidget*) const override { return nullptr; }
-};
 
 // The lines of each letter's own account: a job with several letters lists their accounts one
 // after the other, a letter alone only its own.
@@ -50,9 +24,8 @@ public:
         if (listenId != uint16_t(kKontoblattBriefe) || !po || !po->mmd() || !b || !p)
             return false;
         std::vector<int32_t> konten;
-        for (TMassMessage* msg : po->mmd()->MessagesToPrint())
-            if (auto* o = dynamic_cast<TMassMessageCustomOptionsKontoblatt*>(msg->CustomOptions()))
-                konten.push_back(o->KontoID());
+        for (auto* o : KontoBriefe::BriefeDesAuftrags<TMassMessageCustomOptionsKontoblatt>(po))
+            konten.push_back(o->KontoID());
         Bilanzlisten::KontoblattZeilenSetzen(*p, *b, konten);
         return true;
     }
@@ -68,70 +41,19 @@ std::shared_ptr<IPipelineFactory>& fabrik()
 
 // ---------------------------------------------------------------- options of one letter
 
-TMassMessageCustomOptionsKontoblatt::TMassMessageCustomOptionsKontoblatt(TMassMessage* msg, const TKonto& konto)
-    : TMassMessageCustomOptions(msg)
-{
-    if (konto.fID != 0) {
-        fKonto.GetPB()->SetStatusFilter({4, 9});
-        fKonto.SetKeyKonto_ID(int32_t(konto.fID));
-        fKonto.GetPB()->Curr();
-    }
-}
-
-TMassMessageDataProviderKontoblatt* TMassMessageCustomOptionsKontoblatt::provider() const
-{
-    return mMsg() && mMsg()->mm() ? dynamic_cast<TMassMessageDataProviderKontoblatt*>(mMsg()->mm()->DataProvider()) : nullptr;
-}
-
-QString TMassMessageCustomOptionsKontoblatt::GetValue(int index)
-{
-    return index == 0 ? FormatFloat(QStringLiteral("#,##0.00"), Saldo.ToDouble()) : QString();
-}
-
 void TMassMessageCustomOptionsKontoblatt::ResetToDefault(bool)
 {
-    TMassMessageDataProviderKontoblatt* p = provider();
-    if (p && p->Formular())
-        mMsg()->SetFormular(p->Formular());
-    Saldo = Currency();
-    const QDate stichtag = p && p->StaticKontoData() ? p->StaticKontoData()->StaticData.bisDatum : QDate();
-    if (fKonto.fID != 0 && stichtag.isValid()) {
-        const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
-        TbetragRec eb, soll, haben, budget, budgetJahr;
-        fKonto.Saldo_Am(Bilanzlisten::Tdt(stichtag), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
-        Saldo = eb.CurrencyFromWEH(w) + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
-        if (fKonto.LKontoart_Nr() == kaLieferantenkonto)
-            Saldo = Currency() - Saldo;
-    }
-    TAnsprechpartner* ap = mMsg()->OrigAnsprechpartner();
-    FEmpfaengerID = ap ? int32_t(ap->fID) : 0;
-}
-
-void TMassMessageCustomOptionsKontoblatt::AssignFrom(TMassMessageCustomOptions* source)
-{
-    auto* o = dynamic_cast<TMassMessageCustomOptionsKontoblatt*>(source);
-    if (!o)
-        return;
-    fKonto.GetPB()->SetStatusFilter({4, 9});
-    fKonto.SetKeyKonto_ID(o->KontoID());
-    fKonto.GetPB()->Curr();
-    Saldo = o->Saldo;
+    auto* p = mMsg() && mMsg()->mm() ? dynamic_cast<TMassMessageDataProviderKontoblatt*>(mMsg()->mm()->DataProvider()) : nullptr;
+    Vorgaben(p ? p->Formular() : nullptr, p && p->StaticKontoData() ? p->StaticKontoData()->StaticData.bisDatum : QDate());
 }
 
 // ---------------------------------------------------------------- the provider
 
-void TMassMessageDataProviderKontoblatt::SetFormular(const TFormular* value)
-{
-    fFormular.reset();
-    if (!value)
-        return;
-    fFormular = std::make_unique<TFormular>();
-    fFormular->Assign(const_cast<TFormular*>(value));
-}
+void TMassMessageDataProviderKontoblatt::SetFormular(const TFormular* value) { fFormular = KontoBriefe::FormularKopie(value); }
 
 const TMassMessageCustomOptionsClass& TMassMessageDataProviderKontoblatt::GetCustomOptionsClass()
 {
-    static const TKontoblattOptionenKlasse k;
+    static const TKontoBriefOptionenKlasse<TMassMessageCustomOptionsKontoblatt> k;
     return k;
 }
 
@@ -139,26 +61,9 @@ void TMassMessageDataProviderKontoblatt::LoadMessages()
 {
     if (!fStaticKontoData)
         return;
-    for (int32_t id : fStaticKontoData->Konten()) {
-        TKonto konto;
-        konto.GetPB()->SetStatusFilter({4, 9});
-        konto.SetKeyKonto_ID(id);
-        konto.GetPB()->Curr();
-        if (konto.GetPB()->status() != 0)
-            continue;
-        const int32_t adresseID = konto.LKontoart_Nr() == kaLieferantenkonto ? konto.fLieferant_Adresse_ID : konto.fKunde_Adresse_ID;
-        TAdresse a;
-        a.GetPB()->SetStatusFilter({4, 9});
-        a.SetKeyID(adresseID);
-        a.GetPB()->Get(5);
-        if (adresseID == 0 || a.GetPB()->status() != 0)
-            continue;
-        auto m = std::make_unique<TMassMessage>(&mm()->Messages());
-        m->SetAdresse(&a);
-        m->SetCustomOptions(std::make_unique<TMassMessageCustomOptionsKontoblatt>(m.get(), konto));
-        m->ResetToDefault(true, false);
-        mm()->Messages().Add(std::move(m));
-    }
+    KontoBriefe::BriefeLaden(*mm(), fStaticKontoData->Konten(), [](TMassMessage* m, const TKonto& k) {
+        return std::make_unique<TMassMessageCustomOptionsKontoblatt>(m, k);
+    });
 }
 
 void TMassMessageDataProviderKontoblatt::BeforePrintJob()
@@ -178,6 +83,16 @@ std::unique_ptr<TMassMessengerDruckCustomPrintOptions> TMassMessageDataProviderK
     auto po = std::make_unique<TMassMessengerKontoblattCustomPrintOptions>();
     po->Kontoart = KontoArt;
     return po;
+}
+
+bool TMassMessengerKontoblattCustomPrintOptions::GetEmailTextEx(QObject*, QString& betreff, QString& text)
+{
+    auto* o = dynamic_cast<TMassMessageCustomOptionsKontoblatt*>(co());
+    if (!o || !cm())
+        return false;
+    const TKontoBlattBerechnung* b = glbKontoBlattBerechnung();
+    return BriefTexte::EmailText(fTexte, kBriefStufeKontoblatt, *cm(), o->Konto(), QStringLiteral("Kontoblatt"),
+                                 b ? b->StaticData.bisDatum : QDate(), betreff, text);
 }
 
 // ---------------------------------------------------------------- start and installation

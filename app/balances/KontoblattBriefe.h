@@ -3,11 +3,9 @@
 // computation, addressed to the account's address, with the account's balance at the end of the
 // period; the letters print through list 120 with the lines of each letter's own account.
 
+#include "app/balances/BriefTexte.h"
 #include "app/balances/Kontoblatt.h"
-#include "app/messenger/MassMessenger.h"
-#include "app/messenger/MassMessengerDruck.h"
-
-#include "datamodel/records/DMandantKlKonto.h"
+#include "app/balances/KontoBriefe.h"
 
 #include <memory>
 
@@ -18,29 +16,12 @@ class TMassMessageDataProviderKontoblatt;
 
 inline constexpr int16_t kKontoblattBriefe = 120;
 
-class TMassMessageCustomOptionsKontoblatt : public TMassMessageCustomOptions {
+class TMassMessageCustomOptionsKontoblatt : public TKontoBriefOptionen {
 public:
-    TMassMessageCustomOptionsKontoblatt(TMassMessage* msg, const TKonto& konto);
-
-    TKonto& Konto() { return fKonto; }
-    int32_t KontoID() const { return int32_t(fKonto.fID); }
-    // Debit balance positive for a customer; a vendor's sign is turned.
-    Currency Saldo;
-
-    QString GetcoEmpfaengerID() override { return QString::number(FEmpfaengerID); }
-    QString GetcoGruppenID() override { return QString::number(fKonto.fID); }
+    using TKontoBriefOptionen::TKontoBriefOptionen;
     QString GetDruckDokumentname() override { return QStringLiteral("Kontoblatt"); }
-    QString GetValue(int index) override;
-    QString GetasStringEx(bool) override { return QStringLiteral("O1"); }
-    void SetasString(const QString&) override { }
-    void SetValue(int, const QString&) override { }
+    // The balance at the end of the sheet's period.
     void ResetToDefault(bool resetAusgabemedium) override;
-    void AssignFrom(TMassMessageCustomOptions* source) override;
-
-private:
-    TMassMessageDataProviderKontoblatt* provider() const;
-    TKonto fKonto;
-    int32_t FEmpfaengerID = 0;
 };
 
 class TMassMessageDataProviderKontoblatt : public TMassMessageDataProvider {
@@ -70,6 +51,11 @@ private:
 class TMassMessengerKontoblattCustomPrintOptions : public TMassMessengerDruckCustomPrintOptions {
 public:
     TKontoart Kontoart = kaKundenkonto;
+    // The letter's texts of level 995; the date is the end of the running sheet's period.
+    bool GetEmailTextEx(QObject* sender, QString& betreff, QString& text) override;
+
+private:
+    TBriefTexte fTexte;
 };
 
 namespace KontoblattBriefe {

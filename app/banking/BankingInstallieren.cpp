@@ -1,6 +1,7 @@
 #include "app/banking/BankingInstallieren.h"
 
 #include "app/banking/EBDatei.h"
+#include "app/banking/EBListe.h"
 #include "app/banking/SepaMgr.h"
 
 namespace Banking {
@@ -11,16 +12,17 @@ void Installieren(const std::function<void(const QString&)>& nichtVerfuegbar)
     TZVtoSepaMgr::ZahlungslisteDrucken() = [nichtVerfuegbar](TZVtoSepaMgr&) {
         nichtVerfuegbar(QStringLiteral("Der Druck der Zahlungsliste einer Bankdatei"));
     };
-    // The payment list and the accompanying note of the older bank files likewise.
-    EB::ListeDrucken() = [nichtVerfuegbar](int liste) {
-        nichtVerfuegbar(liste == 20 ? QStringLiteral("Der Druck der EB-Liste") : QStringLiteral("Der Druck des Begleitzettels"));
-    };
+    // The payment list and the accompanying note of the older bank files print with the client's
+    // forms of their lists.
+    EB::EBListenInstallieren();
+    EB::ListeDrucken() = [](int liste) { EB::DruckeEBFormular(liste); };
 }
 
 void Entfernen()
 {
     TZVtoSepaMgr::ZahlungslisteDrucken() = nullptr;
     EB::ListeDrucken() = nullptr;
+    EB::EBListenEntfernen();
 }
 
 } // namespace Banking

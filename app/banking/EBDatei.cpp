@@ -1,6 +1,7 @@
 #include "app/banking/EBDatei.h"
 
 #include "app/banking/BankingLesen.h"
+#include "app/banking/EBListe.h"
 #include "app/banking/FDatumAuswahl.h"
 #include "app/banking/SepaMgr.h"
 #include "app/banking/VZOptionenHlp.h"
@@ -311,6 +312,12 @@ private:
     QString fInterchange, fNachrichtenNr, fBkErste, fBkAktuell, fLastWaehrung;
     bool fBkWiederholen = false;
     QString fOffenerSatz; // the last V2 foreign record, waiting for the code of what follows
+    // the data of the payment list and the accompanying note
+    TEBListen fListen;
+    Currency fLINBetrag;
+    int fLINUmsaetze = 0;
+    void listenZeile(TZahlungsverkehrZeile& z);
+    void listenKopf();
 };
 
 void TEBDatei::schreibe(const QString& satz, int laenge)
@@ -1007,6 +1014,8 @@ int TEBDatei::edifactLIN(const std::vector<int32_t>& gruppe)
         if (umrechnen)
             waehrung = QStringLiteral("EUR");
     }
+    fLINBetrag = summe;
+    fLINUmsaetze = int(gruppe.size());
     const bool ausland = fArt == TArt::Ausland;
     int n = 0;
     seg(QStringLiteral("LIN+") + QString::number(fLIN));
@@ -1149,6 +1158,106 @@ void TEBDatei::edifactEnde()
 }
 
 // ---- the sequence -------------------------------------------------------------------------
+
+void TEBDatei::listenZeile(TZahlungsverkehrZeile& z)
+{
+    const bool negieren = fEinzug || istVendor(z.LKonto());
+    const int32_t wehID = z.fWaehrung_ID;
+    const QString weh = waehrungCode(wehID);
+    std::vector<int32_t> details;
+    for (TZahlungsZeileDetail* d = z.LZahlungsZeileDetails_ID(); d && d->GetPB()->status() == 0; d->GetPB()->Next())
+        details.push_back(d->fID);
+    bool erste = true;
+    for (int32_t id : details) {
+        TZahlungsZeileDetail d;
+        if (!LiesID(d, id))
+            continue;
+        TEBDaten e;
+        e.ErsteInfo = erste;
+        erste = false;
+        e.ID = z.fID;
+        e.Umsatz_Nr = fUmsatzNr;
+        e.KNr = fKtonr;
+        e.AE_Name = fE.name;
+        e.AE_Bank_Name = TeileAnhaengen35(fE.bankName1, fE.bankName2, QString());
+        e.AE_Blz = fE.blz;
+        e.AE_KontoNr = fE.konto;
+        e.TransferBetrag = fE.betrag;
+        e.TransferWaehrung = fE.waehrung;
+        e.AnzahlInfos = int(fInfos.size());
+        if (fFormat == TFormat::V3) {
+            e.LIN_Nr = fLIN;
+            e.GeografischerBereich = fArt == TArt::Ausland ? QStringLiteral("IN") : QStringLiteral("DO");
+            e.BestandskontrollNummer = fBkAktuell;
+            e.AbrechnungsWaehrung = fE.abrWaehrung.isEmpty() ? fAbrWaehrung : fE.abrWaehrung;
+            e.LINBetrag = fLINBetrag;
+            e.AnzahlUmsaetze = fLINUmsaetze;
+        }
+        TOPHeader op;
+        LiesID(op, d.fOP_Header_ID);
+        if (TOPBewegung* u = op.LEntstehung(); u && u->GetPB()->status() == 0)
+            e.Belegnummer = u->LBelegnummer().trimmed();
+        e.OPNummer = op.LOP_Nummer().trimmed();
+        e.OPDatum = datum(op.LOP_Datum(), "dd.MM.yyyy");
+        TOPBewegung mv;
+        if (LiesID(mv, d.fOP_Bewegung_ID)) {
+            const Currency b = mv.CurrencyFromWEH(wehID);
+            e.OPBetrag = betragText(negieren ? -b : b);
+            fListen.kopf.GesamtSumme += negieren ? -mv.LBetrag_Inland() : mv.LBetrag_Inland();
+        }
+        e.OPWaehrung = weh;
+        TOPBewegung sk;
+        if (d.fOP_Bew_Skonto_ID && LiesID(sk, d.fOP_Bew_Skonto_ID))
+            e.OPSkonto = QStringLiteral("-SK ") + betragText(-sk.CurrencyFromWEH(wehID));
+        fListen.liste.push_back(std::move(e));
+    }
+}
+
+void TEBDatei::listenKopf()
+{
+    TEBKopfDaten& k = fListen.kopf;
+    const bool ausland = fArt == TArt::Ausland;
+    k.DateiName = QFileInfo(fDatei).fileName();
+    k.ErstellungsDatum = TDateTime::Today();
+    k.AG_Bank_Name = fAgBankName;
+    k.AG_Name = fAgName;
+    k.AG_Name1 = fAgName1;
+    k.AG_Name2 = fAgName2;
+    k.AG_Name3 = fAgName3;
+    k.AG_Strasse = fAgStrasse;
+    k.AG_Ort = fAgOrt;
+    k.AG_Blz = fAgBlz;
+    k.AG_KontoNr = fAgKonto;
+    k.KontaktPerson = fKontakt;
+    k.KontaktTelefon = fTelefon;
+    k.DurchfuehrungsDatum = fAusfuehrung;
+    k.BetragsKontrollsumme = fSumme;
+    k.GeschaeftsArt = fArt == TArt::Lastschrift ? QStringLiteral("Bankeinzug")
+                      : ausland                 ? QStringLiteral("Auslandsüberweisung")
+                                                : QStringLiteral("Inlandsüberweisung");
+    k.NachrichtenTyp = fEinzug ? QStringLiteral("LASTSCHRIFTEN") : QStringLiteral("GUTSCHRIFTEN");
+    k.NachrichtenArt = fDringend ? QStringLiteral("dringend") : QStringLiteral("normal");
+    if (fFormat == TFormat::V3) {
+        k.VolumeLabel = QStringLiteral("I") + datum(TDateTime::Today(), "ddMMyyyy");
+        k.NachrichtenNummer = fNachrichtenNr;
+        k.NachrichtenKennung = fEinzug ? QStringLiteral("DIRDEB") : QStringLiteral("PAYMUL");
+        k.DurchfuehrungsArt = fEinzug ? QString() : fDringend ? QStringLiteral("UGI") : QStringLiteral("TRF");
+        return;
+    }
+    k.VolumeLabel = k.BestandskontrollNummer = fBkAktuell;
+    k.AbrechnungsWaehrung = fAbrWaehrung;
+    k.TransferWaehrung = fLastWaehrung;
+    k.AnzahlUmsaetze = fZeilen;
+    k.GesamtAnzahlInfos = fInfosGesamt;
+    k.GesamtAnzahlInfoZeilen = fInfoZeilenGesamt;
+    k.NachrichtenKennung = k.NachrichtenTyp;
+    k.SenderKennung = fSender;
+    k.DurchfuehrungsArt = ausland ? k.NachrichtenArt : QString();
+    if (!ausland) {
+        k.BlzKontrollSumme = Currency(int64_t(fBlzSumme));
+        k.KontoNrKontrollSumme = Currency(int64_t(fKontoSumme));
+    }
+}
 
 bool TEBDatei::Ausfuehren()
 {
@@ -1404,6 +1513,10 @@ bool TEBDatei::Ausfuehren()
                                 fKontoSumme += zahl(fE.konto);
                         }
                     }
+                    // V3 lists a group's later lines only on the payment list.
+                    const bool zettel = bool(fHB->fBegleitzettel_Ueb), liste = bool(fHB->fZahlungsliste_Ueb);
+                    if (fFormat == TFormat::V3 ? liste || (zettel && fInGruppe == 1) : liste || zettel)
+                        listenZeile(z);
                     fLastWaehrung = fE.waehrung;
                     fSumme += fE.betrag;
                     // A total beyond its limit or its field in the closing record is refused, never cut.
@@ -1470,6 +1583,9 @@ bool TEBDatei::Ausfuehren()
                         + QStringLiteral(" kann nicht umbenannt werden."));
     info((vorschlag ? QStringLiteral("Die EB-Zwischen-Datei \"%1\" wurde erstellt.") : QStringLiteral("Die EB-Zwischen-Datei \"%1\" wurde wiederholt erstellt."))
              .arg(fDatei));
+    const TEBListenAktiv listenAktiv(fListen);
+    if (bool(fHB->fBegleitzettel_Ueb) || bool(fHB->fZahlungsliste_Ueb))
+        listenKopf();
     if (bool(fHB->fBegleitzettel_Ueb) && ListeDrucken())
         ListeDrucken()(fFormat == TFormat::V3 ? 49 : fFormat == TFormat::V2 ? 48 : fFormat == TFormat::DTAUS ? 61 : 63);
     if (bool(fHB->fZahlungsliste_Ueb) && ListeDrucken())

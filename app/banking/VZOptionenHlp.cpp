@@ -2,6 +2,7 @@
 
 #include "app/banking/BankingLesen.h"
 #include "app/banking/BankFelder.h"
+#include "app/banking/VZSystem.h"
 
 #include "app/services/QxrLibText.h"
 #include "base/dialogs/FormelEditor.h"
@@ -309,6 +310,9 @@ void TVZOptionenHlp::bibliothek(TFormula& f, bool opFormel, TBaseVZOptionen* opt
     f.AddSimpleObject(QStringLiteral("ZVZ"), TInstance(ZVZ), TZahlungsverkehrZeile::StaticClass());
     f.AddSimpleObject(opFormel ? QStringLiteral("ZVZD") : QStringLiteral("ZVZD1"), TInstance(ZVZD), TZahlungsZeileDetail::StaticClass());
     f.AddSimpleObject(QStringLiteral("VZO"), TInstance(opt), TBaseVZOptionen::StaticClass());
+    if (!fVZSystem)
+        fVZSystem = std::make_unique<TVZSystem>();
+    f.AddSimpleObject(QStringLiteral("System"), TInstance(fVZSystem.get()), TVZSystem::StaticClass());
     if (!opFormel) {
         f.AddSimpleVariable(QStringLiteral("OPText"), TValueString::CreateAsCopy(alleOP));
         f.AddSimpleVariable(QStringLiteral("ErsterOPText"), TValueString::CreateAsCopy(ersterOP));

@@ -14,6 +14,7 @@ class TBaseVZOptionen;
 class TZahlungsverkehr;
 class TZahlungsverkehrZeile;
 class TZahlungsZeileDetail;
+class TVZSystem;
 
 class TVZOptionenHlp {
 public:
@@ -70,4 +71,5 @@ private:
     // The bank and tax data a payment to Russia carries after its text; empty for others.
     QString russland();
     bool fIsSEPA;
+    std::unique_ptr<TVZSystem> fVZSystem; // made on first use
 };

@@ -2,6 +2,7 @@
 
 #include "app/booking/FJournalSuche.h"
 #include "app/booking/JournalSuche.h"
+#include "app/settlement/FJournalKorrekturErgebnis.h"
 #include "app/settlement/JournalKorrektur2.h"
 
 #include "datamodel/core/DSystemKl.h"
@@ -1345,6 +1346,7 @@ void TfmJournalSucheD::neueBelege(const std::vector<int32_t>& neu)
 
 void JournalSucheErgebnisInstallieren()
 {
+    JournalEintragZeigen() = [](TJournalHeader& jh) { TfmJournalSucheD::ShowSingleJH(jh); };
     JournalSucheErgebnisAnzeigen() = [](TfmJournalSuche* suche, TJournalList* liste) {
         TfmJournalSucheD* d = TfmJournalSucheD::Oeffnen();
         if (suche) {

@@ -1,6 +1,6 @@
 #pragma once
 // The business evaluations behind the main menu: the result window
-// "Reporting/Ausdruck".
+// "Reporting/Ausdruck", the structure export definitions and the structure export dialog.
 
 #include <QtCore/QString>
 

@@ -1,8 +1,9 @@
 #include "app/bwa/FEAGldAuswResult.h"
 
-#include "app/bwa/ExportEAGldResultToXLS.h"
+#include "app/bwa/EAGldAuswAusgabe.h"
 #include "app/bwa/FEAGldAuswResultTree.h"
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/bwa/FEAGldBerichtZeileD.h"
 
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/printing/StapelDruck.h"
@@ -46,15 +47,6 @@ QDate datumIn(TDateEdit* e)
 void datumSetzen(TDateEdit* e, const QDate& d)
 {
     e->SetAsDateTime(d.isValid() ? TDateTime::FromDate(d) : TDateTime());
-}
-
-// The result as flat lines for an output medium; without a print filter every line goes out.
-std::unique_ptr<TEAGldAuswLinearRowItmList> flacheListe(TEAGldAuswResultMgr& mgr, TEAGldAuswertungMedium medium)
-{
-    mgr.SetDruckFilterVisible(true);
-    mgr.Auswertung().Ausgabemedium = medium;
-    const auto zurueck = qScopeGuard([&mgr] { mgr.Auswertung().Ausgabemedium = eaamBildschirm; });
-    return EAGldAuswCreateLinearList(mgr, 0);
 }
 
 const TSCBuchungsjahr* jahrVon(TSaldoCacheMgr& m, const QDate& d)
@@ -175,9 +167,9 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
         frmEAGldAuswResultTree->SetUseDummies(cbDummySumme->isChecked());
         frmEAGldAuswResultTree->RefreshTree(false);
     });
-    // The report-line dialog, the column dialog and the format sets come with their own parts.
-    const std::pair<QPushButton*, QString> spaeter[] = {{nbAuswahl, QStringLiteral("\"Auswahl/Zusammenstellung\"")},
-                                                        {nbDatenauswahl, QStringLiteral("\"Datenauswahl\"")},
+    // The column dialog and the format sets come with their own parts.
+    ConnectGuarded(nbAuswahl, &QPushButton::clicked, [this] { nbAuswahlClick(); });
+    const std::pair<QPushButton*, QString> spaeter[] = {{nbDatenauswahl, QStringLiteral("\"Datenauswahl\"")},
                                                         {nbFormatSpeichern, QStringLiteral("Das Speichern der Auswertungsformate")}};
     for (const auto& [knopf, was] : spaeter)
         ConnectGuarded(knopf, &QPushButton::clicked, [was] {
@@ -241,7 +233,8 @@ void TfmEAGldAuswResult::ButtonsEinstellen()
     const bool ergebnis = fMgr->Root() != nullptr;
     for (QPushButton* b : {nbExcelExport, nbDruck, nbDatenauswahl})
         b->setEnabled(ergebnis);
-    nbFormatSpeichern->setEnabled(ergebnis);
+    // The formats of a combination with a compilation are not the evaluation's own.
+    nbFormatSpeichern->setEnabled(ergebnis && fKennzID == 0);
 }
 
 bool TfmEAGldAuswResult::nbSelectClick()
@@ -255,9 +248,27 @@ bool TfmEAGldAuswResult::nbSelectClick()
     return true;
 }
 
-void TfmEAGldAuswResult::Auswerten(int32_t auswertungID)
+bool TfmEAGldAuswResult::nbAuswahlClick()
+{
+    TfmEAGldBerichtZeileD d(this);
+    d.SetCaption(QStringLiteral("Auswertung Auswahl/Zusammenstellung"));
+    TEAGldBerichtZeileWahl wahl;
+    wahl.EAGldAuswertung_ID = fAuswertungID;
+    wahl.EAGliederung_ID = fKennzID;
+    wahl.FilterAktiv = fFilterAktiv;
+    wahl.Druck_Formular_ID = fDruckFormularID;
+    d.SetItm(wahl);
+    if (d.ShowModal() != mrOk)
+        return false;
+    fDruckFormularID = d.Itm().Druck_Formular_ID;
+    Auswerten(d.Itm().EAGldAuswertung_ID, d.Itm().EAGliederung_ID, true, d.Itm().FilterAktiv);
+    return true;
+}
+
+void TfmEAGldAuswResult::Auswerten(int32_t auswertungID, int32_t kennzID, bool auswahlFilter, bool filterAktiv)
 {
     fAuswertungID = auswertungID;
+    fKennzID = kennzID;
     TEAGldAuswertung a;
     a.GetPB()->SetStatusFilter({4});
     a.SetKeyID(auswertungID);
@@ -265,55 +276,46 @@ void TfmEAGldAuswResult::Auswerten(int32_t auswertungID)
     {
         ++fAntirekurs;
         const auto fertig = qScopeGuard([this] { --fAntirekurs; });
-        if (a.GetPB()->status() == 0) {
-            cbFilter->setChecked(a.fFilterAktiv);
-            frmEAGldAuswResultTree->SetUseFilter(a.fFilterAktiv);
-            fMgr->AusgabeUsesFilter = a.fFilterAktiv;
-            lbAuswertung->setText(a.LCombCode() + QStringLiteral(" ") + a.LCombBezeichnung());
+        const bool gefunden = a.GetPB()->status() == 0;
+        // A compilation, or a selection without evaluation, filters as the selection says.
+        const bool ausAuswahl = auswahlFilter && (kennzID != 0 || !gefunden);
+        fFilterAktiv = ausAuswahl ? filterAktiv : gefunden && a.fFilterAktiv;
+        if (!ausAuswahl)
+            fDruckFormularID = gefunden ? int32_t(a.fDruck_Formular_ID) : 0;
+        cbFilter->setChecked(fFilterAktiv);
+        frmEAGldAuswResultTree->SetUseFilter(fFilterAktiv);
+        fMgr->AusgabeUsesFilter = fFilterAktiv;
+        QString text;
+        if (kennzID != 0) {
+            TBaseEAGliederung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyID(kennzID);
+            g.GetPB()->Curr();
+            if (g.GetPB()->status() == 0)
+                text = QString::number(g.fPosIndex) + QStringLiteral(" ") + g.LBezeichnung().trimmed() + QStringLiteral(" | ");
         }
+        if (gefunden)
+            text += a.LCombCode() + QStringLiteral(" ") + a.LCombBezeichnung();
+        lbAuswertung->setText(text);
     }
     neuBerechnen();
 }
 
 QString TfmEAGldAuswResult::ExportDateiName() const
 {
-    const DFibuKl::TMandant* m = FibuInfo ? FibuInfo->Mandant() : nullptr;
-    QStringList teile {QStringLiteral("RP%1").arg(m ? int(m->fCode) : 0, 4, 10, QLatin1Char('0'))};
-    for (const QLabel* l : {frmEAGldAuswResultTree->lbCaption1, frmEAGldAuswResultTree->lbCaption2, frmEAGldAuswResultTree->lbCaption3})
-        if (!l->text().isEmpty())
-            teile << l->text();
-    QString name = teile.join(u' ') + QStringLiteral(".xlsx");
-    for (const QChar c : QStringLiteral("/:*\"<>|"))
-        name.replace(c, u'-');
-    return name;
+    return EAGldAuswAusgabe::ExportDateiName({frmEAGldAuswResultTree->lbCaption1->text(), frmEAGldAuswResultTree->lbCaption2->text(),
+                                              frmEAGldAuswResultTree->lbCaption3->text()});
 }
 
 void TfmEAGldAuswResult::nbExcelExportClick()
 {
-    const QString ordner = QDir(ProgExportOrdner).filePath(QStringLiteral("BWA"));
-    QDir().mkpath(ordner);
-    TExportEAGldResultToXLSMgr exp;
-    exp.SetFileName(QDir(ordner).filePath(ExportDateiName()));
-    const auto liste = flacheListe(*fMgr, eaamExport);
-    exp.StartQuickExport(*liste);
-    OpenDoc(exp.FileName());
+    EAGldAuswAusgabe::Exportieren(*fMgr, {frmEAGldAuswResultTree->lbCaption1->text(), frmEAGldAuswResultTree->lbCaption2->text(),
+                                          frmEAGldAuswResultTree->lbCaption3->text()});
 }
 
 bool TfmEAGldAuswResult::nbDruckClick()
 {
-    const auto liste = flacheListe(*fMgr, eaamDruck);
-    TEAGldAuswResultDruckOptionen o;
-    o.OrigList = liste.get();
-    o.Bezeichnung = lbAuswertung->text();
-    if (AktBuchungsJahr)
-        o.SetBuchungsjahr(AktBuchungsJahr);
-    if (const QDate d = datumIn(edAktBJVon); d.isValid())
-        o.SetVon_Datum(TDateTime::FromDate(d));
-    if (const QDate d = datumIn(edAktBJBis); d.isValid())
-        o.SetBis_Datum(TDateTime::FromDate(d));
-    bool vorschau = true;
-    TDruckmedium medium = dmDrucker;
-    return ListenDruck::DruckeMitDialog(nullptr, EAGldAuswResultDruck::kListe, nullptr, vorschau, medium, 1, &o);
+    return EAGldAuswAusgabe::Drucken(*fMgr, lbAuswertung->text(), datumIn(edAktBJVon), datumIn(edAktBJBis), fDruckFormularID);
 }
 
 void TfmEAGldAuswResult::neuBerechnen()
@@ -326,7 +328,7 @@ void TfmEAGldAuswResult::neuBerechnen()
         fMgr->SetAktuelles_Datum(datumIn(edAktBJBis));
         fMgr->NachBuchungsjahr = !cbKalenderjahr->isChecked();
         fMgr->VonDatumOffen = cbVonDatum->isChecked();
-        frmEAGldAuswResultTree->ReLoadFromDB(fAuswertungID);
+        frmEAGldAuswResultTree->ReLoadFromDB(fAuswertungID, fKennzID);
     } catch (...) {
         WaitStop();
         ButtonsEinstellen();

@@ -32,8 +32,13 @@ public:
 
     // "...": the evaluation browse; true when one was chosen and computed.
     bool nbSelectClick();
-    // Computes the chosen evaluation anew and shows it.
-    void Auswerten(int32_t auswertungID);
+    // "Auswahl": the selection dialog on a copy of the selection; true when one was chosen and
+    // computed.
+    bool nbAuswahlClick();
+    // Computes the chosen evaluation (with a key-figure compilation over its columns when one is
+    // given) anew and shows it.
+    void Auswerten(int32_t auswertungID, int32_t kennzID = 0, bool auswahlFilter = false, bool filterAktiv = false);
+    int32_t KennzahlenID() const { return fKennzID; }
     // The period check after the to-date edit was left (sender) or called from
     // within.
     void edAktBJBisExit(bool sender);
@@ -65,7 +70,9 @@ protected:
 private:
     void neuBerechnen();
     std::unique_ptr<TEAGldAuswResultMgr> fMgr;
-    int32_t fAuswertungID = 0;
+    int32_t fAuswertungID = 0, fKennzID = 0;
+    bool fFilterAktiv = false;
+    int32_t fDruckFormularID = 0;
     QString fEnterText;
     bool fVonHasChanged = false;
     int fAntirekurs = 0;

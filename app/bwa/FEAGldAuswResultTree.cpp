@@ -1,5 +1,7 @@
 #include "app/bwa/FEAGldAuswResultTree.h"
 
+#include "app/structures/EAGliederungEx.h"
+
 #include "app/evaluation/EAGldAuswLinear.h"
 #include "app/evaluation/EAGldAuswResult.h"
 
@@ -93,12 +95,21 @@ void TfrmEAGldAuswResultTree::Ausblenden(int spalte)
     RefreshTree(true);
 }
 
-void TfrmEAGldAuswResultTree::ReLoadFromDB(int32_t auswertungID)
+TfrmEAGldAuswResultTree::~TfrmEAGldAuswResultTree() = default;
+
+void TfrmEAGldAuswResultTree::ReLoadFromDB(int32_t auswertungID, int32_t kennzID)
 {
     vtResult->clear();
     try {
-        if (!fMgr->Load(auswertungID))
+        std::unique_ptr<TEAGliederungEx> kennz;
+        if (kennzID != 0) {
+            kennz = std::make_unique<TEAGliederungEx>();
+            if (!kennz->LadenID(kennzID))
+                throw Exception(QStringLiteral("Die Zusammenstellung ist nicht vorhanden."));
+        }
+        if (!fMgr->Load(auswertungID, kennz.get()))
             throw Exception(QStringLiteral("Die Auswertung ist nicht vorhanden."));
+        fKennz = std::move(kennz);
         fMgr->LoadFromAuswertung();
         fMgr->TranslateSpaltenformelnMatchcodeToGUID();
         fMgr->ReCalc(false);

@@ -6,6 +6,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -13,12 +14,14 @@ class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TEAGldAuswResultMgr;
+class TEAGliederungEx;
 class TEAGldAuswResultRow;
 
 class TfrmEAGldAuswResultTree : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmEAGldAuswResultTree(QWidget* parent = nullptr);
+    ~TfrmEAGldAuswResultTree() override;
 
     void SetMgr(TEAGldAuswResultMgr* mgr) { fMgr = mgr; }
     TEAGldAuswResultMgr* Mgr() const { return fMgr; }
@@ -29,7 +32,8 @@ public:
     bool UseFilter() const { return fUseFilter; }
     // Reads the evaluation and computes it; on a failure the result is emptied
     // and the error passed on.
-    void ReLoadFromDB(int32_t auswertungID);
+    // kennzID: a key-figure compilation evaluated over the evaluation's columns (0: none).
+    void ReLoadFromDB(int32_t auswertungID, int32_t kennzID = 0);
     // Rebuilds the tree, with recalc after computing anew.
     void RefreshTree(bool recalc);
     // The evaluation column shown in a tree column (0 is the description); -1
@@ -53,6 +57,8 @@ private:
     void headerMenu(const QPoint& pos);
 
     TEAGldAuswResultMgr* fMgr = nullptr;
+    // The compilation the engine evaluates; it must outlive the engine's rows.
+    std::unique_ptr<TEAGliederungEx> fKennz;
     bool fUseDummies = true;
     bool fUseFilter = false;
     bool fInRefresh = false;

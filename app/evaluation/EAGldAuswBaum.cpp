@@ -171,6 +171,17 @@ const TEAGldAuswResultRow* TEAGldAuswResultRow::vorigeGezaehlte(bool nurSichtbar
 
 int TEAGldAuswResultRow::EigeneNummer(bool nurSichtbare) const
 {
+    const int gen = fMgr ? fMgr->fNummerGeneration : -1;
+    if (gen >= 0 && fNrGeneration[nurSichtbare] == gen)
+        return fNr[nurSichtbare];
+    const int n = eigeneNummer(nurSichtbare);
+    fNrGeneration[nurSichtbare] = gen;
+    fNr[nurSichtbare] = n;
+    return n;
+}
+
+int TEAGldAuswResultRow::eigeneNummer(bool nurSichtbare) const
+{
     if (fGld && fGld->Rec().fFixeNummer != 0)
         return fGld->Rec().fFixeNummer;
     if (!fParent)
@@ -195,11 +206,17 @@ QString TEAGldAuswResultRow::nummerierung(TEAFormatFuer fuer, bool nurSichtbare,
 {
     if (fuer == effUeberschrift && istZwischensumme(this))
         return {};
-    if (!tiefeGegeben)
-        tiefe = fMgr ? fMgr->Nummerierung.Anzahl : -1;
+    if (!tiefeGegeben) {
+        TEAFormatMgr* f = FormatierungFuerNummerierung(fuer);
+        tiefe = f ? f->GetIntegerOption(eaftNummerierung_Anzahl) : -1;
+    }
     if (!fParent || Level <= 1 || tiefe == 0)
         return {};
-    const TEAGldNummerierung format = fMgr ? fMgr->Nummerierung : TEAGldNummerierung {-1};
+    TEAGldNummerierung format;
+    if (TEAFormatMgr* d = FormatierungFuerNummerierung(effDaten)) {
+        format.Format = int(d->GetNumFormatOption(eaftNummerierung_Format));
+        format.Delimiter = d->GetStringOption(eaftNummerierung_Delimiter);
+    }
     QString s = EAGldFormatNummer(format, EigeneNummer(nurSichtbare));
     if (tiefe == -1 || tiefe > 1) {
         const TEAGldAuswResultRow* a = fParent;
@@ -209,6 +226,16 @@ QString TEAGldAuswResultRow::nummerierung(TEAFormatFuer fuer, bool nurSichtbare,
             s.prepend(a->nummerierung(fuer, nurSichtbare, std::max(tiefe - 1, -1), true));
     }
     return s;
+}
+
+QString TEAGldAuswResultRow::nummerierungLautAusgabe() const
+{
+    const int gen = fMgr ? fMgr->fNummerGeneration : -1;
+    if (gen >= 0 && fTextGeneration == gen)
+        return fNummerierungText;
+    fNummerierungText = GetNummerierungLautAusgabe(effDaten);
+    fTextGeneration = gen;
+    return fNummerierungText;
 }
 
 QString TEAGldAuswResultRow::GetNummerierung(TEAFormatFuer fuer) const { return nummerierung(fuer, false, 0, false); }

@@ -45,10 +45,9 @@ namespace {
 
 class TLinearisierer {
 public:
-    TLinearisierer(TEAGldAuswResultMgr& mgr, int start, const TEAGldAuswLinearFormat& format, TEAGldAuswLinearRowItmList& liste)
+    TLinearisierer(TEAGldAuswResultMgr& mgr, int start, TEAGldAuswLinearRowItmList& liste)
         : fMgr(mgr)
         , fStart(start)
-        , fFormat(format)
         , fListe(liste)
     {
     }
@@ -102,6 +101,8 @@ public:
                 const TEAGldAuswResultItm* itm = quelle ? quelle->Item(j) : nullptr;
                 c->Text = itm ? itm->GetUeberschriftEff(h) : QString();
                 c->Matchcode = s.Rec.LMatchcode();
+                c->BezeichnungsSpalte = j == fListe.Bezeichnungsspalte;
+                c->EAFormatMgr = druckKopie(fMgr.SpaltenHeaderEAFormatierung(j, h, -1));
                 fListe.GetHeader(++nr).push_back(std::move(c));
             }
         }
@@ -120,9 +121,32 @@ private:
         }
         return r;
     }
+    // The description cell's set decides; without a description column the main column's cell.
+    TEAFormatMgr* bezFormat(const TEAGldAuswResultRow& r, TEAFormatFuer fuer) const
+    {
+        const int bez = fListe.Bezeichnungsspalte;
+        const TEAGldAuswResultItm* itm = r.Item(bez >= 0 ? bez : std::max(fMgr.HauptSpalte(), 0));
+        return itm ? itm->GetFormatierung(fuer) : r.GetFormatierung(fuer);
+    }
     TEAGldAuswLinearOptionen optionen(const TEAGldAuswResultRow& r, TEAFormatFuer fuer) const
     {
-        return fFormat ? fFormat(r, fuer) : TEAGldAuswLinearOptionen();
+        TEAFormatMgr* f = bezFormat(r, fuer);
+        TEAGldAuswLinearOptionen o;
+        o.MitUeberschrift = f->GetBooleanOption(eaftMitUeberschrift);
+        o.MitSummentext = f->GetBooleanOption(eaftMitSummentext);
+        o.KeineDoppelBetraege = f->GetBooleanOption(eaftKeineDoppelBetraege);
+        o.Seitenumbruch = f->GetBooleanOption(eaftSeitenumbruch);
+        o.Zusatztext = f->GetStringOption(eaftZusatztext);
+        return o;
+    }
+    static std::unique_ptr<TEAFormatMgr> druckKopie(TEAFormatMgr* f)
+    {
+        if (!f)
+            return nullptr;
+        auto k = f->CreateCopy();
+        k->SetFormatGruppe(efgiZelleDruck);
+        k->SetCacheable(true);
+        return k;
     }
     static Currency breite(const TEAGldAuswSpalteEx& s)
     {
@@ -182,7 +206,9 @@ private:
             c->FormatFuer = fuer;
             if (j == fListe.Bezeichnungsspalte) {
                 c->Art = TEAGldAuswLinearColItm::lcBezeichnung;
+                c->BezeichnungsSpalte = true;
                 c->ResultItm = row->Item(j);
+                c->EAFormatMgr = druckKopie(bezFormat(*row, fuer));
                 c->Width_mm = Currency(s.Rec.fSpaltenbreiteDruck);
                 const bool text = mitText && !ueberschrift4;
                 if (text) {
@@ -199,12 +225,14 @@ private:
                 c->Width_mm = breite(s);
                 const TEAGldAuswResultItm* itm = row->Item(j);
                 c->Text = itm ? itm->GetUeberschriftEff(4) : QString();
+                c->EAFormatMgr = druckKopie(fMgr.SpaltenHeaderEAFormatierung(j, 4, row->Parent() ? row->Parent()->SubRows().IndexOf(row) : 0));
             } else {
                 c->Art = TEAGldAuswLinearColItm::lcWert;
                 c->Width_mm = breite(s);
                 c->ResultItm = quelle->Item(j);
+                c->EAFormatMgr = druckKopie(c->ResultItm ? c->ResultItm->GetFormatierung(fuer) : quelle->GetFormatierung(fuer));
                 if (c->ResultItm && mode != imUeberschrift) {
-                    c->Text = EAGldAuswZellText(*c->ResultItm, bezOpt.KeineNullwerte);
+                    c->Text = c->ResultItm->GetasText(fuer);
                     c->Wert = c->ResultItm->Wert;
                     c->IstZahl = c->ResultItm->StrWert == kEAGldLeerStr && c->ResultItm->Fehler.isEmpty();
                 }
@@ -220,8 +248,11 @@ private:
             return;
         }
         if (fSeitenumbruch) {
-            for (auto& c : linie->Col)
+            for (auto& c : linie->Col) {
                 c->Seitenumbruch = true;
+                if (c->EAFormatMgr)
+                    c->EAFormatMgr->OverlayWithBoolean(eaftSeitenumbruch, true);
+            }
             fSeitenumbruch = false;
         }
         fListe.MaxColCount = std::max(fListe.MaxColCount, int(linie->Col.size()));
@@ -237,7 +268,6 @@ private:
     }
     TEAGldAuswResultMgr& fMgr;
     int fStart;
-    const TEAGldAuswLinearFormat& fFormat;
     TEAGldAuswLinearRowItmList& fListe;
     std::set<const TEAGldAuswResultRow*> fSummenQuellen;
     bool fSeitenumbruch = false;
@@ -246,15 +276,17 @@ private:
 } // namespace
 
 std::unique_ptr<TEAGldAuswLinearRowItmList> EAGldAuswCreateLinearList(TEAGldAuswResultMgr& mgr, int startWithCol,
-                                                                      const TEAGldAuswLinearFormat& format)
+                                                                      bool withUpdateRowFormat)
 {
     auto liste = std::make_unique<TEAGldAuswLinearRowItmList>();
     liste->Bezeichnungsspalte = mgr.BezeichnungsSpalteIndex();
     if (!mgr.Root())
         return liste;
-    TLinearisierer l(mgr, startWithCol, format, *liste);
+    TLinearisierer l(mgr, startWithCol, *liste);
     l.walk(mgr.Root(), true, false);
     l.kopfzeilen();
+    if (withUpdateRowFormat)
+        liste->UpdateRowFormats();
     return liste;
 }
 
@@ -285,7 +317,7 @@ void TEAGldAuswLinearRowItmList::UpdateBezColWidth(double pageWidth_mm)
         }
     }
     const Currency bezBreite = Currency::FromDouble(pageWidth_mm) - summe;
-    const auto setze = [&](TEAGldAuswLinearColItmList& cols) {
+    const auto setze = [&](TEAGldAuswLinearColItmList& cols, const TEAGldAuswResultRow* row) {
         Currency links;
         for (size_t i = 0; i < cols.size(); ++i) {
             TEAGldAuswLinearColItm& c = *cols[i];
@@ -293,10 +325,56 @@ void TEAGldAuswLinearRowItmList::UpdateBezColWidth(double pageWidth_mm)
                 c.Width_mm = bezBreite;
             c.Left_mm = links;
             links += c.Width_mm;
+            if (row && c.Art == TEAGldAuswLinearColItm::lcBezeichnung)
+                c.Einruecken_mm = row->Einruecken();
         }
     };
     for (auto& r : fRows)
-        setze(r->Col);
+        setze(r->Col, r->ResultItm);
     for (auto& h : fHeaders)
-        setze(h);
+        setze(h, nullptr);
+}
+
+bool TEAGldAuswLinearRowItmList::UpdateRowFormat(TEAGldAuswLinearColItmList& col, const TEAGldAuswLinearColItmList* vRow)
+{
+    const auto hatLinie = [](TEAFormatMgr* f, TEAFormatOptionType anzahl, TEAFormatOptionType breite) {
+        return f && f->GetIntegerOption(anzahl) != 0 && f->GetCurrencyOption(breite) != Currency();
+    };
+    bool r = false;
+    for (size_t i = 0; i < col.size(); ++i) {
+        TEAFormatMgr* f = col[i]->EAFormatMgr.get();
+        if (!f)
+            continue;
+        // Two neighbouring borders print as one: the left cell's right border stays.
+        if (i > 0 && hatLinie(col[i - 1]->EAFormatMgr.get(), eaftLineRight_Cnt, eaftLineRight_Width)) {
+            f->OverlayWithDefault(eaftLineLeft_Cnt);
+            f->OverlayWithDefault(eaftLineLeft_Width);
+        }
+        if (f->GetFormatByOption(eaftAusrichtung)->isNull())
+            f->OverlayWithAusrichtung(col[i]->BezeichnungsSpalte);
+        if (vRow && !vRow->empty()) {
+            const TEAGldAuswLinearColItm& oben = i < vRow->size() ? *(*vRow)[i] : *vRow->back();
+            if (hatLinie(oben.EAFormatMgr.get(), eaftLineBottom_Cnt, eaftLineBottom_Width)) {
+                f->OverlayWithDefault(eaftLineTop_Cnt);
+                f->OverlayWithDefault(eaftLineTop_Width);
+                r = true;
+            }
+        }
+    }
+    return r;
+}
+
+void TEAGldAuswLinearRowItmList::UpdateRowFormats()
+{
+    const TEAGldAuswLinearColItmList* oben = nullptr;
+    for (auto& h : fHeaders) {
+        if (h.empty())
+            continue;
+        UpdateRowFormat(h, oben);
+        oben = &h;
+    }
+    for (auto& z : fRows) {
+        UpdateRowFormat(z->Col, oben);
+        oben = &z->Col;
+    }
 }

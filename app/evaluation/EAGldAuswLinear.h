@@ -12,16 +12,14 @@
 
 enum TIntMode { imUeberschrift, imDaten, imSumme };
 
-// The format options the flattening reads for a row's description cell and purpose.
+// The format options the flattening reads from a row's description cell for a purpose.
 struct TEAGldAuswLinearOptionen {
     bool MitUeberschrift = true;
     bool MitSummentext = true;
     bool KeineDoppelBetraege = false;
     bool Seitenumbruch = false;
-    bool KeineNullwerte = false;
     QString Zusatztext;
 };
-using TEAGldAuswLinearFormat = std::function<TEAGldAuswLinearOptionen(const TEAGldAuswResultRow&, TEAFormatFuer)>;
 
 class TEAGldAuswLinearColItm {
 public:
@@ -35,6 +33,12 @@ public:
     Currency Wert;
     const TEAGldAuswResultItm* ResultItm = nullptr;
     TEAFormatFuer FormatFuer = effDaten;
+    // The cell stands in the description column (headings included).
+    bool BezeichnungsSpalte = false;
+    // A print copy of the cell's format set that the output may change (borders, alignment,
+    // page break) without touching the result; it reads through the result's sets, so the
+    // list must not outlive the engine's tree.
+    std::unique_ptr<TEAFormatMgr> EAFormatMgr;
 };
 using TEAGldAuswLinearColItmList = std::vector<std::unique_ptr<TEAGldAuswLinearColItm>>;
 
@@ -57,8 +61,15 @@ public:
     void Remove(const TEAGldAuswLinearRowItm* row);
     // Heading lines 1 to 4; another number is a range error.
     TEAGldAuswLinearColItmList& GetHeader(int index);
-    // Fits the description column to the page: the columns that no longer fit leave MaxColCount.
+    // Fits the description column to the page: the columns that no longer fit leave MaxColCount;
+    // description cells get their row's indentation.
     void UpdateBezColWidth(double pageWidth_mm);
+    // Merges the borders of a line with its left neighbours and the line above (none for the
+    // first) and gives cells without alignment the default one; true when a border above
+    // replaced the line's own top border.
+    static bool UpdateRowFormat(TEAGldAuswLinearColItmList& col, const TEAGldAuswLinearColItmList* vRow);
+    // The same for every heading line and line of the list, each against the one above it.
+    void UpdateRowFormats();
     int MaxColCount = 0;
     int MaxLevel = 0;
     int HeaderCount = 0;
@@ -70,10 +81,12 @@ private:
 };
 
 // The result tree of a computed evaluation as lines, columns from startWithCol on; rows whose
-// print-filter visibility is off give none.
+// print-filter visibility is off give none. Options come from the format sets of the rows'
+// description cells; withUpdateRowFormat merges the borders of neighbouring cells.
 std::unique_ptr<TEAGldAuswLinearRowItmList> EAGldAuswCreateLinearList(TEAGldAuswResultMgr& mgr, int startWithCol,
-                                                                      const TEAGldAuswLinearFormat& format = {});
+                                                                      bool withUpdateRowFormat = true);
 
-// A cell as text: its text value when it has one, an error mark for a failed cell, else the
-// amount with two decimals and grouping (nothing for 0 with keineNullwerte).
+// A cell as text without its format set: its text value when it has one, an error mark for a
+// failed cell, else the amount with two decimals and grouping (nothing for 0 with
+// keineNullwerte). Formatted output reads TEAGldAuswResultItm::GetasText.
 QString EAGldAuswZellText(const TEAGldAuswResultItm& itm, bool keineNullwerte = false);

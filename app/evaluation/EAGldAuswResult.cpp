@@ -11,7 +11,9 @@
 #include "app/structures/EAGldSaldoAbfrage.h"
 
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
 
+#include "base/utils/MinMax.h"
 #include "base/values/Formula.h"
 #include "base/values/Values.h"
 
@@ -70,12 +72,28 @@ bool TEAGldAuswSpalteEx::IsSachkontoSpalte(const TEAGldAuswZeileEx* zeile) const
 
 namespace {
 
+std::shared_ptr<TEAFormatMgr> customFormat(TEAFormatgruppeInt gruppe, int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    auto m = std::make_shared<TEAFormatMgr>(gruppe, gruppe == efgiCustomSpalte ? QStringLiteral("Custom Spalte") : QStringLiteral("Custom Reihe"));
+    try {
+        m->LoadFromDB(id);
+    } catch (const Exception& e) {
+        // A removed own set leaves the column or row with the formats around it.
+        qWarning("Die eigene Formatierung %d fehlt: %s", id, qPrintable(e.Message()));
+        return nullptr;
+    }
+    return m;
+}
+
 std::unique_ptr<TEAGldAuswSpalteEx> spalteAus(TEAGldAuswSpalte& r)
 {
     auto s = std::make_unique<TEAGldAuswSpalteEx>();
     static_cast<TBaseEAGldAuswSpalteRow&>(s->Rec) = static_cast<TBaseEAGldAuswSpalteRow&>(r);
     s->Formel = r.LFormel();
     s->Ueberschrift = {r.LUeberschrift1(), r.LUeberschrift2(), r.LUeberschrift3(), r.LUeberschrift4()};
+    s->CustomFormat = customFormat(efgiCustomSpalte, r.fEACstFormatierung_ID);
     return s;
 }
 
@@ -120,6 +138,7 @@ bool TEAGldAuswertungEx::Load(int32_t id)
             break;
         auto zeile = std::make_unique<TEAGldAuswZeileEx>();
         zeile->EAGliederung_ID = z->fEAGliederung_ID;
+        zeile->CustomFormat = customFormat(efgiCustomReihe, z->fEACstAuswFormat_ID);
         if (TEAGldAuswSpalte* d = z->LEAGldAuswSpalte())
             zeile->ZeilenDaten = spalteAus(*d);
         Zeilen.push_back(std::move(zeile));
@@ -177,6 +196,110 @@ bool istMarker(const TEAGldAuswResultRow* r) { return !r->Marker().isEmpty(); }
 
 } // namespace
 
+namespace {
+
+// The structure's amounts for a column: G/L accounts through the balance cache, and, when the
+// column reads cost accounting, the cost types ("@K") of its selected cost centres, cost objects
+// and profit centres.
+class TAuswSaldoQuelle : public IEAGldSaldoQuelle {
+public:
+    explicit TAuswSaldoQuelle(TSaldoCacheCfg& cfg) : fSachkonten(SaldoCacheQuelle(cfg)), fCfg(cfg) { }
+    int64_t Wert(const QStringList& eintraege, const QDate& von, const QDate& bis) override
+    {
+        int64_t r = fSachkonten->Wert(eintraege, von, bis);
+        if (fCfg.Datenauswahl_KoreOderSachkonto == scksKore || fCfg.Datenauswahl_KoreOderSachkonto == scksKoreUndSachkonto)
+            r += fCfg.WertKore(eintraege).Raw();
+        return r;
+    }
+    int64_t Anfangswert(const QStringList& eintraege, const QDate& von, const QDate& bis) override
+    {
+        return fSachkonten->Anfangswert(eintraege, von, bis);
+    }
+
+private:
+    std::unique_ptr<IEAGldSaldoQuelle> fSachkonten;
+    TSaldoCacheCfg& fCfg;
+};
+
+} // namespace
+
+namespace {
+
+// "<praefix>von bis <bis>" of a code range, its open ends named; both ends open: alle.
+QString bereichText(const QString& von, const QString& bis, const QString& praefix, const QString& alle)
+{
+    if (von == MinString() && bis == MaxString())
+        return alle;
+    const auto ende = [](const QString& c) {
+        return c == MinString() ? QStringLiteral("(Anfang)") : c == MaxString() ? QStringLiteral("(Ende)") : c;
+    };
+    return praefix + ende(von) + QStringLiteral(" bis ") + ende(bis);
+}
+
+template <class R>
+QString codeUndBezeichnung(const QString& code)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(code);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 && r.LCode() == code ? r.LCode() + u' ' + r.LBezeichnung() : code;
+}
+
+QString gliederungsBezeichnung(int32_t id)
+{
+    if (id == 0)
+        return {};
+    TEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyID(id);
+    g.GetPB()->Curr();
+    return g.GetPB()->status() == 0 ? g.LBezeichnung() : QString();
+}
+
+// The cost-accounting and profit-centre descriptions of an evaluation by its row data selection.
+void koreInfo(const TEAGldAuswSpalteEx* zeilenDaten, const TEAGldAuswSpalteEx& spalte, TEAGldResultAuswertungInfo& ai)
+{
+    ai.KoreBezeichnung.clear();
+    ai.ProfitcenterBezeichnung.clear();
+    if (zeilenDaten) {
+        const TEAGldAuswSpalteEx& d = *zeilenDaten;
+        // The lowest code may be the empty text: a range is there when either end is.
+        if (!d.Auswahl_PrfVonCode.isEmpty() || !d.Auswahl_PrfBisCode.isEmpty()) {
+            if (d.Auswahl_PrfVonCode != d.Auswahl_PrfBisCode)
+                ai.KoreBezeichnung = bereichText(d.Auswahl_PrfVonCode, d.Auswahl_PrfBisCode, QStringLiteral("Profitcenter von "), QStringLiteral("Alle Profitcenter"));
+            else
+                ai.ProfitcenterBezeichnung = codeUndBezeichnung<TBaseProfitcenter>(d.Auswahl_PrfVonCode);
+        } else {
+            ai.ProfitcenterBezeichnung = gliederungsBezeichnung(d.Rec.fExtPrfGliederung_ID);
+        }
+        if (!d.Auswahl_KstVonCode.isEmpty() || !d.Auswahl_KstBisCode.isEmpty()) {
+            ai.KoreBezeichnung = d.Auswahl_KstVonCode != d.Auswahl_KstBisCode
+                ? bereichText(d.Auswahl_KstVonCode, d.Auswahl_KstBisCode, QStringLiteral("Kostenstelle von "), QStringLiteral("Alle Kostenstellen"))
+                : codeUndBezeichnung<TBaseKostenstelle>(d.Auswahl_KstVonCode);
+            return;
+        }
+        if (const QString b = gliederungsBezeichnung(d.Rec.fExtKstGliederung_ID); !b.isEmpty()) {
+            ai.KoreBezeichnung = b;
+            return;
+        }
+        if (!d.Auswahl_KtrVonCode.isEmpty() || !d.Auswahl_KtrBisCode.isEmpty()) {
+            ai.KoreBezeichnung = d.Auswahl_KtrVonCode != d.Auswahl_KtrBisCode
+                ? bereichText(d.Auswahl_KtrVonCode, d.Auswahl_KtrBisCode, QStringLiteral("Kostenträger von "), QStringLiteral("Alle Kostenträger"))
+                : codeUndBezeichnung<TBaseKostentraeger>(d.Auswahl_KtrVonCode);
+            return;
+        }
+        if (const QString b = gliederungsBezeichnung(d.Rec.fExtKtrGliederung_ID); !b.isEmpty()) {
+            ai.KoreBezeichnung = b;
+            return;
+        }
+    }
+    if (spalte.Rec.LExtKoreAusZeile_Nr() == eskKoart || (zeilenDaten && zeilenDaten->Rec.LExtKoreAusZeile_Nr() == eskKoart))
+        ai.KoreBezeichnung = QStringLiteral("Kostenartenauswertung");
+}
+
+} // namespace
+
 struct TEAGldAuswResultMgr::TPass {
     int k = 0;
     int col = 0;
@@ -209,6 +332,8 @@ void TEAGldAuswResultMgr::SetAktuelles_Datum(const QDate& d)
 bool TEAGldAuswResultMgr::Load(int32_t auswertungID, TEAGliederungEx* kennz, const TEAGldAuswSpalteEx* customDatenauswahl)
 {
     FreeRoot();
+    // The custom sets belong to the definition about to be replaced.
+    customFormateVerwerfen();
     if (!fAuswertung.Load(auswertungID))
         return false;
     if (kennz) {
@@ -225,6 +350,7 @@ bool TEAGldAuswResultMgr::Load(int32_t auswertungID, TEAGliederungEx* kennz, con
 void TEAGldAuswResultMgr::LoadGliederung(TEAGliederungEx& gliederung, std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten)
 {
     FreeRoot();
+    customFormateVerwerfen();
     fAuswertung.New();
     fAuswertung.Bezeichnung = fAuswertung.DruckBezeichnung = gliederung.BezeichnungEff();
     auto zeile = std::make_unique<TEAGldAuswZeileEx>();
@@ -235,6 +361,8 @@ void TEAGldAuswResultMgr::LoadGliederung(TEAGliederungEx& gliederung, std::vecto
 
 void TEAGldAuswResultMgr::FreeRoot()
 {
+    // Heading sets chain over the rows' sets.
+    fSpaltenHeaderEAFormatierungCache.clear();
     fRoot.reset();
     fGesamtsumme = nullptr;
     fEintragsZeilen.clear();
@@ -268,6 +396,7 @@ void TEAGldAuswResultMgr::addResultRows(TEAGliederungEx* node, TEAGldAuswResultR
 void TEAGldAuswResultMgr::LoadFromAuswertung()
 {
     FreeRoot();
+    customFormateVerwerfen();
     // The structures read for the last tree go; so do the display states of their lines.
     const std::function<void(const TEAGliederungEx&)> vergiss = [&](const TEAGliederungEx& n) {
         fSichtbar.remove(&n);
@@ -348,7 +477,7 @@ QString EAGldFormelUebersetzen(const QString& formel, const QHash<QString, QStri
     return r;
 }
 
-void TEAGldAuswResultMgr::TranslateSpaltenformelnMatchcodeToGUID()
+QHash<QString, QString> TEAGldAuswResultMgr::matchcodeNamen() const
 {
     QHash<QString, QString> namen;
     const std::function<void(const TEAGliederungEx&)> sammle = [&](const TEAGliederungEx& g) {
@@ -370,6 +499,12 @@ void TEAGldAuswResultMgr::TranslateSpaltenformelnMatchcodeToGUID()
         sammle(*node);
     for (const auto& s : fAuswertung.Spalten)
         namen.remove(s->Rec.LMatchcode().toUpper());
+    return namen;
+}
+
+void TEAGldAuswResultMgr::TranslateSpaltenformelnMatchcodeToGUID()
+{
+    const QHash<QString, QString> namen = matchcodeNamen();
     for (const auto& s : fAuswertung.Spalten) {
         s->Formel = EAGldFormelUebersetzen(s->Formel, namen);
         for (QString& u : s->Ueberschrift)
@@ -432,12 +567,12 @@ void TEAGldAuswResultMgr::bestimmeHauptSpalte()
     fHauptSpalte = BezeichnungsSpalteIndex() == 0 && sp.size() >= 2 ? 1 : 0;
 }
 
-void TEAGldAuswResultMgr::setzeDatenauswahl(const TEAGldAuswSpalteEx& s)
+std::optional<QString> TEAGldAuswResultMgr::setzeDatenauswahl(const TEAGldAuswSpalteEx& s, int k)
 {
     const QString art = s.Rec.LDatenArt();
     fCfg->Art = art == QLatin1String("T") ? scaMengeBudget : art == QLatin1String("B") ? scaBudget : art == QLatin1String("M") ? scaMenge : scaSaldo;
-    const TEAGldAuswZeileEx* zeile = fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen.front().get();
-    fCfg->Datenauswahl_Waehrung_Primaer = zeile && zeile->ZeilenDaten ? zeile->ZeilenDaten->Rec.LWaehrung_Primaer() : true;
+    const TEAGldAuswZeileEx* erste = fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen.front().get();
+    fCfg->Datenauswahl_Waehrung_Primaer = erste && erste->ZeilenDaten ? erste->ZeilenDaten->Rec.LWaehrung_Primaer() : true;
     fCfg->Datenauswahl_EB_Soll = s.Rec.fEB_Soll;
     fCfg->Datenauswahl_EB_Haben = s.Rec.fEB_Haben;
     fCfg->Datenauswahl_Soll = s.Rec.fSoll;
@@ -450,12 +585,42 @@ void TEAGldAuswResultMgr::setzeDatenauswahl(const TEAGldAuswSpalteEx& s)
     fCfg->Datenauswahl_Kore_Buchhaltung = s.Rec.fKore_Buchhaltung;
     fCfg->Datenauswahl_Kore_Umlegen = s.Rec.fKore_Umlegen;
     fCfg->Datenauswahl_Kore_Waelzen = s.Rec.fKore_Waelzen;
-    // The G/L accounts of the structure's lines; cost-accounting rows and columns are not read here.
-    fCfg->Datenauswahl_KoreOderSachkonto = scksSachkonto;
+
+    // The cost-accounting selection of the column for evaluation row k.
+    const TEAGldAuswZeileEx* zeile = k >= 0 && k < int(fAuswertung.Zeilen.size()) ? fAuswertung.Zeilen[size_t(k)].get() : nullptr;
+    const TEAGldAuswSpalteEx* zeilenDaten = zeile ? zeile->ZeilenDaten.get() : nullptr;
+    const TEAGldSpalteMitKstKtr herkunft = s.Rec.LExtKoreAusZeile_Nr();
+    if (herkunft == eskAusZeile && erste && erste->ZeilenDaten) {
+        fCfg->Datenauswahl_Kore_Umlegen = erste->ZeilenDaten->Rec.fKore_Umlegen;
+        fCfg->Datenauswahl_Kore_Waelzen = erste->ZeilenDaten->Rec.fKore_Waelzen;
+    }
     fCfg->Datenauswahl_Kore_KstID = fCfg->Datenauswahl_Kore_KtrID = 0;
     fCfg->Datenauswahl_Kore_KstIDList.clear();
     fCfg->Datenauswahl_Kore_KtrIDList.clear();
     fCfg->Datenauswahl_Kore_PrfIDList.clear();
+    if (s.IsSachkontoSpalte(zeile)) {
+        fCfg->Datenauswahl_KoreOderSachkonto = scksSachkonto;
+        return std::nullopt;
+    }
+    fCfg->Datenauswahl_KoreOderSachkonto = scksKore;
+    // Reading from the row means reading by the row's own selection.
+    const TEAGldAuswSpalteEx& quelle = herkunft == eskAusZeile && zeilenDaten ? *zeilenDaten : s;
+    const TEAGldSpalteMitKstKtr wie = herkunft == eskAusZeile && zeilenDaten ? zeilenDaten->Rec.LExtKoreAusZeile_Nr() : herkunft;
+    if (wie == eskKst)
+        fCfg->Datenauswahl_Kore_KstIDList = quelle.KstIDListe;
+    else if (wie == eskKtr)
+        fCfg->Datenauswahl_Kore_KtrIDList = quelle.KtrIDListe;
+    fCfg->Datenauswahl_Kore_PrfIDList = s.Rec.fExtPrfAusZeile && zeilenDaten ? zeilenDaten->PrfIDListe : s.PrfIDListe;
+    if (wie == eskKoart) {
+        // By cost type: the sums over every cost centre and cost object.
+        fCfg->Datenauswahl_Kore_KstID = fCfg->Datenauswahl_Kore_KtrID = -1;
+        return std::nullopt;
+    }
+    // The ids come from widening the column over its cost-centre or cost-object structure.
+    if ((wie == eskKst && quelle.KstIDListe.isEmpty()) || (wie == eskKtr && quelle.KtrIDListe.isEmpty()))
+        return QStringLiteral("Die Auswahl der Kostenstellen und Kostenträger der Spalte \"%1\" ist in dieser Version noch nicht verfügbar.")
+            .arg(s.Rec.LBezeichnung());
+    return std::nullopt;
 }
 
 void TEAGldAuswResultMgr::fehler(const QString& text)
@@ -482,6 +647,9 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
         leeren(fRoot.get());
     }
     fLastIdx = 0;
+    // Row numbers hold while the filter marks stand; each zero-filter run starts a generation.
+    fNummerGeneration = ++fNummerGenerationen;
+    const std::unique_ptr<void, std::function<void(void*)>> ende(this, [this](void*) { fNummerGeneration = -1; });
     const int n = int(fKennz.size());
     const int c = int(fAuswertung.Spalten.size());
     for (int k = 0; k < n; ++k) {
@@ -495,6 +663,7 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
                 berechneSpalte(k, i - 1, false);
             }
             filterEintrag(k);
+            fNummerGeneration = ++fNummerGenerationen;
         }
         if (fHauptSpalte < 0)
             bestimmeHauptSpalte();
@@ -504,6 +673,7 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
     if (fGesamtsumme)
         fGesamtsumme->Filtered = false;
     fRoot->Filtered = false;
+    fNummerGeneration = ++fNummerGenerationen;
     textZeilen(fRoot.get());
 }
 
@@ -528,7 +698,7 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
     TEAGldAuswSpalteEx& spalte = *fAuswertung.Spalten[size_t(col)];
     if (fHauptSpalte < 0)
         bestimmeHauptSpalte();
-    setzeDatenauswahl(spalte);
+    const std::optional<QString> koreFehlt = setzeDatenauswahl(spalte, k);
     const auto [von, bis] = BerechneVonBisDatum(spalte);
     fCfg->Buchungsjahr_ID = 0;
     fCfg->von_Datum = von.isValid() ? TDateTime::FromDate(von) : TDateTime(NullDateTime);
@@ -547,7 +717,7 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
     p.spalte = &spalte;
     p.periode = von.isValid() && bis.isValid();
     TEAGliederungEx& node = *fKennz[size_t(k)];
-    TEAGldSaldoAbfrage abfrage(SaldoCacheQuelle(*fCfg));
+    TEAGldSaldoAbfrage abfrage(std::make_unique<TAuswSaldoQuelle>(*fCfg));
     abfrage.SetPeriode(von, bis);
     TSaldoCacheCfgWithEAGld lib(node, abfrage);
     p.lib = &lib;
@@ -558,6 +728,9 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
     si.Von_Datum = fCfg->von_Datum;
     si.Bis_Datum = fCfg->bis_Datum;
     si.Bezeichnung = spalte.Rec.LBezeichnung();
+    si.ZusatzBezeichnung = spalte.Bezeichnung2;
+    si.KoreCode = spalte.KoreCode;
+    si.KoreBezeichnung = spalte.KoreBezeichnung;
     si.DatumAlsBezeichnung = EAGldAuswPeriodenText(von, bis);
     if (!caption && col == 0) {
         TEAGldResultAuswertungInfo& ai = *fSystem->AuswertungInfo();
@@ -565,6 +738,7 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
         ai.Bezeichnung_Spaltendefinition = fAuswertung.SpaltenDruckBezeichnung;
         ai.Von_Datum = Aktuelles_Von_Datum.isValid() ? TDateTime::FromDate(Aktuelles_Von_Datum) : TDateTime(NullDateTime);
         ai.Bis_Datum = TDateTime::FromDate(fAktuellesDatum);
+        koreInfo(fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen.front()->ZeilenDaten.get(), spalte, ai);
     }
     const auto variable = [&](const char* name, Currency TPass::*feld) {
         f.AddCalculatedVariable(QString::fromLatin1(name), [&p, feld](const QString&) { return TValueExtended::CreateAsCopy(Extended((p.*feld).ToDouble())); },
@@ -590,17 +764,19 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
         }, ftReal);
     }
     p.formelLayout = node.Art() == gtAuswertung;
-    if (!spalte.IsSachkontoSpalte(fAuswertung.Zeilen.empty() ? nullptr : fAuswertung.Zeilen[size_t(k)].get())
-        && spalte.Rec.LSpezialspalte_Nr() != essBezeichnung && p.periode && !caption) {
-        // Cost centres, cost objects and cost types of a column are read with the cost-accounting
-        // evaluations; until then the column says so in every cell, never shows G/L values.
-        p.koreFehlt = QStringLiteral("Das Lesen der Kostenrechnung in der Spalte \"%1\" ist in dieser Version noch nicht verfügbar.")
-                          .arg(spalte.Rec.LBezeichnung());
+    if (koreFehlt && spalte.Rec.LSpezialspalte_Nr() != essBezeichnung && p.periode && !caption) {
+        // A cost column without its selection says so in every cell, never shows 0 as a value.
+        p.koreFehlt = koreFehlt;
         fehler(*p.koreFehlt);
     }
     // The caption pass reads line values only through caption formulas and page headings.
     if (p.periode && (!caption || brauchtBeschriftungsWerte(node)))
         lib.Berechne();
+
+    // The pass's formula decides format conditions while its values are current.
+    fEvalOptionFormula = &f;
+    const std::unique_ptr<void, std::function<void(void*)>> ende(this, [this](void*) { fEvalOptionFormula = nullptr; });
+    bedingungenVorab(k, col, caption, p.periode);
 
     TEAGldAuswResultItm* gesamt = nullptr;
     if (fGesamtsumme) {
@@ -631,8 +807,14 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
             if (TEAGldAuswResultItm* itm = r->SubRows().GetItem(0)->Item(col))
                 gemerkt = itm->Wert;
     }
-    if (gesamt)
+    if (gesamt) {
         gesamt->Wert += gemerkt;
+        if (fGesamtsumme->gld() && k == int(fKennz.size()) - 1 && p.periode) {
+            p.aktuelleRow = fGesamtsumme;
+            p.wert = p.ergebnis = gesamt->Wert;
+            EvalOptionen(fGesamtsumme, gesamt);
+        }
+    }
 }
 
 Currency TEAGldAuswResultMgr::berechneZeile(TPass& p, TEAGldAuswResultRow* row, int level)
@@ -732,6 +914,8 @@ Currency TEAGldAuswResultMgr::berechneZeile(TPass& p, TEAGldAuswResultRow* row, 
     }
     if (hatText)
         itm->StrWert = rowText;
+    if (g && p.periode)
+        EvalOptionen(row, itm);
     return itm->Wert;
 }
 
@@ -776,6 +960,13 @@ void TEAGldAuswResultMgr::beschrifteZeile(TPass& p, TEAGldAuswResultRow* row, in
             // An unreadable page heading stays empty.
         }
     }
+    // Page heading 4 names the evaluation row's cost centre or cost object.
+    row->SeitenUeberschrift[3].clear();
+    if (fAuswertung.Ueberschrift4 && row->AuswertungZeile) {
+        QStringList teile {row->AuswertungZeile->KoreCode, row->AuswertungZeile->KoreBezeichnung};
+        teile.removeAll(QString());
+        row->SeitenUeberschrift[3] = teile.join(u' ');
+    }
 }
 
 void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
@@ -784,16 +975,17 @@ void TEAGldAuswResultMgr::zeileInfo(const TEAGldAuswResultRow* row)
     const TEAGliederungEx* g = row->gld();
     zi.Level = row->Level;
     zi.FormatLevel = g ? row->FormatLevel() : 0;
-    zi.Nummerierung = row->GetNummerierungLautAusgabe(effDaten);
+    zi.Nummerierung = row->nummerierungLautAusgabe();
     const TEAGldAuswResultRowList& subs = row->SubRows();
     const int n = AusgabeUsesFilter ? subs.GetVisibleCount() : subs.Count();
     const auto unter = [&](int i) { return AusgabeUsesFilter ? subs.GetItemVisible(i) : subs.GetItem(i); };
-    zi.ErsteUnterNummerierung = n > 0 ? unter(0)->GetNummerierungLautAusgabe(effDaten) : QString();
-    zi.LetzteUnterNummerierung = n > 0 ? unter(n - 1)->GetNummerierungLautAusgabe(effDaten) : QString();
-    zi.KoreCode.clear();
-    zi.KoreBezeichnung.clear();
-    zi.ProfitcenterSummeCode.clear();
-    zi.ProfitcenterSummeBezeichnung.clear();
+    zi.ErsteUnterNummerierung = n > 0 ? unter(0)->nummerierungLautAusgabe() : QString();
+    zi.LetzteUnterNummerierung = n > 0 ? unter(n - 1)->nummerierungLautAusgabe() : QString();
+    const TEAGldAuswZeileEx* az = row->AuswertungZeile;
+    zi.KoreCode = az ? az->KoreCode : QString();
+    zi.KoreBezeichnung = az ? az->KoreBezeichnung : QString();
+    zi.ProfitcenterSummeCode = az ? az->ProfitcenterSummeCode : QString();
+    zi.ProfitcenterSummeBezeichnung = az ? az->ProfitcenterSummeBezeichnung : QString();
     if (!g) {
         zi.Konto_IDs.clear();
     } else if (g->Rec().fIstDaten) {

@@ -6,6 +6,7 @@
 // Use: Load (an evaluation by id) or LoadGliederung (one structure with a column set), then
 // LoadFromAuswertung, the dates, ReCalc(false), and walk Root().
 
+#include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGldAuswPeriode.h"
 
 #include "app/structures/EAGliederungEx.h"
@@ -22,9 +23,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class TFormula;
 class TSaldoCacheCfg;
 class TSaldoCacheMgr;
 class TEAGldResultSystem;
@@ -66,6 +69,18 @@ public:
     // Heading formulas 1 to 4 at [0] to [3].
     std::array<QString, 4> Ueberschrift;
     bool NurEinQuartalBzwMonat = false;
+    // Ids of the cost centres, cost objects, profit centres and cost types the column (or a row's
+    // data selection) reads; widening a column over its sum structures fills them.
+    QStringList KstIDListe, KtrIDListe, PrfIDListe, KoartIDListe;
+    // The second description and, for a column widened over cost accounting, the code and
+    // description of its cost centre, cost object or profit centre.
+    QString Bezeichnung2, KoreCode, KoreBezeichnung;
+    // Code ranges of the selection, compared as text; an open end of cost centres, cost objects
+    // and profit centres is the lowest or highest string (MinString, MaxString), no range empty.
+    QString Auswahl_KstVonCode, Auswahl_KstBisCode, Auswahl_KtrVonCode, Auswahl_KtrBisCode;
+    QString Auswahl_PrfVonCode, Auswahl_PrfBisCode, Auswahl_KoartVonCode, Auswahl_KoartBisCode;
+    // The column's own format set (read with the column); none without one.
+    std::shared_ptr<TEAFormatMgr> CustomFormat;
     // Set by each computation: the period label and whether the column has a period.
     QString BezeichnungDatum;
     bool VisibleLautDatum = true;
@@ -82,6 +97,11 @@ struct TEAGldAuswZeileEx {
     TEAGliederungEx* Gliederung = nullptr;
     // The row's own data selection; none without one.
     std::unique_ptr<TEAGldAuswSpalteEx> ZeilenDaten;
+    // For a row widened over cost accounting: the code and description of its cost centre or
+    // cost object and of its profit-centre sum.
+    QString KoreCode, KoreBezeichnung, ProfitcenterSummeCode, ProfitcenterSummeBezeichnung;
+    // The row's own format set over every line it shows; none without one.
+    std::shared_ptr<TEAFormatMgr> CustomFormat;
 };
 
 // Where a result goes; each column says for which it is meant.
@@ -122,8 +142,18 @@ public:
     QString Fehler;
     QString GetUeberschriftEff(int index) const { return index >= 1 && index <= 4 ? UeberschriftEff[size_t(index - 1)] : QString(); }
 
+    // The cell's format set for a purpose, created on first use: over the basic format, the
+    // column's and the row's sets, reading the conditions evaluated with the cell's values.
+    TEAFormatMgr* GetFormatierung(TEAFormatFuer fuer) const;
+    // The cell as shown: its text value, an error mark, or the amount in its number format.
+    QString GetasText(TEAFormatFuer fuer) const;
+    // The answers of the format conditions per purpose, taken while the cell was computed.
+    std::array<std::unique_ptr<TEAFormatEvalResults>, 4> OptionsEvalResults;
+
 private:
+    friend class TEAGldAuswResultRow;
     TEAGldAuswResultRow* fParent;
+    mutable std::array<std::unique_ptr<TEAFormatMgr>, 4> fFormat;
 };
 
 // The rows below a row, with the look-ups that skip rows the zero filter marked.
@@ -181,6 +211,21 @@ public:
     // Own number of the row, counting all rows or only those the zero filter left.
     int EigeneNummer(bool nurSichtbare) const;
 
+    // The row's format set and its numbering format set for a purpose, created on first use.
+    TEAFormatMgr* GetFormatierung(TEAFormatFuer fuer) const;
+    TEAFormatMgr* FormatierungFuerNummerierung(TEAFormatFuer fuer) const;
+    // The format of the row's column-th visible cell (heading 4 for an evaluation row's heading).
+    TEAFormatMgr* GetColFormatierung(TEAFormatFuer fuer, int column) const;
+    // The indentation of the description in millimetres.
+    Currency Einruecken() const;
+    // The largest font size of the row's amount cells (at least 9).
+    int GetMaxFontSize(TEAFormatFuer fuer) const;
+    // The sum of the chosen sides' widest borders over the visible cells (kept once computed).
+    Currency GetMaxLineCnt(TEAFormatFuer fuer, bool top, bool bottom, bool left, bool right) const;
+    // Drops the row's and its cells' format sets (and those of the rows below), so that the next
+    // read builds them on the engine's current sets.
+    void FormateVerwerfen();
+
     bool Filtered = false;
     bool DruckFilterVisible = false;
     int Level = 0;
@@ -192,6 +237,10 @@ public:
 
 private:
     QString nummerierung(TEAFormatFuer fuer, bool nurSichtbare, int tiefe, bool tiefeGegeben) const;
+    int eigeneNummer(bool nurSichtbare) const;
+    // The numbering of data as output, kept for the generation of the computation.
+    QString nummerierungLautAusgabe() const;
+    std::unique_ptr<TEAFormatMgr> zeilenSatz(TEAFormatgruppeInt gruppe, const QString& name, TEAFormatFuer fuer) const;
     const TEAGldAuswResultRow* vorigeGezaehlte(bool nurSichtbare) const;
     TEAGldAuswResultRow* fParent;
     TEAGldAuswResultMgr* fMgr;
@@ -203,10 +252,23 @@ private:
     TEAGldAuswResultRowList fSubRows;
     std::vector<std::unique_ptr<TEAGldAuswResultItm>> fItems;
     int fOverrideFormatLevel = -9999;
+    mutable std::array<std::unique_ptr<TEAFormatMgr>, 4> fFormatMgr, fFormatierungFuerNummerierung;
+    // Numbers and the numbering text kept while the engine computes (the tree and its filter
+    // marks stand still between its generations).
+    mutable std::array<int, 2> fNrGeneration {-1, -1}, fNr {};
+    mutable int fTextGeneration = -1;
+    mutable QString fNummerierungText;
+    friend class TEAGldAuswResultMgr;
+    struct TLinienInfo {
+        bool gueltig = false;
+        std::array<Currency, 4> breite;
+    };
+    mutable std::array<TLinienInfo, 4> fMaxLineCntInfoCache;
 };
 
-// How rows are numbered: levels shown (-1 all, 0 none), the kind of number (0 digits, 1 lower-
-// and 2 upper-case letters, 3 Roman numerals) and the text after each number ("@_" a blank).
+// How rows are numbered (read from a numbering format set): levels shown (-1 all, 0 none), the
+// kind of number (0 digits, 1 lower- and 2 upper-case letters, 3 Roman numerals) and the text
+// after each number ("@_" a blank).
 struct TEAGldNummerierung {
     int Anzahl = 0;
     int Format = 0;
@@ -268,7 +330,6 @@ public:
     bool NachBuchungsjahr = true;
     bool VonDatumOffen = false;
     bool AusgabeUsesFilter = false;
-    TEAGldNummerierung Nummerierung;
     QString CurrWaitText;
     std::function<void(TEAGldAuswResultMgr&)> OnNewWaitText;
 
@@ -283,6 +344,29 @@ public:
     // The node of each evaluation row, in row order.
     const std::vector<TEAGliederungEx*>& KennzListe() const { return fKennz; }
 
+    // Format sets. The basic format, created on first use, decides conditions through
+    // EvalBedingung; the others chain over it and are kept until the cache is cleared.
+    TEAFormatMgr* DefaultFormat();
+    // The current set of a stored format (id, 0 for none) under a custom set; none without both.
+    TEAFormatMgr* GetCachedEAFormat(int32_t formatID, TEAFormatMgr* custom);
+    // The column's set; none for an index outside the columns.
+    TEAFormatMgr* SpaltenEAFormatierung(int column);
+    // The set of heading headerNr (1 to 4) of a column (-1: the description column) and, for
+    // heading 4, of evaluation row kennzNr.
+    TEAFormatMgr* SpaltenHeaderEAFormatierung(int column, int headerNr, int kennzNr);
+    // Cached answers of cell formats become invalid; conditions are translated again.
+    void InvalidateFormatCache();
+    int FormatCacheVersion() const { return fFormatCacheVersion; }
+    // Forgets the stored and current sets; the tree's sets are rebuilt on their next read.
+    void ClearEAFormatierungCache();
+    // Writes every cached set whose level is -1.
+    void SaveEAFormatierungen();
+    // Writes the own format set of the evaluation's row when it has exactly one.
+    void SaveCustomEAFormatierungen();
+    // A format condition for the values of the cell being computed ("=..." an expression, else a
+    // property path); the answer must be yes or no. Only during a computation.
+    bool EvalBedingung(const QString& bedingung);
+
 private:
     struct TPass;
     void addResultRows(TEAGliederungEx* node, TEAGldAuswResultRow* parent, TEAGldAuswZeileEx* zeile, TEAGldAuswResultRow*& erzeugt);
@@ -294,12 +378,31 @@ private:
     bool filterZeile(TEAGldAuswResultRow* row, bool oberste, bool vorigeGefiltert, bool markeDerEltern);
     void textZeilen(TEAGldAuswResultRow* row);
     void bestimmeHauptSpalte();
-    void setzeDatenauswahl(const TEAGldAuswSpalteEx& s);
+    // Sets the query's data selection for the column and evaluation row k; tells why the column's
+    // cost accounting cannot be read when it cannot.
+    std::optional<QString> setzeDatenauswahl(const TEAGldAuswSpalteEx& s, int k);
     std::vector<TEAGldAuswBJ> jahre();
     void fehler(const QString& text);
     void zeileInfo(const TEAGldAuswResultRow* row);
     Currency grenzwert(int column, bool maximum) const;
+    QHash<QString, QString> matchcodeNamen() const;
+    // The answers of every condition that applies to the cell, per purpose.
+    void EvalOptionen(TEAGldAuswResultRow* row, TEAGldAuswResultItm* itm);
+    void EvalFormatOptionen(TEAFormatMgr* set, int level, int colLevel);
+    void bedingungenVorab(int k, int col, bool caption, bool periode);
+    void customFormateVerwerfen();
+    const TEAGldAuswResultRow* ersteDatenzeile() const;
 
+    // Declared first so that the tree (whose sets chain over them) goes before them.
+    std::unique_ptr<TEAFormatMgr> fDefaultFormat;
+    std::vector<std::unique_ptr<TEAFormatMgr>> fEAFormatierungCache, fSpaltenHeaderEAFormatierungCache;
+    int fFormatCacheVersion = 0;
+    // Generation of the row numbers kept during a computation; -1 outside one.
+    int fNummerGeneration = -1;
+    int fNummerGenerationen = 0;
+    QHash<QString, QString> fFormatTranslate;
+    int fFormatTranslateVersion = -1;
+    TFormula* fEvalOptionFormula = nullptr;
     TEAGldAuswertungEx fAuswertung;
     std::unique_ptr<TEAGldAuswResultRow> fRoot;
     TEAGldAuswResultRow* fGesamtsumme = nullptr;

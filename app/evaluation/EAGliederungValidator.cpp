@@ -2,6 +2,10 @@
 
 #include "app/services/FProtokollD.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -97,19 +101,23 @@ void TEAGliederungValidator::Validate()
     if (!EAGliederung)
         return;
     switch (EAGliederung->Art()) {
-    case gtBasis: basisPruefen(); break;
+    case gtBasis:
+        // A basis without its five sums gets that finding alone.
+        if (basisPruefen())
+            ersatzPruefen();
+        break;
     case gtGuV:
     case gtBilanz: zuordnungPruefen(); break;
     default: break;
     }
 }
 
-void TEAGliederungValidator::basisPruefen()
+bool TEAGliederungValidator::basisPruefen()
 {
     const std::vector<TEAGliederungEx*> summen = EAGliederung->Lebende();
     if (summen.size() != 6) {
         AddError(EAGliederung, QStringLiteral("Die Basisgliederung muss genau 5 Summen unterhalb des \"Root\" Eintrages haben!"));
-        return;
+        return false;
     }
     for (TEAGliederungEx* s : summen)
         for (TEAGliederungEx* k : s->Lebende()) {
@@ -121,6 +129,48 @@ void TEAGliederungValidator::basisPruefen()
             }
             datenzeilenUnter(k);
         }
+    return true;
+}
+
+void TEAGliederungValidator::ersatzPruefen()
+{
+    // Replacement lines are named by record id; the lines of the tree by their ids.
+    QHash<int32_t, TEAGliederungEx*> nachID;
+    QSet<int32_t> benannt;
+    const std::function<void(TEAGliederungEx*)> sammle = [&](TEAGliederungEx* n) {
+        for (TEAGliederungEx* k : n->Lebende()) {
+            if (k->Rec().fID != 0)
+                nachID.insert(k->Rec().fID, k);
+            if (!istDaten(k) && k->Rec().fAlternativGld_ID != 0)
+                benannt.insert(k->Rec().fAlternativGld_ID);
+            sammle(k);
+        }
+    };
+    sammle(EAGliederung);
+    std::vector<TEAGliederungEx*> doppelte;
+    const std::function<void(TEAGliederungEx*)> pruefe = [&](TEAGliederungEx* n) {
+        for (TEAGliederungEx* k : n->Lebende()) {
+            pruefe(k);
+            if (istDaten(k))
+                continue;
+            const int32_t ersatzID = k->Rec().fAlternativGld_ID;
+            TEAGliederungEx* ersatz = ersatzID != 0 ? nachID.value(ersatzID, nullptr) : nullptr;
+            if (ersatz) {
+                const bool frueher = std::any_of(doppelte.begin(), doppelte.end(), [&](const TEAGliederungEx* d) { return d->Rec().fAlternativGld_ID == ersatzID; });
+                if (frueher) {
+                    AddError(ersatz, QStringLiteral("Summe ist mehrfach als Ersatzgliederung ausgewählt!"));
+                    AddError(k, QStringLiteral("Betroffene Summe"));
+                } else {
+                    doppelte.push_back(k);
+                }
+            }
+            if ((ersatz || (k->Rec().fID != 0 && benannt.contains(k->Rec().fID))) && hatSummen(k))
+                AddError(k, QStringLiteral("In ersatzgegliederten Summen dürfen keine Untersummen existieren!"));
+        }
+    };
+    const std::vector<TEAGliederungEx*> summen = EAGliederung->Lebende();
+    for (size_t i = 0; i < summen.size() && i < 4; ++i)
+        pruefe(summen[i]);
 }
 
 void TEAGliederungValidator::datenzeilenUnter(TEAGliederungEx* n)

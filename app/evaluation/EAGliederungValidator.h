@@ -1,6 +1,6 @@
 #pragma once
 // Checks the assignments of a report structure before it is saved: in a basis structure that
-// accounts and cost types sit in the lowest sums; in a P&L or balance sheet that every sum of the
+// accounts and cost types sit in the lowest sums and replacement sums are unique; in a P&L or balance sheet that every sum of the
 // basis structure is assigned exactly once. Each finding is a log line and an entry in the list
 // of affected lines.
 
@@ -25,7 +25,10 @@ public:
     void ShowLog();
 
 private:
-    void basisPruefen();
+    // False when the basis lacks its five sums.
+    bool basisPruefen();
+    // Replacement sums are chosen once and have no sums below them.
+    void ersatzPruefen();
     void zuordnungPruefen();
     void datenzeilenUnter(TEAGliederungEx* n);
     void AddError(TEAGliederungEx* n, const QString& meldung);

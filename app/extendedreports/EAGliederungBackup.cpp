@@ -1,6 +1,7 @@
 #include "app/extendedreports/EAGliederungBackup.h"
 
 #include "app/structures/EAGliederungEx.h"
+#include "app/structures/EAGliederungHelper.h"
 #include "app/structures/StdGliederungen.h"
 
 #include "base/utils/ZipUtils_DYNA.h"
@@ -115,16 +116,6 @@ int anzahl()
         ++n;
     return n;
 }
-template <class Layout>
-void alleEntfernen()
-{
-    Layout r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    // From the last record back: lines after their parents, later structures before the basis
-    // whose lines they refer to.
-    for (r.GetPB()->Last(); r.GetPB()->status() == 0; r.GetPB()->Last())
-        r.GetPB()->Remove();
-}
 
 struct TGldEintrag {
     QString art, guid, baseGuid;
@@ -133,20 +124,9 @@ struct TGldEintrag {
     QString info;
 };
 
-void leeren()
-{
-    alleEntfernen<TBaseEAGliederung>();
-    alleEntfernen<TBaseEAGldAuswSpalte>();
-    alleEntfernen<TBaseEAGldAuswZeile>();
-    alleEntfernen<TBaseEAFormatierung>();
-    alleEntfernen<TBaseEAGldAuswertung>();
-    alleEntfernen<TBaseEAFormatOption>();
-    alleEntfernen<TBaseEAFormelDaten>();
-}
-
 } // namespace
 
-void TEAGliederungBackup::AlleLoeschen() { RunInTransaction([] { leeren(); }); }
+void TEAGliederungBackup::AlleLoeschen() { EAGliederungHelper::LoescheAlleBWADaten(); }
 
 void TEAGliederungBackup::StartBackup()
 {
@@ -278,7 +258,7 @@ void TEAGliederungBackup::StartRestore(bool vorherLeeren)
     // text only when the structures before it are stored, so that it finds their lines.
     RunInTransaction([&] {
         if (vorherLeeren)
-            leeren();
+            EAGliederungHelper::LoescheAlleBWADaten();
         for (auto& [zeilen, e] : baeume) {
             TEAGliederungEx tree;
             tree.LoadFromStrings(zeilen, false);

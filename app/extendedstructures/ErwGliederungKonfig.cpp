@@ -5,6 +5,7 @@
 
 #include "datamodel/records/DMandantKlSegment.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/records/BaseRecords.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/PelkitIOUtils.h"
@@ -12,6 +13,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QtEndian>
 
 #include <array>
@@ -252,7 +254,13 @@ void TErwGliederungExportMgr::ImportiereStandardExporte(const QString& ordner)
     const QDir dir(ordner);
     if (!dir.exists())
         return;
-    for (const QString& name : dir.entryList({QStringLiteral("*.zge")}, QDir::Files, QDir::Unsorted)) {
+    const QStringList dateien = dir.entryList({QStringLiteral("*.zge")}, QDir::Files, QDir::Unsorted);
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitInit(0, int32_t(dateien.size()), QStringLiteral("Importiere Standard-Gliederungsexporte:"));
+    for (qsizetype i = 0; i < dateien.size(); ++i) {
+        const QString& name = dateien[i];
+        WaitInfo(int32_t(i), name);
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly))
             throw EFOpenError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(f.fileName(), f.errorString()));

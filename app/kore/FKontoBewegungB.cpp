@@ -279,10 +279,17 @@ void TfmKontoBewegungB::FormShow()
         TKontoBewegung ziel;
         const bool vorhanden = FirstSelectID != 0 && OPLiesID(ziel, FirstSelectID) && ziel.fKonto_ID == fFuerKonto->fID;
         if (vorhanden && FmustBrowseLast) {
+            TKontoBewegung start;
+            const TKontoBewegung& oben =
+                StartID != 0 && OPLiesID(start, StartID) && start.fKonto_ID == fFuerKonto->fID ? start : ziel;
             int8_t k = 0;
             TKeyBuffer key;
-            TBaseKontoBewegung::MakeKeyKonto(k, key, ziel.fKonto_ID, ziel.LBelegdatum(), ziel.LBelegnummer_Alt(), ziel.fJouHead_ID, ziel.fID);
-            lvData->AlignList(int8_t(kKontoKey), key);
+            TBaseKontoBewegung::MakeKeyKonto(k, key, oben.fKonto_ID, oben.LBelegdatum(), oben.LBelegnummer_Alt(), oben.fJouHead_ID, oben.fID);
+            // A start movement is put at the top; the preselected one alone only made visible.
+            if (&oben == &start)
+                lvData->FindList(int8_t(kKontoKey), key);
+            else
+                lvData->AlignList(int8_t(kKontoKey), key);
         } else if (FmustBrowseLast) {
             lvData->BrowseLast(int8_t(kKontoKey));
         }

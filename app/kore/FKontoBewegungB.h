@@ -25,6 +25,8 @@ public:
     TDateTime BisBelegDatum;
     // A movement to preselect (0: none), and whether to open at it (or at the end).
     int32_t FirstSelectID = 0;
+    // A movement of the account the list starts at when it opens at the preselected one (0: at it).
+    int32_t StartID = 0;
     bool mustBrowseLast() const { return FmustBrowseLast; }
     void SetMustBrowseLast(bool value) { FmustBrowseLast = value; }
     // Set by the accounting evaluations while they open the browse: filter by VAT month.

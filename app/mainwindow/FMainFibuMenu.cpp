@@ -326,6 +326,8 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|EinAus", u"Zwischenkonto Check", u"miZwischenkontoCheck", mfVersteckt},
     {u"Intern|Kore", u"Kore-Saldo Check", u"miKoreSaldoCheck", mfVersteckt},
     {u"Intern|korrekturprogramme4", u"Konten tauschen...", u"miKontentauschen", mfVersteckt},
+    {u"Intern|korrekturprogramme4", u"koretyp aus Stamm", u"miKoretypausStamm", mfVersteckt},
+    {u"Intern|korrekturprogramme4", u"Vereinnahmt Korrektur", u"miVereinnahmtKorrektur", mfVersteckt},
     {u"Intern|Ge&tränkesteuer", u"&Getränkesteuer-Erklärung", u"JournalDruck", mfVersteckt, 69},
     {u"Intern|drucken (alt)", u"Teilwertberechnung...", u"JournalDruck", mfVersteckt, 102},
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (ohne Buchungen)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkierenOhne", 0},

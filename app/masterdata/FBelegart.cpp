@@ -412,3 +412,38 @@ void TfmBelgartBuchungenNummerieren::Ausfuehren()
     WaitStop();
     SetModalResult(mrOk);
 }
+
+std::unique_ptr<TBelegart> BelegartZuKurzname(const QString& text)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t.isEmpty())
+        return nullptr;
+    auto b = std::make_unique<TBelegart>();
+    b->GetPB()->SetStatusFilter({4, 9});
+    b->SetKeyMatchcode(t);
+    b->GetPB()->Curr();
+    return b->GetPB()->status() == 0 ? std::move(b) : nullptr;
+}
+
+void BelegartKurznameFeld(TMkSpeedEdit* edit, QWidget* form)
+{
+    StammGross(edit);
+    edit->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TBelegart::StaticClass(); };
+    edit->onGetKey = [edit](QObject*, int8_t& k, TKeyBuffer& key) { TBaseBelegart::MakeKeyMatchcode(k, key, edit->text().trimmed().toUpper()); };
+    edit->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmBelegartB>(); };
+    auto aufloesen = [edit] {
+        if (edit->text().trimmed().isEmpty())
+            return;
+        const auto b = BelegartZuKurzname(edit->text());
+        edit->setText(b ? b->LBezeichnung().trimmed() : QString());
+    };
+    edit->OnExit = TNotifyEvent(form, form, [form, aufloesen](QObject*) { TApplication::Instance().Guard(form, aufloesen); });
+    edit->onSelect = TNotifyEvent(form, form, [form, edit, aufloesen](QObject*) {
+        TApplication::Instance().Guard(form, [&] {
+            if (edit->SelectRecord(srSelectCombo))
+                if (auto* b = dynamic_cast<TBaseBelegart*>(edit->SelectedRecord()))
+                    edit->setText(b->LBezeichnung().trimmed());
+            aufloesen();
+        });
+    });
+}

@@ -80,3 +80,10 @@ private:
 int BelegartBuchungenNummerieren(int32_t belegartID, TDateTime ab, TDateTime bis);
 // Stores every voucher number of the type again in its current encoding, in one transaction.
 void BelegartBelegnummernNeuSchreiben(TBelegart& art);
+
+class TMkSpeedEdit;
+// A field naming a document type by its short name: typed text is looked up (the list opens on
+// F4 or the button), and on leaving the field shows the found type's short name or nothing.
+// Answers the type the field names now; none when it names none.
+void BelegartKurznameFeld(TMkSpeedEdit* edit, QWidget* form);
+std::unique_ptr<TBelegart> BelegartZuKurzname(const QString& text);

@@ -120,7 +120,7 @@ TfmKontenTauschen::~TfmKontenTauschen()
         offenerTausch() = nullptr;
 }
 
-// Both fields must name two different G/L accounts; the Part leaves an empty field open and
+// Both fields must name two different G/L accounts; an empty field means nothing and
 // swapping an account with itself would rewrite every movement for nothing.
 void TfmKontenTauschen::pruefen()
 {

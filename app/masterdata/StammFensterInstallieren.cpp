@@ -1,26 +1,31 @@
 #include "app/masterdata/StammFensterInstallieren.h"
 
+#include "app/masterdata/FBARelationKategorie.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FBelegSucheB.h"
 #include "app/masterdata/FStammdatenLoeschen.h"
 #include "app/masterdata/FKassaNeuNummerierung.h"
 #include "app/masterdata/FKontenTauschen.h"
+#include "app/masterdata/FKoartTypAusStamm.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FKonzernsachkonto.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
 #include "app/masterdata/FMahnungText.h"
 #include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FDBStatistik.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FMwstSammelkonto.h"
 #include "app/masterdata/FNation.h"
+#include "app/masterdata/FPersonenEBKonto.h"
 #include "app/masterdata/FRaten.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
 #include "app/masterdata/FSpenderB.h"
 #include "app/masterdata/FVZOptionen.h"
+#include "app/masterdata/FVerreinnahmtKorrektur.h"
 #include "app/masterdata/FVertreter.h"
 #include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/FWarengruppe.h"
@@ -28,6 +33,8 @@
 #include "app/masterdata/FZahlungsbedingung.h"
 #include "app/services/archive/ArchivFunctions.h"
 #include "app/shell/FMainShared.h"
+
+#include "datamodel/records/DMandantKlBelegArchiv.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
 
@@ -42,6 +49,8 @@ void StammFensterInstallieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesStammdatenloeschen"), [](TfmMainFibu*) { StammdatenLoeschenZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesKassaNeuNummerierung"), [](TfmMainFibu*) { KassaNeuNummerierungZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miKontentauschen"), [](TfmMainFibu*) { KontenTauschenZeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miKoretypausStamm"), [](TfmMainFibu*) { KoartTypAusStammZeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miVereinnahmtKorrektur"), [](TfmMainFibu*) { VerreinnahmtKorrekturZeigen(); });
     StammListeBefehl<TfmNationB>("miStammdatenTabellenallgemeinNationen");
     StammListeBefehl<TfmAnredeB>("miStammdatenTabellenallgemeinAnreden");
     StammListeBefehl<TfmBankB>("miStammdatenTabellenallgemeinBanken");
@@ -70,6 +79,12 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmLieferartB>("miStammdatenSachkontenLieferarten");
     StammListeBefehl<TfmSpenderB>("miStammdatenSpender");
     StammListeBefehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
+    StammListeBefehl<TfmBARelationKategorieB>("miStammdatenTabellenallgemeinArchivbelegKategorien");
+    StammListeBefehl<TfmDBStatistikB>("miExtrasDatenbankStatistik");
+    PersonensammelkontenInstallieren();
+    RegisterSpeedSelectKey(TFormClass::Of<TfmBARelationKategorieB>(), [](const QString& t, int8_t& k, TKeyBuffer& key) {
+        TBaseBARelationKategorie::MakeKeyCode(k, key, t.trimmed().toUpper());
+    });
     // A typed number positions by code, any other text by the short name.
     RegisterSpeedSelectKey(TFormClass::Of<TfmBelegartB>(), [](const QString& t, int8_t& k, TKeyBuffer& key) {
         const int code = t.trimmed().toInt();

@@ -49,6 +49,7 @@
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
 #include "app/bwa/BWAInstallieren.h"
+#include "app/bwa/FErwGliederungExport.h"
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGliederungDruck.h"
 #include "app/balances/AusgabeInstallieren.h"
@@ -59,6 +60,7 @@
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/KlassischeGliederungDruck.h"
 #include "app/structures/StdGliederungen.h"
+#include "app/structures/EAGliederungHelper.h"
 #include "app/structureeditors/StrukturEditoren.h"
 #include "app/structureeditors/FEAGliederungBasisD.h"
 #include "app/evaluation/EAGliederungValidator.h"
@@ -95,6 +97,7 @@
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/FMainSharedDatenbanken.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
 #include "app/statements/BankautomatikInstallieren.h"
@@ -139,6 +142,7 @@
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/BaseQuestion.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
@@ -147,6 +151,7 @@
 #include <typeinfo>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
@@ -498,6 +503,10 @@ void Installieren()
     KontoblattBriefe::Installieren();
     // The classic balance sheet and P&L: their print factory and public function.
     KlassischeGliederung::Installieren();
+    // The accounts' kinds by the basis structure, asked by the cash-basis postings and the trial
+    // balance; emptying the structure tables, the E1a import and the template overview of the
+    // main menu.
+    EAGliederungHelper::Installieren();
     // The evaluations window behind the main menu's evaluation entries, one window per list id.
     Auswertung::Installieren();
     // The assignment editor of the ledger accounts behind its menu command.
@@ -520,6 +529,17 @@ void Installieren()
     BWA::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
     });
+    // A run over all clients brings each one's delivered structure export definitions and standard
+    // forms up to date; the delivered exchange definitions come with the exchange windows.
+    DatenbankenHooks().MandantAbgleichen = [](bool leereFormulareLoeschen) {
+        for (const char* ordner : {"FBStdZEX", "FBStdZIM"})
+            if (QDir(QDir(ProgImportOrdnerSTD).filePath(QString::fromLatin1(ordner))).exists())
+                spaeterMelden(QStringLiteral("Der Import der Standard-Export- und Importdefinitionen"));
+        ErwGliederungExportFenster::StandardExporteImportieren();
+        AlleStdGlbFormulareSynchronisieren(true);
+        if (leereFormulareLoeschen)
+            AlleLeerenGlbFormulareLoeschen();
+    };
     // The option kinds of evaluation format sets, so stored format sets can be read.
     EAFormatOptionenRegistrieren();
     // The mass-message lists with the lists that address customers.
@@ -535,7 +555,8 @@ void Installieren()
     ErwAuswertungen::Installieren();
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
     ListenExport::Installieren();
-    // The bank files of payment and collection runs; their list print comes later.
+    // The bank files of payment and collection runs; the older files print their lists with the
+    // client's forms, the SEPA payment list comes later.
     Banking::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
     });
@@ -742,10 +763,12 @@ void Entfernen()
     BilanzAusgabe::Entfernen();
     KontoblattBriefe::Entfernen();
     KlassischeGliederung::Entfernen();
+    EAGliederungHelper::Entfernen();
     Auswertung::Entfernen();
     StrukturEditoren::Entfernen();
     EAGliederungDruck::Entfernen();
     BWA::Entfernen();
+    DatenbankenHooks().MandantAbgleichen = nullptr;
     MassMessengerEntfernen();
     FormularFenster::Entfernen();
     SaldoCache::Entfernen();
@@ -911,6 +934,11 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(SaldoCacheHooks().BasisFristigkeiten),
         QK_VERDRAHTET(SaldoCacheHooks().BudgetAusKoreKopieren),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardDatenBrowse),
+        QK_VERDRAHTET(DatenbankenHooks().MandantAbgleichen),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenGuVBilanzGliederungsexport"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenGuVBilanzGliederungsexport")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miStammdatenSachkontenGliederungsexport"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miStammdatenSachkontenGliederungsexport")); }),
         QK_VERDRAHTET(ArchivBelegAuswahl()),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"), [] {
             return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"));
@@ -927,6 +955,14 @@ std::vector<THook> Verdrahtung()
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBWAStFinanzbuchhaltungBasisgliederungSachkonten"), [] {
             return FMainFibuModulBefehle().contains(QStringLiteral("miBWAStFinanzbuchhaltungBasisgliederungSachkonten"));
         }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBWASammTestsonstigesBWAAllesLoeschen"), [] {
+            return FMainFibuModulBefehle().contains(QStringLiteral("miBWASammTestsonstigesBWAAllesLoeschen"));
+        }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: E1Import1"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("E1Import1")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBWASammToolsUebersichtVorlagen"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miBWASammToolsUebersichtVorlagen")); }),
+        verdrahtet(QStringLiteral("glbEAGldSachkontoEAHlpBase"), [] { return glbEAGldSachkontoEAHlpBase() != nullptr; }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miJournal"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miJournal")); }),
         // shell

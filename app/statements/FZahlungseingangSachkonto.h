@@ -144,19 +144,6 @@ private:
 
 class QTreeWidget;
 
-// The movements of one account to pick an earlier booking text from: every movement in date
-// order, the latest up to the end of the current fiscal year chosen, ten earlier ones above it.
-class TfmZEKontobewegungen : public TFormBase {
-    Q_OBJECT
-public:
-    explicit TfmZEKontobewegungen(QWidget* owner = nullptr);
-    void Fuellen(int32_t kontoID);
-    // The journal line's booking text of the chosen movement.
-    QString GewaehlterText() const;
-
-    QTreeWidget* vtListe = nullptr;
-};
-
 // The pick for the account numbered ktonr, placed below bei; true with a non-empty text.
 bool ZEKontoblattAuswahl(const QString& ktonr, QWidget* bei, QString& text);
 

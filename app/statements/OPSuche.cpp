@@ -7,11 +7,15 @@
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
 
+#include "datamodel/posting/FibuMandantTypes.h"
+
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -74,10 +78,64 @@ Currency wieOffen(Currency betrag, Currency offen)
     return offen < Currency() ? -a : a;
 }
 
-// Whether the number of an open item matches the word: equal, or for long words beginning with it.
-bool nummerPasst(const QString& nummer, const QString& wort) { return nummer == wort; }
-
 } // namespace
+
+const QSet<int32_t>& TZahlungseingangMgr::OPNRVorlagenKonten()
+{
+    if (fOPNRGelesen)
+        return fOPNRKonten;
+    fOPNRGelesen = true;
+    std::vector<int32_t> vorlagen;
+    TZahlungseingang v;
+    v.GetPB()->SetStatusFilter({4, 9});
+    v.SetKeyNummer(true, 0, QString(), TDateTime(), 0);
+    for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && v.fIstVorlage; v.GetPB()->Next())
+        if (v.LVerwendungszweck().trimmed().toUpper().startsWith(QStringLiteral("OPNR*")))
+            vorlagen.push_back(v.fID);
+    for (int32_t id : vorlagen) {
+        TBaseZahlungseingangOP z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyZahlungseingangIDSortierungID(id, INT32_MIN, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungseingang_ID) == id; z.GetPB()->Next())
+            if (z.fKonto_ID != 0)
+                fOPNRKonten.insert(z.fKonto_ID);
+    }
+    return fOPNRKonten;
+}
+
+std::vector<int32_t> SucheNaechsteOPs(TFibuUmsatz& u, int art, const QString& wort)
+{
+    std::vector<int32_t> ids;
+    if (wort.isEmpty())
+        return ids;
+    // A number that only begins with the word, or that the word begins with, is taken for vendors
+    // whose template asks for it (a statement cutting the invoice number short, or adding to it).
+    const auto praefixErlaubt = [&](int32_t kontoID) {
+        return art == kaLieferantenkonto && u.Parent && u.Parent->OPNRVorlagenKonten().contains(kontoID);
+    };
+    TOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.SetKeyOP_Journal_offen_nach_Nummer(TKontoart(art), false, wort, TDateTime(), 0);
+    for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && int(o.LKontoart_Nr()) == art && !o.fBezahlt; o.GetPB()->Next()) {
+        const QString nummer = o.LOP_Nummer();
+        const bool gleich = nummer == wort;
+        if (!gleich && !(wort.size() >= 7 && nummer.startsWith(wort)))
+            break;
+        if (gleich || praefixErlaubt(o.fKonto_ID))
+            ids.push_back(o.fID);
+    }
+    if (!ids.empty())
+        return ids;
+    o.SetKeyOP_Journal_offen_nach_Nummer(TKontoart(art), false, wort, TDateTime(), 0);
+    for (o.GetPB()->Get(10); o.GetPB()->status() == 0 && int(o.LKontoart_Nr()) == art && !o.fBezahlt; o.GetPB()->Prev()) {
+        const QString nummer = o.LOP_Nummer();
+        if (nummer.isEmpty() || !wort.startsWith(nummer))
+            break;
+        if (praefixErlaubt(o.fKonto_ID))
+            ids.push_back(o.fID);
+    }
+    return ids;
+}
 
 int OPBetragPasst(TOPHeader& oph, const TFibuUmsatz& u, Currency& zahlung, Currency& skonto, Currency oneSkonto, TDateTime datum)
 {
@@ -130,19 +188,18 @@ bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, b
     bool gefunden = false;
     const std::vector<int> arten = suchArten(u);
     for (int art : arten) {
-        TOPHeader o;
-        o.GetPB()->SetStatusFilter({4, 9});
-        o.SetKeyOP_Journal_offen_nach_Nummer(TKontoart(art), false, wort, TDateTime(), 0);
         bool erster = true;
-        for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && int(o.LKontoart_Nr()) == art && !o.fBezahlt && nummerPasst(o.LOP_Nummer(), wort);
-             o.GetPB()->Next()) {
+        for (int32_t id : SucheNaechsteOPs(u, art, wort)) {
+            TOPHeader o;
+            if (!OPLiesID(o, id))
+                continue;
             Currency zahlung, skonto;
             const int code = OPBetragPasst(o, u, zahlung, skonto, mitOneSkonto ? u.OneSkonto : Currency(), u.LIN_Datum);
             TSortedPersKtoItem* c = kandidatVon(u, o.fKonto_ID);
             if (c)
                 c->KSPunkte += 1;
             if (code != 0) {
-                u.Parent->fGefundeneOPs.insert(o.fID);
+                u.Parent->GefundenMerken(o.fID);
                 TOPHeader kopie;
                 o.AssignTo(&kopie);
                 kopie.fID = o.fID;
@@ -155,7 +212,7 @@ bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, b
             if (erster && c)
                 c->Punkte += 1000;
             erster = false;
-            u.Parent->fGefundeneOPs.insert(o.fID);
+            u.Parent->GefundenMerken(o.fID);
         }
     }
     if (gefunden || ohneBezahlte)
@@ -213,7 +270,7 @@ bool SucheOPNachInformation(TFibuUmsatz& u, const QString& wort, bool mitOneSkon
         c->KSPunkte += 1;
     if (code == 0)
         return false;
-    u.Parent->fGefundeneOPs.insert(o.fID);
+    u.Parent->GefundenMerken(o.fID);
     opUebernehmen(u, o, zahlung, skonto, code);
     if ((c = kandidatVon(u, o.fKonto_ID)))
         c->Punkte += 10000;
@@ -236,7 +293,54 @@ bool SucheOPAusVerwendungszweck(TFibuUmsatz& u)
         for (const QString& w : worte)
             if (w.size() > 3 && SucheOPNachNummer(u, w, false, ohneBezahlte))
                 return true;
-    return perInformation;
+    if (perInformation)
+        return true;
+    // An item named in the text whose amount did not fit may be paid in part.
+    if (MandantDivEinstellung2 && MandantDivEinstellung2->LTeilzahlungenBeiOPSplit())
+        for (const int32_t id : QList<int32_t>(u.Parent->fGefundeneOPs))
+            if (SucheTeilzahlung(u, id))
+                return true;
+    return false;
+}
+
+bool SucheTeilzahlung(TFibuUmsatz& u, int32_t opID)
+{
+    TOPHeader o;
+    if (!OPLiesID(o, opID))
+        return false;
+    if (u.Waehrung_ID != 0 && int32_t(o.fWaehrung_ID) != u.Waehrung_ID)
+        return false;
+    const bool lieferant = o.LKontoart_Nr() == kaLieferantenkonto;
+    const Currency f = lieferant ? -u.Betrag : u.Betrag;
+    // Only money towards the item is a part of it; a refund never is.
+    if (f <= Currency())
+        return false;
+    // A payment of exactly this amount already settled against the item.
+    bool schonGezahlt = false;
+    TOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(o.fID, 0, 0);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == o.fID && !schonGezahlt; b.GetPB()->Next())
+        if (b.LZahlungsstatus_Nr() == zsGebucht && b.LBuchvorgang_Nr() == bvZahlung && b.LOP_Bearbeitung_Nr() == opAusgleich)
+            schonGezahlt = (lieferant ? b.LBetrag_Primaer() : -b.LBetrag_Primaer()) == u.Betrag;
+    int status = 0;
+    if (!schonGezahlt)
+        for (const auto& e : o.GetGegenKtoListe())
+            if (e->Netto_Primaer + e->Mwst_Primaer == u.Betrag) {
+                status = fusEinOPOK;
+                break;
+            }
+    if (status == 0) {
+        const TbetragRec* offen = o.CalcSummeOffenAm(u.LIN_Datum);
+        if (offen && offen->LBetragPrimaer() > f)
+            status = fusMultiOPOKCheck;
+    }
+    if (status == 0)
+        return false;
+    opUebernehmen(u, o, f, Currency(), status);
+    if (TSortedPersKtoItem* c = kandidatVon(u, o.fKonto_ID))
+        c->Punkte += 10000;
+    return true;
 }
 
 bool TZahlungseingangMgr::PruefeZVMitUms(TZahlungsverkehr& zv, const TFibuUmsatz& u, QString& zvSEPAFilter, Currency& betrag)
@@ -341,14 +445,18 @@ bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsa
         betrag->SetInternBetragEuro(-betrag->InternBetragEuro());
         betrag->SetInternBetragF(-betrag->InternBetragF());
     }
+    const bool lieferant = konto.LKontoart_Nr() == kaLieferantenkonto;
+    const auto einrichten = [&](TOPZusammenfuehrung& e, bool schnell) {
+        e.SZEMode(true);
+        e.SKonto(&konto);
+        e.SGesamtBetrag(betrag.get());
+        e.SBelegDatum(u.LIN_Datum);
+        e.SHauptHeaderArt(1);
+        e.SUseRateFuerSummeOffen(true);
+        e.SSchnelleBerechnung(schnell);
+    };
     TOPZusammenfuehrung opz;
-    opz.SZEMode(true);
-    opz.SKonto(&konto);
-    opz.SGesamtBetrag(betrag.get());
-    opz.SBelegDatum(u.LIN_Datum);
-    opz.SHauptHeaderArt(1);
-    opz.SUseRateFuerSummeOffen(true);
-    opz.SSchnelleBerechnung(true);
+    einrichten(opz, true);
     TZahlungseingangMgr* mgr = u.Parent;
     const TOPZFilter filter = [&](TOPHeader& oph) {
         if (mgr->KeineZukuenftigenOP && oph.LOP_Datum() > u.LIN_Datum)
@@ -357,6 +465,56 @@ bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsa
     };
     try {
         opz.OPListeErstellen(50, TDateTime(), filter);
+        // Open items the texts name by number are tried first with the engine's proposals: the
+        // normal one for the date, then the full discount, then the full open amount.
+        QStringList worte;
+        for (const QString& w : mgr->ErzeugeSuchwortListe(u, true, true))
+            if (w.size() > 3)
+                worte << w.toUpper();
+        bool genannt = false;
+        for (int i = 0; i < opz.OPCount() && !genannt; ++i)
+            if (TOPBerechnungItem* e = opz.LOPItem(i); e->LOPHeader())
+                genannt = worte.contains(e->LOPHeader()->LOP_Nummer().trimmed().toUpper());
+        if (genannt)
+            for (const auto& [modus, status] : {std::pair {1, fusEinOPOK}, std::pair {3, fusMultiOPOKCheck}, std::pair {4, fusMultiOPOKCheck}}) {
+                TOPZusammenfuehrung v;
+                einrichten(v, false);
+                v.OPListeErstellen(32, TDateTime(), filter);
+                Currency summe;
+                bool gewaehlt = false;
+                for (const QString& w : worte)
+                    for (int i = 0; i < v.OPCount(); ++i) {
+                        TOPBerechnungItem* e = v.LOPItem(i);
+                        if (e->LInZahlungsvorschlag() || !e->LOPHeader() || e->LOPHeader()->LOP_Nummer().trimmed().toUpper() != w)
+                            continue;
+                        const TbetragRec zahlung = *e->LVorschlagZahlung(modus);
+                        const TbetragRec skonto = *e->LVorschlagSkonto(modus);
+                        e->SZahlbetrag(&zahlung);
+                        e->SSkontoBetrag(&skonto);
+                        e->SInZahlungsvorschlag(true);
+                        summe += zahlung.LBetragPrimaer();
+                        gewaehlt = true;
+                        break;
+                    }
+                if (!gewaehlt || (lieferant ? -summe : summe) != u.Betrag)
+                    continue;
+                u.OPHeaderListLeeren();
+                for (int i = 0; i < v.OPCount(); ++i) {
+                    TOPBerechnungItem* e = v.LOPItem(i);
+                    if (!e->LInZahlungsvorschlag() || !e->LOPHeader())
+                        continue;
+                    TFibuUmsatzOPH& z = u.NeueZeile();
+                    z.SOPHeader(e->LOPHeader());
+                    z.NeuerOP = e->LNeuerOP();
+                    if (const TbetragRec* b = e->LZahlbetrag())
+                        z.Betrag = b->LBetragPrimaer();
+                    if (const TbetragRec* sk = e->LSkontoBetrag())
+                        z.Skonto = sk->LBetragPrimaer();
+                }
+                u.Konto_ID = kontoID;
+                u.Status = status;
+                return true;
+            }
         opz.DoCalcAutoMode(true, alleOhneSkonto);
     } catch (const std::exception&) {
         // The engine found nothing usable; the turnover stays for the user.

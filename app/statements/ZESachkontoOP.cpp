@@ -1,6 +1,9 @@
 // The open items and the donor of one G/L line of a statement turnover, and the pick of an
 // earlier movement's booking text; none of them needs an open assignment dialog.
 
+#include "app/kore/FKontoBewegungB.h"
+
+#include <cmath>
 #include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
 #include "app/statements/ZahlungseingangMgr.h"
@@ -191,84 +194,6 @@ bool TfmZahlungseingangSachkonto::SpendeAbfragen(TFibuUmsatzOPH& opitm)
 
 // ---------------------------------------------------------------- movement pick
 
-TfmZEKontobewegungen::TfmZEKontobewegungen(QWidget* owner) : TFormBase(owner)
-{
-    setObjectName(QStringLiteral("fmZEKontobewegungen"));
-    SetCaption(QStringLiteral("Kontobewegungen"));
-    auto* layout = new QVBoxLayout(this);
-    vtListe = new QTreeWidget(this);
-    vtListe->setObjectName(QStringLiteral("vtListe"));
-    vtListe->setRootIsDecorated(false);
-    vtListe->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Belegnummer"), QStringLiteral("Buchungstext"), QStringLiteral("S/H")});
-    vtListe->setColumnWidth(0, 90);
-    vtListe->setColumnWidth(1, 100);
-    vtListe->setColumnWidth(2, 300);
-    layout->addWidget(vtListe);
-    const auto aktion = [this](const QKeySequence& taste, std::function<void()> tun) {
-        auto* a = new QAction(this);
-        a->setShortcut(taste);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        ConnectGuarded(a, &QAction::triggered, std::move(tun));
-    };
-    aktion(QKeySequence(Qt::Key_F12), [this] { SetModalResult(mrOk); });
-    aktion(QKeySequence(Qt::Key_Escape), [this] { SetModalResult(mrCancel); });
-    ConnectGuarded(vtListe, &QTreeWidget::itemActivated, [this] { SetModalResult(mrOk); });
-    resize(620, 360);
-}
-
-void TfmZEKontobewegungen::Fuellen(int32_t kontoID)
-{
-    vtListe->clear();
-    struct TBew {
-        TDateTime datum;
-        QString nummer, text;
-        bool soll = false;
-    };
-    std::vector<TBew> bew;
-    TBaseKontoBewegung kb;
-    kb.GetPB()->SetStatusFilter({4, 9});
-    kb.SetKeyKonto(kontoID, TDateTime(), QString(), 0, 0);
-    for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && int32_t(kb.fKonto_ID) == kontoID; kb.GetPB()->Next()) {
-        TBew b;
-        b.datum = kb.LBelegdatum();
-        b.nummer = kb.LBelegnummer_Alt().trimmed();
-        b.soll = kb.fSollbuchung;
-        TJournalZeile jz;
-        if (kb.fJouZeile_ID != 0 && OPLiesID(jz, kb.fJouZeile_ID)) {
-            b.text = jz.LBuchungstext();
-            // The stored field may be padded with zero characters.
-            if (const int nul = b.text.indexOf(QChar(0)); nul >= 0)
-                b.text.truncate(nul);
-        }
-        bew.push_back(b);
-    }
-    // The latest movement up to the end of the current fiscal year is chosen first.
-    const TDateTime ende = AktBuchungsJahr ? AktBuchungsJahr->LBis_Datum() : TDateTime();
-    int erste = -1;
-    for (size_t i = 0; i < bew.size(); ++i) {
-        auto* z = new QTreeWidgetItem(vtListe);
-        z->setText(0, bew[i].datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")));
-        z->setText(1, bew[i].nummer);
-        z->setText(2, QString(bew[i].text).replace(QStringLiteral("\r\n"), QStringLiteral(", ")).replace(u'\n', QStringLiteral(", ")));
-        z->setText(3, bew[i].soll ? QStringLiteral("S") : QStringLiteral("H"));
-        z->setData(0, Qt::UserRole, bew[i].text);
-        if (ende == TDateTime() || !(ende < bew[i].datum))
-            erste = int(i);
-    }
-    if (erste >= 0) {
-        vtListe->setCurrentItem(vtListe->topLevelItem(erste));
-        // Up to ten earlier movements stay in view above it.
-        vtListe->scrollToItem(vtListe->topLevelItem(std::max(0, erste - 10)), QAbstractItemView::PositionAtTop);
-    }
-}
-
-QString TfmZEKontobewegungen::GewaehlterText() const
-{
-    QTreeWidgetItem* z = vtListe->currentItem();
-    return z ? z->data(0, Qt::UserRole).toString() : QString();
-}
-
 bool ZEKontoblattAuswahl(const QString& ktonr, QWidget* bei, QString& text)
 {
     text.clear();
@@ -278,15 +203,45 @@ bool ZEKontoblattAuswahl(const QString& ktonr, QWidget* bei, QString& text)
     k.GetPB()->Curr();
     if (ktonr.trimmed().isEmpty() || k.GetPB()->status() != 0 || k.LKtonr().trimmed() != ktonr.trimmed().toUpper())
         return false;
-    std::unique_ptr<TfmZEKontobewegungen> f(TFormBase::CreateForm<TfmZEKontobewegungen>());
-    f->Fuellen(k.fID);
-    if (bei)
-        f->move(bei->mapToGlobal(QPoint(0, bei->height())));
-    if (f->ShowModal() != mrOk)
+    std::unique_ptr<TFormBaseBrowse> browser(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmKontoBewegungB>(), nullptr, bsSelectCombo));
+    auto* b = static_cast<TfmKontoBewegungB*>(browser.get());
+    b->SetFuerKonto(&k);
+    // The last movement up to the end of the current fiscal year is chosen first, with up to ten
+    // earlier ones of the account above it.
+    const TDateTime ende = AktBuchungsJahr ? AktBuchungsJahr->LBis_Datum() : TDateTime(MaxDateTime);
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    kb.SetKeyKonto(k.fID, TDateTime(std::floor(ende.Value()) + 1), QString(), 0, 0);
+    kb.GetPB()->Get(10);
+    if (kb.GetPB()->status() == 0 && kb.fKonto_ID == k.fID) {
+        b->FirstSelectID = kb.fID;
+        b->StartID = kb.fID;
+        for (int i = 0; i < 10; ++i) {
+            kb.GetPB()->Prev();
+            if (kb.GetPB()->status() != 0 || kb.fKonto_ID != k.fID)
+                break;
+            b->StartID = kb.fID;
+        }
+        b->SetMustBrowseLast(true);
+    }
+    const QRect feld = bei ? QRect(bei->mapToGlobal(QPoint(0, 0)), bei->size()) : QRect();
+    if (b->ShowModalByKeySelect(feld) != mrOk)
         return false;
-    text = f->GewaehlterText();
+    const auto rec = b->CreateSelectedRec();
+    auto* gewaehlt = dynamic_cast<TKontoBewegung*>(rec.get());
+    TJournalZeile jz;
+    if (!gewaehlt || gewaehlt->fJouZeile_ID == 0 || !OPLiesID(jz, gewaehlt->fJouZeile_ID))
+        return false;
+    text = jz.LBuchungstext();
+    // The stored field may be padded with zero characters.
+    if (const int nul = text.indexOf(QChar(0)); nul >= 0)
+        text.truncate(nul);
     // A movement without text changes nothing.
-    return !text.trimmed().isEmpty();
+    if (text.trimmed().isEmpty()) {
+        text.clear();
+        return false;
+    }
+    return true;
 }
 
 bool TfmZahlungseingangSachkonto::KontoblattBrowser(QObject* sender, QString& text)

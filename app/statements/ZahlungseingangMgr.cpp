@@ -15,6 +15,9 @@
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/forms/WaitProxy.h"
+#include "base/records/SSMkAccEngine.h"
+
 #include <QtCore/QFileInfo>
 
 #include <algorithm>
@@ -587,11 +590,38 @@ void TZahlungseingangMgr::passendeOPsSuchen(TFibuUmsatz& u)
 void TZahlungseingangMgr::StarteOPSuche()
 {
     fZVKandidatenGelesen = false;
-    for (auto& u : fResultList.items)
+    // Both passes read one state of the database; the snapshot ends also when a pass raises.
+    struct TSuchlauf {
+        TSuchlauf()
+        {
+            WaitStart();
+            BeginSnapshot();
+        }
+        ~TSuchlauf()
+        {
+            if (beendet)
+                EndSnapshot();
+            else
+                AbortSnapshot();
+            WaitStop();
+        }
+        bool beendet = false;
+    } lauf;
+    const int32_t anzahl = int32_t(fResultList.items.size());
+    WaitInit(0, anzahl, QStringLiteral("Berechne 1/2"));
+    int32_t i = 0;
+    for (auto& u : fResultList.items) {
+        WaitInfo(i++, QStringLiteral("Berechne 1/2"));
         umsatzAuswerten(*u);
+    }
     doppelteOPPruefen();
-    for (auto& u : fResultList.items)
+    WaitInit(0, anzahl, QStringLiteral("Berechne 2/2"));
+    i = 0;
+    for (auto& u : fResultList.items) {
+        WaitInfo(i++, QStringLiteral("Berechne 2/2"));
         passendeOPsSuchen(*u);
+    }
+    lauf.beendet = true;
 }
 
 void TZahlungseingangMgr::ReUpdateUmsatz(TFibuUmsatz* u)

@@ -99,8 +99,16 @@ public:
     // Writes that the posting makes; a test can fail one of them.
     static inline std::function<void(const TFibuUmsatz&)> VorBelegLoeschen;
 
-    // Found open items of the current purpose-text search.
-    QSet<int32_t> fGefundeneOPs;
+    // The vendor accounts whose template's purpose text begins with "OPNR*": their open items are
+    // also found by a number that is only the beginning or the end of the word (read once).
+    const QSet<int32_t>& OPNRVorlagenKonten();
+    // Open items met by number in the current purpose-text search, in the order they were met.
+    QList<int32_t> fGefundeneOPs;
+    void GefundenMerken(int32_t opID)
+    {
+        if (!fGefundeneOPs.contains(opID))
+            fGefundeneOPs.append(opID);
+    }
     // The open item whose first or second information text is that word (first open item wins);
     // 0 when none. The texts are read once per manager.
     int32_t OPNachInformation(const QString& wort);
@@ -135,6 +143,8 @@ private:
     QHash<QString, int32_t> fEmailIndex;
     QHash<QString, std::optional<QString>> fMatchcodes;
     bool fInformationGelesen = false;
+    QSet<int32_t> fOPNRKonten;
+    bool fOPNRGelesen = false;
     bool fZVKandidatenGelesen = false;
     std::vector<TZVKandidat> fZVKandidaten;
     QHash<QString, int32_t> fInformation1, fInformation2;
@@ -159,9 +169,14 @@ void PersKtoListeBewerten(TFibuUmsatz& u, bool nurSaldo);
 // match payment and discount of the assignment.
 int OPBetragPasst(TOPHeader& oph, const TFibuUmsatz& u, Currency& zahlung, Currency& skonto, Currency oneSkonto, TDateTime datum);
 bool SucheOPNachNummer(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto, bool ohneBezahlte);
+// The open items of the kind (not settled) that the word names, in the order they are tried.
+std::vector<int32_t> SucheNaechsteOPs(TFibuUmsatz& u, int art, const QString& wort);
 bool SucheOPAusVerwendungszweck(TFibuUmsatz& u);
 // The open item named by the word in an information field, taken when its amount fits.
 bool SucheOPNachInformation(TFibuUmsatz& u, const QString& wort, bool mitOneSkonto);
+// The open item taken as partly paid by the turnover: an amount of one of its contra accounts not
+// yet paid (status 2), or a part of its open sum (status 11).
+bool SucheTeilzahlung(TFibuUmsatz& u, int32_t opID);
 // Assigns the turnover to the first payment or collection run whose control number the text
 // holds and whose lines still to post sum to the turnover's amount.
 bool SucheZahlungsverkehr(TFibuUmsatz& u, const QString& text);

@@ -3,6 +3,7 @@
 #include "app/structureeditors/FEAGliederungE1CodeD.h"
 
 #include "app/mainwindow/FMainFibuBJ.h"
+#include "app/structures/EAGliederungVorbild.h"
 #include "app/structures/StdGliederungen.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -230,12 +231,31 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     pmCommand->addSeparator();
     baumBefehl(mianurspruenglichePositionverschieben, "mianurschprglichePositionverschieben", QStringLiteral("an ursprügliche Position verschieben"),
                QKeySequence(), [this] { AnUrspruenglichePosition(); });
+    // The template commands change the tree under the views: they are emptied first and filled
+    // again afterwards, also when the command fails.
+    const auto vorbild = [this](const std::function<void()>& befehl) {
+        ClearTrees();
+        const auto neuZeigen = [this] {
+            LoadBalances();
+            ReSortKonten();
+            FillRightLists();
+            QuickRefresh();
+            RefreshRightTrees();
+        };
+        try {
+            befehl();
+        } catch (...) {
+            neuZeigen();
+            throw;
+        }
+        neuZeigen();
+    };
     baumBefehl(miAnderesVorbildauswaehlen, "miAnderesVorbildauswhlen", QStringLiteral("Anderes Vorbild auswählen..."), QKeySequence(),
-               [this] { NichtVerfuegbar(miAnderesVorbildauswaehlen->text()); });
+               [this, vorbild] { vorbild([this] { EAGliederungVorbild::AnderesVorbildAuswaehlen(*fEAGliederung); }); });
     baumBefehl(miVorbildzuruecksetzen, "miVorbildzurcksetzen", QStringLiteral("Vorbild zurücksetzen"), QKeySequence(),
-               [this] { NichtVerfuegbar(miVorbildzuruecksetzen->text()); });
+               [this, vorbild] { vorbild([this] { EAGliederungVorbild::VorbildZuruecksetzen(*fEAGliederung); }); });
     baumBefehl(miallenderungenaufVorbildzuruecksetzen, "miallenderungenaufVorbildzurcksetzen", QStringLiteral("alle Änderungen auf Vorbild zurücksetzen"),
-               QKeySequence(), [this] { NichtVerfuegbar(miallenderungenaufVorbildzuruecksetzen->text()); });
+               QKeySequence(), [this, vorbild] { vorbild([this] { EAGliederungVorbild::AlleAenderungenAufVorbild(*fEAGliederung); }); });
     baumBefehl(miinDateiSpeichern, "miinDateiSpeichern", QStringLiteral("in Datei speichern..."), QKeySequence(), [this] { InDateiSpeichern(); });
     baumBefehl(miausDateiladen, "miausDateiladen", QStringLiteral("aus Datei laden ..."), QKeySequence(), [this] { AusDateiLaden(); });
     pmCommand->addSeparator();

@@ -1,6 +1,7 @@
 // Reading a structure from EAGliederung and writing it back.
 
 #include "app/structures/EAGliederungEx.h"
+#include "app/structures/EAGliederungHelper.h"
 
 #include "app/balancecache/cache/SaldoCacheBJ.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
@@ -222,6 +223,9 @@ void TEAGliederungEx::Speichern()
         fFristigkeitGeaendert.clear();
         throw;
     }
+    // The accounts' kinds follow the client's basis as saved.
+    if (Art() == gtBasis && fRec.fPosIndex == 1)
+        EAGliederungHelper::GetEAGldSachkontoEAHlp().Load(*this);
 }
 
 namespace {

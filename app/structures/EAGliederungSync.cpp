@@ -2,6 +2,8 @@
 // into a client's structure, templates stored in the user's folder and zbw archives.
 
 #include "app/structures/StdGliederungen.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 
 #include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -410,8 +412,14 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
         ini << QStringLiteral("BasisgliederungGUID=") + basisGUID;
     ini << QStringLiteral("Bezeichnung=") + bezeichnung << QStringLiteral("Art=") + EAGliederungArtCode(root.Art())
         << QStringLiteral("BasisGUID=") + root.Rec().LRoot_Base_GUID() << QStringLiteral("BasisVersion=%1").arg(root.Rec().fBase_Version)
-        << QStringLiteral("IstHauptGld=%1").arg(haupt ? 1 : 0) << QStringLiteral("OrigRootCode=%1").arg(root.Rec().fPosIndex)
-        << QStringLiteral("Info=Mandant: %1, %2").arg(QString::number(0), bezeichnung);
+        << QStringLiteral("IstHauptGld=%1").arg(haupt ? 1 : 0);
+    if (root.Art() == gtKennzahlen)
+        ini << QStringLiteral("NurKore=%1").arg(root.Rec().LDatenEinschraenkung_Nr() == gdKore ? 1 : 0);
+    const QString mandant = FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QStringLiteral("0");
+    ini << QStringLiteral("OrigRootCode=%1").arg(root.Rec().fPosIndex)
+        << QStringLiteral("Aenderungsdatum=") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
+        << QStringLiteral("GeaendertVon=") + (FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString())
+        << QStringLiteral("Mandant=") + mandant << QStringLiteral("Info=Mandant: %1, %2").arg(mandant, bezeichnung);
     EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("gld.txt")), root.SaveToStrings());
     EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
     if (!zielOrdner.isEmpty())

@@ -68,7 +68,23 @@ bool EAGldSyncItemLesen(const QString& ordner, bool standard, TEAGldSyncItem& it
     it.BasisgliederungGUID = w.value(QStringLiteral("basisgliederungguid"));
     it.Bezeichnung = w.value(QStringLiteral("bezeichnung"));
     it.Info = w.value(QStringLiteral("info"));
-    it.GldArt = EAGliederungArtAusCode(w.value(QStringLiteral("art")));
+    const QString art = w.value(QStringLiteral("art"));
+    if (art == QLatin1String("FMTR"))
+        it.Art = egsFormatierungReihe;
+    else if (art == QLatin1String("FMTS"))
+        it.Art = egsFormatierungSpalte;
+    else if (art == QLatin1String("SPA"))
+        it.Art = egsSpaltendefinition;
+    else if (art == QLatin1String("ST"))
+        it.Art = egsStammdaten;
+    else
+        it.GldArt = EAGliederungArtAusCode(art);
+    it.BasisGUID = w.value(QStringLiteral("basisguid"));
+    it.OrigRootCode = w.value(QStringLiteral("origrootcode")).toInt();
+    it.OrigMandant = w.value(QStringLiteral("mandant"));
+    it.GeandertVon = w.value(QStringLiteral("geaendertvon"));
+    it.AenderungsDatum = QDate::fromString(w.value(QStringLiteral("aenderungsdatum")).left(10), QStringLiteral("dd.MM.yyyy"));
+    it.NurKore = iniBool(w.value(QStringLiteral("nurkore")));
     it.Version = w.value(QStringLiteral("version")).toInt();
     it.IstHauptGld = iniBool(w.value(QStringLiteral("isthauptgld")));
     it.Standard = standard;
@@ -139,7 +155,7 @@ bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QStri
     const TEAGldSyncItem* item = FindItemByGUID(basisGUID, art == gtBasis ? QString() : clientBasisTemplate(), nurHauptGld);
     if (!item && nurHauptGld)
         item = FindItemByGUID(basisGUID, art == gtBasis ? QString() : clientBasisTemplate(), false);
-    if (!item || item->GldArt != art)
+    if (!item || item->Art != egsGliederung || item->GldArt != art)
         return false;
     std::unique_ptr<TEAGliederungEx> root = LoadTree(*item);
     if (!root)

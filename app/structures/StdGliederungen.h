@@ -7,17 +7,29 @@
 
 #include "app/structures/EAGliederungEx.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
 
 #include <memory>
 #include <vector>
 
+// What a template holds: a structure, a row or column format set, an evaluation's columns or
+// a master-data set.
+enum TEAGldSyncArt { egsGliederung, egsFormatierungReihe, egsFormatierungSpalte, egsSpaltendefinition, egsStammdaten };
+
 struct TEAGldSyncItem {
     QString GUID, BasisgliederungGUID, Bezeichnung, Info, Ordner;
+    TEAGldSyncArt Art = egsGliederung;
     TEAGliederungArt GldArt = gtBasis;
     int Version = 0;
     bool IstHauptGld = false;
     bool Standard = false;
+    // The template it was derived from, its code in the client it came from, that client's
+    // number, when and by whom it was last saved.
+    QString BasisGUID, OrigMandant, GeandertVon;
+    int OrigRootCode = 0;
+    QDate AenderungsDatum;
+    bool NurKore = false;
 };
 
 // The template in ordner (its "Main" sub-folder when there is one); false without Info.ini.

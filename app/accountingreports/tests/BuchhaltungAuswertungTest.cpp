@@ -7,6 +7,7 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/balances/KontoblattBriefe.h"
+#include "app/balances/Saldenbestaetigung.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -17,6 +18,7 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlTexte.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 #include "report/ReportFormFile.h"
@@ -249,6 +251,47 @@ TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
     tippen(einzeln, einzeln->edKBKontoVon, QStringLiteral("4711"));
     ui.services.ExpectMessage(QStringLiteral("Bitte ein Konto auswählen!"), mrOk);
     buchenDTaste(einzeln, Qt::Key_F12);
+}
+
+TEST_F(Auswertungen, TheAccountSheetAddsThePaymentPurposeWhenChecked)
+{
+    // The rent voucher carries a payment purpose and reference.
+    const int32_t zweck = qktest::MandantTestDb::Insert<TBaseVerwendungszweck>([](TBaseVerwendungszweck& v) {
+                              v.SVerwendungszweck(QStringLiteral("Zweck Quartal 1"));
+                              v.SZahlungsreferenz(QStringLiteral("RF18 4711"));
+                          })->fID;
+    bool gefunden = false;
+    gebucht([&] {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0 && !gefunden; h.GetPB()->Next())
+            if (h.LBelegnummer_Alt().trimmed() == QLatin1String("R100")) {
+                h.fVerwendungszweck_ID = zweck;
+                h.GetPB()->Update();
+                gefunden = true;
+            }
+    });
+    ASSERT_TRUE(gefunden);
+
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(17);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->cbVerwendungszweck->text(), QStringLiteral("mit Verwendungszweck"));
+    EXPECT_FALSE(f->cbVerwendungszweck->isChecked());
+    const auto blatt = [&](const char* name) {
+        tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
+        tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+        return druckeNachPdf(f, tmp.file(QString::fromLatin1(name)));
+    };
+    QString k = blatt("ohne.pdf");
+    EXPECT_TRUE(k.contains(QStringLiteral("Miete"))) << k.toStdString();
+    EXPECT_FALSE(k.contains(QStringLiteral("Zweck Quartal 1")));
+    f->cbVerwendungszweck->setFocus();
+    QTest::keyClick(f->cbVerwendungszweck, Qt::Key_Space);
+    k = blatt("mit.pdf");
+    EXPECT_TRUE(k.contains(QStringLiteral("Zweck Quartal 1"))) << k.toStdString();
+    EXPECT_TRUE(k.contains(QStringLiteral("RF18 4711")));
+    EXPECT_FALSE(k.contains(QStringLiteral("Barverkauf"))) << "only the bank's own movements";
 }
 
 TEST_F(Auswertungen, TheEntryProtocolListsTheTypedVouchersWithTheirSum)
@@ -556,6 +599,9 @@ TEST_F(Auswertungen, StoredSettingsComeBackPerUserAndPerList)
 // with that customer's movements only.
 class KontoblattBriefe_ : public Auswertungen {
 protected:
+    // The letters' list, and the standard form whose layout the client's form of it takes.
+    virtual int16_t liste() const { return kKontoblattBriefe; }
+    virtual int16_t vorlage() const { return 17; }
     void SetUp() override
     {
         Auswertungen::SetUp();
@@ -582,7 +628,7 @@ protected:
                                    r.SBezeichnung(QStringLiteral("Datei"));
                                })->fID;
         qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
-            r.fListen_ID = kKontoblattBriefe;
+            r.fListen_ID = liste();
             r.fAusgabemedium_ID = medium;
             r.fAusgabemedium_Code = 4;
             r.SDruckmedium_Nr(dmDatei);
@@ -594,7 +640,7 @@ protected:
         // A form of the letters' list, laid out as the account sheet.
         TFormular form;
         form.Init();
-        form.fListen_ID = kKontoblattBriefe;
+        form.fListen_ID = liste();
         form.fCode = 1;
         form.SHerkunft_Nr(fhSpezifisch);
         form.SKategorie_Nr(fkMA);
@@ -602,7 +648,7 @@ protected:
         form.fVorschlag = true;
         form.GetPB()->Insert();
         ASSERT_EQ(form.GetPB()->status(), 0);
-        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(17)->file).body);
+        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(vorlage())->file).body);
     }
     void adresseSetzen(int32_t kontoID, const char* name, int32_t sprache)
     {
@@ -619,7 +665,7 @@ protected:
         gebucht([&] { a.GetPB()->Update(); });
         // The customer's own output of the letters: the file.
         qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
-            r.fListen_ID = kKontoblattBriefe;
+            r.fListen_ID = liste();
             r.fAusgabemedium_ID = medium;
             r.fAusgabemedium_Code = 4;
             r.fAdresse_ID = a.fID;
@@ -640,6 +686,16 @@ protected:
         const auto alle = main->findChildren<TfmMassMessenger*>();
         return alle.isEmpty() ? nullptr : alle.back();
     }
+    // F12 in the window hands the selection to the mass mailing; its window, once it lists them.
+    static TfmMassMessenger* nachF12(TfmBuchhaltungAuswertung* f)
+    {
+        buchenDTaste(f, Qt::Key_F12);
+        QApplication::processEvents();
+        TfmMassMessenger* m = messenger();
+        for (int i = 0; m && i < 20 && m->vtvData->topLevelItemCount() == 0; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return m;
+    }
     int32_t zweiter = 0, medium = 0;
     qktest::TempFolder ordner;
 };
@@ -653,12 +709,8 @@ TEST_F(KontoblattBriefe_, TheLettersListEachCustomerWithItsBalanceAndPrintOnePdf
     EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Kontoblatt Brief"));
     tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
     tippen(f, f->edKBKontoBis, QStringLiteral("20002"));
-    buchenDTaste(f, Qt::Key_F12);
-    QApplication::processEvents();
-    QPointer<TfmMassMessenger> m = messenger();
+    QPointer<TfmMassMessenger> m = nachF12(f);
     ASSERT_TRUE(m);
-    for (int i = 0; i < 20 && m->vtvData->topLevelItemCount() == 0; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(m->windowTitle(), QStringLiteral("Massenversand Kontoblatt"));
     ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
     const int saldo = m->vtvData->columnCount() - 1;
@@ -696,4 +748,131 @@ TEST_F(KontoblattBriefe_, TheLettersListEachCustomerWithItsBalanceAndPrintOnePdf
     EXPECT_FALSE(beta.contains(QStringLiteral("R200")));
     EXPECT_EQ(QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
     EXPECT_EQ(glbKontoBlattBerechnung(), nullptr) << "the computation is the print's only while it runs";
+}
+
+// The customers' balance confirmations by letter: the open-item page hands its range and key date
+// to the mass mailing, which lists one letter per customer with the balance at that date and
+// writes one PDF per customer with its own open items.
+class Saldenbestaetigungen : public KontoblattBriefe_ {
+protected:
+    int16_t liste() const override { return kSaldenbestaetigungKunden; }
+    int16_t vorlage() const override { return kSaldenbestaetigungKunden; }
+    void SetUp() override
+    {
+        KontoblattBriefe_::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The open items of the two invoices; the second is paid down by 50 on 20.06.
+        const int32_t r200 = op(kundeKto, "R200", tag(2024, 5, 2));
+        bew(r200, Bew(C("240.10"), bvOhneZahlung, opBildung, zsGebucht, "R200", tag(2024, 5, 2)));
+        const int32_t r300 = op(zweiter, "R300", tag(2024, 6, 10));
+        bew(r300, Bew(C("150.00"), bvOhneZahlung, opBildung, zsGebucht, "R300", tag(2024, 6, 10)));
+        bew(r300, Bew(C("-50.00"), bvZahlung, opAusgleich, zsGebucht, "Z300", tag(2024, 6, 20)));
+        // The letters' texts: the customers' dunning type 1 at level 999, in German.
+        mahnart = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& r) {
+                      r.fCode = 1;
+                      r.fFuer_Kunde = true;
+                  })->fID;
+        text(maKopf, "Wir bitten Sie, den Saldo zu bestätigen.");
+        text(maFuss, "Mit freundlichen Grüßen");
+        text(maEMailPDF, "Anbei Ihre Saldenbestätigung.");
+    }
+    void text(TMahntextArt art, const char* t, int16_t stufe = kBriefStufeSaldenbestaetigungKunde)
+    {
+        qktest::MandantTestDb::Insert<TBaseMahnungText>([&](TBaseMahnungText& r) {
+            r.fMahnart_ID = mahnart;
+            r.fMahnstufe = stufe;
+            r.SSprache_Code(QStringLiteral("D"));
+            r.SMahntext_Art_Nr(art);
+            r.SText_Unf(QString::fromUtf8(t));
+        });
+    }
+    // The e-mail subject and body of the letter to that company, as a print job gives them.
+    static std::pair<QString, QString> email(TfmMassMessenger& m, const char* firma)
+    {
+        auto po = m.mm()->DataProvider()->CreateCustomPrintOptions(nullptr);
+        for (TMassMessage* x : m.mm()->Messages().Alle())
+            if (x->Adresse() && x->Adresse()->LFirmenname_1().trimmed() == QString::fromUtf8(firma)) {
+                po->UpdateTo(x, nullptr, nullptr);
+                QString betreff, text;
+                po->GetEmailTextEx(nullptr, betreff, text);
+                return {betreff, text};
+            }
+        ADD_FAILURE() << firma;
+        return {};
+    }
+    int32_t mahnart = 0;
+    // Debit less credit of the account's movements up to the date, summed from the rows.
+    static Currency saldoBis(int32_t kontoID, const QDate& bis)
+    {
+        Currency s;
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            if (int32_t(b.fKonto_ID) == kontoID && b.LBelegdatum().ToDate() <= bis)
+                s += b.fSollbuchung ? buchenDBetragVon(b) : -buchenDBetragVon(b);
+        return s;
+    }
+    static QString betrag(Currency c) { return QString::number(c.ToDouble(), 'f', 2).replace(u'.', QStringLiteral("[.,]")); }
+};
+
+TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nbAll->currentWidget(), f->tsOPNachKonto);
+    tippen(f, f->edOPVonKto, QStringLiteral("20001"));
+    tippen(f, f->edOPBisKto, QStringLiteral("20002"));
+    // Before the second customer's payment of 20.06.
+    f->cbAlleOP->setFocus();
+    QTest::keyClick(f->cbAlleOP, Qt::Key_Space);
+    tippen(f, f->edOPAm, QStringLiteral("15062024"));
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Massenversand Saldenbestätigung"));
+    ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
+    const QDate stichtag(2024, 6, 15);
+    const Currency alphaSaldo = saldoBis(kundeKto, stichtag), betaSaldo = saldoBis(zweiter, stichtag);
+    ASSERT_EQ(alphaSaldo, C("240.10"));
+    ASSERT_EQ(betaSaldo, C("150.00"));
+    const int saldo = m->vtvData->columnCount() - 1;
+    EXPECT_EQ(m->vtvData->headerItem()->text(saldo), QStringLiteral("Saldo"));
+    for (int i = 0; i < 2; ++i) {
+        QTreeWidgetItem* z = m->vtvData->topLevelItem(i);
+        QStringList t;
+        for (int s = 0; s < m->vtvData->columnCount(); ++s)
+            t << z->text(s);
+        const QString zeile = t.join(QLatin1Char('|'));
+        const Currency erwartet = zeile.contains(QStringLiteral("Alpha Handel")) ? alphaSaldo : betaSaldo;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + betrag(erwartet) + QStringLiteral("$")).match(z->text(saldo)).hasMatch())
+            << zeile.toStdString();
+    }
+
+    // Without a subject text the subject names the key date, the account and the company.
+    EXPECT_EQ(email(*m, "Alpha Handel"),
+              std::make_pair(QStringLiteral("Saldenbestätigung, 15.06.2024 (Ku-Nr: 20001, Alpha Handel)"),
+                             QStringLiteral("Anbei Ihre Saldenbestätigung.")));
+    text(maEMailBetreff, "Saldo zum %DATUM%");
+    EXPECT_EQ(email(*m, "Beta Bau").first, QStringLiteral("Saldo zum 15.06.2024"));
+
+    ui.services.ExpectMessage(QStringLiteral("Alle 2 noch nicht erledigten drucken?"), mrYes);
+    m->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+    const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    EXPECT_TRUE(alpha.contains(QStringLiteral("Saldenbestätigung"))) << alpha.toStdString();
+    for (const QString& brief : {alpha, beta}) {
+        EXPECT_TRUE(brief.contains(QStringLiteral("Wir bitten Sie, den Saldo zu bestätigen."))) << brief.toStdString();
+        EXPECT_TRUE(brief.contains(QStringLiteral("Mit freundlichen Grüßen")));
+    }
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Saldo per +15.06.2024 +") + betrag(alphaSaldo)))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("R200 +02.05.2024 .* 240[.,]10")))) << alpha.toStdString();
+    EXPECT_FALSE(alpha.contains(QStringLiteral("R300"))) << "only the letter's own account";
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Offene Summen +\\S+ 240[.,]10")))) << alpha.toStdString();
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Saldo per +15.06.2024 +") + betrag(betaSaldo)))) << beta.toStdString();
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("R300 +10.06.2024 .* 150[.,]00")))) << beta.toStdString();
+    EXPECT_FALSE(beta.contains(QStringLiteral("Z300"))) << "paid after the key date";
+    EXPECT_FALSE(beta.contains(QStringLiteral("R200")));
+    EXPECT_EQ(QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
 }

@@ -8,6 +8,7 @@
 
 #include "app/addresses/FAdresseD.h"
 #include "app/masterdata/FAnsprechpartner.h"
+#include "app/masterdata/FPersonenEBKonto.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDAbfrage.h"
 #include "app/vat/tests/VIESAntworten.h"
@@ -16,6 +17,7 @@
 #include "base/utils/IniFiles.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKontakt.h"
@@ -107,7 +109,13 @@ TEST_F(AdresseZusatz, TheMenuOffersEachSidesFunctionsAsTheRoleBoxesSay)
     const int32_t id = kunde(QStringLiteral("MENUE"));
     dialog(id, [&](TfmAdresseD* d) {
         FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
-        ui.services.ExpectMessage(QStringLiteral("Personensammelkonten"), mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmPersonenEBKontoB"), [&](TFormBase* f) {
+            auto* b = static_cast<TfmPersonenEBKontoB*>(f);
+            EXPECT_EQ(b->windowTitle(), QStringLiteral("Personensammelkonten"));
+            ASSERT_NE(b->FuerKonto(), nullptr);
+            EXPECT_EQ(b->FuerKonto()->LKontoart_Nr(), kaKundenkonto) << "the customer side's account";
+            Taste(b->lvData, Qt::Key_Escape);
+        });
         d->fKuMenue.sammelkonten->trigger();
         EXPECT_EQ(ui.services.Pending(), 0) << "the collective accounts come with their own window";
         d->ZusatzMenueAnpassen();

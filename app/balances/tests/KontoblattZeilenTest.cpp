@@ -346,4 +346,37 @@ TEST_F(KontoblattTexte, DownPaymentAndReceivedOpenItemsFollowTheText)
               QStringLiteral("Anzahlung Konto: 20001 OP: 02.03.2024 A2 Konto: 20001 OP: 09.02.2024 V7"));
 }
 
+TEST_F(KontoblattTexte, ThePaymentPurposeFollowsTheTextWhenAskedFor)
+{
+    text("Miete");
+    const auto mitZweck = [&](bool an) {
+        const auto d = bewegungen(bankBlatt([&](TKontoBlattBerechnung& b) {
+            b.StaticData.mitGegenkontenDrucken = false;
+            b.StaticData.VerwendungszweckDrucken = an;
+        }));
+        return d.empty() ? QString() : d[0].Buchungstext;
+    };
+    EXPECT_EQ(mitZweck(true), QStringLiteral("Miete")) << "a voucher without purpose record";
+    struct Fall {
+        const char *zweck, *referenz, *erwartet;
+    };
+    const Fall faelle[] = {
+        {"Miete März", "RF18 5390 0754 7034", "Miete\r\nMiete März\r\nRF18 5390 0754 7034"},
+        {"", "RF18", "Miete\r\nRF18"},
+        {"Miete März", "", "Miete\r\nMiete März"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.erwartet);
+        const int32_t zweck = qktest::MandantTestDb::Insert<TBaseVerwendungszweck>([&](TBaseVerwendungszweck& v) {
+                                  v.SVerwendungszweck(QString::fromUtf8(f.zweck));
+                                  v.SZahlungsreferenz(QString::fromUtf8(f.referenz));
+                              })->fID;
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, ids[0].first));
+        aendern<TBaseJournalHeader>(m.fJouHead_ID, [&](TBaseJournalHeader& h) { h.fVerwendungszweck_ID = zweck; });
+        EXPECT_EQ(mitZweck(true), QString::fromUtf8(f.erwartet));
+        EXPECT_EQ(mitZweck(false), QStringLiteral("Miete"));
+    }
+}
+
 } // namespace

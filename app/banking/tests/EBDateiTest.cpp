@@ -7,6 +7,13 @@
 #include "BankingFixture.h"
 
 #include "app/banking/EBDatei.h"
+#include "app/banking/EBListe.h"
+#include "app/printing/ListenDaten.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/printing/StapelDruck.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "report/ReportFormFile.h"
+#include "report/ReportPipeline.h"
 #include "app/banking/FDatumAuswahl.h"
 
 #include "datamodel/records/DMandantKlBank.h"
@@ -15,6 +22,11 @@
 #include "datamodel/records/DMandantKlVZOptionen.h"
 
 namespace {
+
+// A Swiss house bank writing DTA files, and a Swiss partners' bank.
+struct TSchweiz {
+    int32_t ch, chf, kb, hb;
+};
 
 class EBDatei : public banktest::BankingFixture {
 protected:
@@ -116,6 +128,30 @@ protected:
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
     }
 
+    TSchweiz schweiz()
+    {
+        TSchweiz r {};
+        r.ch = nation("CH", lrSchweiz);
+        r.chf = waehrung(2, "CHF");
+        const int32_t ubs = bank(5, r.ch, "CH", "UBSWCHZH80A");
+        blz(ubs, "8390");
+        r.kb = bank(6, r.ch, "CH", "");
+        blz(r.kb, "00762");
+        r.hb = hausbank(3, r.ch, ubs, "CH9300762011623852957");
+        hausbankAendern(r.hb, [](TBaseHausbank& h) {
+            h.SBankkonto(QStringLiteral("0235 123456.01"));
+            h.SDatentraegerformat_Nr(dtCH);
+            h.SDatei_Ueb_Inland(QStringLiteral("Export/CH/UEB.DTA"));
+            h.SDatei_Ueb_Ausland(QStringLiteral("Export/CH/AUSL.DTA"));
+            h.SDatei_Einzieher_Inl(QStringLiteral("Export/CH/LSV.DTA"));
+            h.SEB_Sender_ID(QStringLiteral("ABCDE"));
+            h.SLfd_Nummer(QStringLiteral("ABCDE041"));
+            h.fBegleitzettel_Ueb = false;
+            h.fZahlungsliste_Ueb = false;
+        });
+        return r;
+    }
+
     int32_t bankEmpf = 0, bankEmpfDE = 0;
 };
 
@@ -208,6 +244,165 @@ TEST_F(EBDatei, AnAustrianV2DomesticTransferWritesItsRecordsAndMarksTheRunDone)
     EXPECT_EQ(int32_t(zl->fAdresse_Bank_ID), 0);
     EXPECT_GE(int32_t(zl->fZeilennummer), 1000);
     EXPECT_EQ(zl->LAB_Bankkonto().trimmed(), QStringLiteral("123-456-789.01"));
+}
+
+// The fields of a pipeline's records as the print forms read them.
+std::vector<QVariantMap> datensaetze(TDataPipeline* p)
+{
+    std::vector<QVariantMap> r;
+    if (!p)
+        return r;
+    for (p->First(); !p->Eof(); p->Next()) {
+        QVariantMap m;
+        for (const QString& f : p->FieldNames())
+            m.insert(f, p->FieldValue(f));
+        r.push_back(m);
+    }
+    return r;
+}
+
+// What the print chain's pipelines deliver while the program prints a file's lists, by list:
+// the header's records and the entries.
+class TListenMitschrift {
+public:
+    using TDatensaetze = std::pair<std::vector<QVariantMap>, std::vector<QVariantMap>>;
+    TListenMitschrift() : fProgramm(EB::ListeDrucken())
+    {
+        EXPECT_TRUE(fProgramm);
+        EB::ListeDrucken() = [this](int liste) {
+            std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(liste), nullptr));
+            EXPECT_NE(m, nullptr) << liste;
+            if (m)
+                gedruckt[liste] = {datensaetze(m->PipelineByName(QStringLiteral("EBKopf"))),
+                                   datensaetze(m->PipelineByName(QStringLiteral("EBListe")))};
+            if (fProgramm)
+                fProgramm(liste);
+        };
+    }
+    ~TListenMitschrift() { EB::ListeDrucken() = fProgramm; }
+    TListenMitschrift(const TListenMitschrift&) = delete;
+    TListenMitschrift& operator=(const TListenMitschrift&) = delete;
+    std::map<int, TDatensaetze> gedruckt;
+
+private:
+    std::function<void(int)> fProgramm;
+};
+
+TEST_F(EBDatei, TheListsOfAFileCarryItsHeaderAndEveryOpenItemAndWithoutAFormSaySo)
+{
+    hausbankAendern(hbAT, [](TBaseHausbank& h) {
+        h.fBegleitzettel_Ueb = true;
+        h.fZahlungsliste_Ueb = true;
+    });
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    const TPartner p = kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("123-456-789.01"), false, false, QStringLiteral("4711"));
+    const int32_t z = zeile(l, p, {"1000.00", "200.00"});
+    auto mitschrift = std::make_unique<TListenMitschrift>();
+    ui.services.ExpectMessage(QStringLiteral("Die EB-Zwischen-Datei"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Es wurde kein Begleitzettel-Formular angelegt.\r\nEs konnte der Begleitzettel nicht erzeugt werden"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Es wurde kein EB-Listen-Formular angelegt.\r\nEs konnte die EB-Liste nicht erzeugt werden"), mrOk);
+    ausfuehren(l);
+    auto gedruckt = std::move(mitschrift->gedruckt);
+    mitschrift.reset();
+    EXPECT_EQ(EB::AktuelleListen(), nullptr) << "the lists end with the file's entry";
+
+    // The V2 note (48) and the payment list (20) print the same data.
+    ASSERT_EQ(gedruckt.size(), 2u);
+    ASSERT_TRUE(gedruckt.count(48) && gedruckt.count(20));
+    EXPECT_EQ(gedruckt[48], gedruckt[20]);
+    const auto& [kopf, liste] = gedruckt[20];
+    ASSERT_EQ(kopf.size(), 1u);
+    const QVariantMap& k = kopf[0];
+    const std::pair<const char*, QVariant> erwartet[] = {
+        {"DateiName", QStringLiteral("UEB.DAT")},
+        {"BestandskontrollNummer", QStringLiteral("042")},
+        {"VolumeLabel", QStringLiteral("042")},
+        {"AG_Name", QStringLiteral("Muster Handels GmbH")},
+        {"AG_Blz", QStringLiteral("19043")},
+        {"AG_KontoNr", QStringLiteral("234573201")},
+        {"BetragsKontrollsumme", 1200.0},
+        {"GesamtSumme", 1200.0},
+        {"AnzahlUmsaetze", 1},
+        {"GesamtAnzahlInfos", 2},
+        {"BlzKontrollSumme", 12000.0},
+        {"KontoNrKontrollSumme", 12345678901.0},
+        {"GeschaeftsArt", QStringLiteral("Inlandsüberweisung")},
+        {"NachrichtenTyp", QStringLiteral("GUTSCHRIFTEN")},
+        {"NachrichtenKennung", QStringLiteral("GUTSCHRIFTEN")},
+        {"NachrichtenArt", QStringLiteral("normal")},
+        {"DurchfuehrungsArt", QString()},
+        {"SenderKennung", QStringLiteral("SENDER1")},
+        {"AbrechnungsWaehrung", QStringLiteral("EUR")},
+        {"TransferWaehrung", QStringLiteral("EUR")},
+        {"ErstellungsDatum", QDate::currentDate()},
+    };
+    for (const auto& [feld, wert] : erwartet)
+        EXPECT_EQ(k.value(QString::fromLatin1(feld)), wert) << feld;
+    EXPECT_EQ(k.keys().size(), EB::TEBKopfDaten::Felder().size());
+
+    // One entry per open item of the line, the first marked.
+    ASSERT_EQ(liste.size(), 2u);
+    const char* betraege[] = {"1.000,00", "200,00"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QVariantMap& e = liste[size_t(i)];
+        EXPECT_EQ(e.value(QStringLiteral("ErsteInfo")).toBool(), i == 0);
+        EXPECT_EQ(e.value(QStringLiteral("ID")).toInt(), z);
+        EXPECT_EQ(e.value(QStringLiteral("Umsatz_Nr")).toInt(), 1);
+        EXPECT_EQ(e.value(QStringLiteral("KNr")).toString(), QStringLiteral("33001"));
+        EXPECT_EQ(e.value(QStringLiteral("AE_Name")).toString(), QStringLiteral("Huber Bau"));
+        EXPECT_EQ(e.value(QStringLiteral("AE_Blz")).toString(), QStringLiteral("12000"));
+        EXPECT_EQ(e.value(QStringLiteral("AE_KontoNr")).toString(), QStringLiteral("12345678901"));
+        EXPECT_EQ(e.value(QStringLiteral("TransferBetrag")).toDouble(), 1200.0);
+        EXPECT_EQ(e.value(QStringLiteral("AnzahlInfos")).toInt(), 2);
+        EXPECT_EQ(e.value(QStringLiteral("OPNummer")).toString(), opNummer(z, i));
+        EXPECT_EQ(e.value(QStringLiteral("OPDatum")).toString(), QStringLiteral("01.12.2024"));
+        EXPECT_EQ(e.value(QStringLiteral("OPBetrag")).toString(), QString::fromLatin1(betraege[i]));
+        EXPECT_EQ(e.value(QStringLiteral("OPWaehrung")).toString(), QStringLiteral("EUR"));
+        EXPECT_EQ(e.value(QStringLiteral("OPSkonto")).toString(), QString());
+        // Only the EDIFACT file has collective orders.
+        EXPECT_EQ(e.value(QStringLiteral("LIN_Nr")).toInt(), 0);
+    }
+}
+
+// With a form of the client's the payment list goes to the print dialog, its pipelines bound to
+// the file's data; cancelling the dialog prints nothing and says nothing.
+TEST_F(EBDatei, WithAClientsFormThePaymentListGoesToThePrintDialog)
+{
+    hausbankAendern(hbAT, [](TBaseHausbank& h) { h.fZahlungsliste_Ueb = true; });
+    {
+        const int32_t id = qktest::MandantTestDb::Insert<TBaseFormular>([](TBaseFormular& f) {
+                               f.fListen_ID = 20;
+                               f.fCode = 1;
+                               f.SHerkunft_Nr(fhSpezifisch);
+                               f.SVariante(QStringLiteral("EB-Liste"));
+                           })->fID;
+        TFormular form;
+        form.SetKeyID(id);
+        form.GetPB()->Curr();
+        ASSERT_EQ(form.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(form, WriteFormBody(*EB::ErzeugeEBPipelines(nullptr)));
+    }
+    const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+    zeile(l, kontoPartner(QStringLiteral("Huber Bau"), QStringLiteral("123-456-789.01")), {"10.00", "20.00"});
+    int dialoge = 0;
+    std::vector<QVariantMap> liste;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD&) {
+        ++dialoge;
+        // What the list's pipelines deliver while the dialog is open.
+        std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, 20, nullptr));
+        if (m)
+            liste = datensaetze(m->PipelineByName(QStringLiteral("EBListe")));
+        return false;
+    });
+    ui.services.ExpectMessage(QStringLiteral("Die EB-Zwischen-Datei"), mrOk);
+    ausfuehren(l);
+    ListenDruck::SetDruckDialogHook({});
+    EXPECT_EQ(dialoge, 1);
+    ASSERT_EQ(liste.size(), 2u);
+    EXPECT_EQ(liste[0].value(QStringLiteral("OPBetrag")).toString(), QStringLiteral("10,00"));
+    EXPECT_EQ(liste[1].value(QStringLiteral("OPBetrag")).toString(), QStringLiteral("20,00"));
+    EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), zsErledigt);
 }
 
 TEST_F(EBDatei, RepeatingAFileKeepsItsControlNumberAndBacksUpThePreviousFile)
@@ -480,23 +675,7 @@ TEST_F(EBDatei, AnAustrianV2ForeignTransferChainsItsRecordsToTheLastWrittenTrans
 
 TEST_F(EBDatei, ASwissDTAFileWritesItsSegmentsForPaymentsAndDirectDebits)
 {
-    const int32_t ch = nation("CH", lrSchweiz);
-    const int32_t chf = waehrung(2, "CHF");
-    const int32_t ubs = bank(5, ch, "CH", "UBSWCHZH80A");
-    blz(ubs, "8390");
-    const int32_t kb = bank(6, ch, "CH", "");
-    blz(kb, "00762");
-    const int32_t hb = hausbank(3, ch, ubs, "CH9300762011623852957");
-    hausbankAendern(hb, [](TBaseHausbank& h) {
-        h.SBankkonto(QStringLiteral("0235 123456.01"));
-        h.SDatentraegerformat_Nr(dtCH);
-        h.SDatei_Ueb_Inland(QStringLiteral("Export/CH/UEB.DTA"));
-        h.SDatei_Einzieher_Inl(QStringLiteral("Export/CH/LSV.DTA"));
-        h.SEB_Sender_ID(QStringLiteral("ABCDE"));
-        h.SLfd_Nummer(QStringLiteral("ABCDE041"));
-        h.fBegleitzettel_Ueb = false;
-        h.fZahlungsliste_Ueb = false;
-    });
+    const auto [ch, chf, kb, hb] = schweiz();
     struct Fall {
         TZVModus modus;
         TZV_Zahlart art;
@@ -557,6 +736,72 @@ TEST_F(EBDatei, ASwissDTAFileWritesItsSegmentsForPaymentsAndDirectDebits)
         EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LBestandskontroll_Nr2().trimmed(), QString::fromLatin1(f.nummer));
         EXPECT_EQ(hausbankLesen(hb)->LLfd_Nummer().trimmed(), QString::fromLatin1(f.nummer));
     }
+}
+
+// Payments abroad name the partner's bank by its BIC or, without one, by its name and address;
+// a bank cheque has no bank segment.
+TEST_F(EBDatei, ASwissDTAFileWritesPaymentsAbroadAndBankChequesWithTheirSegments)
+{
+    const auto [ch, chf, kb, hb] = schweiz();
+    const int32_t coba = bank(7, de, "DE", "COBADEFFXXX");
+    blz(coba, "20040000");
+    const int32_t l = vorschlag(hb, zvZahlung, zzAuslandueb);
+    zeile(l, kontoPartnerBei(QStringLiteral("Koelner GmbH"), QStringLiteral("445566"), de, coba), {"100.00"});
+    zeile(l, kontoPartnerBei(QStringLiteral("Bonner KG"), QStringLiteral("778899"), de, bankEmpfDE), {"20.00"});
+    const int32_t scheck = zeile(l, kontoPartnerBei(QStringLiteral("Trierer AG"), QStringLiteral("112233"), de, bankEmpfDE), {"3.00"});
+    {
+        auto z = lesen<TZahlungsverkehrZeile>(scheck);
+        z->SDf_Auslandsueberw_Nr(dfScheck);
+        z->GetPB()->Update();
+    }
+    datumBestaetigen();
+    ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("wurde zusätzlich angelegt"), mrOk);
+    ausfuehren(l);
+    const QByteArray d = lesenDatei(QStringLiteral("Export/CH/AUSL.DTA"));
+    // Two payments of five segments, the cheque of four, the total record.
+    ASSERT_EQ(d.size(), 15 * 128) << d.toStdString();
+    auto segment = [&](int i) { return d.mid(qsizetype(i) * 128, 128); };
+    const QByteArray ausfuehrung = lesen<TZahlungsverkehr>(l)->LDurchfuehrungsdatum().ToDate().toString(QStringLiteral("yyMMdd")).toLatin1();
+    struct Transaktion {
+        int erstes;
+        const char* typ;
+        const char* betrag;
+        QByteArray bank; // the bank segment, empty for a cheque
+        const char* konto;
+        const char* name;
+    };
+    const Transaktion t[] = {
+        {0, "830", "100,00", "03A/C/" + QByteArray("445566").leftJustified(21, ' ') + QByteArray("COBADEFFXXX").leftJustified(24, ' ') + "BANK 7", "445566", "KOELNER"},
+        {5, "830", "20,00", "03D/C/" + QByteArray("778899").leftJustified(21, ' ') + "BANK 4", "778899", "BONNER"},
+        {10, "832", "3,00", QByteArray(), "112233", "TRIERER"},
+    };
+    for (const Transaktion& x : t) {
+        SCOPED_TRACE(x.name);
+        const QByteArray kopf = segment(x.erstes);
+        EXPECT_EQ(kopf.mid(0, 2), "01");
+        // Neither a processing date nor the partner's clearing number abroad.
+        EXPECT_EQ(kopf.mid(2, 6), "000000");
+        EXPECT_EQ(kopf.mid(8, 12), QByteArray(12, ' '));
+        EXPECT_EQ(kopf.mid(48, 3), x.typ);
+        EXPECT_EQ(kopf.mid(53, 16), QByteArray("ABCDE042").leftJustified(16, ' '));
+        EXPECT_EQ(kopf.mid(93, 6), ausfuehrung);
+        EXPECT_EQ(kopf.mid(99, 3), "EUR");
+        EXPECT_EQ(kopf.mid(102, 15), QByteArray(x.betrag).leftJustified(15, ' '));
+        EXPECT_EQ(segment(x.erstes + 1).left(14), "02" + QByteArray(12, ' '));
+        int n = x.erstes + 2;
+        if (!x.bank.isEmpty()) {
+            EXPECT_EQ(segment(n).left(x.bank.size()), x.bank);
+            ++n;
+        }
+        const QByteArray nr = QByteArray::number(n - x.erstes + 1).rightJustified(2, '0');
+        const QByteArray empfaenger = nr + "/C/" + QByteArray(x.konto).leftJustified(21, ' ') + x.name;
+        EXPECT_EQ(segment(n).left(empfaenger.size()), empfaenger);
+        EXPECT_EQ(segment(n + 1).left(2), QByteArray::number(n - x.erstes + 2).rightJustified(2, '0'));
+    }
+    EXPECT_EQ(segment(14).mid(48, 3), "890");
+    EXPECT_EQ(segment(14).mid(53, 16), QByteArray("123,00").leftJustified(16, ' '));
+    EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LStatus_Nr(), zsErledigt);
 }
 
 TEST_F(EBDatei, TheBookingTextOptionNamesOpenItemsByTheTextOfTheirJournalLine)
@@ -627,6 +872,62 @@ QStringList segmente(const QByteArray& d)
     return r;
 }
 
+// A DTAUS line of more than 13 items packs their numbers into at most 13 text lines of 27
+// characters; what no longer fits is left out.
+TEST_F(EBDatei, ADTAUSLineOfManyItemsPacksTheirNumbersIntoThirteenLines)
+{
+    const int32_t l = vorschlag(hbDE, zvZahlung, zzInlandUeberw);
+    const TPartner p = kontoPartner(QStringLiteral("Schulz KG"), QStringLiteral("1234567890"), false, true);
+    const int32_t z = zeile(l, p, {"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"});
+    // Gives the line's items the numbers the function makes of their position.
+    auto nummerieren = [&](const std::function<QString(int)>& nummer) {
+        for (int i = 0; i < 14; ++i) {
+            auto zl = lesen<TZahlungsverkehrZeile>(z);
+            TZahlungsZeileDetail* d = zl->LZahlungsZeileDetails_ID();
+            for (int k = 0; k < i && d && d->GetPB()->status() == 0; ++k)
+                d->GetPB()->Next();
+            ASSERT_TRUE(d && d->GetPB()->status() == 0);
+            auto op = lesen<TBaseOPHeader>(d->fOP_Header_ID);
+            op->SOP_Nummer(nummer(i));
+            op->GetPB()->Update();
+        }
+    };
+    auto packen = [&](EB::TFormat format) {
+        auto zl = lesen<TZahlungsverkehrZeile>(z);
+        int zeilen = 0;
+        std::vector<EB::TOPInfo> infos = EB::SammleOPInfos(*zl, format, EB::TArt::Inland, false, zeilen);
+        return std::pair {infos, zeilen};
+    };
+    // Short numbers share lines: each takes its length and a separator of the 27, so N1 to N9
+    // fill the first line and N10 to N14 the second.
+    {
+        nummerieren([](int i) { return QStringLiteral("N%1").arg(i + 1); });
+        const auto [infos, zeilen] = packen(EB::TFormat::DTAUS);
+        ASSERT_EQ(infos.size(), 14u);
+        for (int i = 0; i < 14; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(infos[size_t(i)].Nummer, QStringLiteral("N%1").arg(i + 1));
+            EXPECT_EQ(infos[size_t(i)].Index, i < 9 ? 1 : 2);
+        }
+        EXPECT_EQ(zeilen, 2);
+    }
+    // Numbers of twenty characters take a line each: the fourteenth is dropped.
+    nummerieren([](int i) { return QStringLiteral("LANGE-NUMMER-%1").arg(i + 1, 6, 10, QLatin1Char('0')); });
+    const auto [lang, zeilenLang] = packen(EB::TFormat::DTAUS);
+    ASSERT_EQ(lang.size(), 13u);
+    EXPECT_EQ(zeilenLang, 13);
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(lang[size_t(i)].Index, i + 1);
+        EXPECT_EQ(lang[size_t(i)].Nummer, QStringLiteral("LANGE-NUMMER-%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+    }
+    // The other formats do not pack: every item is a text of its own on line 1.
+    const auto [v2, zeilenV2] = packen(EB::TFormat::V2);
+    ASSERT_EQ(v2.size(), 14u);
+    EXPECT_EQ(zeilenV2, 14);
+    for (const EB::TOPInfo& i : v2)
+        EXPECT_EQ(i.Index, 1);
+}
+
 TEST_F(EBDatei, AnEdifactPaymulGroupsEqualTransfersAndCountsItsSegments)
 {
     hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SDatentraegerformat_Nr(dtV3); });
@@ -676,6 +977,58 @@ TEST_F(EBDatei, AnEdifactPaymulGroupsEqualTransfersAndCountsItsSegments)
     EXPECT_EQ(s.back(), QStringLiteral("UNZ+1+") + s.front().section(u'+', 5, 5));
     EXPECT_EQ(lesen<TZahlungsverkehr>(l)->LBestandskontroll_Nr1().trimmed(), QStringLiteral("042"));
     EXPECT_FALSE(lesen<TZahlungsverkehr>(l)->LNachrichten_Nr().trimmed().isEmpty());
+}
+
+// The EDIFACT note lists a collective order by its first line, the payment list every line; both
+// name the order and the interchange.
+TEST_F(EBDatei, TheEdifactNoteListsEachCollectiveOrderOnceAndThePaymentListEveryLine)
+{
+    struct Fall {
+        bool zettel, liste;
+        int listID;
+        size_t eintraege;
+    };
+    const Fall faelle[] = {{true, false, 49, 1}, {false, true, 20, 3}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.listID);
+        hausbankAendern(hbAT, [&](TBaseHausbank& h) {
+            h.SDatentraegerformat_Nr(dtV3);
+            h.fBegleitzettel_Ueb = f.zettel;
+            h.fZahlungsliste_Ueb = f.liste;
+        });
+        const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);
+        for (const char* name : {"Alpha Bau", "Beta Holz", "Gamma Glas"})
+            zeile(l, kontoPartner(QString::fromLatin1(name), QStringLiteral("12345")), {"33.3333"});
+        datumBestaetigen();
+        ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+        ui.services.ExpectMessage(f.zettel ? QStringLiteral("Es wurde kein Begleitzettel-Formular angelegt.")
+                                           : QStringLiteral("Es wurde kein EB-Listen-Formular angelegt."),
+                                  mrOk);
+        TListenMitschrift mitschrift;
+        ausfuehren(l);
+        ASSERT_EQ(mitschrift.gedruckt.size(), 1u);
+        const auto& [kopf, liste] = mitschrift.gedruckt[f.listID];
+        ASSERT_EQ(kopf.size(), 1u);
+        auto lauf = lesen<TZahlungsverkehr>(l);
+        EXPECT_EQ(kopf[0].value(QStringLiteral("VolumeLabel")).toString(),
+                  QStringLiteral("I") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        EXPECT_EQ(kopf[0].value(QStringLiteral("NachrichtenKennung")).toString(), QStringLiteral("PAYMUL"));
+        EXPECT_EQ(kopf[0].value(QStringLiteral("NachrichtenNummer")).toString(), lauf->LNachrichten_Nr().trimmed());
+        EXPECT_EQ(kopf[0].value(QStringLiteral("DurchfuehrungsArt")).toString(), QStringLiteral("TRF"));
+        EXPECT_EQ(kopf[0].value(QStringLiteral("BetragsKontrollsumme")).toDouble(), 99.99);
+        ASSERT_EQ(liste.size(), f.eintraege);
+        for (const QVariantMap& e : liste) {
+            EXPECT_EQ(e.value(QStringLiteral("LIN_Nr")).toInt(), 1);
+            EXPECT_EQ(e.value(QStringLiteral("GeografischerBereich")).toString(), QStringLiteral("DO"));
+            EXPECT_EQ(e.value(QStringLiteral("BestandskontrollNummer")).toString(), lauf->LBestandskontroll_Nr1().trimmed());
+            EXPECT_EQ(e.value(QStringLiteral("LINBetrag")).toDouble(), 99.99);
+            EXPECT_EQ(e.value(QStringLiteral("AnzahlUmsaetze")).toInt(), 3);
+            EXPECT_EQ(e.value(QStringLiteral("TransferBetrag")).toDouble(), 33.33);
+            EXPECT_EQ(e.value(QStringLiteral("OPBetrag")).toString(), QStringLiteral("33,33"));
+        }
+        EXPECT_EQ(liste.front().value(QStringLiteral("AE_Name")).toString(), QStringLiteral("Alpha Bau"));
+        EXPECT_EQ(liste.back().value(QStringLiteral("AE_Name")).toString(), f.eintraege == 1 ? QStringLiteral("Alpha Bau") : QStringLiteral("Gamma Glas"));
+    }
 }
 
 TEST_F(EBDatei, AnEdifactForeignTransferNamesTheBankByItsBicWithoutTheNationAfterAnIban)

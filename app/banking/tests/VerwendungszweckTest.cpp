@@ -12,6 +12,9 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/FormelEditor.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "datamodel/records/DMandantKlVZOptionen.h"
 
@@ -229,6 +232,23 @@ TEST_F(Verwendungszweck, AContractorLiabilityPaymentStatesEmployerContractorAndI
     EXPECT_EQ(text(l, zg, 4, 35, false).split(QStringLiteral("\r\n")).value(2), QStringLiteral("AN:Sub Bau GmbH ANUID:ATU99999999"));
 }
 
+// A formula reads the client's company, currency and client record through "System".
+TEST_F(Verwendungszweck, AFormulaNamesTheClientsCompanyAndCurrencyThroughTheSystemObject)
+{
+    const int32_t o = option(1, QStringLiteral("= System.FirmenStamm.Name_1 + \" \" + System.MandantInland.Waehrung_Primaer.Bezeichnung + \" \" + OPText"),
+                             QStringLiteral("= ZVZD.OP_Header.OP_Nummer"), QString());
+    hausbankAendern(hbAT, [&](TBaseHausbank& h) { h.fUeb_VZ_Optionen_ID = o; });
+    const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw);
+    const int32_t z = zeile(l, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10"});
+    ASSERT_NE(firmenStamm, nullptr);
+    ASSERT_NE(mandantInland, nullptr);
+    ASSERT_NE(mandantInland->Waehrung_Primaer(), nullptr);
+    auto w = lesen<TBaseWaehrung>(mandantInland->Waehrung_Primaer()->ID);
+    const QString erwartet = firmenStamm->LName_1().trimmed() + u' ' + w->LBezeichnung().trimmed() + u' ' + opNummern(z).value(0);
+    ASSERT_FALSE(firmenStamm->LName_1().trimmed().isEmpty());
+    EXPECT_EQ(text(l, z, 1, 140, false), TVZOptionenHlp::CleanStr(erwartet, 1, true));
+}
+
 TEST_F(Verwendungszweck, TheFormulaEditorOffersTheNamesOfEachKindAndReturnsTheTextOnlyAfterOK)
 {
     struct Fall {
@@ -254,7 +274,7 @@ TEST_F(Verwendungszweck, TheFormulaEditorOffersTheNamesOfEachKindAndReturnsTheTe
         const QString r = TVZOptionenHlp::EditFormula(QStringLiteral("= \"alt\""), f.opFormel);
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(r, f.ok ? neu : QStringLiteral("= \"alt\"")) << f.detail;
-        for (const char* name : {"ZV", "ZVZ", "VZO", f.detail})
+        for (const char* name : {"ZV", "ZVZ", "VZO", "System", f.detail})
             EXPECT_TRUE(objekte.contains(QString::fromLatin1(name))) << name << " in " << objekte.join(u',').toStdString();
         EXPECT_FALSE(objekte.contains(f.opFormel ? QStringLiteral("ZVZD1") : QStringLiteral("ZVZD")));
     }

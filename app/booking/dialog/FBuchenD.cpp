@@ -34,8 +34,11 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+#include "app/payments/ZVZeilen.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "plugins/actions/ActionMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -2131,6 +2134,7 @@ bool TfmBuchenD::DoStartJournal()
     const bool warNeu = fHeaderInsertAtSave;
     try {
         buchenDTransaktion([&] {
+            QString gespeicherteExt;
             if (!fHeaderInsertAtSave && fHeader->fID != 0) {
                 TJournalHeader h;
                 h.GetPB()->SetStatusFilter({4});
@@ -2138,19 +2142,34 @@ bool TfmBuchenD::DoStartJournal()
                 h.GetPB()->Curr();
                 if (h.GetPB()->status() != 0)
                     fHeaderInsertAtSave = true;
+                else
+                    gespeicherteExt = h.LExterneUID().trimmed();
             }
             fHeader->fBuchungsjahr_ID = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
             fHeader->SJournalart_Nr(jaFibu);
             fHeader->fBelegart_ID = fBelegart ? int32_t(fBelegart->fID) : 0;
             fHeader->SBelegdatum(TDateTime::FromDate(BelegDatum()));
             fHeader->SBelegnummer(edBelegnummer->text().trimmed());
-            fHeader->SExterneUID(ExtBelegnummerZumSpeichern());
+            const QString ext = ExtBelegnummerZumSpeichern();
+            fHeader->SExterneUID(ext);
+            // The light archive counts the vouchers that use a document: a document given up loses
+            // one, one taken gains one (unless archiving it for this voucher counted it already).
+            if (glbVOZeraMgr().Aktiv() && ext != gespeicherteExt) {
+                if (!gespeicherteExt.isEmpty())
+                    glbVOZeraMgr().IncRef(gespeicherteExt, -1);
+                if (!ext.isEmpty() && ext.compare(fLiteGezaehlt, Qt::CaseInsensitive) != 0)
+                    glbVOZeraMgr().IncRef(ext, 1);
+            }
+            fLiteGezaehlt.clear();
             fHeader->fVerarbeitbar = 0;
             fHeader->fInBearbeitung = false;
             if ((fHeader->fBenutzer_ID == 0 || fHeaderInsertAtSave) && FibuInfo && FibuInfo->SBenutzer())
                 fHeader->fBenutzer_ID = FibuInfo->SBenutzer()->fID;
             if (!fHeaderInsertAtSave) {
                 fHeader->GetPB()->Update();
+                BelegAenderungUebertragen(fZeileInsertAtSave ? 0 : int32_t(fZeile->fID));
+                OrigBelegdatum = fHeader->LBelegdatum();
+                OrigBelegnummer = fHeader->LBelegnummer();
             } else if (NoSplit() || !FSplitEroeffnet) {
                 fHeader->SQuelle(QStringLiteral("Buchhaltung"));
                 fHeader->GetPB()->Insert();
@@ -2190,30 +2209,66 @@ void TfmBuchenD::OffenePostenOhneBewegungEntfernen()
         return;
     const QList<int32_t> ids = *NotDeletedOP;
     NotDeletedOP.reset();
-    QStringList entfernt;
+    QStringList entfernt, verblieben;
     for (int32_t id : ids) {
-        buchenDTransaktion([&] {
-            TOPHeader o;
-            o.GetPB()->SetStatusFilter({4});
-            o.SetKeyID(id);
-            o.GetPB()->Curr();
-            if (o.GetPB()->status() != 0)
-                return;
-            TBaseOPBewegung b;
-            b.GetPB()->SetStatusFilter({4, 9});
-            b.SetKeyROP_Header(id);
-            b.GetPB()->Get(9);
-            if (b.GetPB()->status() == 0 && b.fOPHeader_ID == id)
-                return;
-            const QString text = o.IdText();
-            o.GetPB()->Remove();
-            entfernt << text;
-        });
+        QString text;
+        try {
+            buchenDTransaktion([&] {
+                TOPHeader o;
+                o.GetPB()->SetStatusFilter({4});
+                o.SetKeyID(id);
+                o.GetPB()->Curr();
+                if (o.GetPB()->status() != 0)
+                    return;
+                TBaseOPBewegung b;
+                b.GetPB()->SetStatusFilter({4, 9});
+                b.SetKeyROP_Header(id);
+                b.GetPB()->Get(9);
+                if (b.GetPB()->status() == 0 && b.fOPHeader_ID == id)
+                    return;
+                text = o.IdText();
+                // The run that proposed the item loses its totals: they are counted anew below.
+                if (TBaseZahlungsZeileDetail* d = o.LZahlungsZeileDetails()) {
+                    TBaseZahlungsverkehrZeile zeile;
+                    TBaseZahlungsverkehr lauf;
+                    if (OPLiesID(zeile, d->fZahlungsZeile_ID) && OPLiesID(lauf, zeile.fZahlungsverkehr_ID)) {
+                        lauf.fSummeZahlung_1 = lauf.fSummeZahlung_2 = Currency();
+                        lauf.fSummeSkonto_1 = lauf.fSummeSkonto_2 = Currency();
+                        lauf.GetPB()->Update();
+                    }
+                }
+                o.GetPB()->Remove();
+                entfernt << text;
+            });
+        } catch (const Exception& e) {
+            // The voucher is booked: an item that cannot go stays and is named, the voucher stays.
+            verblieben << (text.isEmpty() ? QString::number(id) : text) + QStringLiteral(": ") + e.Message();
+        }
     }
-    if (!entfernt.isEmpty())
+    if (!entfernt.isEmpty()) {
         QxrLib::InfoMeldung(QStringLiteral("Folgende OP wurden gelöscht, kontrollieren sie die entsprechenden Mahnungen.\r\n\r\n")
                             + entfernt.join(QStringLiteral("\r\n")));
+        ZVLauf::RecalcAllZVSumme(zvMahnung, 10, false);
+    }
+    if (!verblieben.isEmpty())
+        QxrLib::WarnMeldung(QStringLiteral("Folgende OP ohne Bewegungen konnten nicht gelöscht werden:\r\n\r\n")
+                            + verblieben.join(QStringLiteral("\r\n")));
 }
+
+namespace {
+// Removes a stored voucher header with its lines and movements in one transaction.
+void kopfEntfernen(int32_t id)
+{
+    buchenDTransaktion([&] {
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4});
+        h.SetKeyID(id);
+        h.GetPB()->Curr();
+        if (h.GetPB()->status() == 0)
+            h.GetPB()->Remove();
+    });
+}
+} // namespace
 
 void TfmBuchenD::HeaderVerwerfen()
 {
@@ -2226,14 +2281,7 @@ void TfmBuchenD::HeaderVerwerfen()
         fHeader->DoEnd(false);
     } catch (const Exception&) {
     }
-    buchenDTransaktion([&] {
-        TJournalHeader h;
-        h.GetPB()->SetStatusFilter({4});
-        h.SetKeyID(id);
-        h.GetPB()->Curr();
-        if (h.GetPB()->status() == 0)
-            h.GetPB()->Remove();
-    });
+    kopfEntfernen(id);
     fHeader->fID = 0;
 }
 
@@ -2603,6 +2651,8 @@ void TfmBuchenD::DoCancel()
     }
     if (!QxrLib::FrageJaNein(QStringLiteral("Splitt wirklich abbrechen (und löschen)?")))
         return;
+    // A batch's document goes with the voucher it was being booked on.
+    SetStapelbuchen(false, false);
     // The check sum counted the voucher's first line (gross, net with a counter VAT detail, VAT
     // of a tax-only line): it goes with the voucher.
     Currency abzug;
@@ -2621,7 +2671,7 @@ void TfmBuchenD::DoCancel()
                 abzug = b->LBetragPrimaer();
         }
     }
-    HeaderVerwerfen();
+    SplitKopfEntfernen();
     fPruefSumme = fPruefSumme - abzug;
     edPruefSumme->setText(buchenDBetragText(fPruefSumme));
     FLocalKorr = false;
@@ -2632,6 +2682,34 @@ void TfmBuchenD::DoCancel()
     UpdateListView();
     nbResetClick(false);
     SetChangeLevel(clEmpty);
+}
+
+void TfmBuchenD::SplitKopfEntfernen()
+{
+    const int32_t id = fHeader->fID;
+    try {
+        fHeader->DoEnd(true);
+        kopfEntfernen(id);
+    } catch (const Exception& e) {
+        // Nothing of the voucher went: it stays open as stored, locked for the user again.
+        QString text = e.Message();
+        try {
+            fHeader->DoStart();
+        } catch (const Exception& wieder) {
+            text += QStringLiteral("\r\n") + wieder.Message();
+        }
+        UpdateListView();
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyID(id);
+        h.GetPB()->Curr();
+        if (h.GetPB()->status() == 0)
+            h.AssignTo(fHeader.get());
+        throw Exception(text);
+    }
+    UstWahlVergessen();
+    fHeaderInsertAtSave = true;
+    fHeader->fID = 0;
 }
 
 void TfmBuchenD::BelegzaehlerNachKorrektur()

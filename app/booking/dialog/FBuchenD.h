@@ -298,6 +298,9 @@ public:
     QLabel* lbOP = nullptr;
     // The open-item fields follow the document type and "OP &Erweitern".
     void OPFelderAnpassen();
+    // Carries a changed document date or number of a stored voucher into its cost movements and
+    // open items (the line ohneZeile is left out: its save writes it anew).
+    void BelegAenderungUebertragen(int32_t ohneZeile);
     // The "tw Stb." box follows the accounts (setzen: after loading a correction, visibility and
     // check mark both follow).
     void TwStbBoxAnpassen(bool setzen);
@@ -426,6 +429,8 @@ private:
     void KopfNeu();
     void ZeileNeu();
     void HeaderVerwerfen();
+    // Ends and removes the header of the open split being cancelled; a failure keeps it open.
+    void SplitKopfEntfernen();
     // Takes a failed save back (stored line, inputs, new header) and raises the error with the
     // note that nothing was booked.
     [[noreturn]] void SpeichernZuruecknehmen(const Exception& e, std::unique_ptr<TBaseKontoBewegung>& kopieSoll,
@@ -945,6 +950,8 @@ public:
     // and gives back the number the header keeps.
     std::unique_ptr<TVOZeraMgrFileHLP> fVOZeraHLP;
     QString ExtBelegnummerZumSpeichern();
+    // The light archive's document archived (and counted) for the voucher being saved.
+    QString fLiteGezaehlt;
     // The next workflow document of a batch; none left ends the batch.
     void StapelNaechsterWorkflowBeleg();
     void WorkflowEinrichten();

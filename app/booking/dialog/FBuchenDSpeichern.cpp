@@ -32,7 +32,9 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -443,6 +445,102 @@ void TfmBuchenD::TwStbAufteilen()
         fSoll = std::move(soll);
     if (haben)
         fHaben = std::move(haben);
+}
+
+void TfmBuchenD::BelegAenderungUebertragen(int32_t ohneZeile)
+{
+    const TDateTime datumNeu = fHeader->LBelegdatum();
+    const QString nummerNeu = fHeader->LBelegnummer().trimmed();
+    const bool datumGeaendert = OrigBelegdatum != TDateTime() && OrigBelegdatum != TDateTime(NullDateTime)
+        && OrigBelegdatum != datumNeu;
+    const bool nummerGeaendert = !OrigBelegnummer.trimmed().isEmpty() && OrigBelegnummer.trimmed() != nummerNeu;
+    if (!datumGeaendert && !nummerGeaendert)
+        return;
+    const double tage = datumGeaendert ? datumNeu.Value() - OrigBelegdatum.Value() : 0.0;
+    // The voucher's stored movements, line by line; the line saved now is written anew by its save.
+    std::vector<int32_t> bewegungen;
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyJouHeadIDhauptZeileSortinSplittNummerID(fHeader->fID, 0, 0, 0);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == fHeader->fID; z.GetPB()->Next()) {
+        if (ohneZeile != 0 && z.fID == ohneZeile)
+            continue;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRJournal_Zeile(z.fID);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fJouZeile_ID == z.fID; m.GetPB()->Next())
+            bewegungen.push_back(m.fID);
+    }
+    std::vector<int32_t> alteOPs;
+    for (int32_t kbID : bewegungen) {
+        // The cost movements keep their distance to the document date.
+        std::vector<int32_t> kore;
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyRKonto_Bewegung(kbID);
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == kbID; k.GetPB()->Next())
+            kore.push_back(k.fID);
+        for (int32_t id : kore) {
+            TBaseKoreBewegung r;
+            if (!OPLiesID(r, id))
+                continue;
+            r.fKontoBew_ID = kbID;
+            if (datumGeaendert)
+                r.SDatum(TDateTime(r.LDatum().Value() + tage));
+            r.SBelegdatum(datumNeu);
+            if (nummerGeaendert)
+                r.SBelegnummer(nummerNeu);
+            r.GetPB()->Update();
+        }
+        // Items dated and numbered as the voucher was move to its new date and number.
+        std::vector<int32_t> opBew;
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRKonto_Bewegung(kbID);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKontoBew_ID == kbID; b.GetPB()->Next())
+            opBew.push_back(b.fID);
+        for (int32_t id : opBew) {
+            TOPBewegung ob;
+            TOPHeader alt;
+            if (!OPLiesID(ob, id) || !OPLiesID(alt, ob.fOPHeader_ID))
+                continue;
+            if (alt.LOP_Datum() != OrigBelegdatum || alt.LOP_Nummer().trimmed() != OrigBelegnummer.trimmed())
+                continue;
+            TOPHeader neu;
+            neu.GetPB()->SetStatusFilter({4, 9});
+            neu.SetKeyKontoIDProjektnummerOPNummerOPDatum(alt.fKonto_ID, alt.LProjektnummer(), nummerNeu, datumNeu);
+            neu.GetPB()->Curr();
+            if (neu.GetPB()->status() != 0) {
+                alt.AssignTo(&neu);
+                neu.fID = 0;
+                neu.SOP_Datum(datumNeu);
+                neu.SOP_Nummer(nummerNeu);
+                neu.GetPB()->Insert();
+            }
+            const int32_t neuID = neu.fID;
+            ob.fOPHeader_ID = neuID;
+            ob.GetPB()->Update();
+            // The movement's write touched the item: its paid state is counted on what is stored now.
+            TOPHeader bezahlt;
+            if (OPLiesID(bezahlt, neuID) && bezahlt.UpdateBezahlt(true, false))
+                bezahlt.GetPB()->Update();
+            if (std::find(alteOPs.begin(), alteOPs.end(), int32_t(alt.fID)) == alteOPs.end())
+                alteOPs.push_back(alt.fID);
+        }
+    }
+    for (int32_t id : alteOPs) {
+        TOPHeader alt;
+        if (!OPLiesID(alt, id))
+            continue;
+        TBaseOPBewegung rest;
+        rest.GetPB()->SetStatusFilter({4, 9});
+        rest.SetKeyROP_Header(id);
+        rest.GetPB()->Get(9);
+        if (rest.GetPB()->status() != 0 || rest.fOPHeader_ID != id)
+            alt.GetPB()->Remove();
+        else if (alt.UpdateBezahlt(true, false))
+            alt.GetPB()->Update();
+    }
 }
 
 void TfmBuchenD::OPFelderAnpassen()

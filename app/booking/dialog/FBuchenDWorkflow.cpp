@@ -339,6 +339,7 @@ QString TfmBuchenD::ExtBelegnummerZumSpeichern()
         return nummer;
     // The document waiting for this voucher is archived with it.
     fVOZeraHLP->AddTmpToVOZera(fBelegart ? fBelegart->LBezeichnung().trimmed() : QString(), TDateTime::FromDate(BelegDatum()));
+    fLiteGezaehlt = fVOZeraHLP->CurrExtUIDNr;
     fSetzt = true;
     edExtBelegnummer->setText(fVOZeraHLP->CurrExtUIDNr);
     fSetzt = false;

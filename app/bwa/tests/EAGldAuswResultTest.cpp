@@ -7,6 +7,7 @@
 #include "app/bwa/FEAGldAuswResult.h"
 #include "app/bwa/FEAGldAuswResultTree.h"
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/bwa/FEAGldBerichtZeileD.h"
 
 #include "app/balances/tests/SaldenlisteSalden.h"
 #include "app/balances/tests/XlsxLesen.h"
@@ -20,6 +21,7 @@
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
 #include "app/structures/EAGliederungEx.h"
+#include "app/structures/StdGliederungen.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "report/ReportDevice.h"
@@ -130,7 +132,7 @@ protected:
     void reporting() { hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Auswertungen", "&Reporting/Ausdruck"}); }
 
     // An evaluation of the P&L structure as its definition dialog stores it.
-    int32_t auswertung(int32_t code, const char* bez, bool aktiv, bool spaltendefinition = false)
+    int32_t auswertung(int32_t code, const char* bez, bool aktiv, bool spaltendefinition = false, int32_t gldCode = 0, int32_t gldID = 0)
     {
         TEAGliederungEx guv;
         EXPECT_TRUE(guv.Laden(gtGuV, 1));
@@ -139,6 +141,8 @@ protected:
                                a.SBezeichnung(QString::fromUtf8(bez));
                                a.fAktiv = aktiv;
                                a.fSpaltendefinition = spaltendefinition;
+                               a.fEAGliederung_Code = gldCode;
+                               a.fEAGliederung_ID = gldID;
                            })->fID;
         qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
             z.fEAGldAuswertung_ID = id;
@@ -179,6 +183,21 @@ protected:
         QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(feld, Qt::Key_Delete);
         QTest::keyClicks(feld, text);
+    }
+
+    // The print dialog confirmed as it opens, sending to the preview, whose texts go into texte.
+    static void vorschauMitschreiben(QStringList& texte)
+    {
+        ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) { return dlg.rbBildschirm->isChecked(); });
+        ListenDruck::SetVorschauHook([&texte](TReportEngine& e, const QString&, QWidget*) {
+            TMemoryDevice mem;
+            if (!e.Print(mem).ok)
+                return false;
+            for (const auto& seite : mem.pages)
+                for (const auto& c : seite.commands)
+                    texte << c.text;
+            return true;
+        });
     }
 
     // Every item of the tree, depth-first.
@@ -453,17 +472,12 @@ TEST_F(AuswResult, ThePeriodStaysInsideTheFiscalYearsAndTheComparisonYearsFollow
     EXPECT_EQ(datumIn(f->edAktBJVon), QDate(2024, 1, 1));
 }
 
-TEST_F(AuswResult, TheMenuOpensOneWindowWhoseSelectionOfReportLinesComesLater)
+TEST_F(AuswResult, TheMenuOpensOneWindowWhoseFormatCommandsComeLater)
 {
     reporting();
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->nbExcelExport->isEnabled()) << "nothing to export before a result";
-    ui.services.ExpectMessage(QStringLiteral("\"Auswahl/Zusammenstellung\" ist in dieser Version noch "
-                                             "nicht verfügbar."),
-                              mrOk);
-    f->nbAuswahl->setFocus();
-    QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
     // The header menu's format commands wait for the format sets.
     ui.services.ExpectMessage(QStringLiteral("Das Bearbeiten der Formatvorlagen ist in dieser Version noch nicht verfügbar."), mrOk);
     QMenu* menu = f->frmEAGldAuswResultTree->pmHeaderMenu;
@@ -561,16 +575,7 @@ TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
 
     // Confirmed as the dialog opens, the print goes to the preview.
     QStringList vorschau;
-    ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) { return dlg.rbBildschirm->isChecked(); });
-    ListenDruck::SetVorschauHook([&](TReportEngine& e, const QString&, QWidget*) {
-        TMemoryDevice mem;
-        if (!e.Print(mem).ok)
-            return false;
-        for (const auto& seite : mem.pages)
-            for (const auto& c : seite.commands)
-                vorschau << c.text;
-        return true;
-    });
+    vorschauMitschreiben(vorschau);
     const auto vorschauZurueck = qScopeGuard([] { ListenDruck::SetVorschauHook({}); });
     QTest::keyClick(f->nbDruck, Qt::Key_Space);
     for (const char* text : {"MONAT", "120,50", "220,50", "1.000,00"})
@@ -581,6 +586,200 @@ TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
     QTest::keyClick(f->nbDruck, Qt::Key_Space);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(AuswResult, AuswahlPicksAnEvaluationOrCombinesAColumnDefinitionWithACompilation)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    const int32_t monatlich = auswertung(1, "GuV monatlich", true);
+    const int32_t spalten = auswertung(3, "Spalten", true, true);
+    TEAGliederungEx guv;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    // The monthly evaluation is the P&L over the column definition's columns.
+    gebucht([&] {
+        TEAGldAuswertung a;
+        a.SetKeyID(monatlich);
+        a.GetPB()->Curr();
+        a.fEAGliederung_ID = guv.Rec().fID;
+        a.fSpaltenAusGldAusw_ID = spalten;
+        a.GetPB()->Update();
+    });
+    auto tippe = [](QWidget* feld, const QString& text) {
+        tippen(feld, text);
+        QTest::keyClick(feld, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    auto umsatz = [&] {
+        for (QTreeWidgetItem* i : alle(f->frmEAGldAuswResultTree->vtResult))
+            if (!dummy(i) && i->childCount() == 0 && row(i)->gld() && row(i)->gld()->KontoIDListe().contains(QString::number(erloes)))
+                return i->text(1);
+        return QString();
+    };
+    tippen(f->edAktBJBis, QStringLiteral("31032024"));
+    QTest::keyClick(f->edAktBJBis, Qt::Key_Tab);
+    QApplication::processEvents();
+
+    // Without an evaluation OK is refused; the typed code finds it.
+    ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Auswertung Auswahl/Zusammenstellung"));
+        EXPECT_EQ(d->pcSeiten->currentIndex(), 0) << "a selection without compilation opens on \"Auswahl\"";
+        ui.services.ExpectMessage(QStringLiteral("Bitte eine Auswertung auswählen!"), mrOk);
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        tippe(d->edAuswertung, QStringLiteral("1"));
+        EXPECT_EQ(d->edAuswertungBez->text(), QStringLiteral("GuV monatlich"));
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+    });
+    f->nbAuswahl->setFocus();
+    QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_EQ(f->AuswertungID(), monatlich);
+    EXPECT_EQ(f->KennzahlenID(), 0);
+    EXPECT_EQ(umsatz(), QStringLiteral("120,50"));
+    EXPECT_TRUE(f->nbFormatSpeichern->isEnabled());
+
+    // On the manual page the evaluation's structure and column definition stand; back on
+    // "Auswahl" the evaluation chosen before is there again.
+    ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
+        EXPECT_EQ(d->edAuswertung->text(), QStringLiteral("0/1")) << "compilation code / evaluation code";
+        QTest::keyClick(d->pcSeiten->tabBar(), Qt::Key_Right);
+        QApplication::processEvents();
+        ASSERT_EQ(d->pcSeiten->currentIndex(), 1);
+        EXPECT_EQ(d->edSpalten->text(), QStringLiteral("3"));
+        EXPECT_EQ(d->lbSpalten->text(), QStringLiteral("Spalten"));
+        EXPECT_EQ(d->lbZusammenstellung->text(), guv.Rec().LBezeichnung().trimmed());
+        QTest::keyClick(d->pcSeiten->tabBar(), Qt::Key_Left);
+        QApplication::processEvents();
+        EXPECT_EQ(d->edAuswertung->text(), QStringLiteral("0/1"));
+        EXPECT_EQ(d->Itm().EAGldAuswertung_ID, monatlich) << "nothing is taken before OK";
+        QTest::keyClick(d->pcSeiten->tabBar(), Qt::Key_Right);
+        QApplication::processEvents();
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+    });
+    QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(f->AuswertungID(), spalten);
+    EXPECT_EQ(f->KennzahlenID(), guv.Rec().fID);
+    EXPECT_TRUE(f->lbAuswertung->text().contains(QStringLiteral(" | "))) << f->lbAuswertung->text().toStdString();
+    EXPECT_EQ(umsatz(), QStringLiteral("120,50")) << "the compilation over the column definition's columns";
+    EXPECT_FALSE(f->nbFormatSpeichern->isEnabled()) << "a combination has no formats of its own";
+
+    // An empty compilation becomes layout 10, which brings column definition 4; a compilation
+    // that names no layout is refused on OK.
+    qktest::MandantTestDb::Insert<TEAGliederung>([](TEAGliederung& g) {
+        g.SArt_Nr(gtAuswertung);
+        g.fPosIndex = 10;
+        g.fIstRoot = true;
+        g.SBezeichnung(QStringLiteral("Layout zehn"));
+    });
+    auswertung(4, "Spalten vier", true, true);
+    ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
+        EXPECT_EQ(d->pcSeiten->currentIndex(), 1) << "a selection with compilation opens on the manual page";
+        tippe(d->edZusammenstellung, QString());
+        EXPECT_EQ(d->edZusammenstellung->text(), QStringLiteral("10"));
+        EXPECT_EQ(d->lbZusammenstellung->text(), QStringLiteral("Layout zehn"));
+        EXPECT_EQ(d->edSpalten->text(), QStringLiteral("4"));
+        EXPECT_EQ(d->lbSpalten->text(), QStringLiteral("Spalten vier"));
+        tippe(d->edZusammenstellung, QStringLiteral("77"));
+        EXPECT_EQ(d->lbZusammenstellung->text(), QString());
+        ui.services.ExpectMessage(QStringLiteral("Bitte eine Zusammenstellung auswählen!"), mrOk);
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+        EXPECT_EQ(d->ModalResult(), mrNone);
+        QTest::keyClick(d->nbAbbrechen, Qt::Key_Space);
+    });
+    QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(f->AuswertungID(), spalten) << "cancelled, the selection stays";
+}
+
+TEST_F(AuswResult, QuickPrintOfTheGLStructuresExportsAndPrintsTheChosenEvaluationAndStaysOpen)
+{
+    // Every mode has its range of layouts; a code outside it is replaced.
+    EXPECT_EQ(TfmEAGldBerichtZeileD::QuickPrintErsatz(qpGuV), 22);
+    EXPECT_EQ(TfmEAGldBerichtZeileD::QuickPrintErsatz(qpBilanz), 30);
+    EXPECT_EQ(TfmEAGldBerichtZeileD::QuickPrintErsatz(qpSachGld), 40) << "without layout 41";
+    EXPECT_EQ(TfmEAGldBerichtZeileD::QuickPrintCodes(qpBilanz).front(), 30);
+    EXPECT_EQ(TfmEAGldBerichtZeileD::QuickPrintCodes(qpSachGld).back(), 49);
+    const int32_t layout = qktest::MandantTestDb::Insert<TEAGliederung>([](TEAGliederung& g) {
+                               g.SArt_Nr(gtAuswertung);
+                               g.fPosIndex = 41;
+                               g.fIstRoot = true;
+                               g.SBezeichnung(QStringLiteral("Sachkonten"));
+                           })->fID;
+    EXPECT_EQ(TfmEAGldBerichtZeileD::QuickPrintErsatz(qpSachGld), 41);
+    // The delivered structures the evaluation reads, as the quick print brings them up to date.
+    StdGliederungen::UpdateStdGliederungen();
+    auswertung(4, "GuV im Layout", true, false, 41, layout);
+
+    qktest::RecordingDesktop desktop;
+    SetDesktopLauncher(&desktop);
+    const auto launcher = qScopeGuard([] { SetDesktopLauncher(nullptr); });
+    QTemporaryDir export_;
+    const auto ordnerZurueck = qScopeGuard([vorher = ProgExportOrdner] { ProgExportOrdner = vorher; });
+    ProgExportOrdner = export_.path();
+    QStringList vorschau;
+    vorschauMitschreiben(vorschau);
+    const auto hooksZurueck = qScopeGuard([] {
+        ListenDruck::SetVorschauHook({});
+        ListenDruck::SetDruckDialogHook({});
+    });
+
+    bool gelaufen = false;
+    ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Drucken Sachkontogliederung"));
+        EXPECT_FALSE(d->pcSeiten->isTabVisible(0));
+        EXPECT_EQ(d->pcSeiten->tabText(1), QStringLiteral("Druckeinstellungen"));
+        EXPECT_EQ(d->edZusammenstellung->text(), QStringLiteral("41")) << "layout 10 lies outside 40 to 49";
+        EXPECT_EQ(d->edSpalten->text(), QStringLiteral("4"));
+        EXPECT_EQ(d->lbSpalten->text(), QStringLiteral("GuV im Layout"));
+        EXPECT_EQ(datumIn(d->edVonDatum), QDate(2024, 1, 1)) << "the current fiscal year";
+        EXPECT_EQ(datumIn(d->edBisDatum), QDate(2024, 12, 31));
+        EXPECT_FALSE(d->edVonDatum->isEnabled()) << "only with \"Von-Monat änderbar\"";
+        tippen(d->edBisDatum, QStringLiteral("31032024"));
+        QTest::keyClick(d->edBisDatum, Qt::Key_Tab);
+        QApplication::processEvents();
+
+        // "Export": the workbook in the export folder's "BWA", opened.
+        QTest::keyClick(d->nbExport, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(d->ModalResult(), mrNone) << "the dialog stays open";
+        if (desktop.calls.size() == 1) {
+            const QString datei = desktop.calls[0].value(1);
+            EXPECT_EQ(QFileInfo(datei).absolutePath(), QDir(export_.path()).filePath(QStringLiteral("BWA")));
+            bool monat = false, kum = false;
+            for (const auto& [zelle, wert] : XlsxZellen(datei)) {
+                monat = monat || wert == QStringLiteral("120.5");
+                kum = kum || wert == QStringLiteral("220.5");
+            }
+            EXPECT_TRUE(monat && kum) << "March and the quarter of the revenue";
+        } else {
+            ADD_FAILURE() << "no workbook opened";
+        }
+
+        // OK prints on list 108.
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_TRUE(vorschau.contains(QStringLiteral("120,50"))) << vorschau.join(u'|').toStdString();
+        EXPECT_TRUE(std::any_of(vorschau.begin(), vorschau.end(), [](const QString& t) { return t.contains(QStringLiteral("41 Sachkonten | ")); }))
+            << "the print names the layout and the evaluation";
+        EXPECT_EQ(d->ModalResult(), mrNone);
+
+        // A layout outside the mode's range is replaced.
+        tippen(d->edZusammenstellung, QStringLiteral("12"));
+        QTest::keyClick(d->edZusammenstellung, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(d->edZusammenstellung->text(), QStringLiteral("41"));
+        gelaufen = true;
+        QTest::keyClick(d->nbAbbrechen, Qt::Key_Space);
+    });
+    hauptMenueWaehlen(main, {"&Auswertungen", "&G.u.V./Bilanz", "&Sachkontogliederungen..."});
+    EXPECT_TRUE(gelaufen);
 }
 
 } // namespace

@@ -6,80 +6,21 @@
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/program/Programm.h"
 
-#include "datamodel/records/tests/MandantFixture.h"
-
-#include "base/values/SysFormat.h"
+#include "app/evaluation/tests/FormatSaetze.h"
 
 #include <QtGui/QFont>
 
-#include <initializer_list>
-#include <limits>
-
 namespace {
-
-struct TOpt {
-    int32_t level;
-    TEAFormatOptionType typ;
-    QString wert;
-    QString bedingung = {};
-    TEAFormatFuerSet fuer = {effUeberschrift, effSumme, effDaten};
-};
 
 class EAFormatMgrTest : public MandantFixture {
 protected:
     void SetUp() override { Programm::Installieren(); }
-
-    // A stored format set with its options; the basic format (no group, code 99999) is taken
-    // over when the client has one, with its options replaced.
-    static int32_t formatSatz(TEAFormatgruppe gruppe, int32_t code, std::initializer_list<TOpt> optionen)
-    {
-        TEAFormatierung f;
-        f.GetPB()->SetStatusFilter({4, 9});
-        f.SetKeyArt(gruppe, code);
-        f.GetPB()->Curr();
-        int32_t id = f.fID;
-        if (f.GetPB()->status() == 0) {
-            for (;;) {
-                TEAFormatOption o;
-                o.GetPB()->SetStatusFilter({4, 9});
-                o.SetKeyEAFormatierungIDFuerLevelSortierungID(id, std::numeric_limits<int32_t>::min(), 0, 0);
-                o.GetPB()->Get(9);
-                if (o.GetPB()->status() != 0 || o.fEAFormatierung_ID != id)
-                    break;
-                o.GetPB()->Remove();
-            }
-        } else {
-            id = qktest::MandantTestDb::Insert<TEAFormatierung>([&](TEAFormatierung& r) {
-                     r.SFormatGruppe_Nr(gruppe);
-                     r.fCode = code;
-                     r.SMatchcode(QStringLiteral("TEST%1").arg(code));
-                 })->fID;
-        }
-        int sortierung = 0;
-        for (const TOpt& t : optionen)
-            qktest::MandantTestDb::Insert<TEAFormatOption>([&](TEAFormatOption& o) {
-                o.fEAFormatierung_ID = id;
-                o.fFuerLevel = t.level;
-                o.fSortierung = ++sortierung;
-                o.fOption = t.typ;
-                o.SWert(t.wert);
-                o.SBedingung(t.bedingung);
-                o.SFormatFuer(t.fuer);
-                o.SFormatFuer2({ef2Bezeichnung, ef2Werte});
-            });
-        return id;
-    }
 
     static std::unique_ptr<TEAFormatMgr> geladen(TEAFormatgruppeInt gruppe, int32_t id)
     {
         auto m = std::make_unique<TEAFormatMgr>(gruppe, QStringLiteral("Test"));
         m->LoadFromDB(id);
         return m;
-    }
-
-    static QString betrag(const char* text)
-    {
-        return QString::fromLatin1(text).replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
     }
 };
 
@@ -204,8 +145,8 @@ TEST_F(EAFormatMgrTest, OptionTextsReadAndWriteAsTheirKind)
         {eaftFont_Size, QStringLiteral("~2"), QStringLiteral("~2")},
         {eaftFont_Size, QStringLiteral("x"), QStringLiteral("0")},
         {eaftEinruecken, QStringLiteral("A~5"), QStringLiteral("A~5")},
-        {eaftLineTop_Width, betrag("0.515"), betrag("0.52")},
-        {eaftLineTop_Width, betrag("0.51"), betrag("0.51")},
+        {eaftLineTop_Width, zahlText("0.515"), zahlText("0.52")},
+        {eaftLineTop_Width, zahlText("0.51"), zahlText("0.51")},
         {eaftFont_Bold, QStringLiteral("X"), QStringLiteral("N")},
         {eaftKeineDoppelBetraege, QString(), QStringLiteral("J")},
         {eaftMitUeberschrift, QStringLiteral("N"), QStringLiteral("N")},

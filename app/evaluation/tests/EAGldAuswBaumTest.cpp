@@ -2,13 +2,31 @@
 // look-ups that skip rows the zero filter marked.
 
 #include "app/evaluation/EAGldAuswResult.h"
+#include "app/program/Programm.h"
 
-#include <gtest/gtest.h>
+#include "app/evaluation/tests/FormatSaetze.h"
 
 namespace {
 
-class EAGldAuswBaum : public ::testing::Test {
+class EAGldAuswBaum : public MandantFixture {
 protected:
+    void SetUp() override { Programm::Installieren(); }
+    // Sets how the basic format numbers rows (the client has no stored basic format here).
+    void nummerierung(int anzahl, const char* format, const char* delimiter)
+    {
+        TEAFormatOptionList* l = mgr.DefaultFormat()->Level().GetItemsByLevel(1);
+        const auto setze = [&](TEAFormatOptionType typ, const QString& wert) {
+            for (int i = 0; i < l->Count(); ++i)
+                if (l->Items(i)->formatOptionType() == typ) {
+                    l->Items(i)->SetWertAsString(wert);
+                    return;
+                }
+            l->New(typ)->SetWertAsString(wert);
+        };
+        setze(eaftNummerierung_Anzahl, QString::number(anzahl));
+        setze(eaftNummerierung_Format, QString::fromLatin1(format));
+        setze(eaftNummerierung_Delimiter, QString::fromLatin1(delimiter));
+    }
     TEAGldAuswResultRow* zeile(TEAGldAuswResultRow* parent, TEAGliederungEx* gld = nullptr)
     {
         auto* r = parent->SubRows().Add(std::make_unique<TEAGldAuswResultRow>(parent, &mgr));
@@ -77,17 +95,19 @@ TEST_F(EAGldAuswBaum, NumberingTextsFollowTheLevelsAndTheDepth)
     TEAGldAuswResultRow* b2 = zeile(a, linie("B2"));
     zeile(b1, linie("C1"));
     TEAGldAuswResultRow* c2 = zeile(b1, linie("C2"));
-    mgr.Nummerierung = {2, 0, QStringLiteral(".")};
+    nummerierung(2, "0", ".");
     EXPECT_EQ(a->GetNummerierung(effDaten), QString()) << "the top level has no number";
     EXPECT_EQ(b2->GetNummerierung(effDaten), QStringLiteral("2."));
     EXPECT_EQ(c2->GetNummerierung(effDaten), QStringLiteral("1.2."));
-    mgr.Nummerierung.Anzahl = 1;
+    nummerierung(1, "0", ".");
     EXPECT_EQ(c2->GetNummerierung(effDaten), QStringLiteral("2."));
-    mgr.Nummerierung.Anzahl = 0;
+    nummerierung(2, "1", ")");
+    EXPECT_EQ(c2->GetNummerierung(effDaten), QStringLiteral("a)b)"));
+    nummerierung(0, "0", ".");
     EXPECT_EQ(c2->GetNummerierung(effDaten), QString());
 
     // The zero filter's marks count only in the filtered form.
-    mgr.Nummerierung.Anzahl = -1;
+    nummerierung(-1, "0", ".");
     b1->Filtered = true;
     EXPECT_EQ(b2->GetNummerierung(effDaten), QStringLiteral("2."));
     EXPECT_EQ(b2->GetNummerierungFiltered(effDaten), QStringLiteral("1."));
@@ -112,7 +132,7 @@ TEST_F(EAGldAuswBaum, AnIntermediateSumContinuesTheNumberingAndFixedNumbersWin)
     x2->gld()->Rec().fFixeNummer = 10;
     EXPECT_EQ(x2->EigeneNummer(false), 10);
     EXPECT_EQ(s1->EigeneNummer(false), 11);
-    mgr.Nummerierung = {-1, 0, QStringLiteral(".")};
+    nummerierung(-1, "0", ".");
     EXPECT_EQ(z->GetNummerierung(effUeberschrift), QString()) << "headings leave intermediate sums unnumbered";
 }
 

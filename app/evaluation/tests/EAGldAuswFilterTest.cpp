@@ -8,7 +8,13 @@
 
 #include "app/structures/EAGldFormeln.h"
 
+#include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
+#include "app/evaluation/EAGldResultSystem.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/evaluation/tests/AuswertungsZeilen.h"
+#include "app/evaluation/tests/FormatSaetze.h"
+
+#include "base/utils/MinMax.h"
 
 #include <map>
 
@@ -16,30 +22,6 @@ namespace {
 
 class EAGldAuswFilter : public BuchenD {
 protected:
-    static std::unique_ptr<TEAGliederungEx> struktur(const char* bez)
-    {
-        auto r = std::make_unique<TEAGliederungEx>();
-        r->InitAsNewSumme(gtKennzahlen);
-        r->Rec().SBezeichnung(QString::fromLatin1(bez));
-        return r;
-    }
-    static TEAGliederungEx* linie(TEAGliederungEx* parent, const char* bez, const char* formel = "")
-    {
-        auto* n = new TEAGliederungEx(parent);
-        n->InitAsNewSumme(gtKennzahlen);
-        n->Rec().SBezeichnung(QString::fromUtf8(bez));
-        n->Formel = QString::fromLatin1(formel);
-        return n;
-    }
-    static std::unique_ptr<TEAGldAuswSpalteEx> spalte(const char* mc, const char* formel = "")
-    {
-        auto s = std::make_unique<TEAGldAuswSpalteEx>();
-        s->Rec.SMatchcode(QString::fromLatin1(mc));
-        s->Rec.SBezeichnung(QString::fromLatin1(mc));
-        s->Rec.SZeitModus_Von_Nr(easRelMonat1);
-        s->Formel = QString::fromLatin1(formel);
-        return s;
-    }
     // The computed rows by their lines' descriptions.
     static void namen(TEAGldAuswResultRow* r, std::map<QString, TEAGldAuswResultRow*>& out)
     {
@@ -247,34 +229,32 @@ TEST_F(EAGldAuswFilter, TheResultFlattensIntoHeadingDataAndSumLinesWithWidthsFit
     mgr.SetDruckFilterVisible(true);
 
     // The revenue sum only repeats its line and asks for no heading; the costs' heading is
-    // left out and moves its page break to the next line.
-    const auto format = [&](const TEAGldAuswResultRow& r, TEAFormatFuer fuer) {
-        TEAGldAuswLinearOptionen o;
-        if (r.gld() == ertraege) {
-            o.MitUeberschrift = false;
-            o.MitSummentext = false;
-            o.KeineDoppelBetraege = true;
-        }
-        if (r.gld() == kosten && fuer == effUeberschrift) {
-            o.MitUeberschrift = false;
-            o.Seitenumbruch = true;
-        }
-        return o;
-    };
+    // left out and moves its page break to the next line. Both are told by the lines' stored
+    // row formats.
+    const int32_t nurZeile = formatSatz(eafReihe, 61,
+                                        {{0, eaftMitUeberschrift, QStringLiteral("N")},
+                                         {0, eaftMitSummentext, QStringLiteral("N")},
+                                         {0, eaftKeineDoppelBetraege, QStringLiteral("J")}});
+    const int32_t ohneKopf = formatSatz(eafReihe, 62,
+                                        {{0, eaftMitUeberschrift, QStringLiteral("N"), {}, {effUeberschrift}},
+                                         {0, eaftSeitenumbruch, QStringLiteral("J"), {}, {effUeberschrift}}});
     for (const bool mitFormat : {false, true}) {
         SCOPED_TRACE(mitFormat ? "with formats" : "with the default formats");
-        auto liste = EAGldAuswCreateLinearList(mgr, 0, mitFormat ? TEAGldAuswLinearFormat(format) : TEAGldAuswLinearFormat());
+        ertraege->Rec().fEAFormatierung_ID = mitFormat ? nurZeile : 0;
+        kosten->Rec().fEAFormatierung_ID = mitFormat ? ohneKopf : 0;
+        mgr.ClearEAFormatierungCache();
+        auto liste = EAGldAuswCreateLinearList(mgr, 0);
         struct Erwartet {
             TIntMode mode;
             const char* text;
             const char* wert;
         };
         const std::vector<Erwartet> erwartet = mitFormat
-            ? std::vector<Erwartet> {{imDaten, "Umsatz", "101,00"},  {imDaten, "Miete", "-30,00"},    {imDaten, "Strom", "-5,00"},
-                                     {imSumme, "Kosten", "-35,00"},  {imUeberschrift, "davon 7,00", ""}, {imDaten, "Versteckt", "1,00"}}
-            : std::vector<Erwartet> {{imUeberschrift, "Erträge", ""}, {imDaten, "Umsatz", "100,00"},     {imSumme, "Erträge", "101,00"},
-                                     {imUeberschrift, "Kosten", ""},  {imDaten, "Miete", "-30,00"},      {imDaten, "Strom", "-5,00"},
-                                     {imSumme, "Kosten", "-35,00"},   {imUeberschrift, "davon 7,00", ""}, {imDaten, "Versteckt", "1,00"}};
+            ? std::vector<Erwartet> {{imDaten, "Umsatz", "101.00"},  {imDaten, "Miete", "-30.00"},    {imDaten, "Strom", "-5.00"},
+                                     {imSumme, "Kosten", "-35.00"},  {imUeberschrift, "davon 7,00", ""}, {imDaten, "Versteckt", "1.00"}}
+            : std::vector<Erwartet> {{imUeberschrift, "Erträge", ""}, {imDaten, "Umsatz", "100.00"},     {imSumme, "Erträge", "101.00"},
+                                     {imUeberschrift, "Kosten", ""},  {imDaten, "Miete", "-30.00"},      {imDaten, "Strom", "-5.00"},
+                                     {imSumme, "Kosten", "-35.00"},   {imUeberschrift, "davon 7,00", ""}, {imDaten, "Versteckt", "1.00"}};
         ASSERT_EQ(liste->Count(), int(erwartet.size()));
         for (int i = 0; i < liste->Count(); ++i) {
             SCOPED_TRACE(i);
@@ -282,11 +262,12 @@ TEST_F(EAGldAuswFilter, TheResultFlattensIntoHeadingDataAndSumLinesWithWidthsFit
             ASSERT_EQ(z.Col.size(), 3u);
             EXPECT_EQ(z.Mode, erwartet[size_t(i)].mode);
             EXPECT_EQ(z.Col[0]->Text, QString::fromUtf8(erwartet[size_t(i)].text));
-            EXPECT_EQ(z.Col[1]->Text, QString::fromUtf8(erwartet[size_t(i)].wert));
+            EXPECT_EQ(z.Col[1]->Text, zahlText(erwartet[size_t(i)].wert));
             EXPECT_EQ(z.Col[1]->IstZahl, z.Mode != imUeberschrift);
         }
         const TEAGldAuswLinearRowItm& miete = *liste->GetItem(mitFormat ? 1 : 4);
         EXPECT_EQ(miete.Col[1]->Seitenumbruch, mitFormat) << "the page break of the left-out heading";
+        EXPECT_EQ(miete.Col[1]->EAFormatMgr->GetBooleanOption(eaftSeitenumbruch), mitFormat) << "and in the cell's print format";
         EXPECT_EQ(miete.Col[2]->Wert, C("-60"));
         EXPECT_EQ(miete.Col[1]->Width_mm, C("30")) << "an empty print width is 30 mm";
         EXPECT_EQ(miete.Width_mm_Sum(), C("70"));
@@ -348,7 +329,7 @@ TEST_F(EAGldAuswFilter, ColumnFormulasNameLinesByTheirMatchcodes)
     EXPECT_EQ(mgr.Root()->Item(1)->GetUeberschriftEff(1), QStringLiteral("Anteil am UMSATZANTEIL"));
 }
 
-TEST_F(EAGldAuswFilter, AColumnOfCostCentresSaysItCannotBeReadInsteadOfShowingLedgerValues)
+TEST_F(EAGldAuswFilter, AColumnOfCostCentresWithoutItsSelectionSaysSoInsteadOfShowingLedgerValues)
 {
     auto k = struktur("Kennzahlen");
     linie(k.get(), "Umsatz", "=200");
@@ -365,11 +346,152 @@ TEST_F(EAGldAuswFilter, AColumnOfCostCentresSaysItCannotBeReadInsteadOfShowingLe
     const TEAGldAuswResultRow* r = zeilen[QStringLiteral("Umsatz")];
     EXPECT_EQ(r->Item(0)->Wert, C("200"));
     EXPECT_EQ(r->Item(1)->Wert, Currency());
-    const QString meldung = QStringLiteral("Das Lesen der Kostenrechnung in der Spalte \"Kostenstellen\" ist in dieser Version noch nicht verfügbar.");
+    const QString meldung = QStringLiteral("Die Auswahl der Kostenstellen und Kostenträger der Spalte \"Kostenstellen\" ist in dieser Version noch nicht verfügbar.");
     EXPECT_EQ(r->Item(1)->Fehler, meldung);
     EXPECT_EQ(EAGldAuswZellText(*r->Item(1)), QStringLiteral("#Fehler"));
     EXPECT_EQ(r->Item(2)->Wert, C("200")) << "a row without its own selection reads G/L accounts";
     EXPECT_EQ(mgr.Fehler(), QStringList {meldung}) << "logged once for the column";
+}
+
+TEST_F(EAGldAuswFilter, TheEvaluationInfoNamesTheCostSelectionOfTheRow)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) {
+        r.SCode(QStringLiteral("K1"));
+        r.SBezeichnung(QStringLiteral("Verwaltung"));
+    });
+    qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& r) {
+        r.SCode(QStringLiteral("P1"));
+        r.SBezeichnung(QStringLiteral("Vertrieb"));
+    });
+    auto k = struktur("Kennzahlen");
+    linie(k.get(), "Umsatz", "=200");
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT"));
+    mgr.LoadGliederung(*k, std::move(spalten));
+    const QString anfang = MinString(), ende = MaxString();
+    struct Fall {
+        const char* name;
+        QString kstVon, kstBis, ktrVon, ktrBis, prfVon, prfBis;
+        TEAGldSpalteMitKstKtr art;
+        const char* kore;
+        const char* profit;
+    } const faelle[] = {
+        {"a range of cost centres", "K1", "K3", {}, {}, {}, {}, eskKst, "Kostenstelle von K1 bis K3", ""},
+        {"every cost centre", anfang, ende, {}, {}, {}, {}, eskKst, "Alle Kostenstellen", ""},
+        {"an open start", anfang, "K3", {}, {}, {}, {}, eskKst, "Kostenstelle von (Anfang) bis K3", ""},
+        {"one cost centre", "K1", "K1", {}, {}, {}, {}, eskKst, "K1 Verwaltung", ""},
+        {"cost objects", {}, {}, "T1", ende, {}, {}, eskKtr, "Kostenträger von T1 bis (Ende)", ""},
+        {"one profit centre", {}, {}, {}, {}, "P1", "P1", eskSachkonto, "", "P1 Vertrieb"},
+        {"profit centres beside cost centres", "K1", "K1", {}, {}, "P1", "P9", eskKst, "K1 Verwaltung", ""},
+        {"by cost type", {}, {}, {}, {}, {}, {}, eskKoart, "Kostenartenauswertung", ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto d = spalte("AUSWAHL");
+        d->Rec.SExtKoreAusZeile_Nr(f.art);
+        d->Auswahl_KstVonCode = f.kstVon;
+        d->Auswahl_KstBisCode = f.kstBis;
+        d->Auswahl_KtrVonCode = f.ktrVon;
+        d->Auswahl_KtrBisCode = f.ktrBis;
+        d->Auswahl_PrfVonCode = f.prfVon;
+        d->Auswahl_PrfBisCode = f.prfBis;
+        mgr.Auswertung().Zeilen.front()->ZeilenDaten = std::move(d);
+        rechnen(mgr);
+        EXPECT_EQ(mgr.System().AuswertungInfo()->KoreBezeichnung, QString::fromUtf8(f.kore));
+        EXPECT_EQ(mgr.System().AuswertungInfo()->ProfitcenterBezeichnung, QString::fromUtf8(f.profit));
+    }
+}
+
+TEST_F(EAGldAuswFilter, WidenedRowsAndColumnsNameTheirCostUnitsInTheInfosAndThePageHeading)
+{
+    auto k = struktur("Kennzahlen");
+    linie(k.get(), "Umsatz", "=200");
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("WERT"));
+    spalten.back()->KoreCode = QStringLiteral("K1");
+    spalten.back()->Bezeichnung2 = QStringLiteral("zweite");
+    spalten.back()->Ueberschrift[0] = QStringLiteral(
+        "=System.SpalteInfo.KoreCode + \"/\" + System.SpalteInfo.ZusatzBezeichnung + \"/\" + System.ZeileInfo.KoreBezeichnung");
+    mgr.LoadGliederung(*k, std::move(spalten));
+    TEAGldAuswZeileEx& zeile = *mgr.Auswertung().Zeilen.front();
+    zeile.KoreCode = QStringLiteral("T1");
+    zeile.KoreBezeichnung = QStringLiteral("Auftrag");
+    for (const bool ueberschrift4 : {false, true}) {
+        SCOPED_TRACE(ueberschrift4);
+        mgr.Auswertung().Ueberschrift4 = ueberschrift4;
+        rechnen(mgr);
+        EXPECT_EQ(mgr.Root()->Item(0)->GetUeberschriftEff(1), QStringLiteral("K1/zweite/Auftrag"));
+        EXPECT_EQ(zeilen[QStringLiteral("Umsatz")]->SeitenUeberschrift[3], ueberschrift4 ? QStringLiteral("T1 Auftrag") : QString());
+    }
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+}
+
+TEST_F(EAGldAuswFilter, CostColumnsReadTheCostTypesOfTheirCostCentresCostObjectsAndProfitCentres)
+{
+    const int32_t koart = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA1")); })->fID;
+    const auto profitcenter = [](const char* code) {
+        return qktest::MandantTestDb::Insert<TBaseProfitcenter>([&](TBaseProfitcenter& r) { r.SCode(QString::fromLatin1(code)); })->fID;
+    };
+    const int32_t pc = profitcenter("P1"), pc2 = profitcenter("P2");
+    const auto kostenstelle = [](const char* code) {
+        return qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(code)); })->fID;
+    };
+    const int32_t k1 = kostenstelle("K1"), k2 = kostenstelle("K2");
+    const int32_t t1 = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    const auto monat = [&](int32_t kst, int32_t ktr, int32_t prf, int m, const char* fix, const char* var) {
+        TKoreMonatTestdaten {kst, ktr, koart, prf, 2024, m, C(fix), C(var), Currency()}.Einfuegen();
+    };
+    monat(k1, 0, pc, 1, "10", "0");
+    monat(k2, 0, pc2, 2, "5", "1");
+    monat(0, t1, pc, 3, "7", "0");
+    monat(k1, 0, pc, 4, "100", "0");
+
+    auto k = struktur("Kennzahlen");
+    const QString kosten = QStringLiteral("=Saldo(\"@K%1\")").arg(koart);
+    linie(k.get(), "Kosten", kosten.toLatin1().constData());
+    linie(k.get(), "Umsatz", "=200");
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    const auto kore = [&](const char* mc, TEAGldSpalteMitKstKtr art, QStringList kst, QStringList ktr, QStringList prf) {
+        spalten.push_back(spalte(mc));
+        spalten.back()->Rec.SExtKoreAusZeile_Nr(art);
+        spalten.back()->KstIDListe = kst;
+        spalten.back()->KtrIDListe = ktr;
+        spalten.back()->PrfIDListe = prf;
+    };
+    const QString s1 = QString::number(k1), s2 = QString::number(k2), st = QString::number(t1), sp = QString::number(pc);
+    spalten.push_back(spalte("GL"));
+    kore("K1", eskKst, {s1}, {}, {});
+    kore("BEIDE", eskKst, {s1, s2}, {}, {});
+    kore("TRAEGER", eskKtr, {}, {st}, {});
+    kore("ARTEN", eskKoart, {}, {}, {});
+    kore("PROFIT", eskKst, {s1, s2}, {}, {sp});
+    kore("ZEILE", eskAusZeile, {}, {}, {});
+    mgr.LoadGliederung(*k, std::move(spalten));
+    // The row's own selection: the second cost centre.
+    auto zeilenDaten = spalte("AUSWAHL");
+    zeilenDaten->Rec.SExtKoreAusZeile_Nr(eskKst);
+    zeilenDaten->KstIDListe = {s2};
+    mgr.Auswertung().Zeilen.front()->ZeilenDaten = std::move(zeilenDaten);
+    rechnen(mgr);
+
+    // Column by column, January to March: the ledger knows no cost types, a cost column no
+    // ledger accounts; cost objects carry their credit sign as the cache keeps it.
+    const TEAGldAuswResultRow* kostenZeile = zeilen[QStringLiteral("Kosten")];
+    const TEAGldAuswResultRow* umsatz = zeilen[QStringLiteral("Umsatz")];
+    const struct {
+        const char* spalte;
+        const char* kosten;
+    } faelle[] = {{"GL", "0"}, {"K1", "10"}, {"BEIDE", "16"}, {"TRAEGER", "-7"}, {"ARTEN", "9"}, {"PROFIT", "10"}, {"ZEILE", "6"}};
+    for (int c = 0; c < int(std::size(faelle)); ++c) {
+        SCOPED_TRACE(faelle[c].spalte);
+        EXPECT_EQ(kostenZeile->Item(c)->Wert, C(faelle[c].kosten));
+        EXPECT_TRUE(kostenZeile->Item(c)->Fehler.isEmpty()) << kostenZeile->Item(c)->Fehler.toStdString();
+        EXPECT_EQ(umsatz->Item(c)->Wert, C("200")) << "a formula line stays itself";
+    }
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -73,6 +73,43 @@ TEST_F(EAGliederungPruefung, ABasisNeedsItsFiveSumsAndAccountsInTheLowestSums)
     EXPECT_TRUE(zweimal.contains(zeile)) << zweimal.join(u'\n').toStdString();
 }
 
+TEST_F(EAGliederungPruefung, AReplacementSumIsChosenOnceAndHasNoSumsBelowIt)
+{
+    auto basis = root(gtBasis, "Basis");
+    basis->SucheFehlendeKonten();
+    int32_t id = 900;
+    const auto neu = [&](TEAGliederungEx* parent, const char* bez) {
+        TEAGliederungEx* n = summe(parent, bez);
+        n->Rec().fID = ++id;
+        return n;
+    };
+    TEAGliederungEx* s1 = neu(basis->Lebende()[0], "S1");
+    TEAGliederungEx* s2 = neu(basis->Lebende()[0], "S2");
+    TEAGliederungEx* s3 = neu(basis->Lebende()[0], "S3");
+    s1->Rec().fAlternativGld_ID = s3->Rec().fID;
+    s2->Rec().fAlternativGld_ID = s3->Rec().fID;
+    TEAGliederungEx* s4 = neu(basis->Lebende()[1], "S4");
+    TEAGliederungEx* s5 = neu(basis->Lebende()[1], "S5");
+    neu(s5, "Unter");
+    s4->Rec().fAlternativGld_ID = s5->Rec().fID;
+    // The fifth top sum is not checked.
+    TEAGliederungEx* s6 = neu(basis->Lebende()[4], "S6");
+    neu(s6, "Unter6");
+    s6->Rec().fAlternativGld_ID = s5->Rec().fID;
+
+    TEAGliederungValidator v;
+    v.EAGliederung = basis.get();
+    v.Validate();
+    QStringList ersatz;
+    for (const QString& l : log(v))
+        if (!l.contains(QStringLiteral("Sachkonto")))
+            ersatz << l;
+    EXPECT_EQ(ersatz, (QStringList {QStringLiteral("Basis: Basis / S3 - Summe ist mehrfach als Ersatzgliederung ausgewählt!"),
+                                    QStringLiteral("Basis: Basis / S2 - Betroffene Summe"),
+                                    QStringLiteral("Basis: Basis / S5 - In ersatzgegliederten Summen dürfen keine Untersummen existieren!")}));
+    EXPECT_TRUE(std::find(v.ErrorList().begin(), v.ErrorList().end(), s1) == v.ErrorList().end()) << "the first to choose it is right";
+}
+
 TEST_F(EAGliederungPruefung, EveryBasisSumOfTheProfitAndLossSideIsAssignedExactlyOnce)
 {
     {

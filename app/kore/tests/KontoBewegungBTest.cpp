@@ -128,6 +128,27 @@ TEST_F(KontoBewegungB, APreselectedMovementIsFocusedAndAMissingOneOpensTheListAt
     EXPECT_EQ(nummern().last(), QStringLiteral("N6")) << "the list opens at the last movement";
 }
 
+TEST_F(KontoBewegungB, AStartMovementOpensTheListAtItWithThePreselectedOneFurtherDown)
+{
+    // As the booking-text pick opens it: the latest of 25 movements chosen, the ten before it above.
+    std::vector<int32_t> bankBew;
+    for (int t = 1; t <= 25; ++t) {
+        const auto ids = belegBuchen(rechnungArt, QByteArray("T").append(QByteArray::number(100 + t)).constData(), datum(2024, 1, t), 0,
+                                     {{bank, erloes, "1"}});
+        bankBew.push_back(ids[0].first);
+    }
+    oeffnen(bank, {}, {}, [&](TfmKontoBewegungB* b) {
+        b->FirstSelectID = bankBew[24];
+        b->StartID = bankBew[14];
+        b->SetMustBrowseLast(true);
+    });
+    ASSERT_GT(browse->lvData->ItemCount(), 10);
+    EXPECT_EQ(nummern().first(), QStringLiteral("T115")) << "the list starts ten movements before the chosen one";
+    ASSERT_NE(gewaehlt(), nullptr);
+    EXPECT_EQ(int32_t(gewaehlt()->fID), bankBew[24]);
+    EXPECT_EQ(browse->lvData->currentItem(), browse->lvData->topLevelItem(10));
+}
+
 TEST_F(KontoBewegungB, AMovementsVoucherOpensInTheJournalSearchAndItsAssetMarkToggles)
 {
     const auto ids = belegBuchen(rechnungArt, "B1", datum(2024, 1, 10), 0, {{bank, erloes, "100"}});

@@ -6,6 +6,11 @@
 #include "app/settlement/FJournalKorrekturErgebnis.h"
 
 #include "base/forms/Application.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QPushButton>
 
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
@@ -73,6 +78,122 @@ TEST_F(FJournalKorrekturErgebnisTest, ShowsTheFindingsAndChecksAnEntryAgainOnEnt
     EXPECT_EQ(baum->topLevelItem(1)->child(0)->text(0), QStringLiteral("1 2800 UVA_Konto nicht Leer trotz nicht steuerbarer Buchung!"));
 
     jkeTaste(form, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!form || !form->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A letter typed into the form's window as the keyboard delivers it.
+void jkeBuchstabe(QWidget* form, int k, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWindow* handle = form->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    qt_handleKeyEvent(handle, QEvent::KeyPress, k, mods, text);
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, k, mods, text);
+    QApplication::processEvents();
+}
+
+class JournalKorrekturIgnorieren : public FJournalKorrekturErgebnisTest {
+protected:
+    void SetUp() override
+    {
+        FJournalKorrekturErgebnisTest::SetUp();
+        vorher = ProgExportOrdner;
+        ProgExportOrdner = ordner.path() + u'/';
+        zeileBuchen(bank, erloes, "5", datum(2024, 3, 1));
+        a = zeileBuchen(bank, erloes, "10", datum(2024, 3, 2));
+        b = zeileBuchen(bank, erloes, "20", datum(2024, 3, 3));
+        beschaedigen<TBaseKontoBewegung>(a.second, [](TBaseKontoBewegung& r) { r.fMwst_Hausf_ID = 2; });
+        beschaedigen<TBaseKontoBewegung>(b.first, [](TBaseKontoBewegung& r) {
+            r.fMwst_Bereich_ID = 1;
+            r.fUVA_Konto_ID = 1;
+        });
+    }
+    void TearDown() override
+    {
+        ProgExportOrdner = vorher;
+        FJournalKorrekturErgebnisTest::TearDown();
+    }
+    static int32_t kopfVon(int32_t bewegung)
+    {
+        TBaseKontoBewegung k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyID(bewegung);
+        k.GetPB()->Curr();
+        return k.fJouHead_ID;
+    }
+    QStringList sichtbar() const
+    {
+        QStringList t;
+        for (int i = 0; i < form->tvFehler->topLevelItemCount(); ++i)
+            if (!form->tvFehler->topLevelItem(i)->isHidden())
+                t << form->tvFehler->topLevelItem(i)->text(0);
+        return t;
+    }
+    QString datei() const
+    {
+        QFile f(TfmJournalKorrekturErgebnis::IgnoreDatei());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(keine)");
+    }
+    void oeffnen()
+    {
+        delete form;
+        form = JournalPruefen(false);
+        ASSERT_TRUE(form);
+        jkeAktivieren();
+        form->tvFehler->setFocus();
+    }
+
+    QTemporaryDir ordner;
+    QString vorher;
+    std::pair<int32_t, int32_t> a, b;
+};
+
+TEST_F(JournalKorrekturIgnorieren, AnIgnoredEntryStaysHiddenAtTheNextCheckOfTheClient)
+{
+    EXPECT_TRUE(TfmJournalKorrekturErgebnis::IgnoreDatei().startsWith(ProgExportOrdner + QStringLiteral("JK2Ignore")));
+    EXPECT_TRUE(TfmJournalKorrekturErgebnis::IgnoreDatei().endsWith(QStringLiteral(".txt")));
+    oeffnen();
+    ASSERT_EQ(sichtbar().size(), 2);
+    EXPECT_EQ(datei(), QStringLiteral("(keine)")) << "no file until something is ignored";
+    const QString ersterEintrag = form->tvFehler->topLevelItem(0)->text(0);
+    // a message line chosen: upper-case letters do nothing, "i" hides the line
+    form->tvFehler->setCurrentItem(form->tvFehler->topLevelItem(0)->child(0));
+    jkeBuchstabe(form, Qt::Key_I, QStringLiteral("I"), Qt::ShiftModifier);
+    jkeBuchstabe(form, Qt::Key_D, QStringLiteral("D"), Qt::ShiftModifier);
+    EXPECT_FALSE(form->tvFehler->topLevelItem(0)->child(0)->isHidden());
+    EXPECT_EQ(datei(), QStringLiteral("(keine)"));
+    jkeBuchstabe(form, Qt::Key_I, QStringLiteral("i"));
+    EXPECT_TRUE(form->tvFehler->topLevelItem(0)->child(0)->isHidden());
+    const QString id = QString::number(kopfVon(a.second));
+    EXPECT_EQ(datei(), id + u'\n');
+    // the entry itself: its id is appended a second time
+    form->tvFehler->setCurrentItem(form->tvFehler->topLevelItem(0));
+    jkeBuchstabe(form, Qt::Key_I, QStringLiteral("i"));
+    EXPECT_TRUE(form->tvFehler->topLevelItem(0)->isHidden());
+    EXPECT_EQ(datei(), id + u'\n' + id + u'\n');
+
+    // the next check shows the other entry only
+    oeffnen();
+    EXPECT_EQ(form->tvFehler->topLevelItemCount(), 2) << "the checker still reports it";
+    ASSERT_EQ(sichtbar().size(), 1);
+    EXPECT_NE(sichtbar().front(), ersterEintrag);
+}
+
+TEST_F(JournalKorrekturIgnorieren, DChecksTheEntryAgainAndLeavesTheTreeAsItIs)
+{
+    oeffnen();
+    ASSERT_EQ(form->tvFehler->topLevelItem(1)->childCount(), 2);
+    beschaedigen<TBaseKontoBewegung>(b.first, [](TBaseKontoBewegung& r) { r.fMwst_Bereich_ID = 0; });
+    form->tvFehler->setCurrentItem(form->tvFehler->topLevelItem(1));
+    jkeBuchstabe(form, Qt::Key_D, QStringLiteral("d"));
+    EXPECT_EQ(form->tvFehler->topLevelItem(1)->childCount(), 2) << "the findings shown stay";
+    EXPECT_EQ(datei(), QStringLiteral("(keine)"));
+    // Schließen closes
+    form->nbSchliessen->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!form || !form->isVisible());
 }

@@ -64,46 +64,7 @@ protected:
     // group), with its item of the total; returns the item's id.
     int32_t skontoRechnung(const char* nr, std::initializer_list<std::pair<int32_t, const char*>> erloese)
     {
-        Currency summe;
-        for (const auto& e : erloese)
-            summe += C(e.second);
-        int32_t kundeKB = 0;
-        gebucht([&] {
-            TJournalHeader kopf;
-            kopf.Init();
-            kopf.SJournalart_Nr(jaFibu);
-            kopf.fBelegart_ID = rechnungArt;
-            kopf.fBuchungsjahr_ID = j2024;
-            kopf.SBelegdatum(datum(2024, 3, 1));
-            kopf.SBelegnummer(QString::fromLatin1(nr));
-            kopf.GetPB()->Insert();
-            int sort = 0;
-            TJournalZeile erste;
-            erste.Init();
-            erste.SJournal_Header(&kopf);
-            erste.fhauptZeileSort = ++sort;
-            erste.finSplitt_Nummer = 1;
-            auto kunde = seite(kundeKto, summe);
-            erste.DoAdd(kunde.get(), nullptr, true);
-            kundeKB = kunde->fID;
-            for (const auto& e : erloese) {
-                TJournalZeile z;
-                z.Init();
-                z.SJournal_Header(&kopf);
-                z.fhauptZeileSort = ++sort;
-                z.finSplitt_Nummer = 1;
-                auto haben = seite(e.first, C(e.second));
-                z.DoAdd(nullptr, haben.get(), true);
-            }
-        });
-        const int32_t id = op(kundeKto, nr, datum(2024, 3, 1));
-        TOPHeader o;
-        EXPECT_TRUE(lies(o, id));
-        TKontoBewegung kb;
-        EXPECT_TRUE(OPLiesID(kb, kundeKB));
-        TbetragRec b(&weh, summe, summe, summe, aeNicht);
-        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &kb, &b, nullptr, nullptr, nullptr), 0);
-        return id;
+        return splitRechnung(nr, datum(2024, 3, 1), j2024, erloese);
     }
 
     // Settles the item with a payment and a discount from the bank voucher nr.

@@ -263,6 +263,52 @@ protected:
             });
     }
 
+    // A customer invoice nr of date d (fiscal year bj, 0: 2024) posted as one debit line of the
+    // customer against one credit line per revenue account and amount, and its open item.
+    int32_t splitRechnung(const char* nr, TDateTime d, int32_t bj, std::initializer_list<std::pair<int32_t, const char*>> erloese)
+    {
+        Currency summe;
+        for (const auto& e : erloese)
+            summe += C(e.second);
+        int32_t kundeKB = 0;
+        gebucht([&] {
+            TJournalHeader kopf;
+            kopf.Init();
+            kopf.SJournalart_Nr(jaFibu);
+            kopf.fBelegart_ID = rechnungArt;
+            kopf.fBuchungsjahr_ID = bj != 0 ? bj : j2024;
+            kopf.SBelegdatum(d);
+            kopf.SBelegnummer(QString::fromLatin1(nr));
+            kopf.GetPB()->Insert();
+            int sort = 0;
+            TJournalZeile erste;
+            erste.Init();
+            erste.SJournal_Header(&kopf);
+            erste.fhauptZeileSort = ++sort;
+            erste.finSplitt_Nummer = 1;
+            auto kunde = seite(kundeKto, summe);
+            erste.DoAdd(kunde.get(), nullptr, true);
+            kundeKB = kunde->fID;
+            for (const auto& e : erloese) {
+                TJournalZeile z;
+                z.Init();
+                z.SJournal_Header(&kopf);
+                z.fhauptZeileSort = ++sort;
+                z.finSplitt_Nummer = 1;
+                auto haben = seite(e.first, C(e.second));
+                z.DoAdd(nullptr, haben.get(), true);
+            }
+        });
+        const int32_t id = op(kundeKto, nr, d);
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        TKontoBewegung kb;
+        EXPECT_TRUE(OPLiesID(kb, kundeKB));
+        TbetragRec b(&weh, summe, summe, summe, aeNicht);
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &kb, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
+
     // The primary amount, or a marker that no test expects for a missing record.
     static Currency pri(const TbetragRec* b) { return b ? b->LBetragPrimaer() : Currency(999999); }
 };

@@ -5,8 +5,17 @@
 #include "app/settlement/OPVereinnahmtKorrektur.h"
 
 #include "app/settlement/tests/OPAusgleichFixture.h"
+#include "app/masterdata/FVerreinnahmtKorrektur.h"
+#include "app/mainwindow/FMainFibu.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 
 #include "datamodel/records/DMandantKlUVAKopf.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 
 class OPVereinnKorrFix : public OPAusgleichFixture {
 protected:
@@ -167,4 +176,46 @@ TEST_F(OPVereinnKorrFix, TheCorrectionDateIsTheLaterOfLastMovementAndEarliestDat
         korrektur.SBJEnde(f.bjEnde);
         EXPECT_EQ(korrektur.KorrekturDatum(f.letzte).Value(), f.erwartet.Value());
     }
+}
+
+// The administration's dialog from the hidden correction menu: the options typed and ticked with
+// keys go into the run; all boxes start ticked, so out of the box it only resolves assignments.
+TEST_F(OPVereinnKorrFix, TheCorrectionDialogRunsWithTheChosenOptions)
+{
+    const int32_t id = bezahlteRechnungOhneUmbuchung();
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miVereinnahmtKorrektur"));
+    ASSERT_TRUE(befehl);
+    auto lauf = [&](bool nurAufloesen) {
+        ui.services.ExpectModal(QStringLiteral("fmVerreinnahmtKorrektur"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmVerreinnahmtKorrektur*>(f);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Vereinnahmt Korrigieren"));
+            for (QCheckBox* c : {d->cbBJEnde, d->cbAnzahlungsrechnung, d->cbVereinnahmt, d->cbNurOPZusAufloesen})
+                EXPECT_TRUE(c->isChecked()) << c->text().toStdString();
+            auto tippe = [](QWidget* w, const QString& t) {
+                QApplication::setActiveWindow(w->window());
+                w->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(w, Qt::Key_Delete);
+                QTest::keyClicks(w, t);
+                QTest::keyClick(w, Qt::Key_Tab);
+            };
+            tippe(d->edAbDatum, QStringLiteral("01012024"));
+            tippe(d->edBelegart, QStringLiteral("ba"));
+            EXPECT_EQ(d->edBelegart->text(), QStringLiteral("BA"));
+            tippe(d->edKonto, QStringLiteral("2800"));
+            for (QCheckBox* c : {d->cbBJEnde, d->cbAnzahlungsrechnung})
+                QTest::keyClick(c, Qt::Key_Space);
+            if (!nurAufloesen)
+                QTest::keyClick(d->cbNurOPZusAufloesen, Qt::Key_Space);
+            QTest::keyClick(d->edKonto, Qt::Key_F12);
+        });
+        befehl(nullptr);
+        QApplication::processEvents();
+    };
+    lauf(true);
+    EXPECT_TRUE(belege(QStringLiteral("OP-Zus. Korr V")).empty()) << "resolving assignments posts nothing";
+    EXPECT_EQ(restSteuer(id), C("-20"));
+    lauf(false);
+    EXPECT_EQ(belege(QStringLiteral("OP-Zus. Korr V")), std::vector<QString>({QStringLiteral("202404")}));
+    EXPECT_EQ(restSteuer(id), C("0"));
 }

@@ -5,6 +5,9 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 
+#include "base/forms/WaitProxy.h"
+#include "base/records/SSMkAccEngine.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -90,9 +93,9 @@ TEST(AbgleichSuche, CandidatesSortByPointsThenByTheBalanceNearestTheAmount)
 
 class AbgleichSucheDB : public BankabgleichFixture {
 protected:
-    std::unique_ptr<TZahlungseingangMgr> mitUmsatz(const char* betrag, const QString& zweck, const QString& referenz = QString())
+    // A turnover of the statement's account on the last day of 2014.
+    TEdifactUmsatz umsatz(const char* betrag, const QString& zweck, const QString& referenz, int32_t beleg = 1)
     {
-        auto m = manager();
         TEdifactUmsatz e;
         e.Betrag = C(betrag);
         e.LIN_Datum = datum(2014, 12, 31);
@@ -101,8 +104,13 @@ protected:
         e.Eigene_BankKtonr = QString::fromLatin1(kIban);
         e.Eigene_Ist_IBAN_BIC = true;
         e.Waehrung_Bez = QStringLiteral("EUR");
-        e.Belegnummer = 1;
-        m->FillFromUmsatzListe({e});
+        e.Belegnummer = beleg;
+        return e;
+    }
+    std::unique_ptr<TZahlungseingangMgr> mitUmsatz(const char* betrag, const QString& zweck, const QString& referenz = QString())
+    {
+        auto m = manager();
+        m->FillFromUmsatzListe({umsatz(betrag, zweck, referenz)});
         return m;
     }
     // The customer's name and balance for the scoring.
@@ -195,19 +203,135 @@ TEST_F(AbgleichSucheDB, AnInformationTextOfTheInvoiceFindsItWhenTheSettingAsksFo
         EXPECT_FALSE(z->OPHeader && int32_t(z->OPHeader->fID) == id);
 }
 
+// With the client option for partial payments, an invoice named in the purpose text whose amount
+// does not fit is taken as paid in part: one of its revenue lines not yet paid, or a part of it.
+TEST_F(AbgleichSucheDB, AnInvoiceNamedInThePurposeIsPaidInPartWhenTheClientAllowsIt)
+{
+    const bool eigene = !MandantDivEinstellung2;
+    if (eigene)
+        CreateMandantEinstellungen();
+    struct Zurueck {
+        bool eigene;
+        ~Zurueck()
+        {
+            if (eigene)
+                FreeMandantEinstellungen();
+            else
+                MandantDivEinstellung2->STeilzahlungenBeiOPSplit(false);
+        }
+    } zurueck {eigene};
+    const int32_t erloes2 = konto("4010", saAufwand);
+    const int32_t id = splitRechnung("R5001", datum(2014, 12, 1), j2014, {{erloes, "100"}, {erloes2, "50"}});
+    struct Fall {
+        const char* betrag;
+        bool einstellung;
+        TFibuUmsatzStatus status;
+    };
+    // A revenue line's amount pays that line; any smaller amount is a part of the open sum for the
+    // user to check; more than is open is no part of it.
+    const Fall faelle[] = {
+        {"50", true, fusEinOPOK},
+        {"100", true, fusEinOPOK},
+        {"30", true, fusMultiOPOKCheck},
+        {"160", true, fusUnknown},
+        {"-50", true, fusUnknown},
+        {"50", false, fusUnknown},
+    };
+    auto teilzahlung = [&](const Fall& f) {
+        MandantDivEinstellung2->STeilzahlungenBeiOPSplit(f.einstellung);
+        auto m = mitUmsatz(f.betrag, QStringLiteral("Teilzahlung R5001"));
+        TFibuUmsatz& u = *m->ResultList().GetItem(0);
+        u.Hausbank_ID = hausbank;
+        const bool getroffen = SucheOPAusVerwendungszweck(u);
+        EXPECT_EQ(getroffen, f.status != fusUnknown);
+        EXPECT_EQ(u.Status, f.status) << u.StatusAlsText().toStdString();
+        if (!getroffen)
+            return;
+        ASSERT_EQ(u.OPHeaderList.size(), 1u);
+        EXPECT_EQ(int32_t(u.OPHeaderList.front()->OPHeader->fID), id);
+        EXPECT_EQ(u.OPHeaderList.front()->Betrag, C(f.betrag));
+        EXPECT_EQ(u.OPHeaderList.front()->Skonto, Currency());
+        EXPECT_EQ(u.Konto_ID, kundeKto);
+        ASSERT_GE(u.KundenListe.Count(), 1);
+        EXPECT_GE(u.KundenListe.items.front().Punkte, 10000);
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.betrag) + (f.einstellung ? " on" : " off"));
+        teilzahlung(f);
+    }
+
+    // Once 50 is paid on the item, another 50 is no longer that line but a part of the rest; the
+    // rest itself is found by the number.
+    auto zahlung = buchen(bank, kundeKto, "50", zahlungArt, "Z50", datum(2014, 12, 20), j2014);
+    auto opz = zahlungsAusgleich(*zahlung);
+    bezahlen(*opz, id, "50");
+    gebucht([&] { opz->ErstelleBuchungen(true, false); });
+    ASSERT_FALSE(bezahlt(id));
+    const Fall danach[] = {
+        {"50", true, fusMultiOPOKCheck},
+        {"80", true, fusMultiOPOKCheck},
+        {"100", true, fusEinOPFastOK},
+        {"120", true, fusUnknown},
+    };
+    for (const Fall& f : danach) {
+        SCOPED_TRACE(std::string("after 50 paid: ") + f.betrag);
+        teilzahlung(f);
+    }
+}
+
+// A statement may cut a vendor's invoice number short or add to it; such a number finds the
+// invoice only for a vendor whose template's purpose begins with "OPNR*", an exact one always.
+TEST_F(AbgleichSucheDB, AShortenedOrLengthenedInvoiceNumberFindsAVendorsInvoiceOnlyWithItsTemplate)
+{
+    const int32_t id = rechnung(lieferantKto, "V12345678", "80");
+    const int32_t kurz = rechnung(lieferantKto, "W123", "80");
+    struct Fall {
+        const char* zweck;
+        bool ohneVorlage, mitVorlage;
+        int32_t op;
+    };
+    const Fall faelle[] = {
+        {"Zahlung V12345678", true, true, id},
+        // The word begins the number (seven characters or more).
+        {"Zahlung V1234567", false, true, id},
+        // The word begins with the number.
+        {"Zahlung V12345678X9", false, true, id},
+        {"Zahlung W12345", false, true, kurz},
+        // A shorter word is never a beginning.
+        {"Zahlung V12345", false, false, 0},
+    };
+    auto suche = [&](const Fall& f, bool erwartet) {
+        auto m = mitUmsatz("-80", QString::fromLatin1(f.zweck));
+        TFibuUmsatz& u = *m->ResultList().GetItem(0);
+        u.Hausbank_ID = hausbank;
+        EXPECT_EQ(SucheOPAusVerwendungszweck(u), erwartet);
+        const bool getroffen = u.OPHeaderList.size() == 1 && u.OPHeaderList.front()->OPHeader
+                               && int32_t(u.OPHeaderList.front()->OPHeader->fID) == f.op;
+        EXPECT_EQ(getroffen, erwartet) << u.StatusAlsText().toStdString();
+        if (erwartet) {
+            EXPECT_EQ(u.Status, fusEinOPFastOK);
+            EXPECT_EQ(u.Konto_ID, lieferantKto);
+        }
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.zweck) + " without template");
+        suche(f, f.ohneVorlage);
+    }
+    // A template of another account changes nothing; the vendor's own does.
+    vorlage("", "0", "0", QStringLiteral("OPNR*"), QString(), {{kundeKto, "0"}});
+    suche(faelle[1], false);
+    vorlage("", "0", "0", QStringLiteral("OPNR*\r\n"), QString(), {{lieferantKto, "0"}});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.zweck) + " with template");
+        suche(f, f.mitVorlage);
+    }
+}
+
 TEST_F(AbgleichSucheDB, TwoTurnoversPayingTheSameInvoiceLeaveTheSecondWithIt)
 {
     const int32_t id = rechnung(kundeKto, "R99", "40");
     auto m = manager();
-    std::vector<TEdifactUmsatz> zwei(2);
-    for (auto& e : zwei) {
-        e.Betrag = C("40");
-        e.LIN_Datum = datum(2014, 12, 31);
-        e.Kundendaten = QStringLiteral("R99");
-        e.Eigene_BankKtonr = QString::fromLatin1(kIban);
-        e.Eigene_Ist_IBAN_BIC = true;
-        e.Belegnummer = 3;
-    }
+    std::vector<TEdifactUmsatz> zwei(2, umsatz("40", QString(), QStringLiteral("R99"), 3));
     m->FillFromUmsatzListe(zwei);
     m->StarteOPSuche();
     EXPECT_EQ(m->ResultList().GetItem(0)->Status, fusDoppelt);
@@ -242,6 +366,93 @@ TEST_F(AbgleichSucheDB, ACustomerNamedInThePurposeIsSearchedForInvoicesThatAddUp
     for (const auto& z : u.OPHeaderList)
         ops.insert(z->OPHeader->fID);
     EXPECT_EQ(ops, (std::set<int32_t> {a, b}));
+}
+
+// The invoices a purpose names by number are paid as the engine proposes them when together they
+// make the amount, before any other combination of the account's items is sought.
+TEST_F(AbgleichSucheDB, InvoicesNamedInThePurposeThatMakeTheAmountTogetherArePaidBeforeAnyOtherCombination)
+{
+    kundeBenennen("Zypresse");
+    const int32_t a = rechnung(kundeKto, "A7001", "100");
+    const int32_t b = rechnung(kundeKto, "A7002", "50");
+    rechnung(kundeKto, "A7003", "150");
+    struct Fall {
+        const char* zweck;
+        bool genannt;
+    };
+    const Fall faelle[] = {
+        {"Zypresse A7001 A7002", true},
+        // Named items that do not make the amount leave the choice to the engine.
+        {"Zypresse A7001 A7003", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zweck);
+        auto m = mitUmsatz("150", QString::fromLatin1(f.zweck));
+        m->StarteOPSuche();
+        const TFibuUmsatz& u = *m->ResultList().GetItem(0);
+        std::set<int32_t> ops;
+        for (const auto& z : u.OPHeaderList)
+            ops.insert(z->OPHeader ? int32_t(z->OPHeader->fID) : 0);
+        EXPECT_EQ(u.Konto_ID, kundeKto);
+        if (f.genannt) {
+            EXPECT_EQ(u.Status, fusEinOPOK) << u.StatusAlsText().toStdString();
+            EXPECT_EQ(ops, (std::set<int32_t> {a, b}));
+            Currency summe;
+            for (const auto& z : u.OPHeaderList) {
+                summe += z->Betrag;
+                EXPECT_EQ(z->Skonto, Currency());
+            }
+            EXPECT_EQ(summe, C("150"));
+        } else {
+            EXPECT_NE(u.Status, fusEinOPOK) << u.StatusAlsText().toStdString();
+        }
+    }
+}
+
+// A wait form that notes each text it is shown with the snapshot the database reads in.
+class TMitschreibendesWarten : public TWaitProxy {
+public:
+    struct Eintrag {
+        QString text;
+        int32_t position;
+        bool snapshot;
+        int snapshotID;
+    };
+    std::vector<Eintrag> eintraege;
+    void Start() override { }
+    void Stop() override { }
+    void Init(int32_t, int32_t max, const QString& text) override { eintraege.push_back({text, max, SnapshotActive(), GetSnapshotID()}); }
+    void Info(int32_t position, const QString& text) override { eintraege.push_back({text, position, SnapshotActive(), GetSnapshotID()}); }
+    void StepIt() override { }
+};
+
+TEST_F(AbgleichSucheDB, TheSearchShowsItsTwoPassesAndReadsOneStateOfTheDatabase)
+{
+    rechnung(kundeKto, "R4001", "40");
+    auto m = manager();
+    m->FillFromUmsatzListe({umsatz("40", QString(), QStringLiteral("R4001"), 5), umsatz("40", QString(), QStringLiteral("R4001"), 5)});
+    TMitschreibendesWarten warten;
+    PlugInWaitForm(&warten);
+    m->StarteOPSuche();
+    PlugOutWaitForm(&warten);
+    EXPECT_FALSE(SnapshotActive());
+    // Each pass announces itself with the number of turnovers and then counts them.
+    QStringList texte;
+    std::vector<int32_t> positionen;
+    for (const auto& e : warten.eintraege) {
+        texte << e.text;
+        positionen.push_back(e.position);
+    }
+    EXPECT_EQ(texte, (QStringList {QStringLiteral("Berechne 1/2"), QStringLiteral("Berechne 1/2"), QStringLiteral("Berechne 1/2"),
+                                   QStringLiteral("Berechne 2/2"), QStringLiteral("Berechne 2/2"), QStringLiteral("Berechne 2/2")}));
+    EXPECT_EQ(positionen, (std::vector<int32_t> {2, 0, 1, 2, 0, 1}));
+    ASSERT_FALSE(warten.eintraege.empty());
+    for (const auto& e : warten.eintraege) {
+        EXPECT_TRUE(e.snapshot) << e.text.toStdString();
+        EXPECT_EQ(e.snapshotID, warten.eintraege.front().snapshotID) << e.text.toStdString();
+    }
+    EXPECT_NE(GetSnapshotID(), warten.eintraege.front().snapshotID) << "the snapshot ended with the search";
+    EXPECT_EQ(m->ResultList().GetItem(1)->Status, fusEinOPFastOK);
 }
 
 TEST_F(AbgleichSucheDB, ABalanceBelowZeroEarnsNoBonusForItsSign)

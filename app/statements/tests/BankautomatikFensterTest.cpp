@@ -2,6 +2,7 @@
 // keys sent through the application, a camt statement from its house bank's folder imported,
 // listed, and its accepted turnovers posted.
 
+#include "app/kore/FKontoBewegungB.h"
 #include "app/statements/tests/BankabgleichFixture.h"
 
 #include "app/addresses/FKontoSucheB.h"
@@ -1198,21 +1199,23 @@ TEST_F(BankautomatikSachkonto, ASplitWithItsOwnLineTextIsTakenOverAndPosted)
                 EXPECT_FALSE(zweck.isEmpty());
                 EXPECT_EQ(td->edBuchungstext->toPlainText(), zweck);
                 // The latest movement is chosen first; it has no text and changes nothing.
-                ui.services.ExpectModal(QStringLiteral("fmZEKontobewegungen"), [](TFormBase* l) {
-                    auto* ld = static_cast<TfmZEKontobewegungen*>(l);
+                ui.services.ExpectModal(QStringLiteral("fmKontoBewegungB"), [](TFormBase* l) {
+                    auto* ld = qobject_cast<TfmKontoBewegungB*>(l);
+                    ASSERT_NE(ld, nullptr);
                     aktivieren(l);
-                    EXPECT_EQ(l->windowTitle(), QStringLiteral("Kontobewegungen"));
-                    ASSERT_EQ(ld->vtListe->topLevelItemCount(), 2);
-                    EXPECT_EQ(ld->vtListe->currentItem(), ld->vtListe->topLevelItem(1));
-                    QTest::keyClick(ld->vtListe, Qt::Key_F12);
+                    EXPECT_TRUE(l->windowTitle().startsWith(QStringLiteral("Kontobewegungen 4400")));
+                    ASSERT_EQ(ld->lvData->ItemCount(), 2);
+                    EXPECT_EQ(ld->lvData->currentItem(), ld->lvData->topLevelItem(1));
+                    QTest::keyClick(ld->lvData, Qt::Key_Return);
                 });
                 QTest::keyClick(td->edBuchungstext, Qt::Key_PageUp);
                 EXPECT_EQ(td->edBuchungstext->toPlainText(), zweck);
-                ui.services.ExpectModal(QStringLiteral("fmZEKontobewegungen"), [](TFormBase* l) {
-                    auto* ld = static_cast<TfmZEKontobewegungen*>(l);
+                ui.services.ExpectModal(QStringLiteral("fmKontoBewegungB"), [](TFormBase* l) {
+                    auto* ld = qobject_cast<TfmKontoBewegungB*>(l);
+                    ASSERT_NE(ld, nullptr);
                     aktivieren(l);
-                    QTest::keyClick(ld->vtListe, Qt::Key_Up);
-                    QTest::keyClick(ld->vtListe, Qt::Key_F12);
+                    QTest::keyClick(ld->lvData, Qt::Key_Up);
+                    QTest::keyClick(ld->lvData, Qt::Key_Return);
                 });
                 aktivieren(t);
                 QTest::keyClick(td->edBuchungstext, Qt::Key_PageUp);

@@ -42,33 +42,6 @@ TEST(Vorlagen, AmountsBehindTheKeysOfAPurposeText)
 
 class VorlagenDB : public BankabgleichFixture {
 protected:
-    // A template of the house bank with keyword lines and lines (account, amount).
-    int32_t vorlage(const char* art, const char* betrag, const char* prozent, const QString& zweck, const QString& buchungstext,
-        std::initializer_list<std::pair<int32_t, const char*>> zeilen)
-    {
-        auto v = qktest::MandantTestDb::Insert<TZahlungseingang>([&](TZahlungseingang& r) {
-            r.fIstVorlage = true;
-            r.fHausbank_ID = hausbank;
-            r.fBetrag = C(betrag);
-            r.SUmsatzType(QString::fromLatin1(art));
-            r.fVorlageBetragAbwProz = C(prozent);
-            r.SVerwendungszweck(zweck);
-            r.SBuchungstext(buchungstext);
-            r.fWaehrung_ID = eur;
-            r.SBelegnummer_asInteger(1);
-        });
-        int sort = 0;
-        for (const auto& [konto, b] : zeilen)
-            qktest::MandantTestDb::Insert<TZahlungseingangOP>([&](TZahlungseingangOP& z) {
-                z.fZahlungseingang_ID = v->fID;
-                z.fSortierung = sort++;
-                z.fKonto_ID = konto;
-                z.fWaehrung_1_ID = eur;
-                z.SWaehrung_Auto_Nr(aeNicht);
-                z.fBetrag = z.fBetrag_Euro = z.fBetrag_Fremd = C(b);
-            });
-        return v->fID;
-    }
     std::unique_ptr<TZahlungseingangMgr> mitUmsatz(const char* betrag, const QString& zweck)
     {
         auto m = manager();

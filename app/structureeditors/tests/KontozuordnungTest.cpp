@@ -614,6 +614,29 @@ TEST_F(Kontozuordnung, ALineMovedAwayGoesBackToItsTemplatePosition)
     EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {kassenZeile});
 }
 
+TEST_F(Kontozuordnung, TheTemplateCommandsTakeTheTemplateBackWholeAndRefuseAMissingPredecessor)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kassenSumme = sumLinks(kKasse);
+    TEAGliederungEx* kassenZeile = editor->EAGliederung()->SearchByKontoID(kasse);
+    ASSERT_TRUE(ziehe(editor->fLinks, {kassenZeile}, sumLinks(kVorraete)));
+    ASSERT_EQ(editor->fLinks->IndexVon(kassenZeile).data(Qt::UserRole + 1).toInt(), 1);
+
+    // The standard basis derives from no other template.
+    ui.services.ExpectMessage(QStringLiteral("Kein Vorgänger vorhanden!"), mrOk);
+    editor->miVorbildzuruecksetzen->trigger();
+    EXPECT_EQ(kassenZeile->Vorgaenger(), sumLinks(kVorraete)) << "a refused command changes nothing";
+    ASSERT_TRUE(editor->fLinks->IndexVon(kassenZeile).isValid()) << "the views are filled again";
+
+    editor->miallenderungenaufVorbildzuruecksetzen->trigger();
+    kassenZeile = editor->EAGliederung()->SearchByKontoID(kasse);
+    ASSERT_NE(kassenZeile, nullptr);
+    EXPECT_EQ(kassenZeile->Vorgaenger(), kassenSumme) << "back in the template's place";
+    EXPECT_EQ(editor->fLinks->IndexVon(kassenZeile).data(Qt::UserRole + 1).toInt(), 0) << "no change mark any more";
+}
+
 TEST_F(Kontozuordnung, TheInternalAdministratorGeneratesMatchcodesAndCopiesNodesToTheClipboard)
 {
     oeffneEditor();

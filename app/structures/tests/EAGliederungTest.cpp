@@ -7,6 +7,7 @@
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/EAGliederungEx.h"
 #include "app/structures/StdGliederungen.h"
+#include "app/structures/tests/EAGliederungZeileNamens.h"
 
 #include "app/balances/Saldenliste.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
@@ -445,16 +446,6 @@ Currency saldenlistenSumme(const TEAGliederungEx& z, int vorzeichen)
         if (ids.contains(QString::number(k.Konto_ID)))
             summe += k.Saldo;
     return summe * vorzeichen;
-}
-
-TEAGliederungEx* zeileNamens(TEAGliederungEx* n, const QString& bez)
-{
-    if (n->Rec().LBezeichnung() == bez)
-        return n;
-    for (TEAGliederungEx* k : n->Lebende())
-        if (TEAGliederungEx* f = zeileNamens(k, bez))
-            return f;
-    return nullptr;
 }
 
 TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates)

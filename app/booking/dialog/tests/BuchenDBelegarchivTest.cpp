@@ -298,6 +298,49 @@ TEST_F(BuchenDBelegarchiv, BatchBookingStepsThroughTheArchivesDocumentsUntilTheB
     EXPECT_TRUE(dialog->edExtBelegnummer->text().isEmpty());
 }
 
+TEST_F(BuchenDBelegarchiv, CancellingAnOpenSplitOfABatchEndsBookingByBatch)
+{
+    QStringList aufrufe;
+    archivFunktion(QStringLiteral("PPWFNextBeleg"), [](const QVariantList&, QVariant& r) { r = QStringLiteral("ER-1"); });
+    for (const char* name : {"PPWFResetUser", "PPWFResetBeleg", "PPDokumentAnzeigenByURL"})
+        archivFunktion(QString::fromLatin1(name), [&aufrufe, name](const QVariantList& p, QVariant&) {
+            aufrufe << QString::fromLatin1(name) + u':' + p.value(0).toString();
+        });
+    BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = [&](QWidget*) { return archivArt; };
+    oeffnen();
+    dialog->acStapelbuchen->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->acStapelbuchen->isChecked());
+    ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-1"));
+
+    // The batch's document gets a split voucher whose first line does not balance it.
+    for (const char* t : {"15032024", "", "B1"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edSoll);
+    buchenDTaste(dialog, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+    for (const char* t : {"2800", "300", "Aufteilung"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+
+    // Cancelling the voucher gives the document back to the archive and ends the batch.
+    aufrufe.clear();
+    ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrYes);
+    buchenDTaste(dialog, Qt::Key_Escape);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_EQ(buchenDBestand().koepfe, 0);
+    EXPECT_FALSE(dialog->acStapelbuchen->isChecked());
+    EXPECT_FALSE(dialog->edExtBelegnummer->isReadOnly());
+    EXPECT_TRUE(dialog->edExtBelegnummer->text().isEmpty());
+    EXPECT_EQ(aufrufe, (QStringList {QStringLiteral("PPWFResetBeleg:ER-1"), QStringLiteral("PPDokumentAnzeigenByURL:null")}));
+}
+
 TEST_F(BuchenDBelegarchiv, ABatchNeedsATypeWithArchiveTypes)
 {
     BuchenDDialoge().BelegartMitBelegzwangAuswaehlen = [&](QWidget*) { return rechnungArt; };

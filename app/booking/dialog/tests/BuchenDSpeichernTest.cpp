@@ -341,6 +341,104 @@ TEST_F(BuchenDSpeichern, InASplitAnEarlierImportVatLineIsAskedForItsOwnPaymentDa
     EXPECT_EQ(entrichtdatum[aufwand], tag(2024, 3, 20));
 }
 
+TEST_F(BuchenDSpeichern, ADateOrNumberChangedInAnOpenSplitMovesTheVouchersItemAndItsCostMovements)
+{
+    const auto zeilenFeld = [&](const char* text) {
+        buchenDTippen(dialog, QString::fromLatin1(text));
+        buchenDTaste(dialog, Qt::Key_Return);
+    };
+    using Posten = std::pair<TDateTime, QString>;
+    const auto posten = [&] {
+        std::vector<Posten> r;
+        TBaseOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+            if (o.fKonto_ID == kundeKto)
+                r.emplace_back(o.LOP_Datum(), o.LOP_Nummer().trimmed());
+        return r;
+    };
+    struct Fall {
+        const char *name, *nummer;
+        QWidget* feld;
+        const char *tasten, *meldung;
+        Posten danach;
+        TDateTime koreDatum;
+    };
+    oeffnen();
+    const Fall faelle[] = {
+        {"date", "S1", dialog->edBelegdatum, "18032024", "Belegdatum", {tag(2024, 3, 18), QStringLiteral("S1")}, tag(2024, 3, 23)},
+        {"number", "S3", dialog->edBelegnummer, "S4", "Belegnummer", {tag(2024, 3, 15), QStringLiteral("S4")}, tag(2024, 3, 20)},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        aktivieren(dialog->edBelegdatum);
+        // The customer is the voucher's main account: its item takes the voucher's date and number.
+        for (const char* t : {"15032024", "1", f.nummer, ""})
+            zeilenFeld(t);
+        buchenDTaste(dialog, Qt::Key_F2);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edHaben);
+        for (const char* t : {"20001", "300", "Aufteilung"})
+            zeilenFeld(t);
+        ASSERT_TRUE(dialog->SplitEroeffnet());
+        const Posten vorher {tag(2024, 3, 15), QString::fromLatin1(f.nummer)};
+        const auto offen = posten();
+        ASSERT_EQ(std::count(offen.begin(), offen.end(), vorher), 1);
+        // A cost movement of the main line, five days after the document date.
+        int32_t kundeBewegung = 0;
+        {
+            TBaseKontoBewegung m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+                if (m.fKonto_ID == kundeKto && m.LBuchungstyp_Nr() == btHaupt)
+                    kundeBewegung = m.fID;
+        }
+        ASSERT_NE(kundeBewegung, 0);
+        const int32_t kore = qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
+                                 r.fKontoBew_ID = kundeBewegung;
+                                 r.SDatum(tag(2024, 3, 20));
+                                 r.SBelegdatum(tag(2024, 3, 15));
+                                 r.SBelegnummer(QString::fromLatin1(f.nummer));
+                             })->fID;
+
+        // The line that balances the voucher is typed after the date or number was changed.
+        ui.services.ExpectMessage(QString::fromLatin1(f.meldung)
+                                      + QStringLiteral(" wurde geändert: Kontrollieren Sie bitte alle eventuell vorhanden OP, "
+                                                       "Zahlungsvorschläge und Kostenrechnungsbuchungen."),
+                                  mrOk);
+        aktivieren(f.feld);
+        if (f.feld == dialog->edBelegdatum) {
+            buchenDDatumTippen(dialog, QString::fromLatin1(f.tasten));
+        } else {
+            buchenDStrg(dialog, Qt::Key_A);
+            buchenDTippen(dialog, QString::fromLatin1(f.tasten));
+        }
+        buchenDTaste(dialog, Qt::Key_Return);
+        aktivieren(dialog->edSoll);
+        for (const char* t : {"4000", "300", "Teil 1"})
+            zeilenFeld(t);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(dialog->SplitEroeffnet()) << "balanced";
+        const auto nachher = posten();
+        EXPECT_EQ(std::count(nachher.begin(), nachher.end(), vorher), 0) << "the old item went";
+        EXPECT_EQ(std::count(nachher.begin(), nachher.end(), f.danach), 1) << "the item moved with the voucher";
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRKonto_Bewegung(kundeBewegung);
+        b.GetPB()->Get(9);
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        TBaseOPHeader o;
+        ASSERT_TRUE(OPLiesID(o, b.fOPHeader_ID));
+        EXPECT_EQ((Posten {o.LOP_Datum(), o.LOP_Nummer().trimmed()}), f.danach)
+            << "the main line's item movement belongs to the moved item";
+        TBaseKoreBewegung k;
+        ASSERT_TRUE(OPLiesID(k, kore));
+        EXPECT_EQ(k.LDatum(), f.koreDatum) << "the cost date keeps its distance to the document date";
+        EXPECT_EQ(k.LBelegdatum(), f.danach.first);
+        EXPECT_EQ(k.LBelegnummer().trimmed(), f.danach.second);
+    }
+}
+
 TEST_F(BuchenDSpeichern, ACostAccountingSideIsNotBookedWithoutItsCostMovements)
 {
     const int32_t kore = kontoVon(sachkonto("6000", saAufwand));

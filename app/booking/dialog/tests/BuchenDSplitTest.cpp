@@ -271,6 +271,50 @@ TEST_F(BuchenDSplit, AnOpenSplitIsNeverLeftHalf)
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {1, 1, 2, 2, 0}));
 }
 
+TEST_F(BuchenDSplit, ACancelThatCannotEndTheVoucherKeepsTheSplitOpenAsStored)
+{
+    oeffnen();
+    splitErsteZeile("2800", "300");
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    const BuchenDBestand offen = buchenDBestand();
+    ASSERT_EQ(offen.koepfe, 1);
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+
+    // The voucher's lock cannot be released: nothing of it goes, and it is locked again.
+    std::vector<std::pair<int32_t, bool>> sperren;
+    bool freigabeScheitert = true;
+    JournalBelegSperre = [&](int32_t kopf, bool sperren_) {
+        sperren.emplace_back(kopf, sperren_);
+        if (!sperren_ && freigabeScheitert)
+            throw Exception(QStringLiteral("Sperre nicht freigegeben"));
+    };
+    ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Sperre nicht freigegeben"), mrOk);
+    buchenDTaste(dialog, Qt::Key_Escape);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.GetPB()->First();
+    ASSERT_EQ(h.GetPB()->status(), 0);
+    EXPECT_EQ(sperren, (std::vector<std::pair<int32_t, bool>> {{h.fID, false}, {h.fID, true}}));
+    EXPECT_TRUE(dialog->SplitEroeffnet());
+    EXPECT_TRUE(dialog->miSplitBuchung->isChecked());
+    EXPECT_EQ(buchenDBestand(), offen);
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 1) << "the list still shows the voucher's line";
+    EXPECT_EQ(dialog->PruefSumme(), C("300")) << "the check sum keeps the voucher";
+
+    // The voucher goes on where it stood: the line that balances it ends it.
+    freigabeScheitert = false;
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("4000"));
+    splitFeld(QStringLiteral("300"));
+    splitFeld(QStringLiteral("Teil 1"));
+    EXPECT_FALSE(dialog->SplitEroeffnet());
+    EXPECT_EQ(buchenDBestand().koepfe, 1) << "the same header took the line";
+    EXPECT_EQ(buchenDBestand().zeilen, 2);
+}
+
 TEST_F(BuchenDSplit, TheRestIsProposedAgainOnRequestAndOnlyInAnOpenSplit)
 {
     oeffnen();

@@ -5,6 +5,7 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 
 
 TEST_F(BuchenD, ATypedVoucherReachesJournalMovementsAndMonthBalances)
@@ -530,6 +531,54 @@ TEST_F(BuchenD, EndingAVoucherRemovesOpenItemsLeftWithoutMovements)
     EXPECT_FALSE(lies(o, verwaist));
     EXPECT_TRUE(lies(o, mitBewegung));
     EXPECT_EQ(NotDeletedOP, nullptr);
+}
+
+TEST_F(BuchenD, AnItemLeftWithoutMovementsThatADunningRunListsStaysNamedAndTheRunsAreCountedAgain)
+{
+    const int32_t verwaist = op(kundeKto, "ALT1", tag(2024, 2, 1));
+    const int32_t gemahnt = op(kundeKto, "ALT3", tag(2024, 2, 1));
+    const int32_t offen = op(kundeKto, "ALT4", tag(2024, 2, 1));
+    bew(offen, Bew(C("25")));
+    // One dunning run lists the item left without movements; another one's totals were lost.
+    int32_t findIt = 0;
+    const auto laufMit = [&](int32_t item, const char* mahnbetrag, const char* summe) {
+        const int32_t lauf = qktest::MandantTestDb::Insert<TBaseZahlungsverkehr>([&](TBaseZahlungsverkehr& r) {
+                                 r.fFindIt = ++findIt;
+                                 r.SZahlungsverkehrModus_Nr(zvMahnung);
+                                 r.SStatus_Nr(zsVorschlag);
+                                 r.SDatum(tag(2024, 3, 1));
+                                 r.fSummeZahlung_1 = C(summe);
+                             })->fID;
+        const int32_t zeile = qktest::MandantTestDb::Insert<TBaseZahlungsverkehrZeile>([&](TBaseZahlungsverkehrZeile& r) {
+                                  r.fZahlungsverkehr_ID = lauf;
+                                  r.fKonto_ID = kundeKto;
+                              })->fID;
+        qktest::MandantTestDb::Insert<TBaseZahlungsZeileDetail>([&](TBaseZahlungsZeileDetail& r) {
+            r.fZahlungsZeile_ID = zeile;
+            r.fOP_Header_ID = item;
+            r.fMahnbetrag = C(mahnbetrag);
+        });
+        return lauf;
+    };
+    const int32_t laufGemahnt = laufMit(gemahnt, "40", "40");
+    const int32_t laufOhneSumme = laufMit(offen, "25", "0");
+    NotDeletedOP = std::make_unique<QList<int32_t>>(QList<int32_t> {verwaist, gemahnt});
+    oeffnen();
+    ui.services.ExpectMessage(QStringLiteral("Folgende OP wurden gelöscht, kontrollieren sie die entsprechenden Mahnungen."), mrOk);
+    // Removing a run's proposal comes with the payment runs: the item stays, and says why.
+    ui.services.ExpectMessage(QStringLiteral("Folgende OP ohne Bewegungen konnten nicht gelöscht werden:"), mrOk);
+    tippen({"15032024", "1", "R1", "2800", "4000", "10", "x"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().koepfe, 1) << "the voucher stays booked";
+    EXPECT_EQ(buchenDBestand().zeilen, 1);
+    TOPHeader o;
+    EXPECT_FALSE(lies(o, verwaist));
+    EXPECT_TRUE(lies(o, gemahnt));
+    TBaseZahlungsverkehr lauf;
+    ASSERT_TRUE(OPLiesID(lauf, laufGemahnt));
+    EXPECT_EQ(Currency(lauf.fSummeZahlung_1), C("40")) << "the run of the item kept keeps its totals";
+    ASSERT_TRUE(OPLiesID(lauf, laufOhneSumme));
+    EXPECT_EQ(Currency(lauf.fSummeZahlung_1), C("25")) << "the dunning runs without totals are counted again";
 }
 
 TEST_F(BuchenD, TheMainWindowsFiscalYearMessages)

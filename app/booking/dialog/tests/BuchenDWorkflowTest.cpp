@@ -471,6 +471,60 @@ TEST_F(BuchenDWorkflow, ADroppedFileBecomesTheVouchersDocumentUnderItsBaseName)
     auto rec = glbVOZeraMgr().CreateAndSearch(uid);
     ASSERT_TRUE(rec);
     EXPECT_EQ(inhalt(glbVOZeraMgr().ArchivedPath(rec->LFileName().trimmed())), QByteArray("Lieferschein 4711"));
+    EXPECT_EQ(int(rec->fRefCount), 1) << "archived for the voucher, it counts the voucher once";
+}
+
+// The light archive counts the vouchers that use each document: a voucher saved with one adds
+// to its count, a correction that changes the document moves the count, one that keeps it not.
+TEST_F(BuchenDWorkflow, TheLightArchiveCountsTheVouchersThatUseADocument)
+{
+    ohneDokumentarchiv();
+    glbVOZeraMgr().SetAktiv(true);
+    for (const char* id : {"ER2401", "ER2402"})
+        qktest::MandantTestDb::Insert<TBaseVOZera>([id](TBaseVOZera& r) {
+            r.SExterneUID(QString::fromLatin1(id));
+            r.SMD5(QString::fromLatin1(id));
+            r.fRefCount = 0;
+        });
+    const auto zaehler = [](const char* id) {
+        auto rec = glbVOZeraMgr().CreateAndSearch(QString::fromLatin1(id));
+        return rec ? int(rec->fRefCount) : -1;
+    };
+    oeffnen();
+    for (const char* t : {"15032024", "1", "L1", "ER2401", "2800", "4000", "30", "Lieferung"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    ASSERT_EQ(buchenDBestand().zeilen, 1);
+    EXPECT_EQ(zaehler("ER2401"), 1);
+    EXPECT_EQ(zaehler("ER2402"), 0);
+
+    struct Fall {
+        const char *name, *dokument;
+        int erster, zweiter;
+    } faelle[] = {{"another document", "ER2402", 0, 1}, {"the same document", "", 0, 1}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
+        ui.services.ExpectMessage(QStringLiteral("Buchungsvorgänge werden vor der Korrektur (inkl. OP und Korezeilen) "
+                                                 "gelöscht!\r\nBuchung korrigieren?"),
+                                  mrYes);
+        dialog->miKorrigiereZeile->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(dialog->IstKorrektur());
+        // Through the fields with Enter; the document typed over where the case changes it.
+        for (int n = 0; n < 12 && buchenDBestand().zeilen == 0; ++n) {
+            if (QApplication::focusWidget() == dialog->edExtBelegnummer && *f.dokument) {
+                buchenDStrg(dialog, Qt::Key_A);
+                buchenDTippen(dialog, QString::fromLatin1(f.dokument));
+            }
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        ASSERT_EQ(buchenDBestand().zeilen, 1);
+        EXPECT_EQ(zaehler("ER2401"), f.erster);
+        EXPECT_EQ(zaehler("ER2402"), f.zweiter);
+    }
 }
 
 // Without the light archive a dropped document offers to switch it on; declined, nothing is

@@ -1,0 +1,91 @@
+#include "app/balances/KontoBriefe.h"
+
+#include "app/balances/BilanzHilfen.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+
+#include "base/values/SysFormat.h"
+
+TKontoBriefOptionen::TKontoBriefOptionen(TMassMessage* msg, const TKonto& konto)
+    : TMassMessageCustomOptions(msg)
+{
+    if (konto.fID != 0) {
+        fKonto.GetPB()->SetStatusFilter({4, 9});
+        fKonto.SetKeyKonto_ID(int32_t(konto.fID));
+        fKonto.GetPB()->Curr();
+    }
+}
+
+QString TKontoBriefOptionen::GetValue(int index)
+{
+    return index == 0 ? FormatFloat(QStringLiteral("#,##0.00"), Saldo.ToDouble()) : QString();
+}
+
+void TKontoBriefOptionen::AssignFrom(TMassMessageCustomOptions* source)
+{
+    auto* o = dynamic_cast<TKontoBriefOptionen*>(source);
+    if (!o)
+        return;
+    fKonto.GetPB()->SetStatusFilter({4, 9});
+    fKonto.SetKeyKonto_ID(o->KontoID());
+    fKonto.GetPB()->Curr();
+    Saldo = o->Saldo;
+}
+
+void TKontoBriefOptionen::Vorgaben(const TFormular* formular, const QDate& stichtag)
+{
+    if (formular)
+        mMsg()->SetFormular(const_cast<TFormular*>(formular));
+    Saldo = Currency();
+    if (fKonto.fID != 0 && stichtag.isValid()) {
+        const TWaehrungDaten* w = Bilanzlisten::HeimWaehrung();
+        TbetragRec eb, soll, haben, budget, budgetJahr;
+        fKonto.Saldo_Am(Bilanzlisten::Tdt(stichtag), 0, w, eb, soll, haben, budget, budgetJahr, false, false);
+        Saldo = eb.CurrencyFromWEH(w) + soll.CurrencyFromWEH(w) - haben.CurrencyFromWEH(w);
+        if (fKonto.LKontoart_Nr() == kaLieferantenkonto)
+            Saldo = Currency() - Saldo;
+    }
+    TAnsprechpartner* ap = mMsg()->OrigAnsprechpartner();
+    FEmpfaengerID = ap ? int32_t(ap->fID) : 0;
+}
+
+namespace KontoBriefe {
+
+std::unique_ptr<TFormular> FormularKopie(const TFormular* value)
+{
+    if (!value)
+        return nullptr;
+    auto f = std::make_unique<TFormular>();
+    f->Assign(const_cast<TFormular*>(value));
+    return f;
+}
+
+void BriefeLaden(TMassMessenger& mm, const std::vector<int32_t>& konten,
+                 const std::function<std::unique_ptr<TKontoBriefOptionen>(TMassMessage*, const TKonto&)>& neu)
+{
+    for (int32_t id : konten) {
+        TKonto konto;
+        konto.GetPB()->SetStatusFilter({4, 9});
+        konto.SetKeyKonto_ID(id);
+        konto.GetPB()->Curr();
+        if (konto.GetPB()->status() != 0)
+            continue;
+        const int32_t adresseID = konto.LKontoart_Nr() == kaLieferantenkonto ? konto.fLieferant_Adresse_ID : konto.fKunde_Adresse_ID;
+        TAdresse a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyID(adresseID);
+        a.GetPB()->Get(5);
+        if (adresseID == 0 || a.GetPB()->status() != 0)
+            continue;
+        auto m = std::make_unique<TMassMessage>(&mm.Messages());
+        m->SetAdresse(&a);
+        m->SetCustomOptions(neu(m.get(), konto));
+        m->ResetToDefault(true, false);
+        mm.Messages().Add(std::move(m));
+    }
+}
+
+} // namespace KontoBriefe

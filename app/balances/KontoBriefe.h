@@ -1,0 +1,87 @@
+#pragma once
+// What the letters to single accounts share (account sheets and balance confirmations by mass
+// mailing): the letter's options with its account and its balance at the key date, their options
+// class with the one "Saldo" column, and listing one letter per account with an address.
+
+#include "app/messenger/MassMessenger.h"
+#include "app/messenger/MassMessengerDruck.h"
+
+#include "datamodel/records/DMandantKlKonto.h"
+
+#include <QtCore/QDate>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TFormular;
+
+class TKontoBriefOptionen : public TMassMessageCustomOptions {
+public:
+    TKontoBriefOptionen(TMassMessage* msg, const TKonto& konto);
+
+    TKonto& Konto() { return fKonto; }
+    int32_t KontoID() const { return int32_t(fKonto.fID); }
+    // Debit balance positive for a customer; a vendor's sign is turned.
+    Currency Saldo;
+
+    QString GetcoEmpfaengerID() override { return QString::number(FEmpfaengerID); }
+    QString GetcoGruppenID() override { return QString::number(fKonto.fID); }
+    QString GetValue(int index) override;
+    QString GetasStringEx(bool) override { return QStringLiteral("O1"); }
+    void SetasString(const QString&) override { }
+    void SetValue(int, const QString&) override { }
+    void AssignFrom(TMassMessageCustomOptions* source) override;
+
+protected:
+    // The letter's form (none keeps the addressee's own), the balance at the date and the
+    // recipient id.
+    void Vorgaben(const TFormular* formular, const QDate& stichtag);
+
+private:
+    TKonto fKonto;
+    int32_t FEmpfaengerID = 0;
+};
+
+// The options class of such letters; the window never creates a letter itself.
+template <class O>
+class TKontoBriefOptionenKlasse : public TMassMessageCustomOptionsClass {
+public:
+    std::unique_ptr<TMassMessageCustomOptions> Create(TMassMessage* msg) const override { return std::make_unique<O>(msg, TKonto()); }
+    int CompareForSort(TMassMessage* a, TMassMessage* b, int spalte) const override
+    {
+        auto* oa = dynamic_cast<O*>(a->CustomOptions());
+        auto* ob = dynamic_cast<O*>(b->CustomOptions());
+        if (spalte != 0 || !oa || !ob)
+            return 0;
+        return oa->Saldo < ob->Saldo ? -1 : ob->Saldo < oa->Saldo ? 1 : 0;
+    }
+    int GetCount() const override { return 1; }
+    QString GetHeaderText(int index) const override { return index == 0 ? QStringLiteral("Saldo") : QString(); }
+    int GetHeaderWidth(int index) const override { return index == 0 ? -100 : -1; }
+    TfrmMassMessengerCustomOptionsFrame* CreateFrame(QWidget*) const override { return nullptr; }
+};
+
+namespace KontoBriefe {
+
+// An own copy of the chosen form; none for none.
+std::unique_ptr<TFormular> FormularKopie(const TFormular* value);
+
+// One letter per account that has an address, addressed to it without contact person, with the
+// options that neu makes, reset to its defaults.
+void BriefeLaden(TMassMessenger& mm, const std::vector<int32_t>& konten,
+                 const std::function<std::unique_ptr<TKontoBriefOptionen>(TMassMessage*, const TKonto&)>& neu);
+
+// The options of the letters that the job prints, of that class.
+template <class O>
+std::vector<O*> BriefeDesAuftrags(TMassMessengerDruckCustomPrintOptions* po)
+{
+    std::vector<O*> r;
+    if (po && po->mmd())
+        for (TMassMessage* msg : po->mmd()->MessagesToPrint())
+            if (auto* o = dynamic_cast<O*>(msg->CustomOptions()))
+                r.push_back(o);
+    return r;
+}
+
+} // namespace KontoBriefe

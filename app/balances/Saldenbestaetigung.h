@@ -1,0 +1,112 @@
+#pragma once
+// Balance confirmations by letter: one message of the mass mailing per customer (list 88) or vendor
+// (list 92) of a chosen account range, addressed to the account's address, with the account's
+// balance at the key date, its open items and its open sums per currency.
+
+#include "app/balances/BriefTexte.h"
+#include "app/balances/KontoBriefe.h"
+
+#include <QtCore/QDate>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QWidget;
+class TfmMassMessenger;
+class TFormular;
+class TMassMessageDataProviderSaldenbestaetigung;
+
+inline constexpr int16_t kSaldenbestaetigungKunden = 88;
+inline constexpr int16_t kSaldenbestaetigungLieferanten = 92;
+
+// The selection of the letters: the account range and the key date of balance and open items.
+struct TSaldenbestaetigungAuswahl {
+    TKontoart KontoArt = kaKundenkonto;
+    // Empty ends are open.
+    QString VonKtoNr, BisKtoNr;
+    // Empty: today.
+    QDate OPAm;
+};
+
+// One open item of a letter at the key date.
+struct TSaldenbestaetigungPosten {
+    QString Nummer, Waehrung;
+    QDate Datum;
+    Currency Offen;
+};
+
+class TMassMessageCustomOptionsSaldenbestaetigung : public TKontoBriefOptionen {
+public:
+    using TKontoBriefOptionen::TKontoBriefOptionen;
+
+    // The open items and the open sums per currency in book currency, every currency in the
+    // order met (read once per letter, on first use).
+    const std::vector<TSaldenbestaetigungPosten>& Posten();
+    const std::vector<std::pair<QString, Currency>>& Summen();
+    // The first four currencies by index 1 to 4, as the forms know them; empty beyond.
+    QString SummeWEH(int index);
+    Currency SummeBetrag(int index);
+    // The letter's head and foot text in its language (level 999 for customers, 996 for vendors).
+    QString Saldenbestaetigung_Kopftext();
+    QString Saldenbestaetigung_Fusstext();
+    int16_t TextStufe();
+
+    QString GetDruckDokumentname() override { return QStringLiteral("Saldenbestätigung"); }
+    // The balance at the key date.
+    void ResetToDefault(bool resetAusgabemedium) override;
+
+private:
+    TMassMessageDataProviderSaldenbestaetigung* provider() const;
+    void postenLesen();
+    bool FOPSummenBerechnet = false;
+    std::vector<TSaldenbestaetigungPosten> fPosten;
+    std::vector<std::pair<QString, Currency>> fSummen;
+    TBriefTexte fTexte;
+};
+
+class TMassMessageDataProviderSaldenbestaetigung : public TMassMessageDataProvider {
+public:
+    TMassMessageDataProviderSaldenbestaetigung();
+    ~TMassMessageDataProviderSaldenbestaetigung() override;
+    void SetAuswahl(const TSaldenbestaetigungAuswahl& a) { fAuswahl = a; }
+    const TSaldenbestaetigungAuswahl& Auswahl() const { return fAuswahl; }
+    // The key date in use: the chosen one, else today.
+    QDate Stichtag() const { return fAuswahl.OPAm.isValid() ? fAuswahl.OPAm : QDate::currentDate(); }
+    // A copy of the chosen form; none takes each addressee's own.
+    void SetFormular(const TFormular* value);
+    TFormular* Formular() const { return fFormular.get(); }
+
+    const TMassMessageCustomOptionsClass& GetCustomOptionsClass() override;
+    QString GetFormCaption() override { return QStringLiteral("Saldenbestätigung"); }
+    void LoadMessages() override;
+    bool AskPrintNextPreview() override { return true; }
+    std::unique_ptr<TMassMessengerDruckCustomPrintOptions> CreateCustomPrintOptions(TMassMessengerDruck* mmd) override;
+
+private:
+    TSaldenbestaetigungAuswahl fAuswahl;
+    std::unique_ptr<TFormular> fFormular;
+};
+
+class TMassMessengerSaldenbestaetigungCustomPrintOptions : public TMassMessengerDruckCustomPrintOptions {
+public:
+    TKontoart Kontoart = kaKundenkonto;
+    // The chosen key date; empty when none was chosen.
+    QDate OPAm;
+    QDate Stichtag;
+    bool GetEmailTextEx(QObject* sender, QString& betreff, QString& text) override;
+
+private:
+    TBriefTexte fTexte;
+};
+
+namespace Saldenbestaetigung {
+
+// Shows the mass mailing over the selection's accounts with that form (the window owns it).
+TfmMassMessenger* Zeigen(QWidget* owner, const TSaldenbestaetigungAuswahl& auswahl, const TFormular* formular);
+
+// The print factory of lists 88 and 92, once per process.
+void Installieren();
+void Entfernen();
+
+} // namespace Saldenbestaetigung

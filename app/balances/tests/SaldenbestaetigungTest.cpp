@@ -1,0 +1,142 @@
+// Balance confirmations of vendors: the letters of the range with the balance at the key date
+// (a vendor's credit balance shows positive), the open items and sums per currency, the texts of
+// the vendors' level and the e-mail subject with the vendor's own customer number.
+
+#include "app/balances/Saldenbestaetigung.h"
+#include "app/balances/tests/BilanzFixture.h"
+
+#include "datamodel/records/DMandantKlTexte.h"
+
+#include <QtCore/QRegularExpression>
+
+namespace {
+
+class Saldenbestaetigung_ : public BilanzFixture {
+protected:
+    void SetUp() override
+    {
+        BilanzFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        aufwand = konto("5000", saAufwand);
+        l1 = lieferant("30001");
+        l2 = lieferant("30002");
+        const int32_t sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
+                                    r.SSprache(QStringLiteral("D"));
+                                    r.SBezeichnung(QStringLiteral("Deutsch"));
+                                })->fID;
+        for (int32_t l : {l1, l2}) {
+            lieferantBereich(l);
+            TBaseKonto k;
+            ASSERT_TRUE(OPLiesID(k, l));
+            aendern<TBaseAdresse>(k.fLieferant_Adresse_ID, [&](TBaseAdresse& a) { a.fSprache_ID = sprache; });
+        }
+        lieferantAendern(l1, [](TBaseLieferant& l) { l.SEig_Kundennummer(QStringLiteral("K-77")); });
+        // 80 on account of the first vendor in May, paid 30 in June; 5 of the second in June.
+        belegBuchen(rechnungArt, "E1", tag(2024, 5, 3), 0, {{aufwand, l1, "80"}});
+        belegBuchen(rechnungArt, "Z1", tag(2024, 6, 3), 0, {{l1, bank, "30"}});
+        belegBuchen(rechnungArt, "E2", tag(2024, 6, 5), 0, {{aufwand, l2, "5"}});
+        const int32_t e1 = op(l1, "E1", tag(2024, 5, 3));
+        bew(e1, Bew(C("-80"), bvOhneZahlung, opBildung, zsGebucht, "E1", tag(2024, 5, 3)));
+        bew(e1, Bew(C("30"), bvZahlung, opAusgleich, zsGebucht, "Z1", tag(2024, 6, 3)));
+        const int32_t mahnart = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& r) {
+                                    r.fCode = 1;
+                                    r.fFuer_Kunde = true;
+                                })->fID;
+        for (const auto& [stufe, t] : {std::pair {kBriefStufeSaldenbestaetigungLieferant, "Lieferantentext"},
+                                       std::pair {kBriefStufeSaldenbestaetigungKunde, "Kundentext"}})
+            qktest::MandantTestDb::Insert<TBaseMahnungText>([&](TBaseMahnungText& r) {
+                r.fMahnart_ID = mahnart;
+                r.fMahnstufe = stufe;
+                r.SSprache_Code(QStringLiteral("D"));
+                r.SMahntext_Art_Nr(maKopf);
+                r.SText_Unf(QString::fromLatin1(t));
+            });
+    }
+    // The letters of the vendor range at the key date.
+    void laden(const QDate& stichtag, const char* von = "30001", const char* bis = "30002")
+    {
+        auto p = std::make_unique<TMassMessageDataProviderSaldenbestaetigung>();
+        p->SetAuswahl({kaLieferantenkonto, QString::fromLatin1(von), QString::fromLatin1(bis), stichtag});
+        mm.SetDataProvider(std::move(p));
+        mm.DataProvider()->LoadMessages();
+    }
+    TMassMessageCustomOptionsSaldenbestaetigung& brief(size_t i)
+    {
+        return *dynamic_cast<TMassMessageCustomOptionsSaldenbestaetigung*>(mm.Messages().Alle().at(i)->CustomOptions());
+    }
+    int32_t aufwand = 0, l1 = 0, l2 = 0;
+    TMassMessenger mm;
+};
+
+TEST_F(Saldenbestaetigung_, VendorLettersCarryTheBalanceAndOpenItemsAtTheKeyDate)
+{
+    // Before the payment: 80 owed to the first vendor; the second has nothing yet.
+    laden(QDate(2024, 5, 31));
+    ASSERT_EQ(mm.Messages().Alle().size(), 2u);
+    EXPECT_EQ(brief(0).Konto().LKtonr().trimmed(), QStringLiteral("30001"));
+    EXPECT_EQ(brief(0).Saldo, C("80")) << "a vendor's credit balance shows positive";
+    EXPECT_EQ(brief(0).GetValue(0).remove(QRegularExpression(QStringLiteral("[.,]"))), QStringLiteral("8000"));
+    EXPECT_EQ(brief(1).Saldo, C("0"));
+    ASSERT_EQ(brief(0).Posten().size(), 1u);
+    EXPECT_EQ(brief(0).Posten()[0].Nummer, QStringLiteral("E1"));
+    EXPECT_EQ(brief(0).Posten()[0].Offen, C("-80"));
+    ASSERT_EQ(brief(0).Summen().size(), 1u);
+    EXPECT_EQ(brief(0).SummeBetrag(1), C("-80"));
+    EXPECT_FALSE(brief(0).SummeWEH(1).isEmpty());
+    EXPECT_TRUE(brief(0).SummeWEH(2).isEmpty());
+    EXPECT_EQ(brief(0).Saldenbestaetigung_Kopftext(), QStringLiteral("Lieferantentext")) << "the vendors' level";
+    EXPECT_TRUE(brief(0).Saldenbestaetigung_Fusstext().isEmpty());
+
+    // The e-mail subject names the vendor by the customer number it gave us.
+    auto po = mm.DataProvider()->CreateCustomPrintOptions(nullptr);
+    po->UpdateTo(mm.Messages().Alle().at(0), nullptr, nullptr);
+    QString betreff, text;
+    EXPECT_FALSE(po->GetEmailTextEx(nullptr, betreff, text)) << "no body text";
+    EXPECT_EQ(betreff, QStringLiteral("Saldenbestätigung, 31.05.2024 (Ku-Nr: K-77, Lieferant)"));
+
+    // After the payment 50 remain, on the item too; the second vendor's invoice counts.
+    mm.Messages().Clear();
+    laden(QDate(2024, 6, 30));
+    ASSERT_EQ(mm.Messages().Alle().size(), 2u);
+    EXPECT_EQ(brief(0).Saldo, C("50"));
+    ASSERT_EQ(brief(0).Posten().size(), 1u);
+    EXPECT_EQ(brief(0).Posten()[0].Offen, C("-50"));
+    EXPECT_EQ(brief(1).Saldo, C("5"));
+
+    // The range ends are kept: the second vendor alone.
+    mm.Messages().Clear();
+    laden(QDate(2024, 6, 30), "30002", "30002");
+    ASSERT_EQ(mm.Messages().Alle().size(), 1u);
+    EXPECT_EQ(brief(0).Konto().LKtonr().trimmed(), QStringLiteral("30002"));
+}
+
+TEST_F(Saldenbestaetigung_, OpenItemsInFiveCurrenciesKeepEverySum)
+{
+    // Five items of the second vendor, each in a currency of its own, the last two in one.
+    const char* namen[] = {"AAA", "BBB", "CCC", "DDD", "EEE"};
+    for (int i = 0; i < 5; ++i) {
+        const int32_t w = qktest::MandantTestDb::Insert<TBaseWaehrung>([&](TBaseWaehrung& r) {
+                              r.fCode = 900 + i;
+                              r.SBezeichnung(QString::fromLatin1(namen[i]));
+                          })->fID;
+        for (int n = 0; n < (i == 4 ? 2 : 1); ++n) {
+            const QByteArray nr = QByteArray("F") + QByteArray::number(i) + QByteArray::number(n);
+            const int32_t o = op(l2, nr.constData(), tag(2024, 4, 1 + i), [&](TOPHeader& h) { h.fWaehrung_ID = w; });
+            bew(o, Bew(C("-10"), bvOhneZahlung, opBildung, zsGebucht, nr.constData(), tag(2024, 4, 1 + i)));
+        }
+    }
+    laden(QDate(2024, 4, 30), "30002", "30002");
+    ASSERT_EQ(mm.Messages().Alle().size(), 1u);
+    TMassMessageCustomOptionsSaldenbestaetigung& b = brief(0);
+    EXPECT_EQ(b.Posten().size(), 6u);
+    ASSERT_EQ(b.Summen().size(), 5u) << "no currency is dropped";
+    EXPECT_EQ(b.Summen()[4], std::make_pair(QStringLiteral("EEE"), C("-20")));
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(b.SummeWEH(i), QString::fromLatin1(namen[i - 1]));
+        EXPECT_EQ(b.SummeBetrag(i), C("-10"));
+    }
+    EXPECT_TRUE(b.SummeWEH(5).isEmpty()) << "the forms' four slots";
+}
+
+} // namespace

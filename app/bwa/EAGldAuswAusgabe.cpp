@@ -1,0 +1,97 @@
+#include "app/bwa/EAGldAuswAusgabe.h"
+
+#include "app/bwa/ExportEAGldResultToXLS.h"
+#include "app/evaluation/EAGldAuswLinear.h"
+#include "app/evaluation/EAGldAuswResult.h"
+#include "app/evaluation/EAGldAuswResultDruck.h"
+#include "app/printing/StapelDruck.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/utils/DivUtils.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
+
+#include <memory>
+
+namespace EAGldAuswAusgabe {
+
+namespace {
+
+// The result as flat lines for an output medium; without a print filter every line goes out.
+std::unique_ptr<TEAGldAuswLinearRowItmList> flacheListe(TEAGldAuswResultMgr& mgr, TEAGldAuswertungMedium medium)
+{
+    mgr.SetDruckFilterVisible(true);
+    mgr.Auswertung().Ausgabemedium = medium;
+    const auto zurueck = qScopeGuard([&mgr] { mgr.Auswertung().Ausgabemedium = eaamBildschirm; });
+    return EAGldAuswCreateLinearList(mgr, 0);
+}
+
+} // namespace
+
+QString ExportDateiName(const QStringList& ueberschriften)
+{
+    const DFibuKl::TMandant* m = FibuInfo ? FibuInfo->Mandant() : nullptr;
+    QStringList teile {QStringLiteral("RP%1").arg(m ? int(m->fCode) : 0, 4, 10, QLatin1Char('0'))};
+    for (const QString& u : ueberschriften)
+        if (!u.isEmpty())
+            teile << u;
+    QString name = teile.join(u' ') + QStringLiteral(".xlsx");
+    for (const QChar c : QStringLiteral("/:*\"<>|"))
+        name.replace(c, u'-');
+    return name;
+}
+
+QStringList Seitenueberschriften(const TEAGldAuswResultMgr& mgr)
+{
+    const TEAGldAuswResultRow* root = mgr.Root();
+    const TEAGldAuswResultRow* erste = root && root->SubRows().Count() > 0 ? root->SubRows().GetItem(0) : nullptr;
+    if (!erste)
+        return {};
+    return {erste->SeitenUeberschrift[0], erste->SeitenUeberschrift[1], erste->SeitenUeberschrift[2]};
+}
+
+QString Exportieren(TEAGldAuswResultMgr& mgr, const QStringList& ueberschriften)
+{
+    const QString ordner = QDir(ProgExportOrdner).filePath(QStringLiteral("BWA"));
+    QDir().mkpath(ordner);
+    TExportEAGldResultToXLSMgr exp;
+    exp.SetFileName(QDir(ordner).filePath(ExportDateiName(ueberschriften)));
+    const auto liste = flacheListe(mgr, eaamExport);
+    exp.StartQuickExport(*liste);
+    OpenDoc(exp.FileName());
+    return exp.FileName();
+}
+
+bool Drucken(TEAGldAuswResultMgr& mgr, const QString& bezeichnung, const QDate& von, const QDate& bis, int32_t formularID)
+{
+    const auto liste = flacheListe(mgr, eaamDruck);
+    TEAGldAuswResultDruckOptionen o;
+    o.OrigList = liste.get();
+    o.Bezeichnung = bezeichnung;
+    o.BezeichnungDrucken = true;
+    if (AktBuchungsJahr)
+        o.SetBuchungsjahr(AktBuchungsJahr);
+    if (von.isValid())
+        o.SetVon_Datum(TDateTime::FromDate(von));
+    if (bis.isValid())
+        o.SetBis_Datum(TDateTime::FromDate(bis));
+    std::unique_ptr<TFormular> formular;
+    if (formularID != 0) {
+        formular = std::make_unique<TFormular>();
+        formular->GetPB()->SetStatusFilter({4, 9});
+        formular->SetKeyID(formularID);
+        formular->GetPB()->Curr();
+        if (formular->GetPB()->status() != 0)
+            formular.reset();
+    }
+    bool vorschau = true;
+    TDruckmedium medium = dmDrucker;
+    return ListenDruck::DruckeMitDialog(formular.get(), EAGldAuswResultDruck::kListe, nullptr, vorschau, medium, 1, &o);
+}
+
+} // namespace EAGldAuswAusgabe

@@ -1,0 +1,25 @@
+#pragma once
+// The outputs of a computed evaluation shared by the result window and the quick print: the
+// print on list 108 through the print dialog and the workbook in the export folder's "BWA".
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstdint>
+
+class TEAGldAuswResultMgr;
+
+namespace EAGldAuswAusgabe {
+
+// "RP" with the client's number and the non-empty page headings, without the characters a file
+// name cannot hold.
+QString ExportDateiName(const QStringList& ueberschriften);
+// The page headings 1 to 3 of the first top-level result row.
+QStringList Seitenueberschriften(const TEAGldAuswResultMgr& mgr);
+// Writes the workbook into "BWA" below the export folder and opens it; answers the file.
+QString Exportieren(TEAGldAuswResultMgr& mgr, const QStringList& ueberschriften);
+// The print dialog for list 108 with the form (0: the list's standard form); true when printed.
+bool Drucken(TEAGldAuswResultMgr& mgr, const QString& bezeichnung, const QDate& von, const QDate& bis, int32_t formularID = 0);
+
+} // namespace EAGldAuswAusgabe

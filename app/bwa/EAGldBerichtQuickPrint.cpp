@@ -1,0 +1,107 @@
+#include "app/bwa/EAGldBerichtQuickPrint.h"
+
+#include "app/bwa/EAGldAuswAusgabe.h"
+#include "app/evaluation/EAGldAuswResult.h"
+#include "app/structures/StdGliederungen.h"
+
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/forms/WaitProxy.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QCheckBox>
+
+#include <memory>
+
+namespace EAGldBerichtQuickPrint {
+
+namespace {
+
+QDate datumIn(TDateEdit* e)
+{
+    const TDateTime d = e->GetAsDateTime();
+    return d.DatePart() == 0 ? QDate() : d.ToDate();
+}
+
+QString titel(TEAQuickPrintMode mode)
+{
+    switch (mode) {
+    case qpGuV:
+        return QStringLiteral("Drucken GuV");
+    case qpBilanz:
+        return QStringLiteral("Drucken Bilanz");
+    case qpSachGld:
+        return QStringLiteral("Drucken Sachkontogliederung");
+    case qpSachGld_KST:
+        return QStringLiteral("Drucken Kostenartengliederung");
+    case qpNein:
+        break;
+    }
+    return QStringLiteral("Drucken");
+}
+
+} // namespace
+
+void QuickPrint(TEAQuickPrintMode mode)
+{
+    StdGliederungen::UpdateStdGliederungen();
+    TfmEAGldBerichtZeileD d(nullptr);
+    d.SetCaption(titel(mode));
+    d.SetQuickPrint(mode);
+    // The layout of code 10 as the start; the dialog moves it into the mode's codes.
+    TEAGldBerichtZeileWahl wahl;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyCode(gtAuswertung, 10, true);
+    g.GetPB()->Curr();
+    if (g.GetPB()->status() == 0 && g.fIstRoot)
+        wahl.EAGliederung_ID = g.fID;
+    d.SetItm(wahl);
+    std::unique_ptr<TEAGldAuswResultMgr> mgr;
+    d.OnQuickPrintCallback = [&mgr](TfmEAGldBerichtZeileD& dlg) { Lauf(dlg, mgr); };
+    d.ShowModal();
+}
+
+void Lauf(TfmEAGldBerichtZeileD& d, std::unique_ptr<TEAGldAuswResultMgr>& mgr)
+{
+    const TEAGldBerichtZeileWahl wahl = d.Itm();
+    mgr = std::make_unique<TEAGldAuswResultMgr>();
+    if (!mgr->Load(wahl.EAGldAuswertung_ID))
+        throw Exception(QStringLiteral("Die Auswertung ist nicht vorhanden."));
+    mgr->LoadFromAuswertung();
+    mgr->TranslateSpaltenformelnMatchcodeToGUID();
+    mgr->AusgabeUsesFilter = wahl.FilterAktiv;
+    const QDate von = datumIn(d.edVonDatum), bis = datumIn(d.edBisDatum);
+    mgr->Aktuelles_Von_Datum = von;
+    mgr->SetAktuelles_Datum(bis);
+    mgr->NachBuchungsjahr = true;
+    mgr->VonDatumOffen = d.cbVonDatum->isChecked();
+    {
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        mgr->ReCalc(false);
+    }
+    if (d.isExport) {
+        EAGldAuswAusgabe::Exportieren(*mgr, EAGldAuswAusgabe::Seitenueberschriften(*mgr));
+        return;
+    }
+    // The print names the compilation and the evaluation.
+    QString bez;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyID(wahl.EAGliederung_ID);
+    g.GetPB()->Curr();
+    if (wahl.EAGliederung_ID != 0 && g.GetPB()->status() == 0)
+        bez = QString::number(g.fPosIndex) + QStringLiteral(" ") + g.LBezeichnung().trimmed() + QStringLiteral(" | ");
+    TEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(wahl.EAGldAuswertung_ID);
+    a.GetPB()->Curr();
+    if (a.GetPB()->status() == 0)
+        bez += a.LCombCode() + QStringLiteral(" ") + a.LCombBezeichnung();
+    EAGldAuswAusgabe::Drucken(*mgr, bez, von, bis, wahl.Druck_Formular_ID);
+}
+
+} // namespace EAGldBerichtQuickPrint
