@@ -1,6 +1,7 @@
-// All report structures of one client, backed up through the main menu, restored into another
-// client: both clients are opened and closed as the program opens them, and the structures of the
-// second equal those of the first, with the links to their standard templates.
+// All report structures and format sets of one client, backed up through the main menu, restored
+// into another client: both clients are opened and closed as the program opens them, and the
+// structures and format sets of the second equal those of the first, with their codes and the
+// links to their templates.
 
 #include "app/extendedreports/tests/GliederungStand.h"
 
@@ -98,8 +99,14 @@ TEST_F(GliederungUmzug, AllStructuresBackedUpThroughTheMenuAreRestoredIntoAnothe
     eigeneBilanzAnlegen(QStringLiteral("Eigene Bilanz, Stand 1. März"));
     if (HasFatalFailure())
         return;
+    // Two format sets of their own, one over a template, with options and a condition.
+    formatSatzAnlegen(eafSpalte, 4, QStringLiteral("Vorlage, Stand 2."),
+                      {{0, eaftFont_Bold, QStringLiteral("1"), QString()}, {2, eaftFont_Color, QStringLiteral("255"), QStringLiteral("Wert<0")}});
+    formatSatzAnlegen(eafReihe, 12, QString(), {{-1, eaftFont_Size, QStringLiteral("9"), QString()}});
     const auto vorher = gliederungStand();
     ASSERT_EQ(vorher.size(), 3u);
+    const auto formateVorher = formatStand();
+    ASSERT_EQ(formateVorher.size(), 2u);
     const QString archiv = tmp.file(QStringLiteral("umzug.bwa"));
     ui.services.ExpectFileDialog(archiv);
     ui.services.ExpectMessage(QStringLiteral("Backup erstellt"), mrOk);
@@ -108,11 +115,18 @@ TEST_F(GliederungUmzug, AllStructuresBackedUpThroughTheMenuAreRestoredIntoAnothe
 
     mandantOeffnen(QStringLiteral("zweiter"));
     ASSERT_TRUE(TEAGliederungEx::AlleRoots().empty()) << "the other client starts without structures";
+    ASSERT_TRUE(formatStand().empty()) << "and without format sets";
     ui.services.ExpectFileDialog(archiv);
     ui.services.ExpectMessage(QStringLiteral("Alle BWA Gliederung/Auswertungen/Formatierungen usw. löschen und Backup einspielen?"), mrYes);
     ui.services.ExpectMessage(QStringLiteral("Backup eingespielt"), mrOk);
     befehl("miBWASammTestsonstigesRestore");
     gliederungGleich(gliederungStand(), vorher);
+    const auto formateNachher = formatStand();
+    ASSERT_EQ(formateNachher.size(), formateVorher.size());
+    for (const auto& [k, v] : formateVorher) {
+        ASSERT_TRUE(formateNachher.count(k)) << k.first << "/" << k.second;
+        EXPECT_EQ(formateNachher.at(k).join(u'|').toStdString(), v.join(u'|').toStdString()) << k.first << "/" << k.second;
+    }
     eigeneBilanzPruefen(QStringLiteral("Eigene Bilanz, Stand 1. März"));
 }
 
