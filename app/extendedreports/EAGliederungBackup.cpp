@@ -17,6 +17,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 
 namespace {
@@ -117,6 +118,51 @@ int anzahl()
     return n;
 }
 
+// The user's template folders of the GUIDs, into the archive's "FBGLBGLD" once each.
+void vorlagenMitnehmen(const QDir& w, const QString& vorlagen, std::initializer_list<QString> guids)
+{
+    for (const QString& g : guids) {
+        if (g.isEmpty() || vorlagen.isEmpty())
+            continue;
+        const QString quelle = OrdnerOhneGrossKlein(vorlagen, ordnerName(g));
+        if (!quelle.isEmpty() && !w.exists(QStringLiteral("FBGLBGLD/") + ordnerName(g)))
+            kopiereOrdner(quelle, w.filePath(QStringLiteral("FBGLBGLD/") + ordnerName(g)));
+    }
+}
+
+// One object of the archive: its text file and its description, packed as zipDatei.
+void teilSchreiben(const QDir& w, const QString& zipDatei, const QString& textName, const QStringList& text, const QStringList& info)
+{
+    const QString teil = w.filePath(QStringLiteral("teil"));
+    QDir(teil).removeRecursively();
+    QDir().mkpath(teil);
+    EAFormatDateiSchreiben(QDir(teil).filePath(textName), text);
+    EAFormatDateiSchreiben(QDir(teil).filePath(QStringLiteral("Info.ini")), info);
+    TEAGliederungSyncMgr::SaveFolderToZIP(teil, zipDatei);
+    QDir(teil).removeRecursively();
+}
+
+// The text file of one object of the archive and the number its description keeps under
+// zahlSchluessel (unchanged when it keeps none); a missing or empty text raises.
+QStringList teilLesen(const QDir& w, const QString& zip, const QString& textName, const QString& zahlSchluessel, int& zahlWert)
+{
+    if (!QFile::exists(zip))
+        throw Exception(QStringLiteral("Datei: \"%1\" nicht gefunden oder unbekanntes Dateiformat!").arg(zip));
+    const QString teil = w.filePath(QStringLiteral("teil"));
+    QDir(teil).removeRecursively();
+    QDir().mkpath(teil);
+    entpacke(zip, teil);
+    for (const QString& l : EAFormatDateiLesen(QDir(teil).filePath(QStringLiteral("Info.ini"))))
+        if (l.startsWith(zahlSchluessel + u'='))
+            zahlWert = zahl(l.mid(zahlSchluessel.size() + 1));
+    const QString text = QDir(teil).filePath(textName);
+    QStringList zeilen = QFile::exists(text) ? EAFormatDateiLesen(text) : QStringList();
+    QDir(teil).removeRecursively();
+    if (zeilen.isEmpty())
+        throw Exception(QStringLiteral("Datei: \"%1\" nicht gefunden oder unbekanntes Dateiformat!").arg(zip));
+    return zeilen;
+}
+
 struct TGldEintrag {
     QString art, guid, baseGuid;
     bool fix = false;
@@ -146,38 +192,54 @@ void TEAGliederungBackup::StartBackup()
             continue;
         const TEAGldZeile& rec = tree.Rec();
         const QString guid = tree.MyGUID();
-        for (const QString& g : {rec.LRoot_Base_GUID(), guid}) {
-            if (g.isEmpty() || vorlagen.isEmpty())
-                continue;
-            const QString quelle = OrdnerOhneGrossKlein(vorlagen, ordnerName(g));
-            if (!quelle.isEmpty() && !w.exists(QStringLiteral("FBGLBGLD/") + ordnerName(g)))
-                kopiereOrdner(quelle, w.filePath(QStringLiteral("FBGLBGLD/") + ordnerName(g)));
-        }
+        vorlagenMitnehmen(w, vorlagen, {rec.LRoot_Base_GUID(), guid});
         // The structure as template: its text form and its description.
-        const QString teil = w.filePath(QStringLiteral("teil"));
-        QDir(teil).removeRecursively();
-        QDir().mkpath(teil);
-        EAFormatDateiSchreiben(QDir(teil).filePath(QStringLiteral("gld.txt")), tree.SaveToStrings());
-        EAFormatDateiSchreiben(QDir(teil).filePath(QStringLiteral("Info.ini")),
-                               {QStringLiteral("[Info]"), QStringLiteral("Version=%1").arg(rec.fBase_Version), QStringLiteral("GUID=") + guid,
-                                QStringLiteral("Bezeichnung=") + rec.LBezeichnung(), QStringLiteral("Art=") + EAGliederungArtCode(tree.Art()),
-                                QStringLiteral("OrigRootCode=%1").arg(rec.fPosIndex)});
-        TEAGliederungSyncMgr::SaveFolderToZIP(teil, w.filePath(QStringLiteral("GLD/") + guid + QStringLiteral(".zip")));
-        QDir(teil).removeRecursively();
+        teilSchreiben(w, w.filePath(QStringLiteral("GLD/") + guid + QStringLiteral(".zip")), QStringLiteral("gld.txt"), tree.SaveToStrings(),
+                      {QStringLiteral("[Info]"), QStringLiteral("Version=%1").arg(rec.fBase_Version), QStringLiteral("GUID=") + guid,
+                       QStringLiteral("Bezeichnung=") + rec.LBezeichnung(), QStringLiteral("Art=") + EAGliederungArtCode(tree.Art()),
+                       QStringLiteral("OrigRootCode=%1").arg(rec.fPosIndex)});
         const QString key = rangZeichen(tree.Art()) + QStringLiteral("%1").arg(rec.fPosIndex, 5, 10, QChar(u'0'));
         sortiert[key.toUpper() + guid] = {EAGliederungArtCode(tree.Art()), guid, rec.LRoot_Base_GUID(), bool(rec.fRoot_Base_Fix),
                                           rec.fBase_Version, rec.fPosIndex, rec.LBase_Info()};
     }
+    // Format sets: each as its exchange file with its code, in group and code order.
+    w.mkpath(QStringLiteral("FMT"));
+    std::map<QString, QString> formate;
+    {
+        TEAFormatierung f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        std::vector<int32_t> ids;
+        for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+            ids.push_back(f.fID);
+        for (int32_t id : ids) {
+            TEAFormatierungEx fx;
+            fx.Load(id);
+            const TEAFormatierung& rec = *fx.Rec();
+            const QString guid = rec.LGUID();
+            if (guid.isEmpty() || guid.contains(u'/') || guid.contains(u'\\') || guid.contains(QLatin1String("..")))
+                throw Exception(QStringLiteral("Die Formatierung %1 hat keine gültige GUID.").arg(rec.fCode));
+            vorlagenMitnehmen(w, vorlagen, {rec.LBase_GUID(), guid});
+            TEAFormatSchreiber text;
+            fx.SaveToFile(text, false);
+            teilSchreiben(w, w.filePath(QStringLiteral("FMT/") + guid + QStringLiteral(".zip")), QStringLiteral("fmt.txt"), text,
+                          {QStringLiteral("[Info]"), QStringLiteral("GUID=") + guid, QStringLiteral("OrigCode=%1").arg(rec.fCode)});
+            const int gruppe = int(rec.LFormatGruppe_Nr());
+            formate[QStringLiteral("%1%2").arg(gruppe, 5, 10, QChar(u'0')).arg(rec.fCode, 5, 10, QChar(u'0')) + guid] =
+                indexZeile({QString::number(gruppe), guid, rec.LBase_GUID(), QString::number(rec.fBase_Version)}, rec.LBase_Info());
+        }
+    }
+    QStringList fmt;
+    for (const auto& [key, zeile] : formate)
+        fmt << zeile;
+    EAFormatDateiSchreiben(w.filePath(QStringLiteral("fmt.info")), fmt);
     QStringList gld;
     for (const auto& [key, e] : sortiert)
         gld << indexZeile({e.art, e.guid, e.baseGuid, e.fix ? QStringLiteral("-1") : QStringLiteral("0"), QString::number(e.version)}, e.info);
     EAFormatDateiSchreiben(w.filePath(QStringLiteral("gld.info")), gld);
-    // Format sets and evaluations have no template archives yet: their index files stay empty
-    // and the user is told what the archive lacks.
-    for (const char* f : {"fmt.info", "spa.info", "ausw.info"})
+    // Evaluations have no template archives yet: their index files stay empty and the user is
+    // told what the archive lacks.
+    for (const char* f : {"spa.info", "ausw.info"})
         EAFormatDateiSchreiben(w.filePath(QString::fromLatin1(f)), {});
-    if (anzahl<TBaseEAFormatierung>() > 0)
-        FHinweise << QStringLiteral("Die Sicherung der Formatierungen ist in dieser Version noch nicht verfügbar.");
     if (anzahl<TBaseEAGldAuswertung>() > 0)
         FHinweise << QStringLiteral("Die Sicherung der Auswertungen ist in dieser Version noch nicht verfügbar.");
     // The archive replaces an older one only when it is complete.
@@ -217,27 +279,38 @@ void TEAGliederungBackup::StartRestore(bool vorherLeeren)
     }
     std::vector<std::pair<QStringList, TGldEintrag>> baeume;
     for (TGldEintrag& e : eintraege) {
-        const QString zip = w.filePath(QStringLiteral("GLD/") + e.guid + QStringLiteral(".zip"));
-        if (!QFile::exists(zip))
-            throw Exception(QStringLiteral("Datei: \"%1\" nicht gefunden oder unbekanntes Dateiformat!").arg(zip));
-        const QString teil = w.filePath(QStringLiteral("teil"));
-        QDir(teil).removeRecursively();
-        QDir().mkpath(teil);
-        entpacke(zip, teil);
-        for (const QString& l : EAFormatDateiLesen(QDir(teil).filePath(QStringLiteral("Info.ini"))))
-            if (l.startsWith(QLatin1String("OrigRootCode=")))
-                e.posIndex = zahl(l.mid(13));
-        const QString text = QDir(teil).filePath(QStringLiteral("gld.txt"));
-        QStringList zeilen = QFile::exists(text) ? EAFormatDateiLesen(text) : QStringList();
-        QDir(teil).removeRecursively();
-        if (zeilen.isEmpty())
-            throw Exception(QStringLiteral("Datei: \"%1\" nicht gefunden oder unbekanntes Dateiformat!").arg(zip));
+        QStringList zeilen = teilLesen(w, w.filePath(QStringLiteral("GLD/") + e.guid + QStringLiteral(".zip")), QStringLiteral("gld.txt"),
+                                       QStringLiteral("OrigRootCode"), e.posIndex);
         baeume.emplace_back(std::move(zeilen), e);
     }
+
+    // Format sets: an archive from before they were backed up has no index of them.
+    struct TFmtEintrag {
+        int gruppe = 0, code = 0, version = 0;
+        QString guid, baseGuid, info;
+        QStringList zeilen;
+    };
+    std::vector<TFmtEintrag> formate;
+    if (w.exists(QStringLiteral("fmt.info")))
+        for (const QString& z : EAFormatDateiLesen(w.filePath(QStringLiteral("fmt.info")))) {
+            if (z.trimmed().isEmpty())
+                continue;
+            const QStringList f = indexFelder(z, 5);
+            TFmtEintrag e {zahl(f[0]), 0, zahl(f[3]), f[1], f[2], f[4], {}};
+            if (e.guid.isEmpty() || e.guid.contains(u'/') || e.guid.contains(u'\\') || e.guid.contains(QLatin1String("..")))
+                throw Exception(QStringLiteral("Ungültige Zeile: \"%1\"").arg(z));
+            e.zeilen = teilLesen(w, w.filePath(QStringLiteral("FMT/") + e.guid + QStringLiteral(".zip")), QStringLiteral("fmt.txt"),
+                                 QStringLiteral("OrigCode"), e.code);
+            formate.push_back(std::move(e));
+        }
 
     // Only the template folders the index names come in, and none replaces one that exists.
     QSet<QString> genannt;
     for (const TGldEintrag& e : eintraege)
+        for (const QString& g : {e.guid, e.baseGuid})
+            if (!g.isEmpty())
+                genannt.insert(ordnerName(g).toUpper());
+    for (const TFmtEintrag& e : formate)
         for (const QString& g : {e.guid, e.baseGuid})
             if (!g.isEmpty())
                 genannt.insert(ordnerName(g).toUpper());
@@ -276,6 +349,21 @@ void TEAGliederungBackup::StartRestore(bool vorherLeeren)
             r.fPosIndex = e.posIndex;
             tree.SucheFehlendeKonten(false);
             tree.Speichern();
+        }
+        // Each format set with the code, GUID and template links it had when it was saved.
+        for (const TFmtEintrag& e : formate) {
+            TEAFormatierungEx fx;
+            fx.New(TEAFormatgruppe(e.gruppe));
+            TEAFormatLeser leser(e.zeilen);
+            fx.LoadFromFile(leser);
+            TEAFormatierung& r = *fx.Rec();
+            r.SFormatGruppe_Nr(TEAFormatgruppe(e.gruppe));
+            r.fCode = e.code;
+            r.SGUID(e.guid);
+            r.SBase_GUID(e.baseGuid);
+            r.fBase_Version = e.version;
+            r.SBase_Info(e.info);
+            fx.Save();
         }
     });
 }

@@ -9,6 +9,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/posting/RecordExEAFormatierung.h"
+#include "app/extendedreports/tests/GliederungStand.h"
 #include "app/extendedreports/tests/ZipEintrag.h"
 #include "tests/TestSupport.h"
 
@@ -36,47 +37,10 @@ protected:
         ProgImportOrdnerUSR.clear();
         BuchenD::TearDown();
     }
-    // Every structure of the client: (kind, number) -> its text form. The data lines of accounts
-    // a structure lacks are added at each load with a fresh GUID of their own, so the lines'
-    // own GUIDs are left out; their parents' GUIDs still show where each line stands.
-    static std::map<std::pair<int, int>, QStringList> stand()
-    {
-        std::map<std::pair<int, int>, QStringList> s;
-        for (const auto& r : TEAGliederungEx::AlleRoots()) {
-            TEAGliederungEx t;
-            t.NoSyncAfterLoad = true;
-            EXPECT_TRUE(t.LadenID(r.id));
-            QStringList zeilen = t.SaveToStrings();
-            for (QString& z : zeilen) {
-                QStringList f = z.split(u'\t');
-                if (f.size() > 10 && !f[10].isEmpty())
-                    f[1].clear();
-                z = f.join(u'\t');
-            }
-            s[{int(r.art), r.nummer}] = zeilen;
-        }
-        return s;
-    }
-    // The two states line by line, the first difference named.
+    static std::map<std::pair<int, int>, QStringList> stand() { return gliederungStand(); }
     static void gleich(const std::map<std::pair<int, int>, QStringList>& ist, const std::map<std::pair<int, int>, QStringList>& soll)
     {
-        ASSERT_EQ(ist.size(), soll.size());
-        for (const auto& [k, v] : soll) {
-            ASSERT_TRUE(ist.count(k)) << k.first << "/" << k.second;
-            const QStringList& d = ist.at(k);
-            if (d.size() != v.size()) {
-                QStringList extra = d;
-                for (const QString& z : v)
-                    extra.removeOne(z);
-                QStringList fehlt = v;
-                for (const QString& z : d)
-                    fehlt.removeOne(z);
-                ADD_FAILURE() << "more: " << extra.join(u'|').toStdString() << " missing: " << fehlt.join(u'|').toStdString();
-            }
-            ASSERT_EQ(d.size(), v.size()) << k.first << "/" << k.second;
-            for (qsizetype i = 0; i < d.size(); ++i)
-                ASSERT_EQ(d[i].toStdString(), v[i].toStdString()) << k.first << "/" << k.second << " line " << i;
-        }
+        gliederungGleich(ist, soll);
     }
     static void befehl(const char* name)
     {
@@ -90,15 +54,10 @@ protected:
 
 TEST_F(GliederungBackup, AllStructuresAreBackedUpAndRestoredIntoTheEmptiedClient)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
     // The user's own copy of the balance sheet, with a base text holding commas.
-    {
-        TEAGliederungEx bilanz;
-        ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
-        bilanz.Rec().SBase_Info(QStringLiteral("Vorbild, geändert am 3., 4. Mai"));
-        bilanz.Rec().fRoot_Base_Fix = true;
-        bilanz.Speichern();
-    }
+    eigeneBilanzAnlegen(QStringLiteral("Vorbild, geändert am 3., 4. Mai"));
+    if (HasFatalFailure())
+        return;
     const auto vorher = stand();
     ASSERT_EQ(vorher.size(), 3u);
 
@@ -122,11 +81,7 @@ TEST_F(GliederungBackup, AllStructuresAreBackedUpAndRestoredIntoTheEmptiedClient
     ui.services.ExpectMessage(QStringLiteral("Backup eingespielt"), mrOk);
     befehl("miBWASammTestsonstigesRestore");
     gleich(stand(), vorher);
-    TEAGliederungEx bilanz;
-    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
-    EXPECT_EQ(bilanz.Rec().LBase_Info(), QStringLiteral("Vorbild, geändert am 3., 4. Mai"));
-    EXPECT_TRUE(bilanz.Rec().fRoot_Base_Fix);
-    EXPECT_EQ(bilanz.Rec().LRoot_Base_GUID(), StdGliederungen::kBilanz);
+    eigeneBilanzPruefen(QStringLiteral("Vorbild, geändert am 3., 4. Mai"));
 
     // Restoring the same archive again into the emptied client gives the same structures.
     TEAGliederungBackup b;
