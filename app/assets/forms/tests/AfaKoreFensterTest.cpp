@@ -189,3 +189,24 @@ TEST_F(AfaKoreFenster, ChangingAndDeletingLines)
     });
     EXPECT_TRUE(gespeichert().isEmpty());
 }
+
+TEST_F(AfaKoreFenster, AnAdditionalInvestmentHasNoLinesOfItsOwn)
+{
+    maschine({"100"});
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        zurKore(d);
+        for (QAction* a : {d->miKoreNeu, d->miKoreAendern, d->miKoreLoeschen})
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+        d->miNeueZusatzinvestition->trigger();
+        zurKore(d);
+        for (QAction* a : {d->miKoreNeu, d->miKoreAendern, d->miKoreLoeschen})
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        EXPECT_EQ(d->lvAfaKore->topLevelItemCount(), 0);
+        // Insert on the list opens no line dialog (an unexpected dialog would fail the test).
+        afaTaste(d->lvAfaKore, Qt::Key_Insert);
+        EXPECT_EQ(lebend(d), 1) << "the main asset keeps its line";
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
+}
