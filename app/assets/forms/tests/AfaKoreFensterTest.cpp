@@ -48,6 +48,15 @@ protected:
         m->WriteToDB(true);
     }
 
+    // The machine saved with these shares, opened from the list in its window.
+    void maschineOeffnen(std::initializer_list<const char*> anteile, const std::function<void(TfmAnlagegutBuchen*)>& driver)
+    {
+        maschine(anteile);
+        TfmAnlagegutB2* b = liste();
+        ASSERT_NE(b, nullptr);
+        oeffnen(b, driver);
+    }
+
     static QStringList zeile(QTreeWidget* lv, int i)
     {
         QStringList s;
@@ -100,10 +109,7 @@ protected:
 
 TEST_F(AfaKoreFenster, ANewLineProposesTheRestTo100PercentAndIsStoredWithTheAsset)
 {
-    maschine({"60", "25"});
-    TfmAnlagegutB2* b = liste();
-    ASSERT_NE(b, nullptr);
-    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+    maschineOeffnen({"60", "25"}, [this](TfmAnlagegutBuchen* d) {
         zurKore(d);
         ASSERT_EQ(d->lvAfaKore->topLevelItemCount(), 1) << "two stored lines of the same combination are one";
         EXPECT_EQ(d->lvAfaKore->headerItem()->text(5), QStringLiteral("Prozent"));
@@ -140,10 +146,7 @@ TEST_F(AfaKoreFenster, ANewLineProposesTheRestTo100PercentAndIsStoredWithTheAsse
 
 TEST_F(AfaKoreFenster, ChangingAndDeletingLines)
 {
-    maschine({"100"});
-    TfmAnlagegutB2* b = liste();
-    ASSERT_NE(b, nullptr);
-    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+    maschineOeffnen({"100"}, [this](TfmAnlagegutBuchen* d) {
         zurKore(d);
         ASSERT_EQ(d->lvAfaKore->topLevelItemCount(), 1);
         // A code that names no cost centre opens the choice; cancelled, the field keeps its record.
@@ -192,10 +195,7 @@ TEST_F(AfaKoreFenster, ChangingAndDeletingLines)
 
 TEST_F(AfaKoreFenster, AnAdditionalInvestmentHasNoLinesOfItsOwn)
 {
-    maschine({"100"});
-    TfmAnlagegutB2* b = liste();
-    ASSERT_NE(b, nullptr);
-    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+    maschineOeffnen({"100"}, [this](TfmAnlagegutBuchen* d) {
         zurKore(d);
         for (QAction* a : {d->miKoreNeu, d->miKoreAendern, d->miKoreLoeschen})
             EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
