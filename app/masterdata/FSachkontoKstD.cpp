@@ -24,22 +24,14 @@
 
 namespace {
 
-template <class R>
-TStammVerweis::TDef codeVerweis(std::function<TFormClass()> browse)
-{
-    return {R::StaticClass(), std::move(browse),
-            [](const QString& t, int8_t& k, TKeyBuffer& key) { R::MakeKeyCode(k, key, t); },
-            [](TRecord* r) { return static_cast<R*>(r)->LCode().trimmed(); },
-            [](TRecord* r) { return static_cast<R*>(r)->LBezeichnung(); }};
-}
-
-// The short codes of "A&rt:" and "Au&fteilungsart:" in the order of the stored kinds.
-const char* const kArt[] = {"S  laut Koartstamm", "F  Fixkosten", "V  Variable Kosten"};
+// The short codes of "Au&fteilungsart:" in the order of the stored kinds.
 const char* const kAufteilung[] = {"P  Prozent", "F  Faktor", "B  Betrag", "BP Betrag + Prozent"};
 
 bool einAusModus() { return firmenStamm && bool(firmenStamm->fEinAus_Modus); }
 
 } // namespace
+
+const char* const KoreArtTexte[3] = {"S  laut Koartstamm", "F  Fixkosten", "V  Variable Kosten"};
 
 Currency SachkontoKstRest(int32_t sachkontoID)
 {
@@ -81,13 +73,13 @@ TfmSachkontoKstD::TfmSachkontoKstD(QWidget* owner) : TFormCustomMerkmalDetail(ow
     f->addRow(lbSachkonto, konto);
 
     edProfitcenter = new TStammVerweis(this, f, "edProfitcenter", QStringLiteral("&Profitcenter:"), "Profitcenter_ID",
-                                       codeVerweis<TBaseProfitcenter>([] { return TFormClass::Of<TfmProfitcenterB>(); }), 12);
+                                       KoreCodeVerweis<TBaseProfitcenter>([] { return TFormClass::Of<TfmProfitcenterB>(); }), 12);
     edKostenstelle = new TStammVerweis(this, f, "edKostenstelle", QStringLiteral("&Kostenstelle:"), "Kostenstelle_ID",
-                                       codeVerweis<TBaseKostenstelle>([] { return TFormClass::Of<TfmKostenstelleB>(); }), 12);
+                                       KoreCodeVerweis<TBaseKostenstelle>([] { return TFormClass::Of<TfmKostenstelleB>(); }), 12);
     edKostentraeger = new TStammVerweis(this, f, "edKostentraeger", QStringLiteral("Kosten&träger:"), "Kostentraeger_ID",
-                                        codeVerweis<TBaseKostentraeger>([] { return TFormClass::Of<TfmKostentraegerB>(); }), 12);
+                                        KoreCodeVerweis<TBaseKostentraeger>([] { return TFormClass::Of<TfmKostentraegerB>(); }), 12);
     edKostenart = new TStammVerweis(this, f, "edKostenart", QStringLiteral("Kosten&art:"), "Kostenart_ID",
-                                    codeVerweis<TBaseKostenart>([] { return TFormClass::Of<TfmKostenartB>(); }), 12);
+                                    KoreCodeVerweis<TBaseKostenart>([] { return TFormClass::Of<TfmKostenartB>(); }), 12);
 
     auto combo = [&](const char* name, const char* caption, const char* const* texte, int n) {
         auto* cb = new QComboBox(pnClient);
@@ -100,7 +92,7 @@ TfmSachkontoKstD::TfmSachkontoKstD(QWidget* owner) : TFormCustomMerkmalDetail(ow
         f->addRow(lb, cb);
         return cb;
     };
-    cbArt = combo("cbArt", "A&rt:", kArt, 3);
+    cbArt = combo("cbArt", "A&rt:", KoreArtTexte, 3);
     cbAufteilungsart = combo("cbAufteilungsart", "Au&fteilungsart:", kAufteilung, 4);
     cbAufteilungsart->setEnabled(false);
 
@@ -121,9 +113,9 @@ TfmSachkontoKstD::TfmSachkontoKstD(QWidget* owner) : TFormCustomMerkmalDetail(ow
     f->addRow(lbProzent, prozent);
 
     edZusatzfeld1 = new TStammVerweis(this, f, "edZusatzfeld1", QStringLiteral("Zusatzfeld &1:"), "Zusatzfeld1_ID",
-                                      codeVerweis<TBaseKoreZusatzfeld1>([] { return TFormClass::Of<TfmKoreZusatzfeld1B>(); }), 12);
+                                      KoreCodeVerweis<TBaseKoreZusatzfeld1>([] { return TFormClass::Of<TfmKoreZusatzfeld1B>(); }), 12);
     edZusatzfeld2 = new TStammVerweis(this, f, "edZusatzfeld2", QStringLiteral("Zusatzfeld &2:"), "Zusatzfeld2_ID",
-                                      codeVerweis<TBaseKoreZusatzfeld2>([] { return TFormClass::Of<TfmKoreZusatzfeld2B>(); }), 12);
+                                      KoreCodeVerweis<TBaseKoreZusatzfeld2>([] { return TFormClass::Of<TfmKoreZusatzfeld2B>(); }), 12);
 
     nbDelete->setText(QStringLiteral("Löschen n/a"));
     dsDataSource->onAfterInit = TNotifyEvent(this, &TfmSachkontoKstD::nachInit);

@@ -42,5 +42,19 @@ private:
     TMkFilter* fiSachkontoKst = nullptr;
 };
 
+// A reference to a cost-accounting master table (cost centre, profit centre, ...): looked up by
+// its code, shown with its name beside it.
+template <class R>
+TStammVerweis::TDef KoreCodeVerweis(std::function<TFormClass()> browse)
+{
+    return {R::StaticClass(), std::move(browse),
+            [](const QString& t, int8_t& k, TKeyBuffer& key) { R::MakeKeyCode(k, key, t); },
+            [](TRecord* r) { return static_cast<R*>(r)->LCode().trimmed(); },
+            [](TRecord* r) { return static_cast<R*>(r)->LBezeichnung(); }};
+}
+
+// The cost behaviour of a cost-accounting row with its short code, in the order of the kinds.
+extern const char* const KoreArtTexte[3];
+
 // The proposal of a new row: what is left of 100 % after the account's rows.
 Currency SachkontoKstRest(int32_t sachkontoID);

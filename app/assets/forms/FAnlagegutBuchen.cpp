@@ -2,6 +2,7 @@
 
 #include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
 #include "app/assets/forms/FAnlageGruppe.h"
+#include "app/assets/forms/FAnlagegutKstD.h"
 #include "app/assets/forms/FAnlagegutbewegungD.h"
 #include "app/assets/forms/FSubventionD.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
@@ -15,6 +16,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -351,6 +353,28 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     edNotiz = new QPlainTextEdit(tsZusatzdaten);
     edNotiz->setObjectName(QStringLiteral("edNotiz"));
     fz->addRow(QStringLiteral("&Notiz:"), edNotiz);
+    lvAfaKore = new QTreeWidget(tsZusatzdaten);
+    lvAfaKore->setObjectName(QStringLiteral("lvAfaKore"));
+    lvAfaKore->setRootIsDecorated(false);
+    lvAfaKore->setHeaderLabels({QStringLiteral("Profitcenter"), QStringLiteral("Kostenstelle"), QStringLiteral("Kostenträger"),
+                                QStringLiteral("Kostenart"), QStringLiteral("Typ"), QStringLiteral("Prozent")});
+    lvAfaKore->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto koreAktion = [this](QAction*& a, const QString& text, QList<QKeySequence> tasten, void (TfmAnlagegutBuchen::*was)()) {
+        a = new QAction(text, lvAfaKore);
+        a->setShortcuts(tasten);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        lvAfaKore->addAction(a);
+        ConnectGuarded(a, &QAction::triggered, [this, was] { (this->*was)(); });
+    };
+    koreAktion(miKoreAendern, QStringLiteral("&Ändern"), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+               &TfmAnlagegutBuchen::KoreAendern);
+    koreAktion(miKoreNeu, QStringLiteral("&Neu"), {QKeySequence(Qt::Key_Insert)}, &TfmAnlagegutBuchen::KoreNeu);
+    koreAktion(miKoreLoeschen, QStringLiteral("&Löschen"), {QKeySequence(Qt::Key_Delete)}, &TfmAnlagegutBuchen::KoreLoeschen);
+    ConnectGuarded(lvAfaKore, &QTreeWidget::itemDoubleClicked, [this] {
+        if (miKoreAendern->isEnabled())
+            KoreAendern();
+    });
+    fz->addRow(QStringLiteral("Kostenrechnung:"), lvAfaKore);
     for (int h = 0; h < 4; ++h) {
         auto* zeile = new QWidget(tsZusatzdaten);
         auto* hl = new QHBoxLayout(zeile);
@@ -713,6 +737,7 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     edLSEDavonMerkmal->setCurrentText(a.LLSEMerkmalZugangCode().trimmed());
     LSEInfosAnzeigen();
     GruppenFuellen(a);
+    KoreFuellen();
     edExtBelegnummer->setText(a.LExterneUID().trimmed());
     {
         TBaseBuchungsjahr* uj = a.fUmbuchungsjahr_ID ? a.LUmbuchungsjahr() : nullptr;
@@ -1920,4 +1945,67 @@ void TfmAnlagegutBuchen::Blaettern(bool vor)
     fKeyBuffer = a.ExtractToKeyBuffer(fKeyNo);
     noQuerry = true;
     Load();
+}
+
+void TfmAnlagegutBuchen::KoreFuellen()
+{
+    lvAfaKore->clear();
+    const bool zusatz = !fAktAfaManager || fAktAfaManager->istZusatzinvestition();
+    for (QAction* a : {miKoreAendern, miKoreNeu, miKoreLoeschen})
+        a->setEnabled(!zusatz);
+    if (!fAktAfaManager)
+        return;
+    const auto code = [](auto* r) { return r ? r->LCode().trimmed() : QString(); };
+    for (const auto& k : fAktAfaManager->KoreListe()) {
+        TAnlagegutKst* z = k->KoreBew();
+        if (!k->Live() || !z)
+            continue;
+        static const char* const kurz[] = {"S", "F", "V"};
+        const int art = z->fArt_ID == -1 ? -1 : int(z->LArt_Nr());
+        auto* row = new QTreeWidgetItem(lvAfaKore, {code(z->fProfitcenter_ID ? z->LProfitcenter() : nullptr),
+                                                    code(z->fKostenstelle_ID ? z->LKostenstelle() : nullptr),
+                                                    code(z->fKostentraeger_ID ? z->LKostentraeger() : nullptr),
+                                                    code(z->fKostenart_ID ? z->LKostenart() : nullptr),
+                                                    art >= 0 && art < 3 ? QString::fromLatin1(kurz[art]) : QString(),
+                                                    BetragString(Currency(z->fWert))});
+        row->setData(0, Qt::UserRole, QVariant::fromValue<void*>(k.get()));
+    }
+}
+
+void TfmAnlagegutBuchen::KoreNeu()
+{
+    if (!fAktAfaManager || fAktAfaManager->istZusatzinvestition())
+        return;
+    std::unique_ptr<TfmAnlagegutKstD> d(TFormBase::CreateForm<TfmAnlagegutKstD>());
+    auto* m = new TAfaKoreMgr(fAktAfaManager);
+    m->DataMode = dmInsert;
+    d->fFuerAfaKoreMgr = m;
+    d->fFreeMgr = true;
+    d->ShowData(dmNewAndGoBack);
+    KoreFuellen();
+}
+
+void TfmAnlagegutBuchen::KoreAendern()
+{
+    QTreeWidgetItem* row = lvAfaKore->currentItem();
+    if (!row || !fAktAfaManager || fAktAfaManager->istZusatzinvestition())
+        return;
+    auto* m = static_cast<TAfaKoreMgr*>(row->data(0, Qt::UserRole).value<void*>());
+    TAnlagegutKst kopie;
+    kopie.Init();
+    kopie.Assign(m->KoreBew());
+    std::unique_ptr<TfmAnlagegutKstD> d(TFormBase::CreateForm<TfmAnlagegutKstD>());
+    d->fFuerAfaKoreMgr = m;
+    if (d->ShowData(dmChange) != mrOk && d->fFuerAfaKoreMgr)
+        m->SKoreBew(&kopie);
+    KoreFuellen();
+}
+
+void TfmAnlagegutBuchen::KoreLoeschen()
+{
+    QTreeWidgetItem* row = lvAfaKore->currentItem();
+    if (!row || !fAktAfaManager || fAktAfaManager->istZusatzinvestition())
+        return;
+    AnlagegutKstEntfernen(static_cast<TAfaKoreMgr*>(row->data(0, Qt::UserRole).value<void*>()));
+    KoreFuellen();
 }

@@ -107,6 +107,9 @@ public:
     std::array<std::array<TMkSpeedEdit*, 4>, 4> edGruppe {};
     std::array<QLabel*, 4> lbGruppe {};
     std::array<QLineEdit*, 4> edGruppeBezeichnung {};
+    // The cost-accounting lines of the asset shown, edited through the context menu.
+    QTreeWidget* lvAfaKore = nullptr;
+    QAction *miKoreAendern = nullptr, *miKoreNeu = nullptr, *miKoreLoeschen = nullptr;
     // Feature codes of the statistics survey, each with its description.
     QComboBox *edLSEMerkmal = nullptr, *edLSEDavonMerkmal = nullptr;
     QLabel *lbLSEMerkmal = nullptr, *lbLSEDavonMerkmal = nullptr, *lbLSEMerkmalInfo = nullptr, *lbLSEDavonMerkmalInfo = nullptr;
@@ -161,6 +164,11 @@ private:
     // The vendor's name and address from the account chosen.
     void LieferantGewaehlt();
     void LSEInfosAnzeigen();
+    // The live cost-accounting lines of the asset shown; none to edit for an additional investment.
+    void KoreFuellen();
+    void KoreNeu();
+    void KoreAendern();
+    void KoreLoeschen();
     void ShowJournalLink();
     void JournalLinkEntfernen();
     // The archive's document choice below the barcode edit, and the document shown.
