@@ -440,6 +440,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
 
     for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, rbOPnachMatchcode, rbOPnachKtonr, cbOPNachNummer})
         merke(6, w);
+    ConnectGuarded(edOPIndex, &QLineEdit::editingFinished, [this] { sortierungPruefen(edOPIndex, rbOPnachKtonr, rbOPnachMatchcode); });
     ConnectGuarded(cbAlleOP, &QCheckBox::toggled, [this] { edOPAm->setEnabled(cbAlleOP->isChecked()); });
     ConnectGuarded(cbOPAuchBezahlte, &QCheckBox::toggled, [this] {
         edBezahlteOPAb->setEnabled(cbOPAuchBezahlte->isChecked());
@@ -892,12 +893,15 @@ void TfmBuchhaltungAuswertung::zeigeBuchungsjahr(QComboBox* jahr, TDateEdit* von
 void TfmBuchhaltungAuswertung::sortierungPruefen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode)
 {
     const QString t = text(ed).toUpper();
-    if (t == QLatin1String("W") || t == QLatin1String("S")) {
+    // "W" and "S" are the trial balance's own orders, with their names beside the edit.
+    const bool saldenliste = ed == edSaldoIndex;
+    if (saldenliste && (t == QLatin1String("W") || t == QLatin1String("S"))) {
         ed->setText(t);
         lbSaldoIndexName->setText(t == QLatin1String("W") ? QStringLiteral("Wert") : QStringLiteral("Spezial"));
         return;
     }
-    lbSaldoIndexName->clear();
+    if (saldenliste)
+        lbSaldoIndexName->clear();
     if (t.isEmpty())
         ed->setText(QStringLiteral("1"));
     // A manual change of the index chooses the matching account display.

@@ -871,6 +871,28 @@ TEST_F(Saldenbestaetigungen, TheSortIndexAndMatchcodeChooseTheAccountsOfTheRange
     }
 }
 
+// Typing the sort index chooses the matching account display; an empty index falls back to 1.
+TEST_F(Saldenbestaetigungen, TheTypedSortIndexChoosesTheAccountDisplay)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+    TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+    ASSERT_NE(f, nullptr);
+    const auto index = [&](const QString& text) {
+        tippen(f, f->edOPIndex, text);
+        QTest::keyClick(f->edOPIndex, Qt::Key_Tab);
+    };
+    index(QStringLiteral("1"));
+    EXPECT_TRUE(f->rbOPnachKtonr->isChecked());
+    index(QStringLiteral("2"));
+    EXPECT_TRUE(f->rbOPnachMatchcode->isChecked());
+    index(QStringLiteral("1"));
+    EXPECT_TRUE(f->rbOPnachKtonr->isChecked());
+    index(QStringLiteral("2"));
+    index(QString());
+    EXPECT_EQ(f->edOPIndex->text(), QStringLiteral("1"));
+    EXPECT_TRUE(f->rbOPnachMatchcode->isChecked()) << "only a typed 1 or 2 moves the display";
+}
+
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)
 {
     waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
