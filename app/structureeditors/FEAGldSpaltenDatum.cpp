@@ -62,6 +62,7 @@ TCustomNumericEdit* zahl(QWidget* parent, const char* name, int laenge)
 {
     auto* e = new TCustomNumericEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
+    e->SetDecimalLen(0);
     e->SetSigned(true);
     e->SetShowZero(false);
     e->SetMaxLength(laenge);
