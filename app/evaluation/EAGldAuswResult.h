@@ -111,6 +111,8 @@ public:
 };
 
 struct TEAGldAuswZeileEx {
+    // Takes over every part of the other row; its own data selection is copied.
+    void Assign(const TEAGldAuswZeileEx& von);
     // The structure's root record; a structure lent by the caller instead when set.
     int32_t EAGliederung_ID = 0;
     TEAGliederungEx* Gliederung = nullptr;

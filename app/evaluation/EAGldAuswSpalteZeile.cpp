@@ -1,4 +1,5 @@
-// The simple period settings of an evaluation column and the date fields each stands for.
+// The simple period settings of an evaluation column and the date fields each stands for; the
+// copy of an evaluation row.
 
 #include "app/evaluation/EAGldAuswResult.h"
 
@@ -95,4 +96,16 @@ bool TEAGldAuswSpalteEx::GetMeIsSimple(TEAGldAusSpalteZeitSimpleRange& range, TE
     expand = szeNicht;
     option = 0;
     return false;
+}
+
+void TEAGldAuswZeileEx::Assign(const TEAGldAuswZeileEx& von)
+{
+    EAGliederung_ID = von.EAGliederung_ID;
+    Gliederung = von.Gliederung;
+    ZeilenDaten = von.ZeilenDaten ? std::make_unique<TEAGldAuswSpalteEx>(*von.ZeilenDaten) : nullptr;
+    KoreCode = von.KoreCode;
+    KoreBezeichnung = von.KoreBezeichnung;
+    ProfitcenterSummeCode = von.ProfitcenterSummeCode;
+    ProfitcenterSummeBezeichnung = von.ProfitcenterSummeBezeichnung;
+    CustomFormat = von.CustomFormat;
 }
