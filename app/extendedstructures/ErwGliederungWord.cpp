@@ -3,6 +3,8 @@
 
 #include "app/extendedstructures/ErwGliederungExport.h"
 
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -149,7 +151,8 @@ void keineRaender(QXmlStreamWriter& x)
     x.writeEndElement();
 }
 
-void tabelleBeginnen(QXmlStreamWriter& x, const std::vector<double>& breiten)
+// A table of the column widths (cm), its rows indented by `einzug` cm (negative: into the margin).
+void tabelleBeginnen(QXmlStreamWriter& x, const std::vector<double>& breiten, double einzug = 0)
 {
     x.writeStartElement(W, QStringLiteral("tbl"));
     x.writeStartElement(W, QStringLiteral("tblPr"));
@@ -159,8 +162,13 @@ void tabelleBeginnen(QXmlStreamWriter& x, const std::vector<double>& breiten)
         summe += b;
     x.writeAttribute(W, QStringLiteral("w"), QString::number(twips(summe)));
     x.writeAttribute(W, QStringLiteral("type"), QStringLiteral("dxa"));
-    w(x, "tblLayout", QStringLiteral("fixed"));
+    if (einzug != 0) {
+        x.writeEmptyElement(W, QStringLiteral("tblInd"));
+        x.writeAttribute(W, QStringLiteral("w"), QString::number(twips(einzug)));
+        x.writeAttribute(W, QStringLiteral("type"), QStringLiteral("dxa"));
+    }
     keineRaender(x);
+    w(x, "tblLayout", QStringLiteral("fixed"));
     x.writeStartElement(W, QStringLiteral("tblCellMar"));
     for (const auto& [seite, wert] : {std::pair{"top", 0}, {"bottom", 0}, {"left", twips(0.01)}, {"right", twips(0.01)}}) {
         x.writeEmptyElement(W, QString::fromLatin1(seite));
@@ -177,20 +185,29 @@ void tabelleBeginnen(QXmlStreamWriter& x, const std::vector<double>& breiten)
     x.writeEndElement();
 }
 
-void zelleBeginnen(QXmlStreamWriter& x, double breite, const QString& rand = QString(), int randSz = 0, bool grau = false)
+// A cell with a bottom rule `rand` of `randSz` eighths of a point (none when empty) and, with
+// `obenLinie`, a single top rule.
+void zelleBeginnen(QXmlStreamWriter& x, double breite, const QString& rand = QString(), int randSz = 0, bool grau = false,
+                   bool obenLinie = false)
 {
     x.writeStartElement(W, QStringLiteral("tc"));
     x.writeStartElement(W, QStringLiteral("tcPr"));
     x.writeEmptyElement(W, QStringLiteral("tcW"));
     x.writeAttribute(W, QStringLiteral("w"), QString::number(twips(breite)));
     x.writeAttribute(W, QStringLiteral("type"), QStringLiteral("dxa"));
-    if (!rand.isEmpty()) {
+    if (!rand.isEmpty() || obenLinie) {
         x.writeStartElement(W, QStringLiteral("tcBorders"));
-        x.writeEmptyElement(W, QStringLiteral("bottom"));
-        x.writeAttribute(W, QStringLiteral("val"), rand);
-        x.writeAttribute(W, QStringLiteral("sz"), QString::number(randSz));
-        x.writeAttribute(W, QStringLiteral("space"), QStringLiteral("0"));
-        x.writeAttribute(W, QStringLiteral("color"), QStringLiteral("auto"));
+        const auto linie = [&x](const char* seite, const QString& art, int sz) {
+            x.writeEmptyElement(W, QString::fromLatin1(seite));
+            x.writeAttribute(W, QStringLiteral("val"), art);
+            x.writeAttribute(W, QStringLiteral("sz"), QString::number(sz));
+            x.writeAttribute(W, QStringLiteral("space"), QStringLiteral("0"));
+            x.writeAttribute(W, QStringLiteral("color"), QStringLiteral("auto"));
+        };
+        if (obenLinie)
+            linie("top", QStringLiteral("single"), 4);
+        if (!rand.isEmpty())
+            linie("bottom", rand, randSz);
         x.writeEndElement();
     }
     if (grau) {
@@ -361,14 +378,17 @@ void TErwGliederungExportMgr::StarteWordExport()
         x.writeEndElement();
     }
 
-    // Header: the structure and its period, the column headings when asked; footer: the pages.
+    // Header: the company, the structure and its period, the tax office, the column headings when
+    // asked; footer: the client and the pages. Both start 1 cm from the paper's edge: the left
+    // margin is 2 cm on odd pages, 1 cm on even ones (mirrored).
     const double mitte = WordMaximalbreite() - 8.0;
-    TXml kopf;
-    {
+    const auto randEinzug = [&](bool gerade) { return 1.0 - (gerade && DoppelseitigDrucken ? 1.0 : 2.0); };
+    auto kopfteil = [&](bool gerade) {
+        TXml kopf;
         QXmlStreamWriter& x = kopf.x;
         x.writeNamespace(W, QStringLiteral("w"));
         x.writeStartElement(W, QStringLiteral("hdr"));
-        tabelleBeginnen(x, {4.5, mitte, 4.5});
+        tabelleBeginnen(x, {4.5, mitte, 4.5}, randEinzug(gerade));
         x.writeStartElement(W, QStringLiteral("tr"));
         zelleBeginnen(x, 4.5);
         {
@@ -391,7 +411,18 @@ void TErwGliederungExportMgr::StarteWordExport()
                    FormatDateTime(QStringLiteral("dd. mmmm yyyy"), BisDatum));
         x.writeEndElement();
         zelleBeginnen(x, 4.5);
-        absatz(x, QStringLiteral("Veltara_Kopftext_4"), QString());
+        {
+            TBaseFirma firma;
+            firma.GetPB()->SetStatusFilter({4, 9});
+            firma.SetKeyID(0);
+            firma.GetPB()->Curr();
+            TBaseHausfinanzamt* hf = firma.GetPB()->status() == 0 ? firma.LHausfinanzamt() : nullptr;
+            TBaseFinanzamt* fa = hf ? hf->LFinanzamt() : nullptr;
+            absatz(x, QStringLiteral("Veltara_Kopftext_4"), QStringLiteral("Finanzamt: ") + (fa ? fa->LBezeichnung().trimmed() : QStringLiteral("--")));
+            absatz(x, QStringLiteral("Veltara_Kopftext_4"), QStringLiteral("Steuer-Nr: ") + (hf ? hf->LSteuernummer().trimmed() : QStringLiteral("---")));
+            absatz(x, QStringLiteral("Veltara_Kopftext_4"), QString());
+            absatz(x, QStringLiteral("Veltara_Kopftext_4"), QString());
+        }
         x.writeEndElement();
         x.writeEndElement();
         // The second row: a rule under the head and the currency of all amounts.
@@ -414,28 +445,33 @@ void TErwGliederungExportMgr::StarteWordExport()
         }
         absatz(x, QStringLiteral("Veltara_Kopftext_5"), QString());
         x.writeEndElement();
-    }
+        return kopf.fertig();
+    };
     // On even pages of a two-sided layout the page number stands in the left cell.
     auto fussteil = [&](bool gerade) {
         TXml fuss;
         QXmlStreamWriter& x = fuss.x;
         x.writeNamespace(W, QStringLiteral("w"));
         x.writeStartElement(W, QStringLiteral("ftr"));
-        tabelleBeginnen(x, {4.5, mitte, 4.5});
+        tabelleBeginnen(x, {4.5, mitte, 4.5}, randEinzug(gerade));
         x.writeStartElement(W, QStringLiteral("tr"));
         auto seite = [&](const QString& stil) {
             feldAbsatz(x, stil, QStringLiteral("Seite "), QStringLiteral(" PAGE "), QStringLiteral(" von "), QStringLiteral(" NUMPAGES "));
         };
-        zelleBeginnen(x, 4.5);
+        zelleBeginnen(x, 4.5, QString(), 0, false, true);
         if (gerade)
             seite(QStringLiteral("Veltara_Fusstext_1a"));
         else
             absatz(x, QStringLiteral("Veltara_Fusstext_1a"), QStringLiteral(" "));
         x.writeEndElement();
-        zelleBeginnen(x, mitte);
-        absatz(x, QStringLiteral("Veltara_Fusstext_1b"), QString());
+        zelleBeginnen(x, mitte, QString(), 0, false, true);
+        {
+            const DFibuKl::TMandant* mandant = FibuInfo ? FibuInfo->Mandant() : nullptr;
+            absatz(x, QStringLiteral("Veltara_Fusstext_1b"),
+                   mandant ? QStringLiteral("Mandant %1 %2").arg(mandant->fCode).arg(mandant->LBezeichnung().trimmed()) : QString());
+        }
         x.writeEndElement();
-        zelleBeginnen(x, 4.5);
+        zelleBeginnen(x, 4.5, QString(), 0, false, true);
         if (gerade)
             absatz(x, QStringLiteral("Veltara_Fusstext_1c"), QStringLiteral(" "));
         else
@@ -596,10 +632,9 @@ void TErwGliederungExportMgr::StarteWordExport()
         dateiHinzu(za, "word/_rels/document.xml.rels", docRels);
         dateiHinzu(za, "word/document.xml", doc.fertig());
         dateiHinzu(za, "word/styles.xml", st.fertig());
-        const QByteArray kopfteil = kopf.fertig();
-        dateiHinzu(za, "word/header1.xml", kopfteil);
+        dateiHinzu(za, "word/header1.xml", kopfteil(false));
         dateiHinzu(za, "word/footer1.xml", fussteil(false));
-        dateiHinzu(za, "word/header2.xml", kopfteil);
+        dateiHinzu(za, "word/header2.xml", kopfteil(true));
         dateiHinzu(za, "word/footer2.xml", fussteil(true));
         dateiHinzu(za, "word/settings.xml", einst.fertig());
         dateiHinzu(za, "word/numbering.xml", nummern.fertig());

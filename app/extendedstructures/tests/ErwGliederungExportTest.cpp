@@ -5,10 +5,15 @@
 
 #include "app/structures/tests/KlassGliederungFixture.h"
 
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "tests/MandantTestDb.h"
+
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
 
@@ -361,6 +366,57 @@ TEST_F(ErwGliederungExport, WordExportWritesAPackageWithStylesHeaderFooterAndThe
     EXPECT_TRUE(p3.at(QStringLiteral("word/document.xml")).contains("w:type=\"even\""));
     EXPECT_TRUE(p3.at(QStringLiteral("word/settings.xml")).contains("evenAndOddHeaders"));
     EXPECT_TRUE(p3.at(QStringLiteral("word/settings.xml")).contains("mirrorMargins"));
+}
+
+TEST_F(ErwGliederungExport, WordHeaderAndFooterNameTheTaxOfficeAndTheClientAndStartACentimetreFromTheEdge)
+{
+    QTemporaryDir dir;
+    exp.ExportArt = egeaWord;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.docx"));
+    const auto kopfUndFuss = [&] {
+        exp.StarteExportVonKonfig();
+        const std::map<QString, QByteArray> p = teile(exp.ExportFileName);
+        const auto kopf = tabelle(p.at(QStringLiteral("word/header1.xml")));
+        const auto fuss = tabelle(p.at(QStringLiteral("word/footer1.xml")));
+        EXPECT_EQ(kopf.size(), 2u);
+        EXPECT_EQ(fuss.size(), 1u);
+        return std::pair {kopf.empty() ? QString() : kopf[0][2].text, fuss.empty() ? QString() : fuss[0][1].text};
+    };
+    EXPECT_EQ(kopfUndFuss(), std::pair(QStringLiteral("Finanzamt: --Steuer-Nr: ---"), QString())) << "no home tax office, no client";
+
+    const int32_t fa = qktest::MandantTestDb::Insert<TBaseFinanzamt>([](TBaseFinanzamt& f) { f.SBezeichnung(QStringLiteral("Graz-Stadt")); })->fID;
+    const int32_t hf = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([fa](TBaseHausfinanzamt& h) {
+                           h.fFinanzamt_ID = fa;
+                           h.SSteuernummer(QStringLiteral("68 123/4567"));
+                       })->fID;
+    gebucht([&] {
+        TBaseFirma firma;
+        firma.SetKeyID(0);
+        firma.GetPB()->Curr();
+        ASSERT_EQ(firma.GetPB()->status(), 0);
+        firma.fHausfinanzamt_ID = hf;
+        firma.GetPB()->Update();
+    });
+    DFibuKl::TMandant m;
+    m.Init();
+    m.fCode = 4711;
+    m.SBezeichnung(QStringLiteral("Muster GmbH"));
+    FibuInfo->SMandant(&m);
+    const auto ohneMandant = qScopeGuard([] { FibuInfo->SMandant(nullptr); });
+    EXPECT_EQ(kopfUndFuss(), std::pair(QStringLiteral("Finanzamt: Graz-StadtSteuer-Nr: 68 123/4567"), QStringLiteral("Mandant 4711 Muster GmbH")));
+
+    // The head and foot tables start 1 cm from the paper: 1 cm into the 2 cm left margin, and on
+    // the even pages of a two-sided layout right at the 1 cm margin.
+    const std::map<QString, QByteArray> p = teile(exp.ExportFileName);
+    for (const char* teil : {"word/header1.xml", "word/footer1.xml"})
+        EXPECT_TRUE(p.at(QString::fromLatin1(teil)).contains("<w:tblInd w:w=\"-567\" w:type=\"dxa\"/>")) << teil;
+    EXPECT_TRUE(p.at(QStringLiteral("word/footer1.xml")).contains("<w:top w:val=\"single\"")) << "a rule above the footer";
+    exp.DoppelseitigDrucken = true;
+    exp.StarteExportVonKonfig();
+    const std::map<QString, QByteArray> p2 = teile(exp.ExportFileName);
+    EXPECT_TRUE(p2.at(QStringLiteral("word/header1.xml")).contains("w:tblInd w:w=\"-567\""));
+    for (const char* teil : {"word/header2.xml", "word/footer2.xml"})
+        EXPECT_FALSE(p2.at(QString::fromLatin1(teil)).contains("w:tblInd")) << teil;
 }
 
 } // namespace
