@@ -1,5 +1,6 @@
 #include "app/extendedstructures/ErwGliederungExport.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/utils/PelkitIOUtils.h"
 
 #include <QtCore/QCoreApplication>
@@ -32,6 +33,7 @@ std::unique_ptr<TErwGliederungMgr> TErwGliederungExportMgr::ErstelleGliederung()
 
     m->New();
     TErwGliederungTreeItem* top = m->Root()->AddSubItem();
+    WaitInfo(0, QStringLiteral("Daten lesen..."));
     TBaseGliederschluessel g;
     g.GetPB()->SetStatusFilter({4, 9});
     g.SetKeyID(fGliederschluessel);
@@ -40,6 +42,8 @@ std::unique_ptr<TErwGliederungMgr> TErwGliederungExportMgr::ErstelleGliederung()
         throw Exception(QStringLiteral("Die Gliederung %1 ist nicht vorhanden.").arg(fGliederschluessel));
     top->SGliederschluessel(&g);
     top->UpdateGliederschluessel();
+
+    WaitInfo(0, QStringLiteral("Spalten einfügen..."));
 
     for (const TErwGliederungExportColumnConfigItem& c : ColumnConfig) {
         if (c.Breite == Currency())
@@ -55,6 +59,9 @@ std::unique_ptr<TErwGliederungMgr> TErwGliederungExportMgr::ErstelleGliederung()
 
 void TErwGliederungExportMgr::StarteExportVonKonfig()
 {
+    // The caller's wait window, without progress; its cancel button ends the run at the next text.
+    WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Berechne..."));
+    WaitEnableAbort();
     {
         const std::unique_ptr<TErwGliederungMgr> m = ErstelleGliederung();
         fLauf = m.get();
@@ -88,7 +95,9 @@ QString ErwGliederungTextZelle(const QString& text)
 
 void TErwGliederungExportMgr::StarteTextExport()
 {
+    WaitInfo(0, QStringLiteral("Liste berechnen..."));
     const TErwGliederungDruckItemList liste = ErwGliederungCreateDruckItemList(*fLauf);
+    WaitInfo(0, QStringLiteral("Txt Export..."));
     // Written aside and put in place at the end: a failed run leaves no partial file.
     QSaveFile datei(ExportFileName);
     if (!datei.open(QIODevice::WriteOnly))

@@ -8,6 +8,7 @@
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QDir>
@@ -269,8 +270,10 @@ double TErwGliederungExportMgr::WordMaximalbreite() const
 void TErwGliederungExportMgr::StarteWordExport()
 {
     Assert(fLauf != nullptr, QStringLiteral("Kein Export gestartet"));
+    WaitInfo(0, QStringLiteral("Liste berechnen..."));
     const TErwGliederungDruckItemList liste = ErwGliederungCreateDruckItemList(*fLauf);
     const std::vector<double> breiten = WordSpaltenbreiten();
+    WaitInfo(0, QStringLiteral("Word Export..."));
     std::vector<const TErwGliederungExportColumnConfigItem*> spalten;
     for (const TErwGliederungExportColumnConfigItem& c : ColumnConfig)
         if (c.Breite != Currency())
@@ -304,7 +307,10 @@ void TErwGliederungExportMgr::StarteWordExport()
             tabelleBeginnen(x, breiten);
             if (!UeberschriftImKopf)
                 kopfZeile(x);
+            WaitInit(int32_t(0), int32_t(liste.size()) - 1, QStringLiteral("Daten..."));
+            int32_t zeile = 0;
             for (const TErwGliederungDruckItem& row : liste) {
+                WaitInfo(zeile++, QStringLiteral("Daten..."));
                 x.writeStartElement(W, QStringLiteral("tr"));
                 const int level = std::min(row.Level + 1, 9);
                 const QString l = QString::number(level);

@@ -8,6 +8,9 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "tests/MandantTestDb.h"
+#include "app/services/tests/StdWaitProtokoll.h"
+
+#include "base/forms/WaitProxy.h"
 
 #include "base/values/SysFormat.h"
 
@@ -16,6 +19,9 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 #include <zip.h>
 
@@ -417,6 +423,89 @@ TEST_F(ErwGliederungExport, WordHeaderAndFooterNameTheTaxOfficeAndTheClientAndSt
     EXPECT_TRUE(p2.at(QStringLiteral("word/header1.xml")).contains("w:tblInd w:w=\"-567\""));
     for (const char* teil : {"word/header2.xml", "word/footer2.xml"})
         EXPECT_FALSE(p2.at(QString::fromLatin1(teil)).contains("w:tblInd")) << teil;
+}
+
+// The wait window's texts of a run, and the user's cancel taking effect at the next of them.
+class ErwGliederungExportWarten : public ErwGliederungExport {
+protected:
+    // Presses the wait window's cancel button when it shows `bei`.
+    struct Protokoll : TStdWaitProtokoll {
+        QString bei;
+        void DoInfo(int32_t position, const QString& text) override
+        {
+            TStdWaitProtokoll::DoInfo(position, text);
+            if (!bei.isEmpty() && text == bei) {
+                activateWindow();
+                QApplication::setActiveWindow(this);
+                nbCancel->setFocus();
+                QTest::keyClick(nbCancel, Qt::Key_Space);
+            }
+        }
+    };
+    void SetUp() override
+    {
+        ErwGliederungExport::SetUp();
+        warten = new Protokoll;
+        PlugInWaitForm(warten);
+        WaitStart();
+    }
+    void TearDown() override
+    {
+        WaitStop();
+        PlugOutWaitForm(warten);
+        delete warten;
+        ErwGliederungExport::TearDown();
+    }
+    Protokoll* warten = nullptr;
+};
+
+TEST_F(ErwGliederungExportWarten, EachStepOfARunShowsInTheWaitWindow)
+{
+    // The run's own texts, in order, among those the balance cache shows while it loads.
+    const QStringList schritte {QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
+                                QStringLiteral("Txt Export..."), QStringLiteral("Word Export..."), QStringLiteral("Daten...")};
+    const auto eigene = [&](const QStringList& alle) {
+        QStringList r;
+        for (const QString& t : alle)
+            if (schritte.contains(t))
+                r << t;
+        return r;
+    };
+    QTemporaryDir dir;
+    exp.ExportArt = egeaText;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.txt"));
+    exp.StarteExportVonKonfig();
+    ASSERT_FALSE(warten->titel.isEmpty());
+    EXPECT_EQ(warten->titel.front(), QStringLiteral("Berechne..."));
+    EXPECT_TRUE(warten->nbCancel->isVisibleTo(warten)) << "the run can be cancelled";
+    EXPECT_EQ(eigene(warten->infos), (QStringList {QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."),
+                                                   QStringLiteral("Liste berechnen..."), QStringLiteral("Txt Export...")}));
+
+    warten->titel.clear();
+    warten->infos.clear();
+    exp.ExportArt = egeaWord;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.docx"));
+    exp.StarteExportVonKonfig();
+    ASSERT_FALSE(warten->titel.isEmpty());
+    EXPECT_EQ(warten->titel.front(), QStringLiteral("Berechne..."));
+    EXPECT_EQ(warten->titel.back(), QStringLiteral("Daten...")) << "the rows count on the wait window";
+    EXPECT_EQ(eigene(warten->infos), QStringList({QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."),
+                                                  QStringLiteral("Liste berechnen..."), QStringLiteral("Word Export...")})
+                                         + QStringList(11, QStringLiteral("Daten...")))
+        << "one step per print row";
+}
+
+TEST_F(ErwGliederungExportWarten, CancelInTheWaitWindowEndsTheRunWithoutAFile)
+{
+    QTemporaryDir dir;
+    exp.ExportArt = egeaText;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.txt"));
+    warten->show();
+    warten->bei = QStringLiteral("Spalten einfügen...");
+    EXPECT_ANY_THROW(exp.StarteExportVonKonfig());
+    EXPECT_EQ(warten->AbortProgress(), apAborted);
+    EXPECT_FALSE(warten->infos.contains(QStringLiteral("Txt Export...")));
+    EXPECT_FALSE(QFile::exists(exp.ExportFileName));
 }
 
 } // namespace
