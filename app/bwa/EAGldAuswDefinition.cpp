@@ -1,0 +1,574 @@
+#include "app/bwa/EAGldAuswDefinition.h"
+
+#include "app/evaluation/EAGldAuswResult.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/utils/Rtl.h"
+#include "base/utils/PelkitStrUtils.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QUuid>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------- columns
+
+TEAGldAuswDefSpalte::TEAGldAuswDefSpalte() : Rec(std::make_unique<TEAGldAuswSpalte>())
+{
+    Rec->Init();
+}
+
+void TEAGldAuswDefSpalte::Assign(TEAGldAuswDefSpalte& quelle)
+{
+    quelle.Rec->AssignTo(Rec.get());
+    Auswahl = quelle.Auswahl;
+}
+
+namespace {
+
+// The fields a simple period stores; unset ones are left alone.
+struct TSimpleFelder {
+    int relVon = 0, relBis = 0, relJahr = 0;
+    TEAGliederungSpalteZeit modusVon = easRelBisMonat, modusBis = easRelBisMonat;
+    bool quartalsweise = false, einzeln = false, mitSumme = false, ausserhalb = false, relJahresanf = false;
+};
+
+bool simpleFelder(TEAGldSpalteZeitSimpleRange range, TEAGldSpalteZeitSimpleExpand expand, int option, TSimpleFelder& f)
+{
+    f = TSimpleFelder();
+    switch (range) {
+    case szrGesamtJahr:
+    case szrJahr:
+        if (option < 1 || option > (range == szrGesamtJahr ? 2 : 5))
+            return false;
+        f.quartalsweise = expand == szeQuartale || expand == szeQuartaleMitSumme;
+        f.einzeln = expand != szeNicht;
+        f.mitSumme = expand == szeQuartaleMitSumme || expand == szeMonateMitSumme;
+        if (range == szrGesamtJahr) {
+            f.relJahresanf = true;
+            f.relBis = f.quartalsweise ? 3 : 11;
+            f.modusVon = f.modusBis = easRelMonat1;
+            f.relJahr = option == 2 ? -1 : 0;
+        } else {
+            f.modusVon = easRelVonMonat;
+            f.modusBis = easRelBisMonat;
+            f.relJahr = option == 1 ? 0 : option <= 3 ? -1 : 1;
+            f.relJahresanf = option == 3 || option == 5;
+        }
+        return true;
+    case szrQuartal:
+    case szrMonat:
+        if (option < 1 || option > 4)
+            return false;
+        if (range == szrMonat && expand != szeNicht)
+            return false;
+        if (range == szrQuartal && expand != szeNicht && expand != szeMonate && expand != szeMonateMitSumme)
+            return false;
+        f.quartalsweise = range == szrQuartal;
+        f.einzeln = range == szrQuartal && (expand == szeMonate || expand == szeMonateMitSumme);
+        f.mitSumme = range == szrQuartal && expand == szeMonateMitSumme;
+        f.relVon = f.relBis = option == 2 || option == 4 ? -1 : 0;
+        f.relJahr = option >= 3 ? -1 : 0;
+        return true;
+    case szrCustom:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void TEAGldAuswDefSpalte::SetMeToSimple(TEAGldSpalteZeitSimpleRange range, TEAGldSpalteZeitSimpleExpand expand, int option)
+{
+    TSimpleFelder f;
+    if (!simpleFelder(range, expand, option, f))
+        return;
+    TEAGldAuswSpalte& r = *Rec;
+    r.fRelMonat_Von = f.relVon;
+    r.fRelMonat_Bis = f.relBis;
+    r.fRelJahr = f.relJahr;
+    r.SZeitModus_Von_Nr(f.modusVon);
+    r.SZeitModus_Bis_Nr(f.modusBis);
+    r.fQuartalsweise = f.quartalsweise;
+    r.fEinzelnDrucken = f.einzeln;
+    r.fEinzelnMitSumme = f.mitSumme;
+    r.fZeitAusserhalbJahr = f.ausserhalb;
+    r.fVorjahrRelJahresanf = f.relJahresanf;
+}
+
+void TEAGldAuswDefSpalte::GetMeIsSimple(TEAGldSpalteZeitSimpleRange& range, TEAGldSpalteZeitSimpleExpand& expand, int& option)
+{
+    const TEAGldAuswSpalte& r = *Rec;
+    for (int g = szrGesamtJahr; g <= szrMonat; ++g)
+        for (int e = szeNicht; e <= szeMonateMitSumme; ++e)
+            for (int o = 1; o <= 5; ++o) {
+                TSimpleFelder f;
+                if (!simpleFelder(TEAGldSpalteZeitSimpleRange(g), TEAGldSpalteZeitSimpleExpand(e), o, f))
+                    continue;
+                if (r.fRelMonat_Von == f.relVon && r.fRelMonat_Bis == f.relBis && r.fRelJahr == f.relJahr
+                    && r.LZeitModus_Von_Nr() == f.modusVon && r.LZeitModus_Bis_Nr() == f.modusBis
+                    && bool(r.fQuartalsweise) == f.quartalsweise && bool(r.fEinzelnDrucken) == f.einzeln
+                    && bool(r.fEinzelnMitSumme) == f.mitSumme && bool(r.fZeitAusserhalbJahr) == f.ausserhalb
+                    && bool(r.fVorjahrRelJahresanf) == f.relJahresanf) {
+                    range = TEAGldSpalteZeitSimpleRange(g);
+                    expand = TEAGldSpalteZeitSimpleExpand(e);
+                    option = o;
+                    return;
+                }
+            }
+    range = szrCustom;
+    expand = szeNicht;
+    option = 0;
+}
+
+void TEAGldAuswDefSpalte::InitNeueSpalte()
+{
+    TEAGldAuswSpalte& r = *Rec;
+    r.fDatumDrucken = r.fFuerDruck = r.fFuerBildschirm = r.fFuerExport = true;
+    r.fFuerDiagramm = false;
+    SetMeToSimple(szrJahr, szeNicht, 1);
+    r.SDatenArt(QStringLiteral("S"));
+    r.fEB_Soll = r.fEB_Haben = r.fSoll = r.fHaben = true;
+    r.SExtKoreAusZeile_Nr(eskAusZeile);
+    r.fExtPrfAusZeile = true;
+    r.SFormel(QStringLiteral("Wert"));
+}
+
+// ---------------------------------------------------------------- the definition
+
+TEAGldAuswDefinition::TEAGldAuswDefinition() : fRec(std::make_unique<TEAGldAuswertung>())
+{
+    fRec->Init();
+}
+
+int32_t TEAGldAuswDefinition::ID() const { return fRec->fID; }
+
+bool TEAGldAuswDefinition::Load(int32_t id)
+{
+    fSpalten.clear();
+    fZeilen.clear();
+    fRec = std::make_unique<TEAGldAuswertung>();
+    fRec->GetPB()->SetStatusFilter({4});
+    fRec->SetKeyID(id);
+    fRec->GetPB()->Curr();
+    if (fRec->GetPB()->status() != 0 || int32_t(fRec->fID) != id) {
+        fRec->Init();
+        return false;
+    }
+    {
+        TEAGldAuswertung lauf;
+        fRec->AssignTo(&lauf);
+        for (TEAGldAuswSpalte* s = lauf.LEAGldAuswSpalten_PosIndex_ID(); s && s->GetPB()->status() == 0; s->GetPB()->Next()) {
+            if (int32_t(s->fEAGldAuswertung_ID) != id)
+                break;
+            auto neu = std::make_unique<TEAGldAuswDefSpalte>();
+            s->AssignTo(neu->Rec.get());
+            fSpalten.push_back(std::move(neu));
+        }
+        for (TEAGldAuswZeile* z = lauf.LEAGldAuswZeilen_PosIndex_ID(); z && z->GetPB()->status() == 0; z->GetPB()->Next()) {
+            if (int32_t(z->fEAGldAuswertung_ID) != id)
+                break;
+            auto zeile = std::make_unique<TEAGldAuswDefZeile>();
+            zeile->Rec = std::make_unique<TEAGldAuswZeile>();
+            z->AssignTo(zeile->Rec.get());
+            fZeilen.push_back(std::move(zeile));
+        }
+    }
+    for (auto& z : fZeilen) {
+        TEAGldAuswZeile lauf;
+        z->Rec->AssignTo(&lauf);
+        if (TEAGldAuswSpalte* d = lauf.LEAGldAuswSpalte(); d && d->GetPB()->status() == 0 && int32_t(d->fEAGldAuswZeile_ID) == int32_t(z->Rec->fID)) {
+            z->Daten = std::make_unique<TEAGldAuswDefSpalte>();
+            d->AssignTo(z->Daten->Rec.get());
+        }
+    }
+    return true;
+}
+
+void TEAGldAuswDefinition::New(bool spaltendefinition, int32_t gliederungID)
+{
+    fSpalten.clear();
+    fZeilen.clear();
+    fRec = std::make_unique<TEAGldAuswertung>();
+    fRec->Init();
+    fRec->fSpaltendefinition = spaltendefinition;
+    fRec->fAktiv = false;
+    fRec->SGUID(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+    if (gliederungID != 0) {
+        TBaseEAGliederung g;
+        g.GetPB()->SetStatusFilter({4});
+        g.SetKeyID(gliederungID);
+        g.GetPB()->Curr();
+        if (g.GetPB()->status() == 0) {
+            fRec->fEAGliederung_ID = gliederungID;
+            fRec->fEAGliederung_Code = g.fPosIndex;
+            auto zeile = std::make_unique<TEAGldAuswDefZeile>();
+            zeile->Rec = std::make_unique<TEAGldAuswZeile>();
+            zeile->Rec->Init();
+            zeile->Rec->fPosIndex = 1;
+            zeile->Rec->fEAGliederung_ID = gliederungID;
+            fZeilen.push_back(std::move(zeile));
+        }
+    }
+    fRec->fCode = GetNextCode();
+}
+
+void TEAGldAuswDefinition::PrepareModel()
+{
+    fRec->fID = 0;
+    fRec->SGUID(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+    fRec->SBase_GUID(QString());
+    fRec->fBase_Version = 0;
+    fRec->SBase_Info(QString());
+    for (auto& s : fSpalten)
+        s->Rec->fID = 0;
+    for (auto& z : fZeilen) {
+        z->Rec->fID = 0;
+        if (z->Daten)
+            z->Daten->Rec->fID = 0;
+    }
+    fRec->fCode = GetNextCode();
+}
+
+int32_t TEAGldAuswDefinition::GetNextCode()
+{
+    // One past the highest code of the same kind (evaluations of the structure, or column
+    // definitions), stepping over codes another record of the structure code holds.
+    int32_t hoechster = 0;
+    QSet<int32_t> belegt;
+    TBaseEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
+        if (int32_t(a.fID) == int32_t(fRec->fID))
+            continue;
+        const bool gleicheGld = a.fEAGliederung_Code == fRec->fEAGliederung_Code;
+        if (gleicheGld)
+            belegt.insert(a.fCode);
+        if (bool(a.fSpaltendefinition) == bool(fRec->fSpaltendefinition) && (fRec->fSpaltendefinition || gleicheGld))
+            hoechster = std::max(hoechster, int32_t(a.fCode));
+    }
+    int32_t code = hoechster + 1;
+    while (belegt.contains(code))
+        ++code;
+    return code;
+}
+
+namespace {
+
+template <class R>
+bool lesen(R& r, int32_t id)
+{
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyID(id);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 && int32_t(r.fID) == id;
+}
+
+void entfernen(TEAGldAuswSpalte& s)
+{
+    TEAGldAuswSpalte db;
+    if (s.fID != 0 && lesen(db, s.fID))
+        db.GetPB()->Remove();
+}
+
+// Inserts or updates the column from its working copy; the copy takes the stored ID.
+void schreiben(TEAGldAuswSpalte& s)
+{
+    TEAGldAuswSpalte db;
+    if (s.fID != 0 && lesen(db, s.fID)) {
+        const int32_t formel = db.fFormelDaten_ID, u1 = db.fUeberschr1Daten_ID, u2 = db.fUeberschr2Daten_ID,
+                      u3 = db.fUeberschr3Daten_ID, u4 = db.fUeberschr4Daten_ID, cst = db.fEACstFormatierung_ID;
+        s.AssignTo(&db);
+        // The text records stay those of the stored column.
+        db.fFormelDaten_ID = formel;
+        db.fUeberschr1Daten_ID = u1;
+        db.fUeberschr2Daten_ID = u2;
+        db.fUeberschr3Daten_ID = u3;
+        db.fUeberschr4Daten_ID = u4;
+        db.fEACstFormatierung_ID = cst;
+        db.GetPB()->Update();
+    } else {
+        db.Init();
+        s.AssignTo(&db);
+        db.fID = 0;
+        db.GetPB()->Insert();
+    }
+    s.fID = db.fID;
+    s.fFormelDaten_ID = db.fFormelDaten_ID;
+    s.fUeberschr1Daten_ID = db.fUeberschr1Daten_ID;
+    s.fUeberschr2Daten_ID = db.fUeberschr2Daten_ID;
+    s.fUeberschr3Daten_ID = db.fUeberschr3Daten_ID;
+    s.fUeberschr4Daten_ID = db.fUeberschr4Daten_ID;
+    s.fEACstFormatierung_ID = db.fEACstFormatierung_ID;
+}
+
+} // namespace
+
+void TEAGldAuswDefinition::Save()
+{
+    {
+        // A code taken by another definition of the structure would break the unique index.
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (int32_t(a.fID) != int32_t(fRec->fID) && a.fCode == fRec->fCode
+                && (a.fEAGliederung_Code == fRec->fEAGliederung_Code
+                    || (bool(a.fSpaltendefinition) && bool(fRec->fSpaltendefinition))))
+                throw Exception(QStringLiteral("Code %1 existiert bereits.").arg(fRec->fCode));
+    }
+    BeginTransaction();
+    try {
+        TEAGldAuswertung db;
+        if (fRec->fID != 0 && lesen(db, fRec->fID)) {
+            const int32_t t[6] = {db.fUeberschr1Daten_ID, db.fUeberschr2Daten_ID, db.fUeberschr3Daten_ID,
+                                  db.fGesamtsummeDaten_ID, db.fKoreInfoDaten_ID, db.fProfitSummeDaten_ID};
+            fRec->AssignTo(&db);
+            db.fUeberschr1Daten_ID = t[0];
+            db.fUeberschr2Daten_ID = t[1];
+            db.fUeberschr3Daten_ID = t[2];
+            db.fGesamtsummeDaten_ID = t[3];
+            db.fKoreInfoDaten_ID = t[4];
+            db.fProfitSummeDaten_ID = t[5];
+            db.GetPB()->Update();
+        } else {
+            db.Init();
+            fRec->AssignTo(&db);
+            db.fID = 0;
+            db.GetPB()->Insert();
+        }
+        const int32_t id = db.fID;
+        int pos = 0;
+        for (auto& s : fSpalten) {
+            if (s->Geloescht) {
+                entfernen(*s->Rec);
+                continue;
+            }
+            s->Rec->fEAGldAuswertung_ID = id;
+            s->Rec->fEAGldAuswZeile_ID = 0;
+            s->Rec->fPosIndex = ++pos;
+            schreiben(*s->Rec);
+        }
+        pos = 0;
+        for (auto& z : fZeilen) {
+            if (z->Geloescht) {
+                if (z->Daten)
+                    entfernen(*z->Daten->Rec);
+                TEAGldAuswZeile zdb;
+                if (z->Rec->fID != 0 && lesen(zdb, z->Rec->fID))
+                    zdb.GetPB()->Remove();
+                continue;
+            }
+            TEAGldAuswZeile zdb;
+            const bool vorhanden = z->Rec->fID != 0 && lesen(zdb, z->Rec->fID);
+            if (!vorhanden)
+                zdb.Init();
+            const int32_t zid = zdb.fID;
+            z->Rec->AssignTo(&zdb);
+            zdb.fID = vorhanden ? zid : 0;
+            zdb.fEAGldAuswertung_ID = id;
+            zdb.fPosIndex = ++pos;
+            if (vorhanden)
+                zdb.GetPB()->Update();
+            else
+                zdb.GetPB()->Insert();
+            z->Rec->fID = zdb.fID;
+            z->Rec->fEAGldAuswertung_ID = id;
+            z->Rec->fPosIndex = pos;
+            if (z->Daten) {
+                z->Daten->Rec->fEAGldAuswertung_ID = 0;
+                z->Daten->Rec->fEAGldAuswZeile_ID = zdb.fID;
+                schreiben(*z->Daten->Rec);
+            }
+        }
+        EndTransaction();
+        fRec->fID = id;
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    // The removed entries are gone now.
+    std::erase_if(fSpalten, [](const auto& s) { return s->Geloescht; });
+    std::erase_if(fZeilen, [](const auto& z) { return z->Geloescht; });
+}
+
+int TEAGldAuswDefinition::CountAlive() const
+{
+    return int(std::count_if(fSpalten.begin(), fSpalten.end(), [](const auto& s) { return !s->Geloescht; }));
+}
+
+TEAGldAuswDefSpalte* TEAGldAuswDefinition::GetItemAlive(int index) const
+{
+    for (const auto& s : fSpalten)
+        if (!s->Geloescht && index-- == 0)
+            return s.get();
+    return nullptr;
+}
+
+int TEAGldAuswDefinition::IndexOfAlive(const TEAGldAuswDefSpalte* s) const
+{
+    int i = 0;
+    for (const auto& e : fSpalten) {
+        if (e.get() == s)
+            return e->Geloescht ? -1 : i;
+        if (!e->Geloescht)
+            ++i;
+    }
+    return -1;
+}
+
+void TEAGldAuswDefinition::MoveAlive(int from, int to)
+{
+    TEAGldAuswDefSpalte* s = GetItemAlive(from);
+    TEAGldAuswDefSpalte* ziel = GetItemAlive(to);
+    if (!s || !ziel || from == to)
+        return;
+    auto it = std::find_if(fSpalten.begin(), fSpalten.end(), [s](const auto& e) { return e.get() == s; });
+    std::unique_ptr<TEAGldAuswDefSpalte> p = std::move(*it);
+    fSpalten.erase(it);
+    auto zielIt = std::find_if(fSpalten.begin(), fSpalten.end(), [ziel](const auto& e) { return e.get() == ziel; });
+    fSpalten.insert(to > from ? zielIt + 1 : zielIt, std::move(p));
+}
+
+TEAGldAuswDefSpalte* TEAGldAuswDefinition::Add(TEAGldAuswDefSpalte& vorlage)
+{
+    auto s = std::make_unique<TEAGldAuswDefSpalte>();
+    s->Assign(vorlage);
+    s->Rec->fID = 0;
+    fSpalten.push_back(std::move(s));
+    return fSpalten.back().get();
+}
+
+void TEAGldAuswDefinition::DeleteAlive(int index)
+{
+    if (TEAGldAuswDefSpalte* s = GetItemAlive(index))
+        s->Geloescht = true;
+}
+
+bool TEAGldAuswDefinition::MatchcodeVergeben(const QString& matchcode, const TEAGldAuswDefSpalte* ausser) const
+{
+    const QString m = matchcode.toUpper();
+    return std::any_of(fSpalten.begin(), fSpalten.end(), [&](const auto& s) {
+        return !s->Geloescht && s.get() != ausser && s->Rec->LMatchcode().toUpper() == m;
+    });
+}
+
+QString EAGldKopieMatchcode(const TEAGldAuswDefinition& def, const QString& matchcode)
+{
+    QString m = matchcode;
+    while (def.MatchcodeVergeben(m, nullptr)) {
+        if (!m.isEmpty() && m.back().isDigit())
+            m = IncStr(m, 1);
+        else
+            m += QStringLiteral("_2");
+    }
+    return m;
+}
+
+std::vector<int> TEAGldAuswDefinition::Kopieren(const std::vector<int>& auswahl)
+{
+    std::vector<TEAGldAuswDefSpalte*> quellen;
+    int letzte = -1;
+    for (int i : auswahl)
+        if (TEAGldAuswDefSpalte* s = GetItemAlive(i)) {
+            quellen.push_back(s);
+            letzte = std::max(letzte, i);
+        }
+    if (quellen.empty())
+        return {};
+    // The copies go right behind the last selected column, in selection order.
+    TEAGldAuswDefSpalte* nach = GetItemAlive(letzte);
+    auto it = std::find_if(fSpalten.begin(), fSpalten.end(), [nach](const auto& e) { return e.get() == nach; }) + 1;
+    QHash<QString, QString> namen;
+    std::vector<TEAGldAuswDefSpalte*> kopien;
+    for (TEAGldAuswDefSpalte* q : quellen) {
+        auto k = std::make_unique<TEAGldAuswDefSpalte>();
+        k->Assign(*q);
+        k->Rec->fID = 0;
+        const QString alt = q->Rec->LMatchcode();
+        const QString neu = EAGldKopieMatchcode(*this, alt);
+        k->Rec->SMatchcode(neu);
+        if (!alt.isEmpty())
+            namen.insert(alt.toUpper(), neu);
+        // Whole names only: copying UMS leaves UMSATZ alone.
+        k->Rec->SFormel(EAGldFormelUebersetzen(k->Rec->LFormel(), namen));
+        kopien.push_back(k.get());
+        it = fSpalten.insert(it, std::move(k)) + 1;
+    }
+    std::vector<int> indexe;
+    for (TEAGldAuswDefSpalte* k : kopien)
+        indexe.push_back(IndexOfAlive(k));
+    return indexe;
+}
+
+void TEAGldAuswDefinition::SpaltenAusExtGldAuswertungKopieren(int32_t auswertungID)
+{
+    TEAGldAuswDefinition andere;
+    if (!andere.Load(auswertungID))
+        return;
+    for (int i = 0; i < andere.CountAlive(); ++i)
+        Add(*andere.GetItemAlive(i));
+}
+
+void TEAGldAuswDefinition::VorschlaegeAusSpaltenAusGldAuswertungKopieren(int32_t auswertungID)
+{
+    TEAGldAuswertung a;
+    if (!lesen(a, auswertungID))
+        return;
+    if (fRec->fDruck_Formular_ID == 0)
+        fRec->fDruck_Formular_ID = a.fDruck_Formular_ID;
+    const auto uebernehmen = [](const QString& eigen, const QString& vorschlag, auto setzen) {
+        if (eigen.isEmpty())
+            setzen(vorschlag);
+    };
+    uebernehmen(fRec->LUeberschrift1(), a.LUeberschrift1(), [this](const QString& t) { fRec->SUeberschrift1(t); });
+    uebernehmen(fRec->LUeberschrift2(), a.LUeberschrift2(), [this](const QString& t) { fRec->SUeberschrift2(t); });
+    uebernehmen(fRec->LUeberschrift3(), a.LUeberschrift3(), [this](const QString& t) { fRec->SUeberschrift3(t); });
+    uebernehmen(fRec->LGesamtsummeText(), a.LGesamtsummeText(), [this](const QString& t) { fRec->SGesamtsummeText(t); });
+    uebernehmen(fRec->LKoreInfoText(), a.LKoreInfoText(), [this](const QString& t) { fRec->SKoreInfoText(t); });
+    uebernehmen(fRec->LProfitSummeText(), a.LProfitSummeText(), [this](const QString& t) { fRec->SProfitSummeText(t); });
+}
+
+void TEAGldAuswDefinition::FillHasFixKoreSachkontoProfitcenter(bool& koreFix, bool& profitFix, bool istAuswertung)
+{
+    if (istAuswertung && fRec->fSpaltenAusGldAusw_ID != 0) {
+        TEAGldAuswDefinition andere;
+        if (andere.Load(fRec->fSpaltenAusGldAusw_ID)) {
+            andere.FillHasFixKoreSachkontoProfitcenter(koreFix, profitFix, false);
+            return;
+        }
+    }
+    koreFix = profitFix = true;
+    for (int i = 0; i < CountAlive(); ++i) {
+        const TEAGldAuswSpalte& r = *GetItemAlive(i)->Rec;
+        if (r.LSpezialspalte_Nr() == essBezeichnung)
+            continue;
+        if (r.LExtKoreAusZeile_Nr() == eskAusZeile)
+            koreFix = false;
+        if (r.fExtPrfAusZeile)
+            profitFix = false;
+    }
+}
+
+int TEAGldAuswDefinition::CountZeilenAlive() const
+{
+    return int(std::count_if(fZeilen.begin(), fZeilen.end(), [](const auto& z) { return !z->Geloescht; }));
+}
+
+TEAGldAuswDefZeile* TEAGldAuswDefinition::GetZeileAlive(int index) const
+{
+    for (const auto& z : fZeilen)
+        if (!z->Geloescht && index-- == 0)
+            return z.get();
+    return nullptr;
+}
+
+TEAGldAuswDefSpalte& TEAGldAuswDefinition::ZeilenDaten(TEAGldAuswDefZeile& zeile)
+{
+    if (!zeile.Daten) {
+        zeile.Daten = std::make_unique<TEAGldAuswDefSpalte>();
+        zeile.Daten->SetMeToSimple(szrJahr, szeNicht, 1);
+        zeile.Daten->Rec->SBezeichnung(QStringLiteral("Datenauswahl für Zeile"));
+    }
+    return *zeile.Daten;
+}
