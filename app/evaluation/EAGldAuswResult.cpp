@@ -749,8 +749,16 @@ void TEAGldAuswResultMgr::TranslateSpaltenformelnMatchcodeToGUID()
 std::vector<TEAGldAuswBJ> TEAGldAuswResultMgr::jahre()
 {
     std::vector<TEAGldAuswBJ> r;
-    for (const TSCBuchungsjahr& j : fCfg->Lmgr()->Jahre())
-        r.push_back({j.Von.ToDate(), j.Bis.ToDate()});
+    TSaldoCacheMgr* c = fCfg->Lmgr();
+    if (JahreAusCache) {
+        c->PreLoad(false);
+        for (int i = 0; i < c->BJList.Count(); ++i)
+            if (const TSaldoCacheBJBase* j = c->BJList.Items(i); j->Art == scaSaldo)
+                r.push_back({j->BJ_Von_Datum.ToDate(), j->BJ_Bis_Datum.ToDate()});
+    } else {
+        for (const TSCBuchungsjahr& j : c->Jahre())
+            r.push_back({j.Von.ToDate(), j.Bis.ToDate()});
+    }
     std::sort(r.begin(), r.end(), [](const TEAGldAuswBJ& a, const TEAGldAuswBJ& b) { return a.von < b.von; });
     return r;
 }

@@ -62,9 +62,22 @@ struct TEAGldAuswSpaltenRec : TBaseEAGldAuswSpalteRow {
     void SExtKoreAusZeile_Nr(TEAGldSpalteMitKstKtr v) { fExtKoreAusZeile_ID = qklayout::SEnum(int32_t(v), EIDTEAGldSpalteMitKstKtr); }
 };
 
+// The simple period settings of a column: a range, how it is split into columns and an option
+// (1 the current period, the others earlier or later ones); each stands for a set of date fields.
+enum TEAGldAusSpalteZeitSimpleRange { szrGesamtJahr, szrJahr, szrQuartal, szrMonat, szrCustom };
+enum TEAGldAusSpalteZeitSimpleExpand { szeNicht, szeQuartale, szeMonate, szeQuartaleMitSumme, szeMonateMitSumme };
+
 class TEAGldAuswSpalteEx {
 public:
     TEAGldAuswSpaltenRec Rec;
+    // Stores the date fields of a simple setting; szrCustom and combinations without a meaning
+    // (an option or split the range does not offer) leave the column as it is.
+    void SetMeToSimple(TEAGldAusSpalteZeitSimpleRange range, TEAGldAusSpalteZeitSimpleExpand expand, int option);
+    // The first simple setting whose date fields all equal the column's; szrCustom, szeNicht and
+    // option 0 (and false) when none does.
+    bool GetMeIsSimple(TEAGldAusSpalteZeitSimpleRange& range, TEAGldAusSpalteZeitSimpleExpand& expand, int& option) const;
+    // Whether the simple setting has a meaning: the options and splits each range offers.
+    static bool SimpleGueltig(TEAGldAusSpalteZeitSimpleRange range, TEAGldAusSpalteZeitSimpleExpand expand, int option);
     QString Formel;
     // Heading formulas 1 to 4 at [0] to [3].
     std::array<QString, 4> Ueberschrift;
@@ -342,6 +355,9 @@ public:
     QDate Aktuelles_Von_Datum;
     bool NachBuchungsjahr = true;
     bool VonDatumOffen = false;
+    // Periods by fiscal year take the limits of the cache's balance items instead of the stored
+    // fiscal years: the column simulator lengthens and shortens those in memory.
+    bool JahreAusCache = false;
     bool AusgabeUsesFilter = false;
     QString CurrWaitText;
     std::function<void(TEAGldAuswResultMgr&)> OnNewWaitText;

@@ -3,21 +3,20 @@
 #include "app/balancecache/cache/SaldoCacheHilfen.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/evaluation/EAGldAuswResult.h"
+#include "app/structureeditors/FEAGldSpaltenDatum.h"
 
 #include "base/forms/Application.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
@@ -37,109 +36,6 @@ QDate monatsEndeAus(const QString& text)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------- the column's period
-
-TfrmEAGldSpaltenZeit::TfrmEAGldSpaltenZeit(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("frmEAGldSpaltenDatum"));
-    const auto zahl = [this](const char* name) {
-        auto* s = new QSpinBox(this);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setRange(-99, 99);
-        return s;
-    };
-    const auto basis = [this](const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->addItems({QStringLiteral("Rel. Bis Monat"), QStringLiteral("Rel. Monat1"), QStringLiteral("Rel. Jänner"), QStringLiteral("Rel. Von Monat")});
-        return c;
-    };
-    edRelJahr = zahl("edRelJahr");
-    edRelMonatVon = zahl("edRelMonatVon");
-    edRelMonatBis = zahl("edRelMonatBis");
-    cbModusVon = basis("cbModusVon");
-    cbModusBis = basis("cbModusBis");
-    cbQuartalsweise = new QCheckBox(QStringLiteral("Quartalsweise"), this);
-    cbZeitAusserhalbJahr = new QCheckBox(QStringLiteral("Datum ausserhalb Jahr zulassen"), this);
-    cbVorjahrRelJahresanf = new QCheckBox(QStringLiteral("Aktuelles Monat Relativ zu Jahresanfang"), this);
-    auto* f = new QFormLayout(this);
-    f->setContentsMargins(0, 0, 0, 0);
-    f->addRow(QStringLiteral("Jahr:"), edRelJahr);
-    f->addRow(QStringLiteral("Monat Von:"), edRelMonatVon);
-    f->addRow(QString(), cbModusVon);
-    f->addRow(QStringLiteral("Monat Bis:"), edRelMonatBis);
-    f->addRow(QString(), cbModusBis);
-    f->addRow(cbQuartalsweise);
-    f->addRow(cbZeitAusserhalbJahr);
-    f->addRow(cbVorjahrRelJahresanf);
-    const auto geaendert = [this] {
-        if (fZeigt || !fSpalte)
-            return;
-        FormToSpalte();
-        if (OnBerechneVonBis)
-            OnBerechneVonBis();
-    };
-    for (QSpinBox* s : {edRelJahr, edRelMonatVon, edRelMonatBis})
-        connect(s, &QSpinBox::valueChanged, this, geaendert);
-    for (QComboBox* c : {cbModusVon, cbModusBis})
-        connect(c, &QComboBox::currentIndexChanged, this, geaendert);
-    for (QCheckBox* c : {cbQuartalsweise, cbZeitAusserhalbJahr, cbVorjahrRelJahresanf})
-        connect(c, &QCheckBox::toggled, this, geaendert);
-}
-
-void TfrmEAGldSpaltenZeit::SetSpalte(TEAGldAuswSpalteEx* spalte)
-{
-    fSpalte = spalte;
-    zeigen();
-}
-
-void TfrmEAGldSpaltenZeit::zeigen()
-{
-    if (!fSpalte)
-        return;
-    fZeigt = true;
-    const auto zeigt = qScopeGuard([this] { fZeigt = false; });
-    const auto& r = fSpalte->Rec;
-    edRelJahr->setValue(r.fRelJahr);
-    edRelMonatVon->setValue(r.fRelMonat_Von);
-    edRelMonatBis->setValue(r.fRelMonat_Bis);
-    cbModusVon->setCurrentIndex(int(r.LZeitModus_Von_Nr()));
-    cbModusBis->setCurrentIndex(int(r.LZeitModus_Bis_Nr()));
-    cbQuartalsweise->setChecked(r.fQuartalsweise);
-    cbZeitAusserhalbJahr->setChecked(r.fZeitAusserhalbJahr);
-    cbVorjahrRelJahresanf->setChecked(r.fVorjahrRelJahresanf);
-}
-
-void TfrmEAGldSpaltenZeit::GesamtesJahr()
-{
-    if (!fSpalte)
-        return;
-    auto& r = fSpalte->Rec;
-    r.fZeitAusserhalbJahr = false;
-    r.fVorjahrRelJahresanf = true;
-    r.fRelMonat_Von = 0;
-    r.fRelMonat_Bis = r.fQuartalsweise ? 3 : 11;
-    r.SZeitModus_Von_Nr(easRelMonat1);
-    r.SZeitModus_Bis_Nr(easRelMonat1);
-    r.fRelJahr = 0;
-    zeigen();
-}
-
-void TfrmEAGldSpaltenZeit::FormToSpalte()
-{
-    if (!fSpalte)
-        return;
-    auto& r = fSpalte->Rec;
-    r.fRelJahr = edRelJahr->value();
-    r.fRelMonat_Von = edRelMonatVon->value();
-    r.fRelMonat_Bis = edRelMonatBis->value();
-    r.SZeitModus_Von_Nr(TEAGliederungSpalteZeit(cbModusVon->currentIndex()));
-    r.SZeitModus_Bis_Nr(TEAGliederungSpalteZeit(cbModusBis->currentIndex()));
-    r.fQuartalsweise = cbQuartalsweise->isChecked();
-    r.fZeitAusserhalbJahr = cbZeitAusserhalbJahr->isChecked();
-    r.fVorjahrRelJahresanf = cbVorjahrRelJahresanf->isChecked();
-}
 
 // ---------------------------------------------------------------- the simulator
 
@@ -197,7 +93,7 @@ TfmEAGldSpaltenSimulator::TfmEAGldSpaltenSimulator(QWidget* owner) : TFormBase(o
     cbKalenderjahr->setObjectName(QStringLiteral("cbKalenderjahr"));
     edResultVon = edit("edResultVon", true);
     edResultBis = edit("edResultBis", true);
-    frmEAGldSpaltenDatum = new TfrmEAGldSpaltenZeit(this);
+    frmEAGldSpaltenDatum = new TfrmEAGldSpaltenDatum(this);
     nbCalc = new QPushButton(QStringLiteral("Berechnen"), this);
     nbCalc->setObjectName(QStringLiteral("nbCalc"));
 
@@ -239,6 +135,7 @@ TfmEAGldSpaltenSimulator::TfmEAGldSpaltenSimulator(QWidget* owner) : TFormBase(o
     FMgr->Auswertung().New();
     FMgr->Auswertung().Spalten.push_back(std::make_unique<TEAGldAuswSpalteEx>());
     FSpalte = FMgr->Auswertung().Spalten.back().get();
+    FMgr->JahreAusCache = true;
     FMgr->CacheMgr()->PreLoad(false);
     if (AktBuchungsJahr) {
         edAktBJVon->setText(AktBuchungsJahr->LVon_Datum().ToDate().toString(kMonat));
@@ -276,10 +173,9 @@ TfmEAGldSpaltenSimulator* TfmEAGldSpaltenSimulator::Oeffnen()
 void TfmEAGldSpaltenSimulator::FormShow()
 {
     TFormBase::FormShow();
-    frmEAGldSpaltenDatum->OnBerechneVonBis = [this] { TApplication::Instance().Guard(this, [this] { Berechnen(); }); };
+    frmEAGldSpaltenDatum->SetOnBerechneVonBis([this](TfrmEAGldSpaltenDatum&) { TApplication::Instance().Guard(this, [this] { Berechnen(); }); });
     frmEAGldSpaltenDatum->SetSpalte(FSpalte);
-    frmEAGldSpaltenDatum->GesamtesJahr();
-    Berechnen();
+    frmEAGldSpaltenDatum->rbGesamtesJahr->click();
 }
 
 QDate TfmEAGldSpaltenSimulator::aktBis() const { return monatsEndeAus(edAktBJBis->text()); }

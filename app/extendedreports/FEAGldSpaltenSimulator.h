@@ -8,42 +8,13 @@
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class TEAGldAuswResultMgr;
 class TEAGldAuswSpalteEx;
 class TSaldoCacheBJBase;
-
-// The period settings of one evaluation column, as the column dialog's date frame keeps them:
-// year offset, first and last month offsets with their bases, quarters, dates outside the year.
-class TfrmEAGldSpaltenZeit : public QWidget {
-    Q_OBJECT
-public:
-    explicit TfrmEAGldSpaltenZeit(QWidget* parent = nullptr);
-    void SetSpalte(TEAGldAuswSpalteEx* spalte);
-    // The whole fiscal year of the column's year offset.
-    void GesamtesJahr();
-    // Writes the fields into the column.
-    void FormToSpalte();
-    // Runs after every change of a field, the column already written.
-    std::function<void()> OnBerechneVonBis;
-
-    QSpinBox* edRelJahr = nullptr;
-    QSpinBox* edRelMonatVon = nullptr;
-    QSpinBox* edRelMonatBis = nullptr;
-    QComboBox* cbModusVon = nullptr;
-    QComboBox* cbModusBis = nullptr;
-    QCheckBox* cbQuartalsweise = nullptr;
-    QCheckBox* cbZeitAusserhalbJahr = nullptr;
-    QCheckBox* cbVorjahrRelJahresanf = nullptr;
-
-private:
-    void zeigen();
-    TEAGldAuswSpalteEx* fSpalte = nullptr;
-    bool fZeigt = false;
-};
+class TfrmEAGldSpaltenDatum;
 
 class TfmEAGldSpaltenSimulator : public TFormBase {
     Q_OBJECT
@@ -68,7 +39,7 @@ public:
     QSpinBox *edAktuellPlusMinus = nullptr, *edVorjahrPlusMinus = nullptr, *edVorVorjahrPlusMinus = nullptr,
              *edNaechstesjahrPlusMinus = nullptr;
     QLineEdit *edResultVon = nullptr, *edResultBis = nullptr;
-    TfrmEAGldSpaltenZeit* frmEAGldSpaltenDatum = nullptr;
+    TfrmEAGldSpaltenDatum* frmEAGldSpaltenDatum = nullptr;
     QPushButton* nbCalc = nullptr;
 
 private:
