@@ -25,101 +25,39 @@ void TEAGldAuswDefSpalte::Assign(TEAGldAuswDefSpalte& quelle)
     Auswahl = quelle.Auswahl;
 }
 
-namespace {
-
-// The fields a simple period stores; unset ones are left alone.
-struct TSimpleFelder {
-    int relVon = 0, relBis = 0, relJahr = 0;
-    TEAGliederungSpalteZeit modusVon = easRelBisMonat, modusBis = easRelBisMonat;
-    bool quartalsweise = false, einzeln = false, mitSumme = false, ausserhalb = false, relJahresanf = false;
-};
-
-bool simpleFelder(TEAGldSpalteZeitSimpleRange range, TEAGldSpalteZeitSimpleExpand expand, int option, TSimpleFelder& f)
+void TEAGldAuswDefSpalte::AlsSpalteEx(TEAGldAuswSpalteEx& ex) const
 {
-    f = TSimpleFelder();
-    switch (range) {
-    case szrGesamtJahr:
-    case szrJahr:
-        if (option < 1 || option > (range == szrGesamtJahr ? 2 : 5))
-            return false;
-        f.quartalsweise = expand == szeQuartale || expand == szeQuartaleMitSumme;
-        f.einzeln = expand != szeNicht;
-        f.mitSumme = expand == szeQuartaleMitSumme || expand == szeMonateMitSumme;
-        if (range == szrGesamtJahr) {
-            f.relJahresanf = true;
-            f.relBis = f.quartalsweise ? 3 : 11;
-            f.modusVon = f.modusBis = easRelMonat1;
-            f.relJahr = option == 2 ? -1 : 0;
-        } else {
-            f.modusVon = easRelVonMonat;
-            f.modusBis = easRelBisMonat;
-            f.relJahr = option == 1 ? 0 : option <= 3 ? -1 : 1;
-            f.relJahresanf = option == 3 || option == 5;
-        }
-        return true;
-    case szrQuartal:
-    case szrMonat:
-        if (option < 1 || option > 4)
-            return false;
-        if (range == szrMonat && expand != szeNicht)
-            return false;
-        if (range == szrQuartal && expand != szeNicht && expand != szeMonate && expand != szeMonateMitSumme)
-            return false;
-        f.quartalsweise = range == szrQuartal;
-        f.einzeln = range == szrQuartal && (expand == szeMonate || expand == szeMonateMitSumme);
-        f.mitSumme = range == szrQuartal && expand == szeMonateMitSumme;
-        f.relVon = f.relBis = option == 2 || option == 4 ? -1 : 0;
-        f.relJahr = option >= 3 ? -1 : 0;
-        return true;
-    case szrCustom:
-        return false;
-    }
-    return false;
+    static_cast<TBaseEAGldAuswSpalteRow&>(ex.Rec) = static_cast<const TBaseEAGldAuswSpalteRow&>(*Rec);
 }
 
-} // namespace
-
-void TEAGldAuswDefSpalte::SetMeToSimple(TEAGldSpalteZeitSimpleRange range, TEAGldSpalteZeitSimpleExpand expand, int option)
+void TEAGldAuswDefSpalte::ZeitAus(const TEAGldAuswSpalteEx& ex)
 {
-    TSimpleFelder f;
-    if (!simpleFelder(range, expand, option, f))
-        return;
     TEAGldAuswSpalte& r = *Rec;
-    r.fRelMonat_Von = f.relVon;
-    r.fRelMonat_Bis = f.relBis;
-    r.fRelJahr = f.relJahr;
-    r.SZeitModus_Von_Nr(f.modusVon);
-    r.SZeitModus_Bis_Nr(f.modusBis);
-    r.fQuartalsweise = f.quartalsweise;
-    r.fEinzelnDrucken = f.einzeln;
-    r.fEinzelnMitSumme = f.mitSumme;
-    r.fZeitAusserhalbJahr = f.ausserhalb;
-    r.fVorjahrRelJahresanf = f.relJahresanf;
+    r.fRelMonat_Von = ex.Rec.fRelMonat_Von;
+    r.fRelMonat_Bis = ex.Rec.fRelMonat_Bis;
+    r.fRelJahr = ex.Rec.fRelJahr;
+    r.fQuartalsweise = ex.Rec.fQuartalsweise;
+    r.fEinzelnDrucken = ex.Rec.fEinzelnDrucken;
+    r.fEinzelnMitSumme = ex.Rec.fEinzelnMitSumme;
+    r.fZeitModus_Von_ID = ex.Rec.fZeitModus_Von_ID;
+    r.fZeitModus_Bis_ID = ex.Rec.fZeitModus_Bis_ID;
+    r.fZeitAusserhalbJahr = ex.Rec.fZeitAusserhalbJahr;
+    r.fVorjahrRelJahresanf = ex.Rec.fVorjahrRelJahresanf;
 }
 
-void TEAGldAuswDefSpalte::GetMeIsSimple(TEAGldSpalteZeitSimpleRange& range, TEAGldSpalteZeitSimpleExpand& expand, int& option)
+void TEAGldAuswDefSpalte::SetMeToSimple(TEAGldAusSpalteZeitSimpleRange range, TEAGldAusSpalteZeitSimpleExpand expand, int option)
 {
-    const TEAGldAuswSpalte& r = *Rec;
-    for (int g = szrGesamtJahr; g <= szrMonat; ++g)
-        for (int e = szeNicht; e <= szeMonateMitSumme; ++e)
-            for (int o = 1; o <= 5; ++o) {
-                TSimpleFelder f;
-                if (!simpleFelder(TEAGldSpalteZeitSimpleRange(g), TEAGldSpalteZeitSimpleExpand(e), o, f))
-                    continue;
-                if (r.fRelMonat_Von == f.relVon && r.fRelMonat_Bis == f.relBis && r.fRelJahr == f.relJahr
-                    && r.LZeitModus_Von_Nr() == f.modusVon && r.LZeitModus_Bis_Nr() == f.modusBis
-                    && bool(r.fQuartalsweise) == f.quartalsweise && bool(r.fEinzelnDrucken) == f.einzeln
-                    && bool(r.fEinzelnMitSumme) == f.mitSumme && bool(r.fZeitAusserhalbJahr) == f.ausserhalb
-                    && bool(r.fVorjahrRelJahresanf) == f.relJahresanf) {
-                    range = TEAGldSpalteZeitSimpleRange(g);
-                    expand = TEAGldSpalteZeitSimpleExpand(e);
-                    option = o;
-                    return;
-                }
-            }
-    range = szrCustom;
-    expand = szeNicht;
-    option = 0;
+    TEAGldAuswSpalteEx ex;
+    AlsSpalteEx(ex);
+    ex.SetMeToSimple(range, expand, option);
+    ZeitAus(ex);
+}
+
+void TEAGldAuswDefSpalte::GetMeIsSimple(TEAGldAusSpalteZeitSimpleRange& range, TEAGldAusSpalteZeitSimpleExpand& expand, int& option) const
+{
+    TEAGldAuswSpalteEx ex;
+    AlsSpalteEx(ex);
+    ex.GetMeIsSimple(range, expand, option);
 }
 
 void TEAGldAuswDefSpalte::InitNeueSpalte()

@@ -3,6 +3,8 @@
 // rows with their data selections. Removed columns and rows are only marked until the definition
 // is saved; everything is written in one transaction.
 
+#include "app/evaluation/EAGldAuswResult.h"
+
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 
 #include <QtCore/QString>
@@ -14,10 +16,6 @@
 // The from/to codes of a column's selection, kept with the column in memory only.
 enum TEAGldAuswahlCode { eacKstVon, eacKstBis, eacKtrVon, eacKtrBis, eacPrfVon, eacPrfBis, eacKoartVon, eacKoartBis };
 
-// Simple periods of a column and their automatic columns.
-enum TEAGldSpalteZeitSimpleRange { szrGesamtJahr, szrJahr, szrQuartal, szrMonat, szrCustom };
-enum TEAGldSpalteZeitSimpleExpand { szeNicht, szeQuartale, szeMonate, szeQuartaleMitSumme, szeMonateMitSumme };
-
 struct TEAGldAuswDefSpalte {
     TEAGldAuswDefSpalte();
     // A copy of the record with its texts and of the selection codes.
@@ -26,10 +24,12 @@ struct TEAGldAuswDefSpalte {
     std::array<QString, 8> Auswahl;
     bool Geloescht = false;
 
-    // The date fields of a simple period (range szrCustom stores nothing).
-    void SetMeToSimple(TEAGldSpalteZeitSimpleRange range, TEAGldSpalteZeitSimpleExpand expand, int option);
-    // The first simple period whose fields equal the column's; szrCustom, szeNicht, 0 for none.
-    void GetMeIsSimple(TEAGldSpalteZeitSimpleRange& range, TEAGldSpalteZeitSimpleExpand& expand, int& option);
+    // The simple periods of the evaluation column (TEAGldAuswSpalteEx) on the record.
+    void SetMeToSimple(TEAGldAusSpalteZeitSimpleRange range, TEAGldAusSpalteZeitSimpleExpand expand, int option);
+    void GetMeIsSimple(TEAGldAusSpalteZeitSimpleRange& range, TEAGldAusSpalteZeitSimpleExpand& expand, int& option) const;
+    // The record's fields as an evaluation column, and the date fields back from one.
+    void AlsSpalteEx(TEAGldAuswSpalteEx& ex) const;
+    void ZeitAus(const TEAGldAuswSpalteEx& ex);
     // The defaults of a column new in a definition.
     void InitNeueSpalte();
 };

@@ -1,5 +1,6 @@
 #include "app/bwa/FEAGldAuswSpalteD.h"
 
+#include "app/structureeditors/FEAGldSpaltenDatum.h"
 #include "app/structures/EAGliederungEx.h"
 
 #include "datamodel/records/DMandantKlEAFormat.h"
@@ -125,12 +126,11 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
     pcSeiten = EAGldBenannt(new QTabWidget(this), "pcSeiten");
     vl->addWidget(pcSeiten, 1);
 
-    // Period: the column's period as the presets name it.
+    // Period.
     tsZeitraum = EAGldBenannt(new QWidget(pcSeiten), "tsZeitraum");
     auto* vz = new QVBoxLayout(tsZeitraum);
-    lbZeitraum = EAGldBenannt(new QLabel(tsZeitraum), "lbZeitraum");
-    vz->addWidget(lbZeitraum);
-    vz->addStretch(1);
+    frDatum = EAGldBenannt(new TfrmEAGldSpaltenDatum(tsZeitraum), "frDatum");
+    vz->addWidget(frDatum);
     pcSeiten->addTab(tsZeitraum, QStringLiteral("Zeitraum"));
 
     // General-ledger data.
@@ -650,12 +650,8 @@ void TfmEAGldAuswSpalteD::Laden()
     });
     TEAGldAuswSpalte& r = *fItm.Rec;
     // Period.
-    TEAGldSpalteZeitSimpleRange range;
-    TEAGldSpalteZeitSimpleExpand expand;
-    int option = 0;
-    fItm.GetMeIsSimple(range, expand, option);
-    static const char* const bereiche[] = {"Gesamtes Jahr", "Von-Monat bis Bis-Monat ", "Quartal", "Monat", "Erweiterte Einstellungen"};
-    lbZeitraum->setText(QString::fromUtf8(bereiche[range]));
+    fItm.AlsSpalteEx(fZeit);
+    frDatum->SetSpalte(&fZeit);
     // Texts.
     edMatchcode->setText(r.LMatchcode());
     edBezeichnung->setText(r.LBezeichnung());
@@ -792,6 +788,8 @@ void TfmEAGldAuswSpalteD::Validate()
 
 void TfmEAGldAuswSpalteD::speichern()
 {
+    frDatum->FormToSpalte();
+    fItm.ZeitAus(fZeit);
     TEAGldAuswSpalte& r = *fItm.Rec;
     const bool sachkonto = rbSachkonto->isChecked(), kore = rbKostenrechnung->isChecked();
     // Selections the radios no longer ask for go.

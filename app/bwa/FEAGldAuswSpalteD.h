@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
+class TfrmEAGldSpaltenDatum;
 
 // A control of a dialog under the name tests and layouts find it by.
 template <class W>
@@ -59,7 +60,8 @@ public:
     QLineEdit *edMatchcode = nullptr, *edBezeichnung = nullptr, *edFormel = nullptr;
     QLineEdit* edUeberschrift[4] = {};
     QPushButton *nbFormel = nullptr, *nbCustomEAFormat = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr;
-    QLabel* lbZeitraum = nullptr;
+    // The column's period.
+    TfrmEAGldSpaltenDatum* frDatum = nullptr;
     // General-ledger data.
     QRadioButton *rbSaldo = nullptr, *rbBudget = nullptr;
     QCheckBox *cbMenge = nullptr, *cbEBSoll = nullptr, *cbEBHaben = nullptr, *cbSoll = nullptr, *cbHaben = nullptr,
@@ -112,6 +114,8 @@ private:
     int32_t& gldRef(TEAGliederungArt art);
 
     TEAGldAuswDefSpalte fItm;
+    // The period frame edits the date fields of this copy of the column.
+    TEAGldAuswSpalteEx fZeit;
     TEAGldAuswDefSpalte* fOrigItm = nullptr;
     QString fBezBeiEintritt;
     int fLaden = 0;

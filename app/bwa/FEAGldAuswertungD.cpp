@@ -360,8 +360,8 @@ void TfmEAGldAuswertungD::infoZeigen()
         lbInfo[0]->setText(QStringLiteral("Bezeichnungsspalte"));
         return;
     }
-    TEAGldSpalteZeitSimpleRange range;
-    TEAGldSpalteZeitSimpleExpand expand;
+    TEAGldAusSpalteZeitSimpleRange range;
+    TEAGldAusSpalteZeitSimpleExpand expand;
     int option = 0;
     s->GetMeIsSimple(range, expand, option);
     static const char* const bereiche[] = {"Gesamtes Jahr", "Jahr bis Aktuelles Monat", "Quartal", "Monat", "Erweiterte Einstellungen"};

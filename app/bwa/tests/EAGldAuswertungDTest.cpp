@@ -6,6 +6,7 @@
 #include "app/bwa/FEAGldAuswertungD.h"
 
 #include "app/bwa/tests/EAGldAuswertungFixture.h"
+#include "app/structureeditors/FEAGldSpaltenDatum.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/program/Programm.h"
 
@@ -195,6 +196,49 @@ TEST_F(EAGldAuswertungDefinition, ColumnsAreMovedDeletedAndDescribedInTheInfoPan
     EXPECT_EQ(ausgewaehlt(d.get()), QStringList {QStringLiteral("A")}) << "else the previous one";
     taste(d->edBezeichnung, Qt::Key_F12);
     EXPECT_EQ(gespeichert(spalten4), QStringList {QStringLiteral("A=Wert")});
+}
+
+TEST_F(EAGldAuswertungDefinition, ThePeriodPageStoresItsPresetWhichTheInfoPanelNames)
+{
+    auto d = oeffnen(spalten4, eadAendern, true);
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_EQ(s->pcSeiten->currentWidget(), s->tsZeitraum) << "the dialog opens on the period";
+        EXPECT_TRUE(s->frDatum->rbZeitraum[1]->isChecked()) << "a new column runs from the from-month to the to-month";
+        tippe(s->edBezeichnung, QStringLiteral("Vorquartal"));
+        klick(s->frDatum->rbZeitraum[2]);
+        klick(s->frDatum->rbOption[2][1]);
+        taste(s->edBezeichnung, Qt::Key_F12);
+    });
+    klick(d->nbSpalteNew);
+    taste(d->vtSpalten, Qt::Key_Home);
+    QStringList info;
+    for (QLabel* l : d->lbInfo)
+        info << l->text();
+    EXPECT_EQ(info, (QStringList {QStringLiteral("Quartal"), QStringLiteral("Vorquartal"), QStringLiteral("Eine Spalte"),
+                                  QStringLiteral("laut. Auswertung"), QStringLiteral("Saldo")}));
+    taste(d->edBezeichnung, Qt::Key_F12);
+    TEAGldAuswSpalte r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    int gefunden = 0;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        if (int32_t(r.fEAGldAuswertung_ID) == spalten4) {
+            ++gefunden;
+            EXPECT_TRUE(r.fQuartalsweise);
+            EXPECT_EQ(r.fRelMonat_Von, -1);
+            EXPECT_EQ(r.fRelMonat_Bis, -1);
+            EXPECT_EQ(r.fRelJahr, 0);
+        }
+    EXPECT_EQ(gefunden, 1);
+
+    // Opened again, the frame shows the preset.
+    d = oeffnen(spalten4, eadAendern, true);
+    taste(d->vtSpalten, Qt::Key_Home);
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_TRUE(s->frDatum->rbZeitraum[2]->isChecked());
+        EXPECT_TRUE(s->frDatum->rbOption[2][1]->isChecked());
+        taste(s, Qt::Key_Escape);
+    });
+    klick(d->nbSpalteEdit);
 }
 
 TEST_F(EAGldAuswertungDefinition, TheMatchcodeFollowsTheDescriptionUntilTypedByHand)
