@@ -2,6 +2,8 @@
 
 #include "app/evaluation/EAGldAuswResult.h"
 
+#include "datamodel/records/DMandantKlEAGliederung.h"
+
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/Rtl.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -486,6 +488,45 @@ void TEAGldAuswDefinition::FillHasFixKoreSachkontoProfitcenter(bool& koreFix, bo
         if (r.fExtPrfAusZeile)
             profitFix = false;
     }
+}
+
+bool TEAGldAuswDefinition::GetKoartFilterErlaubt() const
+{
+    const TEAGldAuswDefZeile* z = GetZeileAlive(0);
+    if (!z || z->Rec->fEAGliederung_ID == 0)
+        return false;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+        if (int32_t(g.fRoot_ID) == int32_t(z->Rec->fEAGliederung_ID)) {
+            const auto art = TEAGliederungExtArt(qklayout::LEnum(g.fExtDatenArt_ID, EIDTEAGliederungExtArt));
+            if (art == eaaKoart || art == eaaKoartGld)
+                return true;
+        }
+    return false;
+}
+
+void TEAGldAuswDefinition::AlsSpalteEx(TEAGldAuswDefSpalte& quelle, TEAGldAuswSpalteEx& ziel)
+{
+    quelle.AlsSpalteEx(ziel);
+    ziel.Formel = quelle.Rec->LFormel();
+    const auto& a = quelle.Auswahl;
+    ziel.Auswahl_KstVonCode = a[eacKstVon];
+    ziel.Auswahl_KstBisCode = a[eacKstBis];
+    ziel.Auswahl_KtrVonCode = a[eacKtrVon];
+    ziel.Auswahl_KtrBisCode = a[eacKtrBis];
+    ziel.Auswahl_PrfVonCode = a[eacPrfVon];
+    ziel.Auswahl_PrfBisCode = a[eacPrfBis];
+    ziel.Auswahl_KoartVonCode = a[eacKoartVon];
+    ziel.Auswahl_KoartBisCode = a[eacKoartBis];
+}
+
+void TEAGldAuswDefinition::AusSpalteEx(const TEAGldAuswSpalteEx& quelle, TEAGldAuswDefSpalte& ziel)
+{
+    static_cast<TBaseEAGldAuswSpalteRow&>(*ziel.Rec) = static_cast<const TBaseEAGldAuswSpalteRow&>(quelle.Rec);
+    ziel.Rec->SFormel(quelle.Formel);
+    ziel.Auswahl = {quelle.Auswahl_KstVonCode, quelle.Auswahl_KstBisCode, quelle.Auswahl_KtrVonCode, quelle.Auswahl_KtrBisCode,
+                    quelle.Auswahl_PrfVonCode, quelle.Auswahl_PrfBisCode, quelle.Auswahl_KoartVonCode, quelle.Auswahl_KoartBisCode};
 }
 
 int TEAGldAuswDefinition::CountZeilenAlive() const

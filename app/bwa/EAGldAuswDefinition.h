@@ -82,6 +82,12 @@ public:
     // its profit centre from the row.
     void FillHasFixKoreSachkontoProfitcenter(bool& koreFix, bool& profitFix, bool istAuswertung);
 
+    // The first row's structure has a line reading cost types: the cost types can be filtered.
+    bool GetKoartFilterErlaubt() const;
+    // Sets and reads the row data selection of an evaluation column of the engine.
+    static void AlsSpalteEx(TEAGldAuswDefSpalte& quelle, TEAGldAuswSpalteEx& ziel);
+    static void AusSpalteEx(const TEAGldAuswSpalteEx& quelle, TEAGldAuswDefSpalte& ziel);
+
     int CountZeilenAlive() const;
     TEAGldAuswDefZeile* GetZeileAlive(int index) const;
     // The row's data selection, created on first use as a column of the fiscal year.

@@ -10,6 +10,7 @@
 
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/utils/MinMax.h"
 #include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QScopeGuard>
@@ -67,6 +68,21 @@ bool gldLesen(TBaseEAGliederung& g, int32_t id)
     g.SetKeyID(id);
     g.GetPB()->Curr();
     return id != 0 && g.GetPB()->status() == 0 && int32_t(g.fID) == id;
+}
+
+// A cost centre, cost object, profit centre or cost type by its code: the stored code and its
+// description; empty for none.
+template <class R>
+std::pair<QString, QString> stammCode(const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        if (r.LCode().trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
+            return {r.LCode().trimmed(), r.LBezeichnung().trimmed()};
+    return {};
 }
 
 QString artText(TEAGliederungArt art)
@@ -198,6 +214,48 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
     vk->addLayout(hq);
     cbPrfQuer = box(tsKore, hq, "cbPrfQuer", QStringLiteral("Profitcenter Quer"));
     cbPrfMitSumme = box(tsKore, hq, "cbPrfMitSumme", QStringLiteral("mit Summe"));
+    const auto vonBis = [this](QWidget*& panel, const char* name, QLineEdit*& von, const char* vonName, QLabel*& vonBez, const char* vonBezName,
+                               QLineEdit*& bis, const char* bisName, QLabel*& bisBez, const char* bisBezName, QCheckBox** einzeln,
+                               const char* einzelnName) {
+        panel = EAGldBenannt(new QWidget(tsKore), name);
+        auto* g = new QGridLayout(panel);
+        g->setContentsMargins(0, 0, 0, 0);
+        von = EAGldBenannt(new QLineEdit(panel), vonName);
+        bis = EAGldBenannt(new QLineEdit(panel), bisName);
+        vonBez = EAGldBenannt(new QLabel(panel), vonBezName);
+        bisBez = EAGldBenannt(new QLabel(panel), bisBezName);
+        g->addWidget(new QLabel(QStringLiteral("von:"), panel), 0, 0);
+        g->addWidget(von, 0, 1);
+        g->addWidget(vonBez, 0, 2);
+        g->addWidget(new QLabel(QStringLiteral("bis:"), panel), 1, 0);
+        g->addWidget(bis, 1, 1);
+        g->addWidget(bisBez, 1, 2);
+        if (einzeln) {
+            *einzeln = EAGldBenannt(new QCheckBox(QStringLiteral("einzeln"), panel), einzelnName);
+            g->addWidget(*einzeln, 0, 3);
+        }
+        for (QLineEdit* e : {von, bis}) {
+            connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+                if (t != t.toUpper()) {
+                    const int pos = e->cursorPosition();
+                    e->setText(t.toUpper());
+                    e->setCursorPosition(pos);
+                }
+            });
+            connect(e, &QLineEdit::editingFinished, this, [this, e] { codeSuchen(e); });
+        }
+    };
+    auto* hvb = new QHBoxLayout;
+    cbPrfVonBis = box(tsKore, hvb, "cbPrfVonBis", QStringLiteral("von/bis Auswahl"));
+    cbKstKtrVonBis = box(tsKore, hvb, "cbKstKtrVonBis", QStringLiteral("von/bis Auswahl"));
+    vonBis(pnPrfVonBis, "pnPrfVonBis", edPrfVon, "edPrfVon", lbPrfVon, "lbPrfVon", edPrfBis, "edPrfBis", lbPrfBis, "lbPrfBis", &cbPrfEinzeln,
+           "cbPrfEinzeln");
+    vonBis(pnKstVonBis, "pnKstVonBis", edKstVon, "edKstVon", lbKstVon, "lbKstVon", edKstBis, "edKstBis", lbKstBis, "lbKstBis", &cbKstEinzeln,
+           "cbKstEinzeln");
+    vonBis(pnKtrVonBis, "pnKtrVonBis", edKtrVon, "edKtrVon", lbKtrVon, "lbKtrVon", edKtrBis, "edKtrBis", lbKtrBis, "lbKtrBis", &cbKtrEinzeln,
+           "cbKtrEinzeln");
+    vonBis(pnKoartVonBis, "pnKoartVonBis", edKoartVon, "edKoartVon", lbKoartVon, "lbKoartVon", edKoartBis, "edKoartBis", lbKoartBis,
+           "lbKoartBis", nullptr, nullptr);
     pnKoreDaten = EAGldBenannt(new QWidget(tsKore), "pnKoreDaten");
     auto* vkd = new QVBoxLayout(pnKoreDaten);
     vkd->setContentsMargins(0, 0, 0, 0);
@@ -212,6 +270,9 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
                 lbKstLevel, "lbKstLevel");
     summenZeile(2, edKtrRoot, "edKtrRoot", lbKtrRoot, "lbKtrRoot", edSubKtr, "edSubKtr", nbSubKtr, "nbSubKtr", tbKtrLevel, "tbKtrLevel",
                 lbKtrLevel, "lbKtrLevel");
+    vk->addLayout(hvb);
+    for (QWidget* p : {pnPrfVonBis, pnKstVonBis, pnKtrVonBis, pnKoartVonBis})
+        vk->addWidget(p);
     auto* hd = new QHBoxLayout;
     vk->addLayout(hd);
     cbKoreHaendisch = box(tsKore, hd, "cbKoreHaendisch", QStringLiteral("kalk. Kore"));
@@ -337,6 +398,8 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
             cbWaelzen->setChecked(false);
     });
     connect(cbPrfQuer, &QCheckBox::toggled, this, [this] { prfQuerGeklickt(); });
+    for (QCheckBox* b : {cbKstKtrVonBis, cbPrfVonBis})
+        connect(b, &QCheckBox::toggled, this, [this, b] { vonBisGeklickt(b); });
     const std::pair<QSlider*, std::pair<QLabel*, TEAGliederungArt>> regler[] = {
         {tbKstLevel, {lbKstLevel, gtSuKst}}, {tbKtrLevel, {lbKtrLevel, gtSuKtr}}, {tbPrfLevel, {lbPrfLevel, gtSuPrf}}};
     for (const auto& [s, l] : regler) {
@@ -464,6 +527,13 @@ void TfmEAGldAuswSpalteD::datenquelleGeaendert()
 
 void TfmEAGldAuswSpalteD::ausZeileGeklickt(QRadioButton* rb)
 {
+    // From the result window a kind without sum line starts with its range.
+    if (IstBeiKennzahlenanzeige && fLaden == 0) {
+        if ((rb == rbKst && edKstRoot->text().isEmpty()) || (rb == rbKtr && edKtrRoot->text().isEmpty()))
+            cbKstKtrVonBis->setChecked(true);
+        if (rb == rbPrf && edPrfRoot->text().isEmpty())
+            cbPrfVonBis->setChecked(true);
+    }
     if (rb == rbKst || rb == rbKtr) {
         if (!IstZeilenDaten && rbPrf->isChecked())
             rbPrfLautDatenauswahl->setChecked(true);
@@ -482,10 +552,18 @@ void TfmEAGldAuswSpalteD::sichtbarkeit()
         for (QWidget* w : ws)
             w->setVisible(an);
     };
-    zeigen(kst, {edKstRoot, lbKstRoot, edSubKst, nbSubKst, tbKstLevel, lbKstLevel});
-    zeigen(ktr, {edKtrRoot, lbKtrRoot, edSubKtr, nbSubKtr, tbKtrLevel, lbKtrLevel});
-    zeigen(prf, {edPrfRoot, lbPrfRoot, edSubPrf, nbSubPrf, tbPrfLevel, lbPrfLevel});
+    const bool kstKtrBereich = cbKstKtrVonBis->isChecked(), prfBereich = cbPrfVonBis->isChecked();
+    zeigen(kst && !kstKtrBereich, {edKstRoot, lbKstRoot, edSubKst, nbSubKst, tbKstLevel, lbKstLevel});
+    zeigen(ktr && !kstKtrBereich, {edKtrRoot, lbKtrRoot, edSubKtr, nbSubKtr, tbKtrLevel, lbKtrLevel});
+    zeigen(prf && !prfBereich, {edPrfRoot, lbPrfRoot, edSubPrf, nbSubPrf, tbPrfLevel, lbPrfLevel});
     zeigen(prf && IstZeilenDaten, {cbPrfQuer, cbPrfMitSumme});
+    // The ranges are asked only from the result window.
+    zeigen(IstBeiKennzahlenanzeige && (kst || ktr), {cbKstKtrVonBis});
+    zeigen(IstBeiKennzahlenanzeige && prf, {cbPrfVonBis});
+    zeigen(IstBeiKennzahlenanzeige && fKoartFilterErlaubt, {pnKoartVonBis});
+    zeigen(kstKtrBereich && kst, {pnKstVonBis});
+    zeigen(kstKtrBereich && ktr, {pnKtrVonBis});
+    zeigen(prfBereich && prf, {pnPrfVonBis});
     // One profit centre beside single cost centres or cost objects: only its sum.
     if (!IstZeilenDaten && prf && (kst || ktr) && !pnKoreDaten->isHidden()) {
         tbPrfLevel->setValue(0);
@@ -606,6 +684,40 @@ void TfmEAGldAuswSpalteD::prfQuerGeklickt()
     cbPrfMitSumme->setEnabled(!fNurAnsehen);
     if (fLaden == 0 && tbPrfLevel->value() != 1 && tbPrfLevel->value() != -1)
         tbPrfLevel->setValue(1);
+    if (fLaden == 0 && cbPrfVonBis->isChecked())
+        cbPrfEinzeln->setChecked(true);
+}
+
+void TfmEAGldAuswSpalteD::vonBisGeklickt(QCheckBox* box)
+{
+    if (fLaden == 0 && box->isChecked()) {
+        if (box == cbPrfVonBis)
+            cbPrfEinzeln->setChecked(true);
+        else
+            (rbKtr->isChecked() ? cbKtrEinzeln : cbKstEinzeln)->setChecked(true);
+    }
+    sichtbarkeit();
+}
+
+void TfmEAGldAuswSpalteD::codeSuchen(QLineEdit* e)
+{
+    std::pair<QString, QString> gefunden;
+    if (e == edKstVon || e == edKstBis)
+        gefunden = stammCode<TBaseKostenstelle>(e->text());
+    else if (e == edKtrVon || e == edKtrBis)
+        gefunden = stammCode<TBaseKostentraeger>(e->text());
+    else if (e == edPrfVon || e == edPrfBis)
+        gefunden = stammCode<TBaseProfitcenter>(e->text());
+    else
+        gefunden = stammCode<TBaseKostenart>(e->text());
+    const std::pair<QLineEdit*, QLabel*> paare[] = {{edKstVon, lbKstVon}, {edKstBis, lbKstBis}, {edKtrVon, lbKtrVon}, {edKtrBis, lbKtrBis},
+                                                    {edPrfVon, lbPrfVon}, {edPrfBis, lbPrfBis}, {edKoartVon, lbKoartVon}, {edKoartBis, lbKoartBis}};
+    for (const auto& [edit, label] : paare)
+        if (edit == e) {
+            // Nothing found clears both.
+            edit->setText(gefunden.first);
+            label->setText(gefunden.second);
+        }
 }
 
 QStringList TfmEAGldAuswSpalteD::FormelVariablen() const
@@ -702,7 +814,7 @@ void TfmEAGldAuswSpalteD::Laden()
         rbKoart->setChecked(true);
     if (r.fExtPrfAusZeile && !IstZeilenDaten)
         rbPrfLautDatenauswahl->setChecked(true);
-    else if (r.fExtPrfGliederung_ID != 0)
+    else if (r.fExtPrfGliederung_ID != 0 || !fItm.Auswahl[eacPrfVon].isEmpty())
         rbPrf->setChecked(true);
     else
         rbPrfSumme->setChecked(true);
@@ -712,6 +824,37 @@ void TfmEAGldAuswSpalteD::Laden()
     (quelle == eskSachkonto ? rbSachkonto : quelle == eskAusZeile ? rbLautDatenauswahl : rbKostenrechnung)->setChecked(true);
     for (TEAGliederungArt a : {gtSuKst, gtSuKtr, gtSuPrf})
         anzeigeGld(a);
+    // The ranges; an open end shows empty.
+    fKoartFilterErlaubt = mgr && mgr->GetKoartFilterErlaubt();
+    const auto zeigeCode = [this](QLineEdit* e, const QString& code) {
+        e->setText(code == MinString() || code == MaxString() ? QString() : code);
+        codeSuchen(e);
+    };
+    const auto& a = fItm.Auswahl;
+    if (IstBeiKennzahlenanzeige) {
+        if (rbKst->isChecked() && !a[eacKstVon].isEmpty()) {
+            cbKstKtrVonBis->setChecked(true);
+            cbKstEinzeln->setChecked(r.fExtKstDatenLevel == -1);
+            zeigeCode(edKstVon, a[eacKstVon]);
+            zeigeCode(edKstBis, a[eacKstBis]);
+        }
+        if (rbKtr->isChecked() && !a[eacKtrVon].isEmpty()) {
+            cbKstKtrVonBis->setChecked(true);
+            cbKtrEinzeln->setChecked(r.fExtKtrDatenLevel == -1);
+            zeigeCode(edKtrVon, a[eacKtrVon]);
+            zeigeCode(edKtrBis, a[eacKtrBis]);
+        }
+        if (rbPrf->isChecked() && !a[eacPrfVon].isEmpty()) {
+            cbPrfVonBis->setChecked(true);
+            cbPrfEinzeln->setChecked(r.fExtPrfDatenLevel == -1);
+            zeigeCode(edPrfVon, a[eacPrfVon]);
+            zeigeCode(edPrfBis, a[eacPrfBis]);
+        }
+        edKoartVon->setText(a[eacKoartVon]);
+        edKoartBis->setText(a[eacKoartBis]);
+        codeSuchen(edKoartVon);
+        codeSuchen(edKoartBis);
+    }
     // Display.
     cbFuerBildschirm->setChecked(r.fFuerBildschirm);
     cbFuerDruck->setChecked(r.fFuerDruck);
@@ -776,11 +919,12 @@ void TfmEAGldAuswSpalteD::Validate()
             fehler(edBezeichnung, QStringLiteral("Bezeichnung darf nicht leer sein!"));
     }
     const bool kore = rbKostenrechnung->isChecked();
-    if (kore && rbKst->isChecked() && fItm.Rec->fExtKstGliederung_ID == 0)
+    const bool kstKtrBereich = cbKstKtrVonBis->isChecked(), prfBereich = cbPrfVonBis->isChecked();
+    if (kore && rbKst->isChecked() && !kstKtrBereich && fItm.Rec->fExtKstGliederung_ID == 0)
         fehler(edKstRoot, QStringLiteral("Bitte eine Summenkostenstelle auswählen!"));
-    if (kore && rbKtr->isChecked() && fItm.Rec->fExtKtrGliederung_ID == 0)
+    if (kore && rbKtr->isChecked() && !kstKtrBereich && fItm.Rec->fExtKtrGliederung_ID == 0)
         fehler(edKtrRoot, QStringLiteral("Bitte einen Summenkostenträger auswählen!"));
-    if (rbPrf->isChecked() && !rbSachkonto->isChecked() && fItm.Rec->fExtPrfGliederung_ID == 0)
+    if (rbPrf->isChecked() && !prfBereich && !rbSachkonto->isChecked() && fItm.Rec->fExtPrfGliederung_ID == 0)
         fehler(edPrfRoot, QStringLiteral("Bitte ein Summenprofitcenter auswählen!"));
     if (!IstZeilenDaten && mgr && mgr->MatchcodeVergeben(NormalisiereMatchcode(edMatchcode->text()), fOrigItm))
         fehler(edMatchcode, QStringLiteral("Es gibt bereits eine Spalte mit diesem Matchcode!"));
@@ -806,17 +950,32 @@ void TfmEAGldAuswSpalteD::speichern()
                                : rbLautDatenauswahl->isChecked() ? eskAusZeile : eskSachkonto);
     r.fExtPrfQuer = cbPrfQuer->isChecked();
     r.fExtPrfMitSumme = cbPrfQuer->isChecked() && cbPrfMitSumme->isChecked();
-    r.fExtKstDatenLevel = tbKstLevel->value();
-    r.fExtKtrDatenLevel = tbKtrLevel->value();
-    r.fExtPrfDatenLevel = tbPrfLevel->value();
     r.fKore_Haendisch = cbKoreHaendisch->isChecked();
     r.fKore_Buchhaltung = cbKoreBuchhaltung->isChecked();
     r.fKore_Fix = cbKoreFix->isChecked();
     r.fKore_Variabel = cbKoreVariabel->isChecked();
     r.fKore_Umlegen = cbUmlegen->isChecked();
     r.fKore_Waelzen = cbWaelzen->isChecked();
-    // The from/to codes are asked only from the result window.
+    r.fExtKstDatenLevel = tbKstLevel->value();
+    r.fExtKtrDatenLevel = tbKtrLevel->value();
+    r.fExtPrfDatenLevel = tbPrfLevel->value();
+    // The from/to codes: an empty lower end is the lowest, an empty upper end the highest code.
     fItm.Auswahl = {};
+    const auto bereich = [this](QLineEdit* von, QLineEdit* bis, TEAGldAuswahlCode v, QCheckBox* einzeln, int32_t& level) {
+        fItm.Auswahl[v] = von->text().trimmed().isEmpty() ? MinString() : von->text().trimmed();
+        fItm.Auswahl[v + 1] = bis->text().trimmed().isEmpty() ? MaxString() : bis->text().trimmed();
+        level = einzeln->isChecked() ? -1 : 0;
+    };
+    if (IstBeiKennzahlenanzeige) {
+        if (cbKstKtrVonBis->isChecked() && rbKst->isChecked())
+            bereich(edKstVon, edKstBis, eacKstVon, cbKstEinzeln, r.fExtKstDatenLevel);
+        if (cbKstKtrVonBis->isChecked() && rbKtr->isChecked())
+            bereich(edKtrVon, edKtrBis, eacKtrVon, cbKtrEinzeln, r.fExtKtrDatenLevel);
+        fItm.Auswahl[eacKoartVon] = edKoartVon->text().trimmed();
+        fItm.Auswahl[eacKoartBis] = edKoartBis->text().trimmed();
+        if (cbPrfVonBis->isChecked() && rbPrf->isChecked())
+            bereich(edPrfVon, edPrfBis, eacPrfVon, cbPrfEinzeln, r.fExtPrfDatenLevel);
+    }
     r.fEB_Soll = cbEBSoll->isChecked();
     r.fEB_Haben = cbEBHaben->isChecked();
     r.fSoll = cbSoll->isChecked();

@@ -40,6 +40,9 @@ public:
     TEAGldAuswDefinition* mgr = nullptr;
     int PrePos = -1;
     bool IstZeilenDaten = false;
+    // Opened from the result window: the from/to ranges of single cost centres, cost objects,
+    // profit centres and cost types are offered.
+    bool IstBeiKennzahlenanzeige = false;
     // View only: nothing can be changed and OK closes without a result.
     void SetNurAnsehen(bool an);
     // Reads the column into the controls (done when the window shows first).
@@ -79,6 +82,13 @@ public:
     QSlider *tbKstLevel = nullptr, *tbKtrLevel = nullptr, *tbPrfLevel = nullptr;
     QLabel *lbKstLevel = nullptr, *lbKtrLevel = nullptr, *lbPrfLevel = nullptr;
     QCheckBox *cbPrfQuer = nullptr, *cbPrfMitSumme = nullptr;
+    // The from/to ranges and their panels; "einzeln" splits a range into its single units.
+    QCheckBox *cbKstKtrVonBis = nullptr, *cbPrfVonBis = nullptr, *cbKstEinzeln = nullptr, *cbKtrEinzeln = nullptr, *cbPrfEinzeln = nullptr;
+    QWidget *pnKstVonBis = nullptr, *pnKtrVonBis = nullptr, *pnPrfVonBis = nullptr, *pnKoartVonBis = nullptr;
+    QLineEdit *edKstVon = nullptr, *edKstBis = nullptr, *edKtrVon = nullptr, *edKtrBis = nullptr, *edPrfVon = nullptr, *edPrfBis = nullptr,
+              *edKoartVon = nullptr, *edKoartBis = nullptr;
+    QLabel *lbKstVon = nullptr, *lbKstBis = nullptr, *lbKtrVon = nullptr, *lbKtrBis = nullptr, *lbPrfVon = nullptr, *lbPrfBis = nullptr,
+           *lbKoartVon = nullptr, *lbKoartBis = nullptr;
     QCheckBox *cbKoreHaendisch = nullptr, *cbKoreBuchhaltung = nullptr, *cbKoreFix = nullptr, *cbKoreVariabel = nullptr,
               *cbUmlegen = nullptr, *cbWaelzen = nullptr;
     QRadioButton *rbSaldoKore = nullptr, *rbBudgetKore = nullptr;
@@ -110,6 +120,9 @@ private:
     void anzeigeGld(TEAGliederungArt art);
     void prfQuerGeklickt();
     void zeilenDatenEinschraenken();
+    void vonBisGeklickt(QCheckBox* box);
+    void codeSuchen(QLineEdit* e);
+    bool fKoartFilterErlaubt = false;
     void speichern();
     int32_t& gldRef(TEAGliederungArt art);
 

@@ -10,6 +10,8 @@
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/program/Programm.h"
 
+#include "base/utils/MinMax.h"
+
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -569,6 +571,77 @@ TEST_F(EAGldAuswertungDefinition, TheRowDataSelectionOffersOnlyWhatAColumnTakesF
         taste(s->rbSachkonto, Qt::Key_Escape);
     });
     klick(d->nbDatenauswahl);
+}
+
+TEST_F(EAGldAuswertungDefinition, FromTheResultWindowTheRowSelectionTakesRangesOfSingleUnits)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) {
+        k.SCode(QStringLiteral("100"));
+        k.SBezeichnung(QStringLiteral("Verwaltung"));
+    });
+    const int32_t acht = auswertung(8, "Acht", true, false, 91, guv);
+    spalten(acht, {{"C", "Wert", eskAusZeile, essWerte, true}});
+    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& r) {
+        r.fEAGldAuswertung_ID = acht;
+        r.fPosIndex = 1;
+        r.fEAGliederung_ID = guv;
+    });
+    TEAGldAuswDefinition def;
+    ASSERT_TRUE(def.Load(acht));
+    const auto bearbeiten = [&](TEAGldAuswDefSpalte& daten, auto treiber) {
+        TfmEAGldAuswSpalteD d;
+        d.mgr = &def;
+        d.IstZeilenDaten = true;
+        d.IstBeiKennzahlenanzeige = true;
+        d.SetItm(&daten);
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", treiber);
+        if (d.ShowModal() == mrOk)
+            daten.Assign(d.Itm());
+    };
+    TEAGldAuswDefSpalte daten;
+    daten.SetMeToSimple(szrJahr, szeNicht, 1);
+    bearbeiten(daten, [](TfmEAGldAuswSpalteD* s) {
+        klick(s->rbKostenrechnung);
+        s->pcSeiten->setCurrentWidget(s->tsKore);
+        klick(s->rbKst);
+        // Without a sum line a range of single cost centres, split into them.
+        EXPECT_TRUE(s->cbKstKtrVonBis->isChecked());
+        EXPECT_TRUE(s->cbKstEinzeln->isChecked());
+        EXPECT_TRUE(s->pnKstVonBis->isVisible());
+        EXPECT_FALSE(s->edKstRoot->isVisible());
+        EXPECT_FALSE(s->pnKoartVonBis->isVisible()) << "the structure reads no cost types";
+        tippe(s->edKstVon, QStringLiteral("100"));
+        QTest::keyClick(s->edKstVon, Qt::Key_Tab);
+        EXPECT_EQ(s->lbKstVon->text(), QStringLiteral("Verwaltung"));
+        tippe(s->edKstBis, QStringLiteral("999"));
+        QTest::keyClick(s->edKstBis, Qt::Key_Tab);
+        EXPECT_TRUE(s->edKstBis->text().isEmpty()) << "an unknown code is cleared";
+        taste(s->edKstVon, Qt::Key_F12);
+        EXPECT_EQ(s->ModalResult(), mrOk) << "a range needs no sum cost centre";
+    });
+    EXPECT_EQ(daten.Auswahl[eacKstVon], QStringLiteral("100"));
+    EXPECT_EQ(daten.Auswahl[eacKstBis], MaxString()) << "an open upper end";
+    EXPECT_EQ(daten.Rec->fExtKstDatenLevel, -1);
+    EXPECT_EQ(daten.Rec->LExtKoreAusZeile_Nr(), eskKst);
+
+    // Reopened, the range shows as entered; one sum instead of single cost centres; profit
+    // centres by an open range.
+    bearbeiten(daten, [](TfmEAGldAuswSpalteD* s) {
+        s->pcSeiten->setCurrentWidget(s->tsKore);
+        EXPECT_TRUE(s->cbKstKtrVonBis->isChecked());
+        EXPECT_EQ(s->edKstVon->text(), QStringLiteral("100"));
+        EXPECT_TRUE(s->edKstBis->text().isEmpty());
+        klick(s->cbKstEinzeln);
+        klick(s->rbPrf);
+        EXPECT_TRUE(s->cbPrfVonBis->isChecked());
+        EXPECT_TRUE(s->pnPrfVonBis->isVisible());
+        taste(s->rbPrf, Qt::Key_F12);
+    });
+    EXPECT_EQ(daten.Rec->fExtKstDatenLevel, 0);
+    EXPECT_EQ(daten.Auswahl[eacKstVon], QStringLiteral("100"));
+    EXPECT_EQ(daten.Auswahl[eacPrfVon], MinString());
+    EXPECT_EQ(daten.Auswahl[eacPrfBis], MaxString());
+    EXPECT_EQ(daten.Rec->fExtPrfGliederung_ID, 0);
 }
 
 TEST_F(EAGldAuswertungDefinition, AnEvaluationUsesTheColumnsOfItsColumnDefinitionOrItsOwn)
