@@ -48,6 +48,24 @@ protected:
                 s.fExtPrfAusZeile = d.prfAusZeile;
             });
     }
+    // The first row of an evaluation, on a structure.
+    static void zeile(int32_t auswertung, int32_t gliederung)
+    {
+        qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& r) {
+            r.fEAGldAuswertung_ID = auswertung;
+            r.fPosIndex = 1;
+            r.fEAGliederung_ID = gliederung;
+        });
+    }
+    // An evaluation of the P&L layout whose column takes cost accounting and profit centre from
+    // its row.
+    int32_t ausDerZeile()
+    {
+        const int32_t acht = auswertung(8, "Acht", true, false, 91, guv);
+        spalten(acht, {{"C", "Wert", eskAusZeile, essWerte, true}});
+        zeile(acht, guv);
+        return acht;
+    }
     // The stored columns of an evaluation in their order: matchcode=formula.
     static QStringList gespeichert(int32_t auswertung)
     {
@@ -513,11 +531,7 @@ TEST_F(EAGldAuswertungDefinition, TheRowDataSelectionOffersOnlyWhatAColumnTakesF
 {
     // Every column has its own cost-accounting selection and profit centre.
     spalten(monat, {{"A", "Wert", eskSachkonto}, {"B", "Wert", eskKoart}});
-    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
-        z.fEAGldAuswertung_ID = monat;
-        z.fPosIndex = 1;
-        z.fEAGliederung_ID = guv;
-    });
+    zeile(monat, guv);
     auto d = oeffnen(monat);
     fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
         EXPECT_FALSE(s->pnMatchcode->isVisible());
@@ -555,13 +569,7 @@ TEST_F(EAGldAuswertungDefinition, TheRowDataSelectionOffersOnlyWhatAColumnTakesF
     EXPECT_EQ(gespeichert(monat), (QStringList {QStringLiteral("A=Wert"), QStringLiteral("B=Wert")}));
 
     // With a column taking its cost accounting from the row the choices open up.
-    const int32_t acht = auswertung(8, "Acht", true, false, 91, guv);
-    spalten(acht, {{"C", "Wert", eskAusZeile, essWerte, true}});
-    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& r) {
-        r.fEAGldAuswertung_ID = acht;
-        r.fPosIndex = 1;
-        r.fEAGliederung_ID = guv;
-    });
+    const int32_t acht = ausDerZeile();
     d = oeffnen(acht);
     fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
         EXPECT_TRUE(s->rbSachkonto->isEnabled());
@@ -579,13 +587,7 @@ TEST_F(EAGldAuswertungDefinition, FromTheResultWindowTheRowSelectionTakesRangesO
         k.SCode(QStringLiteral("100"));
         k.SBezeichnung(QStringLiteral("Verwaltung"));
     });
-    const int32_t acht = auswertung(8, "Acht", true, false, 91, guv);
-    spalten(acht, {{"C", "Wert", eskAusZeile, essWerte, true}});
-    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& r) {
-        r.fEAGldAuswertung_ID = acht;
-        r.fPosIndex = 1;
-        r.fEAGliederung_ID = guv;
-    });
+    const int32_t acht = ausDerZeile();
     TEAGldAuswDefinition def;
     ASSERT_TRUE(def.Load(acht));
     const auto bearbeiten = [&](TEAGldAuswDefSpalte& daten, auto treiber) {
