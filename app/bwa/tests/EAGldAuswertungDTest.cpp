@@ -154,6 +154,56 @@ TEST_F(EAGldAuswertungDefinition, ANewEvaluationWithAColumnIsWrittenWithItsRowAn
     EXPECT_EQ(zeilen, 1);
 }
 
+TEST_F(EAGldAuswertungDefinition, AModelBecomesANewEvaluationAndAViewChangesNothing)
+{
+    spalten(monat, {{"A", "Wert"}, {"B", "A * 2"}, {"C", "B"}});
+    hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Stammdaten", "test sonstiges", "Kennzahlenauswertungen..."});
+    auto* b = offen<TfmEAGldAuswertungB>();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(aktuell(b->lvData), QStringLiteral("1"));
+    // The formula of a changed column may name the columns before it; a new one all of them.
+    QStringList namen;
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
+        EXPECT_EQ(d->Modus(), eadAnsehen);
+        EXPECT_FALSE(d->nbOk->isEnabled());
+        EXPECT_FALSE(d->edBezeichnung->isEnabled());
+        taste(d->vtSpalten, Qt::Key_End);
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+            namen = s->FormelVariablen();
+            taste(s, Qt::Key_Escape);
+        });
+        const QPoint p = d->vtSpalten->visualItemRect(d->vtSpalten->currentItem()).center();
+        QTest::mouseClick(d->vtSpalten->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(d->vtSpalten->viewport(), Qt::LeftButton, {}, p);
+        taste(d, Qt::Key_Escape);
+    });
+    klick(b->nbAnsehen);
+    EXPECT_EQ(namen, (QStringList {QStringLiteral("Wert"), QStringLiteral("Wert2"), QStringLiteral("ErgebnisSumme"), QStringLiteral("A"),
+                                   QStringLiteral("B")}));
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
+        EXPECT_EQ(d->Modus(), eadVorbild);
+        EXPECT_EQ(d->edCode->text(), QStringLiteral("3"));
+        EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Monat"));
+        EXPECT_EQ(liste(d), (QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+            namen = s->FormelVariablen();
+            taste(s, Qt::Key_Escape);
+        });
+        klick(d->nbSpalteNew);
+        d->edBezeichnung->selectAll();
+        tippe(d->edBezeichnung, QStringLiteral("Monat Kopie"));
+        taste(d->edBezeichnung, Qt::Key_F12);
+    });
+    klick(b->nbVorbild);
+    EXPECT_EQ(namen.mid(3), (QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(aktuell(b->lvData), QStringLiteral("3")) << "the list stands on the copy";
+    const int32_t kopie = b->Auswahl();
+    ASSERT_NE(kopie, monat);
+    EXPECT_EQ(gespeichert(kopie), (QStringList {QStringLiteral("A=Wert"), QStringLiteral("B=A * 2"), QStringLiteral("C=B")}));
+    EXPECT_EQ(gespeichert(monat), (QStringList {QStringLiteral("A=Wert"), QStringLiteral("B=A * 2"), QStringLiteral("C=B")}))
+        << "the model keeps its columns";
+}
+
 TEST_F(EAGldAuswertungDefinition, CopiedColumnsGetMatchcodesOfTheirOwnAndReferToEachOther)
 {
     spalten(spalten4, {{"A", "Wert"}, {"B", "A * 2"}, {"UMS1", "Wert"}, {"UMS", "Wert"}, {"X", "UMS + UMSATZ + A"}});
