@@ -5,6 +5,7 @@
 #include "app/bwa/FEAGldBericht.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/bwa/FErwGliederungExport.h"
 #include "app/evaluation/EAGldAuswResultDruck.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -16,7 +17,8 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
 {
     TfmEAGldAuswResult::NichtVerfuegbar() = nichtVerfuegbar;
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = nichtVerfuegbar;
-    TfmEAGldAuswertungB::NichtVerfuegbar() = nichtVerfuegbar;
+    TfmEAGldAuswertungD::NichtVerfuegbar() = nichtVerfuegbar;
+    TfmEAGldAuswSpalteD::NichtVerfuegbar() = nichtVerfuegbar;
     ErwGliederungExportFenster::Installieren(std::move(nichtVerfuegbar));
     EAGldAuswResultDruck::Installieren();
     // The standard structures first: an evaluation reads them.
@@ -51,7 +53,8 @@ void Entfernen()
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungSpaltendefinitionen"));
     TfmEAGldAuswResult::NichtVerfuegbar() = {};
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = {};
-    TfmEAGldAuswertungB::NichtVerfuegbar() = {};
+    TfmEAGldAuswertungD::NichtVerfuegbar() = {};
+    TfmEAGldAuswSpalteD::NichtVerfuegbar() = {};
     ErwGliederungExportFenster::Entfernen();
     EAGldAuswResultDruck::Entfernen();
 }

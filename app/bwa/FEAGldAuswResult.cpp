@@ -1,5 +1,7 @@
 #include "app/bwa/FEAGldAuswResult.h"
 
+#include "app/bwa/FEAGldAuswSpalteD.h"
+
 #include "app/bwa/EAGldAuswAusgabe.h"
 #include "app/bwa/FEAGldAuswResultTree.h"
 #include "app/bwa/FEAGldAuswertungB.h"
@@ -169,8 +171,8 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
     });
     // The column dialog and the format sets come with their own parts.
     ConnectGuarded(nbAuswahl, &QPushButton::clicked, [this] { nbAuswahlClick(); });
-    const std::pair<QPushButton*, QString> spaeter[] = {{nbDatenauswahl, QStringLiteral("\"Datenauswahl\"")},
-                                                        {nbFormatSpeichern, QStringLiteral("Das Speichern der Auswertungsformate")}};
+    ConnectGuarded(nbDatenauswahl, &QPushButton::clicked, [this] { nbDatenauswahlClick(); });
+    const std::pair<QPushButton*, QString> spaeter[] = {{nbFormatSpeichern, QStringLiteral("Das Speichern der Auswertungsformate")}};
     for (const auto& [knopf, was] : spaeter)
         ConnectGuarded(knopf, &QPushButton::clicked, [was] {
             if (NichtVerfuegbar())
@@ -267,6 +269,7 @@ bool TfmEAGldAuswResult::nbAuswahlClick()
 
 void TfmEAGldAuswResult::Auswerten(int32_t auswertungID, int32_t kennzID, bool auswahlFilter, bool filterAktiv)
 {
+    fOrigZeilenDaten.reset();
     fAuswertungID = auswertungID;
     fKennzID = kennzID;
     TEAGldAuswertung a;
@@ -301,6 +304,35 @@ void TfmEAGldAuswResult::Auswerten(int32_t auswertungID, int32_t kennzID, bool a
     neuBerechnen();
 }
 
+void TfmEAGldAuswResult::nbDatenauswahlClick()
+{
+    TEAGldAuswertungEx& a = fMgr->Auswertung();
+    if (a.Zeilen.empty())
+        return;
+    // The selection stored with the evaluation's row, or that of a row without one: the year.
+    TEAGldAuswDefinition def;
+    def.Load(fAuswertungID);
+    TEAGldAuswDefSpalte daten;
+    if (fOrigZeilenDaten)
+        TEAGldAuswDefinition::AusSpalteEx(*fOrigZeilenDaten, daten);
+    else if (a.Zeilen.front()->ZeilenDaten)
+        TEAGldAuswDefinition::AusSpalteEx(*a.Zeilen.front()->ZeilenDaten, daten);
+    else
+        daten.SetMeToSimple(szrJahr, szeNicht, 1);
+    TfmEAGldAuswSpalteD d(this);
+    d.mgr = &def;
+    d.PrePos = -1;
+    d.IstZeilenDaten = true;
+    d.IstBeiKennzahlenanzeige = true;
+    d.SetItm(&daten);
+    if (d.ShowModal() != mrOk)
+        return;
+    auto neu = std::make_unique<TEAGldAuswSpalteEx>();
+    TEAGldAuswDefinition::AlsSpalteEx(d.Itm(), *neu);
+    fOrigZeilenDaten = std::move(neu);
+    neuBerechnen();
+}
+
 QString TfmEAGldAuswResult::ExportDateiName() const
 {
     return EAGldAuswAusgabe::ExportDateiName({frmEAGldAuswResultTree->lbCaption1->text(), frmEAGldAuswResultTree->lbCaption2->text(),
@@ -328,7 +360,7 @@ void TfmEAGldAuswResult::neuBerechnen()
         fMgr->SetAktuelles_Datum(datumIn(edAktBJBis));
         fMgr->NachBuchungsjahr = !cbKalenderjahr->isChecked();
         fMgr->VonDatumOffen = cbVonDatum->isChecked();
-        frmEAGldAuswResultTree->ReLoadFromDB(fAuswertungID, fKennzID);
+        frmEAGldAuswResultTree->ReLoadFromDB(fAuswertungID, fKennzID, fOrigZeilenDaten.get());
     } catch (...) {
         WaitStop();
         ButtonsEinstellen();

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class TEAGldAuswSpalteEx;
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -35,6 +37,8 @@ public:
     // "Auswahl": the selection dialog on a copy of the selection; true when one was chosen and
     // computed.
     bool nbAuswahlClick();
+    // The row data selection in the column dialog; the result follows it.
+    void nbDatenauswahlClick();
     // Computes the chosen evaluation (with a key-figure compilation over its columns when one is
     // given) anew and shows it.
     void Auswerten(int32_t auswertungID, int32_t kennzID = 0, bool auswahlFilter = false, bool filterAktiv = false);
@@ -71,6 +75,8 @@ private:
     void neuBerechnen();
     std::unique_ptr<TEAGldAuswResultMgr> fMgr;
     int32_t fAuswertungID = 0, fKennzID = 0;
+    // The row data selection chosen here; none until one is chosen.
+    std::unique_ptr<TEAGldAuswSpalteEx> fOrigZeilenDaten;
     bool fFilterAktiv = false;
     int32_t fDruckFormularID = 0;
     QString fEnterText;

@@ -97,7 +97,7 @@ void TfrmEAGldAuswResultTree::Ausblenden(int spalte)
 
 TfrmEAGldAuswResultTree::~TfrmEAGldAuswResultTree() = default;
 
-void TfrmEAGldAuswResultTree::ReLoadFromDB(int32_t auswertungID, int32_t kennzID)
+void TfrmEAGldAuswResultTree::ReLoadFromDB(int32_t auswertungID, int32_t kennzID, const TEAGldAuswSpalteEx* datenauswahl)
 {
     vtResult->clear();
     try {
@@ -107,7 +107,7 @@ void TfrmEAGldAuswResultTree::ReLoadFromDB(int32_t auswertungID, int32_t kennzID
             if (!kennz->LadenID(kennzID))
                 throw Exception(QStringLiteral("Die Zusammenstellung ist nicht vorhanden."));
         }
-        if (!fMgr->Load(auswertungID, kennz.get()))
+        if (!fMgr->Load(auswertungID, kennz.get(), datenauswahl))
             throw Exception(QStringLiteral("Die Auswertung ist nicht vorhanden."));
         fKennz = std::move(kennz);
         fMgr->LoadFromAuswertung();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class TEAGldAuswSpalteEx;
 class QLabel;
 class QMenu;
 class QTreeWidget;
@@ -33,7 +34,8 @@ public:
     // Reads the evaluation and computes it; on a failure the result is emptied
     // and the error passed on.
     // kennzID: a key-figure compilation evaluated over the evaluation's columns (0: none).
-    void ReLoadFromDB(int32_t auswertungID, int32_t kennzID = 0);
+    // A data selection given replaces the first row's.
+    void ReLoadFromDB(int32_t auswertungID, int32_t kennzID = 0, const TEAGldAuswSpalteEx* datenauswahl = nullptr);
     // Rebuilds the tree, with recalc after computing anew.
     void RefreshTree(bool recalc);
     // The evaluation column shown in a tree column (0 is the description); -1

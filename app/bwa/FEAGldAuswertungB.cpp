@@ -1,7 +1,11 @@
 #include "app/bwa/FEAGldAuswertungB.h"
 
+#include "app/bwa/FEAGldAuswertungD.h"
+
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
+
+#include "base/forms/Application.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
@@ -92,12 +96,6 @@ int32_t WaehleZusammenstellung(QWidget* parent, int32_t aktuellID, const QList<i
     return l->currentItem()->data(0, Qt::UserRole).toInt();
 }
 
-std::function<void(const QString&)>& TfmEAGldAuswertungB::NichtVerfuegbar()
-{
-    static std::function<void(const QString&)> f;
-    return f;
-}
-
 TfmEAGldAuswertungB* TfmEAGldAuswertungB::Oeffnen(QWidget* owner, bool spaltendefinitionen)
 {
     static QPointer<TfmEAGldAuswertungB> offen[2];
@@ -155,32 +153,32 @@ TfmEAGldAuswertungB::TfmEAGldAuswertungB(QWidget* parent, bool spaltendefinition
 
     auto* knoepfe = new QVBoxLayout;
     mitte->addLayout(knoepfe);
-    const auto knopf = [&](const char* name, const QString& text) {
+    const auto knopf = [&](const char* name, const QString& text, TEAGldAuswDetailModus modus) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         knoepfe->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this] { detail(); });
+        connect(b, &QPushButton::clicked, this, [this, modus] { Application().Guard(this, [this, modus] { detail(modus); }); });
         return b;
     };
-    nbNeu = knopf("nbNeu", QStringLiteral("&Neu"));
-    nbVorbild = knopf("nbVorbild", QStringLiteral("&Vorbild"));
-    nbAendern = knopf("nbAendern", QStringLiteral("&Ändern"));
-    nbAnsehen = knopf("nbAnsehen", QStringLiteral("&Ansehen"));
+    nbNeu = knopf("nbNeu", QStringLiteral("&Neu"), eadNeu);
+    nbVorbild = knopf("nbVorbild", QStringLiteral("&Vorbild"), eadVorbild);
+    nbAendern = knopf("nbAendern", QStringLiteral("&Ändern"), eadAendern);
+    nbAnsehen = knopf("nbAnsehen", QStringLiteral("&Ansehen"), eadAnsehen);
     knoepfe->addStretch(1);
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(box);
     connect(box, &QDialogButtonBox::accepted, this, [this] {
         if (fAlsFenster)
-            detail();
+            Application().Guard(this, [this] { detail(eadAendern); });
         else
             accept();
     });
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(lvData, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (fAlsFenster)
-            detail();
+            Application().Guard(this, [this] { detail(eadAendern); });
         else
             accept();
     });
@@ -278,10 +276,31 @@ bool TfmEAGldAuswertungB::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfmEAGldAuswertungB::detail()
+void TfmEAGldAuswertungB::detail(TEAGldAuswDetailModus modus)
 {
-    if (NichtVerfuegbar())
-        NichtVerfuegbar()(fSpaltendefinition ? QStringLiteral("Der Dialog der Spaltendefinitionen") : QStringLiteral("Der Dialog der Auswertungen"));
+    const int32_t aktuell = Auswahl();
+    if (modus != eadNeu && aktuell == 0)
+        return;
+    TfmEAGldAuswertungD d(this);
+    d.IstSpaltendefinition = fSpaltendefinition;
+    if (!fSpaltendefinition) {
+        // The structure of the list, else the one beside it, else that of the evaluation.
+        d.FuerGliederung = fFuerGliederung;
+        if (d.FuerGliederung == 0 && lvSelect->currentItem())
+            d.FuerGliederung = lvSelect->currentItem()->data(0, Qt::UserRole).toInt();
+        if (d.FuerGliederung == 0 && (modus == eadVorbild || modus == eadAendern)) {
+            TEAGldAuswertung a;
+            a.GetPB()->SetStatusFilter({4, 9});
+            a.SetKeyID(aktuell);
+            a.GetPB()->Curr();
+            if (a.GetPB()->status() == 0)
+                d.FuerGliederung = a.fEAGliederung_ID;
+        }
+    }
+    d.LoadData(modus, aktuell);
+    if (d.ShowModal() != mrOk)
+        return;
+    listeFuellen(d.Auswertung().ID());
 }
 
 void TfmEAGldAuswertungB::SetFuerGliederung(int32_t gliederungID)

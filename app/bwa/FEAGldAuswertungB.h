@@ -7,6 +7,8 @@
 
 #include <QtCore/QList>
 
+#include "app/bwa/FEAGldAuswertungD.h"
+
 #include <functional>
 
 class QLineEdit;
@@ -28,8 +30,6 @@ public:
     int32_t Auswahl() const;
     bool IstSpaltendefinition() const { return fSpaltendefinition; }
 
-    // The definition dialog answers through this hook until it exists.
-    static std::function<void(const QString&)>& NichtVerfuegbar();
     // The window of the evaluations or of the column definitions from the main menu; an open
     // one comes to the front.
     static TfmEAGldAuswertungB* Oeffnen(QWidget* owner, bool spaltendefinitionen);
@@ -51,7 +51,8 @@ private:
     // Re-reads the list in its key range; stays on the evaluation when it is still listed.
     void listeFuellen(int32_t aufID);
     void suchen(const QString& text);
-    void detail();
+    // The definition dialog in the mode, on the entry of the list for all but a new one.
+    void detail(TEAGldAuswDetailModus modus);
     // The structure code the list is limited to.
     int32_t gliederungCode() const;
     bool fSpaltendefinition = false;

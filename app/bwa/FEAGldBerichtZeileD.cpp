@@ -51,8 +51,9 @@ int32_t codeVon(const QString& text)
     return zahl ? c : 0;
 }
 
-// The print form of the evaluation list with that code; 0 for none.
-int32_t formularZuCode(int32_t code, QString* bez = nullptr)
+} // namespace
+
+int32_t EAGldDruckformularZuCode(int32_t code, QString* bez)
 {
     TBaseFormular f;
     f.GetPB()->SetStatusFilter({4, 9});
@@ -64,8 +65,6 @@ int32_t formularZuCode(int32_t code, QString* bez = nullptr)
         }
     return 0;
 }
-
-} // namespace
 
 std::function<void(const QString&)>& TfmEAGldBerichtZeileD::NichtVerfuegbar()
 {
@@ -401,7 +400,7 @@ void TfmEAGldBerichtZeileD::DruckformularGeaendert()
 {
     if (fLaden != 0)
         return;
-    fArbeit.Druck_Formular_ID = edDruckformular->text().trimmed().isEmpty() ? 0 : formularZuCode(codeVon(edDruckformular->text()));
+    fArbeit.Druck_Formular_ID = edDruckformular->text().trimmed().isEmpty() ? 0 : EAGldDruckformularZuCode(codeVon(edDruckformular->text()));
     anzeigen();
 }
 

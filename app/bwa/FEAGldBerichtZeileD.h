@@ -18,6 +18,9 @@ class TDateEdit;
 // The quick print the dialog serves: none, or the kind of standard structure it prints.
 enum TEAQuickPrintMode { qpNein, qpGuV, qpBilanz, qpSachGld, qpSachGld_KST };
 
+// The print form of the evaluation list 108 with that code (its variant in bez); 0 for none.
+int32_t EAGldDruckformularZuCode(int32_t code, QString* bez = nullptr);
+
 // The selection one line holds (the fields of a report line).
 struct TEAGldBerichtZeileWahl {
     int32_t EAGldAuswertung_ID = 0;

@@ -5,6 +5,7 @@
 // their sums when closed, a column is hidden and the zero filter switched off.
 
 #include "app/bwa/FEAGldAuswResult.h"
+#include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/bwa/FEAGldAuswResultTree.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
@@ -408,19 +409,30 @@ TEST_F(AuswResult, TheMonthlyProfitAndLossPickedFromTheMenuAgreesWithTheTrialBal
     EXPECT_FALSE(f->cbFilter->isChecked());
     EXPECT_GT(alle(t).size(), mitFilter);
 
-    // Saving the formats and the data selection come with their own parts and say so.
-    const struct {
-        QPushButton* knopf;
-        const char* text;
-    } spaeter[] = {{f->nbFormatSpeichern,
-                    "Das Speichern der Auswertungsformate ist in "
-                    "dieser Version noch nicht verfügbar."},
-                   {f->nbDatenauswahl, "\"Datenauswahl\" ist in dieser Version noch nicht verfügbar."}};
-    for (const auto& s : spaeter) {
-        ui.services.ExpectMessage(QString::fromUtf8(s.text), mrOk);
-        s.knopf->setFocus();
-        QTest::keyClick(s.knopf, Qt::Key_Space);
-    }
+    // Saving the formats comes with its own part and says so.
+    ui.services.ExpectMessage(QStringLiteral("Das Speichern der Auswertungsformate ist in dieser Version noch nicht verfügbar."), mrOk);
+    f->nbFormatSpeichern->setFocus();
+    QTest::keyClick(f->nbFormatSpeichern, Qt::Key_Space);
+
+    // The row's data selection: the columns all read G/L accounts of their own, so the row
+    // can only name cost types; the result is computed with it.
+    ui.services.ExpectModal(QStringLiteral("fmEAGldAuswSpalteD"), [](TFormBase* form) {
+        auto* s = static_cast<TfmEAGldAuswSpalteD*>(form);
+        QApplication::setActiveWindow(s);
+        QApplication::processEvents();
+        EXPECT_FALSE(s->pnMatchcode->isVisible());
+        EXPECT_TRUE(s->rbKostenrechnung->isChecked());
+        EXPECT_FALSE(s->rbSachkonto->isEnabled());
+        EXPECT_FALSE(s->cbKstKtrVonBis->isVisible()) << "no range while cost types are chosen";
+        s->rbKoart->setFocus();
+        QTest::keyClick(s->rbKoart, Qt::Key_F12);
+    });
+    f->nbDatenauswahl->setFocus();
+    QTest::keyClick(f->nbDatenauswahl, Qt::Key_Space);
+    ASSERT_FALSE(f->Mgr().Auswertung().Zeilen.empty());
+    ASSERT_NE(f->Mgr().Auswertung().Zeilen.front()->ZeilenDaten, nullptr);
+    EXPECT_EQ(f->Mgr().Auswertung().Zeilen.front()->ZeilenDaten->Rec.LExtKoreAusZeile_Nr(), eskKoart);
+    EXPECT_NE(f->Mgr().Root(), nullptr) << "computed again";
 }
 
 TEST_F(AuswResult, ThePeriodStaysInsideTheFiscalYearsAndTheComparisonYearsFollowIt)

@@ -4,11 +4,11 @@
 // dialog's manual page.
 
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/bwa/FEAGldAuswertungD.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
 
-#include "app/bwa/tests/BWAFensterFixture.h"
+#include "app/bwa/tests/EAGldAuswertungFixture.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
-#include "app/program/Programm.h"
 
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
@@ -24,108 +24,6 @@
 #include <QtWidgets/QTreeWidget>
 
 namespace {
-
-class EAGldAuswertungListen : public BWAFenster {
-protected:
-    void SetUp() override
-    {
-        BWAFenster::SetUp();
-        if (HasFatalFailure())
-            return;
-        guv = layout(91, "GuV-Layout");
-        bilanz = layout(92, "Bilanz-Layout");
-        spalten4 = auswertung(4, "Vier Spalten", true, true, 0);
-        spalten12 = auswertung(12, "Zwölf Spalten", true, true, 91);
-        auswertung(7, "Alte Spalten", false, true, 0);
-        spalten15 = auswertung(15, "Fünfzehn Spalten", true, true, 0);
-        monat = auswertung(1, "Monat", true, false, 91, guv);
-        auswertung(2, "Quartal", false, false, 91, guv);
-        stichtag = auswertung(5, "Stichtag", true, false, 92, bilanz, spalten12);
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfmEAGldAuswertungB*>(w))
-                w->close();
-        BWAFenster::TearDown();
-    }
-
-    static int32_t layout(int32_t code, const char* bez)
-    {
-        return qktest::MandantTestDb::Insert<TEAGliederung>([&](TEAGliederung& g) {
-            g.SArt_Nr(gtAuswertung);
-            g.fPosIndex = code;
-            g.fIstRoot = true;
-            g.SLinearSort(QString::number(code));
-            g.SBezeichnung(QString::fromUtf8(bez));
-        })->fID;
-    }
-    static int32_t auswertung(int32_t code, const char* bez, bool aktiv, bool spaltendefinition, int32_t gldCode, int32_t gldID = 0, int32_t spaltenAus = 0)
-    {
-        return qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& a) {
-            a.fCode = code;
-            a.SBezeichnung(QString::fromUtf8(bez));
-            a.fAktiv = aktiv;
-            a.fSpaltendefinition = spaltendefinition;
-            a.fEAGliederung_Code = gldCode;
-            a.fEAGliederung_ID = gldID;
-            a.fSpaltenAusGldAusw_ID = spaltenAus;
-        })->fID;
-    }
-    static QStringList spalte(QTreeWidget* l, int col)
-    {
-        QStringList t;
-        for (int i = 0; i < l->topLevelItemCount(); ++i)
-            t << l->topLevelItem(i)->text(col);
-        return t;
-    }
-    static QString aktuell(QTreeWidget* l) { return l->currentItem() ? l->currentItem()->text(0) : QString(); }
-    static void tippe(QWidget* w, const QString& text)
-    {
-        QApplication::setActiveWindow(w->window());
-        w->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(w, text);
-        QApplication::processEvents();
-    }
-    // Runs `f` on the modal window that opens next; without one of type T the window is
-    // cancelled so the test goes on.
-    template <class T, class F>
-    static void imModalen(F f)
-    {
-        QTimer::singleShot(0, [f] {
-            QWidget* w = QApplication::activeModalWidget();
-            T* t = qobject_cast<T*>(w);
-            if (!t) {
-                ADD_FAILURE() << "no modal window of the expected class";
-                if (auto* d = qobject_cast<QDialog*>(w))
-                    d->reject();
-                return;
-            }
-            f(t);
-        });
-    }
-    // Presses Space on a button whose click opens a modal window, handled by `f`.
-    template <class T, class F>
-    static void mitModalem(QPushButton* b, F f)
-    {
-        QApplication::setActiveWindow(b->window());
-        b->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        imModalen<T>(f);
-        QTest::keyClick(b, Qt::Key_Space);
-        QApplication::processEvents();
-    }
-    template <class T>
-    static T* offen()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && t->metaObject() == &T::staticMetaObject)
-                return t;
-        return nullptr;
-    }
-
-    int32_t guv = 0, bilanz = 0, spalten4 = 0, spalten12 = 0, spalten15 = 0, monat = 0, stichtag = 0;
-};
 
 TEST_F(EAGldAuswertungListen, EvaluationsFromTheMenuFollowTheCompilationAndTheActiveFilter)
 {
@@ -153,13 +51,26 @@ TEST_F(EAGldAuswertungListen, EvaluationsFromTheMenuFollowTheCompilationAndTheAc
     EXPECT_EQ(spalte(b->lvData, 0), QStringList {QStringLiteral("5")});
     EXPECT_EQ(spalte(b->lvData, 1), QStringList {QStringLiteral("Stichtag Zwölf Spalten")});
 
-    // Enter on an evaluation opens the definition dialog, which is not there yet.
-    ui.services.ExpectMessage(Programm::NichtVerfuegbarText(QStringLiteral("Der Dialog der Auswertungen")), mrOk);
+    // Enter on an evaluation opens its definition to change; "Neu" a new one of this compilation.
+    QString gezeigt;
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&gezeigt](TfmEAGldAuswertungD* d) {
+        gezeigt = d->windowTitle() + u'|' + d->edCode->text() + u'|' + d->edBezeichnung->text();
+        EXPECT_EQ(d->Modus(), eadAendern);
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
     taste(b->lvData, Qt::Key_Return);
-    EXPECT_EQ(ui.services.Pending(), 0) << "Enter answered";
+    EXPECT_EQ(gezeigt, QStringLiteral("Auswertung|5|Stichtag"));
     EXPECT_TRUE(b->isVisible()) << "the window stays";
-    ui.services.ExpectMessage(Programm::NichtVerfuegbarText(QStringLiteral("Der Dialog der Auswertungen")), mrOk);
+    int32_t neueGld = 0;
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
+        gezeigt = d->edCode->text() + u'|' + d->edBezeichnung->text();
+        ASSERT_EQ(d->Auswertung().CountZeilenAlive(), 1);
+        neueGld = d->Auswertung().GetZeileAlive(0)->Rec->fEAGliederung_ID;
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
     taste(b->nbNeu, Qt::Key_Space);
+    EXPECT_EQ(gezeigt, QStringLiteral("6|")) << "the next code of the compilation";
+    EXPECT_EQ(neueGld, bilanz) << "a first row on the compilation beside the list";
 
     // The menu again brings the open window to the front.
     hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Stammdaten", "test sonstiges", "Kennzahlenauswertungen..."});
@@ -192,8 +103,13 @@ TEST_F(EAGldAuswertungListen, ColumnDefinitionsAreFoundByTheirTypedCode)
     // Down in the search field moves in the list.
     taste(b->edFind, Qt::Key_Down);
     EXPECT_EQ(aktuell(b->lvData), QStringLiteral("15"));
-    ui.services.ExpectMessage(Programm::NichtVerfuegbarText(QStringLiteral("Der Dialog der Spaltendefinitionen")), mrOk);
+    QString gezeigt;
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&gezeigt](TfmEAGldAuswertungD* d) {
+        gezeigt = d->windowTitle() + u'|' + d->edCode->text() + u'|' + QString::number(d->pcSpalten->currentIndex());
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
     taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(gezeigt, QStringLiteral("Spaltendefinition|15|0")) << "a column definition defines its columns";
 }
 
 TEST_F(EAGldAuswertungListen, AsSelectionTheListStandsOnTheEvaluationOrKeepsToOneCompilation)
@@ -239,7 +155,7 @@ TEST_F(EAGldAuswertungListen, TheManualPagePicksColumnDefinitionAndCompilationFr
     EXPECT_EQ(d.lbSpalten->text(), QStringLiteral("Zwölf Spalten"));
 
     // Cancelled, the column definition stays.
-    mitModalem<TfmEAGldSpaltendefinitionB>(d.nbSpalten, [](TfmEAGldSpaltendefinitionB* b) { QTest::keyClick(b->lvData, Qt::Key_Escape); });
+    mitModalem<TfmEAGldSpaltendefinitionB>(d.nbSpalten, [](TfmEAGldSpaltendefinitionB* b) { taste(b->lvData, Qt::Key_Escape); });
     EXPECT_EQ(d.edSpalten->text(), QStringLiteral("12"));
 
     // The compilations: the next one brings column definition 4 along.

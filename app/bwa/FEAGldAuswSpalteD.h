@@ -1,0 +1,138 @@
+#pragma once
+// The column of an evaluation ("Spalte"): which data, period, cost-accounting or profit-centre
+// selection and display options give its values. In row data selection mode the same dialog
+// edits what an evaluation row hands to the columns that take their selection from the row.
+// The dialog works on a copy; the caller takes Itm() back after OK.
+
+#include "app/bwa/EAGldAuswDefinition.h"
+
+#include "base/forms/FBase.h"
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class TfrmEAGldSpaltenDatum;
+
+// A control of a dialog under the name tests and layouts find it by.
+template <class W>
+W* EAGldBenannt(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+class TfmEAGldAuswSpalteD : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmEAGldAuswSpalteD(QWidget* owner = nullptr);
+
+    // The column edited: it stays the original, the dialog edits a copy.
+    void SetItm(TEAGldAuswDefSpalte* spalte);
+    TEAGldAuswDefSpalte& Itm() { return fItm; }
+    // The evaluation the column belongs to (not owned) and the last live column its formula may
+    // name (-1 for none).
+    TEAGldAuswDefinition* mgr = nullptr;
+    int PrePos = -1;
+    bool IstZeilenDaten = false;
+    // Opened from the result window: the from/to ranges of single cost centres, cost objects,
+    // profit centres and cost types are offered.
+    bool IstBeiKennzahlenanzeige = false;
+    // View only: nothing can be changed and OK closes without a result.
+    void SetNurAnsehen(bool an);
+    // Reads the column into the controls (done when the window shows first).
+    void Laden();
+
+    void nbOkClick();
+    // The checks of OK; the focus goes to the control named.
+    void Validate();
+    // The live columns' matchcodes the formula may use.
+    QStringList FormelVariablen() const;
+
+    // What the window answers for the editors that come later.
+    static std::function<void(const QString&)>& NichtVerfuegbar();
+
+    QTabWidget* pcSeiten = nullptr;
+    QWidget *tsZeitraum = nullptr, *tsFibu = nullptr, *tsKore = nullptr, *tsAnzeige = nullptr, *tsUeberschriften = nullptr;
+    QWidget *pnMatchcode = nullptr, *pnKoreDaten = nullptr, *pnFibuDaten = nullptr, *pnKoreArten = nullptr;
+    QLineEdit *edMatchcode = nullptr, *edBezeichnung = nullptr, *edFormel = nullptr;
+    QLineEdit* edUeberschrift[4] = {};
+    QPushButton *nbFormel = nullptr, *nbCustomEAFormat = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr;
+    // The column's period.
+    TfrmEAGldSpaltenDatum* frDatum = nullptr;
+    // General-ledger data.
+    QRadioButton *rbSaldo = nullptr, *rbBudget = nullptr;
+    QCheckBox *cbMenge = nullptr, *cbEBSoll = nullptr, *cbEBHaben = nullptr, *cbSoll = nullptr, *cbHaben = nullptr,
+              *cbUmsatzBeiBestand = nullptr, *cbWaehrungPrimaer = nullptr;
+    QRadioButton *rbMitUmNach = nullptr, *rbOhneUmNach = nullptr, *rbNurUmNach = nullptr;
+    // The data source below the pages.
+    QRadioButton *rbSachkonto = nullptr, *rbKostenrechnung = nullptr, *rbLautDatenauswahl = nullptr;
+    // Cost accounting and profit centres.
+    QRadioButton *rbPrf = nullptr, *rbPrfLautDatenauswahl = nullptr, *rbPrfSumme = nullptr;
+    QRadioButton *rbKoart = nullptr, *rbKst = nullptr, *rbKtr = nullptr;
+    QLineEdit *edKstRoot = nullptr, *edKtrRoot = nullptr, *edPrfRoot = nullptr;
+    QLabel *lbKstRoot = nullptr, *lbKtrRoot = nullptr, *lbPrfRoot = nullptr;
+    QLineEdit *edSubKst = nullptr, *edSubKtr = nullptr, *edSubPrf = nullptr;
+    QPushButton *nbSubKst = nullptr, *nbSubKtr = nullptr, *nbSubPrf = nullptr;
+    QSlider *tbKstLevel = nullptr, *tbKtrLevel = nullptr, *tbPrfLevel = nullptr;
+    QLabel *lbKstLevel = nullptr, *lbKtrLevel = nullptr, *lbPrfLevel = nullptr;
+    QCheckBox *cbPrfQuer = nullptr, *cbPrfMitSumme = nullptr;
+    // The from/to ranges and their panels; "einzeln" splits a range into its single units.
+    QCheckBox *cbKstKtrVonBis = nullptr, *cbPrfVonBis = nullptr, *cbKstEinzeln = nullptr, *cbKtrEinzeln = nullptr, *cbPrfEinzeln = nullptr;
+    QWidget *pnKstVonBis = nullptr, *pnKtrVonBis = nullptr, *pnPrfVonBis = nullptr, *pnKoartVonBis = nullptr;
+    QLineEdit *edKstVon = nullptr, *edKstBis = nullptr, *edKtrVon = nullptr, *edKtrBis = nullptr, *edPrfVon = nullptr, *edPrfBis = nullptr,
+              *edKoartVon = nullptr, *edKoartBis = nullptr;
+    QLabel *lbKstVon = nullptr, *lbKstBis = nullptr, *lbKtrVon = nullptr, *lbKtrBis = nullptr, *lbPrfVon = nullptr, *lbPrfBis = nullptr,
+           *lbKoartVon = nullptr, *lbKoartBis = nullptr;
+    QCheckBox *cbKoreHaendisch = nullptr, *cbKoreBuchhaltung = nullptr, *cbKoreFix = nullptr, *cbKoreVariabel = nullptr,
+              *cbUmlegen = nullptr, *cbWaelzen = nullptr;
+    QRadioButton *rbSaldoKore = nullptr, *rbBudgetKore = nullptr;
+    QCheckBox* cbKoreMenge = nullptr;
+    // Display.
+    QCheckBox *cbFuerBildschirm = nullptr, *cbFuerDruck = nullptr, *cbFuerExport = nullptr, *cbFuerDiagramm = nullptr,
+              *cbFilterSpalte = nullptr, *cbHauptSpalte = nullptr, *cbBezeichnungsspalte = nullptr, *cbDatumDrucken = nullptr;
+    QLineEdit *edSpaltenbreiteDruck = nullptr, *edFormatierung = nullptr;
+    QLabel* lbFormatierung = nullptr;
+
+    // The level label of a kind ("Kostenstellen", "Kostenträger", "Profitcenter") at a position.
+    static QString LevelText(const QString& art, int position);
+    // The sub-line choice under a sum line of kind 8, 9 or 10; true when the user confirmed.
+    static bool SubSelectGld(QWidget* sender, TEAGliederungArt art, TEAGldAuswSpalte& spalte);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void matchcodeAusBezeichnung();
+    QString matchcodeAbleiten(const QString& text) const;
+    void datenArtGeaendert(bool vonKore);
+    void datenquelleGeaendert();
+    void ausZeileGeklickt(QRadioButton* rb);
+    void sichtbarkeit();
+    void rootGeaendert(TEAGliederungArt art);
+    void subWaehlen(TEAGliederungArt art);
+    void anzeigeGld(TEAGliederungArt art);
+    void prfQuerGeklickt();
+    void zeilenDatenEinschraenken();
+    void vonBisGeklickt(QCheckBox* box);
+    void codeSuchen(QLineEdit* e);
+    bool fKoartFilterErlaubt = false;
+    void speichern();
+    int32_t& gldRef(TEAGliederungArt art);
+
+    TEAGldAuswDefSpalte fItm;
+    // The period frame edits the date fields of this copy of the column.
+    TEAGldAuswSpalteEx fZeit;
+    TEAGldAuswDefSpalte* fOrigItm = nullptr;
+    QString fBezBeiEintritt;
+    int fLaden = 0;
+    int fAntirekurs = 0;
+    bool fGeladen = false;
+    bool fNurAnsehen = false;
+};

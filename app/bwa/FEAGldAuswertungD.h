@@ -1,0 +1,76 @@
+#pragma once
+// An evaluation definition ("Auswertung") or a column definition ("Spaltendefinition"): code,
+// texts, print form, filter options, and either its own columns or the columns of a column
+// definition. Opened from the lists of evaluations and column definitions.
+
+#include "app/bwa/EAGldAuswDefinition.h"
+
+#include "base/forms/FBase.h"
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+enum TEAGldAuswDetailModus { eadNeu, eadVorbild, eadAendern, eadAnsehen };
+
+class TfmEAGldAuswertungD : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmEAGldAuswertungD(QWidget* owner = nullptr);
+
+    bool IstSpaltendefinition = false;
+    // The structure a new evaluation is made for (0: none).
+    int32_t FuerGliederung = 0;
+    // Loads the evaluation (none for a new one) in the mode.
+    void LoadData(TEAGldAuswDetailModus modus, int32_t id);
+    TEAGldAuswDefinition& Auswertung() { return *fDef; }
+    TEAGldAuswDetailModus Modus() const { return fModus; }
+
+    void nbOkClick();
+    void Validate();
+    void Save();
+    void nbSpalteNewClick();
+    void nbSpalteEditClick();
+    void nbSpalteDeleteClick();
+    void nbSpalteUpClick();
+    void nbSpalteDownClick();
+    void nbCopyClick();
+    void edExtSpaltenExit();
+    void nbExtSpaltenClick();
+    void nbCopySpaltendefClick();
+    void nbDatenauswahlClick();
+    // Lists, pages, read-only state and the info panel.
+    void Refresh();
+    // The live indexes of the selected columns, in selection order.
+    std::vector<int> Auswahl() const;
+
+    static std::function<void(const QString&)>& NichtVerfuegbar();
+
+    QLineEdit *edCode = nullptr, *edBezeichnung = nullptr, *edDruckBezeichnung = nullptr, *edDruckformular = nullptr, *edExtSpalten = nullptr;
+    QLabel *lbDruckformular = nullptr, *lbExtSpalten = nullptr, *lbAbgeleitet = nullptr, *lbVorlage = nullptr;
+    QCheckBox *cbAktiv = nullptr, *cbFilterAktiv = nullptr, *cbGesamtsummeBeiKore = nullptr, *cbUeberschrift4 = nullptr;
+    QTabWidget* pcSpalten = nullptr;
+    QWidget *tsSpaltenDefinieren = nullptr, *tsSpaltendefinition = nullptr, *pnInfo = nullptr;
+    QTreeWidget* vtSpalten = nullptr;
+    QLabel* lbInfo[5] = {};
+    QPushButton *nbSpalteNew = nullptr, *nbSpalteEdit = nullptr, *nbSpalteDelete = nullptr, *nbSpalteUp = nullptr, *nbSpalteDown = nullptr,
+                *nbCopy = nullptr, *nbDatenauswahl = nullptr, *nbDatenauswahl2 = nullptr, *nbExtSpalten = nullptr, *nbCopySpaltendef = nullptr,
+                *nbExport = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr;
+    QPushButton* nbTexte[6] = {};
+
+private:
+    void listeZeigen(const std::vector<int>& auswahl, int fokus);
+    void infoZeigen();
+    void feldSchreiben();
+    bool spalteBearbeiten(TEAGldAuswDefSpalte& s, int prePos, bool neu, bool ansehen);
+    std::unique_ptr<TEAGldAuswDefinition> fDef;
+    TEAGldAuswDetailModus fModus = eadNeu;
+    QString fBezBeiEintritt, fExtSpaltenBeiEintritt;
+    int fLaden = 0;
+};

@@ -1,0 +1,814 @@
+// The definition of evaluations and column definitions as the user meets it: opened from their
+// lists, columns made, changed, copied and moved in the column dialog, the data selection of the
+// row, the cost-accounting page, and what is written when the definition is saved.
+
+#include "app/bwa/FEAGldAuswSpalteD.h"
+#include "app/bwa/FEAGldAuswertungD.h"
+
+#include "app/bwa/tests/EAGldAuswertungFixture.h"
+#include "app/structureeditors/FEAGldSpaltenDatum.h"
+#include "app/mainwindow/tests/HauptMenueWaehlen.h"
+#include "app/program/Programm.h"
+
+#include "base/utils/MinMax.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QTabWidget>
+
+namespace {
+
+struct TSpalteDaten {
+    const char* matchcode;
+    const char* formel;
+    TEAGldSpalteMitKstKtr quelle = eskSachkonto;
+    TEAGliederungSpezialSpalte spezial = essWerte;
+    bool prfAusZeile = false;
+};
+
+class EAGldAuswertungDefinition : public EAGldAuswertungListen {
+protected:
+    // Columns under an evaluation, in this order.
+    static void spalten(int32_t auswertung, std::initializer_list<TSpalteDaten> liste)
+    {
+        int pos = 0;
+        for (const TSpalteDaten& d : liste)
+            qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& s) {
+                s.fEAGldAuswertung_ID = auswertung;
+                s.fPosIndex = ++pos;
+                s.SMatchcode(QString::fromLatin1(d.matchcode));
+                s.SBezeichnung(QString::fromLatin1(d.matchcode).toLower());
+                s.SFormel(QString::fromLatin1(d.formel));
+                s.SDatenArt(QStringLiteral("S"));
+                s.SExtKoreAusZeile_Nr(d.quelle);
+                s.SSpezialspalte_Nr(d.spezial);
+                s.fExtPrfAusZeile = d.prfAusZeile;
+            });
+    }
+    // The first row of an evaluation, on a structure.
+    static void zeile(int32_t auswertung, int32_t gliederung)
+    {
+        qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& r) {
+            r.fEAGldAuswertung_ID = auswertung;
+            r.fPosIndex = 1;
+            r.fEAGliederung_ID = gliederung;
+        });
+    }
+    // An evaluation of the P&L layout whose column takes cost accounting and profit centre from
+    // its row.
+    int32_t ausDerZeile()
+    {
+        const int32_t acht = auswertung(8, "Acht", true, false, 91, guv);
+        spalten(acht, {{"C", "Wert", eskAusZeile, essWerte, true}});
+        zeile(acht, guv);
+        return acht;
+    }
+    // The stored columns of an evaluation in their order: matchcode=formula.
+    static QStringList gespeichert(int32_t auswertung)
+    {
+        std::vector<std::pair<int32_t, QString>> z;
+        TEAGldAuswSpalte s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (int32_t(s.fEAGldAuswertung_ID) == auswertung)
+                z.emplace_back(int32_t(s.fPosIndex), s.LMatchcode() + u'=' + s.LFormel());
+        std::sort(z.begin(), z.end());
+        QStringList t;
+        for (const auto& [pos, text] : z)
+            t << text;
+        return t;
+    }
+    static QStringList liste(TfmEAGldAuswertungD* d) { return spalte(d->vtSpalten, 0); }
+    static QStringList ausgewaehlt(TfmEAGldAuswertungD* d)
+    {
+        QStringList t;
+        for (int i = 0; i < d->vtSpalten->topLevelItemCount(); ++i)
+            if (d->vtSpalten->topLevelItem(i)->isSelected())
+                t << d->vtSpalten->topLevelItem(i)->text(0);
+        return t;
+    }
+    // The definition of the list entry, in the mode, shown.
+    std::unique_ptr<TfmEAGldAuswertungD> oeffnen(int32_t id, TEAGldAuswDetailModus modus = eadAendern, bool spaltendefinition = false)
+    {
+        auto d = std::make_unique<TfmEAGldAuswertungD>();
+        d->IstSpaltendefinition = spaltendefinition;
+        d->LoadData(modus, id);
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        QApplication::processEvents();
+        return d;
+    }
+    static void klick(QAbstractButton* b) { taste(b, Qt::Key_Space); }
+};
+
+TEST_F(EAGldAuswertungDefinition, ANewEvaluationWithAColumnIsWrittenWithItsRowAndColumn)
+{
+    hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Stammdaten", "test sonstiges", "Kennzahlenauswertungen..."});
+    auto* b = offen<TfmEAGldAuswertungB>();
+    ASSERT_NE(b, nullptr);
+    taste(b->rbAlle, Qt::Key_Space);
+    int32_t neu = 0;
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
+        EXPECT_EQ(d->edCode->text(), QStringLiteral("3")) << "one past the compilation's codes";
+        EXPECT_FALSE(d->cbAktiv->isChecked());
+        tippe(d->edBezeichnung, QStringLiteral("Jahresvergleich"));
+        EXPECT_EQ(d->edDruckBezeichnung->text(), QStringLiteral("Jahresvergleich")) << "the print description follows";
+        // A column: its matchcode follows its description until typed by hand.
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [](TfmEAGldAuswSpalteD* s) {
+            EXPECT_EQ(s->edFormel->text(), QStringLiteral("Wert"));
+            EXPECT_TRUE(s->rbLautDatenauswahl->isChecked()) << "a new column takes its data from the row";
+            tippe(s->edBezeichnung, QStringLiteral("Umsatz/Vorjahr"));
+            EXPECT_EQ(s->edMatchcode->text(), QStringLiteral("UMSATZ_VORJAHR"));
+            taste(s->edBezeichnung, Qt::Key_F12);
+        });
+        klick(d->nbSpalteNew);
+        EXPECT_EQ(liste(d), QStringList {QStringLiteral("UMSATZ_VORJAHR")});
+        taste(d->edBezeichnung, Qt::Key_F12);
+        neu = d->Auswertung().ID();
+    });
+    klick(b->nbNeu);
+    ASSERT_NE(neu, 0);
+    EXPECT_EQ(aktuell(b->lvData), QStringLiteral("3")) << "the list stands on the new evaluation";
+
+    TEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(neu);
+    a.GetPB()->Curr();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    EXPECT_EQ(a.LBezeichnung(), QStringLiteral("Jahresvergleich"));
+    EXPECT_EQ(a.fEAGliederung_ID, guv);
+    EXPECT_EQ(a.fEAGliederung_Code, 91);
+    EXPECT_EQ(gespeichert(neu), QStringList {QStringLiteral("UMSATZ_VORJAHR=Wert")});
+    TEAGldAuswZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    int zeilen = 0;
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        if (int32_t(z.fEAGldAuswertung_ID) == neu) {
+            ++zeilen;
+            EXPECT_EQ(z.fEAGliederung_ID, guv);
+            EXPECT_EQ(z.fPosIndex, 1);
+        }
+    EXPECT_EQ(zeilen, 1);
+}
+
+TEST_F(EAGldAuswertungDefinition, AModelBecomesANewEvaluationAndAViewChangesNothing)
+{
+    spalten(monat, {{"A", "Wert"}, {"B", "A * 2"}, {"C", "B"}});
+    hauptMenueWaehlen(main, {"&Betriebswirtschaftliche Auswertungen", "Stammdaten", "test sonstiges", "Kennzahlenauswertungen..."});
+    auto* b = offen<TfmEAGldAuswertungB>();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(aktuell(b->lvData), QStringLiteral("1"));
+    // The formula of a changed column may name the columns before it; a new one all of them.
+    QStringList namen;
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
+        EXPECT_EQ(d->Modus(), eadAnsehen);
+        EXPECT_FALSE(d->nbOk->isEnabled());
+        EXPECT_FALSE(d->edBezeichnung->isEnabled());
+        taste(d->vtSpalten, Qt::Key_End);
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+            namen = s->FormelVariablen();
+            taste(s, Qt::Key_Escape);
+        });
+        const QPoint p = d->vtSpalten->visualItemRect(d->vtSpalten->currentItem()).center();
+        QTest::mouseClick(d->vtSpalten->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(d->vtSpalten->viewport(), Qt::LeftButton, {}, p);
+        taste(d, Qt::Key_Escape);
+    });
+    klick(b->nbAnsehen);
+    EXPECT_EQ(namen, (QStringList {QStringLiteral("Wert"), QStringLiteral("Wert2"), QStringLiteral("ErgebnisSumme"), QStringLiteral("A"),
+                                   QStringLiteral("B")}));
+    fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
+        EXPECT_EQ(d->Modus(), eadVorbild);
+        EXPECT_EQ(d->edCode->text(), QStringLiteral("3"));
+        EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Monat"));
+        EXPECT_EQ(liste(d), (QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+            namen = s->FormelVariablen();
+            taste(s, Qt::Key_Escape);
+        });
+        klick(d->nbSpalteNew);
+        d->edBezeichnung->selectAll();
+        tippe(d->edBezeichnung, QStringLiteral("Monat Kopie"));
+        taste(d->edBezeichnung, Qt::Key_F12);
+    });
+    klick(b->nbVorbild);
+    EXPECT_EQ(namen.mid(3), (QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(aktuell(b->lvData), QStringLiteral("3")) << "the list stands on the copy";
+    const int32_t kopie = b->Auswahl();
+    ASSERT_NE(kopie, monat);
+    EXPECT_EQ(gespeichert(kopie), (QStringList {QStringLiteral("A=Wert"), QStringLiteral("B=A * 2"), QStringLiteral("C=B")}));
+    EXPECT_EQ(gespeichert(monat), (QStringList {QStringLiteral("A=Wert"), QStringLiteral("B=A * 2"), QStringLiteral("C=B")}))
+        << "the model keeps its columns";
+}
+
+TEST_F(EAGldAuswertungDefinition, CopiedColumnsGetMatchcodesOfTheirOwnAndReferToEachOther)
+{
+    spalten(spalten4, {{"A", "Wert"}, {"B", "A * 2"}, {"UMS1", "Wert"}, {"UMS", "Wert"}, {"X", "UMS + UMSATZ + A"}});
+    auto d = oeffnen(spalten4, eadAendern, true);
+    ASSERT_EQ(liste(d.get()), (QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("UMS1"), QStringLiteral("UMS"), QStringLiteral("X")}));
+
+    // A and B: the copies follow B; B_2 refers to A_2.
+    taste(d->vtSpalten, Qt::Key_Home);
+    QTest::keyClick(d->vtSpalten, Qt::Key_Down, Qt::ShiftModifier);
+    klick(d->nbCopy);
+    EXPECT_EQ(liste(d.get()), (QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A_2"), QStringLiteral("B_2"),
+                                            QStringLiteral("UMS1"), QStringLiteral("UMS"), QStringLiteral("X")}));
+    EXPECT_EQ(ausgewaehlt(d.get()), (QStringList {QStringLiteral("A_2"), QStringLiteral("B_2")})) << "exactly the copies";
+    EXPECT_EQ(d->vtSpalten->currentItem()->text(0), QStringLiteral("B_2"));
+
+    // A number at the end is counted up.
+    taste(d->vtSpalten, Qt::Key_Home);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(d->vtSpalten, Qt::Key_Down);
+    klick(d->nbCopy);
+    EXPECT_EQ(ausgewaehlt(d.get()), QStringList {QStringLiteral("UMS2")});
+
+    // Whole names only: the copy of X names UMS_2, never UMS_2ATZ.
+    taste(d->vtSpalten, Qt::Key_End);
+    QTest::keyClick(d->vtSpalten, Qt::Key_Up, Qt::ShiftModifier);
+    klick(d->nbCopy);
+    EXPECT_EQ(ausgewaehlt(d.get()), (QStringList {QStringLiteral("UMS_2"), QStringLiteral("X_2")}));
+
+    taste(d->edBezeichnung, Qt::Key_F12);
+    EXPECT_EQ(gespeichert(spalten4),
+              (QStringList {QStringLiteral("A=Wert"), QStringLiteral("B=A * 2"), QStringLiteral("A_2=Wert"), QStringLiteral("B_2=A_2 * 2"),
+                            QStringLiteral("UMS1=Wert"), QStringLiteral("UMS2=Wert"), QStringLiteral("UMS=Wert"),
+                            QStringLiteral("X=UMS + UMSATZ + A"), QStringLiteral("UMS_2=Wert"), QStringLiteral("X_2=UMS_2 + UMSATZ + A")}));
+}
+
+TEST_F(EAGldAuswertungDefinition, ColumnsAreMovedDeletedAndDescribedInTheInfoPanel)
+{
+    spalten(spalten4, {{"A", "Wert"}, {"B", "Wert", eskKst}, {"C", "Wert", eskSachkonto, essBezeichnung}});
+    auto d = oeffnen(spalten4, eadAendern, true);
+    taste(d->vtSpalten, Qt::Key_Home);
+    QTest::keyClick(d->vtSpalten, Qt::Key_Down);
+    EXPECT_TRUE(d->pnInfo->isVisible());
+    QStringList info;
+    for (QLabel* l : d->lbInfo)
+        info << l->text();
+    EXPECT_EQ(info, (QStringList {QStringLiteral("Monat"), QStringLiteral("Aktelles Monat"), QStringLiteral("Eine Spalte"),
+                                  QStringLiteral("Kore-Saldo Kst"), QStringLiteral("Saldo")}))
+        << "the record's own period is the current month";
+    QTest::keyClick(d->vtSpalten, Qt::Key_Down);
+    EXPECT_EQ(d->lbInfo[0]->text(), QStringLiteral("Bezeichnungsspalte"));
+    EXPECT_TRUE(d->lbInfo[1]->text().isEmpty());
+
+    klick(d->nbSpalteUp);
+    EXPECT_EQ(liste(d.get()), (QStringList {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")}));
+    EXPECT_EQ(ausgewaehlt(d.get()), QStringList {QStringLiteral("C")}) << "the selection follows";
+    klick(d->nbSpalteDelete);
+    EXPECT_EQ(liste(d.get()), (QStringList {QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(ausgewaehlt(d.get()), QStringList {QStringLiteral("B")}) << "the next one is selected";
+    klick(d->nbSpalteDelete);
+    EXPECT_EQ(ausgewaehlt(d.get()), QStringList {QStringLiteral("A")}) << "else the previous one";
+    taste(d->edBezeichnung, Qt::Key_F12);
+    EXPECT_EQ(gespeichert(spalten4), QStringList {QStringLiteral("A=Wert")});
+}
+
+TEST_F(EAGldAuswertungDefinition, ThePeriodPageStoresItsPresetWhichTheInfoPanelNames)
+{
+    auto d = oeffnen(spalten4, eadAendern, true);
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_EQ(s->pcSeiten->currentWidget(), s->tsZeitraum) << "the dialog opens on the period";
+        EXPECT_TRUE(s->frDatum->rbZeitraum[1]->isChecked()) << "a new column runs from the from-month to the to-month";
+        tippe(s->edBezeichnung, QStringLiteral("Vorquartal"));
+        klick(s->frDatum->rbZeitraum[2]);
+        klick(s->frDatum->rbOption[2][1]);
+        taste(s->edBezeichnung, Qt::Key_F12);
+    });
+    klick(d->nbSpalteNew);
+    taste(d->vtSpalten, Qt::Key_Home);
+    QStringList info;
+    for (QLabel* l : d->lbInfo)
+        info << l->text();
+    EXPECT_EQ(info, (QStringList {QStringLiteral("Quartal"), QStringLiteral("Vorquartal"), QStringLiteral("Eine Spalte"),
+                                  QStringLiteral("laut. Auswertung"), QStringLiteral("Saldo")}));
+    taste(d->edBezeichnung, Qt::Key_F12);
+    TEAGldAuswSpalte r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    int gefunden = 0;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        if (int32_t(r.fEAGldAuswertung_ID) == spalten4) {
+            ++gefunden;
+            EXPECT_TRUE(r.fQuartalsweise);
+            EXPECT_EQ(r.fRelMonat_Von, -1);
+            EXPECT_EQ(r.fRelMonat_Bis, -1);
+            EXPECT_EQ(r.fRelJahr, 0);
+        }
+    EXPECT_EQ(gefunden, 1);
+
+    // Opened again, the frame shows the preset.
+    d = oeffnen(spalten4, eadAendern, true);
+    taste(d->vtSpalten, Qt::Key_Home);
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_TRUE(s->frDatum->rbZeitraum[2]->isChecked());
+        EXPECT_TRUE(s->frDatum->rbOption[2][1]->isChecked());
+        taste(s, Qt::Key_Escape);
+    });
+    klick(d->nbSpalteEdit);
+}
+
+TEST_F(EAGldAuswertungDefinition, TheMatchcodeFollowsTheDescriptionUntilTypedByHand)
+{
+    spalten(spalten4, {{"UMSATZ_VORJAHR", "Wert"}, {"UMSATZ_VORJAHR_1", "Wert"}});
+    auto d = oeffnen(spalten4, eadAendern, true);
+    const struct {
+        const char* bezeichnung;
+        const char* matchcode;
+    } faelle[] = {{"Umsatz/Vorjahr", "UMSATZ_VORJAHR_2"}, {"ab", "AB__"}, {"1x", "_1X_"}, {"Kosten (fix)", "KOSTEN_FIX_"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.bezeichnung);
+        QString vorschlag;
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+            tippe(s->edBezeichnung, QString::fromUtf8(f.bezeichnung));
+            vorschlag = s->edMatchcode->text();
+            taste(s->edBezeichnung, Qt::Key_Escape);
+        });
+        klick(d->nbSpalteNew);
+        EXPECT_EQ(vorschlag, QString::fromLatin1(f.matchcode));
+    }
+    // A matchcode typed by hand stays, normalised when it is left.
+    QString matchcode;
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        tippe(s->edBezeichnung, QStringLiteral("Umsatz"));
+        s->edMatchcode->selectAll();
+        tippe(s->edMatchcode, QStringLiteral("eigen-1"));
+        QTest::keyClick(s->edMatchcode, Qt::Key_Tab);
+        tippe(s->edBezeichnung, QStringLiteral(" neu"));
+        matchcode = s->edMatchcode->text();
+        taste(s->edBezeichnung, Qt::Key_F12);
+    });
+    klick(d->nbSpalteNew);
+    EXPECT_EQ(matchcode, QStringLiteral("EIGEN_1"));
+    EXPECT_EQ(liste(d.get()).last(), QStringLiteral("EIGEN_1"));
+}
+
+TEST_F(EAGldAuswertungDefinition, TheColumnDialogRefusesWhatCannotBeStored)
+{
+    spalten(spalten4, {{"ALPHA", "Wert"}, {"BETA", "Wert"}});
+    auto d = oeffnen(spalten4, eadAendern, true);
+    const struct {
+        const char* bezeichnung;
+        const char* matchcode;
+        const char* meldung;
+    } faelle[] = {{"", "", "Matchcode darf nicht leer sein!"},
+                  {"", "NEU", "Bezeichnung darf nicht leer sein!"},
+                  {"Zweite", "alpha", "Es gibt bereits eine Spalte mit diesem Matchcode!"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.meldung);
+        bool offenNachOK = false;
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+            tippe(s->edBezeichnung, QString::fromUtf8(f.bezeichnung));
+            s->edMatchcode->clear();
+            tippe(s->edMatchcode, QString::fromLatin1(f.matchcode));
+            ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
+            taste(s->edBezeichnung, Qt::Key_F12);
+            offenNachOK = s->ModalResult() == mrNone;
+            taste(s->edBezeichnung, Qt::Key_Escape);
+        });
+        klick(d->nbSpalteNew);
+        EXPECT_TRUE(offenNachOK) << "the dialog stays open";
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    EXPECT_EQ(liste(d.get()), (QStringList {QStringLiteral("ALPHA"), QStringLiteral("BETA")})) << "nothing came back";
+
+    // A changed column's own matchcode is no conflict.
+    taste(d->vtSpalten, Qt::Key_End);
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        taste(s->edBezeichnung, Qt::Key_F12);
+        EXPECT_EQ(s->ModalResult(), mrOk) << "BETA keeps BETA";
+    });
+    klick(d->nbSpalteEdit);
+}
+
+TEST_F(EAGldAuswertungDefinition, DataKindsOfBothPagesMirrorEachOther)
+{
+    auto d = oeffnen(spalten4, eadAendern, true);
+    QString datenArt;
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        tippe(s->edBezeichnung, QStringLiteral("Budget"));
+        s->pcSeiten->setCurrentWidget(s->tsFibu);
+        klick(s->rbBudget);
+        for (QCheckBox* b : {s->cbEBSoll, s->cbEBHaben, s->cbSoll, s->cbHaben}) {
+            EXPECT_TRUE(b->isChecked()) << b->text().toStdString();
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        }
+        EXPECT_TRUE(s->rbBudgetKore->isChecked()) << "the twin on the cost-accounting page";
+        klick(s->rbSaldo);
+        for (QCheckBox* b : {s->cbEBSoll, s->cbEBHaben, s->cbSoll, s->cbHaben}) {
+            EXPECT_TRUE(b->isChecked()) << b->text().toStdString();
+            EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+        }
+        klick(s->cbSoll);
+        // Budget and quantity on the cost-accounting page.
+        s->pcSeiten->setCurrentWidget(s->tsKore);
+        klick(s->rbBudgetKore);
+        klick(s->cbKoreMenge);
+        EXPECT_TRUE(s->rbBudget->isChecked());
+        EXPECT_TRUE(s->cbMenge->isChecked());
+        taste(s->edBezeichnung, Qt::Key_F12);
+        datenArt = s->Itm().Rec->LDatenArt();
+    });
+    klick(d->nbSpalteNew);
+    EXPECT_EQ(datenArt, QStringLiteral("T"));
+
+    // Unchecking the quantity leaves the budget; the column reopens as it was stored.
+    taste(d->vtSpalten, Qt::Key_End);
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_TRUE(s->rbBudgetKore->isChecked());
+        EXPECT_TRUE(s->cbKoreMenge->isChecked());
+        s->pcSeiten->setCurrentWidget(s->tsKore);
+        klick(s->cbKoreMenge);
+        EXPECT_FALSE(s->cbMenge->isChecked());
+        taste(s->edBezeichnung, Qt::Key_F12);
+        datenArt = s->Itm().Rec->LDatenArt();
+    });
+    klick(d->nbSpalteEdit);
+    EXPECT_EQ(datenArt, QStringLiteral("B"));
+    taste(d->edBezeichnung, Qt::Key_F12);
+    TEAGldAuswSpalte s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+        if (int32_t(s.fEAGldAuswertung_ID) == spalten4) {
+            EXPECT_EQ(s.LDatenArt(), QStringLiteral("B"));
+            EXPECT_TRUE(s.fSoll) << "a budget has no debit/credit split";
+        }
+}
+
+TEST_F(EAGldAuswertungDefinition, ASpecialColumnKeepsItsKindUnlessTheBoxSaysOtherwise)
+{
+    spalten(spalten4, {{"F", "Wert", eskSachkonto, essFormel}, {"I", "Wert", eskSachkonto, essInfo}, {"W", "Wert"}});
+    auto d = oeffnen(spalten4, eadAendern, true);
+    const struct {
+        int zeile;
+        bool bezeichnung;
+        TEAGliederungSpezialSpalte danach;
+    } faelle[] = {{0, false, essFormel}, {1, false, essInfo}, {2, true, essBezeichnung}, {2, true, essWerte}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.zeile);
+        taste(d->vtSpalten, Qt::Key_Home);
+        for (int i = 0; i < f.zeile; ++i)
+            QTest::keyClick(d->vtSpalten, Qt::Key_Down);
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+            s->pcSeiten->setCurrentWidget(s->tsAnzeige);
+            if (f.bezeichnung)
+                klick(s->cbBezeichnungsspalte);
+            taste(s->edBezeichnung, Qt::Key_F12);
+        });
+        klick(d->nbSpalteEdit);
+        EXPECT_EQ(d->Auswertung().GetItemAlive(f.zeile)->Rec->LSpezialspalte_Nr(), f.danach);
+    }
+}
+
+TEST_F(EAGldAuswertungDefinition, TheCostAccountingPageSetsAllocationsProfitCentreAndSumLines)
+{
+    const auto summe = [](TEAGliederungArt art, int32_t code, const char* bez, int32_t root, int32_t vorgaenger, bool daten, const char* sort) {
+        return qktest::MandantTestDb::Insert<TEAGliederung>([&](TEAGliederung& g) {
+            g.SArt_Nr(art);
+            g.fPosIndex = code;
+            g.fIstRoot = root == 0;
+            g.fRoot_ID = root;
+            g.fVorgaenger_ID = vorgaenger;
+            g.fIstDaten = daten;
+            g.SLinearSort(QString::fromLatin1(sort));
+            g.SBezeichnung(QString::fromUtf8(bez));
+        })->fID;
+    };
+    const int32_t kst1 = summe(gtSuKst, 1, "Alle Kostenstellen", 0, 0, false, "1");
+    const int32_t kst2 = summe(gtSuKst, 2, "Werk Süd", 0, 0, false, "2");
+    const int32_t verwaltung = summe(gtSuKst, 0, "Verwaltung", kst1, kst1, false, "1.1");
+    summe(gtSuKst, 0, "Kostenstelle 100", kst1, verwaltung, true, "1.1.1");
+    auto d = oeffnen(spalten4, eadAendern, true);
+    TEAGldAuswDefSpalte gespeichert;
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        tippe(s->edBezeichnung, QStringLiteral("Kosten"));
+        klick(s->rbKostenrechnung);
+        EXPECT_FALSE(s->pcSeiten->isTabVisible(s->pcSeiten->indexOf(s->tsFibu)));
+        EXPECT_TRUE(s->rbKoart->isChecked()) << "cost types when nothing was chosen";
+        s->pcSeiten->setCurrentWidget(s->tsKore);
+        QApplication::processEvents();
+        // A profit centre with single cost centres moves to the row's profit centre; cost
+        // centres allocate without charging off, cost objects do both.
+        klick(s->rbPrf);
+        EXPECT_TRUE(s->edPrfRoot->isVisible());
+        klick(s->rbKst);
+        EXPECT_TRUE(s->rbPrfLautDatenauswahl->isChecked());
+        EXPECT_TRUE(s->cbUmlegen->isChecked());
+        EXPECT_FALSE(s->cbWaelzen->isChecked());
+        klick(s->rbKtr);
+        EXPECT_TRUE(s->cbUmlegen->isChecked());
+        EXPECT_TRUE(s->cbWaelzen->isChecked());
+        klick(s->cbUmlegen);
+        EXPECT_FALSE(s->cbWaelzen->isChecked()) << "no charge-off without allocation";
+        klick(s->cbWaelzen);
+        EXPECT_TRUE(s->cbUmlegen->isChecked());
+        klick(s->rbKst);
+        EXPECT_TRUE(s->edKstRoot->isVisible());
+        EXPECT_FALSE(s->edKtrRoot->isVisible());
+
+        // Without a sum cost centre the column is refused.
+        ui.services.ExpectMessage(QStringLiteral("Bitte eine Summenkostenstelle auswählen!"), mrOk);
+        taste(s->edBezeichnung, Qt::Key_F12);
+        EXPECT_EQ(s->ModalResult(), mrNone) << "the dialog stays open";
+
+        // The root by its code, then a sum line below it; data lines are never offered.
+        tippe(s->edKstRoot, QStringLiteral("1"));
+        QTest::keyClick(s->edKstRoot, Qt::Key_Tab);
+        EXPECT_EQ(s->lbKstRoot->text(), QStringLiteral("Alle Kostenstellen"));
+        EXPECT_TRUE(s->edSubKst->text().isEmpty());
+        QStringList angeboten;
+        mitModalem<QDialog>(s->nbSubKst, [&angeboten](QDialog* w) {
+            auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("vtGliederung"));
+            ASSERT_NE(tree, nullptr);
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                angeboten << (*it)->text(0);
+            tree->setCurrentItem(tree->topLevelItem(0));
+            QTest::keyClick(tree, Qt::Key_Return);
+        });
+        EXPECT_EQ(angeboten, QStringList {QStringLiteral("Verwaltung")});
+        EXPECT_EQ(s->edSubKst->text(), QStringLiteral("Verwaltung"));
+        // The code of the current root keeps the sub-line; another root replaces it.
+        s->edKstRoot->selectAll();
+        tippe(s->edKstRoot, QStringLiteral("1"));
+        QTest::keyClick(s->edKstRoot, Qt::Key_Tab);
+        EXPECT_EQ(s->edSubKst->text(), QStringLiteral("Verwaltung"));
+        s->edKstRoot->selectAll();
+        tippe(s->edKstRoot, QStringLiteral("2"));
+        QTest::keyClick(s->edKstRoot, Qt::Key_Tab);
+        EXPECT_EQ(s->lbKstRoot->text(), QStringLiteral("Werk Süd"));
+        EXPECT_TRUE(s->edSubKst->text().isEmpty());
+        EXPECT_EQ(s->Itm().Rec->fExtKstGliederung_ID, kst2);
+        // The levels are named.
+        s->tbKstLevel->setValue(-1);
+        EXPECT_EQ(s->lbKstLevel->text(), QStringLiteral("Alle Kostenstellen einzeln"));
+        s->tbKstLevel->setValue(2);
+        EXPECT_EQ(s->lbKstLevel->text(), QStringLiteral("Untersummen: 2 Hierarchiestufen"));
+        s->tbKstLevel->setValue(0);
+        EXPECT_EQ(s->lbKstLevel->text(), QStringLiteral("Ausgewählte Summe"));
+        s->tbKstLevel->setValue(2);
+        taste(s->edBezeichnung, Qt::Key_F12);
+        gespeichert.Assign(s->Itm());
+    });
+    klick(d->nbSpalteNew);
+    const TEAGldAuswSpalte& r = *gespeichert.Rec;
+    EXPECT_EQ(r.LExtKoreAusZeile_Nr(), eskKst);
+    EXPECT_EQ(r.fExtKstGliederung_ID, kst2);
+    EXPECT_EQ(r.fExtKstDatenLevel, 2);
+    EXPECT_TRUE(r.fExtPrfAusZeile);
+    EXPECT_EQ(r.fExtPrfGliederung_ID, 0);
+    EXPECT_TRUE(r.fKore_Umlegen);
+    EXPECT_FALSE(r.fKore_Waelzen);
+
+    // Confirming the sub-line choice without a line sets the root again.
+    TEAGldAuswSpalte spalte;
+    spalte.Init();
+    spalte.fExtKstGliederung_ID = verwaltung;
+    QTimer::singleShot(0, [] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("vtGliederung"));
+        tree->clearSelection();
+        w->accept();
+    });
+    EXPECT_TRUE(TfmEAGldAuswSpalteD::SubSelectGld(nullptr, gtSuKst, spalte));
+    EXPECT_EQ(spalte.fExtKstGliederung_ID, kst1);
+}
+
+TEST_F(EAGldAuswertungDefinition, TheRowDataSelectionOffersOnlyWhatAColumnTakesFromTheRow)
+{
+    // Every column has its own cost-accounting selection and profit centre.
+    spalten(monat, {{"A", "Wert", eskSachkonto}, {"B", "Wert", eskKoart}});
+    zeile(monat, guv);
+    auto d = oeffnen(monat);
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_FALSE(s->pnMatchcode->isVisible());
+        EXPECT_FALSE(s->pcSeiten->isTabVisible(s->pcSeiten->indexOf(s->tsZeitraum)));
+        EXPECT_TRUE(s->rbKostenrechnung->isChecked());
+        EXPECT_TRUE(s->rbKoart->isChecked());
+        EXPECT_FALSE(s->rbSachkonto->isEnabled());
+        for (QWidget* w : std::initializer_list<QWidget*> {s->rbKst, s->rbKtr, s->rbKostenrechnung, s->rbPrf})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        // An empty matchcode and description are accepted here.
+        taste(s->rbKoart, Qt::Key_F12);
+    });
+    klick(d->nbDatenauswahl);
+    taste(d->edBezeichnung, Qt::Key_F12);
+    EXPECT_EQ(d->ModalResult(), mrOk);
+
+    TEAGldAuswZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    int32_t zeile = 0;
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        if (int32_t(z.fEAGldAuswertung_ID) == monat)
+            zeile = z.fID;
+    ASSERT_NE(zeile, 0);
+    TEAGldAuswSpalte s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    int daten = 0;
+    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+        if (int32_t(s.fEAGldAuswZeile_ID) == zeile) {
+            ++daten;
+            EXPECT_EQ(s.fEAGldAuswertung_ID, 0) << "no column of the evaluation";
+            EXPECT_EQ(s.LExtKoreAusZeile_Nr(), eskKoart);
+            EXPECT_TRUE(s.fExtPrfAusZeile);
+        }
+    EXPECT_EQ(daten, 1);
+    EXPECT_EQ(gespeichert(monat), (QStringList {QStringLiteral("A=Wert"), QStringLiteral("B=Wert")}));
+
+    // With a column taking its cost accounting from the row the choices open up.
+    const int32_t acht = ausDerZeile();
+    d = oeffnen(acht);
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_TRUE(s->rbSachkonto->isEnabled());
+        EXPECT_TRUE(s->rbSachkonto->isChecked()) << "a new row data selection reads G/L accounts";
+        EXPECT_TRUE(s->rbKostenrechnung->isEnabled());
+        EXPECT_TRUE(s->rbPrf->isEnabled());
+        taste(s->rbSachkonto, Qt::Key_Escape);
+    });
+    klick(d->nbDatenauswahl);
+}
+
+TEST_F(EAGldAuswertungDefinition, FromTheResultWindowTheRowSelectionTakesRangesOfSingleUnits)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) {
+        k.SCode(QStringLiteral("100"));
+        k.SBezeichnung(QStringLiteral("Verwaltung"));
+    });
+    const int32_t acht = ausDerZeile();
+    TEAGldAuswDefinition def;
+    ASSERT_TRUE(def.Load(acht));
+    const auto bearbeiten = [&](TEAGldAuswDefSpalte& daten, auto treiber) {
+        TfmEAGldAuswSpalteD d;
+        d.mgr = &def;
+        d.IstZeilenDaten = true;
+        d.IstBeiKennzahlenanzeige = true;
+        d.SetItm(&daten);
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", treiber);
+        if (d.ShowModal() == mrOk)
+            daten.Assign(d.Itm());
+    };
+    TEAGldAuswDefSpalte daten;
+    daten.SetMeToSimple(szrJahr, szeNicht, 1);
+    bearbeiten(daten, [](TfmEAGldAuswSpalteD* s) {
+        klick(s->rbKostenrechnung);
+        s->pcSeiten->setCurrentWidget(s->tsKore);
+        klick(s->rbKst);
+        // Without a sum line a range of single cost centres, split into them.
+        EXPECT_TRUE(s->cbKstKtrVonBis->isChecked());
+        EXPECT_TRUE(s->cbKstEinzeln->isChecked());
+        EXPECT_TRUE(s->pnKstVonBis->isVisible());
+        EXPECT_FALSE(s->edKstRoot->isVisible());
+        EXPECT_FALSE(s->pnKoartVonBis->isVisible()) << "the structure reads no cost types";
+        tippe(s->edKstVon, QStringLiteral("100"));
+        QTest::keyClick(s->edKstVon, Qt::Key_Tab);
+        EXPECT_EQ(s->lbKstVon->text(), QStringLiteral("Verwaltung"));
+        tippe(s->edKstBis, QStringLiteral("999"));
+        QTest::keyClick(s->edKstBis, Qt::Key_Tab);
+        EXPECT_TRUE(s->edKstBis->text().isEmpty()) << "an unknown code is cleared";
+        taste(s->edKstVon, Qt::Key_F12);
+        EXPECT_EQ(s->ModalResult(), mrOk) << "a range needs no sum cost centre";
+    });
+    EXPECT_EQ(daten.Auswahl[eacKstVon], QStringLiteral("100"));
+    EXPECT_EQ(daten.Auswahl[eacKstBis], MaxString()) << "an open upper end";
+    EXPECT_EQ(daten.Rec->fExtKstDatenLevel, -1);
+    EXPECT_EQ(daten.Rec->LExtKoreAusZeile_Nr(), eskKst);
+
+    // Reopened, the range shows as entered; one sum instead of single cost centres; profit
+    // centres by an open range.
+    bearbeiten(daten, [](TfmEAGldAuswSpalteD* s) {
+        s->pcSeiten->setCurrentWidget(s->tsKore);
+        EXPECT_TRUE(s->cbKstKtrVonBis->isChecked());
+        EXPECT_EQ(s->edKstVon->text(), QStringLiteral("100"));
+        EXPECT_TRUE(s->edKstBis->text().isEmpty());
+        klick(s->cbKstEinzeln);
+        klick(s->rbPrf);
+        EXPECT_TRUE(s->cbPrfVonBis->isChecked());
+        EXPECT_TRUE(s->pnPrfVonBis->isVisible());
+        taste(s->rbPrf, Qt::Key_F12);
+    });
+    EXPECT_EQ(daten.Rec->fExtKstDatenLevel, 0);
+    EXPECT_EQ(daten.Auswahl[eacKstVon], QStringLiteral("100"));
+    EXPECT_EQ(daten.Auswahl[eacPrfVon], MinString());
+    EXPECT_EQ(daten.Auswahl[eacPrfBis], MaxString());
+    EXPECT_EQ(daten.Rec->fExtPrfGliederung_ID, 0);
+}
+
+TEST_F(EAGldAuswertungDefinition, AnEvaluationUsesTheColumnsOfItsColumnDefinitionOrItsOwn)
+{
+    spalten(spalten12, {{"J", "Wert"}, {"V", "Wert"}});
+    spalten(stichtag, {{"OWN", "Wert"}});
+    auto d = oeffnen(stichtag);
+    EXPECT_EQ(d->pcSpalten->currentWidget(), d->tsSpaltendefinition) << "it names column definition 12";
+    EXPECT_EQ(d->edExtSpalten->text(), QStringLiteral("12"));
+    EXPECT_EQ(d->lbExtSpalten->text(), QStringLiteral("Zwölf Spalten"));
+
+    // An empty choice is refused on this page.
+    d->edExtSpalten->clear();
+    ui.services.ExpectMessage(QStringLiteral("Eine Spaltendefinition muss ausgewäht sein!"), mrOk);
+    klick(d->nbCopySpaltendef);
+    ui.services.ExpectMessage(QStringLiteral("Es muss eine Spaltendefinition ausgewählt sein!"), mrOk);
+    taste(d->edBezeichnung, Qt::Key_F12);
+    EXPECT_EQ(d->ModalResult(), mrNone) << "the dialog stays open";
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // Chosen from the list of column definitions and saved: the own columns go.
+    mitModalem<TfmEAGldSpaltendefinitionB>(d->nbExtSpalten, [](TfmEAGldSpaltendefinitionB* b) {
+        tippe(b->edFind, QStringLiteral("15"));
+        QTest::keyClick(b->edFind, Qt::Key_Return);
+    });
+    EXPECT_EQ(d->edExtSpalten->text(), QStringLiteral("15"));
+    taste(d->edBezeichnung, Qt::Key_F12);
+    EXPECT_EQ(d->ModalResult(), mrOk);
+    EXPECT_TRUE(gespeichert(stichtag).isEmpty());
+    TEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(stichtag);
+    a.GetPB()->Curr();
+    EXPECT_EQ(a.fSpaltenAusGldAusw_ID, spalten15);
+
+    // Copying the columns of column definition 12, then a new column: the evaluation defines
+    // its own columns again.
+    d = oeffnen(stichtag);
+    d->edExtSpalten->selectAll();
+    tippe(d->edExtSpalten, QStringLiteral("12"));
+    klick(d->nbCopySpaltendef);
+    d->pcSpalten->setCurrentWidget(d->tsSpaltenDefinieren);
+    EXPECT_EQ(liste(d.get()), (QStringList {QStringLiteral("J"), QStringLiteral("V")}));
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [](TfmEAGldAuswSpalteD* s) {
+        tippe(s->edBezeichnung, QStringLiteral("Abw"));
+        taste(s->edBezeichnung, Qt::Key_F12);
+    });
+    klick(d->nbSpalteNew);
+    EXPECT_TRUE(d->edExtSpalten->text().isEmpty());
+    taste(d->edBezeichnung, Qt::Key_F12);
+    EXPECT_EQ(gespeichert(stichtag), (QStringList {QStringLiteral("J=Wert"), QStringLiteral("V=Wert"), QStringLiteral("ABW_=Wert")}));
+    EXPECT_EQ(gespeichert(spalten12), (QStringList {QStringLiteral("J=Wert"), QStringLiteral("V=Wert")})) << "the definition keeps its own";
+    a.SetKeyID(stichtag);
+    a.GetPB()->Curr();
+    EXPECT_EQ(a.fSpaltenAusGldAusw_ID, 0);
+}
+
+TEST_F(EAGldAuswertungDefinition, TheDefinitionRefusesAnEmptyCodeDescriptionOrColumnList)
+{
+    auto d = oeffnen(0, eadNeu, true);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Spaltendefinition"));
+    EXPECT_EQ(d->edCode->text(), QStringLiteral("16")) << "one past the column definitions";
+    EXPECT_FALSE(d->pcSpalten->isTabVisible(d->pcSpalten->indexOf(d->tsSpaltendefinition)));
+    EXPECT_TRUE(d->nbExport->isVisible()) << "a column definition can become a template";
+    d->edCode->clear();
+    ui.services.ExpectMessage(QStringLiteral("Code darf nicht leer sein!"), mrOk);
+    taste(d->edBezeichnung, Qt::Key_F12);
+    tippe(d->edCode, QStringLiteral("16"));
+    ui.services.ExpectMessage(QStringLiteral("Bezeichnung darf nicht leer sein!"), mrOk);
+    taste(d->edBezeichnung, Qt::Key_F12);
+    tippe(d->edBezeichnung, QStringLiteral("Neu"));
+    ui.services.ExpectMessage(QStringLiteral("Es muss mindestens eine Spalte definiert sein!"), mrOk);
+    taste(d->edBezeichnung, Qt::Key_F12);
+    // A code another column definition holds.
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [](TfmEAGldAuswSpalteD* s) {
+        tippe(s->edBezeichnung, QStringLiteral("Wert"));
+        taste(s->edBezeichnung, Qt::Key_F12);
+    });
+    klick(d->nbSpalteNew);
+    d->edCode->selectAll();
+    tippe(d->edCode, QStringLiteral("12"));
+    ui.services.ExpectMessage(QStringLiteral("Code 12 existiert bereits."), mrOk);
+    taste(d->edBezeichnung, Qt::Key_F12);
+    EXPECT_EQ(d->ModalResult(), mrNone) << "the dialog stays open";
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->Auswertung().ID(), 0) << "nothing written";
+}
+
+TEST_F(EAGldAuswertungDefinition, ADerivedEvaluationShowsItsColumnsReadOnly)
+{
+    spalten(monat, {{"A", "Wert"}});
+    {
+        TEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyID(monat);
+        a.GetPB()->Curr();
+        a.SBase_GUID(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+        a.SBase_Info(QStringLiteral("Monats-BWA"));
+        a.GetPB()->Update();
+    }
+    auto d = oeffnen(monat);
+    EXPECT_TRUE(d->lbAbgeleitet->isVisible());
+    EXPECT_EQ(d->lbVorlage->text(), QStringLiteral("Vorlage: Monats-BWA"));
+    for (QWidget* w : std::initializer_list<QWidget*> {d->nbSpalteEdit, d->nbSpalteDelete, d->nbSpalteNew, d->edCode, d->edBezeichnung, d->nbCopy})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    // A double click shows the column without letting it change.
+    bool gesperrt = false;
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        gesperrt = !s->edBezeichnung->isEnabled() && !s->rbSaldo->isEnabled();
+        taste(s, Qt::Key_Escape);
+    });
+    const QPoint p = d->vtSpalten->visualItemRect(d->vtSpalten->topLevelItem(0)).center();
+    QTest::mouseClick(d->vtSpalten->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(d->vtSpalten->viewport(), Qt::LeftButton, {}, p);
+    EXPECT_TRUE(gesperrt);
+}
+
+} // namespace
