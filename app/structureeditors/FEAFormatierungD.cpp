@@ -8,6 +8,7 @@
 #include "datamodel/services/InTransaction.h"
 
 #include "base/forms/Application.h"
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
@@ -247,7 +248,7 @@ void TfmEAFormatierungD::Load()
     }
     GUIMgr->SetCurrLevel(nullptr);
     vtLevel->clear();
-    if (InsertModes.Contains(mode())) {
+    if (mode() == dmNew || mode() == dmNewAndGoBack) {
         fMgr->SetFormatGruppe(NeueGruppe);
         fMgr->New();
         QString guid;
@@ -453,6 +454,13 @@ TfmEAFormatierungBasisB::TfmEAFormatierungBasisB(QWidget* owner) : TFormCustomBr
     lvData->AddColumn(QStringLiteral("Matchcode"), 150, taLeftJustify, QStringLiteral("Matchcode"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Bezeichnung"), 250, taLeftJustify, QStringLiteral("Bezeichnung"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Vorlage"), 200, taLeftJustify, QStringLiteral("Base_Info"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+        if (col != 0)
+            return;
+        auto* f = dynamic_cast<TEAFormatierung*>(static_cast<TRecord*>(instance));
+        TDDEnum* e = f ? f->LFormatGruppe() : nullptr;
+        text = e ? e->GetText() : QString();
+    });
     lvData->Loaded();
     const auto standard = fiStandard->onFilter;
     fiStandard->onFilter = [this, standard](TObject* s, TObject* instance, bool& displayIf) {

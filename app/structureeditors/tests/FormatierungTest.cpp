@@ -612,4 +612,52 @@ TEST_F(Formatierung, ARowSetOpenedForOneResultLineOffersItsOwnLevel)
     EXPECT_FALSE(gespeichert(eafReihe, m.EAFormatierungEx()->Rec()->fCode)) << "a set of the caller's is the caller's to store";
 }
 
+TEST_F(Formatierung, ACopyTakesTheNextCodeWithOptionsOfItsOwn)
+{
+    speichern(eafReihe, 4, QStringLiteral("Original"), [](TEAFormatMgr& m) {
+        m.Level().GetItemsByLevel(3)->New(eaftFont_Size)->SetWertAsString(QStringLiteral("14"));
+    });
+    auto* b = Befehl<TfmEAFormatierungBasisB>("miBWASammFormulargestaltungFormatierungenZeilen");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Spalte(b, 0), QStringList({QStringLiteral("Zeilenformatierung")}));
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    Taste(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    auto* d = Detail<TfmEAFormatierungD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edCode->text(), QStringLiteral("5"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Kopie"));
+    level(d, QStringLiteral("3"));
+    auto fs = frames(d);
+    ASSERT_EQ(fs.size(), 1u);
+    FeldTippe(static_cast<TfrmEAFormatOptionInteger*>(fs[0])->edInteger, QStringLiteral("9"));
+    Fokus(d->edBezeichnung);
+    Ok();
+    QApplication::processEvents();
+    auto original = gespeichert(eafReihe, 4), kopie = gespeichert(eafReihe, 5);
+    ASSERT_TRUE(original && kopie);
+    EXPECT_EQ(original->EAFormatierungEx()->Rec()->LBezeichnung().trimmed(), QStringLiteral("Original"));
+    EXPECT_EQ(optionen(*original, 3), QStringList({QStringLiteral("3=14")})) << "the copy's change is its own";
+    EXPECT_EQ(optionen(*kopie, 3), QStringList({QStringLiteral("3=9")}));
+    EXPECT_NE(original->EAFormatierungEx()->Rec()->LGUID(), kopie->EAFormatierungEx()->Rec()->LGUID());
+}
+
+TEST_F(Formatierung, CancellingTheTemplateChoiceClosesTheNewSet)
+{
+    auto* b = Befehl<TfmEAFormatierungBasisB>("miBWASammFormulargestaltungFormatierungenSpalten");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* f) {
+        f->show();
+        QApplication::processEvents();
+        Taste(static_cast<TfmEAGldSyncAuswahl*>(f)->vtData, Qt::Key_Escape);
+    });
+    Taste(b->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(Werkzeugfenster<TfmEAFormatierungD>().empty());
+    TEAFormatierung f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    f.GetPB()->First();
+    EXPECT_EQ(f.GetPB()->status(), 9) << "nothing stored";
+}
+
 } // namespace
