@@ -1,5 +1,7 @@
 #include "app/structureeditors/FEAFormatOption.h"
 
+#include "app/evaluation/EAGldResultSystem.h"
+
 #include "base/dialogs/FormelEditor.h"
 #include "base/values/Formula.h"
 #include "base/values/Values.h"
@@ -176,8 +178,11 @@ void TfrmEAFormatOption::bedingungZeigen()
 
 void TfrmEAFormatOption::bedingungBearbeiten()
 {
-    // The values a condition can read while a cell is formatted, and the caller's extra names.
+    // What a condition can read while a cell is formatted: the evaluation's "System" object, the
+    // cell's values and the caller's extra names.
     TFormula f;
+    TEAGldResultSystem system;
+    f.AddSimpleObject(QStringLiteral("System"), TInstance(&system));
     QStringList namen {QStringLiteral("Wert"), QStringLiteral("Ergebnis"), QStringLiteral("Wert2")};
     for (const QString& n : Zusatzvariablen.split(u',', Qt::SkipEmptyParts))
         if (!n.trimmed().isEmpty())
