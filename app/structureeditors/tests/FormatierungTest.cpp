@@ -660,4 +660,23 @@ TEST_F(Formatierung, CancellingTheTemplateChoiceClosesTheNewSet)
     EXPECT_EQ(f.GetPB()->status(), 9) << "nothing stored";
 }
 
+TEST_F(Formatierung, TypingACodeInTheListFindsTheSetOfThatCodeInTheListsGroup)
+{
+    for (int32_t code : {1, 5, 9})
+        speichern(eafReihe, code, QStringLiteral("Zeilen %1").arg(code));
+    speichern(eafSpalte, 7, QStringLiteral("Spalten 7"));
+    auto* b = Befehl<TfmEAFormatierungBasisB>("miBWASammFormulargestaltungFormatierungenZeilen");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Spalte(b, 1), QStringList({QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("9")}));
+    ASSERT_NE(b->FindEdit(), nullptr);
+    FeldTippe(b->FindEdit(), QStringLiteral("5"));
+    QApplication::processEvents();
+    ASSERT_NE(b->lvData->currentItem(), nullptr);
+    EXPECT_EQ(b->lvData->currentItem()->text(3), QStringLiteral("Zeilen 5"));
+    FeldTippe(b->FindEdit(), QStringLiteral("7"));
+    QApplication::processEvents();
+    ASSERT_NE(b->lvData->currentItem(), nullptr);
+    EXPECT_EQ(b->lvData->currentItem()->text(3), QStringLiteral("Zeilen 9")) << "the column set 7 is not in the row list";
+}
+
 } // namespace
