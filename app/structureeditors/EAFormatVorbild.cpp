@@ -78,6 +78,9 @@ void EAFormatAlsVorbildSpeichern(TEAFormatMgrBase& mgr)
 void EAFormatVorbildSynchronisieren(TEAFormatierungEx& ex)
 {
     TEAFormatierung* r = ex.Rec();
+    // Most sets follow no template: they never read the template folders.
+    if (r->LBase_GUID().trimmed().isEmpty())
+        return;
     TEAGliederungSyncMgr sync;
     const TEAGldSyncItem* it = formatVorbild(sync, r->LBase_GUID());
     if (!it)

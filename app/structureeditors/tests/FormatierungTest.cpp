@@ -528,6 +528,22 @@ TEST_F(Formatierung, ASetFromATemplateIsReadOnlyAndTheTemplateSaysSo)
     EXPECT_EQ(wieder->edCode->text(), QStringLiteral("7"));
     EXPECT_FALSE(wieder->edCode->isEnabled());
     EXPECT_TRUE(wieder->lbCopy->isVisible());
+    wieder->close();
+    QApplication::processEvents();
+
+    // The template changed and saved is stored as template again; the derived set follows it.
+    auto* vorlage = aendern("miBWASammFormulargestaltungFormatierungenZeilen", 0);
+    ASSERT_NE(vorlage, nullptr);
+    EXPECT_EQ(vorlage->edCode->text(), QStringLiteral("1"));
+    level(vorlage, QStringLiteral("Konten"));
+    hinzufuegen(vorlage, eaftFont_Italic);
+    Fokus(vorlage->edBezeichnung);
+    Ok();
+    QApplication::processEvents();
+    auto gefolgt = gespeichert(eafReihe, 7);
+    ASSERT_NE(gefolgt, nullptr);
+    EXPECT_EQ(optionen(*gefolgt, 99), QStringList({QStringLiteral("4=J"), QStringLiteral("5=N")}));
+    EXPECT_EQ(gefolgt->EAFormatierungEx()->Rec()->fBase_Version, 2);
 }
 
 TEST_F(Formatierung, ALevelKeepsItsScrollPositionAndTheWheelMovesEightPixelsANotch)
@@ -595,9 +611,11 @@ TEST_F(Formatierung, ARowSetOpenedForOneResultLineOffersItsOwnLevel)
     d->SetMgr(&m);
     d->OhneCode = true;
     d->CurrResultGUID = zeile;
+    d->selectLevel = 99;
     ui.services.ExpectModal(QStringLiteral("fmEAFormatierungD"), [&](TFormBase*) {
         d->show();
         QApplication::processEvents();
+        EXPECT_EQ(d->vtLevel->currentItem()->text(0), QStringLiteral("Konten")) << "the level asked for";
         EXPECT_EQ(d->vtLevel->topLevelItemCount(), 29);
         EXPECT_EQ(d->vtLevel->topLevelItem(28)->text(0), QStringLiteral("Aktuell"));
         level(d.get(), QStringLiteral("Aktuell"));
