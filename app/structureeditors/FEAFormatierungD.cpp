@@ -282,6 +282,45 @@ void TfmEAFormatierungD::Load()
     }
 }
 
+void TfmEAFormatierungD::nachWechsel()
+{
+    auto* rec = static_cast<TEAFormatierung*>(dsDataSource->GetDataRec());
+    if (!OwnsMgr() || !fMgr->EAFormatierungEx() || rec->fID == fMgr->EAFormatierungEx()->Rec()->fID)
+        return;
+    GUIMgr->SetCurrLevel(nullptr);
+    vtLevel->clear();
+    fMgr->SetFormatGruppe(EAFormatgruppeIntAusRecord(rec->LFormatGruppe_Nr()));
+    fMgr->LoadFromDB(rec->fID);
+    anzeigen();
+    enableStates();
+    exportZeigen();
+    SetDirtyData(false);
+}
+
+void TfmEAFormatierungD::DoGotoPrev()
+{
+    TFormCustomMerkmalDetail::DoGotoPrev();
+    nachWechsel();
+}
+
+void TfmEAFormatierungD::DoGotoNext()
+{
+    TFormCustomMerkmalDetail::DoGotoNext();
+    nachWechsel();
+}
+
+void TfmEAFormatierungD::DoGotoFirst()
+{
+    TFormCustomMerkmalDetail::DoGotoFirst();
+    nachWechsel();
+}
+
+void TfmEAFormatierungD::DoGotoLast()
+{
+    TFormCustomMerkmalDetail::DoGotoLast();
+    nachWechsel();
+}
+
 void TfmEAFormatierungD::anzeigen()
 {
     ++fLevelSperre;

@@ -43,6 +43,11 @@ public:
     void FormShow() override;
     // The set comes from a template and is read-only.
     bool Abgeleitet() const;
+    // Moving to another record of the list shows that record's set.
+    void DoGotoPrev() override;
+    void DoGotoNext() override;
+    void DoGotoFirst() override;
+    void DoGotoLast() override;
 
     QLineEdit *edBezeichnung, *edCode, *edMatchcode;
     QLabel *lbBezeichnung, *lbCode, *lbMatchcode, *lbCopy, *lbBaseInfo, *lbCurrLevel;
@@ -66,6 +71,7 @@ private:
     void neueOption(TEAFormatOptionType typ);
     void exportieren();
     TEAFormatMgr* sicherMgr();
+    void nachWechsel();
 
     TEAFormatMgr* fMgr = nullptr;
     std::unique_ptr<TEAFormatMgr> fEigenerMgr;

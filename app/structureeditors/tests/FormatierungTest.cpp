@@ -697,4 +697,24 @@ TEST_F(Formatierung, TypingACodeInTheListFindsTheSetOfThatCodeInTheListsGroup)
     EXPECT_EQ(b->lvData->currentItem()->text(3), QStringLiteral("Zeilen 9")) << "the column set 7 is not in the row list";
 }
 
+TEST_F(Formatierung, GoingOnToTheNextSetStoresTheShownOneAndShowsTheNext)
+{
+    speichern(eafReihe, 1, QStringLiteral("Erste"), [](TEAFormatMgr& m) { m.Level().GetItemsByLevel(1)->New(eaftFont_Bold); });
+    speichern(eafReihe, 2, QStringLiteral("Zweite"), [](TEAFormatMgr& m) { m.Level().GetItemsByLevel(1)->New(eaftFont_Size); });
+    auto* d = aendern("miBWASammFormulargestaltungFormatierungenZeilen");
+    ASSERT_NE(d, nullptr);
+    level(d, QStringLiteral("1"));
+    hinzufuegen(d, eaftFont_Italic);
+    Taste(d->edBezeichnung, Qt::Key_PageDown, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Zweite"));
+    EXPECT_EQ(d->edCode->text(), QStringLiteral("2"));
+    level(d, QStringLiteral("1"));
+    EXPECT_EQ(frameTypen(d), (std::vector<int> {eaftFont_Size}));
+    auto erste = gespeichert(eafReihe, 1), zweite = gespeichert(eafReihe, 2);
+    ASSERT_TRUE(erste && zweite);
+    EXPECT_EQ(optionen(*erste, 1), QStringList({QStringLiteral("4=N"), QStringLiteral("5=N")})) << "stored before going on";
+    EXPECT_EQ(optionen(*zweite, 1).size(), 1);
+}
+
 } // namespace
