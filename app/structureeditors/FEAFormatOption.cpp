@@ -1,6 +1,9 @@
 #include "app/structureeditors/FEAFormatOption.h"
 
 #include "app/evaluation/EAGldResultSystem.h"
+#include "app/structures/EAGldFormeln.h"
+#include "app/structures/EAGldSaldoAbfrage.h"
+#include "app/structures/EAGliederungEx.h"
 
 #include "base/dialogs/FormelEditor.h"
 #include "base/values/Formula.h"
@@ -178,15 +181,16 @@ void TfrmEAFormatOption::bedingungZeigen()
 
 void TfrmEAFormatOption::bedingungBearbeiten()
 {
-    // What a condition can read while a cell is formatted: the evaluation's "System" object, the
-    // cell's values and the caller's extra names.
-    TFormula f;
-    TEAGldResultSystem system;
-    f.AddSimpleObject(QStringLiteral("System"), TInstance(&system));
+    // What a condition can read while a cell is formatted: the query's libraries with the
+    // evaluation's "System" object, the cell's values and the caller's extra names.
+    TSaldoCacheCfgWithEAGld* lib = OnGetSaldoCache ? OnGetSaldoCache() : nullptr;
+    TFormula eigene;
+    TFormula& f = lib ? lib->Formula() : eigene;
     QStringList namen {QStringLiteral("Wert"), QStringLiteral("Ergebnis"), QStringLiteral("Wert2")};
     for (const QString& n : Zusatzvariablen.split(u',', Qt::SkipEmptyParts))
         if (!n.trimmed().isEmpty())
             namen << n.trimmed();
+    // A name registered before keeps its value, which is 0 for all of them.
     for (const QString& n : namen)
         f.AddSimpleVariable(n, TValueExtended::CreateAsCopy(Extended(0)));
     QString text = Bedingung;
@@ -268,7 +272,24 @@ TEAFormatGUIFrameClassMgr& GetEAFormatGUIFrameClassMgr()
 
 TEAFormatGUIMgr::TEAFormatGUIMgr(QObject* owner) : QObject(owner) { fScroll.fill(-1); }
 
-TEAFormatGUIMgr::~TEAFormatGUIMgr() { disposeFrames(); }
+TEAFormatGUIMgr::~TEAFormatGUIMgr()
+{
+    disposeFrames();
+    fSaldoCache.reset();
+}
+
+TSaldoCacheCfgWithEAGld* TEAFormatGUIMgr::SaldoCache()
+{
+    if (!fSaldoCache) {
+        fFormeln = std::make_unique<TEAGliederungEx>();
+        fFormeln->Laden(gtFormeln, 1);
+        fAbfrage = std::make_unique<TEAGldSaldoAbfrage>();
+        fSystem = std::make_unique<TEAGldResultSystem>();
+        fSaldoCache = std::make_unique<TSaldoCacheCfgWithEAGld>(*fFormeln, *fAbfrage);
+        fSaldoCache->Formula().AddSimpleObject(QStringLiteral("System"), TInstance(fSystem.get()));
+    }
+    return fSaldoCache.get();
+}
 
 void TEAFormatGUIMgr::SetSxClient(QScrollArea* box)
 {
@@ -352,6 +373,7 @@ void TEAFormatGUIMgr::RefreshFrameList()
         f->Refresh();
         f->setVisible(true);
         f->OnCallback = [this](TfrmEAFormatOption* frame, int aktion) { callback(frame, aktion); };
+        f->OnGetSaldoCache = [this] { return SaldoCache(); };
         fFrames.emplace_back(f);
     }
     layoutFrames();

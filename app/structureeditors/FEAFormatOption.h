@@ -10,9 +10,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
+class TEAGldResultSystem;
+class TEAGldSaldoAbfrage;
+class TEAGliederungEx;
+class TSaldoCacheCfgWithEAGld;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -38,6 +43,8 @@ public:
     // Extra variable names for conditions, comma-separated.
     QString Zusatzvariablen;
     std::function<void(TfrmEAFormatOption*, int)> OnCallback;
+    // The balance query whose libraries the condition editor offers.
+    std::function<TSaldoCacheCfgWithEAGld*()> OnGetSaldoCache;
     QString Bedingung;
 
     // Enables or disables the four panels.
@@ -107,6 +114,9 @@ public:
     void EnableAll(bool an);
     TfrmEAFormatOption* FrameByOption(TEAFormatOptionBase* option) const;
     const std::vector<QPointer<TfrmEAFormatOption>>& Frames() const { return fFrames; }
+    // The query of the conditions: over formulas structure 1 with the evaluation's "System"
+    // object, made on first use.
+    TSaldoCacheCfgWithEAGld* SaldoCache();
 
 private:
     void callback(TfrmEAFormatOption* frame, int aktion);
@@ -123,4 +133,8 @@ private:
     // Levels -4 .. 99; -1 = no position remembered.
     std::array<int, 104> fScroll;
     int fKeinePosition = -1;
+    std::unique_ptr<TEAGliederungEx> fFormeln;
+    std::unique_ptr<TEAGldSaldoAbfrage> fAbfrage;
+    std::unique_ptr<TEAGldResultSystem> fSystem;
+    std::unique_ptr<TSaldoCacheCfgWithEAGld> fSaldoCache;
 };

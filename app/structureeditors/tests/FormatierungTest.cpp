@@ -587,7 +587,7 @@ TEST_F(Formatierung, AConditionIsEditedInTheFormulaEditorAndStored)
         e->show();
         QApplication::processEvents();
         e->meExpression->setFocus();
-        QTest::keyClicks(e->meExpression, QStringLiteral("= (Wert < 0) und (System.SpalteInfo.Nr = 2)"));
+        QTest::keyClicks(e->meExpression, QStringLiteral("= (Wert < Saldo(\"\")) und (System.SpalteInfo.Nr = 2)"));
         e->btOk->click();
     });
     Taste(fs[0]->nbBedingung, Qt::Key_Space);
@@ -599,7 +599,7 @@ TEST_F(Formatierung, AConditionIsEditedInTheFormulaEditorAndStored)
     QApplication::processEvents();
     auto m = gespeichert(eafSpalte, 1);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->Level().FindByLevel(1)->Items(0)->Bedingung(), QStringLiteral("= (Wert < 0) und (System.SpalteInfo.Nr = 2)"));
+    EXPECT_EQ(m->Level().FindByLevel(1)->Items(0)->Bedingung(), QStringLiteral("= (Wert < Saldo(\"\")) und (System.SpalteInfo.Nr = 2)"));
 }
 
 TEST_F(Formatierung, ARowSetOpenedForOneResultLineOffersItsOwnLevel)
