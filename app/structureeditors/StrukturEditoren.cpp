@@ -2,6 +2,9 @@
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/structureeditors/EAFormatVorbild.h"
+#include "app/structureeditors/FEAFormatOptionFrames.h"
+#include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
 #include "app/structureeditors/FGliederkopf.h"
 
@@ -18,6 +21,13 @@ void Installieren()
     StammListeBefehl<TfmSuKstKopfB>("miKostenrechnungStammdatenSummenkostenstellen");
     StammListeBefehl<TfmSuKtrKopfB>("miKostenrechnungStammdatenSummenkostentraeger");
     StammListeBefehl<TfmKoartKopfB>("miKostenrechnungStammdatenKostenartengliederungen");
+    // The format sets: option frames, template synchronisation, their lists and the basic format.
+    EAFormatOptionFramesRegistrieren();
+    RegisterSyncEAFormat(&EAFormatVorbildSynchronisieren);
+    StammListeBefehl<TfmEAFormatierungReihenB>("miBWASammFormulargestaltungFormatierungenZeilen");
+    StammListeBefehl<TfmEAFormatierungSpaltenB>("miBWASammFormulargestaltungFormatierungenSpalten");
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammFormulargestaltungFormatierungBasisformat"),
+                                   [](TfmMainFibu*) { FEAFormatierungD::StandardformatBearbeiten(efgiBasis); });
 }
 
 void Entfernen()
@@ -25,6 +35,7 @@ void Entfernen()
     if (TfmEAKontozuordnungEdit2D* offen = TfmEAKontozuordnungEdit2D::AktKontozuordnung())
         delete offen;
     StrukturEditorHooks() = TStrukturEditorHooks();
+    RegisterSyncEAFormat({});
 }
 
 } // namespace StrukturEditoren

@@ -97,6 +97,13 @@ public:
     TEAFormatOptionBase* Items(int index) const { return FItems.at(size_t(index)).get(); }
     void Delete(int index) { FItems.erase(FItems.begin() + index); }
     void Append(std::unique_ptr<TEAFormatOptionBase> option) { FItems.push_back(std::move(option)); }
+    // Moves the option at from to the place to (both valid indexes).
+    void Move(int from, int to)
+    {
+        auto o = std::move(FItems[size_t(from)]);
+        FItems.erase(FItems.begin() + from);
+        FItems.insert(FItems.begin() + to, std::move(o));
+    }
 
     // A new option of the type in this list with a new option record in the manager's set; an
     // empty line-kind or part set takes the type's default.

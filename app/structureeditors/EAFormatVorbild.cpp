@@ -1,0 +1,97 @@
+#include "app/structureeditors/EAFormatVorbild.h"
+
+#include "app/structures/StdGliederungen.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/posting/EAFormatBaseMgr.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+namespace {
+
+const QString kInhalt = QStringLiteral("fmt.txt");
+
+const TEAGldSyncItem* formatVorbild(const TEAGliederungSyncMgr& sync, const QString& guid)
+{
+    if (guid.trimmed().isEmpty())
+        return nullptr;
+    for (const TEAGldSyncItem& it : sync.Liste())
+        if (it.GUID == guid && (it.Art == egsFormatierungReihe || it.Art == egsFormatierungSpalte))
+            return &it;
+    return nullptr;
+}
+
+} // namespace
+
+bool EAFormatIstVorbild(TEAFormatMgrBase& mgr)
+{
+    if (!mgr.EAFormatierungEx())
+        return false;
+    TEAGliederungSyncMgr sync;
+    return formatVorbild(sync, mgr.EAFormatierungEx()->Rec()->LGUID()) != nullptr;
+}
+
+void EAFormatAlsVorbildSpeichern(TEAFormatMgrBase& mgr)
+{
+    TEAFormatierungEx* ex = mgr.EAFormatierungEx();
+    if (!ex)
+        return;
+    mgr.WriteToRecordEx();
+    TEAFormatierung* r = ex->Rec();
+    const QString guid = r->LGUID();
+    TEAGliederungSyncMgr sync;
+    const TEAGldSyncItem* alt = formatVorbild(sync, guid);
+    if (ProgImportOrdnerUSR.isEmpty())
+        throw Exception(QStringLiteral("Kein Importverzeichnis für Vorlagen eingestellt."));
+    QString ordner;
+    if (alt && !alt->Standard) {
+        ordner = alt->Ordner;
+    } else {
+        QString basis = OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld"));
+        if (basis.isEmpty()) {
+            basis = QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("FBGlbGld"));
+            QDir().mkpath(basis);
+        }
+        ordner = QDir(basis).filePath(QString(guid).remove(u'{').remove(u'}'));
+    }
+    QDir().mkpath(ordner);
+    const QString mandant = FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QStringLiteral("0");
+    const QString bezeichnung = r->LBezeichnung().trimmed();
+    const QStringList ini {QStringLiteral("[Info]"),
+                           QStringLiteral("Version=%1").arg(alt ? alt->Version + 1 : 1),
+                           QStringLiteral("GUID=") + guid,
+                           QStringLiteral("Bezeichnung=") + bezeichnung,
+                           QStringLiteral("Art=") + (r->LFormatGruppe_Nr() == eafReihe ? QStringLiteral("FMTR") : QStringLiteral("FMTS")),
+                           QStringLiteral("Aenderungsdatum=") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
+                           QStringLiteral("GeaendertVon=") + (FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString()),
+                           QStringLiteral("Mandant=") + mandant,
+                           QStringLiteral("Info=Mandant: %1, %2").arg(mandant, bezeichnung)};
+    ex->SaveToFile(QDir(ordner).filePath(kInhalt));
+    EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
+}
+
+void EAFormatVorbildSynchronisieren(TEAFormatierungEx& ex)
+{
+    TEAFormatierung* r = ex.Rec();
+    // Most sets follow no template: they never read the template folders.
+    if (r->LBase_GUID().trimmed().isEmpty())
+        return;
+    TEAGliederungSyncMgr sync;
+    const TEAGldSyncItem* it = formatVorbild(sync, r->LBase_GUID());
+    if (!it)
+        return;
+    const QString datei = QDir(it->Ordner).filePath(kInhalt);
+    if (!QFileInfo::exists(datei))
+        return;
+    const int32_t gruppe = r->LFormatGruppe_Nr();
+    ex.LoadFromFile(datei);
+    // The set keeps its own group; matchcode and name follow the template.
+    r->SFormatGruppe_Nr(TEAFormatgruppe(gruppe));
+    r->fBase_Version = it->Version;
+    r->SBase_Info(it->Bezeichnung);
+}
