@@ -828,6 +828,7 @@ TfmZahlungsverkehrB* BrowseOeffnen(TZVModus modus)
 
 void Installieren()
 {
+    ZVLauf::MahnlistenNeuZeichnenHook() = [] { TfmZahlungsverkehrB::RefreshMahnungSummen(); };
     FMainFibuModulBefehle().insert(kBefehlZahlung, [](TfmMainFibu*) { BrowseOeffnen(zvZahlung); });
     FMainFibuModulBefehle().insert(kBefehlEinziehung, [](TfmMainFibu*) { BrowseOeffnen(zvEinziehung); });
     FMainFibuModulBefehle().insert(kBefehlMahnung, [](TfmMainFibu*) { BrowseOeffnen(zvMahnung); });
@@ -835,6 +836,7 @@ void Installieren()
 
 void Entfernen()
 {
+    ZVLauf::MahnlistenNeuZeichnenHook() = nullptr;
     FMainFibuModulBefehle().remove(kBefehlZahlung);
     FMainFibuModulBefehle().remove(kBefehlEinziehung);
     FMainFibuModulBefehle().remove(kBefehlMahnung);

@@ -214,4 +214,25 @@ TEST_F(ZVListeFenster, TheOrdersListTheRunsByStatusOrByDateAndPostingLeavesThePr
     }
 }
 
+TEST_F(ZVListeFenster, AfterOtherWindowsChangedTheTotalsTheOpenDunningListsShowThemAgain)
+{
+    const int32_t mahnlauf = neuerLauf(fensterTag(3, 10), zvMahnung, zzOhne), zahllauf = neuerLauf(fensterTag(3, 10));
+    TfmZahlungsverkehrB* mahnung = menue("miAuswertungenKundenMahnwesen");
+    TfmZahlungsverkehrB* zahlung = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(mahnung, nullptr);
+    ASSERT_NE(zahlung, nullptr);
+    ASSERT_EQ(spalte(mahnung->lvData, 3), QStringList {zahl("0")});
+    ASSERT_EQ(spalte(zahlung->lvData, 6), QStringList {zahl("0")});
+    for (const int32_t lauf : {mahnlauf, zahllauf}) {
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, lauf));
+        zv.SSummeZahlung(C("-123.45"));
+        gebucht([&] { zv.GetPB()->Update(); });
+    }
+    // The dunning lists only: the payment list shows its totals when it is filled next.
+    ZVLauf::MahnlistenNeuZeichnen();
+    EXPECT_EQ(spalte(mahnung->lvData, 3), QStringList {zahl("-123.45")});
+    EXPECT_EQ(spalte(zahlung->lvData, 6), QStringList {zahl("0")});
+}
+
 } // namespace
