@@ -366,6 +366,8 @@ void TfmZVDrucken::MahnungenDrucken(bool probedruck)
     auswahl.nachMatchcode = rbMatchcode->isChecked();
     auswahl.vertreterID = fVertreterID;
     auswahl.nachProjekten = cbOPNachProjekten->isChecked();
+    auswahl.optimiert = cbOptimiert->isChecked();
+    auswahl.immerDefaultFormular = cbIgnoriereStammformular->isChecked();
     int32_t sperren = 0;
     if (!MahnDruck::DruckenMitDialog(*fFuerZV, fMahnung.formular.get(), auswahl, probedruck, sperren))
         return;
