@@ -10,8 +10,8 @@
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDruckLauf.h"
-#include "app/printing/Printerinfo.h"
 #include "app/printing/StapelDruck.h"
+#include "app/printing/forms/FFormular.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -21,6 +21,8 @@
 #include "report/ReportFormFile.h"
 #include "report/forms/StandardForms.h"
 #include "tests/TestSupport.h"
+
+#include "base/controls/FCustBrowse.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -732,6 +734,66 @@ TEST_F(MahnbriefeFenster, TheLettersPrintByCustomerOrInGroupsIntoNumberedFilesAn
     EXPECT_EQ(stand(erste), (MahnStand {1, msKeineSperre}));
     EXPECT_EQ(stand(zweite), (MahnStand {1, msKeineSperre}));
     EXPECT_EQ(status(lauf), zsCanUndo);
+}
+
+TEST_F(MahnbriefeFenster, TheDialogsFormAccountsAndRepresentativeAreChosenInTheirListsWithF4)
+{
+    qktest::MandantTestDb::Insert<TBaseVertreter>([](TBaseVertreter& v) {
+        v.fCode = 7;
+        v.SMatchcode(QStringLiteral("MAIER"));
+    });
+    // The chooser's rows moved to with the keys, then Enter.
+    const auto zeileWaehlen = [](TFormBase* f, const std::function<bool(QTreeWidgetItem*)>& gesucht) {
+        auto* b = dynamic_cast<TFormCustomBrowse*>(f);
+        ASSERT_NE(b, nullptr);
+        QApplication::setActiveWindow(f);
+        b->lvData->setFocus();
+        QTest::keyClick(b->lvData, Qt::Key_Home);
+        for (int i = 0; i < b->lvData->topLevelItemCount() && !gesucht(b->lvData->currentItem()); ++i)
+            QTest::keyClick(b->lvData, Qt::Key_Down);
+        ASSERT_TRUE(gesucht(b->lvData->currentItem()));
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    };
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    imDruckdialog(b, 2, [&](TfmZVDrucken* p) {
+        // The dunning forms of the client: form 5 chosen.
+        QStringList formen;
+        ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* f) {
+            auto* fb = static_cast<TfmFormularB*>(f);
+            for (int i = 0; i < fb->lvData->topLevelItemCount(); ++i)
+                formen << fb->lvData->topLevelItem(i)->text(3);
+            zeileWaehlen(f, [](QTreeWidgetItem* it) { return it && it->text(3) == QStringLiteral("Mahnung 5"); });
+        });
+        QApplication::setActiveWindow(p->window());
+        taste(p->fMahnung.edit, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        formen.sort();
+        EXPECT_EQ(formen, (QStringList {QStringLiteral("Mahnung 1"), QStringLiteral("Mahnung 5")}));
+        EXPECT_EQ(p->fMahnung.edit->text(), QStringLiteral("5"));
+        EXPECT_EQ(p->fMahnung.name->text(), QStringLiteral("Mahnung 5"));
+
+        // The customers' account search: the chosen row's number, and "bis:" follows.
+        ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [&](TFormBase* f) {
+            zeileWaehlen(f, [](QTreeWidgetItem* it) { return it && it->text(1).trimmed() == QStringLiteral("20002"); });
+        });
+        QApplication::setActiveWindow(p->window());
+        taste(p->edVonKonto, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(p->edVonKonto->text(), QStringLiteral("20002"));
+        EXPECT_EQ(p->edBisKonto->text(), QStringLiteral("20002"));
+
+        // The representative by number, its matchcode beside it.
+        ui.services.ExpectModal(QStringLiteral("fmVertreterB"), [&](TFormBase* f) {
+            zeileWaehlen(f, [](QTreeWidgetItem* it) { return it != nullptr; });
+        });
+        QApplication::setActiveWindow(p->window());
+        taste(p->edVertreter, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(p->edVertreter->text(), QStringLiteral("7"));
+        EXPECT_EQ(p->lbVertreterMatchcode->text(), QStringLiteral("MAIER"));
+        taste(p->nbSchliessen, Qt::Key_Space);
+    });
 }
 
 TEST(MahnDruckRegeln, PlausibleAddressesGroupsAndFileNames)
