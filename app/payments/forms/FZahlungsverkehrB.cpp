@@ -84,7 +84,7 @@ const QString kBefehlMahnung = QStringLiteral("miAuswertungenKundenMahnwesen");
 
 std::function<bool(TZahlungsverkehr& run, bool probedruck)> ZVMahnungenDrucken;
 std::function<void(TZahlungsverkehr& run)> ZVListeDrucken;
-std::function<void(TZahlungsverkehr& run)> ZVMitteilungDrucken;
+std::function<void(TZahlungsverkehr& run, TFormBase* liste)> ZVMitteilungDrucken;
 std::function<void(int32_t laufID)> ZVJournalsucheZeigen;
 
 TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TFormBaseDetail(owner), fBrowserMode(modus)
@@ -202,6 +202,12 @@ void TfmZahlungsverkehrB::FormShow()
     ReCalc(false);
     TFormBaseDetail::FormShow();
     fMode = dmView;
+    Fuellen();
+}
+
+void TfmZahlungsverkehrB::ChangeDependent(TFormBase* form)
+{
+    TFormBaseDetail::ChangeDependent(form);
     Fuellen();
 }
 
@@ -457,7 +463,7 @@ void TfmZahlungsverkehrB::DoMitteilung()
         return;
     if (!ZVMitteilungDrucken)
         throw Exception(QStringLiteral("Die Mitteilungen sind in dieser Version noch nicht verfügbar."));
-    ZVMitteilungDrucken(zv);
+    ZVMitteilungDrucken(zv, this);
 }
 
 void TfmZahlungsverkehrB::Schnellsuche(const QString& text)

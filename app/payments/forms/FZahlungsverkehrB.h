@@ -25,6 +25,8 @@ public:
     TfmZahlungsverkehrB(QWidget* owner, TZVModus modus);
 
     void FormShow() override;
+    // A dependent window (the advices' mass mailing) reports a change: the rows are read again.
+    void ChangeDependent(TFormBase* form) override;
     // Recomputes the totals of the mode's recent runs unless another user works on this kind of
     // runs, then fills the list again when asked.
     void ReCalc(bool refresh);
@@ -123,7 +125,8 @@ extern std::function<bool(TZahlungsverkehr& run, bool probedruck)> ZVMahnungenDr
 // The proposal list of a run (payment, collection or dunning list of the evaluations) and the
 // advices of its lines through the mass mailing; the program's start installs them.
 extern std::function<void(TZahlungsverkehr& run)> ZVListeDrucken;
-extern std::function<void(TZahlungsverkehr& run)> ZVMitteilungDrucken;
+// The advices' window is a dependent of the run list that opened it (none: of no list).
+extern std::function<void(TZahlungsverkehr& run, TFormBase* liste)> ZVMitteilungDrucken;
 // The journal search's result window on the vouchers of a run; the program's start installs it.
 extern std::function<void(int32_t laufID)> ZVJournalsucheZeigen;
 

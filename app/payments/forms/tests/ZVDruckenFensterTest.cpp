@@ -508,10 +508,22 @@ TEST_F(ZVMitteilungen, ADiscountedItemShowsPaymentAndDiscountAndTheLineKeepsTheL
     QPointer<TfmMassMessenger> f = mitteilungen(lauf);
     ASSERT_TRUE(f);
     ASSERT_EQ(f->mm()->Messages().Count(), 1);
+    // The mailing belongs to the run list, which reads its rows again once the letters went out.
+    TfmZahlungsverkehrB* liste = listeMit(lauf);
+    ASSERT_NE(liste, nullptr);
+    EXPECT_TRUE(liste->Dependents().contains(f.data()));
+    {
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, lauf));
+        zv.SBezeichnung(QStringLiteral("KW 10 avisiert"));
+        gebucht([&] { zv.GetPB()->Update(); });
+    }
+    ASSERT_EQ(spalte(liste->lvData, 1), QStringList {QStringLiteral("KW 10")});
     ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
     ui.services.ExpectMessage(QStringLiteral("Alle Überweisungsmitteilungen wurden ausgegeben."), mrOk);
     f->miAlleDrucken->trigger();
     EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(spalte(liste->lvData, 1), QStringList {QStringLiteral("KW 10 avisiert")});
     const QStringList pdfs = QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
     const QString t = pdfText(ordner.file(pdfs.front()));
