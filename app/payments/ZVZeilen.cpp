@@ -565,6 +565,18 @@ void RecalcZVSumme(int32_t laufID)
     });
 }
 
+std::function<void()>& MahnlistenNeuZeichnenHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void MahnlistenNeuZeichnen()
+{
+    if (MahnlistenNeuZeichnenHook())
+        MahnlistenNeuZeichnenHook()();
+}
+
 void RecalcAllZVSumme(TZVModus modus, int32_t anzahl, bool alle)
 {
     int32_t besucht = 0, neu = 0;

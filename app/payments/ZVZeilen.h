@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,10 @@ void ZVGruppeAufraeumen(int32_t findIt);
 void RecalcAllZVSumme(TZVModus modus, int32_t anzahl, bool alle);
 // Recomputes and stores one run's totals.
 void RecalcZVSumme(int32_t laufID);
+// The open dunning lists show their runs' stored totals again (after other windows changed
+// them); nothing while the program's start has installed no lists.
+void MahnlistenNeuZeichnen();
+std::function<void()>& MahnlistenNeuZeichnenHook();
 
 // The split of one line group (run, account, bank connection, currency) by the number of items
 // per line: items with a payment reference on lines of their own, credit notes placed where the

@@ -32,11 +32,22 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
+
+#include <utility>
 
 namespace ListenDruck {
 
 namespace {
+
+// The adjustment of the batch print manager whose dialog is about to show; taken by that dialog
+// only, so the dialogs it opens in turn stay as they are.
+std::function<void(TfmDruckenD&)>*& dialogAnpassung()
+{
+    static std::function<void(TfmDruckenD&)>* a = nullptr;
+    return a;
+}
 
 TDruckDialogAusfuehren& dialogHook()
 {
@@ -185,6 +196,8 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         dlg.setParameter(dlgMgr->ParamNames(), dlgMgr->ParamValues());
         dlg.setDuplex(ReportDuplex(*dlgMgr));
     };
+    if (std::function<void(TfmDruckenD&)>* anpassen = std::exchange(dialogAnpassung(), nullptr); anpassen && *anpassen)
+        (*anpassen)(dlg);
     const bool ok = dialogHook() ? dialogHook()(dlg) : dlg.exec() == QDialog::Accepted;
     dlg.OnFormularGewechselt = nullptr;
     if (!ok)
@@ -281,6 +294,8 @@ bool TStapelDruckMgr::Vorbereiten(TFormular* formular, uint16_t listenId, TAdres
 {
     std::unique_ptr<TDruckInfo> di;
     std::unique_ptr<TPipelineMgr> mgr;
+    dialogAnpassung() = &OnUpdateFDruckenD;
+    const auto ohneAnpassung = qScopeGuard([] { dialogAnpassung() = nullptr; });
     if (!ZeigeDruckDialog(formular, listenId, empfaenger, nullptr, bildschirm, medium, exemplare, di, mgr,
                           customPrintOptions))
         return false;

@@ -2249,6 +2249,7 @@ void TfmBuchenD::OffenePostenOhneBewegungEntfernen()
         QxrLib::InfoMeldung(QStringLiteral("Folgende OP wurden gelöscht, kontrollieren sie die entsprechenden Mahnungen.\r\n\r\n")
                             + entfernt.join(QStringLiteral("\r\n")));
         ZVLauf::RecalcAllZVSumme(zvMahnung, 10, false);
+        ZVLauf::MahnlistenNeuZeichnen();
     }
     if (!verblieben.isEmpty())
         QxrLib::WarnMeldung(QStringLiteral("Folgende OP ohne Bewegungen konnten nicht gelöscht werden:\r\n\r\n")

@@ -5,6 +5,9 @@
 #include "app/payments/forms/VonBisFolger.h"
 #include "app/payments/forms/ZVFormularDruck.h"
 #include "app/printing/ListenDruck.h"
+#include "app/printing/forms/FFormular.h"
+#include "app/masterdata/FVertreter.h"
+#include "app/masterdata/Kontoselector.h"
 
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -13,6 +16,8 @@
 #include "report/ReportFormFile.h"
 #include "report/forms/StandardForms.h"
 
+#include "base/controls/CCtrlsSpeed.h"
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -35,9 +40,9 @@
 
 namespace {
 
-QLineEdit* zvdEdit(QWidget* parent, const char* name, int breite = 0)
+TSpeedEdit* zvdEdit(QWidget* parent, const char* name, int breite = 0)
 {
-    auto* e = new QLineEdit(parent);
+    auto* e = new TSpeedEdit(parent);
     e->setObjectName(QLatin1String(name));
     if (breite > 0)
         e->setMaximumWidth(breite);
@@ -75,7 +80,9 @@ TfmZVDrucken::TfmZVDrucken(QWidget* owner) : TFormBaseDetail(owner)
     gm->addWidget(fMahnung.label, 0, 0);
     gm->addWidget(fMahnung.edit, 0, 1);
     gm->addWidget(fMahnung.name, 0, 2, 1, 2);
-    edAbMahnstufe = zvdEdit(tsMahnung, "edAbMahnstufe", 30);
+    edAbMahnstufe = new QLineEdit(tsMahnung);
+    edAbMahnstufe->setObjectName(QStringLiteral("edAbMahnstufe"));
+    edAbMahnstufe->setMaximumWidth(30);
     edAbMahnstufe->setMaxLength(1);
     edAbMahnstufe->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]")), edAbMahnstufe));
     edAbMahnstufe->setText(QStringLiteral("1"));
@@ -141,7 +148,7 @@ TfmZVDrucken::TfmZVDrucken(QWidget* owner) : TFormBaseDetail(owner)
         TFormularZeile& z = fZahlung[i];
         z.listenId = zeilen[i].liste;
         const QString name = QString::fromLatin1(zeilen[i].name);
-        z.edit = new QLineEdit(tsZahlung);
+        z.edit = new TSpeedEdit(tsZahlung);
         z.edit->setObjectName(QStringLiteral("ed") + name);
         z.edit->setMaximumWidth(80);
         z.label = zvdLabel(tsZahlung, QString::fromUtf8(zeilen[i].text), z.edit);
@@ -159,6 +166,8 @@ TfmZVDrucken::TfmZVDrucken(QWidget* owner) : TFormBaseDetail(owner)
             w->setVisible(false);
         ConnectGuarded(z.drucken, &QPushButton::clicked, [this, &z] { FormularDrucken(z); });
         connect(z.edit, &QLineEdit::editingFinished, this, [this, &z] { formularEditVerlassen(z); });
+        z.edit->onSelect =
+            TNotifyEvent(this, this, [this, &z](QObject*) { TApplication::Instance().Guard(this, [this, &z] { formularWaehlen(z); }); });
     }
     gz->setRowStretch(int(fZahlung.size()), 1);
     nbSeiten->addWidget(tsZahlung);
@@ -186,6 +195,12 @@ TfmZVDrucken::TfmZVDrucken(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(nbMahnen, &QPushButton::clicked, [this] { MahnungenDrucken(false); });
     connect(fMahnung.edit, &QLineEdit::editingFinished, this, [this] { formularEditVerlassen(fMahnung); });
     connect(edVertreter, &QLineEdit::editingFinished, this, [this] { vertreterVerlassen(); });
+    fMahnung.edit->onSelect =
+        TNotifyEvent(this, this, [this](QObject*) { TApplication::Instance().Guard(this, [this] { formularWaehlen(fMahnung); }); });
+    for (TSpeedEdit* e : {edVonKonto, edBisKonto})
+        e->onSelect = TNotifyEvent(this, this, [this, e](QObject*) { TApplication::Instance().Guard(this, [this, e] { kontoWaehlen(e); }); });
+    edVertreter->onSelect =
+        TNotifyEvent(this, this, [this](QObject*) { TApplication::Instance().Guard(this, [this] { vertreterWaehlen(); }); });
     new TVonBisFolger(edVonKonto, edBisKonto);
     connect(rbMatchcode, &QRadioButton::toggled, this, [this](bool matchcode) {
         for (QLineEdit* e : {edVonKonto, edBisKonto}) {
@@ -340,6 +355,57 @@ void TfmZVDrucken::vertreterVerlassen()
     edVertreter->clear();
 }
 
+namespace {
+
+QRect zvdBei(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+} // namespace
+
+void TfmZVDrucken::formularWaehlen(TFormularZeile& z)
+{
+    std::unique_ptr<TfmFormularB> b(TFormBaseBrowse::CreateAsSelect<TfmFormularB>(nullptr, bsSelectCombo));
+    b->SetfuerListe(int16_t(z.listenId));
+    // Transfer and cheque forms print in any language.
+    if (z.listenId == MahnDruck::kMahnungen)
+        b->SetkeineSprache(true);
+    if (b->ShowModalByKeySelect(zvdBei(z.edit)) != mrOk)
+        return;
+    const std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    auto* gewaehlt = dynamic_cast<TBaseFormular*>(rec.get());
+    auto form = std::make_unique<TFormular>();
+    if (!gewaehlt || !OPLiesID(*form, gewaehlt->fID))
+        return;
+    z.standardCode = 0;
+    z.edit->setText(QString::number(form->fCode));
+    z.name->setText(form->LVariante().trimmed());
+    z.formular = std::move(form);
+}
+
+void TfmZVDrucken::kontoWaehlen(TSpeedEdit* e)
+{
+    const std::unique_ptr<TBaseKontosuche> such = TKontoselector::Wortsuche(kaKundenkonto, e->text().trimmed(), zvdBei(e));
+    if (!such)
+        return;
+    const QString nr = such->LKtonr().trimmed(), vorher = e->text();
+    e->setText(rbMatchcode->isChecked() ? kontoUmsetzen(nr, true) : nr);
+    // "bis:" follows a "von:" it equalled.
+    if (e == edVonKonto && edBisKonto->text() == vorher)
+        edBisKonto->setText(e->text());
+}
+
+void TfmZVDrucken::vertreterWaehlen()
+{
+    std::unique_ptr<TfmVertreterB> b(TFormBaseBrowse::CreateAsSelect<TfmVertreterB>(nullptr, bsSelectCombo));
+    if (b->ShowModalByKeySelect(zvdBei(edVertreter)) != mrOk)
+        return;
+    const std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    auto* v = dynamic_cast<TBaseVertreter*>(rec.get());
+    if (!v)
+        return;
+    edVertreter->setText(QString::number(v->fCode));
+    vertreterVerlassen();
+}
+
 void TfmZVDrucken::FormularDrucken(TFormularZeile& z)
 {
     if (!fFuerZV || (!z.formular && z.standardCode == 0))
@@ -366,6 +432,8 @@ void TfmZVDrucken::MahnungenDrucken(bool probedruck)
     auswahl.nachMatchcode = rbMatchcode->isChecked();
     auswahl.vertreterID = fVertreterID;
     auswahl.nachProjekten = cbOPNachProjekten->isChecked();
+    auswahl.optimiert = cbOptimiert->isChecked();
+    auswahl.immerDefaultFormular = cbIgnoriereStammformular->isChecked();
     int32_t sperren = 0;
     if (!MahnDruck::DruckenMitDialog(*fFuerZV, fMahnung.formular.get(), auswahl, probedruck, sperren))
         return;

@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class TFormular;
+class TSpeedEdit;
 class TZahlungsverkehr;
 
 class TfmZVDrucken : public TFormBaseDetail {
@@ -34,7 +35,7 @@ public:
     struct TFormularZeile {
         uint16_t listenId = 0;
         QLabel* label = nullptr;
-        QLineEdit* edit = nullptr;
+        TSpeedEdit* edit = nullptr;
         QLabel* name = nullptr;
         QPushButton* drucken = nullptr;
         std::unique_ptr<TFormular> formular;
@@ -52,7 +53,9 @@ public:
     TFormularZeile fMahnung;
     std::array<TFormularZeile, 4> fZahlung;
     QLabel *lbAbMahnstufe, *lbVon, *lbBis, *lbVertreterMatchcode;
-    QLineEdit *edAbMahnstufe, *edVonKonto, *edBisKonto, *edVertreter;
+    QLineEdit* edAbMahnstufe;
+    // F4 or the arrow chooses in the account search (customers) and the representatives.
+    TSpeedEdit *edVonKonto, *edBisKonto, *edVertreter;
     QRadioButton *rbKontonummer, *rbMatchcode;
     QCheckBox *cbOptimiert, *cbIgnoriereStammformular, *cbOPNachProjekten;
     QPushButton *nbProbedruck, *nbMahnen, *nbSchliessen;
@@ -61,6 +64,11 @@ private:
     // The form with the code (0: the list's proposed form), else the standard form.
     void formularVorschlagen(TFormularZeile& z, int32_t code);
     void formularEditVerlassen(TFormularZeile& z);
+    // The forms of the row's list (the dunning letters' only without a language), chosen in
+    // the list of print forms.
+    void formularWaehlen(TFormularZeile& z);
+    void kontoWaehlen(TSpeedEdit* e);
+    void vertreterWaehlen();
     // The account's number or matchcode of a customer account found by either; empty when none.
     static QString kontoUmsetzen(const QString& text, bool zuMatchcode);
     void vertreterVerlassen();

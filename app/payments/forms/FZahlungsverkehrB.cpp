@@ -6,6 +6,7 @@
 #include "app/payments/forms/FZVDrucken.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
 #include "app/banking/SepaMgr.h"
+#include "app/services/Taetigkeit.h"
 #include "app/mainwindow/FMainFibu.h"
 
 #include "datamodel/records/DMandantKlAdresseBank.h"
@@ -31,6 +32,8 @@
 #include "base/values/SysFormat.h"
 
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
@@ -81,7 +84,7 @@ const QString kBefehlMahnung = QStringLiteral("miAuswertungenKundenMahnwesen");
 
 std::function<bool(TZahlungsverkehr& run, bool probedruck)> ZVMahnungenDrucken;
 std::function<void(TZahlungsverkehr& run)> ZVListeDrucken;
-std::function<void(TZahlungsverkehr& run)> ZVMitteilungDrucken;
+std::function<void(TZahlungsverkehr& run, TFormBase* liste)> ZVMitteilungDrucken;
 std::function<void(int32_t laufID)> ZVJournalsucheZeigen;
 
 TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TFormBaseDetail(owner), fBrowserMode(modus)
@@ -95,10 +98,19 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
                                      : QStringLiteral("Zahlungsvorschläge"));
     SetBorderStyle(bsSizeable);
     auto* layout = new QVBoxLayout(this);
+    auto* suche = new QHBoxLayout;
+    cbSortierung = new QComboBox(this);
+    cbSortierung->setObjectName(QStringLiteral("cbSortierung"));
+    cbSortierung->addItem(QStringLiteral("Vorschläge"), 1);
+    cbSortierung->addItem(QStringLiteral("Vorschläge nach Datum"), 2);
+    cbSortierung->addItem(QStringLiteral("Alle"), 3);
+    cbSortierung->setCurrentIndex(1);
+    suche->addWidget(cbSortierung);
     edFind = new QLineEdit(this);
     edFind->setObjectName(QStringLiteral("edFind"));
     edFind->setPlaceholderText(QStringLiteral("Datum"));
-    layout->addWidget(edFind);
+    suche->addWidget(edFind, 1);
+    layout->addLayout(suche);
     lvData = new QTreeWidget(this);
     lvData->setObjectName(QStringLiteral("lvData"));
     lvData->setRootIsDecorated(false);
@@ -177,6 +189,7 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
     ConnectGuarded(nbSchliessen, &QPushButton::clicked, [this] { Close(); });
     connect(lvData, &QTreeWidget::currentItemChanged, this, [this] { AktualisiereMenue(); });
     connect(edFind, &QLineEdit::textEdited, this, [this](const QString& t) { Schnellsuche(t); });
+    connect(cbSortierung, &QComboBox::activated, this, [this] { SKeyNr(cbSortierung->currentData().toInt()); });
     // Enter in the search goes on in the list.
     connect(edFind, &QLineEdit::returnPressed, lvData, [this] { lvData->setFocus(); });
     activeControls->activeAtChange = lvData;
@@ -185,16 +198,83 @@ TfmZahlungsverkehrB::TfmZahlungsverkehrB(QWidget* owner, TZVModus modus) : TForm
 
 void TfmZahlungsverkehrB::FormShow()
 {
+    fTaetigkeit = fBrowserMode == zvZahlung ? taZahlung : fBrowserMode == zvMahnung ? taMahnung : taEinziehung;
+    ReCalc(false);
     TFormBaseDetail::FormShow();
     fMode = dmView;
-    ReCalc(false);
+    Fuellen();
+}
+
+void TfmZahlungsverkehrB::ChangeDependent(TFormBase* form)
+{
+    TFormBaseDetail::ChangeDependent(form);
     Fuellen();
 }
 
 void TfmZahlungsverkehrB::ReCalc(bool refresh)
 {
-    ZVLauf::RecalcAllZVSumme(fBrowserMode, 10, false);
+    // The totals of runs another user is working on are left to that user.
+    QString halter;
+    if (GlbTaetigkeitsMgr().StdPruefenNoExc(false, fTaetigkeit, nullptr, 0, QStringLiteral("Folgender Benutzer ist gerade aktiv: "),
+                                            halter, false))
+        ZVLauf::RecalcAllZVSumme(fBrowserMode, 10, false);
     if (refresh)
+        Fuellen();
+}
+
+void TfmZahlungsverkehrB::ReCalcAllBrowser()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* b = qobject_cast<TfmZahlungsverkehrB*>(w))
+            b->ReCalc(true);
+}
+
+void TfmZahlungsverkehrB::RefreshMahnungSummen()
+{
+    TFormBase* main = Application().MainForm();
+    QMdiArea* mdi = main ? main->findChild<QMdiArea*>() : nullptr;
+    if (!mdi)
+        return;
+    for (QMdiSubWindow* sub : mdi->subWindowList())
+        if (auto* b = qobject_cast<TfmZahlungsverkehrB*>(sub->widget()); b && b->fBrowserMode == zvMahnung)
+            b->Fuellen();
+}
+
+void TfmZahlungsverkehrB::PruefeTaetigkeit()
+{
+    GlbTaetigkeitsMgr().StdPruefen(false, fTaetigkeit, nullptr, 0, QStringLiteral("Folgender Benutzer ist gerade aktiv: "), false);
+}
+
+void TfmZahlungsverkehrB::LockTaetigkeit()
+{
+    const QString name = FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename().trimmed() : QString();
+    GlbTaetigkeitsMgr().StdSperren(false, fTaetigkeit, nullptr, 0, name);
+}
+
+void TfmZahlungsverkehrB::UnLockTaetigkeit() { GlbTaetigkeitsMgr().StdEntsperren(false, fTaetigkeit, nullptr, 0); }
+
+template <class F>
+void TfmZahlungsverkehrB::mitTaetigkeit(F&& f)
+{
+    PruefeTaetigkeit();
+    LockTaetigkeit();
+    const auto frei = qScopeGuard([this] { UnLockTaetigkeit(); });
+    f();
+}
+
+void TfmZahlungsverkehrB::SBuchungsModus(bool value)
+{
+    FBuchungsModus = value;
+    if (isVisible())
+        Fuellen();
+}
+
+void TfmZahlungsverkehrB::SKeyNr(int keyNr)
+{
+    fKeyNr = keyNr;
+    const int i = cbSortierung->findData(keyNr == 1 || keyNr == 2 ? keyNr : 3);
+    cbSortierung->setCurrentIndex(i);
+    if (isVisible())
         Fuellen();
 }
 
@@ -208,18 +288,33 @@ void TfmZahlungsverkehrB::Fuellen()
 {
     const int32_t aktuell = AktuellerLauf();
     struct Zeile {
-        TDateTime datum;
+        int status;
+        double datum;
+        bool gebucht;
         int32_t id;
     };
     std::vector<Zeile> laeufe;
     TZahlungsverkehr zv;
     zv.GetPB()->SetStatusFilter({4, 9});
-    for (zv.GetPB()->First(); zv.GetPB()->status() == 0; zv.GetPB()->Next())
-        if (zv.LZahlungsverkehrModus_Nr() == fBrowserMode)
-            laeufe.push_back({zv.LDatum(), int32_t(zv.fID)});
-    // Newest first, as the list of proposals by date.
-    std::sort(laeufe.begin(), laeufe.end(), [](const Zeile& a, const Zeile& b) {
-        return a.datum != b.datum ? double(a.datum) > double(b.datum) : a.id > b.id;
+    for (zv.GetPB()->First(); zv.GetPB()->status() == 0; zv.GetPB()->Next()) {
+        if (zv.LZahlungsverkehrModus_Nr() != fBrowserMode)
+            continue;
+        // Posting from the booking window lists the issued runs under the proposals' order.
+        if (FBuchungsModus && fKeyNr == 1 && zv.LStatus_Nr() == zsVorschlag)
+            continue;
+        laeufe.push_back({int(zv.LStatus_Nr()), double(zv.LDatum()), bool(zv.fGebucht), int32_t(zv.fID)});
+    }
+    // The keys of the runs: status first under "Vorschläge", then newest first; the posted flag
+    // ranks only in the proposals' orders.
+    const int key = fKeyNr;
+    std::sort(laeufe.begin(), laeufe.end(), [key](const Zeile& a, const Zeile& b) {
+        if (key == 1 && a.status != b.status)
+            return a.status < b.status;
+        if (a.datum != b.datum)
+            return a.datum > b.datum;
+        if ((key == 1 || key == 2) && a.gebucht != b.gebucht)
+            return !a.gebucht;
+        return a.id > b.id;
     });
     lvData->clear();
     const bool offenerVorschlag = fBrowserMode == zvMahnung && OffenerMahnvorschlagVorhanden();
@@ -368,7 +463,7 @@ void TfmZahlungsverkehrB::DoMitteilung()
         return;
     if (!ZVMitteilungDrucken)
         throw Exception(QStringLiteral("Die Mitteilungen sind in dieser Version noch nicht verfügbar."));
-    ZVMitteilungDrucken(zv);
+    ZVMitteilungDrucken(zv, this);
 }
 
 void TfmZahlungsverkehrB::Schnellsuche(const QString& text)
@@ -447,7 +542,9 @@ void TfmZahlungsverkehrB::DoNeu()
     } else {
         Zahlungsverkehr::CheckHausbankExistiert();
     }
-    const int32_t id = Zahlungsverkehr::EditorOeffnen(fBrowserMode, 0);
+    // The editor holds this kind of runs for its lifetime.
+    int32_t id = 0;
+    mitTaetigkeit([&] { id = Zahlungsverkehr::EditorOeffnen(fBrowserMode, 0); });
     Fuellen();
     for (int i = 0; i < lvData->topLevelItemCount(); ++i)
         if (lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt() == id)
@@ -460,7 +557,7 @@ void TfmZahlungsverkehrB::DoAendern()
     const int32_t id = AktuellerLauf();
     if (id == 0)
         return;
-    Zahlungsverkehr::EditorOeffnen(fBrowserMode, id);
+    mitTaetigkeit([&] { Zahlungsverkehr::EditorOeffnen(fBrowserMode, id); });
     Fuellen();
     lvData->setFocus();
 }
@@ -471,6 +568,7 @@ void TfmZahlungsverkehrB::DoLoeschen()
     TZahlungsverkehr zv;
     if (id == 0 || !OPLiesID(zv, id))
         return;
+    PruefeTaetigkeit();
     const TZahlungstatus s = zv.LStatus_Nr();
     if (fBrowserMode == zvMahnung) {
         if (s != zsVorschlag && s != zsMahnungErledigt)
@@ -520,53 +618,59 @@ void TfmZahlungsverkehrB::DoElectronicBanking()
     TZahlungsverkehr zv;
     if (id == 0 || !OPLiesID(zv, id))
         return;
-    QString info;
-    if (TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LZahlungsfreigabeFuerBauleistungDE() && fBrowserMode == zvZahlung
-        && (zv.LStatus_Nr() == zsVorschlag || zv.LStatus_Nr() == zsCanUndo) && !ZVLauf::CheckAllZahlungsfreigabe(zv, info)
-        && UiServices().MessageDlg(QStringLiteral("Bei mindestens einer Zeile ist die Zahlungsfreigabe abgelaufen oder fehlt!\r\n") + info
-                                       + QStringLiteral("\r\n\r\nTrotzdem die Zahlungsdatei erstellen?"),
-                                   mtConfirmation, mbYesNo, 0) != mrYes)
-        throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser!"));
-    Banking::ElectronicBanking(id);
+    mitTaetigkeit([&] {
+        QString info;
+        if (TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LZahlungsfreigabeFuerBauleistungDE() && fBrowserMode == zvZahlung
+            && (zv.LStatus_Nr() == zsVorschlag || zv.LStatus_Nr() == zsCanUndo) && !ZVLauf::CheckAllZahlungsfreigabe(zv, info)
+            && UiServices().MessageDlg(QStringLiteral("Bei mindestens einer Zeile ist die Zahlungsfreigabe abgelaufen oder fehlt!\r\n") + info
+                                           + QStringLiteral("\r\n\r\nTrotzdem die Zahlungsdatei erstellen?"),
+                                       mtConfirmation, mbYesNo, 0) != mrYes)
+            throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser!"));
+        Banking::ElectronicBanking(id);
+    });
     Fuellen();
 }
 
 void TfmZahlungsverkehrB::DoZuruecksetzen()
 {
     const int32_t id = AktuellerLauf();
-    RunInTransaction([&] {
-        TZahlungsverkehr zv;
-        if (id == 0 || !OPLiesID(zv, id))
-            return;
-        zv.SStatus_Nr(zsVorschlag);
-        const std::vector<int32_t> zeilen = zvbZeilen(id);
-        const bool einzug = zv.LZV_Zahlart_Nr() == zzSEPAEinzug || zv.LZV_Zahlart_Nr() == zzSEPAEinzug2;
-        for (int32_t zid : zeilen) {
-            TZahlungsverkehrZeile zeile;
-            if (!OPLiesID(zeile, zid))
-                continue;
-            if (zeile.fAdresse_Bank_ID != 0 || zeile.fZeilennummer >= 1000)
-                zeile.ReCreateAdresseBankAktuell();
-            if (einzug) {
-                TAdresseBank ab;
-                if (OPLiesID(ab, zeile.fAdresse_Bank_ID)) {
-                    if (ab.fSEPA_ErsterEinzug == int32_t(zeile.fID)) {
-                        ab.fSEPA_ErsterEinzug = 0;
-                        ab.GetPB()->Update();
-                    } else if (ab.fSEPA_ErsterEinzug == 0 && zeile.LSEPA_SequenceType().trimmed() == QStringLiteral("FNAL")) {
-                        ab.fSEPA_ErsterEinzug = 99999;
-                        ab.GetPB()->Update();
+    if (id == 0)
+        return;
+    mitTaetigkeit([&] {
+        RunInTransaction([&] {
+            TZahlungsverkehr zv;
+            if (id == 0 || !OPLiesID(zv, id))
+                return;
+            zv.SStatus_Nr(zsVorschlag);
+            const std::vector<int32_t> zeilen = zvbZeilen(id);
+            const bool einzug = zv.LZV_Zahlart_Nr() == zzSEPAEinzug || zv.LZV_Zahlart_Nr() == zzSEPAEinzug2;
+            for (int32_t zid : zeilen) {
+                TZahlungsverkehrZeile zeile;
+                if (!OPLiesID(zeile, zid))
+                    continue;
+                if (zeile.fAdresse_Bank_ID != 0 || zeile.fZeilennummer >= 1000)
+                    zeile.ReCreateAdresseBankAktuell();
+                if (einzug) {
+                    TAdresseBank ab;
+                    if (OPLiesID(ab, zeile.fAdresse_Bank_ID)) {
+                        if (ab.fSEPA_ErsterEinzug == int32_t(zeile.fID)) {
+                            ab.fSEPA_ErsterEinzug = 0;
+                            ab.GetPB()->Update();
+                        } else if (ab.fSEPA_ErsterEinzug == 0 && zeile.LSEPA_SequenceType().trimmed() == QStringLiteral("FNAL")) {
+                            ab.fSEPA_ErsterEinzug = 99999;
+                            ab.GetPB()->Update();
+                        }
+                    }
+                    if (zeile.LSEPA_SequenceType().trimmed() != QStringLiteral("OOFF")) {
+                        zeile.SSEPA_Mandatsreferenz(QString());
+                        zeile.SSEPA_MandatDatum(TDateTime(NullDateTime));
+                        zeile.SSEPA_GlaeubigerIdent(QString());
                     }
                 }
-                if (zeile.LSEPA_SequenceType().trimmed() != QStringLiteral("OOFF")) {
-                    zeile.SSEPA_Mandatsreferenz(QString());
-                    zeile.SSEPA_MandatDatum(TDateTime(NullDateTime));
-                    zeile.SSEPA_GlaeubigerIdent(QString());
-                }
+                zeile.GetPB()->Update();
             }
-            zeile.GetPB()->Update();
-        }
-        zv.GetPB()->Update();
+            zv.GetPB()->Update();
+        });
     });
     Fuellen();
 }
@@ -577,54 +681,56 @@ void TfmZahlungsverkehrB::DoBuchungenLoeschen()
     TZahlungsverkehr probe;
     if (id == 0 || !OPLiesID(probe, id))
         return;
-    RunInTransaction([&] {
-        TZahlungsverkehr zv;
-        if (!OPLiesID(zv, id))
-            return;
-        zv.SStatus_Nr(zsVorschlag);
-        zv.GetPB()->Update();
-        std::vector<int32_t> koepfe, posten;
-        for (const int32_t zid : zvbZeilen(id)) {
-            TZahlungsverkehrZeile zeile;
-            if (!OPLiesID(zeile, zid))
-                continue;
-            zeile.SStatus_Nr(zsVorschlag);
-            zeile.GetPB()->Update();
-            for (const int32_t did : ZVLauf::DetailIDs(zid)) {
-                TZahlungsZeileDetail d;
-                if (!OPLiesID(d, did))
+    mitTaetigkeit([&] {
+        RunInTransaction([&] {
+            TZahlungsverkehr zv;
+            if (!OPLiesID(zv, id))
+                return;
+            zv.SStatus_Nr(zsVorschlag);
+            zv.GetPB()->Update();
+            std::vector<int32_t> koepfe, posten;
+            for (const int32_t zid : zvbZeilen(id)) {
+                TZahlungsverkehrZeile zeile;
+                if (!OPLiesID(zeile, zid))
                     continue;
-                for (const int32_t mid : {int32_t(d.fOP_Bewegung_ID), int32_t(d.fOP_Bew_Skonto_ID)}) {
-                    TOPBewegung mv;
-                    if (mid == 0 || !OPLiesID(mv, mid))
+                zeile.SStatus_Nr(zsVorschlag);
+                zeile.GetPB()->Update();
+                for (const int32_t did : ZVLauf::DetailIDs(zid)) {
+                    TZahlungsZeileDetail d;
+                    if (!OPLiesID(d, did))
                         continue;
-                    TKontoBewegung kb;
-                    if (mv.fKontoBew_ID != 0 && OPLiesID(kb, mv.fKontoBew_ID)
-                        && std::find(koepfe.begin(), koepfe.end(), int32_t(kb.fJouHead_ID)) == koepfe.end())
-                        koepfe.push_back(kb.fJouHead_ID);
-                    // The proposal movement leaves the voucher first, so that removing the
-                    // voucher does not take it (and the run's detail) along.
-                    mv.fKontoBew_ID = 0;
-                    mv.SZahlungsstatus_Nr(zsVorschlag);
-                    mv.GetPB()->Update();
-                    if (std::find(posten.begin(), posten.end(), int32_t(mv.fOPHeader_ID)) == posten.end())
-                        posten.push_back(mv.fOPHeader_ID);
+                    for (const int32_t mid : {int32_t(d.fOP_Bewegung_ID), int32_t(d.fOP_Bew_Skonto_ID)}) {
+                        TOPBewegung mv;
+                        if (mid == 0 || !OPLiesID(mv, mid))
+                            continue;
+                        TKontoBewegung kb;
+                        if (mv.fKontoBew_ID != 0 && OPLiesID(kb, mv.fKontoBew_ID)
+                            && std::find(koepfe.begin(), koepfe.end(), int32_t(kb.fJouHead_ID)) == koepfe.end())
+                            koepfe.push_back(kb.fJouHead_ID);
+                        // The proposal movement leaves the voucher first, so that removing the
+                        // voucher does not take it (and the run's detail) along.
+                        mv.fKontoBew_ID = 0;
+                        mv.SZahlungsstatus_Nr(zsVorschlag);
+                        mv.GetPB()->Update();
+                        if (std::find(posten.begin(), posten.end(), int32_t(mv.fOPHeader_ID)) == posten.end())
+                            posten.push_back(mv.fOPHeader_ID);
+                    }
                 }
             }
-        }
-        // The payment's voucher goes with its lines, movements and settlements.
-        for (const int32_t kid : koepfe) {
-            TJournalHeader kopf;
-            if (OPLiesID(kopf, kid))
-                kopf.GetPB()->Remove();
-        }
-        for (const int32_t oid : posten) {
-            TOPHeader oh;
-            if (OPLiesID(oh, oid)) {
-                oh.UpdateBezahlt(true, false);
-                oh.GetPB()->Update();
+            // The payment's voucher goes with its lines, movements and settlements.
+            for (const int32_t kid : koepfe) {
+                TJournalHeader kopf;
+                if (OPLiesID(kopf, kid))
+                    kopf.GetPB()->Remove();
             }
-        }
+            for (const int32_t oid : posten) {
+                TOPHeader oh;
+                if (OPLiesID(oh, oid)) {
+                    oh.UpdateBezahlt(true, false);
+                    oh.GetPB()->Update();
+                }
+            }
+        });
     });
     Fuellen();
 }
@@ -645,51 +751,53 @@ void TfmZahlungsverkehrB::DoPruefen()
     TZahlungsverkehr zv;
     if (id == 0 || !OPLiesID(zv, id))
         return;
-    QString daten, konten;
-    QStringList gesehenDaten, gesehenKonten;
-    Currency gesamt;
-    for (const int32_t zid : zvbZeilen(id)) {
-        TZahlungsverkehrZeile zeile;
-        if (!OPLiesID(zeile, zid))
-            continue;
-        const std::vector<int32_t> details = ZVLauf::DetailIDs(zid);
-        Currency summe;
-        std::unique_ptr<TKontoBewegung> gegen;
-        for (size_t i = 0; i < details.size(); ++i) {
-            TZahlungsZeileDetail d;
-            TOPBewegung mv;
-            if (!OPLiesID(d, details[i]) || !OPLiesID(mv, d.fOP_Bewegung_ID))
+    mitTaetigkeit([&] {
+        QString daten, konten;
+        QStringList gesehenDaten, gesehenKonten;
+        Currency gesamt;
+        for (const int32_t zid : zvbZeilen(id)) {
+            TZahlungsverkehrZeile zeile;
+            if (!OPLiesID(zeile, zid))
                 continue;
-            summe += TbetragRec::CreateFromRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"))->LBetragInland();
-            TKontoBewegung kb;
-            if (i == 0 && mv.fKontoBew_ID != 0 && OPLiesID(kb, mv.fKontoBew_ID))
-                gegen = kb.CreateGegenKto2();
+            const std::vector<int32_t> details = ZVLauf::DetailIDs(zid);
+            Currency summe;
+            std::unique_ptr<TKontoBewegung> gegen;
+            for (size_t i = 0; i < details.size(); ++i) {
+                TZahlungsZeileDetail d;
+                TOPBewegung mv;
+                if (!OPLiesID(d, details[i]) || !OPLiesID(mv, d.fOP_Bewegung_ID))
+                    continue;
+                summe += TbetragRec::CreateFromRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"))->LBetragInland();
+                TKontoBewegung kb;
+                if (i == 0 && mv.fKontoBew_ID != 0 && OPLiesID(kb, mv.fKontoBew_ID))
+                    gegen = kb.CreateGegenKto2();
+            }
+            gesamt += summe;
+            if (!gegen)
+                continue;
+            const TbetragRec* b = gegen->LKonto_Betrag();
+            const Currency gebucht = b ? b->LBetragInland() : Currency();
+            if (summe == Currency(gegen->LOPVorzeichen()) * gebucht)
+                continue;
+            TKonto* konto = zeile.LKonto();
+            UiServices().MessageDlg(FormatCurr(QStringLiteral("#.00"), summe) + u' ' + gegen->IdText() + QStringLiteral(" # ")
+                                        + (konto ? konto->IdText() : QString()),
+                                    mtInformation, mbOKOnly, 0);
+            const QString datum = gegen->LBelegdatum().ToDate().toString(QStringLiteral("d.M.yyyy"));
+            if (!gesehenDaten.contains(datum)) {
+                gesehenDaten << datum;
+                daten += datum + QStringLiteral(", ");
+            }
+            TKonto gegenKonto;
+            const QString nr = OPLiesID(gegenKonto, gegen->fKonto_ID) ? gegenKonto.LKtonr().trimmed() : QString();
+            if (!gesehenKonten.contains(nr)) {
+                gesehenKonten << nr;
+                konten += nr + QStringLiteral(", ");
+            }
         }
-        gesamt += summe;
-        if (!gegen)
-            continue;
-        const TbetragRec* b = gegen->LKonto_Betrag();
-        const Currency gebucht = b ? b->LBetragInland() : Currency();
-        if (summe == Currency(gegen->LOPVorzeichen()) * gebucht)
-            continue;
-        TKonto* konto = zeile.LKonto();
-        UiServices().MessageDlg(FormatCurr(QStringLiteral("#.00"), summe) + u' ' + gegen->IdText() + QStringLiteral(" # ")
-                                    + (konto ? konto->IdText() : QString()),
+        UiServices().MessageDlg(daten + QStringLiteral("\r\n") + konten + QStringLiteral("\r\n") + FormatCurr(QStringLiteral("#.00"), gesamt),
                                 mtInformation, mbOKOnly, 0);
-        const QString datum = gegen->LBelegdatum().ToDate().toString(QStringLiteral("d.M.yyyy"));
-        if (!gesehenDaten.contains(datum)) {
-            gesehenDaten << datum;
-            daten += datum + QStringLiteral(", ");
-        }
-        TKonto gegenKonto;
-        const QString nr = OPLiesID(gegenKonto, gegen->fKonto_ID) ? gegenKonto.LKtonr().trimmed() : QString();
-        if (!gesehenKonten.contains(nr)) {
-            gesehenKonten << nr;
-            konten += nr + QStringLiteral(", ");
-        }
-    }
-    UiServices().MessageDlg(daten + QStringLiteral("\r\n") + konten + QStringLiteral("\r\n") + FormatCurr(QStringLiteral("#.00"), gesamt),
-                            mtInformation, mbOKOnly, 0);
+    });
     Fuellen();
 }
 
@@ -726,6 +834,7 @@ TfmZahlungsverkehrB* BrowseOeffnen(TZVModus modus)
 
 void Installieren()
 {
+    ZVLauf::MahnlistenNeuZeichnenHook() = [] { TfmZahlungsverkehrB::RefreshMahnungSummen(); };
     FMainFibuModulBefehle().insert(kBefehlZahlung, [](TfmMainFibu*) { BrowseOeffnen(zvZahlung); });
     FMainFibuModulBefehle().insert(kBefehlEinziehung, [](TfmMainFibu*) { BrowseOeffnen(zvEinziehung); });
     FMainFibuModulBefehle().insert(kBefehlMahnung, [](TfmMainFibu*) { BrowseOeffnen(zvMahnung); });
@@ -733,6 +842,7 @@ void Installieren()
 
 void Entfernen()
 {
+    ZVLauf::MahnlistenNeuZeichnenHook() = nullptr;
     FMainFibuModulBefehle().remove(kBefehlZahlung);
     FMainFibuModulBefehle().remove(kBefehlEinziehung);
     FMainFibuModulBefehle().remove(kBefehlMahnung);

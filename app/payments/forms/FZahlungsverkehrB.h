@@ -12,6 +12,7 @@
 #include <functional>
 
 class QAction;
+class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -24,8 +25,28 @@ public:
     TfmZahlungsverkehrB(QWidget* owner, TZVModus modus);
 
     void FormShow() override;
-    // Recomputes the totals of the mode's recent runs and fills the list again.
+    // A dependent window (the advices' mass mailing) reports a change: the rows are read again.
+    void ChangeDependent(TFormBase* form) override;
+    // Recomputes the totals of the mode's recent runs unless another user works on this kind of
+    // runs, then fills the list again when asked.
     void ReCalc(bool refresh);
+    // Every open run list recomputes and repaints; the open dunning lists repaint their rows.
+    static void ReCalcAllBrowser();
+    static void RefreshMahnungSummen();
+    // Raises "Folgender Benutzer ist gerade aktiv: " with the holder when another user works on
+    // this kind of runs.
+    void PruefeTaetigkeit();
+    // The client-wide activity of this kind of runs under the current user's name.
+    void LockTaetigkeit();
+    void UnLockTaetigkeit();
+    // The list opened from the booking window: under the proposals' order it leaves out the
+    // runs that are still proposals.
+    void SBuchungsModus(bool value);
+    bool BuchungsModus() const { return FBuchungsModus; }
+    // The order of the list: 1 "Vorschläge" (status, then newest first), 2 "Vorschläge nach
+    // Datum", any other the runs' own order (newest first).
+    void SKeyNr(int keyNr);
+    int KeyNr() const { return fKeyNr; }
     void Fuellen();
     // The run of the current row; 0 without one.
     int32_t AktuellerLauf() const;
@@ -63,12 +84,21 @@ public:
     void AktualisiereDruckMenue();
 
     TZVModus fBrowserMode = zvZahlung;
+    TTaetigkeit fTaetigkeit = taZahlung;
+    QComboBox* cbSortierung;
     QTreeWidget* lvData;
     QLineEdit* edFind;
     QPushButton *nbNeu, *nbAendern, *nbLoeschen, *nbBezahlen, *nbElectronicBanking, *nbZuruecksetzen, *nbMAUndo, *nbMahnungen,
         *nbBuchungenLoeschen, *nbPruefen, *nbJournalsuche, *nbDrucken, *nbSchliessen;
     QMenu* pmDruck;
     QAction *miListe, *miAuswertung, *miMitteilung;
+
+private:
+    // Runs f under this kind's activity lock, released also when f fails.
+    template <class F>
+    void mitTaetigkeit(F&& f);
+    bool FBuchungsModus = false;
+    int fKeyNr = 2;
 };
 
 class TfmZahlungsvorschlagB : public TfmZahlungsverkehrB {
@@ -95,7 +125,8 @@ extern std::function<bool(TZahlungsverkehr& run, bool probedruck)> ZVMahnungenDr
 // The proposal list of a run (payment, collection or dunning list of the evaluations) and the
 // advices of its lines through the mass mailing; the program's start installs them.
 extern std::function<void(TZahlungsverkehr& run)> ZVListeDrucken;
-extern std::function<void(TZahlungsverkehr& run)> ZVMitteilungDrucken;
+// The advices' window is a dependent of the run list that opened it (none: of no list).
+extern std::function<void(TZahlungsverkehr& run, TFormBase* liste)> ZVMitteilungDrucken;
 // The journal search's result window on the vouchers of a run; the program's start installs it.
 extern std::function<void(int32_t laufID)> ZVJournalsucheZeigen;
 

@@ -5,16 +5,22 @@
 #include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDruck.h"
+#include "app/printing/Printerinfo.h"
 #include "app/printing/StapelDruck.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "report/ReportPipeline.h"
+#include "report/forms/StandardForms.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -42,6 +48,13 @@ const TAuswahl*& aktuelleAuswahl()
 {
     static const TAuswahl* a = nullptr;
     return a;
+}
+
+// The lines of the job being printed; none while all letters of the selection print.
+const std::vector<int32_t>*& aktuelleJobZeilen()
+{
+    static const std::vector<int32_t>* z = nullptr;
+    return z;
 }
 
 // The run and selection that the pipeline factory fills from while a print runs.
@@ -101,9 +114,10 @@ public:
         const TAuswahl alle;
         const TAuswahl& auswahl = aktuelleAuswahl() ? *aktuelleAuswahl() : alle;
         std::vector<QVariantList> rows;
+        const std::vector<int32_t>* job = aktuelleJobZeilen();
         for (const int32_t id : Briefzeilen(*run, auswahl)) {
             TZahlungsverkehrZeile z;
-            if (!OPLiesID(z, id))
+            if ((job && std::find(job->begin(), job->end(), id) == job->end()) || !OPLiesID(z, id))
                 continue;
             TKonto konto;
             const QString kunde = OPLiesID(konto, z.fKonto_ID) ? konto.LKtonr().trimmed() + u' ' + konto.LKurztext().trimmed() : QString();
@@ -205,29 +219,266 @@ bool Drucken(TZahlungsverkehr& run, bool probedruck)
     return true;
 }
 
+bool EMailGueltig(const QString& adresse)
+{
+    const qsizetype n = adresse.size();
+    return n >= 6 && adresse.indexOf(u'@') >= 1 && adresse.front() != u'.' && adresse.back() != u'.' && adresse.at(n - 2) != u'.';
+}
+
+TFormularIDItm FormularErmitteln(int32_t zeileID, const TVorgaben& vorgaben, bool immerDefaultFormular)
+{
+    TFormularIDItm fi;
+    TZahlungsverkehrZeile z;
+    TKonto konto;
+    if (!OPLiesID(z, zeileID) || !OPLiesID(konto, z.fKonto_ID))
+        return fi;
+    TBaseKunde kunde;
+    TBaseMahnart art;
+    TBaseAdresse adresse;
+    const bool mitKunde = konto.LKontoart_Nr() == kaKundenkonto && OPLiesID(kunde, konto.fKunde_Adresse_ID);
+    const bool mitArt = mitKunde && kunde.fMahnart_ID != 0 && OPLiesID(art, kunde.fMahnart_ID);
+    const bool mitAdresse = OPLiesID(adresse, konto.fAdresse_ID);
+    const bool mailGueltig = mitAdresse && EMailGueltig(adresse.LE_Mail().trimmed());
+    const TDruckmedium ausgabe = mitKunde ? kunde.LAusgabe_Mahnung_Nr() : dmDrucker;
+    // Below this level a customer's letters go out as the customer wants them.
+    const bool eigeneStufe = mitArt && z.LHoechsteMahnstufe() < art.fDrucken_ab_Mahnstufe;
+    const bool eigenes = mitKunde && kunde.fMahnung_Formular_ID != 0 && !immerDefaultFormular && (ausgabe == dmDrucker || eigeneStufe);
+    const bool perMail = mitKunde && ausgabe == dmEMail && mailGueltig && eigeneStufe;
+    int32_t code = 0;
+    if (eigenes) {
+        TFormular f;
+        if (OPLiesID(f, kunde.fMahnung_Formular_ID))
+            code = f.fCode;
+    } else if (vorgaben.formular) {
+        code = vorgaben.formular->fCode;
+    } else if (const TStandardForm* std = FindStandardForm(kMahnungen)) {
+        code = std->code;
+    }
+    // The form of the code in the address's language, else in none; never one of another code.
+    std::unique_ptr<TFormular> form = ListenDruck::SucheFormular(kMahnungen, mitAdresse ? adresse.fSprache_ID : 0, code);
+    if (form && form->fCode != code)
+        form.reset();
+    if (form)
+        fi.formularID = form->fID;
+    else if (eigenes || vorgaben.formular || !FindStandardForm(kMahnungen, code))
+        throw Exception(QStringLiteral("Mahnformular mit Code ") + QString::number(code) + QStringLiteral(" für Kunde ") + konto.IdText()
+                        + QStringLiteral(" nicht gefunden!"));
+    if (eigenes) {
+        fi.medium = ausgabe == dmEMail && !mailGueltig ? vorgaben.medium : ausgabe;
+        const QString formdrucker = form ? form->Formulardrucker().trimmed() : QString();
+        fi.drucker = formdrucker.isEmpty() || formdrucker == Printerinfo::kStandarddrucker ? vorgaben.drucker : formdrucker;
+    } else {
+        fi.medium = perMail ? dmEMail : vorgaben.medium;
+        fi.drucker = vorgaben.drucker;
+    }
+    return fi;
+}
+
+std::vector<TFormularIDItm> FormularIDsErmitteln(const std::vector<TFormularIDItm>& briefe)
+{
+    std::vector<TFormularIDItm> gruppen;
+    for (const TFormularIDItm& b : briefe) {
+        if (b.medium != dmDrucker && b.medium != dmDatei)
+            continue;
+        const auto g = std::find_if(gruppen.begin(), gruppen.end(), [&b](const TFormularIDItm& x) {
+            return x.formularID == b.formularID && x.medium == b.medium && x.drucker == b.drucker;
+        });
+        if (g != gruppen.end())
+            ++g->anzahl;
+        else
+            gruppen.push_back({b.formularID, b.medium, b.drucker, 1});
+    }
+    return gruppen;
+}
+
+QString NaechsterDateiname(const QString& name)
+{
+    const QFileInfo fi(name);
+    const QString ext = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix();
+    QString stamm = name.left(name.size() - ext.size());
+    if (stamm.isEmpty() || !stamm.back().isDigit())
+        stamm += u'1';
+    return IncStr(stamm, 1) + ext;
+}
+
+namespace {
+
+// The print jobs of one run's letters with the settings the print dialog chose.
+class TMahnDruckjobs {
+public:
+    TMahnDruckjobs(TZahlungsverkehr& run, const TAuswahl& auswahl, const TDruckInfo& vorlage, const TVorgaben& vorgaben,
+                   bool probedruck)
+        : fRun(run), fAuswahl(auswahl), fVorlage(vorlage), fVorgaben(vorgaben), fProbedruck(probedruck), fDateiname(vorgaben.dateiname)
+    {
+    }
+
+    void Sammeln()
+    {
+        for (const int32_t id : Briefzeilen(fRun, fAuswahl))
+            fBriefe.push_back({id, FormularErmitteln(id, fVorgaben, fAuswahl.immerDefaultFormular)});
+        fDruckCount = int(fBriefe.size());
+    }
+
+    // Every letter as a job of its own, or (optimised) the groups first and then the fax and
+    // e-mail letters; the first job that fails ends it.
+    void Drucken()
+    {
+        if (!fAuswahl.optimiert) {
+            einzeln(true);
+            return;
+        }
+        std::vector<TFormularIDItm> settings;
+        for (const Brief& b : fBriefe)
+            settings.push_back(b.fi);
+        for (const TFormularIDItm& g : FormularIDsErmitteln(settings)) {
+            std::vector<int32_t> zeilen;
+            for (const Brief& b : fBriefe)
+                if (b.fi.formularID == g.formularID && b.fi.medium == g.medium && b.fi.drucker == g.drucker)
+                    zeilen.push_back(b.zeileID);
+            if (!job(zeilen, g, nullptr))
+                return;
+        }
+        einzeln(false);
+    }
+
+private:
+    struct Brief {
+        int32_t zeileID;
+        TFormularIDItm fi;
+    };
+
+    void einzeln(bool alle)
+    {
+        for (const Brief& b : fBriefe) {
+            if (!alle && (b.fi.medium == dmDrucker || b.fi.medium == dmDatei))
+                continue;
+            TZahlungsverkehrZeile z;
+            TKonto konto;
+            TAdresse empfaenger;
+            const bool mitEmpfaenger = OPLiesID(z, b.zeileID) && OPLiesID(konto, z.fKonto_ID) && OPLiesID(empfaenger, konto.fAdresse_ID);
+            if (!job({b.zeileID}, b.fi, mitEmpfaenger ? &empfaenger : nullptr))
+                return;
+        }
+    }
+
+    // One job; false when the printing is to end.
+    bool job(const std::vector<int32_t>& zeilen, const TFormularIDItm& fi, TAdresse* empfaenger)
+    {
+        TDruckmedium medium = fi.medium;
+        QString drucker = fi.drucker;
+        // A test print without preview puts fax and e-mail letters on paper.
+        if (fProbedruck && !fVorgaben.vorschau && (medium == dmFax || medium == dmEMail)) {
+            medium = dmDrucker;
+            drucker = fVorgaben.drucker;
+        }
+        std::unique_ptr<TFormular> form;
+        if (fi.formularID != 0) {
+            form = std::make_unique<TFormular>();
+            if (!OPLiesID(*form, fi.formularID))
+                form.reset();
+        }
+        ListenDruck::TStapelDruckMgr sd;
+        sd.VorbereitenOhneDlg(form.get(), kMahnungen, fVorgaben.vorschau, medium, 1);
+        TDruckInfo& di = *sd.DI();
+        di.Assign(const_cast<TDruckInfo*>(&fVorlage));
+        di.SetFormular(form.get());
+        di.SetEmpfaenger(nullptr);
+        di.SetAnsprechpartner(nullptr);
+        di.Adressierung.clear();
+        di.Druckmedium = medium;
+        di.Bildschirm = fVorgaben.vorschau;
+        di.Treiber = drucker;
+        di.Exemplare = 1;
+        if (fAuswahl.optimiert)
+            sd.OnBeforeDruckAusfuehren = [](ListenDruck::TStapelDruckMgr& m) {
+                if (m.pMgr())
+                    ListenDruck::SetzeReportDuplex(*m.pMgr(), TDruckerEinrichtung::dpNone);
+            };
+        if (medium == dmDatei) {
+            di.Dateiname = fDateiname;
+            if (!fAlteGeloescht) {
+                alteDateienLoeschen();
+                fAlteGeloescht = true;
+            }
+            QDir().mkpath(QFileInfo(fDateiname).absolutePath());
+        }
+        OPLiesID(fRun, fRun.fID);
+        di.Dokumentname = QStringLiteral("Mahnung ") + fRun.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+        aktuelleJobZeilen() = &zeilen;
+        const auto ohneJob = qScopeGuard([] { aktuelleJobZeilen() = nullptr; });
+        bool ok = sd.Ausfuehren(empfaenger, nullptr, 1);
+        // A mail handed over counts as sent.
+        if (medium == dmEMail)
+            ok = true;
+        if (medium == dmDatei)
+            fDateiname = NaechsterDateiname(fDateiname);
+        fDruckCount -= fi.anzahl;
+        if (!ok && fVorgaben.vorschau && fDruckCount > 0)
+            return UiServices().MessageDlg(QStringLiteral("Es folgen noch Ausdrucke!\r\nWirklich abbrechen?"), mtConfirmation, mbYesNo, 0)
+                   != mrYes;
+        return ok;
+    }
+
+    // The numbered files of an earlier print of the run, up to the first that is missing.
+    void alteDateienLoeschen() const
+    {
+        for (QString name = fDateiname; !name.isEmpty() && QFile::exists(name); name = NaechsterDateiname(name))
+            QFile::remove(name);
+    }
+
+    TZahlungsverkehr& fRun;
+    const TAuswahl& fAuswahl;
+    const TDruckInfo& fVorlage;
+    const TVorgaben& fVorgaben;
+    bool fProbedruck;
+    QString fDateiname;
+    bool fAlteGeloescht = false;
+    std::vector<Brief> fBriefe;
+    int fDruckCount = 0;
+};
+
+} // namespace
+
 bool DruckenMitDialog(TZahlungsverkehr& run, TFormular* formular, const TAuswahl& auswahl, bool probedruck,
                       int32_t& mahnsperren)
 {
     mahnsperren = 0;
     const TDruckLauf lauf(run, auswahl);
-    std::unique_ptr<TDruckInfo> di;
-    std::unique_ptr<TPipelineMgr> mgr;
-    if (!ListenDruck::ZeigeDruckDialog(formular, kMahnungen, nullptr, nullptr, probedruck, dmDrucker, 1, di, mgr))
+    ListenDruck::TStapelDruckMgr sd;
+    sd.dateinameAutoInc = true;
+    // Fax and e-mail follow the customers' settings only; a final print goes to each letter's
+    // printer and proposes the run's file.
+    sd.OnUpdateFDruckenD = [&](TfmDruckenD& d) {
+        for (QWidget* w : {static_cast<QWidget*>(d.rbFax), static_cast<QWidget*>(d.rbEMail), static_cast<QWidget*>(d.cbSMTP),
+                           static_cast<QWidget*>(d.btEinstellungen)})
+            w->setEnabled(false);
+        if (!probedruck) {
+            d.rbDrucker->setText(QStringLiteral("laut Stamm."));
+            d.setDateiname(Zieldatei(run));
+        }
+    };
+    if (!sd.Vorbereiten(formular, kMahnungen, nullptr, probedruck, dmDrucker, 1))
         return false;
-    if (!probedruck && di->Bildschirm
+    TDruckInfo& di = *sd.DI();
+    TVorgaben vorgaben;
+    vorgaben.formular = di.Formular() ? di.Formular() : formular;
+    vorgaben.medium = di.Druckmedium;
+    vorgaben.drucker = di.Treiber.trimmed().isEmpty() ? Printerinfo::kStandarddrucker : di.Treiber.trimmed();
+    vorgaben.vorschau = di.Bildschirm;
+    vorgaben.dateiname = di.Dateiname;
+    if (!probedruck && vorgaben.vorschau
         && UiServices().MessageDlg(QStringLiteral("Der endgültige Mahndruck sollte nicht als Bildschirmvorschau erfolgen!\r\n"
                                                   "Verwenden Sie bitte den Probedruck oder die Mahnliste um eine Vorschau zu erhalten!\r\n\r\n"
                                                   "Wollen sie die Mahnung trotzdem am Bildschirm drucken?"),
                                    mtConfirmation, mbYesNo, 0)
                != mrYes)
         throw ESilentRIViolation(QStringLiteral("Abbruch durch Benutzer!"));
-    if (di->Dokumentname.isEmpty())
-        di->Dokumentname = QStringLiteral("Mahnungen");
-    // The levels move only once the letters are out.
-    if (!ListenDruck::DruckeListe(*mgr, *di))
-        return false;
+    TMahnDruckjobs jobs(run, auswahl, di, vorgaben, probedruck);
+    jobs.Sammeln();
+    jobs.Drucken();
     if (probedruck)
         return true;
+    // The levels move after a final print also when a job ended it early.
     FZahlungsDialog::MahnstufenSetzen(run, false, mahnsperren);
     return true;
 }

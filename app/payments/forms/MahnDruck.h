@@ -1,6 +1,9 @@
 #pragma once
-// The letters of a dunning run printed as one PDF (list 11, one letter per run line: customer,
-// dunned items, dunned amount, level); after a final print the run's levels are applied.
+// The letters of a dunning run (list 11, one letter per run line: customer, dunned items, dunned
+// amount, level): each on the customer's own form and medium or the run's, printed one by one or
+// in groups of equal form, medium and printer; after a final print the run's levels are applied.
+
+#include "datamodel/layouts/DMandantBase.h"
 
 #include <QtCore/QString>
 
@@ -27,7 +30,43 @@ struct TAuswahl {
     int32_t vertreterID = 0;
     // The items of a letter by project first.
     bool nachProjekten = false;
+    // Letters of equal form, medium and printer as one job.
+    bool optimiert = true;
+    // The run's form and medium for every letter, whatever the customers have of their own.
+    bool immerDefaultFormular = false;
 };
+
+// The print setting of a letter, or of a group of letters printed as one job.
+struct TFormularIDItm {
+    // The print form; 0 for the program's standard form of the list.
+    int32_t formularID = 0;
+    TDruckmedium medium = dmDrucker;
+    QString drucker;
+    int anzahl = 1;
+};
+
+// What the print dialog chose for the whole run.
+struct TVorgaben {
+    // None: the program's standard form of the list.
+    TFormular* formular = nullptr;
+    TDruckmedium medium = dmDrucker;
+    QString drucker;
+    bool vorschau = false;
+    QString dateiname;
+};
+
+// An e-mail address worth a letter: 6 characters or more, "@" not first, no "." first, last or
+// last but one.
+bool EMailGueltig(const QString& adresse);
+// The form, medium and printer of the letter of a line: the customer's own dunning form and
+// output unless the run's form is to be used always or the letter's level prints by the run's
+// settings; raises when the form of its code is missing.
+TFormularIDItm FormularErmitteln(int32_t zeileID, const TVorgaben& vorgaben, bool immerDefaultFormular);
+// The printer and file letters of equal form, medium and printer counted into groups, in the
+// order of their first letter; fax and e-mail letters form none.
+std::vector<TFormularIDItm> FormularIDsErmitteln(const std::vector<TFormularIDItm>& briefe);
+// The file after a file job: the trailing number raised, "1" assumed where there is none.
+QString NaechsterDateiname(const QString& name);
 
 // The lines of the run that become letters, in the run's sort order: within the range, at or
 // above the level, a customer's line not past the last level of its dunning kind, and with at

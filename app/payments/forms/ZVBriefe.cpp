@@ -384,7 +384,7 @@ QString TMassMessengerZVZCustomPrintOptions::Fusstext()
 
 namespace ZVBriefe {
 
-TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner)
+TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner, TFormBase* liste)
 {
     if (TfmMassMessenger* offen = offenesFenster()) {
         offen->show();
@@ -402,6 +402,13 @@ TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner)
         p = std::make_unique<TMassMessageDataProviderEinzieher>();
     p->SetZV(&run);
     auto* f = TFormBaseDetail::CreateModless<TfmMassMessenger>(owner, nullptr);
+    if (liste) {
+        p->OnRefreshBrowser = [liste = QPointer<TFormBase>(liste), f = QPointer<TfmMassMessenger>(f)] {
+            if (liste)
+                liste->ChangeDependent(f);
+        };
+        liste->AddOrChangeDependent(f);
+    }
     f->mm()->Basis_ListenID = modus == zvZahlung ? kUeberweisungsmitteilung : kEinziehungsmitteilung;
     f->mm()->SetDataProvider(std::move(p));
     offenesFenster() = f;
@@ -415,7 +422,7 @@ void Installieren()
         return;
     fabrik() = std::make_shared<TZVMitteilungFabrik>();
     TPipelineFactory::AddFactory(fabrik());
-    ZVMitteilungDrucken = [](TZahlungsverkehr& run) { Zeigen(run, Application().MainForm()); };
+    ZVMitteilungDrucken = [](TZahlungsverkehr& run, TFormBase* liste) { Zeigen(run, Application().MainForm(), liste); };
 }
 
 void Entfernen()

@@ -130,7 +130,11 @@ public:
         po->Probedruck = mmd && mmd->Preview;
         return po;
     }
-    void SaveErledigt() override { AlleAusgegeben(fErledigt); }
+    void SaveErledigt() override
+    {
+        AlleAusgegeben(fErledigt);
+        DoRefreshBrowser();
+    }
 
 protected:
     std::unique_ptr<TMassMessageCustomOptionsZVZ> NeueOptionen(TMassMessage* msg, int32_t zeileID) override
@@ -203,8 +207,9 @@ public:
 namespace ZVBriefe {
 
 // The advices of a payment or collection run in the mass mailing; a second call while its window
-// is open brings that window to the front.
-TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner);
+// is open brings that window to the front. The window is a dependent of liste (when given),
+// which it tells when its letters went out.
+TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner, TFormBase* liste = nullptr);
 
 // The print factory of lists 112 and 113 and the run list's hook, once per process.
 void Installieren();

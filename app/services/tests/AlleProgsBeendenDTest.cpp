@@ -174,32 +174,23 @@ protected:
 
 TEST_F(AlleProgsDPlatz, Befehle)
 {
-    std::string zeile;
     int32_t id = 0;
-    while (std::getline(std::cin, zeile)) {
-        const QStringList w = QString::fromStdString(zeile).split(QLatin1Char(':'));
-        QString antwort = QStringLiteral("ok");
-        try {
-            if (w.value(0) == QLatin1String("ende"))
-                break;
-            if (w.value(0) == QLatin1String("anmelden")) {
-                id = alleprogstest::BenutzerID(w.value(1));
-                alleprogstest::AlsAktuellerBenutzer(id);
-                FibuInfo->PBenutzer()->Anmelden(true);
-            } else if (w.value(0) == QLatin1String("abmelden")) {
-                FibuInfo->PBenutzer()->Abmelden();
-            } else if (w.value(0) == QLatin1String("aktiv")) {
-                antwort = apdAktiv(id) ? QStringLiteral("ja") : QStringLiteral("nein");
-            } else if (w.value(0) == QLatin1String("zeitpunkt")) {
-                antwort = apdZeitpunkt(id);
-            } else {
-                antwort = QStringLiteral("unbekannt");
-            }
-        } catch (const Exception& e) {
-            antwort = QStringLiteral("fehler:") + e.Message();
+    ZweiterPlatzBefehle([&](const QStringList& w) {
+        if (w.value(0) == QLatin1String("anmelden")) {
+            id = alleprogstest::BenutzerID(w.value(1));
+            alleprogstest::AlsAktuellerBenutzer(id);
+            FibuInfo->PBenutzer()->Anmelden(true);
+        } else if (w.value(0) == QLatin1String("abmelden")) {
+            FibuInfo->PBenutzer()->Abmelden();
+        } else if (w.value(0) == QLatin1String("aktiv")) {
+            return apdAktiv(id) ? QStringLiteral("ja") : QStringLiteral("nein");
+        } else if (w.value(0) == QLatin1String("zeitpunkt")) {
+            return apdZeitpunkt(id);
+        } else {
+            return QStringLiteral("unbekannt");
         }
-        std::cout << '@' << antwort.toStdString() << std::endl;
-    }
+        return QStringLiteral("ok");
+    });
 }
 
 // ---------------------------------------------------------------- one workstation

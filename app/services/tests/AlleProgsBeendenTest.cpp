@@ -209,29 +209,20 @@ protected:
 
 TEST_F(AlleProgsPlatz, Befehle)
 {
-    std::string zeile;
-    while (std::getline(std::cin, zeile)) {
-        const QStringList w = QString::fromStdString(zeile).split(QLatin1Char(':'));
-        QString antwort = QStringLiteral("ok");
-        try {
-            if (w.value(0) == QLatin1String("ende"))
-                break;
-            if (w.value(0) == QLatin1String("anmelden")) {
-                automation = w.value(2) == QLatin1String("1");
-                alleprogstest::AlsAktuellerBenutzer(alleprogstest::BenutzerID(w.value(1)));
-                GlbTaetigkeitsMgr().BenutzerAnmelden(true);
-            } else if (w.value(0) == QLatin1String("sperren")) {
-                TAlleProgsBeenden::ZeitpunktSetzen(w.value(1).toInt());
-            } else if (w.value(0) == QLatin1String("gesperrt")) {
-                antwort = TAlleProgsBeenden::ProgGesperrt() ? QStringLiteral("ja") : QStringLiteral("nein");
-            } else {
-                antwort = QStringLiteral("unbekannt");
-            }
-        } catch (const Exception& e) {
-            antwort = QStringLiteral("fehler:") + e.Message();
+    ZweiterPlatzBefehle([this](const QStringList& w) {
+        if (w.value(0) == QLatin1String("anmelden")) {
+            automation = w.value(2) == QLatin1String("1");
+            alleprogstest::AlsAktuellerBenutzer(alleprogstest::BenutzerID(w.value(1)));
+            GlbTaetigkeitsMgr().BenutzerAnmelden(true);
+        } else if (w.value(0) == QLatin1String("sperren")) {
+            TAlleProgsBeenden::ZeitpunktSetzen(w.value(1).toInt());
+        } else if (w.value(0) == QLatin1String("gesperrt")) {
+            return TAlleProgsBeenden::ProgGesperrt() ? QStringLiteral("ja") : QStringLiteral("nein");
+        } else {
+            return QStringLiteral("unbekannt");
         }
-        std::cout << '@' << antwort.toStdString() << std::endl;
-    }
+        return QStringLiteral("ok");
+    });
 }
 
 class AlleProgsZweiterPlatz : public AlleProgsFixture {

@@ -6,15 +6,23 @@
 #include "app/payments/ZVMahnstufen.h"
 #include "app/payments/tests/MahnStand.h"
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/MahnDruck.h"
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 #include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
+#include "app/printing/forms/FFormular.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "report/ReportFormFile.h"
+#include "report/forms/StandardForms.h"
 #include "tests/TestSupport.h"
+
+#include "base/controls/FCustBrowse.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -54,9 +62,9 @@ protected:
         gebucht([&] { k.GetPB()->Update(); });
     }
     // A customer invoice nr over betrag valued d, 30 days net, at dunning level stufe.
-    int32_t kundenRechnung(const char* nr, const char* betrag, TDateTime d, int16_t stufe = 0)
+    int32_t kundenRechnung(const char* nr, const char* betrag, TDateTime d, int16_t stufe = 0, int32_t kto = 0)
     {
-        const int32_t id = op(kundeKto, nr, d, [&](TOPHeader& o) {
+        const int32_t id = op(kto ? kto : kundeKto, nr, d, [&](TOPHeader& o) {
             o.SValuta(d);
             o.fNettotage = 30;
             o.fMahnstufe = stufe;
@@ -103,6 +111,23 @@ protected:
             taste(d->lvZahlOP, Qt::Key_F12);
         });
         taste(b->lvData, Qt::Key_Insert);
+    }
+    // A dunning proposal of anzahl letters built in the editor, whose print dialog the driver
+    // works; nach sees the editor once the dialog closed. Returns the run.
+    int32_t imDruckdialog(TfmZahlungsverkehrB* b, int anzahl, const std::function<void(TfmZVDrucken*)>& treiber,
+                          const std::function<void(TfmZahlungsverkehrD*)>& nach = {})
+    {
+        int32_t lauf = 0;
+        vorschlagBauen(b, QStringLiteral("Mai"), [&](TfmZahlungsverkehrD* d) {
+            lauf = d->LaufID();
+            ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), anzahl);
+            ui.services.ExpectModal(QStringLiteral("fmZVDrucken"), [&](TFormBase* f) { treiber(static_cast<TfmZVDrucken*>(f)); });
+            taste(d->nbZVDruck, Qt::Key_Space);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            if (nach)
+                nach(d);
+        });
+        return lauf;
     }
     int32_t mahnarten = 0;
 
@@ -317,63 +342,56 @@ TEST_F(MahnwesenFenster, TheEditorsPrintDialogChoosesTheLettersAndOnlyItsFinalPr
 
     TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
     ASSERT_NE(b, nullptr);
-    int32_t lauf = 0;
-    vorschlagBauen(b, QStringLiteral("Mai"), [&](TfmZahlungsverkehrD* d) {
-        lauf = d->LaufID();
-        ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
-        ui.services.ExpectModal(QStringLiteral("fmZVDrucken"), [&](TFormBase* f) {
-            auto* p = static_cast<TfmZVDrucken*>(f);
-            // Each print's cancel window takes the activation: typing goes back to the dialog first.
-            const auto tippen = [p](QLineEdit* e, const QString& text) {
-                QApplication::setActiveWindow(p->window());
-                tippe(e, text);
-            };
-            EXPECT_EQ(p->windowTitle(), QStringLiteral("Mahnwesen - Drucken"));
-            EXPECT_EQ(p->nbSeiten->currentWidget(), p->tsMahnung);
-            EXPECT_EQ(p->fMahnung.edit->text(), QStringLiteral("1"));
-            EXPECT_EQ(p->fMahnung.name->text(), QStringLiteral("Mahnungen"));
-            EXPECT_EQ(p->edAbMahnstufe->text(), QStringLiteral("1"));
-            EXPECT_TRUE(p->cbOptimiert->isChecked());
-            EXPECT_TRUE(p->cbOPNachProjekten->isChecked());
-            EXPECT_FALSE(p->cbIgnoriereStammformular->isChecked());
-            EXPECT_TRUE(p->nbMahnen->isEnabled());
+    const int32_t lauf = imDruckdialog(b, 1, [&](TfmZVDrucken* p) {
+        // Each print's cancel window takes the activation: typing goes back to the dialog first.
+        const auto tippen = [p](QLineEdit* e, const QString& text) {
+            QApplication::setActiveWindow(p->window());
+            tippe(e, text);
+        };
+        EXPECT_EQ(p->windowTitle(), QStringLiteral("Mahnwesen - Drucken"));
+        EXPECT_EQ(p->nbSeiten->currentWidget(), p->tsMahnung);
+        EXPECT_EQ(p->fMahnung.edit->text(), QStringLiteral("1"));
+        EXPECT_EQ(p->fMahnung.name->text(), QStringLiteral("Mahnungen"));
+        EXPECT_EQ(p->edAbMahnstufe->text(), QStringLiteral("1"));
+        EXPECT_TRUE(p->cbOptimiert->isChecked());
+        EXPECT_TRUE(p->cbOPNachProjekten->isChecked());
+        EXPECT_FALSE(p->cbIgnoriereStammformular->isChecked());
+        EXPECT_TRUE(p->nbMahnen->isEnabled());
 
-            // The letter dunns at level 2: from level 3 on it is left out. A test print moves
-            // nothing and leaves the dialog open.
-            tippen(p->edAbMahnstufe, QStringLiteral("3"));
-            ui.services.ExpectMessage(alter, stammtest::kJa);
-            taste(p->nbProbedruck, Qt::Key_Space);
-            ASSERT_EQ(drucke, 1);
-            EXPECT_FALSE(mitBrief());
-            tippen(p->edAbMahnstufe, QStringLiteral("1"));
-            // "bis:" follows "von:" while both were equal; an account range past the customer leaves it out.
-            tippen(p->edVonKonto, QStringLiteral("29999"));
-            EXPECT_EQ(p->edBisKonto->text(), QStringLiteral("29999"));
-            ui.services.ExpectMessage(alter, stammtest::kJa);
-            taste(p->nbProbedruck, Qt::Key_Space);
-            EXPECT_FALSE(mitBrief());
-            tippen(p->edVonKonto, nummer);
-            tippen(p->edBisKonto, nummer);
-            // By matchcode the range shows the customer's matchcode and still holds the letter.
-            p->rbMatchcode->setFocus();
-            QTest::keyClick(p->rbMatchcode, Qt::Key_Space);
-            EXPECT_TRUE(p->rbMatchcode->isChecked());
-            EXPECT_EQ(p->edVonKonto->text(), matchcode);
-            EXPECT_EQ(p->edBisKonto->text(), matchcode);
-            ui.services.ExpectMessage(alter, stammtest::kJa);
-            taste(p->nbProbedruck, Qt::Key_Space);
-            EXPECT_TRUE(mitBrief());
-            EXPECT_EQ(stand(erste), (MahnStand {0, msKeineSperre}));
-            EXPECT_EQ(status(lauf), zsVorschlag);
+        // The letter dunns at level 2: from level 3 on it is left out. A test print moves
+        // nothing and leaves the dialog open.
+        tippen(p->edAbMahnstufe, QStringLiteral("3"));
+        ui.services.ExpectMessage(alter, stammtest::kJa);
+        taste(p->nbProbedruck, Qt::Key_Space);
+        ASSERT_EQ(drucke, 1);
+        EXPECT_FALSE(mitBrief());
+        tippen(p->edAbMahnstufe, QStringLiteral("1"));
+        // "bis:" follows "von:" while both were equal; an account range past the customer leaves it out.
+        tippen(p->edVonKonto, QStringLiteral("29999"));
+        EXPECT_EQ(p->edBisKonto->text(), QStringLiteral("29999"));
+        ui.services.ExpectMessage(alter, stammtest::kJa);
+        taste(p->nbProbedruck, Qt::Key_Space);
+        EXPECT_FALSE(mitBrief());
+        tippen(p->edVonKonto, nummer);
+        tippen(p->edBisKonto, nummer);
+        // By matchcode the range shows the customer's matchcode and still holds the letter.
+        p->rbMatchcode->setFocus();
+        QTest::keyClick(p->rbMatchcode, Qt::Key_Space);
+        EXPECT_TRUE(p->rbMatchcode->isChecked());
+        EXPECT_EQ(p->edVonKonto->text(), matchcode);
+        EXPECT_EQ(p->edBisKonto->text(), matchcode);
+        ui.services.ExpectMessage(alter, stammtest::kJa);
+        taste(p->nbProbedruck, Qt::Key_Space);
+        EXPECT_TRUE(mitBrief());
+        EXPECT_EQ(stand(erste), (MahnStand {0, msKeineSperre}));
+        EXPECT_EQ(status(p->fuerZV()->fID), zsVorschlag);
 
-            // The final print moves the levels and closes the dialog.
-            ui.services.ExpectMessage(alter, stammtest::kJa);
-            taste(p->nbMahnen, Qt::Key_Space);
-            EXPECT_EQ(drucke, 4);
-            EXPECT_TRUE(mitBrief());
-        });
-        taste(d->nbZVDruck, Qt::Key_Space);
-        EXPECT_EQ(ui.services.Pending(), 0);
+        // The final print moves the levels and closes the dialog.
+        ui.services.ExpectMessage(alter, stammtest::kJa);
+        taste(p->nbMahnen, Qt::Key_Space);
+        EXPECT_EQ(drucke, 4);
+        EXPECT_TRUE(mitBrief());
+    }, [](TfmZahlungsverkehrD* d) {
         // The editor shows the printed run as no longer editable.
         EXPECT_EQ(d->nbFilters->currentWidget(), d->pgNichtAenderbar);
     });
@@ -448,6 +466,377 @@ TEST_F(MahnwesenFenster, ADunningProposalNeedsAHouseBankToListItsCandidates)
     });
     taste(b->lvData, Qt::Key_Insert);
     EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+}
+
+// The letters of two customers: the first on the run's settings, the second with a form and an
+// output of its own for the early levels of its dunning kind.
+class MahnbriefeFenster : public MahnwesenFenster {
+protected:
+    void SetUp() override
+    {
+        MahnwesenFenster::SetUp();
+        if (HasFatalFailure())
+            return;
+        vorgabeForm = mahnformular(1, true);
+        eigeneForm = mahnformular(5, false);
+        kunde2 = zweiterKunde();
+        art2 = qktest::MandantTestDb::Insert<TBaseMahnart>([&](TBaseMahnart& m) {
+                   m.fCode = ++mahnarten;
+                   m.fFuer_Kunde = true;
+                   m.fMahnintervall_1 = 10;
+                   m.fMahnintervall_2 = 14;
+                   m.fMahnintervall_3 = 14;
+                   m.fLetzte_Mahnstufe = 3;
+                   m.fDrucken_ab_Mahnstufe = 5;
+                   m.SMahnsperre_Nr(msKeineSperre);
+               })->fID;
+        zweiter([&](TBaseKunde& k, TBaseAdresse& a) {
+            k.fMahnart_ID = art2;
+            k.SMahnsperre_Nr(msKeineSperre);
+            k.SLetztes_Mahndatum(fensterTag(4, 20));
+            k.fMahnung_Formular_ID = eigeneForm;
+            k.SAusgabe_Mahnung_Nr(dmDatei);
+            a.SE_Mail(QStringLiteral("mahn@kunde2.at"));
+        });
+        erste = kundenRechnung("K1", "100", fensterTag(4, 1));
+        zweite = kundenRechnung("K2", "200", fensterTag(4, 1), 0, kunde2);
+    }
+    // A customer of the first one's area under a name of its own.
+    int32_t zweiterKunde()
+    {
+        TBaseKunde k1;
+        kundeVon(kundeKto, k1);
+        auto a = adresse("Kunde Zwei");
+        qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
+            r.fAdresse_ID = a->fID;
+            r.fBereich_ID = k1.fBereich_ID;
+            r.SKtonr(QStringLiteral("20002"));
+        });
+        TKonto k;
+        k.Init();
+        k.SKtonr(QStringLiteral("20002"));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = a->fID;
+        k.GetPB()->Insert();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        return k.fID;
+    }
+    // A client form of the dunning letters with the program's letter body.
+    static int32_t mahnformular(int32_t code, bool vorschlag)
+    {
+        TFormular f;
+        f.Init();
+        f.fListen_ID = MahnDruck::kMahnungen;
+        f.fCode = code;
+        f.SHerkunft_Nr(fhSpezifisch);
+        f.SKategorie_Nr(fkMA);
+        f.SVariante(QStringLiteral("Mahnung %1").arg(code));
+        f.fVorschlag = vorschlag;
+        f.GetPB()->Insert();
+        EXPECT_EQ(f.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(f, ReadFormFile(FindStandardForm(MahnDruck::kMahnungen)->file).body);
+        return f.fID;
+    }
+    // The second customer, its address and its dunning kind changed.
+    void zweiter(const std::function<void(TBaseKunde&, TBaseAdresse&)>& aendern)
+    {
+        TBaseKunde k;
+        kundeVon(kunde2, k);
+        TBaseAdresse a;
+        ASSERT_TRUE(OPLiesID(a, k.fAdresse_ID));
+        aendern(k, a);
+        gebucht([&] {
+            k.GetPB()->Update();
+            a.GetPB()->Update();
+        });
+    }
+    void druckenAb(int16_t stufe)
+    {
+        TBaseMahnart m;
+        ASSERT_TRUE(OPLiesID(m, art2));
+        m.fDrucken_ab_Mahnstufe = stufe;
+        gebucht([&] { m.GetPB()->Update(); });
+    }
+    // The account numbers of the letters in a printed file.
+    static QStringList briefeIn(const QString& pdf)
+    {
+        if (!QFile::exists(pdf))
+            return {};
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QStringList r;
+        for (const char* nr : {"20001", "20002"})
+            if (text.contains(QRegularExpression(QStringLiteral("\\b") + QLatin1String(nr) + QStringLiteral(" Kunde"))))
+                r << QLatin1String(nr);
+        return r;
+    }
+    int32_t vorgabeForm = 0, eigeneForm = 0, kunde2 = 0, art2 = 0, erste = 0, zweite = 0;
+};
+
+TEST_F(MahnbriefeFenster, EachLetterTakesTheCustomersFormAndOutputOrTheRunsAndAnUnknownFormStopsThePrint)
+{
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    std::vector<int32_t> zeilen;
+    vorschlagBauen(b, QStringLiteral("Mai"), [&](TfmZahlungsverkehrD* d) { ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 2); });
+    TZahlungsverkehr run;
+    ASSERT_TRUE(OPLiesID(run, laufVon(b, 0)));
+    for (const int32_t id : MahnDruck::Briefzeilen(run, {}))
+        zeilen.push_back(id);
+    ASSERT_EQ(zeilen.size(), 2u);
+    const int32_t zeile2 = zeilen[1];
+    TFormular vorgabe;
+    ASSERT_TRUE(OPLiesID(vorgabe, vorgabeForm));
+    MahnDruck::TVorgaben v;
+    v.formular = &vorgabe;
+    v.medium = dmDrucker;
+    v.drucker = QStringLiteral("Vorgabedrucker");
+
+    // The letter of the second customer dunns at level 1.
+    const struct {
+        const char* fall;
+        bool eigeneForm;
+        TDruckmedium ausgabe;
+        const char* mail;
+        int16_t druckenAb;
+        bool immerVorgabe;
+        bool mitEigener;
+        TDruckmedium medium;
+    } faelle[] = {
+        {"own form, file, level below", true, dmDatei, "mahn@kunde2.at", 5, false, true, dmDatei},
+        {"own form, file, level reached", true, dmDatei, "mahn@kunde2.at", 1, false, false, dmDrucker},
+        {"own form, printer, level reached", true, dmDrucker, "mahn@kunde2.at", 1, false, true, dmDrucker},
+        {"own form ignored", true, dmDatei, "mahn@kunde2.at", 5, true, false, dmDrucker},
+        {"own form, e-mail", true, dmEMail, "mahn@kunde2.at", 5, false, true, dmEMail},
+        {"own form, e-mail not plausible", true, dmEMail, "a@b.a", 5, false, true, dmDrucker},
+        {"no own form, e-mail", false, dmEMail, "ab@cd.at", 5, false, false, dmEMail},
+        {"no own form, e-mail, level reached", false, dmEMail, "ab@cd.at", 1, false, false, dmDrucker},
+        {"no own form, e-mail starting with a dot", false, dmEMail, ".b@cd.at", 5, false, false, dmDrucker},
+        {"no own form, file", false, dmDatei, "ab@cd.at", 5, false, false, dmDrucker},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        zweiter([&](TBaseKunde& k, TBaseAdresse& a) {
+            k.fMahnung_Formular_ID = f.eigeneForm ? eigeneForm : 0;
+            k.SAusgabe_Mahnung_Nr(f.ausgabe);
+            a.SE_Mail(QString::fromLatin1(f.mail));
+        });
+        druckenAb(f.druckenAb);
+        const MahnDruck::TFormularIDItm fi = MahnDruck::FormularErmitteln(zeile2, v, f.immerVorgabe);
+        EXPECT_EQ(fi.formularID, f.mitEigener ? eigeneForm : vorgabeForm);
+        EXPECT_EQ(int(fi.medium), int(f.medium));
+        // The forms name no printer of their own.
+        EXPECT_EQ(fi.drucker, QStringLiteral("Vorgabedrucker"));
+    }
+    // The first customer has nothing of its own.
+    const MahnDruck::TFormularIDItm fi1 = MahnDruck::FormularErmitteln(zeilen[0], v, false);
+    EXPECT_EQ(fi1.formularID, vorgabeForm);
+    EXPECT_EQ(int(fi1.medium), int(dmDrucker));
+
+    // A run form whose code the client no longer has stops before anything prints.
+    TFormular fehlt;
+    fehlt.Init();
+    fehlt.fListen_ID = MahnDruck::kMahnungen;
+    fehlt.fCode = 7;
+    v.formular = &fehlt;
+    TKonto konto;
+    ASSERT_TRUE(OPLiesID(konto, kundeKto));
+    try {
+        MahnDruck::FormularErmitteln(zeilen[0], v, false);
+        ADD_FAILURE() << "a letter without form";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Mahnformular mit Code 7 für Kunde ") + konto.IdText() + QStringLiteral(" nicht gefunden!"));
+    }
+}
+
+TEST_F(MahnbriefeFenster, TheLettersPrintByCustomerOrInGroupsIntoNumberedFilesAndOnlyTheFinalPrintMovesTheLevels)
+{
+    qktest::TempFolder export_, ordner;
+    const auto ordnerZurueck = qScopeGuard([vorher = ProgExportOrdner] { ProgExportOrdner = vorher; });
+    ProgExportOrdner = export_.path() + u'/';
+    const QString pdf = ordner.path() + QStringLiteral("/Mahnung.pdf"), pdf2 = ordner.path() + QStringLiteral("/Mahnung2.pdf"),
+                  pdf3 = ordner.path() + QStringLiteral("/Mahnung3.pdf"), pdf5 = ordner.path() + QStringLiteral("/Mahnung5.pdf");
+    // Left from an earlier print: removed up to the first name that is missing.
+    for (const QString& alt : {pdf, pdf2, pdf3, pdf5}) {
+        QFile f(alt);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    bool probe = true;
+    QString vorgeschlagen;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+        // Fax and e-mail follow the customers only; a final print prints "laut Stamm.".
+        EXPECT_FALSE(d.rbFax->isEnabled());
+        EXPECT_FALSE(d.rbEMail->isEnabled());
+        EXPECT_FALSE(d.cbSMTP->isEnabled());
+        EXPECT_FALSE(d.btEinstellungen->isEnabled());
+        EXPECT_EQ(d.rbDrucker->text(), probe ? QStringLiteral("&Drucker") : QStringLiteral("laut Stamm."));
+        vorgeschlagen = d.dateiname();
+        d.rbDatei->click();
+        d.rbPDF->click();
+        d.edAdressierung->setText(pdf);
+        return true;
+    });
+    const auto ohneHook = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+    const QString alter = QStringLiteral("Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?");
+
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    const int32_t lauf = imDruckdialog(b, 2, [&](TfmZVDrucken* p) {
+        EXPECT_EQ(p->fMahnung.edit->text(), QStringLiteral("1"));
+        const auto setzen = [p](QCheckBox* c, bool an) {
+            QApplication::setActiveWindow(p->window());
+            if (c->isChecked() != an) {
+                c->setFocus();
+                QTest::keyClick(c, Qt::Key_Space);
+            }
+            ASSERT_EQ(c->isChecked(), an);
+        };
+        const struct {
+            const char* fall;
+            bool optimiert, ignorieren;
+            QStringList erste, zweite;
+        } faelle[] = {
+            // The second customer's own form is a group of its own.
+            {"optimised", true, false, {"20001"}, {"20002"}},
+            // One form for all: one job with both letters.
+            {"optimised, own forms ignored", true, true, {"20001", "20002"}, {}},
+            // One job per letter.
+            {"one by one", false, true, {"20001"}, {"20002"}},
+        };
+        for (const auto& c : faelle) {
+            SCOPED_TRACE(c.fall);
+            setzen(p->cbOptimiert, c.optimiert);
+            setzen(p->cbIgnoriereStammformular, c.ignorieren);
+            ui.services.ExpectMessage(alter, stammtest::kJa);
+            taste(p->nbProbedruck, Qt::Key_Space);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(briefeIn(pdf), c.erste);
+            EXPECT_EQ(briefeIn(pdf2), c.zweite);
+            EXPECT_FALSE(QFile::exists(pdf3));
+            EXPECT_EQ(stand(erste), (MahnStand {0, msKeineSperre}));
+            EXPECT_EQ(status(p->fuerZV()->fID), zsVorschlag);
+        }
+        // The file past the first gap stays.
+        EXPECT_TRUE(QFile::exists(pdf5));
+
+        // The final print proposes the run's file and moves the levels of both letters.
+        probe = false;
+        setzen(p->cbOptimiert, true);
+        setzen(p->cbIgnoriereStammformular, false);
+        ui.services.ExpectMessage(alter, stammtest::kJa);
+        taste(p->nbMahnen, Qt::Key_Space);
+        EXPECT_EQ(vorgeschlagen, MahnDruck::Zieldatei(*p->fuerZV()));
+        EXPECT_EQ(briefeIn(pdf), QStringList {QStringLiteral("20001")});
+        EXPECT_EQ(briefeIn(pdf2), QStringList {QStringLiteral("20002")});
+    });
+    EXPECT_EQ(stand(erste), (MahnStand {1, msKeineSperre}));
+    EXPECT_EQ(stand(zweite), (MahnStand {1, msKeineSperre}));
+    EXPECT_EQ(status(lauf), zsCanUndo);
+}
+
+TEST_F(MahnbriefeFenster, TheDialogsFormAccountsAndRepresentativeAreChosenInTheirListsWithF4)
+{
+    qktest::MandantTestDb::Insert<TBaseVertreter>([](TBaseVertreter& v) {
+        v.fCode = 7;
+        v.SMatchcode(QStringLiteral("MAIER"));
+    });
+    // The chooser's rows moved to with the keys, then Enter.
+    const auto zeileWaehlen = [](TFormBase* f, const std::function<bool(QTreeWidgetItem*)>& gesucht) {
+        auto* b = dynamic_cast<TFormCustomBrowse*>(f);
+        ASSERT_NE(b, nullptr);
+        QApplication::setActiveWindow(f);
+        b->lvData->setFocus();
+        QTest::keyClick(b->lvData, Qt::Key_Home);
+        for (int i = 0; i < b->lvData->topLevelItemCount() && !gesucht(b->lvData->currentItem()); ++i)
+            QTest::keyClick(b->lvData, Qt::Key_Down);
+        ASSERT_TRUE(gesucht(b->lvData->currentItem()));
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    };
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    imDruckdialog(b, 2, [&](TfmZVDrucken* p) {
+        // The dunning forms of the client: form 5 chosen.
+        QStringList formen;
+        ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* f) {
+            auto* fb = static_cast<TfmFormularB*>(f);
+            for (int i = 0; i < fb->lvData->topLevelItemCount(); ++i)
+                formen << fb->lvData->topLevelItem(i)->text(3);
+            zeileWaehlen(f, [](QTreeWidgetItem* it) { return it && it->text(3) == QStringLiteral("Mahnung 5"); });
+        });
+        QApplication::setActiveWindow(p->window());
+        taste(p->fMahnung.edit, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        formen.sort();
+        EXPECT_EQ(formen, (QStringList {QStringLiteral("Mahnung 1"), QStringLiteral("Mahnung 5")}));
+        EXPECT_EQ(p->fMahnung.edit->text(), QStringLiteral("5"));
+        EXPECT_EQ(p->fMahnung.name->text(), QStringLiteral("Mahnung 5"));
+
+        // The customers' account search: the chosen row's number, and "bis:" follows.
+        ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [&](TFormBase* f) {
+            zeileWaehlen(f, [](QTreeWidgetItem* it) { return it && it->text(1).trimmed() == QStringLiteral("20002"); });
+        });
+        QApplication::setActiveWindow(p->window());
+        taste(p->edVonKonto, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(p->edVonKonto->text(), QStringLiteral("20002"));
+        EXPECT_EQ(p->edBisKonto->text(), QStringLiteral("20002"));
+
+        // The representative by number, its matchcode beside it.
+        ui.services.ExpectModal(QStringLiteral("fmVertreterB"), [&](TFormBase* f) {
+            zeileWaehlen(f, [](QTreeWidgetItem* it) { return it != nullptr; });
+        });
+        QApplication::setActiveWindow(p->window());
+        taste(p->edVertreter, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(p->edVertreter->text(), QStringLiteral("7"));
+        EXPECT_EQ(p->lbVertreterMatchcode->text(), QStringLiteral("MAIER"));
+        taste(p->nbSchliessen, Qt::Key_Space);
+    });
+}
+
+TEST(MahnDruckRegeln, PlausibleAddressesGroupsAndFileNames)
+{
+    const struct {
+        const char* adresse;
+        bool gueltig;
+    } adressen[] = {{"a@b.at", true}, {"ab@cd.at", true}, {"a@b.a", false}, {"@ab.at", false},
+                    {".a@b.at", false}, {"ab@cd.", false}, {"ab@cd.e", false}, {"abcdef", false}};
+    for (const auto& a : adressen)
+        EXPECT_EQ(MahnDruck::EMailGueltig(QString::fromLatin1(a.adresse)), a.gueltig) << a.adresse;
+
+    // Three printer letters of one form and printer and one e-mail letter: one group of three.
+    using MahnDruck::TFormularIDItm;
+    const std::vector<TFormularIDItm> briefe = {{3, dmDrucker, QStringLiteral("P"), 1},
+                                                {3, dmEMail, QStringLiteral("P"), 1},
+                                                {3, dmDrucker, QStringLiteral("P"), 1},
+                                                {4, dmDatei, QStringLiteral("P"), 1},
+                                                {3, dmDrucker, QStringLiteral("P"), 1},
+                                                {3, dmDrucker, QStringLiteral("Q"), 1},
+                                                {4, dmFax, QStringLiteral("P"), 1}};
+    const std::vector<TFormularIDItm> gruppen = MahnDruck::FormularIDsErmitteln(briefe);
+    ASSERT_EQ(gruppen.size(), 3u);
+    const struct {
+        int32_t form;
+        TDruckmedium medium;
+        const char* drucker;
+        int anzahl;
+    } erwartet[] = {{3, dmDrucker, "P", 3}, {4, dmDatei, "P", 1}, {3, dmDrucker, "Q", 1}};
+    for (size_t i = 0; i < gruppen.size(); ++i) {
+        EXPECT_EQ(gruppen[i].formularID, erwartet[i].form) << i;
+        EXPECT_EQ(int(gruppen[i].medium), int(erwartet[i].medium)) << i;
+        EXPECT_EQ(gruppen[i].drucker, QLatin1String(erwartet[i].drucker)) << i;
+        EXPECT_EQ(gruppen[i].anzahl, erwartet[i].anzahl) << i;
+    }
+
+    const struct {
+        const char* name;
+        const char* naechster;
+    } namen[] = {{"/x/MA0531_1.pdf", "/x/MA0531_2.pdf"}, {"/x/Mahnung.pdf", "/x/Mahnung2.pdf"}, {"/x/Mahnung2.pdf", "/x/Mahnung3.pdf"},
+                 {"/x/M9.pdf", "/x/M10.pdf"}, {"/x/Liste", "/x/Liste2"}};
+    for (const auto& n : namen)
+        EXPECT_EQ(MahnDruck::NaechsterDateiname(QString::fromLatin1(n.name)), QString::fromLatin1(n.naechster)) << n.name;
 }
 
 } // namespace

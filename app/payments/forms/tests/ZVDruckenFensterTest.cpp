@@ -177,6 +177,62 @@ TEST_F(ZVDruckenFenster, TheTransferFormPrintsFromTheOutputMenuAndFreezesTheLine
     EXPECT_TRUE(b->nbZuruecksetzen->isEnabled());
 }
 
+TEST_F(ZVDruckenFenster, ChequeAndForeignTransferRunsPrintOnTheProgramsOwnFormOfTheirList)
+{
+    const struct {
+        TZV_Zahlart art;
+        uint16_t liste;
+        const char* variante;
+    } faelle[] = {
+        {zzInlandScheck, 38, "Inlandsschecks"},
+        {zzAuslandueb, 39, "Auslandsüberweisungen"},
+        {zzAuslandscheck, 79, "Auslandsschecks"},
+    };
+    qktest::TempFolder ordner;
+    TKonto konto;
+    ASSERT_TRUE(OPLiesID(konto, lief));
+    int n = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(int(f.art));
+        const int32_t lauf = neuerLauf(fensterTag(3, 10), zvZahlung, f.art);
+        const int32_t op = rechnung(QStringLiteral("S%1").arg(++n).toLatin1().constData(), "250", fensterTag(2, 1));
+        // The vendor pays by SEPA transfer: added to this run all the same.
+        ui.services.ExpectMessage(QStringLiteral("unterscheidet sich von der des Zahlungsvorschlag"), stammtest::kNein);
+        hinzufuegen(lauf, op);
+        ASSERT_FALSE(zeilenVon(lauf).empty());
+        const QString pdf = ordner.path() + QStringLiteral("/Liste%1.pdf").arg(f.liste);
+        ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
+            d.rbDatei->click();
+            d.rbPDF->click();
+            d.edAdressierung->setText(pdf);
+            return true;
+        });
+        TfmZahlungsverkehrB* b = listeMit(lauf);
+        ASSERT_NE(b, nullptr);
+        QMenu* m = ausgeben(b);
+        ASSERT_NE(m, nullptr);
+        ui.services.ExpectModal(QStringLiteral("fmZVDrucken"), [&](TFormBase* fm) {
+            auto* d = static_cast<TfmZVDrucken*>(fm);
+            TfmZVDrucken::TFormularZeile* z = d->Zeile(f.liste);
+            ASSERT_NE(z, nullptr);
+            EXPECT_TRUE(z->drucken->isVisible());
+            EXPECT_EQ(z->edit->text(), QStringLiteral("1"));
+            EXPECT_EQ(z->name->text(), QString::fromUtf8(f.variante));
+            taste(z->drucken, Qt::Key_Space);
+            taste(z->drucken, Qt::Key_Escape);
+        });
+        waehle(m, b->miAuswertung);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFile::exists(pdf));
+        const QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(f.variante))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QRegularExpression::escape(konto.LKurztext().trimmed()) + QStringLiteral(".* 250[.,]00"))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("S%1").arg(n))) << text.toStdString();
+        EXPECT_EQ(statusVon(lauf), zsGedruckt);
+    }
+}
+
 TEST_F(ZVDruckenFenster, EachPaymentKindShowsTheRowOfItsFormListOrNone)
 {
     // The first kind has no text of its own and keeps the entry's caption.
@@ -452,10 +508,22 @@ TEST_F(ZVMitteilungen, ADiscountedItemShowsPaymentAndDiscountAndTheLineKeepsTheL
     QPointer<TfmMassMessenger> f = mitteilungen(lauf);
     ASSERT_TRUE(f);
     ASSERT_EQ(f->mm()->Messages().Count(), 1);
+    // The mailing belongs to the run list, which reads its rows again once the letters went out.
+    TfmZahlungsverkehrB* liste = listeMit(lauf);
+    ASSERT_NE(liste, nullptr);
+    EXPECT_TRUE(liste->Dependents().contains(f.data()));
+    {
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, lauf));
+        zv.SBezeichnung(QStringLiteral("KW 10 avisiert"));
+        gebucht([&] { zv.GetPB()->Update(); });
+    }
+    ASSERT_EQ(spalte(liste->lvData, 1), QStringList {QStringLiteral("KW 10")});
     ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
     ui.services.ExpectMessage(QStringLiteral("Alle Überweisungsmitteilungen wurden ausgegeben."), mrOk);
     f->miAlleDrucken->trigger();
     EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(spalte(liste->lvData, 1), QStringList {QStringLiteral("KW 10 avisiert")});
     const QStringList pdfs = QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
     const QString t = pdfText(ordner.file(pdfs.front()));
