@@ -11,6 +11,9 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/values/SysFormat.h"
+#include "base/values/SysFormatZustand.h"
 #include "base/records/SSMkAccEngine.h"
 #include "plugins/actions/ActionMgr.h"
 
@@ -20,6 +23,8 @@
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
 #include <QtCore/QFileInfo>
+
+#include <memory>
 
 namespace FMainFibuInit {
 
@@ -105,6 +110,56 @@ bool MandantIstNeu()
     return bj.GetPB()->status() != 0;
 }
 
+TImportTrenner::TImportTrenner()
+    : m_fest(FormatSettingsFixed())
+    , m_dezimal(FormatSettings().DecimalSeparator)
+    , m_tausender(FormatSettings().ThousandSeparator)
+{
+    TFormatSettings f = FormatSettings();
+    f.DecimalSeparator = u',';
+    f.ThousandSeparator = u'.';
+    SetFormatSettings(f);
+}
+
+TImportTrenner::~TImportTrenner()
+{
+    // Settings that followed the locale follow it again, instead of staying fixed.
+    if (!m_fest) {
+        FollowLocaleFormatSettings();
+        return;
+    }
+    TFormatSettings f = FormatSettings();
+    f.DecimalSeparator = m_dezimal;
+    f.ThousandSeparator = m_tausender;
+    SetFormatSettings(f);
+}
+
+void UVAGesamtsummeAufKZ90abInitialisieren()
+{
+    std::unique_ptr<TMandantDivEinst2Rec> eigene;
+    TMandantDivEinst2Rec* einst = MandantDivEinstellung2;
+    BeginTransaction();
+    try {
+        if (einst) {
+            // Read again first: the set-up's steps before wrote the row through other objects.
+            einst->SetKey();
+            einst->GetPB()->SetStatusFilter({4});
+            einst->GetPB()->Get(5);
+        } else {
+            eigene = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+            einst = eigene.get();
+        }
+        if (einst->LUVAGesamtsummeAufKZ90ab().Value() == NullDateTime) {
+            einst->SUVAGesamtsummeAufKZ90ab(TDateTime::EncodeDate(2021, 1, 1));
+            einst->GetPB()->Update();
+        }
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
 TUebernahme UebernahmeOrdnerSuchen(const QString& importOrdner, int mandant, QString& ordner)
 {
     const QDir basis(importOrdner);
@@ -135,6 +190,32 @@ TUebernahme UebernahmeOrdnerSuchen(const QString& importOrdner, int mandant, QSt
 
 // ------------------------------------------------------------------------------ client start
 
+namespace {
+
+// The import's own dialogs come in place of a wait window that stands when the client is set up;
+// it stands again afterwards.
+class TWartenUnterbrochen {
+public:
+    TWartenUnterbrochen()
+        : m_warten(GetWaitForm() && GetWaitForm()->isVisible())
+    {
+        if (m_warten)
+            WaitStop();
+    }
+    ~TWartenUnterbrochen()
+    {
+        if (m_warten)
+            WaitStart();
+    }
+    TWartenUnterbrochen(const TWartenUnterbrochen&) = delete;
+    TWartenUnterbrochen& operator=(const TWartenUnterbrochen&) = delete;
+
+private:
+    bool m_warten;
+};
+
+} // namespace
+
 bool TfmMainFibu::MandantInitialisieren()
 {
     // A client opened without a client dictionary in this process has nothing to set up here.
@@ -143,26 +224,32 @@ bool TfmMainFibu::MandantInitialisieren()
     const bool neu = FMainFibuInit::MandantIstNeu();
     FMainFibuInit::TUebernahme uebernahme = FMainFibuInit::ueKeine;
     QString uebernahmeOrdner;
-    if (neu) {
+    if (neu)
         uebernahme = FMainFibuInit::UebernahmeOrdnerSuchen(ProgImportOrdnerSTD, Mandant(), uebernahmeOrdner);
-        const QString vorher = QDir::currentPath();
-        QDir::setCurrent(SystemOrdner());
-        StandardDatenImportieren();
-        QDir::setCurrent(vorher);
-        // The standard definitions the browse lists run when the user confirms them (at once in
-        // the prepare-installation run or a takeover); a cancelled browse leaves the client
-        // unused. The standard tables come in also when no definition is listed, as none are
-        // shipped yet.
-        int liste = -1;
-        if (FMainFibuInit::MandantInitHooks().StandardDatenBrowse)
-            liste = FMainFibuInit::MandantInitHooks().StandardDatenBrowse(FibuParams().PrepareInstall
-                                                                          || uebernahme != FMainFibuInit::ueKeine);
-        else
-            UiServices().MessageDlg(QStringLiteral("Die Standarddaten-Definitionen sind in dieser Version noch nicht verfügbar."),
-                                    mtInformation, mbOKOnly, 0);
-        if (liste == 0)
-            return false;
-        FMainFibuInit::StandardTabellenImportieren(ProgImportOrdnerSTD);
+    {
+        const TWartenUnterbrochen warten;
+        // The standard data are written with decimal comma and thousands point.
+        const FMainFibuInit::TImportTrenner trenner;
+        if (neu) {
+            const QString vorher = QDir::currentPath();
+            QDir::setCurrent(SystemOrdner());
+            StandardDatenImportieren();
+            QDir::setCurrent(vorher);
+            // The standard definitions the browse lists run when the user confirms them (at once in
+            // the prepare-installation run or a takeover); a cancelled browse leaves the client
+            // unused. The standard tables come in also when no definition is listed, as none are
+            // shipped yet.
+            int liste = -1;
+            if (FMainFibuInit::MandantInitHooks().StandardDatenBrowse)
+                liste = FMainFibuInit::MandantInitHooks().StandardDatenBrowse(FibuParams().PrepareInstall
+                                                                              || uebernahme != FMainFibuInit::ueKeine);
+            else
+                UiServices().MessageDlg(QStringLiteral("Die Standarddaten-Definitionen sind in dieser Version noch nicht verfügbar."),
+                                        mtInformation, mbOKOnly, 0);
+            if (liste == 0)
+                return false;
+            FMainFibuInit::StandardTabellenImportieren(ProgImportOrdnerSTD);
+        }
     }
     bool result = true;
     FMainFibuBJ::EuroInit();
@@ -193,7 +280,10 @@ bool TfmMainFibu::MandantInitialisieren()
         f.GetPB()->SetStatusFilter({4, 9});
         f.GetPB()->Get(5);
         if (f.GetPB()->status() == 0 && !f.LNation_Code().trimmed().isEmpty()) {
-            FMainFibuInit::StandardTabellenImportieren(ProgImportOrdnerSTD, f.LNation_Code().trimmed());
+            {
+                const FMainFibuInit::TImportTrenner trenner;
+                FMainFibuInit::StandardTabellenImportieren(ProgImportOrdnerSTD, f.LNation_Code().trimmed());
+            }
             FreeFirmenStamm();
             CreateFirmenStamm();
         }
@@ -204,8 +294,10 @@ bool TfmMainFibu::MandantInitialisieren()
             UiServices().MessageDlg(QStringLiteral("Die Standardgliederungen sind in dieser Version noch nicht verfügbar."),
                                     mtInformation, mbOKOnly, 0);
     }
-    // Always: the payment assignment's settlement document type and account.
+    // Always: the initial VAT-return setting, and the payment assignment's settlement document
+    // type and account.
     if (result) {
+        FMainFibuInit::UVAGesamtsummeAufKZ90abInitialisieren();
         if (FMainFibuInit::MandantInitHooks().FirmenstammOPZ)
             FMainFibuInit::MandantInitHooks().FirmenstammOPZ();
         else
@@ -218,6 +310,8 @@ bool TfmMainFibu::MandantInitialisieren()
         BuchungsjahrAnzeigen(true);
         if (FMainFibuInit::FirmaIstEinAus()) {
             FMainFibuInit::NichtVerfuegbar(QStringLiteral("Die Übernahme in den EinAus-Mandanten"));
+            // The takeover's windows may have changed the scale the window is drawn in.
+            RefreshScaleForMainForm();
             // The takeover may have added years: the window reloads and shows the current one.
             ChangeBJTo(AktBuchungsjahr());
             if (JournalKorrektur)

@@ -18,6 +18,26 @@ bool MandantIstNeu();
 // numerically largest sub-folder of "SWSMandant/<nnnnnn>/"; ordner receives it.
 TUebernahme UebernahmeOrdnerSuchen(const QString& importOrdner, int mandant, QString& ordner);
 
+// The standard data's separators (decimal comma, thousands point) while it lives; the separators
+// found come back afterwards, also after an error, and settings that followed the user's locale
+// follow it again.
+class TImportTrenner {
+public:
+    TImportTrenner();
+    ~TImportTrenner();
+    TImportTrenner(const TImportTrenner&) = delete;
+    TImportTrenner& operator=(const TImportTrenner&) = delete;
+
+private:
+    bool m_fest;
+    QChar m_dezimal;
+    QChar m_tausender;
+};
+
+// A client without the date from which a VAT field's whole negative total goes to field 090 gets
+// 1 January 2021, in its own transaction; a date already set stays.
+void UVAGesamtsummeAufKZ90abInitialisieren();
+
 // What a new client's set-up needs of later parts; the program's start fills them. Unset, the
 // set-up says that the step is not available yet.
 struct TMandantInitHooks {

@@ -143,6 +143,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlPersonenkonto.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
@@ -377,6 +378,9 @@ void spaeterInstallieren()
         JournalKorrekturService().InitOnePersEBKonto(&konto, nullptr, false);
     };
     BuchungsjahrCheckNeueSammelkonten = [] { JournalKorrekturService().CheckNeueSammelkonten(nullptr); };
+    // A customer or vendor written while its stored record has no area: its account's
+    // opening-balance data are set up, without a collective-account check.
+    PersonenkontoOhneBereichAktualisiert = [](TKonto& konto) { JournalKorrekturService().InitOnePersEBKonto(&konto, nullptr, false); };
     ShellHooks().GuiAktionAusfuehren = [](TfmMainShared&, const QString& aktion) {
         if (!aktion.isEmpty())
             spaeterVerweigern(QStringLiteral("Die Aktion \"") + aktion + QStringLiteral("\" der Befehlszeile"));
@@ -769,6 +773,7 @@ void Entfernen()
     AnlageAddAfterTransaction = nullptr;
     BuchungsjahrAddAfterTransaction = nullptr;
     KontoNeuesPersonenkonto = nullptr;
+    PersonenkontoOhneBereichAktualisiert = nullptr;
     BuchungsjahrCheckNeueSammelkonten = nullptr;
     CostTools::Entfernen();
     Kore::Entfernen();
@@ -1023,6 +1028,13 @@ std::vector<THook> Verdrahtung()
                     return meldungVon([] {
                         TKonto konto;
                         KontoNeuesPersonenkonto(konto, 0);
+                    });
+                }),
+        spaeter(QStringLiteral("PersonenkontoOhneBereichAktualisiert"), [] { return bool(PersonenkontoOhneBereichAktualisiert); },
+                [] {
+                    return meldungVon([] {
+                        TKonto konto;
+                        PersonenkontoOhneBereichAktualisiert(konto);
                     });
                 }),
         spaeter(QStringLiteral("FMainFibuInit::MandantInitHooks().NichtVerfuegbar"),

@@ -10,6 +10,8 @@
 #include "plugins/actions/ActionMgr.h"
 
 #include <QtNetwork/QHostAddress>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 #include <QtNetwork/QNetworkDatagram>
 #include <QtNetwork/QUdpSocket>
 
@@ -27,6 +29,21 @@ bool FehlerKlasseWeiterreichen(const std::exception& e)
 bool FehlerWeiterreichen(const std::exception& e, bool noErrMsg)
 {
     return noErrMsg || FehlerKlasseWeiterreichen(e);
+}
+
+QWidget* ControlUnterMaus(const QPoint& bildschirm)
+{
+    QWidget* w = QApplication::widgetAt(bildschirm);
+    while (w && (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))))
+        w = w->parentWidget();
+    return w;
+}
+
+QString ControlText(const QWidget* control)
+{
+    if (!control)
+        return QString();
+    return control->objectName() + QStringLiteral(" : ") + QString::fromLatin1(control->metaObject()->className());
 }
 
 int EVUDPPort(const QString& userName)

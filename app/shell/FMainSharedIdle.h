@@ -3,6 +3,7 @@
 // which programs on the same computer ask the program to show a customer.
 
 #include <QtCore/QObject>
+#include <QtCore/QPoint>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -10,6 +11,7 @@
 #include <functional>
 
 class QUdpSocket;
+class QWidget;
 
 namespace FMainSharedIdle {
 // The error classes that other handlers of the chain deal with (validation, referential
@@ -18,6 +20,12 @@ bool FehlerKlasseWeiterreichen(const std::exception& e);
 // In no-error-message mode every error goes on (after it was logged); otherwise the listed
 // classes do.
 bool FehlerWeiterreichen(const std::exception& e, bool noErrMsg);
+
+// The control at a point of the screen: the widget there, or the first widget above it with a
+// name of the program (inner parts of controls have none); none outside the program's windows.
+QWidget* ControlUnterMaus(const QPoint& bildschirm);
+// Its name + " : " + its class name; empty for none.
+QString ControlText(const QWidget* control);
 
 // The command word of the listener and the public function it runs.
 inline constexpr const char* KundeAnzeigen = "EVKundeAnzeigen";

@@ -11,6 +11,10 @@
 #include "app/shell/FMainSharedTree.h"
 #include "app/shell/ProgProfiles.h"
 #include "app/shell/SharedProfiles.h"
+#include "app/shell/FibuParams.h"
+#include "app/shell/UDPDebug.h"
+#include "app/services/ProtokollBroadcast.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "base/forms/WaitProxy.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -27,6 +31,7 @@
 #include "base/utils/VersionUtils.h"
 
 #include <QtCore/QBuffer>
+#include <QtGui/QCursor>
 #include <QtGui/QScreen>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStatusBar>
@@ -111,12 +116,18 @@ void SetEigenverwaltung(std::function<QString()> wert)
     KomponentenEigenverwaltung() = std::move(wert);
 }
 
+namespace {
+// Set on the shell window once it started its update check.
+constexpr const char* UpdatePruefungGestartet = "FProgUpdate";
+} // namespace
+
 bool FehlerBehandeln(std::exception& e)
 {
     const bool noErrMsg = TSystemProxy::GetNoErrMsg();
     QString text = QString::fromUtf8(e.what());
     if (auto* ex = dynamic_cast<Exception*>(&e))
         text = ex->Message();
+    UDPDebug::DebugSenden(text);
     if (noErrMsg)
         StdLog().AddData(TDateTime::FromDateTime(UiServices().Now()), text);
     else if (auto* v = dynamic_cast<EValidationViolation*>(&e); v && v->fWriteToLog)
@@ -303,6 +314,18 @@ void Installieren()
             bar->ZeitAnzeigen(UiServices().Now());
         // The same user active at another workstation ends this session.
         shell.SitzungUeberwachen();
+        // The update check is a part of its own that is not there yet: the first idle tick that
+        // would start it says so in the protocol, once for the window.
+        if (std::uncaught_exceptions() == 0 && mandantSystemeinstellung && mandantSystemeinstellung->LUpdatePruefungGLB()
+            && !TSystemProxy::GetNoErrMsg() && !shell.property(UpdatePruefungGestartet).toBool()) {
+            shell.setProperty(UpdatePruefungGestartet, true);
+            ProtokollLogMeldung(QStringLiteral("Die Prüfung auf ein Online-Update ist in dieser Version noch nicht verfügbar."),
+                                ProtokollStufeHoeher);
+        }
+        // In test mode the first panel names the control under the mouse.
+        if (FibuParams().Test && std::uncaught_exceptions() == 0)
+            if (TMainStatusBar* bar = Statusleiste(shell))
+                bar->SetPanelText(0, FMainSharedIdle::ControlText(FMainSharedIdle::ControlUnterMaus(QCursor::pos())));
     };
     hooks.AppException = [](TfmMainShared&, std::exception& e) { return FehlerBehandeln(e); };
 }

@@ -1,4 +1,5 @@
 #include "base/values/SysFormat.h"
+#include "base/values/SysFormatZustand.h"
 
 #include "base/utils/PelkitDateUtils.h"
 
@@ -79,6 +80,8 @@ void SetFormatSettings(const TFormatSettings& settings)
     state.settings = settings;
     state.fixed = true;
 }
+
+bool FormatSettingsFixed() { return formatSettingsState().fixed; }
 
 void FollowLocaleFormatSettings()
 {

@@ -5,6 +5,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlPersonenkonto.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlZahlung.h"
@@ -15,6 +16,8 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
+
+std::function<void(TKonto&)> PersonenkontoOhneBereichAktualisiert;
 
 namespace {
 
@@ -446,8 +449,8 @@ bool TPersonenRolle<Base>::RolleBeforeUpdate()
     if (!konto)
         return weiter;
     if (alt.fBereich_ID == 0) {
-        if (this->fBereich_ID != 0 && KontoNeuesPersonenkonto)
-            KontoNeuesPersonenkonto(*konto, this->fBereich_ID);
+        if (PersonenkontoOhneBereichAktualisiert)
+            PersonenkontoOhneBereichAktualisiert(*konto);
         return weiter;
     }
     if (this->fBereich_ID == 0 || this->fBereich_ID == alt.fBereich_ID)

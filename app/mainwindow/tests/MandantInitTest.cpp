@@ -8,11 +8,14 @@
 #include "app/shell/tests/ShellDatabases.h"
 
 #include "base/forms/UiServices.h"
+#include "base/values/SysFormat.h"
+#include "base/values/SysFormatZustand.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QLocale>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -228,7 +231,15 @@ TEST_F(MandantInitialisierung, NewCashBasisClientTellsItsMissingTakeoverAndCorre
         f.GetPB()->Insert();
         return int(mrOk);
     };
+    // The scale chosen meanwhile: the window takes it after the takeover.
+    struct Zurueck {
+        int prozent = glbScaledPrz;
+        ~Zurueck() { glbScaledPrz = prozent; }
+    } zurueck;
+    glbScaledPrz = 125;
     ASSERT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(main->ScaledPercent(), 125);
+    glbScaledPrz = zurueck.prozent;
     const QStringList einAus {QStringLiteral("Die Synchronisierung der Standard-Druckformulare"),
                               QStringLiteral("Die Übernahme in den EinAus-Mandanten"),
                               QStringLiteral("Die Datenkorrektur des Mandanten")};
@@ -451,3 +462,77 @@ TEST_F(MandantInitialisierung, HomeCurrencyOtherThanEuroAndCashBasisShowOnTheBar
 
 } // namespace
 
+
+namespace {
+
+// The standard data are read with decimal comma and thousands point, whatever the user's
+// separators; they come back afterwards, fixed ones fixed and those that followed the locale
+// following it again, also when the user cancels the standard-data browse.
+TEST_F(MandantInitialisierung, TheStandardDataAreReadWithTheirOwnSeparatorsAndTheUsersComeBack)
+{
+    struct Zurueck {
+        QLocale vorher;
+        ~Zurueck()
+        {
+            QLocale::setDefault(vorher);
+            FollowLocaleFormatSettings();
+        }
+    } zurueck;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    struct Fall {
+        bool fest;
+        int browse;
+    };
+    for (const Fall fall : {Fall {true, -1}, Fall {false, -1}, Fall {true, 0}, Fall {false, 0}}) {
+        SCOPED_TRACE(testing::Message() << "fixed " << fall.fest << ", browse " << fall.browse);
+        if (fall.fest) {
+            TFormatSettings englisch = FormatSettings();
+            englisch.DecimalSeparator = u'.';
+            englisch.ThousandSeparator = u',';
+            SetFormatSettings(englisch);
+        } else {
+            FollowLocaleFormatSettings();
+        }
+        ASSERT_EQ(FormatSettings().DecimalSeparator, u'.');
+        browseAntwort = fall.browse;
+        QList<QPair<QChar, QChar>> gesehen;
+        FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [&](bool) {
+            gesehen << qMakePair(FormatSettings().DecimalSeparator, FormatSettings().ThousandSeparator);
+            return browseAntwort;
+        };
+        // cancelled at the fiscal year: the client stays new for the next case
+        if (fall.browse != 0)
+            ui.services.ExpectMessage(QStringLiteral("Das Anlegen eines Buchungsjahres ist in dieser Version noch nicht verfügbar."),
+                                      mrOk);
+        EXPECT_FALSE(main->MandantInitialisieren());
+        EXPECT_EQ(gesehen, (QList<QPair<QChar, QChar>> {qMakePair(QChar(u','), QChar(u'.'))}));
+        EXPECT_EQ(FormatSettings().DecimalSeparator, u'.');
+        EXPECT_EQ(FormatSettings().ThousandSeparator, u',');
+        EXPECT_EQ(FormatSettingsFixed(), fall.fest);
+    }
+    // Following the locale again, the settings take up its change.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
+    EXPECT_EQ(FormatSettings().DecimalSeparator, u',');
+}
+
+// Every client used gets the date from which negative VAT fields go wholly to field 090: a new
+// one 1 January 2021, an existing one keeps its own.
+TEST_F(MandantInitialisierung, AClientWithoutTheField090DateGetsTheFirstOf2021)
+{
+    const auto datum = [] { return TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LUVAGesamtsummeAufKZ90ab(); };
+    Firma();
+    Jahr(2026);
+    ASSERT_EQ(datum().Value(), NullDateTime);
+    ASSERT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(datum(), TDateTime::EncodeDate(2021, 1, 31)) << "stored as its month";
+    EXPECT_FALSE(TransactionActive());
+    {
+        auto e = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        e->SUVAGesamtsummeAufKZ90ab(TDateTime::EncodeDate(2024, 6, 10));
+        e->GetPB()->Update();
+    }
+    ASSERT_TRUE(main->MandantInitialisieren());
+    EXPECT_EQ(datum(), TDateTime::EncodeDate(2024, 6, 30));
+}
+
+} // namespace

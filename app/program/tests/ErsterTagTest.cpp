@@ -13,6 +13,7 @@
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuInit.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FSachkontoB.h"
@@ -29,6 +30,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -45,6 +47,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/values/SysFormat.h"
 #include "platform/SettingsStore.h"
 #include "plugins/env/PluginConfig.h"
 #include "tests/TestSupport.h"
@@ -118,6 +121,16 @@ int32_t einfuegen(Fill fill)
         return 0;
 }
 
+// The Austrian standard VAT rate of 20 % that the standard data bring.
+void standardsatz20(TBaseMwstProzent& p)
+{
+    p.GetPB()->SetStatusFilter({4, 9});
+    for (p.GetPB()->First(); p.GetPB()->status() == 0 && !(p.LNation_Code().trimmed() == QLatin1String("A") && p.fCode == 2);
+         p.GetPB()->Next()) { }
+    ASSERT_EQ(p.GetPB()->status(), 0) << "the standard rate of 20 %";
+    EXPECT_EQ(p.fProzentsatz, Currency(20));
+}
+
 // The partners whose windows the first day does not open, made through the data model on the
 // standard data of the new client: the customer 20001 and the vendor 30001 with their addresses,
 // each in the standard area of its kind on its collective account.
@@ -156,11 +169,7 @@ struct TStammdaten {
     void anlegen()
     {
         TBaseMwstProzent p;
-        p.GetPB()->SetStatusFilter({4, 9});
-        for (p.GetPB()->First(); p.GetPB()->status() == 0 && !(p.LNation_Code().trimmed() == QLatin1String("A") && p.fCode == 2);
-             p.GetPB()->Next()) { }
-        ASSERT_EQ(p.GetPB()->status(), 0) << "the standard rate of 20 %";
-        EXPECT_EQ(p.fProzentsatz, Currency(20));
+        ASSERT_NO_FATAL_FAILURE(standardsatz20(p));
         satz20 = p.fID;
         gebucht([] { partner(kaKundenkonto, "20001", "Huber KG"); });
     }
@@ -252,6 +261,8 @@ protected:
         ProgOrdnerINST.clear();
         ProgBasisOrdnerINST.clear();
         QLocale::setDefault(vorherLocale);
+        // The start fixed the formats of this run's locale; the next run starts from its own.
+        FollowLocaleFormatSettings();
         Application().ResetTerminated();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString() << "\nLog:\n"
                                                       << ui.services.Log().join(u'\n').toStdString();
@@ -310,6 +321,8 @@ protected:
     void ersterStartErwarten(const QString& nation = QStringLiteral("A"))
     {
         ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, nation](TFormBase* f) {
+            if (vorAnmeldung)
+                vorAnmeldung();
             aktiv(f);
             auto* dlg = static_cast<TfmAnmeldung*>(f);
             setzeFokus(dlg->edPasswort);
@@ -380,7 +393,41 @@ protected:
     qktest::TempFolder tmp;
     TScriptedUiScope ui;
     QLocale vorherLocale;
+    // Runs when the first log-in dialog stands, with the program's hooks installed.
+    std::function<void()> vorAnmeldung;
 };
+
+// A user whose regional settings write numbers the English way: the new client's standard data
+// are read in the decimal comma and thousands point they are written in, and everything after
+// the set-up sees the user's separators again.
+TEST_F(ErsterTag, TheStandardDataAreReadInTheirOwnSeparatorsWhateverTheUsersAre)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QList<QPair<QChar, QChar>> beimImport;
+    vorAnmeldung = [&beimImport] {
+        auto& hook = FMainFibuInit::MandantInitHooks().StandardTabellenImportieren;
+        ASSERT_TRUE(hook);
+        const auto eigener = hook;
+        hook = [&beimImport, eigener](const QString& ordner, const QString& endung) {
+            beimImport << qMakePair(FormatSettings().DecimalSeparator, FormatSettings().ThousandSeparator);
+            return eigener(ordner, endung);
+        };
+    };
+    ersterStartErwarten();
+    const int rc = starten([&](TfmMainFibu&) {
+        EXPECT_EQ(FormatSettings().DecimalSeparator, u'.');
+        EXPECT_EQ(FormatSettings().ThousandSeparator, u',');
+        TBaseMwstProzent p;
+        ASSERT_NO_FATAL_FAILURE(standardsatz20(p));
+        // the new client's initial VAT-return setting
+        EXPECT_EQ(TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LUVAGesamtsummeAufKZ90ab(),
+                  TDateTime::EncodeDate(2021, 1, 31));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(beimImport, (QList<QPair<QChar, QChar>> {qMakePair(QChar(u','), QChar(u'.')), qMakePair(QChar(u','), QChar(u'.'))}))
+        << "the common tables and those of the nation";
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
 
 TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
 {

@@ -10,11 +10,14 @@
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
+#include "app/shell/FibuParams.h"
 #include "app/shell/tests/ShellInstallation.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
@@ -40,6 +43,7 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccStatus.h"
 #include "plugins/env/PluginConfig.h"
 #include "report/designer/ReportDesigner.h"
 #include "tests/TestSupport.h"
@@ -47,7 +51,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -120,9 +126,24 @@ protected:
         ASSERT_NE(dbMandant, nullptr);
     }
 
+    // Client 7 opened in the main window, with its idle timer and status bar.
+    void LeerlaufBereit()
+    {
+        Erzeugen();
+        MandantOeffnen();
+        leerlauf = main->findChild<QTimer*>(QStringLiteral("tiLeerlauf"));
+        ASSERT_NE(leerlauf, nullptr);
+        bar = FMainSharedKomponenten::Statusleiste(*main);
+        ASSERT_NE(bar, nullptr);
+    }
+    // One tick of the idle timer.
+    bool Leerlaufen() { return QMetaObject::invokeMethod(leerlauf, "timeout", Qt::DirectConnection); }
+
     qktest::TempFolder tmp;
     TScriptedUiScope ui;
     TfmMainFibu* main = nullptr;
+    QTimer* leerlauf = nullptr;
+    TMainStatusBar* bar = nullptr;
 };
 
 TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
@@ -520,12 +541,7 @@ TEST_F(Verdrahtung, ANewClientRecordsTheCorrectionsAsDoneAndAnOlderOneIsToldThey
 // next tick runs the idle work again.
 TEST_F(Verdrahtung, AnErrorOfTheIdleWorkShowsInTheFirstStatusPanelWithoutADialog)
 {
-    Erzeugen();
-    MandantOeffnen();
-    auto* leerlauf = main->findChild<QTimer*>(QStringLiteral("tiLeerlauf"));
-    ASSERT_NE(leerlauf, nullptr);
-    TMainStatusBar* bar = FMainSharedKomponenten::Statusleiste(*main);
-    ASSERT_NE(bar, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LeerlaufBereit());
     const auto eigene = ShellHooks().AppIdle;
     ASSERT_TRUE(eigene);
     int laeufe = 0;
@@ -534,11 +550,88 @@ TEST_F(Verdrahtung, AnErrorOfTheIdleWorkShowsInTheFirstStatusPanelWithoutADialog
         eigene(shell, fertig);
         throw EConvertError(QStringLiteral("'x' ist kein gültiger Integerwert"));
     };
-    ASSERT_TRUE(QMetaObject::invokeMethod(leerlauf, "timeout", Qt::DirectConnection));
+    ASSERT_TRUE(Leerlaufen());
     EXPECT_EQ(bar->PanelText(0), QStringLiteral("EConvertError: 'x' ist kein gültiger Integerwert"));
-    ASSERT_TRUE(QMetaObject::invokeMethod(leerlauf, "timeout", Qt::DirectConnection));
+    ASSERT_TRUE(Leerlaufen());
     EXPECT_EQ(laeufe, 2);
     ShellHooks().AppIdle = eigene;
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// In test mode the idle work names the control under the mouse in the first panel: the named
+// control, not the inner part of it, and nothing outside the program's windows.
+TEST_F(Verdrahtung, InTestModeTheFirstPanelNamesTheControlUnderTheMouse)
+{
+    ASSERT_NO_FATAL_FAILURE(LeerlaufBereit());
+    struct Zurueck {
+        ~Zurueck() { FibuParams().Test = false; }
+    } zurueck;
+    QWidget fenster;
+    fenster.setObjectName(QStringLiteral("fmProbe"));
+    fenster.setGeometry(100, 100, 300, 200);
+    auto* liste = new QListWidget(&fenster);
+    liste->setObjectName(QStringLiteral("lvProbe"));
+    liste->setGeometry(10, 10, 200, 150);
+    fenster.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
+    const QPoint mitte = liste->viewport()->mapToGlobal(liste->viewport()->rect().center());
+    ASSERT_EQ(QApplication::widgetAt(mitte), liste->viewport()) << "the point lies on the list's inner part";
+    QCursor::setPos(mitte);
+
+    bar->SetPanelText(0, QStringLiteral("vorher"));
+    ASSERT_TRUE(Leerlaufen());
+    EXPECT_EQ(bar->PanelText(0), QStringLiteral("vorher")) << "not in test mode";
+    FibuParams().Test = true;
+    ASSERT_TRUE(Leerlaufen());
+    EXPECT_EQ(bar->PanelText(0), QStringLiteral("lvProbe : QListWidget"));
+    QCursor::setPos(fenster.mapToGlobal(QPoint(250, 180)));
+    ASSERT_TRUE(Leerlaufen());
+    EXPECT_EQ(bar->PanelText(0), QStringLiteral("fmProbe : QWidget"));
+    QCursor::setPos(QPoint(5000, 5000));
+    ASSERT_TRUE(Leerlaufen());
+    EXPECT_EQ(bar->PanelText(0), QString());
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The update check, a later part, is told once in the protocol by the idle work that would start
+// it; in no-error-message mode it is not started.
+TEST_F(Verdrahtung, TheIdleWorkTellsOnceThatTheUpdateCheckIsNotAvailable)
+{
+    const QString text = Programm::NichtVerfuegbarText(QStringLiteral("Die Prüfung auf ein Online-Update"));
+    // from the start on: the timer ticks while the client opens
+    TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+    struct Zurueck {
+        ~Zurueck() { TSystemProxy::SetNoErrMsg(false); }
+    } zurueck;
+    TSystemProxy::SetNoErrMsg(true);
+    ASSERT_NO_FATAL_FAILURE(LeerlaufBereit());
+    ASSERT_TRUE(Leerlaufen());
+    EXPECT_EQ(empfaenger.Texte().count(text), 0) << "not started without error messages";
+    TSystemProxy::SetNoErrMsg(false);
+    ASSERT_TRUE(Leerlaufen());
+    ASSERT_TRUE(Leerlaufen());
+    EXPECT_EQ(empfaenger.Texte().count(text), 1) << "told once";
+}
+
+// Every error that reaches the program's error handler leaves a debug trace with its message,
+// also one the handler passes on without a dialog.
+TEST_F(Verdrahtung, TheErrorHandlerTracesEveryErrorForTheDeveloper)
+{
+    Erzeugen();
+    static QStringList spur;
+    spur.clear();
+    const QtMessageHandler vorher = qInstallMessageHandler([](QtMsgType typ, const QMessageLogContext&, const QString& text) {
+        if (typ == QtDebugMsg)
+            spur << text;
+    });
+    struct Zurueck {
+        QtMessageHandler h;
+        ~Zurueck() { qInstallMessageHandler(h); }
+    } zurueck {vorher};
+    ASSERT_TRUE(ShellHooks().AppException);
+    EAbortWithTransaction fehler(QStringLiteral("Satz ist gesperrt"));
+    EXPECT_FALSE(ShellHooks().AppException(*main, fehler)) << "left to the next handler";
+    EXPECT_TRUE(spur.contains(QStringLiteral("Satz ist gesperrt"))) << spur.join(u'\n').toStdString();
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
@@ -555,6 +648,44 @@ TEST_F(Verdrahtung, ANewPersonalAccountChecksTheCollectiveAccountsBeforeItsOpeni
     KontoNeuesPersonenkonto(konto, 1);
     EXPECT_EQ(empfaenger.Texte(), (QStringList {Programm::NichtVerfuegbarText(QStringLiteral("Die Prüfung der Sammelkonten")),
                                                 Programm::NichtVerfuegbarText(QStringLiteral("Das Einrichten der Personen-EB-Konten"))}));
+}
+
+// A customer whose stored record has no area yet sets up its account's opening-balance data each
+// time it is written, without the collective-account check of a new account; told as not
+// available yet.
+TEST_F(Verdrahtung, ACustomerWithoutAreaSetsUpItsAccountWhenItIsWritten)
+{
+    Erzeugen();
+    MandantOeffnen();
+    TAdresse a;
+    a.Init();
+    a.SNummer(QStringLiteral("20009"));
+    a.SMatchcode(QStringLiteral("LEHNER"));
+    a.SFirmenname_1(QStringLiteral("Lehner OG"));
+    a.fIst_Kunde = true;
+    a.GetPB()->Insert();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    {
+        TKunde k;
+        k.Init();
+        k.fAdresse_ID = a.fID;
+        k.fBereich_ID = 0;
+        k.SAdresse_Matchcode(QStringLiteral("LEHNER"));
+        k.SKtonr(QStringLiteral("20009"));
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+    }
+    TKunde k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyAdresseID(a.fID);
+    k.GetPB()->Curr();
+    ASSERT_EQ(k.GetPB()->status(), 0);
+    ASSERT_NE(k.LKonto(), nullptr);
+    TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+    k.SText_1(QStringLiteral("Stammkunde"));
+    k.GetPB()->Update();
+    ASSERT_EQ(k.GetPB()->status(), 0);
+    EXPECT_EQ(empfaenger.Texte(), QStringList {Programm::NichtVerfuegbarText(QStringLiteral("Das Einrichten der Personen-EB-Konten"))});
 }
 
 TEST_F(Verdrahtung, AUserWithoutRightsWorksReadOnly)

@@ -6,6 +6,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlPersonenkonto.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
@@ -455,16 +456,28 @@ TEST_F(KundeTest, AnAreaChangeIsCheckedAgainstTheBalance)
     auto k = kunde(QStringLiteral("HUBER"));
 
     struct Zurueck {
-        ~Zurueck() { KontoNeuesPersonenkonto = nullptr; }
+        ~Zurueck()
+        {
+            KontoNeuesPersonenkonto = nullptr;
+            PersonenkontoOhneBereichAktualisiert = nullptr;
+        }
     } zurueck;
     std::vector<std::pair<int32_t, int32_t>> angelegt;
     KontoNeuesPersonenkonto = [&](TKonto& konto, int32_t b) { angelegt.emplace_back(konto.fID, b); };
+    std::vector<int32_t> eingerichtet;
+    PersonenkontoOhneBereichAktualisiert = [&](TKonto& konto) { eingerichtet.push_back(konto.fID); };
+    const int32_t kontoID = k->LKonto()->fID;
+    // While the stored record has no area, every write sets up the account, with an area or without.
+    neuLesen(*k);
+    k->GetPB()->Update();
+    ASSERT_EQ(k->GetPB()->status(), 0);
+    EXPECT_EQ(eingerichtet, std::vector<int32_t> {kontoID});
     neuLesen(*k);
     k->fBereich_ID = mitOP->fID;
     k->GetPB()->Update();
     ASSERT_EQ(k->GetPB()->status(), 0);
-    const int32_t kontoID = k->LKonto()->fID;
-    EXPECT_EQ(angelegt, (std::vector<std::pair<int32_t, int32_t>> {{kontoID, mitOP->fID}}));
+    EXPECT_EQ(eingerichtet, (std::vector<int32_t> {kontoID, kontoID}));
+    EXPECT_TRUE(angelegt.empty()) << "the account is not new: no collective-account check";
 
     auto bj = qktest::MandantTestDb::Insert<TBaseBuchungsjahr>([](TBaseBuchungsjahr& j) {
         j.SVon_Datum(TDateTime::EncodeDate(2026, 1, 1));
@@ -494,7 +507,8 @@ TEST_F(KundeTest, AnAreaChangeIsCheckedAgainstTheBalance)
     neuLesen(*k);
     k->fBereich_ID = mitOP->fID;
     EXPECT_NO_THROW(k->GetPB()->Update());
-    EXPECT_EQ(angelegt.size(), 1u);
+    EXPECT_EQ(eingerichtet.size(), 2u) << "a partner with an area is not set up again";
+    EXPECT_TRUE(angelegt.empty());
 }
 
 TEST_F(KundeTest, PaymentTermsReadAsAShortText)
