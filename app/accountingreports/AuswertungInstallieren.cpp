@@ -10,13 +10,28 @@
 #include "app/accountingreports/AuswertungZaehler.h"
 #include "app/accountingreports/AuswertungZahlungsbilanz.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/FibuListenDaten.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDaten.h"
+#include "app/printing/StapelDruck.h"
+#include "app/services/FProtokollD.h"
+
+#include <QtCore/QScopeGuard>
 
 namespace Auswertung {
 
 void Installieren()
 {
+    FibuListenDatenInstallieren();
+    // The log dialog prints its log through list 10 with the print dialog.
+    FProtokollD::ProtokollDrucken = [](TLogHeader& log) {
+        TLogHeader* vorher = ListenProtokoll();
+        ListenProtokoll() = &log;
+        const auto zurueck = qScopeGuard([vorher] { ListenProtokoll() = vorher; });
+        bool bildschirm = false;
+        TDruckmedium medium = dmDrucker;
+        ListenDruck::DruckeMitDialog(nullptr, 10, nullptr, bildschirm, medium, 1);
+    };
     TPipelineFactory::AddFactory(JournalFabrik());
     TPipelineFactory::AddFactory(OPListeFabrik());
     TPipelineFactory::AddFactory(BuchungszaehlerFabrik());
@@ -35,6 +50,8 @@ void Entfernen()
 {
     TfmBuchhaltungAuswertung::AlleSchliessen();
     FMainFibuListenDruck() = nullptr;
+    FProtokollD::ProtokollDrucken = nullptr;
+    FibuListenDatenEntfernen();
     TPipelineFactory::RemoveFactory(JournalFabrik());
     TPipelineFactory::RemoveFactory(OPListeFabrik());
     TPipelineFactory::RemoveFactory(BuchungszaehlerFabrik());
