@@ -11,10 +11,15 @@
 #include "app/accountingreports/AuswertungZahlungsbilanz.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/FibuListenDaten.h"
+#include "app/accountingreports/KoreKontoblattDruck.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDaten.h"
 #include "app/printing/StapelDruck.h"
 #include "app/services/FProtokollD.h"
+
+#include "plugins/actions/ActionMgr.h"
+
+#include "base/values/Validators.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -41,6 +46,15 @@ void Installieren()
     TPipelineFactory::AddFactory(KoreJournalFabrik());
     TPipelineFactory::AddFactory(KonzernkontoUmsatzFabrik());
     TPipelineFactory::AddFactory(RatenuebersichtFabrik());
+    TPipelineFactory::AddFactory(KoreKontoblattFabrik());
+    // The archive's documents of the cost-account sheets come through its public functions.
+    BelegarchivBerechnen().Quelle = [](const QString& uid) -> IGenericBeleg* {
+        if (!glbActionMgr()->FindActionByName(QStringLiteral("PPBelegByExterneUIDCached")))
+            throw EValidationViolation(QStringLiteral("Die Belege des Belegarchivs können mit dem Kontoblatt noch nicht gedruckt werden."));
+        const QVariant v = glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegByExterneUIDCached"), {uid});
+        return reinterpret_cast<IGenericBeleg*>(quintptr(v.toULongLong()));
+    };
+    BelegarchivBerechnen().CacheLeeren = [] { glbActionMgr()->CallPublicFunction(QStringLiteral("PPClearBelegeCache")); };
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -61,6 +75,10 @@ void Entfernen()
     TPipelineFactory::RemoveFactory(KoreJournalFabrik());
     TPipelineFactory::RemoveFactory(KonzernkontoUmsatzFabrik());
     TPipelineFactory::RemoveFactory(RatenuebersichtFabrik());
+    TPipelineFactory::RemoveFactory(KoreKontoblattFabrik());
+    BelegarchivBerechnen().Quelle = nullptr;
+    BelegarchivBerechnen().CacheLeeren = nullptr;
+    BelegarchivBerechnen().ClearAllCache();
 }
 
 } // namespace Auswertung
