@@ -3,7 +3,12 @@
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/records/DMandantKlSegment.h"
 
+#include "datamodel/services/FilterProfiles.h"
+#include "datamodel/services/InTransaction.h"
+
 #include "base/records/BaseRecords.h"
+#include "base/records/Filters.h"
+#include "base/records/SSMkAccPB.h"
 #include "base/records/FilterMgr.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/schema/MkExport.h"
@@ -99,6 +104,71 @@ namespace FExportD {
 QString PipelineHerkunft(int32_t exportID, int pipeline)
 {
     return QStringLiteral("%1%2").arg(uint32_t(exportID), 8, 16, QLatin1Char('0')).arg(uint32_t(pipeline), 8, 16, QLatin1Char('0'));
+}
+
+namespace {
+constexpr int8_t kExportFilterArt = 2;
+std::unique_ptr<TFilterMgr> profil(TBaseExport& d, int32_t benutzer, int pipeline)
+{
+    return CreateFilterProfile(psCurrent, kExportFilterArt, benutzer, PipelineHerkunft(d.fID, pipeline), QString());
+}
+bool hatDaten(TFilterMgr* p) { return p && !p->empty() && p->stream() && p->stream()->size() > 0; }
+} // namespace
+
+void LadePipelineFilter(TExportMgr& mgr, TBaseExport& definition, int32_t benutzer)
+{
+    for (int i = 1; i < mgr.GetPipelineCount(); ++i) {
+        std::unique_ptr<TFilterMgr> p = profil(definition, benutzer, i);
+        if (!hatDaten(p.get())) {
+            p.reset();
+            p = profil(definition, 0, i);
+        }
+        if (hatDaten(p.get()))
+            p->ReadFilter(mgr.GetPipeline(i)->GetValueFilter());
+    }
+}
+
+void SpeicherePipelineFilter(TExportMgr& mgr, TBaseExport& definition, int32_t benutzer)
+{
+    RunInTransaction([&] {
+        for (int i = 1; i < mgr.GetPipelineCount(); ++i) {
+            std::unique_ptr<TFilterMgr> p = profil(definition, benutzer, i);
+            if (!p)
+                throw EZEXDatei(QStringLiteral("Die Filter der Exportdefinition können nicht gespeichert werden."));
+            TValueFilter* f = mgr.GetPipeline(i)->GetValueFilter();
+            if (f->GetIsEmpty()) {
+                p->SetEmpty(true);
+            } else {
+                p->SetActive(true);
+                p->SetCurrent(true);
+                p->WriteFilter(f);
+            }
+            p->Save();
+        }
+    });
+}
+
+void LoeschePipelineFilter(TBaseExport& definition, int32_t benutzer)
+{
+    std::unique_ptr<TBFilterProxy> row = TBFilterProxy::CreateForScope(psCurrent);
+    if (!row)
+        return;
+    const QString praefix = PipelineHerkunft(definition.fID, 0).left(8);
+    RunInTransaction([&] {
+        std::vector<std::pair<int32_t, QString>> weg;
+        TMkPB* pb = row->record()->GetPB();
+        pb->SetStatusFilter({4, 9});
+        for (pb->First(); pb->status() == 0; pb->Next()) {
+            const bool nutzer = benutzer < 0 ? row->SBenutzer_ID() != 0 : row->SBenutzer_ID() == benutzer;
+            if (nutzer && row->Art() == kExportFilterArt && row->Herkunft().trimmed().startsWith(praefix) && row->Name().trimmed().isEmpty())
+                weg.emplace_back(row->SBenutzer_ID(), row->Herkunft().trimmed());
+        }
+        for (const auto& [wer, herkunft] : weg) {
+            std::unique_ptr<TFilterMgr> p = CreateFilterProfile(psCurrent, kExportFilterArt, wer, herkunft, QString());
+            if (auto* s = dynamic_cast<TSharedFilterProfile*>(p.get()))
+                s->Clear();
+        }
+    });
 }
 
 QByteArray LadeDefinitionsstrom(TBaseExport& definition)

@@ -38,6 +38,14 @@ void SpeichereExportMgr(TExportMgr& mgr, TBaseExport& definition);
 // eight lower-case hexadecimal digits each.
 QString PipelineHerkunft(int32_t exportID, int pipeline);
 
+// The data sources' filters of a user (0: the general ones every run starts from): applying
+// takes the user's own profile, else the general one, else leaves the filter; storing writes
+// each data source's value filter (an empty one empties its profile); removing takes one
+// user's profiles, or with -1 every user's but the general ones.
+void LadePipelineFilter(TExportMgr& mgr, TBaseExport& definition, int32_t benutzer);
+void SpeicherePipelineFilter(TExportMgr& mgr, TBaseExport& definition, int32_t benutzer);
+void LoeschePipelineFilter(TBaseExport& definition, int32_t benutzer);
+
 } // namespace FExportD
 
 namespace ZEX {

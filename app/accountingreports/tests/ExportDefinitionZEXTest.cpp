@@ -223,3 +223,50 @@ TEST(ExportDefinitionHerkunft, TheOriginNamesDefinitionAndPipelineInLowerCaseHex
     EXPECT_EQ(FExportD::PipelineHerkunft(26, 1), QStringLiteral("0000001a00000001"));
     EXPECT_EQ(FExportD::PipelineHerkunft(255, 16), QStringLiteral("000000ff00000010"));
 }
+
+TEST_F(ExportDefinitionZEX, AUsersOwnFiltersWinInTheirRunsAndTheResetKeepsTheGeneralOnes)
+{
+    const int32_t id = definition(40, "Filter", eaText);
+    std::unique_ptr<TExport> d = lies(id);
+    const auto neu = [] {
+        auto m = std::make_unique<TExportMgr>();
+        new TObjectListExport(m.get());
+        new TObjectListExport(m.get());
+        return m;
+    };
+    const auto setze = [](TExportMgr& m, int i, const char* ausdruck) {
+        m.GetPipeline(i)->GetValueFilter()->Clear();
+        m.GetPipeline(i)->GetValueFilter()->Expression = QString::fromLatin1(ausdruck);
+    };
+    const auto ausdruck = [](TExportMgr& m, int i) { return m.GetPipeline(i)->GetValueFilter()->Expression; };
+    // The general filter of the first source, a user's own of both.
+    std::unique_ptr<TExportMgr> m = neu();
+    setze(*m, 1, "Ktonr > '1000'");
+    FExportD::SpeicherePipelineFilter(*m, *d, 0);
+    setze(*m, 1, "Ktonr > '2000'");
+    setze(*m, 2, "Betrag > 5");
+    FExportD::SpeicherePipelineFilter(*m, *d, 7);
+
+    struct Fall {
+        int32_t benutzer;
+        const char* erster;
+        const char* zweiter;
+    } const faelle[] = {{0, "Ktonr > '1000'", ""}, {7, "Ktonr > '2000'", "Betrag > 5"}, {8, "Ktonr > '1000'", ""}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.benutzer);
+        std::unique_ptr<TExportMgr> r = neu();
+        FExportD::LadePipelineFilter(*r, *d, f.benutzer);
+        EXPECT_EQ(ausdruck(*r, 1), QString::fromLatin1(f.erster));
+        EXPECT_EQ(ausdruck(*r, 2), QString::fromLatin1(f.zweiter));
+    }
+    // The reset of every user's filters leaves the general ones.
+    FExportD::LoeschePipelineFilter(*d, -1);
+    std::unique_ptr<TExportMgr> r = neu();
+    FExportD::LadePipelineFilter(*r, *d, 7);
+    EXPECT_EQ(ausdruck(*r, 1), QStringLiteral("Ktonr > '1000'"));
+    EXPECT_TRUE(ausdruck(*r, 2).isEmpty());
+    FExportD::LoeschePipelineFilter(*d, 0);
+    std::unique_ptr<TExportMgr> leer = neu();
+    FExportD::LadePipelineFilter(*leer, *d, 0);
+    EXPECT_TRUE(ausdruck(*leer, 1).isEmpty());
+}
