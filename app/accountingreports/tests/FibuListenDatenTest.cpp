@@ -10,6 +10,10 @@
 #include "app/kore/tests/KoreFixture.h"
 #include "app/printing/tests/FormelAuswerten.h"
 #include "app/services/FProtokollD.h"
+#include "app/vat/UVABerechnung.h"
+#include "app/vat/UVADruck.h"
+
+#include "datamodel/records/DMandantKlUVA.h"
 
 #include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
@@ -103,6 +107,57 @@ TEST_F(FibuListenDaten, TheVATListsManagersSpellAmountsInWords)
     // Other lists have no such functions.
     std::unique_ptr<TPipelineMgr> andere = ListenDruck::LadePipelineMgr(nullptr, 56, nullptr);
     EXPECT_EQ(andere->Library(), nullptr);
+}
+
+TEST_F(FibuListenDaten, TheVATFunctionsSumTheReturnsRebookingLinesAndNameItsDetails)
+{
+    std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, 40, nullptr);
+    ASSERT_NE(m->Library(), nullptr);
+    TUVABerechnung b;
+    const auto zeile = [&](TMwstart art, const char* nation, int code, const char* prozent, const char* basis, const char* steuer) {
+        auto z = std::make_unique<TUmbuchungsDaten>(&weh);
+        z->UVA_Detail = std::make_unique<TUVADetail>();
+        z->UVA_Detail->fCode = code;
+        z->UVA_Detail->SNation_Code(QString::fromLatin1(nation));
+        z->MwstProzent = C(prozent);
+        z->Basis = TbetragRec(&weh, C(basis), C(basis), C(basis), aeNicht);
+        z->MwstBerechnet = TbetragRec(&weh, C(steuer), C(steuer), C(steuer), aeNicht);
+        b.UmbuchungList(ulaAlle, art).push_back(std::move(z));
+    };
+    zeile(maUmsatzsteuer, "A", 22, "20", "1000", "200");
+    zeile(maUmsatzsteuer, "A", 22, "10", "300", "30");
+    zeile(maUmsatzsteuer, "D", 22, "20", "5000", "1000");
+    zeile(maUmsatzsteuer, "A", 29, "20", "70", "14");
+    zeile(maVorsteuer, "A", 22, "20", "400", "80");
+    ListenUVABerechnung() = &b;
+    const auto zurueck = qScopeGuard([] { ListenUVABerechnung() = nullptr; });
+    struct Fall {
+        const char* formel;
+        long double erwartet;
+    } const faelle[] = {
+        {"UVA_Summe('', 'N', 'A', 'U', 22, -1)", 1300},
+        {"UVA_Summe('', 'S', 'A', 'U', 22, -1)", 230},
+        {"UVA_Summe('', 'N', 'A', 'U', 22, 10)", 300},
+        {"UVA_Summe('', 'N', 'D', 'U', 22, -1)", 5000},
+        {"UVA_Summe('', 'N', 'A', 'U', 29, 20)", 70},
+        // Any other kind is input tax.
+        {"UVA_Summe('', 'S', 'A', 'V', 22, -1)", 80},
+        {"UVA_Summe('', 'N', 'A', 'U', 99, -1)", 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.formel);
+        const Ergebnis e = formel(QString::fromLatin1(f.formel), m->Library());
+        ASSERT_FALSE(e.fehler) << e.meldung.toStdString();
+        EXPECT_EQ(e.zahl, f.erwartet);
+    }
+    qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+        d.SNation_Code(QStringLiteral("A"));
+        d.SMwst_Art_Nr(maUmsatzsteuer);
+        d.fCode = 22;
+        d.SBezeichnung(QStringLiteral("Normalsteuersatz"));
+    });
+    EXPECT_EQ(formel(QStringLiteral("UVA_Detailtext('A', 'U', 22)"), m->Library()).text, QStringLiteral("Normalsteuersatz"));
+    EXPECT_EQ(formel(QStringLiteral("UVA_Detailtext('A', 'V', 22)"), m->Library()).text, QStringLiteral(" "));
 }
 
 TEST_F(FibuListenDaten, AccountBalancesFollowTheKindOfAccountAndThePeriod)
