@@ -15,7 +15,8 @@ TDruckWaehrung& DruckWaehrung()
 
 bool& PassTwoEinstellung()
 {
-    static bool an = false;
+    // Every report prints in two passes until a print of the evaluations window says otherwise.
+    static bool an = true;
     return an;
 }
 

@@ -10,13 +10,33 @@
 #include "app/accountingreports/AuswertungZaehler.h"
 #include "app/accountingreports/AuswertungZahlungsbilanz.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/FibuListenDaten.h"
+#include "app/accountingreports/KoreKontoblattDruck.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDaten.h"
+#include "app/printing/StapelDruck.h"
+#include "app/services/FProtokollD.h"
+
+#include "plugins/actions/ActionMgr.h"
+
+#include "base/values/Validators.h"
+
+#include <QtCore/QScopeGuard>
 
 namespace Auswertung {
 
 void Installieren()
 {
+    FibuListenDatenInstallieren();
+    // The log dialog prints its log through list 10 with the print dialog.
+    FProtokollD::ProtokollDrucken = [](TLogHeader& log) {
+        TLogHeader* vorher = ListenProtokoll();
+        ListenProtokoll() = &log;
+        const auto zurueck = qScopeGuard([vorher] { ListenProtokoll() = vorher; });
+        bool bildschirm = false;
+        TDruckmedium medium = dmDrucker;
+        ListenDruck::DruckeMitDialog(nullptr, 10, nullptr, bildschirm, medium, 1);
+    };
     TPipelineFactory::AddFactory(JournalFabrik());
     TPipelineFactory::AddFactory(OPListeFabrik());
     TPipelineFactory::AddFactory(BuchungszaehlerFabrik());
@@ -26,6 +46,15 @@ void Installieren()
     TPipelineFactory::AddFactory(KoreJournalFabrik());
     TPipelineFactory::AddFactory(KonzernkontoUmsatzFabrik());
     TPipelineFactory::AddFactory(RatenuebersichtFabrik());
+    TPipelineFactory::AddFactory(KoreKontoblattFabrik());
+    // The archive's documents of the cost-account sheets come through its public functions.
+    BelegarchivBerechnen().Quelle = [](const QString& uid) -> IGenericBeleg* {
+        if (!glbActionMgr()->FindActionByName(QStringLiteral("PPBelegByExterneUIDCached")))
+            throw EValidationViolation(QStringLiteral("Die Belege des Belegarchivs können mit dem Kontoblatt noch nicht gedruckt werden."));
+        const QVariant v = glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegByExterneUIDCached"), {uid});
+        return reinterpret_cast<IGenericBeleg*>(quintptr(v.toULongLong()));
+    };
+    BelegarchivBerechnen().CacheLeeren = [] { glbActionMgr()->CallPublicFunction(QStringLiteral("PPClearBelegeCache")); };
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
@@ -35,6 +64,8 @@ void Entfernen()
 {
     TfmBuchhaltungAuswertung::AlleSchliessen();
     FMainFibuListenDruck() = nullptr;
+    FProtokollD::ProtokollDrucken = nullptr;
+    FibuListenDatenEntfernen();
     TPipelineFactory::RemoveFactory(JournalFabrik());
     TPipelineFactory::RemoveFactory(OPListeFabrik());
     TPipelineFactory::RemoveFactory(BuchungszaehlerFabrik());
@@ -44,6 +75,10 @@ void Entfernen()
     TPipelineFactory::RemoveFactory(KoreJournalFabrik());
     TPipelineFactory::RemoveFactory(KonzernkontoUmsatzFabrik());
     TPipelineFactory::RemoveFactory(RatenuebersichtFabrik());
+    TPipelineFactory::RemoveFactory(KoreKontoblattFabrik());
+    BelegarchivBerechnen().Quelle = nullptr;
+    BelegarchivBerechnen().CacheLeeren = nullptr;
+    BelegarchivBerechnen().ClearAllCache();
 }
 
 } // namespace Auswertung

@@ -105,14 +105,7 @@ std::unique_ptr<TValue> umrechnen(TValueList& p, TZielWaehrung ziel)
 void funktion(TLibrary* lib, const char* name, TFormulaType ergebnis, std::initializer_list<TFormulaTypes> typen,
               std::initializer_list<const char*> namen, TCalculateEvent fn)
 {
-    auto tsa = std::make_unique<TTypeSetArray>();
-    auto n = namen.begin();
-    for (TFormulaTypes t : typen) {
-        tsa->Add(t, n != namen.end() ? QString::fromUtf8(*n) : QString());
-        if (n != namen.end())
-            ++n;
-    }
-    lib->AddFunctionDescription(QString::fromUtf8(name), ergebnis, int(typen.size()), tsa, std::move(fn));
+    FunktionDeklarieren(lib, name, ergebnis, typen, namen, std::move(fn));
 }
 
 // The record behind a handle; none for 0; another object is a violated precondition.
@@ -370,4 +363,17 @@ std::function<bool(TRecord& bewegung)>& IstAufUVAPruefung()
 {
     static std::function<bool(TRecord&)> pruefung;
     return pruefung;
+}
+
+void FunktionDeklarieren(TLibrary* lib, const char* name, TFormulaType ergebnis, std::initializer_list<TFormulaTypes> typen,
+                         std::initializer_list<const char*> namen, TCalculateEvent fn)
+{
+    auto tsa = std::make_unique<TTypeSetArray>();
+    auto n = namen.begin();
+    for (TFormulaTypes t : typen) {
+        tsa->Add(t, n != namen.end() ? QString::fromUtf8(*n) : QString());
+        if (n != namen.end())
+            ++n;
+    }
+    lib->AddFunctionDescription(QString::fromUtf8(name), ergebnis, int(typen.size()), tsa, std::move(fn));
 }

@@ -18,6 +18,11 @@ class TRecord;
 std::function<bool(TRecord& bewegung)>& IstAufUVAPruefung();
 class TUebersetzungMgr;
 
+// Declares a function of a library: one parameter per type set, each with its description (UTF-8;
+// fewer descriptions than types leave the rest without one).
+void FunktionDeklarieren(TLibrary* lib, const char* name, TFormulaType ergebnis, std::initializer_list<TFormulaTypes> typen,
+                         std::initializer_list<const char*> namen, TCalculateEvent fn);
+
 class TVeltaraLibrary : public TLibrary {
 public:
     TVeltaraLibrary();

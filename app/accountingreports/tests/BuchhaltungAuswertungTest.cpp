@@ -28,6 +28,7 @@
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
@@ -510,6 +511,9 @@ TEST_F(Auswertungen, AFailedPrintRestoresTheYearTheCurrencyAndTheSecondPass)
     ASSERT_NE(f, nullptr);
     TBuchungsjahr* vorher = AktBuchungsJahr;
     ASSERT_NE(vorher, nullptr);
+    // The program starts with the second pass on; off here, the checked box must not stay behind.
+    Auswertung::PassTwoEinstellung() = false;
+    const auto passZurueck = qScopeGuard([] { Auswertung::PassTwoEinstellung() = true; });
     // The 2023 year with a date of 2024 typed into its range.
     f->edSLBuchungsjahr->setFocus();
     const int i2023 = f->edSLBuchungsjahr->findText(QStringLiteral("01.01.2023 - 31.12.2023"));

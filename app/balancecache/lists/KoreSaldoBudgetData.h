@@ -16,6 +16,7 @@ public:
     // Stores the number of earlier years (1 to 4) and hands the cost-centre and cost-unit ranges
     // to the balance cache.
     void InitSaldoCacheFilter(int vorjahre);
+    int AnzVorjahre() const { return fVorjahre; }
     // ",id,id,...,": the profit centres of the range, built at the first read.
     const QString& ProfitIDListe();
     QString Profitcenter_DruckInfo();

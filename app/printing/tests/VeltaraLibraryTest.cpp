@@ -5,6 +5,7 @@
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ReportObjekte.h"
 #include "app/printing/VeltaraLibrary.h"
+#include "app/printing/tests/FormelAuswerten.h"
 
 class TWaehrung; // the currency header names it before declaring it
 #include "datamodel/records/DMandantKlGeo.h"
@@ -23,33 +24,9 @@ class TWaehrung; // the currency header names it before declaring it
 
 namespace {
 
-struct Ergebnis {
-    bool fehler = false;
-    QString text;
-    long double zahl = 0;
-    QString meldung;
-};
+using Ergebnis = FormelErgebnis;
 
-Ergebnis auswerten(const QString& formel)
-{
-    InitDrucksystem();
-    Ergebnis e;
-    TFormula f;
-    try {
-        f.SetFormula(formel);
-        f.Eval();
-        TValue* v = f.Result();
-        e.text = v->GetAsString();
-        if (f.ResultType() == ftReal)
-            e.zahl = static_cast<TValueFloat*>(v)->GetValue();
-        else if (f.ResultType() == ftInteger)
-            e.zahl = static_cast<TValueOrd*>(v)->GetValue();
-    } catch (const Exception& ex) {
-        e.fehler = true;
-        e.meldung = ex.Message();
-    }
-    return e;
-}
+Ergebnis auswerten(const QString& formel) { return formelAuswerten(formel); }
 
 struct ZahlFall {
     const char* formel;

@@ -1,0 +1,312 @@
+#include "app/accountingreports/ExportDefinitionZEX.h"
+
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlSegment.h"
+
+#include "datamodel/services/FilterProfiles.h"
+#include "datamodel/services/InTransaction.h"
+
+#include "base/records/BaseRecords.h"
+#include "base/records/Filters.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/FilterMgr.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/schema/MkExport.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/utils/ProfileScope.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QtEndian>
+
+#include <array>
+
+namespace {
+
+constexpr int kSignaturLaenge = 18;
+constexpr int kZEXSignaturLaenge = 16;
+const std::array<const char*, 3> kZEXSignaturen = {"ZEX version 0001", "ZEX version 0002", "ZEX version 0003"};
+
+QByteArray lesen(QIODevice& s, qint64 n, const char* was)
+{
+    if (n < 0 || n > s.size() - s.pos())
+        throw EZEXDatei(QStringLiteral("Die Exportdatei ist beschädigt: %1 reicht über das Ende der Datei.").arg(QString::fromLatin1(was)));
+    QByteArray b = s.read(n);
+    if (b.size() != n)
+        throw EZEXDatei(QStringLiteral("Die Exportdatei ist nicht vollständig lesbar."));
+    return b;
+}
+int32_t int32(QIODevice& s, const char* was) { return qFromLittleEndian<int32_t>(lesen(s, 4, was).constData()); }
+void schreibe(QIODevice& s, int32_t v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    s.write(b, 4);
+}
+QString text(QIODevice& s, const char* was, int maxLaenge)
+{
+    const int32_t n = int32(s, was);
+    // A text longer than its field could hold is no definition of ours.
+    if (n < 0 || n > maxLaenge)
+        throw EZEXDatei(QStringLiteral("Die Exportdatei ist beschädigt: %1 hat die Länge %2.").arg(QString::fromLatin1(was)).arg(n));
+    return AnsiToStr(lesen(s, n, was));
+}
+void schreibeText(QIODevice& s, const QString& t)
+{
+    const QByteArray b = StrToAnsi(t);
+    schreibe(s, int32_t(b.size()));
+    s.write(b);
+}
+
+// The number of a text definition's data sources, read from its stream (0 for an empty one).
+int datenquellen(const QByteArray& strom)
+{
+    if (strom.isEmpty())
+        return 0;
+    QByteArray komponente = strom.mid(kSignaturLaenge + 4);
+    QBuffer b(&komponente);
+    b.open(QIODevice::ReadOnly);
+    TExportMgr m;
+    m.ReadComponent(b);
+    return m.GetPipelineCount() - 1;
+}
+
+// The validated stream of a file's body: empty, or the signature with a length that matches.
+QByteArray definitionAusDatei(QIODevice& s, bool alsExportMgr)
+{
+    const QByteArray rest = s.read(s.size() - s.pos());
+    if (rest.isEmpty())
+        return {};
+    if (rest.size() < kSignaturLaenge + 4 || !rest.startsWith(FExportD::kExportversion))
+        throw EZEXDatei(QStringLiteral("Die Exportdatei ist beschädigt: die Definition beginnt nicht mit \"%1\".")
+                            .arg(QString::fromLatin1(FExportD::kExportversion)));
+    const int32_t n = qFromLittleEndian<int32_t>(rest.constData() + kSignaturLaenge);
+    if (n < 0 || n > rest.size() - kSignaturLaenge - 4)
+        throw EZEXDatei(QStringLiteral("Die Exportdatei ist beschädigt: die Definition ist kürzer als angegeben."));
+    const QByteArray strom = rest.left(kSignaturLaenge + 4 + n);
+    // Only the export manager's own classes may come out of a text definition's stream.
+    if (alsExportMgr)
+        datenquellen(strom);
+    return strom;
+}
+
+void stromSpeichern(TBaseExport& d, const QByteArray& strom)
+{
+    std::unique_ptr<TMultiRecStream> s(TMultiRecStream::CreateEmpty(&d, TExportdaten::StaticClass(), false));
+    if (!strom.isEmpty())
+        s->Write(strom.constData(), int(strom.size()));
+    s->Save();
+}
+
+} // namespace
+
+namespace FExportD {
+
+QString PipelineHerkunft(int32_t exportID, int pipeline)
+{
+    return QStringLiteral("%1%2").arg(uint32_t(exportID), 8, 16, QLatin1Char('0')).arg(uint32_t(pipeline), 8, 16, QLatin1Char('0'));
+}
+
+namespace {
+constexpr int8_t kExportFilterArt = 2;
+std::unique_ptr<TFilterMgr> profil(TBaseExport& d, int32_t benutzer, int pipeline)
+{
+    return CreateFilterProfile(psCurrent, kExportFilterArt, benutzer, PipelineHerkunft(d.fID, pipeline), QString());
+}
+bool hatDaten(TFilterMgr* p) { return p && !p->empty() && p->stream() && p->stream()->size() > 0; }
+} // namespace
+
+void LadePipelineFilter(TExportMgr& mgr, TBaseExport& definition, int32_t benutzer)
+{
+    for (int i = 1; i < mgr.GetPipelineCount(); ++i) {
+        std::unique_ptr<TFilterMgr> p = profil(definition, benutzer, i);
+        if (!hatDaten(p.get())) {
+            p.reset();
+            p = profil(definition, 0, i);
+        }
+        if (hatDaten(p.get()))
+            p->ReadFilter(mgr.GetPipeline(i)->GetValueFilter());
+    }
+}
+
+void SpeicherePipelineFilter(TExportMgr& mgr, TBaseExport& definition, int32_t benutzer)
+{
+    RunInTransaction([&] {
+        for (int i = 1; i < mgr.GetPipelineCount(); ++i) {
+            std::unique_ptr<TFilterMgr> p = profil(definition, benutzer, i);
+            if (!p)
+                throw EZEXDatei(QStringLiteral("Die Filter der Exportdefinition können nicht gespeichert werden."));
+            TValueFilter* f = mgr.GetPipeline(i)->GetValueFilter();
+            if (f->GetIsEmpty()) {
+                p->SetEmpty(true);
+            } else {
+                p->SetActive(true);
+                p->SetCurrent(true);
+                p->WriteFilter(f);
+            }
+            p->Save();
+        }
+    });
+}
+
+void LoeschePipelineFilter(TBaseExport& definition, int32_t benutzer)
+{
+    std::unique_ptr<TBFilterProxy> row = TBFilterProxy::CreateForScope(psCurrent);
+    if (!row)
+        return;
+    const QString praefix = PipelineHerkunft(definition.fID, 0).left(8);
+    RunInTransaction([&] {
+        std::vector<std::pair<int32_t, QString>> weg;
+        TMkPB* pb = row->record()->GetPB();
+        pb->SetStatusFilter({4, 9});
+        for (pb->First(); pb->status() == 0; pb->Next()) {
+            const bool nutzer = benutzer < 0 ? row->SBenutzer_ID() != 0 : row->SBenutzer_ID() == benutzer;
+            if (nutzer && row->Art() == kExportFilterArt && row->Herkunft().trimmed().startsWith(praefix) && row->Name().trimmed().isEmpty())
+                weg.emplace_back(row->SBenutzer_ID(), row->Herkunft().trimmed());
+        }
+        for (const auto& [wer, herkunft] : weg) {
+            std::unique_ptr<TFilterMgr> p = CreateFilterProfile(psCurrent, kExportFilterArt, wer, herkunft, QString());
+            if (auto* s = dynamic_cast<TSharedFilterProfile*>(p.get()))
+                s->Clear();
+        }
+    });
+}
+
+QByteArray LadeDefinitionsstrom(TBaseExport& definition)
+{
+    TMultiRecStream s(&definition, TExportdaten::StaticClass(), false);
+    s.Load();
+    const int groesse = s.GetSize();
+    if (groesse < kSignaturLaenge + 4)
+        return {};
+    QByteArray alles(groesse, '\0');
+    if (s.Read(alles.data(), groesse) != groesse)
+        throw EZEXDatei(QStringLiteral("Die Exportdefinition \"%1\" ist nicht vollständig lesbar.").arg(definition.LBezeichnung().trimmed()));
+    if (!alles.startsWith(kExportversion))
+        return {};
+    // The rows fill their last block; the stream is as long as its length says.
+    const int32_t n = qFromLittleEndian<int32_t>(alles.constData() + kSignaturLaenge);
+    if (n < 0 || n > groesse - kSignaturLaenge - 4)
+        throw EZEXDatei(QStringLiteral("Die Exportdefinition \"%1\" ist beschädigt.").arg(definition.LBezeichnung().trimmed()));
+    return alles.left(kSignaturLaenge + 4 + n);
+}
+
+void SpeichereDefinitionsstrom(TBaseExport& definition, const QByteArray& komponente)
+{
+    QByteArray strom(kExportversion, kSignaturLaenge);
+    char laenge[4];
+    qToLittleEndian(int32_t(komponente.size()), laenge);
+    strom.append(laenge, 4);
+    strom.append(komponente);
+    stromSpeichern(definition, strom);
+}
+
+std::unique_ptr<TExportMgr> LadeExportMgr(TBaseExport& definition)
+{
+    auto m = std::make_unique<TExportMgr>();
+    QByteArray komponente = LadeDefinitionsstrom(definition).mid(kSignaturLaenge + 4);
+    if (!komponente.isEmpty()) {
+        QBuffer b(&komponente);
+        b.open(QIODevice::ReadOnly);
+        m->ReadComponent(b);
+    }
+    return m;
+}
+
+void SpeichereExportMgr(TExportMgr& mgr, TBaseExport& definition)
+{
+    QByteArray komponente;
+    QBuffer b(&komponente);
+    b.open(QIODevice::WriteOnly);
+    mgr.WriteComponent(b);
+    b.close();
+    SpeichereDefinitionsstrom(definition, komponente);
+}
+
+} // namespace FExportD
+
+namespace ZEX {
+
+void LoadHeader(TBaseExport& d, QIODevice& s)
+{
+    if (s.pos() >= s.size())
+        throw EZEXAbbruch();
+    const QByteArray sig = s.read(kZEXSignaturLaenge);
+    int version = 0;
+    for (size_t i = 0; i < kZEXSignaturen.size(); ++i)
+        if (sig == kZEXSignaturen[i])
+            version = int(i) + 1;
+    if (version == 0)
+        throw EZEXDatei(QStringLiteral("Die Signatur '%1' der Exportdatei ist ungültig.\r\nFolgende Signaturen sind erlaubt: 'ZEX version 0001', "
+                                       "'ZEX version 0002' oder 'ZEX version 0003'.")
+                            .arg(AnsiToStr(sig)));
+    d.fCode = int32(s, "der Code");
+    d.SBezeichnung(text(s, "die Bezeichnung", 50));
+    d.SDateiname(text(s, "der Dateiname", 254));
+    TExportArt art = eaText;
+    if (version >= 2) {
+        const uint8_t b = uint8_t(lesen(s, 1, "die Art")[0]);
+        if (b > uint8_t(eaDB))
+            throw EZEXDatei(QStringLiteral("Die Exportdatei ist beschädigt: die Art %1 gibt es nicht.").arg(b));
+        art = TExportArt(b);
+    }
+    d.SArt_Nr(art);
+}
+
+void LoadBody(TBaseExport& d, QIODevice& s)
+{
+    const int32_t anzahl = int32(s, "die Zahl der Filter");
+    // Each block takes at least its four length bytes.
+    if (anzahl < 0 || anzahl > (s.size() - s.pos()) / 4)
+        throw EZEXDatei(QStringLiteral("Die Exportdatei ist beschädigt: %1 Filter passen nicht in die Datei.").arg(anzahl));
+    std::vector<QByteArray> filter;
+    for (int32_t i = 0; i < anzahl; ++i)
+        filter.push_back(lesen(s, int32(s, "ein Filter"), "ein Filter"));
+    stromSpeichern(d, definitionAusDatei(s, true));
+    for (int32_t i = 0; i < anzahl; ++i) {
+        if (filter[size_t(i)].isEmpty())
+            continue;
+        std::unique_ptr<TFilterMgr> p = CreateFilterProfile(psCurrent, 2, 0, FExportD::PipelineHerkunft(d.fID, i + 1), QString());
+        if (!p)
+            throw EZEXDatei(QStringLiteral("Die Filter der Exportdefinition können nicht gespeichert werden."));
+        p->CreateStream();
+        p->stream()->seek(0);
+        p->stream()->write(filter[size_t(i)]);
+        p->SetEmpty(false);
+        p->SetActive(true);
+        p->SetCurrent(true);
+        p->Save();
+    }
+}
+
+void LoadBodyComp(TBaseExport& d, QIODevice& s) { stromSpeichern(d, definitionAusDatei(s, false)); }
+
+void SaveAnyExportToStream(QIODevice& s, TBaseExport& d)
+{
+    s.write(kZEXSignaturen[1], kZEXSignaturLaenge);
+    schreibe(s, int32_t(d.fCode));
+    schreibeText(s, d.LBezeichnung().trimmed());
+    schreibeText(s, d.LDateiname().trimmed());
+    const char art = char(d.LArt_Nr());
+    s.write(&art, 1);
+    const QByteArray strom = FExportD::LadeDefinitionsstrom(d);
+    if (d.LArt_Nr() == eaText) {
+        const int n = datenquellen(strom);
+        schreibe(s, int32_t(n));
+        for (int i = 1; i <= n; ++i) {
+            QByteArray daten;
+            if (std::unique_ptr<TFilterMgr> p = CreateFilterProfile(psCurrent, 2, 0, FExportD::PipelineHerkunft(d.fID, i), QString());
+                p && !p->empty() && p->stream()) {
+                p->stream()->seek(0);
+                daten = p->stream()->readAll();
+            }
+            schreibe(s, int32_t(daten.size()));
+            s.write(daten);
+        }
+        s.write(strom);
+    } else if (d.LArt_Nr() == eaKompakt) {
+        s.write(strom);
+    }
+    // A DB definition carries nothing behind its header.
+}
+
+} // namespace ZEX
