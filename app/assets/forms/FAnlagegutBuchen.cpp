@@ -300,8 +300,19 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     miAlleKontobewegungen = new QAction(QStringLiteral("Alle Kontobewegungen anzeigen..."), nbJournalHeaderEntfernen);
     miAlleKontobewegungen->setCheckable(true);
     nbJournalHeaderEntfernen->addAction(miAlleKontobewegungen);
+    btnSearchBewegung = new QToolButton(pnBewegung);
+    btnSearchBewegung->setObjectName(QStringLiteral("btnSearchBewegung"));
+    btnSearchBewegung->setText(QStringLiteral("..."));
     hbw->addWidget(edSearchBewegung, 1);
+    hbw->addWidget(btnSearchBewegung);
     hbw->addWidget(nbJournalHeaderEntfernen);
+    // F4 in the movement edit searches the purchase, as its button does.
+    auto* acBewegungSuchen = new QAction(edSearchBewegung);
+    acBewegungSuchen->setShortcut(QKeySequence(Qt::Key_F4));
+    acBewegungSuchen->setShortcutContext(Qt::WidgetShortcut);
+    edSearchBewegung->addAction(acBewegungSuchen);
+    ConnectGuarded(acBewegungSuchen, &QAction::triggered, [this] { BewegungSuchen(); });
+    ConnectGuarded(btnSearchBewegung, &QToolButton::clicked, [this] { BewegungSuchen(); });
     fs->addRow(QStringLiteral("Kontobewegung:"), pnBewegung);
     ConnectGuarded(nbJournalHeaderEntfernen, &QPushButton::clicked, [this] { JournalLinkEntfernen(); });
     ConnectGuarded(miAlleKontobewegungen, &QAction::triggered, [this] {
@@ -617,15 +628,7 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     ConnectGuarded(beFbIGBetrag, &QLineEdit::textEdited, [this] { ProzentAusBetrag(beFbIGBetrag, edFbIGProzent); });
     for (QLineEdit* e : {static_cast<QLineEdit*>(edGesamtNutzungsdauer), static_cast<QLineEdit*>(beAnschaffungswert)})
         ConnectGuarded(e, &QLineEdit::editingFinished, [this] { RestnutzungsdauerBerechnen(); });
-    // An empty date put into service follows the acquisition date.
-    ConnectGuarded(edAnschaffungsdatum, &QLineEdit::editingFinished, [this] {
-        if (edInbetriebnahmedatum->GetAsDateTime() == NullDateTime) {
-            edInbetriebnahmedatum->SetAsDateTime(edAnschaffungsdatum->GetAsDateTime());
-            InbetriebnahmeGeaendert();
-        }
-        ZustandAktualisieren();
-        UpdateCloseCaption();
-    });
+    ConnectGuarded(edAnschaffungsdatum, &QLineEdit::editingFinished, [this] { AnschaffungsdatumVerlassen(); });
     ConnectGuarded(edInbetriebnahmedatum, &QLineEdit::editingFinished, [this] { InbetriebnahmeGeaendert(); });
     ConnectGuarded(edCode, &QLineEdit::editingFinished, [this] {
         if (edCode->text().trimmed().isEmpty())
@@ -682,6 +685,22 @@ void TfmAnlagegutBuchen::Load()
     ShowAfaManager(fAfaManager.get(), true);
     fAfaManager->SetStateAll(stAfterLoad);
     noQuerry = false;
+    edSearchBewegung->setEnabled(true);
+    btnSearchBewegung->setEnabled(true);
+    if (FVorlageKB) {
+        if (fMode == dmNew || fMode == dmNewAndGoBack) {
+            VorlageUebernehmen();
+        } else {
+            // The record of the chain (or additional investment) bought by the movement is shown.
+            for (TAfaManager* m = fAfaManager->GetFirstAfaManager(); m; m = m->Nachfolger()) {
+                if (m->Anlagegut()->fKontoBew_ID == FVorlageKB->fID && m != fAktAfaManager)
+                    ShowAfaManager(m, true);
+                for (auto& z : m->Zusatzinvestitionsliste())
+                    if (z->Anlagegut()->fKontoBew_ID == FVorlageKB->fID)
+                        ShowAfaManager(z.get(), true);
+            }
+        }
+    }
     if (!lockPage)
         pcAll->setCurrentWidget(fMode == dmModel || fMode == dmChange ? tsBewegungen : tsStammdaten);
     UpdateCloseCaption();
@@ -698,6 +717,7 @@ void TfmAnlagegutBuchen::FormShow()
         if (CanFocus(edSachkontoNr))
             edSachkontoNr->setFocus();
     }
+    PostPrivateMessage(this, PM_AFTERSHOW);
 }
 
 void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)

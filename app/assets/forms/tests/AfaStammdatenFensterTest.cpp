@@ -29,29 +29,6 @@
 
 class AfaStammdatenFenster : public AfaAnlagenFensterFixture {
 protected:
-    // A vendor account with its address.
-    void lieferant(const char* nr, const char* name, const char* strasse)
-    {
-        auto a = qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& r) {
-            r.SNummer(QString::fromLatin1(nr));
-            r.SFirmenname_1(QString::fromLatin1(name));
-            r.SStrasse(QString::fromLatin1(strasse));
-            r.SPlz(QStringLiteral("8010"));
-            r.SOrt(QStringLiteral("Graz"));
-        });
-        qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& r) {
-            r.fAdresse_ID = a->fID;
-            r.SKtonr(QString::fromLatin1(nr));
-        });
-        TKonto k;
-        k.Init();
-        k.SKtonr(QString::fromLatin1(nr));
-        k.SKontoart_Nr(kaLieferantenkonto);
-        k.fLieferant_Adresse_ID = a->fID;
-        k.GetPB()->Insert();
-        ASSERT_EQ(k.GetPB()->status(), 0);
-    }
-
     // The only asset of the register as it was written.
     static std::unique_ptr<TAnlagegut> gespeichert()
     {
