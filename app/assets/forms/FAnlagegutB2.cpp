@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/PropCollector.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/controls/MkMarkers.h"
@@ -157,6 +158,22 @@ TfmAnlagegutB2::TfmAnlagegutB2(QWidget* owner) : TFormCustomBrowse(owner)
     };
     jahr.gezeigt = [this] { return FormBuchungsjahr(); };
     AfaFenster::JahrFeldEinrichten(this, edBuchungsjahr, std::move(jahr));
+    // A year fixed in the last session is shown again while it exists.
+    fProfil = std::make_unique<TPropCollector>(QStringLiteral("AlagegutBrowser"), true);
+    fProfil->Add(cbBJFixiert->objectName(), [this] { return cbBJFixiert->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
+                 [this](const QString& v) { cbBJFixiert->setChecked(v == u'1'); });
+    fProfil->Add(edBJID->objectName(), [this] { return edBJID->text(); }, [this](const QString& v) { edBJID->setText(v); });
+    fProfil->Load();
+    if (cbBJFixiert->isChecked()) {
+        auto bj = std::make_unique<TBuchungsjahr>();
+        bj->GetPB()->SetStatusFilter({4, 9});
+        bj->SetKeyID(edBJID->text().toInt());
+        bj->GetPB()->Curr();
+        if (edBJID->text().toInt() != 0 && bj->GetPB()->status() == 0)
+            fGewaehlt = std::move(bj);
+        else
+            edBJID->clear();
+    }
 
     acTotalabgang = new QAction(QStringLiteral("&Totalabgang..."), this);
     acTotalabgang->setObjectName(QStringLiteral("acTotalabgang"));
@@ -209,6 +226,12 @@ void TfmAnlagegutB2::FormShow()
 {
     TFormCustomBrowse::FormShow();
     AfaFenster::JahrZeigen(edBuchungsjahr, FormBuchungsjahr());
+}
+
+void TfmAnlagegutB2::FormClose(TCloseAction& action)
+{
+    TFormCustomBrowse::FormClose(action);
+    Application().Guard(this, [this] { fProfil->Save(); });
 }
 
 bool TfmAnlagegutB2::event(QEvent* e)
