@@ -650,6 +650,11 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
                          static_cast<QLineEdit*>(beVersicherungswert), static_cast<QLineEdit*>(beSteuerbeguenstigung),
                          static_cast<QLineEdit*>(beFbIGBetrag)})
         connect(e, &QLineEdit::editingFinished, this, [this] { Application().Guard(this, [this] { UpdateCloseCaption(); }); });
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus && !TMkDataControl::Of(w)
+            && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w)
+                || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()))))
+            w->installEventFilter(this);
     activeControls->activeAtNew = edSachkontoNr;
     activeControls->activeAtChange = beAnschaffungswert;
     setMinimumWidth(720);
@@ -1800,6 +1805,9 @@ void TfmAnlagegutBuchen::Loeschen()
         return;
     fAfaManager->CheckCanDelete();
     fAfaManager->Delete();
+    // The deleted asset's managers are gone: nothing the window still handles may reach them.
+    fAktKateg = nullptr;
+    fAktAfaManager = nullptr;
     noQuerry = true;
     if (fIsModless)
         Close();

@@ -188,6 +188,9 @@ private:
     void ShowJournalLink();
     void JournalLinkEntfernen();
     bool PrivateMessage(TPrivateMessage* msg) override;
+    // Controls of their own kind (boxes, lists, plain edits) tell the window when they are left,
+    // as the data-bound edits do.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The purchase movements of the asset's G/L account in the fiscal year shown; the one chosen
     // is taken over.
     void BewegungSuchen();

@@ -439,11 +439,24 @@ void TfmAnlagegutBuchen::VorlageUebernehmen()
 
 bool TfmAnlagegutBuchen::PrivateMessage(TPrivateMessage* msg)
 {
+    // A control left: its value counts for the close button's caption (it is posted, so the
+    // control's own leave handling has run).
+    if (msg->Msg() == PM_CONTROLEXIT) {
+        UpdateCloseCaption();
+        return TFormBaseDetail::PrivateMessage(msg);
+    }
     if (msg->Msg() != PM_AFTERSHOW)
         return TFormBaseDetail::PrivateMessage(msg);
     if (FVorlageKB)
         VorlageNachAnzeigen();
     return true;
+}
+
+bool TfmAnlagegutBuchen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut)
+        PostPrivateMessage(this, PM_CONTROLEXIT, qintptr(watched), 0);
+    return TFormBaseDetail::eventFilter(watched, event);
 }
 
 void TfmAnlagegutBuchen::VorlageNachAnzeigen()

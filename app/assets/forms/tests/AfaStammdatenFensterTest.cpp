@@ -23,7 +23,9 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 
@@ -139,6 +141,57 @@ TEST_F(AfaStammdatenFenster, AVendorNumberWithoutAccountStaysInTheAsset)
         afaTaste(d->lvVorschau, Qt::Key_Escape);
     });
     EXPECT_EQ(gespeichert()->LLieferant_Ktonr().trimmed(), QStringLiteral("39999"));
+}
+
+TEST_F(AfaStammdatenFenster, TheCloseButtonSaysAbbrechenOnceAnyControlIsLeftChanged)
+{
+    neu({"5000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    // Each control is changed by keys and left; a box changed back leaves nothing changed (a
+    // text emptied again still counts as changed: each text is tried in a window of its own).
+    struct Fall {
+        const char* name;
+        QWidget* TfmAnlagegutBuchen::*seite;
+        std::function<QWidget*(TfmAnlagegutBuchen*)> feld;
+        std::function<void(TfmAnlagegutBuchen*)> aendern, zurueck;
+    };
+    const std::vector<std::vector<Fall>> fenster {
+        {{"interest box", &TfmAnlagegutBuchen::tsStammdaten, [](auto* d) { return d->cbIstZinsen; },
+          [](auto* d) { QTest::keyClick(d->cbIstZinsen, Qt::Key_Space); }, [](auto* d) { QTest::keyClick(d->cbIstZinsen, Qt::Key_Space); }},
+         {"method button", &TfmAnlagegutBuchen::tsBewegungen, [](auto* d) { return d->rbDegressiv; },
+          [](auto* d) { QTest::keyClick(d->rbDegressiv, Qt::Key_Space); }, [](auto* d) { d->rbLinear->setChecked(true); }},
+         {"survey code", &TfmAnlagegutBuchen::tsZusatzdaten, [](auto* d) { return d->edLSEMerkmal; },
+          [](auto* d) { QTest::keyClicks(d->edLSEMerkmal->lineEdit(), QStringLiteral("UMSATZ")); }, nullptr}},
+        {{"note", &TfmAnlagegutBuchen::tsZusatzdaten, [](auto* d) { return d->edNotiz; },
+          [](auto* d) { QTest::keyClicks(d->edNotiz, QStringLiteral("Halle 2")); }, nullptr}},
+    };
+    for (const auto& faelle : fenster)
+        oeffnen(b, [this, &faelle](TfmAnlagegutBuchen* d) {
+            for (const Fall& f : faelle) {
+                SCOPED_TRACE(f.name);
+                QWidget* feld = f.feld(d);
+                d->pcAll->setCurrentWidget(d->*f.seite);
+                afaAktiv(feld);
+                feld->setFocus(Qt::OtherFocusReason);
+                QApplication::processEvents();
+                f.aendern(d);
+                EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen")) << "not left yet";
+                d->tvUebersicht->setFocus(Qt::OtherFocusReason);
+                QApplication::processEvents();
+                EXPECT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen"));
+                if (!f.zurueck)
+                    continue;
+                feld->setFocus(Qt::OtherFocusReason);
+                QApplication::processEvents();
+                f.zurueck(d);
+                d->tvUebersicht->setFocus(Qt::OtherFocusReason);
+                QApplication::processEvents();
+                EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen"));
+            }
+            ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+            afaTaste(d->lvVorschau, Qt::Key_Escape);
+        });
 }
 
 class AfaGruppenFenster : public AfaStammdatenFenster {
