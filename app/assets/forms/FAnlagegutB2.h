@@ -32,6 +32,8 @@ public:
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
     bool event(QEvent* e) override;
+    // A click on the document symbol of a row shows the asset's archived document.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     // The fiscal year whose values the list shows: the one chosen in the list, else the client's
     // current one.

@@ -445,3 +445,41 @@ TEST_F(AfaStammdatenFenster, TheLinkedPurchaseIsShownAndRemovedOnlyFromTheRecord
         EXPECT_EQ(gespeichert()->fJouHead_ID, f.kopf) << "nothing is written before the asset is saved";
     }
 }
+
+TEST_F(AfaBelegFenster, AnAssetWithABarcodeIsMarkedInTheListAndItsSymbolShowsTheDocument)
+{
+    benannteAnlage({"1000", datum(2023, 5, 2), datum(2023, 5, 2), aaLinearAnlage, "4"}, "Regal");
+    benannteAnlage({"2000", datum(2023, 5, 2), datum(2023, 5, 2), aaLinearAnlage, "4"}, "Presse");
+    {
+        auto a = std::make_unique<TAnlagegut>();
+        a->GetPB()->SetStatusFilter({4, 9});
+        for (a->GetPB()->First(); a->GetPB()->status() == 0; a->GetPB()->Next())
+            if (a->LBezeichnung1().trimmed() == QStringLiteral("Presse")) {
+                a->SExterneUID(QStringLiteral("ER24000017"));
+                a->GetPB()->Update();
+            }
+    }
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    b->RefreshDataFirst();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+    int presse = -1;
+    for (int r = 0; r < 2; ++r) {
+        const bool mitBeleg = b->lvData->topLevelItem(r)->text(3) == QStringLiteral("Presse");
+        if (mitBeleg)
+            presse = r;
+        // The symbol comes as the code's cell is drawn.
+        for (int col : {0, 1, 3, 4}) {
+            QColor farbe;
+            bool fett = false, kursiv = false;
+            b->lvData->CellStyle(r, col, false, farbe, fett, kursiv);
+            EXPECT_EQ(farbe == QColor(Qt::blue), mitBeleg && col <= 3) << "row " << r << " column " << col;
+        }
+        EXPECT_EQ(b->lvData->topLevelItem(r)->icon(1).isNull(), !mitBeleg) << "row " << r;
+    }
+    ASSERT_GE(presse, 0);
+    const QRect zelle = b->lvData->visualItemRect(b->lvData->topLevelItem(presse));
+    QTest::mouseClick(b->lvData->viewport(), Qt::LeftButton, {}, QPoint(b->lvData->columnViewportPosition(1) + 8, zelle.center().y()));
+    ASSERT_EQ(anzeigen.size(), 1);
+    EXPECT_EQ(anzeigen[0].value(0).toString(), QStringLiteral("ER24000017"));
+}
