@@ -63,7 +63,8 @@ protected:
         int32_t kopf = 0, kb = 0, gegen = 0;
     };
 
-    int32_t bewegung(int32_t kopf, int32_t zeile, int32_t konto, TKontoart art, bool soll, TDateTime d, const char* netto)
+    int32_t bewegung(int32_t kopf, int32_t zeile, int32_t konto, TKontoart art, bool soll, TDateTime d, const char* netto,
+                     TMwstart mwst = maKeine)
     {
         return qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
                    m.fJouHead_ID = kopf;
@@ -78,6 +79,24 @@ protected:
                    m.fWaehrung_1_ID = eur;
                    m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C(netto);
                    m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C("0");
+                   m.SMwst_Art_Nr(mwst);
+               })->fID;
+    }
+    int32_t kopf(const char* nr, TDateTime d)
+    {
+        return qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+                   h.fBelegart_ID = belegart;
+                   h.fBuchungsjahr_ID = d.ToDate().year() == 2023 ? j2023 : j2024;
+                   h.SBelegdatum(d);
+                   JournalBelegnummerSchreiben(h, QString::fromLatin1(nr));
+               })->fID;
+    }
+    static int32_t zeile(int32_t kopf, int sort, const char* text)
+    {
+        return qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& z) {
+                   z.fJouHead_ID = kopf;
+                   z.fhauptZeileSort = sort;
+                   z.SBuchungstext(QString::fromUtf8(text));
                })->fID;
     }
 
@@ -85,20 +104,17 @@ protected:
     Beleg einkauf(const char* nr, TDateTime d, const char* text, int32_t gegen, TKontoart art, const char* netto, const char* barcode)
     {
         Beleg b;
-        b.kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
-                     h.fBelegart_ID = belegart;
-                     h.fBuchungsjahr_ID = d.ToDate().year() == 2023 ? j2023 : j2024;
-                     h.SBelegdatum(d);
-                     h.SExterneUID(QString::fromLatin1(barcode));
-                     JournalBelegnummerSchreiben(h, QString::fromLatin1(nr));
-                 })->fID;
-        const int32_t zeile = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& z) {
-                                  z.fJouHead_ID = b.kopf;
-                                  z.fhauptZeileSort = 1;
-                                  z.SBuchungstext(QString::fromUtf8(text));
-                              })->fID;
-        b.kb = bewegung(b.kopf, zeile, anlage, kaSachkonto, true, d, netto);
-        b.gegen = bewegung(b.kopf, zeile, gegen, art, false, d, netto);
+        b.kopf = kopf(nr, d);
+        {
+            TBaseJournalHeader h;
+            h.SetKeyID(b.kopf);
+            h.GetPB()->Curr();
+            h.SExterneUID(QString::fromLatin1(barcode));
+            h.GetPB()->Update();
+        }
+        const int32_t z = zeile(b.kopf, 1, text);
+        b.kb = bewegung(b.kopf, z, anlage, kaSachkonto, true, d, netto);
+        b.gegen = bewegung(b.kopf, z, gegen, art, false, d, netto);
         return b;
     }
 
@@ -442,6 +458,48 @@ TEST_F(AfaBewegungFenster, AnAssetOpenedFromBookingEntryIsAskedWhetherItsValueFo
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(anschaffungswert(*a), C("1176"));
     }
+}
+
+TEST_F(AfaBewegungFenster, TheTaxAdvisersEntryAddsTheNonDeductibleTaxOfItsNextLine)
+{
+    // The adviser's asset account: the purchase with input tax, on the next line the tax that
+    // cannot be deducted, booked on the same account without a VAT kind.
+    const int32_t stbSach = sachkonto("0410");
+    {
+        TSachkonto sk;
+        sk.SetKeyID(stbSach);
+        sk.GetPB()->Curr();
+        sk.SBezeichnung(QStringLiteral("BGA twStb. Einbau"));
+        sk.GetPB()->Update();
+        ASSERT_EQ(sk.GetPB()->status(), 0);
+    }
+    const int32_t stb = kontoVon(stbSach);
+    const TDateTime d = datum(2024, 5, 6);
+    const int32_t k = kopf("R9", d);
+    const int32_t z1 = zeile(k, 1, "Einbau"), z2 = zeile(k, 2, "Vorsteuer nicht abzugsfähig");
+    const int32_t kauf = bewegung(k, z1, stb, kaSachkonto, true, d, "1000", maVorsteuer);
+    bewegung(k, z1, huber, kaLieferantenkonto, false, d, "1000");
+    const int32_t steuer = bewegung(k, z2, stb, kaSachkonto, true, d, "200");
+    bewegung(k, z2, huber, kaLieferantenkonto, false, d, "200");
+    const auto& hooks = BuchenDAnschluesse();
+    for (const auto& [id, angebot] : {std::pair {kauf, true}, std::pair {steuer, false}}) {
+        TBaseKontoBewegung kb;
+        kb.SetKeyID(id);
+        kb.GetPB()->Curr();
+        EXPECT_EQ(hooks.AnlagegutAnwendbar(kb, QStringLiteral(",")), angebot) << "movement " << id;
+    }
+    TBaseKontoBewegung kb;
+    kb.SetKeyID(kauf);
+    kb.GetPB()->Curr();
+    ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [this](TFormBase* f) {
+        auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->edSachkontoNr->text(), QStringLiteral("0410"));
+        EXPECT_EQ(d->beAnschaffungswert->GetAsCurrency(), C("1200"));
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+        afaTaste(d->edBezeichnung1, Qt::Key_Escape);
+    });
+    hooks.AnlagegutErfassen(kb, false);
 }
 
 } // namespace
