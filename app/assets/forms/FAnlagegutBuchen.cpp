@@ -52,6 +52,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 #include <QtWidgets/QVBoxLayout>
 
 #include <QtCore/QScopeGuard>
@@ -696,14 +697,25 @@ void TfmAnlagegutBuchen::Load()
         if (fMode == dmNew || fMode == dmNewAndGoBack) {
             VorlageUebernehmen();
         } else {
-            // The record of the chain (or additional investment) bought by the movement is shown.
+            // The record of the chain (or additional investment) bought by the movement is shown
+            // and chosen in the overview.
+            TAfaManager* gekauft = nullptr;
             for (TAfaManager* m = fAfaManager->GetFirstAfaManager(); m; m = m->Nachfolger()) {
-                if (m->Anlagegut()->fKontoBew_ID == FVorlageKB->fID && m != fAktAfaManager)
-                    ShowAfaManager(m, true);
+                if (m->Anlagegut()->fKontoBew_ID == FVorlageKB->fID)
+                    gekauft = m;
                 for (auto& z : m->Zusatzinvestitionsliste())
                     if (z->Anlagegut()->fKontoBew_ID == FVorlageKB->fID)
-                        ShowAfaManager(z.get(), true);
+                        gekauft = z.get();
             }
+            if (gekauft && gekauft != fAktAfaManager)
+                ShowAfaManager(gekauft, true);
+            if (gekauft)
+                for (QTreeWidgetItemIterator it(tvUebersicht); *it; ++it)
+                    if ((*it)->data(0, Qt::UserRole).toInt() == knAnlagegut
+                        && (*it)->data(0, Qt::UserRole + 1).value<void*>() == static_cast<void*>(gekauft)) {
+                        tvUebersicht->setCurrentItem(*it);
+                        break;
+                    }
         }
     }
     if (!lockPage)

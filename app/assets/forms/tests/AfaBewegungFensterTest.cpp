@@ -446,6 +446,8 @@ TEST_F(AfaBewegungFenster, AnAssetOpenedFromBookingEntryIsAskedWhetherItsValueFo
             } else {
                 ui.services.ExpectMessage(QStringLiteral("Der Anschaffungswert wurde nicht verändert."), mrOk);
             }
+            ASSERT_NE(d->tvUebersicht->currentItem(), nullptr);
+            EXPECT_EQ(d->tvUebersicht->currentItem()->text(0), QStringLiteral("Drehbank")) << "the asset bought is chosen";
             QApplication::processEvents();
             EXPECT_EQ(ui.services.Pending(), 0) << "asked once the window is shown";
             EXPECT_EQ(d->beAnschaffungswert->GetAsCurrency(), C("1176"));
