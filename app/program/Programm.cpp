@@ -1020,6 +1020,8 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(BuchenDDialoge().KontoAuswaehlen),
         QK_VERDRAHTET(BuchenDDialoge().NotizZeigen),
         QK_VERDRAHTET(BuchenDAnschluesse().KontoAnlegenQuick),
+        QK_VERDRAHTET(BuchenDAnschluesse().AnlagegutAnwendbar),
+        QK_VERDRAHTET(BuchenDAnschluesse().AnlagegutErfassen),
         QK_VERDRAHTET(StdPrintForBrowser),
         QK_VERDRAHTET(TfmDruckenD::EMailAdressbuch()),
         // later parts, answered "not available yet"

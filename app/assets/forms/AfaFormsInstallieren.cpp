@@ -5,12 +5,15 @@
 #include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
 #include "app/assets/forms/FAnlageGruppe.h"
 #include "app/assets/forms/FAnlagegutB2.h"
+#include "app/assets/forms/FAnlagegutBuchen.h"
+#include "app/booking/dialog/FBuchenDQuick.h"
 #include "app/mainwindow/FMainFibu.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/FBaseBrowse.h"
 #include "base/forms/FBaseDetail.h"
 #include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 #include <QtGui/QAction>
@@ -21,7 +24,18 @@ namespace {
 const QString kVerwalten = QStringLiteral("miAnlagenbuchhaltungAnlagegueterverwalten");
 const QString kKategorien = QStringLiteral("miAnlagenbuchhaltungStammdatenKategorien");
 const QString kGruppen = QStringLiteral("miAnlagegruppen");
+
+std::unique_ptr<TKontoBewegung> bewegung(int32_t id)
+{
+    auto kb = std::make_unique<TKontoBewegung>();
+    kb->GetPB()->SetStatusFilter({4, 9});
+    kb->SetKeyID(id);
+    kb->GetPB()->Curr();
+    if (kb->GetPB()->status() != 0)
+        return nullptr;
+    return kb;
 }
+} // namespace
 
 namespace AfaFenster {
 
@@ -42,6 +56,37 @@ void Installieren()
     // The asset-account list opens at a typed asset account, else at its start.
     RegisterSpeedSelectKey(TFormClass::Of<TfmAFASachkontoB>(), AfaSachkontoKey);
     AfaDruck::Installieren();
+    // Booking entry offers the asset window for the purchases of a voucher just posted.
+    BuchenDAnschluesse().AnlagegutAnwendbar = [](TBaseKontoBewegung& m, const QString& afaKontoFilter) {
+        const auto kb = bewegung(m.fID);
+        bool zeigen = kb != nullptr;
+        if (kb)
+            TfmAnlagegutBuchen::IntLieferantenFilter(*kb, afaKontoFilter, false, zeigen);
+        return zeigen;
+    };
+    BuchenDAnschluesse().AnlagegutErfassen = [](TBaseKontoBewegung& m, bool aendern) { AnlagegutZuBewegung(m.fID, aendern); };
+}
+
+void AnlagegutZuBewegung(int32_t kbID, bool aendern)
+{
+    const auto kb = bewegung(kbID);
+    if (!kb)
+        return;
+    std::unique_ptr<TfmAnlagegutBuchen> d(TFormBaseDetail::CreateForParent<TfmAnlagegutBuchen>(nullptr, nullptr));
+    d->FVorlageKB = kb.get();
+    TDetailMode modus = dmNew;
+    if (aendern) {
+        // The asset the movement bought; an additional investment opens with its main asset.
+        TBaseAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyRKontoBewegung(kb->fID);
+        a.GetPB()->Get(9);
+        if (a.GetPB()->status() == 0 && a.fKontoBew_ID == kb->fID) {
+            TBaseAnlagegut::MakeKeyID(d->fKeyNo, d->fKeyBuffer, a.fHauptanlagegut_ID != 0 ? int32_t(a.fHauptanlagegut_ID) : int32_t(a.fID));
+            modus = dmChange;
+        }
+    }
+    d->ShowData(modus);
 }
 
 int32_t SachkontoZuNummer(const QString& nr)
@@ -75,6 +120,8 @@ void Entfernen()
     FMainFibuModulBefehle().remove(kKategorien);
     FMainFibuModulBefehle().remove(kGruppen);
     AfaDruck::Entfernen();
+    BuchenDAnschluesse().AnlagegutAnwendbar = nullptr;
+    BuchenDAnschluesse().AnlagegutErfassen = nullptr;
 }
 
 void OkAbbrechen(TFormBaseDetail* f, QBoxLayout* layout, const QString& okText, QPushButton*& ok, QPushButton*& abbrechen,

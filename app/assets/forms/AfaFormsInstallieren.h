@@ -17,6 +17,9 @@ void Installieren();
 void Entfernen();
 // What a command of a later part answers (the program's wording).
 inline QString NichtVerfuegbar(const QString& was) { return was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."); }
+// The asset window for a movement of a posted voucher: a new asset made from it, or (`aendern`)
+// the asset it bought, asked whether its acquisition value follows the payment.
+void AnlagegutZuBewegung(int32_t kbID, bool aendern);
 // The register holds at least one asset.
 bool AnlagenVorhanden();
 // The wait window with its text while a scope runs.

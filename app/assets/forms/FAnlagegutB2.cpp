@@ -12,6 +12,9 @@
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/PropCollector.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/controls/MkMarkers.h"
@@ -20,6 +23,7 @@
 #include "base/records/SSMkAccEngine.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QAction>
 #include <QtGui/QScreen>
 #include <QtWidgets/QCheckBox>
@@ -27,6 +31,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -83,6 +88,20 @@ TfmAnlagegutB2::TfmAnlagegutB2(QWidget* owner) : TFormCustomBrowse(owner)
         default: break;
         }
     });
+    // With the document archive an asset with a barcode shows the document symbol beside its code
+    // and its first four texts in blue.
+    lvData->onGetTextColor = [this](QObject*, TRecord* r, int col, int row, TColor& color, bool&) {
+        auto* a = dynamic_cast<TAnlagegut*>(r);
+        const bool mitBeleg = glbBelegArchivAktiv && a && !a->LExterneUID().trimmed().isEmpty();
+        if (mitBeleg && col <= 3)
+            color = TColor(0xFF0000);
+        if (col == 1 && row >= 0 && row < lvData->topLevelItemCount()) {
+            QTreeWidgetItem* it = lvData->topLevelItem(row);
+            if (mitBeleg == it->icon(1).isNull())
+                it->setIcon(1, mitBeleg ? QWidget::style()->standardIcon(QStyle::SP_FileIcon) : QIcon());
+        }
+    };
+    lvData->viewport()->installEventFilter(this);
     lvData->Loaded();
     dsDataSource->SetFilter(fiStandard);
     fiStandard->onFilter = [this](TObject*, TObject* instance, bool& accept) {
@@ -157,6 +176,22 @@ TfmAnlagegutB2::TfmAnlagegutB2(QWidget* owner) : TFormCustomBrowse(owner)
     };
     jahr.gezeigt = [this] { return FormBuchungsjahr(); };
     AfaFenster::JahrFeldEinrichten(this, edBuchungsjahr, std::move(jahr));
+    // A year fixed in the last session is shown again while it exists.
+    fProfil = std::make_unique<TPropCollector>(QStringLiteral("AlagegutBrowser"), true);
+    fProfil->Add(cbBJFixiert->objectName(), [this] { return cbBJFixiert->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
+                 [this](const QString& v) { cbBJFixiert->setChecked(v == u'1'); });
+    fProfil->Add(edBJID->objectName(), [this] { return edBJID->text(); }, [this](const QString& v) { edBJID->setText(v); });
+    fProfil->Load();
+    if (cbBJFixiert->isChecked()) {
+        auto bj = std::make_unique<TBuchungsjahr>();
+        bj->GetPB()->SetStatusFilter({4, 9});
+        bj->SetKeyID(edBJID->text().toInt());
+        bj->GetPB()->Curr();
+        if (edBJID->text().toInt() != 0 && bj->GetPB()->status() == 0)
+            fGewaehlt = std::move(bj);
+        else
+            edBJID->clear();
+    }
 
     acTotalabgang = new QAction(QStringLiteral("&Totalabgang..."), this);
     acTotalabgang->setObjectName(QStringLiteral("acTotalabgang"));
@@ -209,6 +244,35 @@ void TfmAnlagegutB2::FormShow()
 {
     TFormCustomBrowse::FormShow();
     AfaFenster::JahrZeigen(edBuchungsjahr, FormBuchungsjahr());
+}
+
+void TfmAnlagegutB2::FormClose(TCloseAction& action)
+{
+    TFormCustomBrowse::FormClose(action);
+    Application().Guard(this, [this] { fProfil->Save(); });
+}
+
+bool TfmAnlagegutB2::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress && watched == lvData->viewport()) {
+        const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+        QTreeWidgetItem* it = lvData->itemAt(p);
+        if (it && !it->icon(1).isNull() && lvData->columnAt(p.x()) == 1 && p.x() - lvData->columnViewportPosition(1) < 20) {
+            lvData->setCurrentItem(it);
+            auto* a = dynamic_cast<TAnlagegut*>(lvData->GetSelectedRec());
+            const QString barcode = a ? a->LExterneUID().trimmed() : QString();
+            Application().Guard(this, [&barcode] {
+                if (barcode.isEmpty())
+                    return;
+                if (!glbActionMgr() || !glbActionMgr()->FindActionByName(QStringLiteral("PPDokumentAnzeigen")))
+                    VtlMessageDlg(AfaFenster::NichtVerfuegbar(QStringLiteral("Die Belegansicht")), mtInformation, mbOKOnly, 0);
+                else
+                    glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {barcode});
+            });
+            return true;
+        }
+    }
+    return TFormCustomBrowse::eventFilter(watched, e);
 }
 
 bool TfmAnlagegutB2::event(QEvent* e)

@@ -11,6 +11,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class TAnlagegut;
+class TPropCollector;
 class TBuchungsjahr;
 class TMkSpeedEdit;
 
@@ -29,7 +30,10 @@ public:
     bool FindIsSegmented() override { return true; }
 
     void FormShow() override;
+    void FormClose(TCloseAction& action) override;
     bool event(QEvent* e) override;
+    // A click on the document symbol of a row shows the asset's archived document.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     // The fiscal year whose values the list shows: the one chosen in the list, else the client's
     // current one.
@@ -56,6 +60,8 @@ private:
     void schnellfilterFarbe();
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
     std::unique_ptr<TBuchungsjahr> fGewaehlt;
+    // The user's settings of the list ("fixiert" with its year), kept from one opening to the next.
+    std::unique_ptr<TPropCollector> fProfil;
 };
 
 // Opens the list from the main menu.

@@ -52,6 +52,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 #include <QtWidgets/QVBoxLayout>
 
 #include <QtCore/QScopeGuard>
@@ -300,8 +301,19 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     miAlleKontobewegungen = new QAction(QStringLiteral("Alle Kontobewegungen anzeigen..."), nbJournalHeaderEntfernen);
     miAlleKontobewegungen->setCheckable(true);
     nbJournalHeaderEntfernen->addAction(miAlleKontobewegungen);
+    btnSearchBewegung = new QToolButton(pnBewegung);
+    btnSearchBewegung->setObjectName(QStringLiteral("btnSearchBewegung"));
+    btnSearchBewegung->setText(QStringLiteral("..."));
     hbw->addWidget(edSearchBewegung, 1);
+    hbw->addWidget(btnSearchBewegung);
     hbw->addWidget(nbJournalHeaderEntfernen);
+    // F4 in the movement edit searches the purchase, as its button does.
+    auto* acBewegungSuchen = new QAction(edSearchBewegung);
+    acBewegungSuchen->setShortcut(QKeySequence(Qt::Key_F4));
+    acBewegungSuchen->setShortcutContext(Qt::WidgetShortcut);
+    edSearchBewegung->addAction(acBewegungSuchen);
+    ConnectGuarded(acBewegungSuchen, &QAction::triggered, [this] { BewegungSuchen(); });
+    ConnectGuarded(btnSearchBewegung, &QToolButton::clicked, [this] { BewegungSuchen(); });
     fs->addRow(QStringLiteral("Kontobewegung:"), pnBewegung);
     ConnectGuarded(nbJournalHeaderEntfernen, &QPushButton::clicked, [this] { JournalLinkEntfernen(); });
     ConnectGuarded(miAlleKontobewegungen, &QAction::triggered, [this] {
@@ -617,15 +629,7 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     ConnectGuarded(beFbIGBetrag, &QLineEdit::textEdited, [this] { ProzentAusBetrag(beFbIGBetrag, edFbIGProzent); });
     for (QLineEdit* e : {static_cast<QLineEdit*>(edGesamtNutzungsdauer), static_cast<QLineEdit*>(beAnschaffungswert)})
         ConnectGuarded(e, &QLineEdit::editingFinished, [this] { RestnutzungsdauerBerechnen(); });
-    // An empty date put into service follows the acquisition date.
-    ConnectGuarded(edAnschaffungsdatum, &QLineEdit::editingFinished, [this] {
-        if (edInbetriebnahmedatum->GetAsDateTime() == NullDateTime) {
-            edInbetriebnahmedatum->SetAsDateTime(edAnschaffungsdatum->GetAsDateTime());
-            InbetriebnahmeGeaendert();
-        }
-        ZustandAktualisieren();
-        UpdateCloseCaption();
-    });
+    ConnectGuarded(edAnschaffungsdatum, &QLineEdit::editingFinished, [this] { AnschaffungsdatumVerlassen(); });
     ConnectGuarded(edInbetriebnahmedatum, &QLineEdit::editingFinished, [this] { InbetriebnahmeGeaendert(); });
     ConnectGuarded(edCode, &QLineEdit::editingFinished, [this] {
         if (edCode->text().trimmed().isEmpty())
@@ -647,6 +651,11 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
                          static_cast<QLineEdit*>(beVersicherungswert), static_cast<QLineEdit*>(beSteuerbeguenstigung),
                          static_cast<QLineEdit*>(beFbIGBetrag)})
         connect(e, &QLineEdit::editingFinished, this, [this] { Application().Guard(this, [this] { UpdateCloseCaption(); }); });
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus && !TMkDataControl::Of(w)
+            && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w)
+                || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()))))
+            w->installEventFilter(this);
     activeControls->activeAtNew = edSachkontoNr;
     activeControls->activeAtChange = beAnschaffungswert;
     setMinimumWidth(720);
@@ -682,6 +691,33 @@ void TfmAnlagegutBuchen::Load()
     ShowAfaManager(fAfaManager.get(), true);
     fAfaManager->SetStateAll(stAfterLoad);
     noQuerry = false;
+    edSearchBewegung->setEnabled(true);
+    btnSearchBewegung->setEnabled(true);
+    if (FVorlageKB) {
+        if (fMode == dmNew || fMode == dmNewAndGoBack) {
+            VorlageUebernehmen();
+        } else {
+            // The record of the chain (or additional investment) bought by the movement is shown
+            // and chosen in the overview.
+            TAfaManager* gekauft = nullptr;
+            for (TAfaManager* m = fAfaManager->GetFirstAfaManager(); m; m = m->Nachfolger()) {
+                if (m->Anlagegut()->fKontoBew_ID == FVorlageKB->fID)
+                    gekauft = m;
+                for (auto& z : m->Zusatzinvestitionsliste())
+                    if (z->Anlagegut()->fKontoBew_ID == FVorlageKB->fID)
+                        gekauft = z.get();
+            }
+            if (gekauft && gekauft != fAktAfaManager)
+                ShowAfaManager(gekauft, true);
+            if (gekauft)
+                for (QTreeWidgetItemIterator it(tvUebersicht); *it; ++it)
+                    if ((*it)->data(0, Qt::UserRole).toInt() == knAnlagegut
+                        && (*it)->data(0, Qt::UserRole + 1).value<void*>() == static_cast<void*>(gekauft)) {
+                        tvUebersicht->setCurrentItem(*it);
+                        break;
+                    }
+        }
+    }
     if (!lockPage)
         pcAll->setCurrentWidget(fMode == dmModel || fMode == dmChange ? tsBewegungen : tsStammdaten);
     UpdateCloseCaption();
@@ -698,6 +734,7 @@ void TfmAnlagegutBuchen::FormShow()
         if (CanFocus(edSachkontoNr))
             edSachkontoNr->setFocus();
     }
+    PostPrivateMessage(this, PM_AFTERSHOW);
 }
 
 void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
@@ -1780,6 +1817,9 @@ void TfmAnlagegutBuchen::Loeschen()
         return;
     fAfaManager->CheckCanDelete();
     fAfaManager->Delete();
+    // The deleted asset's managers are gone: nothing the window still handles may reach them.
+    fAktKateg = nullptr;
+    fAktAfaManager = nullptr;
     noQuerry = true;
     if (fIsModless)
         Close();

@@ -28,6 +28,8 @@ class TMkNumericEdit;
 class TMkSpeedEdit;
 class TKontoselector;
 class TAnlageGruppe;
+class TbetragRec;
+class TKontoBewegung;
 class TfmAnlagegutbewegungD;
 
 class TfmAnlagegutBuchen : public TFormBaseDetail {
@@ -46,6 +48,19 @@ public:
     // The asset to load: index number and key in that index (set by the opener).
     int8_t fKeyNo = 0;
     TKeyBuffer fKeyBuffer {};
+
+    // Whether a movement is offered for entering an asset: not against a customer or one of the
+    // depreciation accounts in `afaKontoFilter` (",id,id,"), not a discount; without `alle` not
+    // marked "no asset" and not yet paid; with `alle` not of an entry carrying depreciation.
+    static void IntLieferantenFilter(TKontoBewegung& kb, const QString& afaKontoFilter, bool alle, bool& displayIf);
+    // The acquisition value a purchase movement gives: its net amount (with the non-deductible
+    // tax booked on the line after it), less the cash discount taken when the invoice was paid
+    // (`rate`, 0 without one).
+    static std::unique_ptr<TbetragRec> AnschaffungswertAusKB(TKontoBewegung& kb, double& rate);
+
+    // A posted movement booking entry hands over (not owned): a new asset takes its data, an
+    // existing one is asked after showing whether its acquisition value follows the movement.
+    TKontoBewegung* FVorlageKB = nullptr;
 
     TAfaManager* AfaManager() const { return fAfaManager.get(); }
     TAfaManager* AktAfaManager() const { return fAktAfaManager; }
@@ -92,6 +107,7 @@ public:
     // The journal entry and movement of the purchase the asset is linked to; the context menu
     // of the removal button also offers movements a purchase search would normally hide.
     QLineEdit* edSearchBewegung = nullptr;
+    QToolButton* btnSearchBewegung = nullptr;
     QPushButton* nbJournalHeaderEntfernen = nullptr;
     QAction* miAlleKontobewegungen = nullptr;
     // The purchase document's barcode in the document archive (shown while the archive is on).
@@ -171,6 +187,31 @@ private:
     void KoreLoeschen();
     void ShowJournalLink();
     void JournalLinkEntfernen();
+    bool PrivateMessage(TPrivateMessage* msg) override;
+    // Controls of their own kind (boxes, lists, plain edits) tell the window when they are left,
+    // as the data-bound edits do.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The purchase movements of the asset's G/L account in the fiscal year shown; the one chosen
+    // is taken over.
+    void BewegungSuchen();
+    // The movement's data into the fields, each asked before it replaces a different value;
+    // the asset is linked to it unless it already has a purchase.
+    void BewegungUebernehmen(TKontoBewegung& kb);
+    // A new asset made from the movement booking entry handed over.
+    void VorlageUebernehmen();
+    // An existing asset opened from booking entry: its acquisition value after the payment.
+    void VorlageNachAnzeigen();
+    // "Soll ... ersetzt werden?" for a field; false without a question when the old value is
+    // empty (true then) or the same, and after "Nein für alle" (`antwort`).
+    bool AskReplace(const QString& was, const QString& alt, const QString& neu, int& antwort);
+    bool AskReplace(const QString& was, TDateTime alt, TDateTime neu, int& antwort);
+    bool AskReplace(const QString& was, Currency alt, Currency neu, int& antwort);
+    // The acquisition value entered as if typed: the tax relief follows, the field is left.
+    void AnschaffungswertSetzen(Currency wert);
+    // Leaving the acquisition date: an empty date put into service follows it.
+    void AnschaffungsdatumVerlassen();
+    // The fiscal year the window shows: the asset list's, else the client's current one.
+    TBuchungsjahr* AnzeigeJahr();
     // The archive's document choice below the barcode edit, and the document shown.
     void BelegAuswaehlen();
     void BelegAnzeigen();
@@ -206,5 +247,7 @@ private:
     bool AntiRekursExtBelegnummer = false;
     // The asset whose unreadable link was dropped: it shows "Fehler" until the link is removed.
     const TAnlagegut* fJournalFehlerBei = nullptr;
+    // The ids of the depreciation accounts whose movements the search leaves out (",id,").
+    QString currKBAfaKontoFilter;
     Currency OrigGesamtNutzungsdauer;
 };

@@ -2,6 +2,7 @@
 
 #include "app/assets/forms/AfaFormsInstallieren.h"
 
+#include "datamodel/records/DMandantKlAnlageBeweg.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -11,11 +12,13 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QHeaderView>
+#include <vector>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
-#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -29,20 +32,55 @@ TMkNumericEdit* zahl(QWidget* parent, const char* name, int nachkomma)
     return e;
 }
 
-// The rows of page "Abschreibung": start, first half-year (additions / disposals), half-year,
-// second half-year, end.
+// One row of the amounts: start, first half-year, half-year, second half-year, end; the
+// half-years hold additions, disposals and (reserves) use, or the depreciation with its
+// disposal and correction.
 struct TZeile {
+    const char* seite;
     const char* titel;
-    TAfaBewegBetrag anfang, zugang1, abgang1, halbjahr, zugang2, abgang2, ende;
+    std::vector<TAfaBewegBetrag> spalten[5];
 };
+// A group with additions and disposals per half-year, and with the use of the reserve.
+#define AFA_EINFACH(S, T, G)                                                                                            \
+    {S, T, {{ab##G##_Anfang}, {ab##G##_Zugang1, ab##G##_Abgang1}, {ab##G##_Halbjahr}, {ab##G##_Zugang2, ab##G##_Abgang2}, {ab##G##_Ende}}}
+#define AFA_RESERVE(S, T, G)                                                                                            \
+    {S, T,                                                                                                              \
+     {{ab##G##_Anfang},                                                                                                 \
+      {ab##G##_Zugang1, ab##G##_Abgang1, ab##G##_Verbrauch1},                                                           \
+      {ab##G##_Halbjahr},                                                                                               \
+      {ab##G##_Zugang2, ab##G##_Abgang2, ab##G##_Verbrauch2},                                                           \
+      {ab##G##_Ende}}}
 const TZeile kZeilen[] = {
-    {"Anlagewert:", abAnlagewert_Anfang, abAnlagewert_Zugang1, abAnlagewert_Abgang1, abAnlagewert_Halbjahr, abAnlagewert_Zugang2,
-     abAnlagewert_Abgang2, abAnlagewert_Ende},
-    {"Abschreibung:", abAbschr_AnfangMitZuschr, abAbschr_Aktuell1_Alleine, abAbschr_Abgang1, abAbschr_Halbjahr,
-     abAbschr_Aktuell2_Alleine, abAbschr_Abgang2, abAbschr_Ende},
-    {"Buchwert:", abBuchwert_Anfang, abBuchwert_Zugang1, abBuchwert_Abgang1, abBuchwert_Halbjahr, abBuchwert_Zugang2,
-     abBuchwert_Abgang2, abBuchwert_Ende},
+    AFA_EINFACH("Abschreibung", "Anlagewert:", Anlagewert),
+    {"Abschreibung",
+     "Abschreibung:",
+     {{abAbschr_AnfangMitZuschr},
+      {abAbschr_Aktuell1_Alleine, abAbschr_Abgang1, abAbschr_Korr1},
+      {abAbschr_Halbjahr},
+      {abAbschr_Aktuell2_Alleine, abAbschr_Abgang2, abAbschr_Korr2},
+      {abAbschr_Ende}}},
+    AFA_EINFACH("Abschreibung", "Buchwert:", Buchwert),
+    {"Abschreibung", "Steuerl. Korr.:", {{abAbschr_Zuschr2}, {}, {}, {}, {}}},
+    AFA_EINFACH("Sonderbeträge", "Stille Rückl.:", Stille_Rueck),
+    AFA_EINFACH("Sonderbeträge", "Subventionen:", Subventionen),
+    AFA_EINFACH("Sonderbeträge", "Steuerbeg.:", Steuerbeg),
+    AFA_RESERVE("Bewertungsreserven 1", "GWG:", BewResGwg),
+    AFA_RESERVE("Bewertungsreserven 1", "Steuerbeg.:", BewResSteuerbeg),
+    AFA_RESERVE("Bewertungsreserven 2", "Stille Rücklagen:", BewResStille),
+    AFA_RESERVE("Bewertungsreserven 2", "Subventionen:", BewResSubv),
+    AFA_EINFACH("Bewertungsreserven 3", "InvP:", SubventionenInvP),
+    AFA_RESERVE("Bewertungsreserven 3", "BewRes InvP:", BewResInvP),
+    AFA_EINFACH("FbIG", "Steuerbeg.:", FbIGBetrag),
 };
+#undef AFA_EINFACH
+#undef AFA_RESERVE
+
+// What the user may enter; everything else the year computes.
+const TAfaBewegBetrag kEingaben[] = {abAnlagewert_Anfang,      abBuchwert_Anfang,       abAbschr_Korr1,         abAbschr_Korr2,
+                                     abAbschr_Zuschr2,         abAbschr_Aktuell1_Alleine, abAbschr_Aktuell2_Alleine,
+                                     abSubventionen_Anfang,    abSubventionenInvP_Anfang, abSteuerbeg_Anfang,     abStille_Rueck_Anfang,
+                                     abBewResSteuerbeg_Anfang, abBewResGwg_Anfang,      abBewResSubv_Anfang,    abBewResInvP_Anfang,
+                                     abBewResStille_Anfang};
 
 } // namespace
 
@@ -82,17 +120,57 @@ TfmAnlagegutbewegungD::TfmAnlagegutbewegungD(QWidget* owner) : TFormBaseDetail(o
     ga->addRow(rbIndividuell);
     ga->addRow(QStringLiteral("&Restnutzungsdauer / &Gesamtnutzungsdauer / &Abschreibungsprozent"), new QWidget(gx));
     haupt->addWidget(gx);
-    grBetraege = new QTableWidget(int(std::size(kZeilen)), 5, this);
-    grBetraege->setObjectName(QStringLiteral("grBetraege"));
-    grBetraege->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grBetraege->setHorizontalHeaderLabels({QStringLiteral("Anfang"), QStringLiteral("1. Halbjahr"), QStringLiteral("Halbjahr"),
-                                           QStringLiteral("2. Halbjahr"), QStringLiteral("Ende")});
-    QStringList titel;
-    for (const TZeile& z : kZeilen)
-        titel << QString::fromUtf8(z.titel);
-    grBetraege->setVerticalHeaderLabels(titel);
-    grBetraege->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    haupt->addWidget(grBetraege, 1);
+    pcBetraege = new QTabWidget(this);
+    pcBetraege->setObjectName(QStringLiteral("pcBetraege"));
+    std::map<QString, QGridLayout*> seiten;
+    const QString spalten[] = {QStringLiteral("Anfang"), QStringLiteral("1. Halbjahr"), QStringLiteral("Halbjahr"),
+                               QStringLiteral("2. Halbjahr"), QStringLiteral("Ende")};
+    for (const TZeile& z : kZeilen) {
+        const QString name = QString::fromUtf8(z.seite);
+        QGridLayout*& g = seiten[name];
+        if (!g) {
+            auto* seite = new QWidget(pcBetraege);
+            g = new QGridLayout(seite);
+            for (int s = 0; s < 5; ++s)
+                g->addWidget(new QLabel(spalten[s], seite), 0, s + 1, Qt::AlignCenter);
+            pcBetraege->addTab(seite, name);
+        }
+        QWidget* seite = g->parentWidget();
+        const int zeile = g->rowCount();
+        g->addWidget(new QLabel(QString::fromUtf8(z.titel), seite), zeile, 0);
+        for (int s = 0; s < 5; ++s) {
+            auto* zelle = new QVBoxLayout;
+            for (TAfaBewegBetrag b : z.spalten[s]) {
+                auto* e = new TMkNumericEdit(seite);
+                e->setObjectName(QStringLiteral("be") + QString::fromLatin1(TAnlagegutBeweg::BetragName(b)));
+                e->SetDecimalLen(2);
+                e->SetPunctuated(true);
+                e->SetSigned(true);
+                e->setAlignment(Qt::AlignRight);
+                e->setEnabled(false);
+                zelle->addWidget(e);
+                fBetraege[b] = e;
+            }
+            g->addLayout(zelle, zeile, s + 1);
+        }
+    }
+    // The year's total disposals beside the first half-year of page "Abschreibung".
+    if (QGridLayout* g = seiten[QStringLiteral("Abschreibung")]) {
+        QWidget* seite = g->parentWidget();
+        const auto label = [seite](QLabel*& l, const char* name) {
+            l = new QLabel(seite);
+            l->setObjectName(QString::fromLatin1(name));
+        };
+        label(lbAnlagewertAbgang0, "lbAnlagewertAbgang0");
+        label(lbAbschrAbgang0, "lbAbschrAbgang0");
+        label(lbBuchwertAbgang0, "lbBuchwertAbgang0");
+        g->addWidget(lbAnlagewertAbgang0, 1, 6);
+        g->addWidget(lbAbschrAbgang0, 2, 6);
+        g->addWidget(lbBuchwertAbgang0, 3, 6);
+    }
+    for (TAfaBewegBetrag b : kEingaben)
+        ConnectGuarded(fBetraege.at(b), &QLineEdit::textEdited, [this] { neuRechnen(); });
+    haupt->addWidget(pcBetraege, 1);
     AfaFenster::OkAbbrechen(this, haupt, QStringLiteral("&OK"), nbOK, nbCancel);
     for (QRadioButton* r : {rbLinear, rbLinearAnlagewert, rbDegressiv, rbLinearProzent, rbIndividuell})
         ConnectGuarded(r, &QRadioButton::clicked, [this] { neuRechnen(); });
@@ -109,7 +187,7 @@ TfmAnlagegutbewegungD::TfmAnlagegutbewegungD(QWidget* owner) : TFormBaseDetail(o
         }
     });
     activeControls->activeAtChange = nbOK;
-    resize(640, 420);
+    resize(820, 520);
 }
 
 void TfmAnlagegutbewegungD::FormShow()
@@ -130,20 +208,20 @@ void TfmAnlagegutbewegungD::fuellen(QWidget* fokus)
 {
     TAfaAnlagegutBewMgr* j = fFuerAnlagegutBewMgr;
     TAnlagegutBeweg& b = *j->AnlagegutBewegung();
-    for (int z = 0; z < int(std::size(kZeilen)); ++z) {
-        const TZeile& r = kZeilen[z];
-        const auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->InternBetragPri(); };
-        const QString werte[] = {BetragString(w(r.anfang)),
-                                 BetragString(w(r.zugang1)) + QStringLiteral(" / ") + BetragString(w(r.abgang1)),
-                                 BetragString(w(r.halbjahr)),
-                                 BetragString(w(r.zugang2)) + QStringLiteral(" / ") + BetragString(w(r.abgang2)),
-                                 BetragString(w(r.ende))};
-        for (int s = 0; s < 5; ++s) {
-            auto* it = new QTableWidgetItem(werte[s]);
-            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grBetraege->setItem(z, s, it);
-        }
-    }
+    const auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->InternBetragPri(); };
+    for (const auto& [betrag, e] : fBetraege)
+        if (e != fokus)
+            e->SetAsCurrency(w(betrag));
+    // The disposals of the year, the asset value's with its share of what the year started with
+    // (the register keeps disposals as positive amounts).
+    const Currency abgang = w(abAnlagewert_Abgang0), basis = w(abAnlagewert_Anfang) + w(abAnlagewert_Zugang1);
+    QString anteil;
+    if (basis != Currency())
+        anteil = QString::number(qRound(abgang.ToDouble() * 100 / basis.ToDouble())) + QStringLiteral("%  ");
+    lbAnlagewertAbgang0->setText(abgang == Currency() ? QString() : anteil + BetragString(abgang));
+    const Currency abschr = w(abAbschr_Abgang0), buchwert = w(abBuchwert_Abgang0);
+    lbAbschrAbgang0->setText(abschr == Currency() ? QString() : BetragString(abschr));
+    lbBuchwertAbgang0->setText(buchwert == Currency() ? QString() : BetragString(buchwert));
     if (fokus != edRestNutzungsdauer)
         edRestNutzungsdauer->SetAsCurrency(Currency(b.fRestNutzungsdauer));
     if (fokus != edNutzungsdauer)
@@ -168,10 +246,60 @@ void TfmAnlagegutbewegungD::fuellen(QWidget* fokus)
     for (QWidget* w : {static_cast<QWidget*>(edRestNutzungsdauer), static_cast<QWidget*>(edNutzungsdauer),
                        static_cast<QWidget*>(edAbschreibungsprozent), static_cast<QWidget*>(nbOK)})
         w->setEnabled(!gesperrt);
+    freigeben();
     TBuchungsjahr* bj = j->Buchungsjahr();
     edBuchungsjahr->setText(bj ? bj->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
                                      + bj->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy"))
                                : QString());
+}
+
+TMkNumericEdit* TfmAnlagegutbewegungD::Betrag(TAfaBewegBetrag b) const
+{
+    const auto it = fBetraege.find(b);
+    return it == fBetraege.end() ? nullptr : it->second;
+}
+
+void TfmAnlagegutbewegungD::freigeben()
+{
+    TAfaAnlagegutBewMgr* j = fFuerAnlagegutBewMgr;
+    TAnlagegutBeweg& b = *j->AnlagegutBewegung();
+    const bool gesperrt = j->Locked();
+    const TAnlagegutKateg& kat = *j->Owner()->AnlagegutKategorie();
+    const auto frei = [this](std::initializer_list<TAfaBewegBetrag> liste, bool an) {
+        for (TAfaBewegBetrag x : liste)
+            fBetraege.at(x)->setEnabled(an);
+    };
+    const std::initializer_list<TAfaBewegBetrag> korrekturen {abAbschr_Korr1, abAbschr_Korr2, abAbschr_Zuschr2};
+    if (j->istAnfangAenderbar()) {
+        // The first year of an asset taken over from earlier books brings its start values.
+        frei({abAnlagewert_Anfang, abBuchwert_Anfang, abStille_Rueck_Anfang, abSubventionen_Anfang, abSubventionenInvP_Anfang,
+              abSteuerbeg_Anfang, abBewResStille_Anfang, abBewResSubv_Anfang, abBewResInvP_Anfang, abBewResSteuerbeg_Anfang},
+             !gesperrt);
+        frei(korrekturen, !gesperrt);
+        frei({abBewResGwg_Anfang}, !gesperrt && kat.fMitBewertungsreserve);
+        frei({abFbIGBetrag_Anfang}, false);
+    } else {
+        frei({abAnlagewert_Anfang, abBuchwert_Anfang, abStille_Rueck_Anfang, abFbIGBetrag_Anfang, abBewResGwg_Anfang,
+              abBewResStille_Anfang},
+             false);
+        // A write-up brings back what the earlier years had taken.
+        frei({abSubventionenInvP_Anfang, abSubventionen_Anfang, abSteuerbeg_Anfang, abBewResSteuerbeg_Anfang, abBewResSubv_Anfang,
+              abBewResInvP_Anfang},
+             b.Betrag(abAbschr_Zuschr2)->InternBetragPri() != Currency());
+        frei(korrekturen, !gesperrt);
+    }
+    // The individual method takes the half-years' depreciation as entered; the edit that drives
+    // the other methods stands out.
+    frei({abAbschr_Aktuell1_Alleine, abAbschr_Aktuell2_Alleine}, rbIndividuell->isChecked() && !gesperrt);
+    TMkNumericEdit* treibt = rbLinear->isChecked()                                         ? edRestNutzungsdauer
+                             : rbLinearAnlagewert->isChecked()                             ? edNutzungsdauer
+                             : rbDegressiv->isChecked() || rbLinearProzent->isChecked() ? edAbschreibungsprozent
+                                                                                           : nullptr;
+    for (TMkNumericEdit* e : {edRestNutzungsdauer, edNutzungsdauer, edAbschreibungsprozent}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, QApplication::palette().color(e == treibt ? QPalette::Base : QPalette::Button));
+        e->setPalette(p);
+    }
 }
 
 void TfmAnlagegutbewegungD::zurueckschreiben(TAnlagegutBeweg& b)
@@ -184,6 +312,16 @@ void TfmAnlagegutbewegungD::zurueckschreiben(TAnlagegutBeweg& b)
     b.fRestNutzungsdauer = edRestNutzungsdauer->GetAsCurrency();
     b.fNutzungsdauer = edNutzungsdauer->GetAsCurrency();
     b.fAbschreibungsprozent = edAbschreibungsprozent->GetAsCurrency();
+    // The client keeps its books in euro: both parts of an entered amount are the same.
+    for (TAfaBewegBetrag x : kEingaben) {
+        if ((x == abAbschr_Aktuell1_Alleine || x == abAbschr_Aktuell2_Alleine) && !rbIndividuell->isChecked())
+            continue;
+        const Currency c = fBetraege.at(x)->GetAsCurrency();
+        std::unique_ptr<TbetragRec> v = b.Betrag(x)->CreateCopy();
+        v->SetInternBetragPri(c);
+        v->SetInternBetragEuro(c);
+        b.SetzeBetrag(x, v.get());
+    }
 }
 
 void TfmAnlagegutbewegungD::neuRechnen()

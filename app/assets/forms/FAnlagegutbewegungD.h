@@ -7,11 +7,13 @@
 
 #include "base/forms/FBaseDetail.h"
 
+#include <map>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
+class QTabWidget;
 class TMkNumericEdit;
 
 class TfmAnlagegutbewegungD : public TFormBaseDetail {
@@ -29,14 +31,21 @@ public:
     QRadioButton *rbLinear = nullptr, *rbLinearAnlagewert = nullptr, *rbDegressiv = nullptr, *rbLinearProzent = nullptr,
                  *rbIndividuell = nullptr;
     TMkNumericEdit *edRestNutzungsdauer = nullptr, *edNutzungsdauer = nullptr, *edAbschreibungsprozent = nullptr;
-    // Page "Abschreibung": asset value, depreciation and book value at the points of the year.
-    QTableWidget* grBetraege = nullptr;
+    // The amounts of the year on six pages, one row per value and one column per point of the
+    // year; only the start values, corrections, write-up and (individual method) the half-years'
+    // depreciation can be entered.
+    QTabWidget* pcBetraege = nullptr;
+    TMkNumericEdit* Betrag(TAfaBewegBetrag b) const;
+    // The year's total disposals of asset value (with its share), depreciation and book value.
+    QLabel *lbAnlagewertAbgang0 = nullptr, *lbAbschrAbgang0 = nullptr, *lbBuchwertAbgang0 = nullptr;
     QPushButton *nbOK = nullptr, *nbCancel = nullptr;
 
 private:
     void fuellen(QWidget* fokus);
     void neuRechnen();
     void zurueckschreiben(TAnlagegutBeweg& b);
+    void freigeben();
+    std::map<TAfaBewegBetrag, TMkNumericEdit*> fBetraege;
     bool noEdit = true;
     bool fIstGWG = false;
 };

@@ -15,6 +15,8 @@
 #include "base/forms/FBaseBrowse.h"
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "tests/MandantTestDb.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -118,6 +120,30 @@ protected:
         if (HasFatalFailure())
             return;
         MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
+    }
+
+    // A vendor account with its address; returns the account row's id.
+    int32_t lieferant(const char* nr, const char* name, const char* strasse)
+    {
+        auto a = qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& r) {
+            r.SNummer(QString::fromLatin1(nr));
+            r.SFirmenname_1(QString::fromLatin1(name));
+            r.SStrasse(QString::fromLatin1(strasse));
+            r.SPlz(QStringLiteral("8010"));
+            r.SOrt(QStringLiteral("Graz"));
+        });
+        qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& r) {
+            r.fAdresse_ID = a->fID;
+            r.SKtonr(QString::fromLatin1(nr));
+        });
+        TKonto k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SKontoart_Nr(kaLieferantenkonto);
+        k.fLieferant_Adresse_ID = a->fID;
+        k.GetPB()->Insert();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        return k.fID;
     }
 
     // The list as the main menu's command opens it.

@@ -23,35 +23,14 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 
 class AfaStammdatenFenster : public AfaAnlagenFensterFixture {
 protected:
-    // A vendor account with its address.
-    void lieferant(const char* nr, const char* name, const char* strasse)
-    {
-        auto a = qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& r) {
-            r.SNummer(QString::fromLatin1(nr));
-            r.SFirmenname_1(QString::fromLatin1(name));
-            r.SStrasse(QString::fromLatin1(strasse));
-            r.SPlz(QStringLiteral("8010"));
-            r.SOrt(QStringLiteral("Graz"));
-        });
-        qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& r) {
-            r.fAdresse_ID = a->fID;
-            r.SKtonr(QString::fromLatin1(nr));
-        });
-        TKonto k;
-        k.Init();
-        k.SKtonr(QString::fromLatin1(nr));
-        k.SKontoart_Nr(kaLieferantenkonto);
-        k.fLieferant_Adresse_ID = a->fID;
-        k.GetPB()->Insert();
-        ASSERT_EQ(k.GetPB()->status(), 0);
-    }
-
     // The only asset of the register as it was written.
     static std::unique_ptr<TAnlagegut> gespeichert()
     {
@@ -162,6 +141,57 @@ TEST_F(AfaStammdatenFenster, AVendorNumberWithoutAccountStaysInTheAsset)
         afaTaste(d->lvVorschau, Qt::Key_Escape);
     });
     EXPECT_EQ(gespeichert()->LLieferant_Ktonr().trimmed(), QStringLiteral("39999"));
+}
+
+TEST_F(AfaStammdatenFenster, TheCloseButtonSaysAbbrechenOnceAnyControlIsLeftChanged)
+{
+    neu({"5000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    // Each control is changed by keys and left; a box changed back leaves nothing changed (a
+    // text emptied again still counts as changed: each text is tried in a window of its own).
+    struct Fall {
+        const char* name;
+        QWidget* TfmAnlagegutBuchen::*seite;
+        std::function<QWidget*(TfmAnlagegutBuchen*)> feld;
+        std::function<void(TfmAnlagegutBuchen*)> aendern, zurueck;
+    };
+    const std::vector<std::vector<Fall>> fenster {
+        {{"interest box", &TfmAnlagegutBuchen::tsStammdaten, [](auto* d) { return d->cbIstZinsen; },
+          [](auto* d) { QTest::keyClick(d->cbIstZinsen, Qt::Key_Space); }, [](auto* d) { QTest::keyClick(d->cbIstZinsen, Qt::Key_Space); }},
+         {"method button", &TfmAnlagegutBuchen::tsBewegungen, [](auto* d) { return d->rbDegressiv; },
+          [](auto* d) { QTest::keyClick(d->rbDegressiv, Qt::Key_Space); }, [](auto* d) { d->rbLinear->setChecked(true); }},
+         {"survey code", &TfmAnlagegutBuchen::tsZusatzdaten, [](auto* d) { return d->edLSEMerkmal; },
+          [](auto* d) { QTest::keyClicks(d->edLSEMerkmal->lineEdit(), QStringLiteral("UMSATZ")); }, nullptr}},
+        {{"note", &TfmAnlagegutBuchen::tsZusatzdaten, [](auto* d) { return d->edNotiz; },
+          [](auto* d) { QTest::keyClicks(d->edNotiz, QStringLiteral("Halle 2")); }, nullptr}},
+    };
+    for (const auto& faelle : fenster)
+        oeffnen(b, [this, &faelle](TfmAnlagegutBuchen* d) {
+            for (const Fall& f : faelle) {
+                SCOPED_TRACE(f.name);
+                QWidget* feld = f.feld(d);
+                d->pcAll->setCurrentWidget(d->*f.seite);
+                afaAktiv(feld);
+                feld->setFocus(Qt::OtherFocusReason);
+                QApplication::processEvents();
+                f.aendern(d);
+                EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen")) << "not left yet";
+                d->tvUebersicht->setFocus(Qt::OtherFocusReason);
+                QApplication::processEvents();
+                EXPECT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen"));
+                if (!f.zurueck)
+                    continue;
+                feld->setFocus(Qt::OtherFocusReason);
+                QApplication::processEvents();
+                f.zurueck(d);
+                d->tvUebersicht->setFocus(Qt::OtherFocusReason);
+                QApplication::processEvents();
+                EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen"));
+            }
+            ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+            afaTaste(d->lvVorschau, Qt::Key_Escape);
+        });
 }
 
 class AfaGruppenFenster : public AfaStammdatenFenster {
@@ -414,4 +444,42 @@ TEST_F(AfaStammdatenFenster, TheLinkedPurchaseIsShownAndRemovedOnlyFromTheRecord
         });
         EXPECT_EQ(gespeichert()->fJouHead_ID, f.kopf) << "nothing is written before the asset is saved";
     }
+}
+
+TEST_F(AfaBelegFenster, AnAssetWithABarcodeIsMarkedInTheListAndItsSymbolShowsTheDocument)
+{
+    benannteAnlage({"1000", datum(2023, 5, 2), datum(2023, 5, 2), aaLinearAnlage, "4"}, "Regal");
+    benannteAnlage({"2000", datum(2023, 5, 2), datum(2023, 5, 2), aaLinearAnlage, "4"}, "Presse");
+    {
+        auto a = std::make_unique<TAnlagegut>();
+        a->GetPB()->SetStatusFilter({4, 9});
+        for (a->GetPB()->First(); a->GetPB()->status() == 0; a->GetPB()->Next())
+            if (a->LBezeichnung1().trimmed() == QStringLiteral("Presse")) {
+                a->SExterneUID(QStringLiteral("ER24000017"));
+                a->GetPB()->Update();
+            }
+    }
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    b->RefreshDataFirst();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+    int presse = -1;
+    for (int r = 0; r < 2; ++r) {
+        const bool mitBeleg = b->lvData->topLevelItem(r)->text(3) == QStringLiteral("Presse");
+        if (mitBeleg)
+            presse = r;
+        // The symbol comes as the code's cell is drawn.
+        for (int col : {0, 1, 3, 4}) {
+            QColor farbe;
+            bool fett = false, kursiv = false;
+            b->lvData->CellStyle(r, col, false, farbe, fett, kursiv);
+            EXPECT_EQ(farbe == QColor(Qt::blue), mitBeleg && col <= 3) << "row " << r << " column " << col;
+        }
+        EXPECT_EQ(b->lvData->topLevelItem(r)->icon(1).isNull(), !mitBeleg) << "row " << r;
+    }
+    ASSERT_GE(presse, 0);
+    const QRect zelle = b->lvData->visualItemRect(b->lvData->topLevelItem(presse));
+    QTest::mouseClick(b->lvData->viewport(), Qt::LeftButton, {}, QPoint(b->lvData->columnViewportPosition(1) + 8, zelle.center().y()));
+    ASSERT_EQ(anzeigen.size(), 1);
+    EXPECT_EQ(anzeigen[0].value(0).toString(), QStringLiteral("ER24000017"));
 }

@@ -237,8 +237,8 @@ TEST_F(AnlagegutFenster, CancellingAYearPutsItBackAndTheLaterYearsFollowIt)
                 // Linear by book value over a remaining life of 8: 8,000 / 8.
                 QTest::mouseClick(j->rbLinear, Qt::LeftButton);
                 tippen(j->edRestNutzungsdauer, QStringLiteral("8"));
-                EXPECT_TRUE(j->grBetraege->item(1, 1)->text().startsWith(bt("500") + " /")) << "recomputed at once";
-                EXPECT_EQ(j->grBetraege->item(1, 2)->text(), bt("2500"));
+                EXPECT_EQ(j->Betrag(abAbschr_Aktuell1_Alleine)->text(), bt("500")) << "recomputed at once";
+                EXPECT_EQ(j->Betrag(abAbschr_Halbjahr)->text(), bt("2500"));
                 if (ok)
                     QTest::mouseClick(j->nbOK, Qt::LeftButton);
                 else
