@@ -5,6 +5,7 @@
 #include "base/controls/CCtrlsLists.h"
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/values/SysFormat.h"
 
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QGroupBox>
