@@ -584,7 +584,7 @@ void TfmMainFibu::ChangeBJTo(int32_t buchungsjahr)
 {
     if (!fBJInitialisiert || !systemInfo || !systemInfo->Benutzer())
         return;
-    FMainFibuBJ::ChangeBJTo(systemInfo->Benutzer()->fID, buchungsjahr, BJFenster());
+    FMainFibuBJ::ChangeBJTo(systemInfo->Benutzer()->fID, buchungsjahr, BJFenster(), [this](int32_t id) { AktBJSetzen(id); });
     AktBJSetzen(FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID));
     BuchungsjahrAnzeigen(true);
 }

@@ -157,12 +157,12 @@ bool BJWechselAnfragen(const QList<QWidget*>& fenster, int32_t vorher)
     return true;
 }
 
-bool ChangeBJTo(int32_t sbenutzerId, int32_t neu, const QList<QWidget*>& fenster)
+bool ChangeBJTo(int32_t sbenutzerId, int32_t neu, const QList<QWidget*>& fenster, const std::function<void(int32_t)>& gesetzt)
 {
     const int32_t vorher = checkAktBuchungsjahr(sbenutzerId);
     if (neu == vorher || Buchungsjahr(neu).ID == 0)
         return neu == vorher;
-    auto speichern = [sbenutzerId](int32_t id) {
+    auto speichern = [sbenutzerId, &gesetzt](int32_t id) {
         FMainFibuBJInTransaktion([&] {
             TBaseMBenutzer u;
             u.SetKeySBenutzerID(sbenutzerId);
@@ -170,6 +170,8 @@ bool ChangeBJTo(int32_t sbenutzerId, int32_t neu, const QList<QWidget*>& fenster
             u.fAktbuchungsjahr_ID = id;
             u.GetPB()->Update();
         });
+        if (gesetzt)
+            gesetzt(id);
     };
     speichern(neu);
     if (!BJWechselAnfragen(fenster, vorher)) {

@@ -50,7 +50,11 @@ bool BJWechselAnfragen(const QList<QWidget*>& fenster, int32_t vorher);
 
 // Makes neu the user's fiscal year unless a window refuses ("Buchungsjahr konnte nicht
 // gewechselt werden!" then, and the previous year stays). Choosing the current year asks nobody.
-bool ChangeBJTo(int32_t sbenutzerId, int32_t neu, const QList<QWidget*>& fenster);
+// `gesetzt` takes the year as the program's current one each time the user's record names it
+// (the new year before the windows are asked, the previous one again after a refusal), so the
+// windows read the year they are told of.
+bool ChangeBJTo(int32_t sbenutzerId, int32_t neu, const QList<QWidget*>& fenster,
+                const std::function<void(int32_t)>& gesetzt = {});
 
 // A cash-basis takeover without fiscal years starts with the calendar year of heute.
 int32_t KalenderjahrAnlegen(const QDate& heute);

@@ -1,5 +1,6 @@
 #include "app/masterdata/FKassaNeuNummerierung.h"
 
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/FBelegart.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/services/QxrLib.h"
@@ -35,10 +36,10 @@ QPointer<TfmKassaNeuNummerierung>& offenerDialog()
     return offen;
 }
 
-// The private messages the main window sends its child windows: the fiscal year changed (1001),
-// and the question whether the window follows the fiscal year (1000).
-constexpr int kBuchungsjahrGewechselt = 1001;
-constexpr int kFolgtBuchungsjahr = 1000;
+// The main window's messages to its windows: the fiscal year changed, and whether the window lets
+// it change.
+constexpr int kBuchungsjahrGewechselt = FMainFibuBJ::WM_BJGEWECHSELT;
+constexpr int kFolgtBuchungsjahr = FMainFibuBJ::WM_BJWECHSELANFRAGE;
 
 struct TTagesBeleg {
     int32_t id;

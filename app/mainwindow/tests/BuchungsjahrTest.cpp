@@ -110,6 +110,45 @@ TEST_F(Buchungsjahre, RefusingWindowKeepsThePreviousYear)
     EXPECT_EQ(a.erhalten, QList<int> {WM_BJWECHSELANFRAGE}) << "nobody hears of a change that did not happen";
 }
 
+// The program takes the year as its current one before the windows hear of it, and takes the
+// previous one back when a window refuses: what a window reads on the messages is the year named.
+TEST_F(Buchungsjahre, WindowsReadTheYearTheyAreToldOf)
+{
+    const int32_t alt = Jahr(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    const int32_t neu = Jahr(QDate(2025, 1, 1), QDate(2025, 12, 31));
+    ASSERT_EQ(checkAktBuchungsjahr(5), neu);
+    int32_t aktuell = neu;
+    QList<int32_t> gesehen;
+    struct Leser : Fenster {
+        int32_t* aktuell = nullptr;
+        QList<int32_t>* gesehen = nullptr;
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::Type(WM_BJGEWECHSELT))
+                gesehen->append(*aktuell);
+            return Fenster::event(e);
+        }
+    } a;
+    a.aktuell = &aktuell;
+    a.gesehen = &gesehen;
+    QList<int32_t> gesetzt;
+    auto setzen = [&](int32_t id) {
+        gesetzt << id;
+        aktuell = id;
+    };
+    EXPECT_TRUE(ChangeBJTo(5, alt, {&a}, setzen));
+    EXPECT_EQ(gesehen, QList<int32_t> {alt});
+    EXPECT_EQ(gesetzt, QList<int32_t> {alt});
+
+    Fenster b;
+    b.verweigern = true;
+    gesetzt.clear();
+    ui.services.ExpectMessage("Buchungsjahr konnte nicht gewechselt werden!", mrOk);
+    EXPECT_FALSE(ChangeBJTo(5, neu, {&b}, setzen));
+    EXPECT_EQ(gesetzt, (QList<int32_t> {neu, alt}));
+    EXPECT_EQ(aktuell, alt);
+}
+
 TEST_F(Buchungsjahre, WindowClosingOnTheQuestionRestartsTheRound)
 {
     const int32_t alt = Jahr(QDate(2024, 1, 1), QDate(2024, 12, 31));

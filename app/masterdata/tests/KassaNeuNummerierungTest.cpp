@@ -4,6 +4,7 @@
 
 #include "StammFenster.h"
 
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/FKassaNeuNummerierung.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -228,6 +229,22 @@ TEST_F(KassaNeuNummerierung, AFailureOnALaterDayKeepsTheEarlierDaysUnchanged)
     EXPECT_EQ(KassaNeuNummerieren(auftrag), 2);
     EXPECT_EQ(nummer(erster), QStringLiteral("K0001"));
     EXPECT_EQ(nummer(zweiter), QStringLiteral("K0002"));
+}
+
+TEST_F(KassaNeuNummerierung, DatesFollowTheFiscalYearTheMainWindowChangesTo)
+{
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->edVonDatum->text(), QStringLiteral("01.01.2024"));
+    TBuchungsjahr neu;
+    neu.SVon_Datum(tag(2025, 1, 1));
+    neu.SBis_Datum(tag(2025, 12, 31));
+    AktBuchungsJahr = &neu;
+    // The main window's round: the question, which this window does not refuse, then the change.
+    EXPECT_TRUE(FMainFibuBJ::BJWechselAnfragen({d}, jahr.fID));
+    EXPECT_EQ(d->edVonDatum->text(), QStringLiteral("01.01.2025"));
+    EXPECT_EQ(d->edBisDatum->text(), QStringLiteral("31.12.2025"));
+    AktBuchungsJahr = &jahr;
 }
 
 } // namespace
