@@ -8,6 +8,7 @@
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -160,6 +161,84 @@ void UVAGesamtsummeAufKZ90abInitialisieren()
     }
 }
 
+void KontakteInitialisieren()
+{
+    // The kind a contact person without one gets: the kind with ID 1 when there are kinds, else
+    // "AP" made for it.
+    TBaseKontaktart art;
+    art.GetPB()->SetStatusFilter({4, 9});
+    art.GetPB()->First();
+    bool mitArt = false;
+    if (art.GetPB()->status() == 0) {
+        art.SetKeyID(1);
+        art.GetPB()->Get(5);
+        mitArt = art.GetPB()->status() == 0;
+    } else {
+        BeginTransaction();
+        try {
+            art.Init();
+            art.SCode(QStringLiteral("AP"));
+            art.SBezeichnung(QStringLiteral("Ansprechpartner"));
+            art.GetPB()->Insert();
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+        mitArt = true;
+    }
+    WaitStart();
+    struct TStop {
+        ~TStop() { WaitStop(); }
+    } stop;
+    // In chunks of transactions, so that many contact persons do not make one long lock.
+    constexpr int Stueck = 100;
+    int geschrieben = 0;
+    int gelesen = 0;
+    TAnsprechpartner ap;
+    ap.GetPB()->SetStatusFilter({9});
+    BeginTransaction();
+    try {
+        for (ap.GetPB()->First(); ap.GetPB()->status() == 0; ap.GetPB()->Next()) {
+            WaitInfo(int32_t(++gelesen), QStringLiteral("Kontakte initialisieren:"));
+            if (ap.fAdresse_ID < 1)
+                continue;
+            bool geaendert = false;
+            if (ap.fNation_ID == 0) {
+                TBaseAdresse a;
+                a.GetPB()->SetStatusFilter({4, 9});
+                a.SetKeyID(ap.fAdresse_ID);
+                a.GetPB()->Get(5);
+                if (a.GetPB()->status() == 0 && a.fNation_ID != 0) {
+                    TBaseNation n;
+                    n.GetPB()->SetStatusFilter({4, 9});
+                    n.SetKeyID(a.fNation_ID);
+                    n.GetPB()->Get(5);
+                    if (n.GetPB()->status() == 0) {
+                        ap.SNation(&n);
+                        geaendert = true;
+                    }
+                }
+            }
+            if (ap.fKontaktart_ID == 0 && mitArt) {
+                ap.SKontaktart(&art);
+                geaendert = true;
+            }
+            if (!geaendert)
+                continue;
+            ap.GetPB()->Update();
+            if (++geschrieben % Stueck == 0) {
+                EndTransaction();
+                BeginTransaction();
+            }
+        }
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
 TUebernahme UebernahmeOrdnerSuchen(const QString& importOrdner, int mandant, QString& ordner)
 {
     const QDir basis(importOrdner);
@@ -249,6 +328,7 @@ bool TfmMainFibu::MandantInitialisieren()
             if (liste == 0)
                 return false;
             FMainFibuInit::StandardTabellenImportieren(ProgImportOrdnerSTD);
+            FMainFibuInit::KontakteInitialisieren();
         }
     }
     bool result = true;

@@ -38,6 +38,10 @@ private:
 // 1 January 2021, in its own transaction; a date already set stays.
 void UVAGesamtsummeAufKZ90abInitialisieren();
 
+// Every contact person of an address gets its address's nation and a contact kind when it has
+// none: the kind with ID 1 when the client has kinds, else the kind "AP" made for it.
+void KontakteInitialisieren();
+
 // What a new client's set-up needs of later parts; the program's start fills them. Unset, the
 // set-up says that the step is not available yet.
 struct TMandantInitHooks {

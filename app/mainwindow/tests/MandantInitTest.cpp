@@ -13,6 +13,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QLocale>
@@ -533,6 +534,97 @@ TEST_F(MandantInitialisierung, AClientWithoutTheField090DateGetsTheFirstOf2021)
     }
     ASSERT_TRUE(main->MandantInitialisieren());
     EXPECT_EQ(datum(), TDateTime::EncodeDate(2024, 6, 30));
+}
+
+} // namespace
+
+namespace {
+
+// The contact persons of a new client's addresses get their address's nation and a contact kind:
+// the kind with ID 1 when the client has kinds, else "AP" made for them; what a person has stays.
+class MandantKontakte : public MandantInitialisierung {
+protected:
+    template <class R, class F>
+    static int32_t einfuegen(F fuellen)
+    {
+        R r;
+        r.Init();
+        fuellen(r);
+        r.GetPB()->Insert();
+        EXPECT_EQ(r.GetPB()->status(), 0);
+        return r.fID;
+    }
+    static std::pair<int32_t, int32_t> nationUndArt(int32_t id)
+    {
+        TAnsprechpartner r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyID(id);
+        r.GetPB()->Get(5);
+        EXPECT_EQ(r.GetPB()->status(), 0);
+        return {r.fNation_ID, r.fKontaktart_ID};
+    }
+    // Three persons: one of an address without nation or kind, one with its own nation, one
+    // without address; the set-up runs; the kind they were given is checked.
+    void pruefen(int32_t art)
+    {
+        const auto nation = [](const char* code) {
+            return einfuegen<TBaseNation>([code](TBaseNation& r) {
+                r.SCode(QString::fromLatin1(code));
+                r.SISO_Code(QString::fromLatin1(code));
+            });
+        };
+        const int32_t at = nation("XA");
+        const int32_t ch = nation("XB");
+        TBaseNation andere;
+        andere.SetKeyID(ch);
+        andere.GetPB()->Get(5);
+        const int32_t adr = einfuegen<TBaseAdresse>([&](TBaseAdresse& r) { r.fNation_ID = at; });
+        const int32_t p1 = einfuegen<TAnsprechpartner>([&](TAnsprechpartner& r) {
+            r.fAdresse_ID = adr;
+            r.fCode = 1;
+        });
+        const int32_t p2 = einfuegen<TAnsprechpartner>([&](TAnsprechpartner& r) {
+            r.fAdresse_ID = adr;
+            r.fCode = 2;
+            r.SNation(&andere);
+        });
+        const int32_t p3 = einfuegen<TAnsprechpartner>([](TAnsprechpartner& r) { r.fCode = 3; });
+        ui.services.ExpectMessage(QStringLiteral("Das Anlegen eines Buchungsjahres ist in dieser Version noch nicht verfügbar."), mrOk);
+        EXPECT_FALSE(main->MandantInitialisieren());
+        EXPECT_FALSE(TransactionActive());
+        EXPECT_EQ(nationUndArt(p1), (std::pair<int32_t, int32_t> {at, art}));
+        EXPECT_EQ(nationUndArt(p2), (std::pair<int32_t, int32_t> {ch, art})) << "its own nation stays";
+        EXPECT_EQ(nationUndArt(p3), (std::pair<int32_t, int32_t> {0, 0})) << "a person without address is left alone";
+    }
+};
+
+TEST_F(MandantKontakte, WithoutKindsTheyGetTheKindAPMadeForThem)
+{
+    TBaseKontaktart art;
+    art.GetPB()->SetStatusFilter({9});
+    art.GetPB()->First();
+    ASSERT_NE(art.GetPB()->status(), 0) << "no kinds yet";
+    // the kind is made when the set-up runs: its ID is known afterwards
+    const int32_t erste = 1;
+    pruefen(erste);
+    art.GetPB()->First();
+    ASSERT_EQ(art.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(art.fID), erste);
+    EXPECT_EQ(art.LCode().trimmed(), QStringLiteral("AP"));
+    EXPECT_EQ(art.LBezeichnung().trimmed(), QStringLiteral("Ansprechpartner"));
+    art.GetPB()->Next();
+    EXPECT_NE(art.GetPB()->status(), 0) << "one kind only";
+}
+
+TEST_F(MandantKontakte, WithKindsTheyGetTheKindWithID1)
+{
+    const int32_t ku = einfuegen<TBaseKontaktart>([](TBaseKontaktart& r) {
+        r.SCode(QStringLiteral("KU"));
+        r.SBezeichnung(QStringLiteral("Kunde"));
+    });
+    einfuegen<TBaseKontaktart>([](TBaseKontaktart& r) { r.SCode(QStringLiteral("LI")); });
+    ASSERT_EQ(ku, 1);
+    pruefen(ku);
 }
 
 } // namespace

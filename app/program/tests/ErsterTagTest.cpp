@@ -435,6 +435,14 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
     ersterStartErwarten();
     QStringList geoeffnet;
     const int rc = starten([&](TfmMainFibu& main) {
+        // the contact persons' kind the set-up made, as the standard data bring none
+        {
+            TBaseKontaktart art;
+            art.GetPB()->SetStatusFilter({4, 9});
+            art.GetPB()->First();
+            ASSERT_EQ(art.GetPB()->status(), 0);
+            EXPECT_EQ(art.LCode().trimmed(), QStringLiteral("AP"));
+        }
         // the program set the current fiscal year itself
         ASSERT_NE(AktBuchungsJahr, nullptr);
         EXPECT_EQ(AktBuchungsJahr->LVon_Datum().ToDate(), QDate(2026, 1, 1));
