@@ -6,6 +6,7 @@
 #include "app/payments/forms/FZVDrucken.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
 #include "app/banking/SepaMgr.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/services/Taetigkeit.h"
 #include "app/mainwindow/FMainFibu.h"
 
@@ -835,6 +836,7 @@ TfmZahlungsverkehrB* BrowseOeffnen(TZVModus modus)
 void Installieren()
 {
     ZVLauf::MahnlistenNeuZeichnenHook() = [] { TfmZahlungsverkehrB::RefreshMahnungSummen(); };
+    OPAusgleichZahllaeufeAktualisieren = [] { TfmZahlungsverkehrB::ReCalcAllBrowser(); };
     FMainFibuModulBefehle().insert(kBefehlZahlung, [](TfmMainFibu*) { BrowseOeffnen(zvZahlung); });
     FMainFibuModulBefehle().insert(kBefehlEinziehung, [](TfmMainFibu*) { BrowseOeffnen(zvEinziehung); });
     FMainFibuModulBefehle().insert(kBefehlMahnung, [](TfmMainFibu*) { BrowseOeffnen(zvMahnung); });
@@ -843,6 +845,7 @@ void Installieren()
 void Entfernen()
 {
     ZVLauf::MahnlistenNeuZeichnenHook() = nullptr;
+    OPAusgleichZahllaeufeAktualisieren = nullptr;
     FMainFibuModulBefehle().remove(kBefehlZahlung);
     FMainFibuModulBefehle().remove(kBefehlEinziehung);
     FMainFibuModulBefehle().remove(kBefehlMahnung);

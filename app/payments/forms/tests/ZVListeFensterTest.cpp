@@ -5,6 +5,7 @@
 
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
+#include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/services/Taetigkeit.h"
 #include "app/services/tests/ZweiterPlatz.h"
 
@@ -168,9 +169,11 @@ TEST_F(ZVListeFenster, AnotherUsersWorkOnTheKindStopsItsCommandsAndLeavesItsTota
         EXPECT_FALSE(gehalten(taZahlung));
     }
 
-    // Once the other user is done, the next recomputation of the open lists takes the run.
+    // Once the other user is done, the next recomputation of the open lists (as the clearing
+    // window asks for after its check of inactive proposals) takes the run.
     fremdeTaetigkeitBeenden(taZahlung);
-    TfmZahlungsverkehrB::ReCalcAllBrowser();
+    ASSERT_TRUE(OPAusgleichZahllaeufeAktualisieren);
+    OPAusgleichZahllaeufeAktualisieren();
     EXPECT_EQ(summe(lauf), richtig);
 }
 
