@@ -507,25 +507,14 @@ TEST_F(ZVMitteilungen, WhileTheMailingIsOpenTheListsCommandsBringItToTheFront)
     TfmZahlungsverkehrB* b = listeMit(lauf);
     ASSERT_NE(b, nullptr);
     const QString offen = QStringLiteral("Der Mahndruck muss zuerst abgeschlossen werden!");
-    const struct {
-        const char* was;
-        std::function<void()> tun;
-    } befehle[] = {
-        {"Einfg", [&] { taste(b->lvData, Qt::Key_Insert); }},
-        {"Enter", [&] { taste(b->lvData, Qt::Key_Return); }},
-        {"Entf", [&] { taste(b->lvData, Qt::Key_Delete); }},
-        {"Zahlungsvorschlagsliste", [&] {
-             QMenu* m = ausgeben(b);
-             ASSERT_NE(m, nullptr);
-             waehle(m, b->miListe);
-         }},
-        {"Formular", [&] {
-             QMenu* m = ausgeben(b);
-             ASSERT_NE(m, nullptr);
-             waehle(m, b->miAuswertung);
-         }},
-    };
-    for (const auto& c : befehle) {
+    std::vector<TListenBefehl> befehle = grundbefehle(b);
+    for (QAction* a : {b->miListe, b->miAuswertung})
+        befehle.push_back({"Ausgeben", [&, a] {
+                               QMenu* m = ausgeben(b);
+                               ASSERT_NE(m, nullptr);
+                               waehle(m, a);
+                           }});
+    for (const TListenBefehl& c : befehle) {
         SCOPED_TRACE(c.was);
         ui.services.ExpectMessage(offen, mrOk);
         c.tun();

@@ -150,16 +150,9 @@ TEST_F(ZVListeFenster, AnotherUsersWorkOnTheKindStopsItsCommandsAndLeavesItsTota
     status(lauf, zsErledigt);
     b->Fuellen();
     const QStringList erledigt = spalte(b->lvData, 4);
-    const struct {
-        const char* was;
-        std::function<void()> tun;
-    } befehle[] = {
-        {"Einfg", [&] { taste(b->lvData, Qt::Key_Insert); }},
-        {"Enter", [&] { taste(b->lvData, Qt::Key_Return); }},
-        {"Entf", [&] { taste(b->lvData, Qt::Key_Delete); }},
-        {"Auf Vorschlag zurücksetzen", [&] { taste(b->nbZuruecksetzen, Qt::Key_Space); }},
-    };
-    for (const auto& f : befehle) {
+    std::vector<TListenBefehl> befehle = grundbefehle(b);
+    befehle.push_back({"Auf Vorschlag zurücksetzen", [b] { taste(b->nbZuruecksetzen, Qt::Key_Space); }});
+    for (const TListenBefehl& f : befehle) {
         SCOPED_TRACE(f.was);
         ui.services.ExpectMessage(meldung, mrOk);
         f.tun();
