@@ -1105,7 +1105,7 @@ std::vector<THook> Verdrahtung()
         QK_VOREINSTELLUNG(MandantEinstGetDontCheckupdateUser, "update checks stay on"),
         QK_VOREINSTELLUNG(OPAusgleichZahlenDialog, "\"Der Zahlungsdialog ist in dieser Version noch nicht verfügbar.\""),
         QK_VOREINSTELLUNG(OPAusgleichDokumentAnzeigen, "the clearing offers no document view"),
-        QK_VOREINSTELLUNG(OPAusgleichZahllaeufeAktualisieren, "payment-run browses are a later part"),
+        QK_VERDRAHTET(OPAusgleichZahllaeufeAktualisieren),
         QK_VOREINSTELLUNG(TeilrechnungOPAutoAusgleich, "partial invoices are cleared by hand"),
         QK_VOREINSTELLUNG(BuchenDDialoge().KoreAuswaehlen, "the cost field takes a code"),
         QK_VOREINSTELLUNG(BuchenDDialoge().BelegartMitBelegzwangAuswaehlen, "no document-type browse"),

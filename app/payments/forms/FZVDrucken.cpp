@@ -368,6 +368,15 @@ void TfmZVDrucken::formularWaehlen(TFormularZeile& z)
     // Transfer and cheque forms print in any language.
     if (z.listenId == MahnDruck::kMahnungen)
         b->SetkeineSprache(true);
+    // Opened at the form the row shows.
+    if (z.formular) {
+        int8_t k = 0;
+        TKeyBuffer key {};
+        TBaseFormular::MakeKeyCode(k, key, z.formular->LKategorie_Nr(), z.formular->fSprache_ID, z.formular->fListen_ID, z.formular->fCode,
+                                   z.formular->LHerkunft_Nr());
+        b->SetKeyNo(k);
+        b->SetKeyBuffer(key);
+    }
     if (b->ShowModalByKeySelect(zvdBei(z.edit)) != mrOk)
         return;
     const std::unique_ptr<TRecord> rec = b->CreateSelectedRec();

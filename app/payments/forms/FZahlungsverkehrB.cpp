@@ -6,6 +6,8 @@
 #include "app/payments/forms/FZVDrucken.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
 #include "app/banking/SepaMgr.h"
+#include "app/messenger/FMassMessenger.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/services/Taetigkeit.h"
 #include "app/mainwindow/FMainFibu.h"
 
@@ -262,6 +264,16 @@ void TfmZahlungsverkehrB::mitTaetigkeit(F&& f)
     f();
 }
 
+void TfmZahlungsverkehrB::PruefeMassenversandOffen()
+{
+    for (TFormBase* d : Dependents())
+        if (auto* m = qobject_cast<TfmMassMessenger*>(d); m && m->isVisible()) {
+            m->Show();
+            m->FrameWidget()->raise();
+            throw Exception(QStringLiteral("Der Mahndruck muss zuerst abgeschlossen werden!"));
+        }
+}
+
 void TfmZahlungsverkehrB::SBuchungsModus(bool value)
 {
     FBuchungsModus = value;
@@ -440,6 +452,7 @@ void TfmZahlungsverkehrB::DoListe()
     TZahlungsverkehr zv;
     if (AktuellerLauf() == 0 || !OPLiesID(zv, AktuellerLauf()))
         return;
+    PruefeMassenversandOffen();
     if (!ZVListeDrucken)
         throw Exception(QStringLiteral("Die Liste der Vorschläge ist in dieser Version noch nicht verfügbar."));
     ZVListeDrucken(zv);
@@ -450,6 +463,7 @@ void TfmZahlungsverkehrB::DoAuswertung()
     TZahlungsverkehr zv;
     if (AktuellerLauf() == 0 || !OPLiesID(zv, AktuellerLauf()))
         return;
+    PruefeMassenversandOffen();
     if (fBrowserMode == zvMahnung)
         return DoMahnungen();
     ZVDrucken::Zeigen(zv, this);
@@ -510,6 +524,7 @@ void TfmZahlungsverkehrB::DoMahnungen()
     TZahlungsverkehr zv;
     if (id == 0 || !OPLiesID(zv, id))
         return;
+    PruefeMassenversandOffen();
     if (zv.LStatus_Nr() == zsVorschlag && std::round(double(TDateTime::Today()) - double(zv.LDatum())) > 5
         && UiServices().MessageDlg(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), mtConfirmation,
                                    mbYesNo, 0) != mrYes)
@@ -526,6 +541,7 @@ void TfmZahlungsverkehrB::DoMahnungZuruecksetzen()
     TZahlungsverkehr zv;
     if (id == 0 || !OPLiesID(zv, id) || zv.LStatus_Nr() != zsCanUndo || OffenerMahnvorschlagVorhanden())
         return;
+    PruefeMassenversandOffen();
     int32_t count = 0;
     FZahlungsDialog::MahnstufenSetzen(zv, true, count);
     Fuellen();
@@ -536,6 +552,7 @@ void TfmZahlungsverkehrB::DoMahnungZuruecksetzen()
 
 void TfmZahlungsverkehrB::DoNeu()
 {
+    PruefeMassenversandOffen();
     if (fBrowserMode == zvMahnung) {
         if (OffenerMahnvorschlagVorhanden())
             throw Exception(QStringLiteral("Es gibt schon einen Mahnvorschlag!"));
@@ -557,6 +574,7 @@ void TfmZahlungsverkehrB::DoAendern()
     const int32_t id = AktuellerLauf();
     if (id == 0)
         return;
+    PruefeMassenversandOffen();
     mitTaetigkeit([&] { Zahlungsverkehr::EditorOeffnen(fBrowserMode, id); });
     Fuellen();
     lvData->setFocus();
@@ -568,6 +586,7 @@ void TfmZahlungsverkehrB::DoLoeschen()
     TZahlungsverkehr zv;
     if (id == 0 || !OPLiesID(zv, id))
         return;
+    PruefeMassenversandOffen();
     PruefeTaetigkeit();
     const TZahlungstatus s = zv.LStatus_Nr();
     if (fBrowserMode == zvMahnung) {
@@ -835,6 +854,7 @@ TfmZahlungsverkehrB* BrowseOeffnen(TZVModus modus)
 void Installieren()
 {
     ZVLauf::MahnlistenNeuZeichnenHook() = [] { TfmZahlungsverkehrB::RefreshMahnungSummen(); };
+    OPAusgleichZahllaeufeAktualisieren = [] { TfmZahlungsverkehrB::ReCalcAllBrowser(); };
     FMainFibuModulBefehle().insert(kBefehlZahlung, [](TfmMainFibu*) { BrowseOeffnen(zvZahlung); });
     FMainFibuModulBefehle().insert(kBefehlEinziehung, [](TfmMainFibu*) { BrowseOeffnen(zvEinziehung); });
     FMainFibuModulBefehle().insert(kBefehlMahnung, [](TfmMainFibu*) { BrowseOeffnen(zvMahnung); });
@@ -843,6 +863,7 @@ void Installieren()
 void Entfernen()
 {
     ZVLauf::MahnlistenNeuZeichnenHook() = nullptr;
+    OPAusgleichZahllaeufeAktualisieren = nullptr;
     FMainFibuModulBefehle().remove(kBefehlZahlung);
     FMainFibuModulBefehle().remove(kBefehlEinziehung);
     FMainFibuModulBefehle().remove(kBefehlMahnung);

@@ -39,6 +39,10 @@ public:
     // The client-wide activity of this kind of runs under the current user's name.
     void LockTaetigkeit();
     void UnLockTaetigkeit();
+    // While the mass mailing opened from this list is open it comes to the front and new,
+    // change, delete, the prints and the dunning undo raise "Der Mahndruck muss zuerst
+    // abgeschlossen werden!".
+    void PruefeMassenversandOffen();
     // The list opened from the booking window: under the proposals' order it leaves out the
     // runs that are still proposals.
     void SBuchungsModus(bool value);

@@ -772,6 +772,18 @@ TEST_F(MahnbriefeFenster, TheDialogsFormAccountsAndRepresentativeAreChosenInThei
         EXPECT_EQ(formen, (QStringList {QStringLiteral("Mahnung 1"), QStringLiteral("Mahnung 5")}));
         EXPECT_EQ(p->fMahnung.edit->text(), QStringLiteral("5"));
         EXPECT_EQ(p->fMahnung.name->text(), QStringLiteral("Mahnung 5"));
+        // Opened again, the list stands on the form chosen; Escape keeps it.
+        ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* f) {
+            auto* fb = static_cast<TfmFormularB*>(f);
+            ASSERT_NE(fb->lvData->currentItem(), nullptr);
+            EXPECT_EQ(fb->lvData->currentItem()->text(3), QStringLiteral("Mahnung 5"));
+            QApplication::setActiveWindow(f);
+            QTest::keyClick(fb->lvData, Qt::Key_Escape);
+        });
+        QApplication::setActiveWindow(p->window());
+        taste(p->fMahnung.edit, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(p->fMahnung.edit->text(), QStringLiteral("5"));
 
         // The customers' account search: the chosen row's number, and "bis:" follows.
         ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [&](TFormBase* f) {

@@ -498,6 +498,39 @@ TEST_F(ZVMitteilungen, OneAdvicePerLineToTheActiveContactOrTheAddressWithTheLine
     EXPECT_EQ(host->findChildren<TfmMassMessenger*>().size(), 1);
 }
 
+TEST_F(ZVMitteilungen, WhileTheMailingIsOpenTheListsCommandsBringItToTheFront)
+{
+    const int32_t lauf = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(lauf, rechnung("R5", "80.00", fensterTag(3, 1)));
+    QPointer<TfmMassMessenger> f = mitteilungen(lauf);
+    ASSERT_TRUE(f);
+    TfmZahlungsverkehrB* b = listeMit(lauf);
+    ASSERT_NE(b, nullptr);
+    const QString offen = QStringLiteral("Der Mahndruck muss zuerst abgeschlossen werden!");
+    std::vector<TListenBefehl> befehle = grundbefehle(b);
+    for (QAction* a : {b->miListe, b->miAuswertung})
+        befehle.push_back({"Ausgeben", [&, a] {
+                               QMenu* m = ausgeben(b);
+                               ASSERT_NE(m, nullptr);
+                               waehle(m, a);
+                           }});
+    for (const TListenBefehl& c : befehle) {
+        SCOPED_TRACE(c.was);
+        ui.services.ExpectMessage(offen, mrOk);
+        c.tun();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(f && f->isVisible());
+        EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+    }
+    // Closed, the list works again.
+    delete f.data();
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* e) {
+        taste(static_cast<TfmZahlungsverkehrD*>(e)->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(ZVMitteilungen, ADiscountedItemShowsPaymentAndDiscountAndTheLineKeepsTheLettersSettings)
 {
     // 200 with 2 % discount within 10 days, paid inside them: 196 and 4 discount.

@@ -5,6 +5,7 @@
 
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
+#include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/services/Taetigkeit.h"
 #include "app/services/tests/ZweiterPlatz.h"
 
@@ -149,16 +150,9 @@ TEST_F(ZVListeFenster, AnotherUsersWorkOnTheKindStopsItsCommandsAndLeavesItsTota
     status(lauf, zsErledigt);
     b->Fuellen();
     const QStringList erledigt = spalte(b->lvData, 4);
-    const struct {
-        const char* was;
-        std::function<void()> tun;
-    } befehle[] = {
-        {"Einfg", [&] { taste(b->lvData, Qt::Key_Insert); }},
-        {"Enter", [&] { taste(b->lvData, Qt::Key_Return); }},
-        {"Entf", [&] { taste(b->lvData, Qt::Key_Delete); }},
-        {"Auf Vorschlag zurücksetzen", [&] { taste(b->nbZuruecksetzen, Qt::Key_Space); }},
-    };
-    for (const auto& f : befehle) {
+    std::vector<TListenBefehl> befehle = grundbefehle(b);
+    befehle.push_back({"Auf Vorschlag zurücksetzen", [b] { taste(b->nbZuruecksetzen, Qt::Key_Space); }});
+    for (const TListenBefehl& f : befehle) {
         SCOPED_TRACE(f.was);
         ui.services.ExpectMessage(meldung, mrOk);
         f.tun();
@@ -168,9 +162,11 @@ TEST_F(ZVListeFenster, AnotherUsersWorkOnTheKindStopsItsCommandsAndLeavesItsTota
         EXPECT_FALSE(gehalten(taZahlung));
     }
 
-    // Once the other user is done, the next recomputation of the open lists takes the run.
+    // Once the other user is done, the next recomputation of the open lists (as the clearing
+    // window asks for after its check of inactive proposals) takes the run.
     fremdeTaetigkeitBeenden(taZahlung);
-    TfmZahlungsverkehrB::ReCalcAllBrowser();
+    ASSERT_TRUE(OPAusgleichZahllaeufeAktualisieren);
+    OPAusgleichZahllaeufeAktualisieren();
     EXPECT_EQ(summe(lauf), richtig);
 }
 

@@ -33,6 +33,9 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeWidget>
 
+#include <functional>
+#include <vector>
+
 inline TDateTime fensterTag(int m, int d) { return TDateTime::EncodeDate(2024, m, d); }
 
 class ZahlungsvorschlagFenster : public ZahllaufFixture {
@@ -90,6 +93,17 @@ protected:
         return r;
     }
     static QString zahl(const char* b) { return FormatFloat(QStringLiteral("#,##0.00"), C(b).ToDouble()); }
+    // A command of a run list as the user gives it; its new, change and delete keys.
+    struct TListenBefehl {
+        const char* was;
+        std::function<void()> tun;
+    };
+    static std::vector<TListenBefehl> grundbefehle(TfmZahlungsverkehrB* b)
+    {
+        return {{"Einfg", [b] { taste(b->lvData, Qt::Key_Insert); }},
+                {"Enter", [b] { taste(b->lvData, Qt::Key_Return); }},
+                {"Entf", [b] { taste(b->lvData, Qt::Key_Delete); }}};
+    }
 
     stammtest::StammMdiHost* host = nullptr;
 };
