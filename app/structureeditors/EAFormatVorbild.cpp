@@ -48,17 +48,7 @@ void EAFormatAlsVorbildSpeichern(TEAFormatMgrBase& mgr)
     const TEAGldSyncItem* alt = formatVorbild(sync, guid);
     if (ProgImportOrdnerUSR.isEmpty())
         throw Exception(QStringLiteral("Kein Importverzeichnis für Vorlagen eingestellt."));
-    QString ordner;
-    if (alt && !alt->Standard) {
-        ordner = alt->Ordner;
-    } else {
-        QString basis = OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld"));
-        if (basis.isEmpty()) {
-            basis = QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("FBGlbGld"));
-            QDir().mkpath(basis);
-        }
-        ordner = QDir(basis).filePath(QString(guid).remove(u'{').remove(u'}'));
-    }
+    const QString ordner = alt && !alt->Standard ? alt->Ordner : BenutzerVorlagenOrdner(guid);
     QDir().mkpath(ordner);
     const QString mandant = FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QStringLiteral("0");
     const QString bezeichnung = r->LBezeichnung().trimmed();

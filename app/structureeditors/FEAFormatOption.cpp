@@ -302,6 +302,7 @@ void TEAFormatGUIMgr::SetSxClient(QScrollArea* box)
     fStapel->addStretch(1);
     box->setWidget(fInhalt);
     box->setWidgetResizable(true);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 int& TEAFormatGUIMgr::scrollMerker(int32_t level)
@@ -375,6 +376,10 @@ void TEAFormatGUIMgr::RefreshFrameList()
         f->OnCallback = [this](TfrmEAFormatOption* frame, int aktion) { callback(frame, aktion); };
         f->OnGetSaldoCache = [this] { return SaldoCache(); };
         fFrames.emplace_back(f);
+        // The box grows so that a frame never needs scrolling sideways.
+        if (fBox)
+            fBox->setMinimumWidth(std::max(fBox->minimumWidth(), f->minimumSizeHint().width() + fBox->verticalScrollBar()->sizeHint().width()
+                                                                     + 2 * fBox->frameWidth()));
     }
     layoutFrames();
     fInhalt->setUpdatesEnabled(true);

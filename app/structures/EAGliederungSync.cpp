@@ -387,14 +387,8 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
     TEAGliederungEx& root = *tree.Root();
     const QString guid = root.MyGUID();
     QString ordner = zielOrdner;
-    if (ordner.isEmpty()) {
-        QString basisOrdner = OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld"));
-        if (basisOrdner.isEmpty()) {
-            basisOrdner = QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("FBGlbGld"));
-            QDir().mkpath(basisOrdner);
-        }
-        ordner = QDir(basisOrdner).filePath(QString(guid).remove(u'{').remove(u'}'));
-    }
+    if (ordner.isEmpty())
+        ordner = BenutzerVorlagenOrdner(guid);
     QDir().mkpath(ordner);
     int version = 0;
     for (const TEAGldSyncItem& it : fListe)

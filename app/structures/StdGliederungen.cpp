@@ -44,6 +44,16 @@ QString OrdnerOhneGrossKlein(const QString& basis, const QString& name)
     return QString();
 }
 
+QString BenutzerVorlagenOrdner(const QString& guid)
+{
+    QString basis = OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld"));
+    if (basis.isEmpty()) {
+        basis = QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("FBGlbGld"));
+        QDir().mkpath(basis);
+    }
+    return QDir(basis).filePath(QString(guid).remove(u'{').remove(u'}'));
+}
+
 TEAGliederungSyncMgr::TEAGliederungSyncMgr()
 {
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld")), false);

@@ -37,6 +37,9 @@ bool EAGldSyncItemLesen(const QString& ordner, bool standard, TEAGldSyncItem& it
 
 // The sub-folder of basis whose name equals name without regard to case; empty when none.
 QString OrdnerOhneGrossKlein(const QString& basis, const QString& name);
+// The folder of the template with that GUID in the user's template folder ("FBGlbGld" below the
+// user import folder, created when missing); the template's folder itself is not created.
+QString BenutzerVorlagenOrdner(const QString& guid);
 
 class TEAGliederungSyncMgr {
 public:

@@ -717,4 +717,28 @@ TEST_F(Formatierung, GoingOnToTheNextSetStoresTheShownOneAndShowsTheNext)
     EXPECT_EQ(optionen(*zweite, 1).size(), 1);
 }
 
+TEST_F(Formatierung, DeletingASetFromTheListTakesItsOptionsWith)
+{
+    speichern(eafReihe, 1, QStringLiteral("Bleibt"), [](TEAFormatMgr& m) { m.Level().GetItemsByLevel(1)->New(eaftFont_Bold); });
+    speichern(eafReihe, 2, QStringLiteral("Geht"), [](TEAFormatMgr& m) {
+        m.Level().GetItemsByLevel(1)->New(eaftFont_Size);
+        m.Level().GetItemsByLevel(99)->New(eaftFont_Italic);
+    });
+    auto* b = Befehl<TfmEAFormatierungBasisB>("miBWASammFormulargestaltungFormatierungenZeilen");
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(1));
+    ui.services.ExpectMessage(QStringLiteral("Formatierung für Zeilenformatierung Code: 2"), mrYes);
+    Taste(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gespeichert(eafReihe, 2), nullptr);
+    EXPECT_EQ(Spalte(b, 1), QStringList({QStringLiteral("1")}));
+    TEAFormatOption o;
+    o.GetPB()->SetStatusFilter({9});
+    int optionenGesamt = 0;
+    for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+        ++optionenGesamt;
+    EXPECT_EQ(optionenGesamt, 1) << "only the remaining set's option";
+}
+
 } // namespace
