@@ -2,7 +2,7 @@
 // date, the runs' labels and the due date of an open item by its account kind's rule.
 
 #include "app/balancecache/lists/Zahlungsanalyse.h"
-#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/balancecache/lists/tests/ZahlungsanalyseFixture.h"
 
 #include "base/values/Validators.h"
 
@@ -120,34 +120,6 @@ TEST(Zahlungsanalyse, TheDueDateFollowsTheRuleOfTheAccountKind)
 
 // ---------------------------------------------------------------- the forecast over open items
 
-class ZahlungsanalyseVorschau : public BuchenD {
-protected:
-    // An item of 120 on the customer, from 1 March 2024, with its terms.
-    int32_t posten(const char* nr, int netto, int skontoTage, const char* skontoProzent, int mahnstufe = 0)
-    {
-        std::unique_ptr<TKontoBewegung> rechnung;
-        const int32_t id = rechnungMitOP(kundeKto, nr, "120", rechnung);
-        TOPHeader o;
-        EXPECT_TRUE(lies(o, id));
-        o.SValuta(datum(2024, 3, 1));
-        o.fNettotage = int16_t(netto);
-        o.fSkontotage_1 = int16_t(skontoTage);
-        o.fSkontoprozent_1 = C(skontoProzent);
-        o.fMahnstufe = int16_t(mahnstufe);
-        o.SMahnsperre_Nr(msKeineSperre);
-        gebucht([&] { o.GetPB()->Update(); });
-        return id;
-    }
-    static TZahlungsanalyseStatic vorschau(int regel)
-    {
-        TZahlungsanalyseStatic z;
-        z.BasisDatum = datum(2024, 3, 1);
-        z.SummeUeberTage = 7;
-        z.SMitSkonto(0, regel);
-        z.DatePruefen();
-        return z;
-    }
-};
 
 TEST_F(ZahlungsanalyseVorschau, OpenItemsFallIntoTheRunsOfTheirDueDatesWithTheDiscountStillToTake)
 {
