@@ -1,6 +1,7 @@
 #include "app/accountingreports/FibuListenDaten.h"
 
 #include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungZahlungsanalyse.h"
 
 #include "app/balancecache/cache/SaldoCacheCfg.h"
 #include "app/balancecache/lists/KoreSaldoBudgetData.h"
@@ -163,6 +164,11 @@ public:
             return waehrungMgr(owner);
         if (listenId == 10)
             return protokollMgr(owner);
+        if (Auswertung::IstZahlungsanalyseListe(listenId)) {
+            auto m = TPipelineMgr::CreateDefault(QStringLiteral("Faelligkeitsliste"));
+            Auswertung::ZahlungsanalysePipelines(*m, true);
+            return m.release();
+        }
         return nullptr;
     }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
@@ -171,6 +177,8 @@ public:
             return false;
         if (listenId == 10)
             protokollBinden(*m);
+        if (Auswertung::IstZahlungsanalyseListe(listenId))
+            Auswertung::ZahlungsanalysePipelines(*m, false);
         if (TMkReport* r = m->Report())
             r->SetProp(QStringLiteral("PassSetting"), Auswertung::PassTwoEinstellung() ? QStringLiteral("psTwoPass") : QStringLiteral("psOnePass"));
         // The VAT lists' forms call the VAT functions; a form with a library of its own keeps it.

@@ -3,10 +3,12 @@
 // program's start installs them.
 
 #include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungZahlungsanalyse.h"
 #include "app/accountingreports/FibuListenDaten.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/balancecache/lists/KoreSaldoBudgetData.h"
+#include "app/balancecache/lists/tests/ZahlungsanalyseFixture.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/printing/tests/FormelAuswerten.h"
 #include "app/services/FProtokollD.h"
@@ -343,4 +345,50 @@ TEST_F(FibuListenDaten, TheLogDialogPrintsItsLogThroughTheLogList)
     EXPECT_TRUE(s.contains(QStringLiteral("Import der Kostenstellen"))) << s.toStdString();
     EXPECT_TRUE(s.contains(QStringLiteral("Kostenstelle K7 übernommen"))) << s.toStdString();
     EXPECT_TRUE(s.contains(QStringLiteral("Kostenstelle K8 abgelehnt"))) << s.toStdString();
+}
+
+using ZahlungsanalyseDruck = ZahlungsanalyseVorschau;
+
+TEST_F(ZahlungsanalyseDruck, ThePaymentAnalysisPrintsItsAccountsRunsAndItemsAndSumsRunsByDays)
+{
+    posten("R1", 30, 0, "0");
+    posten("R2", 14, 0, "0");
+    TZahlungsanalyseStatic z = vorschau(0);
+    z.BerechneListe();
+    Auswertung::AktZahlungsanalyse() = &z;
+    const auto zurueck = qScopeGuard([] { Auswertung::AktZahlungsanalyse() = nullptr; });
+    std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, 72, nullptr);
+    TDataPipeline* konten = m->PipelineByName(QStringLiteral("KontoListe"));
+    TDataPipeline* summen = m->PipelineByName(QStringLiteral("SummenListe"));
+    TDataPipeline* ops = m->PipelineByName(QStringLiteral("OPListe"));
+    ASSERT_TRUE(konten && summen && ops && m->PipelineByName(QStringLiteral("Statisch")));
+    QStringList gedruckt;
+    for (konten->First(); !konten->Eof(); konten->Next()) {
+        gedruckt << konten->FieldValue(QStringLiteral("Ktonr")).toString() + QStringLiteral(" ") + konten->FieldValue(QStringLiteral("Betrag")).toString();
+        for (summen->First(); !summen->Eof(); summen->Next()) {
+            gedruckt << summen->FieldValue(QStringLiteral("RelTage")).toString() + QStringLiteral(" ") + summen->FieldValue(QStringLiteral("Betrag")).toString();
+            for (ops->First(); !ops->Eof(); ops->Next())
+                gedruckt << ops->FieldValue(QStringLiteral("OP_Nummer")).toString() + QStringLiteral(" ") + ops->FieldValue(QStringLiteral("Datum")).toString();
+        }
+    }
+    TBaseKonto k;
+    ASSERT_TRUE(OPLiesID(k, kundeKto));
+    EXPECT_EQ(gedruckt, (QStringList {k.LKtonr().trimmed() + QStringLiteral(" 240"), QStringLiteral("14 120"), QStringLiteral("R2 15.03.2024"),
+                                      QStringLiteral("35 120"), QStringLiteral("R1 31.03.2024")}));
+    struct Fall {
+        const char* formel;
+        long double erwartet;
+    } const faelle[] = {
+        {"ZABetragVonBis(1, 0, 20, Falsch, Falsch)", 120},
+        {"ZABetragVonBis(1, 40, 0, Falsch, Falsch)", 240},
+        {"ZABetragVonBis(1, 0, 40, Wahr, Falsch)", 0},
+        {"ZABetragVonBis(0, 0, 40, Falsch, Falsch)", 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.formel);
+        const Ergebnis e = formel(QString::fromLatin1(f.formel), m->Library());
+        ASSERT_FALSE(e.fehler) << e.meldung.toStdString();
+        EXPECT_EQ(e.zahl, f.erwartet);
+    }
+    EXPECT_TRUE(formel(QStringLiteral("ZABetragVonBis(2, 0, 40, Falsch, Falsch)"), m->Library()).fehler) << "no second account";
 }

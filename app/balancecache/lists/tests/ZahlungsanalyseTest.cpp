@@ -2,6 +2,7 @@
 // date, the runs' labels and the due date of an open item by its account kind's rule.
 
 #include "app/balancecache/lists/Zahlungsanalyse.h"
+#include "app/balancecache/lists/tests/ZahlungsanalyseFixture.h"
 
 #include "base/values/Validators.h"
 
@@ -115,4 +116,103 @@ TEST(Zahlungsanalyse, TheDueDateFollowsTheRuleOfTheAccountKind)
         EXPECT_EQ(z.FaelligkeitsArt_Kunden(), f.regel);
     }
     EXPECT_THROW(z.SMitSkonto(0, 4), ERangeError);
+}
+
+// ---------------------------------------------------------------- the forecast over open items
+
+
+TEST_F(ZahlungsanalyseVorschau, OpenItemsFallIntoTheRunsOfTheirDueDatesWithTheDiscountStillToTake)
+{
+    const int32_t r1 = posten("R1", 30, 10, "2");
+    const int32_t r2 = posten("R2", 14, 0, "0", 2);
+    struct Lauf {
+        int32_t tage;
+        const char* betrag;
+        const char* skonto;
+        std::vector<int32_t> posten;
+    };
+    struct Fall {
+        int regel;
+        std::vector<Lauf> laeufe;
+    } const faelle[] = {
+        // Net: 31 March is day 30 (run 35), 15 March day 14 (run 14).
+        {0, {{14, "120", "0", {r2}}, {35, "120", "0", {r1}}}},
+        // Discount 1: the first item is due on 11 March less its 2 %; the second has no discount days.
+        {1, {{14, "237.60", "2.40", {r1, r2}}}},
+        // The item's date: both due on 1 March, day 0 (run -7).
+        {3, {{-7, "240", "0", {r1, r2}}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.regel);
+        TZahlungsanalyseStatic z = vorschau(f.regel);
+        z.BerechneListe();
+        ASSERT_EQ(z.KontoListe().size(), 1u);
+        const TZahlungsanalyseKonto& k = z.KontoListe()[0];
+        EXPECT_EQ(k.Konto_ID, kundeKto);
+        EXPECT_EQ(k.Anzahl_OP, 2);
+        ASSERT_EQ(k.SummenListe.size(), f.laeufe.size());
+        Currency summe;
+        for (size_t i = 0; i < f.laeufe.size(); ++i) {
+            const TZahlungsanalyseItem& l = k.SummenListe[i];
+            EXPECT_EQ(l.RelTage, f.laeufe[i].tage);
+            EXPECT_EQ(l.Betrag, C(f.laeufe[i].betrag));
+            EXPECT_EQ(l.Skonto, C(f.laeufe[i].skonto));
+            std::vector<int32_t> ids;
+            for (const auto& e : l.OPListe)
+                ids.push_back(e.OPHeader_ID);
+            std::sort(ids.begin(), ids.end());
+            std::vector<int32_t> erwartet = f.laeufe[i].posten;
+            std::sort(erwartet.begin(), erwartet.end());
+            EXPECT_EQ(ids, erwartet);
+            summe += l.Betrag;
+        }
+        EXPECT_EQ(k.Betrag, summe);
+        // The second item's dunning level 2 holds its amount.
+        EXPECT_EQ(k.LBetragMahnstufe(2), C("120"));
+        EXPECT_EQ(k.LBetragMahnstufe(1), Currency());
+        EXPECT_EQ(k.LBetragMahnsperre(msAllgSperre), Currency());
+        EXPECT_EQ(k.SummeInland(false, datum(2024, 3, 21), datum(2024, 3, 2), z), k.SummenListe.front().RelTage == 14 ? k.SummenListe.front().Betrag : Currency());
+    }
+}
+
+TEST_F(ZahlungsanalyseVorschau, BlockedItemsCountForTheirBlockAndWhatTheForecastDoesNotCoverIsNotAvailableYet)
+{
+    const int32_t r1 = posten("R1", 30, 0, "0");
+    // A blocked item counts for its block, not its level.
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, r1));
+        o.SMahnsperre_Nr(msRechtsanwalt);
+        o.fMahnstufe = 3;
+        gebucht([&] { o.GetPB()->Update(); });
+    }
+    TZahlungsanalyseStatic g = vorschau(0);
+    g.BerechneListe();
+    ASSERT_EQ(g.KontoListe().size(), 1u);
+    EXPECT_EQ(g.KontoListe()[0].LBetragMahnsperre(msRechtsanwalt), C("120"));
+    EXPECT_EQ(g.KontoListe()[0].LBetragMahnstufe(3), Currency());
+    EXPECT_THROW(g.KontoListe()[0].LBetragMahnstufe(10), ERangeError);
+    // Vendors without items give no account.
+    TZahlungsanalyseStatic l = vorschau(0);
+    l.FuerKunden = false;
+    l.BerechneListe();
+    EXPECT_TRUE(l.KontoListe().empty());
+    const auto meldung = [](TZahlungsanalyseStatic z) {
+        try {
+            z.BerechneListe();
+        } catch (const EValidationViolation& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    TZahlungsanalyseStatic a = vorschau(0);
+    a.Zahlungsanalyse = zaAnalyse;
+    EXPECT_EQ(meldung(a), QStringLiteral("Die Analyse des Zahlungsverhaltens der Zahlungsanalyse ist noch nicht verfügbar."));
+    TZahlungsanalyseStatic s = vorschau(0);
+    s.NachKonten = false;
+    EXPECT_EQ(meldung(s), QStringLiteral("Die Summe je Kontoart der Zahlungsanalyse ist noch nicht verfügbar."));
+    TZahlungsanalyseStatic t = vorschau(0);
+    t.OPStichtag = datum(2024, 3, 31);
+    EXPECT_EQ(meldung(t), QStringLiteral("Der Stichtag der Zahlungsanalyse ist noch nicht verfügbar."));
+    EXPECT_FALSE(SnapshotActive());
 }

@@ -1,0 +1,35 @@
+#pragma once
+// A customer's open items of 120 from 1 March 2024 with their terms, and a forecast of runs of
+// seven days from that day, for the payment analysis and its print.
+
+#include "app/balancecache/lists/Zahlungsanalyse.h"
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+class ZahlungsanalyseVorschau : public BuchenD {
+protected:
+    // An item of 120 on the customer, from 1 March 2024, with its terms.
+    int32_t posten(const char* nr, int netto, int skontoTage, const char* skontoProzent, int mahnstufe = 0)
+    {
+        std::unique_ptr<TKontoBewegung> rechnung;
+        const int32_t id = rechnungMitOP(kundeKto, nr, "120", rechnung);
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        o.SValuta(datum(2024, 3, 1));
+        o.fNettotage = int16_t(netto);
+        o.fSkontotage_1 = int16_t(skontoTage);
+        o.fSkontoprozent_1 = C(skontoProzent);
+        o.fMahnstufe = int16_t(mahnstufe);
+        o.SMahnsperre_Nr(msKeineSperre);
+        gebucht([&] { o.GetPB()->Update(); });
+        return id;
+    }
+    static TZahlungsanalyseStatic vorschau(int regel)
+    {
+        TZahlungsanalyseStatic z;
+        z.BasisDatum = datum(2024, 3, 1);
+        z.SummeUeberTage = 7;
+        z.SMitSkonto(0, regel);
+        z.DatePruefen();
+        return z;
+    }
+};
