@@ -12,6 +12,8 @@
 
 #include "app/printing/ListenDruckLauf.h"
 
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
@@ -27,6 +29,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QMenu>
 
 #include <map>
@@ -607,11 +610,12 @@ protected:
         return id;
     }
     // A contact person of the customer with an output of the collection advices, not active.
-    int32_t ansprechpartner(int32_t code, const char* name)
+    int32_t ansprechpartner(int32_t code, const char* name, int32_t abteilung = 0)
     {
         const int32_t ap = qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
                                r.fAdresse_ID = adresse;
                                r.fCode = code;
+                               r.fAbteilung_Code = abteilung;
                                r.SNachname(QString::fromLatin1(name));
                            })->fID;
         ausgaben[ap] = qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
@@ -671,6 +675,41 @@ TEST_F(ZVRechnungsAnsprechpartner, TheInvoiceContactGetsTheLetterOnlyWhenNoConta
     gebucht([&] { kunde.GetPB()->Update(); });
     setze(true, false);
     EXPECT_EQ(empfaenger(), std::vector<int32_t> {0});
+}
+
+TEST_F(ZVRechnungsAnsprechpartner, UnderTheInHouseAdministrationTheAccountingContactGetsTheLetterUnlessItRefusesEmail)
+{
+    // An open client numbered 10, the highest in-house client.
+    ASSERT_EQ(FibuInfo, nullptr);
+    qktest::TempFolder fibu;
+    DFibuKl::CreateFibuInfo(fibu.path() + QStringLiteral("/Fibu"));
+    const auto ohneFibu = qScopeGuard([alt = EigenverwaltungActiv] {
+        EigenverwaltungActiv = alt;
+        DFibuKl::FreeFibuInfo();
+    });
+    DFibuKl::TMandant mandant;
+    mandant.Init();
+    mandant.fCode = 10;
+    FibuInfo->SMandant(&mandant);
+    ASSERT_NE(FibuInfo->Mandant(), nullptr);
+    TBaseKunde kunde;
+    kundeVon(kundeKto, kunde);
+    kunde.fRechnungAnsprechp_ID = 0;
+    gebucht([&] { kunde.GetPB()->Update(); });
+    const int32_t buchhaltung = ansprechpartner(1, "Buchhaltung", 299);
+    TBaseAnsprechpartner ap;
+    setze(true, false);
+    EigenverwaltungActiv.clear();
+    EXPECT_EQ(empfaenger(), std::vector<int32_t> {0}) << "no in-house administration";
+    EigenverwaltungActiv = QStringLiteral("EV");
+    EXPECT_EQ(empfaenger(), std::vector<int32_t> {buchhaltung});
+    FibuInfo->Mandant()->fCode = 11;
+    EXPECT_EQ(empfaenger(), std::vector<int32_t> {0}) << "clients beyond 10 are no in-house clients";
+    FibuInfo->Mandant()->fCode = 10;
+    ASSERT_TRUE(OPLiesID(ap, buchhaltung));
+    ap.SE_Mail(QStringLiteral("nein"));
+    gebucht([&] { ap.GetPB()->Update(); });
+    EXPECT_EQ(empfaenger(), std::vector<int32_t> {0}) << "the contact refuses e-mail";
 }
 
 } // namespace
