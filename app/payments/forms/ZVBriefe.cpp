@@ -4,6 +4,7 @@
 #include "app/payments/ZVZeilen.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -11,6 +12,7 @@
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlZahlung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "report/ReportPipeline.h"
 
@@ -43,6 +45,25 @@ int32_t adresseDerZeile(TZahlungsverkehrZeile& z)
     if (k->LKontoart_Nr() == kaKundenkonto)
         return k->fKunde_Adresse_ID;
     return 0;
+}
+
+// The address is a customer's whose dunning type sends letters to the invoice contact.
+bool rechnungsAnsprechpartner(TAdresse& adresse)
+{
+    TKunde* kunde = adresse.LKunde();
+    TMahnart art;
+    return kunde && kunde->fMahnart_ID != 0 && OPLiesID(art, kunde->fMahnart_ID) && art.fDruckAnRechnungAnsp;
+}
+
+// The customer's invoice contact, or under the in-house customer administration (clients up to
+// 10) its fixed accounting contact, unless that one refuses e-mail.
+bool fuerRechnungen(TAdresse& adresse, TAnsprechpartner& ap)
+{
+    TKunde* kunde = adresse.LKunde();
+    if (kunde && kunde->fRechnungAnsprechp_ID != 0 && int32_t(kunde->fRechnungAnsprechp_ID) == int32_t(ap.fID))
+        return true;
+    return !EigenverwaltungActiv.isEmpty() && FibuInfo && FibuInfo->Mandant() && FibuInfo->Mandant()->fCode <= 10
+           && int32_t(ap.fAbteilung_Code) == 299 && int32_t(ap.fCode) == 1 && ap.LE_Mail().trimmed().toUpper() != QLatin1String("NEIN");
 }
 
 // The amount a letter names for a payment: what goes to the vendor in a payment run, what is
@@ -263,6 +284,19 @@ void TMassMessageDataProviderZV::laufLesen(int32_t laufID)
                 continue;
             briefAnlegen(adresse, &person, zeileID);
             erstellt = true;
+        }
+        // None of them: a customer whose dunning type prints to the invoice contact gets its
+        // letter there.
+        if (!erstellt && rechnungsAnsprechpartner(adresse)) {
+            for (int32_t apID : ansprechpartner) {
+                if (!mgr.Empfaenger().GetItemByID(adresseID, apID))
+                    continue;
+                TAnsprechpartner person;
+                if (!OPLiesID(person, apID) || !fuerRechnungen(adresse, person))
+                    continue;
+                briefAnlegen(adresse, &person, zeileID);
+                erstellt = true;
+            }
         }
         if (!erstellt)
             briefAnlegen(adresse, nullptr, zeileID);

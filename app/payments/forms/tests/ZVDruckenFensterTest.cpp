@@ -12,10 +12,14 @@
 
 #include "app/printing/ListenDruckLauf.h"
 
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlZahlung.h"
 #include "report/ReportFormFile.h"
 #include "report/forms/StandardForms.h"
 #include "tests/TestSupport.h"
@@ -25,7 +29,10 @@
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QMenu>
+
+#include <map>
 
 namespace {
 
@@ -71,6 +78,19 @@ protected:
             if (b->lvData->topLevelItem(i)->data(0, Qt::UserRole).toInt() == lauf)
                 b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
         return b;
+    }
+    // The advices' window opened from the run list's output menu.
+    TfmMassMessenger* mitteilungenVon(int32_t lauf, const char* befehl = "miAuswertungenLieferantenZahlungsvorschlaege")
+    {
+        TfmZahlungsverkehrB* b = listeMit(lauf, befehl);
+        if (!b)
+            return nullptr;
+        QMenu* m = ausgeben(b);
+        if (!m)
+            return nullptr;
+        waehle(m, b->miMitteilung);
+        const auto fenster = host->findChildren<TfmMassMessenger*>();
+        return fenster.isEmpty() ? nullptr : fenster.back();
     }
     std::vector<int32_t> zeilenVon(int32_t lauf)
     {
@@ -402,19 +422,7 @@ protected:
         });
         return ap;
     }
-    // The advices' window opened from the run list's output menu.
-    TfmMassMessenger* mitteilungen(int32_t lauf)
-    {
-        TfmZahlungsverkehrB* b = listeMit(lauf);
-        if (!b)
-            return nullptr;
-        QMenu* m = ausgeben(b);
-        if (!m)
-            return nullptr;
-        waehle(m, b->miMitteilung);
-        const auto fenster = host->findChildren<TfmMassMessenger*>();
-        return fenster.isEmpty() ? nullptr : fenster.back();
-    }
+    TfmMassMessenger* mitteilungen(int32_t lauf) { return mitteilungenVon(lauf); }
     static TMassMessage* briefAn(TfmMassMessenger* f, int32_t adresse)
     {
         for (TMassMessage* m : f->mm()->Messages().Alle())
@@ -572,6 +580,169 @@ TEST_F(ZVMitteilungen, ADiscountedItemShowsPaymentAndDiscountAndTheLineKeepsTheL
     p->SaveChanges(QStringLiteral("999999"), QStringLiteral("G2;y"));
     EXPECT_TRUE(p->LoadChanges(QStringLiteral("999999")).isEmpty());
     EXPECT_EQ(p->LoadChanges(id), QStringLiteral("G2;x"));
+}
+
+} // namespace
+
+namespace {
+
+// The collection advices of a customer without an active contact person: a dunning type that
+// prints to the invoice contact sends the letter there, otherwise it goes to the address; an
+// active contact person always takes it.
+class ZVRechnungsAnsprechpartner : public ZVDruckenFenster {
+protected:
+    void SetUp() override
+    {
+        ZVDruckenFenster::SetUp();
+        if (HasFatalFailure())
+            return;
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, kundeKto));
+        adresse = k.fKunde_Adresse_ID;
+        TBaseAdresse a;
+        ASSERT_TRUE(OPLiesID(a, adresse));
+        a.fSprache_ID = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
+                            r.SSprache(QStringLiteral("D"));
+                            r.SBezeichnung(QStringLiteral("Deutsch"));
+                        })->fID;
+        gebucht([&] { a.GetPB()->Update(); });
+        mahnart = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& r) {
+                      r.fCode = 7;
+                      r.fFuer_Kunde = true;
+                  })->fID;
+        berger = ansprechpartner(1, "Berger");
+        kern = ansprechpartner(2, "Kern");
+        TBaseKunde kunde;
+        kundeVon(kundeKto, kunde);
+        kunde.fMahnart_ID = mahnart;
+        kunde.fRechnungAnsprechp_ID = kern;
+        kunde.fAdresse_Bank_ID = bankverbindung(adresse, "AT023200000000022222");
+        gebucht([&] { kunde.GetPB()->Update(); });
+        // One collection line on the customer's account.
+        lauf = neuerLauf(fensterTag(3, 10), zvEinziehung, zzBankeinzug);
+        const int32_t op = kundenPosten("E1", "120");
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, lauf));
+        auto b = betrag("120");
+        gebucht([&] { ZVLauf::AddZVZeileDetail(zv, op, &b, nullptr, faNetto, ZVLauf::zaErweitern, true); });
+        ASSERT_EQ(zeilenVon(lauf).size(), 1u);
+    }
+    void TearDown() override
+    {
+        for (TfmMassMessenger* m : host->findChildren<TfmMassMessenger*>())
+            delete m;
+        ZVDruckenFenster::TearDown();
+    }
+    int32_t kundenPosten(const char* nr, const char* betragText)
+    {
+        const int32_t id = op(kundeKto, nr, fensterTag(2, 1), [&](TOPHeader& o) {
+            o.SValuta(fensterTag(2, 1));
+            o.fNettotage = 30;
+        });
+        bew(id, Bew(C(betragText), bvOhneZahlung, opBildung, zsGebucht, nr, fensterTag(2, 1)));
+        return id;
+    }
+    // A contact person of the customer with an output of the collection advices, not active.
+    int32_t ansprechpartner(int32_t code, const char* name, int32_t abteilung = 0)
+    {
+        const int32_t ap = qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& r) {
+                               r.fAdresse_ID = adresse;
+                               r.fCode = code;
+                               r.fAbteilung_Code = abteilung;
+                               r.SNachname(QString::fromLatin1(name));
+                           })->fID;
+        ausgaben[ap] = qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+                           r.fListen_ID = kEinziehungsmitteilung;
+                           r.fAdresse_ID = adresse;
+                           r.fAnsprechpartner_ID = ap;
+                           r.SDruckmedium_Nr(dmDatei);
+                       })->fID;
+        return ap;
+    }
+    void setze(bool anRechnungsAnsprechpartner, bool bergerAktiv)
+    {
+        TBaseMahnart m;
+        ASSERT_TRUE(OPLiesID(m, mahnart));
+        m.fDruckAnRechnungAnsp = anRechnungsAnsprechpartner;
+        gebucht([&] { m.GetPB()->Update(); });
+        TBaseAusgabe a;
+        ASSERT_TRUE(OPLiesID(a, ausgaben[berger]));
+        a.fAnsprechpartnerAktiv = bergerAktiv;
+        gebucht([&] { a.GetPB()->Update(); });
+    }
+    // The contact persons the letters of the run's advices go to (0: the address), opened from
+    // the collection run list's output menu.
+    std::vector<int32_t> empfaenger()
+    {
+        std::vector<int32_t> r;
+        TfmMassMessenger* f = mitteilungenVon(lauf, "miAuswertungenKundenEinziehungsvorschlaege");
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return r;
+        for (TMassMessage* msg : f->mm()->Messages().Alle())
+            r.push_back(msg->OrigAnsprechpartner() ? int32_t(msg->OrigAnsprechpartner()->fID) : 0);
+        delete f;
+        return r;
+    }
+    int32_t adresse = 0, mahnart = 0, berger = 0, kern = 0, lauf = 0;
+    std::map<int32_t, int32_t> ausgaben;
+};
+
+TEST_F(ZVRechnungsAnsprechpartner, TheInvoiceContactGetsTheLetterOnlyWhenNoContactIsActiveAndTheDunningTypeSaysSo)
+{
+    struct Fall {
+        bool anRechnung, bergerAktiv;
+        const char* erwartet;
+    };
+    for (const Fall& f : {Fall {false, false, "address"}, Fall {true, false, "Kern"}, Fall {true, true, "Berger"},
+                          Fall {false, true, "Berger"}}) {
+        SCOPED_TRACE(std::string("invoice contact ") + (f.anRechnung ? "on" : "off") + ", Berger " + (f.bergerAktiv ? "active" : "inactive"));
+        setze(f.anRechnung, f.bergerAktiv);
+        const int32_t id = QByteArray(f.erwartet) == "Kern" ? kern : QByteArray(f.erwartet) == "Berger" ? berger : 0;
+        EXPECT_EQ(empfaenger(), std::vector<int32_t> {id});
+    }
+    // Without an invoice contact the customer's letter goes to the address.
+    TBaseKunde kunde;
+    kundeVon(kundeKto, kunde);
+    kunde.fRechnungAnsprechp_ID = 0;
+    gebucht([&] { kunde.GetPB()->Update(); });
+    setze(true, false);
+    EXPECT_EQ(empfaenger(), std::vector<int32_t> {0});
+}
+
+TEST_F(ZVRechnungsAnsprechpartner, UnderTheInHouseAdministrationTheAccountingContactGetsTheLetterUnlessItRefusesEmail)
+{
+    // An open client numbered 10, the highest in-house client.
+    ASSERT_EQ(FibuInfo, nullptr);
+    qktest::TempFolder fibu;
+    DFibuKl::CreateFibuInfo(fibu.path() + QStringLiteral("/Fibu"));
+    const auto ohneFibu = qScopeGuard([alt = EigenverwaltungActiv] {
+        EigenverwaltungActiv = alt;
+        DFibuKl::FreeFibuInfo();
+    });
+    DFibuKl::TMandant mandant;
+    mandant.Init();
+    mandant.fCode = 10;
+    FibuInfo->SMandant(&mandant);
+    ASSERT_NE(FibuInfo->Mandant(), nullptr);
+    TBaseKunde kunde;
+    kundeVon(kundeKto, kunde);
+    kunde.fRechnungAnsprechp_ID = 0;
+    gebucht([&] { kunde.GetPB()->Update(); });
+    const int32_t buchhaltung = ansprechpartner(1, "Buchhaltung", 299);
+    TBaseAnsprechpartner ap;
+    setze(true, false);
+    EigenverwaltungActiv.clear();
+    EXPECT_EQ(empfaenger(), std::vector<int32_t> {0}) << "no in-house administration";
+    EigenverwaltungActiv = QStringLiteral("EV");
+    EXPECT_EQ(empfaenger(), std::vector<int32_t> {buchhaltung});
+    FibuInfo->Mandant()->fCode = 11;
+    EXPECT_EQ(empfaenger(), std::vector<int32_t> {0}) << "clients beyond 10 are no in-house clients";
+    FibuInfo->Mandant()->fCode = 10;
+    ASSERT_TRUE(OPLiesID(ap, buchhaltung));
+    ap.SE_Mail(QStringLiteral("nein"));
+    gebucht([&] { ap.GetPB()->Update(); });
+    EXPECT_EQ(empfaenger(), std::vector<int32_t> {0}) << "the contact refuses e-mail";
 }
 
 } // namespace
