@@ -173,6 +173,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     tsKonzernkontoUmsatz = seiteKonzernkontoUmsatz();
     tsRaten = seiteRaten();
     tsKoreFibuMixedSaldo = seiteKoreFibuMixedSaldo();
+    tsKoreKontoblatt = seiteKoreKontoblatt();
     tsNichtVerfuegbar = new QWidget(nbAll);
     {
         auto* l = new QVBoxLayout(tsNichtVerfuegbar);
@@ -190,7 +191,7 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     }
     for (QWidget* s : {tsSaldenListe, tsKontoblatt, tsErfassungsjournal, tsOPNachKonto, tsGUV, tsBuchungszaehler, tsUVA, tsAfa, tsAfaTeilwert,
                        tsGetraenkesteuer, tsMoss, tsZahlungsbilanz, tsKoreJournal,
-                       tsKonzernkontoUmsatz, tsRaten, tsKoreFibuMixedSaldo, tsNichtVerfuegbar})
+                       tsKonzernkontoUmsatz, tsRaten, tsKoreFibuMixedSaldo, tsKoreKontoblatt, tsNichtVerfuegbar})
         nbAll->addWidget(s);
     layout->addWidget(nbAll, 1);
 
@@ -651,6 +652,12 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         nbAll->setCurrentWidget(tsRaten);
     } else if (mode == 105) {
         nbAll->setCurrentWidget(tsKoreFibuMixedSaldo);
+    } else if (seite == QLatin1String("KoreKontoblatt")) {
+        nbAll->setCurrentWidget(tsKoreKontoblatt);
+        if (AktBuchungsJahr) {
+            setzeDatum(edKoreKontoVon, Qd(AktBuchungsJahr->LVon_Datum()));
+            setzeDatum(edKoreKontoBis, Qd(AktBuchungsJahr->LBis_Datum()));
+        }
     } else if (mode == kKoreJournal) {
         nbAll->setCurrentWidget(tsKoreJournal);
         // The budget bookings of the newer budget entry only where the program is set up for it.
@@ -947,6 +954,7 @@ void TfmBuchhaltungAuswertung::Drucken()
                           : seite == tsKonzernkontoUmsatz ? nbKonzUmDruck
                           : seite == tsRaten             ? nbDruckenRaten
                           : seite == tsKoreFibuMixedSaldo ? nbMixDruck
+                          : seite == tsKoreKontoblatt    ? nbKoreKontoblattDruck
                                                          : nbNichtVerfuegbar;
     if (weiter->isEnabled())
         weiter->click();

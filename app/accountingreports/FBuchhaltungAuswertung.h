@@ -79,6 +79,7 @@ public:
     void nbKonzUmDruckClick();
     void nbDruckenRatenClick();
     void nbMixDruckClick();
+    void nbKoreKontoblattDruckClick();
     // The display of the period's statistics file: name and time when it exists.
     void ZabilDateiAnzeigen();
     // "Webseite jetzt öffnen": the period's file name to the clipboard, the statistics office's
@@ -92,7 +93,7 @@ public:
     QStackedWidget* nbAll;
     QWidget *tsSaldenListe, *tsKontoblatt, *tsErfassungsjournal, *tsOPNachKonto, *tsGUV, *tsBuchungszaehler, *tsUVA,
         *tsAfa, *tsAfaTeilwert, *tsGetraenkesteuer, *tsMoss, *tsZahlungsbilanz,
-        *tsKoreJournal, *tsKonzernkontoUmsatz, *tsRaten, *tsKoreFibuMixedSaldo, *tsNichtVerfuegbar;
+        *tsKoreJournal, *tsKonzernkontoUmsatz, *tsRaten, *tsKoreFibuMixedSaldo, *tsKoreKontoblatt, *tsNichtVerfuegbar;
     QLabel* lbNichtVerfuegbar;
     QPushButton* nbNichtVerfuegbar;
 
@@ -200,6 +201,13 @@ public:
     QCheckBox* cbKoreBudgetNeu;
     QPushButton* nbKoreJournalDruck;
 
+    // Cost-account sheets.
+    QLineEdit *edKstVon, *edKstBis, *edKtrVon, *edKtrBis, *edKoreKontoKoartVon, *edKoreKontoKoartBis, *edKoreKontoblattProfitVon,
+        *edKoreKontoblattProfitBis;
+    TDateEdit *edKoreKontoVon, *edKoreKontoBis;
+    QCheckBox *cbKoreKontoMonatssummen, *cbUserKoreKontoblattFilter;
+    QPushButton *nbKoreKontoFilter, *nbKoreKontoblattDruck;
+
     // The payment balance and its statistics file.
     QComboBox* edLBBuchungsjahr;
     TDateEdit *edLBVonDatum, *edLBBisDatum;
@@ -262,6 +270,7 @@ private:
     QWidget* seiteKonzernkontoUmsatz();
     QWidget* seiteRaten();
     QWidget* seiteKoreFibuMixedSaldo();
+    QWidget* seiteKoreKontoblatt();
     // The presets of the depreciation lists.
     void afaSetMode(int16_t mode);
     // The option rules of the depreciation page after a click on the box.

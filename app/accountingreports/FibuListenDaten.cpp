@@ -315,8 +315,10 @@ Extended TFibuLibrary::KoreSaldo(int32_t kst, int32_t ktr, int32_t koart, int vo
         q.Datenauswahl_Kore_Umlegen = umgelegt;
         q.Datenauswahl_Kore_Waelzen = gewaelzt;
         q.Datenauswahl_KoreOderSachkonto = scksKore;
+        // The cache gives a cost list's value negated against the month balances' own sign; taken
+        // back for cost objects as for cost centres, so both reads agree.
         ergebnis = q.WertKore(kst, ktr, koart);
-        if (kst != 0)
+        if (kst != 0 || ktr != 0)
             ergebnis = -ergebnis;
     } else if (koart != 0) {
         const int von = vonJahr * 100 + vonMonat, bis = bisJahr * 100 + bisMonat;

@@ -44,8 +44,13 @@ const QStringList kBewegungFelder = {QStringLiteral("ID"),          QStringLiter
                                      QStringLiteral("Ktr_Code"),    QStringLiteral("Koart_Code"),  QStringLiteral("ProfitC_Code"),
                                      QStringLiteral("Buchungstext"), QStringLiteral("Betrag"),     QStringLiteral("Betrag_Euro"),
                                      QStringLiteral("Menge")};
-const QStringList kMonatFelder = {QStringLiteral("ID"),    QStringLiteral("Code"),   QStringLiteral("Monat"),      QStringLiteral("Jahr"),
-                                  QStringLiteral("Datum"), QStringLiteral("Belegdatum"), QStringLiteral("Betrag"), QStringLiteral("Betrag_Euro")};
+// A monthly line has no single document: its movement fields are there and empty, so one form
+// prints either kind of sheet.
+const QStringList kMonatFelder = {QStringLiteral("ID"),          QStringLiteral("Code"),        QStringLiteral("Monat"),
+                                  QStringLiteral("Jahr"),        QStringLiteral("Datum"),       QStringLiteral("Belegdatum"),
+                                  QStringLiteral("Betrag"),      QStringLiteral("Betrag_Euro"), QStringLiteral("Belegnummer"),
+                                  QStringLiteral("Kst_Code"),    QStringLiteral("Ktr_Code"),    QStringLiteral("Koart_Code"),
+                                  QStringLiteral("ProfitC_Code"), QStringLiteral("Buchungstext"), QStringLiteral("Menge")};
 const QStringList kBelegFelder = {QStringLiteral("BelegID"), QStringLiteral("Seiten")};
 const QStringList kSeitenFelder = {QStringLiteral("BelegID"), QStringLiteral("Seite"), QStringLiteral("Seiten")};
 
@@ -161,7 +166,7 @@ void binden(TPipelineMgr& m, TKoreKontoblattCustomPrintOptions* o, bool anlegen)
                     return z.Betrag_1.ToDouble();
                 if (ist("Betrag_Euro"))
                     return z.Betrag_2.ToDouble();
-                return {};
+                return QString();
             });
         } else {
             if (o)

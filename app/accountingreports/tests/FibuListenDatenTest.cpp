@@ -244,6 +244,34 @@ TEST_F(FibuListenDaten, CostBalancesReadTheMonthBalancesOfTheirCostCentreObjectO
     EXPECT_EQ(formel(koreSaldo(k1, 0, koart, "2, 2024, 5, 2024", false)).zahl, -1000);
 }
 
+TEST_F(FibuListenDaten, ThePreLoadedCacheGivesTheCostBalancesOfTheDirectRead)
+{
+    TFibuLibrary* lib = FibuLibrary();
+    ASSERT_NE(lib, nullptr);
+    const int32_t k1 = kst["K1"];
+    const int32_t ktr = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    monat(k1, 0, koart, 2024, 3, "100", "40", pc);
+    monat(0, ktr, koart, 2024, 3, "57", "20", pc);
+    struct Fall {
+        int32_t kst, ktr;
+        bool budget;
+        double erwartet;
+    } const faelle[] = {
+        {k1, 0, false, -100}, {k1, 0, true, -40}, {0, ktr, false, 57}, {0, ktr, true, 20},
+    };
+    const auto rufe = [&](const Fall& f) {
+        return double(lib->KoreSaldo(f.kst, f.ktr, koart, 1, 2024, 12, 2024, f.budget, true, true, true, true, true, true));
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(rufe(f), f.erwartet) << "direct " << f.kst << "/" << f.ktr << " budget " << f.budget;
+    TKoreSaldoBudgetData kreuz;
+    AktKoreSaldoBudgetData() = &kreuz;
+    PreLoadKoreSaldoCache(datum(2024, 1, 1), datum(2024, 12, 31));
+    ASSERT_TRUE(lib->HatSaldoCache());
+    for (const Fall& f : faelle)
+        EXPECT_EQ(rufe(f), f.erwartet) << "cached " << f.kst << "/" << f.ktr << " budget " << f.budget;
+}
+
 TEST_F(FibuListenDaten, TheCrossTablesResultCacheAsksOncePerArgumentsAndKeepsTwoGenerations)
 {
     TFibuLibrary* lib = FibuLibrary();

@@ -1,0 +1,158 @@
+// The cost-account sheet page of the evaluations window: the cost movements of a range of cost
+// centres, cost units or cost types (lists 89 to 91), or one line per code and month.
+
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+
+#include "app/accountingreports/AuswertungDatum.h"
+#include "app/accountingreports/AuswertungDruckRahmen.h"
+#include "app/accountingreports/AuswertungSeitenAufbau.h"
+#include "app/accountingreports/KoreKontoblattDruck.h"
+#include "app/balances/BilanzHilfen.h"
+#include "app/printing/StapelDruck.h"
+
+#include "datamodel/records/DMandantKlKore.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtWidgets/QHBoxLayout>
+
+using namespace Auswertung;
+
+namespace {
+
+// Looks the code of the edit up: shows the record's code and its description beside it, or
+// empties both.
+template <class R>
+void koreCodeNachschlagen(QLineEdit* ed, QLabel* bez, bool grossschreiben)
+{
+    const QString code = grossschreiben ? text(ed).toUpper() : text(ed);
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(code);
+    if (!code.isEmpty())
+        r.GetPB()->Get(5);
+    if (code.isEmpty() || r.GetPB()->status() != 0) {
+        ed->clear();
+        bez->clear();
+        return;
+    }
+    ed->setText(r.LCode().trimmed());
+    bez->setText(r.LBezeichnung().trimmed());
+}
+
+} // namespace
+
+QWidget* TfmBuchhaltungAuswertung::seiteKoreKontoblatt()
+{
+    TSeitenAufbau a(nbAll, "KoreKontoblatt");
+    struct TBereich {
+        QLineEdit*& von;
+        const char* vonName;
+        const char* vonCaption;
+        QLineEdit*& bis;
+        const char* bisName;
+        const char* bisCaption;
+        int art;
+    } const bereiche[] = {
+        {edKstVon, "edKstVon", "K&st Von:", edKstBis, "edKstBis", "&Bis:", 0},
+        {edKtrVon, "edKtrVon", "K&tr Von:", edKtrBis, "edKtrBis", "B&is:", 1},
+        {edKoreKontoKoartVon, "edKoreKontoKoartVon", "Ko&art Von:", edKoreKontoKoartBis, "edKoreKontoKoartBis", "Bi&s:", 2},
+    };
+    for (const TBereich& b : bereiche) {
+        b.von = a.feld<QLineEdit>(b.vonName);
+        b.bis = a.feld<QLineEdit>(b.bisName);
+        auto* vonBez = new QLabel(a.s);
+        auto* bisBez = new QLabel(a.s);
+        vonBez->setObjectName(QString::fromLatin1(b.vonName) + QStringLiteral("Bez"));
+        bisBez->setObjectName(QString::fromLatin1(b.bisName) + QStringLiteral("Bez"));
+        a.zeile(QString::fromUtf8(b.vonCaption), b.von, vonBez);
+        a.zeile(QString::fromUtf8(b.bisCaption), b.bis, bisBez);
+        const int art = b.art;
+        const auto nachschlagen = [art](QLineEdit* ed, QLabel* bez) {
+            if (art == 0)
+                koreCodeNachschlagen<TBaseKostenstelle>(ed, bez, true);
+            else if (art == 1)
+                koreCodeNachschlagen<TBaseKostentraeger>(ed, bez, false);
+            else
+                koreCodeNachschlagen<TBaseKostenart>(ed, bez, false);
+        };
+        QLineEdit* von = b.von;
+        QLineEdit* bis = b.bis;
+        // A "to" edit that still shows the "from" code as it was on entering follows the new one;
+        // the edit changes only by typing, so its text after the last exit is that text.
+        auto alt = std::make_shared<QString>();
+        ConnectGuarded(von, &QLineEdit::editingFinished, [von, bis, vonBez, bisBez, nachschlagen, alt] {
+            const bool folgt = text(bis) == *alt;
+            nachschlagen(von, vonBez);
+            *alt = text(von);
+            if (folgt) {
+                bis->setText(text(von));
+                nachschlagen(bis, bisBez);
+            }
+        });
+        ConnectGuarded(bis, &QLineEdit::editingFinished, [bis, bisBez, nachschlagen] { nachschlagen(bis, bisBez); });
+    }
+    edKoreKontoblattProfitVon = a.feld<QLineEdit>("edKoreKontoblattProfitVon");
+    edKoreKontoblattProfitBis = a.feld<QLineEdit>("edKoreKontoblattProfitBis");
+    a.zeile(QStringLiteral("Prf von:"), edKoreKontoblattProfitVon);
+    a.zeile(QStringLiteral("bis:"), edKoreKontoblattProfitBis);
+    a.datumsbereich(edKoreKontoVon, "edKoreKontoVon", edKoreKontoBis, "edKoreKontoBis");
+    for (TDateEdit* e : {edKoreKontoVon, edKoreKontoBis})
+        e->SetEmptyDate(true);
+    cbKoreKontoMonatssummen = a.box("cbKoreKontoMonatssummen", QStringLiteral("Monatssummen"), false);
+    cbUserKoreKontoblattFilter = a.feld<QCheckBox>("cbUserKoreKontoblattFilter");
+    cbUserKoreKontoblattFilter->setText(QStringLiteral("Filter &verwenden"));
+    nbKoreKontoFilter = a.feld<QPushButton>("nbKoreKontoFilter");
+    nbKoreKontoFilter->setText(QStringLiteral("&Filter..."));
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(cbUserKoreKontoblattFilter);
+        h->addWidget(nbKoreKontoFilter);
+        h->addStretch(1);
+        a.g->addLayout(h, a.row++, 1, 1, 2);
+    }
+    nbKoreKontoblattDruck = a.weiter("nbKoreKontoblattDruck");
+    // The monthly lines are sums: no filter of single movements applies to them.
+    ConnectGuarded(cbKoreKontoMonatssummen, &QCheckBox::toggled, [this] {
+        const bool an = cbKoreKontoMonatssummen->isChecked();
+        if (an)
+            cbUserKoreKontoblattFilter->setChecked(false);
+        cbUserKoreKontoblattFilter->setEnabled(!an);
+        nbKoreKontoFilter->setEnabled(!an);
+    });
+    ConnectGuarded(nbKoreKontoFilter, &QPushButton::clicked,
+                   [this] { UiServices().MessageDlg(nichtVerfuegbar(QStringLiteral("Filter")), mtInformation, mbOKOnly, 0); });
+    ConnectGuarded(nbKoreKontoblattDruck, &QPushButton::clicked, [this] { nbKoreKontoblattDruckClick(); });
+    return a.s;
+}
+
+void TfmBuchhaltungAuswertung::nbKoreKontoblattDruckClick()
+{
+    nbKoreKontoblattDruck->setFocus();
+    PruefeFormular();
+    // The users' stored filters of these sheets come with the window's filter definitions.
+    if (cbUserKoreKontoblattFilter->isEnabled() && cbUserKoreKontoblattFilter->isChecked())
+        throw EValidationViolation(nichtVerfuegbar(QStringLiteral("Filter verwenden")));
+    TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    ListenDruck::TStapelDruckMgr mgr;
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+        return;
+    TKoreKontoblattCustomPrintOptions o;
+    o.VonKst = text(edKstVon);
+    o.BisKst = text(edKstBis);
+    o.VonKtr = text(edKtrVon);
+    o.BisKtr = text(edKtrBis);
+    o.VonKoart = text(edKoreKontoKoartVon);
+    o.BisKoart = text(edKoreKontoKoartBis);
+    o.VonProfit = text(edKoreKontoblattProfitVon);
+    o.BisProfit = text(edKoreKontoblattProfitBis);
+    const QDate von = datum(edKoreKontoVon), bis = datum(edKoreKontoBis);
+    o.VonDatum = von.isValid() ? Bilanzlisten::Tdt(von) : TDateTime(NullDateTime);
+    o.BisDatum = bis.isValid() ? Bilanzlisten::Tdt(bis) : TDateTime(NullDateTime);
+    o.MonatsSummen = cbKoreKontoMonatssummen->isChecked();
+    // The options reach the list's data only now: the print dialog's own pipelines stay empty.
+    mgr.customPrintOptions = &o;
+    mgr.Ausfuehren(nullptr, nullptr, 1);
+}
