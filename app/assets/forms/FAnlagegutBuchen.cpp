@@ -1,5 +1,7 @@
 #include "app/assets/forms/FAnlagegutBuchen.h"
 
+#include "base/forms/FormStates.h"
+
 #include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
 #include "app/assets/forms/FAnlageGruppe.h"
 #include "app/assets/forms/FAnlagegutKstD.h"
@@ -220,7 +222,7 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     miUmbuchen = pmZusatzfunktionen->addAction(QStringLiteral("&Umbuchen..."));
     miUmbuchenRueckgaengig = pmZusatzfunktionen->addAction(QStringLiteral("Umbuchen &rückgängig..."));
 
-    auto* splitter = new QSplitter(this);
+    auto* splitter = spUebersicht = new QSplitter(this);
     tvUebersicht = new QTreeWidget(splitter);
     tvUebersicht->setObjectName(QStringLiteral("tvUebersicht"));
     tvUebersicht->setHeaderHidden(true);
@@ -721,6 +723,54 @@ void TfmAnlagegutBuchen::Load()
     if (!lockPage)
         pcAll->setCurrentWidget(fMode == dmModel || fMode == dmChange ? tsBewegungen : tsStammdaten);
     UpdateCloseCaption();
+}
+
+namespace {
+const QString kBaumBreite = QStringLiteral("pnLeftWidth");
+const QString kSpalte = QStringLiteral("lvVorschauColumns");
+} // namespace
+
+void TfmAnlagegutBuchen::RestorePosSize()
+{
+    TFormBaseDetail::RestorePosSize();
+    TFormState* st = FormState();
+    if (!st)
+        return;
+    QHash<QString, QString> werte;
+    for (const QString& z : QString::fromUtf8(st->GetCustomInfo().data()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        werte.insert(z.section(u'=', 0, 0), z.section(u'=', 1));
+    const auto wert = [&](const QString& name, int jetzt) {
+        bool ok = false;
+        const int w = werte.value(name).toInt(&ok);
+        return ok ? w : jetzt;
+    };
+    QList<int> teile = spUebersicht->sizes();
+    if (teile.size() == 2) {
+        const int gesamt = teile[0] + teile[1];
+        teile[0] = wert(kBaumBreite, teile[0]);
+        teile[1] = std::max(0, gesamt - teile[0]);
+        spUebersicht->setSizes(teile);
+    }
+    // A width of 300 or more is taken as spoilt; the others are kept within 250.
+    for (int i = 0; i < 7; ++i) {
+        const int w = wert(kSpalte + QString::number(i), lvVorschau->columnWidth(i));
+        if (w < 300)
+            lvVorschau->setColumnWidth(i, std::min(w, 250));
+    }
+}
+
+void TfmAnlagegutBuchen::StorePosSize()
+{
+    if (TFormState* st = FormState()) {
+        // Kept at 100 % scaling, as the position is.
+        const int prozent = ScaledPercent() > 0 ? ScaledPercent() : 100;
+        const auto unskaliert = [prozent](int w) { return w * 100 / prozent; };
+        QStringList z {kBaumBreite + u'=' + QString::number(unskaliert(spUebersicht->sizes().value(0, tvUebersicht->width())))};
+        for (int i = 0; i < 7; ++i)
+            z << kSpalte + QString::number(i) + u'=' + QString::number(unskaliert(lvVorschau->columnWidth(i)));
+        st->GetCustomInfo().buffer() = z.join(QStringLiteral("\r\n")).toUtf8();
+    }
+    TFormBaseDetail::StorePosSize();
 }
 
 void TfmAnlagegutBuchen::FormShow()
@@ -1779,6 +1829,7 @@ void TfmAnlagegutBuchen::FormCloseQuery(bool& canClose)
 
 void TfmAnlagegutBuchen::FormClose(TCloseAction& action)
 {
+    StorePosSize();
     if (auto* b = qobject_cast<TFormBaseBrowse*>(fParentForm.data()))
         b->RefreshData();
     TFormBaseDetail::FormClose(action);

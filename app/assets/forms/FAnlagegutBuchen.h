@@ -19,6 +19,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
@@ -44,6 +45,10 @@ public:
     void FormCloseQuery(bool& canClose) override;
     void FormClose(TCloseAction& action) override;
     void DoCancel() override;
+    // Beside the position: the tree's width and the preview's column widths, though modal.
+    bool RememberPosSize() override { return true; }
+    void RestorePosSize() override;
+    void StorePosSize() override;
 
     // The asset to load: index number and key in that index (set by the opener).
     int8_t fKeyNo = 0;
@@ -145,6 +150,7 @@ public:
     TMkNumericEdit *edFbIGProzent = nullptr, *beFbIGBetrag = nullptr;
     QTreeWidget* lvVorschau = nullptr;
     QTreeWidget* tvUebersicht = nullptr;
+    QSplitter* spUebersicht = nullptr;
     QTabWidget* pcAll = nullptr;
     QWidget *tsStammdaten = nullptr, *tsZusatzdaten = nullptr, *tsBewegungen = nullptr;
     QToolButton *sbPrev = nullptr, *sbNext = nullptr;

@@ -20,6 +20,7 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
+#include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
 
 #include <QtTest/QTest>
@@ -30,6 +31,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -120,6 +122,49 @@ TEST_F(AnlagegutFenster, AnEmptyRegisterWithoutStartDateAsksForItAndAddsNothing)
 
     // With a start date the user is reminded to check it, then enters the asset.
     neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) { taste(d->edSachkontoNr, Qt::Key_Escape); });
+}
+
+TEST_F(AnlagegutFenster, TheWindowKeepsItsTreeWidthAndSensiblePreviewColumnsForTheUser)
+{
+    // A user profile of its own, so that nothing stored before takes part; the list, which
+    // stores into it when it closes, goes first.
+    struct Profil {
+        AfaMdiHost* host;
+        TFormStates* vorher = PersistentFormStates;
+        TFormStates eigenes;
+        ~Profil()
+        {
+            for (TFormBaseBrowse* b : host->findChildren<TFormBaseBrowse*>())
+                delete b;
+            PersistentFormStates = vorher;
+        }
+    } profil {host};
+    PersistentFormStates = &profil.eigenes;
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    std::vector<int> entwurf;
+    neuesAnlagegut(b, [&](TfmAnlagegutBuchen* d) {
+        for (int i = 0; i < 7; ++i)
+            entwurf.push_back(d->lvVorschau->columnWidth(i));
+        QList<int> teile = d->spUebersicht->sizes();
+        ASSERT_EQ(teile.size(), 2);
+        teile[1] += teile[0] - 170;
+        teile[0] = 170;
+        d->spUebersicht->setSizes(teile);
+        // Widened by the user: within bounds, over 250, and spoilt at 300 or more.
+        d->lvVorschau->setColumnWidth(0, 140);
+        d->lvVorschau->setColumnWidth(1, 280);
+        d->lvVorschau->setColumnWidth(2, 300);
+        taste(d->edSachkontoNr, Qt::Key_Escape);
+    });
+    ASSERT_EQ(entwurf.size(), 7u);
+    neuesAnlagegut(b, [&](TfmAnlagegutBuchen* d) {
+        EXPECT_EQ(d->spUebersicht->sizes().value(0), 170) << "the tree keeps its width";
+        const int erwartet[] = {140, 250, entwurf[2], entwurf[3], entwurf[4], entwurf[5], entwurf[6]};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(d->lvVorschau->columnWidth(i), erwartet[i]) << "column " << i;
+        taste(d->edSachkontoNr, Qt::Key_Escape);
+    });
 }
 
 TEST_F(AnlagegutFenster, ANewAssetPreviewsItsYearsBeforeItIsSavedAndTheListShowsTheYear)
