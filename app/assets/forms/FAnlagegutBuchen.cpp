@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -159,9 +160,12 @@ Currency prozentVon(Currency teil, Currency ganzes, int nachkomma)
     return RoundExtC(CurrencyFromRaw128(DivRoundHalfEven(__int128(teil.Raw()) * 100 * Currency::Scale, ganzes.Raw())), nachkomma);
 }
 
-void zeile(QTreeWidgetItem* it, TAnlagegutBeweg& b)
+void zeile(QTreeWidgetItem* it, TAnlagegutBeweg& b, bool alternativ)
 {
-    const auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->InternBetragPri(); };
+    const auto w = [&b, alternativ](TAfaBewegBetrag x) {
+        const TbetragRec* r = b.Betrag(x);
+        return alternativ ? r->LBetragAlternativ() : r->InternBetragPri();
+    };
     const Currency zuAb = w(abBuchwert_Zugang) - w(abBuchwert_Abgang);
     const QStringList texte {BetragString(w(abBuchwert_AnfangMitZuschr)),
                              (zuAb > Currency() ? QStringLiteral("+") : QString()) + BetragString(zuAb),
@@ -210,6 +214,9 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     knopf(nbSave, "nbSave", "&Speichern");
     knopf(nbZusatzfunktionen, "nbZusatzfunktionen", "Zusatzfunktionen");
     knopf(bnAbgang, "bnAbgang", "Abgang");
+    cbAlternativWaehrung = new QCheckBox(this);
+    cbAlternativWaehrung->setObjectName(QStringLiteral("cbAlternativWaehrung"));
+    leiste->addWidget(cbAlternativWaehrung);
     haupt->addLayout(leiste);
 
     pmZusatzfunktionen = new QMenu(this);
@@ -570,6 +577,7 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     ConnectGuarded(nbClose, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(nbDelete, &QPushButton::clicked, [this] { Loeschen(); });
     ConnectGuarded(bnAbgang, &QPushButton::clicked, [this] { NeuerAbgang(); });
+    ConnectGuarded(cbAlternativWaehrung, &QCheckBox::toggled, [this] { VorschauFuellen(); });
     ConnectGuarded(miNeuerAbgang, &QAction::triggered, [this] { NeuerAbgang(); });
     ConnectGuarded(miNeueSubvention, &QAction::triggered, [this] { NeuerSonderposten(true); });
     ConnectGuarded(miNeueStilleRuecklage, &QAction::triggered, [this] { NeuerSonderposten(false); });
@@ -775,6 +783,11 @@ void TfmAnlagegutBuchen::StorePosSize()
 
 void TfmAnlagegutBuchen::FormShow()
 {
+    // A second currency of the client other than a euro-linked one offers its preview.
+    const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    cbAlternativWaehrung->setVisible(pri && sek && pri->ID != sek->ID && !sek->EU_Waehrung);
+    cbAlternativWaehrung->setText(sek ? sek->Bezeichnung : QString());
     TFormBaseDetail::FormShow();
     if (fMode == dmModel || fMode == dmChange) {
         pcAll->setCurrentWidget(tsBewegungen);
@@ -920,9 +933,15 @@ void TfmAnlagegutBuchen::KategorieAnzeigen(const TAnlagegutKateg* rec)
 
 void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
 {
-    r.fAnschaffungswert_1 = beAnschaffungswert->GetAsCurrency();
-    // The client keeps its books in euro: both parts of the amount are the same.
-    r.fAnschaffungswert_2 = beAnschaffungswert->GetAsCurrency();
+    // The edits hold the book currency; a changed amount goes into the second currency too,
+    // an unchanged one keeps the second currency's own value.
+    const auto beide = [](auto& teil1, auto& teil2, Currency wert) {
+        if (Currency(teil1) != wert) {
+            teil1 = wert;
+            teil2 = wert;
+        }
+    };
+    beide(r.fAnschaffungswert_1, r.fAnschaffungswert_2, beAnschaffungswert->GetAsCurrency());
     r.fGesamtNutzungsdauer = edGesamtNutzungsdauer->GetAsCurrency();
     r.fAbschreibungsprozent = edGesamtAbschreibungsProzentsatz->GetAsCurrency();
     r.SAbschreibungsart_Nr(rbDegressiv->isChecked() ? aaDegressiv : rbLinearProzent->isChecked() ? aaLinearProzent : aaLinearAnlage);
@@ -939,10 +958,10 @@ void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
     else if (rbKeineStBeguenstigung->isChecked())
         r.SSteuerbeguenstArt_Nr(saKeine);
     r.fStBegProzentsatz = edSteuerBegProzent->GetAsCurrency();
-    r.fSteuerbeg_1 = r.fSteuerbeg_2 = beSteuerbeguenstigung->GetAsCurrency();
+    beide(r.fSteuerbeg_1, r.fSteuerbeg_2, beSteuerbeguenstigung->GetAsCurrency());
     r.fVorztgAfaOhneBewRes = rbVorzeitigeAbschreibung->isChecked() && cbVorzeitigeOhneBewRes->isChecked();
     r.fFbIGProzentsatz = edFbIGProzent->GetAsCurrency();
-    r.fFbIGBetrag_1 = r.fFbIGBetrag_2 = beFbIGBetrag->GetAsCurrency();
+    beide(r.fFbIGBetrag_1, r.fFbIGBetrag_2, beFbIGBetrag->GetAsCurrency());
 }
 
 void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
@@ -1036,7 +1055,7 @@ void TfmAnlagegutBuchen::VorschauFuellen()
             it->setText(0, QStringLiteral(" - ") + j->Buchungsjahr()->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
             if (!j->RealBj)
                 it->setForeground(0, QBrush(Qt::gray));
-            zeile(it, *j->AnlagegutBewegung());
+            zeile(it, *j->AnlagegutBewegung(), cbAlternativWaehrung->isChecked());
             it->setData(0, Qt::UserRole, QVariant::fromValue<void*>(j));
         }
     }

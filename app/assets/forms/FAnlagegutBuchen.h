@@ -109,6 +109,8 @@ public:
     TKontoselector* FKSL = nullptr;
     QLineEdit *edLieferantName = nullptr, *edLieferantAnschrift = nullptr, *edRechnungsnummer = nullptr;
     QCheckBox* cbIstZinsen = nullptr;
+    // The preview in the client's second currency.
+    QCheckBox* cbAlternativWaehrung = nullptr;
     // The journal entry and movement of the purchase the asset is linked to; the context menu
     // of the removal button also offers movements a purchase search would normally hide.
     QLineEdit* edSearchBewegung = nullptr;

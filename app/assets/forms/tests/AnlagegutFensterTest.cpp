@@ -17,6 +17,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
@@ -165,6 +166,73 @@ TEST_F(AnlagegutFenster, TheWindowKeepsItsTreeWidthAndSensiblePreviewColumnsForT
             EXPECT_EQ(d->lvVorschau->columnWidth(i), erwartet[i]) << "column " << i;
         taste(d->edSachkontoNr, Qt::Key_Escape);
     });
+}
+
+TEST_F(AnlagegutFenster, AClientWithASecondCurrencyPreviewsTheYearsInItOnRequest)
+{
+    // Bought for 10,000 in the book currency, 5,000 in the second one; five years linear.
+    {
+        auto m = neu({"10000", datum(2023, 1, 10), datum(2023, 1, 10), aaLinear, "5"},
+                     [](TAnlagegutKateg& r) { r.fAnschaffungswert_2 = C("5000"); });
+        m->Anlagegut()->SBezeichnung1(QStringLiteral("Drehbank"));
+        m->WriteToDB(true);
+    }
+    ASSERT_NE(mandantInland, nullptr);
+    ASSERT_NE(mandantInland->Waehrung_Primaer(), nullptr);
+    const TWaehrungDaten buch = *mandantInland->Waehrung_Primaer();
+    struct Zurueck {
+        ~Zurueck() { mandantInland->NeuLaden(); }
+    } zurueck;
+    const auto zweite = [&](const char* bez, bool eu, int32_t id) {
+        TFirmaDaten f;
+        f.Waehrung_Primaer = buch;
+        TWaehrungDaten w;
+        w.ID = id;
+        w.Bezeichnung = QString::fromLatin1(bez);
+        w.EU_Waehrung = eu;
+        f.Waehrung_Sekundaer = w;
+        mandantInland->Init(&f);
+    };
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    struct Fall {
+        const char *name, *bez;
+        bool eu, gleich, angeboten;
+    } faelle[] = {
+        {"a second currency of its own", "CHF", false, false, true},
+        {"one currency", "", false, true, false},
+        {"a euro-linked second currency", "ATS", true, false, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        zweite(f.bez, f.eu, f.gleich ? buch.ID : buch.ID + 100);
+        oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+            EXPECT_EQ(d->cbAlternativWaehrung->isVisible(), f.angeboten);
+            // The asset written outside the window opens as changed; leaving it is asked.
+            ASSERT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen"));
+            ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+            if (!f.angeboten)
+                return;
+            EXPECT_EQ(d->cbAlternativWaehrung->text(), QStringLiteral("CHF"));
+            ASSERT_GE(d->lvVorschau->topLevelItemCount(), 1);
+            const auto ersteZeile = [d] {
+                QStringList t;
+                for (int i = 1; i < 7; ++i)
+                    t << d->lvVorschau->topLevelItem(0)->text(i);
+                return t;
+            };
+            EXPECT_EQ(ersteZeile().value(2), BetragString(C("2000")));
+            EXPECT_EQ(ersteZeile().value(4), BetragString(C("10000")));
+            afaTaste(d->cbAlternativWaehrung, Qt::Key_Space);
+            EXPECT_EQ(ersteZeile().value(2), BetragString(C("1000"))) << "the year's depreciation in the second currency";
+            EXPECT_EQ(ersteZeile().value(3), BetragString(C("4000")));
+            EXPECT_EQ(ersteZeile().value(4), BetragString(C("5000")));
+            afaTaste(d->cbAlternativWaehrung, Qt::Key_Space);
+            EXPECT_EQ(ersteZeile().value(2), BetragString(C("2000"))) << "and back in the book currency";
+            EXPECT_EQ(Currency(d->AfaManager()->HauptKategorie()->AnlagegutKategorie()->fAnschaffungswert_2), C("5000"))
+                << "showing another currency changes nothing";
+        });
+    }
 }
 
 TEST_F(AnlagegutFenster, ANewAssetPreviewsItsYearsBeforeItIsSavedAndTheListShowsTheYear)
