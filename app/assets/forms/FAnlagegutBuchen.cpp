@@ -1,5 +1,7 @@
 #include "app/assets/forms/FAnlagegutBuchen.h"
 
+#include "base/forms/FormStates.h"
+
 #include "app/assets/forms/FAfaUmbuchenBuchungsjahr.h"
 #include "app/assets/forms/FAnlageGruppe.h"
 #include "app/assets/forms/FAnlagegutKstD.h"
@@ -16,6 +18,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -157,9 +160,12 @@ Currency prozentVon(Currency teil, Currency ganzes, int nachkomma)
     return RoundExtC(CurrencyFromRaw128(DivRoundHalfEven(__int128(teil.Raw()) * 100 * Currency::Scale, ganzes.Raw())), nachkomma);
 }
 
-void zeile(QTreeWidgetItem* it, TAnlagegutBeweg& b)
+void zeile(QTreeWidgetItem* it, TAnlagegutBeweg& b, bool alternativ)
 {
-    const auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->InternBetragPri(); };
+    const auto w = [&b, alternativ](TAfaBewegBetrag x) {
+        const TbetragRec* r = b.Betrag(x);
+        return alternativ ? r->LBetragAlternativ() : r->InternBetragPri();
+    };
     const Currency zuAb = w(abBuchwert_Zugang) - w(abBuchwert_Abgang);
     const QStringList texte {BetragString(w(abBuchwert_AnfangMitZuschr)),
                              (zuAb > Currency() ? QStringLiteral("+") : QString()) + BetragString(zuAb),
@@ -208,6 +214,9 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     knopf(nbSave, "nbSave", "&Speichern");
     knopf(nbZusatzfunktionen, "nbZusatzfunktionen", "Zusatzfunktionen");
     knopf(bnAbgang, "bnAbgang", "Abgang");
+    cbAlternativWaehrung = new QCheckBox(this);
+    cbAlternativWaehrung->setObjectName(QStringLiteral("cbAlternativWaehrung"));
+    leiste->addWidget(cbAlternativWaehrung);
     haupt->addLayout(leiste);
 
     pmZusatzfunktionen = new QMenu(this);
@@ -220,7 +229,7 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     miUmbuchen = pmZusatzfunktionen->addAction(QStringLiteral("&Umbuchen..."));
     miUmbuchenRueckgaengig = pmZusatzfunktionen->addAction(QStringLiteral("Umbuchen &rückgängig..."));
 
-    auto* splitter = new QSplitter(this);
+    auto* splitter = spUebersicht = new QSplitter(this);
     tvUebersicht = new QTreeWidget(splitter);
     tvUebersicht->setObjectName(QStringLiteral("tvUebersicht"));
     tvUebersicht->setHeaderHidden(true);
@@ -568,6 +577,7 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     ConnectGuarded(nbClose, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(nbDelete, &QPushButton::clicked, [this] { Loeschen(); });
     ConnectGuarded(bnAbgang, &QPushButton::clicked, [this] { NeuerAbgang(); });
+    ConnectGuarded(cbAlternativWaehrung, &QCheckBox::toggled, [this] { VorschauFuellen(); });
     ConnectGuarded(miNeuerAbgang, &QAction::triggered, [this] { NeuerAbgang(); });
     ConnectGuarded(miNeueSubvention, &QAction::triggered, [this] { NeuerSonderposten(true); });
     ConnectGuarded(miNeueStilleRuecklage, &QAction::triggered, [this] { NeuerSonderposten(false); });
@@ -723,8 +733,61 @@ void TfmAnlagegutBuchen::Load()
     UpdateCloseCaption();
 }
 
+namespace {
+const QString kBaumBreite = QStringLiteral("pnLeftWidth");
+const QString kSpalte = QStringLiteral("lvVorschauColumns");
+} // namespace
+
+void TfmAnlagegutBuchen::RestorePosSize()
+{
+    TFormBaseDetail::RestorePosSize();
+    TFormState* st = FormState();
+    if (!st)
+        return;
+    QHash<QString, QString> werte;
+    for (const QString& z : QString::fromUtf8(st->GetCustomInfo().data()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        werte.insert(z.section(u'=', 0, 0), z.section(u'=', 1));
+    const auto wert = [&](const QString& name, int jetzt) {
+        bool ok = false;
+        const int w = werte.value(name).toInt(&ok);
+        return ok ? w : jetzt;
+    };
+    QList<int> teile = spUebersicht->sizes();
+    if (teile.size() == 2) {
+        const int gesamt = teile[0] + teile[1];
+        teile[0] = wert(kBaumBreite, teile[0]);
+        teile[1] = std::max(0, gesamt - teile[0]);
+        spUebersicht->setSizes(teile);
+    }
+    // A width of 300 or more is taken as spoilt; the others are kept within 250.
+    for (int i = 0; i < 7; ++i) {
+        const int w = wert(kSpalte + QString::number(i), lvVorschau->columnWidth(i));
+        if (w < 300)
+            lvVorschau->setColumnWidth(i, std::min(w, 250));
+    }
+}
+
+void TfmAnlagegutBuchen::StorePosSize()
+{
+    if (TFormState* st = FormState()) {
+        // Kept at 100 % scaling, as the position is.
+        const int prozent = ScaledPercent() > 0 ? ScaledPercent() : 100;
+        const auto unskaliert = [prozent](int w) { return w * 100 / prozent; };
+        QStringList z {kBaumBreite + u'=' + QString::number(unskaliert(spUebersicht->sizes().value(0, tvUebersicht->width())))};
+        for (int i = 0; i < 7; ++i)
+            z << kSpalte + QString::number(i) + u'=' + QString::number(unskaliert(lvVorschau->columnWidth(i)));
+        st->GetCustomInfo().buffer() = z.join(QStringLiteral("\r\n")).toUtf8();
+    }
+    TFormBaseDetail::StorePosSize();
+}
+
 void TfmAnlagegutBuchen::FormShow()
 {
+    // A second currency of the client other than a euro-linked one offers its preview.
+    const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    cbAlternativWaehrung->setVisible(pri && sek && pri->ID != sek->ID && !sek->EU_Waehrung);
+    cbAlternativWaehrung->setText(sek ? sek->Bezeichnung : QString());
     TFormBaseDetail::FormShow();
     if (fMode == dmModel || fMode == dmChange) {
         pcAll->setCurrentWidget(tsBewegungen);
@@ -870,9 +933,15 @@ void TfmAnlagegutBuchen::KategorieAnzeigen(const TAnlagegutKateg* rec)
 
 void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
 {
-    r.fAnschaffungswert_1 = beAnschaffungswert->GetAsCurrency();
-    // The client keeps its books in euro: both parts of the amount are the same.
-    r.fAnschaffungswert_2 = beAnschaffungswert->GetAsCurrency();
+    // The edits hold the book currency; a changed amount goes into the second currency too,
+    // an unchanged one keeps the second currency's own value.
+    const auto beide = [](auto& teil1, auto& teil2, Currency wert) {
+        if (Currency(teil1) != wert) {
+            teil1 = wert;
+            teil2 = wert;
+        }
+    };
+    beide(r.fAnschaffungswert_1, r.fAnschaffungswert_2, beAnschaffungswert->GetAsCurrency());
     r.fGesamtNutzungsdauer = edGesamtNutzungsdauer->GetAsCurrency();
     r.fAbschreibungsprozent = edGesamtAbschreibungsProzentsatz->GetAsCurrency();
     r.SAbschreibungsart_Nr(rbDegressiv->isChecked() ? aaDegressiv : rbLinearProzent->isChecked() ? aaLinearProzent : aaLinearAnlage);
@@ -889,10 +958,10 @@ void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
     else if (rbKeineStBeguenstigung->isChecked())
         r.SSteuerbeguenstArt_Nr(saKeine);
     r.fStBegProzentsatz = edSteuerBegProzent->GetAsCurrency();
-    r.fSteuerbeg_1 = r.fSteuerbeg_2 = beSteuerbeguenstigung->GetAsCurrency();
+    beide(r.fSteuerbeg_1, r.fSteuerbeg_2, beSteuerbeguenstigung->GetAsCurrency());
     r.fVorztgAfaOhneBewRes = rbVorzeitigeAbschreibung->isChecked() && cbVorzeitigeOhneBewRes->isChecked();
     r.fFbIGProzentsatz = edFbIGProzent->GetAsCurrency();
-    r.fFbIGBetrag_1 = r.fFbIGBetrag_2 = beFbIGBetrag->GetAsCurrency();
+    beide(r.fFbIGBetrag_1, r.fFbIGBetrag_2, beFbIGBetrag->GetAsCurrency());
 }
 
 void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
@@ -986,7 +1055,7 @@ void TfmAnlagegutBuchen::VorschauFuellen()
             it->setText(0, QStringLiteral(" - ") + j->Buchungsjahr()->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
             if (!j->RealBj)
                 it->setForeground(0, QBrush(Qt::gray));
-            zeile(it, *j->AnlagegutBewegung());
+            zeile(it, *j->AnlagegutBewegung(), cbAlternativWaehrung->isChecked());
             it->setData(0, Qt::UserRole, QVariant::fromValue<void*>(j));
         }
     }
@@ -1779,6 +1848,7 @@ void TfmAnlagegutBuchen::FormCloseQuery(bool& canClose)
 
 void TfmAnlagegutBuchen::FormClose(TCloseAction& action)
 {
+    StorePosSize();
     if (auto* b = qobject_cast<TFormBaseBrowse*>(fParentForm.data()))
         b->RefreshData();
     TFormBaseDetail::FormClose(action);

@@ -19,6 +19,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
@@ -44,6 +45,10 @@ public:
     void FormCloseQuery(bool& canClose) override;
     void FormClose(TCloseAction& action) override;
     void DoCancel() override;
+    // Beside the position: the tree's width and the preview's column widths, though modal.
+    bool RememberPosSize() override { return true; }
+    void RestorePosSize() override;
+    void StorePosSize() override;
 
     // The asset to load: index number and key in that index (set by the opener).
     int8_t fKeyNo = 0;
@@ -104,6 +109,8 @@ public:
     TKontoselector* FKSL = nullptr;
     QLineEdit *edLieferantName = nullptr, *edLieferantAnschrift = nullptr, *edRechnungsnummer = nullptr;
     QCheckBox* cbIstZinsen = nullptr;
+    // The preview in the client's second currency.
+    QCheckBox* cbAlternativWaehrung = nullptr;
     // The journal entry and movement of the purchase the asset is linked to; the context menu
     // of the removal button also offers movements a purchase search would normally hide.
     QLineEdit* edSearchBewegung = nullptr;
@@ -145,6 +152,7 @@ public:
     TMkNumericEdit *edFbIGProzent = nullptr, *beFbIGBetrag = nullptr;
     QTreeWidget* lvVorschau = nullptr;
     QTreeWidget* tvUebersicht = nullptr;
+    QSplitter* spUebersicht = nullptr;
     QTabWidget* pcAll = nullptr;
     QWidget *tsStammdaten = nullptr, *tsZusatzdaten = nullptr, *tsBewegungen = nullptr;
     QToolButton *sbPrev = nullptr, *sbNext = nullptr;

@@ -17,9 +17,11 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
+#include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
 
 #include <QtTest/QTest>
@@ -30,6 +32,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -120,6 +123,116 @@ TEST_F(AnlagegutFenster, AnEmptyRegisterWithoutStartDateAsksForItAndAddsNothing)
 
     // With a start date the user is reminded to check it, then enters the asset.
     neuesAnlagegut(b, [](TfmAnlagegutBuchen* d) { taste(d->edSachkontoNr, Qt::Key_Escape); });
+}
+
+TEST_F(AnlagegutFenster, TheWindowKeepsItsTreeWidthAndSensiblePreviewColumnsForTheUser)
+{
+    // A user profile of its own, so that nothing stored before takes part; the list, which
+    // stores into it when it closes, goes first.
+    struct Profil {
+        AfaMdiHost* host;
+        TFormStates* vorher = PersistentFormStates;
+        TFormStates eigenes;
+        ~Profil()
+        {
+            for (TFormBaseBrowse* b : host->findChildren<TFormBaseBrowse*>())
+                delete b;
+            PersistentFormStates = vorher;
+        }
+    } profil {host};
+    PersistentFormStates = &profil.eigenes;
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    std::vector<int> entwurf;
+    neuesAnlagegut(b, [&](TfmAnlagegutBuchen* d) {
+        for (int i = 0; i < 7; ++i)
+            entwurf.push_back(d->lvVorschau->columnWidth(i));
+        QList<int> teile = d->spUebersicht->sizes();
+        ASSERT_EQ(teile.size(), 2);
+        teile[1] += teile[0] - 170;
+        teile[0] = 170;
+        d->spUebersicht->setSizes(teile);
+        // Widened by the user: within bounds, over 250, and spoilt at 300 or more.
+        d->lvVorschau->setColumnWidth(0, 140);
+        d->lvVorschau->setColumnWidth(1, 280);
+        d->lvVorschau->setColumnWidth(2, 300);
+        taste(d->edSachkontoNr, Qt::Key_Escape);
+    });
+    ASSERT_EQ(entwurf.size(), 7u);
+    neuesAnlagegut(b, [&](TfmAnlagegutBuchen* d) {
+        EXPECT_EQ(d->spUebersicht->sizes().value(0), 170) << "the tree keeps its width";
+        const int erwartet[] = {140, 250, entwurf[2], entwurf[3], entwurf[4], entwurf[5], entwurf[6]};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(d->lvVorschau->columnWidth(i), erwartet[i]) << "column " << i;
+        taste(d->edSachkontoNr, Qt::Key_Escape);
+    });
+}
+
+TEST_F(AnlagegutFenster, AClientWithASecondCurrencyPreviewsTheYearsInItOnRequest)
+{
+    // Bought for 10,000 in the book currency, 5,000 in the second one; five years linear.
+    {
+        auto m = neu({"10000", datum(2023, 1, 10), datum(2023, 1, 10), aaLinear, "5"},
+                     [](TAnlagegutKateg& r) { r.fAnschaffungswert_2 = C("5000"); });
+        m->Anlagegut()->SBezeichnung1(QStringLiteral("Drehbank"));
+        m->WriteToDB(true);
+    }
+    ASSERT_NE(mandantInland, nullptr);
+    ASSERT_NE(mandantInland->Waehrung_Primaer(), nullptr);
+    const TWaehrungDaten buch = *mandantInland->Waehrung_Primaer();
+    struct Zurueck {
+        ~Zurueck() { mandantInland->NeuLaden(); }
+    } zurueck;
+    const auto zweite = [&](const char* bez, bool eu, int32_t id) {
+        TFirmaDaten f;
+        f.Waehrung_Primaer = buch;
+        TWaehrungDaten w;
+        w.ID = id;
+        w.Bezeichnung = QString::fromLatin1(bez);
+        w.EU_Waehrung = eu;
+        f.Waehrung_Sekundaer = w;
+        mandantInland->Init(&f);
+    };
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    struct Fall {
+        const char *name, *bez;
+        bool eu, gleich, angeboten;
+    } faelle[] = {
+        {"a second currency of its own", "CHF", false, false, true},
+        {"one currency", "", false, true, false},
+        {"a euro-linked second currency", "ATS", true, false, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        zweite(f.bez, f.eu, f.gleich ? buch.ID : buch.ID + 100);
+        oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+            EXPECT_EQ(d->cbAlternativWaehrung->isVisible(), f.angeboten);
+            // The asset written outside the window opens as changed; leaving it is asked.
+            ASSERT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen"));
+            ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+            if (!f.angeboten)
+                return;
+            EXPECT_EQ(d->cbAlternativWaehrung->text(), QStringLiteral("CHF"));
+            ASSERT_GE(d->lvVorschau->topLevelItemCount(), 1);
+            const auto ersteZeile = [d] {
+                QStringList t;
+                for (int i = 1; i < 7; ++i)
+                    t << d->lvVorschau->topLevelItem(0)->text(i);
+                return t;
+            };
+            EXPECT_EQ(ersteZeile().value(2), BetragString(C("2000")));
+            EXPECT_EQ(ersteZeile().value(4), BetragString(C("10000")));
+            afaTaste(d->cbAlternativWaehrung, Qt::Key_Space);
+            EXPECT_EQ(ersteZeile().value(2), BetragString(C("1000"))) << "the year's depreciation in the second currency";
+            EXPECT_EQ(ersteZeile().value(3), BetragString(C("4000")));
+            EXPECT_EQ(ersteZeile().value(4), BetragString(C("5000")));
+            afaTaste(d->cbAlternativWaehrung, Qt::Key_Space);
+            EXPECT_EQ(ersteZeile().value(2), BetragString(C("2000"))) << "and back in the book currency";
+            EXPECT_EQ(Currency(d->AfaManager()->HauptKategorie()->AnlagegutKategorie()->fAnschaffungswert_2), C("5000"))
+                << "showing another currency changes nothing";
+        });
+    }
 }
 
 TEST_F(AnlagegutFenster, ANewAssetPreviewsItsYearsBeforeItIsSavedAndTheListShowsTheYear)

@@ -1,6 +1,7 @@
 // The quick creation of the account an account field expects, the status line of the VAT-id
 // check, and the fixed-asset entry after a voucher was stored.
 
+#include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/booking/dialog/FBuchenDQuick.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
@@ -11,11 +12,18 @@
 
 class BuchenDQuick : public BuchenD {
 protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        programm = BuchenDAnschluesse();
+    }
+    // A case that replaced the quick creation gets the program's own back.
     void TearDown() override
     {
-        BuchenDAnschluesse() = TBuchenDAnschluesse();
+        BuchenDAnschluesse() = programm;
         BuchenD::TearDown();
     }
+    TBuchenDAnschluesse programm;
     // The context menu as it opens over the focused field, and its quick-creation item chosen.
     QString quickMenue(bool waehlen)
     {
@@ -176,11 +184,8 @@ TEST_F(BuchenDQuick, TheVatIdCheckStatusShowsTheStateAndTheFirstAnswer)
 
 TEST_F(BuchenDQuick, AStoredVoucherOnAnAssetAccountOffersTheAssetEntryToAUserWithTheRight)
 {
-    const int32_t anlage = konto("0400");
-    ASSERT_NE(anlage, 0);
+    ASSERT_NE(konto("0400"), 0);
     ASSERT_NE(MandantDivEinstellung2, nullptr);
-    MandantDivEinstellung2->SAnlagegutErfassungAnzeigen(true);
-    std::vector<std::pair<int32_t, QString>> angeboten;
     // A bookkeeper with the fixed-asset right (the dialog reads the logged-in user anew).
     {
         TSBenutzer s;
@@ -195,35 +200,43 @@ TEST_F(BuchenDQuick, AStoredVoucherOnAnAssetAccountOffersTheAssetEntryToAUserWit
     oeffnen();
     struct Fall {
         const char* name;
-        bool recht, modul;
+        bool recht, anzeigen;
         const char* soll;
-        size_t angebote;
+        bool angeboten;
     } faelle[] = {
-        {"asset account, right and module", true, true, "0400", 1},
-        {"no fixed-asset right", false, true, "0400", 0},
-        {"no fixed-asset module", true, false, "0400", 0},
-        {"no asset account", true, true, "4000", 0},
+        {"asset account, right and client option", true, true, "0400", true},
+        {"no fixed-asset right", false, true, "0400", false},
+        {"client option off", true, false, "0400", false},
+        {"no asset account", true, true, "4000", false},
     };
     int n = 0;
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         anmelden(f.recht ? "ANLAGEN" : "BUCHHALTER");
-        BuchenDAnschluesse() = TBuchenDAnschluesse();
-        if (f.modul) {
-            BuchenDAnschluesse().AnlagegutAnwendbar = [](TBaseKontoBewegung&, const QString& filter) {
-                return filter.startsWith(u',');
-            };
-            BuchenDAnschluesse().AnlagegutErfassen = [&](TBaseKontoBewegung& kb, bool aendern) {
-                EXPECT_FALSE(aendern);
-                angeboten.push_back({int32_t(kb.fKonto_ID), dialog->currKBAfaKontoFilter});
-            };
-        }
-        angeboten.clear();
+        MandantDivEinstellung2->SAnlagegutErfassungAnzeigen(f.anzeigen);
+        const QString beleg = QStringLiteral("AN%1").arg(++n);
+        QString konto, text;
+        if (f.angeboten)
+            ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [&](TFormBase* fm) {
+                auto* d = qobject_cast<TfmAnlagegutBuchen*>(fm);
+                ASSERT_NE(d, nullptr);
+                konto = d->edSachkontoNr->text();
+                text = d->edBezeichnung1->text();
+                ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+                QApplication::setActiveWindow(d);
+                d->edBezeichnung1->setFocus(Qt::OtherFocusReason);
+                buchenDTaste(d, Qt::Key_Escape);
+            });
         const BuchenDBestand vorher = buchenDBestand();
-        tippen({"15032024", "1", QStringLiteral("AN%1").arg(++n), QString::fromLatin1(f.soll), "2800", "500", "Maschine"});
+        tippen({"15032024", "1", beleg, QString::fromLatin1(f.soll), "2800", "500", "Maschine"});
         EXPECT_EQ(buchenDBestand().koepfe, vorher.koepfe + 1) << "the voucher is stored in every case";
-        ASSERT_EQ(angeboten.size(), f.angebote);
-        if (f.angebote)
-            EXPECT_EQ(angeboten[0].first, anlage);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the asset window was offered";
+        if (f.angeboten) {
+            EXPECT_EQ(konto, QStringLiteral("0400")) << "the asset window holds the voucher's purchase";
+            EXPECT_EQ(text, QStringLiteral("Maschine"));
+            // Offscreen, the closed modal window hands the activation back to no window.
+            QApplication::setActiveWindow(dialog);
+            QApplication::processEvents();
+        }
     }
 }
