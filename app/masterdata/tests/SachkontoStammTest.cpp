@@ -258,6 +258,9 @@ protected:
     void TearDown() override
     {
         SachkontoStamm::TearDown();
+        // The list's stored columns of this test do not reach later tests.
+        if (PersistentFormStates)
+            PersistentFormStates->GetFormState(QStringLiteral("fmSachkontoB"))->GetListViewInfos().Clear();
         if (eigene) {
             delete PersistentFormStates;
             PersistentFormStates = nullptr;
@@ -268,7 +271,9 @@ protected:
 
 TEST_F(SachkontoZustaende, StoredColumnsOfTheVATReturnDetailShowTheDeliveryTypeInstead)
 {
-    TMkCListViewInfo& info = PersistentFormStates->GetFormState(QStringLiteral("fmSachkontoB"))->GetListViewInfos().Add();
+    TMkCListViewInfos& infos = PersistentFormStates->GetFormState(QStringLiteral("fmSachkontoB"))->GetListViewInfos();
+    infos.Clear();
+    TMkCListViewInfo& info = infos.Add();
     info.Name = QStringLiteral("lvData");
     // Two columns the user once added to the list.
     for (auto [caption, prop] : {std::pair {"UVA", "UVA_Detail.Code"}, std::pair {"UVA Text", "UVA_Detail.Bezeichnung"}}) {
