@@ -65,6 +65,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Stamm&daten|&Sachkonten", u"MwSt-&Bereiche...", u"miStammdatenSachkontenMwstBereiche", 0},
     {u"Stamm&daten|&Sachkonten", u"UVA-&Details...", u"miStammdatenSachkontenUVADetails", 0},
     {u"Stamm&daten|&Sachkonten", u"&Lieferarten...", u"miStammdatenSachkontenLieferarten", 0},
+    {u"Stamm&daten|&Sachkonten", u"Lieferarten für &Nation...", u"miStammdatenSachkontenLieferartenNation", 0},
     {u"Stamm&daten|&Sachkonten", u"&MwSt-Prozentsätze...", u"miStammdatenSachkontenMwstProzentsaetze", 0},
     {u"Stamm&daten|&Sachkonten", u"MwSt-S&ammelkonten...", u"miStammdatenSachkontenMwstSammelkonten", 0},
     {u"Stamm&daten|&Sachkonten", u"Abgren&zungsoptionen...", u"acAbgrenzungsoptionen", 0},

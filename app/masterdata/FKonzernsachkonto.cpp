@@ -129,6 +129,18 @@ void LieferartSchluessel(const QString& text, int8_t& keyNo, TKeyBuffer& key)
     TBaseLieferart::MakeKeyShort(keyNo, key, (s < 0 ? text : text.left(s)).trimmed().toUpper(), s < 0 ? 0 : text.mid(s + 1).trimmed().toInt());
 }
 
+const TStammVerweis::TDef& LieferartVerweis()
+{
+    static const TStammVerweis::TDef def {
+        TBaseLieferart::StaticClass(), [] { return TFormClass::Of<TfmLieferartB>(); }, LieferartSchluessel,
+        [](TRecord* r) {
+            auto* l = static_cast<TBaseLieferart*>(r);
+            return l->fSubCode ? l->LCode().trimmed() + u'/' + QString::number(l->fSubCode) : l->LCode().trimmed();
+        },
+        [](TRecord* r) { return static_cast<TBaseLieferart*>(r)->LBezeichnung(); }};
+    return def;
+}
+
 TfmLieferartD::TfmLieferartD(QWidget* owner) : TFormCustomMerkmalDetail(owner)
 {
     setObjectName(QStringLiteral("fmLieferartD"));

@@ -68,3 +68,5 @@ public:
 
 // "IG" or "IG/2": the delivery type's key (code, sub-code; a missing or bad sub-code is 0).
 void LieferartSchluessel(const QString& text, int8_t& keyNo, TKeyBuffer& key);
+// The delivery-type field of other forms: typed as "IG/2", chosen from the delivery types.
+const TStammVerweis::TDef& LieferartVerweis();

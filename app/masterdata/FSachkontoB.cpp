@@ -68,6 +68,27 @@ std::function<QString(QWidget*)>& TfmSachkontoB::NeuQuick()
     return neu;
 }
 
+void TfmSachkontoB::InitFormState()
+{
+    TFormBaseGeloeschtB::InitFormState();
+    // Stored layouts from when the account named its VAT-return detail show its delivery type.
+    for (TFormState* zustand : {FormState(), FamilyFormState()}) {
+        if (!zustand)
+            continue;
+        TMkCListViewInfos& listen = zustand->GetListViewInfos();
+        for (int i = 0; i < listen.Count(); ++i)
+            for (TMkCListViewColumn& spalte : listen.GetItem(i).GetColumns()) {
+                if (spalte.PropName.compare(QStringLiteral("UVA_Detail.Code"), Qt::CaseInsensitive) == 0) {
+                    spalte.PropName = QStringLiteral("Lieferart.Code");
+                    spalte.Caption = QStringLiteral("Lieferart");
+                } else if (spalte.PropName.compare(QStringLiteral("UVA_Detail.Bezeichnung"), Qt::CaseInsensitive) == 0) {
+                    spalte.PropName = QStringLiteral("Lieferart.Bezeichnung");
+                    spalte.Caption = QStringLiteral("Lieferart Bezeichnung");
+                }
+            }
+    }
+}
+
 TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
 {
     setObjectName(QStringLiteral("fmSachkontoB"));

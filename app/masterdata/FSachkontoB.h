@@ -23,6 +23,7 @@ public:
     static TFormClass& DetailKlasse();
     TFormClass GetDetailClass() override { return DetailKlasse(); }
     int ShowDetail(TDetailMode mode) override;
+    void InitFormState() override;
     // Creates a ledger account from the account search: its number, empty when cancelled.
     static std::function<QString(QWidget* bei)>& NeuQuick();
 

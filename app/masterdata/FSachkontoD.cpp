@@ -70,13 +70,6 @@ const TStammVerweis::TDef kMwstBereich {
     [](TRecord* r) { return QString::number(static_cast<TBaseMwstBereich*>(r)->fCode); },
     [](TRecord* r) { return static_cast<TBaseMwstBereich*>(r)->LBezeichnung(); }};
 
-const TStammVerweis::TDef kLieferart {
-    TBaseLieferart::StaticClass(), [] { return TFormClass::Of<TfmLieferartB>(); }, LieferartSchluessel,
-    [](TRecord* r) {
-        auto* l = static_cast<TBaseLieferart*>(r);
-        return l->fSubCode ? l->LCode().trimmed() + u'/' + QString::number(l->fSubCode) : l->LCode().trimmed();
-    },
-    [](TRecord* r) { return static_cast<TBaseLieferart*>(r)->LBezeichnung(); }};
 
 template <class R>
 std::unique_ptr<R> lesen(const std::function<void(int8_t&, TKeyBuffer&)>& schluessel, int op = 5)
@@ -217,7 +210,7 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edMwstProzent = new TStammVerweis(this, f, "edMwstProzent", QStringLiteral("Mwst-&Prozent:"), "Mwst_Prozent_ID", prozent, 5);
     cbProzentfix = StammHaken(this, f, "Mwst_Prozent_Fix", "cbProzentfix", "&Fix:");
     connect(cbProzentfix, &QCheckBox::clicked, this, [this] { mwstArtAnpassen(); });
-    edLieferart = new TStammVerweis(this, f, "edLieferart", QStringLiteral("&Lieferart:"), "Lieferart_ID", kLieferart, 8);
+    edLieferart = new TStammVerweis(this, f, "edLieferart", QStringLiteral("&Lieferart:"), "Lieferart_ID", LieferartVerweis(), 8);
     edWaehrung = new TStammVerweis(this, f, "edWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
     edWaehrung->schreiben = [](TRecord* w, TRecord* ziel) { static_cast<TSachkonto*>(ziel)->SWaehrung(static_cast<TBaseWaehrung*>(w)); };
 

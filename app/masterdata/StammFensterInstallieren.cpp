@@ -10,6 +10,7 @@
 #include "app/masterdata/FKoartTypAusStamm.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FKonzernsachkonto.h"
+#include "app/masterdata/FLieferartNation.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
 #include "app/masterdata/FMahnungText.h"
@@ -78,6 +79,7 @@ void StammFensterInstallieren()
         TBaseKonzernSachkonto::MakeKeyKontonummer(k, key, t.trimmed().toUpper());
     });
     StammListeBefehl<TfmLieferartB>("miStammdatenSachkontenLieferarten");
+    StammListeBefehl<TfmLieferartNationB>("miStammdatenSachkontenLieferartenNation");
     StammListeBefehl<TfmSpenderB>("miStammdatenSpender");
     StammListeBefehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
     StammListeBefehl<TfmBARelationKategorieB>("miStammdatenTabellenallgemeinArchivbelegKategorien");

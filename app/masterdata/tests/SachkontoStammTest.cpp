@@ -10,6 +10,7 @@
 #include "app/masterdata/FSachkontoD.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/FormStates.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -241,6 +242,62 @@ TEST_F(SachkontoStamm, DeliveryTypesAreOnlyShownOutsideTheInternalAdministration
     LieferartSchluessel(QStringLiteral("IG"), k, key);
     ASSERT_EQ(ReadSelectRecord(&l, k, key), 0);
     EXPECT_EQ(l.LBezeichnung().trimmed(), QStringLiteral("innergemeinschaftlich"));
+}
+
+// The logged-in user's window states, which the lists keep their columns in.
+class SachkontoZustaende : public SachkontoStamm {
+protected:
+    void SetUp() override
+    {
+        SachkontoStamm::SetUp();
+        if (!PersistentFormStates) {
+            PersistentFormStates = new TFormStates;
+            eigene = true;
+        }
+    }
+    void TearDown() override
+    {
+        SachkontoStamm::TearDown();
+        // The list's stored columns of this test do not reach later tests.
+        if (PersistentFormStates)
+            PersistentFormStates->GetFormState(QStringLiteral("fmSachkontoB"))->GetListViewInfos().Clear();
+        if (eigene) {
+            delete PersistentFormStates;
+            PersistentFormStates = nullptr;
+        }
+    }
+    bool eigene = false;
+};
+
+TEST_F(SachkontoZustaende, StoredColumnsOfTheVATReturnDetailShowTheDeliveryTypeInstead)
+{
+    TMkCListViewInfos& infos = PersistentFormStates->GetFormState(QStringLiteral("fmSachkontoB"))->GetListViewInfos();
+    infos.Clear();
+    TMkCListViewInfo& info = infos.Add();
+    info.Name = QStringLiteral("lvData");
+    // Two columns the user once added to the list.
+    for (auto [caption, prop] : {std::pair {"UVA", "UVA_Detail.Code"}, std::pair {"UVA Text", "UVA_Detail.Bezeichnung"}}) {
+        TMkCListViewColumn c;
+        c.Status = csInserted;
+        c.Caption = QString::fromLatin1(caption);
+        c.PropName = QString::fromLatin1(prop);
+        c.Width = 80;
+        info.Columns.push_back(c);
+    }
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->FormState(), nullptr);
+    ASSERT_GE(b->FormState()->GetListViewInfos().Count(), 1);
+    QStringList gespeichert;
+    for (const TMkCListViewColumn& c : b->FormState()->GetListViewInfos().GetItem(0).Columns)
+        if (c.Status == csInserted)
+            gespeichert << c.Caption + u'=' + c.PropName;
+    EXPECT_EQ(gespeichert.join(u'|'), QStringLiteral("Lieferart=Lieferart.Code|Lieferart Bezeichnung=Lieferart.Bezeichnung"));
+    QStringList liste;
+    for (const TListColumn& c : b->lvData->ListColumns())
+        liste << c.Caption;
+    EXPECT_TRUE(liste.contains(QStringLiteral("Lieferart Bezeichnung"))) << liste.join(u'|').toStdString();
+    EXPECT_FALSE(liste.contains(QStringLiteral("UVA Text")));
 }
 
 TEST_F(SachkontoStamm, TheOpeningBalanceLookupListsOnlyAccountsThatTakeAHandKeptOpeningBalance)
