@@ -4,6 +4,8 @@
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
 
+#include "app/printing/forms/FFormular.h"
+
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlFormular.h"
 
@@ -26,6 +28,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr int16_t kListe108 = 108;
 
 int32_t defZahl(const QString& text)
 {
@@ -107,7 +111,11 @@ TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDe
     feld(QStringLiteral("Druckbez.:"), edDruckBezeichnung, "edDruckBezeichnung");
     edDruckBezeichnung->setMaxLength(200);
     lbDruckformular = EAGldBenannt(new QLabel(this), "lbDruckformular");
-    feld(QStringLiteral("Druckformular:"), edDruckformular, "edDruckformular", lbDruckformular);
+    nbDruckformular = EAGldBenannt(new QPushButton(QStringLiteral("..."), this), "nbDruckformular");
+    nbDruckformular->setFocusPolicy(Qt::NoFocus);
+    nbDruckformular->setAutoDefault(false);
+    feld(QStringLiteral("Druckformular:"), edDruckformular, "edDruckformular", nbDruckformular);
+    kopf->itemAt(kopf->rowCount() - 1, QFormLayout::FieldRole)->layout()->addWidget(lbDruckformular);
     auto* boxen = new QHBoxLayout;
     vl->addLayout(boxen);
     cbFilterAktiv = EAGldBenannt(new QCheckBox(QStringLiteral("Filter - Nullwerte nicht drucken"), this), "cbFilterAktiv");
@@ -226,6 +234,7 @@ TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDe
     ConnectGuarded(nbCopySpaltendef, &QPushButton::clicked, [this] { nbCopySpaltendefClick(); });
     ConnectGuarded(nbExtSpalten, &QPushButton::clicked, [this] { nbExtSpaltenClick(); });
     ConnectGuarded(nbDatenauswahl, &QPushButton::clicked, [this] { nbDatenauswahlClick(); });
+    ConnectGuarded(nbDruckformular, &QPushButton::clicked, [this] { nbDruckformularClick(); });
     ConnectGuarded(nbDatenauswahl2, &QPushButton::clicked, [this] { nbDatenauswahlClick(); });
     connect(vtSpalten, &QTreeWidget::itemDoubleClicked, this, [this] { Application().Guard(this, [this] { nbSpalteEditClick(); }); });
     connect(vtSpalten, &QTreeWidget::itemSelectionChanged, this, [this] { infoZeigen(); });
@@ -538,6 +547,20 @@ void TfmEAGldAuswertungD::nbDatenauswahlClick()
     if (d.ShowModal() != mrOk)
         return;
     daten.Assign(d.Itm());
+}
+
+void TfmEAGldAuswertungD::nbDruckformularClick()
+{
+    std::unique_ptr<TfmFormularB> b(TFormBaseBrowse::CreateAsSelect<TfmFormularB>(nullptr, bsSelect));
+    b->SetfuerListe(kListe108);
+    b->SetkeineSprache(true);
+    if (b->ShowModalAndSelect(QRect(edDruckformular->mapToGlobal(QPoint(0, edDruckformular->height())), edDruckformular->size())) != mrOk)
+        return;
+    if (std::unique_ptr<TRecord> rec = b->CreateSelectedRec())
+        if (auto* f = dynamic_cast<TBaseFormular*>(rec.get())) {
+            edDruckformular->setText(QString::number(f->fCode));
+            lbDruckformular->setText(f->LVariante().trimmed());
+        }
 }
 
 void TfmEAGldAuswertungD::feldSchreiben()

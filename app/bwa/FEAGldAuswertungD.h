@@ -45,6 +45,8 @@ public:
     void nbExtSpaltenClick();
     void nbCopySpaltendefClick();
     void nbDatenauswahlClick();
+    // The print forms of list 108 without language to choose from.
+    void nbDruckformularClick();
     // Lists, pages, read-only state and the info panel.
     void Refresh();
     // The live indexes of the selected columns, in selection order.
@@ -61,7 +63,7 @@ public:
     QLabel* lbInfo[5] = {};
     QPushButton *nbSpalteNew = nullptr, *nbSpalteEdit = nullptr, *nbSpalteDelete = nullptr, *nbSpalteUp = nullptr, *nbSpalteDown = nullptr,
                 *nbCopy = nullptr, *nbDatenauswahl = nullptr, *nbDatenauswahl2 = nullptr, *nbExtSpalten = nullptr, *nbCopySpaltendef = nullptr,
-                *nbExport = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr;
+                *nbExport = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr, *nbDruckformular = nullptr;
     QPushButton* nbTexte[6] = {};
 
 private:

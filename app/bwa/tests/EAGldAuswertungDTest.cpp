@@ -6,6 +6,7 @@
 #include "app/bwa/FEAGldAuswertungD.h"
 
 #include "app/bwa/tests/EAGldAuswertungFixture.h"
+#include "app/printing/forms/FFormular.h"
 #include "app/structureeditors/FEAGldSpaltenDatum.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/program/Programm.h"
@@ -780,6 +781,48 @@ TEST_F(EAGldAuswertungDefinition, TheDefinitionRefusesAnEmptyCodeDescriptionOrCo
     EXPECT_EQ(d->ModalResult(), mrNone) << "the dialog stays open";
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(d->Auswertung().ID(), 0) << "nothing written";
+}
+
+TEST_F(EAGldAuswertungDefinition, ThePrintFormIsChosenAmongTheFormsOfTheEvaluationList)
+{
+    const auto formular = [](int16_t liste, int32_t code, int32_t sprache, const char* variante) {
+        return qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+            f.SKategorie_Nr(fkGLD);
+            f.fListen_ID = liste;
+            f.fCode = code;
+            f.fSprache_ID = sprache;
+            f.SVariante(QString::fromUtf8(variante));
+        })->fID;
+    };
+    const int32_t quer = formular(108, 7, 0, "Querformat BWA");
+    formular(108, 8, 3, "Englisch BWA");
+    formular(93, 9, 0, "Anlagenspiegel");
+    spalten(monat, {{"A", "Wert"}});
+    auto d = oeffnen(monat);
+    QStringList gelistet;
+    ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&gelistet](TFormBase* form) {
+        auto* b = static_cast<TfmFormularB*>(form);
+        form->show();
+        QApplication::setActiveWindow(b);
+        b->lvData->setFocus();
+        QApplication::processEvents();
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            gelistet << b->lvData->topLevelItem(i)->text(3);
+        b->lvData->setCurrentItem(b->lvData->findItems(QStringLiteral("Querformat BWA"), Qt::MatchExactly, 3).value(0));
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    klick(d->nbDruckformular);
+    EXPECT_TRUE(gelistet.contains(QStringLiteral("Querformat BWA"))) << gelistet.join(u'|').toStdString();
+    EXPECT_FALSE(gelistet.contains(QStringLiteral("Englisch BWA"))) << "no form of a language";
+    EXPECT_FALSE(gelistet.contains(QStringLiteral("Anlagenspiegel"))) << "no form of another list";
+    EXPECT_EQ(d->edDruckformular->text(), QStringLiteral("7"));
+    EXPECT_EQ(d->lbDruckformular->text(), QStringLiteral("Querformat BWA"));
+    taste(d->edBezeichnung, Qt::Key_F12);
+    TEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(monat);
+    a.GetPB()->Curr();
+    EXPECT_EQ(a.fDruck_Formular_ID, quer);
 }
 
 TEST_F(EAGldAuswertungDefinition, ADerivedEvaluationShowsItsColumnsReadOnly)
