@@ -1,5 +1,6 @@
 #include "app/bwa/FEAGldAuswSpalteD.h"
 
+#include "app/bwa/FEAGldAuswertungB.h"
 #include "app/structureeditors/FEAGldSpaltenDatum.h"
 #include "app/structures/EAGliederungEx.h"
 
@@ -189,10 +190,16 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
     rbPrfSumme = radio(tsKore, hp, gPrf, "rbPrfSumme", QStringLiteral("Summe aller Profitcenter"));
     auto* gSumme = new QGridLayout;
     vk->addLayout(gSumme);
-    const auto summenZeile = [&](int row, QLineEdit*& root, const char* rootName, QLabel*& rootBez, const char* rootBezName, QLineEdit*& sub,
-                                 const char* subName, QPushButton*& nbSub, const char* nbSubName, QSlider*& level, const char* levelName,
-                                 QLabel*& levelText, const char* levelTextName) {
+    const auto summenZeile = [&](int row, QLineEdit*& root, const char* rootName, QPushButton*& nbRoot, const char* nbRootName, QLabel*& rootBez,
+                                 const char* rootBezName, QLineEdit*& sub, const char* subName, QPushButton*& nbSub, const char* nbSubName,
+                                 QSlider*& level, const char* levelName, QLabel*& levelText, const char* levelTextName) {
         root = EAGldBenannt(new QLineEdit(tsKore), rootName);
+        nbRoot = EAGldBenannt(new QPushButton(QStringLiteral("..."), tsKore), nbRootName);
+        nbRoot->setAutoDefault(false);
+        nbRoot->setFocusPolicy(Qt::NoFocus);
+        auto* rootFeld = new QHBoxLayout;
+        rootFeld->addWidget(root);
+        rootFeld->addWidget(nbRoot);
         rootBez = EAGldBenannt(new QLabel(tsKore), rootBezName);
         sub = EAGldBenannt(new QLineEdit(tsKore), subName);
         sub->setReadOnly(true);
@@ -201,14 +208,14 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
         level = EAGldBenannt(new QSlider(Qt::Horizontal, tsKore), levelName);
         level->setRange(-1, 10);
         levelText = EAGldBenannt(new QLabel(tsKore), levelTextName);
-        gSumme->addWidget(root, row, 0);
+        gSumme->addLayout(rootFeld, row, 0);
         gSumme->addWidget(rootBez, row, 1);
         gSumme->addWidget(sub, row, 2);
         gSumme->addWidget(nbSub, row, 3);
         gSumme->addWidget(level, row, 4);
         gSumme->addWidget(levelText, row, 5);
     };
-    summenZeile(0, edPrfRoot, "edPrfRoot", lbPrfRoot, "lbPrfRoot", edSubPrf, "edSubPrf", nbSubPrf, "nbSubPrf", tbPrfLevel, "tbPrfLevel",
+    summenZeile(0, edPrfRoot, "edPrfRoot", nbPrfRoot, "nbPrfRoot", lbPrfRoot, "lbPrfRoot", edSubPrf, "edSubPrf", nbSubPrf, "nbSubPrf", tbPrfLevel, "tbPrfLevel",
                 lbPrfLevel, "lbPrfLevel");
     auto* hq = new QHBoxLayout;
     vk->addLayout(hq);
@@ -266,9 +273,9 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
     rbKst = radio(pnKoreDaten, hk, gKore, "rbKst", QStringLiteral("Kostenstellen"));
     rbKtr = radio(pnKoreDaten, hk, gKore, "rbKtr", QStringLiteral("Kostenträger"));
     vk->addWidget(pnKoreDaten);
-    summenZeile(1, edKstRoot, "edKstRoot", lbKstRoot, "lbKstRoot", edSubKst, "edSubKst", nbSubKst, "nbSubKst", tbKstLevel, "tbKstLevel",
+    summenZeile(1, edKstRoot, "edKstRoot", nbKstRoot, "nbKstRoot", lbKstRoot, "lbKstRoot", edSubKst, "edSubKst", nbSubKst, "nbSubKst", tbKstLevel, "tbKstLevel",
                 lbKstLevel, "lbKstLevel");
-    summenZeile(2, edKtrRoot, "edKtrRoot", lbKtrRoot, "lbKtrRoot", edSubKtr, "edSubKtr", nbSubKtr, "nbSubKtr", tbKtrLevel, "tbKtrLevel",
+    summenZeile(2, edKtrRoot, "edKtrRoot", nbKtrRoot, "nbKtrRoot", lbKtrRoot, "lbKtrRoot", edSubKtr, "edSubKtr", nbSubKtr, "nbSubKtr", tbKtrLevel, "tbKtrLevel",
                 lbKtrLevel, "lbKtrLevel");
     vk->addLayout(hvb);
     for (QWidget* p : {pnPrfVonBis, pnKstVonBis, pnKtrVonBis, pnKoartVonBis})
@@ -412,6 +419,11 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
         const TEAGliederungArt a = art;
         connect(e, &QLineEdit::editingFinished, this, [this, a] { Application().Guard(this, [this, a] { rootGeaendert(a); }); });
     }
+    const std::pair<QPushButton*, TEAGliederungArt> rootKnoepfe[] = {{nbKstRoot, gtSuKst}, {nbKtrRoot, gtSuKtr}, {nbPrfRoot, gtSuPrf}};
+    for (const auto& [b, art] : rootKnoepfe) {
+        const TEAGliederungArt a = art;
+        ConnectGuarded(b, &QPushButton::clicked, [this, a] { rootWaehlen(a); });
+    }
     const std::pair<QPushButton*, TEAGliederungArt> subs[] = {{nbSubKst, gtSuKst}, {nbSubKtr, gtSuKtr}, {nbSubPrf, gtSuPrf}};
     for (const auto& [b, art] : subs) {
         const TEAGliederungArt a = art;
@@ -553,9 +565,9 @@ void TfmEAGldAuswSpalteD::sichtbarkeit()
             w->setVisible(an);
     };
     const bool kstKtrBereich = cbKstKtrVonBis->isChecked(), prfBereich = cbPrfVonBis->isChecked();
-    zeigen(kst && !kstKtrBereich, {edKstRoot, lbKstRoot, edSubKst, nbSubKst, tbKstLevel, lbKstLevel});
-    zeigen(ktr && !kstKtrBereich, {edKtrRoot, lbKtrRoot, edSubKtr, nbSubKtr, tbKtrLevel, lbKtrLevel});
-    zeigen(prf && !prfBereich, {edPrfRoot, lbPrfRoot, edSubPrf, nbSubPrf, tbPrfLevel, lbPrfLevel});
+    zeigen(kst && !kstKtrBereich, {edKstRoot, nbKstRoot, lbKstRoot, edSubKst, nbSubKst, tbKstLevel, lbKstLevel});
+    zeigen(ktr && !kstKtrBereich, {edKtrRoot, nbKtrRoot, lbKtrRoot, edSubKtr, nbSubKtr, tbKtrLevel, lbKtrLevel});
+    zeigen(prf && !prfBereich, {edPrfRoot, nbPrfRoot, lbPrfRoot, edSubPrf, nbSubPrf, tbPrfLevel, lbPrfLevel});
     zeigen(prf && IstZeilenDaten, {cbPrfQuer, cbPrfMitSumme});
     // The ranges are asked only from the result window.
     zeigen(IstBeiKennzahlenanzeige && (kst || ktr), {cbKstKtrVonBis});
@@ -609,7 +621,23 @@ void TfmEAGldAuswSpalteD::rootGeaendert(TEAGliederungArt art)
     QLineEdit* e = art == gtSuKst ? edKstRoot : art == gtSuKtr ? edKtrRoot : edPrfRoot;
     bool zahl = false;
     const int32_t code = e->text().trimmed().toInt(&zahl);
-    const int32_t root = zahl ? rootZuCode(art, code) : 0;
+    rootSetzen(art, zahl ? rootZuCode(art, code) : 0);
+}
+
+void TfmEAGldAuswSpalteD::rootWaehlen(TEAGliederungArt art)
+{
+    TBaseEAGliederung aktuell;
+    const int32_t ref = gldRef(art);
+    const int32_t aktuellerRoot = gldLesen(aktuell, ref) ? (aktuell.fIstRoot ? int32_t(aktuell.fID) : int32_t(aktuell.fRoot_ID)) : 0;
+    const QString titel = art == gtSuKst ? QStringLiteral("Summenkostenstellen")
+        : art == gtSuKtr                 ? QStringLiteral("Summenkostenträger")
+                                         : QStringLiteral("Summenprofitcenter");
+    if (const int32_t root = WaehleGliederungRoot(this, art, aktuellerRoot, {}, titel))
+        rootSetzen(art, root);
+}
+
+void TfmEAGldAuswSpalteD::rootSetzen(TEAGliederungArt art, int32_t root)
+{
     int32_t& ref = gldRef(art);
     TBaseEAGliederung aktuell;
     const bool hat = gldLesen(aktuell, ref);

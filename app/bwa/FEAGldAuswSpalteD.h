@@ -79,6 +79,7 @@ public:
     QLabel *lbKstRoot = nullptr, *lbKtrRoot = nullptr, *lbPrfRoot = nullptr;
     QLineEdit *edSubKst = nullptr, *edSubKtr = nullptr, *edSubPrf = nullptr;
     QPushButton *nbSubKst = nullptr, *nbSubKtr = nullptr, *nbSubPrf = nullptr;
+    QPushButton *nbKstRoot = nullptr, *nbKtrRoot = nullptr, *nbPrfRoot = nullptr;
     QSlider *tbKstLevel = nullptr, *tbKtrLevel = nullptr, *tbPrfLevel = nullptr;
     QLabel *lbKstLevel = nullptr, *lbKtrLevel = nullptr, *lbPrfLevel = nullptr;
     QCheckBox *cbPrfQuer = nullptr, *cbPrfMitSumme = nullptr;
@@ -116,6 +117,8 @@ private:
     void ausZeileGeklickt(QRadioButton* rb);
     void sichtbarkeit();
     void rootGeaendert(TEAGliederungArt art);
+    void rootSetzen(TEAGliederungArt art, int32_t root);
+    void rootWaehlen(TEAGliederungArt art);
     void subWaehlen(TEAGliederungArt art);
     void anzeigeGld(TEAGliederungArt art);
     void prfQuerGeklickt();

@@ -536,9 +536,19 @@ TEST_F(EAGldAuswertungDefinition, TheCostAccountingPageSetsAllocationsProfitCent
         tippe(s->edKstRoot, QStringLiteral("1"));
         QTest::keyClick(s->edKstRoot, Qt::Key_Tab);
         EXPECT_EQ(s->edSubKst->text(), QStringLiteral("Verwaltung"));
-        s->edKstRoot->selectAll();
-        tippe(s->edKstRoot, QStringLiteral("2"));
-        QTest::keyClick(s->edKstRoot, Qt::Key_Tab);
+        // Another root, picked from the list of the sum cost centres.
+        QStringList roots;
+        mitModalem<QDialog>(s->nbKstRoot, [&roots](QDialog* w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Summenkostenstellen"));
+            auto* lv = w->findChild<QTreeWidget*>(QStringLiteral("lvData"));
+            ASSERT_NE(lv, nullptr);
+            roots = spalte(lv, 1);
+            EXPECT_EQ(aktuell(lv), QStringLiteral("1")) << "on the current root";
+            QTest::keyClick(lv, Qt::Key_Down);
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        EXPECT_EQ(roots, (QStringList {QStringLiteral("Alle Kostenstellen"), QStringLiteral("Werk Süd")}));
+        EXPECT_EQ(s->edKstRoot->text(), QStringLiteral("2"));
         EXPECT_EQ(s->lbKstRoot->text(), QStringLiteral("Werk Süd"));
         EXPECT_TRUE(s->edSubKst->text().isEmpty());
         EXPECT_EQ(s->Itm().Rec->fExtKstGliederung_ID, kst2);
