@@ -86,6 +86,24 @@ std::pair<QString, QString> stammCode(const QString& code)
     return {};
 }
 
+// A format set of the group "Spaltenformatierung" by its code: its ID and description; 0 for none.
+int32_t spaltenFormat(const QString& text, QString* bez = nullptr)
+{
+    bool zahl = false;
+    const int32_t code = text.trimmed().toInt(&zahl);
+    if (!zahl)
+        return 0;
+    TEAFormatierung f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+        if (f.LFormatGruppe_Nr() == eafSpalte && f.fCode == code) {
+            if (bez)
+                *bez = f.LBezeichnung().trimmed();
+            return f.fID;
+        }
+    return 0;
+}
+
 QString artText(TEAGliederungArt art)
 {
     return art == gtSuKst ? QStringLiteral("Kostenstellen") : art == gtSuKtr ? QStringLiteral("Kostenträger") : QStringLiteral("Profitcenter");
@@ -405,6 +423,13 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
             cbWaelzen->setChecked(false);
     });
     connect(cbPrfQuer, &QCheckBox::toggled, this, [this] { prfQuerGeklickt(); });
+    // A typed format code shows its description; an unknown one is cleared.
+    connect(edFormatierung, &QLineEdit::editingFinished, this, [this] {
+        QString bez;
+        if (spaltenFormat(edFormatierung->text(), &bez) == 0)
+            edFormatierung->clear();
+        lbFormatierung->setText(bez);
+    });
     for (QCheckBox* b : {cbKstKtrVonBis, cbPrfVonBis})
         connect(b, &QCheckBox::toggled, this, [this, b] { vonBisGeklickt(b); });
     const std::pair<QSlider*, std::pair<QLabel*, TEAGliederungArt>> regler[] = {
@@ -1025,19 +1050,7 @@ void TfmEAGldAuswSpalteD::speichern()
     bool zahl = false;
     const double breite = edSpaltenbreiteDruck->text().trimmed().replace(u',', u'.').toDouble(&zahl);
     r.fSpaltenbreiteDruck = zahl ? Currency::FromDouble(breite) : Currency();
-    {
-        bool codeZahl = false;
-        const int32_t code = edFormatierung->text().trimmed().toInt(&codeZahl);
-        int32_t id = 0;
-        if (codeZahl) {
-            TEAFormatierung f;
-            f.GetPB()->SetStatusFilter({4, 9});
-            for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
-                if (f.LFormatGruppe_Nr() == eafSpalte && f.fCode == code)
-                    id = f.fID;
-        }
-        r.fEAFormatierung_ID = id;
-    }
+    r.fEAFormatierung_ID = spaltenFormat(edFormatierung->text());
     r.SMatchcode(NormalisiereMatchcode(edMatchcode->text()));
     r.SBezeichnung(edBezeichnung->text());
     r.SFormel(edFormel->text());

@@ -11,6 +11,8 @@
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/program/Programm.h"
 
+#include "datamodel/records/DMandantKlEAFormat.h"
+
 #include "base/utils/MinMax.h"
 
 #include <QtWidgets/QCheckBox>
@@ -437,6 +439,49 @@ TEST_F(EAGldAuswertungDefinition, DataKindsOfBothPagesMirrorEachOther)
             EXPECT_EQ(s.LDatenArt(), QStringLiteral("B"));
             EXPECT_TRUE(s.fSoll) << "a budget has no debit/credit split";
         }
+}
+
+TEST_F(EAGldAuswertungDefinition, TheDisplayPageStoresWidthFormatAndMedia)
+{
+    const int32_t fett = qktest::MandantTestDb::Insert<TEAFormatierung>([](TEAFormatierung& f) {
+        f.SFormatGruppe_Nr(eafSpalte);
+        f.fCode = 3;
+        f.SBezeichnung(QStringLiteral("Fett"));
+    })->fID;
+    auto d = oeffnen(spalten4, eadAendern, true);
+    TEAGldAuswDefSpalte neu;
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        tippe(s->edBezeichnung, QStringLiteral("Breit"));
+        s->pcSeiten->setCurrentWidget(s->tsAnzeige);
+        EXPECT_TRUE(s->edSpaltenbreiteDruck->text().isEmpty()) << "no width shows empty";
+        tippe(s->edSpaltenbreiteDruck, QStringLiteral("25,5"));
+        tippe(s->edFormatierung, QStringLiteral("4"));
+        QTest::keyClick(s->edFormatierung, Qt::Key_Tab);
+        EXPECT_TRUE(s->edFormatierung->text().isEmpty()) << "no column format 4";
+        tippe(s->edFormatierung, QStringLiteral("3"));
+        QTest::keyClick(s->edFormatierung, Qt::Key_Tab);
+        EXPECT_EQ(s->lbFormatierung->text(), QStringLiteral("Fett"));
+        klick(s->cbFuerExport);
+        klick(s->cbHauptSpalte);
+        taste(s->edBezeichnung, Qt::Key_F12);
+        neu.Assign(s->Itm());
+    });
+    klick(d->nbSpalteNew);
+    EXPECT_EQ(neu.Rec->fSpaltenbreiteDruck, Currency::FromDouble(25.5));
+    EXPECT_EQ(neu.Rec->fEAFormatierung_ID, fett);
+    EXPECT_FALSE(neu.Rec->fFuerExport);
+    EXPECT_TRUE(neu.Rec->fFuerDruck);
+    EXPECT_TRUE(neu.Rec->fHauptSpalte);
+    // Opened again the page shows what was stored.
+    taste(d->vtSpalten, Qt::Key_Home);
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_EQ(s->edSpaltenbreiteDruck->text(), QStringLiteral("25,50"));
+        EXPECT_EQ(s->edFormatierung->text(), QStringLiteral("3"));
+        EXPECT_EQ(s->lbFormatierung->text(), QStringLiteral("Fett"));
+        EXPECT_FALSE(s->cbFuerExport->isChecked());
+        taste(s, Qt::Key_Escape);
+    });
+    klick(d->nbSpalteEdit);
 }
 
 TEST_F(EAGldAuswertungDefinition, ASpecialColumnKeepsItsKindUnlessTheBoxSaysOtherwise)
