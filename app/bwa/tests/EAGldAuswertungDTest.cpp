@@ -687,6 +687,72 @@ TEST_F(EAGldAuswertungDefinition, TheRowDataSelectionOffersOnlyWhatAColumnTakesF
     klick(d->nbDatenauswahl);
 }
 
+TEST_F(EAGldAuswertungDefinition, AProfitCentreLineAndACostOnlyStructureDecideTheRowSelection)
+{
+    const int32_t prf = qktest::MandantTestDb::Insert<TEAGliederung>([](TEAGliederung& g) {
+        g.SArt_Nr(gtSuPrf);
+        g.fPosIndex = 1;
+        g.fIstRoot = true;
+        g.SLinearSort(QStringLiteral("1"));
+        g.SBezeichnung(QStringLiteral("Alle Profitcenter"));
+    })->fID;
+    // Only cost accounting may be read from this structure.
+    const int32_t nurKore = qktest::MandantTestDb::Insert<TEAGliederung>([](TEAGliederung& g) {
+        g.SArt_Nr(gtKennzahlen);
+        g.fPosIndex = 5;
+        g.fIstRoot = true;
+        g.SLinearSort(QStringLiteral("5"));
+        g.SBezeichnung(QStringLiteral("Kore-Kennzahlen"));
+        g.fDatenEinschraenkung_ID = qklayout::SEnum(int32_t(gdKore), EIDTEAGliederungDatenEinschraenkung);
+    })->fID;
+    const int32_t acht = ausDerZeile();
+    auto d = oeffnen(acht);
+    // A profit-centre line stays only with "Profitcenter:" and data from cost accounting.
+    const struct {
+        QRadioButton* TfmEAGldAuswSpalteD::*quelle;
+        bool bleibt;
+    } faelle[] = {{&TfmEAGldAuswSpalteD::rbKostenrechnung, true}, {&TfmEAGldAuswSpalteD::rbSachkonto, false}};
+    for (const auto& f : faelle) {
+        int32_t gespeichert = -1;
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+            klick(s->rbKostenrechnung);
+            s->pcSeiten->setCurrentWidget(s->tsKore);
+            klick(s->rbPrf);
+            s->edPrfRoot->selectAll();
+            tippe(s->edPrfRoot, QStringLiteral("1"));
+            QTest::keyClick(s->edPrfRoot, Qt::Key_Tab);
+            EXPECT_EQ(s->lbPrfRoot->text(), QStringLiteral("Alle Profitcenter"));
+            klick(s->*f.quelle);
+            taste(s->rbPrf, Qt::Key_F12);
+            gespeichert = s->Itm().Rec->fExtPrfGliederung_ID;
+        });
+        klick(d->nbDatenauswahl);
+        EXPECT_EQ(gespeichert, f.bleibt ? prf : 0);
+    }
+
+    // On a structure for cost accounting only the row reads cost accounting; its choices stay open.
+    d.reset();
+    {
+        TEAGldAuswZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (int32_t(z.fEAGldAuswertung_ID) == acht) {
+                z.fEAGliederung_ID = nurKore;
+                z.GetPB()->Update();
+                break;
+            }
+    }
+    d = oeffnen(acht);
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_TRUE(s->rbKostenrechnung->isChecked());
+        EXPECT_FALSE(s->rbSachkonto->isEnabled());
+        EXPECT_TRUE(s->rbKst->isEnabled());
+        EXPECT_TRUE(s->rbPrf->isEnabled());
+        taste(s, Qt::Key_Escape);
+    });
+    klick(d->nbDatenauswahl);
+}
+
 TEST_F(EAGldAuswertungDefinition, FromTheResultWindowTheRowSelectionTakesRangesOfSingleUnits)
 {
     qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) {
