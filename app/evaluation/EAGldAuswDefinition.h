@@ -1,0 +1,77 @@
+#pragma once
+// An evaluation as it is stored, for writing: its record, its rows and its columns with their own
+// format sets, saved as a whole; and its text file (one head line, one line per column, each
+// column's own format set as a block behind its line), which carries no rows.
+
+#include "datamodel/posting/RecordExEAFormatierung.h"
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+#include <vector>
+
+class TEAGldAuswDefinition {
+public:
+    struct TSpalte {
+        std::unique_ptr<TEAGldAuswSpalte> Rec;
+        // The column's own format set; none or one without options: the column has none.
+        std::unique_ptr<TEAFormatierungEx> Format;
+        bool Geloescht = false;
+    };
+    struct TZeile {
+        std::unique_ptr<TEAGldAuswZeile> Rec;
+        std::unique_ptr<TEAFormatierungEx> Format;
+        // The row's data selection; none without one.
+        std::unique_ptr<TEAGldAuswSpalte> Daten;
+    };
+
+    TEAGldAuswDefinition();
+    ~TEAGldAuswDefinition();
+    TEAGldAuswDefinition(const TEAGldAuswDefinition&) = delete;
+    TEAGldAuswDefinition& operator=(const TEAGldAuswDefinition&) = delete;
+
+    TEAGldAuswertung& Rec() { return *fRec; }
+    std::vector<std::unique_ptr<TSpalte>>& Spalten() { return fSpalten; }
+    std::vector<std::unique_ptr<TZeile>>& Zeilen() { return fZeilen; }
+    // The columns that are not deleted, in order.
+    std::vector<TSpalte*> Lebende() const;
+
+    // An empty evaluation with a GUID of its own and, unless it takes its columns from a column
+    // definition, the description column.
+    void New();
+    // Reads the evaluation with its rows and columns; false when there is none. A column
+    // definition loses the rows stored with it (removed at the next save).
+    bool Load(int32_t id);
+    // Marks the evaluation a column definition: no structure, no rows.
+    void InitSpaltendefinition();
+    // The next free code of the evaluations of the main structure, or of the column definitions.
+    int32_t GetNextCode();
+    // Writes the evaluation, its rows and columns (deleted ones removed) in one transaction.
+    void Save();
+
+    // The text file of the evaluation; reading a file into it revives or appends the columns in
+    // the file's order and deletes those beyond them. A field that must be a number and is not
+    // raises, the columns read until then keep their new values.
+    QStringList SaveToStrings() const;
+    void SaveToFile(const QString& fileName) const;
+    void LoadFromStrings(const QStringList& lines);
+    void LoadFromFile(const QString& fileName);
+
+    // A column line of the text file, and back (also for a row's data selection).
+    static QString SpalteAlsText(const TEAGldAuswSpalte& s, int position);
+    static void SpalteAusText(TEAGldAuswSpalte& s, const QString& line);
+
+    // The column definition of that GUID (its own, else the first following that template); 0
+    // when the client has none.
+    static int32_t ImportItSpaltenDef(const QString& basisGUID);
+
+private:
+    void beschreibungsSpalte();
+    std::unique_ptr<TEAGldAuswertung> fRec;
+    bool fNeu = true;
+    std::vector<std::unique_ptr<TSpalte>> fSpalten;
+    std::vector<std::unique_ptr<TZeile>> fZeilen;
+    std::vector<int32_t> fZeilenEntfernen;
+};
