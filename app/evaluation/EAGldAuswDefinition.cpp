@@ -622,14 +622,7 @@ void TEAGldAuswDefinition::LoadFromStrings(const QStringList& lines)
             // A format block belongs to the column read just before it.
             if (!zuletzt)
                 throw EConvertError(QStringLiteral("Formatierung ohne Spalte in der Auswertungsdatei."));
-            if (!zuletzt->Format) {
-                zuletzt->Format = std::make_unique<TEAFormatierungEx>();
-                zuletzt->Format->New(eafSpalte);
-            }
-            zuletzt->Format->LoadFromFile(leser);
-            QString ende;
-            if (!leser.Eof() && leser.Peek().startsWith(u'@'))
-                leser.ReadLine(ende);
+            FormatBlockLesen(zuletzt->Format, leser);
             continue;
         }
         if (zaehler < fSpalten.size()) {
@@ -650,6 +643,18 @@ void TEAGldAuswDefinition::LoadFromStrings(const QStringList& lines)
     }
     for (size_t i = zaehler; i < fSpalten.size(); ++i)
         fSpalten[i]->Geloescht = true;
+}
+
+void TEAGldAuswDefinition::FormatBlockLesen(std::unique_ptr<TEAFormatierungEx>& format, TEAFormatLeser& leser)
+{
+    if (!format) {
+        format = std::make_unique<TEAFormatierungEx>();
+        format->New(eafSpalte);
+    }
+    format->LoadFromFile(leser);
+    QString ende;
+    if (!leser.Eof() && leser.Peek().startsWith(u'@'))
+        leser.ReadLine(ende);
 }
 
 void TEAGldAuswDefinition::LoadFromFile(const QString& fileName) { LoadFromStrings(EAFormatDateiLesen(fileName)); }

@@ -62,6 +62,9 @@ public:
     // A column line of the text file, and back (also for a row's data selection).
     static QString SpalteAlsText(const TEAGldAuswSpalte& s, int position);
     static void SpalteAusText(TEAGldAuswSpalte& s, const QString& line);
+    // An own format set's block, read after its start line up to and including its end line;
+    // the set is made when there is none yet.
+    static void FormatBlockLesen(std::unique_ptr<TEAFormatierungEx>& format, TEAFormatLeser& leser);
 
     // The column definition of that GUID (its own, else the first following that template); 0
     // when the client has none.
