@@ -1,4 +1,5 @@
 #include "app/evaluation/EAGldAuswDefinition.h"
+#include "app/evaluation/EAGldAuswSpalteSimple.h"
 
 #include "app/structures/EAFormatVerweis.h"
 #include "app/structures/EAGliederungEx.h"
@@ -179,8 +180,8 @@ std::unique_ptr<TEAGldAuswSpalte> neueSpalte()
     s->fFuerDruck = s->fFuerBildschirm = s->fFuerExport = true;
     s->SUmNachbuchungen_Nr(eauMitUmNach);
     s->SSpezialspalte_Nr(essWerte);
-    s->SZeitModus_Von_Nr(easRelVonMonat);
-    s->SZeitModus_Bis_Nr(easRelBisMonat);
+    // The year up to the evaluation month.
+    SetMeToSimple(*s, szrJahr, szeNicht, 1);
     s->SExtKoreAusZeile_Nr(eskSachkonto);
     s->SUeberschrift1(spaltenDefault(0));
     s->SUeberschrift2(spaltenDefault(1));
@@ -376,6 +377,121 @@ void TEAGldAuswDefinition::Save()
             }
         }
     });
+}
+
+namespace {
+
+// A column record of its own with the texts of the source.
+std::unique_ptr<TEAGldAuswSpalte> spaltenKopie(TEAGldAuswSpalte& quelle)
+{
+    auto k = std::make_unique<TEAGldAuswSpalte>();
+    k->Init();
+    quelle.AssignTo(k.get());
+    k->fID = 0;
+    k->fFormelDaten_ID = k->fUeberschr1Daten_ID = k->fUeberschr2Daten_ID = k->fUeberschr3Daten_ID = k->fUeberschr4Daten_ID = 0;
+    k->fEACstFormatierung_ID = 0;
+    return k;
+}
+
+// A format set of its own with the options of the source.
+std::unique_ptr<TEAFormatierungEx> formatKopie(const std::unique_ptr<TEAFormatierungEx>& quelle)
+{
+    if (!hatOptionen(quelle))
+        return nullptr;
+    auto k = std::make_unique<TEAFormatierungEx>();
+    k->New(eafSpalte);
+    TEAFormatSchreiber text;
+    quelle->SaveToFile(text, false);
+    TEAFormatLeser leser(text);
+    k->LoadFromFile(leser);
+    return k;
+}
+
+} // namespace
+
+void TEAGldAuswDefinition::PrepareModel()
+{
+    TEAGldAuswertung& a = *fRec;
+    // The texts are read before their links go, so that the copy writes them as its own.
+    a.SUeberschrift1(a.LUeberschrift1());
+    a.SUeberschrift2(a.LUeberschrift2());
+    a.SUeberschrift3(a.LUeberschrift3());
+    a.SGesamtsummeText(a.LGesamtsummeText());
+    a.SKoreInfoText(a.LKoreInfoText());
+    a.SProfitSummeText(a.LProfitSummeText());
+    a.fUeberschr1Daten_ID = a.fUeberschr2Daten_ID = a.fUeberschr3Daten_ID = 0;
+    a.fGesamtsummeDaten_ID = a.fKoreInfoDaten_ID = a.fProfitSummeDaten_ID = 0;
+    a.fID = 0;
+    a.SGUID(NeueEAGldGUID());
+    a.SBase_GUID(QString());
+    a.SBase_Info(QString());
+    a.fBase_Version = 0;
+    a.fCode = GetNextCode();
+    fNeu = true;
+    fZeilenEntfernen.clear();
+    std::vector<std::unique_ptr<TSpalte>> spalten;
+    for (TSpalte* s : Lebende()) {
+        auto k = std::make_unique<TSpalte>();
+        k->Rec = spaltenKopie(*s->Rec);
+        k->Format = formatKopie(s->Format);
+        spalten.push_back(std::move(k));
+    }
+    fSpalten = std::move(spalten);
+    for (const auto& z : fZeilen) {
+        z->Rec->fID = 0;
+        z->Rec->fEACstAuswFormat_ID = 0;
+        z->Format = formatKopie(z->Format);
+        if (z->Daten)
+            z->Daten = spaltenKopie(*z->Daten);
+    }
+}
+
+void TEAGldAuswDefinition::SpaltenAusExtGldAuswertungKopieren()
+{
+    if (fRec->fSpaltenAusGldAusw_ID == 0)
+        return;
+    TEAGldAuswDefinition def;
+    if (def.Load(fRec->fSpaltenAusGldAusw_ID)) {
+        const std::vector<TSpalte*> eigene = Lebende();
+        for (TSpalte* s : def.Lebende()) {
+            // The definition's description column replaces one of this evaluation's own.
+            if (s->Rec->LSpezialspalte_Nr() == essBezeichnung)
+                for (TSpalte* e : eigene)
+                    if (e->Rec->LSpezialspalte_Nr() == essBezeichnung)
+                        e->Geloescht = true;
+            auto k = std::make_unique<TSpalte>();
+            k->Rec = spaltenKopie(*s->Rec);
+            k->Format = formatKopie(s->Format);
+            fSpalten.push_back(std::move(k));
+        }
+    }
+    fRec->fSpaltenAusGldAusw_ID = 0;
+}
+
+void TEAGldAuswDefinition::VorschlaegeAusSpaltenAusGldAuswertungKopieren()
+{
+    if (fRec->fSpaltenAusGldAusw_ID == 0)
+        return;
+    auto def = lesen<TEAGldAuswertung>(fRec->fSpaltenAusGldAusw_ID);
+    if (!def)
+        return;
+    TEAGldAuswertung& a = *fRec;
+    a.fFilterAktiv = def->fFilterAktiv;
+    a.fGesamtsummeBeiKore = def->fGesamtsummeBeiKore;
+    if (def->fDruck_Formular_ID != 0)
+        a.fDruck_Formular_ID = def->fDruck_Formular_ID;
+    if (a.LUeberschrift1() == seitenDefault(0))
+        a.SUeberschrift1(def->LUeberschrift1());
+    if (a.LUeberschrift2() == seitenDefault(1))
+        a.SUeberschrift2(def->LUeberschrift2());
+    if (a.LUeberschrift3() == seitenDefault(2))
+        a.SUeberschrift3(def->LUeberschrift3());
+    if (a.LGesamtsummeText() == kGesamtsummeDefault)
+        a.SGesamtsummeText(def->LGesamtsummeText());
+    if (a.LKoreInfoText() == kKoreInfoDefault)
+        a.SKoreInfoText(def->LKoreInfoText());
+    if (a.LProfitSummeText().isEmpty())
+        a.SProfitSummeText(def->LProfitSummeText());
 }
 
 // ---------------------------------------------------------------- text file

@@ -50,6 +50,14 @@ public:
     int32_t GetNextCode();
     // Writes the evaluation, its rows and columns (deleted ones removed) in one transaction.
     void Save();
+    // Turns the loaded evaluation into a new one of its own to be saved beside it: a new GUID,
+    // no template, the next code, and texts, rows, columns and own format sets its own.
+    void PrepareModel();
+    // The referenced column definition's columns become this evaluation's own; the reference goes.
+    void SpaltenAusExtGldAuswertungKopieren();
+    // From the referenced column definition: the filter, the grand total, its print form, and each
+    // text that still holds its default (the profit-centre label: that is empty).
+    void VorschlaegeAusSpaltenAusGldAuswertungKopieren();
 
     // The text file of the evaluation; reading a file into it revives or appends the columns in
     // the file's order and deletes those beyond them. A field that must be a number and is not

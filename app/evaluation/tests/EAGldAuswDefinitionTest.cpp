@@ -311,4 +311,72 @@ TEST_F(EAGldAuswDefinitionTest, AColumnDefinitionLosesTheRowsStoredWithIt)
     EXPECT_EQ(n, 0);
 }
 
+TEST_F(EAGldAuswDefinitionTest, AModelCopyWritesTextsAndFormatSetsOfItsOwn)
+{
+    const int32_t id = beispiel();
+    const QStringList quelleText = alsText(id);
+    TEAGldAuswDefinition kopie;
+    ASSERT_TRUE(kopie.Load(id));
+    const QString guid = kopie.Rec().LGUID();
+    const int32_t quellFormat = kopie.Lebende()[2]->Rec->fEACstFormatierung_ID;
+    kopie.PrepareModel();
+    // The copy's texts are edited and emptied, and its format set loses an option.
+    kopie.Rec().SUeberschrift3(QStringLiteral("= \"Kopie\""));
+    kopie.Rec().SProfitSummeText(QString());
+    kopie.Lebende()[1]->Rec->SUeberschrift3(QString());
+    kopie.Lebende()[2]->Format->FormatOption().GetItemAlive(0)->Delete();
+    kopie.Save();
+    EXPECT_NE(kopie.Rec().fID, id);
+    EXPECT_NE(kopie.Rec().LGUID(), guid);
+    EXPECT_EQ(+kopie.Rec().fCode, 2) << "the next code of the structure";
+    EXPECT_EQ(alsText(id), quelleText) << "the source keeps its texts and format set";
+    EXPECT_EQ(optionen(quellFormat), 2);
+    TEAGldAuswDefinition wieder;
+    ASSERT_TRUE(wieder.Load(kopie.Rec().fID));
+    EXPECT_EQ(wieder.Rec().LUeberschrift3(), QStringLiteral("= \"Kopie\""));
+    ASSERT_EQ(wieder.Lebende().size(), 3u);
+    EXPECT_NE(wieder.Lebende()[2]->Rec->fEACstFormatierung_ID, quellFormat);
+    EXPECT_EQ(optionen(wieder.Lebende()[2]->Rec->fEACstFormatierung_ID), 1);
+    ASSERT_EQ(wieder.Zeilen().size(), 1u);
+    EXPECT_EQ(wieder.Zeilen()[0]->Rec->fEAGliederung_ID, guv->fID);
+}
+
+TEST_F(EAGldAuswDefinitionTest, AReferencedColumnDefinitionGivesItsColumnsAndItsProposals)
+{
+    const int32_t id = beispiel();
+    TEAGldAuswDefinition def;
+    ASSERT_TRUE(def.Load(id));
+    def.InitSpaltendefinition();
+    def.Rec().fCode = 1;
+    def.Rec().SGesamtsummeText(QStringLiteral("= \"Summe aller\""));
+    def.Save();
+    const QStringList spaltenDerDefinition = def.SaveToStrings().mid(1);
+
+    TEAGldAuswDefinition a;
+    a.New();
+    a.Rec().fEAGliederung_ID = guv->fID;
+    a.Rec().fEAGliederung_Code = guv->fPosIndex;
+    a.Rec().fCode = 4;
+    a.Rec().fSpaltenAusGldAusw_ID = id;
+    a.Rec().fGesamtsummeBeiKore = true;
+    a.Rec().SUeberschrift1(QStringLiteral("= \"eigene\""));
+    a.VorschlaegeAusSpaltenAusGldAuswertungKopieren();
+    EXPECT_FALSE(a.Rec().fFilterAktiv);
+    EXPECT_FALSE(a.Rec().fGesamtsummeBeiKore);
+    EXPECT_EQ(a.Rec().LUeberschrift1(), QStringLiteral("= \"eigene\"")) << "a text of its own stays";
+    EXPECT_EQ(a.Rec().LGesamtsummeText(), QStringLiteral("= \"Summe aller\"")) << "a default is taken over";
+    EXPECT_EQ(a.Rec().LProfitSummeText(), QStringLiteral("= \"Profitcenter\""));
+    a.SpaltenAusExtGldAuswertungKopieren();
+    EXPECT_EQ(a.Rec().fSpaltenAusGldAusw_ID, 0);
+    a.Save();
+    TEAGldAuswDefinition wieder;
+    ASSERT_TRUE(wieder.Load(a.Rec().fID));
+    QStringList spalten = wieder.SaveToStrings().mid(1);
+    ASSERT_EQ(spalten.size(), spaltenDerDefinition.size()) << spalten.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < spalten.size(); ++i)
+        EXPECT_EQ(spalten[i].section(u'\t', i == 4 ? 1 : 0).toStdString(), spaltenDerDefinition[i].section(u'\t', i == 4 ? 1 : 0).toStdString())
+            << "line " << i;
+    EXPECT_NE(wieder.Lebende()[2]->Rec->fEACstFormatierung_ID, def.Lebende()[2]->Rec->fEACstFormatierung_ID);
+}
+
 } // namespace
