@@ -250,6 +250,7 @@ void TEAGldAuswDefinition::beschreibungsSpalte()
 
 bool TEAGldAuswDefinition::Load(int32_t id)
 {
+    fKoreFix.reset();
     auto a = lesen<TEAGldAuswertung>(id);
     if (!a)
         return false;
@@ -492,6 +493,61 @@ void TEAGldAuswDefinition::VorschlaegeAusSpaltenAusGldAuswertungKopieren()
         a.SKoreInfoText(def->LKoreInfoText());
     if (a.LProfitSummeText().isEmpty())
         a.SProfitSummeText(def->LProfitSummeText());
+}
+
+TEAGldAuswDefinition::TKoreFix TEAGldAuswDefinition::FillHasFixKoreSachkontoProfitcenter(bool istAuswertung)
+{
+    if (istAuswertung && fRec->fSpaltenAusGldAusw_ID != 0) {
+        TEAGldAuswDefinition def;
+        if (def.Load(fRec->fSpaltenAusGldAusw_ID))
+            return def.FillHasFixKoreSachkontoProfitcenter(false);
+    }
+    if (fKoreFix)
+        return *fKoreFix;
+    TKoreFix f;
+    for (TSpalte* s : Lebende()) {
+        if (s->Rec->LSpezialspalte_Nr() == essBezeichnung)
+            continue;
+        switch (s->Rec->LExtKoreAusZeile_Nr()) {
+        case eskSachkonto: f.EinSachkontoFix = true; break;
+        case eskAusZeile:
+            f.NurSachkonto = false;
+            f.KoreFix = false;
+            break;
+        default:
+            f.NurSachkonto = false;
+            f.EinKoreFix = true;
+            break;
+        }
+        if (s->Rec->fExtPrfAusZeile)
+            f.ProfitFix = false;
+    }
+    fKoreFix = f;
+    return f;
+}
+
+bool TEAGldAuswDefinition::KoartFilterErlaubt() const
+{
+    if (fZeilen.empty())
+        return false;
+    // Level by level below the root, by each line's children.
+    std::vector<int32_t> ebene {fZeilen.front()->Rec->fEAGliederung_ID};
+    constexpr int32_t klein = std::numeric_limits<int32_t>::min();
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    while (!ebene.empty()) {
+        std::vector<int32_t> naechste;
+        for (int32_t eltern : ebene) {
+            g.SetKeyVorgaengerIDPosIndexID(eltern, klein, klein);
+            for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fVorgaenger_ID == eltern; g.GetPB()->Next()) {
+                if (g.LExtDatenArt_Nr() == eaaKoart || g.LExtDatenArt_Nr() == eaaKoartGld)
+                    return true;
+                naechste.push_back(g.fID);
+            }
+        }
+        ebene = std::move(naechste);
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- text file

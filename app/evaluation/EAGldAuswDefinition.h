@@ -10,6 +10,7 @@
 #include <QtCore/QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TEAGldAuswDefinition {
@@ -59,6 +60,18 @@ public:
     // text that still holds its default (the profit-centre label: that is empty).
     void VorschlaegeAusSpaltenAusGldAuswertungKopieren();
 
+    // Which dimensions the columns read (description columns left out): only G/L accounts, cost
+    // accounting fixed by the columns, profit centres fixed by them, some column fixed to G/L
+    // accounts, some to a cost dimension. For an evaluation (istAuswertung) that takes its columns
+    // from a column definition, the definition's answer. Kept until the next load.
+    struct TKoreFix {
+        bool NurSachkonto = true, KoreFix = true, ProfitFix = true, EinSachkontoFix = false, EinKoreFix = false;
+    };
+    TKoreFix FillHasFixKoreSachkontoProfitcenter(bool istAuswertung);
+    // The structure of the first row has, below its root, a line of cost types or of a cost-type
+    // structure: the evaluation may filter by cost type.
+    bool KoartFilterErlaubt() const;
+
     // The text file of the evaluation; reading a file into it revives or appends the columns in
     // the file's order and deletes those beyond them. A field that must be a number and is not
     // raises, the columns read until then keep their new values.
@@ -85,4 +98,5 @@ private:
     std::vector<std::unique_ptr<TSpalte>> fSpalten;
     std::vector<std::unique_ptr<TZeile>> fZeilen;
     std::vector<int32_t> fZeilenEntfernen;
+    std::optional<TKoreFix> fKoreFix;
 };

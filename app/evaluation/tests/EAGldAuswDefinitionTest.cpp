@@ -13,6 +13,9 @@
 
 #include <QtCore/QFile>
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 class EAGldAuswDefinitionTest : public MandantFixture {
@@ -377,6 +380,89 @@ TEST_F(EAGldAuswDefinitionTest, AReferencedColumnDefinitionGivesItsColumnsAndIts
         EXPECT_EQ(spalten[i].section(u'\t', i == 4 ? 1 : 0).toStdString(), spaltenDerDefinition[i].section(u'\t', i == 4 ? 1 : 0).toStdString())
             << "line " << i;
     EXPECT_NE(wieder.Lebende()[2]->Rec->fEACstFormatierung_ID, def.Lebende()[2]->Rec->fEACstFormatierung_ID);
+}
+
+TEST_F(EAGldAuswDefinitionTest, TheColumnsSayWhichDimensionsTheyFix)
+{
+    struct Fall {
+        std::vector<std::pair<TEAGldSpalteMitKstKtr, bool>> spalten; // dimension, profit centre from the row
+        bool nurSachkonto, koreFix, profitFix, einSachkonto, einKore;
+    };
+    const Fall faelle[] = {
+        {{}, true, true, true, false, false},
+        {{{eskSachkonto, false}}, true, true, true, true, false},
+        {{{eskSachkonto, false}, {eskKst, false}}, false, true, true, true, true},
+        {{{eskKoart, true}}, false, true, false, false, true},
+        {{{eskAusZeile, false}, {eskKtr, false}}, false, false, true, false, true},
+    };
+    for (size_t i = 0; i < std::size(faelle); ++i) {
+        const Fall& f = faelle[i];
+        TEAGldAuswDefinition d;
+        d.New();
+        // The description column reads nothing and counts for nothing.
+        d.Lebende()[0]->Rec->SExtKoreAusZeile_Nr(eskKst);
+        for (auto [art, prf] : f.spalten) {
+            auto s = std::make_unique<TEAGldAuswDefinition::TSpalte>();
+            s->Rec = std::make_unique<TEAGldAuswSpalte>();
+            s->Rec->Init();
+            s->Rec->SExtKoreAusZeile_Nr(art);
+            s->Rec->fExtPrfAusZeile = prf;
+            d.Spalten().push_back(std::move(s));
+        }
+        const auto k = d.FillHasFixKoreSachkontoProfitcenter(false);
+        EXPECT_EQ(k.NurSachkonto, f.nurSachkonto) << i;
+        EXPECT_EQ(k.KoreFix, f.koreFix) << i;
+        EXPECT_EQ(k.ProfitFix, f.profitFix) << i;
+        EXPECT_EQ(k.EinSachkontoFix, f.einSachkonto) << i;
+        EXPECT_EQ(k.EinKoreFix, f.einKore) << i;
+    }
+    // An evaluation answers for the column definition whose columns it takes.
+    TEAGldAuswDefinition def;
+    def.New();
+    def.InitSpaltendefinition();
+    def.Rec().fCode = 1;
+    auto s = std::make_unique<TEAGldAuswDefinition::TSpalte>();
+    s->Rec = std::make_unique<TEAGldAuswSpalte>();
+    s->Rec->Init();
+    s->Rec->SExtKoreAusZeile_Nr(eskKtr);
+    def.Spalten().push_back(std::move(s));
+    def.Save();
+    TEAGldAuswDefinition a;
+    a.New();
+    a.Rec().fSpaltenAusGldAusw_ID = def.Rec().fID;
+    EXPECT_TRUE(a.FillHasFixKoreSachkontoProfitcenter(true).EinKoreFix);
+    EXPECT_FALSE(a.FillHasFixKoreSachkontoProfitcenter(false).EinKoreFix) << "its own columns fix nothing";
+}
+
+TEST_F(EAGldAuswDefinitionTest, ACostTypeFilterNeedsACostTypeLineInTheFirstRowsStructure)
+{
+    TEAGldAuswDefinition d;
+    ASSERT_TRUE(d.Load(beispiel()));
+    EXPECT_FALSE(d.KoartFilterErlaubt());
+    const auto summe = qktest::MandantTestDb::Insert<TEAGliederung>([&](TEAGliederung& g) {
+        g.SArt_Nr(gtGuV);
+        g.fRoot_ID = guv->fID;
+        g.fVorgaenger_ID = guv->fID;
+        g.fPosIndex = 101;
+        g.SGUID(QStringLiteral("{00000000-0000-0000-0000-000000000101}"));
+        g.SLinearSort(QStringLiteral("0101"));
+        g.SBezeichnung(QStringLiteral("Summe"));
+    });
+    EXPECT_FALSE(d.KoartFilterErlaubt());
+    qktest::MandantTestDb::Insert<TEAGliederung>([&](TEAGliederung& g) {
+        g.SArt_Nr(gtGuV);
+        g.fRoot_ID = guv->fID;
+        g.fVorgaenger_ID = summe->fID;
+        g.SExtDatenArt_Nr(eaaKoartGld);
+        g.fPosIndex = 102;
+        g.SGUID(QStringLiteral("{00000000-0000-0000-0000-000000000102}"));
+        g.SLinearSort(QStringLiteral("01010102"));
+        g.SBezeichnung(QStringLiteral("Kostenarten"));
+    });
+    EXPECT_TRUE(d.KoartFilterErlaubt()) << "at any depth";
+    TEAGldAuswDefinition ohneZeilen;
+    ohneZeilen.New();
+    EXPECT_FALSE(ohneZeilen.KoartFilterErlaubt());
 }
 
 } // namespace
