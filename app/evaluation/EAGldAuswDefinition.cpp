@@ -526,6 +526,68 @@ TEAGldAuswDefinition::TKoreFix TEAGldAuswDefinition::FillHasFixKoreSachkontoProf
     return f;
 }
 
+TEAGldAuswDefinition::TZeilenArten TEAGldAuswDefinition::FillHasKoreSachkonto(const TZeile& zeile)
+{
+    TZeilenArten a;
+    const bool zeileSachkonto = !zeile.Daten || zeile.Daten->LExtKoreAusZeile_Nr() == eskSachkonto;
+    for (TSpalte* s : Lebende()) {
+        if (s->Rec->LSpezialspalte_Nr() == essBezeichnung)
+            continue;
+        const TEAGldSpalteMitKstKtr art = s->Rec->LExtKoreAusZeile_Nr();
+        if (art == eskSachkonto || (art == eskAusZeile && zeileSachkonto))
+            a.hasSachkonto = true;
+        else
+            a.hasKore = true;
+        const QString h4 = s->Rec->LUeberschrift4();
+        if (!h4.isEmpty() && h4 != spaltenDefault(3))
+            a.hasUeberschrift4 = true;
+    }
+    return a;
+}
+
+void TEAGldAuswDefinition::UpdateEAGliederungToZeilen()
+{
+    for (const auto& z : fZeilen)
+        z->Rec->fEAGliederung_ID = fRec->fEAGliederung_ID;
+}
+
+TEAGldAuswSpalte& TEAGldAuswDefinition::ZeilenDaten(TZeile& zeile)
+{
+    if (!zeile.Daten) {
+        zeile.Daten = neueSpalte();
+        zeile.Daten->SBezeichnung(QStringLiteral("Datenauswahl für Zeile"));
+    }
+    return *zeile.Daten;
+}
+
+int32_t TEAGldAuswDefinition::FindImportItSpalten(const QString& basisGUID, int32_t gliederungCode)
+{
+    std::vector<int32_t> ids;
+    {
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyCode(gliederungCode, 0);
+        for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.fEAGliederung_Code == gliederungCode; a.GetPB()->Next())
+            ids.push_back(a.fID);
+    }
+    int32_t nachVorbild = 0;
+    for (int32_t id : ids) {
+        auto a = lesen<TEAGldAuswertung>(id);
+        if (!a)
+            continue;
+        if (a->LGUID() != a->LGUID().toUpper() || a->LBase_GUID() != a->LBase_GUID().toUpper()) {
+            a->SGUID(a->LGUID().toUpper());
+            a->SBase_GUID(a->LBase_GUID().toUpper());
+            RunInTransaction([&] { a->GetPB()->Update(); });
+        }
+        if (a->LGUID() == basisGUID)
+            return id;
+        if (nachVorbild == 0 && a->LBase_GUID() == basisGUID)
+            nachVorbild = id;
+    }
+    return nachVorbild;
+}
+
 bool TEAGldAuswDefinition::KoartFilterErlaubt() const
 {
     if (fZeilen.empty())

@@ -68,6 +68,19 @@ public:
         bool NurSachkonto = true, KoreFix = true, ProfitFix = true, EinSachkontoFix = false, EinKoreFix = false;
     };
     TKoreFix FillHasFixKoreSachkontoProfitcenter(bool istAuswertung);
+    // Over the columns except description columns, for the row: one reads G/L accounts, one
+    // reads cost accounting, one has a heading 4 that is neither empty nor its default.
+    struct TZeilenArten {
+        bool hasKore = false, hasSachkonto = false, hasUeberschrift4 = false;
+    };
+    TZeilenArten FillHasKoreSachkonto(const TZeile& zeile);
+    // Every row shows the evaluation's main structure.
+    void UpdateEAGliederungToZeilen();
+    // The row's data selection, made when it has none: the year up to the evaluation month.
+    TEAGldAuswSpalte& ZeilenDaten(TZeile& zeile);
+    // The evaluation of the structure code with that GUID, else the first following that
+    // template; 0 for none. GUIDs written in lower case are stored again in upper case.
+    static int32_t FindImportItSpalten(const QString& basisGUID, int32_t gliederungCode);
     // The structure of the first row has, below its root, a line of cost types or of a cost-type
     // structure: the evaluation may filter by cost type.
     bool KoartFilterErlaubt() const;

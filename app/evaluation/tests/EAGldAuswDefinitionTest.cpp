@@ -14,6 +14,7 @@
 #include <QtCore/QFile>
 
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -432,6 +433,72 @@ TEST_F(EAGldAuswDefinitionTest, TheColumnsSayWhichDimensionsTheyFix)
     a.Rec().fSpaltenAusGldAusw_ID = def.Rec().fID;
     EXPECT_TRUE(a.FillHasFixKoreSachkontoProfitcenter(true).EinKoreFix);
     EXPECT_FALSE(a.FillHasFixKoreSachkontoProfitcenter(false).EinKoreFix) << "its own columns fix nothing";
+}
+
+TEST_F(EAGldAuswDefinitionTest, ARowReadsAccountsOrCostAccountingByItsColumnsAndItsDataSelection)
+{
+    struct Fall {
+        TEAGldSpalteMitKstKtr spalte;
+        std::optional<TEAGldSpalteMitKstKtr> zeile; // the row's data selection
+        const char* ue4;
+        bool kore, sachkonto, ue4Gesetzt;
+    };
+    const Fall faelle[] = {
+        {eskSachkonto, std::nullopt, "=\"\"", false, true, false},
+        {eskAusZeile, std::nullopt, "", false, true, false},
+        {eskAusZeile, eskKst, "= \"Kst\"", true, false, true},
+        {eskKoart, eskSachkonto, "=\"\"", true, false, false},
+    };
+    for (size_t i = 0; i < std::size(faelle); ++i) {
+        const Fall& f = faelle[i];
+        TEAGldAuswDefinition d;
+        d.New();
+        d.Lebende()[0]->Rec->SUeberschrift4(QStringLiteral("= \"nicht gezählt\""));
+        auto s = std::make_unique<TEAGldAuswDefinition::TSpalte>();
+        s->Rec = std::make_unique<TEAGldAuswSpalte>();
+        s->Rec->Init();
+        s->Rec->SExtKoreAusZeile_Nr(f.spalte);
+        s->Rec->SUeberschrift4(QString::fromUtf8(f.ue4));
+        d.Spalten().push_back(std::move(s));
+        TEAGldAuswDefinition::TZeile z;
+        if (f.zeile)
+            d.ZeilenDaten(z).SExtKoreAusZeile_Nr(*f.zeile);
+        const auto a = d.FillHasKoreSachkonto(z);
+        EXPECT_EQ(a.hasKore, f.kore) << i;
+        EXPECT_EQ(a.hasSachkonto, f.sachkonto) << i;
+        EXPECT_EQ(a.hasUeberschrift4, f.ue4Gesetzt) << i;
+    }
+    TEAGldAuswDefinition d;
+    d.New();
+    TEAGldAuswDefinition::TZeile z;
+    EXPECT_EQ(d.ZeilenDaten(z).LBezeichnung(), QStringLiteral("Datenauswahl für Zeile"));
+    EXPECT_EQ(&d.ZeilenDaten(z), z.Daten.get()) << "made once";
+}
+
+TEST_F(EAGldAuswDefinitionTest, AnEvaluationOfAStructureIsFoundByItsGUIDOrItsTemplate)
+{
+    const int32_t id = beispiel();
+    TEAGldAuswertung a;
+    a.SetKeyID(id);
+    a.GetPB()->Curr();
+    a.SGUID(QStringLiteral("{abcdef00-0000-0000-0000-000000000001}"));
+    a.SBase_GUID(QStringLiteral("{abcdef00-0000-0000-0000-0000000000b1}"));
+    a.GetPB()->Update();
+    EXPECT_EQ(TEAGldAuswDefinition::FindImportItSpalten(QStringLiteral("{ABCDEF00-0000-0000-0000-000000000001}"), guv->fPosIndex), id);
+    EXPECT_EQ(TEAGldAuswDefinition::FindImportItSpalten(QStringLiteral("{ABCDEF00-0000-0000-0000-0000000000B1}"), guv->fPosIndex), id);
+    EXPECT_EQ(TEAGldAuswDefinition::FindImportItSpalten(QStringLiteral("{ABCDEF00-0000-0000-0000-000000000001}"), guv->fPosIndex + 1), 0)
+        << "another structure's evaluations";
+    TEAGldAuswertung wieder;
+    wieder.SetKeyID(id);
+    wieder.GetPB()->Curr();
+    EXPECT_EQ(wieder.LGUID(), QStringLiteral("{ABCDEF00-0000-0000-0000-000000000001}")) << "stored again in upper case";
+
+    TEAGldAuswDefinition d;
+    ASSERT_TRUE(d.Load(id));
+    ASSERT_EQ(d.Zeilen().size(), 1u);
+    d.Zeilen()[0]->Rec->fEAGliederung_ID = 0;
+    d.UpdateEAGliederungToZeilen();
+    EXPECT_EQ(d.Zeilen()[0]->Rec->fEAGliederung_ID, guv->fID);
 }
 
 TEST_F(EAGldAuswDefinitionTest, ACostTypeFilterNeedsACostTypeLineInTheFirstRowsStructure)
