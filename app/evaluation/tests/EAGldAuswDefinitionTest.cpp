@@ -501,6 +501,40 @@ TEST_F(EAGldAuswDefinitionTest, AnEvaluationOfAStructureIsFoundByItsGUIDOrItsTem
     EXPECT_EQ(d.Zeilen()[0]->Rec->fEAGliederung_ID, guv->fID);
 }
 
+TEST_F(EAGldAuswDefinitionTest, ThePrintFormTravelsByCodeAndOriginAndIsFoundDownToTheStandard)
+{
+    auto formular = [](int code, TFormularHerkunft h) {
+        return qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+                   f.fListen_ID = 108;
+                   f.fCode = code;
+                   f.SHerkunft_Nr(h);
+                   f.SVariante(QStringLiteral("Form %1").arg(code));
+               })->fID;
+    };
+    const int32_t standard = formular(5, fhStandard);
+    const int32_t eigenes = formular(7, fhSpezifisch);
+    TEAGldAuswDefinition d;
+    ASSERT_TRUE(d.Load(beispiel()));
+    d.Rec().fDruck_Formular_ID = eigenes;
+    const QStringList kopf = d.SaveToStrings().first().split(u'\t');
+    EXPECT_EQ(kopf[6], QStringLiteral("7"));
+    EXPECT_EQ(kopf[7], QStringLiteral("Spe"));
+    struct Fall {
+        const char *code, *herkunft;
+        int32_t erwartet;
+    };
+    for (const Fall& f : {Fall {"7", "Spe", eigenes}, Fall {"5", "Glo", standard}, Fall {"5", "", standard}, Fall {"7", "Std", 0},
+                          Fall {"9", "Spe", 0}, Fall {"x", "Spe", 0}}) {
+        QStringList k = kopf;
+        k[6] = QString::fromLatin1(f.code);
+        k[7] = QString::fromLatin1(f.herkunft);
+        TEAGldAuswDefinition e;
+        e.New();
+        e.LoadFromStrings({k.join(u'\t')});
+        EXPECT_EQ(e.Rec().fDruck_Formular_ID, f.erwartet) << f.code << " " << f.herkunft;
+    }
+}
+
 TEST_F(EAGldAuswDefinitionTest, ACostTypeFilterNeedsACostTypeLineInTheFirstRowsStructure)
 {
     TEAGldAuswDefinition d;
