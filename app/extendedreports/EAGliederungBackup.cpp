@@ -18,6 +18,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <map>
 
@@ -215,6 +216,47 @@ void zeilenAusText(TEAGldAuswDefinition& d, const QStringList& text, const QHash
     zeilen.erase(std::remove_if(zeilen.begin(), zeilen.end(), [](const auto& z) { return z->Rec->fEAGliederung_ID == 0; }), zeilen.end());
 }
 
+// The own format sets of a structure's lines, which its text form does not carry: per line its
+// GUID followed by the set as a block.
+QStringList eigeneFormateAlsText(const TEAGliederungEx& tree, QSet<int32_t>& ids)
+{
+    QStringList text;
+    std::function<void(const TEAGliederungEx*)> walk = [&](const TEAGliederungEx* n) {
+        if (const int32_t id = n->Rec().fEACstFormatierung_ID; id != 0 && !n->MyGUID().isEmpty()) {
+            TEAFormatierungEx f;
+            f.Load(id);
+            text << QStringLiteral("L\t") + n->MyGUID();
+            f.SaveToFile(text, true);
+            ids.insert(id);
+        }
+        for (const TEAGliederungEx* k : n->Lebende())
+            walk(k);
+    };
+    walk(&tree);
+    return text;
+}
+
+// Each line named gets a new own format set with the options of its block.
+void eigeneFormateAusText(TEAGliederungEx& tree, const QStringList& text)
+{
+    TEAFormatLeser leser(text);
+    QString line;
+    while (leser.ReadLine(line)) {
+        if (!line.startsWith(QLatin1String("L\t")) || !leser.Peek().startsWith(u'@'))
+            throw Exception(QStringLiteral("Ungültige Zeile: \"%1\"").arg(line));
+        QString start;
+        leser.ReadLine(start);
+        std::unique_ptr<TEAFormatierungEx> f;
+        TEAGldAuswDefinition::FormatBlockLesen(f, leser);
+        TEAGliederungEx* l = tree.SearchByGUID(line.mid(2));
+        if (!l)
+            continue;
+        f->Rec()->fCode = 0;
+        f->Save();
+        l->Rec().fEACstFormatierung_ID = f->Rec()->fID;
+    }
+}
+
 // An evaluation that came with a structure: its code, GUID, text file and rows.
 struct TAuswEintrag {
     int code = 0;
@@ -321,8 +363,10 @@ void TEAGliederungBackup::StartBackup()
         const TEAGldZeile& rec = tree.Rec();
         const QString guid = tree.MyGUID();
         vorlagenMitnehmen(w, vorlagen, {rec.LRoot_Base_GUID(), guid});
-        // The structure as template: its text form, its evaluations and its description.
-        TTeilDateien dateien {{QStringLiteral("gld.txt"), tree.SaveToStrings()}};
+        // The structure as template: its text form, its lines' own format sets, its evaluations
+        // and its description.
+        TTeilDateien dateien {{QStringLiteral("gld.txt"), tree.SaveToStrings()},
+                              {QStringLiteral("eigeneFormate.txt"), eigeneFormateAlsText(tree, eigeneFormate)}};
         QStringList index;
         for (int32_t id : auswertungenJeGld[r.id]) {
             TEAGldAuswDefinition d;
@@ -428,7 +472,11 @@ void TEAGliederungBackup::StartRestore(bool vorherLeeren)
             throw Exception(QStringLiteral("Ungültige Zeile: \"%1\"").arg(z));
         eintraege.push_back(e);
     }
-    std::vector<std::pair<QStringList, TGldEintrag*>> baeume;
+    struct TBaum {
+        QStringList zeilen, eigeneFormate;
+        TGldEintrag* e;
+    };
+    std::vector<TBaum> baeume;
     for (TGldEintrag& e : eintraege) {
         auto dateien = teilLesen(w, w.filePath(QStringLiteral("GLD/") + e.guid + QStringLiteral(".zip")), QStringLiteral("gld.txt"),
                                  QStringLiteral("OrigRootCode"), e.posIndex);
@@ -444,7 +492,7 @@ void TEAGliederungBackup::StartRestore(bool vorherLeeren)
                 throw Exception(QStringLiteral("Ungültige Zeile: \"%1\"").arg(l));
             e.auswertungen.push_back({zahl(f[0]), f[1], dateien[stamm + QStringLiteral(".txt")], dateien[stamm + QStringLiteral(".zeilen")]});
         }
-        baeume.emplace_back(dateien[QStringLiteral("gld.txt")], &e);
+        baeume.push_back({dateien[QStringLiteral("gld.txt")], dateien[QStringLiteral("eigeneFormate.txt")], &e});
     }
 
     // Format sets: an archive from before they were backed up has no index of them.
@@ -545,9 +593,10 @@ void TEAGliederungBackup::StartRestore(bool vorherLeeren)
         }
         QHash<QString, int32_t> roots;
         QHash<QString, int32_t> rootCodes;
-        for (auto& [zeilen, e] : baeume) {
+        for (auto& [zeilen, eigene, e] : baeume) {
             TEAGliederungEx tree;
             tree.LoadFromStrings(zeilen, false);
+            eigeneFormateAusText(tree, eigene);
             // The text form does not carry the deleted-lines group's mark; it is the group of
             // that name at the end of the root's groups.
             const auto gruppen = tree.Lebende();
@@ -565,13 +614,13 @@ void TEAGliederungBackup::StartRestore(bool vorherLeeren)
             roots.insert(e->guid.toUpper(), tree.Rec().fID);
             rootCodes.insert(e->guid.toUpper(), e->posIndex);
         }
-        for (const auto& [zeilen, e] : baeume)
-            for (const TAuswEintrag& a : e->auswertungen) {
+        for (const TBaum& b : baeume)
+            for (const TAuswEintrag& a : b.e->auswertungen) {
                 TEAGldAuswDefinition d;
                 d.New();
                 TEAGldAuswertung& r = d.Rec();
-                r.fEAGliederung_ID = roots.value(e->guid.toUpper());
-                r.fEAGliederung_Code = rootCodes.value(e->guid.toUpper());
+                r.fEAGliederung_ID = roots.value(b.e->guid.toUpper());
+                r.fEAGliederung_Code = rootCodes.value(b.e->guid.toUpper());
                 r.fCode = a.code;
                 r.SGUID(a.guid);
                 d.LoadFromStrings(a.text);

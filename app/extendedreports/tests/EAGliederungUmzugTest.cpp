@@ -168,6 +168,35 @@ void zeileMitFormat(const QString& formatGUID, bool setzen)
     EXPECT_EQ(f.LBase_GUID(), formatGUID);
 }
 
+// The first line of the balance sheet with a format set of its own; its options, as text.
+QStringList eigenesZeilenFormat(bool anlegen)
+{
+    TEAGliederungEx bilanz;
+    EXPECT_TRUE(bilanz.Laden(gtBilanz, 1));
+    if (bilanz.Lebende().empty())
+        return {};
+    TEAGliederungEx* l = bilanz.Lebende().front();
+    if (anlegen) {
+        TEAFormatierungEx f;
+        f.New(eafReihe);
+        f.Rec()->fCode = 0;
+        TEAFormatOptionEx* o = f.FormatOption().Add();
+        o->New();
+        o->Rec()->fOption = eaftFont_Underline;
+        o->Rec()->SWert(QStringLiteral("J"));
+        f.Save();
+        l->Rec().fEACstFormatierung_ID = f.Rec()->fID;
+        bilanz.Speichern();
+    }
+    if (l->Rec().fEACstFormatierung_ID == 0)
+        return {};
+    TEAFormatierungEx f;
+    f.Load(l->Rec().fEACstFormatierung_ID);
+    TEAFormatSchreiber text;
+    f.SaveToFile(text, false);
+    return text.mid(1);
+}
+
 class GliederungUmzug : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -246,6 +275,8 @@ TEST_F(GliederungUmzug, AllStructuresBackedUpThroughTheMenuAreRestoredIntoAnothe
     formatSatzAnlegen(eafReihe, 12, QString(), {{-1, eaftFont_Size, QStringLiteral("9"), QString()}});
     const QString reihenSatz = QStringLiteral("{1111F0F0-0000-0000-0000-000000000012}");
     zeileMitFormat(reihenSatz, true);
+    const QStringList eigenesFormat = eigenesZeilenFormat(true);
+    ASSERT_EQ(eigenesFormat.size(), 1);
     auswertungenAnlegen();
     if (HasFatalFailure())
         return;
@@ -277,6 +308,7 @@ TEST_F(GliederungUmzug, AllStructuresBackedUpThroughTheMenuAreRestoredIntoAnothe
     }
     eigeneBilanzPruefen(QStringLiteral("Eigene Bilanz, Stand 1. März"));
     zeileMitFormat(reihenSatz, false);
+    EXPECT_EQ(eigenesZeilenFormat(false), eigenesFormat) << "the line keeps its own format set";
 
     const auto auswertungenNachher = auswertungStand();
     ASSERT_EQ(auswertungenNachher.size(), auswertungenVorher.size());

@@ -110,7 +110,8 @@ inline void formatSatzAnlegen(TEAFormatgruppe gruppe, int32_t code, const QStrin
 }
 
 // Every format set of the client: (group, code) -> GUID, template links and its exchange text.
-// The own sets of evaluation columns and rows belong to their evaluations and are left out.
+// The own sets of structure lines and of evaluation columns and rows belong to their owners and
+// are left out.
 inline std::map<std::pair<int, int>, QStringList> formatStand()
 {
     std::map<std::pair<int, int>, QStringList> s;
@@ -123,6 +124,10 @@ inline std::map<std::pair<int, int>, QStringList> formatStand()
     z.GetPB()->SetStatusFilter({4, 9});
     for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
         eigene.insert(z.fEACstAuswFormat_ID);
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+        eigene.insert(g.fEACstFormatierung_ID);
     TEAFormatierung f;
     f.GetPB()->SetStatusFilter({4, 9});
     std::vector<int32_t> ids;
