@@ -1,6 +1,7 @@
 #pragma once
 // Backup and restore of all report structures of a client in one archive (".bwa"): each
-// structure travels as a template archive under "GLD" with the evaluations that belong to it,
+// structure travels as a template archive under "GLD" with its lines' own format sets and the
+// evaluations that belong to it,
 // "gld.info" lists them in restore order (basis structures first, form layouts last) with the
 // links to their standard templates; each format set travels as its exchange file under "FMT"
 // ("fmt.info"), each column definition as its text file under "SPA" ("spa.info"), and
