@@ -459,7 +459,7 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
     resize(640, 480);
 }
 
-void TfmEAGldAuswSpalteD::SetItm(TEAGldAuswDefSpalte* spalte)
+void TfmEAGldAuswSpalteD::SetItm(TEAGldAuswDefinition::TSpalte* spalte)
 {
     fOrigItm = spalte;
     if (spalte)
@@ -786,14 +786,17 @@ QStringList TfmEAGldAuswSpalteD::FormelVariablen() const
 void TfmEAGldAuswSpalteD::zeilenDatenEinschraenken()
 {
     bool koreFix = true, profitFix = true;
-    if (mgr)
-        mgr->FillHasFixKoreSachkontoProfitcenter(koreFix, profitFix, true);
+    if (mgr) {
+        const auto fix = mgr->FillHasFixKoreSachkontoProfitcenter(true);
+        koreFix = fix.KoreFix;
+        profitFix = fix.ProfitFix;
+    }
     rbPrf->setEnabled(!profitFix);
     for (QWidget* w : std::initializer_list<QWidget*> {rbKoart, rbKst, rbKtr, rbKostenrechnung})
         w->setEnabled(!koreFix);
     bool nurKore = false;
     if (mgr)
-        if (TEAGldAuswDefZeile* z = mgr->GetZeileAlive(0)) {
+        if (TEAGldAuswDefinition::TZeile* z = mgr->GetZeileAlive(0)) {
             TBaseEAGliederung g;
             if (gldLesen(g, z->Rec->fEAGliederung_ID))
                 nurKore = TEAGliederungDatenEinschraenkung(qklayout::LEnum(g.fDatenEinschraenkung_ID, EIDTEAGliederungDatenEinschraenkung)) == gdKore;
@@ -878,7 +881,7 @@ void TfmEAGldAuswSpalteD::Laden()
     for (TEAGliederungArt a : {gtSuKst, gtSuKtr, gtSuPrf})
         anzeigeGld(a);
     // The ranges; an open end shows empty.
-    fKoartFilterErlaubt = mgr && mgr->GetKoartFilterErlaubt();
+    fKoartFilterErlaubt = mgr && mgr->KoartFilterErlaubt();
     const auto zeigeCode = [this](QLineEdit* e, const QString& code) {
         e->setText(code == MinString() || code == MaxString() ? QString() : code);
         codeSuchen(e);

@@ -272,6 +272,7 @@ void TfmEAGldAuswertungD::LoadData(TEAGldAuswDetailModus modus, int32_t id)
     if (modus == eadNeu || !fDef->Load(id)) {
         fModus = eadNeu;
         fDef->New(IstSpaltendefinition, IstSpaltendefinition ? 0 : FuerGliederung);
+        fDef->Rec().fAktiv = false;
     } else if (modus == eadVorbild) {
         fDef->PrepareModel();
     }
@@ -294,10 +295,6 @@ void TfmEAGldAuswertungD::LoadData(TEAGldAuswDetailModus modus, int32_t id)
     edExtSpalten->setText(ext ? QString::number(code) : QString());
     lbExtSpalten->setText(ext ? bez : QString());
     fExtSpaltenBeiEintritt = edExtSpalten->text();
-    // The page of a column definition, of own columns, or of a chosen column definition.
-    const bool eineBezeichnungsspalte = fDef->CountAlive() == 1 && fDef->GetItemAlive(0)->Rec->LSpezialspalte_Nr() == essBezeichnung;
-    const bool eigene = IstSpaltendefinition || (r.fSpaltenAusGldAusw_ID == 0 && (fModus != eadNeu || !eineBezeichnungsspalte));
-    pcSpalten->setCurrentWidget(eigene ? tsSpaltenDefinieren : tsSpaltendefinition);
     Refresh();
     if (vtSpalten->topLevelItemCount() > 0)
         vtSpalten->setCurrentItem(vtSpalten->topLevelItem(0));
@@ -327,6 +324,10 @@ void TfmEAGldAuswertungD::Refresh()
     const int fokus = vtSpalten->currentItem() ? vtSpalten->indexOfTopLevelItem(vtSpalten->currentItem()) : -1;
     listeZeigen(auswahl, fokus);
     TEAGldAuswertung& r = fDef->Rec();
+    // The page of a column definition, of own columns, or of a chosen column definition.
+    const bool eineBezeichnungsspalte = fDef->CountAlive() == 1 && fDef->GetItemAlive(0)->Rec->LSpezialspalte_Nr() == essBezeichnung;
+    const bool eigene = IstSpaltendefinition || (r.fSpaltenAusGldAusw_ID == 0 && (fModus != eadNeu || !eineBezeichnungsspalte));
+    pcSpalten->setCurrentWidget(eigene ? tsSpaltenDefinieren : tsSpaltendefinition);
     pcSpalten->setTabVisible(pcSpalten->indexOf(tsSpaltendefinition), !IstSpaltendefinition);
     nbDatenauswahl2->setVisible(!IstSpaltendefinition);
     nbExport->setVisible(IstSpaltendefinition);
@@ -362,7 +363,7 @@ void TfmEAGldAuswertungD::infoZeigen()
         l->clear();
     if (!zeigen)
         return;
-    TEAGldAuswDefSpalte* s = fDef->GetItemAlive(a.front());
+    TEAGldAuswDefinition::TSpalte* s = fDef->GetItemAlive(a.front());
     if (!s)
         return;
     if (s->Rec->LSpezialspalte_Nr() == essBezeichnung) {
@@ -391,7 +392,7 @@ void TfmEAGldAuswertungD::infoZeigen()
     lbInfo[4]->setText(s->Rec->LDatenArt().left(1).toUpper() == u"B" ? QStringLiteral("Budget") : QStringLiteral("Saldo"));
 }
 
-bool TfmEAGldAuswertungD::spalteBearbeiten(TEAGldAuswDefSpalte& s, int prePos, bool neu, bool ansehen)
+bool TfmEAGldAuswertungD::spalteBearbeiten(TEAGldAuswDefinition::TSpalte& s, int prePos, bool neu, bool ansehen)
 {
     TfmEAGldAuswSpalteD d(this);
     d.mgr = fDef.get();
@@ -408,11 +409,11 @@ bool TfmEAGldAuswertungD::spalteBearbeiten(TEAGldAuswDefSpalte& s, int prePos, b
 
 void TfmEAGldAuswertungD::nbSpalteNewClick()
 {
-    TEAGldAuswDefSpalte neu;
+    TEAGldAuswDefinition::TSpalte neu;
     neu.InitNeueSpalte();
     if (!spalteBearbeiten(neu, fDef->CountAlive() - 1, true, false))
         return;
-    TEAGldAuswDefSpalte* s = fDef->Add(neu);
+    TEAGldAuswDefinition::TSpalte* s = fDef->Add(neu);
     // The evaluation defines its own columns now.
     fDef->Rec().fSpaltenAusGldAusw_ID = 0;
     edExtSpalten->clear();
@@ -428,7 +429,7 @@ void TfmEAGldAuswertungD::nbSpalteEditClick()
     const std::vector<int> a = Auswahl();
     if (a.size() != 1)
         return;
-    TEAGldAuswDefSpalte* s = fDef->GetItemAlive(a.front());
+    TEAGldAuswDefinition::TSpalte* s = fDef->GetItemAlive(a.front());
     if (!s)
         return;
     const bool aendern = nbSpalteEdit->isEnabled();
@@ -493,7 +494,7 @@ void TfmEAGldAuswertungD::edExtSpaltenExit()
     const int32_t id = edExtSpalten->text().trimmed().isEmpty() ? 0 : spaltendefinitionZuCode(defZahl(edExtSpalten->text()), &bez);
     fDef->Rec().fSpaltenAusGldAusw_ID = id;
     if (id != 0)
-        fDef->VorschlaegeAusSpaltenAusGldAuswertungKopieren(id);
+        fDef->VorschlaegeAusSpaltenAusGldAuswertungKopieren();
     lbExtSpalten->setText(bez);
     if (id == 0)
         edExtSpalten->clear();
@@ -528,16 +529,19 @@ void TfmEAGldAuswertungD::nbCopySpaltendefClick()
         edExtSpalten->setFocus();
         throw EValidationViolation(QStringLiteral("Eine Spaltendefinition muss ausgewäht sein!"));
     }
-    fDef->SpaltenAusExtGldAuswertungKopieren(fDef->Rec().fSpaltenAusGldAusw_ID);
+    fDef->SpaltenAusExtGldAuswertungKopieren();
     Refresh();
 }
 
 void TfmEAGldAuswertungD::nbDatenauswahlClick()
 {
-    TEAGldAuswDefZeile* z = fDef->GetZeileAlive(0);
+    TEAGldAuswDefinition::TZeile* z = fDef->GetZeileAlive(0);
     if (!z)
         return;
-    TEAGldAuswDefSpalte& daten = fDef->ZeilenDaten(*z);
+    // The dialog edits a column holding the row's data selection and its selection codes.
+    TEAGldAuswDefinition::TSpalte daten;
+    fDef->ZeilenDaten(*z).AssignTo(daten.Rec.get());
+    daten.Auswahl = z->DatenAuswahl;
     TfmEAGldAuswSpalteD d(this);
     d.mgr = fDef.get();
     d.PrePos = -1;
@@ -546,7 +550,8 @@ void TfmEAGldAuswertungD::nbDatenauswahlClick()
     d.SetNurAnsehen(fModus == eadAnsehen);
     if (d.ShowModal() != mrOk)
         return;
-    daten.Assign(d.Itm());
+    d.Itm().Rec->AssignTo(z->Daten.get());
+    z->DatenAuswahl = d.Itm().Auswahl;
 }
 
 void TfmEAGldAuswertungD::nbDruckformularClick()

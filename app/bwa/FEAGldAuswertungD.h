@@ -3,7 +3,7 @@
 // texts, print form, filter options, and either its own columns or the columns of a column
 // definition. Opened from the lists of evaluations and column definitions.
 
-#include "app/bwa/EAGldAuswDefinition.h"
+#include "app/evaluation/EAGldAuswDefinition.h"
 
 #include "base/forms/FBase.h"
 
@@ -70,7 +70,7 @@ private:
     void listeZeigen(const std::vector<int>& auswahl, int fokus);
     void infoZeigen();
     void feldSchreiben();
-    bool spalteBearbeiten(TEAGldAuswDefSpalte& s, int prePos, bool neu, bool ansehen);
+    bool spalteBearbeiten(TEAGldAuswDefinition::TSpalte& s, int prePos, bool neu, bool ansehen);
     std::unique_ptr<TEAGldAuswDefinition> fDef;
     TEAGldAuswDetailModus fModus = eadNeu;
     QString fBezBeiEintritt, fExtSpaltenBeiEintritt;
