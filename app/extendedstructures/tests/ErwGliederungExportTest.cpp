@@ -187,6 +187,29 @@ TEST_F(ErwGliederungExport, TextExportWritesOneCleanRowPerPrintRow)
     EXPECT_EQ(ErwGliederungTextZelle(QStringLiteral("a\tb\r\nc\nd\re")), QStringLiteral("a b c d e"));
 }
 
+TEST_F(ErwGliederungExport, AnAccountOpenedSinceTheStructureWasEditedIsTakenInBeforeTheRun)
+{
+    const int32_t neu = konto("2750");
+    monat(neu, 2024, 3, Currency(40), Currency());
+    QTemporaryDir dir;
+    exp.ExportArt = egeaText;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.txt"));
+    exp.StarteExportVonKonfig();
+    QFile f(exp.ExportFileName);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    EXPECT_TRUE(inhalt.contains(QByteArray("\t2750\t") + z(40).toLatin1() + "\r")) << inhalt.constData();
+    TBaseKonto k;
+    k.SetKeyKonto_ID(neu);
+    k.GetPB()->Curr();
+    TBaseSachkontoGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyGliederschlroot(kopf, k.fSachkonto_ID, gsNormal);
+    g.GetPB()->Get(9);
+    ASSERT_EQ(g.GetPB()->status(), 0);
+    EXPECT_EQ(g.fGliederschl_ID, kopf) << "under the structure's head, to be placed by the user";
+}
+
 TEST_F(ErwGliederungExport, FailingRunsSayWhyAndLeaveNoFile)
 {
     QTemporaryDir dir;
@@ -462,7 +485,7 @@ protected:
 TEST_F(ErwGliederungExportWarten, EachStepOfARunShowsInTheWaitWindow)
 {
     // The run's own texts, in order, among those the balance cache shows while it loads.
-    const QStringList schritte {QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
+    const QStringList schritte {QStringLiteral("Stammdatenänderungen Suchen..."), QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
                                 QStringLiteral("Txt Export..."), QStringLiteral("Word Export..."), QStringLiteral("Daten...")};
     const auto eigene = [&](const QStringList& alle) {
         QStringList r;
@@ -478,8 +501,9 @@ TEST_F(ErwGliederungExportWarten, EachStepOfARunShowsInTheWaitWindow)
     ASSERT_FALSE(warten->titel.isEmpty());
     EXPECT_EQ(warten->titel.front(), QStringLiteral("Berechne..."));
     EXPECT_TRUE(warten->nbCancel->isVisibleTo(warten)) << "the run can be cancelled";
-    EXPECT_EQ(eigene(warten->infos), (QStringList {QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."),
-                                                   QStringLiteral("Liste berechnen..."), QStringLiteral("Txt Export...")}));
+    EXPECT_EQ(eigene(warten->infos), (QStringList {QStringLiteral("Stammdatenänderungen Suchen..."), QStringLiteral("Daten lesen..."),
+                                                   QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
+                                                   QStringLiteral("Txt Export...")}));
 
     warten->titel.clear();
     warten->infos.clear();
@@ -489,8 +513,9 @@ TEST_F(ErwGliederungExportWarten, EachStepOfARunShowsInTheWaitWindow)
     ASSERT_FALSE(warten->titel.isEmpty());
     EXPECT_EQ(warten->titel.front(), QStringLiteral("Berechne..."));
     EXPECT_EQ(warten->titel.back(), QStringLiteral("Daten...")) << "the rows count on the wait window";
-    EXPECT_EQ(eigene(warten->infos), QStringList({QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."),
-                                                  QStringLiteral("Liste berechnen..."), QStringLiteral("Word Export...")})
+    EXPECT_EQ(eigene(warten->infos), QStringList({QStringLiteral("Stammdatenänderungen Suchen..."), QStringLiteral("Daten lesen..."),
+                                                  QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
+                                                  QStringLiteral("Word Export...")})
                                          + QStringList(11, QStringLiteral("Daten...")))
         << "one step per print row";
 }
