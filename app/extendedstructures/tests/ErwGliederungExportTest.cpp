@@ -397,6 +397,62 @@ TEST_F(ErwGliederungExport, WordExportWritesAPackageWithStylesHeaderFooterAndThe
     EXPECT_TRUE(p3.at(QStringLiteral("word/settings.xml")).contains("mirrorMargins"));
 }
 
+TEST_F(ErwGliederungExport, AStylesTemplateBesideTheDocumentIsMadeOnceAndItsStylesAreUsed)
+{
+    QTemporaryDir dir;
+    exp.ExportArt = egeaWord;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.docx"));
+    exp.UseDotFile = true;
+    const QString vorlage = dir.filePath(QStringLiteral("VtlGlExp.dotx"));
+    exp.StarteExportVonKonfig();
+    ASSERT_TRUE(QFile::exists(vorlage)) << "made when missing";
+    const std::map<QString, QByteArray> t = teile(vorlage);
+    ASSERT_EQ(t.count(QStringLiteral("word/styles.xml")), 1u);
+    EXPECT_TRUE(t.at(QStringLiteral("[Content_Types].xml")).contains("wordprocessingml.template.main+xml"));
+    const std::map<QString, QByteArray> p = teile(exp.ExportFileName);
+    EXPECT_EQ(p.at(QStringLiteral("word/styles.xml")), t.at(QStringLiteral("word/styles.xml")));
+    EXPECT_TRUE(p.at(QStringLiteral("word/settings.xml")).contains("attachedTemplate"));
+    EXPECT_TRUE(p.at(QStringLiteral("word/settings.xml")).contains("linkStyles"));
+    ASSERT_EQ(p.count(QStringLiteral("word/_rels/settings.xml.rels")), 1u);
+    EXPECT_TRUE(p.at(QStringLiteral("word/_rels/settings.xml.rels")).contains("VtlGlExp.dotx"));
+
+    // The user's change of the template's styles reaches the next document.
+    {
+        int err = 0;
+        zip_t* za = zip_open(QFile::encodeName(vorlage).constData(), 0, &err);
+        ASSERT_NE(za, nullptr);
+        const QByteArray geaendert = QByteArray(t.at(QStringLiteral("word/styles.xml"))).replace("Arial", "Courier New");
+        zip_source_t* src = zip_source_buffer(za, geaendert.constData(), zip_uint64_t(geaendert.size()), 0);
+        ASSERT_GE(zip_file_add(za, "word/styles.xml", src, ZIP_FL_OVERWRITE), 0);
+        ASSERT_EQ(zip_close(za), 0);
+    }
+    exp.StarteExportVonKonfig();
+    EXPECT_TRUE(teile(exp.ExportFileName).at(QStringLiteral("word/styles.xml")).contains("Courier New"));
+    // Renewed, the template has the system's styles again.
+    exp.RenewDotFile = true;
+    exp.StarteExportVonKonfig();
+    EXPECT_FALSE(teile(vorlage).at(QStringLiteral("word/styles.xml")).contains("Courier New"));
+    EXPECT_FALSE(teile(exp.ExportFileName).at(QStringLiteral("word/styles.xml")).contains("Courier New"));
+
+    // A template that is no package stops the run before a document is written.
+    exp.RenewDotFile = false;
+    QFile::remove(exp.ExportFileName);
+    {
+        QFile kaputt(vorlage);
+        ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        kaputt.write("kein Paket");
+    }
+    EXPECT_THROW(exp.StarteExportVonKonfig(), EReadError);
+    EXPECT_FALSE(QFile::exists(exp.ExportFileName));
+
+    // Without a template the document keeps its own styles and names none.
+    exp.UseDotFile = false;
+    exp.StarteExportVonKonfig();
+    const std::map<QString, QByteArray> ohne = teile(exp.ExportFileName);
+    EXPECT_FALSE(ohne.at(QStringLiteral("word/settings.xml")).contains("attachedTemplate"));
+    EXPECT_EQ(ohne.count(QStringLiteral("word/_rels/settings.xml.rels")), 0u);
+}
+
 TEST_F(ErwGliederungExport, WordHeaderAndFooterNameTheTaxOfficeAndTheClientAndStartACentimetreFromTheEdge)
 {
     QTemporaryDir dir;
