@@ -752,5 +752,7 @@ void TErwGliederungExportMgr::StarteWordExport()
                        {"word/numbering.xml", nummerierung}};
     if (!vorlage.isEmpty())
         teile.push_back({"word/_rels/settings.xml.rels", settingsRels});
+    WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Berechne..."));
+    WaitInfo(0, QStringLiteral("Speichern..."));
     paketSchreiben(ExportFileName, teile);
 }

@@ -542,7 +542,8 @@ TEST_F(ErwGliederungExportWarten, EachStepOfARunShowsInTheWaitWindow)
 {
     // The run's own texts, in order, among those the balance cache shows while it loads.
     const QStringList schritte {QStringLiteral("Stammdatenänderungen Suchen..."), QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
-                                QStringLiteral("Txt Export..."), QStringLiteral("Word Export..."), QStringLiteral("Daten...")};
+                                QStringLiteral("Txt Export..."), QStringLiteral("Word Export..."), QStringLiteral("Daten..."),
+                                QStringLiteral("Speichern...")};
     const auto eigene = [&](const QStringList& alle) {
         QStringList r;
         for (const QString& t : alle)
@@ -568,11 +569,13 @@ TEST_F(ErwGliederungExportWarten, EachStepOfARunShowsInTheWaitWindow)
     exp.StarteExportVonKonfig();
     ASSERT_FALSE(warten->titel.isEmpty());
     EXPECT_EQ(warten->titel.front(), QStringLiteral("Berechne..."));
-    EXPECT_EQ(warten->titel.back(), QStringLiteral("Daten...")) << "the rows count on the wait window";
+    ASSERT_GE(warten->titel.size(), 3);
+    EXPECT_EQ(warten->titel.mid(warten->titel.size() - 2), (QStringList {QStringLiteral("Daten..."), QStringLiteral("Berechne...")}))
+        << "the rows count on the wait window, then the document is saved";
     EXPECT_EQ(eigene(warten->infos), QStringList({QStringLiteral("Stammdatenänderungen Suchen..."), QStringLiteral("Daten lesen..."),
                                                   QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
                                                   QStringLiteral("Word Export...")})
-                                         + QStringList(11, QStringLiteral("Daten...")))
+                                         + QStringList(11, QStringLiteral("Daten...")) + QStringList {QStringLiteral("Speichern...")})
         << "one step per print row";
 }
 
