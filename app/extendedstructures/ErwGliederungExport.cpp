@@ -1,5 +1,8 @@
 #include "app/extendedstructures/ErwGliederungExport.h"
 
+#include "app/structureeditors/FSachTree.h"
+
+#include "base/forms/WaitProxy.h"
 #include "base/utils/PelkitIOUtils.h"
 
 #include <QtCore/QCoreApplication>
@@ -29,9 +32,14 @@ std::unique_ptr<TErwGliederungMgr> TErwGliederungExportMgr::ErstelleGliederung()
     m->DruckOhneUeberschriften = OhneUeberschriften;
     if (const TSCBuchungsjahr* bj = m->Scm().JahrByDate(BisDatum))
         m->SBuchungsjahr(bj);
+    // The structure takes in the accounts opened or changed since it was last edited.
+    WaitInfo(0, QStringLiteral("Stammdatenänderungen Suchen..."));
+    TfmSachTree::updateNewRoot(fGliederschluessel);
+    WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Berechne..."));
 
     m->New();
     TErwGliederungTreeItem* top = m->Root()->AddSubItem();
+    WaitInfo(0, QStringLiteral("Daten lesen..."));
     TBaseGliederschluessel g;
     g.GetPB()->SetStatusFilter({4, 9});
     g.SetKeyID(fGliederschluessel);
@@ -40,6 +48,8 @@ std::unique_ptr<TErwGliederungMgr> TErwGliederungExportMgr::ErstelleGliederung()
         throw Exception(QStringLiteral("Die Gliederung %1 ist nicht vorhanden.").arg(fGliederschluessel));
     top->SGliederschluessel(&g);
     top->UpdateGliederschluessel();
+
+    WaitInfo(0, QStringLiteral("Spalten einfügen..."));
 
     for (const TErwGliederungExportColumnConfigItem& c : ColumnConfig) {
         if (c.Breite == Currency())
@@ -55,6 +65,9 @@ std::unique_ptr<TErwGliederungMgr> TErwGliederungExportMgr::ErstelleGliederung()
 
 void TErwGliederungExportMgr::StarteExportVonKonfig()
 {
+    // The caller's wait window, without progress; its cancel button ends the run at the next text.
+    WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Berechne..."));
+    WaitEnableAbort();
     {
         const std::unique_ptr<TErwGliederungMgr> m = ErstelleGliederung();
         fLauf = m.get();
@@ -88,7 +101,9 @@ QString ErwGliederungTextZelle(const QString& text)
 
 void TErwGliederungExportMgr::StarteTextExport()
 {
+    WaitInfo(0, QStringLiteral("Liste berechnen..."));
     const TErwGliederungDruckItemList liste = ErwGliederungCreateDruckItemList(*fLauf);
+    WaitInfo(0, QStringLiteral("Txt Export..."));
     // Written aside and put in place at the end: a failed run leaves no partial file.
     QSaveFile datei(ExportFileName);
     if (!datei.open(QIODevice::WriteOnly))

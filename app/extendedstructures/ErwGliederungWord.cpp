@@ -3,16 +3,21 @@
 
 #include "app/extendedstructures/ErwGliederungExport.h"
 
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryFile>
+#include <QtCore/QUrl>
 #include <QtCore/QXmlStreamWriter>
 
 #include <zip.h>
@@ -149,7 +154,8 @@ void keineRaender(QXmlStreamWriter& x)
     x.writeEndElement();
 }
 
-void tabelleBeginnen(QXmlStreamWriter& x, const std::vector<double>& breiten)
+// A table of the column widths (cm), its rows indented by `einzug` cm (negative: into the margin).
+void tabelleBeginnen(QXmlStreamWriter& x, const std::vector<double>& breiten, double einzug = 0)
 {
     x.writeStartElement(W, QStringLiteral("tbl"));
     x.writeStartElement(W, QStringLiteral("tblPr"));
@@ -159,8 +165,13 @@ void tabelleBeginnen(QXmlStreamWriter& x, const std::vector<double>& breiten)
         summe += b;
     x.writeAttribute(W, QStringLiteral("w"), QString::number(twips(summe)));
     x.writeAttribute(W, QStringLiteral("type"), QStringLiteral("dxa"));
-    w(x, "tblLayout", QStringLiteral("fixed"));
+    if (einzug != 0) {
+        x.writeEmptyElement(W, QStringLiteral("tblInd"));
+        x.writeAttribute(W, QStringLiteral("w"), QString::number(twips(einzug)));
+        x.writeAttribute(W, QStringLiteral("type"), QStringLiteral("dxa"));
+    }
     keineRaender(x);
+    w(x, "tblLayout", QStringLiteral("fixed"));
     x.writeStartElement(W, QStringLiteral("tblCellMar"));
     for (const auto& [seite, wert] : {std::pair{"top", 0}, {"bottom", 0}, {"left", twips(0.01)}, {"right", twips(0.01)}}) {
         x.writeEmptyElement(W, QString::fromLatin1(seite));
@@ -177,20 +188,29 @@ void tabelleBeginnen(QXmlStreamWriter& x, const std::vector<double>& breiten)
     x.writeEndElement();
 }
 
-void zelleBeginnen(QXmlStreamWriter& x, double breite, const QString& rand = QString(), int randSz = 0, bool grau = false)
+// A cell with a bottom rule `rand` of `randSz` eighths of a point (none when empty) and, with
+// `obenLinie`, a single top rule.
+void zelleBeginnen(QXmlStreamWriter& x, double breite, const QString& rand = QString(), int randSz = 0, bool grau = false,
+                   bool obenLinie = false)
 {
     x.writeStartElement(W, QStringLiteral("tc"));
     x.writeStartElement(W, QStringLiteral("tcPr"));
     x.writeEmptyElement(W, QStringLiteral("tcW"));
     x.writeAttribute(W, QStringLiteral("w"), QString::number(twips(breite)));
     x.writeAttribute(W, QStringLiteral("type"), QStringLiteral("dxa"));
-    if (!rand.isEmpty()) {
+    if (!rand.isEmpty() || obenLinie) {
         x.writeStartElement(W, QStringLiteral("tcBorders"));
-        x.writeEmptyElement(W, QStringLiteral("bottom"));
-        x.writeAttribute(W, QStringLiteral("val"), rand);
-        x.writeAttribute(W, QStringLiteral("sz"), QString::number(randSz));
-        x.writeAttribute(W, QStringLiteral("space"), QStringLiteral("0"));
-        x.writeAttribute(W, QStringLiteral("color"), QStringLiteral("auto"));
+        const auto linie = [&x](const char* seite, const QString& art, int sz) {
+            x.writeEmptyElement(W, QString::fromLatin1(seite));
+            x.writeAttribute(W, QStringLiteral("val"), art);
+            x.writeAttribute(W, QStringLiteral("sz"), QString::number(sz));
+            x.writeAttribute(W, QStringLiteral("space"), QStringLiteral("0"));
+            x.writeAttribute(W, QStringLiteral("color"), QStringLiteral("auto"));
+        };
+        if (obenLinie)
+            linie("top", QStringLiteral("single"), 4);
+        if (!rand.isEmpty())
+            linie("bottom", rand, randSz);
         x.writeEndElement();
     }
     if (grau) {
@@ -219,6 +239,63 @@ void dateiHinzu(zip_t* za, const char* name, const QByteArray& daten)
         zip_source_free(src);
         throw EWriteError(QStringLiteral("Word-Dokument: %1").arg(QString::fromUtf8(zip_strerror(za))));
     }
+}
+
+using TPaketTeile = std::vector<std::pair<const char*, QByteArray>>;
+
+// Writes the package aside and moves it in place when complete: a failure leaves no half file.
+void paketSchreiben(const QString& ziel, const TPaketTeile& teile)
+{
+    QTemporaryFile tmp(QFileInfo(ziel).absoluteDir().filePath(QStringLiteral(".docx_XXXXXX")));
+    if (!tmp.open())
+        throw EFCreateError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden: %2").arg(ziel, tmp.errorString()));
+    tmp.close();
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(tmp.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za)
+        throw EFCreateError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(ziel));
+    try {
+        for (const auto& [name, daten] : teile)
+            dateiHinzu(za, name, daten);
+    } catch (...) {
+        zip_discard(za);
+        throw;
+    }
+    if (zip_close(za) != 0) {
+        const QString m = QString::fromUtf8(zip_strerror(za));
+        zip_discard(za);
+        throw EWriteError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(ziel, m));
+    }
+    QFile::remove(ziel);
+    if (!QFile::rename(tmp.fileName(), ziel))
+        throw EWriteError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(ziel));
+    tmp.setAutoRemove(false);
+}
+
+// One part of a template package; a file that is no such package, or a part larger than any
+// style sheet could be, is refused.
+QByteArray paketTeil(const QString& datei, const char* name)
+{
+    const auto fehler = [&] { return EReadError(QStringLiteral("Die Vorlage \"%1\" kann nicht gelesen werden (%2).").arg(datei, QString::fromLatin1(name))); };
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(datei).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        throw fehler();
+    const auto zu = qScopeGuard([za] { zip_discard(za); });
+    zip_stat_t st;
+    zip_stat_init(&st);
+    constexpr zip_uint64_t grenze = 16u << 20;
+    if (zip_stat(za, name, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > grenze)
+        throw fehler();
+    zip_file_t* f = zip_fopen(za, name, 0);
+    if (!f)
+        throw fehler();
+    QByteArray b(qsizetype(st.size), Qt::Uninitialized);
+    const zip_int64_t n = zip_fread(f, b.data(), st.size);
+    zip_fclose(f);
+    if (n < 0 || zip_uint64_t(n) != st.size)
+        throw fehler();
+    return b;
 }
 
 } // namespace
@@ -252,8 +329,10 @@ double TErwGliederungExportMgr::WordMaximalbreite() const
 void TErwGliederungExportMgr::StarteWordExport()
 {
     Assert(fLauf != nullptr, QStringLiteral("Kein Export gestartet"));
+    WaitInfo(0, QStringLiteral("Liste berechnen..."));
     const TErwGliederungDruckItemList liste = ErwGliederungCreateDruckItemList(*fLauf);
     const std::vector<double> breiten = WordSpaltenbreiten();
+    WaitInfo(0, QStringLiteral("Word Export..."));
     std::vector<const TErwGliederungExportColumnConfigItem*> spalten;
     for (const TErwGliederungExportColumnConfigItem& c : ColumnConfig)
         if (c.Breite != Currency())
@@ -287,7 +366,10 @@ void TErwGliederungExportMgr::StarteWordExport()
             tabelleBeginnen(x, breiten);
             if (!UeberschriftImKopf)
                 kopfZeile(x);
+            WaitInit(int32_t(0), int32_t(liste.size()) - 1, QStringLiteral("Daten..."));
+            int32_t zeile = 0;
             for (const TErwGliederungDruckItem& row : liste) {
+                WaitInfo(zeile++, QStringLiteral("Daten..."));
                 x.writeStartElement(W, QStringLiteral("tr"));
                 const int level = std::min(row.Level + 1, 9);
                 const QString l = QString::number(level);
@@ -361,14 +443,17 @@ void TErwGliederungExportMgr::StarteWordExport()
         x.writeEndElement();
     }
 
-    // Header: the structure and its period, the column headings when asked; footer: the pages.
+    // Header: the company, the structure and its period, the tax office, the column headings when
+    // asked; footer: the client and the pages. Both start 1 cm from the paper's edge: the left
+    // margin is 2 cm on odd pages, 1 cm on even ones (mirrored).
     const double mitte = WordMaximalbreite() - 8.0;
-    TXml kopf;
-    {
+    const auto randEinzug = [&](bool gerade) { return 1.0 - (gerade && DoppelseitigDrucken ? 1.0 : 2.0); };
+    auto kopfteil = [&](bool gerade) {
+        TXml kopf;
         QXmlStreamWriter& x = kopf.x;
         x.writeNamespace(W, QStringLiteral("w"));
         x.writeStartElement(W, QStringLiteral("hdr"));
-        tabelleBeginnen(x, {4.5, mitte, 4.5});
+        tabelleBeginnen(x, {4.5, mitte, 4.5}, randEinzug(gerade));
         x.writeStartElement(W, QStringLiteral("tr"));
         zelleBeginnen(x, 4.5);
         {
@@ -391,7 +476,18 @@ void TErwGliederungExportMgr::StarteWordExport()
                    FormatDateTime(QStringLiteral("dd. mmmm yyyy"), BisDatum));
         x.writeEndElement();
         zelleBeginnen(x, 4.5);
-        absatz(x, QStringLiteral("Veltara_Kopftext_4"), QString());
+        {
+            TBaseFirma firma;
+            firma.GetPB()->SetStatusFilter({4, 9});
+            firma.SetKeyID(0);
+            firma.GetPB()->Curr();
+            TBaseHausfinanzamt* hf = firma.GetPB()->status() == 0 ? firma.LHausfinanzamt() : nullptr;
+            TBaseFinanzamt* fa = hf ? hf->LFinanzamt() : nullptr;
+            absatz(x, QStringLiteral("Veltara_Kopftext_4"), QStringLiteral("Finanzamt: ") + (fa ? fa->LBezeichnung().trimmed() : QStringLiteral("--")));
+            absatz(x, QStringLiteral("Veltara_Kopftext_4"), QStringLiteral("Steuer-Nr: ") + (hf ? hf->LSteuernummer().trimmed() : QStringLiteral("---")));
+            absatz(x, QStringLiteral("Veltara_Kopftext_4"), QString());
+            absatz(x, QStringLiteral("Veltara_Kopftext_4"), QString());
+        }
         x.writeEndElement();
         x.writeEndElement();
         // The second row: a rule under the head and the currency of all amounts.
@@ -414,28 +510,33 @@ void TErwGliederungExportMgr::StarteWordExport()
         }
         absatz(x, QStringLiteral("Veltara_Kopftext_5"), QString());
         x.writeEndElement();
-    }
+        return kopf.fertig();
+    };
     // On even pages of a two-sided layout the page number stands in the left cell.
     auto fussteil = [&](bool gerade) {
         TXml fuss;
         QXmlStreamWriter& x = fuss.x;
         x.writeNamespace(W, QStringLiteral("w"));
         x.writeStartElement(W, QStringLiteral("ftr"));
-        tabelleBeginnen(x, {4.5, mitte, 4.5});
+        tabelleBeginnen(x, {4.5, mitte, 4.5}, randEinzug(gerade));
         x.writeStartElement(W, QStringLiteral("tr"));
         auto seite = [&](const QString& stil) {
             feldAbsatz(x, stil, QStringLiteral("Seite "), QStringLiteral(" PAGE "), QStringLiteral(" von "), QStringLiteral(" NUMPAGES "));
         };
-        zelleBeginnen(x, 4.5);
+        zelleBeginnen(x, 4.5, QString(), 0, false, true);
         if (gerade)
             seite(QStringLiteral("Veltara_Fusstext_1a"));
         else
             absatz(x, QStringLiteral("Veltara_Fusstext_1a"), QStringLiteral(" "));
         x.writeEndElement();
-        zelleBeginnen(x, mitte);
-        absatz(x, QStringLiteral("Veltara_Fusstext_1b"), QString());
+        zelleBeginnen(x, mitte, QString(), 0, false, true);
+        {
+            const DFibuKl::TMandant* mandant = FibuInfo ? FibuInfo->Mandant() : nullptr;
+            absatz(x, QStringLiteral("Veltara_Fusstext_1b"),
+                   mandant ? QStringLiteral("Mandant %1 %2").arg(mandant->fCode).arg(mandant->LBezeichnung().trimmed()) : QString());
+        }
         x.writeEndElement();
-        zelleBeginnen(x, 4.5);
+        zelleBeginnen(x, 4.5, QString(), 0, false, true);
         if (gerade)
             absatz(x, QStringLiteral("Veltara_Fusstext_1c"), QStringLiteral(" "));
         else
@@ -531,6 +632,40 @@ void TErwGliederungExportMgr::StarteWordExport()
         "<Relationship Id=\"rIdNumbering\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering\" Target=\"numbering.xml\"/>"
         "<Relationship Id=\"rIdSettings\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" Target=\"settings.xml\"/>"
         "</Relationships>");
+    // The styles template beside the export file, when one is used.
+    const QString vorlage = UseDotFile ? QFileInfo(ExportFileName).absoluteDir().filePath(QStringLiteral("VtlGlExp.dotx")) : QString();
+    const QByteArray vorlageTypes = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml\"/>"
+        "<Override PartName=\"/word/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+        "<Override PartName=\"/word/numbering.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>"
+        "</Types>");
+    const QByteArray vorlageRels = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rIdStyles\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+        "<Relationship Id=\"rIdNumbering\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering\" Target=\"numbering.xml\"/>"
+        "</Relationships>");
+    const QByteArray leeresDokument = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p/></w:body></w:document>");
+    QByteArray settingsRels;
+    {
+        QXmlStreamWriter x(&settingsRels);
+        x.writeStartDocument(QStringLiteral("1.0"), true);
+        x.writeStartElement(QStringLiteral("Relationships"));
+        x.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"));
+        x.writeEmptyElement(QStringLiteral("Relationship"));
+        x.writeAttribute(QStringLiteral("Id"), QStringLiteral("rIdVorlage"));
+        x.writeAttribute(QStringLiteral("Type"), QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/attachedTemplate"));
+        x.writeAttribute(QStringLiteral("Target"), QUrl::fromLocalFile(vorlage).toString(QUrl::FullyEncoded));
+        x.writeAttribute(QStringLiteral("TargetMode"), QStringLiteral("External"));
+        x.writeEndElement();
+        x.writeEndDocument();
+    }
     // The outline numbering of the structure's levels, from the number formats of its top key.
     TXml nummern;
     {
@@ -573,47 +708,51 @@ void TErwGliederungExportMgr::StarteWordExport()
     {
         QXmlStreamWriter& x = einst.x;
         x.writeNamespace(W, QStringLiteral("w"));
+        x.writeNamespace(R, QStringLiteral("r"));
         x.writeStartElement(W, QStringLiteral("settings"));
-        if (DoppelseitigDrucken) {
+        if (DoppelseitigDrucken)
             x.writeEmptyElement(W, QStringLiteral("mirrorMargins"));
-            x.writeEmptyElement(W, QStringLiteral("evenAndOddHeaders"));
+        if (!vorlage.isEmpty()) {
+            // Attached, and its styles taken again whenever the document is opened.
+            x.writeEmptyElement(W, QStringLiteral("attachedTemplate"));
+            x.writeAttribute(R, QStringLiteral("id"), QStringLiteral("rIdVorlage"));
+            x.writeEmptyElement(W, QStringLiteral("linkStyles"));
         }
+        if (DoppelseitigDrucken)
+            x.writeEmptyElement(W, QStringLiteral("evenAndOddHeaders"));
         x.writeEndElement();
     }
 
-    // Written aside and moved in place when complete: a failure leaves no half document.
-    QTemporaryFile tmp(QFileInfo(ExportFileName).absoluteDir().filePath(QStringLiteral(".docx_XXXXXX")));
-    if (!tmp.open())
-        throw EFCreateError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden: %2").arg(ExportFileName, tmp.errorString()));
-    tmp.close();
-    int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(tmp.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za)
-        throw EFCreateError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(ExportFileName));
-    try {
-        dateiHinzu(za, "[Content_Types].xml", contentTypes);
-        dateiHinzu(za, "_rels/.rels", rels);
-        dateiHinzu(za, "word/_rels/document.xml.rels", docRels);
-        dateiHinzu(za, "word/document.xml", doc.fertig());
-        dateiHinzu(za, "word/styles.xml", st.fertig());
-        const QByteArray kopfteil = kopf.fertig();
-        dateiHinzu(za, "word/header1.xml", kopfteil);
-        dateiHinzu(za, "word/footer1.xml", fussteil(false));
-        dateiHinzu(za, "word/header2.xml", kopfteil);
-        dateiHinzu(za, "word/footer2.xml", fussteil(true));
-        dateiHinzu(za, "word/settings.xml", einst.fertig());
-        dateiHinzu(za, "word/numbering.xml", nummern.fertig());
-    } catch (...) {
-        zip_discard(za);
-        throw;
+    QByteArray stile = st.fertig(), nummerierung = nummern.fertig();
+    if (!vorlage.isEmpty()) {
+        if (RenewDotFile || !QFile::exists(vorlage)) {
+            WaitInfo(0, QStringLiteral("Erstelle DOT Datei..."));
+            QFile::remove(vorlage);
+            paketSchreiben(vorlage, {{"[Content_Types].xml", vorlageTypes},
+                                     {"_rels/.rels", rels},
+                                     {"word/_rels/document.xml.rels", vorlageRels},
+                                     {"word/document.xml", leeresDokument},
+                                     {"word/styles.xml", stile},
+                                     {"word/numbering.xml", nummerierung}});
+        }
+        // The styles are the template's, so that what the user changed there reaches the document.
+        stile = paketTeil(vorlage, "word/styles.xml");
+        nummerierung = paketTeil(vorlage, "word/numbering.xml");
     }
-    if (zip_close(za) != 0) {
-        const QString m = QString::fromUtf8(zip_strerror(za));
-        zip_discard(za);
-        throw EWriteError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(ExportFileName, m));
-    }
-    QFile::remove(ExportFileName);
-    if (!QFile::rename(tmp.fileName(), ExportFileName))
-        throw EWriteError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(ExportFileName));
-    tmp.setAutoRemove(false);
+    TPaketTeile teile {{"[Content_Types].xml", contentTypes},
+                       {"_rels/.rels", rels},
+                       {"word/_rels/document.xml.rels", docRels},
+                       {"word/document.xml", doc.fertig()},
+                       {"word/styles.xml", stile},
+                       {"word/header1.xml", kopfteil(false)},
+                       {"word/footer1.xml", fussteil(false)},
+                       {"word/header2.xml", kopfteil(true)},
+                       {"word/footer2.xml", fussteil(true)},
+                       {"word/settings.xml", einst.fertig()},
+                       {"word/numbering.xml", nummerierung}};
+    if (!vorlage.isEmpty())
+        teile.push_back({"word/_rels/settings.xml.rels", settingsRels});
+    WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Berechne..."));
+    WaitInfo(0, QStringLiteral("Speichern..."));
+    paketSchreiben(ExportFileName, teile);
 }

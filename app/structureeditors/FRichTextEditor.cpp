@@ -1,11 +1,10 @@
 #include "app/structureeditors/FRichTextEditor.h"
 
+#include "app/services/DialogKnoepfe.h"
+
 #include "base/controls/CCtrlsRich.h"
 #include "base/controls/PelkitRTFUtils.h"
 
-#include <QtGui/QAction>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -20,33 +19,11 @@ TfmRichTextEditor::TfmRichTextEditor(QWidget* owner) : TFormBaseDetail(owner)
     reText->SetRuler(true);
     reText->SetStatusBar(true);
     reText->Loaded();
-    nbOk = new QPushButton(QStringLiteral("&OK"), this);
-    nbOk->setObjectName(QStringLiteral("nbOk"));
-    nbOk->setDefault(true);
-    nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    nbCancel->setObjectName(QStringLiteral("nbCancel"));
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(nbOk);
-    knoepfe->addWidget(nbCancel);
     auto* l = new QVBoxLayout(this);
     l->addWidget(reText, 1);
-    l->addLayout(knoepfe);
-
-    auto* miOk = new QAction(QStringLiteral("OK"), this);
-    miOk->setObjectName(QStringLiteral("miOk"));
-    miOk->setShortcut(QKeySequence(Qt::Key_F12));
-    auto* miAbbrechen = new QAction(QStringLiteral("Abbrechen"), this);
-    miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
-    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {miOk, miAbbrechen}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
-    ConnectGuarded(miOk, &QAction::triggered, [this] { DoOk(); });
-    ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
-    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
-    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
+    const TOkAbbrechen knoepfe = OkAbbrechenAnfuegen(this, l);
+    nbOk = knoepfe.nbOk;
+    nbCancel = knoepfe.nbCancel;
     resize(640, 420);
 }
 

@@ -5,12 +5,23 @@
 
 #include "app/structures/tests/KlassGliederungFixture.h"
 
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "tests/MandantTestDb.h"
+#include "app/services/tests/StdWaitProtokoll.h"
+
+#include "base/forms/WaitProxy.h"
+
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 #include <zip.h>
 
@@ -174,6 +185,29 @@ TEST_F(ErwGliederungExport, TextExportWritesOneCleanRowPerPrintRow)
     EXPECT_TRUE(g.readAll().contains("S\t2\tVerm\xf6gen\t"));
 
     EXPECT_EQ(ErwGliederungTextZelle(QStringLiteral("a\tb\r\nc\nd\re")), QStringLiteral("a b c d e"));
+}
+
+TEST_F(ErwGliederungExport, AnAccountOpenedSinceTheStructureWasEditedIsTakenInBeforeTheRun)
+{
+    const int32_t neu = konto("2750");
+    monat(neu, 2024, 3, Currency(40), Currency());
+    QTemporaryDir dir;
+    exp.ExportArt = egeaText;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.txt"));
+    exp.StarteExportVonKonfig();
+    QFile f(exp.ExportFileName);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    EXPECT_TRUE(inhalt.contains(QByteArray("\t2750\t") + z(40).toLatin1() + "\r")) << inhalt.constData();
+    TBaseKonto k;
+    k.SetKeyKonto_ID(neu);
+    k.GetPB()->Curr();
+    TBaseSachkontoGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyGliederschlroot(kopf, k.fSachkonto_ID, gsNormal);
+    g.GetPB()->Get(9);
+    ASSERT_EQ(g.GetPB()->status(), 0);
+    EXPECT_EQ(g.fGliederschl_ID, kopf) << "under the structure's head, to be placed by the user";
 }
 
 TEST_F(ErwGliederungExport, FailingRunsSayWhyAndLeaveNoFile)
@@ -361,6 +395,201 @@ TEST_F(ErwGliederungExport, WordExportWritesAPackageWithStylesHeaderFooterAndThe
     EXPECT_TRUE(p3.at(QStringLiteral("word/document.xml")).contains("w:type=\"even\""));
     EXPECT_TRUE(p3.at(QStringLiteral("word/settings.xml")).contains("evenAndOddHeaders"));
     EXPECT_TRUE(p3.at(QStringLiteral("word/settings.xml")).contains("mirrorMargins"));
+}
+
+TEST_F(ErwGliederungExport, AStylesTemplateBesideTheDocumentIsMadeOnceAndItsStylesAreUsed)
+{
+    QTemporaryDir dir;
+    exp.ExportArt = egeaWord;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.docx"));
+    exp.UseDotFile = true;
+    const QString vorlage = dir.filePath(QStringLiteral("VtlGlExp.dotx"));
+    exp.StarteExportVonKonfig();
+    ASSERT_TRUE(QFile::exists(vorlage)) << "made when missing";
+    const std::map<QString, QByteArray> t = teile(vorlage);
+    ASSERT_EQ(t.count(QStringLiteral("word/styles.xml")), 1u);
+    EXPECT_TRUE(t.at(QStringLiteral("[Content_Types].xml")).contains("wordprocessingml.template.main+xml"));
+    const std::map<QString, QByteArray> p = teile(exp.ExportFileName);
+    EXPECT_EQ(p.at(QStringLiteral("word/styles.xml")), t.at(QStringLiteral("word/styles.xml")));
+    EXPECT_TRUE(p.at(QStringLiteral("word/settings.xml")).contains("attachedTemplate"));
+    EXPECT_TRUE(p.at(QStringLiteral("word/settings.xml")).contains("linkStyles"));
+    ASSERT_EQ(p.count(QStringLiteral("word/_rels/settings.xml.rels")), 1u);
+    EXPECT_TRUE(p.at(QStringLiteral("word/_rels/settings.xml.rels")).contains("VtlGlExp.dotx"));
+
+    // The user's change of the template's styles reaches the next document.
+    {
+        int err = 0;
+        zip_t* za = zip_open(QFile::encodeName(vorlage).constData(), 0, &err);
+        ASSERT_NE(za, nullptr);
+        const QByteArray geaendert = QByteArray(t.at(QStringLiteral("word/styles.xml"))).replace("Arial", "Courier New");
+        zip_source_t* src = zip_source_buffer(za, geaendert.constData(), zip_uint64_t(geaendert.size()), 0);
+        ASSERT_GE(zip_file_add(za, "word/styles.xml", src, ZIP_FL_OVERWRITE), 0);
+        ASSERT_EQ(zip_close(za), 0);
+    }
+    exp.StarteExportVonKonfig();
+    EXPECT_TRUE(teile(exp.ExportFileName).at(QStringLiteral("word/styles.xml")).contains("Courier New"));
+    // Renewed, the template has the system's styles again.
+    exp.RenewDotFile = true;
+    exp.StarteExportVonKonfig();
+    EXPECT_FALSE(teile(vorlage).at(QStringLiteral("word/styles.xml")).contains("Courier New"));
+    EXPECT_FALSE(teile(exp.ExportFileName).at(QStringLiteral("word/styles.xml")).contains("Courier New"));
+
+    // A template that is no package stops the run before a document is written.
+    exp.RenewDotFile = false;
+    QFile::remove(exp.ExportFileName);
+    {
+        QFile kaputt(vorlage);
+        ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        kaputt.write("kein Paket");
+    }
+    EXPECT_THROW(exp.StarteExportVonKonfig(), EReadError);
+    EXPECT_FALSE(QFile::exists(exp.ExportFileName));
+
+    // Without a template the document keeps its own styles and names none.
+    exp.UseDotFile = false;
+    exp.StarteExportVonKonfig();
+    const std::map<QString, QByteArray> ohne = teile(exp.ExportFileName);
+    EXPECT_FALSE(ohne.at(QStringLiteral("word/settings.xml")).contains("attachedTemplate"));
+    EXPECT_EQ(ohne.count(QStringLiteral("word/_rels/settings.xml.rels")), 0u);
+}
+
+TEST_F(ErwGliederungExport, WordHeaderAndFooterNameTheTaxOfficeAndTheClientAndStartACentimetreFromTheEdge)
+{
+    QTemporaryDir dir;
+    exp.ExportArt = egeaWord;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.docx"));
+    const auto kopfUndFuss = [&] {
+        exp.StarteExportVonKonfig();
+        const std::map<QString, QByteArray> p = teile(exp.ExportFileName);
+        const auto kopf = tabelle(p.at(QStringLiteral("word/header1.xml")));
+        const auto fuss = tabelle(p.at(QStringLiteral("word/footer1.xml")));
+        EXPECT_EQ(kopf.size(), 2u);
+        EXPECT_EQ(fuss.size(), 1u);
+        return std::pair {kopf.empty() ? QString() : kopf[0][2].text, fuss.empty() ? QString() : fuss[0][1].text};
+    };
+    EXPECT_EQ(kopfUndFuss(), std::pair(QStringLiteral("Finanzamt: --Steuer-Nr: ---"), QString())) << "no home tax office, no client";
+
+    const int32_t fa = qktest::MandantTestDb::Insert<TBaseFinanzamt>([](TBaseFinanzamt& f) { f.SBezeichnung(QStringLiteral("Graz-Stadt")); })->fID;
+    const int32_t hf = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([fa](TBaseHausfinanzamt& h) {
+                           h.fFinanzamt_ID = fa;
+                           h.SSteuernummer(QStringLiteral("68 123/4567"));
+                       })->fID;
+    gebucht([&] {
+        TBaseFirma firma;
+        firma.SetKeyID(0);
+        firma.GetPB()->Curr();
+        ASSERT_EQ(firma.GetPB()->status(), 0);
+        firma.fHausfinanzamt_ID = hf;
+        firma.GetPB()->Update();
+    });
+    DFibuKl::TMandant m;
+    m.Init();
+    m.fCode = 4711;
+    m.SBezeichnung(QStringLiteral("Muster GmbH"));
+    FibuInfo->SMandant(&m);
+    const auto ohneMandant = qScopeGuard([] { FibuInfo->SMandant(nullptr); });
+    EXPECT_EQ(kopfUndFuss(), std::pair(QStringLiteral("Finanzamt: Graz-StadtSteuer-Nr: 68 123/4567"), QStringLiteral("Mandant 4711 Muster GmbH")));
+
+    // The head and foot tables start 1 cm from the paper: 1 cm into the 2 cm left margin, and on
+    // the even pages of a two-sided layout right at the 1 cm margin.
+    const std::map<QString, QByteArray> p = teile(exp.ExportFileName);
+    for (const char* teil : {"word/header1.xml", "word/footer1.xml"})
+        EXPECT_TRUE(p.at(QString::fromLatin1(teil)).contains("<w:tblInd w:w=\"-567\" w:type=\"dxa\"/>")) << teil;
+    EXPECT_TRUE(p.at(QStringLiteral("word/footer1.xml")).contains("<w:top w:val=\"single\"")) << "a rule above the footer";
+    exp.DoppelseitigDrucken = true;
+    exp.StarteExportVonKonfig();
+    const std::map<QString, QByteArray> p2 = teile(exp.ExportFileName);
+    EXPECT_TRUE(p2.at(QStringLiteral("word/header1.xml")).contains("w:tblInd w:w=\"-567\""));
+    for (const char* teil : {"word/header2.xml", "word/footer2.xml"})
+        EXPECT_FALSE(p2.at(QString::fromLatin1(teil)).contains("w:tblInd")) << teil;
+}
+
+// The wait window's texts of a run, and the user's cancel taking effect at the next of them.
+class ErwGliederungExportWarten : public ErwGliederungExport {
+protected:
+    // Presses the wait window's cancel button when it shows `bei`.
+    struct Protokoll : TStdWaitProtokoll {
+        QString bei;
+        void DoInfo(int32_t position, const QString& text) override
+        {
+            TStdWaitProtokoll::DoInfo(position, text);
+            if (!bei.isEmpty() && text == bei) {
+                activateWindow();
+                QApplication::setActiveWindow(this);
+                nbCancel->setFocus();
+                QTest::keyClick(nbCancel, Qt::Key_Space);
+            }
+        }
+    };
+    void SetUp() override
+    {
+        ErwGliederungExport::SetUp();
+        warten = new Protokoll;
+        PlugInWaitForm(warten);
+        WaitStart();
+    }
+    void TearDown() override
+    {
+        WaitStop();
+        PlugOutWaitForm(warten);
+        delete warten;
+        ErwGliederungExport::TearDown();
+    }
+    Protokoll* warten = nullptr;
+};
+
+TEST_F(ErwGliederungExportWarten, EachStepOfARunShowsInTheWaitWindow)
+{
+    // The run's own texts, in order, among those the balance cache shows while it loads.
+    const QStringList schritte {QStringLiteral("Stammdatenänderungen Suchen..."), QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
+                                QStringLiteral("Txt Export..."), QStringLiteral("Word Export..."), QStringLiteral("Daten..."),
+                                QStringLiteral("Speichern...")};
+    const auto eigene = [&](const QStringList& alle) {
+        QStringList r;
+        for (const QString& t : alle)
+            if (schritte.contains(t))
+                r << t;
+        return r;
+    };
+    QTemporaryDir dir;
+    exp.ExportArt = egeaText;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.txt"));
+    exp.StarteExportVonKonfig();
+    ASSERT_FALSE(warten->titel.isEmpty());
+    EXPECT_EQ(warten->titel.front(), QStringLiteral("Berechne..."));
+    EXPECT_TRUE(warten->nbCancel->isVisibleTo(warten)) << "the run can be cancelled";
+    EXPECT_EQ(eigene(warten->infos), (QStringList {QStringLiteral("Stammdatenänderungen Suchen..."), QStringLiteral("Daten lesen..."),
+                                                   QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
+                                                   QStringLiteral("Txt Export...")}));
+
+    warten->titel.clear();
+    warten->infos.clear();
+    exp.ExportArt = egeaWord;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.docx"));
+    exp.StarteExportVonKonfig();
+    ASSERT_FALSE(warten->titel.isEmpty());
+    EXPECT_EQ(warten->titel.front(), QStringLiteral("Berechne..."));
+    ASSERT_GE(warten->titel.size(), 3);
+    EXPECT_EQ(warten->titel.mid(warten->titel.size() - 2), (QStringList {QStringLiteral("Daten..."), QStringLiteral("Berechne...")}))
+        << "the rows count on the wait window, then the document is saved";
+    EXPECT_EQ(eigene(warten->infos), QStringList({QStringLiteral("Stammdatenänderungen Suchen..."), QStringLiteral("Daten lesen..."),
+                                                  QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
+                                                  QStringLiteral("Word Export...")})
+                                         + QStringList(11, QStringLiteral("Daten...")) + QStringList {QStringLiteral("Speichern...")})
+        << "one step per print row";
+}
+
+TEST_F(ErwGliederungExportWarten, CancelInTheWaitWindowEndsTheRunWithoutAFile)
+{
+    QTemporaryDir dir;
+    exp.ExportArt = egeaText;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.txt"));
+    warten->show();
+    warten->bei = QStringLiteral("Spalten einfügen...");
+    EXPECT_ANY_THROW(exp.StarteExportVonKonfig());
+    EXPECT_EQ(warten->AbortProgress(), apAborted);
+    EXPECT_FALSE(warten->infos.contains(QStringLiteral("Txt Export...")));
+    EXPECT_FALSE(QFile::exists(exp.ExportFileName));
 }
 
 } // namespace
