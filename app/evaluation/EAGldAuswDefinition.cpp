@@ -980,18 +980,13 @@ void TEAGldAuswDefinition::TSpalte::ZeitAus(const TEAGldAuswSpalteEx& ex)
 
 void TEAGldAuswDefinition::TSpalte::SetMeToSimple(TEAGldAusSpalteZeitSimpleRange range, TEAGldAusSpalteZeitSimpleExpand expand, int option)
 {
-    TEAGldAuswSpalteEx ex;
-    AlsSpalteEx(ex);
-    ex.SetMeToSimple(range, expand, option);
-    ZeitAus(ex);
+    ::SetMeToSimple(*Rec, range, expand, option);
 }
 
 void TEAGldAuswDefinition::TSpalte::GetMeIsSimple(TEAGldAusSpalteZeitSimpleRange& range, TEAGldAusSpalteZeitSimpleExpand& expand,
                                                   int& option) const
 {
-    TEAGldAuswSpalteEx ex;
-    AlsSpalteEx(ex);
-    ex.GetMeIsSimple(range, expand, option);
+    ::GetMeIsSimple(*Rec, range, expand, option);
 }
 
 void TEAGldAuswDefinition::TSpalte::InitNeueSpalte()

@@ -32,7 +32,7 @@ public:
 
         // The record with its texts and the selection codes of the source; the own format set stays.
         void Assign(const TSpalte& quelle);
-        // The simple periods of the evaluation column (TEAGldAuswSpalteEx) on the record.
+        // The simple period model on the record.
         void SetMeToSimple(TEAGldAusSpalteZeitSimpleRange range, TEAGldAusSpalteZeitSimpleExpand expand, int option);
         void GetMeIsSimple(TEAGldAusSpalteZeitSimpleRange& range, TEAGldAusSpalteZeitSimpleExpand& expand, int& option) const;
         // The record's fields as an evaluation column, and the date fields back from one.
