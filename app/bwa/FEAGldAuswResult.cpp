@@ -312,7 +312,7 @@ void TfmEAGldAuswResult::nbDatenauswahlClick()
     // The selection stored with the evaluation's row, or that of a row without one: the year.
     TEAGldAuswDefinition def;
     def.Load(fAuswertungID);
-    TEAGldAuswDefSpalte daten;
+    TEAGldAuswDefinition::TSpalte daten;
     if (fOrigZeilenDaten)
         TEAGldAuswDefinition::AusSpalteEx(*fOrigZeilenDaten, daten);
     else if (a.Zeilen.front()->ZeilenDaten)

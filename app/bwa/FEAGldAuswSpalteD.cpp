@@ -1,5 +1,6 @@
 #include "app/bwa/FEAGldAuswSpalteD.h"
 
+#include "app/bwa/FEAGldAuswertungB.h"
 #include "app/structureeditors/FEAGldSpaltenDatum.h"
 #include "app/structures/EAGliederungEx.h"
 
@@ -83,6 +84,24 @@ std::pair<QString, QString> stammCode(const QString& code)
         if (r.LCode().trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
             return {r.LCode().trimmed(), r.LBezeichnung().trimmed()};
     return {};
+}
+
+// A format set of the group "Spaltenformatierung" by its code: its ID and description; 0 for none.
+int32_t spaltenFormat(const QString& text, QString* bez = nullptr)
+{
+    bool zahl = false;
+    const int32_t code = text.trimmed().toInt(&zahl);
+    if (!zahl)
+        return 0;
+    TEAFormatierung f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+        if (f.LFormatGruppe_Nr() == eafSpalte && f.fCode == code) {
+            if (bez)
+                *bez = f.LBezeichnung().trimmed();
+            return f.fID;
+        }
+    return 0;
 }
 
 QString artText(TEAGliederungArt art)
@@ -189,10 +208,16 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
     rbPrfSumme = radio(tsKore, hp, gPrf, "rbPrfSumme", QStringLiteral("Summe aller Profitcenter"));
     auto* gSumme = new QGridLayout;
     vk->addLayout(gSumme);
-    const auto summenZeile = [&](int row, QLineEdit*& root, const char* rootName, QLabel*& rootBez, const char* rootBezName, QLineEdit*& sub,
-                                 const char* subName, QPushButton*& nbSub, const char* nbSubName, QSlider*& level, const char* levelName,
-                                 QLabel*& levelText, const char* levelTextName) {
+    const auto summenZeile = [&](int row, QLineEdit*& root, const char* rootName, QPushButton*& nbRoot, const char* nbRootName, QLabel*& rootBez,
+                                 const char* rootBezName, QLineEdit*& sub, const char* subName, QPushButton*& nbSub, const char* nbSubName,
+                                 QSlider*& level, const char* levelName, QLabel*& levelText, const char* levelTextName) {
         root = EAGldBenannt(new QLineEdit(tsKore), rootName);
+        nbRoot = EAGldBenannt(new QPushButton(QStringLiteral("..."), tsKore), nbRootName);
+        nbRoot->setAutoDefault(false);
+        nbRoot->setFocusPolicy(Qt::NoFocus);
+        auto* rootFeld = new QHBoxLayout;
+        rootFeld->addWidget(root);
+        rootFeld->addWidget(nbRoot);
         rootBez = EAGldBenannt(new QLabel(tsKore), rootBezName);
         sub = EAGldBenannt(new QLineEdit(tsKore), subName);
         sub->setReadOnly(true);
@@ -201,14 +226,14 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
         level = EAGldBenannt(new QSlider(Qt::Horizontal, tsKore), levelName);
         level->setRange(-1, 10);
         levelText = EAGldBenannt(new QLabel(tsKore), levelTextName);
-        gSumme->addWidget(root, row, 0);
+        gSumme->addLayout(rootFeld, row, 0);
         gSumme->addWidget(rootBez, row, 1);
         gSumme->addWidget(sub, row, 2);
         gSumme->addWidget(nbSub, row, 3);
         gSumme->addWidget(level, row, 4);
         gSumme->addWidget(levelText, row, 5);
     };
-    summenZeile(0, edPrfRoot, "edPrfRoot", lbPrfRoot, "lbPrfRoot", edSubPrf, "edSubPrf", nbSubPrf, "nbSubPrf", tbPrfLevel, "tbPrfLevel",
+    summenZeile(0, edPrfRoot, "edPrfRoot", nbPrfRoot, "nbPrfRoot", lbPrfRoot, "lbPrfRoot", edSubPrf, "edSubPrf", nbSubPrf, "nbSubPrf", tbPrfLevel, "tbPrfLevel",
                 lbPrfLevel, "lbPrfLevel");
     auto* hq = new QHBoxLayout;
     vk->addLayout(hq);
@@ -266,9 +291,9 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
     rbKst = radio(pnKoreDaten, hk, gKore, "rbKst", QStringLiteral("Kostenstellen"));
     rbKtr = radio(pnKoreDaten, hk, gKore, "rbKtr", QStringLiteral("Kostenträger"));
     vk->addWidget(pnKoreDaten);
-    summenZeile(1, edKstRoot, "edKstRoot", lbKstRoot, "lbKstRoot", edSubKst, "edSubKst", nbSubKst, "nbSubKst", tbKstLevel, "tbKstLevel",
+    summenZeile(1, edKstRoot, "edKstRoot", nbKstRoot, "nbKstRoot", lbKstRoot, "lbKstRoot", edSubKst, "edSubKst", nbSubKst, "nbSubKst", tbKstLevel, "tbKstLevel",
                 lbKstLevel, "lbKstLevel");
-    summenZeile(2, edKtrRoot, "edKtrRoot", lbKtrRoot, "lbKtrRoot", edSubKtr, "edSubKtr", nbSubKtr, "nbSubKtr", tbKtrLevel, "tbKtrLevel",
+    summenZeile(2, edKtrRoot, "edKtrRoot", nbKtrRoot, "nbKtrRoot", lbKtrRoot, "lbKtrRoot", edSubKtr, "edSubKtr", nbSubKtr, "nbSubKtr", tbKtrLevel, "tbKtrLevel",
                 lbKtrLevel, "lbKtrLevel");
     vk->addLayout(hvb);
     for (QWidget* p : {pnPrfVonBis, pnKstVonBis, pnKtrVonBis, pnKoartVonBis})
@@ -398,6 +423,13 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
             cbWaelzen->setChecked(false);
     });
     connect(cbPrfQuer, &QCheckBox::toggled, this, [this] { prfQuerGeklickt(); });
+    // A typed format code shows its description; an unknown one is cleared.
+    connect(edFormatierung, &QLineEdit::editingFinished, this, [this] {
+        QString bez;
+        if (spaltenFormat(edFormatierung->text(), &bez) == 0)
+            edFormatierung->clear();
+        lbFormatierung->setText(bez);
+    });
     for (QCheckBox* b : {cbKstKtrVonBis, cbPrfVonBis})
         connect(b, &QCheckBox::toggled, this, [this, b] { vonBisGeklickt(b); });
     const std::pair<QSlider*, std::pair<QLabel*, TEAGliederungArt>> regler[] = {
@@ -412,6 +444,11 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
         const TEAGliederungArt a = art;
         connect(e, &QLineEdit::editingFinished, this, [this, a] { Application().Guard(this, [this, a] { rootGeaendert(a); }); });
     }
+    const std::pair<QPushButton*, TEAGliederungArt> rootKnoepfe[] = {{nbKstRoot, gtSuKst}, {nbKtrRoot, gtSuKtr}, {nbPrfRoot, gtSuPrf}};
+    for (const auto& [b, art] : rootKnoepfe) {
+        const TEAGliederungArt a = art;
+        ConnectGuarded(b, &QPushButton::clicked, [this, a] { rootWaehlen(a); });
+    }
     const std::pair<QPushButton*, TEAGliederungArt> subs[] = {{nbSubKst, gtSuKst}, {nbSubKtr, gtSuKtr}, {nbSubPrf, gtSuPrf}};
     for (const auto& [b, art] : subs) {
         const TEAGliederungArt a = art;
@@ -422,7 +459,7 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
     resize(640, 480);
 }
 
-void TfmEAGldAuswSpalteD::SetItm(TEAGldAuswDefSpalte* spalte)
+void TfmEAGldAuswSpalteD::SetItm(TEAGldAuswDefinition::TSpalte* spalte)
 {
     fOrigItm = spalte;
     if (spalte)
@@ -553,9 +590,9 @@ void TfmEAGldAuswSpalteD::sichtbarkeit()
             w->setVisible(an);
     };
     const bool kstKtrBereich = cbKstKtrVonBis->isChecked(), prfBereich = cbPrfVonBis->isChecked();
-    zeigen(kst && !kstKtrBereich, {edKstRoot, lbKstRoot, edSubKst, nbSubKst, tbKstLevel, lbKstLevel});
-    zeigen(ktr && !kstKtrBereich, {edKtrRoot, lbKtrRoot, edSubKtr, nbSubKtr, tbKtrLevel, lbKtrLevel});
-    zeigen(prf && !prfBereich, {edPrfRoot, lbPrfRoot, edSubPrf, nbSubPrf, tbPrfLevel, lbPrfLevel});
+    zeigen(kst && !kstKtrBereich, {edKstRoot, nbKstRoot, lbKstRoot, edSubKst, nbSubKst, tbKstLevel, lbKstLevel});
+    zeigen(ktr && !kstKtrBereich, {edKtrRoot, nbKtrRoot, lbKtrRoot, edSubKtr, nbSubKtr, tbKtrLevel, lbKtrLevel});
+    zeigen(prf && !prfBereich, {edPrfRoot, nbPrfRoot, lbPrfRoot, edSubPrf, nbSubPrf, tbPrfLevel, lbPrfLevel});
     zeigen(prf && IstZeilenDaten, {cbPrfQuer, cbPrfMitSumme});
     // The ranges are asked only from the result window.
     zeigen(IstBeiKennzahlenanzeige && (kst || ktr), {cbKstKtrVonBis});
@@ -609,7 +646,23 @@ void TfmEAGldAuswSpalteD::rootGeaendert(TEAGliederungArt art)
     QLineEdit* e = art == gtSuKst ? edKstRoot : art == gtSuKtr ? edKtrRoot : edPrfRoot;
     bool zahl = false;
     const int32_t code = e->text().trimmed().toInt(&zahl);
-    const int32_t root = zahl ? rootZuCode(art, code) : 0;
+    rootSetzen(art, zahl ? rootZuCode(art, code) : 0);
+}
+
+void TfmEAGldAuswSpalteD::rootWaehlen(TEAGliederungArt art)
+{
+    TBaseEAGliederung aktuell;
+    const int32_t ref = gldRef(art);
+    const int32_t aktuellerRoot = gldLesen(aktuell, ref) ? (aktuell.fIstRoot ? int32_t(aktuell.fID) : int32_t(aktuell.fRoot_ID)) : 0;
+    const QString titel = art == gtSuKst ? QStringLiteral("Summenkostenstellen")
+        : art == gtSuKtr                 ? QStringLiteral("Summenkostenträger")
+                                         : QStringLiteral("Summenprofitcenter");
+    if (const int32_t root = WaehleGliederungRoot(this, art, aktuellerRoot, {}, titel))
+        rootSetzen(art, root);
+}
+
+void TfmEAGldAuswSpalteD::rootSetzen(TEAGliederungArt art, int32_t root)
+{
     int32_t& ref = gldRef(art);
     TBaseEAGliederung aktuell;
     const bool hat = gldLesen(aktuell, ref);
@@ -733,14 +786,17 @@ QStringList TfmEAGldAuswSpalteD::FormelVariablen() const
 void TfmEAGldAuswSpalteD::zeilenDatenEinschraenken()
 {
     bool koreFix = true, profitFix = true;
-    if (mgr)
-        mgr->FillHasFixKoreSachkontoProfitcenter(koreFix, profitFix, true);
+    if (mgr) {
+        const auto fix = mgr->FillHasFixKoreSachkontoProfitcenter(true);
+        koreFix = fix.KoreFix;
+        profitFix = fix.ProfitFix;
+    }
     rbPrf->setEnabled(!profitFix);
     for (QWidget* w : std::initializer_list<QWidget*> {rbKoart, rbKst, rbKtr, rbKostenrechnung})
         w->setEnabled(!koreFix);
     bool nurKore = false;
     if (mgr)
-        if (TEAGldAuswDefZeile* z = mgr->GetZeileAlive(0)) {
+        if (TEAGldAuswDefinition::TZeile* z = mgr->GetZeileAlive(0)) {
             TBaseEAGliederung g;
             if (gldLesen(g, z->Rec->fEAGliederung_ID))
                 nurKore = TEAGliederungDatenEinschraenkung(qklayout::LEnum(g.fDatenEinschraenkung_ID, EIDTEAGliederungDatenEinschraenkung)) == gdKore;
@@ -825,7 +881,7 @@ void TfmEAGldAuswSpalteD::Laden()
     for (TEAGliederungArt a : {gtSuKst, gtSuKtr, gtSuPrf})
         anzeigeGld(a);
     // The ranges; an open end shows empty.
-    fKoartFilterErlaubt = mgr && mgr->GetKoartFilterErlaubt();
+    fKoartFilterErlaubt = mgr && mgr->KoartFilterErlaubt();
     const auto zeigeCode = [this](QLineEdit* e, const QString& code) {
         e->setText(code == MinString() || code == MaxString() ? QString() : code);
         codeSuchen(e);
@@ -997,19 +1053,7 @@ void TfmEAGldAuswSpalteD::speichern()
     bool zahl = false;
     const double breite = edSpaltenbreiteDruck->text().trimmed().replace(u',', u'.').toDouble(&zahl);
     r.fSpaltenbreiteDruck = zahl ? Currency::FromDouble(breite) : Currency();
-    {
-        bool codeZahl = false;
-        const int32_t code = edFormatierung->text().trimmed().toInt(&codeZahl);
-        int32_t id = 0;
-        if (codeZahl) {
-            TEAFormatierung f;
-            f.GetPB()->SetStatusFilter({4, 9});
-            for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
-                if (f.LFormatGruppe_Nr() == eafSpalte && f.fCode == code)
-                    id = f.fID;
-        }
-        r.fEAFormatierung_ID = id;
-    }
+    r.fEAFormatierung_ID = spaltenFormat(edFormatierung->text());
     r.SMatchcode(NormalisiereMatchcode(edMatchcode->text()));
     r.SBezeichnung(edBezeichnung->text());
     r.SFormel(edFormel->text());

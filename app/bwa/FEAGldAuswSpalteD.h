@@ -4,7 +4,7 @@
 // edits what an evaluation row hands to the columns that take their selection from the row.
 // The dialog works on a copy; the caller takes Itm() back after OK.
 
-#include "app/bwa/EAGldAuswDefinition.h"
+#include "app/evaluation/EAGldAuswDefinition.h"
 
 #include "base/forms/FBase.h"
 
@@ -33,8 +33,8 @@ public:
     explicit TfmEAGldAuswSpalteD(QWidget* owner = nullptr);
 
     // The column edited: it stays the original, the dialog edits a copy.
-    void SetItm(TEAGldAuswDefSpalte* spalte);
-    TEAGldAuswDefSpalte& Itm() { return fItm; }
+    void SetItm(TEAGldAuswDefinition::TSpalte* spalte);
+    TEAGldAuswDefinition::TSpalte& Itm() { return fItm; }
     // The evaluation the column belongs to (not owned) and the last live column its formula may
     // name (-1 for none).
     TEAGldAuswDefinition* mgr = nullptr;
@@ -79,6 +79,7 @@ public:
     QLabel *lbKstRoot = nullptr, *lbKtrRoot = nullptr, *lbPrfRoot = nullptr;
     QLineEdit *edSubKst = nullptr, *edSubKtr = nullptr, *edSubPrf = nullptr;
     QPushButton *nbSubKst = nullptr, *nbSubKtr = nullptr, *nbSubPrf = nullptr;
+    QPushButton *nbKstRoot = nullptr, *nbKtrRoot = nullptr, *nbPrfRoot = nullptr;
     QSlider *tbKstLevel = nullptr, *tbKtrLevel = nullptr, *tbPrfLevel = nullptr;
     QLabel *lbKstLevel = nullptr, *lbKtrLevel = nullptr, *lbPrfLevel = nullptr;
     QCheckBox *cbPrfQuer = nullptr, *cbPrfMitSumme = nullptr;
@@ -116,6 +117,8 @@ private:
     void ausZeileGeklickt(QRadioButton* rb);
     void sichtbarkeit();
     void rootGeaendert(TEAGliederungArt art);
+    void rootSetzen(TEAGliederungArt art, int32_t root);
+    void rootWaehlen(TEAGliederungArt art);
     void subWaehlen(TEAGliederungArt art);
     void anzeigeGld(TEAGliederungArt art);
     void prfQuerGeklickt();
@@ -126,10 +129,10 @@ private:
     void speichern();
     int32_t& gldRef(TEAGliederungArt art);
 
-    TEAGldAuswDefSpalte fItm;
+    TEAGldAuswDefinition::TSpalte fItm;
     // The period frame edits the date fields of this copy of the column.
     TEAGldAuswSpalteEx fZeit;
-    TEAGldAuswDefSpalte* fOrigItm = nullptr;
+    TEAGldAuswDefinition::TSpalte* fOrigItm = nullptr;
     QString fBezBeiEintritt;
     int fLaden = 0;
     int fAntirekurs = 0;

@@ -44,22 +44,22 @@ QTreeWidget* liste(QWidget* parent, const char* name, const QStringList& koepfe)
     return l;
 }
 
-// The root structures of the evaluation kind by code: code, ID, description.
-std::vector<std::tuple<int32_t, int32_t, QString>> zusammenstellungen()
+// The root structures of a kind by code: code, ID, description.
+std::vector<std::tuple<int32_t, int32_t, QString>> zusammenstellungen(TEAGliederungArt art = gtAuswertung)
 {
     std::vector<std::tuple<int32_t, int32_t, QString>> roots;
     TBaseEAGliederung g;
     g.GetPB()->SetStatusFilter({4, 9});
     for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
-        if (g.LArt_Nr() == gtAuswertung && g.fIstRoot)
+        if (g.LArt_Nr() == art && g.fIstRoot)
             roots.emplace_back(int32_t(g.fPosIndex), int32_t(g.fID), g.LBezeichnung().trimmed());
     std::sort(roots.begin(), roots.end());
     return roots;
 }
 
-void zusammenstellungenZeigen(QTreeWidget* l, const QList<int>& codes)
+void zusammenstellungenZeigen(QTreeWidget* l, const QList<int>& codes, TEAGliederungArt art = gtAuswertung)
 {
-    for (const auto& [code, id, bez] : zusammenstellungen()) {
+    for (const auto& [code, id, bez] : zusammenstellungen(art)) {
         if (!codes.isEmpty() && !codes.contains(code))
             continue;
         auto* item = new QTreeWidgetItem(l, {QString::number(code), bez});
@@ -72,9 +72,14 @@ void zusammenstellungenZeigen(QTreeWidget* l, const QList<int>& codes)
 
 int32_t WaehleZusammenstellung(QWidget* parent, int32_t aktuellID, const QList<int>& codes)
 {
+    return WaehleGliederungRoot(parent, gtAuswertung, aktuellID, codes, QStringLiteral("Formularlayout"));
+}
+
+int32_t WaehleGliederungRoot(QWidget* parent, TEAGliederungArt art, int32_t aktuellID, const QList<int>& codes, const QString& titel)
+{
     QDialog d(parent);
     d.setObjectName(QStringLiteral("fmEAAuswertungWahl"));
-    d.setWindowTitle(QStringLiteral("Formularlayout"));
+    d.setWindowTitle(titel);
     auto* layout = new QVBoxLayout(&d);
     QTreeWidget* l = liste(&d, "lvData", {QStringLiteral("Code"), QStringLiteral("Bezeichnung")});
     l->setColumnWidth(1, 250);
@@ -84,7 +89,7 @@ int32_t WaehleZusammenstellung(QWidget* parent, int32_t aktuellID, const QList<i
     QObject::connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     QObject::connect(l, &QTreeWidget::itemDoubleClicked, &d, &QDialog::accept);
-    zusammenstellungenZeigen(l, codes);
+    zusammenstellungenZeigen(l, codes, art);
     for (int i = 0; i < l->topLevelItemCount(); ++i)
         if (l->topLevelItem(i)->data(0, Qt::UserRole).toInt() == aktuellID)
             l->setCurrentItem(l->topLevelItem(i));

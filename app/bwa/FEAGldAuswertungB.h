@@ -63,6 +63,8 @@ private:
 // Picks a key-figure compilation (a root structure of the evaluation kind) in a modal list
 // positioned on the current one; `codes` limits the list when not empty. 0 when cancelled.
 int32_t WaehleZusammenstellung(QWidget* parent, int32_t aktuellID, const QList<int>& codes);
+// The same for the roots of another structure kind, under a caption of its own.
+int32_t WaehleGliederungRoot(QWidget* parent, TEAGliederungArt art, int32_t aktuellID, const QList<int>& codes, const QString& titel);
 
 class TfmEAGldSpaltendefinitionB : public TfmEAGldAuswertungB {
     Q_OBJECT

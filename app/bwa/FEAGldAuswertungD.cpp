@@ -4,6 +4,8 @@
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
 
+#include "app/printing/forms/FFormular.h"
+
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlFormular.h"
 
@@ -26,6 +28,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr int16_t kListe108 = 108;
 
 int32_t defZahl(const QString& text)
 {
@@ -107,7 +111,11 @@ TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDe
     feld(QStringLiteral("Druckbez.:"), edDruckBezeichnung, "edDruckBezeichnung");
     edDruckBezeichnung->setMaxLength(200);
     lbDruckformular = EAGldBenannt(new QLabel(this), "lbDruckformular");
-    feld(QStringLiteral("Druckformular:"), edDruckformular, "edDruckformular", lbDruckformular);
+    nbDruckformular = EAGldBenannt(new QPushButton(QStringLiteral("..."), this), "nbDruckformular");
+    nbDruckformular->setFocusPolicy(Qt::NoFocus);
+    nbDruckformular->setAutoDefault(false);
+    feld(QStringLiteral("Druckformular:"), edDruckformular, "edDruckformular", nbDruckformular);
+    kopf->itemAt(kopf->rowCount() - 1, QFormLayout::FieldRole)->layout()->addWidget(lbDruckformular);
     auto* boxen = new QHBoxLayout;
     vl->addLayout(boxen);
     cbFilterAktiv = EAGldBenannt(new QCheckBox(QStringLiteral("Filter - Nullwerte nicht drucken"), this), "cbFilterAktiv");
@@ -226,6 +234,7 @@ TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDe
     ConnectGuarded(nbCopySpaltendef, &QPushButton::clicked, [this] { nbCopySpaltendefClick(); });
     ConnectGuarded(nbExtSpalten, &QPushButton::clicked, [this] { nbExtSpaltenClick(); });
     ConnectGuarded(nbDatenauswahl, &QPushButton::clicked, [this] { nbDatenauswahlClick(); });
+    ConnectGuarded(nbDruckformular, &QPushButton::clicked, [this] { nbDruckformularClick(); });
     ConnectGuarded(nbDatenauswahl2, &QPushButton::clicked, [this] { nbDatenauswahlClick(); });
     connect(vtSpalten, &QTreeWidget::itemDoubleClicked, this, [this] { Application().Guard(this, [this] { nbSpalteEditClick(); }); });
     connect(vtSpalten, &QTreeWidget::itemSelectionChanged, this, [this] { infoZeigen(); });
@@ -263,6 +272,7 @@ void TfmEAGldAuswertungD::LoadData(TEAGldAuswDetailModus modus, int32_t id)
     if (modus == eadNeu || !fDef->Load(id)) {
         fModus = eadNeu;
         fDef->New(IstSpaltendefinition, IstSpaltendefinition ? 0 : FuerGliederung);
+        fDef->Rec().fAktiv = false;
     } else if (modus == eadVorbild) {
         fDef->PrepareModel();
     }
@@ -285,10 +295,6 @@ void TfmEAGldAuswertungD::LoadData(TEAGldAuswDetailModus modus, int32_t id)
     edExtSpalten->setText(ext ? QString::number(code) : QString());
     lbExtSpalten->setText(ext ? bez : QString());
     fExtSpaltenBeiEintritt = edExtSpalten->text();
-    // The page of a column definition, of own columns, or of a chosen column definition.
-    const bool eineBezeichnungsspalte = fDef->CountAlive() == 1 && fDef->GetItemAlive(0)->Rec->LSpezialspalte_Nr() == essBezeichnung;
-    const bool eigene = IstSpaltendefinition || (r.fSpaltenAusGldAusw_ID == 0 && (fModus != eadNeu || !eineBezeichnungsspalte));
-    pcSpalten->setCurrentWidget(eigene ? tsSpaltenDefinieren : tsSpaltendefinition);
     Refresh();
     if (vtSpalten->topLevelItemCount() > 0)
         vtSpalten->setCurrentItem(vtSpalten->topLevelItem(0));
@@ -318,6 +324,10 @@ void TfmEAGldAuswertungD::Refresh()
     const int fokus = vtSpalten->currentItem() ? vtSpalten->indexOfTopLevelItem(vtSpalten->currentItem()) : -1;
     listeZeigen(auswahl, fokus);
     TEAGldAuswertung& r = fDef->Rec();
+    // The page of a column definition, of own columns, or of a chosen column definition.
+    const bool eineBezeichnungsspalte = fDef->CountAlive() == 1 && fDef->GetItemAlive(0)->Rec->LSpezialspalte_Nr() == essBezeichnung;
+    const bool eigene = IstSpaltendefinition || (r.fSpaltenAusGldAusw_ID == 0 && (fModus != eadNeu || !eineBezeichnungsspalte));
+    pcSpalten->setCurrentWidget(eigene ? tsSpaltenDefinieren : tsSpaltendefinition);
     pcSpalten->setTabVisible(pcSpalten->indexOf(tsSpaltendefinition), !IstSpaltendefinition);
     nbDatenauswahl2->setVisible(!IstSpaltendefinition);
     nbExport->setVisible(IstSpaltendefinition);
@@ -353,7 +363,7 @@ void TfmEAGldAuswertungD::infoZeigen()
         l->clear();
     if (!zeigen)
         return;
-    TEAGldAuswDefSpalte* s = fDef->GetItemAlive(a.front());
+    TEAGldAuswDefinition::TSpalte* s = fDef->GetItemAlive(a.front());
     if (!s)
         return;
     if (s->Rec->LSpezialspalte_Nr() == essBezeichnung) {
@@ -382,7 +392,7 @@ void TfmEAGldAuswertungD::infoZeigen()
     lbInfo[4]->setText(s->Rec->LDatenArt().left(1).toUpper() == u"B" ? QStringLiteral("Budget") : QStringLiteral("Saldo"));
 }
 
-bool TfmEAGldAuswertungD::spalteBearbeiten(TEAGldAuswDefSpalte& s, int prePos, bool neu, bool ansehen)
+bool TfmEAGldAuswertungD::spalteBearbeiten(TEAGldAuswDefinition::TSpalte& s, int prePos, bool neu, bool ansehen)
 {
     TfmEAGldAuswSpalteD d(this);
     d.mgr = fDef.get();
@@ -399,11 +409,11 @@ bool TfmEAGldAuswertungD::spalteBearbeiten(TEAGldAuswDefSpalte& s, int prePos, b
 
 void TfmEAGldAuswertungD::nbSpalteNewClick()
 {
-    TEAGldAuswDefSpalte neu;
+    TEAGldAuswDefinition::TSpalte neu;
     neu.InitNeueSpalte();
     if (!spalteBearbeiten(neu, fDef->CountAlive() - 1, true, false))
         return;
-    TEAGldAuswDefSpalte* s = fDef->Add(neu);
+    TEAGldAuswDefinition::TSpalte* s = fDef->Add(neu);
     // The evaluation defines its own columns now.
     fDef->Rec().fSpaltenAusGldAusw_ID = 0;
     edExtSpalten->clear();
@@ -419,7 +429,7 @@ void TfmEAGldAuswertungD::nbSpalteEditClick()
     const std::vector<int> a = Auswahl();
     if (a.size() != 1)
         return;
-    TEAGldAuswDefSpalte* s = fDef->GetItemAlive(a.front());
+    TEAGldAuswDefinition::TSpalte* s = fDef->GetItemAlive(a.front());
     if (!s)
         return;
     const bool aendern = nbSpalteEdit->isEnabled();
@@ -484,7 +494,7 @@ void TfmEAGldAuswertungD::edExtSpaltenExit()
     const int32_t id = edExtSpalten->text().trimmed().isEmpty() ? 0 : spaltendefinitionZuCode(defZahl(edExtSpalten->text()), &bez);
     fDef->Rec().fSpaltenAusGldAusw_ID = id;
     if (id != 0)
-        fDef->VorschlaegeAusSpaltenAusGldAuswertungKopieren(id);
+        fDef->VorschlaegeAusSpaltenAusGldAuswertungKopieren();
     lbExtSpalten->setText(bez);
     if (id == 0)
         edExtSpalten->clear();
@@ -519,16 +529,19 @@ void TfmEAGldAuswertungD::nbCopySpaltendefClick()
         edExtSpalten->setFocus();
         throw EValidationViolation(QStringLiteral("Eine Spaltendefinition muss ausgewäht sein!"));
     }
-    fDef->SpaltenAusExtGldAuswertungKopieren(fDef->Rec().fSpaltenAusGldAusw_ID);
+    fDef->SpaltenAusExtGldAuswertungKopieren();
     Refresh();
 }
 
 void TfmEAGldAuswertungD::nbDatenauswahlClick()
 {
-    TEAGldAuswDefZeile* z = fDef->GetZeileAlive(0);
+    TEAGldAuswDefinition::TZeile* z = fDef->GetZeileAlive(0);
     if (!z)
         return;
-    TEAGldAuswDefSpalte& daten = fDef->ZeilenDaten(*z);
+    // The dialog edits a column holding the row's data selection and its selection codes.
+    TEAGldAuswDefinition::TSpalte daten;
+    fDef->ZeilenDaten(*z).AssignTo(daten.Rec.get());
+    daten.Auswahl = z->DatenAuswahl;
     TfmEAGldAuswSpalteD d(this);
     d.mgr = fDef.get();
     d.PrePos = -1;
@@ -537,7 +550,22 @@ void TfmEAGldAuswertungD::nbDatenauswahlClick()
     d.SetNurAnsehen(fModus == eadAnsehen);
     if (d.ShowModal() != mrOk)
         return;
-    daten.Assign(d.Itm());
+    d.Itm().Rec->AssignTo(z->Daten.get());
+    z->DatenAuswahl = d.Itm().Auswahl;
+}
+
+void TfmEAGldAuswertungD::nbDruckformularClick()
+{
+    std::unique_ptr<TfmFormularB> b(TFormBaseBrowse::CreateAsSelect<TfmFormularB>(nullptr, bsSelect));
+    b->SetfuerListe(kListe108);
+    b->SetkeineSprache(true);
+    if (b->ShowModalAndSelect(QRect(edDruckformular->mapToGlobal(QPoint(0, edDruckformular->height())), edDruckformular->size())) != mrOk)
+        return;
+    if (std::unique_ptr<TRecord> rec = b->CreateSelectedRec())
+        if (auto* f = dynamic_cast<TBaseFormular*>(rec.get())) {
+            edDruckformular->setText(QString::number(f->fCode));
+            lbDruckformular->setText(f->LVariante().trimmed());
+        }
 }
 
 void TfmEAGldAuswertungD::feldSchreiben()

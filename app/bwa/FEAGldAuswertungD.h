@@ -3,7 +3,7 @@
 // texts, print form, filter options, and either its own columns or the columns of a column
 // definition. Opened from the lists of evaluations and column definitions.
 
-#include "app/bwa/EAGldAuswDefinition.h"
+#include "app/evaluation/EAGldAuswDefinition.h"
 
 #include "base/forms/FBase.h"
 
@@ -45,6 +45,8 @@ public:
     void nbExtSpaltenClick();
     void nbCopySpaltendefClick();
     void nbDatenauswahlClick();
+    // The print forms of list 108 without language to choose from.
+    void nbDruckformularClick();
     // Lists, pages, read-only state and the info panel.
     void Refresh();
     // The live indexes of the selected columns, in selection order.
@@ -61,14 +63,14 @@ public:
     QLabel* lbInfo[5] = {};
     QPushButton *nbSpalteNew = nullptr, *nbSpalteEdit = nullptr, *nbSpalteDelete = nullptr, *nbSpalteUp = nullptr, *nbSpalteDown = nullptr,
                 *nbCopy = nullptr, *nbDatenauswahl = nullptr, *nbDatenauswahl2 = nullptr, *nbExtSpalten = nullptr, *nbCopySpaltendef = nullptr,
-                *nbExport = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr;
+                *nbExport = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr, *nbDruckformular = nullptr;
     QPushButton* nbTexte[6] = {};
 
 private:
     void listeZeigen(const std::vector<int>& auswahl, int fokus);
     void infoZeigen();
     void feldSchreiben();
-    bool spalteBearbeiten(TEAGldAuswDefSpalte& s, int prePos, bool neu, bool ansehen);
+    bool spalteBearbeiten(TEAGldAuswDefinition::TSpalte& s, int prePos, bool neu, bool ansehen);
     std::unique_ptr<TEAGldAuswDefinition> fDef;
     TEAGldAuswDetailModus fModus = eadNeu;
     QString fBezBeiEintritt, fExtSpaltenBeiEintritt;

@@ -8,6 +8,7 @@
 
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGldAuswPeriode.h"
+#include "app/evaluation/EAGldAuswSpalteSimple.h"
 
 #include "app/structures/EAGliederungEx.h"
 
@@ -62,22 +63,18 @@ struct TEAGldAuswSpaltenRec : TBaseEAGldAuswSpalteRow {
     void SExtKoreAusZeile_Nr(TEAGldSpalteMitKstKtr v) { fExtKoreAusZeile_ID = qklayout::SEnum(int32_t(v), EIDTEAGldSpalteMitKstKtr); }
 };
 
-// The simple period settings of a column: a range, how it is split into columns and an option
-// (1 the current period, the others earlier or later ones); each stands for a set of date fields.
-enum TEAGldAusSpalteZeitSimpleRange { szrGesamtJahr, szrJahr, szrQuartal, szrMonat, szrCustom };
-enum TEAGldAusSpalteZeitSimpleExpand { szeNicht, szeQuartale, szeMonate, szeQuartaleMitSumme, szeMonateMitSumme };
-
 class TEAGldAuswSpalteEx {
 public:
     TEAGldAuswSpaltenRec Rec;
-    // Stores the date fields of a simple setting; szrCustom and combinations without a meaning
-    // (an option or split the range does not offer) leave the column as it is.
-    void SetMeToSimple(TEAGldAusSpalteZeitSimpleRange range, TEAGldAusSpalteZeitSimpleExpand expand, int option);
-    // The first simple setting whose date fields all equal the column's; szrCustom, szeNicht and
-    // option 0 (and false) when none does.
-    bool GetMeIsSimple(TEAGldAusSpalteZeitSimpleRange& range, TEAGldAusSpalteZeitSimpleExpand& expand, int& option) const;
-    // Whether the simple setting has a meaning: the options and splits each range offers.
-    static bool SimpleGueltig(TEAGldAusSpalteZeitSimpleRange range, TEAGldAusSpalteZeitSimpleExpand expand, int option);
+    // The simple period model on this column's record (EAGldAuswSpalteSimple.h).
+    void SetMeToSimple(TEAGldAusSpalteZeitSimpleRange range, TEAGldAusSpalteZeitSimpleExpand expand, int option)
+    {
+        ::SetMeToSimple(Rec, range, expand, option);
+    }
+    bool GetMeIsSimple(TEAGldAusSpalteZeitSimpleRange& range, TEAGldAusSpalteZeitSimpleExpand& expand, int& option) const
+    {
+        return ::GetMeIsSimple(Rec, range, expand, option);
+    }
     QString Formel;
     // Heading formulas 1 to 4 at [0] to [3].
     std::array<QString, 4> Ueberschrift;

@@ -1,5 +1,6 @@
 #include "app/extendedreports/FLSEMerkmal.h"
 
+#include "app/extendedreports/BJNachrichten.h"
 #include "app/extendedreports/LSESaldenliste.h"
 #include "app/masterdata/Kontoselector.h"
 
@@ -192,6 +193,19 @@ void TfmLSEMerkmalJahrB::SetFuerBuchungsjahr(const TBaseBuchungsjahr* bj)
     Jahr.SetFuerBuchungsjahr(bj);
     // The orders that begin with the year keep the list to it.
     SetEigentuemer(QStringLiteral("Buchungsjahr_ID"), Jahr.FuerBuchungsjahr() ? int32_t(Jahr.FuerBuchungsjahr()->fID) : 0, QString());
+}
+
+bool TfmLSEMerkmalJahrB::event(QEvent* e)
+{
+    if (BJNachrichtBeantworten(this, e, [this] {
+            if (Jahr.EigenesJahr())
+                return;
+            SetFuerBuchungsjahr(nullptr);
+            SetIndex(GetKeyNo());
+            RefreshDataFirst();
+        }))
+        return true;
+    return TFormEigentuemerB::event(e);
 }
 
 QString TfmLSEMerkmalJahrB::jahrText() const

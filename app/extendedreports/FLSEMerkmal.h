@@ -29,6 +29,8 @@ public:
     ~TLSEJahr();
     void SetFuerBuchungsjahr(const TBaseBuchungsjahr* bj);
     TBuchungsjahr* FuerBuchungsjahr() const;
+    // The window keeps a year of its own instead of following the current one.
+    bool EigenesJahr() const { return bool(fJahr); }
 
 private:
     std::unique_ptr<TBuchungsjahr> fJahr;
@@ -84,6 +86,9 @@ public:
     TFormBaseDetail* CreateDetail() override;
 
 protected:
+    // The main window's fiscal-year messages: a list that follows the current year shows the new
+    // one's rows from the first.
+    bool event(QEvent* e) override;
     QString jahrText() const;
     // Asks with No as default; runs f and shows the list again on Yes.
     void nachFrage(const QString& frage, const std::function<void()>& f);

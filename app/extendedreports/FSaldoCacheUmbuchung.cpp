@@ -1,6 +1,7 @@
 #include "app/extendedreports/FSaldoCacheUmbuchung.h"
 
 #include "app/balancecache/cache/SaldoCacheZeilen.h"
+#include "app/extendedreports/BJNachrichten.h"
 #include "app/masterdata/Kontoselector.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
@@ -565,6 +566,17 @@ TfmSaldoCacheUmbuchungB* TfmSaldoCacheUmbuchungB::Oeffnen()
     offen->raise();
     offen->activateWindow();
     return offen.data();
+}
+
+bool TfmSaldoCacheUmbuchungB::event(QEvent* e)
+{
+    if (BJNachrichtBeantworten(this, e, [this] {
+            Aktualisieren();
+            if (lvData->rowCount() > 0)
+                lvData->setCurrentCell(0, 0);
+        }))
+        return true;
+    return TFormBase::event(e);
 }
 
 void TfmSaldoCacheUmbuchungB::Aktualisieren()

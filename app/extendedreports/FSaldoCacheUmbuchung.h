@@ -114,6 +114,10 @@ public:
 
     QTableWidget* lvData = nullptr;
 
+protected:
+    // The main window's fiscal-year messages: the list shows the new year's lines from the first.
+    bool event(QEvent* e) override;
+
 private:
     QPointer<TfmSaldoCachUmbuchungD> fDetail;
 };

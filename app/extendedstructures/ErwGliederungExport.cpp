@@ -1,5 +1,7 @@
 #include "app/extendedstructures/ErwGliederungExport.h"
 
+#include "app/structureeditors/FSachTree.h"
+
 #include "base/forms/WaitProxy.h"
 #include "base/utils/PelkitIOUtils.h"
 
@@ -30,6 +32,10 @@ std::unique_ptr<TErwGliederungMgr> TErwGliederungExportMgr::ErstelleGliederung()
     m->DruckOhneUeberschriften = OhneUeberschriften;
     if (const TSCBuchungsjahr* bj = m->Scm().JahrByDate(BisDatum))
         m->SBuchungsjahr(bj);
+    // The structure takes in the accounts opened or changed since it was last edited.
+    WaitInfo(0, QStringLiteral("Stammdatenänderungen Suchen..."));
+    TfmSachTree::updateNewRoot(fGliederschluessel);
+    WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Berechne..."));
 
     m->New();
     TErwGliederungTreeItem* top = m->Root()->AddSubItem();

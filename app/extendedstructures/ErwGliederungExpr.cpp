@@ -3,7 +3,10 @@
 
 #include "app/extendedstructures/ErwGliederung.h"
 
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
 
@@ -64,6 +67,11 @@ QK_DEFINE_CLASS_EX(TErwGliederungExprAllgemeineDaten, "ErwGliederung", [](auto& 
                   o.Obj = TInstance(qk_rtti::cast<TErwGliederungExprAllgemeineDaten>(i)->Manager()->BuchungsjahrRec());
               },
               nullptr);
+    // The open client and its company record, as the program holds them.
+    m.AddProp(QStringLiteral("Firmenstamm"), TFirma::StaticClass()->ClassInfo(),
+              [](void*, const TPropInfo&, TPropData& o) { o.Obj = TInstance(firmenStamm); }, nullptr);
+    m.AddProp(QStringLiteral("Mandant"), DFibuKl::TMandant::StaticClass()->ClassInfo(),
+              [](void*, const TPropInfo&, TPropData& o) { o.Obj = TInstance(FibuInfo ? FibuInfo->Mandant() : nullptr); }, nullptr);
 });
 
 QK_DEFINE_CLASS_EX(TErwGliederungMgr, "ErwGliederung", [](auto& m) {

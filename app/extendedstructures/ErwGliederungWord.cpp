@@ -15,7 +15,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryFile>
+#include <QtCore/QUrl>
 #include <QtCore/QXmlStreamWriter>
 
 #include <zip.h>
@@ -237,6 +239,63 @@ void dateiHinzu(zip_t* za, const char* name, const QByteArray& daten)
         zip_source_free(src);
         throw EWriteError(QStringLiteral("Word-Dokument: %1").arg(QString::fromUtf8(zip_strerror(za))));
     }
+}
+
+using TPaketTeile = std::vector<std::pair<const char*, QByteArray>>;
+
+// Writes the package aside and moves it in place when complete: a failure leaves no half file.
+void paketSchreiben(const QString& ziel, const TPaketTeile& teile)
+{
+    QTemporaryFile tmp(QFileInfo(ziel).absoluteDir().filePath(QStringLiteral(".docx_XXXXXX")));
+    if (!tmp.open())
+        throw EFCreateError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden: %2").arg(ziel, tmp.errorString()));
+    tmp.close();
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(tmp.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za)
+        throw EFCreateError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(ziel));
+    try {
+        for (const auto& [name, daten] : teile)
+            dateiHinzu(za, name, daten);
+    } catch (...) {
+        zip_discard(za);
+        throw;
+    }
+    if (zip_close(za) != 0) {
+        const QString m = QString::fromUtf8(zip_strerror(za));
+        zip_discard(za);
+        throw EWriteError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(ziel, m));
+    }
+    QFile::remove(ziel);
+    if (!QFile::rename(tmp.fileName(), ziel))
+        throw EWriteError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(ziel));
+    tmp.setAutoRemove(false);
+}
+
+// One part of a template package; a file that is no such package, or a part larger than any
+// style sheet could be, is refused.
+QByteArray paketTeil(const QString& datei, const char* name)
+{
+    const auto fehler = [&] { return EReadError(QStringLiteral("Die Vorlage \"%1\" kann nicht gelesen werden (%2).").arg(datei, QString::fromLatin1(name))); };
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(datei).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        throw fehler();
+    const auto zu = qScopeGuard([za] { zip_discard(za); });
+    zip_stat_t st;
+    zip_stat_init(&st);
+    constexpr zip_uint64_t grenze = 16u << 20;
+    if (zip_stat(za, name, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > grenze)
+        throw fehler();
+    zip_file_t* f = zip_fopen(za, name, 0);
+    if (!f)
+        throw fehler();
+    QByteArray b(qsizetype(st.size), Qt::Uninitialized);
+    const zip_int64_t n = zip_fread(f, b.data(), st.size);
+    zip_fclose(f);
+    if (n < 0 || zip_uint64_t(n) != st.size)
+        throw fehler();
+    return b;
 }
 
 } // namespace
@@ -573,6 +632,40 @@ void TErwGliederungExportMgr::StarteWordExport()
         "<Relationship Id=\"rIdNumbering\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering\" Target=\"numbering.xml\"/>"
         "<Relationship Id=\"rIdSettings\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" Target=\"settings.xml\"/>"
         "</Relationships>");
+    // The styles template beside the export file, when one is used.
+    const QString vorlage = UseDotFile ? QFileInfo(ExportFileName).absoluteDir().filePath(QStringLiteral("VtlGlExp.dotx")) : QString();
+    const QByteArray vorlageTypes = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml\"/>"
+        "<Override PartName=\"/word/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+        "<Override PartName=\"/word/numbering.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>"
+        "</Types>");
+    const QByteArray vorlageRels = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rIdStyles\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+        "<Relationship Id=\"rIdNumbering\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering\" Target=\"numbering.xml\"/>"
+        "</Relationships>");
+    const QByteArray leeresDokument = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p/></w:body></w:document>");
+    QByteArray settingsRels;
+    {
+        QXmlStreamWriter x(&settingsRels);
+        x.writeStartDocument(QStringLiteral("1.0"), true);
+        x.writeStartElement(QStringLiteral("Relationships"));
+        x.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"));
+        x.writeEmptyElement(QStringLiteral("Relationship"));
+        x.writeAttribute(QStringLiteral("Id"), QStringLiteral("rIdVorlage"));
+        x.writeAttribute(QStringLiteral("Type"), QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/attachedTemplate"));
+        x.writeAttribute(QStringLiteral("Target"), QUrl::fromLocalFile(vorlage).toString(QUrl::FullyEncoded));
+        x.writeAttribute(QStringLiteral("TargetMode"), QStringLiteral("External"));
+        x.writeEndElement();
+        x.writeEndDocument();
+    }
     // The outline numbering of the structure's levels, from the number formats of its top key.
     TXml nummern;
     {
@@ -615,46 +708,51 @@ void TErwGliederungExportMgr::StarteWordExport()
     {
         QXmlStreamWriter& x = einst.x;
         x.writeNamespace(W, QStringLiteral("w"));
+        x.writeNamespace(R, QStringLiteral("r"));
         x.writeStartElement(W, QStringLiteral("settings"));
-        if (DoppelseitigDrucken) {
+        if (DoppelseitigDrucken)
             x.writeEmptyElement(W, QStringLiteral("mirrorMargins"));
-            x.writeEmptyElement(W, QStringLiteral("evenAndOddHeaders"));
+        if (!vorlage.isEmpty()) {
+            // Attached, and its styles taken again whenever the document is opened.
+            x.writeEmptyElement(W, QStringLiteral("attachedTemplate"));
+            x.writeAttribute(R, QStringLiteral("id"), QStringLiteral("rIdVorlage"));
+            x.writeEmptyElement(W, QStringLiteral("linkStyles"));
         }
+        if (DoppelseitigDrucken)
+            x.writeEmptyElement(W, QStringLiteral("evenAndOddHeaders"));
         x.writeEndElement();
     }
 
-    // Written aside and moved in place when complete: a failure leaves no half document.
-    QTemporaryFile tmp(QFileInfo(ExportFileName).absoluteDir().filePath(QStringLiteral(".docx_XXXXXX")));
-    if (!tmp.open())
-        throw EFCreateError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden: %2").arg(ExportFileName, tmp.errorString()));
-    tmp.close();
-    int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(tmp.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za)
-        throw EFCreateError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(ExportFileName));
-    try {
-        dateiHinzu(za, "[Content_Types].xml", contentTypes);
-        dateiHinzu(za, "_rels/.rels", rels);
-        dateiHinzu(za, "word/_rels/document.xml.rels", docRels);
-        dateiHinzu(za, "word/document.xml", doc.fertig());
-        dateiHinzu(za, "word/styles.xml", st.fertig());
-        dateiHinzu(za, "word/header1.xml", kopfteil(false));
-        dateiHinzu(za, "word/footer1.xml", fussteil(false));
-        dateiHinzu(za, "word/header2.xml", kopfteil(true));
-        dateiHinzu(za, "word/footer2.xml", fussteil(true));
-        dateiHinzu(za, "word/settings.xml", einst.fertig());
-        dateiHinzu(za, "word/numbering.xml", nummern.fertig());
-    } catch (...) {
-        zip_discard(za);
-        throw;
+    QByteArray stile = st.fertig(), nummerierung = nummern.fertig();
+    if (!vorlage.isEmpty()) {
+        if (RenewDotFile || !QFile::exists(vorlage)) {
+            WaitInfo(0, QStringLiteral("Erstelle DOT Datei..."));
+            QFile::remove(vorlage);
+            paketSchreiben(vorlage, {{"[Content_Types].xml", vorlageTypes},
+                                     {"_rels/.rels", rels},
+                                     {"word/_rels/document.xml.rels", vorlageRels},
+                                     {"word/document.xml", leeresDokument},
+                                     {"word/styles.xml", stile},
+                                     {"word/numbering.xml", nummerierung}});
+        }
+        // The styles are the template's, so that what the user changed there reaches the document.
+        stile = paketTeil(vorlage, "word/styles.xml");
+        nummerierung = paketTeil(vorlage, "word/numbering.xml");
     }
-    if (zip_close(za) != 0) {
-        const QString m = QString::fromUtf8(zip_strerror(za));
-        zip_discard(za);
-        throw EWriteError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(ExportFileName, m));
-    }
-    QFile::remove(ExportFileName);
-    if (!QFile::rename(tmp.fileName(), ExportFileName))
-        throw EWriteError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(ExportFileName));
-    tmp.setAutoRemove(false);
+    TPaketTeile teile {{"[Content_Types].xml", contentTypes},
+                       {"_rels/.rels", rels},
+                       {"word/_rels/document.xml.rels", docRels},
+                       {"word/document.xml", doc.fertig()},
+                       {"word/styles.xml", stile},
+                       {"word/header1.xml", kopfteil(false)},
+                       {"word/footer1.xml", fussteil(false)},
+                       {"word/header2.xml", kopfteil(true)},
+                       {"word/footer2.xml", fussteil(true)},
+                       {"word/settings.xml", einst.fertig()},
+                       {"word/numbering.xml", nummerierung}};
+    if (!vorlage.isEmpty())
+        teile.push_back({"word/_rels/settings.xml.rels", settingsRels});
+    WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Berechne..."));
+    WaitInfo(0, QStringLiteral("Speichern..."));
+    paketSchreiben(ExportFileName, teile);
 }

@@ -1,4 +1,5 @@
 #include "app/structures/EAGliederungEx.h"
+#include "app/structures/EAFormatVerweis.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
 
@@ -759,6 +760,7 @@ QString TEAGliederungEx::AsString() const
     f[28] = QString::number(r.fExtDatenLevel);
     f[30] = QString::number(r.fExtDatenLevel2);
     f[32] = r.fProzentsatz ? QStringLiteral("Y") : QString();
+    f[34] = EAFormatVerweisGUID(r.fEAFormatierung_ID);
     f[35] = r.LKtonr_Von();
     f[36] = r.LKtonr_Bis();
     f[39] = r.fZwSummeLevelBehalten ? QStringLiteral("Y") : QString();
@@ -827,6 +829,7 @@ void TEAGliederungEx::SetAsString(const QString& line)
     r.fExtDatenLevel = f[28].toInt();
     r.fExtDatenLevel2 = f[30].toInt();
     r.fProzentsatz = f[32] == QLatin1String("Y");
+    r.fEAFormatierung_ID = EAFormatVerweisID(f[34]);
     r.SKtonr_Von(f[35]);
     r.SKtonr_Bis(f[36]);
     r.fZwSummeLevelBehalten = f[39] == QLatin1String("Y");

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // ------------------------------------------------------------------------------ the kind map
 
@@ -138,12 +139,27 @@ void alleEntfernen()
 
 void LoescheAlleBWADaten()
 {
+    // Whatever refers to a record goes before it: evaluations name their structures and column
+    // definitions, structures and columns their format sets.
     RunInTransaction([] {
-        alleEntfernen<TBaseEAGliederung>();
         alleEntfernen<TBaseEAGldAuswSpalte>();
         alleEntfernen<TBaseEAGldAuswZeile>();
-        alleEntfernen<TBaseEAFormatierung>();
+        {
+            std::vector<int32_t> ids;
+            TBaseEAGldAuswertung a;
+            a.GetPB()->SetStatusFilter({4, 9});
+            for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+                if (!a.fSpaltendefinition)
+                    ids.push_back(a.fID);
+            for (int32_t id : ids) {
+                a.SetKeyID(id);
+                a.GetPB()->Curr();
+                a.GetPB()->Remove();
+            }
+        }
         alleEntfernen<TBaseEAGldAuswertung>();
+        alleEntfernen<TBaseEAGliederung>();
+        alleEntfernen<TBaseEAFormatierung>();
         alleEntfernen<TBaseEAFormatOption>();
         alleEntfernen<TBaseEAFormelDaten>();
     });

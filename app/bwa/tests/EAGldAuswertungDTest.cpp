@@ -6,9 +6,12 @@
 #include "app/bwa/FEAGldAuswertungD.h"
 
 #include "app/bwa/tests/EAGldAuswertungFixture.h"
+#include "app/printing/forms/FFormular.h"
 #include "app/structureeditors/FEAGldSpaltenDatum.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/program/Programm.h"
+
+#include "datamodel/records/DMandantKlEAFormat.h"
 
 #include "base/utils/MinMax.h"
 
@@ -73,7 +76,7 @@ protected:
         TEAGldAuswSpalte s;
         s.GetPB()->SetStatusFilter({4, 9});
         for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
-            if (int32_t(s.fEAGldAuswertung_ID) == auswertung)
+            if (int32_t(s.fEAGldAuswertung_ID) == auswertung && s.fEAGldAuswZeile_ID == 0)
                 z.emplace_back(int32_t(s.fPosIndex), s.LMatchcode() + u'=' + s.LFormel());
         std::sort(z.begin(), z.end());
         QStringList t;
@@ -116,6 +119,9 @@ TEST_F(EAGldAuswertungDefinition, ANewEvaluationWithAColumnIsWrittenWithItsRowAn
         EXPECT_FALSE(d->cbAktiv->isChecked());
         tippe(d->edBezeichnung, QStringLiteral("Jahresvergleich"));
         EXPECT_EQ(d->edDruckBezeichnung->text(), QStringLiteral("Jahresvergleich")) << "the print description follows";
+        EXPECT_EQ(d->pcSpalten->currentWidget(), d->tsSpaltendefinition) << "only the description column: a column definition is proposed";
+        EXPECT_EQ(liste(d), QStringList {QStringLiteral("BEZEICHNUNG")});
+        d->pcSpalten->setCurrentWidget(d->tsSpaltenDefinieren);
         // A column: its matchcode follows its description until typed by hand.
         fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [](TfmEAGldAuswSpalteD* s) {
             EXPECT_EQ(s->edFormel->text(), QStringLiteral("Wert"));
@@ -125,7 +131,7 @@ TEST_F(EAGldAuswertungDefinition, ANewEvaluationWithAColumnIsWrittenWithItsRowAn
             taste(s->edBezeichnung, Qt::Key_F12);
         });
         klick(d->nbSpalteNew);
-        EXPECT_EQ(liste(d), QStringList {QStringLiteral("UMSATZ_VORJAHR")});
+        EXPECT_EQ(liste(d), (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("UMSATZ_VORJAHR")}));
         taste(d->edBezeichnung, Qt::Key_F12);
         neu = d->Auswertung().ID();
     });
@@ -141,7 +147,7 @@ TEST_F(EAGldAuswertungDefinition, ANewEvaluationWithAColumnIsWrittenWithItsRowAn
     EXPECT_EQ(a.LBezeichnung(), QStringLiteral("Jahresvergleich"));
     EXPECT_EQ(a.fEAGliederung_ID, guv);
     EXPECT_EQ(a.fEAGliederung_Code, 91);
-    EXPECT_EQ(gespeichert(neu), QStringList {QStringLiteral("UMSATZ_VORJAHR=Wert")});
+    EXPECT_EQ(gespeichert(neu), (QStringList {QStringLiteral("BEZEICHNUNG="), QStringLiteral("UMSATZ_VORJAHR=Wert")}));
     TEAGldAuswZeile z;
     z.GetPB()->SetStatusFilter({4, 9});
     int zeilen = 0;
@@ -178,13 +184,13 @@ TEST_F(EAGldAuswertungDefinition, AModelBecomesANewEvaluationAndAViewChangesNoth
         taste(d, Qt::Key_Escape);
     });
     klick(b->nbAnsehen);
-    EXPECT_EQ(namen, (QStringList {QStringLiteral("Wert"), QStringLiteral("Wert2"), QStringLiteral("ErgebnisSumme"), QStringLiteral("A"),
-                                   QStringLiteral("B")}));
+    EXPECT_EQ(namen, (QStringList {QStringLiteral("Wert"), QStringLiteral("Wert2"), QStringLiteral("ErgebnisSumme"), QStringLiteral("BEZEICHNUNG"),
+                                   QStringLiteral("A"), QStringLiteral("B")}));
     fenster<TfmEAGldAuswertungD>("fmEAGldAuswertungD", [&](TfmEAGldAuswertungD* d) {
         EXPECT_EQ(d->Modus(), eadVorbild);
         EXPECT_EQ(d->edCode->text(), QStringLiteral("3"));
         EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Monat"));
-        EXPECT_EQ(liste(d), (QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        EXPECT_EQ(liste(d), (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
         fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
             namen = s->FormelVariablen();
             taste(s, Qt::Key_Escape);
@@ -195,11 +201,11 @@ TEST_F(EAGldAuswertungDefinition, AModelBecomesANewEvaluationAndAViewChangesNoth
         taste(d->edBezeichnung, Qt::Key_F12);
     });
     klick(b->nbVorbild);
-    EXPECT_EQ(namen.mid(3), (QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(namen.mid(3), (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_EQ(aktuell(b->lvData), QStringLiteral("3")) << "the list stands on the copy";
     const int32_t kopie = b->Auswahl();
     ASSERT_NE(kopie, monat);
-    EXPECT_EQ(gespeichert(kopie), (QStringList {QStringLiteral("A=Wert"), QStringLiteral("B=A * 2"), QStringLiteral("C=B")}));
+    EXPECT_EQ(gespeichert(kopie), (QStringList {QStringLiteral("BEZEICHNUNG="), QStringLiteral("A=Wert"), QStringLiteral("B=A * 2"), QStringLiteral("C=B")}));
     EXPECT_EQ(gespeichert(monat), (QStringList {QStringLiteral("A=Wert"), QStringLiteral("B=A * 2"), QStringLiteral("C=B")}))
         << "the model keeps its columns";
 }
@@ -208,20 +214,21 @@ TEST_F(EAGldAuswertungDefinition, CopiedColumnsGetMatchcodesOfTheirOwnAndReferTo
 {
     spalten(spalten4, {{"A", "Wert"}, {"B", "A * 2"}, {"UMS1", "Wert"}, {"UMS", "Wert"}, {"X", "UMS + UMSATZ + A"}});
     auto d = oeffnen(spalten4, eadAendern, true);
-    ASSERT_EQ(liste(d.get()), (QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("UMS1"), QStringLiteral("UMS"), QStringLiteral("X")}));
+    ASSERT_EQ(liste(d.get()), (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("UMS1"), QStringLiteral("UMS"), QStringLiteral("X")}));
 
     // A and B: the copies follow B; B_2 refers to A_2.
     taste(d->vtSpalten, Qt::Key_Home);
+    QTest::keyClick(d->vtSpalten, Qt::Key_Down);
     QTest::keyClick(d->vtSpalten, Qt::Key_Down, Qt::ShiftModifier);
     klick(d->nbCopy);
-    EXPECT_EQ(liste(d.get()), (QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A_2"), QStringLiteral("B_2"),
+    EXPECT_EQ(liste(d.get()), (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A_2"), QStringLiteral("B_2"),
                                             QStringLiteral("UMS1"), QStringLiteral("UMS"), QStringLiteral("X")}));
     EXPECT_EQ(ausgewaehlt(d.get()), (QStringList {QStringLiteral("A_2"), QStringLiteral("B_2")})) << "exactly the copies";
     EXPECT_EQ(d->vtSpalten->currentItem()->text(0), QStringLiteral("B_2"));
 
     // A number at the end is counted up.
     taste(d->vtSpalten, Qt::Key_Home);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         QTest::keyClick(d->vtSpalten, Qt::Key_Down);
     klick(d->nbCopy);
     EXPECT_EQ(ausgewaehlt(d.get()), QStringList {QStringLiteral("UMS2")});
@@ -234,7 +241,7 @@ TEST_F(EAGldAuswertungDefinition, CopiedColumnsGetMatchcodesOfTheirOwnAndReferTo
 
     taste(d->edBezeichnung, Qt::Key_F12);
     EXPECT_EQ(gespeichert(spalten4),
-              (QStringList {QStringLiteral("A=Wert"), QStringLiteral("B=A * 2"), QStringLiteral("A_2=Wert"), QStringLiteral("B_2=A_2 * 2"),
+              (QStringList {QStringLiteral("BEZEICHNUNG="), QStringLiteral("A=Wert"), QStringLiteral("B=A * 2"), QStringLiteral("A_2=Wert"), QStringLiteral("B_2=A_2 * 2"),
                             QStringLiteral("UMS1=Wert"), QStringLiteral("UMS2=Wert"), QStringLiteral("UMS=Wert"),
                             QStringLiteral("X=UMS + UMSATZ + A"), QStringLiteral("UMS_2=Wert"), QStringLiteral("X_2=UMS_2 + UMSATZ + A")}));
 }
@@ -280,7 +287,7 @@ TEST_F(EAGldAuswertungDefinition, ThePeriodPageStoresItsPresetWhichTheInfoPanelN
         taste(s->edBezeichnung, Qt::Key_F12);
     });
     klick(d->nbSpalteNew);
-    taste(d->vtSpalten, Qt::Key_Home);
+    taste(d->vtSpalten, Qt::Key_End);
     QStringList info;
     for (QLabel* l : d->lbInfo)
         info << l->text();
@@ -291,7 +298,7 @@ TEST_F(EAGldAuswertungDefinition, ThePeriodPageStoresItsPresetWhichTheInfoPanelN
     r.GetPB()->SetStatusFilter({4, 9});
     int gefunden = 0;
     for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-        if (int32_t(r.fEAGldAuswertung_ID) == spalten4) {
+        if (int32_t(r.fEAGldAuswertung_ID) == spalten4 && r.LSpezialspalte_Nr() != essBezeichnung) {
             ++gefunden;
             EXPECT_TRUE(r.fQuartalsweise);
             EXPECT_EQ(r.fRelMonat_Von, -1);
@@ -302,7 +309,7 @@ TEST_F(EAGldAuswertungDefinition, ThePeriodPageStoresItsPresetWhichTheInfoPanelN
 
     // Opened again, the frame shows the preset.
     d = oeffnen(spalten4, eadAendern, true);
-    taste(d->vtSpalten, Qt::Key_Home);
+    taste(d->vtSpalten, Qt::Key_End);
     fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
         EXPECT_TRUE(s->frDatum->rbZeitraum[2]->isChecked());
         EXPECT_TRUE(s->frDatum->rbOption[2][1]->isChecked());
@@ -373,7 +380,7 @@ TEST_F(EAGldAuswertungDefinition, TheColumnDialogRefusesWhatCannotBeStored)
         EXPECT_TRUE(offenNachOK) << "the dialog stays open";
         EXPECT_EQ(ui.services.Pending(), 0);
     }
-    EXPECT_EQ(liste(d.get()), (QStringList {QStringLiteral("ALPHA"), QStringLiteral("BETA")})) << "nothing came back";
+    EXPECT_EQ(liste(d.get()), (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("ALPHA"), QStringLiteral("BETA")})) << "nothing came back";
 
     // A changed column's own matchcode is no conflict.
     taste(d->vtSpalten, Qt::Key_End);
@@ -432,10 +439,53 @@ TEST_F(EAGldAuswertungDefinition, DataKindsOfBothPagesMirrorEachOther)
     TEAGldAuswSpalte s;
     s.GetPB()->SetStatusFilter({4, 9});
     for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
-        if (int32_t(s.fEAGldAuswertung_ID) == spalten4) {
+        if (int32_t(s.fEAGldAuswertung_ID) == spalten4 && s.LSpezialspalte_Nr() != essBezeichnung) {
             EXPECT_EQ(s.LDatenArt(), QStringLiteral("B"));
             EXPECT_TRUE(s.fSoll) << "a budget has no debit/credit split";
         }
+}
+
+TEST_F(EAGldAuswertungDefinition, TheDisplayPageStoresWidthFormatAndMedia)
+{
+    const int32_t fett = qktest::MandantTestDb::Insert<TEAFormatierung>([](TEAFormatierung& f) {
+        f.SFormatGruppe_Nr(eafSpalte);
+        f.fCode = 3;
+        f.SBezeichnung(QStringLiteral("Fett"));
+    })->fID;
+    auto d = oeffnen(spalten4, eadAendern, true);
+    TEAGldAuswDefinition::TSpalte neu;
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        tippe(s->edBezeichnung, QStringLiteral("Breit"));
+        s->pcSeiten->setCurrentWidget(s->tsAnzeige);
+        EXPECT_TRUE(s->edSpaltenbreiteDruck->text().isEmpty()) << "no width shows empty";
+        tippe(s->edSpaltenbreiteDruck, QStringLiteral("25,5"));
+        tippe(s->edFormatierung, QStringLiteral("4"));
+        QTest::keyClick(s->edFormatierung, Qt::Key_Tab);
+        EXPECT_TRUE(s->edFormatierung->text().isEmpty()) << "no column format 4";
+        tippe(s->edFormatierung, QStringLiteral("3"));
+        QTest::keyClick(s->edFormatierung, Qt::Key_Tab);
+        EXPECT_EQ(s->lbFormatierung->text(), QStringLiteral("Fett"));
+        klick(s->cbFuerExport);
+        klick(s->cbHauptSpalte);
+        taste(s->edBezeichnung, Qt::Key_F12);
+        neu.Assign(s->Itm());
+    });
+    klick(d->nbSpalteNew);
+    EXPECT_EQ(neu.Rec->fSpaltenbreiteDruck, Currency::FromDouble(25.5));
+    EXPECT_EQ(neu.Rec->fEAFormatierung_ID, fett);
+    EXPECT_FALSE(neu.Rec->fFuerExport);
+    EXPECT_TRUE(neu.Rec->fFuerDruck);
+    EXPECT_TRUE(neu.Rec->fHauptSpalte);
+    // Opened again the page shows what was stored.
+    taste(d->vtSpalten, Qt::Key_End);
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_EQ(s->edSpaltenbreiteDruck->text(), QStringLiteral("25,50"));
+        EXPECT_EQ(s->edFormatierung->text(), QStringLiteral("3"));
+        EXPECT_EQ(s->lbFormatierung->text(), QStringLiteral("Fett"));
+        EXPECT_FALSE(s->cbFuerExport->isChecked());
+        taste(s, Qt::Key_Escape);
+    });
+    klick(d->nbSpalteEdit);
 }
 
 TEST_F(EAGldAuswertungDefinition, ASpecialColumnKeepsItsKindUnlessTheBoxSaysOtherwise)
@@ -446,7 +496,7 @@ TEST_F(EAGldAuswertungDefinition, ASpecialColumnKeepsItsKindUnlessTheBoxSaysOthe
         int zeile;
         bool bezeichnung;
         TEAGliederungSpezialSpalte danach;
-    } faelle[] = {{0, false, essFormel}, {1, false, essInfo}, {2, true, essBezeichnung}, {2, true, essWerte}};
+    } faelle[] = {{1, false, essFormel}, {2, false, essInfo}, {3, true, essBezeichnung}, {3, true, essWerte}};
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.zeile);
         taste(d->vtSpalten, Qt::Key_Home);
@@ -482,7 +532,7 @@ TEST_F(EAGldAuswertungDefinition, TheCostAccountingPageSetsAllocationsProfitCent
     const int32_t verwaltung = summe(gtSuKst, 0, "Verwaltung", kst1, kst1, false, "1.1");
     summe(gtSuKst, 0, "Kostenstelle 100", kst1, verwaltung, true, "1.1.1");
     auto d = oeffnen(spalten4, eadAendern, true);
-    TEAGldAuswDefSpalte gespeichert;
+    TEAGldAuswDefinition::TSpalte gespeichert;
     fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
         tippe(s->edBezeichnung, QStringLiteral("Kosten"));
         klick(s->rbKostenrechnung);
@@ -535,9 +585,19 @@ TEST_F(EAGldAuswertungDefinition, TheCostAccountingPageSetsAllocationsProfitCent
         tippe(s->edKstRoot, QStringLiteral("1"));
         QTest::keyClick(s->edKstRoot, Qt::Key_Tab);
         EXPECT_EQ(s->edSubKst->text(), QStringLiteral("Verwaltung"));
-        s->edKstRoot->selectAll();
-        tippe(s->edKstRoot, QStringLiteral("2"));
-        QTest::keyClick(s->edKstRoot, Qt::Key_Tab);
+        // Another root, picked from the list of the sum cost centres.
+        QStringList roots;
+        mitModalem<QDialog>(s->nbKstRoot, [&roots](QDialog* w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Summenkostenstellen"));
+            auto* lv = w->findChild<QTreeWidget*>(QStringLiteral("lvData"));
+            ASSERT_NE(lv, nullptr);
+            roots = spalte(lv, 1);
+            EXPECT_EQ(aktuell(lv), QStringLiteral("1")) << "on the current root";
+            QTest::keyClick(lv, Qt::Key_Down);
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        EXPECT_EQ(roots, (QStringList {QStringLiteral("Alle Kostenstellen"), QStringLiteral("Werk Süd")}));
+        EXPECT_EQ(s->edKstRoot->text(), QStringLiteral("2"));
         EXPECT_EQ(s->lbKstRoot->text(), QStringLiteral("Werk Süd"));
         EXPECT_TRUE(s->edSubKst->text().isEmpty());
         EXPECT_EQ(s->Itm().Rec->fExtKstGliederung_ID, kst2);
@@ -611,12 +671,13 @@ TEST_F(EAGldAuswertungDefinition, TheRowDataSelectionOffersOnlyWhatAColumnTakesF
     for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
         if (int32_t(s.fEAGldAuswZeile_ID) == zeile) {
             ++daten;
-            EXPECT_EQ(s.fEAGldAuswertung_ID, 0) << "no column of the evaluation";
+            EXPECT_EQ(s.fEAGldAuswertung_ID, monat) << "linked to the evaluation and its row";
+            EXPECT_EQ(s.fPosIndex, 0) << "outside the evaluation's columns";
             EXPECT_EQ(s.LExtKoreAusZeile_Nr(), eskKoart);
             EXPECT_TRUE(s.fExtPrfAusZeile);
         }
     EXPECT_EQ(daten, 1);
-    EXPECT_EQ(gespeichert(monat), (QStringList {QStringLiteral("A=Wert"), QStringLiteral("B=Wert")}));
+    EXPECT_EQ(gespeichert(monat), (QStringList {QStringLiteral("BEZEICHNUNG="), QStringLiteral("A=Wert"), QStringLiteral("B=Wert")}));
 
     // With a column taking its cost accounting from the row the choices open up.
     const int32_t acht = ausDerZeile();
@@ -631,6 +692,72 @@ TEST_F(EAGldAuswertungDefinition, TheRowDataSelectionOffersOnlyWhatAColumnTakesF
     klick(d->nbDatenauswahl);
 }
 
+TEST_F(EAGldAuswertungDefinition, AProfitCentreLineAndACostOnlyStructureDecideTheRowSelection)
+{
+    const int32_t prf = qktest::MandantTestDb::Insert<TEAGliederung>([](TEAGliederung& g) {
+        g.SArt_Nr(gtSuPrf);
+        g.fPosIndex = 1;
+        g.fIstRoot = true;
+        g.SLinearSort(QStringLiteral("1"));
+        g.SBezeichnung(QStringLiteral("Alle Profitcenter"));
+    })->fID;
+    // Only cost accounting may be read from this structure.
+    const int32_t nurKore = qktest::MandantTestDb::Insert<TEAGliederung>([](TEAGliederung& g) {
+        g.SArt_Nr(gtKennzahlen);
+        g.fPosIndex = 5;
+        g.fIstRoot = true;
+        g.SLinearSort(QStringLiteral("5"));
+        g.SBezeichnung(QStringLiteral("Kore-Kennzahlen"));
+        g.fDatenEinschraenkung_ID = qklayout::SEnum(int32_t(gdKore), EIDTEAGliederungDatenEinschraenkung);
+    })->fID;
+    const int32_t acht = ausDerZeile();
+    auto d = oeffnen(acht);
+    // A profit-centre line stays only with "Profitcenter:" and data from cost accounting.
+    const struct {
+        QRadioButton* TfmEAGldAuswSpalteD::*quelle;
+        bool bleibt;
+    } faelle[] = {{&TfmEAGldAuswSpalteD::rbKostenrechnung, true}, {&TfmEAGldAuswSpalteD::rbSachkonto, false}};
+    for (const auto& f : faelle) {
+        int32_t gespeichert = -1;
+        fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+            klick(s->rbKostenrechnung);
+            s->pcSeiten->setCurrentWidget(s->tsKore);
+            klick(s->rbPrf);
+            s->edPrfRoot->selectAll();
+            tippe(s->edPrfRoot, QStringLiteral("1"));
+            QTest::keyClick(s->edPrfRoot, Qt::Key_Tab);
+            EXPECT_EQ(s->lbPrfRoot->text(), QStringLiteral("Alle Profitcenter"));
+            klick(s->*f.quelle);
+            taste(s->rbPrf, Qt::Key_F12);
+            gespeichert = s->Itm().Rec->fExtPrfGliederung_ID;
+        });
+        klick(d->nbDatenauswahl);
+        EXPECT_EQ(gespeichert, f.bleibt ? prf : 0);
+    }
+
+    // On a structure for cost accounting only the row reads cost accounting; its choices stay open.
+    d.reset();
+    {
+        TEAGldAuswZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (int32_t(z.fEAGldAuswertung_ID) == acht) {
+                z.fEAGliederung_ID = nurKore;
+                z.GetPB()->Update();
+                break;
+            }
+    }
+    d = oeffnen(acht);
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_TRUE(s->rbKostenrechnung->isChecked());
+        EXPECT_FALSE(s->rbSachkonto->isEnabled());
+        EXPECT_TRUE(s->rbKst->isEnabled());
+        EXPECT_TRUE(s->rbPrf->isEnabled());
+        taste(s, Qt::Key_Escape);
+    });
+    klick(d->nbDatenauswahl);
+}
+
 TEST_F(EAGldAuswertungDefinition, FromTheResultWindowTheRowSelectionTakesRangesOfSingleUnits)
 {
     qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) {
@@ -640,7 +767,7 @@ TEST_F(EAGldAuswertungDefinition, FromTheResultWindowTheRowSelectionTakesRangesO
     const int32_t acht = ausDerZeile();
     TEAGldAuswDefinition def;
     ASSERT_TRUE(def.Load(acht));
-    const auto bearbeiten = [&](TEAGldAuswDefSpalte& daten, auto treiber) {
+    const auto bearbeiten = [&](TEAGldAuswDefinition::TSpalte& daten, auto treiber) {
         TfmEAGldAuswSpalteD d;
         d.mgr = &def;
         d.IstZeilenDaten = true;
@@ -650,7 +777,7 @@ TEST_F(EAGldAuswertungDefinition, FromTheResultWindowTheRowSelectionTakesRangesO
         if (d.ShowModal() == mrOk)
             daten.Assign(d.Itm());
     };
-    TEAGldAuswDefSpalte daten;
+    TEAGldAuswDefinition::TSpalte daten;
     daten.SetMeToSimple(szrJahr, szeNicht, 1);
     bearbeiten(daten, [](TfmEAGldAuswSpalteD* s) {
         klick(s->rbKostenrechnung);
@@ -736,7 +863,7 @@ TEST_F(EAGldAuswertungDefinition, AnEvaluationUsesTheColumnsOfItsColumnDefinitio
     tippe(d->edExtSpalten, QStringLiteral("12"));
     klick(d->nbCopySpaltendef);
     d->pcSpalten->setCurrentWidget(d->tsSpaltenDefinieren);
-    EXPECT_EQ(liste(d.get()), (QStringList {QStringLiteral("J"), QStringLiteral("V")}));
+    EXPECT_EQ(liste(d.get()), (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("J"), QStringLiteral("V")}));
     fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [](TfmEAGldAuswSpalteD* s) {
         tippe(s->edBezeichnung, QStringLiteral("Abw"));
         taste(s->edBezeichnung, Qt::Key_F12);
@@ -744,7 +871,7 @@ TEST_F(EAGldAuswertungDefinition, AnEvaluationUsesTheColumnsOfItsColumnDefinitio
     klick(d->nbSpalteNew);
     EXPECT_TRUE(d->edExtSpalten->text().isEmpty());
     taste(d->edBezeichnung, Qt::Key_F12);
-    EXPECT_EQ(gespeichert(stichtag), (QStringList {QStringLiteral("J=Wert"), QStringLiteral("V=Wert"), QStringLiteral("ABW_=Wert")}));
+    EXPECT_EQ(gespeichert(stichtag), (QStringList {QStringLiteral("BEZEICHNUNG="), QStringLiteral("J=Wert"), QStringLiteral("V=Wert"), QStringLiteral("ABW_=Wert")}));
     EXPECT_EQ(gespeichert(spalten12), (QStringList {QStringLiteral("J=Wert"), QStringLiteral("V=Wert")})) << "the definition keeps its own";
     a.SetKeyID(stichtag);
     a.GetPB()->Curr();
@@ -765,6 +892,9 @@ TEST_F(EAGldAuswertungDefinition, TheDefinitionRefusesAnEmptyCodeDescriptionOrCo
     ui.services.ExpectMessage(QStringLiteral("Bezeichnung darf nicht leer sein!"), mrOk);
     taste(d->edBezeichnung, Qt::Key_F12);
     tippe(d->edBezeichnung, QStringLiteral("Neu"));
+    // Without the description column it starts with.
+    taste(d->vtSpalten, Qt::Key_Home);
+    klick(d->nbSpalteDelete);
     ui.services.ExpectMessage(QStringLiteral("Es muss mindestens eine Spalte definiert sein!"), mrOk);
     taste(d->edBezeichnung, Qt::Key_F12);
     // A code another column definition holds.
@@ -780,6 +910,48 @@ TEST_F(EAGldAuswertungDefinition, TheDefinitionRefusesAnEmptyCodeDescriptionOrCo
     EXPECT_EQ(d->ModalResult(), mrNone) << "the dialog stays open";
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(d->Auswertung().ID(), 0) << "nothing written";
+}
+
+TEST_F(EAGldAuswertungDefinition, ThePrintFormIsChosenAmongTheFormsOfTheEvaluationList)
+{
+    const auto formular = [](int16_t liste, int32_t code, int32_t sprache, const char* variante) {
+        return qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+            f.SKategorie_Nr(fkGLD);
+            f.fListen_ID = liste;
+            f.fCode = code;
+            f.fSprache_ID = sprache;
+            f.SVariante(QString::fromUtf8(variante));
+        })->fID;
+    };
+    const int32_t quer = formular(108, 7, 0, "Querformat BWA");
+    formular(108, 8, 3, "Englisch BWA");
+    formular(93, 9, 0, "Anlagenspiegel");
+    spalten(monat, {{"A", "Wert"}});
+    auto d = oeffnen(monat);
+    QStringList gelistet;
+    ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&gelistet](TFormBase* form) {
+        auto* b = static_cast<TfmFormularB*>(form);
+        form->show();
+        QApplication::setActiveWindow(b);
+        b->lvData->setFocus();
+        QApplication::processEvents();
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            gelistet << b->lvData->topLevelItem(i)->text(3);
+        b->lvData->setCurrentItem(b->lvData->findItems(QStringLiteral("Querformat BWA"), Qt::MatchExactly, 3).value(0));
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    klick(d->nbDruckformular);
+    EXPECT_TRUE(gelistet.contains(QStringLiteral("Querformat BWA"))) << gelistet.join(u'|').toStdString();
+    EXPECT_FALSE(gelistet.contains(QStringLiteral("Englisch BWA"))) << "no form of a language";
+    EXPECT_FALSE(gelistet.contains(QStringLiteral("Anlagenspiegel"))) << "no form of another list";
+    EXPECT_EQ(d->edDruckformular->text(), QStringLiteral("7"));
+    EXPECT_EQ(d->lbDruckformular->text(), QStringLiteral("Querformat BWA"));
+    taste(d->edBezeichnung, Qt::Key_F12);
+    TEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(monat);
+    a.GetPB()->Curr();
+    EXPECT_EQ(a.fDruck_Formular_ID, quer);
 }
 
 TEST_F(EAGldAuswertungDefinition, ADerivedEvaluationShowsItsColumnsReadOnly)

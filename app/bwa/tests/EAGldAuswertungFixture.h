@@ -25,7 +25,7 @@ protected:
         guv = layout(91, "GuV-Layout");
         bilanz = layout(92, "Bilanz-Layout");
         spalten4 = auswertung(4, "Vier Spalten", true, true, 0);
-        spalten12 = auswertung(12, "Zwölf Spalten", true, true, 91);
+        spalten12 = auswertung(12, "Zwölf Spalten", true, true, 0);
         auswertung(7, "Alte Spalten", false, true, 0);
         spalten15 = auswertung(15, "Fünfzehn Spalten", true, true, 0);
         monat = auswertung(1, "Monat", true, false, 91, guv);

@@ -3,6 +3,7 @@
 // and an archive whose entries lead out of its folder is refused before anything changes.
 
 #include "app/extendedreports/EAGliederungBackup.h"
+#include "app/evaluation/EAGldAuswDefinition.h"
 #include "app/structures/EAGliederungEx.h"
 #include "app/structures/StdGliederungen.h"
 
@@ -123,6 +124,57 @@ TEST_F(GliederungBackup, AnArchiveLeadingOutOfItsFolderIsRefusedAndTheClientKeep
     b.SetFileName(ohne);
     EXPECT_THROW(b.StartRestore(true), Exception);
     EXPECT_EQ(stand(), vorher);
+}
+
+TEST_F(GliederungBackup, ColumnDefinitionsTravelOnTheirOwnAndTheOtherEvaluationsByTheirIndex)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    TEAGliederungEx guv;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    // Two column definitions stored out of code order, and an evaluation of the P&L.
+    QStringList guids;
+    for (int code : {9, 4}) {
+        TEAGldAuswDefinition d;
+        d.New();
+        d.InitSpaltendefinition();
+        d.Rec().fCode = code;
+        d.Rec().SBase_Info(QStringLiteral("Stand %1, geprüft").arg(code));
+        d.Save();
+        guids << d.Rec().LGUID();
+    }
+    TEAGldAuswDefinition a;
+    a.New();
+    a.Rec().fEAGliederung_ID = guv.Rec().fID;
+    a.Rec().fEAGliederung_Code = guv.Rec().fPosIndex;
+    a.Rec().fCode = 1;
+    a.Rec().SBase_GUID(QStringLiteral("{3333CCCC-0000-0000-0000-000000000001}"));
+    a.Rec().fBase_Version = 7;
+    a.Save();
+
+    const QString archiv = tmp.file(QStringLiteral("ausw.bwa"));
+    TEAGliederungBackup b;
+    b.SetFileName(archiv);
+    b.StartBackup();
+    EXPECT_TRUE(b.Hinweise().isEmpty()) << b.Hinweise().join(u'\n').toStdString();
+    const QStringList spa = QString::fromLatin1(eintrag(archiv, "spa.info")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(spa.size(), 2);
+    EXPECT_EQ(spa[0].toStdString(), (guids[1] + QStringLiteral(",,0,\"Stand 4, geprüft\"")).toStdString()) << "in code order";
+    EXPECT_EQ(spa[1].toStdString(), (guids[0] + QStringLiteral(",,0,\"Stand 9, geprüft\"")).toStdString());
+    for (const QString& g : guids)
+        EXPECT_FALSE(eintrag(archiv, ("SPA/" + g + ".zip").toUtf8().constData()).isEmpty()) << g.toStdString();
+    const QStringList ausw = QString::fromLatin1(eintrag(archiv, "ausw.info")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(ausw.size(), 1) << "only the evaluation that is no column definition";
+    EXPECT_EQ(ausw[0], a.Rec().LGUID() + QStringLiteral(",{3333CCCC-0000-0000-0000-000000000001},7,\"\""));
+
+    b.StartRestore(true);
+    std::map<int, QString> codes;
+    TBaseEAGldAuswertung r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        codes[r.fCode + (r.fSpaltendefinition ? 100 : 0)] = r.LGUID() + u' ' + QString::number(r.fBase_Version);
+    const std::map<int, QString> soll {{1, a.Rec().LGUID() + QStringLiteral(" 7")}, {104, guids[1] + QStringLiteral(" 0")},
+                                       {109, guids[0] + QStringLiteral(" 0")}};
+    EXPECT_EQ(codes, soll);
 }
 
 TEST_F(GliederungBackup, AFailedBackupLeavesTheOlderArchiveInPlace)

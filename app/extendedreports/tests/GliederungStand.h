@@ -12,6 +12,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <vector>
 
 // Every structure of the client: (kind, number) -> its text form. The data lines of accounts a
@@ -109,14 +110,30 @@ inline void formatSatzAnlegen(TEAFormatgruppe gruppe, int32_t code, const QStrin
 }
 
 // Every format set of the client: (group, code) -> GUID, template links and its exchange text.
+// The own sets of structure lines and of evaluation columns and rows belong to their owners and
+// are left out.
 inline std::map<std::pair<int, int>, QStringList> formatStand()
 {
     std::map<std::pair<int, int>, QStringList> s;
+    std::set<int32_t> eigene;
+    TBaseEAGldAuswSpalte sp;
+    sp.GetPB()->SetStatusFilter({4, 9});
+    for (sp.GetPB()->First(); sp.GetPB()->status() == 0; sp.GetPB()->Next())
+        eigene.insert(sp.fEACstFormatierung_ID);
+    TBaseEAGldAuswZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        eigene.insert(z.fEACstAuswFormat_ID);
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+        eigene.insert(g.fEACstFormatierung_ID);
     TEAFormatierung f;
     f.GetPB()->SetStatusFilter({4, 9});
     std::vector<int32_t> ids;
     for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
-        ids.push_back(f.fID);
+        if (!eigene.count(f.fID))
+            ids.push_back(f.fID);
     for (int32_t id : ids) {
         TEAFormatierungEx fx;
         fx.Load(id);

@@ -158,6 +158,36 @@ TEST_F(LSEMerkmalFenster, TheListShowsTheYearPreFilledAndATypedCodeIsStoredInUpp
     EXPECT_FALSE(zeilen(b, {0, 1}).contains(QStringLiteral("DRITTM|J")));
 }
 
+TEST_F(LSEMerkmalFenster, AChangedFiscalYearShowsTheNewYearsRowsFromTheFirst)
+{
+    for (auto [jahr, code] : {std::pair {j2023, "EBERG"}, std::pair {j2024, "ELAND"}})
+        qktest::MandantTestDb::Insert<TBaseLSEMerkmalDyn>([&](TBaseLSEMerkmalDyn& r) {
+            r.fBuchungsjahr_ID = jahr;
+            r.SCode(QString::fromLatin1(code));
+            r.fSachkonto_ID = sachVon(erloes);
+        });
+    ErwJahrWechsel vorjahr(j2023);
+    ASSERT_TRUE(vorjahr.Gelesen());
+    // Both lists, each with the columns shown and a row only the current and only the other year has.
+    struct Fall {
+        TfmLSEMerkmalJahrB* liste;
+        std::initializer_list<int> spalten;
+        const char *jetzt, *danach;
+    };
+    const Fall faelle[] = {{oeffnen<TfmLSEMerkmalB>("acBWALSEMerkmale"), {0, 1}, "JAHR|LSE2024", "JAHR|LSE2023"},
+                           {oeffnen<TfmLSEMerkmalDynB>("acBWALSEMerkmaleDyn"), {3}, "ELAND", "EBERG"}};
+    for (const Fall& f : faelle) {
+        ASSERT_NE(f.liste, nullptr);
+        const QStringList vorher = zeilen(f.liste, f.spalten);
+        EXPECT_TRUE(vorjahr.Wechseln(f.liste)) << "the list lets the year change";
+        const QStringList nachher = zeilen(f.liste, f.spalten);
+        EXPECT_TRUE(vorher.contains(QString::fromLatin1(f.jetzt))) << vorher.join(u',').toStdString();
+        EXPECT_TRUE(nachher.contains(QString::fromLatin1(f.danach))) << nachher.join(u',').toStdString();
+        EXPECT_FALSE(nachher.contains(QString::fromLatin1(f.jetzt)));
+        EXPECT_EQ(f.liste->lvData->currentItem(), f.liste->lvData->topLevelItem(0)) << "at the first row";
+    }
+}
+
 TEST_F(LSEMerkmalFenster, EnterOpensTheCurrentRowForChangeAtItsValue)
 {
     auto* b = oeffnen<TfmLSEMerkmalB>("acBWALSEMerkmale");

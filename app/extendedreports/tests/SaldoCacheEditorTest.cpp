@@ -573,6 +573,28 @@ TEST_F(SaldoCacheUmbuchen, AStoredRebookingIsChangedFromTheListAndMarkedLinesTak
     delete liste;
 }
 
+TEST_F(SaldoCacheUmbuchen, AChangedFiscalYearShowsTheNewYearsLinesFromTheFirst)
+{
+    SaldoCacheUmbuchungen::Speichern(j2024, 3, QStringLiteral("Dieses Jahr"), {{erloes, ktonrVon(erloes), C("100"), true}, {bank, ktonrVon(bank), C("100"), false}});
+    SaldoCacheUmbuchungen::Speichern(j2023, 5, QStringLiteral("Vorjahr"), {{erloes, ktonrVon(erloes), C("30"), true}, {bank, ktonrVon(bank), C("30"), false}});
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBWASammDatenTestUmbuchen"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    auto* liste = host->findChild<TfmSaldoCacheUmbuchungB*>();
+    ASSERT_NE(liste, nullptr);
+    ASSERT_EQ(liste->lvData->rowCount(), 2);
+    EXPECT_EQ(liste->lvData->item(0, 0)->text(), QStringLiteral("3.2024"));
+    liste->lvData->setCurrentCell(1, 0);
+    ErwJahrWechsel vorjahr(j2023);
+    ASSERT_TRUE(vorjahr.Gelesen());
+    EXPECT_TRUE(vorjahr.Wechseln(liste)) << "the list lets the year change";
+    ASSERT_EQ(liste->lvData->rowCount(), 2);
+    EXPECT_EQ(liste->lvData->item(0, 0)->text(), QStringLiteral("5.2023"));
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(BetragToFloat(liste->lvData->item(r, 2)->text() + liste->lvData->item(r, 3)->text()), C("30")) << "line " << r;
+    EXPECT_EQ(liste->lvData->currentRow(), 0) << "at the first line";
+}
+
 TEST_F(SaldoCacheUmbuchen, AnAccountNumberTypedLastCountsWhenTheRebookingIsSaved)
 {
     const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBWASammDatenTestUmbuchen"));

@@ -187,6 +187,29 @@ TEST_F(ErwGliederungExport, TextExportWritesOneCleanRowPerPrintRow)
     EXPECT_EQ(ErwGliederungTextZelle(QStringLiteral("a\tb\r\nc\nd\re")), QStringLiteral("a b c d e"));
 }
 
+TEST_F(ErwGliederungExport, AnAccountOpenedSinceTheStructureWasEditedIsTakenInBeforeTheRun)
+{
+    const int32_t neu = konto("2750");
+    monat(neu, 2024, 3, Currency(40), Currency());
+    QTemporaryDir dir;
+    exp.ExportArt = egeaText;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.txt"));
+    exp.StarteExportVonKonfig();
+    QFile f(exp.ExportFileName);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    EXPECT_TRUE(inhalt.contains(QByteArray("\t2750\t") + z(40).toLatin1() + "\r")) << inhalt.constData();
+    TBaseKonto k;
+    k.SetKeyKonto_ID(neu);
+    k.GetPB()->Curr();
+    TBaseSachkontoGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyGliederschlroot(kopf, k.fSachkonto_ID, gsNormal);
+    g.GetPB()->Get(9);
+    ASSERT_EQ(g.GetPB()->status(), 0);
+    EXPECT_EQ(g.fGliederschl_ID, kopf) << "under the structure's head, to be placed by the user";
+}
+
 TEST_F(ErwGliederungExport, FailingRunsSayWhyAndLeaveNoFile)
 {
     QTemporaryDir dir;
@@ -374,6 +397,62 @@ TEST_F(ErwGliederungExport, WordExportWritesAPackageWithStylesHeaderFooterAndThe
     EXPECT_TRUE(p3.at(QStringLiteral("word/settings.xml")).contains("mirrorMargins"));
 }
 
+TEST_F(ErwGliederungExport, AStylesTemplateBesideTheDocumentIsMadeOnceAndItsStylesAreUsed)
+{
+    QTemporaryDir dir;
+    exp.ExportArt = egeaWord;
+    exp.ExportFileName = dir.filePath(QStringLiteral("Bilanz.docx"));
+    exp.UseDotFile = true;
+    const QString vorlage = dir.filePath(QStringLiteral("VtlGlExp.dotx"));
+    exp.StarteExportVonKonfig();
+    ASSERT_TRUE(QFile::exists(vorlage)) << "made when missing";
+    const std::map<QString, QByteArray> t = teile(vorlage);
+    ASSERT_EQ(t.count(QStringLiteral("word/styles.xml")), 1u);
+    EXPECT_TRUE(t.at(QStringLiteral("[Content_Types].xml")).contains("wordprocessingml.template.main+xml"));
+    const std::map<QString, QByteArray> p = teile(exp.ExportFileName);
+    EXPECT_EQ(p.at(QStringLiteral("word/styles.xml")), t.at(QStringLiteral("word/styles.xml")));
+    EXPECT_TRUE(p.at(QStringLiteral("word/settings.xml")).contains("attachedTemplate"));
+    EXPECT_TRUE(p.at(QStringLiteral("word/settings.xml")).contains("linkStyles"));
+    ASSERT_EQ(p.count(QStringLiteral("word/_rels/settings.xml.rels")), 1u);
+    EXPECT_TRUE(p.at(QStringLiteral("word/_rels/settings.xml.rels")).contains("VtlGlExp.dotx"));
+
+    // The user's change of the template's styles reaches the next document.
+    {
+        int err = 0;
+        zip_t* za = zip_open(QFile::encodeName(vorlage).constData(), 0, &err);
+        ASSERT_NE(za, nullptr);
+        const QByteArray geaendert = QByteArray(t.at(QStringLiteral("word/styles.xml"))).replace("Arial", "Courier New");
+        zip_source_t* src = zip_source_buffer(za, geaendert.constData(), zip_uint64_t(geaendert.size()), 0);
+        ASSERT_GE(zip_file_add(za, "word/styles.xml", src, ZIP_FL_OVERWRITE), 0);
+        ASSERT_EQ(zip_close(za), 0);
+    }
+    exp.StarteExportVonKonfig();
+    EXPECT_TRUE(teile(exp.ExportFileName).at(QStringLiteral("word/styles.xml")).contains("Courier New"));
+    // Renewed, the template has the system's styles again.
+    exp.RenewDotFile = true;
+    exp.StarteExportVonKonfig();
+    EXPECT_FALSE(teile(vorlage).at(QStringLiteral("word/styles.xml")).contains("Courier New"));
+    EXPECT_FALSE(teile(exp.ExportFileName).at(QStringLiteral("word/styles.xml")).contains("Courier New"));
+
+    // A template that is no package stops the run before a document is written.
+    exp.RenewDotFile = false;
+    QFile::remove(exp.ExportFileName);
+    {
+        QFile kaputt(vorlage);
+        ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        kaputt.write("kein Paket");
+    }
+    EXPECT_THROW(exp.StarteExportVonKonfig(), EReadError);
+    EXPECT_FALSE(QFile::exists(exp.ExportFileName));
+
+    // Without a template the document keeps its own styles and names none.
+    exp.UseDotFile = false;
+    exp.StarteExportVonKonfig();
+    const std::map<QString, QByteArray> ohne = teile(exp.ExportFileName);
+    EXPECT_FALSE(ohne.at(QStringLiteral("word/settings.xml")).contains("attachedTemplate"));
+    EXPECT_EQ(ohne.count(QStringLiteral("word/_rels/settings.xml.rels")), 0u);
+}
+
 TEST_F(ErwGliederungExport, WordHeaderAndFooterNameTheTaxOfficeAndTheClientAndStartACentimetreFromTheEdge)
 {
     QTemporaryDir dir;
@@ -462,8 +541,9 @@ protected:
 TEST_F(ErwGliederungExportWarten, EachStepOfARunShowsInTheWaitWindow)
 {
     // The run's own texts, in order, among those the balance cache shows while it loads.
-    const QStringList schritte {QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
-                                QStringLiteral("Txt Export..."), QStringLiteral("Word Export..."), QStringLiteral("Daten...")};
+    const QStringList schritte {QStringLiteral("Stammdatenänderungen Suchen..."), QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
+                                QStringLiteral("Txt Export..."), QStringLiteral("Word Export..."), QStringLiteral("Daten..."),
+                                QStringLiteral("Speichern...")};
     const auto eigene = [&](const QStringList& alle) {
         QStringList r;
         for (const QString& t : alle)
@@ -478,8 +558,9 @@ TEST_F(ErwGliederungExportWarten, EachStepOfARunShowsInTheWaitWindow)
     ASSERT_FALSE(warten->titel.isEmpty());
     EXPECT_EQ(warten->titel.front(), QStringLiteral("Berechne..."));
     EXPECT_TRUE(warten->nbCancel->isVisibleTo(warten)) << "the run can be cancelled";
-    EXPECT_EQ(eigene(warten->infos), (QStringList {QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."),
-                                                   QStringLiteral("Liste berechnen..."), QStringLiteral("Txt Export...")}));
+    EXPECT_EQ(eigene(warten->infos), (QStringList {QStringLiteral("Stammdatenänderungen Suchen..."), QStringLiteral("Daten lesen..."),
+                                                   QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
+                                                   QStringLiteral("Txt Export...")}));
 
     warten->titel.clear();
     warten->infos.clear();
@@ -488,10 +569,13 @@ TEST_F(ErwGliederungExportWarten, EachStepOfARunShowsInTheWaitWindow)
     exp.StarteExportVonKonfig();
     ASSERT_FALSE(warten->titel.isEmpty());
     EXPECT_EQ(warten->titel.front(), QStringLiteral("Berechne..."));
-    EXPECT_EQ(warten->titel.back(), QStringLiteral("Daten...")) << "the rows count on the wait window";
-    EXPECT_EQ(eigene(warten->infos), QStringList({QStringLiteral("Daten lesen..."), QStringLiteral("Spalten einfügen..."),
-                                                  QStringLiteral("Liste berechnen..."), QStringLiteral("Word Export...")})
-                                         + QStringList(11, QStringLiteral("Daten...")))
+    ASSERT_GE(warten->titel.size(), 3);
+    EXPECT_EQ(warten->titel.mid(warten->titel.size() - 2), (QStringList {QStringLiteral("Daten..."), QStringLiteral("Berechne...")}))
+        << "the rows count on the wait window, then the document is saved";
+    EXPECT_EQ(eigene(warten->infos), QStringList({QStringLiteral("Stammdatenänderungen Suchen..."), QStringLiteral("Daten lesen..."),
+                                                  QStringLiteral("Spalten einfügen..."), QStringLiteral("Liste berechnen..."),
+                                                  QStringLiteral("Word Export...")})
+                                         + QStringList(11, QStringLiteral("Daten...")) + QStringList {QStringLiteral("Speichern...")})
         << "one step per print row";
 }
 

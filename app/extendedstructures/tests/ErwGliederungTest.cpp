@@ -7,9 +7,14 @@
 
 #include "app/structures/tests/KlassGliederungFixture.h"
 
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKore.h"
 
 #include "base/values/SysFormat.h"
+
+#include <QtCore/QScopeGuard>
 
 namespace {
 
@@ -372,6 +377,31 @@ TEST_F(ErwGliederung, HeadingsAreEvaluatedWithTheirLineBreaks)
     EXPECT_EQ(top->Columns()[1]->CalcedDaten().ResultText2(), QStringLiteral("2023"));
     EXPECT_EQ(top->Columns()[1]->CalcedDaten().ResultText(), QStringLiteral("2")) << "a sum line takes the sum text";
     EXPECT_EQ(c->Daten2(), QStringLiteral("=FormatDatumZeit(\"yyyy\", Konfiguration.BisVorjahrDatum)"));
+}
+
+TEST_F(ErwGliederung, TheSystemObjectNamesTheClientItsCompanyAndTheFiscalYear)
+{
+    const int32_t kopf = schluessel(0, "Bilanz", 0);
+    auto m = baue(kopf, tag(2024, 3, 1), tag(2024, 5, 31), QString(), QString());
+    DFibuKl::TMandant mandant;
+    mandant.Init();
+    mandant.fCode = 815;
+    mandant.SBezeichnung(QStringLiteral("Muster GmbH"));
+    FibuInfo->SMandant(&mandant);
+    const auto ohneMandant = qScopeGuard([] { FibuInfo->SMandant(nullptr); });
+    ASSERT_NE(firmenStamm, nullptr);
+    const struct {
+        const char* formel;
+        QString erwartet;
+    } faelle[] = {
+        {"=System.Mandant.Bezeichnung", QStringLiteral("Muster GmbH")},
+        {"=System.Mandant.Code + 1", QStringLiteral("816")},
+        {"=System.Firmenstamm.Name_1", firmenStamm->LName_1().trimmed()},
+        {"=System.Firmenstamm.Ort", firmenStamm->LOrt().trimmed()},
+        {"=FormatDatumZeit(\"yyyy\", System.Buchungsjahr.Bis_Datum)", QStringLiteral("2024")},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(m->EvalUeberschrift(QString::fromLatin1(f.formel)).trimmed(), f.erwartet) << f.formel;
 }
 
 } // namespace

@@ -27,6 +27,17 @@ protected:
             g.SBezeichnung(QString::fromUtf8(bez));
             g.GetPB()->Insert();
             id = g.fID;
+            // Root and branch (the head's child the key lies under) as the head list stores them.
+            if (vorgaenger == 0) {
+                g.fRoot = g.fSubRoot = g.fID;
+            } else {
+                TBaseGliederschluessel v;
+                v.SetKeyID(vorgaenger);
+                v.GetPB()->Curr();
+                g.fRoot = v.fRoot;
+                g.fSubRoot = v.fVorgaenger == 0 ? g.fID : v.fSubRoot;
+            }
+            g.GetPB()->Update();
         });
         return id;
     }
@@ -35,10 +46,16 @@ protected:
         TBaseKonto k;
         k.SetKeyKonto_ID(kontoID);
         k.GetPB()->Curr();
+        TBaseGliederschluessel g;
+        g.SetKeyID(key);
+        g.GetPB()->Curr();
         gebucht([&] {
             TBaseSachkontoGliederung s;
             s.Init();
             s.fGliederschl_ID = key;
+            // Root and branch as the structure's editor stores them.
+            s.fGliederschl_Root = g.fRoot;
+            s.fGliederschl_SubRoot = g.fSubRoot;
             s.fSachkonto_ID = k.fSachkonto_ID;
             s.fSachkGSort = sort;
             s.SGliederschl_Art_Nr(art);
