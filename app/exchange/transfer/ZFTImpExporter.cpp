@@ -1,6 +1,8 @@
 #include "app/exchange/transfer/ZFTImpExporter.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "base/records/SSTypes.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -121,6 +123,47 @@ void TImpExporterJournalHeaderBase::Anpassen(TRecord* rec)
     h->fBuchungsjahr_ID = bj ? bj->fID : 0;
 }
 
+void TImpExporterJournalHeaderBase::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
+{
+    TZFTImpExporterBase::FillRecordFromDataLine(rec, searchOnly);
+    auto* h = dynamic_cast<TBaseJournalHeader*>(rec);
+    if (searchOnly || !h)
+        return;
+    // An imported document is new in this client: the importing user's, not processed yet.
+    h->fBenutzer_ID = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+    h->fVerarbeitet = false;
+    h->fVerarbeitet_Von_ID = 0;
+    h->SVerarbeitungsdatum(TDateTime(NullDateTime));
+    h->SVerarbeitungszeit(TDateTime(NullDateTime));
+    // The file carries no IDs: the fiscal year is this client's one of the document date.
+    std::unique_ptr<TBuchungsjahr> bj = TBuchungsjahr::CreateByDate(h->LBelegdatum());
+    h->fBuchungsjahr_ID = bj ? bj->fID : 0;
+    FHauptZeileSort = 0;
+}
+
+void TImpExporterJournalZeileBase::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
+{
+    TZFTImpExporterBase::FillRecordFromDataLine(rec, searchOnly);
+    auto* z = dynamic_cast<TBaseJournalZeile*>(rec);
+    auto* kopf = dynamic_cast<TImpExporterJournalHeaderBase*>(Master());
+    if (searchOnly || !z || !kopf)
+        return;
+    // A line belongs to its header's year, user and processing state.
+    if (auto* h = dynamic_cast<TBaseJournalHeader*>(kopf->Created())) {
+        z->fBuchungsjahr_ID = h->fBuchungsjahr_ID;
+        z->fBenutzer_ID = h->fBenutzer_ID;
+        z->fVerarbeitet = h->fVerarbeitet;
+        z->SVerarbeitungsdatum(h->LVerarbeitungsdatum());
+        z->SVerarbeitungszeit(h->LVerarbeitungszeit());
+    }
+    if (z->fhauptZeileSort != 0)
+        return;
+    // Split parts after the first share the number of their main line.
+    if (z->finSplitt_Nummer <= 1)
+        ++kopf->FHauptZeileSort;
+    z->fhauptZeileSort = kopf->FHauptZeileSort;
+}
+
 bool TImpExporterJournalZeileBase::DoNotExport(TRecord* rec)
 {
     // A reversal leaves out the collective-account postings: the target books them anew.
@@ -171,6 +214,22 @@ bool TImpExporterKontoBewegungBase::DoNotExport(TRecord* rec)
         return probe.GetPB()->status() == 0 && probe.fUmbuchungs_OPBew_ID == op->fID;
     }
     return TZFTImpExporterBase::DoNotExport(rec);
+}
+
+void TImpExporterKontoBewegungBase::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
+{
+    TZFTImpExporterBase::FillRecordFromDataLine(rec, searchOnly);
+    auto* kb = dynamic_cast<TBaseKontoBewegung*>(rec);
+    if (searchOnly || !kb || kb->fJouZeile_ID == 0)
+        return;
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4});
+    z.SetKeyID(kb->fJouZeile_ID);
+    z.GetPB()->Curr();
+    if (z.GetPB()->status() == 0) {
+        kb->fJouHead_ID = z.fJouHead_ID;
+        kb->fBuchungsjahr_ID = z.fBuchungsjahr_ID;
+    }
 }
 
 TRecord* TImpExporterKontoBewegungBase::GetSubRecord(const QString& propName, const QString& impExporterName)
@@ -274,24 +333,13 @@ int32_t ZFTNeueFindIt(int32_t quelle)
 
 namespace {
 
-template <class T>
-bool LiesID(T& rec, int32_t id)
-{
-    if (id == 0)
-        return false;
-    rec.GetPB()->SetStatusFilter({4});
-    rec.SetKeyID(id);
-    rec.GetPB()->Curr();
-    return rec.GetPB()->status() == 0;
-}
-
 // The new ID of a mapped source ID whose record exists; 0 otherwise.
 template <class T>
 int32_t Neu(const QHash<int32_t, int32_t>& map, int32_t quelle)
 {
     const int32_t neu = quelle ? map.value(quelle) : 0;
     T r;
-    return neu && LiesID(r, neu) ? neu : 0;
+    return neu && ZFTLiesID(r, neu) ? neu : 0;
 }
 
 } // namespace
@@ -302,7 +350,7 @@ void ZFTAkontoVerknuepfen()
     for (const TAkontoImpItem& i : l.fAkonto) {
         const int32_t ziel = Neu<TBaseKontoBewegung>(l.fKontoBew, i.fAkontoID);
         TBaseKontoBewegung kb;
-        if (!ziel || !LiesID(kb, i.fKontoBewID))
+        if (!ziel || !ZFTLiesID(kb, i.fKontoBewID))
             continue;
         (i.fAkonto ? kb.fAkonto_KtoB_ID : kb.fVereinnahmt_KtoB_ID) = ziel;
         kb.GetPB()->Update();
@@ -313,7 +361,7 @@ void ZFTAkontoOPVerknuepfen()
 {
     for (const TAkontoOPImpItem& i : ZFTImportListen().fAkontoOP) {
         TBaseKontoBewegung kb;
-        if (!LiesID(kb, i.fKontoBewID))
+        if (!ZFTLiesID(kb, i.fKontoBewID))
             continue;
         TBaseOPHeader h;
         h.GetPB()->SetStatusFilter({4});
@@ -331,7 +379,7 @@ void ZFTOPBewVerknuepfen()
     const TZFTImportListen& l = ZFTImportListen();
     for (const TOPKontoBewImpItem& i : l.fOPKontoBew) {
         TBaseOPBewegung op;
-        if (!LiesID(op, i.fOPBewID))
+        if (!ZFTLiesID(op, i.fOPBewID))
             continue;
         bool gesetzt = false;
         auto setze = [&](int32_t& feld, int32_t neu) {

@@ -6,6 +6,7 @@
 
 #include "app/exchange/engine/ImpExpConfigured.h"
 
+#include "base/records/SSMkAccPB.h"
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QHash>
@@ -64,6 +65,18 @@ struct TZFTImportListen {
     std::vector<TAkontoOPImpItem> fAkontoOP;
     std::vector<TOPKontoBewImpItem> fOPKontoBew;
 };
+// Reads the record with this ID; false for 0 or a missing record.
+template <class T>
+bool ZFTLiesID(T& rec, int32_t id)
+{
+    if (id == 0)
+        return false;
+    rec.GetPB()->SetStatusFilter({4});
+    rec.SetKeyID(id);
+    rec.GetPB()->Curr();
+    return rec.GetPB()->status() == 0;
+}
+
 TZFTImportListen& ZFTImportListen();
 void ZFTImportListenFreigeben();
 // The target's group number for a source open-item group: on its first occurrence in an import
@@ -102,6 +115,7 @@ public:
     static QString GetFriendlyName() { return QStringLiteral("ZFT-JournalHeader"); }
     static const TImpExporterClassInfo* StaticClass();
     int32_t FHauptZeileSort = 0;
+    void FillRecordFromDataLine(TRecord* rec, bool searchOnly) override;
 
 protected:
     void Anpassen(TRecord* rec) override;
@@ -113,6 +127,7 @@ public:
     static QString GetFriendlyName() { return QStringLiteral("ZFT-JournalZeile"); }
     static const TImpExporterClassInfo* StaticClass();
     bool DoNotExport(TRecord* rec) override;
+    void FillRecordFromDataLine(TRecord* rec, bool searchOnly) override;
 };
 
 class TImpExporterKontoBewegungBase : public TZFTImpExporterBase {
@@ -123,6 +138,7 @@ public:
     bool DoNotExport(TRecord* rec) override;
     TRecord* GetSubRecord(const QString& propName, const QString& impExporterName) override;
     bool DoSpecialImportFeature(int fieldNo, int& valueIndex) override;
+    void FillRecordFromDataLine(TRecord* rec, bool searchOnly) override;
     int32_t fKontoID = 0;
     int32_t fAkontoKontoID = 0;
     int32_t fVereinKontoID = 0;

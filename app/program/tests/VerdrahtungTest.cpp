@@ -29,7 +29,11 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "app/exchange/engine/ExImMgr.h"
+#include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -41,6 +45,7 @@
 #include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/values/SysFormat.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
@@ -49,6 +54,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtGui/QCursor>
@@ -738,3 +744,273 @@ TEST_F(Verdrahtung, EndingAllOtherProgramsOpensInTheMainWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Booking transfer files on client 7 as the program's start leaves it: its own configuration
+// file, its record kinds. Each document: one line per split part, a debit and a credit of 100.
+class ZFTDatei : public Verdrahtung {
+protected:
+    void SetUp() override
+    {
+        Verdrahtung::SetUp();
+        FormateFestlegen();
+        Erzeugen();
+        MandantOeffnen();
+        BeginTransaction();
+        TBaseBuchungsjahr bj;
+        bj.Init();
+        bj.SVon_Datum(TDateTime::EncodeDate(2024, 1, 1));
+        bj.SBis_Datum(TDateTime::EncodeDate(2024, 12, 31));
+        bj.GetPB()->Insert();
+        ASSERT_EQ(bj.GetPB()->status(), 0);
+        jahr = bj.fID;
+        TBaseWaehrung eur;
+        eur.Init();
+        eur.SBezeichnung(QStringLiteral("Euro"));
+        eur.fCode = 978;
+        eur.GetPB()->Insert();
+        ASSERT_EQ(eur.GetPB()->status(), 0);
+        waehrung = eur.fID;
+        er = Belegart(71, "ER", false);
+        ub = Belegart(72, "UB", true);
+        for (const char* nr : {"4000", "2800", "7000"}) {
+            TSachkonto k;
+            k.Init();
+            k.SKtonr(QString::fromLatin1(nr));
+            k.SBezeichnung(QStringLiteral("Konto ") + QString::fromLatin1(nr));
+            k.GetPB()->Insert();
+            ASSERT_EQ(k.GetPB()->status(), 0);
+            TBaseKonto konto;
+            konto.GetPB()->SetStatusFilter({4});
+            konto.SetKeyKtonr(QString::fromLatin1(nr));
+            konto.GetPB()->Curr();
+            ASSERT_EQ(konto.GetPB()->status(), 0) << "the account of the GL account";
+            konten[nr] = konto.fID;
+        }
+        a = Beleg(er, TDateTime::EncodeDate(2024, 3, 5), "R1", 2, "4000", "2800", TDateTime::EncodeDate(2024, 1, 10));
+        b = Beleg(er, TDateTime::EncodeDate(2024, 3, 6), "R2", 1, "4000", "2800", TDateTime::EncodeDate(2024, 6, 1));
+        c = Beleg(ub, TDateTime::EncodeDate(2024, 5, 1), "U1", 1, "7000", "2800", TDateTime::EncodeDate(2024, 6, 1));
+        EndTransaction();
+        datei = tmp.file(QStringLiteral("Buchungen.zft"));
+    }
+    void TearDown() override
+    {
+        Verdrahtung::TearDown();
+        SetFormatSettings(formateVorher);
+    }
+    static int32_t Belegart(int32_t code, const char* name, bool umbuchung)
+    {
+        TBaseBelegart art;
+        art.Init();
+        art.fCode = code;
+        art.SBezeichnung(QString::fromLatin1(name));
+        art.fUm_Und_Nachbuchungen = umbuchung;
+        art.GetPB()->Insert();
+        EXPECT_EQ(art.GetPB()->status(), 0);
+        return art.fID;
+    }
+    int32_t Beleg(int32_t art, TDateTime datum, const char* nr, int teile, const char* soll, const char* haben, TDateTime erstellt)
+    {
+        TBaseJournalHeader h;
+        h.Init();
+        h.SJournalart_Nr(jaFibu);
+        h.fBelegart_ID = art;
+        h.SBelegdatum(datum);
+        h.SBelegnummer_Alt(QString::fromLatin1(nr));
+        h.SErstellungsdatum(erstellt);
+        h.fVerarbeitet = true;
+        h.GetPB()->Insert();
+        EXPECT_EQ(h.GetPB()->status(), 0);
+        for (int t = 1; t <= teile; ++t) {
+            TBaseJournalZeile z;
+            z.Init();
+            z.fJouHead_ID = h.fID;
+            z.SJournalart_Nr(jaFibu);
+            z.finSplitt_Nummer = int16_t(t);
+            z.GetPB()->Insert();
+            EXPECT_EQ(z.GetPB()->status(), 0);
+            for (const bool sollSeite : {true, false}) {
+                TBaseKontoBewegung kb;
+                kb.Init();
+                kb.fJouHead_ID = h.fID;
+                kb.fJouZeile_ID = z.fID;
+                kb.fSollbuchung = sollSeite;
+                kb.fKonto_ID = konten[sollSeite ? soll : haben];
+                kb.SKontoart_Nr(kaSachkonto);
+                kb.SBelegdatum(datum);
+                kb.SBelegnummer_Alt(QString::fromLatin1(nr));
+                kb.fWaehrung_1_ID = waehrung;
+                kb.fNetto_KB = Currency(100 * t);
+                kb.fNetto_KB_Euro = Currency(100 * t);
+                kb.GetPB()->Insert();
+                EXPECT_EQ(kb.GetPB()->status(), 0);
+            }
+        }
+        return h.fID;
+    }
+    // The data names of the file's top-level records, in file order.
+    QStringList Saetze() const
+    {
+        QFile f(datei);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList namen;
+        for (const QByteArray& zeile : f.readAll().split('\n')) {
+            // fields are separated by the two characters 0xAB 0xBB
+            const QList<QByteArray> teile = zeile.split('\xab');
+            if (teile.size() > 1 && teile[0] == "1")
+                namen << QString::fromLatin1(teile[1].mid(1));
+        }
+        return namen;
+    }
+    template <class T>
+    static std::vector<int32_t> IDs(const std::function<bool(T&)>& passt)
+    {
+        std::vector<int32_t> r;
+        T rec;
+        rec.GetPB()->SetStatusFilter({4, 9});
+        for (rec.GetPB()->First(); rec.GetPB()->status() == 0; rec.GetPB()->Next())
+            if (passt(rec))
+                r.push_back(rec.fID);
+        return r;
+    }
+
+    const TFormatSettings formateVorher = FormatSettings();
+
+public:
+    QHash<QByteArray, int32_t> konten;
+    int32_t waehrung = 0, jahr = 0, er = 0, ub = 0, a = 0, b = 0, c = 0;
+    QString datei;
+};
+
+} // namespace
+
+TEST_F(ZFTDatei, AFileTheProgramWritesReadsBackAsNewDocumentsOnTheSameAccounts)
+{
+    EXPECT_EQ(TBuchungsjahrKopie::ExportBuchungen(datei, TDateTime::EncodeDate(2024, 3, 1), TDateTime::EncodeDate(2024, 3, 31),
+                                                  TDateTime(NullDateTime), false, true, -1),
+              2);
+    EXPECT_EQ(Saetze(), (QStringList {QStringLiteral("ZFT_Versionskontrolle"), QStringLiteral("ZFT_Belegart"), QStringLiteral("ZFT_Sachkonto"),
+                                      QStringLiteral("ZFT_Sachkonto"), QStringLiteral("ZFT_Journal_Header"), QStringLiteral("ZFT_Journal_Header")}))
+        << "the document type and each account once, before both documents";
+    const auto arten = IDs<TBaseBelegart>([](TBaseBelegart&) { return true; }).size();
+    const auto sach = IDs<TBaseSachkonto>([](TBaseSachkonto&) { return true; }).size();
+
+    TBuchungsjahrKopie::ImportBuchungen(datei);
+    EXPECT_FALSE(glbZFTImportLaeuft);
+    EXPECT_EQ(IDs<TBaseBelegart>([](TBaseBelegart&) { return true; }).size(), arten) << "found by code, not made anew";
+    EXPECT_EQ(IDs<TBaseSachkonto>([](TBaseSachkonto&) { return true; }).size(), sach);
+    const std::vector<int32_t> r1 = IDs<TBaseJournalHeader>([](TBaseJournalHeader& h) { return h.LBelegnummer_Alt() == QLatin1String("R1"); });
+    ASSERT_EQ(r1.size(), 2u);
+    const int32_t neu = r1[0] == a ? r1[1] : r1[0];
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4});
+    h.SetKeyID(neu);
+    h.GetPB()->Curr();
+    ASSERT_EQ(h.GetPB()->status(), 0);
+    EXPECT_EQ(h.fBelegart_ID, er);
+    EXPECT_EQ(h.LBelegdatum().DatePart(), TDateTime::EncodeDate(2024, 3, 5).DatePart());
+    EXPECT_FALSE(h.fVerarbeitet) << "an imported document is not processed yet";
+    EXPECT_EQ(h.fBuchungsjahr_ID, jahr) << "the fiscal year of its date in this client";
+
+    const std::vector<int32_t> zeilen = IDs<TBaseJournalZeile>([&](TBaseJournalZeile& z) {
+        EXPECT_TRUE(z.fJouHead_ID != neu || z.fhauptZeileSort == 1) << "both split parts share their main line's number";
+        return z.fJouHead_ID == neu;
+    });
+    EXPECT_EQ(zeilen.size(), 2u);
+    std::vector<std::pair<int32_t, int64_t>> bewegungen;
+    IDs<TBaseKontoBewegung>([&](TBaseKontoBewegung& kb) {
+        if (kb.fJouHead_ID != neu)
+            return false;
+        EXPECT_NE(std::find(zeilen.begin(), zeilen.end(), kb.fJouZeile_ID), zeilen.end()) << "on a line of the new document";
+        bewegungen.emplace_back(kb.fKonto_ID, int64_t(Currency(kb.fNetto_KB).ToDouble() * (kb.fSollbuchung ? 1 : -1)));
+        return true;
+    });
+    std::sort(bewegungen.begin(), bewegungen.end());
+    using B = std::pair<int32_t, int64_t>;
+    std::vector<B> erwartet {B(konten["4000"], 100), B(konten["4000"], 200), B(konten["2800"], -200), B(konten["2800"], -100)};
+    std::sort(erwartet.begin(), erwartet.end());
+    EXPECT_EQ(bewegungen, erwartet);
+}
+
+TEST_F(ZFTDatei, TheSelectionOfDocumentsFollowsRangeRebookingMarkCreationAndSingleDocument)
+{
+    const TDateTime jan = TDateTime::EncodeDate(2024, 1, 1), dez = TDateTime::EncodeDate(2024, 12, 31);
+    const TDateTime null(NullDateTime);
+    struct Fall {
+        const char* name;
+        TDateTime von, bis, ab;
+        bool nurUmbuchungen, stammdaten;
+        int32_t ZFTDatei::*einzeln;
+        int32_t anzahl;
+        int saetze;      // top-level records of the file
+        int belegarten;  // document types among them
+    } faelle[] = {
+        {"an empty range writes only the version", TDateTime::EncodeDate(2023, 1, 1), TDateTime::EncodeDate(2023, 12, 31), null, false, true,
+         nullptr, 0, 1, 0},
+        {"rebookings only", jan, dez, null, true, true, nullptr, 1, 1 + 1 + 2 + 1, 1},
+        {"created from March on", jan, dez, TDateTime::EncodeDate(2024, 3, 1), false, false, nullptr, 2, 1 + 2, 0},
+        {"one document outside the range", TDateTime::EncodeDate(2023, 1, 1), TDateTime::EncodeDate(2023, 12, 31), null, false, true,
+         &ZFTDatei::a, 1, 1 + 1 + 2 + 1, 1},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(datei);
+        EXPECT_EQ(TBuchungsjahrKopie::ExportBuchungen(datei, f.von, f.bis, f.ab, f.nurUmbuchungen, f.stammdaten, f.einzeln ? this->*f.einzeln : -1),
+                  f.anzahl);
+        const QStringList s = Saetze();
+        EXPECT_EQ(s.size(), f.saetze) << s.join(u',').toStdString();
+        EXPECT_EQ(s.count(QStringLiteral("ZFT_Belegart")), f.belegarten);
+        EXPECT_EQ(s.count(QStringLiteral("ZFT_Journal_Header")), f.anzahl);
+    }
+    // One document after another collects them all in one file.
+    QFile::remove(datei);
+    TBuchungsjahrKopie::ExportBuchungen(datei, jan, dez, null, false, true, a);
+    TBuchungsjahrKopie::ExportBuchungen(datei, jan, dez, null, false, true, c);
+    EXPECT_EQ(Saetze().count(QStringLiteral("ZFT_Journal_Header")), 2);
+}
+
+TEST_F(ZFTDatei, AssetsLoseOnlyTheLinksWhoseRecordIsGone)
+{
+    const std::vector<int32_t> vonA = IDs<TBaseKontoBewegung>([&](TBaseKontoBewegung& kb) { return kb.fJouHead_ID == a; });
+    ASSERT_FALSE(vonA.empty());
+    BeginTransaction();
+    auto anlage = [](const char* konto, int32_t kopf, int32_t bewegung) {
+        TBaseAnlagegut g;
+        g.Init();
+        g.SSachkonto_Ktonr(QString::fromLatin1(konto));
+        g.fCode = QString::fromLatin1(konto).toInt();
+        g.SInventarnummer(QString::fromLatin1(konto));
+        g.SMatchCode(QString::fromLatin1(konto));
+        g.fJouHead_ID = kopf;
+        g.fKontoBew_ID = bewegung;
+        g.GetPB()->Insert();
+        EXPECT_EQ(g.GetPB()->status(), 0);
+        return int32_t(g.fID);
+    };
+    const int32_t ohneKopf = anlage("0410", c, vonA[0]);
+    const int32_t beide = anlage("0420", a, vonA[0]);
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4});
+    h.SetKeyID(c);
+    h.GetPB()->Curr();
+    h.GetPB()->Remove();
+    ASSERT_EQ(h.GetPB()->status(), 0);
+    EndTransaction();
+
+    BeginTransaction();
+    TBuchungsjahrKopie::AFA_JouHead_Loeschen();
+    EndTransaction();
+    struct Fall {
+        int32_t anlage, kopf, bewegung;
+    } faelle[] = {{ohneKopf, 0, vonA[0]}, {beide, a, vonA[0]}};
+    for (const Fall& f : faelle) {
+        TBaseAnlagegut g;
+        g.GetPB()->SetStatusFilter({4});
+        g.SetKeyID(f.anlage);
+        g.GetPB()->Curr();
+        ASSERT_EQ(g.GetPB()->status(), 0);
+        EXPECT_EQ(g.fJouHead_ID, f.kopf);
+        EXPECT_EQ(g.fKontoBew_ID, f.bewegung);
+    }
+}

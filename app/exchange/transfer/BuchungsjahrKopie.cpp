@@ -1,0 +1,181 @@
+#include "app/exchange/transfer/BuchungsjahrKopie.h"
+
+#include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/engine/ImpExpConfigured.h"
+#include "app/exchange/engine/ImpExpReadWrite.h"
+#include "app/exchange/transfer/ZFTImpExporter.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "platform/WaitIndicator.h"
+
+#include <QtCore/QSet>
+
+#include <vector>
+
+namespace {
+
+// The configuration of one run, given back however the run ends.
+struct TKonfigurationScope {
+    TKonfigurationScope() { LadeImpExpKonfiguration(); }
+    ~TKonfigurationScope() { GibImpExpKonfigurationFrei(); }
+};
+
+bool Qualifiziert(TJournalHeader& h, TDateTime abErstellungsdatum, bool nurUmbuchungen)
+{
+    if (nurUmbuchungen) {
+        TBelegart art;
+        if (!ZFTLiesID(art, h.fBelegart_ID) || !art.fUm_Und_Nachbuchungen)
+            return false;
+    }
+    if (double(abErstellungsdatum) == NullDateTime)
+        return true;
+    const TDateTime zeit = h.LErstellungszeit();
+    const double erstellt = h.LErstellungsdatum().DatePart() + (double(zeit) - zeit.DatePart());
+    return !(erstellt < double(abErstellungsdatum));
+}
+
+} // namespace
+
+int32_t TBuchungsjahrKopie::ExportBuchungen(const QString& fileName, TDateTime von, TDateTime bis, TDateTime abErstellungsdatum,
+                                            bool NurUmbuchungen, bool stammdaten, int32_t singleID)
+{
+    TKonfigurationScope konfiguration;
+    // Referenced records are read once per run; none may outlive it.
+    struct TCacheScope {
+        TCacheScope() { TConfiguratedMKImpexporter::ExportRefCache().clear(); }
+        ~TCacheScope() { TConfiguratedMKImpexporter::ExportRefCache().clear(); }
+    } cache;
+    std::unique_ptr<TImpExporterWriteToFile> w = TImpExporterWriteToFile::CreateForOutput(fileName, singleID == -1);
+
+    // The qualifying headers by ID, in the order of the index (or the one asked for).
+    std::vector<int32_t> koepfe;
+    {
+        TWaitScope warten;
+        TJournalHeader h;
+        TMkPB* pb = h.GetPB();
+        pb->SetStatusFilter({4, 9});
+        if (singleID == -1) {
+            WaitIndicator().Init(0, -1, QStringLiteral("Buchungen..."));
+            int n = 0;
+            h.SetKeyJournalartBelegdatum(jaFibu, von);
+            for (pb->Get(9); pb->status() == 0 && h.LJournalart_Nr() == jaFibu && h.LBelegdatum().DatePart() <= bis.DatePart(); pb->Next()) {
+                if (++n % 50 == 0)
+                    WaitIndicator().Info(n, QStringLiteral("Buchungen..."));
+                if (Qualifiziert(h, abErstellungsdatum, NurUmbuchungen))
+                    koepfe.push_back(int32_t(h.fID));
+            }
+        } else if (ZFTLiesID(h, singleID) && Qualifiziert(h, abErstellungsdatum, NurUmbuchungen)) {
+            koepfe.push_back(singleID);
+        }
+    }
+
+    TJournalHeader version;
+    w->WriteOne(QStringLiteral("ZFT_Versionskontrolle"), {&version, nullptr}, true);
+
+    if (stammdaten) {
+        QSet<int32_t> belegarten, konten;
+        for (const int32_t id : koepfe) {
+            TJournalHeader h;
+            if (!ZFTLiesID(h, id))
+                continue;
+            if (h.fBelegart_ID != 0 && !belegarten.contains(h.fBelegart_ID)) {
+                belegarten.insert(h.fBelegart_ID);
+                TBelegart art;
+                if (ZFTLiesID(art, h.fBelegart_ID))
+                    w->WriteOne(QStringLiteral("ZFT_Belegart"), {&art, nullptr}, true);
+            }
+            TKontoBewegung kb;
+            kb.GetPB()->SetStatusFilter({4, 9});
+            kb.SetKeyRJournal_Header(id);
+            for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fJouHead_ID == id; kb.GetPB()->Next()) {
+                if (konten.contains(kb.fKonto_ID))
+                    continue;
+                konten.insert(kb.fKonto_ID);
+                TBaseKonto k;
+                k.GetPB()->SetStatusFilter({4});
+                k.SetKeyKonto_ID(kb.fKonto_ID);
+                k.GetPB()->Curr();
+                TSachkonto sk;
+                if (k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaSachkonto && ZFTLiesID(sk, k.fSachkonto_ID))
+                    w->WriteOne(QStringLiteral("ZFT_Sachkonto"), {&sk, nullptr}, true);
+            }
+        }
+    }
+
+    int32_t anzahl = 0;
+    for (const int32_t id : koepfe) {
+        TJournalHeader h;
+        if (!ZFTLiesID(h, id))
+            continue;
+        w->WriteOne(QStringLiteral("ZFT_Journal_Header"), {&h, nullptr}, true);
+        ++anzahl;
+    }
+    return anzahl;
+}
+
+void TBuchungsjahrKopie::ImportBuchungen(const QString& fileName)
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QStringLiteral("Starte Import..."));
+    TKonfigurationScope konfiguration;
+    // Reset before the snapshot and the configuration are given back, also by an error.
+    struct TLauf {
+        TLauf()
+        {
+            BeginSnapshot();
+            glbZFTImportLaeuft = true;
+        }
+        ~TLauf()
+        {
+            glbZFTImportLaeuft = false;
+            if (offen)
+                AbortSnapshot();
+        }
+        void Ende()
+        {
+            glbZFTImportLaeuft = false;
+            offen = false;
+            EndSnapshot();
+        }
+        bool offen = true;
+    } lauf;
+    ZFTImportListenFreigeben();
+    {
+        std::unique_ptr<TImpExporterReadFromFile> r = TImpExporterReadFromFile::CreateForInput(fileName);
+        r->StartReading();
+    }
+    ZFTAkontoVerknuepfen();
+    ZFTAkontoOPVerknuepfen();
+    ZFTOPBewVerknuepfen();
+    lauf.Ende();
+}
+
+void TBuchungsjahrKopie::AFA_JouHead_Loeschen()
+{
+    std::vector<int32_t> anlagen;
+    {
+        TBaseAnlagegut g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+            anlagen.push_back(int32_t(g.fID));
+    }
+    for (const int32_t id : anlagen) {
+        TBaseAnlagegut g;
+        if (!ZFTLiesID(g, id))
+            continue;
+        TBaseJournalHeader h;
+        if (g.fJouHead_ID != 0 && !ZFTLiesID(h, g.fJouHead_ID))
+            g.fJouHead_ID = 0;
+        TBaseKontoBewegung kb;
+        if (g.fKontoBew_ID != 0 && !ZFTLiesID(kb, g.fKontoBew_ID))
+            g.fKontoBew_ID = 0;
+        g.GetPB()->Update();
+    }
+}
