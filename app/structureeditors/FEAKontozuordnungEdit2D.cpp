@@ -5,8 +5,10 @@
 #include "base/controls/CCtrlsLists.h"
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/values/SysFormat.h"
 
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
