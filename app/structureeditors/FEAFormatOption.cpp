@@ -5,6 +5,7 @@
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/EAGliederungEx.h"
 
+#include "app/structureeditors/FEAGldExprEd.h"
 #include "base/dialogs/FormelEditor.h"
 #include "base/values/Formula.h"
 #include "base/values/Values.h"
@@ -193,9 +194,21 @@ void TfrmEAFormatOption::bedingungBearbeiten()
     // A name registered before keeps its value, which is 0 for all of them.
     for (const QString& n : namen)
         f.AddSimpleVariable(n, TValueExtended::CreateAsCopy(Extended(0)));
+    std::unique_ptr<TfmEAGldExprEd> ed(TFormBase::CreateForm<TfmEAGldExprEd>());
+    ed->EAGliederung = lib ? &lib->Gliederung() : nullptr;
+    ed->Zusatznamen = {{QStringLiteral("Wert"), QStringLiteral("Aktueller Wert")},
+                       {QStringLiteral("Wert2"), QStringLiteral("Aktueller Wert2")},
+                       {QStringLiteral("Ergebnis"), QStringLiteral("Ergebnis")}};
+    // The lines of the formulas structure are named by matchcode in a condition.
+    EAGldNamenRegistrieren(f, ed->MatchCodeList());
+    ed->SetMatchcodeVisible(false);
     QString text = Bedingung;
-    if (!EditFormulaText(&f, text, DefaultSelOptions))
+    f.SetFormula(text);
+    ed->SetFormula(&f);
+    ed->SetSimpleProp(TFormula::IsPropOnly(text));
+    if (ed->ShowData(dmChange) != mrOk)
         return;
+    text = f.GetFormula();
     Bedingung = text.trimmed();
     bedingungZeigen();
 }

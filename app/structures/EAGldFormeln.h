@@ -32,6 +32,7 @@ public:
     void Berechne();
     const TEAGldZeilenwert& Wert(const TEAGliederungEx& zeile) const;
     TFormula& Formula() { return fFormula; }
+    TEAGliederungEx& Gliederung() { return fGliederung; }
     // The messages of the formulas that failed in the last run.
     const QStringList& Fehler() const { return fFehler; }
 

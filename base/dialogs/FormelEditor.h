@@ -81,7 +81,7 @@ public:
 
     void RefreshInfo();
     void AddPropList(const TClassInfo* cls);
-    void meExpressionChange();
+    virtual void meExpressionChange();
     // Before its first ";", a character other than letters, digits, "_" and ".".
     static bool IsComplex(const QString& text);
     void SelectItemUnderCaret();
@@ -111,10 +111,11 @@ public:
 
 protected:
     void customEvent(QEvent* e) override;
+    // Fills the variables page: the formula's variables and the properties of unnamed objects.
+    virtual void GetVarList();
 
 private:
     void AddObjects(QTreeWidgetItem* node, int depth, const TClassInfo* cls);
-    void GetVarList();
     void AddFieldList(const TClassInfo* cls);
     void tvObjChange();
     void tvObjExpanding(QTreeWidgetItem* node);

@@ -5,11 +5,15 @@
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/structureeditors/FEAFormatOptionFrames.h"
 #include "app/structureeditors/FEAFormatierungD.h"
+#include "app/structureeditors/FEAGldExprEd.h"
+#include "app/structures/EAGldFormeln.h"
+#include "app/structures/EAGliederungEx.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
 
 #include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/records/DMandantKlEAFormat.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/controls/CCtrlsListView.h"
 #include "base/dialogs/FormelEditor.h"
 #include "base/records/SSMkAccPB.h"
 #include "tests/TestSupport.h"
@@ -17,6 +21,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -582,7 +587,7 @@ TEST_F(Formatierung, AConditionIsEditedInTheFormulaEditorAndStored)
     ASSERT_EQ(fs.size(), 1u);
     EXPECT_FALSE(fs[0]->cbHatBedingung->isChecked());
     EXPECT_FALSE(fs[0]->cbHatBedingung->isEnabled());
-    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [](TFormBase* form) {
+    ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [](TFormBase* form) {
         auto* e = static_cast<TfmExprEd*>(form);
         e->show();
         QApplication::processEvents();
@@ -600,6 +605,67 @@ TEST_F(Formatierung, AConditionIsEditedInTheFormulaEditorAndStored)
     auto m = gespeichert(eafSpalte, 1);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->Level().FindByLevel(1)->Items(0)->Bedingung(), QStringLiteral("= (Wert < Saldo(\"\")) und (System.SpalteInfo.Nr = 2)"));
+}
+
+TEST_F(Formatierung, AConditionNamesLinesOfTheFormulasStructureByMatchcode)
+{
+    TEAGliederungEx formeln;
+    formeln.InitAsNewSumme(gtFormeln);
+    formeln.Rec().SBezeichnung(QStringLiteral("Formeln"));
+    auto* kassa = new TEAGliederungEx(&formeln);
+    kassa->InitAsNewSumme(gtFormeln);
+    kassa->Rec().SBezeichnung(QStringLiteral("Kassa"));
+    kassa->Rec().SMatchcode(QStringLiteral("KASSA"));
+    kassa->Rec().SSubAllowed_Nr(gaAktiv);
+    formeln.Speichern();
+    const QString id = EAGldGUIDIdentifier(kassa->MyGUID());
+
+    speichern(eafSpalte, 1, QStringLiteral("Bedingt"), [](TEAFormatMgr& m) { m.Level().GetItemsByLevel(1)->New(eaftFont_Color); });
+    auto* d = aendern("miBWASammFormulargestaltungFormatierungenSpalten");
+    ASSERT_NE(d, nullptr);
+    level(d, QStringLiteral("Werte"));
+    auto fs = frames(d);
+    ASSERT_EQ(fs.size(), 1u);
+    ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* form) {
+        auto* e = static_cast<TfmEAGldExprEd*>(form);
+        e->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(e->edMatchcode->isVisible());
+        e->meExpression->setFocus();
+        // A misspelt line name is refused and marked.
+        QTest::keyClicks(e->meExpression, QStringLiteral("= KASSE_A > Wert"));
+        ui.services.ExpectMessage(QString(), mrOk);
+        e->btOk->click();
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(e->meExpression->textCursor().selectedText(), QStringLiteral("KASSE_A"));
+        QTest::keyClick(e->meExpression, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e->meExpression, QStringLiteral("= KASSA_A > Wert"));
+        EXPECT_EQ(e->edTranslated->toPlainText(), QStringLiteral("= ") + id + QStringLiteral("_A > Wert"));
+        // The variables list the cell's values, described, but not the line names.
+        e->tvObj->setFocus();
+        QTest::keyClick(e->tvObj, Qt::Key_Home);
+        ASSERT_EQ(e->tvObj->currentItem()->text(0), QStringLiteral("Konstanten, Variablen"));
+        QStringList namen;
+        QString wert;
+        for (int i = 0; i < e->lvProps->topLevelItemCount(); ++i) {
+            namen << e->lvProps->topLevelItem(i)->text(0);
+            if (namen.last() == QStringLiteral("Wert"))
+                wert = e->lvProps->topLevelItem(i)->toolTip(0);
+        }
+        EXPECT_TRUE(namen.contains(QStringLiteral("Wert2"))) << namen.join(u',').toStdString();
+        EXPECT_FALSE(namen.contains(QStringLiteral("KASSA_A"))) << namen.join(u',').toStdString();
+        EXPECT_EQ(wert, QStringLiteral("Aktueller Wert")) << namen.join(u',').toStdString();
+        e->btOk->click();
+    });
+    Taste(fs[0]->nbBedingung, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(fs[0]->cbHatBedingung->isChecked());
+    Fokus(d->edBezeichnung);
+    Ok();
+    QApplication::processEvents();
+    auto m = gespeichert(eafSpalte, 1);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Level().FindByLevel(1)->Items(0)->Bedingung(), QStringLiteral("= KASSA_A > Wert"));
 }
 
 TEST_F(Formatierung, ARowSetOpenedForOneResultLineOffersItsOwnLevel)

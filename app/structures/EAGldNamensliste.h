@@ -1,0 +1,24 @@
+#pragma once
+// The names by which formulas reference structure lines: every matchcode of a line with its
+// "_ID" form and, for balance lines, its opening-value and change forms, each mapped to the
+// line's formula identifier; and the translation of a formula from those names to identifiers.
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+
+class TEAGliederungEx;
+
+struct TEAGldNamensEintrag {
+    QString bezeichnung;   // what the name stands for, e.g. "Anfangswert von Kassa"
+    QString identifier;    // the name as stored in formulas (GUID identifier and suffix)
+    QString guid;          // the line's GUID
+};
+using TEAGldNamensliste = QHash<QString, TEAGldNamensEintrag>;
+
+// The names of every living line below the root (root itself excluded), in tree order; a name
+// used twice raises an error naming both lines.
+TEAGldNamensliste EAGldNamensliste(TEAGliederungEx& root);
+
+// Replaces the names of the list in the formula by their identifiers, longest names first so
+// that a name containing a shorter one stays intact; pieces shorter than 4 are never names.
+QString EAGldNamenZuIdentifiern(const QString& formel, const TEAGldNamensliste& liste);
