@@ -46,6 +46,7 @@
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
+#include "base/values/SysFormatZustand.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
@@ -797,7 +798,12 @@ protected:
     void TearDown() override
     {
         Verdrahtung::TearDown();
-        SetFormatSettings(formateVorher);
+        // The formats the program's start fixed go back to the state found, so the next test
+        // starts from its own locale when they followed it.
+        if (formateFixiertVorher)
+            SetFormatSettings(formateVorher);
+        else
+            FollowLocaleFormatSettings();
     }
     static int32_t Belegart(int32_t code, const char* name, bool umbuchung)
     {
@@ -876,6 +882,7 @@ protected:
     }
 
     const TFormatSettings formateVorher = FormatSettings();
+    const bool formateFixiertVorher = FormatSettingsFixed();
 
 public:
     QHash<QByteArray, int32_t> konten;
