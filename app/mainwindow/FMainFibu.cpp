@@ -585,7 +585,10 @@ void TfmMainFibu::ChangeBJTo(int32_t buchungsjahr)
     if (!fBJInitialisiert || !systemInfo || !systemInfo->Benutzer())
         return;
     FMainFibuBJ::ChangeBJTo(systemInfo->Benutzer()->fID, buchungsjahr, BJFenster(), [this](int32_t id) { AktBJSetzen(id); });
-    AktBJSetzen(FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID));
+    // The year the windows were told of stays the same record; only a year the change did not
+    // set (the user's record named another) is read anew.
+    if (const int32_t jetzt = FMainFibuBJ::checkAktBuchungsjahr(systemInfo->Benutzer()->fID); jetzt != fAktBJ)
+        AktBJSetzen(jetzt);
     BuchungsjahrAnzeigen(true);
 }
 
