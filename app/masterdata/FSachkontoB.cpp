@@ -62,6 +62,12 @@ std::function<void(TKonto&, TfmSachkontoB*)>& TfmSachkontoB::OPZusammenfuehren()
     return hook;
 }
 
+std::function<bool(TDateTime&)>& TfmSachkontoB::OPNummernDatum()
+{
+    static std::function<bool(TDateTime&)> hook;
+    return hook;
+}
+
 std::function<QString(QWidget*)>& TfmSachkontoB::NeuQuick()
 {
     static std::function<QString(QWidget*)> neu;
@@ -150,8 +156,12 @@ TfmSachkontoB::TfmSachkontoB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     miKontobewegungen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     miWortsuche = befehl("miWortsuche", QStringLiteral("&Wortsuche"), &TfmSachkontoB::miWortsucheClick, [] { return true; });
     miWortsuche->setShortcut(QKeySequence(Qt::ALT | Qt::Key_W));
+    miOPNummern = befehl("miOPNummern", QStringLiteral("OP Nummern laut Belegnummer (intern)"), &TfmSachkontoB::miOPNummernClick,
+                         [] { return InternerAdmin; });
     connect(pmCommand, &QMenu::aboutToShow, this, [this, mitOP] {
         miGleicherBetrag->setVisible(InternerAdmin);
+        miOPNummern->setVisible(InternerAdmin);
+        miOPNummern->setEnabled(InternerAdmin);
         const bool op = mitOP();
         miVerwaisteOP->setVisible(op);
         miVerwaisteOP->setEnabled(op);
@@ -254,6 +264,27 @@ void TfmSachkontoB::miGleicherBetragClick()
     try {
         WaitInit(0, 0, QStringLiteral("Gleicher Betrag"));
         GleicherBetragLoeschen(k->fID, [](int32_t nr) { WaitInfoLazy(nr, QStringLiteral("Gleicher Betrag")); });
+    } catch (...) {
+        WaitStop();
+        throw;
+    }
+    WaitStop();
+}
+
+void TfmSachkontoB::miOPNummernClick()
+{
+    TKonto* k = gewaehltesKonto();
+    if (!k)
+        return;
+    if (!OPNummernDatum())
+        return NichtVerfuegbar(QStringLiteral("OP Nummern laut Belegnummer"));
+    TDateTime ab;
+    if (!OPNummernDatum()(ab))
+        return;
+    WaitStart();
+    try {
+        WaitInit(0, 0, QStringLiteral("OP Nummern laut Belegnummer"));
+        OPNummernLautBelegnummer(k->fID, ab, [](int32_t nr) { WaitInfoLazy(nr, QStringLiteral("OP Nummern laut Belegnummer")); });
     } catch (...) {
         WaitStop();
         throw;

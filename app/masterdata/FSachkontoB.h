@@ -28,7 +28,7 @@ public:
     static std::function<QString(QWidget* bei)>& NeuQuick();
 
     QAction *miOPZusammenfuehren = nullptr, *miVerwaisteOP = nullptr, *miOPZusRueckgaengig = nullptr, *miGleicherBetrag = nullptr, *miKontobewegungen = nullptr,
-            *miWortsuche = nullptr;
+            *miWortsuche = nullptr, *miOPNummern = nullptr;
     // The movements of an account (the journal's list of them, installed at start).
     static std::function<void(TKonto& konto, TfmSachkontoB* liste)>& Kontobewegungen();
     // Lists only accounts whose opening balance may be entered by hand (the opening-balance lookup).
@@ -36,6 +36,9 @@ public:
     void SetNurEBVortragKonten(bool value);
     // The merge of the account's open items (the open-item windows', installed at start).
     static std::function<void(TKonto& konto, TfmSachkontoB* liste)>& OPZusammenfuehren();
+    // The date question before open items are renumbered (the open-item windows' merge warning,
+    // installed at start); false when cancelled.
+    static std::function<bool(TDateTime& datum)>& OPNummernDatum();
 
 private:
     void miOPZusammenfuehrenClick();
@@ -44,6 +47,7 @@ private:
     void miOPZusRueckgaengigClick();
     void miKontobewegungenClick();
     void miWortsucheClick();
+    void miOPNummernClick();
     // The selected account's TKonto, none without a valid selection.
     TKonto* gewaehltesKonto();
     bool fNurEBVortragKonten = false;

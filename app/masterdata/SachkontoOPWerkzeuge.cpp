@@ -2,6 +2,10 @@
 
 #include "app/settlement/OPBerechnungItem.h"
 
+#include "datamodel/posting/OPUtils.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/InTransaction.h"
 
@@ -203,4 +207,217 @@ int OPZusammenfuehrungRueckgaengig(int32_t kontoID, TDateTime ab)
         entfernt += int(weg.size());
     }
     return entfernt;
+}
+
+namespace {
+
+bool amOderNach(TDateTime datum, TDateTime ab)
+{
+    return std::floor(datum.Value()) >= std::floor(ab.Value());
+}
+
+// The account's movements dated on or after ab, in the order of the account index.
+std::vector<int32_t> kontoBewegungenAb(int32_t kontoID, TDateTime ab)
+{
+    std::vector<int32_t> ids;
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    kb.SetKeyKonto(kontoID, TDateTime(kFruehestes), QString(), 0, 0);
+    for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fKonto_ID == kontoID; kb.GetPB()->Next())
+        if (amOderNach(kb.LBelegdatum(), ab))
+            ids.push_back(kb.fID);
+    return ids;
+}
+
+std::vector<int32_t> opBewegungenVon(int32_t kontoBewID)
+{
+    std::vector<int32_t> ids;
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyRKonto_Bewegung(kontoBewID);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKontoBew_ID == kontoBewID; b.GetPB()->Next())
+        ids.push_back(b.fID);
+    return ids;
+}
+
+void bezahltNeu(int32_t opID)
+{
+    TOPHeader h;
+    if (OPLiesID(h, opID) && h.UpdateBezahlt(true, false))
+        h.GetPB()->Update();
+}
+
+// Puts "@" in front of an unpaid item's number (one more while the number is taken).
+void markieren(int32_t opID)
+{
+    TOPHeader h;
+    if (!OPLiesID(h, opID) || bool(h.fBezahlt) || h.LOP_Nummer().startsWith(u'@'))
+        return;
+    QString nr = h.LOP_Nummer();
+    for (;;) {
+        nr.prepend(u'@');
+        if (nr.size() > 20)
+            throw Exception(QStringLiteral("Der offene Posten %1 kann nicht markiert werden.").arg(h.LOP_Nummer().trimmed()));
+        h.SOP_Nummer(nr);
+        h.GetPB()->SetStatusFilter({5});
+        RunInTransaction([&] { h.GetPB()->Update(); });
+        if (h.GetPB()->status() != 5)
+            return;
+    }
+}
+
+// The number a movement's item should carry: the document number, or for a credit note booked
+// with the text "GS <number>/..." the number it credits.
+QString zielNummer(TKontoBewegung& kb, bool& gutschrift)
+{
+    gutschrift = false;
+    TBaseJournalZeile z;
+    if (kb.fJouZeile_ID != 0 && OPLiesID(z, kb.fJouZeile_ID)) {
+        const QString text = z.LBuchungstext();
+        const qsizetype strich = text.indexOf(u'/');
+        if (text.startsWith(QStringLiteral("GS ")) && strich >= 3) {
+            gutschrift = true;
+            return text.mid(3, strich - 3).trimmed();
+        }
+    }
+    return kb.LBelegnummer().trimmed();
+}
+
+// An item of the account with the same project and currency numbered nr, other than ausser.
+int32_t postenMitNummer(const TOPHeader& wie, const QString& nr, int32_t ausser)
+{
+    TBaseOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyOP_Konto_nach_Nummer(wie.fKonto_ID, wie.LProjektnummer(), wie.fWaehrung_ID, nr, TDateTime(kFruehestes));
+    for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fKonto_ID == wie.fKonto_ID; h.GetPB()->Next()) {
+        if (h.LProjektnummer() != wie.LProjektnummer() || h.fWaehrung_ID != wie.fWaehrung_ID || h.LOP_Nummer().trimmed() != nr)
+            break;
+        if (h.fID != ausser)
+            return h.fID;
+    }
+    return 0;
+}
+
+// Moves one movement to the item of its target number; true when it moved or its item was renamed.
+bool umhaengen(TKontoBewegung& kb, int32_t opBewID)
+{
+    TOPBewegung ob;
+    TOPHeader alt;
+    if (!OPLiesID(ob, opBewID) || !OPLiesID(alt, ob.fOPHeader_ID))
+        return false;
+    bool gutschrift = false;
+    const QString ziel = zielNummer(kb, gutschrift);
+    if ((bool(alt.fBezahlt) && !gutschrift) || alt.LOP_Nummer().trimmed() == ziel)
+        return false;
+    const TDateTime datum = kb.LBelegdatum();
+    RunInTransaction([&] {
+        int32_t nach = postenMitNummer(alt, ziel, alt.fID);
+        if (nach != 0) {
+            // The receiving item is dated back to the movement when it started later.
+            TOPHeader empfaenger;
+            if (OPLiesID(empfaenger, nach) && std::floor(empfaenger.LOP_Datum().Value()) > std::floor(datum.Value())) {
+                empfaenger.SOP_Datum(datum);
+                empfaenger.SValuta(datum);
+                empfaenger.GetPB()->Update();
+            }
+        } else if (alt.LOP_Nummer().startsWith(u'@')) {
+            alt.SOP_Nummer(ziel);
+            alt.SOP_Datum(datum);
+            alt.SValuta(datum);
+            alt.GetPB()->Update();
+            bezahltNeu(alt.fID);
+            return;
+        } else {
+            TOPHeader neu;
+            alt.AssignTo(&neu);
+            neu.fID = 0;
+            neu.SOP_Nummer(ziel);
+            neu.SOP_Datum(datum);
+            neu.SValuta(datum);
+            neu.GetPB()->Insert();
+            nach = neu.fID;
+        }
+        ob.fOPHeader_ID = nach;
+        ob.GetPB()->Update();
+        bezahltNeu(nach);
+        bezahltNeu(alt.fID);
+    });
+    return true;
+}
+
+// Settles an item whose transaction-currency amount is 0 while euro or book-currency rests remain.
+void rundungsrestAusgleichen(int32_t opID)
+{
+    RunInTransaction([&] {
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        Posten p {opID};
+        offenLesen(p, b);
+        if (p.offenFremd != Currency() || (p.offen == Currency() && p.offenEuro == Currency())) {
+            bezahltNeu(opID);
+            return;
+        }
+        std::vector<int32_t> alle;
+        int32_t letzte = 0;
+        b.SetKeyDatum(opID, TDateTime(kFruehestes), QString(), 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == opID; b.GetPB()->Next()) {
+            alle.push_back(b.fID);
+            const TZahlungstatus st = b.fZahlungsstatus_ID == -1 ? zsVorschlag : b.LZahlungsstatus_Nr();
+            if (st != zsVorschlag && st != zsInaktiv && b.fBelegart_ID != 0)
+                letzte = b.fID; // walked by date: the last one wins
+        }
+        if (letzte == 0) {
+            for (int32_t id : alle) {
+                TOPBewegung m;
+                if (OPLiesID(m, id))
+                    m.GetPB()->Remove();
+            }
+            return;
+        }
+        TOPBewegung an;
+        if (!OPLiesID(an, letzte))
+            return;
+        std::unique_ptr<TbetragRec> rest = TbetragRec::CreateFromRecord(an, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+        rest->SetInternBetragPri(p.offen);
+        rest->SetInternBetragEuro(p.offenEuro);
+        rest->SetInternBetragF(Currency());
+        BucheOPKursdiffJH(nullptr, *rest, Currency(-1), &an, true, nullptr, false, true, false, false);
+        bezahltNeu(opID);
+    });
+}
+
+} // namespace
+
+int OPNummernLautBelegnummer(int32_t kontoID, TDateTime ab, const std::function<void(int32_t)>& fortschritt)
+{
+    int32_t lauf = 0;
+    auto weiter = [&] {
+        if (fortschritt)
+            fortschritt(++lauf);
+    };
+    const std::vector<int32_t> bewegungen = kontoBewegungenAb(kontoID, ab);
+    for (int32_t kbID : bewegungen) {
+        weiter();
+        for (int32_t obID : opBewegungenVon(kbID)) {
+            TBaseOPBewegung ob;
+            if (OPLiesID(ob, obID))
+                markieren(ob.fOPHeader_ID);
+        }
+    }
+    int umgehaengt = 0;
+    for (int32_t kbID : bewegungen) {
+        weiter();
+        TKontoBewegung kb;
+        if (!OPLiesID(kb, kbID))
+            continue;
+        for (int32_t obID : opBewegungenVon(kbID))
+            umgehaengt += umhaengen(kb, obID) ? 1 : 0;
+    }
+    for (int32_t op : postenDesKontos(kontoID, [&](TBaseOPHeader& h) {
+             h.SetKeyOP_Konto_nach_Nummer(kontoID, QString(), 0, QString(), TDateTime(kFruehestes));
+         })) {
+        weiter();
+        rundungsrestAusgleichen(op);
+    }
+    return umgehaengt;
 }

@@ -23,3 +23,12 @@ TVerwaisteOP VerwaisteOPLoeschen(int32_t kontoID);
 // Removes from every open item of the account its merge movements ("OPZUS") dated on or after ab,
 // each item in one transaction, its paid flag recomputed; answers the number removed.
 int OPZusammenfuehrungRueckgaengig(int32_t kontoID, TDateTime ab);
+
+// Gives the account's open items the document numbers of their movements dated on or after ab
+// (a credit note booked with a text "GS <number>/..." the number it credits): unpaid items touched
+// are first marked with "@", then each movement goes to the item of its number (an existing one,
+// the marked item renamed, or a copy); last every item whose transaction-currency amount is
+// settled but a euro or book-currency rest remains loses that rest through an exchange-difference
+// posting (or its movements when none carries a document type), each item in its own transaction.
+// fortschritt gets a running count; answers the number of movements reassigned.
+int OPNummernLautBelegnummer(int32_t kontoID, TDateTime ab, const std::function<void(int32_t)>& fortschritt = {});

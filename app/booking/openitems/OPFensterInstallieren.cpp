@@ -4,11 +4,14 @@
 #include "app/booking/FJournalZeilenB.h"
 #include "app/booking/openitems/FOPBewegungB.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
+#include "app/booking/openitems/FSachkontoOPZusInfo.h"
 #include "app/booking/openitems/SachkontoOPZusammenfuehren.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/mainwindow/FMainFibu.h"
 
 #include "base/forms/FBaseBrowse.h"
+
+#include <memory>
 
 void OPFensterInstallieren()
 {
@@ -19,4 +22,11 @@ void OPFensterInstallieren()
     JournalSucheErgebnisInstallieren();
     OPBewegungJournalsuche = [](int32_t opHeaderID) { TfmJournalSucheD::ShowSingleOP(opHeaderID); };
     TfmSachkontoB::OPZusammenfuehren() = [](TKonto& konto, TfmSachkontoB*) { SachkontoOPZusammenfuehren(konto); };
+    TfmSachkontoB::OPNummernDatum() = [](TDateTime& datum) {
+        std::unique_ptr<TfmSachkontoOPZusInfo> info(TFormBase::CreateForm<TfmSachkontoOPZusInfo>(nullptr));
+        if (info->ShowModal() != mrOk)
+            return false;
+        datum = info->Datum();
+        return true;
+    };
 }

@@ -4,11 +4,15 @@
 #include "StammFenster.h"
 
 #include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/booking/openitems/FSachkontoOPZusInfo.h"
 #include "app/masterdata/FDatum.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/SachkontoOPWerkzeuge.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -20,6 +24,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -128,6 +134,71 @@ protected:
         return OPLiesID(h, op) && bool(h.fBezahlt);
     }
     int32_t waehrung() const { return fWaehrung; }
+    // An item of the account dated datum, without movements.
+    int32_t item(int32_t konto, const char* nr, TDateTime datum, bool bezahlt = false) const
+    {
+        return qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& h) {
+            h.fKonto_ID = konto;
+            h.SKontoart_Nr(kaSachkonto);
+            h.fWaehrung_ID = waehrung();
+            h.SOP_Nummer(QString::fromLatin1(nr));
+            h.SOP_Datum(datum);
+            h.SValuta(datum);
+            h.fBezahlt = bezahlt;
+        })->fID;
+    }
+    // An account movement of document belegNr with its journal line (text) and the item's
+    // movement of it; fremd is the transaction-currency part (the amount unless given).
+    int32_t gebucht(int32_t konto, int32_t op, const char* belegNr, TDateTime datum, int betrag, const char* text = "",
+                    std::optional<int> fremd = {}) const
+    {
+        // The voucher carries the document number a movement shows.
+        const int32_t kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+                                 h.SBelegnummer_Alt(QString::fromLatin1(belegNr));
+                                 h.SBelegdatum(datum);
+                             })->fID;
+        const int32_t zeile = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& z) {
+                                  z.fJouHead_ID = kopf;
+                                  z.SBuchungstext(QString::fromUtf8(text));
+                              })->fID;
+        const int32_t kb = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& k) {
+                               k.fKonto_ID = konto;
+                               k.fJouHead_ID = kopf;
+                               k.fJouZeile_ID = zeile;
+                               k.SBelegdatum(datum);
+                               k.SBelegnummer_Alt(QString::fromLatin1(belegNr));
+                           })->fID;
+        return qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& b) {
+            b.fOPHeader_ID = op;
+            b.fKontoBew_ID = kb;
+            b.fWaehrung_1_ID = fWaehrung;
+            b.fBetrag = Currency(betrag);
+            b.fBetrag_Euro = Currency(betrag);
+            b.fBetrag_Fremd = Currency(fremd.value_or(betrag));
+            b.SZahlungsstatus_Nr(zsGebucht);
+            b.SBuchvorgang_Nr(betrag < 0 ? bvZahlung : bvOhneZahlung);
+            b.SOP_Bearbeitung_Nr(betrag < 0 ? opAusgleich : opBildung);
+            b.SBelegdatum(datum);
+            b.SBelegnummer(QString::fromLatin1(belegNr));
+            static int32_t findIt = 1000;
+            b.fFindIt = ++findIt;
+        })->fID;
+    }
+    static int32_t postenVon(int32_t opBew)
+    {
+        TBaseOPBewegung b;
+        return OPLiesID(b, opBew) ? int32_t(b.fOPHeader_ID) : 0;
+    }
+    static QString nummer(int32_t op)
+    {
+        TBaseOPHeader h;
+        return OPLiesID(h, op) ? h.LOP_Nummer().trimmed() : QStringLiteral("<fehlt>");
+    }
+    static QDate datumVon(int32_t op)
+    {
+        TBaseOPHeader h;
+        return OPLiesID(h, op) ? h.LOP_Datum().ToDate() : QDate();
+    }
     int tag = 0;
     int32_t fWaehrung = 0;
     TMandantInlandDatenbank quelle;
@@ -303,6 +374,91 @@ TEST_F(SachkontoOP, MergingChosenItemsFromTheListSettlesThemWithoutAVoucher)
     EXPECT_TRUE(bezahlt(plus));
     EXPECT_TRUE(bezahlt(minus));
     EXPECT_FALSE(bezahlt(anderer));
+}
+
+// "OP Nummern laut Belegnummer (intern)": from the chosen date on every unpaid item takes the
+// document number of its movements; a credit note booked as "GS <number>/..." joins the item it
+// credits; a settled item whose book-currency rest has no document type loses its movements.
+TEST_F(SachkontoOP, ItemsTakeTheDocumentNumbersOfTheirMovementsFromTheChosenDate)
+{
+    const int32_t konto = opKonto("2830");
+    auto maerz = [](int tag) { return TDateTime::EncodeDate(2026, 3, tag); };
+    const TDateTime februar = TDateTime::EncodeDate(2026, 2, 27);
+    const int32_t x1 = item(konto, "X1", maerz(2));
+    const int32_t x1Bew = gebucht(konto, x1, "R100", maerz(2), 100);
+    const int32_t x2 = item(konto, "X2", maerz(3));
+    const int32_t x2Bew1 = gebucht(konto, x2, "R200", maerz(3), 50), x2Bew2 = gebucht(konto, x2, "R201", maerz(4), 30);
+    const int32_t r300 = item(konto, "R300", februar);
+    gebucht(konto, r300, "R300", februar, 80);
+    const int32_t g1 = item(konto, "G1", maerz(5));
+    const int32_t gsBew = gebucht(konto, g1, "G1", maerz(5), -80, "GS R300/Retoure");
+    // A receiving item dated after the movement it receives is dated back to it.
+    const int32_t r500 = item(konto, "R500", maerz(20));
+    gebucht(konto, r500, "R500", februar, 40);
+    const int32_t g2 = item(konto, "G2", maerz(8));
+    const int32_t gs2Bew = gebucht(konto, g2, "G2", maerz(8), -40, "GS R500/Gutschrift");
+    const int32_t paid = item(konto, "P1", maerz(6), true);
+    const int32_t paidBew = gebucht(konto, paid, "R400", maerz(6), 60);
+    gebucht(konto, paid, "R400", maerz(7), -60);
+    const int32_t frueher = item(konto, "ALT", februar);
+    const int32_t frueherBew = gebucht(konto, frueher, "R050", februar, 10);
+    const int32_t rest = item(konto, "K1", februar);
+    gebucht(konto, rest, "K1", februar, 5, "", 0);
+
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Home);
+    emit b->pmCommand->aboutToShow();
+    EXPECT_FALSE(b->miOPNummern->isVisible()) << "an internal repair";
+    b->miOPNummern->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0) << "nothing asked outside the internal administrator mode";
+
+    InternerAdmin = true;
+    emit b->pmCommand->aboutToShow();
+    EXPECT_TRUE(b->miOPNummern->isVisible());
+    EXPECT_TRUE(b->miOPNummern->isEnabled());
+    // Cancelling the date question changes nothing.
+    ui.services.ExpectModal(QStringLiteral("fmSachkontoOPZusInfo"), [](TFormBase* f) { QTest::keyClick(f, Qt::Key_Escape); });
+    b->miOPNummern->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(nummer(x1), QStringLiteral("X1"));
+
+    ui.services.ExpectModal(QStringLiteral("fmSachkontoOPZusInfo"), [](TFormBase* f) {
+        auto* d = static_cast<TfmSachkontoOPZusInfo*>(f);
+        FeldTippe(d->edDatum, QStringLiteral("01.03.2026"));
+        QTest::keyClick(f, Qt::Key_F12);
+    });
+    b->miOPNummern->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    EXPECT_EQ(nummer(x1), QStringLiteral("R100")) << "the marked item takes its movement's number";
+    EXPECT_EQ(postenVon(x1Bew), x1);
+    EXPECT_EQ(nummer(x2), QStringLiteral("R200"));
+    EXPECT_EQ(postenVon(x2Bew1), x2);
+    const int32_t kopie = postenVon(x2Bew2);
+    EXPECT_NE(kopie, x2) << "a second document number gets an item of its own";
+    EXPECT_EQ(nummer(kopie), QStringLiteral("R201"));
+    EXPECT_EQ(datumVon(kopie), QDate(2026, 3, 4));
+    EXPECT_EQ(postenVon(gsBew), r300) << "the credit note joins the item it names";
+    EXPECT_TRUE(bezahlt(r300));
+    EXPECT_EQ(nummer(r300), QStringLiteral("R300"));
+    EXPECT_EQ(datumVon(r300), QDate(2026, 2, 27)) << "an item dated before the movement keeps its date";
+    EXPECT_EQ(postenVon(gs2Bew), r500);
+    EXPECT_EQ(datumVon(r500), QDate(2026, 3, 8)) << "the receiving item takes the earlier date of the movement";
+    EXPECT_EQ(nummer(paid), QStringLiteral("P1")) << "a paid item stays as it is";
+    EXPECT_EQ(postenVon(paidBew), paid);
+    EXPECT_EQ(nummer(frueher), QStringLiteral("ALT")) << "movements before the date are not looked at";
+    EXPECT_EQ(postenVon(frueherBew), frueher);
+    EXPECT_EQ(stand(rest).first, 0) << "a book-currency rest without document type loses its movements";
+
+    // A second run marks the items again and gives them back the same numbers.
+    OPNummernLautBelegnummer(konto, TDateTime::EncodeDate(2026, 3, 1));
+    for (const auto& [op, nr] : {std::pair {x1, "R100"}, {x2, "R200"}, {kopie, "R201"}, {r300, "R300"}})
+        EXPECT_EQ(nummer(op), QString::fromLatin1(nr));
+    EXPECT_EQ(postenVon(x2Bew2), kopie);
 }
 
 } // namespace
