@@ -14,6 +14,7 @@
 #include "base/values/TypInfo.h"
 
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -157,6 +158,17 @@ TfmCodeTabelleD::TfmCodeTabelleD(QWidget* owner, const TCodeTabelle& tabelle) : 
             w = e;
             break;
         }
+        case cfBetrag: {
+            auto* e = new TMkNumericEdit(pnClient);
+            e->SetDecimalLen(2);
+            e->SetSigned(true);
+            e->SetPunctuated(true);
+            e->setMaxLength(f.laenge);
+            e->setMaximumWidth(140);
+            data = e->Data();
+            w = e;
+            break;
+        }
         case cfDatum: {
             auto* e = new TMkDateEditEx(pnClient);
             e->SetEmptyDate(true);
@@ -181,7 +193,15 @@ TfmCodeTabelleD::TfmCodeTabelleD(QWidget* owner, const TCodeTabelle& tabelle) : 
         if (f.art != cfCheck) {
             auto* l = new QLabel(caption, pnClient);
             l->setBuddy(w);
-            form->addRow(l, w);
+            if (f.einheit) {
+                auto* zeile = new QHBoxLayout;
+                zeile->addWidget(w);
+                zeile->addWidget(new QLabel(QString::fromUtf8(f.einheit), pnClient));
+                zeile->addStretch();
+                form->addRow(l, zeile);
+            } else {
+                form->addRow(l, w);
+            }
         }
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
             connect(le, &QLineEdit::textEdited, this, [this, le, gross = f.art == cfGross](const QString& t) {

@@ -18,6 +18,7 @@ struct TCodeFeld {
     const char* caption;  // label (check boxes: their own caption)
     int laenge;           // characters, or digits of a number
     TCodeFeldArt art;
+    const char* einheit = nullptr; // a label after the field ("%")
 };
 
 struct TCodeSpalte {

@@ -1,6 +1,7 @@
 #include "app/masterdata/StammFensterInstallieren.h"
 
 #include "app/masterdata/FBARelationKategorie.h"
+#include "app/masterdata/FEigenverwaltungTabellen.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FBelegSucheB.h"
@@ -83,6 +84,8 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmSpenderB>("miStammdatenSpender");
     StammListeBefehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
     StammListeBefehl<TfmBARelationKategorieB>("miStammdatenTabellenallgemeinArchivbelegKategorien");
+    StammListeBefehl<TfmPrIndexB>("miPrIndex");
+    StammListeBefehl<TfmHomepageBrancheB>("miHomepageBranchen");
     StammListeBefehl<TfmDBStatistikB>("miExtrasDatenbankStatistik");
     // The attribute definitions are changed with no window of the client open.
     FMainFibuModulBefehle().insert(QStringLiteral("acDBMerkmale"), [](TfmMainFibu*) { DBMerkmaleZeigen(); });

@@ -91,7 +91,7 @@ enum TReplikationsStufe : int32_t { rsKeine = 0, rsStammdaten = 1, rsMandant = 2
 
 namespace DMandant {
 
-inline constexpr int Build = 2270;
+inline constexpr int Build = 2271;
 inline constexpr const char* MirraxPluginFile = "Mirrax.bpl";
 
 // The client conversion service, registered by the main program before the first open; without

@@ -176,6 +176,8 @@ void TVertreter::SBenutzer(TBaseMBenutzer* value) { fBenutzer_ID = value ? int32
 QK_DEFINE_CLASS_EX(TGebiet, "DMandantKl", [](auto& m) { RecSetPseudoProps(m, {CODES_PARTNER(TBaseGebiet)}); })
 QK_DEFINE_CLASS_EX(TGruppe, "DMandantKl", [](auto& m) { RecSetPseudoProps(m, {CODES_PARTNER(TBaseGruppe)}); })
 QK_DEFINE_CLASS_EX(TTour, "DMandantKl", [](auto& m) { RecSetPseudoProps(m, {CODES_PARTNER(TBaseTour)}); })
+QK_DEFINE_CLASS(TPrIndex, "DMandantKl")
+QK_DEFINE_CLASS(THomepageBranche, "DMandantKl")
 QK_DEFINE_CLASS_EX(TVersandart, "DMandantKl",
                    [](auto& m) { RecSetPseudoProps(m, {CODES_PARTNER_SPRACHE(TVersandart, TBaseVersandart)}); })
 QK_DEFINE_CLASS_EX(TLieferbedingung, "DMandantKl",

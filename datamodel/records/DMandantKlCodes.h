@@ -29,6 +29,16 @@ public:
     QString IdText() override;
 };
 
+// One index change (percent) per year for adjusting the prices of the in-house administration.
+class TPrIndex : public TBasePrIndex {
+    QK_OBJECT(TPrIndex, TBasePrIndex, TRecordClassInfo)
+};
+
+// An industry the in-house homepage offers its customers.
+class THomepageBranche : public TBaseHomepageBranche {
+    QK_OBJECT(THomepageBranche, TBaseHomepageBranche, TRecordClassInfo)
+};
+
 class TVersandart : public TBaseVersandart {
     QK_OBJECT(TVersandart, TBaseVersandart, TRecordClassInfo)
 public:

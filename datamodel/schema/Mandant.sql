@@ -2880,6 +2880,32 @@ WITH INDEX (
   Code UNIQUE MOD
 );
 
+-- Price indexes of the in-house administration: one index change per year.
+CREATE TABLE PrIndex USING 'PrIndex' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
+(
+  PRIMARY KEY(ID),
+  ID AUTOID,
+  Jahr JAHR,
+  IndexWert CURRENCY
+)
+WITH INDEX (
+  Jahr UNIQUE MOD
+);
+
+-- The industries the in-house homepage offers its customers.
+CREATE TABLE HomepageBranche USING 'HPBranch' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
+(
+  PRIMARY KEY(ID),
+  ID AUTOID,
+  Matchcode CHAR(1),
+  Bezeichnung CHAR(35)
+)
+WITH INDEX (
+  Matchcode MOD
+);
+
 CREATE TABLE Kore_Formel USING 'KoreFrm' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
 (

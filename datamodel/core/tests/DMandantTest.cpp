@@ -272,14 +272,16 @@ TEST_F(DMandantTest, AFolderOfANewerBuildIsRefusedWithBothBuilds)
 {
     const QString dir = folder(QStringLiteral("neuer"));
     CreateClient(dir);
-    SetBuildCount(dir, 2271);
+    SetBuildCount(dir, DMandant::Build + 1);
     try {
         DMandant::OpenDB(dir);
         FAIL() << "a newer client database was opened";
     } catch (const EDataVersionError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Ungültige Datenversion!\r\nDatenbank: Mandant\r\nin %1\r\n"
-                                              "Version erwartet: 2270\r\nVersion gefunden: 2271")
-                                   .arg(dir));
+                                              "Version erwartet: %2\r\nVersion gefunden: %3")
+                                   .arg(dir)
+                                   .arg(DMandant::Build)
+                                   .arg(DMandant::Build + 1));
     }
     EXPECT_EQ(dbMandant, nullptr);
 }
