@@ -9,8 +9,11 @@
 //   read of the same items and their movements.
 // - deleting 50,000 unused customers (each with its address, a transaction per customer), against
 //   one read of the same customers and their addresses.
+// - swapping the movements of two G/L accounts (100,000 movements of the fiscal year, one
+//   transaction, each update moving its amount between the month balances), against one read of
+//   the same movements by the account index.
 // QK_BENCH_CODES="100000" sets the large table's size, QK_BENCH_OP="10000" the number of items,
-// QK_BENCH_KUNDEN="50000" the number of customers.
+// QK_BENCH_KUNDEN="50000" the number of customers, QK_BENCH_TAUSCH="100000" the movements.
 
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
@@ -18,11 +21,14 @@
 
 #include "app/masterdata/BetragEingabe.h"
 #include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FKontenTauschen.h"
 #include "app/masterdata/FStammdatenLoeschen.h"
 #include "app/masterdata/SachkontoOPWerkzeuge.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/InTransaction.h"
@@ -35,6 +41,7 @@
 
 #include "bench/BenchRatio.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -280,6 +287,83 @@ void BM_KundenLoeschen(benchmark::State& state)
     }
 }
 
+// Two ledger accounts and the fiscal year whose movements are swapped.
+struct TauschDaten {
+    int32_t konto1 = 0, konto2 = 0;
+    TBuchungsjahr jahr;
+};
+std::unique_ptr<TauschDaten> g_tausch;
+
+int32_t tauschKontoAnlegen(const char* nr)
+{
+    TBaseKonto k;
+    k.Init();
+    k.SKtonr(QString::fromLatin1(nr));
+    k.SKontoart_Nr(kaSachkonto);
+    k.GetPB()->Insert();
+    return k.fID;
+}
+
+// Movements of the year 2026 spread over both accounts (two thirds on the first), debit and
+// credit alternating, each on a voucher number of its own.
+void TauschBewegungenAnlegen(int anzahl)
+{
+    g_tausch = std::make_unique<TauschDaten>();
+    g_tausch->konto1 = tauschKontoAnlegen("6100");
+    g_tausch->konto2 = tauschKontoAnlegen("6200");
+    TBaseBuchungsjahr j;
+    j.Init();
+    j.SVon_Datum(TDateTime::EncodeDate(2026, 1, 1));
+    j.SBis_Datum(TDateTime::EncodeDate(2026, 12, 31));
+    j.GetPB()->Insert();
+    g_tausch->jahr.fID = j.fID;
+    g_tausch->jahr.SVon_Datum(j.LVon_Datum());
+    g_tausch->jahr.SBis_Datum(j.LBis_Datum());
+    AktBuchungsJahr = &g_tausch->jahr;
+    for (int start = 0; start < anzahl; start += 5000)
+        RunInTransaction([&] {
+            for (int i = start; i < std::min(anzahl, start + 5000); ++i) {
+                TBaseKontoBewegung b;
+                b.Init();
+                b.fJouHead_ID = i + 1;
+                b.SBelegnummer_Alt(QString::number(i + 1));
+                b.fKonto_ID = i % 3 == 2 ? g_tausch->konto2 : g_tausch->konto1;
+                b.fWaehrung_1_ID = g_sdMandant->quelle.eur;
+                b.SKontoart_Nr(kaSachkonto);
+                b.fSollbuchung = i % 2 == 0;
+                b.SBelegdatum(TDateTime::EncodeDate(2026, 1 + i % 12, 1 + i % 28));
+                b.SJournalart_Nr(jaFibu);
+                b.fNetto_KB = b.fNetto_KB_Euro = b.fNetto_KB_Fremd = Currency(1 + i % 97);
+                b.GetPB()->Insert();
+            }
+        });
+}
+
+void BM_TauschBewegungenLesen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int64_t n = 0;
+        for (int32_t konto : {g_tausch->konto1, g_tausch->konto2}) {
+            TBaseKontoBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyKonto(konto, g_tausch->jahr.LVon_Datum(), QString(), 0, 0);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKonto_ID == konto; b.GetPB()->Next())
+                n += 1;
+        }
+        if (n != state.range(0))
+            state.SkipWithError("not every movement read");
+    }
+}
+
+void BM_KontenTauschen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const int n = KontenTauschen({g_tausch->konto1, g_tausch->konto2, g_tausch->jahr.LVon_Datum(), g_tausch->jahr.LBis_Datum()});
+        if (n != state.range(0))
+            state.SkipWithError("not every movement swapped");
+    }
+}
+
 int main(int argc, char** argv)
 {
     qputenv("MKENGINE_SYNC", "0");
@@ -306,6 +390,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_KundenLesen", BM_KundenLesen)->Arg(kunden)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     // Deletes them all: one run only.
     benchmark::RegisterBenchmark("BM_KundenLoeschen", BM_KundenLoeschen)->Arg(kunden)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const int tausch = BenchGroessen("QK_BENCH_TAUSCH", {100000}).front();
+    TauschBewegungenAnlegen(tausch);
+    benchmark::RegisterBenchmark("BM_TauschBewegungenLesen", BM_TauschBewegungenLesen)->Arg(tausch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_KontenTauschen", BM_KontenTauschen)->Arg(tausch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_Form104Betragskomponenten/real_time", "BM_Form104Eingabefelder/real_time",
@@ -320,6 +408,11 @@ int main(int argc, char** argv)
     reporter.PrintRatio("BM_KundenLoeschen/" + std::to_string(kunden) + "/iterations:1/real_time",
                         "BM_KundenLesen/" + std::to_string(kunden) + "/iterations:1/real_time",
                         ("deleting " + std::to_string(kunden) + " unused customers / one read of them").c_str());
+    reporter.PrintRatio("BM_KontenTauschen/" + std::to_string(tausch) + "/iterations:1/real_time",
+                        "BM_TauschBewegungenLesen/" + std::to_string(tausch) + "/iterations:1/real_time",
+                        ("swapping " + std::to_string(tausch) + " movements of two accounts / one read of them").c_str());
+    AktBuchungsJahr = nullptr;
+    g_tausch.reset();
     g_sdMandant.reset();
     benchmark::Shutdown();
     return 0;
