@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlMerkmal.h"
 #include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/PropCollector.h"
 
 #include "base/controls/MkCListView.h"
 #include "base/controls/MkCtrlsEdits.h"
@@ -22,7 +23,9 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QDropEvent>
 #include <QtGui/QActionGroup>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -155,11 +158,28 @@ TfmDBMerkmalB::TfmDBMerkmalB(QWidget* owner) : TFormBaseSimpleB(owner)
     auto* l = static_cast<QVBoxLayout*>(layout());
     l->insertWidget(0, oben);
     l->addWidget(unten);
+
+    fProfil = std::make_unique<TPropCollector>(QStringLiteral("DBMerkmalB"), true);
+    fProfil->Add(QStringLiteral("Left"), [this] { return QString::number(fLage.x()); }, [this](const QString& v) { fLage.moveLeft(v.toInt()); });
+    fProfil->Add(QStringLiteral("Top"), [this] { return QString::number(fLage.y()); }, [this](const QString& v) { fLage.moveTop(v.toInt()); });
+    fProfil->Add(QStringLiteral("Width"), [this] { return QString::number(fLage.width()); }, [this](const QString& v) { fLage.setWidth(v.toInt()); });
+    fProfil->Add(QStringLiteral("Height"), [this] { return QString::number(fLage.height()); }, [this](const QString& v) { fLage.setHeight(v.toInt()); });
+}
+
+TfmDBMerkmalB::~TfmDBMerkmalB()
+{
+    fLage = geometry();
+    TApplication::Instance().Guard(this, [this] { fProfil->Save(); });
 }
 
 void TfmDBMerkmalB::FormShow()
 {
     TFormBaseSimpleB::FormShow();
+    fLage = QRect();
+    fProfil->Load();
+    // A stored place is taken only with a usable size.
+    if (fLage.width() > 50 && fLage.height() > 50)
+        setGeometry(fLage);
     Fuellen();
 }
 
@@ -259,6 +279,8 @@ TfmMerkmalbeschreibungB::TfmMerkmalbeschreibungB(QWidget* owner) : TFormCustomBr
     lvData->Loaded();
     acNachOben = ListenBefehl(this, QStringLiteral("Nach oben"), "acNachOben", QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { NachOben(); });
     acNachUnten = ListenBefehl(this, QStringLiteral("Nach unten"), "acNachUnten", QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { NachUnten(); });
+    for (QAction* a : {acNachOben, acNachUnten})
+        a->setProperty("Category", QStringLiteral("Evidenz"));
     nbNachOben = new QPushButton(pnButtons);
     nbNachOben->setObjectName(QStringLiteral("nbNachOben"));
     nbNachOben->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowUp));
@@ -273,7 +295,102 @@ TfmMerkmalbeschreibungB::TfmMerkmalbeschreibungB(QWidget* owner) : TFormCustomBr
     }
     ConnectGuarded(nbNachOben, &QPushButton::clicked, [this] { NachOben(); });
     ConnectGuarded(nbNachUnten, &QPushButton::clicked, [this] { NachUnten(); });
+    // Descriptions are reordered by dragging one onto another; the list scrolls near its edges.
+    lvData->setDragEnabled(true);
+    lvData->setDragDropMode(QAbstractItemView::DragDrop);
+    lvData->setDefaultDropAction(Qt::MoveAction);
+    lvData->viewport()->setAcceptDrops(true);
+    lvData->setAutoScroll(true);
+    lvData->setAutoScrollMargin(lvData->header()->sizeHint().height());
+    lvData->viewport()->installEventFilter(this);
     resize(440, 360);
+}
+
+bool TfmMerkmalbeschreibungB::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lvData->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter: {
+            auto* e = static_cast<QDragEnterEvent*>(event);
+            fGezogen = 0;
+            auto* sel = ValidSelection() ? static_cast<TBaseMerkmalBeschreibung*>(lvData->GetSelectedRec()) : nullptr;
+            bool exklusiv = false;
+            if (sel && e->mimeData() && !e->mimeData()->formats().isEmpty())
+                TApplication::Instance().Guard(this, [&] { exklusiv = Exklusiv(); });
+            if (sel && exklusiv) {
+                fGezogen = sel->fID;
+                e->acceptProposedAction();
+            } else {
+                e->ignore();
+            }
+            return true;
+        }
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            // Only a row takes the drop.
+            if (fGezogen != 0 && lvData->itemAt(e->position().toPoint()))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::DragLeave:
+            return true;
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            QTreeWidgetItem* ziel = lvData->itemAt(e->position().toPoint());
+            if (fGezogen == 0 || !ziel) {
+                e->ignore();
+                return true;
+            }
+            e->acceptProposedAction();
+            const int zeile = lvData->indexOfTopLevelItem(ziel) + 1;
+            TApplication::Instance().Guard(this, [&] { Ablegen(zeile); });
+            fGezogen = 0;
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return TFormCustomBrowse::eventFilter(watched, event);
+}
+
+void TfmMerkmalbeschreibungB::Ablegen(int zeile)
+{
+    if (fGezogen == 0 || (lvData->HasMarkers() && lvData->LMarkers()->GetCount() > 0))
+        return;
+    lvData->SetRow(zeile);
+    auto* ziel = static_cast<TBaseMerkmalBeschreibung*>(lvData->GetSelectedRec());
+    if (!ziel || ziel->fID == fGezogen)
+        return;
+    const int32_t ordnung = ziel->fOrdnung;
+    const int32_t id = fGezogen;
+    // The record layer moves the target and every later description down by one.
+    RunInTransaction([&] {
+        TMerkmalBeschreibung s;
+        s.SetKeyID(id);
+        s.GetPB()->Curr();
+        s.fOrdnung = ordnung;
+        s.GetPB()->Update();
+    });
+    TBaseMerkmalBeschreibung neu;
+    neu.SetKeyID(id);
+    neu.GetPB()->Curr();
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseMerkmalBeschreibung::MakeKeyOrdnung(k, key, FTableName, neu.fOrdnung);
+    if (lvData->HasMarkers())
+        lvData->LMarkers()->Clear();
+    SetKeyNo(k);
+    SetKeyBuffer(key);
+    RefreshData();
+    // The dropped description stays selected at its new place.
+    for (int i = 1; i <= lvData->topLevelItemCount(); ++i) {
+        lvData->SetRow(i);
+        if (auto* r = static_cast<TBaseMerkmalBeschreibung*>(lvData->GetSelectedRec()); r && r->fID == id)
+            break;
+    }
 }
 
 TfmMerkmalbeschreibungB::~TfmMerkmalbeschreibungB()
@@ -498,6 +615,13 @@ TfmMerkmalbeschreibungD::TfmMerkmalbeschreibungD(QWidget* owner) : TFormCustomDe
     activeControls->activeAtNew = edBezeichnung;
     activeControls->activeAtChange = edBezeichnung;
     resize(440, 300);
+}
+
+void TfmMerkmalbeschreibungD::Save()
+{
+    WaitStart();
+    auto stop = qScopeGuard([] { WaitStop(); });
+    TFormCustomDetail::Save();
 }
 
 void TfmMerkmalbeschreibungD::typGeaendert(bool vorschlagen)

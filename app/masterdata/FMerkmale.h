@@ -18,11 +18,13 @@ class TMerkmalBeschreibung;
 class QPushButton;
 class TMkCheckBox;
 class TMkEdit;
+class TPropCollector;
 
 class TfmDBMerkmalB : public TFormBaseSimpleB {
     Q_OBJECT
 public:
     explicit TfmDBMerkmalB(QWidget* owner = nullptr);
+    ~TfmDBMerkmalB() override;
 
     void FormShow() override;
     // Lists every table that carries attributes of its own; sorted by name.
@@ -44,6 +46,9 @@ public:
 
 private:
     void sortieren();
+    // Position and size of the list, kept in the user's profile.
+    std::unique_ptr<TPropCollector> fProfil;
+    QRect fLage;
 };
 
 class TfmMerkmalbeschreibungB : public TFormCustomBrowse {
@@ -73,9 +78,14 @@ public:
     QPushButton* nbNachOben = nullptr;
     QPushButton* nbNachUnten = nullptr;
 
+    // Drops the dragged description onto the row of the list (from 1): it takes that row's place.
+    void Ablegen(int zeile);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void verschieben(bool hoch);
     bool nachbar(bool hoch, int32_t ordnung) const;
+    int32_t fGezogen = 0; // the description being dragged
 };
 
 class TfmMerkmalbeschreibungD : public TFormCustomDetail {
@@ -83,6 +93,8 @@ class TfmMerkmalbeschreibungD : public TFormCustomDetail {
 public:
     explicit TfmMerkmalbeschreibungD(QWidget* owner = nullptr);
     void Validate() override;
+    // Writes under the wait indication: a new attribute makes its standard values too.
+    void Save() override;
 
     QString TableName;
     int32_t OrdnungBeiInsert = 0;

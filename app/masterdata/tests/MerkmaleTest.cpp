@@ -8,12 +8,16 @@
 #include "app/masterdata/FMerkmale.h"
 #include "app/services/AlleProgsBeenden.h"
 
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlMerkmal.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QDropEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -333,6 +337,75 @@ TEST_F(Merkmale, AYesNoAttributeKeepsItsTwoValues)
     });
     werte.sort();
     EXPECT_EQ(werte.join(u'|'), QStringLiteral("J|N"));
+}
+
+} // namespace
+
+namespace {
+
+// A drag over the attribute list as the list's own drag delivers it, dropped at a point.
+void ziehenUndAblegen(QTreeWidget* lv, const QPoint& bei)
+{
+    QMimeData daten;
+    daten.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray("1"));
+    QWidget* vp = lv->viewport();
+    QDragEnterEvent enter(bei, Qt::MoveAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &enter);
+    QDragMoveEvent move(bei, Qt::MoveAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+    QDropEvent drop(bei, Qt::MoveAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &drop);
+    QApplication::processEvents();
+}
+
+TEST_F(Merkmale, ADraggedAttributeTakesThePlaceOfTheOneItIsDroppedOn)
+{
+    const QString tab = tabelle(TBaseSachkonto::StaticClass());
+    beschreibung(tab, "Erstes", mtText, 1);
+    beschreibung(tab, "Zweites", mtGanzzahl, 2);
+    beschreibung(tab, "Drittes", mtDatum, 5);
+    merkmaleVon(tab, [&](TfmMerkmalbeschreibungB* b) {
+        for (QAction* a : {b->acNachOben, b->acNachUnten})
+            EXPECT_EQ(a->property("Category").toString(), QStringLiteral("Evidenz"));
+        EXPECT_TRUE(b->lvData->dragEnabled());
+        // Below the last row nothing takes the drop.
+        waehle(b, 2);
+        ziehenUndAblegen(b->lvData, QPoint(5, b->lvData->viewport()->height() - 2));
+        EXPECT_EQ(Spalte(b, 0).join(u'|'), QStringLiteral("Erstes|Zweites|Drittes"));
+        waehle(b, 2);
+        ziehenUndAblegen(b->lvData, b->lvData->visualItemRect(b->lvData->topLevelItem(0)).center());
+        EXPECT_EQ(Spalte(b, 0).join(u'|'), QStringLiteral("Drittes|Erstes|Zweites"));
+        EXPECT_EQ(b->lvData->currentItem()->text(0).trimmed(), QStringLiteral("Drittes")) << "the dropped one stays selected";
+        EXPECT_TRUE(b->FExclusiv) << "reordering needs the other users out";
+        Taste(b->lvData, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ordnung(tab), QStringLiteral("Drittes:1|Erstes:2|Zweites:3"));
+}
+
+TEST_F(Merkmale, TheTableListOpensWherePlacedLastTime)
+{
+    // The place is kept in the profile of the logged-in user.
+    ASSERT_NE(systemInfo, nullptr);
+    TSBenutzer benutzer;
+    benutzer.Init();
+    benutzer.SAnmeldename(QStringLiteral("MERKMALE"));
+    benutzer.fFibu = true;
+    benutzer.GetPB()->Insert();
+    ASSERT_EQ(benutzer.GetPB()->status(), 0);
+    systemInfo->SBenutzer(&benutzer);
+    const auto abmelden = qScopeGuard([] { systemInfo->SBenutzer(nullptr); });
+    QRect gesetzt;
+    tabellen([&](TfmDBMerkmalB* m) {
+        gesetzt = QRect(m->x() + 37, m->y() + 21, 510, 460);
+        m->setGeometry(gesetzt);
+        gesetzt = m->geometry();
+        Taste(m->lvData, Qt::Key_Escape);
+    });
+    tabellen([&](TfmDBMerkmalB* m) {
+        EXPECT_EQ(m->size(), gesetzt.size());
+        EXPECT_EQ(m->geometry().topLeft(), gesetzt.topLeft());
+        Taste(m->lvData, Qt::Key_Escape);
+    });
 }
 
 } // namespace
