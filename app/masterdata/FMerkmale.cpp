@@ -356,6 +356,29 @@ bool TfmMerkmalbeschreibungB::eventFilter(QObject* watched, QEvent* event)
     return TFormCustomBrowse::eventFilter(watched, event);
 }
 
+void TfmMerkmalbeschreibungB::ordnungSetzen(int32_t id, int32_t ordnung)
+{
+    TMerkmalBeschreibung s;
+    s.SetKeyID(id);
+    s.GetPB()->Curr();
+    s.fOrdnung = ordnung;
+    s.GetPB()->Update();
+}
+
+void TfmMerkmalbeschreibungB::folgen(int32_t id)
+{
+    // The list is read again from the description's new place.
+    TBaseMerkmalBeschreibung neu;
+    neu.SetKeyID(id);
+    neu.GetPB()->Curr();
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseMerkmalBeschreibung::MakeKeyOrdnung(k, key, FTableName, neu.fOrdnung);
+    SetKeyNo(k);
+    SetKeyBuffer(key);
+    RefreshData();
+}
+
 void TfmMerkmalbeschreibungB::Ablegen(int zeile)
 {
     if (fGezogen == 0 || (lvData->HasMarkers() && lvData->LMarkers()->GetCount() > 0))
@@ -367,24 +390,10 @@ void TfmMerkmalbeschreibungB::Ablegen(int zeile)
     const int32_t ordnung = ziel->fOrdnung;
     const int32_t id = fGezogen;
     // The record layer moves the target and every later description down by one.
-    RunInTransaction([&] {
-        TMerkmalBeschreibung s;
-        s.SetKeyID(id);
-        s.GetPB()->Curr();
-        s.fOrdnung = ordnung;
-        s.GetPB()->Update();
-    });
-    TBaseMerkmalBeschreibung neu;
-    neu.SetKeyID(id);
-    neu.GetPB()->Curr();
-    int8_t k = 0;
-    TKeyBuffer key {};
-    TBaseMerkmalBeschreibung::MakeKeyOrdnung(k, key, FTableName, neu.fOrdnung);
+    RunInTransaction([&] { ordnungSetzen(id, ordnung); });
     if (lvData->HasMarkers())
         lvData->LMarkers()->Clear();
-    SetKeyNo(k);
-    SetKeyBuffer(key);
-    RefreshData();
+    folgen(id);
     // The dropped description stays selected at its new place.
     for (int i = 1; i <= lvData->topLevelItemCount(); ++i) {
         lvData->SetRow(i);
@@ -508,28 +517,15 @@ void TfmMerkmalbeschreibungB::verschieben(bool hoch)
     if (n.GetPB()->status() != 0 || n.LTableName().compare(FTableName, Qt::CaseInsensitive) != 0)
         return;
     RunInTransaction([&] {
-    if (hoch) {
-        // The selected one takes the lower place; the one there follows it.
-        TMerkmalBeschreibung s;
-        s.SetKeyID(id);
-        s.GetPB()->Curr();
-        s.fOrdnung = n.fOrdnung;
-        s.GetPB()->Update();
-    } else {
-        n.fOrdnung = ordnung;
-        n.GetPB()->Update();
-    }
+        if (hoch) {
+            // The selected one takes the lower place; the one there follows it.
+            ordnungSetzen(id, n.fOrdnung);
+        } else {
+            n.fOrdnung = ordnung;
+            n.GetPB()->Update();
+        }
     });
-    // The list follows the moved description to its new place.
-    TBaseMerkmalBeschreibung neu;
-    neu.SetKeyID(id);
-    neu.GetPB()->Curr();
-    int8_t k = 0;
-    TKeyBuffer key {};
-    TBaseMerkmalBeschreibung::MakeKeyOrdnung(k, key, FTableName, neu.fOrdnung);
-    SetKeyNo(k);
-    SetKeyBuffer(key);
-    RefreshData();
+    folgen(id);
     // The focus moves with the record one line; at the edge of the visible lines the list scrolls.
     if (QTreeWidgetItem* ziel = zeile < 0 ? nullptr : lvData->topLevelItem(zeile + (hoch ? -1 : 1))) {
         lvData->setCurrentItem(ziel);

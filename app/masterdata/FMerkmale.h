@@ -85,6 +85,8 @@ public:
 private:
     void verschieben(bool hoch);
     bool nachbar(bool hoch, int32_t ordnung) const;
+    static void ordnungSetzen(int32_t id, int32_t ordnung);
+    void folgen(int32_t id);
     int32_t fGezogen = 0; // the description being dragged
 };
 
