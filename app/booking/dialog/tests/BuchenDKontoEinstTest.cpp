@@ -166,6 +166,55 @@ TEST_F(BuchenDKontoEinst, NotTaxableConfirmedBooksTheLineWithoutVatAndCancelKeep
     }
 }
 
+// "Buchung zurücksetzen" unchecked: the next booking on the same accounts keeps what was set,
+// until the box is checked again; another account takes its own master data all the same.
+TEST_F(BuchenDKontoEinst, AnUncheckedResetKeepsTheSettingsForTheNextBookingOnTheSameAccounts)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    const int32_t aufwand2 = steuerKonto("7100", maVorsteuer, false);
+    oeffnen();
+    enum Einst { ohne, nichtSteuerbarBehalten, zuruecksetzen };
+    struct Fall {
+        const char *nummer, *konto;
+        Einst einst;
+        bool boxVorher;
+        int32_t bewegungKonto;
+        TMwstart art;
+        const char *netto, *mwst;
+    } faelle[] = {
+        {"V1", "7000", nichtSteuerbarBehalten, true, aufwand, maKeine, "120", "0"},
+        {"V2", "7000", ohne, false, aufwand, maKeine, "120", "0"},
+        {"V3", "7100", ohne, false, aufwand2, maVorsteuer, "100", "20"},
+        {"V4", "7100", nichtSteuerbarBehalten, false, aufwand2, maKeine, "120", "0"},
+        {"V5", "7100", zuruecksetzen, false, aufwand2, maKeine, "120", "0"},
+        {"V6", "7100", ohne, true, aufwand2, maVorsteuer, "100", "20"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        bisZumText(f.konto, "2800", "120", f.nummer);
+        if (f.einst != ohne)
+            einstellungen([&](TfmBuchenKontoEinst& d) {
+                EXPECT_EQ(d.cbResetOnNew->isChecked(), f.boxVorher);
+                if (f.einst == nichtSteuerbarBehalten) {
+                    klick(d.S.rbKeine);
+                    if (d.cbResetOnNew->isChecked())
+                        klick(d.cbResetOnNew);
+                } else {
+                    EXPECT_TRUE(d.S.rbKeine->isChecked()) << "kept from the booking before";
+                    klick(d.cbResetOnNew);
+                }
+                stammtest::Ok(d.S.rbKeine);
+            });
+        speichern("Ware");
+        const auto m = bewegungVon(f.bewegungKonto);
+        ASSERT_NE(m, nullptr) << "no movement stored";
+        EXPECT_EQ(m->LMwst_Art_Nr(), f.art);
+        EXPECT_EQ(Currency(m->fNetto_KB), C(f.netto));
+        EXPECT_EQ(Currency(m->fMwst_KB), C(f.mwst));
+    }
+}
+
 TEST_F(BuchenDKontoEinst, TheCommandNeedsAnAccountOnEachSideOrAnEmptyOne)
 {
     oeffnen();
