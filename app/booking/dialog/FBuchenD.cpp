@@ -1558,6 +1558,12 @@ void TfmBuchenD::edMwstPChange()
         SetEingabeart(eaBrutto);
     beChangeBetrag(nullptr, nullptr, 2);
     beHighLight(edMwstP, 2);
+    // The general-ledger sides with VAT carry the rate typed (the account settings read it there).
+    for (QLineEdit* ed : {edSoll, edHaben}) {
+        TBaseKontoBewegung& kb = ed == edSoll ? *fSoll : *fHaben;
+        if (!ed->text().trimmed().isEmpty() && kb.LMwst_Art_Nr() != maKeine && buchenDSachkontoVon(kb))
+            kb.fMwst_Prozent = MwstProzent();
+    }
 }
 
 void TfmBuchenD::beHighLight(QObject* sender, int zeile)

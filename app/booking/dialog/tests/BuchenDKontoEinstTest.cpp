@@ -215,6 +215,34 @@ TEST_F(BuchenDKontoEinst, AnUncheckedResetKeepsTheSettingsForTheNextBookingOnThe
     }
 }
 
+// A rate typed over the account's one goes into the line's general-ledger side at once: the
+// settings opened afterwards show it, and the stored line books it.
+TEST_F(BuchenDKontoEinst, ATypedRateIsTheRateTheSettingsShow)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    bisNachHaben("7000", "2800", "V1");
+    buchenDTippen(dialog, QStringLiteral("120"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+    buchenDStrg(dialog, Qt::Key_A);
+    buchenDTippen(dialog, QStringLiteral("10"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    einstellungen([&](TfmBuchenKontoEinst& d) {
+        EXPECT_EQ(d.S.edMwstProzent->text().trimmed(), QStringLiteral("10"));
+        klick(d.nbCancel);
+    });
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("10"));
+    speichern("Ware");
+    const auto m = bewegungVon(aufwand);
+    ASSERT_NE(m, nullptr) << "no movement stored";
+    EXPECT_EQ(Currency(m->fMwst_Prozent), C("10"));
+    EXPECT_EQ(Currency(m->fMwst_KB), C("10.91"));
+    EXPECT_EQ(Currency(m->fNetto_KB), C("109.09"));
+}
+
 TEST_F(BuchenDKontoEinst, TheCommandNeedsAnAccountOnEachSideOrAnEmptyOne)
 {
     oeffnen();
