@@ -152,6 +152,12 @@ bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool
         // The document type may make its items due at once.
         (*op)->fSofortFaellig = fBelegart && bool(fBelegart->fOPSofortFaellig);
     }
+    // The settings start from the line's down-payment kind (the document type's, or what they
+    // left for the line before).
+    for (TOPHeader* op : {fSollOP.get(), fHabenOP.get()}) {
+        op->fIstAkontoRechnung = AnzahlungsRechnungBuchen;
+        op->SSteuerUndEA_Nr(SteuerUndEA);
+    }
     // The dialog gets movements of the full record class; the line's own stay untouched until OK.
     TKontoBewegung soll, haben;
     fSoll->AssignTo(&soll);
@@ -186,6 +192,8 @@ bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool
         zurueck->setFocus(Qt::ActiveWindowFocusReason);
     if (!ok)
         return false;
+    // Both items carry the tax-and-income/expense kind the settings confirmed for the line.
+    SteuerUndEA = fSollOP->LSteuerUndEA_Nr();
     TfmBuchenKontoEinst::CopySachKontoInfo(soll, *fSoll);
     TfmBuchenKontoEinst::CopySachKontoInfo(haben, *fHaben);
     UstSatzAusBewegungen();

@@ -243,6 +243,34 @@ TEST_F(BuchenDKontoEinst, ATypedRateIsTheRateTheSettingsShow)
     EXPECT_EQ(Currency(m->fNetto_KB), C("109.09"));
 }
 
+// The tax-and-income/expense kind of a down-payment invoice confirmed in the settings is the
+// one the line books on its general-ledger side and its open item, and the settings opened again
+// show it.
+TEST_F(BuchenDKontoEinst, TheDownPaymentsTaxKindConfirmedIsBookedWithTheLine)
+{
+    oeffnen();
+    bisZumText("20001", "4000", "120", "A1");
+    einstellungen([&](TfmBuchenKontoEinst& d) {
+        EXPECT_FALSE(d.S.cbAnzahlung->isChecked());
+        stammtest::Tippe(d.S.edSteuerUndEA, QStringLiteral("Z"));
+        EXPECT_TRUE(d.S.cbAnzahlung->isChecked());
+        stammtest::Ok(d.S.edSteuerUndEA);
+    });
+    einstellungen([&](TfmBuchenKontoEinst& d) {
+        EXPECT_TRUE(d.S.cbAnzahlung->isChecked());
+        EXPECT_EQ(d.SteuerUndEA(true), seaBeiZahlung);
+        klick(d.nbCancel);
+    });
+    speichern("Anzahlung");
+    const auto m = bewegungVon(erloes);
+    ASSERT_NE(m, nullptr) << "no movement stored";
+    EXPECT_EQ(m->LSteuerUndEA_Nr(), seaBeiZahlung);
+    const auto op = opVon(kundeKto, QStringLiteral("A1"));
+    ASSERT_NE(op, nullptr) << "no open item stored";
+    EXPECT_TRUE(bool(op->fIstAkontoRechnung));
+    EXPECT_EQ(op->LSteuerUndEA_Nr(), seaBeiZahlung);
+}
+
 TEST_F(BuchenDKontoEinst, TheCommandNeedsAnAccountOnEachSideOrAnEmptyOne)
 {
     oeffnen();
