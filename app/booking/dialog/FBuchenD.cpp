@@ -734,6 +734,10 @@ void TfmBuchenD::InitForm(bool neueZeile)
         KopfNeu();
         fHeader->SEinAusArt_Nr(einAus);
         ZeileNeu();
+        // "Buchung zurücksetzen" unchecked in the account settings: the next line keeps them.
+        TKontoEinstBehalten behalten;
+        if (neueZeile && !InitKtoOnNew)
+            behalten = KontoEinstMerken();
         fSoll = NeueBewegung();
         fHaben = NeueBewegung();
         KontoEinstZuruecksetzen();
@@ -743,6 +747,8 @@ void TfmBuchenD::InitForm(bool neueZeile)
         KontoUebernehmen(true, KontoZu(edSoll).get());
         KontoUebernehmen(false, KontoZu(edHaben).get());
         UstSatzAusKonten();
+        if (behalten.gemerkt)
+            KontoEinstWiederherstellen(behalten);
         if (!miBetragBeibehalten->isChecked()) {
             for (TBetragEingabeComp* be : {beBrutto, beNetto, beMwst})
                 BetragSetzen(be, Currency());
@@ -1552,6 +1558,12 @@ void TfmBuchenD::edMwstPChange()
         SetEingabeart(eaBrutto);
     beChangeBetrag(nullptr, nullptr, 2);
     beHighLight(edMwstP, 2);
+    // The general-ledger sides with VAT carry the rate typed (the account settings read it there).
+    for (QLineEdit* ed : {edSoll, edHaben}) {
+        TBaseKontoBewegung& kb = ed == edSoll ? *fSoll : *fHaben;
+        if (!ed->text().trimmed().isEmpty() && kb.LMwst_Art_Nr() != maKeine && buchenDSachkontoVon(kb))
+            kb.fMwst_Prozent = MwstProzent();
+    }
 }
 
 void TfmBuchenD::beHighLight(QObject* sender, int zeile)
@@ -2191,6 +2203,11 @@ bool TfmBuchenD::DoStartJournal()
 
 void TfmBuchenD::DoEndJournal()
 {
+    // A VAT id confirmed for a general-ledger side lasts for the voucher, unless the settings
+    // are to be kept for the next booking.
+    if (InitKtoOnNew && fBuchenHlp)
+        for (TBuchenHlp* h : {fBuchenHlp->GetSoll(), fBuchenHlp->GetHaben()})
+            h->ClearSachkontoUIDNr();
     fHeader->DoEnd(true);
     if (!NoSplit())
         miSplitBuchungClick(nullptr);
@@ -2256,8 +2273,16 @@ void TfmBuchenD::OffenePostenOhneBewegungEntfernen()
                             + verblieben.join(QStringLiteral("\r\n")));
 }
 
+void BuchenDKopfDokumentFreigeben(const QString& externeUID)
+{
+    const QString uid = externeUID.trimmed();
+    if (glbVOZeraMgr().Aktiv() && !uid.isEmpty())
+        glbVOZeraMgr().IncRef(uid, -1);
+}
+
 namespace {
-// Removes a stored voucher header with its lines and movements in one transaction.
+// Removes a stored voucher header with its lines and movements in one transaction; the light
+// archive counts its document once less.
 void kopfEntfernen(int32_t id)
 {
     buchenDTransaktion([&] {
@@ -2265,8 +2290,11 @@ void kopfEntfernen(int32_t id)
         h.GetPB()->SetStatusFilter({4});
         h.SetKeyID(id);
         h.GetPB()->Curr();
-        if (h.GetPB()->status() == 0)
-            h.GetPB()->Remove();
+        if (h.GetPB()->status() != 0)
+            return;
+        const QString uid = h.LExterneUID();
+        h.GetPB()->Remove();
+        BuchenDKopfDokumentFreigeben(uid);
     });
 }
 } // namespace

@@ -1017,6 +1017,18 @@ private:
     void RatenplanAnlegen(TOPHeader& op, bool soll);
     // The line's settings start anew with each line.
     void KontoEinstZuruecksetzen();
+    // The settings of the line just stored, for a next line that keeps them ("Buchung
+    // zurücksetzen" unchecked): each side that stays on its account takes them back.
+    struct TKontoEinstBehalten {
+        bool gemerkt = false;
+        std::unique_ptr<TBaseKontoBewegung> soll, haben;
+        std::unique_ptr<TOPHeader> sollOP, habenOP;
+        std::unique_ptr<TRatenMgrRec> sollRaten, habenRaten;
+        bool anzahlung = false;
+        TSteuerUndEAArt steuerUndEA = TSteuerUndEAArt(0);
+    };
+    TKontoEinstBehalten KontoEinstMerken();
+    void KontoEinstWiederherstellen(TKontoEinstBehalten& b);
     void AnzahlungAusBelegart();
     std::unique_ptr<TOPHeader> fSollOP, fHabenOP;
     // An item's date and value date, its terms from the account's master data (nurKond: the

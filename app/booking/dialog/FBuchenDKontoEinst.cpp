@@ -54,6 +54,54 @@ void TfmBuchenD::KontoEinstZuruecksetzen()
     AnzahlungAusBelegart();
 }
 
+TfmBuchenD::TKontoEinstBehalten TfmBuchenD::KontoEinstMerken()
+{
+    TKontoEinstBehalten b;
+    b.gemerkt = true;
+    b.soll = std::move(fSoll);
+    b.haben = std::move(fHaben);
+    b.sollOP = std::move(fSollOP);
+    b.habenOP = std::move(fHabenOP);
+    b.sollRaten = std::move(fSollRaten);
+    b.habenRaten = std::move(fHabenRaten);
+    b.anzahlung = AnzahlungsRechnungBuchen;
+    b.steuerUndEA = SteuerUndEA;
+    return b;
+}
+
+void TfmBuchenD::KontoEinstWiederherstellen(TKontoEinstBehalten& b)
+{
+    const struct {
+        std::unique_ptr<TBaseKontoBewegung>& alt;
+        TBaseKontoBewegung& neu;
+        std::unique_ptr<TOPHeader>& altOP;
+        std::unique_ptr<TOPHeader>& op;
+        std::unique_ptr<TRatenMgrRec>& altRaten;
+        std::unique_ptr<TRatenMgrRec>& raten;
+    } seiten[] = {{b.soll, *fSoll, b.sollOP, fSollOP, b.sollRaten, fSollRaten},
+                  {b.haben, *fHaben, b.habenOP, fHabenOP, b.habenRaten, fHabenRaten}};
+    bool uebernommen = false;
+    for (const auto& s : seiten) {
+        // Only a side that stays on its account keeps what was set for it.
+        if (!s.alt || s.neu.fKonto_ID == 0 || s.alt->fKonto_ID != s.neu.fKonto_ID)
+            continue;
+        TfmBuchenKontoEinst::CopySachKontoInfo(*s.alt, s.neu);
+        uebernommen = true;
+        if (s.altOP && s.altOP->fKonto_ID == s.neu.fKonto_ID) {
+            // A payment reference belongs to one invoice.
+            s.altOP->SZahlungsreferenz(QString());
+            s.op = std::move(s.altOP);
+            s.raten = std::move(s.altRaten);
+        }
+    }
+    if (!uebernommen)
+        return;
+    AnzahlungsRechnungBuchen = b.anzahlung;
+    SteuerUndEA = b.steuerUndEA;
+    UstSatzAusBewegungen();
+    adjEingabeFelder(true);
+}
+
 void TfmBuchenD::AnzahlungAusBelegart()
 {
     // A down-payment invoice and its tax-and-income/expense kind come with the document type.
@@ -104,6 +152,12 @@ bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool
         // The document type may make its items due at once.
         (*op)->fSofortFaellig = fBelegart && bool(fBelegart->fOPSofortFaellig);
     }
+    // The settings start from the line's down-payment kind (the document type's, or what they
+    // left for the line before).
+    for (TOPHeader* op : {fSollOP.get(), fHabenOP.get()}) {
+        op->fIstAkontoRechnung = AnzahlungsRechnungBuchen;
+        op->SSteuerUndEA_Nr(SteuerUndEA);
+    }
     // The dialog gets movements of the full record class; the line's own stay untouched until OK.
     TKontoBewegung soll, haben;
     fSoll->AssignTo(&soll);
@@ -138,6 +192,8 @@ bool TfmBuchenD::KontoEinstellungenZeigen(bool focusExt, bool canAutoClose, bool
         zurueck->setFocus(Qt::ActiveWindowFocusReason);
     if (!ok)
         return false;
+    // Both items carry the tax-and-income/expense kind the settings confirmed for the line.
+    SteuerUndEA = fSollOP->LSteuerUndEA_Nr();
     TfmBuchenKontoEinst::CopySachKontoInfo(soll, *fSoll);
     TfmBuchenKontoEinst::CopySachKontoInfo(haben, *fHaben);
     UstSatzAusBewegungen();

@@ -679,7 +679,9 @@ void TfmBuchenD::Buchungloeschen(int32_t zeileID)
                 abzug = Currency(haupt->fNetto_KB) + Currency(haupt->fMwst_KB);
             for (const auto& z : buchenDKZeilenDesKopfs(kopfID))
                 BuchenDOPDerZeileEntfernen(z->fID);
+            const QString uid = h.LExterneUID();
             h.GetPB()->Remove();
+            BuchenDKopfDokumentFreigeben(uid);
         });
     } catch (...) {
         SaldenPruefungEingeschaltet = false;

@@ -166,6 +166,111 @@ TEST_F(BuchenDKontoEinst, NotTaxableConfirmedBooksTheLineWithoutVatAndCancelKeep
     }
 }
 
+// "Buchung zurücksetzen" unchecked: the next booking on the same accounts keeps what was set,
+// until the box is checked again; another account takes its own master data all the same.
+TEST_F(BuchenDKontoEinst, AnUncheckedResetKeepsTheSettingsForTheNextBookingOnTheSameAccounts)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    const int32_t aufwand2 = steuerKonto("7100", maVorsteuer, false);
+    oeffnen();
+    enum Einst { ohne, nichtSteuerbarBehalten, zuruecksetzen };
+    struct Fall {
+        const char *nummer, *konto;
+        Einst einst;
+        bool boxVorher;
+        int32_t bewegungKonto;
+        TMwstart art;
+        const char *netto, *mwst;
+    } faelle[] = {
+        {"V1", "7000", nichtSteuerbarBehalten, true, aufwand, maKeine, "120", "0"},
+        {"V2", "7000", ohne, false, aufwand, maKeine, "120", "0"},
+        {"V3", "7100", ohne, false, aufwand2, maVorsteuer, "100", "20"},
+        {"V4", "7100", nichtSteuerbarBehalten, false, aufwand2, maKeine, "120", "0"},
+        {"V5", "7100", zuruecksetzen, false, aufwand2, maKeine, "120", "0"},
+        {"V6", "7100", ohne, true, aufwand2, maVorsteuer, "100", "20"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        bisZumText(f.konto, "2800", "120", f.nummer);
+        if (f.einst != ohne)
+            einstellungen([&](TfmBuchenKontoEinst& d) {
+                EXPECT_EQ(d.cbResetOnNew->isChecked(), f.boxVorher);
+                if (f.einst == nichtSteuerbarBehalten) {
+                    klick(d.S.rbKeine);
+                    if (d.cbResetOnNew->isChecked())
+                        klick(d.cbResetOnNew);
+                } else {
+                    EXPECT_TRUE(d.S.rbKeine->isChecked()) << "kept from the booking before";
+                    klick(d.cbResetOnNew);
+                }
+                stammtest::Ok(d.S.rbKeine);
+            });
+        speichern("Ware");
+        const auto m = bewegungVon(f.bewegungKonto);
+        ASSERT_NE(m, nullptr) << "no movement stored";
+        EXPECT_EQ(m->LMwst_Art_Nr(), f.art);
+        EXPECT_EQ(Currency(m->fNetto_KB), C(f.netto));
+        EXPECT_EQ(Currency(m->fMwst_KB), C(f.mwst));
+    }
+}
+
+// A rate typed over the account's one goes into the line's general-ledger side at once: the
+// settings opened afterwards show it, and the stored line books it.
+TEST_F(BuchenDKontoEinst, ATypedRateIsTheRateTheSettingsShow)
+{
+    steuerStammdaten();
+    const int32_t aufwand = steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    bisNachHaben("7000", "2800", "V1");
+    buchenDTippen(dialog, QStringLiteral("120"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edMwstP);
+    buchenDStrg(dialog, Qt::Key_A);
+    buchenDTippen(dialog, QStringLiteral("10"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    einstellungen([&](TfmBuchenKontoEinst& d) {
+        EXPECT_EQ(d.S.edMwstProzent->text().trimmed(), QStringLiteral("10"));
+        klick(d.nbCancel);
+    });
+    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("10"));
+    speichern("Ware");
+    const auto m = bewegungVon(aufwand);
+    ASSERT_NE(m, nullptr) << "no movement stored";
+    EXPECT_EQ(Currency(m->fMwst_Prozent), C("10"));
+    EXPECT_EQ(Currency(m->fMwst_KB), C("10.91"));
+    EXPECT_EQ(Currency(m->fNetto_KB), C("109.09"));
+}
+
+// The tax-and-income/expense kind of a down-payment invoice confirmed in the settings is the
+// one the line books on its general-ledger side and its open item, and the settings opened again
+// show it.
+TEST_F(BuchenDKontoEinst, TheDownPaymentsTaxKindConfirmedIsBookedWithTheLine)
+{
+    oeffnen();
+    bisZumText("20001", "4000", "120", "A1");
+    einstellungen([&](TfmBuchenKontoEinst& d) {
+        EXPECT_FALSE(d.S.cbAnzahlung->isChecked());
+        stammtest::Tippe(d.S.edSteuerUndEA, QStringLiteral("Z"));
+        EXPECT_TRUE(d.S.cbAnzahlung->isChecked());
+        stammtest::Ok(d.S.edSteuerUndEA);
+    });
+    einstellungen([&](TfmBuchenKontoEinst& d) {
+        EXPECT_TRUE(d.S.cbAnzahlung->isChecked());
+        EXPECT_EQ(d.SteuerUndEA(true), seaBeiZahlung);
+        klick(d.nbCancel);
+    });
+    speichern("Anzahlung");
+    const auto m = bewegungVon(erloes);
+    ASSERT_NE(m, nullptr) << "no movement stored";
+    EXPECT_EQ(m->LSteuerUndEA_Nr(), seaBeiZahlung);
+    const auto op = opVon(kundeKto, QStringLiteral("A1"));
+    ASSERT_NE(op, nullptr) << "no open item stored";
+    EXPECT_TRUE(bool(op->fIstAkontoRechnung));
+    EXPECT_EQ(op->LSteuerUndEA_Nr(), seaBeiZahlung);
+}
+
 TEST_F(BuchenDKontoEinst, TheCommandNeedsAnAccountOnEachSideOrAnEmptyOne)
 {
     oeffnen();

@@ -341,6 +341,39 @@ TEST_F(BuchenDKorrektur, AnOpenItemOnAPaymentProposalIsListedBeforeTheQuestion)
     EXPECT_EQ(buchenDBestand(), vorher);
 }
 
+// A line the data model added to a voucher (a higher split number than the voucher's first line)
+// is not taken back for correction on its own; the voucher stays as stored.
+TEST_F(BuchenDKorrektur, ALineAddedAutomaticallyIsNotCorrectedOnItsOwn)
+{
+    const std::vector<int32_t> ids = belegGespeichert("S1", {{bank, erloes, "10"}, {bank, erloes, "20"}});
+    ASSERT_EQ(ids.size(), 2u);
+    gebucht([&] {
+        TBaseJournalZeile erste, zweite;
+        for (auto [z, id] : {std::pair {&erste, ids[0]}, std::pair {&zweite, ids[1]}}) {
+            z->GetPB()->SetStatusFilter({4, 9});
+            z->SetKeyID(id);
+            z->GetPB()->Curr();
+        }
+        zweite.finSplitt_Nummer = int16_t(erste.finSplitt_Nummer + 1);
+        zweite.GetPB()->Update();
+    });
+    oeffnen();
+    ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 2);
+    QTreeWidgetItem* zeile = nullptr;
+    for (int i = 0; i < dialog->lvJournal->topLevelItemCount(); ++i)
+        if (dialog->lvJournal->topLevelItem(i)->data(0, kBuchenDRolleZeile).toInt() == ids[1])
+            zeile = dialog->lvJournal->topLevelItem(i);
+    ASSERT_NE(zeile, nullptr);
+    dialog->lvJournal->setCurrentItem(zeile);
+    QApplication::processEvents();
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Automatisch erstellte Zeilen können nicht korrgiert werden!"), mrOk);
+    bkBefehl(dialog->miKorrigiereZeile);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_FALSE(dialog->IstKorrektur());
+    EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 2);
+}
+
 TEST_F(BuchenDKorrektur, KorrLoeschInTheListTakesTheSelectedBooking)
 {
     oeffnen();

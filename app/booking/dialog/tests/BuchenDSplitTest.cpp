@@ -6,6 +6,8 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/masterdata/FBuchenKontoEinst.h"
+#include "base/controls/FCustBrowse.h"
+#include "base/controls/CCtrls.h"
 #include "datamodel/posting/SyncKontoBew.h"
 
 class BuchenDSplit : public BuchenD {
@@ -423,6 +425,81 @@ TEST_F(BuchenDSplit, AForeignMainAccountFixesTheSplitsCurrencyAndRate)
     buchenDTaste(dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog->SplitWeh, 0);
     EXPECT_FALSE(dialog->KursGesperrt());
+    EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
+}
+
+// A split fixed to one foreign currency refuses a second one for a further line and the split's
+// rate comes back; a euro-zone currency is not restricted.
+TEST_F(BuchenDSplit, ASplitFixedToAForeignCurrencyRefusesASecondOneForAFurtherLine)
+{
+    const int32_t chf = waehrung("CHF", false, 0.0);
+    const int32_t sach = sachkonto("2900");
+    gebucht([&] {
+        TBaseSachkonto sk;
+        sk.SetKeyID(sach);
+        sk.GetPB()->Curr();
+        sk.fWaehrung_1_ID = usd;
+        sk.GetPB()->Update();
+    });
+    kontoVon(sach);
+    qktest::MandantTestDb::Insert<TBaseWaehrungKurs>([&](TBaseWaehrungKurs& r) {
+        r.fWaehrung_ID = usd;
+        r.SAb_Datum(tag(2024, 3, 1));
+        r.fAnkaufskurs = 1.3;
+        r.fVerkaufskurs = 1.4;
+    });
+    mandantInland->NeuLaden();
+    oeffnen();
+    splitErsteZeile("2900", "300");
+    ASSERT_TRUE(dialog->SplitEroeffnet());
+    ASSERT_EQ(dialog->SplitWeh, usd);
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    splitFeld(QStringLiteral("4000"));
+    const auto waehlen = [&](const char* name) {
+        ui.services.ExpectModal(QStringLiteral("fmWaehrungB"), [name](TFormBase* f) {
+            auto* b = static_cast<TFormCustomBrowse*>(f);
+            QTreeWidgetItem* zeile = nullptr;
+            for (int i = 0; i < b->lvData->topLevelItemCount() && !zeile; ++i)
+                for (int c = 0; c < b->lvData->columnCount() && !zeile; ++c)
+                    if (b->lvData->topLevelItem(i)->text(c).trimmed() == QString::fromLatin1(name))
+                        zeile = b->lvData->topLevelItem(i);
+            ASSERT_NE(zeile, nullptr) << name;
+            b->lvData->setCurrentItem(zeile);
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+    };
+    const auto kurs = [&](TBetragEingabeComp* be) {
+        return static_cast<TCustomNumericEdit*>(TfmBuchenD::KursZeile(be))->GetAsDouble();
+    };
+    // Another currency outside the euro zone: refused, the split's currency and rate stay.
+    waehlen("CHF");
+    ui.services.ExpectMessage(QStringLiteral("Es ist nur eine nicht Euro-Währung im Splitt erlaubt!"), mrOk);
+    dialog->miFremdW->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto brutto = [&] {
+        const TWaehrungDaten* w = dialog->beBrutto->Betrag().InternFWaehrung();
+        return w ? w->ID : 0;
+    };
+    EXPECT_TRUE(dialog->isMitFremdWaehrung);
+    EXPECT_EQ(brutto(), usd);
+    EXPECT_NE(brutto(), chf);
+    EXPECT_DOUBLE_EQ(kurs(dialog->beBrutto), 1.4);
+    EXPECT_DOUBLE_EQ(kurs(dialog->beNetto), 1.4);
+    // A euro-zone currency is taken.
+    waehlen("ATS");
+    dialog->miFremdW->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(brutto(), ats);
+
+    ui.services.ExpectMessage(QStringLiteral("Splitt wirklich abbrechen (und löschen)?"), mrYes);
+    // Back in the dialog after the browse closed.
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    buchenDTaste(dialog, Qt::Key_Escape);
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
 }
 

@@ -527,6 +527,58 @@ TEST_F(BuchenDWorkflow, TheLightArchiveCountsTheVouchersThatUseADocument)
     }
 }
 
+// A voucher that takes a document and then goes again gives its count back: a save that fails
+// after its header was written, and a stored voucher deleted from the list.
+TEST_F(BuchenDWorkflow, AVoucherThatGoesAgainGivesTheLightArchiveItsCountBack)
+{
+    ohneDokumentarchiv();
+    glbVOZeraMgr().SetAktiv(true);
+    qktest::MandantTestDb::Insert<TBaseVOZera>([](TBaseVOZera& r) {
+        r.SExterneUID(QStringLiteral("ER2401"));
+        r.SMD5(QStringLiteral("ER2401"));
+        r.fRefCount = 0;
+    });
+    const auto zaehler = [] {
+        auto rec = glbVOZeraMgr().CreateAndSearch(QStringLiteral("ER2401"));
+        return rec ? int(rec->fRefCount) : -1;
+    };
+    const auto beleg = [this] {
+        for (const char* t : {"15032024", "1", "L1", "ER2401", "2800", "4000", "30", "Lieferung"}) {
+            buchenDTippen(dialog, QString::fromLatin1(t));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+    };
+    oeffnen();
+    // The step after the line was stored refuses: header and line go, and the count with them.
+    int nachSpeichern = 0;
+    BuchenDDialoge().NachSpeichern = [&](TJournalHeader&, TJournalZeile&) {
+        ++nachSpeichern;
+        EXPECT_EQ(zaehler(), 1) << "the stored voucher counts";
+        return false;
+    };
+    ui.services.ExpectMessage(QStringLiteral("Abbruch bei OP-Ausgleich!\r\n\r\nBuchung nicht durchgeführt!"), mrOk);
+    beleg();
+    EXPECT_EQ(nachSpeichern, 1);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().koepfe, 0);
+    EXPECT_EQ(zaehler(), 0);
+    BuchenDDialoge().NachSpeichern = nullptr;
+
+    // Stored for good, then deleted from the list.
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    QApplication::processEvents();
+    beleg();
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    EXPECT_EQ(zaehler(), 1);
+    dialog->lvJournal->setCurrentItem(dialog->lvJournal->topLevelItem(0));
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie diese Buchung löschen?"), IDYES);
+    dialog->miLoescheBuchung->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand().koepfe, 0);
+    EXPECT_EQ(zaehler(), 0);
+}
+
 // Without the light archive a dropped document offers to switch it on; declined, nothing is
 // taken; accepted, the client keeps it on, the document is taken and shown, and the list marks the
 // vouchers with a document.
