@@ -6,6 +6,7 @@
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/Printerinfo.h"
+#include "app/printing/forms/FDruckerzuordnung.h"
 #include "app/printing/forms/FFormularAuswahl.h"
 
 #include "datamodel/core/DSystemKl.h"
@@ -117,11 +118,8 @@ TfmFormularD::TfmFormularD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     druckerSeiteAufbauen();
     parameterSeiteAufbauen();
 
-    // Only administrators choose where a form comes from, and the printer for all users.
+    // Only administrators choose where a form comes from (and the printer for all users).
     cbHerkunft->setEnabled(Administrator());
-    for (QWidget* w : {static_cast<QWidget*>(druckerAlle.drucker), static_cast<QWidget*>(druckerAlle.schacht1),
-                       static_cast<QWidget*>(druckerAlle.schacht2), static_cast<QWidget*>(druckerAlle.entfernen)})
-        w->setEnabled(Administrator());
     dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject* s) { druckerSchreiben(s); });
     dsDataSource->onBeforeRefresh = TNotifyEvent(this, this, [this](QObject* s) { vorAnzeige(s); });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) { nachAnzeige(s); });
@@ -583,7 +581,6 @@ QString trayName(const QString& drucker, int16_t schacht)
     return d.LSchacht_Erste_Seite_Bez();
 }
 
-const QString kFehlenderTreiber = QStringLiteral("Dieser Druckertreiber existiert nicht (mehr) auf diesem PC!\r\nZum Ändern den Eintrag entfernen.");
 
 } // namespace
 
@@ -615,34 +612,33 @@ void TfmFormularD::druckerSeiteAufbauen()
     for (auto [z, text, name] : {std::tuple {&druckerAlle, QStringLiteral("Drucker für alle Benutzer"), "Alle"},
                                  std::tuple {&druckerBenutzer, QStringLiteral("Drucker für Benutzer %1").arg(benutzerName), "Benutzer"}}) {
         TDruckerZeile& r = *z;
-        auto combo = [gruppe, name](const char* was) {
-            auto* c = new QComboBox(gruppe);
-            c->setEditable(true);
-            c->setObjectName(QStringLiteral("cb%1%2").arg(QString::fromLatin1(was), QString::fromLatin1(name)));
-            return c;
+        auto feld = [gruppe, name](const char* was) {
+            auto* e = new TMkSpeedEdit(gruppe);
+            e->setObjectName(QStringLiteral("ed%1%2").arg(QString::fromLatin1(was), QString::fromLatin1(name)));
+            return e;
         };
-        r.drucker = combo("Drucker");
-        r.schacht1 = combo("Schacht1");
-        r.schacht2 = combo("Schacht2");
+        r.drucker = feld("Drucker");
+        r.schacht1 = feld("Schacht1");
+        r.schacht2 = feld("Schacht2");
         r.entfernen = new QPushButton(QStringLiteral("X"), gruppe);
         r.entfernen->setObjectName(QStringLiteral("nbEntfernen%1").arg(QString::fromLatin1(name)));
+        r.entfernen->setToolTip(FehlenderTreiberHinweis());
+        r.entfernen->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+        r.entfernen->setVisible(false);
         g->addWidget(new QLabel(text, gruppe), zeile, 0);
         g->addWidget(r.drucker, zeile, 1);
         g->addWidget(r.schacht1, zeile, 2);
         g->addWidget(r.schacht2, zeile, 3);
         g->addWidget(r.entfernen, zeile, 4);
         ++zeile;
-        connect(r.drucker, &QComboBox::activated, this, [this, &r] { druckerGewaehlt(r); });
-        connect(r.drucker->lineEdit(), &QLineEdit::editingFinished, this, [this, &r] { druckerGewaehlt(r); });
-        for (QComboBox* s : {r.schacht1, r.schacht2}) {
-            connect(s, &QComboBox::activated, this, [this] { SetDirtyData(true); effektivAnzeigen(); });
-            connect(s->lineEdit(), &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
-        }
-        connect(r.entfernen, &QPushButton::clicked, this, [this, &r] {
-            druckerZeileZeigen(r, QString(), QString(), QString());
+        r.mgr = fDdm.Add(std::make_unique<TDivDruckerMgr>());
+        r.mgr->Binden(r.drucker, r.schacht1, r.schacht2, r.entfernen);
+        // The assignment for all users is the administrators' to change.
+        r.mgr->OnlyIfAdmin = &r == &druckerAlle;
+        r.mgr->onGeaendert = [this] {
             SetDirtyData(true);
             effektivAnzeigen();
-        });
+        };
     }
     v->addWidget(gruppe);
     nbWeitereBenutzer = new QPushButton(QStringLiteral("weitere Benutzer..."), seite);
@@ -652,43 +648,15 @@ void TfmFormularD::druckerSeiteAufbauen()
     hl->addStretch();
     v->addLayout(hl);
     v->addStretch();
-    connect(nbWeitereBenutzer, &QPushButton::clicked, this, [this] {
-        VtlMessageDlg(QStringLiteral("\"Drucker je Benutzer\" ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
-    });
+    connect(nbWeitereBenutzer, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbWeitereBenutzerClick(); }); });
 }
 
 void TfmFormularD::druckerZeileZeigen(TDruckerZeile& z, const QString& drucker, const QString& schacht1, const QString& schacht2)
 {
-    const QStringList drucker_ = Printerinfo::GetPrinterNames();
-    {
-        const QSignalBlocker b(z.drucker);
-        z.drucker->clear();
-        z.drucker->addItem(QString());
-        z.drucker->addItems(drucker_);
-        z.drucker->setCurrentText(drucker);
-    }
-    QStringList schaechte;
-    QString fehler;
-    if (!drucker.isEmpty())
-        Printerinfo::Schaechte(drucker, schaechte, fehler);
-    for (auto [c, t] : {std::pair {z.schacht1, schacht1}, std::pair {z.schacht2, schacht2}}) {
-        const QSignalBlocker b(c);
-        c->clear();
-        c->addItem(QString());
-        c->addItems(schaechte);
-        c->setCurrentText(t);
-    }
-    // A printer this workstation does not have can only be removed.
-    const bool fehlt = !drucker.isEmpty() && !drucker_.contains(drucker);
-    z.entfernen->setToolTip(fehlt ? kFehlenderTreiber : QString());
-}
-
-void TfmFormularD::druckerGewaehlt(TDruckerZeile& z)
-{
-    const QString drucker = z.drucker->currentText().trimmed();
-    druckerZeileZeigen(z, drucker, z.schacht1->currentText().trimmed(), z.schacht2->currentText().trimmed());
-    SetDirtyData(true);
-    effektivAnzeigen();
+    z.drucker->setText(drucker);
+    z.schacht1->setText(schacht1);
+    z.schacht2->setText(schacht2);
+    z.mgr->DruckerInit();
 }
 
 void TfmFormularD::druckerLesen()
@@ -697,23 +665,16 @@ void TfmFormularD::druckerLesen()
     druckerAlle.benutzer = 0;
     druckerBenutzer.benutzer = angemeldeterBenutzer();
     for (TDruckerZeile* z : {&druckerAlle, &druckerBenutzer}) {
-        TDruckerzuordnung d;
-        d.GetPB()->SetStatusFilter({4, 9});
-        bool da = false;
-        if (id != 0) {
-            d.SetKeyFormularIDBenutzerID(id, z->benutzer);
-            d.GetPB()->Get(5);
-            da = d.GetPB()->status() == 0;
-        }
-        if (da)
-            druckerZeileZeigen(*z, d.LFormulardrucker().trimmed(), d.LSchacht_Erste_Seite_Bez(), d.LSchacht_Folgeseite_Bez());
+        if (std::unique_ptr<TDruckerzuordnung> d = Druckerzuordnung::Lesen(id, z->benutzer))
+            druckerZeileZeigen(*z, d->LFormulardrucker().trimmed(), d->LSchacht_Erste_Seite_Bez(), d->LSchacht_Folgeseite_Bez());
         else
             druckerZeileZeigen(*z, QString(), QString(), QString());
     }
     // Without a logged-in user there is no row of his own.
-    for (QWidget* w : {static_cast<QWidget*>(druckerBenutzer.drucker), static_cast<QWidget*>(druckerBenutzer.schacht1),
-                       static_cast<QWidget*>(druckerBenutzer.schacht2), static_cast<QWidget*>(druckerBenutzer.entfernen)})
-        w->setEnabled(druckerBenutzer.benutzer != 0);
+    if (druckerBenutzer.benutzer == 0)
+        for (QWidget* w : {static_cast<QWidget*>(druckerBenutzer.drucker), static_cast<QWidget*>(druckerBenutzer.schacht1),
+                           static_cast<QWidget*>(druckerBenutzer.schacht2), static_cast<QWidget*>(druckerBenutzer.entfernen)})
+            w->setEnabled(false);
     effektivAnzeigen();
 }
 
@@ -722,14 +683,14 @@ void TfmFormularD::effektivAnzeigen()
     QString drucker, s1, s2;
     TDruckerherkunft herkunft;
     auto aus = [&](TDruckerZeile& z) {
-        drucker = z.drucker->currentText().trimmed();
-        s1 = z.schacht1->currentText().trimmed();
-        s2 = z.schacht2->currentText().trimmed();
+        drucker = z.drucker->text().trimmed();
+        s1 = z.schacht1->text().trimmed();
+        s2 = z.schacht2->text().trimmed();
     };
-    if (druckerBenutzer.benutzer != 0 && !druckerBenutzer.drucker->currentText().trimmed().isEmpty()) {
+    if (druckerBenutzer.benutzer != 0 && !druckerBenutzer.drucker->text().trimmed().isEmpty()) {
         aus(druckerBenutzer);
         herkunft = TDruckerherkunft::dhBenutzerFormular;
-    } else if (!druckerAlle.drucker->currentText().trimmed().isEmpty()) {
+    } else if (!druckerAlle.drucker->text().trimmed().isEmpty()) {
         aus(druckerAlle);
         herkunft = TDruckerherkunft::dhFormular;
     } else {
@@ -748,36 +709,19 @@ void TfmFormularD::effektivAnzeigen()
 
 void TfmFormularD::druckerSchreibenZeile(TDruckerZeile& z, int32_t formularId)
 {
-    TDruckerzuordnung d;
-    d.GetPB()->SetStatusFilter({4, 9});
-    d.SetKeyFormularIDBenutzerID(formularId, z.benutzer);
-    d.GetPB()->Get(5);
-    const bool da = d.GetPB()->status() == 0;
-    const QString drucker = z.drucker->currentText().trimmed();
-    if (drucker.isEmpty()) {
-        if (da)
-            d.GetPB()->Remove();
+    Druckerzuordnung::Schreiben(formularId, z.benutzer, z.drucker->text(), z.schacht1->text(), z.schacht2->text());
+}
+
+void TfmFormularD::nbWeitereBenutzerClick()
+{
+    // The list shows the stored assignments: the form and its rows are saved first.
+    if (!CheckSaved())
         return;
-    }
-    if (!da) {
-        d.Init();
-        d.fFormular_ID = formularId;
-        d.fBenutzer_ID = z.benutzer;
-    }
-    d.SFormulardrucker(drucker);
-    const QString s1 = z.schacht1->currentText().trimmed(), s2 = z.schacht2->currentText().trimmed();
-    if (s1.isEmpty())
-        d.fSchacht_Erste_Seite = -1;
-    else
-        d.SSchacht_Erste_Seite_Bez(s1);
-    if (s2.isEmpty())
-        d.fSchacht_Folgeseite = -1;
-    else
-        d.SSchacht_Folgeseite_Bez(s2);
-    if (da)
-        d.GetPB()->Update();
-    else
-        d.GetPB()->Insert();
+    TFormular* form = Formular();
+    std::unique_ptr<TfmDruckerzuordnungB> b(TFormBase::CreateForm<TfmDruckerzuordnungB>(this));
+    b->SetFuerFormular({form->fID, form->fCode, form->LVariante()});
+    b->ShowModal();
+    druckerLesen();
 }
 
 void TfmFormularD::druckerSchreiben(QObject*)

@@ -3,6 +3,7 @@
 // the report designer opens on the form's report and writes it back into the form.
 
 #include "app/masterdata/FBaseStamm.h"
+#include "app/printing/forms/DivDruckerMgr.h"
 #include "app/printing/forms/FFormularAuswahl.h"
 #include "report/designer/ReportDesigner.h"
 
@@ -27,6 +28,7 @@ class TFormular;
 class TMkCheckBox;
 class TMkEdit;
 class TMkNumericEdit;
+class TMkSpeedEdit;
 
 class TfmFormularD : public TFormBaseGeloeschtD {
     Q_OBJECT
@@ -57,6 +59,8 @@ public:
     // "Filter der Benutzer zurücksetzen": after saving and asking, every user's own filters of
     // the form are removed; the filters for all users stay.
     void nbFilterZuruecksetzenClick();
+    // "weitere Benutzer...": the printers of every user for this form.
+    void nbWeitereBenutzerClick();
     // Whether the form may be designed: not a standard form, unless in internal administration.
     bool GestaltenErlaubt() const { return fGestaltenErlaubt; }
 
@@ -83,8 +87,9 @@ public:
     // Page "Drucker": the printer and trays in effect, and the two assignments the form keeps
     // (for all users, for the logged-in user), written with the form.
     struct TDruckerZeile {
-        QComboBox *drucker = nullptr, *schacht1 = nullptr, *schacht2 = nullptr;
+        TMkSpeedEdit *drucker = nullptr, *schacht1 = nullptr, *schacht2 = nullptr;
         QPushButton* entfernen = nullptr;
+        TDivDruckerMgr* mgr = nullptr;
         int32_t benutzer = 0;
     };
     TDruckerZeile druckerAlle, druckerBenutzer;
@@ -118,7 +123,6 @@ private:
     void vorlageAnzeigen();
     void druckerLesen();
     void druckerZeileZeigen(TDruckerZeile& z, const QString& drucker, const QString& schacht1, const QString& schacht2);
-    void druckerGewaehlt(TDruckerZeile& z);
     void effektivAnzeigen();
     void druckerSchreiben(QObject* sender);
     void druckerSchreibenZeile(TDruckerZeile& z, int32_t formularId);
@@ -136,6 +140,7 @@ private:
     QPointer<TMkDesigner> fDesigner;
     // The report whose parameters the page edits, loaded when the page is first shown.
     std::unique_ptr<TPipelineMgr> fParameterMgr;
+    TDivDruckerMgrList fDdm;
     QStringList fParameterNamen, fParameterWerte;
     int fParameterZaehler = 0;
     bool fParameterGeaendert = false;

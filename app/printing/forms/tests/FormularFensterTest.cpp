@@ -4,7 +4,10 @@
 
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/Printerinfo.h"
+#include "app/printing/forms/FDruckerzuordnung.h"
 #include "app/printing/forms/FFormular.h"
+#include "app/printing/tests/IppTestDrucker.h"
 #include "app/printing/forms/FFormularAuswahl.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -111,6 +114,16 @@ protected:
         QApplication::processEvents();
         ASSERT_EQ(d->pcSeiten->currentWidget()->objectName(), QLatin1String(name));
     }
+    // Opens the form's detail from the list (Enter on its row) at its printer page.
+    TfmFormularD* druckerSeite(TfmFormularB* b, const char* variante)
+    {
+        waehle(b, QString::fromUtf8(variante));
+        Taste(b->lvData, Qt::Key_Return);
+        auto* d = Detail<TfmFormularD>(b);
+        if (d)
+            seite(d, "tsDrucker");
+        return d;
+    }
     static std::unique_ptr<TDruckerzuordnung> zuordnung(int32_t formular, int32_t benutzer)
     {
         auto z = std::make_unique<TDruckerzuordnung>();
@@ -138,6 +151,13 @@ protected:
         s.SName(QString::fromLatin1(name));
         s.fAdministrator = administrator;
         s.GetPB()->Insert();
+        // A logged-in user has his records in the client and the program database.
+        qktest::MandantTestDb::Insert<TBaseMBenutzer>([&](TBaseMBenutzer& m) { m.fSBenutzer_ID = s.fID; });
+        DFibuBase::TBasePBenutzer p;
+        p.ReInit();
+        p.fSBenutzer_ID = s.fID;
+        p.GetPB()->SetStatusFilter({5}); // the program database outlives each test's client
+        p.GetPB()->Insert();
         EXPECT_NE(systemInfo, nullptr);
         if (systemInfo)
             systemInfo->SBenutzer(&s);
@@ -149,6 +169,17 @@ protected:
         s.Init();
         if (systemInfo)
             systemInfo->SBenutzer(&s);
+    }
+    // The printers this computer offers: the tests' machine has no print scheduler, so a list
+    // stands in for its destinations (trays are asked from the printers themselves).
+    void drucker(QStringList namen)
+    {
+        Printerinfo::SetDruckerliste([namen] { return namen; });
+    }
+    void TearDown() override
+    {
+        Printerinfo::SetDruckerliste(nullptr);
+        StammFenster::TearDown();
     }
     static TMkDesigner* offenerDesigner()
     {
@@ -615,38 +646,50 @@ TEST_F(Formularfenster, AChainedFormIsEnteredWithItsCopiesConditionMediumAndTemp
 
 TEST_F(Formularfenster, ThePrinterPageWritesTheAssignmentsForAllUsersAndTheUser)
 {
+    drucker({QStringLiteral("Empfang"), QStringLiteral("Buero Nord"), QStringLiteral("Buero Sued")});
     const int32_t id = formular(120, 6, "Kontoblatt gedruckt", fhSpezifisch);
     const int32_t anna = anmelden("Anna", true);
     zuordnen(id, 0, "Kontor");
     zuordnen(id, anna, "Alt");
     auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
     ASSERT_NE(b, nullptr);
-    waehle(b, QStringLiteral("Kontoblatt gedruckt"));
-    Taste(b->lvData, Qt::Key_Return);
-    auto* d = Detail<TfmFormularD>(b);
+    auto* d = druckerSeite(b, "Kontoblatt gedruckt");
     ASSERT_NE(d, nullptr);
-    seite(d, "tsDrucker");
     bool beschriftet = false;
     for (QLabel* l : d->findChildren<QLabel*>())
         beschriftet = beschriftet || l->text() == QStringLiteral("Drucker für Benutzer Anna");
     EXPECT_TRUE(beschriftet);
-    EXPECT_EQ(d->druckerAlle.drucker->currentText(), QStringLiteral("Kontor"));
-    EXPECT_EQ(d->druckerBenutzer.drucker->currentText(), QStringLiteral("Alt"));
+    EXPECT_EQ(d->druckerAlle.drucker->text(), QStringLiteral("Kontor"));
+    EXPECT_EQ(d->druckerBenutzer.drucker->text(), QStringLiteral("Alt"));
     EXPECT_EQ(d->lbEffDrucker->text(), QStringLiteral("Alt"));
     EXPECT_EQ(d->lbEffHerkunft->text(), DruckerherkunftBezeichnungen[size_t(TDruckerherkunft::dhBenutzerFormular)]);
-    EXPECT_EQ(d->druckerBenutzer.entfernen->toolTip(),
-              QStringLiteral("Dieser Druckertreiber existiert nicht (mehr) auf diesem PC!\r\nZum Ändern den Eintrag entfernen."))
-        << "a printer this workstation lacks";
+    // Printers this workstation lacks can only be removed.
+    for (auto* z : {&d->druckerAlle, &d->druckerBenutzer}) {
+        EXPECT_FALSE(z->drucker->isEnabled());
+        EXPECT_FALSE(z->schacht1->isEnabled());
+        EXPECT_TRUE(z->entfernen->isVisibleTo(d));
+        EXPECT_EQ(z->entfernen->toolTip(),
+                  QStringLiteral("Dieser Druckertreiber existiert nicht (mehr) auf diesem PC!\r\nZum Ändern den Eintrag entfernen."));
+    }
 
-    // The user's row removed, the printer for all users takes effect; another one is typed.
+    // Declined, the user's entry stays; confirmed, it is removed and the printer for all users
+    // takes effect.
+    ui.services.ExpectMessage(QStringLiteral("Der Druckertreiber \"Alt\" existiert nicht (mehr) auf diesem Rechner"), stammtest::kNein);
     Taste(d->druckerBenutzer.entfernen, Qt::Key_Space);
-    EXPECT_EQ(d->druckerBenutzer.drucker->currentText(), QString());
+    EXPECT_EQ(d->druckerBenutzer.drucker->text(), QStringLiteral("Alt"));
+    ui.services.ExpectMessage(QStringLiteral("Soll der Eintrag entfernt werden?"), stammtest::kJa);
+    Taste(d->druckerBenutzer.entfernen, Qt::Key_Space);
+    EXPECT_EQ(d->druckerBenutzer.drucker->text(), QString());
+    EXPECT_TRUE(d->druckerBenutzer.drucker->isEnabled());
+    EXPECT_FALSE(d->druckerBenutzer.entfernen->isVisibleTo(d));
     EXPECT_EQ(d->lbEffDrucker->text(), QStringLiteral("Kontor"));
     EXPECT_EQ(d->lbEffHerkunft->text(), DruckerherkunftBezeichnungen[size_t(TDruckerherkunft::dhFormular)]);
-    FeldTippe(d->druckerAlle.drucker, QStringLiteral("Empfang"));
+    // The beginning of exactly one installed printer is completed to it.
+    ui.services.ExpectMessage(QStringLiteral("Der Druckertreiber \"Kontor\""), stammtest::kJa);
+    Taste(d->druckerAlle.entfernen, Qt::Key_Space);
+    FeldTippe(d->druckerAlle.drucker, QStringLiteral("emp"));
+    EXPECT_EQ(d->druckerAlle.drucker->text(), QStringLiteral("Empfang"));
     EXPECT_EQ(d->lbEffDrucker->text(), QStringLiteral("Empfang"));
-    ui.services.ExpectMessage(QStringLiteral("\"Drucker je Benutzer\" ist in dieser Version noch nicht verfügbar."), mrOk);
-    Taste(d->nbWeitereBenutzer, Qt::Key_Space);
     Taste(d->druckerAlle.drucker, Qt::Key_F12);
     QApplication::processEvents();
     EXPECT_EQ(zuordnung(id, anna), nullptr) << "a user row without printer deletes the user's assignment";
@@ -654,18 +697,208 @@ TEST_F(Formularfenster, ThePrinterPageWritesTheAssignmentsForAllUsersAndTheUser)
     ASSERT_NE(alle, nullptr);
     EXPECT_EQ(alle->LFormulardrucker().trimmed(), QStringLiteral("Empfang"));
 
-    // A printer for the user is written as a new assignment of the user.
-    waehle(b, QStringLiteral("Kontoblatt gedruckt"));
-    Taste(b->lvData, Qt::Key_Return);
-    d = Detail<TfmFormularD>(b);
+    // A printer for the user, typed in other letter case, is written as a new assignment.
+    d = druckerSeite(b, "Kontoblatt gedruckt");
     ASSERT_NE(d, nullptr);
-    seite(d, "tsDrucker");
-    FeldTippe(d->druckerBenutzer.drucker, QStringLiteral("Annas Drucker"));
+    FeldTippe(d->druckerBenutzer.drucker, QStringLiteral("BUERO NORD"));
+    EXPECT_EQ(d->druckerBenutzer.drucker->text(), QStringLiteral("BUERO NORD")) << "accepted as typed";
     Taste(d->druckerBenutzer.drucker, Qt::Key_F12);
     QApplication::processEvents();
     auto eigen = zuordnung(id, anna);
     ASSERT_NE(eigen, nullptr);
-    EXPECT_EQ(eigen->LFormulardrucker().trimmed(), QStringLiteral("Annas Drucker"));
+    EXPECT_EQ(eigen->LFormulardrucker().trimmed(), QStringLiteral("BUERO NORD"));
+
+    // A non-administrator cannot change the printer for all users.
+    anmelden("Bernd", false);
+    waehle(b, QStringLiteral("Kontoblatt gedruckt"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->druckerAlle.drucker->text(), QStringLiteral("Empfang"));
+    EXPECT_FALSE(d->druckerAlle.drucker->isEnabled());
+    EXPECT_TRUE(d->druckerBenutzer.drucker->isEnabled());
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+    abmelden();
+}
+
+TEST_F(Formularfenster, ThePrinterFieldsChooseAmongTheInstalledPrintersAndThePrintersTrays)
+{
+    qktest::IppTestDrucker ipp;
+    drucker({QStringLiteral("Buero Nord"), QStringLiteral("Buero Sued"), QStringLiteral("Empfang"), ipp.uri()});
+    const int32_t id = formular(120, 7, "Kontoblatt Schacht", fhSpezifisch);
+    const int32_t anna = anmelden("Anna", true);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    auto* d = druckerSeite(b, "Kontoblatt Schacht");
+    ASSERT_NE(d, nullptr);
+    auto& z = d->druckerBenutzer;
+    EXPECT_FALSE(z.schacht1->isEnabled()) << "no printer, no trays";
+
+    // The beginning of two printers opens the list at the first of them.
+    QStringList angeboten;
+    ui.services.ExpectModal(QStringLiteral("fmDruckerB"), [&](TFormBase* f) {
+        auto* wahl = static_cast<TfmDruckerB*>(f);
+        EXPECT_TRUE(wahl->windowTitle().startsWith(QStringLiteral("Drucker"))) << wahl->windowTitle().toStdString();
+        for (int i = 0; i < wahl->lvData->topLevelItemCount(); ++i)
+            angeboten << wahl->lvData->topLevelItem(i)->text(0);
+        EXPECT_EQ(wahl->lvData->currentItem()->text(0), QStringLiteral("Buero Nord"));
+        Taste(wahl->lvData, Qt::Key_Down);
+        Taste(wahl->lvData, Qt::Key_Return);
+    });
+    FeldTippe(z.drucker, QStringLiteral("buero"));
+    EXPECT_EQ(angeboten, QStringList({QStringLiteral("Buero Nord"), QStringLiteral("Buero Sued"), QStringLiteral("Empfang"), ipp.uri()}));
+    EXPECT_EQ(z.drucker->text(), QStringLiteral("Buero Sued"));
+
+    // A printer that prints on paper offers its trays; a typed tray it does not have opens them.
+    FeldTippe(z.drucker, ipp.uri());
+    ASSERT_TRUE(z.schacht1->isEnabled());
+    EXPECT_TRUE(z.schacht2->isEnabled());
+    QStringList schaechte;
+    ui.services.ExpectModal(QStringLiteral("fmSchachtB"), [&](TFormBase* f) {
+        auto* wahl = static_cast<TfmSchachtB*>(f);
+        EXPECT_TRUE(wahl->windowTitle().startsWith(QStringLiteral("Schächte"))) << wahl->windowTitle().toStdString();
+        for (int i = 0; i < wahl->lvData->topLevelItemCount(); ++i)
+            schaechte << wahl->lvData->topLevelItem(i)->text(0) + u'=' + wahl->lvData->topLevelItem(i)->text(1);
+        EXPECT_EQ(wahl->lvData->currentItem()->text(0), QStringLiteral("tray-1")) << "the first beginning with the text";
+        Taste(wahl->lvData, Qt::Key_Down);
+        Taste(wahl->lvData, Qt::Key_Return);
+    });
+    FeldTippe(z.schacht1, QStringLiteral("tray"));
+    EXPECT_EQ(schaechte, QStringList({QStringLiteral("main=1"), QStringLiteral("tray-1=2"), QStringLiteral("tray-2=3"), QStringLiteral("manual=4")}));
+    EXPECT_EQ(z.schacht1->text(), QStringLiteral("tray-2"));
+    EXPECT_EQ(z.schacht2->text(), QStringLiteral("tray-2")) << "the following pages take the first page's tray";
+    FeldTippe(z.schacht2, QStringLiteral("manual"));
+    EXPECT_EQ(z.schacht2->text(), QStringLiteral("manual")) << "a tray of the printer is taken without the list";
+    EXPECT_EQ(d->lbEffSchacht2->text(), QStringLiteral("manual"));
+    Taste(z.schacht2, Qt::Key_F12);
+    QApplication::processEvents();
+    auto eigen = zuordnung(id, anna);
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(eigen->LFormulardrucker().trimmed(), ipp.uri());
+    EXPECT_EQ(eigen->fSchacht_Erste_Seite, 3);
+    EXPECT_EQ(eigen->fSchacht_Folgeseite, 4);
+
+    // Another printer empties both trays; one that prints on no paper has none.
+    d = druckerSeite(b, "Kontoblatt Schacht");
+    ASSERT_NE(d, nullptr);
+    auto& w = d->druckerBenutzer;
+    EXPECT_EQ(w.schacht1->text(), QStringLiteral("tray-2"));
+    EXPECT_EQ(w.schacht2->text(), QStringLiteral("manual"));
+    FeldTippe(w.drucker, QStringLiteral("Empfang"));
+    EXPECT_EQ(w.schacht1->text(), QString());
+    EXPECT_EQ(w.schacht2->text(), QString());
+    EXPECT_FALSE(w.schacht1->isEnabled());
+    Taste(w.drucker, Qt::Key_F12);
+    QApplication::processEvents();
+    eigen = zuordnung(id, anna);
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(eigen->LFormulardrucker().trimmed(), QStringLiteral("Empfang"));
+    EXPECT_EQ(eigen->fSchacht_Erste_Seite, -1);
+    EXPECT_EQ(eigen->fSchacht_Folgeseite, -1);
+    abmelden();
+}
+
+TEST_F(Formularfenster, FurtherUsersGetTheirOwnPrinterForTheForm)
+{
+    drucker({QStringLiteral("Empfang"), QStringLiteral("Buero Nord")});
+    const int32_t id = formular(120, 9, "Kontoblatt je Benutzer", fhSpezifisch);
+    const int32_t anna = anmelden("Anna", true);
+    TSBenutzer bernd;
+    bernd.Init();
+    bernd.SAnmeldename(QStringLiteral("Bernd"));
+    bernd.SName(QStringLiteral("Bernd Berger"));
+    bernd.GetPB()->Insert();
+    ASSERT_EQ(bernd.GetPB()->status(), 0);
+    zuordnen(id, bernd.fID, "Empfang");
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    auto* d = druckerSeite(b, "Kontoblatt je Benutzer");
+    ASSERT_NE(d, nullptr);
+
+    // The list of the users and their printers for this form; each user's detail.
+    auto zeilen = [](TfmDruckerzuordnungB* l) {
+        QStringList t;
+        for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+            t << l->lvData->topLevelItem(i)->text(0).trimmed() + u'=' + l->lvData->topLevelItem(i)->text(2);
+        return t;
+    };
+    auto waehleBenutzer = [](TfmDruckerzuordnungB* l, const char* name) {
+        l->lvData->setCurrentItem(l->lvData->findItems(QString::fromLatin1(name), Qt::MatchStartsWith, 0).value(0));
+        ASSERT_NE(l->lvData->currentItem(), nullptr) << name;
+    };
+    QStringList vorher, nachher, nachAnna;
+    ui.services.ExpectModal(QStringLiteral("fmDruckerzuordnungB"), [&](TFormBase* f) {
+        auto* l = static_cast<TfmDruckerzuordnungB*>(f);
+        EXPECT_EQ(l->windowTitle(), QStringLiteral("Drucker je Benutzer für 9 Kontoblatt je Benutzer"));
+        EXPECT_FALSE(l->nbNeu->isVisibleTo(l));
+        EXPECT_FALSE(l->nbLoeschen->isVisibleTo(l));
+        vorher = zeilen(l);
+        // Bernd's printer cleared: OK removes his assignment.
+        ui.services.ExpectModal(QStringLiteral("fmDruckerzuordnungD"), [&](TFormBase* g) {
+            auto* z = static_cast<TfmDruckerzuordnungD*>(g);
+            EXPECT_TRUE(z->windowTitle().startsWith(QStringLiteral("Drucker je Benutzer für 9 Kontoblatt je Benutzer"))) << z->windowTitle().toStdString();
+            EXPECT_EQ(z->edName->text().trimmed(), QStringLiteral("Bernd Berger"));
+            EXPECT_TRUE(z->edName->isReadOnly());
+            EXPECT_EQ(z->edFormulardrucker1->text(), QStringLiteral("Empfang"));
+            EXPECT_FALSE(z->nbDelete->isVisibleTo(z));
+            FeldTippe(z->edFormulardrucker1, QString());
+            Taste(z->edFormulardrucker1, Qt::Key_F12);
+        });
+        waehleBenutzer(l, "BERND");
+        Taste(l->lvData, Qt::Key_Return);
+        nachher = zeilen(l);
+        // Anna without assignment: empty fields; a completed printer is stored.
+        ui.services.ExpectModal(QStringLiteral("fmDruckerzuordnungD"), [&](TFormBase* g) {
+            auto* z = static_cast<TfmDruckerzuordnungD*>(g);
+            EXPECT_EQ(z->edFormulardrucker1->text(), QString());
+            EXPECT_EQ(z->edFormularschacht11->text(), QString());
+            FeldTippe(z->edFormulardrucker1, QStringLiteral("bu"));
+            EXPECT_EQ(z->edFormulardrucker1->text(), QStringLiteral("Buero Nord"));
+            Taste(z->edFormulardrucker1, Qt::Key_F12);
+        });
+        waehleBenutzer(l, "ANNA");
+        Taste(l->lvData, Qt::Key_Return);
+        nachAnna = zeilen(l);
+        Taste(l->lvData, Qt::Key_Escape);
+    });
+    Taste(d->nbWeitereBenutzer, Qt::Key_Space);
+    EXPECT_TRUE(vorher.contains(QStringLiteral("BERND=Empfang"))) << vorher.join(u' ').toStdString();
+    EXPECT_TRUE(vorher.contains(QStringLiteral("ANNA="))) << vorher.join(u' ').toStdString();
+    EXPECT_TRUE(nachher.contains(QStringLiteral("BERND="))) << nachher.join(u' ').toStdString();
+    EXPECT_TRUE(nachAnna.contains(QStringLiteral("ANNA=Buero Nord"))) << nachAnna.join(u' ').toStdString();
+    EXPECT_EQ(zuordnung(id, bernd.fID), nullptr);
+    auto eigen = zuordnung(id, anna);
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(eigen->LFormulardrucker().trimmed(), QStringLiteral("Buero Nord"));
+    EXPECT_EQ(d->druckerBenutzer.drucker->text(), QStringLiteral("Buero Nord")) << "the form's own row shows it";
+
+    // An OK on a user without printer stores nothing; a non-administrator opens no user.
+    ui.services.ExpectModal(QStringLiteral("fmDruckerzuordnungB"), [&](TFormBase* f) {
+        auto* l = static_cast<TfmDruckerzuordnungB*>(f);
+        ui.services.ExpectModal(QStringLiteral("fmDruckerzuordnungD"), [&](TFormBase* g) { Taste(static_cast<TfmDruckerzuordnungD*>(g)->edFormulardrucker1, Qt::Key_F12); });
+        waehleBenutzer(l, "BERND");
+        Taste(l->lvData, Qt::Key_Return);
+        Taste(l->lvData, Qt::Key_Escape);
+    });
+    Taste(d->nbWeitereBenutzer, Qt::Key_Space);
+    EXPECT_EQ(zuordnung(id, bernd.fID), nullptr);
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+
+    anmelden("Carla", false);
+    d = druckerSeite(b, "Kontoblatt je Benutzer");
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmDruckerzuordnungB"), [&](TFormBase* f) {
+        auto* l = static_cast<TfmDruckerzuordnungB*>(f);
+        EXPECT_FALSE(l->nbAendern->isEnabled());
+        waehleBenutzer(l, "BERND");
+        Taste(l->lvData, Qt::Key_Return);
+        Taste(l->lvData, Qt::Key_Escape);
+    });
+    Taste(d->nbWeitereBenutzer, Qt::Key_Space);
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
     abmelden();
 }
 
