@@ -2,6 +2,7 @@
 
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/shell/FMainShared.h"
 #include "app/printing/FormularDatei.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
@@ -32,8 +33,8 @@
 #include "report/ReportPipeline.h"
 #include "report/designer/ReportDesigner.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -318,12 +319,7 @@ void TfmFormularD::nbSpeichernClick()
     wahl.fileName = Dateivorschlag();
     if (!UiServices().FileDialog(wahl))
         return;
-    QSaveFile datei(wahl.fileName);
-    if (!datei.open(QIODevice::WriteOnly))
-        throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(wahl.fileName));
-    FormularDatei::SaveToStream(datei, *form);
-    if (!datei.commit())
-        throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(wahl.fileName));
+    FormularDatei::SaveToFile(wahl.fileName, *form);
 }
 
 void TfmFormularD::nbLadenClick()
@@ -931,6 +927,18 @@ TfmFormularB::TfmFormularB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     });
     lvData->Loaded();
 
+    miFormelErsetzen = new QAction(QStringLiteral("Formel ersetzen..."), this);
+    miFormelErsetzen->setObjectName(QStringLiteral("miFormelErsetzen"));
+    miImportieren = new QAction(QStringLiteral("Importieren..."), this);
+    miImportieren->setObjectName(QStringLiteral("miImportieren"));
+    for (QAction* a : {miFormelErsetzen, miImportieren}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        pmCommand->addAction(a);
+    }
+    connect(miFormelErsetzen, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miFormelErsetzenClick(); }); });
+    connect(miImportieren, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miImportierenClick(); }); });
+
     // The filter fields above the list.
     auto* filter = new QWidget(pnData);
     filter->setObjectName(QStringLiteral("pnFilter"));
@@ -1216,6 +1224,112 @@ void TfmFormularB::ValidateDelete(TRecord* record)
         throw ERIViolation(QStringLiteral("Formulare der Herkunft Standard oder Global können nicht gelöscht werden."));
 }
 
+// ---------------------------------------------------------------- form files and formulas
+
+TfmFormelErsetzen::TfmFormelErsetzen(QWidget* owner) : TFormBase(owner)
+{
+    setObjectName(QStringLiteral("fmFormelErsetzen"));
+    setWindowTitle(QStringLiteral("Formel ersetzen"));
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    edVon = new TMkEdit(this);
+    edVon->setObjectName(QStringLiteral("edVon"));
+    edAuf = new TMkEdit(this);
+    edAuf->setObjectName(QStringLiteral("edAuf"));
+    auto* lVon = new QLabel(QStringLiteral("Von:"), this);
+    lVon->setBuddy(edVon);
+    auto* lAuf = new QLabel(QStringLiteral("Auf"), this);
+    lAuf->setBuddy(edAuf);
+    f->addRow(lVon, edVon);
+    f->addRow(lAuf, edAuf);
+    v->addLayout(f);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    nbOk = new QPushButton(QStringLiteral("&OK"), this);
+    nbOk->setObjectName(QStringLiteral("nbOk"));
+    nbOk->setDefault(true);
+    nbAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    nbAbbrechen->setObjectName(QStringLiteral("nbAbbrechen"));
+    knoepfe->addWidget(nbOk);
+    knoepfe->addWidget(nbAbbrechen);
+    v->addLayout(knoepfe);
+    connect(nbOk, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+    connect(nbAbbrechen, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    auto* esc = new QAction(this);
+    esc->setShortcut(QKeySequence(Qt::Key_Escape));
+    esc->setShortcutContext(Qt::WindowShortcut);
+    addAction(esc);
+    connect(esc, &QAction::triggered, this, [this] { SetModalResult(mrCancel); });
+    resize(380, 130);
+}
+
+void TfmFormularB::FormAdjustButtons(QObject* sender)
+{
+    TFormBaseGeloeschtB::FormAdjustButtons(sender);
+    if (!miFormelErsetzen)
+        return;
+    // Standard forms are corrected only in internal administration.
+    auto* form = ValidSelection() ? dynamic_cast<TBaseFormular*>(GetDataRec()) : nullptr;
+    miFormelErsetzen->setEnabled(form && (InternerAdmin || form->LHerkunft_Nr() != fhStandard));
+    miImportieren->setEnabled(style() == bsBrowse);
+}
+
+void TfmFormularB::SaveToFile(const QString& dateiname, TFormular& form) { FormularDatei::SaveToFile(dateiname, form); }
+
+bool TfmFormularB::LoadFromFile(const QString& dateiname, TFormularHerkunft herkunft)
+{
+    return FormularDatei::LoadFromFile(dateiname, herkunft);
+}
+
+int TfmFormularB::StdFormulareImportieren(const QString& ordner, QStringList* uebersprungen)
+{
+    return FormularDatei::StdFormulareImportieren(ordner, uebersprungen);
+}
+
+void TfmFormularB::miFormelErsetzenClick()
+{
+    if (!miFormelErsetzen->isEnabled())
+        return;
+    auto* gewaehlt = dynamic_cast<TBaseFormular*>(GetDataRec());
+    if (!gewaehlt)
+        return;
+    std::unique_ptr<TfmFormelErsetzen> dlg(TFormBase::CreateForm<TfmFormelErsetzen>(this));
+    if (dlg->ShowModal() != mrOk)
+        return;
+    const QString von = dlg->edVon->text(), auf = dlg->edAuf->text();
+    if (von.isEmpty())
+        return;
+    TFormular form;
+    form.SetKeyID(gewaehlt->fID);
+    form.GetPB()->Get(5);
+    std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgr(&form, uint16_t(form.fListen_ID), nullptr);
+    if (!mgr)
+        return;
+    FixupReportReplace(*mgr, von, auf);
+    ListenDruck::SpeichereFormularBody(form, WriteFormBody(*mgr));
+}
+
+void TfmFormularB::miImportierenClick()
+{
+    if (!miImportieren->isEnabled())
+        return;
+    TFileDialogRequest wahl;
+    wahl.title = QStringLiteral("Formulare importieren");
+    wahl.filter = QStringLiteral("Veltara Formular|*.zfm");
+    if (!UiServices().FileDialog(wahl))
+        return;
+    QStringList uebersprungen;
+    try {
+        FormularDatei::LoadFromFiles({wahl.fileName}, fhSpezifisch, QStringLiteral("Importiere Formular:"), uebersprungen);
+    } catch (...) {
+        neuLesen();
+        throw;
+    }
+    neuLesen();
+    if (!uebersprungen.isEmpty())
+        VtlMessageDlg(FormularDatei::UebersprungenMeldung(uebersprungen), mtWarning, mbOKOnly, 0);
+}
+
 namespace FormularFenster {
 
 namespace {
@@ -1260,6 +1374,15 @@ void Installieren()
         TFormularKategorien k;
         k.set(size_t(fkDVL));
         liste(main, k, 0);
+    });
+    // Updates put new standard forms into the standard import folder; each client opened takes them.
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared& shell) {
+        TApplication::Instance().Guard(&shell, [] {
+            QStringList uebersprungen;
+            TfmFormularB::StdFormulareImportieren(QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBStdZFM")), &uebersprungen);
+            if (!uebersprungen.isEmpty())
+                VtlMessageDlg(FormularDatei::UebersprungenMeldung(uebersprungen), mtWarning, mbOKOnly, 0);
+        });
     });
 }
 

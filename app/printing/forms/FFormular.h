@@ -146,10 +146,32 @@ private:
     bool fParameterGeaendert = false;
 };
 
+// "Formel ersetzen": the text to replace ("Von:") and its replacement ("Auf").
+class TfmFormelErsetzen : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmFormelErsetzen(QWidget* owner = nullptr);
+    TMkEdit *edVon = nullptr, *edAuf = nullptr;
+    QPushButton *nbOk = nullptr, *nbAbbrechen = nullptr;
+};
+
 class TfmFormularB : public TFormBaseGeloeschtB {
     Q_OBJECT
 public:
     explicit TfmFormularB(QWidget* owner = nullptr);
+    void FormAdjustButtons(QObject* sender) override;
+
+    // The form files: export of a form, import of one as a form of that origin (false for a
+    // file that is no form or of an unknown list), and the standard forms an update put into
+    // the folder (imported, deleted, then the language synchronised).
+    void SaveToFile(const QString& dateiname, TFormular& form);
+    bool LoadFromFile(const QString& dateiname, TFormularHerkunft herkunft);
+    static int StdFormulareImportieren(const QString& ordner, QStringList* uebersprungen = nullptr);
+    // "Formel ersetzen...": a text replaced in every formula of the selected form's report.
+    void miFormelErsetzenClick();
+    // "Importieren...": a form file imported as a client-specific form.
+    void miImportierenClick();
+    QAction *miFormelErsetzen = nullptr, *miImportieren = nullptr;
     TFormClass GetDetailClass() override { return TFormClass::Of<TfmFormularD>(); }
     void ValidateDelete(TRecord* record) override;
     void FormShow() override;

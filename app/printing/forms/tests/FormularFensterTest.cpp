@@ -8,6 +8,7 @@
 #include "app/printing/forms/FDruckerzuordnung.h"
 #include "app/printing/forms/FFormular.h"
 #include "app/printing/tests/IppTestDrucker.h"
+#include "app/shell/FMainShared.h"
 #include "app/printing/forms/FFormularAuswahl.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -30,6 +31,7 @@
 #include "report/designer/ReportDesigner.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QSet>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMdiArea>
@@ -900,6 +902,146 @@ TEST_F(Formularfenster, FurtherUsersGetTheirOwnPrinterForTheForm)
     Taste(d->edVariante, Qt::Key_Escape);
     QApplication::processEvents();
     abmelden();
+}
+
+// A form of list 120 whose report has a title with the labels' captions.
+static int32_t formularMitTexten(int32_t code, const char* variante, TFormularHerkunft herkunft, const QStringList& texte)
+{
+    const int32_t id = qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+                           f.fListen_ID = 120;
+                           f.SKategorie_Nr(fkKTL);
+                           f.fCode = code;
+                           f.SHerkunft_Nr(herkunft);
+                           f.SVariante(QString::fromUtf8(variante));
+                       })->fID;
+    TFormular f;
+    f.SetKeyID(id);
+    f.GetPB()->Get(5);
+    auto m = ListenDruck::LadePipelineMgr(&f, 120, nullptr);
+    TRComponent* titel = m->Report()->Add<TRTitleBand>(QStringLiteral("Titel"));
+    for (qsizetype i = 0; i < texte.size(); ++i)
+        titel->Add<TRLabel>(QStringLiteral("Text%1").arg(i))->SetProp(QStringLiteral("Caption"), texte[i]);
+    ListenDruck::SpeichereFormularBody(f, WriteFormBody(*m));
+    return id;
+}
+
+TEST_F(Formularfenster, ATextIsReplacedInEveryFormulaOfTheChosenForm)
+{
+    const int32_t id = formularMitTexten(11, "Kontoblatt Formel", fhSpezifisch, {QStringLiteral("Kunde Gruss"), QStringLiteral("Ende Kunde")});
+    formular(120, 12, "Kontoblatt Standard", fhStandard);
+    formular(120, 13, "Kontoblatt Global", fhGlobal);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    // Offered for global and client-specific forms; standard forms only in internal administration.
+    for (auto [variante, offen] : {std::pair {"Kontoblatt Standard", false}, std::pair {"Kontoblatt Global", true},
+                                   std::pair {"Kontoblatt Formel", true}}) {
+        waehle(b, QString::fromUtf8(variante));
+        b->FormAdjustButtons(nullptr);
+        EXPECT_EQ(b->miFormelErsetzen->isEnabled(), offen) << variante;
+    }
+    InternerAdmin = true;
+    waehle(b, QStringLiteral("Kontoblatt Standard"));
+    b->FormAdjustButtons(nullptr);
+    EXPECT_TRUE(b->miFormelErsetzen->isEnabled());
+    InternerAdmin = false;
+
+    waehle(b, QStringLiteral("Kontoblatt Formel"));
+    b->FormAdjustButtons(nullptr);
+    // Cancelled, the form stays as it was.
+    ui.services.ExpectModal(QStringLiteral("fmFormelErsetzen"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmFormelErsetzen*>(f);
+        EXPECT_EQ(e->windowTitle(), QStringLiteral("Formel ersetzen"));
+        FeldTippe(e->edVon, QStringLiteral("Kunde"));
+        Taste(e->edAuf, Qt::Key_Escape);
+    });
+    b->miFormelErsetzen->trigger();
+    EXPECT_TRUE(drucktexte(*lesen(id)).contains(QStringLiteral("Kunde Gruss")));
+    ui.services.ExpectModal(QStringLiteral("fmFormelErsetzen"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmFormelErsetzen*>(f);
+        FeldTippe(e->edVon, QStringLiteral("Kunde"));
+        FeldTippe(e->edAuf, QStringLiteral("Klientin"));
+        Taste(e->nbOk, Qt::Key_Space);
+    });
+    b->miFormelErsetzen->trigger();
+    const QStringList texte = drucktexte(*lesen(id));
+    EXPECT_TRUE(texte.contains(QStringLiteral("Klientin Gruss"))) << texte.join(u'|').toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Ende Klientin"))) << texte.join(u'|').toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("Kunde Gruss")));
+}
+
+TEST_F(Formularfenster, AnImportedFormFileBecomesAClientSpecificFormAndOtherFilesAreNamed)
+{
+    const int32_t id = formularMitTexten(14, "Kontoblatt Import", fhGlobal, {QStringLiteral("Importiert")});
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    const QString datei = tmp.file(QStringLiteral("import.zfm"));
+    b->SaveToFile(datei, *lesen(id));
+    ASSERT_TRUE(QFile::exists(datei));
+    const QString kein = tmp.file(QStringLiteral("kein.zfm"));
+    {
+        QFile f(kein);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Hallo");
+    }
+    b->FormAdjustButtons(nullptr);
+    ASSERT_TRUE(b->miImportieren->isEnabled());
+    ui.services.ExpectFileDialog(datei);
+    b->miImportieren->trigger();
+    EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Formulare importieren"))) << ui.services.Log().join(u'\n').toStdString();
+    std::vector<std::unique_ptr<TFormular>> kopien;
+    {
+        TFormular f;
+        f.GetPB()->SetStatusFilter({9});
+        for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+            if (f.LVariante().trimmed() == QStringLiteral("Kontoblatt Import") && f.fID != id)
+                kopien.push_back(lesen(f.fID));
+    }
+    ASSERT_EQ(kopien.size(), 1u);
+    EXPECT_EQ(kopien[0]->LHerkunft_Nr(), fhSpezifisch);
+    EXPECT_EQ(kopien[0]->fCode, 14);
+    EXPECT_TRUE(drucktexte(*kopien[0]).contains(QStringLiteral("Importiert")));
+    EXPECT_EQ(gezeigt(b).count(QStringLiteral("Kontoblatt Import")), 2) << "the list shows the new form";
+
+    // A file that is no form is named, and nothing is added.
+    const int vorher = int(gezeigt(b).size());
+    ui.services.ExpectFileDialog(kein);
+    ui.services.ExpectMessage(QStringLiteral("Nicht importiert (kein Formular oder unbekannte Liste):\r\n") + kein, mrOk);
+    b->miImportieren->trigger();
+    EXPECT_EQ(int(gezeigt(b).size()), vorher);
+
+    // A picker that only selects imports nothing.
+    std::unique_ptr<TFormBaseBrowse> wahl(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmFormularB>(), nullptr, bsSelect));
+    auto* w = static_cast<TfmFormularB*>(wahl.get());
+    w->FormAdjustButtons(nullptr);
+    EXPECT_FALSE(w->miImportieren->isEnabled());
+}
+
+TEST_F(Formularfenster, TheStandardFormsOfAnUpdateAreImportedAndDeletedWhenAClientIsOpened)
+{
+    const int32_t a = formularMitTexten(15, "Kontoblatt Std A", fhSpezifisch, {QStringLiteral("Standard A")});
+    const int32_t c = formularMitTexten(16, "Kontoblatt Std B", fhSpezifisch, {QStringLiteral("Standard B")});
+    QDir(tmp.file(QString())).mkpath(QStringLiteral("Import/FBStdZFM"));
+    ProgImportOrdnerSTD = tmp.file(QStringLiteral("Import")) + u'/';
+    const QString ordner = tmp.file(QStringLiteral("Import/FBStdZFM"));
+    FormularDatei::SaveToFile(ordner + QStringLiteral("/a.zfm"), *lesen(a));
+    FormularDatei::SaveToFile(ordner + QStringLiteral("/b.zfm"), *lesen(c));
+    for (int32_t id : {a, c}) {
+        auto f = lesen(id);
+        f->GetPB()->Remove();
+    }
+    // What the shell runs after a client was opened.
+    for (const auto& geoeffnet : ShellHooks().MandantGeoeffnet)
+        geoeffnet(*main);
+    EXPECT_TRUE(QDir(ordner).entryList({QStringLiteral("*.zfm")}, QDir::Files).isEmpty()) << "imported files are deleted";
+    for (const char* v : {"Kontoblatt Std A", "Kontoblatt Std B"}) {
+        auto f = nachVariante(QString::fromLatin1(v));
+        ASSERT_NE(f, nullptr) << v;
+        EXPECT_EQ(f->LHerkunft_Nr(), fhStandard) << v;
+    }
+    EXPECT_TRUE(drucktexte(*nachVariante(QStringLiteral("Kontoblatt Std B"))).contains(QStringLiteral("Standard B")));
+    // Nothing left: opening the next client imports nothing.
+    EXPECT_EQ(TfmFormularB::StdFormulareImportieren(ordner), 0);
+    ProgImportOrdnerSTD.clear();
 }
 
 TEST_F(Formularfenster, TheParametersOfTheFormsReportAreEditedAndStoredWithTheForm)
