@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -101,6 +102,10 @@ TfmFormularD::TfmFormularD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     nbGestalten = new QPushButton(QStringLiteral("&Gestalten..."), pnClient);
     nbGestalten->setObjectName(QStringLiteral("nbGestalten"));
     f->addRow(QString(), nbGestalten);
+    nbInhaltVon = new QPushButton(QStringLiteral("Inhalt von..."), pnClient);
+    nbInhaltVon->setObjectName(QStringLiteral("nbInhaltVon"));
+    f->addRow(QString(), nbInhaltVon);
+    connect(nbInhaltVon, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbInhaltVonClick(); }); });
     nbLaden = new QPushButton(QStringLiteral("Aus Datei laden..."), pnClient);
     nbLaden->setObjectName(QStringLiteral("nbLaden"));
     f->addRow(QString(), nbLaden);
@@ -152,7 +157,7 @@ void TfmFormularD::vorAnzeige(QObject* sender)
     }
     dsBeforeRefresh(sender);
     fGestaltenErlaubt = form->LHerkunft_Nr() != fhStandard || InternerAdmin;
-    for (QWidget* w : {static_cast<QWidget*>(edCode), static_cast<QWidget*>(edVariante), static_cast<QWidget*>(edSprache->edit), static_cast<QWidget*>(edListe), static_cast<QWidget*>(nbGestalten), static_cast<QWidget*>(nbLaden)})
+    for (QWidget* w : {static_cast<QWidget*>(edCode), static_cast<QWidget*>(edVariante), static_cast<QWidget*>(edSprache->edit), static_cast<QWidget*>(edListe), static_cast<QWidget*>(nbGestalten), static_cast<QWidget*>(nbInhaltVon), static_cast<QWidget*>(nbLaden)})
         w->setEnabled(fGestaltenErlaubt);
     cbHerkunft->setEnabled(fGestaltenErlaubt && Administrator());
     if (mode() == dmChange) {
@@ -708,6 +713,54 @@ void TfmFormularD::druckerSchreibenZeile(TDruckerZeile& z, int32_t formularId)
     Druckerzuordnung::Schreiben(formularId, z.benutzer, z.drucker->text(), z.schacht1->text(), z.schacht2->text());
 }
 
+void TfmFormularD::ModelInit()
+{
+    fModellId = Formular()->fID;
+    fInhaltKopiert = false;
+    Formular()->SHerkunft_Nr(fhSpezifisch);
+}
+
+void TfmFormularD::InhaltKopieren(TFormular& modell, TFormular& ziel)
+{
+    std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgr(&modell, uint16_t(modell.fListen_ID), nullptr);
+    if (!mgr)
+        return;
+    bool frei = false;
+    ListeFrei(ziel.fListen_ID, frei);
+    if (!frei)
+        mgr->SetProp(QStringLiteral("FromFactory"), true);
+    ListenDruck::SpeichereFormularBody(ziel, WriteFormBody(*mgr));
+    if (frei) {
+        ListenDruck::LadeFilterProfile(*mgr, modell, 0);
+        ListenDruck::SpeichereFilterProfile(*mgr, ziel, 0);
+    }
+}
+
+void TfmFormularD::nbInhaltVonClick()
+{
+    if (!fGestaltenErlaubt || !CheckSaved())
+        return;
+    std::unique_ptr<TFormular> ziel = Gespeichert();
+    if (!ziel)
+        return;
+    std::unique_ptr<TfmFormularB> b(TFormBaseBrowse::CreateAsSelect<TfmFormularB>(this, bsSelect));
+    b->Setkategorien(AlleFormularKategorien());
+    b->Setkategorie(ziel->LKategorie_Nr());
+    b->SetfuerSprache(0);
+    if (b->ShowModalAndSelect(QRect(nbInhaltVon->mapToGlobal(QPoint(0, 0)), nbInhaltVon->size())) != mrOk)
+        return;
+    std::unique_ptr<TRecord> gewaehlt = b->CreateSelectedRec();
+    auto* modell = dynamic_cast<TBaseFormular*>(gewaehlt.get());
+    if (!modell || modell->fID == ziel->fID)
+        return;
+    TFormular m;
+    m.SetKeyID(modell->fID);
+    m.GetPB()->Get(5);
+    RunInTransaction([&] { InhaltKopieren(m, *ziel); });
+    // The parameter page shows the new report.
+    fParameterMgr.reset();
+}
+
 void TfmFormularD::nbWeitereBenutzerClick()
 {
     // The list shows the stored assignments: the form and its rows are saved first.
@@ -723,6 +776,16 @@ void TfmFormularD::nbWeitereBenutzerClick()
 void TfmFormularD::druckerSchreiben(QObject*)
 {
     TFormular* form = Formular();
+    // A form made as a copy takes its model's report with its first save.
+    if (fModellId != 0 && !fInhaltKopiert && form->fID != fModellId) {
+        TFormular modell;
+        modell.GetPB()->SetStatusFilter({4, 9});
+        modell.SetKeyID(fModellId);
+        modell.GetPB()->Get(5);
+        if (modell.GetPB()->status() == 0)
+            InhaltKopieren(modell, *form);
+        fInhaltKopiert = true;
+    }
     // The assignment for all users is the administrators' to change.
     if (Administrator())
         druckerSchreibenZeile(druckerAlle, form->fID);

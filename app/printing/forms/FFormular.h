@@ -61,6 +61,13 @@ public:
     void nbFilterZuruecksetzenClick();
     // "weitere Benutzer...": the printers of every user for this form.
     void nbWeitereBenutzerClick();
+    // "Inhalt von...": after saving, the report of a form chosen in the list becomes this form's.
+    void nbInhaltVonClick();
+    // The model's report (and for free lists its filters for all users) into the target form.
+    static void InhaltKopieren(TFormular& modell, TFormular& ziel);
+    // A new form modelled on another is client-specific and takes the model's report once, on
+    // its first save.
+    void ModelInit() override;
     // Whether the form may be designed: not a standard form, unless in internal administration.
     bool GestaltenErlaubt() const { return fGestaltenErlaubt; }
 
@@ -70,7 +77,8 @@ public:
     QLabel *lbKategorie = nullptr, *lbListe = nullptr;
     QComboBox* cbHerkunft = nullptr;
     TMkCheckBox *cbVorschlag = nullptr, *cbSortiert = nullptr;
-    QPushButton *nbGestalten = nullptr, *nbLaden = nullptr, *nbSpeichern = nullptr, *nbFilterZuruecksetzen = nullptr;
+    QPushButton *nbGestalten = nullptr, *nbInhaltVon = nullptr, *nbLaden = nullptr, *nbSpeichern = nullptr,
+                *nbFilterZuruecksetzen = nullptr;
     // The chained form printed after this one: its copies (fixed or a factor of this form's),
     // the condition it is printed under and its medium.
     TStammVerweis* edNachfolger = nullptr;
@@ -141,6 +149,8 @@ private:
     // The report whose parameters the page edits, loaded when the page is first shown.
     std::unique_ptr<TPipelineMgr> fParameterMgr;
     TDivDruckerMgrList fDdm;
+    int32_t fModellId = 0;
+    bool fInhaltKopiert = false;
     QStringList fParameterNamen, fParameterWerte;
     int fParameterZaehler = 0;
     bool fParameterGeaendert = false;

@@ -1044,6 +1044,63 @@ TEST_F(Formularfenster, TheStandardFormsOfAnUpdateAreImportedAndDeletedWhenAClie
     ProgImportOrdnerSTD.clear();
 }
 
+TEST_F(Formularfenster, AFormTakesTheReportOfAnotherAndACopyTakesItsModelsReportOnce)
+{
+    const int32_t modell = formularMitTexten(17, "Kontoblatt Vorbild", fhGlobal, {QStringLiteral("Vom Vorbild")});
+    const int32_t ziel = formular(120, 18, "Kontoblatt Ziel", fhSpezifisch);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Kontoblatt Ziel"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->nbInhaltVon->isEnabled());
+    ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* f) {
+        auto* wahl = static_cast<TfmFormularB*>(f);
+        wahl->lvData->setCurrentItem(wahl->lvData->findItems(QStringLiteral("Kontoblatt Vorbild"), Qt::MatchExactly, 3).value(0));
+        ASSERT_NE(wahl->lvData->currentItem(), nullptr);
+        Taste(wahl->lvData, Qt::Key_Return);
+    });
+    Taste(d->nbInhaltVon, Qt::Key_Space);
+    EXPECT_TRUE(drucktexte(*lesen(ziel)).contains(QStringLiteral("Vom Vorbild")));
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+
+    // A copy of the model is client-specific and prints the model's report after its first save.
+    waehle(b, QStringLiteral("Kontoblatt Vorbild"));
+    Taste(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->cbHerkunft->currentIndex(), int(fhSpezifisch));
+    FeldTippe(d->edCode, QStringLiteral("19"));
+    FeldTippe(d->edVariante, QStringLiteral("Kontoblatt Kopie"));
+    Taste(d->edVariante, Qt::Key_F12);
+    QApplication::processEvents();
+    auto kopie = nachVariante(QStringLiteral("Kontoblatt Kopie"));
+    ASSERT_NE(kopie, nullptr);
+    EXPECT_NE(kopie->fID, modell);
+    EXPECT_EQ(kopie->LHerkunft_Nr(), fhSpezifisch);
+    EXPECT_TRUE(drucktexte(*kopie).contains(QStringLiteral("Vom Vorbild")));
+
+    // Saved again later, the copy keeps its own report.
+    {
+        auto m = ListenDruck::LadePipelineMgr(kopie.get(), 120, nullptr);
+        ASSERT_EQ(FixupReportReplace(*m, QStringLiteral("Vom Vorbild"), QStringLiteral("Eigener Text")), 1);
+        ListenDruck::SpeichereFormularBody(*kopie, WriteFormBody(*m));
+    }
+    Taste(b->lvData, Qt::Key_F5);
+    waehle(b, QStringLiteral("Kontoblatt Kopie"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edVariante, QStringLiteral("Kontoblatt Kopie 2"));
+    Taste(d->edVariante, Qt::Key_F12);
+    QApplication::processEvents();
+    kopie = nachVariante(QStringLiteral("Kontoblatt Kopie 2"));
+    ASSERT_NE(kopie, nullptr);
+    EXPECT_TRUE(drucktexte(*kopie).contains(QStringLiteral("Eigener Text")));
+}
+
 TEST_F(Formularfenster, TheParametersOfTheFormsReportAreEditedAndStoredWithTheForm)
 {
     const int32_t id = formular(120, 8, "Kontoblatt mit Parametern", fhSpezifisch);
