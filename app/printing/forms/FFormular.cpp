@@ -1440,6 +1440,8 @@ void Installieren()
     });
     // Updates put new standard forms into the standard import folder; each client opened takes them.
     ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared& shell) {
+        if (ProgImportOrdnerSTD.isEmpty())
+            return;
         TApplication::Instance().Guard(&shell, [] {
             QStringList uebersprungen;
             TfmFormularB::StdFormulareImportieren(QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBStdZFM")), &uebersprungen);
