@@ -14,7 +14,17 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
+#include "datamodel/services/VeltaraUtilsFormulare.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/values/Validators.h"
+#include "platform/WaitIndicator.h"
+
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 
 namespace FormularDatei {
 
@@ -212,6 +222,91 @@ bool LoadFromStream(TFormular& form, TFormularHerkunft herkunft, QIODevice& in, 
     }
     EndTransaction();
     return true;
+}
+
+QString Dateipfad(const QString& dateiname)
+{
+    if (QFileInfo(dateiname).isAbsolute() || ProgBasisOrdnerINST.isEmpty())
+        return dateiname;
+    return QDir(ProgBasisOrdnerINST).filePath(dateiname);
+}
+
+void SaveToFile(const QString& dateiname, TFormular& form)
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QStringLiteral("Exportiere Formular:"));
+    WaitIndicator().Info(0, dateiname);
+    const QString pfad = Dateipfad(dateiname);
+    QSaveFile datei(pfad);
+    if (!datei.open(QIODevice::WriteOnly))
+        throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(pfad));
+    SaveToStream(datei, form);
+    if (!datei.commit())
+        throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(pfad));
+}
+
+namespace {
+
+bool einlesen(const QString& dateiname, TFormularHerkunft herkunft)
+{
+    const QString pfad = Dateipfad(dateiname);
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(pfad));
+    TFormular form;
+    return LoadFromStream(form, herkunft, datei);
+}
+
+} // namespace
+
+bool LoadFromFile(const QString& dateiname, TFormularHerkunft herkunft)
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QStringLiteral("Importiere Formular:"));
+    WaitIndicator().Info(0, dateiname);
+    return einlesen(dateiname, herkunft);
+}
+
+void LoadFromFiles(const QStringList& dateien, TFormularHerkunft herkunft, const QString& wartetext,
+                   QStringList& uebersprungen, bool nachImportLoeschen)
+{
+    TWaitScope warten;
+    WaitIndicator().Init(0, dateien.size(), wartetext);
+    for (qsizetype i = 0; i < dateien.size(); ++i) {
+        WaitIndicator().Info(i + 1, dateien[i]);
+        if (!einlesen(dateien[i], herkunft)) {
+            uebersprungen << dateien[i];
+            continue;
+        }
+        if (nachImportLoeschen)
+            QFile::remove(Dateipfad(dateien[i]));
+    }
+}
+
+int StdFormulareImportieren(const QString& ordner, QStringList* uebersprungenAus)
+{
+    const QDir dir(Dateipfad(ordner));
+    if (ordner.isEmpty() || !dir.exists())
+        return 0;
+    QStringList dateien;
+    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.zfm"), QStringLiteral("*.ZFM")}, QDir::Files, QDir::Name))
+        dateien << f.absoluteFilePath();
+    dateien.removeDuplicates();
+    if (dateien.isEmpty())
+        return 0;
+    QStringList uebersprungen;
+    LoadFromFiles(dateien, fhStandard, QStringLiteral("Importiere Standard-Formular:"), uebersprungen, true);
+    AlleStdGlbFormulareSynchronisieren(true);
+    if (uebersprungenAus)
+        *uebersprungenAus << uebersprungen;
+    return int(dateien.size() - uebersprungen.size());
+}
+
+QString UebersprungenMeldung(const QStringList& uebersprungen)
+{
+    if (uebersprungen.isEmpty())
+        return QString();
+    return QStringLiteral("Nicht importiert (kein Formular oder unbekannte Liste):\r\n") + uebersprungen.join(QStringLiteral("\r\n"));
 }
 
 } // namespace FormularDatei

@@ -7,6 +7,7 @@
 #include "datamodel/layouts/DMandantBase.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <cstdint>
 
@@ -38,5 +39,31 @@ void LoadBody(TFormular& form, bool newFormat, QIODevice& in);
 // form record holds the imported form afterwards. False, nothing kept, for a file without header
 // or of an unknown list; a damaged file raises EFormFileError and keeps nothing either.
 bool LoadFromStream(TFormular& form, TFormularHerkunft herkunft, QIODevice& in, TDruckerzuordnung* zuordnung = nullptr);
+
+// A file name relative to the installation's program folder; absolute names stay.
+QString Dateipfad(const QString& dateiname);
+
+// Writes the form's file (under the wait window "Exportiere Formular:"); raises
+// EValidationViolation when the file cannot be written.
+void SaveToFile(const QString& dateiname, TFormular& form);
+
+// Imports one file as a form of that origin (under "Importiere Formular:"); false for a file
+// without header or of an unknown list. A file that cannot be read raises EValidationViolation.
+bool LoadFromFile(const QString& dateiname, TFormularHerkunft herkunft);
+
+// Imports the files in order, counting them in the wait window with the text; an error stops at
+// that file (those before stay imported). The names of files that are no form or of an unknown
+// list are added to uebersprungen.
+void LoadFromFiles(const QStringList& dateien, TFormularHerkunft herkunft, const QString& wartetext,
+                   QStringList& uebersprungen, bool nachImportLoeschen = false);
+
+// The standard forms an update put into the folder: every "*.zfm" imported as a standard form
+// and then deleted; after at least one, the standard and global forms follow the client's
+// language. Answers how many files were imported; files that are no form stay and are named in
+// uebersprungen.
+int StdFormulareImportieren(const QString& ordner, QStringList* uebersprungen = nullptr);
+
+// "Nicht importiert ..." with the names, for a message after an import; empty for none.
+QString UebersprungenMeldung(const QStringList& uebersprungen);
 
 } // namespace FormularDatei

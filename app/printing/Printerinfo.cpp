@@ -154,8 +154,33 @@ bool einJob(TCupsZiel& ziel, const TDruckerEinrichtung& d, const Printerinfo::TC
 
 namespace Printerinfo {
 
+namespace {
+std::function<QStringList()>& druckerliste()
+{
+    static std::function<QStringList()> liste;
+    return liste;
+}
+} // namespace
+
+void SetDruckerliste(std::function<QStringList()> liste) { druckerliste() = std::move(liste); }
+
+bool GetPrinterExists(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return false;
+    if (istAdresse(n))
+        return true;
+    for (const QString& d : GetPrinterNames())
+        if (d.compare(n, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QStringList GetPrinterNames()
 {
+    if (druckerliste())
+        return druckerliste()();
     cups_dest_t* dests = nullptr;
     const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     QStringList namen;
@@ -258,6 +283,17 @@ QString GetBinName(const QString& drucker, int nummer)
         return QString();
     const QStringList& liste = schaechteVon(drucker);
     return nummer <= liste.size() ? liste[nummer - 1] : QString();
+}
+
+std::vector<TSchacht> GetBinNames(const QString& drucker)
+{
+    std::vector<TSchacht> schaechte;
+    if (drucker.trimmed().isEmpty())
+        return schaechte;
+    const QStringList& liste = schaechteVon(drucker);
+    for (qsizetype i = 0; i < liste.size(); ++i)
+        schaechte.push_back({liste[i], int(i) + 1});
+    return schaechte;
 }
 
 void SchachtAbfrageInstallieren() { DFibuKl::SetPrinterTrays(&cupsSchaechte); }

@@ -8,6 +8,7 @@
 #include <QtCore/QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct TDruckerEinrichtung;
@@ -19,6 +20,12 @@ inline const QString kStandarddrucker = QStringLiteral("Windows Standarddrucker"
 
 // The CUPS destinations of this machine (default first); empty without a scheduler.
 QStringList GetPrinterNames();
+// Where the names come from: the scheduler, unless a machine without one puts its own list in
+// its place (an empty function gives the scheduler back).
+void SetDruckerliste(std::function<QStringList()> liste);
+// Whether a printer of the name (letter case ignored) is installed here; an address is a
+// printer itself.
+bool GetPrinterExists(const QString& name);
 QString DefaultPrinter();
 // A queue that prints on paper (not a file or fax queue); addresses count as printers.
 bool IsPhysicalPrinter(const QString& name);
@@ -29,6 +36,12 @@ bool Schaechte(const QString& drucker, QStringList& schaechte, QString& fehler);
 // -1 and an empty name when the printer has no such tray or cannot be asked.
 int GetBinNo(const QString& drucker, const QString& schacht);
 QString GetBinName(const QString& drucker, int nummer);
+// Every tray of the printer with its number, in the printer's order.
+struct TSchacht {
+    QString name;
+    int nummer = 0;
+};
+std::vector<TSchacht> GetBinNames(const QString& drucker);
 // Lets the records show and take their trays by name (installed at the program's start).
 void SchachtAbfrageInstallieren();
 void SchachtAbfrageEntfernen();

@@ -16,6 +16,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
@@ -265,19 +266,70 @@ bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite)
     return true;
 }
 
+namespace {
+
+std::unique_ptr<TAdresse> adresseZuID(int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    auto a = std::make_unique<TAdresse>();
+    a->GetPB()->SetStatusFilter({4, 9});
+    a->SetKeyID(id);
+    a->GetPB()->Get(5);
+    return a->GetPB()->status() == 0 ? std::move(a) : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<TAdresse> EmpfaengerAusWurzel(TRecord* wurzel, TAnsprechpartner*& ansprechpartner)
+{
+    if (!wurzel)
+        return nullptr;
+    int32_t adresse = 0;
+    if (auto* a = dynamic_cast<TBaseAdresse*>(wurzel))
+        adresse = a->fID;
+    else if (auto* i = dynamic_cast<TBaseInteressent*>(wurzel))
+        adresse = i->fAdresse_ID;
+    else if (auto* k = dynamic_cast<TBaseKunde*>(wurzel))
+        adresse = k->fAdresse_ID;
+    else if (auto* l = dynamic_cast<TBaseLieferant*>(wurzel))
+        adresse = l->fAdresse_ID;
+    else if (auto* p = dynamic_cast<TAnsprechpartner*>(wurzel); p && !ansprechpartner) {
+        ansprechpartner = p;
+        adresse = p->fAdresse_ID;
+    }
+    return adresseZuID(adresse);
+}
+
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
                      TDruckmedium& medium, int exemplare, TObject* customPrintOptions, TUniversalFilter* filter,
-                     int8_t keyNo, TRecord* wurzel)
+                     int8_t keyNo, TRecord* wurzel, TAnsprechpartner* ansprechpartner)
 {
+    // Without a recipient the root names one: an address, the address of a prospect, customer
+    // or vendor, or a contact person with its address.
+    std::unique_ptr<TAdresse> wurzelAdresse;
+    if (!empfaenger) {
+        wurzelAdresse = EmpfaengerAusWurzel(wurzel, ansprechpartner);
+        empfaenger = wurzelAdresse.get();
+    }
     std::unique_ptr<TDruckInfo> di;
     std::unique_ptr<TPipelineMgr> mgr;
-    if (!ZeigeDruckDialog(formular, listenId, empfaenger, nullptr, bildschirm, medium, exemplare, di, mgr,
+    if (!ZeigeDruckDialog(formular, listenId, empfaenger, ansprechpartner, bildschirm, medium, exemplare, di, mgr,
                           customPrintOptions))
         return false;
+    // The root prints as it is stored now (one that was never stored prints as given).
+    if (wurzel) {
+        const int k = keyNo < 0 ? 0 : keyNo;
+        std::unique_ptr<TRecord> probe(wurzel->CreateCopy());
+        probe->GetPB()->SetStatusFilter({4, 9});
+        probe->Reload(k);
+        if (probe->GetPB()->status() == 0)
+            wurzel->Reload(k);
+    }
     if (di->Adressierung == kLautAdresse)
-        di->Adressierung = adressierungFuer(di->Druckmedium, empfaenger, nullptr);
+        di->Adressierung = adressierungFuer(di->Druckmedium, empfaenger, ansprechpartner);
     if (TVeltaraServices* dienste = TVeltaraServices::Instance())
-        dienste->PrintInfoAfterDlg(false, nullptr, di.get());
+        dienste->PrintInfoAfterDlg(false, wurzel, di.get());
     const bool ok = DruckeListe(*mgr, *di, wurzel, filter, keyNo);
     if (ok) {
         bildschirm = di->Bildschirm;
@@ -330,10 +382,14 @@ void TStapelDruckMgr::VorbereitenOhneDlg(TFormular* formular, uint16_t listenId,
     }
 }
 
-bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprechpartner, int exemplare)
+bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprechpartner, int exemplare,
+                                 TRecord* wurzel, TFormular* formular)
 {
     if (!fDI)
         throw EValidationViolation(QStringLiteral("Der Stapeldruck ist nicht vorbereitet."));
+    // A document may print with a form of its own (the settings chosen when preparing stay).
+    if (formular)
+        fDI->SetFormular(formular);
     // A new manager per document, so no state of the previous document prints along.
     fPMgr = LadePipelineMgrMitVorlage(fDI->Formular(), fListenId, customPrintOptions);
     TDruckInfo& di = *fDI;
@@ -358,13 +414,13 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
     }
     // Each document of the batch: the plug-ins hear of its job, no filter dialog shows.
     if (TVeltaraServices* dienste = TVeltaraServices::Instance())
-        dienste->PrintInfoAfterDlg(true, nullptr, &di);
+        dienste->PrintInfoAfterDlg(true, wurzel, &di);
     fPMgr->SetProp(QStringLiteral("FromFactory"), true);
     if (OnBeforeDruckAusfuehren)
         OnBeforeDruckAusfuehren(*this);
     bool ok = false;
     try {
-        ok = DruckeListe(*fPMgr, di);
+        ok = DruckeListe(*fPMgr, di, wurzel, nullptr, 0);
         if (ok && di.Druckmedium == dmDatei && !di.Bildschirm)
             TVirtualUIHlp::PrintFile(di.Dateiname);
     } catch (...) {

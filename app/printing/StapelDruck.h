@@ -49,9 +49,15 @@ bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite);
 // One form (or the standard form of a list) with the dialog, then the print run.
 // A filter of the calling list (with its key number) prints instead of the filter dialog; a
 // root record is what a single-record form prints.
+// Without a recipient the root names it (and a contact-person root the contact person): the
+// root is read again before it prints.
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
                      TDruckmedium& medium, int exemplare, TObject* customPrintOptions = nullptr,
-                     TUniversalFilter* filter = nullptr, int8_t keyNo = -1, TRecord* wurzel = nullptr);
+                     TUniversalFilter* filter = nullptr, int8_t keyNo = -1, TRecord* wurzel = nullptr,
+                     TAnsprechpartner* ansprechpartner = nullptr);
+// The address a root record stands for: an address itself, that of a prospect, customer or
+// vendor, or that of a contact person, who becomes the contact person when none is given.
+std::unique_ptr<TAdresse> EmpfaengerAusWurzel(TRecord* wurzel, TAnsprechpartner*& ansprechpartner);
 
 class TStapelDruckMgr {
 public:
@@ -62,8 +68,10 @@ public:
                      TDruckmedium medium, int exemplare);
     void VorbereitenOhneDlg(TFormular* formular, uint16_t listenId, bool bildschirm, TDruckmedium medium,
                             int exemplare);
-    // One document for the recipient; false when it was not produced.
-    bool Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprechpartner, int exemplare);
+    // One document for the recipient, of the root record (what a single-record form prints)
+    // and with the given form instead of the prepared one; false when it was not produced.
+    bool Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprechpartner, int exemplare, TRecord* wurzel = nullptr,
+                    TFormular* formular = nullptr);
 
     TDruckInfo* DI() const { return fDI.get(); }
     TPipelineMgr* pMgr() const { return fPMgr.get(); }

@@ -2,10 +2,12 @@
 
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/shell/FMainShared.h"
 #include "app/printing/FormularDatei.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/Printerinfo.h"
+#include "app/printing/forms/FDruckerzuordnung.h"
 #include "app/printing/forms/FFormularAuswahl.h"
 
 #include "datamodel/core/DSystemKl.h"
@@ -13,6 +15,7 @@
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -31,8 +34,8 @@
 #include "report/ReportPipeline.h"
 #include "report/designer/ReportDesigner.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -99,6 +102,10 @@ TfmFormularD::TfmFormularD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     nbGestalten = new QPushButton(QStringLiteral("&Gestalten..."), pnClient);
     nbGestalten->setObjectName(QStringLiteral("nbGestalten"));
     f->addRow(QString(), nbGestalten);
+    nbInhaltVon = new QPushButton(QStringLiteral("Inhalt von..."), pnClient);
+    nbInhaltVon->setObjectName(QStringLiteral("nbInhaltVon"));
+    f->addRow(QString(), nbInhaltVon);
+    connect(nbInhaltVon, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbInhaltVonClick(); }); });
     nbLaden = new QPushButton(QStringLiteral("Aus Datei laden..."), pnClient);
     nbLaden->setObjectName(QStringLiteral("nbLaden"));
     f->addRow(QString(), nbLaden);
@@ -117,11 +124,8 @@ TfmFormularD::TfmFormularD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     druckerSeiteAufbauen();
     parameterSeiteAufbauen();
 
-    // Only administrators choose where a form comes from, and the printer for all users.
+    // Only administrators choose where a form comes from (and the printer for all users).
     cbHerkunft->setEnabled(Administrator());
-    for (QWidget* w : {static_cast<QWidget*>(druckerAlle.drucker), static_cast<QWidget*>(druckerAlle.schacht1),
-                       static_cast<QWidget*>(druckerAlle.schacht2), static_cast<QWidget*>(druckerAlle.entfernen)})
-        w->setEnabled(Administrator());
     dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject* s) { druckerSchreiben(s); });
     dsDataSource->onBeforeRefresh = TNotifyEvent(this, this, [this](QObject* s) { vorAnzeige(s); });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) { nachAnzeige(s); });
@@ -153,7 +157,7 @@ void TfmFormularD::vorAnzeige(QObject* sender)
     }
     dsBeforeRefresh(sender);
     fGestaltenErlaubt = form->LHerkunft_Nr() != fhStandard || InternerAdmin;
-    for (QWidget* w : {static_cast<QWidget*>(edCode), static_cast<QWidget*>(edVariante), static_cast<QWidget*>(edSprache->edit), static_cast<QWidget*>(edListe), static_cast<QWidget*>(nbGestalten), static_cast<QWidget*>(nbLaden)})
+    for (QWidget* w : {static_cast<QWidget*>(edCode), static_cast<QWidget*>(edVariante), static_cast<QWidget*>(edSprache->edit), static_cast<QWidget*>(edListe), static_cast<QWidget*>(nbGestalten), static_cast<QWidget*>(nbInhaltVon), static_cast<QWidget*>(nbLaden)})
         w->setEnabled(fGestaltenErlaubt);
     cbHerkunft->setEnabled(fGestaltenErlaubt && Administrator());
     if (mode() == dmChange) {
@@ -320,12 +324,7 @@ void TfmFormularD::nbSpeichernClick()
     wahl.fileName = Dateivorschlag();
     if (!UiServices().FileDialog(wahl))
         return;
-    QSaveFile datei(wahl.fileName);
-    if (!datei.open(QIODevice::WriteOnly))
-        throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(wahl.fileName));
-    FormularDatei::SaveToStream(datei, *form);
-    if (!datei.commit())
-        throw EValidationViolation(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(wahl.fileName));
+    FormularDatei::SaveToFile(wahl.fileName, *form);
 }
 
 void TfmFormularD::nbLadenClick()
@@ -583,7 +582,6 @@ QString trayName(const QString& drucker, int16_t schacht)
     return d.LSchacht_Erste_Seite_Bez();
 }
 
-const QString kFehlenderTreiber = QStringLiteral("Dieser Druckertreiber existiert nicht (mehr) auf diesem PC!\r\nZum Ändern den Eintrag entfernen.");
 
 } // namespace
 
@@ -615,34 +613,33 @@ void TfmFormularD::druckerSeiteAufbauen()
     for (auto [z, text, name] : {std::tuple {&druckerAlle, QStringLiteral("Drucker für alle Benutzer"), "Alle"},
                                  std::tuple {&druckerBenutzer, QStringLiteral("Drucker für Benutzer %1").arg(benutzerName), "Benutzer"}}) {
         TDruckerZeile& r = *z;
-        auto combo = [gruppe, name](const char* was) {
-            auto* c = new QComboBox(gruppe);
-            c->setEditable(true);
-            c->setObjectName(QStringLiteral("cb%1%2").arg(QString::fromLatin1(was), QString::fromLatin1(name)));
-            return c;
+        auto feld = [gruppe, name](const char* was) {
+            auto* e = new TMkSpeedEdit(gruppe);
+            e->setObjectName(QStringLiteral("ed%1%2").arg(QString::fromLatin1(was), QString::fromLatin1(name)));
+            return e;
         };
-        r.drucker = combo("Drucker");
-        r.schacht1 = combo("Schacht1");
-        r.schacht2 = combo("Schacht2");
+        r.drucker = feld("Drucker");
+        r.schacht1 = feld("Schacht1");
+        r.schacht2 = feld("Schacht2");
         r.entfernen = new QPushButton(QStringLiteral("X"), gruppe);
         r.entfernen->setObjectName(QStringLiteral("nbEntfernen%1").arg(QString::fromLatin1(name)));
+        r.entfernen->setToolTip(FehlenderTreiberHinweis());
+        r.entfernen->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+        r.entfernen->setVisible(false);
         g->addWidget(new QLabel(text, gruppe), zeile, 0);
         g->addWidget(r.drucker, zeile, 1);
         g->addWidget(r.schacht1, zeile, 2);
         g->addWidget(r.schacht2, zeile, 3);
         g->addWidget(r.entfernen, zeile, 4);
         ++zeile;
-        connect(r.drucker, &QComboBox::activated, this, [this, &r] { druckerGewaehlt(r); });
-        connect(r.drucker->lineEdit(), &QLineEdit::editingFinished, this, [this, &r] { druckerGewaehlt(r); });
-        for (QComboBox* s : {r.schacht1, r.schacht2}) {
-            connect(s, &QComboBox::activated, this, [this] { SetDirtyData(true); effektivAnzeigen(); });
-            connect(s->lineEdit(), &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
-        }
-        connect(r.entfernen, &QPushButton::clicked, this, [this, &r] {
-            druckerZeileZeigen(r, QString(), QString(), QString());
+        r.mgr = fDdm.Add(std::make_unique<TDivDruckerMgr>());
+        r.mgr->Binden(r.drucker, r.schacht1, r.schacht2, r.entfernen);
+        // The assignment for all users is the administrators' to change.
+        r.mgr->OnlyIfAdmin = &r == &druckerAlle;
+        r.mgr->onGeaendert = [this] {
             SetDirtyData(true);
             effektivAnzeigen();
-        });
+        };
     }
     v->addWidget(gruppe);
     nbWeitereBenutzer = new QPushButton(QStringLiteral("weitere Benutzer..."), seite);
@@ -652,43 +649,15 @@ void TfmFormularD::druckerSeiteAufbauen()
     hl->addStretch();
     v->addLayout(hl);
     v->addStretch();
-    connect(nbWeitereBenutzer, &QPushButton::clicked, this, [this] {
-        VtlMessageDlg(QStringLiteral("\"Drucker je Benutzer\" ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
-    });
+    connect(nbWeitereBenutzer, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbWeitereBenutzerClick(); }); });
 }
 
 void TfmFormularD::druckerZeileZeigen(TDruckerZeile& z, const QString& drucker, const QString& schacht1, const QString& schacht2)
 {
-    const QStringList drucker_ = Printerinfo::GetPrinterNames();
-    {
-        const QSignalBlocker b(z.drucker);
-        z.drucker->clear();
-        z.drucker->addItem(QString());
-        z.drucker->addItems(drucker_);
-        z.drucker->setCurrentText(drucker);
-    }
-    QStringList schaechte;
-    QString fehler;
-    if (!drucker.isEmpty())
-        Printerinfo::Schaechte(drucker, schaechte, fehler);
-    for (auto [c, t] : {std::pair {z.schacht1, schacht1}, std::pair {z.schacht2, schacht2}}) {
-        const QSignalBlocker b(c);
-        c->clear();
-        c->addItem(QString());
-        c->addItems(schaechte);
-        c->setCurrentText(t);
-    }
-    // A printer this workstation does not have can only be removed.
-    const bool fehlt = !drucker.isEmpty() && !drucker_.contains(drucker);
-    z.entfernen->setToolTip(fehlt ? kFehlenderTreiber : QString());
-}
-
-void TfmFormularD::druckerGewaehlt(TDruckerZeile& z)
-{
-    const QString drucker = z.drucker->currentText().trimmed();
-    druckerZeileZeigen(z, drucker, z.schacht1->currentText().trimmed(), z.schacht2->currentText().trimmed());
-    SetDirtyData(true);
-    effektivAnzeigen();
+    z.drucker->setText(drucker);
+    z.schacht1->setText(schacht1);
+    z.schacht2->setText(schacht2);
+    z.mgr->DruckerInit();
 }
 
 void TfmFormularD::druckerLesen()
@@ -697,23 +666,16 @@ void TfmFormularD::druckerLesen()
     druckerAlle.benutzer = 0;
     druckerBenutzer.benutzer = angemeldeterBenutzer();
     for (TDruckerZeile* z : {&druckerAlle, &druckerBenutzer}) {
-        TDruckerzuordnung d;
-        d.GetPB()->SetStatusFilter({4, 9});
-        bool da = false;
-        if (id != 0) {
-            d.SetKeyFormularIDBenutzerID(id, z->benutzer);
-            d.GetPB()->Get(5);
-            da = d.GetPB()->status() == 0;
-        }
-        if (da)
-            druckerZeileZeigen(*z, d.LFormulardrucker().trimmed(), d.LSchacht_Erste_Seite_Bez(), d.LSchacht_Folgeseite_Bez());
+        if (std::unique_ptr<TDruckerzuordnung> d = Druckerzuordnung::Lesen(id, z->benutzer))
+            druckerZeileZeigen(*z, d->LFormulardrucker().trimmed(), d->LSchacht_Erste_Seite_Bez(), d->LSchacht_Folgeseite_Bez());
         else
             druckerZeileZeigen(*z, QString(), QString(), QString());
     }
     // Without a logged-in user there is no row of his own.
-    for (QWidget* w : {static_cast<QWidget*>(druckerBenutzer.drucker), static_cast<QWidget*>(druckerBenutzer.schacht1),
-                       static_cast<QWidget*>(druckerBenutzer.schacht2), static_cast<QWidget*>(druckerBenutzer.entfernen)})
-        w->setEnabled(druckerBenutzer.benutzer != 0);
+    if (druckerBenutzer.benutzer == 0)
+        for (QWidget* w : {static_cast<QWidget*>(druckerBenutzer.drucker), static_cast<QWidget*>(druckerBenutzer.schacht1),
+                           static_cast<QWidget*>(druckerBenutzer.schacht2), static_cast<QWidget*>(druckerBenutzer.entfernen)})
+            w->setEnabled(false);
     effektivAnzeigen();
 }
 
@@ -722,14 +684,14 @@ void TfmFormularD::effektivAnzeigen()
     QString drucker, s1, s2;
     TDruckerherkunft herkunft;
     auto aus = [&](TDruckerZeile& z) {
-        drucker = z.drucker->currentText().trimmed();
-        s1 = z.schacht1->currentText().trimmed();
-        s2 = z.schacht2->currentText().trimmed();
+        drucker = z.drucker->text().trimmed();
+        s1 = z.schacht1->text().trimmed();
+        s2 = z.schacht2->text().trimmed();
     };
-    if (druckerBenutzer.benutzer != 0 && !druckerBenutzer.drucker->currentText().trimmed().isEmpty()) {
+    if (druckerBenutzer.benutzer != 0 && !druckerBenutzer.drucker->text().trimmed().isEmpty()) {
         aus(druckerBenutzer);
         herkunft = TDruckerherkunft::dhBenutzerFormular;
-    } else if (!druckerAlle.drucker->currentText().trimmed().isEmpty()) {
+    } else if (!druckerAlle.drucker->text().trimmed().isEmpty()) {
         aus(druckerAlle);
         herkunft = TDruckerherkunft::dhFormular;
     } else {
@@ -748,41 +710,82 @@ void TfmFormularD::effektivAnzeigen()
 
 void TfmFormularD::druckerSchreibenZeile(TDruckerZeile& z, int32_t formularId)
 {
-    TDruckerzuordnung d;
-    d.GetPB()->SetStatusFilter({4, 9});
-    d.SetKeyFormularIDBenutzerID(formularId, z.benutzer);
-    d.GetPB()->Get(5);
-    const bool da = d.GetPB()->status() == 0;
-    const QString drucker = z.drucker->currentText().trimmed();
-    if (drucker.isEmpty()) {
-        if (da)
-            d.GetPB()->Remove();
+    Druckerzuordnung::Schreiben(formularId, z.benutzer, z.drucker->text(), z.schacht1->text(), z.schacht2->text());
+}
+
+void TfmFormularD::ModelInit()
+{
+    fModellId = Formular()->fID;
+    fInhaltKopiert = false;
+    Formular()->SHerkunft_Nr(fhSpezifisch);
+}
+
+void TfmFormularD::InhaltKopieren(TFormular& modell, TFormular& ziel)
+{
+    std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgr(&modell, uint16_t(modell.fListen_ID), nullptr);
+    if (!mgr)
         return;
+    bool frei = false;
+    ListeFrei(ziel.fListen_ID, frei);
+    if (!frei)
+        mgr->SetProp(QStringLiteral("FromFactory"), true);
+    ListenDruck::SpeichereFormularBody(ziel, WriteFormBody(*mgr));
+    if (frei) {
+        ListenDruck::LadeFilterProfile(*mgr, modell, 0);
+        ListenDruck::SpeichereFilterProfile(*mgr, ziel, 0);
     }
-    if (!da) {
-        d.Init();
-        d.fFormular_ID = formularId;
-        d.fBenutzer_ID = z.benutzer;
-    }
-    d.SFormulardrucker(drucker);
-    const QString s1 = z.schacht1->currentText().trimmed(), s2 = z.schacht2->currentText().trimmed();
-    if (s1.isEmpty())
-        d.fSchacht_Erste_Seite = -1;
-    else
-        d.SSchacht_Erste_Seite_Bez(s1);
-    if (s2.isEmpty())
-        d.fSchacht_Folgeseite = -1;
-    else
-        d.SSchacht_Folgeseite_Bez(s2);
-    if (da)
-        d.GetPB()->Update();
-    else
-        d.GetPB()->Insert();
+}
+
+void TfmFormularD::nbInhaltVonClick()
+{
+    if (!fGestaltenErlaubt || !CheckSaved())
+        return;
+    std::unique_ptr<TFormular> ziel = Gespeichert();
+    if (!ziel)
+        return;
+    std::unique_ptr<TfmFormularB> b(TFormBaseBrowse::CreateAsSelect<TfmFormularB>(this, bsSelect));
+    b->Setkategorien(AlleFormularKategorien());
+    b->Setkategorie(ziel->LKategorie_Nr());
+    b->SetfuerSprache(0);
+    if (b->ShowModalAndSelect(QRect(nbInhaltVon->mapToGlobal(QPoint(0, 0)), nbInhaltVon->size())) != mrOk)
+        return;
+    std::unique_ptr<TRecord> gewaehlt = b->CreateSelectedRec();
+    auto* modell = dynamic_cast<TBaseFormular*>(gewaehlt.get());
+    if (!modell || modell->fID == ziel->fID)
+        return;
+    TFormular m;
+    m.SetKeyID(modell->fID);
+    m.GetPB()->Get(5);
+    RunInTransaction([&] { InhaltKopieren(m, *ziel); });
+    // The parameter page shows the new report.
+    fParameterMgr.reset();
+}
+
+void TfmFormularD::nbWeitereBenutzerClick()
+{
+    // The list shows the stored assignments: the form and its rows are saved first.
+    if (!CheckSaved())
+        return;
+    TFormular* form = Formular();
+    std::unique_ptr<TfmDruckerzuordnungB> b(TFormBase::CreateForm<TfmDruckerzuordnungB>(this));
+    b->SetFuerFormular({form->fID, form->fCode, form->LVariante()});
+    b->ShowModal();
+    druckerLesen();
 }
 
 void TfmFormularD::druckerSchreiben(QObject*)
 {
     TFormular* form = Formular();
+    // A form made as a copy takes its model's report with its first save.
+    if (fModellId != 0 && !fInhaltKopiert && form->fID != fModellId) {
+        TFormular modell;
+        modell.GetPB()->SetStatusFilter({4, 9});
+        modell.SetKeyID(fModellId);
+        modell.GetPB()->Get(5);
+        if (modell.GetPB()->status() == 0)
+            InhaltKopieren(modell, *form);
+        fInhaltKopiert = true;
+    }
     // The assignment for all users is the administrators' to change.
     if (Administrator())
         druckerSchreibenZeile(druckerAlle, form->fID);
@@ -986,6 +989,18 @@ TfmFormularB::TfmFormularB(QWidget* owner) : TFormBaseGeloeschtB(owner)
         }
     });
     lvData->Loaded();
+
+    miFormelErsetzen = new QAction(QStringLiteral("Formel ersetzen..."), this);
+    miFormelErsetzen->setObjectName(QStringLiteral("miFormelErsetzen"));
+    miImportieren = new QAction(QStringLiteral("Importieren..."), this);
+    miImportieren->setObjectName(QStringLiteral("miImportieren"));
+    for (QAction* a : {miFormelErsetzen, miImportieren}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        pmCommand->addAction(a);
+    }
+    connect(miFormelErsetzen, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miFormelErsetzenClick(); }); });
+    connect(miImportieren, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miImportierenClick(); }); });
 
     // The filter fields above the list.
     auto* filter = new QWidget(pnData);
@@ -1272,6 +1287,112 @@ void TfmFormularB::ValidateDelete(TRecord* record)
         throw ERIViolation(QStringLiteral("Formulare der Herkunft Standard oder Global können nicht gelöscht werden."));
 }
 
+// ---------------------------------------------------------------- form files and formulas
+
+TfmFormelErsetzen::TfmFormelErsetzen(QWidget* owner) : TFormBase(owner)
+{
+    setObjectName(QStringLiteral("fmFormelErsetzen"));
+    setWindowTitle(QStringLiteral("Formel ersetzen"));
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    edVon = new TMkEdit(this);
+    edVon->setObjectName(QStringLiteral("edVon"));
+    edAuf = new TMkEdit(this);
+    edAuf->setObjectName(QStringLiteral("edAuf"));
+    auto* lVon = new QLabel(QStringLiteral("Von:"), this);
+    lVon->setBuddy(edVon);
+    auto* lAuf = new QLabel(QStringLiteral("Auf"), this);
+    lAuf->setBuddy(edAuf);
+    f->addRow(lVon, edVon);
+    f->addRow(lAuf, edAuf);
+    v->addLayout(f);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    nbOk = new QPushButton(QStringLiteral("&OK"), this);
+    nbOk->setObjectName(QStringLiteral("nbOk"));
+    nbOk->setDefault(true);
+    nbAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    nbAbbrechen->setObjectName(QStringLiteral("nbAbbrechen"));
+    knoepfe->addWidget(nbOk);
+    knoepfe->addWidget(nbAbbrechen);
+    v->addLayout(knoepfe);
+    connect(nbOk, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+    connect(nbAbbrechen, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    auto* esc = new QAction(this);
+    esc->setShortcut(QKeySequence(Qt::Key_Escape));
+    esc->setShortcutContext(Qt::WindowShortcut);
+    addAction(esc);
+    connect(esc, &QAction::triggered, this, [this] { SetModalResult(mrCancel); });
+    resize(380, 130);
+}
+
+void TfmFormularB::FormAdjustButtons(QObject* sender)
+{
+    TFormBaseGeloeschtB::FormAdjustButtons(sender);
+    if (!miFormelErsetzen)
+        return;
+    // Standard forms are corrected only in internal administration.
+    auto* form = ValidSelection() ? dynamic_cast<TBaseFormular*>(GetDataRec()) : nullptr;
+    miFormelErsetzen->setEnabled(form && (InternerAdmin || form->LHerkunft_Nr() != fhStandard));
+    miImportieren->setEnabled(style() == bsBrowse);
+}
+
+void TfmFormularB::SaveToFile(const QString& dateiname, TFormular& form) { FormularDatei::SaveToFile(dateiname, form); }
+
+bool TfmFormularB::LoadFromFile(const QString& dateiname, TFormularHerkunft herkunft)
+{
+    return FormularDatei::LoadFromFile(dateiname, herkunft);
+}
+
+int TfmFormularB::StdFormulareImportieren(const QString& ordner, QStringList* uebersprungen)
+{
+    return FormularDatei::StdFormulareImportieren(ordner, uebersprungen);
+}
+
+void TfmFormularB::miFormelErsetzenClick()
+{
+    if (!miFormelErsetzen->isEnabled())
+        return;
+    auto* gewaehlt = dynamic_cast<TBaseFormular*>(GetDataRec());
+    if (!gewaehlt)
+        return;
+    std::unique_ptr<TfmFormelErsetzen> dlg(TFormBase::CreateForm<TfmFormelErsetzen>(this));
+    if (dlg->ShowModal() != mrOk)
+        return;
+    const QString von = dlg->edVon->text(), auf = dlg->edAuf->text();
+    if (von.isEmpty())
+        return;
+    TFormular form;
+    form.SetKeyID(gewaehlt->fID);
+    form.GetPB()->Get(5);
+    std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgr(&form, uint16_t(form.fListen_ID), nullptr);
+    if (!mgr)
+        return;
+    FixupReportReplace(*mgr, von, auf);
+    ListenDruck::SpeichereFormularBody(form, WriteFormBody(*mgr));
+}
+
+void TfmFormularB::miImportierenClick()
+{
+    if (!miImportieren->isEnabled())
+        return;
+    TFileDialogRequest wahl;
+    wahl.title = QStringLiteral("Formulare importieren");
+    wahl.filter = QStringLiteral("Veltara Formular|*.zfm");
+    if (!UiServices().FileDialog(wahl))
+        return;
+    QStringList uebersprungen;
+    try {
+        FormularDatei::LoadFromFiles({wahl.fileName}, fhSpezifisch, QStringLiteral("Importiere Formular:"), uebersprungen);
+    } catch (...) {
+        neuLesen();
+        throw;
+    }
+    neuLesen();
+    if (!uebersprungen.isEmpty())
+        VtlMessageDlg(FormularDatei::UebersprungenMeldung(uebersprungen), mtWarning, mbOKOnly, 0);
+}
+
 namespace FormularFenster {
 
 namespace {
@@ -1316,6 +1437,17 @@ void Installieren()
         TFormularKategorien k;
         k.set(size_t(fkDVL));
         liste(main, k, 0);
+    });
+    // Updates put new standard forms into the standard import folder; each client opened takes them.
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared& shell) {
+        if (ProgImportOrdnerSTD.isEmpty())
+            return;
+        TApplication::Instance().Guard(&shell, [] {
+            QStringList uebersprungen;
+            TfmFormularB::StdFormulareImportieren(QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBStdZFM")), &uebersprungen);
+            if (!uebersprungen.isEmpty())
+                VtlMessageDlg(FormularDatei::UebersprungenMeldung(uebersprungen), mtWarning, mbOKOnly, 0);
+        });
     });
 }
 

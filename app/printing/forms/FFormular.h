@@ -3,6 +3,7 @@
 // the report designer opens on the form's report and writes it back into the form.
 
 #include "app/masterdata/FBaseStamm.h"
+#include "app/printing/forms/DivDruckerMgr.h"
 #include "app/printing/forms/FFormularAuswahl.h"
 #include "report/designer/ReportDesigner.h"
 
@@ -27,6 +28,7 @@ class TFormular;
 class TMkCheckBox;
 class TMkEdit;
 class TMkNumericEdit;
+class TMkSpeedEdit;
 
 class TfmFormularD : public TFormBaseGeloeschtD {
     Q_OBJECT
@@ -57,6 +59,15 @@ public:
     // "Filter der Benutzer zurücksetzen": after saving and asking, every user's own filters of
     // the form are removed; the filters for all users stay.
     void nbFilterZuruecksetzenClick();
+    // "weitere Benutzer...": the printers of every user for this form.
+    void nbWeitereBenutzerClick();
+    // "Inhalt von...": after saving, the report of a form chosen in the list becomes this form's.
+    void nbInhaltVonClick();
+    // The model's report (and for free lists its filters for all users) into the target form.
+    static void InhaltKopieren(TFormular& modell, TFormular& ziel);
+    // A new form modelled on another is client-specific and takes the model's report once, on
+    // its first save.
+    void ModelInit() override;
     // Whether the form may be designed: not a standard form, unless in internal administration.
     bool GestaltenErlaubt() const { return fGestaltenErlaubt; }
 
@@ -66,7 +77,8 @@ public:
     QLabel *lbKategorie = nullptr, *lbListe = nullptr;
     QComboBox* cbHerkunft = nullptr;
     TMkCheckBox *cbVorschlag = nullptr, *cbSortiert = nullptr;
-    QPushButton *nbGestalten = nullptr, *nbLaden = nullptr, *nbSpeichern = nullptr, *nbFilterZuruecksetzen = nullptr;
+    QPushButton *nbGestalten = nullptr, *nbInhaltVon = nullptr, *nbLaden = nullptr, *nbSpeichern = nullptr,
+                *nbFilterZuruecksetzen = nullptr;
     // The chained form printed after this one: its copies (fixed or a factor of this form's),
     // the condition it is printed under and its medium.
     TStammVerweis* edNachfolger = nullptr;
@@ -83,8 +95,9 @@ public:
     // Page "Drucker": the printer and trays in effect, and the two assignments the form keeps
     // (for all users, for the logged-in user), written with the form.
     struct TDruckerZeile {
-        QComboBox *drucker = nullptr, *schacht1 = nullptr, *schacht2 = nullptr;
+        TMkSpeedEdit *drucker = nullptr, *schacht1 = nullptr, *schacht2 = nullptr;
         QPushButton* entfernen = nullptr;
+        TDivDruckerMgr* mgr = nullptr;
         int32_t benutzer = 0;
     };
     TDruckerZeile druckerAlle, druckerBenutzer;
@@ -118,7 +131,6 @@ private:
     void vorlageAnzeigen();
     void druckerLesen();
     void druckerZeileZeigen(TDruckerZeile& z, const QString& drucker, const QString& schacht1, const QString& schacht2);
-    void druckerGewaehlt(TDruckerZeile& z);
     void effektivAnzeigen();
     void druckerSchreiben(QObject* sender);
     void druckerSchreibenZeile(TDruckerZeile& z, int32_t formularId);
@@ -136,15 +148,40 @@ private:
     QPointer<TMkDesigner> fDesigner;
     // The report whose parameters the page edits, loaded when the page is first shown.
     std::unique_ptr<TPipelineMgr> fParameterMgr;
+    TDivDruckerMgrList fDdm;
+    int32_t fModellId = 0;
+    bool fInhaltKopiert = false;
     QStringList fParameterNamen, fParameterWerte;
     int fParameterZaehler = 0;
     bool fParameterGeaendert = false;
+};
+
+// "Formel ersetzen": the text to replace ("Von:") and its replacement ("Auf").
+class TfmFormelErsetzen : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmFormelErsetzen(QWidget* owner = nullptr);
+    TMkEdit *edVon = nullptr, *edAuf = nullptr;
+    QPushButton *nbOk = nullptr, *nbAbbrechen = nullptr;
 };
 
 class TfmFormularB : public TFormBaseGeloeschtB {
     Q_OBJECT
 public:
     explicit TfmFormularB(QWidget* owner = nullptr);
+    void FormAdjustButtons(QObject* sender) override;
+
+    // The form files: export of a form, import of one as a form of that origin (false for a
+    // file that is no form or of an unknown list), and the standard forms an update put into
+    // the folder (imported, deleted, then the language synchronised).
+    void SaveToFile(const QString& dateiname, TFormular& form);
+    bool LoadFromFile(const QString& dateiname, TFormularHerkunft herkunft);
+    static int StdFormulareImportieren(const QString& ordner, QStringList* uebersprungen = nullptr);
+    // "Formel ersetzen...": a text replaced in every formula of the selected form's report.
+    void miFormelErsetzenClick();
+    // "Importieren...": a form file imported as a client-specific form.
+    void miImportierenClick();
+    QAction *miFormelErsetzen = nullptr, *miImportieren = nullptr;
     TFormClass GetDetailClass() override { return TFormClass::Of<TfmFormularD>(); }
     void ValidateDelete(TRecord* record) override;
     void FormShow() override;

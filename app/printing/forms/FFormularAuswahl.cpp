@@ -60,17 +60,19 @@ TFormularAuswahlB::TFormularAuswahlB(QWidget* owner) : TFormBaseSimpleB(owner)
     ConnectGuarded(lvData, &QTreeWidget::itemDoubleClicked, [this] { Choose(); });
 }
 
-void TFormularAuswahlB::Zeigen(QTreeWidgetItem* aktuell)
+void ZeileZeigen(QTreeWidget* lv, QTreeWidgetItem* aktuell)
 {
-    if (!aktuell && lvData->topLevelItemCount() > 0)
-        aktuell = lvData->topLevelItem(0);
+    if (!aktuell && lv->topLevelItemCount() > 0)
+        aktuell = lv->topLevelItem(0);
     if (aktuell) {
-        lvData->setCurrentItem(aktuell);
+        lv->setCurrentItem(aktuell);
         aktuell->setSelected(true);
-        lvData->scrollToItem(aktuell);
+        lv->scrollToItem(aktuell);
     }
-    lvData->setFocus();
+    lv->setFocus();
 }
+
+void TFormularAuswahlB::Zeigen(QTreeWidgetItem* aktuell) { ZeileZeigen(lvData, aktuell); }
 
 void TFormularAuswahlB::Choose()
 {

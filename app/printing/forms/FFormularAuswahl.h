@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class QTreeWidget;
 class QTreeWidgetItem;
 
 // Every form category (0 to 65).
@@ -16,6 +17,9 @@ QString FormularKategorieCode(TFormularKategorie kategorie);
 QString FormularKategorieText(TFormularKategorie kategorie);
 // False when no category has the code.
 bool FormularKategorieFuerCode(const QString& code, TFormularKategorie& kategorie);
+
+// Makes the row (the top one when none) current and selected in view, and focuses the list.
+void ZeileZeigen(QTreeWidget* lv, QTreeWidgetItem* aktuell);
 
 // A chooser among the categories its caller allows: the current entry selected on showing (the
 // top one when there is none), a double click or "Auswählen" takes the selected one with OK.

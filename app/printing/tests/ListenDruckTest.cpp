@@ -183,6 +183,7 @@ TEST_F(EMail, MissingServerSenderOrRecipientIsAnErrorBeforeAnythingIsSent)
 #include "app/shell/SharedProfiles.h"
 #include "base/forms/ProfileMgr.h"
 #include "report/ReportPipeline.h"
+#include "report/ReportModel.h"
 
 namespace {
 

@@ -4,7 +4,11 @@
 
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/Printerinfo.h"
+#include "app/printing/forms/FDruckerzuordnung.h"
 #include "app/printing/forms/FFormular.h"
+#include "app/printing/tests/IppTestDrucker.h"
+#include "app/shell/FMainShared.h"
 #include "app/printing/forms/FFormularAuswahl.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -27,6 +31,7 @@
 #include "report/designer/ReportDesigner.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QSet>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMdiArea>
@@ -111,6 +116,16 @@ protected:
         QApplication::processEvents();
         ASSERT_EQ(d->pcSeiten->currentWidget()->objectName(), QLatin1String(name));
     }
+    // Opens the form's detail from the list (Enter on its row) at its printer page.
+    TfmFormularD* druckerSeite(TfmFormularB* b, const char* variante)
+    {
+        waehle(b, QString::fromUtf8(variante));
+        Taste(b->lvData, Qt::Key_Return);
+        auto* d = Detail<TfmFormularD>(b);
+        if (d)
+            seite(d, "tsDrucker");
+        return d;
+    }
     static std::unique_ptr<TDruckerzuordnung> zuordnung(int32_t formular, int32_t benutzer)
     {
         auto z = std::make_unique<TDruckerzuordnung>();
@@ -138,6 +153,13 @@ protected:
         s.SName(QString::fromLatin1(name));
         s.fAdministrator = administrator;
         s.GetPB()->Insert();
+        // A logged-in user has his records in the client and the program database.
+        qktest::MandantTestDb::Insert<TBaseMBenutzer>([&](TBaseMBenutzer& m) { m.fSBenutzer_ID = s.fID; });
+        DFibuBase::TBasePBenutzer p;
+        p.ReInit();
+        p.fSBenutzer_ID = s.fID;
+        p.GetPB()->SetStatusFilter({5}); // the program database outlives each test's client
+        p.GetPB()->Insert();
         EXPECT_NE(systemInfo, nullptr);
         if (systemInfo)
             systemInfo->SBenutzer(&s);
@@ -149,6 +171,17 @@ protected:
         s.Init();
         if (systemInfo)
             systemInfo->SBenutzer(&s);
+    }
+    // The printers this computer offers: the tests' machine has no print scheduler, so a list
+    // stands in for its destinations (trays are asked from the printers themselves).
+    void drucker(QStringList namen)
+    {
+        Printerinfo::SetDruckerliste([namen] { return namen; });
+    }
+    void TearDown() override
+    {
+        Printerinfo::SetDruckerliste(nullptr);
+        StammFenster::TearDown();
     }
     static TMkDesigner* offenerDesigner()
     {
@@ -615,38 +648,50 @@ TEST_F(Formularfenster, AChainedFormIsEnteredWithItsCopiesConditionMediumAndTemp
 
 TEST_F(Formularfenster, ThePrinterPageWritesTheAssignmentsForAllUsersAndTheUser)
 {
+    drucker({QStringLiteral("Empfang"), QStringLiteral("Buero Nord"), QStringLiteral("Buero Sued")});
     const int32_t id = formular(120, 6, "Kontoblatt gedruckt", fhSpezifisch);
     const int32_t anna = anmelden("Anna", true);
     zuordnen(id, 0, "Kontor");
     zuordnen(id, anna, "Alt");
     auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
     ASSERT_NE(b, nullptr);
-    waehle(b, QStringLiteral("Kontoblatt gedruckt"));
-    Taste(b->lvData, Qt::Key_Return);
-    auto* d = Detail<TfmFormularD>(b);
+    auto* d = druckerSeite(b, "Kontoblatt gedruckt");
     ASSERT_NE(d, nullptr);
-    seite(d, "tsDrucker");
     bool beschriftet = false;
     for (QLabel* l : d->findChildren<QLabel*>())
         beschriftet = beschriftet || l->text() == QStringLiteral("Drucker für Benutzer Anna");
     EXPECT_TRUE(beschriftet);
-    EXPECT_EQ(d->druckerAlle.drucker->currentText(), QStringLiteral("Kontor"));
-    EXPECT_EQ(d->druckerBenutzer.drucker->currentText(), QStringLiteral("Alt"));
+    EXPECT_EQ(d->druckerAlle.drucker->text(), QStringLiteral("Kontor"));
+    EXPECT_EQ(d->druckerBenutzer.drucker->text(), QStringLiteral("Alt"));
     EXPECT_EQ(d->lbEffDrucker->text(), QStringLiteral("Alt"));
     EXPECT_EQ(d->lbEffHerkunft->text(), DruckerherkunftBezeichnungen[size_t(TDruckerherkunft::dhBenutzerFormular)]);
-    EXPECT_EQ(d->druckerBenutzer.entfernen->toolTip(),
-              QStringLiteral("Dieser Druckertreiber existiert nicht (mehr) auf diesem PC!\r\nZum Ändern den Eintrag entfernen."))
-        << "a printer this workstation lacks";
+    // Printers this workstation lacks can only be removed.
+    for (auto* z : {&d->druckerAlle, &d->druckerBenutzer}) {
+        EXPECT_FALSE(z->drucker->isEnabled());
+        EXPECT_FALSE(z->schacht1->isEnabled());
+        EXPECT_TRUE(z->entfernen->isVisibleTo(d));
+        EXPECT_EQ(z->entfernen->toolTip(),
+                  QStringLiteral("Dieser Druckertreiber existiert nicht (mehr) auf diesem PC!\r\nZum Ändern den Eintrag entfernen."));
+    }
 
-    // The user's row removed, the printer for all users takes effect; another one is typed.
+    // Declined, the user's entry stays; confirmed, it is removed and the printer for all users
+    // takes effect.
+    ui.services.ExpectMessage(QStringLiteral("Der Druckertreiber \"Alt\" existiert nicht (mehr) auf diesem Rechner"), stammtest::kNein);
     Taste(d->druckerBenutzer.entfernen, Qt::Key_Space);
-    EXPECT_EQ(d->druckerBenutzer.drucker->currentText(), QString());
+    EXPECT_EQ(d->druckerBenutzer.drucker->text(), QStringLiteral("Alt"));
+    ui.services.ExpectMessage(QStringLiteral("Soll der Eintrag entfernt werden?"), stammtest::kJa);
+    Taste(d->druckerBenutzer.entfernen, Qt::Key_Space);
+    EXPECT_EQ(d->druckerBenutzer.drucker->text(), QString());
+    EXPECT_TRUE(d->druckerBenutzer.drucker->isEnabled());
+    EXPECT_FALSE(d->druckerBenutzer.entfernen->isVisibleTo(d));
     EXPECT_EQ(d->lbEffDrucker->text(), QStringLiteral("Kontor"));
     EXPECT_EQ(d->lbEffHerkunft->text(), DruckerherkunftBezeichnungen[size_t(TDruckerherkunft::dhFormular)]);
-    FeldTippe(d->druckerAlle.drucker, QStringLiteral("Empfang"));
+    // The beginning of exactly one installed printer is completed to it.
+    ui.services.ExpectMessage(QStringLiteral("Der Druckertreiber \"Kontor\""), stammtest::kJa);
+    Taste(d->druckerAlle.entfernen, Qt::Key_Space);
+    FeldTippe(d->druckerAlle.drucker, QStringLiteral("emp"));
+    EXPECT_EQ(d->druckerAlle.drucker->text(), QStringLiteral("Empfang"));
     EXPECT_EQ(d->lbEffDrucker->text(), QStringLiteral("Empfang"));
-    ui.services.ExpectMessage(QStringLiteral("\"Drucker je Benutzer\" ist in dieser Version noch nicht verfügbar."), mrOk);
-    Taste(d->nbWeitereBenutzer, Qt::Key_Space);
     Taste(d->druckerAlle.drucker, Qt::Key_F12);
     QApplication::processEvents();
     EXPECT_EQ(zuordnung(id, anna), nullptr) << "a user row without printer deletes the user's assignment";
@@ -654,19 +699,406 @@ TEST_F(Formularfenster, ThePrinterPageWritesTheAssignmentsForAllUsersAndTheUser)
     ASSERT_NE(alle, nullptr);
     EXPECT_EQ(alle->LFormulardrucker().trimmed(), QStringLiteral("Empfang"));
 
-    // A printer for the user is written as a new assignment of the user.
-    waehle(b, QStringLiteral("Kontoblatt gedruckt"));
-    Taste(b->lvData, Qt::Key_Return);
-    d = Detail<TfmFormularD>(b);
+    // A printer for the user, typed in other letter case, is written as a new assignment.
+    d = druckerSeite(b, "Kontoblatt gedruckt");
     ASSERT_NE(d, nullptr);
-    seite(d, "tsDrucker");
-    FeldTippe(d->druckerBenutzer.drucker, QStringLiteral("Annas Drucker"));
+    FeldTippe(d->druckerBenutzer.drucker, QStringLiteral("BUERO NORD"));
+    EXPECT_EQ(d->druckerBenutzer.drucker->text(), QStringLiteral("BUERO NORD")) << "accepted as typed";
     Taste(d->druckerBenutzer.drucker, Qt::Key_F12);
     QApplication::processEvents();
     auto eigen = zuordnung(id, anna);
     ASSERT_NE(eigen, nullptr);
-    EXPECT_EQ(eigen->LFormulardrucker().trimmed(), QStringLiteral("Annas Drucker"));
+    EXPECT_EQ(eigen->LFormulardrucker().trimmed(), QStringLiteral("BUERO NORD"));
+
+    // A non-administrator cannot change the printer for all users.
+    anmelden("Bernd", false);
+    waehle(b, QStringLiteral("Kontoblatt gedruckt"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->druckerAlle.drucker->text(), QStringLiteral("Empfang"));
+    EXPECT_FALSE(d->druckerAlle.drucker->isEnabled());
+    EXPECT_TRUE(d->druckerBenutzer.drucker->isEnabled());
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
     abmelden();
+}
+
+TEST_F(Formularfenster, ThePrinterFieldsChooseAmongTheInstalledPrintersAndThePrintersTrays)
+{
+    qktest::IppTestDrucker ipp;
+    drucker({QStringLiteral("Buero Nord"), QStringLiteral("Buero Sued"), QStringLiteral("Empfang"), ipp.uri()});
+    const int32_t id = formular(120, 7, "Kontoblatt Schacht", fhSpezifisch);
+    const int32_t anna = anmelden("Anna", true);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    auto* d = druckerSeite(b, "Kontoblatt Schacht");
+    ASSERT_NE(d, nullptr);
+    auto& z = d->druckerBenutzer;
+    EXPECT_FALSE(z.schacht1->isEnabled()) << "no printer, no trays";
+
+    // The beginning of two printers opens the list at the first of them.
+    QStringList angeboten;
+    ui.services.ExpectModal(QStringLiteral("fmDruckerB"), [&](TFormBase* f) {
+        auto* wahl = static_cast<TfmDruckerB*>(f);
+        EXPECT_TRUE(wahl->windowTitle().startsWith(QStringLiteral("Drucker"))) << wahl->windowTitle().toStdString();
+        for (int i = 0; i < wahl->lvData->topLevelItemCount(); ++i)
+            angeboten << wahl->lvData->topLevelItem(i)->text(0);
+        EXPECT_EQ(wahl->lvData->currentItem()->text(0), QStringLiteral("Buero Nord"));
+        Taste(wahl->lvData, Qt::Key_Down);
+        Taste(wahl->lvData, Qt::Key_Return);
+    });
+    FeldTippe(z.drucker, QStringLiteral("buero"));
+    EXPECT_EQ(angeboten, QStringList({QStringLiteral("Buero Nord"), QStringLiteral("Buero Sued"), QStringLiteral("Empfang"), ipp.uri()}));
+    EXPECT_EQ(z.drucker->text(), QStringLiteral("Buero Sued"));
+
+    // A printer that prints on paper offers its trays; a typed tray it does not have opens them.
+    FeldTippe(z.drucker, ipp.uri());
+    ASSERT_TRUE(z.schacht1->isEnabled());
+    EXPECT_TRUE(z.schacht2->isEnabled());
+    QStringList schaechte;
+    ui.services.ExpectModal(QStringLiteral("fmSchachtB"), [&](TFormBase* f) {
+        auto* wahl = static_cast<TfmSchachtB*>(f);
+        EXPECT_TRUE(wahl->windowTitle().startsWith(QStringLiteral("Schächte"))) << wahl->windowTitle().toStdString();
+        for (int i = 0; i < wahl->lvData->topLevelItemCount(); ++i)
+            schaechte << wahl->lvData->topLevelItem(i)->text(0) + u'=' + wahl->lvData->topLevelItem(i)->text(1);
+        EXPECT_EQ(wahl->lvData->currentItem()->text(0), QStringLiteral("tray-1")) << "the first beginning with the text";
+        Taste(wahl->lvData, Qt::Key_Down);
+        Taste(wahl->lvData, Qt::Key_Return);
+    });
+    FeldTippe(z.schacht1, QStringLiteral("tray"));
+    EXPECT_EQ(schaechte, QStringList({QStringLiteral("main=1"), QStringLiteral("tray-1=2"), QStringLiteral("tray-2=3"), QStringLiteral("manual=4")}));
+    EXPECT_EQ(z.schacht1->text(), QStringLiteral("tray-2"));
+    EXPECT_EQ(z.schacht2->text(), QStringLiteral("tray-2")) << "the following pages take the first page's tray";
+    FeldTippe(z.schacht2, QStringLiteral("manual"));
+    EXPECT_EQ(z.schacht2->text(), QStringLiteral("manual")) << "a tray of the printer is taken without the list";
+    EXPECT_EQ(d->lbEffSchacht2->text(), QStringLiteral("manual"));
+    Taste(z.schacht2, Qt::Key_F12);
+    QApplication::processEvents();
+    auto eigen = zuordnung(id, anna);
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(eigen->LFormulardrucker().trimmed(), ipp.uri());
+    EXPECT_EQ(eigen->fSchacht_Erste_Seite, 3);
+    EXPECT_EQ(eigen->fSchacht_Folgeseite, 4);
+
+    // Another printer empties both trays; one that prints on no paper has none.
+    d = druckerSeite(b, "Kontoblatt Schacht");
+    ASSERT_NE(d, nullptr);
+    auto& w = d->druckerBenutzer;
+    EXPECT_EQ(w.schacht1->text(), QStringLiteral("tray-2"));
+    EXPECT_EQ(w.schacht2->text(), QStringLiteral("manual"));
+    FeldTippe(w.drucker, QStringLiteral("Empfang"));
+    EXPECT_EQ(w.schacht1->text(), QString());
+    EXPECT_EQ(w.schacht2->text(), QString());
+    EXPECT_FALSE(w.schacht1->isEnabled());
+    Taste(w.drucker, Qt::Key_F12);
+    QApplication::processEvents();
+    eigen = zuordnung(id, anna);
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(eigen->LFormulardrucker().trimmed(), QStringLiteral("Empfang"));
+    EXPECT_EQ(eigen->fSchacht_Erste_Seite, -1);
+    EXPECT_EQ(eigen->fSchacht_Folgeseite, -1);
+    abmelden();
+}
+
+TEST_F(Formularfenster, FurtherUsersGetTheirOwnPrinterForTheForm)
+{
+    drucker({QStringLiteral("Empfang"), QStringLiteral("Buero Nord")});
+    const int32_t id = formular(120, 9, "Kontoblatt je Benutzer", fhSpezifisch);
+    const int32_t anna = anmelden("Anna", true);
+    TSBenutzer bernd;
+    bernd.Init();
+    bernd.SAnmeldename(QStringLiteral("Bernd"));
+    bernd.SName(QStringLiteral("Bernd Berger"));
+    bernd.GetPB()->Insert();
+    ASSERT_EQ(bernd.GetPB()->status(), 0);
+    zuordnen(id, bernd.fID, "Empfang");
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    auto* d = druckerSeite(b, "Kontoblatt je Benutzer");
+    ASSERT_NE(d, nullptr);
+
+    // The list of the users and their printers for this form; each user's detail.
+    auto zeilen = [](TfmDruckerzuordnungB* l) {
+        QStringList t;
+        for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+            t << l->lvData->topLevelItem(i)->text(0).trimmed() + u'=' + l->lvData->topLevelItem(i)->text(2);
+        return t;
+    };
+    auto waehleBenutzer = [](TfmDruckerzuordnungB* l, const char* name) {
+        l->lvData->setCurrentItem(l->lvData->findItems(QString::fromLatin1(name), Qt::MatchStartsWith, 0).value(0));
+        ASSERT_NE(l->lvData->currentItem(), nullptr) << name;
+    };
+    QStringList vorher, nachher, nachAnna;
+    ui.services.ExpectModal(QStringLiteral("fmDruckerzuordnungB"), [&](TFormBase* f) {
+        auto* l = static_cast<TfmDruckerzuordnungB*>(f);
+        EXPECT_EQ(l->windowTitle(), QStringLiteral("Drucker je Benutzer für 9 Kontoblatt je Benutzer"));
+        EXPECT_FALSE(l->nbNeu->isVisibleTo(l));
+        EXPECT_FALSE(l->nbLoeschen->isVisibleTo(l));
+        vorher = zeilen(l);
+        // Bernd's printer cleared: OK removes his assignment.
+        ui.services.ExpectModal(QStringLiteral("fmDruckerzuordnungD"), [&](TFormBase* g) {
+            auto* z = static_cast<TfmDruckerzuordnungD*>(g);
+            EXPECT_TRUE(z->windowTitle().startsWith(QStringLiteral("Drucker je Benutzer für 9 Kontoblatt je Benutzer"))) << z->windowTitle().toStdString();
+            EXPECT_EQ(z->edName->text().trimmed(), QStringLiteral("Bernd Berger"));
+            EXPECT_TRUE(z->edName->isReadOnly());
+            EXPECT_EQ(z->edFormulardrucker1->text(), QStringLiteral("Empfang"));
+            EXPECT_FALSE(z->nbDelete->isVisibleTo(z));
+            FeldTippe(z->edFormulardrucker1, QString());
+            Taste(z->edFormulardrucker1, Qt::Key_F12);
+        });
+        waehleBenutzer(l, "BERND");
+        Taste(l->lvData, Qt::Key_Return);
+        nachher = zeilen(l);
+        // Anna without assignment: empty fields; a completed printer is stored.
+        ui.services.ExpectModal(QStringLiteral("fmDruckerzuordnungD"), [&](TFormBase* g) {
+            auto* z = static_cast<TfmDruckerzuordnungD*>(g);
+            EXPECT_EQ(z->edFormulardrucker1->text(), QString());
+            EXPECT_EQ(z->edFormularschacht11->text(), QString());
+            FeldTippe(z->edFormulardrucker1, QStringLiteral("bu"));
+            EXPECT_EQ(z->edFormulardrucker1->text(), QStringLiteral("Buero Nord"));
+            Taste(z->edFormulardrucker1, Qt::Key_F12);
+        });
+        waehleBenutzer(l, "ANNA");
+        Taste(l->lvData, Qt::Key_Return);
+        nachAnna = zeilen(l);
+        Taste(l->lvData, Qt::Key_Escape);
+    });
+    Taste(d->nbWeitereBenutzer, Qt::Key_Space);
+    EXPECT_TRUE(vorher.contains(QStringLiteral("BERND=Empfang"))) << vorher.join(u' ').toStdString();
+    EXPECT_TRUE(vorher.contains(QStringLiteral("ANNA="))) << vorher.join(u' ').toStdString();
+    EXPECT_TRUE(nachher.contains(QStringLiteral("BERND="))) << nachher.join(u' ').toStdString();
+    EXPECT_TRUE(nachAnna.contains(QStringLiteral("ANNA=Buero Nord"))) << nachAnna.join(u' ').toStdString();
+    EXPECT_EQ(zuordnung(id, bernd.fID), nullptr);
+    auto eigen = zuordnung(id, anna);
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(eigen->LFormulardrucker().trimmed(), QStringLiteral("Buero Nord"));
+    EXPECT_EQ(d->druckerBenutzer.drucker->text(), QStringLiteral("Buero Nord")) << "the form's own row shows it";
+
+    // An OK on a user without printer stores nothing; a non-administrator opens no user.
+    ui.services.ExpectModal(QStringLiteral("fmDruckerzuordnungB"), [&](TFormBase* f) {
+        auto* l = static_cast<TfmDruckerzuordnungB*>(f);
+        ui.services.ExpectModal(QStringLiteral("fmDruckerzuordnungD"), [&](TFormBase* g) { Taste(static_cast<TfmDruckerzuordnungD*>(g)->edFormulardrucker1, Qt::Key_F12); });
+        waehleBenutzer(l, "BERND");
+        Taste(l->lvData, Qt::Key_Return);
+        Taste(l->lvData, Qt::Key_Escape);
+    });
+    Taste(d->nbWeitereBenutzer, Qt::Key_Space);
+    EXPECT_EQ(zuordnung(id, bernd.fID), nullptr);
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+
+    anmelden("Carla", false);
+    d = druckerSeite(b, "Kontoblatt je Benutzer");
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmDruckerzuordnungB"), [&](TFormBase* f) {
+        auto* l = static_cast<TfmDruckerzuordnungB*>(f);
+        EXPECT_FALSE(l->nbAendern->isEnabled());
+        waehleBenutzer(l, "BERND");
+        Taste(l->lvData, Qt::Key_Return);
+        Taste(l->lvData, Qt::Key_Escape);
+    });
+    Taste(d->nbWeitereBenutzer, Qt::Key_Space);
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+    abmelden();
+}
+
+// A form of list 120 whose report has a title with the labels' captions.
+static int32_t formularMitTexten(int32_t code, const char* variante, TFormularHerkunft herkunft, const QStringList& texte)
+{
+    const int32_t id = qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+                           f.fListen_ID = 120;
+                           f.SKategorie_Nr(fkKTL);
+                           f.fCode = code;
+                           f.SHerkunft_Nr(herkunft);
+                           f.SVariante(QString::fromUtf8(variante));
+                       })->fID;
+    TFormular f;
+    f.SetKeyID(id);
+    f.GetPB()->Get(5);
+    auto m = ListenDruck::LadePipelineMgr(&f, 120, nullptr);
+    TRComponent* titel = m->Report()->Add<TRTitleBand>(QStringLiteral("Titel"));
+    for (qsizetype i = 0; i < texte.size(); ++i)
+        titel->Add<TRLabel>(QStringLiteral("Text%1").arg(i))->SetProp(QStringLiteral("Caption"), texte[i]);
+    ListenDruck::SpeichereFormularBody(f, WriteFormBody(*m));
+    return id;
+}
+
+TEST_F(Formularfenster, ATextIsReplacedInEveryFormulaOfTheChosenForm)
+{
+    const int32_t id = formularMitTexten(11, "Kontoblatt Formel", fhSpezifisch, {QStringLiteral("Kunde Gruss"), QStringLiteral("Ende Kunde")});
+    formular(120, 12, "Kontoblatt Standard", fhStandard);
+    formular(120, 13, "Kontoblatt Global", fhGlobal);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    // Offered for global and client-specific forms; standard forms only in internal administration.
+    for (auto [variante, offen] : {std::pair {"Kontoblatt Standard", false}, std::pair {"Kontoblatt Global", true},
+                                   std::pair {"Kontoblatt Formel", true}}) {
+        waehle(b, QString::fromUtf8(variante));
+        b->FormAdjustButtons(nullptr);
+        EXPECT_EQ(b->miFormelErsetzen->isEnabled(), offen) << variante;
+    }
+    InternerAdmin = true;
+    waehle(b, QStringLiteral("Kontoblatt Standard"));
+    b->FormAdjustButtons(nullptr);
+    EXPECT_TRUE(b->miFormelErsetzen->isEnabled());
+    InternerAdmin = false;
+
+    waehle(b, QStringLiteral("Kontoblatt Formel"));
+    b->FormAdjustButtons(nullptr);
+    // Cancelled, the form stays as it was.
+    ui.services.ExpectModal(QStringLiteral("fmFormelErsetzen"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmFormelErsetzen*>(f);
+        EXPECT_EQ(e->windowTitle(), QStringLiteral("Formel ersetzen"));
+        FeldTippe(e->edVon, QStringLiteral("Kunde"));
+        Taste(e->edAuf, Qt::Key_Escape);
+    });
+    b->miFormelErsetzen->trigger();
+    EXPECT_TRUE(drucktexte(*lesen(id)).contains(QStringLiteral("Kunde Gruss")));
+    ui.services.ExpectModal(QStringLiteral("fmFormelErsetzen"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmFormelErsetzen*>(f);
+        FeldTippe(e->edVon, QStringLiteral("Kunde"));
+        FeldTippe(e->edAuf, QStringLiteral("Klientin"));
+        Taste(e->nbOk, Qt::Key_Space);
+    });
+    b->miFormelErsetzen->trigger();
+    const QStringList texte = drucktexte(*lesen(id));
+    EXPECT_TRUE(texte.contains(QStringLiteral("Klientin Gruss"))) << texte.join(u'|').toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Ende Klientin"))) << texte.join(u'|').toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("Kunde Gruss")));
+}
+
+TEST_F(Formularfenster, AnImportedFormFileBecomesAClientSpecificFormAndOtherFilesAreNamed)
+{
+    const int32_t id = formularMitTexten(14, "Kontoblatt Import", fhGlobal, {QStringLiteral("Importiert")});
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    const QString datei = tmp.file(QStringLiteral("import.zfm"));
+    b->SaveToFile(datei, *lesen(id));
+    ASSERT_TRUE(QFile::exists(datei));
+    const QString kein = tmp.file(QStringLiteral("kein.zfm"));
+    {
+        QFile f(kein);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Hallo");
+    }
+    b->FormAdjustButtons(nullptr);
+    ASSERT_TRUE(b->miImportieren->isEnabled());
+    ui.services.ExpectFileDialog(datei);
+    b->miImportieren->trigger();
+    EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Formulare importieren"))) << ui.services.Log().join(u'\n').toStdString();
+    std::vector<std::unique_ptr<TFormular>> kopien;
+    {
+        TFormular f;
+        f.GetPB()->SetStatusFilter({9});
+        for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+            if (f.LVariante().trimmed() == QStringLiteral("Kontoblatt Import") && f.fID != id)
+                kopien.push_back(lesen(f.fID));
+    }
+    ASSERT_EQ(kopien.size(), 1u);
+    EXPECT_EQ(kopien[0]->LHerkunft_Nr(), fhSpezifisch);
+    EXPECT_EQ(kopien[0]->fCode, 14);
+    EXPECT_TRUE(drucktexte(*kopien[0]).contains(QStringLiteral("Importiert")));
+    EXPECT_EQ(gezeigt(b).count(QStringLiteral("Kontoblatt Import")), 2) << "the list shows the new form";
+
+    // A file that is no form is named, and nothing is added.
+    const int vorher = int(gezeigt(b).size());
+    ui.services.ExpectFileDialog(kein);
+    ui.services.ExpectMessage(QStringLiteral("Nicht importiert (kein Formular oder unbekannte Liste):\r\n") + kein, mrOk);
+    b->miImportieren->trigger();
+    EXPECT_EQ(int(gezeigt(b).size()), vorher);
+
+    // A picker that only selects imports nothing.
+    std::unique_ptr<TFormBaseBrowse> wahl(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmFormularB>(), nullptr, bsSelect));
+    auto* w = static_cast<TfmFormularB*>(wahl.get());
+    w->FormAdjustButtons(nullptr);
+    EXPECT_FALSE(w->miImportieren->isEnabled());
+}
+
+TEST_F(Formularfenster, TheStandardFormsOfAnUpdateAreImportedAndDeletedWhenAClientIsOpened)
+{
+    const int32_t a = formularMitTexten(15, "Kontoblatt Std A", fhSpezifisch, {QStringLiteral("Standard A")});
+    const int32_t c = formularMitTexten(16, "Kontoblatt Std B", fhSpezifisch, {QStringLiteral("Standard B")});
+    QDir(tmp.file(QString())).mkpath(QStringLiteral("Import/FBStdZFM"));
+    ProgImportOrdnerSTD = tmp.file(QStringLiteral("Import")) + u'/';
+    const QString ordner = tmp.file(QStringLiteral("Import/FBStdZFM"));
+    FormularDatei::SaveToFile(ordner + QStringLiteral("/a.zfm"), *lesen(a));
+    FormularDatei::SaveToFile(ordner + QStringLiteral("/b.zfm"), *lesen(c));
+    for (int32_t id : {a, c}) {
+        auto f = lesen(id);
+        f->GetPB()->Remove();
+    }
+    // What the shell runs after a client was opened.
+    for (const auto& geoeffnet : ShellHooks().MandantGeoeffnet)
+        geoeffnet(*main);
+    EXPECT_TRUE(QDir(ordner).entryList({QStringLiteral("*.zfm")}, QDir::Files).isEmpty()) << "imported files are deleted";
+    for (const char* v : {"Kontoblatt Std A", "Kontoblatt Std B"}) {
+        auto f = nachVariante(QString::fromLatin1(v));
+        ASSERT_NE(f, nullptr) << v;
+        EXPECT_EQ(f->LHerkunft_Nr(), fhStandard) << v;
+    }
+    EXPECT_TRUE(drucktexte(*nachVariante(QStringLiteral("Kontoblatt Std B"))).contains(QStringLiteral("Standard B")));
+    // Nothing left: opening the next client imports nothing.
+    EXPECT_EQ(TfmFormularB::StdFormulareImportieren(ordner), 0);
+    ProgImportOrdnerSTD.clear();
+}
+
+TEST_F(Formularfenster, AFormTakesTheReportOfAnotherAndACopyTakesItsModelsReportOnce)
+{
+    const int32_t modell = formularMitTexten(17, "Kontoblatt Vorbild", fhGlobal, {QStringLiteral("Vom Vorbild")});
+    const int32_t ziel = formular(120, 18, "Kontoblatt Ziel", fhSpezifisch);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Kontoblatt Ziel"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->nbInhaltVon->isEnabled());
+    ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* f) {
+        auto* wahl = static_cast<TfmFormularB*>(f);
+        wahl->lvData->setCurrentItem(wahl->lvData->findItems(QStringLiteral("Kontoblatt Vorbild"), Qt::MatchExactly, 3).value(0));
+        ASSERT_NE(wahl->lvData->currentItem(), nullptr);
+        Taste(wahl->lvData, Qt::Key_Return);
+    });
+    Taste(d->nbInhaltVon, Qt::Key_Space);
+    EXPECT_TRUE(drucktexte(*lesen(ziel)).contains(QStringLiteral("Vom Vorbild")));
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+
+    // A copy of the model is client-specific and prints the model's report after its first save.
+    waehle(b, QStringLiteral("Kontoblatt Vorbild"));
+    Taste(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->cbHerkunft->currentIndex(), int(fhSpezifisch));
+    FeldTippe(d->edCode, QStringLiteral("19"));
+    FeldTippe(d->edVariante, QStringLiteral("Kontoblatt Kopie"));
+    Taste(d->edVariante, Qt::Key_F12);
+    QApplication::processEvents();
+    auto kopie = nachVariante(QStringLiteral("Kontoblatt Kopie"));
+    ASSERT_NE(kopie, nullptr);
+    EXPECT_NE(kopie->fID, modell);
+    EXPECT_EQ(kopie->LHerkunft_Nr(), fhSpezifisch);
+    EXPECT_TRUE(drucktexte(*kopie).contains(QStringLiteral("Vom Vorbild")));
+
+    // Saved again later, the copy keeps its own report.
+    {
+        auto m = ListenDruck::LadePipelineMgr(kopie.get(), 120, nullptr);
+        ASSERT_EQ(FixupReportReplace(*m, QStringLiteral("Vom Vorbild"), QStringLiteral("Eigener Text")), 1);
+        ListenDruck::SpeichereFormularBody(*kopie, WriteFormBody(*m));
+    }
+    Taste(b->lvData, Qt::Key_F5);
+    waehle(b, QStringLiteral("Kontoblatt Kopie"));
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edVariante, QStringLiteral("Kontoblatt Kopie 2"));
+    Taste(d->edVariante, Qt::Key_F12);
+    QApplication::processEvents();
+    kopie = nachVariante(QStringLiteral("Kontoblatt Kopie 2"));
+    ASSERT_NE(kopie, nullptr);
+    EXPECT_TRUE(drucktexte(*kopie).contains(QStringLiteral("Eigener Text")));
 }
 
 TEST_F(Formularfenster, TheParametersOfTheFormsReportAreEditedAndStoredWithTheForm)
