@@ -9,6 +9,7 @@
 #include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/mainwindow/FMainFibu.h"
 
+#include "base/controls/CCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
 
 #include "base/forms/Application.h"
