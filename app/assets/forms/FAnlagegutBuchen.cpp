@@ -753,9 +753,7 @@ void TfmAnlagegutBuchen::WaehrungenAnzeigen()
         const int h = ErsteZeile(be)->sizeHint().height();
         be->parent()->setFixedSize(119 + 45, zwei ? 23 + h : h);
     }
-    // A second currency of the client other than a euro-linked one offers its preview.
-    cbAlternativWaehrung->setVisible(zwei && !sek->EU_Waehrung);
-    cbAlternativWaehrung->setText(sek ? sek->Bezeichnung : QString());
+    AfaFenster::AlternativWaehrungAnbieten(cbAlternativWaehrung);
 }
 
 // ---------------------------------------------------------------- loading and showing
@@ -2078,6 +2076,7 @@ void TfmAnlagegutBuchen::JahrBearbeiten(QTreeWidgetItem* row)
     kopie.Init();
     kopie.Assign(j->AnlagegutBewegung());
     fmAnlagegutBewegungD->fFuerAnlagegutBewMgr = j;
+    fmAnlagegutBewegungD->cbAlternativWaehrung->setChecked(cbAlternativWaehrung->isChecked());
     if (TFormBase* main = Application().MainForm())
         fmAnlagegutBewegungD->move(main->geometry().center() - fmAnlagegutBewegungD->rect().center());
     // The row may be a year of another record of the transfer chain: its own category computes it.

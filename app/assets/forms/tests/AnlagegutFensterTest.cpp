@@ -84,42 +84,6 @@ protected:
         EXPECT_TRUE(d->rbLinear->isChecked());
     }
 
-    // The client keeps its books in its currency and, as second one, `bez` (the same for an
-    // empty name); a euro-linked one with `eu`. The fixture's own is back after the test.
-    struct ZweiteWaehrung {
-        TWaehrungDaten buch;
-        ZweiteWaehrung()
-        {
-            if (!mandantInland || !mandantInland->Waehrung_Primaer())
-                throw std::logic_error("no client currency");
-            buch = *mandantInland->Waehrung_Primaer();
-        }
-        ~ZweiteWaehrung() { mandantInland->NeuLaden(); }
-        void setzen(const char* bez, bool eu) const
-        {
-            TFirmaDaten f;
-            f.Waehrung_Primaer = buch;
-            TWaehrungDaten w = buch;
-            if (*bez) {
-                w.ID = buch.ID + 100;
-                w.Bezeichnung = QString::fromLatin1(bez);
-                w.EU_Waehrung = eu;
-                // Half a unit of it for one of the book currency.
-                w.Ankaufskurs = w.Verkaufskurs = 0.5;
-            }
-            f.Waehrung_Sekundaer = w;
-            mandantInland->Init(&f);
-        }
-    };
-    // Bought for 10,000 in the book currency, 5,000 in the second one; five years linear.
-    void drehbankZweiWaehrungen()
-    {
-        auto m = neu({"10000", datum(2023, 1, 10), datum(2023, 1, 10), aaLinear, "5"},
-                     [](TAnlagegutKateg& r) { r.fAnschaffungswert_2 = C("5000"); });
-        m->Anlagegut()->SBezeichnung1(QStringLiteral("Drehbank"));
-        m->WriteToDB(true);
-    }
-
     // The asset saved by the window.
     int32_t gespeichertesAnlagegut(int code)
     {
@@ -208,7 +172,7 @@ TEST_F(AnlagegutFenster, TheWindowKeepsItsTreeWidthAndSensiblePreviewColumnsForT
 TEST_F(AnlagegutFenster, AClientWithASecondCurrencyPreviewsTheYearsInItOnRequest)
 {
     drehbankZweiWaehrungen();
-    const ZweiteWaehrung zweite;
+    const AfaZweiteWaehrung zweite;
     TfmAnlagegutB2* b = liste();
     ASSERT_NE(b, nullptr);
     struct Fall {
@@ -254,7 +218,7 @@ TEST_F(AnlagegutFenster, AClientWithASecondCurrencyPreviewsTheYearsInItOnRequest
 TEST_F(AnlagegutFenster, AClientWithASecondCurrencyEntersEachAmountInBothLines)
 {
     drehbankZweiWaehrungen();
-    const ZweiteWaehrung zweite;
+    const AfaZweiteWaehrung zweite;
     TfmAnlagegutB2* b = liste();
     ASSERT_NE(b, nullptr);
     const auto eintraege = [](TfmAnlagegutBuchen* d) {
