@@ -588,6 +588,8 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     prozentUndBetrag(gxFbIG, edFbIGProzent, "edFbIGProzent", beFbIGBetrag, "beFbIGBetrag");
     vf->addWidget(gxFbIG);
     pcOptionen->addTab(tsFbIG, QStringLiteral("FbIG"));
+    // The option pages keep room for both lines of their amounts; the preview gives way.
+    pcOptionen->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     vb->addWidget(pcOptionen);
     lvVorschau = new QTreeWidget(tsBewegungen);
     lvVorschau->setObjectName(QStringLiteral("lvVorschau"));
@@ -892,7 +894,8 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     edAnschaffungsdatum->SetAsDateTime(a.LAnschaffungsdatum());
     edInbetriebnahmedatum->SetAsDateTime(a.LInbetriebnahmeDatum());
     BetragSetzen(beVersicherungswert, a.LVersicherungswert());
-    edNotiz->setPlainText(a.LNotiz().trimmed());
+    // A note never written holds zero bytes, not blanks: it shows empty.
+    edNotiz->setPlainText(a.LNotiz().remove(QChar(0)).trimmed());
     // A number no vendor account has stays in the asset; the selector then holds none.
     const QString lieferant = a.LLieferant_Ktonr().trimmed();
     std::unique_ptr<TKonto> konto;
@@ -1078,7 +1081,9 @@ void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
     a.SAnschaffungsdatum(edAnschaffungsdatum->GetAsDateTime());
     a.SInbetriebnahmeDatum(edInbetriebnahmedatum->GetAsDateTime());
     a.SVersicherungswert(&beVersicherungswert->Betrag());
-    a.SNotiz(edNotiz->toPlainText());
+    // An untouched note keeps its stored bytes, so that showing an asset changes nothing.
+    if (edNotiz->toPlainText() != a.LNotiz().remove(QChar(0)).trimmed())
+        a.SNotiz(edNotiz->toPlainText());
     a.SLieferant_Ktonr(edLieferant->text().trimmed().toUpper());
     a.SLieferant_Name(edLieferantName->text());
     a.SLieferant_Anschrift(edLieferantAnschrift->text());

@@ -143,6 +143,24 @@ TEST_F(AfaStammdatenFenster, AVendorNumberWithoutAccountStaysInTheAsset)
     EXPECT_EQ(gespeichert()->LLieferant_Ktonr().trimmed(), QStringLiteral("39999"));
 }
 
+TEST_F(AfaStammdatenFenster, TextsNeverSetOnAnAssetWrittenByTheEngineShowEmpty)
+{
+    {
+        auto m = neu({"10000", datum(2023, 1, 10), datum(2023, 1, 10), aaLinearAnlage, "5"});
+        m->WriteToDB(true);
+    }
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [](TfmAnlagegutBuchen* d) {
+        EXPECT_EQ(d->edNotiz->toPlainText(), QString());
+        for (QLineEdit* e : {d->edBezeichnung2, d->edSeriennummer, d->edMatchcode, d->edLieferantName, d->edLieferantAnschrift,
+                             d->edRechnungsnummer, d->edExtBelegnummer})
+            EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen"));
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
+}
+
 TEST_F(AfaStammdatenFenster, TheCloseButtonSaysAbbrechenOnceAnyControlIsLeftChanged)
 {
     neu({"5000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
