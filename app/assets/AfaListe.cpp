@@ -35,10 +35,14 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
         lauf.AnlagegutFilter(kopie, keep, &m);
         if (!keep)
             continue;
+        // A list for one cost centre shows the asset's share of that centre.
+        if (lauf.KostenstellenAufteilung && lauf.Kostenstelle)
+            m.SetDruckKostenstelle(lauf.Kostenstelle->fID, 0, 0, true);
         TAfaAnlagegutKategMgr* k = m.GetAnlagegutKategMgrID(kategorie);
         TAfaAnlagegutBewMgr* j = k ? k->GetAnlagegutBewegungBj(&bj) : nullptr;
         if (!j)
             continue;
+        j->KoreAufteilen();
         TAnlagegutBeweg& b = *j->AnlagegutBewegung();
         auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->LBetragInland(); };
         TAfaListenZeile z;

@@ -27,6 +27,7 @@ class TAfaManager;
 class TAfaAnlagegutKategMgr;
 class TAfaZusatzinvestitionMgr;
 class TAfaSummenMgr;
+class TAfaKoreMgr;
 class TBaseSachkonto;
 
 // One fiscal-year depreciation record of an asset in one category.
@@ -65,6 +66,10 @@ public:
     TAfaAnlagegutBewMgr* NaechstesJahrBewegung();
     // Recomputes this year only.
     void Neuberechnung();
+    // Reduces every stored amount but the write-ups to the share of the asset's print cost line
+    // (the last line of the split takes the rounding remainder); nothing without a chosen line,
+    // with a split of one line, or when the year already holds that line's share.
+    void KoreAufteilen();
     bool AfaValidate();
     void DoStateAction(TAfaStateStep step);
     void WriteToDB();
@@ -77,6 +82,7 @@ private:
     std::unique_ptr<TAnlagegutBeweg> fAfterLoadBewegung;
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
     TAfaAnlagegutMgrDataMode fOldDataMode = dmNothing;
+    const TAfaKoreMgr* fKoreAufgeteilt = nullptr;
 };
 
 // A record below an asset or a category: an own copy, what writing must do with it, and its
@@ -260,6 +266,16 @@ public:
     int KoreCount() const { return int(fKoreListe.size()); }
     // A new line (mode dmInsert), owned by the list.
     TAfaKoreMgr* NeueKoreZeile(int32_t kostenstelle, int32_t kostenart, int32_t profitcenter, Currency prozent);
+    // The cost line printed for a cost centre (none: the whole asset), chosen by SetDruckKostenstelle.
+    TAfaKoreMgr* DruckAnlagegutKstMgr() const { return fDruckAnlagegutKstMgr; }
+    // On every link of the chain, and first on each of its additional investments: chooses the
+    // live line of the cost centre (of the profit centre unless 0; of the cost object, 0 for none,
+    // unless alleKtr), merging lines that differ in nothing but their share, and reduces the
+    // first six years of the first category to that line's share. Two such lines of different
+    // cost types make the print impossible.
+    void SetDruckKostenstelle(int32_t kst, int32_t prf, int32_t ktr, bool alleKtr);
+    // The lines the print splits by: the asset's, or its main asset's for an additional investment.
+    std::vector<std::unique_ptr<TAfaKoreMgr>>& DruckKoreListe();
     // The first line with the same dimensions; no profit centre counts as the company's default.
     TAfaKoreMgr* FindMatchingKoreListItem(const TAnlagegutKst& koreBew);
     bool HauptKategAngelegt() const { return HauptKategorie() != nullptr; }
@@ -398,6 +414,8 @@ protected:
     std::unique_ptr<TAnlagegut> fBeforeChangeAnlagegut;
     std::vector<std::unique_ptr<TAfaAnlagegutKategMgr>> fKategListe;
     std::vector<std::unique_ptr<TAfaKoreMgr>> fKoreListe;
+    TAfaKoreMgr* fDruckAnlagegutKstMgr = nullptr;
+    void druckKostenstelleWaehlen(int32_t kst, int32_t prf, int32_t ktr, bool alleKtr);
     std::unique_ptr<TBuchungsjahr> fFirstBJ;
     std::unique_ptr<TBuchungsjahr> fFuerBuchungsjahr;
     bool fFirstBJGelesen = false;

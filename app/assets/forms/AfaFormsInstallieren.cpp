@@ -15,9 +15,11 @@
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -122,6 +124,14 @@ void Entfernen()
     AfaDruck::Entfernen();
     BuchenDAnschluesse().AnlagegutAnwendbar = nullptr;
     BuchenDAnschluesse().AnlagegutErfassen = nullptr;
+}
+
+void AlternativWaehrungAnbieten(QCheckBox* cb)
+{
+    const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    cb->setVisible(pri && sek && pri->ID != sek->ID && !sek->EU_Waehrung);
+    cb->setText(sek ? sek->Bezeichnung : QString());
 }
 
 void OkAbbrechen(TFormBaseDetail* f, QBoxLayout* layout, const QString& okText, QPushButton*& ok, QPushButton*& abbrechen,

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 class QBoxLayout;
+class QCheckBox;
 class QPushButton;
 class TFormBaseDetail;
 
@@ -36,4 +37,7 @@ int32_t SachkontoZuNummer(const QString& nr);
 // The button row of a dialog: OK (default) and "Abbrechen", Esc cancelling, then `weitere`.
 void OkAbbrechen(TFormBaseDetail* f, QBoxLayout* layout, const QString& okText, QPushButton*& ok, QPushButton*& abbrechen,
                  std::initializer_list<QPushButton*> weitere = {});
+// The box that shows the amounts in the client's second currency: offered only when that is a
+// currency of its own (not the book currency, not a euro-linked one), captioned with its name.
+void AlternativWaehrungAnbieten(QCheckBox* cb);
 } // namespace AfaFenster

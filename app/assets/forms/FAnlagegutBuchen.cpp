@@ -9,6 +9,7 @@
 #include "app/assets/forms/FSubventionD.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
+#include "app/masterdata/BetragEingabe.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/services/HBBase.h"
@@ -29,6 +30,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
+#include "base/controls/CCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
@@ -120,6 +122,29 @@ TMkNumericEdit* zahlFeld(QWidget* parent, const char* name, int nachkomma)
     return e;
 }
 
+// An amount entry of the client's currencies on a holder the form layout places; its own rate
+// edit stays hidden behind the window's shared one.
+TBetragEingabeComp* betragFeld(QWidget* parent, const char* name, QWidget* kurs, bool vorzeichen)
+{
+    auto* halter = new QWidget(parent);
+    halter->setObjectName(QString::fromLatin1(name) + QStringLiteral("Halter"));
+    auto* be = new TBetragEingabeComp(halter);
+    be->setObjectName(QString::fromLatin1(name));
+    be->SetwithFremdWehCB(false);
+    be->SetwithWehEdit(false);
+    be->SetkursEdit(kurs);
+    be->Setvisible(true);
+    if (mandantInland)
+        be->Loaded();
+    TfmBetragEingabe* f = be->betragEingabeForm();
+    f->edFirstLine->setObjectName(QString::fromLatin1(name));
+    f->edSecondLine->setObjectName(QString::fromLatin1(name) + QStringLiteral("2"));
+    for (TCustomNumericEdit* e : {f->edFirstLine, f->edSecondLine})
+        e->SetSigned(vorzeichen);
+    halter->setFocusProxy(f->edFirstLine);
+    return be;
+}
+
 QLineEdit* textFeld(QWidget* parent, const char* name, int max)
 {
     auto* e = new QLineEdit(parent);
@@ -150,6 +175,16 @@ Currency betragMalDurch(Currency betrag, Currency zaehler, Currency nenner)
     if (nenner == Currency())
         return Currency();
     return RoundExtC(CurrencyFromRaw128(DivRoundHalfEven(__int128(betrag.Raw()) * zaehler.Raw(), nenner.Raw())), 2);
+}
+
+// Every part of an amount times zaehler / nenner, to the cent.
+TbetragRec betragMal(const TbetragRec& b, Currency zaehler, Currency nenner)
+{
+    TbetragRec r(b);
+    r.SetInternBetragPri(betragMalDurch(b.InternBetragPri(), zaehler, nenner));
+    r.SetInternBetragEuro(betragMalDurch(b.InternBetragEuro(), zaehler, nenner));
+    r.SetInternBetragF(betragMalDurch(b.InternBetragF(), zaehler, nenner));
+    return r;
 }
 
 // The share a percentage is of an amount, to `nachkomma` decimals; 0 without an amount.
@@ -291,8 +326,8 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     edInbetriebnahmedatum->addAction(acEnter);
     connect(acEnter, &QAction::triggered, this, [this] {
         pcAll->setCurrentWidget(tsBewegungen);
-        if (CanFocus(beAnschaffungswert))
-            beAnschaffungswert->setFocus(Qt::OtherFocusReason);
+        if (CanFocus(ErsteZeile(beAnschaffungswert)))
+            ErsteZeile(beAnschaffungswert)->setFocus(Qt::OtherFocusReason);
     });
     edUmbuchungsdatum = textFeld(tsStammdaten, "edUmbuchungsdatum", 10);
     edUmbuchungsdatum->setReadOnly(true);
@@ -369,8 +404,13 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     // Page "Zusatzdaten".
     tsZusatzdaten = new QWidget(pcAll);
     auto* fz = new QFormLayout(tsZusatzdaten);
-    beVersicherungswert = zahlFeld(tsZusatzdaten, "beVersicherungswert", 2);
-    fz->addRow(QStringLiteral("&Versicherungswert:"), beVersicherungswert);
+    // The exchange rate the amount entries share; never shown.
+    edKurs = new TNumericEdit(this);
+    edKurs->setObjectName(QStringLiteral("edKurs"));
+    edKurs->SetDecimalLen(4);
+    edKurs->hide();
+    beVersicherungswert = betragFeld(tsZusatzdaten, "beVersicherungswert", edKurs, false);
+    fz->addRow(QStringLiteral("&Versicherungswert:"), beVersicherungswert->parent());
     edNotiz = new QPlainTextEdit(tsZusatzdaten);
     edNotiz->setObjectName(QStringLiteral("edNotiz"));
     fz->addRow(QStringLiteral("&Notiz:"), edNotiz);
@@ -456,9 +496,8 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     edAfaKategorie = textFeld(tsBewegungen, "edAfaKategorie", 60);
     edAfaKategorie->setReadOnly(true);
     fb->addRow(QStringLiteral("Afa-&Kategorie:"), edAfaKategorie);
-    beAnschaffungswert = zahlFeld(tsBewegungen, "beAnschaffungswert", 2);
-    beAnschaffungswert->SetSigned(true);
-    fb->addRow(QStringLiteral("Anschaffungs&wert:"), beAnschaffungswert);
+    beAnschaffungswert = betragFeld(tsBewegungen, "beAnschaffungswert", edKurs, true);
+    fb->addRow(QStringLiteral("Anschaffungs&wert:"), beAnschaffungswert->parent());
     edGesamtNutzungsdauer = zahlFeld(tsBewegungen, "edGesamtNutzungsdauer", 2);
     fb->addRow(QStringLiteral("Gesamtnutzungs&dauer:"), edGesamtNutzungsdauer);
     edGesamtAbschreibungsProzentsatz = zahlFeld(tsBewegungen, "edGesamtAbschreibungsProzentsatz", 4);
@@ -516,14 +555,14 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
         vs->addWidget(r);
     hs->addLayout(vs);
     // A percentage of the acquisition value with its amount, in a group of their own.
-    const auto prozentUndBetrag = [](QGroupBox* g, TMkNumericEdit*& prozent, const char* pName, TMkNumericEdit*& betrag,
-                                     const char* bName) {
+    const auto prozentUndBetrag = [this](QGroupBox* g, TMkNumericEdit*& prozent, const char* pName, TBetragEingabeComp*& betrag,
+                                         const char* bName) {
         auto* l = new QFormLayout(g);
         prozent = zahlFeld(g, pName, 3);
         prozent->setMaxLength(7 + 3);
         l->addRow(QStringLiteral("&%"), prozent);
-        betrag = zahlFeld(g, bName, 2);
-        l->addRow(QString(), betrag);
+        betrag = betragFeld(g, bName, edKurs, false);
+        l->addRow(QString(), betrag->parent());
         return l;
     };
     auto* gxStBeg = new QGroupBox(QStringLiteral("Prozentsatz        Betrag"), tsSteuerbeguenstigung);
@@ -536,8 +575,8 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     // Start values of an asset taken over from earlier books.
     tsAnfangswerte = new QWidget(pcOptionen);
     auto* fa = new QFormLayout(tsAnfangswerte);
-    beBuchwertanfang = zahlFeld(tsAnfangswerte, "beBuchwertanfang", 2);
-    fa->addRow(QStringLiteral("&Buchwert-Anfang:"), beBuchwertanfang);
+    beBuchwertanfang = betragFeld(tsAnfangswerte, "beBuchwertanfang", edKurs, false);
+    fa->addRow(QStringLiteral("&Buchwert-Anfang:"), beBuchwertanfang->parent());
     edRestnutzungsdauer = zahlFeld(tsAnfangswerte, "edRestnutzungsdauer", 1);
     fa->addRow(QStringLiteral("&Rest-Nutzungsdauer:"), edRestnutzungsdauer);
     fa->addRow(QString(), new QLabel(QStringLiteral("Jahre"), tsAnfangswerte));
@@ -549,6 +588,8 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     prozentUndBetrag(gxFbIG, edFbIGProzent, "edFbIGProzent", beFbIGBetrag, "beFbIGBetrag");
     vf->addWidget(gxFbIG);
     pcOptionen->addTab(tsFbIG, QStringLiteral("FbIG"));
+    // The option pages keep room for both lines of their amounts; the preview gives way.
+    pcOptionen->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     vb->addWidget(pcOptionen);
     lvVorschau = new QTreeWidget(tsBewegungen);
     lvVorschau->setObjectName(QStringLiteral("lvVorschau"));
@@ -630,15 +671,32 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     });
     ConnectGuarded(cbMitBewertungsreserve, &QCheckBox::clicked, [this] { ZustandAktualisieren(); });
     ConnectGuarded(edSteuerBegProzent, &QLineEdit::textEdited, [this] { BetragAusProzent(edSteuerBegProzent, beSteuerbeguenstigung); });
-    ConnectGuarded(beSteuerbeguenstigung, &QLineEdit::textEdited, [this] { ProzentAusBetrag(beSteuerbeguenstigung, edSteuerBegProzent); });
+    // An amount entry tells of every line typed (an amount set by the window itself is not told).
+    const auto beiAenderung = [this](TBetragEingabeComp* be, std::function<void()> tun) {
+        be->onChangeBetrag = [this, tun](TBetragEingabeComp*, QWidget*, TLineNo zeile) {
+            if (zeile == lnFirst || zeile == lnSecond)
+                Application().Guard(this, tun);
+        };
+    };
+    beiAenderung(beSteuerbeguenstigung, [this] { ProzentAusBetrag(beSteuerbeguenstigung, edSteuerBegProzent); });
     // The tax relief follows the acquisition value as it is typed; the FbIG amount stays.
-    ConnectGuarded(beAnschaffungswert, &QLineEdit::textEdited, [this] { BetragAusProzent(edSteuerBegProzent, beSteuerbeguenstigung); });
+    beiAenderung(beAnschaffungswert, [this] { BetragAusProzent(edSteuerBegProzent, beSteuerbeguenstigung); });
     for (QRadioButton* r : {rbKeineStBeguenstigung, rbIFB, rbVorzeitigeAbschreibung, rbInvestitionspraemie})
         ConnectGuarded(r, &QRadioButton::clicked, [this] { SteuerbegArtGeklickt(); });
     ConnectGuarded(edFbIGProzent, &QLineEdit::textEdited, [this] { BetragAusProzent(edFbIGProzent, beFbIGBetrag); });
-    ConnectGuarded(beFbIGBetrag, &QLineEdit::textEdited, [this] { ProzentAusBetrag(beFbIGBetrag, edFbIGProzent); });
-    for (QLineEdit* e : {static_cast<QLineEdit*>(edGesamtNutzungsdauer), static_cast<QLineEdit*>(beAnschaffungswert)})
-        ConnectGuarded(e, &QLineEdit::editingFinished, [this] { RestnutzungsdauerBerechnen(); });
+    beiAenderung(beFbIGBetrag, [this] { ProzentAusBetrag(beFbIGBetrag, edFbIGProzent); });
+    ConnectGuarded(edGesamtNutzungsdauer, &QLineEdit::editingFinished, [this] { RestnutzungsdauerBerechnen(); });
+    // Leaving a line of an amount entry counts as leaving the entry.
+    for (TBetragEingabeComp* be : {beAnschaffungswert, beVersicherungswert, beSteuerbeguenstigung, beFbIGBetrag, beBuchwertanfang})
+        be->onExit = [this, be](TBetragEingabeComp*, QWidget*, TLineNo zeile) {
+            if (zeile != lnFirst && zeile != lnSecond)
+                return;
+            Application().Guard(this, [this, be] {
+                if (be == beAnschaffungswert)
+                    RestnutzungsdauerBerechnen();
+                UpdateCloseCaption();
+            });
+        };
     ConnectGuarded(edAnschaffungsdatum, &QLineEdit::editingFinished, [this] { AnschaffungsdatumVerlassen(); });
     ConnectGuarded(edInbetriebnahmedatum, &QLineEdit::editingFinished, [this] { InbetriebnahmeGeaendert(); });
     ConnectGuarded(edCode, &QLineEdit::editingFinished, [this] {
@@ -656,10 +714,8 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
     });
     for (QLineEdit* e : {edSachkontoNr, edCode, edMatchcode, edBezeichnung1, edBezeichnung2, edInventarNr, edSeriennummer,
                          static_cast<QLineEdit*>(edLieferant), edLieferantName, edLieferantAnschrift, edRechnungsnummer,
-                         static_cast<QLineEdit*>(beAnschaffungswert), static_cast<QLineEdit*>(edGesamtNutzungsdauer),
-                         static_cast<QLineEdit*>(edGesamtAbschreibungsProzentsatz), static_cast<QLineEdit*>(edInbetriebnahmedatum),
-                         static_cast<QLineEdit*>(beVersicherungswert), static_cast<QLineEdit*>(beSteuerbeguenstigung),
-                         static_cast<QLineEdit*>(beFbIGBetrag)})
+                         static_cast<QLineEdit*>(edGesamtNutzungsdauer),
+                         static_cast<QLineEdit*>(edGesamtAbschreibungsProzentsatz), static_cast<QLineEdit*>(edInbetriebnahmedatum)})
         connect(e, &QLineEdit::editingFinished, this, [this] { Application().Guard(this, [this] { UpdateCloseCaption(); }); });
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus && !TMkDataControl::Of(w)
@@ -667,12 +723,40 @@ TfmAnlagegutBuchen::TfmAnlagegutBuchen(QWidget* owner) : TFormBaseDetail(owner),
                 || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()))))
             w->installEventFilter(this);
     activeControls->activeAtNew = edSachkontoNr;
-    activeControls->activeAtChange = beAnschaffungswert;
+    activeControls->activeAtChange = ErsteZeile(beAnschaffungswert);
     setMinimumWidth(720);
     resize(980, 620);
 }
 
 TfmAnlagegutBuchen::~TfmAnlagegutBuchen() = default;
+
+TCustomNumericEdit* TfmAnlagegutBuchen::ErsteZeile(TBetragEingabeComp* be) { return be->betragEingabeForm()->edFirstLine; }
+
+TCustomNumericEdit* TfmAnlagegutBuchen::ZweiteZeile(TBetragEingabeComp* be) { return be->betragEingabeForm()->edSecondLine; }
+
+void TfmAnlagegutBuchen::BetragSetzen(TBetragEingabeComp* be, const TbetragRec* wert)
+{
+    if (wert) {
+        be->SetBetrag(*wert);
+        return;
+    }
+    TbetragRec null(be->Betrag());
+    null.SetZero();
+    be->SetBetrag(null);
+}
+
+void TfmAnlagegutBuchen::WaehrungenAnzeigen()
+{
+    const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    const bool zwei = pri && sek && pri->ID != sek->ID;
+    for (TBetragEingabeComp* be : {beAnschaffungswert, beVersicherungswert, beSteuerbeguenstigung, beFbIGBetrag, beBuchwertanfang}) {
+        be->SetwithSecondLine(zwei);
+        const int h = ErsteZeile(be)->sizeHint().height();
+        be->parent()->setFixedSize(119 + 45, zwei ? 23 + h : h);
+    }
+    AfaFenster::AlternativWaehrungAnbieten(cbAlternativWaehrung);
+}
 
 // ---------------------------------------------------------------- loading and showing
 
@@ -783,15 +867,11 @@ void TfmAnlagegutBuchen::StorePosSize()
 
 void TfmAnlagegutBuchen::FormShow()
 {
-    // A second currency of the client other than a euro-linked one offers its preview.
-    const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
-    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
-    cbAlternativWaehrung->setVisible(pri && sek && pri->ID != sek->ID && !sek->EU_Waehrung);
-    cbAlternativWaehrung->setText(sek ? sek->Bezeichnung : QString());
+    WaehrungenAnzeigen();
     TFormBaseDetail::FormShow();
     if (fMode == dmModel || fMode == dmChange) {
         pcAll->setCurrentWidget(tsBewegungen);
-        beAnschaffungswert->setFocus();
+        ErsteZeile(beAnschaffungswert)->setFocus();
     } else {
         pcAll->setCurrentWidget(tsStammdaten);
         if (CanFocus(edSachkontoNr))
@@ -813,8 +893,9 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     edZusatzCode->SetAsLongint(a.fZusatzinv_Nummer);
     edAnschaffungsdatum->SetAsDateTime(a.LAnschaffungsdatum());
     edInbetriebnahmedatum->SetAsDateTime(a.LInbetriebnahmeDatum());
-    beVersicherungswert->SetAsCurrency(Currency(a.fVersicherungswert_1));
-    edNotiz->setPlainText(a.LNotiz().trimmed());
+    BetragSetzen(beVersicherungswert, a.LVersicherungswert());
+    // A note never written holds zero bytes, not blanks: it shows empty.
+    edNotiz->setPlainText(a.LNotiz().remove(QChar(0)).trimmed());
     // A number no vendor account has stays in the asset; the selector then holds none.
     const QString lieferant = a.LLieferant_Ktonr().trimmed();
     std::unique_ptr<TKonto> konto;
@@ -898,7 +979,7 @@ void TfmAnlagegutBuchen::KategorieAnzeigen(const TAnlagegutKateg* rec)
     kat.GetPB()->Curr();
     edAfaKategorie->setText(kat.GetPB()->status() == 0 ? QString::number(kat.fCode) + QStringLiteral("  ") + kat.LBezeichnung().trimmed()
                                                        : QString());
-    beAnschaffungswert->SetAsCurrency(Currency(r.fAnschaffungswert_1));
+    BetragSetzen(beAnschaffungswert, r.LAnschaffungswert());
     edGesamtNutzungsdauer->SetAsCurrency(Currency(r.fGesamtNutzungsdauer));
     edGesamtAbschreibungsProzentsatz->SetAsCurrency(Currency(r.fAbschreibungsprozent));
     const int art = r.LAbschreibungsart_Nr();
@@ -924,24 +1005,17 @@ void TfmAnlagegutBuchen::KategorieAnzeigen(const TAnlagegutKateg* rec)
     for (QRadioButton* b : {rbKeineStBeguenstigung, rbIFB, rbVorzeitigeAbschreibung, rbInvestitionspraemie})
         b->setAutoExclusive(true);
     edSteuerBegProzent->SetAsCurrency(Currency(r.fStBegProzentsatz));
-    beSteuerbeguenstigung->SetAsCurrency(Currency(r.fSteuerbeg_1));
+    BetragSetzen(beSteuerbeguenstigung, r.LSteuerbeguenstigung_Rec());
     cbVorzeitigeOhneBewRes->setChecked(r.fVorztgAfaOhneBewRes);
     cbVorzeitigeOhneBewRes->setVisible(sa == saVorzeitig);
     edFbIGProzent->SetAsCurrency(Currency(r.fFbIGProzentsatz));
-    beFbIGBetrag->SetAsCurrency(Currency(r.fFbIGBetrag_1));
+    BetragSetzen(beFbIGBetrag, r.LFbIGBetrag_Rec());
 }
 
 void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
 {
-    // The edits hold the book currency; a changed amount goes into the second currency too,
-    // an unchanged one keeps the second currency's own value.
-    const auto beide = [](auto& teil1, auto& teil2, Currency wert) {
-        if (Currency(teil1) != wert) {
-            teil1 = wert;
-            teil2 = wert;
-        }
-    };
-    beide(r.fAnschaffungswert_1, r.fAnschaffungswert_2, beAnschaffungswert->GetAsCurrency());
+    // The entries hold every part of their amounts: what was not typed keeps its stored value.
+    r.SAnschaffungswert(&beAnschaffungswert->Betrag());
     r.fGesamtNutzungsdauer = edGesamtNutzungsdauer->GetAsCurrency();
     r.fAbschreibungsprozent = edGesamtAbschreibungsProzentsatz->GetAsCurrency();
     r.SAbschreibungsart_Nr(rbDegressiv->isChecked() ? aaDegressiv : rbLinearProzent->isChecked() ? aaLinearProzent : aaLinearAnlage);
@@ -958,10 +1032,10 @@ void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
     else if (rbKeineStBeguenstigung->isChecked())
         r.SSteuerbeguenstArt_Nr(saKeine);
     r.fStBegProzentsatz = edSteuerBegProzent->GetAsCurrency();
-    beide(r.fSteuerbeg_1, r.fSteuerbeg_2, beSteuerbeguenstigung->GetAsCurrency());
+    r.SSteuerbeguenstigung_Rec(&beSteuerbeguenstigung->Betrag());
     r.fVorztgAfaOhneBewRes = rbVorzeitigeAbschreibung->isChecked() && cbVorzeitigeOhneBewRes->isChecked();
     r.fFbIGProzentsatz = edFbIGProzent->GetAsCurrency();
-    beide(r.fFbIGBetrag_1, r.fFbIGBetrag_2, beFbIGBetrag->GetAsCurrency());
+    r.SFbIGBetrag_Rec(&beFbIGBetrag->Betrag());
 }
 
 void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
@@ -1006,10 +1080,10 @@ void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
         a.fZusatzinv_Nummer = edZusatzCode->GetAsLongint();
     a.SAnschaffungsdatum(edAnschaffungsdatum->GetAsDateTime());
     a.SInbetriebnahmeDatum(edInbetriebnahmedatum->GetAsDateTime());
-    // The client keeps its books in euro: both parts of the amount are the same.
-    a.fVersicherungswert_1 = beVersicherungswert->GetAsCurrency();
-    a.fVersicherungswert_2 = beVersicherungswert->GetAsCurrency();
-    a.SNotiz(edNotiz->toPlainText());
+    a.SVersicherungswert(&beVersicherungswert->Betrag());
+    // An untouched note keeps its stored bytes, so that showing an asset changes nothing.
+    if (edNotiz->toPlainText() != a.LNotiz().remove(QChar(0)).trimmed())
+        a.SNotiz(edNotiz->toPlainText());
     a.SLieferant_Ktonr(edLieferant->text().trimmed().toUpper());
     a.SLieferant_Name(edLieferantName->text());
     a.SLieferant_Anschrift(edLieferantAnschrift->text());
@@ -1431,11 +1505,11 @@ void TfmAnlagegutBuchen::ZustandAktualisieren()
     const bool gwg = cbGWG->isChecked();
     const bool zusatz = fAktAfaManager && fAktAfaManager->istZusatzinvestition();
     const bool startwerte = StartwerteMoeglich();
-    if (startwerte && !beBuchwertanfang->isEnabled()) {
-        beBuchwertanfang->SetAsCurrency(Currency());
+    if (startwerte && !ErsteZeile(beBuchwertanfang)->isEnabled()) {
+        BetragSetzen(beBuchwertanfang, nullptr);
         pcOptionen->setCurrentWidget(tsAnfangswerte);
     }
-    beBuchwertanfang->setEnabled(startwerte);
+    beBuchwertanfang->Setenabled(startwerte);
     edRestnutzungsdauer->setEnabled(!zusatz && startwerte);
     cbGWGSofortAbgang->setEnabled(gwg);
     cbMitBewertungsreserve->setEnabled(gwg && !cbGWGSofortAbgang->isChecked());
@@ -1566,21 +1640,22 @@ void TfmAnlagegutBuchen::ProzentGeaendert()
     --antirekursProzent;
 }
 
-void TfmAnlagegutBuchen::BetragAusProzent(TMkNumericEdit* prozent, TMkNumericEdit* betrag)
+void TfmAnlagegutBuchen::BetragAusProzent(TMkNumericEdit* prozent, TBetragEingabeComp* betrag)
 {
     if (antirekurs)
         return;
     antirekurs = true;
-    betrag->SetAsCurrency(betragMalDurch(beAnschaffungswert->GetAsCurrency(), prozent->GetAsCurrency(), Currency(100)));
+    const TbetragRec wert = betragMal(beAnschaffungswert->Betrag(), prozent->GetAsCurrency(), Currency(100));
+    BetragSetzen(betrag, &wert);
     antirekurs = false;
 }
 
-void TfmAnlagegutBuchen::ProzentAusBetrag(TMkNumericEdit* betrag, TMkNumericEdit* prozent)
+void TfmAnlagegutBuchen::ProzentAusBetrag(TBetragEingabeComp* betrag, TMkNumericEdit* prozent)
 {
     if (antirekurs)
         return;
     antirekurs = true;
-    prozent->SetAsCurrency(prozentVon(betrag->GetAsCurrency(), beAnschaffungswert->GetAsCurrency(), 3));
+    prozent->SetAsCurrency(prozentVon(betrag->Betrag().InternBetragPri(), beAnschaffungswert->Betrag().InternBetragPri(), 3));
     antirekurs = false;
 }
 
@@ -1603,7 +1678,7 @@ void TfmAnlagegutBuchen::SteuerbegArtGeklickt()
 
 void TfmAnlagegutBuchen::RestnutzungsdauerBerechnen()
 {
-    if (!fAktAfaManager || !(edRestnutzungsdauer->isEnabled() || beBuchwertanfang->isEnabled()))
+    if (!fAktAfaManager || !(edRestnutzungsdauer->isEnabled() || beBuchwertanfang->enabled()))
         return;
     TBuchungsjahr* erstes = fAktAfaManager->FirstBJ();
     if (!erstes)
@@ -1612,8 +1687,9 @@ void TfmAnlagegutBuchen::RestnutzungsdauerBerechnen()
     const Currency vorher = fAktAfaManager->DiffInJahren(edInbetriebnahmedatum->GetAsDateTime(), erstes->LVon_Datum());
     const Currency rest = std::max(dauer - vorher, Currency());
     edRestnutzungsdauer->SetAsCurrency(rest);
-    const Currency wert = beAnschaffungswert->GetAsCurrency();
-    beBuchwertanfang->SetAsCurrency(dauer == Currency() ? wert : betragMalDurch(wert, rest, dauer));
+    const TbetragRec& wert = beAnschaffungswert->Betrag();
+    const TbetragRec anfang = dauer == Currency() ? wert : betragMal(wert, rest, dauer);
+    BetragSetzen(beBuchwertanfang, &anfang);
 }
 
 // ---------------------------------------------------------------- apply and save
@@ -1647,8 +1723,7 @@ void TfmAnlagegutBuchen::Uebernehmen()
     if (!m->isSaved) {
         TAnlagegut& a = *m->Anlagegut();
         if (Currency(a.fVersicherungswert_1) == Currency() && Currency(a.fVersicherungswert_2) == Currency()) {
-            a.fVersicherungswert_1 = beAnschaffungswert->GetAsCurrency();
-            a.fVersicherungswert_2 = beAnschaffungswert->GetAsCurrency();
+            a.SVersicherungswert(&beAnschaffungswert->Betrag());
         }
     }
     TAfaAnlagegutKategMgr* k = fAktKateg;
@@ -1663,12 +1738,8 @@ void TfmAnlagegutBuchen::Uebernehmen()
     try {
         KategorieZurueckschreiben(*k->AnlagegutKategorie());
         // The first apply of an asset taken over from earlier books hands over its start values.
-        if (neu && beBuchwertanfang->isEnabled()) {
-            TbetragRec bw, st;
-            bw.SetInternBetragPri(beBuchwertanfang->GetAsCurrency());
-            bw.SetInternBetragEuro(beBuchwertanfang->GetAsCurrency());
-            st.SetInternBetragPri(beSteuerbeguenstigung->GetAsCurrency());
-            st.SetInternBetragEuro(beSteuerbeguenstigung->GetAsCurrency());
+        if (neu && beBuchwertanfang->enabled()) {
+            const TbetragRec bw(beBuchwertanfang->Betrag()), st(beSteuerbeguenstigung->Betrag());
             m->SBuchwertAnfang(&bw);
             m->RestnutzungsdauerAnfang = edRestnutzungsdauer->GetAsCurrency();
             m->SSteuerbeguenstigung(&st);
@@ -2010,6 +2081,7 @@ void TfmAnlagegutBuchen::JahrBearbeiten(QTreeWidgetItem* row)
     kopie.Init();
     kopie.Assign(j->AnlagegutBewegung());
     fmAnlagegutBewegungD->fFuerAnlagegutBewMgr = j;
+    fmAnlagegutBewegungD->cbAlternativWaehrung->setChecked(cbAlternativWaehrung->isChecked());
     if (TFormBase* main = Application().MainForm())
         fmAnlagegutBewegungD->move(main->geometry().center() - fmAnlagegutBewegungD->rect().center());
     // The row may be a year of another record of the transfer chain: its own category computes it.

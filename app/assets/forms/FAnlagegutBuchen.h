@@ -30,6 +30,8 @@ class TMkSpeedEdit;
 class TKontoselector;
 class TAnlageGruppe;
 class TbetragRec;
+class TBetragEingabeComp;
+class TCustomNumericEdit;
 class TKontoBewegung;
 class TfmAnlagegutbewegungD;
 
@@ -123,7 +125,7 @@ public:
     QLineEdit* edExtBelegnummer = nullptr;
     QToolButton *btnBelegAuswahl = nullptr, *btnShowBeleg = nullptr;
     // Page "Zusatzdaten".
-    TMkNumericEdit* beVersicherungswert = nullptr;
+    TBetragEingabeComp* beVersicherungswert = nullptr;
     QPlainTextEdit* edNotiz = nullptr;
     // Asset groups: four hierarchies of up to four levels; each level's edit looks its code up
     // below the group chosen one level higher (level 1 below the hierarchy's root).
@@ -138,7 +140,15 @@ public:
     QLabel *lbLSEMerkmal = nullptr, *lbLSEDavonMerkmal = nullptr, *lbLSEMerkmalInfo = nullptr, *lbLSEDavonMerkmalInfo = nullptr;
     // Depreciation parameters of the category shown.
     QLineEdit* edAfaKategorie = nullptr;
-    TMkNumericEdit *beAnschaffungswert = nullptr, *edGesamtNutzungsdauer = nullptr, *edGesamtAbschreibungsProzentsatz = nullptr;
+    TMkNumericEdit *edGesamtNutzungsdauer = nullptr, *edGesamtAbschreibungsProzentsatz = nullptr;
+    // The amount entries in the client's currencies: the book currency and, for a client with a
+    // second currency, a second line in it; all share the one hidden exchange-rate edit.
+    TBetragEingabeComp *beAnschaffungswert = nullptr, *beSteuerbeguenstigung = nullptr, *beBuchwertanfang = nullptr,
+                       *beFbIGBetrag = nullptr;
+    TCustomNumericEdit* edKurs = nullptr;
+    // The line of an amount entry the user types the book currency (or the second one) into.
+    static TCustomNumericEdit* ErsteZeile(TBetragEingabeComp* be);
+    static TCustomNumericEdit* ZweiteZeile(TBetragEingabeComp* be);
     QRadioButton *rbLinear = nullptr, *rbDegressiv = nullptr, *rbLinearProzent = nullptr;
     QCheckBox *cbMonatsgenau = nullptr, *cbGWG = nullptr, *cbGWGSofortAbgang = nullptr, *cbMitBewertungsreserve = nullptr;
     // Option pages: tax relief, start values of an asset taken over from earlier books, FbIG.
@@ -146,10 +156,10 @@ public:
     QWidget *tsOptionen = nullptr, *tsSteuerbeguenstigung = nullptr, *tsAnfangswerte = nullptr, *tsFbIG = nullptr;
     QRadioButton *rbKeineStBeguenstigung = nullptr, *rbIFB = nullptr, *rbVorzeitigeAbschreibung = nullptr,
                  *rbInvestitionspraemie = nullptr;
-    TMkNumericEdit *edSteuerBegProzent = nullptr, *beSteuerbeguenstigung = nullptr;
+    TMkNumericEdit* edSteuerBegProzent = nullptr;
     QCheckBox* cbVorzeitigeOhneBewRes = nullptr;
-    TMkNumericEdit *beBuchwertanfang = nullptr, *edRestnutzungsdauer = nullptr;
-    TMkNumericEdit *edFbIGProzent = nullptr, *beFbIGBetrag = nullptr;
+    TMkNumericEdit* edRestnutzungsdauer = nullptr;
+    TMkNumericEdit* edFbIGProzent = nullptr;
     QTreeWidget* lvVorschau = nullptr;
     QTreeWidget* tvUebersicht = nullptr;
     QSplitter* spUebersicht = nullptr;
@@ -215,7 +225,7 @@ private:
     bool AskReplace(const QString& was, TDateTime alt, TDateTime neu, int& antwort);
     bool AskReplace(const QString& was, Currency alt, Currency neu, int& antwort);
     // The acquisition value entered as if typed: the tax relief follows, the field is left.
-    void AnschaffungswertSetzen(Currency wert);
+    void AnschaffungswertSetzen(const TbetragRec& wert);
     // Leaving the acquisition date: an empty date put into service follows it.
     void AnschaffungsdatumVerlassen();
     // The fiscal year the window shows: the asset list's, else the client's current one.
@@ -234,8 +244,12 @@ private:
     void GruppenAktualisieren();
     void GruppenFuellen(TAnlagegut& a);
     // Tax relief and FbIG: amount from percentage and back, on the acquisition value.
-    void BetragAusProzent(TMkNumericEdit* prozent, TMkNumericEdit* betrag);
-    void ProzentAusBetrag(TMkNumericEdit* betrag, TMkNumericEdit* prozent);
+    void BetragAusProzent(TMkNumericEdit* prozent, TBetragEingabeComp* betrag);
+    void ProzentAusBetrag(TBetragEingabeComp* betrag, TMkNumericEdit* prozent);
+    // The amount entries show a second line only for a client with two currencies.
+    void WaehrungenAnzeigen();
+    // An amount into its entry without telling the window (all parts, as stored).
+    static void BetragSetzen(TBetragEingabeComp* be, const TbetragRec* wert);
     void SteuerbegArtGeklickt();
     // Remaining useful life and start book value of an asset taken over from earlier books.
     void RestnutzungsdauerBerechnen();

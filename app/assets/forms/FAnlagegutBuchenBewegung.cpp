@@ -7,6 +7,7 @@
 #include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/assets/forms/FAnlagegutB2.h"
 #include "app/kore/FKontoBewegungB.h"
+#include "app/masterdata/BetragEingabe.h"
 #include "app/masterdata/Kontoselector.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
@@ -219,9 +220,9 @@ bool TfmAnlagegutBuchen::AskReplace(const QString& was, Currency alt, Currency n
     return AskReplace(was, BetragString(alt), BetragString(neu), antwort);
 }
 
-void TfmAnlagegutBuchen::AnschaffungswertSetzen(Currency wert)
+void TfmAnlagegutBuchen::AnschaffungswertSetzen(const TbetragRec& wert)
 {
-    beAnschaffungswert->SetAsCurrency(wert);
+    BetragSetzen(beAnschaffungswert, &wert);
     BetragAusProzent(edSteuerBegProzent, beSteuerbeguenstigung);
     RestnutzungsdauerBerechnen();
     UpdateCloseCaption();
@@ -383,10 +384,10 @@ void TfmAnlagegutBuchen::BewegungUebernehmen(TKontoBewegung& kb)
     }
     double rate = 0;
     const std::unique_ptr<TbetragRec> wert = AnschaffungswertAusKB(kb, rate);
-    if (AskReplace(QStringLiteral("der Anschaffungswert"), beAnschaffungswert->GetAsCurrency(), wert->LBetragInland(), antwort)) {
+    if (AskReplace(QStringLiteral("der Anschaffungswert"), beAnschaffungswert->Betrag().LBetragInland(), wert->LBetragInland(), antwort)) {
         if (rate != 0)
             VtlMessageDlg(skontoMeldung(rate), mtWarning, mbOKOnly, 0);
-        AnschaffungswertSetzen(wert->LBetragInland());
+        AnschaffungswertSetzen(*wert);
     }
     // An asset keeps the purchase it was linked to first.
     TAnlagegut* a = fAktAfaManager ? fAktAfaManager->Anlagegut() : nullptr;
@@ -425,7 +426,7 @@ void TfmAnlagegutBuchen::VorlageUebernehmen()
     edInbetriebnahmedatum->SetAsDateTime(kb.LBelegdatum());
     InbetriebnahmeGeaendert();
     double rate = 0;
-    AnschaffungswertSetzen(AnschaffungswertAusKB(kb, rate)->LBetragInland());
+    AnschaffungswertSetzen(*AnschaffungswertAusKB(kb, rate));
     if (TAnlagegut* a = fAktAfaManager ? fAktAfaManager->Anlagegut() : nullptr; a && a->fJouHead_ID == 0) {
         a->fJouHead_ID = kb.fJouHead_ID;
         a->fKontoBew_ID = kb.fID;
@@ -467,22 +468,22 @@ void TfmAnlagegutBuchen::VorlageNachAnzeigen()
     if (!a || a->fKontoBew_ID == 0 || !lies(kb, [&](TKontoBewegung& r) { r.SetKeyID(a->fKontoBew_ID); }))
         return;
     double rate = 0;
-    const Currency wert = AnschaffungswertAusKB(kb, rate)->LBetragInland();
-    if (beAnschaffungswert->GetAsCurrency() == wert)
+    const std::unique_ptr<TbetragRec> betrag = AnschaffungswertAusKB(kb, rate);
+    const Currency wert = betrag->LBetragInland();
+    if (beAnschaffungswert->Betrag().LBetragInland() == wert)
         VtlMessageDlg(QStringLiteral("Der Anschaffungswert wurde nicht verändert."), mtInformation, mbOKOnly, 0);
     int antwort = mrYes;
-    if (!AskReplace(QStringLiteral("der Anschaffungswert"), beAnschaffungswert->GetAsCurrency(), wert, antwort))
+    if (!AskReplace(QStringLiteral("der Anschaffungswert"), beAnschaffungswert->Betrag().LBetragInland(), wert, antwort))
         return;
     if (rate != 0)
         VtlMessageDlg(skontoMeldung(rate), mtWarning, mbOKOnly, 0);
-    AnschaffungswertSetzen(wert);
+    AnschaffungswertSetzen(*betrag);
     // The other depreciation categories of the asset cost the same.
     for (int i = 0; i < fAktAfaManager->AnlagegutKategCount(); ++i) {
         TAfaAnlagegutKategMgr* k = fAktAfaManager->AnlagegutKateg(i);
         if (k == fAktKateg || !k->AnlagegutKategorie())
             continue;
-        k->AnlagegutKategorie()->fAnschaffungswert_1 = wert;
-        k->AnlagegutKategorie()->fAnschaffungswert_2 = wert;
+        k->AnlagegutKategorie()->SAnschaffungswert(betrag.get());
         if (TAfaAnlagegutBewMgr* erste = k->GetErsteBewegung())
             k->NeuberechnungAb(erste, true, false, false, false);
     }

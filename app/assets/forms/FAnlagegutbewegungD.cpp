@@ -4,11 +4,13 @@
 
 #include "datamodel/records/DMandantKlAnlageBeweg.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -119,6 +121,9 @@ TfmAnlagegutbewegungD::TfmAnlagegutbewegungD(QWidget* owner) : TFormBaseDetail(o
     ga->addRow(rbLinearProzent);
     ga->addRow(rbIndividuell);
     ga->addRow(QStringLiteral("&Restnutzungsdauer / &Gesamtnutzungsdauer / &Abschreibungsprozent"), new QWidget(gx));
+    cbAlternativWaehrung = new QCheckBox(gx);
+    cbAlternativWaehrung->setObjectName(QStringLiteral("cbAlternativWaehrung"));
+    ga->addRow(cbAlternativWaehrung);
     haupt->addWidget(gx);
     pcBetraege = new QTabWidget(this);
     pcBetraege->setObjectName(QStringLiteral("pcBetraege"));
@@ -186,6 +191,14 @@ TfmAnlagegutbewegungD::TfmAnlagegutbewegungD(QWidget* owner) : TFormBaseDetail(o
             neuRechnen();
         }
     });
+    ConnectGuarded(cbAlternativWaehrung, &QCheckBox::toggled, [this] {
+        if (!fFuerAnlagegutBewMgr || !isVisible())
+            return;
+        const bool vorher = noEdit;
+        noEdit = true;
+        fuellen(nullptr);
+        noEdit = vorher;
+    });
     activeControls->activeAtChange = nbOK;
     resize(820, 520);
 }
@@ -193,6 +206,7 @@ TfmAnlagegutbewegungD::TfmAnlagegutbewegungD(QWidget* owner) : TFormBaseDetail(o
 void TfmAnlagegutbewegungD::FormShow()
 {
     TFormBaseDetail::FormShow();
+    AfaFenster::AlternativWaehrungAnbieten(cbAlternativWaehrung);
     TAfaAnlagegutBewMgr* j = fFuerAnlagegutBewMgr;
     if (!j)
         return;
@@ -208,7 +222,7 @@ void TfmAnlagegutbewegungD::fuellen(QWidget* fokus)
 {
     TAfaAnlagegutBewMgr* j = fFuerAnlagegutBewMgr;
     TAnlagegutBeweg& b = *j->AnlagegutBewegung();
-    const auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->InternBetragPri(); };
+    const auto w = [this, &b](TAfaBewegBetrag x) { return gezeigt(*b.Betrag(x)); };
     for (const auto& [betrag, e] : fBetraege)
         if (e != fokus)
             e->SetAsCurrency(w(betrag));
@@ -251,6 +265,11 @@ void TfmAnlagegutbewegungD::fuellen(QWidget* fokus)
     edBuchungsjahr->setText(bj ? bj->LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
                                      + bj->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy"))
                                : QString());
+}
+
+Currency TfmAnlagegutbewegungD::gezeigt(const TbetragRec& b) const
+{
+    return cbAlternativWaehrung->isChecked() ? b.LBetragInlandAlternativ() : b.LBetragInland();
 }
 
 TMkNumericEdit* TfmAnlagegutbewegungD::Betrag(TAfaBewegBetrag b) const
@@ -312,14 +331,23 @@ void TfmAnlagegutbewegungD::zurueckschreiben(TAnlagegutBeweg& b)
     b.fRestNutzungsdauer = edRestNutzungsdauer->GetAsCurrency();
     b.fNutzungsdauer = edNutzungsdauer->GetAsCurrency();
     b.fAbschreibungsprozent = edAbschreibungsprozent->GetAsCurrency();
-    // The client keeps its books in euro: both parts of an entered amount are the same.
+    // An amount typed is taken in the currency it is shown in, the other part following at that
+    // currency's rate; an amount left as it was keeps both its stored parts.
+    const TWaehrungDaten* waehrung = !mandantInland             ? nullptr
+                                     : cbAlternativWaehrung->isChecked() ? mandantInland->Waehrung_Alternativ()
+                                                                         : mandantInland->Waehrung_Inland();
     for (TAfaBewegBetrag x : kEingaben) {
         if ((x == abAbschr_Aktuell1_Alleine || x == abAbschr_Aktuell2_Alleine) && !rbIndividuell->isChecked())
             continue;
         const Currency c = fBetraege.at(x)->GetAsCurrency();
+        if (c == gezeigt(*b.Betrag(x)))
+            continue;
         std::unique_ptr<TbetragRec> v = b.Betrag(x)->CreateCopy();
-        v->SetInternBetragPri(c);
-        v->SetInternBetragEuro(c);
+        double kurs = 0;
+        if (waehrung)
+            v->SchreibeBetraege(waehrung, nullptr, c, Currency(), kurs, true, WaehrungLeeresDatum);
+        else
+            v->SetInternBetragPri(c);
         b.SetzeBetrag(x, v.get());
     }
 }

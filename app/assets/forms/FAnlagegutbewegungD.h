@@ -9,6 +9,7 @@
 
 #include <map>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,12 +40,16 @@ public:
     // The year's total disposals of asset value (with its share), depreciation and book value.
     QLabel *lbAnlagewertAbgang0 = nullptr, *lbAbschrAbgang0 = nullptr, *lbBuchwertAbgang0 = nullptr;
     QPushButton *nbOK = nullptr, *nbCancel = nullptr;
+    // The amounts in the client's second currency instead of the home currency.
+    QCheckBox* cbAlternativWaehrung = nullptr;
 
 private:
     void fuellen(QWidget* fokus);
     void neuRechnen();
     void zurueckschreiben(TAnlagegutBeweg& b);
     void freigeben();
+    // An amount of the year as shown: in the home currency or its alternative.
+    Currency gezeigt(const TbetragRec& b) const;
     std::map<TAfaBewegBetrag, TMkNumericEdit*> fBetraege;
     bool noEdit = true;
     bool fIstGWG = false;

@@ -8,6 +8,7 @@
 #include "app/assets/forms/AfaDruck.h"
 #include "app/assets/forms/tests/AfaPdf.h"
 
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 #include "tests/TestSupport.h"
@@ -87,6 +88,49 @@ TEST_F(AfaAnlagenliste_, TheRunsSelectionChoosesTheRows)
     EXPECT_EQ(z[0].Bezeichnung, QStringLiteral("Fräse"));
     lauf.SBuchungsjahr(nullptr);
     EXPECT_TRUE(AfaAnlagenliste(lauf).empty()) << "a run without a fiscal year selects nothing";
+}
+
+TEST_F(AfaAnlagenliste_, AListForACostCentreShowsEachAssetsShareOfIt)
+{
+    register_();
+    const int32_t k1 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K1")); })->fID;
+    const int32_t k2 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K2")); })->fID;
+    // The press goes 60 % to K1 and 40 % to K2, the shelf wholly to K1, the mill to K2.
+    const auto aufteilen = [](const char* bez, std::initializer_list<std::pair<int32_t, const char*>> zeilen) {
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LBezeichnung1().trimmed() == QString::fromUtf8(bez))
+                break;
+        ASSERT_EQ(a.GetPB()->status(), 0) << bez;
+        TAfaManager m;
+        m.SetAnlagegut(&a);
+        for (const auto& [kst, prozent] : zeilen)
+            m.NeueKoreZeile(kst, 0, 0, C(prozent));
+        m.WriteToDB(true);
+    };
+    aufteilen("Presse", {{k1, "60"}, {k2, "40"}});
+    aufteilen("Regal", {{k1, "100"}});
+    aufteilen("Fräse", {{k2, "100"}});
+    TBaseKostenstelle kst;
+    kst.GetPB()->SetStatusFilter({4, 9});
+    kst.SetKeyID(k1);
+    kst.GetPB()->Curr();
+    lauf.Kostenstelle = &kst;
+    const std::vector<TAfaListenZeile> z = AfaAnlagenliste(lauf);
+    ASSERT_EQ(z.size(), 2u);
+    EXPECT_EQ(z[0].Bezeichnung, QStringLiteral("Presse"));
+    EXPECT_EQ(z[0].AnlagewertAnfang, C("6000"));
+    EXPECT_EQ(z[0].AfaJahr, C("1200"));
+    EXPECT_EQ(z[0].AfaKumuliert, C("2400"));
+    EXPECT_EQ(z[0].BuchwertEnde, C("3600"));
+    EXPECT_EQ(z[1].Bezeichnung, QStringLiteral("Regal"));
+    EXPECT_EQ(z[1].AfaJahr, C("250")) << "one line keeps the asset whole";
+    // Without the split by cost centre the centre only selects.
+    lauf.KostenstellenAufteilung = false;
+    const std::vector<TAfaListenZeile> ganz = AfaAnlagenliste(lauf);
+    ASSERT_EQ(ganz.size(), 2u);
+    EXPECT_EQ(ganz[0].AfaJahr, C("2000"));
 }
 
 TEST_F(AfaAnlagenliste_, TheAssetListPrintsToPdf)

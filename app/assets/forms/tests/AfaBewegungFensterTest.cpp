@@ -304,7 +304,7 @@ TEST_F(AfaBewegungFenster, TheSearchOffersOnlyPurchasesOfTheYearAndFillsEmptyFie
         EXPECT_EQ(d->edRechnungsnummer->text(), QStringLiteral("R1"));
         EXPECT_EQ(d->edAnschaffungsdatum->GetAsDateTime(), datum(2024, 3, 15));
         EXPECT_EQ(d->edInbetriebnahmedatum->GetAsDateTime(), datum(2024, 3, 15));
-        EXPECT_EQ(d->beAnschaffungswert->GetAsCurrency(), C("1176"));
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert)->GetAsCurrency(), C("1176"));
         EXPECT_EQ(d->edSearchBewegung->text(), QStringLiteral("ER R1 15.03.2024/0400 ") + BetragString(C("1200")));
         d->pcAll->setCurrentWidget(d->tsBewegungen);
         afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("5"));
@@ -355,7 +355,7 @@ TEST_F(AfaBewegungFenster, DifferentValuesAreAskedForAndTheLinkOfTheAssetStays)
         EXPECT_EQ(d->tvUebersicht->topLevelItem(0)->text(0), QStringLiteral("Regal bar"));
         EXPECT_EQ(d->edRechnungsnummer->text(), QStringLiteral("R1"));
         EXPECT_EQ(d->edAnschaffungsdatum->GetAsDateTime(), datum(2024, 3, 15));
-        EXPECT_EQ(d->beAnschaffungswert->GetAsCurrency(), C("1000"));
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert)->GetAsCurrency(), C("1000"));
         EXPECT_EQ(d->AfaManager()->Anlagegut()->fKontoBew_ID, r1.kb) << "the first purchase stays linked";
         // Only removing the link lets another purchase become it; the description is the same
         // now and not asked.
@@ -368,7 +368,7 @@ TEST_F(AfaBewegungFenster, DifferentValuesAreAskedForAndTheLinkOfTheAssetStays)
                 {QStringLiteral("Soll der Anschaffungswert ersetzt werden?\r\nAlter Wert: '") + BetragString(C("1000"))
                      + QStringLiteral("'\r\nNeuer Wert: '") + BetragString(C("300")) + u'\'',
                  mrYes}});
-        EXPECT_EQ(d->beAnschaffungswert->GetAsCurrency(), C("300"));
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert)->GetAsCurrency(), C("300"));
         EXPECT_EQ(d->edSearchBewegung->text(), QStringLiteral("ER R2 10.04.2024/0400 ") + BetragString(C("300")));
         EXPECT_EQ(d->AfaManager()->Anlagegut()->fKontoBew_ID, r2.kb);
         ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
@@ -407,7 +407,7 @@ TEST_F(AfaBewegungFenster, BookingEntryOffersPurchasesAndMakesANewAssetFromOne)
         EXPECT_EQ(d->edLieferantName->text(), QStringLiteral("Maschinenbau Huber"));
         EXPECT_EQ(d->edRechnungsnummer->text(), QStringLiteral("R1"));
         EXPECT_EQ(d->edInbetriebnahmedatum->GetAsDateTime(), datum(2024, 3, 15));
-        EXPECT_EQ(d->beAnschaffungswert->GetAsCurrency(), C("1176")) << "the discount comes off without a message";
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert)->GetAsCurrency(), C("1176")) << "the discount comes off without a message";
         EXPECT_EQ(d->edSearchBewegung->text(), QStringLiteral("ER R1 15.03.2024/0400 ") + BetragString(C("1200")));
         EXPECT_FALSE(d->edSearchBewegung->isEnabled()) << "an asset made from a voucher keeps it";
         EXPECT_FALSE(d->btnSearchBewegung->isEnabled());
@@ -450,7 +450,7 @@ TEST_F(AfaBewegungFenster, AnAssetOpenedFromBookingEntryIsAskedWhetherItsValueFo
             EXPECT_EQ(d->tvUebersicht->currentItem()->text(0), QStringLiteral("Drehbank")) << "the asset bought is chosen";
             QApplication::processEvents();
             EXPECT_EQ(ui.services.Pending(), 0) << "asked once the window is shown";
-            EXPECT_EQ(d->beAnschaffungswert->GetAsCurrency(), C("1176"));
+            EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert)->GetAsCurrency(), C("1176"));
             if (gefragt)
                 afaTaste(d->lvVorschau, Qt::Key_F12);
             afaTaste(d->lvVorschau, Qt::Key_Escape);
@@ -497,7 +497,7 @@ TEST_F(AfaBewegungFenster, TheTaxAdvisersEntryAddsTheNonDeductibleTaxOfItsNextLi
         auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->edSachkontoNr->text(), QStringLiteral("0410"));
-        EXPECT_EQ(d->beAnschaffungswert->GetAsCurrency(), C("1200"));
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert)->GetAsCurrency(), C("1200"));
         ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
         afaTaste(d->edBezeichnung1, Qt::Key_Escape);
     });

@@ -9,6 +9,7 @@
 #include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/mainwindow/FMainFibu.h"
 
+#include "base/controls/CCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
 
 #include "base/forms/Application.h"
@@ -16,6 +17,7 @@
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtTest/QTest>
@@ -23,6 +25,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QVBoxLayout>
+
+#include <stdexcept>
 
 // The window whose client area carries the child windows, as the main window's does.
 class AfaMdiHost : public TFormBase {
@@ -54,6 +58,34 @@ inline void afaTaste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoMod
     QTest::keyClick(w, Qt::Key(key), mods);
     QApplication::processEvents();
 }
+
+// The client keeps its books in its currency and, as second one, `bez` (the same for an
+// empty name); a euro-linked one with `eu`. The fixture's own is back after the test.
+struct AfaZweiteWaehrung {
+    TWaehrungDaten buch;
+    AfaZweiteWaehrung()
+    {
+        if (!mandantInland || !mandantInland->Waehrung_Primaer())
+            throw std::logic_error("no client currency");
+        buch = *mandantInland->Waehrung_Primaer();
+    }
+    ~AfaZweiteWaehrung() { mandantInland->NeuLaden(); }
+    void setzen(const char* bez, bool eu) const
+    {
+        TFirmaDaten f;
+        f.Waehrung_Primaer = buch;
+        TWaehrungDaten w = buch;
+        if (*bez) {
+            w.ID = buch.ID + 100;
+            w.Bezeichnung = QString::fromLatin1(bez);
+            w.EU_Waehrung = eu;
+            // Half a unit of it for one of the book currency.
+            w.Ankaufskurs = w.Verkaufskurs = 0.5;
+        }
+        f.Waehrung_Sekundaer = w;
+        mandantInland->Init(&f);
+    }
+};
 
 // Texts in failure messages as they read.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -120,6 +152,15 @@ protected:
         if (HasFatalFailure())
             return;
         MandantDivEinstellung->SAFA_StartDatum(datum(2023, 1, 1));
+    }
+
+    // Bought for 10,000 in the book currency, 5,000 in the second one; five years linear.
+    void drehbankZweiWaehrungen()
+    {
+        auto m = neu({"10000", datum(2023, 1, 10), datum(2023, 1, 10), aaLinear, "5"},
+                     [](TAnlagegutKateg& r) { r.fAnschaffungswert_2 = C("5000"); });
+        m->Anlagegut()->SBezeichnung1(QStringLiteral("Drehbank"));
+        m->WriteToDB(true);
     }
 
     // A vendor account with its address; returns the account row's id.

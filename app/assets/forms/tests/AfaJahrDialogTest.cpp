@@ -5,6 +5,7 @@
 #include "app/assets/tests/AfaFixture.h"
 #include "app/assets/forms/tests/AfaFensterHilfen.h"
 
+#include "app/assets/forms/FAnlagegutB2.h"
 #include "app/assets/forms/FAnlagegutbewegungD.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
 
@@ -48,6 +49,44 @@ protected:
         afaTippen(j->Betrag(b), QString::fromLatin1(wert));
     }
 };
+
+TEST_F(AfaJahrDialog, WithTheWindowsSecondCurrencyTheYearShowsAndTakesItsAmountsInIt)
+{
+    drehbankZweiWaehrungen();
+    const AfaZweiteWaehrung zweite;
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    // With one currency the year offers no other.
+    zweite.setzen("", false);
+    // The asset written outside the window opens as changed: it is applied before a year opens.
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        afaTaste(d->nbUebernehmen, Qt::Key_Space);
+        jahr(d, 0, [&](TfmAnlagegutbewegungD* j) { EXPECT_TRUE(j->cbAlternativWaehrung->isHidden()); });
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+    });
+    zweite.setzen("CHF", false);
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        afaTaste(d->nbUebernehmen, Qt::Key_Space);
+        afaTaste(d->cbAlternativWaehrung, Qt::Key_Space);
+        jahr(d, 0, [&](TfmAnlagegutbewegungD* j) {
+            ASSERT_FALSE(j->cbAlternativWaehrung->isHidden());
+            EXPECT_EQ(j->cbAlternativWaehrung->text(), QStringLiteral("CHF"));
+            EXPECT_TRUE(j->cbAlternativWaehrung->isChecked()) << "as in the asset window";
+            // Bought for 5,000 in it, a fifth of that depreciated.
+            EXPECT_EQ(j->Betrag(abAnlagewert_Zugang1)->GetAsCurrency(), C("5000"));
+            EXPECT_EQ(j->Betrag(abBuchwert_Ende)->GetAsCurrency(), C("4000"));
+            // A correction typed in it is converted into the book currency at its rate.
+            eingeben(j, abAbschr_Korr1, "100");
+            const TbetragRec& korr = *j->fFuerAnlagegutBewMgr->AnlagegutBewegung()->Betrag(abAbschr_Korr1);
+            EXPECT_EQ(korr.InternBetragEuro(), C("100"));
+            EXPECT_EQ(korr.InternBetragPri(), C("200"));
+            afaTaste(j->cbAlternativWaehrung, Qt::Key_Space);
+            EXPECT_EQ(j->Betrag(abAnlagewert_Zugang1)->GetAsCurrency(), C("10000")) << "back in the book currency";
+            EXPECT_EQ(j->Betrag(abAbschr_Korr1)->GetAsCurrency(), C("200"));
+        });
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+    });
+}
 
 TEST_F(AfaJahrDialog, StartValuesAreEnteredOnlyInTheFirstYearOfATakenOverAssetLaterYearsTakeCorrections)
 {

@@ -31,9 +31,9 @@ void verwerfen(TScriptedUiScope& ui, TfmAnlagegutBuchen* d)
 
 // A value typed into one field and what another field follows it with.
 struct Folge {
-    TMkNumericEdit* feld;
+    TCustomNumericEdit* feld;
     const char* eingabe;
-    TMkNumericEdit* folgt;
+    TCustomNumericEdit* folgt;
     const char* erwartet;
     void pruefen() const
     {
@@ -136,7 +136,7 @@ TEST_F(AfaParameterFenster, TaxReliefAndFbIGFollowTheAcquisitionValueAndAreAppli
 {
     neuAufBewegungen([this](TfmAnlagegutBuchen* d) {
         stammdaten(d, "15032023");
-        afaTippen(d->beAnschaffungswert, QStringLiteral("10000"));
+        afaTippen(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert), QStringLiteral("10000"));
         afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("10"));
         d->pcOptionen->setCurrentWidget(d->tsSteuerbeguenstigung);
         EXPECT_TRUE(d->rbKeineStBeguenstigung->isChecked());
@@ -162,19 +162,19 @@ TEST_F(AfaParameterFenster, TaxReliefAndFbIGFollowTheAcquisitionValueAndAreAppli
 
         // Percentage and amount follow each other on the acquisition value.
         const Folge paare[] = {
-            {d->edSteuerBegProzent, "10", d->beSteuerbeguenstigung, "1000"},
-            {d->beSteuerbeguenstigung, "2500", d->edSteuerBegProzent, "25"},
-            {d->beSteuerbeguenstigung, "333,33", d->edSteuerBegProzent, "3.333"},
-            {d->edFbIGProzent, "5", d->beFbIGBetrag, "500"},
-            {d->beFbIGBetrag, "1234,56", d->edFbIGProzent, "12.346"},
-            {d->edSteuerBegProzent, "25", d->beSteuerbeguenstigung, "2500"},
+            {d->edSteuerBegProzent, "10", TfmAnlagegutBuchen::ErsteZeile(d->beSteuerbeguenstigung), "1000"},
+            {TfmAnlagegutBuchen::ErsteZeile(d->beSteuerbeguenstigung), "2500", d->edSteuerBegProzent, "25"},
+            {TfmAnlagegutBuchen::ErsteZeile(d->beSteuerbeguenstigung), "333,33", d->edSteuerBegProzent, "3.333"},
+            {d->edFbIGProzent, "5", TfmAnlagegutBuchen::ErsteZeile(d->beFbIGBetrag), "500"},
+            {TfmAnlagegutBuchen::ErsteZeile(d->beFbIGBetrag), "1234,56", d->edFbIGProzent, "12.346"},
+            {d->edSteuerBegProzent, "25", TfmAnlagegutBuchen::ErsteZeile(d->beSteuerbeguenstigung), "2500"},
         };
         for (const Folge& f : paare)
             f.pruefen();
         // A new acquisition value carries the tax relief along, not the FbIG.
-        afaTippen(d->beAnschaffungswert, QStringLiteral("20000"));
-        EXPECT_EQ(d->beSteuerbeguenstigung->GetAsCurrency(), C("5000"));
-        EXPECT_EQ(d->beFbIGBetrag->GetAsCurrency(), C("1234.56"));
+        afaTippen(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert), QStringLiteral("20000"));
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beSteuerbeguenstigung)->GetAsCurrency(), C("5000"));
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beFbIGBetrag)->GetAsCurrency(), C("1234.56"));
 
         QTest::mouseClick(d->nbUebernehmen, Qt::LeftButton);
         ASSERT_NE(d->AktKateg(), nullptr);
@@ -185,13 +185,13 @@ TEST_F(AfaParameterFenster, TaxReliefAndFbIGFollowTheAcquisitionValueAndAreAppli
         EXPECT_FALSE(r.fVorztgAfaOhneBewRes);
         EXPECT_EQ(Currency(r.fFbIGProzentsatz), C("12.346"));
         EXPECT_EQ(Currency(r.fFbIGBetrag_1), C("1234.56"));
-        EXPECT_EQ(d->beSteuerbeguenstigung->GetAsCurrency(), C("5000")) << "shown again from the applied record";
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beSteuerbeguenstigung)->GetAsCurrency(), C("5000")) << "shown again from the applied record";
 
         // Without an acquisition value an amount gives no percentage.
-        afaTippen(d->beAnschaffungswert, QStringLiteral("0"));
-        afaTippen(d->beSteuerbeguenstigung, QStringLiteral("100"));
+        afaTippen(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert), QStringLiteral("0"));
+        afaTippen(TfmAnlagegutBuchen::ErsteZeile(d->beSteuerbeguenstigung), QStringLiteral("100"));
         EXPECT_EQ(d->edSteuerBegProzent->GetAsCurrency(), Currency());
-        afaTippen(d->beFbIGBetrag, QStringLiteral("100"));
+        afaTippen(TfmAnlagegutBuchen::ErsteZeile(d->beFbIGBetrag), QStringLiteral("100"));
         EXPECT_EQ(d->edFbIGProzent->GetAsCurrency(), Currency());
         verwerfen(ui, d);
     });
@@ -200,31 +200,31 @@ TEST_F(AfaParameterFenster, TaxReliefAndFbIGFollowTheAcquisitionValueAndAreAppli
 TEST_F(AfaParameterFenster, AnAssetTakenOverFromEarlierBooksStartsWithItsRemainingLifeAndBookValue)
 {
     neuAufBewegungen([this](TfmAnlagegutBuchen* d) {
-        EXPECT_FALSE(d->beBuchwertanfang->isEnabled());
+        EXPECT_FALSE(TfmAnlagegutBuchen::ErsteZeile(d->beBuchwertanfang)->isEnabled());
         EXPECT_FALSE(d->edRestnutzungsdauer->isEnabled());
         // Put into service after the register's first fiscal year began: no start values.
         stammdaten(d, "01022023");
-        EXPECT_FALSE(d->beBuchwertanfang->isEnabled());
+        EXPECT_FALSE(TfmAnlagegutBuchen::ErsteZeile(d->beBuchwertanfang)->isEnabled());
         // Two and a half years before it: taken over.
         d->pcAll->setCurrentWidget(d->tsStammdaten);
         afaDatumTippen(d->edInbetriebnahmedatum, QStringLiteral("01072020"));
         afaDatumTippen(d->edAnschaffungsdatum, QStringLiteral("01072020"));
-        EXPECT_TRUE(d->beBuchwertanfang->isEnabled());
+        EXPECT_TRUE(TfmAnlagegutBuchen::ErsteZeile(d->beBuchwertanfang)->isEnabled());
         EXPECT_TRUE(d->edRestnutzungsdauer->isEnabled());
         EXPECT_EQ(d->pcOptionen->currentWidget(), d->tsAnfangswerte);
         d->pcAll->setCurrentWidget(d->tsBewegungen);
-        afaTippen(d->beAnschaffungswert, QStringLiteral("10000"));
+        afaTippen(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert), QStringLiteral("10000"));
         afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("10"));
         EXPECT_EQ(d->edRestnutzungsdauer->GetAsCurrency(), C("7.5"));
-        EXPECT_EQ(d->beBuchwertanfang->GetAsCurrency(), C("7500"));
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beBuchwertanfang)->GetAsCurrency(), C("7500"));
         // The start book value may be corrected before the first apply.
-        afaTippen(d->beBuchwertanfang, QStringLiteral("6000"));
+        afaTippen(TfmAnlagegutBuchen::ErsteZeile(d->beBuchwertanfang), QStringLiteral("6000"));
         QTest::mouseClick(d->nbUebernehmen, Qt::LeftButton);
         ASSERT_NE(d->AktKateg(), nullptr);
         ASSERT_NE(d->AfaManager()->BuchwertAnfang(), nullptr);
         EXPECT_EQ(d->AfaManager()->BuchwertAnfang()->InternBetragPri(), C("6000"));
         EXPECT_EQ(d->AfaManager()->RestnutzungsdauerAnfang, C("7.5"));
-        EXPECT_FALSE(d->beBuchwertanfang->isEnabled()) << "start values only until the first apply";
+        EXPECT_FALSE(TfmAnlagegutBuchen::ErsteZeile(d->beBuchwertanfang)->isEnabled()) << "start values only until the first apply";
         // Linear by asset value: a tenth of the 10,000 a year, from the book value given.
         ASSERT_GE(d->lvVorschau->topLevelItemCount(), 1);
         EXPECT_EQ(d->lvVorschau->topLevelItem(0)->text(1).trimmed(), BetragString(C("6000")));

@@ -45,7 +45,7 @@ protected:
     static void speichern(TfmAnlagegutBuchen* d)
     {
         d->pcAll->setCurrentWidget(d->tsBewegungen);
-        afaTippen(d->beAnschaffungswert, QStringLiteral("5000"));
+        afaTippen(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert), QStringLiteral("5000"));
         afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("5"));
         afaTaste(d->lvVorschau, Qt::Key_F12);
         afaTaste(d->lvVorschau, Qt::Key_Escape);
@@ -82,7 +82,7 @@ TEST_F(AfaStammdatenFenster, TheVendorTypedBringsItsNameAndAddressAndEverythingI
         // Enter in the date put into service goes on to the acquisition value.
         afaTaste(d->edInbetriebnahmedatum, Qt::Key_Return);
         EXPECT_EQ(d->pcAll->currentWidget(), d->tsBewegungen);
-        EXPECT_EQ(QApplication::focusWidget(), d->beAnschaffungswert);
+        EXPECT_EQ(QApplication::focusWidget(), TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert));
         d->pcAll->setCurrentWidget(d->tsStammdaten);
         afaTaste(d->cbIstZinsen, Qt::Key_Space);
         d->pcAll->setCurrentWidget(d->tsZusatzdaten);
@@ -141,6 +141,24 @@ TEST_F(AfaStammdatenFenster, AVendorNumberWithoutAccountStaysInTheAsset)
         afaTaste(d->lvVorschau, Qt::Key_Escape);
     });
     EXPECT_EQ(gespeichert()->LLieferant_Ktonr().trimmed(), QStringLiteral("39999"));
+}
+
+TEST_F(AfaStammdatenFenster, TextsNeverSetOnAnAssetWrittenByTheEngineShowEmpty)
+{
+    {
+        auto m = neu({"10000", datum(2023, 1, 10), datum(2023, 1, 10), aaLinearAnlage, "5"});
+        m->WriteToDB(true);
+    }
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [](TfmAnlagegutBuchen* d) {
+        EXPECT_EQ(d->edNotiz->toPlainText(), QString());
+        for (QLineEdit* e : {d->edBezeichnung2, d->edSeriennummer, d->edMatchcode, d->edLieferantName, d->edLieferantAnschrift,
+                             d->edRechnungsnummer, d->edExtBelegnummer})
+            EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen"));
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
 }
 
 TEST_F(AfaStammdatenFenster, TheCloseButtonSaysAbbrechenOnceAnyControlIsLeftChanged)
@@ -365,7 +383,7 @@ TEST_F(AfaBelegFenster, TheBarcodeIsChosenInTheArchiveShownThereAndCheckedOnSavi
         afaTippen(d->edExtBelegnummer, QStringLiteral("er99"));
         EXPECT_EQ(d->edExtBelegnummer->text(), QStringLiteral("ER99"));
         d->pcAll->setCurrentWidget(d->tsBewegungen);
-        afaTippen(d->beAnschaffungswert, QStringLiteral("5000"));
+        afaTippen(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert), QStringLiteral("5000"));
         afaTippen(d->edGesamtNutzungsdauer, QStringLiteral("5"));
         ui.services.ExpectMessage(QStringLiteral("Beleg ER99 nicht gefunden!"), mrOk);
         afaTaste(d->lvVorschau, Qt::Key_F12);

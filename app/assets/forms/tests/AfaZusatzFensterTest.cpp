@@ -77,7 +77,7 @@ TEST_F(AfaZusatzFenster, ANewInvestmentKeepsItsMainAssetsAccountAndRunsForTheRes
         EXPECT_EQ(d->edGesamtNutzungsdauer->GetAsCurrency(), C("4"));
         EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("25"));
         d->pcAll->setCurrentWidget(d->tsBewegungen);
-        afaTippen(d->beAnschaffungswert, QStringLiteral("2000"));
+        afaTippen(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert), QStringLiteral("2000"));
         QTest::mouseClick(d->nbUebernehmen, Qt::LeftButton);
         ASSERT_NE(erste(d)->HauptKategorie(), nullptr);
         afaTaste(d->lvVorschau, Qt::Key_F12);

@@ -13,6 +13,7 @@
 #include "app/assets/forms/FSubventionD.h"
 #include "app/assets/forms/FTeilwertabgangD2.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/BetragEingabe.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -77,7 +78,7 @@ protected:
         datumTippen(d->edAnschaffungsdatum, QStringLiteral("15032023"));
         EXPECT_EQ(d->edInbetriebnahmedatum->GetAsDateTime(), datum(2023, 3, 15)) << "the date put into service follows";
         d->pcAll->setCurrentWidget(d->tsBewegungen);
-        tippen(d->beAnschaffungswert, QStringLiteral("10000"));
+        tippen(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert), QStringLiteral("10000"));
         tippen(d->edGesamtNutzungsdauer, QStringLiteral("5"));
         EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("20")) << "the percentage follows the useful life";
         EXPECT_TRUE(d->rbLinear->isChecked());
@@ -170,29 +171,8 @@ TEST_F(AnlagegutFenster, TheWindowKeepsItsTreeWidthAndSensiblePreviewColumnsForT
 
 TEST_F(AnlagegutFenster, AClientWithASecondCurrencyPreviewsTheYearsInItOnRequest)
 {
-    // Bought for 10,000 in the book currency, 5,000 in the second one; five years linear.
-    {
-        auto m = neu({"10000", datum(2023, 1, 10), datum(2023, 1, 10), aaLinear, "5"},
-                     [](TAnlagegutKateg& r) { r.fAnschaffungswert_2 = C("5000"); });
-        m->Anlagegut()->SBezeichnung1(QStringLiteral("Drehbank"));
-        m->WriteToDB(true);
-    }
-    ASSERT_NE(mandantInland, nullptr);
-    ASSERT_NE(mandantInland->Waehrung_Primaer(), nullptr);
-    const TWaehrungDaten buch = *mandantInland->Waehrung_Primaer();
-    struct Zurueck {
-        ~Zurueck() { mandantInland->NeuLaden(); }
-    } zurueck;
-    const auto zweite = [&](const char* bez, bool eu, int32_t id) {
-        TFirmaDaten f;
-        f.Waehrung_Primaer = buch;
-        TWaehrungDaten w;
-        w.ID = id;
-        w.Bezeichnung = QString::fromLatin1(bez);
-        w.EU_Waehrung = eu;
-        f.Waehrung_Sekundaer = w;
-        mandantInland->Init(&f);
-    };
+    drehbankZweiWaehrungen();
+    const AfaZweiteWaehrung zweite;
     TfmAnlagegutB2* b = liste();
     ASSERT_NE(b, nullptr);
     struct Fall {
@@ -205,7 +185,7 @@ TEST_F(AnlagegutFenster, AClientWithASecondCurrencyPreviewsTheYearsInItOnRequest
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        zweite(f.bez, f.eu, f.gleich ? buch.ID : buch.ID + 100);
+        zweite.setzen(f.gleich ? "" : f.bez, f.eu);
         oeffnen(b, [&](TfmAnlagegutBuchen* d) {
             EXPECT_EQ(d->cbAlternativWaehrung->isVisible(), f.angeboten);
             // The asset written outside the window opens as changed; leaving it is asked.
@@ -235,6 +215,67 @@ TEST_F(AnlagegutFenster, AClientWithASecondCurrencyPreviewsTheYearsInItOnRequest
     }
 }
 
+TEST_F(AnlagegutFenster, AClientWithASecondCurrencyEntersEachAmountInBothLines)
+{
+    drehbankZweiWaehrungen();
+    const AfaZweiteWaehrung zweite;
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    const auto eintraege = [](TfmAnlagegutBuchen* d) {
+        return std::vector<TBetragEingabeComp*> {d->beAnschaffungswert, d->beVersicherungswert, d->beSteuerbeguenstigung,
+                                                 d->beFbIGBetrag, d->beBuchwertanfang};
+    };
+    // With one currency every amount has its book line only.
+    zweite.setzen("", false);
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        for (TBetragEingabeComp* be : eintraege(d)) {
+            SCOPED_TRACE(be->objectName().toStdString());
+            EXPECT_TRUE(TfmAnlagegutBuchen::ZweiteZeile(be)->isHidden());
+        }
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+    });
+    // With a second currency, even a euro-linked one, each amount shows its stored value in it.
+    zweite.setzen("ATS", true);
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        for (TBetragEingabeComp* be : eintraege(d)) {
+            SCOPED_TRACE(be->objectName().toStdString());
+            EXPECT_FALSE(TfmAnlagegutBuchen::ZweiteZeile(be)->isHidden());
+            EXPECT_TRUE(be->betragEingabeForm()->edKurs->isHidden()) << "the rate is the window's own hidden one";
+        }
+        EXPECT_EQ(TfmAnlagegutBuchen::ZweiteZeile(d->beAnschaffungswert)->GetAsCurrency(), C("5000"));
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+    });
+    zweite.setzen("CHF", false);
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        TCustomNumericEdit* wert1 = TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert);
+        TCustomNumericEdit* wert2 = TfmAnlagegutBuchen::ZweiteZeile(d->beAnschaffungswert);
+        EXPECT_EQ(wert1->GetAsCurrency(), C("10000"));
+        EXPECT_EQ(wert2->GetAsCurrency(), C("5000"));
+        // Either line typed, the other follows at the second currency's rate.
+        tippen(wert2, QStringLiteral("6000"));
+        EXPECT_EQ(wert1->GetAsCurrency(), C("12000"));
+        tippen(wert1, QStringLiteral("8000"));
+        EXPECT_EQ(wert2->GetAsCurrency(), C("4000"));
+        // The tax relief is its share of both values.
+        d->pcOptionen->setCurrentWidget(d->tsSteuerbeguenstigung);
+        tippen(d->edSteuerBegProzent, QStringLiteral("10"));
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beSteuerbeguenstigung)->GetAsCurrency(), C("800"));
+        EXPECT_EQ(TfmAnlagegutBuchen::ZweiteZeile(d->beSteuerbeguenstigung)->GetAsCurrency(), C("400"));
+        d->pcAll->setCurrentWidget(d->tsZusatzdaten);
+        tippen(TfmAnlagegutBuchen::ZweiteZeile(d->beVersicherungswert), QStringLiteral("7000"));
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beVersicherungswert)->GetAsCurrency(), C("14000"));
+        taste(d->nbUebernehmen, Qt::Key_Space);
+        TAnlagegutKateg& r = *d->AfaManager()->HauptKategorie()->AnlagegutKategorie();
+        EXPECT_EQ(Currency(r.fAnschaffungswert_1), C("8000"));
+        EXPECT_EQ(Currency(r.fAnschaffungswert_2), C("4000"));
+        EXPECT_EQ(Currency(r.fSteuerbeg_1), C("800"));
+        EXPECT_EQ(Currency(r.fSteuerbeg_2), C("400"));
+        EXPECT_EQ(Currency(d->AfaManager()->Anlagegut()->fVersicherungswert_1), C("14000"));
+        EXPECT_EQ(Currency(d->AfaManager()->Anlagegut()->fVersicherungswert_2), C("7000"));
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+    });
+}
+
 TEST_F(AnlagegutFenster, ANewAssetPreviewsItsYearsBeforeItIsSavedAndTheListShowsTheYear)
 {
     TfmAnlagegutB2* b = liste();
@@ -244,7 +285,7 @@ TEST_F(AnlagegutFenster, ANewAssetPreviewsItsYearsBeforeItIsSavedAndTheListShows
         EXPECT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen")) << "closing would lose what was typed";
         EXPECT_EQ(d->lvVorschau->topLevelItemCount(), 0);
         taste(d->nbUebernehmen, Qt::Key_Space);
-        EXPECT_EQ(d->beVersicherungswert->GetAsCurrency(), C("10000")) << "a new asset is insured for what it cost";
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beVersicherungswert)->GetAsCurrency(), C("10000")) << "a new asset is insured for what it cost";
         // 2,000 a year; the years after the last fiscal year are projected.
         ASSERT_GE(d->lvVorschau->topLevelItemCount(), 5);
         EXPECT_EQ(zeile(d->lvVorschau, 0), (QStringList {"- 31.12.2023", "-", QStringLiteral("+") + bt("10000"), bt("2000"), bt("8000"), bt("10000"), "-"}));
@@ -387,7 +428,7 @@ TEST_F(AnlagegutFenster, AnAssetEnteredDisposedOfInPartAndPostedAgreesWithTheHan
         maschineEingeben(d);
         // An insurance value of its own stays.
         d->pcAll->setCurrentWidget(d->tsZusatzdaten);
-        tippen(d->beVersicherungswert, QStringLiteral("12000"));
+        tippen(TfmAnlagegutBuchen::ErsteZeile(d->beVersicherungswert), QStringLiteral("12000"));
         taste(d->nbSave, Qt::Key_Space);
         EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen"));
         taste(d->lvVorschau, Qt::Key_Escape);
@@ -641,7 +682,7 @@ TEST_F(AnlagegutFenster, UnappliedChangesGuardTheTreeButANameStillOpensAYear)
         emit d->lvVorschau->itemDoubleClicked(d->lvVorschau->topLevelItem(0), 0);
         // A changed acquisition value must be applied first.
         d->pcAll->setCurrentWidget(d->tsBewegungen);
-        tippen(d->beAnschaffungswert, QStringLiteral("12000"));
+        tippen(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert), QStringLiteral("12000"));
         ui.services.ExpectMessage(QStringLiteral("Änderungen zuerst übernehmen!"), mrOk);
         d->lvVorschau->setCurrentItem(d->lvVorschau->topLevelItem(0));
         emit d->lvVorschau->itemDoubleClicked(d->lvVorschau->topLevelItem(0), 0);
