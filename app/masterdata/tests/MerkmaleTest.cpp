@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlMerkmal.h"
 
+#include "base/controls/FEnumB.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "tests/MandantTestDb.h"
 
@@ -380,6 +381,57 @@ TEST_F(Merkmale, ADraggedAttributeTakesThePlaceOfTheOneItIsDroppedOn)
         Taste(b->lvData, Qt::Key_Escape);
     });
     EXPECT_EQ(ordnung(tab), QStringLiteral("Drittes:1|Erstes:2|Zweites:3"));
+}
+
+// F4 on the type of a new attribute lists the types; the chosen one is taken as typed.
+TEST_F(Merkmale, F4OnTheTypeListsTheAttributeTypes)
+{
+    const QString tab = tabelle(TBaseSachkonto::StaticClass());
+    beschreibung(tab, "A1", mtText, 1);
+    merkmaleVon(tab, [&](TfmMerkmalbeschreibungB* b) {
+        waehle(b, 0);
+        ui.services.ExpectModal(QStringLiteral("fmMerkmalbeschreibungD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmMerkmalbeschreibungD*>(f);
+            FeldTippe(d->edBezeichnung, QStringLiteral("Gewicht"));
+            QStringList gezeigt;
+            ui.services.ExpectModal(QStringLiteral("fmEnumB"), [&](TFormBase* l) {
+                auto* liste = static_cast<TfmEnumB*>(l);
+                QApplication::processEvents();
+                for (int i = 0; i < liste->lvData->ItemCount(); ++i)
+                    gezeigt << liste->lvData->Item(i)->text(0).trimmed();
+                const int zeile = int(gezeigt.indexOf(QStringLiteral("Z"))) + 1;
+                ASSERT_GT(zeile, 0);
+                liste->lvData->SetRow(zeile);
+                QApplication::processEvents();
+                Taste(liste->lvData, Qt::Key_Return);
+            });
+            Taste(d->edTyp, Qt::Key_F4);
+            QApplication::processEvents();
+            EXPECT_EQ(gezeigt.size(), 6) << gezeigt.join(u'|').toStdString();
+            for (const char* kurz : {"J", "A", "G", "Z", "T", "D"})
+                EXPECT_TRUE(gezeigt.contains(QString::fromLatin1(kurz))) << kurz;
+            EXPECT_EQ(d->edTyp->text(), QStringLiteral("Z"));
+            EXPECT_EQ(d->lbTypText->text(), QStringLiteral("Zahl"));
+            EXPECT_EQ(d->edKommastellen->text(), QStringLiteral("2")) << "a number proposes two decimals";
+            // The chosen list closed: the form is the active window again.
+            QApplication::setActiveWindow(d);
+            d->edBezeichnung->setFocus();
+            QApplication::processEvents();
+            Ok();
+            QApplication::processEvents();
+            d->nbCancel->click();
+            QApplication::processEvents();
+        });
+        Taste(b->lvData, Qt::Key_Insert);
+        QApplication::processEvents();
+        Taste(b->lvData, Qt::Key_Escape);
+    });
+    TMerkmalBeschreibung neu;
+    neu.GetPB()->SetStatusFilter({4});
+    neu.SetKeyBezeichnung(tab, QStringLiteral("Gewicht"));
+    neu.GetPB()->Get(5);
+    ASSERT_EQ(neu.GetPB()->status(), 0);
+    EXPECT_EQ(neu.LTyp_Nr(), mtZahl);
 }
 
 TEST_F(Merkmale, TheTableListOpensWherePlacedLastTime)
