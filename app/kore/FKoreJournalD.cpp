@@ -13,11 +13,14 @@
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 
+#include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QDate>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
@@ -93,6 +96,31 @@ bool lesen(R& k, int32_t id)
     return k.GetPB()->status() == 0 && k.fID == id;
 }
 
+// Code, ", " and description of a record, empty for none.
+template <class R>
+QString codeUndText(R* r)
+{
+    return r ? r->LCode().trimmed() + QStringLiteral(", ") + r->LBezeichnung().trimmed() : QString();
+}
+template <class R>
+QString codeUndTextID(int32_t id)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    return id != 0 && lesen(r, id) ? codeUndText(&r) : QString();
+}
+
+// An edit and the labels naming it shown or hidden together.
+void mitLabelZeigen(QWidget* form, QLineEdit* e, bool zeigen)
+{
+    e->setVisible(zeigen);
+    for (QLabel* l : form->findChildren<QLabel*>())
+        if (l->buddy() == e)
+            l->setVisible(zeigen);
+}
+
+const QString spaltenProfil = QStringLiteral("fmKoreJournalD.Spalten");
+
 TDateTime ersterTagDesJahres() { return AktBuchungsJahr ? AktBuchungsJahr->LVon_Datum() : TDateTime::FromDate(QDate::currentDate()); }
 
 } // namespace
@@ -124,6 +152,15 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     edNochOffen = feld(QStringLiteral("edNochOffen"), QStringLiteral("Noch offen:"), 2, 0);
     edNochOffenProz = feld(QStringLiteral("edNochOffenProz"), QStringLiteral("%"), 2, 2);
     edKoreBuchungstext = feld(QStringLiteral("edKoreBuchungstext"), QStringLiteral("Te&xt:"), 3, 0);
+    edWEH = feld(QStringLiteral("edWEH"), QStringLiteral("Währung:"), 1, 4);
+    edWEHBez = new QLineEdit(this);
+    edWEHBez->setObjectName(QStringLiteral("edWEHBez"));
+    kopf->addWidget(edWEHBez, 1, 6);
+    edKurs = feld(QStringLiteral("edKurs"), QStringLiteral("Kurs:"), 2, 4);
+    for (QLineEdit* e : {edWEH, edWEHBez, edKurs}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
     // The header of a G/L cost booking belongs to the G/L booking; only the lines are edited here.
     for (QLineEdit* e : {edBelegnummer, edJournalDatum, edGesamtBetrag, edNochOffen, edNochOffenProz, edKoreBuchungstext})
     {
@@ -173,6 +210,28 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     lvZeilen->setSelectionMode(QAbstractItemView::SingleSelection);
     lvZeilen->installEventFilter(this);
     layout->addWidget(lvZeilen, 1);
+    {
+        auto* g = new QGridLayout;
+        auto detail = [&](const QString& name, const QString& caption, int r, int c) {
+            QLineEdit* e = feldIn(this, g, name, caption, r, c);
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+            return e;
+        };
+        edDetailKst = detail(QStringLiteral("edDetailKst"), QStringLiteral("Kostenstelle:"), 0, 0);
+        edDetailKtr = detail(QStringLiteral("edDetailKtr"), QStringLiteral("Kostenträger:"), 0, 2);
+        edDetailKoart = detail(QStringLiteral("edDetailKoart"), QStringLiteral("Kostenart:"), 1, 0);
+        edDetailPrf = detail(QStringLiteral("edDetailPrf"), QStringLiteral("Profitcenter:"), 1, 2);
+        edDetailUmlageKst = detail(QStringLiteral("edDetailUmlageKst"), QStringLiteral("Umlage Kst.:"), 2, 0);
+        for (int i = 0; i < 3; ++i)
+            edDetailZusatzfeld[i] = detail(QStringLiteral("edDetailZusatzfeld%1").arg(i + 1), QStringLiteral("Z%1:").arg(i + 1), 3, i * 2);
+        layout->addLayout(g);
+    }
+    connect(lvZeilen, &QTableWidget::currentCellChanged, this, [this](int zeile, int, int vorher, int) {
+        if (zeile != vorher)
+            detailZeigen();
+    });
+    ConnectGuarded(edVonKostenart, &QLineEdit::editingFinished, [this] { vonKostenartVerlassen(); });
     edZelle = new QLineEdit(lvZeilen->viewport());
     edZelle->setObjectName(QStringLiteral("edZelle"));
     edZelle->hide();
@@ -277,6 +336,7 @@ void TfmKoreJournalD::laden()
         edBelegnummer->setText(jh.LBelegnummer().trimmed());
         edJournalDatum->setText(Kore::DatumText(jh.LBelegdatum()));
         edKoreBuchungstext->setText(jh.LKore_Buchungstext());
+        origBelegdatum = jh.LBelegdatum();
     }
     const bool kostentraeger = fModus == kkKostentraeger;
     lvZeilen->horizontalHeaderItem(spKostenstelle)->setText(kostentraeger ? QStringLiteral("---") : QStringLiteral("Kostenstelle"));
@@ -299,6 +359,10 @@ void TfmKoreJournalD::laden()
     for (int i = 0; i < 3; ++i)
         lvZeilen->setColumnHidden(spZ1 + i, !fZusatzAktiv[i]);
     lvZeilen->setColumnHidden(spMenge, !fMengeAktiv);
+    mitLabelZeigen(this, edDetailUmlageKst, fUmlageAktiv);
+    for (int i = 0; i < 3; ++i)
+        mitLabelZeigen(this, edDetailZusatzfeld[i], fZusatzAktiv[i]);
+    mitLabelZeigen(pnVon, edVonMenge, fMengeAktiv);
     // A free booking keeps its own header: number, date, total and text are typed here.
     for (QLineEdit* e : {edBelegnummer, edJournalDatum, edGesamtBetrag, edKoreBuchungstext}) {
         e->setReadOnly(bool(fKontoBewegung));
@@ -323,7 +387,126 @@ void TfmKoreJournalD::laden()
         mitVerteilung = v.GetPB()->status() == 0 && v.fSachkonto_ID == konto.fSachkonto_ID && konto.fSachkonto_ID != 0;
     }
     nbReset->setEnabled(mitVerteilung);
+    waehrungZeigen();
     summenZeigen();
+    detailZeigen();
+}
+
+void TfmKoreJournalD::waehrungZeigen()
+{
+    // The source's currency: the first line's, else the secondary currency when cost amounts are
+    // kept in it, else the primary one.
+    int32_t waehrung = 0;
+    TKoreBewegung erste;
+    const bool mitZeile = (fVonID != 0 && lesen(erste, fVonID)) || (!fZeilen.empty() && lesen(erste, fZeilen.front()));
+    if (mitZeile)
+        waehrung = erste.fWaehrung_1_ID;
+    const TWaehrungDaten* prim = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    if (waehrung == 0) {
+        const bool sekundaer = MandantDivEinstellung && MandantDivEinstellung->LCHFmitEURKore() && sek;
+        waehrung = sekundaer ? sek->ID : prim ? prim->ID : 0;
+    }
+    const auto daten = TMandantInlandDatenbank::Waehrung(waehrung);
+    edWEH->setText(waehrung != 0 ? QString::number(waehrung) : QString());
+    edWEHBez->setText(daten ? daten->Bezeichnung.trimmed() : QString());
+    lvZeilen->horizontalHeaderItem(spBetrag)->setText(daten ? QStringLiteral("Betrag (") + daten->Bezeichnung.trimmed() + u')'
+                                                            : QStringLiteral("Betrag"));
+    // The rate: an EU currency's euro rate; else the movement's own ratio of book (or, for the
+    // secondary currency of a non-EU client, home) to transaction amount; else the currency's rate.
+    const bool sekFall = sek && waehrung == sek->ID && prim && !prim->EU_Waehrung;
+    auto verhaeltnis = [&](Currency buch, Currency euro, Currency fremd) {
+        return fremd == Currency() ? 0.0 : (sekFall ? euro : buch).ToDouble() / fremd.ToDouble();
+    };
+    fKurs = 0;
+    if (daten && daten->EU_Waehrung)
+        fKurs = daten->Eurokurs;
+    else if (fKontoBewegung && Currency(fKontoBewegung->fNetto_KB_Fremd) != Currency())
+        fKurs = verhaeltnis(fKontoBewegung->fNetto_KB, fKontoBewegung->fNetto_KB_Euro, fKontoBewegung->fNetto_KB_Fremd);
+    else if (mitZeile && Currency(erste.fBetrag_Fremd) != Currency())
+        fKurs = verhaeltnis(erste.fBetrag, erste.fBetrag_Euro, erste.fBetrag_Fremd);
+    else if (daten)
+        fKurs = daten->Verkaufskurs;
+    edKurs->setText(QString::number(fKurs, 'f', 4).replace(u'.', FormatSettings().DecimalSeparator));
+}
+
+void TfmKoreJournalD::detailZeigen()
+{
+    const int zeile = lvZeilen->currentRow();
+    TKoreBewegung k;
+    const bool da = zeile >= 0 && zeile < int(fZeilen.size()) && lesen(k, fZeilen[size_t(zeile)]);
+    edDetailKst->setText(da ? codeUndText(k.LAnzeigeKostenstelle()) : QString());
+    edDetailKtr->setText(da ? codeUndText(k.LKostentraeger()) : QString());
+    edDetailKoart->setText(da ? codeUndText(k.LAnzeigeKostenart()) : QString());
+    edDetailPrf->setText(da ? codeUndText(k.LAnzeigeProfitcenter()) : QString());
+    edDetailUmlageKst->setText(da ? codeUndText(k.LAnzeigeUmlNachKostenstelle()) : QString());
+    edDetailZusatzfeld[0]->setText(da ? codeUndTextID<TBaseKoreZusatzfeld1>(k.fZusatzfeld1_ID) : QString());
+    edDetailZusatzfeld[1]->setText(da ? codeUndTextID<TBaseKoreZusatzfeld2>(k.fZusatzfeld2_ID) : QString());
+    edDetailZusatzfeld[2]->setText(da ? codeUndTextID<TBaseKoreZusatzfeld3>(k.fZusatzfeld3_ID) : QString());
+}
+
+void TfmKoreJournalD::vonKostenartVerlassen()
+{
+    auto koart = perCode<TBaseKostenart>(edVonKostenart->text());
+    const bool menge = koart && koart->fMengeneingabe && koart->fMengeneinheit_ID != 0;
+    edVonMenge->setEnabled(menge);
+    if (!menge)
+        edVonMenge->setText(betragText(Currency()));
+    // A source not yet written takes the cost type's kind.
+    if (koart && fVonID == 0)
+        edVonKoartTyp->setText(koart->LArt_Nr() == kaVariabel ? QStringLiteral("V") : QStringLiteral("F"));
+}
+
+void TfmKoreJournalD::FormShow()
+{
+    TFormBaseDetail::FormShow();
+    spaltenLaden();
+    // A column hidden in the stored layout comes back when its option is on.
+    if (fMengeAktiv && lvZeilen->columnWidth(spMenge) <= 10)
+        lvZeilen->setColumnWidth(spMenge, 70);
+    if (fUmlageAktiv && lvZeilen->columnWidth(spUmlage) <= 10)
+        lvZeilen->setColumnWidth(spUmlage, 50);
+}
+
+void TfmKoreJournalD::FormClose(TCloseAction& action)
+{
+    spaltenSpeichern();
+    TFormBaseDetail::FormClose(action);
+}
+
+void TfmKoreJournalD::spaltenLaden()
+{
+    TFormState* st = PersistentFormStates ? PersistentFormStates->Find(spaltenProfil) : nullptr;
+    if (!st)
+        return;
+    QDataStream in(st->GetCustomInfo().data());
+    in.setByteOrder(QDataStream::LittleEndian);
+    qint32 n = 0;
+    in >> n;
+    if (n != spAnzahl)
+        return;
+    for (int c = 0; c < spAnzahl; ++c) {
+        qint16 breite = 0;
+        in >> breite;
+        if (in.status() != QDataStream::Ok)
+            return;
+        if (!lvZeilen->isColumnHidden(c))
+            lvZeilen->setColumnWidth(c, std::max<int>(breite, 0));
+    }
+}
+
+void TfmKoreJournalD::spaltenSpeichern()
+{
+    if (!PersistentFormStates)
+        return;
+    QByteArray d;
+    QDataStream out(&d, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << qint32(spAnzahl);
+    // A hidden column is stored with no width.
+    for (int c = 0; c < spAnzahl; ++c)
+        out << qint16(lvZeilen->isColumnHidden(c) ? 0 : std::min(lvZeilen->columnWidth(c), 32767));
+    PersistentFormStates->GetFormState(spaltenProfil)->GetCustomInfo().buffer() = d;
 }
 
 void TfmKoreJournalD::zeilenLesen()
@@ -443,6 +626,30 @@ void TfmKoreJournalD::datumVerlassen()
         return;
     jh.SBelegdatum(d);
     Kore::InTransaktion([&] { jh.GetPB()->Update(); });
+    if (double(origBelegdatum) == 0) {
+        origBelegdatum = d;
+        return;
+    }
+    if (d == origBelegdatum || fZeilen.empty())
+        return;
+    // The lines of an entry that moved may move with it.
+    if (UiServices().MessageDlg(QStringLiteral("Soll das Datum ") + Kore::DatumText(d) + QStringLiteral(" in alle Korezeilen übernommen werden?"),
+                                mtConfirmation, mbYesNo, 0)
+        != mrYes)
+        return;
+    Kore::InTransaktion([&] {
+        for (int32_t id : fZeilen) {
+            TKoreBewegung k;
+            if (!lesen(k, id))
+                continue;
+            k.SDatum(d);
+            k.GetPB()->Update();
+            Kore::Geschrieben(k, QStringLiteral("Kore-Bewegung"));
+        }
+    });
+    origBelegdatum = d;
+    zeilenLesen();
+    detailZeigen();
 }
 
 void TfmKoreJournalD::kopfSchreiben()

@@ -91,14 +91,29 @@ public:
     QLineEdit* edVonProfitcenter;
     // The saved source movement, 0 while there is none.
     int32_t VonBewegungID() const { return fVonID; }
+    // The source's currency (number and name) and the form's rate, read only.
+    QLineEdit* edWEH;
+    QLineEdit* edWEHBez;
+    QLineEdit* edKurs;
+    double Kurs() const { return fKurs; }
     QTableWidget* lvZeilen;
     QLineEdit* edZelle;
+    // The selected row's codes with their descriptions, read only.
+    QLineEdit* edDetailKst;
+    QLineEdit* edDetailKtr;
+    QLineEdit* edDetailKoart;
+    QLineEdit* edDetailPrf;
+    QLineEdit* edDetailUmlageKst;
+    QLineEdit* edDetailZusatzfeld[3];
     QPushButton* nbReset;
     QPushButton* nbRestAufteilen;
     QPushButton* nbAufteilungVonKB;
     QPushButton* nbLautKorrBuchung;
     QPushButton* nbOk;
     QPushButton* nbCancel;
+
+    void FormShow() override;
+    void FormClose(TCloseAction& action) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +140,13 @@ private:
     void datumVerlassen();
     void umbuchenGeklickt();
     void vonLaden();
+    // The source's cost type decides whether a quantity is taken; a new source takes its kind.
+    void vonKostenartVerlassen();
+    void waehrungZeigen();
+    void detailZeigen();
+    // The list's column widths in the user's profile.
+    void spaltenLaden();
+    void spaltenSpeichern();
     // Checks the source panel and writes the source movement: the negated sum of the lines.
     void vonSchreiben();
 
@@ -145,6 +167,9 @@ private:
     // The form started on a new entry.
     bool fNewJournal = false;
     int32_t fVonID = 0;
+    // The document date the entry was loaded with; a change offers to re-date the lines.
+    TDateTime origBelegdatum;
+    double fKurs = 0;
     int fEditZeile = -1, fEditSpalte = -1;
     QString FEnterText;
 };

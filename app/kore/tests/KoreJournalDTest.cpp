@@ -10,6 +10,8 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 
+#include "base/forms/FormStates.h"
+
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -503,4 +505,149 @@ TEST_F(KoreBuchung, ACalculatoryReallocationWritesItsSourceAsTheNegatedSumOfTheL
     EXPECT_EQ(nachKst[QStringLiteral("K2")], std::make_pair(C("20"), false));
     EXPECT_EQ(nachKst[QStringLiteral("K3")], std::make_pair(C("-60"), true)) << "the source balances the lines";
     EXPECT_EQ(monatsSalden(), C("0")) << "a re-allocation moves costs, it adds none";
+}
+
+// A stored calculatory entry of K9 50,00 and K2 40,00 on 15.03.2024; answers a cost movement of it.
+static int32_t kalkulatorischBuchen(KoreBuchung& t, TScriptedUiServices& services)
+{
+    services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        feld(f->edJournalDatum, "15.03.2024");
+        feld(f->edGesamtBetrag, "90,00");
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_Insert);
+        zellen(f, {"P1", "K9", "", "KA1", "50,00"});
+        zellen(f, {"P1", "K2", "", "", ""});
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(0);
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.GetPB()->First();
+    return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+}
+
+static std::vector<TDateTime> zeilenDaten()
+{
+    std::vector<TDateTime> r;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        r.push_back(k.LDatum());
+    return r;
+}
+
+TEST_F(KoreBuchung, AMovedEntryOffersToRedateItsLinesAndTheSelectedRowShowsItsCodesWithTheirNames)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) {
+        r.SCode(QStringLiteral("K9"));
+        r.SBezeichnung(QStringLiteral("Lager"));
+    });
+    const int32_t id = kalkulatorischBuchen(*this, ui.services);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(zeilenDaten(), (std::vector<TDateTime> {datum(2024, 3, 15), datum(2024, 3, 15)}));
+
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        // The currency of the lines with its rate, and the amount column named after it.
+        EXPECT_EQ(f->edWEHBez->text(), QStringLiteral("EUR"));
+        EXPECT_EQ(f->edKurs->text(), dez("1,0000")) << "an EU currency shows its euro rate";
+        EXPECT_EQ(f->lvZeilen->horizontalHeaderItem(TfmKoreJournalD::spBetrag)->text(), QStringLiteral("Betrag (EUR)"));
+        f->lvZeilen->setFocus();
+        f->lvZeilen->setCurrentCell(0, TfmKoreJournalD::spProfitcenter);
+        EXPECT_EQ(f->edDetailKst->text(), QStringLiteral("K9, Lager"));
+        EXPECT_EQ(f->edDetailKoart->text(), QStringLiteral("KA1, "));
+        taste(f, Qt::Key_Down);
+        EXPECT_EQ(f->edDetailKst->text(), QStringLiteral("K2, ")) << "the row below, shown as the selection moves";
+        EXPECT_FALSE(f->edDetailUmlageKst->isVisible()) << "no allocation targets without the client's option";
+
+        // No keeps the lines' dates; yes moves them with the entry.
+        ui.services.ExpectMessage(QStringLiteral("Soll das Datum 20.03.2024 in alle Korezeilen übernommen werden?"), mrNo);
+        feld(f->edJournalDatum, "20.03.2024");
+        EXPECT_EQ(zeilenDaten(), (std::vector<TDateTime> {datum(2024, 3, 15), datum(2024, 3, 15)}));
+        ui.services.ExpectMessage(QStringLiteral("Soll das Datum 22.03.2024 in alle Korezeilen übernommen werden?"), mrYes);
+        feld(f->edJournalDatum, "22.03.2024");
+        EXPECT_EQ(zelle(f, 1, TfmKoreJournalD::spDatum), QStringLiteral("22.03.2024"));
+        // The same date again asks nothing.
+        feld(f->edJournalDatum, "22.03.2024");
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(id);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zeilenDaten(), (std::vector<TDateTime> {datum(2024, 3, 22), datum(2024, 3, 22)}));
+}
+
+TEST_F(KoreBuchung, TheSourceTakesAQuantityOnlyForACostTypeWithAUnitAndANewSourceTakesItsKind)
+{
+    const int32_t einheit = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& m) {
+        m.fCode = 1;
+        m.SKurzbezeichnung(QStringLiteral("Std"));
+    })->fID;
+    qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
+        r.SCode(QStringLiteral("KAM"));
+        r.fMengeneingabe = true;
+        r.fMengeneinheit_ID = einheit;
+        r.SArt_Nr(kaVariabel);
+    });
+    for (bool menge : {false, true}) {
+        SCOPED_TRACE(menge);
+        MandantDivEinstellung->KoreMengeneingabe = menge;
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* f = qobject_cast<TfmKoreJournalD*>(form);
+            aktivieren(f);
+            feld(f->edJournalDatum, "20.03.2024");
+            taste(f, Qt::Key_U, Qt::AltModifier);
+            QTest::qWait(250);
+            ASSERT_TRUE(f->pnVon->isVisible());
+            EXPECT_EQ(f->edVonMenge->isVisible(), menge) << "the source quantity shows with the client's quantity option";
+            feld(f->edVonKostenart, "KAM");
+            EXPECT_TRUE(f->edVonMenge->isEnabled());
+            EXPECT_EQ(f->edVonKoartTyp->text(), QStringLiteral("V")) << "the cost type's kind";
+            feld(f->edVonMenge, "3");
+            feld(f->edVonKostenart, "KA1");
+            EXPECT_FALSE(f->edVonMenge->isEnabled()) << "a cost type without unit takes no quantity";
+            EXPECT_EQ(f->edVonMenge->text(), dez("0,00"));
+            EXPECT_EQ(f->edVonKoartTyp->text(), QStringLiteral("F"));
+            f->nbCancel->click();
+        });
+        TfmKoreJournalB::Detail()(0);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    MandantDivEinstellung->KoreMengeneingabe = false;
+}
+
+TEST_F(KoreBuchung, TheLineListKeepsItsColumnWidthsAndBringsBackAHiddenQuantityColumn)
+{
+    TFormStates profil;
+    TFormStates* vorher = std::exchange(PersistentFormStates, &profil);
+    // Each run: the quantity option, the widths the list opens with (0: not checked), the
+    // widths set before closing.
+    const struct {
+        bool menge;
+        int betragErwartet, mengeErwartet;
+        int betrag, mengeBreite;
+    } laeufe[] = {{false, 0, 0, 123, 0}, {true, 123, 70, 140, 90}, {true, 140, 90, 140, 90}};
+    for (const auto& l : laeufe) {
+        SCOPED_TRACE(l.betrag);
+        MandantDivEinstellung->KoreMengeneingabe = l.menge;
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* f = qobject_cast<TfmKoreJournalD*>(form);
+            EXPECT_EQ(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spMenge), !l.menge);
+            if (l.betragErwartet != 0) {
+                EXPECT_EQ(f->lvZeilen->columnWidth(TfmKoreJournalD::spBetrag), l.betragErwartet) << "the stored width";
+                EXPECT_EQ(f->lvZeilen->columnWidth(TfmKoreJournalD::spMenge), l.mengeErwartet)
+                    << "a quantity column hidden in the stored layout comes back at 70";
+            }
+            f->lvZeilen->setColumnWidth(TfmKoreJournalD::spBetrag, l.betrag);
+            if (l.menge)
+                f->lvZeilen->setColumnWidth(TfmKoreJournalD::spMenge, l.mengeBreite);
+            f->nbCancel->click();
+        });
+        TfmKoreJournalB::Detail()(0);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    MandantDivEinstellung->KoreMengeneingabe = false;
+    PersistentFormStates = vorher;
 }
