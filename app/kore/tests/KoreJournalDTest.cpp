@@ -51,6 +51,21 @@ void zellen(TfmKoreJournalD* f, std::initializer_list<const char*> werte)
     }
 }
 
+// The cost type "KAM" of the given kind, taking quantities in hours.
+void kostenartMitEinheit(TKoarttyp art)
+{
+    const int32_t einheit = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& m) {
+        m.fCode = 1;
+        m.SKurzbezeichnung(QStringLiteral("Std"));
+    })->fID;
+    qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
+        r.SCode(QStringLiteral("KAM"));
+        r.fMengeneingabe = true;
+        r.fMengeneinheit_ID = einheit;
+        r.SArt_Nr(art);
+    });
+}
+
 QString zelle(TfmKoreJournalD* f, int zeile, int spalte) { return f->lvZeilen->item(zeile, spalte)->text(); }
 
 // A header field typed over and left with Tab.
@@ -352,15 +367,7 @@ TEST_F(KoreBuchung, TheClientsOptionsOpenTheAllocationTargetAdditionalFieldAndQu
         MandantDivEinstellung->GetPB()->Update();
     });
     MandantDivEinstellung->KoreMengeneingabe = true;
-    const int32_t einheit = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& m) {
-        m.fCode = 1;
-        m.SKurzbezeichnung(QStringLiteral("Std"));
-    })->fID;
-    qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
-        r.SCode(QStringLiteral("KAM"));
-        r.fMengeneingabe = true;
-        r.fMengeneinheit_ID = einheit;
-    });
+    kostenartMitEinheit(kaFix);
     qktest::MandantTestDb::Insert<TBaseKoreZusatzfeld1>([](TBaseKoreZusatzfeld1& r) { r.SCode(QStringLiteral("Z1A")); });
     const int32_t konto = kontoVon(sachkonto("6600", saAufwand));
     sachkontoAendern(konto, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
@@ -581,16 +588,7 @@ TEST_F(KoreBuchung, AMovedEntryOffersToRedateItsLinesAndTheSelectedRowShowsItsCo
 
 TEST_F(KoreBuchung, TheSourceTakesAQuantityOnlyForACostTypeWithAUnitAndANewSourceTakesItsKind)
 {
-    const int32_t einheit = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& m) {
-        m.fCode = 1;
-        m.SKurzbezeichnung(QStringLiteral("Std"));
-    })->fID;
-    qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
-        r.SCode(QStringLiteral("KAM"));
-        r.fMengeneingabe = true;
-        r.fMengeneinheit_ID = einheit;
-        r.SArt_Nr(kaVariabel);
-    });
+    kostenartMitEinheit(kaVariabel);
     for (bool menge : {false, true}) {
         SCOPED_TRACE(menge);
         MandantDivEinstellung->KoreMengeneingabe = menge;
