@@ -119,6 +119,14 @@ void mitLabelZeigen(QWidget* form, QLineEdit* e, bool zeigen)
             l->setVisible(zeigen);
 }
 
+// The short name of a cost type's quantity unit, empty without one.
+QString einheitText(TBaseKostenart* koart)
+{
+    TBaseMengeneinheit e;
+    e.GetPB()->SetStatusFilter({4, 9});
+    return koart && koart->fMengeneinheit_ID != 0 && lesen(e, koart->fMengeneinheit_ID) ? e.LKurzbezeichnung().trimmed() : QString();
+}
+
 const QString spaltenProfil = QStringLiteral("fmKoreJournalD.Spalten");
 
 TDateTime ersterTagDesJahres() { return AktBuchungsJahr ? AktBuchungsJahr->LVon_Datum() : TDateTime::FromDate(QDate::currentDate()); }
@@ -204,7 +212,7 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     lvZeilen->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Profitcenter *"), QStringLiteral("Kostenstelle"),
                                          QStringLiteral("Umlage"), QStringLiteral("Z1"), QStringLiteral("Z2"), QStringLiteral("Z3"),
                                          QStringLiteral("Kostenträger"), QStringLiteral("Kostenart *"), QStringLiteral("Typ"), QStringLiteral("Betrag"),
-                                         QStringLiteral("Prozent"), QStringLiteral("Menge")});
+                                         QStringLiteral("Prozent"), QStringLiteral("Menge"), QStringLiteral("Einh.")});
     lvZeilen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvZeilen->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvZeilen->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -359,6 +367,7 @@ void TfmKoreJournalD::laden()
     for (int i = 0; i < 3; ++i)
         lvZeilen->setColumnHidden(spZ1 + i, !fZusatzAktiv[i]);
     lvZeilen->setColumnHidden(spMenge, !fMengeAktiv);
+    lvZeilen->setColumnHidden(spEinheit, !fMengeAktiv);
     mitLabelZeigen(this, edDetailUmlageKst, fUmlageAktiv);
     for (int i = 0; i < 3; ++i)
         mitLabelZeigen(this, edDetailZusatzfeld[i], fZusatzAktiv[i]);
@@ -464,6 +473,8 @@ void TfmKoreJournalD::FormShow()
     // A column hidden in the stored layout comes back when its option is on.
     if (fMengeAktiv && lvZeilen->columnWidth(spMenge) <= 10)
         lvZeilen->setColumnWidth(spMenge, 70);
+    if (fMengeAktiv && lvZeilen->columnWidth(spEinheit) <= 10)
+        lvZeilen->setColumnWidth(spEinheit, 50);
     if (fUmlageAktiv && lvZeilen->columnWidth(spUmlage) <= 10)
         lvZeilen->setColumnWidth(spUmlage, 50);
 }
@@ -542,6 +553,7 @@ void TfmKoreJournalD::zeilenLesen()
             betragText(betrag),
             fGesamt == Currency() ? QString() : betragText(skaliert(betrag, Currency(100), fGesamt)),
             Currency(b.fMenge) == Currency() ? QString() : betragText(Currency(b.fMenge) * fKoreVorzeichen),
+            einheitText(b.LAnzeigeKostenart()),
         };
         for (int c = 0; c < spAnzahl; ++c) {
             auto* it = new QTableWidgetItem(texte[c]);
@@ -816,6 +828,9 @@ bool TfmKoreJournalD::zelleVerfuegbar(int spalte) const
         return fZusatzAktiv[spalte - spZ1];
     case spMenge:
         return fMengeAktiv;
+    case spEinheit:
+        // The unit is shown, never typed.
+        return false;
     default:
         return true;
     }

@@ -28,7 +28,7 @@ public:
 
     // Columns of the line list, in the order a row is edited.
     enum Spalte { spDatum, spProfitcenter, spKostenstelle, spUmlage, spZ1, spZ2, spZ3, spKostentraeger, spKostenart, spTyp, spBetrag,
-                  spProzent, spMenge, spAnzahl };
+                  spProzent, spMenge, spEinheit, spAnzahl };
     // How a cell editor was left.
     enum Ende { enBestaetigt = 1, enAbbruch = 2, enBeendet = 3, enZurueck = 6, enWeiter = 7, enHoch = 8, enRunter = 9 };
 

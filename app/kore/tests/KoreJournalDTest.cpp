@@ -385,6 +385,8 @@ TEST_F(KoreBuchung, TheClientsOptionsOpenTheAllocationTargetAdditionalFieldAndQu
         zellen(f, {"P1", "K1", "K2", "Z1A", "", "KAM", "100,00", "5"});
         EXPECT_FALSE(f->edZelle->isVisible()) << "the quantity completes the row";
         EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spMenge), dez("5,00"));
+        EXPECT_FALSE(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spEinheit));
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spEinheit), QStringLiteral("Std")) << "the cost type's unit";
         taste(f, Qt::Key_F12);
     });
     tippen({"15032024", "1", "D2", "6600", "2800", "100,00", "Aufwand"});
@@ -637,6 +639,8 @@ TEST_F(KoreBuchung, TheLineListKeepsItsColumnWidthsAndBringsBackAHiddenQuantityC
                 EXPECT_EQ(f->lvZeilen->columnWidth(TfmKoreJournalD::spBetrag), l.betragErwartet) << "the stored width";
                 EXPECT_EQ(f->lvZeilen->columnWidth(TfmKoreJournalD::spMenge), l.mengeErwartet)
                     << "a quantity column hidden in the stored layout comes back at 70";
+                if (l.mengeErwartet == 70)
+                    EXPECT_EQ(f->lvZeilen->columnWidth(TfmKoreJournalD::spEinheit), 50) << "and the unit column at 50";
             }
             f->lvZeilen->setColumnWidth(TfmKoreJournalD::spBetrag, l.betrag);
             if (l.menge)
