@@ -504,3 +504,90 @@ TEST_F(Abgrenzung, PeriodsOfAFiscalYearNotYetOpenArePostedWhenTheYearIsCreated)
     }
     EXPECT_EQ(perioden, C("600"));
 }
+
+// "mit Steuer": the periods and the reversal carry their share of the booking's input tax, each
+// voucher balanced with the tax on the accrual account.
+TEST_F(Abgrenzung, AnExpenseSpreadWithItsTaxPostsTheVatShareInEveryPeriodAndReversesIt)
+{
+    steuerStammdaten();
+    const int32_t detail = vorsteuerDetail(66);
+    const int32_t vst = steuerKonto("6010", maVorsteuer, false);
+    // 1,200.00 gross at 20 %: 1,000.00 expense and 200.00 input tax.
+    int32_t jh = 0;
+    gebucht([&] {
+        TJournalHeader kopf;
+        kopf.Init();
+        kopf.SJournalart_Nr(jaFibu);
+        kopf.fBelegart_ID = rechnungArt;
+        kopf.fBuchungsjahr_ID = j2024;
+        kopf.SBelegdatum(datum(2024, 1, 15));
+        kopf.SBelegnummer(QStringLiteral("S1"));
+        kopf.GetPB()->Insert();
+        auto soll = seite(vst, C("1000"));
+        soll->fMwst_KB = soll->fMwst_KB_Euro = soll->fMwst_KB_Fremd = C("200");
+        soll->SMwst_Art_Nr(maVorsteuer);
+        soll->fMwst_Hausf_ID = steuerFinanzamt;
+        soll->fUVA_Detail_ID = detail;
+        soll->fMwst_Bereich_ID = steuerBereich;
+        soll->fMwst_Prozent = C("20");
+        auto haben = seite(bank, C("1200"));
+        TJournalZeile zeile;
+        zeile.Init();
+        zeile.SJournal_Header(&kopf);
+        zeile.fhauptZeileSort = 1;
+        zeile.finSplitt_Nummer = 1;
+        zeile.fMwst_Prozent = C("20");
+        zeile.SUST_Entrichtdatum(datum(2024, 1, 15));
+        zeile.SBuchungstext(QStringLiteral("Wartung"));
+        zeile.DoAdd(soll.get(), haben.get(), true);
+        jh = kopf.fID;
+    });
+    const int32_t vstKonto = steuerSammelKonto(maVorsteuer);
+    // Signed (debit positive) per account of one voucher: the net amount of a main movement, the
+    // tax of a tax movement.
+    auto konten = [](int32_t beleg) {
+        std::map<int32_t, Currency> r;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fJouHead_ID == beleg) {
+                const Currency b = m.LBuchungstyp_Nr() == btSteuer ? Currency(m.fMwst_KB) : Currency(m.fNetto_KB);
+                r[m.fKonto_ID] += m.fSollbuchung ? b : -b;
+            }
+        return r;
+    };
+    const auto original = konten(jh);
+    ASSERT_EQ(original.at(vst), C("1000")) << "the booking's expense is net";
+    ASSERT_EQ(original.at(vstKonto), C("200")) << "and its tax on the input-tax account";
+
+    auto o = option(datum(2024, 1, 1), datum(2024, 12, 31));
+    o->fMitSteuer = true;
+    abgrenzen(jh, o);
+    const auto belege = familie(jh);
+    ASSERT_EQ(belege.size(), 13u);
+    const int32_t bilanz = kontoVon(aktiv);
+    Currency steuerPerioden, aufwandPerioden, bilanzSaldo;
+    for (size_t i = 0; i < belege.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto k = konten(belege[i].id);
+        Currency saldo;
+        for (const auto& [konto, betrag] : k)
+            saldo += betrag;
+        EXPECT_EQ(saldo, Currency()) << "every voucher balances with its tax";
+        bilanzSaldo += k.at(bilanz);
+        if (i == 0) {
+            EXPECT_EQ(k.at(vst), -C("1000"));
+            EXPECT_EQ(k.at(vstKonto), -C("200")) << "the reversal takes the whole tax back";
+            EXPECT_EQ(k.at(bilanz), C("1200"));
+            continue;
+        }
+        EXPECT_TRUE(k.at(vst) == C("83.33") || k.at(vst) == C("83.34")) << "a twelfth of the expense: " << k.at(vst).ToString().toStdString();
+        EXPECT_TRUE(k.at(vstKonto) == C("16.67") || k.at(vstKonto) == C("16.66")) << "a twelfth of the tax: " << k.at(vstKonto).ToString().toStdString();
+        EXPECT_EQ(k.at(bilanz), -(k.at(vst) + k.at(vstKonto))) << "the accrual account takes the gross period";
+        aufwandPerioden += k.at(vst);
+        steuerPerioden += k.at(vstKonto);
+    }
+    EXPECT_EQ(aufwandPerioden, C("1000")) << "the periods spread the whole expense";
+    EXPECT_EQ(steuerPerioden, C("200")) << "and the whole tax";
+    EXPECT_EQ(bilanzSaldo, Currency());
+}

@@ -177,13 +177,7 @@ protected:
         if (HasFatalFailure())
             return;
         steuerStammdaten();
-        detail = qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
-                     d.fNation_ID = steuerNation;
-                     d.SNation_Code(QStringLiteral("A"));
-                     d.SMwst_Art_Nr(maVorsteuer);
-                     d.SSteuer_Art_Nr(svVorsteuer);
-                     d.fCode = 65;
-                 })->fID;
+        detail = vorsteuerDetail(65);
     }
     void TearDown() override
     {
