@@ -121,6 +121,31 @@ protected:
         return r;
     }
 
+    static void datumTippen(TMkDateEdit* e, const char* text)
+    {
+        QApplication::setActiveWindow(e->window());
+        e->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(text));
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    // A click on the result window's first row, the voucher's header.
+    static void kopfKlicken(TfmJournalSucheD* fenster)
+    {
+        const QRect r = fenster->bxDaten->visualItemRect(fenster->bxDaten->item(0));
+        QTest::mouseClick(fenster->bxDaten->viewport(), Qt::LeftButton, {}, QPoint(10, r.center().y()));
+    }
+    // Template 1, what a booking without its own settings starts from.
+    void vorlageMonatlich()
+    {
+        auto v = option(TDateTime(), TDateTime());
+        v->fIstVorlage = true;
+        v->fCode = 1;
+        v->SBezeichnung(QStringLiteral("Monatlich"));
+        gebucht([&] { v->GetPB()->Insert(); });
+    }
+
     int32_t aufwand = 0, aktiv = 0, passiv = 0, abgrArt = 0;
 };
 
@@ -315,29 +340,10 @@ TEST(AbgrenzungVerteilen, TheCarryReachesTheMiddleAndTheLastTakesTheRest)
 TEST_F(Abgrenzung, TheJournalSearchSpreadsAVoucherInTheAccrualDialogOfItsBooking)
 {
     ASSERT_TRUE(bool(JournalSucheAbgrenzen())) << "installed by the program's start";
-    // Template 1 is what a booking without its own settings starts from.
-    {
-        auto v = option(TDateTime(), TDateTime());
-        v->fIstVorlage = true;
-        v->fCode = 1;
-        v->SBezeichnung(QStringLiteral("Monatlich"));
-        gebucht([&] { v->GetPB()->Insert(); });
-    }
+    vorlageMonatlich();
     const int32_t jh = buchung(aufwand, bank, "1200", datum(2024, 1, 15));
     TJournalHeader h;
     ASSERT_TRUE(OPLiesID(h, jh));
-    auto datumTippen = [](TMkDateEdit* e, const char* text) {
-        QApplication::setActiveWindow(e->window());
-        e->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromLatin1(text));
-        QTest::keyClick(e, Qt::Key_Tab);
-    };
-    const auto kopfKlicken = [](TfmJournalSucheD* fenster) {
-        const QRect r = fenster->bxDaten->visualItemRect(fenster->bxDaten->item(0));
-        QTest::mouseClick(fenster->bxDaten->viewport(), Qt::LeftButton, {}, QPoint(10, r.center().y()));
-    };
     ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
         auto* fenster = static_cast<TfmJournalSucheD*>(f);
         ASSERT_EQ(fenster->Belege(), std::vector<int32_t> {jh});
@@ -560,9 +566,31 @@ TEST_F(Abgrenzung, AnExpenseSpreadWithItsTaxPostsTheVatShareInEveryPeriodAndReve
     ASSERT_EQ(original.at(vst), C("1000")) << "the booking's expense is net";
     ASSERT_EQ(original.at(vstKonto), C("200")) << "and its tax on the input-tax account";
 
-    auto o = option(datum(2024, 1, 1), datum(2024, 12, 31));
-    o->fMitSteuer = true;
-    abgrenzen(jh, o);
+    // From the journal search: the dialog shows the tax, "mit &Steuer" is ticked by its key.
+    vorlageMonatlich();
+    TJournalHeader h;
+    ASSERT_TRUE(OPLiesID(h, jh));
+    MandantDivEinstellung->FAbgrenzenAktiv = true;
+    ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
+        auto* fenster = static_cast<TfmJournalSucheD*>(f);
+        kopfKlicken(fenster);
+        ui.services.ExpectModal(QStringLiteral("fmAbgrenzungsoptionJournalD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmAbgrenzungsoptionJournalD*>(f);
+            EXPECT_EQ(d->edGesamtBetrag->text(), BetragString(C("1000")));
+            EXPECT_EQ(d->edGesamtMwst->text(), BetragString(C("200")));
+            datumTippen(d->edVon_Datum, "012024");
+            datumTippen(d->edBis_Datum, "122024");
+            QTest::keyClick(d->edBis_Datum, Qt::Key_S, Qt::AltModifier);
+            QTest::qWait(250);
+            EXPECT_TRUE(d->cbMitSteuer->isChecked());
+            d->nbOk->click();
+        });
+        fenster->miAbgrenzen->trigger();
+        QTest::keyClick(fenster->bxDaten, Qt::Key_Escape);
+    });
+    TfmJournalSucheD::ShowSingleJH(h);
+    MandantDivEinstellung->FAbgrenzenAktiv = false;
+    EXPECT_EQ(ui.services.Pending(), 0);
     const auto belege = familie(jh);
     ASSERT_EQ(belege.size(), 13u);
     const int32_t bilanz = kontoVon(aktiv);
