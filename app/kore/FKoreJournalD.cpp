@@ -2,6 +2,7 @@
 
 #include "app/kore/FKoreZeileAufteilen.h"
 #include "app/kore/KoreBuchung.h"
+#include "app/masterdata/FKostenart.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/posting/StKumuliert.h"
@@ -34,6 +35,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <QtGui/QRegularExpressionValidator>
+#include <QtCore/QRegularExpression>
 
 namespace {
 
@@ -126,6 +129,9 @@ QString einheitText(TBaseKostenart* koart)
     e.GetPB()->SetStatusFilter({4, 9});
     return koart && koart->fMengeneinheit_ID != 0 && lesen(e, koart->fMengeneinheit_ID) ? e.LKurzbezeichnung().trimmed() : QString();
 }
+
+// A stored date that is set (neither the empty date nor the null date).
+bool gesetzt(TDateTime d) { return double(d) != 0 && d != TDateTime(NullDateTime); }
 
 const QString spaltenProfil = QStringLiteral("fmKoreJournalD.Spalten");
 
@@ -235,6 +241,38 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
             edDetailZusatzfeld[i] = detail(QStringLiteral("edDetailZusatzfeld%1").arg(i + 1), QStringLiteral("Z%1:").arg(i + 1), 3, i * 2);
         layout->addLayout(g);
     }
+    pnZusatzfelder = new QGroupBox(this);
+    pnZusatzfelder->setObjectName(QStringLiteral("pnZusatzfelder"));
+    {
+        auto* g = new QGridLayout(pnZusatzfelder);
+        auto z = [&](const QString& name, const QString& caption, int r, int c) { return feldIn(pnZusatzfelder, g, name, caption, r, c); };
+        edDatum_1 = z(QStringLiteral("edDatum_1"), QStringLiteral("&Datum:"), 0, 0);
+        edDatum_2 = z(QStringLiteral("edDatum_2"), QStringLiteral("bis"), 0, 2);
+        edText_1 = z(QStringLiteral("edText_1"), QStringLiteral("Text &1:"), 1, 0);
+        edText_3 = z(QStringLiteral("edText_3"), QStringLiteral("Text &3:"), 1, 2);
+        edText_1->setMaxLength(30);
+        edText_3->setMaxLength(30);
+        edkoreZusatzfeld4 = z(QStringLiteral("edkoreZusatzfeld4"), QStringLiteral("Z&4:"), 2, 0);
+        edkoreZusatzfeld4Bez = new QLineEdit(pnZusatzfelder);
+        edkoreZusatzfeld4Bez->setObjectName(QStringLiteral("edkoreZusatzfeld4Bez"));
+        edkoreZusatzfeld4Bez->setReadOnly(true);
+        edkoreZusatzfeld4Bez->setFocusPolicy(Qt::NoFocus);
+        g->addWidget(edkoreZusatzfeld4Bez, 2, 2, 1, 2);
+        edMassnahmenID = z(QStringLiteral("edMassnahmenID"), QStringLiteral("&M-ID:"), 3, 0);
+        edMassnahmenID->setToolTip(QStringLiteral("Maßnahmen-ID"));
+        edMassnahmenID->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edMassnahmenID));
+    }
+    layout->addWidget(pnZusatzfelder);
+    // A period begun without its end ends in the same month.
+    ConnectGuarded(edDatum_1, &QLineEdit::editingFinished, [this] {
+        if (edDatum_2->text().trimmed().isEmpty() && !edDatum_1->text().trimmed().isEmpty())
+            edDatum_2->setText(edDatum_1->text().trimmed());
+    });
+    ConnectGuarded(edkoreZusatzfeld4, &QLineEdit::editingFinished, [this] {
+        auto z4 = perCode<TBaseKoreZusatzfeld4>(edkoreZusatzfeld4->text());
+        edkoreZusatzfeld4Bez->setText(z4 ? z4->LBezeichnung().trimmed() : QString());
+    });
+    zusatzfelderEinrichten();
     connect(lvZeilen, &QTableWidget::currentCellChanged, this, [this](int zeile, int, int vorher, int) {
         if (zeile != vorher)
             detailZeigen();
@@ -452,6 +490,78 @@ void TfmKoreJournalD::detailZeigen()
     edDetailZusatzfeld[0]->setText(da ? codeUndTextID<TBaseKoreZusatzfeld1>(k.fZusatzfeld1_ID) : QString());
     edDetailZusatzfeld[1]->setText(da ? codeUndTextID<TBaseKoreZusatzfeld2>(k.fZusatzfeld2_ID) : QString());
     edDetailZusatzfeld[2]->setText(da ? codeUndTextID<TBaseKoreZusatzfeld3>(k.fZusatzfeld3_ID) : QString());
+    // The panel's values go back to the row shown before, then show this row's.
+    zusatzfelderZurueckschreiben();
+    fZusatzZeileID = da ? int32_t(k.fID) : 0;
+    if (pnZusatzfelder->isHidden())
+        return;
+    const bool mitDatum = da && gesetzt(k.LDatum_1());
+    edDatum_1->setText(mitDatum ? k.LDatum_1().ToDate().toString(QStringLiteral("MM.yyyy")) : QString());
+    edDatum_2->setText(mitDatum && gesetzt(k.LDatum_2()) ? k.LDatum_2().ToDate().toString(QStringLiteral("MM.yyyy")) : QString());
+    edText_1->setText(da ? k.LText_1().trimmed() : QString());
+    edText_3->setText(da ? k.LText_3().trimmed() : QString());
+    edMassnahmenID->setText(da && k.fMassnahmeId != 0 ? QString::number(k.fMassnahmeId) : QString());
+    edkoreZusatzfeld4->setText(da ? k.LZusatzfeld4_Code().trimmed() : QString());
+    auto z4 = perCode<TBaseKoreZusatzfeld4>(edkoreZusatzfeld4->text());
+    edkoreZusatzfeld4Bez->setText(z4 ? z4->LBezeichnung().trimmed() : QString());
+}
+
+void TfmKoreJournalD::zusatzfelderEinrichten()
+{
+    // A part shows when the client's field captions name it (the caption then replaces the
+    // standard one) or, for field 4 and the measure id, when the client's option is on.
+    auto beschriftung = [this](QLineEdit* e, const QString& feld) {
+        const QString text = GlbZusatzfeldBeschriftung().Beschriftung(feld, QString()).trimmed();
+        for (QLabel* l : pnZusatzfelder->findChildren<QLabel*>())
+            if (l->buddy() == e && !text.isEmpty())
+                l->setText(text);
+        mitLabelZeigen(pnZusatzfelder, e, !text.isEmpty());
+        return !text.isEmpty();
+    };
+    bool irgendeins = false;
+    irgendeins |= beschriftung(edText_1, QStringLiteral("Korebewegung.Text_1"));
+    irgendeins |= beschriftung(edText_3, QStringLiteral("Korebewegung.Text_3"));
+    irgendeins |= beschriftung(edDatum_1, QStringLiteral("Korebewegung.Datum_1"));
+    irgendeins |= beschriftung(edDatum_2, QStringLiteral("Korebewegung.Datum_2"));
+    const bool z4 = beschriftung(edkoreZusatzfeld4, QStringLiteral("Korebewegung.Zusatzfeld4"))
+        || (MandantDivEinstellung && MandantDivEinstellung->LKoreZusatzfeld4Aktiv());
+    mitLabelZeigen(pnZusatzfelder, edkoreZusatzfeld4, z4);
+    edkoreZusatzfeld4Bez->setVisible(z4);
+    const bool mid = MandantDivEinstellung && MandantDivEinstellung->LKoreMassnahmeIDAktiv();
+    mitLabelZeigen(pnZusatzfelder, edMassnahmenID, mid);
+    pnZusatzfelder->setVisible(irgendeins || z4 || mid);
+}
+
+void TfmKoreJournalD::zusatzfelderZurueckschreiben()
+{
+    TKoreBewegung k;
+    if (pnZusatzfelder->isHidden() || fZusatzZeileID == 0 || !lesen(k, fZusatzZeileID))
+        return;
+    auto monat = [](const QString& text, bool ende) {
+        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("MM.yyyy"));
+        if (!d.isValid())
+            return TDateTime();
+        return TDateTime::EncodeDate(d.year(), d.month(), ende ? d.daysInMonth() : 1);
+    };
+    const TDateTime von = monat(edDatum_1->text(), false);
+    const TDateTime bis = double(von) == 0 ? TDateTime() : monat(edDatum_2->text(), true);
+    auto z4 = mussCode<TBaseKoreZusatzfeld4>(edkoreZusatzfeld4->text(), "Zusatzfeld 4");
+    const int32_t mid = edMassnahmenID->text().trimmed().toInt();
+    // Unchanged values write nothing.
+    if (k.fMassnahmeId == mid && k.LText_1().trimmed() == edText_1->text().trimmed() && k.LText_3().trimmed() == edText_3->text().trimmed()
+        && (gesetzt(k.LDatum_1()) ? k.LDatum_1() == von : double(von) == 0) && (double(von) == 0 || k.LDatum_2() == bis) && k.fZusatzfeld4_ID == (z4 ? int32_t(z4->fID) : 0))
+        return;
+    k.fMassnahmeId = mid;
+    k.SText_1(edText_1->text());
+    k.SText_3(edText_3->text());
+    k.SDatum_1(von);
+    k.SDatum_2(bis);
+    k.fZusatzfeld4_ID = z4 ? int32_t(z4->fID) : 0;
+    k.SZusatzfeld4_Code(z4 ? z4->LCode().trimmed() : QString());
+    Kore::InTransaktion([&] {
+        k.GetPB()->Update();
+        Kore::Geschrieben(k, QStringLiteral("Kore-Bewegung"));
+    });
 }
 
 void TfmKoreJournalD::vonKostenartVerlassen()
@@ -1268,6 +1378,7 @@ void TfmKoreJournalD::DoOk()
 {
     if (fEditZeile >= 0)
         zelleSchliessen(enBeendet);
+    zusatzfelderZurueckschreiben();
     kopfSchreiben();
     DatenPruefen();
     vonSchreiben();
@@ -1316,6 +1427,7 @@ void TfmKoreJournalD::FormCloseQuery(bool& canClose)
     }
     QString fehler;
     try {
+        zusatzfelderZurueckschreiben();
         DatenPruefen();
         if (!okClicked && !fVonBrowse)
             fehler = QStringLiteral("Abbruch!");

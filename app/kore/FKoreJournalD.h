@@ -105,6 +105,16 @@ public:
     QLineEdit* edDetailPrf;
     QLineEdit* edDetailUmlageKst;
     QLineEdit* edDetailZusatzfeld[3];
+    // The selected row's additional fields, each part shown only when the client configures it;
+    // written back to the row when another row is shown and before the entry is checked.
+    QGroupBox* pnZusatzfelder;
+    QLineEdit* edDatum_1;
+    QLineEdit* edDatum_2;
+    QLineEdit* edText_1;
+    QLineEdit* edText_3;
+    QLineEdit* edkoreZusatzfeld4;
+    QLineEdit* edkoreZusatzfeld4Bez;
+    QLineEdit* edMassnahmenID;
     QPushButton* nbReset;
     QPushButton* nbRestAufteilen;
     QPushButton* nbAufteilungVonKB;
@@ -144,6 +154,9 @@ private:
     void vonKostenartVerlassen();
     void waehrungZeigen();
     void detailZeigen();
+    void zusatzfelderEinrichten();
+    void zusatzfelderZurueckschreiben();
+    int32_t fZusatzZeileID = 0;
     // The list's column widths in the user's profile.
     void spaltenLaden();
     void spaltenSpeichern();

@@ -11,6 +11,11 @@
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 
 #include "base/forms/FormStates.h"
+#include "base/utils/IniFiles.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/shell/FMainShared.h"
+
+#include <QtWidgets/QLabel>
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -652,4 +657,92 @@ TEST_F(KoreBuchung, TheLineListKeepsItsColumnWidthsAndBringsBackAHiddenQuantityC
     }
     MandantDivEinstellung->KoreMengeneingabe = false;
     PersistentFormStates = vorher;
+}
+
+// The additional fields of the selected row: shown as the client configures them, written back to
+// the row when the selection moves on and when the entry is confirmed.
+TEST_F(KoreBuchung, TheAdditionalFieldsOfARowAreShownAsConfiguredAndWrittenBackWhenTheSelectionMoves)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K9")); });
+    qktest::MandantTestDb::Insert<TBaseKoreZusatzfeld4>([](TBaseKoreZusatzfeld4& r) {
+        r.SCode(QStringLiteral("Z4A"));
+        r.SBezeichnung(QStringLiteral("Projekt"));
+    });
+    const int32_t id = kalkulatorischBuchen(*this, ui.services);
+    ASSERT_NE(id, 0);
+    auto ini = [](const char* feld, const char* text) {
+        std::unique_ptr<TIniFile> i = CreateProgIni(TfmMainShared::ShellIniName());
+        if (text)
+            i->WriteString(QStringLiteral("Zusatzfelder"), QString::fromLatin1(feld), QString::fromUtf8(text));
+        else
+            i->DeleteKey(QStringLiteral("Zusatzfelder"), QString::fromLatin1(feld));
+        GlbZusatzfeldBeschriftung().Zuruecksetzen();
+    };
+    // Nothing configured: no panel.
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        EXPECT_FALSE(qobject_cast<TfmKoreJournalD*>(form)->pnZusatzfelder->isVisible());
+        qobject_cast<TfmKoreJournalD*>(form)->nbCancel->click();
+    });
+    TfmKoreJournalB::Detail()(id);
+
+    ini("Korebewegung.Text_1", "Auftrag:");
+    ini("Korebewegung.Datum_1", "Leistung:");
+    gebucht([] {
+        MandantDivEinstellung->SKoreZusatzfeld4Aktiv(true);
+        MandantDivEinstellung->SKoreMassnahmeIDAktiv(true);
+        MandantDivEinstellung->GetPB()->Update();
+    });
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        ASSERT_TRUE(f->pnZusatzfelder->isVisible());
+        EXPECT_TRUE(f->edText_1->isVisible());
+        EXPECT_FALSE(f->edText_3->isVisible()) << "a field without caption stays hidden";
+        EXPECT_TRUE(f->edkoreZusatzfeld4->isVisible());
+        EXPECT_TRUE(f->edMassnahmenID->isVisible());
+        QString caption;
+        for (QLabel* l : f->findChildren<QLabel*>())
+            if (l->buddy() == f->edText_1)
+                caption = l->text();
+        EXPECT_EQ(caption, QStringLiteral("Auftrag:")) << "the configured caption replaces the standard one";
+        f->lvZeilen->setFocus();
+        f->lvZeilen->setCurrentCell(0, TfmKoreJournalD::spProfitcenter);
+        feld(f->edText_1, "A-17");
+        feld(f->edDatum_1, "03.2024");
+        EXPECT_EQ(f->edDatum_2->text(), QStringLiteral("03.2024")) << "the period ends in the month it begins";
+        feld(f->edkoreZusatzfeld4, "z4a");
+        EXPECT_EQ(f->edkoreZusatzfeld4Bez->text(), QStringLiteral("Projekt"));
+        feld(f->edMassnahmenID, "47x11");
+        EXPECT_EQ(f->edMassnahmenID->text(), QStringLiteral("4711")) << "digits only";
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_Down);
+        EXPECT_TRUE(f->edText_1->text().isEmpty()) << "the next row shows its own fields";
+        feld(f->edMassnahmenID, "12");
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(id);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    std::vector<TKoreBewegung> zeilen(2);
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    std::vector<int32_t> ids;
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        ids.push_back(k.fID);
+    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_TRUE(OPLiesID(zeilen[0], ids[0]));
+    ASSERT_TRUE(OPLiesID(zeilen[1], ids[1]));
+    EXPECT_EQ(zeilen[0].LText_1().trimmed(), QStringLiteral("A-17"));
+    EXPECT_EQ(zeilen[0].LDatum_1(), datum(2024, 3, 1));
+    EXPECT_EQ(zeilen[0].LDatum_2(), datum(2024, 3, 31));
+    EXPECT_EQ(zeilen[0].LZusatzfeld4_Code().trimmed(), QStringLiteral("Z4A"));
+    EXPECT_EQ(zeilen[0].fMassnahmeId, 4711);
+    EXPECT_EQ(zeilen[1].fMassnahmeId, 12) << "written with OK";
+    EXPECT_TRUE(zeilen[1].LText_1().trimmed().isEmpty());
+    ini("Korebewegung.Text_1", nullptr);
+    ini("Korebewegung.Datum_1", nullptr);
+    gebucht([] {
+        MandantDivEinstellung->SKoreZusatzfeld4Aktiv(false);
+        MandantDivEinstellung->SKoreMassnahmeIDAktiv(false);
+        MandantDivEinstellung->GetPB()->Update();
+    });
 }
