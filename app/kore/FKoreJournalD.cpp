@@ -2,6 +2,7 @@
 
 #include "app/kore/FKoreZeileAufteilen.h"
 #include "app/kore/KoreBuchung.h"
+#include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FKostenart.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
@@ -13,9 +14,11 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 
+#include "base/controls/MkCtrls.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -306,6 +309,8 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     nbAufteilungVonKB = knopf(QStringLiteral("nbAufteilungVonKB"), QStringLiteral("Aus Buchung übernehmen"));
     nbLautKorrBuchung = knopf(QStringLiteral("nbLautKorrBuchung"), QStringLiteral("laut korrgierter KB"));
     knoepfe->addStretch();
+    nbMerkmale = knopf(QStringLiteral("nbMerkmale"), QStringLiteral("&Merkmale..."));
+    nbMerkmale->setVisible(MandantMerkmale() && MandantMerkmale()->MerkmaleAnzeigen(TKoreBewegung::StaticClass()));
     nbOk = knopf(QStringLiteral("nbOk"), QStringLiteral("&OK"));
     nbCancel = knopf(QStringLiteral("nbCancel"), QStringLiteral("Abbrechen"));
     layout->addLayout(knoepfe);
@@ -325,6 +330,7 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(nbRestAufteilen, &QPushButton::clicked, [this] { RestAufteilen(); });
+    ConnectGuarded(nbMerkmale, &QPushButton::clicked, [this] { merkmaleBearbeiten(); });
     ConnectGuarded(nbReset, &QPushButton::clicked, [this] { zuruecksetzen(); });
     ConnectGuarded(nbLautKorrBuchung, &QPushButton::clicked, [this] {
         if (!fKontoBewegung || !FKoreKorrListe)
@@ -561,6 +567,33 @@ void TfmKoreJournalD::zusatzfelderZurueckschreiben()
     Kore::InTransaktion([&] {
         k.GetPB()->Update();
         Kore::Geschrieben(k, QStringLiteral("Kore-Bewegung"));
+    });
+}
+
+void TfmKoreJournalD::merkmaleBearbeiten()
+{
+    const int zeile = lvZeilen->currentRow();
+    if (zeile < 0 || zeile >= int(fZeilen.size()))
+        return;
+    // The attributes dialog edits the row's record; the row is written when it is confirmed.
+    auto* ds = findChild<TMkDataSource*>(QStringLiteral("dsMerkmale"));
+    if (!ds) {
+        ds = new TMkDataSource(this);
+        ds->setObjectName(QStringLiteral("dsMerkmale"));
+        ds->SetDictionary(dbMandant);
+        ds->SetRecClass(TKoreBewegung::StaticClass());
+    }
+    auto* k = dynamic_cast<TKoreBewegung*>(ds->GetDataRec());
+    if (!k || !lesen(*k, fZeilen[size_t(zeile)]))
+        return;
+    std::unique_ptr<TfmMerkmalD> d(TFormBaseDetail::CreateForParent<TfmMerkmalD>(nullptr, nullptr));
+    d->SetDataSource(ds);
+    d->SetTopLeftComponent(nbMerkmale, false);
+    if (d->ShowData(dmChange) != mrOk)
+        return;
+    Kore::InTransaktion([&] {
+        k->GetPB()->Update();
+        Kore::Geschrieben(*k, QStringLiteral("Kore-Bewegung"));
     });
 }
 

@@ -119,6 +119,9 @@ public:
     QPushButton* nbRestAufteilen;
     QPushButton* nbAufteilungVonKB;
     QPushButton* nbLautKorrBuchung;
+    // "&Merkmale...": the user-defined attributes of the selected row, shown when the client
+    // describes attributes for cost movements.
+    QPushButton* nbMerkmale;
     QPushButton* nbOk;
     QPushButton* nbCancel;
 
@@ -155,6 +158,7 @@ private:
     void waehrungZeigen();
     void detailZeigen();
     void zusatzfelderEinrichten();
+    void merkmaleBearbeiten();
     void zusatzfelderZurueckschreiben();
     int32_t fZusatzZeileID = 0;
     // The list's column widths in the user's profile.

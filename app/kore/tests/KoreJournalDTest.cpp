@@ -12,7 +12,9 @@
 
 #include "base/forms/FormStates.h"
 #include "base/utils/IniFiles.h"
+#include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FKostenart.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 #include "app/shell/FMainShared.h"
 
 #include <QtWidgets/QLabel>
@@ -745,4 +747,66 @@ TEST_F(KoreBuchung, TheAdditionalFieldsOfARowAreShownAsConfiguredAndWrittenBackW
         MandantDivEinstellung->SKoreMassnahmeIDAktiv(false);
         MandantDivEinstellung->GetPB()->Update();
     });
+}
+
+TEST_F(KoreBuchung, TheAttributesOfTheSelectedRowAreEnteredFromTheFormAndStoredWithTheRow)
+{
+    // The client's attribute descriptions, loaded as the client's opening loads them.
+    CreateMandantMerkmale();
+    struct Freigeben {
+        ~Freigeben() { FreeMandantMerkmale(); }
+    } freigeben;
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K9")); });
+    const int32_t id = kalkulatorischBuchen(*this, ui.services);
+    ASSERT_NE(id, 0);
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        EXPECT_FALSE(qobject_cast<TfmKoreJournalD*>(form)->nbMerkmale->isVisible()) << "no attributes described";
+        qobject_cast<TfmKoreJournalD*>(form)->nbCancel->click();
+    });
+    TfmKoreJournalB::Detail()(id);
+    gebucht([] {
+        TBaseMerkmalBeschreibung b;
+        b.Init();
+        b.STableName(TMandantMerkmale::MBTabellenname(TKoreBewegung::StaticClass()));
+        b.SBezeichnung(QStringLiteral("Auftrag"));
+        b.STyp_Nr(mtText);
+        b.fOrdnung = 1;
+        b.GetPB()->Insert();
+    });
+    MandantMerkmale()->NeuLaden();
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        ASSERT_TRUE(f->nbMerkmale->isVisible());
+        f->lvZeilen->setFocus();
+        f->lvZeilen->setCurrentCell(1, TfmKoreJournalD::spProfitcenter);
+        ui.services.ExpectModal(QStringLiteral("fmMerkmalD"), [](TFormBase* m) {
+            auto* md = static_cast<TfmMerkmalD*>(m);
+            auto* e = md->sbMerkmale()->findChild<QLineEdit*>(QStringLiteral("edMerkmal_Auftrag"));
+            ASSERT_NE(e, nullptr);
+            QTest::keyClicks(e, QStringLiteral("A-9"));
+            QTest::keyClick(md->nbUebernehmen, Qt::Key_Space);
+        });
+        taste(f, Qt::Key_M, Qt::AltModifier);
+        QTest::qWait(250);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        aktivieren(f);
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(id);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    std::vector<int32_t> ids;
+    TBaseKoreBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        ids.push_back(b.fID);
+    ASSERT_EQ(ids.size(), 2u);
+    const TMandantMerkmalBeschreibung* mb = nullptr;
+    for (size_t i = 0; i < 2; ++i) {
+        TKoreBewegung k;
+        ASSERT_TRUE(OPLiesID(k, ids[i]));
+        mb = MandantMerkmale()->LMB(&k, QStringLiteral("Auftrag"));
+        ASSERT_NE(mb, nullptr);
+        EXPECT_EQ(MandantMerkmale()->LMerkmal(&k, *mb).trimmed(), i == 1 ? QStringLiteral("A-9") : QString()) << "only the selected row";
+    }
 }
