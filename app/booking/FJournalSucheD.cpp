@@ -505,9 +505,7 @@ TfmJournalSucheD::TfmJournalSucheD(QWidget* owner) : TFormBase(owner)
     miExportierenOPDatum = befehl(QStringLiteral("Exportieren OPdatum < bj.bis (intern)"), "miExportierenOPDatum", exportieren);
     miLoeschenIntern = befehl(QStringLiteral("Löschen (intern)"), "miLoeschenIntern", [this] { miLoeschenInternClick(); });
     miLoeschenInternAlle = befehl(QStringLiteral("Löschen (intern) alle"), "miLoeschenInternAlle", [this] { miLoeschenInternAlleClick(); });
-    miStornierenUst = befehl(QStringLiteral("Stornieren (Ust 1:1) (intern)"), "miStornierenUst", [] {
-        throw Exception(QStringLiteral("\"Stornieren (Ust 1:1)\" ist in dieser Version noch nicht verfügbar."));
-    });
+    miStornierenUst = befehl(QStringLiteral("Stornieren (Ust 1:1) (intern)"), "miStornierenUst", [this] { miStornierenClick(2); });
     bxDaten->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bxDaten, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         pmCommandPopup();
@@ -1028,6 +1026,7 @@ void TfmJournalSucheD::pmCommandPopup()
     const bool beleg = tmpJHID != 0;
     miKopieren->setEnabled(beleg);
     miStornieren->setEnabled(beleg);
+    miStornierenUst->setEnabled(beleg);
     miBelegarchiv->setVisible(glbBelegArchivAktiv);
     miBelegarchiv->setEnabled(!tmpExterneUID.isEmpty() && darfBelegSehen(tmpBenutzerID));
     const bool abgrenzen = MandantDivEinstellung && MandantDivEinstellung->LAbgrenzenAktiv();

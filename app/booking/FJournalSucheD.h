@@ -93,7 +93,8 @@ public:
     // Printing goes through the report engine, which this program does not have yet.
     void nbDruckenClick();
 
-    // "&Kopieren..." (art 0) and "S&tornieren..." (1): the new voucher joins the list.
+    // "&Kopieren..." (art 0), "S&tornieren..." (1) and "Stornieren (Ust 1:1) (intern)" (2): the
+    // new voucher joins the list.
     void miStornierenClick(int art);
     // "&Abgrenzen...": the selected voucher spread; the vouchers written join the list.
     void miAbgrenzenClick();
@@ -185,7 +186,7 @@ private:
 // accounting, installed by the program's start. Answers the vouchers it wrote (none: cancelled).
 std::function<std::vector<int32_t>(int32_t journalHeaderID, int16_t split)>& JournalSucheAbgrenzen();
 
-// Copies (kind 0) or reverses (1) the voucher in the cost accounting's copy: answers the new
+// Copies (kind 0), reverses (1) or reverses keeping the VAT periods (2) the voucher: answers the new
 // voucher's id (0: cancelled). Installed by the program's start.
 std::function<int32_t(int32_t journalHeaderID, int art)>& JournalSucheKopieren();
 

@@ -622,8 +622,11 @@ void TAbgrenzungMgr::Validate()
         throw Exception(QStringLiteral("Aktiv Konto fehlt!"));
     if (o.fPassiv_ID == 0)
         throw Exception(QStringLiteral("Passiv Konto fehlt!"));
+    // The counter tax of a reverse charge is not spread with the lines.
     if (o.fMitSteuer)
-        throw Exception(QStringLiteral("Die Abgrenzung \"mit Steuer\" ist in dieser Version noch nicht verfügbar."));
+        for (const auto& z : fZeilen.Items)
+            if (!z->Filtered && z->HatGgMwst)
+                throw Exception(QStringLiteral("Die Abgrenzung \"mit Steuer\" einer Buchung mit Gegensteuer ist in dieser Version noch nicht verfügbar."));
     const QDate beleg = fZeilen.Belegdatum().ToDate(), von = VonDatum_Eff().ToDate(), bis = BisDatum_Eff().ToDate();
     auto monat = [](const QDate& d) { return d.year() * 12 + d.month(); };
     if (monat(beleg) == monat(von) && monat(beleg) == monat(bis))
@@ -724,6 +727,23 @@ void TAbgrenzungMgr::StartAbgrenzen()
             for (size_t i = 0; i < fAbgrenzungsbuchungen.size(); ++i)
                 fAbgrenzungsbuchungen[i]->AdditionBetrag(anteile[i]);
         }
+        // With tax the periods' tax adds up to the spread amount's share of the booking's tax.
+        if (o.fMitSteuer && gesamt != 0) {
+            const TAbgrBetrag ziel = agMal(fZeilen.Gesamtbetrag_Mwst(), agWert(abgr.buch) / gesamt);
+            TAbgrBetrag summe;
+            std::vector<Currency> gewichte;
+            for (const auto& t : fAbgrenzungsbuchungen) {
+                summe += t->Gesamtbetrag_Mwst();
+                gewichte.push_back(t->Gesamtbetrag_Mwst().buch);
+            }
+            const auto anteile = AbgrVerteilen(ziel - summe, gewichte, ziel.buch);
+            for (size_t i = 0; i < fAbgrenzungsbuchungen.size(); ++i)
+                for (auto& z : fAbgrenzungsbuchungen[i]->Items)
+                    if (!z->Filtered && z->HatMwst && !z->HatGgMwst) {
+                        z->Mwst += anteile[i];
+                        break;
+                    }
+        }
 
         // One reversal per group: the negated sum of its periods at the booking's date.
         for (TAbgrenzungGrp g : {agVJ, agAJ, agNJ}) {
@@ -813,18 +833,24 @@ void TAbgrenzungMgr::replaceKonten(TAbgrenzungZeilen& teil)
             z->KontoBew->fWaehrung_1_ID = heim;
             z->Netto.fremd = z->Netto.buch;
         }
-        // Without tax the spread lines carry no VAT movement and no VAT marks.
-        z->HatMwst = z->HatGgMwst = false;
-        z->Mwst = {};
-        TKontoBewegung& m = *z->KontoBew;
-        m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = Currency();
-        m.fMwst_Hausf_ID = 0;
-        m.fUVA_Detail_ID = 0;
-        m.fMwst_Bereich_ID = 0;
-        m.fMwst_Nation_ID = 0;
-        m.fMwst_Prozent = Currency();
-        m.SMwst_Art_Nr(maKeine);
-        m.fMitGegenUVADetail = false;
+        if (fOption->fMitSteuer) {
+            // With tax a spread line keeps its VAT marks and its share of the tax.
+            if (heim != 0)
+                z->Mwst.fremd = z->Mwst.buch;
+        } else {
+            // Without tax the spread lines carry no VAT movement and no VAT marks.
+            z->HatMwst = z->HatGgMwst = false;
+            z->Mwst = {};
+            TKontoBewegung& m = *z->KontoBew;
+            m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = Currency();
+            m.fMwst_Hausf_ID = 0;
+            m.fUVA_Detail_ID = 0;
+            m.fMwst_Bereich_ID = 0;
+            m.fMwst_Nation_ID = 0;
+            m.fMwst_Prozent = Currency();
+            m.SMwst_Art_Nr(maKeine);
+            m.fMitGegenUVADetail = false;
+        }
         for (auto& k : z->KoreZeilen.Items)
             if (heim != 0) {
                 k->KoreBew->fWaehrung_1_ID = heim;
@@ -871,6 +897,11 @@ QString TAbgrenzungMgr::buchungstext(const TAbgrenzungZeilen& teil, const QStrin
     return t;
 }
 
+bool TAbgrenzungMgr::mitSteuer(const TAbgrenzungZeile& z) const
+{
+    return fOption && fOption->fMitSteuer && !z.Filtered && z.HatMwst && !z.HatGgMwst;
+}
+
 void TAbgrenzungMgr::zeilenToDB(TAbgrenzungZeilen& teil)
 {
     if (fNichtGeloeschte.count(agVorzeichenDatum(teil.Belegdatum(), teil.IstStorno)))
@@ -882,7 +913,7 @@ void TAbgrenzungMgr::zeilenToDB(TAbgrenzungZeilen& teil)
     // Debit and credit must agree before anything is written.
     TAbgrBetrag saldo;
     for (const auto& z : teil.Items)
-        saldo += z->Netto;
+        saldo += mitSteuer(*z) ? z->Netto + z->Mwst : z->Netto;
     if (!saldo.Null())
         throw Exception(QStringLiteral("Abgrenzungsbuchung %1 ist nicht ausgeglichen!").arg(teil.PartInfo));
 
@@ -910,12 +941,22 @@ void TAbgrenzungMgr::zeilenToDB(TAbgrenzungZeilen& teil)
         m->fJouZeile_ID = 0;
         m->fBuchungsjahr_ID = h->fBuchungsjahr_ID;
         m->SBelegdatum(teil.Belegdatum());
-        const bool soll = z.Netto.buch == Currency() ? bool(z.KontoBew->fSollbuchung) : z.Netto.buch > Currency();
+        // A line with its tax carries it beside the net amount: the posting writes the VAT
+        // movement from it.
+        const bool steuer = mitSteuer(z);
+        const TAbgrBetrag& betrag = z.Netto;
+        const bool soll = betrag.buch == Currency() ? bool(z.KontoBew->fSollbuchung) : betrag.buch > Currency();
         const int v = soll ? 1 : -1;
         m->fSollbuchung = soll;
-        m->fNetto_KB = z.Netto.buch * v;
-        m->fNetto_KB_Euro = z.Netto.euro * v;
-        m->fNetto_KB_Fremd = z.Netto.fremd * v;
+        m->fNetto_KB = betrag.buch * v;
+        m->fNetto_KB_Euro = betrag.euro * v;
+        m->fNetto_KB_Fremd = betrag.fremd * v;
+        if (steuer) {
+            m->SBetragstyp_Nr(btBrutto);
+            m->fMwst_KB = z.Mwst.buch * v;
+            m->fMwst_KB_Euro = z.Mwst.euro * v;
+            m->fMwst_KB_Fremd = z.Mwst.fremd * v;
+        }
         m->SWaehrung_Auto_Nr(aeNicht);
         m->SBuchungstyp_Nr(btHaupt);
         return m;

@@ -185,6 +185,8 @@ private:
     bool verarbeiteteBuchungen(bool entfernen, QString& text);
     void teilAnfuegen(int i, int n, TDateTime ende, long double faktor);
     void replaceKonten(TAbgrenzungZeilen& teil);
+    // The line is spread with its share of the tax ("mit Steuer").
+    bool mitSteuer(const TAbgrenzungZeile& z) const;
     void zeilenToDB(TAbgrenzungZeilen& teil);
     void optionSpeichern();
     QString buchungstext(const TAbgrenzungZeilen& teil, const QString& text) const;

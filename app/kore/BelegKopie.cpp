@@ -12,6 +12,10 @@
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlOP.h"
 
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "plugins/actions/ActionMgr.h"
+#include "base/forms/UiServices.h"
+
 #include "base/controls/CCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/records/SSMkAccEngine.h"
@@ -54,7 +58,7 @@ std::function<int32_t(int32_t, TDateTime, const QString&, const QString&)>& UVAM
     return hook;
 }
 
-int32_t BelegKopieren(int32_t journalHeaderID, TBelegKopieArt art, const TBelegKopieVorgabe& v)
+int32_t BelegKopieren(int32_t journalHeaderID, TBelegKopieArt art, const TBelegKopieVorgabe& v, bool* zeileEntfernt)
 {
     TJournalHeader orig;
     if (!LiesID(orig, journalHeaderID))
@@ -71,15 +75,40 @@ int32_t BelegKopieren(int32_t journalHeaderID, TBelegKopieArt art, const TBelegK
 
     // The lines in the order "main-line sort number, split number, id".
     std::vector<int32_t> zeilen;
+    QString ersterText;
     {
         TBaseJournalZeile z;
         z.GetPB()->SetStatusFilter({4, 9});
         z.SetKeyJouHeadIDhauptZeileSortinSplittNummerID(orig.fID, 0, 0, 0);
-        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == orig.fID; z.GetPB()->Next())
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == orig.fID; z.GetPB()->Next()) {
+            if (zeilen.empty())
+                ersterText = z.LBuchungstext();
             zeilen.push_back(z.fID);
+        }
+    }
+    // The archive is told of the new voucher; without the archive's functions nothing is written.
+    const bool archivStatus = glbBelegArchivAktiv && !orig.LExterneUID().trimmed().isEmpty();
+    if (archivStatus && !glbActionMgr()->FindActionByName(QStringLiteral("PPDokumentStatusAendern")))
+        throw Exception(QStringLiteral("Das Belegarchiv ist in dieser Version noch nicht verfügbar."));
+    // A clearing voucher's first line is the clearing itself: its reversal takes it away. A copy
+    // never changes the original.
+    bool opzErsteZeile = false;
+    if (f < 0 && zeilen.size() > 1 && orig.fBelegart_ID != 0) {
+        TBelegart ba;
+        opzErsteZeile = LiesID(ba, orig.fBelegart_ID) && ba.LBezeichnung().trimmed() == QStringLiteral("OPZ");
     }
     int32_t neu = 0;
     InTransaktion([&] {
+        if (opzErsteZeile) {
+            TJournalZeile erste;
+            if (LiesID(erste, zeilen.front())) {
+                erste.fVerarbeitet = false;
+                erste.GetPB()->Update();
+                erste.GetPB()->Remove();
+                Geschrieben(erste, erste.IdText());
+            }
+            zeilen.erase(zeilen.begin());
+        }
         TJournalHeader h;
         orig.AssignTo(&h);
         h.fID = 0;
@@ -98,21 +127,30 @@ int32_t BelegKopieren(int32_t journalHeaderID, TBelegKopieArt art, const TBelegK
         h.GetPB()->Insert();
         Geschrieben(h, h.IdText());
         neu = h.fID;
+        // The insert does not keep the archive id: it is written by the update after it.
+        if (!v.externeUID.isEmpty()) {
+            h.SExterneUID(v.externeUID);
+            h.GetPB()->Update();
+            Geschrieben(h, h.IdText());
+        }
+        if (archivStatus) {
+            glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
+                                               {int32_t(h.fID), 2, QString(), false, false, v.belegMehrfach});
+            // The archive may have written the header meanwhile.
+            LiesID(h, neu);
+        }
 
         std::map<int32_t, int32_t> kbNeu;                     // original account movement → copy
         std::map<int32_t, int32_t> ophNeu;                    // original open item → copy
         std::vector<int32_t> neueKB, neueOPB;
         std::vector<int32_t> neueOPH;
         int32_t letzteFindItAlt = -1, letzteFindItNeu = 0;
-        QString ersterText;
         bool erste = true;
         for (int32_t zeileID : zeilen) {
             TJournalZeile alt;
             if (!LiesID(alt, zeileID))
                 continue;
             const QString altText = alt.LBuchungstext();
-            if (erste)
-                ersterText = altText;
             TJournalZeile z;
             alt.AssignTo(&z);
             z.fID = 0;
@@ -302,6 +340,8 @@ int32_t BelegKopieren(int32_t journalHeaderID, TBelegKopieArt art, const TBelegK
             }
         }
     });
+    if (zeileEntfernt)
+        *zeileEntfernt = opzErsteZeile;
     return neu;
 }
 
@@ -360,6 +400,22 @@ int32_t BelegKopierenDialog(int32_t journalHeaderID, TBelegKopieArt art)
         if (gewaehlt > v.mwstDatum)
             v.mwstDatum = gewaehlt;
         break;
+    }
+
+    // A document the document type lets stand at one voucher only, held already elsewhere.
+    if (glbBelegArchivAktiv && !v.externeUID.isEmpty()) {
+        TBelegart ba;
+        const bool mehrfachErlaubt = v.belegartID != 0 && LiesID(ba, v.belegartID) && ba.fBelegarchBelMultiUse;
+        TJournalHeader neuerKopf;
+        if (!mehrfachErlaubt && (v.externeUID == orig.LExterneUID().trimmed() || neuerKopf.GetUID_still_in_use(v.externeUID))) {
+            if (UiServices().MessageDlg(QStringLiteral("Der Beleg ist bereits bei mindestens einer anderen Buchung hinterlegt.\r\n"
+                                                    "Laut Belegart ist die mehrfache Zuordnung nicht erlaubt!\r\n"
+                                                    "Buchung trotzdem durchführen und Beleg mehrfach zuordnen?"),
+                                        mtConfirmation, mbYesNo, 0)
+                != mrYes)
+                throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser!"));
+            v.belegMehrfach = true;
+        }
     }
     return BelegKopieren(orig.fID, art, v);
 }

@@ -25,11 +25,16 @@ struct TBelegKopieVorgabe {
     QString externeUID;
     // The VAT date: the last day of the VAT month the new voucher's movements report in.
     TDateTime mwstDatum;
+    // The bookkeeper agreed that the archived document is held by more than one voucher.
+    bool belegMehrfach = false;
 };
 
 // Writes the new voucher and answers its header's id; raises before writing anything when no
-// fiscal year holds the new date or the VAT date.
-int32_t BelegKopieren(int32_t journalHeaderID, TBelegKopieArt art, const TBelegKopieVorgabe& vorgabe);
+// fiscal year holds the new date or the VAT date. The reversal of a clearing voucher ("OPZ") of
+// several lines takes the original's first line away instead of reversing it; zeileEntfernt
+// then answers true.
+int32_t BelegKopieren(int32_t journalHeaderID, TBelegKopieArt art, const TBelegKopieVorgabe& vorgabe,
+                      bool* zeileEntfernt = nullptr);
 
 // The VAT-return month of a voucher with VAT details (the VAT returns' own selection; unset: not
 // available). Answers year × 100 + month, 0 when the bookkeeper cancelled.

@@ -2,6 +2,8 @@
 
 #include "app/kore/FKoreZeileAufteilen.h"
 #include "app/kore/KoreBuchung.h"
+#include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FKostenart.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/posting/StKumuliert.h"
@@ -12,12 +14,17 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/services/DMandantExMerkmale.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 
+#include "base/controls/MkCtrls.h"
+#include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QDate>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
@@ -31,6 +38,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <QtGui/QRegularExpressionValidator>
+#include <QtCore/QRegularExpression>
 
 namespace {
 
@@ -93,6 +102,42 @@ bool lesen(R& k, int32_t id)
     return k.GetPB()->status() == 0 && k.fID == id;
 }
 
+// Code, ", " and description of a record, empty for none.
+template <class R>
+QString codeUndText(R* r)
+{
+    return r ? r->LCode().trimmed() + QStringLiteral(", ") + r->LBezeichnung().trimmed() : QString();
+}
+template <class R>
+QString codeUndTextID(int32_t id)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    return id != 0 && lesen(r, id) ? codeUndText(&r) : QString();
+}
+
+// An edit and the labels naming it shown or hidden together.
+void mitLabelZeigen(QWidget* form, QLineEdit* e, bool zeigen)
+{
+    e->setVisible(zeigen);
+    for (QLabel* l : form->findChildren<QLabel*>())
+        if (l->buddy() == e)
+            l->setVisible(zeigen);
+}
+
+// The short name of a cost type's quantity unit, empty without one.
+QString einheitText(TBaseKostenart* koart)
+{
+    TBaseMengeneinheit e;
+    e.GetPB()->SetStatusFilter({4, 9});
+    return koart && koart->fMengeneinheit_ID != 0 && lesen(e, koart->fMengeneinheit_ID) ? e.LKurzbezeichnung().trimmed() : QString();
+}
+
+// A stored date that is set (neither the empty date nor the null date).
+bool gesetzt(TDateTime d) { return double(d) != 0 && d != TDateTime(NullDateTime); }
+
+const QString spaltenProfil = QStringLiteral("fmKoreJournalD.Spalten");
+
 TDateTime ersterTagDesJahres() { return AktBuchungsJahr ? AktBuchungsJahr->LVon_Datum() : TDateTime::FromDate(QDate::currentDate()); }
 
 } // namespace
@@ -124,6 +169,15 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     edNochOffen = feld(QStringLiteral("edNochOffen"), QStringLiteral("Noch offen:"), 2, 0);
     edNochOffenProz = feld(QStringLiteral("edNochOffenProz"), QStringLiteral("%"), 2, 2);
     edKoreBuchungstext = feld(QStringLiteral("edKoreBuchungstext"), QStringLiteral("Te&xt:"), 3, 0);
+    edWEH = feld(QStringLiteral("edWEH"), QStringLiteral("Währung:"), 1, 4);
+    edWEHBez = new QLineEdit(this);
+    edWEHBez->setObjectName(QStringLiteral("edWEHBez"));
+    kopf->addWidget(edWEHBez, 1, 6);
+    edKurs = feld(QStringLiteral("edKurs"), QStringLiteral("Kurs:"), 2, 4);
+    for (QLineEdit* e : {edWEH, edWEHBez, edKurs}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
     // The header of a G/L cost booking belongs to the G/L booking; only the lines are edited here.
     for (QLineEdit* e : {edBelegnummer, edJournalDatum, edGesamtBetrag, edNochOffen, edNochOffenProz, edKoreBuchungstext})
     {
@@ -167,12 +221,66 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     lvZeilen->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Profitcenter *"), QStringLiteral("Kostenstelle"),
                                          QStringLiteral("Umlage"), QStringLiteral("Z1"), QStringLiteral("Z2"), QStringLiteral("Z3"),
                                          QStringLiteral("Kostenträger"), QStringLiteral("Kostenart *"), QStringLiteral("Typ"), QStringLiteral("Betrag"),
-                                         QStringLiteral("Prozent"), QStringLiteral("Menge")});
+                                         QStringLiteral("Prozent"), QStringLiteral("Menge"), QStringLiteral("Einh.")});
     lvZeilen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvZeilen->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvZeilen->setSelectionMode(QAbstractItemView::SingleSelection);
     lvZeilen->installEventFilter(this);
     layout->addWidget(lvZeilen, 1);
+    {
+        auto* g = new QGridLayout;
+        auto detail = [&](const QString& name, const QString& caption, int r, int c) {
+            QLineEdit* e = feldIn(this, g, name, caption, r, c);
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+            return e;
+        };
+        edDetailKst = detail(QStringLiteral("edDetailKst"), QStringLiteral("Kostenstelle:"), 0, 0);
+        edDetailKtr = detail(QStringLiteral("edDetailKtr"), QStringLiteral("Kostenträger:"), 0, 2);
+        edDetailKoart = detail(QStringLiteral("edDetailKoart"), QStringLiteral("Kostenart:"), 1, 0);
+        edDetailPrf = detail(QStringLiteral("edDetailPrf"), QStringLiteral("Profitcenter:"), 1, 2);
+        edDetailUmlageKst = detail(QStringLiteral("edDetailUmlageKst"), QStringLiteral("Umlage Kst.:"), 2, 0);
+        for (int i = 0; i < 3; ++i)
+            edDetailZusatzfeld[i] = detail(QStringLiteral("edDetailZusatzfeld%1").arg(i + 1), QStringLiteral("Z%1:").arg(i + 1), 3, i * 2);
+        layout->addLayout(g);
+    }
+    pnZusatzfelder = new QGroupBox(this);
+    pnZusatzfelder->setObjectName(QStringLiteral("pnZusatzfelder"));
+    {
+        auto* g = new QGridLayout(pnZusatzfelder);
+        auto z = [&](const QString& name, const QString& caption, int r, int c) { return feldIn(pnZusatzfelder, g, name, caption, r, c); };
+        edDatum_1 = z(QStringLiteral("edDatum_1"), QStringLiteral("&Datum:"), 0, 0);
+        edDatum_2 = z(QStringLiteral("edDatum_2"), QStringLiteral("bis"), 0, 2);
+        edText_1 = z(QStringLiteral("edText_1"), QStringLiteral("Text &1:"), 1, 0);
+        edText_3 = z(QStringLiteral("edText_3"), QStringLiteral("Text &3:"), 1, 2);
+        edText_1->setMaxLength(30);
+        edText_3->setMaxLength(30);
+        edkoreZusatzfeld4 = z(QStringLiteral("edkoreZusatzfeld4"), QStringLiteral("Z&4:"), 2, 0);
+        edkoreZusatzfeld4Bez = new QLineEdit(pnZusatzfelder);
+        edkoreZusatzfeld4Bez->setObjectName(QStringLiteral("edkoreZusatzfeld4Bez"));
+        edkoreZusatzfeld4Bez->setReadOnly(true);
+        edkoreZusatzfeld4Bez->setFocusPolicy(Qt::NoFocus);
+        g->addWidget(edkoreZusatzfeld4Bez, 2, 2, 1, 2);
+        edMassnahmenID = z(QStringLiteral("edMassnahmenID"), QStringLiteral("&M-ID:"), 3, 0);
+        edMassnahmenID->setToolTip(QStringLiteral("Maßnahmen-ID"));
+        edMassnahmenID->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edMassnahmenID));
+    }
+    layout->addWidget(pnZusatzfelder);
+    // A period begun without its end ends in the same month.
+    ConnectGuarded(edDatum_1, &QLineEdit::editingFinished, [this] {
+        if (edDatum_2->text().trimmed().isEmpty() && !edDatum_1->text().trimmed().isEmpty())
+            edDatum_2->setText(edDatum_1->text().trimmed());
+    });
+    ConnectGuarded(edkoreZusatzfeld4, &QLineEdit::editingFinished, [this] {
+        auto z4 = perCode<TBaseKoreZusatzfeld4>(edkoreZusatzfeld4->text());
+        edkoreZusatzfeld4Bez->setText(z4 ? z4->LBezeichnung().trimmed() : QString());
+    });
+    zusatzfelderEinrichten();
+    connect(lvZeilen, &QTableWidget::currentCellChanged, this, [this](int zeile, int, int vorher, int) {
+        if (zeile != vorher)
+            detailZeigen();
+    });
+    ConnectGuarded(edVonKostenart, &QLineEdit::editingFinished, [this] { vonKostenartVerlassen(); });
     edZelle = new QLineEdit(lvZeilen->viewport());
     edZelle->setObjectName(QStringLiteral("edZelle"));
     edZelle->hide();
@@ -201,6 +309,8 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     nbAufteilungVonKB = knopf(QStringLiteral("nbAufteilungVonKB"), QStringLiteral("Aus Buchung übernehmen"));
     nbLautKorrBuchung = knopf(QStringLiteral("nbLautKorrBuchung"), QStringLiteral("laut korrgierter KB"));
     knoepfe->addStretch();
+    nbMerkmale = knopf(QStringLiteral("nbMerkmale"), QStringLiteral("&Merkmale..."));
+    nbMerkmale->setVisible(MandantMerkmale() && MandantMerkmale()->MerkmaleAnzeigen(TKoreBewegung::StaticClass()));
     nbOk = knopf(QStringLiteral("nbOk"), QStringLiteral("&OK"));
     nbCancel = knopf(QStringLiteral("nbCancel"), QStringLiteral("Abbrechen"));
     layout->addLayout(knoepfe);
@@ -220,6 +330,7 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(nbRestAufteilen, &QPushButton::clicked, [this] { RestAufteilen(); });
+    ConnectGuarded(nbMerkmale, &QPushButton::clicked, [this] { merkmaleBearbeiten(); });
     ConnectGuarded(nbReset, &QPushButton::clicked, [this] { zuruecksetzen(); });
     ConnectGuarded(nbLautKorrBuchung, &QPushButton::clicked, [this] {
         if (!fKontoBewegung || !FKoreKorrListe)
@@ -277,6 +388,7 @@ void TfmKoreJournalD::laden()
         edBelegnummer->setText(jh.LBelegnummer().trimmed());
         edJournalDatum->setText(Kore::DatumText(jh.LBelegdatum()));
         edKoreBuchungstext->setText(jh.LKore_Buchungstext());
+        origBelegdatum = jh.LBelegdatum();
     }
     const bool kostentraeger = fModus == kkKostentraeger;
     lvZeilen->horizontalHeaderItem(spKostenstelle)->setText(kostentraeger ? QStringLiteral("---") : QStringLiteral("Kostenstelle"));
@@ -299,6 +411,11 @@ void TfmKoreJournalD::laden()
     for (int i = 0; i < 3; ++i)
         lvZeilen->setColumnHidden(spZ1 + i, !fZusatzAktiv[i]);
     lvZeilen->setColumnHidden(spMenge, !fMengeAktiv);
+    lvZeilen->setColumnHidden(spEinheit, !fMengeAktiv);
+    mitLabelZeigen(this, edDetailUmlageKst, fUmlageAktiv);
+    for (int i = 0; i < 3; ++i)
+        mitLabelZeigen(this, edDetailZusatzfeld[i], fZusatzAktiv[i]);
+    mitLabelZeigen(pnVon, edVonMenge, fMengeAktiv);
     // A free booking keeps its own header: number, date, total and text are typed here.
     for (QLineEdit* e : {edBelegnummer, edJournalDatum, edGesamtBetrag, edKoreBuchungstext}) {
         e->setReadOnly(bool(fKontoBewegung));
@@ -323,7 +440,227 @@ void TfmKoreJournalD::laden()
         mitVerteilung = v.GetPB()->status() == 0 && v.fSachkonto_ID == konto.fSachkonto_ID && konto.fSachkonto_ID != 0;
     }
     nbReset->setEnabled(mitVerteilung);
+    waehrungZeigen();
     summenZeigen();
+    detailZeigen();
+}
+
+void TfmKoreJournalD::waehrungZeigen()
+{
+    // The source's currency: the first line's, else the secondary currency when cost amounts are
+    // kept in it, else the primary one.
+    int32_t waehrung = 0;
+    TKoreBewegung erste;
+    const bool mitZeile = (fVonID != 0 && lesen(erste, fVonID)) || (!fZeilen.empty() && lesen(erste, fZeilen.front()));
+    if (mitZeile)
+        waehrung = erste.fWaehrung_1_ID;
+    const TWaehrungDaten* prim = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    if (waehrung == 0) {
+        const bool sekundaer = MandantDivEinstellung && MandantDivEinstellung->LCHFmitEURKore() && sek;
+        waehrung = sekundaer ? sek->ID : prim ? prim->ID : 0;
+    }
+    const auto daten = TMandantInlandDatenbank::Waehrung(waehrung);
+    edWEH->setText(waehrung != 0 ? QString::number(waehrung) : QString());
+    edWEHBez->setText(daten ? daten->Bezeichnung.trimmed() : QString());
+    lvZeilen->horizontalHeaderItem(spBetrag)->setText(daten ? QStringLiteral("Betrag (") + daten->Bezeichnung.trimmed() + u')'
+                                                            : QStringLiteral("Betrag"));
+    // The rate: an EU currency's euro rate; else the movement's own ratio of book (or, for the
+    // secondary currency of a non-EU client, home) to transaction amount; else the currency's rate.
+    const bool sekFall = sek && waehrung == sek->ID && prim && !prim->EU_Waehrung;
+    auto verhaeltnis = [&](Currency buch, Currency euro, Currency fremd) {
+        return fremd == Currency() ? 0.0 : (sekFall ? euro : buch).ToDouble() / fremd.ToDouble();
+    };
+    fKurs = 0;
+    if (daten && daten->EU_Waehrung)
+        fKurs = daten->Eurokurs;
+    else if (fKontoBewegung && Currency(fKontoBewegung->fNetto_KB_Fremd) != Currency())
+        fKurs = verhaeltnis(fKontoBewegung->fNetto_KB, fKontoBewegung->fNetto_KB_Euro, fKontoBewegung->fNetto_KB_Fremd);
+    else if (mitZeile && Currency(erste.fBetrag_Fremd) != Currency())
+        fKurs = verhaeltnis(erste.fBetrag, erste.fBetrag_Euro, erste.fBetrag_Fremd);
+    else if (daten)
+        fKurs = daten->Verkaufskurs;
+    edKurs->setText(QString::number(fKurs, 'f', 4).replace(u'.', FormatSettings().DecimalSeparator));
+}
+
+void TfmKoreJournalD::detailZeigen()
+{
+    const int zeile = lvZeilen->currentRow();
+    TKoreBewegung k;
+    const bool da = zeile >= 0 && zeile < int(fZeilen.size()) && lesen(k, fZeilen[size_t(zeile)]);
+    edDetailKst->setText(da ? codeUndText(k.LAnzeigeKostenstelle()) : QString());
+    edDetailKtr->setText(da ? codeUndText(k.LKostentraeger()) : QString());
+    edDetailKoart->setText(da ? codeUndText(k.LAnzeigeKostenart()) : QString());
+    edDetailPrf->setText(da ? codeUndText(k.LAnzeigeProfitcenter()) : QString());
+    edDetailUmlageKst->setText(da ? codeUndText(k.LAnzeigeUmlNachKostenstelle()) : QString());
+    edDetailZusatzfeld[0]->setText(da ? codeUndTextID<TBaseKoreZusatzfeld1>(k.fZusatzfeld1_ID) : QString());
+    edDetailZusatzfeld[1]->setText(da ? codeUndTextID<TBaseKoreZusatzfeld2>(k.fZusatzfeld2_ID) : QString());
+    edDetailZusatzfeld[2]->setText(da ? codeUndTextID<TBaseKoreZusatzfeld3>(k.fZusatzfeld3_ID) : QString());
+    // The panel's values go back to the row shown before, then show this row's.
+    zusatzfelderZurueckschreiben();
+    fZusatzZeileID = da ? int32_t(k.fID) : 0;
+    if (pnZusatzfelder->isHidden())
+        return;
+    const bool mitDatum = da && gesetzt(k.LDatum_1());
+    edDatum_1->setText(mitDatum ? k.LDatum_1().ToDate().toString(QStringLiteral("MM.yyyy")) : QString());
+    edDatum_2->setText(mitDatum && gesetzt(k.LDatum_2()) ? k.LDatum_2().ToDate().toString(QStringLiteral("MM.yyyy")) : QString());
+    edText_1->setText(da ? k.LText_1().trimmed() : QString());
+    edText_3->setText(da ? k.LText_3().trimmed() : QString());
+    edMassnahmenID->setText(da && k.fMassnahmeId != 0 ? QString::number(k.fMassnahmeId) : QString());
+    edkoreZusatzfeld4->setText(da ? k.LZusatzfeld4_Code().trimmed() : QString());
+    auto z4 = perCode<TBaseKoreZusatzfeld4>(edkoreZusatzfeld4->text());
+    edkoreZusatzfeld4Bez->setText(z4 ? z4->LBezeichnung().trimmed() : QString());
+}
+
+void TfmKoreJournalD::zusatzfelderEinrichten()
+{
+    // A part shows when the client's field captions name it (the caption then replaces the
+    // standard one) or, for field 4 and the measure id, when the client's option is on.
+    auto beschriftung = [this](QLineEdit* e, const QString& feld) {
+        const QString text = GlbZusatzfeldBeschriftung().Beschriftung(feld, QString()).trimmed();
+        for (QLabel* l : pnZusatzfelder->findChildren<QLabel*>())
+            if (l->buddy() == e && !text.isEmpty())
+                l->setText(text);
+        mitLabelZeigen(pnZusatzfelder, e, !text.isEmpty());
+        return !text.isEmpty();
+    };
+    bool irgendeins = false;
+    irgendeins |= beschriftung(edText_1, QStringLiteral("Korebewegung.Text_1"));
+    irgendeins |= beschriftung(edText_3, QStringLiteral("Korebewegung.Text_3"));
+    irgendeins |= beschriftung(edDatum_1, QStringLiteral("Korebewegung.Datum_1"));
+    irgendeins |= beschriftung(edDatum_2, QStringLiteral("Korebewegung.Datum_2"));
+    const bool z4 = beschriftung(edkoreZusatzfeld4, QStringLiteral("Korebewegung.Zusatzfeld4"))
+        || (MandantDivEinstellung && MandantDivEinstellung->LKoreZusatzfeld4Aktiv());
+    mitLabelZeigen(pnZusatzfelder, edkoreZusatzfeld4, z4);
+    edkoreZusatzfeld4Bez->setVisible(z4);
+    const bool mid = MandantDivEinstellung && MandantDivEinstellung->LKoreMassnahmeIDAktiv();
+    mitLabelZeigen(pnZusatzfelder, edMassnahmenID, mid);
+    pnZusatzfelder->setVisible(irgendeins || z4 || mid);
+}
+
+void TfmKoreJournalD::zusatzfelderZurueckschreiben()
+{
+    TKoreBewegung k;
+    if (pnZusatzfelder->isHidden() || fZusatzZeileID == 0 || !lesen(k, fZusatzZeileID))
+        return;
+    auto monat = [](const QString& text, bool ende) {
+        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("MM.yyyy"));
+        if (!d.isValid())
+            return TDateTime();
+        return TDateTime::EncodeDate(d.year(), d.month(), ende ? d.daysInMonth() : 1);
+    };
+    const TDateTime von = monat(edDatum_1->text(), false);
+    const TDateTime bis = double(von) == 0 ? TDateTime() : monat(edDatum_2->text(), true);
+    auto z4 = mussCode<TBaseKoreZusatzfeld4>(edkoreZusatzfeld4->text(), "Zusatzfeld 4");
+    const int32_t mid = edMassnahmenID->text().trimmed().toInt();
+    // Unchanged values write nothing.
+    if (k.fMassnahmeId == mid && k.LText_1().trimmed() == edText_1->text().trimmed() && k.LText_3().trimmed() == edText_3->text().trimmed()
+        && (gesetzt(k.LDatum_1()) ? k.LDatum_1() == von : double(von) == 0) && (double(von) == 0 || k.LDatum_2() == bis) && k.fZusatzfeld4_ID == (z4 ? int32_t(z4->fID) : 0))
+        return;
+    k.fMassnahmeId = mid;
+    k.SText_1(edText_1->text());
+    k.SText_3(edText_3->text());
+    k.SDatum_1(von);
+    k.SDatum_2(bis);
+    k.fZusatzfeld4_ID = z4 ? int32_t(z4->fID) : 0;
+    k.SZusatzfeld4_Code(z4 ? z4->LCode().trimmed() : QString());
+    Kore::InTransaktion([&] {
+        k.GetPB()->Update();
+        Kore::Geschrieben(k, QStringLiteral("Kore-Bewegung"));
+    });
+}
+
+void TfmKoreJournalD::merkmaleBearbeiten()
+{
+    const int zeile = lvZeilen->currentRow();
+    if (zeile < 0 || zeile >= int(fZeilen.size()))
+        return;
+    // The attributes dialog edits the row's record; the row is written when it is confirmed.
+    auto* ds = findChild<TMkDataSource*>(QStringLiteral("dsMerkmale"));
+    if (!ds) {
+        ds = new TMkDataSource(this);
+        ds->setObjectName(QStringLiteral("dsMerkmale"));
+        ds->SetDictionary(dbMandant);
+        ds->SetRecClass(TKoreBewegung::StaticClass());
+    }
+    auto* k = dynamic_cast<TKoreBewegung*>(ds->GetDataRec());
+    if (!k || !lesen(*k, fZeilen[size_t(zeile)]))
+        return;
+    std::unique_ptr<TfmMerkmalD> d(TFormBaseDetail::CreateForParent<TfmMerkmalD>(nullptr, nullptr));
+    d->SetDataSource(ds);
+    d->SetTopLeftComponent(nbMerkmale, false);
+    if (d->ShowData(dmChange) != mrOk)
+        return;
+    Kore::InTransaktion([&] {
+        k->GetPB()->Update();
+        Kore::Geschrieben(*k, QStringLiteral("Kore-Bewegung"));
+    });
+}
+
+void TfmKoreJournalD::vonKostenartVerlassen()
+{
+    auto koart = perCode<TBaseKostenart>(edVonKostenart->text());
+    const bool menge = koart && koart->fMengeneingabe && koart->fMengeneinheit_ID != 0;
+    edVonMenge->setEnabled(menge);
+    if (!menge)
+        edVonMenge->setText(betragText(Currency()));
+    // A source not yet written takes the cost type's kind.
+    if (koart && fVonID == 0)
+        edVonKoartTyp->setText(koart->LArt_Nr() == kaVariabel ? QStringLiteral("V") : QStringLiteral("F"));
+}
+
+void TfmKoreJournalD::FormShow()
+{
+    TFormBaseDetail::FormShow();
+    spaltenLaden();
+    // A column hidden in the stored layout comes back when its option is on.
+    if (fMengeAktiv && lvZeilen->columnWidth(spMenge) <= 10)
+        lvZeilen->setColumnWidth(spMenge, 70);
+    if (fMengeAktiv && lvZeilen->columnWidth(spEinheit) <= 10)
+        lvZeilen->setColumnWidth(spEinheit, 50);
+    if (fUmlageAktiv && lvZeilen->columnWidth(spUmlage) <= 10)
+        lvZeilen->setColumnWidth(spUmlage, 50);
+}
+
+void TfmKoreJournalD::FormClose(TCloseAction& action)
+{
+    spaltenSpeichern();
+    TFormBaseDetail::FormClose(action);
+}
+
+void TfmKoreJournalD::spaltenLaden()
+{
+    TFormState* st = PersistentFormStates ? PersistentFormStates->Find(spaltenProfil) : nullptr;
+    if (!st)
+        return;
+    QDataStream in(st->GetCustomInfo().data());
+    in.setByteOrder(QDataStream::LittleEndian);
+    qint32 n = 0;
+    in >> n;
+    if (n != spAnzahl)
+        return;
+    for (int c = 0; c < spAnzahl; ++c) {
+        qint16 breite = 0;
+        in >> breite;
+        if (in.status() != QDataStream::Ok)
+            return;
+        if (!lvZeilen->isColumnHidden(c))
+            lvZeilen->setColumnWidth(c, std::max<int>(breite, 0));
+    }
+}
+
+void TfmKoreJournalD::spaltenSpeichern()
+{
+    if (!PersistentFormStates)
+        return;
+    QByteArray d;
+    QDataStream out(&d, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << qint32(spAnzahl);
+    // A hidden column is stored with no width.
+    for (int c = 0; c < spAnzahl; ++c)
+        out << qint16(lvZeilen->isColumnHidden(c) ? 0 : std::min(lvZeilen->columnWidth(c), 32767));
+    PersistentFormStates->GetFormState(spaltenProfil)->GetCustomInfo().buffer() = d;
 }
 
 void TfmKoreJournalD::zeilenLesen()
@@ -359,6 +696,7 @@ void TfmKoreJournalD::zeilenLesen()
             betragText(betrag),
             fGesamt == Currency() ? QString() : betragText(skaliert(betrag, Currency(100), fGesamt)),
             Currency(b.fMenge) == Currency() ? QString() : betragText(Currency(b.fMenge) * fKoreVorzeichen),
+            einheitText(b.LAnzeigeKostenart()),
         };
         for (int c = 0; c < spAnzahl; ++c) {
             auto* it = new QTableWidgetItem(texte[c]);
@@ -443,6 +781,30 @@ void TfmKoreJournalD::datumVerlassen()
         return;
     jh.SBelegdatum(d);
     Kore::InTransaktion([&] { jh.GetPB()->Update(); });
+    if (double(origBelegdatum) == 0) {
+        origBelegdatum = d;
+        return;
+    }
+    if (d == origBelegdatum || fZeilen.empty())
+        return;
+    // The lines of an entry that moved may move with it.
+    if (UiServices().MessageDlg(QStringLiteral("Soll das Datum ") + Kore::DatumText(d) + QStringLiteral(" in alle Korezeilen übernommen werden?"),
+                                mtConfirmation, mbYesNo, 0)
+        != mrYes)
+        return;
+    Kore::InTransaktion([&] {
+        for (int32_t id : fZeilen) {
+            TKoreBewegung k;
+            if (!lesen(k, id))
+                continue;
+            k.SDatum(d);
+            k.GetPB()->Update();
+            Kore::Geschrieben(k, QStringLiteral("Kore-Bewegung"));
+        }
+    });
+    origBelegdatum = d;
+    zeilenLesen();
+    detailZeigen();
 }
 
 void TfmKoreJournalD::kopfSchreiben()
@@ -609,6 +971,9 @@ bool TfmKoreJournalD::zelleVerfuegbar(int spalte) const
         return fZusatzAktiv[spalte - spZ1];
     case spMenge:
         return fMengeAktiv;
+    case spEinheit:
+        // The unit is shown, never typed.
+        return false;
     default:
         return true;
     }
@@ -1046,6 +1411,7 @@ void TfmKoreJournalD::DoOk()
 {
     if (fEditZeile >= 0)
         zelleSchliessen(enBeendet);
+    zusatzfelderZurueckschreiben();
     kopfSchreiben();
     DatenPruefen();
     vonSchreiben();
@@ -1094,6 +1460,7 @@ void TfmKoreJournalD::FormCloseQuery(bool& canClose)
     }
     QString fehler;
     try {
+        zusatzfelderZurueckschreiben();
         DatenPruefen();
         if (!okClicked && !fVonBrowse)
             fehler = QStringLiteral("Abbruch!");

@@ -28,7 +28,7 @@ public:
 
     // Columns of the line list, in the order a row is edited.
     enum Spalte { spDatum, spProfitcenter, spKostenstelle, spUmlage, spZ1, spZ2, spZ3, spKostentraeger, spKostenart, spTyp, spBetrag,
-                  spProzent, spMenge, spAnzahl };
+                  spProzent, spMenge, spEinheit, spAnzahl };
     // How a cell editor was left.
     enum Ende { enBestaetigt = 1, enAbbruch = 2, enBeendet = 3, enZurueck = 6, enWeiter = 7, enHoch = 8, enRunter = 9 };
 
@@ -91,14 +91,42 @@ public:
     QLineEdit* edVonProfitcenter;
     // The saved source movement, 0 while there is none.
     int32_t VonBewegungID() const { return fVonID; }
+    // The source's currency (number and name) and the form's rate, read only.
+    QLineEdit* edWEH;
+    QLineEdit* edWEHBez;
+    QLineEdit* edKurs;
+    double Kurs() const { return fKurs; }
     QTableWidget* lvZeilen;
     QLineEdit* edZelle;
+    // The selected row's codes with their descriptions, read only.
+    QLineEdit* edDetailKst;
+    QLineEdit* edDetailKtr;
+    QLineEdit* edDetailKoart;
+    QLineEdit* edDetailPrf;
+    QLineEdit* edDetailUmlageKst;
+    QLineEdit* edDetailZusatzfeld[3];
+    // The selected row's additional fields, each part shown only when the client configures it;
+    // written back to the row when another row is shown and before the entry is checked.
+    QGroupBox* pnZusatzfelder;
+    QLineEdit* edDatum_1;
+    QLineEdit* edDatum_2;
+    QLineEdit* edText_1;
+    QLineEdit* edText_3;
+    QLineEdit* edkoreZusatzfeld4;
+    QLineEdit* edkoreZusatzfeld4Bez;
+    QLineEdit* edMassnahmenID;
     QPushButton* nbReset;
     QPushButton* nbRestAufteilen;
     QPushButton* nbAufteilungVonKB;
     QPushButton* nbLautKorrBuchung;
+    // "&Merkmale...": the user-defined attributes of the selected row, shown when the client
+    // describes attributes for cost movements.
+    QPushButton* nbMerkmale;
     QPushButton* nbOk;
     QPushButton* nbCancel;
+
+    void FormShow() override;
+    void FormClose(TCloseAction& action) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +153,17 @@ private:
     void datumVerlassen();
     void umbuchenGeklickt();
     void vonLaden();
+    // The source's cost type decides whether a quantity is taken; a new source takes its kind.
+    void vonKostenartVerlassen();
+    void waehrungZeigen();
+    void detailZeigen();
+    void zusatzfelderEinrichten();
+    void merkmaleBearbeiten();
+    void zusatzfelderZurueckschreiben();
+    int32_t fZusatzZeileID = 0;
+    // The list's column widths in the user's profile.
+    void spaltenLaden();
+    void spaltenSpeichern();
     // Checks the source panel and writes the source movement: the negated sum of the lines.
     void vonSchreiben();
 
@@ -145,6 +184,9 @@ private:
     // The form started on a new entry.
     bool fNewJournal = false;
     int32_t fVonID = 0;
+    // The document date the entry was loaded with; a change offers to re-date the lines.
+    TDateTime origBelegdatum;
+    double fKurs = 0;
     int fEditZeile = -1, fEditSpalte = -1;
     QString FEnterText;
 };

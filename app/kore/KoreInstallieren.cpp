@@ -109,7 +109,9 @@ void Installieren()
     };
     JournalSucheKopieren() = [](int32_t jhID, int art) {
         try {
-            return BelegKopierenDialog(jhID, art == 0 ? TBelegKopieArt::Kopieren : TBelegKopieArt::Stornieren);
+            return BelegKopierenDialog(jhID, art == 0   ? TBelegKopieArt::Kopieren
+                                             : art == 2 ? TBelegKopieArt::StornierenUst11
+                                                        : TBelegKopieArt::Stornieren);
         } catch (const ESilentRIViolation&) {
             return int32_t(0);
         }

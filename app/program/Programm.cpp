@@ -43,6 +43,7 @@
 #include "app/assets/AfaManager.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/kore/KoreBuchung.h"
+#include "app/kore/BelegKopie.h"
 #include "app/costtools/FAutoKore.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
 #include "app/extendedreports/ErwAuswertungenInstallieren.h"
@@ -713,6 +714,19 @@ void Installieren()
     UVADetailFensterInstallieren();
     HausfinanzamtFensterInstallieren();
     BuchenDDialoge().UVAAuswaehlen = UVAPeriodeAuswaehlen;
+    // A copied or reversed voucher with VAT details reports in the VAT month chosen here.
+    Kore::UVAMonatWaehlen() = [](int32_t hausfinanzamtID, TDateTime datum, const QString& text, const QString& label) {
+        THausfinanzamt hf;
+        if (!OPLiesID(hf, hausfinanzamtID))
+            throw Exception(QStringLiteral("Kein Hausfinanzamt für die UVA-Auswahl angegeben!"));
+        TfmUVASelect dlg(Application().MainForm());
+        dlg.SetHausfinanzamt(&hf);
+        dlg.fDatum = datum;
+        dlg.SetLogInfo(text);
+        dlg.SetCustomLabelText(label);
+        dlg.Vorbereiten();
+        return dlg.ShowModal() == mrOk && dlg.NeueUVA() ? int32_t(dlg.NeueUVA()->fMwst_Periode) : int32_t(0);
+    };
     // The company form checks its employer number and VAT id against the contractor list.
     TfmFirmaD::SVAbfrage() = [](const QString& eigeneUID, const QString& eigeneDGN, const QString& nummer, bool istUID) {
         return istUID ? DienstgeberPruefenPerUID(eigeneUID, eigeneDGN, nummer) : DienstgeberPruefenPerNummer(eigeneUID, eigeneDGN, nummer);
@@ -804,6 +818,7 @@ void Entfernen()
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     BuchenDDialoge().UVAAuswaehlen = nullptr;
+    Kore::UVAMonatWaehlen() = nullptr;
     TKontoselector::SuchBrowse() = TKontoselector::TSuchBrowse();
     MandantEinstMandantNummer = nullptr;
     MandantEinstInternerAdmin = nullptr;
@@ -1113,6 +1128,7 @@ std::vector<THook> Verdrahtung()
         QK_VOREINSTELLUNG(BuchenDDialoge().BuchungAuswaehlen, "no movements browse"),
         QK_VOREINSTELLUNG(BuchenDDialoge().NachSpeichern, "nothing after a stored line"),
         QK_VERDRAHTET(BuchenDDialoge().UVAAuswaehlen),
+        QK_VERDRAHTET(Kore::UVAMonatWaehlen()),
     };
     for (const QString& name : NachTransaktionsAufgaben()) {
         const bool laeuft = GlbAfterTransactionMgr().Verfuegbar(name);

@@ -121,6 +121,31 @@ protected:
         return r;
     }
 
+    static void datumTippen(TMkDateEdit* e, const char* text)
+    {
+        QApplication::setActiveWindow(e->window());
+        e->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(text));
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    // A click on the result window's first row, the voucher's header.
+    static void kopfKlicken(TfmJournalSucheD* fenster)
+    {
+        const QRect r = fenster->bxDaten->visualItemRect(fenster->bxDaten->item(0));
+        QTest::mouseClick(fenster->bxDaten->viewport(), Qt::LeftButton, {}, QPoint(10, r.center().y()));
+    }
+    // Template 1, what a booking without its own settings starts from.
+    void vorlageMonatlich()
+    {
+        auto v = option(TDateTime(), TDateTime());
+        v->fIstVorlage = true;
+        v->fCode = 1;
+        v->SBezeichnung(QStringLiteral("Monatlich"));
+        gebucht([&] { v->GetPB()->Insert(); });
+    }
+
     int32_t aufwand = 0, aktiv = 0, passiv = 0, abgrArt = 0;
 };
 
@@ -315,29 +340,10 @@ TEST(AbgrenzungVerteilen, TheCarryReachesTheMiddleAndTheLastTakesTheRest)
 TEST_F(Abgrenzung, TheJournalSearchSpreadsAVoucherInTheAccrualDialogOfItsBooking)
 {
     ASSERT_TRUE(bool(JournalSucheAbgrenzen())) << "installed by the program's start";
-    // Template 1 is what a booking without its own settings starts from.
-    {
-        auto v = option(TDateTime(), TDateTime());
-        v->fIstVorlage = true;
-        v->fCode = 1;
-        v->SBezeichnung(QStringLiteral("Monatlich"));
-        gebucht([&] { v->GetPB()->Insert(); });
-    }
+    vorlageMonatlich();
     const int32_t jh = buchung(aufwand, bank, "1200", datum(2024, 1, 15));
     TJournalHeader h;
     ASSERT_TRUE(OPLiesID(h, jh));
-    auto datumTippen = [](TMkDateEdit* e, const char* text) {
-        QApplication::setActiveWindow(e->window());
-        e->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromLatin1(text));
-        QTest::keyClick(e, Qt::Key_Tab);
-    };
-    const auto kopfKlicken = [](TfmJournalSucheD* fenster) {
-        const QRect r = fenster->bxDaten->visualItemRect(fenster->bxDaten->item(0));
-        QTest::mouseClick(fenster->bxDaten->viewport(), Qt::LeftButton, {}, QPoint(10, r.center().y()));
-    };
     ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
         auto* fenster = static_cast<TfmJournalSucheD*>(f);
         ASSERT_EQ(fenster->Belege(), std::vector<int32_t> {jh});
@@ -503,4 +509,113 @@ TEST_F(Abgrenzung, PeriodsOfAFiscalYearNotYetOpenArePostedWhenTheYearIsCreated)
         perioden += belege[i].konten.at(aufwand);
     }
     EXPECT_EQ(perioden, C("600"));
+}
+
+// "mit Steuer": the periods and the reversal carry their share of the booking's input tax, each
+// voucher balanced with the tax on the accrual account.
+TEST_F(Abgrenzung, AnExpenseSpreadWithItsTaxPostsTheVatShareInEveryPeriodAndReversesIt)
+{
+    steuerStammdaten();
+    const int32_t detail = vorsteuerDetail(66);
+    const int32_t vst = steuerKonto("6010", maVorsteuer, false);
+    // 1,200.00 gross at 20 %: 1,000.00 expense and 200.00 input tax.
+    int32_t jh = 0;
+    gebucht([&] {
+        TJournalHeader kopf;
+        kopf.Init();
+        kopf.SJournalart_Nr(jaFibu);
+        kopf.fBelegart_ID = rechnungArt;
+        kopf.fBuchungsjahr_ID = j2024;
+        kopf.SBelegdatum(datum(2024, 1, 15));
+        kopf.SBelegnummer(QStringLiteral("S1"));
+        kopf.GetPB()->Insert();
+        auto soll = seite(vst, C("1000"));
+        soll->fMwst_KB = soll->fMwst_KB_Euro = soll->fMwst_KB_Fremd = C("200");
+        soll->SMwst_Art_Nr(maVorsteuer);
+        soll->fMwst_Hausf_ID = steuerFinanzamt;
+        soll->fUVA_Detail_ID = detail;
+        soll->fMwst_Bereich_ID = steuerBereich;
+        soll->fMwst_Prozent = C("20");
+        auto haben = seite(bank, C("1200"));
+        TJournalZeile zeile;
+        zeile.Init();
+        zeile.SJournal_Header(&kopf);
+        zeile.fhauptZeileSort = 1;
+        zeile.finSplitt_Nummer = 1;
+        zeile.fMwst_Prozent = C("20");
+        zeile.SUST_Entrichtdatum(datum(2024, 1, 15));
+        zeile.SBuchungstext(QStringLiteral("Wartung"));
+        zeile.DoAdd(soll.get(), haben.get(), true);
+        jh = kopf.fID;
+    });
+    const int32_t vstKonto = steuerSammelKonto(maVorsteuer);
+    // Signed (debit positive) per account of one voucher: the net amount of a main movement, the
+    // tax of a tax movement.
+    auto konten = [](int32_t beleg) {
+        std::map<int32_t, Currency> r;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fJouHead_ID == beleg) {
+                const Currency b = m.LBuchungstyp_Nr() == btSteuer ? Currency(m.fMwst_KB) : Currency(m.fNetto_KB);
+                r[m.fKonto_ID] += m.fSollbuchung ? b : -b;
+            }
+        return r;
+    };
+    const auto original = konten(jh);
+    ASSERT_EQ(original.at(vst), C("1000")) << "the booking's expense is net";
+    ASSERT_EQ(original.at(vstKonto), C("200")) << "and its tax on the input-tax account";
+
+    // From the journal search: the dialog shows the tax, "mit &Steuer" is ticked by its key.
+    vorlageMonatlich();
+    TJournalHeader h;
+    ASSERT_TRUE(OPLiesID(h, jh));
+    MandantDivEinstellung->FAbgrenzenAktiv = true;
+    ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
+        auto* fenster = static_cast<TfmJournalSucheD*>(f);
+        kopfKlicken(fenster);
+        ui.services.ExpectModal(QStringLiteral("fmAbgrenzungsoptionJournalD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmAbgrenzungsoptionJournalD*>(f);
+            EXPECT_EQ(d->edGesamtBetrag->text(), BetragString(C("1000")));
+            EXPECT_EQ(d->edGesamtMwst->text(), BetragString(C("200")));
+            datumTippen(d->edVon_Datum, "012024");
+            datumTippen(d->edBis_Datum, "122024");
+            QTest::keyClick(d->edBis_Datum, Qt::Key_S, Qt::AltModifier);
+            QTest::qWait(250);
+            EXPECT_TRUE(d->cbMitSteuer->isChecked());
+            d->nbOk->click();
+        });
+        fenster->miAbgrenzen->trigger();
+        QTest::keyClick(fenster->bxDaten, Qt::Key_Escape);
+    });
+    TfmJournalSucheD::ShowSingleJH(h);
+    MandantDivEinstellung->FAbgrenzenAktiv = false;
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto belege = familie(jh);
+    ASSERT_EQ(belege.size(), 13u);
+    const int32_t bilanz = kontoVon(aktiv);
+    Currency steuerPerioden, aufwandPerioden, bilanzSaldo;
+    for (size_t i = 0; i < belege.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto k = konten(belege[i].id);
+        Currency saldo;
+        for (const auto& [konto, betrag] : k)
+            saldo += betrag;
+        EXPECT_EQ(saldo, Currency()) << "every voucher balances with its tax";
+        bilanzSaldo += k.at(bilanz);
+        if (i == 0) {
+            EXPECT_EQ(k.at(vst), -C("1000"));
+            EXPECT_EQ(k.at(vstKonto), -C("200")) << "the reversal takes the whole tax back";
+            EXPECT_EQ(k.at(bilanz), C("1200"));
+            continue;
+        }
+        EXPECT_TRUE(k.at(vst) == C("83.33") || k.at(vst) == C("83.34")) << "a twelfth of the expense: " << k.at(vst).ToString().toStdString();
+        EXPECT_TRUE(k.at(vstKonto) == C("16.67") || k.at(vstKonto) == C("16.66")) << "a twelfth of the tax: " << k.at(vstKonto).ToString().toStdString();
+        EXPECT_EQ(k.at(bilanz), -(k.at(vst) + k.at(vstKonto))) << "the accrual account takes the gross period";
+        aufwandPerioden += k.at(vst);
+        steuerPerioden += k.at(vstKonto);
+    }
+    EXPECT_EQ(aufwandPerioden, C("1000")) << "the periods spread the whole expense";
+    EXPECT_EQ(steuerPerioden, C("200")) << "and the whole tax";
+    EXPECT_EQ(bilanzSaldo, Currency());
 }

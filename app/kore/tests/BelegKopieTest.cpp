@@ -9,10 +9,15 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeWidget>
 
@@ -45,7 +50,9 @@ protected:
         return s;
     }
     // Runs a command of the result window on its only voucher, answering the line editor.
-    int32_t befehl(int32_t jh, const char* aktion, const char* datumText, const char* nummer)
+    // weitere queues what the command asks after the line editor.
+    int32_t befehl(int32_t jh, const char* aktion, const char* datumText, const char* nummer,
+                   const std::function<void()>& weitere = {})
     {
         TJournalHeader h;
         EXPECT_TRUE(OPLiesID(h, jh));
@@ -68,6 +75,8 @@ protected:
                 d->edBuchungstext->setPlainText(QStringLiteral("Miete"));
                 d->nbOk->click();
             });
+            if (weitere)
+                weitere();
             const QRect r = fenster->bxDaten->visualItemRect(fenster->bxDaten->item(0));
             QTest::mouseClick(fenster->bxDaten->viewport(), Qt::LeftButton, {}, QPoint(10, r.center().y()));
             EXPECT_EQ(fenster->tmpJHID, jh);
@@ -157,4 +166,210 @@ TEST_F(BelegKopie, NoFiscalYearForTheNewDateIsRefusedBeforeAnythingIsWritten)
     for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
         n += h.LBelegnummer_Alt().trimmed() == QStringLiteral("X");
     EXPECT_EQ(n, 0);
+}
+
+// Vouchers with VAT details: the VAT month of the new voucher comes from the VAT returns' choice.
+class BelegKopieSteuer : public BelegKopie {
+protected:
+    void SetUp() override
+    {
+        BelegKopie::SetUp();
+        if (HasFatalFailure())
+            return;
+        steuerStammdaten();
+        detail = vorsteuerDetail(65);
+    }
+    void TearDown() override
+    {
+        InternerAdmin = false;
+        BelegKopie::TearDown();
+    }
+    // A voucher of 100 on 6000 reported in March 2024 with a VAT detail.
+    int32_t steuerBeleg(const char* nr)
+    {
+        aufwand = konto("6000", saAufwand);
+        const auto ids = belegBuchen(rechnungArt, nr, datum(2024, 3, 5), 0, {{aufwand, bank, "100"}});
+        gebucht([&] {
+            TBaseKontoBewegung m;
+            ASSERT_TRUE(OPLiesID(m, ids[0].first));
+            m.fUVA_Detail_ID = detail;
+            m.fMwst_Hausf_ID = steuerFinanzamt;
+            m.fMwst_Periode = 202403;
+            m.fUID_Periode = 202403;
+            m.GetPB()->Update();
+        });
+        return kbLesen(ids[0].first)->fJouHead_ID;
+    }
+    // The VAT returns' choice: its text is recorded, the proposal moved by weiter months down,
+    // then F12 or Esc.
+    void monatWaehlen(int weiter, Qt::Key taste)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmUVASelect"), [this, weiter, taste](TFormBase* f) {
+            QApplication::setActiveWindow(f);
+            auwahlText = f->findChild<QLabel*>(QStringLiteral("lbText"))->text();
+            auto* periode = f->findChild<QComboBox*>(QStringLiteral("cbPeriode"));
+            periode->setFocus();
+            for (int i = 0; i < weiter; ++i)
+                QTest::keyClick(periode, Qt::Key_Down);
+            QTest::keyClick(periode, taste);
+        });
+    }
+    // The VAT periods of a voucher's main movements and the VAT payment dates of its lines.
+    static std::pair<std::vector<int32_t>, std::vector<TDateTime>> perioden(int32_t jh)
+    {
+        std::pair<std::vector<int32_t>, std::vector<TDateTime>> r;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fJouHead_ID == jh && m.fUVA_Detail_ID != 0) {
+                r.first.push_back(m.fMwst_Periode);
+                EXPECT_EQ(m.fUID_Periode, m.fMwst_Periode);
+            }
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (z.fJouHead_ID == jh)
+                r.second.push_back(z.LUST_Entrichtdatum());
+        return r;
+    }
+    static int kopfAnzahl()
+    {
+        int n = 0;
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            ++n;
+        return n;
+    }
+    int32_t detail = 0, aufwand = 0;
+    QString auwahlText;
+};
+
+TEST_F(BelegKopieSteuer, AReversalReportsInTheChosenVatMonthAndEscWritesNothing)
+{
+    ASSERT_TRUE(bool(Kore::UVAMonatWaehlen())) << "installed by the program's start";
+    const int32_t jh = steuerBeleg("V1");
+    const int vorher = kopfAnzahl();
+    EXPECT_EQ(befehl(jh, "miStornieren", "20042024", "S1", [&] { monatWaehlen(0, Qt::Key_Escape); }), 0);
+    EXPECT_EQ(auwahlText, QStringLiteral("UVA-Monat für Storno Buchung:"));
+    EXPECT_EQ(kopfAnzahl(), vorher) << "cancelling the choice writes nothing";
+
+    const int32_t storno = befehl(jh, "miStornieren", "20042024", "S1", [&] { monatWaehlen(2, Qt::Key_F12); });
+    ASSERT_NE(storno, 0);
+    const auto p = perioden(storno);
+    EXPECT_EQ(p.first, std::vector<int32_t> {202406}) << "the month chosen, later than the new date's";
+    EXPECT_EQ(p.second, std::vector<TDateTime> {datum(2024, 6, 30)});
+    EXPECT_EQ(summen(storno).konten.at(aufwand), -summen(jh).konten.at(aufwand));
+}
+
+TEST_F(BelegKopieSteuer, TheInternalVatReversalKeepsTheOriginalsVatPeriodsAndIsForInternalAdministratorsOnly)
+{
+    const int32_t jh = steuerBeleg("V2");
+    TJournalHeader h;
+    ASSERT_TRUE(OPLiesID(h, jh));
+    for (bool intern : {false, true}) {
+        InternerAdmin = intern;
+        ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
+            auto* fenster = static_cast<TfmJournalSucheD*>(f);
+            const QRect r = fenster->bxDaten->visualItemRect(fenster->bxDaten->item(0));
+            QTest::mouseClick(fenster->bxDaten->viewport(), Qt::LeftButton, {}, QPoint(10, r.center().y()));
+            EXPECT_EQ(fenster->tmpJHID, jh);
+            emit fenster->pmCommand->aboutToShow();
+            EXPECT_EQ(fenster->miStornierenUst->isVisible(), intern);
+            if (intern)
+                EXPECT_TRUE(fenster->miStornierenUst->isEnabled()) << "with a voucher selected";
+            QTest::keyClick(fenster->bxDaten, Qt::Key_Escape);
+        });
+        TfmJournalSucheD::ShowSingleJH(h);
+    }
+    const auto original = perioden(jh);
+    const int32_t storno = befehl(jh, "miStornierenUst", "20042024", "S2", [&] { monatWaehlen(1, Qt::Key_F12); });
+    ASSERT_NE(storno, 0);
+    EXPECT_EQ(auwahlText, QStringLiteral("UVA-Monat für kopierte Buchung:"));
+    EXPECT_EQ(perioden(storno), original) << "VAT periods and payment dates stay the original's";
+    const Summen s = summen(storno);
+    EXPECT_EQ(s.konten.at(aufwand), -summen(jh).konten.at(aufwand));
+    EXPECT_EQ(s.texte, QStringList {QStringLiteral("Storno: Miete")});
+}
+
+// A clearing voucher ("OPZ") of several lines: its reversal takes the first line away from the
+// original and reverses the rest; a copy leaves the original whole.
+TEST_F(BelegKopie, TheReversalOfAClearingVoucherRemovesItsFirstLineAndACopyKeepsIt)
+{
+    const int32_t opz = belegart(7, "OPZ", opAusgleich);
+    const int32_t aufwand = konto("6000", saAufwand);
+    const int32_t zweites = konto("6100", saAufwand);
+    const struct {
+        const char* aktion;
+        const char* nr;
+        bool ersteZeileBleibt;
+    } faelle[] = {{"miKopieren", "Z1", true}, {"miStornieren", "Z2", false}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.aktion);
+        const auto ids = belegBuchen(opz, fall.nr, datum(2024, 3, 5), 0, {{aufwand, bank, "100"}, {zweites, bank, "30"}});
+        const int32_t jh = kbLesen(ids[0].first)->fJouHead_ID;
+        const int32_t neu = befehl(jh, fall.aktion, "20042024", "N1");
+        ASSERT_NE(neu, 0);
+        const Summen orig = summen(jh);
+        const Summen s = summen(neu);
+        EXPECT_EQ(orig.konten.count(aufwand), fall.ersteZeileBleibt ? 1u : 0u);
+        EXPECT_EQ(orig.texte.size(), fall.ersteZeileBleibt ? 2 : 1);
+        EXPECT_EQ(kontoBewegungen(aufwand, jh).size(), fall.ersteZeileBleibt ? 1u : 0u) << "the line goes with its movements";
+        if (fall.ersteZeileBleibt) {
+            EXPECT_EQ(s.konten, orig.konten);
+        } else {
+            EXPECT_EQ(s.konten.count(aufwand), 0u) << "the removed line is not reversed";
+            EXPECT_EQ(s.konten.at(zweites), -orig.konten.at(zweites));
+            EXPECT_EQ(s.konten.at(bank), Currency(30));
+        }
+    }
+}
+
+// The archived document of the voucher: a document type that lets it stand at one voucher only
+// asks before the copy takes it too; the archive is told the new voucher.
+class BelegKopieArchiv : public BelegKopie {
+protected:
+    void SetUp() override
+    {
+        BelegKopie::SetUp();
+        if (HasFatalFailure())
+            return;
+        glbBelegArchivAktiv = true;
+        TCustomActionExItm* item = archivPlugin.AddAction();
+        item->SetName(QStringLiteral("PPDokumentStatusAendern"));
+        item->SetPublicFunction([this](const QVariantList& p, QVariant&) { statusAufrufe << p; });
+    }
+    void TearDown() override
+    {
+        glbBelegArchivAktiv = false;
+        BelegKopie::TearDown();
+    }
+    TCustomActionListEx archivPlugin;
+    QList<QVariantList> statusAufrufe;
+};
+
+TEST_F(BelegKopieArchiv, ACopyOfAnArchivedDocumentAsksAndTellsTheArchiveTheNewVoucher)
+{
+    const int32_t aufwand = konto("6000", saAufwand);
+    const auto ids = belegBuchen(rechnungArt, "A1", datum(2024, 3, 5), 0, {{aufwand, bank, "40"}});
+    const int32_t jh = kbLesen(ids[0].first)->fJouHead_ID;
+    gebucht([&] {
+        TJournalHeader h;
+        ASSERT_TRUE(OPLiesID(h, jh));
+        h.SExterneUID(QStringLiteral("DOK1"));
+        h.GetPB()->Update();
+    });
+    const QString frage = QStringLiteral("Der Beleg ist bereits bei mindestens einer anderen Buchung hinterlegt.\r\n"
+                                         "Laut Belegart ist die mehrfache Zuordnung nicht erlaubt!\r\n"
+                                         "Buchung trotzdem durchführen und Beleg mehrfach zuordnen?");
+    EXPECT_EQ(befehl(jh, "miKopieren", "20042024", "A2", [&] { ui.services.ExpectMessage(frage, mrNo); }), 0);
+    EXPECT_TRUE(statusAufrufe.isEmpty()) << "no means nothing is written";
+
+    const int32_t neu = befehl(jh, "miKopieren", "20042024", "A2", [&] { ui.services.ExpectMessage(frage, mrYes); });
+    ASSERT_NE(neu, 0);
+    ASSERT_EQ(statusAufrufe.size(), 1);
+    EXPECT_EQ(statusAufrufe[0], (QVariantList {neu, 2, QString(), false, false, true}));
+    TJournalHeader h;
+    ASSERT_TRUE(OPLiesID(h, neu));
+    EXPECT_EQ(h.LExterneUID().trimmed(), QStringLiteral("DOK1"));
 }

@@ -116,6 +116,18 @@ protected:
         return kb;
     }
 
+    // An input-tax line of the VAT return of nation A (steuerStammdaten first).
+    int32_t vorsteuerDetail(int code)
+    {
+        return qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+            d.fNation_ID = steuerNation;
+            d.SNation_Code(QStringLiteral("A"));
+            d.SMwst_Art_Nr(maVorsteuer);
+            d.SSteuer_Art_Nr(svVorsteuer);
+            d.fCode = code;
+        })->fID;
+    }
+
     int32_t koart = 0, pc = 0;
     std::map<std::string, int32_t> kst;
 };

@@ -10,6 +10,15 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 
+#include "base/forms/FormStates.h"
+#include "base/utils/IniFiles.h"
+#include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FKostenart.h"
+#include "datamodel/services/DMandantExMerkmale.h"
+#include "app/shell/FMainShared.h"
+
+#include <QtWidgets/QLabel>
+
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -47,6 +56,21 @@ void zellen(TfmKoreJournalD* f, std::initializer_list<const char*> werte)
             buchenDTippen(f, QString::fromUtf8(w));
         taste(f, Qt::Key_Return);
     }
+}
+
+// The cost type "KAM" of the given kind, taking quantities in hours.
+void kostenartMitEinheit(TKoarttyp art)
+{
+    const int32_t einheit = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& m) {
+        m.fCode = 1;
+        m.SKurzbezeichnung(QStringLiteral("Std"));
+    })->fID;
+    qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
+        r.SCode(QStringLiteral("KAM"));
+        r.fMengeneingabe = true;
+        r.fMengeneinheit_ID = einheit;
+        r.SArt_Nr(art);
+    });
 }
 
 QString zelle(TfmKoreJournalD* f, int zeile, int spalte) { return f->lvZeilen->item(zeile, spalte)->text(); }
@@ -350,15 +374,7 @@ TEST_F(KoreBuchung, TheClientsOptionsOpenTheAllocationTargetAdditionalFieldAndQu
         MandantDivEinstellung->GetPB()->Update();
     });
     MandantDivEinstellung->KoreMengeneingabe = true;
-    const int32_t einheit = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& m) {
-        m.fCode = 1;
-        m.SKurzbezeichnung(QStringLiteral("Std"));
-    })->fID;
-    qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
-        r.SCode(QStringLiteral("KAM"));
-        r.fMengeneingabe = true;
-        r.fMengeneinheit_ID = einheit;
-    });
+    kostenartMitEinheit(kaFix);
     qktest::MandantTestDb::Insert<TBaseKoreZusatzfeld1>([](TBaseKoreZusatzfeld1& r) { r.SCode(QStringLiteral("Z1A")); });
     const int32_t konto = kontoVon(sachkonto("6600", saAufwand));
     sachkontoAendern(konto, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
@@ -376,6 +392,8 @@ TEST_F(KoreBuchung, TheClientsOptionsOpenTheAllocationTargetAdditionalFieldAndQu
         zellen(f, {"P1", "K1", "K2", "Z1A", "", "KAM", "100,00", "5"});
         EXPECT_FALSE(f->edZelle->isVisible()) << "the quantity completes the row";
         EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spMenge), dez("5,00"));
+        EXPECT_FALSE(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spEinheit));
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spEinheit), QStringLiteral("Std")) << "the cost type's unit";
         taste(f, Qt::Key_F12);
     });
     tippen({"15032024", "1", "D2", "6600", "2800", "100,00", "Aufwand"});
@@ -503,4 +521,292 @@ TEST_F(KoreBuchung, ACalculatoryReallocationWritesItsSourceAsTheNegatedSumOfTheL
     EXPECT_EQ(nachKst[QStringLiteral("K2")], std::make_pair(C("20"), false));
     EXPECT_EQ(nachKst[QStringLiteral("K3")], std::make_pair(C("-60"), true)) << "the source balances the lines";
     EXPECT_EQ(monatsSalden(), C("0")) << "a re-allocation moves costs, it adds none";
+}
+
+// A stored calculatory entry of K9 50,00 and K2 40,00 on 15.03.2024; answers a cost movement of it.
+static int32_t kalkulatorischBuchen(KoreBuchung& t, TScriptedUiServices& services)
+{
+    services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        feld(f->edJournalDatum, "15.03.2024");
+        feld(f->edGesamtBetrag, "90,00");
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_Insert);
+        zellen(f, {"P1", "K9", "", "KA1", "50,00"});
+        zellen(f, {"P1", "K2", "", "", ""});
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(0);
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.GetPB()->First();
+    return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+}
+
+static std::vector<TDateTime> zeilenDaten()
+{
+    std::vector<TDateTime> r;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        r.push_back(k.LDatum());
+    return r;
+}
+
+TEST_F(KoreBuchung, AMovedEntryOffersToRedateItsLinesAndTheSelectedRowShowsItsCodesWithTheirNames)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) {
+        r.SCode(QStringLiteral("K9"));
+        r.SBezeichnung(QStringLiteral("Lager"));
+    });
+    const int32_t id = kalkulatorischBuchen(*this, ui.services);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(zeilenDaten(), (std::vector<TDateTime> {datum(2024, 3, 15), datum(2024, 3, 15)}));
+
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        // The currency of the lines with its rate, and the amount column named after it.
+        EXPECT_EQ(f->edWEHBez->text(), QStringLiteral("EUR"));
+        EXPECT_EQ(f->edKurs->text(), dez("1,0000")) << "an EU currency shows its euro rate";
+        EXPECT_EQ(f->lvZeilen->horizontalHeaderItem(TfmKoreJournalD::spBetrag)->text(), QStringLiteral("Betrag (EUR)"));
+        f->lvZeilen->setFocus();
+        f->lvZeilen->setCurrentCell(0, TfmKoreJournalD::spProfitcenter);
+        EXPECT_EQ(f->edDetailKst->text(), QStringLiteral("K9, Lager"));
+        EXPECT_EQ(f->edDetailKoart->text(), QStringLiteral("KA1, "));
+        taste(f, Qt::Key_Down);
+        EXPECT_EQ(f->edDetailKst->text(), QStringLiteral("K2, ")) << "the row below, shown as the selection moves";
+        EXPECT_FALSE(f->edDetailUmlageKst->isVisible()) << "no allocation targets without the client's option";
+
+        // No keeps the lines' dates; yes moves them with the entry.
+        ui.services.ExpectMessage(QStringLiteral("Soll das Datum 20.03.2024 in alle Korezeilen übernommen werden?"), mrNo);
+        feld(f->edJournalDatum, "20.03.2024");
+        EXPECT_EQ(zeilenDaten(), (std::vector<TDateTime> {datum(2024, 3, 15), datum(2024, 3, 15)}));
+        ui.services.ExpectMessage(QStringLiteral("Soll das Datum 22.03.2024 in alle Korezeilen übernommen werden?"), mrYes);
+        feld(f->edJournalDatum, "22.03.2024");
+        EXPECT_EQ(zelle(f, 1, TfmKoreJournalD::spDatum), QStringLiteral("22.03.2024"));
+        // The same date again asks nothing.
+        feld(f->edJournalDatum, "22.03.2024");
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(id);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zeilenDaten(), (std::vector<TDateTime> {datum(2024, 3, 22), datum(2024, 3, 22)}));
+}
+
+TEST_F(KoreBuchung, TheSourceTakesAQuantityOnlyForACostTypeWithAUnitAndANewSourceTakesItsKind)
+{
+    kostenartMitEinheit(kaVariabel);
+    for (bool menge : {false, true}) {
+        SCOPED_TRACE(menge);
+        MandantDivEinstellung->KoreMengeneingabe = menge;
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* f = qobject_cast<TfmKoreJournalD*>(form);
+            aktivieren(f);
+            feld(f->edJournalDatum, "20.03.2024");
+            taste(f, Qt::Key_U, Qt::AltModifier);
+            QTest::qWait(250);
+            ASSERT_TRUE(f->pnVon->isVisible());
+            EXPECT_EQ(f->edVonMenge->isVisible(), menge) << "the source quantity shows with the client's quantity option";
+            feld(f->edVonKostenart, "KAM");
+            EXPECT_TRUE(f->edVonMenge->isEnabled());
+            EXPECT_EQ(f->edVonKoartTyp->text(), QStringLiteral("V")) << "the cost type's kind";
+            feld(f->edVonMenge, "3");
+            feld(f->edVonKostenart, "KA1");
+            EXPECT_FALSE(f->edVonMenge->isEnabled()) << "a cost type without unit takes no quantity";
+            EXPECT_EQ(f->edVonMenge->text(), dez("0,00"));
+            EXPECT_EQ(f->edVonKoartTyp->text(), QStringLiteral("F"));
+            f->nbCancel->click();
+        });
+        TfmKoreJournalB::Detail()(0);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    MandantDivEinstellung->KoreMengeneingabe = false;
+}
+
+TEST_F(KoreBuchung, TheLineListKeepsItsColumnWidthsAndBringsBackAHiddenQuantityColumn)
+{
+    TFormStates profil;
+    TFormStates* vorher = std::exchange(PersistentFormStates, &profil);
+    // Each run: the quantity option, the widths the list opens with (0: not checked), the
+    // widths set before closing.
+    const struct {
+        bool menge;
+        int betragErwartet, mengeErwartet;
+        int betrag, mengeBreite;
+    } laeufe[] = {{false, 0, 0, 123, 0}, {true, 123, 70, 140, 90}, {true, 140, 90, 140, 90}};
+    for (const auto& l : laeufe) {
+        SCOPED_TRACE(l.betrag);
+        MandantDivEinstellung->KoreMengeneingabe = l.menge;
+        ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+            auto* f = qobject_cast<TfmKoreJournalD*>(form);
+            EXPECT_EQ(f->lvZeilen->isColumnHidden(TfmKoreJournalD::spMenge), !l.menge);
+            if (l.betragErwartet != 0) {
+                EXPECT_EQ(f->lvZeilen->columnWidth(TfmKoreJournalD::spBetrag), l.betragErwartet) << "the stored width";
+                EXPECT_EQ(f->lvZeilen->columnWidth(TfmKoreJournalD::spMenge), l.mengeErwartet)
+                    << "a quantity column hidden in the stored layout comes back at 70";
+                if (l.mengeErwartet == 70)
+                    EXPECT_EQ(f->lvZeilen->columnWidth(TfmKoreJournalD::spEinheit), 50) << "and the unit column at 50";
+            }
+            f->lvZeilen->setColumnWidth(TfmKoreJournalD::spBetrag, l.betrag);
+            if (l.menge)
+                f->lvZeilen->setColumnWidth(TfmKoreJournalD::spMenge, l.mengeBreite);
+            f->nbCancel->click();
+        });
+        TfmKoreJournalB::Detail()(0);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    MandantDivEinstellung->KoreMengeneingabe = false;
+    PersistentFormStates = vorher;
+}
+
+// The additional fields of the selected row: shown as the client configures them, written back to
+// the row when the selection moves on and when the entry is confirmed.
+TEST_F(KoreBuchung, TheAdditionalFieldsOfARowAreShownAsConfiguredAndWrittenBackWhenTheSelectionMoves)
+{
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K9")); });
+    qktest::MandantTestDb::Insert<TBaseKoreZusatzfeld4>([](TBaseKoreZusatzfeld4& r) {
+        r.SCode(QStringLiteral("Z4A"));
+        r.SBezeichnung(QStringLiteral("Projekt"));
+    });
+    const int32_t id = kalkulatorischBuchen(*this, ui.services);
+    ASSERT_NE(id, 0);
+    auto ini = [](const char* feld, const char* text) {
+        std::unique_ptr<TIniFile> i = CreateProgIni(TfmMainShared::ShellIniName());
+        if (text)
+            i->WriteString(QStringLiteral("Zusatzfelder"), QString::fromLatin1(feld), QString::fromUtf8(text));
+        else
+            i->DeleteKey(QStringLiteral("Zusatzfelder"), QString::fromLatin1(feld));
+        GlbZusatzfeldBeschriftung().Zuruecksetzen();
+    };
+    // Nothing configured: no panel.
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        EXPECT_FALSE(qobject_cast<TfmKoreJournalD*>(form)->pnZusatzfelder->isVisible());
+        qobject_cast<TfmKoreJournalD*>(form)->nbCancel->click();
+    });
+    TfmKoreJournalB::Detail()(id);
+
+    ini("Korebewegung.Text_1", "Auftrag:");
+    ini("Korebewegung.Datum_1", "Leistung:");
+    gebucht([] {
+        MandantDivEinstellung->SKoreZusatzfeld4Aktiv(true);
+        MandantDivEinstellung->SKoreMassnahmeIDAktiv(true);
+        MandantDivEinstellung->GetPB()->Update();
+    });
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        ASSERT_TRUE(f->pnZusatzfelder->isVisible());
+        EXPECT_TRUE(f->edText_1->isVisible());
+        EXPECT_FALSE(f->edText_3->isVisible()) << "a field without caption stays hidden";
+        EXPECT_TRUE(f->edkoreZusatzfeld4->isVisible());
+        EXPECT_TRUE(f->edMassnahmenID->isVisible());
+        QString caption;
+        for (QLabel* l : f->findChildren<QLabel*>())
+            if (l->buddy() == f->edText_1)
+                caption = l->text();
+        EXPECT_EQ(caption, QStringLiteral("Auftrag:")) << "the configured caption replaces the standard one";
+        f->lvZeilen->setFocus();
+        f->lvZeilen->setCurrentCell(0, TfmKoreJournalD::spProfitcenter);
+        feld(f->edText_1, "A-17");
+        feld(f->edDatum_1, "03.2024");
+        EXPECT_EQ(f->edDatum_2->text(), QStringLiteral("03.2024")) << "the period ends in the month it begins";
+        feld(f->edkoreZusatzfeld4, "z4a");
+        EXPECT_EQ(f->edkoreZusatzfeld4Bez->text(), QStringLiteral("Projekt"));
+        feld(f->edMassnahmenID, "47x11");
+        EXPECT_EQ(f->edMassnahmenID->text(), QStringLiteral("4711")) << "digits only";
+        f->lvZeilen->setFocus();
+        taste(f, Qt::Key_Down);
+        EXPECT_TRUE(f->edText_1->text().isEmpty()) << "the next row shows its own fields";
+        feld(f->edMassnahmenID, "12");
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(id);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    std::vector<TKoreBewegung> zeilen(2);
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    std::vector<int32_t> ids;
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        ids.push_back(k.fID);
+    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_TRUE(OPLiesID(zeilen[0], ids[0]));
+    ASSERT_TRUE(OPLiesID(zeilen[1], ids[1]));
+    EXPECT_EQ(zeilen[0].LText_1().trimmed(), QStringLiteral("A-17"));
+    EXPECT_EQ(zeilen[0].LDatum_1(), datum(2024, 3, 1));
+    EXPECT_EQ(zeilen[0].LDatum_2(), datum(2024, 3, 31));
+    EXPECT_EQ(zeilen[0].LZusatzfeld4_Code().trimmed(), QStringLiteral("Z4A"));
+    EXPECT_EQ(zeilen[0].fMassnahmeId, 4711);
+    EXPECT_EQ(zeilen[1].fMassnahmeId, 12) << "written with OK";
+    EXPECT_TRUE(zeilen[1].LText_1().trimmed().isEmpty());
+    ini("Korebewegung.Text_1", nullptr);
+    ini("Korebewegung.Datum_1", nullptr);
+    gebucht([] {
+        MandantDivEinstellung->SKoreZusatzfeld4Aktiv(false);
+        MandantDivEinstellung->SKoreMassnahmeIDAktiv(false);
+        MandantDivEinstellung->GetPB()->Update();
+    });
+}
+
+TEST_F(KoreBuchung, TheAttributesOfTheSelectedRowAreEnteredFromTheFormAndStoredWithTheRow)
+{
+    // The client's attribute descriptions, loaded as the client's opening loads them.
+    CreateMandantMerkmale();
+    struct Freigeben {
+        ~Freigeben() { FreeMandantMerkmale(); }
+    } freigeben;
+    qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K9")); });
+    const int32_t id = kalkulatorischBuchen(*this, ui.services);
+    ASSERT_NE(id, 0);
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        EXPECT_FALSE(qobject_cast<TfmKoreJournalD*>(form)->nbMerkmale->isVisible()) << "no attributes described";
+        qobject_cast<TfmKoreJournalD*>(form)->nbCancel->click();
+    });
+    TfmKoreJournalB::Detail()(id);
+    gebucht([] {
+        TBaseMerkmalBeschreibung b;
+        b.Init();
+        b.STableName(TMandantMerkmale::MBTabellenname(TKoreBewegung::StaticClass()));
+        b.SBezeichnung(QStringLiteral("Auftrag"));
+        b.STyp_Nr(mtText);
+        b.fOrdnung = 1;
+        b.GetPB()->Insert();
+    });
+    MandantMerkmale()->NeuLaden();
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        ASSERT_TRUE(f->nbMerkmale->isVisible());
+        f->lvZeilen->setFocus();
+        f->lvZeilen->setCurrentCell(1, TfmKoreJournalD::spProfitcenter);
+        ui.services.ExpectModal(QStringLiteral("fmMerkmalD"), [](TFormBase* m) {
+            auto* md = static_cast<TfmMerkmalD*>(m);
+            auto* e = md->sbMerkmale()->findChild<QLineEdit*>(QStringLiteral("edMerkmal_Auftrag"));
+            ASSERT_NE(e, nullptr);
+            QTest::keyClicks(e, QStringLiteral("A-9"));
+            QTest::keyClick(md->nbUebernehmen, Qt::Key_Space);
+        });
+        taste(f, Qt::Key_M, Qt::AltModifier);
+        QTest::qWait(250);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        aktivieren(f);
+        taste(f, Qt::Key_F12);
+    });
+    TfmKoreJournalB::Detail()(id);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    std::vector<int32_t> ids;
+    TBaseKoreBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        ids.push_back(b.fID);
+    ASSERT_EQ(ids.size(), 2u);
+    const TMandantMerkmalBeschreibung* mb = nullptr;
+    for (size_t i = 0; i < 2; ++i) {
+        TKoreBewegung k;
+        ASSERT_TRUE(OPLiesID(k, ids[i]));
+        mb = MandantMerkmale()->LMB(&k, QStringLiteral("Auftrag"));
+        ASSERT_NE(mb, nullptr);
+        EXPECT_EQ(MandantMerkmale()->LMerkmal(&k, *mb).trimmed(), i == 1 ? QStringLiteral("A-9") : QString()) << "only the selected row";
+    }
 }
