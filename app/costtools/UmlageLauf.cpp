@@ -118,11 +118,21 @@ public:
     }
 
 private:
+    // The key once for each of its source cost centres: the single one, or those the cost-centre
+    // structure (or its line) assigns, numbered by their position there.
     void schluessel(TWaelzenUmlegenVon& key)
     {
-        if (key.fKostenstelle_ID == 0)
-            throw Exception(QStringLiteral("Umlegen/Wälzen über Summenkostenstellen ist in dieser Version noch nicht verfügbar.\r\n")
-                            + key.IdText());
+        if (key.fKostenstelle_ID != 0) {
+            einheit(key, key.fKostenstelle_ID, QString());
+            return;
+        }
+        const QStringList stellen = TKoreFormelMgr::CreateDatenIDListe(key.fExtEAGld_Kst_ID, key.fExtSubEAGld_Kst_ID);
+        for (int i = 0; i < stellen.size(); ++i)
+            einheit(key, stellen[i].toInt(), QString::number(i + 1) + u'.');
+    }
+
+    void einheit(TWaelzenUmlegenVon& key, int32_t quelle, const QString& kstPrefix)
+    {
         const TBetrageingabeart art0 = key.LBetrageingabeart_Nr();
         // Unit: the key with its one source cost centre.
         TWaelzenUmlegenVon* aufteilung = key.GetAktuelleAufteilung();
@@ -156,8 +166,9 @@ private:
                 FZiele.push_back(z);
             }
         }
-        FKst = key.fKostenstelle_ID;
+        FKst = quelle;
         FKstCode = code<TBaseKostenstelle>(FKst);
+        FKstPrefix = kstPrefix;
         FPosted.clear();
         const int monat = key.fMonat;
         FFolge = monat == FLetzterMonat ? FFolge + 1 : 1;
@@ -185,54 +196,67 @@ private:
                     buchen(key, q, false);
                     continue;
                 }
-                if (key.fKostenart_ID == 0 && key.fExtEAGld_Koart_ID != 0)
-                    throw Exception(QStringLiteral("Umlegen/Wälzen über Kostenartengliederungen ist in dieser Version noch nicht verfügbar.\r\n")
-                                    + key.IdText());
                 bool offen = false;
                 for (const Ziel& z : FZiele)
                     offen = offen || z.koart == 0;
-                Kore::TKoreSaldoAusBewegungMgr s;
-                s.SetKostenart(key.fKostenart_ID);
-                s.SammelKostenart = key.fSammelKostenart_ID != 0 && !offen ? int32_t(key.fSammelKostenart_ID) : 0;
-                s.SetProfitcenter(FProfit.id);
-                s.SetKostenstelle(FKst);
-                s.VonDatum = MonatsErster(FMonatsende);
-                s.BisDatum = FMonatsende;
-                s.KostenartEinzeln = true;
-                if (FUmlegen) {
-                    s.VonKostenstelleEinzeln = s.NachKostentraegerAlsInfoEinzeln = s.VonKostenartAlsInfoEinzeln = true;
-                    s.MitWaelzen = false;
-                } else {
-                    s.MitWaelzen = true;
-                }
-                s.MitUmlage = true;
-                s.KoreZusatzfeld1Einzeln = s.KoreZusatzfeld2Einzeln = true;
-                s.FixKosten = pass == QLatin1String("F");
-                s.VarKosten = pass == QLatin1String("V");
-                s.Auswertungsart = Kore::ksaKst;
-                s.NachVorVon = true;
-                s.DoNotUseJH = &FPosted;
-                s.AddAll();
-                std::vector<Quelle> zeilen;
-                for (const auto& z : s.Zeilen()) {
-                    if (z->Kostenstelle != FKst)
-                        continue;
-                    Quelle q;
-                    q.betrag = heimTeile(z->Betrag, z->Betrag_Alternativ);
-                    q.koart = z->Kostenart;
-                    q.vonKst = z->VonKostenstelle;
-                    q.vonKoart = z->VonKostenartInfo;
-                    q.ktr = z->NachKostentraegerInfo;
-                    q.zusatz1 = z->KoreZusatzfeld1;
-                    q.zusatz2 = z->KoreZusatzfeld2;
-                    zeilen.push_back(q);
-                }
-                for (const Quelle& q : zeilen) {
-                    if (FDynamisch)
-                        gewichte(key, q.koart);
-                    buchen(key, q, offen);
-                }
+                // The single cost type, those of the cost-type structure (or its line), or all (0).
+                std::vector<int32_t> arten;
+                if (key.fKostenart_ID != 0)
+                    arten = {int32_t(key.fKostenart_ID)};
+                else if (key.fExtEAGld_Koart_ID != 0)
+                    for (const QString& e : TKoreFormelMgr::CreateDatenIDListe(key.fExtEAGld_Koart_ID, key.fExtSubEAGldKoart_ID))
+                        arten.push_back(e.toInt());
+                else
+                    arten = {0};
+                for (int32_t art : arten)
+                    bilanzVerteilen(key, pass, art, offen);
             }
+        }
+    }
+
+    // Distributes the unit's balance lines of one cost type (0: all) in the current pass.
+    void bilanzVerteilen(TWaelzenUmlegenVon& key, const QString& pass, int32_t art, bool offen)
+    {
+        Kore::TKoreSaldoAusBewegungMgr s;
+        s.SetKostenart(art);
+        s.SammelKostenart = key.fSammelKostenart_ID != 0 && !offen ? int32_t(key.fSammelKostenart_ID) : 0;
+        s.SetProfitcenter(FProfit.id);
+        s.SetKostenstelle(FKst);
+        s.VonDatum = MonatsErster(FMonatsende);
+        s.BisDatum = FMonatsende;
+        s.KostenartEinzeln = true;
+        if (FUmlegen) {
+            s.VonKostenstelleEinzeln = s.NachKostentraegerAlsInfoEinzeln = s.VonKostenartAlsInfoEinzeln = true;
+            s.MitWaelzen = false;
+        } else {
+            s.MitWaelzen = true;
+        }
+        s.MitUmlage = true;
+        s.KoreZusatzfeld1Einzeln = s.KoreZusatzfeld2Einzeln = true;
+        s.FixKosten = pass == QLatin1String("F");
+        s.VarKosten = pass == QLatin1String("V");
+        s.Auswertungsart = Kore::ksaKst;
+        s.NachVorVon = true;
+        s.DoNotUseJH = &FPosted;
+        s.AddAll();
+        std::vector<Quelle> zeilen;
+        for (const auto& z : s.Zeilen()) {
+            if (z->Kostenstelle != FKst)
+                continue;
+            Quelle q;
+            q.betrag = heimTeile(z->Betrag, z->Betrag_Alternativ);
+            q.koart = z->Kostenart;
+            q.vonKst = z->VonKostenstelle;
+            q.vonKoart = z->VonKostenartInfo;
+            q.ktr = z->NachKostentraegerInfo;
+            q.zusatz1 = z->KoreZusatzfeld1;
+            q.zusatz2 = z->KoreZusatzfeld2;
+            zeilen.push_back(q);
+        }
+        for (const Quelle& q : zeilen) {
+            if (FDynamisch)
+                gewichte(key, q.koart);
+            buchen(key, q, offen);
         }
     }
 
@@ -334,7 +358,7 @@ private:
             return;
 
         const QString kind = FUmlegen ? QStringLiteral("U") : QStringLiteral("W");
-        QString nummer = kind + QStringLiteral("%1.%2").arg(FMonatsende.ToDate().month(), 2, 10, QChar(u'0')).arg(FFolge, 4, 10, QChar(u'0'));
+        QString nummer = kind + FKstPrefix + QStringLiteral("%1.%2").arg(FMonatsende.ToDate().month(), 2, 10, QChar(u'0')).arg(FFolge, 4, 10, QChar(u'0'));
         if (key.fKostenart_ID == 0)
             nummer += QStringLiteral(".%1").arg(FZaehler, 3, 10, QChar(u'0'));
         QStringList von;
@@ -472,6 +496,8 @@ private:
     Currency FFaktorSumme;
     int32_t FKst = 0;
     QString FKstCode;
+    // The source cost centre's position in its structure ("1." ...), empty for a single one.
+    QString FKstPrefix;
     QSet<int32_t> FPosted;
     int FLetzterMonat = 0, FFolge = 0, FZaehler = 1, FGebucht = 0;
     TDateTime FMonatsende;

@@ -11,6 +11,7 @@
 #include "app/kore/tests/KoreFixture.h"
 #include "app/mainwindow/FMainFibu.h"
 
+#include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/records/DMandantKlWaelzen.h"
@@ -337,6 +338,80 @@ TEST_F(UmlageLauf_, AllocationsCascadeAlongTheKeyOrderWithTheirDocumentNumbers)
     Umlage::NurLoeschen(datum(2024, 3, 1), datum(2024, 3, 31));
     EXPECT_EQ(saldo("K1"), C("1000"));
     EXPECT_EQ(saldo("K3"), C("0"));
+}
+
+TEST_F(UmlageLauf_, AKeyOverACostCentreStructureRunsOncePerCentreNumberedByItsPosition)
+{
+    kst["K4"] = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K4")); })->fID;
+    handBewegung(kbHaendisch, kst["K1"], 0, "100");
+    handBewegung(kbHaendisch, kst["K2"], 0, "200");
+    handBewegung(kbHaendisch, kst["K3"], 0, "300");
+    const Struktur st = struktur(gtSuKst, 1, "Dienste", {kst["K1"], kst["K2"], kst["K3"]});
+    // The first key of March: the structure's line, no single cost type; then K4 with both.
+    const int32_t id = schluessel(true, beProzent, {{"K4", "100"}}, 3, ka2Fix);
+    gebucht([&] {
+        TBaseWaelzenUmlegenVon w;
+        ASSERT_TRUE(Kore::LiesID(w, id));
+        w.fKostenstelle_ID = 0;
+        w.fKostenart_ID = 0;
+        w.fExtEAGld_Kst_ID = st.root;
+        w.fExtSubEAGld_Kst_ID = st.gruppe;
+        w.GetPB()->Update();
+    });
+    schluessel(true, beProzent, {{"K2", "100"}}, 3, ka2Fix, "K4");
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    std::set<QString> nummern;
+    for (const auto& [text, betrag] : automatisch(kbUmlegen))
+        nummern.insert(text.section(u' ', 0, 0));
+    EXPECT_EQ(nummern, (std::set<QString> {QStringLiteral("U1.03.0001.001"), QStringLiteral("U2.03.0002.001"),
+                                           QStringLiteral("U3.03.0003.001"), QStringLiteral("U03.0004")}));
+    EXPECT_EQ(saldo("K1"), C("0"));
+    EXPECT_EQ(saldo("K3"), C("0"));
+    EXPECT_EQ(saldo("K4"), C("0")) << "the second key distributed what the centres of the structure sent";
+    EXPECT_EQ(saldo("K2"), C("600"));
+
+    // The group without K3: only two units, K3 keeps its costs.
+    {
+        TEAGliederungEx baum;
+        ASSERT_TRUE(baum.LadenID(st.root));
+        TEAGliederungEx* k3 = nullptr;
+        for (TEAGliederungEx* g : baum.Lebende())
+            for (TEAGliederungEx* z : g->Lebende())
+                if (z->Rec().fKostenstelle_ID == kst["K3"])
+                    k3 = z;
+        ASSERT_NE(k3, nullptr);
+        k3->Delete();
+        baum.Speichern();
+    }
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K3"), C("300"));
+    EXPECT_EQ(saldo("K2"), C("300"));
+    EXPECT_EQ(journale(QStringLiteral("U3.")), 0);
+}
+
+TEST_F(UmlageLauf_, AKeyOverACostTypeStructureDistributesOnlyTheTypesOfItsLine)
+{
+    const int32_t ka2 = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA2")); })->fID;
+    handBewegung(kbHaendisch, kst["K1"], 0, "100");
+    const int32_t ka1 = koart;
+    koart = ka2;
+    handBewegung(kbHaendisch, kst["K1"], 0, "40");
+    koart = ka1;
+    const Struktur st = struktur(gtKoart, 2, "Personal", {ka1});
+    const int32_t id = schluessel(true, beProzent, {{"K2", "100"}}, 3, ka2Fix);
+    gebucht([&] {
+        TBaseWaelzenUmlegenVon w;
+        ASSERT_TRUE(Kore::LiesID(w, id));
+        w.fKostenart_ID = 0;
+        w.fExtEAGld_Koart_ID = st.root;
+        w.fExtSubEAGldKoart_ID = st.gruppe;
+        w.GetPB()->Update();
+    });
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K1"), C("40")) << "the cost type outside the line stays";
+    EXPECT_EQ(saldo("K2"), C("100"));
+    EXPECT_EQ(automatisch(kbUmlegen).front().first.section(u' ', 0, 0), QStringLiteral("U03.0001.001"))
+        << "no single cost type: the booking counter is part of the number";
 }
 
 TEST_F(UmlageLauf_, AKeyTypedInItsEditorIsSavedWithItsTargetsAndRuns)
