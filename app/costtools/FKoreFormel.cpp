@@ -111,13 +111,10 @@ TfmKoreFormelVariable::TfmKoreFormelVariable(QWidget* owner) : TFormBase(owner)
     stKoart = new CostTools::TStrukturFeld(this, f, "edGliederungKoart", "edSubGliederungKoart", QStringLiteral("Koart-Gliederung:"), gtKoart);
     // A variable sums the cost types of a sum line; single assignment lines are not offered.
     stKoart->DatenzeilenZeigen = false;
-    cbBasisgliederung = new QCheckBox(QStringLiteral("Basisgliederung"), this);
-    cbBasisgliederung->setObjectName(QStringLiteral("cbBasisgliederung"));
-    f->addRow(QString(), cbBasisgliederung);
+    cbBasisgliederung = stKoart->BasisKastenAnlegen(f, "cbBasisgliederung");
     // Either a single cost type or a structure line.
     CostTools::BeiAenderung(this, edKoart, [this] { stKoart->Leeren(); });
     connect(stKoart, &CostTools::TStrukturFeld::GliederungGeaendert, edKoart, [this] { edKoart->clear(); });
-    connect(cbBasisgliederung, &QCheckBox::clicked, this, [this](bool an) { Application().Guard(this, [&] { basisUmschalten(an); }); });
     auto* h = new QHBoxLayout;
     v->addLayout(h);
     h->addStretch();
@@ -150,15 +147,12 @@ void TfmKoreFormelVariable::Laden(int32_t formelID, int32_t id, int monat, int j
     FormelID = formelID;
     VariableID = id;
     TBaseKoreFormelVariable v;
-    bool basis = false;
+    stKoart->Setzen(0, 0);
     if (id != 0 && Kore::LiesID(v, id)) {
         edVariablenname->setText(v.LVariablenname().trimmed());
         edVonDatum->SetAsDateTime(v.LVonDatum());
         edBiSDatum->SetAsDateTime(v.LBisDatum());
         edKoart->setText(code<TBaseKostenart>(v.fKostenart_ID));
-        TBaseEAGliederung g;
-        basis = v.fExtEAGld_Koart_ID != 0 && Kore::LiesID(g, v.fExtEAGld_Koart_ID) && g.LArt_Nr() == gtBasis;
-        stKoart->SetArt(basis ? gtBasis : gtKoart);
         stKoart->Setzen(v.fExtEAGld_Koart_ID, v.fExtSubEAGld_Koart_ID);
     } else {
         TBaseKoreFormel f;
@@ -171,20 +165,7 @@ void TfmKoreFormelVariable::Laden(int32_t formelID, int32_t id, int monat, int j
             edBiSDatum->SetAsDateTime(monatsEnde(jahr, monat));
         }
     }
-    cbBasisgliederung->setChecked(basis);
-    stKoart->edGliederung->setReadOnly(basis);
     edVariablenname->setFocus();
-}
-
-void TfmKoreFormelVariable::basisUmschalten(bool basis)
-{
-    // The base structure is the one of kind basis with number 1.
-    stKoart->SetArt(basis ? gtBasis : gtKoart);
-    stKoart->Leeren();
-    if (basis)
-        stKoart->edGliederung->setText(QStringLiteral("1"));
-    stKoart->edGliederung->setReadOnly(basis);
-    edKoart->clear();
 }
 
 void TfmKoreFormelVariable::nbOkClick()

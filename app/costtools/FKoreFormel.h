@@ -45,9 +45,6 @@ public:
     CostTools::TStrukturFeld* stKoart = nullptr;
     QCheckBox* cbBasisgliederung = nullptr;
     QPushButton *nbOk = nullptr, *nbCancel = nullptr;
-
-private:
-    void basisUmschalten(bool basis);
 };
 
 class TfmKoreFormelD : public TFormBase {

@@ -1,4 +1,5 @@
 #include "app/costtools/FWaelzenUmlegen.h"
+#include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FUWKopieren.h"
 #include "app/costtools/KoreBetrag.h"
@@ -68,7 +69,23 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edBezeichnung = feld(this, f, "edBezeichnung", QStringLiteral("Bezeichnung:"), 40);
     edVonProfit = feld(this, f, "edVonProfit", QStringLiteral("Profitcenter:"), 32);
     edVonKst = feld(this, f, "edVonKst", QStringLiteral("Kostenstelle:"), 32);
+    if (!umlegen)
+        stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gld.:"), gtSuKst);
     edVonKoart = feld(this, f, "edVonKoart", QStringLiteral("Kostenart:"), 32);
+    stKoart = new CostTools::TStrukturFeld(this, f, "edGliederungKoart", "edSubGliederungKoart", QStringLiteral("Koart-Gld:"), gtKoart);
+    stKoart->DatenzeilenZeigen = false;
+    stKoart->BasisKastenAnlegen(f, "cbKoartBasisgliederung");
+    // A single record or a structure, never both.
+    for (const auto& paar : {std::pair {edVonKst, stKst}, std::pair {edVonKoart, stKoart}}) {
+        TMkEdit* einzel = paar.first;
+        CostTools::TStrukturFeld* struktur = paar.second;
+        if (!struktur)
+            continue;
+        CostTools::BeiAenderung(this, einzel, [struktur] {
+            struktur->Setzen(0, 0);
+        });
+        connect(struktur, &CostTools::TStrukturFeld::GliederungGeaendert, einzel, [einzel] { einzel->clear(); });
+    }
     edArt = feld(this, f, "edArt", QStringLiteral("Eingabeart:"), 1);
     edKoartTyp = feld(this, f, "edKoartTyp", QStringLiteral("Koart Typ:"), 1);
     edBuchenKoartTyp = feld(this, f, "edBuchenKoartTyp", QStringLiteral("Buchen als:"), 1);
@@ -132,6 +149,9 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
 {
     KeyID = id;
     lvNach->setRowCount(0);
+    if (stKst)
+        stKst->Setzen(0, 0);
+    stKoart->Setzen(0, 0);
     TWaelzenUmlegenVon w;
     if (id != 0 && Kore::LiesID(w, id)) {
         edMonat->setText(QString::number(w.fMonat));
@@ -140,6 +160,9 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
         edVonProfit->setText(codeVon<TBaseProfitcenter>(w.fProfitcenter_ID));
         edVonKst->setText(codeVon<TBaseKostenstelle>(w.fKostenstelle_ID));
         edVonKoart->setText(codeVon<TBaseKostenart>(w.fKostenart_ID));
+        if (stKst)
+            stKst->Setzen(w.fExtEAGld_Kst_ID, w.fExtSubEAGld_Kst_ID);
+        stKoart->Setzen(w.fExtEAGld_Koart_ID, w.fExtSubEAGldKoart_ID);
         edArt->setText(QString(QChar(artKurz[int(w.LBetrageingabeart_Nr())])));
         edKoartTyp->setText(koartTypText(w.LKoartTyp_Nr()));
         edBuchenKoartTyp->setText(koartTypText(w.LBuchenMitKoartTyp_Nr()));
@@ -218,10 +241,12 @@ int32_t TfmWaelzenUmlegenD::Speichern()
             throw EValidationViolation(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gespeichert werden!"));
     }
     const int32_t kst = idPerCode<TBaseKostenstelle>(edVonKst->text(), QStringLiteral("Kostenstelle"));
-    if (kst == 0 && !vorlage)
+    const int32_t gldKst = stKst && kst == 0 ? stKst->RootID() : 0;
+    if (kst == 0 && gldKst == 0 && !vorlage)
         throw EValidationViolation(QStringLiteral("Kostenstelle darf nicht leer sein!"));
     const int32_t profit = idPerCode<TBaseProfitcenter>(edVonProfit->text(), QStringLiteral("Profitcenter"));
     const int32_t koart = idPerCode<TBaseKostenart>(edVonKoart->text(), QStringLiteral("Kostenart"));
+    const int32_t gldKoart = koart == 0 ? stKoart->RootID() : 0;
     const int32_t sammel = idPerCode<TBaseKostenart>(edSammelKoart->text(), QStringLiteral("Kostenart"));
     const TBetrageingabeart a = art(edArt->text());
     const TKoarttyp2 typ = koartTyp(edKoartTyp->text());
@@ -283,6 +308,10 @@ int32_t TfmWaelzenUmlegenD::Speichern()
         else
             w.SKostenstelle(nullptr);
         w.fKostenart_ID = koart;
+        w.fExtEAGld_Kst_ID = gldKst;
+        w.fExtSubEAGld_Kst_ID = gldKst != 0 ? stKst->SubID() : 0;
+        w.fExtEAGld_Koart_ID = gldKoart;
+        w.fExtSubEAGldKoart_ID = gldKoart != 0 ? stKoart->SubID() : 0;
         w.fSammelKostenart_ID = sammel;
         w.SBetrageingabeart_Nr(a);
         w.fVorlage_ID = vorlageID;

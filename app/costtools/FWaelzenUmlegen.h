@@ -12,6 +12,10 @@ class QPushButton;
 class QTableWidget;
 class TMkEdit;
 
+namespace CostTools {
+class TStrukturFeld;
+}
+
 class TfmWaelzenUmlegenD : public TFormBase {
     Q_OBJECT
 public:
@@ -29,6 +33,9 @@ public:
     TMkEdit *edMonat = nullptr, *edJahr = nullptr, *edBezeichnung = nullptr, *edVonProfit = nullptr, *edVonKst = nullptr,
             *edVonKoart = nullptr, *edArt = nullptr, *edKoartTyp = nullptr, *edBuchenKoartTyp = nullptr, *edSammelKoart = nullptr,
             *edGruppe = nullptr, *edVorlage = nullptr;
+    // The charge-off editor's sum-cost-centre structure (none in the allocation editor) and the
+    // cost-type structure.
+    CostTools::TStrukturFeld *stKst = nullptr, *stKoart = nullptr;
     QCheckBox* cbAktiv = nullptr;
     QPlainTextEdit* edBuchungstext = nullptr;
     QLabel* edSumme = nullptr;

@@ -13,6 +13,7 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QEvent>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 
@@ -73,7 +74,7 @@ void AuswahlVorbereiten(TEAGliederungEx* root, bool datenZeigen)
 
 TStrukturFeld::TStrukturFeld(TFormBase* form, QFormLayout* f, const char* gldName, const char* subName, const QString& label,
                              TEAGliederungArt art)
-    : QObject(form), fForm(form), fArt(art)
+    : QObject(form), fForm(form), fArt(art), fEigeneArt(art)
 {
     auto* h = new QHBoxLayout;
     edGliederung = new TMkEdit(form);
@@ -104,13 +105,41 @@ bool TStrukturFeld::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+QCheckBox* TStrukturFeld::BasisKastenAnlegen(QFormLayout* f, const char* name)
+{
+    cbBasis = new QCheckBox(QStringLiteral("Basisgliederung"), fForm);
+    cbBasis->setObjectName(QString::fromLatin1(name));
+    f->addRow(QString(), cbBasis);
+    connect(cbBasis, &QCheckBox::clicked, this, [this](bool an) { Application().Guard(fForm, [&] { basisUmschalten(an); }); });
+    return cbBasis;
+}
+
+void TStrukturFeld::basisUmschalten(bool basis)
+{
+    fArt = basis ? gtBasis : fEigeneArt;
+    Leeren();
+    if (basis)
+        edGliederung->setText(QStringLiteral("1"));
+    fEnterText = edGliederung->text();
+    edGliederung->setReadOnly(basis);
+    emit GliederungGeaendert();
+}
+
 void TStrukturFeld::Setzen(int32_t rootID, int32_t subID)
 {
     TBaseEAGliederung g;
-    if (rootID != 0 && Kore::LiesID(g, rootID) && g.fIstRoot)
+    const bool da = rootID != 0 && Kore::LiesID(g, rootID) && g.fIstRoot;
+    if (da)
         edGliederung->setText(QString::number(g.fPosIndex));
     else
         edGliederung->clear();
+    // A base structure shows as such, its number locked.
+    if (cbBasis) {
+        const bool basis = da && g.LArt_Nr() == gtBasis;
+        fArt = basis ? gtBasis : fEigeneArt;
+        cbBasis->setChecked(basis);
+        edGliederung->setReadOnly(basis);
+    }
     fEnterText = edGliederung->text();
     fSubID = edGliederung->text().isEmpty() ? 0 : subID;
     linieZeigen();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+class QCheckBox;
 class QFormLayout;
 class QWidget;
 class TEAGliederungEx;
@@ -26,9 +27,8 @@ public:
     // Adds both fields in one row of f under label; art is the kind of structure the number names.
     TStrukturFeld(TFormBase* form, QFormLayout* f, const char* gldName, const char* subName, const QString& label, TEAGliederungArt art);
 
-    // The kind the number is looked up as (the variable's base structure switches it).
+    // The kind the number is looked up as ("Basisgliederung" switches it).
     TEAGliederungArt Art() const { return fArt; }
-    void SetArt(TEAGliederungArt art) { fArt = art; }
     // Assignment lines: shown but not choosable, or not shown at all.
     bool DatenzeilenZeigen = true;
 
@@ -44,6 +44,12 @@ public:
     // Opens the line selection (only with a structure); a choice is stored and shown.
     void LinieWaehlen();
 
+    // Adds the check box "Basisgliederung": checked, the field names the base structure
+    // (number 1) and is locked; unchecked, it is emptied and names a structure of the field's
+    // own kind. Either way the line goes and the single field is cleared.
+    QCheckBox* BasisKastenAnlegen(QFormLayout* f, const char* name);
+    QCheckBox* cbBasis = nullptr;
+
     TMkEdit* edGliederung = nullptr;
     TSpeedEdit* edSubGliederung = nullptr;
 
@@ -56,8 +62,9 @@ protected:
 
 private:
     void linieZeigen();
+    void basisUmschalten(bool basis);
     TFormBase* fForm;
-    TEAGliederungArt fArt;
+    TEAGliederungArt fArt, fEigeneArt;
     int32_t fSubID = 0;
     QString fEnterText;
 };

@@ -5,7 +5,10 @@
 #include "app/costtools/FAutoKore.h"
 #include "app/costtools/FUWKopieren.h"
 #include "app/costtools/FWaelzenUmlegen.h"
+#include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/UmlageLauf.h"
+#include "app/structures/FEAGldAuswahl.h"
+#include "app/costtools/tests/FensterTippen.h"
 #include "app/costtools/tests/UmlageFixture.h"
 #include "app/kore/KoreSaldo.h"
 #include "app/kore/tests/KoreFixture.h"
@@ -23,6 +26,9 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QTreeWidget>
+#include <QtTest/QTest>
 
 #include <set>
 #include <tuple>
@@ -414,6 +420,77 @@ TEST_F(UmlageLauf_, AKeyOverACostTypeStructureDistributesOnlyTheTypesOfItsLine)
         << "no single cost type: the booking counter is part of the number";
 }
 
+TEST_F(UmlageLauf_, TheChargeOffEditorTakesASumCostCentreLineAndACostTypeLineInPlaceOfTheSingleRecords)
+{
+    const Struktur stellen = struktur(gtSuKst, 4, "Dienste", {kst["K1"], kst["K2"]});
+    const Struktur arten = struktur(gtKoart, 5, "Personal", {koart});
+    const int32_t ktr = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    const int32_t id = schluessel(false, beProzent, {{nullptr, "100", ktr}});
+    auto linie = [&](const QString& name) {
+        ui.services.ExpectModal(QStringLiteral("fmEAGldAuswahlB"), [=](TFormBase* form) {
+            auto* a = static_cast<TfmEAGldAuswahlB*>(form);
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+            QTreeWidget* t = a->fmEAGldAuswahlF1->vtvGliederung;
+            const QList<QTreeWidgetItem*> treffer = t->findItems(u' ' + name, Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(treffer.size(), 1);
+            const QPoint p = t->visualItemRect(treffer.front()).center();
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
+            if (a->ModalResult() == mrNone)
+                a->SetModalResult(mrCancel);
+        });
+    };
+    std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(false));
+    d->Laden(id);
+    ui.services.ExpectModal(QStringLiteral("fmWaelzenD"), [&](TFormBase*) {
+        aktivieren(d.get());
+        ASSERT_NE(d->stKst, nullptr);
+        EXPECT_EQ(d->edVonKst->text(), QStringLiteral("K1"));
+        d->stKst->edGliederung->setFocus();
+        buchenDTippen(d.get(), QStringLiteral("4"));
+        buchenDTaste(d.get(), Qt::Key_Tab);
+        EXPECT_TRUE(d->edVonKst->text().isEmpty()) << "the structure replaces the cost centre";
+        linie(QStringLiteral("Dienste"));
+        buchenDTaste(d.get(), Qt::Key_F4);
+        aktivieren(d.get());
+        EXPECT_EQ(d->stKst->edSubGliederung->text(), QStringLiteral("Dienste"));
+        // The cost type's base structure is number 1 and locked; unchecked, a structure of cost types.
+        d->stKoart->cbBasis->click();
+        EXPECT_EQ(d->stKoart->edGliederung->text(), QStringLiteral("1"));
+        EXPECT_TRUE(d->stKoart->edGliederung->isReadOnly());
+        EXPECT_TRUE(d->edVonKoart->text().isEmpty());
+        d->stKoart->cbBasis->click();
+        d->stKoart->edGliederung->setFocus();
+        buchenDTippen(d.get(), QStringLiteral("5"));
+        buchenDTaste(d.get(), Qt::Key_Tab);
+        linie(QStringLiteral("Personal"));
+        buchenDTaste(d.get(), Qt::Key_F4);
+        aktivieren(d.get());
+        EXPECT_EQ(d->stKoart->edSubGliederung->text(), QStringLiteral("Personal"));
+        buchenDTaste(d.get(), Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk) << ui.services.Log().join(u'\n').toStdString();
+    });
+    d->ShowModal();
+    TBaseWaelzenUmlegenVon w;
+    ASSERT_TRUE(Kore::LiesID(w, id));
+    EXPECT_EQ(w.fKostenstelle_ID, 0);
+    EXPECT_EQ(w.fExtEAGld_Kst_ID, stellen.root);
+    EXPECT_EQ(w.fExtSubEAGld_Kst_ID, stellen.gruppe);
+    EXPECT_EQ(w.fKostenart_ID, 0);
+    EXPECT_EQ(w.fExtEAGld_Koart_ID, arten.root);
+    EXPECT_EQ(w.fExtSubEAGldKoart_ID, arten.gruppe);
+
+    // Both centres of the line send their costs to the cost object.
+    handBewegung(kbHaendisch, kst["K1"], 0, "70");
+    handBewegung(kbHaendisch, kst["K2"], 0, "30");
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K1"), C("0"));
+    EXPECT_EQ(saldo("K2"), C("0"));
+    EXPECT_EQ(journale(QStringLiteral("W1.03.")), 1);
+    EXPECT_EQ(journale(QStringLiteral("W2.03.")), 1);
+}
+
 TEST_F(UmlageLauf_, AKeyTypedInItsEditorIsSavedWithItsTargetsAndRuns)
 {
     gemeinkosten("1", "500,00");
@@ -440,8 +517,10 @@ TEST_F(UmlageLauf_, AKeyTypedInItsEditorIsSavedWithItsTargetsAndRuns)
         aktiv(d);
         ASSERT_EQ(QApplication::focusWidget(), d->edMonat);
         d->edMonat->selectAll();
-        // Month, year, name, profit centre, cost centre, cost type, kind: percent.
-        eingabe(d, {"3", "2024", "Verwaltung", "P1", "K1", "KA1", "P"});
+        // Month, year, name, profit centre, cost centre, cost type (its structure, line and
+        // "Basisgliederung" passed over), kind: percent.
+        EXPECT_EQ(d->stKst, nullptr) << "allocation keys name their cost centre";
+        eingabe(d, {"3", "2024", "Verwaltung", "P1", "K1", "KA1", "", "", "", "P"});
         d->lvNach->setFocus();
         buchenDTaste(d, Qt::Key_Insert);
         ASSERT_EQ(d->lvNach->rowCount(), 1);
