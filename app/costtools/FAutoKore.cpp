@@ -1,4 +1,5 @@
 #include "app/costtools/FAutoKore.h"
+#include "app/costtools/FConvertKstToProfitcenter.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FKoreBudgetDialoge.h"
 #include "app/costtools/FBudget.h"
@@ -125,6 +126,7 @@ void Installieren()
     BewegungenLoeschenInstallieren();
     VorlageBefehleInstallieren();
     SchluesselBefehleInstallieren();
+    ProfitcenterUmwandlungInstallieren();
     if (funktionen())
         return;
     funktionen() = std::make_unique<TActionListEx>();
@@ -155,6 +157,7 @@ void Entfernen()
     BewegungenLoeschenEntfernen();
     VorlageBefehleEntfernen();
     SchluesselBefehleEntfernen();
+    ProfitcenterUmwandlungEntfernen();
     funktionen().reset();
 }
 

@@ -126,28 +126,6 @@ protected:
         return QString();
     }
 
-    // The next selection dialog: its root node checked by pruefen, then the line named waehle
-    // double-clicked.
-    void linieWaehlen(const std::function<void(QTreeWidgetItem*)>& pruefen, const QString& waehle)
-    {
-        ui.services.ExpectModal(QStringLiteral("fmEAGldAuswahlB"), [=](TFormBase* form) {
-            auto* a = static_cast<TfmEAGldAuswahlB*>(form);
-            form->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-            QTreeWidget* t = a->fmEAGldAuswahlF1->vtvGliederung;
-            ASSERT_EQ(t->topLevelItemCount(), 1);
-            pruefen(t->topLevelItem(0));
-            const QList<QTreeWidgetItem*> treffer = t->findItems(u' ' + waehle, Qt::MatchExactly | Qt::MatchRecursive);
-            ASSERT_EQ(treffer.size(), 1) << waehle.toStdString();
-            const QPoint p = t->visualItemRect(treffer.front()).center();
-            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
-            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
-            QApplication::processEvents();
-            if (a->ModalResult() == mrNone)
-                a->SetModalResult(mrCancel);
-        });
-    }
-
     int32_t ziel = 0;
 };
 

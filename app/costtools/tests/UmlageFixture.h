@@ -6,11 +6,16 @@
 #include "app/kore/KoreSaldo.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/structures/EAGliederungEx.h"
+#include "app/structures/FEAGldAuswahl.h"
 
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/records/DMandantKlWaelzen.h"
 
+#include <QtTest/QTest>
+#include <QtWidgets/QTreeWidget>
+
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -202,6 +207,28 @@ protected:
         alt->Rec().SBezeichnung(QStringLiteral("Alte Summe"));
         baum.Speichern();
         return {int32_t(baum.Rec().fID), int32_t(gruppe->Rec().fID)};
+    }
+
+    // The next selection dialog: its root node checked by pruefen, then the line named waehle
+    // double-clicked.
+    void linieWaehlen(const std::function<void(QTreeWidgetItem*)>& pruefen, const QString& waehle)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmEAGldAuswahlB"), [=](TFormBase* form) {
+            auto* a = static_cast<TfmEAGldAuswahlB*>(form);
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+            QTreeWidget* t = a->fmEAGldAuswahlF1->vtvGliederung;
+            ASSERT_EQ(t->topLevelItemCount(), 1);
+            pruefen(t->topLevelItem(0));
+            const QList<QTreeWidgetItem*> treffer = t->findItems(u' ' + waehle, Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(treffer.size(), 1) << waehle.toStdString();
+            const QPoint p = t->visualItemRect(treffer.front()).center();
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
+            QApplication::processEvents();
+            if (a->ModalResult() == mrNone)
+                a->SetModalResult(mrCancel);
+        });
     }
 
     int32_t konto = 0;

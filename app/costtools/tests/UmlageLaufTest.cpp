@@ -426,21 +426,7 @@ TEST_F(UmlageLauf_, TheChargeOffEditorTakesASumCostCentreLineAndACostTypeLineInP
     const Struktur arten = struktur(gtKoart, 5, "Personal", {koart});
     const int32_t ktr = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
     const int32_t id = schluessel(false, beProzent, {{nullptr, "100", ktr}});
-    auto linie = [&](const QString& name) {
-        ui.services.ExpectModal(QStringLiteral("fmEAGldAuswahlB"), [=](TFormBase* form) {
-            auto* a = static_cast<TfmEAGldAuswahlB*>(form);
-            form->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-            QTreeWidget* t = a->fmEAGldAuswahlF1->vtvGliederung;
-            const QList<QTreeWidgetItem*> treffer = t->findItems(u' ' + name, Qt::MatchExactly | Qt::MatchRecursive);
-            ASSERT_EQ(treffer.size(), 1);
-            const QPoint p = t->visualItemRect(treffer.front()).center();
-            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
-            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
-            if (a->ModalResult() == mrNone)
-                a->SetModalResult(mrCancel);
-        });
-    };
+    auto linie = [&](const QString& name) { linieWaehlen([](QTreeWidgetItem*) {}, name); };
     std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(false));
     d->Laden(id);
     ui.services.ExpectModal(QStringLiteral("fmWaelzenD"), [&](TFormBase*) {
