@@ -1,4 +1,5 @@
 #include "app/costtools/FKoreFormel.h"
+#include "app/costtools/KoreBeleg.h"
 #include "app/costtools/KoreBetrag.h"
 #include "app/costtools/KoreFelder.h"
 #include "app/costtools/KoreFormelMgr.h"
@@ -13,6 +14,7 @@
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
@@ -268,6 +270,9 @@ TfmKoreFormelD::TfmKoreFormelD(QWidget* owner) : TFormBase(owner)
     edBuchungstext->setTabChangesFocus(true);
     edBuchungstext->setMaximumHeight(60);
     f->addRow(QStringLiteral("Buchungstext:"), edBuchungstext);
+    Beleg = std::make_unique<CostTools::TBelegFeld>(this, f, [] {
+        return MandantDivEinstellung2 ? MandantDivEinstellung2->LbaFilterKoreFormelBeleg().trimmed() : QString();
+    });
     auto* unten = new QHBoxLayout;
     v->addLayout(unten);
     lbBelegdatumssperre = new QLabel(QStringLiteral("Belegdatumssperre"), this);
@@ -337,6 +342,7 @@ void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen)
         stKtr->Setzen(f.fExtEAGld_Ktr_ID, f.fExtSubEAGld_Ktr_ID);
         Formel = f.GetFormel();
         edBuchungstext->setPlainText(f.LKore_Buchungstext());
+        Beleg->Setzen(f.LExterneUID());
     } else {
         // After the last formula of the open fiscal year, else in its first month.
         QDate vorschlag = QDate::currentDate();
@@ -355,6 +361,7 @@ void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen)
         edKoartTyp->setText(QStringLiteral("B"));
         cbMitDirektWaelzen->setChecked(false);
         Formel.clear();
+        Beleg->Setzen(QString());
     }
     edFormel->setText(Formel);
     FOrigMonat = edMonat->text().toInt();
@@ -364,7 +371,7 @@ void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen)
     for (QWidget* w : std::initializer_list<QWidget*> {edBezeichnung, edMonat, edJahr, edKoartTyp, edZielKostenart, edProfitcenter,
                                                        stProfit->edGliederung, stProfit->edSubGliederung, edKostenstelle,
                                                        stKst->edGliederung, stKst->edSubGliederung, cbMitDirektWaelzen, edUmbuchungsKst,
-                                                       btFormel, nbNeu, nbAendern, nbLoeschen, edBuchungstext, nbOk})
+                                                       btFormel, nbNeu, nbAendern, nbLoeschen, edBuchungstext, Beleg->edtExtBelegnummer, nbOk})
         w->setEnabled(!NurAnsehen);
     kostentraegerFreigeben();
     edBezeichnung->setFocus();
@@ -461,6 +468,7 @@ int32_t TfmKoreFormelD::Speichern(bool pruefen, bool schreiben)
     const int32_t gldKtr = cbMitDirektWaelzen->isChecked() ? stKtr->RootID() : 0;
     if (!schreiben)
         return FormelID;
+    Beleg->Pruefen();
     if (pruefen) {
         if (ziel == 0)
             throw EValidationViolation(QStringLiteral("Ziel-Kostenart darf nicht Leer sein!"));
@@ -507,6 +515,7 @@ int32_t TfmKoreFormelD::Speichern(bool pruefen, bool schreiben)
         f.fExtSubEAGld_Ktr_ID = gldKtr != 0 ? stKtr->SubID() : 0;
         f.fUmbKostenstelle_ID = umb;
         f.SKore_Buchungstext(edBuchungstext->toPlainText());
+        f.SExterneUID(Beleg->Text());
         f.SetFormel(Formel);
         if (neu)
             f.GetPB()->Insert();

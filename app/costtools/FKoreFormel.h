@@ -6,6 +6,7 @@
 #include "base/forms/FBase.h"
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -19,6 +20,7 @@ class TMkEdit;
 
 namespace CostTools {
 class TStrukturFeld;
+struct TBelegFeld;
 }
 
 class TfmKoreFormelVariable : public TFormBase {
@@ -73,6 +75,7 @@ public:
             *edProfitcenter = nullptr, *edKostenstelle = nullptr, *edKostentraeger = nullptr, *edUmbuchungsKst = nullptr,
             *edFormel = nullptr;
     CostTools::TStrukturFeld *stProfit = nullptr, *stKst = nullptr, *stKtr = nullptr;
+    std::unique_ptr<CostTools::TBelegFeld> Beleg;
     QToolButton* btFormel = nullptr;
     QCheckBox* cbMitDirektWaelzen = nullptr;
     QPlainTextEdit* edBuchungstext = nullptr;

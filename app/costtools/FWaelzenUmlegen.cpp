@@ -1,4 +1,5 @@
 #include "app/costtools/FWaelzenUmlegen.h"
+#include "app/costtools/KoreBeleg.h"
 #include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FUWKopieren.h"
@@ -9,6 +10,7 @@
 #include "app/mainwindow/FMainFibu.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlWaelzen.h"
 
@@ -101,6 +103,9 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edBuchungstext->setTabChangesFocus(true);
     edBuchungstext->setMaximumHeight(60);
     f->addRow(QStringLiteral("Buchungstext:"), edBuchungstext);
+    Beleg = std::make_unique<CostTools::TBelegFeld>(this, f, [] {
+        return MandantDivEinstellung2 ? MandantDivEinstellung2->LbaFilterKoreWaelzenBeleg().trimmed() : QString();
+    });
     lvNach = new QTableWidget(0, 4, this);
     lvNach->setObjectName(QStringLiteral("lvNach"));
     lvNach->setHorizontalHeaderLabels({QStringLiteral("Profitcenter"), umlegen ? QStringLiteral("Kst") : QStringLiteral("Ktr"),
@@ -145,6 +150,8 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
         });
 }
 
+TfmWaelzenUmlegenD::~TfmWaelzenUmlegenD() = default;
+
 void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
 {
     KeyID = id;
@@ -172,6 +179,7 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
         edVorlage->setText(w.fVorlage_ID != 0 && Kore::LiesID(vorl, w.fVorlage_ID) ? QString::number(vorl.fCode) : QString());
         cbAktiv->setChecked(w.fAktiv);
         edBuchungstext->setPlainText(w.LKore_Buchungstext());
+        Beleg->Setzen(w.LExterneUID());
         const TBetrageingabeart a = w.LBetrageingabeart_Nr();
         TWaelzenUmlegenNach n;
         n.GetPB()->SetStatusFilter({4, 9});
@@ -288,6 +296,7 @@ int32_t TfmWaelzenUmlegenD::Speichern()
     }
     if (a == beFaktor && faktoren == Currency())
         throw EValidationViolation(QStringLiteral("Summe aller Faktoren darf nicht Null sein!"));
+    Beleg->Pruefen();
     Kore::InTransaktion([&] {
         TWaelzenUmlegenVon w;
         const bool neu = KeyID == 0 || !Kore::LiesID(w, KeyID);
@@ -320,6 +329,7 @@ int32_t TfmWaelzenUmlegenD::Speichern()
         w.SGruppe(edGruppe->text().trimmed().isEmpty() ? QStringLiteral("A") : edGruppe->text().trimmed());
         w.fAktiv = cbAktiv->isChecked();
         w.SKore_Buchungstext(edBuchungstext->toPlainText());
+        w.SExterneUID(Beleg->Text());
         if (verschoben) {
             // After the last key of the same month, hierarchy, group and cost centre.
             int sortierung = 0;

@@ -5,6 +5,8 @@
 
 #include "base/forms/FBase.h"
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -14,12 +16,14 @@ class TMkEdit;
 
 namespace CostTools {
 class TStrukturFeld;
+struct TBelegFeld;
 }
 
 class TfmWaelzenUmlegenD : public TFormBase {
     Q_OBJECT
 public:
     explicit TfmWaelzenUmlegenD(bool umlegen, QWidget* owner = nullptr);
+    ~TfmWaelzenUmlegenD() override;
 
     // Loads a key (0: a new one of the month given).
     void Laden(int32_t id, int monat = 0, int jahr = 0);
@@ -36,6 +40,7 @@ public:
     // The charge-off editor's sum-cost-centre structure (none in the allocation editor) and the
     // cost-type structure.
     CostTools::TStrukturFeld *stKst = nullptr, *stKoart = nullptr;
+    std::unique_ptr<CostTools::TBelegFeld> Beleg;
     QCheckBox* cbAktiv = nullptr;
     QPlainTextEdit* edBuchungstext = nullptr;
     QLabel* edSumme = nullptr;
