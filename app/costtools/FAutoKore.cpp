@@ -21,6 +21,7 @@
 
 #include <QtCore/QDate>
 #include <QtWidgets/QApplication>
+#include <QtGui/QAction>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -56,6 +57,16 @@ TfmAutoKore::TfmAutoKore(QWidget* owner) : TFormBase(owner)
     ConnectGuarded(nbNeuRechnen, &QPushButton::clicked, [this] { nbNeuRechnenClick(); });
     ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { nbLoeschenClick(); });
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    // The pop-up menu repeats the two buttons.
+    miOK = new QAction(QStringLiteral("Neu Berechnen"), this);
+    miOK->setObjectName(QStringLiteral("miOK"));
+    miCancel = new QAction(QStringLiteral("Abbrechen"), this);
+    miCancel->setObjectName(QStringLiteral("miCancel"));
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    addAction(miOK);
+    addAction(miCancel);
+    connect(miOK, &QAction::triggered, nbNeuRechnen, &QPushButton::click);
+    connect(miCancel, &QAction::triggered, nbCancel, &QPushButton::click);
     TDateTime von, bis;
     Umlage::VorschlagZeitraum(von, bis);
     if (double(von) != 0) {

@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
@@ -37,6 +38,18 @@ namespace Umlage {
 namespace {
 
 QDate alsDatum(TDateTime t) { return t.ToDate(); }
+
+// The wait window for as long as a step runs, closed on every path.
+struct TWarten {
+    explicit TWarten(const QString& text)
+    {
+        WaitStart();
+        WaitInit(-1, -1, text);
+    }
+    ~TWarten() { WaitStop(); }
+    TWarten(const TWarten&) = delete;
+    TWarten& operator=(const TWarten&) = delete;
+};
 
 int monatsNummer(TDateTime t)
 {
@@ -99,7 +112,9 @@ public:
 
     int Start(TDateTime von, TDateTime bis)
     {
+        TWarten warten(QStringLiteral("Berechne Anzahl."));
         const QDate v = alsDatum(von), b = alsDatum(bis);
+        FWarteMonat = v.toString(QStringLiteral("MM.yyyy"));
         std::vector<int32_t> keys;
         TWaelzenUmlegenVon w;
         w.GetPB()->SetStatusFilter({4, 9});
@@ -109,6 +124,7 @@ public:
              && w.fJahr * 12 + w.fMonat - 1 <= ende;
              w.GetPB()->Next())
             keys.push_back(w.fID);
+        WaitInit(0, int32_t(keys.size()), FUmlegen ? QStringLiteral("Umlegen") : QStringLiteral("Wälzen"));
         for (int32_t id : keys) {
             TWaelzenUmlegenVon key;
             if (Kore::LiesID(key, id) && key.fAktiv)
@@ -175,6 +191,8 @@ private:
         FLetzterMonat = monat;
         FZaehler = 1;
         FMonatsende = MonatsLetzter(key.LMonat_Als_Datum());
+        ++FEinheiten;
+        WaitInfo(-1, FWarteMonat + u' ' + QString::number(FEinheiten));
 
         std::vector<QString> paesse;
         const TKoarttyp2 typ = key.LKoartTyp_Nr();
@@ -498,6 +516,9 @@ private:
     QString FKstCode;
     // The source cost centre's position in its structure ("1." ...), empty for a single one.
     QString FKstPrefix;
+    // The wait window's step: the first month of the call and the running unit number.
+    QString FWarteMonat;
+    int FEinheiten = 0;
     QSet<int32_t> FPosted;
     int FLetzterMonat = 0, FFolge = 0, FZaehler = 1, FGebucht = 0;
     TDateTime FMonatsende;
@@ -564,7 +585,9 @@ int LoescheBewegungen(TDateTime von, TDateTime bis)
     Kore::InTransaktion([&] {
         const TDateTime erster = MonatsErster(von), letzter = MonatsLetzter(bis);
         std::set<int32_t> journale;
+        TWarten warten(QStringLiteral("Berechne Anzahl."));
         for (TKorebuchart art : {kbWaelzen, kbUmlegen}) {
+            WaitInit(-1, -1, QStringLiteral("Berechne Anzahl."));
             std::vector<int32_t> ids;
             TBaseKoreBewegung k;
             k.GetPB()->SetStatusFilter({4, 9});
@@ -575,7 +598,11 @@ int LoescheBewegungen(TDateTime von, TDateTime bis)
                 // Only what a key posted: imported or typed movements of these kinds stay.
                 if (k.fWaelzenUmlegenVon_ID != 0 || k.fWaelzenUmlegenNac_ID != 0)
                     ids.push_back(k.fID);
+            WaitInit(0, int32_t(ids.size()), QStringLiteral("Lösche %1 Korebewegungen. ").arg(ids.size()));
+            int nr = 0;
             for (int32_t id : ids) {
+                if (++nr % 100 == 0)
+                    WaitInfo(nr, QString::number(nr));
                 TKoreBewegung r;
                 if (!Kore::LiesID(r, id))
                     continue;
@@ -619,7 +646,10 @@ void NeuBerechnen(TDateTime von, TDateTime bis)
         LoescheBewegungen(von, bis);
         // Every month's formula bookings go before any is posted again.
         jeFormelMonat(von, bis, &TKoreFormelMgr::LoescheBuchungen);
-        jeFormelMonat(von, bis, &TKoreFormelMgr::StartBuchen);
+        {
+            TWarten warten(QStringLiteral("Kore-Formeln..."));
+            jeFormelMonat(von, bis, &TKoreFormelMgr::StartBuchen);
+        }
         WaelzenUmlegen(true, von, bis);
         WaelzenUmlegen(false, von, bis);
     });

@@ -4,6 +4,7 @@
 // period as it was.
 
 #include "app/costtools/FKoreFormel.h"
+#include "app/costtools/KoreBeleg.h"
 #include "app/costtools/KoreFormelMgr.h"
 #include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/tests/FensterTippen.h"
@@ -16,6 +17,7 @@
 #include "app/structures/FEAGldAuswahl.h"
 
 #include "datamodel/records/DMandantKlKoreFormel.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 
 #include "base/controls/CCtrlsSpeed.h"
 #include "base/controls/MkCtrlsEdits.h"
@@ -23,6 +25,7 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QTableWidget>
@@ -825,4 +828,43 @@ TEST_F(KoreFormel_, ANewFormulaIsWrittenWithItsFirstVariableAndNotBefore)
         d->SetModalResult(mrCancel);
     });
     form->ShowModal();
+}
+
+TEST_F(KoreFormel_, TheDocumentLinkShowsOnlyWithTheArchiveAndIsCheckedOnSaving)
+{
+    const int32_t id = formel(QStringLiteral("A"), {{"A", koart}});
+    const bool archivVorher = glbBelegArchivAktiv;
+    const auto zurueck = qScopeGuard([archivVorher] { glbBelegArchivAktiv = archivVorher; });
+    glbBelegArchivAktiv = false;
+    {
+        std::unique_ptr<TfmKoreFormelD> d(TFormBase::CreateForm<TfmKoreFormelD>());
+        d->Laden(id);
+        EXPECT_TRUE(d->Beleg->edtExtBelegnummer->isHidden());
+        EXPECT_TRUE(d->Beleg->btShowBeleg->isHidden());
+    }
+    glbBelegArchivAktiv = true;
+    std::unique_ptr<TfmKoreFormelD> form(TFormBase::CreateForm<TfmKoreFormelD>());
+    form->Laden(id);
+    ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase*) {
+        TfmKoreFormelD* d = form.get();
+        aktivieren(d);
+        EXPECT_TRUE(d->Beleg->edtExtBelegnummer->isVisible());
+        ui.services.ExpectMessage(QStringLiteral("Es wurde kein Beleg ausgewählt."), mrOk);
+        d->Beleg->btShowBeleg->click();
+        // Without the archive's functions every step says so instead of passing silently.
+        ui.services.ExpectMessage(QStringLiteral("Die Belegauswahl ist in dieser Version noch nicht verfügbar."), mrOk);
+        d->Beleg->edtExtBelegnummer->setFocus();
+        buchenDTaste(d, Qt::Key_F4);
+        buchenDTippen(d, QStringLiteral("4711"));
+        ui.services.ExpectMessage(QStringLiteral("Die Belegansicht ist in dieser Version noch nicht verfügbar."), mrOk);
+        d->Beleg->btShowBeleg->click();
+        ui.services.ExpectMessage(QStringLiteral("Die Prüfung der Belegnummer im Belegarchiv ist in dieser Version noch nicht verfügbar."), mrOk);
+        d->Speichern();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        d->SetModalResult(mrCancel);
+    });
+    form->ShowModal();
+    TBaseKoreFormel kf;
+    ASSERT_TRUE(Kore::LiesID(kf, id));
+    EXPECT_EQ(kf.LExterneUID().trimmed(), QStringLiteral("4711"));
 }

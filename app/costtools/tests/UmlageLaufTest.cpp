@@ -13,6 +13,7 @@
 #include "app/kore/KoreSaldo.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -20,10 +21,13 @@
 #include "datamodel/records/DMandantKlWaelzen.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/WaitProxy.h"
 #include "plugins/actions/ActionMgr.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QCheckBox>
@@ -235,6 +239,43 @@ TEST_F(UmlageLauf_, TheMenuDialogRecomputesTheTypedMonthsAndShowsARefusal)
     befehl(nullptr);
     EXPECT_EQ(saldo("K2"), C("300"));
     EXPECT_EQ(saldo("K1"), C("0"));
+}
+
+TEST_F(UmlageLauf_, TheRunTellsItsStepsInTheWaitWindowAndThePopUpMenuRepeatsTheButtons)
+{
+    gemeinkosten("1", "300,00");
+    schluessel(true, beProzent, {{"K2", "100"}});
+    schluessel(true, beProzent, {{"K3", "100"}}, 3, ka2Fix, "K2");
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    const auto aufraeumen = qScopeGuard([&] {
+        PlugOutWaitForm(warten);
+        delete warten;
+    });
+    ui.services.ExpectModal(QStringLiteral("fmAutoKore"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmAutoKore*>(form);
+        EXPECT_EQ(d->miOK->text(), QStringLiteral("Neu Berechnen"));
+        EXPECT_EQ(d->miCancel->text(), QStringLiteral("Abbrechen"));
+        EXPECT_TRUE(d->actions().contains(d->miOK));
+        d->miOK->trigger();
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"))(nullptr);
+    // The first run's two allocations are removed, then formulas and keys run again.
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Berechne Anzahl."))) << warten->titel.join(u'|').toStdString();
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Lösche 4 Korebewegungen. "))) << warten->titel.join(u'|').toStdString();
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Kore-Formeln...")));
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Umlegen")));
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Wälzen")));
+    EXPECT_TRUE(warten->infos.contains(QStringLiteral("03.2024 2"))) << warten->infos.join(u'|').toStdString();
+    EXPECT_EQ(GetWaitCount(), 0) << "closed again";
+    EXPECT_EQ(saldo("K3"), C("300"));
+
+    // A failing run closes its wait window too.
+    schluessel(false, beProzent, {{"K1", "100", 0}}, 3, ka2Fix, "K3");
+    EXPECT_ANY_THROW(Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31)));
+    EXPECT_EQ(GetWaitCount(), 0);
 }
 
 TEST_F(UmlageLauf_, ThePublicFunctionRecomputesAndDeletesUnattended)
