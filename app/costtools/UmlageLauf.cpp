@@ -157,9 +157,21 @@ private:
             FArt = art0;
         FDynamisch = FArt == beSaldo || FArt == beBudget || FArt == beMenge;
         FGewichtSchluessel.clear();
-        if (FDynamisch && key.fAufteilungKoart_ID == 0 && (key.fExtEAGld_AKoart_ID != 0 || (aufteilung && aufteilung->fExtEAGld_AKoart_ID != 0)))
-            throw Exception(QStringLiteral("Dynamische Aufteilung über Kostenartengliederungen ist in dieser Version noch nicht verfügbar.\r\n")
-                            + key.IdText());
+        // The cost types the weights are read on: the split cost type, the line of the key's split
+        // cost-type structure, that of its current distribution, else the balance line's.
+        FGewichtArten.clear();
+        FGewichtArtenFest = false;
+        if (key.fAufteilungKoart_ID != 0) {
+            FGewichtArten = {int32_t(key.fAufteilungKoart_ID)};
+            FGewichtArtenFest = true;
+        } else {
+            for (TWaelzenUmlegenVon* quelle : {&key, aufteilung})
+                if (quelle && quelle->fExtEAGld_AKoart_ID != 0 && !FGewichtArtenFest) {
+                    for (const QString& e : TKoreFormelMgr::CreateDatenIDListe(quelle->fExtEAGld_AKoart_ID, quelle->fExtSubEAGldAKoart_ID))
+                        FGewichtArten.push_back(e.toInt());
+                    FGewichtArtenFest = true;
+                }
+        }
         FZiele.clear();
         FFaktorSumme = Currency();
         if (aufteilung) {
@@ -418,8 +430,13 @@ private:
     // month (or year) times their factors, computed again only when their inputs change.
     void gewichte(TWaelzenUmlegenVon& key, int32_t zeilenKoart)
     {
-        const int32_t koart = key.fAufteilungKoart_ID != 0 ? int32_t(key.fAufteilungKoart_ID) : zeilenKoart;
-        const QString schluessel = QStringLiteral("%1;%2;%3").arg(koart).arg(FProfit.id).arg(FPosted.size());
+        std::vector<int32_t> arten = FGewichtArten;
+        if (!FGewichtArtenFest && zeilenKoart != 0)
+            arten = {zeilenKoart};
+        QStringList teile;
+        for (int32_t a : arten)
+            teile << QString::number(a);
+        const QString schluessel = QStringLiteral("%1;%2;%3").arg(teile.join(u',')).arg(FProfit.id).arg(FPosted.size());
         if (schluessel == FGewichtSchluessel)
             return;
         FGewichtSchluessel = schluessel;
@@ -427,43 +444,51 @@ private:
         const QDate von = key.fAufteilungJahreswert ? QDate(monat.year(), 1, 1) : monat;
         const QDate bis = key.fAufteilungJahreswert ? QDate(monat.year(), 12, 31) : FMonatsende.ToDate();
         const QString art = FArt == beSaldo ? QStringLiteral("Saldo von:") : FArt == beBudget ? QStringLiteral("Budget von:") : QStringLiteral("Menge von:");
-        const QString koartCode = code<TBaseKostenart>(koart);
+        QString codes;
+        for (int32_t a : arten)
+            codes += u' ' + code<TBaseKostenart>(a);
         QString detail, werte;
         FGewichtSumme = Currency();
         for (Ziel& z : FZiele) {
             z.wert = Currency();
-            if (koart != 0 && FArt == beBudget) {
-                for (QDate m = QDate(von.year(), von.month(), 1); m <= bis; m = m.addMonths(1)) {
-                    TBaseKoreSaldoMonat r;
-                    r.GetPB()->SetStatusFilter({4, 9});
-                    if (z.kst != 0)
-                        r.SetKeyKst_Koart(z.kst, koart, int16_t(m.year()), int16_t(m.month()), FProfit.id);
-                    else
-                        r.SetKeyKtr_Koart(z.ktr, koart, int16_t(m.year()), int16_t(m.month()), FProfit.id);
-                    r.GetPB()->Get(5);
-                    if (r.GetPB()->status() == 0 && r.fJahr == m.year() && r.fMonat == m.month())
-                        z.wert += r.LBudget();
-                }
-            } else if (koart != 0) {
-                Kore::TKoreSaldoAusBewegungMgr s;
-                s.SetProfitcenter(FProfit.id);
-                s.SetKostenart(koart);
-                if (z.ktr != 0) {
-                    s.Auswertungsart = Kore::ksaKtr;
-                    s.SetKostentraeger(z.ktr);
+            for (int32_t koart : arten) {
+                const Currency vorher = z.wert;
+                if (FArt == beBudget) {
+                    for (QDate m = QDate(von.year(), von.month(), 1); m <= bis; m = m.addMonths(1)) {
+                        TBaseKoreSaldoMonat r;
+                        r.GetPB()->SetStatusFilter({4, 9});
+                        if (z.kst != 0)
+                            r.SetKeyKst_Koart(z.kst, koart, int16_t(m.year()), int16_t(m.month()), FProfit.id);
+                        else
+                            r.SetKeyKtr_Koart(z.ktr, koart, int16_t(m.year()), int16_t(m.month()), FProfit.id);
+                        r.GetPB()->Get(5);
+                        if (r.GetPB()->status() == 0 && r.fJahr == m.year() && r.fMonat == m.month())
+                            z.wert += r.LBudget();
+                    }
                 } else {
-                    s.SetKostenstelle(z.kst);
-                    s.NachVorVon = true;
+                    Kore::TKoreSaldoAusBewegungMgr s;
+                    s.SetProfitcenter(FProfit.id);
+                    s.SetKostenart(koart);
+                    if (z.ktr != 0) {
+                        s.Auswertungsart = Kore::ksaKtr;
+                        s.SetKostentraeger(z.ktr);
+                    } else {
+                        s.SetKostenstelle(z.kst);
+                        s.NachVorVon = true;
+                    }
+                    s.VonDatum = TDateTime::FromDate(von);
+                    s.BisDatum = TDateTime::FromDate(bis);
+                    s.FixKosten = s.VarKosten = true;
+                    s.MitUmlage = true;
+                    s.MitWaelzen = s.NurDirektGewaelzte = !FUmlegen;
+                    s.AddAll();
+                    for (const auto& l : s.Zeilen())
+                        if ((l->Kostentraeger != 0) == (z.ktr != 0))
+                            z.wert += FArt == beMenge ? l->Menge : l->Betrag;
                 }
-                s.VonDatum = TDateTime::FromDate(von);
-                s.BisDatum = TDateTime::FromDate(bis);
-                s.FixKosten = s.VarKosten = true;
-                s.MitUmlage = true;
-                s.MitWaelzen = s.NurDirektGewaelzte = !FUmlegen;
-                s.AddAll();
-                for (const auto& l : s.Zeilen())
-                    if ((l->Kostentraeger != 0) == (z.ktr != 0))
-                        z.wert += FArt == beMenge ? l->Menge : l->Betrag;
+                if (z.wert != vorher)
+                    detail += u' ' + zielText(z) + QStringLiteral(" Koart ") + code<TBaseKostenart>(koart) + QStringLiteral(" betrag: ")
+                        + BetragString(z.wert - vorher) + QStringLiteral("\r\n");
             }
             z.gewicht = KoreBetrag::Anteil4(z.wert, z.faktor, Currency(1));
             // Weights of mixed sign would push the shares past the whole.
@@ -471,16 +496,18 @@ private:
                 throw Exception(QStringLiteral("Negative Gewichtung bei dynamischer Aufteilung: ") + z.text + QStringLiteral(" (")
                                 + BetragString(z.wert) + QStringLiteral(")"));
             FGewichtSumme += z.gewicht;
-            const QString ziel = z.ktr != 0 ? QStringLiteral("KTR ") + code<TBaseKostentraeger>(z.ktr)
-                                            : z.kst != 0 ? QStringLiteral("KST ") + code<TBaseKostenstelle>(z.kst) : QString();
-            if (z.wert != Currency())
-                detail += u' ' + ziel + QStringLiteral(" Koart ") + koartCode + QStringLiteral(" betrag: ") + BetragString(z.wert) + QStringLiteral("\r\n");
-            werte += ziel + u' ' + BetragString(z.wert) + QStringLiteral("\r\n");
+            werte += zielText(z) + u' ' + BetragString(z.wert) + QStringLiteral("\r\n");
         }
         protokoll(monat.toString(QStringLiteral("MM.yyyy")) + u' ' + key.LBezeichnung().trimmed() + QStringLiteral("\r\nKst: ") + FKstCode
-                  + QStringLiteral("\r\n") + art + (koartCode.isEmpty() ? QString() : u' ' + koartCode) + QStringLiteral("\r\n")
+                  + QStringLiteral("\r\n") + art + codes + QStringLiteral("\r\n")
                   + (FProfit.id != 0 ? QStringLiteral("Profitcenter: ") + FProfit.code + QStringLiteral("\r\n") : QString())
                   + QStringLiteral("FixKosten\r\nVarKosten\r\nDEBUG\r\n") + detail + QStringLiteral("DEBUG\r\n") + werte);
+    }
+
+    static QString zielText(const Ziel& z)
+    {
+        return z.ktr != 0 ? QStringLiteral("KTR ") + code<TBaseKostentraeger>(z.ktr)
+                          : z.kst != 0 ? QStringLiteral("KST ") + code<TBaseKostenstelle>(z.kst) : QString();
     }
 
     // The trace of the dynamic weights: a text file of the run in the temporary folder, kept.
@@ -506,6 +533,9 @@ private:
     const QString FWaehrung;
     bool FDynamisch = false;
     QString FGewichtSchluessel;
+    // The cost types of the weights when the key fixes them (else the balance line's).
+    std::vector<int32_t> FGewichtArten;
+    bool FGewichtArtenFest = false;
     Currency FGewichtSumme;
     std::unique_ptr<TTextWriter> FLog;
     QString FLogName;

@@ -361,6 +361,40 @@ TEST_F(UmlageLauf_, DynamicKeysWeighTheTargetsBalancesTimesTheirFactors)
     EXPECT_EQ(saldo("K3"), C("1300"));
 }
 
+TEST_F(UmlageLauf_, DynamicWeightsOverASplitCostTypeStructureSumTheTypesOfItsLine)
+{
+    const int32_t ka1 = koart;
+    const int32_t ka2 = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA2")); })->fID;
+    const int32_t ka3 = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA3")); })->fID;
+    auto bewegung = [&](const char* stelle, int32_t art, const char* betrag) {
+        koart = art;
+        handBewegung(kbHaendisch, kst[stelle], 0, betrag);
+        koart = ka1;
+    };
+    bewegung("K2", ka1, "100");
+    bewegung("K2", ka2, "100");
+    bewegung("K3", ka1, "100");
+    bewegung("K3", ka3, "600");
+    gemeinkosten("1", "900,00");
+    const Struktur st = struktur(gtKoart, 6, "Personal", {ka1, ka2});
+    const int32_t key = schluessel(true, beSaldo, {{"K2", "1"}, {"K3", "1"}});
+    // Without the structure the balance line's cost type weighs: 100 against 100.
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K2") - C("200"), C("450"));
+    gebucht([&] {
+        TBaseWaelzenUmlegenVon w;
+        ASSERT_TRUE(Kore::LiesID(w, key));
+        w.fExtEAGld_AKoart_ID = st.root;
+        w.fExtSubEAGldAKoart_ID = st.gruppe;
+        w.GetPB()->Update();
+    });
+    // The structure's line: KA1 and KA2 of K2 (200) against KA1 of K3 (100), KA3 left out.
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K2") - C("200"), C("600"));
+    EXPECT_EQ(saldo("K3") - C("700"), C("300"));
+    EXPECT_EQ(saldo("K1"), C("0"));
+}
+
 TEST_F(UmlageLauf_, AllocationsCascadeAlongTheKeyOrderWithTheirDocumentNumbers)
 {
     gemeinkosten("1", "1000,00");
