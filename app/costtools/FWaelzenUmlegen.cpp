@@ -95,6 +95,17 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edGruppe = feld(this, f, "edGruppe", QStringLiteral("Gruppe:"), 15);
     edVorlage = feld(this, f, "edVorlage", QStringLiteral("Vorlage:"), 11);
     edVorlage->setToolTip(QStringLiteral("Code der Vorlage (Eingabeart V)"));
+    edKoartFuerAufteilung = feld(this, f, "edKoartFuerAufteilung", QStringLiteral("Kostenart für Aufteilung:"), 32);
+    stAuftKoart = new CostTools::TStrukturFeld(this, f, "edGliederungAuftKoart", "edSubGliederungAuftKoart", QStringLiteral("Koart-Gld:"), gtKoart);
+    stAuftKoart->DatenzeilenZeigen = false;
+    stAuftKoart->BasisKastenAnlegen(f, "cbAuftKoartBasisgliederung");
+    CostTools::BeiAenderung(this, edKoartFuerAufteilung, [this] { stAuftKoart->Setzen(0, 0); });
+    connect(stAuftKoart, &CostTools::TStrukturFeld::GliederungGeaendert, edKoartFuerAufteilung, [this] { edKoartFuerAufteilung->clear(); });
+    cbAufteilungJahreswert = new QCheckBox(QStringLiteral("Berechnung der Aufteilung nach Jahreswert"), this);
+    cbAufteilungJahreswert->setObjectName(QStringLiteral("cbAufteilungJahreswert"));
+    f->addRow(QString(), cbAufteilungJahreswert);
+    fLayout = f;
+    connect(edArt, &QLineEdit::editingFinished, this, [this] { aufteilungZeigen(); });
     cbAktiv = new QCheckBox(QStringLiteral("Aktiv"), this);
     cbAktiv->setObjectName(QStringLiteral("cbAktiv"));
     f->addRow(QString(), cbAktiv);
@@ -159,6 +170,9 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
     if (stKst)
         stKst->Setzen(0, 0);
     stKoart->Setzen(0, 0);
+    stAuftKoart->Setzen(0, 0);
+    edKoartFuerAufteilung->clear();
+    cbAufteilungJahreswert->setChecked(false);
     TWaelzenUmlegenVon w;
     if (id != 0 && Kore::LiesID(w, id)) {
         edMonat->setText(QString::number(w.fMonat));
@@ -170,6 +184,9 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
         if (stKst)
             stKst->Setzen(w.fExtEAGld_Kst_ID, w.fExtSubEAGld_Kst_ID);
         stKoart->Setzen(w.fExtEAGld_Koart_ID, w.fExtSubEAGldKoart_ID);
+        edKoartFuerAufteilung->setText(codeVon<TBaseKostenart>(w.fAufteilungKoart_ID));
+        stAuftKoart->Setzen(w.fExtEAGld_AKoart_ID, w.fExtSubEAGldAKoart_ID);
+        cbAufteilungJahreswert->setChecked(w.fAufteilungJahreswert);
         edArt->setText(QString(QChar(artKurz[int(w.LBetrageingabeart_Nr())])));
         edKoartTyp->setText(koartTypText(w.LKoartTyp_Nr()));
         edBuchenKoartTyp->setText(koartTypText(w.LBuchenMitKoartTyp_Nr()));
@@ -207,7 +224,18 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
     const int m = edMonat->text().toInt(), j = edJahr->text().toInt();
     lbBelegdatumssperre->setVisible(m >= 1 && m <= 12 && j > 0 && Umlage::MonatGesperrt(TDateTime::EncodeDate(j, m, 1)));
     summeZeigen();
+    aufteilungZeigen();
     edMonat->setFocus();
+}
+
+// The split fields belong to the dynamic kinds only.
+void TfmWaelzenUmlegenD::aufteilungZeigen()
+{
+    const TBetrageingabeart a = art(edArt->text());
+    const bool dynamisch = a == beSaldo || a == beBudget || a == beMenge;
+    fLayout->setRowVisible(edKoartFuerAufteilung, dynamisch);
+    stAuftKoart->SetSichtbar(dynamisch);
+    fLayout->setRowVisible(cbAufteilungJahreswert, dynamisch);
 }
 
 void TfmWaelzenUmlegenD::summeZeigen()
@@ -255,6 +283,8 @@ int32_t TfmWaelzenUmlegenD::Speichern()
     const int32_t profit = idPerCode<TBaseProfitcenter>(edVonProfit->text(), QStringLiteral("Profitcenter"));
     const int32_t koart = idPerCode<TBaseKostenart>(edVonKoart->text(), QStringLiteral("Kostenart"));
     const int32_t gldKoart = koart == 0 ? stKoart->RootID() : 0;
+    const int32_t auftKoart = idPerCode<TBaseKostenart>(edKoartFuerAufteilung->text(), QStringLiteral("Kostenart"));
+    const int32_t gldAuftKoart = auftKoart == 0 ? stAuftKoart->RootID() : 0;
     const int32_t sammel = idPerCode<TBaseKostenart>(edSammelKoart->text(), QStringLiteral("Kostenart"));
     const TBetrageingabeart a = art(edArt->text());
     const TKoarttyp2 typ = koartTyp(edKoartTyp->text());
@@ -321,6 +351,10 @@ int32_t TfmWaelzenUmlegenD::Speichern()
         w.fExtSubEAGld_Kst_ID = gldKst != 0 ? stKst->SubID() : 0;
         w.fExtEAGld_Koart_ID = gldKoart;
         w.fExtSubEAGldKoart_ID = gldKoart != 0 ? stKoart->SubID() : 0;
+        w.fAufteilungKoart_ID = auftKoart;
+        w.fExtEAGld_AKoart_ID = gldAuftKoart;
+        w.fExtSubEAGldAKoart_ID = gldAuftKoart != 0 ? stAuftKoart->SubID() : 0;
+        w.fAufteilungJahreswert = cbAufteilungJahreswert->isChecked();
         w.fSammelKostenart_ID = sammel;
         w.SBetrageingabeart_Nr(a);
         w.fVorlage_ID = vorlageID;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QCheckBox;
+class QFormLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,10 +37,13 @@ public:
     int32_t KeyID = 0;
     TMkEdit *edMonat = nullptr, *edJahr = nullptr, *edBezeichnung = nullptr, *edVonProfit = nullptr, *edVonKst = nullptr,
             *edVonKoart = nullptr, *edArt = nullptr, *edKoartTyp = nullptr, *edBuchenKoartTyp = nullptr, *edSammelKoart = nullptr,
-            *edGruppe = nullptr, *edVorlage = nullptr;
+            *edGruppe = nullptr, *edVorlage = nullptr, *edKoartFuerAufteilung = nullptr;
     // The charge-off editor's sum-cost-centre structure (none in the allocation editor) and the
     // cost-type structure.
     CostTools::TStrukturFeld *stKst = nullptr, *stKoart = nullptr;
+    // The split cost type or its structure and the yearly basis of the dynamic kinds.
+    CostTools::TStrukturFeld* stAuftKoart = nullptr;
+    QCheckBox* cbAufteilungJahreswert = nullptr;
     std::unique_ptr<CostTools::TBelegFeld> Beleg;
     QCheckBox* cbAktiv = nullptr;
     QPlainTextEdit* edBuchungstext = nullptr;
@@ -50,6 +54,8 @@ public:
 
 private:
     void summeZeigen();
+    void aufteilungZeigen();
+    QFormLayout* fLayout = nullptr;
 };
 
 class TfmWaelzenUmlegenB : public TFormBase {

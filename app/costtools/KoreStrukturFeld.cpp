@@ -74,9 +74,10 @@ void AuswahlVorbereiten(TEAGliederungEx* root, bool datenZeigen)
 
 TStrukturFeld::TStrukturFeld(TFormBase* form, QFormLayout* f, const char* gldName, const char* subName, const QString& label,
                              TEAGliederungArt art)
-    : QObject(form), fForm(form), fArt(art), fEigeneArt(art)
+    : QObject(form), fForm(form), fLayout(f), fArt(art), fEigeneArt(art)
 {
     auto* h = new QHBoxLayout;
+    fZeile = h;
     edGliederung = new TMkEdit(form);
     edGliederung->setObjectName(QString::fromLatin1(gldName));
     edGliederung->setMaxLength(5);
@@ -112,6 +113,13 @@ QCheckBox* TStrukturFeld::BasisKastenAnlegen(QFormLayout* f, const char* name)
     f->addRow(QString(), cbBasis);
     connect(cbBasis, &QCheckBox::clicked, this, [this](bool an) { Application().Guard(fForm, [&] { basisUmschalten(an); }); });
     return cbBasis;
+}
+
+void TStrukturFeld::SetSichtbar(bool an)
+{
+    fLayout->setRowVisible(fZeile, an);
+    if (cbBasis)
+        fLayout->setRowVisible(cbBasis, an);
 }
 
 void TStrukturFeld::basisUmschalten(bool basis)

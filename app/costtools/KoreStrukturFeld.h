@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QFormLayout;
+class QHBoxLayout;
 class QWidget;
 class TEAGliederungEx;
 class TFormBase;
@@ -49,6 +50,8 @@ public:
     // own kind. Either way the line goes and the single field is cleared.
     QCheckBox* BasisKastenAnlegen(QFormLayout* f, const char* name);
     QCheckBox* cbBasis = nullptr;
+    // Shows or hides the rows of the fields (and of the check box).
+    void SetSichtbar(bool an);
 
     TMkEdit* edGliederung = nullptr;
     TSpeedEdit* edSubGliederung = nullptr;
@@ -64,6 +67,8 @@ private:
     void linieZeigen();
     void basisUmschalten(bool basis);
     TFormBase* fForm;
+    QFormLayout* fLayout;
+    QHBoxLayout* fZeile = nullptr;
     TEAGliederungArt fArt, fEigeneArt;
     int32_t fSubID = 0;
     QString fEnterText;

@@ -552,6 +552,53 @@ TEST_F(UmlageLauf_, TheChargeOffEditorTakesASumCostCentreLineAndACostTypeLineInP
     EXPECT_EQ(journale(QStringLiteral("W2.03.")), 1);
 }
 
+TEST_F(UmlageLauf_, TheSplitFieldsShowForTheDynamicKindsAndTakeACostTypeOrAStructureLine)
+{
+    const Struktur arten = struktur(gtKoart, 7, "Personal", {koart});
+    const int32_t id = schluessel(true, beSaldo, {{"K2", "1"}});
+    std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(true));
+    d->Laden(id);
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase*) {
+        aktivieren(d.get());
+        EXPECT_TRUE(d->edKoartFuerAufteilung->isVisible());
+        EXPECT_TRUE(d->stAuftKoart->edGliederung->isVisible());
+        EXPECT_TRUE(d->cbAufteilungJahreswert->isVisible());
+        // Percentages need no split.
+        d->edArt->setFocus();
+        d->edArt->selectAll();
+        buchenDTippen(d.get(), QStringLiteral("P"));
+        buchenDTaste(d.get(), Qt::Key_Tab);
+        EXPECT_FALSE(d->edKoartFuerAufteilung->isVisible());
+        EXPECT_FALSE(d->stAuftKoart->cbBasis->isVisible());
+        d->edArt->setFocus();
+        d->edArt->selectAll();
+        buchenDTippen(d.get(), QStringLiteral("S"));
+        buchenDTaste(d.get(), Qt::Key_Tab);
+        ASSERT_TRUE(d->edKoartFuerAufteilung->isVisible());
+        // A split cost type typed, then the structure in its place.
+        d->edKoartFuerAufteilung->setFocus();
+        buchenDTippen(d.get(), QStringLiteral("KA1"));
+        buchenDTaste(d.get(), Qt::Key_Tab);
+        d->stAuftKoart->edGliederung->setFocus();
+        buchenDTippen(d.get(), QStringLiteral("7"));
+        buchenDTaste(d.get(), Qt::Key_Tab);
+        EXPECT_TRUE(d->edKoartFuerAufteilung->text().isEmpty());
+        linieWaehlen([](QTreeWidgetItem*) {}, QStringLiteral("Personal"));
+        buchenDTaste(d.get(), Qt::Key_F4);
+        aktivieren(d.get());
+        d->cbAufteilungJahreswert->click();
+        buchenDTaste(d.get(), Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk) << ui.services.Log().join(u'\n').toStdString();
+    });
+    d->ShowModal();
+    TBaseWaelzenUmlegenVon w;
+    ASSERT_TRUE(Kore::LiesID(w, id));
+    EXPECT_EQ(w.fAufteilungKoart_ID, 0);
+    EXPECT_EQ(w.fExtEAGld_AKoart_ID, arten.root);
+    EXPECT_EQ(w.fExtSubEAGldAKoart_ID, arten.gruppe);
+    EXPECT_TRUE(w.fAufteilungJahreswert);
+}
+
 TEST_F(UmlageLauf_, AKeyTypedInItsEditorIsSavedWithItsTargetsAndRuns)
 {
     gemeinkosten("1", "500,00");
