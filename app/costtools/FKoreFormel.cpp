@@ -10,6 +10,9 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/shell/FMainShared.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 #include "app/structures/EAGliederungEx.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -22,6 +25,7 @@
 #include "datamodel/records/DMandantKlKoreFormel.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/dialogs/FormelEditor.h"
 #include "base/forms/UiServices.h"
 #include "base/values/Formula.h"
@@ -109,7 +113,7 @@ TfmKoreFormelVariable::TfmKoreFormelVariable(QWidget* owner) : TFormBase(owner)
     edVariablenname = feld(this, f, "edVariablenname", QStringLiteral("Variablenname:"), 30);
     edVonDatum = CostTools::MonatsFeld(this, f, "edVonDatum", QStringLiteral("Von Datum:"));
     edBiSDatum = CostTools::MonatsFeld(this, f, "edBiSDatum", QStringLiteral("Bis Datum:"));
-    edKoart = feld(this, f, "edKoart", QStringLiteral("Kostenart:"), 32);
+    edKoart = CostTools::codeFeld<TBaseKostenart>(this, f, "edKoart", QStringLiteral("Kostenart:"), 32, &TFormClass::Of<TfmKostenartB>);
     stKoart = new CostTools::TStrukturFeld(this, f, "edGliederungKoart", "edSubGliederungKoart", QStringLiteral("Koart-Gliederung:"), gtKoart);
     // A variable sums the cost types of a sum line; single assignment lines are not offered.
     stKoart->DatenzeilenZeigen = false;
@@ -231,17 +235,17 @@ TfmKoreFormelD::TfmKoreFormelD(QWidget* owner) : TFormBase(owner)
     edJahr = feld(this, f, "edJahr", QStringLiteral("Jahr:"), 4);
     edKoartTyp = feld(this, f, "edKoartTyp", QStringLiteral("Koart Typ:"), 1);
     edKoartTyp->setToolTip(QStringLiteral("F Fix, V Variabel, B Beides"));
-    edZielKostenart = feld(this, f, "edZielKostenart", QStringLiteral("Ziel-Kostenart:"), 32);
-    edProfitcenter = feld(this, f, "edProfitcenter", QStringLiteral("Profitcenter:"), 32);
+    edZielKostenart = CostTools::codeFeld<TBaseKostenart>(this, f, "edZielKostenart", QStringLiteral("Ziel-Kostenart:"), 32, &TFormClass::Of<TfmKostenartB>);
+    edProfitcenter = CostTools::codeFeld<TBaseProfitcenter>(this, f, "edProfitcenter", QStringLiteral("Profitcenter:"), 32, &TFormClass::Of<TfmProfitcenterB>);
     stProfit = new CostTools::TStrukturFeld(this, f, "edGliederungProfit", "edSubGliederungProfit", QStringLiteral("SuPc- Gliederung:"), gtSuPrf);
-    edKostenstelle = feld(this, f, "edKostenstelle", QStringLiteral("Kostenstelle:"), 32);
+    edKostenstelle = CostTools::codeFeld<TBaseKostenstelle>(this, f, "edKostenstelle", QStringLiteral("Kostenstelle:"), 32, &TFormClass::Of<TfmKostenstelleB>);
     stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gliederung:"), gtSuKst);
     cbMitDirektWaelzen = new QCheckBox(QStringLiteral("Direkte Wälzungen berücksichtigen"), this);
     cbMitDirektWaelzen->setObjectName(QStringLiteral("cbMitDirektWaelzen"));
     f->addRow(QString(), cbMitDirektWaelzen);
-    edKostentraeger = feld(this, f, "edKostentraeger", QStringLiteral("Kostenträger:"), 32);
+    edKostentraeger = CostTools::codeFeld<TBaseKostentraeger>(this, f, "edKostentraeger", QStringLiteral("Kostenträger:"), 32, &TFormClass::Of<TfmKostentraegerB>);
     stKtr = new CostTools::TStrukturFeld(this, f, "edGliederungKtr", "edSubGliederungKtr", QStringLiteral("SuKtr-Gliederung:"), gtSuKtr);
-    edUmbuchungsKst = feld(this, f, "edUmbuchungsKst", QStringLiteral("Umbuchen von Kst:"), 32);
+    edUmbuchungsKst = CostTools::codeFeld<TBaseKostenstelle>(this, f, "edUmbuchungsKst", QStringLiteral("Umbuchen von Kst:"), 32, &TFormClass::Of<TfmKostenstelleB>);
     auto* formelZeile = new QHBoxLayout;
     edFormel = new TMkEdit(this);
     edFormel->setObjectName(QStringLiteral("edFormel"));
@@ -297,7 +301,7 @@ TfmKoreFormelD::TfmKoreFormelD(QWidget* owner) : TFormBase(owner)
     connect(cbMitDirektWaelzen, &QCheckBox::toggled, this, [this] { kostentraegerFreigeben(); });
     // A single record or a structure line, never both.
     for (const auto& paar : {std::pair {edProfitcenter, stProfit}, std::pair {edKostenstelle, stKst}, std::pair {edKostentraeger, stKtr}}) {
-        TMkEdit* einzel = paar.first;
+        QLineEdit* einzel = paar.first;
         CostTools::TStrukturFeld* struktur = paar.second;
         CostTools::BeiAenderung(this, einzel, [struktur] { struktur->Leeren(); });
         connect(struktur, &CostTools::TStrukturFeld::GliederungGeaendert, einzel, [einzel] { einzel->clear(); });

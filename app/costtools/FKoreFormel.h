@@ -17,6 +17,7 @@ class QTableWidget;
 class QToolButton;
 class TMkDateEdit;
 class TMkEdit;
+class TMkSpeedEdit;
 
 namespace CostTools {
 class TStrukturFeld;
@@ -43,7 +44,7 @@ public:
     int32_t FormelID = 0, VariableID = 0;
     TMkEdit* edVariablenname = nullptr;
     TMkDateEdit *edVonDatum = nullptr, *edBiSDatum = nullptr;
-    TMkEdit* edKoart = nullptr;
+    TMkSpeedEdit* edKoart = nullptr;
     CostTools::TStrukturFeld* stKoart = nullptr;
     QCheckBox* cbBasisgliederung = nullptr;
     QPushButton *nbOk = nullptr, *nbCancel = nullptr;
@@ -71,9 +72,9 @@ public:
     int32_t FormelID = 0;
     bool NurAnsehen = false;
     QString Formel;
-    TMkEdit *edBezeichnung = nullptr, *edMonat = nullptr, *edJahr = nullptr, *edKoartTyp = nullptr, *edZielKostenart = nullptr,
-            *edProfitcenter = nullptr, *edKostenstelle = nullptr, *edKostentraeger = nullptr, *edUmbuchungsKst = nullptr,
-            *edFormel = nullptr;
+    TMkEdit *edBezeichnung = nullptr, *edMonat = nullptr, *edJahr = nullptr, *edKoartTyp = nullptr, *edFormel = nullptr;
+    TMkSpeedEdit *edZielKostenart = nullptr, *edProfitcenter = nullptr, *edKostenstelle = nullptr, *edKostentraeger = nullptr,
+                 *edUmbuchungsKst = nullptr;
     CostTools::TStrukturFeld *stProfit = nullptr, *stKst = nullptr, *stKtr = nullptr;
     std::unique_ptr<CostTools::TBelegFeld> Beleg;
     QToolButton* btFormel = nullptr;

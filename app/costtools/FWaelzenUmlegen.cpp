@@ -8,6 +8,9 @@
 
 #include "app/kore/KoreBuchung.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -15,6 +18,7 @@
 #include "datamodel/records/DMandantKlWaelzen.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
@@ -69,17 +73,17 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edMonat = feld(this, f, "edMonat", QStringLiteral("Monat:"), 2);
     edJahr = feld(this, f, "edJahr", QStringLiteral("Jahr:"), 4);
     edBezeichnung = feld(this, f, "edBezeichnung", QStringLiteral("Bezeichnung:"), 40);
-    edVonProfit = feld(this, f, "edVonProfit", QStringLiteral("Profitcenter:"), 32);
-    edVonKst = feld(this, f, "edVonKst", QStringLiteral("Kostenstelle:"), 32);
+    edVonProfit = CostTools::codeFeld<TBaseProfitcenter>(this, f, "edVonProfit", QStringLiteral("Profitcenter:"), 32, &TFormClass::Of<TfmProfitcenterB>);
+    edVonKst = CostTools::codeFeld<TBaseKostenstelle>(this, f, "edVonKst", QStringLiteral("Kostenstelle:"), 32, &TFormClass::Of<TfmKostenstelleB>);
     if (!umlegen)
         stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gld.:"), gtSuKst);
-    edVonKoart = feld(this, f, "edVonKoart", QStringLiteral("Kostenart:"), 32);
+    edVonKoart = CostTools::codeFeld<TBaseKostenart>(this, f, "edVonKoart", QStringLiteral("Kostenart:"), 32, &TFormClass::Of<TfmKostenartB>);
     stKoart = new CostTools::TStrukturFeld(this, f, "edGliederungKoart", "edSubGliederungKoart", QStringLiteral("Koart-Gld:"), gtKoart);
     stKoart->DatenzeilenZeigen = false;
     stKoart->BasisKastenAnlegen(f, "cbKoartBasisgliederung");
     // A single record or a structure, never both.
     for (const auto& paar : {std::pair {edVonKst, stKst}, std::pair {edVonKoart, stKoart}}) {
-        TMkEdit* einzel = paar.first;
+        QLineEdit* einzel = paar.first;
         CostTools::TStrukturFeld* struktur = paar.second;
         if (!struktur)
             continue;
@@ -91,11 +95,12 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edArt = feld(this, f, "edArt", QStringLiteral("Eingabeart:"), 1);
     edKoartTyp = feld(this, f, "edKoartTyp", QStringLiteral("Koart Typ:"), 1);
     edBuchenKoartTyp = feld(this, f, "edBuchenKoartTyp", QStringLiteral("Buchen als:"), 1);
-    edSammelKoart = feld(this, f, "edSammelKoart", QStringLiteral("Sammeln:"), 32);
+    edSammelKoart = CostTools::codeFeld<TBaseKostenart>(this, f, "edSammelKoart", QStringLiteral("Sammeln:"), 32, &TFormClass::Of<TfmKostenartB>);
     edGruppe = feld(this, f, "edGruppe", QStringLiteral("Gruppe:"), 15);
     edVorlage = feld(this, f, "edVorlage", QStringLiteral("Vorlage:"), 11);
     edVorlage->setToolTip(QStringLiteral("Code der Vorlage (Eingabeart V)"));
-    edKoartFuerAufteilung = feld(this, f, "edKoartFuerAufteilung", QStringLiteral("Kostenart für Aufteilung:"), 32);
+    edKoartFuerAufteilung = CostTools::codeFeld<TBaseKostenart>(this, f, "edKoartFuerAufteilung", QStringLiteral("Kostenart für Aufteilung:"), 32,
+                                                                &TFormClass::Of<TfmKostenartB>);
     stAuftKoart = new CostTools::TStrukturFeld(this, f, "edGliederungAuftKoart", "edSubGliederungAuftKoart", QStringLiteral("Koart-Gld:"), gtKoart);
     stAuftKoart->DatenzeilenZeigen = false;
     stAuftKoart->BasisKastenAnlegen(f, "cbAuftKoartBasisgliederung");

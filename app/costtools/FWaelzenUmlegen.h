@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class TMkEdit;
+class TMkSpeedEdit;
 
 namespace CostTools {
 class TStrukturFeld;
@@ -35,9 +36,10 @@ public:
 
     const bool Umlegen;
     int32_t KeyID = 0;
-    TMkEdit *edMonat = nullptr, *edJahr = nullptr, *edBezeichnung = nullptr, *edVonProfit = nullptr, *edVonKst = nullptr,
-            *edVonKoart = nullptr, *edArt = nullptr, *edKoartTyp = nullptr, *edBuchenKoartTyp = nullptr, *edSammelKoart = nullptr,
-            *edGruppe = nullptr, *edVorlage = nullptr, *edKoartFuerAufteilung = nullptr;
+    TMkEdit *edMonat = nullptr, *edJahr = nullptr, *edBezeichnung = nullptr, *edArt = nullptr, *edKoartTyp = nullptr,
+            *edBuchenKoartTyp = nullptr, *edGruppe = nullptr, *edVorlage = nullptr;
+    TMkSpeedEdit *edVonProfit = nullptr, *edVonKst = nullptr, *edVonKoart = nullptr, *edSammelKoart = nullptr,
+                 *edKoartFuerAufteilung = nullptr;
     // The charge-off editor's sum-cost-centre structure (none in the allocation editor) and the
     // cost-type structure.
     CostTools::TStrukturFeld *stKst = nullptr, *stKoart = nullptr;

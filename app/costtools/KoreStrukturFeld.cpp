@@ -16,6 +16,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
 
 namespace CostTools {
 
@@ -24,7 +25,7 @@ namespace {
 // Tracks one field's text from entering to leaving.
 class TAenderungsWaechter : public QObject {
 public:
-    TAenderungsWaechter(QObject* owner, TMkEdit* feld, std::function<void()> geaendert)
+    TAenderungsWaechter(QObject* owner, QLineEdit* feld, std::function<void()> geaendert)
         : QObject(owner), fFeld(feld), fGeaendert(std::move(geaendert))
     {
         feld->installEventFilter(this);
@@ -43,14 +44,14 @@ protected:
     }
 
 private:
-    TMkEdit* fFeld;
+    QLineEdit* fFeld;
     std::function<void()> fGeaendert;
     QString fText;
 };
 
 } // namespace
 
-void BeiAenderung(QObject* owner, TMkEdit* feld, std::function<void()> geaendert) { new TAenderungsWaechter(owner, feld, std::move(geaendert)); }
+void BeiAenderung(QObject* owner, QLineEdit* feld, std::function<void()> geaendert) { new TAenderungsWaechter(owner, feld, std::move(geaendert)); }
 
 QString GliederungsText(int32_t id)
 {

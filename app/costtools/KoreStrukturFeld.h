@@ -14,6 +14,7 @@
 class QCheckBox;
 class QFormLayout;
 class QHBoxLayout;
+class QLineEdit;
 class QWidget;
 class TEAGliederungEx;
 class TFormBase;
@@ -81,6 +82,6 @@ QString GliederungsText(int32_t id);
 void AuswahlVorbereiten(TEAGliederungEx* root, bool datenZeigen);
 
 // Remembers a field's text on entering and calls geaendert when it is left with another text.
-void BeiAenderung(QObject* owner, TMkEdit* feld, std::function<void()> geaendert);
+void BeiAenderung(QObject* owner, QLineEdit* feld, std::function<void()> geaendert);
 
 } // namespace CostTools

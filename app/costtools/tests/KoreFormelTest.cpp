@@ -20,7 +20,9 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 
 #include "base/controls/CCtrlsSpeed.h"
+#include "base/controls/FCustBrowse.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/dialogs/FormelEditor.h"
 #include "base/values/Validators.h"
 
@@ -445,7 +447,7 @@ TEST_F(KoreFormel_, TheEditorRefusesWhatCannotBePostedAndMovesVariablesWithTheMo
         d->Laden(id);
         if (QByteArray(f.feld) == "edJahr")
             ui.services.ExpectMessage(QStringLiteral("Datumsänderungen auf Variablen übernehmen?"), mrNo);
-        auto* e = d->findChild<TMkEdit*>(QString::fromLatin1(f.feld));
+        auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(f.feld));
         e->setText(QString::fromLatin1(f.text));
         try {
             d->Speichern();
@@ -867,4 +869,55 @@ TEST_F(KoreFormel_, TheDocumentLinkShowsOnlyWithTheArchiveAndIsCheckedOnSaving)
     TBaseKoreFormel kf;
     ASSERT_TRUE(Kore::LiesID(kf, id));
     EXPECT_EQ(kf.LExterneUID().trimmed(), QStringLiteral("4711"));
+}
+
+TEST_F(KoreFormel_, TheCodeFieldsLookTheirRecordsUpInTheBrowse)
+{
+    const int32_t id = formel(QStringLiteral("A"), {{"A", koart}});
+    std::unique_ptr<TfmKoreFormelD> form(TFormBase::CreateForm<TfmKoreFormelD>());
+    form->Laden(id);
+    ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase*) {
+        TfmKoreFormelD* d = form.get();
+        aktivieren(d);
+        struct Fall {
+            TMkSpeedEdit* feld;
+            const char* browse;
+            const char* wahl;
+        };
+        const Fall faelle[] = {
+            {d->edKostenstelle, "fmKostenstelleB", "K2"},
+            {d->edUmbuchungsKst, "fmKostenstelleB", "K3"},
+            {d->edZielKostenart, "fmKostenartB", "KALK"},
+            {d->edProfitcenter, "fmProfitcenterB", "P1"},
+        };
+        for (const Fall& c : faelle) {
+            SCOPED_TRACE(c.browse);
+            ui.services.ExpectModal(QString::fromLatin1(c.browse), [&](TFormBase* f) {
+                auto* b = static_cast<TFormCustomBrowse*>(f);
+                QTreeWidgetItem* zeile = nullptr;
+                for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                    if (b->lvData->topLevelItem(i)->text(0).trimmed() == QLatin1String(c.wahl))
+                        zeile = b->lvData->topLevelItem(i);
+                ASSERT_NE(zeile, nullptr);
+                b->lvData->setCurrentItem(zeile);
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+                if (b->ModalResult() == mrNone)
+                    b->SetModalResult(mrCancel);
+            });
+            c.feld->setFocus();
+            buchenDTaste(d, Qt::Key_F4);
+            aktivieren(d);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(c.feld->text(), QString::fromLatin1(c.wahl));
+        }
+        d->Speichern();
+        d->SetModalResult(mrCancel);
+    });
+    form->ShowModal();
+    TBaseKoreFormel kf;
+    ASSERT_TRUE(Kore::LiesID(kf, id));
+    EXPECT_EQ(kf.fKostenstelle_ID, kst["K2"]);
+    EXPECT_EQ(kf.fUmbKostenstelle_ID, kst["K3"]);
+    EXPECT_EQ(kf.fZielKostenart_ID, ziel);
+    EXPECT_EQ(kf.fProfitcenter_ID, pc);
 }

@@ -21,6 +21,7 @@
 #include "datamodel/records/DMandantKlWaelzen.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/WaitProxy.h"
 #include "plugins/actions/ActionMgr.h"
 #include "base/values/Validators.h"
