@@ -131,6 +131,21 @@ protected:
         return QString();
     }
 
+    // The formula window on a formula (0: a new one) as the user meets it, worked by driver;
+    // left open, it is cancelled.
+    void formelFenster(int32_t id, const std::function<void(TfmKoreFormelD*)>& driver)
+    {
+        std::unique_ptr<TfmKoreFormelD> form(TFormBase::CreateForm<TfmKoreFormelD>());
+        form->Laden(id);
+        ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase*) {
+            aktivieren(form.get());
+            driver(form.get());
+            if (form->ModalResult() == mrNone)
+                form->SetModalResult(mrCancel);
+        });
+        form->ShowModal();
+    }
+
     int32_t ziel = 0;
 };
 
@@ -633,11 +648,7 @@ TEST_F(KoreFormel_, TheStructureFieldsChooseASumLineBeneathThemAndExcludeTheSing
 {
     const Struktur st = struktur(gtSuKst, 7, "Dienste", {kst["K3"], kst["K2"]});
     const int32_t id = formel(QStringLiteral("A"), {{"A", koart}});
-    std::unique_ptr<TfmKoreFormelD> form(TFormBase::CreateForm<TfmKoreFormelD>());
-    form->Laden(id);
-    ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase*) {
-        TfmKoreFormelD* d = form.get();
-        aktivieren(d);
+    formelFenster(id, [&](TfmKoreFormelD* d) {
         EXPECT_EQ(d->edKostenstelle->text(), QStringLiteral("K1"));
         // Without direct charge-offs the cost-object structure is closed too.
         EXPECT_FALSE(d->stKtr->edGliederung->isEnabled());
@@ -693,9 +704,7 @@ TEST_F(KoreFormel_, TheStructureFieldsChooseASumLineBeneathThemAndExcludeTheSing
         } catch (const EValidationViolation& v) {
             EXPECT_TRUE(v.Message().endsWith(QLatin1String("\"8\" nicht gefunden!"))) << v.Message().toStdString();
         }
-        d->SetModalResult(mrCancel);
     });
-    form->ShowModal();
     // The list names the chosen line.
     TfmKoreFormelB* liste = TfmKoreFormelB::Zeigen();
     ASSERT_EQ(liste->lvData->rowCount(), 1);
@@ -788,11 +797,7 @@ TEST_F(KoreFormel_, ANewFormulaIsWrittenWithItsFirstVariableAndNotBefore)
             ++n;
         return n;
     };
-    std::unique_ptr<TfmKoreFormelD> form(TFormBase::CreateForm<TfmKoreFormelD>());
-    form->Laden(0);
-    ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase*) {
-        TfmKoreFormelD* d = form.get();
-        aktivieren(d);
+    formelFenster(0, [&](TfmKoreFormelD* d) {
         d->edMonat->setText(QStringLiteral("4"));
         d->edJahr->setText(QStringLiteral("2024"));
         d->edZielKostenart->setText(QStringLiteral("KALK"));
@@ -827,9 +832,7 @@ TEST_F(KoreFormel_, ANewFormulaIsWrittenWithItsFirstVariableAndNotBefore)
         var.SetKeyVariablenname(d->FormelID, QStringLiteral("A"));
         var.GetPB()->Get(5);
         EXPECT_EQ(var.GetPB()->status(), 0) << "the variable belongs to the new formula";
-        d->SetModalResult(mrCancel);
     });
-    form->ShowModal();
 }
 
 TEST_F(KoreFormel_, TheDocumentLinkShowsOnlyWithTheArchiveAndIsCheckedOnSaving)
@@ -845,11 +848,7 @@ TEST_F(KoreFormel_, TheDocumentLinkShowsOnlyWithTheArchiveAndIsCheckedOnSaving)
         EXPECT_TRUE(d->Beleg->btShowBeleg->isHidden());
     }
     glbBelegArchivAktiv = true;
-    std::unique_ptr<TfmKoreFormelD> form(TFormBase::CreateForm<TfmKoreFormelD>());
-    form->Laden(id);
-    ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase*) {
-        TfmKoreFormelD* d = form.get();
-        aktivieren(d);
+    formelFenster(id, [&](TfmKoreFormelD* d) {
         EXPECT_TRUE(d->Beleg->edtExtBelegnummer->isVisible());
         ui.services.ExpectMessage(QStringLiteral("Es wurde kein Beleg ausgewählt."), mrOk);
         d->Beleg->btShowBeleg->click();
@@ -863,9 +862,7 @@ TEST_F(KoreFormel_, TheDocumentLinkShowsOnlyWithTheArchiveAndIsCheckedOnSaving)
         ui.services.ExpectMessage(QStringLiteral("Die Prüfung der Belegnummer im Belegarchiv ist in dieser Version noch nicht verfügbar."), mrOk);
         d->Speichern();
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-        d->SetModalResult(mrCancel);
     });
-    form->ShowModal();
     TBaseKoreFormel kf;
     ASSERT_TRUE(Kore::LiesID(kf, id));
     EXPECT_EQ(kf.LExterneUID().trimmed(), QStringLiteral("4711"));
@@ -874,11 +871,7 @@ TEST_F(KoreFormel_, TheDocumentLinkShowsOnlyWithTheArchiveAndIsCheckedOnSaving)
 TEST_F(KoreFormel_, TheCodeFieldsLookTheirRecordsUpInTheBrowse)
 {
     const int32_t id = formel(QStringLiteral("A"), {{"A", koart}});
-    std::unique_ptr<TfmKoreFormelD> form(TFormBase::CreateForm<TfmKoreFormelD>());
-    form->Laden(id);
-    ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase*) {
-        TfmKoreFormelD* d = form.get();
-        aktivieren(d);
+    formelFenster(id, [&](TfmKoreFormelD* d) {
         struct Fall {
             TMkSpeedEdit* feld;
             const char* browse;
@@ -911,9 +904,7 @@ TEST_F(KoreFormel_, TheCodeFieldsLookTheirRecordsUpInTheBrowse)
             EXPECT_EQ(c.feld->text(), QString::fromLatin1(c.wahl));
         }
         d->Speichern();
-        d->SetModalResult(mrCancel);
     });
-    form->ShowModal();
     TBaseKoreFormel kf;
     ASSERT_TRUE(Kore::LiesID(kf, id));
     EXPECT_EQ(kf.fKostenstelle_ID, kst["K2"]);
