@@ -1,4 +1,5 @@
 #include "app/costtools/FAutoKore.h"
+#include "app/costtools/FConvertKstToProfitcenter.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FKoreBudgetDialoge.h"
 #include "app/costtools/FBudget.h"
@@ -20,6 +21,7 @@
 
 #include <QtCore/QDate>
 #include <QtWidgets/QApplication>
+#include <QtGui/QAction>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -55,6 +57,16 @@ TfmAutoKore::TfmAutoKore(QWidget* owner) : TFormBase(owner)
     ConnectGuarded(nbNeuRechnen, &QPushButton::clicked, [this] { nbNeuRechnenClick(); });
     ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { nbLoeschenClick(); });
     connect(nbCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    // The pop-up menu repeats the two buttons.
+    miOK = new QAction(QStringLiteral("Neu Berechnen"), this);
+    miOK->setObjectName(QStringLiteral("miOK"));
+    miCancel = new QAction(QStringLiteral("Abbrechen"), this);
+    miCancel->setObjectName(QStringLiteral("miCancel"));
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    addAction(miOK);
+    addAction(miCancel);
+    connect(miOK, &QAction::triggered, nbNeuRechnen, &QPushButton::click);
+    connect(miCancel, &QAction::triggered, nbCancel, &QPushButton::click);
     TDateTime von, bis;
     Umlage::VorschlagZeitraum(von, bis);
     if (double(von) != 0) {
@@ -125,6 +137,7 @@ void Installieren()
     BewegungenLoeschenInstallieren();
     VorlageBefehleInstallieren();
     SchluesselBefehleInstallieren();
+    ProfitcenterUmwandlungInstallieren();
     if (funktionen())
         return;
     funktionen() = std::make_unique<TActionListEx>();
@@ -155,6 +168,7 @@ void Entfernen()
     BewegungenLoeschenEntfernen();
     VorlageBefehleEntfernen();
     SchluesselBefehleEntfernen();
+    ProfitcenterUmwandlungEntfernen();
     funktionen().reset();
 }
 

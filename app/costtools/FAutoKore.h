@@ -4,6 +4,7 @@
 
 #include "base/forms/FBase.h"
 
+class QAction;
 class QPushButton;
 class TMkDateEdit;
 
@@ -25,6 +26,7 @@ public:
     QPushButton* nbNeuRechnen = nullptr;
     QPushButton* nbLoeschen = nullptr;
     QPushButton* nbCancel = nullptr;
+    QAction *miOK = nullptr, *miCancel = nullptr;
 
 private:
     void fertig();

@@ -1,22 +1,31 @@
 #include "app/costtools/FKoreFormel.h"
+#include "app/costtools/KoreBeleg.h"
 #include "app/costtools/KoreBetrag.h"
 #include "app/costtools/KoreFelder.h"
 #include "app/costtools/KoreFormelMgr.h"
+#include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/UmlageLauf.h"
 
 #include "app/kore/KoreBuchung.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/shell/FMainShared.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
+#include "app/structures/EAGliederungEx.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlKoreFormel.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/dialogs/FormelEditor.h"
 #include "base/forms/UiServices.h"
 #include "base/values/Formula.h"
@@ -104,7 +113,14 @@ TfmKoreFormelVariable::TfmKoreFormelVariable(QWidget* owner) : TFormBase(owner)
     edVariablenname = feld(this, f, "edVariablenname", QStringLiteral("Variablenname:"), 30);
     edVonDatum = CostTools::MonatsFeld(this, f, "edVonDatum", QStringLiteral("Von Datum:"));
     edBiSDatum = CostTools::MonatsFeld(this, f, "edBiSDatum", QStringLiteral("Bis Datum:"));
-    edKoart = feld(this, f, "edKoart", QStringLiteral("Kostenart:"), 32);
+    edKoart = CostTools::codeFeld<TBaseKostenart>(this, f, "edKoart", QStringLiteral("Kostenart:"), 32, &TFormClass::Of<TfmKostenartB>);
+    stKoart = new CostTools::TStrukturFeld(this, f, "edGliederungKoart", "edSubGliederungKoart", QStringLiteral("Koart-Gliederung:"), gtKoart);
+    // A variable sums the cost types of a sum line; single assignment lines are not offered.
+    stKoart->DatenzeilenZeigen = false;
+    cbBasisgliederung = stKoart->BasisKastenAnlegen(f, "cbBasisgliederung");
+    // Either a single cost type or a structure line.
+    CostTools::BeiAenderung(this, edKoart, [this] { stKoart->Leeren(); });
+    connect(stKoart, &CostTools::TStrukturFeld::GliederungGeaendert, edKoart, [this] { edKoart->clear(); });
     auto* h = new QHBoxLayout;
     v->addLayout(h);
     h->addStretch();
@@ -132,21 +148,27 @@ QString TfmKoreFormelVariable::NameBereinigen(const QString& name)
     return r;
 }
 
-void TfmKoreFormelVariable::Laden(int32_t formelID, int32_t id)
+void TfmKoreFormelVariable::Laden(int32_t formelID, int32_t id, int monat, int jahr)
 {
     FormelID = formelID;
     VariableID = id;
     TBaseKoreFormelVariable v;
+    stKoart->Setzen(0, 0);
     if (id != 0 && Kore::LiesID(v, id)) {
         edVariablenname->setText(v.LVariablenname().trimmed());
         edVonDatum->SetAsDateTime(v.LVonDatum());
         edBiSDatum->SetAsDateTime(v.LBisDatum());
         edKoart->setText(code<TBaseKostenart>(v.fKostenart_ID));
+        stKoart->Setzen(v.fExtEAGld_Koart_ID, v.fExtSubEAGld_Koart_ID);
     } else {
         TBaseKoreFormel f;
-        if (Kore::LiesID(f, formelID) && f.fMonat >= 1 && f.fMonat <= 12) {
-            edVonDatum->SetAsDateTime(TDateTime::EncodeDate(f.fJahr, f.fMonat, 1));
-            edBiSDatum->SetAsDateTime(monatsEnde(f.fJahr, f.fMonat));
+        if (formelID != 0 && Kore::LiesID(f, formelID)) {
+            monat = f.fMonat;
+            jahr = f.fJahr;
+        }
+        if (monat >= 1 && monat <= 12 && jahr > 0) {
+            edVonDatum->SetAsDateTime(TDateTime::EncodeDate(jahr, monat, 1));
+            edBiSDatum->SetAsDateTime(monatsEnde(jahr, monat));
         }
     }
     edVariablenname->setFocus();
@@ -168,8 +190,13 @@ void TfmKoreFormelVariable::nbOkClick()
     if (!((erstes >= u'A' && erstes <= u'Z') || (erstes >= u'a' && erstes <= u'z')))
         throw EValidationViolation(QStringLiteral("Variablenname muss mit einem Buchstaben beginnen!"));
     const int32_t koart = idPerCode<TBaseKostenart>(edKoart->text(), QStringLiteral("Kostenart"));
-    if (koart == 0)
+    const int32_t gld = koart == 0 ? stKoart->RootID() : 0;
+    if (koart == 0 && gld == 0)
         throw EValidationViolation(QStringLiteral("Es muss entweder eine Kostenart oder eine Kostenartengliederung ausgewählt werden!"));
+    if (gld != 0 && stKoart->SubID() == 0)
+        throw EValidationViolation(QStringLiteral("Es muss eine Untersumme der Kostenartengliederung ausgewählt werden!"));
+    if (OnParentSave)
+        FormelID = OnParentSave();
     Kore::InTransaktion([&] {
         TKoreFormelVariable v;
         const bool neu = VariableID == 0 || !Kore::LiesID(v, VariableID);
@@ -178,7 +205,8 @@ void TfmKoreFormelVariable::nbOkClick()
         v.fKore_Formel_ID = FormelID;
         v.SVariablenname(name);
         v.fKostenart_ID = koart;
-        v.fExtEAGld_Koart_ID = v.fExtSubEAGld_Koart_ID = 0;
+        v.fExtEAGld_Koart_ID = gld;
+        v.fExtSubEAGld_Koart_ID = gld != 0 ? stKoart->SubID() : 0;
         v.SVonDatum(Umlage::MonatsErster(von));
         v.SBisDatum(Umlage::MonatsLetzter(bis));
         if (neu)
@@ -207,14 +235,17 @@ TfmKoreFormelD::TfmKoreFormelD(QWidget* owner) : TFormBase(owner)
     edJahr = feld(this, f, "edJahr", QStringLiteral("Jahr:"), 4);
     edKoartTyp = feld(this, f, "edKoartTyp", QStringLiteral("Koart Typ:"), 1);
     edKoartTyp->setToolTip(QStringLiteral("F Fix, V Variabel, B Beides"));
-    edZielKostenart = feld(this, f, "edZielKostenart", QStringLiteral("Ziel-Kostenart:"), 32);
-    edProfitcenter = feld(this, f, "edProfitcenter", QStringLiteral("Profitcenter:"), 32);
-    edKostenstelle = feld(this, f, "edKostenstelle", QStringLiteral("Kostenstelle:"), 32);
+    edZielKostenart = CostTools::codeFeld<TBaseKostenart>(this, f, "edZielKostenart", QStringLiteral("Ziel-Kostenart:"), 32, &TFormClass::Of<TfmKostenartB>);
+    edProfitcenter = CostTools::codeFeld<TBaseProfitcenter>(this, f, "edProfitcenter", QStringLiteral("Profitcenter:"), 32, &TFormClass::Of<TfmProfitcenterB>);
+    stProfit = new CostTools::TStrukturFeld(this, f, "edGliederungProfit", "edSubGliederungProfit", QStringLiteral("SuPc- Gliederung:"), gtSuPrf);
+    edKostenstelle = CostTools::codeFeld<TBaseKostenstelle>(this, f, "edKostenstelle", QStringLiteral("Kostenstelle:"), 32, &TFormClass::Of<TfmKostenstelleB>);
+    stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gliederung:"), gtSuKst);
     cbMitDirektWaelzen = new QCheckBox(QStringLiteral("Direkte Wälzungen berücksichtigen"), this);
     cbMitDirektWaelzen->setObjectName(QStringLiteral("cbMitDirektWaelzen"));
     f->addRow(QString(), cbMitDirektWaelzen);
-    edKostentraeger = feld(this, f, "edKostentraeger", QStringLiteral("Kostenträger:"), 32);
-    edUmbuchungsKst = feld(this, f, "edUmbuchungsKst", QStringLiteral("Umbuchen von Kst:"), 32);
+    edKostentraeger = CostTools::codeFeld<TBaseKostentraeger>(this, f, "edKostentraeger", QStringLiteral("Kostenträger:"), 32, &TFormClass::Of<TfmKostentraegerB>);
+    stKtr = new CostTools::TStrukturFeld(this, f, "edGliederungKtr", "edSubGliederungKtr", QStringLiteral("SuKtr-Gliederung:"), gtSuKtr);
+    edUmbuchungsKst = CostTools::codeFeld<TBaseKostenstelle>(this, f, "edUmbuchungsKst", QStringLiteral("Umbuchen von Kst:"), 32, &TFormClass::Of<TfmKostenstelleB>);
     auto* formelZeile = new QHBoxLayout;
     edFormel = new TMkEdit(this);
     edFormel->setObjectName(QStringLiteral("edFormel"));
@@ -243,6 +274,9 @@ TfmKoreFormelD::TfmKoreFormelD(QWidget* owner) : TFormBase(owner)
     edBuchungstext->setTabChangesFocus(true);
     edBuchungstext->setMaximumHeight(60);
     f->addRow(QStringLiteral("Buchungstext:"), edBuchungstext);
+    Beleg = std::make_unique<CostTools::TBelegFeld>(this, f, [] {
+        return MandantDivEinstellung2 ? MandantDivEinstellung2->LbaFilterKoreFormelBeleg().trimmed() : QString();
+    });
     auto* unten = new QHBoxLayout;
     v->addLayout(unten);
     lbBelegdatumssperre = new QLabel(QStringLiteral("Belegdatumssperre"), this);
@@ -264,7 +298,14 @@ TfmKoreFormelD::TfmKoreFormelD(QWidget* owner) : TFormBase(owner)
         if (t != t.toUpper())
             edKoartTyp->setText(t.toUpper());
     });
-    connect(cbMitDirektWaelzen, &QCheckBox::toggled, edKostentraeger, &QWidget::setEnabled);
+    connect(cbMitDirektWaelzen, &QCheckBox::toggled, this, [this] { kostentraegerFreigeben(); });
+    // A single record or a structure line, never both.
+    for (const auto& paar : {std::pair {edProfitcenter, stProfit}, std::pair {edKostenstelle, stKst}, std::pair {edKostentraeger, stKtr}}) {
+        QLineEdit* einzel = paar.first;
+        CostTools::TStrukturFeld* struktur = paar.second;
+        CostTools::BeiAenderung(this, einzel, [struktur] { struktur->Leeren(); });
+        connect(struktur, &CostTools::TStrukturFeld::GliederungGeaendert, einzel, [einzel] { einzel->clear(); });
+    }
     ConnectGuarded(btFormel, &QToolButton::clicked, [this] { FormelBearbeiten(); });
     ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { VariableNeu(); });
     ConnectGuarded(nbAendern, &QPushButton::clicked, [this] { VariableAendern(); });
@@ -300,8 +341,12 @@ void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen)
         cbMitDirektWaelzen->setChecked(f.fMitDirektWaelzen);
         edKostentraeger->setText(code<TBaseKostentraeger>(f.fKostentraeger_ID));
         edUmbuchungsKst->setText(code<TBaseKostenstelle>(f.fUmbKostenstelle_ID));
+        stProfit->Setzen(f.fExtEAGld_Prof_ID, f.fExtSubEAGld_Prof_ID);
+        stKst->Setzen(f.fExtEAGld_Kst_ID, f.fExtSubEAGld_Kst_ID);
+        stKtr->Setzen(f.fExtEAGld_Ktr_ID, f.fExtSubEAGld_Ktr_ID);
         Formel = f.GetFormel();
         edBuchungstext->setPlainText(f.LKore_Buchungstext());
+        Beleg->Setzen(f.LExterneUID());
     } else {
         // After the last formula of the open fiscal year, else in its first month.
         QDate vorschlag = QDate::currentDate();
@@ -320,18 +365,27 @@ void TfmKoreFormelD::Laden(int32_t id, bool nurAnsehen)
         edKoartTyp->setText(QStringLiteral("B"));
         cbMitDirektWaelzen->setChecked(false);
         Formel.clear();
+        Beleg->Setzen(QString());
     }
-    edKostentraeger->setEnabled(cbMitDirektWaelzen->isChecked());
     edFormel->setText(Formel);
     FOrigMonat = edMonat->text().toInt();
     FOrigJahr = edJahr->text().toInt();
     VariablenZeigen();
     sperreZeigen();
     for (QWidget* w : std::initializer_list<QWidget*> {edBezeichnung, edMonat, edJahr, edKoartTyp, edZielKostenart, edProfitcenter,
-                                                       edKostenstelle, cbMitDirektWaelzen, edKostentraeger, edUmbuchungsKst, btFormel,
-                                                       nbNeu, nbAendern, nbLoeschen, edBuchungstext, nbOk})
-        w->setEnabled(!NurAnsehen && (w != edKostentraeger || cbMitDirektWaelzen->isChecked()));
+                                                       stProfit->edGliederung, stProfit->edSubGliederung, edKostenstelle,
+                                                       stKst->edGliederung, stKst->edSubGliederung, cbMitDirektWaelzen, edUmbuchungsKst,
+                                                       btFormel, nbNeu, nbAendern, nbLoeschen, edBuchungstext, Beleg->edtExtBelegnummer, nbOk})
+        w->setEnabled(!NurAnsehen);
+    kostentraegerFreigeben();
     edBezeichnung->setFocus();
+}
+
+// The cost object and its structure count only with direct charge-offs.
+void TfmKoreFormelD::kostentraegerFreigeben()
+{
+    for (QWidget* w : std::initializer_list<QWidget*> {edKostentraeger, stKtr->edGliederung, stKtr->edSubGliederung})
+        w->setEnabled(!NurAnsehen && cbMitDirektWaelzen->isChecked());
 }
 
 void TfmKoreFormelD::sperreZeigen() { lbBelegdatumssperre->setVisible(gesperrt(edJahr->text().toInt(), edMonat->text().toInt())); }
@@ -399,7 +453,7 @@ void TfmKoreFormelD::FormelBearbeiten()
     }
 }
 
-int32_t TfmKoreFormelD::Speichern(bool pruefen)
+int32_t TfmKoreFormelD::Speichern(bool pruefen, bool schreiben)
 {
     if (NurAnsehen)
         throw EValidationViolation(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gespeichert werden!"));
@@ -414,6 +468,11 @@ int32_t TfmKoreFormelD::Speichern(bool pruefen)
     const int32_t kst = idPerCode<TBaseKostenstelle>(edKostenstelle->text(), QStringLiteral("Kostenstelle"));
     const int32_t ktr = cbMitDirektWaelzen->isChecked() ? idPerCode<TBaseKostentraeger>(edKostentraeger->text(), QStringLiteral("Kostenträger")) : 0;
     const int32_t umb = idPerCode<TBaseKostenstelle>(edUmbuchungsKst->text(), QStringLiteral("Kostenstelle"));
+    const int32_t gldProfit = stProfit->RootID(), gldKst = stKst->RootID();
+    const int32_t gldKtr = cbMitDirektWaelzen->isChecked() ? stKtr->RootID() : 0;
+    if (!schreiben)
+        return FormelID;
+    Beleg->Pruefen();
     if (pruefen) {
         if (ziel == 0)
             throw EValidationViolation(QStringLiteral("Ziel-Kostenart darf nicht Leer sein!"));
@@ -451,11 +510,16 @@ int32_t TfmKoreFormelD::Speichern(bool pruefen)
         f.fKostenstelle_ID = kst;
         f.fMitDirektWaelzen = cbMitDirektWaelzen->isChecked();
         f.fKostentraeger_ID = ktr;
+        f.fExtEAGld_Prof_ID = gldProfit;
+        f.fExtSubEAGld_Prof_ID = gldProfit != 0 ? stProfit->SubID() : 0;
+        f.fExtEAGld_Kst_ID = gldKst;
+        f.fExtSubEAGld_Kst_ID = gldKst != 0 ? stKst->SubID() : 0;
         // Without direct charge-offs the cost-object selection means nothing.
-        if (!f.fMitDirektWaelzen)
-            f.fExtEAGld_Ktr_ID = f.fExtSubEAGld_Ktr_ID = 0;
+        f.fExtEAGld_Ktr_ID = gldKtr;
+        f.fExtSubEAGld_Ktr_ID = gldKtr != 0 ? stKtr->SubID() : 0;
         f.fUmbKostenstelle_ID = umb;
         f.SKore_Buchungstext(edBuchungstext->toPlainText());
+        f.SExterneUID(Beleg->Text());
         f.SetFormel(Formel);
         if (neu)
             f.GetPB()->Insert();
@@ -478,13 +542,23 @@ void TfmKoreFormelD::nbOkClick()
 
 void TfmKoreFormelD::VariableNeu()
 {
-    // A variable belongs to a stored formula: a new one is written first, without its checks.
+    // A new formula's fields are checked now and it is written only when its first variable is.
     if (FormelID == 0)
-        Speichern(false);
+        Speichern(false, false);
     std::unique_ptr<TfmKoreFormelVariable> d(TFormBase::CreateForm<TfmKoreFormelVariable>());
-    d->Laden(FormelID, 0);
+    d->OnParentSave = [this] { return formelFuerVariable(); };
+    d->Laden(FormelID, 0, edMonat->text().toInt(), edJahr->text().toInt());
     d->ShowModal();
     VariablenZeigen();
+}
+
+int32_t TfmKoreFormelD::formelFuerVariable()
+{
+    if (FormelID == 0) {
+        Speichern(false);
+        VariablenZeigen();
+    }
+    return FormelID;
 }
 
 void TfmKoreFormelD::VariableAendern()
@@ -493,6 +567,7 @@ void TfmKoreFormelD::VariableAendern()
     if (id == 0)
         return;
     std::unique_ptr<TfmKoreFormelVariable> d(TFormBase::CreateForm<TfmKoreFormelVariable>());
+    d->OnParentSave = [this] { return formelFuerVariable(); };
     d->Laden(FormelID, id);
     d->ShowModal();
     VariablenZeigen();

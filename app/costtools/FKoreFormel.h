@@ -5,6 +5,9 @@
 
 #include "base/forms/FBase.h"
 
+#include <functional>
+#include <memory>
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -14,6 +17,12 @@ class QTableWidget;
 class QToolButton;
 class TMkDateEdit;
 class TMkEdit;
+class TMkSpeedEdit;
+
+namespace CostTools {
+class TStrukturFeld;
+struct TBelegFeld;
+}
 
 class TfmKoreFormelVariable : public TFormBase {
     Q_OBJECT
@@ -21,16 +30,23 @@ public:
     explicit TfmKoreFormelVariable(QWidget* owner = nullptr);
     ~TfmKoreFormelVariable() override;
 
-    // Loads a variable (0: a new one of the formula, its period the formula's month).
-    void Laden(int32_t formelID, int32_t id);
+    // Loads a variable (0: a new one of the formula, its period the formula's month; a formula
+    // not yet stored names its month and year).
+    void Laden(int32_t formelID, int32_t id, int monat = 0, int jahr = 0);
     void nbOkClick();
     // The name without the characters the formula language cannot take, and without blanks.
     static QString NameBereinigen(const QString& name);
 
+    // Called before the variable is written: answers the id of the formula it belongs to, which
+    // the formula window stores first when it has not yet done so.
+    std::function<int32_t()> OnParentSave;
+
     int32_t FormelID = 0, VariableID = 0;
     TMkEdit* edVariablenname = nullptr;
     TMkDateEdit *edVonDatum = nullptr, *edBiSDatum = nullptr;
-    TMkEdit* edKoart = nullptr;
+    TMkSpeedEdit* edKoart = nullptr;
+    CostTools::TStrukturFeld* stKoart = nullptr;
+    QCheckBox* cbBasisgliederung = nullptr;
     QPushButton *nbOk = nullptr, *nbCancel = nullptr;
 };
 
@@ -43,7 +59,8 @@ public:
     // Loads a formula (0: a new one, dated after the last formula of the open fiscal year).
     void Laden(int32_t id, bool nurAnsehen = false);
     // Checks and writes the formula; answers its id.
-    int32_t Speichern(bool pruefen = true);
+    // Without schreiben only the fields are checked.
+    int32_t Speichern(bool pruefen = true, bool schreiben = true);
     void nbOkClick();
     void FormelBearbeiten();
     void VariableNeu();
@@ -55,9 +72,11 @@ public:
     int32_t FormelID = 0;
     bool NurAnsehen = false;
     QString Formel;
-    TMkEdit *edBezeichnung = nullptr, *edMonat = nullptr, *edJahr = nullptr, *edKoartTyp = nullptr, *edZielKostenart = nullptr,
-            *edProfitcenter = nullptr, *edKostenstelle = nullptr, *edKostentraeger = nullptr, *edUmbuchungsKst = nullptr,
-            *edFormel = nullptr;
+    TMkEdit *edBezeichnung = nullptr, *edMonat = nullptr, *edJahr = nullptr, *edKoartTyp = nullptr, *edFormel = nullptr;
+    TMkSpeedEdit *edZielKostenart = nullptr, *edProfitcenter = nullptr, *edKostenstelle = nullptr, *edKostentraeger = nullptr,
+                 *edUmbuchungsKst = nullptr;
+    CostTools::TStrukturFeld *stProfit = nullptr, *stKst = nullptr, *stKtr = nullptr;
+    std::unique_ptr<CostTools::TBelegFeld> Beleg;
     QToolButton* btFormel = nullptr;
     QCheckBox* cbMitDirektWaelzen = nullptr;
     QPlainTextEdit* edBuchungstext = nullptr;
@@ -68,6 +87,8 @@ public:
 
 private:
     void monatVerlassen();
+    void kostentraegerFreigeben();
+    int32_t formelFuerVariable();
     void sperreZeigen();
     int FOrigMonat = 0, FOrigJahr = 0;
 };

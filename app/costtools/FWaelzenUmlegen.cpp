@@ -1,4 +1,6 @@
 #include "app/costtools/FWaelzenUmlegen.h"
+#include "app/costtools/KoreBeleg.h"
+#include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/UmlageLauf.h"
 #include "app/costtools/FUWKopieren.h"
 #include "app/costtools/KoreBetrag.h"
@@ -6,12 +8,17 @@
 
 #include "app/kore/KoreBuchung.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlWaelzen.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
@@ -66,16 +73,44 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edMonat = feld(this, f, "edMonat", QStringLiteral("Monat:"), 2);
     edJahr = feld(this, f, "edJahr", QStringLiteral("Jahr:"), 4);
     edBezeichnung = feld(this, f, "edBezeichnung", QStringLiteral("Bezeichnung:"), 40);
-    edVonProfit = feld(this, f, "edVonProfit", QStringLiteral("Profitcenter:"), 32);
-    edVonKst = feld(this, f, "edVonKst", QStringLiteral("Kostenstelle:"), 32);
-    edVonKoart = feld(this, f, "edVonKoart", QStringLiteral("Kostenart:"), 32);
+    edVonProfit = CostTools::codeFeld<TBaseProfitcenter>(this, f, "edVonProfit", QStringLiteral("Profitcenter:"), 32, &TFormClass::Of<TfmProfitcenterB>);
+    edVonKst = CostTools::codeFeld<TBaseKostenstelle>(this, f, "edVonKst", QStringLiteral("Kostenstelle:"), 32, &TFormClass::Of<TfmKostenstelleB>);
+    if (!umlegen)
+        stKst = new CostTools::TStrukturFeld(this, f, "edGliederungKst", "edSubGliederungKst", QStringLiteral("SuKst-Gld.:"), gtSuKst);
+    edVonKoart = CostTools::codeFeld<TBaseKostenart>(this, f, "edVonKoart", QStringLiteral("Kostenart:"), 32, &TFormClass::Of<TfmKostenartB>);
+    stKoart = new CostTools::TStrukturFeld(this, f, "edGliederungKoart", "edSubGliederungKoart", QStringLiteral("Koart-Gld:"), gtKoart);
+    stKoart->DatenzeilenZeigen = false;
+    stKoart->BasisKastenAnlegen(f, "cbKoartBasisgliederung");
+    // A single record or a structure, never both.
+    for (const auto& paar : {std::pair {edVonKst, stKst}, std::pair {edVonKoart, stKoart}}) {
+        QLineEdit* einzel = paar.first;
+        CostTools::TStrukturFeld* struktur = paar.second;
+        if (!struktur)
+            continue;
+        CostTools::BeiAenderung(this, einzel, [struktur] {
+            struktur->Setzen(0, 0);
+        });
+        connect(struktur, &CostTools::TStrukturFeld::GliederungGeaendert, einzel, [einzel] { einzel->clear(); });
+    }
     edArt = feld(this, f, "edArt", QStringLiteral("Eingabeart:"), 1);
     edKoartTyp = feld(this, f, "edKoartTyp", QStringLiteral("Koart Typ:"), 1);
     edBuchenKoartTyp = feld(this, f, "edBuchenKoartTyp", QStringLiteral("Buchen als:"), 1);
-    edSammelKoart = feld(this, f, "edSammelKoart", QStringLiteral("Sammeln:"), 32);
+    edSammelKoart = CostTools::codeFeld<TBaseKostenart>(this, f, "edSammelKoart", QStringLiteral("Sammeln:"), 32, &TFormClass::Of<TfmKostenartB>);
     edGruppe = feld(this, f, "edGruppe", QStringLiteral("Gruppe:"), 15);
     edVorlage = feld(this, f, "edVorlage", QStringLiteral("Vorlage:"), 11);
     edVorlage->setToolTip(QStringLiteral("Code der Vorlage (Eingabeart V)"));
+    edKoartFuerAufteilung = CostTools::codeFeld<TBaseKostenart>(this, f, "edKoartFuerAufteilung", QStringLiteral("Kostenart für Aufteilung:"), 32,
+                                                                &TFormClass::Of<TfmKostenartB>);
+    stAuftKoart = new CostTools::TStrukturFeld(this, f, "edGliederungAuftKoart", "edSubGliederungAuftKoart", QStringLiteral("Koart-Gld:"), gtKoart);
+    stAuftKoart->DatenzeilenZeigen = false;
+    stAuftKoart->BasisKastenAnlegen(f, "cbAuftKoartBasisgliederung");
+    CostTools::BeiAenderung(this, edKoartFuerAufteilung, [this] { stAuftKoart->Setzen(0, 0); });
+    connect(stAuftKoart, &CostTools::TStrukturFeld::GliederungGeaendert, edKoartFuerAufteilung, [this] { edKoartFuerAufteilung->clear(); });
+    cbAufteilungJahreswert = new QCheckBox(QStringLiteral("Berechnung der Aufteilung nach Jahreswert"), this);
+    cbAufteilungJahreswert->setObjectName(QStringLiteral("cbAufteilungJahreswert"));
+    f->addRow(QString(), cbAufteilungJahreswert);
+    fLayout = f;
+    connect(edArt, &QLineEdit::editingFinished, this, [this] { aufteilungZeigen(); });
     cbAktiv = new QCheckBox(QStringLiteral("Aktiv"), this);
     cbAktiv->setObjectName(QStringLiteral("cbAktiv"));
     f->addRow(QString(), cbAktiv);
@@ -84,6 +119,9 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
     edBuchungstext->setTabChangesFocus(true);
     edBuchungstext->setMaximumHeight(60);
     f->addRow(QStringLiteral("Buchungstext:"), edBuchungstext);
+    Beleg = std::make_unique<CostTools::TBelegFeld>(this, f, [] {
+        return MandantDivEinstellung2 ? MandantDivEinstellung2->LbaFilterKoreWaelzenBeleg().trimmed() : QString();
+    });
     lvNach = new QTableWidget(0, 4, this);
     lvNach->setObjectName(QStringLiteral("lvNach"));
     lvNach->setHorizontalHeaderLabels({QStringLiteral("Profitcenter"), umlegen ? QStringLiteral("Kst") : QStringLiteral("Ktr"),
@@ -128,10 +166,18 @@ TfmWaelzenUmlegenD::TfmWaelzenUmlegenD(bool umlegen, QWidget* owner) : TFormBase
         });
 }
 
+TfmWaelzenUmlegenD::~TfmWaelzenUmlegenD() = default;
+
 void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
 {
     KeyID = id;
     lvNach->setRowCount(0);
+    if (stKst)
+        stKst->Setzen(0, 0);
+    stKoart->Setzen(0, 0);
+    stAuftKoart->Setzen(0, 0);
+    edKoartFuerAufteilung->clear();
+    cbAufteilungJahreswert->setChecked(false);
     TWaelzenUmlegenVon w;
     if (id != 0 && Kore::LiesID(w, id)) {
         edMonat->setText(QString::number(w.fMonat));
@@ -140,6 +186,12 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
         edVonProfit->setText(codeVon<TBaseProfitcenter>(w.fProfitcenter_ID));
         edVonKst->setText(codeVon<TBaseKostenstelle>(w.fKostenstelle_ID));
         edVonKoart->setText(codeVon<TBaseKostenart>(w.fKostenart_ID));
+        if (stKst)
+            stKst->Setzen(w.fExtEAGld_Kst_ID, w.fExtSubEAGld_Kst_ID);
+        stKoart->Setzen(w.fExtEAGld_Koart_ID, w.fExtSubEAGldKoart_ID);
+        edKoartFuerAufteilung->setText(codeVon<TBaseKostenart>(w.fAufteilungKoart_ID));
+        stAuftKoart->Setzen(w.fExtEAGld_AKoart_ID, w.fExtSubEAGldAKoart_ID);
+        cbAufteilungJahreswert->setChecked(w.fAufteilungJahreswert);
         edArt->setText(QString(QChar(artKurz[int(w.LBetrageingabeart_Nr())])));
         edKoartTyp->setText(koartTypText(w.LKoartTyp_Nr()));
         edBuchenKoartTyp->setText(koartTypText(w.LBuchenMitKoartTyp_Nr()));
@@ -149,6 +201,7 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
         edVorlage->setText(w.fVorlage_ID != 0 && Kore::LiesID(vorl, w.fVorlage_ID) ? QString::number(vorl.fCode) : QString());
         cbAktiv->setChecked(w.fAktiv);
         edBuchungstext->setPlainText(w.LKore_Buchungstext());
+        Beleg->Setzen(w.LExterneUID());
         const TBetrageingabeart a = w.LBetrageingabeart_Nr();
         TWaelzenUmlegenNach n;
         n.GetPB()->SetStatusFilter({4, 9});
@@ -176,7 +229,18 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
     const int m = edMonat->text().toInt(), j = edJahr->text().toInt();
     lbBelegdatumssperre->setVisible(m >= 1 && m <= 12 && j > 0 && Umlage::MonatGesperrt(TDateTime::EncodeDate(j, m, 1)));
     summeZeigen();
+    aufteilungZeigen();
     edMonat->setFocus();
+}
+
+// The split fields belong to the dynamic kinds only.
+void TfmWaelzenUmlegenD::aufteilungZeigen()
+{
+    const TBetrageingabeart a = art(edArt->text());
+    const bool dynamisch = a == beSaldo || a == beBudget || a == beMenge;
+    fLayout->setRowVisible(edKoartFuerAufteilung, dynamisch);
+    stAuftKoart->SetSichtbar(dynamisch);
+    fLayout->setRowVisible(cbAufteilungJahreswert, dynamisch);
 }
 
 void TfmWaelzenUmlegenD::summeZeigen()
@@ -218,10 +282,14 @@ int32_t TfmWaelzenUmlegenD::Speichern()
             throw EValidationViolation(QStringLiteral("Datensatz kann aufgrund der Belegdatumssperre nicht gespeichert werden!"));
     }
     const int32_t kst = idPerCode<TBaseKostenstelle>(edVonKst->text(), QStringLiteral("Kostenstelle"));
-    if (kst == 0 && !vorlage)
+    const int32_t gldKst = stKst && kst == 0 ? stKst->RootID() : 0;
+    if (kst == 0 && gldKst == 0 && !vorlage)
         throw EValidationViolation(QStringLiteral("Kostenstelle darf nicht leer sein!"));
     const int32_t profit = idPerCode<TBaseProfitcenter>(edVonProfit->text(), QStringLiteral("Profitcenter"));
     const int32_t koart = idPerCode<TBaseKostenart>(edVonKoart->text(), QStringLiteral("Kostenart"));
+    const int32_t gldKoart = koart == 0 ? stKoart->RootID() : 0;
+    const int32_t auftKoart = idPerCode<TBaseKostenart>(edKoartFuerAufteilung->text(), QStringLiteral("Kostenart"));
+    const int32_t gldAuftKoart = auftKoart == 0 ? stAuftKoart->RootID() : 0;
     const int32_t sammel = idPerCode<TBaseKostenart>(edSammelKoart->text(), QStringLiteral("Kostenart"));
     const TBetrageingabeart a = art(edArt->text());
     const TKoarttyp2 typ = koartTyp(edKoartTyp->text());
@@ -263,6 +331,7 @@ int32_t TfmWaelzenUmlegenD::Speichern()
     }
     if (a == beFaktor && faktoren == Currency())
         throw EValidationViolation(QStringLiteral("Summe aller Faktoren darf nicht Null sein!"));
+    Beleg->Pruefen();
     Kore::InTransaktion([&] {
         TWaelzenUmlegenVon w;
         const bool neu = KeyID == 0 || !Kore::LiesID(w, KeyID);
@@ -283,6 +352,14 @@ int32_t TfmWaelzenUmlegenD::Speichern()
         else
             w.SKostenstelle(nullptr);
         w.fKostenart_ID = koart;
+        w.fExtEAGld_Kst_ID = gldKst;
+        w.fExtSubEAGld_Kst_ID = gldKst != 0 ? stKst->SubID() : 0;
+        w.fExtEAGld_Koart_ID = gldKoart;
+        w.fExtSubEAGldKoart_ID = gldKoart != 0 ? stKoart->SubID() : 0;
+        w.fAufteilungKoart_ID = auftKoart;
+        w.fExtEAGld_AKoart_ID = gldAuftKoart;
+        w.fExtSubEAGldAKoart_ID = gldAuftKoart != 0 ? stAuftKoart->SubID() : 0;
+        w.fAufteilungJahreswert = cbAufteilungJahreswert->isChecked();
         w.fSammelKostenart_ID = sammel;
         w.SBetrageingabeart_Nr(a);
         w.fVorlage_ID = vorlageID;
@@ -291,6 +368,7 @@ int32_t TfmWaelzenUmlegenD::Speichern()
         w.SGruppe(edGruppe->text().trimmed().isEmpty() ? QStringLiteral("A") : edGruppe->text().trimmed());
         w.fAktiv = cbAktiv->isChecked();
         w.SKore_Buchungstext(edBuchungstext->toPlainText());
+        w.SExterneUID(Beleg->Text());
         if (verschoben) {
             // After the last key of the same month, hierarchy, group and cost centre.
             int sortierung = 0;

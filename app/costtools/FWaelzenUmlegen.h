@@ -5,17 +5,27 @@
 
 #include "base/forms/FBase.h"
 
+#include <memory>
+
 class QCheckBox;
+class QFormLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class TMkEdit;
+class TMkSpeedEdit;
+
+namespace CostTools {
+class TStrukturFeld;
+struct TBelegFeld;
+}
 
 class TfmWaelzenUmlegenD : public TFormBase {
     Q_OBJECT
 public:
     explicit TfmWaelzenUmlegenD(bool umlegen, QWidget* owner = nullptr);
+    ~TfmWaelzenUmlegenD() override;
 
     // Loads a key (0: a new one of the month given).
     void Laden(int32_t id, int monat = 0, int jahr = 0);
@@ -26,9 +36,17 @@ public:
 
     const bool Umlegen;
     int32_t KeyID = 0;
-    TMkEdit *edMonat = nullptr, *edJahr = nullptr, *edBezeichnung = nullptr, *edVonProfit = nullptr, *edVonKst = nullptr,
-            *edVonKoart = nullptr, *edArt = nullptr, *edKoartTyp = nullptr, *edBuchenKoartTyp = nullptr, *edSammelKoart = nullptr,
-            *edGruppe = nullptr, *edVorlage = nullptr;
+    TMkEdit *edMonat = nullptr, *edJahr = nullptr, *edBezeichnung = nullptr, *edArt = nullptr, *edKoartTyp = nullptr,
+            *edBuchenKoartTyp = nullptr, *edGruppe = nullptr, *edVorlage = nullptr;
+    TMkSpeedEdit *edVonProfit = nullptr, *edVonKst = nullptr, *edVonKoart = nullptr, *edSammelKoart = nullptr,
+                 *edKoartFuerAufteilung = nullptr;
+    // The charge-off editor's sum-cost-centre structure (none in the allocation editor) and the
+    // cost-type structure.
+    CostTools::TStrukturFeld *stKst = nullptr, *stKoart = nullptr;
+    // The split cost type or its structure and the yearly basis of the dynamic kinds.
+    CostTools::TStrukturFeld* stAuftKoart = nullptr;
+    QCheckBox* cbAufteilungJahreswert = nullptr;
+    std::unique_ptr<CostTools::TBelegFeld> Beleg;
     QCheckBox* cbAktiv = nullptr;
     QPlainTextEdit* edBuchungstext = nullptr;
     QLabel* edSumme = nullptr;
@@ -38,6 +56,8 @@ public:
 
 private:
     void summeZeigen();
+    void aufteilungZeigen();
+    QFormLayout* fLayout = nullptr;
 };
 
 class TfmWaelzenUmlegenB : public TFormBase {

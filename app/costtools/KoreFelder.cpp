@@ -1,6 +1,7 @@
 #include "app/costtools/KoreFelder.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
 
@@ -28,6 +29,30 @@ TMkEdit* feld(QWidget* owner, QFormLayout* f, const char* name, const QString& l
     e->setObjectName(QString::fromLatin1(name));
     e->setMaxLength(laenge);
     f->addRow(label, e);
+    return e;
+}
+
+TMkSpeedEdit* codeFeldAnlegen(TFormBase* form, QFormLayout* f, const char* name, const QString& label, int laenge, TRecordClass cls,
+                              std::function<void(const QString&, int8_t&, TKeyBuffer&)> key, std::function<QString(TRecord*)> code,
+                              std::function<TFormClass()> browse)
+{
+    auto* e = new TMkSpeedEdit(form);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(laenge);
+    f->addRow(label, e);
+    e->onGetRecClass = [cls](QObject*, TRecordClass& c) { c = cls; };
+    e->onGetKey = [e, key](QObject*, int8_t& k, TKeyBuffer& b) { key(e->text().trimmed(), k, b); };
+    e->onGetBrowseClass = [browse](QObject*, TFormClass& c) { c = browse(); };
+    // Leaving the field keeps the text; the window checks the code when it saves.
+    e->OnExit = TNotifyEvent(e, e, [](QObject*) {});
+    e->onSelect = TNotifyEvent(e, e, [form, e, code](QObject*) {
+        Application().Guard(form, [&] {
+            if (e->SelectRecord(srSelectCombo) && e->SelectedRecord()) {
+                e->setText(code(e->SelectedRecord()));
+                e->setModified(true);
+            }
+        });
+    });
     return e;
 }
 

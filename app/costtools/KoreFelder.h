@@ -20,6 +20,8 @@ class TFormBase;
 class QWidget;
 class TMkDateEdit;
 class TMkEdit;
+class TMkSpeedEdit;
+class TFormClass;
 
 namespace CostTools {
 
@@ -27,6 +29,19 @@ namespace CostTools {
 TMkDateEdit* MonatsFeld(QWidget* owner, QFormLayout* f, const char* name, const QString& label);
 // A text edit of at most laenge characters added with its label.
 TMkEdit* feld(QWidget* owner, QFormLayout* f, const char* name, const QString& label, int laenge);
+
+// A code field whose look-up (F4, its button or the Down arrow) opens the record browse; the
+// chosen record's code is put into it. Typed codes are taken as typed.
+TMkSpeedEdit* codeFeldAnlegen(TFormBase* form, QFormLayout* f, const char* name, const QString& label, int laenge, TRecordClass cls,
+                              std::function<void(const QString&, int8_t&, TKeyBuffer&)> key, std::function<QString(TRecord*)> code,
+                              std::function<TFormClass()> browse);
+template <class R>
+TMkSpeedEdit* codeFeld(TFormBase* form, QFormLayout* f, const char* name, const QString& label, int laenge, std::function<TFormClass()> browse)
+{
+    return codeFeldAnlegen(
+        form, f, name, label, laenge, R::StaticClass(), [](const QString& t, int8_t& k, TKeyBuffer& key) { R::MakeKeyCode(k, key, t); },
+        [](TRecord* r) { return static_cast<R*>(r)->LCode().trimmed(); }, std::move(browse));
+}
 
 // A button added to a row of buttons.
 QPushButton* knopf(QWidget* owner, QHBoxLayout* h, const char* name, const QString& text);

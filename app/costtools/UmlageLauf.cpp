@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
@@ -37,6 +38,18 @@ namespace Umlage {
 namespace {
 
 QDate alsDatum(TDateTime t) { return t.ToDate(); }
+
+// The wait window for as long as a step runs, closed on every path.
+struct TWarten {
+    explicit TWarten(const QString& text)
+    {
+        WaitStart();
+        WaitInit(-1, -1, text);
+    }
+    ~TWarten() { WaitStop(); }
+    TWarten(const TWarten&) = delete;
+    TWarten& operator=(const TWarten&) = delete;
+};
 
 int monatsNummer(TDateTime t)
 {
@@ -99,7 +112,9 @@ public:
 
     int Start(TDateTime von, TDateTime bis)
     {
+        TWarten warten(QStringLiteral("Berechne Anzahl."));
         const QDate v = alsDatum(von), b = alsDatum(bis);
+        FWarteMonat = v.toString(QStringLiteral("MM.yyyy"));
         std::vector<int32_t> keys;
         TWaelzenUmlegenVon w;
         w.GetPB()->SetStatusFilter({4, 9});
@@ -109,6 +124,7 @@ public:
              && w.fJahr * 12 + w.fMonat - 1 <= ende;
              w.GetPB()->Next())
             keys.push_back(w.fID);
+        WaitInit(0, int32_t(keys.size()), FUmlegen ? QStringLiteral("Umlegen") : QStringLiteral("Wälzen"));
         for (int32_t id : keys) {
             TWaelzenUmlegenVon key;
             if (Kore::LiesID(key, id) && key.fAktiv)
@@ -118,11 +134,21 @@ public:
     }
 
 private:
+    // The key once for each of its source cost centres: the single one, or those the cost-centre
+    // structure (or its line) assigns, numbered by their position there.
     void schluessel(TWaelzenUmlegenVon& key)
     {
-        if (key.fKostenstelle_ID == 0)
-            throw Exception(QStringLiteral("Umlegen/Wälzen über Summenkostenstellen ist in dieser Version noch nicht verfügbar.\r\n")
-                            + key.IdText());
+        if (key.fKostenstelle_ID != 0) {
+            einheit(key, key.fKostenstelle_ID, QString());
+            return;
+        }
+        const QStringList stellen = TKoreFormelMgr::CreateDatenIDListe(key.fExtEAGld_Kst_ID, key.fExtSubEAGld_Kst_ID);
+        for (int i = 0; i < stellen.size(); ++i)
+            einheit(key, stellen[i].toInt(), QString::number(i + 1) + u'.');
+    }
+
+    void einheit(TWaelzenUmlegenVon& key, int32_t quelle, const QString& kstPrefix)
+    {
         const TBetrageingabeart art0 = key.LBetrageingabeart_Nr();
         // Unit: the key with its one source cost centre.
         TWaelzenUmlegenVon* aufteilung = key.GetAktuelleAufteilung();
@@ -131,9 +157,21 @@ private:
             FArt = art0;
         FDynamisch = FArt == beSaldo || FArt == beBudget || FArt == beMenge;
         FGewichtSchluessel.clear();
-        if (FDynamisch && key.fAufteilungKoart_ID == 0 && (key.fExtEAGld_AKoart_ID != 0 || (aufteilung && aufteilung->fExtEAGld_AKoart_ID != 0)))
-            throw Exception(QStringLiteral("Dynamische Aufteilung über Kostenartengliederungen ist in dieser Version noch nicht verfügbar.\r\n")
-                            + key.IdText());
+        // The cost types the weights are read on: the split cost type, the line of the key's split
+        // cost-type structure, that of its current distribution, else the balance line's.
+        FGewichtArten.clear();
+        FGewichtArtenFest = false;
+        if (key.fAufteilungKoart_ID != 0) {
+            FGewichtArten = {int32_t(key.fAufteilungKoart_ID)};
+            FGewichtArtenFest = true;
+        } else {
+            for (TWaelzenUmlegenVon* quelle : {&key, aufteilung})
+                if (quelle && quelle->fExtEAGld_AKoart_ID != 0 && !FGewichtArtenFest) {
+                    for (const QString& e : TKoreFormelMgr::CreateDatenIDListe(quelle->fExtEAGld_AKoart_ID, quelle->fExtSubEAGldAKoart_ID))
+                        FGewichtArten.push_back(e.toInt());
+                    FGewichtArtenFest = true;
+                }
+        }
         FZiele.clear();
         FFaktorSumme = Currency();
         if (aufteilung) {
@@ -156,14 +194,17 @@ private:
                 FZiele.push_back(z);
             }
         }
-        FKst = key.fKostenstelle_ID;
+        FKst = quelle;
         FKstCode = code<TBaseKostenstelle>(FKst);
+        FKstPrefix = kstPrefix;
         FPosted.clear();
         const int monat = key.fMonat;
         FFolge = monat == FLetzterMonat ? FFolge + 1 : 1;
         FLetzterMonat = monat;
         FZaehler = 1;
         FMonatsende = MonatsLetzter(key.LMonat_Als_Datum());
+        ++FEinheiten;
+        WaitInfo(-1, FWarteMonat + u' ' + QString::number(FEinheiten));
 
         std::vector<QString> paesse;
         const TKoarttyp2 typ = key.LKoartTyp_Nr();
@@ -185,54 +226,67 @@ private:
                     buchen(key, q, false);
                     continue;
                 }
-                if (key.fKostenart_ID == 0 && key.fExtEAGld_Koart_ID != 0)
-                    throw Exception(QStringLiteral("Umlegen/Wälzen über Kostenartengliederungen ist in dieser Version noch nicht verfügbar.\r\n")
-                                    + key.IdText());
                 bool offen = false;
                 for (const Ziel& z : FZiele)
                     offen = offen || z.koart == 0;
-                Kore::TKoreSaldoAusBewegungMgr s;
-                s.SetKostenart(key.fKostenart_ID);
-                s.SammelKostenart = key.fSammelKostenart_ID != 0 && !offen ? int32_t(key.fSammelKostenart_ID) : 0;
-                s.SetProfitcenter(FProfit.id);
-                s.SetKostenstelle(FKst);
-                s.VonDatum = MonatsErster(FMonatsende);
-                s.BisDatum = FMonatsende;
-                s.KostenartEinzeln = true;
-                if (FUmlegen) {
-                    s.VonKostenstelleEinzeln = s.NachKostentraegerAlsInfoEinzeln = s.VonKostenartAlsInfoEinzeln = true;
-                    s.MitWaelzen = false;
-                } else {
-                    s.MitWaelzen = true;
-                }
-                s.MitUmlage = true;
-                s.KoreZusatzfeld1Einzeln = s.KoreZusatzfeld2Einzeln = true;
-                s.FixKosten = pass == QLatin1String("F");
-                s.VarKosten = pass == QLatin1String("V");
-                s.Auswertungsart = Kore::ksaKst;
-                s.NachVorVon = true;
-                s.DoNotUseJH = &FPosted;
-                s.AddAll();
-                std::vector<Quelle> zeilen;
-                for (const auto& z : s.Zeilen()) {
-                    if (z->Kostenstelle != FKst)
-                        continue;
-                    Quelle q;
-                    q.betrag = heimTeile(z->Betrag, z->Betrag_Alternativ);
-                    q.koart = z->Kostenart;
-                    q.vonKst = z->VonKostenstelle;
-                    q.vonKoart = z->VonKostenartInfo;
-                    q.ktr = z->NachKostentraegerInfo;
-                    q.zusatz1 = z->KoreZusatzfeld1;
-                    q.zusatz2 = z->KoreZusatzfeld2;
-                    zeilen.push_back(q);
-                }
-                for (const Quelle& q : zeilen) {
-                    if (FDynamisch)
-                        gewichte(key, q.koart);
-                    buchen(key, q, offen);
-                }
+                // The single cost type, those of the cost-type structure (or its line), or all (0).
+                std::vector<int32_t> arten;
+                if (key.fKostenart_ID != 0)
+                    arten = {int32_t(key.fKostenart_ID)};
+                else if (key.fExtEAGld_Koart_ID != 0)
+                    for (const QString& e : TKoreFormelMgr::CreateDatenIDListe(key.fExtEAGld_Koart_ID, key.fExtSubEAGldKoart_ID))
+                        arten.push_back(e.toInt());
+                else
+                    arten = {0};
+                for (int32_t art : arten)
+                    bilanzVerteilen(key, pass, art, offen);
             }
+        }
+    }
+
+    // Distributes the unit's balance lines of one cost type (0: all) in the current pass.
+    void bilanzVerteilen(TWaelzenUmlegenVon& key, const QString& pass, int32_t art, bool offen)
+    {
+        Kore::TKoreSaldoAusBewegungMgr s;
+        s.SetKostenart(art);
+        s.SammelKostenart = key.fSammelKostenart_ID != 0 && !offen ? int32_t(key.fSammelKostenart_ID) : 0;
+        s.SetProfitcenter(FProfit.id);
+        s.SetKostenstelle(FKst);
+        s.VonDatum = MonatsErster(FMonatsende);
+        s.BisDatum = FMonatsende;
+        s.KostenartEinzeln = true;
+        if (FUmlegen) {
+            s.VonKostenstelleEinzeln = s.NachKostentraegerAlsInfoEinzeln = s.VonKostenartAlsInfoEinzeln = true;
+            s.MitWaelzen = false;
+        } else {
+            s.MitWaelzen = true;
+        }
+        s.MitUmlage = true;
+        s.KoreZusatzfeld1Einzeln = s.KoreZusatzfeld2Einzeln = true;
+        s.FixKosten = pass == QLatin1String("F");
+        s.VarKosten = pass == QLatin1String("V");
+        s.Auswertungsart = Kore::ksaKst;
+        s.NachVorVon = true;
+        s.DoNotUseJH = &FPosted;
+        s.AddAll();
+        std::vector<Quelle> zeilen;
+        for (const auto& z : s.Zeilen()) {
+            if (z->Kostenstelle != FKst)
+                continue;
+            Quelle q;
+            q.betrag = heimTeile(z->Betrag, z->Betrag_Alternativ);
+            q.koart = z->Kostenart;
+            q.vonKst = z->VonKostenstelle;
+            q.vonKoart = z->VonKostenartInfo;
+            q.ktr = z->NachKostentraegerInfo;
+            q.zusatz1 = z->KoreZusatzfeld1;
+            q.zusatz2 = z->KoreZusatzfeld2;
+            zeilen.push_back(q);
+        }
+        for (const Quelle& q : zeilen) {
+            if (FDynamisch)
+                gewichte(key, q.koart);
+            buchen(key, q, offen);
         }
     }
 
@@ -334,7 +388,7 @@ private:
             return;
 
         const QString kind = FUmlegen ? QStringLiteral("U") : QStringLiteral("W");
-        QString nummer = kind + QStringLiteral("%1.%2").arg(FMonatsende.ToDate().month(), 2, 10, QChar(u'0')).arg(FFolge, 4, 10, QChar(u'0'));
+        QString nummer = kind + FKstPrefix + QStringLiteral("%1.%2").arg(FMonatsende.ToDate().month(), 2, 10, QChar(u'0')).arg(FFolge, 4, 10, QChar(u'0'));
         if (key.fKostenart_ID == 0)
             nummer += QStringLiteral(".%1").arg(FZaehler, 3, 10, QChar(u'0'));
         QStringList von;
@@ -376,8 +430,13 @@ private:
     // month (or year) times their factors, computed again only when their inputs change.
     void gewichte(TWaelzenUmlegenVon& key, int32_t zeilenKoart)
     {
-        const int32_t koart = key.fAufteilungKoart_ID != 0 ? int32_t(key.fAufteilungKoart_ID) : zeilenKoart;
-        const QString schluessel = QStringLiteral("%1;%2;%3").arg(koart).arg(FProfit.id).arg(FPosted.size());
+        std::vector<int32_t> arten = FGewichtArten;
+        if (!FGewichtArtenFest && zeilenKoart != 0)
+            arten = {zeilenKoart};
+        QStringList teile;
+        for (int32_t a : arten)
+            teile << QString::number(a);
+        const QString schluessel = QStringLiteral("%1;%2;%3").arg(teile.join(u',')).arg(FProfit.id).arg(FPosted.size());
         if (schluessel == FGewichtSchluessel)
             return;
         FGewichtSchluessel = schluessel;
@@ -385,43 +444,51 @@ private:
         const QDate von = key.fAufteilungJahreswert ? QDate(monat.year(), 1, 1) : monat;
         const QDate bis = key.fAufteilungJahreswert ? QDate(monat.year(), 12, 31) : FMonatsende.ToDate();
         const QString art = FArt == beSaldo ? QStringLiteral("Saldo von:") : FArt == beBudget ? QStringLiteral("Budget von:") : QStringLiteral("Menge von:");
-        const QString koartCode = code<TBaseKostenart>(koart);
+        QString codes;
+        for (int32_t a : arten)
+            codes += u' ' + code<TBaseKostenart>(a);
         QString detail, werte;
         FGewichtSumme = Currency();
         for (Ziel& z : FZiele) {
             z.wert = Currency();
-            if (koart != 0 && FArt == beBudget) {
-                for (QDate m = QDate(von.year(), von.month(), 1); m <= bis; m = m.addMonths(1)) {
-                    TBaseKoreSaldoMonat r;
-                    r.GetPB()->SetStatusFilter({4, 9});
-                    if (z.kst != 0)
-                        r.SetKeyKst_Koart(z.kst, koart, int16_t(m.year()), int16_t(m.month()), FProfit.id);
-                    else
-                        r.SetKeyKtr_Koart(z.ktr, koart, int16_t(m.year()), int16_t(m.month()), FProfit.id);
-                    r.GetPB()->Get(5);
-                    if (r.GetPB()->status() == 0 && r.fJahr == m.year() && r.fMonat == m.month())
-                        z.wert += r.LBudget();
-                }
-            } else if (koart != 0) {
-                Kore::TKoreSaldoAusBewegungMgr s;
-                s.SetProfitcenter(FProfit.id);
-                s.SetKostenart(koart);
-                if (z.ktr != 0) {
-                    s.Auswertungsart = Kore::ksaKtr;
-                    s.SetKostentraeger(z.ktr);
+            for (int32_t koart : arten) {
+                const Currency vorher = z.wert;
+                if (FArt == beBudget) {
+                    for (QDate m = QDate(von.year(), von.month(), 1); m <= bis; m = m.addMonths(1)) {
+                        TBaseKoreSaldoMonat r;
+                        r.GetPB()->SetStatusFilter({4, 9});
+                        if (z.kst != 0)
+                            r.SetKeyKst_Koart(z.kst, koart, int16_t(m.year()), int16_t(m.month()), FProfit.id);
+                        else
+                            r.SetKeyKtr_Koart(z.ktr, koart, int16_t(m.year()), int16_t(m.month()), FProfit.id);
+                        r.GetPB()->Get(5);
+                        if (r.GetPB()->status() == 0 && r.fJahr == m.year() && r.fMonat == m.month())
+                            z.wert += r.LBudget();
+                    }
                 } else {
-                    s.SetKostenstelle(z.kst);
-                    s.NachVorVon = true;
+                    Kore::TKoreSaldoAusBewegungMgr s;
+                    s.SetProfitcenter(FProfit.id);
+                    s.SetKostenart(koart);
+                    if (z.ktr != 0) {
+                        s.Auswertungsart = Kore::ksaKtr;
+                        s.SetKostentraeger(z.ktr);
+                    } else {
+                        s.SetKostenstelle(z.kst);
+                        s.NachVorVon = true;
+                    }
+                    s.VonDatum = TDateTime::FromDate(von);
+                    s.BisDatum = TDateTime::FromDate(bis);
+                    s.FixKosten = s.VarKosten = true;
+                    s.MitUmlage = true;
+                    s.MitWaelzen = s.NurDirektGewaelzte = !FUmlegen;
+                    s.AddAll();
+                    for (const auto& l : s.Zeilen())
+                        if ((l->Kostentraeger != 0) == (z.ktr != 0))
+                            z.wert += FArt == beMenge ? l->Menge : l->Betrag;
                 }
-                s.VonDatum = TDateTime::FromDate(von);
-                s.BisDatum = TDateTime::FromDate(bis);
-                s.FixKosten = s.VarKosten = true;
-                s.MitUmlage = true;
-                s.MitWaelzen = s.NurDirektGewaelzte = !FUmlegen;
-                s.AddAll();
-                for (const auto& l : s.Zeilen())
-                    if ((l->Kostentraeger != 0) == (z.ktr != 0))
-                        z.wert += FArt == beMenge ? l->Menge : l->Betrag;
+                if (z.wert != vorher)
+                    detail += u' ' + zielText(z) + QStringLiteral(" Koart ") + code<TBaseKostenart>(koart) + QStringLiteral(" betrag: ")
+                        + BetragString(z.wert - vorher) + QStringLiteral("\r\n");
             }
             z.gewicht = KoreBetrag::Anteil4(z.wert, z.faktor, Currency(1));
             // Weights of mixed sign would push the shares past the whole.
@@ -429,16 +496,18 @@ private:
                 throw Exception(QStringLiteral("Negative Gewichtung bei dynamischer Aufteilung: ") + z.text + QStringLiteral(" (")
                                 + BetragString(z.wert) + QStringLiteral(")"));
             FGewichtSumme += z.gewicht;
-            const QString ziel = z.ktr != 0 ? QStringLiteral("KTR ") + code<TBaseKostentraeger>(z.ktr)
-                                            : z.kst != 0 ? QStringLiteral("KST ") + code<TBaseKostenstelle>(z.kst) : QString();
-            if (z.wert != Currency())
-                detail += u' ' + ziel + QStringLiteral(" Koart ") + koartCode + QStringLiteral(" betrag: ") + BetragString(z.wert) + QStringLiteral("\r\n");
-            werte += ziel + u' ' + BetragString(z.wert) + QStringLiteral("\r\n");
+            werte += zielText(z) + u' ' + BetragString(z.wert) + QStringLiteral("\r\n");
         }
         protokoll(monat.toString(QStringLiteral("MM.yyyy")) + u' ' + key.LBezeichnung().trimmed() + QStringLiteral("\r\nKst: ") + FKstCode
-                  + QStringLiteral("\r\n") + art + (koartCode.isEmpty() ? QString() : u' ' + koartCode) + QStringLiteral("\r\n")
+                  + QStringLiteral("\r\n") + art + codes + QStringLiteral("\r\n")
                   + (FProfit.id != 0 ? QStringLiteral("Profitcenter: ") + FProfit.code + QStringLiteral("\r\n") : QString())
                   + QStringLiteral("FixKosten\r\nVarKosten\r\nDEBUG\r\n") + detail + QStringLiteral("DEBUG\r\n") + werte);
+    }
+
+    static QString zielText(const Ziel& z)
+    {
+        return z.ktr != 0 ? QStringLiteral("KTR ") + code<TBaseKostentraeger>(z.ktr)
+                          : z.kst != 0 ? QStringLiteral("KST ") + code<TBaseKostenstelle>(z.kst) : QString();
     }
 
     // The trace of the dynamic weights: a text file of the run in the temporary folder, kept.
@@ -464,6 +533,9 @@ private:
     const QString FWaehrung;
     bool FDynamisch = false;
     QString FGewichtSchluessel;
+    // The cost types of the weights when the key fixes them (else the balance line's).
+    std::vector<int32_t> FGewichtArten;
+    bool FGewichtArtenFest = false;
     Currency FGewichtSumme;
     std::unique_ptr<TTextWriter> FLog;
     QString FLogName;
@@ -472,6 +544,11 @@ private:
     Currency FFaktorSumme;
     int32_t FKst = 0;
     QString FKstCode;
+    // The source cost centre's position in its structure ("1." ...), empty for a single one.
+    QString FKstPrefix;
+    // The wait window's step: the first month of the call and the running unit number.
+    QString FWarteMonat;
+    int FEinheiten = 0;
     QSet<int32_t> FPosted;
     int FLetzterMonat = 0, FFolge = 0, FZaehler = 1, FGebucht = 0;
     TDateTime FMonatsende;
@@ -538,7 +615,9 @@ int LoescheBewegungen(TDateTime von, TDateTime bis)
     Kore::InTransaktion([&] {
         const TDateTime erster = MonatsErster(von), letzter = MonatsLetzter(bis);
         std::set<int32_t> journale;
+        TWarten warten(QStringLiteral("Berechne Anzahl."));
         for (TKorebuchart art : {kbWaelzen, kbUmlegen}) {
+            WaitInit(-1, -1, QStringLiteral("Berechne Anzahl."));
             std::vector<int32_t> ids;
             TBaseKoreBewegung k;
             k.GetPB()->SetStatusFilter({4, 9});
@@ -549,7 +628,11 @@ int LoescheBewegungen(TDateTime von, TDateTime bis)
                 // Only what a key posted: imported or typed movements of these kinds stay.
                 if (k.fWaelzenUmlegenVon_ID != 0 || k.fWaelzenUmlegenNac_ID != 0)
                     ids.push_back(k.fID);
+            WaitInit(0, int32_t(ids.size()), QStringLiteral("Lösche %1 Korebewegungen. ").arg(ids.size()));
+            int nr = 0;
             for (int32_t id : ids) {
+                if (++nr % 100 == 0)
+                    WaitInfo(nr, QString::number(nr));
                 TKoreBewegung r;
                 if (!Kore::LiesID(r, id))
                     continue;
@@ -593,7 +676,10 @@ void NeuBerechnen(TDateTime von, TDateTime bis)
         LoescheBewegungen(von, bis);
         // Every month's formula bookings go before any is posted again.
         jeFormelMonat(von, bis, &TKoreFormelMgr::LoescheBuchungen);
-        jeFormelMonat(von, bis, &TKoreFormelMgr::StartBuchen);
+        {
+            TWarten warten(QStringLiteral("Kore-Formeln..."));
+            jeFormelMonat(von, bis, &TKoreFormelMgr::StartBuchen);
+        }
         WaelzenUmlegen(true, von, bis);
         WaelzenUmlegen(false, von, bis);
     });

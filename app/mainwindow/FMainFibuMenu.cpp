@@ -327,6 +327,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|EinAus", u"Salden neu berechnen (BRUTTO)", u"miInternEinAusSaldenneuberechnenquickBrutto", mfVersteckt},
     {u"Intern|EinAus", u"Zwischenkonto Check", u"miZwischenkontoCheck", mfVersteckt},
     {u"Intern|Kore", u"Kore-Saldo Check", u"miKoreSaldoCheck", mfVersteckt},
+    {u"Intern|Kore", u"Kst -> Profitcenter...", u"miKstProfitcenter", mfVersteckt},
     {u"Intern|korrekturprogramme4", u"Konten tauschen...", u"miKontentauschen", mfVersteckt},
     {u"Intern|korrekturprogramme4", u"koretyp aus Stamm", u"miKoretypausStamm", mfVersteckt},
     {u"Intern|korrekturprogramme4", u"Vereinnahmt Korrektur", u"miVereinnahmtKorrektur", mfVersteckt},

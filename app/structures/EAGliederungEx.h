@@ -134,6 +134,10 @@ public:
     void SetMyGUID(const QString& guid);
 
     QString Formel, Formel2, Bezeichnung_Formel, Beschreibung;
+    // Set by a caller of the line selection before it builds its tree: which lines it shows and
+    // which of them may be chosen.
+    bool SelVisible = true;
+    bool SelSelectable = true;
 
     // The line of another structure this one stands for; the counters of the referenced lines
     // follow every change.

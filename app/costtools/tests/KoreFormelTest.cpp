@@ -4,7 +4,9 @@
 // period as it was.
 
 #include "app/costtools/FKoreFormel.h"
+#include "app/costtools/KoreBeleg.h"
 #include "app/costtools/KoreFormelMgr.h"
+#include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/tests/FensterTippen.h"
 #include "app/costtools/tests/UmlageFixture.h"
 
@@ -12,18 +14,25 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/shell/FMainShared.h"
 #include "app/structures/EAGliederungEx.h"
+#include "app/structures/FEAGldAuswahl.h"
 
 #include "datamodel/records/DMandantKlKoreFormel.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 
+#include "base/controls/CCtrlsSpeed.h"
+#include "base/controls/FCustBrowse.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/dialogs/FormelEditor.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
 
 #include <QtCore/QFile>
 
@@ -120,6 +129,21 @@ protected:
             return e.Message();
         }
         return QString();
+    }
+
+    // The formula window on a formula (0: a new one) as the user meets it, worked by driver;
+    // left open, it is cancelled.
+    void formelFenster(int32_t id, const std::function<void(TfmKoreFormelD*)>& driver)
+    {
+        std::unique_ptr<TfmKoreFormelD> form(TFormBase::CreateForm<TfmKoreFormelD>());
+        form->Laden(id);
+        ui.services.ExpectModal(QStringLiteral("fmKoreFormelD"), [&](TFormBase*) {
+            aktivieren(form.get());
+            driver(form.get());
+            if (form->ModalResult() == mrNone)
+                form->SetModalResult(mrCancel);
+        });
+        form->ShowModal();
     }
 
     int32_t ziel = 0;
@@ -377,7 +401,8 @@ TEST_F(KoreFormel_, AFormulaTypedInItsEditorWithAVariableIsSavedAndPosted)
         EXPECT_EQ(d->edMonat->text(), QStringLiteral("12"));
         d->edMonat->setFocus();
         d->edMonat->selectAll();
-        eingabe(d, {"3", "2024", "B", "KALK", "", "K1"});
+        // Profit centre and its structure stay empty (the line field is passed over too).
+        eingabe(d, {"3", "2024", "B", "KALK", "", "", "", "K1"});
         ui.services.ExpectModal(QStringLiteral("fmKoreFormelVariable"), [&](TFormBase* vf) {
             auto* v = static_cast<TfmKoreFormelVariable*>(vf);
             aktivieren(v);
@@ -437,7 +462,7 @@ TEST_F(KoreFormel_, TheEditorRefusesWhatCannotBePostedAndMovesVariablesWithTheMo
         d->Laden(id);
         if (QByteArray(f.feld) == "edJahr")
             ui.services.ExpectMessage(QStringLiteral("Datumsänderungen auf Variablen übernehmen?"), mrNo);
-        auto* e = d->findChild<TMkEdit*>(QString::fromLatin1(f.feld));
+        auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(f.feld));
         e->setText(QString::fromLatin1(f.text));
         try {
             d->Speichern();
@@ -617,4 +642,273 @@ TEST_F(KoreFormel_, ACostCentreStructureLineSelectsTheCentresBookedUnderTheirOwn
     struktur(zeile + 1000);
     Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
     EXPECT_TRUE(formelBuchungen(id).empty());
+}
+
+TEST_F(KoreFormel_, TheStructureFieldsChooseASumLineBeneathThemAndExcludeTheSingleRecord)
+{
+    const Struktur st = struktur(gtSuKst, 7, "Dienste", {kst["K3"], kst["K2"]});
+    const int32_t id = formel(QStringLiteral("A"), {{"A", koart}});
+    formelFenster(id, [&](TfmKoreFormelD* d) {
+        EXPECT_EQ(d->edKostenstelle->text(), QStringLiteral("K1"));
+        // Without direct charge-offs the cost-object structure is closed too.
+        EXPECT_FALSE(d->stKtr->edGliederung->isEnabled());
+        d->cbMitDirektWaelzen->click();
+        EXPECT_TRUE(d->stKtr->edGliederung->isEnabled());
+        d->cbMitDirektWaelzen->click();
+
+        // The structure's number takes the place of the single cost centre.
+        d->stKst->edGliederung->setFocus();
+        eingabe(d, {"7"});
+        EXPECT_TRUE(d->edKostenstelle->text().isEmpty());
+        linieWaehlen(
+            [&](QTreeWidgetItem* root) {
+                ASSERT_EQ(root->childCount(), 1) << "the group of deleted lines is not offered";
+                QTreeWidgetItem* g = root->child(0);
+                EXPECT_EQ(g->text(0), QStringLiteral(" Dienste"));
+                ASSERT_EQ(g->childCount(), 2) << "the assigned cost centres are shown";
+                EXPECT_EQ(g->child(0)->foreground(0).color(), QColor(Qt::red)) << "but cannot be chosen";
+            },
+            QStringLiteral("Dienste"));
+        d->stKst->edSubGliederung->setFocus();
+        buchenDTaste(d, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        aktivieren(d);
+        EXPECT_EQ(d->stKst->edSubGliederung->text(), QStringLiteral("Dienste"));
+        // The line is chosen, not typed.
+        buchenDTippen(d, QStringLiteral("x"));
+        EXPECT_EQ(d->stKst->edSubGliederung->text(), QStringLiteral("Dienste"));
+        d->Speichern();
+        TBaseKoreFormel kf;
+        ASSERT_TRUE(Kore::LiesID(kf, id));
+        EXPECT_EQ(kf.fKostenstelle_ID, 0);
+        EXPECT_EQ(kf.fExtEAGld_Kst_ID, st.root);
+        EXPECT_EQ(kf.fExtSubEAGld_Kst_ID, st.gruppe);
+
+        // Read again, then a cost centre typed: structure and line go.
+        d->Laden(id);
+        EXPECT_EQ(d->stKst->edGliederung->text(), QStringLiteral("7"));
+        EXPECT_EQ(d->stKst->edSubGliederung->text(), QStringLiteral("Dienste"));
+        d->edKostenstelle->setFocus();
+        eingabe(d, {"K2"});
+        EXPECT_TRUE(d->stKst->edGliederung->text().isEmpty());
+        EXPECT_TRUE(d->stKst->edSubGliederung->text().isEmpty());
+        // Another structure number drops the chosen line; an unknown one is refused on saving.
+        d->Laden(id);
+        d->stKst->edGliederung->setFocus();
+        d->stKst->edGliederung->selectAll();
+        eingabe(d, {"8"});
+        EXPECT_TRUE(d->stKst->edSubGliederung->text().isEmpty());
+        try {
+            d->Speichern();
+            ADD_FAILURE() << "refused";
+        } catch (const EValidationViolation& v) {
+            EXPECT_TRUE(v.Message().endsWith(QLatin1String("\"8\" nicht gefunden!"))) << v.Message().toStdString();
+        }
+    });
+    // The list names the chosen line.
+    TfmKoreFormelB* liste = TfmKoreFormelB::Zeigen();
+    ASSERT_EQ(liste->lvData->rowCount(), 1);
+    EXPECT_EQ(liste->lvData->item(0, 3)->text(), QStringLiteral("Dienste"));
+    liste->close();
+}
+
+TEST_F(KoreFormel_, AVariableSumsEitherACostTypeOrASumLineOfACostTypeStructure)
+{
+    const Struktur st = struktur(gtKoart, 3, "Personal", {koart});
+    const int32_t id = formel(QStringLiteral("A"), {});
+    std::unique_ptr<TfmKoreFormelVariable> form(TFormBase::CreateForm<TfmKoreFormelVariable>());
+    form->Laden(id, 0);
+    ui.services.ExpectModal(QStringLiteral("fmKoreFormelVariable"), [&](TFormBase*) {
+        TfmKoreFormelVariable* v = form.get();
+        aktivieren(v);
+        eingabe(v, {"Lohn", "", "", "KA1"});
+        EXPECT_EQ(v->edKoart->text(), QStringLiteral("KA1"));
+        // A structure clears the cost type; without its line it is refused.
+        v->stKoart->edGliederung->setFocus();
+        eingabe(v, {"3"});
+        EXPECT_TRUE(v->edKoart->text().isEmpty());
+        try {
+            v->nbOkClick();
+            ADD_FAILURE() << "refused";
+        } catch (const EValidationViolation& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Es muss eine Untersumme der Kostenartengliederung ausgewählt werden!"));
+        }
+        linieWaehlen(
+            [&](QTreeWidgetItem* root) {
+                ASSERT_EQ(root->childCount(), 1);
+                EXPECT_EQ(root->child(0)->childCount(), 0) << "a variable is offered no assignment lines";
+            },
+            QStringLiteral("Personal"));
+        v->stKoart->edSubGliederung->setFocus();
+        buchenDTaste(v, Qt::Key_F4);
+        aktivieren(v);
+        EXPECT_EQ(v->stKoart->edSubGliederung->text(), QStringLiteral("Personal"));
+
+        // The base structure: number 1, locked; the cost type and the line go either way.
+        v->cbBasisgliederung->click();
+        EXPECT_EQ(v->stKoart->edGliederung->text(), QStringLiteral("1"));
+        EXPECT_TRUE(v->stKoart->edGliederung->isReadOnly());
+        EXPECT_TRUE(v->stKoart->edSubGliederung->text().isEmpty());
+        v->cbBasisgliederung->click();
+        EXPECT_TRUE(v->stKoart->edGliederung->text().isEmpty());
+        EXPECT_FALSE(v->stKoart->edGliederung->isReadOnly());
+        // Neither a cost type nor a structure.
+        try {
+            v->nbOkClick();
+            ADD_FAILURE() << "refused";
+        } catch (const EValidationViolation& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Es muss entweder eine Kostenart oder eine Kostenartengliederung ausgewählt werden!"));
+        }
+        v->stKoart->Setzen(st.root, 0);
+        linieWaehlen([](QTreeWidgetItem*) {}, QStringLiteral("Personal"));
+        v->stKoart->edSubGliederung->setFocus();
+        buchenDTaste(v, Qt::Key_F4);
+        aktivieren(v);
+        buchenDTaste(v, Qt::Key_F12);
+        EXPECT_EQ(v->ModalResult(), mrOk);
+    });
+    form->ShowModal();
+    TBaseKoreFormelVariable var;
+    var.SetKeyVariablenname(id, QStringLiteral("Lohn"));
+    var.GetPB()->Get(5);
+    ASSERT_EQ(var.GetPB()->status(), 0);
+    EXPECT_EQ(var.fKostenart_ID, 0);
+    EXPECT_EQ(var.fExtEAGld_Koart_ID, st.root);
+    EXPECT_EQ(var.fExtSubEAGld_Koart_ID, st.gruppe);
+    // The formula over the structure line sums the cost type assigned beneath it.
+    gemeinkosten("1", "800,00");
+    gebucht([&] {
+        TKoreFormel kf;
+        ASSERT_TRUE(Kore::LiesID(kf, id));
+        kf.SetFormel(QStringLiteral("Lohn / 4"));
+        kf.GetPB()->Update();
+    });
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(kalk("K1"), C("200"));
+}
+
+TEST_F(KoreFormel_, ANewFormulaIsWrittenWithItsFirstVariableAndNotBefore)
+{
+    auto formeln = [] {
+        int n = 0;
+        TBaseKoreFormel f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+            ++n;
+        return n;
+    };
+    formelFenster(0, [&](TfmKoreFormelD* d) {
+        d->edMonat->setText(QStringLiteral("4"));
+        d->edJahr->setText(QStringLiteral("2024"));
+        d->edZielKostenart->setText(QStringLiteral("KALK"));
+        // The fields are checked before the variable window opens.
+        d->edKostenstelle->setText(QStringLiteral("XX"));
+        EXPECT_THROW(d->VariableNeu(), EValidationViolation);
+        d->edKostenstelle->setText(QStringLiteral("K1"));
+        // A cancelled variable leaves no formula behind.
+        ui.services.ExpectModal(QStringLiteral("fmKoreFormelVariable"), [&](TFormBase* vf) {
+            auto* v = static_cast<TfmKoreFormelVariable*>(vf);
+            EXPECT_EQ(formeln(), 0) << "nothing written yet";
+            EXPECT_EQ(v->edVonDatum->GetAsDateTime(), datum(2024, 4, 1)) << "the month typed in the formula";
+            v->nbCancel->click();
+        });
+        d->nbNeu->click();
+        EXPECT_EQ(formeln(), 0);
+        EXPECT_EQ(d->FormelID, 0);
+        ui.services.ExpectModal(QStringLiteral("fmKoreFormelVariable"), [&](TFormBase* vf) {
+            auto* v = static_cast<TfmKoreFormelVariable*>(vf);
+            aktivieren(v);
+            eingabe(v, {"A"});
+            v->edKoart->setFocus();
+            eingabe(v, {"KA1"});
+            buchenDTaste(v, Qt::Key_F12);
+            EXPECT_EQ(v->ModalResult(), mrOk);
+        });
+        d->nbNeu->click();
+        EXPECT_EQ(formeln(), 1) << "the variable's OK wrote the formula first";
+        EXPECT_NE(d->FormelID, 0);
+        ASSERT_EQ(d->lvVariablen->rowCount(), 1);
+        TBaseKoreFormelVariable var;
+        var.SetKeyVariablenname(d->FormelID, QStringLiteral("A"));
+        var.GetPB()->Get(5);
+        EXPECT_EQ(var.GetPB()->status(), 0) << "the variable belongs to the new formula";
+    });
+}
+
+TEST_F(KoreFormel_, TheDocumentLinkShowsOnlyWithTheArchiveAndIsCheckedOnSaving)
+{
+    const int32_t id = formel(QStringLiteral("A"), {{"A", koart}});
+    const bool archivVorher = glbBelegArchivAktiv;
+    const auto zurueck = qScopeGuard([archivVorher] { glbBelegArchivAktiv = archivVorher; });
+    glbBelegArchivAktiv = false;
+    {
+        std::unique_ptr<TfmKoreFormelD> d(TFormBase::CreateForm<TfmKoreFormelD>());
+        d->Laden(id);
+        EXPECT_TRUE(d->Beleg->edtExtBelegnummer->isHidden());
+        EXPECT_TRUE(d->Beleg->btShowBeleg->isHidden());
+    }
+    glbBelegArchivAktiv = true;
+    formelFenster(id, [&](TfmKoreFormelD* d) {
+        EXPECT_TRUE(d->Beleg->edtExtBelegnummer->isVisible());
+        ui.services.ExpectMessage(QStringLiteral("Es wurde kein Beleg ausgewählt."), mrOk);
+        d->Beleg->btShowBeleg->click();
+        // Without the archive's functions every step says so instead of passing silently.
+        ui.services.ExpectMessage(QStringLiteral("Die Belegauswahl ist in dieser Version noch nicht verfügbar."), mrOk);
+        d->Beleg->edtExtBelegnummer->setFocus();
+        buchenDTaste(d, Qt::Key_F4);
+        buchenDTippen(d, QStringLiteral("4711"));
+        ui.services.ExpectMessage(QStringLiteral("Die Belegansicht ist in dieser Version noch nicht verfügbar."), mrOk);
+        d->Beleg->btShowBeleg->click();
+        ui.services.ExpectMessage(QStringLiteral("Die Prüfung der Belegnummer im Belegarchiv ist in dieser Version noch nicht verfügbar."), mrOk);
+        d->Speichern();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    });
+    TBaseKoreFormel kf;
+    ASSERT_TRUE(Kore::LiesID(kf, id));
+    EXPECT_EQ(kf.LExterneUID().trimmed(), QStringLiteral("4711"));
+}
+
+TEST_F(KoreFormel_, TheCodeFieldsLookTheirRecordsUpInTheBrowse)
+{
+    const int32_t id = formel(QStringLiteral("A"), {{"A", koart}});
+    formelFenster(id, [&](TfmKoreFormelD* d) {
+        struct Fall {
+            TMkSpeedEdit* feld;
+            const char* browse;
+            const char* wahl;
+        };
+        const Fall faelle[] = {
+            {d->edKostenstelle, "fmKostenstelleB", "K2"},
+            {d->edUmbuchungsKst, "fmKostenstelleB", "K3"},
+            {d->edZielKostenart, "fmKostenartB", "KALK"},
+            {d->edProfitcenter, "fmProfitcenterB", "P1"},
+        };
+        for (const Fall& c : faelle) {
+            SCOPED_TRACE(c.browse);
+            ui.services.ExpectModal(QString::fromLatin1(c.browse), [&](TFormBase* f) {
+                auto* b = static_cast<TFormCustomBrowse*>(f);
+                QTreeWidgetItem* zeile = nullptr;
+                for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                    if (b->lvData->topLevelItem(i)->text(0).trimmed() == QLatin1String(c.wahl))
+                        zeile = b->lvData->topLevelItem(i);
+                ASSERT_NE(zeile, nullptr);
+                b->lvData->setCurrentItem(zeile);
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+                if (b->ModalResult() == mrNone)
+                    b->SetModalResult(mrCancel);
+            });
+            c.feld->setFocus();
+            buchenDTaste(d, Qt::Key_F4);
+            aktivieren(d);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(c.feld->text(), QString::fromLatin1(c.wahl));
+        }
+        d->Speichern();
+    });
+    TBaseKoreFormel kf;
+    ASSERT_TRUE(Kore::LiesID(kf, id));
+    EXPECT_EQ(kf.fKostenstelle_ID, kst["K2"]);
+    EXPECT_EQ(kf.fUmbKostenstelle_ID, kst["K3"]);
+    EXPECT_EQ(kf.fZielKostenart_ID, ziel);
+    EXPECT_EQ(kf.fProfitcenter_ID, pc);
 }

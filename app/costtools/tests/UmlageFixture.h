@@ -5,11 +5,17 @@
 #include "app/costtools/UmlageLauf.h"
 #include "app/kore/KoreSaldo.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "app/structures/EAGliederungEx.h"
+#include "app/structures/FEAGldAuswahl.h"
 
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/records/DMandantKlWaelzen.h"
 
+#include <QtTest/QTest>
+#include <QtWidgets/QTreeWidget>
+
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -165,6 +171,63 @@ protected:
             k.SKoartTyp_Nr(kaFix);
             k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = C(betrag);
             k.GetPB()->Insert();
+        });
+    }
+
+    // A stored structure of the kind with that number: the root, a group "Dienste" with one
+    // assignment line per record id, and the group of deleted lines with one line.
+    struct Struktur {
+        int32_t root = 0, gruppe = 0;
+    };
+    static Struktur struktur(TEAGliederungArt art, int32_t nummer, const char* gruppeName, std::initializer_list<int32_t> ids)
+    {
+        TEAGliederungEx baum;
+        baum.InitAsNewSumme(art);
+        baum.Rec().fPosIndex = nummer;
+        baum.Rec().SBezeichnung(QStringLiteral("Struktur %1").arg(nummer));
+        auto* gruppe = new TEAGliederungEx(&baum);
+        gruppe->InitAsNewSumme(art);
+        gruppe->Rec().SBezeichnung(QString::fromUtf8(gruppeName));
+        for (int32_t id : ids) {
+            auto* d = new TEAGliederungEx(gruppe);
+            d->InitAsNewSumme(art);
+            d->Rec().fIstDaten = true;
+            if (art == gtSuKst)
+                d->Rec().fKostenstelle_ID = id;
+            else
+                d->Rec().fKostenart_ID = id;
+            d->Rec().SBezeichnung(QStringLiteral("Satz %1").arg(id));
+        }
+        auto* weg = new TEAGliederungEx(&baum);
+        weg->InitAsNewSumme(art);
+        weg->Rec().fPosIndex = kGeloeschtePosIndex;
+        weg->Rec().SBezeichnung(QStringLiteral("Gelöschte"));
+        auto* alt = new TEAGliederungEx(weg);
+        alt->InitAsNewSumme(art);
+        alt->Rec().SBezeichnung(QStringLiteral("Alte Summe"));
+        baum.Speichern();
+        return {int32_t(baum.Rec().fID), int32_t(gruppe->Rec().fID)};
+    }
+
+    // The next selection dialog: its root node checked by pruefen, then the line named waehle
+    // double-clicked.
+    void linieWaehlen(const std::function<void(QTreeWidgetItem*)>& pruefen, const QString& waehle)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmEAGldAuswahlB"), [=](TFormBase* form) {
+            auto* a = static_cast<TfmEAGldAuswahlB*>(form);
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+            QTreeWidget* t = a->fmEAGldAuswahlF1->vtvGliederung;
+            ASSERT_EQ(t->topLevelItemCount(), 1);
+            pruefen(t->topLevelItem(0));
+            const QList<QTreeWidgetItem*> treffer = t->findItems(u' ' + waehle, Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(treffer.size(), 1) << waehle.toStdString();
+            const QPoint p = t->visualItemRect(treffer.front()).center();
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
+            QApplication::processEvents();
+            if (a->ModalResult() == mrNone)
+                a->SetModalResult(mrCancel);
         });
     }
 

@@ -5,23 +5,35 @@
 #include "app/costtools/FAutoKore.h"
 #include "app/costtools/FUWKopieren.h"
 #include "app/costtools/FWaelzenUmlegen.h"
+#include "app/costtools/KoreStrukturFeld.h"
 #include "app/costtools/UmlageLauf.h"
+#include "app/structures/FEAGldAuswahl.h"
+#include "app/costtools/tests/FensterTippen.h"
 #include "app/costtools/tests/UmlageFixture.h"
 #include "app/kore/KoreSaldo.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/services/tests/StdWaitProtokoll.h"
 
+#include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/records/DMandantKlWaelzen.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/WaitProxy.h"
 #include "plugins/actions/ActionMgr.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QTreeWidget>
+#include <QtTest/QTest>
 
 #include <set>
 #include <tuple>
@@ -230,6 +242,43 @@ TEST_F(UmlageLauf_, TheMenuDialogRecomputesTheTypedMonthsAndShowsARefusal)
     EXPECT_EQ(saldo("K1"), C("0"));
 }
 
+TEST_F(UmlageLauf_, TheRunTellsItsStepsInTheWaitWindowAndThePopUpMenuRepeatsTheButtons)
+{
+    gemeinkosten("1", "300,00");
+    schluessel(true, beProzent, {{"K2", "100"}});
+    schluessel(true, beProzent, {{"K3", "100"}}, 3, ka2Fix, "K2");
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    const auto aufraeumen = qScopeGuard([&] {
+        PlugOutWaitForm(warten);
+        delete warten;
+    });
+    ui.services.ExpectModal(QStringLiteral("fmAutoKore"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmAutoKore*>(form);
+        EXPECT_EQ(d->miOK->text(), QStringLiteral("Neu Berechnen"));
+        EXPECT_EQ(d->miCancel->text(), QStringLiteral("Abbrechen"));
+        EXPECT_TRUE(d->actions().contains(d->miOK));
+        d->miOK->trigger();
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    FMainFibuModulBefehle().value(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"))(nullptr);
+    // The first run's two allocations are removed, then formulas and keys run again.
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Berechne Anzahl."))) << warten->titel.join(u'|').toStdString();
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Lösche 4 Korebewegungen. "))) << warten->titel.join(u'|').toStdString();
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Kore-Formeln...")));
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Umlegen")));
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Wälzen")));
+    EXPECT_TRUE(warten->infos.contains(QStringLiteral("03.2024 2"))) << warten->infos.join(u'|').toStdString();
+    EXPECT_EQ(GetWaitCount(), 0) << "closed again";
+    EXPECT_EQ(saldo("K3"), C("300"));
+
+    // A failing run closes its wait window too.
+    schluessel(false, beProzent, {{"K1", "100", 0}}, 3, ka2Fix, "K3");
+    EXPECT_ANY_THROW(Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31)));
+    EXPECT_EQ(GetWaitCount(), 0);
+}
+
 TEST_F(UmlageLauf_, ThePublicFunctionRecomputesAndDeletesUnattended)
 {
     gemeinkosten("1", "80,00");
@@ -313,6 +362,40 @@ TEST_F(UmlageLauf_, DynamicKeysWeighTheTargetsBalancesTimesTheirFactors)
     EXPECT_EQ(saldo("K3"), C("1300"));
 }
 
+TEST_F(UmlageLauf_, DynamicWeightsOverASplitCostTypeStructureSumTheTypesOfItsLine)
+{
+    const int32_t ka1 = koart;
+    const int32_t ka2 = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA2")); })->fID;
+    const int32_t ka3 = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA3")); })->fID;
+    auto bewegung = [&](const char* stelle, int32_t art, const char* betrag) {
+        koart = art;
+        handBewegung(kbHaendisch, kst[stelle], 0, betrag);
+        koart = ka1;
+    };
+    bewegung("K2", ka1, "100");
+    bewegung("K2", ka2, "100");
+    bewegung("K3", ka1, "100");
+    bewegung("K3", ka3, "600");
+    gemeinkosten("1", "900,00");
+    const Struktur st = struktur(gtKoart, 6, "Personal", {ka1, ka2});
+    const int32_t key = schluessel(true, beSaldo, {{"K2", "1"}, {"K3", "1"}});
+    // Without the structure the balance line's cost type weighs: 100 against 100.
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K2") - C("200"), C("450"));
+    gebucht([&] {
+        TBaseWaelzenUmlegenVon w;
+        ASSERT_TRUE(Kore::LiesID(w, key));
+        w.fExtEAGld_AKoart_ID = st.root;
+        w.fExtSubEAGldAKoart_ID = st.gruppe;
+        w.GetPB()->Update();
+    });
+    // The structure's line: KA1 and KA2 of K2 (200) against KA1 of K3 (100), KA3 left out.
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K2") - C("200"), C("600"));
+    EXPECT_EQ(saldo("K3") - C("700"), C("300"));
+    EXPECT_EQ(saldo("K1"), C("0"));
+}
+
 TEST_F(UmlageLauf_, AllocationsCascadeAlongTheKeyOrderWithTheirDocumentNumbers)
 {
     gemeinkosten("1", "1000,00");
@@ -337,6 +420,184 @@ TEST_F(UmlageLauf_, AllocationsCascadeAlongTheKeyOrderWithTheirDocumentNumbers)
     Umlage::NurLoeschen(datum(2024, 3, 1), datum(2024, 3, 31));
     EXPECT_EQ(saldo("K1"), C("1000"));
     EXPECT_EQ(saldo("K3"), C("0"));
+}
+
+TEST_F(UmlageLauf_, AKeyOverACostCentreStructureRunsOncePerCentreNumberedByItsPosition)
+{
+    kst["K4"] = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K4")); })->fID;
+    handBewegung(kbHaendisch, kst["K1"], 0, "100");
+    handBewegung(kbHaendisch, kst["K2"], 0, "200");
+    handBewegung(kbHaendisch, kst["K3"], 0, "300");
+    const Struktur st = struktur(gtSuKst, 1, "Dienste", {kst["K1"], kst["K2"], kst["K3"]});
+    // The first key of March: the structure's line, no single cost type; then K4 with both.
+    const int32_t id = schluessel(true, beProzent, {{"K4", "100"}}, 3, ka2Fix);
+    gebucht([&] {
+        TBaseWaelzenUmlegenVon w;
+        ASSERT_TRUE(Kore::LiesID(w, id));
+        w.fKostenstelle_ID = 0;
+        w.fKostenart_ID = 0;
+        w.fExtEAGld_Kst_ID = st.root;
+        w.fExtSubEAGld_Kst_ID = st.gruppe;
+        w.GetPB()->Update();
+    });
+    schluessel(true, beProzent, {{"K2", "100"}}, 3, ka2Fix, "K4");
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    std::set<QString> nummern;
+    for (const auto& [text, betrag] : automatisch(kbUmlegen))
+        nummern.insert(text.section(u' ', 0, 0));
+    EXPECT_EQ(nummern, (std::set<QString> {QStringLiteral("U1.03.0001.001"), QStringLiteral("U2.03.0002.001"),
+                                           QStringLiteral("U3.03.0003.001"), QStringLiteral("U03.0004")}));
+    EXPECT_EQ(saldo("K1"), C("0"));
+    EXPECT_EQ(saldo("K3"), C("0"));
+    EXPECT_EQ(saldo("K4"), C("0")) << "the second key distributed what the centres of the structure sent";
+    EXPECT_EQ(saldo("K2"), C("600"));
+
+    // The group without K3: only two units, K3 keeps its costs.
+    {
+        TEAGliederungEx baum;
+        ASSERT_TRUE(baum.LadenID(st.root));
+        TEAGliederungEx* k3 = nullptr;
+        for (TEAGliederungEx* g : baum.Lebende())
+            for (TEAGliederungEx* z : g->Lebende())
+                if (z->Rec().fKostenstelle_ID == kst["K3"])
+                    k3 = z;
+        ASSERT_NE(k3, nullptr);
+        k3->Delete();
+        baum.Speichern();
+    }
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K3"), C("300"));
+    EXPECT_EQ(saldo("K2"), C("300"));
+    EXPECT_EQ(journale(QStringLiteral("U3.")), 0);
+}
+
+TEST_F(UmlageLauf_, AKeyOverACostTypeStructureDistributesOnlyTheTypesOfItsLine)
+{
+    const int32_t ka2 = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("KA2")); })->fID;
+    handBewegung(kbHaendisch, kst["K1"], 0, "100");
+    const int32_t ka1 = koart;
+    koart = ka2;
+    handBewegung(kbHaendisch, kst["K1"], 0, "40");
+    koart = ka1;
+    const Struktur st = struktur(gtKoart, 2, "Personal", {ka1});
+    const int32_t id = schluessel(true, beProzent, {{"K2", "100"}}, 3, ka2Fix);
+    gebucht([&] {
+        TBaseWaelzenUmlegenVon w;
+        ASSERT_TRUE(Kore::LiesID(w, id));
+        w.fKostenart_ID = 0;
+        w.fExtEAGld_Koart_ID = st.root;
+        w.fExtSubEAGldKoart_ID = st.gruppe;
+        w.GetPB()->Update();
+    });
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K1"), C("40")) << "the cost type outside the line stays";
+    EXPECT_EQ(saldo("K2"), C("100"));
+    EXPECT_EQ(automatisch(kbUmlegen).front().first.section(u' ', 0, 0), QStringLiteral("U03.0001.001"))
+        << "no single cost type: the booking counter is part of the number";
+}
+
+TEST_F(UmlageLauf_, TheChargeOffEditorTakesASumCostCentreLineAndACostTypeLineInPlaceOfTheSingleRecords)
+{
+    const Struktur stellen = struktur(gtSuKst, 4, "Dienste", {kst["K1"], kst["K2"]});
+    const Struktur arten = struktur(gtKoart, 5, "Personal", {koart});
+    const int32_t ktr = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    const int32_t id = schluessel(false, beProzent, {{nullptr, "100", ktr}});
+    auto linie = [&](const QString& name) { linieWaehlen([](QTreeWidgetItem*) {}, name); };
+    std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(false));
+    d->Laden(id);
+    ui.services.ExpectModal(QStringLiteral("fmWaelzenD"), [&](TFormBase*) {
+        aktivieren(d.get());
+        ASSERT_NE(d->stKst, nullptr);
+        EXPECT_EQ(d->edVonKst->text(), QStringLiteral("K1"));
+        d->stKst->edGliederung->setFocus();
+        buchenDTippen(d.get(), QStringLiteral("4"));
+        buchenDTaste(d.get(), Qt::Key_Tab);
+        EXPECT_TRUE(d->edVonKst->text().isEmpty()) << "the structure replaces the cost centre";
+        linie(QStringLiteral("Dienste"));
+        buchenDTaste(d.get(), Qt::Key_F4);
+        aktivieren(d.get());
+        EXPECT_EQ(d->stKst->edSubGliederung->text(), QStringLiteral("Dienste"));
+        // The cost type's base structure is number 1 and locked; unchecked, a structure of cost types.
+        d->stKoart->cbBasis->click();
+        EXPECT_EQ(d->stKoart->edGliederung->text(), QStringLiteral("1"));
+        EXPECT_TRUE(d->stKoart->edGliederung->isReadOnly());
+        EXPECT_TRUE(d->edVonKoart->text().isEmpty());
+        d->stKoart->cbBasis->click();
+        d->stKoart->edGliederung->setFocus();
+        buchenDTippen(d.get(), QStringLiteral("5"));
+        buchenDTaste(d.get(), Qt::Key_Tab);
+        linie(QStringLiteral("Personal"));
+        buchenDTaste(d.get(), Qt::Key_F4);
+        aktivieren(d.get());
+        EXPECT_EQ(d->stKoart->edSubGliederung->text(), QStringLiteral("Personal"));
+        buchenDTaste(d.get(), Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk) << ui.services.Log().join(u'\n').toStdString();
+    });
+    d->ShowModal();
+    TBaseWaelzenUmlegenVon w;
+    ASSERT_TRUE(Kore::LiesID(w, id));
+    EXPECT_EQ(w.fKostenstelle_ID, 0);
+    EXPECT_EQ(w.fExtEAGld_Kst_ID, stellen.root);
+    EXPECT_EQ(w.fExtSubEAGld_Kst_ID, stellen.gruppe);
+    EXPECT_EQ(w.fKostenart_ID, 0);
+    EXPECT_EQ(w.fExtEAGld_Koart_ID, arten.root);
+    EXPECT_EQ(w.fExtSubEAGldKoart_ID, arten.gruppe);
+
+    // Both centres of the line send their costs to the cost object.
+    handBewegung(kbHaendisch, kst["K1"], 0, "70");
+    handBewegung(kbHaendisch, kst["K2"], 0, "30");
+    Umlage::NeuBerechnen(datum(2024, 3, 1), datum(2024, 3, 31));
+    EXPECT_EQ(saldo("K1"), C("0"));
+    EXPECT_EQ(saldo("K2"), C("0"));
+    EXPECT_EQ(journale(QStringLiteral("W1.03.")), 1);
+    EXPECT_EQ(journale(QStringLiteral("W2.03.")), 1);
+}
+
+TEST_F(UmlageLauf_, TheSplitFieldsShowForTheDynamicKindsAndTakeACostTypeOrAStructureLine)
+{
+    const Struktur arten = struktur(gtKoart, 7, "Personal", {koart});
+    const int32_t id = schluessel(true, beSaldo, {{"K2", "1"}});
+    std::unique_ptr<TfmWaelzenUmlegenD> d(new TfmWaelzenUmlegenD(true));
+    d->Laden(id);
+    ui.services.ExpectModal(QStringLiteral("fmUmlegenD"), [&](TFormBase*) {
+        aktivieren(d.get());
+        EXPECT_TRUE(d->edKoartFuerAufteilung->isVisible());
+        EXPECT_TRUE(d->stAuftKoart->edGliederung->isVisible());
+        EXPECT_TRUE(d->cbAufteilungJahreswert->isVisible());
+        // Percentages need no split.
+        d->edArt->setFocus();
+        d->edArt->selectAll();
+        buchenDTippen(d.get(), QStringLiteral("P"));
+        buchenDTaste(d.get(), Qt::Key_Tab);
+        EXPECT_FALSE(d->edKoartFuerAufteilung->isVisible());
+        EXPECT_FALSE(d->stAuftKoart->cbBasis->isVisible());
+        d->edArt->setFocus();
+        d->edArt->selectAll();
+        buchenDTippen(d.get(), QStringLiteral("S"));
+        buchenDTaste(d.get(), Qt::Key_Tab);
+        ASSERT_TRUE(d->edKoartFuerAufteilung->isVisible());
+        // A split cost type typed, then the structure in its place.
+        d->edKoartFuerAufteilung->setFocus();
+        buchenDTippen(d.get(), QStringLiteral("KA1"));
+        buchenDTaste(d.get(), Qt::Key_Tab);
+        d->stAuftKoart->edGliederung->setFocus();
+        buchenDTippen(d.get(), QStringLiteral("7"));
+        buchenDTaste(d.get(), Qt::Key_Tab);
+        EXPECT_TRUE(d->edKoartFuerAufteilung->text().isEmpty());
+        linieWaehlen([](QTreeWidgetItem*) {}, QStringLiteral("Personal"));
+        buchenDTaste(d.get(), Qt::Key_F4);
+        aktivieren(d.get());
+        d->cbAufteilungJahreswert->click();
+        buchenDTaste(d.get(), Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk) << ui.services.Log().join(u'\n').toStdString();
+    });
+    d->ShowModal();
+    TBaseWaelzenUmlegenVon w;
+    ASSERT_TRUE(Kore::LiesID(w, id));
+    EXPECT_EQ(w.fAufteilungKoart_ID, 0);
+    EXPECT_EQ(w.fExtEAGld_AKoart_ID, arten.root);
+    EXPECT_EQ(w.fExtSubEAGldAKoart_ID, arten.gruppe);
+    EXPECT_TRUE(w.fAufteilungJahreswert);
 }
 
 TEST_F(UmlageLauf_, AKeyTypedInItsEditorIsSavedWithItsTargetsAndRuns)
@@ -365,8 +626,10 @@ TEST_F(UmlageLauf_, AKeyTypedInItsEditorIsSavedWithItsTargetsAndRuns)
         aktiv(d);
         ASSERT_EQ(QApplication::focusWidget(), d->edMonat);
         d->edMonat->selectAll();
-        // Month, year, name, profit centre, cost centre, cost type, kind: percent.
-        eingabe(d, {"3", "2024", "Verwaltung", "P1", "K1", "KA1", "P"});
+        // Month, year, name, profit centre, cost centre, cost type (its structure, line and
+        // "Basisgliederung" passed over), kind: percent.
+        EXPECT_EQ(d->stKst, nullptr) << "allocation keys name their cost centre";
+        eingabe(d, {"3", "2024", "Verwaltung", "P1", "K1", "KA1", "", "", "", "P"});
         d->lvNach->setFocus();
         buchenDTaste(d, Qt::Key_Insert);
         ASSERT_EQ(d->lvNach->rowCount(), 1);
