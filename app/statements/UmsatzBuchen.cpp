@@ -7,26 +7,34 @@
 
 #include "app/booking/dialog/FScrollMsgBox.h"
 #include "app/services/HBBase.h"
+#include "app/services/QxrLib.h"
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
 
+#include "datamodel/posting/StKumuliert.h"
+#include "datamodel/posting/SyncKontoBew.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccRecord.h"
 
 #include <QtCore/QLocale>
+
+#include <cmath>
 
 std::function<void(TFibuUmsatz&)> ZahlungsverkehrUmsatzVerbuchen;
 
@@ -57,6 +65,50 @@ std::unique_ptr<TBaseKontoBewegung> seite(int32_t kontoID, int32_t weh, Currency
     m->SWaehrung_Auto_Nr(aeNicht);
     m->fNetto_KB = m->fNetto_KB_Euro = m->fNetto_KB_Fremd = betrag;
     return m;
+}
+
+// A tax-exempt or not taxable VAT-return line explains a taxable booking at 0 %.
+bool steuerfreiesDetail(const TBaseKontoBewegung& m)
+{
+    TBaseUVADetail d;
+    return m.fUVA_Detail_ID != 0 && OPLiesID(d, m.fUVA_Detail_ID)
+           && (d.LSteuer_Art_Nr() == suSteuerfrei || d.LSteuer_Art_Nr() == suNichtSteuerbar);
+}
+
+// A line on an output-tax account against an untaxed side at (nearly) 0 % would leave the
+// revenue untaxed: only the internal administration may post it, after asking.
+void nullProzentPruefen(const TBaseKontoBewegung& a, const TBaseKontoBewegung& b)
+{
+    const Currency halb = Currency::FromString(QStringLiteral("0.5"));
+    if (Currency(a.fMwst_Prozent) >= halb || Currency(b.fMwst_Prozent) >= halb || a.fMwst_Art_ID == b.fMwst_Art_ID
+        || (a.LMwst_Art_Nr() != maUmsatzsteuer && b.LMwst_Art_Nr() != maUmsatzsteuer) || steuerfreiesDetail(a) || steuerfreiesDetail(b))
+        return;
+    const QString hinweis = QStringLiteral("\r\nMit Strg+Alt+K kann die Buchung auf nicht steuerbar gesetzt werden.");
+    if (!InternerAdmin) {
+        const TBaseKontoBewegung& ust = a.LMwst_Art_Nr() == maUmsatzsteuer ? a : b;
+        TBaseKonto k;
+        throw EValidationViolation(QStringLiteral("Eine steuerbare Buchung mit 0% Ust kann nicht durchführt werden!\r\n")
+                                   + (OPLiesID(k, ust.fKonto_ID) ? k.IdText() : QString()));
+    }
+    if (!QxrLib::FrageJaNein(QStringLiteral("Wollen Sie wirklich eine steuerbare Buchung mit 0% Ust durchführen?") + hinweis))
+        throw ESilentRIViolation(QStringLiteral("Abbruch 2 bei mwstprozent = 0"));
+}
+
+// The cost booking of a G/L line with its cost dimensions.
+void koreBuchen(TKontoBewegung& kb, const TFibuUmsatzOPH& z, TDateTime datum)
+{
+    if (!ExtRemoteKoreBuchung3Ext)
+        throw Exception(QStringLiteral("Die Kostenrechnungsbuchung ist in dieser Version noch nicht verfügbar."));
+    TBaseKostenstelle kst, uml;
+    TBaseKostentraeger ktr;
+    TBaseKostenart kart;
+    TBaseProfitcenter pc;
+    TBaseKoreZusatzfeld1 z1;
+    TBaseKoreZusatzfeld2 z2;
+    ExtRemoteKoreBuchung3Ext(&kb, OPLiesID(kst, z.Kostenstelle_ID) ? &kst : nullptr, OPLiesID(ktr, z.Kostentraeger_ID) ? &ktr : nullptr,
+        OPLiesID(kart, z.Kostenart_ID) ? &kart : nullptr, OPLiesID(pc, z.Profitcenter_ID) ? &pc : nullptr,
+        OPLiesID(z1, z.Zusatzfeld1_ID) ? &z1 : nullptr, OPLiesID(z2, z.Zusatzfeld2_ID) ? &z2 : nullptr,
+        OPLiesID(uml, z.UmlageNachKst_ID) ? &uml : nullptr, false, true, 0, datum);
 }
 
 QString einzeilig(QString s)
@@ -196,6 +248,9 @@ bool TFibuUmsatz::StarteBuchen()
     if (bankKonto == 0)
         throw EValidationViolation(QStringLiteral("Sachkonto in Hausbank darf nicht leer sein!"));
     buchenProtokollKopf();
+    // Payments on this bank, or with this document type, are not taxable.
+    TSachkonto bankSk;
+    const bool ohneSteuer = (OPLiesID(bankSk, hb.fSachkonto_ID) && bankSk.fGgktoNichtSteuerbar) || belegart.fNichtSteuerbar;
 
     try {
         RunInTransaction([&] {
@@ -225,16 +280,44 @@ bool TFibuUmsatz::StarteBuchen()
             };
             auto kopf = neuerBeleg();
             int sort = 0;
-            const auto zeileBuchen = [&](int32_t gegenKonto, Currency betrag, const QString& text, bool gegenSoll) {
+            const auto zeileBuchen = [&](int32_t gegenKonto, Currency betrag, const QString& text, bool gegenSoll, const TFibuUmsatzOPH* linie) {
                 auto bank = seite(bankKonto, Waehrung_ID, betrag);
                 auto gegen = seite(gegenKonto, Waehrung_ID, betrag);
                 TJournalZeile zeile;
                 zeile.Init();
                 zeile.SJournal_Header(kopf.get());
+                zeile.SBuchvorgang_Nr(bvZahlung);
                 zeile.fhauptZeileSort = ++sort;
                 zeile.finSplitt_Nummer = 1;
                 zeile.SUST_Entrichtdatum(LIN_Datum);
                 zeile.SBuchungstext(text);
+                TKonto gk;
+                TSachkonto gsk;
+                const bool sachGegen = OPLiesID(gk, gegenKonto) && gk.LKontoart_Nr() == kaSachkonto && OPLiesID(gsk, gk.fSachkonto_ID);
+                if (sachGegen) {
+                    // A G/L line takes its tax data from the account's master data and books the
+                    // tax of its rate out of the gross amount.
+                    if (auto* m = dynamic_cast<TKontoBewegung*>(gegen.get())) {
+                        if (ohneSteuer)
+                            TBuchenHlp::InitNichtSteuerbar(m);
+                        else
+                            TBuchenHlp::InitFromStammdaten(m, false);
+                    }
+                    gegen->SBetragstyp_Nr(btBrutto);
+                    Currency p = linie ? linie->Mwst_Prozent : Currency();
+                    if (ohneSteuer || gsk.LMwst_Art_Nr() == maKeine)
+                        p = Currency();
+                    gegen->fMwst_Prozent = p;
+                    zeile.fMwst_Prozent = p;
+                    if (p != Currency()) {
+                        const Currency steuer = Currency::FromDouble(std::round(betrag.ToDouble() * p.ToDouble() / (p.ToDouble() + 100.0) * 100.0) / 100.0);
+                        gegen->fNetto_KB = gegen->fNetto_KB_Euro = gegen->fNetto_KB_Fremd = betrag - steuer;
+                        gegen->fMwst_KB = gegen->fMwst_KB_Euro = gegen->fMwst_KB_Fremd = steuer;
+                    }
+                    if (linie && gsk.fIstSpendenkonto)
+                        gegen->fSpender_ID = linie->Spender_ID;
+                    nullProzentPruefen(*bank, *gegen);
+                }
                 if (gegenSoll)
                     zeile.DoAdd(gegen.get(), bank.get(), true);
                 else
@@ -242,31 +325,66 @@ bool TFibuUmsatz::StarteBuchen()
                 auto kb = std::make_unique<TKontoBewegung>();
                 if (!OPLiesID(*kb, gegen->fID))
                     throw Exception(QStringLiteral("Die Gegenbuchung ist nicht lesbar."));
+                if (sachGegen && linie && gsk.LKostenrechnung_Nr() != kkOhne)
+                    koreBuchen(*kb, *linie, LIN_Datum);
                 return kb;
             };
 
             // Settles one open item with the payment against the counter movement.
             const auto opAusgleichen = [&](const TFibuUmsatzOPH& z, TKontoBewegung& kb, Currency zahlung) {
-                TOPHeader oph;
-                if (!OPLiesID(oph, z.OPHeader->fID))
-                    throw Exception(QStringLiteral("Der offene Posten %1 existiert nicht mehr.").arg(z.OPHeader->LOP_Nummer()));
                 TOPZusammenfuehrung opz;
                 opz.SZEMode(true);
-                opz.SNurDieserOP(&oph);
                 opz.SZahlungsKB(&kb);
-                opz.OPListeErstellen(0, TDateTime(), nullptr);
-                TOPBerechnungItem* e = opz.OPCount() > 0 ? opz.LOPItem(0) : nullptr;
-                if (!e || !e->LOPHeader() || e->LOPHeader()->fID != oph.fID)
-                    throw Exception(QStringLiteral("Der offene Posten %1 ist nicht auszugleichen.").arg(oph.IdText()));
-                const TWaehrungDaten weh = WehForBetragRec(oph.fWaehrung_ID)->Daten();
+                TOPBerechnungItem* e = nullptr;
+                TOPHeader oph;
+                if (z.NeuerOP) {
+                    // The payment opens a new item (an on-account payment or one to settle later).
+                    opz.OPListeErstellen(0, TDateTime(), [](TOPHeader&) { return false; });
+                    TOPHeader neu;
+                    z.OPHeader->AssignTo(&neu);
+                    neu.fID = 0;
+                    neu.fBelegart_ID = Belegart_ID;
+                    neu.SArt_Nr(opZahlung);
+                    e = opz.AddNeuenOP(&neu);
+                    if (!e)
+                        throw Exception(QStringLiteral("Der neue offene Posten %1 ist nicht anzulegen.").arg(neu.LOP_Nummer()));
+                    TKonto ausgleich;
+                    if (z.NeuerOPAusgleichskonto_ID != 0 && OPLiesID(ausgleich, z.NeuerOPAusgleichskonto_ID)) {
+                        e->SNeuerOPAusgleichskonto(&ausgleich);
+                        e->SNeuerOPAusgleichSollBuchung(z.NeuerOPAusgleichSollBuchung);
+                    }
+                    e->SNeuerOPAusgleichText(z.NeuerOPAusgleichskonto_ID != 0 ? z.NeuerOPAusgleichText : neu.LMahnlisteText());
+                    if (z.Akonto_Mwst_SKto_ID != 0 || z.Akonto_Mwst_Prozent != Currency()) {
+                        TBaseMwstSammelkonto sammel;
+                        TBaseUVADetail uva;
+                        e->SistMitAkonto(true);
+                        e->SAkontoMwstProzent(z.Akonto_Mwst_Prozent);
+                        if (OPLiesID(sammel, z.Akonto_Mwst_SKto_ID))
+                            e->SAkontoMwstSammelkonto(&sammel);
+                        if (OPLiesID(uva, z.Akonto_UVA_Detail_ID))
+                            e->SAkontoUvaDetail(&uva);
+                        e->FillSelectedJHUVA();
+                    }
+                } else {
+                    if (!OPLiesID(oph, z.OPHeader->fID))
+                        throw Exception(QStringLiteral("Der offene Posten %1 existiert nicht mehr.").arg(z.OPHeader->LOP_Nummer()));
+                    opz.SNurDieserOP(&oph);
+                    opz.OPListeErstellen(0, TDateTime(), nullptr);
+                    e = opz.OPCount() > 0 ? opz.LOPItem(0) : nullptr;
+                    if (!e || !e->LOPHeader() || e->LOPHeader()->fID != oph.fID)
+                        throw Exception(QStringLiteral("Der offene Posten %1 ist nicht auszugleichen.").arg(oph.IdText()));
+                }
+                const int32_t wehID = z.OPHeader->fWaehrung_ID != 0 ? int32_t(z.OPHeader->fWaehrung_ID) : Waehrung_ID;
+                const TWaehrungDaten weh = WehForBetragRec(wehID)->Daten();
                 const TbetragRec zahlRec(&weh, zahlung, zahlung, zahlung, aeNicht);
                 const TbetragRec skontoRec(&weh, z.Skonto, z.Skonto, z.Skonto, aeNicht);
                 e->SZahlbetrag(&zahlRec);
                 e->SSkontoBetrag(&skontoRec);
                 e->SInZahlungsvorschlagOhneUmrechnung(true);
                 opz.ErstelleBuchungen(true, false);
+                const int32_t id = e->LOPHeader() ? int32_t(e->LOPHeader()->fID) : 0;
                 TOPHeader nachher;
-                if (OPLiesID(nachher, oph.fID) && nachher.UpdateBezahlt(true, true))
+                if (id != 0 && OPLiesID(nachher, id) && nachher.UpdateBezahlt(true, true))
                     nachher.GetPB()->Update();
             };
 
@@ -292,7 +410,7 @@ bool TFibuUmsatz::StarteBuchen()
                                                                    : Buchungstext + u'\n' + z.Buchungstext;
                     // Money received is credited to the line's account, money paid out debited.
                     const bool lieferant = zeilenKonto.LKontoart_Nr() == kaLieferantenkonto;
-                    auto kb = zeileBuchen(z.Konto_ID, betrag < Currency() ? -betrag : betrag, text, betrag < Currency());
+                    auto kb = zeileBuchen(z.Konto_ID, betrag < Currency() ? -betrag : betrag, text, betrag < Currency(), &z);
                     Currency subRest = lieferant ? -betrag : betrag;
                     for (size_t j = 0; j < z.SachkontoOP.size(); ++j) {
                         const TFibuUmsatzOPH& sub = *z.SachkontoOP[j];
@@ -314,7 +432,7 @@ bool TFibuUmsatz::StarteBuchen()
                 const bool kunde = konto.LKontoart_Nr() == kaKundenkonto;
                 // A customer pays into the bank; everything else is paid out of it.
                 const Currency betrag = kunde ? Betrag : -Betrag;
-                auto kb = zeileBuchen(Konto_ID, betrag, Buchungstext, !kunde);
+                auto kb = zeileBuchen(Konto_ID, betrag, Buchungstext, !kunde, nullptr);
                 Currency rest = betrag;
                 for (size_t i = 0; i < OPHeaderList.size(); ++i) {
                     const TFibuUmsatzOPH& z = *OPHeaderList[i];
