@@ -27,7 +27,13 @@
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlSpender.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccRecord.h"
@@ -252,6 +258,8 @@ bool TFibuUmsatz::StarteBuchen()
     TSachkonto bankSk;
     const bool ohneSteuer = (OPLiesID(bankSk, hb.fSachkonto_ID) && bankSk.fGgktoNichtSteuerbar) || belegart.fNichtSteuerbar;
 
+    // The vouchers go to the manager's list only when the posting was committed.
+    std::vector<int32_t> belege;
     try {
         RunInTransaction([&] {
             if (OrigVorlage_ID != 0) {
@@ -270,12 +278,28 @@ bool TFibuUmsatz::StarteBuchen()
                 kopf->SJournalart_Nr(jaFibu);
                 kopf->fBelegart_ID = Belegart_ID;
                 kopf->fBuchungsjahr_ID = bj->fID;
+                if (FibuInfo && FibuInfo->SBenutzer())
+                    kopf->fBenutzer_ID = FibuInfo->SBenutzer()->fID;
                 kopf->SBelegdatum(LIN_Datum);
-                kopf->SBelegnummer(QString::number(Belegnummer));
+                QString nummer = QString::number(Belegnummer);
+                // "99999" stands for the next number of the document type on the bank's account.
+                TBelegart ba;
+                if (nummer == QStringLiteral("99999") && OPLiesID(ba, Belegart_ID))
+                    nummer = kopf->NextBelegNr(&ba, false, LIN_Datum, bankKonto);
+                kopf->SBelegnummer(nummer);
                 kopf->SQuelle(QStringLiteral("Bankautomatik"));
                 kopf->SExterneUID(ExterneUID);
                 kopf->SEinAusArt_Nr(Betrag >= Currency() ? eaEinnahme : eaAusgabe);
+                // The bank's texts stay with the voucher.
+                TBaseVerwendungszweck zweck;
+                zweck.Init();
+                zweck.SVerwendungszweck(Verwendungszweck);
+                zweck.SZahlungsreferenz(Kundendaten);
+                zweck.SAdresse(Adresse);
+                zweck.GetPB()->Insert();
+                kopf->fVerwendungszweck_ID = zweck.fID;
                 kopf->GetPB()->Insert();
+                belege.push_back(kopf->fID);
                 return kopf;
             };
             auto kopf = neuerBeleg();
@@ -444,6 +468,13 @@ bool TFibuUmsatz::StarteBuchen()
                     opAusgleichen(z, *kb, zahlung);
                 }
             }
+            // The document the bank names is now used by the voucher.
+            if (!ExterneUID.trimmed().isEmpty()) {
+                if (glbVOZeraMgr().Aktiv())
+                    glbVOZeraMgr().IncRef(ExterneUID.trimmed(), 1);
+                else if (glbBelegArchivAktiv)
+                    glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {int32_t(kopf->fID), 2, QString(), false, false});
+            }
             Parent->saldoVortragPruefen(*this, bankKonto);
             if (TZahlungseingangMgr::VorBelegLoeschen)
                 TZahlungseingangMgr::VorBelegLoeschen(*this);
@@ -458,6 +489,8 @@ bool TFibuUmsatz::StarteBuchen()
         return false;
     }
     DB_ID = 0;
+    if (Parent)
+        Parent->JournalKopfIDs.insert(Parent->JournalKopfIDs.end(), belege.begin(), belege.end());
     BuchenLog << QStringLiteral("Nein") << QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     return true;
 }
@@ -533,6 +566,8 @@ void TZahlungseingangMgr::opInZahlungsvorschlagPruefen()
 
 void TZahlungseingangMgr::StarteBuchen()
 {
+    // The vouchers of this run only; they stay readable until the next run.
+    JournalKopfIDs.clear();
     opInZahlungsvorschlagPruefen();
     fSaldoVortragFalschFehler.clear();
     for (size_t i = 0; i < fResultList.items.size();) {

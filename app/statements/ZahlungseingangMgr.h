@@ -96,6 +96,9 @@ public:
     // turnover (exposed for the dialogs that show them).
     QStringList ErzeugeSuchwortListe(const TFibuUmsatz& u, bool mitAdresse, bool mitPraefix, QStringList* numerisch = nullptr) const;
 
+    // The vouchers the last posting run made, its run postings' too (emptied when the next starts).
+    std::vector<int32_t> JournalKopfIDs;
+
     // Writes that the posting makes; a test can fail one of them.
     static inline std::function<void(const TFibuUmsatz&)> VorBelegLoeschen;
 

@@ -1,0 +1,381 @@
+// Posting matched turnovers: a G/L line books the tax of its rate and its costs, the voucher keeps
+// the bank's texts and takes the next number for "99999", new open items of lines are opened,
+// on-account data and cost defaults survive storing, and the duplicate check sends back a new
+// item the books already hold.
+
+#include "app/statements/Aufteilung.h"
+#include "app/statements/Vorlagen.h"
+#include "app/statements/tests/BankabgleichFixture.h"
+
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSpender.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+namespace {
+
+class UmsatzBuchung : public BankabgleichFixture {
+protected:
+    void SetUp() override
+    {
+        BankabgleichFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        anfangsbestand("100");
+    }
+
+    // A revenue account with output tax at 20 % on its collective account.
+    int32_t ustErloes(const char* nr)
+    {
+        const int32_t nation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                                   n.SCode(QStringLiteral("XA"));
+                                   n.SISO_Code(QStringLiteral("XA"));
+                               })->fID;
+        const int32_t bereich = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) {
+                                    b.fCode = 1;
+                                    b.SBezeichnung(QStringLiteral("Normal"));
+                                })->fID;
+        const int32_t ustZwischen = sachkonto("3509");
+        const int32_t hfa = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+                                h.fNation_ID = nation;
+                                h.SNation_Code(QStringLiteral("XA"));
+                                h.fUST_Zwischenkonto_ID = ustZwischen;
+                                h.fVST_Zwischenkonto_ID = sachkonto("2509");
+                            })->fID;
+        const int32_t satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+                                 p.fNation_ID = nation;
+                                 p.SNation_Code(QStringLiteral("XA"));
+                                 p.fCode = 1;
+                                 p.fProzentsatz = C("20");
+                             })->fID;
+        qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+            d.fNation_ID = nation;
+            d.SNation_Code(QStringLiteral("XA"));
+            d.fCode = 22;
+            d.SMwst_Art_Nr(maUmsatzsteuer);
+            d.SSteuer_Art_Nr(suUmsatzsteuer);
+        });
+        ustSach = sachkonto("3501");
+        qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+                                   s.fNation_ID = nation;
+                                   s.SNation_Code(QStringLiteral("XA"));
+                                   s.fSachkonto_ID = ustSach;
+                                   s.SMwst_Art_Nr(maUmsatzsteuer);
+                                   s.SSteuer_Art_Nr(suUmsatzsteuer);
+                                   s.fMwst_Bereich_ID = bereich;
+                                   s.fMwst_Bereich_Code = 1;
+                               });
+        const int32_t sach = sachkonto(nr, saAufwand);
+        TSachkonto sk;
+        EXPECT_TRUE(OPLiesID(sk, sach));
+        sk.SMwst_Art_Nr(maUmsatzsteuer);
+        sk.fMwst_Prozent_ID = satz;
+        sk.fHausfinanzamt_ID = hfa;
+        sk.fMwst_Bereich_ID = bereich;
+        sk.GetPB()->Update();
+        return kontoVon(sach);
+    }
+
+    TFibuUmsatz& umsatz(TZahlungseingangMgr& mgr, const char* betrag, const QString& zweck, int32_t belegnr = 7)
+    {
+        TEdifactUmsatz e;
+        e.Betrag = C(betrag);
+        e.LIN_Datum = datum(2014, 12, 31);
+        e.Verwendungszweck = zweck;
+        e.Kundendaten = QStringLiteral("RF18539007547034");
+        e.Adresse = QStringLiteral("Muster GmbH");
+        e.Eigene_BankKtonr = QString::fromLatin1(kIban);
+        e.Eigene_Ist_IBAN_BIC = true;
+        e.Belegnummer = belegnr;
+        mgr.FillFromUmsatzListe({e});
+        return *mgr.ResultList().GetItem(mgr.ResultList().Count() - 1);
+    }
+
+    // Net and tax the movements of the account's lines carry, debit positive.
+    std::pair<Currency, Currency> wirkung(int32_t konto)
+    {
+        Currency netto, steuer;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
+            if (kb.fKonto_ID != konto || kb.LBuchungstyp_Nr() != btHaupt)
+                continue;
+            const int64_t s = kb.fSollbuchung ? 1 : -1;
+            netto += Currency(kb.fNetto_KB) * s;
+            steuer += Currency(kb.fMwst_KB) * s;
+        }
+        return {netto, steuer};
+    }
+
+    void buchenOhneRest(TZahlungseingangMgr& mgr)
+    {
+        mgr.StarteBuchen();
+        for (const auto& rest : mgr.ResultList().items)
+            ADD_FAILURE() << rest->BuchenLog.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    int32_t ustSach = 0;
+};
+
+TEST_F(UmsatzBuchung, ASplitOntoATaxedRevenueAccountPostsNetAndTaxAndKeepsTheBankTextsWithTheVoucher)
+{
+    const int32_t erloes20 = ustErloes("4020");
+    auto mgr = manager();
+    TFibuUmsatz& u = umsatz(*mgr, "120", QStringLiteral("Miete Dezember @@4020 @TMiete "));
+    mgr->StarteOPSuche();
+    ASSERT_EQ(u.Status, fusUserOK) << u.StatusAlsText().toStdString();
+    ASSERT_EQ(u.OPHeaderList.size(), 1u);
+    // The line takes the account's rate.
+    EXPECT_EQ(u.OPHeaderList[0]->Mwst_Prozent, C("20"));
+    buchenOhneRest(*mgr);
+
+    const auto [netto, steuer] = wirkung(erloes20);
+    EXPECT_EQ(netto, -C("100"));
+    EXPECT_EQ(steuer, -C("20"));
+    EXPECT_EQ(bankSaldo(), C("220"));
+    ASSERT_EQ(mgr->JournalKopfIDs.size(), 1u);
+    TJournalHeader kopf;
+    ASSERT_TRUE(OPLiesID(kopf, mgr->JournalKopfIDs.front()));
+    EXPECT_EQ(kopf.LQuelle(), QStringLiteral("Bankautomatik"));
+    TBaseVerwendungszweck zweck;
+    ASSERT_TRUE(OPLiesID(zweck, kopf.fVerwendungszweck_ID));
+    EXPECT_EQ(zweck.LVerwendungszweck().trimmed(), QStringLiteral("Miete Dezember @@4020 @TMiete"));
+    EXPECT_EQ(zweck.LZahlungsreferenz(), QStringLiteral("RF18539007547034"));
+    EXPECT_EQ(zweck.LAdresse(), QStringLiteral("Muster GmbH"));
+}
+
+TEST_F(UmsatzBuchung, ATaxedRevenueLineAtZeroPercentIsRefusedAndTheTurnoverStays)
+{
+    ustErloes("4020");
+    auto mgr = manager();
+    TFibuUmsatz& u = umsatz(*mgr, "120", QStringLiteral("@@4020 @TMiete "));
+    mgr->StarteOPSuche();
+    ASSERT_EQ(u.OPHeaderList.size(), 1u);
+    u.OPHeaderList[0]->Mwst_Prozent = Currency();
+    const bool admin = InternerAdmin;
+    InternerAdmin = false;
+    mgr->StarteBuchen();
+    InternerAdmin = admin;
+    ASSERT_EQ(mgr->ResultList().Count(), 1);
+    EXPECT_TRUE(mgr->ResultList().GetItem(0)->BuchenLog.join(u'\n').contains(QStringLiteral("Eine steuerbare Buchung mit 0% Ust kann nicht durchführt werden!")))
+        << mgr->ResultList().GetItem(0)->BuchenLog.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(belegeMitQuelle(), 0);
+    EXPECT_TRUE(mgr->JournalKopfIDs.empty());
+    EXPECT_EQ(bankSaldo(), C("100"));
+}
+
+TEST_F(UmsatzBuchung, DocumentNumber99999TakesTheNextNumberOfTheDocumentType)
+{
+    auto mgr = manager();
+    TFibuUmsatz& u = umsatz(*mgr, "10", QStringLiteral("@@4000 "), 99999);
+    mgr->StarteOPSuche();
+    ASSERT_EQ(u.Status, fusUserOK);
+    // What the document type proposes for the bank account before the posting.
+    TJournalHeader vorher;
+    vorher.Init();
+    TBelegart ba;
+    ASSERT_TRUE(OPLiesID(ba, zahlungArt));
+    const QString erwartet = vorher.NextBelegNr(&ba, false, datum(2014, 12, 31), bankKto);
+    ASSERT_NE(erwartet, QStringLiteral("99999"));
+    buchenOhneRest(*mgr);
+    ASSERT_EQ(mgr->JournalKopfIDs.size(), 1u);
+    TJournalHeader kopf;
+    ASSERT_TRUE(OPLiesID(kopf, mgr->JournalKopfIDs.front()));
+    EXPECT_EQ(kopf.LBelegnummer(), erwartet);
+}
+
+TEST_F(UmsatzBuchung, ATemplateWithAutoOPOpensAnItemOnItsOpenItemAccountUnderTheDocumentNumber)
+{
+    const int32_t verrechnung = sachkontoMitOP("3600");
+    vorlage("U", "50", "0", QStringLiteral("KAUTION"), QStringLiteral("%AUTOOP%Kaution %TEXT1%"), {{verrechnung, "50"}});
+    auto mgr = manager();
+    TFibuUmsatz& u = umsatz(*mgr, "50", QStringLiteral("KAUTION Wohnung 3"), 4711);
+    mgr->StarteOPSuche();
+    ASSERT_EQ(u.Status, fusUserOK) << u.StatusAlsText().toStdString();
+    EXPECT_FALSE(u.Buchungstext.contains(QStringLiteral("%AUTOOP%")));
+    ASSERT_EQ(u.OPHeaderList.size(), 1u);
+    ASSERT_EQ(u.OPHeaderList[0]->SachkontoOP.size(), 1u);
+    const TFibuUmsatzOPH& neu = *u.OPHeaderList[0]->SachkontoOP[0];
+    EXPECT_TRUE(neu.NeuerOP);
+    EXPECT_EQ(neu.Betrag, C("50"));
+    ASSERT_TRUE(neu.OPHeader);
+    EXPECT_EQ(neu.OPHeader->LOP_Nummer().trimmed(), QStringLiteral("4711"));
+
+    // Stored and loaded again, the new item is still to be opened; posting opens it.
+    mgr->SaveToDB(false);
+    auto geladen = manager();
+    geladen->LadeAusDB(0);
+    ASSERT_EQ(geladen->ResultList().Count(), 1);
+    TFibuUmsatz& g = *geladen->ResultList().GetItem(0);
+    ASSERT_EQ(g.OPHeaderList.size(), 1u);
+    ASSERT_EQ(g.OPHeaderList[0]->SachkontoOP.size(), 1u);
+    EXPECT_TRUE(g.OPHeaderList[0]->SachkontoOP[0]->NeuerOP);
+    buchenOhneRest(*geladen);
+    const int32_t id = opMitNummer(verrechnung, QStringLiteral("4711"));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(bankSaldo(), C("150"));
+
+    // A second statement naming the same document wants to open the item again: sent back.
+    auto zweiter = manager();
+    TFibuUmsatz& w = umsatz(*zweiter, "50", QStringLiteral("KAUTION Wohnung 3"), 4711);
+    zweiter->StarteOPSuche();
+    EXPECT_EQ(w.Status, fusUnknown) << w.StatusAlsText().toStdString();
+    EXPECT_TRUE(w.OPHeaderList.empty());
+}
+
+TEST_F(UmsatzBuchung, OnAccountDataOfANewItemAndTheLineCostDefaultsSurviveStoring)
+{
+    // A cost split with one profit centre and two cost centres.
+    const int32_t sach = sachkonto("7200", saAufwand);
+    const auto kst = [](int32_t code, const char* name) {
+        return qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& k) {
+            k.SCode(QString::number(code));
+            k.SBezeichnung(QString::fromLatin1(name));
+        })->fID;
+    };
+    const int32_t k1 = kst(11, "Verwaltung"), k2 = kst(12, "Vertrieb");
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& p) {
+                           p.SCode(QStringLiteral("P1"));
+                           p.SBezeichnung(QStringLiteral("Zentrale"));
+                       })->fID;
+    for (int32_t k : {k1, k2})
+        qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& v) {
+            v.fSachkonto_ID = sach;
+            v.fKostenstelle_ID = k;
+            v.fProfitcenter_ID = pc;
+        });
+    auto mgr = manager();
+    TFibuUmsatz& u = umsatz(*mgr, "-80", QStringLiteral("Abbuchung"));
+    u.Konto_ID = kundeKto;
+    u.Status = fusUserOK;
+    TFibuUmsatzOPH& akonto = u.NeueZeile();
+    akonto.SOPHeader(NeuerZahlungsOP(kundeKto, QStringLiteral("AK1"), u.LIN_Datum, eur, zahlungArt).get());
+    akonto.NeuerOP = true;
+    akonto.Betrag = C("80");
+    akonto.Akonto_Mwst_Prozent = C("20");
+    akonto.Akonto_UVA_Detail_ID = 17;
+    akonto.Akonto_Mwst_SKto_ID = 23;
+    auto zweiter = manager();
+    TFibuUmsatz& s = umsatz(*zweiter, "-80", QStringLiteral("Büro"));
+    s.Status = fusUserOK;
+    TFibuUmsatzOPH& zeile = s.NeueZeile();
+    zeile.Konto_ID = kontoVon(sach);
+    zeile.Betrag = C("-80");
+    mgr->SaveToDB(false);
+    zweiter->SaveToDB(false);
+
+    auto geladen = manager();
+    geladen->LadeAusDB(0);
+    ASSERT_EQ(geladen->ResultList().Count(), 2);
+    for (const auto& g : geladen->ResultList().items) {
+        ASSERT_EQ(g->OPHeaderList.size(), 1u);
+        const TFibuUmsatzOPH& z = *g->OPHeaderList[0];
+        if (g->Konto_ID == kundeKto) {
+            EXPECT_TRUE(z.NeuerOP);
+            EXPECT_EQ(z.Akonto_Mwst_Prozent, C("20"));
+            EXPECT_EQ(z.Akonto_UVA_Detail_ID, 17);
+            EXPECT_EQ(z.Akonto_Mwst_SKto_ID, 23);
+        } else {
+            // One profit centre for every row is taken; the two cost centres are left to choose.
+            EXPECT_EQ(z.Profitcenter_ID, pc);
+            EXPECT_EQ(z.MultiProfitcenter, QString());
+            EXPECT_EQ(z.Kostenstelle_ID, 0);
+            EXPECT_EQ(z.MultiKostenstelle, QStringLiteral("11 Verwaltung\r\n12 Vertrieb"));
+        }
+    }
+}
+
+TEST_F(UmsatzBuchung, ACostCentreTheLineAlreadyHasIsKept)
+{
+    const int32_t sach = sachkonto("7200", saAufwand);
+    const auto kst = [](const char* code) {
+        return qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& k) { k.SCode(QString::fromLatin1(code)); })->fID;
+    };
+    const int32_t k1 = kst("11"), k2 = kst("12"), k3 = kst("13");
+    for (int32_t k : {k1, k2})
+        qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& v) {
+            v.fSachkonto_ID = sach;
+            v.fKostenstelle_ID = k;
+        });
+    struct Fall {
+        const char* was;
+        int32_t konto, vorher, nachher;
+    };
+    const Fall faelle[] = {
+        {"a chosen cost centre stays", kontoVon(sach), k3, k3},
+        {"differing rows leave it to choose", kontoVon(sach), 0, 0},
+        {"a personal line books no costs", kundeKto, k3, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        TFibuUmsatzOPH z(nullptr, nullptr);
+        z.Konto_ID = f.konto;
+        z.Kostenstelle_ID = f.vorher;
+        z.UpdateMultiOP();
+        EXPECT_EQ(z.Kostenstelle_ID, f.nachher);
+        EXPECT_EQ(z.MultiKostenstelle.isEmpty(), f.vorher != 0 || f.konto == kundeKto);
+    }
+}
+
+TEST_F(UmsatzBuchung, OnlyACurrencyOutsideTheHomeCurrencysZoneIsForeign)
+{
+    ASSERT_NE(mandantInland, nullptr);
+    const TWaehrungDaten* inland = mandantInland->Waehrung_Inland();
+    ASSERT_NE(inland, nullptr);
+    const auto waehrung = [](int32_t nr, const char* code, bool eu) {
+        return qktest::MandantTestDb::Insert<TBaseWaehrung>([&](TBaseWaehrung& w) {
+            w.fCode = nr;
+            w.SBezeichnung(QString::fromLatin1(code));
+            w.fEU_Waehrung = eu;
+        })->fID;
+    };
+    const int32_t chf = waehrung(901, "XCH", false), dem = waehrung(902, "XDM", true);
+    struct Fall {
+        const char* was;
+        int32_t weh;
+        bool fremd;
+    };
+    const Fall faelle[] = {
+        {"the home currency", int32_t(inland->ID), false},
+        {"a currency outside the euro", chf, true},
+        {"another euro currency", dem, inland->EU_Waehrung ? false : true},
+        {"no currency", 0, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        TFibuUmsatz u(nullptr);
+        u.Waehrung_ID = f.weh;
+        EXPECT_EQ(u.IstMitFremdwaehrung(), f.fremd);
+    }
+}
+
+TEST_F(UmsatzBuchung, AnInvoicePaidInPartsByTheStatementsInstructionsIsTakenAndExemptFromTheDuplicateCheck)
+{
+    const int32_t id = rechnung(kundeKto, "R77", "150");
+    auto mgr = manager();
+    // Two parts of one collective payment: 100 and 50 for the same invoice.
+    TFibuUmsatz& a = umsatz(*mgr, "100", QStringLiteral("/RE20141201-1 @@20001:100 @OR77 "), 9);
+    TFibuUmsatz& b = umsatz(*mgr, "50", QStringLiteral("/RE20141201-1 @@20001:50 @OR77 "), 9);
+    EXPECT_EQ(ParseBetraegeFuerOP(a, QStringLiteral("20001"), QStringLiteral("R77")), QStringLiteral("150#150#"));
+    // Another document's instruction does not count.
+    umsatz(*mgr, "30", QStringLiteral("@@20001:30 @OR77 "), 10);
+    EXPECT_EQ(ParseBetraegeFuerOP(a, QStringLiteral("20001"), QStringLiteral("R77")), QStringLiteral("150#150#"));
+    mgr->StarteOPSuche();
+    for (TFibuUmsatz* u : {&a, &b}) {
+        SCOPED_TRACE(u->Betrag.ToString().toStdString());
+        EXPECT_EQ(u->Status, fusUserOK) << u->StatusAlsText().toStdString();
+        ASSERT_EQ(u->OPHeaderList.size(), 1u);
+        ASSERT_EQ(u->OPHeaderList[0]->SachkontoOP.size(), 1u);
+        EXPECT_EQ(u->OPHeaderList[0]->SachkontoOP[0]->OPHeader->fID, id);
+        EXPECT_TRUE(u->Verwendungszweck.endsWith(QStringLiteral(" @§")));
+    }
+    mgr->ResultList().items.pop_back();
+    buchenOhneRest(*mgr);
+    EXPECT_TRUE(bezahlt(id));
+}
+
+} // namespace
