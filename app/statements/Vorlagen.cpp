@@ -158,6 +158,14 @@ void AssignVorlage(TFibuUmsatz& u, TZahlungseingang& vorlage, bool inToleranz)
     if (!istV || s == summeVorlage || inToleranz)
         verteileBetrag(u, a, summeVorlage, s == summeVorlage);
     u.Betrag = a;
+    // Lines on accounts with open items settle what the engine finds for their amount.
+    for (const auto& z : u.OPHeaderList) {
+        TKonto k;
+        TSachkonto sk;
+        if (z->SachkontoOP.empty() && OPLiesID(k, z->Konto_ID)
+            && (k.LKontoart_Nr() != kaSachkonto || (OPLiesID(sk, k.fSachkonto_ID) && sk.fOP_Verwaltung)))
+            SucheOPsFuerZeile(*z, false);
+    }
     if (autoOP)
         autoOPAnlegen(u);
     if (s == summeVorlage && !u.OPHeaderList.empty() && u.Validate(false).isEmpty())

@@ -185,3 +185,11 @@ bool SucheTeilzahlung(TFibuUmsatz& u, int32_t opID);
 bool SucheZahlungsverkehr(TFibuUmsatz& u, const QString& text);
 // Searches the open items of one account for a combination that matches the amount.
 bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsatz, bool alleOhneSkonto);
+// The same search for one line of a turnover on its account (personal, or G/L keeping open
+// items): the items found become the line's sub-lines. True when the engine found nothing at all
+// or what it found was taken.
+bool SucheOPsFuerZeile(TFibuUmsatzOPH& z, bool alleOhneSkonto);
+class TOPBerechnungItem;
+// An assignment from an item of the settlement engine: open item, payment and discount, and the
+// data of a new open item (balancing account, text, on-account VAT, discount cost data).
+void ZeileAusEngine(TFibuUmsatzOPH& z, TOPBerechnungItem& e, const TFibuUmsatz& u, Currency zahlung, Currency skonto);

@@ -227,6 +227,27 @@ TEST_F(UmsatzBuchung, ATemplateWithAutoOPOpensAnItemOnItsOpenItemAccountUnderThe
     EXPECT_TRUE(w.OPHeaderList.empty());
 }
 
+TEST_F(UmsatzBuchung, ATemplateLineOnACustomerSettlesTheItemTheEngineFindsForItsAmount)
+{
+    const int32_t id = rechnung(kundeKto, "R600", "60");
+    rechnung(kundeKto, "R601", "75");
+    vorlage("U", "60", "0", QStringLiteral("PACHT"), QStringLiteral("Pacht"), {{kundeKto, "60"}});
+    auto mgr = manager();
+    TFibuUmsatz& u = umsatz(*mgr, "60", QStringLiteral("PACHT Dezember"));
+    mgr->StarteOPSuche();
+    ASSERT_EQ(u.Status, fusUserOK) << u.StatusAlsText().toStdString();
+    ASSERT_EQ(u.OPHeaderList.size(), 1u);
+    ASSERT_EQ(u.OPHeaderList[0]->SachkontoOP.size(), 1u);
+    const TFibuUmsatzOPH& sub = *u.OPHeaderList[0]->SachkontoOP[0];
+    ASSERT_TRUE(sub.OPHeader);
+    EXPECT_EQ(int32_t(sub.OPHeader->fID), id);
+    EXPECT_EQ(sub.Betrag, C("60"));
+    EXPECT_FALSE(sub.NeuerOP);
+    buchenOhneRest(*mgr);
+    EXPECT_TRUE(bezahlt(id));
+    EXPECT_EQ(bankSaldo(), C("160"));
+}
+
 TEST_F(UmsatzBuchung, OnAccountDataOfANewItemAndTheLineCostDefaultsSurviveStoring)
 {
     // A cost split with one profit centre and two cost centres.
