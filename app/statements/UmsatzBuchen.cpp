@@ -5,10 +5,12 @@
 #include "app/statements/UmsatzBuchen.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "app/booking/dialog/FBuchenDKursEingabe.h"
 #include "app/booking/dialog/FScrollMsgBox.h"
 #include "app/services/HBBase.h"
 #include "app/services/QxrLib.h"
 #include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPAusgleichHilfen.h"
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/posting/StKumuliert.h"
@@ -27,6 +29,7 @@
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -59,18 +62,6 @@ int32_t kontoVonSachkonto(int32_t sachID)
     k.SetKeyRSachkonto(sachID);
     k.GetPB()->Curr();
     return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
-}
-
-std::unique_ptr<TBaseKontoBewegung> seite(int32_t kontoID, int32_t weh, Currency betrag)
-{
-    auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
-    m->Init();
-    m->fKonto_ID = kontoID;
-    m->fWaehrung_1_ID = weh;
-    m->SBetragstyp_Nr(btBrutto);
-    m->SWaehrung_Auto_Nr(aeNicht);
-    m->fNetto_KB = m->fNetto_KB_Euro = m->fNetto_KB_Fremd = betrag;
-    return m;
 }
 
 // A tax-exempt or not taxable VAT-return line explains a taxable booking at 0 %.
@@ -257,6 +248,23 @@ bool TFibuUmsatz::StarteBuchen()
     // Payments on this bank, or with this document type, are not taxable.
     TSachkonto bankSk;
     const bool ohneSteuer = (OPLiesID(bankSk, hb.fSachkonto_ID) && bankSk.fGgktoNichtSteuerbar) || belegart.fNichtSteuerbar;
+    // A currency outside the euro is booked at the rate asked for the turnover.
+    if (IstMitFremdwaehrung() && KursFuerFW == 0 && Parent)
+        Parent->KursFuerFWAbfragen(this);
+    TBaseWaehrung umsatzWaehrung;
+    const bool mitKurs = IstMitFremdwaehrung() && KursFuerFW != 0 && OPLiesID(umsatzWaehrung, Waehrung_ID) && !umsatzWaehrung.fEU_Waehrung;
+    const auto inBuchwaehrung = [&](Currency betrag, int32_t wehID) {
+        TWaehrung* w = wehID != 0 ? WehForBetragRec(wehID) : nullptr;
+        if (!w)
+            throw Exception(QStringLiteral("Die Währung des Umsatzes fehlt."));
+        const TWaehrungDaten weh = w->Daten();
+        if (!mitKurs || wehID != Waehrung_ID)
+            return TbetragRec(&weh, betrag, betrag, betrag, aeNicht);
+        TbetragRec r(&weh, Currency(), Currency(), Currency(), aeNicht);
+        double kurs = KursFuerFW;
+        r.SchreibeBetraege(&weh, nullptr, betrag, Currency(), kurs, false, LIN_Datum);
+        return r;
+    };
 
     // The vouchers go to the manager's list only when the posting was committed.
     std::vector<int32_t> belege;
@@ -305,8 +313,8 @@ bool TFibuUmsatz::StarteBuchen()
             auto kopf = neuerBeleg();
             int sort = 0;
             const auto zeileBuchen = [&](int32_t gegenKonto, Currency betrag, const QString& text, bool gegenSoll, const TFibuUmsatzOPH* linie) {
-                auto bank = seite(bankKonto, Waehrung_ID, betrag);
-                auto gegen = seite(gegenKonto, Waehrung_ID, betrag);
+                auto bank = OPNeueSeite(bankKonto, inBuchwaehrung(betrag, Waehrung_ID));
+                auto gegen = OPNeueSeite(gegenKonto, inBuchwaehrung(betrag, Waehrung_ID));
                 TJournalZeile zeile;
                 zeile.Init();
                 zeile.SJournal_Header(kopf.get());
@@ -335,8 +343,8 @@ bool TFibuUmsatz::StarteBuchen()
                     zeile.fMwst_Prozent = p;
                     if (p != Currency()) {
                         const Currency steuer = Currency::FromDouble(std::round(betrag.ToDouble() * p.ToDouble() / (p.ToDouble() + 100.0) * 100.0) / 100.0);
-                        gegen->fNetto_KB = gegen->fNetto_KB_Euro = gegen->fNetto_KB_Fremd = betrag - steuer;
-                        gegen->fMwst_KB = gegen->fMwst_KB_Euro = gegen->fMwst_KB_Fremd = steuer;
+                        inBuchwaehrung(betrag - steuer, Waehrung_ID).SaveToRecord(*gegen, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+                        inBuchwaehrung(steuer, Waehrung_ID).SaveToRecord(*gegen, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
                     }
                     if (linie && gsk.fIstSpendenkonto)
                         gegen->fSpender_ID = linie->Spender_ID;
@@ -399,9 +407,8 @@ bool TFibuUmsatz::StarteBuchen()
                         throw Exception(QStringLiteral("Der offene Posten %1 ist nicht auszugleichen.").arg(oph.IdText()));
                 }
                 const int32_t wehID = z.OPHeader->fWaehrung_ID != 0 ? int32_t(z.OPHeader->fWaehrung_ID) : Waehrung_ID;
-                const TWaehrungDaten weh = WehForBetragRec(wehID)->Daten();
-                const TbetragRec zahlRec(&weh, zahlung, zahlung, zahlung, aeNicht);
-                const TbetragRec skontoRec(&weh, z.Skonto, z.Skonto, z.Skonto, aeNicht);
+                const TbetragRec zahlRec = inBuchwaehrung(zahlung, wehID);
+                const TbetragRec skontoRec = inBuchwaehrung(z.Skonto, wehID);
                 e->SZahlbetrag(&zahlRec);
                 e->SSkontoBetrag(&skontoRec);
                 e->SInZahlungsvorschlagOhneUmrechnung(true);
@@ -564,11 +571,40 @@ void TZahlungseingangMgr::opInZahlungsvorschlagPruefen()
         throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser!"));
 }
 
+void TZahlungseingangMgr::KursFuerFWAbfragen(TFibuUmsatz* nur)
+{
+    for (size_t i = 0; i < fResultList.items.size(); ++i) {
+        TFibuUmsatz& u = *fResultList.items[i];
+        if ((nur && &u != nur) || u.KursFuerFW != 0 || !u.IstMitFremdwaehrung())
+            continue;
+        TWaehrung w;
+        if (!OPLiesID(w, u.Waehrung_ID))
+            continue;
+        double kurs = w.VerkaufkursGerechnetAm(u.LIN_Datum);
+        // The secondary book currency is quoted against the primary one.
+        const TWaehrungDaten* primaer = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+        const TWaehrungDaten* sekundaer = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+        TWaehrung p;
+        if (kurs == 1.0 && primaer && sekundaer && int32_t(w.fID) == sekundaer->ID && OPLiesID(p, primaer->ID))
+            kurs = p.VerkaufkursGerechnetAm(u.LIN_Datum);
+        if (!KursEingabe(kurs, QStringLiteral("Für ") + w.LBezeichnung().trimmed() + QStringLiteral(" am ") + datumText(u.LIN_Datum)))
+            throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser"));
+        u.KursFuerFW = kurs;
+        // Later turnovers of the same currency and day take the same rate.
+        for (size_t j = i + 1; j < fResultList.items.size(); ++j) {
+            TFibuUmsatz& x = *fResultList.items[j];
+            if (x.KursFuerFW == 0 && x.Waehrung_ID == u.Waehrung_ID && x.LIN_Datum == u.LIN_Datum)
+                x.KursFuerFW = kurs;
+        }
+    }
+}
+
 void TZahlungseingangMgr::StarteBuchen()
 {
     // The vouchers of this run only; they stay readable until the next run.
     JournalKopfIDs.clear();
     opInZahlungsvorschlagPruefen();
+    KursFuerFWAbfragen();
     fSaldoVortragFalschFehler.clear();
     for (size_t i = 0; i < fResultList.items.size();) {
         if (fResultList.items[i]->StarteBuchen())

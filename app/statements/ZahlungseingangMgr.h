@@ -70,6 +70,10 @@ public:
     void ReUpdateUmsatz(TFibuUmsatz* u);
     // Posts every turnover; posted turnovers leave the list.
     void StarteBuchen();
+    // Asks the exchange rate of every foreign-currency turnover without one (only of nur when
+    // given); a rate entered serves the later turnovers of the same currency and day. Cancel
+    // ends the posting.
+    void KursFuerFWAbfragen(TFibuUmsatz* nur = nullptr);
 
     // The e-mail index: account numbers of customers (kind 0) or vendors (kind 1) with that address.
     void SearchByEmail(int kontoArt, const QString& email, QStringList& ergebnis);

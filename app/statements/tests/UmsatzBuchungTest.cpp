@@ -7,6 +7,9 @@
 #include "app/statements/Vorlagen.h"
 #include "app/statements/tests/BankabgleichFixture.h"
 
+#include "app/booking/dialog/FBuchenDKursEingabe.h"
+
+#include "base/controls/CCtrls.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
@@ -15,6 +18,10 @@
 #include "datamodel/records/DMandantKlSpender.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 namespace {
 
@@ -340,6 +347,58 @@ TEST_F(UmsatzBuchung, ACostCentreTheLineAlreadyHasIsKept)
         EXPECT_EQ(z.Kostenstelle_ID, f.nachher);
         EXPECT_EQ(z.MultiKostenstelle.isEmpty(), f.vorher != 0 || f.konto == kundeKto);
     }
+}
+
+TEST_F(UmsatzBuchung, AForeignCurrencyIsBookedAtTheRateAskedOnceForItsDayAndCancelPostsNothing)
+{
+    waehrung("XUS", false, 0);
+    const auto fremd = [&](TZahlungseingangMgr& mgr, int32_t nr) {
+        TEdifactUmsatz e;
+        e.Betrag = C("80");
+        e.Waehrung_Bez = QStringLiteral("XUS");
+        e.LIN_Datum = datum(2014, 12, 31);
+        e.Verwendungszweck = QStringLiteral("@@4000 ");
+        e.Eigene_BankKtonr = QString::fromLatin1(kIban);
+        e.Eigene_Ist_IBAN_BIC = true;
+        e.Belegnummer = nr;
+        mgr.FillFromUmsatzListe({e});
+    };
+    const auto tippen = [](const char* kurs, bool abbrechen) {
+        return [kurs, abbrechen](TFormBase* form) {
+            auto* f = qobject_cast<TfmKursEingabeD*>(form);
+            ASSERT_NE(f, nullptr);
+            QApplication::setActiveWindow(f);
+            QApplication::processEvents();
+            EXPECT_EQ(f->lbInfo->text(), QStringLiteral("Für XUS am 31.12.2014"));
+            EXPECT_DOUBLE_EQ(f->edKurs->GetAsDouble(), 1.25);
+            f->edKurs->setFocus(Qt::TabFocusReason);
+            f->edKurs->selectAll();
+            QTest::keyClicks(f->edKurs, QString::fromLatin1(kurs));
+            QTest::keyClick(f->edKurs, abbrechen ? Qt::Key_Escape : Qt::Key_F12);
+        };
+    };
+
+    // Cancelling the rate posts nothing.
+    auto abbruch = manager();
+    fremd(*abbruch, 1);
+    abbruch->StarteOPSuche();
+    ui.services.ExpectModal(QStringLiteral("fmKursEingabeD"), tippen("1,6", true));
+    EXPECT_THROW(abbruch->StarteBuchen(), ESilentRIViolation);
+    EXPECT_EQ(abbruch->ResultList().Count(), 1);
+    EXPECT_EQ(belegeMitQuelle(), 0);
+    abbruch->ResultList().items.clear();
+
+    auto mgr = manager();
+    fremd(*mgr, 1);
+    fremd(*mgr, 2);
+    mgr->StarteOPSuche();
+    ASSERT_TRUE(mgr->ResultList().GetItem(0)->IstMitFremdwaehrung());
+    // One question for both: same currency, same day.
+    ui.services.ExpectModal(QStringLiteral("fmKursEingabeD"), tippen("1,6", false));
+    buchenOhneRest(*mgr);
+    EXPECT_EQ(belegeMitQuelle(), 2);
+    // 80 at 1.6 are 50 in the book currency, twice.
+    EXPECT_EQ(bankSaldo(), C("200"));
 }
 
 TEST_F(UmsatzBuchung, OnlyACurrencyOutsideTheHomeCurrencysZoneIsForeign)
