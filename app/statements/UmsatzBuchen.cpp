@@ -15,6 +15,7 @@
 
 #include "datamodel/posting/StKumuliert.h"
 #include "datamodel/posting/SyncKontoBew.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlHausbank.h"
@@ -106,6 +107,144 @@ void koreBuchen(TKontoBewegung& kb, const TFibuUmsatzOPH& z, TDateTime datum)
         OPLiesID(kart, z.Kostenart_ID) ? &kart : nullptr, OPLiesID(pc, z.Profitcenter_ID) ? &pc : nullptr,
         OPLiesID(z1, z.Zusatzfeld1_ID) ? &z1 : nullptr, OPLiesID(z2, z.Zusatzfeld2_ID) ? &z2 : nullptr,
         OPLiesID(uml, z.UmlageNachKst_ID) ? &uml : nullptr, false, true, 0, datum);
+}
+
+// The account text as compared: upper-cased, digits only (and letters for an IBAN).
+QString kontoVergleich(const QString& text, bool iban)
+{
+    QString r;
+    for (const QChar c : text.toUpper())
+        if (c.isDigit() || (iban && c.isLetter() && c.unicode() < 128))
+            r += c;
+    return r;
+}
+
+// The bank of the nation with that BIC (or that bank code); none when there is none.
+int32_t bankSuchen(int32_t nationID, const QString& bic, const QString& blz)
+{
+    TBaseBank b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+        if (b.fNation_ID != nationID || b.fGeloescht)
+            continue;
+        if (!bic.isEmpty() && b.LSwiftcode().trimmed().compare(bic, Qt::CaseInsensitive) == 0)
+            return b.fID;
+        if (!blz.isEmpty() && b.LBlz().trimmed().compare(blz, Qt::CaseInsensitive) == 0)
+            return b.fID;
+    }
+    return 0;
+}
+
+// Stores the payer's bank connection at the address of the turnover's account when it is new
+// there; true when one was stored.
+bool bankverbindungSpeichern(const TFibuUmsatz& u, const THausbank& hb)
+{
+    QString blz = u.BLZ.trimmed();
+    if (blz.compare(QStringLiteral("NOTPROVIDED"), Qt::CaseInsensitive) == 0)
+        blz = QStringLiteral("OHNE");
+    const QString ktonr = u.BankKtonr.trimmed();
+    TKonto konto;
+    if (!hb.fZahlungseingBankverb || u.Konto_ID == 0 || blz.isEmpty() || ktonr.isEmpty() || !OPLiesID(konto, u.Konto_ID))
+        return false;
+    // The address of the account, or of its customer or vendor.
+    const int32_t adresseID = konto.fAdresse_ID != 0 ? int32_t(konto.fAdresse_ID)
+                              : konto.LKontoart_Nr() == kaKundenkonto ? int32_t(konto.fKunde_Adresse_ID)
+                              : konto.LKontoart_Nr() == kaLieferantenkonto ? int32_t(konto.fLieferant_Adresse_ID)
+                                                                           : 0;
+    TBaseAdresse adresse;
+    if (adresseID == 0 || !OPLiesID(adresse, adresseID))
+        return false;
+    const bool iban = u.Ist_IBAN_BIC || IstIBANUndBIC(blz, ktonr);
+    TBaseNation nation;
+    bool nationGefunden = false;
+    if (iban) {
+        nation.GetPB()->SetStatusFilter({4, 9});
+        nation.SetKeyISOCode(ktonr.left(2).toUpper());
+        nation.GetPB()->Curr();
+        nationGefunden = nation.GetPB()->status() == 0 && nation.LISO_Code().compare(ktonr.left(2), Qt::CaseInsensitive) == 0;
+    }
+    if (!nationGefunden)
+        nationGefunden = OPLiesID(nation, adresse.fNation_ID);
+    if (!nationGefunden || (!iban && nation.LInterne_Zuordnung_Nr() != lrOesterreich))
+        return false;
+    // Known at the address already?
+    const QString vergleich = kontoVergleich(ktonr, iban);
+    std::unique_ptr<TAdresseBank> letzte;
+    TAdresseBank ab;
+    ab.GetPB()->SetStatusFilter({4, 9});
+    ab.SetKeyCode(adresse.fID, 0);
+    for (ab.GetPB()->Get(9); ab.GetPB()->status() == 0 && ab.fAdresse_ID == adresse.fID; ab.GetPB()->Next()) {
+        if (kontoVergleich(ab.LBankkonto(), iban) == vergleich)
+            return false;
+        letzte = std::make_unique<TAdresseBank>();
+        ab.AssignTo(letzte.get());
+    }
+    // The bank of the connection: by BIC for an IBAN (made from the IBAN's bank code when missing),
+    // else by bank code.
+    int32_t bank = 0;
+    if (iban) {
+        bank = bankSuchen(nation.fID, blz, QString());
+        const int stellen = nation.LInterne_Zuordnung_Nr() == lrOesterreich ? 5 : nation.LInterne_Zuordnung_Nr() == lrDeutschland ? 8 : 0;
+        if (bank == 0 && stellen > 0 && blz != QStringLiteral("OHNE")) {
+            TBaseBank neu;
+            neu.Init();
+            int32_t code = 0;
+            TBaseBank b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+                code = std::max(code, int32_t(b.fCode));
+            neu.fCode = code + 1;
+            neu.fNation_ID = nation.fID;
+            neu.SNation_Code(nation.LCode());
+            neu.SSwiftcode(blz.toUpper());
+            neu.SBlz(ktonr.mid(4, stellen));
+            neu.SBezeichnung_1(blz.toUpper());
+            neu.GetPB()->Insert();
+            bank = neu.fID;
+        }
+    } else {
+        bank = bankSuchen(nation.fID, QString(), blz);
+    }
+    if (bank == 0)
+        return false;
+    TAdresseBank neu;
+    if (letzte) {
+        letzte->AssignTo(&neu);
+        neu.fID = 0;
+        neu.fCode = letzte->fCode + 1;
+        // A mandate belongs to the connection it was signed for.
+        neu.SSEPA_Mandatsreferenz(QString());
+        neu.SSEPA_MandatDatum(TDateTime());
+    } else {
+        neu.Init();
+        neu.fCode = 1;
+        neu.fAdresse_ID = adresse.fID;
+    }
+    neu.SBankkonto(ktonr);
+    neu.SBankkontoeingabeart_Nr(iban ? beIBAN : beKontonummer);
+    neu.SKontoverbindung_Nr(iban ? kvSwift : kvBlz);
+    neu.fNation_ID = nation.fID;
+    neu.fBank_ID = bank;
+    neu.GetPB()->Insert();
+    if (!letzte) {
+        // The first connection is the one the customer or vendor pays through.
+        const auto hauptSetzen = [&](auto& r, int32_t id) {
+            r.GetPB()->SetStatusFilter({4, 9});
+            r.SetKeyAdresseID(id);
+            r.GetPB()->Curr();
+            if (id != 0 && r.GetPB()->status() == 0 && r.fAdresse_ID == id) {
+                r.fAdresse_Bank_ID = neu.fID;
+                r.GetPB()->Update();
+            }
+        };
+        TBaseKunde kd;
+        TBaseLieferant li;
+        if (konto.LKontoart_Nr() == kaKundenkonto)
+            hauptSetzen(kd, konto.fKunde_Adresse_ID);
+        else if (konto.LKontoart_Nr() == kaLieferantenkonto)
+            hauptSetzen(li, konto.fLieferant_Adresse_ID);
+    }
+    return true;
 }
 
 QString einzeilig(QString s)
@@ -268,6 +407,7 @@ bool TFibuUmsatz::StarteBuchen()
 
     // The vouchers go to the manager's list only when the posting was committed.
     std::vector<int32_t> belege;
+    bool bankverbindungGespeichert = false;
     try {
         RunInTransaction([&] {
             if (OrigVorlage_ID != 0) {
@@ -483,6 +623,7 @@ bool TFibuUmsatz::StarteBuchen()
                     glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {int32_t(kopf->fID), 2, QString(), false, false});
             }
             Parent->saldoVortragPruefen(*this, bankKonto);
+            bankverbindungGespeichert = bankverbindungSpeichern(*this, hb);
             if (TZahlungseingangMgr::VorBelegLoeschen)
                 TZahlungseingangMgr::VorBelegLoeschen(*this);
             TZahlungseingang rec;
@@ -498,7 +639,7 @@ bool TFibuUmsatz::StarteBuchen()
     DB_ID = 0;
     if (Parent)
         Parent->JournalKopfIDs.insert(Parent->JournalKopfIDs.end(), belege.begin(), belege.end());
-    BuchenLog << QStringLiteral("Nein") << QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    BuchenLog << (bankverbindungGespeichert ? QStringLiteral("Ja") : QStringLiteral("Nein")) << QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     return true;
 }
 

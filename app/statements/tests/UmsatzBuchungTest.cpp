@@ -10,6 +10,7 @@
 #include "app/booking/dialog/FBuchenDKursEingabe.h"
 
 #include "base/controls/CCtrls.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
@@ -399,6 +400,75 @@ TEST_F(UmsatzBuchung, AForeignCurrencyIsBookedAtTheRateAskedOnceForItsDayAndCanc
     EXPECT_EQ(belegeMitQuelle(), 2);
     // 80 at 1.6 are 50 in the book currency, twice.
     EXPECT_EQ(bankSaldo(), C("200"));
+}
+
+TEST_F(UmsatzBuchung, ThePayersNewIbanIsStoredAtTheCustomerOnceWithItsBank)
+{
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.fZahlungseingBankverb = true;
+    hb.GetPB()->Update();
+    const int32_t at = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                           n.SCode(QStringLiteral("A"));
+                           n.SISO_Code(QStringLiteral("AT"));
+                           n.fInterne_Zuordnung_ID = qklayout::SEnum(int32_t(lrOesterreich), EIDTLandesregel);
+                       })->fID;
+    TKonto konto;
+    ASSERT_TRUE(OPLiesID(konto, kundeKto));
+    const int32_t adresse = konto.fAdresse_ID != 0 ? int32_t(konto.fAdresse_ID) : int32_t(konto.fKunde_Adresse_ID);
+    const auto verbindungen = [&] {
+        QStringList r;
+        TBaseAdresseBank ab;
+        ab.GetPB()->SetStatusFilter({4, 9});
+        for (ab.GetPB()->First(); ab.GetPB()->status() == 0; ab.GetPB()->Next())
+            if (ab.fAdresse_ID == adresse)
+                r << ab.LBankkonto().trimmed();
+        return r;
+    };
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        const int32_t id = rechnung(kundeKto, runde == 0 ? "R900" : "R901", "60");
+        auto mgr = manager();
+        TEdifactUmsatz e;
+        e.Betrag = C("60");
+        e.LIN_Datum = datum(2014, 12, 31);
+        e.Verwendungszweck = QStringLiteral("Rechnung ") + (runde == 0 ? QStringLiteral("R900") : QStringLiteral("R901"));
+        e.BLZ = QStringLiteral("BKAUATWW");
+        // The second time written in groups: still the same account.
+        e.BankKtonr = runde == 0 ? QStringLiteral("AT611904300234573201") : QStringLiteral("at61 1904 3002 3457 3201");
+        e.Ist_IBAN_BIC = true;
+        e.Eigene_BankKtonr = QString::fromLatin1(kIban);
+        e.Eigene_Ist_IBAN_BIC = true;
+        e.Belegnummer = 20 + runde;
+        mgr->FillFromUmsatzListe({e});
+        mgr->StarteOPSuche();
+        TFibuUmsatz& u = *mgr->ResultList().GetItem(0);
+        ASSERT_EQ(u.Konto_ID, kundeKto);
+        ASSERT_TRUE(FibuUmsatzStatusWirdGebucht(u.Status)) << u.StatusAlsText().toStdString();
+        const QStringList protokoll = [&] {
+            mgr->StarteBuchen();
+            return mgr->ResultList().Count() == 0 ? QStringList() : mgr->ResultList().GetItem(0)->BuchenLog;
+        }();
+        EXPECT_TRUE(protokoll.isEmpty()) << protokoll.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(bezahlt(id));
+        ASSERT_EQ(verbindungen(), QStringList {QStringLiteral("AT611904300234573201")});
+    }
+    // The bank was made from the BIC and the IBAN's bank code; the connection is the customer's own.
+    TBaseAdresseBank ab;
+    ab.GetPB()->SetStatusFilter({4, 9});
+    ab.SetKeyCode(adresse, 0);
+    ab.GetPB()->Get(9);
+    ASSERT_EQ(ab.GetPB()->status(), 0);
+    TBaseBank bank;
+    ASSERT_TRUE(OPLiesID(bank, ab.fBank_ID));
+    EXPECT_EQ(bank.LSwiftcode().trimmed(), QStringLiteral("BKAUATWW"));
+    EXPECT_EQ(bank.LBlz().trimmed(), QStringLiteral("19043"));
+    EXPECT_EQ(int32_t(bank.fNation_ID), at);
+    TBaseKunde kd;
+    kd.SetKeyAdresseID(adresse);
+    kd.GetPB()->Curr();
+    ASSERT_EQ(kd.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(kd.fAdresse_Bank_ID), int32_t(ab.fID));
 }
 
 TEST_F(UmsatzBuchung, OnlyACurrencyOutsideTheHomeCurrencysZoneIsForeign)
