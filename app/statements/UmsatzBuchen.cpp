@@ -7,6 +7,8 @@
 
 #include "app/booking/dialog/FBuchenDKursEingabe.h"
 #include "app/booking/dialog/FScrollMsgBox.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/booking/openitems/FZahlungsvorschlagInaktiv.h"
 #include "app/services/HBBase.h"
 #include "app/services/QxrLib.h"
 #include "app/settlement/OPAusgleich.h"
@@ -245,6 +247,19 @@ bool bankverbindungSpeichern(const TFibuUmsatz& u, const THausbank& hb)
             hauptSetzen(li, konto.fLieferant_Adresse_ID);
     }
     return true;
+}
+
+// Proposals of payment runs that the booked payment made stale are offered for keeping,
+// deleting, replacing or setting inactive.
+void zahlungsvorschlagInaktivPruefen(const TKontoBewegung& kb)
+{
+    std::unique_ptr<TfmZahlungsvorschlagInaktiv> f(TFormBase::CreateForm<TfmZahlungsvorschlagInaktiv>(nullptr));
+    f->SetKontoBewegung(kb);
+    if (!f->fCanShowMe)
+        return;
+    f->ShowModal();
+    if (OPAusgleichZahllaeufeAktualisieren)
+        OPAusgleichZahllaeufeAktualisieren();
 }
 
 QString einzeilig(QString s)
@@ -591,6 +606,7 @@ bool TFibuUmsatz::StarteBuchen()
                         subRest -= zahlung;
                         opAusgleichen(sub, *kb, zahlung);
                     }
+                    zahlungsvorschlagInaktivPruefen(*kb);
                     if (SplitEinzelnBuchen && !letzte) {
                         kopf = neuerBeleg();
                         sort = 0;
@@ -614,6 +630,7 @@ bool TFibuUmsatz::StarteBuchen()
                     rest -= zahlung;
                     opAusgleichen(z, *kb, zahlung);
                 }
+                zahlungsvorschlagInaktivPruefen(*kb);
             }
             // The document the bank names is now used by the voucher.
             if (!ExterneUID.trimmed().isEmpty()) {
