@@ -591,9 +591,13 @@ bool TFibuUmsatz::StarteBuchen()
                     if (sachkonto && OPLiesID(sk, zeilenKonto.fSachkonto_ID) && sk.fOP_Verwaltung && z.SachkontoOP.empty())
                         throw EValidationViolation(QStringLiteral("Konto ") + zeilenKonto.LKtonr() + QStringLiteral(" muss mit OP gebucht werden (")
                                                    + z.Buchungstext + QStringLiteral(")!"));
-                    const QString text = z.Buchungstext.isEmpty() ? Buchungstext
-                                         : Buchungstext.isEmpty()  ? z.Buchungstext
-                                                                   : Buchungstext + u'\n' + z.Buchungstext;
+                    // A line's own text stands for itself; only the first line of a voucher that
+                    // posts every line with both sides also names the turnover's text, and a line
+                    // without text takes the turnover's.
+                    const bool erste = i == 0 && (OPHeaderList.size() == 1 || SplitEinzelnBuchen);
+                    const QString text = z.Buchungstext.isEmpty()           ? Buchungstext
+                                         : !erste || Buchungstext.isEmpty() ? z.Buchungstext
+                                                                            : Buchungstext + u'\n' + z.Buchungstext;
                     // Money received is credited to the line's account, money paid out debited.
                     const bool lieferant = zeilenKonto.LKontoart_Nr() == kaLieferantenkonto;
                     auto kb = zeileBuchen(z.Konto_ID, betrag < Currency() ? -betrag : betrag, text, betrag < Currency(), &z);

@@ -156,6 +156,41 @@ TEST_F(UmsatzBuchung, ASplitOntoATaxedRevenueAccountPostsNetAndTaxAndKeepsTheBan
     EXPECT_EQ(zweck.LAdresse(), QStringLiteral("Muster GmbH"));
 }
 
+TEST_F(UmsatzBuchung, LinesKeepTheirOwnTextsAndOnlyAVoucherOfBothSidedLinesBeginsWithTheTurnoversText)
+{
+    struct Fall {
+        const char* zweck;
+        bool einzeln;
+        QStringList texte;
+    };
+    const Fall faelle[] = {
+        {"@@4000:30 @TZinsen @@4000 @TGebuehr @#Sammel", false, {QStringLiteral("Zinsen"), QStringLiteral("Gebuehr")}},
+        {"@@4000:30 @TZinsen @@4000 @#Sammel", false, {QStringLiteral("Zinsen"), QStringLiteral("Sammel")}},
+        {"@@4000:30 @TZinsen @@4000 @TGebuehr @#Sammel", true, {QStringLiteral("Sammel\nZinsen"), QStringLiteral("Gebuehr")}},
+        {"@@4000 @TZinsen @#Sammel", false, {QStringLiteral("Sammel\nZinsen")}},
+    };
+    int32_t nr = 30;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zweck);
+        auto mgr = manager();
+        TFibuUmsatz& u = umsatz(*mgr, "50", QString::fromUtf8(f.zweck), ++nr);
+        mgr->StarteOPSuche();
+        ASSERT_EQ(u.Status, fusUserOK) << u.StatusAlsText().toStdString();
+        u.SplitEinzelnBuchen = f.einzeln;
+        buchenOhneRest(*mgr);
+        QStringList texte;
+        for (int32_t kopf : mgr->JournalKopfIDs) {
+            TBaseJournalZeile z;
+            z.GetPB()->SetStatusFilter({4, 9});
+            for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+                if (z.fJouHead_ID == kopf)
+                    texte << z.LBuchungstext().trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        }
+        EXPECT_EQ(texte, f.texte);
+        EXPECT_EQ(mgr->JournalKopfIDs.size(), f.einzeln ? f.texte.size() : 1);
+    }
+}
+
 TEST_F(UmsatzBuchung, ATaxedRevenueLineAtZeroPercentIsRefusedAndTheTurnoverStays)
 {
     ustErloes("4020");
