@@ -111,6 +111,27 @@ void koreBuchen(TKontoBewegung& kb, const TFibuUmsatzOPH& z, TDateTime datum)
         OPLiesID(uml, z.UmlageNachKst_ID) ? &uml : nullptr, false, true, 0, datum);
 }
 
+// Whether money is booked on the debit side of a single expense or revenue line: by its
+// cash-basis kind, an undecided one by its input tax, else by the sign of the payment.
+bool aufwandNegiert(int32_t kontoID, bool negativ)
+{
+    TKonto k;
+    TSachkonto sk;
+    if (!OPLiesID(k, kontoID) || k.LKontoart_Nr() != kaSachkonto || !OPLiesID(sk, k.fSachkonto_ID) || sk.LArt_Nr() != saAufwand)
+        return negativ;
+    TEAGldSachkontoEAHlpBase* ea = glbEAGldSachkontoEAHlpBase();
+    switch (ea ? ea->SachkontoEAArt(kontoID) : sa2Undefiniert) {
+    case sa2Undefiniert:
+        return sk.LMwst_Art_Nr() != maKeine ? sk.LMwst_Art_Nr() == maVorsteuer : negativ;
+    case sa2Ertraege:
+        return false;
+    case sa2Aufwaende:
+        return true;
+    default:
+        return negativ;
+    }
+}
+
 // The account text as compared: upper-cased, digits only (and letters for an IBAN).
 QString kontoVergleich(const QString& text, bool iban)
 {
@@ -467,8 +488,24 @@ bool TFibuUmsatz::StarteBuchen()
             };
             auto kopf = neuerBeleg();
             int sort = 0;
-            const auto zeileBuchen = [&](int32_t gegenKonto, Currency betrag, const QString& text, bool gegenSoll, const TFibuUmsatzOPH* linie) {
+            // seiten: both sides of a line, or (in a split voucher) the bank side alone or the
+            // counter side alone; the answer is the counter movement, none for the bank side.
+            enum class Seiten { Beide, NurBank, NurGegen };
+            const auto zeileBuchen = [&](int32_t gegenKonto, Currency betrag, const QString& text, bool gegenSoll, const TFibuUmsatzOPH* linie,
+                                         Seiten seiten = Seiten::Beide) -> std::unique_ptr<TKontoBewegung> {
                 auto bank = OPNeueSeite(bankKonto, inBuchwaehrung(betrag, Waehrung_ID));
+                if (seiten == Seiten::NurBank) {
+                    TJournalZeile zeile;
+                    zeile.Init();
+                    zeile.SJournal_Header(kopf.get());
+                    zeile.SBuchvorgang_Nr(bvZahlung);
+                    zeile.fhauptZeileSort = ++sort;
+                    zeile.finSplitt_Nummer = 1;
+                    zeile.SUST_Entrichtdatum(LIN_Datum);
+                    zeile.SBuchungstext(text);
+                    zeile.DoAdd(gegenSoll ? nullptr : bank.get(), gegenSoll ? bank.get() : nullptr, true);
+                    return nullptr;
+                }
                 auto gegen = OPNeueSeite(gegenKonto, inBuchwaehrung(betrag, Waehrung_ID));
                 TJournalZeile zeile;
                 zeile.Init();
@@ -505,10 +542,12 @@ bool TFibuUmsatz::StarteBuchen()
                         gegen->fSpender_ID = linie->Spender_ID;
                     nullProzentPruefen(*bank, *gegen);
                 }
+                // A counter line of a split voucher books against the bank side of its first line.
+                TBaseKontoBewegung* b = seiten == Seiten::NurGegen ? nullptr : bank.get();
                 if (gegenSoll)
-                    zeile.DoAdd(gegen.get(), bank.get(), true);
+                    zeile.DoAdd(gegen.get(), b, true);
                 else
-                    zeile.DoAdd(bank.get(), gegen.get(), true);
+                    zeile.DoAdd(b, gegen.get(), true);
                 auto kb = std::make_unique<TKontoBewegung>();
                 if (!OPLiesID(*kb, gegen->fID))
                     throw Exception(QStringLiteral("Die Gegenbuchung ist nicht lesbar."));
@@ -576,7 +615,18 @@ bool TFibuUmsatz::StarteBuchen()
 
             const bool mitSachkonten = !OPHeaderList.empty() && OPHeaderList.front()->Konto_ID != 0;
             if (mitSachkonten) {
-                // Every line against the bank; the last takes what remains, so the voucher adds up.
+                // One line or lines posted one by one: every line carries both sides. Otherwise the
+                // bank side is posted once and the lines follow with their counter sides only.
+                const bool beideSeiten = OPHeaderList.size() == 1 || SplitEinzelnBuchen;
+                // Money paid out is debited to the lines and credited to the bank, each line
+                // keeping its own sign; a single expense or revenue line keeps the side its
+                // cash-basis kind asks for, a refund of costs staying a negative expense.
+                bool negiert = Betrag < Currency();
+                if (beideSeiten)
+                    negiert = aufwandNegiert(OPHeaderList.front()->Konto_ID, negiert);
+                if (!beideSeiten)
+                    zeileBuchen(bankKonto, negiert ? -Betrag : Betrag, Buchungstext, negiert, nullptr, Seiten::NurBank);
+                // The last line takes what remains, so the voucher adds up.
                 Currency rest = Betrag;
                 for (size_t i = 0; i < OPHeaderList.size(); ++i) {
                     const TFibuUmsatzOPH& z = *OPHeaderList[i];
@@ -594,13 +644,12 @@ bool TFibuUmsatz::StarteBuchen()
                     // A line's own text stands for itself; only the first line of a voucher that
                     // posts every line with both sides also names the turnover's text, and a line
                     // without text takes the turnover's.
-                    const bool erste = i == 0 && (OPHeaderList.size() == 1 || SplitEinzelnBuchen);
+                    const bool erste = i == 0 && beideSeiten;
                     const QString text = z.Buchungstext.isEmpty()           ? Buchungstext
                                          : !erste || Buchungstext.isEmpty() ? z.Buchungstext
                                                                             : Buchungstext + u'\n' + z.Buchungstext;
-                    // Money received is credited to the line's account, money paid out debited.
                     const bool lieferant = zeilenKonto.LKontoart_Nr() == kaLieferantenkonto;
-                    auto kb = zeileBuchen(z.Konto_ID, betrag < Currency() ? -betrag : betrag, text, betrag < Currency(), &z);
+                    auto kb = zeileBuchen(z.Konto_ID, negiert ? -betrag : betrag, text, negiert, &z, beideSeiten ? Seiten::Beide : Seiten::NurGegen);
                     Currency subRest = lieferant ? -betrag : betrag;
                     for (size_t j = 0; j < z.SachkontoOP.size(); ++j) {
                         const TFibuUmsatzOPH& sub = *z.SachkontoOP[j];

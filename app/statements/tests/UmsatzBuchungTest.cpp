@@ -39,22 +39,22 @@ protected:
     // A revenue account with output tax at 20 % on its collective account.
     int32_t ustErloes(const char* nr)
     {
-        const int32_t nation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+        nation = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
                                    n.SCode(QStringLiteral("XA"));
                                    n.SISO_Code(QStringLiteral("XA"));
                                })->fID;
-        const int32_t bereich = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) {
+        bereich = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) {
                                     b.fCode = 1;
                                     b.SBezeichnung(QStringLiteral("Normal"));
                                 })->fID;
         const int32_t ustZwischen = sachkonto("3509");
-        const int32_t hfa = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+        hfa = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
                                 h.fNation_ID = nation;
                                 h.SNation_Code(QStringLiteral("XA"));
                                 h.fUST_Zwischenkonto_ID = ustZwischen;
                                 h.fVST_Zwischenkonto_ID = sachkonto("2509");
                             })->fID;
-        const int32_t satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
+        satz = qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& p) {
                                  p.fNation_ID = nation;
                                  p.SNation_Code(QStringLiteral("XA"));
                                  p.fCode = 1;
@@ -126,7 +126,7 @@ protected:
             ADD_FAILURE() << rest->BuchenLog.join(QStringLiteral(" | ")).toStdString();
     }
 
-    int32_t ustSach = 0;
+    int32_t ustSach = 0, hfa = 0, bereich = 0, nation = 0, satz = 0;
 };
 
 TEST_F(UmsatzBuchung, ASplitOntoATaxedRevenueAccountPostsNetAndTaxAndKeepsTheBankTextsWithTheVoucher)
@@ -164,8 +164,9 @@ TEST_F(UmsatzBuchung, LinesKeepTheirOwnTextsAndOnlyAVoucherOfBothSidedLinesBegin
         QStringList texte;
     };
     const Fall faelle[] = {
-        {"@@4000:30 @TZinsen @@4000 @TGebuehr @#Sammel", false, {QStringLiteral("Zinsen"), QStringLiteral("Gebuehr")}},
-        {"@@4000:30 @TZinsen @@4000 @#Sammel", false, {QStringLiteral("Zinsen"), QStringLiteral("Sammel")}},
+        // The bank side of a voucher of counter lines is its first line, under the turnover's text.
+        {"@@4000:30 @TZinsen @@4000 @TGebuehr @#Sammel", false, {QStringLiteral("Sammel"), QStringLiteral("Zinsen"), QStringLiteral("Gebuehr")}},
+        {"@@4000:30 @TZinsen @@4000 @#Sammel", false, {QStringLiteral("Sammel"), QStringLiteral("Zinsen"), QStringLiteral("Sammel")}},
         {"@@4000:30 @TZinsen @@4000 @TGebuehr @#Sammel", true, {QStringLiteral("Sammel\nZinsen"), QStringLiteral("Gebuehr")}},
         {"@@4000 @TZinsen @#Sammel", false, {QStringLiteral("Sammel\nZinsen")}},
     };
@@ -187,7 +188,107 @@ TEST_F(UmsatzBuchung, LinesKeepTheirOwnTextsAndOnlyAVoucherOfBothSidedLinesBegin
                     texte << z.LBuchungstext().trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         }
         EXPECT_EQ(texte, f.texte);
-        EXPECT_EQ(mgr->JournalKopfIDs.size(), f.einzeln ? f.texte.size() : 1);
+        EXPECT_EQ(mgr->JournalKopfIDs.size(), f.einzeln ? f.texte.size() : 1u);
+    }
+}
+
+TEST_F(UmsatzBuchung, SeveralLinesPostTheBankOnceAndTheirCounterSidesUnlessPostedOneByOne)
+{
+    kontoVon(sachkonto("4410", saAufwand));
+    struct Fall {
+        const char* betrag;
+        const char* zweck;
+        bool einzeln;
+        QStringList belege;
+        const char* saldo;
+    };
+    // Each voucher's journal lines in order, each line's main movements as "account D/C net".
+    const Fall faelle[] = {
+        {"50", "@@4000:30 @TZinsen @@4410 @TGebuehr @#Sammel", false, {QStringLiteral("2810 S 50 / 4000 H 30 / 4410 H 20")}, "150"},
+        {"-50", "@@4000:-30 @TZinsen @@4410 @TGebuehr @#Sammel", false, {QStringLiteral("2810 H 50 / 4000 S 30 / 4410 S 20")}, "50"},
+        // A line of the other sign keeps its sign on the side of the others.
+        {"50", "@@4000:60 @TZinsen @@4410 @TGebuehr @#Sammel", false, {QStringLiteral("2810 S 50 / 4000 H 60 / 4410 H -10")}, "150"},
+        {"50", "@@4000:30 @TZinsen @@4410 @TGebuehr @#Sammel", true,
+         {QStringLiteral("2810 S 30, 4000 H 30"), QStringLiteral("2810 S 20, 4410 H 20")}, "150"},
+        {"50", "@@4000 @TZinsen @#Sammel", false, {QStringLiteral("2810 S 50, 4000 H 50")}, "150"},
+    };
+    int32_t nr = 60;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zweck);
+        const Currency vorher = bankSaldo();
+        auto mgr = manager();
+        TFibuUmsatz& u = umsatz(*mgr, f.betrag, QString::fromUtf8(f.zweck), ++nr);
+        mgr->StarteOPSuche();
+        ASSERT_EQ(u.Status, fusUserOK) << u.StatusAlsText().toStdString();
+        u.SplitEinzelnBuchen = f.einzeln;
+        buchenOhneRest(*mgr);
+        QStringList belege;
+        for (int32_t kopf : mgr->JournalKopfIDs)
+            belege << belegBild(kopf);
+        EXPECT_EQ(belege, f.belege);
+        EXPECT_EQ(bankSaldo() - vorher + C("100"), C(f.saldo));
+    }
+}
+
+TEST_F(UmsatzBuchung, ASingleExpenseOrRevenueLineTakesTheSideItsTaxKindAsks)
+{
+    ustErloes("4020");
+    const auto aufwand = [&](const char* nr, TMwstart art) {
+        const int32_t sach = sachkonto(nr, saAufwand);
+        TSachkonto sk;
+        EXPECT_TRUE(OPLiesID(sk, sach));
+        sk.SMwst_Art_Nr(art);
+        sk.fHausfinanzamt_ID = art != maKeine ? hfa : 0;
+        sk.fMwst_Bereich_ID = art != maKeine ? bereich : 0;
+        sk.fMwst_Prozent_ID = art != maKeine ? satz : 0;
+        sk.GetPB()->Update();
+        return kontoVon(sach);
+    };
+    qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+        d.fNation_ID = nation;
+        d.SNation_Code(QStringLiteral("XA"));
+        d.fCode = 60;
+        d.SMwst_Art_Nr(maVorsteuer);
+        d.SSteuer_Art_Nr(svVorsteuer);
+    });
+    qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+        s.fNation_ID = nation;
+        s.SNation_Code(QStringLiteral("XA"));
+        s.fSachkonto_ID = sachkonto("2501");
+        s.SMwst_Art_Nr(maVorsteuer);
+        s.SSteuer_Art_Nr(svVorsteuer);
+        s.fMwst_Bereich_ID = bereich;
+        s.fMwst_Bereich_Code = 1;
+    });
+    aufwand("7300", maVorsteuer);
+    aufwand("7310", maKeine);
+    struct Fall {
+        const char* betrag;
+        const char* zweck;
+        const char* beleg;
+    };
+    const Fall faelle[] = {
+        // A refund on an input-tax account stays on its debit side, as a negative expense.
+        {"12", "@@7300 @TRueckerstattung", "7300 S -10, 2810 H -12"},
+        {"-12", "@@7300 @TEinkauf", "7300 S 10, 2810 H 12"},
+        // An output-tax account stays on its credit side, a refund to a customer as negative revenue.
+        {"-120", "@@4020 @TGutschrift", "2810 S -120, 4020 H -100"},
+        // Without a tax kind the sign of the payment decides.
+        {"-10", "@@7310 @TGebuehr", "7310 S 10, 2810 H 10"},
+        {"10", "@@7310 @TGebuehr", "2810 S 10, 7310 H 10"},
+    };
+    int32_t nr = 80;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zweck);
+        const Currency vorher = bankSaldo();
+        auto mgr = manager();
+        TFibuUmsatz& u = umsatz(*mgr, f.betrag, QString::fromUtf8(f.zweck), ++nr);
+        mgr->StarteOPSuche();
+        ASSERT_EQ(u.Status, fusUserOK) << u.StatusAlsText().toStdString();
+        buchenOhneRest(*mgr);
+        ASSERT_EQ(mgr->JournalKopfIDs.size(), 1u);
+        EXPECT_EQ(belegBild(mgr->JournalKopfIDs.front()), QString::fromLatin1(f.beleg));
+        EXPECT_EQ(bankSaldo() - vorher, C(f.betrag));
     }
 }
 
