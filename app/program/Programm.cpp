@@ -110,6 +110,7 @@
 #include "app/statements/BankautomatikInstallieren.h"
 #include "app/statements/FibuUmsatz.h"
 #include "app/statements/UmsatzBuchen.h"
+#include "app/statements/ZahlungseingangMgr.h"
 
 #include "datamodel/posting/EAOPAbgleich.h"
 #include "datamodel/posting/StKumuliert.h"
@@ -686,7 +687,7 @@ void Installieren()
     // only when every line of the run was posted.
     ZahlungsverkehrUmsatzVerbuchen = [](TFibuUmsatz& u) {
         ZVBuchen::RunAutomatisch(u.Zahlungsverkehr_ID, u.Belegart_ID, u.LIN_Datum, QString::number(u.Belegnummer), u.ExterneUID,
-                                 u.Buchungstext, nullptr, u.ZVSEPAFilter);
+                                 u.Buchungstext, u.Parent ? &u.Parent->JournalKopfIDs : nullptr, u.ZVSEPAFilter);
     };
     // The dunning-block list belongs to the accounting evaluations.
     ZVMahnsperrlisteDrucken = [](TZahlungsverkehr&) { spaeterVerweigern(QStringLiteral("Die Mahnsperrliste")); };

@@ -1,10 +1,12 @@
 // Parsing split instructions and applying them to a turnover.
 
 #include "app/statements/Aufteilung.h"
+#include "app/statements/ZahlungseingangMgr.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -113,6 +115,38 @@ TParseResultList ParseResultFuer(const TFibuUmsatz& u)
     return r;
 }
 
+QString ParseBetraegeFuerOP(const TFibuUmsatz& u, const QString& konto, const QString& opNummer)
+{
+    // The statement's other parts of the same collective payment: same document, same day, and
+    // with an invoice reference the same one.
+    const int re = u.Verwendungszweck.indexOf(QStringLiteral("/RE"));
+    const QString referenz = re >= 0 ? u.Verwendungszweck.mid(re, 11) : QString();
+    std::vector<const TFibuUmsatz*> umsaetze;
+    if (u.Parent)
+        for (const auto& x : u.Parent->ResultList().items)
+            umsaetze.push_back(x.get());
+    else
+        umsaetze.push_back(&u);
+    std::vector<Currency> betraege;
+    for (const TFibuUmsatz* x : umsaetze) {
+        if (x->Belegnummer != u.Belegnummer || x->LIN_Datum != u.LIN_Datum || (re >= 0 && !x->Verwendungszweck.contains(referenz)))
+            continue;
+        for (const TParseResult& p : ParseVerwendungszweck(x->Adresse + u' ' + x->Verwendungszweck + u' ' + x->Kundendaten).items)
+            if (p.Betrag && p.Konto == konto && p.OPNummer == opNummer)
+                betraege.push_back(*p.Betrag);
+    }
+    QString r;
+    Currency summe;
+    for (size_t i = 0; i < betraege.size(); ++i) {
+        if (i > 0)
+            r += (betraege[i] + betraege[i - 1]).ToString() + u'#';
+        summe += betraege[i];
+    }
+    if (!betraege.empty())
+        r += summe.ToString() + u'#';
+    return r;
+}
+
 bool ParseResultUebernehmen(TFibuUmsatz& u)
 {
     const TParseResultList liste = ParseResultFuer(u);
@@ -134,6 +168,11 @@ bool ParseResultUebernehmen(TFibuUmsatz& u)
         }
         TFibuUmsatzOPH& z = u.NeueZeile();
         z.Konto_ID = konto.fID;
+        // A G/L line books with its account's VAT rate.
+        TSachkonto sk;
+        if (konto.LKontoart_Nr() == kaSachkonto && OPLiesID(sk, konto.fSachkonto_ID))
+            if (TBaseMwstProzent* satz = sk.LMwst_Prozent())
+                z.Mwst_Prozent = Currency(satz->fProzentsatz);
         z.Betrag = letzte || !p.Betrag ? rest : *p.Betrag;
         z.Skonto = p.Skonto;
         z.Buchungstext = p.OPBuchungstext;
@@ -145,14 +184,27 @@ bool ParseResultUebernehmen(TFibuUmsatz& u)
         const bool lieferant = konto.LKontoart_Nr() == kaLieferantenkonto;
         const Currency gesucht = (lieferant ? -z.Betrag : z.Betrag) + z.Skonto;
         for (const QString& nr : p.OPNummer.split(u'&', Qt::SkipEmptyParts)) {
+            // An invoice paid in parts by several instructions of the statement: its open sum may
+            // be one of their cumulated amounts.
+            std::optional<QStringList> teilsummen;
             TOPHeader o;
             o.GetPB()->SetStatusFilter({4, 9});
             o.SetKeyOP_Konto_offen_nach_Nummer(konto.fID, QString(), u.Waehrung_ID, nr, TDateTime(), false);
             for (o.GetPB()->Get(9); !gefunden && o.GetPB()->status() == 0 && int32_t(o.fKonto_ID) == int32_t(konto.fID) && o.LOP_Nummer() == nr;
                  o.GetPB()->Next()) {
                 const TbetragRec* offen = o.LSummeOffen();
-                if (o.fBezahlt || !offen || offen->LBetragPrimaer() != gesucht)
+                if (o.fBezahlt || !offen)
                     continue;
+                const Currency offenBetrag = offen->LBetragPrimaer();
+                if (offenBetrag != gesucht) {
+                    if (!teilsummen)
+                        teilsummen = ParseBetraegeFuerOP(u, p.Konto, p.OPNummer).split(u'#', Qt::SkipEmptyParts);
+                    if (!teilsummen->contains(offenBetrag.ToString()))
+                        continue;
+                    // Settled only in part here: the other parts must not count as duplicates.
+                    if (!u.Verwendungszweck.contains(QStringLiteral("@§")))
+                        u.Verwendungszweck += QStringLiteral(" @§");
+                }
                 auto sub = std::make_unique<TFibuUmsatzOPH>(&u, &z);
                 sub->SOPHeader(&o);
                 sub->Betrag = z.Betrag;

@@ -27,6 +27,9 @@ struct TParseResultList {
 TParseResultList ParseVerwendungszweck(const QString& text);
 // The instructions of a turnover, the last one taking what the others leave of its amount.
 TParseResultList ParseResultFuer(const TFibuUmsatz& u);
+// The cumulated amounts of the statement's instructions for that account and those open-item
+// numbers (same document number and day), each followed by "#", the total last.
+QString ParseBetraegeFuerOP(const TFibuUmsatz& u, const QString& konto, const QString& opNummer);
 // Turns the instructions into lines: status 6 when every account (and named open item) was
 // found, 13 otherwise; false when the text holds no instruction.
 bool ParseResultUebernehmen(TFibuUmsatz& u);

@@ -5,10 +5,14 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include <algorithm>
 
@@ -50,6 +54,24 @@ bool FibuUmsatzStatusInBuchSumme(TFibuUmsatzStatus s)
 }
 
 // ---------------------------------------------------------------- assignment
+
+std::unique_ptr<TOPHeader> NeuerZahlungsOP(int32_t kontoID, const QString& nummer, TDateTime datum, int32_t waehrungID, int32_t belegartID)
+{
+    auto o = std::make_unique<TOPHeader>();
+    o->Init();
+    o->fKonto_ID = kontoID;
+    TBaseKonto k;
+    if (OPLiesID(k, kontoID))
+        o->SKontoart_Nr(k.LKontoart_Nr());
+    o->SOP_Nummer(nummer);
+    o->SOP_Datum(datum);
+    o->SValuta(datum);
+    o->fWaehrung_ID = waehrungID;
+    o->fBelegart_ID = belegartID;
+    o->SArt_Nr(opZahlung);
+    o->SMahnsperre_Nr(msKeineSperre);
+    return o;
+}
 
 TFibuUmsatzOPH::TFibuUmsatzOPH(TFibuUmsatz* parent, TFibuUmsatzOPH* opParent) : Parent(parent), OPParent(opParent) { }
 TFibuUmsatzOPH::~TFibuUmsatzOPH() = default;
@@ -104,6 +126,9 @@ void TFibuUmsatzOPH::AssignTo(TFibuUmsatzOPH& dest) const
     dest.Zusatzfeld1_ID = Zusatzfeld1_ID;
     dest.Zusatzfeld2_ID = Zusatzfeld2_ID;
     dest.Spender_ID = Spender_ID;
+    dest.Akonto_Mwst_Prozent = Akonto_Mwst_Prozent;
+    dest.Akonto_UVA_Detail_ID = Akonto_UVA_Detail_ID;
+    dest.Akonto_Mwst_SKto_ID = Akonto_Mwst_SKto_ID;
     dest.MultiProfitcenter = MultiProfitcenter;
     dest.MultiKostenstelle = MultiKostenstelle;
     dest.MultiKostentraeger = MultiKostentraeger;
@@ -130,6 +155,7 @@ bool TFibuUmsatzOPH::RefreshFromRec(TBaseZahlungseingangOP& rec)
     UmlageNachKst_ID = rec.fUmlageNachKst_ID;
     Zusatzfeld1_ID = rec.fZusatzfeld1_ID;
     Zusatzfeld2_ID = rec.fZusatzfeld2_ID;
+    UpdateMultiOP();
     Spender_ID = rec.fSpender_ID;
     FixBetrag = rec.fFix_Betrag;
     OPHeader.reset();
@@ -154,24 +180,22 @@ bool TFibuUmsatzOPH::RefreshFromRec(TBaseZahlungseingangOP& rec)
             SOPHeader(&oph);
         } else if (NeuerOP) {
             // The new open item, not stored yet.
-            OPHeader = std::make_unique<TOPHeader>();
-            OPHeader->Init();
-            OPHeader->fKonto_ID = opKonto;
-            TBaseKonto k;
-            if (OPLiesID(k, opKonto))
-                OPHeader->SKontoart_Nr(k.LKontoart_Nr());
-            OPHeader->SOP_Nummer(rec.LOP_Nummer());
-            OPHeader->SOP_Datum(rec.LOP_Datum());
-            OPHeader->SValuta(rec.LOP_Datum());
-            OPHeader->fWaehrung_ID = rec.fWaehrung_1_ID;
-            OPHeader->fBelegart_ID = Parent ? Parent->Belegart_ID : 0;
-            OPHeader->SArt_Nr(opZahlung);
+            OPHeader = NeuerZahlungsOP(opKonto, rec.LOP_Nummer(), rec.LOP_Datum(), rec.fWaehrung_1_ID, Parent ? Parent->Belegart_ID : 0);
+            if (rec.fNeuerOPAusglkonto_ID == 0)
+                OPHeader->SMahnlisteText(rec.LNeuerOPAusglText());
         } else {
             // Settled or changed since the assignment was stored.
             ok = false;
         }
     }
     NeuerOPAusgleichskonto_ID = rec.fNeuerOPAusglkonto_ID;
+    Akonto_Mwst_Prozent = Currency();
+    Akonto_UVA_Detail_ID = Akonto_Mwst_SKto_ID = 0;
+    if (NeuerOP) {
+        Akonto_Mwst_Prozent = Currency(rec.fAkonto_Mwst_Prozent);
+        Akonto_UVA_Detail_ID = rec.fAkonto_UVA_Detail_ID;
+        Akonto_Mwst_SKto_ID = rec.fAkonto_Mwst_SKto_ID;
+    }
     NeuerOPAusgleichSollBuchung = rec.fNeuerOPAusglSoll;
     NeuerOPAusgleichText = rec.LNeuerOPAusglText();
     Buchungstext = rec.LBuchungstext();
@@ -239,9 +263,82 @@ void TFibuUmsatzOPH::RestoreToRec(TBaseZahlungseingangOP& rec, int sortierung) c
     }
     rec.fNeuerOPAusglkonto_ID = NeuerOPAusgleichskonto_ID;
     rec.fNeuerOP = NeuerOP;
+    rec.fAkonto_UVA_Detail_ID = Akonto_UVA_Detail_ID;
+    rec.fAkonto_Mwst_SKto_ID = Akonto_Mwst_SKto_ID;
+    rec.fAkonto_Mwst_Prozent = Akonto_Mwst_Prozent;
     rec.fNeuerOPAusglSoll = NeuerOPAusgleichSollBuchung;
     rec.SNeuerOPAusglText(NeuerOPAusgleichText);
     rec.SBuchungstext(Buchungstext);
+}
+
+namespace {
+
+template <class R>
+QString codeName(int32_t id)
+{
+    R r;
+    if (id == 0 || !OPLiesID(r, id))
+        return QString();
+    return r.LCode().trimmed() + u' ' + r.LBezeichnung().trimmed();
+}
+
+// One cost dimension: a value of the split is taken while nothing differs; a differing row
+// empties the dimension and lists both values for the user's choice.
+template <class R>
+void dimensionAusZeile(int32_t& wert, QString& auswahl, int32_t zeilenWert, bool erste)
+{
+    if (erste || wert == zeilenWert) {
+        wert = zeilenWert;
+        return;
+    }
+    QStringList liste = auswahl.isEmpty() ? QStringList() : auswahl.split(QStringLiteral("\r\n"));
+    for (int32_t id : {wert, zeilenWert})
+        if (const QString t = codeName<R>(id); !t.isEmpty() && !liste.contains(t))
+            liste << t;
+    auswahl = liste.join(QStringLiteral("\r\n"));
+    wert = 0;
+}
+
+} // namespace
+
+void TFibuUmsatzOPH::UpdateMultiOP()
+{
+    const bool pcFest = Profitcenter_ID != 0, kstFest = Kostenstelle_ID != 0, ktrFest = Kostentraeger_ID != 0,
+               kartFest = Kostenart_ID != 0;
+    TKonto k;
+    TSachkonto sk;
+    if (Konto_ID == 0 || !OPLiesID(k, Konto_ID) || k.LKontoart_Nr() != kaSachkonto || !OPLiesID(sk, k.fSachkonto_ID)) {
+        // A personal line or one without account books no costs.
+        Profitcenter_ID = Kostenstelle_ID = Kostentraeger_ID = Kostenart_ID = 0;
+        MultiProfitcenter.clear();
+        MultiKostenstelle.clear();
+        MultiKostentraeger.clear();
+        MultiKostenart.clear();
+        return;
+    }
+    if (!pcFest)
+        MultiProfitcenter.clear();
+    if (!kstFest)
+        MultiKostenstelle.clear();
+    if (!ktrFest)
+        MultiKostentraeger.clear();
+    if (!kartFest)
+        MultiKostenart.clear();
+    TBaseSachkontoKst v;
+    v.GetPB()->SetStatusFilter({4, 9});
+    v.SetKeySachkonto(sk.fID, 0);
+    bool erste = true;
+    for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && int32_t(v.fSachkonto_ID) == int32_t(sk.fID); v.GetPB()->Next()) {
+        if (!pcFest)
+            dimensionAusZeile<TBaseProfitcenter>(Profitcenter_ID, MultiProfitcenter, v.fProfitcenter_ID, erste);
+        if (!kstFest)
+            dimensionAusZeile<TBaseKostenstelle>(Kostenstelle_ID, MultiKostenstelle, v.fKostenstelle_ID, erste);
+        if (!ktrFest)
+            dimensionAusZeile<TBaseKostentraeger>(Kostentraeger_ID, MultiKostentraeger, v.fKostentraeger_ID, erste);
+        if (!kartFest)
+            dimensionAusZeile<TBaseKostenart>(Kostenart_ID, MultiKostenart, v.fKostenart_ID, erste);
+        erste = false;
+    }
 }
 
 // ---------------------------------------------------------------- candidates
@@ -327,6 +424,15 @@ Currency TFibuUmsatz::SachkontoSumme() const
     return s;
 }
 
+bool TFibuUmsatz::IstMitFremdwaehrung() const
+{
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    if (Waehrung_ID == 0 || !inland || Waehrung_ID == inland->ID)
+        return false;
+    TBaseWaehrung w;
+    return !(inland->EU_Waehrung && OPLiesID(w, Waehrung_ID) && w.fEU_Waehrung);
+}
+
 void TFibuUmsatz::OPHeaderListOptimieren()
 {
     std::erase_if(OPHeaderList, [this](const std::unique_ptr<TFibuUmsatzOPH>& z) {
@@ -364,6 +470,7 @@ void TFibuUmsatz::AssignTo(TFibuUmsatz& dest) const
     dest.OrigVorlage_ID = OrigVorlage_ID;
     dest.Status = Status;
     dest.SplitEinzelnBuchen = SplitEinzelnBuchen;
+    dest.KursFuerFW = KursFuerFW;
     if (!vorlage)
         static_cast<TEdifactUmsatz&>(dest) = static_cast<const TEdifactUmsatz&>(*this);
 }

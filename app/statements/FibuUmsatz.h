@@ -96,6 +96,9 @@ public:
     int32_t Kostenstelle_ID = 0, Kostentraeger_ID = 0, Kostenart_ID = 0, Profitcenter_ID = 0;
     int32_t UmlageNachKst_ID = 0, Zusatzfeld1_ID = 0, Zusatzfeld2_ID = 0;
     int32_t Spender_ID = 0;
+    // On-account data of a new open item: the VAT of the down payment.
+    Currency Akonto_Mwst_Prozent;
+    int32_t Akonto_UVA_Detail_ID = 0, Akonto_Mwst_SKto_ID = 0;
     // Several values of the G/L account's cost split: one line per value, code, blank, description.
     QString MultiProfitcenter, MultiKostenstelle, MultiKostentraeger, MultiKostenart;
     std::vector<std::unique_ptr<TFibuUmsatzOPH>> SachkontoOP;
@@ -106,12 +109,19 @@ public:
     // The account the open item belongs to (0 without one).
     int32_t OPKonto_ID() const;
     Currency Summe_SachkontoOP() const;
+    // Cost dimensions of a G/L line from its account's cost split: a dimension not yet set gets
+    // the one value of the split, or stays empty with the alternatives in its choice text.
+    void UpdateMultiOP();
 
     void AssignTo(TFibuUmsatzOPH& dest) const;
     // False when the stored assignment no longer fits the database.
     bool RefreshFromRec(TBaseZahlungseingangOP& rec);
     void RestoreToRec(TBaseZahlungseingangOP& rec, int sortierung) const;
 };
+
+// The header of an open item a turnover's payment creates (not stored): kind payment, value date
+// the open-item date, no project.
+std::unique_ptr<TOPHeader> NeuerZahlungsOP(int32_t kontoID, const QString& nummer, TDateTime datum, int32_t waehrungID, int32_t belegartID);
 
 // One ranked candidate personal account.
 struct TSortedPersKtoItem {
@@ -159,6 +169,7 @@ public:
     int OverrideKontoart = kKeineKontoart;
     Currency OneSkonto;
     QString GespeicherterTyp; // stored turnover type other than "S" and "U"
+    double KursFuerFW = 0; // exchange rate of a foreign-currency amount; 0 = not asked yet
     int32_t OrigVorlage_ID = 0;
 
     QString StatusAlsText() const { return FibuUmsatzStatusText(Status); }
@@ -170,6 +181,8 @@ public:
     // amount's sign alone.
     int KontoArtNachBetrag(bool* nurVorzeichen = nullptr) const;
     Currency SachkontoSumme() const;
+    // The amount is in a currency other than the home currency (the euro currencies count as one).
+    bool IstMitFremdwaehrung() const;
     void OPHeaderListOptimieren();
     void OPHeaderListLeeren() { OPHeaderList.clear(); }
     TFibuUmsatzOPH& NeueZeile();

@@ -431,60 +431,59 @@ bool SucheZahlungsverkehr(TFibuUmsatz& u, const QString& text)
     return false;
 }
 
-bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsatz, bool alleOhneSkonto)
+namespace {
+
+// What the engine found for a total on one account.
+enum TEngineTreffer { etNichts, etNummer, etAutomatik };
+
+// Sets up the settlement engine for the account and the total as the statement matching needs it.
+void engineEinrichten(TOPZusammenfuehrung& e, TKonto& konto, TbetragRec& gesamt, TDateTime datum, bool schnell)
 {
-    TKonto konto;
-    if (!kontoLesen(konto, kontoID))
-        return false;
-    auto betrag = u.BetragRec();
-    if (!betrag)
-        return false;
-    // The engine distributes a vendor's payment as a positive total, like a customer's receipt.
-    if (konto.LKontoart_Nr() == kaLieferantenkonto) {
-        betrag->SetInternBetragPri(-betrag->InternBetragPri());
-        betrag->SetInternBetragEuro(-betrag->InternBetragEuro());
-        betrag->SetInternBetragF(-betrag->InternBetragF());
-    }
-    const bool lieferant = konto.LKontoart_Nr() == kaLieferantenkonto;
-    const auto einrichten = [&](TOPZusammenfuehrung& e, bool schnell) {
-        e.SZEMode(true);
-        e.SKonto(&konto);
-        e.SGesamtBetrag(betrag.get());
-        e.SBelegDatum(u.LIN_Datum);
-        e.SHauptHeaderArt(1);
-        e.SUseRateFuerSummeOffen(true);
-        e.SSchnelleBerechnung(schnell);
-    };
-    TOPZusammenfuehrung opz;
-    einrichten(opz, true);
+    e.SZEMode(true);
+    e.SKonto(&konto);
+    e.SGesamtBetrag(&gesamt);
+    e.SBelegDatum(datum);
+    e.SHauptHeaderArt(1);
+    e.SUseRateFuerSummeOffen(true);
+    e.SSchnelleBerechnung(schnell);
+}
+
+// The engine's search on the account for the total (positive, as a customer's receipt): first the
+// open items the texts name by number with the engine's proposals (the normal one for the date,
+// then the full discount, then the full open amount), then its automatic distribution. The engine
+// holding the result goes to treffer, for a number match with the status of its proposal.
+TEngineTreffer engineSuche(TFibuUmsatz& u, TKonto& konto, TbetragRec& gesamt, Currency ziel, bool alleOhneSkonto,
+    std::unique_ptr<TOPZusammenfuehrung>& treffer, TFibuUmsatzStatus& status)
+{
     TZahlungseingangMgr* mgr = u.Parent;
     const TOPZFilter filter = [&](TOPHeader& oph) {
-        if (mgr->KeineZukuenftigenOP && oph.LOP_Datum() > u.LIN_Datum)
+        if (mgr && mgr->KeineZukuenftigenOP && oph.LOP_Datum() > u.LIN_Datum)
             return false;
-        return !mgr->IstOPDoppeltOP(oph, u.OrigFibuUmsatz);
+        return !mgr || !mgr->IstOPDoppeltOP(oph, u.OrigFibuUmsatz);
     };
+    auto opz = std::make_unique<TOPZusammenfuehrung>();
+    engineEinrichten(*opz, konto, gesamt, u.LIN_Datum, true);
     try {
-        opz.OPListeErstellen(50, TDateTime(), filter);
-        // Open items the texts name by number are tried first with the engine's proposals: the
-        // normal one for the date, then the full discount, then the full open amount.
+        opz->OPListeErstellen(50, TDateTime(), filter);
         QStringList worte;
-        for (const QString& w : mgr->ErzeugeSuchwortListe(u, true, true))
-            if (w.size() > 3)
-                worte << w.toUpper();
+        if (mgr)
+            for (const QString& w : mgr->ErzeugeSuchwortListe(u, true, true))
+                if (w.size() > 3)
+                    worte << w.toUpper();
         bool genannt = false;
-        for (int i = 0; i < opz.OPCount() && !genannt; ++i)
-            if (TOPBerechnungItem* e = opz.LOPItem(i); e->LOPHeader())
+        for (int i = 0; i < opz->OPCount() && !genannt; ++i)
+            if (TOPBerechnungItem* e = opz->LOPItem(i); e->LOPHeader())
                 genannt = worte.contains(e->LOPHeader()->LOP_Nummer().trimmed().toUpper());
         if (genannt)
-            for (const auto& [modus, status] : {std::pair {1, fusEinOPOK}, std::pair {3, fusMultiOPOKCheck}, std::pair {4, fusMultiOPOKCheck}}) {
-                TOPZusammenfuehrung v;
-                einrichten(v, false);
-                v.OPListeErstellen(32, TDateTime(), filter);
+            for (const auto& [modus, st] : {std::pair {1, fusEinOPOK}, std::pair {3, fusMultiOPOKCheck}, std::pair {4, fusMultiOPOKCheck}}) {
+                auto v = std::make_unique<TOPZusammenfuehrung>();
+                engineEinrichten(*v, konto, gesamt, u.LIN_Datum, false);
+                v->OPListeErstellen(32, TDateTime(), filter);
                 Currency summe;
                 bool gewaehlt = false;
                 for (const QString& w : worte)
-                    for (int i = 0; i < v.OPCount(); ++i) {
-                        TOPBerechnungItem* e = v.LOPItem(i);
+                    for (int i = 0; i < v->OPCount(); ++i) {
+                        TOPBerechnungItem* e = v->LOPItem(i);
                         if (e->LInZahlungsvorschlag() || !e->LOPHeader() || e->LOPHeader()->LOP_Nummer().trimmed().toUpper() != w)
                             continue;
                         const TbetragRec zahlung = *e->LVorschlagZahlung(modus);
@@ -496,41 +495,103 @@ bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsa
                         gewaehlt = true;
                         break;
                     }
-                if (!gewaehlt || (lieferant ? -summe : summe) != u.Betrag)
+                if (!gewaehlt || summe != ziel)
                     continue;
-                u.OPHeaderListLeeren();
-                for (int i = 0; i < v.OPCount(); ++i) {
-                    TOPBerechnungItem* e = v.LOPItem(i);
-                    if (!e->LInZahlungsvorschlag() || !e->LOPHeader())
-                        continue;
-                    TFibuUmsatzOPH& z = u.NeueZeile();
-                    z.SOPHeader(e->LOPHeader());
-                    z.NeuerOP = e->LNeuerOP();
-                    if (const TbetragRec* b = e->LZahlbetrag())
-                        z.Betrag = b->LBetragPrimaer();
-                    if (const TbetragRec* sk = e->LSkontoBetrag())
-                        z.Skonto = sk->LBetragPrimaer();
-                }
-                u.Konto_ID = kontoID;
-                u.Status = status;
-                return true;
+                treffer = std::move(v);
+                status = st;
+                return etNummer;
             }
-        opz.DoCalcAutoMode(true, alleOhneSkonto);
+        opz->DoCalcAutoMode(true, alleOhneSkonto);
     } catch (const std::exception&) {
         // The engine found nothing usable; the turnover stays for the user.
         if (TransactionActive())
             AbortTransaction();
-        return false;
+        return etNichts;
     }
-    if (!opz.LAutoOPBerechnet())
+    if (!opz->LAutoOPBerechnet())
+        return etNichts;
+    treffer = std::move(opz);
+    return etAutomatik;
+}
+
+// The total the engine distributes: a vendor's payment turned positive like a customer's receipt.
+std::unique_ptr<TbetragRec> engineGesamt(const TFibuUmsatz& u, Currency betrag, bool lieferant)
+{
+    auto b = u.BetragRec();
+    if (!b)
+        return nullptr;
+    const Currency g = lieferant ? -betrag : betrag;
+    b->SetInternBetragPri(g);
+    b->SetInternBetragEuro(g);
+    b->SetInternBetragF(g);
+    return b;
+}
+
+} // namespace
+
+void ZeileAusEngine(TFibuUmsatzOPH& z, TOPBerechnungItem& e, const TFibuUmsatz& u, Currency zahlung, Currency skonto)
+{
+    z.SOPHeader(e.LOPHeader());
+    z.Betrag = zahlung;
+    z.Skonto = skonto;
+    z.NeuerOP = e.LNeuerOP();
+    TKonto* ausgleich = e.LNeuerOPAusgleichskonto();
+    z.NeuerOPAusgleichskonto_ID = ausgleich ? int32_t(ausgleich->fID) : 0;
+    z.NeuerOPAusgleichSollBuchung = e.LNeuerOPAusgleichSollBuchung();
+    z.NeuerOPAusgleichText = ausgleich ? e.LNeuerOPAusgleichText() : (z.OPHeader ? z.OPHeader->LMahnlisteText() : QString());
+    z.Akonto_Mwst_Prozent = Currency();
+    z.Akonto_Mwst_SKto_ID = z.Akonto_UVA_Detail_ID = 0;
+    if (!z.NeuerOP || !z.OPHeader)
+        return;
+    // A new open item is a payment of the turnover's document type.
+    z.OPHeader->fBelegart_ID = u.Belegart_ID;
+    z.OPHeader->SArt_Nr(opZahlung);
+    const bool ausgleichSach = ausgleich && ausgleich->LKontoart_Nr() == kaSachkonto;
+    if (e.ListMitAkonto()) {
+        z.Akonto_Mwst_Prozent = e.LAkontoMwstProzent();
+        z.Akonto_Mwst_SKto_ID = e.LAkontoMwstSammelkonto() ? int32_t(e.LAkontoMwstSammelkonto()->fID) : 0;
+        z.Akonto_UVA_Detail_ID = e.LAkontoUvaDetail() ? int32_t(e.LAkontoUvaDetail()->fID) : 0;
+    }
+    if (e.ListMitAkonto() || ausgleichSach) {
+        z.Kostenstelle_ID = e.LSkKostenstelle() ? int32_t(e.LSkKostenstelle()->fID) : 0;
+        z.Profitcenter_ID = e.LSkProfitcenter() ? int32_t(e.LSkProfitcenter()->fID) : 0;
+    }
+}
+
+bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsatz, bool alleOhneSkonto)
+{
+    TKonto konto;
+    if (!kontoLesen(konto, kontoID))
         return false;
+    const bool lieferant = konto.LKontoart_Nr() == kaLieferantenkonto;
+    auto betrag = engineGesamt(u, u.Betrag, lieferant);
+    if (!betrag)
+        return false;
+    std::unique_ptr<TOPZusammenfuehrung> opz;
+    TFibuUmsatzStatus status = fusUnknown;
+    const TEngineTreffer t = engineSuche(u, konto, *betrag, lieferant ? -u.Betrag : u.Betrag, alleOhneSkonto, opz, status);
+    if (t == etNichts)
+        return false;
+    if (t == etNummer) {
+        u.OPHeaderListLeeren();
+        for (int i = 0; i < opz->OPCount(); ++i) {
+            TOPBerechnungItem* e = opz->LOPItem(i);
+            if (!e->LInZahlungsvorschlag() || !e->LOPHeader())
+                continue;
+            ZeileAusEngine(u.NeueZeile(), *e, u, e->LZahlbetrag() ? e->LZahlbetrag()->LBetragPrimaer() : Currency(),
+                e->LSkontoBetrag() ? e->LSkontoBetrag()->LBetragPrimaer() : Currency());
+        }
+        u.Konto_ID = kontoID;
+        u.Status = status;
+        return true;
+    }
     if (!updateUmsatz)
         return true;
+    TZahlungseingangMgr* mgr = u.Parent;
     u.OPHeaderListLeeren();
     bool uebersprungen = false;
-    Currency summe;
-    for (int i = 0; i < opz.OPCount(); ++i) {
-        TOPBerechnungItem* e = opz.LOPItem(i);
+    for (int i = 0; i < opz->OPCount(); ++i) {
+        TOPBerechnungItem* e = opz->LOPItem(i);
         if (!e->LFuerAutoAusgleich() || !e->LOPHeader()) {
             uebersprungen = true;
             continue;
@@ -543,11 +604,8 @@ bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsa
         const Currency o = offen ? offen->LBetragPrimaer() : Currency();
         skonto = wieOffen(skonto, o);
         TFibuUmsatzOPH& z = u.NeueZeile();
-        z.SOPHeader(e->LOPHeader());
-        z.Skonto = skonto;
-        z.Betrag = o - skonto;
-        summe += z.Betrag;
-        if (mgr->IstOPDoppelt(&u, &z, false)) {
+        ZeileAusEngine(z, *e, u, o - skonto, skonto);
+        if (mgr && mgr->IstOPDoppelt(&u, &z, false)) {
             u.OPHeaderListLeeren();
             return false;
         }
@@ -557,4 +615,50 @@ bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsa
     u.Konto_ID = kontoID;
     u.Status = uebersprungen ? fusMultiOPOKCheck : fusMultiOPOK;
     return true;
+}
+
+bool SucheOPsFuerZeile(TFibuUmsatzOPH& z, bool alleOhneSkonto)
+{
+    TFibuUmsatz* u = z.Parent;
+    TKonto konto;
+    if (!u || !kontoLesen(konto, z.Konto_ID))
+        return false;
+    const bool lieferant = konto.LKontoart_Nr() == kaLieferantenkonto;
+    auto betrag = engineGesamt(*u, z.Betrag, lieferant);
+    if (!betrag)
+        return false;
+    std::unique_ptr<TOPZusammenfuehrung> opz;
+    TFibuUmsatzStatus status = fusUnknown;
+    const TEngineTreffer t = engineSuche(*u, konto, *betrag, lieferant ? -z.Betrag : z.Betrag, alleOhneSkonto, opz, status);
+    if (t == etNichts)
+        return true;
+    z.SachkontoOP.clear();
+    for (int i = 0; i < opz->OPCount(); ++i) {
+        TOPBerechnungItem* e = opz->LOPItem(i);
+        if (!e->LOPHeader())
+            continue;
+        auto sub = std::make_unique<TFibuUmsatzOPH>(u, &z);
+        if (t == etNummer) {
+            // The items named by number, as the engine's proposal chose them.
+            if (!e->LInZahlungsvorschlag())
+                continue;
+            ZeileAusEngine(*sub, *e, *u, e->LZahlbetrag() ? e->LZahlbetrag()->LBetragPrimaer() : Currency(),
+                e->LSkontoBetrag() ? e->LSkontoBetrag()->LBetragPrimaer() : Currency());
+        } else {
+            // The automatic distribution settles existing items only.
+            if (!e->LFuerAutoAusgleich() || e->LNeuerOP())
+                continue;
+            Currency skonto;
+            if (!alleOhneSkonto)
+                if (const TbetragRec* s = e->Skonto_lfd(u->LIN_Datum))
+                    skonto = s->LBetragPrimaer();
+            const TbetragRec* offen = e->LOPHeader()->LSummeOffen();
+            const Currency o = offen ? offen->LBetragPrimaer() : Currency();
+            skonto = wieOffen(skonto, o);
+            ZeileAusEngine(*sub, *e, *u, o - skonto, skonto);
+            sub->NeuerOP = false;
+        }
+        z.SachkontoOP.push_back(std::move(sub));
+    }
+    return t == etNummer || !z.SachkontoOP.empty();
 }

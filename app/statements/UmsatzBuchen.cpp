@@ -5,28 +5,48 @@
 #include "app/statements/UmsatzBuchen.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "app/booking/dialog/FBuchenDKursEingabe.h"
 #include "app/booking/dialog/FScrollMsgBox.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/booking/openitems/FZahlungsvorschlagInaktiv.h"
 #include "app/services/HBBase.h"
+#include "app/services/QxrLib.h"
 #include "app/settlement/OPAusgleich.h"
+#include "app/settlement/OPAusgleichHilfen.h"
 #include "app/settlement/OPBerechnungItem.h"
 
+#include "datamodel/posting/StKumuliert.h"
+#include "datamodel/posting/SyncKontoBew.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlSpender.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccRecord.h"
 
 #include <QtCore/QLocale>
+
+#include <cmath>
 
 std::function<void(TFibuUmsatz&)> ZahlungsverkehrUmsatzVerbuchen;
 
@@ -47,16 +67,220 @@ int32_t kontoVonSachkonto(int32_t sachID)
     return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
 }
 
-std::unique_ptr<TBaseKontoBewegung> seite(int32_t kontoID, int32_t weh, Currency betrag)
+// A tax-exempt or not taxable VAT-return line explains a taxable booking at 0 %.
+bool steuerfreiesDetail(const TBaseKontoBewegung& m)
 {
-    auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
-    m->Init();
-    m->fKonto_ID = kontoID;
-    m->fWaehrung_1_ID = weh;
-    m->SBetragstyp_Nr(btBrutto);
-    m->SWaehrung_Auto_Nr(aeNicht);
-    m->fNetto_KB = m->fNetto_KB_Euro = m->fNetto_KB_Fremd = betrag;
-    return m;
+    TBaseUVADetail d;
+    return m.fUVA_Detail_ID != 0 && OPLiesID(d, m.fUVA_Detail_ID)
+           && (d.LSteuer_Art_Nr() == suSteuerfrei || d.LSteuer_Art_Nr() == suNichtSteuerbar);
+}
+
+// A line on an output-tax account against an untaxed side at (nearly) 0 % would leave the
+// revenue untaxed: only the internal administration may post it, after asking.
+void nullProzentPruefen(const TBaseKontoBewegung& a, const TBaseKontoBewegung& b)
+{
+    const Currency halb = Currency::FromString(QStringLiteral("0.5"));
+    if (Currency(a.fMwst_Prozent) >= halb || Currency(b.fMwst_Prozent) >= halb || a.fMwst_Art_ID == b.fMwst_Art_ID
+        || (a.LMwst_Art_Nr() != maUmsatzsteuer && b.LMwst_Art_Nr() != maUmsatzsteuer) || steuerfreiesDetail(a) || steuerfreiesDetail(b))
+        return;
+    const QString hinweis = QStringLiteral("\r\nMit Strg+Alt+K kann die Buchung auf nicht steuerbar gesetzt werden.");
+    if (!InternerAdmin) {
+        const TBaseKontoBewegung& ust = a.LMwst_Art_Nr() == maUmsatzsteuer ? a : b;
+        TBaseKonto k;
+        throw EValidationViolation(QStringLiteral("Eine steuerbare Buchung mit 0% Ust kann nicht durchführt werden!\r\n")
+                                   + (OPLiesID(k, ust.fKonto_ID) ? k.IdText() : QString()));
+    }
+    if (!QxrLib::FrageJaNein(QStringLiteral("Wollen Sie wirklich eine steuerbare Buchung mit 0% Ust durchführen?") + hinweis))
+        throw ESilentRIViolation(QStringLiteral("Abbruch 2 bei mwstprozent = 0"));
+}
+
+// The cost booking of a G/L line with its cost dimensions.
+void koreBuchen(TKontoBewegung& kb, const TFibuUmsatzOPH& z, TDateTime datum)
+{
+    if (!ExtRemoteKoreBuchung3Ext)
+        throw Exception(QStringLiteral("Die Kostenrechnungsbuchung ist in dieser Version noch nicht verfügbar."));
+    TBaseKostenstelle kst, uml;
+    TBaseKostentraeger ktr;
+    TBaseKostenart kart;
+    TBaseProfitcenter pc;
+    TBaseKoreZusatzfeld1 z1;
+    TBaseKoreZusatzfeld2 z2;
+    ExtRemoteKoreBuchung3Ext(&kb, OPLiesID(kst, z.Kostenstelle_ID) ? &kst : nullptr, OPLiesID(ktr, z.Kostentraeger_ID) ? &ktr : nullptr,
+        OPLiesID(kart, z.Kostenart_ID) ? &kart : nullptr, OPLiesID(pc, z.Profitcenter_ID) ? &pc : nullptr,
+        OPLiesID(z1, z.Zusatzfeld1_ID) ? &z1 : nullptr, OPLiesID(z2, z.Zusatzfeld2_ID) ? &z2 : nullptr,
+        OPLiesID(uml, z.UmlageNachKst_ID) ? &uml : nullptr, false, true, 0, datum);
+}
+
+// Whether money is booked on the debit side of a single expense or revenue line: by its
+// cash-basis kind, an undecided one by its input tax, else by the sign of the payment.
+bool aufwandNegiert(int32_t kontoID, bool negativ)
+{
+    TKonto k;
+    TSachkonto sk;
+    if (!OPLiesID(k, kontoID) || k.LKontoart_Nr() != kaSachkonto || !OPLiesID(sk, k.fSachkonto_ID) || sk.LArt_Nr() != saAufwand)
+        return negativ;
+    TEAGldSachkontoEAHlpBase* ea = glbEAGldSachkontoEAHlpBase();
+    switch (ea ? ea->SachkontoEAArt(kontoID) : sa2Undefiniert) {
+    case sa2Undefiniert:
+        return sk.LMwst_Art_Nr() != maKeine ? sk.LMwst_Art_Nr() == maVorsteuer : negativ;
+    case sa2Ertraege:
+        return false;
+    case sa2Aufwaende:
+        return true;
+    default:
+        return negativ;
+    }
+}
+
+// The account text as compared: upper-cased, digits only (and letters for an IBAN).
+QString kontoVergleich(const QString& text, bool iban)
+{
+    QString r;
+    for (const QChar c : text.toUpper())
+        if (c.isDigit() || (iban && c.isLetter() && c.unicode() < 128))
+            r += c;
+    return r;
+}
+
+// The bank of the nation with that BIC (or that bank code); none when there is none.
+int32_t bankSuchen(int32_t nationID, const QString& bic, const QString& blz)
+{
+    TBaseBank b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+        if (b.fNation_ID != nationID || b.fGeloescht)
+            continue;
+        if (!bic.isEmpty() && b.LSwiftcode().trimmed().compare(bic, Qt::CaseInsensitive) == 0)
+            return b.fID;
+        if (!blz.isEmpty() && b.LBlz().trimmed().compare(blz, Qt::CaseInsensitive) == 0)
+            return b.fID;
+    }
+    return 0;
+}
+
+// Stores the payer's bank connection at the address of the turnover's account when it is new
+// there; true when one was stored.
+bool bankverbindungSpeichern(const TFibuUmsatz& u, const THausbank& hb)
+{
+    QString blz = u.BLZ.trimmed();
+    if (blz.compare(QStringLiteral("NOTPROVIDED"), Qt::CaseInsensitive) == 0)
+        blz = QStringLiteral("OHNE");
+    const QString ktonr = u.BankKtonr.trimmed();
+    TKonto konto;
+    if (!hb.fZahlungseingBankverb || u.Konto_ID == 0 || blz.isEmpty() || ktonr.isEmpty() || !OPLiesID(konto, u.Konto_ID))
+        return false;
+    // The address of the account, or of its customer or vendor.
+    const int32_t adresseID = konto.fAdresse_ID != 0 ? int32_t(konto.fAdresse_ID)
+                              : konto.LKontoart_Nr() == kaKundenkonto ? int32_t(konto.fKunde_Adresse_ID)
+                              : konto.LKontoart_Nr() == kaLieferantenkonto ? int32_t(konto.fLieferant_Adresse_ID)
+                                                                           : 0;
+    TBaseAdresse adresse;
+    if (adresseID == 0 || !OPLiesID(adresse, adresseID))
+        return false;
+    const bool iban = u.Ist_IBAN_BIC || IstIBANUndBIC(blz, ktonr);
+    TBaseNation nation;
+    bool nationGefunden = false;
+    if (iban) {
+        nation.GetPB()->SetStatusFilter({4, 9});
+        nation.SetKeyISOCode(ktonr.left(2).toUpper());
+        nation.GetPB()->Curr();
+        nationGefunden = nation.GetPB()->status() == 0 && nation.LISO_Code().compare(ktonr.left(2), Qt::CaseInsensitive) == 0;
+    }
+    if (!nationGefunden)
+        nationGefunden = OPLiesID(nation, adresse.fNation_ID);
+    if (!nationGefunden || (!iban && nation.LInterne_Zuordnung_Nr() != lrOesterreich))
+        return false;
+    // Known at the address already?
+    const QString vergleich = kontoVergleich(ktonr, iban);
+    std::unique_ptr<TAdresseBank> letzte;
+    TAdresseBank ab;
+    ab.GetPB()->SetStatusFilter({4, 9});
+    ab.SetKeyCode(adresse.fID, 0);
+    for (ab.GetPB()->Get(9); ab.GetPB()->status() == 0 && ab.fAdresse_ID == adresse.fID; ab.GetPB()->Next()) {
+        if (kontoVergleich(ab.LBankkonto(), iban) == vergleich)
+            return false;
+        letzte = std::make_unique<TAdresseBank>();
+        ab.AssignTo(letzte.get());
+    }
+    // The bank of the connection: by BIC for an IBAN (made from the IBAN's bank code when missing),
+    // else by bank code.
+    int32_t bank = 0;
+    if (iban) {
+        bank = bankSuchen(nation.fID, blz, QString());
+        const int stellen = nation.LInterne_Zuordnung_Nr() == lrOesterreich ? 5 : nation.LInterne_Zuordnung_Nr() == lrDeutschland ? 8 : 0;
+        if (bank == 0 && stellen > 0 && blz != QStringLiteral("OHNE")) {
+            TBaseBank neu;
+            neu.Init();
+            int32_t code = 0;
+            TBaseBank b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+                code = std::max(code, int32_t(b.fCode));
+            neu.fCode = code + 1;
+            neu.fNation_ID = nation.fID;
+            neu.SNation_Code(nation.LCode());
+            neu.SSwiftcode(blz.toUpper());
+            neu.SBlz(ktonr.mid(4, stellen));
+            neu.SBezeichnung_1(blz.toUpper());
+            neu.GetPB()->Insert();
+            bank = neu.fID;
+        }
+    } else {
+        bank = bankSuchen(nation.fID, QString(), blz);
+    }
+    if (bank == 0)
+        return false;
+    TAdresseBank neu;
+    if (letzte) {
+        letzte->AssignTo(&neu);
+        neu.fID = 0;
+        neu.fCode = letzte->fCode + 1;
+        // A mandate belongs to the connection it was signed for.
+        neu.SSEPA_Mandatsreferenz(QString());
+        neu.SSEPA_MandatDatum(TDateTime());
+    } else {
+        neu.Init();
+        neu.fCode = 1;
+        neu.fAdresse_ID = adresse.fID;
+    }
+    neu.SBankkonto(ktonr);
+    neu.SBankkontoeingabeart_Nr(iban ? beIBAN : beKontonummer);
+    neu.SKontoverbindung_Nr(iban ? kvSwift : kvBlz);
+    neu.fNation_ID = nation.fID;
+    neu.fBank_ID = bank;
+    neu.GetPB()->Insert();
+    if (!letzte) {
+        // The first connection is the one the customer or vendor pays through.
+        const auto hauptSetzen = [&](auto& r, int32_t id) {
+            r.GetPB()->SetStatusFilter({4, 9});
+            r.SetKeyAdresseID(id);
+            r.GetPB()->Curr();
+            if (id != 0 && r.GetPB()->status() == 0 && r.fAdresse_ID == id) {
+                r.fAdresse_Bank_ID = neu.fID;
+                r.GetPB()->Update();
+            }
+        };
+        TBaseKunde kd;
+        TBaseLieferant li;
+        if (konto.LKontoart_Nr() == kaKundenkonto)
+            hauptSetzen(kd, konto.fKunde_Adresse_ID);
+        else if (konto.LKontoart_Nr() == kaLieferantenkonto)
+            hauptSetzen(li, konto.fLieferant_Adresse_ID);
+    }
+    return true;
+}
+
+// Proposals of payment runs that the booked payment made stale are offered for keeping,
+// deleting, replacing or setting inactive.
+void zahlungsvorschlagInaktivPruefen(const TKontoBewegung& kb)
+{
+    std::unique_ptr<TfmZahlungsvorschlagInaktiv> f(TFormBase::CreateForm<TfmZahlungsvorschlagInaktiv>(nullptr));
+    f->SetKontoBewegung(kb);
+    if (!f->fCanShowMe)
+        return;
+    f->ShowModal();
+    if (OPAusgleichZahllaeufeAktualisieren)
+        OPAusgleichZahllaeufeAktualisieren();
 }
 
 QString einzeilig(QString s)
@@ -196,7 +420,30 @@ bool TFibuUmsatz::StarteBuchen()
     if (bankKonto == 0)
         throw EValidationViolation(QStringLiteral("Sachkonto in Hausbank darf nicht leer sein!"));
     buchenProtokollKopf();
+    // Payments on this bank, or with this document type, are not taxable.
+    TSachkonto bankSk;
+    const bool ohneSteuer = (OPLiesID(bankSk, hb.fSachkonto_ID) && bankSk.fGgktoNichtSteuerbar) || belegart.fNichtSteuerbar;
+    // A currency outside the euro is booked at the rate asked for the turnover.
+    if (IstMitFremdwaehrung() && KursFuerFW == 0 && Parent)
+        Parent->KursFuerFWAbfragen(this);
+    TBaseWaehrung umsatzWaehrung;
+    const bool mitKurs = IstMitFremdwaehrung() && KursFuerFW != 0 && OPLiesID(umsatzWaehrung, Waehrung_ID) && !umsatzWaehrung.fEU_Waehrung;
+    const auto inBuchwaehrung = [&](Currency betrag, int32_t wehID) {
+        TWaehrung* w = wehID != 0 ? WehForBetragRec(wehID) : nullptr;
+        if (!w)
+            throw Exception(QStringLiteral("Die Währung des Umsatzes fehlt."));
+        const TWaehrungDaten weh = w->Daten();
+        if (!mitKurs || wehID != Waehrung_ID)
+            return TbetragRec(&weh, betrag, betrag, betrag, aeNicht);
+        TbetragRec r(&weh, Currency(), Currency(), Currency(), aeNicht);
+        double kurs = KursFuerFW;
+        r.SchreibeBetraege(&weh, nullptr, betrag, Currency(), kurs, false, LIN_Datum);
+        return r;
+    };
 
+    // The vouchers go to the manager's list only when the posting was committed.
+    std::vector<int32_t> belege;
+    bool bankverbindungGespeichert = false;
     try {
         RunInTransaction([&] {
             if (OrigVorlage_ID != 0) {
@@ -215,64 +462,171 @@ bool TFibuUmsatz::StarteBuchen()
                 kopf->SJournalart_Nr(jaFibu);
                 kopf->fBelegart_ID = Belegart_ID;
                 kopf->fBuchungsjahr_ID = bj->fID;
+                if (FibuInfo && FibuInfo->SBenutzer())
+                    kopf->fBenutzer_ID = FibuInfo->SBenutzer()->fID;
                 kopf->SBelegdatum(LIN_Datum);
-                kopf->SBelegnummer(QString::number(Belegnummer));
+                QString nummer = QString::number(Belegnummer);
+                // "99999" stands for the next number of the document type on the bank's account.
+                TBelegart ba;
+                if (nummer == QStringLiteral("99999") && OPLiesID(ba, Belegart_ID))
+                    nummer = kopf->NextBelegNr(&ba, false, LIN_Datum, bankKonto);
+                kopf->SBelegnummer(nummer);
                 kopf->SQuelle(QStringLiteral("Bankautomatik"));
                 kopf->SExterneUID(ExterneUID);
                 kopf->SEinAusArt_Nr(Betrag >= Currency() ? eaEinnahme : eaAusgabe);
+                // The bank's texts stay with the voucher.
+                TBaseVerwendungszweck zweck;
+                zweck.Init();
+                zweck.SVerwendungszweck(Verwendungszweck);
+                zweck.SZahlungsreferenz(Kundendaten);
+                zweck.SAdresse(Adresse);
+                zweck.GetPB()->Insert();
+                kopf->fVerwendungszweck_ID = zweck.fID;
                 kopf->GetPB()->Insert();
+                belege.push_back(kopf->fID);
                 return kopf;
             };
             auto kopf = neuerBeleg();
             int sort = 0;
-            const auto zeileBuchen = [&](int32_t gegenKonto, Currency betrag, const QString& text, bool gegenSoll) {
-                auto bank = seite(bankKonto, Waehrung_ID, betrag);
-                auto gegen = seite(gegenKonto, Waehrung_ID, betrag);
+            // seiten: both sides of a line, or (in a split voucher) the bank side alone or the
+            // counter side alone; the answer is the counter movement, none for the bank side.
+            enum class Seiten { Beide, NurBank, NurGegen };
+            const auto zeileBuchen = [&](int32_t gegenKonto, Currency betrag, const QString& text, bool gegenSoll, const TFibuUmsatzOPH* linie,
+                                         Seiten seiten = Seiten::Beide) -> std::unique_ptr<TKontoBewegung> {
+                auto bank = OPNeueSeite(bankKonto, inBuchwaehrung(betrag, Waehrung_ID));
+                if (seiten == Seiten::NurBank) {
+                    TJournalZeile zeile;
+                    zeile.Init();
+                    zeile.SJournal_Header(kopf.get());
+                    zeile.SBuchvorgang_Nr(bvZahlung);
+                    zeile.fhauptZeileSort = ++sort;
+                    zeile.finSplitt_Nummer = 1;
+                    zeile.SUST_Entrichtdatum(LIN_Datum);
+                    zeile.SBuchungstext(text);
+                    zeile.DoAdd(gegenSoll ? nullptr : bank.get(), gegenSoll ? bank.get() : nullptr, true);
+                    return nullptr;
+                }
+                auto gegen = OPNeueSeite(gegenKonto, inBuchwaehrung(betrag, Waehrung_ID));
                 TJournalZeile zeile;
                 zeile.Init();
                 zeile.SJournal_Header(kopf.get());
+                zeile.SBuchvorgang_Nr(bvZahlung);
                 zeile.fhauptZeileSort = ++sort;
                 zeile.finSplitt_Nummer = 1;
                 zeile.SUST_Entrichtdatum(LIN_Datum);
                 zeile.SBuchungstext(text);
+                TKonto gk;
+                TSachkonto gsk;
+                const bool sachGegen = OPLiesID(gk, gegenKonto) && gk.LKontoart_Nr() == kaSachkonto && OPLiesID(gsk, gk.fSachkonto_ID);
+                if (sachGegen) {
+                    // A G/L line takes its tax data from the account's master data and books the
+                    // tax of its rate out of the gross amount.
+                    if (auto* m = dynamic_cast<TKontoBewegung*>(gegen.get())) {
+                        if (ohneSteuer)
+                            TBuchenHlp::InitNichtSteuerbar(m);
+                        else
+                            TBuchenHlp::InitFromStammdaten(m, false);
+                    }
+                    gegen->SBetragstyp_Nr(btBrutto);
+                    Currency p = linie ? linie->Mwst_Prozent : Currency();
+                    if (ohneSteuer || gsk.LMwst_Art_Nr() == maKeine)
+                        p = Currency();
+                    gegen->fMwst_Prozent = p;
+                    zeile.fMwst_Prozent = p;
+                    if (p != Currency()) {
+                        const Currency steuer = Currency::FromDouble(std::round(betrag.ToDouble() * p.ToDouble() / (p.ToDouble() + 100.0) * 100.0) / 100.0);
+                        inBuchwaehrung(betrag - steuer, Waehrung_ID).SaveToRecord(*gegen, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+                        inBuchwaehrung(steuer, Waehrung_ID).SaveToRecord(*gegen, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+                    }
+                    if (linie && gsk.fIstSpendenkonto)
+                        gegen->fSpender_ID = linie->Spender_ID;
+                    nullProzentPruefen(*bank, *gegen);
+                }
+                // A counter line of a split voucher books against the bank side of its first line.
+                TBaseKontoBewegung* b = seiten == Seiten::NurGegen ? nullptr : bank.get();
                 if (gegenSoll)
-                    zeile.DoAdd(gegen.get(), bank.get(), true);
+                    zeile.DoAdd(gegen.get(), b, true);
                 else
-                    zeile.DoAdd(bank.get(), gegen.get(), true);
+                    zeile.DoAdd(b, gegen.get(), true);
                 auto kb = std::make_unique<TKontoBewegung>();
                 if (!OPLiesID(*kb, gegen->fID))
                     throw Exception(QStringLiteral("Die Gegenbuchung ist nicht lesbar."));
+                if (sachGegen && linie && gsk.LKostenrechnung_Nr() != kkOhne)
+                    koreBuchen(*kb, *linie, LIN_Datum);
                 return kb;
             };
 
             // Settles one open item with the payment against the counter movement.
             const auto opAusgleichen = [&](const TFibuUmsatzOPH& z, TKontoBewegung& kb, Currency zahlung) {
-                TOPHeader oph;
-                if (!OPLiesID(oph, z.OPHeader->fID))
-                    throw Exception(QStringLiteral("Der offene Posten %1 existiert nicht mehr.").arg(z.OPHeader->LOP_Nummer()));
                 TOPZusammenfuehrung opz;
                 opz.SZEMode(true);
-                opz.SNurDieserOP(&oph);
                 opz.SZahlungsKB(&kb);
-                opz.OPListeErstellen(0, TDateTime(), nullptr);
-                TOPBerechnungItem* e = opz.OPCount() > 0 ? opz.LOPItem(0) : nullptr;
-                if (!e || !e->LOPHeader() || e->LOPHeader()->fID != oph.fID)
-                    throw Exception(QStringLiteral("Der offene Posten %1 ist nicht auszugleichen.").arg(oph.IdText()));
-                const TWaehrungDaten weh = WehForBetragRec(oph.fWaehrung_ID)->Daten();
-                const TbetragRec zahlRec(&weh, zahlung, zahlung, zahlung, aeNicht);
-                const TbetragRec skontoRec(&weh, z.Skonto, z.Skonto, z.Skonto, aeNicht);
+                TOPBerechnungItem* e = nullptr;
+                TOPHeader oph;
+                if (z.NeuerOP) {
+                    // The payment opens a new item (an on-account payment or one to settle later).
+                    opz.OPListeErstellen(0, TDateTime(), [](TOPHeader&) { return false; });
+                    TOPHeader neu;
+                    z.OPHeader->AssignTo(&neu);
+                    neu.fID = 0;
+                    neu.fBelegart_ID = Belegart_ID;
+                    neu.SArt_Nr(opZahlung);
+                    e = opz.AddNeuenOP(&neu);
+                    if (!e)
+                        throw Exception(QStringLiteral("Der neue offene Posten %1 ist nicht anzulegen.").arg(neu.LOP_Nummer()));
+                    TKonto ausgleich;
+                    if (z.NeuerOPAusgleichskonto_ID != 0 && OPLiesID(ausgleich, z.NeuerOPAusgleichskonto_ID)) {
+                        e->SNeuerOPAusgleichskonto(&ausgleich);
+                        e->SNeuerOPAusgleichSollBuchung(z.NeuerOPAusgleichSollBuchung);
+                    }
+                    e->SNeuerOPAusgleichText(z.NeuerOPAusgleichskonto_ID != 0 ? z.NeuerOPAusgleichText : neu.LMahnlisteText());
+                    if (z.Akonto_Mwst_SKto_ID != 0 || z.Akonto_Mwst_Prozent != Currency()) {
+                        TBaseMwstSammelkonto sammel;
+                        TBaseUVADetail uva;
+                        e->SistMitAkonto(true);
+                        e->SAkontoMwstProzent(z.Akonto_Mwst_Prozent);
+                        if (OPLiesID(sammel, z.Akonto_Mwst_SKto_ID))
+                            e->SAkontoMwstSammelkonto(&sammel);
+                        if (OPLiesID(uva, z.Akonto_UVA_Detail_ID))
+                            e->SAkontoUvaDetail(&uva);
+                        e->FillSelectedJHUVA();
+                    }
+                } else {
+                    if (!OPLiesID(oph, z.OPHeader->fID))
+                        throw Exception(QStringLiteral("Der offene Posten %1 existiert nicht mehr.").arg(z.OPHeader->LOP_Nummer()));
+                    opz.SNurDieserOP(&oph);
+                    opz.OPListeErstellen(0, TDateTime(), nullptr);
+                    e = opz.OPCount() > 0 ? opz.LOPItem(0) : nullptr;
+                    if (!e || !e->LOPHeader() || e->LOPHeader()->fID != oph.fID)
+                        throw Exception(QStringLiteral("Der offene Posten %1 ist nicht auszugleichen.").arg(oph.IdText()));
+                }
+                const int32_t wehID = z.OPHeader->fWaehrung_ID != 0 ? int32_t(z.OPHeader->fWaehrung_ID) : Waehrung_ID;
+                const TbetragRec zahlRec = inBuchwaehrung(zahlung, wehID);
+                const TbetragRec skontoRec = inBuchwaehrung(z.Skonto, wehID);
                 e->SZahlbetrag(&zahlRec);
                 e->SSkontoBetrag(&skontoRec);
                 e->SInZahlungsvorschlagOhneUmrechnung(true);
                 opz.ErstelleBuchungen(true, false);
+                const int32_t id = e->LOPHeader() ? int32_t(e->LOPHeader()->fID) : 0;
                 TOPHeader nachher;
-                if (OPLiesID(nachher, oph.fID) && nachher.UpdateBezahlt(true, true))
+                if (id != 0 && OPLiesID(nachher, id) && nachher.UpdateBezahlt(true, true))
                     nachher.GetPB()->Update();
             };
 
             const bool mitSachkonten = !OPHeaderList.empty() && OPHeaderList.front()->Konto_ID != 0;
             if (mitSachkonten) {
-                // Every line against the bank; the last takes what remains, so the voucher adds up.
+                // One line or lines posted one by one: every line carries both sides. Otherwise the
+                // bank side is posted once and the lines follow with their counter sides only.
+                const bool beideSeiten = OPHeaderList.size() == 1 || SplitEinzelnBuchen;
+                // Money paid out is debited to the lines and credited to the bank, each line
+                // keeping its own sign; a single expense or revenue line keeps the side its
+                // cash-basis kind asks for, a refund of costs staying a negative expense.
+                bool negiert = Betrag < Currency();
+                if (beideSeiten)
+                    negiert = aufwandNegiert(OPHeaderList.front()->Konto_ID, negiert);
+                if (!beideSeiten)
+                    zeileBuchen(bankKonto, negiert ? -Betrag : Betrag, Buchungstext, negiert, nullptr, Seiten::NurBank);
+                // The last line takes what remains, so the voucher adds up.
                 Currency rest = Betrag;
                 for (size_t i = 0; i < OPHeaderList.size(); ++i) {
                     const TFibuUmsatzOPH& z = *OPHeaderList[i];
@@ -287,12 +641,15 @@ bool TFibuUmsatz::StarteBuchen()
                     if (sachkonto && OPLiesID(sk, zeilenKonto.fSachkonto_ID) && sk.fOP_Verwaltung && z.SachkontoOP.empty())
                         throw EValidationViolation(QStringLiteral("Konto ") + zeilenKonto.LKtonr() + QStringLiteral(" muss mit OP gebucht werden (")
                                                    + z.Buchungstext + QStringLiteral(")!"));
-                    const QString text = z.Buchungstext.isEmpty() ? Buchungstext
-                                         : Buchungstext.isEmpty()  ? z.Buchungstext
-                                                                   : Buchungstext + u'\n' + z.Buchungstext;
-                    // Money received is credited to the line's account, money paid out debited.
+                    // A line's own text stands for itself; only the first line of a voucher that
+                    // posts every line with both sides also names the turnover's text, and a line
+                    // without text takes the turnover's.
+                    const bool erste = i == 0 && beideSeiten;
+                    const QString text = z.Buchungstext.isEmpty()           ? Buchungstext
+                                         : !erste || Buchungstext.isEmpty() ? z.Buchungstext
+                                                                            : Buchungstext + u'\n' + z.Buchungstext;
                     const bool lieferant = zeilenKonto.LKontoart_Nr() == kaLieferantenkonto;
-                    auto kb = zeileBuchen(z.Konto_ID, betrag < Currency() ? -betrag : betrag, text, betrag < Currency());
+                    auto kb = zeileBuchen(z.Konto_ID, negiert ? -betrag : betrag, text, negiert, &z, beideSeiten ? Seiten::Beide : Seiten::NurGegen);
                     Currency subRest = lieferant ? -betrag : betrag;
                     for (size_t j = 0; j < z.SachkontoOP.size(); ++j) {
                         const TFibuUmsatzOPH& sub = *z.SachkontoOP[j];
@@ -302,6 +659,7 @@ bool TFibuUmsatz::StarteBuchen()
                         subRest -= zahlung;
                         opAusgleichen(sub, *kb, zahlung);
                     }
+                    zahlungsvorschlagInaktivPruefen(*kb);
                     if (SplitEinzelnBuchen && !letzte) {
                         kopf = neuerBeleg();
                         sort = 0;
@@ -314,7 +672,7 @@ bool TFibuUmsatz::StarteBuchen()
                 const bool kunde = konto.LKontoart_Nr() == kaKundenkonto;
                 // A customer pays into the bank; everything else is paid out of it.
                 const Currency betrag = kunde ? Betrag : -Betrag;
-                auto kb = zeileBuchen(Konto_ID, betrag, Buchungstext, !kunde);
+                auto kb = zeileBuchen(Konto_ID, betrag, Buchungstext, !kunde, nullptr);
                 Currency rest = betrag;
                 for (size_t i = 0; i < OPHeaderList.size(); ++i) {
                     const TFibuUmsatzOPH& z = *OPHeaderList[i];
@@ -325,8 +683,17 @@ bool TFibuUmsatz::StarteBuchen()
                     rest -= zahlung;
                     opAusgleichen(z, *kb, zahlung);
                 }
+                zahlungsvorschlagInaktivPruefen(*kb);
+            }
+            // The document the bank names is now used by the voucher.
+            if (!ExterneUID.trimmed().isEmpty()) {
+                if (glbVOZeraMgr().Aktiv())
+                    glbVOZeraMgr().IncRef(ExterneUID.trimmed(), 1);
+                else if (glbBelegArchivAktiv)
+                    glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {int32_t(kopf->fID), 2, QString(), false, false});
             }
             Parent->saldoVortragPruefen(*this, bankKonto);
+            bankverbindungGespeichert = bankverbindungSpeichern(*this, hb);
             if (TZahlungseingangMgr::VorBelegLoeschen)
                 TZahlungseingangMgr::VorBelegLoeschen(*this);
             TZahlungseingang rec;
@@ -340,7 +707,9 @@ bool TFibuUmsatz::StarteBuchen()
         return false;
     }
     DB_ID = 0;
-    BuchenLog << QStringLiteral("Nein") << QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    if (Parent)
+        Parent->JournalKopfIDs.insert(Parent->JournalKopfIDs.end(), belege.begin(), belege.end());
+    BuchenLog << (bankverbindungGespeichert ? QStringLiteral("Ja") : QStringLiteral("Nein")) << QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     return true;
 }
 
@@ -413,9 +782,40 @@ void TZahlungseingangMgr::opInZahlungsvorschlagPruefen()
         throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser!"));
 }
 
+void TZahlungseingangMgr::KursFuerFWAbfragen(TFibuUmsatz* nur)
+{
+    for (size_t i = 0; i < fResultList.items.size(); ++i) {
+        TFibuUmsatz& u = *fResultList.items[i];
+        if ((nur && &u != nur) || u.KursFuerFW != 0 || !u.IstMitFremdwaehrung())
+            continue;
+        TWaehrung w;
+        if (!OPLiesID(w, u.Waehrung_ID))
+            continue;
+        double kurs = w.VerkaufkursGerechnetAm(u.LIN_Datum);
+        // The secondary book currency is quoted against the primary one.
+        const TWaehrungDaten* primaer = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+        const TWaehrungDaten* sekundaer = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+        TWaehrung p;
+        if (kurs == 1.0 && primaer && sekundaer && int32_t(w.fID) == sekundaer->ID && OPLiesID(p, primaer->ID))
+            kurs = p.VerkaufkursGerechnetAm(u.LIN_Datum);
+        if (!KursEingabe(kurs, QStringLiteral("Für ") + w.LBezeichnung().trimmed() + QStringLiteral(" am ") + datumText(u.LIN_Datum)))
+            throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser"));
+        u.KursFuerFW = kurs;
+        // Later turnovers of the same currency and day take the same rate.
+        for (size_t j = i + 1; j < fResultList.items.size(); ++j) {
+            TFibuUmsatz& x = *fResultList.items[j];
+            if (x.KursFuerFW == 0 && x.Waehrung_ID == u.Waehrung_ID && x.LIN_Datum == u.LIN_Datum)
+                x.KursFuerFW = kurs;
+        }
+    }
+}
+
 void TZahlungseingangMgr::StarteBuchen()
 {
+    // The vouchers of this run only; they stay readable until the next run.
+    JournalKopfIDs.clear();
     opInZahlungsvorschlagPruefen();
+    KursFuerFWAbfragen();
     fSaldoVortragFalschFehler.clear();
     for (size_t i = 0; i < fResultList.items.size();) {
         if (fResultList.items[i]->StarteBuchen())

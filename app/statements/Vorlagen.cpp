@@ -4,7 +4,9 @@
 #include "app/statements/Aufteilung.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 
 #include <QtCore/QRegularExpression>
@@ -59,6 +61,24 @@ void verteileBetrag(TFibuUmsatz& u, Currency a, Currency vorlageBetrag, bool let
     }
     if (letzteNimmtRest && !u.OPHeaderList.empty())
         u.OPHeaderList[size_t(restZeile)]->Betrag = r;
+}
+
+// Lines on G/L accounts that keep open items and have none yet: each opens one under the
+// statement's document number, paid with the line's amount.
+void autoOPAnlegen(TFibuUmsatz& u)
+{
+    for (const auto& z : u.OPHeaderList) {
+        TKonto k;
+        TSachkonto sk;
+        if (!z->SachkontoOP.empty() || !OPLiesID(k, z->Konto_ID) || k.LKontoart_Nr() != kaSachkonto || !OPLiesID(sk, k.fSachkonto_ID)
+            || !sk.fOP_Verwaltung)
+            continue;
+        auto sub = std::make_unique<TFibuUmsatzOPH>(&u, z.get());
+        sub->OPHeader = NeuerZahlungsOP(k.fID, QString::number(u.Belegnummer), u.LIN_Datum, u.Waehrung_ID, u.Belegart_ID);
+        sub->NeuerOP = true;
+        sub->Betrag = z->Betrag;
+        z->SachkontoOP.push_back(std::move(sub));
+    }
 }
 
 } // namespace
@@ -118,6 +138,7 @@ void AssignVorlage(TFibuUmsatz& u, TZahlungseingang& vorlage, bool inToleranz)
         gebuehr = kartenGebuehr(text, u.Verwendungszweck);
     for (const char* k : kKartenSchluessel)
         text.remove(QLatin1String(k));
+    const bool autoOP = text.contains(QStringLiteral("%AUTOOP%"));
     text.remove(QStringLiteral("%AUTOOP%"));
     t.Buchungstext = text;
     t.OrigVorlage_ID = vorlage.fID;
@@ -137,6 +158,16 @@ void AssignVorlage(TFibuUmsatz& u, TZahlungseingang& vorlage, bool inToleranz)
     if (!istV || s == summeVorlage || inToleranz)
         verteileBetrag(u, a, summeVorlage, s == summeVorlage);
     u.Betrag = a;
+    // Lines on accounts with open items settle what the engine finds for their amount.
+    for (const auto& z : u.OPHeaderList) {
+        TKonto k;
+        TSachkonto sk;
+        if (z->SachkontoOP.empty() && OPLiesID(k, z->Konto_ID)
+            && (k.LKontoart_Nr() != kaSachkonto || (OPLiesID(sk, k.fSachkonto_ID) && sk.fOP_Verwaltung)))
+            SucheOPsFuerZeile(*z, false);
+    }
+    if (autoOP)
+        autoOPAnlegen(u);
     if (s == summeVorlage && !u.OPHeaderList.empty() && u.Validate(false).isEmpty())
         u.Status = inToleranz ? fusVorlageCheck : fusUserOK;
     else

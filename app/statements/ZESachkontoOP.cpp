@@ -158,12 +158,16 @@ bool ZEOPAusgleichWaehlen(TKonto& konto, TKontoBewegung& zahlung, bool keineZuku
         if (!e->LInZahlungsvorschlag() || !e->LOPHeader())
             continue;
         auto neu = std::make_unique<TFibuUmsatzOPH>(parent, opParent);
-        neu->SOPHeader(e->LOPHeader());
-        neu->NeuerOP = e->LNeuerOP();
-        if (const TbetragRec* b = e->LZahlbetrag())
-            neu->Betrag = b->LBetragPrimaer();
-        if (const TbetragRec* s = e->LSkontoBetrag())
-            neu->Skonto = s->LBetragPrimaer();
+        const Currency zahlung = e->LZahlbetrag() ? e->LZahlbetrag()->LBetragPrimaer() : Currency();
+        const Currency skonto = e->LSkontoBetrag() ? e->LSkontoBetrag()->LBetragPrimaer() : Currency();
+        if (parent)
+            ZeileAusEngine(*neu, *e, *parent, zahlung, skonto);
+        else {
+            neu->SOPHeader(e->LOPHeader());
+            neu->NeuerOP = e->LNeuerOP();
+            neu->Betrag = zahlung;
+            neu->Skonto = skonto;
+        }
         ergebnis.push_back(std::move(neu));
     }
     return true;

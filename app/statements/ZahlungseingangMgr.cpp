@@ -58,6 +58,20 @@ QString doppeltSchluessel(int32_t kontoID, const TOPHeader& oph, const TFibuUmsa
     return key;
 }
 
+// Whether an open item of the same account, project, date, number and currency is stored.
+bool opSchonVorhanden(const TOPHeader& neu)
+{
+    auto& n = const_cast<TOPHeader&>(neu);
+    if (n.fKonto_ID == 0)
+        return false;
+    TOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.SetKeyOP_Konto_nach_Nummer(n.fKonto_ID, n.LProjektnummer(), n.fWaehrung_ID, n.LOP_Nummer(), n.LOP_Datum());
+    o.GetPB()->Get(5);
+    return o.GetPB()->status() == 0 && o.fKonto_ID == n.fKonto_ID && o.LOP_Nummer() == n.LOP_Nummer() && o.LOP_Datum() == n.LOP_Datum()
+           && o.fWaehrung_ID == n.fWaehrung_ID;
+}
+
 // The keys of a turnover's assignments and sub-lines.
 QStringList umsatzSchluessel(const TFibuUmsatz& u, bool nurNummer)
 {
@@ -405,12 +419,21 @@ void TZahlungseingangMgr::doppelteOPPruefen()
         TFibuUmsatz& u = *uPtr;
         if (u.Verwendungszweck.contains(QStringLiteral("@§")) || u.OPHeaderList.empty())
             continue;
-        bool doppelt = false;
+        // A turnover with an account settles through its assignments, one without through the
+        // open items of its lines.
+        std::vector<const TFibuUmsatzOPH*> eintraege;
         for (const auto& z : u.OPHeaderList) {
-            if (!z->OPHeader)
-                continue;
+            if (z->OPHeader && (u.Konto_ID != 0 || z->Konto_ID == 0))
+                eintraege.push_back(z.get());
+            if (u.Konto_ID == 0)
+                for (const auto& sub : z->SachkontoOP)
+                    if (sub->OPHeader)
+                        eintraege.push_back(sub.get());
+        }
+        bool doppelt = false, schonAngelegt = false;
+        for (const TFibuUmsatzOPH* z : eintraege) {
             const bool nurNummer = z->NeuerOP;
-            const QString k = doppeltSchluessel(z->OPKonto_ID(), *z->OPHeader, z.get(), nurNummer);
+            const QString k = doppeltSchluessel(z->OPKonto_ID(), *z->OPHeader, z, nurNummer);
             // Others than this turnover (and the one it was copied from) hold the same key.
             int andere = anzahl[nurNummer].value(k) - 1;
             if (u.OrigFibuUmsatz && umsatzSchluessel(*u.OrigFibuUmsatz, nurNummer).contains(k))
@@ -419,15 +442,20 @@ void TZahlungseingangMgr::doppelteOPPruefen()
                 doppelt = true;
                 break;
             }
+            // A new open item that the books already hold: the evaluation has to start again.
+            if (z->NeuerOP && opSchonVorhanden(*z->OPHeader)) {
+                schonAngelegt = true;
+                break;
+            }
         }
-        if (!doppelt)
+        if (!doppelt && !schonAngelegt)
             continue;
         for (int nurNummer = 0; nurNummer < 2; ++nurNummer) {
             const QStringList eigene = umsatzSchluessel(u, nurNummer);
             for (const QString& k : QSet<QString>(eigene.begin(), eigene.end()))
                 --anzahl[nurNummer][k];
         }
-        u.Status = fusDoppelt;
+        u.Status = doppelt ? fusDoppelt : fusUnknown;
         u.OPHeaderListLeeren();
     }
 }

@@ -70,6 +70,10 @@ public:
     void ReUpdateUmsatz(TFibuUmsatz* u);
     // Posts every turnover; posted turnovers leave the list.
     void StarteBuchen();
+    // Asks the exchange rate of every foreign-currency turnover without one (only of nur when
+    // given); a rate entered serves the later turnovers of the same currency and day. Cancel
+    // ends the posting.
+    void KursFuerFWAbfragen(TFibuUmsatz* nur = nullptr);
 
     // The e-mail index: account numbers of customers (kind 0) or vendors (kind 1) with that address.
     void SearchByEmail(int kontoArt, const QString& email, QStringList& ergebnis);
@@ -95,6 +99,9 @@ public:
     // The account number prefixes, minimum numeric word length, and the search words of a
     // turnover (exposed for the dialogs that show them).
     QStringList ErzeugeSuchwortListe(const TFibuUmsatz& u, bool mitAdresse, bool mitPraefix, QStringList* numerisch = nullptr) const;
+
+    // The vouchers the last posting run made, its run postings' too (emptied when the next starts).
+    std::vector<int32_t> JournalKopfIDs;
 
     // Writes that the posting makes; a test can fail one of them.
     static inline std::function<void(const TFibuUmsatz&)> VorBelegLoeschen;
@@ -182,3 +189,11 @@ bool SucheTeilzahlung(TFibuUmsatz& u, int32_t opID);
 bool SucheZahlungsverkehr(TFibuUmsatz& u, const QString& text);
 // Searches the open items of one account for a combination that matches the amount.
 bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsatz, bool alleOhneSkonto);
+// The same search for one line of a turnover on its account (personal, or G/L keeping open
+// items): the items found become the line's sub-lines. True when the engine found nothing at all
+// or what it found was taken.
+bool SucheOPsFuerZeile(TFibuUmsatzOPH& z, bool alleOhneSkonto);
+class TOPBerechnungItem;
+// An assignment from an item of the settlement engine: open item, payment and discount, and the
+// data of a new open item (balancing account, text, on-account VAT, discount cost data).
+void ZeileAusEngine(TFibuUmsatzOPH& z, TOPBerechnungItem& e, const TFibuUmsatz& u, Currency zahlung, Currency skonto);

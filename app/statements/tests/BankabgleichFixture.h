@@ -9,7 +9,10 @@
 
 #include "datamodel/posting/OPUtils.h"
 #include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
+
+#include <algorithm>
 
 class BankabgleichFixture : public OPAusgleichFixture {
 protected:
@@ -132,6 +135,33 @@ protected:
         TKonto k;
         EXPECT_TRUE(OPLiesID(k, bankKto));
         return k.LLetzter_Saldo();
+    }
+
+    // The journal lines of a voucher in order ("/" between lines), each with its main movements
+    // as "account D/C net" ("," between them).
+    static QString belegBild(int32_t kopf)
+    {
+        std::vector<std::pair<int32_t, int32_t>> zeilen;
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (int32_t(z.fJouHead_ID) == kopf)
+                zeilen.emplace_back(int32_t(z.fhauptZeileSort), int32_t(z.fID));
+        std::sort(zeilen.begin(), zeilen.end());
+        QStringList bild;
+        for (const auto& [sort, id] : zeilen) {
+            QStringList seiten;
+            TBaseKontoBewegung kb;
+            kb.GetPB()->SetStatusFilter({4, 9});
+            for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
+                TBaseKonto k;
+                if (int32_t(kb.fJouZeile_ID) == id && kb.LBuchungstyp_Nr() == btHaupt && OPLiesID(k, kb.fKonto_ID))
+                    seiten << k.LKtonr().trimmed() + (kb.fSollbuchung ? QStringLiteral(" S ") : QStringLiteral(" H "))
+                                  + QString::number(Currency(kb.fNetto_KB).ToDouble());
+            }
+            bild << seiten.join(QStringLiteral(", "));
+        }
+        return bild.join(QStringLiteral(" / "));
     }
 
     int32_t j2014 = 0, bankSach = 0, bankKto = 0, hausbank = 0, lieferantKto = 0;

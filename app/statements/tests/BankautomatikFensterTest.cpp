@@ -1260,6 +1260,14 @@ TEST_F(BankautomatikSachkonto, ASplitWithItsOwnLineTextIsTakenOverAndPosted)
                 s += kb.fSollbuchung ? -Currency(kb.fNetto_KB) : Currency(kb.fNetto_KB);
         return s;
     };
+    // One voucher: the bank's side once, then the two lines with their counter sides.
+    QStringList belege;
+    TBaseJournalHeader kopf;
+    kopf.GetPB()->SetStatusFilter({4, 9});
+    for (kopf.GetPB()->First(); kopf.GetPB()->status() == 0; kopf.GetPB()->Next())
+        if (kopf.LQuelle() == QStringLiteral("Bankautomatik"))
+            belege << belegBild(kopf.fID);
+    EXPECT_TRUE(belege.contains(QStringLiteral("2810 S 8.85 / 4400 H 5 / 4410 H 3.85"))) << belege.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(haben(miete), C("-1")) << "6 debited before, 5 credited now";
     EXPECT_EQ(haben(spesen), C("3.85"));
     bool mitText = false;

@@ -2,6 +2,7 @@
 // number and carries the sum of the lines still to post is assigned to the run and posts it once.
 
 #include "app/booking/dialog/FScrollMsgBox.h"
+#include "app/booking/openitems/FZahlungsvorschlagInaktiv.h"
 #include "app/payments/ZVBuchen.h"
 #include "app/payments/tests/ZahllaufFixture.h"
 #include "app/statements/ZahlungseingangMgr.h"
@@ -277,6 +278,14 @@ TEST_F(ZahlungsverkehrUmsatz, PayingAnItemStillInAProposalAsksBeforePosting)
             taste(box, ja ? Qt::Key_F12 : Qt::Key_Escape);
         });
         if (ja) {
+            // Once booked, the proposal that still pays the item is offered for cleaning up.
+            ui.services.ExpectModal(QStringLiteral("fmZahlungsvorschlagInaktiv"), [&](TFormBase* form) {
+                auto* f = qobject_cast<TfmZahlungsvorschlagInaktiv*>(form);
+                ASSERT_NE(f, nullptr);
+                ASSERT_NE(f->Interaktiv(), nullptr);
+                EXPECT_EQ(f->Interaktiv()->Items().size(), 1u);
+                taste(f, Qt::Key_F12);
+            });
             m->StarteBuchen();
             EXPECT_EQ(m->ResultList().Count(), 0);
             EXPECT_EQ(offenerBetrag(r1), Currency());
@@ -302,6 +311,7 @@ TEST_F(ZahlungsverkehrUmsatz, PayingAnItemStillInAProposalAsksBeforePosting)
         EXPECT_EQ(box->edMemo->toPlainText(), nurZweite);
         taste(box, Qt::Key_F12);
     });
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsvorschlagInaktiv"), [&](TFormBase* form) { taste(form, Qt::Key_F12); });
     m->StarteBuchen();
     EXPECT_EQ(offenerBetrag(r2), Currency());
 }
