@@ -83,9 +83,18 @@ bool TFirmenbuchAbfrageHlp::StartRequest()
     }
     TWaitScope warten;
     WaitIndicator().Init(-1, -1, QStringLiteral("Verbindung mit dem %1 Server wird hergestellt...").arg(DienstName()));
+    return StartRequest(TUIDDienstEinstellungen::Lesen());
+}
+
+bool TFirmenbuchAbfrageHlp::StartRequest(const TUIDDienstEinstellungen& einst)
+{
+    FLastError.clear();
+    if (FUIDNr.isEmpty() && FRegNo.isEmpty()) {
+        FLastError = QStringLiteral("Keine UID-Nummer und Firmenbuchnummer angegeben.");
+        return false;
+    }
     if (FAPIKey.isEmpty())
         throw EFirmenbuchOhneKey(QStringLiteral("Bitte geben Sie den API-Key für das %1 unter\n%2\nein.").arg(DienstName(), MenuPfad));
-    const TUIDDienstEinstellungen einst = TUIDDienstEinstellungen::Lesen();
     TUIDDienstEinstellungen zeit = einst;
     zeit.AntwortTimeoutMs = einst.FirmenbuchTimeoutMs;
     TUIDHttpExtras extras;

@@ -10,6 +10,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+struct TUIDDienstEinstellungen;
+
 QK_DECLARE_EXCEPTION(EFirmenbuchOhneKey, Exception);
 
 class TFirmenbuchAbfrageHlp {
@@ -36,6 +38,8 @@ public:
     // True when the look-up answered; false with LastError set otherwise. Raises
     // EFirmenbuchOhneKey when no API key is set (nothing is sent then).
     bool StartRequest();
+    // The same with the given settings and without the wait indication, for worker threads.
+    bool StartRequest(const TUIDDienstEinstellungen& einst);
     // Raises the last failure as a logged exception for the user; nothing after a success.
     void ShowLastError() const;
 

@@ -6,10 +6,15 @@
 #include "app/vat/tests/UVAFixture.h"
 #include "app/vat/tests/VIESAntworten.h"
 
+#include "base/records/SSMkAccStatus.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/UIDNRPruefen.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/WaitIndicator.h"
+
+#include <QtCore/QSet>
+
+#include <mutex>
 
 
 namespace {
@@ -412,6 +417,171 @@ TEST_F(UIDBatchLog, OnlyTheEuServicesRowsAreTakenTheNewestFirst)
     }
     EXPECT_EQ(fremd.Status, ucsUngeprueft);
     EXPECT_EQ(mgr.RemainingItems(), -3);
+}
+
+} // namespace
+
+namespace {
+
+// The EU service answering by the number asked: numbers ending in 0 are invalid, the others valid
+// with the detail answer; a number listed in langsam answers its first checkVat late.
+class UIDBatchThreads : public UIDBatchLog {
+protected:
+    void SetUp() override
+    {
+        UIDBatchLog::SetUp();
+        server.setHandler([this](const qktest::HttpRequest& r) {
+            const QString nr = feld(r.body, "vatNumber");
+            const bool approx = r.body.contains("checkVatApprox");
+            const bool valid = !nr.endsWith(u'0');
+            int verzoegerung = 0;
+            {
+                std::lock_guard lock(mutex);
+                if (!approx && langsam.remove(nr))
+                    verzoegerung = langsamMs;
+            }
+            if (!approx)
+                return qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", nr},
+                                                                       {"valid", valid ? "true" : "false"}}),
+                                         "text/xml", verzoegerung);
+            return qktest::HttpReply(200, viesAntwort("checkVatApprox", {{"countryCode", "DE"}, {"vatNumber", nr}, {"valid", "true"},
+                                                                         {"traderName", "Firma " + nr}, {"traderStreet", "Ring 1"},
+                                                                         {"traderPostcode", "10115"}, {"traderCity", "Berlin"}}),
+                                     "text/xml");
+        });
+    }
+    // Hands over ids as the EU sales list does.
+    void uebergeben(std::initializer_list<const char*> uids)
+    {
+        mgr.StartPart1();
+        mgr.SetSingleCheckStatus(ussLaden);
+        for (const char* u : uids)
+            item(u);
+    }
+    // The requests of one operation for a number.
+    int anfragen(const char* operation, const QString& nr) const
+    {
+        const bool approx = QByteArray(operation) == "checkVatApprox";
+        int n = 0;
+        for (const qktest::HttpRequest& r : server.requests())
+            n += r.body.contains("checkVatApprox") == approx && feld(r.body, "vatNumber") == nr;
+        return n;
+    }
+    std::mutex mutex;
+    QSet<QString> langsam;
+    int langsamMs = 0;
+};
+
+TEST_F(UIDBatchThreads, WorkersCheckEveryItemAndTheAnswersAreLoggedOnTheMainThread)
+{
+    ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+    uebergeben({ "DE100000001", "DE100000002", "DE100000010", "DE100000003", "", "DE100000020", "DE100000004" });
+    mgr.ThreadCount = 3;
+    mgr.DBCheckDays = 0;
+    mgr.StartPart3(false);
+    const auto& items = mgr.BatchCheckItems();
+    ASSERT_EQ(items.size(), 7u);
+    for (const auto& i : items) {
+        SCOPED_TRACE(i->UIDText().toStdString());
+        EXPECT_EQ(i->Status, ucsPruefe) << "every item was taken by a worker";
+        EXPECT_FALSE(i->Unbekannt);
+        if (i->UIDText().isEmpty()) {
+            EXPECT_EQ(i->ErrorText, QStringLiteral("UID_Nummer Leer"));
+            continue;
+        }
+        const bool valid = !i->UIDText().endsWith(u'0');
+        EXPECT_EQ(i->Valid, valid);
+        EXPECT_EQ(i->ResponseFirmenname, valid ? QStringLiteral("Firma ") + i->UIDText().mid(2) : QString());
+        EXPECT_EQ(anfragen("checkVat", i->UIDText().mid(2)), 1) << "each id is asked once";
+        EXPECT_EQ(protokoll(i->UIDText(), QStringLiteral("A")).size(), 1u);
+    }
+    EXPECT_EQ(mgr.RemainingItems(), 0);
+    EXPECT_EQ(mgr.RunningThreads(), 0);
+    // The first worker to start says so, every ending worker says it is done, on the main thread.
+    ASSERT_FALSE(stati.empty());
+    EXPECT_EQ(stati.front(), ussPruefen);
+    EXPECT_EQ(stati.back(), ussGeprueft);
+    EXPECT_EQ(std::count(stati.begin(), stati.end(), ussGeprueft), 3);
+    EXPECT_EQ(mgr.SingleCheckStatus(), ussGeprueft);
+}
+
+TEST_F(UIDBatchThreads, AFullRunTakesRecentLoggedAnswersAndAsksOnlyTheRest)
+{
+    loggen(heute.addDays(-3), true, "DE100000001");
+    ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+    uebergeben({ "DE100000001", "DE100000002", "KEINE" });
+    mgr.ThreadCount = 2;
+    mgr.DBCheckDays = 28;
+    mgr.StartPart3(true);
+    const auto& items = mgr.BatchCheckItems();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->Status, ucsGeprueft);
+    EXPECT_TRUE(items[0]->Valid);
+    EXPECT_EQ(items[0]->ResponseFirmenname, QStringLiteral("Meier GmbH")) << "the logged answer";
+    EXPECT_EQ(items[1]->Status, ucsPruefe);
+    EXPECT_TRUE(items[1]->Valid);
+    // Settled by the log check as no id at all.
+    EXPECT_EQ(items[2]->Status, ucsGeprueft);
+    EXPECT_FALSE(items[2]->Valid);
+    EXPECT_EQ(items[2]->ErrorText, QStringLiteral("KEINE"));
+    EXPECT_EQ(anfragen("checkVat", QStringLiteral("100000001")), 0);
+    EXPECT_EQ(anfragen("checkVat", QStringLiteral("100000002")), 1);
+    EXPECT_EQ(mgr.RemainingItems(), 0);
+}
+
+TEST_F(UIDBatchThreads, AHungWorkerIsReplacedAndItsLateAnswerDoesNotCount)
+{
+    ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+    // The first question for 100000003 hangs beyond the limit; the replacement asks again.
+    langsam = { QStringLiteral("100000003") };
+    langsamMs = 2500;
+    uebergeben({ "DE100000003" });
+    mgr.ThreadCount = 1;
+    mgr.HangSekunden = 1;
+    mgr.DBCheckDays = 0;
+    mgr.StartPart3(false);
+    const TUIDNrBatchCheckItm& i = *mgr.BatchCheckItems().front();
+    EXPECT_TRUE(i.Valid);
+    EXPECT_FALSE(i.Unbekannt);
+    EXPECT_EQ(i.ResponseFirmenname, QStringLiteral("Firma 100000003"));
+    EXPECT_EQ(anfragen("checkVat", QStringLiteral("100000003")), 2);
+    EXPECT_EQ(protokoll(QStringLiteral("DE100000003"), QStringLiteral("A")).size(), 1u) << "the hung worker logs nothing";
+    EXPECT_EQ(mgr.RemainingItems(), 0);
+    EXPECT_EQ(mgr.RunningThreads(), 0);
+}
+
+// The user's abort, raised by the wait window's next progress.
+class AbbruchAnzeige : public MitschreibAnzeige {
+public:
+    void InfoLazy(const QString& text, int64_t) override
+    {
+        if (++aufrufe == 3)
+            throw EAbort(QString());
+        texte << text;
+    }
+    int aufrufe = 0;
+};
+
+TEST_F(UIDBatchThreads, TheUsersAbortStopsTheWorkersAndRaisesToTheCaller)
+{
+    AbbruchAnzeige abbruch;
+    SetWaitIndicator(&abbruch);
+    ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+    // Every id answers late: the abort comes while the workers wait for the service.
+    langsamMs = 4000;
+    langsam = { QStringLiteral("100000001"), QStringLiteral("100000002"), QStringLiteral("100000003") };
+    uebergeben({ "DE100000001", "DE100000002", "DE100000003" });
+    mgr.ThreadCount = 3;
+    mgr.DBCheckDays = 0;
+    EXPECT_THROW(mgr.StartPart3(false), EAbortWithTransaction);
+    SetWaitIndicator(&anzeige);
+    for (const auto& i : mgr.BatchCheckItems()) {
+        EXPECT_FALSE(i->Valid) << "no answer came in time";
+        EXPECT_TRUE(protokoll(i->UIDText(), QStringLiteral("A")).empty());
+    }
+    EXPECT_EQ(mgr.RunningThreads(), 0) << "every worker ended";
+    ASSERT_FALSE(abbruch.texte.isEmpty());
+    EXPECT_TRUE(abbruch.texte.front().startsWith(QStringLiteral("3 ("))) << "all three still open";
 }
 
 } // namespace
