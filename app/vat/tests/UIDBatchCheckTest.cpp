@@ -585,3 +585,173 @@ TEST_F(UIDBatchThreads, TheUsersAbortStopsTheWorkersAndRaisesToTheCaller)
 }
 
 } // namespace
+
+namespace {
+
+// Partners of an Austrian and a German nation with their VAT-id records, for the loading and
+// the filters of a full run.
+class UIDBatchLaden : public UIDBatchCheck {
+protected:
+    void SetUp() override
+    {
+        UIDBatchCheck::SetUp();
+        if (HasFatalFailure())
+            return;
+        de = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                 n.SCode(QStringLiteral("D"));
+                 n.SISO_Code(QStringLiteral("DE"));
+                 n.SInterne_Zuordnung_Nr(lrDeutschland);
+             })->fID;
+        const int32_t a1 = adresse("A1", nation, true, false);
+        const int32_t u1 = uidnr(a1, "ATU11111111");
+        uidnr(a1, "DE111111111");
+        kunde(a1, "29001", u1);
+        const int32_t a2 = adresse("A2", de, false, true);
+        lieferant(a2, "39002", uidnr(a2, "DE222222222"));
+        kunde(adresse("A3", de, true, false), "29003", 0);
+        kunde(adresse("A4", nation, true, false), "29004", 0);
+        uidnr(adresse("A5", de, false, false), "DE555555555");
+    }
+    int32_t adresse(const char* nr, int32_t nationID, bool istKunde, bool istLieferant)
+    {
+        return qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& a) {
+                   a.SNummer(QString::fromLatin1(nr));
+                   a.SFirmenname_1(QStringLiteral("Firma ") + QString::fromLatin1(nr));
+                   a.fNation_ID = nationID;
+                   a.fIst_Kunde = istKunde;
+                   a.fIst_Lieferant = istLieferant;
+               })->fID;
+    }
+    int32_t uidnr(int32_t adresseID, const char* uid)
+    {
+        return qktest::MandantTestDb::Insert<TBaseAdresseUIDNR>([&](TBaseAdresseUIDNR& u) {
+                   u.fAdresse_ID = adresseID;
+                   u.SUID_Nummer(QString::fromLatin1(uid));
+               })->fID;
+    }
+    void kunde(int32_t adresseID, const char* ktonr, int32_t uidID)
+    {
+        qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) {
+            k.fAdresse_ID = adresseID;
+            k.SKtonr(QString::fromLatin1(ktonr));
+            k.SKunde_Matchcode(QStringLiteral("K") + QString::fromLatin1(ktonr));
+            k.fAdresse_UIDNR_ID = uidID;
+        });
+    }
+    void lieferant(int32_t adresseID, const char* ktonr, int32_t uidID)
+    {
+        qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& l) {
+            l.fAdresse_ID = adresseID;
+            l.SKtonr(QString::fromLatin1(ktonr));
+            l.SLieferant_Matchcode(QStringLiteral("L") + QString::fromLatin1(ktonr));
+            l.fAdresse_UIDNR_ID = uidID;
+        });
+    }
+    static std::unique_ptr<TBaseNation> nationRecord(int32_t id)
+    {
+        auto n = std::make_unique<TBaseNation>();
+        n->GetPB()->SetStatusFilter({4, 9});
+        n->SetKeyID(id);
+        n->GetPB()->Curr();
+        return n;
+    }
+    // "account:id" of every item after loading and filtering, sorted.
+    QStringList laden()
+    {
+        mgr.StartPart1();
+        mgr.LoadItems();
+        mgr.LoadPartners();
+        mgr.FilterItems();
+        QStringList r;
+        // The booking fixture's own partners are left out.
+        static const QRegularExpression unsere(QStringLiteral("^(K29|L39|AA\\d)"));
+        for (const auto& i : mgr.BatchCheckItems())
+            if (unsere.match(i->Kontonummer()).hasMatch())
+                r << i->Kontonummer() + u':' + i->UIDText();
+        r.sort();
+        return r;
+    }
+    int32_t de = 0;
+};
+
+TEST_F(UIDBatchLaden, TheRunTakesTheIdsOfTheChosenPartnersWithTheNationFilters)
+{
+    struct Fall {
+        const char* name;
+        bool kunden, lieferanten, leere;
+        int nur, ohne; // 0 none, 1 Austria, 2 Germany
+        QStringList erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"customers", true, false, false, 0, 0, {"AA1:DE111111111", "K29001:ATU11111111"}},
+        {"vendors", false, true, false, 0, 0, {"L39002:DE222222222"}},
+        {"both, also without id", true, true, true, 0, 0,
+         {"AA1:DE111111111", "K29001:ATU11111111", "K29003:", "K29004:", "L39002:DE222222222"}},
+        {"without Austria", true, false, true, 0, 1, {"AA1:DE111111111", "K29003:"}},
+        {"only Germany", true, false, true, 2, 0, {"AA1:DE111111111"}},
+        {"only Austria", true, true, false, 1, 0, {"K29001:ATU11111111"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        mgr.Kunden = f.kunden;
+        mgr.Lieferanten = f.lieferanten;
+        mgr.LeereUIDNummer = f.leere;
+        const auto nur = nationRecord(f.nur == 1 ? nation : de), ohne = nationRecord(f.ohne == 1 ? nation : de);
+        mgr.SetNurNation(f.nur ? nur.get() : nullptr);
+        mgr.SetOhneNation(f.ohne ? ohne.get() : nullptr);
+        EXPECT_EQ(laden(), f.erwartet);
+    }
+    // The item of a standard id carries its customer's own copy; an empty id is bound to its address.
+    mgr.Kunden = true;
+    mgr.LeereUIDNummer = true;
+    mgr.SetNurNation(nullptr);
+    mgr.SetOhneNation(nullptr);
+    laden();
+    for (const auto& i : mgr.BatchCheckItems()) {
+        ASSERT_NE(i->Adresse(), nullptr);
+        EXPECT_EQ(int32_t(i->UIDNummer()->fAdresse_ID), int32_t(i->Adresse()->fID));
+        if (i->Kunde())
+            EXPECT_EQ(int32_t(i->Kunde()->fAdresse_ID), int32_t(i->Adresse()->fID));
+    }
+}
+
+TEST_F(UIDBatchLaden, TheCompanyRegisterModeTakesAustrianIdsAndAustrianPartnersOnly)
+{
+    mgr.useFirmenbuchAbfrage = true;
+    mgr.Kunden = mgr.Lieferanten = mgr.LeereUIDNummer = true;
+    EXPECT_EQ(laden(), QStringList({ "K29001:ATU11111111", "K29004:" }));
+}
+
+TEST_F(UIDBatchLaden, ACheckAgainReadsTheRecordAfreshAndADeletedOneSaysSo)
+{
+    mgr.Kunden = true;
+    laden();
+    TUIDNrBatchCheckItm* at = nullptr;
+    for (const auto& i : mgr.BatchCheckItems())
+        if (i->UIDText() == QLatin1String("ATU11111111"))
+            at = i.get();
+    ASSERT_NE(at, nullptr);
+    // The record is changed to an id the service knows as invalid.
+    TBaseAdresseUIDNR u;
+    u.SetKeyID(at->UIDNummer()->fID);
+    u.GetPB()->Curr();
+    u.SUID_Nummer(QStringLiteral("DE811907980"));
+    u.GetPB()->Update();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    naechste = { gueltig(false) };
+    mgr.ReValidation(*at);
+    EXPECT_EQ(at->UIDText(), QStringLiteral("DE811907980"));
+    EXPECT_EQ(at->Kontonummer(), QStringLiteral("K29001"));
+    EXPECT_FALSE(at->Valid);
+    EXPECT_EQ(at->ErrorText, QStringLiteral("Ungültig!"));
+    u.GetPB()->Remove();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    naechste = { gueltig(false) };
+    mgr.ReValidation(*at);
+    EXPECT_EQ(at->UIDText(), QStringLiteral("!Gelöscht!"));
+    EXPECT_FALSE(at->Valid);
+    EXPECT_EQ(at->ErrorText, QStringLiteral("Ungültig!")) << "the text of a deleted record is asked as it stands";
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+} // namespace
