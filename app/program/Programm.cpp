@@ -85,6 +85,7 @@
 #include "app/vat/forms/FUVADetailD.h"
 #include "app/vat/forms/FUVASelbstbemessung.h"
 #include "app/vat/forms/FUIDNrResult.h"
+#include "app/vat/forms/FUIDNRBatchCheck.h"
 #include "app/vat/forms/FElsterPasswort.h"
 #include "app/vat/ElsterKit.h"
 #include "app/addresses/AdresseUID.h"
@@ -705,6 +706,10 @@ void Installieren()
     UIDOnlinePruefungHook() = UIDNummerOnlinePruefenEU;
     // The German return asks the certificate's password before the transfer kit sends it.
     ElsterPasswortHook() = ElsterPasswortAbfragen;
+    // "Alle UID-Nummern prüfen..." and the EU sales list's online check open the batch window;
+    // a double click on one of its ids opens the address.
+    UIDBatchCheckFensterInstallieren();
+    UIDBatchAdresseZeigenHook() = [](int32_t adresseID, QWidget* owner) { return TfmAdresseD::Zeigen(adresseID, owner); };
     // The overview of the VAT-return periods, and the choice of another period for a posting
     // whose own period was printed already.
     UVAFensterInstallieren();
@@ -764,6 +769,8 @@ void Entfernen()
     UVADruckHooks() = TUVADruckHooks();
     UIDOnlinePruefungHook() = nullptr;
     ElsterPasswortHook() = nullptr;
+    UIDBatchCheckFensterHook() = nullptr;
+    UIDBatchAdresseZeigenHook() = nullptr;
     UVADruckEntfernen();
     TfmFirmaD::SVAbfrage() = nullptr;
     OPBelegarchivStatus = nullptr;

@@ -1,6 +1,7 @@
 #include "app/vat/UIDBatchCheck.h"
 
 #include "app/vat/FirmenbuchAbfrage.h"
+#include "app/vat/UVAData.h"
 #include "base/records/SSMkAccEngine.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -1016,4 +1017,66 @@ void TUIDNrBatchCheckMgr::EvaluateResponse(TUIDNrBatchCheckItm& item, TVIESAntwo
     if (item.MatchOrt || item.MatchPLZ)
         prozent += item.MatchStrasse ? 20 : WortPunkte(strasse, a.traderStreet, 27);
     item.MatchFirmennameProzent = int64_t(std::min(prozent, 99)) * Skala;
+}
+
+std::function<bool(std::unique_ptr<TUIDNrBatchCheckMgr>)>& UIDBatchCheckFensterHook()
+{
+    static std::function<bool(std::unique_ptr<TUIDNrBatchCheckMgr>)> h;
+    return h;
+}
+
+bool ZMUIDBatchCheck(const std::vector<std::unique_ptr<TZMDaten>>& zeilen)
+{
+    if (!UIDBatchCheckFensterHook())
+        throw Exception(QStringLiteral("Die Online-Prüfung aller UID-Nummern ist hier nicht verfügbar."));
+    auto mgr = std::make_unique<TUIDNrBatchCheckMgr>();
+    mgr->Kunden = true;
+    mgr->ThreadCount = 20;
+    mgr->DBCheckDays = 0;
+    {
+        TWaitScope warten;
+        WaitIndicator().Init(-1, -1, QStringLiteral("Laden..."));
+        WaitIndicator().EnableAbort();
+        mgr->StartPart1();
+        mgr->SetSingleCheckStatus(ussLaden);
+        for (const auto& z : zeilen) {
+            if (z->UIDNR.trimmed().isEmpty())
+                continue;
+            TUIDNrBatchCheckItm& item = mgr->AddItem();
+            TKonto konto;
+            konto.GetPB()->SetStatusFilter({4, 9});
+            konto.SetKeyKonto_ID(z->Kunde_Konto_ID);
+            konto.GetPB()->Curr();
+            TKunde kunde;
+            kunde.GetPB()->SetStatusFilter({4, 9});
+            bool hatKunde = false;
+            if (konto.GetPB()->status() == 0 && konto.fKunde_Adresse_ID != 0) {
+                kunde.SetKeyAdresseID(konto.fKunde_Adresse_ID);
+                kunde.GetPB()->Curr();
+                hatKunde = kunde.GetPB()->status() == 0;
+            }
+            TAdresse adresse;
+            if (hatKunde) {
+                adresse.GetPB()->SetStatusFilter({4, 9});
+                adresse.SetKeyID(kunde.fAdresse_ID);
+                adresse.GetPB()->Curr();
+                hatKunde = adresse.GetPB()->status() == 0;
+            }
+            if (hatKunde) {
+                item.SetAdresse(&adresse);
+                item.SetKunde(&kunde);
+            } else {
+                // A line of a general-ledger account: a stand-in address named after it.
+                TAdresse sachkonto;
+                sachkonto.Init();
+                sachkonto.SFirmenname_1(QStringLiteral("Sachkonto"));
+                item.SetAdresse(&sachkonto);
+            }
+            TAdresseUIDNR nr;
+            nr.Init();
+            nr.SUID_Nummer(z->UIDNR.trimmed());
+            item.SetUIDNummer(&nr);
+        }
+    }
+    return UIDBatchCheckFensterHook()(std::move(mgr));
 }

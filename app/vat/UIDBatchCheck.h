@@ -170,3 +170,11 @@ private:
     int32_t FRemainingItems = 0;
     int32_t FRunningThreads = 0;
 };
+
+// The batch window shown modally with a prepared manager; true when the user went on. The
+// window's module fills it at the program's start.
+std::function<bool(std::unique_ptr<TUIDNrBatchCheckMgr>)>& UIDBatchCheckFensterHook();
+
+class TZMDaten;
+// The online check of the EU sales list's VAT ids in the batch window; true when the user went on.
+bool ZMUIDBatchCheck(const std::vector<std::unique_ptr<TZMDaten>>& zeilen);

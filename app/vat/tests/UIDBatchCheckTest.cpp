@@ -3,6 +3,9 @@
 // retries and log rows, the ids settled without asking, and failures left unknown.
 
 #include "app/vat/UIDBatchCheck.h"
+#include "app/vat/UVAData.h"
+#include "app/vat/forms/FUIDNRBatchCheck.h"
+#include "app/mainwindow/FMainFibu.h"
 #include "app/vat/tests/UVAFixture.h"
 #include "app/vat/tests/VIESAntworten.h"
 
@@ -12,7 +15,18 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTreeWidget>
 
 #include <mutex>
 
@@ -424,30 +438,34 @@ TEST_F(UIDBatchLog, OnlyTheEuServicesRowsAreTakenTheNewestFirst)
 namespace {
 
 // The EU service answering by the number asked: numbers ending in 0 are invalid, the others valid
-// with the detail answer; a number listed in langsam answers its first checkVat late.
+// with the detail answer "Firma " + number, Ring 1, 10115 Berlin.
+qktest::HttpReply nachNummer(const qktest::HttpRequest& r, int verzoegerung = 0)
+{
+    const QString nr = feld(r.body, "vatNumber");
+    if (!r.body.contains("checkVatApprox"))
+        return qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", nr},
+                                                               {"valid", nr.endsWith(u'0') ? "false" : "true"}}),
+                                 "text/xml", verzoegerung);
+    return qktest::HttpReply(200, viesAntwort("checkVatApprox", {{"countryCode", "DE"}, {"vatNumber", nr}, {"valid", "true"},
+                                                                 {"traderName", "Firma " + nr}, {"traderStreet", "Ring 1"},
+                                                                 {"traderPostcode", "10115"}, {"traderCity", "Berlin"}}),
+                             "text/xml");
+}
+
+// A number listed in langsam answers its first checkVat late.
 class UIDBatchThreads : public UIDBatchLog {
 protected:
     void SetUp() override
     {
         UIDBatchLog::SetUp();
         server.setHandler([this](const qktest::HttpRequest& r) {
-            const QString nr = feld(r.body, "vatNumber");
-            const bool approx = r.body.contains("checkVatApprox");
-            const bool valid = !nr.endsWith(u'0');
             int verzoegerung = 0;
             {
                 std::lock_guard lock(mutex);
-                if (!approx && langsam.remove(nr))
+                if (!r.body.contains("checkVatApprox") && langsam.remove(feld(r.body, "vatNumber")))
                     verzoegerung = langsamMs;
             }
-            if (!approx)
-                return qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", nr},
-                                                                       {"valid", valid ? "true" : "false"}}),
-                                         "text/xml", verzoegerung);
-            return qktest::HttpReply(200, viesAntwort("checkVatApprox", {{"countryCode", "DE"}, {"vatNumber", nr}, {"valid", "true"},
-                                                                         {"traderName", "Firma " + nr}, {"traderStreet", "Ring 1"},
-                                                                         {"traderPostcode", "10115"}, {"traderCity", "Berlin"}}),
-                                     "text/xml");
+            return nachNummer(r, verzoegerung);
         });
     }
     // Hands over ids as the EU sales list does.
@@ -752,6 +770,232 @@ TEST_F(UIDBatchLaden, ACheckAgainReadsTheRecordAfreshAndADeletedOneSaysSo)
     EXPECT_FALSE(at->Valid);
     EXPECT_EQ(at->ErrorText, QStringLiteral("Ungültig!")) << "the text of a deleted record is asked as it stands";
     EXPECT_EQ(server.requests().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The batch window as the user meets it: from the main window's menu, the note first.
+class UIDBatchFenster : public UIDBatchLaden {
+protected:
+    void SetUp() override
+    {
+        UIDBatchLaden::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A second id of the first address that the service calls invalid.
+        TBaseAdresseUIDNR u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        u.SetKeyUID_Nummer(adresseVon("A1"), QStringLiteral("DE111111111"));
+        u.GetPB()->Get(5);
+        ASSERT_EQ(u.GetPB()->status(), 0);
+        uidnr(u.fAdresse_ID, "DE111111110");
+        server.setHandler([](const qktest::HttpRequest& r) { return nachNummer(r); });
+        ui.services.SetNow(QDateTime(QDate(2026, 3, 20), QTime(10, 0)));
+    }
+    void TearDown() override
+    {
+        delete fenster.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UIDBatchLaden::TearDown();
+    }
+    static int32_t adresseVon(const char* nr)
+    {
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LNummer().trimmed() == QLatin1String(nr))
+                return a.fID;
+        return 0;
+    }
+    void hinweisBestaetigen()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmUIDNrBatchCheckMsg"), [](TFormBase* f) {
+            auto* m = qobject_cast<TfmUIDNrBatchCheckMsg*>(f);
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->windowTitle(), QStringLiteral("Hinweis"));
+            QTest::keyClick(m->nbOK, Qt::Key_Space);
+        });
+    }
+    TfmUIDNRBatchCheck* oeffnen()
+    {
+        hinweisBestaetigen();
+        FMainFibuModulBefehle().value(QStringLiteral("miSteuernundMeldungenSteuerprotokolleAlleUIDNrPr"))(nullptr);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        fenster = qobject_cast<TfmUIDNRBatchCheck*>(QApplication::activeWindow());
+        if (!fenster)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TfmUIDNRBatchCheck*>(w); f && f->isVisible())
+                    fenster = f;
+        return fenster;
+    }
+    static void taste(QWidget* w, Qt::Key key)
+    {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w, key);
+        QApplication::processEvents();
+    }
+    // Column texts of the rows of our partners, in display order.
+    static QStringList spalte(TfmUIDNRBatchCheck* f, int s)
+    {
+        QStringList r;
+        for (int i = 0; i < f->vtvData->topLevelItemCount(); ++i)
+            if (f->vtvData->topLevelItem(i)->text(0).contains(QRegularExpression(QStringLiteral("^(K29|L39|AA\\d)"))))
+                r << f->vtvData->topLevelItem(i)->text(s);
+        return r;
+    }
+    static QTreeWidgetItem* zeile(TfmUIDNRBatchCheck* f, const QString& uid)
+    {
+        for (int i = 0; i < f->vtvData->topLevelItemCount(); ++i)
+            if (f->vtvData->topLevelItem(i)->text(2) == uid)
+                return f->vtvData->topLevelItem(i);
+        return nullptr;
+    }
+    QPointer<TfmUIDNRBatchCheck> fenster;
+};
+
+TEST_F(UIDBatchFenster, TheMenuOpensTheWindowOnceWithItsDefaultsAfterTheNote)
+{
+    TfmUIDNRBatchCheck* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the note was shown";
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Alle UID-Nummern Online überprüfen"));
+    EXPECT_TRUE(f->cbLieferanten->isChecked());
+    EXPECT_FALSE(f->cbKunden->isChecked());
+    EXPECT_TRUE(f->rbVorjahr->isChecked());
+    EXPECT_TRUE(f->cbKeineInlaender->isChecked());
+    EXPECT_FALSE(f->cbNurNation->isChecked());
+    EXPECT_EQ(f->edNation->text(), QStringLiteral("A")) << "the own tax office's nation";
+    EXPECT_EQ(f->lbNationName->text(), QStringLiteral("Österreich"));
+    EXPECT_TRUE(f->cbLeereUIDNummern->isChecked());
+    EXPECT_TRUE(f->cbNichtOnlineTage->isChecked());
+    EXPECT_EQ(f->ebNichtOnlineTage->value(), 28);
+    EXPECT_FALSE(f->cbFirmenbuchAbfrage->isVisibleTo(f)) << "no company-register key";
+    EXPECT_FALSE(f->vtvData->isEnabled());
+    EXPECT_FALSE(f->nbUebertragen->isEnabled());
+    EXPECT_FALSE(f->nbDrucken->isEnabled());
+    // One of customers and vendors stays checked; "ohne" and "nur" exclude each other.
+    f->cbLieferanten->click();
+    EXPECT_TRUE(f->cbKunden->isChecked());
+    f->cbNurNation->click();
+    EXPECT_FALSE(f->cbKeineInlaender->isChecked());
+    // The menu again brings the open window to the front.
+    FMainFibuModulBefehle().value(QStringLiteral("miSteuernundMeldungenSteuerprotokolleAlleUIDNrPr"))(nullptr);
+    QApplication::processEvents();
+    int offen = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        offen += qobject_cast<TfmUIDNRBatchCheck*>(w) && w->isVisible();
+    EXPECT_EQ(offen, 1);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(UIDBatchFenster, F12ChecksTheChosenIdsAndShowsTheAnswersInvalidOnesFirst)
+{
+    TfmUIDNRBatchCheck* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    f->cbKunden->click();
+    f->cbLieferanten->click();
+    f->rbAlle->click();
+    f->cbLeereUIDNummern->click();
+    taste(f->vtvData->isEnabled() ? static_cast<QWidget*>(f->vtvData) : static_cast<QWidget*>(f->cbKunden), Qt::Key_F12);
+    ASSERT_TRUE(f->vtvData->isEnabled());
+    EXPECT_TRUE(f->nbUebertragen->isEnabled());
+    EXPECT_TRUE(f->nbDrucken->isEnabled());
+    // Without Austrian ids; the invalid id first, then by number descending.
+    EXPECT_EQ(spalte(f, 2), QStringList({ "DE111111110", "DE111111111" }));
+    EXPECT_EQ(spalte(f, 3), QStringList({ "Firma A1, ,  ", "Firma A1, ,  " }));
+    EXPECT_EQ(spalte(f, 4), QStringList({ "", "Firma 111111111, Ring 1, 10115 Berlin" }));
+    EXPECT_EQ(spalte(f, 5), QStringList({ "00%", "09%" }));
+    EXPECT_EQ(spalte(f, 6), QStringList({ "Ungültig!", "" }));
+    QTreeWidgetItem* rot = zeile(f, QStringLiteral("DE111111110"));
+    QTreeWidgetItem* weiss = zeile(f, QStringLiteral("DE111111111"));
+    ASSERT_TRUE(rot && weiss);
+    EXPECT_EQ(rot->background(0).color(), QColor(Qt::red));
+    EXPECT_EQ(weiss->background(0).color(), QColor(Qt::white));
+    EXPECT_FALSE(rot->flags() & Qt::ItemIsUserCheckable) << "an invalid id has nothing to take over";
+    EXPECT_TRUE(weiss->flags() & Qt::ItemIsUserCheckable);
+    // Sorting by "OK" keeps the invalid row on top in both directions.
+    for (int klick = 0; klick < 2; ++klick) {
+        f->vtvData->header()->sectionClicked(5);
+        EXPECT_EQ(spalte(f, 2).value(0), QStringLiteral("DE111111110")) << klick;
+    }
+}
+
+TEST_F(UIDBatchFenster, TheReturnedNameAndAddressAreTakenOverForTheCheckedRows)
+{
+    TfmUIDNRBatchCheck* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    f->cbKunden->click();
+    f->cbLieferanten->click();
+    f->rbAlle->click();
+    QTest::mouseClick(f->nbStart, Qt::LeftButton);
+    QApplication::processEvents();
+    ui.services.ExpectMessage(QStringLiteral("Mindestens ein Datensatz muss mittels Checkbox ausgewählt sein!"), mrOk);
+    QTest::mouseClick(f->nbUebertragen, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QTreeWidgetItem* z = zeile(f, QStringLiteral("DE111111111"));
+    ASSERT_NE(z, nullptr);
+    z->setCheckState(0, Qt::Checked);
+    // Asked first; No writes nothing.
+    ui.services.ExpectMessage(QStringLiteral("Die Firmennamen werden unwiederbringbar überschrieben!"), mrNo);
+    QTest::mouseClick(f->nbUebertragen, Qt::LeftButton);
+    TBaseAdresse a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(adresseVon("A1"));
+    a.GetPB()->Curr();
+    EXPECT_EQ(a.LFirmenname_1().trimmed(), QStringLiteral("Firma A1"));
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie vortfahren?"), mrYes);
+    QTest::mouseClick(f->nbUebertragen, Qt::LeftButton);
+    a.GetPB()->Curr();
+    EXPECT_EQ(a.LFirmenname_1().trimmed(), QStringLiteral("Firma 111111111"));
+    EXPECT_EQ(a.LStrasse().trimmed(), QStringLiteral("Ring 1"));
+    EXPECT_EQ(a.LPlz().trimmed(), QStringLiteral("10115"));
+    EXPECT_EQ(a.LOrt().trimmed(), QStringLiteral("Berlin"));
+    // Checked again against the new address: name, town, postcode and street agree.
+    z = zeile(f, QStringLiteral("DE111111111"));
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->text(5), QStringLiteral("99%"));
+    EXPECT_EQ(z->background(0).color(), QColor(Qt::green));
+    EXPECT_EQ(z->checkState(0), Qt::Unchecked);
+}
+
+TEST_F(UIDBatchFenster, TheEuSalesListsIdsAreCheckedAtOnceAndWeiterGoesOn)
+{
+    std::vector<std::unique_ptr<TZMDaten>> zeilen;
+    for (const char* uid : { "DE100000002", "DE100000010", "" }) {
+        zeilen.push_back(std::make_unique<TZMDaten>());
+        zeilen.back()->UIDNR = QString::fromLatin1(uid);
+    }
+    for (const bool weiter : { true, false }) {
+        SCOPED_TRACE(weiter ? "Weiter" : "Abbrechen");
+        ui.services.ExpectModal(QStringLiteral("fmUIDNRBatchCheck"), [&](TFormBase* form) {
+            auto* f = qobject_cast<TfmUIDNRBatchCheck*>(form);
+            ASSERT_NE(f, nullptr);
+            // The note, then the check at once.
+            QApplication::processEvents();
+            for (QWidget* w : std::initializer_list<QWidget*>{ f->cbKunden, f->cbLieferanten, f->cbKeineInlaender, f->edNation,
+                                                               f->rbAlle, f->ebNichtOnlineTage, f->nbOffline })
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+            EXPECT_EQ(f->nbStart->text(), QStringLiteral("&Weiter"));
+            EXPECT_EQ(f->nbSchliessen->text(), QStringLiteral("Abbrechen"));
+            ASSERT_EQ(f->vtvData->topLevelItemCount(), 2);
+            EXPECT_EQ(f->vtvData->topLevelItem(0)->text(2), QStringLiteral("DE100000010"));
+            EXPECT_EQ(f->vtvData->topLevelItem(0)->text(6), QStringLiteral("Ungültig!"));
+            EXPECT_EQ(f->vtvData->topLevelItem(1)->text(3), QStringLiteral("Sachkonto, ,  ")) << "a line of a general-ledger account";
+            EXPECT_EQ(f->vtvData->topLevelItem(1)->text(4), QStringLiteral("Firma 100000002, Ring 1, 10115 Berlin"));
+            if (weiter)
+                QTest::mouseClick(f->nbStart, Qt::LeftButton);
+            else
+                taste(f->vtvData, Qt::Key_Escape);
+        });
+        hinweisBestaetigen();
+        EXPECT_EQ(ZMUIDBatchCheck(zeilen), weiter);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    EXPECT_EQ(protokoll(QStringLiteral("DE100000002"), QStringLiteral("A")).size(), 2u) << "asked again each time";
 }
 
 } // namespace
