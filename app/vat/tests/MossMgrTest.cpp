@@ -191,3 +191,50 @@ TEST_F(MossMgrTest, ASaleSettledWithDiscountCarriesItsShareAsAtThePeriodsEnd)
     EXPECT_EQ(offen->SkontoBetag, Currency());
     EXPECT_TRUE(offen->ZahlDatum.Value() == TDateTime().Value());
 }
+
+namespace {
+
+TEST_F(MossMgrTest, ACashBasisClientLeavesOutTheSalesBookedAgainstAnEvidenceAccount)
+{
+    const int32_t evidenzSach = sachkonto("2790");
+    const int32_t evidenz = kontoVon(evidenzSach);
+    qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& b) {
+        b.fCode = 77;
+        b.fErl_Evidenz_Kto_ID = evidenzSach;
+    });
+    // One sale against the evidence account, one against the customer.
+    for (const auto& [nr, gegen] : { std::pair{ "E1", evidenz }, std::pair{ "E2", kundeKto } }) {
+        const auto ids = belegBuchen(rechnungArt, nr, tag(2024, 2, 10), 0, {{gegen, erloes, "120"}});
+        ASSERT_EQ(ids.size(), 1u);
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, ids[0].second));
+        m.fMwst_Hausf_ID = de;
+        m.SMwst_Art_Nr(maUmsatzsteuer);
+        m.fUVA_Detail_ID = ust20;
+        m.fMwst_Periode = m.fUID_Periode = 202402;
+        m.SUIDNR(QStringLiteral("EUOSS"));
+        m.SKU_UID_Lieferart_Nr(lkWarenlieferung);
+        m.fMwst_Prozent = C("19");
+        m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C("100");
+        m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C("19");
+        gebucht([&] { m.GetPB()->Update(); });
+    }
+    struct Fall {
+        bool einAus;
+        size_t verkaeufe;
+        const char* netto;
+    };
+    const Fall faelle[] = { {false, 2, "200"}, {true, 1, "100"} };
+    const bool vorher = firmenStamm->fEinAus_Modus;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.einAus ? "cash basis" : "double entry");
+        firmenStamm->fEinAus_Modus = f.einAus;
+        auto r = oss(tag(2024, 1, 1), tag(2024, 3, 31));
+        EXPECT_EQ(r->Liste().size(), f.verkaeufe);
+        ASSERT_EQ(r->SumListe().size(), 1u);
+        EXPECT_EQ(r->SumListe().front()->Summe_Netto, C(f.netto));
+    }
+    firmenStamm->fEinAus_Modus = vorher;
+}
+
+} // namespace
