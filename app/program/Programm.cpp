@@ -79,6 +79,7 @@
 #include "app/printing/VeltaraLibrary.h"
 #include "app/vat/UVABerechnung.h"
 #include "app/vat/UVADruck.h"
+#include "app/vat/MossDruck.h"
 #include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/FHausfinanzamt.h"
 #include "app/vat/forms/FUVAB.h"
@@ -699,6 +700,8 @@ void Installieren()
     // self-assessed levies; the journal processing of the main window and the reconciliation
     // window come later.
     UVADruckInstallieren();
+    // The one-stop-shop return's list 119 reads the manager its print options carry.
+    MossDruckInstallieren();
     UVADruckHooks().Verarbeiten = [](TDateTime) { spaeterVerweigern(QStringLiteral("Die Verarbeitung des Journals aus dem UVA-Druck")); };
     UVADruckHooks().Selbstbemessung = UVASelbstbemessungAbfragen;
     UVADruckHooks().Verprobung = [](TUVABerechnung&) { spaeterVerweigern(QStringLiteral("Die UVA-Verprobung")); };
@@ -772,6 +775,7 @@ void Entfernen()
     UIDBatchCheckFensterHook() = nullptr;
     UIDBatchAdresseZeigenHook() = nullptr;
     UVADruckEntfernen();
+    MossDruckEntfernen();
     TfmFirmaD::SVAbfrage() = nullptr;
     OPBelegarchivStatus = nullptr;
     OPEAOPHeaderAbgleich = nullptr;
