@@ -423,8 +423,9 @@ bool TUIDNrBatchCheckMgr::HasTurnover(const TUIDNrBatchCheckItm& item)
             return false;
         TBaseKontoBewegung b;
         b.GetPB()->SetStatusFilter({4, 9});
-        b.SetKeyKonto(konto->fID, bis, QString(12, QChar(0xFF)), INT32_MAX, INT32_MAX);
-        b.GetPB()->Get(11);
+        // The last key before the day after the end: the latest movement up to the end.
+        b.SetKeyKonto(konto->fID, TDateTime(bis.Value() + 1), QString(), 0, 0);
+        b.GetPB()->Get(10);
         return b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == int32_t(konto->fID) && b.LBelegdatum().Value() >= ab.Value();
     };
     bool hat = false;

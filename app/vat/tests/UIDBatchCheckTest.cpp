@@ -689,6 +689,15 @@ protected:
         r.sort();
         return r;
     }
+    static int32_t adresseNr(const char* nr)
+    {
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LNummer().trimmed() == QLatin1String(nr))
+                return a.fID;
+        return 0;
+    }
     int32_t de = 0;
 };
 
@@ -730,6 +739,48 @@ TEST_F(UIDBatchLaden, TheRunTakesTheIdsOfTheChosenPartnersWithTheNationFilters)
         EXPECT_EQ(int32_t(i->UIDNummer()->fAdresse_ID), int32_t(i->Adresse()->fID));
         if (i->Kunde())
             EXPECT_EQ(int32_t(i->Kunde()->fAdresse_ID), int32_t(i->Adresse()->fID));
+    }
+}
+
+TEST_F(UIDBatchLaden, TheTurnoverFilterLooksAtTheLatestMovementOfTheCustomersAccount)
+{
+    // Customer 29001 bought in 2024, customer 29004 last in 2023; 29003 never.
+    const auto kaufen = [](const char* adresse, const char* ktonr, TDateTime wann) {
+        TKonto k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(ktonr));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = adresseNr(adresse);
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
+            m.fKonto_ID = k.fID;
+            m.SKontoart_Nr(kaKundenkonto);
+            m.SBelegdatum(wann);
+            m.SBelegnummer_Alt(QString::fromLatin1(ktonr));
+            // A movement of a posted voucher (the account index holds no movement without one).
+            m.fJouHead_ID = k.fID;
+        });
+    };
+    kaufen("A1", "29001", tag(2024, 2, 1));
+    kaufen("A4", "29004", tag(2023, 5, 1));
+    mgr.Kunden = true;
+    mgr.LeereUIDNummer = true;
+    struct Fall {
+        int filter;
+        QStringList erwartet;
+    };
+    const Fall faelle[] = {
+        {0, {"AA1:DE111111111", "K29001:ATU11111111", "K29003:", "K29004:"}},
+        {1, {"K29001:ATU11111111"}},
+        {2, {"K29001:ATU11111111", "K29004:"}},
+        // No year before 2023: the filter starts with the current year.
+        {3, {"K29001:ATU11111111"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.filter);
+        mgr.UmsatzDerLetztenXJahre = f.filter;
+        EXPECT_EQ(laden(), f.erwartet);
     }
 }
 
