@@ -89,6 +89,7 @@ bool TFirmenbuchAbfrageHlp::StartRequest()
 bool TFirmenbuchAbfrageHlp::StartRequest(const TUIDDienstEinstellungen& einst)
 {
     FLastError.clear();
+    FErreicht = true;
     if (FUIDNr.isEmpty() && FRegNo.isEmpty()) {
         FLastError = QStringLiteral("Keine UID-Nummer und Firmenbuchnummer angegeben.");
         return false;
@@ -157,6 +158,7 @@ bool TFirmenbuchAbfrageHlp::StartRequest(const TUIDDienstEinstellungen& einst)
         const QString zweiter = f.protokoll ? f.text : QStringLiteral("Schwerer Fehler");
         FLastError = erster.isEmpty() ? zweiter : zweiter.isEmpty() ? erster : erster + QLatin1Char('\n') + zweiter;
     } catch (const EUIDAbfrageFehler& e) {
+        FErreicht = false;
         FLastError = e.Message() + QStringLiteral("\nSchwerer Fehler");
     }
     FLastError += QStringLiteral("\n\n") + url;

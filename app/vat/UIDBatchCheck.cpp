@@ -917,6 +917,9 @@ void TUIDNrBatchCheckMgr::StartValidationX(TUIDNrBatchCheckItm& item, TKontext& 
         a.vatNumber = uid.mid(2);
         a.valid = fb.StartRequest(k.einst);
         registerFehler = fb.LastError();
+        // A register that was not reached is asked again and, in the end, leaves the id unknown.
+        if (!fb.Erreicht())
+            throw EUIDAbfrageFehler(registerFehler);
         a.traderName = fb.FirmenName();
         a.traderStreet = fb.FirmenStrasse();
         a.traderPostcode = fb.FirmenPLZ();

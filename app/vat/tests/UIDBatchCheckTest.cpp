@@ -3,6 +3,7 @@
 // retries and log rows, the ids settled without asking, and failures left unknown.
 
 #include "app/vat/UIDBatchCheck.h"
+#include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UVAData.h"
 #include "app/vat/forms/FUIDNRBatchCheck.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -12,6 +13,7 @@
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/UIDNRPruefen.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/WaitIndicator.h"
 
@@ -1047,6 +1049,81 @@ TEST_F(UIDBatchFenster, TheEuSalesListsIdsAreCheckedAtOnceAndWeiterGoesOn)
         EXPECT_EQ(ui.services.Pending(), 0);
     }
     EXPECT_EQ(protokoll(QStringLiteral("DE100000002"), QStringLiteral("A")).size(), 2u) << "asked again each time";
+}
+
+} // namespace
+
+namespace {
+
+// Austrian ids in the company-register mode: the EU service confirms the id, the register gives
+// name and address; its answers are logged as the register's own.
+class UIDBatchFirmenbuch : public UIDBatchCheck {
+protected:
+    void SetUp() override
+    {
+        UIDBatchCheck::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        einst->SFirmaroAPIKey(QStringLiteral("geheim-123"));
+        einst->GetPB()->Update();
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->WriteString(QLatin1String(TUIDDienstEinstellungen::Abschnitt), QStringLiteral("FirmenbuchTimeoutMs"), QStringLiteral("2000"));
+        mgr.useFirmenbuchAbfrage = true;
+    }
+    void registerAdresse(const QString& adresse)
+    {
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->WriteString(QLatin1String(TUIDDienstEinstellungen::Abschnitt), QStringLiteral("FirmenbuchServer"), adresse);
+    }
+    static qktest::HttpReply gueltigAT()
+    {
+        return qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "AT"}, {"vatNumber", "U12345678"}, {"valid", "true"}}),
+                                 "text/xml");
+    }
+    static qktest::HttpReply json(const char* body) { return qktest::HttpReply(200, QByteArray(body), "application/json"); }
+};
+
+TEST_F(UIDBatchFirmenbuch, TheRegisterGivesNameAndAddressAndIsLoggedAsItself)
+{
+    std::deque<qktest::HttpReply> register_ = {
+        json(R"({"errorCode":0,"reg-no":"123456a","name":"Muster"})"),
+        json(R"({"errorCode":0,"size":1,"companies":[{"reg-no":"123456a","business-name":"Muster & Partner GmbH",
+            "business-address":{"postal-code":"1010","country":"AT","city":"Wien","street-address":"Hauptstraße","street-number":"1"}}]})"),
+    };
+    qktest::LoopbackHttpServer fb(viestest::reihe(register_));
+    registerAdresse(fb.address() + QStringLiteral("/fb/"));
+    naechste = { gueltigAT() };
+    const TUIDNrBatchCheckItm& item = pruefen("ATU12345678");
+    EXPECT_TRUE(item.Valid);
+    EXPECT_FALSE(item.Unbekannt);
+    EXPECT_EQ(item.ResponseFirmenname, QStringLiteral("Muster & Partner GmbH"));
+    EXPECT_EQ(item.ResponseStrasse, QStringLiteral("Hauptstraße 1"));
+    EXPECT_EQ(item.ResponseOrt, QStringLiteral("Wien"));
+    EXPECT_EQ(server.requests().size(), 1) << "no detail query at the EU service";
+    EXPECT_EQ(fb.requests().size(), 2);
+    const auto rows = protokoll(QStringLiteral("ATU12345678"), QStringLiteral("A"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->fCheckLevel, 5);
+    EXPECT_TRUE(rows[0]->LErgebnis_Lang().startsWith(TFirmenbuchAbfrageHlp::DienstName()));
+}
+
+TEST_F(UIDBatchFirmenbuch, ARegisterThatCannotBeReachedLeavesTheIdUnknown)
+{
+    // A port nobody listens on: the server is started and stopped again.
+    QString weg;
+    {
+        std::deque<qktest::HttpReply> nichts;
+        qktest::LoopbackHttpServer kurz(viestest::reihe(nichts));
+        weg = kurz.address() + QStringLiteral("/fb/");
+    }
+    registerAdresse(weg);
+    naechste = { gueltigAT() };
+    const TUIDNrBatchCheckItm& item = pruefen("ATU12345678");
+    EXPECT_FALSE(item.Valid);
+    EXPECT_TRUE(item.Unbekannt);
+    EXPECT_EQ(anzeige.texte.size(), 5u) << "asked six times";
+    EXPECT_TRUE(protokoll(QStringLiteral("ATU12345678"), QStringLiteral("A")).empty());
 }
 
 } // namespace
