@@ -702,6 +702,7 @@ void Installieren()
     UVADruckInstallieren();
     // The one-stop-shop return's list 119 reads the manager its print options carry.
     MossDruckInstallieren();
+    UIDNrPruefungDruckInstallieren();
     UVADruckHooks().Verarbeiten = [](TDateTime) { spaeterVerweigern(QStringLiteral("Die Verarbeitung des Journals aus dem UVA-Druck")); };
     UVADruckHooks().Selbstbemessung = UVASelbstbemessungAbfragen;
     UVADruckHooks().Verprobung = [](TUVABerechnung&) { spaeterVerweigern(QStringLiteral("Die UVA-Verprobung")); };
@@ -776,6 +777,7 @@ void Entfernen()
     UIDBatchAdresseZeigenHook() = nullptr;
     UVADruckEntfernen();
     MossDruckEntfernen();
+    UIDNrPruefungDruckEntfernen();
     TfmFirmaD::SVAbfrage() = nullptr;
     OPBelegarchivStatus = nullptr;
     OPEAOPHeaderAbgleich = nullptr;

@@ -2,6 +2,8 @@
 
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UVAData.h"
+#include "app/printing/ListenDaten.h"
+#include "report/ReportPipeline.h"
 #include "base/records/SSMkAccEngine.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -1084,3 +1086,79 @@ bool ZMUIDBatchCheck(const std::vector<std::unique_ptr<TZMDaten>>& zeilen)
     }
     return UIDBatchCheckFensterHook()(std::move(mgr));
 }
+
+namespace {
+
+const QStringList kPruefFelder = {
+    QStringLiteral("Kontonummer"), QStringLiteral("UIDNummer"), QStringLiteral("Matchcode"), QStringLiteral("Firmenname"),
+    QStringLiteral("Strasse"), QStringLiteral("PLZ"), QStringLiteral("Ort"), QStringLiteral("Valid"), QStringLiteral("ErrorText"),
+    QStringLiteral("ResponseFirmendaten"), QStringLiteral("ResponseFirmenname"), QStringLiteral("ResponseStrasse"),
+    QStringLiteral("ResponsePLZ"), QStringLiteral("ResponseOrt"), QStringLiteral("MatchOrt"), QStringLiteral("MatchPLZ"),
+    QStringLiteral("MatchStrasse"), QStringLiteral("MatchFirmennameProzent"),
+};
+
+QVariant pruefFeld(const TUIDNrBatchCheckItm& i, const QString& f)
+{
+    const TAdresse* a = i.Adresse();
+    const std::pair<const char*, QVariant> felder[] = {
+        {"Kontonummer", i.Kontonummer()},
+        {"UIDNummer", i.UIDText()},
+        {"Matchcode", a ? a->LMatchcode().trimmed() : QString()},
+        {"Firmenname", a ? a->LFirmenname_1().trimmed() : QString()},
+        {"Strasse", a ? a->LStrasse().trimmed() : QString()},
+        {"PLZ", a ? a->LPlz().trimmed() : QString()},
+        {"Ort", a ? a->LOrt().trimmed() : QString()},
+        {"Valid", i.Valid},
+        {"ErrorText", i.ErrorText},
+        {"ResponseFirmendaten", i.ResponseFirmendaten},
+        {"ResponseFirmenname", i.ResponseFirmenname},
+        {"ResponseStrasse", i.ResponseStrasse},
+        {"ResponsePLZ", i.ResponsePLZ},
+        {"ResponseOrt", i.ResponseOrt},
+        {"MatchOrt", i.MatchOrt},
+        {"MatchPLZ", i.MatchPLZ},
+        {"MatchStrasse", i.MatchStrasse},
+        {"MatchFirmennameProzent", double(i.MatchFirmennameProzent) / 10000.0},
+    };
+    for (const auto& [name, wert] : felder)
+        if (f == QLatin1String(name))
+            return wert;
+    return {};
+}
+
+class TUIDNrPruefungFabrik : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject* optionen) override
+    {
+        if (listenId != UIDNrPruefungListe::kListe)
+            return nullptr;
+        auto* o = dynamic_cast<TUIDNrPruefungCustomPrintOptions*>(optionen);
+        if (optionen && !o)
+            throw EConvertError(QStringLiteral("Ungültige Typumwandlung"));
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("UIDNrPruefungPipelinMgr"));
+        auto* p = m->Add<TObjectPipeline>(QStringLiteral("UIDNrPruefung"));
+        p->SetProp(QStringLiteral("UserName"), QStringLiteral("UIDNrPruefung"));
+        p->SetInstanceClass(QStringLiteral("TUIDNrBatchCheckItm"));
+        TUIDNrBatchCheckMgr* mgr = o ? o->mgr : nullptr;
+        p->Bind(kPruefFelder, [mgr] { return mgr ? int(mgr->SortedList.size()) : 0; }, [mgr](int i, const QString& f) -> QVariant {
+            if (!mgr || i < 0 || i >= int(mgr->SortedList.size()))
+                return {};
+            return pruefFeld(*mgr->SortedList[size_t(i)], f);
+        });
+        m->customPrintOptions = o;
+        return m.release();
+    }
+    bool ModifyPipelineMgr(TPipelineMgr*, uint16_t, TObject*) override { return false; }
+};
+
+std::shared_ptr<IPipelineFactory>& pruefFabrik()
+{
+    static std::shared_ptr<IPipelineFactory> f;
+    return f;
+}
+
+} // namespace
+
+void UIDNrPruefungDruckInstallieren() { PipelineFabrikInstallieren<TUIDNrPruefungFabrik>(pruefFabrik()); }
+
+void UIDNrPruefungDruckEntfernen() { PipelineFabrikEntfernen(pruefFabrik()); }

@@ -4,6 +4,7 @@
 // EU check's log; a check the service could not answer stays "unknown", never "invalid".
 
 #include "app/vat/UIDAbfrage.h"
+#include "base/values/TypInfo.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
@@ -178,3 +179,18 @@ std::function<bool(std::unique_ptr<TUIDNrBatchCheckMgr>)>& UIDBatchCheckFensterH
 class TZMDaten;
 // The online check of the EU sales list's VAT ids in the batch window; true when the user went on.
 bool ZMUIDBatchCheck(const std::vector<std::unique_ptr<TZMDaten>>& zeilen);
+
+// The print options of the batch check's list 110: the manager whose SortedList it prints (not owned).
+class TUIDNrPruefungCustomPrintOptions : public TObject {
+public:
+    explicit TUIDNrPruefungCustomPrintOptions(TUIDNrBatchCheckMgr* m = nullptr) : mgr(m) { }
+    TUIDNrBatchCheckMgr* mgr;
+};
+
+namespace UIDNrPruefungListe {
+constexpr uint16_t kListe = 110;
+}
+
+// The factory of list 110 ("UIDNrPruefung" over the items in display order), once per process.
+void UIDNrPruefungDruckInstallieren();
+void UIDNrPruefungDruckEntfernen();

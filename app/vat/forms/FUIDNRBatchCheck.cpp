@@ -2,6 +2,9 @@
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/vat/UIDAbfrage.h"
+#include "app/printing/ListenDruck.h"
+#include "app/printing/StapelDruck.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/utils/IniFiles.h"
@@ -241,12 +244,8 @@ TfmUIDNRBatchCheck::TfmUIDNRBatchCheck(QWidget* owner) : TFormBase(owner), FMgr(
     });
     connect(nbSchliessen, &QPushButton::clicked, schliessen, &QAction::trigger);
     connect(nbUebertragen, &QPushButton::clicked, this, [this] { FirmennamenUebertragen(); });
-    connect(nbDrucken, &QPushButton::clicked, this, [this] {
-        if (edDruckformular->text().trimmed().isEmpty())
-            return;
-        UiServices().MessageDlg(QStringLiteral("Der Druck der UID-Nummern Prüfung ist in dieser Version noch nicht verfügbar."),
-                                mtInformation, MsgBtn(mbOK), 0);
-    });
+    connect(nbDrucken, &QPushButton::clicked, this, [this] { Drucken(); });
+    connect(edDruckformular, &QLineEdit::editingFinished, this, [this] { FormularAnzeigen(); });
     connect(vtvData->header(), &QHeaderView::sectionClicked, this, [this](int spalte) {
         SortAbsteigend = spalte == SortSpalte ? !SortAbsteigend : SortAbsteigend;
         SortSpalte = spalte;
@@ -320,6 +319,7 @@ void TfmUIDNRBatchCheck::showEvent(QShowEvent* e)
     }
     edNation->setText(code.toUpper());
     NationAnzeigen();
+    FormularAnzeigen();
     // The note and an automatic run come once the window is on the screen.
     QTimer::singleShot(0, this, [this] { Einblenden(); });
 }
@@ -434,6 +434,48 @@ void TfmUIDNRBatchCheck::Sortieren(int spalte)
     FMgr->SortedList.clear();
     for (QTreeWidgetItem* n : nodes)
         FMgr->SortedList.push_back(Item(n));
+}
+
+std::unique_ptr<TFormular> TfmUIDNRBatchCheck::Formular() const
+{
+    bool ok = false;
+    const int32_t code = edDruckformular->text().trimmed().toInt(&ok);
+    return ok ? ListenDruck::SucheFormular(int16_t(UIDNrPruefungListe::kListe), 0, code) : nullptr;
+}
+
+void TfmUIDNRBatchCheck::FormularAnzeigen()
+{
+    const std::unique_ptr<TFormular> f = Formular();
+    if (!f) {
+        edDruckformular->clear();
+        edDruckformularBez->clear();
+        return;
+    }
+    edDruckformular->setText(QString::number(f->fCode));
+    edDruckformularBez->setText(f->LVariante().trimmed());
+}
+
+void TfmUIDNRBatchCheck::Drucken()
+{
+    if (edDruckformular->text().trimmed().isEmpty())
+        return;
+    const std::unique_ptr<TFormular> f = Formular();
+    if (!f) {
+        UiServices().MessageDlg(QStringLiteral("Das Druckformular ") + edDruckformular->text().trimmed()
+                                    + QStringLiteral(" der UID-Nummern Prüfung existiert nicht."),
+                                mtError, MsgBtn(mbOK), 0);
+        return;
+    }
+    TUIDNrPruefungCustomPrintOptions optionen(FMgr.get());
+    // The rows as shown.
+    FMgr->SortedList.clear();
+    for (int r = 0; r < vtvData->topLevelItemCount(); ++r)
+        FMgr->SortedList.push_back(Item(vtvData->topLevelItem(r)));
+    ListenDruck::TStapelDruckMgr mgr;
+    if (!mgr.Vorbereiten(f.get(), UIDNrPruefungListe::kListe, nullptr, false, dmDrucker, 1))
+        return;
+    mgr.customPrintOptions = &optionen;
+    mgr.Ausfuehren(nullptr, nullptr, 1);
 }
 
 void TfmUIDNRBatchCheck::FirmennamenUebertragen()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QCheckBox;
+class TFormular;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +33,8 @@ public:
     // The run of the window's settings; stays open.
     void Pruefen(bool offline);
     void FirmennamenUebertragen();
+    // The batch print of the rows as shown with the chosen form of list 110.
+    void Drucken();
     void Sortieren(int spalte);
     // The item of a tree row.
     TUIDNrBatchCheckItm* Item(QTreeWidgetItem* node) const;
@@ -56,6 +59,8 @@ private:
     void BaumFuellen();
     void ZeileMalen(QTreeWidgetItem* node);
     void NationAnzeigen();
+    std::unique_ptr<TFormular> Formular() const;
+    void FormularAnzeigen();
     void ProfilLesen();
     void ProfilSchreiben();
     std::unique_ptr<TUIDNrBatchCheckMgr> FMgr;

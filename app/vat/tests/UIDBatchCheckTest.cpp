@@ -4,6 +4,8 @@
 
 #include "app/vat/UIDBatchCheck.h"
 #include "app/vat/FirmenbuchAbfrage.h"
+#include "app/printing/ListenDaten.h"
+#include "report/ReportPipeline.h"
 #include "app/vat/UVAData.h"
 #include "app/vat/forms/FUIDNRBatchCheck.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -1124,6 +1126,41 @@ TEST_F(UIDBatchFirmenbuch, ARegisterThatCannotBeReachedLeavesTheIdUnknown)
     EXPECT_TRUE(item.Unbekannt);
     EXPECT_EQ(anzeige.texte.size(), 5u) << "asked six times";
     EXPECT_TRUE(protokoll(QStringLiteral("ATU12345678"), QStringLiteral("A")).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UIDBatchFenster, ListOneHundredTenPrintsTheRowsInTheOrderShown)
+{
+    TfmUIDNRBatchCheck* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    // No form of list 110 in this client: the number is not kept, and printing does nothing.
+    EXPECT_EQ(f->edDruckformular->text(), QString());
+    QTest::keyClicks(f->edDruckformular, QStringLiteral("7"));
+    taste(f->edDruckformular, Qt::Key_Tab);
+    EXPECT_EQ(f->edDruckformular->text(), QString());
+    f->cbKunden->click();
+    f->cbLieferanten->click();
+    f->rbAlle->click();
+    taste(f->cbKunden, Qt::Key_F12);
+    QTest::mouseClick(f->nbDrucken, Qt::LeftButton);
+    EXPECT_TRUE(ui.services.Log().filter(QStringLiteral("Modal")).size() == 1) << "only the note was shown";
+    // The list's data: the window's rows in their order, read by the factory the program's start registered.
+    TUIDNrPruefungCustomPrintOptions o(&f->Mgr());
+    std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, UIDNrPruefungListe::kListe, &o));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Name(), QStringLiteral("UIDNrPruefungPipelinMgr"));
+    TDataPipeline* p = m->PipelineByName(QStringLiteral("UIDNrPruefung"));
+    ASSERT_NE(p, nullptr);
+    QStringList ids, gezeigt;
+    for (p->First(); !p->Eof(); p->Next())
+        ids << p->FieldValue(QStringLiteral("UIDNummer")).toString() + u'/' + p->FieldValue(QStringLiteral("ErrorText")).toString();
+    for (int i = 0; i < f->vtvData->topLevelItemCount(); ++i)
+        gezeigt << f->vtvData->topLevelItem(i)->text(2) + u'/' + f->vtvData->topLevelItem(i)->text(6);
+    EXPECT_EQ(ids, gezeigt);
+    EXPECT_TRUE(ids.contains(QStringLiteral("DE111111110/Ungültig!")));
 }
 
 } // namespace
