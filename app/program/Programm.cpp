@@ -80,12 +80,14 @@
 #include "app/printing/VeltaraLibrary.h"
 #include "app/vat/UVABerechnung.h"
 #include "app/vat/UVADruck.h"
+#include "app/vat/MossDruck.h"
 #include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/FHausfinanzamt.h"
 #include "app/vat/forms/FUVAB.h"
 #include "app/vat/forms/FUVADetailD.h"
 #include "app/vat/forms/FUVASelbstbemessung.h"
 #include "app/vat/forms/FUIDNrResult.h"
+#include "app/vat/forms/FUIDNRBatchCheck.h"
 #include "app/vat/forms/FElsterPasswort.h"
 #include "app/vat/ElsterKit.h"
 #include "app/addresses/AdresseUID.h"
@@ -700,6 +702,9 @@ void Installieren()
     // self-assessed levies; the journal processing of the main window and the reconciliation
     // window come later.
     UVADruckInstallieren();
+    // The one-stop-shop return's list 119 reads the manager its print options carry.
+    MossDruckInstallieren();
+    UIDNrPruefungDruckInstallieren();
     UVADruckHooks().Verarbeiten = [](TDateTime) { spaeterVerweigern(QStringLiteral("Die Verarbeitung des Journals aus dem UVA-Druck")); };
     UVADruckHooks().Selbstbemessung = UVASelbstbemessungAbfragen;
     UVADruckHooks().Verprobung = [](TUVABerechnung&) { spaeterVerweigern(QStringLiteral("Die UVA-Verprobung")); };
@@ -707,6 +712,10 @@ void Installieren()
     UIDOnlinePruefungHook() = UIDNummerOnlinePruefenEU;
     // The German return asks the certificate's password before the transfer kit sends it.
     ElsterPasswortHook() = ElsterPasswortAbfragen;
+    // "Alle UID-Nummern prüfen..." and the EU sales list's online check open the batch window;
+    // a double click on one of its ids opens the address.
+    UIDBatchCheckFensterInstallieren();
+    UIDBatchAdresseZeigenHook() = [](int32_t adresseID, QWidget* owner) { return TfmAdresseD::Zeigen(adresseID, owner); };
     // The overview of the VAT-return periods, and the choice of another period for a posting
     // whose own period was printed already.
     UVAFensterInstallieren();
@@ -779,7 +788,11 @@ void Entfernen()
     UVADruckHooks() = TUVADruckHooks();
     UIDOnlinePruefungHook() = nullptr;
     ElsterPasswortHook() = nullptr;
+    UIDBatchCheckFensterHook() = nullptr;
+    UIDBatchAdresseZeigenHook() = nullptr;
     UVADruckEntfernen();
+    MossDruckEntfernen();
+    UIDNrPruefungDruckEntfernen();
     TfmFirmaD::SVAbfrage() = nullptr;
     OPBelegarchivStatus = nullptr;
     OPEAOPHeaderAbgleich = nullptr;

@@ -83,9 +83,19 @@ bool TFirmenbuchAbfrageHlp::StartRequest()
     }
     TWaitScope warten;
     WaitIndicator().Init(-1, -1, QStringLiteral("Verbindung mit dem %1 Server wird hergestellt...").arg(DienstName()));
+    return StartRequest(TUIDDienstEinstellungen::Lesen());
+}
+
+bool TFirmenbuchAbfrageHlp::StartRequest(const TUIDDienstEinstellungen& einst)
+{
+    FLastError.clear();
+    FErreicht = true;
+    if (FUIDNr.isEmpty() && FRegNo.isEmpty()) {
+        FLastError = QStringLiteral("Keine UID-Nummer und Firmenbuchnummer angegeben.");
+        return false;
+    }
     if (FAPIKey.isEmpty())
         throw EFirmenbuchOhneKey(QStringLiteral("Bitte geben Sie den API-Key für das %1 unter\n%2\nein.").arg(DienstName(), MenuPfad));
-    const TUIDDienstEinstellungen einst = TUIDDienstEinstellungen::Lesen();
     TUIDDienstEinstellungen zeit = einst;
     zeit.AntwortTimeoutMs = einst.FirmenbuchTimeoutMs;
     TUIDHttpExtras extras;
@@ -148,6 +158,7 @@ bool TFirmenbuchAbfrageHlp::StartRequest()
         const QString zweiter = f.protokoll ? f.text : QStringLiteral("Schwerer Fehler");
         FLastError = erster.isEmpty() ? zweiter : zweiter.isEmpty() ? erster : erster + QLatin1Char('\n') + zweiter;
     } catch (const EUIDAbfrageFehler& e) {
+        FErreicht = false;
         FLastError = e.Message() + QStringLiteral("\nSchwerer Fehler");
     }
     FLastError += QStringLiteral("\n\n") + url;

@@ -10,6 +10,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+struct TUIDDienstEinstellungen;
+
 QK_DECLARE_EXCEPTION(EFirmenbuchOhneKey, Exception);
 
 class TFirmenbuchAbfrageHlp {
@@ -32,10 +34,15 @@ public:
     const QString& FirmenOrt() const { return FFirmenOrt; }
     const QString& FirmenStrasse() const { return FFirmenStrasse; }
     const QString& LastError() const { return FLastError; }
+    // False after a request that did not reach the service (connection, time-out): then nothing
+    // is known of the company.
+    bool Erreicht() const { return FErreicht; }
 
     // True when the look-up answered; false with LastError set otherwise. Raises
     // EFirmenbuchOhneKey when no API key is set (nothing is sent then).
     bool StartRequest();
+    // The same with the given settings and without the wait indication, for worker threads.
+    bool StartRequest(const TUIDDienstEinstellungen& einst);
     // Raises the last failure as a logged exception for the user; nothing after a success.
     void ShowLastError() const;
 
@@ -44,5 +51,6 @@ public:
 private:
     QString FAPIKey, FUIDNr, FRegNo, FFirmenName, FFirmenPLZ, FFirmenNation, FFirmenOrt, FFirmenStrasse;
     QString FLastError;
+    bool FErreicht = true;
     QList<QByteArray> FCookies; // kept from one request of this look-up to the next
 };

@@ -147,7 +147,7 @@ void TMossMgr::Start()
     const int32_t letzte = b.year() * 100 + b.month();
     FTranslateBF.clear();
 
-    // The evidence accounts of the cash-basis view: a sale settled through one is not taken.
+    // The evidence accounts of the cash-basis view: a sale booked against one is not taken.
     std::set<int32_t> evidenz;
     {
         TBaseBereich r;
@@ -159,6 +159,8 @@ void TMossMgr::Start()
                     evidenz.insert(id);
     }
     const int32_t eigenes = firmenStamm ? int32_t(firmenStamm->fHausfinanzamt_ID) : 0;
+    // Only a cash-basis client books its sales through evidence accounts.
+    const bool einAus = firmenStamm && bool(firmenStamm->fEinAus_Modus);
     std::vector<std::pair<int32_t, QString>> aemter;
     {
         TBaseHausfinanzamt h;
@@ -216,7 +218,7 @@ void TMossMgr::Start()
                 if (hfID == eigenes && m.fEUOSS_Betr_Hausf_ID == 0)
                     continue;
                 std::unique_ptr<TKontoBewegung> gegen = m.CreateGegenKto();
-                if (gegen && !evidenz.empty())
+                if (einAus && gegen && !evidenz.empty())
                     if (TKonto* k = KontoWoPBID(gegen->fKonto_ID); k && evidenz.count(k->fSachkonto_ID) != 0)
                         continue;
                 const TKUUIDLieferart ku = m.LKU_UID_Lieferart_Nr();

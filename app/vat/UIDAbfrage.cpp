@@ -1,5 +1,7 @@
 #include "app/vat/UIDAbfrage.h"
 
+#include "app/vat/FirmenbuchAbfrage.h"
+
 #include "app/vat/UVAXmlSchreiber.h"
 
 #include "base/forms/UiServices.h"
@@ -210,6 +212,14 @@ TUIDHttpAntwort UIDHttpSenden(const QString& url, const QByteArray* soap, const 
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &e);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Empfang::Kopf);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &e);
+    if (einst.Abbruch) {
+        // A non-zero return breaks the transfer off.
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, einst.Abbruch);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, +[](void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+            return static_cast<const std::atomic<bool>*>(p)->load() ? 1 : 0;
+        });
+    }
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK)
         throw EUIDAbfrageFehler(fehler[0] ? QString::fromLocal8Bit(fehler) : QString::fromLatin1(curl_easy_strerror(rc)));
@@ -475,9 +485,9 @@ xmlNode* Suche(xmlNode* n, const char* name)
 // Posts one request; the answer element of the operation, or EVIESFault for a fault, or
 // EUIDAbfrageFehler for anything else.
 using TDocPtr = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
-TDocPtr ViesAnfrage(const char* operation, const std::vector<std::pair<const char*, QString>>& felder, xmlNode*& antwort)
+TDocPtr ViesAnfrage(const char* operation, const std::vector<std::pair<const char*, QString>>& felder, xmlNode*& antwort,
+                    const TUIDDienstEinstellungen& einst = TUIDDienstEinstellungen::Lesen())
 {
-    const TUIDDienstEinstellungen einst = TUIDDienstEinstellungen::Lesen();
     const TUIDHttpAntwort a = UIDHttpSoap(einst.EUServer, Umschlag(operation, felder), einst);
     TDocPtr doc(xmlReadMemory(a.Body.constData(), int(a.Body.size()), nullptr, nullptr,
                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
@@ -639,20 +649,35 @@ TVIESAntwort VIESCheckVatApprox(const QString& countryCode, const QString& vatNu
     return Lesen(r);
 }
 
-void TuidAbfrageServiceEUHlp::SaveResult(const TVIESAntwort& a)
+void TuidAbfrageServiceEUHlp::SaveResult(const TVIESAntwort& a, int32_t level)
 {
     const std::unique_ptr<TBaseHausfinanzamt> hf = firmenStamm ? firmenStamm->CreateHF(lrOesterreich) : nullptr;
     if (!hf)
         throw EUIDAbfrageFehler(QStringLiteral("Österreichisches Hausfinanzamt \"A\" fehlt!"));
     THausfinUIDCheck c;
-    NeuerCheck(c, a.valid ? uceGueltig : uceUngueltig, 6, hf.get(), a.countryCode + a.vatNumber);
+    NeuerCheck(c, a.valid ? uceGueltig : uceUngueltig, level, hf.get(), a.countryCode + a.vatNumber);
     const auto code = [](const QString& m) { return m.isEmpty() ? QString() : u'_' + m; };
     const QStringList zeilen = {
-        QStringLiteral("EU-Server Ergebnis:"), a.countryCode, a.vatNumber, a.requestDate, a.traderName, a.traderCompanyType,
+        level == 5 ? TFirmenbuchAbfrageHlp::DienstName() + QStringLiteral(" Ergebnis:") : QStringLiteral("EU-Server Ergebnis:"),
+        a.countryCode, a.vatNumber, a.requestDate, a.traderName, a.traderCompanyType,
         a.traderAddress, a.traderStreet, a.traderPostcode, a.traderCity, code(a.traderNameMatch),
         code(a.traderCompanyTypeMatch), code(a.traderStreetMatch), code(a.traderPostcodeMatch), code(a.traderCityMatch),
         a.requestIdentifier,
     };
     c.SErgebnis_Lang(zeilen.join(CRLF).left(4096));
     UIDCheckSpeichern(c);
+}
+
+TVIESAntwort VIESCheckVat(const QString& countryCode, const QString& vatNumber, const TUIDDienstEinstellungen& einst)
+{
+    xmlNode* r = nullptr;
+    const TDocPtr doc = ViesAnfrage("checkVat", {{"countryCode", countryCode}, {"vatNumber", vatNumber}}, r, einst);
+    return Lesen(r);
+}
+
+TVIESAntwort VIESCheckVatApprox(const QString& countryCode, const QString& vatNumber, const TUIDDienstEinstellungen& einst)
+{
+    xmlNode* r = nullptr;
+    const TDocPtr doc = ViesAnfrage("checkVatApprox", {{"countryCode", countryCode}, {"vatNumber", vatNumber}}, r, einst);
+    return Lesen(r);
 }

@@ -9,6 +9,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +25,8 @@ struct TUIDDienstEinstellungen {
     int AntwortTimeoutMs = 0;       // key "AntwortTimeoutMs": for the whole request
     QString FirmenbuchServer;       // key "FirmenbuchServer": base address ending with a slash
     int FirmenbuchTimeoutMs = 0;    // key "FirmenbuchTimeoutMs": for one company-register request
+    // Not a setting: once set, a running request breaks off at once (the abort of a batch).
+    const std::atomic<bool>* Abbruch = nullptr;
     // The values of the program's ini file, defaults where a key is missing.
     static TUIDDienstEinstellungen Lesen();
 };
@@ -101,6 +104,9 @@ struct TVIESAntwort {
 // without requester or trader fields. A fault of the service or a failure to reach it raises.
 TVIESAntwort VIESCheckVat(const QString& countryCode, const QString& vatNumber);
 TVIESAntwort VIESCheckVatApprox(const QString& countryCode, const QString& vatNumber);
+// The same with settings read before (worker threads read no ini file).
+TVIESAntwort VIESCheckVat(const QString& countryCode, const QString& vatNumber, const TUIDDienstEinstellungen& einst);
+TVIESAntwort VIESCheckVatApprox(const QString& countryCode, const QString& vatNumber, const TUIDDienstEinstellungen& einst);
 
 // The EU check of a VAT id: checkVat, and for a valid id checkVatApprox for name and address.
 class TuidAbfrageServiceEUHlp {
@@ -112,7 +118,8 @@ public:
     // Asks the service; a fault or a failure to reach it leaves only the text, no log row.
     void Start();
     // Logs one answer; the batch check logs its results through it too.
-    static void SaveResult(const TVIESAntwort& answer);
+    // Level 6 for the EU service, 5 for an answer of the company register.
+    static void SaveResult(const TVIESAntwort& answer, int32_t level = 6);
     // The explanation of a fault message of the service, empty for others.
     static QString VIESFehlerText(const QString& faultString);
 

@@ -1,5 +1,7 @@
 #include "app/vat/UVADruck.h"
 
+#include "app/vat/UIDBatchCheck.h"
+
 #include "app/printing/ListenDruck.h"
 #include "app/printing/StapelDruck.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -249,10 +251,8 @@ void TUVADruck::DruckenZM()
                 && !frage(QStringLiteral("Folgende UID-Nummern sind u.U. nicht korrekt:\r\n\r\n") + fehler
                           + QStringLiteral("\r\n\r\nWollen sie trotzdem fortfahren?")))
                 throw ESilentRIViolation(QStringLiteral("abbruck bei zm druck"));
-            // The list goes on without the online check, and says so.
-            if (UIDBatchCheck && !StapelDruck)
-                UiServices().MessageDlg(QStringLiteral("Die Online-Prüfung aller UID-Nummern ist in dieser Version noch nicht verfügbar."),
-                                        mtInformation, MsgBtn(mbOK), 0);
+            if (UIDBatchCheck && !StapelDruck && !ZMUIDBatchCheck(d.ZMDaten()))
+                throw ESilentRIViolation(QStringLiteral("abbruck bei UID Prüfen"));
             const TDateTime jetzt = TDateTime::Now();
             RunInTransaction([&] {
                 for (QDate m = monatsErster(von); m <= monatsErster(bis); m = m.addMonths(1)) {

@@ -3,6 +3,10 @@
 // formats the authority imports.
 #include "app/vat/tests/MossFixture.h"
 
+#include "app/printing/ListenDaten.h"
+#include "app/vat/MossDruck.h"
+#include "report/ReportPipeline.h"
+
 #include "base/values/Validators.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -191,3 +195,94 @@ TEST_F(MossMgrTest, ASaleSettledWithDiscountCarriesItsShareAsAtThePeriodsEnd)
     EXPECT_EQ(offen->SkontoBetag, Currency());
     EXPECT_TRUE(offen->ZahlDatum.Value() == TDateTime().Value());
 }
+
+namespace {
+
+TEST_F(MossMgrTest, ACashBasisClientLeavesOutTheSalesBookedAgainstAnEvidenceAccount)
+{
+    const int32_t evidenzSach = sachkonto("2790");
+    const int32_t evidenz = kontoVon(evidenzSach);
+    qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& b) {
+        b.fCode = 77;
+        b.fErl_Evidenz_Kto_ID = evidenzSach;
+    });
+    // One sale against the evidence account, one against the customer.
+    for (const auto& [nr, gegen] : { std::pair{ "E1", evidenz }, std::pair{ "E2", kundeKto } }) {
+        const auto ids = belegBuchen(rechnungArt, nr, tag(2024, 2, 10), 0, {{gegen, erloes, "120"}});
+        ASSERT_EQ(ids.size(), 1u);
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, ids[0].second));
+        m.fMwst_Hausf_ID = de;
+        m.SMwst_Art_Nr(maUmsatzsteuer);
+        m.fUVA_Detail_ID = ust20;
+        m.fMwst_Periode = m.fUID_Periode = 202402;
+        m.SUIDNR(QStringLiteral("EUOSS"));
+        m.SKU_UID_Lieferart_Nr(lkWarenlieferung);
+        m.fMwst_Prozent = C("19");
+        m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C("100");
+        m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C("19");
+        gebucht([&] { m.GetPB()->Update(); });
+    }
+    struct Fall {
+        bool einAus;
+        size_t verkaeufe;
+        const char* netto;
+    };
+    const Fall faelle[] = { {false, 2, "200"}, {true, 1, "100"} };
+    const bool vorher = firmenStamm->fEinAus_Modus;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.einAus ? "cash basis" : "double entry");
+        firmenStamm->fEinAus_Modus = f.einAus;
+        auto r = oss(tag(2024, 1, 1), tag(2024, 3, 31));
+        EXPECT_EQ(r->Liste().size(), f.verkaeufe);
+        ASSERT_EQ(r->SumListe().size(), 1u);
+        EXPECT_EQ(r->SumListe().front()->Summe_Netto, C(f.netto));
+    }
+    firmenStamm->fEinAus_Modus = vorher;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MossMgrTest, ListOneHundredNineteenPrintsTheLineItemsAndSumsOfThePrintOptionsManager)
+{
+    verkauf({de, "1000", "190", "19"});
+    verkauf({gr, "100", "24", "24"});
+    TMOSSCustomPrintOptions o;
+    o.mgr().Von_Datum = tag(2024, 1, 1);
+    o.mgr().Bis_Datum = tag(2024, 3, 31);
+    EXPECT_TRUE(o.Bis_Datum().Value() == tag(2024, 3, 31).Value());
+    o.mgr().Start();
+    // The factory the program's start registered.
+    std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, MossListe::kMOSS, &o));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Name(), QStringLiteral("MOSSPipelinMgr"));
+    EXPECT_EQ(m->customPrintOptions, &o);
+    const auto werte = [&](const char* pipeline, const char* feld) {
+        QStringList r;
+        TDataPipeline* p = m->PipelineByName(QString::fromLatin1(pipeline));
+        if (!p)
+            return QStringList{ QStringLiteral("<keine Pipeline>") };
+        for (p->First(); !p->Eof(); p->Next())
+            r << p->FieldValue(QString::fromLatin1(feld)).toString();
+        return r;
+    };
+    EXPECT_EQ(m->PipelineByName(QStringLiteral("MOSS"))->UserName(), QStringLiteral("MossBewegung"));
+    EXPECT_EQ(m->PipelineByName(QStringLiteral("MOSSSum"))->UserName(), QStringLiteral("MossSumme"));
+    EXPECT_EQ(werte("MOSS", "Nation_ISO_Code"), QStringList({ "DE", "GR" })) << "Greece stays GR in the lists";
+    EXPECT_EQ(werte("MOSS", "KontoBewegung.Netto"), QStringList({ "1000", "100" }));
+    EXPECT_EQ(werte("MOSSSum", "Summe_Netto"), QStringList({ "1000", "100" }));
+    EXPECT_EQ(werte("MOSSSum", "Summe_Mwst_Berechnet"), QStringList({ "190", "24" }));
+    // The form designer gets the pipelines without data; other lists and other options are not this factory's.
+    std::unique_ptr<TPipelineMgr> entwurf(TPipelineFactory::CreatePipelineMgr(nullptr, MossListe::kMOSS, nullptr));
+    ASSERT_NE(entwurf, nullptr);
+    TDataPipeline* leer = entwurf->PipelineByName(QStringLiteral("MOSSSum"));
+    ASSERT_NE(leer, nullptr);
+    leer->First();
+    EXPECT_TRUE(leer->Eof());
+    TObject fremd;
+    EXPECT_THROW(TPipelineFactory::CreatePipelineMgr(nullptr, MossListe::kMOSS, &fremd), EConvertError);
+}
+
+} // namespace

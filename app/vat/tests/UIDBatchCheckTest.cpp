@@ -3,13 +3,36 @@
 // retries and log rows, the ids settled without asking, and failures left unknown.
 
 #include "app/vat/UIDBatchCheck.h"
+#include "app/vat/FirmenbuchAbfrage.h"
+#include "app/printing/ListenDaten.h"
+#include "report/ReportPipeline.h"
+#include "app/vat/UVAData.h"
+#include "app/vat/forms/FUIDNRBatchCheck.h"
+#include "app/mainwindow/FMainFibu.h"
 #include "app/vat/tests/UVAFixture.h"
 #include "app/vat/tests/VIESAntworten.h"
 
+#include "base/records/SSMkAccStatus.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/UIDNRPruefen.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/WaitIndicator.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTreeWidget>
+
+#include <mutex>
 
 
 namespace {
@@ -412,6 +435,732 @@ TEST_F(UIDBatchLog, OnlyTheEuServicesRowsAreTakenTheNewestFirst)
     }
     EXPECT_EQ(fremd.Status, ucsUngeprueft);
     EXPECT_EQ(mgr.RemainingItems(), -3);
+}
+
+} // namespace
+
+namespace {
+
+// The EU service answering by the number asked: numbers ending in 0 are invalid, the others valid
+// with the detail answer "Firma " + number, Ring 1, 10115 Berlin.
+qktest::HttpReply nachNummer(const qktest::HttpRequest& r, int verzoegerung = 0)
+{
+    const QString nr = feld(r.body, "vatNumber");
+    if (!r.body.contains("checkVatApprox"))
+        return qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", nr},
+                                                               {"valid", nr.endsWith(u'0') ? "false" : "true"}}),
+                                 "text/xml", verzoegerung);
+    return qktest::HttpReply(200, viesAntwort("checkVatApprox", {{"countryCode", "DE"}, {"vatNumber", nr}, {"valid", "true"},
+                                                                 {"traderName", "Firma " + nr}, {"traderStreet", "Ring 1"},
+                                                                 {"traderPostcode", "10115"}, {"traderCity", "Berlin"}}),
+                             "text/xml");
+}
+
+// A number listed in langsam answers its first checkVat late.
+class UIDBatchThreads : public UIDBatchLog {
+protected:
+    void SetUp() override
+    {
+        UIDBatchLog::SetUp();
+        server.setHandler([this](const qktest::HttpRequest& r) {
+            int verzoegerung = 0;
+            {
+                std::lock_guard lock(mutex);
+                if (!r.body.contains("checkVatApprox") && langsam.remove(feld(r.body, "vatNumber")))
+                    verzoegerung = langsamMs;
+            }
+            return nachNummer(r, verzoegerung);
+        });
+    }
+    // Hands over ids as the EU sales list does.
+    void uebergeben(std::initializer_list<const char*> uids)
+    {
+        mgr.StartPart1();
+        mgr.SetSingleCheckStatus(ussLaden);
+        for (const char* u : uids)
+            item(u);
+    }
+    // The requests of one operation for a number.
+    int anfragen(const char* operation, const QString& nr) const
+    {
+        const bool approx = QByteArray(operation) == "checkVatApprox";
+        int n = 0;
+        for (const qktest::HttpRequest& r : server.requests())
+            n += r.body.contains("checkVatApprox") == approx && feld(r.body, "vatNumber") == nr;
+        return n;
+    }
+    std::mutex mutex;
+    QSet<QString> langsam;
+    int langsamMs = 0;
+};
+
+TEST_F(UIDBatchThreads, WorkersCheckEveryItemAndTheAnswersAreLoggedOnTheMainThread)
+{
+    ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+    uebergeben({ "DE100000001", "DE100000002", "DE100000010", "DE100000003", "", "DE100000020", "DE100000004" });
+    mgr.ThreadCount = 3;
+    mgr.DBCheckDays = 0;
+    mgr.StartPart3(false);
+    const auto& items = mgr.BatchCheckItems();
+    ASSERT_EQ(items.size(), 7u);
+    for (const auto& i : items) {
+        SCOPED_TRACE(i->UIDText().toStdString());
+        EXPECT_EQ(i->Status, ucsPruefe) << "every item was taken by a worker";
+        EXPECT_FALSE(i->Unbekannt);
+        if (i->UIDText().isEmpty()) {
+            EXPECT_EQ(i->ErrorText, QStringLiteral("UID_Nummer Leer"));
+            continue;
+        }
+        const bool valid = !i->UIDText().endsWith(u'0');
+        EXPECT_EQ(i->Valid, valid);
+        EXPECT_EQ(i->ResponseFirmenname, valid ? QStringLiteral("Firma ") + i->UIDText().mid(2) : QString());
+        EXPECT_EQ(anfragen("checkVat", i->UIDText().mid(2)), 1) << "each id is asked once";
+        EXPECT_EQ(protokoll(i->UIDText(), QStringLiteral("A")).size(), 1u);
+    }
+    EXPECT_EQ(mgr.RemainingItems(), 0);
+    EXPECT_EQ(mgr.RunningThreads(), 0);
+    // The first worker to start says so, every ending worker says it is done, on the main thread.
+    ASSERT_FALSE(stati.empty());
+    EXPECT_EQ(stati.front(), ussPruefen);
+    EXPECT_EQ(stati.back(), ussGeprueft);
+    EXPECT_EQ(std::count(stati.begin(), stati.end(), ussGeprueft), 3);
+    EXPECT_EQ(mgr.SingleCheckStatus(), ussGeprueft);
+}
+
+TEST_F(UIDBatchThreads, AFullRunTakesRecentLoggedAnswersAndAsksOnlyTheRest)
+{
+    loggen(heute.addDays(-3), true, "DE100000001");
+    ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+    uebergeben({ "DE100000001", "DE100000002", "KEINE" });
+    mgr.ThreadCount = 2;
+    mgr.DBCheckDays = 28;
+    mgr.StartPart3(true);
+    const auto& items = mgr.BatchCheckItems();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->Status, ucsGeprueft);
+    EXPECT_TRUE(items[0]->Valid);
+    EXPECT_EQ(items[0]->ResponseFirmenname, QStringLiteral("Meier GmbH")) << "the logged answer";
+    EXPECT_EQ(items[1]->Status, ucsPruefe);
+    EXPECT_TRUE(items[1]->Valid);
+    // Settled by the log check as no id at all.
+    EXPECT_EQ(items[2]->Status, ucsGeprueft);
+    EXPECT_FALSE(items[2]->Valid);
+    EXPECT_EQ(items[2]->ErrorText, QStringLiteral("KEINE"));
+    EXPECT_EQ(anfragen("checkVat", QStringLiteral("100000001")), 0);
+    EXPECT_EQ(anfragen("checkVat", QStringLiteral("100000002")), 1);
+    EXPECT_EQ(mgr.RemainingItems(), 0);
+}
+
+TEST_F(UIDBatchThreads, AHungWorkerIsReplacedAndItsLateAnswerDoesNotCount)
+{
+    ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+    // The first question for 100000003 hangs beyond the limit; the replacement asks again.
+    langsam = { QStringLiteral("100000003") };
+    langsamMs = 2500;
+    uebergeben({ "DE100000003" });
+    mgr.ThreadCount = 1;
+    mgr.HangSekunden = 1;
+    mgr.DBCheckDays = 0;
+    mgr.StartPart3(false);
+    const TUIDNrBatchCheckItm& i = *mgr.BatchCheckItems().front();
+    EXPECT_TRUE(i.Valid);
+    EXPECT_FALSE(i.Unbekannt);
+    EXPECT_EQ(i.ResponseFirmenname, QStringLiteral("Firma 100000003"));
+    EXPECT_EQ(anfragen("checkVat", QStringLiteral("100000003")), 2);
+    EXPECT_EQ(protokoll(QStringLiteral("DE100000003"), QStringLiteral("A")).size(), 1u) << "the hung worker logs nothing";
+    EXPECT_EQ(mgr.RemainingItems(), 0);
+    EXPECT_EQ(mgr.RunningThreads(), 0);
+}
+
+// The user's abort, raised by the wait window's next progress.
+class AbbruchAnzeige : public MitschreibAnzeige {
+public:
+    void InfoLazy(const QString& text, int64_t) override
+    {
+        if (++aufrufe == 3)
+            throw EAbort(QString());
+        texte << text;
+    }
+    int aufrufe = 0;
+};
+
+TEST_F(UIDBatchThreads, TheUsersAbortStopsTheWorkersAndRaisesToTheCaller)
+{
+    AbbruchAnzeige abbruch;
+    SetWaitIndicator(&abbruch);
+    ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+    // Every id answers late: the abort comes while the workers wait for the service.
+    langsamMs = 4000;
+    langsam = { QStringLiteral("100000001"), QStringLiteral("100000002"), QStringLiteral("100000003") };
+    uebergeben({ "DE100000001", "DE100000002", "DE100000003" });
+    mgr.ThreadCount = 3;
+    mgr.DBCheckDays = 0;
+    EXPECT_THROW(mgr.StartPart3(false), EAbortWithTransaction);
+    SetWaitIndicator(&anzeige);
+    for (const auto& i : mgr.BatchCheckItems()) {
+        EXPECT_FALSE(i->Valid) << "no answer came in time";
+        EXPECT_TRUE(protokoll(i->UIDText(), QStringLiteral("A")).empty());
+    }
+    EXPECT_EQ(mgr.RunningThreads(), 0) << "every worker ended";
+    ASSERT_FALSE(abbruch.texte.isEmpty());
+    EXPECT_TRUE(abbruch.texte.front().startsWith(QStringLiteral("3 ("))) << "all three still open";
+}
+
+} // namespace
+
+namespace {
+
+// Partners of an Austrian and a German nation with their VAT-id records, for the loading and
+// the filters of a full run.
+class UIDBatchLaden : public UIDBatchCheck {
+protected:
+    void SetUp() override
+    {
+        UIDBatchCheck::SetUp();
+        if (HasFatalFailure())
+            return;
+        de = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                 n.SCode(QStringLiteral("D"));
+                 n.SISO_Code(QStringLiteral("DE"));
+                 n.SInterne_Zuordnung_Nr(lrDeutschland);
+             })->fID;
+        const int32_t a1 = adresse("A1", nation, true, false);
+        const int32_t u1 = uidnr(a1, "ATU11111111");
+        uidnr(a1, "DE111111111");
+        kunde(a1, "29001", u1);
+        const int32_t a2 = adresse("A2", de, false, true);
+        lieferant(a2, "39002", uidnr(a2, "DE222222222"));
+        kunde(adresse("A3", de, true, false), "29003", 0);
+        kunde(adresse("A4", nation, true, false), "29004", 0);
+        uidnr(adresse("A5", de, false, false), "DE555555555");
+    }
+    int32_t adresse(const char* nr, int32_t nationID, bool istKunde, bool istLieferant)
+    {
+        return qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& a) {
+                   a.SNummer(QString::fromLatin1(nr));
+                   a.SFirmenname_1(QStringLiteral("Firma ") + QString::fromLatin1(nr));
+                   a.fNation_ID = nationID;
+                   a.fIst_Kunde = istKunde;
+                   a.fIst_Lieferant = istLieferant;
+               })->fID;
+    }
+    int32_t uidnr(int32_t adresseID, const char* uid)
+    {
+        return qktest::MandantTestDb::Insert<TBaseAdresseUIDNR>([&](TBaseAdresseUIDNR& u) {
+                   u.fAdresse_ID = adresseID;
+                   u.SUID_Nummer(QString::fromLatin1(uid));
+               })->fID;
+    }
+    void kunde(int32_t adresseID, const char* ktonr, int32_t uidID)
+    {
+        qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) {
+            k.fAdresse_ID = adresseID;
+            k.SKtonr(QString::fromLatin1(ktonr));
+            k.SKunde_Matchcode(QStringLiteral("K") + QString::fromLatin1(ktonr));
+            k.fAdresse_UIDNR_ID = uidID;
+        });
+    }
+    void lieferant(int32_t adresseID, const char* ktonr, int32_t uidID)
+    {
+        qktest::MandantTestDb::Insert<TBaseLieferant>([&](TBaseLieferant& l) {
+            l.fAdresse_ID = adresseID;
+            l.SKtonr(QString::fromLatin1(ktonr));
+            l.SLieferant_Matchcode(QStringLiteral("L") + QString::fromLatin1(ktonr));
+            l.fAdresse_UIDNR_ID = uidID;
+        });
+    }
+    static std::unique_ptr<TBaseNation> nationRecord(int32_t id)
+    {
+        auto n = std::make_unique<TBaseNation>();
+        n->GetPB()->SetStatusFilter({4, 9});
+        n->SetKeyID(id);
+        n->GetPB()->Curr();
+        return n;
+    }
+    // "account:id" of every item after loading and filtering, sorted.
+    QStringList laden()
+    {
+        mgr.StartPart1();
+        mgr.LoadItems();
+        mgr.LoadPartners();
+        mgr.FilterItems();
+        QStringList r;
+        // The booking fixture's own partners are left out.
+        static const QRegularExpression unsere(QStringLiteral("^(K29|L39|AA\\d)"));
+        for (const auto& i : mgr.BatchCheckItems())
+            if (unsere.match(i->Kontonummer()).hasMatch())
+                r << i->Kontonummer() + u':' + i->UIDText();
+        r.sort();
+        return r;
+    }
+    static int32_t adresseNr(const char* nr)
+    {
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LNummer().trimmed() == QLatin1String(nr))
+                return a.fID;
+        return 0;
+    }
+    int32_t de = 0;
+};
+
+TEST_F(UIDBatchLaden, TheRunTakesTheIdsOfTheChosenPartnersWithTheNationFilters)
+{
+    struct Fall {
+        const char* name;
+        bool kunden, lieferanten, leere;
+        int nur, ohne; // 0 none, 1 Austria, 2 Germany
+        QStringList erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"customers", true, false, false, 0, 0, {"AA1:DE111111111", "K29001:ATU11111111"}},
+        {"vendors", false, true, false, 0, 0, {"L39002:DE222222222"}},
+        {"both, also without id", true, true, true, 0, 0,
+         {"AA1:DE111111111", "K29001:ATU11111111", "K29003:", "K29004:", "L39002:DE222222222"}},
+        {"without Austria", true, false, true, 0, 1, {"AA1:DE111111111", "K29003:"}},
+        {"only Germany", true, false, true, 2, 0, {"AA1:DE111111111"}},
+        {"only Austria", true, true, false, 1, 0, {"K29001:ATU11111111"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        mgr.Kunden = f.kunden;
+        mgr.Lieferanten = f.lieferanten;
+        mgr.LeereUIDNummer = f.leere;
+        const auto nur = nationRecord(f.nur == 1 ? nation : de), ohne = nationRecord(f.ohne == 1 ? nation : de);
+        mgr.SetNurNation(f.nur ? nur.get() : nullptr);
+        mgr.SetOhneNation(f.ohne ? ohne.get() : nullptr);
+        EXPECT_EQ(laden(), f.erwartet);
+    }
+    // The item of a standard id carries its customer's own copy; an empty id is bound to its address.
+    mgr.Kunden = true;
+    mgr.LeereUIDNummer = true;
+    mgr.SetNurNation(nullptr);
+    mgr.SetOhneNation(nullptr);
+    laden();
+    for (const auto& i : mgr.BatchCheckItems()) {
+        ASSERT_NE(i->Adresse(), nullptr);
+        EXPECT_EQ(int32_t(i->UIDNummer()->fAdresse_ID), int32_t(i->Adresse()->fID));
+        if (i->Kunde())
+            EXPECT_EQ(int32_t(i->Kunde()->fAdresse_ID), int32_t(i->Adresse()->fID));
+    }
+}
+
+TEST_F(UIDBatchLaden, TheTurnoverFilterLooksAtTheLatestMovementOfTheCustomersAccount)
+{
+    // Customer 29001 bought in 2024, customer 29004 last in 2023; 29003 never.
+    const auto kaufen = [](const char* adresse, const char* ktonr, TDateTime wann) {
+        TKonto k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(ktonr));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = adresseNr(adresse);
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
+            m.fKonto_ID = k.fID;
+            m.SKontoart_Nr(kaKundenkonto);
+            m.SBelegdatum(wann);
+            m.SBelegnummer_Alt(QString::fromLatin1(ktonr));
+            // A movement of a posted voucher (the account index holds no movement without one).
+            m.fJouHead_ID = k.fID;
+        });
+    };
+    kaufen("A1", "29001", tag(2024, 2, 1));
+    kaufen("A4", "29004", tag(2023, 5, 1));
+    mgr.Kunden = true;
+    mgr.LeereUIDNummer = true;
+    struct Fall {
+        int filter;
+        QStringList erwartet;
+    };
+    const Fall faelle[] = {
+        {0, {"AA1:DE111111111", "K29001:ATU11111111", "K29003:", "K29004:"}},
+        {1, {"K29001:ATU11111111"}},
+        {2, {"K29001:ATU11111111", "K29004:"}},
+        // No year before 2023: the filter starts with the current year.
+        {3, {"K29001:ATU11111111"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.filter);
+        mgr.UmsatzDerLetztenXJahre = f.filter;
+        EXPECT_EQ(laden(), f.erwartet);
+    }
+}
+
+TEST_F(UIDBatchLaden, TheCompanyRegisterModeTakesAustrianIdsAndAustrianPartnersOnly)
+{
+    mgr.useFirmenbuchAbfrage = true;
+    mgr.Kunden = mgr.Lieferanten = mgr.LeereUIDNummer = true;
+    EXPECT_EQ(laden(), QStringList({ "K29001:ATU11111111", "K29004:" }));
+}
+
+TEST_F(UIDBatchLaden, ACheckAgainReadsTheRecordAfreshAndADeletedOneSaysSo)
+{
+    mgr.Kunden = true;
+    laden();
+    TUIDNrBatchCheckItm* at = nullptr;
+    for (const auto& i : mgr.BatchCheckItems())
+        if (i->UIDText() == QLatin1String("ATU11111111"))
+            at = i.get();
+    ASSERT_NE(at, nullptr);
+    // The record is changed to an id the service knows as invalid.
+    TBaseAdresseUIDNR u;
+    u.SetKeyID(at->UIDNummer()->fID);
+    u.GetPB()->Curr();
+    u.SUID_Nummer(QStringLiteral("DE811907980"));
+    u.GetPB()->Update();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    naechste = { gueltig(false) };
+    mgr.ReValidation(*at);
+    EXPECT_EQ(at->UIDText(), QStringLiteral("DE811907980"));
+    EXPECT_EQ(at->Kontonummer(), QStringLiteral("K29001"));
+    EXPECT_FALSE(at->Valid);
+    EXPECT_EQ(at->ErrorText, QStringLiteral("Ungültig!"));
+    u.GetPB()->Remove();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    naechste = { gueltig(false) };
+    mgr.ReValidation(*at);
+    EXPECT_EQ(at->UIDText(), QStringLiteral("!Gelöscht!"));
+    EXPECT_FALSE(at->Valid);
+    EXPECT_EQ(at->ErrorText, QStringLiteral("Ungültig!")) << "the text of a deleted record is asked as it stands";
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The batch window as the user meets it: from the main window's menu, the note first.
+class UIDBatchFenster : public UIDBatchLaden {
+protected:
+    void SetUp() override
+    {
+        UIDBatchLaden::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A second id of the first address that the service calls invalid.
+        TBaseAdresseUIDNR u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        u.SetKeyUID_Nummer(adresseVon("A1"), QStringLiteral("DE111111111"));
+        u.GetPB()->Get(5);
+        ASSERT_EQ(u.GetPB()->status(), 0);
+        uidnr(u.fAdresse_ID, "DE111111110");
+        server.setHandler([](const qktest::HttpRequest& r) { return nachNummer(r); });
+        ui.services.SetNow(QDateTime(QDate(2026, 3, 20), QTime(10, 0)));
+    }
+    void TearDown() override
+    {
+        delete fenster.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UIDBatchLaden::TearDown();
+    }
+    static int32_t adresseVon(const char* nr)
+    {
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LNummer().trimmed() == QLatin1String(nr))
+                return a.fID;
+        return 0;
+    }
+    void hinweisBestaetigen()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmUIDNrBatchCheckMsg"), [](TFormBase* f) {
+            auto* m = qobject_cast<TfmUIDNrBatchCheckMsg*>(f);
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->windowTitle(), QStringLiteral("Hinweis"));
+            QTest::keyClick(m->nbOK, Qt::Key_Space);
+        });
+    }
+    TfmUIDNRBatchCheck* oeffnen()
+    {
+        hinweisBestaetigen();
+        FMainFibuModulBefehle().value(QStringLiteral("miSteuernundMeldungenSteuerprotokolleAlleUIDNrPr"))(nullptr);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        fenster = qobject_cast<TfmUIDNRBatchCheck*>(QApplication::activeWindow());
+        if (!fenster)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TfmUIDNRBatchCheck*>(w); f && f->isVisible())
+                    fenster = f;
+        return fenster;
+    }
+    static void taste(QWidget* w, Qt::Key key)
+    {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w, key);
+        QApplication::processEvents();
+    }
+    // Column texts of the rows of our partners, in display order.
+    static QStringList spalte(TfmUIDNRBatchCheck* f, int s)
+    {
+        QStringList r;
+        for (int i = 0; i < f->vtvData->topLevelItemCount(); ++i)
+            if (f->vtvData->topLevelItem(i)->text(0).contains(QRegularExpression(QStringLiteral("^(K29|L39|AA\\d)"))))
+                r << f->vtvData->topLevelItem(i)->text(s);
+        return r;
+    }
+    static QTreeWidgetItem* zeile(TfmUIDNRBatchCheck* f, const QString& uid)
+    {
+        for (int i = 0; i < f->vtvData->topLevelItemCount(); ++i)
+            if (f->vtvData->topLevelItem(i)->text(2) == uid)
+                return f->vtvData->topLevelItem(i);
+        return nullptr;
+    }
+    QPointer<TfmUIDNRBatchCheck> fenster;
+};
+
+TEST_F(UIDBatchFenster, TheMenuOpensTheWindowOnceWithItsDefaultsAfterTheNote)
+{
+    TfmUIDNRBatchCheck* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the note was shown";
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Alle UID-Nummern Online überprüfen"));
+    EXPECT_TRUE(f->cbLieferanten->isChecked());
+    EXPECT_FALSE(f->cbKunden->isChecked());
+    EXPECT_TRUE(f->rbVorjahr->isChecked());
+    EXPECT_TRUE(f->cbKeineInlaender->isChecked());
+    EXPECT_FALSE(f->cbNurNation->isChecked());
+    EXPECT_EQ(f->edNation->text(), QStringLiteral("A")) << "the own tax office's nation";
+    EXPECT_EQ(f->lbNationName->text(), QStringLiteral("Österreich"));
+    EXPECT_TRUE(f->cbLeereUIDNummern->isChecked());
+    EXPECT_TRUE(f->cbNichtOnlineTage->isChecked());
+    EXPECT_EQ(f->ebNichtOnlineTage->value(), 28);
+    EXPECT_FALSE(f->cbFirmenbuchAbfrage->isVisibleTo(f)) << "no company-register key";
+    EXPECT_FALSE(f->vtvData->isEnabled());
+    EXPECT_FALSE(f->nbUebertragen->isEnabled());
+    EXPECT_FALSE(f->nbDrucken->isEnabled());
+    // One of customers and vendors stays checked; "ohne" and "nur" exclude each other.
+    f->cbLieferanten->click();
+    EXPECT_TRUE(f->cbKunden->isChecked());
+    f->cbNurNation->click();
+    EXPECT_FALSE(f->cbKeineInlaender->isChecked());
+    // The menu again brings the open window to the front.
+    FMainFibuModulBefehle().value(QStringLiteral("miSteuernundMeldungenSteuerprotokolleAlleUIDNrPr"))(nullptr);
+    QApplication::processEvents();
+    int offen = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        offen += qobject_cast<TfmUIDNRBatchCheck*>(w) && w->isVisible();
+    EXPECT_EQ(offen, 1);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(UIDBatchFenster, F12ChecksTheChosenIdsAndShowsTheAnswersInvalidOnesFirst)
+{
+    TfmUIDNRBatchCheck* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    f->cbKunden->click();
+    f->cbLieferanten->click();
+    f->rbAlle->click();
+    f->cbLeereUIDNummern->click();
+    taste(f->vtvData->isEnabled() ? static_cast<QWidget*>(f->vtvData) : static_cast<QWidget*>(f->cbKunden), Qt::Key_F12);
+    ASSERT_TRUE(f->vtvData->isEnabled());
+    EXPECT_TRUE(f->nbUebertragen->isEnabled());
+    EXPECT_TRUE(f->nbDrucken->isEnabled());
+    // Without Austrian ids; the invalid id first, then by number descending.
+    EXPECT_EQ(spalte(f, 2), QStringList({ "DE111111110", "DE111111111" }));
+    EXPECT_EQ(spalte(f, 3), QStringList({ "Firma A1, ,  ", "Firma A1, ,  " }));
+    EXPECT_EQ(spalte(f, 4), QStringList({ "", "Firma 111111111, Ring 1, 10115 Berlin" }));
+    EXPECT_EQ(spalte(f, 5), QStringList({ "00%", "09%" }));
+    EXPECT_EQ(spalte(f, 6), QStringList({ "Ungültig!", "" }));
+    QTreeWidgetItem* rot = zeile(f, QStringLiteral("DE111111110"));
+    QTreeWidgetItem* weiss = zeile(f, QStringLiteral("DE111111111"));
+    ASSERT_TRUE(rot && weiss);
+    EXPECT_EQ(rot->background(0).color(), QColor(Qt::red));
+    EXPECT_EQ(weiss->background(0).color(), QColor(Qt::white));
+    EXPECT_FALSE(rot->flags() & Qt::ItemIsUserCheckable) << "an invalid id has nothing to take over";
+    EXPECT_TRUE(weiss->flags() & Qt::ItemIsUserCheckable);
+    // Sorting by "OK" keeps the invalid row on top in both directions.
+    for (int klick = 0; klick < 2; ++klick) {
+        f->vtvData->header()->sectionClicked(5);
+        EXPECT_EQ(spalte(f, 2).value(0), QStringLiteral("DE111111110")) << klick;
+    }
+}
+
+TEST_F(UIDBatchFenster, TheReturnedNameAndAddressAreTakenOverForTheCheckedRows)
+{
+    TfmUIDNRBatchCheck* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    f->cbKunden->click();
+    f->cbLieferanten->click();
+    f->rbAlle->click();
+    QTest::mouseClick(f->nbStart, Qt::LeftButton);
+    QApplication::processEvents();
+    ui.services.ExpectMessage(QStringLiteral("Mindestens ein Datensatz muss mittels Checkbox ausgewählt sein!"), mrOk);
+    QTest::mouseClick(f->nbUebertragen, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QTreeWidgetItem* z = zeile(f, QStringLiteral("DE111111111"));
+    ASSERT_NE(z, nullptr);
+    z->setCheckState(0, Qt::Checked);
+    // Asked first; No writes nothing.
+    ui.services.ExpectMessage(QStringLiteral("Die Firmennamen werden unwiederbringbar überschrieben!"), mrNo);
+    QTest::mouseClick(f->nbUebertragen, Qt::LeftButton);
+    TBaseAdresse a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(adresseVon("A1"));
+    a.GetPB()->Curr();
+    EXPECT_EQ(a.LFirmenname_1().trimmed(), QStringLiteral("Firma A1"));
+    ui.services.ExpectMessage(QStringLiteral("Wollen Sie vortfahren?"), mrYes);
+    QTest::mouseClick(f->nbUebertragen, Qt::LeftButton);
+    a.GetPB()->Curr();
+    EXPECT_EQ(a.LFirmenname_1().trimmed(), QStringLiteral("Firma 111111111"));
+    EXPECT_EQ(a.LStrasse().trimmed(), QStringLiteral("Ring 1"));
+    EXPECT_EQ(a.LPlz().trimmed(), QStringLiteral("10115"));
+    EXPECT_EQ(a.LOrt().trimmed(), QStringLiteral("Berlin"));
+    // Checked again against the new address: name, town, postcode and street agree.
+    z = zeile(f, QStringLiteral("DE111111111"));
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->text(5), QStringLiteral("99%"));
+    EXPECT_EQ(z->background(0).color(), QColor(Qt::green));
+    EXPECT_EQ(z->checkState(0), Qt::Unchecked);
+}
+
+TEST_F(UIDBatchFenster, TheEuSalesListsIdsAreCheckedAtOnceAndWeiterGoesOn)
+{
+    std::vector<std::unique_ptr<TZMDaten>> zeilen;
+    for (const char* uid : { "DE100000002", "DE100000010", "" }) {
+        zeilen.push_back(std::make_unique<TZMDaten>());
+        zeilen.back()->UIDNR = QString::fromLatin1(uid);
+    }
+    for (const bool weiter : { true, false }) {
+        SCOPED_TRACE(weiter ? "Weiter" : "Abbrechen");
+        ui.services.ExpectModal(QStringLiteral("fmUIDNRBatchCheck"), [&](TFormBase* form) {
+            auto* f = qobject_cast<TfmUIDNRBatchCheck*>(form);
+            ASSERT_NE(f, nullptr);
+            // The note, then the check at once.
+            QApplication::processEvents();
+            for (QWidget* w : std::initializer_list<QWidget*>{ f->cbKunden, f->cbLieferanten, f->cbKeineInlaender, f->edNation,
+                                                               f->rbAlle, f->ebNichtOnlineTage, f->nbOffline })
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+            EXPECT_EQ(f->nbStart->text(), QStringLiteral("&Weiter"));
+            EXPECT_EQ(f->nbSchliessen->text(), QStringLiteral("Abbrechen"));
+            ASSERT_EQ(f->vtvData->topLevelItemCount(), 2);
+            EXPECT_EQ(f->vtvData->topLevelItem(0)->text(2), QStringLiteral("DE100000010"));
+            EXPECT_EQ(f->vtvData->topLevelItem(0)->text(6), QStringLiteral("Ungültig!"));
+            EXPECT_EQ(f->vtvData->topLevelItem(1)->text(3), QStringLiteral("Sachkonto, ,  ")) << "a line of a general-ledger account";
+            EXPECT_EQ(f->vtvData->topLevelItem(1)->text(4), QStringLiteral("Firma 100000002, Ring 1, 10115 Berlin"));
+            if (weiter)
+                QTest::mouseClick(f->nbStart, Qt::LeftButton);
+            else
+                taste(f->vtvData, Qt::Key_Escape);
+        });
+        hinweisBestaetigen();
+        EXPECT_EQ(ZMUIDBatchCheck(zeilen), weiter);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    EXPECT_EQ(protokoll(QStringLiteral("DE100000002"), QStringLiteral("A")).size(), 2u) << "asked again each time";
+}
+
+} // namespace
+
+namespace {
+
+// Austrian ids in the company-register mode: the EU service confirms the id, the register gives
+// name and address; its answers are logged as the register's own.
+class UIDBatchFirmenbuch : public UIDBatchCheck {
+protected:
+    void SetUp() override
+    {
+        UIDBatchCheck::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
+        einst->SFirmaroAPIKey(QStringLiteral("geheim-123"));
+        einst->GetPB()->Update();
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->WriteString(QLatin1String(TUIDDienstEinstellungen::Abschnitt), QStringLiteral("FirmenbuchTimeoutMs"), QStringLiteral("2000"));
+        mgr.useFirmenbuchAbfrage = true;
+    }
+    void registerAdresse(const QString& adresse)
+    {
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->WriteString(QLatin1String(TUIDDienstEinstellungen::Abschnitt), QStringLiteral("FirmenbuchServer"), adresse);
+    }
+    static qktest::HttpReply gueltigAT()
+    {
+        return qktest::HttpReply(200, viesAntwort("checkVat", {{"countryCode", "AT"}, {"vatNumber", "U12345678"}, {"valid", "true"}}),
+                                 "text/xml");
+    }
+    static qktest::HttpReply json(const char* body) { return qktest::HttpReply(200, QByteArray(body), "application/json"); }
+};
+
+TEST_F(UIDBatchFirmenbuch, TheRegisterGivesNameAndAddressAndIsLoggedAsItself)
+{
+    std::deque<qktest::HttpReply> register_ = {
+        json(R"({"errorCode":0,"reg-no":"123456a","name":"Muster"})"),
+        json(R"({"errorCode":0,"size":1,"companies":[{"reg-no":"123456a","business-name":"Muster & Partner GmbH",
+            "business-address":{"postal-code":"1010","country":"AT","city":"Wien","street-address":"Hauptstraße","street-number":"1"}}]})"),
+    };
+    qktest::LoopbackHttpServer fb(viestest::reihe(register_));
+    registerAdresse(fb.address() + QStringLiteral("/fb/"));
+    naechste = { gueltigAT() };
+    const TUIDNrBatchCheckItm& item = pruefen("ATU12345678");
+    EXPECT_TRUE(item.Valid);
+    EXPECT_FALSE(item.Unbekannt);
+    EXPECT_EQ(item.ResponseFirmenname, QStringLiteral("Muster & Partner GmbH"));
+    EXPECT_EQ(item.ResponseStrasse, QStringLiteral("Hauptstraße 1"));
+    EXPECT_EQ(item.ResponseOrt, QStringLiteral("Wien"));
+    EXPECT_EQ(server.requests().size(), 1) << "no detail query at the EU service";
+    EXPECT_EQ(fb.requests().size(), 2);
+    const auto rows = protokoll(QStringLiteral("ATU12345678"), QStringLiteral("A"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->fCheckLevel, 5);
+    EXPECT_TRUE(rows[0]->LErgebnis_Lang().startsWith(TFirmenbuchAbfrageHlp::DienstName()));
+}
+
+TEST_F(UIDBatchFirmenbuch, ARegisterThatCannotBeReachedLeavesTheIdUnknown)
+{
+    // A port nobody listens on: the server is started and stopped again.
+    QString weg;
+    {
+        std::deque<qktest::HttpReply> nichts;
+        qktest::LoopbackHttpServer kurz(viestest::reihe(nichts));
+        weg = kurz.address() + QStringLiteral("/fb/");
+    }
+    registerAdresse(weg);
+    naechste = { gueltigAT() };
+    const TUIDNrBatchCheckItm& item = pruefen("ATU12345678");
+    EXPECT_FALSE(item.Valid);
+    EXPECT_TRUE(item.Unbekannt);
+    EXPECT_EQ(anzeige.texte.size(), 5u) << "asked six times";
+    EXPECT_TRUE(protokoll(QStringLiteral("ATU12345678"), QStringLiteral("A")).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UIDBatchFenster, ListOneHundredTenPrintsTheRowsInTheOrderShown)
+{
+    TfmUIDNRBatchCheck* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    // No form of list 110 in this client: the number is not kept, and printing does nothing.
+    EXPECT_EQ(f->edDruckformular->text(), QString());
+    QTest::keyClicks(f->edDruckformular, QStringLiteral("7"));
+    taste(f->edDruckformular, Qt::Key_Tab);
+    EXPECT_EQ(f->edDruckformular->text(), QString());
+    f->cbKunden->click();
+    f->cbLieferanten->click();
+    f->rbAlle->click();
+    taste(f->cbKunden, Qt::Key_F12);
+    QTest::mouseClick(f->nbDrucken, Qt::LeftButton);
+    EXPECT_TRUE(ui.services.Log().filter(QStringLiteral("Modal")).size() == 1) << "only the note was shown";
+    // The list's data: the window's rows in their order, read by the factory the program's start registered.
+    TUIDNrPruefungCustomPrintOptions o(&f->Mgr());
+    std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, UIDNrPruefungListe::kListe, &o));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Name(), QStringLiteral("UIDNrPruefungPipelinMgr"));
+    TDataPipeline* p = m->PipelineByName(QStringLiteral("UIDNrPruefung"));
+    ASSERT_NE(p, nullptr);
+    QStringList ids, gezeigt;
+    for (p->First(); !p->Eof(); p->Next())
+        ids << p->FieldValue(QStringLiteral("UIDNummer")).toString() + u'/' + p->FieldValue(QStringLiteral("ErrorText")).toString();
+    for (int i = 0; i < f->vtvData->topLevelItemCount(); ++i)
+        gezeigt << f->vtvData->topLevelItem(i)->text(2) + u'/' + f->vtvData->topLevelItem(i)->text(6);
+    EXPECT_EQ(ids, gezeigt);
+    EXPECT_TRUE(ids.contains(QStringLiteral("DE111111110/Ungültig!")));
 }
 
 } // namespace

@@ -6,14 +6,23 @@
 #include "app/printing/FDruckenD.h"
 #include "app/printing/StapelDruck.h"
 #include "app/vat/UVADruck.h"
+#include "app/vat/UIDAbfrage.h"
+#include "app/vat/forms/FUIDNRBatchCheck.h"
+#include "app/vat/tests/VIESAntworten.h"
 
+#include "base/utils/IniFiles.h"
 #include "base/utils/UIDNRPruefen.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/values/Validators.h"
 #include "datamodel/posting/LieferartHlp.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 
 
 class UVAZMTest : public UVAFixture {
@@ -314,17 +323,42 @@ TEST_F(UVAZMTest, ThePrintRunMarksTheMonthsAndWritesTheFileOrSaysThereIsNothingT
     EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)DE123456788;20001;W;05/2024;700[.,]00\r?\n")).match(liste).hasMatch())
         << liste.toStdString();
 
-    // Outside a batch the online check of the VAT ids is not available yet: the run says so, asks
-    // before printing again and still writes the file when the print is cancelled.
-    QFile::remove(ordner() + QStringLiteral("ZM202405.xml"));
-    TUVADruck einzeln = job();
-    einzeln.StapelDruck = false;
-    einzeln.UIDBatchCheck = true;
-    ui.services.ExpectMessage(QStringLiteral("ZM 5.2024 bereits gedruckt! Wollen Sie die ZM erneut drucken?"), mrYes)
-        .ExpectMessage(QStringLiteral("Die Online-Prüfung aller UID-Nummern ist in dieser Version noch nicht verfügbar."), mrOk);
-    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
-    einzeln.Drucken();
-    EXPECT_TRUE(lesen(ordner() + QStringLiteral("ZM202405.xml")).contains("<SUM_BGL type=\"kz\">700</SUM_BGL>"));
+    // Outside a batch the VAT ids are checked online in the batch window first (here against a
+    // loopback EU service): going on prints, and the file is written also when the print is
+    // cancelled; cancelling the check stops the run before anything is marked or written.
+    qktest::LoopbackHttpServer eu([](const qktest::HttpRequest&) {
+        return qktest::HttpReply(200, viestest::viesAntwort("checkVat", {{"countryCode", "DE"}, {"vatNumber", "123456788"}, {"valid", "false"}}),
+                                 "text/xml");
+    });
+    const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+    ini->WriteString(QLatin1String(TUIDDienstEinstellungen::Abschnitt), QStringLiteral("EUServer"), eu.address());
+    for (const bool weiter : { false, true }) {
+        SCOPED_TRACE(weiter ? "Weiter" : "Abbrechen");
+        QFile::remove(ordner() + QStringLiteral("ZM202405.xml"));
+        TUVADruck einzeln = job();
+        einzeln.StapelDruck = false;
+        einzeln.UIDBatchCheck = true;
+        ui.services.ExpectMessage(QStringLiteral("ZM 5.2024 bereits gedruckt! Wollen Sie die ZM erneut drucken?"), mrYes)
+            .ExpectModal(QStringLiteral("fmUIDNRBatchCheck"), [weiter](TFormBase* f) {
+                auto* fenster = qobject_cast<TfmUIDNRBatchCheck*>(f);
+                ASSERT_NE(fenster, nullptr);
+                QApplication::processEvents();
+                ASSERT_EQ(fenster->vtvData->topLevelItemCount(), 1);
+                EXPECT_EQ(fenster->vtvData->topLevelItem(0)->text(2), QStringLiteral("DE123456788"));
+                EXPECT_EQ(fenster->vtvData->topLevelItem(0)->text(6), QStringLiteral("Ungültig!"));
+                QTest::mouseClick(weiter ? fenster->nbStart : fenster->nbSchliessen, Qt::LeftButton);
+            })
+            .ExpectModal(QStringLiteral("fmUIDNrBatchCheckMsg"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+        ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return false; });
+        if (weiter) {
+            einzeln.Drucken();
+        } else {
+            EXPECT_THROW(einzeln.Drucken(), ESilentRIViolation);
+        }
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(lesen(ordner() + QStringLiteral("ZM202405.xml")).contains("<SUM_BGL type=\"kz\">700</SUM_BGL>"), weiter);
+    }
+    ini->EraseSection(QLatin1String(TUIDDienstEinstellungen::Abschnitt));
 }
 
 TEST_F(UVAZMTest, AConsolidationClientAddsUpTheListsItsMembersWrote)
