@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/PropCollector.h"
@@ -129,16 +130,13 @@ TfmAdresseQuickD::TfmAdresseQuickD(QWidget* owner) : TFormCustomDetail(owner)
         BankartNachNation();
     };
     // A salutation is named by its number within the language of the address's nation.
-    TStammVerweis::TDef anrede {TBaseAnrede::StaticClass(), quickBrowse<TfmAnredeB>,
-                                [this](const QString& t, int8_t& k, TKeyBuffer& key) {
-                                    QString sprache;
-                                    if (TBaseNation* n = Nation())
-                                        if (auto s = StammRecordZuID(TBaseSprache::StaticClass(), n->fSprache_ID))
-                                            sprache = static_cast<TBaseSprache*>(s.get())->LSprache();
-                                    TBaseAnrede::MakeKeyCode(k, key, sprache, t.toInt());
-                                },
-                                [](TRecord* r) { return QString::number(static_cast<TBaseAnrede*>(r)->fCode); },
-                                [](TRecord* r) { return static_cast<TBaseAnrede*>(r)->LAnrede(); }};
+    const TStammVerweis::TDef anrede = AnredeVerweis([this] {
+        QString sprache;
+        if (TBaseNation* n = Nation())
+            if (auto s = StammRecordZuID(TBaseSprache::StaticClass(), n->fSprache_ID))
+                sprache = static_cast<TBaseSprache*>(s.get())->LSprache();
+        return sprache;
+    });
     edAnrede = new TStammVerweis(this, f, "edAnrede", QStringLiteral("Anrede:"), "Anrede_ID", anrede, 3);
     edAnrede->schreiben = [](TRecord* a, TRecord* ziel) { static_cast<TAdresse*>(ziel)->SAnrede(static_cast<TBaseAnrede*>(a)); };
     auto gebunden = [this](QWidget* parent, const char* name, const char* feld, int laenge) {
@@ -658,8 +656,16 @@ void TfmAdresseQuickD::uidSchreiben(TRecord* rolle)
     u.fAdresse_ID = a->fID;
     u.SUID_Nummer(uid);
     u.fNation_ID = a->fNation_ID;
-    u.SKunde_Lieferart_Nr(lkWarenlieferung);
-    u.SLieferant_Lieferart_Nr(TLIUIDLieferart(1));
+    // The delivery kinds the company's home tax office gives, else goods on both sides.
+    TKUUIDLieferart ku = lkWarenlieferung;
+    TLIUIDLieferart li = llErwerb;
+    if (const auto firma = TFirma::CreateAndInit())
+        if (TBaseHausfinanzamt* hf = firma->LHausfinanzamt()) {
+            ku = hf->LKunde_Lieferart_Nr();
+            li = hf->LLieferant_Lieferart_Nr();
+        }
+    u.SKunde_Lieferart_Nr(ku);
+    u.SLieferant_Lieferart_Nr(li);
     u.GetPB()->Insert();
     if (fKunde)
         rolleAktualisieren<TKunde>(rolle, 0, u.fID);

@@ -197,6 +197,45 @@ TEST_F(QuickDialog, TheCustomersFieldsAndTheMandateAreStoredAndTheOneTimeBoxIsRe
     });
 }
 
+TEST_F(QuickDialog, ATypedVatIdTakesTheDeliveryKindsOfTheHomeTaxOffice)
+{
+    const struct {
+        const char* matchcode;
+        bool finanzamt;
+        TKUUIDLieferart ku;
+        TLIUIDLieferart li;
+    } faelle[] = {{"OHNEFA", false, lkWarenlieferung, llErwerb}, {"MITFA", true, lkReverseCharge, llEmpfaenger}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.matchcode);
+        if (f.finanzamt) {
+            TBaseHausfinanzamt hf;
+            hf.Init();
+            hf.SNation_Code(QStringLiteral("AT"));
+            hf.SKunde_Lieferart_Nr(lkReverseCharge);
+            hf.SLieferant_Lieferart_Nr(llEmpfaenger);
+            hf.GetPB()->Insert();
+            ASSERT_EQ(hf.GetPB()->status(), 0);
+            firma([&](TFirma& f) { f.fHausfinanzamt_ID = hf.fID; });
+        }
+        quick(true, [&](TfmAdresseQuickD* d) {
+            Tippe(QStringLiteral("AT"));
+            FeldTippe(d->edFirmenname1, QString::fromLatin1(f.matchcode) + QStringLiteral(" GmbH"));
+            FeldTippe(d->edMatchcode, QString::fromLatin1(f.matchcode));
+            FeldTippe(d->edZahlungsbed->edit, QStringLiteral("1"));
+            FeldTippe(d->edUIDNummer, QStringLiteral("ATU12345678"));
+            Ok();
+        });
+        auto k = rolle<TKunde>(adresseVon(QString::fromLatin1(f.matchcode)));
+        ASSERT_NE(k, nullptr);
+        auto u = StammRecordZuID(TBaseAdresseUIDNR::StaticClass(), k->fAdresse_UIDNR_ID);
+        ASSERT_NE(u, nullptr);
+        auto* uid = static_cast<TBaseAdresseUIDNR*>(u.get());
+        EXPECT_EQ(uid->LUID_Nummer().trimmed(), QStringLiteral("ATU12345678"));
+        EXPECT_EQ(uid->LKunde_Lieferart_Nr(), f.ku);
+        EXPECT_EQ(uid->LLieferant_Lieferart_Nr(), f.li);
+    }
+}
+
 TEST_F(QuickDialog, OkPlusDetailsShowsTheNewPartnerInTheAddressDialog)
 {
     int32_t gezeigt = -1;
