@@ -39,6 +39,9 @@ public:
 
     TStammVerweis* edAbteilungCode = nullptr;
     TStammVerweis* edAnredeCode = nullptr;
+    // The kind of contact: its panel is kept hidden; a stored kind stays with the contact.
+    QWidget* pnKontaktart = nullptr;
+    TStammVerweis* edKontaktartCode = nullptr;
     TMkNumericEdit* edCode = nullptr;
     TMkEdit *edTitel = nullptr, *edNachname = nullptr, *edVorname = nullptr;
     TMkEdit *edTelefon = nullptr, *edTelefonMobil = nullptr, *edTelefonPrivat = nullptr, *edFax = nullptr;
@@ -66,6 +69,9 @@ public:
 private:
     void eRechnungBox();
     void plzVerlassen(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort);
+    // F4 in a postal-code field: the postal code chosen fills nation, code and town of its group.
+    void plzAuswahl(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort);
+    void plzWaehlen(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort);
     void nachInit(QObject*);
     void nachRefresh(QObject*);
     void vorRestore(QObject*);
