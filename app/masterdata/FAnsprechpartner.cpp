@@ -351,6 +351,25 @@ void TfmAnsprechpartnerD::Waehlen(QLineEdit* nummer)
                             GetAnsprechpartner());
 }
 
+void TfmAnsprechpartnerD::DoSave()
+{
+    TFormCustomMerkmalDetail::DoSave();
+    if (!istEV)
+        return;
+    QString ktonr;
+    if (fAdresse) {
+        TBaseKunde k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyAdresseID(fAdresse->fID);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0)
+            ktonr = k.LKtonr().trimmed();
+    }
+    if (!KundeExportieren)
+        return NichtVerfuegbar(QStringLiteral("Export in die Warenwirtschaft"));
+    KundeExportieren(ktonr);
+}
+
 void TfmAnsprechpartnerD::Validate()
 {
     TFormCustomMerkmalDetail::Validate();

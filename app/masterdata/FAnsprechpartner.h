@@ -7,6 +7,7 @@
 
 #include "base/controls/FCustBrowse.h"
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -30,6 +31,12 @@ public:
     TAnsprechpartner* GetAnsprechpartner();
     // A contact of an address needs its department; the in-house administration a salutation.
     void Validate() override;
+    // In the in-house customer administration a saved contact goes with its customer to the
+    // merchandise management.
+    void DoSave() override;
+    // The export of one customer (by account number, empty for none) with its contact persons to
+    // the merchandise management; set by the in-house customer administration.
+    static inline std::function<void(const QString& ktonr)> KundeExportieren;
 
     // Leaving the department: a new contact takes the next number of the department and the
     // department's mass-mailing default when the department changed.

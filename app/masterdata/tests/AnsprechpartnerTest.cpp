@@ -497,8 +497,34 @@ TEST_F(Ansprechpartner, InTheInHouseAdministrationNeinAsEMailMeansNoEInvoice)
         });
         Taste(b->lvData, Qt::Key_Insert);
     });
+    // A saved contact goes to the merchandise management, which is not there yet.
+    {
+        TAnrede an;
+        an.Init();
+        an.fCode = 1;
+        an.SAnrede(QStringLiteral("Herr"));
+        an.GetPB()->Insert();
+    }
+    liste([&](TfmAnsprechpartnerB* b) {
+        detail([&](TfmAnsprechpartnerD* d) {
+            FeldTippe(d->edAbteilungCode->edit, QStringLiteral("10"));
+            FeldTippe(d->edAnredeCode->edit, QStringLiteral("1"));
+            FeldTippe(d->edNachname, QStringLiteral("Eigen"));
+            ui.services.ExpectMessage(QStringLiteral("\"Export in die Warenwirtschaft\" ist in dieser Version noch nicht verfügbar."), mrOk);
+            Ok();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        Taste(b->lvData, Qt::Key_Insert);
+    });
     EigenverwaltungActiv = alt;
     FibuInfo->SMandant(nullptr);
+    TAnsprechpartner p;
+    p.GetPB()->SetStatusFilter({4});
+    p.SetKeyAbteilung(adresse, 10, 1);
+    p.GetPB()->Curr();
+    ASSERT_EQ(p.GetPB()->status(), 0) << "the contact is saved all the same";
+    EXPECT_EQ(p.LNachname().trimmed(), QStringLiteral("Eigen"));
 }
 
 } // namespace
