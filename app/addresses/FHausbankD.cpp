@@ -10,10 +10,12 @@
 #include "datamodel/services/VeltaraUtilsBank.h"
 
 #include "base/controls/MkCtrls.h"
+#include "base/utils/DivUtils.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -84,12 +86,19 @@ void TfmHausbankD::BankverbindungKnoepfe(QWidget* parent, QFormLayout* f, const 
 
 void TfmHausbankD::SetIBANValidationLabel(QLabel* label, const QString& iban)
 {
-    const QString i = BankkontoBereinigen(beIBAN, iban);
-    label->setVisible(!i.isEmpty());
-    const bool gueltig = ValidateIBAN(i) == ibanOk;
-    label->setText(gueltig ? QStringLiteral("IBAN gültig") : QStringLiteral("IBAN ungültig"));
+    label->setVisible(!iban.trimmed().isEmpty());
+    const TIBANCheckResult r = ValidateIBAN(iban.trimmed());
+    label->setText(r == ibanOk            ? QStringLiteral("IBAN gültig")
+                   : r == ibanZuKurz      ? QStringLiteral("IBAN zu kurz")
+                   : r == ibanZuLang      ? QStringLiteral("IBAN zu lang")
+                   : r == ibanZeichenUngueltig ? QStringLiteral("IBAN enthält ungültige Zeichen")
+                                          : QStringLiteral("IBAN ungültig"));
+    // A valid IBAN reads as plain text; any fault stands out in the highlight colours.
+    const QPalette app = QApplication::palette();
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, gueltig ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    p.setColor(QPalette::Window, r == ibanOk ? QColor(Qt::transparent) : app.color(QPalette::Highlight));
+    p.setColor(QPalette::WindowText, r == ibanOk ? app.color(QPalette::WindowText) : app.color(QPalette::HighlightedText));
+    label->setAutoFillBackground(r != ibanOk);
     label->setPalette(p);
 }
 
@@ -137,6 +146,11 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     il->addWidget(edIBANGruppiert, 1);
     f->addRow(QString(), ib);
     connect(edIBAN, &QLineEdit::textChanged, this, [this] { ibanAnzeigen(); });
+    // An IBAN is kept without blanks.
+    connect(edIBAN, &QLineEdit::editingFinished, this, [this] {
+        if (edIBAN->text().contains(u' '))
+            edIBAN->setText(edIBAN->text().remove(u' '));
+    });
     edKontoWaehrung = new TStammVerweis(this, f, "edKontoWaehrung", QStringLiteral("Abrechnungs&währung:"), "Konto_Waehrung_ID",
                                         WaehrungVerweis(), 3);
     edSachkonto = new TStammVerweis(this, f, "edSachkonto", QStringLiteral("Sac&hkto. Überweisung:"), "Sachkonto_ID", kSachkonto, 9);
@@ -188,4 +202,8 @@ void TfmHausbankD::ibanAnzeigen()
     for (qsizetype p = 0; p < i.size(); p += 4)
         g += (g.isEmpty() ? QString() : QStringLiteral(" ")) + i.mid(p, 4);
     edIBANGruppiert->setText(g);
+    // Green when the outside check accepts it, red when it refuses it or there is none.
+    QPalette p = edIBANGruppiert->palette();
+    p.setColor(QPalette::WindowText, !g.isEmpty() && CheckIBAN(g) ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    edIBANGruppiert->setPalette(p);
 }

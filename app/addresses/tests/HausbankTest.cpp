@@ -84,8 +84,28 @@ TEST_F(Hausbanken, ANewHouseBankIsEnteredFromItsList)
     FeldTippe(d->edIBAN, QStringLiteral("AT611904300234573201"));
     EXPECT_EQ(d->lbIBANValid->text(), QStringLiteral("IBAN gültig"));
     EXPECT_EQ(d->edIBANGruppiert->text(), QStringLiteral("AT61 1904 3002 3457 3201"));
-    FeldTippe(d->edIBAN, QStringLiteral("AT001904300234573201"));
-    EXPECT_EQ(d->lbIBANValid->text(), QStringLiteral("IBAN ungültig"));
+    const struct {
+        const char* iban;
+        const char* text;
+    } faelle[] = {{"AT001904300234573201", "IBAN ungültig"},
+                  {"AT6119043002345732", "IBAN zu kurz"},
+                  {"AT61190430023457320199", "IBAN zu lang"},
+                  {"AT61-1904-3002", "IBAN enthält ungültige Zeichen"},
+                  {"AT61 1904 3002 3457 3201", "IBAN gültig"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.iban);
+        FeldTippe(d->edIBAN, QString::fromLatin1(f.iban));
+        EXPECT_EQ(d->lbIBANValid->text(), QString::fromUtf8(f.text));
+        const bool gueltig = std::string(f.text) == "IBAN gültig";
+        EXPECT_EQ(d->lbIBANValid->autoFillBackground(), !gueltig) << "a fault stands out";
+        if (!gueltig)
+            EXPECT_EQ(d->lbIBANValid->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Highlight));
+        EXPECT_EQ(d->edIBANGruppiert->palette().color(QPalette::WindowText), gueltig ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    }
+    EXPECT_EQ(d->edIBAN->text(), QStringLiteral("AT611904300234573201")) << "the blanks go when the field is left";
+    FeldTippe(d->edIBAN, QString());
+    EXPECT_FALSE(d->lbIBANValid->isVisibleTo(d)) << "no IBAN, no label";
+    EXPECT_EQ(d->edIBANGruppiert->palette().color(QPalette::WindowText), QColor(Qt::red));
     FeldTippe(d->edIBAN, QStringLiteral("AT611904300234573201"));
     FeldTippe(d->edKontoWaehrung->edit, QStringLiteral("EUR"));
     Fokus(d->edMatchcode);
