@@ -133,6 +133,14 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
                               [](TRecord* r) { return static_cast<TBaseBank*>(r)->LBezeichnung_1(); }};
     edBank = new TStammVerweis(this, f, "edBank", QStringLiteral("&Bank (BIC):"), "Bank_ID", bank, 15);
     StammGross(edBank->edit);
+    // The bank chosen or typed brings its nation.
+    edBank->nachAenderung = [this] {
+        auto* b = static_cast<TBaseBank*>(edBank->Record());
+        if (!b || b->fNation_ID == 0 || (edNation->Record() && static_cast<TBaseNation*>(edNation->Record())->fID == b->fNation_ID))
+            return;
+        edNation->Setzen(StammRecordZuID(TNation::StaticClass(), b->fNation_ID));
+        SetDirtyData(true);
+    };
     edBankkonto = StammTextFeld<TMkEdit>(this, f, "Bankkonto", "edBankkonto", "Bankkontonummer:", 35);
     edIBAN = StammTextFeld<TMkEdit>(this, f, "IBAN", "edIBAN", "IBA&N:", 35, true);
     lbIBANValid = new QLabel(pnClient);

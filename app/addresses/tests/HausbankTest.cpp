@@ -80,7 +80,19 @@ TEST_F(Hausbanken, ANewHouseBankIsEnteredFromItsList)
     FeldTippe(d->edNation->edit, QStringLiteral("AT"));
     Taste(d->rbBIC, Qt::Key_Space);
     EXPECT_EQ(d->edBank->label->text(), QStringLiteral("&Bank (BIC):"));
+    // Without a nation the bank is chosen in the list, and it brings its nation.
+    FeldTippe(d->edNation->edit, QString());
+    ui.services.ExpectModal("fmBankB", [](TFormBase* f) {
+        auto* b = static_cast<TfmBankB*>(f);
+        QApplication::setActiveWindow(b);
+        QApplication::processEvents();
+        Taste(b->lvData, Qt::Key_Home);
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
     FeldTippe(d->edBank->edit, QStringLiteral("bkauatww"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edBank->edit->text(), QStringLiteral("BKAUATWW"));
+    EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT")) << "the bank brings its nation";
     FeldTippe(d->edIBAN, QStringLiteral("AT611904300234573201"));
     EXPECT_EQ(d->lbIBANValid->text(), QStringLiteral("IBAN gültig"));
     EXPECT_EQ(d->edIBANGruppiert->text(), QStringLiteral("AT61 1904 3002 3457 3201"));
