@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 
 #include "base/controls/MkCtrls.h"
@@ -116,6 +117,11 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     edCode->setMaximumWidth(80);
     edMatchcode = StammTextFeld<TMkEdit>(this, f, "Matchcode", "edMatchcode", "&Matchcode:", 3, true);
     edNation = new TStammVerweis(this, f, "edNation", QStringLiteral("&Nation:"), "Nation_ID", NationVerweis(), 3);
+    // Left empty, the nation is the client's home nation.
+    edNation->vorAufloesen = [this] {
+        if (edNation->edit->text().trimmed().isEmpty() && mandantInland && mandantInland->Nation())
+            edNation->edit->setText(mandantInland->Nation()->Code.trimmed());
+    };
     BankverbindungKnoepfe(pnClient, f, QStringLiteral("Bl&z"), rbBlz, rbBIC, rbCode, [this](int kv) { rbClick(kv); });
     // The bank is looked up by the kind of connection chosen, within the house bank's nation.
     TStammVerweis::TDef bank {TBaseBank::StaticClass(), hbBrowse<TfmBankB>,

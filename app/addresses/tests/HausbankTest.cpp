@@ -11,7 +11,10 @@
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/SharedMandantKl.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
 
@@ -134,6 +137,31 @@ TEST_F(Hausbanken, ANewHouseBankIsEnteredFromItsList)
     EXPECT_EQ(h.LKontoverbindung_Nr(), kvSwift);
     EXPECT_NE(int32_t(h.fKonto_Waehrung_ID), 0);
     EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(Hausbanken, ANationLeftEmptyIsTheClientsHomeNation)
+{
+    TBaseFirma f;
+    f.Init();
+    f.fID = 0;
+    f.fInlandNation_ID = nation;
+    f.GetPB()->Insert();
+    TMandantInlandDatenbank quelle;
+    CreateMandantInland(quelle);
+    const auto frei = qScopeGuard([] { FreeMandantInland(); });
+    auto* l = Befehl<TfmHausbankB>("miStammdatenFirmendatenHausbanken");
+    ASSERT_NE(l, nullptr);
+    Taste(l->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmHausbankD>(l);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("hb"));
+    FeldTippe(d->edNation->edit, QString());
+    EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT"));
+    ASSERT_NE(d->edNation->Record(), nullptr);
+    EXPECT_EQ(int32_t(static_cast<TBaseNation*>(d->edNation->Record())->fID), nation);
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QApplication::processEvents();
 }
 
 } // namespace
