@@ -2,6 +2,7 @@
 
 #include "app/addresses/FAdresseB.h"
 #include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FNation.h"
 #include "app/masterdata/FVertreter.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -45,6 +46,14 @@ TStammVerweis::TDef VertreterVerweis(bool matchcode)
                 auto* v = static_cast<TBaseVertreter*>(r);
                 return matchcode ? v->LMatchcode() : v->LName1();
             }};
+}
+
+TStammVerweis::TDef AnredeVerweis(std::function<QString()> sprache)
+{
+    return {TBaseAnrede::StaticClass(), [] { return TFormClass::Of<TfmAnredeB>(); },
+            [sprache](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseAnrede::MakeKeyCode(k, key, sprache(), t.toInt()); },
+            [](TRecord* r) { return QString::number(static_cast<TBaseAnrede*>(r)->fCode); },
+            [](TRecord* r) { return static_cast<TBaseAnrede*>(r)->LAnrede(); }};
 }
 
 const TStammVerweis::TDef& KundeKontoVerweis()

@@ -22,6 +22,8 @@ const TStammVerweis::TDef& TourVerweis();
 const TStammVerweis::TDef& PreislisteVerweis();
 // Named by code; the name shown is the representative's name line (matchcode: its match code).
 TStammVerweis::TDef VertreterVerweis(bool matchcode);
+// A salutation named by its number within the language sprache() gives.
+TStammVerweis::TDef AnredeVerweis(std::function<QString()> sprache);
 // A customer named by its account number, pointing at its address id.
 const TStammVerweis::TDef& KundeKontoVerweis();
 // An address named by its number.

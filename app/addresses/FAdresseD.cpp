@@ -6,6 +6,7 @@
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/masterdata/FVertreter.h"
+#include "app/messenger/FAusgabeTree.h"
 #include "app/masterdata/FPersonenEBKonto.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDBatchCheck.h"
@@ -44,6 +45,8 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
+#include "base/forms/FormStates.h"
+#include "base/forms/ProfileMgr.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -260,6 +263,12 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     StammGross(edPlz);
     edOrt = AdresseFeld(this, dsDataSource, f, "edOrt", "Ort", "&Ort:", 35);
     connect(edPlz, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { edPlzExit(); }); });
+    const TStammVerweis::TDef anrede = AnredeVerweis([this] { return edSprache->edit->text().trimmed().toUpper(); });
+    edAnrede = new TStammVerweis(this, f, "edAnrede", QStringLiteral("Anrede:"), "Anrede_ID", anrede, 3);
+    edAnrede->schreiben = [](TRecord* an, TRecord* ziel) { static_cast<TAdresse*>(ziel)->SAnrede(static_cast<TBaseAnrede*>(an)); };
+    edAnrede->nachAenderung = [this] { edAnredeNachAenderung(); };
+    edSprache = new TStammVerweis(this, f, "edSprache", QStringLiteral("S&prache:"), "Sprache_ID", SpracheVerweis(), 3);
+    edSprache->schreiben = [](TRecord* sp, TRecord* ziel) { static_cast<TAdresse*>(ziel)->SSprache(static_cast<TBaseSprache*>(sp)); };
     auto* rollen = new QWidget(gx);
     auto* rl = new QHBoxLayout(rollen);
     rl->setContentsMargins(0, 0, 0, 0);
@@ -361,6 +370,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     uidSpiegeln(edKUUIDNummer, edLiUidNr);
     connect(cbLieferadresse, &QCheckBox::clicked, this, [this] { uidRegelnLieferadresse(); });
     edNation->nachAenderung = [this] {
+        edNationNachAenderung();
         uidRegelnKunde();
         uidRegelnLieferant();
         uidRegelnInteressent();
@@ -446,7 +456,12 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     dsDataSource->onAfterRead = TNotifyEvent(this, &TfmAdresseD::nachAdresseGelesen);
     dsDataSource->onAfterInit = TNotifyEvent(this, &TfmAdresseD::nachAdresseGelesen);
     dsDataSource->onAfterRefresh = TNotifyEvent(this, &TfmAdresseD::nachRefresh);
-    dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) { edNation->Schreiben(); });
+    dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
+        // The nation brings its language to the record: the language field is written after it.
+        edNation->Schreiben();
+        edSprache->Schreiben();
+        edAnrede->Schreiben();
+    });
     activeControls->activeAtNew = edMatchcode;
     activeControls->activeAtChange = edFirmenname1;
     resize(900, 480);
@@ -533,6 +548,8 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     TFormCustomDetail::dsDataSourceAfterRefresh(sender);
     TAdresse* a = GetAdresse();
     edNation->Anzeigen();
+    edSprache->Anzeigen();
+    edAnrede->Anzeigen();
     edNummer->setText(a->LNummer().trimmed().isEmpty() ? kAuto : a->LNummer().trimmed());
     for (TMkDataSource* ds : {dsKunde, dsLieferant, dsInteressent})
         ds->Refresh();
@@ -1002,6 +1019,30 @@ bool TfmAdresseD::gespeichert()
     return CheckSaved() && GetAdresse()->fID != 0;
 }
 
+void TfmAdresseD::edNationNachAenderung()
+{
+    // A new address speaks the language of its nation unless one was given.
+    auto* n = static_cast<TBaseNation*>(edNation->Record());
+    if (!n || fMode >= dmChange || !edSprache->edit->text().trimmed().isEmpty())
+        return;
+    auto sprache = StammRecordZuID(TBaseSprache::StaticClass(), n->fSprache_ID);
+    if (!sprache)
+        return;
+    edSprache->edit->setText(static_cast<TBaseSprache*>(sprache.get())->LSprache().trimmed());
+    edSprache->Aufloesen(false);
+    if (edSprache->nachAenderung)
+        edSprache->nachAenderung();
+}
+
+void TfmAdresseD::edAnredeNachAenderung()
+{
+    auto* an = static_cast<TBaseAnrede*>(edAnrede->Record());
+    if (!an || an->LSprache_Sprache().trimmed().isEmpty())
+        return;
+    edSprache->edit->setText(an->LSprache_Sprache().trimmed());
+    edSprache->Aufloesen(false);
+}
+
 void TfmAdresseD::nbAnsprechpartnerClick()
 {
     SetDirtyData(true);
@@ -1012,11 +1053,8 @@ void TfmAdresseD::nbAnsprechpartnerClick()
 
 void TfmAdresseD::nbNotizenClick()
 {
-    if (!gespeichert())
-        return;
-    std::unique_ptr<TfmNotizD> n(TFormBaseDetail::CreateForParent<TfmNotizD>(this, nullptr));
-    n->SetfuerAdresse(GetAdresse());
-    n->ShowData(dmNewAndGoBack);
+    if (gespeichert())
+        NotizenZeigen(*GetAdresse(), this);
     KnopfTexte();
 }
 
@@ -1457,8 +1495,11 @@ void TfmAdresseD::uidRegelnLieferadresse()
 {
     // Only a pure delivery address keeps a VAT id of its own.
     const bool sichtbar = cbLieferadresse->isChecked() && !cbKunde->isChecked() && !cbLieferant->isChecked() && !cbInteressent->isChecked();
+    // A field the user's rights hide stays hidden, with its label and its check state.
+    const bool erlaubt = QueryRightByUserID(edLAUIDNummer->edit, CurrentUserID) != crHidden;
     for (QWidget* w : {static_cast<QWidget*>(edLAUIDNummer->label), edLAUIDNummer->edit->parentWidget()})
-        w->setVisible(sichtbar);
+        w->setVisible(sichtbar && erlaubt);
+    SecuritysafeSetVisible(lbLAUIDPruefung, sichtbar && erlaubt);
     TAdresse* a = GetAdresse();
     uidTippen(edLAUIDNummer, a && a->fIst_Lieferadresse && a->fLAAdresse_UIDNR_ID != 0);
 }
@@ -1626,9 +1667,8 @@ void TfmAdresseD::miKontobewegungenClick(bool kunde)
 
 void TfmAdresseD::miMassenversandClick(bool kunde)
 {
-    // The output tree keeps the settings of the lists; those of one account come with the mass mailing.
-    if (rollenKonto(kunde))
-        NichtVerfuegbar(QStringLiteral("Massenversand-Einstellungen eines Kontos"));
+    if (TKonto* k = rollenKonto(kunde))
+        MassenversandEinstellungenKonto(kunde, *k, nbZusatzfunkt);
 }
 
 void TfmAdresseD::miSammelkontoBereichClick()
@@ -1801,12 +1841,15 @@ void TfmAdresseD::WMFirmendatenAbfrage()
                 edFirmenname1->setText(fb.FirmenName());
                 edFirmenname2->clear();
                 edFirmenname3->clear();
-                // A company salutation ("FI...") of the address's language; the form has no field for it.
+                // The first company salutation ("FI...") of the language typed.
+                const QString sprache = edSprache->edit->text().trimmed().toUpper();
                 TBaseAnrede an;
                 an.GetPB()->SetStatusFilter({9});
                 for (an.GetPB()->First(); an.GetPB()->status() == 0; an.GetPB()->Next())
-                    if (an.LAnrede().trimmed().toUpper().startsWith(u"FI") && an.fSprache_ID == GetAdresse()->fSprache_ID) {
-                        GetAdresse()->fAnrede_ID = an.fID;
+                    if (an.LAnrede().trimmed().toUpper().startsWith(u"FI") && an.LSprache_Sprache().trimmed().toUpper() == sprache) {
+                        edAnrede->edit->setText(QString::number(an.fCode));
+                        edAnrede->Aufloesen(false);
+                        edAnredeNachAenderung();
                         break;
                     }
                 QString iso = fb.FirmenNation().trimmed().toUpper();

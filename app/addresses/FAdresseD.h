@@ -60,6 +60,10 @@ public:
     // Leaving the postcode: a registered postcode of the nation fills an empty town and gives the
     // empty phone fields their dialling prefix.
     void edPlzExit();
+    // Leaving the nation: a new address without language takes the nation's.
+    void edNationNachAenderung();
+    // A salutation found brings its language.
+    void edAnredeNachAenderung();
     void cbKundeClick();
     void cbLieferantClick();
     void cbInteressentClick();
@@ -127,6 +131,9 @@ public:
     TMkEdit *edMatchcode = nullptr, *edNummer = nullptr, *edFirmenname1 = nullptr, *edFirmenname2 = nullptr,
             *edFirmenname3 = nullptr, *edStrasse = nullptr, *edPlz = nullptr, *edOrt = nullptr;
     TStammVerweis* edNation = nullptr;
+    // The salutation, named by its number within the language typed beside it; a chosen one
+    // brings its language.
+    TStammVerweis *edAnrede = nullptr, *edSprache = nullptr;
     TMkEdit *edTelefon1 = nullptr, *edTelefon2 = nullptr, *edFax = nullptr, *edEMail = nullptr, *edHomepage = nullptr;
     QPushButton* nbWaehlen = nullptr;
     // Customer and vendor: account number ("AUTO" hands out the next free one), currency,

@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/PropCollector.h"
@@ -129,16 +130,13 @@ TfmAdresseQuickD::TfmAdresseQuickD(QWidget* owner) : TFormCustomDetail(owner)
         BankartNachNation();
     };
     // A salutation is named by its number within the language of the address's nation.
-    TStammVerweis::TDef anrede {TBaseAnrede::StaticClass(), quickBrowse<TfmAnredeB>,
-                                [this](const QString& t, int8_t& k, TKeyBuffer& key) {
-                                    QString sprache;
-                                    if (TBaseNation* n = Nation())
-                                        if (auto s = StammRecordZuID(TBaseSprache::StaticClass(), n->fSprache_ID))
-                                            sprache = static_cast<TBaseSprache*>(s.get())->LSprache();
-                                    TBaseAnrede::MakeKeyCode(k, key, sprache, t.toInt());
-                                },
-                                [](TRecord* r) { return QString::number(static_cast<TBaseAnrede*>(r)->fCode); },
-                                [](TRecord* r) { return static_cast<TBaseAnrede*>(r)->LAnrede(); }};
+    const TStammVerweis::TDef anrede = AnredeVerweis([this] {
+        QString sprache;
+        if (TBaseNation* n = Nation())
+            if (auto s = StammRecordZuID(TBaseSprache::StaticClass(), n->fSprache_ID))
+                sprache = static_cast<TBaseSprache*>(s.get())->LSprache();
+        return sprache;
+    });
     edAnrede = new TStammVerweis(this, f, "edAnrede", QStringLiteral("Anrede:"), "Anrede_ID", anrede, 3);
     edAnrede->schreiben = [](TRecord* a, TRecord* ziel) { static_cast<TAdresse*>(ziel)->SAnrede(static_cast<TBaseAnrede*>(a)); };
     auto gebunden = [this](QWidget* parent, const char* name, const char* feld, int laenge) {
@@ -266,6 +264,8 @@ TfmAdresseQuickD::TfmAdresseQuickD(QWidget* owner) : TFormCustomDetail(owner)
                                 : QString());
         });
     });
+    connect(edBankBlz, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { bankNachschlagen(); }); });
+    connect(edBankBlz, &QLineEdit::textEdited, this, [this] { fBank.reset(); });
     cxBankkontoeingabeart = new QComboBox(pnClient);
     cxBankkontoeingabeart->setObjectName(QStringLiteral("cxBankkontoeingabeart"));
     cxBankkontoeingabeart->addItems({QStringLiteral("Kontonummer:"), QStringLiteral("IBAN:"), QStringLiteral("Bank Code:")});
@@ -403,6 +403,54 @@ TfmAdresseQuickD::TfmAdresseQuickD(QWidget* owner) : TFormCustomDetail(owner)
 }
 
 TAdresse* TfmAdresseQuickD::GetAdresseRec() { return static_cast<TAdresse*>(dsDataSource->GetDataRec()); }
+
+TfmAdresseQuickD::~TfmAdresseQuickD() = default;
+
+QString TfmAdresseQuickD::bankText(const TBank& bank) const
+{
+    const int kv = kontoverbindung();
+    return (kv == kvBlz ? bank.LBlz() : kv == kvSwift ? bank.LSwiftcode() : QString::number(bank.fCode)).trimmed();
+}
+
+void TfmAdresseQuickD::bankNachschlagen()
+{
+    const QString text = edBankBlz->text().trimmed().toUpper();
+    if (fBank && bankText(*fBank) == text)
+        return;
+    fBank.reset();
+    const int kv = kontoverbindung();
+    // "OHNE" and a BIC the user agreed to enter become banks with the save.
+    if (text.isEmpty() || text == kOhne || (kv == kvSwift && text == property("bicAnlegen").toString()))
+        return;
+    const QString nation = Nation() ? Nation()->LCode().trimmed() : QString();
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TfmHausbankD::BankverbindungGetKey(kv, nation, nullptr, text, k, key);
+    auto bank = std::make_unique<TBank>();
+    if (ReadSelectRecord(bank.get(), k, ShortenSelectKey(bank->GetTable(), k, key)) == 0) {
+        fBank = std::move(bank);
+        return;
+    }
+    // An unknown key: the bank list opens there; nothing chosen empties the field.
+    std::unique_ptr<TfmBankB> b(TFormBaseBrowse::CreateAsSelect<TfmBankB>(nullptr, bsSelect));
+    b->SetKeyNo(k);
+    b->SetKeyBuffer(key);
+    if (b->ShowModalByKeySelect(QRect(edBankBlz->mapToGlobal(QPoint(0, 0)), edBankBlz->size())) != mrOk) {
+        edBankBlz->clear();
+        return;
+    }
+    std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    if (!rec)
+        return;
+    fBank.reset(static_cast<TBank*>(rec.release()));
+    edBankBlz->setText(bankText(*fBank));
+    // The bank brings its nation.
+    if (fBank->fNation_ID != 0 && (!Nation() || Nation()->fID != fBank->fNation_ID)) {
+        edNation->Setzen(StammRecordZuID(TNation::StaticClass(), fBank->fNation_ID));
+        edNationCopy->setText(edNation->edit->text().trimmed().toUpper());
+    }
+    SetDirtyData(true);
+}
 
 TBaseNation* TfmAdresseQuickD::Nation() const { return static_cast<TBaseNation*>(edNation->Record()); }
 
@@ -597,7 +645,9 @@ void TfmAdresseQuickD::bankSchreiben(TRecord* rolle)
     const QString nation = a->LNation_Code().trimmed();
     const QString blz = kv == kvBlz ? text : text == kOhne ? QString() : blzAusIBAN();
     std::unique_ptr<TBank> bank;
-    if (kv == kvCode)
+    if (fBank && bankText(*fBank) == text)
+        bank.reset(static_cast<TBank*>(fBank->CreateCopy()));
+    else if (kv == kvCode)
         bank = bankMitCode(nation, text.toInt());
     else if (!text.isEmpty()) {
         bool neu = false;
@@ -658,8 +708,16 @@ void TfmAdresseQuickD::uidSchreiben(TRecord* rolle)
     u.fAdresse_ID = a->fID;
     u.SUID_Nummer(uid);
     u.fNation_ID = a->fNation_ID;
-    u.SKunde_Lieferart_Nr(lkWarenlieferung);
-    u.SLieferant_Lieferart_Nr(TLIUIDLieferart(1));
+    // The delivery kinds the company's home tax office gives, else goods on both sides.
+    TKUUIDLieferart ku = lkWarenlieferung;
+    TLIUIDLieferart li = llErwerb;
+    if (const auto firma = TFirma::CreateAndInit())
+        if (TBaseHausfinanzamt* hf = firma->LHausfinanzamt()) {
+            ku = hf->LKunde_Lieferart_Nr();
+            li = hf->LLieferant_Lieferart_Nr();
+        }
+    u.SKunde_Lieferart_Nr(ku);
+    u.SLieferant_Lieferart_Nr(li);
     u.GetPB()->Insert();
     if (fKunde)
         rolleAktualisieren<TKunde>(rolle, 0, u.fID);

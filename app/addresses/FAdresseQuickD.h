@@ -14,6 +14,7 @@ class QLineEdit;
 class QRadioButton;
 class QStackedWidget;
 class TAdresse;
+class TBank;
 class TBaseNation;
 class TMkDateEditEx;
 class TMkEdit;
@@ -32,6 +33,7 @@ class TfmAdresseQuickD : public TFormCustomDetail {
     Q_OBJECT
 public:
     explicit TfmAdresseQuickD(QWidget* owner = nullptr);
+    ~TfmAdresseQuickD() override;
 
     void SetFuer_Kunde(bool kunde);
     bool Fuer_Kunde() const { return fKunde; }
@@ -93,11 +95,16 @@ private:
     QString blzAusIBAN() const;
     void bankSchreiben(TRecord* rolle);
     void uidSchreiben(TRecord* rolle);
+    // Leaving the bank field: the bank of its key, chosen in the bank list when the key is unknown.
+    void bankNachschlagen();
+    QString bankText(const TBank& bank) const;
 
     bool fKunde = true;
     QString fKtonr;
     int32_t fAdresseID = 0;
     QString fOrigIBANToBlz;
+    // The bank the field names, as looked up or chosen; none while it names none.
+    std::unique_ptr<TBank> fBank;
 };
 
 // The quick dialog for a customer or vendor: the new account number, empty when cancelled.

@@ -7,13 +7,16 @@
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 
 #include "base/controls/MkCtrls.h"
+#include "base/utils/DivUtils.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -84,12 +87,19 @@ void TfmHausbankD::BankverbindungKnoepfe(QWidget* parent, QFormLayout* f, const 
 
 void TfmHausbankD::SetIBANValidationLabel(QLabel* label, const QString& iban)
 {
-    const QString i = BankkontoBereinigen(beIBAN, iban);
-    label->setVisible(!i.isEmpty());
-    const bool gueltig = ValidateIBAN(i) == ibanOk;
-    label->setText(gueltig ? QStringLiteral("IBAN gültig") : QStringLiteral("IBAN ungültig"));
+    label->setVisible(!iban.trimmed().isEmpty());
+    const TIBANCheckResult r = ValidateIBAN(iban.trimmed());
+    label->setText(r == ibanOk            ? QStringLiteral("IBAN gültig")
+                   : r == ibanZuKurz      ? QStringLiteral("IBAN zu kurz")
+                   : r == ibanZuLang      ? QStringLiteral("IBAN zu lang")
+                   : r == ibanZeichenUngueltig ? QStringLiteral("IBAN enthält ungültige Zeichen")
+                                          : QStringLiteral("IBAN ungültig"));
+    // A valid IBAN reads as plain text; any fault stands out in the highlight colours.
+    const QPalette app = QApplication::palette();
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, gueltig ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    p.setColor(QPalette::Window, r == ibanOk ? QColor(Qt::transparent) : app.color(QPalette::Highlight));
+    p.setColor(QPalette::WindowText, r == ibanOk ? app.color(QPalette::WindowText) : app.color(QPalette::HighlightedText));
+    label->setAutoFillBackground(r != ibanOk);
     label->setPalette(p);
 }
 
@@ -107,6 +117,11 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     edCode->setMaximumWidth(80);
     edMatchcode = StammTextFeld<TMkEdit>(this, f, "Matchcode", "edMatchcode", "&Matchcode:", 3, true);
     edNation = new TStammVerweis(this, f, "edNation", QStringLiteral("&Nation:"), "Nation_ID", NationVerweis(), 3);
+    // Left empty, the nation is the client's home nation.
+    edNation->vorAufloesen = [this] {
+        if (edNation->edit->text().trimmed().isEmpty() && mandantInland && mandantInland->Nation())
+            edNation->edit->setText(mandantInland->Nation()->Code.trimmed());
+    };
     BankverbindungKnoepfe(pnClient, f, QStringLiteral("Bl&z"), rbBlz, rbBIC, rbCode, [this](int kv) { rbClick(kv); });
     // The bank is looked up by the kind of connection chosen, within the house bank's nation.
     TStammVerweis::TDef bank {TBaseBank::StaticClass(), hbBrowse<TfmBankB>,
@@ -124,6 +139,14 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
                               [](TRecord* r) { return static_cast<TBaseBank*>(r)->LBezeichnung_1(); }};
     edBank = new TStammVerweis(this, f, "edBank", QStringLiteral("&Bank (BIC):"), "Bank_ID", bank, 15);
     StammGross(edBank->edit);
+    // The bank chosen or typed brings its nation.
+    edBank->nachAenderung = [this] {
+        auto* b = static_cast<TBaseBank*>(edBank->Record());
+        if (!b || b->fNation_ID == 0 || (edNation->Record() && static_cast<TBaseNation*>(edNation->Record())->fID == b->fNation_ID))
+            return;
+        edNation->Setzen(StammRecordZuID(TNation::StaticClass(), b->fNation_ID));
+        SetDirtyData(true);
+    };
     edBankkonto = StammTextFeld<TMkEdit>(this, f, "Bankkonto", "edBankkonto", "Bankkontonummer:", 35);
     edIBAN = StammTextFeld<TMkEdit>(this, f, "IBAN", "edIBAN", "IBA&N:", 35, true);
     lbIBANValid = new QLabel(pnClient);
@@ -137,6 +160,11 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     il->addWidget(edIBANGruppiert, 1);
     f->addRow(QString(), ib);
     connect(edIBAN, &QLineEdit::textChanged, this, [this] { ibanAnzeigen(); });
+    // An IBAN is kept without blanks.
+    connect(edIBAN, &QLineEdit::editingFinished, this, [this] {
+        if (edIBAN->text().contains(u' '))
+            edIBAN->setText(edIBAN->text().remove(u' '));
+    });
     edKontoWaehrung = new TStammVerweis(this, f, "edKontoWaehrung", QStringLiteral("Abrechnungs&währung:"), "Konto_Waehrung_ID",
                                         WaehrungVerweis(), 3);
     edSachkonto = new TStammVerweis(this, f, "edSachkonto", QStringLiteral("Sac&hkto. Überweisung:"), "Sachkonto_ID", kSachkonto, 9);
@@ -188,4 +216,8 @@ void TfmHausbankD::ibanAnzeigen()
     for (qsizetype p = 0; p < i.size(); p += 4)
         g += (g.isEmpty() ? QString() : QStringLiteral(" ")) + i.mid(p, 4);
     edIBANGruppiert->setText(g);
+    // Green when the outside check accepts it, red when it refuses it or there is none.
+    QPalette p = edIBANGruppiert->palette();
+    p.setColor(QPalette::WindowText, !g.isEmpty() && CheckIBAN(g) ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    edIBANGruppiert->setPalette(p);
 }

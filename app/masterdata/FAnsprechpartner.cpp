@@ -6,14 +6,17 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/records/DMandantKlKontaktart.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
+#include "base/controls/CCtrlsStyle.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
 
+#include "app/masterdata/FBank.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FNation.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -79,6 +82,20 @@ TfmAnsprechpartnerD::TfmAnsprechpartnerD(QWidget* owner) : TFormCustomMerkmalDet
     edAbteilungCode->nachAenderung = [this] { edAbteilungExit(); };
     edCode = StammTextFeld<TMkNumericEdit>(this, f, "Code", "edCode", "Code:", 3);
     edCode->SetDecimalLen(0);
+    pnKontaktart = new QWidget(pnClient);
+    pnKontaktart->setObjectName(QStringLiteral("pnKontaktart"));
+    auto* kf = new QFormLayout(pnKontaktart);
+    kf->setContentsMargins(0, 0, 0, 0);
+    TStammVerweis::TDef kontaktart {TKontaktart::StaticClass(), [] { return TFormClass::Of<TfmKontaktartB>(); },
+                                    [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseKontaktart::MakeKeyCode(k, key, t); },
+                                    [](TRecord* r) { return static_cast<TBaseKontaktart*>(r)->LCode(); },
+                                    [](TRecord* r) { return static_cast<TBaseKontaktart*>(r)->LBezeichnung(); }};
+    edKontaktartCode = new TStammVerweis(this, kf, "edKontaktartCode", QStringLiteral("Kontaktart:"), "Kontaktart_ID", kontaktart, 3);
+    edKontaktartCode->schreiben = [](TRecord* ka, TRecord* ziel) {
+        static_cast<TAnsprechpartner*>(ziel)->SKontaktart(static_cast<TBaseKontaktart*>(ka));
+    };
+    f->addRow(pnKontaktart);
+    pnKontaktart->hide();
     // The salutation in the address's language (any language without an address).
     TStammVerweis::TDef anrede {TAnrede::StaticClass(), [] { return TFormClass::Of<TfmAnredeB>(); },
                                 [this](const QString& t, int8_t& k, TKeyBuffer& key) {
@@ -212,6 +229,8 @@ TfmAnsprechpartnerD::TfmAnsprechpartnerD(QWidget* owner) : TFormCustomMerkmalDet
     ev->addStretch(1);
     connect(edPLZ, &QLineEdit::editingFinished, this, [this] { plzVerlassen(edNation, edPLZ, edOrt); });
     connect(edPLZPostfach, &QLineEdit::editingFinished, this, [this] { plzVerlassen(edNationPostfach, edPLZPostfach, edOrtPostfach); });
+    plzAuswahl(edNation, edPLZ, edOrt);
+    plzAuswahl(edNationPostfach, edPLZPostfach, edOrtPostfach);
     dsDataSource->onBeforeInit = TNotifyEvent(this, &TfmAnsprechpartnerD::nachInit);
     dsDataSource->onAfterRefresh = TNotifyEvent(this, &TfmAnsprechpartnerD::nachRefresh);
     dsDataSource->onBeforeRestore = TNotifyEvent(this, &TfmAnsprechpartnerD::vorRestore);
@@ -227,6 +246,8 @@ void TfmAnsprechpartnerD::nachRefresh(QObject* sender)
     TFormCustomDetail::dsDataSourceAfterRefresh(sender);
     edAbteilungCode->Anzeigen();
     edAnredeCode->Anzeigen();
+    edKontaktartCode->Anzeigen();
+    pnKontaktart->hide();
     edNation->Anzeigen();
     edNationPostfach->Anzeigen();
     eRechnungBox();
@@ -243,6 +264,7 @@ void TfmAnsprechpartnerD::vorRestore(QObject*)
     TAnsprechpartner* r = GetAnsprechpartner();
     edAbteilungCode->Schreiben();
     edAnredeCode->Schreiben();
+    edKontaktartCode->Schreiben();
     edNation->Schreiben();
     edNationPostfach->Schreiben();
     TStdTelefonart art = rbStdTelefon->isChecked() ? staTelefon : rbStdMobil->isChecked() ? staMobil : rbStdPrivat->isChecked() ? staPrivat : staKeine;
@@ -304,6 +326,22 @@ void TfmAnsprechpartnerD::plzVerlassen(TStammVerweis* nation, QLineEdit* plz, QL
     }
 }
 
+void TfmAnsprechpartnerD::plzAuswahl(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort)
+{
+    QAction* a = plz->addAction(QIcon(CCtrlsResourceBitmap(bmTSpeedEdit1ID)), QLineEdit::TrailingPosition);
+    a->setObjectName(QStringLiteral("acPlzWaehlen"));
+    a->setShortcut(Qt::Key_F4);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    connect(a, &QAction::triggered, this,
+            [this, nation, plz, ort] { TApplication::Instance().Guard(this, [this, nation, plz, ort] { plzWaehlen(nation, plz, ort); }); });
+}
+
+void TfmAnsprechpartnerD::plzWaehlen(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort)
+{
+    if (PlzWaehlenInFelder(nation, plz, ort))
+        SetDirtyData(true);
+}
+
 void TfmAnsprechpartnerD::Waehlen(QLineEdit* nummer)
 {
     const QString firma = fAdresse ? fAdresse->LTelefon_1().trimmed() : QString();
@@ -311,6 +349,25 @@ void TfmAnsprechpartnerD::Waehlen(QLineEdit* nummer)
     const QString praefix = sharedMandantSysEinst ? sharedMandantSysEinst->WaehlPraefix() : QString();
     FWaehlen::NummerWaehlen(TApplication::Instance().MainForm(), praefix + n, GetAnsprechpartner()->Bezeichnung(), fAdresse.get(),
                             GetAnsprechpartner());
+}
+
+void TfmAnsprechpartnerD::DoSave()
+{
+    TFormCustomMerkmalDetail::DoSave();
+    if (!istEV)
+        return;
+    QString ktonr;
+    if (fAdresse) {
+        TBaseKunde k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyAdresseID(fAdresse->fID);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0)
+            ktonr = k.LKtonr().trimmed();
+    }
+    if (!KundeExportieren)
+        return NichtVerfuegbar(QStringLiteral("Export in die Warenwirtschaft"));
+    KundeExportieren(ktonr);
 }
 
 void TfmAnsprechpartnerD::Validate()

@@ -7,6 +7,7 @@
 
 #include "base/controls/FCustBrowse.h"
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -30,6 +31,12 @@ public:
     TAnsprechpartner* GetAnsprechpartner();
     // A contact of an address needs its department; the in-house administration a salutation.
     void Validate() override;
+    // In the in-house customer administration a saved contact goes with its customer to the
+    // merchandise management.
+    void DoSave() override;
+    // The export of one customer (by account number, empty for none) with its contact persons to
+    // the merchandise management; set by the in-house customer administration.
+    static inline std::function<void(const QString& ktonr)> KundeExportieren;
 
     // Leaving the department: a new contact takes the next number of the department and the
     // department's mass-mailing default when the department changed.
@@ -39,6 +46,9 @@ public:
 
     TStammVerweis* edAbteilungCode = nullptr;
     TStammVerweis* edAnredeCode = nullptr;
+    // The kind of contact: its panel is kept hidden; a stored kind stays with the contact.
+    QWidget* pnKontaktart = nullptr;
+    TStammVerweis* edKontaktartCode = nullptr;
     TMkNumericEdit* edCode = nullptr;
     TMkEdit *edTitel = nullptr, *edNachname = nullptr, *edVorname = nullptr;
     TMkEdit *edTelefon = nullptr, *edTelefonMobil = nullptr, *edTelefonPrivat = nullptr, *edFax = nullptr;
@@ -66,6 +76,9 @@ public:
 private:
     void eRechnungBox();
     void plzVerlassen(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort);
+    // F4 in a postal-code field: the postal code chosen fills nation, code and town of its group.
+    void plzAuswahl(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort);
+    void plzWaehlen(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort);
     void nachInit(QObject*);
     void nachRefresh(QObject*);
     void vorRestore(QObject*);

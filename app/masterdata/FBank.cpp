@@ -181,17 +181,22 @@ std::unique_ptr<TBasePostleitzahl> PlzSuchen(const TBaseNation* nation, const QS
     return gefunden ? std::move(p) : nullptr;
 }
 
+bool PlzWaehlenInFelder(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort)
+{
+    const auto p = PlzWaehlen(plz, static_cast<TBaseNation*>(nation->Record()), plz->text().trimmed(), ort->text().trimmed());
+    if (!p)
+        return false;
+    // The postal code brings its nation with it.
+    nation->Setzen(StammRecordZuID(TNation::StaticClass(), p->fNation_ID));
+    plz->setText(p->LPlz().trimmed());
+    ort->setText(p->LOrt().trimmed());
+    return true;
+}
+
 void TfmBankD::edPlzSelect()
 {
-    const auto gewaehlt = PlzWaehlen(edPlz, static_cast<TBaseNation*>(edNation->Record()), edPlz->text().trimmed(), edOrt->text().trimmed());
-    auto* p = gewaehlt.get();
-    if (!p)
-        return;
-    // The postal code brings its nation with it.
-    edNation->Setzen(StammRecordZuID(TNation::StaticClass(), p->fNation_ID));
-    edPlz->setText(p->LPlz().trimmed());
-    edOrt->setText(p->LOrt().trimmed());
-    SetDirtyData(true);
+    if (PlzWaehlenInFelder(edNation, edPlz, edOrt))
+        SetDirtyData(true);
 }
 
 void TfmBankD::edPlzExit()

@@ -52,6 +52,9 @@ public:
 // The postal code of a nation chosen in the list of postal codes, placed at the control; none when
 // the user cancels.
 std::unique_ptr<TBasePostleitzahl> PlzWaehlen(QWidget* bei, const TBaseNation* nation, const QString& plz, const QString& ort);
+// Chooses the postal code as PlzWaehlen does and puts its nation, code and town into the three
+// fields of a group; false when the user cancels.
+bool PlzWaehlenInFelder(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort);
 // The postal code of a nation with exactly that code; none when there is none.
 std::unique_ptr<TBasePostleitzahl> PlzSuchen(const TBaseNation* nation, const QString& plz);
 

@@ -15,6 +15,7 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/values/SysFormat.h"
 
@@ -345,4 +346,111 @@ void TfmNotizD::nbAktuellerBenutzerClick()
         reText->InsertPlainTextAtCursorPos(FibuInfo->SBenutzer()->LName().trimmed());
     SetDirtyData(true);
     reText->ReEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------- the notes of one address
+
+namespace {
+// The indexes of the notes that begin with the address: by kind and number, by kind and date.
+constexpr int kNotizDatum = 2, kNotizCode = 4;
+} // namespace
+
+TfmNotizB::TfmNotizB(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setObjectName(QStringLiteral("fmNotizB"));
+    setWindowTitle(QStringLiteral("Notizen"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TNotiz::StaticClass());
+    lvData->AddColumn(QStringLiteral("Art"), 80, taLeftJustify, QStringLiteral("Notizart_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Code"), 50, taRightJustify, QStringLiteral("Code"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Datum"), 80, taLeftJustify, QStringLiteral("Datum"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Bezeichnung"), 240, taLeftJustify, QStringLiteral("Bezeichnung"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Erstellt von"), 100, taLeftJustify, QStringLiteral("Erstellt_von_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Benutzer"), 100, taLeftJustify, QStringLiteral("Benutzer_ID"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+        auto* n = static_cast<TBaseNotiz*>(static_cast<TRecord*>(instance));
+        switch (col) {
+        case 0:
+            switch (n->LNotizart_Nr()) {
+            case naStandard: text = QStringLiteral("Standard"); break;
+            case naAllgemein: text = QStringLiteral("Allgemein"); break;
+            case naBeleg: text = QStringLiteral("Beleg"); break;
+            default: text = StammEnumText(n->fNotizart_ID); break;
+            }
+            break;
+        case 2: {
+            const QDate d = double(n->LDatum()) == NullDateTime ? QDate() : n->LDatum().ToDate();
+            text = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+            break;
+        }
+        case 4: text = NotizAnmeldename(n->fErstellt_von_ID); break;
+        case 5: text = NotizAnmeldename(n->fBenutzer_ID); break;
+        default: break;
+        }
+    });
+    lvData->Loaded();
+    resize(720, 340);
+}
+
+TfmNotizB::~TfmNotizB() = default;
+
+void TfmNotizB::SetfuerAdresse(const TBaseAdresse* adresse)
+{
+    fFuerAdresse = notizAdresseKopie(adresse);
+    if (!fFuerAdresse)
+        return;
+    setWindowTitle(QStringLiteral("Notizen für ") + fFuerAdresse->LMatchcode().trimmed());
+    SetKeyNo(kNotizCode);
+    bereich(kNotizCode);
+}
+
+bool TfmNotizB::bereich(int keyNo)
+{
+    // Only the notes of this address: its id leads both indexes offered.
+    if (!fFuerAdresse)
+        return false;
+    TKeyBuffer prefix {};
+    AddIntegerKeySegment(prefix, fFuerAdresse->fID);
+    return FesterSchluesselBereich(fiStandard, dsDataSource->RecClass()->GetTable(), keyNo, QStringLiteral("Adresse_ID"), prefix, 1);
+}
+
+void TfmNotizB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
+    skip = keyNo != kNotizCode && keyNo != kNotizDatum;
+    isDefault = keyNo == kNotizCode;
+}
+
+void TfmNotizB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
+{
+    TFormCustomBrowse::IndexInfo(keyNo, startSeg, keyBuffer);
+    if (bereich(keyNo))
+        FesterSchluesselIndexInfo(fiStandard, 1, startSeg, keyBuffer);
+}
+
+void TfmNotizB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
+{
+    if (!bereich(keyNo)) {
+        TFormCustomBrowse::InitKey(keyNo, key, found);
+        return;
+    }
+    key = fiStandard->GetKeyFilter()->startKey;
+    found = true;
+}
+
+TFormBaseDetail* TfmNotizB::CreateDetail()
+{
+    TFormBaseDetail* d = TFormCustomBrowse::CreateDetail();
+    if (auto* n = qobject_cast<TfmNotizD*>(d))
+        n->SetfuerAdresse(fFuerAdresse.get());
+    return d;
+}
+
+void NotizenZeigen(const TBaseAdresse& adresse, QWidget* owner)
+{
+    std::unique_ptr<TfmNotizB> b(TFormBaseBrowse::CreateAsSelect<TfmNotizB>(owner, bsBrowse));
+    b->SetfuerAdresse(&adresse);
+    if (auto* form = qobject_cast<TFormBase*>(owner))
+        form->AddDependentChild(b.get());
+    b->ShowModalAndBrowse(QRect());
 }

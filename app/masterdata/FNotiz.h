@@ -4,6 +4,8 @@
 
 #include "app/masterdata/FBaseStamm.h"
 
+#include "base/controls/FCustBrowse.h"
+
 #include <functional>
 #include <memory>
 
@@ -68,6 +70,30 @@ private:
     std::unique_ptr<TBaseAdresse> fFuerAdresse;
     int32_t fBearbeiter = 0;
 };
+
+// The notes of one address by kind and date; a new note goes to the same address.
+class TfmNotizB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmNotizB(QWidget* owner = nullptr);
+    ~TfmNotizB() override;
+
+    TFormClass GetDetailClass() override { return TFormClass::Of<TfmNotizD>(); }
+    TFormBaseDetail* CreateDetail() override;
+    void SetfuerAdresse(const TBaseAdresse* adresse);
+    const TBaseAdresse* fuerAdresse() const { return fFuerAdresse.get(); }
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
+    void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
+    bool FindIsSegmented() override { return true; }
+
+private:
+    bool bereich(int keyNo);
+    std::unique_ptr<TBaseAdresse> fFuerAdresse;
+};
+
+// The notes of an address, as the address windows open them.
+void NotizenZeigen(const TBaseAdresse& adresse, QWidget* owner);
 
 // The login name of the system user with this ID; empty for none.
 QString NotizAnmeldename(int32_t sbenutzerID);

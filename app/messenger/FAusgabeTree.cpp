@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlAusgabe.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/InTransaction.h"
@@ -114,6 +115,10 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
     cbListe->setObjectName(QStringLiteral("cbListe"));
     kopf->addWidget(cbListe, 1);
     empf->addLayout(kopf);
+    pnFilter = new QWidget(seiteEmpfaenger);
+    pnFilter->setObjectName(QStringLiteral("pnFilter"));
+    auto* filterRahmen = new QVBoxLayout(pnFilter);
+    filterRahmen->setContentsMargins(0, 0, 0, 0);
     auto* filter = new QHBoxLayout;
     cbAdresse = new QCheckBox(QStringLiteral("Adresse"), seiteEmpfaenger);
     cbAdresse->setObjectName(QStringLiteral("cbAdresse"));
@@ -132,7 +137,7 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
     filter->addWidget(lbText);
     filter->addWidget(edTextteil, 1);
     filter->addWidget(lbLampe);
-    empf->addLayout(filter);
+    filterRahmen->addLayout(filter);
     auto* filter2 = new QHBoxLayout;
     cbGeloescht = new QCheckBox(QStringLiteral("gelöschte anzeigen"), seiteEmpfaenger);
     cbGeloescht->setObjectName(QStringLiteral("cbGeloescht"));
@@ -171,7 +176,8 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
     filter2->addWidget(lbMediumFilter);
     filter2->addWidget(cbMediumFilter);
     filter2->addStretch();
-    empf->addLayout(filter2);
+    filterRahmen->addLayout(filter2);
+    empf->addWidget(pnFilter);
     connect(cbGeloescht, &QCheckBox::clicked, this, [this] { filtern(); });
     connect(edAbteilung, &QLineEdit::textEdited, this, [this] { filtern(); });
     connect(cbMediumFilter, &QComboBox::currentIndexChanged, this, [this] {
@@ -308,6 +314,11 @@ void TfmAusgabeTree::SetFuerKunden(bool kunden)
     SetCaption(titel());
 }
 
+void TfmAusgabeTree::SetFuerKonto(const TBaseKonto* konto)
+{
+    FFuerKonto.reset(konto ? static_cast<TBaseKonto*>(const_cast<TBaseKonto*>(konto)->CreateCopy()) : nullptr);
+}
+
 QString TfmAusgabeTree::titel() const
 {
     return FFuerKunden ? QStringLiteral("Massenversand-Einstellungen Kunden") : QStringLiteral("Massenversand-Einstellungen Lieferanten");
@@ -375,6 +386,15 @@ void TfmAusgabeTree::DoLoad()
     tvAusgabe->setCurrentItem(fokus);
     if (!fokus)
         knotenGewaehlt(nullptr);
+    if (FFuerKonto) {
+        // One account: its recipients with their contact persons, nothing of the list settings.
+        pnFilter->hide();
+        cbAnsprechpartner->setChecked(true);
+        QWidget* empfaenger = pcSeiten->widget(1);
+        pcSeiten->setCurrentWidget(empfaenger);
+        for (int i = pcSeiten->count() - 1; i >= 0; --i)
+            pcSeiten->setTabVisible(i, pcSeiten->widget(i) == empfaenger);
+    }
 }
 
 void TfmAusgabeTree::zurueckschreiben()
@@ -515,7 +535,7 @@ void TfmAusgabeTree::empfaengerSeite()
     if (!fEmpfaengerGeladen) {
         TWaitScope warten;
         WaitIndicator().Init(-1, -1, QStringLiteral("Lesen aus Datenbank.."));
-        FMgr.LoadEmpfaenger();
+        FMgr.LoadEmpfaenger(FFuerKonto ? int32_t(FFuerKonto->fAdresse_ID) : 0);
         for (int i = 0; i < FMgr.Empfaenger().Count(); ++i) {
             TMMAusgabeEmpfaenger* e = FMgr.Empfaenger().Item(i);
             // Only the addressees of this window: customers or vendors.
@@ -827,5 +847,15 @@ void MassenversandEinstellungen(bool kunden, int16_t listenId)
     f->SetFocusListenID(listenId);
     if (TFormBase* main = Application().MainForm())
         f->move(main->geometry().center() - f->rect().center());
+    f->ShowData(dmChange);
+}
+
+void MassenversandEinstellungenKonto(bool kunden, const TBaseKonto& konto, QWidget* bei)
+{
+    std::unique_ptr<TfmAusgabeTree> f(TFormBaseDetail::CreateForParent<TfmAusgabeTree>(bei ? bei->window() : nullptr, nullptr));
+    f->SetFuerKunden(kunden);
+    f->SetFuerKonto(&konto);
+    if (bei)
+        f->move(bei->mapToGlobal(QPoint(0, bei->height())));
     f->ShowData(dmChange);
 }

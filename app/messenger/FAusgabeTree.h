@@ -19,6 +19,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TfrmAusgabe;
+class TBaseKonto;
 
 class TfmAusgabeTree : public TFormBaseDetail {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
 
     void SetFuerKunden(bool kunden);
     void SetFocusListenID(int16_t id) { fFocusListenID = id; }
+    // Only the recipients of this account's address (none: all of the side).
+    void SetFuerKonto(const TBaseKonto* konto);
+    const TBaseKonto* FuerKonto() const { return FFuerKonto.get(); }
 
     // Loads (and stores once) the list-level settings and fills the tree.
     void DoLoad() override;
@@ -44,6 +48,8 @@ public:
     QCheckBox* cbBriefkopfLinks;
     // The recipients page.
     QComboBox* cbListe;
+    // The filters of the recipients page, hidden for one account.
+    QWidget* pnFilter;
     QCheckBox* cbAdresse;
     QCheckBox* cbAnsprechpartner;
     QLineEdit* edTextteil;
@@ -103,6 +109,7 @@ private:
     int fSortSpalte = -1;
     bool fSortAbsteigend = false;
     bool FFuerKunden = true;
+    std::unique_ptr<TBaseKonto> FFuerKonto;
     int16_t fFocusListenID = 0;
 };
 
@@ -119,3 +126,5 @@ public:
 
 // Opens the settings window of customers (true) or vendors.
 void MassenversandEinstellungen(bool kunden, int16_t listenId = 0);
+// The settings of one customer's or vendor's account, below the control that asked for them.
+void MassenversandEinstellungenKonto(bool kunden, const TBaseKonto& konto, QWidget* bei);

@@ -6,6 +6,7 @@
 #include "AdressenFenster.h"
 
 #include "app/addresses/FAdresseQuickD.h"
+#include "app/masterdata/FBank.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
@@ -68,6 +69,13 @@ protected:
         });
         return AdresseQuickAnlegen(kunde, host);
     }
+    // The bank of the main bank connection of the vendor with the match code; 0 for none.
+    int32_t verbindungsBank(const QString& matchcode)
+    {
+        auto l = rolle<TLieferant>(adresseVon(matchcode));
+        auto ab = l ? StammRecordZuID(TBaseAdresseBank::StaticClass(), l->fAdresse_Bank_ID) : nullptr;
+        return ab ? int32_t(static_cast<TBaseAdresseBank*>(ab.get())->fBank_ID) : 0;
+    }
     int32_t bankID = 0;
 };
 
@@ -116,15 +124,47 @@ TEST_F(QuickDialog, AnIBANNamesTheBICOfItsBankOrOhne)
             Ok();
         });
         ASSERT_FALSE(nummer.isEmpty());
-        auto l = rolle<TLieferant>(adresseVon(QString::fromLatin1(f.bank)));
-        ASSERT_NE(l, nullptr);
-        auto ab = StammRecordZuID(TBaseAdresseBank::StaticClass(), l->fAdresse_Bank_ID);
-        ASSERT_NE(ab, nullptr);
-        auto bank = StammRecordZuID(TBaseBank::StaticClass(), static_cast<TBaseAdresseBank*>(ab.get())->fBank_ID);
+        const int32_t bankDerVerbindung = verbindungsBank(QString::fromLatin1(f.bank));
+        auto bank = StammRecordZuID(TBaseBank::StaticClass(), bankDerVerbindung);
         ASSERT_NE(bank, nullptr);
         EXPECT_EQ(static_cast<TBaseBank*>(bank.get())->LSwiftcode().trimmed(), QString::fromLatin1(f.bank));
         if (f.bank == std::string("BKAUATWW"))
             EXPECT_EQ(int32_t(static_cast<TBaseBank*>(bank.get())->fID), bankID) << "the bank of the directory";
+    }
+}
+
+TEST_F(QuickDialog, AnUnknownSortCodeOpensTheBankListAndTheChosenBankIsTheConnections)
+{
+    struct Fall {
+        const char* matchcode;
+        const char* blz;
+        bool liste;
+    };
+    for (Fall f : {Fall {"BEKANNT", "19043", false}, Fall {"UNBEKANNT", "99999", true}}) {
+        SCOPED_TRACE(f.matchcode);
+        const QString nummer = quick(false, [&](TfmAdresseQuickD* d) {
+            Tippe(QStringLiteral("AT"));
+            FeldTippe(d->edFirmenname1, QString::fromLatin1(f.matchcode));
+            FeldTippe(d->edMatchcode, QString::fromLatin1(f.matchcode));
+            FeldTippe(d->edZahlungsbed->edit, QStringLiteral("1"));
+            Taste(d->rbBlz, Qt::Key_Space);
+            ASSERT_TRUE(d->rbBlz->isChecked());
+            if (f.liste)
+                ui.services.ExpectModal("fmBankB", [](TFormBase* bf) {
+                    auto* b = static_cast<TfmBankB*>(bf);
+                    QApplication::setActiveWindow(b);
+                    QApplication::processEvents();
+                    Taste(b->lvData, Qt::Key_Home);
+                    QTest::keyClick(b->lvData, Qt::Key_Return);
+                });
+            FeldTippe(d->edBankBlz, QString::fromLatin1(f.blz));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(d->edBankBlz->text(), QStringLiteral("19043")) << "the bank of the key, or the one chosen";
+            FeldTippe(d->edBankkonto, QStringLiteral("234573201"));
+            Ok();
+        });
+        ASSERT_FALSE(nummer.isEmpty());
+        EXPECT_EQ(verbindungsBank(QString::fromLatin1(f.matchcode)), bankID);
     }
 }
 
@@ -195,6 +235,45 @@ TEST_F(QuickDialog, TheCustomersFieldsAndTheMandateAreStoredAndTheOneTimeBoxIsRe
         EXPECT_TRUE(d->cbEinmalkunde->isChecked());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
+}
+
+TEST_F(QuickDialog, ATypedVatIdTakesTheDeliveryKindsOfTheHomeTaxOffice)
+{
+    const struct {
+        const char* matchcode;
+        bool finanzamt;
+        TKUUIDLieferart ku;
+        TLIUIDLieferart li;
+    } faelle[] = {{"OHNEFA", false, lkWarenlieferung, llErwerb}, {"MITFA", true, lkReverseCharge, llEmpfaenger}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.matchcode);
+        if (f.finanzamt) {
+            TBaseHausfinanzamt hf;
+            hf.Init();
+            hf.SNation_Code(QStringLiteral("AT"));
+            hf.SKunde_Lieferart_Nr(lkReverseCharge);
+            hf.SLieferant_Lieferart_Nr(llEmpfaenger);
+            hf.GetPB()->Insert();
+            ASSERT_EQ(hf.GetPB()->status(), 0);
+            firma([&](TFirma& f) { f.fHausfinanzamt_ID = hf.fID; });
+        }
+        quick(true, [&](TfmAdresseQuickD* d) {
+            Tippe(QStringLiteral("AT"));
+            FeldTippe(d->edFirmenname1, QString::fromLatin1(f.matchcode) + QStringLiteral(" GmbH"));
+            FeldTippe(d->edMatchcode, QString::fromLatin1(f.matchcode));
+            FeldTippe(d->edZahlungsbed->edit, QStringLiteral("1"));
+            FeldTippe(d->edUIDNummer, QStringLiteral("ATU12345678"));
+            Ok();
+        });
+        auto k = rolle<TKunde>(adresseVon(QString::fromLatin1(f.matchcode)));
+        ASSERT_NE(k, nullptr);
+        auto u = StammRecordZuID(TBaseAdresseUIDNR::StaticClass(), k->fAdresse_UIDNR_ID);
+        ASSERT_NE(u, nullptr);
+        auto* uid = static_cast<TBaseAdresseUIDNR*>(u.get());
+        EXPECT_EQ(uid->LUID_Nummer().trimmed(), QStringLiteral("ATU12345678"));
+        EXPECT_EQ(uid->LKunde_Lieferart_Nr(), f.ku);
+        EXPECT_EQ(uid->LLieferant_Lieferart_Nr(), f.li);
+    }
 }
 
 TEST_F(QuickDialog, OkPlusDetailsShowsTheNewPartnerInTheAddressDialog)

@@ -80,6 +80,65 @@ protected:
     int32_t branche = 0, gruppe = 0, vertreter = 0, preisliste = 0;
 };
 
+TEST_F(AdresseSeiten, TheSalutationIsNamedWithinItsLanguageAndTheNationBringsItsLanguage)
+{
+    auto sprache = [](const char* kurz) {
+        TBaseSprache s;
+        s.Init();
+        s.SSprache(QString::fromLatin1(kurz));
+        s.SBezeichnung(QString::fromLatin1(kurz));
+        s.GetPB()->Insert();
+        return int32_t(s.fID);
+    };
+    const int32_t deutsch = sprache("D"), englisch = sprache("E");
+    {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyID(nation);
+        n.GetPB()->Curr();
+        n.fSprache_ID = deutsch;
+        n.GetPB()->Update();
+    }
+    struct Anrede {
+        const char* sprache;
+        int code;
+        const char* text;
+    };
+    int32_t sir = 0;
+    for (Anrede a : {Anrede {"D", 1, "Herr"}, Anrede {"E", 1, "Mister"}, Anrede {"E", 2, "Sir"}}) {
+        TBaseAnrede r;
+        r.Init();
+        r.SSprache_Sprache(QString::fromLatin1(a.sprache));
+        r.fSprache_ID = a.sprache[0] == 'D' ? deutsch : englisch;
+        r.fCode = a.code;
+        r.SAnrede(QString::fromLatin1(a.text));
+        r.GetPB()->Insert();
+        if (a.code == 2)
+            sir = r.fID;
+    }
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("ANREDE"), false);
+        EXPECT_EQ(d->edSprache->edit->text(), QStringLiteral("D")) << "the nation's language";
+        FeldTippe(d->edAnrede->edit, QStringLiteral("1"));
+        EXPECT_EQ(d->edAnrede->beschreibung->text().trimmed(), QStringLiteral("Herr")) << "number 1 of the language typed";
+        FeldTippe(d->edSprache->edit, QStringLiteral("e"));
+        FeldTippe(d->edAnrede->edit, QStringLiteral("2"));
+        EXPECT_EQ(d->edAnrede->beschreibung->text().trimmed(), QStringLiteral("Sir"));
+        EXPECT_EQ(d->edSprache->edit->text(), QStringLiteral("E"));
+        FeldTippe(d->edNation->edit, QStringLiteral("at"));
+        EXPECT_EQ(d->edSprache->edit->text(), QStringLiteral("E")) << "a language given stays";
+        Ok();
+        EXPECT_NE(d->edKuKtonr->text(), QStringLiteral("AUTO")) << "saved";
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto a = StammRecordZuIDAdresse(adresseVon(QStringLiteral("ANREDE")));
+    EXPECT_EQ(int32_t(a->fAnrede_ID), sir);
+    EXPECT_EQ(int32_t(a->fSprache_ID), englisch);
+}
+
 TEST_F(AdresseSeiten, TheCustomerDetailPagesAreSavedWithTheCustomer)
 {
     ui.services.ExpectModal("fmAdresseD", [this](TFormBase* f) {

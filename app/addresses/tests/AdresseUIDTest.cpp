@@ -11,6 +11,8 @@
 
 #include "base/controls/CCtrlsSpeed.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/FormStates.h"
+#include "base/forms/ProfileMgr.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 
 #include <QtWidgets/QCheckBox>
@@ -208,6 +210,34 @@ TEST_F(AdresseUID, APureDeliveryAddressHasItsOwnFieldUntilItBecomesACustomer)
     EXPECT_FALSE(d->edLAUIDNummer->edit->isVisibleTo(d)) << "a customer keeps its VAT id on its own page";
     EXPECT_EQ(d->edKUUIDNummer->edit->text(), QStringLiteral("ATU11223344")) << "the customer takes the delivery address's";
     verwerfen(d);
+}
+
+TEST_F(AdresseUID, TheDeliveryAddressFieldStaysHiddenWhenTheUsersRightsHideIt)
+{
+    const int altRechte = RightsUserID, altBenutzer = CurrentUserID;
+    RightsUserID = CurrentUserID = 7;
+    auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmAdresseD>(b);
+    ASSERT_NE(d, nullptr);
+    d->AddRight(d->edLAUIDNummer->edit, crHidden);
+    ASSERT_EQ(d->QueryRightByUserID(d->edLAUIDNummer->edit, CurrentUserID), crHidden) << "the right is stored";
+    FeldTippe(d->edMatchcode, QStringLiteral("VERBORGEN"));
+    FeldTippe(d->edNation->edit, QStringLiteral("at"));
+    Taste(d->cbLieferadresse, Qt::Key_Space);
+    ASSERT_TRUE(d->cbLieferadresse->isChecked());
+    EXPECT_FALSE(d->edLAUIDNummer->edit->isVisibleTo(d)) << "the rights hide it also for a pure delivery address";
+    EXPECT_FALSE(d->edLAUIDNummer->label->isVisibleTo(d));
+    EXPECT_FALSE(d->lbLAUIDPruefung->isVisibleTo(d));
+    d->AddRight(d->edLAUIDNummer->edit, crNone);
+    Taste(d->cbLieferadresse, Qt::Key_Space);
+    Taste(d->cbLieferadresse, Qt::Key_Space);
+    EXPECT_TRUE(d->edLAUIDNummer->edit->isVisibleTo(d)) << "without the restriction it shows again";
+    EXPECT_TRUE(d->edLAUIDNummer->label->isVisibleTo(d));
+    verwerfen(d);
+    RightsUserID = altRechte;
+    CurrentUserID = altBenutzer;
 }
 
 TEST_F(AdresseUID, ACustomerWithoutPaymentTermsIsRefusedOnItsField)

@@ -8,6 +8,8 @@
 
 #include "app/addresses/FAdresseD.h"
 #include "app/masterdata/FAnsprechpartner.h"
+#include "app/masterdata/FNotiz.h"
+#include "app/messenger/FAusgabeTree.h"
 #include "app/masterdata/FPersonenEBKonto.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDAbfrage.h"
@@ -29,6 +31,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -104,6 +107,98 @@ TEST_F(AdresseZusatz, TheContactAndNoteButtonsNameTheirNumbers)
     }
 }
 
+TEST_F(AdresseZusatz, TheNotesButtonSavesANewAddressAndListsOnlyItsNotes)
+{
+    notizen(kunde(QStringLiteral("ANDERE")), 2);
+    ui.services.ExpectModal("fmAdresseD", [&](TFormBase* f) {
+        auto* d = static_cast<TfmAdresseD*>(f);
+        ausfuellen(d, QStringLiteral("NOTIERT"), false);
+        ui.services.ExpectModal("fmNotizB", [&](TFormBase* bf) {
+            auto* b = static_cast<TfmNotizB*>(bf);
+            const int32_t id = adresseVon(QStringLiteral("NOTIERT"));
+            ASSERT_NE(id, 0) << "the address was saved before its notes opened";
+            ASSERT_NE(b->fuerAdresse(), nullptr);
+            EXPECT_EQ(int32_t(b->fuerAdresse()->fID), id);
+            EXPECT_EQ(b->windowTitle(), QStringLiteral("Notizen für NOTIERT"));
+            EXPECT_EQ(b->lvData->topLevelItemCount(), 0) << "the notes of another address stay out";
+            ui.services.ExpectModal("fmNotizD", [&](TFormBase* nf) {
+                auto* n = static_cast<TfmNotizD*>(nf);
+                QApplication::setActiveWindow(n);
+                QApplication::processEvents();
+                FeldTippe(n->edNotizart, QStringLiteral("A"));
+                FeldTippe(n->edBezeichnung, QStringLiteral("Anruf"));
+                Ok();
+                // Saved, the list's new note starts the next one: the user leaves it.
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            Taste(b->lvData, Qt::Key_Insert);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+            const QTreeWidgetItem* zeile = b->lvData->topLevelItem(0);
+            EXPECT_EQ(zeile->text(0), QStringLiteral("Allgemein"));
+            EXPECT_EQ(zeile->text(1).trimmed(), QStringLiteral("1"));
+            EXPECT_EQ(zeile->text(2), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+            EXPECT_EQ(zeile->text(3).trimmed(), QStringLiteral("Anruf"));
+            Taste(b->lvData, Qt::Key_Escape);
+        });
+        Taste(d->nbNotizen, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->mode(), dmChange) << "the form goes on with the stored address";
+        EXPECT_EQ(d->nbNotizen->text(), QStringLiteral("1 &Notiz..."));
+        QApplication::setActiveWindow(f);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    TfmAdresseD::Zeigen(0, host, true);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseNotiz n;
+    n.GetPB()->SetStatusFilter({4});
+    n.SetKeyCode(adresseVon(QStringLiteral("NOTIERT")), naAllgemein, 1);
+    n.GetPB()->Get(5);
+    ASSERT_EQ(n.GetPB()->status(), 0);
+    EXPECT_EQ(n.LBezeichnung().trimmed(), QStringLiteral("Anruf"));
+}
+
+TEST_F(AdresseZusatz, TheMailingSettingsShowOnlyTheRecipientsOfTheAccount)
+{
+    person(kunde(QStringLiteral("FREMD")), 0, 1, "Fremder");
+    const int32_t id = kunde(QStringLiteral("VERSAND"));
+    person(id, 0, 1, "Huber");
+    person(id, 0, 2, "Maier");
+    auto ku = rolle<TKunde>(id);
+    ASSERT_NE(ku, nullptr);
+    ASSERT_NE(ku->LKonto(), nullptr);
+    const int32_t konto = ku->LKonto()->fID;
+    dialog(id, [&](TfmAdresseD* d) {
+        FeldTippe(d->edKuWaehrung->edit, QStringLiteral("EUR"));
+        d->ZusatzMenueAnpassen();
+        ASSERT_TRUE(d->fKuMenue.massenversand->isVisible()) << "a customer alone has it at the top";
+        ui.services.ExpectModal(QStringLiteral("fmAusgabeTree"), [&](TFormBase* f) {
+            auto* t = static_cast<TfmAusgabeTree*>(f);
+            QApplication::setActiveWindow(t);
+            QApplication::processEvents();
+            EXPECT_EQ(t->windowTitle(), QStringLiteral("Massenversand-Einstellungen Kunden"));
+            ASSERT_NE(t->FuerKonto(), nullptr);
+            EXPECT_EQ(int32_t(t->FuerKonto()->fID), konto);
+            EXPECT_EQ(t->pcSeiten->tabText(t->pcSeiten->currentIndex()), QStringLiteral("Empfänger"));
+            for (int i = 0; i < t->pcSeiten->count(); ++i)
+                EXPECT_EQ(t->pcSeiten->isTabVisible(i), i == t->pcSeiten->currentIndex()) << t->pcSeiten->tabText(i).toStdString();
+            EXPECT_FALSE(t->pnFilter->isVisibleTo(t)) << "no filters for one account";
+            EXPECT_TRUE(t->cbAnsprechpartner->isChecked());
+            QStringList zeilen;
+            for (int i = 0; i < t->lvEmpfaenger->topLevelItemCount(); ++i)
+                if (!t->lvEmpfaenger->topLevelItem(i)->isHidden())
+                    zeilen << t->lvEmpfaenger->topLevelItem(i)->text(1);
+            ASSERT_EQ(zeilen.size(), 3) << zeilen.join(u'|').toStdString();
+            EXPECT_TRUE(zeilen.join(u'|').contains(QStringLiteral("Huber")));
+            EXPECT_TRUE(zeilen.join(u'|').contains(QStringLiteral("Maier")));
+            EXPECT_FALSE(zeilen.join(u'|').contains(QStringLiteral("FREMD"))) << "the other customer stays out";
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : t, Qt::Key_Escape);
+        });
+        d->fKuMenue.massenversand->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+    });
+}
+
 TEST_F(AdresseZusatz, TheMenuOffersEachSidesFunctionsAsTheRoleBoxesSay)
 {
     const int32_t id = kunde(QStringLiteral("MENUE"));
@@ -145,20 +240,7 @@ TEST_F(AdresseZusatz, TheMenuOffersEachSidesFunctionsAsTheRoleBoxesSay)
 
 TEST_F(AdresseZusatz, TheAddressGoesToTheClipboardWithTheNationOnlyWhenForeign)
 {
-    {
-        TFirma firma;
-        firma.GetPB()->SetStatusFilter({4, 9});
-        firma.GetPB()->First();
-        const bool da = firma.GetPB()->status() == 0;
-        if (!da)
-            firma.Init();
-        firma.SNation_Code(QStringLiteral("AT"));
-        if (da)
-            firma.GetPB()->Update();
-        else
-            firma.GetPB()->Insert();
-        ASSERT_EQ(firma.GetPB()->status(), 0);
-    }
+    firma([](TFirma& f) { f.SNation_Code(QStringLiteral("AT")); });
     TBaseNation de;
     de.Init();
     de.SCode(QStringLiteral("DE"));
@@ -302,18 +384,22 @@ TEST_F(Firmendaten, LeavingTheVatIdOfANewCompanyFillsItFromTheRegisterWithoutAQu
     schluessel(QStringLiteral("geheim-123"));
     naechste.assign({json(R"({"errorCode":0,"reg-no":"123456a","name":"Muster Partner"})"), json(Firma)});
     neu([&](TfmAdresseD* d) {
-        // Salutations of the address's language: the first company one is taken.
-        int32_t firma = 0;
+        // Salutations of the language typed: the first company one is taken.
+        TBaseSprache sp;
+        sp.Init();
+        sp.SSprache(QStringLiteral("D"));
+        sp.GetPB()->Insert();
         for (const char* text : {"Herr", "Firma", "Firmengruppe"}) {
-            TBaseAnrede an;
-            an.Init();
-            an.fCode = int32_t(std::strlen(text));
-            an.fSprache_ID = d->GetAdresse()->fSprache_ID;
-            an.SAnrede(QString::fromLatin1(text));
-            an.GetPB()->Insert();
-            if (!firma && text[0] == 'F')
-                firma = an.fID;
+            for (const char* sprache : {"E", "D"}) {
+                TBaseAnrede an;
+                an.Init();
+                an.fCode = int32_t(std::strlen(text)) + (sprache[0] == 'E' ? 10 : 0);
+                an.SSprache_Sprache(QString::fromLatin1(sprache));
+                an.SAnrede(QString::fromLatin1(text));
+                an.GetPB()->Insert();
+            }
         }
+        FeldTippe(d->edSprache->edit, QStringLiteral("d"));
         FeldTippe(d->edNation->edit, QStringLiteral("at"));
         d->pcAdresse->setCurrentWidget(d->tsKundenAdresse);
         FeldTippe(d->edKUUIDNummer->edit, QStringLiteral("ATU12345678"));
@@ -326,7 +412,8 @@ TEST_F(Firmendaten, LeavingTheVatIdOfANewCompanyFillsItFromTheRegisterWithoutAQu
         EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT"));
         EXPECT_EQ(d->edFirmenbuchnr->text(), QStringLiteral("123456a"));
         EXPECT_EQ(d->edKuMwstNation->edit->text(), QStringLiteral("AT")) << "the customer's destination country";
-        EXPECT_EQ(int32_t(d->GetAdresse()->fAnrede_ID), firma) << "the company salutation";
+        EXPECT_EQ(d->edAnrede->edit->text(), QStringLiteral("5")) << "the first company salutation of the language";
+        EXPECT_EQ(d->edAnrede->beschreibung->text().trimmed(), QStringLiteral("Firma"));
         ui.services.ExpectMessage(QString(), mrNo);
     });
 }

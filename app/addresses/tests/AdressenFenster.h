@@ -14,6 +14,7 @@
 #include "datamodel/services/DMandantEx.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -125,6 +126,22 @@ protected:
         a->SetKeyID(id);
         a->GetPB()->Curr();
         return a;
+    }
+    // The client's company record, changed by aendern and stored (made when there is none).
+    static void firma(const std::function<void(TFirma&)>& aendern)
+    {
+        TFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->First();
+        const bool da = f.GetPB()->status() == 0;
+        if (!da)
+            f.Init();
+        aendern(f);
+        if (da)
+            f.GetPB()->Update();
+        else
+            f.GetPB()->Insert();
+        ASSERT_EQ(f.GetPB()->status(), 0);
     }
     static int32_t adresseVon(const QString& matchcode)
     {

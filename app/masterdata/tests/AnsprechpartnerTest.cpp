@@ -5,6 +5,9 @@
 #include "StammFenster.h"
 
 #include "app/masterdata/FAnsprechpartner.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlKontaktart.h"
+#include "app/masterdata/FBank.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -19,6 +22,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
 
 #include <tuple>
 
@@ -373,6 +377,88 @@ TEST_F(Ansprechpartner, ANewContactIsNumberedWithinItsDepartmentAndTakesItsMaili
     });
 }
 
+TEST_F(Ansprechpartner, AStoredContactKindStaysAndThePostcodesAreChosenFromTheirList)
+{
+    TBaseNation at;
+    at.Init();
+    at.SCode(QStringLiteral("AT"));
+    at.fAktiv = true;
+    at.GetPB()->Insert();
+    for (auto [plz, ort] : {std::pair {"1010", "Wien"}, std::pair {"5020", "Salzburg"}}) {
+        TBasePostleitzahl p;
+        p.Init();
+        p.fNation_ID = at.fID;
+        p.SNation_Code(QStringLiteral("AT"));
+        p.SPlz(QString::fromLatin1(plz));
+        p.SOrt(QString::fromLatin1(ort));
+        p.GetPB()->Insert();
+        ASSERT_EQ(p.GetPB()->status(), 0);
+    }
+    TKontaktart ka;
+    ka.Init();
+    ka.SCode(QStringLiteral("TEL"));
+    ka.SBezeichnung(QStringLiteral("Telefonkontakt"));
+    ka.GetPB()->Insert();
+    int32_t id = 0;
+    {
+        TAnsprechpartner p;
+        p.Init();
+        p.fAdresse_ID = adresse;
+        TAbteilung abt;
+        abt.GetPB()->SetStatusFilter({4});
+        abt.SetKeyCode(10);
+        abt.GetPB()->Curr();
+        p.SAbteilung(&abt);
+        p.fCode = 1;
+        p.SNachname(QStringLiteral("Huber"));
+        p.SKontaktart(&ka);
+        p.GetPB()->Insert();
+        id = p.fID;
+    }
+    // F4 in a postal-code field lists the postal codes; the chosen one fills its group.
+    auto waehlen = [&](QLineEdit* plz, int taste) {
+        ui.services.ExpectModal("fmPlzB", [taste](TFormBase* f) {
+            auto* b = static_cast<TfmPlzB*>(f);
+            QApplication::setActiveWindow(b);
+            QApplication::processEvents();
+            Taste(b->lvData, taste);
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+        Taste(plz, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+    liste([&](TfmAnsprechpartnerB* b) {
+        detail([&](TfmAnsprechpartnerD* d) {
+            EXPECT_FALSE(d->pnKontaktart->isVisibleTo(d)) << "the contact kind is kept out of sight";
+            EXPECT_EQ(d->edKontaktartCode->edit->text(), QStringLiteral("TEL"));
+            auto* seiten = d->findChild<QTabWidget*>(QStringLiteral("pcAnsprechpartner"));
+            ASSERT_NE(seiten, nullptr);
+            seiten->setCurrentWidget(d->findChild<QWidget*>(QStringLiteral("tsErweitert")));
+            waehlen(d->edPLZ, Qt::Key_End);
+            EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("AT"));
+            EXPECT_EQ(d->edPLZ->text(), QStringLiteral("5020"));
+            EXPECT_EQ(d->edOrt->text(), QStringLiteral("Salzburg"));
+            waehlen(d->edPLZPostfach, Qt::Key_Home);
+            EXPECT_EQ(d->edNationPostfach->edit->text(), QStringLiteral("AT"));
+            EXPECT_EQ(d->edPLZPostfach->text(), QStringLiteral("1010"));
+            EXPECT_EQ(d->edOrtPostfach->text(), QStringLiteral("Wien"));
+            FeldTippe(d->edVorname, QStringLiteral("Eva"));
+            Ok();
+        });
+        Taste(b->lvData, Qt::Key_Return);
+    });
+    auto p = lesen(id);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->LVorname().trimmed(), QStringLiteral("Eva")) << "saved";
+    EXPECT_EQ(int32_t(p->fKontaktart_ID), int32_t(ka.fID)) << "the hidden kind is kept";
+    EXPECT_EQ(int32_t(p->fNation_ID), int32_t(at.fID));
+    EXPECT_EQ(p->LPLZ().trimmed(), QStringLiteral("5020"));
+    EXPECT_EQ(p->LOrt().trimmed(), QStringLiteral("Salzburg"));
+    EXPECT_EQ(int32_t(p->fNationID_Postfach), int32_t(at.fID));
+    EXPECT_EQ(p->LPLZ_Postfach().trimmed(), QStringLiteral("1010"));
+    EXPECT_EQ(p->LOrt_Postfach().trimmed(), QStringLiteral("Wien"));
+}
+
 TEST_F(Ansprechpartner, InTheInHouseAdministrationNeinAsEMailMeansNoEInvoice)
 {
     {
@@ -411,8 +497,34 @@ TEST_F(Ansprechpartner, InTheInHouseAdministrationNeinAsEMailMeansNoEInvoice)
         });
         Taste(b->lvData, Qt::Key_Insert);
     });
+    // A saved contact goes to the merchandise management, which is not there yet.
+    {
+        TAnrede an;
+        an.Init();
+        an.fCode = 1;
+        an.SAnrede(QStringLiteral("Herr"));
+        an.GetPB()->Insert();
+    }
+    liste([&](TfmAnsprechpartnerB* b) {
+        detail([&](TfmAnsprechpartnerD* d) {
+            FeldTippe(d->edAbteilungCode->edit, QStringLiteral("10"));
+            FeldTippe(d->edAnredeCode->edit, QStringLiteral("1"));
+            FeldTippe(d->edNachname, QStringLiteral("Eigen"));
+            ui.services.ExpectMessage(QStringLiteral("\"Export in die Warenwirtschaft\" ist in dieser Version noch nicht verfügbar."), mrOk);
+            Ok();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        Taste(b->lvData, Qt::Key_Insert);
+    });
     EigenverwaltungActiv = alt;
     FibuInfo->SMandant(nullptr);
+    TAnsprechpartner p;
+    p.GetPB()->SetStatusFilter({4});
+    p.SetKeyAbteilung(adresse, 10, 1);
+    p.GetPB()->Curr();
+    ASSERT_EQ(p.GetPB()->status(), 0) << "the contact is saved all the same";
+    EXPECT_EQ(p.LNachname().trimmed(), QStringLiteral("Eigen"));
 }
 
 } // namespace
