@@ -2,6 +2,7 @@
 
 #include "app/settlement/JournalKorrektur2.h"
 #include "app/services/HBBase.h"
+#include "app/masterdata/SachkontoOPWerkzeuge.h"
 
 #include "datamodel/records/DMandantKlJournal.h"
 
@@ -421,6 +422,44 @@ TEST_F(JournalKorrektur2Test, ReverseChargeInputTakesTheVendorsVatIdIntoTheWhole
         EXPECT_TRUE(jk2Bewegung(id)->fMitGegenUVADetail);
     }
     EXPECT_EQ(jk2Bewegung(s)->LKU_UID_Lieferart_Nr(), lkOhne);
+}
+
+} // namespace
+
+namespace {
+
+// The bulk tools of the G/L account list run on posted books: the journal checker finds nothing
+// before and nothing after them.
+TEST_F(JournalKorrektur2Test, TheAccountToolsLeaveTheJournalAsTheCheckerExpectsIt)
+{
+    const int32_t opKto = sachkontoMitOP("3600");
+    std::unique_ptr<TKontoBewegung> rechnung;
+    const int32_t plus = rechnungMitOP(opKto, "R1", "120", rechnung);
+    const int32_t minus = op(opKto, "G1", datum(2024, 3, 2));
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, minus));
+        auto gutschrift = buchen(erloes, opKto, "120", rechnungArt, "G1", datum(2024, 3, 2));
+        auto b = betrag("-120");
+        ASSERT_NE(ErstelleOPBewegungenDirekt(o, gutschrift.get(), &b, nullptr, nullptr, nullptr), 0);
+    }
+    zeileBuchen(bank, erloes, "50", datum(2024, 3, 3));
+    zeileBuchen(erloes, bank, "20", datum(2024, 3, 4));
+    const auto pruefen = [&](const char* wann) {
+        TJournalKorrektur2 c;
+        c.SetRepairMode(jk2Check);
+        c.SetStartID(0);
+        c.Start();
+        EXPECT_TRUE(c.Errors().empty()) << wann << ": " << c.Errors().size();
+    };
+    pruefen("planted");
+
+    EXPECT_EQ(GleicherBetragLoeschen(opKto), 1);
+    EXPECT_EQ(OPNummernLautBelegnummer(opKto, datum(2024, 3, 1)), 0) << "the items carry their numbers";
+    EXPECT_EQ(VerwaisteOPLoeschen(opKto), TVerwaisteOP::keine);
+    EXPECT_EQ(OPZusammenfuehrungRueckgaengig(opKto, datum(2024, 1, 1)), 2);
+    (void)plus;
+    pruefen("after the open-item tools");
 }
 
 } // namespace
