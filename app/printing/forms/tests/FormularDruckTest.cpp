@@ -1,0 +1,168 @@
+// The picker "Formular drucken" as a browse window's print opens it when several overview forms
+// match the window: the matching forms by code, Enter prints the chosen one from the window's
+// list; a print from the list with marks prints them with one dialog; the popup keeps the form
+// among the menu favourites.
+
+#include "app/masterdata/tests/StammFenster.h"
+#include "app/printing/FDruckenD.h"
+#include "app/printing/StapelDruck.h"
+#include "app/printing/forms/FFormularDruckB.h"
+#include "app/printing/tests/DruckDialogDatei.h"
+#include "app/shell/ProgProfiles.h"
+#include "app/shell/ProgUtilsUI.h"
+
+#include "base/controls/MkCListView.h"
+#include "base/controls/MkMarkers.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "tests/MandantTestDb.h"
+#include "tests/TestSupport.h"
+
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+namespace {
+
+class FormularDruck : public stammtest::StammFenster {
+protected:
+    void TearDown() override
+    {
+        ListenDruck::SetDruckDialogHook({});
+        StammFenster::TearDown();
+    }
+    static int32_t uebersicht(int32_t code, const char* variante, int32_t sprache = 0)
+    {
+        return qktest::MandantTestDb::Insert<TBaseFormular>([&](TBaseFormular& f) {
+                   f.fListen_ID = 9;
+                   f.SKategorie_Nr(fkUEL);
+                   f.fCode = code;
+                   f.fSprache_ID = sprache;
+                   f.SHerkunft_Nr(fhSpezifisch);
+                   f.SVariante(QString::fromUtf8(variante));
+               })->fID;
+    }
+    static QStringList varianten(TfmFormularB* b)
+    {
+        QStringList v;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            v << b->lvData->topLevelItem(i)->text(3);
+        return v;
+    }
+    qktest::TempFolder tmp;
+};
+
+TEST_F(FormularDruck, SeveralMatchingOverviewFormsOpenThePickerAndEnterPrintsTheChosenOne)
+{
+    uebersicht(2, "Formulare lang");
+    uebersicht(1, "Formulare kurz");
+    const int32_t englisch = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) {
+                                 s.SSprache(QStringLiteral("E"));
+                                 s.SBezeichnung(QStringLiteral("Englisch"));
+                             })->fID;
+    uebersicht(3, "Formulare englisch", englisch);
+    uebersicht(4, "Kunden");
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    QStringList gezeigt;
+    bool spalteListe = true, aendernSichtbar = true, neuSichtbar = true, loeschenSichtbar = true;
+    ui.services.ExpectModal(QStringLiteral("fmFormularDruckB"), [&](TFormBase* f) {
+        auto* p = static_cast<TfmFormularDruckB*>(f);
+        EXPECT_EQ(p->windowTitle(), QStringLiteral("Formular drucken"));
+        gezeigt = varianten(p);
+        spalteListe = !p->lvData->isColumnHidden(1) && p->lvData->columnWidth(1) > 0;
+        aendernSichtbar = p->nbAendern->isVisible();
+        neuSichtbar = p->nbNeu->isVisible() || p->nbVorbild->isVisible();
+        loeschenSichtbar = p->nbLoeschen->isVisible();
+        EXPECT_TRUE(p->nbDrucken->isVisible());
+        EXPECT_EQ(p->nbDrucken->text(), QStringLiteral("Drucken"));
+        Taste(p->lvData, Qt::Key_Home);
+        Taste(p->lvData, Qt::Key_Down);
+        Taste(p->lvData, Qt::Key_Return);
+    });
+    QString gedruckt;
+    bool formWaehlbar = true;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
+        gedruckt = dlg.formular() ? dlg.formular()->LVariante().trimmed() : QString();
+        formWaehlbar = dlg.formAuswahl();
+        EXPECT_FALSE(dlg.bildschirm()) << "the picker prints without preview";
+        return qktest::DruckDialogInDatei(dlg, tmp.file(QStringLiteral("uebersicht.pdf")));
+    });
+    b->miDrucken->trigger();
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("Formulare kurz"), QStringLiteral("Formulare lang")}))
+        << "by code; other texts and forms of a language left out";
+    EXPECT_FALSE(spalteListe) << "the list is fixed";
+    EXPECT_FALSE(aendernSichtbar || neuSichtbar || loeschenSichtbar);
+    EXPECT_EQ(gedruckt, QStringLiteral("Formulare lang")) << "Down and Enter chose the second";
+    EXPECT_FALSE(formWaehlbar) << "a print from the list keeps the chosen form";
+    EXPECT_TRUE(qktest::readAll(tmp.file(QStringLiteral("uebersicht.pdf"))).startsWith("%PDF"));
+
+    // Escape in the picker prints nothing.
+    gedruckt.clear();
+    ui.services.ExpectModal(QStringLiteral("fmFormularDruckB"), [&](TFormBase* f) {
+        Taste(static_cast<TfmFormularDruckB*>(f)->lvData, Qt::Key_Escape);
+    });
+    b->miDrucken->trigger();
+    EXPECT_TRUE(gedruckt.isEmpty());
+}
+
+TEST_F(FormularDruck, OneMatchingFormPrintsWithoutPickerAndMarkedRowsPrintWithOneDialog)
+{
+    uebersicht(1, "Formulare kurz");
+    uebersicht(2, "Kunden");
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+    int dialoge = 0;
+    QString gedruckt;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
+        ++dialoge;
+        gedruckt = dlg.formular() ? dlg.formular()->LVariante().trimmed() : QString();
+        return qktest::DruckDialogInDatei(dlg, tmp.file(QStringLiteral("markiert%1.pdf").arg(dialoge)));
+    });
+    // Both rows marked with keys.
+    Taste(b->lvData, Qt::Key_Home);
+    Taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+    Taste(b->lvData, Qt::Key_Down);
+    Taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(b->lvData->HasMarkers());
+    ASSERT_EQ(b->lvData->LMarkers()->GetCount(), 2);
+    b->miDrucken->trigger();
+    EXPECT_EQ(dialoge, 1) << "no picker, one dialog";
+    EXPECT_EQ(gedruckt, QStringLiteral("Formulare kurz"));
+    EXPECT_TRUE(qktest::readAll(tmp.file(QStringLiteral("markiert1.pdf"))).startsWith("%PDF"));
+    EXPECT_FALSE(b->lvData->HasMarkers() && b->lvData->LMarkers()->GetCount() > 0) << "the marks are cleared";
+}
+
+TEST_F(FormularDruck, ThePopupPutsTheFormAmongTheFavouritesAndTakesItOutAgain)
+{
+    const int32_t id = uebersicht(1, "Formulare kurz");
+    uebersicht(2, "Formulare lang");
+    // The main window of the program, with its menu tree that keeps the favourites.
+    auto fenster = std::make_unique<TfmMainFibu>();
+    ProgProfiles::FavoritenLaden();
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    const QString kennung = ProgUtilsUI::MenuPunktKennung(QStringLiteral("Formulare kurz"), faDrucken, id);
+    QStringList texte;
+    ui.services.ExpectModal(QStringLiteral("fmFormularDruckB"), [&](TFormBase* f) {
+        auto* p = static_cast<TfmFormularDruckB*>(f);
+        Taste(p->lvData, Qt::Key_Home);
+        for (int i = 0; i < 2; ++i) {
+            emit p->pmCommand->aboutToShow();
+            p->FormAdjustButtons(p);
+            texte << p->miFavoriten->text();
+            p->miFavoriten->trigger();
+            texte << QString::number(ProgProfiles::MenuFavoritenProxy()->IsChecked(kennung, false));
+        }
+        p->FormAdjustButtons(p);
+        texte << p->miFavoriten->text();
+        Taste(p->lvData, Qt::Key_Escape);
+    });
+    b->miDrucken->trigger();
+    EXPECT_EQ(texte, (QStringList {QStringLiteral("zu Favoriten hinzufügen"), QStringLiteral("1"),
+                                   QStringLiteral("aus Favoriten löschen"), QStringLiteral("0"),
+                                   QStringLiteral("zu Favoriten hinzufügen")}));
+    ProgProfiles::FavoritenFreigeben();
+}
+
+} // namespace
