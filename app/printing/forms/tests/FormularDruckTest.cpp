@@ -8,6 +8,7 @@
 #include "app/printing/StapelDruck.h"
 #include "app/printing/forms/FFormularDruckB.h"
 #include "app/printing/tests/DruckDialogDatei.h"
+#include "app/shell/FMainSharedTree.h"
 #include "app/shell/ProgProfiles.h"
 #include "app/shell/ProgUtilsUI.h"
 
@@ -137,9 +138,10 @@ TEST_F(FormularDruck, ThePopupPutsTheFormAmongTheFavouritesAndTakesItOutAgain)
 {
     const int32_t id = uebersicht(1, "Formulare kurz");
     uebersicht(2, "Formulare lang");
-    // The main window of the program, with its menu tree that keeps the favourites.
-    auto fenster = std::make_unique<TfmMainFibu>();
+    // The user's favourites and the main window's menu tree that keeps them, as the shell makes it.
+    CurrentUserID = AddUser("ANNA");
     ProgProfiles::FavoritenLaden();
+    auto* baum = new TMenuebaum(main->mmMain, main->atbFavoriten, main->pnMenuTree);
     auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
     ASSERT_NE(b, nullptr);
     const QString kennung = ProgUtilsUI::MenuPunktKennung(QStringLiteral("Formulare kurz"), faDrucken, id);
@@ -162,7 +164,9 @@ TEST_F(FormularDruck, ThePopupPutsTheFormAmongTheFavouritesAndTakesItOutAgain)
     EXPECT_EQ(texte, (QStringList {QStringLiteral("zu Favoriten hinzufügen"), QStringLiteral("1"),
                                    QStringLiteral("aus Favoriten löschen"), QStringLiteral("0"),
                                    QStringLiteral("zu Favoriten hinzufügen")}));
+    delete baum;
     ProgProfiles::FavoritenFreigeben();
+    CurrentUserID = 0;
 }
 
 } // namespace
