@@ -169,4 +169,32 @@ TEST_F(FormularDruck, ThePopupPutsTheFormAmongTheFavouritesAndTakesItOutAgain)
     CurrentUserID = 0;
 }
 
+TEST_F(FormularDruck, InSelectModeDruckenHandsBackTheChosenFormWithoutPrinting)
+{
+    uebersicht(1, "Formulare kurz");
+    const int32_t lang = uebersicht(2, "Formulare lang");
+    int dialoge = 0;
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD&) {
+        ++dialoge;
+        return false;
+    });
+    std::unique_ptr<TfmFormularDruckB> p(TFormBase::CreateForm<TfmFormularDruckB>(host));
+    p->SetNurAuswahl(true);
+    p->SetfuerListe(9);
+    bool importierbar = true;
+    ui.services.ExpectModal(QStringLiteral("fmFormularDruckB"), [&](TFormBase* f) {
+        auto* q = static_cast<TfmFormularDruckB*>(f);
+        Taste(q->lvData, Qt::Key_End);
+        q->FormAdjustButtons(q);
+        importierbar = q->miImportieren->isEnabled();
+        Taste(q->lvData, Qt::Key_Return);
+    });
+    EXPECT_EQ(p->ShowModal(), mrOk);
+    std::unique_ptr<TFormular> f = p->Gewaehlt();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->fID, lang);
+    EXPECT_EQ(dialoge, 0);
+    EXPECT_FALSE(importierbar) << "a picker that only selects imports nothing";
+}
+
 } // namespace
