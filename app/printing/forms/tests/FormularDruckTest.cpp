@@ -5,7 +5,11 @@
 
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/printing/FDruckenD.h"
+#include "app/printing/HBBaseDruck.h"
+#include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
+#include "report/ReportFormFile.h"
+#include "report/ReportPipeline.h"
 #include "app/printing/forms/FFormularDruckB.h"
 #include "app/printing/tests/DruckDialogDatei.h"
 #include "app/shell/FMainSharedTree.h"
@@ -18,7 +22,9 @@
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -29,6 +35,7 @@ protected:
     void TearDown() override
     {
         ListenDruck::SetDruckDialogHook({});
+        TVirtualUIHlp::SetPrintFileHook({});
         StammFenster::TearDown();
     }
     static int32_t uebersicht(int32_t code, const char* variante, int32_t sprache = 0)
@@ -41,6 +48,27 @@ protected:
                    f.SHerkunft_Nr(fhSpezifisch);
                    f.SVariante(QString::fromUtf8(variante));
                })->fID;
+    }
+    // "Datei" with Alt+A, the path typed over the one the dialog remembers, Enter.
+    static bool inDatei(TfmDruckenD& dlg, const QString& pfad)
+    {
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        dlg.rbDrucker->setFocus();
+        QTest::keyClick(dlg.rbDrucker, Qt::Key_A, Qt::AltModifier);
+        QTest::qWait(250);
+        dlg.edAdressierung->setFocus();
+        QTest::keyClick(dlg.edAdressierung, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dlg.edAdressierung, pfad);
+        QTest::keyClick(dlg.edAdressierung, Qt::Key_Return);
+        return dlg.result() == QDialog::Accepted;
+    }
+    static std::unique_ptr<TFormular> lesen(int32_t id)
+    {
+        auto f = std::make_unique<TFormular>();
+        f->SetKeyID(id);
+        f->GetPB()->Get(5);
+        return f;
     }
     static QStringList varianten(TfmFormularB* b)
     {
@@ -108,17 +136,19 @@ TEST_F(FormularDruck, SeveralMatchingOverviewFormsOpenThePickerAndEnterPrintsThe
 
 TEST_F(FormularDruck, OneMatchingFormPrintsWithoutPickerAndMarkedRowsPrintWithOneDialog)
 {
-    uebersicht(1, "Formulare kurz");
+    const int32_t kurz = uebersicht(1, "Formulare kurz");
     uebersicht(2, "Kunden");
     auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+    int dokumente = 0;
+    TVirtualUIHlp::SetPrintFileHook([&](const QString&) { ++dokumente; });
     int dialoge = 0;
     QString gedruckt;
     ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
         ++dialoge;
         gedruckt = dlg.formular() ? dlg.formular()->LVariante().trimmed() : QString();
-        return qktest::DruckDialogInDatei(dlg, tmp.file(QStringLiteral("markiert%1.pdf").arg(dialoge)));
+        return inDatei(dlg, tmp.file(QStringLiteral("markiert%1.pdf").arg(dialoge)));
     });
     // Both rows marked with keys.
     Taste(b->lvData, Qt::Key_Home);
@@ -132,6 +162,25 @@ TEST_F(FormularDruck, OneMatchingFormPrintsWithoutPickerAndMarkedRowsPrintWithOn
     EXPECT_EQ(gedruckt, QStringLiteral("Formulare kurz"));
     EXPECT_TRUE(qktest::readAll(tmp.file(QStringLiteral("markiert1.pdf"))).startsWith("%PDF"));
     EXPECT_FALSE(b->lvData->HasMarkers() && b->lvData->LMarkers()->GetCount() > 0) << "the marks are cleared";
+    EXPECT_EQ(dokumente, 1) << "an overview lists the marked records in one document";
+
+    // A form of single records prints each marked record as its own document, with one dialog.
+    {
+        std::unique_ptr<TFormular> form = lesen(kurz);
+        auto m = ListenDruck::LadePipelineMgr(form.get(), 9, nullptr);
+        ASSERT_GT(m->GetPipelineCount(), 1);
+        m->GetPipeline(1)->SetProp(QStringLiteral("SingleRecord"), true);
+        ListenDruck::SpeichereFormularBody(*form, WriteFormBody(*m));
+    }
+    dialoge = dokumente = 0;
+    Taste(b->lvData, Qt::Key_Home);
+    Taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+    Taste(b->lvData, Qt::Key_Down);
+    Taste(b->lvData, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(b->lvData->LMarkers()->GetCount(), 2);
+    b->miDrucken->trigger();
+    EXPECT_EQ(dialoge, 1);
+    EXPECT_EQ(dokumente, 2);
 }
 
 TEST_F(FormularDruck, ThePopupPutsTheFormAmongTheFavouritesAndTakesItOutAgain)
