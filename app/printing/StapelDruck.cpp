@@ -1,7 +1,6 @@
 #include "app/printing/StapelDruck.h"
 
 #include "app/printing/FDruckenD.h"
-#include "app/printing/FFormularDruckB.h"
 #include "app/printing/FXMLDruckenD.h"
 #include "app/printing/HBBaseDruck.h"
 #include "app/printing/ListenDruck.h"
@@ -36,6 +35,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <utility>
 
 namespace ListenDruck {
@@ -144,7 +144,7 @@ void SetDruckDialogHook(TDruckDialogAusfuehren hook) { dialogHook() = std::move(
 bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, TAnsprechpartner* ansprechpartner,
                       bool bildschirm, TDruckmedium medium, int exemplare, std::unique_ptr<TDruckInfo>& di,
                       std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions, const TDruckInfo* vorherigerJob,
-                      TPipelineMgr* vorhandenerMgr, int aktuelleSeite)
+                      TPipelineMgr* vorhandenerMgr, int aktuelleSeite, bool formAuswahl)
 {
     if (istXMLFormular(formular) && !vorhandenerMgr)
         return zeigeXMLDialog(formular, customPrintOptions, di, mgr);
@@ -188,7 +188,7 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
         dlg.setAktuelleSeite(aktuelleSeite);
     // The user may choose another form of the list: its manager and parameters replace these.
     dlg.setFormular(formular);
-    dlg.setFormAuswahl(formular != nullptr && !vorhandenerMgr);
+    dlg.setFormAuswahl(formAuswahl && formular != nullptr && !vorhandenerMgr);
     dlg.OnFormularGewechselt = [&](TFormular& neu) {
         formMgr = LadePipelineMgrMitVorlage(&neu, listenId, customPrintOptions);
         dlgMgr = formMgr.get();
@@ -303,7 +303,7 @@ std::unique_ptr<TAdresse> EmpfaengerAusWurzel(TRecord* wurzel, TAnsprechpartner*
 
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
                      TDruckmedium& medium, int exemplare, TObject* customPrintOptions, TUniversalFilter* filter,
-                     int8_t keyNo, TRecord* wurzel, TAnsprechpartner* ansprechpartner)
+                     int8_t keyNo, TRecord* wurzel, TAnsprechpartner* ansprechpartner, bool formAuswahl)
 {
     // Without a recipient the root names one: an address, the address of a prospect, customer
     // or vendor, or a contact person with its address.
@@ -315,7 +315,7 @@ bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenge
     std::unique_ptr<TDruckInfo> di;
     std::unique_ptr<TPipelineMgr> mgr;
     if (!ZeigeDruckDialog(formular, listenId, empfaenger, ansprechpartner, bildschirm, medium, exemplare, di, mgr,
-                          customPrintOptions))
+                          customPrintOptions, nullptr, nullptr, -1, formAuswahl))
         return false;
     // The root prints as it is stored now (one that was never stored prints as given).
     if (wurzel) {
@@ -336,6 +336,42 @@ bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenge
         medium = di->Druckmedium;
     }
     return ok;
+}
+
+namespace {
+
+uint16_t listeDes(TFormular* formular, uint16_t sonst = 0)
+{
+    return formular ? uint16_t(formular->fListen_ID) : sonst;
+}
+
+// One copy to the printer as the proposal; the options go to the pipeline factories.
+bool druckeFormular(TFormular* formular, uint16_t listenId, bool formAuswahl, bool bildschirm, TRecord* wurzel,
+                    TUniversalFilter* filter, int8_t keyNo, TObject* customPrintOptions)
+{
+    TDruckmedium medium = dmDrucker;
+    return DruckeMitDialog(formular, listenId, nullptr, bildschirm, medium, 1, customPrintOptions, filter, keyNo, wurzel,
+                           nullptr, formAuswahl);
+}
+
+} // namespace
+
+bool DruckeFormular(TFormular* formular, bool formAuswahl, bool bildschirm, TRecord* wurzel, TUniversalFilter* filter,
+                    int8_t keyNo)
+{
+    return druckeFormular(formular, listeDes(formular), formAuswahl, bildschirm, wurzel, filter, keyNo, nullptr);
+}
+
+bool DruckeFormularMitDialog(TFormular* formular, bool bildschirm, TRecord* wurzel, TUniversalFilter* filter, int8_t keyNo)
+{
+    return DruckeFormular(formular, true, bildschirm, wurzel, filter, keyNo);
+}
+
+bool DruckeFormularFuerEmpfaenger(TFormular* formular, TRecord* wurzel, TAdresse* empfaenger,
+                                  TAnsprechpartner* ansprechpartner, bool& bildschirm, TDruckmedium& medium, int exemplare)
+{
+    return DruckeMitDialog(formular, listeDes(formular), empfaenger, bildschirm, medium, exemplare, nullptr, nullptr, -1,
+                           wurzel, ansprechpartner, true);
 }
 
 TStapelDruckMgr::TStapelDruckMgr() = default;
@@ -390,8 +426,15 @@ bool TStapelDruckMgr::Ausfuehren(TAdresse* empfaenger, TAnsprechpartner* ansprec
     // A document may print with a form of its own (the settings chosen when preparing stay).
     if (formular)
         fDI->SetFormular(formular);
-    // A new manager per document, so no state of the previous document prints along.
-    fPMgr = LadePipelineMgrMitVorlage(fDI->Formular(), fListenId, customPrintOptions);
+    // A new manager per document, so no state of the previous document prints along; its report
+    // keeps the printer setup of the one before (the choice made when preparing).
+    std::unique_ptr<TPipelineMgr> neu = LadePipelineMgrMitVorlage(fDI->Formular(), fListenId, customPrintOptions);
+    TMkReport* vorher = fPMgr ? fPMgr->Report() : nullptr;
+    if (TMkReport* r = neu->Report(); r && vorher)
+        for (const char* p : {"PrinterSetup.PrinterName", "PrinterSetup.BinName", "PrinterSetup.BinNameFollowing",
+                              "PrinterSetup.Duplex"})
+            r->SetProp(QString::fromLatin1(p), vorher->Prop(QString::fromLatin1(p)));
+    fPMgr = std::move(neu);
     TDruckInfo& di = *fDI;
     const bool eigenerEmpfaenger = !di.Empfaenger() && empfaenger;
     const bool eigenerAnsprechpartner = !di.Ansprechpartner() && ansprechpartner;
@@ -486,12 +529,11 @@ void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUeb
         zeile(*rec);
 }
 
-std::unique_ptr<TFormular> SucheUebersichtsformular(const QString& text, bool& abgebrochen)
+std::vector<std::unique_ptr<TFormular>> SucheUebersichtsformulare(const QString& text)
 {
-    abgebrochen = false;
     std::vector<std::unique_ptr<TFormular>> passende;
     if (text.isEmpty())
-        return nullptr;
+        return passende;
     auto f = std::make_unique<TFormular>();
     f->GetPB()->SetStatusFilter({4, 9});
     f->SetKeyVariante(fkUEL, 0, int16_t(kUebersichtsliste), text, fhStandard);
@@ -503,45 +545,89 @@ std::unique_ptr<TFormular> SucheUebersichtsformular(const QString& text, bool& a
         kopie->Assign(f.get());
         passende.push_back(std::move(kopie));
     }
-    if (passende.empty())
-        return nullptr;
-    if (passende.size() == 1)
-        return std::move(passende.front());
-    TfmFormularDruckB wahl(std::move(passende), QApplication::activeWindow());
-    if (!FormularWahlAusfuehren(wahl)) {
-        abgebrochen = true;
-        return nullptr;
+    std::stable_sort(passende.begin(), passende.end(),
+                     [](const auto& a, const auto& b) { return int32_t(a->fCode) < int32_t(b->fCode); });
+    return passende;
+}
+
+namespace {
+
+TUebersichtsWahl& uebersichtsWahl()
+{
+    static TUebersichtsWahl w;
+    return w;
+}
+
+bool mandantOffen() { return dbMandant != nullptr; }
+
+} // namespace
+
+void SetUebersichtsWahl(TUebersichtsWahl wahl) { uebersichtsWahl() = std::move(wahl); }
+const TUebersichtsWahl& UebersichtsWahl() { return uebersichtsWahl(); }
+
+bool DruckeAusListe(TFormCustomBrowse* browse, bool bildschirm, TFormular* formular)
+{
+    if (!browse || !mandantOffen())
+        return false;
+    TRecord* auswahl = browse->GetDataRec();
+    TMarkers* markierte = browse->lvData && browse->lvData->HasMarkers() ? browse->lvData->LMarkers() : nullptr;
+    const int8_t keyNo = int8_t(browse->GetKeyNo());
+    const uint16_t listenId = listeDes(formular, kUebersichtsliste);
+    // The rows of the window go with the print, for the forms that list them.
+    TUebersichtsDaten daten;
+    if (!markierte || markierte->GetCount() == 0) {
+        // Without marks the selected record prints, with what the window's filter shows.
+        if (!auswahl)
+            return false;
+        UebersichtsZeilen(*auswahl, keyNo, nullptr, daten);
+        TUniversalFilter* filter = browse->fiStandard ? browse->fiStandard->Filter() : nullptr;
+        if (filter && filter->GetIsEmpty())
+            filter = nullptr;
+        return druckeFormular(formular, listenId, false, bildschirm, auswahl, filter, keyNo, &daten);
     }
-    std::unique_ptr<TFormular> gewaehlt = wahl.Gewaehlt();
-    abgebrochen = !gewaehlt;
-    return gewaehlt;
+    // The marks are cleared and the list shown again whatever came of the print.
+    const auto markenWeg = qScopeGuard([&] {
+        markierte->Clear();
+        browse->lvData->UpdateList();
+    });
+    TStapelDruckMgr stapel;
+    stapel.customPrintOptions = &daten;
+    if (!stapel.Vorbereiten(formular, listenId, nullptr, bildschirm, dmDrucker, 1))
+        return false;
+    TPipelineMgr* m = stapel.pMgr();
+    TDataPipeline* erste = m && m->GetPipelineCount() > 1 ? m->GetPipeline(1) : nullptr;
+    if (erste && IstEinzelsatzPipeline(*erste)) {
+        // A form of single records: each marked record its own document, up to the first failure.
+        for (int i = 0; i < markierte->GetCount(); ++i) {
+            std::unique_ptr<TRecord> rec = markierte->CreateRecord(i);
+            if (rec && !stapel.Ausfuehren(nullptr, nullptr, 1, rec.get()))
+                return false;
+        }
+        return true;
+    }
+    // One document for the first marked record, listing all marked ones.
+    std::unique_ptr<TRecord> erster = markierte->CreateRecord(0);
+    if (!erster)
+        return false;
+    UebersichtsZeilen(*erster, keyNo, markierte, daten);
+    return stapel.Ausfuehren(nullptr, nullptr, 1, erster.get());
 }
 
 void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QString& text)
 {
-    TRecord* auswahl = browse ? browse->GetDataRec() : nullptr;
-    TMarkers* markierte = browse && browse->lvData && browse->lvData->HasMarkers() ? browse->lvData->LMarkers() : nullptr;
-    TUebersichtsDaten daten;
-    if (auswahl)
-        UebersichtsZeilen(*auswahl, browse->GetKeyNo(), markierte, daten);
-    bool abgebrochen = false;
-    std::unique_ptr<TFormular> form = SucheUebersichtsformular(text, abgebrochen);
-    if (abgebrochen)
+    if (!browse || !mandantOffen())
         return;
-    bool vorschau = bildschirm;
-    TDruckmedium medium = dmDrucker;
-    // Without marks the list prints what the window shows: its filter goes with the print.
-    const bool mitMarken = markierte && markierte->GetCount() > 0;
-    TUniversalFilter* filter = browse && browse->fiStandard && !mitMarken ? browse->fiStandard->Filter() : nullptr;
-    if (filter && filter->GetIsEmpty())
-        filter = nullptr;
-    const bool gedruckt = DruckeMitDialog(form.get(), kUebersichtsliste, nullptr, vorschau, medium, 1, &daten, filter,
-                                          browse ? int8_t(browse->GetKeyNo()) : int8_t(-1));
-    // The marks have done their work once the list is printed.
-    if (gedruckt && markierte && markierte->GetCount() > 0) {
-        markierte->Clear();
-        browse->lvData->UpdateList();
+    std::vector<std::unique_ptr<TFormular>> passende = SucheUebersichtsformulare(text);
+    if (passende.size() < 2) {
+        DruckeAusListe(browse, bildschirm, passende.empty() ? nullptr : passende.front().get());
+        return;
     }
+    if (!uebersichtsWahl()) {
+        UiServices().MessageDlg(QStringLiteral("Die Auswahl unter mehreren Übersichtslisten ist in dieser Version noch nicht verfügbar."),
+                                mtInformation, mbOKOnly, 0);
+        return;
+    }
+    uebersichtsWahl()(browse, text);
 }
 
 void InstalliereDruckdienste()

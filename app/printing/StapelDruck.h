@@ -39,7 +39,7 @@ bool ZeigeDruckDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaeng
                       bool bildschirm, TDruckmedium medium, int exemplare, std::unique_ptr<TDruckInfo>& di,
                       std::unique_ptr<TPipelineMgr>& mgr, TObject* customPrintOptions = nullptr,
                       const TDruckInfo* vorherigerJob = nullptr, TPipelineMgr* vorhandenerMgr = nullptr,
-                      int aktuelleSeite = -1);
+                      int aktuelleSeite = -1, bool formAuswahl = true);
 
 // "Drucken..." of a print run's preview: the print dialog (no preview, the preview's page as the
 // current page) for the run's form and job, then the same manager on the chosen medium. True when
@@ -54,7 +54,18 @@ bool NachdruckAusVorschau(TNachdruck& n, int aktuelleSeite);
 bool DruckeMitDialog(TFormular* formular, uint16_t listenId, TAdresse* empfaenger, bool& bildschirm,
                      TDruckmedium& medium, int exemplare, TObject* customPrintOptions = nullptr,
                      TUniversalFilter* filter = nullptr, int8_t keyNo = -1, TRecord* wurzel = nullptr,
-                     TAnsprechpartner* ansprechpartner = nullptr);
+                     TAnsprechpartner* ansprechpartner = nullptr, bool formAuswahl = true);
+// One copy of the form to the printer as the proposal, for the root record, with or without the
+// choice of another form in the dialog; a filter of the calling list prints instead of the filter
+// dialog.
+bool DruckeFormular(TFormular* formular, bool formAuswahl, bool bildschirm, TRecord* wurzel = nullptr,
+                    TUniversalFilter* filter = nullptr, int8_t keyNo = -1);
+bool DruckeFormularMitDialog(TFormular* formular, bool bildschirm, TRecord* wurzel = nullptr,
+                             TUniversalFilter* filter = nullptr, int8_t keyNo = -1);
+// The form for a recipient (and contact person), another form choosable, no filter.
+bool DruckeFormularFuerEmpfaenger(TFormular* formular, TRecord* wurzel, TAdresse* empfaenger,
+                                  TAnsprechpartner* ansprechpartner, bool& bildschirm, TDruckmedium& medium,
+                                  int exemplare);
 // The address a root record stands for: an address itself, that of a prospect, customer or
 // vendor, or that of a contact person, who becomes the contact person when none is given.
 std::unique_ptr<TAdresse> EmpfaengerAusWurzel(TRecord* wurzel, TAnsprechpartner*& ansprechpartner);
@@ -102,13 +113,24 @@ public:
     TRecord* ZeilenRecord(int zeile);
 };
 
+// A print from a browse window's list with the form (the list's standard form when none): the
+// selected record without marks, else the marked records with one dialog, each its own document
+// when the form prints single records, otherwise one document listing them all. The marks are
+// cleared afterwards. True when it printed.
+bool DruckeAusListe(TFormCustomBrowse* browse, bool bildschirm, TFormular* formular);
+
+// The picker "Formular drucken" at the browse window over the overview forms whose variant begins
+// with the text: it prints the chosen one from the window's list. The form windows install it.
+using TUebersichtsWahl = std::function<void(TFormCustomBrowse* browse, const QString& text)>;
+void SetUebersichtsWahl(TUebersichtsWahl wahl);
+const TUebersichtsWahl& UebersichtsWahl();
+
 // The standard print of a browse window: the overview form whose name begins with the text (the
 // picker "Formular drucken" when several do, the standard form of list 9 when none), filled with
 // the marked records of the browse, or with all of them when none is marked.
 void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QString& text);
-// The overview forms (list 9, no language) whose variant begins with the text: none, the one, or
-// the one the user picks among several; abgebrochen when the user cancelled the picker.
-std::unique_ptr<TFormular> SucheUebersichtsformular(const QString& text, bool& abgebrochen);
+// The overview forms (list 9, no language) whose variant begins with the text, by code.
+std::vector<std::unique_ptr<TFormular>> SucheUebersichtsformulare(const QString& text);
 // The rows of an overview: the marked records (when any) or every record in the key order.
 void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUebersichtsDaten& daten);
 

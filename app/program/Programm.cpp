@@ -30,6 +30,7 @@
 #include "app/masterdata/StammdatenInstallieren.h"
 #include "app/messenger/MessengerInstallieren.h"
 #include "app/printing/forms/FFormular.h"
+#include "app/printing/forms/FFormularDruckB.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
@@ -561,6 +562,7 @@ void Installieren()
     // The mass-message lists with the lists that address customers.
     MassMessengerInstallieren();
     FormularFenster::Installieren();
+    FormularDruckFenster::Installieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
     SaldoCache::Installieren();
     // The balance cache takes the default terms of its accounts from the basis structure.
@@ -820,6 +822,7 @@ void Entfernen()
     DatenbankenHooks().MandantAbgleichen = nullptr;
     MassMessengerEntfernen();
     FibuListenIDs::Entfernen();
+    FormularDruckFenster::Entfernen();
     FormularFenster::Entfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;
@@ -1052,6 +1055,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(BuchenDAnschluesse().AnlagegutAnwendbar),
         QK_VERDRAHTET(BuchenDAnschluesse().AnlagegutErfassen),
         QK_VERDRAHTET(StdPrintForBrowser),
+        QK_VERDRAHTET(ListenDruck::UebersichtsWahl()),
         QK_VERDRAHTET(TfmDruckenD::EMailAdressbuch()),
         // later parts, answered "not available yet"
         spaeter(QStringLiteral("KontoNeuesPersonenkonto"), [] { return bool(KontoNeuesPersonenkonto); },

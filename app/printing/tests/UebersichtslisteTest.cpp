@@ -1,8 +1,6 @@
-// The standard print of a browse window: the overview form that matches the text (the picker
-// "Formular drucken" chosen by keys when several do) and the rows, only the marked records when
-// any are marked.
+// The standard print of a browse window: the overview forms that match the text and the rows,
+// only the marked records when any are marked.
 
-#include "app/printing/FFormularDruckB.h"
 #include "app/printing/StapelDruck.h"
 
 #include "datamodel/records/DMandantKlFormular.h"
@@ -25,7 +23,6 @@ protected:
     void SetUp() override { db.Open(tmp.path(), true); }
     void TearDown() override
     {
-        SetFormularWahlHook({});
         db.Close();
     }
     static void formular(int32_t code, const QString& variante, int32_t sprache = 0)
@@ -43,53 +40,23 @@ protected:
     qktest::MandantGlobalTestDb db;
 };
 
-TEST_F(Uebersicht, OneMatchingFormPrintsWithoutPickerSeveralOpenItSortedByCode)
+TEST_F(Uebersicht, TheFormsWhoseVariantBeginsWithTheTextByCodeWithoutLanguage)
 {
     formular(2, QStringLiteral("Kunden lang"));
     formular(1, QStringLiteral("Kunden kurz"));
     formular(3, QStringLiteral("Lieferanten"));
     formular(4, QStringLiteral("Kunden englisch"), 7);
-    int gezeigt = 0;
-    QStringList zeilen;
-    SetFormularWahlHook([&](TfmFormularDruckB& dlg) {
-        ++gezeigt;
-        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Formular drucken"));
-        for (int i = 0; i < dlg.lvFormulare->topLevelItemCount(); ++i)
-            zeilen << dlg.lvFormulare->topLevelItem(i)->text(0) + QLatin1Char(' ') + dlg.lvFormulare->topLevelItem(i)->text(1);
-        dlg.show();
-        QApplication::setActiveWindow(&dlg);
-        dlg.lvFormulare->setFocus();
-        QTest::keyClick(dlg.lvFormulare, Qt::Key_Down);
-        QTest::keyClick(dlg.lvFormulare, Qt::Key_Return);
-        return dlg.result() == QDialog::Accepted;
-    });
-    bool abgebrochen = true;
-    std::unique_ptr<TFormular> f = ListenDruck::SucheUebersichtsformular(QStringLiteral("Lief"), abgebrochen);
-    ASSERT_TRUE(f);
-    EXPECT_EQ(int(f->fCode), 3);
-    EXPECT_FALSE(abgebrochen);
-    EXPECT_EQ(gezeigt, 0) << "one form: no picker";
-
-    f = ListenDruck::SucheUebersichtsformular(QStringLiteral("kunden"), abgebrochen);
-    EXPECT_EQ(gezeigt, 1);
-    EXPECT_EQ(zeilen, (QStringList {QStringLiteral("1 Kunden kurz"), QStringLiteral("2 Kunden lang")}))
-        << "lowest code first, forms of a language left out";
-    ASSERT_TRUE(f);
-    EXPECT_EQ(int(f->fCode), 2) << "Down and Enter chose the second";
-
-    SetFormularWahlHook([](TfmFormularDruckB& dlg) {
-        dlg.show();
-        QApplication::setActiveWindow(&dlg);
-        QTest::keyClick(dlg.lvFormulare, Qt::Key_Escape);
-        return dlg.result() == QDialog::Accepted;
-    });
-    f = ListenDruck::SucheUebersichtsformular(QStringLiteral("Kunden"), abgebrochen);
-    EXPECT_FALSE(f);
-    EXPECT_TRUE(abgebrochen) << "cancelled: nothing prints";
-
-    f = ListenDruck::SucheUebersichtsformular(QStringLiteral("Anlagen"), abgebrochen);
-    EXPECT_FALSE(f);
-    EXPECT_FALSE(abgebrochen) << "none: the list's standard form prints";
+    auto codes = [](const QString& text) {
+        QList<int> c;
+        for (const auto& f : ListenDruck::SucheUebersichtsformulare(text))
+            c << int(f->fCode);
+        return c;
+    };
+    EXPECT_EQ(codes(QStringLiteral("Lief")), (QList<int> {3}));
+    EXPECT_EQ(codes(QStringLiteral("kunden")), (QList<int> {1, 2})) << "lowest code first, forms of a language left out";
+    EXPECT_EQ(codes(QStringLiteral("Kunden l")), (QList<int> {2}));
+    EXPECT_TRUE(codes(QStringLiteral("Anlagen")).isEmpty()) << "none: the list's standard form prints";
+    EXPECT_TRUE(codes(QString()).isEmpty());
 }
 
 TEST_F(Uebersicht, MarkedRecordsAloneOrAllInKeyOrder)
