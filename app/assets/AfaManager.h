@@ -450,9 +450,16 @@ public:
     TAfaManager* Owner() const { return fOwner; }
     void SetAnlagegut(const TAnlagegut* value) override;
     void BuildSummen();
+    // The partial value of the sums in their first year, during a print only (0 otherwise):
+    // 75 % of the year's addition of a low-value item; on an ordinary account the book value at
+    // the end, or 15 % of the value at the end when that is higher (then the 15 % flag is set);
+    // 95 % of the value at the end of a security; 0 for other accounts.
+    Currency Aktueller_Teilwert() const { return teilwert().first; }
+    bool Aktueller_Teilwert_15Prozent() const { return teilwert().second; }
 
 private:
     void addKategSummen(TAfaManager& part);
+    std::pair<Currency, bool> teilwert() const;
     TAfaManager* fOwner;
 };
 
