@@ -77,6 +77,8 @@ public:
     int32_t Belegart_ID = 0;
     TAfaBuchenModus AfaBuchenModus = abmMonatlich;
     bool KostenstellenAufteilung = true;
+    // A list split by cost centre groups by account first, the cost centre inside.
+    bool KstAufteilungNachSachkonto = false;
 
     // The selection of assets: a GL-account range (either end may be open; the records belong
     // to the caller) and the restricting options, all off by default.
