@@ -462,6 +462,8 @@ public:
     TAfaManager* Owner() const { return fOwner; }
     void SetAnlagegut(const TAnlagegut* value) override;
     void BuildSummen();
+    // Adds the categories of another manager's sums, year by year (a group's sums in a list).
+    void AddSummen(TAfaSummenMgr& weitere) { addKategSummen(weitere); }
     // The partial value of the sums in their first year, during a print only (0 otherwise):
     // 75 % of the year's addition of a low-value item; on an ordinary account the book value at
     // the end, or 15 % of the value at the end when that is higher (then the 15 % flag is set);
