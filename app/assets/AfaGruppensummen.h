@@ -1,7 +1,9 @@
 #pragma once
-// The group sums of an asset list: per group of the list's sort key up to four summary entries
+// The group sums of an asset list (per group of the list's sort key up to four summary entries
 // (assets neither transferred in nor out, transferred in, transferred out, both), each holding
-// the sums of its assets in the run's fiscal year.
+// the sums of its assets in the run's fiscal year) and the list split by cost centre.
+
+#include <cstdint>
 
 #include <memory>
 #include <vector>
@@ -27,3 +29,16 @@ private:
 // The assets the run selects, in the order of the asset index keyNo; additional investments
 // count with their main asset. Lists in the order of a balance-sheet structure are not summed.
 std::vector<std::unique_ptr<TManagedAnlagegut2>> BerechneGruppensummenliste(const TManyAfaManager& lauf, int keyNo);
+
+// One row of the cost-split list: an asset with one cost centre (and profit centre) of its split.
+struct TAnlagegutIDObject {
+    int32_t AnlagegutID = 0;
+    int32_t KostenstelleID = 0;
+    int32_t ProfitcenterID = 0;
+};
+
+// The cost-split rows of the assets the run selects that pass its cost-centre and profit-centre
+// filters, once per cost centre, profit centre and additional fields, ordered by cost centre and
+// account (or account first) and code (or acquisition date and code). Lists in the order of a
+// balance-sheet structure are not split.
+std::vector<TAnlagegutIDObject> BerechneKstAufteilungsliste(const TManyAfaManager& lauf);

@@ -1,11 +1,12 @@
-// The group sums of an asset list: one summary entry per group and kind of transfer, with the
-// sums of the group's assets in the run's fiscal year.
+// The group sums of an asset list (one summary entry per group and kind of transfer, with the
+// sums of the group's assets in the run's fiscal year) and its cost-split list.
 
 #include "app/assets/tests/AfaFixture.h"
 
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaGruppensummen.h"
 
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 namespace {
@@ -113,4 +114,56 @@ TEST_F(AfaGruppensummen, AGroupSumsOrdinaryAssetsAndThoseTransferredInAndOutApar
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->Betrag(abAnlagewert_Ende)->LBetragInland(), C("12000"));
     EXPECT_EQ(b->Betrag(abAbschr_Aktuell)->LBetragInland(), C("2400"));
+}
+
+TEST_F(AfaGruppensummen, TheCostSplitListHoldsOneRowPerAssetAndCostCentreInTheChosenOrder)
+{
+    std::vector<int32_t> kst;
+    for (const char* c : {"K1", "K2"})
+        kst.push_back(qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(c)); })->fID);
+    const auto k0500 = [this] {
+        auto s = std::make_unique<TSachkonto>();
+        s->SetKeyID(zweitesKonto);
+        s->GetPB()->Curr();
+        return s;
+    }();
+    // The press on 0400 split over both centres, the shelf on 0500 and the gate on 0400 (bought
+    // before the press) on K1 only.
+    std::vector<int32_t> ids;
+    const auto anlage = [&](const char* name, TDateTime d, const TSachkonto* konto, std::vector<int> zeilen) {
+        auto m = neu({"1000", d, d, aaLinearAnlage, "5"});
+        m->Anlagegut()->SBezeichnung1(QString::fromLatin1(name));
+        if (konto)
+            m->Anlagegut()->SSachkonto(const_cast<TSachkonto*>(konto));
+        for (int k : zeilen)
+            m->NeueKoreZeile(kst[size_t(k)], 0, 0, C(zeilen.size() == 1 ? "100" : "50"));
+        m->WriteToDB(true);
+        ids.push_back(m->Anlagegut()->fID);
+    };
+    anlage("Presse", datum(2023, 5, 1), nullptr, {0, 1});
+    anlage("Regal", datum(2023, 4, 1), k0500.get(), {0});
+    anlage("Tor", datum(2023, 2, 1), nullptr, {0});
+    const int32_t presse = ids[0], regal = ids[1], tor = ids[2];
+    const auto zeilen = [&] {
+        std::vector<std::pair<int32_t, int32_t>> z;
+        for (const TAnlagegutIDObject& e : BerechneKstAufteilungsliste(lauf))
+            z.emplace_back(e.AnlagegutID, e.KostenstelleID);
+        return z;
+    };
+    using Z = std::vector<std::pair<int32_t, int32_t>>;
+    const int32_t k1 = kst[0], k2 = kst[1];
+    // Codes: the press took 1 on 0400, the gate 2.
+    EXPECT_EQ(zeilen(), (Z {{presse, k1}, {tor, k1}, {regal, k1}, {presse, k2}})) << "cost centre, account, code";
+    lauf.KstAufteilungNachSachkonto = true;
+    EXPECT_EQ(zeilen(), (Z {{presse, k1}, {tor, k1}, {presse, k2}, {regal, k1}})) << "account, cost centre, code";
+    lauf.KstAufteilungNachAnlagedatum = true;
+    EXPECT_EQ(zeilen(), (Z {{tor, k1}, {presse, k1}, {presse, k2}, {regal, k1}})) << "account, cost centre, date";
+    lauf.FilterKostenstelle = std::set<int32_t> {k2};
+    EXPECT_EQ(zeilen(), (Z {{presse, k2}}));
+    lauf.FilterKostenstelle.reset();
+    // Without the split by profit centre no row has one for the filter to take.
+    lauf.FilterProfitcenter = std::set<int32_t> {0};
+    EXPECT_EQ(zeilen(), (Z {{tor, k1}, {presse, k1}, {presse, k2}, {regal, k1}}));
+    lauf.FilterProfitcenter = std::set<int32_t> {4711};
+    EXPECT_EQ(zeilen(), Z {});
 }
