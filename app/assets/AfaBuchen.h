@@ -10,6 +10,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 class TAnlagegut;
@@ -77,6 +79,13 @@ public:
     int32_t Belegart_ID = 0;
     TAfaBuchenModus AfaBuchenModus = abmMonatlich;
     bool KostenstellenAufteilung = true;
+    // A list split by cost centre groups by account first, the cost centre inside.
+    bool KstAufteilungNachSachkonto = false;
+    // The cost-split list orders by acquisition date inside the account, and splits by the
+    // rows' profit centres (the company's default for a row without one).
+    bool KstAufteilungNachAnlagedatum = false, KstAufteilungNachProfitcenter = false;
+    // The cost centres and profit centres the cost-split list takes; none set: every one.
+    std::optional<std::set<int32_t>> FilterKostenstelle, FilterProfitcenter;
 
     // The selection of assets: a GL-account range (either end may be open; the records belong
     // to the caller) and the restricting options, all off by default.

@@ -18,30 +18,16 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
     bj.Assign(const_cast<TBaseBuchungsjahr*>(jahr));
     const int32_t kategorie = lauf.Kategorie() ? int32_t(lauf.Kategorie()->fID) : MandantDivEinstellung->LAFA_Kategorie_ID();
 
-    TAnlagegut a;
-    a.GetPB()->SetStatusFilter({4, 9});
-    // Index 1: account number, code.
-    a.GetPB()->SetKeyNo(1);
-    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
-        if (a.fZusatzinvestition)
-            continue;
-        TAnlagegut kopie;
-        kopie.Init();
-        kopie.Assign(&a);
-        TAfaManager m;
-        m.SFuerBuchungsjahr(&bj);
-        m.SetAnlagegut(&kopie);
-        bool keep = true;
-        lauf.AnlagegutFilter(kopie, keep, &m);
-        if (!keep)
-            continue;
+    AfaAnlagenBesuchen(lauf, 1, [&](std::unique_ptr<TAfaManager> verwaltet) {
+        TAfaManager& m = *verwaltet;
+        TAnlagegut& kopie = *m.Anlagegut();
         // A list for one cost centre shows the asset's share of that centre.
         if (lauf.KostenstellenAufteilung && lauf.Kostenstelle)
             m.SetDruckKostenstelle(lauf.Kostenstelle->fID, 0, 0, true);
         TAfaAnlagegutKategMgr* k = m.GetAnlagegutKategMgrID(kategorie);
         TAfaAnlagegutBewMgr* j = k ? k->GetAnlagegutBewegungBj(&bj) : nullptr;
         if (!j)
-            continue;
+            return;
         j->KoreAufteilen();
         TAnlagegutBeweg& b = *j->AnlagegutBewegung();
         auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->LBetragInland(); };
@@ -60,6 +46,28 @@ std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf)
         z.BuchwertAnfang = w(abBuchwert_Anfang);
         z.BuchwertEnde = w(abBuchwert_Ende);
         zeilen.push_back(std::move(z));
-    }
+    });
     return zeilen;
+}
+
+void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::function<void(std::unique_ptr<TAfaManager>)>& fn)
+{
+    TAnlagegut a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.GetPB()->SetKeyNo(int8_t(keyNo));
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
+        if (a.fZusatzinvestition)
+            continue;
+        TAnlagegut kopie;
+        kopie.Init();
+        kopie.Assign(&a);
+        auto m = std::make_unique<TAfaManager>();
+        if (lauf.Buchungsjahr())
+            m->SFuerBuchungsjahr(lauf.Buchungsjahr());
+        m->SetAnlagegut(&kopie);
+        bool keep = true;
+        lauf.AnlagegutFilter(*m->Anlagegut(), keep, m.get());
+        if (keep)
+            fn(std::move(m));
+    }
 }

@@ -6,8 +6,11 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+class TAfaManager;
 class TManyAfaManager;
 
 struct TAfaListenZeile {
@@ -24,3 +27,7 @@ struct TAfaListenZeile {
 // Additional investments are left out; an asset without a year record in the run's category
 // gives no row, and a run without a fiscal year none at all.
 std::vector<TAfaListenZeile> AfaAnlagenliste(const TManyAfaManager& lauf);
+
+// Hands each asset the run selects (additional investments count with their main asset) in the
+// order of the asset index keyNo to fn, loaded into a manager for the run's fiscal year.
+void AfaAnlagenBesuchen(const TManyAfaManager& lauf, int keyNo, const std::function<void(std::unique_ptr<TAfaManager>)>& fn);

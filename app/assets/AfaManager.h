@@ -274,6 +274,16 @@ public:
     // first six years of the first category to that line's share. Two such lines of different
     // cost types make the print impossible.
     void SetDruckKostenstelle(int32_t kst, int32_t prf, int32_t ktr, bool alleKtr);
+    // The group levels of the asset in a printed list sorted by index (the run's key number),
+    // outermost first: keys a report compares to see a change of group (each one holds the keys
+    // of the levels above it) and captions it prints as group headers. Sort key 1 groups by
+    // account (and by the run's cost centre of a list split by cost centre), 5 to 12 by the
+    // asset's group path with the account behind (5-8) or in front (9-12). Lists in the order of
+    // a balance-sheet structure are not grouped yet.
+    void BerechnugGruppen(int index, int32_t bilanzgliederung);
+    QString DruckGruppierung(int level) const { return level >= 1 && level <= 5 ? fDruckGruppierung[size_t(level - 1)] : QString(); }
+    QString DruckGruppierung_Bez(int level) const { return level >= 1 && level <= 5 ? fDruckGruppierung_Bez[size_t(level - 1)] : QString(); }
+    int GruppierungTiefe() const { return fGruppierungTiefe; }
     // The lines the print splits by: the asset's, or its main asset's for an additional investment.
     std::vector<std::unique_ptr<TAfaKoreMgr>>& DruckKoreListe();
     // The first line with the same dimensions; no profit centre counts as the company's default.
@@ -415,6 +425,8 @@ protected:
     std::vector<std::unique_ptr<TAfaAnlagegutKategMgr>> fKategListe;
     std::vector<std::unique_ptr<TAfaKoreMgr>> fKoreListe;
     TAfaKoreMgr* fDruckAnlagegutKstMgr = nullptr;
+    std::array<QString, 5> fDruckGruppierung, fDruckGruppierung_Bez;
+    int fGruppierungTiefe = 0;
     void druckKostenstelleWaehlen(int32_t kst, int32_t prf, int32_t ktr, bool alleKtr);
     std::unique_ptr<TBuchungsjahr> fFirstBJ;
     std::unique_ptr<TBuchungsjahr> fFuerBuchungsjahr;
@@ -450,9 +462,18 @@ public:
     TAfaManager* Owner() const { return fOwner; }
     void SetAnlagegut(const TAnlagegut* value) override;
     void BuildSummen();
+    // Adds the categories of another manager's sums, year by year (a group's sums in a list).
+    void AddSummen(TAfaSummenMgr& weitere) { addKategSummen(weitere); }
+    // The partial value of the sums in their first year, during a print only (0 otherwise):
+    // 75 % of the year's addition of a low-value item; on an ordinary account the book value at
+    // the end, or 15 % of the value at the end when that is higher (then the 15 % flag is set);
+    // 95 % of the value at the end of a security; 0 for other accounts.
+    Currency Aktueller_Teilwert() const { return teilwert().first; }
+    bool Aktueller_Teilwert_15Prozent() const { return teilwert().second; }
 
 private:
     void addKategSummen(TAfaManager& part);
+    std::pair<Currency, bool> teilwert() const;
     TAfaManager* fOwner;
 };
 

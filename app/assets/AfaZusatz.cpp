@@ -3,7 +3,9 @@
 // additional investments, category by category and year by year.
 
 #include "app/assets/AfaManager.h"
+#include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaIntern.h"
+#include "app/assets/AfaTeilwert.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
 
@@ -221,6 +223,37 @@ void TAfaManager::buildAfaSumme()
             l->fVorgaenger->fAfaSumme->fNachfolger = l->fAfaSumme.get();
         if (!l->fNachfolger || !l->fHauptglied)
             l->fAfaSumme->fNachfolger = nullptr;
+    }
+}
+
+std::pair<Currency, bool> TAfaSummenMgr::teilwert() const
+{
+    if (!glbManyAfaManager || fKategListe.empty() || !fAnlagegut)
+        return {};
+    const TAfaAnlagegutKategMgr& k = *fKategListe.front();
+    TAfaAnlagegutBewMgr* j = k.AnlagegutBewegungCount() ? k.LAnlagegutBewegung(0) : nullptr;
+    if (!j || !j->AnlagegutBewegung() || !k.AnlagegutKategorie())
+        return {};
+    TAnlagegutBeweg& b = *j->AnlagegutBewegung();
+    const auto w = [&b](TAfaBewegBetrag x) { return b.Betrag(x)->LBetragInland(); };
+    if (k.AnlagegutKategorie()->fGWG)
+        return {AfaAnteil(w(abAnlagewert_Zugang), 75, 100), false};
+    TBaseSachkonto konto;
+    konto.SetKeyID(fAnlagegut->fSachkonto_ID);
+    konto.GetPB()->SetStatusFilter({4, 9});
+    konto.GetPB()->Curr();
+    if (konto.GetPB()->status() != 0)
+        return {};
+    switch (konto.LAfa_Art_Nr()) {
+    case aaNormal: {
+        const Currency f = AfaAnteil(w(abAnlagewert_Ende), 15, 100);
+        const Currency bw = w(abBuchwert_Ende);
+        return f > bw ? std::pair{f, true} : std::pair{bw, false};
+    }
+    case aaWertpapier:
+        return {AfaAnteil(w(abAnlagewert_Ende), 95, 100), false};
+    default:
+        return {};
     }
 }
 

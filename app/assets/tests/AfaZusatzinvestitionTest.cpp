@@ -4,6 +4,7 @@
 
 #include "app/assets/tests/AfaFixture.h"
 
+#include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaUnterdaten.h"
 
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -201,5 +202,50 @@ TEST_F(AfaZusatz, AnInvestmentAcquiredBeforeTheTransferCannotBeAddedToTheNewReco
             }
         }
         z->Delete();
+    }
+}
+
+TEST_F(AfaZusatz, ThePrintedSumsCarryThePartialValueOfTheirFirstYear)
+{
+    const int32_t wertpapiere = sachkonto("0600"), sonstige = sachkonto("0700");
+    const auto art = [](int32_t id, TAfAArt a) {
+        TBaseSachkonto s;
+        s.SetKeyID(id);
+        s.GetPB()->Curr();
+        s.SAfa_Art_Nr(a);
+        s.GetPB()->Update();
+    };
+    art(anlagenKonto, aaNormal);
+    art(wertpapiere, aaWertpapier);
+    art(sonstige, aaGrundstueck);
+    const struct {
+        const char* name;
+        Anlage anlage;
+        int32_t konto;
+        const char* teilwert;
+        bool prozent15;
+    } faelle[] = {
+        // 10,000 over five years: 8,000 left at the end of 2023, above the floor of 1,500.
+        {"book value above the floor", {"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"}, 0, "8000", false},
+        // Written off in its first year: the floor of 15 % of the value counts.
+        {"book value below the floor", {"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "1"}, 0, "1500", true},
+        {"low-value item", {"1000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "1", "0", false, true}, 0, "750", false},
+        {"security", {"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"}, wertpapiere, "9500", false},
+        {"land", {"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"}, sonstige, "0", false},
+    };
+    TManyAfaManager lauf;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto m = neu(f.anlage);
+        if (f.konto)
+            m->Anlagegut()->fSachkonto_ID = f.konto;
+        TAfaSummenMgr* s = m->AfaSumme();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Aktueller_Teilwert(), Currency()) << "no partial value outside a print";
+        EXPECT_FALSE(s->Aktueller_Teilwert_15Prozent());
+        glbManyAfaManager = &lauf;
+        EXPECT_EQ(s->Aktueller_Teilwert(), C(f.teilwert));
+        EXPECT_EQ(s->Aktueller_Teilwert_15Prozent(), f.prozent15);
+        glbManyAfaManager = nullptr;
     }
 }

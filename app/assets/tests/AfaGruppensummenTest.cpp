@@ -1,0 +1,169 @@
+// The group sums of an asset list (one summary entry per group and kind of transfer, with the
+// sums of the group's assets in the run's fiscal year) and its cost-split list.
+
+#include "app/assets/tests/AfaFixture.h"
+
+#include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaGruppensummen.h"
+
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+
+namespace {
+
+class AfaGruppensummen : public AfaFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        zweitesKonto = sachkonto("0500");
+        lauf.SBuchungsjahr(AktBuchungsJahr);
+    }
+    // The entry's sums in the run's year.
+    TAnlagegutBeweg* jahr2024(const TManagedAnlagegut2& e) const
+    {
+        TAfaSummenMgr* s = e.GetAfaManager()->AfaSumme();
+        if (!s || !s->AnlagegutKategCount())
+            return nullptr;
+        TAfaAnlagegutBewMgr* j = s->AnlagegutKateg(0)->GetAnlagegutBewegungBj(lauf.Buchungsjahr());
+        return j ? j->AnlagegutBewegung() : nullptr;
+    }
+    int32_t zweitesKonto = 0;
+    TManyAfaManager lauf;
+};
+
+} // namespace
+
+TEST_F(AfaGruppensummen, EachAccountOfTheListSumsItsAssets)
+{
+    beispielRegister(zweitesKonto);
+    const auto liste = BerechneGruppensummenliste(lauf, 1);
+    ASSERT_EQ(liste.size(), 2u) << "the asset of 2025 has no year in 2024";
+    const struct {
+        const char* konto;
+        const char *awEnde, *zugang, *afa, *bwEnde;
+    } soll[] = {
+        // The press (10,000 over five years since 2023) and the mill bought in 2024 (2,400 over three).
+        {"0400", "12400", "2400", "2800", "7600"},
+        {"0500", "1000", "0", "250", "500"},
+    };
+    for (size_t i = 0; i < liste.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(liste[i]->Anlagegut()->LSachkonto_Ktonr().trimmed(), QString::fromLatin1(soll[i].konto));
+        EXPECT_EQ(liste[i]->GetAfaManager()->DruckGruppierung(1), QStringLiteral("S") + QString::fromLatin1(soll[i].konto));
+        TAnlagegutBeweg* b = jahr2024(*liste[i]);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->Betrag(abAnlagewert_Ende)->LBetragInland(), C(soll[i].awEnde));
+        EXPECT_EQ(b->Betrag(abAnlagewert_Zugang)->LBetragInland(), C(soll[i].zugang));
+        EXPECT_EQ(b->Betrag(abAbschr_Aktuell)->LBetragInland(), C(soll[i].afa));
+        EXPECT_EQ(b->Betrag(abBuchwert_Ende)->LBetragInland(), C(soll[i].bwEnde));
+    }
+}
+
+TEST_F(AfaGruppensummen, AGroupSumsOrdinaryAssetsAndThoseTransferredInAndOutApart)
+{
+    const auto konto = [](int32_t id) {
+        auto s = std::make_unique<TSachkonto>();
+        s->SetKeyID(id);
+        s->GetPB()->Curr();
+        return s;
+    };
+    const auto k0400 = konto(anlagenKonto), k0410 = konto(sachkonto("0410")), k0500 = konto(zweitesKonto);
+    TBuchungsjahr bj;
+    bj.SetKeyID(j2024);
+    bj.GetPB()->Curr();
+    const auto anlage = [&](const char* name, const char* wert, const TSachkonto& von, const TSachkonto* nach) {
+        auto m = neu({wert, datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+        m->Anlagegut()->SBezeichnung1(QString::fromLatin1(name));
+        m->Anlagegut()->SSachkonto(const_cast<TSachkonto*>(&von));
+        if (nach)
+            ASSERT_TRUE(m->Umbuchen(&bj, nach));
+        m->WriteToDB(true);
+    };
+    anlage("Kran", "5000", *k0400, k0410.get());
+    anlage("Presse", "10000", *k0400, nullptr);
+    anlage("Regal", "1000", *k0500, k0400.get());
+    anlage("Tor", "2000", *k0400, nullptr);
+    // Every record of a chain is listed, whether or not it holds the run's year.
+    lauf.BMDModus = true;
+    const auto liste = BerechneGruppensummenliste(lauf, 1);
+    const struct {
+        const char* konto;
+        const char* erstes;
+        bool vorgaenger, nachfolger;
+    } soll[] = {
+        {"0400", "Presse", false, false},
+        {"0400", "Regal", true, false},
+        {"0400", "Kran", false, true},
+        {"0410", "Kran", true, false},
+        {"0500", "Regal", false, true},
+    };
+    ASSERT_EQ(liste.size(), std::size(soll));
+    for (size_t i = 0; i < liste.size(); ++i) {
+        SCOPED_TRACE(i);
+        TAfaManager& m = *liste[i]->GetAfaManager();
+        EXPECT_EQ(liste[i]->Anlagegut()->LSachkonto_Ktonr().trimmed(), QString::fromLatin1(soll[i].konto));
+        EXPECT_EQ(liste[i]->Anlagegut()->LBezeichnung1().trimmed(), QString::fromLatin1(soll[i].erstes));
+        EXPECT_EQ(m.Vorgaenger() != nullptr, soll[i].vorgaenger);
+        EXPECT_EQ(m.Nachfolger() != nullptr, soll[i].nachfolger);
+    }
+    // The ordinary entry of 0400 holds both assets that stayed there.
+    TAnlagegutBeweg* b = jahr2024(*liste[0]);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Betrag(abAnlagewert_Ende)->LBetragInland(), C("12000"));
+    EXPECT_EQ(b->Betrag(abAbschr_Aktuell)->LBetragInland(), C("2400"));
+}
+
+TEST_F(AfaGruppensummen, TheCostSplitListHoldsOneRowPerAssetAndCostCentreInTheChosenOrder)
+{
+    std::vector<int32_t> kst;
+    for (const char* c : {"K1", "K2"})
+        kst.push_back(qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) { r.SCode(QString::fromLatin1(c)); })->fID);
+    const auto k0500 = [this] {
+        auto s = std::make_unique<TSachkonto>();
+        s->SetKeyID(zweitesKonto);
+        s->GetPB()->Curr();
+        return s;
+    }();
+    // The press on 0400 split over both centres, the shelf on 0500 and the gate on 0400 (bought
+    // before the press) on K1 only.
+    std::vector<int32_t> ids;
+    const auto anlage = [&](const char* name, TDateTime d, const TSachkonto* konto, std::vector<int> zeilen) {
+        auto m = neu({"1000", d, d, aaLinearAnlage, "5"});
+        m->Anlagegut()->SBezeichnung1(QString::fromLatin1(name));
+        if (konto)
+            m->Anlagegut()->SSachkonto(const_cast<TSachkonto*>(konto));
+        for (int k : zeilen)
+            m->NeueKoreZeile(kst[size_t(k)], 0, 0, C(zeilen.size() == 1 ? "100" : "50"));
+        m->WriteToDB(true);
+        ids.push_back(m->Anlagegut()->fID);
+    };
+    anlage("Presse", datum(2023, 5, 1), nullptr, {0, 1});
+    anlage("Regal", datum(2023, 4, 1), k0500.get(), {0});
+    anlage("Tor", datum(2023, 2, 1), nullptr, {0});
+    const int32_t presse = ids[0], regal = ids[1], tor = ids[2];
+    const auto zeilen = [&] {
+        std::vector<std::pair<int32_t, int32_t>> z;
+        for (const TAnlagegutIDObject& e : BerechneKstAufteilungsliste(lauf))
+            z.emplace_back(e.AnlagegutID, e.KostenstelleID);
+        return z;
+    };
+    using Z = std::vector<std::pair<int32_t, int32_t>>;
+    const int32_t k1 = kst[0], k2 = kst[1];
+    // Codes: the press took 1 on 0400, the gate 2.
+    EXPECT_EQ(zeilen(), (Z {{presse, k1}, {tor, k1}, {regal, k1}, {presse, k2}})) << "cost centre, account, code";
+    lauf.KstAufteilungNachSachkonto = true;
+    EXPECT_EQ(zeilen(), (Z {{presse, k1}, {tor, k1}, {presse, k2}, {regal, k1}})) << "account, cost centre, code";
+    lauf.KstAufteilungNachAnlagedatum = true;
+    EXPECT_EQ(zeilen(), (Z {{tor, k1}, {presse, k1}, {presse, k2}, {regal, k1}})) << "account, cost centre, date";
+    lauf.FilterKostenstelle = std::set<int32_t> {k2};
+    EXPECT_EQ(zeilen(), (Z {{presse, k2}}));
+    lauf.FilterKostenstelle.reset();
+    // Without the split by profit centre no row has one for the filter to take.
+    lauf.FilterProfitcenter = std::set<int32_t> {0};
+    EXPECT_EQ(zeilen(), (Z {{tor, k1}, {presse, k1}, {presse, k2}, {regal, k1}}));
+    lauf.FilterProfitcenter = std::set<int32_t> {4711};
+    EXPECT_EQ(zeilen(), Z {});
+}
