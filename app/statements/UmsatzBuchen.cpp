@@ -132,6 +132,26 @@ bool aufwandNegiert(int32_t kontoID, bool negativ)
     }
 }
 
+// A line on a partly taxable account is split into its taxable and its untaxed part; the
+// counter movement is then the one of the last part.
+void teilweiseSteuerbarAufteilen(int32_t zeileID, bool gegenSoll, TKontoBewegung& kb)
+{
+    try {
+        RunInTransaction([&] {
+            TJournalZeile z;
+            z.GetPB()->SetStatusFilter({4});
+            z.SetKeyID(zeileID);
+            z.GetPB()->Curr();
+            z.TwStbAufteilen();
+            TBaseKontoBewegung* m = gegenSoll ? z.FastSollKontoRec() : z.FastHabenKontoRec();
+            if (m && m->fID != kb.fID && !OPLiesID(kb, m->fID))
+                throw Exception(QStringLiteral("Die Gegenbuchung ist nicht lesbar."));
+        });
+    } catch (const Exception& e) {
+        throw Exception(e.Message() + QStringLiteral("\r\n\r\nTeilweise Steuerbar Aufteilung nicht durchgeführt!"));
+    }
+}
+
 // The account text as compared: upper-cased, digits only (and letters for an IBAN).
 QString kontoVergleich(const QString& text, bool iban)
 {
@@ -487,7 +507,6 @@ bool TFibuUmsatz::StarteBuchen()
                 return kopf;
             };
             auto kopf = neuerBeleg();
-            int sort = 0;
             // seiten: both sides of a line, or (in a split voucher) the bank side alone or the
             // counter side alone; the answer is the counter movement, none for the bank side.
             enum class Seiten { Beide, NurBank, NurGegen };
@@ -499,7 +518,7 @@ bool TFibuUmsatz::StarteBuchen()
                     zeile.Init();
                     zeile.SJournal_Header(kopf.get());
                     zeile.SBuchvorgang_Nr(bvZahlung);
-                    zeile.fhauptZeileSort = ++sort;
+                    zeile.fhauptZeileSort = kopf->LastHauptZeileSort() + 1;
                     zeile.finSplitt_Nummer = 1;
                     zeile.SUST_Entrichtdatum(LIN_Datum);
                     zeile.SBuchungstext(text);
@@ -511,7 +530,7 @@ bool TFibuUmsatz::StarteBuchen()
                 zeile.Init();
                 zeile.SJournal_Header(kopf.get());
                 zeile.SBuchvorgang_Nr(bvZahlung);
-                zeile.fhauptZeileSort = ++sort;
+                zeile.fhauptZeileSort = kopf->LastHauptZeileSort() + 1;
                 zeile.finSplitt_Nummer = 1;
                 zeile.SUST_Entrichtdatum(LIN_Datum);
                 zeile.SBuchungstext(text);
@@ -553,6 +572,8 @@ bool TFibuUmsatz::StarteBuchen()
                     throw Exception(QStringLiteral("Die Gegenbuchung ist nicht lesbar."));
                 if (sachGegen && linie && gsk.LKostenrechnung_Nr() != kkOhne)
                     koreBuchen(*kb, *linie, LIN_Datum);
+                if (sachGegen)
+                    teilweiseSteuerbarAufteilen(zeile.fID, gegenSoll, *kb);
                 return kb;
             };
 
@@ -662,7 +683,6 @@ bool TFibuUmsatz::StarteBuchen()
                     zahlungsvorschlagInaktivPruefen(*kb);
                     if (SplitEinzelnBuchen && !letzte) {
                         kopf = neuerBeleg();
-                        sort = 0;
                     }
                 }
             } else {

@@ -8,6 +8,8 @@
 #include "app/statements/tests/BankabgleichFixture.h"
 
 #include "app/booking/dialog/FBuchenDKursEingabe.h"
+#include "app/structures/EAGliederungEx.h"
+#include "app/structures/EAGliederungHelper.h"
 
 #include "base/controls/CCtrls.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
@@ -16,6 +18,7 @@
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlSpender.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -84,6 +87,44 @@ protected:
         sk.fMwst_Prozent_ID = satz;
         sk.fHausfinanzamt_ID = hfa;
         sk.fMwst_Bereich_ID = bereich;
+        sk.GetPB()->Update();
+        return kontoVon(sach);
+    }
+
+    // The input-tax collective account of the rates ustErloes made.
+    int32_t vorsteuer()
+    {
+        qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+            d.fNation_ID = nation;
+            d.SNation_Code(QStringLiteral("XA"));
+            d.fCode = 60;
+            d.SMwst_Art_Nr(maVorsteuer);
+            d.SSteuer_Art_Nr(svVorsteuer);
+        });
+        const int32_t sach = sachkonto("2501");
+        qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
+            s.fNation_ID = nation;
+            s.SNation_Code(QStringLiteral("XA"));
+            s.fSachkonto_ID = sach;
+            s.SMwst_Art_Nr(maVorsteuer);
+            s.SSteuer_Art_Nr(svVorsteuer);
+            s.fMwst_Bereich_ID = bereich;
+            s.fMwst_Bereich_Code = 1;
+        });
+        return kontoVon(sach);
+    }
+    // An expense account of that tax kind at the rate of ustErloes.
+    int32_t aufwand(const char* nr, TMwstart art, const QString& bezeichnung = QString())
+    {
+        const int32_t sach = sachkonto(nr, saAufwand);
+        TSachkonto sk;
+        EXPECT_TRUE(OPLiesID(sk, sach));
+        sk.SMwst_Art_Nr(art);
+        sk.fHausfinanzamt_ID = art != maKeine ? hfa : 0;
+        sk.fMwst_Bereich_ID = art != maKeine ? bereich : 0;
+        sk.fMwst_Prozent_ID = art != maKeine ? satz : 0;
+        if (!bezeichnung.isEmpty())
+            sk.SBezeichnung(bezeichnung);
         sk.GetPB()->Update();
         return kontoVon(sach);
     }
@@ -233,33 +274,7 @@ TEST_F(UmsatzBuchung, SeveralLinesPostTheBankOnceAndTheirCounterSidesUnlessPoste
 TEST_F(UmsatzBuchung, ASingleExpenseOrRevenueLineTakesTheSideItsTaxKindAsks)
 {
     ustErloes("4020");
-    const auto aufwand = [&](const char* nr, TMwstart art) {
-        const int32_t sach = sachkonto(nr, saAufwand);
-        TSachkonto sk;
-        EXPECT_TRUE(OPLiesID(sk, sach));
-        sk.SMwst_Art_Nr(art);
-        sk.fHausfinanzamt_ID = art != maKeine ? hfa : 0;
-        sk.fMwst_Bereich_ID = art != maKeine ? bereich : 0;
-        sk.fMwst_Prozent_ID = art != maKeine ? satz : 0;
-        sk.GetPB()->Update();
-        return kontoVon(sach);
-    };
-    qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
-        d.fNation_ID = nation;
-        d.SNation_Code(QStringLiteral("XA"));
-        d.fCode = 60;
-        d.SMwst_Art_Nr(maVorsteuer);
-        d.SSteuer_Art_Nr(svVorsteuer);
-    });
-    qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
-        s.fNation_ID = nation;
-        s.SNation_Code(QStringLiteral("XA"));
-        s.fSachkonto_ID = sachkonto("2501");
-        s.SMwst_Art_Nr(maVorsteuer);
-        s.SSteuer_Art_Nr(svVorsteuer);
-        s.fMwst_Bereich_ID = bereich;
-        s.fMwst_Bereich_Code = 1;
-    });
+    vorsteuer();
     aufwand("7300", maVorsteuer);
     aufwand("7310", maKeine);
     struct Fall {
@@ -289,6 +304,96 @@ TEST_F(UmsatzBuchung, ASingleExpenseOrRevenueLineTakesTheSideItsTaxKindAsks)
         ASSERT_EQ(mgr->JournalKopfIDs.size(), 1u);
         EXPECT_EQ(belegBild(mgr->JournalKopfIDs.front()), QString::fromLatin1(f.beleg));
         EXPECT_EQ(bankSaldo() - vorher, C(f.betrag));
+    }
+}
+
+TEST_F(UmsatzBuchung, ASingleLineOnAnAccountOfTheBasisStructureTakesTheSideOfItsGroup)
+{
+    const int32_t gebuehr = kontoVon(sachkonto("7330", saAufwand));
+    struct Fall {
+        int gruppe;
+        const char* betrag;
+        const char* beleg;
+    };
+    // Group 2 holds the expenses, group 3 the revenue: a refund stays a negative expense, money
+    // paid back a negative revenue.
+    const Fall faelle[] = {
+        {2, "10", "7330 S -10, 2810 H -10"},
+        {2, "-10", "7330 S 10, 2810 H 10"},
+        {3, "-10", "2810 S -10, 7330 H -10"},
+        {3, "10", "2810 S 10, 7330 H 10"},
+    };
+    auto& hlp = EAGliederungHelper::GetEAGldSachkontoEAHlp();
+    int32_t nr = 100;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.betrag);
+        auto basis = std::make_unique<TEAGliederungEx>();
+        basis->InitAsNewSumme(gtBasis);
+        basis->SucheFehlendeKonten();
+        // A sum line of its own: an account right in the group has no kind.
+        TEAGliederungEx* gruppe = basis->Lebende()[f.gruppe];
+        auto* gebuehren = new TEAGliederungEx(gruppe);
+        gebuehren->InitAsNewSumme(gruppe->Art());
+        gebuehren->Rec().SBezeichnung(QStringLiteral("Gebühren"));
+        basis->SearchByKontoID(gebuehr)->TransferTo(gebuehren);
+        hlp.Load(*basis);
+        const Currency vorher = bankSaldo();
+        auto mgr = manager();
+        TFibuUmsatz& u = umsatz(*mgr, f.betrag, QStringLiteral("@@7330 @TGebuehr"), ++nr);
+        mgr->StarteOPSuche();
+        ASSERT_EQ(u.Status, fusUserOK) << u.StatusAlsText().toStdString();
+        buchenOhneRest(*mgr);
+        ASSERT_EQ(mgr->JournalKopfIDs.size(), 1u);
+        EXPECT_EQ(belegBild(mgr->JournalKopfIDs.front()), QString::fromLatin1(f.beleg));
+        EXPECT_EQ(bankSaldo() - vorher, C(f.betrag));
+    }
+    hlp.Clear();
+}
+
+TEST_F(UmsatzBuchung, APaymentOnAPartlyTaxableAccountKeepsInputTaxOnlyForItsTaxableShare)
+{
+    ustErloes("4020");
+    const int32_t vst = vorsteuer();
+    const int32_t pkw = aufwand("7320", maVorsteuer, QStringLiteral("PKW twStb. 50%"));
+    aufwand("7310", maKeine);
+    struct Fall {
+        const char* betrag;
+        const char* zweck;
+        int zeilen;
+        const char* bank;
+        const char* pkw;
+    };
+    const Fall faelle[] = {
+        // Both sides in one line: the bank's side stays, the deductible half with its tax and
+        // the rest without follow.
+        {"-120", "@@7320 @TTanken", 3, "-20", "110"},
+        // A counter line of a split voucher is replaced by its two parts.
+        {"-150", "@@7320:-120 @TTanken @@7310 @TGebuehr", 4, "-170", "220"},
+    };
+    int32_t nr = 90;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zweck);
+        auto mgr = manager();
+        TFibuUmsatz& u = umsatz(*mgr, f.betrag, QString::fromUtf8(f.zweck), ++nr);
+        mgr->StarteOPSuche();
+        ASSERT_EQ(u.Status, fusUserOK) << u.StatusAlsText().toStdString();
+        buchenOhneRest(*mgr);
+        ASSERT_EQ(mgr->JournalKopfIDs.size(), 1u);
+        const QString bild = belegBild(mgr->JournalKopfIDs.front());
+        EXPECT_EQ(bild.count(QStringLiteral(" / ")) + 1, f.zeilen) << bild.toStdString();
+        TKonto k;
+        ASSERT_TRUE(OPLiesID(k, vst));
+        EXPECT_EQ(k.LLetzter_Saldo(), C("10") * int64_t(nr - 90));
+        EXPECT_EQ(bankSaldo(), C(f.bank));
+        // An expense account's balance stays in its year.
+        EXPECT_EQ(TSaldoMonat::MonatsSaldo(pkw, 2014, 12), C(f.pkw));
+        int nichtAbzugsfaehig = 0;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (int32_t(kb.fKonto_ID) == pkw && kb.fNichtVstAbzugsberch)
+                ++nichtAbzugsfaehig;
+        EXPECT_EQ(nichtAbzugsfaehig, nr - 90);
     }
 }
 
