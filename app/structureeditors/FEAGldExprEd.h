@@ -22,9 +22,6 @@ class TfmEAGldAuswahlF;
 class TfmEAGldExprEd : public TfmExprEd {
     Q_OBJECT
 public:
-    // Posted by the show to bind the line pages once the form is up.
-    static constexpr int MsgSeitenBinden = 0x8DEC;
-
     explicit TfmEAGldExprEd(QWidget* owner = nullptr);
     ~TfmEAGldExprEd() override;
 
@@ -45,7 +42,7 @@ public:
 
     void FormShow() override;
     void meExpressionChange() override;
-    // Binds every page to its lines and shows them; the show posts it.
+    // Binds every page to its lines and shows them; the show posts it to run once the form is up.
     void SeitenBinden();
     // Runs the search of every page that shows lines.
     void Search(const QString& text);
