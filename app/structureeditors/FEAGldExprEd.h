@@ -1,27 +1,37 @@
 #pragma once
 // The formula editor of structure formulas and format conditions: the general formula editor
 // where structure lines are named by their matchcodes, with a read-only view of the formula as
-// it is stored (names replaced by the lines' identifiers).
+// it is stored (names replaced by the lines' identifiers). Pages of structure lines beside the
+// variables insert a line's name by double-click or as a call from the insert menu.
 
 #include "app/structures/EAGldNamensliste.h"
 #include "base/dialogs/FormelEditor.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class TEAGliederungEx;
+class TfmEAGldAuswahlF;
 
 class TfmEAGldExprEd : public TfmExprEd {
     Q_OBJECT
 public:
     explicit TfmEAGldExprEd(QWidget* owner = nullptr);
+    ~TfmEAGldExprEd() override;
 
-    // The formula collection whose lines may be named; a key-figure structure whose own lines
-    // may be named too.
+    // The formula collection whose lines may be named (its first three top lines the basis, the
+    // P&L and the balance sheet, the fourth the key-figure copy); a key-figure structure whose
+    // own lines may be named too; the line whose formula is edited.
     TEAGliederungEx* EAGliederung = nullptr;
     TEAGliederungEx* Kennzahl = nullptr;
+    TEAGliederungEx* CurrItem = nullptr;
+    bool NurKore = false;
     bool ShowReadOnly = false;
     // Names the caller adds with what they stand for ("Wert" is the "Aktueller Wert").
     QHash<QString, QString> Zusatznamen;
@@ -32,17 +42,52 @@ public:
 
     void FormShow() override;
     void meExpressionChange() override;
+    // Binds every page to its lines and shows them; the show posts it to run once the form is up.
+    void SeitenBinden();
+    // Runs the search of every page that shows lines.
+    void Search(const QString& text);
+    // The frame of the page shown, none on the base editor's pages.
+    TfmEAGldAuswahlF* AktiveAuswahl() const;
+    // Shows on the insert menu the items that fit the line selected on the page shown.
+    void InsertMenuAnpassen();
+
+    // Lines of the base key figures (key-figure structure number 1), read on first use.
+    TEAGliederungEx* BasisKennzahlen();
 
     QLabel* lbMatchcode;
     QLineEdit* edMatchcode;
     QLabel* lbTranslated;
     QPlainTextEdit* edTranslated;
+    QLabel* lbSearch;
+    QLineEdit* edSearch;
+
+    QWidget *tsBasis, *tsGuV, *tsBilanz, *tsFormeln, *tsKennzahlen1, *tsAktKennzahl;
+    TfmEAGldAuswahlF *fmBasis, *fmGuV, *fmBilanz, *fmFormeln, *fmKennzahlen1, *fmAktKennzahl;
+
+    QMenu* pmInsertMenu;
+    QAction *miEndwert, *miAnfangswert, *miVeraenderung, *miWert, *miMenge, *miMengeBud, *miMengeEinh, *miMengeEinhBud;
+    QAction *miEndwertNeg, *miAnfangswertNeg, *miVeraenderungNeg, *miWertNeg;
+    QMenu *miFristigkeiten, *miAfA;
+    QAction *miKurzfristig, *miMittelfristig, *miLangfristig;
+    QAction *miSpeichern2, *miAbbrechen2;
 
 protected:
     void GetVarList() override;
+    void customEvent(QEvent* e) override;
 
 private:
+    enum TNameArt { naPositiv, naNegativ, naPrimaer };
+    // Inserts the selected line's name with the suffix, or as a call of the function.
+    void einfuegen(TNameArt art, const QString& suffix, const QString& funktion = QString(), const QString& extra = QString());
+    void seiteAnlegen(QWidget*& seite, TfmEAGldAuswahlF*& frame, const char* name, const char* frameName, const QString& caption);
+    void verbergen(TEAGliederungEx* zeile);
+    bool hatFormeln() const;
+    std::vector<TfmEAGldAuswahlF*> frames() const;
+
     std::optional<TEAGldNamensliste> fMatchCodeList;
+    std::unique_ptr<TEAGliederungEx> fBasisKennzahlen;
+    // The lines this editor hid in its pages, shown again when it goes.
+    std::vector<TEAGliederungEx*> fVerborgen;
 };
 
 // Registers every name of the collection's lines in the formula (numbers 0, the "_ID" names as
