@@ -122,6 +122,10 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
         if (edNation->edit->text().trimmed().isEmpty() && mandantInland && mandantInland->Nation())
             edNation->edit->setText(mandantInland->Nation()->Code.trimmed());
     };
+    edNation->nachAenderung = [this] {
+        if (edNation->Record())
+            nationEinrichten();
+    };
     BankverbindungKnoepfe(pnClient, f, QStringLiteral("Bl&z"), rbBlz, rbBIC, rbCode, [this](int kv) { rbClick(kv); });
     // The bank is looked up by the kind of connection chosen, within the house bank's nation.
     TStammVerweis::TDef bank {TBaseBank::StaticClass(), hbBrowse<TfmBankB>,
@@ -167,8 +171,31 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     });
     edKontoWaehrung = new TStammVerweis(this, f, "edKontoWaehrung", QStringLiteral("Abrechnungs&währung:"), "Konto_Waehrung_ID",
                                         WaehrungVerweis(), 3);
+    cbMehrwaehrung = new TMkCheckBox(QStringLiteral("mehrwährungs&fähig"), pnClient);
+    cbMehrwaehrung->setObjectName(QStringLiteral("cbMehrwaehrung"));
+    cbMehrwaehrung->Data()->SetDataSource(dsDataSource);
+    cbMehrwaehrung->Data()->SetFieldName(QStringLiteral("Mehrwaehrungsfaehig"));
+    f->addRow(QString(), cbMehrwaehrung);
+    connect(cbMehrwaehrung, &QCheckBox::clicked, this, [this] { mehrwaehrungKlick(); });
+    edSpesenKonto = StammTextFeld<TMkEdit>(this, f, "Spesen_Konto", "edSpesenKonto", "&Spesenkonto:", 35);
+    edSpesenWaehrung = new TStammVerweis(this, f, "edSpesenWaehrung", QStringLiteral("Spesen&währung:"), "Spesen_Waehrung_ID",
+                                         WaehrungVerweis(), 3);
     edSachkonto = new TStammVerweis(this, f, "edSachkonto", QStringLiteral("Sac&hkto. Überweisung:"), "Sachkonto_ID", kSachkonto, 9);
+    edScheckkonto = new TStammVerweis(this, f, "edScheckkonto", QStringLiteral("Sac&hkonto Scheck:"), "Scheckverrech_ID", kSachkonto, 9);
+    edEinziehkonto =
+        new TStammVerweis(this, f, "edEinziehkonto", QStringLiteral("Sac&hkonto Einzieher:"), "Einziehkonto_ID", kSachkonto, 9);
     edSEPA = StammTextFeld<TMkEdit>(this, f, "SEPA_GlaeubigerIdent", "edSEPA", "SEPA C&reditor-ID:", 35, true);
+    edSEPA->setToolTip(QStringLiteral("SEPA Gläubigerident."));
+    meZessionstext = new TMkMemo(pnClient);
+    meZessionstext->setObjectName(QStringLiteral("meZessionstext"));
+    meZessionstext->Data()->SetDataSource(dsDataSource);
+    meZessionstext->Data()->SetFieldName(QStringLiteral("Zessionstext"));
+    meZessionstext->setMaximumHeight(60);
+    // Tab leaves the memo instead of typing a tab into the text.
+    meZessionstext->setTabChangesFocus(true);
+    f->addRow(QStringLiteral("Zession-/Factoringte&xt:"), meZessionstext);
+    if (auto* l = qobject_cast<QLabel*>(f->labelForField(meZessionstext)))
+        l->setBuddy(meZessionstext);
     cbVorschlag = new TMkCheckBox(QStringLiteral("&Vorschlag"), pnClient);
     cbVorschlag->setObjectName(QStringLiteral("cbVorschlag"));
     cbVorschlag->Data()->SetDataSource(dsDataSource);
@@ -180,13 +207,27 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
         (kv == kvBlz ? rbBlz : kv == kvSwift ? rbBIC : rbCode)->setChecked(true);
         edBank->label->setText(kv == kvBlz ? QStringLiteral("&Bank (Blz):") : kv == kvSwift ? QStringLiteral("&Bank (BIC):")
                                                                                           : QStringLiteral("&Bank (Code):"));
-        for (TStammVerweis* v : {edNation, edBank, edKontoWaehrung, edSachkonto})
+        for (TStammVerweis* v : verweise())
             v->Anzeigen();
+        nationEinrichten();
         ibanAnzeigen();
     });
     dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
-        for (TStammVerweis* v : {edNation, edBank, edKontoWaehrung, edSachkonto})
+        for (TStammVerweis* v : verweise())
             v->Schreiben();
+    });
+    // A new house bank is in the client's home nation and currency.
+    dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) {
+        auto* hb = static_cast<THausbank*>(dsDataSource->GetDataRec());
+        if (mandantInland && mandantInland->Nation())
+            hb->fNation_ID = mandantInland->Nation()->ID;
+        if (mandantInland && mandantInland->Waehrung_Inland()) {
+            hb->fKonto_Waehrung_ID = mandantInland->Waehrung_Inland()->ID;
+            hb->fSpesen_Waehrung_ID = mandantInland->Waehrung_Inland()->ID;
+        }
+        hb->SDatentraegerformat_Nr(dtV3);
+        hb->fBegleitzettel_Ueb = false;
+        hb->SKontoverbindung_Nr(kvSwift);
     });
     activeControls->activeAtNew = edMatchcode;
     activeControls->activeAtChange = edMatchcode;
@@ -220,4 +261,62 @@ void TfmHausbankD::ibanAnzeigen()
     QPalette p = edIBANGruppiert->palette();
     p.setColor(QPalette::WindowText, !g.isEmpty() && CheckIBAN(g) ? QColor(Qt::darkGreen) : QColor(Qt::red));
     edIBANGruppiert->setPalette(p);
+}
+
+QList<TStammVerweis*> TfmHausbankD::verweise() const
+{
+    return {edNation, edBank, edKontoWaehrung, edSpesenWaehrung, edSachkonto, edScheckkonto, edEinziehkonto};
+}
+
+void TfmHausbankD::mehrwaehrungKlick()
+{
+    const bool an = !cbMehrwaehrung->isChecked();
+    edKontoWaehrung->edit->setEnabled(an);
+    if (!an && edKontoWaehrung->Record()) {
+        edKontoWaehrung->edit->clear();
+        edKontoWaehrung->Setzen(nullptr);
+        SetDirtyData(true);
+    }
+}
+
+void TfmHausbankD::nationEinrichten()
+{
+    auto* n = static_cast<TBaseNation*>(edNation->Record());
+    const QString iso = n ? n->LISO_Code().trimmed().toUpper() : QString();
+    auto leeren = [this](TStammVerweis* v) {
+        if (v->Record() || !v->edit->text().isEmpty()) {
+            v->edit->clear();
+            v->Setzen(nullptr);
+        }
+        v->edit->setEnabled(false);
+    };
+    auto mehrwaehrung = [this](bool an, bool frei) {
+        cbMehrwaehrung->setChecked(an);
+        static_cast<THausbank*>(dsDataSource->GetDataRec())->fMehrwaehrungsfaehig = an;
+        cbMehrwaehrung->setEnabled(frei);
+    };
+    auto spesen = [this, &leeren](bool frei) {
+        if (frei) {
+            edSpesenKonto->setEnabled(true);
+            edSpesenWaehrung->edit->setEnabled(true);
+            return;
+        }
+        edSpesenKonto->clear();
+        static_cast<THausbank*>(dsDataSource->GetDataRec())->SSpesen_Konto(QString());
+        edSpesenKonto->setEnabled(false);
+        leeren(edSpesenWaehrung);
+    };
+    if (iso == u"AT") {
+        edKontoWaehrung->edit->setEnabled(true);
+        mehrwaehrung(false, true);
+        spesen(true);
+    } else if (iso == u"DE") {
+        edKontoWaehrung->edit->setEnabled(true);
+        mehrwaehrung(false, false);
+        spesen(false);
+    } else if (iso == u"CH" || iso == u"LI" || iso == u"US") {
+        leeren(edKontoWaehrung);
+        mehrwaehrung(true, false);
+        spesen(false);
+    }
 }

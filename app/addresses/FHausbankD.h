@@ -13,6 +13,7 @@ class QRadioButton;
 class TBaseBank;
 class TMkCheckBox;
 class TMkEdit;
+class TMkMemo;
 class TMkNumericEdit;
 
 class TfmHausbankD : public TFormBaseCode {
@@ -35,7 +36,11 @@ public:
 
     TMkNumericEdit* edCode = nullptr;
     TMkEdit *edMatchcode = nullptr, *edBankkonto = nullptr, *edIBAN = nullptr, *edSEPA = nullptr;
+    TMkEdit* edSpesenKonto = nullptr;
     TStammVerweis *edNation = nullptr, *edBank = nullptr, *edKontoWaehrung = nullptr, *edSachkonto = nullptr;
+    TStammVerweis *edSpesenWaehrung = nullptr, *edScheckkonto = nullptr, *edEinziehkonto = nullptr;
+    TMkCheckBox* cbMehrwaehrung = nullptr;
+    TMkMemo* meZessionstext = nullptr;
     QRadioButton *rbBlz = nullptr, *rbBIC = nullptr, *rbCode = nullptr;
     QLabel *lbIBANValid = nullptr, *edIBANGruppiert = nullptr;
     TMkCheckBox* cbVorschlag = nullptr;
@@ -43,4 +48,8 @@ public:
 private:
     int kontoverbindung() const;
     void ibanAnzeigen();
+    // What the house bank's country allows: account and charges currency, multi-currency.
+    void nationEinrichten();
+    void mehrwaehrungKlick();
+    QList<TStammVerweis*> verweise() const;
 };
