@@ -21,6 +21,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -110,7 +112,15 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(THausbank::StaticClass());
     fCodeVorschlag = cvTabelle;
-    auto* f = new QFormLayout(pnClient);
+    // The pages, with "Vorschlag" below them.
+    auto* seiten = new QVBoxLayout(pnClient);
+    pcSeiten = new QTabWidget(pnClient);
+    pcSeiten->setObjectName(QStringLiteral("pcSeiten"));
+    seiten->addWidget(pcSeiten, 1);
+    pgAllgemein = new QWidget(pcSeiten);
+    pgAllgemein->setObjectName(QStringLiteral("pgAllgemein"));
+    pcSeiten->addTab(pgAllgemein, QStringLiteral("Allgemein"));
+    auto* f = new QFormLayout(pgAllgemein);
     edCode = StammFeld<TMkNumericEdit>(this, f, "Code", "edCode", QStringLiteral("&Code:"));
     edCode->SetDecimalLen(0);
     edCode->setMaxLength(3);
@@ -200,7 +210,16 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     cbVorschlag->setObjectName(QStringLiteral("cbVorschlag"));
     cbVorschlag->Data()->SetDataSource(dsDataSource);
     cbVorschlag->Data()->SetFieldName(QStringLiteral("Vorschlag"));
-    f->addRow(QString(), cbVorschlag);
+    seiten->addWidget(cbVorschlag);
+    pgBuchungstexte = new QWidget(pcSeiten);
+    pgBuchungstexte->setObjectName(QStringLiteral("pgBuchungstexte"));
+    pcSeiten->addTab(pgBuchungstexte, QStringLiteral("Buchungstexte"));
+    auto* bt = new QFormLayout(pgBuchungstexte);
+    bt->addRow(new QLabel(QStringLiteral("%Datum% und %Bezeichnung% wird beim Verbuchen durch die Werte des\n"
+                                         "jeweiligen Zahlungsvorschlages ersetzt."),
+                          pgBuchungstexte));
+    edAutomUebText = StammTextFeld<TMkEdit>(this, bt, "Autom_Ueb_Text", "edAutomUebText", "Überweisung:", 254);
+    edAutomEinzText = StammTextFeld<TMkEdit>(this, bt, "Autom_Einz_Text", "edAutomEinzText", "Einzieher:", 254);
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
         const int kv = kontoverbindung();

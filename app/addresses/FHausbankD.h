@@ -10,6 +10,7 @@
 class QFormLayout;
 class QLabel;
 class QRadioButton;
+class QTabWidget;
 class TBaseBank;
 class TMkCheckBox;
 class TMkEdit;
@@ -41,6 +42,9 @@ public:
     TStammVerweis *edSpesenWaehrung = nullptr, *edScheckkonto = nullptr, *edEinziehkonto = nullptr;
     TMkCheckBox* cbMehrwaehrung = nullptr;
     TMkMemo* meZessionstext = nullptr;
+    QTabWidget* pcSeiten = nullptr;
+    QWidget *pgAllgemein = nullptr, *pgBuchungstexte = nullptr;
+    TMkEdit *edAutomUebText = nullptr, *edAutomEinzText = nullptr;
     QRadioButton *rbBlz = nullptr, *rbBIC = nullptr, *rbCode = nullptr;
     QLabel *lbIBANValid = nullptr, *edIBANGruppiert = nullptr;
     TMkCheckBox* cbVorschlag = nullptr;

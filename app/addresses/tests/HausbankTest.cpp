@@ -18,6 +18,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 
 namespace {
 
@@ -268,6 +270,26 @@ TEST_F(Hausbanken, ChequeAndDirectDebitAccountsAndTheAssignmentTextAreSaved)
     EXPECT_EQ(int32_t(h.fScheckverrech_ID), scheck);
     EXPECT_EQ(int32_t(h.fEinziehkonto_ID), einzug);
     EXPECT_EQ(h.LZessionstext().trimmed(), QStringLiteral("Abgetreten an\ndie Factoringbank"));
+}
+
+TEST_F(Hausbanken, ThePostingTextsOfAutomaticRunsHaveTheirOwnPage)
+{
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->pcSeiten->currentWidget(), d->pgAllgemein);
+    FeldTippe(d->edMatchcode, QStringLiteral("hb"));
+    QTabBar* reiter = d->pcSeiten->tabBar();
+    ASSERT_EQ(reiter->tabText(1), QStringLiteral("Buchungstexte"));
+    QTest::mouseClick(reiter, Qt::LeftButton, {}, reiter->tabRect(1).center());
+    ASSERT_EQ(d->pcSeiten->currentWidget(), d->pgBuchungstexte);
+    EXPECT_EQ(d->edAutomUebText->text(), QStringLiteral("autom. Zahlungsvorschlag %Bezeichnung%"));
+    EXPECT_EQ(d->edAutomEinzText->text(), QStringLiteral("autom. Einziehungsvorschlag %Bezeichnung%"));
+    FeldTippe(d->edAutomUebText, QStringLiteral("Überweisung %Datum%"));
+    FeldTippe(d->edAutomEinzText, QStringLiteral("Einzug %Bezeichnung%"));
+    THausbank h;
+    ASSERT_TRUE(Speichern(d, h));
+    EXPECT_EQ(h.LAutom_Ueb_Text().trimmed(), QStringLiteral("Überweisung %Datum%"));
+    EXPECT_EQ(h.LAutom_Einz_Text().trimmed(), QStringLiteral("Einzug %Bezeichnung%"));
 }
 
 } // namespace
