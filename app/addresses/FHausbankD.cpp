@@ -220,6 +220,41 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
                           pgBuchungstexte));
     edAutomUebText = StammTextFeld<TMkEdit>(this, bt, "Autom_Ueb_Text", "edAutomUebText", "Überweisung:", 254);
     edAutomEinzText = StammTextFeld<TMkEdit>(this, bt, "Autom_Einz_Text", "edAutomEinzText", "Einzieher:", 254);
+    pgBankautomatik = new QWidget(pcSeiten);
+    pgBankautomatik->setObjectName(QStringLiteral("pgBankautomatik"));
+    pcSeiten->insertTab(1, pgBankautomatik, QStringLiteral("Bankautomatik"));
+    auto* ba = new QFormLayout(pgBankautomatik);
+    auto* filter = new QWidget(pgBankautomatik);
+    auto* fl = new QHBoxLayout(filter);
+    fl->setContentsMargins(0, 0, 0, 0);
+    rbFilterDatum = new QRadioButton(QStringLiteral("Buchungsdatum"), filter);
+    rbFilterBeleg = new QRadioButton(QStringLiteral("Belegnummer"), filter);
+    rbFilterDatei = new QRadioButton(QStringLiteral("Gesamte Datei"), filter);
+    for (QRadioButton* r : {rbFilterDatum, rbFilterBeleg, rbFilterDatei}) {
+        fl->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
+    }
+    auto* warnung = new QLabel(QStringLiteral("ACHTUNG:\nUmsätze können nur mehr nach Belegnummer ausgewählt werden."), filter);
+    fl->addWidget(warnung, 1);
+    ba->addRow(QStringLiteral("Umsätze auswählen nach:"), filter);
+    auto kasten = [this, ba](const char* caption, const char* feld, const char* name) {
+        auto* c = new TMkCheckBox(QString::fromUtf8(caption), pgBankautomatik);
+        c->setObjectName(QString::fromLatin1(name));
+        if (feld) {
+            c->Data()->SetDataSource(dsDataSource);
+            c->Data()->SetFieldName(QString::fromLatin1(feld));
+        }
+        ba->addRow(QString(), c);
+        return c;
+    };
+    cbZESplit = kasten("Aufteilung auf mehrere Konten nicht als Split buchen", "ZESplitEinzelnBuchen", "cbZESplit");
+    cbMitBelegarchiv = kasten("Belegarchivierung aktivieren", "MitBelegarchiv", "cbMitBelegarchiv");
+    cbZEBankverb = kasten("Bankverbindung des Kunden zur Suche verwenden", "ZahlungseingBankverb", "cbZEBankverb");
+    cbZECAMT = kasten("nur CAMT einlesen", "ZahlungseingCAMT", "cbZECAMT");
+    // Stored the other way round: the record says "no returned transfers".
+    cbRueckueberweisung = kasten("Rücküberweisungen automatisch berücksichtigen", nullptr, "cbRueckueberweisung");
+    connect(cbRueckueberweisung, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
+    connect(cbMitBelegarchiv, &QCheckBox::clicked, this, [this] { filterEinrichten(); });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
         const int kv = kontoverbindung();
@@ -230,10 +265,18 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
             v->Anzeigen();
         nationEinrichten();
         ibanAnzeigen();
+        auto* hb = static_cast<THausbank*>(dsDataSource->GetDataRec());
+        cbRueckueberweisung->setChecked(!hb->fBankautomKeineRueck);
+        const int fi = int(hb->fZahlungseingFilter);
+        (fi == 0 ? rbFilterDatum : fi == 2 ? rbFilterDatei : rbFilterBeleg)->setChecked(true);
+        filterEinrichten();
     });
     dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
         for (TStammVerweis* v : verweise())
             v->Schreiben();
+        auto* hb = static_cast<THausbank*>(dsDataSource->GetDataRec());
+        hb->fBankautomKeineRueck = !cbRueckueberweisung->isChecked();
+        hb->fZahlungseingFilter = rbFilterDatum->isChecked() ? 0 : rbFilterDatei->isChecked() ? 2 : 1;
     });
     // A new house bank is in the client's home nation and currency.
     dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) {
@@ -247,6 +290,7 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
         hb->SDatentraegerformat_Nr(dtV3);
         hb->fBegleitzettel_Ueb = false;
         hb->SKontoverbindung_Nr(kvSwift);
+        hb->fZahlungseingCAMT = true;
     });
     activeControls->activeAtNew = edMatchcode;
     activeControls->activeAtChange = edMatchcode;
@@ -338,4 +382,16 @@ void TfmHausbankD::nationEinrichten()
         mehrwaehrung(true, false);
         spesen(false);
     }
+}
+
+void TfmHausbankD::filterEinrichten()
+{
+    // With the document archive, transactions are matched by document number only.
+    const bool archiv = cbMitBelegarchiv->isChecked();
+    if (archiv && !rbFilterBeleg->isChecked()) {
+        rbFilterBeleg->setChecked(true);
+        SetDirtyData(true);
+    }
+    rbFilterDatum->setEnabled(!archiv);
+    rbFilterDatei->setEnabled(!archiv);
 }

@@ -45,6 +45,10 @@ public:
     QTabWidget* pcSeiten = nullptr;
     QWidget *pgAllgemein = nullptr, *pgBuchungstexte = nullptr;
     TMkEdit *edAutomUebText = nullptr, *edAutomEinzText = nullptr;
+    QWidget* pgBankautomatik = nullptr;
+    QRadioButton *rbFilterDatum = nullptr, *rbFilterBeleg = nullptr, *rbFilterDatei = nullptr;
+    TMkCheckBox *cbZESplit = nullptr, *cbMitBelegarchiv = nullptr, *cbZEBankverb = nullptr, *cbZECAMT = nullptr,
+                *cbRueckueberweisung = nullptr;
     QRadioButton *rbBlz = nullptr, *rbBIC = nullptr, *rbCode = nullptr;
     QLabel *lbIBANValid = nullptr, *edIBANGruppiert = nullptr;
     TMkCheckBox* cbVorschlag = nullptr;
@@ -55,5 +59,6 @@ private:
     // What the house bank's country allows: account and charges currency, multi-currency.
     void nationEinrichten();
     void mehrwaehrungKlick();
+    void filterEinrichten();
     QList<TStammVerweis*> verweise() const;
 };

@@ -279,8 +279,8 @@ TEST_F(Hausbanken, ThePostingTextsOfAutomaticRunsHaveTheirOwnPage)
     EXPECT_EQ(d->pcSeiten->currentWidget(), d->pgAllgemein);
     FeldTippe(d->edMatchcode, QStringLiteral("hb"));
     QTabBar* reiter = d->pcSeiten->tabBar();
-    ASSERT_EQ(reiter->tabText(1), QStringLiteral("Buchungstexte"));
-    QTest::mouseClick(reiter, Qt::LeftButton, {}, reiter->tabRect(1).center());
+    ASSERT_EQ(reiter->tabText(2), QStringLiteral("Buchungstexte"));
+    QTest::mouseClick(reiter, Qt::LeftButton, {}, reiter->tabRect(2).center());
     ASSERT_EQ(d->pcSeiten->currentWidget(), d->pgBuchungstexte);
     EXPECT_EQ(d->edAutomUebText->text(), QStringLiteral("autom. Zahlungsvorschlag %Bezeichnung%"));
     EXPECT_EQ(d->edAutomEinzText->text(), QStringLiteral("autom. Einziehungsvorschlag %Bezeichnung%"));
@@ -290,6 +290,61 @@ TEST_F(Hausbanken, ThePostingTextsOfAutomaticRunsHaveTheirOwnPage)
     ASSERT_TRUE(Speichern(d, h));
     EXPECT_EQ(h.LAutom_Ueb_Text().trimmed(), QStringLiteral("Überweisung %Datum%"));
     EXPECT_EQ(h.LAutom_Einz_Text().trimmed(), QStringLiteral("Einzug %Bezeichnung%"));
+}
+
+TEST_F(Hausbanken, WithTheDocumentArchiveTransactionsAreChosenByDocumentNumber)
+{
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("hb"));
+    QTabBar* reiter = d->pcSeiten->tabBar();
+    ASSERT_EQ(reiter->tabText(1), QStringLiteral("Bankautomatik"));
+    QTest::mouseClick(reiter, Qt::LeftButton, {}, reiter->tabRect(1).center());
+    ASSERT_EQ(d->pcSeiten->currentWidget(), d->pgBankautomatik);
+    EXPECT_TRUE(d->cbZECAMT->isChecked()) << "a new house bank reads CAMT only";
+    Taste(d->rbFilterDatei, Qt::Key_Space);
+    EXPECT_TRUE(d->rbFilterDatei->isChecked());
+    Taste(d->cbMitBelegarchiv, Qt::Key_Space);
+    EXPECT_TRUE(d->rbFilterBeleg->isChecked());
+    EXPECT_FALSE(d->rbFilterDatum->isEnabled());
+    EXPECT_FALSE(d->rbFilterDatei->isEnabled());
+    Taste(d->cbMitBelegarchiv, Qt::Key_Space);
+    EXPECT_TRUE(d->rbFilterDatum->isEnabled());
+    EXPECT_TRUE(d->rbFilterDatei->isEnabled());
+    Taste(d->rbFilterDatum, Qt::Key_Space);
+    // The box shows the negation of the record's "no returned transfers", both ways.
+    const bool rueckVorher = d->cbRueckueberweisung->isChecked();
+    EXPECT_EQ(rueckVorher, !static_cast<THausbank*>(d->dsDataSource->GetDataRec())->fBankautomKeineRueck);
+    Taste(d->cbRueckueberweisung, Qt::Key_Space);
+    Taste(d->cbZESplit, Qt::Key_Space);
+    THausbank h;
+    ASSERT_TRUE(Speichern(d, h));
+    EXPECT_EQ(int32_t(h.fZahlungseingFilter), 0);
+    EXPECT_TRUE(h.fZESplitEinzelnBuchen);
+    EXPECT_FALSE(h.fMitBelegarchiv);
+    EXPECT_TRUE(h.fZahlungseingCAMT);
+    EXPECT_EQ(bool(h.fBankautomKeineRueck), rueckVorher);
+}
+
+TEST_F(Hausbanken, AStoredWholeFileSelectionShowsAsDocumentNumberWithTheArchive)
+{
+    THausbank hb;
+    hb.Init();
+    hb.fCode = 7;
+    hb.SMatchcode(QStringLiteral("HB"));
+    hb.fMitBelegarchiv = true;
+    hb.fZahlungseingFilter = 2;
+    hb.fBankautomKeineRueck = true;
+    hb.GetPB()->Insert();
+    auto* l = Befehl<TfmHausbankB>("miStammdatenFirmendatenHausbanken");
+    ASSERT_NE(l, nullptr);
+    Taste(l->lvData, Qt::Key_Home);
+    Taste(l->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmHausbankD>(l);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->rbFilterBeleg->isChecked());
+    EXPECT_FALSE(d->rbFilterDatei->isEnabled());
+    EXPECT_FALSE(d->cbRueckueberweisung->isChecked());
 }
 
 } // namespace
