@@ -21,6 +21,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -110,7 +112,15 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(THausbank::StaticClass());
     fCodeVorschlag = cvTabelle;
-    auto* f = new QFormLayout(pnClient);
+    // The pages, with "Vorschlag" below them.
+    auto* seiten = new QVBoxLayout(pnClient);
+    pcSeiten = new QTabWidget(pnClient);
+    pcSeiten->setObjectName(QStringLiteral("pcSeiten"));
+    seiten->addWidget(pcSeiten, 1);
+    pgAllgemein = new QWidget(pcSeiten);
+    pgAllgemein->setObjectName(QStringLiteral("pgAllgemein"));
+    pcSeiten->addTab(pgAllgemein, QStringLiteral("Allgemein"));
+    auto* f = new QFormLayout(pgAllgemein);
     edCode = StammFeld<TMkNumericEdit>(this, f, "Code", "edCode", QStringLiteral("&Code:"));
     edCode->SetDecimalLen(0);
     edCode->setMaxLength(3);
@@ -121,6 +131,10 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     edNation->vorAufloesen = [this] {
         if (edNation->edit->text().trimmed().isEmpty() && mandantInland && mandantInland->Nation())
             edNation->edit->setText(mandantInland->Nation()->Code.trimmed());
+    };
+    edNation->nachAenderung = [this] {
+        if (edNation->Record())
+            nationEinrichten();
     };
     BankverbindungKnoepfe(pnClient, f, QStringLiteral("Bl&z"), rbBlz, rbBIC, rbCode, [this](int kv) { rbClick(kv); });
     // The bank is looked up by the kind of connection chosen, within the house bank's nation.
@@ -167,26 +181,116 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     });
     edKontoWaehrung = new TStammVerweis(this, f, "edKontoWaehrung", QStringLiteral("Abrechnungs&währung:"), "Konto_Waehrung_ID",
                                         WaehrungVerweis(), 3);
+    cbMehrwaehrung = new TMkCheckBox(QStringLiteral("mehrwährungs&fähig"), pnClient);
+    cbMehrwaehrung->setObjectName(QStringLiteral("cbMehrwaehrung"));
+    cbMehrwaehrung->Data()->SetDataSource(dsDataSource);
+    cbMehrwaehrung->Data()->SetFieldName(QStringLiteral("Mehrwaehrungsfaehig"));
+    f->addRow(QString(), cbMehrwaehrung);
+    connect(cbMehrwaehrung, &QCheckBox::clicked, this, [this] { mehrwaehrungKlick(); });
+    edSpesenKonto = StammTextFeld<TMkEdit>(this, f, "Spesen_Konto", "edSpesenKonto", "&Spesenkonto:", 35);
+    edSpesenWaehrung = new TStammVerweis(this, f, "edSpesenWaehrung", QStringLiteral("Spesen&währung:"), "Spesen_Waehrung_ID",
+                                         WaehrungVerweis(), 3);
     edSachkonto = new TStammVerweis(this, f, "edSachkonto", QStringLiteral("Sac&hkto. Überweisung:"), "Sachkonto_ID", kSachkonto, 9);
+    edScheckkonto = new TStammVerweis(this, f, "edScheckkonto", QStringLiteral("Sac&hkonto Scheck:"), "Scheckverrech_ID", kSachkonto, 9);
+    edEinziehkonto =
+        new TStammVerweis(this, f, "edEinziehkonto", QStringLiteral("Sac&hkonto Einzieher:"), "Einziehkonto_ID", kSachkonto, 9);
     edSEPA = StammTextFeld<TMkEdit>(this, f, "SEPA_GlaeubigerIdent", "edSEPA", "SEPA C&reditor-ID:", 35, true);
+    edSEPA->setToolTip(QStringLiteral("SEPA Gläubigerident."));
+    meZessionstext = new TMkMemo(pnClient);
+    meZessionstext->setObjectName(QStringLiteral("meZessionstext"));
+    meZessionstext->Data()->SetDataSource(dsDataSource);
+    meZessionstext->Data()->SetFieldName(QStringLiteral("Zessionstext"));
+    meZessionstext->setMaximumHeight(60);
+    // Tab leaves the memo instead of typing a tab into the text.
+    meZessionstext->setTabChangesFocus(true);
+    f->addRow(QStringLiteral("Zession-/Factoringte&xt:"), meZessionstext);
+    if (auto* l = qobject_cast<QLabel*>(f->labelForField(meZessionstext)))
+        l->setBuddy(meZessionstext);
     cbVorschlag = new TMkCheckBox(QStringLiteral("&Vorschlag"), pnClient);
     cbVorschlag->setObjectName(QStringLiteral("cbVorschlag"));
     cbVorschlag->Data()->SetDataSource(dsDataSource);
     cbVorschlag->Data()->SetFieldName(QStringLiteral("Vorschlag"));
-    f->addRow(QString(), cbVorschlag);
+    seiten->addWidget(cbVorschlag);
+    pgBuchungstexte = new QWidget(pcSeiten);
+    pgBuchungstexte->setObjectName(QStringLiteral("pgBuchungstexte"));
+    pcSeiten->addTab(pgBuchungstexte, QStringLiteral("Buchungstexte"));
+    auto* bt = new QFormLayout(pgBuchungstexte);
+    bt->addRow(new QLabel(QStringLiteral("%Datum% und %Bezeichnung% wird beim Verbuchen durch die Werte des\n"
+                                         "jeweiligen Zahlungsvorschlages ersetzt."),
+                          pgBuchungstexte));
+    edAutomUebText = StammTextFeld<TMkEdit>(this, bt, "Autom_Ueb_Text", "edAutomUebText", "Überweisung:", 254);
+    edAutomEinzText = StammTextFeld<TMkEdit>(this, bt, "Autom_Einz_Text", "edAutomEinzText", "Einzieher:", 254);
+    pgBankautomatik = new QWidget(pcSeiten);
+    pgBankautomatik->setObjectName(QStringLiteral("pgBankautomatik"));
+    pcSeiten->insertTab(1, pgBankautomatik, QStringLiteral("Bankautomatik"));
+    auto* ba = new QFormLayout(pgBankautomatik);
+    auto* filter = new QWidget(pgBankautomatik);
+    auto* fl = new QHBoxLayout(filter);
+    fl->setContentsMargins(0, 0, 0, 0);
+    rbFilterDatum = new QRadioButton(QStringLiteral("Buchungsdatum"), filter);
+    rbFilterBeleg = new QRadioButton(QStringLiteral("Belegnummer"), filter);
+    rbFilterDatei = new QRadioButton(QStringLiteral("Gesamte Datei"), filter);
+    for (QRadioButton* r : {rbFilterDatum, rbFilterBeleg, rbFilterDatei}) {
+        fl->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
+    }
+    auto* warnung = new QLabel(QStringLiteral("ACHTUNG:\nUmsätze können nur mehr nach Belegnummer ausgewählt werden."), filter);
+    fl->addWidget(warnung, 1);
+    ba->addRow(QStringLiteral("Umsätze auswählen nach:"), filter);
+    auto kasten = [this, ba](const char* caption, const char* feld, const char* name) {
+        auto* c = new TMkCheckBox(QString::fromUtf8(caption), pgBankautomatik);
+        c->setObjectName(QString::fromLatin1(name));
+        if (feld) {
+            c->Data()->SetDataSource(dsDataSource);
+            c->Data()->SetFieldName(QString::fromLatin1(feld));
+        }
+        ba->addRow(QString(), c);
+        return c;
+    };
+    cbZESplit = kasten("Aufteilung auf mehrere Konten nicht als Split buchen", "ZESplitEinzelnBuchen", "cbZESplit");
+    cbMitBelegarchiv = kasten("Belegarchivierung aktivieren", "MitBelegarchiv", "cbMitBelegarchiv");
+    cbZEBankverb = kasten("Bankverbindung des Kunden zur Suche verwenden", "ZahlungseingBankverb", "cbZEBankverb");
+    cbZECAMT = kasten("nur CAMT einlesen", "ZahlungseingCAMT", "cbZECAMT");
+    // Stored the other way round: the record says "no returned transfers".
+    cbRueckueberweisung = kasten("Rücküberweisungen automatisch berücksichtigen", nullptr, "cbRueckueberweisung");
+    connect(cbRueckueberweisung, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
+    connect(cbMitBelegarchiv, &QCheckBox::clicked, this, [this] { filterEinrichten(); });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
         const int kv = kontoverbindung();
         (kv == kvBlz ? rbBlz : kv == kvSwift ? rbBIC : rbCode)->setChecked(true);
         edBank->label->setText(kv == kvBlz ? QStringLiteral("&Bank (Blz):") : kv == kvSwift ? QStringLiteral("&Bank (BIC):")
                                                                                           : QStringLiteral("&Bank (Code):"));
-        for (TStammVerweis* v : {edNation, edBank, edKontoWaehrung, edSachkonto})
+        for (TStammVerweis* v : verweise())
             v->Anzeigen();
+        nationEinrichten();
         ibanAnzeigen();
+        auto* hb = static_cast<THausbank*>(dsDataSource->GetDataRec());
+        cbRueckueberweisung->setChecked(!hb->fBankautomKeineRueck);
+        const int fi = int(hb->fZahlungseingFilter);
+        (fi == 0 ? rbFilterDatum : fi == 2 ? rbFilterDatei : rbFilterBeleg)->setChecked(true);
+        filterEinrichten();
     });
     dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
-        for (TStammVerweis* v : {edNation, edBank, edKontoWaehrung, edSachkonto})
+        for (TStammVerweis* v : verweise())
             v->Schreiben();
+        auto* hb = static_cast<THausbank*>(dsDataSource->GetDataRec());
+        hb->fBankautomKeineRueck = !cbRueckueberweisung->isChecked();
+        hb->fZahlungseingFilter = rbFilterDatum->isChecked() ? 0 : rbFilterDatei->isChecked() ? 2 : 1;
+    });
+    // A new house bank is in the client's home nation and currency.
+    dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) {
+        auto* hb = static_cast<THausbank*>(dsDataSource->GetDataRec());
+        if (mandantInland && mandantInland->Nation())
+            hb->fNation_ID = mandantInland->Nation()->ID;
+        if (mandantInland && mandantInland->Waehrung_Inland()) {
+            hb->fKonto_Waehrung_ID = mandantInland->Waehrung_Inland()->ID;
+            hb->fSpesen_Waehrung_ID = mandantInland->Waehrung_Inland()->ID;
+        }
+        hb->SDatentraegerformat_Nr(dtV3);
+        hb->fBegleitzettel_Ueb = false;
+        hb->SKontoverbindung_Nr(kvSwift);
+        hb->fZahlungseingCAMT = true;
     });
     activeControls->activeAtNew = edMatchcode;
     activeControls->activeAtChange = edMatchcode;
@@ -220,4 +324,74 @@ void TfmHausbankD::ibanAnzeigen()
     QPalette p = edIBANGruppiert->palette();
     p.setColor(QPalette::WindowText, !g.isEmpty() && CheckIBAN(g) ? QColor(Qt::darkGreen) : QColor(Qt::red));
     edIBANGruppiert->setPalette(p);
+}
+
+QList<TStammVerweis*> TfmHausbankD::verweise() const
+{
+    return {edNation, edBank, edKontoWaehrung, edSpesenWaehrung, edSachkonto, edScheckkonto, edEinziehkonto};
+}
+
+void TfmHausbankD::mehrwaehrungKlick()
+{
+    const bool an = !cbMehrwaehrung->isChecked();
+    edKontoWaehrung->edit->setEnabled(an);
+    if (!an && edKontoWaehrung->Record()) {
+        edKontoWaehrung->edit->clear();
+        edKontoWaehrung->Setzen(nullptr);
+        SetDirtyData(true);
+    }
+}
+
+void TfmHausbankD::nationEinrichten()
+{
+    auto* n = static_cast<TBaseNation*>(edNation->Record());
+    const QString iso = n ? n->LISO_Code().trimmed().toUpper() : QString();
+    auto leeren = [this](TStammVerweis* v) {
+        if (v->Record() || !v->edit->text().isEmpty()) {
+            v->edit->clear();
+            v->Setzen(nullptr);
+        }
+        v->edit->setEnabled(false);
+    };
+    auto mehrwaehrung = [this](bool an, bool frei) {
+        cbMehrwaehrung->setChecked(an);
+        static_cast<THausbank*>(dsDataSource->GetDataRec())->fMehrwaehrungsfaehig = an;
+        cbMehrwaehrung->setEnabled(frei);
+    };
+    auto spesen = [this, &leeren](bool frei) {
+        if (frei) {
+            edSpesenKonto->setEnabled(true);
+            edSpesenWaehrung->edit->setEnabled(true);
+            return;
+        }
+        edSpesenKonto->clear();
+        static_cast<THausbank*>(dsDataSource->GetDataRec())->SSpesen_Konto(QString());
+        edSpesenKonto->setEnabled(false);
+        leeren(edSpesenWaehrung);
+    };
+    if (iso == u"AT") {
+        edKontoWaehrung->edit->setEnabled(true);
+        mehrwaehrung(false, true);
+        spesen(true);
+    } else if (iso == u"DE") {
+        edKontoWaehrung->edit->setEnabled(true);
+        mehrwaehrung(false, false);
+        spesen(false);
+    } else if (iso == u"CH" || iso == u"LI" || iso == u"US") {
+        leeren(edKontoWaehrung);
+        mehrwaehrung(true, false);
+        spesen(false);
+    }
+}
+
+void TfmHausbankD::filterEinrichten()
+{
+    // With the document archive, transactions are matched by document number only.
+    const bool archiv = cbMitBelegarchiv->isChecked();
+    if (archiv && !rbFilterBeleg->isChecked()) {
+        rbFilterBeleg->setChecked(true);
+        SetDirtyData(true);
+    }
+    rbFilterDatum->setEnabled(!archiv);
+    rbFilterDatei->setEnabled(!archiv);
 }

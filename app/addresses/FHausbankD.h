@@ -10,9 +10,11 @@
 class QFormLayout;
 class QLabel;
 class QRadioButton;
+class QTabWidget;
 class TBaseBank;
 class TMkCheckBox;
 class TMkEdit;
+class TMkMemo;
 class TMkNumericEdit;
 
 class TfmHausbankD : public TFormBaseCode {
@@ -35,7 +37,18 @@ public:
 
     TMkNumericEdit* edCode = nullptr;
     TMkEdit *edMatchcode = nullptr, *edBankkonto = nullptr, *edIBAN = nullptr, *edSEPA = nullptr;
+    TMkEdit* edSpesenKonto = nullptr;
     TStammVerweis *edNation = nullptr, *edBank = nullptr, *edKontoWaehrung = nullptr, *edSachkonto = nullptr;
+    TStammVerweis *edSpesenWaehrung = nullptr, *edScheckkonto = nullptr, *edEinziehkonto = nullptr;
+    TMkCheckBox* cbMehrwaehrung = nullptr;
+    TMkMemo* meZessionstext = nullptr;
+    QTabWidget* pcSeiten = nullptr;
+    QWidget *pgAllgemein = nullptr, *pgBuchungstexte = nullptr;
+    TMkEdit *edAutomUebText = nullptr, *edAutomEinzText = nullptr;
+    QWidget* pgBankautomatik = nullptr;
+    QRadioButton *rbFilterDatum = nullptr, *rbFilterBeleg = nullptr, *rbFilterDatei = nullptr;
+    TMkCheckBox *cbZESplit = nullptr, *cbMitBelegarchiv = nullptr, *cbZEBankverb = nullptr, *cbZECAMT = nullptr,
+                *cbRueckueberweisung = nullptr;
     QRadioButton *rbBlz = nullptr, *rbBIC = nullptr, *rbCode = nullptr;
     QLabel *lbIBANValid = nullptr, *edIBANGruppiert = nullptr;
     TMkCheckBox* cbVorschlag = nullptr;
@@ -43,4 +56,9 @@ public:
 private:
     int kontoverbindung() const;
     void ibanAnzeigen();
+    // What the house bank's country allows: account and charges currency, multi-currency.
+    void nationEinrichten();
+    void mehrwaehrungKlick();
+    void filterEinrichten();
+    QList<TStammVerweis*> verweise() const;
 };
