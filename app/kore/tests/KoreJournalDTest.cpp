@@ -38,7 +38,7 @@ void taste(TfmKoreJournalD* f, int key, Qt::KeyboardModifiers mods = Qt::NoModif
     QApplication::processEvents();
 }
 
-void aktivieren(TfmKoreJournalD* f)
+void aktivieren(QWidget* f)
 {
     f->activateWindow();
     QApplication::setActiveWindow(f);
@@ -156,10 +156,7 @@ TEST_F(KoreBuchung, TheFormTakesTheSplitOfAnotherBookingOfTheAccountChosenFromIt
     const auto erste = kontoBewegungen(konto, 0);
     ASSERT_EQ(erste.size(), 1u);
     // The booking dialog is active again once the form has gone.
-    dialog->activateWindow();
-    QApplication::setActiveWindow(dialog);
-    for (int i = 0; i < 50 && !dialog->isActiveWindow(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    aktivieren(dialog);
 
     bool gewaehlt = false;
     ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
