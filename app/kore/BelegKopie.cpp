@@ -127,12 +127,6 @@ int32_t BelegKopieren(int32_t journalHeaderID, TBelegKopieArt art, const TBelegK
         h.GetPB()->Insert();
         Geschrieben(h, h.IdText());
         neu = h.fID;
-        // The insert does not keep the archive id: it is written by the update after it.
-        if (!v.externeUID.isEmpty()) {
-            h.SExterneUID(v.externeUID);
-            h.GetPB()->Update();
-            Geschrieben(h, h.IdText());
-        }
         if (archivStatus) {
             glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"),
                                                {int32_t(h.fID), 2, QString(), false, false, v.belegMehrfach});

@@ -1,9 +1,11 @@
 #include "app/kore/FKoreJournalD.h"
 
+#include "app/kore/FKontoBewegungB.h"
 #include "app/kore/FKoreZeileAufteilen.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FKostenart.h"
+#include "app/settlement/BuchenHlpKoreSafe.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/posting/StKumuliert.h"
@@ -337,10 +339,37 @@ TfmKoreJournalD::TfmKoreJournalD(QWidget* owner) : TFormBaseDetail(owner)
             return;
         Kore::InTransaktion([&] { Kore::RemoteKoreBuchung3Formular(*this, *fKontoBewegung, Kore::TErsatz(), true, FKoreKorrListe); });
     });
-    // Taking over another booking's split needs the movements browse, which is not there yet.
+    // Another booking of the same account lends its split: chosen from the account's movements,
+    // posted again for this movement and scaled to its total.
     ConnectGuarded(nbAufteilungVonKB, &QPushButton::clicked, [this] {
-        UiServices().MessageDlg(QStringLiteral("Die Auswahl einer Buchung (Kontobewegungen) ist in dieser Version noch nicht verfügbar."),
-                                mtInformation, mbOKOnly, 0);
+        if (!fKontoBewegung)
+            return;
+        TKonto konto;
+        konto.GetPB()->SetStatusFilter({4, 9});
+        konto.SetKeyKonto_ID(fKontoBewegung->fVormerk_Konto_ID != 0 ? int32_t(fKontoBewegung->fVormerk_Konto_ID)
+                                                                     : int32_t(fKontoBewegung->fKonto_ID));
+        konto.GetPB()->Curr();
+        if (konto.GetPB()->status() != 0)
+            return;
+        std::unique_ptr<TfmKontoBewegungB> b(TFormBase::CreateForm<TfmKontoBewegungB>());
+        b->SetFuerKonto(&konto);
+        b->SetMustBrowseLast(true);
+        const QRect ort(nbAufteilungVonKB->mapToGlobal(QPoint(0, nbAufteilungVonKB->height())), QSize(700, 300));
+        if (b->ShowModalAndSelect(ort) != mrOk)
+            return;
+        std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+        auto* gewaehlt = dynamic_cast<TBaseKontoBewegung*>(rec.get());
+        if (!gewaehlt || gewaehlt->fID == fKontoBewegung->fID)
+            return;
+        TBuchenHlpKoreBewList liste;
+        liste.LadeVon(*gewaehlt);
+        if (liste.Count() == 0) {
+            UiServices().MessageDlg(QStringLiteral("Die gewählte Buchung hat keine Kostenrechnungsbuchungen."), mtInformation, mbOKOnly, 0);
+            return;
+        }
+        FKoreKorrListe = nullptr;
+        Kore::InTransaktion([&] { Kore::RemoteKoreBuchung3Formular(*this, *fKontoBewegung, Kore::TErsatz(), true, &liste); });
+        RestAufteilen();
     });
     activeControls->activeAtChange = lvZeilen;
 }

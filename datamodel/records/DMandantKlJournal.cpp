@@ -176,9 +176,9 @@ TJournalHeader::~TJournalHeader() = default;
 
 void TJournalHeader::Init()
 {
+    // A new record's row starts empty. Init also runs on the first write of a header filled
+    // beforehand, so it must not empty fields the caller has set.
     TBaseJournalHeader::Init();
-    SKore_Buchungstext(QString());
-    SExterneUID(QString());
     fToBeChanged.reset();
     fBelegart.reset();
     FHauptKontoBew.reset();

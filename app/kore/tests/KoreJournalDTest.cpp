@@ -2,6 +2,7 @@
 // to show: lines typed cell by cell, the open rest, the rest rule, the rebuild of the rest and
 // the close of an incomplete split.
 
+#include "app/kore/FKontoBewegungB.h"
 #include "app/kore/FKoreJournalD.h"
 #include "app/kore/FKoreZeileAufteilen.h"
 #include "app/kore/tests/KoreFixture.h"
@@ -23,6 +24,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -36,7 +38,7 @@ void taste(TfmKoreJournalD* f, int key, Qt::KeyboardModifiers mods = Qt::NoModif
     QApplication::processEvents();
 }
 
-void aktivieren(TfmKoreJournalD* f)
+void aktivieren(QWidget* f)
 {
     f->activateWindow();
     QApplication::setActiveWindow(f);
@@ -134,6 +136,70 @@ TEST_F(KoreBuchung, AnExpenseWithoutDistributionIsSplitOverThreeCostCentresInThe
     }
     EXPECT_EQ(summe(z), C("100")) << "to the cent";
     EXPECT_EQ(monatsSalden(), C("100")) << "the cost balances follow the lines";
+}
+
+TEST_F(KoreBuchung, TheFormTakesTheSplitOfAnotherBookingOfTheAccountChosenFromItsMovements)
+{
+    const int32_t konto = kontoVon(sachkonto("6500", saAufwand));
+    sachkontoAendern(konto, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
+    oeffnen();
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        taste(f, Qt::Key_Return);
+        zellen(f, {"P1", "K1", "", "KA1", "\t", "40"});
+        zellen(f, {"P1", "K2", "", "", ""});
+        taste(f, Qt::Key_F12);
+    });
+    tippen({"15032024", "1", "D1", "6500", "2800", "100,00", "Aufwand"});
+    ASSERT_EQ(ui.services.Pending(), 0);
+    const auto erste = kontoBewegungen(konto, 0);
+    ASSERT_EQ(erste.size(), 1u);
+    // The booking dialog is active again once the form has gone.
+    aktivieren(dialog);
+
+    bool gewaehlt = false;
+    ui.services.ExpectModal(QStringLiteral("fmKoreJournalD"), [&](TFormBase* form) {
+        auto* f = static_cast<TfmKoreJournalD*>(form);
+        aktivieren(f);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 1);
+        ASSERT_TRUE(f->nbAufteilungVonKB->isEnabled());
+        ui.services.ExpectModal(QStringLiteral("fmKontoBewegungB"), [&](TFormBase* s) {
+            auto* b = static_cast<TfmKontoBewegungB*>(s);
+            for (int i = 0; i < b->lvData->ItemCount(); ++i) {
+                b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+                auto* kb = dynamic_cast<TBaseKontoBewegung*>(b->lvData->GetSelectedRec());
+                if (kb && kb->fID == erste[0])
+                    break;
+            }
+            auto* kb = dynamic_cast<TBaseKontoBewegung*>(b->lvData->GetSelectedRec());
+            ASSERT_NE(kb, nullptr);
+            ASSERT_EQ(int32_t(kb->fID), erste[0]) << "the first booking is listed";
+            gewaehlt = true;
+            b->lvData->setFocus();
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+        f->nbAufteilungVonKB->click();
+        EXPECT_TRUE(gewaehlt);
+        ASSERT_EQ(f->lvZeilen->rowCount(), 2) << "the chosen booking's split, scaled to this total";
+        EXPECT_EQ(zelle(f, 0, TfmKoreJournalD::spBetrag), dez("20,00"));
+        EXPECT_EQ(zelle(f, 1, TfmKoreJournalD::spBetrag), dez("30,00"));
+        EXPECT_EQ(f->NochOffen(), C("0"));
+        aktivieren(f);
+        taste(f, Qt::Key_F12);
+    });
+    tippen({"20032024", "1", "D2", "6500", "2800", "50,00", "Aufwand"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const auto alle = kontoBewegungen(konto, 0);
+    ASSERT_EQ(alle.size(), 2u);
+    const int32_t zweite = alle[0] == erste[0] ? alle[1] : alle[0];
+    const auto z = bewegungen(zweite);
+    ASSERT_EQ(z.size(), 2u);
+    EXPECT_EQ(z[0].kst, QStringLiteral("K1"));
+    EXPECT_EQ(z[0].betrag, C("20"));
+    EXPECT_EQ(z[1].kst, QStringLiteral("K2"));
+    EXPECT_EQ(z[1].betrag, C("30"));
+    EXPECT_EQ(summe(bewegungen(erste[0])), C("100")) << "the chosen booking keeps its own split";
 }
 
 TEST_F(KoreBuchung, TheFormAddsASmallRestToTheEditedRowAndAnIncompleteSplitIsNeverSaved)

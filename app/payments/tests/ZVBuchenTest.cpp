@@ -84,6 +84,7 @@ TEST_F(ZVBuchenTest, PostingPaysTheItemsWithTheirDiscountToTheCent)
     ASSERT_EQ(zeilenDesLaufs(laufID).size(), 1u);
 
     auto p = buchung(laufID);
+    p->ExterneUID = QStringLiteral("ZV-ARCH1");
     const TZVBuchung::TSummen s = p->Summen();
     EXPECT_EQ(s.gesamtBetrag, C("1460.37"));
     EXPECT_EQ(s.gesamtSkonto, C("24.69"));
@@ -104,6 +105,10 @@ TEST_F(ZVBuchenTest, PostingPaysTheItemsWithTheirDiscountToTheCent)
     ASSERT_EQ(p->JHList().size(), 1u);
     EXPECT_EQ(p->JHList().front()->LBelegnummer(), QStringLiteral("ZV1"));
     EXPECT_EQ(belegeDesZahlungsverkehrs(), 1);
+    // The voucher keeps the archive document the run was posted with.
+    TJournalHeader kopf;
+    ASSERT_TRUE(OPLiesID(kopf, p->JHList().front()->fID));
+    EXPECT_EQ(kopf.LExterneUID(), QStringLiteral("ZV-ARCH1"));
     // The proposal movements became the posted ones.
     TZahlungsZeileDetail d;
     ASSERT_TRUE(OPLiesID(d, a.detailID));

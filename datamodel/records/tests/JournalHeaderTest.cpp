@@ -472,6 +472,40 @@ TEST_F(JournalHeaderTest, BalanceInfoListsEveryGLMovementSigned)
     EXPECT_EQ(lesen(k)->CreateSaldoInfo(), erwartet.join(QLatin1Char(' ')));
 }
 
+TEST_F(JournalHeaderTest, AnInsertedHeaderKeepsItsArchiveIdentifierAndCostText)
+{
+    // Filled after Init, filled without it (Init runs on the first write), copied from a stored
+    // header; numbered and free document types (the numbered one is written again after its insert).
+    enum class Weg { NachInit, OhneInit, Kopie };
+    const int32_t vorlage = kopf(belegart(29, false), QStringLiteral("1"), datum(2024, 3, 1));
+    int code = 30;
+    for (const Weg weg : {Weg::NachInit, Weg::OhneInit, Weg::Kopie}) {
+        for (const bool numerisch : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "way " << int(weg) << " numeric " << numerisch);
+            TJournalHeader h;
+            if (weg == Weg::NachInit)
+                h.Init();
+            else if (weg == Weg::Kopie) {
+                lesen(vorlage)->AssignTo(&h);
+                h.fID = 0;
+            }
+            h.fBelegart_ID = belegart(code++, numerisch);
+            h.fBuchungsjahr_ID = j2024;
+            h.fBenutzer_ID = 1;
+            h.SBelegdatum(datum(2024, 3, 1));
+            h.SBelegnummer(QStringLiteral("5"));
+            h.SExterneUID(QStringLiteral("ARCH42"));
+            h.SKore_Buchungstext(QStringLiteral("Umlage März"));
+            gebucht([&] { h.GetPB()->Insert(); });
+            ASSERT_EQ(h.GetPB()->status(), 0);
+            EXPECT_EQ(h.LExterneUID(), QStringLiteral("ARCH42"));
+            const auto gelesen = lesen(h.fID);
+            EXPECT_EQ(gelesen->LExterneUID(), QStringLiteral("ARCH42"));
+            EXPECT_EQ(gelesen->LKore_Buchungstext(), QStringLiteral("Umlage März"));
+        }
+    }
+}
+
 TEST_F(JournalHeaderTest, AnArchiveIdentifierIsInUseWhileAnotherVoucherHasContent)
 {
     const int32_t er = belegart(1, false);
