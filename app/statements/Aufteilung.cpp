@@ -222,3 +222,38 @@ bool ParseResultUebernehmen(TFibuUmsatz& u)
         u.Buchungstext = liste.Buchungstext;
     return true;
 }
+
+void TFibuUmsatz::ErzeugeNichtGefundenePaylifeOP(const QString& prefix)
+{
+    if (Status != fusMultiOPWarningCheck)
+        return;
+    const TParseResultList liste = ParseResultFuer(*this);
+    if (liste.items.empty())
+        return;
+    for (const auto& z : OPHeaderList) {
+        // A line whose open item was found keeps it.
+        if (!z->SachkontoOP.empty())
+            continue;
+        TKonto k;
+        if (!OPLiesID(k, z->Konto_ID))
+            continue;
+        const TParseResult* p = &liste.items.back();
+        for (const TParseResult& q : liste.items)
+            if (q.Konto == k.LKtonr()) {
+                p = &q;
+                break;
+            }
+        auto sub = std::make_unique<TFibuUmsatzOPH>(this, z.get());
+        sub->OPHeader = NeuerZahlungsOP(k.fID, prefix + p->OPNummer, p->OPDatum.Value() == 0 ? LIN_Datum : p->OPDatum, Waehrung_ID, Belegart_ID);
+        sub->NeuerOP = true;
+        sub->Betrag = z->Betrag;
+        sub->Skonto = z->Skonto;
+        z->SachkontoOP.push_back(std::move(sub));
+    }
+}
+
+void TZahlungseingangMgr::ErzeugeNichtGefundenePaylifeOP(const QString& prefix)
+{
+    for (const auto& u : fResultList.items)
+        u->ErzeugeNichtGefundenePaylifeOP(prefix);
+}

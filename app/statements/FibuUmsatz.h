@@ -198,6 +198,10 @@ public:
     void RestoreToRec(TZahlungseingang& rec) const;
     void DeleteMeFromDB();
 
+    // A turnover whose split instructions named open items not found (status 13): each line
+    // without open item opens a new one, numbered prefix + the instruction's numbers.
+    void ErzeugeNichtGefundenePaylifeOP(const QString& prefix);
+
     // Empty when the turnover may be posted; else the reasons line by line.
     QString Validate(bool ignoreOP) const;
     // Posts the turnover; true when it was posted (or only its stored record removed).

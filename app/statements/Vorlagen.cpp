@@ -8,6 +8,9 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -81,6 +84,108 @@ void autoOPAnlegen(TFibuUmsatz& u)
     }
 }
 
+// Takes the template turnover's lines over: amounts distributed over the turnover's, open items
+// searched for the lines; status 6 (15 in tolerance) when the lines add up and may be posted.
+void vorlageErgebnisUebernehmen(TFibuUmsatz& u, const TFibuUmsatz& t, int32_t vorlageID, Currency summeVorlage, bool istV, bool inToleranz, bool autoOP)
+{
+    const Currency a = u.Betrag;
+    t.AssignTo(u);
+    u.OrigVorlage_ID = vorlageID;
+    const Currency s = t.SachkontoSumme();
+    if (!istV || s == summeVorlage || inToleranz)
+        verteileBetrag(u, a, summeVorlage, s == summeVorlage);
+    u.Betrag = a;
+    // Lines on accounts with open items settle what the engine finds for their amount.
+    for (const auto& z : u.OPHeaderList) {
+        TKonto k;
+        TSachkonto sk;
+        if (z->SachkontoOP.empty() && OPLiesID(k, z->Konto_ID)
+            && (k.LKontoart_Nr() != kaSachkonto || (OPLiesID(sk, k.fSachkonto_ID) && sk.fOP_Verwaltung)))
+            SucheOPsFuerZeile(*z, false);
+    }
+    if (autoOP)
+        autoOPAnlegen(u);
+    if (s == summeVorlage && !u.OPHeaderList.empty() && u.Validate(false).isEmpty())
+        u.Status = inToleranz ? fusVorlageCheck : fusUserOK;
+    else
+        u.Status = fusUserWarning;
+}
+
+QString textEinsetzen(QString text, const QString& zweck)
+{
+    const int umbruch = zweck.indexOf(QStringLiteral("\r\n"));
+    text.replace(QStringLiteral("%TEXT1%"), umbruch >= 0 ? zweck.left(umbruch + 1) : zweck);
+    text.replace(QStringLiteral("%TEXT%"), zweck);
+    return text;
+}
+
+// The payroll postings of one account on that day: movements of vouchers whose document type
+// begins with "L", debit added and credit subtracted.
+Currency lohnSumme(int32_t kontoID, TDateTime tag)
+{
+    Currency summe;
+    QHash<int32_t, bool> lohnBeleg;
+    TKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyKonto(kontoID, tag, QString(), 0, 0);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && int32_t(m.fKonto_ID) == kontoID && m.LBelegdatum().DatePart() == tag.DatePart();
+         m.GetPB()->Next()) {
+        auto it = lohnBeleg.find(int32_t(m.fJouHead_ID));
+        if (it == lohnBeleg.end()) {
+            TBaseJournalHeader kopf;
+            TBaseBelegart art;
+            const bool lohn = OPLiesID(kopf, int32_t(m.fJouHead_ID)) && OPLiesID(art, int32_t(kopf.fBelegart_ID))
+                && art.LBezeichnung().startsWith(u'L');
+            it = lohnBeleg.insert(int32_t(m.fJouHead_ID), lohn);
+        }
+        const TbetragRec* b = m.LKonto_Betrag();
+        if (!*it || !b)
+            continue;
+        summe += m.fSollbuchung ? b->LBetragPrimaer() : -b->LBetragPrimaer();
+    }
+    return summe;
+}
+
+// A payroll template ("LV-ZLG", "LV-SVB", "LV-LST"): each line takes what the payroll booked on its
+// account at the end of the pay month; the last line may round off up to 0,05 per other line.
+bool lohnVorlageAnwenden(TFibuUmsatz& u, TZahlungseingang& vorlage, const QString& marke)
+{
+    // Social security and wage tax are paid in the middle of the month after.
+    TDateTime bezug = u.LIN_Datum;
+    if (marke == QStringLiteral("LV-SVB") || marke == QStringLiteral("LV-LST"))
+        bezug = TDateTime(bezug.Value() - 15);
+    const QDate b = bezug.ToDate();
+    const QDate ziel = b.day() < 21 ? QDate(b.year(), b.month(), 1).addDays(-1) : QDate(b.year(), b.month(), b.daysInMonth());
+    const TDateTime zielTag = TDateTime::FromDate(ziel);
+
+    TZahlungseingangMgr vorlagenMgr {QString()};
+    vorlagenMgr.IstVorlage = true;
+    TFibuUmsatz t(&vorlagenMgr);
+    t.RefreshFromRec(vorlage);
+    t.Buchungstext = textEinsetzen(t.Buchungstext, u.Verwendungszweck);
+    t.OrigVorlage_ID = vorlage.fID;
+    if (t.OPHeaderList.empty())
+        return false;
+    Currency toleranz, summe;
+    for (size_t i = 0; i < t.OPHeaderList.size(); ++i) {
+        TFibuUmsatzOPH& z = *t.OPHeaderList[i];
+        const bool letzte = i + 1 == t.OPHeaderList.size();
+        z.Betrag = z.Konto_ID != 0 ? lohnSumme(z.Konto_ID, zielTag) : Currency();
+        if (!letzte)
+            toleranz += Currency::FromString(QStringLiteral("0.05"));
+        else if (z.Betrag != Currency())
+            toleranz = Currency();
+        summe += z.Betrag;
+    }
+    const Currency differenz = rund2(summe.ToDouble()) - u.Betrag;
+    if (std::abs(differenz.ToDouble()) > toleranz.ToDouble())
+        return false;
+    if (differenz != Currency())
+        t.OPHeaderList.back()->Betrag = -differenz;
+    t.Betrag = u.Betrag;
+    vorlageErgebnisUebernehmen(u, t, vorlage.fID, u.Betrag, true, false, false);
+    return true;
+}
 } // namespace
 
 Currency BetragNachSchluessel(const QString& zweck, const QString& schluessel, bool englisch)
@@ -125,10 +230,7 @@ void AssignVorlage(TFibuUmsatz& u, TZahlungseingang& vorlage, bool inToleranz)
     TFibuUmsatz t(&vorlagenMgr);
     t.RefreshFromRec(vorlage);
     const Currency vorlageBetrag = t.Betrag;
-    QString text = t.Buchungstext;
-    const int umbruch = u.Verwendungszweck.indexOf(QStringLiteral("\r\n"));
-    text.replace(QStringLiteral("%TEXT1%"), umbruch >= 0 ? u.Verwendungszweck.left(umbruch + 1) : u.Verwendungszweck);
-    text.replace(QStringLiteral("%TEXT%"), u.Verwendungszweck);
+    QString text = textEinsetzen(t.Buchungstext, u.Verwendungszweck);
     bool istV = t.GespeicherterTyp == QStringLiteral("V");
     bool karte = false;
     for (const char* k : kKartenSchluessel)
@@ -151,27 +253,7 @@ void AssignVorlage(TFibuUmsatz& u, TZahlungseingang& vorlage, bool inToleranz)
         istV = true;
         inToleranz = false;
     }
-    const Currency a = u.Betrag;
-    t.AssignTo(u);
-    u.OrigVorlage_ID = vorlage.fID;
-    const Currency s = t.SachkontoSumme();
-    if (!istV || s == summeVorlage || inToleranz)
-        verteileBetrag(u, a, summeVorlage, s == summeVorlage);
-    u.Betrag = a;
-    // Lines on accounts with open items settle what the engine finds for their amount.
-    for (const auto& z : u.OPHeaderList) {
-        TKonto k;
-        TSachkonto sk;
-        if (z->SachkontoOP.empty() && OPLiesID(k, z->Konto_ID)
-            && (k.LKontoart_Nr() != kaSachkonto || (OPLiesID(sk, k.fSachkonto_ID) && sk.fOP_Verwaltung)))
-            SucheOPsFuerZeile(*z, false);
-    }
-    if (autoOP)
-        autoOPAnlegen(u);
-    if (s == summeVorlage && !u.OPHeaderList.empty() && u.Validate(false).isEmpty())
-        u.Status = inToleranz ? fusVorlageCheck : fusUserOK;
-    else
-        u.Status = fusUserWarning;
+    vorlageErgebnisUebernehmen(u, t, vorlage.fID, summeVorlage, istV, inToleranz, autoOP);
 }
 
 bool SucheVorlage(TFibuUmsatz& u, const QString& text)
@@ -201,9 +283,14 @@ bool SucheVorlage(TFibuUmsatz& u, const QString& text)
             alle = alle && text.contains(w);
         }
         const QString vierte = zeilen.size() > 3 ? zeilen[3].trimmed() : QString();
-        // Payroll templates come with the payroll postings; they are passed over.
-        if (vierte.startsWith(QStringLiteral("LV-")) || !einer || !alle)
+        const bool lohn = vierte == QStringLiteral("LV-ZLG") || vierte == QStringLiteral("LV-SVB") || vierte == QStringLiteral("LV-LST");
+        if (!(einer || lohn) || !alle)
             continue;
+        if (lohn) {
+            if (lohnVorlageAnwenden(u, vorlage, vierte))
+                return true;
+            continue;
+        }
         const bool inToleranz = art == QStringLiteral("V") && u.Betrag != Currency(vorlage.fBetrag);
         AssignVorlage(u, vorlage, inToleranz);
         if (!vierte.isEmpty()) {
@@ -213,6 +300,50 @@ bool SucheVorlage(TFibuUmsatz& u, const QString& text)
             u.Verwendungszweck += u' ' + vierteOriginal;
             ParseResultUebernehmen(u);
         }
+        return true;
+    }
+    return false;
+}
+
+bool SIXAbrechnungErgaenzen(TFibuUmsatz& u)
+{
+    if (!u.Verwendungszweck.contains(QStringLiteral("/RE20")) || u.Hausbank_ID == 0)
+        return false;
+    std::vector<int32_t> ids;
+    TZahlungseingang v;
+    v.GetPB()->SetStatusFilter({4, 9});
+    v.SetKeyNummer(true, u.Hausbank_ID, QString(), TDateTime(), 0);
+    for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && v.fIstVorlage && int32_t(v.fHausbank_ID) == u.Hausbank_ID; v.GetPB()->Next())
+        ids.push_back(v.fID);
+    for (int32_t id : ids) {
+        TZahlungseingang vorlage;
+        if (!OPLiesID(vorlage, id) || !vorlage.LVerwendungszweck().startsWith(QStringLiteral("*SIX*")))
+            continue;
+        TZahlungseingangMgr vorlagenMgr {QString()};
+        vorlagenMgr.IstVorlage = true;
+        TFibuUmsatz t(&vorlagenMgr);
+        t.RefreshFromRec(vorlage);
+        if (t.OPHeaderList.empty())
+            continue;
+        // The first settlement template decides: invoice reference up to "-", then the terminal.
+        // Only then an earlier instruction goes, since "/RE20" also dates ordinary instructions.
+        if (const int at = u.Verwendungszweck.indexOf(QStringLiteral("@@")); at >= 0)
+            u.Verwendungszweck.truncate(at);
+        const QString& zweck = u.Verwendungszweck;
+        const int re = zweck.indexOf(QStringLiteral("/RE"));
+        const int strich = zweck.indexOf(u'-', re + 3);
+        const QString referenz = strich >= 0 ? zweck.mid(re + 3, strich - re - 3) : zweck.mid(re + 3);
+        QString nummer;
+        if (strich >= 0)
+            for (int i = strich + 1; i < zweck.size() && zweck[i] != u' ' && zweck[i] != u'/'; ++i)
+                nummer += zweck[i];
+        if (vorlage.LVerwendungszweck().contains(u'-' + nummer))
+            return false;
+        TKonto k;
+        const QString ktonr = OPLiesID(k, t.OPHeaderList[0]->Konto_ID) ? k.LKtonr() : QString();
+        // The amount in the decimal comma the split instructions read.
+        const QString betrag = QString::number(u.Betrag.ToDouble(), 'f', 2).replace(u'.', u',');
+        u.Verwendungszweck += QStringLiteral(" @@") + ktonr + u':' + betrag + QStringLiteral(" @O") + referenz + QStringLiteral(" @T") + nummer;
         return true;
     }
     return false;

@@ -16,3 +16,7 @@ void AssignVorlage(TFibuUmsatz& u, TZahlungseingang& vorlage, bool inToleranz);
 Currency BetragNachSchluessel(const QString& zweck, const QString& schluessel, bool englisch);
 // Whether the turnover's amount lies in the template's range.
 bool VorlageBetragPasst(const QString& art, Currency vorlageBetrag, Currency abweichungProzent, Currency betrag);
+// A card-terminal settlement ("/RE20" in the purpose text) becomes a split instruction on the
+// first line's account of the house bank's first "*SIX*" template, unless that template lists the
+// terminal; an earlier instruction is cut off. True when the instruction was added.
+bool SIXAbrechnungErgaenzen(TFibuUmsatz& u);

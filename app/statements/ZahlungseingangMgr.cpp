@@ -540,8 +540,11 @@ void TZahlungseingangMgr::umsatzAuswerten(TFibuUmsatz& u)
                         if (OPLiesID(k, u.Konto_ID) && k.LKontoart_Nr() != kaSachkonto)
                             u.KundenListe.GetOrCrateItemByPersKtoNr(k.LKtonr()).Punkte += 10000;
                     } else {
-                        // Split instructions of the purpose text, booking templates, payment runs,
+                        // Card-terminal settlements, split instructions of the purpose text, booking templates, payment runs,
                         // then the payment reference and the purpose text.
+                        // A card-terminal settlement only adds its split instruction, which
+                        // the next step takes over.
+                        SIXAbrechnungErgaenzen(u);
                         getroffen = (u.Verwendungszweck + u.Kundendaten + u.Adresse).contains(QStringLiteral("@@")) && ParseResultUebernehmen(u);
                         if (!getroffen)
                             getroffen = SucheVorlage(u, (u.Adresse + u' ' + u.Verwendungszweck + u' ' + u.Kundendaten).toUpper());

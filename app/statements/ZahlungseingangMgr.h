@@ -68,6 +68,8 @@ public:
     void StarteOPSuche();
     // Evaluates one turnover again after the user changed it.
     void ReUpdateUmsatz(TFibuUmsatz* u);
+    // The same for every turnover of the statement.
+    void ErzeugeNichtGefundenePaylifeOP(const QString& prefix);
     // Posts every turnover; posted turnovers leave the list.
     void StarteBuchen();
     // Asks the exchange rate of every foreign-currency turnover without one (only of nur when

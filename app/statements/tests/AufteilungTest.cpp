@@ -109,4 +109,41 @@ TEST_F(AufteilungDB, AnUnknownAccountOrOpenItemLeavesTheTurnoverForTheUser)
     EXPECT_EQ(u.OPHeaderList[0]->Konto_ID, kundeKto);
 }
 
+TEST_F(AufteilungDB, InstructionsWhoseOpenItemWasNotFoundOpenNewOnesUnderThePrefix)
+{
+    TKonto k;
+    ASSERT_TRUE(OPLiesID(k, kundeKto));
+    auto mgr = manager();
+    TEdifactUmsatz e;
+    e.Betrag = C("10");
+    e.LIN_Datum = datum(2014, 12, 31);
+    e.Belegnummer = 1;
+    // The customer's instruction names an item not on the books; the last one an unknown account.
+    e.Verwendungszweck = QStringLiteral("@@") + k.LKtonr() + QStringLiteral(":4 @ORX1 @@99999 ");
+    TEdifactUmsatz ok = e;
+    ok.Verwendungszweck = QStringLiteral("@@") + k.LKtonr() + u' ';
+    mgr->FillFromUmsatzListe({e, ok});
+    mgr->StarteOPSuche();
+    TFibuUmsatz& u = *mgr->ResultList().GetItem(0);
+    ASSERT_EQ(u.Status, fusMultiOPWarningCheck);
+    ASSERT_EQ(u.OPHeaderList.size(), 1u);
+    ASSERT_TRUE(u.OPHeaderList[0]->SachkontoOP.empty());
+    ASSERT_EQ(mgr->ResultList().GetItem(1)->Status, fusUserOK);
+
+    mgr->ErzeugeNichtGefundenePaylifeOP(QStringLiteral("PL"));
+    ASSERT_EQ(u.OPHeaderList[0]->SachkontoOP.size(), 1u);
+    const TFibuUmsatzOPH& sub = *u.OPHeaderList[0]->SachkontoOP[0];
+    EXPECT_TRUE(sub.NeuerOP);
+    ASSERT_TRUE(sub.OPHeader);
+    EXPECT_EQ(sub.OPHeader->LOP_Nummer(), QStringLiteral("PLRX1"));
+    EXPECT_EQ(int32_t(sub.OPHeader->fKonto_ID), kundeKto);
+    EXPECT_EQ(sub.OPHeader->LOP_Datum(), datum(2014, 12, 31));
+    EXPECT_EQ(sub.Betrag, C("4"));
+    // A turnover whose instructions were all found is left as it is.
+    EXPECT_TRUE(mgr->ResultList().GetItem(1)->OPHeaderList[0]->SachkontoOP.empty());
+    // Applied twice, the line keeps its one new item.
+    mgr->ErzeugeNichtGefundenePaylifeOP(QStringLiteral("PL"));
+    EXPECT_EQ(u.OPHeaderList[0]->SachkontoOP.size(), 1u);
+}
+
 } // namespace
