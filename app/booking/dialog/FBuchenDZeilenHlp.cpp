@@ -68,8 +68,7 @@ void TfmBuchenD::BelegartAbgleichen()
     fHeader->fBelegart_ID = fBelegart ? int32_t(fBelegart->fID) : 0;
     SollKtoBewInfo.Clear();
     HabenKtoBewInfo.Clear();
-    // The helpers compare the new type against the one they last knew.
-    TBuchenHlpZeile& hlp = GegenkontenVerknuepfen(false);
+    TBuchenHlpZeile& hlp = GegenkontenVerknuepfen();
     hlp.GetSoll()->ValueHasChanged(bhvcBelegart);
     hlp.GetHaben()->ValueHasChanged(bhvcBelegart);
     // Credit first, as the type's own account usually stands there.
