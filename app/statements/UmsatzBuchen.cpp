@@ -513,8 +513,8 @@ bool TFibuUmsatz::StarteBuchen()
             const auto zeileBuchen = [&](int32_t gegenKonto, Currency betrag, const QString& text, bool gegenSoll, const TFibuUmsatzOPH* linie,
                                          Seiten seiten = Seiten::Beide) -> std::unique_ptr<TKontoBewegung> {
                 auto bank = OPNeueSeite(bankKonto, inBuchwaehrung(betrag, Waehrung_ID));
-                if (seiten == Seiten::NurBank) {
-                    TJournalZeile zeile;
+                // Each journal line of the voucher follows the last one with the statement's text.
+                const auto neueZeile = [&](TJournalZeile& zeile) {
                     zeile.Init();
                     zeile.SJournal_Header(kopf.get());
                     zeile.SBuchvorgang_Nr(bvZahlung);
@@ -522,18 +522,16 @@ bool TFibuUmsatz::StarteBuchen()
                     zeile.finSplitt_Nummer = 1;
                     zeile.SUST_Entrichtdatum(LIN_Datum);
                     zeile.SBuchungstext(text);
+                };
+                if (seiten == Seiten::NurBank) {
+                    TJournalZeile zeile;
+                    neueZeile(zeile);
                     zeile.DoAdd(gegenSoll ? nullptr : bank.get(), gegenSoll ? bank.get() : nullptr, true);
                     return nullptr;
                 }
                 auto gegen = OPNeueSeite(gegenKonto, inBuchwaehrung(betrag, Waehrung_ID));
                 TJournalZeile zeile;
-                zeile.Init();
-                zeile.SJournal_Header(kopf.get());
-                zeile.SBuchvorgang_Nr(bvZahlung);
-                zeile.fhauptZeileSort = kopf->LastHauptZeileSort() + 1;
-                zeile.finSplitt_Nummer = 1;
-                zeile.SUST_Entrichtdatum(LIN_Datum);
-                zeile.SBuchungstext(text);
+                neueZeile(zeile);
                 TKonto gk;
                 TSachkonto gsk;
                 const bool sachGegen = OPLiesID(gk, gegenKonto) && gk.LKontoart_Nr() == kaSachkonto && OPLiesID(gsk, gk.fSachkonto_ID);

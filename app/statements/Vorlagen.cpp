@@ -186,6 +186,18 @@ bool lohnVorlageAnwenden(TFibuUmsatz& u, TZahlungseingang& vorlage, const QStrin
     vorlageErgebnisUebernehmen(u, t, vorlage.fID, u.Betrag, true, false, false);
     return true;
 }
+// The booking templates of a house bank in their order, read before any is applied.
+std::vector<int32_t> vorlagenDerHausbank(int32_t hausbankID)
+{
+    std::vector<int32_t> ids;
+    TZahlungseingang v;
+    v.GetPB()->SetStatusFilter({4, 9});
+    v.SetKeyNummer(true, hausbankID, QString(), TDateTime(), 0);
+    for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && v.fIstVorlage && int32_t(v.fHausbank_ID) == hausbankID; v.GetPB()->Next())
+        ids.push_back(v.fID);
+    return ids;
+}
+
 } // namespace
 
 Currency BetragNachSchluessel(const QString& zweck, const QString& schluessel, bool englisch)
@@ -260,13 +272,7 @@ bool SucheVorlage(TFibuUmsatz& u, const QString& text)
 {
     if (u.Hausbank_ID == 0)
         return false;
-    std::vector<int32_t> ids;
-    TZahlungseingang v;
-    v.GetPB()->SetStatusFilter({4, 9});
-    v.SetKeyNummer(true, u.Hausbank_ID, QString(), TDateTime(), 0);
-    for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && v.fIstVorlage && int32_t(v.fHausbank_ID) == u.Hausbank_ID; v.GetPB()->Next())
-        ids.push_back(v.fID);
-    for (int32_t id : ids) {
+    for (int32_t id : vorlagenDerHausbank(u.Hausbank_ID)) {
         TZahlungseingang vorlage;
         if (!OPLiesID(vorlage, id))
             continue;
@@ -309,13 +315,7 @@ bool SIXAbrechnungErgaenzen(TFibuUmsatz& u)
 {
     if (!u.Verwendungszweck.contains(QStringLiteral("/RE20")) || u.Hausbank_ID == 0)
         return false;
-    std::vector<int32_t> ids;
-    TZahlungseingang v;
-    v.GetPB()->SetStatusFilter({4, 9});
-    v.SetKeyNummer(true, u.Hausbank_ID, QString(), TDateTime(), 0);
-    for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && v.fIstVorlage && int32_t(v.fHausbank_ID) == u.Hausbank_ID; v.GetPB()->Next())
-        ids.push_back(v.fID);
-    for (int32_t id : ids) {
+    for (int32_t id : vorlagenDerHausbank(u.Hausbank_ID)) {
         TZahlungseingang vorlage;
         if (!OPLiesID(vorlage, id) || !vorlage.LVerwendungszweck().startsWith(QStringLiteral("*SIX*")))
             continue;
