@@ -1,5 +1,6 @@
 #include "app/program/Programm.h"
 
+#include "app/automation/DAUtilities.h"
 #include "app/booking/FJournalSuche.h"
 #include "app/booking/FJournalSucheD.h"
 #include "app/booking/JournalSucheFilterDB.h"
@@ -569,6 +570,11 @@ void Installieren()
     SaldoCacheHooks().BasisFristigkeiten = [] { return EAGldBasisFristigkeiten(); };
     // Clients that plan in cost accounting get their G/L budgets from there.
     SaldoCacheHooks().BudgetAusKoreKopieren = Bilanzlisten::KorebudgetNachSachkontoBudget;
+    // The fixed-asset values of the evaluations come from the register through the data-analysis
+    // object, as an automation client reads them (plain text, no account bounds).
+    SaldoCacheHooks().Anlagebewegungen = [](const QString& bisDatum) {
+        return DAUtilities::Anlagebewegungen(bisDatum, QString(), QString(), 3);
+    };
     // The record caches of the accounting tables, the financial plan and the structure backup.
     ErwAuswertungen::Installieren();
     // Every customised list view exports into a spreadsheet file; the record export writes them too.
@@ -827,6 +833,7 @@ void Entfernen()
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;
     SaldoCacheHooks().BudgetAusKoreKopieren = nullptr;
+    SaldoCacheHooks().Anlagebewegungen = nullptr;
     ErwAuswertungen::Entfernen();
     ListenExport::Entfernen();
     Banking::Entfernen();
@@ -987,6 +994,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardGliederungen),
         QK_VERDRAHTET(SaldoCacheHooks().BasisFristigkeiten),
         QK_VERDRAHTET(SaldoCacheHooks().BudgetAusKoreKopieren),
+        QK_VERDRAHTET(SaldoCacheHooks().Anlagebewegungen),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardDatenBrowse),
         QK_VERDRAHTET(DatenbankenHooks().MandantAbgleichen),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenGuVBilanzGliederungsexport"),

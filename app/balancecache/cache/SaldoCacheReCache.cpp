@@ -18,6 +18,7 @@
 
 #include "base/records/SSMkAccPB.h"
 
+#include <cstdlib>
 #include <QtCore/QDate>
 #include <QtCore/QRegularExpression>
 
@@ -217,7 +218,9 @@ void TSaldoCacheBJAfa::ReCache()
         const int rel = f[16].trimmed().toInt(&ok);
         if (!ok)
             throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(f[16]));
-        zeilen.push_back({f, rel});
+        // The data-analysis answer counts the years before as 1, 2 and 3; the cache walks them as
+        // -1 and -2, so both signs name the same year.
+        zeilen.push_back({f, -std::abs(rel)});
     }
     // Field positions of the value kinds, in their order.
     static const int felder[SaldoCacheAfABetragArten] = {0, 1, 4, 5, 6, 8, 10, 11, 12, 13, 14, 15, 18, 19, 20};

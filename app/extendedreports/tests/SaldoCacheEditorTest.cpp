@@ -264,22 +264,22 @@ TEST_F(SaldoCacheEditor, AnInvalidAmountAndAClosingWithoutSavingStoreNothing)
     EXPECT_EQ(umsatzMaerz().first, C("700"));
 }
 
-// The fixed-asset values of a year: the cache builds them through the asset answer of a later
-// part of the program, so without it the editor says so and opens no window; on a year the
-// cache holds, an override is typed, saved, shown in red and reset.
+// The fixed-asset values of a year: the cache builds them from the register's answer (a book
+// without assets opens an empty grid); on a year the cache holds, an override is typed, saved,
+// shown in red and reset.
 TEST_F(SaldoCacheEditor, FixedAssetValuesAreOverriddenSavedAndResetWhereTheCacheHoldsThem)
 {
     const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBWASammDatenTestDatenAfa"));
     ASSERT_TRUE(befehl) << "installed by the program's start";
-    try {
-        befehl(nullptr);
-        ADD_FAILURE() << "opened without fixed-asset values";
-    } catch (const ESaldoCacheNichtVerfuegbar& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("noch nicht verfügbar"))) << e.Message().toStdString();
+    {
+        auto* leer = oeffnen<TfmSaldoCacheAfAEditor>("miBWASammDatenTestDatenAfa");
+        ASSERT_NE(leer, nullptr) << "the register's answer is there";
+        EXPECT_EQ(leer->vtDaten->rowCount(), 0) << "no assets, no rows";
+        EXPECT_EQ(leer->vtDaten->columnCount(), 16);
+        ui.services.ExpectMessage(QStringLiteral("Sollen die Änderungen gespeichert werden?"), mrNo);
+        buchenDTaste(host.get(), Qt::Key_Escape);
+        EXPECT_FALSE(editor);
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(host->findChild<TfmSaldoCacheAfAEditor*>(), nullptr) << "no window is left behind";
-
     // A year whose fixed-asset values the cache holds: the bank account with an addition of 2400.
     constexpr int kZugang = 15;
     {

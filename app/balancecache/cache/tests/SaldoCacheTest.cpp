@@ -572,8 +572,11 @@ TEST_F(SaldoCacheBuch, TheColumnSimulatorMovesTheYearBoundariesInMemoryOnly)
     EXPECT_EQ(unberuehrt.BJList.SearchItemByBJIDArt(j2024, scaSaldo)->BJ_Bis_Datum.ToDate(), QDate(2024, 12, 31));
 }
 
-TEST_F(SaldoCacheBuch, FixedAssetValuesAreNotAvailableYetAndNothingIsStoredForThem)
+// The program's start gives the cache the register's answer: a book without assets has zero
+// values, says nothing is missing, and keeps the year it built.
+TEST_F(SaldoCacheBuch, FixedAssetValuesOfABookWithoutAssetsAreZeroAndTheYearIsKept)
 {
+    ASSERT_TRUE(SaldoCacheHooks().Anlagebewegungen) << "installed by the program's start";
     struct Empfaenger : TProtokollEmpfaengerBasis {
         Empfaenger() : TProtokollEmpfaengerBasis(ProtokollStufeHoeher) { }
         void Empfangen(TDateTime, const QString& text, int) override { texte.append(text); }
@@ -582,9 +585,8 @@ TEST_F(SaldoCacheBuch, FixedAssetValuesAreNotAvailableYetAndNothingIsStoredForTh
     TSaldoCacheCfg q;
     q.Buchungsjahr_ID = j2024;
     EXPECT_EQ(q.AfaWert(scfBuchwert_Ende, QString::number(bank)), Currency());
-    EXPECT_TRUE(protokoll.texte.contains(QStringLiteral("Die Anlagenwerte der BWA sind in dieser Version noch nicht verfügbar.")))
-        << protokoll.texte.join(u'\n').toStdString();
-    EXPECT_FALSE(cacheSatz(QStringLiteral("A"), j2024).da);
+    EXPECT_FALSE(protokoll.texte.join(u'\n').contains(QStringLiteral("noch nicht verfügbar"))) << protokoll.texte.join(u'\n').toStdString();
+    EXPECT_TRUE(cacheSatz(QStringLiteral("A"), j2024).da);
 }
 
 TEST_F(SaldoCacheBuch, ACostYearWhoseSaveFailsAddsNothingToTheCostTypeSums)

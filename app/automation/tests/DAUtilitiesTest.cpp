@@ -1,0 +1,205 @@
+// The data-analysis object's fixed-asset values: the register's sums per account and year in
+// every output format, the date and account-bound rules of its arguments, and the balance cache
+// of the evaluations filled from it through the program's start (this year and the year before).
+
+#include "app/automation/DAUtilities.h"
+
+#include "app/assets/AfaBuchen.h"
+#include "app/assets/AfaListe.h"
+#include "app/assets/tests/AfaFixture.h"
+#include "app/balancecache/cache/SaldoCacheMgr.h"
+#include "app/balancecache/cache/SaldoCacheZeilen.h"
+
+#include <QtXml/QDomDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DAUtilitiesAfa : public AfaFixture {
+protected:
+    void SetUp() override
+    {
+        AfaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        zweitesKonto = sachkonto("0500");
+        beispielRegister(zweitesKonto);
+    }
+
+    // The text rows of format 3 by account and year number.
+    static std::map<std::pair<QString, int>, QStringList> zeilen(const QString& text)
+    {
+        std::map<std::pair<QString, int>, QStringList> z;
+        for (const QString& l : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QStringList f = l.split(u';');
+            EXPECT_EQ(f.size(), 22) << l.toStdString();
+            if (f.size() == 22)
+                z[{f[9], f[16].toInt()}] = f;
+        }
+        return z;
+    }
+    static Currency feld(const QStringList& f, int i) { return Currency::FromString(QString(f[i]).replace(u',', u'.')); }
+
+    int32_t zweitesKonto = 0;
+};
+
+TEST(DAUtilitiesDatum, DateTextsGiveTheirDayOrTheAutomationError)
+{
+    struct Fall {
+        const char* text;
+        bool ende;
+        QDate tag;
+        int32_t code;
+    } faelle[] = {
+        {"2023", true, QDate(2023, 12, 31), 0},
+        {"2023", false, QDate(2023, 1, 1), 0},
+        {"202302", true, QDate(2023, 2, 28), 0},
+        {"202302", false, QDate(2023, 2, 1), 0},
+        {"20240229", false, QDate(2024, 2, 29), 0},
+        {"2023-01", false, {}, -4},
+        {"20231", false, {}, -1},
+        {"", false, {}, -1},
+        {"20230230", false, {}, -4},
+    };
+    for (const Fall& f : faelle) {
+        const QString text = QString::fromLatin1(f.text);
+        if (f.code == 0) {
+            EXPECT_EQ(DAUtilities::DatumAusText(text, f.ende).ToDate(), f.tag) << f.text;
+            continue;
+        }
+        try {
+            DAUtilities::DatumAusText(text, f.ende);
+            ADD_FAILURE() << f.text << " was accepted";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.ErrorCode, f.code) << f.text;
+            EXPECT_EQ(e.Message(), QStringLiteral("Ungültiges Datum: \"%1\"").arg(text));
+        }
+    }
+}
+
+// Each account gives one row per fiscal year with assets: 2024 as year 0, 2023 as year 1 (2022 is
+// no fiscal year); the sums agree with the asset list of the same year.
+TEST_F(DAUtilitiesAfa, TheRegistersValuesComeAsOneRowPerAccountAndYear)
+{
+    const auto z = zeilen(DAUtilities::Anlagebewegungen(QStringLiteral("20241231"), QString(), QString(), 3));
+    ASSERT_EQ(z.size(), 4u) << "0400 and 0500, each in 2024 and 2023";
+    for (const auto& k : {std::pair<QString, int> {QStringLiteral("0400"), 0}, {QStringLiteral("0400"), 1},
+             {QStringLiteral("0500"), 0}, {QStringLiteral("0500"), 1}})
+        EXPECT_TRUE(z.count(k)) << k.first.toStdString() << " " << k.second;
+
+    TManyAfaManager lauf;
+    lauf.SBuchungsjahr(&jahr2024);
+    std::map<QString, TAfaListenZeile> liste;
+    for (const TAfaListenZeile& r : AfaAnlagenliste(lauf)) {
+        TAfaListenZeile& s = liste[r.Sachkonto];
+        s.AnlagewertAnfang += r.AnlagewertAnfang;
+        s.Zugang += r.Zugang;
+        s.Abgang += r.Abgang;
+        s.AnlagewertEnde += r.AnlagewertEnde;
+        s.AfaJahr += r.AfaJahr;
+        s.AfaKumuliert += r.AfaKumuliert;
+        s.BuchwertAnfang += r.BuchwertAnfang;
+        s.BuchwertEnde += r.BuchwertEnde;
+    }
+    for (const QString konto : {QStringLiteral("0400"), QStringLiteral("0500")}) {
+        const QStringList& f = z.at({konto, 0});
+        const TAfaListenZeile& l = liste[konto];
+        EXPECT_EQ(feld(f, 0), l.Abgang) << konto.toStdString();
+        EXPECT_EQ(feld(f, 4), l.AnlagewertAnfang) << konto.toStdString();
+        EXPECT_EQ(feld(f, 5), l.AnlagewertEnde) << konto.toStdString();
+        EXPECT_EQ(feld(f, 12), l.AfaKumuliert) << konto.toStdString();
+        EXPECT_EQ(feld(f, 13), l.AfaJahr) << konto.toStdString();
+        EXPECT_EQ(feld(f, 14), l.BuchwertAnfang) << konto.toStdString();
+        EXPECT_EQ(feld(f, 15), l.BuchwertEnde) << konto.toStdString();
+        EXPECT_EQ(feld(f, 20), l.Zugang) << konto.toStdString();
+        EXPECT_EQ(f[3], QStringLiteral("0"));
+        EXPECT_EQ(f[7], QStringLiteral("0"));
+        EXPECT_EQ(feld(f, 1), Currency()) << "no low-value asset";
+    }
+    // The press (10,000, five years) and the mill bought in 2024 (2,400) on 0400.
+    EXPECT_EQ(feld(z.at({QStringLiteral("0400"), 0}), 4), C("10000"));
+    EXPECT_EQ(feld(z.at({QStringLiteral("0400"), 0}), 20), C("2400"));
+    EXPECT_EQ(feld(z.at({QStringLiteral("0400"), 1}), 20), C("10000")) << "the press was bought in 2023";
+    EXPECT_EQ(feld(z.at({QStringLiteral("0400"), 1}), 15), feld(z.at({QStringLiteral("0400"), 0}), 14))
+        << "2023's closing book value opens 2024";
+    EXPECT_TRUE(z.at({QStringLiteral("0400"), 0})[13].contains(u',')) << "decimal comma in text formats";
+}
+
+TEST_F(DAUtilitiesAfa, FormatsBoundsAndYearsFollowTheirRules)
+{
+    const QString drei = DAUtilities::Anlagebewegungen(QStringLiteral("2024"), QString(), QString(), 3);
+    EXPECT_EQ(DAUtilities::Anlagebewegungen(QStringLiteral("2024"), QString(), QString(), 31), drei);
+    const QString vier = DAUtilities::Anlagebewegungen(QStringLiteral("2024"), QString(), QString(), 4);
+    EXPECT_TRUE(vier.startsWith(QStringLiteral("Abgang;AfA GWG;Übertragungsrücklage § 12;Lfnd_Nummer;AnschAnf;")))
+        << vier.left(80).toStdString();
+    EXPECT_EQ(vier.mid(vier.indexOf(QStringLiteral("\r\n")) + 2), drei);
+
+    // XML: a row element per row, a value element per value; format 1 names its encoding and uses
+    // the decimal point.
+    for (int format : {0, 1}) {
+        const QString xml = DAUtilities::Anlagebewegungen(QStringLiteral("2024"), QString(), QString(), format);
+        EXPECT_EQ(xml.contains(QStringLiteral("encoding=\"ISO-8859-1\"")), format == 1) << xml.left(60).toStdString();
+        QDomDocument doc;
+        ASSERT_TRUE(bool(doc.setContent(xml))) << format;
+        const QDomNodeList rows = doc.documentElement().elementsByTagName(QStringLiteral("AnlagegutBewegung"));
+        ASSERT_EQ(rows.size(), 4) << format;
+        const QDomElement r = rows.at(0).toElement();
+        EXPECT_EQ(r.childNodes().size(), 22);
+        EXPECT_EQ(r.firstChildElement(QStringLiteral("Kontonummer")).text(), QStringLiteral("0400"));
+        EXPECT_EQ(r.firstChildElement(QStringLiteral("Anschaffungswert_Anfang")).text(),
+            format == 1 ? QStringLiteral("10000.00") : QStringLiteral("10000,00"));
+    }
+
+    // Account bounds: a range, "#" with a number without its leading zero, an unknown number.
+    const auto konten = [](const QString& von, const QString& bis) {
+        QSet<QString> k;
+        for (const auto& [key, f] : zeilen(DAUtilities::Anlagebewegungen(QStringLiteral("2024"), von, bis, 3)))
+            k << key.first;
+        return k;
+    };
+    EXPECT_EQ(konten(QStringLiteral("0450"), QString()), QSet<QString> {QStringLiteral("0500")});
+    EXPECT_EQ(konten(QString(), QStringLiteral("0400")), QSet<QString> {QStringLiteral("0400")});
+    EXPECT_EQ(konten(QStringLiteral("#400"), QString()), QSet<QString> {QStringLiteral("0400")});
+    EXPECT_EQ(konten(QStringLiteral("#9999"), QString()), QSet<QString> {});
+    EXPECT_EQ(konten(QStringLiteral("#"), QString()), QSet<QString> {});
+
+    // 2023 has no fiscal year before it; a date in no fiscal year fails.
+    EXPECT_EQ(zeilen(DAUtilities::Anlagebewegungen(QStringLiteral("2023"), QString(), QString(), 3)).size(), 2u);
+    try {
+        DAUtilities::Anlagebewegungen(QStringLiteral("1990"), QString(), QString(), 3);
+        ADD_FAILURE() << "a year outside the books";
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Buchungsjahr existiert nicht."));
+        EXPECT_EQ(e.ErrorCode, EOleException::E_UNEXPECTED_);
+    }
+}
+
+// The program's start hands the register's answer to the balance cache: the year's item and the
+// one before it are filled from it (the answer counts the year before as 1).
+TEST_F(DAUtilitiesAfa, TheBalanceCacheTakesTheYearAndTheYearBeforeFromTheRegister)
+{
+    ASSERT_TRUE(SaldoCacheHooks().Anlagebewegungen) << "installed by the program's start";
+    const auto z = zeilen(DAUtilities::Anlagebewegungen(QStringLiteral("2024"), QString(), QString(), 3));
+    TSaldoCacheMgr mgr;
+    mgr.PreLoad(false);
+    auto* a2024 = dynamic_cast<TSaldoCacheBJAfa*>(mgr.BJList.SearchItemByBJIDArt(j2024, scaAfA));
+    ASSERT_NE(a2024, nullptr);
+    a2024->CheckData();
+    auto* a2023 = dynamic_cast<TSaldoCacheBJAfa*>(mgr.BJList.SearchItemByBJIDArt(j2023, scaAfA));
+    ASSERT_NE(a2023, nullptr);
+    ASSERT_TRUE(a2023->Loaded) << "the year before is filled from the same answer";
+    for (auto [item, jahr] : {std::pair<TSaldoCacheBJAfa*, int> {a2024, 0}, {a2023, 1}}) {
+        for (const QString konto : {QStringLiteral("0400"), QStringLiteral("0500")}) {
+            const int32_t id = konto == QStringLiteral("0400") ? anlagenKonto : zweitesKonto;
+            const TSaldoCacheAfAKonto* r = item->AfAList.SearchItemByKontoID(id);
+            ASSERT_NE(r, nullptr) << konto.toStdString() << " " << jahr;
+            const QStringList& f = z.at({konto, jahr});
+            EXPECT_EQ(r->GetWert(false, 2), feld(f, 4)) << "Anschaffungswert_Anfang " << jahr;
+            EXPECT_EQ(r->GetWert(false, 11), feld(f, 15)) << "Buchwert_Ende " << jahr;
+            EXPECT_EQ(r->GetWert(false, 14), feld(f, 20)) << "Zugang " << jahr;
+        }
+    }
+}
+
+} // namespace
