@@ -2,6 +2,7 @@
 
 #include "app/extendedreports/EAGliederungBackup.h"
 #include "app/extendedreports/FinanzPlanRec.h"
+#include "app/extendedreports/NumericEditLink.h"
 #include "app/extendedreports/FEAGldSpaltenSimulator.h"
 #include "app/extendedreports/FErwSaldenExportD.h"
 #include "app/extendedreports/FForderungsabzinsung.h"
@@ -82,6 +83,7 @@ QString mitHinweisen(const QString& text, const QStringList& hinweise)
 void Installieren()
 {
     ErwAuswertung::RecordCaches::Installieren();
+    RegisterEditLinkClass(QStringLiteral("TNumericEditLink"), [](QObject* parent) { return new TNumericEditLink(false, parent); });
     FMainFibuModulBefehle().insert(QStringLiteral("miFinanzplanTest"), [](TfmMainFibu*) {
         QDir().mkpath(ProgExportOrdner);
         FinanzPlanExportieren(UiServices().Now().date(), FinanzPlanDatei());
@@ -132,6 +134,7 @@ void Installieren()
 void Entfernen()
 {
     ErwAuswertung::RecordCaches::Entfernen();
+    UnregisterEditLinkClass(QStringLiteral("TNumericEditLink"));
     for (const char* b : {"miFinanzplanTest", "miBWASammTestsonstigesBackup", "miBWASammTestsonstigesRestore", "acBWALSEDruck", "acBWALSEMerkmale", "acBWALSEMerkmaleDyn", "miBWASammToolsSpaltensimulator",
                           "miAuswertungenKundenForderungsabzinsung", "miExtrasExportSalden",
                           "miBWASammDatenTestDatenSalden", "miBWASammDatenTestDatenBudget", "miBWASammDatenTestDatenAfa", "miBWASammDatenTestUmbuchen"})

@@ -5,6 +5,7 @@
 
 #include "app/extendedreports/FSaldoCacheEditor.h"
 #include "app/extendedreports/FSaldoCacheUmbuchung.h"
+#include "app/extendedreports/NumericEditLink.h"
 #include "base/records/SSMkAccEngine.h"
 
 #include "app/balancecache/cache/SaldoCacheMgr.h"
@@ -27,6 +28,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -648,6 +650,63 @@ TEST(SaldoCacheUmbuchungPerioden, AYearFromAprilGivesTheOpeningItsMonthsAndTheYe
         EXPECT_NE(std::find(p.begin(), p.end(), e), p.end()) << e.first.toStdString();
     EXPECT_EQ(p.front().first, QStringLiteral("EB"));
     EXPECT_EQ(p.back().first, QStringLiteral("Bil."));
+}
+
+} // namespace
+
+namespace {
+
+// The numeric cell editor a grid column takes by class name from the program's start: bold 9
+// point, Up and Down move the caret like Left and Right, Enter hands the edit's text to the cell
+// unchanged and ends the edit; a read-only one takes no input.
+TEST_F(SaldoCacheEditor, TheNumericCellEditorIsTakenByItsClassNameAndMovesTheCaretWithUpAndDown)
+{
+    EXPECT_EQ(CreateEditLink(QStringLiteral("TKeinEditLink"), nullptr), nullptr);
+    QTableWidget grid(1, 1);
+    grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("1234")));
+    QStyledItemDelegate* link = CreateEditLink(QStringLiteral("TNumericEditLink"), &grid);
+    ASSERT_NE(link, nullptr) << "registered by the program's start";
+    grid.setItemDelegate(link);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    const auto bearbeiten = [&]() -> QLineEdit* {
+        grid.setFocus();
+        grid.setCurrentCell(0, 0);
+        grid.editItem(grid.item(0, 0));
+        auto* e = grid.findChild<QLineEdit*>(QStringLiteral("NumericEditLink"));
+        EXPECT_NE(e, nullptr) << "the cell is being edited";
+        return e;
+    };
+    QPointer<QLineEdit> edit = bearbeiten();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->font().bold());
+    EXPECT_EQ(edit->font().pointSize(), 9);
+    EXPECT_TRUE(edit->text().startsWith(QStringLiteral("1234"))) << edit->text().toStdString();
+    QTest::keyClick(edit, Qt::Key_Home);
+    ASSERT_TRUE(edit) << "the edit keeps the key";
+    const int anfang = edit->cursorPosition();
+    ASSERT_LE(anfang + 2, edit->text().size()) << edit->text().toStdString();
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(edit->cursorPosition(), anfang + 2);
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(edit->cursorPosition(), anfang + 1);
+    const QString text = edit->text();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(edit) << "Enter ended the edit";
+    EXPECT_EQ(grid.item(0, 0)->text(), text);
+
+    grid.setItemDelegate(new TNumericEditLink(true, &grid));
+    edit = bearbeiten();
+    ASSERT_NE(edit, nullptr);
+    const QString vorher = edit->text();
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_7);
+    EXPECT_EQ(edit->text(), vorher) << "read-only";
+    QTest::keyClick(edit, Qt::Key_Escape);
 }
 
 } // namespace
