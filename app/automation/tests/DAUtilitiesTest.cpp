@@ -191,7 +191,7 @@ TEST_F(DAUtilitiesAfa, TheBalanceCacheTakesTheYearAndTheYearBeforeFromTheRegiste
     ASSERT_TRUE(a2023->Loaded) << "the year before is filled from the same answer";
     for (auto [item, jahr] : {std::pair<TSaldoCacheBJAfa*, int> {a2024, 0}, {a2023, 1}}) {
         for (const QString konto : {QStringLiteral("0400"), QStringLiteral("0500")}) {
-            const int32_t id = konto == QStringLiteral("0400") ? anlagenKonto : zweitesKonto;
+            const int32_t id = kontoVon(konto == QStringLiteral("0400") ? anlagenKonto : zweitesKonto);
             const TSaldoCacheAfAKonto* r = item->AfAList.SearchItemByKontoID(id);
             ASSERT_NE(r, nullptr) << konto.toStdString() << " " << jahr;
             const QStringList& f = z.at({konto, jahr});

@@ -111,6 +111,57 @@ TEST_F(ErwSaldenExport, TurnoversAreSplitByCostCentreAndTheRestStaysWithoutOne)
     EXPECT_FALSE(QFile::exists(lang.DateiName));
 }
 
+// From the fiscal year's first day the opening balances come along: once per account on its row
+// without cost centre (so the rows of an account still add up to its balance), and an account
+// with an opening balance but no postings gets a row with only its opening balance.
+TEST_F(ErwSaldenExport, FromTheYearsStartEachAccountCarriesItsOpeningBalanceOnce)
+{
+    const int32_t kasse = konto("2700");
+    // The opening balances of 2024 on the year's balance rows (the rent's row exists already and
+    // names the currency of the new one).
+    int32_t waehrung = 0;
+    for (auto [konto, eb] : {std::pair<int32_t, const char*> {miete, "40"}, {kasse, "-25"}}) {
+        TBaseSaldoJahr j;
+        j.GetPB()->SetStatusFilter({4, 9});
+        bool da = false;
+        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next())
+            if (int32_t(j.fBuchungsjahr_ID) == j2024 && int32_t(j.fKonto_ID) == konto && j.fFremdwaehrung_ID == 0) {
+                da = true;
+                break;
+            }
+        if (da) {
+            waehrung = j.fWaehrung_1_ID;
+        } else {
+            j.Init();
+            j.fBuchungsjahr_ID = j2024;
+            j.fKonto_ID = konto;
+            j.fWaehrung_1_ID = waehrung;
+        }
+        j.fEB = j.fEB_Euro = j.fEB_Fremd = C(eb);
+        da ? j.GetPB()->Update() : j.GetPB()->Insert();
+        ASSERT_EQ(j.GetPB()->status(), 0);
+    }
+    TErwSaldenExport e;
+    e.VonDatum = QDate(2024, 1, 1);
+    e.BisDatum = QDate(2024, 12, 31);
+    e.DateiName = tmp.file(QStringLiteral("eb.txt"));
+    e.Start();
+    const auto z = zeilen(e.DateiName);
+    ASSERT_EQ(z.size(), 6u);
+    const std::vector<std::tuple<const char*, const char*, const char*, const char*>> erwartet {
+        {"", "2700", "-25,00", "0,00"}, {"", "2800", "0,00", "-370,00"}, {"", "7400", "40,00", "120,00"},
+        {"K1", "7400", "0,00", "100,00"}, {"K2", "7400", "0,00", "150,00"}};
+    for (size_t i = 0; i < erwartet.size(); ++i) {
+        const auto& [kst, konto, eb, maerz] = erwartet[i];
+        const QStringList& f = z[i + 1];
+        ASSERT_EQ(f.size(), 17) << i;
+        EXPECT_EQ(f[0], QString::fromLatin1(kst)) << i;
+        EXPECT_EQ(f[2], QString::fromLatin1(konto)) << i;
+        EXPECT_EQ(f[4], QString::fromLatin1(eb)) << i;
+        EXPECT_EQ(f[5 + 2], QString::fromLatin1(maerz)) << i;
+    }
+}
+
 TEST_F(ErwSaldenExport, TheWindowExportsWithTheCostPostingsOwnDates)
 {
     ui.services.SetNow(QDateTime(QDate(2024, 6, 15), QTime(9, 0)));
