@@ -16,14 +16,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
+#include "tests/PdfText.h"
 
-inline QString pdfText(const QString& datei)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+inline QString pdfText(const QString& datei) { return qktest::PdfText(datei); }
 
 template <class Basis>
 class TAuswertungFenster : public Basis {

@@ -24,6 +24,7 @@
 
 #include <map>
 #include <tuple>
+#include "tests/PdfText.h"
 
 namespace {
 
@@ -355,12 +356,7 @@ TEST_F(Bilanzlisten_, ThePublicFunctionsPrintToPdfPreviewAndPrinter)
                                                    {QStringLiteral("2800"), QStringLiteral("2800"), QStringLiteral("01.01.2024"),
                                                     QStringLiteral("31.12.2024"), QStringLiteral("PDF"), blatt})
                     .toBool());
-    auto text = [](const QString& datei) {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")});
-        p.waitForFinished(20000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
+    auto text = [](const QString& datei) { return qktest::PdfText(datei); };
     const QString s = text(pdf);
     EXPECT_TRUE(s.contains(QStringLiteral("Saldenliste"))) << s.toStdString();
     EXPECT_TRUE(s.contains(QStringLiteral("2800")));

@@ -20,6 +20,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include "tests/PdfText.h"
 
 namespace {
 
@@ -325,10 +326,7 @@ TEST_F(KoreFibuSaldo_, ThePublicFunctionPrintsTheListWithItsTotals)
                     ->CallPublicFunction(QStringLiteral("KoreFibuSaldenDrucken"),
                                          {QStringLiteral("01.01.2024"), QStringLiteral("31.03.2024"), QStringLiteral("PDF"), pdf})
                     .toBool());
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    const QString s = QString::fromUtf8(p.readAllStandardOutput());
+    const QString s = qktest::PdfText(pdf);
     EXPECT_TRUE(s.contains(QStringLiteral("Kore/Fibu Salden"))) << s.toStdString();
     EXPECT_TRUE(s.contains(QStringLiteral("Sachkontoersatz: Kostenart Material")));
     // The grand total: debit, credit, period balance and range balance.

@@ -55,6 +55,7 @@
 
 #include <functional>
 #include <map>
+#include "tests/PdfText.h"
 
 namespace {
 
@@ -551,10 +552,7 @@ TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
     EXPECT_EQ(dialoge, 1);
     ASSERT_TRUE(QFile::exists(pdf));
 
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    const QStringList zeilen = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+    const QStringList zeilen = qktest::PdfText(pdf).split(u'\n');
     const QString alles = zeilen.join(u'\n');
     EXPECT_TRUE(alles.contains(QStringLiteral("GuV monatlich"))) << "the evaluation's title\n" << alles.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("MONAT +KUM +VJ")).match(alles).hasMatch()) << "the column headings\n" << alles.toStdString();

@@ -40,6 +40,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
+#include "tests/PdfText.h"
 
 namespace {
 
@@ -653,10 +654,7 @@ TEST_F(Massenversand, TenAddresseesLeaveAPrinterJobMailsAndFilesAndAFailingMailS
     ASSERT_EQ(jobs.size(), 1u);
     const QString pdf = ordner.file(QStringLiteral("druckauftrag.pdf"));
     qktest::writeAll(pdf, jobs[0].dokument);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(20000));
-    const QString seiten = QString::fromUtf8(text.readAllStandardOutput());
+    const QString seiten = qktest::PdfText(pdf, false);
     for (const char* nr : {"P1", "P2", "P3", "P4"})
         EXPECT_TRUE(seiten.contains(QStringLiteral("%1 Firma %1").arg(QLatin1String(nr)))) << nr;
     EXPECT_FALSE(seiten.contains(QStringLiteral("Firma E1")));

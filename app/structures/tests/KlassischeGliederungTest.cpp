@@ -14,6 +14,7 @@
 #include "app/structures/tests/KlassGliederungFixture.h"
 
 #include <map>
+#include "tests/PdfText.h"
 
 namespace {
 
@@ -147,10 +148,7 @@ TEST_F(KlassischeBilanz, TheBalanceSheetPrintsWithItsComparisonYearsThroughThePu
                                          {QString::number(kopf), QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"),
                                           QStringLiteral("PDF"), pdf})
                     .toBool());
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    const QString s = QString::fromUtf8(p.readAllStandardOutput());
+    const QString s = qktest::PdfText(pdf);
     EXPECT_TRUE(s.contains(QStringLiteral("Vorjahr"))) << s.toStdString();
     // The previous year holds the cash alone, the current one cash and bank.
     const std::map<int32_t, Currency> vor = saldenliste(2023), lfd = saldenliste(2024);

@@ -6,6 +6,7 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QString>
+#include "tests/PdfText.h"
 
 inline void AfaPdfDruck(TDruckInfo& di, const QString& datei)
 {
@@ -16,10 +17,4 @@ inline void AfaPdfDruck(TDruckInfo& di, const QString& datei)
     di.Dateianzeigen = false;
 }
 
-inline QString AfaPdfText(const QString& datei)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+inline QString AfaPdfText(const QString& datei) { return qktest::PdfText(datei); }

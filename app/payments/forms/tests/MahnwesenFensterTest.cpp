@@ -29,6 +29,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include "tests/PdfText.h"
 
 namespace {
 
@@ -291,10 +292,8 @@ TEST_F(MahnwesenFenster, TheLettersPrintToPdfAndMoveTheLevelsAFailedPrintMovesNo
     ui.services.ExpectMessage(alter, stammtest::kJa);
     taste(b->nbMahnungen, Qt::Key_Space);
     ASSERT_TRUE(QFile::exists(pdf));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = qktest::PdfText(pdf);
+    ASSERT_FALSE(text.isEmpty());
     TKonto konto;
     ASSERT_TRUE(OPLiesID(konto, kundeKto));
     // One letter: the customer, its invoices oldest first, the dunned sum (either separator) and the level.
@@ -333,10 +332,7 @@ TEST_F(MahnwesenFenster, TheEditorsPrintDialogChoosesTheLettersAndOnlyItsFinalPr
     const auto ohneHook = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
     // Whether the last print holds the customer's letter.
     const auto mitBrief = [&] {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(20000));
-        return QString::fromUtf8(p.readAllStandardOutput()).contains(nummer + u' ' + konto.LKurztext().trimmed());
+        return qktest::PdfText(pdf).contains(nummer + u' ' + konto.LKurztext().trimmed());
     };
     const QString alter = QStringLiteral("Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?");
 
@@ -562,10 +558,7 @@ protected:
     {
         if (!QFile::exists(pdf))
             return {};
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(20000));
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = qktest::PdfText(pdf);
         QStringList r;
         for (const char* nr : {"20001", "20002"})
             if (text.contains(QRegularExpression(QStringLiteral("\\b") + QLatin1String(nr) + QStringLiteral(" Kunde"))))

@@ -33,6 +33,7 @@
 #include <QtWidgets/QMenu>
 
 #include <map>
+#include "tests/PdfText.h"
 
 namespace {
 
@@ -102,13 +103,7 @@ protected:
                 ids.push_back(z.fID);
         return ids;
     }
-    static QString pdfText(const QString& pdf)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(20000));
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    static QString pdfText(const QString& pdf) { return qktest::PdfText(pdf); }
     static TZahlungstatus statusVon(int32_t lauf)
     {
         TZahlungsverkehr zv;
