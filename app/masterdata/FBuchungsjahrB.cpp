@@ -3,6 +3,7 @@
 #include "app/masterdata/Buchungsjahrregeln.h"
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/services/Taetigkeit.h"
+#include "app/services/MandantExklusiv.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include "base/controls/MkCListView.h"
@@ -52,10 +53,7 @@ int TfmBuchungsjahrB::ShowDetail(TDetailMode mode)
         throw Exception(QStringLiteral("Bitte zuerst Detailfenster schließen!"));
     if (mode != dmNew && mode != dmNewAndGoBack)
         return TFormCustomBrowse::ShowDetail(mode);
-    GlbTaetigkeitsMgr().DBSperren(QStringLiteral("Buchungsjahreditor bzw. Neuanlage"));
-    struct Entsperren {
-        ~Entsperren() { GlbTaetigkeitsMgr().DBEntSperren(); }
-    } entsperren;
+    TMandantExklusiv exklusiv(QStringLiteral("Buchungsjahreditor bzw. Neuanlage"));
     return TFormCustomBrowse::ShowDetail(mode);
 }
 

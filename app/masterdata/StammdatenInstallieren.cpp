@@ -1,4 +1,5 @@
 #include "app/masterdata/StammdatenInstallieren.h"
+#include "app/services/MandantExklusiv.h"
 
 #include "app/masterdata/FBuchungsjahrB.h"
 #include "app/masterdata/FBuchungsjahrD.h"
@@ -47,20 +48,14 @@ bool BuchungsjahrDialog(int32_t id, QDate von, bool koreBudgetNeu, bool belegdat
     if (id != 0 || !von.isValid())
         return BuchungsjahrDetailZeigen(id, von, koreBudgetNeu, belegdatumssperre);
     // A year behind existing ones changes what every other user's bookings may be assigned to.
-    GlbTaetigkeitsMgr().DBSperren(QStringLiteral("Buchungsjahreditor bzw. Neuanlage"));
-    struct Entsperren {
-        ~Entsperren() { GlbTaetigkeitsMgr().DBEntSperren(); }
-    } entsperren;
+    TMandantExklusiv exklusiv(QStringLiteral("Buchungsjahreditor bzw. Neuanlage"));
     return BuchungsjahrDetailZeigen(id, von, koreBudgetNeu, belegdatumssperre);
 }
 
 void BuchungsjahrEditorZeigen()
 {
     // Nobody may book while the years beneath the bookings are reshaped.
-    GlbTaetigkeitsMgr().DBSperren(QStringLiteral("Buchungsjahreditor"));
-    struct Entsperren {
-        ~Entsperren() { GlbTaetigkeitsMgr().DBEntSperren(); }
-    } entsperren;
+    TMandantExklusiv exklusiv(QStringLiteral("Buchungsjahreditor"));
     TfmBuchungsjahrEditorD::Zeigen();
 }
 

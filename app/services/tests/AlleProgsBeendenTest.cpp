@@ -3,6 +3,7 @@
 // the parent's environment names the folder) and talk to it through its standard input and output.
 
 #include "app/services/AlleProgsBeenden.h"
+#include "app/services/MandantExklusiv.h"
 #include "app/services/Taetigkeit.h"
 
 #include "datamodel/core/DFibu.h"
@@ -12,6 +13,7 @@
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/core/DataModelUnits.h"
+#include "datamodel/records/DMandantKlEinst.h"
 
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
@@ -24,7 +26,10 @@
 #include "app/services/tests/ZweiterPlatz.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
@@ -299,3 +304,39 @@ TEST_F(AlleProgsZweiterPlatz, WaitingForAutomationInstancesGivesUpAfterElevenPau
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- exclusive work on the client
+
+// While the client is held for exclusive work (the fiscal-year editor), its remote-controlled
+// instances have been asked to close (the request is withdrawn once they had their time) and this
+// program holds the proxy lock for the client number (seen here as this process's own entry); it
+// goes with the holder, also when the database lock is refused. Without a proxy folder nothing is
+// written into the program folder.
+TEST_F(AlleProgsFixture, ExclusiveWorkHoldsTheClientsProxyLockUntilItEnds)
+{
+    qktest::TempFolder prog;
+    TFibuProxyMgr::InitProgOrdner(prog.path());
+    const auto zurueck = qScopeGuard([] { TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath()); });
+    const auto warten = TFibuProxyMgr::Warten();
+    TFibuProxyMgr::Warten() = [](int) { };
+    const auto warteZurueck = qScopeGuard([&] { TFibuProxyMgr::Warten() = warten; });
+    const auto nummer = MandantEinstMandantNummer;
+    MandantEinstMandantNummer = [] { return int32_t(7); };
+    const auto nummerZurueck = qScopeGuard([&] { MandantEinstMandantNummer = nummer; });
+
+    { TMandantExklusiv ohneProxies(QStringLiteral("Buchungsjahreditor")); }
+    EXPECT_FALSE(QDir(TFibuProxyMgr::ProxyOrdner()).exists()) << "no proxy folder made";
+
+    ASSERT_TRUE(QDir().mkpath(TFibuProxyMgr::ProxyOrdner()));
+    TFibuProxyMgr andere;
+    {
+        TMandantExklusiv exklusiv(QStringLiteral("Buchungsjahreditor"));
+        EXPECT_TRUE(andere.IsLocked(QStringLiteral("7"), true)) << "the proxy lock of client 7";
+        EXPECT_FALSE(andere.IsLocked(QStringLiteral("8"), true)) << "another client stays free";
+        EXPECT_FALSE(QFileInfo::exists(andere.GetCloseFileName())) << "the close request is withdrawn";
+        // A second holder is refused by the database lock and gives its proxy lock back.
+        EXPECT_ANY_THROW(TMandantExklusiv zweiter(QStringLiteral("Buchungsjahreditor")));
+        EXPECT_TRUE(andere.IsLocked(QStringLiteral("7"), true)) << "the first holder keeps its lock";
+    }
+    EXPECT_FALSE(andere.IsLocked(QStringLiteral("7"), true));
+}
