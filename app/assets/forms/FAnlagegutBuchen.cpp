@@ -63,11 +63,18 @@
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 const QString kAuto = QStringLiteral("AUTO");
 const QString kUebernehmenZuerst = QStringLiteral("Änderungen zuerst übernehmen!");
+
+// The note as the window shows it: a note never written holds zero bytes, not blanks.
+QString notizText(const TAnlagegut& a)
+{
+    return a.LNotiz().remove(QChar(0)).trimmed();
+}
 
 // The feature codes of the statistics survey an asset may carry, in the order offered.
 const char* const kLSEMerkmale =
@@ -894,8 +901,7 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     edAnschaffungsdatum->SetAsDateTime(a.LAnschaffungsdatum());
     edInbetriebnahmedatum->SetAsDateTime(a.LInbetriebnahmeDatum());
     BetragSetzen(beVersicherungswert, a.LVersicherungswert());
-    // A note never written holds zero bytes, not blanks: it shows empty.
-    edNotiz->setPlainText(a.LNotiz().remove(QChar(0)).trimmed());
+    edNotiz->setPlainText(notizText(a));
     // A number no vendor account has stays in the asset; the selector then holds none.
     const QString lieferant = a.LLieferant_Ktonr().trimmed();
     std::unique_ptr<TKonto> konto;
@@ -982,10 +988,16 @@ void TfmAnlagegutBuchen::KategorieAnzeigen(const TAnlagegutKateg* rec)
     BetragSetzen(beAnschaffungswert, r.LAnschaffungswert());
     edGesamtNutzungsdauer->SetAsCurrency(Currency(r.fGesamtNutzungsdauer));
     edGesamtAbschreibungsProzentsatz->SetAsCurrency(Currency(r.fAbschreibungsprozent));
+    // A method the window does not offer (linear by book value, individual) shows no button;
+    // writing back keeps it until the user picks one.
     const int art = r.LAbschreibungsart_Nr();
+    for (QRadioButton* b : {rbLinear, rbDegressiv, rbLinearProzent})
+        b->setAutoExclusive(false);
     rbDegressiv->setChecked(art == aaDegressiv);
     rbLinearProzent->setChecked(art == aaLinearProzent);
-    rbLinear->setChecked(art != aaDegressiv && art != aaLinearProzent);
+    rbLinear->setChecked(art == aaLinearAnlage);
+    for (QRadioButton* b : {rbLinear, rbDegressiv, rbLinearProzent})
+        b->setAutoExclusive(true);
     cbGWG->setChecked(r.fGWG);
     cbGWGSofortAbgang->setChecked(r.fGWGSofortAbgang);
     cbMonatsgenau->setChecked(r.fMonatsgenau);
@@ -1018,7 +1030,12 @@ void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
     r.SAnschaffungswert(&beAnschaffungswert->Betrag());
     r.fGesamtNutzungsdauer = edGesamtNutzungsdauer->GetAsCurrency();
     r.fAbschreibungsprozent = edGesamtAbschreibungsProzentsatz->GetAsCurrency();
-    r.SAbschreibungsart_Nr(rbDegressiv->isChecked() ? aaDegressiv : rbLinearProzent->isChecked() ? aaLinearProzent : aaLinearAnlage);
+    if (rbDegressiv->isChecked())
+        r.SAbschreibungsart_Nr(aaDegressiv);
+    else if (rbLinearProzent->isChecked())
+        r.SAbschreibungsart_Nr(aaLinearProzent);
+    else if (rbLinear->isChecked())
+        r.SAbschreibungsart_Nr(aaLinearAnlage);
     r.fGWG = cbGWG->isChecked();
     r.fGWGSofortAbgang = cbGWGSofortAbgang->isChecked();
     r.fMonatsgenau = cbMonatsgenau->isChecked();
@@ -1081,9 +1098,14 @@ void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
     a.SAnschaffungsdatum(edAnschaffungsdatum->GetAsDateTime());
     a.SInbetriebnahmeDatum(edInbetriebnahmedatum->GetAsDateTime());
     a.SVersicherungswert(&beVersicherungswert->Betrag());
-    // An untouched note keeps its stored bytes, so that showing an asset changes nothing.
-    if (edNotiz->toPlainText() != a.LNotiz().remove(QChar(0)).trimmed())
-        a.SNotiz(edNotiz->toPlainText());
+    // A note reading as it did when shown keeps the bytes it had then (one never written holds
+    // zero bytes, not blanks), so that showing it, or typing and taking it back, changes nothing.
+    const QString notiz = edNotiz->toPlainText();
+    const TAnlagegut* vorher = m->BeforeChangeAnlagegut();
+    if (vorher && notiz == notizText(*vorher))
+        std::memcpy(a.fNotiz, vorher->fNotiz, sizeof a.fNotiz);
+    else if (notiz != notizText(a))
+        a.SNotiz(notiz);
     a.SLieferant_Ktonr(edLieferant->text().trimmed().toUpper());
     a.SLieferant_Name(edLieferantName->text());
     a.SLieferant_Anschrift(edLieferantAnschrift->text());

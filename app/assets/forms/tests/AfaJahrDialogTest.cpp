@@ -58,15 +58,11 @@ TEST_F(AfaJahrDialog, WithTheWindowsSecondCurrencyTheYearShowsAndTakesItsAmounts
     ASSERT_NE(b, nullptr);
     // With one currency the year offers no other.
     zweite.setzen("", false);
-    // The asset written outside the window opens as changed: it is applied before a year opens.
     oeffnen(b, [&](TfmAnlagegutBuchen* d) {
-        afaTaste(d->nbUebernehmen, Qt::Key_Space);
         jahr(d, 0, [&](TfmAnlagegutbewegungD* j) { EXPECT_TRUE(j->cbAlternativWaehrung->isHidden()); });
-        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
     });
     zweite.setzen("CHF", false);
     oeffnen(b, [&](TfmAnlagegutBuchen* d) {
-        afaTaste(d->nbUebernehmen, Qt::Key_Space);
         afaTaste(d->cbAlternativWaehrung, Qt::Key_Space);
         jahr(d, 0, [&](TfmAnlagegutbewegungD* j) {
             ASSERT_FALSE(j->cbAlternativWaehrung->isHidden());
@@ -84,7 +80,7 @@ TEST_F(AfaJahrDialog, WithTheWindowsSecondCurrencyTheYearShowsAndTakesItsAmounts
             EXPECT_EQ(j->Betrag(abAnlagewert_Zugang1)->GetAsCurrency(), C("10000")) << "back in the book currency";
             EXPECT_EQ(j->Betrag(abAbschr_Korr1)->GetAsCurrency(), C("200"));
         });
-        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen")) << "the cancelled year is put back";
     });
 }
 

@@ -188,9 +188,8 @@ TEST_F(AnlagegutFenster, AClientWithASecondCurrencyPreviewsTheYearsInItOnRequest
         zweite.setzen(f.gleich ? "" : f.bez, f.eu);
         oeffnen(b, [&](TfmAnlagegutBuchen* d) {
             EXPECT_EQ(d->cbAlternativWaehrung->isVisible(), f.angeboten);
-            // The asset written outside the window opens as changed; leaving it is asked.
-            ASSERT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen"));
-            ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+            // Linear by book value, as the register wrote it, is no change: closing asks nothing.
+            EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen"));
             if (!f.angeboten)
                 return;
             EXPECT_EQ(d->cbAlternativWaehrung->text(), QStringLiteral("CHF"));
@@ -232,7 +231,6 @@ TEST_F(AnlagegutFenster, AClientWithASecondCurrencyEntersEachAmountInBothLines)
             SCOPED_TRACE(be->objectName().toStdString());
             EXPECT_TRUE(TfmAnlagegutBuchen::ZweiteZeile(be)->isHidden());
         }
-        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
     });
     // With a second currency, even a euro-linked one, each amount shows its stored value in it.
     zweite.setzen("ATS", true);
@@ -243,7 +241,6 @@ TEST_F(AnlagegutFenster, AClientWithASecondCurrencyEntersEachAmountInBothLines)
             EXPECT_TRUE(be->betragEingabeForm()->edKurs->isHidden()) << "the rate is the window's own hidden one";
         }
         EXPECT_EQ(TfmAnlagegutBuchen::ZweiteZeile(d->beAnschaffungswert)->GetAsCurrency(), C("5000"));
-        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
     });
     zweite.setzen("CHF", false);
     oeffnen(b, [&](TfmAnlagegutBuchen* d) {
