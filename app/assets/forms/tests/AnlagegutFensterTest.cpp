@@ -345,6 +345,60 @@ TEST_F(AnlagegutFenster, TheQuickFilterKeepsTheAssetsWhoseTextsContainIt)
     EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
 }
 
+TEST_F(AnlagegutFenster, AnAccountOrAMainAssetGivenToTheListKeepsOnlyItsAssetsOrInvestments)
+{
+    const int32_t zweitesKonto = sachkonto("0500");
+    beispielRegister(zweitesKonto);
+    // The press and the shelf each get an additional investment.
+    const auto ausbauen = [this](const QString& name, const QString& zusatzName) {
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        int32_t id = 0;
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LBezeichnung1().trimmed() == name)
+                id = a.fID;
+        EXPECT_NE(id, 0) << name.toStdString();
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        TAfaManager m;
+        m.SetAnlagegut(&a);
+        zusatz(m, datum(2024, 4, 2), "600", "4")->Anlagegut()->SBezeichnung1(zusatzName);
+        m.WriteToDB(true);
+        return id;
+    };
+    const int32_t presse = ausbauen(QStringLiteral("Presse"), QStringLiteral("Anbau"));
+    ausbauen(QStringLiteral("Regal"), QStringLiteral("Regalboden"));
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    const auto namen = [b] {
+        b->RefreshDataFirst();
+        QStringList n;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            n << b->lvData->topLevelItem(i)->text(3).trimmed();
+        n.sort();
+        return n;
+    };
+    const QStringList alle = namen();
+    ASSERT_TRUE(alle.contains(QStringLiteral("Regal")) && alle.contains(QStringLiteral("Presse"))) << alle.join(u',').toStdString();
+    TSachkonto konto;
+    konto.SetKeyID(zweitesKonto);
+    konto.GetPB()->Curr();
+    b->SetFuerSachkonto(&konto);
+    EXPECT_EQ(namen(), QStringList {QStringLiteral("Regal")});
+    b->SetFuerSachkonto(nullptr);
+    TAnlagegut haupt;
+    haupt.SetKeyID(presse);
+    haupt.GetPB()->Curr();
+    // Additional investments are listed by their own index (the account index leaves them
+    // out), which an opener asking for them chooses.
+    b->SetFuerAnlagegut(&haupt);
+    b->SetKeyNo(2);
+    EXPECT_EQ(namen(), QStringList {QStringLiteral("Anbau")});
+    b->SetFuerAnlagegut(nullptr);
+    b->SetKeyNo(1);
+    EXPECT_EQ(namen(), alle);
+}
+
 TEST_F(AnlagegutFenster, ClosingWithAFailingSaveKeepsTheWindowOpenWithItsData)
 {
     TfmAnlagegutB2* b = liste();
