@@ -124,6 +124,31 @@ TEST_F(AfaJahrDialog, StartValuesAreEnteredOnlyInTheFirstYearOfATakenOverAssetLa
     });
 }
 
+TEST_F(AfaJahrDialog, AStartBookValueConfirmedInTheFirstYearIsShownAsTheAssetsStartValue)
+{
+    neu({"10000", datum(2020, 5, 1), datum(2020, 5, 1), aaLinearAnlage, "10"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        ASSERT_GT(d->lvVorschau->topLevelItemCount(), 0);
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutbewegungD"), [this](TFormBase* f) {
+            auto* j = qobject_cast<TfmAnlagegutbewegungD*>(f);
+            ASSERT_NE(j, nullptr);
+            eingeben(j, abBuchwert_Anfang, "6000");
+            QTest::mouseClick(j->nbOK, Qt::LeftButton);
+        });
+        d->lvVorschau->setCurrentItem(d->lvVorschau->topLevelItem(0));
+        emit d->lvVorschau->itemDoubleClicked(d->lvVorschau->topLevelItem(0), 0);
+        QApplication::processEvents();
+        ASSERT_NE(d->AfaManager()->BuchwertAnfang(), nullptr);
+        EXPECT_EQ(d->AfaManager()->BuchwertAnfang()->InternBetragPri(), C("6000"));
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beBuchwertanfang)->GetAsCurrency(), C("6000"));
+        EXPECT_EQ(d->edRestnutzungsdauer->GetAsCurrency(), d->AfaManager()->RestnutzungsdauerAnfang);
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
+}
+
 TEST_F(AfaJahrDialog, TheYearShowsItsDisposalsAndTakesTheHalfYearsDepreciationWithTheIndividualMethod)
 {
     neu({"1000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);

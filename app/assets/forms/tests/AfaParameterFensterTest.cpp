@@ -332,3 +332,28 @@ TEST_F(AfaParameterFenster, AnAssetTakenOverFromEarlierBooksStartsWithItsRemaini
         verwerfen(ui, d);
     });
 }
+
+TEST_F(AfaParameterFenster, TheFbIGOfAnAssetAcquiredBeforeTheClosingDateCannotBeChanged)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    MandantDivEinstellung->SAFA_AbschlussDatum(datum(2023, 12, 31));
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        ASSERT_NE(d->AktKateg(), nullptr);
+        ASSERT_TRUE(d->AktKateg()->Locked()) << "its first year lies before the closing date";
+        d->pcOptionen->setCurrentWidget(d->tsFbIG);
+        afaTippen(d->edFbIGProzent, QStringLiteral("5"));
+        ui.services.ExpectMessage(QStringLiteral("Der Freibetrag für inv. Gewinn kann nicht verändert werden, da das Anschaffungsdatum vor "
+                                                 "dem Bilanzabschlussdatum liegt!"),
+                                  mrOk);
+        afaTaste(d->nbUebernehmen, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edFbIGProzent->GetAsCurrency(), C("5")) << "the window keeps what was typed";
+        const TAfaAnlagegutBewMgr* erste = d->AktKateg()->GetErsteBewegung();
+        ASSERT_NE(erste, nullptr);
+        EXPECT_EQ(Currency(const_cast<TAfaAnlagegutBewMgr*>(erste)->AnlagegutBewegung()->fFbIGBetrag_Zugang1_1), Currency())
+            << "nothing was recomputed with it";
+        verwerfen(ui, d);
+    });
+}
