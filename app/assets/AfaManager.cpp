@@ -798,6 +798,16 @@ bool TAfaAnlagegutKategMgr::ChangeStateNutzungsdauer() const
         && Currency(fBeforeChangeKateg->fGesamtNutzungsdauer) != Currency(fAnlagegutKateg->fGesamtNutzungsdauer);
 }
 
+bool TAfaAnlagegutKategMgr::ChangeStateFBIG() const
+{
+    if (!fBeforeChangeKateg)
+        return false;
+    const TAnlagegutKateg& a = *fBeforeChangeKateg;
+    const TAnlagegutKateg& k = *fAnlagegutKateg;
+    return Currency(a.fFbIGProzentsatz) != Currency(k.fFbIGProzentsatz) || Currency(a.fFbIGBetrag_1) != Currency(k.fFbIGBetrag_1)
+        || Currency(a.fFbIGBetrag_2) != Currency(k.fFbIGBetrag_2);
+}
+
 TAfaKategChange TAfaAnlagegutKategMgr::ChangeState()
 {
     if (!fBeforeChangeKateg)

@@ -204,6 +204,8 @@ public:
     TAfaKategChange ChangeState();
     // The useful life differs from the before-change copy (false without one).
     bool ChangeStateNutzungsdauer() const;
+    // The FbIG (percentage or amount) differs from the before-change copy (false without one).
+    bool ChangeStateFBIG() const;
     void DoStateAction(TAfaStateStep step);
     bool AfaValidate();
     void WriteToDB(bool withSub);

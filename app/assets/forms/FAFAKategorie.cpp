@@ -2,6 +2,7 @@
 
 #include "app/assets/forms/AfaFormsInstallieren.h"
 
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlFirma.h"
 
@@ -53,7 +54,7 @@ TfmAFAKategorieD::TfmAFAKategorieD(QWidget* owner) : TFormBaseCode(owner)
         auto* k = static_cast<TAFAKategorie*>(dsDataSource->GetDataRec());
         // The main category's code is fixed once it exists.
         edCode->setEnabled(neu || k->fCode != 1);
-        cbMonatsgenau->setEnabled(neu || !AfaFenster::AnlagenVorhanden());
+        cbMonatsgenau->setEnabled(neu || !AfaFenster::AnlagenVorhanden() || InternerAdmin);
     });
     dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
         if (!AfaNeuRechnen || !AnlageAddAfterTransaction)

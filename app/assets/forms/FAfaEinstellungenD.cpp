@@ -1,21 +1,28 @@
 #include "app/assets/forms/FAfaEinstellungenD.h"
 
 #include "app/assets/forms/AfaFormsInstallieren.h"
+#include "app/masterdata/FBelegart.h"
+#include "app/masterdata/FBuchungsjahrB.h"
+#include "app/masterdata/FSachkontoB.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/Taetigkeit.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
@@ -43,7 +50,19 @@ QString ktonrZuID(int32_t id)
     return s.GetPB()->status() == 0 ? s.LKtonr().trimmed() : QString();
 }
 
-// A document type by its code (a number) or its short name (any other text).
+// The key of a document type by its code (a number) or its short name (any other text).
+void belegartKey(const QString& text, int8_t& k, TKeyBuffer& key)
+{
+    const QString t = text.trimmed();
+    bool zahl = false;
+    const int code = t.toInt(&zahl);
+    if (zahl)
+        TBaseBelegart::MakeKeyCode(k, key, code);
+    else
+        TBaseBelegart::MakeKeyMatchcode(k, key, t.toUpper());
+}
+
+// The document type a text names; an unknown one is refused.
 int32_t belegartZuText(const QString& text)
 {
     const QString t = text.trimmed();
@@ -52,12 +71,7 @@ int32_t belegartZuText(const QString& text)
     TBaseBelegart b;
     int8_t k = 0;
     TKeyBuffer key {};
-    bool zahl = false;
-    const int code = t.toInt(&zahl);
-    if (zahl)
-        TBaseBelegart::MakeKeyCode(k, key, code);
-    else
-        TBaseBelegart::MakeKeyMatchcode(k, key, t.toUpper());
+    belegartKey(t, k, key);
     b.GetPB()->SetKeyNo(k);
     b.GetPB()->keyBuffer() = key;
     b.GetPB()->SetStatusFilter({4, 9});
@@ -65,6 +79,16 @@ int32_t belegartZuText(const QString& text)
     if (b.GetPB()->status() != 0)
         throw EValidationViolation(QStringLiteral("Belegart ") + t + QStringLiteral(" nicht gefunden!"));
     return b.fID;
+}
+
+// The description a look-up shows beside its edit: an account's name, a document type's.
+QString bezeichnungVon(TRecord* r)
+{
+    if (auto* s = dynamic_cast<TBaseSachkonto*>(r))
+        return s->LBezeichnung().trimmed();
+    if (auto* b = dynamic_cast<TBaseBelegart*>(r))
+        return b->LBezeichnung().trimmed();
+    return QString();
 }
 
 void neuLesen(TMandanteinstellungen& e)
@@ -136,11 +160,63 @@ TfmAfaEinstellungenD::TfmAfaEinstellungenD(QWidget* owner) : TFormBaseDetail(own
     edAbschlussDatum->setObjectName(QStringLiteral("edAbschlussDatum"));
     edAbschlussDatum->SetEmptyDate(true);
     f->addRow(QStringLiteral("Bilanz-&Abschlussdatum:"), edAbschlussDatum);
-    text(edAbschreibungsKonto, "edAbschreibungsKonto", "Abschreibungskonto:", 12);
-    text(edAbschreibungsKontoGWG, "edAbschreibungsKontoGWG", "Abschreibungskonto für GWG:", 12);
-    text(edDegrKonto, "edDegrKonto", "Konto für degressive AfA:", 12);
-    text(edUnterjaehrigKonto, "edUnterjaehrigKonto", "Kalk. Anlagenkonto:", 12);
-    text(edBelegart, "edBelegart", "Belegart:", 20);
+    const auto suchfeld = [this, f](TMkSpeedEdit*& e, QLabel*& bez, const char* name, const char* titel, int max, bool konto) {
+        auto* zeile = new QWidget(this);
+        auto* hl = new QHBoxLayout(zeile);
+        hl->setContentsMargins(0, 0, 0, 0);
+        e = new TMkSpeedEdit(zeile);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(max);
+        e->setMaximumWidth(130);
+        bez = new QLabel(zeile);
+        bez->setObjectName(QStringLiteral("lb") + QString::fromLatin1(name).mid(2));
+        hl->addWidget(e);
+        hl->addWidget(bez, 1);
+        auto* l = new QLabel(QString::fromUtf8(titel), this);
+        l->setBuddy(e);
+        f->addRow(l, zeile);
+        TMkSpeedEdit* ed = e;
+        QLabel* lb = bez;
+        if (konto) {
+            e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TSachkonto::StaticClass(); };
+            e->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmSachkontoB>(); };
+            e->onGetKey = [ed](QObject*, int8_t& k, TKeyBuffer& key) { TBaseSachkonto::MakeKeyKontonummer(k, key, ed->text().trimmed().toUpper()); };
+        } else {
+            e->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TBelegart::StaticClass(); };
+            e->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmBelegartB>(); };
+            e->onGetKey = [ed](QObject*, int8_t& k, TKeyBuffer& key) { belegartKey(ed->text(), k, key); };
+        }
+        // What was chosen shows as the edit's number (or code) with its description.
+        const auto zeigen = [ed, lb, konto] {
+            TRecord* r = ed->SelectedRecord();
+            if (r && !ed->text().trimmed().isEmpty()) {
+                if (auto* s = dynamic_cast<TBaseSachkonto*>(r); konto && s)
+                    ed->setText(s->LKtonr().trimmed());
+                else if (auto* b = dynamic_cast<TBaseBelegart*>(r); !konto && b)
+                    ed->setText(QString::number(b->fCode));
+            }
+            lb->setText(r && !ed->text().trimmed().isEmpty() ? bezeichnungVon(r) : QString());
+        };
+        e->onSelect = TNotifyEvent(this, this, [this, ed, zeigen](QObject*) {
+            Application().Guard(this, [ed, zeigen] {
+                ed->SelectRecord(srSelectCombo);
+                zeigen();
+            });
+        });
+        e->OnExit = TNotifyEvent(this, this, [this, ed, zeigen](QObject*) {
+            Application().Guard(this, [ed, zeigen] {
+                ed->UpdateRecord(srSelectCombo);
+                zeigen();
+            });
+        });
+    };
+    suchfeld(edAbschreibungsKonto, lbAbschreibungsKonto, "edAbschreibungsKonto", "Abschreibungskonto:", 12, true);
+    suchfeld(edAbschreibungsKontoGWG, lbAbschreibungsKontoGWG, "edAbschreibungsKontoGWG", "Abschreibungskonto für GWG:", 12, true);
+    suchfeld(edDegrKonto, lbDegrKonto, "edDegrKonto", "Konto für degressive AfA:", 12, true);
+    suchfeld(edUnterjaehrigKonto, lbUnterjaehrigKonto, "edUnterjaehrigKonto", "Kalk. Anlagenkonto:", 12, true);
+    suchfeld(edBelegart, lbBelegart, "edBelegart", "Belegart:", 20, false);
+    edStartDatum->installEventFilter(this);
+    edAbschlussDatum->installEventFilter(this);
     edErinnerungswert = new TMkNumericEdit(this);
     edErinnerungswert->setObjectName(QStringLiteral("edErinnerungswert"));
     edErinnerungswert->SetDecimalLen(2);
@@ -171,8 +247,8 @@ void TfmAfaEinstellungenD::Load()
     if (!e)
         return;
     const bool vorhanden = AfaFenster::AnlagenVorhanden();
-    // The start date is fixed once assets are entered.
-    edStartDatum->setEnabled(!vorhanden);
+    // The start date is fixed once assets are entered (but for the internal administrator).
+    edStartDatum->setEnabled(!vorhanden || InternerAdmin);
     FErinnerungsCentAktiv = !vorhanden;
     rbGroschenJa->setChecked(e->LAFA_GroschenAusgleich());
     rbGroschenNein->setChecked(!e->LAFA_GroschenAusgleich());
@@ -189,15 +265,26 @@ void TfmAfaEinstellungenD::Load()
         cbZiffer[i]->setChecked(ziffern[i]);
     edStartDatum->SetAsDateTime(e->LAFA_StartDatum());
     edAbschlussDatum->SetAsDateTime(e->LAFA_AbschlussDatum());
-    edAbschreibungsKonto->setText(ktonrZuID(e->LDefaultAfaAbschreibungsKonto_ID()));
-    edAbschreibungsKontoGWG->setText(ktonrZuID(e->LDefaultAfaAbschreibungsKontoGWG_ID()));
-    edDegrKonto->setText(ktonrZuID(e->LDefaultAfaDegrAbschreibungsKonto_ID()));
-    edUnterjaehrigKonto->setText(ktonrZuID(e->LUnterjaehrigAfaKonto_ID()));
+    const struct {
+        TMkSpeedEdit* e;
+        QLabel* bez;
+        int32_t id;
+    } konten[] = {{edAbschreibungsKonto, lbAbschreibungsKonto, e->LDefaultAfaAbschreibungsKonto_ID()},
+                  {edAbschreibungsKontoGWG, lbAbschreibungsKontoGWG, e->LDefaultAfaAbschreibungsKontoGWG_ID()},
+                  {edDegrKonto, lbDegrKonto, e->LDefaultAfaDegrAbschreibungsKonto_ID()},
+                  {edUnterjaehrigKonto, lbUnterjaehrigKonto, e->LUnterjaehrigAfaKonto_ID()}};
+    for (const auto& k : konten) {
+        k.e->setText(ktonrZuID(k.id));
+        k.e->UpdateRecordWoB();
+        k.bez->setText(k.e->text().isEmpty() ? QString() : bezeichnungVon(k.e->SelectedRecord()));
+    }
     TBaseBelegart b;
     b.SetKeyID(e->LAfaBuchungsBelegart_ID());
     b.GetPB()->SetStatusFilter({4, 9});
     b.GetPB()->Curr();
-    edBelegart->setText(e->LAfaBuchungsBelegart_ID() && b.GetPB()->status() == 0 ? QString::number(b.fCode) : QString());
+    const bool mitBelegart = e->LAfaBuchungsBelegart_ID() && b.GetPB()->status() == 0;
+    edBelegart->setText(mitBelegart ? QString::number(b.fCode) : QString());
+    lbBelegart->setText(mitBelegart ? b.LBezeichnung().trimmed() : QString());
     edErinnerungswert->SetAsCurrency(e->LAFA_Erinnerungswert());
     // A memo value is offered while no asset exists, or when one is set.
     const bool erinnerung = FErinnerungsCentAktiv || e->LAFA_Erinnerungswert() != Currency();
@@ -263,6 +350,37 @@ void TfmAfaEinstellungenD::Save()
     GlbTaetigkeitsMgr().DBSperren(QStringLiteral("AFA Neu Rechnen"));
     const auto frei = qScopeGuard([] { GlbTaetigkeitsMgr().DBEntSperren(); });
     RunInTransaction([] { GlbAfterTransactionMgr().AddAfterTransaction(QStringLiteral("AfaNeuRechnenAfa"), QStringList()); });
+}
+
+bool TfmAfaEinstellungenD::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4
+        && (watched == edStartDatum || watched == edAbschlussDatum)) {
+        auto* edit = static_cast<TMkDateEdit*>(watched);
+        Application().Guard(this, [this, edit] { jahrWaehlen(edit); });
+        return true;
+    }
+    return TFormBaseDetail::eventFilter(watched, event);
+}
+
+void TfmAfaEinstellungenD::jahrWaehlen(TMkDateEdit* edit)
+{
+    // The list opens at the year of the date shown, else at the current one.
+    const TDateTime datum = edit->GetAsDateTime();
+    std::unique_ptr<TBuchungsjahr> start = datum != NullDateTime ? TBuchungsjahr::CreateByDate(datum) : nullptr;
+    std::unique_ptr<TfmBuchungsjahrB> b(TFormBaseBrowse::CreateAsSelect<TfmBuchungsjahrB>(nullptr, bsSelect));
+    if (TBaseBuchungsjahr* bei = start ? start.get() : AktBuchungsJahr) {
+        int8_t k = 0;
+        TKeyBuffer key {};
+        TBaseBuchungsjahr::MakeKeyBuchungsjahr(k, key, bei->LBis_Datum());
+        b->SetKeyNo(k);
+        b->SetKeyBuffer(key);
+    }
+    if (b->ShowModalAndSelect(QRect(edit->mapToGlobal(QPoint(0, edit->height())), edit->size())) != mrOk)
+        return;
+    std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    auto* bj = dynamic_cast<TBaseBuchungsjahr*>(rec.get());
+    edit->SetAsDateTime(!bj ? TDateTime(NullDateTime) : edit == edStartDatum ? bj->LVon_Datum() : bj->LBis_Datum());
 }
 
 bool AfaEinstellungenBearbeiten()

@@ -1,5 +1,6 @@
 #include "app/assets/forms/FAnlagegutB2.h"
 
+#include "app/assets/AfaIntern.h"
 #include "app/assets/AfaManager.h"
 #include "app/assets/AfaUnterdaten.h"
 #include "app/assets/forms/FAfaEinstellungenD.h"
@@ -12,6 +13,7 @@
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/PropCollector.h"
 #include "plugins/actions/ActionMgr.h"
@@ -109,7 +111,9 @@ TfmAnlagegutB2::TfmAnlagegutB2(QWidget* owner) : TFormCustomBrowse(owner)
         if (!a)
             return;
         TBuchungsjahr* bj = FormBuchungsjahr();
-        accept = (!bj || a->HasAktBewBJ(*bj)) && PasstZumSchnellfilter(*a);
+        accept = (!fuerSachkonto || fuerSachkonto->fID == a->fSachkonto_ID)
+              && (!fuerAnlagegut || fuerAnlagegut->fID == a->fHauptanlagegut_ID) && (!bj || a->HasAktBewBJ(*bj))
+              && PasstZumSchnellfilter(*a);
     };
 
     // The quick filter above the list.
@@ -212,6 +216,16 @@ TfmAnlagegutB2::~TfmAnlagegutB2()
 {
     // The position blocks of the list and the data source still point at the filter.
     dsDataSource->SetFilter(nullptr);
+}
+
+void TfmAnlagegutB2::SetFuerSachkonto(const TSachkonto* konto)
+{
+    afaintern::kopiereIn(fuerSachkonto, konto);
+}
+
+void TfmAnlagegutB2::SetFuerAnlagegut(const TAnlagegut* anlagegut)
+{
+    afaintern::kopiereIn(fuerAnlagegut, anlagegut);
 }
 
 TFormClass TfmAnlagegutB2::GetDetailClass() { return TFormClass::Of<TfmAnlagegutBuchen>(); }

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class TAnlagegut;
 class TPropCollector;
+class TSachkonto;
 class TBuchungsjahr;
 class TMkSpeedEdit;
 
@@ -40,6 +41,12 @@ public:
     TBuchungsjahr* FormBuchungsjahr();
     // The quick filter's rule for one asset.
     bool PasstZumSchnellfilter(TAnlagegut& a);
+    // With an account only its assets are listed, with a main asset only its additional
+    // investments; the list keeps copies (none lifts the restriction).
+    void SetFuerSachkonto(const TSachkonto* konto);
+    void SetFuerAnlagegut(const TAnlagegut* anlagegut);
+    const TSachkonto* FuerSachkonto() const { return fuerSachkonto.get(); }
+    const TAnlagegut* FuerAnlagegut() const { return fuerAnlagegut.get(); }
 
     void Totalabgang();
     void LinearUmstellen();
@@ -58,6 +65,8 @@ public:
 
 private:
     void schnellfilterFarbe();
+    std::unique_ptr<TSachkonto> fuerSachkonto;
+    std::unique_ptr<TAnlagegut> fuerAnlagegut;
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;
     std::unique_ptr<TBuchungsjahr> fGewaehlt;
     // The user's settings of the list ("fixiert" with its year), kept from one opening to the next.

@@ -63,11 +63,18 @@
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 const QString kAuto = QStringLiteral("AUTO");
 const QString kUebernehmenZuerst = QStringLiteral("Änderungen zuerst übernehmen!");
+
+// The note as the window shows it: a note never written holds zero bytes, not blanks.
+QString notizText(const TAnlagegut& a)
+{
+    return a.LNotiz().remove(QChar(0)).trimmed();
+}
 
 // The feature codes of the statistics survey an asset may carry, in the order offered.
 const char* const kLSEMerkmale =
@@ -894,8 +901,7 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
     edAnschaffungsdatum->SetAsDateTime(a.LAnschaffungsdatum());
     edInbetriebnahmedatum->SetAsDateTime(a.LInbetriebnahmeDatum());
     BetragSetzen(beVersicherungswert, a.LVersicherungswert());
-    // A note never written holds zero bytes, not blanks: it shows empty.
-    edNotiz->setPlainText(a.LNotiz().remove(QChar(0)).trimmed());
+    edNotiz->setPlainText(notizText(a));
     // A number no vendor account has stays in the asset; the selector then holds none.
     const QString lieferant = a.LLieferant_Ktonr().trimmed();
     std::unique_ptr<TKonto> konto;
@@ -930,9 +936,18 @@ void TfmAnlagegutBuchen::ShowAfaManager(TAfaManager* m, bool mitHauptkategorie)
         ShowKategMgr(MandantDivEinstellung ? m->GetAnlagegutKategMgrID(MandantDivEinstellung->LAFA_Kategorie_ID()) : nullptr);
         return;
     }
+    StartwerteZeigen();
     AnlagegutZurueckschreiben(false);
     m->SBeforeChangeAnlagegut(m->Anlagegut());
     ZustandAktualisieren();
+}
+
+void TfmAnlagegutBuchen::StartwerteZeigen()
+{
+    ++antirekursProzent;
+    const auto zurueck = qScopeGuard([this] { --antirekursProzent; });
+    BetragSetzen(beBuchwertanfang, fAktAfaManager ? fAktAfaManager->BuchwertAnfang() : nullptr);
+    edRestnutzungsdauer->SetAsCurrency(fAktAfaManager ? fAktAfaManager->RestnutzungsdauerAnfang : Currency());
 }
 
 void TfmAnlagegutBuchen::ShowKategMgr(TAfaAnlagegutKategMgr* k)
@@ -982,10 +997,16 @@ void TfmAnlagegutBuchen::KategorieAnzeigen(const TAnlagegutKateg* rec)
     BetragSetzen(beAnschaffungswert, r.LAnschaffungswert());
     edGesamtNutzungsdauer->SetAsCurrency(Currency(r.fGesamtNutzungsdauer));
     edGesamtAbschreibungsProzentsatz->SetAsCurrency(Currency(r.fAbschreibungsprozent));
+    // A method the window does not offer (linear by book value, individual) shows no button;
+    // writing back keeps it until the user picks one.
     const int art = r.LAbschreibungsart_Nr();
+    for (QRadioButton* b : {rbLinear, rbDegressiv, rbLinearProzent})
+        b->setAutoExclusive(false);
     rbDegressiv->setChecked(art == aaDegressiv);
     rbLinearProzent->setChecked(art == aaLinearProzent);
-    rbLinear->setChecked(art != aaDegressiv && art != aaLinearProzent);
+    rbLinear->setChecked(art == aaLinearAnlage);
+    for (QRadioButton* b : {rbLinear, rbDegressiv, rbLinearProzent})
+        b->setAutoExclusive(true);
     cbGWG->setChecked(r.fGWG);
     cbGWGSofortAbgang->setChecked(r.fGWGSofortAbgang);
     cbMonatsgenau->setChecked(r.fMonatsgenau);
@@ -1018,7 +1039,12 @@ void TfmAnlagegutBuchen::KategorieZurueckschreiben(TAnlagegutKateg& r)
     r.SAnschaffungswert(&beAnschaffungswert->Betrag());
     r.fGesamtNutzungsdauer = edGesamtNutzungsdauer->GetAsCurrency();
     r.fAbschreibungsprozent = edGesamtAbschreibungsProzentsatz->GetAsCurrency();
-    r.SAbschreibungsart_Nr(rbDegressiv->isChecked() ? aaDegressiv : rbLinearProzent->isChecked() ? aaLinearProzent : aaLinearAnlage);
+    if (rbDegressiv->isChecked())
+        r.SAbschreibungsart_Nr(aaDegressiv);
+    else if (rbLinearProzent->isChecked())
+        r.SAbschreibungsart_Nr(aaLinearProzent);
+    else if (rbLinear->isChecked())
+        r.SAbschreibungsart_Nr(aaLinearAnlage);
     r.fGWG = cbGWG->isChecked();
     r.fGWGSofortAbgang = cbGWGSofortAbgang->isChecked();
     r.fMonatsgenau = cbMonatsgenau->isChecked();
@@ -1081,9 +1107,14 @@ void TfmAnlagegutBuchen::AnlagegutZurueckschreiben(bool pruefen)
     a.SAnschaffungsdatum(edAnschaffungsdatum->GetAsDateTime());
     a.SInbetriebnahmeDatum(edInbetriebnahmedatum->GetAsDateTime());
     a.SVersicherungswert(&beVersicherungswert->Betrag());
-    // An untouched note keeps its stored bytes, so that showing an asset changes nothing.
-    if (edNotiz->toPlainText() != a.LNotiz().remove(QChar(0)).trimmed())
-        a.SNotiz(edNotiz->toPlainText());
+    // A note reading as it did when shown keeps the bytes it had then (one never written holds
+    // zero bytes, not blanks), so that showing it, or typing and taking it back, changes nothing.
+    const QString notiz = edNotiz->toPlainText();
+    const TAnlagegut* vorher = m->BeforeChangeAnlagegut();
+    if (vorher && notiz == notizText(*vorher))
+        std::memcpy(a.fNotiz, vorher->fNotiz, sizeof a.fNotiz);
+    else if (notiz != notizText(a))
+        a.SNotiz(notiz);
     a.SLieferant_Ktonr(edLieferant->text().trimmed().toUpper());
     a.SLieferant_Name(edLieferantName->text());
     a.SLieferant_Anschrift(edLieferantAnschrift->text());
@@ -1699,6 +1730,16 @@ void TfmAnlagegutBuchen::Uebernehmen()
     TAfaManager* m = fAktAfaManager;
     if (!m)
         return;
+    // The sums hold nothing to apply: they are summed afresh and shown in the same category.
+    if (auto* summe = dynamic_cast<TAfaSummenMgr*>(m)) {
+        const int32_t kat = fAktKateg && fAktKateg->AnlagegutKategorie() ? fAktKateg->AnlagegutKategorie()->fAFA_Kategorie_ID
+                                                                         : MandantDivEinstellung->LAFA_Kategorie_ID();
+        TAfaManager* eigner = summe->Owner();
+        fAktKateg = nullptr;
+        eigner->UnCacheAfaSumme();
+        ShowKategMgr(eigner->AfaSumme()->GetAnlagegutKategMgrID(kat));
+        return;
+    }
     AnlagegutZurueckschreiben(true);
     const TAfaAnlagegutChange ac = m->ChangeState();
     const bool datumGeaendert = fAktKateg && (ac == acInbetriebname || ac == acAnschaffung);
@@ -1713,6 +1754,10 @@ void TfmAnlagegutBuchen::Uebernehmen()
             AnlagegutZurueckschreiben(false);
             throw EValidationViolation(QStringLiteral("Inbetriebnahme- bzw. Anschaffungsdatum wurde zurückgesetzt!"));
         }
+        if (m->ZusatzinvestitionCount() > 0)
+            VtlMessageDlg(QStringLiteral("Achtung: Es existieren Zusatzinvestitionen.\r\n\r\nDurch die Änderung des Inbetriebnahme- bzw. "
+                                         "Anschaffungsdatum müssen Sie u.U. die\r\nAbschreibungsdauer der Zusatzinvestition(en) korrigieren!"),
+                          mtWarning, mbOKOnly, 0);
     }
     if (edGesamtNutzungsdauer->GetAsCurrency() == Currency() && !rbDegressiv->isChecked() && !rbLinearProzent->isChecked()
         && !cbGWG->isChecked())
@@ -1744,6 +1789,9 @@ void TfmAnlagegutBuchen::Uebernehmen()
             m->RestnutzungsdauerAnfang = edRestnutzungsdauer->GetAsCurrency();
             m->SSteuerbeguenstigung(&st);
         }
+        if (k->ChangeStateFBIG() && k->Locked())
+            throw EValidationViolation(QStringLiteral("Der Freibetrag für inv. Gewinn kann nicht verändert werden, da das "
+                                                      "Anschaffungsdatum vor dem Bilanzabschlussdatum liegt!"));
         const TAfaKategChange kc = k->ChangeState();
         bool neuAufbau = kc == kcDatum || datumGeaendert;
         const bool betrag = kc == kcBetrag;
@@ -1973,14 +2021,23 @@ void TfmAnlagegutBuchen::NeuerAbgang()
     Uebernehmen();
     if (!fAktKateg)
         return;
+    // Shown with the sums, the disposal belongs to the category shown of the asset they sum.
+    TAfaAnlagegutKategMgr* kategorie = fAktKateg;
+    const bool summen = dynamic_cast<TAfaSummenMgr*>(fAktAfaManager) != nullptr;
+    if (summen)
+        kategorie = hauptManager()->GetAnlagegutKategMgrID(fAktKateg->AnlagegutKategorie()->fAFA_Kategorie_ID);
+    if (!kategorie)
+        return;
     auto d = std::unique_ptr<TfmTeilwertabgangD2>(TFormBase::CreateForm<TfmTeilwertabgangD2>());
     if (TFormBase* main = Application().MainForm())
         d->move(main->geometry().center() - d->rect().center());
-    auto* t = new TAfaTeilwertabgangMgr(fAktKateg);
+    auto* t = new TAfaTeilwertabgangMgr(kategorie);
     t->DataMode = dmInsert;
     d->fFuerAfaTeilwertabgangMgr = t;
     d->fFreeMgr = true;
     d->ShowData(dmNewAndGoBack);
+    if (summen)
+        Uebernehmen();
     VorschauFuellen();
     BaumFuellen();
     UpdateCloseCaption();
@@ -2034,6 +2091,20 @@ void TfmAnlagegutBuchen::Anzeigen()
         const TAfaAnlagegutMgrDataMode modus = t->DataMode;
         auto d = std::unique_ptr<TfmTeilwertabgangD2>(TFormBase::CreateForm<TfmTeilwertabgangD2>());
         d->fFuerAfaTeilwertabgangMgr = t;
+        // An additional investment's total disposal that follows one of its main asset keeps all
+        // but its proceeds.
+        if (t->Record()->fTotalabgang)
+            if (auto* z = dynamic_cast<TAfaZusatzinvestitionMgr*>(t->Owner()->Owner()))
+                if (TAfaAnlagegutKategMgr* hk = z->Owner()->GetAnlagegutKategMgrID(t->Owner()->AnlagegutKategorie()->fAFA_Kategorie_ID))
+                    for (auto& h : hk->TeilwertabgangListe())
+                        if (h->DataMode != dmRemove && h->Record() && h->Record()->fTotalabgang
+                            && h->Record()->LDatum() == t->Record()->LDatum()) {
+                            VtlMessageDlg(QStringLiteral("Der Abgang der Zusatzinvestition kann nicht geändert werden,\r\nweil ein "
+                                                         "Totalabgang beim Hauptanlagegut existiert!"),
+                                          mtInformation, mbOKOnly, 0);
+                            d->FNurErloes = true;
+                            break;
+                        }
         if (d->ShowData(dmChange) != mrOk && d->fFuerAfaTeilwertabgangMgr) {
             t->SRecord(&kopie);
             t->DataMode = modus;
@@ -2089,6 +2160,7 @@ void TfmAnlagegutBuchen::JahrBearbeiten(QTreeWidgetItem* row)
     if (fmAnlagegutBewegungD->ShowData(dmChange) == mrOk) {
         k->NeuberechnungAb(j, false, false, false, false);
         fAktAfaManager->ReadBuchwertAnfang();
+        StartwerteZeigen();
     } else {
         // The later years were recomputed while the dialog was open: they follow the restored year.
         j->SAnlagegutBewegung(&kopie);

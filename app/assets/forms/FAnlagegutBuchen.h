@@ -253,6 +253,9 @@ private:
     void SteuerbegArtGeklickt();
     // Remaining useful life and start book value of an asset taken over from earlier books.
     void RestnutzungsdauerBerechnen();
+    // The start book value and remaining useful life of the manager shown into their edits,
+    // without the useful life and percentage following each other.
+    void StartwerteZeigen();
     // A new asset put into service before the register's first fiscal year brings start values.
     bool StartwerteMoeglich();
 

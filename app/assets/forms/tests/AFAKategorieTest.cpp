@@ -7,16 +7,21 @@
 
 #include "app/assets/forms/FAFAKategorie.h"
 #include "app/assets/forms/FAfaEinstellungenD.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/AfterTransaction.h"
 
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/MandantTestDb.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -118,8 +123,23 @@ TEST_F(AFAKategorie, ChangingOnlyTheNameWhileAssetsExistAsksNothing)
     neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
     TfmAFAKategorieB* b = liste();
     ASSERT_NE(b, nullptr);
+    {
+        // The internal administrator may still change the month-exact rule.
+        struct Admin {
+            bool vorher = InternerAdmin;
+            ~Admin() { InternerAdmin = vorher; }
+        } admin;
+        InternerAdmin = true;
+        TfmAFAKategorieD* d = oeffnen(b);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->cbMonatsgenau->isEnabled());
+        taste(d->edBezeichnung, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
     TfmAFAKategorieD* d = oeffnen(b);
     ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->cbMonatsgenau->isEnabled());
     d->edBezeichnung->setFocus();
     d->edBezeichnung->selectAll();
     QTest::keyClicks(d->edBezeichnung, QStringLiteral("Unternehmensrecht"));
@@ -158,6 +178,71 @@ TEST_F(AFAKategorie, AChangedYearlyRoundingAsksAndYesRecomputesEveryAsset)
             EXPECT_EQ(afa1(), C("1")) << "No only saves";
     }
     EXPECT_EQ(afa1(), C("1000")) << "every asset was recomputed";
+}
+
+
+// The settings' accounts are typed by number and the document type by code or short name, each
+// shown with its description; F4 in a date takes a fiscal year's first or last day. With assets
+// the start date is fixed but for the internal administrator.
+TEST_F(AFAKategorie, TheSettingsLookUpAccountsAndDocumentTypeAndTakeTheirDatesFromAFiscalYear)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    const int32_t afaKonto = sachkonto("7000", saAufwand);
+    const int32_t belegart = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+                                 r.fCode = 90;
+                                 r.SBezeichnung(QStringLiteral("AF"));
+                             })->fID;
+    const TDateTime startVorher = MandantDivEinstellung->LAFA_StartDatum();
+    struct Admin {
+        bool vorher = InternerAdmin;
+        ~Admin() { InternerAdmin = vorher; }
+    } admin;
+    // In a fiscal-year list opened by F4, the year ending in `jahr` is chosen.
+    const auto jahrWaehlen = [this](TMkDateEdit* e, int jahr) {
+        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrB"), [jahr](TFormBase* f) {
+            auto* l = qobject_cast<TFormBaseBrowse*>(f);
+            ASSERT_NE(l, nullptr);
+            auto* lv = l->findChild<QTreeWidget*>();
+            ASSERT_NE(lv, nullptr);
+            for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                if (lv->topLevelItem(i)->text(1).contains(QString::number(jahr)))
+                    lv->setCurrentItem(lv->topLevelItem(i));
+            afaTaste(lv, Qt::Key_Return);
+        });
+        afaTaste(e, Qt::Key_F4);
+    };
+    for (bool adminModus : {false, true}) {
+        SCOPED_TRACE(adminModus);
+        InternerAdmin = adminModus;
+        ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [&](TFormBase* f) {
+            auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->edStartDatum->isEnabled(), adminModus);
+            if (adminModus) {
+                EXPECT_EQ(e->lbAbschreibungsKonto->text(), QStringLiteral("Konto 7000")) << "the stored account with its name";
+                EXPECT_EQ(e->lbBelegart->text(), QStringLiteral("AF"));
+                jahrWaehlen(e->edStartDatum, 2024);
+                EXPECT_EQ(e->edStartDatum->GetAsDateTime(), datum(2024, 1, 1));
+                jahrWaehlen(e->edStartDatum, 2023);
+                EXPECT_EQ(e->edStartDatum->GetAsDateTime(), datum(2023, 1, 1));
+                taste(e->nbCancel, Qt::Key_Space);
+                return;
+            }
+            afaTippen(e->edAbschreibungsKonto, QStringLiteral("7000"));
+            EXPECT_EQ(e->lbAbschreibungsKonto->text(), QStringLiteral("Konto 7000"));
+            afaTippen(e->edBelegart, QStringLiteral("af"));
+            EXPECT_EQ(e->edBelegart->text(), QStringLiteral("90")) << "the short name finds the code";
+            EXPECT_EQ(e->lbBelegart->text(), QStringLiteral("AF"));
+            jahrWaehlen(e->edAbschlussDatum, 2024);
+            EXPECT_EQ(e->edAbschlussDatum->GetAsDateTime(), datum(2024, 12, 31));
+            taste(e->nbOK, Qt::Key_Space);
+        });
+        EXPECT_EQ(AfaEinstellungenBearbeiten(), !adminModus);
+    }
+    EXPECT_EQ(MandantDivEinstellung->LDefaultAfaAbschreibungsKonto_ID(), afaKonto);
+    EXPECT_EQ(MandantDivEinstellung->LAfaBuchungsBelegart_ID(), belegart);
+    EXPECT_EQ(MandantDivEinstellung->LAFA_AbschlussDatum(), datum(2024, 12, 31));
+    EXPECT_EQ(MandantDivEinstellung->LAFA_StartDatum(), startVorher) << "the cancelled start date was not saved";
 }
 
 } // namespace

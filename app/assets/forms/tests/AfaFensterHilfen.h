@@ -223,12 +223,12 @@ protected:
         afaTaste(b->lvData, Qt::Key_Insert);
     }
 
-    // Opens the saved asset from the list (Enter on its row) and runs `driver` in its window.
-    void oeffnen(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver)
+    // Opens the saved asset of a row of the list (Enter on it) and runs `driver` in its window.
+    void oeffnen(TfmAnlagegutB2* b, const std::function<void(TfmAnlagegutBuchen*)>& driver, int zeile = 0)
     {
         b->RefreshDataFirst();
-        ASSERT_GE(b->lvData->topLevelItemCount(), 1);
-        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        ASSERT_GT(b->lvData->topLevelItemCount(), zeile);
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(zeile));
         ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [driver](TFormBase* f) {
             auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
             ASSERT_NE(d, nullptr);

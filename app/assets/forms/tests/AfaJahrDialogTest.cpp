@@ -58,15 +58,11 @@ TEST_F(AfaJahrDialog, WithTheWindowsSecondCurrencyTheYearShowsAndTakesItsAmounts
     ASSERT_NE(b, nullptr);
     // With one currency the year offers no other.
     zweite.setzen("", false);
-    // The asset written outside the window opens as changed: it is applied before a year opens.
     oeffnen(b, [&](TfmAnlagegutBuchen* d) {
-        afaTaste(d->nbUebernehmen, Qt::Key_Space);
         jahr(d, 0, [&](TfmAnlagegutbewegungD* j) { EXPECT_TRUE(j->cbAlternativWaehrung->isHidden()); });
-        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
     });
     zweite.setzen("CHF", false);
     oeffnen(b, [&](TfmAnlagegutBuchen* d) {
-        afaTaste(d->nbUebernehmen, Qt::Key_Space);
         afaTaste(d->cbAlternativWaehrung, Qt::Key_Space);
         jahr(d, 0, [&](TfmAnlagegutbewegungD* j) {
             ASSERT_FALSE(j->cbAlternativWaehrung->isHidden());
@@ -84,7 +80,7 @@ TEST_F(AfaJahrDialog, WithTheWindowsSecondCurrencyTheYearShowsAndTakesItsAmounts
             EXPECT_EQ(j->Betrag(abAnlagewert_Zugang1)->GetAsCurrency(), C("10000")) << "back in the book currency";
             EXPECT_EQ(j->Betrag(abAbschr_Korr1)->GetAsCurrency(), C("200"));
         });
-        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+        EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen")) << "the cancelled year is put back";
     });
 }
 
@@ -124,6 +120,31 @@ TEST_F(AfaJahrDialog, StartValuesAreEnteredOnlyInTheFirstYearOfATakenOverAssetLa
                 EXPECT_TRUE(j->Betrag(x)->isEnabled()) << TAnlagegutBeweg::BetragName(x);
             EXPECT_FALSE(j->Betrag(abAnlagewert_Anfang)->isEnabled());
         });
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
+}
+
+TEST_F(AfaJahrDialog, AStartBookValueConfirmedInTheFirstYearIsShownAsTheAssetsStartValue)
+{
+    neu({"10000", datum(2020, 5, 1), datum(2020, 5, 1), aaLinearAnlage, "10"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        ASSERT_GT(d->lvVorschau->topLevelItemCount(), 0);
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutbewegungD"), [this](TFormBase* f) {
+            auto* j = qobject_cast<TfmAnlagegutbewegungD*>(f);
+            ASSERT_NE(j, nullptr);
+            eingeben(j, abBuchwert_Anfang, "6000");
+            QTest::mouseClick(j->nbOK, Qt::LeftButton);
+        });
+        d->lvVorschau->setCurrentItem(d->lvVorschau->topLevelItem(0));
+        emit d->lvVorschau->itemDoubleClicked(d->lvVorschau->topLevelItem(0), 0);
+        QApplication::processEvents();
+        ASSERT_NE(d->AfaManager()->BuchwertAnfang(), nullptr);
+        EXPECT_EQ(d->AfaManager()->BuchwertAnfang()->InternBetragPri(), C("6000"));
+        EXPECT_EQ(TfmAnlagegutBuchen::ErsteZeile(d->beBuchwertanfang)->GetAsCurrency(), C("6000"));
+        EXPECT_EQ(d->edRestnutzungsdauer->GetAsCurrency(), d->AfaManager()->RestnutzungsdauerAnfang);
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
         afaTaste(d->lvVorschau, Qt::Key_Escape);
     });
 }

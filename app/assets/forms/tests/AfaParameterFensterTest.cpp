@@ -5,13 +5,18 @@
 #include "app/assets/tests/AfaFixture.h"
 #include "app/assets/forms/tests/AfaFensterHilfen.h"
 
+#include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/DMandantKlAnlageBeweg.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "tests/MandantTestDb.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/UiServices.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -132,6 +137,101 @@ TEST_F(AfaParameterFenster, ALowValueItemStoredWithReserveAndOneYearOpensWithFou
     });
 }
 
+TEST_F(AfaParameterFenster, AMethodTheWindowDoesNotOfferIsKeptUntilTheUserChoosesOne)
+{
+    // Linear by book value and the individual method, written by the register, and an asset
+    // written straight into its tables, whose category carries no method of its own (which
+    // reads as linear by book value).
+    auto katID = [](int32_t anlage) {
+        TAnlagegutKateg k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fAnlagegut_ID == anlage)
+                return k.fID;
+        return int32_t(0);
+    };
+    struct Fall {
+        const char* name;
+        int32_t anlage;
+        TAbschreibungsart art;
+    };
+    std::vector<Fall> faelle;
+    for (TAbschreibungsart art : {aaLinear, aaIndividuell}) {
+        auto m = neu({"6000", datum(2023, 2, 1), datum(2023, 2, 1), art, "6"});
+        m->WriteToDB(true);
+        faelle.push_back({art == aaLinear ? "linear by book value" : "individual", m->Anlagegut()->fID, art});
+    }
+    {
+        TAnlagegut a;
+        a.Init();
+        a.fSachkonto_ID = anlagenKonto;
+        a.SSachkonto_Ktonr(QStringLiteral("0400"));
+        a.fCode = 9;
+        a.SBezeichnung1(QStringLiteral("Direkt"));
+        a.SAnschaffungsdatum(datum(2023, 3, 1));
+        a.SInbetriebnahmeDatum(datum(2023, 3, 1));
+        a.GetPB()->Insert();
+        ASSERT_EQ(a.GetPB()->status(), 0);
+        const int32_t kat = qktest::MandantTestDb::Insert<TBaseAnlagegutKateg>([&](TBaseAnlagegutKateg& r) {
+                                r.fAnlagegut_ID = a.fID;
+                                r.fAFA_Kategorie_ID = MandantDivEinstellung->LAFA_Kategorie_ID();
+                                r.fAnschaffungswert_1 = r.fAnschaffungswert_2 = C("3000");
+                                r.fGesamtNutzungsdauer = C("3");
+                            })->fID;
+        // A year record in every fiscal year of the client, the list's among them.
+        TBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({4, 9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next()) {
+            TAnlagegutBeweg bw;
+            bw.Init();
+            bw.fAnlagegut_Kateg_ID = kat;
+            bw.fBuchungsjahr_ID = bj.fID;
+            if (bj.LVon_Datum() <= datum(2023, 3, 1) && datum(2023, 3, 1) <= bj.LBis_Datum())
+                bw.fAnlagewert_Zugang1_1 = bw.fAnlagewert_Zugang1_2 = C("3000");
+            bw.GetPB()->Insert();
+            ASSERT_EQ(bw.GetPB()->status(), 0);
+        }
+        faelle.push_back({"written straight into the tables", a.fID, aaLinear});
+    }
+    auto gespeicherteArt = [&katID](int32_t anlage) {
+        TAnlagegutKateg k;
+        k.SetKeyID(katID(anlage));
+        k.GetPB()->Curr();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        return k.LAbschreibungsart_Nr();
+    };
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const Fall& f = faelle[i];
+        SCOPED_TRACE(f.name);
+        ASSERT_EQ(gespeicherteArt(f.anlage), f.art);
+        // Shown, left and saved with another name: the method stays as stored.
+        oeffnen(b, [](TfmAnlagegutBuchen* d) {
+            for (QRadioButton* r : {d->rbLinear, d->rbDegressiv, d->rbLinearProzent})
+                EXPECT_FALSE(r->isChecked()) << r->objectName().toStdString();
+            afaTaste(d->edGesamtNutzungsdauer, Qt::Key_Tab);
+            afaTaste(d->rbLinear, Qt::Key_Tab);
+            EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen")) << "opening and leaving changes nothing";
+            d->pcAll->setCurrentWidget(d->tsStammdaten);
+            afaTippen(d->edBezeichnung2, QStringLiteral("geprueft"));
+            EXPECT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen"));
+            afaTaste(d->edBezeichnung2, Qt::Key_F12);
+        }, int(i));
+        EXPECT_EQ(gespeicherteArt(f.anlage), f.art);
+        // "Lin&ear" chosen by the user is linear by asset value.
+        oeffnen(b, [](TfmAnlagegutBuchen* d) {
+            EXPECT_EQ(d->edBezeichnung2->text(), QStringLiteral("geprueft"));
+            klick(d->rbLinear);
+            d->tvUebersicht->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            EXPECT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen"));
+            afaTaste(d->lvVorschau, Qt::Key_F12);
+        }, int(i));
+        EXPECT_EQ(gespeicherteArt(f.anlage), aaLinearAnlage);
+    }
+}
+
 TEST_F(AfaParameterFenster, TaxReliefAndFbIGFollowTheAcquisitionValueAndAreApplied)
 {
     neuAufBewegungen([this](TfmAnlagegutBuchen* d) {
@@ -229,6 +329,31 @@ TEST_F(AfaParameterFenster, AnAssetTakenOverFromEarlierBooksStartsWithItsRemaini
         ASSERT_GE(d->lvVorschau->topLevelItemCount(), 1);
         EXPECT_EQ(d->lvVorschau->topLevelItem(0)->text(1).trimmed(), BetragString(C("6000")));
         EXPECT_EQ(d->lvVorschau->topLevelItem(0)->text(3).trimmed(), BetragString(C("1000")));
+        verwerfen(ui, d);
+    });
+}
+
+TEST_F(AfaParameterFenster, TheFbIGOfAnAssetAcquiredBeforeTheClosingDateCannotBeChanged)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    MandantDivEinstellung->SAFA_AbschlussDatum(datum(2023, 12, 31));
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        ASSERT_NE(d->AktKateg(), nullptr);
+        ASSERT_TRUE(d->AktKateg()->Locked()) << "its first year lies before the closing date";
+        d->pcOptionen->setCurrentWidget(d->tsFbIG);
+        afaTippen(d->edFbIGProzent, QStringLiteral("5"));
+        ui.services.ExpectMessage(QStringLiteral("Der Freibetrag für inv. Gewinn kann nicht verändert werden, da das Anschaffungsdatum vor "
+                                                 "dem Bilanzabschlussdatum liegt!"),
+                                  mrOk);
+        afaTaste(d->nbUebernehmen, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edFbIGProzent->GetAsCurrency(), C("5")) << "the window keeps what was typed";
+        const TAfaAnlagegutBewMgr* erste = d->AktKateg()->GetErsteBewegung();
+        ASSERT_NE(erste, nullptr);
+        EXPECT_EQ(Currency(const_cast<TAfaAnlagegutBewMgr*>(erste)->AnlagegutBewegung()->fFbIGBetrag_Zugang1_1), Currency())
+            << "nothing was recomputed with it";
         verwerfen(ui, d);
     });
 }

@@ -8,6 +8,8 @@
 #include "app/masterdata/Kontoselector.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/DMandantKlAnlageBeweg.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
@@ -27,6 +29,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
 class AfaStammdatenFenster : public AfaAnlagenFensterFixture {
@@ -166,8 +169,8 @@ TEST_F(AfaStammdatenFenster, TheCloseButtonSaysAbbrechenOnceAnyControlIsLeftChan
     neu({"5000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
     TfmAnlagegutB2* b = liste();
     ASSERT_NE(b, nullptr);
-    // Each control is changed by keys and left; a box changed back leaves nothing changed (a
-    // text emptied again still counts as changed: each text is tried in a window of its own).
+    // Each control is changed by keys and left; changed back and left again it leaves nothing
+    // changed (the note of an asset written by the register holds zero bytes, not blanks).
     struct Fall {
         const char* name;
         QWidget* TfmAnlagegutBuchen::*seite;
@@ -182,7 +185,23 @@ TEST_F(AfaStammdatenFenster, TheCloseButtonSaysAbbrechenOnceAnyControlIsLeftChan
          {"survey code", &TfmAnlagegutBuchen::tsZusatzdaten, [](auto* d) { return d->edLSEMerkmal; },
           [](auto* d) { QTest::keyClicks(d->edLSEMerkmal->lineEdit(), QStringLiteral("UMSATZ")); }, nullptr}},
         {{"note", &TfmAnlagegutBuchen::tsZusatzdaten, [](auto* d) { return d->edNotiz; },
-          [](auto* d) { QTest::keyClicks(d->edNotiz, QStringLiteral("Halle 2")); }, nullptr}},
+          [](auto* d) { QTest::keyClicks(d->edNotiz, QStringLiteral("Halle 2")); },
+          [](auto* d) {
+              d->edNotiz->selectAll();
+              QTest::keyClick(d->edNotiz, Qt::Key_Delete);
+          }},
+         {"serial number", &TfmAnlagegutBuchen::tsStammdaten, [](auto* d) { return d->edSeriennummer; },
+          [](auto* d) { QTest::keyClicks(d->edSeriennummer, QStringLiteral("SN-1")); },
+          [](auto* d) {
+              d->edSeriennummer->selectAll();
+              QTest::keyClick(d->edSeriennummer, Qt::Key_Delete);
+          }},
+         {"vendor name", &TfmAnlagegutBuchen::tsStammdaten, [](auto* d) { return d->edLieferantName; },
+          [](auto* d) { QTest::keyClicks(d->edLieferantName, QStringLiteral("Huber")); },
+          [](auto* d) {
+              d->edLieferantName->selectAll();
+              QTest::keyClick(d->edLieferantName, Qt::Key_Delete);
+          }}},
     };
     for (const auto& faelle : fenster)
         oeffnen(b, [this, &faelle](TfmAnlagegutBuchen* d) {
@@ -207,7 +226,9 @@ TEST_F(AfaStammdatenFenster, TheCloseButtonSaysAbbrechenOnceAnyControlIsLeftChan
                 QApplication::processEvents();
                 EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen"));
             }
-            ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+            // Closing asks only while the last control stays changed.
+            if (!faelle.back().zurueck)
+                ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
             afaTaste(d->lvVorschau, Qt::Key_Escape);
         });
 }

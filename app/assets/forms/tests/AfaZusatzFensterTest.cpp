@@ -5,6 +5,8 @@
 #include "app/assets/tests/AfaFixture.h"
 #include "app/assets/forms/tests/AfaFensterHilfen.h"
 
+#include "app/assets/forms/FTeilwertabgangD2.h"
+
 #include "datamodel/records/DMandantKlEinst.h"
 
 #include "base/controls/MkCtrlsEdits.h"
@@ -12,6 +14,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -152,6 +155,84 @@ TEST_F(AfaZusatzFenster, TheMainAssetsNewUsefulLifeAndAnInvestmentsNewDateGiveTh
         afaDatumTippen(d->edInbetriebnahmedatum, QStringLiteral("15032025"));
         EXPECT_EQ(d->edGesamtNutzungsdauer->GetAsCurrency(), C("4"));
         EXPECT_EQ(d->edGesamtAbschreibungsProzentsatz->GetAsCurrency(), C("25"));
+        verwerfen(d);
+    });
+}
+
+TEST_F(AfaZusatzFenster, TheSumsAreSummedAfreshOnApplyAndTakeADisposalForTheirMainAsset)
+{
+    maschineMitErweiterung();
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        ASSERT_EQ(d->tvUebersicht->topLevelItemCount(), 2) << "the asset and the sums of its investment";
+        d->tvUebersicht->setCurrentItem(d->tvUebersicht->topLevelItem(1));
+        afaTaste(d->tvUebersicht, Qt::Key_Return);
+        TAfaManager* summen = d->AktAfaManager();
+        ASSERT_NE(dynamic_cast<TAfaSummenMgr*>(summen), nullptr);
+        afaTaste(d->nbUebernehmen, Qt::Key_Space);
+        EXPECT_EQ(d->AktAfaManager(), summen) << "applying the sums shows them again";
+        ASSERT_NE(d->AktKateg(), nullptr);
+        ASSERT_GE(d->lvVorschau->topLevelItemCount(), 2);
+        EXPECT_EQ(d->lvVorschau->topLevelItem(1)->text(5).trimmed(), BetragString(C("1000"))) << "the investment's addition of 2024";
+        // A disposal entered on the sums is the main asset's.
+        ui.services.ExpectModal(QStringLiteral("fmTeilwertabgangD2"), [](TFormBase* f) {
+            auto* t = qobject_cast<TfmTeilwertabgangD2*>(f);
+            ASSERT_NE(t, nullptr);
+            afaDatumTippen(t->edDatum, QStringLiteral("20032025"));
+            afaTaste(t->rbTeilwertabgang, Qt::Key_Space);
+            afaTippen(t->beBetrag, QStringLiteral("4000"));
+            afaTaste(t->nbOk, Qt::Key_Space);
+        });
+        afaTaste(d->bnAbgang, Qt::Key_Space);
+        EXPECT_EQ(d->AfaManager()->HauptKategorie()->TeilwertabgangListe().size(), 1u);
+        EXPECT_EQ(d->AktAfaManager(), summen);
+        verwerfen(d);
+    });
+}
+
+TEST_F(AfaZusatzFenster, ANewDateOfAMainAssetWarnsOfItsInvestmentsAndTheirTotalDisposalKeepsAllButItsProceeds)
+{
+    maschineMitErweiterung();
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [this](TfmAnlagegutBuchen* d) {
+        d->pcAll->setCurrentWidget(d->tsStammdaten);
+        afaDatumTippen(d->edAnschaffungsdatum, QStringLiteral("10032023"));
+        ui.services.ExpectMessage(QStringLiteral("Inbetriebnahme- bzw. Anschaffungsdatum wurde geändert!"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Achtung: Es existieren Zusatzinvestitionen."), mrOk);
+        afaTaste(d->nbUebernehmen, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        // A total disposal of the main asset gives its investment one of the same date.
+        ui.services.ExpectModal(QStringLiteral("fmTeilwertabgangD2"), [](TFormBase* f) {
+            auto* t = qobject_cast<TfmTeilwertabgangD2*>(f);
+            ASSERT_NE(t, nullptr);
+            ASSERT_TRUE(t->rbTotalabgang->isChecked());
+            afaDatumTippen(t->edDatum, QStringLiteral("20032025"));
+            afaTaste(t->nbOk, Qt::Key_Space);
+        });
+        afaTaste(d->bnAbgang, Qt::Key_Space);
+        TAfaZusatzinvestitionMgr* z = erste(d);
+        ASSERT_NE(z, nullptr);
+        ASSERT_EQ(z->HauptKategorie()->TeilwertabgangListe().size(), 1u);
+        // Its node below the investment's category: only the proceeds may change.
+        QTreeWidgetItem* zn = d->tvUebersicht->topLevelItem(0)->child(1);
+        ASSERT_NE(zn, nullptr);
+        ASSERT_GE(zn->childCount(), 1);
+        ASSERT_GE(zn->child(0)->childCount(), 1);
+        d->tvUebersicht->setCurrentItem(zn->child(0)->child(0));
+        ui.services.ExpectMessage(QStringLiteral("Der Abgang der Zusatzinvestition kann nicht geändert werden"), mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmTeilwertabgangD2"), [](TFormBase* f) {
+            auto* t = qobject_cast<TfmTeilwertabgangD2*>(f);
+            ASSERT_NE(t, nullptr);
+            EXPECT_FALSE(t->beBetrag->isEnabled());
+            EXPECT_FALSE(t->edCode->isEnabled());
+            EXPECT_FALSE(t->edDatum->isEnabled());
+            EXPECT_TRUE(t->beErloes->isEnabled());
+            afaTaste(t->beErloes, Qt::Key_Escape);
+        });
+        afaTaste(d->tvUebersicht, Qt::Key_Return);
+        EXPECT_EQ(ui.services.Pending(), 0);
         verwerfen(d);
     });
 }

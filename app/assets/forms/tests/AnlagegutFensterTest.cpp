@@ -188,9 +188,8 @@ TEST_F(AnlagegutFenster, AClientWithASecondCurrencyPreviewsTheYearsInItOnRequest
         zweite.setzen(f.gleich ? "" : f.bez, f.eu);
         oeffnen(b, [&](TfmAnlagegutBuchen* d) {
             EXPECT_EQ(d->cbAlternativWaehrung->isVisible(), f.angeboten);
-            // The asset written outside the window opens as changed; leaving it is asked.
-            ASSERT_EQ(d->nbClose->text(), QStringLiteral("Abbrechen"));
-            ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+            // Linear by book value, as the register wrote it, is no change: closing asks nothing.
+            EXPECT_EQ(d->nbClose->text(), QStringLiteral("Schließen"));
             if (!f.angeboten)
                 return;
             EXPECT_EQ(d->cbAlternativWaehrung->text(), QStringLiteral("CHF"));
@@ -232,7 +231,6 @@ TEST_F(AnlagegutFenster, AClientWithASecondCurrencyEntersEachAmountInBothLines)
             SCOPED_TRACE(be->objectName().toStdString());
             EXPECT_TRUE(TfmAnlagegutBuchen::ZweiteZeile(be)->isHidden());
         }
-        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
     });
     // With a second currency, even a euro-linked one, each amount shows its stored value in it.
     zweite.setzen("ATS", true);
@@ -243,7 +241,6 @@ TEST_F(AnlagegutFenster, AClientWithASecondCurrencyEntersEachAmountInBothLines)
             EXPECT_TRUE(be->betragEingabeForm()->edKurs->isHidden()) << "the rate is the window's own hidden one";
         }
         EXPECT_EQ(TfmAnlagegutBuchen::ZweiteZeile(d->beAnschaffungswert)->GetAsCurrency(), C("5000"));
-        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
     });
     zweite.setzen("CHF", false);
     oeffnen(b, [&](TfmAnlagegutBuchen* d) {
@@ -346,6 +343,60 @@ TEST_F(AnlagegutFenster, TheQuickFilterKeepsTheAssetsWhoseTextsContainIt)
     taste(b->cbZusatzinv, Qt::Key_Space);
     EXPECT_FALSE(b->cbZusatzinv->isChecked());
     EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+}
+
+TEST_F(AnlagegutFenster, AnAccountOrAMainAssetGivenToTheListKeepsOnlyItsAssetsOrInvestments)
+{
+    const int32_t zweitesKonto = sachkonto("0500");
+    beispielRegister(zweitesKonto);
+    // The press and the shelf each get an additional investment.
+    const auto ausbauen = [this](const QString& name, const QString& zusatzName) {
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        int32_t id = 0;
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.LBezeichnung1().trimmed() == name)
+                id = a.fID;
+        EXPECT_NE(id, 0) << name.toStdString();
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        TAfaManager m;
+        m.SetAnlagegut(&a);
+        zusatz(m, datum(2024, 4, 2), "600", "4")->Anlagegut()->SBezeichnung1(zusatzName);
+        m.WriteToDB(true);
+        return id;
+    };
+    const int32_t presse = ausbauen(QStringLiteral("Presse"), QStringLiteral("Anbau"));
+    ausbauen(QStringLiteral("Regal"), QStringLiteral("Regalboden"));
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    const auto namen = [b] {
+        b->RefreshDataFirst();
+        QStringList n;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            n << b->lvData->topLevelItem(i)->text(3).trimmed();
+        n.sort();
+        return n;
+    };
+    const QStringList alle = namen();
+    ASSERT_TRUE(alle.contains(QStringLiteral("Regal")) && alle.contains(QStringLiteral("Presse"))) << alle.join(u',').toStdString();
+    TSachkonto konto;
+    konto.SetKeyID(zweitesKonto);
+    konto.GetPB()->Curr();
+    b->SetFuerSachkonto(&konto);
+    EXPECT_EQ(namen(), QStringList {QStringLiteral("Regal")});
+    b->SetFuerSachkonto(nullptr);
+    TAnlagegut haupt;
+    haupt.SetKeyID(presse);
+    haupt.GetPB()->Curr();
+    // Additional investments are listed by their own index (the account index leaves them
+    // out), which an opener asking for them chooses.
+    b->SetFuerAnlagegut(&haupt);
+    b->SetKeyNo(2);
+    EXPECT_EQ(namen(), QStringList {QStringLiteral("Anbau")});
+    b->SetFuerAnlagegut(nullptr);
+    b->SetKeyNo(1);
+    EXPECT_EQ(namen(), alle);
 }
 
 TEST_F(AnlagegutFenster, ClosingWithAFailingSaveKeepsTheWindowOpenWithItsData)
