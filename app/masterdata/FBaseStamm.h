@@ -335,6 +335,15 @@ QString StammEnumKurz(int32_t id);
 int32_t StammEnumID(int32_t base, const QString& kurz);
 // The long text of row id (empty for none).
 QString StammEnumText(int32_t id);
+// F4 or Alt+Down in edit runs waehlen under the application's error handling (a field's list).
+void StammAuswahlTaste(QLineEdit* edit, std::function<void()> waehlen);
+// Shows the selection list at the field bei, placed on the key; the chosen record, or none when
+// the user cancelled.
+std::unique_ptr<TRecord> StammListeWaehlen(TFormCustomBrowse* liste, QWidget* bei, int8_t keyNo, const TKeyBuffer& key);
+// F4 or Alt+Down in edit lists the values of the client's enumeration domain base, placed on
+// the typed short code; the chosen value's short code replaces the text, then gewaehlt runs.
+// A disabled or read-only edit opens no list.
+void StammEnumAuswahl(QLineEdit* edit, int32_t base, std::function<void()> gewaehlt);
 
 // The record of class cls with the ID; none for 0 or a missing one.
 std::unique_ptr<TRecord> StammRecordZuID(TRecordClass cls, int32_t id, const char* idName = "ID");

@@ -208,7 +208,7 @@ TfmLieferartNationD::TfmLieferartNationD(QWidget* owner) : TFormCustomMerkmalDet
     edLieferart->schreiben = [](TRecord* l, TRecord* ziel) {
         static_cast<TLieferartNation*>(ziel)->SLieferart(static_cast<TBaseLieferart*>(l));
     };
-    auto uidFeld = [this, f](const char* name, const char* caption, QLabel*& text) {
+    auto uidFeld = [this, f](const char* name, const char* caption, int32_t base, QLabel*& text) {
         auto* zeile = new QWidget(pnClient);
         auto* hl = new QHBoxLayout(zeile);
         hl->setContentsMargins(0, 0, 0, 0);
@@ -224,14 +224,17 @@ TfmLieferartNationD::TfmLieferartNationD(QWidget* owner) : TFormCustomMerkmalDet
         auto* l = new QLabel(QString::fromUtf8(caption), pnClient);
         l->setBuddy(e);
         f->addRow(l, zeile);
-        connect(e, &QLineEdit::textEdited, this, [this] {
+        const auto geaendert = [this] {
             SetDirtyData(true);
             uidTexte();
-        });
+        };
+        connect(e, &QLineEdit::textEdited, this, geaendert);
+        // F4 lists the classifications with their texts.
+        StammEnumAuswahl(e, base, geaendert);
         return e;
     };
-    edKULieferart = uidFeld("edKULieferart", "&KU Lieferart:", lbKULieferartText);
-    edLILieferart = uidFeld("edLILieferart", "L&I Lieferart:", lbLILieferartText);
+    edKULieferart = uidFeld("edKULieferart", "&KU Lieferart:", EIDTKUUIDLieferart, lbKULieferartText);
+    edLILieferart = uidFeld("edLILieferart", "L&I Lieferart:", EIDTLIUIDLieferart, lbLILieferartText);
     edGueltigAb = StammFeld<TMkDateEditEx>(this, f, "Gueltig_Ab", "edGueltigAb", QStringLiteral("Gueltig &ab:"));
     edGueltigBis = StammFeld<TMkDateEditEx>(this, f, "Gueltig_Bis", "edGueltigBis", QStringLiteral("&bis:"));
     // An open validity has no start or no end.
