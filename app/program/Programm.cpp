@@ -25,6 +25,7 @@
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FKoreJournalB.h"
+#include "app/masterdata/FKostenstelle.h"
 #include "app/masterdata/FVZOptionen.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
@@ -44,6 +45,7 @@
 #include "app/assets/AfaManager.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/kore/KoreBuchung.h"
+#include "app/kore/KoreSaldo.h"
 #include "app/kore/BelegKopie.h"
 #include "app/costtools/FAutoKore.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
@@ -499,6 +501,10 @@ void Installieren()
             TfmKontoBewegungB::Zeigen(k);
     };
     TfmKontoBewegungB::AdresseStammdaten() = [](int32_t adresseID, QWidget* owner) { TfmAdresseD::Zeigen(adresseID, owner); };
+    // A changed allocation cost type of a cost centre recomputes the cost balances; a cost
+    // object's customer is chosen from the customers' list.
+    KoreSaldenAlleJahreNeu() = [] { Kore::KoreSaldenAlleJahreNeurechnen(); };
+    KostentraegerKundenListe() = TFormClass::Of<TfmKundeB>();
     // The automatic cost bookings of a period behind the menu and the public function.
     CostTools::Installieren();
     // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
@@ -778,6 +784,8 @@ void Entfernen()
     RegisterBaseOPBerechnung(nullptr);
     KontoBewegungVorEntfernen = nullptr;
     IstAufUVAPruefung() = nullptr;
+    KoreSaldenAlleJahreNeu() = nullptr;
+    KostentraegerKundenListe() = TFormClass();
     Printerinfo::SchachtAbfrageEntfernen();
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;
