@@ -720,6 +720,36 @@ std::unique_ptr<TRecord> StammListeWaehlen(TFormCustomBrowse* liste, QWidget* be
     return liste->CreateSelectedRec();
 }
 
+TMkEdit* StammEnumFeld(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption, int32_t base, QLabel*& text,
+                       std::function<void()> geaendert)
+{
+    auto* zeile = new QWidget(form->pnClient);
+    auto* hl = new QHBoxLayout(zeile);
+    hl->setContentsMargins(0, 0, 0, 0);
+    auto* e = new TMkEdit(zeile);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(1);
+    e->setMaximumWidth(50);
+    StammGross(e);
+    auto* t = new QLabel(zeile);
+    t->setObjectName(QString::fromLatin1(name) + QStringLiteral("Text"));
+    text = t;
+    hl->addWidget(e);
+    hl->addWidget(t, 1);
+    auto* l = new QLabel(caption, form->pnClient);
+    l->setBuddy(e);
+    layout->addRow(l, zeile);
+    const auto neu = [form, e, t, base, geaendert = std::move(geaendert)] {
+        form->SetDirtyData(true);
+        t->setText(StammEnumText(StammEnumID(base, e->text())));
+        if (geaendert)
+            geaendert();
+    };
+    QObject::connect(e, &QLineEdit::textEdited, form, neu);
+    StammEnumAuswahl(e, base, neu);
+    return e;
+}
+
 void StammEnumAuswahl(QLineEdit* edit, int32_t base, std::function<void()> gewaehlt)
 {
     StammAuswahlTaste(edit, [edit, base, gewaehlt = std::move(gewaehlt)] {

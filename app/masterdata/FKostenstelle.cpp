@@ -37,12 +37,6 @@ void koreDimensionListe(TFormBaseGeloeschtB* b, const char* tabelle)
     b->lvData->AddColumn(QStringLiteral("Bezeichnung"), 220, taLeftJustify, QStringLiteral("Bezeichnung"), b->dsDataSource);
 }
 
-const TStammVerweis::TDef kUmlageKoart {
-    TBaseKostenart::StaticClass(), [] { return TFormClass::Of<TfmKostenartB>(); },
-    [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseKostenart::MakeKeyCode(k, key, t.trimmed().toUpper()); },
-    [](TRecord* r) { return static_cast<TBaseKostenart*>(r)->LCode().trimmed(); },
-    [](TRecord* r) { return static_cast<TBaseKostenart*>(r)->LBezeichnung(); }};
-
 const TStammVerweis::TDef kKunde {
     TBaseKunde::StaticClass(), [] { return KostentraegerKundenListe(); },
     [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseKunde::MakeKeyKtonr(k, key, t.trimmed().toUpper()); },
@@ -110,7 +104,8 @@ TfmKostenstelleD::TfmKostenstelleD(QWidget* owner) : TfmKoreDimensionD(owner, "K
         k->fHierarchie_ID = h ? static_cast<TBaseHierarchie*>(h)->fID : 0;
         k->fHierarchie_Code = h ? static_cast<TBaseHierarchie*>(h)->fCode : 0;
     };
-    edUmlageKoart = new TStammVerweis(this, f, "edUmlageKoart", QStringLiteral("&Umlage-Koart.:"), "UmlageKoart_ID", kUmlageKoart, 12);
+    edUmlageKoart = new TStammVerweis(this, f, "edUmlageKoart", QStringLiteral("&Umlage-Koart.:"), "UmlageKoart_ID",
+                                      StammCodeVerweis<TBaseKostenart, TfmKostenartB>(), 12);
     {
         const bool direkt = MandantDivEinstellung && MandantDivEinstellung->LKoreDirektUmbuchenAktiv();
         edUmlageKoart->label->setVisible(direkt);

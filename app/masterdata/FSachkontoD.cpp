@@ -10,6 +10,7 @@
 #include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/StrukturPlatz.h"
 
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -37,7 +38,12 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QHeaderView>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QFormLayout>
@@ -150,7 +156,15 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     setWindowTitle(QStringLiteral("Sachkonto"));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TSachkonto::StaticClass());
-    auto* f = new QFormLayout(pnClient);
+    auto* haupt = new QVBoxLayout(pnClient);
+    haupt->setContentsMargins(0, 0, 0, 0);
+    pcSeiten = new QTabWidget(pnClient);
+    pcSeiten->setObjectName(QStringLiteral("pcSeiten"));
+    haupt->addWidget(pcSeiten);
+    auto* tsSachkonto = new QWidget;
+    tsSachkonto->setObjectName(QStringLiteral("tsSachkonto"));
+    pcSeiten->addTab(tsSachkonto, QStringLiteral("Sachkonto"));
+    auto* f = new QFormLayout(tsSachkonto);
     edKtonr = StammTextFeld<TMkEdit>(this, f, "Ktonr", "edKtonr", "Konto&nummer:", 12, true);
     edMatchcode = StammTextFeld<TMkEdit>(this, f, "Matchcode", "edMatchcode", "&Matchcode:", 20, true);
     edBezeichnung = StammTextFeld<TMkEdit>(this, f, "Bezeichnung", "edBezeichnung", "&Bezeichnung:", 80);
@@ -211,6 +225,8 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     cbProzentfix = StammHaken(this, f, "Mwst_Prozent_Fix", "cbProzentfix", "&Fix:");
     connect(cbProzentfix, &QCheckBox::clicked, this, [this] { mwstArtAnpassen(); });
     edLieferart = new TStammVerweis(this, f, "edLieferart", QStringLiteral("&Lieferart:"), "Lieferart_ID", LieferartVerweis(), 8);
+    // How the account's lines are summed in the journal print.
+    edSummen = StammEnumFeld(this, f, "edSummen", QStringLiteral("&Summen:"), EIDTDrucksumme, lbSummenText);
     edWaehrung = new TStammVerweis(this, f, "edWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
     edWaehrung->schreiben = [](TRecord* w, TRecord* ziel) { static_cast<TSachkonto*>(ziel)->SWaehrung(static_cast<TBaseWaehrung*>(w)); };
 
@@ -295,12 +311,41 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         editorWidget(i)->installEventFilter(this);
     }
 
+    // The balance limits booking reports: below the minimum, above the maximum.
+    auto* grenzen = new QWidget(pnClient);
+    auto* gl = new QHBoxLayout(grenzen);
+    gl->setContentsMargins(0, 0, 0, 0);
+    auto grenze = [this, grenzen, gl](const char* feld, const char* name, const char* caption, const char* betragName) {
+        auto* cb = new TMkCheckBox(QString::fromUtf8(caption), grenzen);
+        cb->setObjectName(QString::fromLatin1(name));
+        cb->Data()->SetDataSource(dsDataSource);
+        cb->Data()->SetFieldName(QString::fromLatin1(feld));
+        connect(cb, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
+        auto* e = new TMkNumericEdit(grenzen);
+        e->setObjectName(QString::fromLatin1(betragName));
+        e->setMaxLength(16);
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            SetDirtyData(true);
+            fGrenzenGetippt = true;
+        });
+        connect(e, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { saldoGrenzenSchreiben(); }); });
+        gl->addWidget(cb);
+        gl->addWidget(e, 1);
+        return std::pair {cb, e};
+    };
+    std::tie(cbMinSaldo, edMinSaldo) = grenze("Pruefe_MinSaldo", "cbMinSaldo", "M&in", "edMinSaldo");
+    std::tie(cbMaxSaldo, edMaxSaldo) = grenze("Pruefe_Maxsaldo", "cbMaxSaldo", "Ma&x", "edMaxSaldo");
+    f->addRow(QStringLiteral("Prüfe Saldo:"), grenzen);
     cbSkontosperre = StammHaken(this, f, "Skontosperre", "cbSkontosperre", "Skon&tosperre:");
     cbOPVerwaltung = StammHaken(this, f, "OP_Verwaltung", "cbOPVerwaltung", "&OP Verwaltung:");
     cbGgktoNichtSteuerbar = StammHaken(this, f, "GgktoNichtSteuerbar", "cbGgktoNichtSteuerbar", "Gegenkonto nicht steuerbar");
     cbNichtVstAbzugsberechtigt = StammHaken(this, f, "NichtVstAbzugsberch", "cbNichtVstAbzugsberechtigt", "nicht Vst. abzugsberechtigt");
     cbSpendenkonto = StammHaken(this, f, "IstSpendenkonto", "cbSpendenkonto", "Spenden von &Privatpersonen:");
     cbKammerumlagebefreit = StammHaken(this, f, "Kammerumlagebefreit", "cbKammerumlagebefreit", "Kammerumlagebefreit:");
+    nbSprachen = new QPushButton(QStringLiteral("&Sprachen..."), pnClient);
+    nbSprachen->setObjectName(QStringLiteral("nbSprachen"));
+    f->addRow(QString(), nbSprachen);
+    ConnectGuarded(nbSprachen, &QPushButton::clicked, [this] { sbFremdsprachenBezeichnungClick(); });
 
     // The group account follows the kind: balance-sheet or P&L group accounts to choose from.
     const TStammVerweis::TDef konzern {
@@ -316,6 +361,28 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         static_cast<TSachkonto*>(ziel)->SKonzernSachkonto(static_cast<TBaseKonzernSachkonto*>(k));
     };
     edKonzernsachkonto->vorAufloesen = [this] { konzernsachkontoAnlegen(); };
+
+    // The budget position of the state government, digits only, shown zero-padded.
+    auto* tsLand = new QWidget;
+    tsLand->setObjectName(QStringLiteral("tsLandesregierung"));
+    pcSeiten->addTab(tsLand, QStringLiteral("Landesregierung"));
+    auto* lf = new QFormLayout(tsLand);
+    seitenKopf(lf);
+    struct TLandFeld {
+        const char* feld;
+        const char* name;
+        const char* caption;
+        int stellen;
+    };
+    int i = 0;
+    for (const TLandFeld& l : {TLandFeld {"Land_Ansatz", "edLandAnsatz", "Ansatz:", 5}, TLandFeld {"Land_Finanzkz", "edLandFinanzkz", "Finanzk:", 1},
+                               TLandFeld {"Land_Haushaltsstelle", "edLandHaushaltsstelle", "Haushaltsstelle:", 1},
+                               TLandFeld {"Land_Konto", "edLandKonto", "Konto:", 7}}) {
+        auto* e = StammTextFeld<TMkEdit>(this, lf, l.feld, l.name, l.caption, l.stellen);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        edLand[i] = e;
+        landStellen[i++] = l.stellen;
+    }
 
     edKtonr->installEventFilter(this);
     connect(edKtonr, &QLineEdit::textEdited, this, [this] {
@@ -341,6 +408,9 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
 
 bool TfmSachkontoD::eventFilter(QObject* watched, QEvent* event)
 {
+    // Fields placed on their page while the form is still being built.
+    if (!lvKostenstellen)
+        return TFormBaseGeloeschtD::eventFilter(watched, event);
     // The second press of a double-click is a mouse-down of its own.
     if (watched == lvKostenstellen->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
@@ -464,6 +534,14 @@ void TfmSachkontoD::nachRefresh(QObject* sender)
     }
     mwstArtAnpassen();
     cbSkontosperre->setEnabled(true);
+    for (int i = 0; i < 4; ++i) {
+        const int32_t werte[4] = {s->fLand_Ansatz, s->fLand_Finanzkz, s->fLand_Haushaltsstelle, s->fLand_Konto};
+        edLand[i]->setText(QStringLiteral("%1").arg(werte[i], landStellen[i], 10, QLatin1Char('0')));
+    }
+    edSummen->setText(StammEnumKurz(s->fSummenbildung_ID));
+    lbSummenText->setText(StammEnumText(s->fSummenbildung_ID));
+    saldoGrenzenZeigen();
+    seitenKopfZeigen();
     opVerwaltungFreigeben();
     KstListeLaden();
     if (mode() == dmModel || mode() == dmChange || mode() == dmView || mode() == dmViewDis)
@@ -630,6 +708,13 @@ void TfmSachkontoD::vorRestore(QObject*)
     s->SKostenrechnung_Nr(TKoreKonto(std::max(0, cbKore->currentIndex())));
     for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto})
         v->Schreiben();
+    if (!edSummen->text().trimmed().isEmpty()) {
+        const int32_t summe = StammEnumID(EIDTDrucksumme, edSummen->text());
+        if (summe < 0)
+            fehler(QStringLiteral("'Summen' ist ungültig."), edSummen);
+        s->fSummenbildung_ID = summe;
+    }
+    saldoGrenzenSchreiben();
 }
 
 void TfmSachkontoD::nachRestore(QObject*)
@@ -652,6 +737,74 @@ void TfmSachkontoD::nachRestore(QObject*)
     }
     if (mode() == dmChange && bool(s->fOP_Verwaltung) && s->LMwst_Sammelkonten())
         fehler(QStringLiteral("Bei Mwstsammelkonten ist eine OP-Verwaltung nicht möglich!"), cbOPVerwaltung);
+}
+
+void TfmSachkontoD::seitenKopf(QFormLayout* f)
+{
+    auto* kopf = new QWidget(pnClient);
+    auto* hl = new QHBoxLayout(kopf);
+    hl->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        auto* e = new QLineEdit(kopf);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setObjectName(QStringLiteral("edKopf%1").arg(fKopf.size()));
+        hl->addWidget(e, i == 2 ? 3 : 1);
+        fKopf.push_back(e);
+    }
+    f->addRow(kopf);
+}
+
+void TfmSachkontoD::seitenKopfZeigen()
+{
+    // Number, match code, name and kind as the first page shows them.
+    const QString texte[4] = {edKtonr->text(), edMatchcode->text(), edBezeichnung->text(),
+                              rbKontoartGuV->isChecked() ? rbKontoartGuV->text() : rbKontoartBestand->text()};
+    for (size_t i = 0; i < fKopf.size(); ++i)
+        fKopf[i]->setText(texte[i % 4]);
+}
+
+TWaehrung* TfmSachkontoD::grenzenWaehrung()
+{
+    TSachkonto* s = LSachkonto();
+    if (s->fWaehrung_1_ID != 0)
+        return WehForBetragRec(s->fWaehrung_1_ID);
+    return mandantInland && mandantInland->Waehrung_Primaer() ? WehForBetragRec(mandantInland->Waehrung_Primaer()->ID) : nullptr;
+}
+
+void TfmSachkontoD::saldoGrenzenZeigen()
+{
+    // The limits in the account's currency; only the stored book-currency parts while the client's
+    // currency data are not loaded.
+    TSachkonto* s = LSachkonto();
+    edMinSaldo->SetAsCurrency(mandantInland ? s->LMinSaldo_Primaer() : Currency(s->fMinSaldo));
+    edMaxSaldo->SetAsCurrency(mandantInland ? s->LMaxSaldo_Primaer() : Currency(s->fMaxSaldo));
+    fGrenzenGetippt = false;
+}
+
+void TfmSachkontoD::saldoGrenzenSchreiben()
+{
+    // The limits are typed in the account's currency (the client's primary one without).
+    if (!fGrenzenGetippt)
+        return;
+    fGrenzenGetippt = false;
+    TSachkonto* s = LSachkonto();
+    TWaehrung* w = grenzenWaehrung();
+    if (!w)
+        return;
+    double kurs = 0;
+    s->SchreibeMinSaldo(w, nullptr, edMinSaldo->GetAsCurrency(), Currency(), kurs, true);
+    s->SchreibeMaxSaldo(w, nullptr, edMaxSaldo->GetAsCurrency(), Currency(), kurs, true);
+}
+
+void TfmSachkontoD::sbFremdsprachenBezeichnungClick()
+{
+    if (!CheckSaved())
+        return;
+    TFremdsprachenTextConfig c;
+    c.items.push_back({fsSachkontoKurzBez, QStringLiteral("&Matchcode:"), false});
+    c.items.push_back({fsSachkontoBezeichnung, QStringLiteral("&Bezeichnung:"), false});
+    FremdsprachenTexteZeigen(this, nbSprachen, c, LSachkonto()->fID);
 }
 
 void TfmSachkontoD::FormShow()

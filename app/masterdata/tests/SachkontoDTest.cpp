@@ -9,14 +9,18 @@
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
 
+#include "base/controls/FEnumB.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QRadioButton>
 
 namespace {
@@ -374,6 +378,117 @@ TEST_F(Sachkonten, TheListShowsTheKindVatAndCostSettingsOfEachAccount)
             zeile << Spalte(b, c).value(int(n));
         EXPECT_EQ(zeile.join(u'|'), QString::fromLatin1(faelle[n].zeile));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The further fields of the account: how its lines are summed, the balance limits in the
+// account's currency, the state government's budget position on its own page below a copy of the
+// account's number, and the foreign-language texts of a saved account.
+TEST_F(Sachkonten, TheSumsTheBalanceLimitsAndTheBudgetPositionAreStoredWithTheAccount)
+{
+    {
+        TFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->Get(12);
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        f.fWaehrung_Pri_ID = waehrung;
+        f.fWaehrung_Sek_ID = waehrung;
+        f.GetPB()->Update();
+    }
+    TMandantInlandDatenbank quelle;
+    CreateMandantInland(quelle);
+    const auto inland = qScopeGuard([] {
+        FreeMandantInland();
+        ClearWehSnapshotList();
+    });
+
+    auto* d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("4711"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Wareneinkauf"));
+    // F4 lists the kinds of sums; the chosen one stands with its text.
+    QStringList kurz;
+    ui.services.ExpectModal(QStringLiteral("fmEnumB"), [&](TFormBase* f) {
+        auto* l = static_cast<TFormCustomBrowse*>(f);
+        QApplication::processEvents();
+        kurz = Spalte(l, 0);
+        const int zeile = int(kurz.indexOf(QStringLiteral("M")));
+        ASSERT_GE(zeile, 0);
+        l->lvData->setCurrentItem(l->lvData->topLevelItem(zeile));
+        Taste(l->lvData, Qt::Key_Return);
+    });
+    Taste(d->edSummen, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(kurz, QStringList({QStringLiteral("M"), QStringLiteral("N"), QStringLiteral("T")}));
+    EXPECT_EQ(d->edSummen->text(), QStringLiteral("M"));
+    EXPECT_EQ(d->lbSummenText->text(), QStringLiteral("Monatssummen"));
+    // An unknown code is refused and nothing is saved.
+    FeldTippe(d->edSummen, QStringLiteral("x"));
+    EXPECT_EQ(d->lbSummenText->text(), QString());
+    ui.services.ExpectMessage(QStringLiteral("'Summen' ist ungültig."), mrOk);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(SachkontoNr(QStringLiteral("4711")), nullptr);
+    FeldTippe(d->edSummen, QStringLiteral("t"));
+    EXPECT_EQ(d->lbSummenText->text(), QStringLiteral("Tagessummen"));
+
+    Taste(d->cbMinSaldo, Qt::Key_Space);
+    FeldTippe(d->edMinSaldo, QStringLiteral("-500,00"));
+    Taste(d->cbMaxSaldo, Qt::Key_Space);
+    FeldTippe(d->edMaxSaldo, QStringLiteral("1000,00"));
+
+    d->pcSeiten->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(d->pcSeiten->tabText(1), QStringLiteral("Landesregierung"));
+    auto* kopf = d->findChild<QLineEdit*>(QStringLiteral("edKopf0"));
+    ASSERT_NE(kopf, nullptr);
+    FeldTippe(d->edLand[0], QStringLiteral("12a"));
+    EXPECT_EQ(d->edLand[0]->text(), QStringLiteral("12")) << "digits only";
+    FeldTippe(d->edLand[3], QStringLiteral("345"));
+    FeldTippe(d->edLand[1], QStringLiteral("7"));
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    auto s = SachkontoNr(QStringLiteral("4711"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(int32_t(s->fSummenbildung_ID), StammEnumID(EIDTDrucksumme, QStringLiteral("T")));
+    EXPECT_TRUE(bool(s->fPruefe_MinSaldo));
+    EXPECT_TRUE(bool(s->fPruefe_Maxsaldo));
+    EXPECT_EQ(s->LMinSaldo_Primaer(), Currency(-500));
+    EXPECT_EQ(s->LMaxSaldo_Primaer(), Currency(1000));
+    EXPECT_EQ(int32_t(s->fLand_Ansatz), 12);
+    EXPECT_EQ(int32_t(s->fLand_Finanzkz), 7);
+    EXPECT_EQ(int32_t(s->fLand_Konto), 345);
+
+    // Opened again: the position zero-padded, the page's copy of the account above it.
+    d->close();
+    QApplication::processEvents();
+    liste->RefreshData();
+    Taste(liste->lvData, Qt::Key_Home);
+    Taste(liste->lvData, Qt::Key_Return);
+    d = Detail<TfmSachkontoD>(liste);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edLand[0]->text(), QStringLiteral("00012"));
+    EXPECT_EQ(d->edLand[2]->text(), QStringLiteral("0"));
+    EXPECT_EQ(d->edLand[3]->text(), QStringLiteral("0000345"));
+    kopf = d->findChild<QLineEdit*>(QStringLiteral("edKopf0"));
+    ASSERT_NE(kopf, nullptr);
+    EXPECT_EQ(kopf->text(), QStringLiteral("4711"));
+    EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("edKopf3"))->text(), QStringLiteral("G.u.V."));
+    EXPECT_EQ(d->edMinSaldo->GetAsCurrency(), Currency(-500));
+    EXPECT_EQ(d->edSummen->text(), QStringLiteral("T"));
+
+    // The foreign-language match codes and names of the saved account.
+    ui.services.ExpectModal(QStringLiteral("fmFremdsprachenTextB"), [&](TFormBase* f) {
+        f->close();
+    });
+    Taste(d->nbSprachen, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 } // namespace
