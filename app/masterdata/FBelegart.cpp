@@ -227,12 +227,7 @@ TfmBelegartD::TfmBelegartD(QWidget* owner) : TFormBaseCode(owner)
     // The defaults of the balance-sheet bookings without a personal account.
     auto* bil = seite("tsBilanzierung", "Bilanzierungsoptionen");
     edBILOeNBLeistungsart = new TStammVerweis(
-        this, bil, "edBILOeNBLeistungsart", QStringLiteral("&Dienstleistungsart:"), "BIL_OeNB_Leistart_ID",
-        {TBaseOeNBLeistungsart::StaticClass(), [] { return TFormClass::Of<TfmOeNBLeistungsartB>(); },
-         [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseOeNBLeistungsart::MakeKeyCode(k, key, t.trimmed().toInt()); },
-         [](TRecord* r) { return QString::number(static_cast<TBaseOeNBLeistungsart*>(r)->fCode); },
-         [](TRecord* r) { return static_cast<TBaseOeNBLeistungsart*>(r)->LBezeichnung(); }},
-        9);
+        this, bil, "edBILOeNBLeistungsart", QStringLiteral("&Dienstleistungsart:"), "BIL_OeNB_Leistart_ID", OeNBLeistungsartVerweis(), 9);
     edBILOeNBLeistungsart->edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     edBILProfitcenter = new TStammVerweis(this, bil, "edBILProfitcenter", QStringLiteral("&Profitcenter:"), "BIL_Profitcenter_ID",
                                           StammCodeVerweis<TBaseProfitcenter, TfmProfitcenterB>(), 12);

@@ -1,5 +1,6 @@
 #include "app/masterdata/FSachkontoD.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
@@ -33,6 +34,7 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QLocale>
+#include <QtGui/QAction>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -61,7 +63,7 @@ namespace {
 const char* const kKore[] = {"O  Ohne Kore", "K  Kostenstellen", "T  Kostenträger", "B  Kst und Ktr"};
 
 const TStammVerweis::TDef kHausfinanzamt {
-    TBaseHausfinanzamt::StaticClass(), {},
+    TBaseHausfinanzamt::StaticClass(), [] { return TfmSachkontoD::HausfinanzamtListe(); },
     [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseHausfinanzamt::MakeKeyNationCode(k, key, t); },
     [](TRecord* r) { return static_cast<TBaseHausfinanzamt*>(r)->LNation_Code(); },
     [](TRecord* r) {
@@ -212,7 +214,7 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     };
     edMwstBereich = new TStammVerweis(this, f, "edMwstBereich", QStringLiteral("Mwst-&Bereich:"), "Mwst_Bereich_ID", kMwstBereich, 5);
     const TStammVerweis::TDef prozent {
-        TBaseMwstProzent::StaticClass(), {},
+        TBaseMwstProzent::StaticClass(), [] { return MwstProzentListe(); },
         [this](const QString& t, int8_t& k, TKeyBuffer& key) {
             TBaseMwstProzent::MakeKeyNation(k, key, edMwstNation->edit->text().trimmed().toUpper(), t.trimmed().toInt());
         },
@@ -222,6 +224,19 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
                    + QStringLiteral(" %");
         }};
     edMwstProzent = new TStammVerweis(this, f, "edMwstProzent", QStringLiteral("Mwst-&Prozent:"), "Mwst_Prozent_ID", prozent, 5);
+    // With a tax office the list offers only the rates of its nation.
+    edMwstProzent->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
+        auto* liste = dynamic_cast<TFormCustomBrowse*>(b);
+        const QString nation = edMwstNation->edit->text().trimmed().toUpper();
+        if (!liste || nation.isEmpty())
+            return;
+        liste->fiStandard->onFilter = [nation, vorher = liste->fiStandard->onFilter](TObject* sender, TObject* instance, bool& displayIf) {
+            if (vorher)
+                vorher(sender, instance, displayIf);
+            if (auto* p = dynamic_cast<TBaseMwstProzent*>(instance); displayIf && p)
+                displayIf = p->LNation_Code().trimmed().toUpper() == nation;
+        };
+    };
     cbProzentfix = StammHaken(this, f, "Mwst_Prozent_Fix", "cbProzentfix", "&Fix:");
     connect(cbProzentfix, &QCheckBox::clicked, this, [this] { mwstArtAnpassen(); });
     edLieferart = new TStammVerweis(this, f, "edLieferart", QStringLiteral("&Lieferart:"), "Lieferart_ID", LieferartVerweis(), 8);
@@ -345,6 +360,7 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     nbSprachen = new QPushButton(QStringLiteral("&Sprachen..."), pnClient);
     nbSprachen->setObjectName(QStringLiteral("nbSprachen"));
     f->addRow(QString(), nbSprachen);
+    f->addRow(QString(), BelegarchivButton(this));
     ConnectGuarded(nbSprachen, &QPushButton::clicked, [this] { sbFremdsprachenBezeichnungClick(); });
 
     // The group account follows the kind: balance-sheet or P&L group accounts to choose from.
@@ -384,6 +400,36 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         landStellen[i++] = l.stellen;
     }
 
+    // Defaults for bookings without a personal account: the central bank's service statistics.
+    auto* tsOeNB = new QWidget;
+    tsOeNB->setObjectName(QStringLiteral("tsOeNB"));
+    pcSeiten->addTab(tsOeNB, QStringLiteral("OeNB / Ausl. / LSE"));
+    auto* of = new QFormLayout(tsOeNB);
+    seitenKopf(of);
+    of->addRow(new QLabel(QStringLiteral("Vorgabewerte bei Buchung ohne Personenkonto:"), pnClient));
+    edOeNBLeistungsart = new TStammVerweis(
+        this, of, "edOeNBLeistungsart", QStringLiteral("&Dienstleistungsart:"), "OeNB_Leistungsart_ID", OeNBLeistungsartVerweis(), 9);
+    edOeNBLeistungsart->edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    edOeNBNation = new TStammVerweis(this, of, "edOeNBNation", QStringLiteral("Nation:"), "OeNB_Leist_Nation_ID", NationVerweis(), 3);
+    auto* richtung = new QWidget(pnClient);
+    auto* rl = new QHBoxLayout(richtung);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rbOeNBExport = new QRadioButton(QStringLiteral("Dienstleistungsexport"), richtung);
+    rbOeNBExport->setObjectName(QStringLiteral("rbOeNBExport"));
+    rbOeNBImport = new QRadioButton(QStringLiteral("Dienstleistungsimport"), richtung);
+    rbOeNBImport->setObjectName(QStringLiteral("rbOeNBImport"));
+    rl->addWidget(rbOeNBExport);
+    rl->addWidget(rbOeNBImport);
+    rl->addStretch(1);
+    of->addRow(QString(), richtung);
+    for (QRadioButton* rb : {rbOeNBExport, rbOeNBImport})
+        connect(rb, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
+    cbMwstNationAbfragen = StammHaken(this, of, "Mwst_Nation_Abfragen", "cbMwstNationAbfragen", "Bestimmungs-/Liefernation immer abfragen");
+
+    for (QLineEdit* e : {static_cast<QLineEdit*>(edKtonr), static_cast<QLineEdit*>(edMatchcode), static_cast<QLineEdit*>(edBezeichnung)})
+        connect(e, &QLineEdit::editingFinished, this, [this] { seitenKopfZeigen(); });
+    for (QRadioButton* rb : {rbKontoartBestand, rbKontoartGuV})
+        connect(rb, &QRadioButton::toggled, this, [this] { seitenKopfZeigen(); });
     edKtonr->installEventFilter(this);
     connect(edKtonr, &QLineEdit::textEdited, this, [this] {
         kontoartAusKontoklasse();
@@ -391,6 +437,18 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         if (LSachkonto()->fID == 0)
             TApplication::Instance().Guard(this, [this] { KoreZuordnungPruefen(); });
     });
+
+    // The account's movements, after the account was saved.
+    if (pmDetail)
+        pmDetail->addSeparator();
+    miKontobewegungen = new QAction(QStringLiteral("Kontobewegungen..."), this);
+    miKontobewegungen->setObjectName(QStringLiteral("miKontobewegungen"));
+    miKontobewegungen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    miKontobewegungen->setShortcutContext(Qt::WindowShortcut);
+    addAction(miKontobewegungen);
+    if (pmDetail)
+        pmDetail->addAction(miKontobewegungen);
+    connect(miKontobewegungen, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miKontobewegungenClick(); }); });
 
     dsDataSource->onBeforeInit = TNotifyEvent(this, &TfmSachkontoD::nachInit);
     dsDataSource->onAfterRead = TNotifyEvent(this, &TfmSachkontoD::nachRead);
@@ -519,8 +577,9 @@ void TfmSachkontoD::nachRefresh(QObject* sender)
     const int mwa = s->fMwst_Art_ID == -1 ? 0 : std::clamp(int(s->LMwst_Art_Nr()), 0, 2);
     rbMwstArt[mwa]->setChecked(true);
     cbKore->setCurrentIndex(s->fKostenrechnung_ID == -1 ? 0 : std::clamp(int(s->LKostenrechnung_Nr()), 0, 3));
-    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto})
+    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto, edOeNBLeistungsart, edOeNBNation})
         v->Anzeigen();
+    (bool(s->fOeNB_IstExport) ? rbOeNBExport : rbOeNBImport)->setChecked(true);
     EnterText = edMwstNation->edit->text();
     kontoartFreigabe();
     const bool bilanz = rbKontoartBestand->isChecked();
@@ -632,6 +691,13 @@ void TfmSachkontoD::mwstArtClick(int art)
         SetDirtyData(true);
         mwstArtAnpassen();
     }
+    // Without a service kind, input tax proposes an import of services, output tax an export.
+    if (edOeNBLeistungsart->edit->text().trimmed().isEmpty()) {
+        if (art == maVorsteuer)
+            rbOeNBImport->setChecked(true);
+        else if (art == maUmsatzsteuer)
+            rbOeNBExport->setChecked(true);
+    }
 }
 
 void TfmSachkontoD::mwstArtAnpassen()
@@ -706,8 +772,9 @@ void TfmSachkontoD::vorRestore(QObject*)
     s->SArt_Nr(rbKontoartGuV->isChecked() ? saAufwand : saBestand);
     s->SMwst_Art_Nr(TMwstart(mwstArt()));
     s->SKostenrechnung_Nr(TKoreKonto(std::max(0, cbKore->currentIndex())));
-    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto})
+    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto, edOeNBLeistungsart, edOeNBNation})
         v->Schreiben();
+    s->fOeNB_IstExport = rbOeNBExport->isChecked();
     if (!edSummen->text().trimmed().isEmpty()) {
         const int32_t summe = StammEnumID(EIDTDrucksumme, edSummen->text());
         if (summe < 0)
@@ -797,6 +864,18 @@ void TfmSachkontoD::saldoGrenzenSchreiben()
     s->SchreibeMaxSaldo(w, nullptr, edMaxSaldo->GetAsCurrency(), Currency(), kurs, true);
 }
 
+void TfmSachkontoD::miKontobewegungenClick()
+{
+    if (!CheckSaved())
+        return;
+    TKonto* k = LSachkonto()->LKontoWoPB();
+    if (!k || k->fID == 0)
+        return;
+    if (!TfmSachkontoB::Kontobewegungen())
+        return NichtVerfuegbar(QStringLiteral("Kontobewegungen"));
+    TfmSachkontoB::Kontobewegungen()(*k, nullptr);
+}
+
 void TfmSachkontoD::sbFremdsprachenBezeichnungClick()
 {
     if (!CheckSaved())
@@ -807,9 +886,27 @@ void TfmSachkontoD::sbFremdsprachenBezeichnungClick()
     FremdsprachenTexteZeigen(this, nbSprachen, c, LSachkonto()->fID);
 }
 
+TFormClass& TfmSachkontoD::HausfinanzamtListe()
+{
+    static TFormClass cls;
+    return cls;
+}
+
+TFormClass& TfmSachkontoD::MwstProzentListe()
+{
+    static TFormClass cls;
+    return cls;
+}
+
 void TfmSachkontoD::FormShow()
 {
     TFormBaseGeloeschtD::FormShow();
+    // The chamber levy exemption exists from 1 November 2018 on.
+    const bool kammer = UiServices().Now().date() >= QDate(2018, 11, 1) || InternerAdmin;
+    cbKammerumlagebefreit->setVisible(kammer);
+    if (auto* l = cbKammerumlagebefreit->parentWidget() ? qobject_cast<QFormLayout*>(cbKammerumlagebefreit->parentWidget()->layout()) : nullptr)
+        if (QWidget* lb = l->labelForField(cbKammerumlagebefreit))
+            lb->setVisible(kammer);
     const bool konzern = (MandantDivEinstellung2 && MandantDivEinstellung2->LKonzernsachkonten()) || InternerAdmin;
     edKonzernsachkonto->edit->parentWidget()->setVisible(konzern);
     edKonzernsachkonto->label->setVisible(konzern);

@@ -108,6 +108,16 @@ public:
     TMkEdit* edLand[4] = {};
     // The foreign-language match codes and names of the account, after it was saved.
     void sbFremdsprachenBezeichnungClick();
+    // The lists of the home tax offices and of the VAT rates (the VAT module's), installed at start.
+    static TFormClass& HausfinanzamtListe();
+    static TFormClass& MwstProzentListe();
+    // The account's movements in the current fiscal year, after it was saved (Ctrl+B).
+    void miKontobewegungenClick();
+    QAction* miKontobewegungen = nullptr;
+    // Page "OeNB / Ausl. / LSE".
+    TStammVerweis *edOeNBLeistungsart = nullptr, *edOeNBNation = nullptr;
+    QRadioButton *rbOeNBExport = nullptr, *rbOeNBImport = nullptr;
+    TMkCheckBox* cbMwstNationAbfragen = nullptr;
 
 private:
     void kontoartAusKontoklasse();

@@ -38,6 +38,7 @@
 #include "app/kore/FKontoBewegungB.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FSachkontoD.h"
 #include "app/addresses/EMailAdressbuch.h"
 #include "app/banking/BankingInstallieren.h"
 #include "app/banking/VZOptionenHlp.h"
@@ -505,6 +506,9 @@ void Installieren()
     // object's customer is chosen from the customers' list.
     KoreSaldenAlleJahreNeu() = [] { Kore::KoreSaldenAlleJahreNeurechnen(); };
     KostentraegerKundenListe() = TFormClass::Of<TfmKundeB>();
+    // The ledger account's tax office and VAT rate are chosen from the VAT module's lists.
+    TfmSachkontoD::HausfinanzamtListe() = TFormClass::Of<TfmHausfinanzamtB>();
+    TfmSachkontoD::MwstProzentListe() = TFormClass::Of<TfmMwstProzentB>();
     // The automatic cost bookings of a period behind the menu and the public function.
     CostTools::Installieren();
     // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
@@ -786,6 +790,8 @@ void Entfernen()
     IstAufUVAPruefung() = nullptr;
     KoreSaldenAlleJahreNeu() = nullptr;
     KostentraegerKundenListe() = TFormClass();
+    TfmSachkontoD::HausfinanzamtListe() = TFormClass();
+    TfmSachkontoD::MwstProzentListe() = TFormClass();
     Printerinfo::SchachtAbfrageEntfernen();
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;

@@ -177,16 +177,19 @@ TEST_F(Sachkonten, RefusedInputNamesTheFieldAndSavesNothing)
          },
          "Das Feld Mwst-Bereich darf nicht leer sein!"},
         {"taxable without a tax office to propose", "4802",
-         [](Sachkonten*, TfmSachkontoD* d) {
+         [this](Sachkonten*, TfmSachkontoD* d) {
              firmenStamm->fHausfinanzamt_ID = 0;
              Taste(d->rbMwstArt[2], Qt::Key_Space);
+             // An unknown office opens the list of the home tax offices; nothing is chosen.
+             ui.services.ExpectModal(QStringLiteral("fmHausfinanzamtB"), [](TFormBase* f) { f->close(); });
              FeldTippe(d->edMwstNation->edit, QStringLiteral("XX"));
+             Fokus(d->edBezeichnung);
          },
          "Das Feld Mwst-Nation darf nicht leer sein!"},
         {"taxable without rate", "4803",
-         [](Sachkonten*, TfmSachkontoD* d) {
+         [this](Sachkonten*, TfmSachkontoD* d) {
              Taste(d->rbMwstArt[1], Qt::Key_Space);
-             FeldTippe(d->edMwstProzent->edit, QStringLiteral("9"));
+             FeldTippe(d->edMwstProzent->edit, QString());
          },
          "Das Feld Mwst-Prozent darf nicht leer sein!"},
     };
@@ -489,6 +492,106 @@ TEST_F(Sachkonten, TheSumsTheBalanceLimitsAndTheBudgetPositionAreStoredWithTheAc
     });
     Taste(d->nbSprachen, Qt::Key_Space);
     EXPECT_EQ(ui.services.Pending(), 0);
+
+    // Ctrl+B in the form lists the account's movements.
+    Taste(d->edBezeichnung, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    std::unique_ptr<TfmKontoBewegungB> bewegungen;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* k = qobject_cast<TfmKontoBewegungB*>(w))
+            bewegungen.reset(k);
+    ASSERT_NE(bewegungen, nullptr);
+    ASSERT_NE(bewegungen->fuerKonto(), nullptr);
+    EXPECT_EQ(bewegungen->fuerKonto()->LKtonr().trimmed(), QStringLiteral("4711"));
+}
+
+} // namespace
+
+namespace {
+
+// Without a service kind, input tax proposes an import of services and output tax an export; the
+// page of the central bank's statistics keeps the service kind, its nation and the direction.
+TEST_F(Sachkonten, TheServiceStatisticsDefaultsFollowTheVatKindUntilAServiceKindIsSet)
+{
+    qktest::MandantTestDb::Insert<TBaseOeNBLeistungsart>([](TBaseOeNBLeistungsart& l) {
+        l.fCode = 205;
+        l.SBezeichnung(QStringLiteral("Transport"));
+    });
+    auto* d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("4711"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Frachten"));
+    Taste(d->rbMwstArt[1], Qt::Key_Space);
+    EXPECT_TRUE(d->rbOeNBImport->isChecked()) << "input tax: import of services";
+    Taste(d->rbMwstArt[2], Qt::Key_Space);
+    EXPECT_TRUE(d->rbOeNBExport->isChecked()) << "output tax: export of services";
+    if (d->edWaehrung->edit->text().isEmpty())
+        FeldTippe(d->edWaehrung->edit, QStringLiteral("999"));
+
+    d->pcSeiten->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(d->pcSeiten->tabText(2), QStringLiteral("OeNB / Ausl. / LSE"));
+    FeldTippe(d->edOeNBLeistungsart->edit, QStringLiteral("205"));
+    EXPECT_EQ(d->edOeNBLeistungsart->beschreibung->text(), QStringLiteral("Transport"));
+    FeldTippe(d->edOeNBNation->edit, QStringLiteral("at"));
+    EXPECT_EQ(d->edOeNBNation->beschreibung->text(), QStringLiteral("Österreich"));
+    Taste(d->cbMwstNationAbfragen, Qt::Key_Space);
+    d->pcSeiten->setCurrentIndex(0);
+    QApplication::processEvents();
+    // With a service kind the VAT kind leaves the direction alone.
+    Taste(d->rbMwstArt[1], Qt::Key_Space);
+    EXPECT_TRUE(d->rbOeNBExport->isChecked());
+    Fokus(d->edBezeichnung);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto s = SachkontoNr(QStringLiteral("4711"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(int32_t(s->fOeNB_Leistungsart_ID), 0);
+    EXPECT_EQ(int32_t(s->fOeNB_Leist_Nation_ID), nation);
+    EXPECT_TRUE(bool(s->fOeNB_IstExport));
+    EXPECT_TRUE(bool(s->fMwst_Nation_Abfragen));
+}
+
+} // namespace
+
+namespace {
+
+// F4 on the tax office lists the home tax offices; on the rate only the rates of the office's
+// nation.
+TEST_F(Sachkonten, TheTaxOfficeAndTheRateAreChosenFromTheVatListsByTheOfficesNation)
+{
+    qktest::MandantTestDb::Insert<TBaseMwstProzent>([](TBaseMwstProzent& p) {
+        p.fCode = 2;
+        p.SNation_Code(QStringLiteral("DE"));
+        p.fProzentsatz = Currency(19);
+    });
+    auto* d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("4711"));
+    Taste(d->rbMwstArt[1], Qt::Key_Space);
+    ASSERT_EQ(d->edMwstNation->edit->text(), QStringLiteral("AT"));
+    QStringList nationen;
+    ui.services.ExpectModal(QStringLiteral("fmMwstProzentB"), [&](TFormBase* f) {
+        QApplication::processEvents();
+        nationen = Spalte(static_cast<TFormCustomBrowse*>(f), 1);
+        f->close();
+    });
+    Taste(d->edMwstProzent->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(nationen, QStringList {QStringLiteral("AT")}) << "not the German rate";
+    int aemter = -1;
+    ui.services.ExpectModal(QStringLiteral("fmHausfinanzamtB"), [&](TFormBase* f) {
+        QApplication::processEvents();
+        aemter = static_cast<TFormCustomBrowse*>(f)->lvData->topLevelItemCount();
+        f->close();
+    });
+    Taste(d->edMwstNation->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(aemter, 1);
+    ui.services.ExpectMessage(QStringLiteral("speichern"), stammtest::kNein);
+    d->nbCancel->click();
+    QApplication::processEvents();
 }
 
 } // namespace
