@@ -7,6 +7,7 @@
 #include "app/masterdata/FBelegart.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKore.h"
@@ -288,6 +289,33 @@ TEST_F(Belegarten, TheBalanceSheetDefaultsAndTheInvoicingPageAreStoredWithTheTyp
     Ok();
     QApplication::processEvents();
     EXPECT_EQ(gespeichert("ER")->LFakturierungArt_Nr(), faRechnung);
+}
+
+} // namespace
+
+namespace {
+
+// A typed number other than 0 finds a document type by its code, any other text by its short name.
+TEST_F(Belegarten, ATypedTextFindsTheTypeByCodeOrShortName)
+{
+    struct Fall {
+        const char* text;
+        bool code;
+    };
+    for (const Fall& f : {Fall {"12", true}, Fall {" 7 ", true}, Fall {"0", false}, Fall {"ar", false}, Fall {"1a", false}}) {
+        SCOPED_TRACE(f.text);
+        int8_t k = 0, erwartetK = 0;
+        TKeyBuffer key {}, erwartet {};
+        GetSpeedSelectKey(TFormClass::Of<TfmBelegartB>(), QString::fromLatin1(f.text), k, key);
+        const QString t = QString::fromLatin1(f.text).trimmed();
+        if (f.code)
+            TBaseBelegart::MakeKeyCode(erwartetK, erwartet, t.toInt());
+        else
+            TBaseBelegart::MakeKeyMatchcode(erwartetK, erwartet, t.toUpper());
+        EXPECT_EQ(k, erwartetK);
+        ASSERT_EQ(key.len, erwartet.len);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(key.key), key.len), QByteArray(reinterpret_cast<const char*>(erwartet.key), erwartet.len));
+    }
 }
 
 } // namespace

@@ -82,6 +82,15 @@ protected:
         Taste(b->lvData, Qt::Key_Insert);
         return Detail<TfmSachkontoD>(b);
     }
+    // The account-movement window a command opened (taken over, so that it goes with the test).
+    static std::unique_ptr<TfmKontoBewegungB> bewegungsFenster()
+    {
+        std::unique_ptr<TfmKontoBewegungB> bewegungen;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* k = qobject_cast<TfmKontoBewegungB*>(w))
+                bewegungen.reset(k);
+        return bewegungen;
+    }
     int32_t nation = 0, satz = 0, finanzamt = 0, waehrung = 0;
     TfmSachkontoB* liste = nullptr;
 };
@@ -321,10 +330,7 @@ TEST_F(Sachkonten, TheWordSearchGoesToTheLedgerAccountChosen)
     // Ctrl+B lists the chosen account's movements.
     Taste(b->lvData, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(ui.services.Pending(), 0);
-    std::unique_ptr<TfmKontoBewegungB> bewegungen;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* k = qobject_cast<TfmKontoBewegungB*>(w))
-            bewegungen.reset(k);
+    std::unique_ptr<TfmKontoBewegungB> bewegungen = bewegungsFenster();
     ASSERT_NE(bewegungen, nullptr);
     ASSERT_NE(bewegungen->fuerKonto(), nullptr);
     EXPECT_EQ(bewegungen->fuerKonto()->LKtonr().trimmed(), QStringLiteral("4200"));
@@ -496,10 +502,7 @@ TEST_F(Sachkonten, TheSumsTheBalanceLimitsAndTheBudgetPositionAreStoredWithTheAc
     // Ctrl+B in the form lists the account's movements.
     Taste(d->edBezeichnung, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(ui.services.Pending(), 0);
-    std::unique_ptr<TfmKontoBewegungB> bewegungen;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* k = qobject_cast<TfmKontoBewegungB*>(w))
-            bewegungen.reset(k);
+    std::unique_ptr<TfmKontoBewegungB> bewegungen = bewegungsFenster();
     ASSERT_NE(bewegungen, nullptr);
     ASSERT_NE(bewegungen->fuerKonto(), nullptr);
     EXPECT_EQ(bewegungen->fuerKonto()->LKtonr().trimmed(), QStringLiteral("4711"));
