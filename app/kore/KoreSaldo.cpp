@@ -293,6 +293,26 @@ void KoreSaldoNeurechnenM(int jahr, int monat)
     EndTransaction();
 }
 
+void KoreSaldenAlleJahreNeurechnen()
+{
+    std::vector<std::pair<int, int>> monate;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4, 9});
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next()) {
+        const QDate von = bj.LVon_Datum().ToDate(), bis = bj.LBis_Datum().ToDate();
+        for (QDate m(von.year(), von.month(), 1); m.isValid() && m <= bis; m = m.addMonths(1))
+            if (std::find(monate.begin(), monate.end(), std::pair {m.year(), m.month()}) == monate.end())
+                monate.emplace_back(m.year(), m.month());
+    }
+    TWaitScope warten;
+    WaitIndicator().Init(0, int(monate.size()), QStringLiteral("Kostenrechnungssalden neu rechnen"));
+    int n = 0;
+    for (const auto& [jahr, monat] : monate) {
+        WaitIndicator().Info(++n, QStringLiteral("Kostenrechnungssalden neu rechnen"));
+        KoreSaldoNeurechnenM(jahr, monat);
+    }
+}
+
 // ================================================================ check
 
 void TKoreSaldoCheck::Start()

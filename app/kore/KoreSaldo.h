@@ -95,6 +95,9 @@ private:
 // Recomputes the stored cost month balances of one month from its movements, in one transaction
 // (the budget columns stay as they are).
 void KoreSaldoNeurechnenM(int jahr, int monat);
+// The same for every month of every fiscal year, under the wait window; each month in its own
+// transaction.
+void KoreSaldenAlleJahreNeurechnen();
 
 // Checks the stored month balances of the current fiscal year against the movements, recomputes
 // every month found different and reports the differences with the movements involved.

@@ -5,6 +5,7 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/services/DMandantExMerkmale.h"
 
+#include "base/controls/FEnumB.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
@@ -21,6 +22,8 @@
 #include "base/values/TypInfo.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
@@ -673,6 +676,101 @@ QString StammEnumText(int32_t id)
 {
     TDDEnum e;
     return stammEnumLesen(e, id) ? e.GetText().trimmed() : QString();
+}
+
+namespace {
+
+class TStammAuswahlTaste : public QObject {
+public:
+    TStammAuswahlTaste(QLineEdit* edit, std::function<void()> waehlen) : QObject(edit), fEdit(edit), fWaehlen(std::move(waehlen))
+    {
+        edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == fEdit && event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier))) {
+                TApplication::Instance().Guard(fEdit, fWaehlen);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* fEdit;
+    std::function<void()> fWaehlen;
+};
+
+} // namespace
+
+void StammAuswahlTaste(QLineEdit* edit, std::function<void()> waehlen)
+{
+    new TStammAuswahlTaste(edit, std::move(waehlen));
+}
+
+std::unique_ptr<TRecord> StammListeWaehlen(TFormCustomBrowse* liste, QWidget* bei, int8_t keyNo, const TKeyBuffer& key)
+{
+    liste->SetKeyNo(keyNo);
+    liste->SetKeyBuffer(key);
+    if (liste->ShowModalByKeySelect(QRect(bei->mapToGlobal(QPoint(0, 0)), bei->size())) != mrOk)
+        return nullptr;
+    return liste->CreateSelectedRec();
+}
+
+TMkEdit* StammEnumFeld(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption, int32_t base, QLabel*& text,
+                       std::function<void()> geaendert)
+{
+    auto* zeile = new QWidget(form->pnClient);
+    auto* hl = new QHBoxLayout(zeile);
+    hl->setContentsMargins(0, 0, 0, 0);
+    auto* e = new TMkEdit(zeile);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(1);
+    e->setMaximumWidth(50);
+    StammGross(e);
+    auto* t = new QLabel(zeile);
+    t->setObjectName(QString::fromLatin1(name) + QStringLiteral("Text"));
+    text = t;
+    hl->addWidget(e);
+    hl->addWidget(t, 1);
+    auto* l = new QLabel(caption, form->pnClient);
+    l->setBuddy(e);
+    layout->addRow(l, zeile);
+    const auto neu = [form, e, t, base, geaendert = std::move(geaendert)] {
+        form->SetDirtyData(true);
+        t->setText(StammEnumText(StammEnumID(base, e->text())));
+        if (geaendert)
+            geaendert();
+    };
+    QObject::connect(e, &QLineEdit::textEdited, form, neu);
+    StammEnumAuswahl(e, base, neu);
+    return e;
+}
+
+void StammEnumAuswahl(QLineEdit* edit, int32_t base, std::function<void()> gewaehlt)
+{
+    StammAuswahlTaste(edit, [edit, base, gewaehlt = std::move(gewaehlt)] {
+        if (!edit->isEnabled() || edit->isReadOnly())
+            return;
+        // The values are read from the client's own enumerations, whichever catalogue was set.
+        TDictionary* const katalog = CatalogueDictionary();
+        SetCatalogueDictionary(dbMandant);
+        const auto zurueck = qScopeGuard([katalog] { SetCatalogueDictionary(katalog); });
+        std::unique_ptr<TfmEnumB> liste(TfmEnumB::CreateAsEnumSelect(edit->window(), bsSelectCombo, base));
+        int8_t k = 0;
+        TKeyBuffer key {};
+        TDDEnum::MakeKeyBaseShort(k, key, edit->text().trimmed(), base);
+        const std::unique_ptr<TRecord> wahl = StammListeWaehlen(liste.get(), edit, k, key);
+        auto* e = dynamic_cast<TDDEnum*>(wahl.get());
+        if (!e)
+            return;
+        edit->setText(e->GetShort().trimmed());
+        if (gewaehlt)
+            gewaehlt();
+    });
 }
 
 int32_t StammEnumID(int32_t base, const QString& kurz)

@@ -335,6 +335,31 @@ QString StammEnumKurz(int32_t id);
 int32_t StammEnumID(int32_t base, const QString& kurz);
 // The long text of row id (empty for none).
 QString StammEnumText(int32_t id);
+// A labelled one-character field of an enumeration's short code (upper case) with the value's
+// text in the label text beside it; F4 lists the values, typing or choosing marks the form dirty,
+// shows the text and runs geaendert. The field is not bound: the form reads and writes its code.
+TMkEdit* StammEnumFeld(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption, int32_t base, QLabel*& text,
+                       std::function<void()> geaendert = {});
+// F4 or Alt+Down in edit runs waehlen under the application's error handling (a field's list).
+void StammAuswahlTaste(QLineEdit* edit, std::function<void()> waehlen);
+// Shows the selection list at the field bei, placed on the key; the chosen record, or none when
+// the user cancelled.
+std::unique_ptr<TRecord> StammListeWaehlen(TFormCustomBrowse* liste, QWidget* bei, int8_t keyNo, const TKeyBuffer& key);
+// F4 or Alt+Down in edit lists the values of the client's enumeration domain base, placed on
+// the typed short code; the chosen value's short code replaces the text, then gewaehlt runs.
+// A disabled or read-only edit opens no list.
+void StammEnumAuswahl(QLineEdit* edit, int32_t base, std::function<void()> gewaehlt);
+
+// A reference to a record coded by text (cost centre, cost type, profit centre, cost object):
+// the typed text upper-cased on its "Code" index, the record's name beside it, its list B.
+template <class R, class B>
+TStammVerweis::TDef StammCodeVerweis()
+{
+    return {R::StaticClass(), [] { return TFormClass::Of<B>(); },
+            [](const QString& t, int8_t& k, TKeyBuffer& key) { R::MakeKeyCode(k, key, t.trimmed().toUpper()); },
+            [](TRecord* r) { return static_cast<R*>(r)->LCode().trimmed(); },
+            [](TRecord* r) { return static_cast<R*>(r)->LBezeichnung(); }};
+}
 
 // The record of class cls with the ID; none for 0 or a missing one.
 std::unique_ptr<TRecord> StammRecordZuID(TRecordClass cls, int32_t id, const char* idName = "ID");

@@ -1,5 +1,8 @@
 #include "app/masterdata/FBelegart.h"
 
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
 #include "app/masterdata/FSachkontoB.h"
 
 #include "datamodel/services/InTransaction.h"
@@ -7,6 +10,8 @@
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/DMandantExMerkmale.h"
 
@@ -19,12 +24,15 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -153,7 +161,18 @@ TfmBelegartD::TfmBelegartD(QWidget* owner) : TFormBaseCode(owner)
     setWindowTitle(QStringLiteral("Belegart"));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TBelegart::StaticClass());
-    auto* f = new QFormLayout(pnClient);
+    auto* haupt = new QVBoxLayout(pnClient);
+    haupt->setContentsMargins(0, 0, 0, 0);
+    pcSeiten = new QTabWidget(pnClient);
+    pcSeiten->setObjectName(QStringLiteral("pcSeiten"));
+    haupt->addWidget(pcSeiten);
+    auto seite = [this](const char* name, const char* titel) {
+        auto* w = new QWidget;
+        w->setObjectName(QString::fromLatin1(name));
+        pcSeiten->addTab(w, QString::fromUtf8(titel));
+        return new QFormLayout(w);
+    };
+    auto* f = seite("tsAllgemein", "Allgemein");
     edCode = new TMkNumericEdit(pnClient);
     edCode->setObjectName(QStringLiteral("edCode"));
     edCode->SetDecimalLen(0);
@@ -205,10 +224,42 @@ TfmBelegartD::TfmBelegartD(QWidget* owner) : TFormBaseCode(owner)
     edArchivBelegarten = StammTextFeld<TMkEdit>(this, f, "BelegarchBelegarten", "edArchivBelegarten", "&Belegarten (ER,KA,...)", 100, true);
     cbWorkflow = StammHaken(this, f, "Workflow", "cbWorkflow", "&Workflow");
 
+    // The defaults of the balance-sheet bookings without a personal account.
+    auto* bil = seite("tsBilanzierung", "Bilanzierungsoptionen");
+    edBILOeNBLeistungsart = new TStammVerweis(
+        this, bil, "edBILOeNBLeistungsart", QStringLiteral("&Dienstleistungsart:"), "BIL_OeNB_Leistart_ID", OeNBLeistungsartVerweis(), 9);
+    edBILOeNBLeistungsart->edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    edBILProfitcenter = new TStammVerweis(this, bil, "edBILProfitcenter", QStringLiteral("&Profitcenter:"), "BIL_Profitcenter_ID",
+                                          StammCodeVerweis<TBaseProfitcenter, TfmProfitcenterB>(), 12);
+    edBILKostenstelle = new TStammVerweis(this, bil, "edBILKostenstelle", QStringLiteral("&Kostenstelle:"), "BIL_Kostenstelle_ID",
+                                          StammCodeVerweis<TBaseKostenstelle, TfmKostenstelleB>(), 12);
+    edBILKostenart = new TStammVerweis(this, bil, "edBILKostenart", QStringLiteral("Kosten&art:"), "BIL_Kostenart_ID",
+                                       StammCodeVerweis<TBaseKostenart, TfmKostenartB>(), 12);
+    edBILKostentraeger = new TStammVerweis(this, bil, "edBILKostentraeger", QStringLiteral("Kosten&träger:"), "BIL_Kostentraeger_ID",
+                                           StammCodeVerweis<TBaseKostentraeger, TfmKostentraegerB>(), 12);
+    lbInternerAdmin = new QLabel(QStringLiteral("InternerAdmin"), pnClient);
+    lbInternerAdmin->setObjectName(QStringLiteral("lbInternerAdmin"));
+    bil->addRow(lbInternerAdmin);
+
+    // The last numbers invoicing used, and what invoicing makes of the type.
+    auto* fak = seite("tsFakturierung", "Fakturierung");
+    edLetzteBelegnummer = StammTextFeld<TMkEdit>(this, fak, "LetzteBelegnummer", "edLetzteBelegnummer", "Letzte Belegnummer:", 20, true);
+    edLetzteVorlageNr = StammTextFeld<TMkEdit>(this, fak, "LetzteVorlageNr", "edLetzteVorlageNr", "Letzte Vorlagenummer:", 20, true);
+    lbLetzteVorlageNr = qobject_cast<QLabel*>(fak->labelForField(edLetzteVorlageNr));
+    cbFakturierungArt = auswahl(this, fak, "cbFakturierungArt", "Art:", {});
+    connect(cbFakturierungArt, &QComboBox::activated, this, [this] { regeln(); });
+
+    dsDataSource->onAfterInit = TNotifyEvent(this, this, [this](QObject*) {
+        static_cast<TBelegart*>(dsDataSource->GetDataRec())->SFakturierungArt_Nr(faKeine);
+    });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
         auto* b = static_cast<TBelegart*>(dsDataSource->GetDataRec());
         edSachkonto->Anzeigen();
+        for (TStammVerweis* v : {edBILOeNBLeistungsart, edBILProfitcenter, edBILKostenstelle, edBILKostenart, edBILKostentraeger})
+            v->Anzeigen();
+        fakturierungArtZeigen(b->fFakturierungArt_ID == -1 ? faKeine : b->LFakturierungArt_Nr());
+        lbInternerAdmin->setVisible(InternerAdmin);
         cbArt->setCurrentIndex(b->fArt_ID == -1 ? 0 : std::clamp(int(b->LArt_Nr()), 0, 2));
         cbSteuerUndEA->setCurrentIndex(b->fSteuerUndEA_ID == -1 ? 0 : std::clamp(int(b->LSteuerUndEA_Nr()), 0, 2));
         waehlen(bgOPBearbeitung, b->fOP_Bearbeitung_ID == -1 ? 0 : int(b->LOP_Bearbeitung_Nr()));
@@ -228,6 +279,11 @@ void TfmBelegartD::regeln()
 {
     gbSoll->setEnabled(cbSollFilter->isChecked());
     gbHaben->setEnabled(cbHabenFilter->isChecked());
+    // An offer counts its own numbers; invoices are not numbered then.
+    const bool angebot = cbFakturierungArt->currentData().toInt() == faAngebot;
+    if (lbLetzteVorlageNr)
+        lbLetzteVorlageNr->setText(angebot ? QStringLiteral("Letzte Angebotsnummer:") : QStringLiteral("Letzte Vorlagenummer:"));
+    edLetzteBelegnummer->setEnabled(!angebot);
     // Tax or revenue at payment makes the invoice one for a down payment.
     if (cbSteuerUndEA->currentIndex() > 0) {
         cbAkonto->setChecked(true);
@@ -237,10 +293,27 @@ void TfmBelegartD::regeln()
     }
 }
 
+void TfmBelegartD::fakturierungArtZeigen(TFakturierungArt art)
+{
+    // Invoicing offers invoices, offers and none; a kind stored otherwise stays shown.
+    cbFakturierungArt->clear();
+    for (auto [kind, text] : {std::pair {faRechnung, "R  Rechnung"}, std::pair {faAngebot, "A  Angebot"}, std::pair {faKeine, "K  Keine"}})
+        cbFakturierungArt->addItem(QString::fromUtf8(text), int(kind));
+    if (cbFakturierungArt->findData(int(art)) < 0) {
+        const int32_t id = int32_t(art) + EIDTFakturierungArt;
+        cbFakturierungArt->addItem(StammEnumKurz(id) + QStringLiteral("  ") + StammEnumText(id), int(art));
+    }
+    cbFakturierungArt->setCurrentIndex(cbFakturierungArt->findData(int(art)));
+}
+
 void TfmBelegartD::vorRestore(QObject*)
 {
     auto* b = static_cast<TBelegart*>(dsDataSource->GetDataRec());
     edSachkonto->Schreiben();
+    for (TStammVerweis* v : {edBILOeNBLeistungsart, edBILProfitcenter, edBILKostenstelle, edBILKostenart, edBILKostentraeger})
+        v->Schreiben();
+    if (cbFakturierungArt->currentIndex() >= 0)
+        b->SFakturierungArt_Nr(TFakturierungArt(cbFakturierungArt->currentData().toInt()));
     b->SArt_Nr(TBelegtyp(std::max(0, cbArt->currentIndex())));
     b->SSteuerUndEA_Nr(TSteuerUndEAArt(std::max(0, cbSteuerUndEA->currentIndex())));
     b->SOP_Bearbeitung_Nr(TOPBearbeitung(gewaehlt(bgOPBearbeitung)));

@@ -7,10 +7,13 @@
 #include "app/masterdata/FBaseStamm.h"
 
 #include "base/controls/FCustBrowse.h"
+#include "datamodel/layouts/DMandantBase.h"
 
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
+class QLabel;
+class QTabWidget;
 class TMkCheckBox;
 class TMkEdit;
 class TMkNumericEdit;
@@ -32,8 +35,18 @@ public:
                 *cbNumerisch = nullptr, *cbOPSofortFaellig = nullptr, *cbNichtSteuerbar = nullptr, *cbAkonto = nullptr,
                 *cbSollFilter = nullptr, *cbHabenFilter = nullptr, *cbMitWarengruppe = nullptr, *cbSimpleMode = nullptr,
                 *cbAutoBelegnummer = nullptr, *cbWorkflow = nullptr;
+    QTabWidget* pcSeiten = nullptr;
+    // Page "Bilanzierungsoptionen".
+    TStammVerweis *edBILOeNBLeistungsart = nullptr, *edBILProfitcenter = nullptr, *edBILKostenstelle = nullptr,
+                  *edBILKostenart = nullptr, *edBILKostentraeger = nullptr;
+    QLabel* lbInternerAdmin = nullptr;
+    // Page "Fakturierung".
+    TMkEdit *edLetzteBelegnummer = nullptr, *edLetzteVorlageNr = nullptr;
+    QLabel* lbLetzteVorlageNr = nullptr;
+    QComboBox* cbFakturierungArt = nullptr;
 
 private:
+    void fakturierungArtZeigen(TFakturierungArt art);
     void regeln();
     void vorRestore(QObject*);
     void nachRestore(QObject*);

@@ -398,3 +398,13 @@ QK_CODE_B(TfmSpracheB, Sprache, true)
 QK_CODE_B(TfmMwstBereichB, MwstBereich, true)
 QK_CODE_B(TfmOeNBLeistungsartB, OeNBLeistungsart, true)
 QK_CODE_B(TfmProfitcenterB, Profitcenter, true)
+
+const TStammVerweis::TDef& OeNBLeistungsartVerweis()
+{
+    static const TStammVerweis::TDef def {
+        TBaseOeNBLeistungsart::StaticClass(), [] { return TFormClass::Of<TfmOeNBLeistungsartB>(); },
+        [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseOeNBLeistungsart::MakeKeyCode(k, key, t.trimmed().toInt()); },
+        [](TRecord* r) { return QString::number(static_cast<TBaseOeNBLeistungsart*>(r)->fCode); },
+        [](TRecord* r) { return static_cast<TBaseOeNBLeistungsart*>(r)->LBezeichnung(); }};
+    return def;
+}

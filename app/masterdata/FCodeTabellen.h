@@ -303,6 +303,8 @@ class TfmOeNBLeistungsartB : public TfmCodeTabelleB {
 public:
     explicit TfmOeNBLeistungsartB(QWidget* owner = nullptr);
 };
+// A field naming a central-bank service kind by its numeric code (digits only), its name beside it.
+const TStammVerweis::TDef& OeNBLeistungsartVerweis();
 class TfmProfitcenterD : public TfmCodeTabelleD {
     Q_OBJECT
 public:

@@ -1,6 +1,8 @@
 #include "app/masterdata/FEB.h"
 
 #include "app/masterdata/Buchungsjahrregeln.h"
+#include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FSachkontoB.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/AfterTransaction.h"
 #include "datamodel/posting/EBUpd.h"
@@ -216,6 +218,7 @@ TfmEBD::TfmEBD(QWidget* owner) : TFormCustomDetail(owner)
     vortrag->addWidget(edSachEB);
     vortrag->addWidget(lbSachEB);
     ConnectGuarded(edSachEB, &QLineEdit::editingFinished, [this] { edSachEBExit(); });
+    StammAuswahlTaste(edSachEB, [this] { edSachEBSelect(); });
 
     // The dialog only closes: the account record itself is never written here.
     nbOk->setText(QStringLiteral("Schließen"));
@@ -490,6 +493,23 @@ void TfmEBD::edSachEBExit()
     }
     fSachEBKonto = s->fID;
     lbSachEB->setText(s->LBezeichnung().trimmed());
+}
+
+void TfmEBD::edSachEBSelect()
+{
+    if (!edSachEB->isEnabled())
+        return;
+    std::unique_ptr<TfmSachkontoB> liste(TFormBaseBrowse::CreateAsSelect<TfmSachkontoB>(this, bsSelectCombo));
+    liste->SetNurEBVortragKonten(true);
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseSachkonto::MakeKeyKontonummer(k, key, edSachEB->text().trimmed().toUpper());
+    const std::unique_ptr<TRecord> wahl = StammListeWaehlen(liste.get(), edSachEB, k, key);
+    auto* s = dynamic_cast<TBaseSachkonto*>(wahl.get());
+    if (!s)
+        return;
+    edSachEB->setText(s->LKtonr().trimmed());
+    edSachEBExit();
 }
 
 void TfmEBD::speichern()

@@ -71,6 +71,8 @@ private:
     void rbAutoClick();
     void nbAddWehClick();
     void edSachEBExit();
+    // F4 on the carry-forward account: the ledger accounts that take a hand-kept opening balance.
+    void edSachEBSelect();
     bool haendischErlaubt() const;
     int32_t kontoID() const;
 

@@ -5,7 +5,9 @@
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FNation.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/services/DMandantExMerkmale.h"
 
@@ -35,7 +37,29 @@ void koreDimensionListe(TFormBaseGeloeschtB* b, const char* tabelle)
     b->lvData->AddColumn(QStringLiteral("Bezeichnung"), 220, taLeftJustify, QStringLiteral("Bezeichnung"), b->dsDataSource);
 }
 
+const TStammVerweis::TDef kKunde {
+    TBaseKunde::StaticClass(), [] { return KostentraegerKundenListe(); },
+    [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseKunde::MakeKeyKtonr(k, key, t.trimmed().toUpper()); },
+    [](TRecord* r) { return static_cast<TBaseKunde*>(r)->LKtonr().trimmed(); },
+    [](TRecord* r) {
+        auto a = StammRecordZuID(TAdresse::StaticClass(), static_cast<TBaseKunde*>(r)->fAdresse_ID);
+        return a ? static_cast<TAdresse*>(a.get())->FirmenName() : QString();
+    },
+    "Adresse_ID"};
+
 } // namespace
+
+std::function<void()>& KoreSaldenAlleJahreNeu()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+TFormClass& KostentraegerKundenListe()
+{
+    static TFormClass cls;
+    return cls;
+}
 
 TfmKoreDimensionD::TfmKoreDimensionD(QWidget* owner, const char* tabelle, int fremdspracheArt)
     : TFormBaseGeloeschtD(owner), fFremdspracheArt(fremdspracheArt)
@@ -80,6 +104,13 @@ TfmKostenstelleD::TfmKostenstelleD(QWidget* owner) : TfmKoreDimensionD(owner, "K
         k->fHierarchie_ID = h ? static_cast<TBaseHierarchie*>(h)->fID : 0;
         k->fHierarchie_Code = h ? static_cast<TBaseHierarchie*>(h)->fCode : 0;
     };
+    edUmlageKoart = new TStammVerweis(this, f, "edUmlageKoart", QStringLiteral("&Umlage-Koart.:"), "UmlageKoart_ID",
+                                      StammCodeVerweis<TBaseKostenart, TfmKostenartB>(), 12);
+    {
+        const bool direkt = MandantDivEinstellung && MandantDivEinstellung->LKoreDirektUmbuchenAktiv();
+        edUmlageKoart->label->setVisible(direkt);
+        edUmlageKoart->edit->parentWidget()->setVisible(direkt);
+    }
     edText1 = StammTextFeld<TMkEdit>(this, f, "Text_1", "edText1", "Zusatztext:", 100);
     if (auto* lb = qobject_cast<QLabel*>(f->labelForField(edText1)))
         lb->setText(GlbZusatzfeldBeschriftung().Beschriftung(QStringLiteral("Kostenstelle.Text_1"), lb->text()));
@@ -89,12 +120,37 @@ TfmKostenstelleD::TfmKostenstelleD(QWidget* owner) : TfmKoreDimensionD(owner, "K
     f->addRow(QString(), nbSprachen);
     connect(nbSprachen, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbSprachenClick(); }); });
     f->addRow(QString(), BelegarchivButton(this));
+    dsDataSource->onAfterRead = TNotifyEvent(this, this, [this](QObject*) {
+        FOrigUmlKoart_ID = static_cast<TBaseKostenstelle*>(dsDataSource->GetDataRec())->fUmlageKoart_ID;
+    });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
         edHierarchie->Anzeigen();
+        edUmlageKoart->Anzeigen();
     });
-    dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) { edHierarchie->Schreiben(); });
-    resize(520, 420);
+    dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
+        edHierarchie->Schreiben();
+        edUmlageKoart->Schreiben();
+    });
+    resize(520, 440);
+}
+
+void TfmKostenstelleD::Save()
+{
+    const bool geaendert = mode() == dmChange && static_cast<TBaseKostenstelle*>(dsDataSource->GetDataRec())->fUmlageKoart_ID != FOrigUmlKoart_ID;
+    const bool neuRechnen = geaendert
+                            && UiServices().MessageDlg(QStringLiteral("Umlage-Kostenart wurde geändert, die Kostenrechnungssalden müssen neu "
+                                                                      "gerechnent werden!\r\nDies kann je nach Datenmenge sehr viel Zeit in "
+                                                                      "Anspruch nehmen. Wollen Sie vortsetzen?"),
+                                                       mtConfirmation, mbYesNo, 0)
+                                   == mrYes;
+    TfmKoreDimensionD::Save();
+    FOrigUmlKoart_ID = static_cast<TBaseKostenstelle*>(dsDataSource->GetDataRec())->fUmlageKoart_ID;
+    if (!neuRechnen)
+        return;
+    if (!KoreSaldenAlleJahreNeu())
+        return NichtVerfuegbar(QStringLiteral("Kostenrechnungssalden neu rechnen"));
+    KoreSaldenAlleJahreNeu()();
 }
 
 TfmKostenstelleB::TfmKostenstelleB(QWidget* owner) : TFormBaseGeloeschtB(owner)
@@ -122,6 +178,7 @@ TfmKostentraegerD::TfmKostentraegerD(QWidget* owner) : TfmKoreDimensionD(owner, 
     setObjectName(QStringLiteral("fmKostentraegerD"));
     setWindowTitle(QStringLiteral("Kostenträger"));
     auto* f = fLayout;
+    edKunde = new TStammVerweis(this, f, "edKunde", QStringLiteral("Kunde:"), "Kunde_ID", kKunde, 9);
     edBerechtigung = StammTextFeld<TMkEdit>(this, f, "Berechtigung", "edBerechtigung", "Berechtigungen:", 100);
     auto* zeile = new QWidget(pnClient);
     auto* hl = new QHBoxLayout(zeile);
@@ -165,7 +222,9 @@ TfmKostentraegerD::TfmKostentraegerD(QWidget* owner) : TfmKoreDimensionD(owner, 
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
         cbErledigt->setChecked(static_cast<TBaseKostentraeger*>(dsDataSource->GetDataRec())->LErledigtAm() != NullDateTime);
         erledigtRegel();
+        edKunde->Anzeigen();
     });
+    dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) { edKunde->Schreiben(); });
     resize(520, 400);
 }
 

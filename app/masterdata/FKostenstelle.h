@@ -6,6 +6,8 @@
 
 #include "app/masterdata/FBaseStamm.h"
 
+#include <functional>
+
 class TMkCheckBox;
 class TMkDateEdit;
 class TMkEdit;
@@ -27,12 +29,24 @@ protected:
     int fFremdspracheArt = 0;
 };
 
+// Recomputes the cost-accounting balances of every fiscal year; the cost-accounting module
+// installs it, until then the user hears that it is not available yet.
+std::function<void()>& KoreSaldenAlleJahreNeu();
+// The customers' list the cost object's customer is chosen from (the address module's).
+TFormClass& KostentraegerKundenListe();
+
 class TfmKostenstelleD : public TfmKoreDimensionD {
     Q_OBJECT
 public:
     explicit TfmKostenstelleD(QWidget* owner = nullptr);
+    void Save() override;
     TStammVerweis* edHierarchie = nullptr;
+    // The cost type allocations of the cost centre are booked on; only with direct allocation.
+    TStammVerweis* edUmlageKoart = nullptr;
     TMkEdit* edText1 = nullptr;
+
+private:
+    int32_t FOrigUmlKoart_ID = 0;
 };
 
 class TfmKostenstelleB : public TFormBaseGeloeschtB {
@@ -46,6 +60,7 @@ class TfmKostentraegerD : public TfmKoreDimensionD {
     Q_OBJECT
 public:
     explicit TfmKostentraegerD(QWidget* owner = nullptr);
+    TStammVerweis* edKunde = nullptr;
     TMkCheckBox* cbErledigt = nullptr;
     TMkDateEdit* edErledigtAm = nullptr;
 

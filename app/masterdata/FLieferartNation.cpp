@@ -208,30 +208,9 @@ TfmLieferartNationD::TfmLieferartNationD(QWidget* owner) : TFormCustomMerkmalDet
     edLieferart->schreiben = [](TRecord* l, TRecord* ziel) {
         static_cast<TLieferartNation*>(ziel)->SLieferart(static_cast<TBaseLieferart*>(l));
     };
-    auto uidFeld = [this, f](const char* name, const char* caption, QLabel*& text) {
-        auto* zeile = new QWidget(pnClient);
-        auto* hl = new QHBoxLayout(zeile);
-        hl->setContentsMargins(0, 0, 0, 0);
-        auto* e = new TMkEdit(zeile);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(1);
-        e->setMaximumWidth(50);
-        StammGross(e);
-        text = new QLabel(zeile);
-        text->setObjectName(QString::fromLatin1(name) + QStringLiteral("Text"));
-        hl->addWidget(e);
-        hl->addWidget(text, 1);
-        auto* l = new QLabel(QString::fromUtf8(caption), pnClient);
-        l->setBuddy(e);
-        f->addRow(l, zeile);
-        connect(e, &QLineEdit::textEdited, this, [this] {
-            SetDirtyData(true);
-            uidTexte();
-        });
-        return e;
-    };
-    edKULieferart = uidFeld("edKULieferart", "&KU Lieferart:", lbKULieferartText);
-    edLILieferart = uidFeld("edLILieferart", "L&I Lieferart:", lbLILieferartText);
+    // F4 lists the classifications with their texts.
+    edKULieferart = StammEnumFeld(this, f, "edKULieferart", QStringLiteral("&KU Lieferart:"), EIDTKUUIDLieferart, lbKULieferartText);
+    edLILieferart = StammEnumFeld(this, f, "edLILieferart", QStringLiteral("L&I Lieferart:"), EIDTLIUIDLieferart, lbLILieferartText);
     edGueltigAb = StammFeld<TMkDateEditEx>(this, f, "Gueltig_Ab", "edGueltigAb", QStringLiteral("Gueltig &ab:"));
     edGueltigBis = StammFeld<TMkDateEditEx>(this, f, "Gueltig_Bis", "edGueltigBis", QStringLiteral("&bis:"));
     // An open validity has no start or no end.

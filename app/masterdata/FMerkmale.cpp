@@ -12,7 +12,6 @@
 #include "datamodel/services/PropCollector.h"
 
 #include "base/controls/MkCListView.h"
-#include "base/controls/FEnumB.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
 #include "base/forms/WaitProxy.h"
@@ -573,7 +572,11 @@ TfmMerkmalbeschreibungD::TfmMerkmalbeschreibungD(QWidget* owner) : TFormCustomDe
         SetDirtyData(true);
         TApplication::Instance().Guard(this, [&] { typGeaendert(true); });
     });
-    edTyp->installEventFilter(this);
+    // The list of the attribute types (F4); a chosen type is taken as typed.
+    StammEnumAuswahl(edTyp, EIDTMerkmalTyp, [this] {
+        SetDirtyData(true);
+        typGeaendert(true);
+    });
     cbWortsuche = StammHaken(this, f, "WortsucheIntern", "cbWortsuche", "Wortsuche");
     edKommastellen = StammTextFeld<TMkEdit>(this, f, "Kommastellen", "edKommastellen", "Kommast.:", 2);
     edKommastellen->setValidator(new QIntValidator(0, 99, edKommastellen));
@@ -614,43 +617,6 @@ TfmMerkmalbeschreibungD::TfmMerkmalbeschreibungD(QWidget* owner) : TFormCustomDe
     activeControls->activeAtNew = edBezeichnung;
     activeControls->activeAtChange = edBezeichnung;
     resize(440, 300);
-}
-
-bool TfmMerkmalbeschreibungD::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edTyp && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier))) {
-            TApplication::Instance().Guard(this, [this] { TypWaehlen(); });
-            return true;
-        }
-    }
-    return TFormCustomDetail::eventFilter(watched, event);
-}
-
-void TfmMerkmalbeschreibungD::TypWaehlen()
-{
-    if (!edTyp->isEnabled() || edTyp->isReadOnly())
-        return;
-    // The types are read from the client's own enumerations, whichever catalogue was set before.
-    TDictionary* const katalog = CatalogueDictionary();
-    SetCatalogueDictionary(dbMandant);
-    const auto zurueck = qScopeGuard([katalog] { SetCatalogueDictionary(katalog); });
-    std::unique_ptr<TfmEnumB> liste(TfmEnumB::CreateAsEnumSelect(this, bsSelectCombo, EIDTMerkmalTyp));
-    int8_t k = 0;
-    TKeyBuffer key {};
-    TDDEnum::MakeKeyBaseShort(k, key, edTyp->text().trimmed(), EIDTMerkmalTyp);
-    liste->SetKeyNo(k);
-    liste->SetKeyBuffer(key);
-    if (liste->ShowModalByKeySelect(QRect(edTyp->mapToGlobal(QPoint(0, 0)), edTyp->size())) != mrOk)
-        return;
-    const std::unique_ptr<TRecord> gewaehlt = liste->CreateSelectedRec();
-    auto* e = dynamic_cast<TDDEnum*>(gewaehlt.get());
-    if (!e)
-        return;
-    edTyp->setText(e->GetShort());
-    SetDirtyData(true);
-    typGeaendert(true);
 }
 
 void TfmMerkmalbeschreibungD::Save()

@@ -97,9 +97,6 @@ public:
     void Validate() override;
     // Writes under the wait indication: a new attribute makes its standard values too.
     void Save() override;
-    // The list of the attribute types at the type field (F4); a chosen type is taken as typed.
-    void TypWaehlen();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QString TableName;
     int32_t OrdnungBeiInsert = 0;

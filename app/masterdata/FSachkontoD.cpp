@@ -1,5 +1,6 @@
 #include "app/masterdata/FSachkontoD.h"
 
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
@@ -10,6 +11,7 @@
 #include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/StrukturPlatz.h"
 
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -32,12 +34,18 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QLocale>
+#include <QtGui/QAction>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QHeaderView>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QFormLayout>
@@ -55,7 +63,7 @@ namespace {
 const char* const kKore[] = {"O  Ohne Kore", "K  Kostenstellen", "T  Kostenträger", "B  Kst und Ktr"};
 
 const TStammVerweis::TDef kHausfinanzamt {
-    TBaseHausfinanzamt::StaticClass(), {},
+    TBaseHausfinanzamt::StaticClass(), [] { return TfmSachkontoD::HausfinanzamtListe(); },
     [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseHausfinanzamt::MakeKeyNationCode(k, key, t); },
     [](TRecord* r) { return static_cast<TBaseHausfinanzamt*>(r)->LNation_Code(); },
     [](TRecord* r) {
@@ -150,7 +158,15 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     setWindowTitle(QStringLiteral("Sachkonto"));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TSachkonto::StaticClass());
-    auto* f = new QFormLayout(pnClient);
+    auto* haupt = new QVBoxLayout(pnClient);
+    haupt->setContentsMargins(0, 0, 0, 0);
+    pcSeiten = new QTabWidget(pnClient);
+    pcSeiten->setObjectName(QStringLiteral("pcSeiten"));
+    haupt->addWidget(pcSeiten);
+    auto* tsSachkonto = new QWidget;
+    tsSachkonto->setObjectName(QStringLiteral("tsSachkonto"));
+    pcSeiten->addTab(tsSachkonto, QStringLiteral("Sachkonto"));
+    auto* f = new QFormLayout(tsSachkonto);
     edKtonr = StammTextFeld<TMkEdit>(this, f, "Ktonr", "edKtonr", "Konto&nummer:", 12, true);
     edMatchcode = StammTextFeld<TMkEdit>(this, f, "Matchcode", "edMatchcode", "&Matchcode:", 20, true);
     edBezeichnung = StammTextFeld<TMkEdit>(this, f, "Bezeichnung", "edBezeichnung", "&Bezeichnung:", 80);
@@ -198,7 +214,7 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     };
     edMwstBereich = new TStammVerweis(this, f, "edMwstBereich", QStringLiteral("Mwst-&Bereich:"), "Mwst_Bereich_ID", kMwstBereich, 5);
     const TStammVerweis::TDef prozent {
-        TBaseMwstProzent::StaticClass(), {},
+        TBaseMwstProzent::StaticClass(), [] { return MwstProzentListe(); },
         [this](const QString& t, int8_t& k, TKeyBuffer& key) {
             TBaseMwstProzent::MakeKeyNation(k, key, edMwstNation->edit->text().trimmed().toUpper(), t.trimmed().toInt());
         },
@@ -208,9 +224,24 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
                    + QStringLiteral(" %");
         }};
     edMwstProzent = new TStammVerweis(this, f, "edMwstProzent", QStringLiteral("Mwst-&Prozent:"), "Mwst_Prozent_ID", prozent, 5);
+    // With a tax office the list offers only the rates of its nation.
+    edMwstProzent->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
+        auto* liste = dynamic_cast<TFormCustomBrowse*>(b);
+        const QString nation = edMwstNation->edit->text().trimmed().toUpper();
+        if (!liste || nation.isEmpty())
+            return;
+        liste->fiStandard->onFilter = [nation, vorher = liste->fiStandard->onFilter](TObject* sender, TObject* instance, bool& displayIf) {
+            if (vorher)
+                vorher(sender, instance, displayIf);
+            if (auto* p = dynamic_cast<TBaseMwstProzent*>(instance); displayIf && p)
+                displayIf = p->LNation_Code().trimmed().toUpper() == nation;
+        };
+    };
     cbProzentfix = StammHaken(this, f, "Mwst_Prozent_Fix", "cbProzentfix", "&Fix:");
     connect(cbProzentfix, &QCheckBox::clicked, this, [this] { mwstArtAnpassen(); });
     edLieferart = new TStammVerweis(this, f, "edLieferart", QStringLiteral("&Lieferart:"), "Lieferart_ID", LieferartVerweis(), 8);
+    // How the account's lines are summed in the journal print.
+    edSummen = StammEnumFeld(this, f, "edSummen", QStringLiteral("&Summen:"), EIDTDrucksumme, lbSummenText);
     edWaehrung = new TStammVerweis(this, f, "edWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
     edWaehrung->schreiben = [](TRecord* w, TRecord* ziel) { static_cast<TSachkonto*>(ziel)->SWaehrung(static_cast<TBaseWaehrung*>(w)); };
 
@@ -295,12 +326,42 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         editorWidget(i)->installEventFilter(this);
     }
 
+    // The balance limits booking reports: below the minimum, above the maximum.
+    auto* grenzen = new QWidget(pnClient);
+    auto* gl = new QHBoxLayout(grenzen);
+    gl->setContentsMargins(0, 0, 0, 0);
+    auto grenze = [this, grenzen, gl](const char* feld, const char* name, const char* caption, const char* betragName) {
+        auto* cb = new TMkCheckBox(QString::fromUtf8(caption), grenzen);
+        cb->setObjectName(QString::fromLatin1(name));
+        cb->Data()->SetDataSource(dsDataSource);
+        cb->Data()->SetFieldName(QString::fromLatin1(feld));
+        connect(cb, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
+        auto* e = new TMkNumericEdit(grenzen);
+        e->setObjectName(QString::fromLatin1(betragName));
+        e->setMaxLength(16);
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            SetDirtyData(true);
+            fGrenzenGetippt = true;
+        });
+        connect(e, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { saldoGrenzenSchreiben(); }); });
+        gl->addWidget(cb);
+        gl->addWidget(e, 1);
+        return std::pair {cb, e};
+    };
+    std::tie(cbMinSaldo, edMinSaldo) = grenze("Pruefe_MinSaldo", "cbMinSaldo", "M&in", "edMinSaldo");
+    std::tie(cbMaxSaldo, edMaxSaldo) = grenze("Pruefe_Maxsaldo", "cbMaxSaldo", "Ma&x", "edMaxSaldo");
+    f->addRow(QStringLiteral("Prüfe Saldo:"), grenzen);
     cbSkontosperre = StammHaken(this, f, "Skontosperre", "cbSkontosperre", "Skon&tosperre:");
     cbOPVerwaltung = StammHaken(this, f, "OP_Verwaltung", "cbOPVerwaltung", "&OP Verwaltung:");
     cbGgktoNichtSteuerbar = StammHaken(this, f, "GgktoNichtSteuerbar", "cbGgktoNichtSteuerbar", "Gegenkonto nicht steuerbar");
     cbNichtVstAbzugsberechtigt = StammHaken(this, f, "NichtVstAbzugsberch", "cbNichtVstAbzugsberechtigt", "nicht Vst. abzugsberechtigt");
     cbSpendenkonto = StammHaken(this, f, "IstSpendenkonto", "cbSpendenkonto", "Spenden von &Privatpersonen:");
     cbKammerumlagebefreit = StammHaken(this, f, "Kammerumlagebefreit", "cbKammerumlagebefreit", "Kammerumlagebefreit:");
+    nbSprachen = new QPushButton(QStringLiteral("&Sprachen..."), pnClient);
+    nbSprachen->setObjectName(QStringLiteral("nbSprachen"));
+    f->addRow(QString(), nbSprachen);
+    f->addRow(QString(), BelegarchivButton(this));
+    ConnectGuarded(nbSprachen, &QPushButton::clicked, [this] { sbFremdsprachenBezeichnungClick(); });
 
     // The group account follows the kind: balance-sheet or P&L group accounts to choose from.
     const TStammVerweis::TDef konzern {
@@ -317,6 +378,58 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     };
     edKonzernsachkonto->vorAufloesen = [this] { konzernsachkontoAnlegen(); };
 
+    // The budget position of the state government, digits only, shown zero-padded.
+    auto* tsLand = new QWidget;
+    tsLand->setObjectName(QStringLiteral("tsLandesregierung"));
+    pcSeiten->addTab(tsLand, QStringLiteral("Landesregierung"));
+    auto* lf = new QFormLayout(tsLand);
+    seitenKopf(lf);
+    struct TLandFeld {
+        const char* feld;
+        const char* name;
+        const char* caption;
+        int stellen;
+    };
+    int i = 0;
+    for (const TLandFeld& l : {TLandFeld {"Land_Ansatz", "edLandAnsatz", "Ansatz:", 5}, TLandFeld {"Land_Finanzkz", "edLandFinanzkz", "Finanzk:", 1},
+                               TLandFeld {"Land_Haushaltsstelle", "edLandHaushaltsstelle", "Haushaltsstelle:", 1},
+                               TLandFeld {"Land_Konto", "edLandKonto", "Konto:", 7}}) {
+        auto* e = StammTextFeld<TMkEdit>(this, lf, l.feld, l.name, l.caption, l.stellen);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        edLand[i] = e;
+        landStellen[i++] = l.stellen;
+    }
+
+    // Defaults for bookings without a personal account: the central bank's service statistics.
+    auto* tsOeNB = new QWidget;
+    tsOeNB->setObjectName(QStringLiteral("tsOeNB"));
+    pcSeiten->addTab(tsOeNB, QStringLiteral("OeNB / Ausl. / LSE"));
+    auto* of = new QFormLayout(tsOeNB);
+    seitenKopf(of);
+    of->addRow(new QLabel(QStringLiteral("Vorgabewerte bei Buchung ohne Personenkonto:"), pnClient));
+    edOeNBLeistungsart = new TStammVerweis(
+        this, of, "edOeNBLeistungsart", QStringLiteral("&Dienstleistungsart:"), "OeNB_Leistungsart_ID", OeNBLeistungsartVerweis(), 9);
+    edOeNBLeistungsart->edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    edOeNBNation = new TStammVerweis(this, of, "edOeNBNation", QStringLiteral("Nation:"), "OeNB_Leist_Nation_ID", NationVerweis(), 3);
+    auto* richtung = new QWidget(pnClient);
+    auto* rl = new QHBoxLayout(richtung);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rbOeNBExport = new QRadioButton(QStringLiteral("Dienstleistungsexport"), richtung);
+    rbOeNBExport->setObjectName(QStringLiteral("rbOeNBExport"));
+    rbOeNBImport = new QRadioButton(QStringLiteral("Dienstleistungsimport"), richtung);
+    rbOeNBImport->setObjectName(QStringLiteral("rbOeNBImport"));
+    rl->addWidget(rbOeNBExport);
+    rl->addWidget(rbOeNBImport);
+    rl->addStretch(1);
+    of->addRow(QString(), richtung);
+    for (QRadioButton* rb : {rbOeNBExport, rbOeNBImport})
+        connect(rb, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
+    cbMwstNationAbfragen = StammHaken(this, of, "Mwst_Nation_Abfragen", "cbMwstNationAbfragen", "Bestimmungs-/Liefernation immer abfragen");
+
+    for (QLineEdit* e : {static_cast<QLineEdit*>(edKtonr), static_cast<QLineEdit*>(edMatchcode), static_cast<QLineEdit*>(edBezeichnung)})
+        connect(e, &QLineEdit::editingFinished, this, [this] { seitenKopfZeigen(); });
+    for (QRadioButton* rb : {rbKontoartBestand, rbKontoartGuV})
+        connect(rb, &QRadioButton::toggled, this, [this] { seitenKopfZeigen(); });
     edKtonr->installEventFilter(this);
     connect(edKtonr, &QLineEdit::textEdited, this, [this] {
         kontoartAusKontoklasse();
@@ -324,6 +437,18 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         if (LSachkonto()->fID == 0)
             TApplication::Instance().Guard(this, [this] { KoreZuordnungPruefen(); });
     });
+
+    // The account's movements, after the account was saved.
+    if (pmDetail)
+        pmDetail->addSeparator();
+    miKontobewegungen = new QAction(QStringLiteral("Kontobewegungen..."), this);
+    miKontobewegungen->setObjectName(QStringLiteral("miKontobewegungen"));
+    miKontobewegungen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    miKontobewegungen->setShortcutContext(Qt::WindowShortcut);
+    addAction(miKontobewegungen);
+    if (pmDetail)
+        pmDetail->addAction(miKontobewegungen);
+    connect(miKontobewegungen, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { miKontobewegungenClick(); }); });
 
     dsDataSource->onBeforeInit = TNotifyEvent(this, &TfmSachkontoD::nachInit);
     dsDataSource->onAfterRead = TNotifyEvent(this, &TfmSachkontoD::nachRead);
@@ -341,6 +466,9 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
 
 bool TfmSachkontoD::eventFilter(QObject* watched, QEvent* event)
 {
+    // Fields placed on their page while the form is still being built.
+    if (!lvKostenstellen)
+        return TFormBaseGeloeschtD::eventFilter(watched, event);
     // The second press of a double-click is a mouse-down of its own.
     if (watched == lvKostenstellen->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
@@ -449,8 +577,9 @@ void TfmSachkontoD::nachRefresh(QObject* sender)
     const int mwa = s->fMwst_Art_ID == -1 ? 0 : std::clamp(int(s->LMwst_Art_Nr()), 0, 2);
     rbMwstArt[mwa]->setChecked(true);
     cbKore->setCurrentIndex(s->fKostenrechnung_ID == -1 ? 0 : std::clamp(int(s->LKostenrechnung_Nr()), 0, 3));
-    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto})
+    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto, edOeNBLeistungsart, edOeNBNation})
         v->Anzeigen();
+    (bool(s->fOeNB_IstExport) ? rbOeNBExport : rbOeNBImport)->setChecked(true);
     EnterText = edMwstNation->edit->text();
     kontoartFreigabe();
     const bool bilanz = rbKontoartBestand->isChecked();
@@ -464,6 +593,14 @@ void TfmSachkontoD::nachRefresh(QObject* sender)
     }
     mwstArtAnpassen();
     cbSkontosperre->setEnabled(true);
+    for (int i = 0; i < 4; ++i) {
+        const int32_t werte[4] = {s->fLand_Ansatz, s->fLand_Finanzkz, s->fLand_Haushaltsstelle, s->fLand_Konto};
+        edLand[i]->setText(QStringLiteral("%1").arg(werte[i], landStellen[i], 10, QLatin1Char('0')));
+    }
+    edSummen->setText(StammEnumKurz(s->fSummenbildung_ID));
+    lbSummenText->setText(StammEnumText(s->fSummenbildung_ID));
+    saldoGrenzenZeigen();
+    seitenKopfZeigen();
     opVerwaltungFreigeben();
     KstListeLaden();
     if (mode() == dmModel || mode() == dmChange || mode() == dmView || mode() == dmViewDis)
@@ -554,6 +691,13 @@ void TfmSachkontoD::mwstArtClick(int art)
         SetDirtyData(true);
         mwstArtAnpassen();
     }
+    // Without a service kind, input tax proposes an import of services, output tax an export.
+    if (edOeNBLeistungsart->edit->text().trimmed().isEmpty()) {
+        if (art == maVorsteuer)
+            rbOeNBImport->setChecked(true);
+        else if (art == maUmsatzsteuer)
+            rbOeNBExport->setChecked(true);
+    }
 }
 
 void TfmSachkontoD::mwstArtAnpassen()
@@ -628,8 +772,16 @@ void TfmSachkontoD::vorRestore(QObject*)
     s->SArt_Nr(rbKontoartGuV->isChecked() ? saAufwand : saBestand);
     s->SMwst_Art_Nr(TMwstart(mwstArt()));
     s->SKostenrechnung_Nr(TKoreKonto(std::max(0, cbKore->currentIndex())));
-    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto})
+    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto, edOeNBLeistungsart, edOeNBNation})
         v->Schreiben();
+    s->fOeNB_IstExport = rbOeNBExport->isChecked();
+    if (!edSummen->text().trimmed().isEmpty()) {
+        const int32_t summe = StammEnumID(EIDTDrucksumme, edSummen->text());
+        if (summe < 0)
+            fehler(QStringLiteral("'Summen' ist ungültig."), edSummen);
+        s->fSummenbildung_ID = summe;
+    }
+    saldoGrenzenSchreiben();
 }
 
 void TfmSachkontoD::nachRestore(QObject*)
@@ -654,9 +806,107 @@ void TfmSachkontoD::nachRestore(QObject*)
         fehler(QStringLiteral("Bei Mwstsammelkonten ist eine OP-Verwaltung nicht möglich!"), cbOPVerwaltung);
 }
 
+void TfmSachkontoD::seitenKopf(QFormLayout* f)
+{
+    auto* kopf = new QWidget(pnClient);
+    auto* hl = new QHBoxLayout(kopf);
+    hl->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        auto* e = new QLineEdit(kopf);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setObjectName(QStringLiteral("edKopf%1").arg(fKopf.size()));
+        hl->addWidget(e, i == 2 ? 3 : 1);
+        fKopf.push_back(e);
+    }
+    f->addRow(kopf);
+}
+
+void TfmSachkontoD::seitenKopfZeigen()
+{
+    // Number, match code, name and kind as the first page shows them.
+    const QString texte[4] = {edKtonr->text(), edMatchcode->text(), edBezeichnung->text(),
+                              rbKontoartGuV->isChecked() ? rbKontoartGuV->text() : rbKontoartBestand->text()};
+    for (size_t i = 0; i < fKopf.size(); ++i)
+        fKopf[i]->setText(texte[i % 4]);
+}
+
+TWaehrung* TfmSachkontoD::grenzenWaehrung()
+{
+    TSachkonto* s = LSachkonto();
+    if (s->fWaehrung_1_ID != 0)
+        return WehForBetragRec(s->fWaehrung_1_ID);
+    return mandantInland && mandantInland->Waehrung_Primaer() ? WehForBetragRec(mandantInland->Waehrung_Primaer()->ID) : nullptr;
+}
+
+void TfmSachkontoD::saldoGrenzenZeigen()
+{
+    // The limits in the account's currency; only the stored book-currency parts while the client's
+    // currency data are not loaded.
+    TSachkonto* s = LSachkonto();
+    edMinSaldo->SetAsCurrency(mandantInland ? s->LMinSaldo_Primaer() : Currency(s->fMinSaldo));
+    edMaxSaldo->SetAsCurrency(mandantInland ? s->LMaxSaldo_Primaer() : Currency(s->fMaxSaldo));
+    fGrenzenGetippt = false;
+}
+
+void TfmSachkontoD::saldoGrenzenSchreiben()
+{
+    // The limits are typed in the account's currency (the client's primary one without).
+    if (!fGrenzenGetippt)
+        return;
+    fGrenzenGetippt = false;
+    TSachkonto* s = LSachkonto();
+    TWaehrung* w = grenzenWaehrung();
+    if (!w)
+        return;
+    double kurs = 0;
+    s->SchreibeMinSaldo(w, nullptr, edMinSaldo->GetAsCurrency(), Currency(), kurs, true);
+    s->SchreibeMaxSaldo(w, nullptr, edMaxSaldo->GetAsCurrency(), Currency(), kurs, true);
+}
+
+void TfmSachkontoD::miKontobewegungenClick()
+{
+    if (!CheckSaved())
+        return;
+    TKonto* k = LSachkonto()->LKontoWoPB();
+    if (!k || k->fID == 0)
+        return;
+    if (!TfmSachkontoB::Kontobewegungen())
+        return NichtVerfuegbar(QStringLiteral("Kontobewegungen"));
+    TfmSachkontoB::Kontobewegungen()(*k, nullptr);
+}
+
+void TfmSachkontoD::sbFremdsprachenBezeichnungClick()
+{
+    if (!CheckSaved())
+        return;
+    TFremdsprachenTextConfig c;
+    c.items.push_back({fsSachkontoKurzBez, QStringLiteral("&Matchcode:"), false});
+    c.items.push_back({fsSachkontoBezeichnung, QStringLiteral("&Bezeichnung:"), false});
+    FremdsprachenTexteZeigen(this, nbSprachen, c, LSachkonto()->fID);
+}
+
+TFormClass& TfmSachkontoD::HausfinanzamtListe()
+{
+    static TFormClass cls;
+    return cls;
+}
+
+TFormClass& TfmSachkontoD::MwstProzentListe()
+{
+    static TFormClass cls;
+    return cls;
+}
+
 void TfmSachkontoD::FormShow()
 {
     TFormBaseGeloeschtD::FormShow();
+    // The chamber levy exemption exists from 1 November 2018 on.
+    const bool kammer = UiServices().Now().date() >= QDate(2018, 11, 1) || InternerAdmin;
+    cbKammerumlagebefreit->setVisible(kammer);
+    if (auto* l = cbKammerumlagebefreit->parentWidget() ? qobject_cast<QFormLayout*>(cbKammerumlagebefreit->parentWidget()->layout()) : nullptr)
+        if (QWidget* lb = l->labelForField(cbKammerumlagebefreit))
+            lb->setVisible(kammer);
     const bool konzern = (MandantDivEinstellung2 && MandantDivEinstellung2->LKonzernsachkonten()) || InternerAdmin;
     edKonzernsachkonto->edit->parentWidget()->setVisible(konzern);
     edKonzernsachkonto->label->setVisible(konzern);

@@ -9,8 +9,14 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
+class QFormLayout;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TWaehrung;
 class QLineEdit;
 class QGroupBox;
 class QMenu;
@@ -92,6 +98,26 @@ public:
     TMkSpeedEdit *edLinkedProfit = nullptr, *edLinkKst = nullptr, *edLinkKtr = nullptr, *edLinkKoart = nullptr;
     QComboBox* edLinkedTyp = nullptr;
     TMkNumericEdit* edLinkProzent = nullptr;
+    QTabWidget* pcSeiten = nullptr;
+    TMkEdit* edSummen = nullptr;
+    QLabel* lbSummenText = nullptr;
+    TMkCheckBox *cbMinSaldo = nullptr, *cbMaxSaldo = nullptr;
+    TMkNumericEdit *edMinSaldo = nullptr, *edMaxSaldo = nullptr;
+    QPushButton* nbSprachen = nullptr;
+    // "Ansatz:", "Finanzk:", "Haushaltsstelle:", "Konto:" of the state government's page.
+    TMkEdit* edLand[4] = {};
+    // The foreign-language match codes and names of the account, after it was saved.
+    void sbFremdsprachenBezeichnungClick();
+    // The lists of the home tax offices and of the VAT rates (the VAT module's), installed at start.
+    static TFormClass& HausfinanzamtListe();
+    static TFormClass& MwstProzentListe();
+    // The account's movements in the current fiscal year, after it was saved (Ctrl+B).
+    void miKontobewegungenClick();
+    QAction* miKontobewegungen = nullptr;
+    // Page "OeNB / Ausl. / LSE".
+    TStammVerweis *edOeNBLeistungsart = nullptr, *edOeNBNation = nullptr;
+    QRadioButton *rbOeNBExport = nullptr, *rbOeNBImport = nullptr;
+    TMkCheckBox* cbMwstNationAbfragen = nullptr;
 
 private:
     void kontoartAusKontoklasse();
@@ -122,6 +148,16 @@ private:
     void editierenEnde();
     void editorSpeichern(int editor);
     bool koreMitKst() const;
+
+    // The read-only number, match code, name and kind at the top of every further page.
+    void seitenKopf(QFormLayout* f);
+    void seitenKopfZeigen();
+    TWaehrung* grenzenWaehrung();
+    void saldoGrenzenZeigen();
+    void saldoGrenzenSchreiben();
+    std::vector<QLineEdit*> fKopf;
+    int landStellen[4] = {};
+    bool fGrenzenGetippt = false;
 
     int fEditor = -1;
     int SaveMouseX = 0, SaveMouseY = 0;

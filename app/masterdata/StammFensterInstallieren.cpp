@@ -83,6 +83,15 @@ void StammFensterInstallieren()
     StammListeBefehl<TfmLieferartNationB>("miStammdatenSachkontenLieferartenNation");
     StammListeBefehl<TfmSpenderB>("miStammdatenSpender");
     StammListeBefehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
+    // A typed number other than 0 finds the type by its code, any other text by its short name.
+    RegisterSpeedSelectKey(TFormClass::Of<TfmBelegartB>(), [](const QString& t, int8_t& k, TKeyBuffer& key) {
+        bool zahl = false;
+        const int code = t.trimmed().toInt(&zahl);
+        if (zahl && code != 0)
+            TBaseBelegart::MakeKeyCode(k, key, code);
+        else
+            TBaseBelegart::MakeKeyMatchcode(k, key, t.trimmed().toUpper());
+    });
     StammListeBefehl<TfmBARelationKategorieB>("miStammdatenTabellenallgemeinArchivbelegKategorien");
     StammListeBefehl<TfmPrIndexB>("miPrIndex");
     StammListeBefehl<TfmHomepageBrancheB>("miHomepageBranchen");

@@ -26,6 +26,7 @@
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/masterdata/FKoreJournalB.h"
+#include "app/masterdata/FKostenstelle.h"
 #include "app/masterdata/FVZOptionen.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
@@ -38,6 +39,7 @@
 #include "app/kore/FKontoBewegungB.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FSachkontoB.h"
+#include "app/masterdata/FSachkontoD.h"
 #include "app/addresses/EMailAdressbuch.h"
 #include "app/banking/BankingInstallieren.h"
 #include "app/banking/VZOptionenHlp.h"
@@ -45,6 +47,7 @@
 #include "app/assets/AfaManager.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/kore/KoreBuchung.h"
+#include "app/kore/KoreSaldo.h"
 #include "app/kore/BelegKopie.h"
 #include "app/costtools/FAutoKore.h"
 #include "app/balancecache/cache/SaldoCacheInstallieren.h"
@@ -500,6 +503,13 @@ void Installieren()
             TfmKontoBewegungB::Zeigen(k);
     };
     TfmKontoBewegungB::AdresseStammdaten() = [](int32_t adresseID, QWidget* owner) { TfmAdresseD::Zeigen(adresseID, owner); };
+    // A changed allocation cost type of a cost centre recomputes the cost balances; a cost
+    // object's customer is chosen from the customers' list.
+    KoreSaldenAlleJahreNeu() = [] { Kore::KoreSaldenAlleJahreNeurechnen(); };
+    KostentraegerKundenListe() = TFormClass::Of<TfmKundeB>();
+    // The ledger account's tax office and VAT rate are chosen from the VAT module's lists.
+    TfmSachkontoD::HausfinanzamtListe() = TFormClass::Of<TfmHausfinanzamtB>();
+    TfmSachkontoD::MwstProzentListe() = TFormClass::Of<TfmMwstProzentB>();
     // The automatic cost bookings of a period behind the menu and the public function.
     CostTools::Installieren();
     // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
@@ -784,6 +794,10 @@ void Entfernen()
     RegisterBaseOPBerechnung(nullptr);
     KontoBewegungVorEntfernen = nullptr;
     IstAufUVAPruefung() = nullptr;
+    KoreSaldenAlleJahreNeu() = nullptr;
+    KostentraegerKundenListe() = TFormClass();
+    TfmSachkontoD::HausfinanzamtListe() = TFormClass();
+    TfmSachkontoD::MwstProzentListe() = TFormClass();
     Printerinfo::SchachtAbfrageEntfernen();
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;

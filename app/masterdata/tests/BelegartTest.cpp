@@ -7,14 +7,18 @@
 #include "app/masterdata/FBelegart.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabWidget>
 
 namespace {
 
@@ -195,6 +199,123 @@ TEST_F(Belegarten, RenumberingGivesTheUnprocessedVouchersOfTheYearProvisionalNum
     Application().Guard(n.get(), [&] { n->FormShow(); });
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(n->edStartdatum->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The balance-sheet defaults of a type name cost-accounting codes and a service kind; invoicing's
+// page keeps the last numbers and offers invoice, offer and none, a new type starting on none.
+TEST_F(Belegarten, TheBalanceSheetDefaultsAndTheInvoicingPageAreStoredWithTheType)
+{
+    const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) {
+                            k.SCode(QStringLiteral("K1"));
+                            k.SBezeichnung(QStringLiteral("Verwaltung"));
+                        })->fID;
+    const int32_t pc = qktest::MandantTestDb::Insert<TBaseProfitcenter>([](TBaseProfitcenter& p) {
+                           p.SCode(QStringLiteral("P1"));
+                           p.SBezeichnung(QStringLiteral("Zentrale"));
+                       })->fID;
+    const int32_t leistung = qktest::MandantTestDb::Insert<TBaseOeNBLeistungsart>([](TBaseOeNBLeistungsart& l) {
+                                 l.fCode = 205;
+                                 l.SBezeichnung(QStringLiteral("Transport"));
+                             })->fID;
+    auto* b = Befehl<TfmBelegartB>("miStammdatenTabellenallgemeinBelegarten");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmBelegartD>(b);
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("ER"));
+    QStringList seiten;
+    for (int i = 0; i < d->pcSeiten->count(); ++i)
+        seiten << d->pcSeiten->tabText(i);
+    EXPECT_TRUE(seiten.contains(QStringLiteral("Bilanzierungsoptionen"))) << seiten.join(u',').toStdString();
+    EXPECT_TRUE(seiten.contains(QStringLiteral("Fakturierung")));
+    EXPECT_EQ(d->cbFakturierungArt->currentText(), QStringLiteral("K  Keine")) << "a new type starts on none";
+    EXPECT_EQ(d->cbFakturierungArt->count(), 3) << "invoice, offer and none";
+
+    d->pcSeiten->setCurrentIndex(int(seiten.indexOf(QStringLiteral("Bilanzierungsoptionen"))));
+    QApplication::processEvents();
+    EXPECT_FALSE(d->lbInternerAdmin->isVisibleTo(d)) << "outside the internal administration";
+    FeldTippe(d->edBILOeNBLeistungsart->edit, QStringLiteral("2x05"));
+    EXPECT_EQ(d->edBILOeNBLeistungsart->beschreibung->text(), QStringLiteral("Transport")) << "digits only";
+    FeldTippe(d->edBILProfitcenter->edit, QStringLiteral("p1"));
+    EXPECT_EQ(d->edBILProfitcenter->beschreibung->text(), QStringLiteral("Zentrale"));
+    FeldTippe(d->edBILKostenstelle->edit, QStringLiteral("k1"));
+    EXPECT_EQ(d->edBILKostenstelle->beschreibung->text(), QStringLiteral("Verwaltung"));
+
+    d->pcSeiten->setCurrentIndex(int(seiten.indexOf(QStringLiteral("Fakturierung"))));
+    QApplication::processEvents();
+    FeldTippe(d->edLetzteBelegnummer, QStringLiteral("re2024-17"));
+    EXPECT_EQ(d->edLetzteBelegnummer->text(), QStringLiteral("RE2024-17"));
+    // An offer counts offer numbers: the label says so and the last invoice number rests.
+    Fokus(d->cbFakturierungArt);
+    QTest::keyClick(d->cbFakturierungArt, Qt::Key_Up);
+    EXPECT_EQ(d->cbFakturierungArt->currentText(), QStringLiteral("A  Angebot"));
+    EXPECT_EQ(d->lbLetzteVorlageNr->text(), QStringLiteral("Letzte Angebotsnummer:"));
+    EXPECT_FALSE(d->edLetzteBelegnummer->isEnabled());
+    FeldTippe(d->edLetzteVorlageNr, QStringLiteral("an-5"));
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    auto t = gespeichert("ER");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(int32_t(t->fBIL_OeNB_Leistart_ID), leistung);
+    EXPECT_EQ(int32_t(t->fBIL_Profitcenter_ID), pc);
+    EXPECT_EQ(int32_t(t->fBIL_Kostenstelle_ID), kst);
+    EXPECT_EQ(int32_t(t->fBIL_Kostenart_ID), 0);
+    EXPECT_EQ(t->LFakturierungArt_Nr(), faAngebot);
+    EXPECT_EQ(t->LLetzteBelegnummer().trimmed(), QStringLiteral("RE2024-17"));
+    EXPECT_EQ(t->LLetzteVorlageNr().trimmed(), QStringLiteral("AN-5"));
+
+    // Opened again, the offer's label stays; back to an invoice the label is the template's.
+    d->close();
+    QApplication::processEvents();
+    b->RefreshData();
+    Taste(b->lvData, Qt::Key_Home);
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmBelegartD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edBILKostenstelle->edit->text(), QStringLiteral("K1"));
+    EXPECT_EQ(d->lbLetzteVorlageNr->text(), QStringLiteral("Letzte Angebotsnummer:"));
+    d->pcSeiten->setCurrentIndex(int(seiten.indexOf(QStringLiteral("Fakturierung"))));
+    QApplication::processEvents();
+    Fokus(d->cbFakturierungArt);
+    QTest::keyClick(d->cbFakturierungArt, Qt::Key_Home);
+    EXPECT_EQ(d->lbLetzteVorlageNr->text(), QStringLiteral("Letzte Vorlagenummer:"));
+    EXPECT_TRUE(d->edLetzteBelegnummer->isEnabled());
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(gespeichert("ER")->LFakturierungArt_Nr(), faRechnung);
+}
+
+} // namespace
+
+namespace {
+
+// A typed number other than 0 finds a document type by its code, any other text by its short name.
+TEST_F(Belegarten, ATypedTextFindsTheTypeByCodeOrShortName)
+{
+    struct Fall {
+        const char* text;
+        bool code;
+    };
+    for (const Fall& f : {Fall {"12", true}, Fall {" 7 ", true}, Fall {"0", false}, Fall {"ar", false}, Fall {"1a", false}}) {
+        SCOPED_TRACE(f.text);
+        int8_t k = 0, erwartetK = 0;
+        TKeyBuffer key {}, erwartet {};
+        GetSpeedSelectKey(TFormClass::Of<TfmBelegartB>(), QString::fromLatin1(f.text), k, key);
+        const QString t = QString::fromLatin1(f.text).trimmed();
+        if (f.code)
+            TBaseBelegart::MakeKeyCode(erwartetK, erwartet, t.toInt());
+        else
+            TBaseBelegart::MakeKeyMatchcode(erwartetK, erwartet, t.toUpper());
+        EXPECT_EQ(k, erwartetK);
+        ASSERT_EQ(key.len, erwartet.len);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(key.key), key.len), QByteArray(reinterpret_cast<const char*>(erwartet.key), erwartet.len));
+    }
 }
 
 } // namespace

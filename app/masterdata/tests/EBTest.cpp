@@ -8,6 +8,7 @@
 #include "app/settlement/tests/SaldenNeuFixture.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/FCustBrowse.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/UiServices.h"
 
@@ -127,6 +128,42 @@ TEST_F(EB, OnlyBalanceSheetAccountsTakeAHandKeptBalanceOrItsCarryForward)
         stammtest::Ok(d->nbOk);
     });
     EXPECT_FALSE(haendisch(j2025, aufwand));
+}
+
+// F4 on the carry-forward account lists only the ledger accounts that take a hand-kept opening
+// balance; the chosen one is stored with the home-currency row.
+TEST_F(EB, TheCarryForwardAccountIsChosenAmongTheAccountsThatTakeAHandKeptBalance)
+{
+    const int32_t kasse = konto("2700");
+    konto("7200", saAufwand);
+    QStringList gezeigt;
+    dialog(bank, [&](TfmEBD* d) {
+        ui.services.ExpectModal(QStringLiteral("fmSachkontoB"), [&](TFormBase* f) {
+            auto* l = static_cast<TFormCustomBrowse*>(f);
+            QApplication::processEvents();
+            for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+                gezeigt << l->lvData->topLevelItem(i)->text(0).trimmed();
+            const int zeile = int(gezeigt.indexOf(QStringLiteral("2700")));
+            ASSERT_GE(zeile, 0) << gezeigt.join(u'|').toStdString();
+            l->lvData->setCurrentItem(l->lvData->topLevelItem(zeile));
+            QApplication::setActiveWindow(l);
+            l->lvData->setFocus();
+            QTest::keyClick(l->lvData, Qt::Key_Return);
+        });
+        d->edSachEB->setFocus();
+        QTest::keyClick(d->edSachEB, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edSachEB->text(), QStringLiteral("2700"));
+        EXPECT_FALSE(d->lbSachEB->text().isEmpty()) << "the account's name beside it";
+        stammtest::Ok(d->nbOk);
+    });
+    for (const char* nr : {"2700", "2800"})
+        EXPECT_TRUE(gezeigt.contains(QString::fromLatin1(nr))) << nr << ": " << gezeigt.join(u'|').toStdString();
+    for (const char* nr : {"4000", "7200"})
+        EXPECT_FALSE(gezeigt.contains(QString::fromLatin1(nr))) << nr << " takes no hand-kept balance";
+    TBaseSaldoJahr r;
+    ASSERT_TRUE(jahrSaldo(r, j2025, bank));
+    EXPECT_EQ(int32_t(r.fSach_EBKonto_ID), sachVon(kasse));
 }
 
 // The switch of a year: automatic sets every eligible account to automatic (values cleared);

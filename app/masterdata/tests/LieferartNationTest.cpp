@@ -14,7 +14,9 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 
 namespace {
 
@@ -120,6 +122,16 @@ protected:
         ln.GetPB()->Get(5);
         return ln.GetPB()->status() == 0 ? ln.fID : 0;
     }
+    // The stored variant with that ID.
+    static std::unique_ptr<TLieferartNation> lesen(int32_t id)
+    {
+        auto ln = std::make_unique<TLieferartNation>();
+        ln->GetPB()->SetStatusFilter({4});
+        ln->SetKeyID(id);
+        ln->GetPB()->Curr();
+        EXPECT_EQ(ln->GetPB()->status(), 0) << id;
+        return ln;
+    }
     static int varianten()
     {
         int n = 0;
@@ -186,10 +198,8 @@ TEST_F(LieferartNation, ANewVariantForItalyStoresItsThreeDeterminationsWithTheEU
 
     const int32_t id = varianteID("I", "IG");
     ASSERT_NE(id, 0);
-    TLieferartNation ln;
-    ln.GetPB()->SetStatusFilter({4});
-    ln.SetKeyID(id);
-    ln.GetPB()->Curr();
+    auto gelesen = lesen(id);
+    TLieferartNation& ln = *gelesen;
     EXPECT_EQ(ln.fNation_ID, italien);
     EXPECT_EQ(ln.fLieferart_ID, ig);
     EXPECT_EQ(ln.LKU_UID_Lieferart_Nr(), lkWarenlieferung);
@@ -247,10 +257,8 @@ TEST_F(LieferartNation, AChangedNationReReadsTheVATDetailsAndTheReplacement)
     EXPECT_EQ(d->edErsatz->edit->text(), QString());
     Ok();
     QApplication::processEvents();
-    TLieferartNation ln;
-    ln.GetPB()->SetStatusFilter({4});
-    ln.SetKeyID(id);
-    ln.GetPB()->Curr();
+    auto gelesen = lesen(id);
+    TLieferartNation& ln = *gelesen;
     EXPECT_EQ(ln.LNation_Code().trimmed(), QStringLiteral("F"));
     EXPECT_EQ(ln.fErsatz_LieferartN_ID, 0);
     EXPECT_EQ(bestimmungen(id).at(beEU).fUST_UVA_Detail_ID, detailID("F", maUmsatzsteuer, 22));
@@ -326,6 +334,169 @@ TEST_F(LieferartNation, TheStandardDeliveryTypesOfGermanyAreOnlyShown)
     QApplication::processEvents();
     EXPECT_EQ(varianteID("D", "IG"), 0);
     EXPECT_TRUE(bestimmungen(id).empty()) << "the determinations go with their owner";
+}
+
+} // namespace
+
+namespace {
+
+// The rows of a modal list and the row chosen with Enter: the list's column spalte, the row
+// whose text there is wahl.
+QStringList waehleInListe(TFormBase* f, int spalte, const QString& wahl)
+{
+    auto* l = static_cast<TFormCustomBrowse*>(f);
+    QApplication::processEvents();
+    QStringList gezeigt;
+    for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+        gezeigt << l->lvData->topLevelItem(i)->text(spalte).trimmed();
+    const int zeile = int(gezeigt.indexOf(wahl));
+    EXPECT_GE(zeile, 0) << wahl.toStdString() << " not in " << gezeigt.join(u'|').toStdString();
+    if (zeile >= 0) {
+        l->lvData->setCurrentItem(l->lvData->topLevelItem(zeile));
+        QApplication::processEvents();
+        QApplication::setActiveWindow(l);
+        l->lvData->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(l->lvData, Qt::Key_Return);
+    }
+    return gezeigt;
+}
+
+TEST_F(LieferartNation, F4ListsTheVATDetailsOfTheFieldsKindAndNationAndTheClassifications)
+{
+    detail("I", maUmsatzsteuer, 20);
+    detail("I", maVorsteuer, 61);
+    auto* b = Befehl<TfmLieferartNationB>("miStammdatenSachkontenLieferartenNation");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmLieferartNationD>(b);
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("I"));
+    FeldTippe(d->edLieferart->edit, QStringLiteral("IG"));
+    TfrmLieferartBestimmung* eu = d->frmLieferartBestimmungEU;
+
+    // Output VAT and the output VAT against input VAT list Italy's output VAT, input VAT its own.
+    struct Fall {
+        TStammVerweis* feld;
+        QStringList codes;
+        const char* wahl;
+        const char* name;
+    };
+    for (const Fall& f : {Fall {eu->edUST, {QStringLiteral("20"), QStringLiteral("22")}, "20", "I 20"},
+                          Fall {eu->edVST, {QStringLiteral("60"), QStringLiteral("61")}, "61", "I 61"},
+                          Fall {eu->edGG, {QStringLiteral("20"), QStringLiteral("22")}, "22", "I 22"}}) {
+        QStringList nationen, codes;
+        ui.services.ExpectModal(QStringLiteral("fmUVADetailB"), [&](TFormBase* l) {
+            nationen = Spalte(static_cast<TFormCustomBrowse*>(l), 0);
+            codes = waehleInListe(l, 1, QString::fromLatin1(f.wahl));
+        });
+        Taste(f.feld->edit, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0) << f.wahl;
+        EXPECT_EQ(codes, f.codes) << f.wahl;
+        EXPECT_EQ(nationen.filter(QStringLiteral("I")).size(), nationen.size()) << "only Italy's details: " << nationen.join(u'|').toStdString();
+        EXPECT_EQ(f.feld->edit->text(), QString::fromLatin1(f.wahl));
+        EXPECT_EQ(f.feld->beschreibung->text(), QString::fromLatin1(f.name));
+    }
+
+    // The classifications of both sides are chosen from their lists.
+    struct Klasse {
+        TMkEdit* feld;
+        QLabel* text;
+        int anzahl;
+        const char* wahl;
+        const char* name;
+    };
+    for (const Klasse& k : {Klasse {d->edKULieferart, d->lbKULieferartText, 9, "D", "Dreiecksgeschäft"},
+                            Klasse {d->edLILieferart, d->lbLILieferartText, 10, "N", "Nicht steuerbar"}}) {
+        QStringList kurz;
+        ui.services.ExpectModal(QStringLiteral("fmEnumB"), [&](TFormBase* l) { kurz = waehleInListe(l, 0, QString::fromLatin1(k.wahl)); });
+        Taste(k.feld, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0) << k.wahl;
+        EXPECT_EQ(kurz.size(), k.anzahl) << kurz.join(u'|').toStdString();
+        EXPECT_EQ(k.feld->text(), QString::fromLatin1(k.wahl));
+        EXPECT_EQ(k.text->text(), QString::fromUtf8(k.name));
+    }
+    // Esc in the list keeps the classification.
+    ui.services.ExpectModal(QStringLiteral("fmEnumB"), [](TFormBase* l) {
+        auto* liste = static_cast<TFormCustomBrowse*>(l);
+        QApplication::processEvents();
+        Taste(liste->lvData, Qt::Key_Escape);
+    });
+    Taste(d->edKULieferart, Qt::Key_F4);
+    EXPECT_EQ(d->edKULieferart->text(), QStringLiteral("D"));
+    Fokus(d->edKULieferart);
+    Ok();
+    QApplication::processEvents();
+
+    const int32_t id = varianteID("I", "IG");
+    ASSERT_NE(id, 0);
+    auto gelesen = lesen(id);
+    TLieferartNation& ln = *gelesen;
+    EXPECT_EQ(ln.fKU_UID_Lieferart_ID, StammEnumID(EIDTKUUIDLieferart, QStringLiteral("D")));
+    EXPECT_EQ(ln.fLI_UID_Lieferart_ID, StammEnumID(EIDTLIUIDLieferart, QStringLiteral("N")));
+    const auto alle = bestimmungen(id);
+    ASSERT_EQ(alle.count(beEU), 1u);
+    EXPECT_EQ(alle.at(beEU).fUST_UVA_Detail_ID, detailID("I", maUmsatzsteuer, 20));
+    EXPECT_EQ(alle.at(beEU).fVST_UVA_Detail_ID, detailID("I", maVorsteuer, 61));
+}
+
+TEST_F(LieferartNation, TheReplacementIsChosenFromTheDeliveryTypesAsItsVariantOfTheNation)
+{
+    const int32_t ersatzI = variante(ersatz, italien);
+    variante(ersatz, frankreich);
+    const int32_t id = variante(ig, italien);
+    lieferart("Y", "ohne Variante");
+    auto* b = Befehl<TfmLieferartNationB>("miStammdatenSachkontenLieferartenNation");
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        if (b->lvData->topLevelItem(i)->text(0).trimmed() == u"I" && b->lvData->topLevelItem(i)->text(1).trimmed() == u"IG")
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmLieferartNationD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->edNation->edit->text(), QStringLiteral("I"));
+    // A delivery type without a variant for Italy is no replacement.
+    QStringList codes;
+    ui.services.ExpectModal(QStringLiteral("fmLieferartB"), [&](TFormBase* l) { codes = waehleInListe(l, 0, QStringLiteral("Y")); });
+    Taste(d->edErsatz->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(codes, QStringList({QStringLiteral("IG"), QStringLiteral("X"), QStringLiteral("Y")})) << "the delivery types themselves";
+    EXPECT_EQ(d->edErsatz->edit->text(), QString());
+    ui.services.ExpectModal(QStringLiteral("fmLieferartB"), [&](TFormBase* l) { waehleInListe(l, 0, QStringLiteral("X")); });
+    Taste(d->edErsatz->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edErsatz->edit->text(), QStringLiteral("X"));
+    EXPECT_EQ(d->edErsatz->beschreibung->text(), QStringLiteral("Ersatzlieferart"));
+    Fokus(d->edErsatz->edit);
+    Ok();
+    QApplication::processEvents();
+    auto gelesen = lesen(id);
+    TLieferartNation& ln = *gelesen;
+    EXPECT_EQ(ln.fErsatz_LieferartN_ID, ersatzI) << "Italy's variant of X, not France's";
+}
+
+TEST_F(LieferartNation, TheSortMenuOffersNationOrCodeOrderAndOpensOnTheNation)
+{
+    variante(ig, italien);
+    variante(ersatz, frankreich);
+    auto* b = Befehl<TfmLieferartNationB>("miStammdatenSachkontenLieferartenNation");
+    ASSERT_NE(b, nullptr);
+    QStringList ordnungen;
+    QAction* nachCode = nullptr;
+    for (QAction* a : b->IndexMenu()->actions()) {
+        if (a->isSeparator())
+            continue;
+        ordnungen << a->text().remove(u'&') + (a->isChecked() ? QStringLiteral("*") : QString());
+        if (a->text().remove(u'&').startsWith(QStringLiteral("Code Nation")))
+            nachCode = a;
+    }
+    EXPECT_TRUE(ordnungen.contains(QStringLiteral("Nation Code*"))) << ordnungen.join(u',').toStdString();
+    EXPECT_FALSE(ordnungen.contains(QStringLiteral("Nation"))) << "the order by delivery-type id is hidden";
+    EXPECT_EQ(Spalte(b, 0), QStringList({QStringLiteral("F"), QStringLiteral("I")})) << "by nation";
+    ASSERT_NE(nachCode, nullptr) << ordnungen.join(u',').toStdString();
+    nachCode->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Spalte(b, 1), QStringList({QStringLiteral("IG"), QStringLiteral("X")})) << "by code";
 }
 
 } // namespace

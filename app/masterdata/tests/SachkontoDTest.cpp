@@ -9,14 +9,18 @@
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
 
+#include "base/controls/FEnumB.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QRadioButton>
 
 namespace {
@@ -77,6 +81,15 @@ protected:
         liste = b;
         Taste(b->lvData, Qt::Key_Insert);
         return Detail<TfmSachkontoD>(b);
+    }
+    // The account-movement window a command opened (taken over, so that it goes with the test).
+    static std::unique_ptr<TfmKontoBewegungB> bewegungsFenster()
+    {
+        std::unique_ptr<TfmKontoBewegungB> bewegungen;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* k = qobject_cast<TfmKontoBewegungB*>(w))
+                bewegungen.reset(k);
+        return bewegungen;
     }
     int32_t nation = 0, satz = 0, finanzamt = 0, waehrung = 0;
     TfmSachkontoB* liste = nullptr;
@@ -173,16 +186,19 @@ TEST_F(Sachkonten, RefusedInputNamesTheFieldAndSavesNothing)
          },
          "Das Feld Mwst-Bereich darf nicht leer sein!"},
         {"taxable without a tax office to propose", "4802",
-         [](Sachkonten*, TfmSachkontoD* d) {
+         [this](Sachkonten*, TfmSachkontoD* d) {
              firmenStamm->fHausfinanzamt_ID = 0;
              Taste(d->rbMwstArt[2], Qt::Key_Space);
+             // An unknown office opens the list of the home tax offices; nothing is chosen.
+             ui.services.ExpectModal(QStringLiteral("fmHausfinanzamtB"), [](TFormBase* f) { f->close(); });
              FeldTippe(d->edMwstNation->edit, QStringLiteral("XX"));
+             Fokus(d->edBezeichnung);
          },
          "Das Feld Mwst-Nation darf nicht leer sein!"},
         {"taxable without rate", "4803",
-         [](Sachkonten*, TfmSachkontoD* d) {
+         [this](Sachkonten*, TfmSachkontoD* d) {
              Taste(d->rbMwstArt[1], Qt::Key_Space);
-             FeldTippe(d->edMwstProzent->edit, QStringLiteral("9"));
+             FeldTippe(d->edMwstProzent->edit, QString());
          },
          "Das Feld Mwst-Prozent darf nicht leer sein!"},
     };
@@ -314,10 +330,7 @@ TEST_F(Sachkonten, TheWordSearchGoesToTheLedgerAccountChosen)
     // Ctrl+B lists the chosen account's movements.
     Taste(b->lvData, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(ui.services.Pending(), 0);
-    std::unique_ptr<TfmKontoBewegungB> bewegungen;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* k = qobject_cast<TfmKontoBewegungB*>(w))
-            bewegungen.reset(k);
+    std::unique_ptr<TfmKontoBewegungB> bewegungen = bewegungsFenster();
     ASSERT_NE(bewegungen, nullptr);
     ASSERT_NE(bewegungen->fuerKonto(), nullptr);
     EXPECT_EQ(bewegungen->fuerKonto()->LKtonr().trimmed(), QStringLiteral("4200"));
@@ -374,6 +387,214 @@ TEST_F(Sachkonten, TheListShowsTheKindVatAndCostSettingsOfEachAccount)
             zeile << Spalte(b, c).value(int(n));
         EXPECT_EQ(zeile.join(u'|'), QString::fromLatin1(faelle[n].zeile));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The further fields of the account: how its lines are summed, the balance limits in the
+// account's currency, the state government's budget position on its own page below a copy of the
+// account's number, and the foreign-language texts of a saved account.
+TEST_F(Sachkonten, TheSumsTheBalanceLimitsAndTheBudgetPositionAreStoredWithTheAccount)
+{
+    {
+        TFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->Get(12);
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        f.fWaehrung_Pri_ID = waehrung;
+        f.fWaehrung_Sek_ID = waehrung;
+        f.GetPB()->Update();
+    }
+    TMandantInlandDatenbank quelle;
+    CreateMandantInland(quelle);
+    const auto inland = qScopeGuard([] {
+        FreeMandantInland();
+        ClearWehSnapshotList();
+    });
+
+    auto* d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("4711"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Wareneinkauf"));
+    // F4 lists the kinds of sums; the chosen one stands with its text.
+    QStringList kurz;
+    ui.services.ExpectModal(QStringLiteral("fmEnumB"), [&](TFormBase* f) {
+        auto* l = static_cast<TFormCustomBrowse*>(f);
+        QApplication::processEvents();
+        kurz = Spalte(l, 0);
+        const int zeile = int(kurz.indexOf(QStringLiteral("M")));
+        ASSERT_GE(zeile, 0);
+        l->lvData->setCurrentItem(l->lvData->topLevelItem(zeile));
+        Taste(l->lvData, Qt::Key_Return);
+    });
+    Taste(d->edSummen, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(kurz, QStringList({QStringLiteral("M"), QStringLiteral("N"), QStringLiteral("T")}));
+    EXPECT_EQ(d->edSummen->text(), QStringLiteral("M"));
+    EXPECT_EQ(d->lbSummenText->text(), QStringLiteral("Monatssummen"));
+    // An unknown code is refused and nothing is saved.
+    FeldTippe(d->edSummen, QStringLiteral("x"));
+    EXPECT_EQ(d->lbSummenText->text(), QString());
+    ui.services.ExpectMessage(QStringLiteral("'Summen' ist ungültig."), mrOk);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(SachkontoNr(QStringLiteral("4711")), nullptr);
+    FeldTippe(d->edSummen, QStringLiteral("t"));
+    EXPECT_EQ(d->lbSummenText->text(), QStringLiteral("Tagessummen"));
+
+    Taste(d->cbMinSaldo, Qt::Key_Space);
+    FeldTippe(d->edMinSaldo, QStringLiteral("-500,00"));
+    Taste(d->cbMaxSaldo, Qt::Key_Space);
+    FeldTippe(d->edMaxSaldo, QStringLiteral("1000,00"));
+
+    d->pcSeiten->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(d->pcSeiten->tabText(1), QStringLiteral("Landesregierung"));
+    auto* kopf = d->findChild<QLineEdit*>(QStringLiteral("edKopf0"));
+    ASSERT_NE(kopf, nullptr);
+    FeldTippe(d->edLand[0], QStringLiteral("12a"));
+    EXPECT_EQ(d->edLand[0]->text(), QStringLiteral("12")) << "digits only";
+    FeldTippe(d->edLand[3], QStringLiteral("345"));
+    FeldTippe(d->edLand[1], QStringLiteral("7"));
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    auto s = SachkontoNr(QStringLiteral("4711"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(int32_t(s->fSummenbildung_ID), StammEnumID(EIDTDrucksumme, QStringLiteral("T")));
+    EXPECT_TRUE(bool(s->fPruefe_MinSaldo));
+    EXPECT_TRUE(bool(s->fPruefe_Maxsaldo));
+    EXPECT_EQ(s->LMinSaldo_Primaer(), Currency(-500));
+    EXPECT_EQ(s->LMaxSaldo_Primaer(), Currency(1000));
+    EXPECT_EQ(int32_t(s->fLand_Ansatz), 12);
+    EXPECT_EQ(int32_t(s->fLand_Finanzkz), 7);
+    EXPECT_EQ(int32_t(s->fLand_Konto), 345);
+
+    // Opened again: the position zero-padded, the page's copy of the account above it.
+    d->close();
+    QApplication::processEvents();
+    liste->RefreshData();
+    Taste(liste->lvData, Qt::Key_Home);
+    Taste(liste->lvData, Qt::Key_Return);
+    d = Detail<TfmSachkontoD>(liste);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edLand[0]->text(), QStringLiteral("00012"));
+    EXPECT_EQ(d->edLand[2]->text(), QStringLiteral("0"));
+    EXPECT_EQ(d->edLand[3]->text(), QStringLiteral("0000345"));
+    kopf = d->findChild<QLineEdit*>(QStringLiteral("edKopf0"));
+    ASSERT_NE(kopf, nullptr);
+    EXPECT_EQ(kopf->text(), QStringLiteral("4711"));
+    EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("edKopf3"))->text(), QStringLiteral("G.u.V."));
+    EXPECT_EQ(d->edMinSaldo->GetAsCurrency(), Currency(-500));
+    EXPECT_EQ(d->edSummen->text(), QStringLiteral("T"));
+
+    // The foreign-language match codes and names of the saved account.
+    ui.services.ExpectModal(QStringLiteral("fmFremdsprachenTextB"), [&](TFormBase* f) {
+        f->close();
+    });
+    Taste(d->nbSprachen, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // Ctrl+B in the form lists the account's movements.
+    Taste(d->edBezeichnung, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    std::unique_ptr<TfmKontoBewegungB> bewegungen = bewegungsFenster();
+    ASSERT_NE(bewegungen, nullptr);
+    ASSERT_NE(bewegungen->fuerKonto(), nullptr);
+    EXPECT_EQ(bewegungen->fuerKonto()->LKtonr().trimmed(), QStringLiteral("4711"));
+}
+
+} // namespace
+
+namespace {
+
+// Without a service kind, input tax proposes an import of services and output tax an export; the
+// page of the central bank's statistics keeps the service kind, its nation and the direction.
+TEST_F(Sachkonten, TheServiceStatisticsDefaultsFollowTheVatKindUntilAServiceKindIsSet)
+{
+    qktest::MandantTestDb::Insert<TBaseOeNBLeistungsart>([](TBaseOeNBLeistungsart& l) {
+        l.fCode = 205;
+        l.SBezeichnung(QStringLiteral("Transport"));
+    });
+    auto* d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("4711"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Frachten"));
+    Taste(d->rbMwstArt[1], Qt::Key_Space);
+    EXPECT_TRUE(d->rbOeNBImport->isChecked()) << "input tax: import of services";
+    Taste(d->rbMwstArt[2], Qt::Key_Space);
+    EXPECT_TRUE(d->rbOeNBExport->isChecked()) << "output tax: export of services";
+    if (d->edWaehrung->edit->text().isEmpty())
+        FeldTippe(d->edWaehrung->edit, QStringLiteral("999"));
+
+    d->pcSeiten->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(d->pcSeiten->tabText(2), QStringLiteral("OeNB / Ausl. / LSE"));
+    FeldTippe(d->edOeNBLeistungsart->edit, QStringLiteral("205"));
+    EXPECT_EQ(d->edOeNBLeistungsart->beschreibung->text(), QStringLiteral("Transport"));
+    FeldTippe(d->edOeNBNation->edit, QStringLiteral("at"));
+    EXPECT_EQ(d->edOeNBNation->beschreibung->text(), QStringLiteral("Österreich"));
+    Taste(d->cbMwstNationAbfragen, Qt::Key_Space);
+    d->pcSeiten->setCurrentIndex(0);
+    QApplication::processEvents();
+    // With a service kind the VAT kind leaves the direction alone.
+    Taste(d->rbMwstArt[1], Qt::Key_Space);
+    EXPECT_TRUE(d->rbOeNBExport->isChecked());
+    Fokus(d->edBezeichnung);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto s = SachkontoNr(QStringLiteral("4711"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(int32_t(s->fOeNB_Leistungsart_ID), 0);
+    EXPECT_EQ(int32_t(s->fOeNB_Leist_Nation_ID), nation);
+    EXPECT_TRUE(bool(s->fOeNB_IstExport));
+    EXPECT_TRUE(bool(s->fMwst_Nation_Abfragen));
+}
+
+} // namespace
+
+namespace {
+
+// F4 on the tax office lists the home tax offices; on the rate only the rates of the office's
+// nation.
+TEST_F(Sachkonten, TheTaxOfficeAndTheRateAreChosenFromTheVatListsByTheOfficesNation)
+{
+    qktest::MandantTestDb::Insert<TBaseMwstProzent>([](TBaseMwstProzent& p) {
+        p.fCode = 2;
+        p.SNation_Code(QStringLiteral("DE"));
+        p.fProzentsatz = Currency(19);
+    });
+    auto* d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("4711"));
+    Taste(d->rbMwstArt[1], Qt::Key_Space);
+    ASSERT_EQ(d->edMwstNation->edit->text(), QStringLiteral("AT"));
+    QStringList nationen;
+    ui.services.ExpectModal(QStringLiteral("fmMwstProzentB"), [&](TFormBase* f) {
+        QApplication::processEvents();
+        nationen = Spalte(static_cast<TFormCustomBrowse*>(f), 1);
+        f->close();
+    });
+    Taste(d->edMwstProzent->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(nationen, QStringList {QStringLiteral("AT")}) << "not the German rate";
+    int aemter = -1;
+    ui.services.ExpectModal(QStringLiteral("fmHausfinanzamtB"), [&](TFormBase* f) {
+        QApplication::processEvents();
+        aemter = static_cast<TFormCustomBrowse*>(f)->lvData->topLevelItemCount();
+        f->close();
+    });
+    Taste(d->edMwstNation->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(aemter, 1);
+    ui.services.ExpectMessage(QStringLiteral("speichern"), stammtest::kNein);
+    d->nbCancel->click();
+    QApplication::processEvents();
 }
 
 } // namespace

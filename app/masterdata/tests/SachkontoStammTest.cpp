@@ -12,7 +12,11 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/FormStates.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKoreMonat.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
 
@@ -126,6 +130,139 @@ TEST_F(SachkontoStamm, ACostObjectKeepsTheDateItWasCompleted)
     k = lesen<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SetKeyCode(QStringLiteral("P1")); });
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->LErledigtAm(), NullDateTime);
+}
+
+// With direct allocations a cost centre names the cost type they are booked on; changing it
+// asks before the cost balances of every year are recomputed.
+TEST_F(SachkontoStamm, ACostCentresAllocationCostTypeRecomputesTheCostBalancesWhenTheUserAgrees)
+{
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    {
+        // Without direct allocation the field is not offered.
+        auto* b = Befehl<TfmKostenstelleB>("miKostenstelle");
+        ASSERT_NE(b, nullptr);
+        Taste(b->lvData, Qt::Key_Insert);
+        auto* d = Detail<TfmKostenstelleD>(b);
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->edUmlageKoart->edit->isVisibleTo(d));
+        EXPECT_FALSE(d->edUmlageKoart->label->isVisibleTo(d));
+        d->close();
+        b->close();
+        QApplication::processEvents();
+    }
+    MandantDivEinstellung->SKoreDirektUmbuchenAktiv(true);
+    for (const char* code : {"UK1", "UK2"})
+        qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& k) {
+            k.SCode(QString::fromLatin1(code));
+            k.SBezeichnung(QStringLiteral("Umlage ") + QString::fromLatin1(code));
+        });
+    const auto kostenart = [this](const char* code) {
+        return lesen<TBaseKostenart>([&](TBaseKostenart& r) { r.SetKeyCode(QString::fromLatin1(code)); })->fID;
+    };
+    qktest::MandantTestDb::Insert<TBaseBuchungsjahr>([](TBaseBuchungsjahr& j) {
+        j.SVon_Datum(TDateTime::EncodeDate(2024, 1, 1));
+        j.SBis_Datum(TDateTime::EncodeDate(2024, 12, 31));
+    });
+    // A month balance without any movement behind it: a recomputation empties it.
+    const int32_t monat = qktest::MandantTestDb::Insert<TBaseKoreSaldoMonat>([](TBaseKoreSaldoMonat& m) {
+                              m.fJahr = 2024;
+                              m.fMonat = 3;
+                              m.fSaldo_HF_1 = Currency(50);
+                          })->fID;
+    const auto monatsSaldo = [monat] {
+        TBaseKoreSaldoMonat m;
+        m.GetPB()->SetStatusFilter({4});
+        m.SetKeyID(monat);
+        m.GetPB()->Curr();
+        return Currency(m.fSaldo_HF_1);
+    };
+
+    auto* b = Befehl<TfmKostenstelleB>("miKostenstelle");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmKostenstelleD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->edUmlageKoart->edit->isVisibleTo(d));
+    Tippe(QStringLiteral("K1"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Werkstatt"));
+    FeldTippe(d->edUmlageKoart->edit, QStringLiteral("uk1"));
+    EXPECT_EQ(d->edUmlageKoart->beschreibung->text(), QStringLiteral("Umlage UK1"));
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0) << "a new cost centre asks nothing";
+    auto k = lesen<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SetKeyCode(QStringLiteral("K1")); });
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(int32_t(k->fUmlageKoart_ID), kostenart("UK1"));
+
+    struct Fall {
+        const char* neu;
+        int antwort;
+        Currency danach;
+    };
+    for (const Fall& f : {Fall {"UK2", stammtest::kNein, Currency(50)}, Fall {"UK1", stammtest::kJa, Currency()}}) {
+        SCOPED_TRACE(f.neu);
+        Taste(b->lvData, Qt::Key_Home);
+        Taste(b->lvData, Qt::Key_Return);
+        d = Detail<TfmKostenstelleD>(b);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->edUmlageKoart->edit->text(), f.antwort == stammtest::kNein ? QStringLiteral("UK1") : QStringLiteral("UK2"));
+        FeldTippe(d->edUmlageKoart->edit, QString::fromLatin1(f.neu));
+        ui.services.ExpectMessage(QStringLiteral("Umlage-Kostenart wurde geändert"), f.antwort);
+        Ok();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        k = lesen<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SetKeyCode(QStringLiteral("K1")); });
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(int32_t(k->fUmlageKoart_ID), kostenart(f.neu)) << "saved either way";
+        EXPECT_EQ(monatsSaldo(), f.danach);
+    }
+    // Saved again unchanged: no question.
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmKostenstelleD>(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edBezeichnung, QStringLiteral("Werkstatt Ost"));
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A cost object names the customer it is kept for, typed by account number or chosen from the
+// customers' list; the customer's company name stands beside it.
+TEST_F(SachkontoStamm, ACostObjectKeepsItsCustomer)
+{
+    const int32_t adresse = qktest::MandantTestDb::Insert<TBaseAdresse>([](TBaseAdresse& a) {
+                                a.SFirmenname_1(QStringLiteral("Muster GmbH"));
+                            })->fID;
+    qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& k) {
+        k.fAdresse_ID = adresse;
+        k.SKtonr(QStringLiteral("20001"));
+    });
+    auto* b = Befehl<TfmKostentraegerB>("Kostentraeger");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmKostentraegerD>(b);
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("P2"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Projekt Muster"));
+    FeldTippe(d->edKunde->edit, QStringLiteral("20001"));
+    EXPECT_EQ(d->edKunde->beschreibung->text().trimmed(), QStringLiteral("Muster GmbH"));
+    // The list the field offers is the customers' list.
+    ui.services.ExpectModal(QStringLiteral("fmKundeB"), [](TFormBase* f) {
+        auto* l = static_cast<TFormCustomBrowse*>(f);
+        QApplication::processEvents();
+        EXPECT_EQ(l->lvData->topLevelItemCount(), 1) << "the one customer";
+        l->lvData->setCurrentItem(l->lvData->topLevelItem(0));
+        Taste(l->lvData, Qt::Key_Return);
+    });
+    Taste(d->edKunde->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edKunde->edit->text(), QStringLiteral("20001"));
+    Fokus(d->edKunde->edit);
+    Ok();
+    QApplication::processEvents();
+    auto k = lesen<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SetKeyCode(QStringLiteral("P2")); });
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(int32_t(k->fKunde_ID), adresse);
 }
 
 TEST_F(SachkontoStamm, AGroupAccountListsTenMappedAccountsAndKeepsItsKindWhileMapped)

@@ -7,8 +7,14 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/settlement/FJournalKorrekturErgebnis.h"
 #include "app/settlement/JournalBefehle.h"
+#include "app/booking/FJournalSucheD.h"
+#include "app/booking/JournalSuche.h"
+
+#include "base/forms/UiServices.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 
@@ -105,6 +111,59 @@ TEST_F(JournalBefehleTest, TheJournalCheckShowsItsFindings)
     form = jbErgebnisFenster();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->tvFehler->topLevelItemCount(), 0);
+}
+
+// "j" on a finding opens its voucher in the journal search's window, as the program's start
+// installs it; the upper-case letter does nothing.
+TEST_F(JournalBefehleTest, JOnAFindingShowsItsVoucher)
+{
+    TScriptedUiScope ui;
+    zeileBuchen(bank, erloes, "5", datum(2024, 3, 1));
+    const auto a = zeileBuchen(bank, erloes, "10", datum(2024, 3, 2));
+    beschaedigen<TBaseKontoBewegung>(a.second, [](TBaseKontoBewegung& r) { r.fMwst_Hausf_ID = 2; });
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4});
+    kb.SetKeyID(a.second);
+    kb.GetPB()->Curr();
+    ASSERT_EQ(kb.GetPB()->status(), 0);
+    const int32_t kopf = kb.fJouHead_ID;
+
+    jbAusfuehren("miJournalPruefen2");
+    TfmJournalKorrekturErgebnis* form = jbErgebnisFenster();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->tvFehler->topLevelItemCount(), 1);
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    for (int i = 0; i < 50 && !form->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    form->tvFehler->setFocus();
+    // On the message line: the entry is that of its parent.
+    form->tvFehler->setCurrentItem(form->tvFehler->topLevelItem(0)->child(0));
+    const auto buchstabe = [form](int k, const QString& text, Qt::KeyboardModifiers mods) {
+        QWindow* handle = form->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        qt_handleKeyEvent(handle, QEvent::KeyPress, k, mods, text);
+        qt_handleKeyEvent(handle, QEvent::KeyRelease, k, mods, text);
+        QApplication::processEvents();
+    };
+    buchstabe(Qt::Key_J, QStringLiteral("J"), Qt::ShiftModifier);
+    EXPECT_EQ(ui.services.Failures().size(), 0) << "no window for the upper-case letter";
+    QList<int32_t> gezeigt;
+    bool einzeln = false;
+    ui.services.ExpectModal(QStringLiteral("fmJournalSucheD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmJournalSucheD*>(f);
+        einzeln = d->JHModus();
+        if (d->jl())
+            for (const auto& item : d->jl()->JournalList())
+                gezeigt << item->JournalHeaderID();
+        d->close();
+    });
+    buchstabe(Qt::Key_J, QStringLiteral("j"), Qt::NoModifier);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the voucher's window opened";
+    EXPECT_EQ(gezeigt, QList<int32_t> {kopf});
+    EXPECT_TRUE(einzeln) << "one voucher's window";
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    delete form;
 }
 
 } // namespace

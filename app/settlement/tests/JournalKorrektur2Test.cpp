@@ -462,4 +462,74 @@ TEST_F(JournalKorrektur2Test, TheAccountToolsLeaveTheJournalAsTheCheckerExpectsI
     pruefen("after the open-item tools");
 }
 
+// An item settled in its transaction currency whose home-currency amounts still differ: the
+// repair by document numbers posts the rest as an exchange difference on the item's last
+// movement with a document type, and the journal stays as the checker expects it.
+TEST_F(JournalKorrektur2Test, TheRepairByDocumentNumbersPostsAnExchangeDifferenceForAForeignCurrencyRest)
+{
+    const int32_t kursSach = sachkonto("7860");
+    const int32_t kursKto = kontoVon(kursSach);
+    bereichAendern(kundeKto, [&](TBaseBereich& b) { b.fKursdiffkonto_ID = kursSach; });
+    const TWaehrungDaten usdWeh = WehForBetragRec(usd)->Daten();
+    // 150 USD invoiced at 120 EUR and paid at 118 EUR, both before the repair's date.
+    auto rechnung = buchen(kundeKto, erloes, "120", rechnungArt, "U1", datum(2024, 3, 1));
+    auto zahlung = buchen(bank, kundeKto, "118", zahlungArt, "U1", datum(2024, 3, 10));
+    const int32_t id = op(kundeKto, "U1", datum(2024, 3, 1), [&](TOPHeader& o) { o.fWaehrung_ID = usd; });
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, id));
+        TbetragRec b(&usdWeh, C("120"), C("120"), C("150"), aeNicht);
+        ASSERT_NE(ErstelleOPBewegungenDirekt(o, rechnung.get(), &b, nullptr, nullptr, nullptr), 0);
+        ASSERT_TRUE(lies(o, id));
+        TbetragRec z(&usdWeh, C("-118"), C("-118"), C("-150"), aeNicht);
+        ASSERT_NE(ErstelleOPBewegungenDirekt(o, zahlung.get(), &z, nullptr, nullptr, nullptr), 0);
+    }
+    const auto summen = [&] {
+        Currency pri, fremd;
+        int kurs = 0;
+        TBaseOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyKonto(id, 0, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == id; b.GetPB()->Next()) {
+            if (b.LZahlungsstatus_Nr() == zsVorschlag)
+                continue;
+            pri += Currency(b.fBetrag);
+            fremd += Currency(b.fBetrag_Fremd);
+            kurs += b.LBuchvorgang_Nr() == bvKursdifferenz ? 1 : 0;
+        }
+        return std::tuple {pri, fremd, kurs};
+    };
+    ASSERT_EQ(summen(), std::tuple(C("2"), C("0"), 0));
+    const auto aufKurs = [&] {
+        Currency netto;
+        int n = 0;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyKonto(kursKto, TDateTime(), QString(), 0, 0);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == kursKto; m.GetPB()->Next()) {
+            netto += m.fSollbuchung ? Currency(m.fNetto_KB) : Currency() - Currency(m.fNetto_KB);
+            ++n;
+        }
+        return std::pair {n, netto};
+    };
+    ASSERT_EQ(aufKurs().first, 0);
+    const auto fehler = [] {
+        TJournalKorrektur2 c;
+        c.SetRepairMode(jk2Check);
+        c.SetStartID(0);
+        c.Start();
+        return c.Errors().size();
+    };
+    ASSERT_EQ(fehler(), 0u) << "planted";
+
+    OPNummernLautBelegnummer(kundeKto, datum(2024, 4, 1));
+
+    EXPECT_EQ(summen(), std::tuple(C("0"), C("0"), 1)) << "the rest went out as an exchange difference";
+    EXPECT_TRUE(bezahlt(id));
+    const auto [n, netto] = aufKurs();
+    EXPECT_EQ(n, 1) << "one posting on the area's exchange-difference account";
+    EXPECT_EQ(netto, C("2")) << "the customer's lost 2.00 EUR are an expense";
+    EXPECT_EQ(fehler(), 0u) << "after the repair";
+}
+
 } // namespace
