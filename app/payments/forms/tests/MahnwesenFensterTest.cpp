@@ -486,6 +486,42 @@ TEST_F(MahnMassenversand, ALetterPastTheLastLevelIsBlockedAndItsOptionsAreSetInT
               (std::vector<int> {-100, 100, 50, -1}));
 }
 
+TEST_F(MahnMassenversand, FromTheDunningTypesPrintLevelOnTheLetterGoesToPaperWhatTheCustomerWants)
+{
+    const int32_t drucker = qktest::MandantTestDb::Insert<TBaseAusgabemedium>([](TBaseAusgabemedium& r) {
+                                r.fCode = 1;
+                                r.SBezeichnung(QStringLiteral("Drucker"));
+                            })->fID;
+    qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+        r.fListen_ID = kMahnbriefe;
+        r.fAusgabemedium_ID = drucker;
+        r.fAusgabemedium_Code = 1;
+        r.SDruckmedium_Nr(dmDrucker);
+    });
+    kundenRechnung("P1", "80", fensterTag(3, 20), 1);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Papier"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1); });
+    TBaseKunde k;
+    kundeVon(kundeKto, k);
+    // The letter is at level 2.
+    for (const auto& [ab, medium] : {std::pair {int16_t(3), dmDatei}, std::pair {int16_t(2), dmDrucker}}) {
+        SCOPED_TRACE(ab);
+        TBaseMahnart art;
+        ASSERT_TRUE(OPLiesID(art, k.fMahnart_ID));
+        art.fDrucken_ab_Mahnstufe = ab;
+        gebucht([&] { art.GetPB()->Update(); });
+        ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!"), stammtest::kJa);
+        QPointer<TfmMassMessenger> f = mahnungen(b);
+        ASSERT_TRUE(f);
+        ASSERT_EQ(f->mm()->Messages().Count(), 1);
+        TAusgabe* a = f->mm()->Messages().Item(0)->Ausgabe();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->LDruckmedium_Nr(), medium);
+        delete f.data();
+    }
+}
+
 TEST_F(MahnwesenFenster, TheEditorsPrintDialogChoosesTheLettersAndOnlyItsFinalPrintMovesTheLevels)
 {
     const int32_t erste = kundenRechnung("P1", "100", fensterTag(4, 1));
