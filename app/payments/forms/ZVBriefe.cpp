@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 namespace {
 
@@ -98,7 +99,7 @@ const QStringList kOptionenFelder = {QStringLiteral("co.MitBriefkopf"),     QStr
                                      QStringLiteral("co.AufMahnsperrliste"), QStringLiteral("OPNachProjekten"),
                                      QStringLiteral("Optimiert"),           QStringLiteral("Probedruck")};
 
-QVariant optionenFeld(TMassMessengerZVZCustomPrintOptions* po, TMassMessage* msg, const QString& feld)
+QVariant optionenWert(TMassMessengerZVZCustomPrintOptions* po, TMassMessage* msg, const QString& feld)
 {
     if (feld == QLatin1String("OPNachProjekten"))
         return po->OPNachProjekten;
@@ -131,6 +132,13 @@ QVariant optionenFeld(TMassMessengerZVZCustomPrintOptions* po, TMassMessage* msg
     if (feld == QLatin1String("co.AufMahnsperrliste"))
         return m->AufMahnsperrliste();
     return {};
+}
+
+// Flags as 1 and 0, so that a form's visibility formula reads them.
+QVariant optionenFeld(TMassMessengerZVZCustomPrintOptions* po, TMassMessage* msg, const QString& feld)
+{
+    const QVariant v = optionenWert(po, msg, feld);
+    return v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? 1 : 0) : v;
 }
 
 // The ids of the open items that the run's lines on the account dun.
@@ -259,12 +267,20 @@ public:
             detailPipeline->SetList(felder, rows);
             gefuellt = true;
         }
-        if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("OP_Header")))) {
-            std::vector<QVariantList> rows;
+        // The letter whose item row is being printed, else the job's first.
+        const auto aktuellerBrief = [po, detailPipeline, zeilenBrief, briefe]() -> TMassMessage* {
+            if (detailPipeline && !zeilenBrief->empty())
+                return (*zeilenBrief)[size_t(std::clamp(detailPipeline->Bookmark(), 0, int(zeilenBrief->size()) - 1))];
+            return briefe.empty() ? (po ? po->cm() : nullptr) : briefe.front();
+        };
+        if (auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("OP_Header"))); p && po) {
+            // Per letter, the customer's open items that the run does not dun, by date.
+            auto posten = std::make_shared<std::map<TMassMessage*, std::vector<QVariantList>>>();
             for (TMassMessage* msg : briefe) {
                 auto* o = static_cast<TMassMessageCustomOptionsZVZ*>(msg->CustomOptions());
                 if (!lauf || !dynamic_cast<TMassMessageCustomOptionsMahnung*>(o))
                     continue;
+                std::vector<QVariantList>& rows = (*posten)[msg];
                 const int32_t konto = o->zvz().fKonto_ID;
                 const std::vector<int32_t> gemahnt = gemahnteOP(lauf->fID, konto);
                 TOPHeader oh;
@@ -274,13 +290,22 @@ public:
                     if (oh.fBezahlt || std::find(gemahnt.begin(), gemahnt.end(), int32_t(oh.fID)) != gemahnt.end())
                         continue;
                     const TbetragRec* offen = oh.LSummeOffen();
-                    rows.push_back({msg->GruppenID() + u'/' + msg->EmpfaengerID(), oh.LOP_Nummer().trimmed(), datumText(oh.LOP_Datum()),
-                                    offen ? offen->LBetragPrimaer().ToDouble() : 0.0, int32_t(oh.fMahnstufe)});
+                    rows.push_back({oh.LOP_Nummer().trimmed(), datumText(oh.LOP_Datum()), offen ? offen->LBetragPrimaer().ToDouble() : 0.0,
+                                    int32_t(oh.fMahnstufe)});
                 }
             }
-            p->SetList({QStringLiteral("Brief"), QStringLiteral("OP_Nummer"), QStringLiteral("OP_Datum"), QStringLiteral("Offen"),
-                        QStringLiteral("Mahnstufe")},
-                       rows);
+            const QStringList felder = {QStringLiteral("OP_Nummer"), QStringLiteral("OP_Datum"), QStringLiteral("Offen"), QStringLiteral("Mahnstufe")};
+            const auto zeilen = [posten, aktuellerBrief]() -> const std::vector<QVariantList>* {
+                const auto it = posten->find(aktuellerBrief());
+                return it == posten->end() ? nullptr : &it->second;
+            };
+            p->Bind(felder, [zeilen] { return zeilen() ? int(zeilen()->size()) : 0; },
+                    [zeilen, felder](int rec, const QString& feld) -> QVariant {
+                        const std::vector<QVariantList>* z = zeilen();
+                        if (!z || rec < 0 || rec >= int(z->size()))
+                            return {};
+                        return (*z)[size_t(rec)].value(int(felder.indexOf(feld)));
+                    });
             gefuellt = true;
         }
         for (const char* name : {"ArchivBelege", "ArchivBelegSeiten"})
@@ -291,13 +316,8 @@ public:
             optionen = m->Add<TObjectListPipeline>(QStringLiteral("Optionen"));
         if (auto* p = dynamic_cast<TObjectPipeline*>(optionen); p && po) {
             p->SetProp(QStringLiteral("UserName"), QStringLiteral("Optionen"));
-            // The letter of the item row being printed, else the job's first.
-            p->Bind(kOptionenFelder, [] { return 1; }, [po, detailPipeline, zeilenBrief, briefe](int, const QString& feld) -> QVariant {
-                TMassMessage* msg = briefe.empty() ? po->cm() : briefe.front();
-                if (detailPipeline && !zeilenBrief->empty())
-                    msg = (*zeilenBrief)[size_t(std::clamp(detailPipeline->Bookmark(), 0, int(zeilenBrief->size()) - 1))];
-                return optionenFeld(po, msg, feld);
-            });
+            p->Bind(kOptionenFelder, [] { return 1; },
+                    [po, aktuellerBrief](int, const QString& feld) { return optionenFeld(po, aktuellerBrief(), feld); });
             gefuellt = true;
         }
         return gefuellt;

@@ -303,13 +303,14 @@ protected:
                             r.SBezeichnung(QStringLiteral("Deutsch"));
                         })->fID;
         gebucht([&] { a.GetPB()->Update(); });
-        // The customer's own output of the letters: the file.
+        // The customer's own output of the letters: the file, with the items not dunned.
         qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
             r.fListen_ID = kMahnbriefe;
             r.fAusgabemedium_ID = medium;
             r.fAusgabemedium_Code = 4;
             r.fAdresse_ID = a.fID;
             r.SDruckmedium_Nr(dmDatei);
+            r.fNichtGemahnteDrucken = int8_t(tsChecked);
         });
     }
     void TearDown() override
@@ -341,6 +342,8 @@ TEST_F(MahnMassenversand, TheRunListsLettersGoOutAsPdfMoveTheLevelsAndArriveDone
 {
     const int32_t erste = kundenRechnung("L1", "100", fensterTag(4, 1));
     const int32_t zweite = kundenRechnung("L2", "250", fensterTag(3, 20), 1);
+    // Not yet due: not dunned, but listed in the letter.
+    kundenRechnung("L3", "80", fensterTag(5, 20));
     TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
     ASSERT_NE(b, nullptr);
     vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1); });
@@ -385,6 +388,8 @@ TEST_F(MahnMassenversand, TheRunListsLettersGoOutAsPdfMoveTheLevelsAndArriveDone
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("L1 .* 1 +100[.,]00")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Summe .* 350[.,]00")))) << text.toStdString();
     EXPECT_LT(text.indexOf(QStringLiteral("L2")), text.indexOf(QStringLiteral("L1")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("nicht gemahnt +L3 .* 80[.,]00")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("nicht gemahnt +L[12]")))) << "dunned items are no other items";
     EXPECT_EQ(stand(erste), (MahnStand {1, msKeineSperre}));
     EXPECT_EQ(stand(zweite), (MahnStand {2, msKeineSperre}));
     EXPECT_EQ(status(lauf), zsCanUndo);
