@@ -373,6 +373,42 @@ TEST_F(MahnMassenversand, TheRunListsLettersGoOutAsPdfMoveTheLevelsAndArriveDone
     EXPECT_EQ(ui.services.Pending(), 0);
 
     EXPECT_TRUE(brief->Valid()) << brief->ValidationError().toStdString();
+    // An e-mail's subject and a file's document name name the run's date and the customer.
+    {
+        TKonto konto;
+        ASSERT_TRUE(OPLiesID(konto, kundeKto));
+        auto po = f->mm()->DataProvider()->CreateCustomPrintOptions(nullptr);
+        po->UpdateTo(brief, nullptr, nullptr);
+        QString betreff, mail, name, datei;
+        EXPECT_FALSE(po->GetEmailTextEx(nullptr, betreff, mail)) << "no mail text of the level";
+        EXPECT_EQ(betreff, QStringLiteral("Mahnung, 31.05.2024 (Ku-Nr: ") + konto.LKtonr().trimmed() + QStringLiteral(", Huber Handel)"));
+        po->ErmittleDokumentname(nullptr, kMahnbriefe, name, datei);
+        EXPECT_EQ(name, QStringLiteral("Mahnung 31.05.2024"));
+    }
+    // A print that fails leaves the letter to do and moves nothing: the file typed for the
+    // letter lies under a file, not a folder.
+    {
+        QFile sperre(ordner.file(QStringLiteral("Sperre")));
+        ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+        sperre.close();
+        f->vtvData->setCurrentItem(f->vtvData->topLevelItem(0));
+        f->vtvData->topLevelItem(0)->setSelected(true);
+        QApplication::processEvents();
+        ASSERT_TRUE(f->edDateiname->isVisible() || f->edDateiname->isEnabled());
+        const QString vorher = f->edDateiname->text();
+        tippe(f->edDateiname, ordner.file(QStringLiteral("Sperre/brief.pdf")));
+        taste(f->edDateiname, Qt::Key_Tab);
+        ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("brief.pdf kann nicht geschrieben werden"), mrOk);
+        f->miAlleDrucken->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(brief->Erledigt);
+        EXPECT_EQ(status(lauf), zsVorschlag);
+        EXPECT_EQ(stand(erste), (MahnStand {0, msKeineSperre}));
+        tippe(f->edDateiname, vorher);
+        taste(f->edDateiname, Qt::Key_Tab);
+        ASSERT_TRUE(sperre.remove());
+    }
     QApplication::setActiveWindow(f);
     f->setFocus();
     ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
@@ -489,6 +525,25 @@ TEST_F(MahnMassenversand, ALetterPastTheLastLevelIsBlockedAndItsOptionsAreSetInT
               (QStringList {QStringLiteral("Betrag"), QStringLiteral("Mahnstufe"), QStringLiteral("Sperrliste"), QString()}));
     EXPECT_EQ((std::vector<int> {k.GetHeaderWidth(0), k.GetHeaderWidth(1), k.GetHeaderWidth(2), k.GetHeaderWidth(3)}),
               (std::vector<int> {-100, 100, 50, -1}));
+}
+
+TEST_F(MahnMassenversand, AnInvoicePaidSinceTheProposalIsCorrectedOnOpeningAndItsLetterOverNothingIsDone)
+{
+    const int32_t rechnung = kundenRechnung("N1", "100", fensterTag(4, 1));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Bezahlt"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1); });
+    bew(rechnung, Bew(C("-100"), bvZahlung, opAusgleich, zsGebucht, "Z1", fensterTag(5, 30)));
+    ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!"), stammtest::kJa);
+    ui.services.ExpectMessage(QStringLiteral("stimmt nicht mehr mit offenem Rechnungsbetrag"), stammtest::kJa);
+    QPointer<TfmMassMessenger> f = mahnungen(b);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->mm()->Messages().Count(), 1);
+    EXPECT_TRUE(f->mm()->Messages().Item(0)->Erledigt);
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(f->vtvData->columnCount() - 3), zahl("0"));
+    // The run's sum follows the corrected amount.
+    EXPECT_EQ(spalte(b->lvData, 3), QStringList {zahl("0")});
 }
 
 TEST_F(MahnMassenversand, FromTheDunningTypesPrintLevelOnTheLetterGoesToPaperWhatTheCustomerWants)
