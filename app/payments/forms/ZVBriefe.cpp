@@ -206,6 +206,8 @@ public:
             auto* o = static_cast<TMassMessageCustomOptionsZVZ*>(msg->CustomOptions());
             po->UpdateTo(msg, nullptr, nullptr);
             TZahlungsverkehrZeile& z = o->zvz();
+            // The line's texts in the letter's language.
+            z.OverrideMahnstufeUndSprache(0, msg->Sprache_Sprache.trimmed());
             TKonto* k = z.LKonto();
             TWaehrung* w = z.LWaehrung();
             TAdresse* a = msg->Adresse();
@@ -581,6 +583,7 @@ bool TMassMessengerZVZCustomPrintOptions::GetEmailTextEx(QObject*, QString& betr
     auto* o = dynamic_cast<TMassMessageCustomOptionsZVZ*>(co());
     if (!o || !cm())
         return false;
+    o->zvz().OverrideMahnstufeUndSprache(0, cm()->Sprache_Sprache.trimmed());
     betreff = o->zvz().GetMahnText(maEMailBetreff).trimmed();
     text = o->zvz().GetMahnText(maEMailPDF);
     const bool mitText = !text.isEmpty();
