@@ -4,6 +4,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlZahlung.h"
 #include "datamodel/services/ListenIDs.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -111,6 +112,7 @@ R* TRecordIdCache<R>::GetData(int32_t id)
 
 template class TRecordIdCache<TAusgabemedium>;
 template class TRecordIdCache<TFormular>;
+template class TRecordIdCache<TMahnart>;
 
 // ---------------------------------------------------------------- TMMAusgabe
 

@@ -23,6 +23,7 @@ class TAnsprechpartner;
 class TFormular;
 class TKunde;
 class TLieferant;
+class TMahnart;
 class TMMAusgabeMgr;
 
 // One output per list id at most.
@@ -192,6 +193,8 @@ public:
 
     TRecordIdCache<TAusgabemedium>& AusgabemediumCache() { return fAusgabemediumCache; }
     TRecordIdCache<TFormular>& FormularCache() { return fFormularCache; }
+    // The customers' dunning types by id.
+    TRecordIdCache<TMahnart>& ZahlgruppeCache() { return fZahlgruppeCache; }
 
     bool DisplayOption_KundenAnzeigen = true;
 
@@ -204,4 +207,5 @@ private:
     std::array<TAusgabeList, 4> fDefaultAusgaben;
     TRecordIdCache<TAusgabemedium> fAusgabemediumCache;
     TRecordIdCache<TFormular> fFormularCache;
+    TRecordIdCache<TMahnart> fZahlgruppeCache;
 };

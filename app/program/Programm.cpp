@@ -1110,7 +1110,6 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(JournalZeileEntfernen),
         QK_VERDRAHTET(OPJournalZeileEntfernen),
         QK_VERDRAHTET(ZahlungsverkehrUmsatzVerbuchen),
-        QK_VERDRAHTET(ZVMahnungenDrucken),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenLieferantenZahlungsvorschlaege"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenLieferantenZahlungsvorschlaege")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenKundenEinziehungsvorschlaege"),

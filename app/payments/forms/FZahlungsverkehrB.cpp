@@ -84,7 +84,6 @@ const QString kBefehlMahnung = QStringLiteral("miAuswertungenKundenMahnwesen");
 
 } // namespace
 
-std::function<bool(TZahlungsverkehr& run, bool probedruck)> ZVMahnungenDrucken;
 std::function<void(TZahlungsverkehr& run)> ZVListeDrucken;
 std::function<void(TZahlungsverkehr& run, TFormBase* liste)> ZVMitteilungDrucken;
 std::function<void(int32_t laufID)> ZVJournalsucheZeigen;
@@ -529,10 +528,9 @@ void TfmZahlungsverkehrB::DoMahnungen()
         && UiServices().MessageDlg(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), mtConfirmation,
                                    mbYesNo, 0) != mrYes)
         return;
-    if (!ZVMahnungenDrucken)
+    if (!ZVMitteilungDrucken)
         throw Exception(QStringLiteral("Der Druck der Mahnungen ist in dieser Version noch nicht verfügbar."));
-    ZVMahnungenDrucken(zv, false);
-    Fuellen();
+    ZVMitteilungDrucken(zv, this);
 }
 
 void TfmZahlungsverkehrB::DoMahnungZuruecksetzen()

@@ -123,13 +123,11 @@ public:
     explicit TfmMahnungB(QWidget* owner = nullptr) : TfmZahlungsverkehrB(owner, zvMahnung) { }
 };
 
-// The letters of a dunning run (final unless probedruck); true when a final print went out and the
-// levels were applied. The program's start installs it once the letters can be printed.
-extern std::function<bool(TZahlungsverkehr& run, bool probedruck)> ZVMahnungenDrucken;
 // The proposal list of a run (payment, collection or dunning list of the evaluations) and the
-// advices of its lines through the mass mailing; the program's start installs them.
+// advices or dunning letters of its lines through the mass mailing; the program's start installs
+// them.
 extern std::function<void(TZahlungsverkehr& run)> ZVListeDrucken;
-// The advices' window is a dependent of the run list that opened it (none: of no list).
+// The mailing's window is a dependent of the run list that opened it (none: of no list).
 extern std::function<void(TZahlungsverkehr& run, TFormBase* liste)> ZVMitteilungDrucken;
 // The journal search's result window on the vouchers of a run; the program's start installs it.
 extern std::function<void(int32_t laufID)> ZVJournalsucheZeigen;

@@ -188,37 +188,6 @@ QString Zieldatei(TZahlungsverkehr& run)
                                                            + run.LDatum().ToDate().toString(QStringLiteral("MMdd")) + QStringLiteral("_1.pdf")));
 }
 
-bool BriefeDrucken(TZahlungsverkehr& run, TDruckInfo& di, const TAuswahl& auswahl)
-{
-    const TDruckLauf lauf(run, auswahl);
-    if (di.Dokumentname.isEmpty())
-        di.Dokumentname = QStringLiteral("Mahnungen");
-    auto mgr = ListenDruck::LadePipelineMgr(nullptr, kMahnungen, nullptr);
-    if (!mgr)
-        throw EValidationViolation(QStringLiteral("Kein Formular für die Liste %1 vorhanden.").arg(kMahnungen));
-    return ListenDruck::DruckeListe(*mgr, di);
-}
-
-bool Drucken(TZahlungsverkehr& run, bool probedruck)
-{
-    FZahlungsDialog::MahnbetraegePruefen(run, nullptr);
-    TDruckInfo di;
-    di.Bildschirm = false;
-    di.Druckmedium = dmDatei;
-    di.Dateiformat = dfPDF;
-    di.Dateiname = Zieldatei(run);
-    di.Dateianzeigen = false;
-    QDir().mkpath(QFileInfo(di.Dateiname).absolutePath());
-    // The levels move only once the letters are out: a print that fails or is cancelled applies nothing.
-    if (!BriefeDrucken(run, di) || probedruck)
-        return false;
-    int32_t count = 0;
-    if (!FZahlungsDialog::MahnstufenSetzen(run, false, count))
-        return false;
-    FZahlungsDialog::MahnsperrenAnzeigen(run, count);
-    return true;
-}
-
 bool EMailGueltig(const QString& adresse)
 {
     const qsizetype n = adresse.size();
@@ -486,12 +455,10 @@ bool DruckenMitDialog(TZahlungsverkehr& run, TFormular* formular, const TAuswahl
 void Installieren()
 {
     PipelineFabrikInstallieren<TMahnDruckPipelineFactory>(fabrik());
-    ZVMahnungenDrucken = [](TZahlungsverkehr& run, bool probedruck) { return Drucken(run, probedruck); };
 }
 
 void Entfernen()
 {
-    ZVMahnungenDrucken = nullptr;
     PipelineFabrikEntfernen(fabrik());
 }
 

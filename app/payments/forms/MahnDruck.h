@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-class TDruckInfo;
 class TFormular;
 class TZahlungsverkehr;
 
@@ -75,16 +74,11 @@ std::vector<int32_t> Briefzeilen(TZahlungsverkehr& run, const TAuswahl& auswahl)
 
 // The file of a run's letters: export folder/Mahnung/<client code>/MA<MMdd>_1.pdf.
 QString Zieldatei(TZahlungsverkehr& run);
-// Prints the run's letters into di; true when the output was produced.
-bool BriefeDrucken(TZahlungsverkehr& run, TDruckInfo& di, const TAuswahl& auswahl = {});
 // The letters of the selection on the form (none: the standard form of the list) with the print
 // dialog. A final print (not probedruck) that went out applies the run's levels; mahnsperren
 // gets the number of new dunning blocks. True when the letters were printed.
 bool DruckenMitDialog(TZahlungsverkehr& run, TFormular* formular, const TAuswahl& auswahl, bool probedruck,
                       int32_t& mahnsperren);
-// The letters into Zieldatei; a final print (not probedruck) that went out applies the levels
-// and offers the list of new dunning blocks. True when the levels were applied.
-bool Drucken(TZahlungsverkehr& run, bool probedruck);
 
 void Installieren();
 void Entfernen();

@@ -1,5 +1,8 @@
 #include "app/payments/forms/ZVBriefe.h"
 
+#include "app/payments/forms/ZVBriefeMahnung.h"
+#include "app/payments/forms/ZVBriefeRahmen.h"
+
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
@@ -24,7 +27,9 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <climits>
+#include <map>
 
 namespace {
 
@@ -81,14 +86,100 @@ Currency detailAnteil(TZahlungsZeileDetail& d, int32_t bewegungID)
     return d.Multiplikator() == -1 ? Currency() - c : c;
 }
 
-// The job's letters: the run, one row per letter, and one row per paid item of each letter with
-// the letter's head data, so that the form groups the items by letter.
-class TZVMitteilungFabrik : public IPipelineFactory {
+// The pipelines of the letters' forms, in the order the forms know them.
+const QStringList kPipelines = {QStringLiteral("Zahlungsverkehr"), QStringLiteral("ZahlungsverkehrZeile"),
+                                QStringLiteral("ZahlungsZeileDetail"), QStringLiteral("ArchivBelege"),
+                                QStringLiteral("ArchivBelegSeiten"), QStringLiteral("OP_Header"), QStringLiteral("Optionen")};
+
+// What the form reads of the letter being printed through "Optionen".
+const QStringList kOptionenFelder = {QStringLiteral("co.MitBriefkopf"),     QStringLiteral("co.MitBrieffuss"),
+                                     QStringLiteral("co.Sprache_Sprache"),  QStringLiteral("co.Mahnstufe"),
+                                     QStringLiteral("co.Mahnbetrag"),       QStringLiteral("co.MitNichtGemahnteOP"),
+                                     QStringLiteral("co.MitZahlscheintext"), QStringLiteral("co.MitArchivBeleg"),
+                                     QStringLiteral("co.AufMahnsperrliste"), QStringLiteral("OPNachProjekten"),
+                                     QStringLiteral("Optimiert"),           QStringLiteral("Probedruck")};
+
+QVariant optionenWert(TMassMessengerZVZCustomPrintOptions* po, TMassMessage* msg, const QString& feld)
+{
+    if (feld == QLatin1String("OPNachProjekten"))
+        return po->OPNachProjekten;
+    if (feld == QLatin1String("Optimiert"))
+        return po->Optimiert;
+    if (feld == QLatin1String("Probedruck"))
+        return po->Probedruck;
+    auto* o = msg ? dynamic_cast<TMassMessageCustomOptionsZVZ*>(msg->CustomOptions()) : nullptr;
+    if (!o)
+        return {};
+    if (feld == QLatin1String("co.MitBriefkopf"))
+        return o->MitBriefkopf;
+    if (feld == QLatin1String("co.MitBrieffuss"))
+        return o->MitBrieffuss;
+    if (feld == QLatin1String("co.Sprache_Sprache"))
+        return o->Sprache_Sprache;
+    auto* m = dynamic_cast<TMassMessageCustomOptionsMahnung*>(o);
+    if (!m)
+        return {};
+    if (feld == QLatin1String("co.Mahnstufe"))
+        return m->Mahnstufe;
+    if (feld == QLatin1String("co.Mahnbetrag"))
+        return m->Mahnbetrag.ToDouble();
+    if (feld == QLatin1String("co.MitNichtGemahnteOP"))
+        return m->MitNichtGemahnteOP;
+    if (feld == QLatin1String("co.MitZahlscheintext"))
+        return m->MitZahlscheintext;
+    if (feld == QLatin1String("co.MitArchivBeleg"))
+        return m->MitArchivBeleg;
+    if (feld == QLatin1String("co.AufMahnsperrliste"))
+        return m->AufMahnsperrliste();
+    return {};
+}
+
+// Flags as 1 and 0, so that a form's visibility formula reads them.
+QVariant optionenFeld(TMassMessengerZVZCustomPrintOptions* po, TMassMessage* msg, const QString& feld)
+{
+    const QVariant v = optionenWert(po, msg, feld);
+    return v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? 1 : 0) : v;
+}
+
+// The ids of the open items that the run's lines on the account dun.
+std::vector<int32_t> gemahnteOP(int32_t laufID, int32_t kontoID)
+{
+    std::vector<int32_t> ids;
+    for (int32_t zeileID : ZVLauf::ZeilenSortiert(laufID)) {
+        TZahlungsverkehrZeile z;
+        if (!OPLiesID(z, zeileID) || int32_t(z.fKonto_ID) != kontoID)
+            continue;
+        for (int32_t did : ZVLauf::DetailIDs(zeileID)) {
+            TZahlungsZeileDetail d;
+            if (OPLiesID(d, did))
+                ids.push_back(d.fOP_Header_ID);
+        }
+    }
+    return ids;
+}
+
+// The job's letters: the run, one row per letter, one row per item of each letter with the
+// letter's head data (so that the form groups the items by letter), the account's open items
+// that the run does not dun, and the options of the letter being printed.
+class TZVBriefFabrik : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    // The manager a new form of the lists starts from.
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject* cpo) override
+    {
+        if (!istBriefListe(listenId))
+            return nullptr;
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("ZVPipelinMgr"));
+        for (const QString& name : kPipelines) {
+            auto* p = m->Add<TObjectListPipeline>(name);
+            p->SetProp(QStringLiteral("UserName"), name);
+        }
+        // The print chain fills them through ModifyPipelineMgr once the form is read.
+        (void)cpo;
+        return m.release();
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* cpo) override
     {
-        if (!istMitteilungsListe(listenId))
+        if (!istBriefListe(listenId))
             return false;
         auto* po = dynamic_cast<TMassMessengerZVZCustomPrintOptions*>(cpo);
         std::vector<TMassMessage*> briefe;
@@ -106,17 +197,21 @@ public:
             p->SetList({QStringLiteral("Bezeichnung"), QStringLiteral("Datum")}, rows);
             gefuellt = true;
         }
-        const QStringList kopf = {QStringLiteral("Brief"),     QStringLiteral("Konto"),    QStringLiteral("Name"),
-                                  QStringLiteral("Datum"),     QStringLiteral("Waehrung"), QStringLiteral("Betrag"),
-                                  QStringLiteral("Skonto"),    QStringLiteral("Kopftext"), QStringLiteral("Fusstext"),
-                                  QStringLiteral("MitBriefkopf"), QStringLiteral("MitBrieffuss")};
+        const QStringList kopf = {QStringLiteral("Brief"),        QStringLiteral("Konto"),       QStringLiteral("Name"),
+                                  QStringLiteral("Datum"),        QStringLiteral("Waehrung"),    QStringLiteral("Betrag"),
+                                  QStringLiteral("Skonto"),       QStringLiteral("Kopftext"),    QStringLiteral("Fusstext"),
+                                  QStringLiteral("MitBriefkopf"), QStringLiteral("MitBrieffuss"), QStringLiteral("Mahnbetrag"),
+                                  QStringLiteral("Mahnstufe")};
         auto kopfZeile = [&](TMassMessage* msg) {
             auto* o = static_cast<TMassMessageCustomOptionsZVZ*>(msg->CustomOptions());
             po->UpdateTo(msg, nullptr, nullptr);
             TZahlungsverkehrZeile& z = o->zvz();
+            // The line's texts in the letter's language.
+            z.OverrideMahnstufeUndSprache(0, msg->Sprache_Sprache.trimmed());
             TKonto* k = z.LKonto();
             TWaehrung* w = z.LWaehrung();
             TAdresse* a = msg->Adresse();
+            auto* mahnung = dynamic_cast<TMassMessageCustomOptionsMahnung*>(o);
             return QVariantList {msg->GruppenID() + u'/' + msg->EmpfaengerID(),
                                  k ? k->LKtonr().trimmed() : QString(),
                                  a ? a->LFirmenname_1().trimmed() : QString(),
@@ -127,7 +222,9 @@ public:
                                  po->Kopftext(),
                                  po->Fusstext(),
                                  o->MitBriefkopf,
-                                 o->MitBrieffuss};
+                                 o->MitBrieffuss,
+                                 mahnung ? QVariant(z.LSummeMahnbetrag().ToDouble()) : QVariant(),
+                                 mahnung ? QVariant(mahnung->Mahnstufe) : QVariant()};
         };
         if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("ZahlungsverkehrZeile")))) {
             std::vector<QVariantList> rows;
@@ -136,10 +233,14 @@ public:
             p->SetList(kopf, rows);
             gefuellt = true;
         }
-        if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("ZahlungsZeileDetail")))) {
+        // The letter of each item row, for the options of the letter being printed.
+        auto zeilenBrief = std::make_shared<std::vector<TMassMessage*>>();
+        auto* detailPipeline = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("ZahlungsZeileDetail")));
+        if (detailPipeline) {
             QStringList felder = kopf;
             felder << QStringLiteral("OP_Nummer") << QStringLiteral("OP_Datum") << QStringLiteral("Faellig_Am")
-                   << QStringLiteral("Zahlbetrag") << QStringLiteral("Skontobetrag");
+                   << QStringLiteral("Zahlbetrag") << QStringLiteral("Skontobetrag") << QStringLiteral("OP_Mahnbetrag")
+                   << QStringLiteral("OP_Mahnstufe");
             std::vector<QVariantList> rows;
             for (TMassMessage* msg : briefe) {
                 const QVariantList k = kopfZeile(msg);
@@ -156,17 +257,76 @@ public:
                     posten.emplace_back(ordnung, QVariantList {oh.LOP_Nummer().trimmed(), datumText(oh.LOP_Datum()),
                                                                datumText(d.LFaellig_Am()),
                                                                briefBetrag(detailAnteil(d, d.fOP_Bewegung_ID), modus).ToDouble(),
-                                                               briefBetrag(detailAnteil(d, d.fOP_Bew_Skonto_ID), modus).ToDouble()});
+                                                               briefBetrag(detailAnteil(d, d.fOP_Bew_Skonto_ID), modus).ToDouble(),
+                                                               Currency(d.fMahnbetrag).ToDouble(), int32_t(d.fMahnstufe)});
                 }
                 std::stable_sort(posten.begin(), posten.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-                for (const auto& [ordnung, werte] : posten)
+                for (const auto& [ordnung, werte] : posten) {
                     rows.push_back(k + werte);
+                    zeilenBrief->push_back(msg);
+                }
             }
-            p->SetList(felder, rows);
+            detailPipeline->SetList(felder, rows);
+            gefuellt = true;
+        }
+        // The letter whose item row is being printed, else the job's first.
+        const auto aktuellerBrief = [po, detailPipeline, zeilenBrief, briefe]() -> TMassMessage* {
+            if (detailPipeline && !zeilenBrief->empty())
+                return (*zeilenBrief)[size_t(std::clamp(detailPipeline->Bookmark(), 0, int(zeilenBrief->size()) - 1))];
+            return briefe.empty() ? (po ? po->cm() : nullptr) : briefe.front();
+        };
+        if (auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("OP_Header"))); p && po) {
+            // Per letter, the customer's open items that the run does not dun, by date.
+            auto posten = std::make_shared<std::map<TMassMessage*, std::vector<QVariantList>>>();
+            for (TMassMessage* msg : briefe) {
+                auto* o = static_cast<TMassMessageCustomOptionsZVZ*>(msg->CustomOptions());
+                if (!lauf || !dynamic_cast<TMassMessageCustomOptionsMahnung*>(o))
+                    continue;
+                std::vector<QVariantList>& rows = (*posten)[msg];
+                const int32_t konto = o->zvz().fKonto_ID;
+                const std::vector<int32_t> gemahnt = gemahnteOP(lauf->fID, konto);
+                TOPHeader oh;
+                oh.GetPB()->SetStatusFilter({4, 9});
+                oh.SetKeyOP_Konto_offen_nach_Datum(konto, QString(), 0, TDateTime(), QString(), false);
+                for (oh.GetPB()->Get(9); oh.GetPB()->status() == 0 && int32_t(oh.fKonto_ID) == konto; oh.GetPB()->Next()) {
+                    if (oh.fBezahlt || std::find(gemahnt.begin(), gemahnt.end(), int32_t(oh.fID)) != gemahnt.end())
+                        continue;
+                    const TbetragRec* offen = oh.LSummeOffen();
+                    rows.push_back({oh.LOP_Nummer().trimmed(), datumText(oh.LOP_Datum()), offen ? offen->LBetragPrimaer().ToDouble() : 0.0,
+                                    int32_t(oh.fMahnstufe)});
+                }
+            }
+            const QStringList felder = {QStringLiteral("OP_Nummer"), QStringLiteral("OP_Datum"), QStringLiteral("Offen"), QStringLiteral("Mahnstufe")};
+            const auto zeilen = [posten, aktuellerBrief]() -> const std::vector<QVariantList>* {
+                const auto it = posten->find(aktuellerBrief());
+                return it == posten->end() ? nullptr : &it->second;
+            };
+            p->Bind(felder, [zeilen] { return zeilen() ? int(zeilen()->size()) : 0; },
+                    [zeilen, felder](int rec, const QString& feld) -> QVariant {
+                        const std::vector<QVariantList>* z = zeilen();
+                        if (!z || rec < 0 || rec >= int(z->size()))
+                            return {};
+                        return (*z)[size_t(rec)].value(int(felder.indexOf(feld)));
+                    });
+            gefuellt = true;
+        }
+        for (const char* name : {"ArchivBelege", "ArchivBelegSeiten"})
+            if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QString::fromLatin1(name))))
+                p->SetList({QStringLiteral("BelegID"), QStringLiteral("Seiten")}, {});
+        TDataPipeline* optionen = m->PipelineByName(QStringLiteral("Optionen"));
+        if (!optionen && po)
+            optionen = m->Add<TObjectListPipeline>(QStringLiteral("Optionen"));
+        if (auto* p = dynamic_cast<TObjectPipeline*>(optionen); p && po) {
+            p->SetProp(QStringLiteral("UserName"), QStringLiteral("Optionen"));
+            p->Bind(kOptionenFelder, [] { return 1; },
+                    [po, aktuellerBrief](int, const QString& feld) { return optionenFeld(po, aktuellerBrief(), feld); });
             gefuellt = true;
         }
         return gefuellt;
     }
+
+private:
+    static bool istBriefListe(uint16_t id) { return id == uint16_t(kMahnbriefe) || istMitteilungsListe(id); }
 };
 
 std::shared_ptr<IPipelineFactory>& fabrik()
@@ -207,12 +367,30 @@ QString TMassMessageCustomOptionsZVZ::GetDruckDokumentname()
 
 void TMassMessageCustomOptionsZVZ::ResetToDefault(bool)
 {
+    if (mMsg()->Kunde())
+        Zahlgruppe = KundenMahnart();
     TAusgabe* a = mMsg()->Ausgabe();
     MitBriefkopf = a && gesetzt(a->fBriefkopfDrucken);
     MitBrieffuss = a && gesetzt(a->fBrieffussDrucken);
     Sprache_Sprache = mMsg()->Sprache_Sprache;
     TAnsprechpartner* ap = mMsg()->OrigAnsprechpartner();
     FEmpfaengerID = ap ? int32_t(ap->fID) : 0;
+    CleanUpRecords();
+}
+
+TMahnart* TMassMessageCustomOptionsZVZ::KundenMahnart()
+{
+    TKunde* kunde = mMsg() ? mMsg()->Kunde() : nullptr;
+    TMassMessenger* mm = mMsg() ? mMsg()->mm() : nullptr;
+    return kunde && mm ? mm->AusgabeMgr().ZahlgruppeCache().GetData(kunde->fMahnart_ID) : nullptr;
+}
+
+void TMassMessageCustomOptionsZVZ::CleanUpRecords()
+{
+    for (TRecord* r : {static_cast<TRecord*>(mMsg()->Adresse()), static_cast<TRecord*>(mMsg()->OrigAnsprechpartner()),
+                       static_cast<TRecord*>(mMsg()->Ansprechpartner()), static_cast<TRecord*>(&fZvz)})
+        if (r)
+            r->ClearRelations();
 }
 
 void TMassMessageCustomOptionsZVZ::AssignFrom(TMassMessageCustomOptions* source)
@@ -236,6 +414,10 @@ void TMassMessageDataProviderZV::SetZV(const TZahlungsverkehr* zv)
 void TMassMessageDataProviderZV::LoadMessages()
 {
     fZaehler = 0;
+    fOffeneZeilen.clear();
+    fAlleErledigt = fZV && fZV->LZahlungsverkehrModus_Nr() == zvMahnung && fZV->LStatus_Nr() != zsVorschlag;
+    if (fAlleErledigt)
+        UiServices().MessageDlg(QStringLiteral("Achtung: Alle Mahnungen wurden bereits ausgegeben!"), mtInformation, mbOKOnly, 0);
     if (!fZVList.empty()) {
         for (int32_t id : fZVList)
             laufLesen(id);
@@ -301,6 +483,11 @@ void TMassMessageDataProviderZV::laufLesen(int32_t laufID)
         if (!erstellt)
             briefAnlegen(adresse, nullptr, zeileID);
         mm()->AsStringToGruppe(QString::fromLatin1(z.LZahlZeileDaten_Text()));
+        // Letters that went out already stay done whatever the line kept of them.
+        if (fAlleErledigt)
+            for (TMassMessage* m : mm()->Messages().Alle())
+                if (m->GruppenID() == QString::number(zeileID))
+                    m->Erledigt = true;
     }
 }
 
@@ -314,6 +501,10 @@ void TMassMessageDataProviderZV::briefAnlegen(TAdresse& adresse, TAnsprechpartne
     m->SetAdresse(&adresse);
     m->SetCustomOptions(NeueOptionen(m.get(), zeileID));
     m->ResetToDefault(true, false);
+    if (fAlleErledigt)
+        m->Erledigt = true;
+    if (!m->Erledigt && std::find(fOffeneZeilen.begin(), fOffeneZeilen.end(), zeileID) == fOffeneZeilen.end())
+        fOffeneZeilen.push_back(zeileID);
     mm()->Messages().Add(std::move(m));
 }
 
@@ -392,6 +583,7 @@ bool TMassMessengerZVZCustomPrintOptions::GetEmailTextEx(QObject*, QString& betr
     auto* o = dynamic_cast<TMassMessageCustomOptionsZVZ*>(co());
     if (!o || !cm())
         return false;
+    o->zvz().OverrideMahnstufeUndSprache(0, cm()->Sprache_Sprache.trimmed());
     betreff = o->zvz().GetMahnText(maEMailBetreff).trimmed();
     text = o->zvz().GetMahnText(maEMailPDF);
     const bool mitText = !text.isEmpty();
@@ -418,6 +610,17 @@ QString TMassMessengerZVZCustomPrintOptions::Fusstext()
 
 namespace ZVBriefe {
 
+TfrmMassMessengerCustomOptionsFrame* MitteilungRahmen(QWidget* parent)
+{
+    using O = TMassMessageCustomOptionsZVZ;
+    auto* f = new TfrmZVBriefOptionen(parent, {TfrmZVBriefOptionen::Schalter<O>("cbBriefkopf", "Briefkopf andrucken", &O::MitBriefkopf),
+                                               TfrmZVBriefOptionen::Schalter<O>("cbBrieffuss", "Brieffuß andrucken", &O::MitBrieffuss)});
+    // Every frame a name of its own.
+    static int zaehler = 0;
+    f->setObjectName(QStringLiteral("frmMassMessengerZVMitteilungCOFrame%1").arg(++zaehler));
+    return f;
+}
+
 TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner, TFormBase* liste)
 {
     if (TfmMassMessenger* offen = offenesFenster()) {
@@ -427,13 +630,17 @@ TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner, TFormBase* liste
         return offen;
     }
     const TZVModus modus = run.LZahlungsverkehrModus_Nr();
-    if (modus != zvZahlung && modus != zvEinziehung)
-        throw Exception(QStringLiteral("Die Mitteilungen gibt es nur zu Zahlungs- und Einziehungsläufen."));
     std::unique_ptr<TMassMessageDataProviderZV> p;
-    if (modus == zvZahlung)
-        p = std::make_unique<TMassMessageDataProviderUeberweisung>();
-    else
+    int16_t basisListe = kUeberweisungsmitteilung;
+    if (modus == zvMahnung) {
+        p = std::make_unique<TMassMessageDataProviderMahnung>();
+        basisListe = kMahnbriefe;
+    } else if (modus == zvEinziehung) {
         p = std::make_unique<TMassMessageDataProviderEinzieher>();
+        basisListe = kEinziehungsmitteilung;
+    } else {
+        p = std::make_unique<TMassMessageDataProviderUeberweisung>();
+    }
     p->SetZV(&run);
     auto* f = TFormBaseDetail::CreateModless<TfmMassMessenger>(owner, nullptr);
     if (liste) {
@@ -443,7 +650,7 @@ TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner, TFormBase* liste
         };
         liste->AddOrChangeDependent(f);
     }
-    f->mm()->Basis_ListenID = modus == zvZahlung ? kUeberweisungsmitteilung : kEinziehungsmitteilung;
+    f->mm()->Basis_ListenID = basisListe;
     f->mm()->SetDataProvider(std::move(p));
     offenesFenster() = f;
     f->ShowData(dmChange);
@@ -454,7 +661,7 @@ void Installieren()
 {
     if (fabrik())
         return;
-    fabrik() = std::make_shared<TZVMitteilungFabrik>();
+    fabrik() = std::make_shared<TZVBriefFabrik>();
     TPipelineFactory::AddFactory(fabrik());
     ZVMitteilungDrucken = [](TZahlungsverkehr& run, TFormBase* liste) { Zeigen(run, Application().MainForm(), liste); };
 }

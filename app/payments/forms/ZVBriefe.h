@@ -1,7 +1,8 @@
 #pragma once
-// The advices of payment and collection runs by mass mailing: one letter per line of the run, to
-// each contact person whose output of the list is active, else to the line's address; each with
-// the line's payments, the texts of its level and the letter settings stored with the line.
+// The letters of payment, collection and dunning runs by mass mailing: one letter per line of the
+// run, to each contact person whose output of the list is active, else to the line's address;
+// each with the line's payments or dunned items, the texts of its level and the letter settings
+// stored with the line.
 
 #include "app/balances/BriefTexte.h"
 #include "app/messenger/MassMessenger.h"
@@ -17,6 +18,14 @@
 
 class QWidget;
 class TfmMassMessenger;
+class TMahnart;
+
+inline constexpr int16_t kMahnbriefe = 111;
+
+namespace ZVBriefe {
+// The advices' own options below the common ones: letterhead and footer.
+TfrmMassMessengerCustomOptionsFrame* MitteilungRahmen(QWidget* parent);
+} // namespace ZVBriefe
 
 inline constexpr int16_t kUeberweisungsmitteilung = 112;
 inline constexpr int16_t kEinziehungsmitteilung = 113;
@@ -35,6 +44,8 @@ public:
     QString Sprache_Sprache;
     // Archive documents are attached to this letter.
     bool HatArchivBelege = false;
+    // The customer's dunning type, kept by the mailing's cache; none for other addressees.
+    TMahnart* Zahlgruppe = nullptr;
 
     QString GetcoEmpfaengerID() override { return QString::number(FEmpfaengerID); }
     QString GetcoGruppenID() override { return QString::number(fZvz.fID); }
@@ -46,6 +57,15 @@ public:
     void ResetToDefault(bool resetAusgabemedium) override;
     void AssignFrom(TMassMessageCustomOptions* source) override;
     int32_t EmpfaengerID() const { return FEmpfaengerID; }
+    // Drops what the letter's address, contact persons and line keep of their related records,
+    // so that the next read sees the database.
+    void CleanUpRecords();
+    // Reads the letter's line again.
+    void ZeileNeuLesen() { zeileLesen(ZeileID()); }
+
+protected:
+    // The dunning type of the letter's customer; none without one.
+    TMahnart* KundenMahnart();
 
 private:
     void zeileLesen(int32_t id);
@@ -72,7 +92,7 @@ public:
     int GetCount() const override { return 1; }
     QString GetHeaderText(int index) const override { return index == 0 ? QStringLiteral("Betrag") : QString(); }
     int GetHeaderWidth(int index) const override { return index == 0 ? 100 : -1; }
-    TfrmMassMessengerCustomOptionsFrame* CreateFrame(QWidget*) const override { return nullptr; }
+    TfrmMassMessengerCustomOptionsFrame* CreateFrame(QWidget* parent) const override { return ZVBriefe::MitteilungRahmen(parent); }
 };
 
 // The letters of one run (or of several runs printed together).
@@ -103,6 +123,10 @@ protected:
     // The information once every letter went out, after the pending window events.
     static void AlleAusgegeben(const QString& text);
     virtual QString NochAusdrucke() const { return QStringLiteral("Es folgen noch Ausdrucke!"); }
+    // The run is a dunning run whose letters went out already: every letter arrives done.
+    bool fAlleErledigt = false;
+    // The lines of the letters that are still to go out, in letter order.
+    std::vector<int32_t> fOffeneZeilen;
 
 private:
     void laufLesen(int32_t laufID);
@@ -158,8 +182,8 @@ public:
     // the run's date, "%FIRMA%" the account number and company.
     bool GetEmailTextEx(QObject* sender, QString& betreff, QString& text) override;
     // The head and foot text of the kind's level in the letter's language.
-    QString Kopftext();
-    QString Fusstext();
+    virtual QString Kopftext();
+    virtual QString Fusstext();
 
 protected:
     virtual QString Vorgabe() const = 0;
@@ -206,12 +230,12 @@ public:
 
 namespace ZVBriefe {
 
-// The advices of a payment or collection run in the mass mailing; a second call while its window
-// is open brings that window to the front. The window is a dependent of liste (when given),
-// which it tells when its letters went out.
+// The advices of a payment or collection run, or the letters of a dunning run, in the mass
+// mailing; a second call while its window is open brings that window to the front. The window is
+// a dependent of liste (when given), which it tells when its letters went out.
 TfmMassMessenger* Zeigen(TZahlungsverkehr& run, QWidget* owner, TFormBase* liste = nullptr);
 
-// The print factory of lists 112 and 113 and the run list's hook, once per process.
+// The print factory of lists 111 to 113 and the run list's hook, once per process.
 void Installieren();
 void Entfernen();
 

@@ -5,6 +5,7 @@
 #include "app/printing/StapelDruck.h"
 
 #include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"

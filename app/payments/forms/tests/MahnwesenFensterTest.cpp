@@ -7,6 +7,9 @@
 #include "app/payments/tests/MahnStand.h"
 #include "app/payments/forms/FZVDrucken.h"
 #include "app/payments/forms/MahnDruck.h"
+#include "app/payments/forms/ZVBriefeMahnung.h"
+#include "app/payments/forms/ZVBriefeRahmen.h"
+#include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDruckLauf.h"
@@ -26,6 +29,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -258,54 +262,319 @@ TEST_F(MahnwesenFenster, APrintedRunIsKeptWhileAProposalExistsAndItsUndoReportsT
     EXPECT_EQ(stand(spaeter), (MahnStand {0, msKeineSperre}));
 }
 
-TEST_F(MahnwesenFenster, TheLettersPrintToPdfAndMoveTheLevelsAFailedPrintMovesNothing)
+// The letters of a dunning run from the run list by mass mailing: one letter per customer with
+// its dunned amount and level, written as PDF into the folder of the list's file output.
+class MahnMassenversand : public MahnwesenFenster {
+protected:
+    void SetUp() override
+    {
+        MahnwesenFenster::SetUp();
+        if (HasFatalFailure())
+            return;
+        medium = qktest::MandantTestDb::Insert<TBaseAusgabemedium>([](TBaseAusgabemedium& r) {
+                     r.fCode = 4;
+                     r.SBezeichnung(QStringLiteral("Datei"));
+                 })->fID;
+        qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+            r.fListen_ID = kMahnbriefe;
+            r.fAusgabemedium_ID = medium;
+            r.fAusgabemedium_Code = 4;
+            r.SDruckmedium_Nr(dmDatei);
+            r.SDateiname(ordner.path() + QStringLiteral("/%KTONR%%EXT%"));
+            r.fDruckDateiFormat = dfPDF;
+        });
+        TFormular form;
+        form.Init();
+        form.fListen_ID = kMahnbriefe;
+        form.fCode = 1;
+        form.SHerkunft_Nr(fhSpezifisch);
+        form.SKategorie_Nr(fkMA);
+        form.SVariante(QStringLiteral("Mahnbrief"));
+        form.fVorschlag = true;
+        form.GetPB()->Insert();
+        ASSERT_EQ(form.GetPB()->status(), 0);
+        ListenDruck::SpeichereFormularBody(form, ReadFormFile(FindStandardForm(kMahnbriefe)->file).body);
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, kundeKto));
+        TBaseAdresse a;
+        ASSERT_TRUE(OPLiesID(a, k.fKunde_Adresse_ID));
+        a.SFirmenname_1(QStringLiteral("Huber Handel"));
+        a.fSprache_ID = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) {
+                            r.SSprache(QStringLiteral("D"));
+                            r.SBezeichnung(QStringLiteral("Deutsch"));
+                        })->fID;
+        gebucht([&] { a.GetPB()->Update(); });
+        // The customer's own output of the letters: the file, with the items not dunned.
+        qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+            r.fListen_ID = kMahnbriefe;
+            r.fAusgabemedium_ID = medium;
+            r.fAusgabemedium_Code = 4;
+            r.fAdresse_ID = a.fID;
+            r.SDruckmedium_Nr(dmDatei);
+            r.fNichtGemahnteDrucken = int8_t(tsChecked);
+        });
+    }
+    void TearDown() override
+    {
+        for (TfmMassMessenger* m : host->findChildren<TfmMassMessenger*>())
+            delete m;
+        MahnwesenFenster::TearDown();
+    }
+    // "&Mahnungen..." of the run list pressed: the dunning letters' window.
+    TfmMassMessenger* mahnungen(TfmZahlungsverkehrB* b)
+    {
+        taste(b->nbMahnungen, Qt::Key_Space);
+        const auto fenster = host->findChildren<TfmMassMessenger*>();
+        return fenster.isEmpty() ? nullptr : fenster.back();
+    }
+    static QString pdfText(const QString& pdf) { return qktest::PdfText(pdf); }
+    QStringList pdfs() const { return QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files); }
+    int32_t medium = 0;
+    qktest::TempFolder ordner;
+};
+
+TEST_F(MahnMassenversand, TheRunListsLettersGoOutAsPdfMoveTheLevelsAndArriveDoneWhenOpenedAgain)
 {
-    qktest::TempFolder export_;
-    const auto ordnerZurueck = qScopeGuard([vorher = ProgExportOrdner] { ProgExportOrdner = vorher; });
-    ProgExportOrdner = export_.path() + u'/';
     const int32_t erste = kundenRechnung("L1", "100", fensterTag(4, 1));
     const int32_t zweite = kundenRechnung("L2", "250", fensterTag(3, 20), 1);
+    // Not yet due: not dunned, but listed in the letter.
+    kundenRechnung("L3", "80", fensterTag(5, 20));
     TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
     ASSERT_NE(b, nullptr);
     vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1); });
     ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
     const int32_t lauf = laufVon(b, 0);
-    // The letters go into the client's folder of the export folder (none without an open client).
-    const QString code = FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) + u'/' : QString();
-    const QString pdf = export_.path() + QStringLiteral("/Mahnung/") + code + QStringLiteral("MA0531_1.pdf");
-    const QString alter = QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?");
-
-    // A file where the letters' folder belongs: the print fails, says so, and the run stays a proposal.
-    QFile sperre(export_.path() + QStringLiteral("/Mahnung"));
-    ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
-    sperre.close();
-    ui.services.ExpectMessage(alter, stammtest::kJa);
-    ui.services.ExpectMessage(QStringLiteral("MA0531_1.pdf"), 1);
+    ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
+    QPointer<TfmMassMessenger> f = mahnungen(b);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->mm()->Basis_ListenID, kMahnbriefe);
+    EXPECT_TRUE(b->Dependents().contains(f.data()));
+    ASSERT_EQ(f->vtvData->topLevelItemCount(), 1);
+    // The kind's columns: the dunned amount, the level and the block list.
+    const int n = f->vtvData->columnCount();
+    EXPECT_EQ((QStringList {f->vtvData->headerItem()->text(n - 3), f->vtvData->headerItem()->text(n - 2), f->vtvData->headerItem()->text(n - 1)}),
+              (QStringList {QStringLiteral("Betrag"), QStringLiteral("Mahnstufe"), QStringLiteral("Sperrliste")}));
+    QTreeWidgetItem* zeile = f->vtvData->topLevelItem(0);
+    EXPECT_EQ(zeile->text(n - 3), zahl("350"));
+    EXPECT_EQ(zeile->text(n - 2), QStringLiteral("2"));
+    EXPECT_EQ(zeile->text(n - 1), QString());
+    TMassMessage* brief = f->mm()->Messages().Item(0);
+    EXPECT_FALSE(brief->Erledigt);
+    EXPECT_EQ(brief->CustomOptions()->GetDruckDokumentname(), QStringLiteral("Mahnung 31.05.2024"));
+    // Printing while the window is open is refused by the list.
+    ui.services.ExpectMessage(QStringLiteral("Der Mahndruck muss zuerst abgeschlossen werden!"), mrOk);
     taste(b->nbMahnungen, Qt::Key_Space);
     EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_EQ(stand(erste), (MahnStand {0, msKeineSperre}));
-    EXPECT_EQ(stand(zweite), (MahnStand {1, msKeineSperre}));
-    EXPECT_EQ(status(lauf), zsVorschlag);
-    EXPECT_EQ(letztesMahndatum(), fensterTag(4, 20).Value());
-    ASSERT_TRUE(sperre.remove());
 
-    ui.services.ExpectMessage(alter, stammtest::kJa);
-    taste(b->nbMahnungen, Qt::Key_Space);
-    ASSERT_TRUE(QFile::exists(pdf));
-    const QString text = qktest::PdfText(pdf);
-    ASSERT_FALSE(text.isEmpty());
-    TKonto konto;
-    ASSERT_TRUE(OPLiesID(konto, kundeKto));
-    // One letter: the customer, its invoices oldest first, the dunned sum (either separator) and the level.
-    EXPECT_TRUE(text.contains(QRegularExpression(QRegularExpression::escape(konto.LKtonr().trimmed() + u' ' + konto.LKurztext().trimmed())
-                                                 + QStringLiteral(" +L2, L1 +350[.,]00 +2"))))
-        << text.toStdString();
+    EXPECT_TRUE(brief->Valid()) << brief->ValidationError().toStdString();
+    // An e-mail's subject and a file's document name name the run's date and the customer.
+    {
+        TKonto konto;
+        ASSERT_TRUE(OPLiesID(konto, kundeKto));
+        auto po = f->mm()->DataProvider()->CreateCustomPrintOptions(nullptr);
+        po->UpdateTo(brief, nullptr, nullptr);
+        QString betreff, mail, name, datei;
+        EXPECT_FALSE(po->GetEmailTextEx(nullptr, betreff, mail)) << "no mail text of the level";
+        EXPECT_EQ(betreff, QStringLiteral("Mahnung, 31.05.2024 (Ku-Nr: ") + konto.LKtonr().trimmed() + QStringLiteral(", Huber Handel)"));
+        po->ErmittleDokumentname(nullptr, kMahnbriefe, name, datei);
+        EXPECT_EQ(name, QStringLiteral("Mahnung 31.05.2024"));
+    }
+    // A print that fails leaves the letter to do and moves nothing: the file typed for the
+    // letter lies under a file, not a folder.
+    {
+        QFile sperre(ordner.file(QStringLiteral("Sperre")));
+        ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+        sperre.close();
+        f->vtvData->setCurrentItem(f->vtvData->topLevelItem(0));
+        f->vtvData->topLevelItem(0)->setSelected(true);
+        QApplication::processEvents();
+        ASSERT_TRUE(f->edDateiname->isVisible() || f->edDateiname->isEnabled());
+        const QString vorher = f->edDateiname->text();
+        tippe(f->edDateiname, ordner.file(QStringLiteral("Sperre/brief.pdf")));
+        taste(f->edDateiname, Qt::Key_Tab);
+        ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("brief.pdf kann nicht geschrieben werden"), mrOk);
+        f->miAlleDrucken->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(brief->Erledigt);
+        EXPECT_EQ(status(lauf), zsVorschlag);
+        EXPECT_EQ(stand(erste), (MahnStand {0, msKeineSperre}));
+        tippe(f->edDateiname, vorher);
+        taste(f->edDateiname, Qt::Key_Tab);
+        ASSERT_TRUE(sperre.remove());
+    }
+    QApplication::setActiveWindow(f);
+    f->setFocus();
+    ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Alle Mahnungen wurden ausgegeben, und der Mahnvorschlag auf erledigt gesetzt."), mrOk);
+    f->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(pdfs().size(), 1) << pdfs().join(u',').toStdString();
+    const QString text = pdfText(ordner.file(pdfs().front()));
+    // The letter: the customer, its invoices by due date with level and amount, the dunned sum.
+    EXPECT_TRUE(text.contains(QStringLiteral("Huber Handel"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Mahnstufe +2")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("L2 .* 2 +250[.,]00")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("L1 .* 1 +100[.,]00")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Summe .* 350[.,]00")))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("L2")), text.indexOf(QStringLiteral("L1")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("nicht gemahnt +L3 .* 80[.,]00")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("nicht gemahnt +L[12]")))) << "dunned items are no other items";
     EXPECT_EQ(stand(erste), (MahnStand {1, msKeineSperre}));
     EXPECT_EQ(stand(zweite), (MahnStand {2, msKeineSperre}));
     EXPECT_EQ(status(lauf), zsCanUndo);
     EXPECT_EQ(letztesMahndatum(), fensterTag(5, 31).Value());
+    // The list read its runs again once the letters went out.
     EXPECT_EQ(spalte(b->lvData, 2), QStringList {QStringLiteral("Zurücksetzen möglich")});
     EXPECT_TRUE(b->nbMAUndo->isEnabled());
+
+    // Opened again, the letters of a run that is no proposal any more arrive done, and printing
+    // them moves nothing further.
+    delete f.data();
+    ui.services.ExpectMessage(QStringLiteral("Achtung: Alle Mahnungen wurden bereits ausgegeben!"), mrOk);
+    f = mahnungen(b);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->mm()->Messages().Count(), 1);
+    EXPECT_TRUE(f->mm()->Messages().Item(0)->Erledigt);
+    EXPECT_EQ(stand(zweite), (MahnStand {2, msKeineSperre}));
+}
+
+TEST_F(MahnMassenversand, ALetterPastTheLastLevelIsBlockedAndItsOptionsAreSetInTheFrameAndKeptAsText)
+{
+    // The second letter is proposed; then the customer's dunning type allows only one.
+    kundenRechnung("S1", "500", fensterTag(3, 1), 1);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Sperre"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1); });
+    {
+        TBaseKunde k;
+        kundeVon(kundeKto, k);
+        TBaseMahnart art;
+        ASSERT_TRUE(OPLiesID(art, k.fMahnart_ID));
+        art.fLetzte_Mahnstufe = 1;
+        gebucht([&] { art.GetPB()->Update(); });
+    }
+    ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!"), stammtest::kJa);
+    QPointer<TfmMassMessenger> f = mahnungen(b);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->vtvData->topLevelItemCount(), 1);
+    const int n = f->vtvData->columnCount();
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(n - 2), QStringLiteral("2"));
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(n - 1), QStringLiteral("X"));
+    TMassMessage* brief = f->mm()->Messages().Item(0);
+    auto* o = dynamic_cast<TMassMessageCustomOptionsMahnung*>(brief->CustomOptions());
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->AufMahnsperrliste());
+    EXPECT_TRUE(brief->Erledigt) << "a blocked customer gets no letter";
+
+    // The frame shows the selected letter's options; the block box only shows.
+    auto* rahmen = f->findChild<TfrmZVBriefOptionen*>(QStringLiteral("frmMassMessengerMahnungCOFrame"));
+    ASSERT_NE(rahmen, nullptr);
+    f->vtvData->setCurrentItem(f->vtvData->topLevelItem(0));
+    f->vtvData->topLevelItem(0)->setSelected(true);
+    QApplication::processEvents();
+    QCheckBox* sperre = rahmen->Box(QStringLiteral("cbMahnsperrliste"));
+    QCheckBox* kopf = rahmen->Box(QStringLiteral("cbBriefkopf"));
+    ASSERT_TRUE(sperre && kopf);
+    EXPECT_TRUE(sperre->isChecked());
+    EXPECT_FALSE(sperre->isEnabled());
+    ASSERT_TRUE(kopf->isEnabled());
+    const bool vorher = o->MitBriefkopf;
+    kopf->setFocus();
+    QTest::keyClick(kopf, Qt::Key_Space);
+    EXPECT_EQ(o->MitBriefkopf, !vorher);
+
+    // The options' text: letterhead, items not dunned, payment slip, archive, footer, language;
+    // a text from before the footer had its own flag lets the footer follow the letterhead.
+    struct Fall {
+        const char* text;
+        bool kopf, nichtGemahnt, zahlschein, archiv, fuss;
+        const char* sprache;
+    };
+    for (const Fall& c : {Fall {"O1;-1;0;-1;0;;E", true, false, true, false, true, "E"}, Fall {"O1;0;-1;0;-1;-1;D", false, true, false, true, true, "D"},
+                          Fall {"O1;x;0;0;0;0;", false, false, false, false, false, ""}, Fall {"X1;-1;-1;-1;-1;-1;F", false, false, false, false, false, ""}}) {
+        SCOPED_TRACE(c.text);
+        o->SetasString(QString::fromLatin1(c.text));
+        EXPECT_EQ((std::vector<bool> {o->MitBriefkopf, o->MitNichtGemahnteOP, o->MitZahlscheintext, o->MitArchivBeleg, o->MitBrieffuss}),
+                  (std::vector<bool> {c.kopf, c.nichtGemahnt, c.zahlschein, c.archiv, c.fuss}));
+        EXPECT_EQ(o->Sprache_Sprache, QString::fromLatin1(c.sprache));
+    }
+    o->SetasString(QStringLiteral("O1;-1;0;-1;0;0;E"));
+    EXPECT_EQ(o->GetasStringEx(false), QStringLiteral("O1;-1;0;-1;0;0;E"));
+
+    // Sorting: by amount ascending, by level, blocked letters first.
+    const TMassMessageCustomOptionsClass& k = f->mm()->DataProvider()->GetCustomOptionsClass();
+    TMassMessage* zweiter = brief->CreateCopy();
+    auto* o2 = dynamic_cast<TMassMessageCustomOptionsMahnung*>(zweiter->CustomOptions());
+    ASSERT_NE(o2, nullptr);
+    o2->Mahnbetrag = C("10");
+    o2->Mahnstufe = 1;
+    EXPECT_EQ(k.CompareForSort(brief, zweiter, 0), 1);
+    EXPECT_EQ(k.CompareForSort(zweiter, brief, 0), -1);
+    EXPECT_EQ(k.CompareForSort(brief, zweiter, 1), 1);
+    EXPECT_EQ(k.CompareForSort(brief, brief, 2), 0);
+    EXPECT_EQ(k.CompareForSort(brief, zweiter, 3), 0);
+    EXPECT_EQ((QStringList {k.GetHeaderText(0), k.GetHeaderText(1), k.GetHeaderText(2), k.GetHeaderText(3)}),
+              (QStringList {QStringLiteral("Betrag"), QStringLiteral("Mahnstufe"), QStringLiteral("Sperrliste"), QString()}));
+    EXPECT_EQ((std::vector<int> {k.GetHeaderWidth(0), k.GetHeaderWidth(1), k.GetHeaderWidth(2), k.GetHeaderWidth(3)}),
+              (std::vector<int> {-100, 100, 50, -1}));
+}
+
+TEST_F(MahnMassenversand, AnInvoicePaidSinceTheProposalIsCorrectedOnOpeningAndItsLetterOverNothingIsDone)
+{
+    const int32_t rechnung = kundenRechnung("N1", "100", fensterTag(4, 1));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Bezahlt"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1); });
+    bew(rechnung, Bew(C("-100"), bvZahlung, opAusgleich, zsGebucht, "Z1", fensterTag(5, 30)));
+    ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!"), stammtest::kJa);
+    ui.services.ExpectMessage(QStringLiteral("stimmt nicht mehr mit offenem Rechnungsbetrag"), stammtest::kJa);
+    QPointer<TfmMassMessenger> f = mahnungen(b);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->mm()->Messages().Count(), 1);
+    EXPECT_TRUE(f->mm()->Messages().Item(0)->Erledigt);
+    EXPECT_EQ(f->vtvData->topLevelItem(0)->text(f->vtvData->columnCount() - 3), zahl("0"));
+    // The run's sum follows the corrected amount.
+    EXPECT_EQ(spalte(b->lvData, 3), QStringList {zahl("0")});
+}
+
+TEST_F(MahnMassenversand, FromTheDunningTypesPrintLevelOnTheLetterGoesToPaperWhatTheCustomerWants)
+{
+    const int32_t drucker = qktest::MandantTestDb::Insert<TBaseAusgabemedium>([](TBaseAusgabemedium& r) {
+                                r.fCode = 1;
+                                r.SBezeichnung(QStringLiteral("Drucker"));
+                            })->fID;
+    qktest::MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+        r.fListen_ID = kMahnbriefe;
+        r.fAusgabemedium_ID = drucker;
+        r.fAusgabemedium_Code = 1;
+        r.SDruckmedium_Nr(dmDrucker);
+    });
+    kundenRechnung("P1", "80", fensterTag(3, 20), 1);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Papier"), [](TfmZahlungsverkehrD* d) { EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1); });
+    TBaseKunde k;
+    kundeVon(kundeKto, k);
+    // The letter is at level 2.
+    for (const auto& [ab, medium] : {std::pair {int16_t(3), dmDatei}, std::pair {int16_t(2), dmDrucker}}) {
+        SCOPED_TRACE(ab);
+        TBaseMahnart art;
+        ASSERT_TRUE(OPLiesID(art, k.fMahnart_ID));
+        art.fDrucken_ab_Mahnstufe = ab;
+        gebucht([&] { art.GetPB()->Update(); });
+        ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!"), stammtest::kJa);
+        QPointer<TfmMassMessenger> f = mahnungen(b);
+        ASSERT_TRUE(f);
+        ASSERT_EQ(f->mm()->Messages().Count(), 1);
+        TAusgabe* a = f->mm()->Messages().Item(0)->Ausgabe();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->LDruckmedium_Nr(), medium);
+        delete f.data();
+    }
 }
 
 TEST_F(MahnwesenFenster, TheEditorsPrintDialogChoosesTheLettersAndOnlyItsFinalPrintMovesTheLevels)

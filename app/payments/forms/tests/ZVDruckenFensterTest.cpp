@@ -4,6 +4,7 @@
 
 #include "app/payments/forms/FZVDrucken.h"
 #include "app/payments/forms/ZVBriefe.h"
+#include "app/payments/forms/ZVBriefeRahmen.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
@@ -565,6 +566,30 @@ TEST_F(ZVMitteilungen, ADiscountedItemShowsPaymentAndDiscountAndTheLineKeepsTheL
     const QString t = pdfText(ordner.file(pdfs.front()));
     EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("R4 .* 196[.,]00 +4[.,]00")))) << t.toStdString();
     EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Summe .* 196[.,]00 +4[.,]00")))) << t.toStdString();
+
+    // The advices' own options: letterhead and footer of the selected letter, set by keys.
+    {
+        auto* rahmen = f->findChild<TfrmZVBriefOptionen*>();
+        ASSERT_NE(rahmen, nullptr);
+        EXPECT_TRUE(rahmen->objectName().startsWith(QStringLiteral("frmMassMessengerZVMitteilungCOFrame")));
+        f->vtvData->setCurrentItem(f->vtvData->topLevelItem(0));
+        f->vtvData->topLevelItem(0)->setSelected(true);
+        QApplication::processEvents();
+        auto* o = dynamic_cast<TMassMessageCustomOptionsZVZ*>(f->mm()->Messages().Item(0)->CustomOptions());
+        ASSERT_NE(o, nullptr);
+        for (const auto& [name, feld] : {std::pair {"cbBriefkopf", &TMassMessageCustomOptionsZVZ::MitBriefkopf},
+                                         std::pair {"cbBrieffuss", &TMassMessageCustomOptionsZVZ::MitBrieffuss}}) {
+            SCOPED_TRACE(name);
+            QCheckBox* box = rahmen->Box(QString::fromLatin1(name));
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isEnabled());
+            EXPECT_EQ(box->isChecked(), o->*feld);
+            const bool vorher = o->*feld;
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+            EXPECT_EQ(o->*feld, !vorher);
+        }
+    }
 
     // The stored text comes back after the inherited part; a line gone since is skipped.
     auto* p = dynamic_cast<TMassMessageDataProviderZV*>(f->mm()->DataProvider());
