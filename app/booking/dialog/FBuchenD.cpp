@@ -955,6 +955,8 @@ void TfmBuchenD::edBelegdatumExit()
         for (TOPHeader* op : {fSollOP.get(), fHabenOP.get()})
             if (op)
                 ZahlBedDatumSetzen(*op, TDateTime::FromDate(datum), true);
+    // A country whose EU membership changed by the new date gives its side other VAT data.
+    const bool erneuert = datum.isValid() && BelegdatumAbgleichen();
     if (miBelegZaehler->isChecked() && NoSplit()) {
         // Bank statements are numbered per day; a wrong document type is reported by the save.
         std::unique_ptr<TBelegart> art;
@@ -965,6 +967,8 @@ void TfmBuchenD::edBelegdatumExit()
         if (art && art->LArt_Nr() == btBank)
             NaechsteBelegnummer();
     }
+    if (erneuert)
+        adjEingabeFelder(true);
     if (text.startsWith(u'_'))
         return;
     lastDatum = text;
@@ -1156,6 +1160,8 @@ void TfmBuchenD::edBelegartExit()
     edWarengruppe->setVisible(mitWarengruppe);
     if (miPersonenkontozuerstanspringen)
         KontenReihenfolge();
+    if (gewechselt)
+        BelegartAbgleichen();
     if (gewechselt)
         EinAusArtNachBelegart();
     if (gewechselt)
@@ -1391,9 +1397,10 @@ void TfmBuchenD::KontoUebernehmen(bool soll, const TKonto* k)
     TBaseKontoBewegung& kb = soll ? *fSoll : *fHaben;
     kb.fKonto_ID = k ? int32_t(k->fID) : 0;
     kb.fSollbuchung = soll;
-    // The movement takes the tax data of the account's master data (VAT kind, office, return line).
-    if (auto* m = dynamic_cast<TKontoBewegung*>(&kb); m && k)
-        TBuchenHlp::InitFromStammdaten(m, false);
+    // The movement takes the tax data of the account's master data (VAT kind, office, return
+    // line), the other side those that follow from its new counter account.
+    if (k && dynamic_cast<TKontoBewegung*>(&kb))
+        KontoStammdatenAbgleichen(soll);
 }
 
 void TfmBuchenD::UstSatzAusKonten()
@@ -1412,6 +1419,24 @@ void TfmBuchenD::UstSatzAusKonten()
     isMitUst = mitUst;
     if (!mitUst)
         UstSatz = Currency();
+    edMwstP->setEnabled(isMitUst && !UstSatzFix);
+    beMwst->Setenabled(isMitUst && !UstSatzFix);
+    if (MwstProzent() != UstSatz) {
+        edMwstP->setText(buchenDProzentText(UstSatz));
+        beChangeBetrag(nullptr, nullptr, 0);
+    }
+}
+
+void TfmBuchenD::UstSatzAusHelfern()
+{
+    bool fix = false, mit = false, netto = false;
+    Currency satz;
+    GegenkontenVerknuepfen().GetSyncInfo(fix, mit, netto, satz);
+    // A tax-free VAT-return line (an EU delivery, an export) allows no VAT whatever the account's rate.
+    UstSatzFix = fix;
+    isMitUst = mit;
+    isNettoEingabe = netto;
+    UstSatz = mit ? satz : Currency();
     edMwstP->setEnabled(isMitUst && !UstSatzFix);
     beMwst->Setenabled(isMitUst && !UstSatzFix);
     if (MwstProzent() != UstSatz) {

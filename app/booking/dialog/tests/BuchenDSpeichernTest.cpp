@@ -109,13 +109,7 @@ protected:
     void einfuhrStammdaten()
     {
         for (int code : {5, 6})
-            eustDetail[code - 5] = qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
-                                       d.fNation_ID = steuerNation;
-                                       d.SNation_Code(QStringLiteral("A"));
-                                       d.SMwst_Art_Nr(maVorsteuer);
-                                       d.SSteuer_Art_Nr(svEinfuhr);
-                                       d.fCode = code;
-                                   })->fID;
+            eustDetail[code - 5] = uvaDetail(maVorsteuer, svEinfuhr, code);
         einfuhrSammelkonto("2510", true);
     }
     int32_t eustDetail[2] = {0, 0};
