@@ -68,7 +68,8 @@ void TfmBuchenD::BelegartAbgleichen()
     fHeader->fBelegart_ID = fBelegart ? int32_t(fBelegart->fID) : 0;
     SollKtoBewInfo.Clear();
     HabenKtoBewInfo.Clear();
-    TBuchenHlpZeile& hlp = GegenkontenVerknuepfen();
+    // The helpers compare the new type against the one they last knew.
+    TBuchenHlpZeile& hlp = GegenkontenVerknuepfen(false);
     hlp.GetSoll()->ValueHasChanged(bhvcBelegart);
     hlp.GetHaben()->ValueHasChanged(bhvcBelegart);
     // Credit first, as the type's own account usually stands there.
