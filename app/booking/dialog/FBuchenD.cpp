@@ -1162,6 +1162,12 @@ void TfmBuchenD::edBelegartExit()
         KontenReihenfolge();
     if (gewechselt)
         BelegartAbgleichen();
+    // The journal list filtered by document type shows the vouchers of the new type.
+    if (gewechselt && cbBelegartFilter && cbBelegartFilter->isChecked()) {
+        if (fHeader)
+            fHeader->fBelegart_ID = neu;
+        UpdateListView(true, 0);
+    }
     if (gewechselt)
         EinAusArtNachBelegart();
     if (gewechselt)
