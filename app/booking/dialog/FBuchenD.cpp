@@ -1160,8 +1160,13 @@ void TfmBuchenD::edBelegartExit()
     edWarengruppe->setVisible(mitWarengruppe);
     if (miPersonenkontozuerstanspringen)
         KontenReihenfolge();
-    if (gewechselt)
+    if (gewechselt) {
+        // Terms already set for the line are due at once as the new type says.
+        for (TOPHeader* op : {fSollOP.get(), fHabenOP.get()})
+            if (op)
+                op->fSofortFaellig = fBelegart && bool(fBelegart->fOPSofortFaellig);
         BelegartAbgleichen();
+    }
     // The journal list filtered by document type shows the vouchers of the new type.
     if (gewechselt && cbBelegartFilter && cbBelegartFilter->isChecked()) {
         if (fHeader)

@@ -134,6 +134,36 @@ TEST_F(BuchenDKontoEinst, ThePartnersNetDaysConfirmedReachTheStoredOpenItemAndCa
     }
 }
 
+// Terms confirmed in the settings and then another document type: the item is due at once
+// exactly when the type that is booked says so.
+TEST_F(BuchenDKontoEinst, TermsSetBeforeTheDocumentTypeChangedFollowTheNewTypesImmediateDueDate)
+{
+    const int32_t sofort = belegart(3, "AS", opBildung);
+    gebucht([&] {
+        TBaseBelegart art;
+        art.SetKeyID(sofort);
+        art.GetPB()->Curr();
+        art.fOPSofortFaellig = true;
+        art.GetPB()->Update();
+    });
+    oeffnen();
+    struct Fall {
+        const char *nummer, *vorher, *nachher;
+        bool sofortFaellig;
+    } faelle[] = {{"S1", "1", "3", true}, {"S2", "3", "1", false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        bisZumText("20001", "4000", "240", f.nummer, f.vorher);
+        einstellungen([&](TfmBuchenKontoEinst& d) { stammtest::Ok(d.S.edNettotage); });
+        buchenDUeberschreiben(dialog, dialog->edBelegart, QString::fromLatin1(f.nachher));
+        buchenDTaste(dialog, Qt::Key_Return);
+        speichern("Rechnung");
+        const auto op = opVon(kundeKto, QString::fromLatin1(f.nummer));
+        ASSERT_NE(op, nullptr) << "no open item stored";
+        EXPECT_EQ(bool(op->fSofortFaellig), f.sofortFaellig);
+    }
+}
+
 TEST_F(BuchenDKontoEinst, NotTaxableConfirmedBooksTheLineWithoutVatAndCancelKeepsTheAccountsVat)
 {
     steuerStammdaten();
