@@ -1124,18 +1124,23 @@ void TfmBuchenD::edBelegartExit()
     fBelegart = BelegartZu(edBelegart->text());
     lbBelegart->setText(fBelegart ? fBelegart->LBezeichnung().trimmed() : QString());
     const int32_t neu = fBelegart ? int32_t(fBelegart->fID) : 0;
+    bool vorher = false;
+    if (fBelegart && AlteBelegartId != 0) {
+        TBaseBelegart alt;
+        alt.GetPB()->SetStatusFilter({4});
+        alt.SetKeyID(AlteBelegartId);
+        alt.GetPB()->Curr();
+        vorher = alt.GetPB()->status() == 0 && alt.fAutoBelegnummer;
+    }
+    // The same type changed in its master data since it was applied: it is applied afresh.
+    if (fBelegart && lastBA && int32_t(lastBA->fID) == neu && !fBelegart->Equals(lastBA.get()))
+        AlteBelegartId = 0;
     const bool gewechselt = neu != AlteBelegartId;
     if (fBelegart && neu != AlteBelegartId) {
+        lastBA = std::make_unique<TBelegart>();
+        lastBA->Assign(fBelegart.get());
         // The counter follows the type: switched on or off when the types differ in it, and
         // off for a standard type without it; between two bank or cash types the user's choice stays.
-        bool vorher = false;
-        if (AlteBelegartId != 0) {
-            TBaseBelegart alt;
-            alt.GetPB()->SetStatusFilter({4});
-            alt.SetKeyID(AlteBelegartId);
-            alt.GetPB()->Curr();
-            vorher = alt.GetPB()->status() == 0 && alt.fAutoBelegnummer;
-        }
         // The account groups tell the kind of account a filtered side takes.
         auto titel = [](const QString& seite, bool filter, TKontoart art) {
             if (!filter)

@@ -484,6 +484,8 @@ private:
     QString EnterTextBNR;
     QString SavedAutoBelegnummer;
     int32_t AlteBelegartId = 0;
+    // The document type as it was last applied to the entry.
+    std::unique_ptr<TBelegart> lastBA;
     TBetrageingabe fEingabeArt = eaBrutto;
     bool fixEingabeart = false;
     Currency UstSatz;
