@@ -955,6 +955,8 @@ void TfmBuchenD::edBelegdatumExit()
         for (TOPHeader* op : {fSollOP.get(), fHabenOP.get()})
             if (op)
                 ZahlBedDatumSetzen(*op, TDateTime::FromDate(datum), true);
+    // A country whose EU membership changed by the new date gives its side other VAT data.
+    const bool erneuert = datum.isValid() && BelegdatumAbgleichen();
     if (miBelegZaehler->isChecked() && NoSplit()) {
         // Bank statements are numbered per day; a wrong document type is reported by the save.
         std::unique_ptr<TBelegart> art;
@@ -965,6 +967,8 @@ void TfmBuchenD::edBelegdatumExit()
         if (art && art->LArt_Nr() == btBank)
             NaechsteBelegnummer();
     }
+    if (erneuert)
+        adjEingabeFelder(true);
     if (text.startsWith(u'_'))
         return;
     lastDatum = text;
@@ -1120,18 +1124,23 @@ void TfmBuchenD::edBelegartExit()
     fBelegart = BelegartZu(edBelegart->text());
     lbBelegart->setText(fBelegart ? fBelegart->LBezeichnung().trimmed() : QString());
     const int32_t neu = fBelegart ? int32_t(fBelegart->fID) : 0;
+    bool vorher = false;
+    if (fBelegart && AlteBelegartId != 0) {
+        TBaseBelegart alt;
+        alt.GetPB()->SetStatusFilter({4});
+        alt.SetKeyID(AlteBelegartId);
+        alt.GetPB()->Curr();
+        vorher = alt.GetPB()->status() == 0 && alt.fAutoBelegnummer;
+    }
+    // The same type changed in its master data since it was applied: it is applied afresh.
+    if (fBelegart && lastBA && int32_t(lastBA->fID) == neu && !fBelegart->Equals(lastBA.get()))
+        AlteBelegartId = 0;
     const bool gewechselt = neu != AlteBelegartId;
     if (fBelegart && neu != AlteBelegartId) {
+        lastBA = std::make_unique<TBelegart>();
+        lastBA->Assign(fBelegart.get());
         // The counter follows the type: switched on or off when the types differ in it, and
         // off for a standard type without it; between two bank or cash types the user's choice stays.
-        bool vorher = false;
-        if (AlteBelegartId != 0) {
-            TBaseBelegart alt;
-            alt.GetPB()->SetStatusFilter({4});
-            alt.SetKeyID(AlteBelegartId);
-            alt.GetPB()->Curr();
-            vorher = alt.GetPB()->status() == 0 && alt.fAutoBelegnummer;
-        }
         // The account groups tell the kind of account a filtered side takes.
         auto titel = [](const QString& seite, bool filter, TKontoart art) {
             if (!filter)
@@ -1156,6 +1165,19 @@ void TfmBuchenD::edBelegartExit()
     edWarengruppe->setVisible(mitWarengruppe);
     if (miPersonenkontozuerstanspringen)
         KontenReihenfolge();
+    if (gewechselt) {
+        // Terms already set for the line are due at once as the new type says.
+        for (TOPHeader* op : {fSollOP.get(), fHabenOP.get()})
+            if (op)
+                op->fSofortFaellig = fBelegart && bool(fBelegart->fOPSofortFaellig);
+        BelegartAbgleichen();
+    }
+    // The journal list filtered by document type shows the vouchers of the new type.
+    if (gewechselt && cbBelegartFilter && cbBelegartFilter->isChecked()) {
+        if (fHeader)
+            fHeader->fBelegart_ID = neu;
+        UpdateListView(true, 0);
+    }
     if (gewechselt)
         EinAusArtNachBelegart();
     if (gewechselt)
@@ -1391,9 +1413,10 @@ void TfmBuchenD::KontoUebernehmen(bool soll, const TKonto* k)
     TBaseKontoBewegung& kb = soll ? *fSoll : *fHaben;
     kb.fKonto_ID = k ? int32_t(k->fID) : 0;
     kb.fSollbuchung = soll;
-    // The movement takes the tax data of the account's master data (VAT kind, office, return line).
-    if (auto* m = dynamic_cast<TKontoBewegung*>(&kb); m && k)
-        TBuchenHlp::InitFromStammdaten(m, false);
+    // The movement takes the tax data of the account's master data (VAT kind, office, return
+    // line), the other side those that follow from its new counter account.
+    if (k && dynamic_cast<TKontoBewegung*>(&kb))
+        KontoStammdatenAbgleichen(soll);
 }
 
 void TfmBuchenD::UstSatzAusKonten()
@@ -1412,6 +1435,24 @@ void TfmBuchenD::UstSatzAusKonten()
     isMitUst = mitUst;
     if (!mitUst)
         UstSatz = Currency();
+    edMwstP->setEnabled(isMitUst && !UstSatzFix);
+    beMwst->Setenabled(isMitUst && !UstSatzFix);
+    if (MwstProzent() != UstSatz) {
+        edMwstP->setText(buchenDProzentText(UstSatz));
+        beChangeBetrag(nullptr, nullptr, 0);
+    }
+}
+
+void TfmBuchenD::UstSatzAusHelfern()
+{
+    bool fix = false, mit = false, netto = false;
+    Currency satz;
+    GegenkontenVerknuepfen().GetSyncInfo(fix, mit, netto, satz);
+    // A tax-free VAT-return line (an EU delivery, an export) allows no VAT whatever the account's rate.
+    UstSatzFix = fix;
+    isMitUst = mit;
+    isNettoEingabe = netto;
+    UstSatz = mit ? satz : Currency();
     edMwstP->setEnabled(isMitUst && !UstSatzFix);
     beMwst->Setenabled(isMitUst && !UstSatzFix);
     if (MwstProzent() != UstSatz) {

@@ -484,6 +484,8 @@ private:
     QString EnterTextBNR;
     QString SavedAutoBelegnummer;
     int32_t AlteBelegartId = 0;
+    // The document type as it was last applied to the entry.
+    std::unique_ptr<TBelegart> lastBA;
     TBetrageingabe fEingabeArt = eaBrutto;
     bool fixEingabeart = false;
     Currency UstSatz;
@@ -1121,7 +1123,20 @@ private:
 public:
     // The line's posting helpers over the line as it stands: each side linked to the other, in an
     // open split both to the voucher's main movement.
-    TBuchenHlpZeile& GegenkontenVerknuepfen();
+    // mitLetztenInfos false keeps what the helpers last knew of the sides (a changed document
+    // date is compared against it).
+    TBuchenHlpZeile& GegenkontenVerknuepfen(bool mitLetztenInfos = true);
+    // A side that took its account: the side's helper fills it from master data, the other side
+    // follows its new counter account (a G/L side takes a personal account's country, VAT id and
+    // delivery kind), and the helpers' warnings show.
+    void KontoStammdatenAbgleichen(bool soll);
+    // The helpers learn of a changed document date; a side whose VAT data changed with it takes
+    // its account afresh. True when one did.
+    bool BelegdatumAbgleichen();
+    // Another document type: the helpers learn of it and both sides take their accounts afresh.
+    void BelegartAbgleichen();
+    // The rate, fixed-rate, with-VAT and net-entry flags as the helpers see the line's sides.
+    void UstSatzAusHelfern();
     // The delivery kind of the line beside the gross amount.
     void BruttoInfoAnzeigen();
     // The payment-terms step of the save: the settings open when a side's data ask for them.

@@ -199,7 +199,7 @@ bool TfmBuchenD::adjKontoInfo(QLineEdit* ed, TKonto* k)
     if (buchenDKontoGeloescht(*k))
         QxrLib::WarnMeldung(QStringLiteral("Achtung! Konto ") + ktonr + QStringLiteral(" ist als gelöscht gekennzeichnet!"));
     KontoUebernehmen(soll, k);
-    UstSatzAusKonten();
+    UstSatzAusHelfern();
     initIsNurSteuer();
     auto sk = buchenDKSachkonto(fSoll->fKonto_ID);
     auto hk = buchenDKSachkonto(fHaben->fKonto_ID);

@@ -1,6 +1,7 @@
-// The line's posting helpers: the delivery kind shown beside the gross amount, the account
-// settings that open by themselves before a save, and the amount labels that follow the line
-// typed in the home currency.
+// The line's posting helpers: an accepted account fills its side and the counter side follows
+// it, a changed document type or date reaches both sides, the delivery kind shown beside the
+// gross amount, the account settings that open by themselves before a save, and the amount
+// labels that follow the line typed in the home currency.
 
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/masterdata/BetragEingabe.h"
@@ -15,7 +16,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
-TBuchenHlpZeile& TfmBuchenD::GegenkontenVerknuepfen()
+TBuchenHlpZeile& TfmBuchenD::GegenkontenVerknuepfen(bool mitLetztenInfos)
 {
     if (!fBuchenHlp)
         fBuchenHlp = std::make_unique<TBuchenHlpZeile>(QStringLiteral("BUCHEN"));
@@ -35,11 +36,71 @@ TBuchenHlpZeile& TfmBuchenD::GegenkontenVerknuepfen()
         if (haupt) {
             h->SetGegenKontoBewegung(haupt);
             h->SetGegenKontoIstInSelberZeile(false);
-        } else if (h->KontoBewegung()) {
+        } else if (h->KontoBewegung() && mitLetztenInfos) {
             h->InitLastInfos();
         }
     }
     return *fBuchenHlp;
+}
+
+void TfmBuchenD::KontoStammdatenAbgleichen(bool soll)
+{
+    // The helpers read the document type and date of the header as it will be stored.
+    if (fHeader) {
+        fHeader->fBelegart_ID = fBelegart ? int32_t(fBelegart->fID) : 0;
+        if (const QDate d = BelegDatum(); d.isValid())
+            fHeader->SBelegdatum(TDateTime::FromDate(d));
+    }
+    // The helpers compare the new accounts against the sides as they last knew them.
+    TBuchenHlpZeile& hlp = GegenkontenVerknuepfen(false);
+    TBuchenHlp* eigene = soll ? hlp.GetSoll() : hlp.GetHaben();
+    TBuchenHlp* andere = soll ? hlp.GetHaben() : hlp.GetSoll();
+    eigene->InitFromStammdaten(false);
+    eigene->SyncAfterInitFromStammdaten();
+    andere->ValueHasChanged(bhvcGegenkonto);
+    hlp.ShowWarnings();
+}
+
+void TfmBuchenD::BelegartAbgleichen()
+{
+    if (!fSoll || !fHaben || !fHeader)
+        return;
+    fHeader->fBelegart_ID = fBelegart ? int32_t(fBelegart->fID) : 0;
+    SollKtoBewInfo.Clear();
+    HabenKtoBewInfo.Clear();
+    // The helpers compare the new type against the one they last knew.
+    TBuchenHlpZeile& hlp = GegenkontenVerknuepfen(false);
+    hlp.GetSoll()->ValueHasChanged(bhvcBelegart);
+    hlp.GetHaben()->ValueHasChanged(bhvcBelegart);
+    // Credit first, as the type's own account usually stands there.
+    for (QLineEdit* ed : {edHaben, edSoll})
+        if ((ed == edSoll ? fSoll : fHaben)->fKonto_ID != 0)
+            if (const auto k = KontoZu(ed))
+                adjKontoInfo(ed, k.get());
+}
+
+bool TfmBuchenD::BelegdatumAbgleichen()
+{
+    if (!fSoll || !fHaben)
+        return false;
+    // The helpers compare the new date against the sides as they last knew them.
+    TBuchenHlpZeile& hlp = GegenkontenVerknuepfen(false);
+    bool erneuert = false;
+    for (bool soll : {true, false}) {
+        TBuchenHlp* h = soll ? hlp.GetSoll() : hlp.GetHaben();
+        h->SetMustRefresh(false);
+        h->ValueHasChanged(bhvcBelegdatum);
+    }
+    for (bool soll : {true, false}) {
+        TBuchenHlp* h = soll ? hlp.GetSoll() : hlp.GetHaben();
+        QLineEdit* ed = soll ? edSoll : edHaben;
+        if (!h->MustRefresh() || (soll ? fSoll : fHaben)->fKonto_ID == 0)
+            continue;
+        (soll ? SollKtoBewInfo : HabenKtoBewInfo).Clear();
+        if (const auto k = KontoZu(ed))
+            erneuert = adjKontoInfo(ed, k.get()) || erneuert;
+    }
+    return erneuert;
 }
 
 void TfmBuchenD::BruttoInfoAnzeigen()

@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlLieferart.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
@@ -42,7 +43,8 @@ void TabellenKlassenRegistrieren()
              {static_cast<const TRecordClassInfo*>(TSprache::StaticClass()), TNation::StaticClass(), TWaehrung::StaticClass(),
               TMwstBereich::StaticClass(), TBelegart::StaticClass(), TMwstProzent::StaticClass(), TUVADetail::StaticClass(),
               THausfinanzamt::StaticClass(), TSachkonto::StaticClass(), TMwstSammelkonto::StaticClass(), TBereich::StaticClass(),
-              TFirma::StaticClass()})
+              TFirma::StaticClass(), TLieferart::StaticClass(), TLieferartNation::StaticClass(),
+              TLieferartBestimmung::StaticClass()})
             RegisterImpExpTabellenKlasse(c);
         return true;
     }();

@@ -9,7 +9,11 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlLieferart.h"
+#include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
@@ -197,6 +201,88 @@ TEST_P(StandardTabellenNation, EachNationsChartCarriesItsTaxesAndTheCompanysAcco
 INSTANTIATE_TEST_SUITE_P(Nationen, StandardTabellenNation,
                          ::testing::Values(TNationFall {"A", "4000", "20", "2500", "3500", "2000", "9800", "9890"},
                                            TNationFall {"D", "4400", "19", "1400", "3800", "1200", "9000", "9990"}),
+                         [](const auto& info) { return std::string(info.param.nation); });
+
+// Each nation's delivery types name the VAT-return lines a posting takes for a buyer or seller at
+// home, in another EU country and in a third country, and the nation says whose rules apply.
+struct TLieferartFall {
+    const char* nation;
+    TLandesregel regel;
+    // The return-line codes of goods and of services, each for home, EU and third country.
+    int wareUst[3], wareVst[3], leistungUst[3], leistungVst[3];
+    // The output tax booked against the input tax of an EU purchase of goods and of services.
+    int erwerbGegen, leistungGegen;
+    friend void PrintTo(const TLieferartFall& f, std::ostream* os) { *os << f.nation; }
+};
+class StandardLieferarten : public StandardTabellen, public ::testing::WithParamInterface<TLieferartFall> { };
+
+TEST_P(StandardLieferarten, EachNationsDeliveryTypesNameTheVatLinesForHomeEuAndThirdCountries)
+{
+    const TLieferartFall& f = GetParam();
+    ASSERT_EQ(ImportiereOrdner(standardOrdner(), QStringLiteral("txt")), 0);
+    FirmaAnlegen(f.nation);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(ImportiereOrdner(standardOrdner(QString::fromLatin1(f.nation)), QStringLiteral("txt")), 0);
+    const char* andere = QLatin1String(f.nation) == QLatin1String("A") ? "D" : "A";
+    TNation heim, eu;
+    for (auto [n, code] : {std::pair<TNation*, const char*> {&heim, f.nation}, {&eu, andere}}) {
+        n->GetPB()->SetStatusFilter({4});
+        n->SetKeyID(NationVon(code));
+        n->GetPB()->Curr();
+        ASSERT_EQ(n->GetPB()->status(), 0) << code;
+    }
+    EXPECT_EQ(heim.LInterne_Zuordnung_Nr(), f.regel);
+    EXPECT_EQ(eu.LInterne_Zuordnung_Nr(), QLatin1String(andere) == QLatin1String("A") ? lrOesterreich : lrDeutschland);
+    BeginTransaction();
+    TNation dritt;
+    dritt.Init();
+    dritt.SCode(QStringLiteral("CH"));
+    dritt.SISO_Code(QStringLiteral("CH"));
+    dritt.fEU_Land = false;
+    dritt.GetPB()->Insert();
+    ASSERT_EQ(dritt.GetPB()->status(), 0);
+    EndTransaction();
+
+    TLieferartHlp hlp;
+    hlp.SetHausfinanzamt_Nation(&heim);
+    hlp.SetBelegdatum(TDateTime::EncodeDate(2026, 1, 15));
+    auto code = [](TUVADetail* d) { return d ? int(d->fCode) : -1; };
+    TNation* laender[] = {&heim, &eu, &dritt};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(laender[i]->LCode().toStdString());
+        hlp.SetMwst_Nation(laender[i], false);
+        EXPECT_EQ(code(hlp.KUDefaultUVADetail(lkWarenlieferung, false)), f.wareUst[i]);
+        EXPECT_EQ(code(hlp.LIDefaultUVADetail(llErwerb, false)), f.wareVst[i]);
+        EXPECT_EQ(code(hlp.KUDefaultUVADetail(lkReverseCharge, false)), f.leistungUst[i]);
+        EXPECT_EQ(code(hlp.LIDefaultUVADetail(llEmpfaenger, false)), f.leistungVst[i]);
+    }
+    // An EU purchase books its own output tax against the input tax; a sale into the EU needs the
+    // buyer's VAT id and goes to the EU sales list.
+    hlp.SetMwst_Nation(&eu, false);
+    TUVADetail vst;
+    vst.Assign(hlp.LIDefaultUVADetail(llErwerb, false));
+    const TLieferartHlpInfo erwerb = hlp.LILieferartInfo(llErwerb, &vst);
+    EXPECT_EQ(code(erwerb.GegenUVADetail), f.erwerbGegen);
+    vst.Assign(hlp.LIDefaultUVADetail(llEmpfaenger, false));
+    EXPECT_EQ(code(hlp.LILieferartInfo(llEmpfaenger, &vst).GegenUVADetail), f.leistungGegen);
+    TUVADetail ust;
+    ust.Assign(hlp.KUDefaultUVADetail(lkWarenlieferung, false));
+    const TLieferartHlpInfo lieferung = hlp.KULieferartInfo(lkWarenlieferung, &ust);
+    EXPECT_TRUE(lieferung.UIDNummerPflicht);
+    EXPECT_EQ(lieferung.ZMKennzeichen.trimmed(), QStringLiteral("L"));
+    ust.Assign(hlp.KUDefaultUVADetail(lkReverseCharge, false));
+    EXPECT_EQ(hlp.KULieferartInfo(lkReverseCharge, &ust).ZMKennzeichen.trimmed(), QStringLiteral("R"));
+
+    // a second run finds what the first made and adds nothing
+    EXPECT_EQ(ImportiereOrdner(standardOrdner(QString::fromLatin1(f.nation)), QStringLiteral("txt")), 0);
+    EXPECT_EQ(Anzahl<TBaseLieferart>(), 2);
+    EXPECT_EQ(Anzahl<TBaseLieferartNation>(), 2);
+    EXPECT_EQ(Anzahl<TBaseLieferartBestimmung>(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, StandardLieferarten,
+                         ::testing::Values(TLieferartFall {"A", lrOesterreich, {1, 10, 5}, {1, 10, 5}, {1, 21, 90}, {1, 15, 15}, 40, 57},
+                                           TLieferartFall {"D", lrDeutschland, {1, 10, 5}, {1, 10, 5}, {1, 52, 50}, {1, 15, 15}, 40, 46}),
                          [](const auto& info) { return std::string(info.param.nation); });
 
 TEST_F(StandardTabellen, ARejectedLineGoesToTheErrorFileAndIsCounted)

@@ -32,10 +32,13 @@
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -190,6 +193,49 @@ Currency saldo(const char* nr)
     return k.GetPB()->status() == 0 ? k.LSaldo() : Currency();
 }
 Currency betrag(const char* text) { return Currency::FromString(QString::fromLatin1(text)); }
+
+// The movement the voucher numbered beleg booked on account nr.
+std::unique_ptr<TBaseKontoBewegung> gebuchteBewegung(const char* nr, const char* beleg)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKtonr(QString::fromLatin1(nr));
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return nullptr;
+    auto m = std::make_unique<TBaseKontoBewegung>();
+    m->GetPB()->SetStatusFilter({4, 9});
+    for (m->GetPB()->First(); m->GetPB()->status() == 0; m->GetPB()->Next()) {
+        if (int32_t(m->fKonto_ID) != int32_t(k.fID))
+            continue;
+        TBaseJournalHeader h;
+        h.SetKeyID(m->fJouHead_ID);
+        h.GetPB()->Curr();
+        if (h.LBelegnummer_Alt().trimmed() == QLatin1String(beleg))
+            return m;
+    }
+    return nullptr;
+}
+// The VAT-return line of a movement as "nation kind code" ("A U1": Austrian output tax, line 1).
+QString steuerzeile(const TBaseKontoBewegung& m)
+{
+    TBaseUVADetail d;
+    d.GetPB()->SetStatusFilter({4});
+    d.SetKeyID(m.fUVA_Detail_ID);
+    d.GetPB()->Curr();
+    if (d.GetPB()->status() != 0)
+        return QString();
+    return d.LNation_Code().trimmed() + (d.LMwst_Art_Nr() == maVorsteuer ? QStringLiteral(" V") : QStringLiteral(" U"))
+        + QString::number(d.fCode);
+}
+QString nationCode(int32_t id)
+{
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4});
+    n.SetKeyID(id);
+    n.GetPB()->Curr();
+    return n.GetPB()->status() == 0 ? n.LCode().trimmed() : QString();
+}
 
 // The booking entry opened from the main window's menu with keys: "&Buchen", its first entry
 // "&Buchungserfassung...".
@@ -694,9 +740,66 @@ TEST_P(ErsterTagNation, ANewClientBooksAnInvoiceOnItsStandardDataAlone)
         EXPECT_EQ(saldo(f.kassa), betrag(f.brutto));
         EXPECT_EQ(saldo(f.steuerkonto), -betrag(f.steuer));
         EXPECT_EQ(saldo(f.erloese), -(betrag(f.brutto) - betrag(f.steuer)));
+        // the revenue stands on the home country's output-tax line, which the VAT return reads
+        const auto erloes = gebuchteBewegung(f.erloese, "R1");
+        ASSERT_NE(erloes, nullptr);
+        EXPECT_EQ(steuerzeile(*erloes), QString::fromLatin1(f.nation) + QStringLiteral(" U1"));
+        EXPECT_EQ(nationCode(erloes->fMwst_Nation_ID), QString::fromLatin1(f.nation));
+        EXPECT_EQ(erloes->LKU_UID_Lieferart_Nr(), lkWarenlieferung);
         // the payment assignment's settlement document type and account are there too
         EXPECT_NE(int32_t(firmenStamm->fOPZusBelegart_ID), 0);
         EXPECT_NE(int32_t(firmenStamm->fOPZusKonto_ID), 0);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+// A sale to a company in the other standard nation, which gave its VAT id: the revenue side takes
+// the buyer's country, VAT id and delivery kind and books a tax-free EU delivery without VAT.
+TEST_P(ErsterTagNation, ASaleToACompanyInAnotherEuCountryIsATaxFreeEuDelivery)
+{
+    const TBarverkauf& f = GetParam();
+    const bool oesterreich = QString::fromLatin1(f.nation) == QLatin1String("A");
+    const QString land = oesterreich ? QStringLiteral("D") : QStringLiteral("A");
+    const QString uid = oesterreich ? QStringLiteral("DE123456789") : QStringLiteral("ATU12345678");
+    ersterStartErwarten(QString::fromLatin1(f.nation));
+    const int rc = starten([&](TfmMainFibu& main) {
+        gebucht([&] {
+            TStammdaten::partner(kaKundenkonto, "20001", "Huber GmbH");
+            TBaseNation n;
+            n.GetPB()->SetStatusFilter({4});
+            n.SetKeyAlle_Nationen(land);
+            n.GetPB()->Curr();
+            ASSERT_EQ(n.GetPB()->status(), 0);
+            TBaseKunde ku;
+            ku.GetPB()->SetStatusFilter({4, 9});
+            ku.GetPB()->First();
+            ASSERT_EQ(ku.GetPB()->status(), 0);
+            ku.fAdresse_UIDNR_ID = einfuegen<TBaseAdresseUIDNR>([&](TBaseAdresseUIDNR& u) {
+                u.fAdresse_ID = ku.fAdresse_ID;
+                u.SUID_Nummer(uid);
+                u.fNation_ID = n.fID;
+            });
+            ku.fMwst_Nation_ID = n.fID;
+            ku.fIstFirma = true;
+            ku.GetPB()->Update();
+            EXPECT_EQ(ku.GetPB()->status(), 0);
+        });
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        belegTippen(d, {"15012026", "1", "R1", "", "20001", f.erloese, "100", "", "Lieferung EU"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->lvJournal->topLevelItemCount(), 1);
+        d->close();
+        QApplication::processEvents();
+        EXPECT_EQ(saldo("20001"), betrag("100"));
+        EXPECT_EQ(saldo(f.erloese), -betrag("100")) << "no VAT on a delivery into the EU";
+        EXPECT_EQ(saldo(f.steuerkonto), Currency());
+        const auto erloes = gebuchteBewegung(f.erloese, "R1");
+        ASSERT_NE(erloes, nullptr);
+        EXPECT_EQ(steuerzeile(*erloes), QString::fromLatin1(f.nation) + QStringLiteral(" U10")) << "the EU deliveries' line";
+        EXPECT_EQ(nationCode(erloes->fMwst_Nation_ID), land);
+        EXPECT_EQ(erloes->LUIDNR().trimmed(), uid);
+        EXPECT_EQ(erloes->LKU_UID_Lieferart_Nr(), lkWarenlieferung);
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);

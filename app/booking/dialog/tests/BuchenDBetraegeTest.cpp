@@ -177,9 +177,7 @@ TEST_F(BuchenDBetraege, TheDeliveryKindOfTheTaxSideStandsBesideTheGrossAmount)
     oeffnen();
     kopfUndKonten("20001", "4000");
     EXPECT_EQ(int32_t(dialog->HabenBewegung()->fUVA_Detail_ID), ustZeile) << "the office's output-tax line";
-    EXPECT_EQ(dialog->lbBruttoInfo->text(), QStringLiteral("Sonstige")) << "output tax without a delivery of goods";
-    // The revenue side as the account settings leave it for a delivery of goods.
-    dialog->HabenBewegung()->SKU_UID_Lieferart_Nr(lkWarenlieferung);
+    EXPECT_EQ(dialog->lbBruttoInfo->text(), QStringLiteral("Warenlief.")) << "the customer's delivery of goods";
     struct Fall {
         const char *name, *haben, *info;
     } faelle[] = {{"the revenue side delivers goods", "4000", "Warenlief."}, {"a bank side has none", "2800", ""}};

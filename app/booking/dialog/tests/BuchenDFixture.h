@@ -17,6 +17,7 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlLieferart.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/posting/tests/OPUtilsFixture.h"
@@ -348,13 +349,7 @@ protected:
             const char* sammel;
         } arten[] = {{maVorsteuer, svVorsteuer, 60, "2500"}, {maUmsatzsteuer, suUmsatzsteuer, 22, "3500"}};
         for (const auto& a : arten) {
-            qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
-                d.fNation_ID = steuerNation;
-                d.SNation_Code(QStringLiteral("A"));
-                d.SMwst_Art_Nr(a.art);
-                d.SSteuer_Art_Nr(a.steuerArt);
-                d.fCode = a.code;
-            });
+            (a.art == maVorsteuer ? uvaVorsteuer : uvaUmsatzsteuer) = uvaDetail(a.art, a.steuerArt, a.code);
             const int32_t sach = sachkonto(a.sammel);
             qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
                 s.fNation_ID = steuerNation;
@@ -366,11 +361,52 @@ protected:
                 s.fSachkonto_ID = sach;
             });
         }
+        // Goods delivered and bought at home: the delivery kind a line takes when it has no other.
+        const int32_t lieferart = qktest::MandantTestDb::Insert<TBaseLieferart>([](TBaseLieferart& l) {
+                                      l.SCode(QStringLiteral("W"));
+                                      l.fSubCode = 0;
+                                  })->fID;
+        lieferartW = qktest::MandantTestDb::Insert<TBaseLieferartNation>([&](TBaseLieferartNation& ln) {
+                         ln.fLieferart_ID = lieferart;
+                         ln.fNation_ID = steuerNation;
+                         ln.SNation_Code(QStringLiteral("A"));
+                         ln.SCode(QStringLiteral("W"));
+                         ln.fSubCode = 0;
+                         ln.SKU_UID_Lieferart_Nr(lkWarenlieferung);
+                         ln.SLI_UID_Lieferart_Nr(llErwerb);
+                     })->fID;
+        lieferartBestimmung(beInland, uvaUmsatzsteuer, uvaVorsteuer);
+    }
+    // A VAT-return line of nation A.
+    int32_t uvaDetail(TMwstart art, TSteuerkontoart steuerArt, int code)
+    {
+        return qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+            d.fNation_ID = steuerNation;
+            d.SNation_Code(QStringLiteral("A"));
+            d.SMwst_Art_Nr(art);
+            d.SSteuer_Art_Nr(steuerArt);
+            d.fCode = code;
+        })->fID;
+    }
+    // The VAT-return lines of delivery kind "W" for buyers or sellers of one kind of country.
+    void lieferartBestimmung(TBestimmung art, int32_t ust, int32_t vst)
+    {
+        qktest::MandantTestDb::Insert<TBaseLieferartBestimmung>([&](TBaseLieferartBestimmung& b) {
+            b.fLieferart_Nation_ID = lieferartW;
+            b.SBestimmung_Nr(art);
+            b.fUST_UVA_Detail_ID = ust;
+            b.fVST_UVA_Detail_ID = vst;
+        });
     }
     // The import-VAT collective account of nation A's area 1; abfragen: the save asks for the
     // payment date. Returns the general-ledger account's id.
     int32_t einfuhrSammelkonto(const char* nr, bool abfragen)
     {
+        // Import VAT is the input-tax line of goods bought from a third country.
+        if (uvaEinfuhr == 0) {
+            uvaEinfuhr = uvaDetail(maVorsteuer, svEinfuhr, 61);
+            lieferartBestimmung(beDrittland, 0, uvaEinfuhr);
+        }
         const int32_t sach = sachkonto(nr);
         qktest::MandantTestDb::Insert<TBaseMwstSammelkonto>([&](TBaseMwstSammelkonto& s) {
             s.fNation_ID = steuerNation;
@@ -424,6 +460,7 @@ protected:
         });
     }
     int32_t steuerNation = 0, steuerFinanzamt = 0, steuerBereich = 0, steuerSatz10 = 0, steuerSatz20 = 0;
+    int32_t uvaVorsteuer = 0, uvaUmsatzsteuer = 0, uvaEinfuhr = 0, lieferartW = 0;
 
     // The buying and selling rate of a currency.
     void kursSaetze(int32_t weh, double ankauf, double verkauf)

@@ -269,6 +269,17 @@ TEST_F(BuchenDJournal, DocumentTypeFilterShowsVouchersOfTheOpenVouchersType)
     dialog->UpdateListView(true, 0);
     ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
     EXPECT_EQ(bjZeile(0)->text(jsBelegNr), QStringLiteral("F2"));
+    // The type typed into the voucher's field filters the list as the field is left.
+    struct Fall {
+        const char *art, *beleg;
+    } faelle[] = {{"2", "F2"}, {"1", "F1"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.art);
+        buchenDUeberschreiben(dialog, dialog->edBelegart, QString::fromLatin1(f.art));
+        buchenDTaste(dialog, Qt::Key_Return);
+        ASSERT_EQ(dialog->lvJournal->topLevelItemCount(), 1);
+        EXPECT_EQ(bjZeile(0)->text(jsBelegNr), QString::fromLatin1(f.beleg));
+    }
 }
 
 TEST_F(BuchenDJournal, PositionsOnALineAndKeepsTheSelectionWhenReloaded)

@@ -134,6 +134,36 @@ TEST_F(BuchenDKontoEinst, ThePartnersNetDaysConfirmedReachTheStoredOpenItemAndCa
     }
 }
 
+// Terms confirmed in the settings and then another document type: the item is due at once
+// exactly when the type that is booked says so.
+TEST_F(BuchenDKontoEinst, TermsSetBeforeTheDocumentTypeChangedFollowTheNewTypesImmediateDueDate)
+{
+    const int32_t sofort = belegart(3, "AS", opBildung);
+    gebucht([&] {
+        TBaseBelegart art;
+        art.SetKeyID(sofort);
+        art.GetPB()->Curr();
+        art.fOPSofortFaellig = true;
+        art.GetPB()->Update();
+    });
+    oeffnen();
+    struct Fall {
+        const char *nummer, *vorher, *nachher;
+        bool sofortFaellig;
+    } faelle[] = {{"S1", "1", "3", true}, {"S2", "3", "1", false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        bisZumText("20001", "4000", "240", f.nummer, f.vorher);
+        einstellungen([&](TfmBuchenKontoEinst& d) { stammtest::Ok(d.S.edNettotage); });
+        buchenDUeberschreiben(dialog, dialog->edBelegart, QString::fromLatin1(f.nachher));
+        buchenDTaste(dialog, Qt::Key_Return);
+        speichern("Rechnung");
+        const auto op = opVon(kundeKto, QString::fromLatin1(f.nummer));
+        ASSERT_NE(op, nullptr) << "no open item stored";
+        EXPECT_EQ(bool(op->fSofortFaellig), f.sofortFaellig);
+    }
+}
+
 TEST_F(BuchenDKontoEinst, NotTaxableConfirmedBooksTheLineWithoutVatAndCancelKeepsTheAccountsVat)
 {
     steuerStammdaten();
@@ -522,15 +552,15 @@ TEST_F(BuchenDKontoEinst, ConfirmedSettingsGiveTheLineTheNationalBankDataOfItsAc
         sk.fOeNB_Leistungsart_ID = leistung;
         sk.fOeNB_Leist_Nation_ID = deutschland;
     });
+    // The service from abroad has its input-tax line (the line's VAT country is the service's).
+    lieferartBestimmung(beDrittland, 0, uvaVorsteuer);
     oeffnen();
     // The settings open as the credit field is left; cancelled there, they can be confirmed later.
+    // The line takes the account's national-bank data with the account, confirmed or not.
     struct Fall {
         const char* nummer;
         bool okBeimVerlassen, spaeterOk;
-        int32_t leistungsart, nation;
-    } faelle[] = {{"O1", true, false, leistung, deutschland},
-                  {"O2", false, false, 0, 0},
-                  {"O3", false, true, leistung, deutschland}};
+    } faelle[] = {{"O1", true, false}, {"O2", false, false}, {"O3", false, true}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.nummer);
         const auto fahrer = [](bool ok) {
@@ -542,9 +572,6 @@ TEST_F(BuchenDKontoEinst, ConfirmedSettingsGiveTheLineTheNationalBankDataOfItsAc
                     klick(d.nbCancel);
             };
         };
-        // The service country has no return line here: the settings' own confirmation as they open
-        // is refused, and the bookkeeper decides.
-        ui.services.ExpectMessage(QStringLiteral("Das Feld UVA-Detail darf nicht leer sein!"), mrOk);
         ui.services.ExpectModal(QStringLiteral("fmBuchenKontoEinst"), [t = fahrer(f.okBeimVerlassen)](TFormBase* form) {
             t(*static_cast<TfmBuchenKontoEinst*>(form));
         });
@@ -557,8 +584,8 @@ TEST_F(BuchenDKontoEinst, ConfirmedSettingsGiveTheLineTheNationalBankDataOfItsAc
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         const auto m = bewegungVon(aufwand);
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(int32_t(m->fOeNB_Leistungsart_ID), f.leistungsart);
-        EXPECT_EQ(int32_t(m->fOeNB_Leist_Nation_ID), f.nation);
+        EXPECT_EQ(int32_t(m->fOeNB_Leistungsart_ID), leistung);
+        EXPECT_EQ(int32_t(m->fOeNB_Leist_Nation_ID), deutschland);
     }
 }
 

@@ -47,6 +47,17 @@ protected:
         buchenDTippen(dialog, text);
         buchenDTaste(dialog, Qt::Key_Return);
     }
+    // An invoice to the customer, who is kept in dollars at that rate, typed up to the amount.
+    void dollarRechnung(double kurs)
+    {
+        kursSaetze(usd, kurs, kurs);
+        buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
+        oeffnen();
+        for (const char* f : {"15032024", "1", "N1", "", "20001", "4000"}) {
+            buchenDTippen(dialog, QString::fromLatin1(f));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+    }
     void neu()
     {
         Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
@@ -109,13 +120,7 @@ protected:
     void einfuhrStammdaten()
     {
         for (int code : {5, 6})
-            eustDetail[code - 5] = qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
-                                       d.fNation_ID = steuerNation;
-                                       d.SNation_Code(QStringLiteral("A"));
-                                       d.SMwst_Art_Nr(maVorsteuer);
-                                       d.SSteuer_Art_Nr(svEinfuhr);
-                                       d.fCode = code;
-                                   })->fID;
+            eustDetail[code - 5] = uvaDetail(maVorsteuer, svEinfuhr, code);
         einfuhrSammelkonto("2510", true);
     }
     int32_t eustDetail[2] = {0, 0};
@@ -583,14 +588,8 @@ TEST_F(BuchenDSpeichern, ADonationAccountAsksForItsDonor)
 
 TEST_F(BuchenDSpeichern, AForeignAmountThatIsZeroInTheBookCurrencyIsAskedAbout)
 {
-    // A dollar customer at a rate that leaves a small dollar amount without euro cents.
-    kursSaetze(usd, 1000, 1000);
-    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
-    oeffnen();
-    for (const char* f : {"15032024", "1", "N1", "", "20001", "4000"}) {
-        buchenDTippen(dialog, QString::fromLatin1(f));
-        buchenDTaste(dialog, Qt::Key_Return);
-    }
+    // A rate that leaves a small dollar amount without euro cents.
+    dollarRechnung(1000);
     QLineEdit* dollar = TfmBuchenD::ZweiteZeile(dialog->beBrutto);
     ASSERT_TRUE(dollar->isVisible());
     buchenDUeberschreiben(dialog, dollar, QStringLiteral("1"));
@@ -605,6 +604,24 @@ TEST_F(BuchenDSpeichern, AForeignAmountThatIsZeroInTheBookCurrencyIsAskedAbout)
     aktivieren(dialog->edText);
     buchenDTaste(dialog, Qt::Key_Return);
     EXPECT_EQ(buchenDBestand().zeilen, 1);
+}
+
+TEST_F(BuchenDSpeichern, AForeignAmountOfZeroBesideABookCurrencyAmountNeedsAPaymentDocumentType)
+{
+    // A rate that leaves a euro cent without a dollar cent.
+    dollarRechnung(0.001);
+    QLineEdit* euro = buchenDZeile(dialog->beBrutto);
+    QLineEdit* dollar = TfmBuchenD::ZweiteZeile(dialog->beBrutto);
+    ASSERT_TRUE(dollar->isVisible());
+    buchenDUeberschreiben(dialog, euro, QStringLiteral("0,01"));
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    ASSERT_EQ(buchenDFeld(dollar), Currency()) << "no dollar cent";
+    ASSERT_EQ(buchenDFeld(euro), C("0.01"));
+    const BuchenDBestand vorher = buchenDBestand();
+    ui.services.ExpectMessage(QStringLiteral("Fremdwährung mit Null ist nur mit einer \"Zahlungs-Belegart\" erlaubt. "), mrOk);
+    speichern(QStringLiteral("Null"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(buchenDBestand(), vorher) << "an invoice type books no such line";
 }
 
 TEST_F(BuchenDSpeichern, AnUnknownAccountNumberOpensTheAccountSearch)

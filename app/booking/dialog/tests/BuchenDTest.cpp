@@ -367,6 +367,33 @@ TEST_F(BuchenD, TheDocumentTypesSignAndAccountAreCheckedBeforeSaving)
     }
 }
 
+// A document type changed in its master data while the entry is open is applied afresh when its
+// field is left again, though the type stayed the same.
+TEST_F(BuchenD, ADocumentTypeChangedInItsMasterDataIsAppliedAfreshWhenItsFieldIsLeft)
+{
+    const int32_t art = qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+                            r.fCode = 6;
+                            r.SBezeichnung(QStringLiteral("KUN"));
+                        })->fID;
+    oeffnen();
+    for (const char* t : {"15032024", "6"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(dialog->gbSoll->title(), QStringLiteral("&Soll"));
+    gebucht([&] {
+        TBaseBelegart b;
+        b.SetKeyID(art);
+        b.GetPB()->Curr();
+        b.fSoll_Kontoartfilter = true;
+        b.SSoll_Kontoart_Nr(kaKundenkonto);
+        b.GetPB()->Update();
+    });
+    buchenDUeberschreiben(dialog, dialog->edBelegart, QStringLiteral("6"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog->gbSoll->title(), QStringLiteral("&Soll (Kunde)")) << "the type's new account filter";
+}
+
 TEST_F(BuchenD, AnAccountFieldTakesAKnownAccountOrOpensTheBrowser)
 {
     qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {

@@ -1,0 +1,155 @@
+// The general-ledger side of a line against a customer: it takes the customer's VAT country, VAT
+// id and delivery kind, so that the VAT return and the EU sales list see where the sale went, and
+// it takes them afresh when the document date moves the country into or out of the EU.
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKunde.h"
+
+class BuchenDGegenkonto : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        steuerStammdaten();
+        umsatz = steuerKonto("4010", maUmsatzsteuer, false);
+        igL = uvaDetail(maUmsatzsteuer, suSteuerfrei, 17);
+        ausfuhr = uvaDetail(maUmsatzsteuer, suSteuerfrei, 44);
+        lieferartBestimmung(beEU, igL, uvaVorsteuer);
+        lieferartBestimmung(beDrittland, ausfuhr, uvaVorsteuer);
+        TBaseKonto k;
+        k.SetKeyKonto_ID(kundeKto);
+        k.GetPB()->Curr();
+        kundeAdresse = k.fKunde_Adresse_ID;
+    }
+
+    static int32_t nation(const char* code, const char* iso)
+    {
+        return qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+            n.SCode(QString::fromLatin1(code));
+            n.SISO_Code(QString::fromLatin1(iso));
+            n.fEU_Land = true;
+        })->fID;
+    }
+    // The customer of account 20001 in that country; a company with its VAT id when one is given.
+    void kundeIn(int32_t land, const char* uid)
+    {
+        int32_t uidID = 0;
+        if (*uid)
+            uidID = qktest::MandantTestDb::Insert<TBaseAdresseUIDNR>([&](TBaseAdresseUIDNR& u) {
+                        u.fAdresse_ID = kundeAdresse;
+                        u.SUID_Nummer(QString::fromLatin1(uid));
+                        u.fNation_ID = land;
+                        u.SKunde_Lieferart_Nr(lkWarenlieferung);
+                        u.SLieferant_Lieferart_Nr(llErwerb);
+                    })->fID;
+        buchenDKundeAendern([&](TBaseKunde& ku) {
+            ku.fMwst_Nation_ID = land;
+            ku.fAdresse_UIDNR_ID = uidID;
+            ku.fIstFirma = uidID != 0;
+        });
+    }
+    // The stored revenue movement of the voucher with that number.
+    static std::unique_ptr<TBaseKontoBewegung> umsatzBewegung(int32_t konto, const QString& nummer)
+    {
+        auto m = std::make_unique<TBaseKontoBewegung>();
+        m->GetPB()->SetStatusFilter({4, 9});
+        for (m->GetPB()->First(); m->GetPB()->status() == 0; m->GetPB()->Next()) {
+            if (m->fKonto_ID != konto)
+                continue;
+            TBaseJournalHeader h;
+            h.SetKeyID(m->fJouHead_ID);
+            h.GetPB()->Curr();
+            if (h.LBelegnummer_Alt().trimmed() == nummer)
+                return m;
+        }
+        return nullptr;
+    }
+    // The output tax booked by the voucher with that number.
+    static Currency umsatzsteuer(const QString& nummer)
+    {
+        const int32_t sammel = steuerSammelKonto(maUmsatzsteuer);
+        Currency summe;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            if (m.fKonto_ID != sammel)
+                continue;
+            TBaseJournalHeader h;
+            h.SetKeyID(m.fJouHead_ID);
+            h.GetPB()->Curr();
+            if (h.LBelegnummer_Alt().trimmed() == nummer)
+                summe = summe + JournalKontoBetrag(m)->LBetragPrimaer();
+        }
+        return summe;
+    }
+
+    int32_t umsatz = 0, igL = 0, ausfuhr = 0, kundeAdresse = 0;
+};
+
+TEST_F(BuchenDGegenkonto, ARevenueLineTakesTheCountryVatIdAndDeliveryKindOfItsCustomer)
+{
+    const int32_t de = nation("D", "DE");
+    struct Fall {
+        const char* name;
+        const char* uid;
+        bool steuerfrei;
+        const char* steuer;
+    };
+    // A private buyer pays the tax of home; a company with its VAT id buys free of it.
+    const Fall faelle[] = {{"privat", "", false, "20"}, {"Firma", "DE123456789", true, "0"}};
+    oeffnen();
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        kundeIn(de, f.uid);
+        const QString nummer = QStringLiteral("R%1").arg(++n);
+        alleTippen({{"15032024", "1", nummer, "20001", "4010", "120", QString::fromLatin1(f.name)}});
+        const auto m = umsatzBewegung(umsatz, nummer);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(int32_t(m->fMwst_Nation_ID), de);
+        EXPECT_EQ(m->LUIDNR().trimmed(), QString::fromLatin1(f.uid));
+        EXPECT_EQ(m->LKU_UID_Lieferart_Nr(), lkWarenlieferung);
+        EXPECT_EQ(int32_t(m->fUVA_Detail_ID), f.steuerfrei ? igL : uvaUmsatzsteuer);
+        EXPECT_EQ(umsatzsteuer(nummer), C(f.steuer));
+    }
+}
+
+TEST_F(BuchenDGegenkonto, ADocumentDateAfterTheCountryLeftTheEuMakesTheSaleAnExport)
+{
+    const int32_t gb = nation("GB", "GB");
+    kundeIn(gb, "GB123456789");
+    oeffnen();
+    Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+    QApplication::processEvents();
+    ui.services.ExpectMessage(QStringLiteral("Achtung!! Belegdatum ist nicht im aktuellen Buchungsjahr!"), mrOk);
+    for (const char* t : {"15122020", "1", "R1", "", "20001", "4010"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(int32_t(dialog->HabenBewegung()->fMwst_Nation_ID), gb);
+    EXPECT_EQ(int32_t(dialog->HabenBewegung()->fUVA_Detail_ID), igL) << "a sale into the EU before the exit";
+
+    // The date moved past the exit: the same sale leaves the EU.
+    QTest::mouseClick(dialog->edBelegdatum, Qt::LeftButton);
+    buchenDDatumTippen(dialog, QStringLiteral("15032024"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    EXPECT_EQ(int32_t(dialog->HabenBewegung()->fUVA_Detail_ID), ausfuhr);
+    QTest::mouseClick(buchenDZeile(dialog->beBrutto), Qt::LeftButton);
+    buchenDTippen(dialog, QStringLiteral("120"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    if (QApplication::focusWidget() == dialog->edMwstP)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    buchenDTippen(dialog, QStringLiteral("Export"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    const auto m = umsatzBewegung(umsatz, QStringLiteral("R1"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(int32_t(m->fMwst_Nation_ID), gb);
+    EXPECT_EQ(int32_t(m->fUVA_Detail_ID), ausfuhr);
+}
