@@ -104,6 +104,13 @@ public:
     // From the menus: 0 the customer's VAT id, 1 the vendor's.
     void miFirmendatenClick(int seite);
     TMkEdit* edFirmenbuchnr = nullptr;
+    // "Adress&detail": register data, the post box with its own nation and postcode.
+    TMkEdit *edGLN = nullptr, *edB2BAdressierung = nullptr, *edFirmenbuchgericht = nullptr, *edTelex = nullptr;
+    TMkEdit *edPostfach = nullptr, *edPlzPostfach = nullptr, *edOrtPostfach = nullptr;
+    TStammVerweis* edNationPostfach = nullptr;
+    // The name line the address is shown by, and whether mass mailings may reach it.
+    QRadioButton *rbAnzeigeFirmenname1 = nullptr, *rbAnzeigeFirmenname2 = nullptr, *rbAnzeigeFirmenname3 = nullptr;
+    TMkCheckBox* edMassenaussendung = nullptr;
     // Shows the entries of the additional-functions menu as the role boxes say.
     void ZusatzMenueAnpassen();
     void miProjekteClick(bool kunde);
@@ -188,6 +195,10 @@ public:
 private:
     void nachAdresseGelesen(QObject*);
     void nachRefresh(QObject*);
+    void detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail);
+    void detailFelderAnzeigen();
+    void detailFelderSchreiben();
+    void edPlzPostfachExit();
     void rolleLaden(TMkDataSource* ds, bool hat);
     void rollenSeiten();
     void geloeschteRollenMenue();

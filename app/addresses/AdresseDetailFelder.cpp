@@ -1,0 +1,125 @@
+// The further fields of the address: the name line it is shown by, the mass-mailing permission,
+// its register and exchange data, and the post box with its own nation, postcode and town.
+
+#include "app/addresses/FAdresseD.h"
+
+#include "app/masterdata/FBank.h"
+#include "app/masterdata/FNation.h"
+
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlGeo.h"
+
+#include "base/controls/CCtrlsStyle.h"
+#include "base/controls/MkCtrls.h"
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/Application.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+// Leading blanks go when the field is left.
+void ohneFuehrendeLeerzeichen(QLineEdit* e)
+{
+    QObject::connect(e, &QLineEdit::editingFinished, e, [e] {
+        qsizetype i = 0;
+        while (i < e->text().size() && e->text()[i] == u' ')
+            ++i;
+        if (i > 0)
+            e->setText(e->text().mid(i));
+    });
+}
+
+} // namespace
+
+void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
+{
+    // The radio buttons stand in place of the name lines' labels.
+    QRadioButton** knoepfe[] = {&rbAnzeigeFirmenname1, &rbAnzeigeFirmenname2, &rbAnzeigeFirmenname3};
+    TMkEdit* const namen[] = {edFirmenname1, edFirmenname2, edFirmenname3};
+    for (int i = 0; i < 3; ++i) {
+        int zeile = -1;
+        QFormLayout::ItemRole rolle {};
+        panel->getWidgetPosition(namen[i], &zeile, &rolle);
+        delete panel->labelForField(namen[i]);
+        auto* rb = new QRadioButton(QStringLiteral("Name&%1:").arg(i + 1), pnClient);
+        rb->setObjectName(QStringLiteral("rbAnzeigeFirmenname%1").arg(i + 1));
+        panel->setWidget(zeile, QFormLayout::LabelRole, rb);
+        connect(rb, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
+        *knoepfe[i] = rb;
+    }
+    edMassenaussendung = new TMkCheckBox(QStringLiteral("Massenaussendung erlaubt"), pnClient);
+    edMassenaussendung->setObjectName(QStringLiteral("edMassenaussendung"));
+    edMassenaussendung->Data()->SetDataSource(dsDataSource);
+    edMassenaussendung->Data()->SetFieldName(QStringLiteral("Massenaussendung"));
+    panel->addRow(QString(), edMassenaussendung);
+    connect(edMassenaussendung, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
+
+    edGLN = AdresseFeld(this, dsDataSource, detail, "edGLN", "GLN", "GLN:", 13);
+    edB2BAdressierung = AdresseFeld(this, dsDataSource, detail, "edB2BAdressierung", "B2B_Adressierung", "B2B:", 200);
+    edFirmenbuchgericht = AdresseFeld(this, dsDataSource, detail, "edFirmenbuchgericht", "Firmenbuchgericht", "Fb-Gericht:", 35);
+    ohneFuehrendeLeerzeichen(edFirmenbuchgericht);
+    edTelex = AdresseFeld(this, dsDataSource, detail, "edTelex", "Telex", "Tele&x:", 30);
+
+    auto* gruppe = new QGroupBox(QStringLiteral("Postfach"), tsAdresseDetail);
+    gruppe->setObjectName(QStringLiteral("gbPostfach"));
+    auto* p = new QFormLayout(gruppe);
+    detail->addRow(gruppe);
+    edPostfach = AdresseFeld(this, dsDataSource, p, "edPostfach", "Postfach", "Postfach:", 20);
+    edNationPostfach = new TStammVerweis(this, p, "edNationPostfach", QStringLiteral("Nation:"), "NationID_Postfach", NationVerweis(), 3);
+    edNationPostfach->schreiben = [](TRecord* n, TRecord* ziel) {
+        static_cast<TAdresse*>(ziel)->SNation_Postfach(static_cast<TBaseNation*>(n));
+    };
+    edPlzPostfach = AdresseFeld(this, dsDataSource, p, "edPlzPostfach", "PLZ_Postfach", "Plz/Ort:", 8);
+    StammGross(edPlzPostfach);
+    edOrtPostfach = AdresseFeld(this, dsDataSource, p, "edOrtPostfach", "Ort_Postfach", "", 30);
+    connect(edPlzPostfach, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { edPlzPostfachExit(); }); });
+    QAction* waehlen = edPlzPostfach->addAction(QIcon(CCtrlsResourceBitmap(bmTSpeedEdit1ID)), QLineEdit::TrailingPosition);
+    waehlen->setObjectName(QStringLiteral("acPlzPostfachWaehlen"));
+    waehlen->setShortcut(Qt::Key_F4);
+    waehlen->setShortcutContext(Qt::WidgetShortcut);
+    connect(waehlen, &QAction::triggered, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            if (PlzWaehlenInFelder(edNationPostfach, edPlzPostfach, edOrtPostfach))
+                SetDirtyData(true);
+        });
+    });
+    // While the post box has no postcode of its own, it lies in the address's nation.
+    connect(edNation->edit, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!edPlzPostfach->text().trimmed().isEmpty() || edNationPostfach->edit->text() == t)
+            return;
+        edNationPostfach->edit->setText(t);
+        edNationPostfach->Aufloesen(false);
+    });
+}
+
+void TfmAdresseD::detailFelderAnzeigen()
+{
+    TAdresse* a = GetAdresse();
+    const int name = a->fAnzeige_Firmenname;
+    (name == 2 ? rbAnzeigeFirmenname2 : name == 3 ? rbAnzeigeFirmenname3 : rbAnzeigeFirmenname1)->setChecked(true);
+    edNationPostfach->Anzeigen();
+}
+
+void TfmAdresseD::detailFelderSchreiben()
+{
+    GetAdresse()->fAnzeige_Firmenname = rbAnzeigeFirmenname2->isChecked() ? 2 : rbAnzeigeFirmenname3->isChecked() ? 3 : 1;
+    edNationPostfach->Schreiben();
+}
+
+void TfmAdresseD::edPlzPostfachExit()
+{
+    // A registered postcode of the post box's nation gives an empty town.
+    if (!edOrtPostfach->text().trimmed().isEmpty())
+        return;
+    const auto p = PlzSuchen(static_cast<TBaseNation*>(edNationPostfach->Record()), edPlzPostfach->text().trimmed());
+    if (!p)
+        return;
+    edOrtPostfach->setText(p->LOrt().trimmed());
+    SetDirtyData(true);
+}
