@@ -3,11 +3,13 @@
 
 #include "app/addresses/FAdresseD.h"
 
+#include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FNation.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 
 #include "base/controls/CCtrlsStyle.h"
 #include "base/controls/MkCtrls.h"
@@ -15,11 +17,14 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
+
+#include <climits>
 
 namespace {
 
@@ -35,7 +40,31 @@ void ohneFuehrendeLeerzeichen(QLineEdit* e)
     });
 }
 
+// A typed contact person "d/c": department code d and code c (0 unless a number); without a
+// department before the "/" the key lies before the address's first contact person.
+void fuehrenderAnsprechpartnerKey(int32_t adresseID, const QString& text, int8_t& keyNo, TKeyBuffer& key)
+{
+    const qsizetype schraeg = text.indexOf(u'/');
+    int32_t abteilung = INT32_MIN, code = INT32_MIN;
+    if (schraeg > 0) {
+        abteilung = text.left(schraeg).trimmed().toInt();
+        code = text.mid(schraeg + 1).trimmed().toInt();
+    }
+    TBaseAnsprechpartner::MakeKeyAbteilung(keyNo, key, adresseID, abteilung, code);
+}
+
 } // namespace
+
+bool TfmAdresseD::vorAnsprechpartner()
+{
+    if (GetAdresse()->fID != 0 && !dsDataSource->insertAtSave())
+        return true;
+    if (fImpliziteSicherung)
+        return false;
+    fImpliziteSicherung = true;
+    const auto zurueck = qScopeGuard([this] { fImpliziteSicherung = false; });
+    return gespeichert();
+}
 
 void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
 {
@@ -53,6 +82,35 @@ void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
         connect(rb, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
         *knoepfe[i] = rb;
     }
+    TStammVerweis::TDef person;
+    person.recClass = TAnsprechpartner::StaticClass();
+    person.browse = [] { return TFormClass::Of<TfmAnsprechpartnerB>(); };
+    person.key = [this](const QString& text, int8_t& keyNo, TKeyBuffer& key) {
+        fuehrenderAnsprechpartnerKey(GetAdresse()->fID, text, keyNo, key);
+    };
+    person.code = [](TRecord* r) { return static_cast<TAnsprechpartner*>(r)->Kuerzel(); };
+    person.name = [](TRecord* r) { return static_cast<TAnsprechpartner*>(r)->Bezeichnung(); };
+    edFAnsprechpartner =
+        new TStammVerweis(this, panel, "edFAnsprechpartner", QStringLiteral("Ansprechp.:"), "FuehrendAnsprechp_ID", person, 11);
+    // The contact persons belong to a stored address: a new one is saved before they are looked up.
+    edFAnsprechpartner->vorAufloesen = [this] {
+        const QString text = edFAnsprechpartner->edit->text();
+        if (text.trimmed().isEmpty() || fImpliziteSicherung)
+            return;
+        // The save shows the stored record again: the typed text is looked up after it.
+        vorAnsprechpartner();
+        edFAnsprechpartner->edit->setText(text);
+    };
+    edFAnsprechpartner->edit->onInitBrowser = [this](QObject*, TFormBaseBrowse* b) {
+        if (auto* ab = qobject_cast<TfmAnsprechpartnerB*>(b))
+            ab->SetfuerAdresse(GetAdresse());
+    };
+    edFAnsprechpartner->edit->onSelect = TNotifyEvent(this, this, [this](QObject*) {
+        TApplication::Instance().Guard(this, [this] {
+            if (vorAnsprechpartner())
+                edFAnsprechpartner->Waehlen();
+        });
+    });
     edMassenaussendung = new TMkCheckBox(QStringLiteral("Massenaussendung erlaubt"), pnClient);
     edMassenaussendung->setObjectName(QStringLiteral("edMassenaussendung"));
     edMassenaussendung->Data()->SetDataSource(dsDataSource);
@@ -104,12 +162,14 @@ void TfmAdresseD::detailFelderAnzeigen()
     const int name = a->fAnzeige_Firmenname;
     (name == 2 ? rbAnzeigeFirmenname2 : name == 3 ? rbAnzeigeFirmenname3 : rbAnzeigeFirmenname1)->setChecked(true);
     edNationPostfach->Anzeigen();
+    edFAnsprechpartner->Anzeigen();
 }
 
 void TfmAdresseD::detailFelderSchreiben()
 {
     GetAdresse()->fAnzeige_Firmenname = rbAnzeigeFirmenname2->isChecked() ? 2 : rbAnzeigeFirmenname3->isChecked() ? 3 : 1;
     edNationPostfach->Schreiben();
+    edFAnsprechpartner->Schreiben();
 }
 
 void TfmAdresseD::edPlzPostfachExit()

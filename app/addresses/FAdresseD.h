@@ -111,6 +111,8 @@ public:
     // The name line the address is shown by, and whether mass mailings may reach it.
     QRadioButton *rbAnzeigeFirmenname1 = nullptr, *rbAnzeigeFirmenname2 = nullptr, *rbAnzeigeFirmenname3 = nullptr;
     TMkCheckBox* edMassenaussendung = nullptr;
+    // The leading contact person, typed as department code "/" code; a new address is saved first.
+    TStammVerweis* edFAnsprechpartner = nullptr;
     // Shows the entries of the additional-functions menu as the role boxes say.
     void ZusatzMenueAnpassen();
     void miProjekteClick(bool kunde);
@@ -199,6 +201,9 @@ private:
     void detailFelderAnzeigen();
     void detailFelderSchreiben();
     void edPlzPostfachExit();
+    // Saves a new address before its contact persons are looked up; false when it is not stored.
+    bool vorAnsprechpartner();
+    bool fImpliziteSicherung = false;
     void rolleLaden(TMkDataSource* ds, bool hat);
     void rollenSeiten();
     void geloeschteRollenMenue();

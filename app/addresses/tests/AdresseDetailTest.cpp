@@ -4,7 +4,9 @@
 #include "AdressenFenster.h"
 
 #include "app/addresses/FAdresseB.h"
+#include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FBank.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -135,6 +137,53 @@ TEST_F(AdresseDetail, AGLNAnotherAddressHasIsRefused)
     FeldTippe(d->edGLN, QStringLiteral("9012345000011"));
     Speichern(d);
     EXPECT_NE(adresseVon(QStringLiteral("ZWEITE")), 0);
+}
+
+TEST_F(AdresseDetail, TheLeadingContactPersonIsTypedAsDepartmentAndCodeOfTheSavedAddress)
+{
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("KONTAKT"));
+    FeldTippe(d->edFirmenname1, QStringLiteral("Kontakt GmbH"));
+    // A new address is saved before its contact persons are looked up; it has none yet.
+    ui.services.ExpectModal("fmAnsprechpartnerB", [](TFormBase* f) {
+        auto* b = static_cast<TfmAnsprechpartnerB*>(f);
+        EXPECT_NE(b->fuerAdresse(), nullptr) << "only the address's contact persons";
+        QApplication::setActiveWindow(b);
+        QTest::keyClick(b->lvData, Qt::Key_Escape);
+    });
+    FeldTippe(d->edFAnsprechpartner->edit, QStringLiteral("0/1"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const int32_t adresse = adresseVon(QStringLiteral("KONTAKT"));
+    ASSERT_NE(adresse, 0) << "saved first";
+    EXPECT_TRUE(d->edFAnsprechpartner->edit->text().isEmpty()) << "nothing chosen";
+    int32_t ids[2] = {};
+    int i = 0;
+    for (const char* name : {"Berger", "Novak"}) {
+        TAnsprechpartner p;
+        p.Init();
+        p.fAdresse_ID = adresse;
+        p.fAbteilung_Code = 2;
+        p.fCode = ++i;
+        p.SNachname(QString::fromLatin1(name));
+        p.GetPB()->Insert();
+        ids[i - 1] = p.fID;
+    }
+    FeldTippe(d->edFAnsprechpartner->edit, QStringLiteral("2/2"));
+    EXPECT_EQ(d->edFAnsprechpartner->edit->text(), QStringLiteral("2/2"));
+    EXPECT_TRUE(d->edFAnsprechpartner->beschreibung->text().contains(QStringLiteral("Novak")));
+    // Without a department the first contact person of the address is offered.
+    ui.services.ExpectModal("fmAnsprechpartnerB", [](TFormBase* f) {
+        auto* b = static_cast<TfmAnsprechpartnerB*>(f);
+        QApplication::setActiveWindow(b);
+        QApplication::processEvents();
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    FeldTippe(d->edFAnsprechpartner->edit, QStringLiteral("/9"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edFAnsprechpartner->edit->text(), QStringLiteral("2/1"));
+    Speichern(d);
+    EXPECT_EQ(int32_t(StammRecordZuIDAdresse(adresse)->fFuehrendAnsprechp_ID), ids[0]);
 }
 
 } // namespace
