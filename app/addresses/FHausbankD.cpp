@@ -251,9 +251,9 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
         fl->addWidget(r);
         connect(r, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
     }
-    auto* warnung = new QLabel(QStringLiteral("ACHTUNG:\nUmsätze können nur mehr nach Belegnummer ausgewählt werden."), filter);
-    fl->addWidget(warnung, 1);
+    fl->addStretch(1);
     ba->addRow(QStringLiteral("Umsätze auswählen nach:"), filter);
+    ba->addRow(QString(), new QLabel(QStringLiteral("ACHTUNG:\nUmsätze können nur mehr nach Belegnummer ausgewählt werden."), pgBankautomatik));
     auto kasten = [this, ba](const char* caption, const char* feld, const char* name) {
         auto* c = new TMkCheckBox(QString::fromUtf8(caption), pgBankautomatik);
         c->setObjectName(QString::fromLatin1(name));

@@ -122,7 +122,7 @@ void TfmHausbankD::seitenAnlegen()
     edIDIZV = StammTextFeld<TMkEdit>(this, s, "ID_IZV", "edIDIZV", "ID-IZV-Nummer:", 7);
     connect(edIDLSV, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { senderRegel(); }); });
     pcSeiten->setTabVisible(3, false);
-    resize(680, 620);
+    resize(940, 640);
 }
 
 void TfmHausbankD::zahlungsverkehrAnlegen()
