@@ -6,10 +6,12 @@
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FNation.h"
+#include "app/services/FSystemInfoD.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
 
 #include "base/controls/CCtrlsStyle.h"
 #include "base/controls/MkCtrls.h"
@@ -18,10 +20,12 @@
 #include "base/forms/Application.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
 #include <climits>
@@ -118,6 +122,25 @@ void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
     panel->addRow(QString(), edMassenaussendung);
     connect(edMassenaussendung, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
 
+    // Each button below its field, usable while the field holds something.
+    auto knopf = [this, detail](QLineEdit* feld, const char* name, const char* caption) {
+        int zeile = -1;
+        QFormLayout::ItemRole rolle {};
+        detail->getWidgetPosition(feld, &zeile, &rolle);
+        auto* nb = new QPushButton(QString::fromUtf8(caption), tsAdresseDetail);
+        nb->setObjectName(QString::fromLatin1(name));
+        nb->setEnabled(false);
+        detail->insertRow(zeile + 1, QString(), nb);
+        connect(feld, &QLineEdit::textChanged, nb, [nb](const QString& t) { nb->setEnabled(!t.trimmed().isEmpty()); });
+        return nb;
+    };
+    nbSenden = knopf(edEMail, "nbSenden", "Senden...");
+    connect(nbSenden, &QPushButton::clicked, this, [this] {
+        TApplication::Instance().Guard(this, [this] { EmailTo(edEMail->text().trimmed(), QString(), QString(), nullptr, nullptr, true, true); });
+    });
+    ohneFuehrendeLeerzeichen(edHomepage);
+    nbAnzeigen = knopf(edHomepage, "nbAnzeigen", "Anzeigen...");
+    connect(nbAnzeigen, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { nbAnzeigenClick(); }); });
     edGLN = AdresseFeld(this, dsDataSource, detail, "edGLN", "GLN", "GLN:", 13);
     edB2BAdressierung = AdresseFeld(this, dsDataSource, detail, "edB2BAdressierung", "B2B_Adressierung", "B2B:", 200);
     edFirmenbuchgericht = AdresseFeld(this, dsDataSource, detail, "edFirmenbuchgericht", "Firmenbuchgericht", "Fb-Gericht:", 35);
@@ -163,6 +186,8 @@ void TfmAdresseD::detailFelderAnzeigen()
     (name == 2 ? rbAnzeigeFirmenname2 : name == 3 ? rbAnzeigeFirmenname3 : rbAnzeigeFirmenname1)->setChecked(true);
     edNationPostfach->Anzeigen();
     edFAnsprechpartner->Anzeigen();
+    nbSenden->setEnabled(!edEMail->text().trimmed().isEmpty());
+    nbAnzeigen->setEnabled(!edHomepage->text().trimmed().isEmpty());
 }
 
 void TfmAdresseD::detailFelderSchreiben()
@@ -170,6 +195,18 @@ void TfmAdresseD::detailFelderSchreiben()
     GetAdresse()->fAnzeige_Firmenname = rbAnzeigeFirmenname2->isChecked() ? 2 : rbAnzeigeFirmenname3->isChecked() ? 3 : 1;
     edNationPostfach->Schreiben();
     edFAnsprechpartner->Schreiben();
+}
+
+void TfmAdresseD::nbAnzeigenClick()
+{
+    // Only a web address goes to the browser: a homepage never names a file or program to start.
+    const QString text = edHomepage->text().trimmed();
+    const QUrl url(text.contains(QStringLiteral("://")) ? text : QStringLiteral("http://") + text, QUrl::StrictMode);
+    const QString schema = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (schema != u"http" && schema != u"https"))
+        throw Exception(QStringLiteral("Die Homepage \"%1\" ist keine Web-Adresse (http oder https).").arg(text));
+    if (!FSystemInfoD::AdresseOeffnen(url))
+        throw Exception(QStringLiteral("Die Adresse %1 konnte nicht geöffnet werden!").arg(text));
 }
 
 void TfmAdresseD::edPlzPostfachExit()

@@ -113,6 +113,8 @@ public:
     TMkCheckBox* edMassenaussendung = nullptr;
     // The leading contact person, typed as department code "/" code; a new address is saved first.
     TStammVerweis* edFAnsprechpartner = nullptr;
+    // A mail to the address in the mail program, the homepage in the web browser.
+    QPushButton *nbSenden = nullptr, *nbAnzeigen = nullptr;
     // Shows the entries of the additional-functions menu as the role boxes say.
     void ZusatzMenueAnpassen();
     void miProjekteClick(bool kunde);
@@ -204,6 +206,7 @@ private:
     // Saves a new address before its contact persons are looked up; false when it is not stored.
     bool vorAnsprechpartner();
     bool fImpliziteSicherung = false;
+    void nbAnzeigenClick();
     void rolleLaden(TMkDataSource* ds, bool hat);
     void rollenSeiten();
     void geloeschteRollenMenue();

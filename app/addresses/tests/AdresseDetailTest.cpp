@@ -6,11 +6,15 @@
 #include "app/addresses/FAdresseB.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FBank.h"
+#include "app/services/FSystemInfoD.h"
 #include "datamodel/records/DMandantKlKontakt.h"
+#include "tests/RecordingDesktop.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -184,6 +188,56 @@ TEST_F(AdresseDetail, TheLeadingContactPersonIsTypedAsDepartmentAndCodeOfTheSave
     EXPECT_EQ(d->edFAnsprechpartner->edit->text(), QStringLiteral("2/1"));
     Speichern(d);
     EXPECT_EQ(int32_t(StammRecordZuIDAdresse(adresse)->fFuehrendAnsprechp_ID), ids[0]);
+}
+
+TEST_F(AdresseDetail, TheMailGoesToTheMailProgramAndOnlyAWebHomepageToTheBrowser)
+{
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
+    QList<QUrl> geoeffnet;
+    const auto oeffnenVorher = FSystemInfoD::AdresseOeffnen;
+    FSystemInfoD::AdresseOeffnen = [&geoeffnet](const QUrl& u) {
+        geoeffnet << u;
+        return true;
+    };
+    const auto zurueck = qScopeGuard([&] {
+        SetDesktopLauncher(vorher);
+        FSystemInfoD::AdresseOeffnen = oeffnenVorher;
+    });
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("WEB"));
+    EXPECT_FALSE(d->nbSenden->isEnabled());
+    EXPECT_FALSE(d->nbAnzeigen->isEnabled());
+    FeldTippe(d->edEMail, QStringLiteral("office@web.example"));
+    ASSERT_TRUE(d->nbSenden->isEnabled());
+    Taste(d->nbSenden, Qt::Key_Space);
+    ASSERT_EQ(desktop.calls.size(), 1);
+    EXPECT_EQ(desktop.calls[0].first(), QStringLiteral("xdg-email"));
+    EXPECT_TRUE(desktop.calls[0].contains(QStringLiteral("office@web.example")));
+    struct Fall {
+        const char *homepage, *url;
+    };
+    for (Fall f : {Fall {"  www.web.example", "http://www.web.example"}, Fall {"https://web.example/shop", "https://web.example/shop"},
+                   Fall {"file:///etc/passwd", nullptr}, Fall {"/usr/bin/xterm", nullptr}}) {
+        SCOPED_TRACE(f.homepage);
+        geoeffnet.clear();
+        FeldTippe(d->edHomepage, QString::fromLatin1(f.homepage));
+        if (!f.url)
+            ui.services.ExpectMessage(QStringLiteral("ist keine Web-Adresse"), mrOk);
+        Taste(d->nbAnzeigen, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        if (f.url) {
+            ASSERT_EQ(geoeffnet.size(), 1);
+            EXPECT_EQ(geoeffnet[0].toString(), QString::fromLatin1(f.url));
+        } else {
+            EXPECT_TRUE(geoeffnet.isEmpty());
+        }
+    }
+    EXPECT_EQ(desktop.calls.size(), 1) << "nothing else was started";
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QApplication::processEvents();
 }
 
 } // namespace
