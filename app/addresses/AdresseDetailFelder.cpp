@@ -147,6 +147,18 @@ void TfmAdresseD::detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail)
     ohneFuehrendeLeerzeichen(edFirmenbuchgericht);
     edTelex = AdresseFeld(this, dsDataSource, detail, "edTelex", "Telex", "Tele&x:", 30);
 
+    pnRussen = new QWidget(tsAdresseDetail);
+    pnRussen->setObjectName(QStringLiteral("pnRussen"));
+    auto* ru = new QFormLayout(pnRussen);
+    ru->setContentsMargins(0, 0, 0, 0);
+    edINNNummer = AdresseFeld(this, dsLieferant, ru, "edINNNummer", "INN_Nummer", "INN-Nummer:", 20);
+    edKPPNummer = AdresseFeld(this, dsLieferant, ru, "edKPPNummer", "KPP_Nummer", "KPP-Nummer:", 20);
+    for (TMkEdit* e : {edINNNummer, edKPPNummer})
+        StammGross(e);
+    detail->addRow(pnRussen);
+    pnRussen->setVisible(false);
+    // The numbers are the vendor's: without the vendor role there is nothing to keep them.
+    connect(cbLieferant, &QCheckBox::toggled, this, [this] { russenAnpassen(); });
     auto* gruppe = new QGroupBox(QStringLiteral("Postfach"), tsAdresseDetail);
     gruppe->setObjectName(QStringLiteral("gbPostfach"));
     auto* p = new QFormLayout(gruppe);
@@ -186,6 +198,7 @@ void TfmAdresseD::detailFelderAnzeigen()
     (name == 2 ? rbAnzeigeFirmenname2 : name == 3 ? rbAnzeigeFirmenname3 : rbAnzeigeFirmenname1)->setChecked(true);
     edNationPostfach->Anzeigen();
     edFAnsprechpartner->Anzeigen();
+    russenAnpassen();
     nbSenden->setEnabled(!edEMail->text().trimmed().isEmpty());
     nbAnzeigen->setEnabled(!edHomepage->text().trimmed().isEmpty());
 }
@@ -195,6 +208,13 @@ void TfmAdresseD::detailFelderSchreiben()
     GetAdresse()->fAnzeige_Firmenname = rbAnzeigeFirmenname2->isChecked() ? 2 : rbAnzeigeFirmenname3->isChecked() ? 3 : 1;
     edNationPostfach->Schreiben();
     edFAnsprechpartner->Schreiben();
+}
+
+void TfmAdresseD::russenAnpassen()
+{
+    auto* n = static_cast<TBaseNation*>(edNation->Record());
+    pnRussen->setVisible(n && n->LISO_Code().trimmed().toUpper() == u"RU");
+    pnRussen->setEnabled(cbLieferant->isChecked());
 }
 
 void TfmAdresseD::nbAnzeigenClick()

@@ -372,6 +372,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     connect(cbLieferadresse, &QCheckBox::clicked, this, [this] { uidRegelnLieferadresse(); });
     edNation->nachAenderung = [this] {
         edNationNachAenderung();
+        russenAnpassen();
         uidRegelnKunde();
         uidRegelnLieferant();
         uidRegelnInteressent();

@@ -115,6 +115,9 @@ public:
     TStammVerweis* edFAnsprechpartner = nullptr;
     // A mail to the address in the mail program, the homepage in the web browser.
     QPushButton *nbSenden = nullptr, *nbAnzeigen = nullptr;
+    // The Russian vendor's tax numbers, shown for a Russian address.
+    QWidget* pnRussen = nullptr;
+    TMkEdit *edINNNummer = nullptr, *edKPPNummer = nullptr;
     // Shows the entries of the additional-functions menu as the role boxes say.
     void ZusatzMenueAnpassen();
     void miProjekteClick(bool kunde);
@@ -207,6 +210,7 @@ private:
     bool vorAnsprechpartner();
     bool fImpliziteSicherung = false;
     void nbAnzeigenClick();
+    void russenAnpassen();
     void rolleLaden(TMkDataSource* ds, bool hat);
     void rollenSeiten();
     void geloeschteRollenMenue();

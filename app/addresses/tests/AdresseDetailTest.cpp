@@ -87,12 +87,7 @@ TEST_F(AdresseDetail, TheRegisterDataThePostBoxAndTheNameShownAreSaved)
 TEST_F(AdresseDetail, APostBoxPostcodeIsChosenFromTheListAndAForeignOneIsNotCompleted)
 {
     wien();
-    TBaseNation de;
-    de.Init();
-    de.SCode(QStringLiteral("DE"));
-    de.SISO_Code(QStringLiteral("DE"));
-    de.fAktiv = true;
-    de.GetPB()->Insert();
+    Nation("DE");
     auto* d = Neu();
     ASSERT_NE(d, nullptr);
     FeldTippe(d->edMatchcode, QStringLiteral("BOX"));
@@ -238,6 +233,34 @@ TEST_F(AdresseDetail, TheMailGoesToTheMailProgramAndOnlyAWebHomepageToTheBrowser
     ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
     QTest::keyClick(d, Qt::Key_Escape);
     QApplication::processEvents();
+}
+
+TEST_F(AdresseDetail, ARussianVendorKeepsItsINNAndKPPNumbers)
+{
+    Nation("RU");
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("MOSKAU"));
+    FeldTippe(d->edFirmenname1, QStringLiteral("Moskau OOO"));
+    FeldTippe(d->edNation->edit, QStringLiteral("ru"));
+    EXPECT_TRUE(d->pnRussen->isVisibleTo(d));
+    EXPECT_FALSE(d->edINNNummer->isEnabled()) << "no vendor to keep them";
+    FeldTippe(d->edNation->edit, QStringLiteral("at"));
+    EXPECT_FALSE(d->pnRussen->isVisibleTo(d));
+    Taste(d->cbLieferant, Qt::Key_Space);
+    FeldTippe(d->edLiWaehrung->edit, QStringLiteral("EUR"));
+    FeldTippe(d->edLiZahlungsbed->edit, QStringLiteral("1"));
+    FeldTippe(d->edNation->edit, QStringLiteral("ru"));
+    ASSERT_TRUE(d->edINNNummer->isEnabled());
+    FeldTippe(d->edINNNummer, QStringLiteral("7707083893"));
+    FeldTippe(d->edKPPNummer, QStringLiteral("773601001"));
+    Speichern(d);
+    const int32_t adresse = adresseVon(QStringLiteral("MOSKAU"));
+    ASSERT_NE(adresse, 0);
+    const auto l = rolle<TLieferant>(adresse);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->LINN_Nummer().trimmed(), QStringLiteral("7707083893"));
+    EXPECT_EQ(l->LKPP_Nummer().trimmed(), QStringLiteral("773601001"));
 }
 
 } // namespace

@@ -53,15 +53,6 @@ protected:
         b.GetPB()->Insert();
         return b.fID;
     }
-    static void Nation(const char* iso)
-    {
-        TBaseNation n;
-        n.Init();
-        n.SCode(QString::fromLatin1(iso));
-        n.SISO_Code(QString::fromLatin1(iso));
-        n.fAktiv = true;
-        n.GetPB()->Insert();
-    }
     TfmHausbankD* Neu()
     {
         auto* l = Befehl<TfmHausbankB>("miStammdatenFirmendatenHausbanken");
