@@ -398,7 +398,7 @@ void TfmHausbankD::nationEinrichten()
     auto mehrwaehrung = [this](bool an, bool frei) {
         cbMehrwaehrung->setChecked(an);
         static_cast<THausbank*>(dsDataSource->GetDataRec())->fMehrwaehrungsfaehig = an;
-        cbMehrwaehrung->setEnabled(frei);
+        cbMehrwaehrung->setEnabled(frei && !GetIsView());
     };
     auto spesen = [this, &leeren](bool frei) {
         if (frei) {

@@ -453,7 +453,7 @@ void TfmHausbankD::formatVerlassen()
 
 bool TfmHausbankD::formatWaehlen()
 {
-    if (!edDatentraeger->isEnabled())
+    if (!edDatentraeger->isEnabled() || edDatentraeger->isReadOnly())
         return false;
     // The formats are the client's own enumeration, whichever catalogue is active.
     TDictionary* const katalog = CatalogueDictionary();
@@ -514,6 +514,9 @@ void TfmHausbankD::referenzRegel()
 
 void TfmHausbankD::dateiWaehlen(TMkEdit* edit, const QString& standard, bool sepa)
 {
+    // A form opened for viewing changes nothing.
+    if (edit->isReadOnly() || !edit->isEnabled())
+        return;
     const QString text = QString(edit->text().trimmed()).replace(u'\\', u'/');
     QString name = text.mid(text.lastIndexOf(u'/') + 1);
     if (name.isEmpty())
@@ -527,6 +530,8 @@ void TfmHausbankD::dateiWaehlen(TMkEdit* edit, const QString& standard, bool sep
 
 void TfmHausbankD::basisWaehlen()
 {
+    if (edAutoBasis->isReadOnly() || !edAutoBasis->isEnabled())
+        return;
     const QString basis = edAutoBasis->text().trimmed();
     QString ordner = basis.isEmpty() || basis.startsWith(u'#') ? vollerPfad(ebankingOrdner()) : vollerPfad(basis);
     if (!SelectDirectoryEx(QStringLiteral("Basisordner"), QString(), ordner, true, this))
@@ -538,6 +543,8 @@ void TfmHausbankD::basisWaehlen()
 
 void TfmHausbankD::verzeichnisWaehlen()
 {
+    if (edZahlungseingPfad->isReadOnly())
+        return;
     QString ordner = vollerPfad(edZahlungseingPfad->text().trimmed());
     if (!SelectDirectoryEx(QStringLiteral("Verzeichnis"), QString(), ordner, false, this))
         return;
@@ -555,6 +562,9 @@ QString TfmHausbankD::autoBasis() const
 
 void TfmHausbankD::autoEinrichten()
 {
+    // Viewing only: the controls stay as the form disabled them.
+    if (GetIsView())
+        return;
     const bool an = cbAutoAktiv->isChecked();
     rbAutoFilenamesBasisIsVeltara->setEnabled(an);
     rbAutoFilenamesBasisIsUser->setEnabled(an);

@@ -71,6 +71,19 @@ protected:
         h.GetPB()->First();
         return h.GetPB()->status() == 0;
     }
+    // A stored house bank "HB" with the code, changed by aendern before it is written.
+    static int32_t Ablegen(int code, const std::function<void(THausbank&)>& aendern = {})
+    {
+        THausbank hb;
+        hb.Init();
+        hb.fCode = code;
+        hb.SMatchcode(QStringLiteral("HB"));
+        if (aendern)
+            aendern(hb);
+        hb.GetPB()->Insert();
+        EXPECT_EQ(hb.GetPB()->status(), 0);
+        return hb.fID;
+    }
     // Opens the page by a click on its tab, as the user does.
     static void Seite(TfmHausbankD* d, QWidget* seite, const char* titel)
     {
@@ -889,16 +902,12 @@ namespace {
 
 TEST_F(Hausbanken, TheArchiveButtonCountsTheHouseBanksDocuments)
 {
-    THausbank hb;
-    hb.Init();
-    hb.fCode = 1;
-    hb.SMatchcode(QStringLiteral("HB"));
-    hb.GetPB()->Insert();
+    const int32_t hausbank = Ablegen(1);
     for (const char* uid : {"KONTOVERTRAG", "VOLLMACHT"}) {
         TBaseBelegArchivRelation r;
         r.Init();
         r.STabelle_Name(QStringLiteral("Hausbank"));
-        r.fRow_ID = hb.fID;
+        r.fRow_ID = hausbank;
         r.SExterneUID(QString::fromLatin1(uid));
         r.GetPB()->Insert();
     }
@@ -920,6 +929,29 @@ TEST_F(Hausbanken, TheArchiveButtonCountsTheHouseBanksDocuments)
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->nbBelegarchiv->isVisible());
     EXPECT_EQ(d->nbBelegarchiv->text(), QStringLiteral("2"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HausbankZahlungsverkehr, AHouseBankOpenedForViewingOnlyCannotBeChangedThroughItsPickers)
+{
+    Ablegen(1, [](THausbank& hb) { hb.SDatei_Ueb_Inland(QStringLiteral("/bank/inland.dat")); });
+    auto* l = Befehl<TfmHausbankB>("miStammdatenFirmendatenHausbanken");
+    ASSERT_NE(l, nullptr);
+    Taste(l->lvData, Qt::Key_Home);
+    l->ShowDetail(dmViewDis);
+    auto* d = Detail<TfmHausbankD>(l);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->edDateiUebInland->isReadOnly());
+    EXPECT_FALSE(d->cbAutoAktiv->isEnabled());
+    EXPECT_FALSE(d->rbAutoFilenamesBasisIsVeltara->isEnabled());
+    EXPECT_FALSE(d->cbMehrwaehrung->isEnabled());
+    // No folder dialog is expected: a pick would change the shown name.
+    d->acDateiUebInland->trigger();
+    d->acZahlungseingPfad->trigger();
+    EXPECT_EQ(d->edDateiUebInland->text(), QStringLiteral("/bank/inland.dat"));
 }
 
 } // namespace
