@@ -323,6 +323,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     });
     edLAUIDNummer = uidFeld(d, nullptr, "edLAUIDNummer", "UID-Nr.:", "LAAdresse_UIDNR_ID", nullptr, nullptr, lbLAUIDPruefung,
                             "lbLAUIDPruefung");
+    detailFelderAnlegen(f, d);
 
     auto konto = [this](QFormLayout* l, const char* name, const char* caption) {
         auto* e = new QLineEdit(pnClient);
@@ -371,6 +372,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     connect(cbLieferadresse, &QCheckBox::clicked, this, [this] { uidRegelnLieferadresse(); });
     edNation->nachAenderung = [this] {
         edNationNachAenderung();
+        russenAnpassen();
         uidRegelnKunde();
         uidRegelnLieferant();
         uidRegelnInteressent();
@@ -461,6 +463,7 @@ TfmAdresseD::TfmAdresseD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         edNation->Schreiben();
         edSprache->Schreiben();
         edAnrede->Schreiben();
+        detailFelderSchreiben();
     });
     activeControls->activeAtNew = edMatchcode;
     activeControls->activeAtChange = edFirmenname1;
@@ -570,6 +573,7 @@ void TfmAdresseD::nachRefresh(QObject* sender)
     uidAnzeigen();
     KnopfTexte();
     geloeschteRollenMenue();
+    detailFelderAnzeigen();
 }
 
 namespace {

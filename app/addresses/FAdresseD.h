@@ -104,6 +104,20 @@ public:
     // From the menus: 0 the customer's VAT id, 1 the vendor's.
     void miFirmendatenClick(int seite);
     TMkEdit* edFirmenbuchnr = nullptr;
+    // "Adress&detail": register data, the post box with its own nation and postcode.
+    TMkEdit *edGLN = nullptr, *edB2BAdressierung = nullptr, *edFirmenbuchgericht = nullptr, *edTelex = nullptr;
+    TMkEdit *edPostfach = nullptr, *edPlzPostfach = nullptr, *edOrtPostfach = nullptr;
+    TStammVerweis* edNationPostfach = nullptr;
+    // The name line the address is shown by, and whether mass mailings may reach it.
+    QRadioButton *rbAnzeigeFirmenname1 = nullptr, *rbAnzeigeFirmenname2 = nullptr, *rbAnzeigeFirmenname3 = nullptr;
+    TMkCheckBox* edMassenaussendung = nullptr;
+    // The leading contact person, typed as department code "/" code; a new address is saved first.
+    TStammVerweis* edFAnsprechpartner = nullptr;
+    // A mail to the address in the mail program, the homepage in the web browser.
+    QPushButton *nbSenden = nullptr, *nbAnzeigen = nullptr;
+    // The Russian vendor's tax numbers, shown for a Russian address.
+    QWidget* pnRussen = nullptr;
+    TMkEdit *edINNNummer = nullptr, *edKPPNummer = nullptr;
     // Shows the entries of the additional-functions menu as the role boxes say.
     void ZusatzMenueAnpassen();
     void miProjekteClick(bool kunde);
@@ -188,6 +202,15 @@ public:
 private:
     void nachAdresseGelesen(QObject*);
     void nachRefresh(QObject*);
+    void detailFelderAnlegen(QFormLayout* panel, QFormLayout* detail);
+    void detailFelderAnzeigen();
+    void detailFelderSchreiben();
+    void edPlzPostfachExit();
+    // Saves a new address before its contact persons are looked up; false when it is not stored.
+    bool vorAnsprechpartner();
+    bool fImpliziteSicherung = false;
+    void nbAnzeigenClick();
+    void russenAnpassen();
     void rolleLaden(TMkDataSource* ds, bool hat);
     void rollenSeiten();
     void geloeschteRollenMenue();

@@ -1,10 +1,14 @@
 #include "app/addresses/FHausbankD.h"
 
+#include "app/addresses/FHausbankSeiten.h"
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FSachkontoB.h"
 
 #include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -210,7 +214,13 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     cbVorschlag->setObjectName(QStringLiteral("cbVorschlag"));
     cbVorschlag->Data()->SetDataSource(dsDataSource);
     cbVorschlag->Data()->SetFieldName(QStringLiteral("Vorschlag"));
-    seiten->addWidget(cbVorschlag);
+    // The house bank's documents in the archive, beside "Vorschlag".
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(cbVorschlag);
+    unten->addStretch(1);
+    nbBelegarchiv = BelegarchivButton(this);
+    unten->addWidget(nbBelegarchiv);
+    seiten->addLayout(unten);
     pgBuchungstexte = new QWidget(pcSeiten);
     pgBuchungstexte->setObjectName(QStringLiteral("pgBuchungstexte"));
     pcSeiten->addTab(pgBuchungstexte, QStringLiteral("Buchungstexte"));
@@ -224,6 +234,13 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     pgBankautomatik->setObjectName(QStringLiteral("pgBankautomatik"));
     pcSeiten->insertTab(1, pgBankautomatik, QStringLiteral("Bankautomatik"));
     auto* ba = new QFormLayout(pgBankautomatik);
+    TStammVerweis::TDef belegart {TBelegart::StaticClass(), hbBrowse<TfmBelegartB>,
+                                  [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseBelegart::MakeKeyMatchcode(k, key, t); },
+                                  [](TRecord* r) { return static_cast<TBaseBelegart*>(r)->LBezeichnung(); },
+                                  [](TRecord* r) { return static_cast<TBaseBelegart*>(r)->LBeschreibung(); }};
+    edZEBelegart = new TStammVerweis(this, ba, "edZEBelegart", QStringLiteral("&Belegart:"), "ZE_Belegart_ID", belegart, 3);
+    edZahlungseingPfad = StammTextFeld<TMkEdit>(this, ba, "ZahlungseingPfad", "edZahlungseingPfad", "Verzeichnis:", 254);
+    acZahlungseingPfad = Auswahlknopf(this, edZahlungseingPfad, [this] { verzeichnisWaehlen(); });
     auto* filter = new QWidget(pgBankautomatik);
     auto* fl = new QHBoxLayout(filter);
     fl->setContentsMargins(0, 0, 0, 0);
@@ -234,9 +251,9 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
         fl->addWidget(r);
         connect(r, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
     }
-    auto* warnung = new QLabel(QStringLiteral("ACHTUNG:\nUmsätze können nur mehr nach Belegnummer ausgewählt werden."), filter);
-    fl->addWidget(warnung, 1);
+    fl->addStretch(1);
     ba->addRow(QStringLiteral("Umsätze auswählen nach:"), filter);
+    ba->addRow(QString(), new QLabel(QStringLiteral("ACHTUNG:\nUmsätze können nur mehr nach Belegnummer ausgewählt werden."), pgBankautomatik));
     auto kasten = [this, ba](const char* caption, const char* feld, const char* name) {
         auto* c = new TMkCheckBox(QString::fromUtf8(caption), pgBankautomatik);
         c->setObjectName(QString::fromLatin1(name));
@@ -247,16 +264,27 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
         ba->addRow(QString(), c);
         return c;
     };
+    cbNurMitHausbank = kasten("Daten mit unbekannter Hausbank nicht einlesen", nullptr, "cbNurMitHausbank");
+    connect(cbNurMitHausbank, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
     cbZESplit = kasten("Aufteilung auf mehrere Konten nicht als Split buchen", "ZESplitEinzelnBuchen", "cbZESplit");
     cbMitBelegarchiv = kasten("Belegarchivierung aktivieren", "MitBelegarchiv", "cbMitBelegarchiv");
     cbZEBankverb = kasten("Bankverbindung des Kunden zur Suche verwenden", "ZahlungseingBankverb", "cbZEBankverb");
     cbZECAMT = kasten("nur CAMT einlesen", "ZahlungseingCAMT", "cbZECAMT");
+    cbZukuenftigeOP = kasten("Rechnungen nach Zahlungseingangsdatum berücksichtigen", nullptr, "cbZukuenftigeOP");
+    connect(cbZukuenftigeOP, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
     // Stored the other way round: the record says "no returned transfers".
     cbRueckueberweisung = kasten("Rücküberweisungen automatisch berücksichtigen", nullptr, "cbRueckueberweisung");
     connect(cbRueckueberweisung, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
     connect(cbMitBelegarchiv, &QCheckBox::clicked, this, [this] { filterEinrichten(); });
+    seitenAnlegen();
+    dsDataSource->onBeforeRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        fRefresh = true;
+        dsBeforeRefresh(s);
+    });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        formatSetzen(static_cast<THausbank*>(dsDataSource->GetDataRec())->fDatentraegerformat_ID);
+        formatGeaendert();
         const int kv = kontoverbindung();
         (kv == kvBlz ? rbBlz : kv == kvSwift ? rbBIC : rbCode)->setChecked(true);
         edBank->label->setText(kv == kvBlz ? QStringLiteral("&Bank (Blz):") : kv == kvSwift ? QStringLiteral("&Bank (BIC):")
@@ -270,6 +298,7 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
         const int fi = int(hb->fZahlungseingFilter);
         (fi == 0 ? rbFilterDatum : fi == 2 ? rbFilterDatei : rbFilterBeleg)->setChecked(true);
         filterEinrichten();
+        nachRefresh();
     });
     dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
         for (TStammVerweis* v : verweise())
@@ -277,6 +306,19 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
         auto* hb = static_cast<THausbank*>(dsDataSource->GetDataRec());
         hb->fBankautomKeineRueck = !cbRueckueberweisung->isChecked();
         hb->fZahlungseingFilter = rbFilterDatum->isChecked() ? 0 : rbFilterDatei->isChecked() ? 2 : 1;
+        if (cbAutoAktiv->isChecked())
+            cbAutoBKNr->setChecked(true);
+    });
+    dsDataSource->onAfterRestore = TNotifyEvent(this, this, [this](QObject*) { nachRestore(); });
+    dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) { fGeschrieben = true; });
+    // The payment-text options and the client option of a new house bank.
+    dsDataSource->onAfterInit = TNotifyEvent(this, this, [this](QObject*) {
+        edDatentraeger->setEnabled(true);
+        for (TStammVerweis* v : {edUebVZ, edEinzVZ}) {
+            v->edit->setText(QStringLiteral("1"));
+            v->Aufloesen(false);
+        }
+        cbNurMitHausbank->setChecked(true);
     });
     // A new house bank is in the client's home nation and currency.
     dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) {
@@ -294,7 +336,6 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
     });
     activeControls->activeAtNew = edMatchcode;
     activeControls->activeAtChange = edMatchcode;
-    resize(560, 520);
 }
 
 int TfmHausbankD::kontoverbindung() const
@@ -328,7 +369,8 @@ void TfmHausbankD::ibanAnzeigen()
 
 QList<TStammVerweis*> TfmHausbankD::verweise() const
 {
-    return {edNation, edBank, edKontoWaehrung, edSpesenWaehrung, edSachkonto, edScheckkonto, edEinziehkonto};
+    return {edNation, edBank, edKontoWaehrung, edSpesenWaehrung, edSachkonto, edScheckkonto, edEinziehkonto, edUebVZ, edEinzVZ,
+            edZEBelegart};
 }
 
 void TfmHausbankD::mehrwaehrungKlick()
@@ -356,7 +398,7 @@ void TfmHausbankD::nationEinrichten()
     auto mehrwaehrung = [this](bool an, bool frei) {
         cbMehrwaehrung->setChecked(an);
         static_cast<THausbank*>(dsDataSource->GetDataRec())->fMehrwaehrungsfaehig = an;
-        cbMehrwaehrung->setEnabled(frei);
+        cbMehrwaehrung->setEnabled(frei && !GetIsView());
     };
     auto spesen = [this, &leeren](bool frei) {
         if (frei) {
@@ -382,6 +424,7 @@ void TfmHausbankD::nationEinrichten()
         mehrwaehrung(true, false);
         spesen(false);
     }
+    zahlungsverkehrEinrichten(iso);
 }
 
 void TfmHausbankD::filterEinrichten()

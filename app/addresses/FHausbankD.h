@@ -1,18 +1,23 @@
 #pragma once
 // The house-bank dialog "Hausbank": one bank account of the client with its bank (by sort
 // code, BIC or code), IBAN, account currency, the ledger account of transfers and the SEPA
-// creditor id; and the bank key builder every bank-connection editor shares.
+// creditor id, its payment files and identifiers (adapted to the bank's country) and the
+// settings of the statement automation; and the bank key builder every bank-connection editor
+// shares.
 
 #include "app/masterdata/FBaseStamm.h"
 
 #include <functional>
 
+class QAction;
 class QFormLayout;
 class QLabel;
 class QRadioButton;
 class QTabWidget;
 class TBaseBank;
+class QCheckBox;
 class TMkCheckBox;
+class TMkSpeedEdit;
 class TMkEdit;
 class TMkMemo;
 class TMkNumericEdit;
@@ -52,6 +57,50 @@ public:
     QRadioButton *rbBlz = nullptr, *rbBIC = nullptr, *rbCode = nullptr;
     QLabel *lbIBANValid = nullptr, *edIBANGruppiert = nullptr;
     TMkCheckBox* cbVorschlag = nullptr;
+    QPushButton* nbBelegarchiv = nullptr;
+
+    // "Zahlungsverkehr"
+    QWidget* pgZahlungsverkehr = nullptr;
+    TMkCheckBox *cbSummendruckUeb = nullptr, *cbSummendruckScheck = nullptr;
+    TMkSpeedEdit* edDatentraeger = nullptr;
+    TMkEdit* edDatentraegerText = nullptr;
+    TMkCheckBox *cbSEPAUeb = nullptr, *cbSEPAEinz = nullptr, *cbUebSEPATrennen = nullptr, *cbEinzSEPATrennen = nullptr;
+    TMkCheckBox *cbBegleitzettel = nullptr, *cbZahlungsliste = nullptr;
+    TMkEdit* edSachbearbeiter = nullptr;
+    TMkNumericEdit *edUebInlandZeilen = nullptr, *edUebAuslandZeilen = nullptr, *edEinzInlandZeilen = nullptr,
+                   *edEinzAuslandZeilen = nullptr, *edScheckInlandZeilen = nullptr, *edScheckAuslZeilen = nullptr,
+                   *edUebSEPAZeilen = nullptr, *edEinzSEPAZeilen = nullptr;
+    TMkEdit *edEBSachbearbeiter = nullptr, *edLfdNummer = nullptr, *edSenderID = nullptr, *edEmpfaengerID = nullptr;
+    QLabel *lbSenderID = nullptr, *lbEmpfaengerID = nullptr;
+    TStammVerweis *edUebVZ = nullptr, *edEinzVZ = nullptr;
+    // "Dateien"
+    QWidget* pgDateien = nullptr;
+    TMkEdit *edDateiUebInland = nullptr, *edDateiUebAusland = nullptr, *edDateiEinzInland = nullptr, *edDateiUebSEPA = nullptr,
+            *edDateiEinzSEPA = nullptr;
+    QAction *acDateiUebInland = nullptr, *acDateiUebAusland = nullptr, *acDateiEinzInland = nullptr, *acDateiUebSEPA = nullptr,
+            *acDateiEinzSEPA = nullptr;
+    TMkEdit *edUebSEPAVersion = nullptr, *edEinzSEPAVersion = nullptr;
+    TMkCheckBox* cbSEPABIC = nullptr;
+    TMkCheckBox *cbAutoAktiv = nullptr, *cbAutoBKNr = nullptr;
+    QRadioButton *rbAutoFilenamesBasisIsVeltara = nullptr, *rbAutoFilenamesBasisIsUser = nullptr;
+    TMkEdit *edAutoStandard = nullptr, *edAutoBasis = nullptr, *edAutoBeispiel = nullptr;
+    QAction* acAutoBasis = nullptr;
+    // "-> Schweiz"
+    QWidget* pgSchweiz = nullptr;
+    TMkEdit *edIDLSV = nullptr, *edIDIZV = nullptr;
+    // "Bankautomatik", further
+    TStammVerweis* edZEBelegart = nullptr;
+    TMkEdit* edZahlungseingPfad = nullptr;
+    QAction* acZahlungseingPfad = nullptr;
+    QCheckBox *cbNurMitHausbank = nullptr, *cbZukuenftigeOP = nullptr;
+
+    void DoValidate() override;
+    void DoSave() override;
+
+    // The folder of the client's payment files, relative to the installation.
+    static QString MandantExportOrdner();
+    // The SEPA transfer (sepaEinzug false) or direct-debit file a house bank with that code gets.
+    static QString SEPAStandardDatei(bool sepaEinzug, const QString& code);
 
 private:
     int kontoverbindung() const;
@@ -61,4 +110,30 @@ private:
     void mehrwaehrungKlick();
     void filterEinrichten();
     QList<TStammVerweis*> verweise() const;
+
+    void seitenAnlegen();
+    void zahlungsverkehrAnlegen();
+    void dateienAnlegen();
+    void bankautomatikErgaenzen(QFormLayout* ba);
+    // The country's identifiers, reference number, payment-file format and (new records) file names.
+    void zahlungsverkehrEinrichten(const QString& iso);
+    QString iso() const;
+    int32_t formatKurzID(const QString& text) const;
+    void formatSetzen(int32_t id);
+    void formatGeaendert();
+    void formatVerlassen();
+    // The format chosen from the list (false: none chosen).
+    bool formatWaehlen();
+    void senderRegel();
+    void referenzRegel();
+    void dateiWaehlen(TMkEdit* edit, const QString& standard, bool sepa);
+    void basisWaehlen();
+    void verzeichnisWaehlen();
+    void autoEinrichten();
+    void beispielBerechnen();
+    QString autoBasis() const;
+    void nachRefresh();
+    void nachRestore();
+    void einstellungenSchreiben();
+    bool fRefresh = false, fGeschrieben = false;
 };

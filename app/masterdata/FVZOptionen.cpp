@@ -102,3 +102,13 @@ TfmVZOptionenB::TfmVZOptionenB(QWidget* owner)
                             QStringLiteral("SEPA Verwendungszweck Optionen mit Code kleiner 100 kann nicht gelöscht werden!"))
 {
 }
+
+const TStammVerweis::TDef& VZOptionenVerweis()
+{
+    static const TStammVerweis::TDef def {
+        TBaseVZOptionen::StaticClass(), [] { return TFormClass::Of<TfmVZOptionenB>(); },
+        [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseVZOptionen::MakeKeyCode(k, key, t.toInt()); },
+        [](TRecord* r) { return QString::number(static_cast<TBaseVZOptionen*>(r)->fCode); },
+        [](TRecord* r) { return static_cast<TBaseVZOptionen*>(r)->LBezeichnung(); }};
+    return def;
+}

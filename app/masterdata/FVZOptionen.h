@@ -31,3 +31,6 @@ class TfmVZOptionenB : public TfmSystemCodeTabelleB {
 public:
     explicit TfmVZOptionenB(QWidget* owner = nullptr);
 };
+
+// A field that names a remittance-text option by its code, with its name beside it.
+const TStammVerweis::TDef& VZOptionenVerweis();

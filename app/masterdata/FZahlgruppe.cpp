@@ -25,16 +25,6 @@ namespace {
 
 const TCodeSpalte kSpalten[] = {{"Code", 60, "Code", true}, {"Bezeichnung", 220, "Bezeichnung", false}};
 
-const TStammVerweis::TDef& vzOptionenVerweis()
-{
-    static const TStammVerweis::TDef def {
-        TBaseVZOptionen::StaticClass(), [] { return TFormClass::Of<TfmVZOptionenB>(); },
-        [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseVZOptionen::MakeKeyCode(k, key, t.toInt()); },
-        [](TRecord* r) { return QString::number(static_cast<TBaseVZOptionen*>(r)->fCode); },
-        [](TRecord* r) { return static_cast<TBaseVZOptionen*>(r)->LBezeichnung(); }};
-    return def;
-}
-
 std::unique_ptr<TRecord> heimWaehrung()
 {
     const TWaehrungDaten* heim = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
@@ -89,7 +79,7 @@ TfmZahlgruppeD::TfmZahlgruppeD(QWidget* owner, const TCodeTabelle& tabelle) : Tf
     edHausbank = new TStammVerweis(this, form, "edHausbank", kunde ? QStringLiteral("&Hausbank:") : QStringLiteral("Hausbank:"), "Hausbank_ID",
                                    HausbankVerweis(), 5);
     edVZOptionen = new TStammVerweis(this, form, "edVZOptionen", kunde ? QStringLiteral("SEPA VZ.:") : QStringLiteral("Zahlungstext:"),
-                                     "VZ_Optionen_ID", vzOptionenVerweis(), 11);
+                                     "VZ_Optionen_ID", VZOptionenVerweis(), 11);
     dsDataSource->onAfterRefresh = TNotifyEvent(this, &TfmZahlgruppeD::nachAnzeige);
     dsDataSource->onBeforeRestore = TNotifyEvent(this, &TfmZahlgruppeD::vorRestore);
 }

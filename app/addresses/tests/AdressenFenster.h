@@ -90,6 +90,17 @@ protected:
         r->GetPB()->Curr();
         return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
     }
+    // A further active nation whose code is its ISO code.
+    static void Nation(const char* iso)
+    {
+        TBaseNation n;
+        n.Init();
+        n.SCode(QString::fromLatin1(iso));
+        n.SISO_Code(QString::fromLatin1(iso));
+        n.fAktiv = true;
+        n.GetPB()->Insert();
+        ASSERT_EQ(n.GetPB()->status(), 0);
+    }
     // A user logged in, whose profile keeps the windows' settings.
     void anmelden()
     {

@@ -1,0 +1,266 @@
+// The further fields of the address dialog opened from the address list: the name line shown,
+// the mass-mailing permission, register data and the post box with its postcode completion.
+
+#include "AdressenFenster.h"
+
+#include "app/addresses/FAdresseB.h"
+#include "app/masterdata/FAnsprechpartner.h"
+#include "app/masterdata/FBank.h"
+#include "app/services/FSystemInfoD.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+#include "tests/RecordingDesktop.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+
+namespace {
+
+class AdresseDetail : public adrtest::AdressenFenster {
+protected:
+    TfmAdresseD* Neu()
+    {
+        auto* b = Befehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
+        if (!b)
+            return nullptr;
+        Taste(b->lvData, Qt::Key_Insert);
+        return Detail<TfmAdresseD>(b);
+    }
+    static void Speichern(TfmAdresseD* d)
+    {
+        Fokus(d->edMatchcode);
+        Ok();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(AdresseDetail, TheRegisterDataThePostBoxAndTheNameShownAreSaved)
+{
+    wien();
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    QApplication::setActiveWindow(d);
+    FeldTippe(d->edMatchcode, QStringLiteral("POST"));
+    FeldTippe(d->edFirmenname1, QStringLiteral("Post GmbH"));
+    FeldTippe(d->edFirmenname2, QStringLiteral("Filiale Mitte"));
+    EXPECT_TRUE(d->rbAnzeigeFirmenname1->isChecked()) << "the first line by default";
+    EXPECT_TRUE(d->edMassenaussendung->isChecked()) << "the client's default";
+    Taste(d->rbAnzeigeFirmenname2, Qt::Key_Space);
+    Taste(d->edMassenaussendung, Qt::Key_Space);
+    FeldTippe(d->edNation->edit, QStringLiteral("at"));
+    EXPECT_EQ(d->edNationPostfach->edit->text(), QStringLiteral("AT")) << "the post box lies in the address's nation";
+    FeldTippe(d->edGLN, QStringLiteral("9012345000004"));
+    FeldTippe(d->edB2BAdressierung, QStringLiteral("b2b@post.example"));
+    FeldTippe(d->edFirmenbuchgericht, QStringLiteral("  HG Wien"));
+    EXPECT_EQ(d->edFirmenbuchgericht->text(), QStringLiteral("HG Wien"));
+    FeldTippe(d->edTelex, QStringLiteral("131234"));
+    FeldTippe(d->edPostfach, QStringLiteral("Postfach 12"));
+    FeldTippe(d->edPlzPostfach, QStringLiteral("1010"));
+    EXPECT_EQ(d->edOrtPostfach->text(), QStringLiteral("Wien")) << "the registered town of the postcode";
+    // With a postcode of its own the post box keeps its nation.
+    FeldTippe(d->edNation->edit, QString());
+    EXPECT_EQ(d->edNationPostfach->edit->text(), QStringLiteral("AT"));
+    FeldTippe(d->edNation->edit, QStringLiteral("at"));
+    Speichern(d);
+    const int32_t id = adresseVon(QStringLiteral("POST"));
+    ASSERT_NE(id, 0);
+    const auto a = StammRecordZuIDAdresse(id);
+    EXPECT_EQ(int(a->fAnzeige_Firmenname), 2);
+    EXPECT_FALSE(a->fMassenaussendung);
+    EXPECT_EQ(a->LGLN().trimmed(), QStringLiteral("9012345000004"));
+    EXPECT_EQ(a->LB2B_Adressierung().trimmed(), QStringLiteral("b2b@post.example"));
+    EXPECT_EQ(a->LFirmenbuchgericht().trimmed(), QStringLiteral("HG Wien"));
+    EXPECT_EQ(a->LTelex().trimmed(), QStringLiteral("131234"));
+    EXPECT_EQ(a->LPostfach().trimmed(), QStringLiteral("Postfach 12"));
+    EXPECT_EQ(a->LPLZ_Postfach().trimmed(), QStringLiteral("1010"));
+    EXPECT_EQ(a->LOrt_Postfach().trimmed(), QStringLiteral("Wien"));
+    EXPECT_EQ(int32_t(a->fNationID_Postfach), nation);
+    EXPECT_EQ(a->LNationCode_Postfach().trimmed(), QStringLiteral("AT"));
+    EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(AdresseDetail, APostBoxPostcodeIsChosenFromTheListAndAForeignOneIsNotCompleted)
+{
+    wien();
+    Nation("DE");
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("BOX"));
+    FeldTippe(d->edFirmenname1, QStringLiteral("Box GmbH"));
+    FeldTippe(d->edNation->edit, QStringLiteral("de"));
+    // 1010 is an Austrian postcode: in Germany it brings no town.
+    FeldTippe(d->edPlzPostfach, QStringLiteral("1010"));
+    EXPECT_TRUE(d->edOrtPostfach->text().isEmpty());
+    ui.services.ExpectModal("fmPlzB", [](TFormBase* f) {
+        auto* b = static_cast<TFormCustomBrowse*>(f);
+        QApplication::setActiveWindow(b);
+        QApplication::processEvents();
+        Taste(b->lvData, Qt::Key_Home);
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    Taste(d->edPlzPostfach, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edNationPostfach->edit->text(), QStringLiteral("AT")) << "the postcode brings its nation";
+    EXPECT_EQ(d->edOrtPostfach->text(), QStringLiteral("Wien"));
+    EXPECT_EQ(d->edNation->edit->text(), QStringLiteral("DE")) << "the address stays where it is";
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+TEST_F(AdresseDetail, AGLNAnotherAddressHasIsRefused)
+{
+    TAdresse a;
+    a.Init();
+    a.SMatchcode(QStringLiteral("ERSTE"));
+    a.SFirmenname_1(QStringLiteral("Erste GmbH"));
+    a.SGLN(QStringLiteral("9012345000004"));
+    a.GetPB()->Insert();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    const std::string vorher = bestand();
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("ZWEITE"));
+    FeldTippe(d->edFirmenname1, QStringLiteral("Zweite GmbH"));
+    FeldTippe(d->edGLN, QStringLiteral("9012345000004"));
+    ui.services.ExpectMessage(QStringLiteral("GLN: 9012345000004 ist bereits bei"), mrOk);
+    Speichern(d);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(bestand(), vorher) << "nothing written";
+    EXPECT_FALSE(TransactionActive());
+    FeldTippe(d->edGLN, QStringLiteral("9012345000011"));
+    Speichern(d);
+    EXPECT_NE(adresseVon(QStringLiteral("ZWEITE")), 0);
+}
+
+TEST_F(AdresseDetail, TheLeadingContactPersonIsTypedAsDepartmentAndCodeOfTheSavedAddress)
+{
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("KONTAKT"));
+    FeldTippe(d->edFirmenname1, QStringLiteral("Kontakt GmbH"));
+    // A new address is saved before its contact persons are looked up; it has none yet.
+    ui.services.ExpectModal("fmAnsprechpartnerB", [](TFormBase* f) {
+        auto* b = static_cast<TfmAnsprechpartnerB*>(f);
+        EXPECT_NE(b->fuerAdresse(), nullptr) << "only the address's contact persons";
+        QApplication::setActiveWindow(b);
+        QTest::keyClick(b->lvData, Qt::Key_Escape);
+    });
+    FeldTippe(d->edFAnsprechpartner->edit, QStringLiteral("0/1"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const int32_t adresse = adresseVon(QStringLiteral("KONTAKT"));
+    ASSERT_NE(adresse, 0) << "saved first";
+    EXPECT_TRUE(d->edFAnsprechpartner->edit->text().isEmpty()) << "nothing chosen";
+    int32_t ids[2] = {};
+    int i = 0;
+    for (const char* name : {"Berger", "Novak"}) {
+        TAnsprechpartner p;
+        p.Init();
+        p.fAdresse_ID = adresse;
+        p.fAbteilung_Code = 2;
+        p.fCode = ++i;
+        p.SNachname(QString::fromLatin1(name));
+        p.GetPB()->Insert();
+        ids[i - 1] = p.fID;
+    }
+    FeldTippe(d->edFAnsprechpartner->edit, QStringLiteral("2/2"));
+    EXPECT_EQ(d->edFAnsprechpartner->edit->text(), QStringLiteral("2/2"));
+    EXPECT_TRUE(d->edFAnsprechpartner->beschreibung->text().contains(QStringLiteral("Novak")));
+    // Without a department the first contact person of the address is offered.
+    ui.services.ExpectModal("fmAnsprechpartnerB", [](TFormBase* f) {
+        auto* b = static_cast<TfmAnsprechpartnerB*>(f);
+        QApplication::setActiveWindow(b);
+        QApplication::processEvents();
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    FeldTippe(d->edFAnsprechpartner->edit, QStringLiteral("/9"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edFAnsprechpartner->edit->text(), QStringLiteral("2/1"));
+    Speichern(d);
+    EXPECT_EQ(int32_t(StammRecordZuIDAdresse(adresse)->fFuehrendAnsprechp_ID), ids[0]);
+}
+
+TEST_F(AdresseDetail, TheMailGoesToTheMailProgramAndOnlyAWebHomepageToTheBrowser)
+{
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
+    QList<QUrl> geoeffnet;
+    const auto oeffnenVorher = FSystemInfoD::AdresseOeffnen;
+    FSystemInfoD::AdresseOeffnen = [&geoeffnet](const QUrl& u) {
+        geoeffnet << u;
+        return true;
+    };
+    const auto zurueck = qScopeGuard([&] {
+        SetDesktopLauncher(vorher);
+        FSystemInfoD::AdresseOeffnen = oeffnenVorher;
+    });
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("WEB"));
+    EXPECT_FALSE(d->nbSenden->isEnabled());
+    EXPECT_FALSE(d->nbAnzeigen->isEnabled());
+    FeldTippe(d->edEMail, QStringLiteral("office@web.example"));
+    ASSERT_TRUE(d->nbSenden->isEnabled());
+    Taste(d->nbSenden, Qt::Key_Space);
+    ASSERT_EQ(desktop.calls.size(), 1);
+    EXPECT_EQ(desktop.calls[0].first(), QStringLiteral("xdg-email"));
+    EXPECT_TRUE(desktop.calls[0].contains(QStringLiteral("office@web.example")));
+    struct Fall {
+        const char *homepage, *url;
+    };
+    for (Fall f : {Fall {"  www.web.example", "http://www.web.example"}, Fall {"https://web.example/shop", "https://web.example/shop"},
+                   Fall {"file:///etc/passwd", nullptr}, Fall {"/usr/bin/xterm", nullptr}}) {
+        SCOPED_TRACE(f.homepage);
+        geoeffnet.clear();
+        FeldTippe(d->edHomepage, QString::fromLatin1(f.homepage));
+        if (!f.url)
+            ui.services.ExpectMessage(QStringLiteral("ist keine Web-Adresse"), mrOk);
+        Taste(d->nbAnzeigen, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        if (f.url) {
+            ASSERT_EQ(geoeffnet.size(), 1);
+            EXPECT_EQ(geoeffnet[0].toString(), QString::fromLatin1(f.url));
+        } else {
+            EXPECT_TRUE(geoeffnet.isEmpty());
+        }
+    }
+    EXPECT_EQ(desktop.calls.size(), 1) << "nothing else was started";
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+TEST_F(AdresseDetail, ARussianVendorKeepsItsINNAndKPPNumbers)
+{
+    Nation("RU");
+    auto* d = Neu();
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edMatchcode, QStringLiteral("MOSKAU"));
+    FeldTippe(d->edFirmenname1, QStringLiteral("Moskau OOO"));
+    FeldTippe(d->edNation->edit, QStringLiteral("ru"));
+    EXPECT_TRUE(d->pnRussen->isVisibleTo(d));
+    EXPECT_FALSE(d->edINNNummer->isEnabled()) << "no vendor to keep them";
+    FeldTippe(d->edNation->edit, QStringLiteral("at"));
+    EXPECT_FALSE(d->pnRussen->isVisibleTo(d));
+    Taste(d->cbLieferant, Qt::Key_Space);
+    FeldTippe(d->edLiWaehrung->edit, QStringLiteral("EUR"));
+    FeldTippe(d->edLiZahlungsbed->edit, QStringLiteral("1"));
+    FeldTippe(d->edNation->edit, QStringLiteral("ru"));
+    ASSERT_TRUE(d->edINNNummer->isEnabled());
+    FeldTippe(d->edINNNummer, QStringLiteral("7707083893"));
+    FeldTippe(d->edKPPNummer, QStringLiteral("773601001"));
+    Speichern(d);
+    const int32_t adresse = adresseVon(QStringLiteral("MOSKAU"));
+    ASSERT_NE(adresse, 0);
+    const auto l = rolle<TLieferant>(adresse);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->LINN_Nummer().trimmed(), QStringLiteral("7707083893"));
+    EXPECT_EQ(l->LKPP_Nummer().trimmed(), QStringLiteral("773601001"));
+}
+
+} // namespace
