@@ -184,6 +184,11 @@ TEST_F(FormelEditor, TheFormulaCollectionShowsItsValuesAndKeepsItsGroups)
     const QModelIndex i = d->fModell->IndexVon(linie(d, "Umsatz"));
     EXPECT_EQ(d->fModell->data(i.siblingAtColumn(1), Qt::DisplayRole).toString(), QStringLiteral("UMSATZ"));
     EXPECT_EQ(d->fModell->data(i.siblingAtColumn(2), Qt::DisplayRole).toString(), betrag(1234.5));
+    // The cost-accounting balances compute every line afresh.
+    klick(d->rbKoresalden);
+    EXPECT_TRUE(d->rbKoresalden->isChecked());
+    EXPECT_EQ(d->BetragText(linie(d, "Umsatz")), betrag(1234.5));
+    EXPECT_EQ(d->BetragText(linie(d, "Gruss")), QStringLiteral("Hallo"));
 
     // No new line beside the groups; a group is not deleted.
     d->Markieren(d->EAGliederung());
