@@ -478,7 +478,7 @@ void TfmEAFormelEditD::Load()
     fBaumLeer = true;
     fModell->Neu();
     namenVergessen();
-    if (InsertModes.Contains(fMode)) {
+    if (InsertModes.Contains(fMode) && fMode != dmModel) {
         // Without a template choice there is nothing to edit: the window does not open.
         if (!neuAnlegen())
             throw EAbort(QString());
@@ -489,8 +489,6 @@ void TfmEAFormelEditD::Load()
     FEAFormelsammlung.reset();
     if (!IstFormelsammlung())
         formelsammlung();
-    nbExport->setText(FEAGliederung->Rec().fHatVorbild ? QStringLiteral("ist Vorbild") : QStringLiteral("als Vorbild"));
-    nbExport->setEnabled(!FEAGliederung->Rec().fHatVorbild);
     erlaubnisZeigen();
     if (isVisible())
         SaldenNeu();
@@ -507,9 +505,41 @@ void TfmEAFormelEditD::laden()
     if (fMode == dmModel) {
         // The copy is a structure of its own: new lines with new GUIDs, saved beside the source.
         OrigDetailMode = FEAGliederung->Rec().fID;
-        const QStringList text = FEAGliederung->SaveToStrings();
+        // The source's deleted lines stay with the source.
+        QSet<QString> geloescht;
+        std::function<void(TEAGliederungEx*)> sammeln = [&](TEAGliederungEx* n) {
+            geloescht.insert(n->MyGUID());
+            for (TEAGliederungEx* k : n->Lebende())
+                sammeln(k);
+        };
+        if (TEAGliederungEx* g = FEAGliederung->GeloeschteGruppe())
+            sammeln(g);
+        QStringList text;
+        for (const QString& z : FEAGliederung->SaveToStrings())
+            if (!geloescht.contains(z.section(u'\t', 1, 1)))
+                text << z;
         auto kopie = std::make_unique<TEAGliederungEx>();
         kopie->LoadFromStrings(text, true);
+        // The copy's formulas name the copy's lines, not those of the source.
+        QHash<QString, QString> neu;
+        std::function<void(TEAGliederungEx*, TEAGliederungEx*)> paare = [&](TEAGliederungEx* a, TEAGliederungEx* b) {
+            const std::vector<TEAGliederungEx*> x = a->Lebende(), y = b->Lebende();
+            for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+                if (!x[i]->MyGUID().isEmpty() && !y[i]->MyGUID().isEmpty())
+                    neu.insert(EAGldGUIDIdentifier(x[i]->MyGUID()), EAGldGUIDIdentifier(y[i]->MyGUID()));
+                paare(x[i], y[i]);
+            }
+        };
+        paare(FEAGliederung.get(), kopie.get());
+        std::function<void(TEAGliederungEx*)> umschreiben = [&](TEAGliederungEx* n) {
+            for (TEAGliederungEx* k : n->Lebende()) {
+                for (QString* f : {&k->Formel, &k->Formel2, &k->Bezeichnung_Formel})
+                    for (auto it = neu.constBegin(); it != neu.constEnd(); ++it)
+                        f->replace(it.key(), it.value());
+                umschreiben(k);
+            }
+        };
+        umschreiben(kopie.get());
         kopie->Rec().fPosIndex = 0;
         kopie->Rec().SRoot_Base_GUID(QString());
         kopie->Rec().fHatVorbild = false;
@@ -673,19 +703,16 @@ void TfmEAFormelEditD::werteBerechnen()
     }
     FEAGldSaldoCache->Berechne();
     TFormula& f = FEAGldSaldoCache->Formula();
-    if (sammlung)
-        for (TEAGliederungEx* z : std::vector<TEAGliederungEx*> {formelsammlung()}) {
-            std::function<void(TEAGliederungEx*)> reg = [&](TEAGliederungEx* n) {
-                for (TEAGliederungEx* k : n->Lebende()) {
-                    if (!k->MyGUID().isEmpty()) {
-                        const double w = sammlung->Wert(*k).wert;
-                        f.AddSimpleVariable(EAGldGUIDIdentifier(k->MyGUID()), TValueExtended::CreateAsCopy(Extended(w)));
-                    }
-                    reg(k);
-                }
-            };
-            reg(z);
-        }
+    if (sammlung) {
+        std::function<void(TEAGliederungEx*)> reg = [&](TEAGliederungEx* n) {
+            for (TEAGliederungEx* k : n->Lebende()) {
+                if (!k->MyGUID().isEmpty())
+                    f.AddSimpleVariable(EAGldGUIDIdentifier(k->MyGUID()), TValueExtended::CreateAsCopy(Extended(sammlung->Wert(*k).wert)));
+                reg(k);
+            }
+        };
+        reg(formelsammlung());
+    }
     std::function<void(TEAGliederungEx*)> zeile = [&](TEAGliederungEx* n) {
         for (TEAGliederungEx* k : n->Lebende()) {
             zeile(k);
@@ -1343,6 +1370,8 @@ void TfmEAFormelEditD::FormelBearbeiten(int welche)
     if (!z || z->IstRoot() || !nbFormel->isEnabled())
         return;
     QString& formel = welche == 0 ? z->Formel : welche == 1 ? z->Formel2 : z->Bezeichnung_Formel;
+    if (!fAbfrage)
+        SaldenNeu();
     // The library names the lines of the formula collection and, in a form layout, its own.
     TSaldoCacheCfgWithEAGld lib(*FEAGliederung, *fAbfrage);
     TFormula& f = lib.Formula();

@@ -590,4 +590,32 @@ TEST_F(FormularLayout, ALayoutWithAnE1aCodeIsKeptFromUsersOtherThanTheAdministra
     EXPECT_EQ(uebrig, 0);
 }
 
+TEST_F(FormularLayout, AModelCopyIsALayoutOfItsOwnWhoseFormulasNameItsOwnLines)
+{
+    {
+        auto k = gespeichert(gtAuswertung, 7);
+        TEAGliederungEx* quote = finde(k.get(), QStringLiteral("Quote"));
+        zeile(k.get(), "Doppelt", "", "")->Formel = QStringLiteral("= ") + EAGldGUIDIdentifier(quote->MyGUID()) + QStringLiteral(" * 2");
+        k->Speichern();
+    }
+    auto* b = Befehl<TFormCustomBrowse>("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    klick(b->nbVorbild);
+    auto* d = Detail<TfmEAFormelEditD>(b);
+    ASSERT_NE(d, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(d->BetragText(linie(d, "Doppelt")), betrag(2));
+    EXPECT_EQ(d->edCode->text(), QStringLiteral("0")) << "the copy takes its code when saved";
+    Taste(d->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto quelle = gespeichert(gtAuswertung, 7);
+    auto kopie = gespeichert(gtAuswertung, 8);
+    TEAGliederungEx* q = finde(kopie.get(), QStringLiteral("Quote"));
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q->MyGUID(), finde(quelle.get(), QStringLiteral("Quote"))->MyGUID());
+    EXPECT_EQ(finde(kopie.get(), QStringLiteral("Doppelt"))->Formel, QStringLiteral("= ") + EAGldGUIDIdentifier(q->MyGUID()) + QStringLiteral(" * 2"));
+    EXPECT_EQ(kinder(quelle.get()), kinder(kopie.get()));
+}
+
 } // namespace
