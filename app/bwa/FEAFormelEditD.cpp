@@ -6,6 +6,7 @@
 #include "app/structureeditors/FEAGliederungBasisD.h"
 #include "app/structureeditors/FRichTextEditor.h"
 #include "app/structures/FEAGldAuswahl.h"
+#include "app/structures/EAGliederungVorbild.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
 #include "app/structures/StdGliederungen.h"
 
@@ -359,12 +360,27 @@ TfmEAFormelEditD::TfmEAFormelEditD(QWidget* owner) : TFormBaseDetail(owner)
     befehl(miindieZwischenablage, "miindieZwischenablage", QStringLiteral("in die Zwischenablage"), QKeySequence(Qt::CTRL | Qt::Key_C),
            [this] { InDieZwischenablage(); });
     pmCommand->addSeparator();
+    // The template commands change the tree under the view: it is emptied first and built again
+    // afterwards, also when the command fails.
+    const auto vorbild = [this](const std::function<void(TEAGliederungEx&)>& tun) {
+        fBaumLeer = true;
+        fModell->Neu();
+        try {
+            tun(*FEAGliederung);
+        } catch (...) {
+            namenVergessen();
+            SaldenNeu();
+            throw;
+        }
+        namenVergessen();
+        SaldenNeu();
+    };
     befehl(miVorbildzuruecksetzen, "miVorbildzurcksetzten", QStringLiteral("Vorbild zurücksetzen"), QKeySequence(),
-           [this] { nichtVerfuegbar(QStringLiteral("Das Zurücksetzen auf das vorige Vorbild")); });
+           [vorbild] { vorbild([](TEAGliederungEx& g) { EAGliederungVorbild::VorbildZuruecksetzen(g); }); });
     befehl(miAnderesVorbildauswaehlen, "miAnderesVorbildauswaehlen", QStringLiteral("Anderes Vorbild auswählen..."), QKeySequence(),
-           [this] { nichtVerfuegbar(QStringLiteral("Die Auswahl eines anderen Vorbilds")); });
+           [vorbild] { vorbild([](TEAGliederungEx& g) { EAGliederungVorbild::AnderesVorbildAuswaehlen(g); }); });
     befehl(mialleAenderungenaufVorbildzuruecksetzen, "mialleAenderungenaufVorbildzuruecksetzen", QStringLiteral("alle Änderungen auf Vorbild zurücksetzen"),
-           QKeySequence(), [this] { nichtVerfuegbar(QStringLiteral("Das Zurücksetzen aller Änderungen auf das Vorbild")); });
+           QKeySequence(), [vorbild] { vorbild([](TEAGliederungEx& g) { EAGliederungVorbild::AlleAenderungenAufVorbild(g); }); });
     befehl(miinDateiSpeichern, "miinDateiSpeichern", QStringLiteral("in Datei speichern..."), QKeySequence(),
            [this] { nichtVerfuegbar(QStringLiteral("Das Speichern in eine Datei")); });
     befehl(miausDateiLaden, "miausDateiLaden", QStringLiteral("aus Datei laden..."), QKeySequence(),

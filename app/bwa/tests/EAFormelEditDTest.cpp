@@ -190,6 +190,11 @@ TEST_F(FormelEditor, TheFormulaCollectionShowsItsValuesAndKeepsItsGroups)
     EXPECT_EQ(d->BetragText(linie(d, "Umsatz")), betrag(1234.5));
     EXPECT_EQ(d->BetragText(linie(d, "Gruss")), QStringLiteral("Hallo"));
 
+    // Without a template there is nothing to go back to; the tree is there again afterwards.
+    d->miVorbildzuruecksetzen->trigger();
+    EXPECT_TRUE(d->fModell->IndexVon(linie(d, "Umsatz")).isValid());
+    EXPECT_EQ(d->BetragText(linie(d, "Umsatz")), betrag(1234.5));
+
     // No new line beside the groups; a group is not deleted.
     d->Markieren(d->EAGliederung());
     ui.services.ExpectMessage(QString(), mrOk);
