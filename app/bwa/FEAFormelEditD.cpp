@@ -16,9 +16,11 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrlsLists.h"
+#include "base/controls/PelkitRTFUtils.h"
 #include "base/forms/Application.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/values/Formula.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Values.h"
@@ -1126,7 +1128,7 @@ void TfmEAFormelEditD::PanelAktualisieren()
         return;
     }
     TEAGldZeile& r = z->Rec();
-    edBezeichnungText->setText(z->Beschreibung.isEmpty() ? QString() : QStringLiteral("(Text)"));
+    edBezeichnungText->setText(RTFToPlain(StrToAnsi(z->Beschreibung)).simplified());
     QString anzeige;
     try {
         anzeige = EAGldIdentifierZuNamen(z->Formel, namen());
@@ -1425,10 +1427,11 @@ void TfmEAFormelEditD::TextBearbeiten()
     TEAGliederungEx* z = Markierte1();
     if (!z)
         return;
-    QByteArray text = z->Beschreibung.toUtf8();
+    // The description is kept as rich text in the stored text's encoding.
+    QByteArray text = StrToAnsi(z->Beschreibung);
     if (!RichTextBearbeiten(this, text))
         return;
-    z->Beschreibung = QString::fromUtf8(text);
+    z->Beschreibung = AnsiToStr(text);
     PanelAktualisieren();
 }
 

@@ -12,6 +12,7 @@
 #include "app/program/Programm.h"
 #include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGldExprEd.h"
+#include "app/structureeditors/FRichTextEditor.h"
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/FEAGldAuswahl.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
@@ -21,6 +22,9 @@
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/controls/CCtrlsListView.h"
+#include "base/controls/PelkitRTFUtils.h"
+#include "base/controls/CCtrlsRich.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QPointer>
@@ -395,6 +399,17 @@ TEST_F(FormularLayout, TheLinePanelSetsDataKindReferenceLevelsAndFormat)
     klick(d->nbFormel2);
     EXPECT_EQ(quote->Formel2, QStringLiteral("= 5"));
     EXPECT_EQ(d->nbFormel2->text(), QStringLiteral("F2*"));
+    // The description as rich text, shown as its plain text.
+    ui.services.ExpectModal(QStringLiteral("fmRichTextEditor"), [](TFormBase* form) {
+        auto* r = static_cast<TfmRichTextEditor*>(form);
+        QApplication::setActiveWindow(r);
+        QWidget* e = r->reText->ReEdit();
+        e->setFocus();
+        QTest::keyClicks(e, QStringLiteral("Anteil am Umsatz"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    klick(d->nbEditText);
+    EXPECT_EQ(d->edBezeichnungText->text(), QStringLiteral("Anteil am Umsatz"));
     // The description's formula reads the line's value.
     imEditor(QStringLiteral("= Wert * 100"));
     klick(d->nbBezFormel);
@@ -475,6 +490,7 @@ TEST_F(FormularLayout, TheLinePanelSetsDataKindReferenceLevelsAndFormat)
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(q->Formel2, QStringLiteral("= 5"));
     EXPECT_EQ(q->Bezeichnung_Formel, QStringLiteral("= Wert * 100"));
+    EXPECT_EQ(RTFToPlain(StrToAnsi(q->Beschreibung)).simplified(), QStringLiteral("Anteil am Umsatz"));
     EXPECT_TRUE(q->Formel.isEmpty());
     EXPECT_NE(q->Rec().fEAFormatierung_ID, 0);
     EXPECT_EQ(a->Rec().fExtEAGliederung_ID, guv4) << "a layout line keeps the structure it names";
