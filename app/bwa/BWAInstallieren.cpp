@@ -1,5 +1,6 @@
 #include "app/bwa/BWAInstallieren.h"
 
+#include "app/bwa/FEAFormelEditD.h"
 #include "app/bwa/FEAGldAuswResult.h"
 #include "app/bwa/EAGldBerichtQuickPrint.h"
 #include "app/bwa/FEAGldBericht.h"
@@ -34,6 +35,15 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
         StdGliederungen::UpdateStdGliederungen();
         TfmEAGldAuswertungB::Oeffnen(main, true);
     });
+    // The structures built from formulas: the formula collection and the form layouts.
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammTestsonstigesFormelsammlung"), [](TfmMainFibu* main) {
+        StdGliederungen::UpdateStdGliederungen();
+        TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmEAFormelnB>(), main);
+    });
+    FMainFibuModulBefehle().insert(QStringLiteral("miBWASammFormulargestaltungFormularlayout"), [](TfmMainFibu* main) {
+        StdGliederungen::UpdateStdGliederungen();
+        TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmEAAuswertungB>(), main);
+    });
     // The quick print of the GL-account structures.
     FMainFibuModulBefehle().insert(QStringLiteral("acAuswertungenSachGLD"), [](TfmMainFibu*) { EAGldBerichtQuickPrint::QuickPrint(qpSachGld); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWAAuswertungenRP"), [](TfmMainFibu* main) {
@@ -47,6 +57,8 @@ void Entfernen()
     if (TfmEAGldAuswResult* offen = TfmEAGldAuswResult::Aktuell())
         delete offen;
     FMainFibuModulBefehle().remove(QStringLiteral("miBWAAuswertungenRP"));
+    FMainFibuModulBefehle().remove(QStringLiteral("miBWASammTestsonstigesFormelsammlung"));
+    FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungFormularlayout"));
     FMainFibuModulBefehle().remove(QStringLiteral("acAuswertungenSachGLD"));
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungBerichte"));
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammTestsonstigesKennzahlenauswertungen"));

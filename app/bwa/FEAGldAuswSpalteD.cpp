@@ -1,5 +1,7 @@
 #include "app/bwa/FEAGldAuswSpalteD.h"
 
+#include "app/bwa/EAGldAuswFormel.h"
+
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/structureeditors/FEAGldSpaltenDatum.h"
 #include "app/structures/EAGliederungEx.h"
@@ -352,8 +354,9 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
     auto* fu = new QFormLayout(tsUeberschriften);
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "edUeberschrift" + QByteArray::number(i + 1);
-        edUeberschrift[i] = EAGldBenannt(new QLineEdit(tsUeberschriften), name.constData());
-        fu->addRow(QStringLiteral("Überschrift %1:").arg(i + 1), edUeberschrift[i]);
+        const QByteArray knopf = "nbUeberschrift" + QByteArray::number(i + 1);
+        zeile(tsUeberschriften, fu, QStringLiteral("Überschrift %1:").arg(i + 1), edUeberschrift[i], name.constData(), &nbUeberschrift[i],
+              knopf.constData());
     }
     pcSeiten->addTab(tsUeberschriften, QStringLiteral("Überschriften"));
 
@@ -394,7 +397,9 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
                 NichtVerfuegbar()(was);
         };
     };
-    connect(nbFormel, &QPushButton::clicked, this, spaeter(QStringLiteral("Der Formeleditor")));
+    ConnectGuarded(nbFormel, &QPushButton::clicked, [this] { formelBearbeiten(edFormel, true); });
+    for (int i = 0; i < 4; ++i)
+        ConnectGuarded(nbUeberschrift[i], &QPushButton::clicked, [this, i] { formelBearbeiten(edUeberschrift[i], false); });
     connect(nbCustomEAFormat, &QPushButton::clicked, this, spaeter(QStringLiteral("Die eigene Formatierung der Spalte")));
 
     edBezeichnung->installEventFilter(this);
@@ -771,6 +776,15 @@ void TfmEAGldAuswSpalteD::codeSuchen(QLineEdit* e)
             edit->setText(gefunden.first);
             label->setText(gefunden.second);
         }
+}
+
+void TfmEAGldAuswSpalteD::formelBearbeiten(QLineEdit* edit, bool spaltenFormel)
+{
+    // A heading reads the library alone; a column formula also the cell values and the columns before it.
+    QString text = edit->text();
+    const EAGldAuswFormel::TNamen namen = spaltenFormel ? EAGldAuswFormel::SpaltenNamen(FormelVariablen().mid(3)) : EAGldAuswFormel::TNamen();
+    if (EAGldAuswFormel::Bearbeiten(text, namen, fNurAnsehen))
+        edit->setText(text);
 }
 
 QStringList TfmEAGldAuswSpalteD::FormelVariablen() const

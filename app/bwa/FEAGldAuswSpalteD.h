@@ -62,6 +62,7 @@ public:
     QWidget *pnMatchcode = nullptr, *pnKoreDaten = nullptr, *pnFibuDaten = nullptr, *pnKoreArten = nullptr;
     QLineEdit *edMatchcode = nullptr, *edBezeichnung = nullptr, *edFormel = nullptr;
     QLineEdit* edUeberschrift[4] = {};
+    QPushButton* nbUeberschrift[4] = {};
     QPushButton *nbFormel = nullptr, *nbCustomEAFormat = nullptr, *nbOk = nullptr, *nbAbbrechen = nullptr;
     // The column's period.
     TfrmEAGldSpaltenDatum* frDatum = nullptr;
@@ -110,6 +111,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The expression editor on the edit's text: a column formula, or a heading.
+    void formelBearbeiten(QLineEdit* edit, bool spaltenFormel);
     void matchcodeAusBezeichnung();
     QString matchcodeAbleiten(const QString& text) const;
     void datenArtGeaendert(bool vonKore);

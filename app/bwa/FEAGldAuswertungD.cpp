@@ -1,5 +1,7 @@
 #include "app/bwa/FEAGldAuswertungD.h"
 
+#include "app/bwa/EAGldAuswFormel.h"
+
 #include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
@@ -240,9 +242,8 @@ TfmEAGldAuswertungD::TfmEAGldAuswertungD(QWidget* owner) : TFormBase(owner), fDe
     connect(vtSpalten, &QTreeWidget::itemSelectionChanged, this, [this] { infoZeigen(); });
     connect(pcSpalten, &QTabWidget::currentChanged, this, [this] { infoZeigen(); });
     connect(edExtSpalten, &QLineEdit::editingFinished, this, [this] { Application().Guard(this, [this] { edExtSpaltenExit(); }); });
-    // The texts' formulas are edited in the expression editor, which comes later.
-    for (QPushButton* b : nbTexte)
-        connect(b, &QPushButton::clicked, this, spaeter(QStringLiteral("Der Formeleditor")));
+    for (int i = 0; i < 6; ++i)
+        ConnectGuarded(nbTexte[i], &QPushButton::clicked, [this, i] { textBearbeiten(i); });
     connect(nbExport, &QPushButton::clicked, this, spaeter(QStringLiteral("Das Speichern als Vorbild")));
     connect(miInDateiSpeichern, &QAction::triggered, this, spaeter(QStringLiteral("Das Speichern in eine Datei")));
     connect(miAusDateiLaden, &QAction::triggered, this, spaeter(QStringLiteral("Das Laden aus einer Datei")));
@@ -622,4 +623,32 @@ void TfmEAGldAuswertungD::nbOkClick()
     Validate();
     Save();
     SetModalResult(mrOk);
+}
+
+void TfmEAGldAuswertungD::textBearbeiten(int nr)
+{
+    TEAGldAuswertung& r = fDef->Rec();
+    const auto lesen = [&r, nr] {
+        switch (nr) {
+        case 0: return r.LUeberschrift1();
+        case 1: return r.LUeberschrift2();
+        case 2: return r.LUeberschrift3();
+        case 3: return r.LGesamtsummeText();
+        case 4: return r.LKoreInfoText();
+        default: return r.LProfitSummeText();
+        }
+    };
+    QString text = lesen();
+    // A derived evaluation's texts come from its template; a view changes nothing.
+    const bool nurLesen = !r.LBase_GUID().trimmed().isEmpty() || fModus == eadAnsehen;
+    if (!EAGldAuswFormel::Bearbeiten(text, {}, nurLesen))
+        return;
+    switch (nr) {
+    case 0: r.SUeberschrift1(text); break;
+    case 1: r.SUeberschrift2(text); break;
+    case 2: r.SUeberschrift3(text); break;
+    case 3: r.SGesamtsummeText(text); break;
+    case 4: r.SKoreInfoText(text); break;
+    default: r.SProfitSummeText(text); break;
+    }
 }

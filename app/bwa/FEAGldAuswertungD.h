@@ -67,6 +67,9 @@ public:
     QPushButton* nbTexte[6] = {};
 
 private:
+    // The expression editor on one of the six texts (page headings 1 to 3, grand total, cost
+    // accounting info, profit-centre sum).
+    void textBearbeiten(int nr);
     void listeZeigen(const std::vector<int>& auswahl, int fokus);
     void infoZeigen();
     void feldSchreiben();

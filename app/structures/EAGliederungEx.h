@@ -240,6 +240,9 @@ private:
     TEAGldZeile fRec {};
     TEAGldZeile fOrig {};
     QString fOrigFormel;
+    // The second formula, the description's formula and the description as read or last saved.
+    QStringList fOrigTexte;
+    QStringList texte() const { return {Formel2, Bezeichnung_Formel, Beschreibung}; }
     TZustand fZustand = zsNeu;
     TEAGliederungEx* fParent = nullptr;
     std::vector<std::unique_ptr<TEAGliederungEx>> fKinder;

@@ -78,7 +78,7 @@ bool TEAGliederungEx::LadenID(int32_t rootID)
     // The whole tree in one pass by its path key: no limit on the number of lines.
     std::vector<TBaseEAGliederungRow> alle;
     std::vector<QString> formeln;
-    std::vector<TFormeln> texte;
+    std::vector<TFormeln> zeilenTexte;
     QHash<int32_t, std::vector<int>> nachParent;
     TEAGliederung z;
     z.GetPB()->SetStatusFilter({4, 9});
@@ -88,6 +88,8 @@ bool TEAGliederungEx::LadenID(int32_t rootID)
             continue;
         alle.push_back(static_cast<const TBaseEAGliederungRow&>(z));
         formeln.push_back(z.fFormelDaten_ID ? z.LFormel() : QString());
+        zeilenTexte.push_back({QString(), z.fFormel2Daten_ID ? z.LFormel2() : QString(), z.fBezeichnungDaten_ID ? z.LBezeichnung_Formel() : QString(),
+                         z.fBeschrDaten_ID ? z.LBeschreibung() : QString()});
         if (z.fID != rootID)
             nachParent[z.fVorgaenger_ID].push_back(int(alle.size()) - 1);
     }
@@ -95,11 +97,32 @@ bool TEAGliederungEx::LadenID(int32_t rootID)
     fOrig = fRec;
     Formel = g.fFormelDaten_ID ? g.LFormel() : QString();
     fOrigFormel = Formel;
+    Formel2 = g.fFormel2Daten_ID ? g.LFormel2() : QString();
+    Bezeichnung_Formel = g.fBezeichnungDaten_ID ? g.LBezeichnung_Formel() : QString();
+    Beschreibung = g.fBeschrDaten_ID ? g.LBeschreibung() : QString();
+    fOrigTexte = texte();
     fZustand = zsVorhanden;
     fGUID.clear();
     SetMyGUID(fRec.LGUID());
     static_cast<TBaseEAGliederungRow&>(fRec) = static_cast<const TBaseEAGliederungRow&>(g);
     ladeKnoten(alle, nachParent, formeln);
+    // The other long texts of every line, by its record.
+    QHash<int32_t, size_t> stelle;
+    for (size_t i = 0; i < alle.size(); ++i)
+        stelle.insert(alle[i].fID, i);
+    std::function<void(TEAGliederungEx*)> texteSetzen = [&](TEAGliederungEx* n) {
+        for (const auto& k : n->fKinder) {
+            if (const auto it = stelle.constFind(k->fRec.fID); it != stelle.constEnd()) {
+                const TFormeln& t = zeilenTexte[*it];
+                k->Formel2 = t.formel2;
+                k->Bezeichnung_Formel = t.bezFormel;
+                k->Beschreibung = t.beschreibung;
+                k->fOrigTexte = k->texte();
+            }
+            texteSetzen(k.get());
+        }
+    };
+    texteSetzen(this);
     externeAufloesen();
     if (Art() != gtFormeln)
         SucheFehlendeKonten(false);
@@ -188,11 +211,14 @@ void TEAGliederungEx::Speichern()
         QSet<int32_t> vorhanden;
         int zaehler = 0;
         // The records of deleted lines go first: a line that takes a deleted one's place (the
-        // same account read again) needs its unique keys.
+        // same account read again) needs its unique keys. A deleted sum goes after the writes, as
+        // its former children may live on elsewhere and still name it until they are written;
+        // the deepest first.
+        std::vector<int32_t> toteSummen;
         std::function<void(TEAGliederungEx*, bool)> tote = [&](TEAGliederungEx* n, bool tot) {
             tot = tot || !n->Lebt();
             if (tot && n->fRec.fID && n->fZustand != zsNeu)
-                fEntfernt.push_back(n->fRec.fID);
+                (n->fRec.fIstDaten ? fEntfernt : toteSummen).push_back(n->fRec.fID);
             for (const auto& k : n->fKinder)
                 tote(k.get(), tot);
         };
@@ -212,6 +238,7 @@ void TEAGliederungEx::Speichern()
         };
         entferne();
         speichereKnoten(zaehler, vorhanden);
+        fEntfernt.insert(fEntfernt.end(), toteSummen.rbegin(), toteSummen.rend());
         entferne();
         fSchreibvorgaenge = zaehler;
         // Cached balances carry the terms of the basis; they go stale with it.
@@ -299,7 +326,9 @@ void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
         if (fRec.fPosIndex != kGeloeschtePosIndex && !(root->Art() == gtFormeln && fParent == root))
             fRec.fPosIndex = Position() + 1;
         fRec.SLinearSort(fParent->fRec.LLinearSort() + EAGldSortCode(fRec.fPosIndex));
-        fRec.fExtEAGliederung_ID = fExtern ? fExtern->fRec.fID : 0;
+        // The lines of formula collections and form layouts name other structures by record.
+        if (fExtern || (root->Art() != gtFormeln && root->Art() != gtAuswertung))
+            fRec.fExtEAGliederung_ID = fExtern ? fExtern->fRec.fID : 0;
     } else {
         fRec.fIstRoot = true;
         if (fZustand == zsNeu && fRec.fPosIndex <= 0) {
@@ -316,7 +345,7 @@ void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
     protokolliereFristigkeit();
     setzeBaseChanges();
     const bool neu = fZustand == zsNeu || fRec.fID == 0;
-    const bool geaendert = neu || !gleich(fRec, fOrig) || Formel != fOrigFormel;
+    const bool geaendert = neu || !gleich(fRec, fOrig) || Formel != fOrigFormel || texte() != fOrigTexte;
     if (geaendert) {
         // Another record holding the path key gives it up until its own turn comes; a line that
         // keeps its path key needs no look.
@@ -342,7 +371,11 @@ void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
             static_cast<TBaseEAGliederungRow&>(r) = fRec;
             r.fID = 0;
             r.fFormelDaten_ID = formelID;
+            r.fFormel2Daten_ID = r.fBezeichnungDaten_ID = r.fBeschrDaten_ID = 0;
             r.SFormel(Formel);
+            r.SFormel2(Formel2);
+            r.SBezeichnung_Formel(Bezeichnung_Formel);
+            r.SBeschreibung(Beschreibung);
             r.GetPB()->Insert();
             if (r.GetPB()->status() != 0)
                 throw Exception(QStringLiteral("Die Gliederungszeile \"%1\" konnte nicht gespeichert werden (Status %2).")
@@ -358,6 +391,11 @@ void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
             r.fFormelDaten_ID = formelID;
             if (Formel != fOrigFormel)
                 r.SFormel(Formel);
+            if (texte() != fOrigTexte) {
+                r.SFormel2(Formel2);
+                r.SBezeichnung_Formel(Bezeichnung_Formel);
+                r.SBeschreibung(Beschreibung);
+            }
             r.GetPB()->NCCUpdate();
             if (r.GetPB()->status() != 0)
                 throw Exception(QStringLiteral("Die Gliederungszeile \"%1\" konnte nicht gespeichert werden (Status %2).")
@@ -375,6 +413,7 @@ void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
         }
         fOrig = fRec;
         fOrigFormel = Formel;
+        fOrigTexte = texte();
         fZustand = zsVorhanden;
     }
     vorhanden.insert(fRec.fID);

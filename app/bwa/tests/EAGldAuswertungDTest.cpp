@@ -7,6 +7,7 @@
 
 #include "app/bwa/tests/EAGldAuswertungFixture.h"
 #include "app/printing/forms/FFormular.h"
+#include "app/structureeditors/FEAGldExprEd.h"
 #include "app/structureeditors/FEAGldSpaltenDatum.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/program/Programm.h"
@@ -981,6 +982,114 @@ TEST_F(EAGldAuswertungDefinition, ADerivedEvaluationShowsItsColumnsReadOnly)
     QTest::mouseClick(d->vtSpalten->viewport(), Qt::LeftButton, {}, p);
     QTest::mouseDClick(d->vtSpalten->viewport(), Qt::LeftButton, {}, p);
     EXPECT_TRUE(gesperrt);
+    // Its texts are shown, not edited.
+    bool nurLesen = false;
+    ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&nurLesen](TFormBase* form) {
+        auto* e = static_cast<TfmEAGldExprEd*>(form);
+        e->show();
+        QApplication::processEvents();
+        nurLesen = !e->meExpression->isEnabled();
+        e->btAbbrechen->click();
+    });
+    QTest::mouseClick(d->nbTexte[1], Qt::LeftButton);
+    EXPECT_TRUE(nurLesen);
 }
+
+// The formula collection of the client with one line, UMSATZ.
+static void formelsammlung()
+{
+    TEAGliederungEx formeln;
+    formeln.InitAsNewSumme(gtFormeln);
+    formeln.Rec().SBezeichnung(QStringLiteral("Formelsammlung"));
+    formeln.Rec().fPosIndex = 1;
+    auto* umsatz = new TEAGliederungEx(&formeln);
+    umsatz->InitAsNewSumme(gtFormeln);
+    umsatz->Rec().SBezeichnung(QStringLiteral("Umsatz"));
+    umsatz->Rec().SMatchcode(QStringLiteral("UMSATZ"));
+    formeln.Speichern();
+}
+
+TEST_F(EAGldAuswertungDefinition, FormulasHeadingsAndTextsAreWrittenInTheExpressionEditor)
+{
+    formelsammlung();
+    spalten(monat, {{"A", "Wert"}, {"B", "A * 2"}});
+    auto d = oeffnen(monat);
+    // In the expression editor: the variables offered, then the text typed and confirmed.
+    const auto editor = [this](const QString& text, QStringList* variablen = nullptr) {
+        ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [text, variablen](TFormBase* form) {
+            auto* e = static_cast<TfmEAGldExprEd*>(form);
+            e->show();
+            QApplication::setActiveWindow(e);
+            QApplication::processEvents();
+            if (variablen)
+                for (int i = 0; i < e->lvProps->topLevelItemCount(); ++i)
+                    *variablen << e->lvProps->topLevelItem(i)->text(0);
+            e->meExpression->setFocus();
+            QTest::keyClick(e->meExpression, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e->meExpression, text);
+            QTest::keyClick(e->meExpression, Qt::Key_F12);
+        });
+    };
+    QStringList variablen;
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_EQ(s->edFormel->text(), QStringLiteral("A * 2"));
+        // A name the formula cannot read is refused and the editor stays open.
+        ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [this](TFormBase* form) {
+            auto* e = static_cast<TfmEAGldExprEd*>(form);
+            e->show();
+            QApplication::setActiveWindow(e);
+            QApplication::processEvents();
+            e->meExpression->setFocus();
+            QTest::keyClick(e->meExpression, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e->meExpression, QStringLiteral("= A + UMSATX"));
+            ui.services.ExpectMessage(QString(), mrOk);
+            QTest::keyClick(e->meExpression, Qt::Key_F12);
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_EQ(e->meExpression->textCursor().selectedText(), QStringLiteral("UMSATX"));
+            QTest::keyClick(e->meExpression, Qt::Key_Escape);
+        });
+        QTest::mouseClick(s->nbFormel, Qt::LeftButton);
+        EXPECT_EQ(s->edFormel->text(), QStringLiteral("A * 2")) << "cancelled: the formula stays";
+        editor(QStringLiteral("= A * 2 + UMSATZ + Wert2"), &variablen);
+        QTest::mouseClick(s->nbFormel, Qt::LeftButton);
+        EXPECT_EQ(s->edFormel->text(), QStringLiteral("= A * 2 + UMSATZ + Wert2"));
+        s->pcSeiten->setCurrentWidget(s->tsUeberschriften);
+        editor(QStringLiteral("= \"Vorjahr\""));
+        QTest::mouseClick(s->nbUeberschrift[1], Qt::LeftButton);
+        EXPECT_EQ(s->edUeberschrift[1]->text(), QStringLiteral("= \"Vorjahr\""));
+        taste(s->edBezeichnung, Qt::Key_F12);
+    });
+    const auto b = d->vtSpalten->findItems(QStringLiteral("B"), Qt::MatchExactly);
+    ASSERT_EQ(b.size(), 1);
+    d->vtSpalten->setCurrentItem(b.front());
+    klick(d->nbSpalteEdit);
+    // The column formula reads the columns before it, not itself.
+    EXPECT_TRUE(variablen.contains(QStringLiteral("A"))) << variablen.join(u',').toStdString();
+    EXPECT_TRUE(variablen.contains(QStringLiteral("ErgebnisSumme"))) << variablen.join(u',').toStdString();
+    EXPECT_FALSE(variablen.contains(QStringLiteral("B"))) << variablen.join(u',').toStdString();
+    // The six texts of the evaluation.
+    editor(QStringLiteral("= \"Summe \" + System.AuswertungInfo.Bezeichnung"));
+    QTest::mouseClick(d->nbTexte[3], Qt::LeftButton);
+    editor(QStringLiteral("= \"Seite\""));
+    QTest::mouseClick(d->nbTexte[0], Qt::LeftButton);
+    taste(d->edBezeichnung, Qt::Key_F12);
+
+    // Saved, the short matchcode is padded like every matchcode a formula names.
+    EXPECT_TRUE(gespeichert(monat).contains(QStringLiteral("B___== A * 2 + UMSATZ + Wert2"))) << gespeichert(monat).join(u'|').toStdString();
+    TEAGldAuswertung a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(monat);
+    a.GetPB()->Curr();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    EXPECT_EQ(a.LGesamtsummeText(), QStringLiteral("= \"Summe \" + System.AuswertungInfo.Bezeichnung"));
+    EXPECT_EQ(a.LUeberschrift1(), QStringLiteral("= \"Seite\""));
+    EXPECT_EQ(a.LUeberschrift2(), QString());
+    TEAGldAuswSpalte sp;
+    sp.GetPB()->SetStatusFilter({4, 9});
+    for (sp.GetPB()->First(); sp.GetPB()->status() == 0; sp.GetPB()->Next())
+        if (int32_t(sp.fEAGldAuswertung_ID) == monat && sp.LMatchcode() == QStringLiteral("B___"))
+            EXPECT_EQ(sp.LUeberschrift2(), QStringLiteral("= \"Vorjahr\""));
+}
+
 
 } // namespace

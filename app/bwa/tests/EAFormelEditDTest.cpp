@@ -1,0 +1,642 @@
+// The formula collection and the form layouts as the user meets them from the menu: the lists of
+// their structures, the editor's tree with the values of the current year, new, renamed and
+// deleted lines, the formulas written with matchcodes and stored with identifiers, the line
+// panel of a form layout (data kinds, references, levels, row format, permissions) and what is
+// written when the structure is saved.
+
+#include "app/bwa/FEAFormelEditD.h"
+#include "app/bwa/FEAGldAuswertungB.h"
+
+#include "app/evaluation/EAFormatMgr.h"
+#include "app/masterdata/tests/StammFenster.h"
+#include "app/program/Programm.h"
+#include "app/structureeditors/FEAFormatierungD.h"
+#include "app/structureeditors/FEAGldExprEd.h"
+#include "app/structureeditors/FRichTextEditor.h"
+#include "app/structures/EAGldFormeln.h"
+#include "app/structures/FEAGldAuswahl.h"
+#include "app/structures/FEAGldSyncAuswahl.h"
+
+#include "datamodel/posting/RecordExEAFormatierung.h"
+#include "datamodel/records/DMandantKlEAFormat.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/controls/CCtrlsListView.h"
+#include "base/controls/PelkitRTFUtils.h"
+#include "base/controls/CCtrlsRich.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/values/SysFormat.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
+
+namespace {
+
+using stammtest::StammFenster;
+
+// A line below parent with description, matchcode, formula and data kind.
+TEAGliederungEx* zeile(TEAGliederungEx* parent, const char* bez, const char* matchcode = "", const char* formel = "",
+                       TEAGliederungExtArt art = eaaFormel)
+{
+    auto* z = new TEAGliederungEx(parent);
+    z->InitAsNewSumme(parent->Root()->Art());
+    z->Rec().SBezeichnung(QString::fromUtf8(bez));
+    z->Rec().SMatchcode(QString::fromLatin1(matchcode));
+    z->Rec().SExtDatenArt_Nr(art);
+    z->Formel = QString::fromUtf8(formel);
+    return z;
+}
+
+QString betrag(double v) { return FormatFloat(QStringLiteral("#,##0.00"), Extended(v)); }
+
+// The living children of a line by description (the group of deleted lines left out).
+QStringList kinder(TEAGliederungEx* z)
+{
+    QStringList t;
+    for (TEAGliederungEx* k : z->Lebende())
+        if (k->Rec().fPosIndex != kGeloeschtePosIndex)
+            t << k->BezeichnungEff();
+    return t;
+}
+
+TEAGliederungEx* finde(TEAGliederungEx* root, const QString& bez)
+{
+    for (TEAGliederungEx* k : root->Lebende()) {
+        if (k->BezeichnungEff() == bez)
+            return k;
+        if (TEAGliederungEx* f = finde(k, bez))
+            return f;
+    }
+    return nullptr;
+}
+
+class FormelEditor : public StammFenster {
+protected:
+    void SetUp() override
+    {
+        StammFenster::SetUp();
+        // Every structure but the basis needs the basis.
+        TEAGliederungEx basis;
+        basis.InitAsNewSumme(gtBasis);
+        basis.Rec().SBezeichnung(QStringLiteral("Basis"));
+        basis.Rec().fPosIndex = 1;
+        basis.NoSyncAfterLoad = true;
+        basis.Speichern();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TfmEAFormelEditD*>(w))
+                delete d;
+        StammFenster::TearDown();
+    }
+
+    // The formula collection: the four reserved groups and one of the user's with its lines.
+    void sammlung()
+    {
+        TEAGliederungEx s;
+        s.InitAsNewSumme(gtFormeln);
+        s.Rec().SBezeichnung(QStringLiteral("Formelsammlung"));
+        s.Rec().fPosIndex = 1;
+        const char* gruppen[] = {"Basis", "G.u.V.", "Bilanz", "Kennzahlen", "Eigene"};
+        for (int i = 0; i < 5; ++i)
+            zeile(&s, gruppen[i])->Rec().fPosIndex = i + 1;
+        TEAGliederungEx* basis = s.Lebende()[0];
+        TEAGliederungEx* eigene = s.Lebende()[4];
+        zeile(basis, "Reserviert", "RESERVIERT", "= 1");
+        zeile(eigene, "Umsatz", "UMSATZ", "= 1000 + 234.5");
+        zeile(eigene, "Gruss", "GRUSS", "= \"Hallo\"");
+        zeile(eigene, "Kaputt", "KAPUTT", "= 1 / Gruss");
+        TEAGliederungEx* summe = zeile(eigene, "Summe", "SUMME");
+        zeile(summe, "Teil A", "TEIL_A");
+        zeile(summe, "Teil B", "TEIL_B");
+        s.Speichern();
+        umsatzID = EAGldGUIDIdentifier(finde(&s, QStringLiteral("Umsatz"))->MyGUID());
+    }
+    static std::unique_ptr<TEAGliederungEx> gespeichert(TEAGliederungArt art, int32_t code)
+    {
+        auto g = std::make_unique<TEAGliederungEx>();
+        g->NoSyncAfterLoad = true;
+        EXPECT_TRUE(g->Laden(art, code));
+        return g;
+    }
+    // Opens the structure in row `row` of the command's list in the editor.
+    TfmEAFormelEditD* oeffnen(const char* befehl, int row = 0)
+    {
+        auto* b = Befehl<TFormCustomBrowse>(befehl);
+        if (!b)
+            return nullptr;
+        liste = b;
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(row));
+        Taste(b->lvData, Qt::Key_Return);
+        auto* d = Detail<TfmEAFormelEditD>(b);
+        QApplication::processEvents();
+        return d;
+    }
+    // The expression editor that opens next: the text typed over its own, then F12.
+    void imEditor(const QString& text, const QString& matchcode = QString())
+    {
+        ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [text, matchcode](TFormBase* form) {
+            auto* e = static_cast<TfmEAGldExprEd*>(form);
+            e->show();
+            QApplication::setActiveWindow(e);
+            QApplication::processEvents();
+            if (!matchcode.isNull()) {
+                e->edMatchcode->setFocus();
+                QTest::keyClick(e->edMatchcode, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(e->edMatchcode, matchcode);
+            }
+            e->meExpression->setFocus();
+            QTest::keyClick(e->meExpression, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e->meExpression, text);
+            QTest::keyClick(e->meExpression, Qt::Key_F12);
+        });
+    }
+    static void klick(QAbstractButton* b) { Taste(b, Qt::Key_Space); }
+    static TEAGliederungEx* linie(TfmEAFormelEditD* d, const char* bez) { return finde(d->EAGliederung(), QString::fromUtf8(bez)); }
+
+    TFormCustomBrowse* liste = nullptr;
+    QString umsatzID;
+};
+
+TEST_F(FormelEditor, TheFormulaCollectionShowsItsValuesAndKeepsItsGroups)
+{
+    sammlung();
+    auto* d = oeffnen("miBWASammTestsonstigesFormelsammlung");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Formelsammlungen"));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Formelsammlung"));
+    EXPECT_FALSE(d->gbDatenart->isVisible()) << "a formula collection has no data kinds";
+    // The value of every line: a number, a text, a formula that fails, a line without formula.
+    EXPECT_EQ(d->BetragText(linie(d, "Umsatz")), betrag(1234.5));
+    EXPECT_EQ(d->BetragText(linie(d, "Gruss")), QStringLiteral("Hallo"));
+    EXPECT_EQ(d->BetragText(linie(d, "Kaputt")), QStringLiteral("-"));
+    EXPECT_EQ(d->BetragText(linie(d, "Teil A")), betrag(0));
+    EXPECT_EQ(d->BetragText(d->EAGliederung()), QString());
+    const QModelIndex i = d->fModell->IndexVon(linie(d, "Umsatz"));
+    EXPECT_EQ(d->fModell->data(i.siblingAtColumn(1), Qt::DisplayRole).toString(), QStringLiteral("UMSATZ"));
+    EXPECT_EQ(d->fModell->data(i.siblingAtColumn(2), Qt::DisplayRole).toString(), betrag(1234.5));
+    // The cost-accounting balances compute every line afresh.
+    klick(d->rbKoresalden);
+    EXPECT_TRUE(d->rbKoresalden->isChecked());
+    EXPECT_EQ(d->BetragText(linie(d, "Umsatz")), betrag(1234.5));
+    EXPECT_EQ(d->BetragText(linie(d, "Gruss")), QStringLiteral("Hallo"));
+
+    // Without a template there is nothing to go back to; the tree is there again afterwards.
+    d->miVorbildzuruecksetzen->trigger();
+    EXPECT_TRUE(d->fModell->IndexVon(linie(d, "Umsatz")).isValid());
+    EXPECT_EQ(d->BetragText(linie(d, "Umsatz")), betrag(1234.5));
+
+    // No new line beside the groups; a group is not deleted.
+    d->Markieren(d->EAGliederung());
+    ui.services.ExpectMessage(QString(), mrOk);
+    Taste(d->vtvGliederung, Qt::Key_Insert);
+    EXPECT_EQ(d->EAGliederung()->Lebende().size(), 5u);
+    TEAGliederungEx* eigene = linie(d, "Eigene");
+    d->Markieren(eigene);
+    ui.services.ExpectMessage(QString(), mrOk);
+    Taste(d->vtvGliederung, Qt::Key_Delete);
+    EXPECT_TRUE(eigene->Lebt());
+    // The reserved groups' formulas stay as they are.
+    d->Markieren(linie(d, "Reserviert"));
+    EXPECT_FALSE(d->nbFormel->isEnabled());
+    d->Markieren(linie(d, "Umsatz"));
+    EXPECT_TRUE(d->nbFormel->isEnabled());
+    EXPECT_EQ(d->nbFormel->text(), QStringLiteral("Formel*"));
+    EXPECT_EQ(d->meFormel->toPlainText(), QStringLiteral("= 1000 + 234.5"));
+
+    // A deleted sum leaves its lines one level higher where it stood.
+    d->Markieren(linie(d, "Summe"));
+    d->vtvGliederung->setFocus();
+    EXPECT_EQ(d->LoeschenText(), QStringLiteral("Summe(n) löschen"));
+    Taste(d->vtvGliederung, Qt::Key_Delete);
+    EXPECT_EQ(kinder(eigene), (QStringList {QStringLiteral("Umsatz"), QStringLiteral("Gruss"), QStringLiteral("Kaputt"), QStringLiteral("Teil A"),
+                                            QStringLiteral("Teil B")}));
+    EXPECT_EQ(d->Markierte1(), eigene) << "the parent of the deleted line is selected";
+
+    // A line is not dragged onto its own descendants, nor beside the groups.
+    TEAGliederungEx* teilA = linie(d, "Teil A");
+    TEAGliederungEx* umsatz = linie(d, "Umsatz");
+    EXPECT_FALSE(d->DropErlaubt({d->fModell, {eigene}, teilA, eaLetztesKind}));
+    EXPECT_FALSE(d->DropErlaubt({d->fModell, {teilA}, eigene, eaVor}));
+    ASSERT_TRUE(d->DropErlaubt({d->fModell, {teilA}, umsatz, eaLetztesKind}));
+    d->Drop({d->fModell, {teilA}, umsatz, eaLetztesKind});
+    EXPECT_EQ(kinder(umsatz), QStringList {QStringLiteral("Teil A")});
+
+    d->Markieren(eigene);
+    QPointer<TfmEAFormelEditD> offen = d;
+    Taste(d->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(offen.isNull() || !offen->isVisible()) << "saved and closed without a question";
+    auto g = gespeichert(gtFormeln, 1);
+    EXPECT_EQ(kinder(finde(g.get(), QStringLiteral("Eigene"))),
+              (QStringList {QStringLiteral("Umsatz"), QStringLiteral("Gruss"), QStringLiteral("Kaputt"), QStringLiteral("Teil B")}));
+    EXPECT_EQ(kinder(finde(g.get(), QStringLiteral("Umsatz"))), QStringList {QStringLiteral("Teil A")});
+    EXPECT_EQ(finde(g.get(), QStringLiteral("Summe")), nullptr);
+}
+
+TEST_F(FormelEditor, ANewLineGetsAFormulaWrittenWithMatchcodesAndStoredWithIdentifiers)
+{
+    sammlung();
+    auto* d = oeffnen("miBWASammTestsonstigesFormelsammlung");
+    ASSERT_NE(d, nullptr);
+    TEAGliederungEx* eigene = linie(d, "Eigene");
+    d->Markieren(eigene);
+    Taste(d->vtvGliederung, Qt::Key_Insert);
+    QWidget* edit = QApplication::focusWidget();
+    ASSERT_NE(edit, d->vtvGliederung) << "the new line's description is edited in place";
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("Rohertrag"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    TEAGliederungEx* roh = linie(d, "Rohertrag");
+    ASSERT_NE(roh, nullptr);
+    EXPECT_EQ(roh->Vorgaenger(), eigene);
+    EXPECT_EQ(d->Markierte1(), roh);
+    EXPECT_EQ(d->nbFormel->text(), QStringLiteral("Formel"));
+
+    imEditor(QStringLiteral("= UMSATZ * 2"), QStringLiteral("roh ertrag"));
+    klick(d->nbFormel);
+    EXPECT_EQ(roh->Formel, QStringLiteral("= ") + umsatzID + QStringLiteral(" * 2"));
+    EXPECT_EQ(roh->Rec().LMatchcode(), QStringLiteral("ROH_ERTRAG"));
+    EXPECT_EQ(d->meFormel->toPlainText(), QStringLiteral("= UMSATZ * 2"));
+    EXPECT_EQ(d->nbFormel->text(), QStringLiteral("Formel*"));
+    EXPECT_EQ(d->BetragText(roh), betrag(2469));
+
+    // Renamed, with a matchcode of its own, the line is what the stored formula shows.
+    d->Markieren(linie(d, "Umsatz"));
+    Taste(d->vtvGliederung, Qt::Key_F2);
+    edit = QApplication::focusWidget();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("Erloese"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_NE(linie(d, "Erloese"), nullptr);
+    imEditor(QStringLiteral("= 1000 + 234.5"), QStringLiteral("erloese"));
+    klick(d->nbFormel);
+    EXPECT_EQ(linie(d, "Erloese")->Rec().LMatchcode(), QStringLiteral("ERLOESE"));
+    d->Markieren(roh);
+    EXPECT_EQ(d->meFormel->toPlainText(), QStringLiteral("= ERLOESE * 2")) << "the stored identifier shows the new matchcode";
+
+    Taste(d->vtvGliederung, Qt::Key_F12);
+    auto g = gespeichert(gtFormeln, 1);
+    TEAGliederungEx* r = finde(g.get(), QStringLiteral("Rohertrag"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Formel, QStringLiteral("= ") + umsatzID + QStringLiteral(" * 2"));
+    EXPECT_EQ(r->Rec().LMatchcode(), QStringLiteral("ROH_ERTRAG"));
+}
+
+TEST_F(FormelEditor, ClosingAsksUnlessSavedAndTheListKeepsOneFormulaCollection)
+{
+    sammlung();
+    auto* b = Befehl<TFormCustomBrowse>("miBWASammTestsonstigesFormelsammlung");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    ui.services.ExpectMessage(QStringLiteral("Es existiert schon eine Formelsammlung!"), mrOk);
+    Taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(b->detailForm(), nullptr);
+
+    struct TFall {
+        int antwort;
+        bool offen, gespeichert;
+    };
+    for (const TFall& f : {TFall {mrCancel, true, false}, TFall {mrNo, false, false}, TFall {mrYes, false, true}}) {
+        SCOPED_TRACE(f.antwort);
+        QPointer<TfmEAFormelEditD> d = oeffnen("miBWASammTestsonstigesFormelsammlung");
+        ASSERT_FALSE(d.isNull());
+        linie(d, "Gruss")->Rec().SBezeichnung(QStringLiteral("Gruß"));
+        ui.services.ExpectMessage(QString(), TModalResult(f.antwort));
+        Taste(d->vtvGliederung, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!d.isNull() && d->isVisible(), f.offen);
+        EXPECT_EQ(finde(gespeichert(gtFormeln, 1).get(), QStringLiteral("Gruß")) != nullptr, f.gespeichert);
+        if (f.offen) {
+            ui.services.ExpectMessage(QString(), mrNo);
+            Taste(d->vtvGliederung, Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(d.isNull() || !d->isVisible());
+        }
+    }
+}
+
+class FormularLayout : public FormelEditor {
+protected:
+    void SetUp() override
+    {
+        FormelEditor::SetUp();
+        sammlung();
+        for (int32_t code : {3, 4}) {
+            TEAGliederungEx guv;
+            guv.InitAsNewSumme(gtGuV);
+            guv.Rec().SBezeichnung(QStringLiteral("GuV %1").arg(code));
+            guv.Rec().fPosIndex = code;
+            guv.NoSyncAfterLoad = true;
+            zeile(&guv, "Rohertrag GuV");
+            guv.Speichern();
+            (code == 3 ? guv3 : guv4) = guv.Rec().fID;
+            if (code == 3)
+                rohertragGuV = guv.Lebende().front()->Rec().fID;
+        }
+        TEAGliederungEx k;
+        k.InitAsNewSumme(gtAuswertung);
+        k.Rec().SBezeichnung(QStringLiteral("Kennzahl"));
+        k.Rec().fPosIndex = 7;
+        zeile(&k, "Quote", "", "= 1");
+        zeile(&k, "Aus der GuV", "", "", eaaGuV);
+        k.Speichern();
+        TEAFormatMgr m(EAFormatgruppeIntAusRecord(eafReihe), QStringLiteral("Test"));
+        m.New();
+        m.EAFormatierungEx()->Rec()->fCode = 3;
+        m.EAFormatierungEx()->Rec()->SBezeichnung(QStringLiteral("Fett"));
+        m.SaveToDB();
+    }
+    int32_t guv3 = 0, guv4 = 0, rohertragGuV = 0;
+};
+
+TEST_F(FormularLayout, TheLinePanelSetsDataKindReferenceLevelsAndFormat)
+{
+    auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(liste->windowTitle(), QStringLiteral("Formularlayout"));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Formularlayout"));
+    EXPECT_TRUE(d->gbDatenart->isVisible());
+    EXPECT_EQ(d->BetragText(linie(d, "Quote")), betrag(1));
+    ui.services.ExpectMessage(Programm::NichtVerfuegbarText(QStringLiteral("Das Speichern als Vorbild")), mrOk);
+    klick(d->nbExport);
+
+    // Another data kind discards the line's formula.
+    TEAGliederungEx* quote = linie(d, "Quote");
+    d->Markieren(quote);
+    EXPECT_TRUE(d->rbFormel->isChecked());
+    EXPECT_EQ(d->pcOben->currentWidget(), d->tsFormel);
+    klick(d->rbKonten);
+    EXPECT_EQ(d->pcOben->currentWidget(), d->tsKonten);
+    EXPECT_EQ(quote->Rec().LExtDatenArt_Nr(), eaaKonto);
+    EXPECT_TRUE(quote->Formel.isEmpty());
+    FeldTippe(d->edVon, QStringLiteral("4000"));
+    FeldTippe(d->edBis, QStringLiteral("4999"));
+    EXPECT_EQ(quote->Rec().LKtonr_Von(), QStringLiteral("4000"));
+    EXPECT_EQ(quote->Rec().LKtonr_Bis(), QStringLiteral("4999"));
+    EXPECT_FALSE(d->cbSachkontoErlaubt->isEnabled()) << "account ranges allow only ledger evaluations";
+    klick(d->rbFormel);
+    EXPECT_TRUE(quote->Rec().LKtonr_Von().isEmpty());
+    EXPECT_TRUE(quote->Formel.isEmpty());
+    EXPECT_TRUE(d->cbSachkontoErlaubt->isEnabled());
+    // The second formula, only in a form layout.
+    EXPECT_EQ(d->nbFormel2->text(), QStringLiteral("F2"));
+    imEditor(QStringLiteral("= 5"));
+    klick(d->nbFormel2);
+    EXPECT_EQ(quote->Formel2, QStringLiteral("= 5"));
+    EXPECT_EQ(d->nbFormel2->text(), QStringLiteral("F2*"));
+    // The description as rich text, shown as its plain text.
+    ui.services.ExpectModal(QStringLiteral("fmRichTextEditor"), [](TFormBase* form) {
+        auto* r = static_cast<TfmRichTextEditor*>(form);
+        QApplication::setActiveWindow(r);
+        QWidget* e = r->reText->ReEdit();
+        e->setFocus();
+        QTest::keyClicks(e, QStringLiteral("Anteil am Umsatz"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    klick(d->nbEditText);
+    EXPECT_EQ(d->edBezeichnungText->text(), QStringLiteral("Anteil am Umsatz"));
+    // The description's formula reads the line's value.
+    imEditor(QStringLiteral("= Wert * 100"));
+    klick(d->nbBezFormel);
+    EXPECT_EQ(quote->Bezeichnung_Formel, QStringLiteral("= Wert * 100"));
+    // The row format by its code.
+    FeldTippe(d->edFormatierung, QStringLiteral("3"));
+    EXPECT_EQ(d->lbFormatierungText->text(), QStringLiteral("Fett"));
+    EXPECT_NE(quote->Rec().fEAFormatierung_ID, 0);
+    FeldTippe(d->edFormatierung, QStringLiteral("99"));
+    EXPECT_EQ(quote->Rec().fEAFormatierung_ID, 0) << "a code without format clears it";
+    FeldTippe(d->edFormatierung, QStringLiteral("3"));
+
+    // A P&L structure by its code, with one of its sums; another structure takes the sum away.
+    TEAGliederungEx* ausGuV = linie(d, "Aus der GuV");
+    d->Markieren(ausGuV);
+    EXPECT_TRUE(d->rbGuv->isChecked());
+    EXPECT_EQ(d->pcOben->currentWidget(), d->tsGuV);
+    EXPECT_EQ(d->pcUnten->currentWidget(), d->tsLevel);
+    FeldTippe(d->edGuV, QStringLiteral("3"));
+    EXPECT_EQ(ausGuV->Rec().fExtEAGliederung_ID, guv3);
+    EXPECT_EQ(d->lbGuV->text(), QStringLiteral("GuV 3"));
+    ui.services.ExpectModal(QStringLiteral("fmEAGldAuswahlB"), [](TFormBase* form) {
+        auto* a = static_cast<TfmEAGldAuswahlB*>(form);
+        QTreeWidget* t = a->fmEAGldAuswahlF1->vtvGliederung;
+        QList<QTreeWidgetItem*> treffer;
+        QStringList alle;
+        for (QTreeWidgetItemIterator it(t); *it; ++it) {
+            alle << (*it)->text(0).trimmed();
+            if (alle.last() == QStringLiteral("Rohertrag GuV"))
+                treffer << *it;
+        }
+        EXPECT_FALSE(alle.contains(QStringLiteral("Gelöschte"))) << "deleted lines are no choice";
+        ASSERT_EQ(treffer.size(), 1) << alle.join(u'|').toStdString();
+        t->setCurrentItem(treffer.front());
+        a->Waehlen();
+    });
+    klick(d->nbSubGuV);
+    EXPECT_EQ(ausGuV->Rec().fExtSubEAGld_ID, rohertragGuV);
+    EXPECT_EQ(d->edSubGuV->text(), QStringLiteral("Rohertrag GuV"));
+    FeldTippe(d->edGuV, QStringLiteral("3"));
+    EXPECT_EQ(ausGuV->Rec().fExtSubEAGld_ID, rohertragGuV) << "the same structure keeps its sum";
+    FeldTippe(d->edGuV, QStringLiteral("4"));
+    EXPECT_EQ(ausGuV->Rec().fExtEAGliederung_ID, guv4);
+    EXPECT_EQ(ausGuV->Rec().fExtSubEAGld_ID, 0);
+
+    // Levels: "bis Hierarchie" starts at level 2 without additional sub-totals.
+    EXPECT_EQ(d->cxExtDatenLevelArt1->currentText(), QStringLiteral("Alle Summen und Konten"));
+    EXPECT_FALSE(d->edExtDatenLevel1->isVisible());
+    Taste(d->cxExtDatenLevelArt1, Qt::Key_Down);
+    EXPECT_EQ(ausGuV->Rec().LExtDatenLevelArt_Nr(), elaNachLevel);
+    EXPECT_EQ(ausGuV->Rec().fExtDatenLevel, 2);
+    EXPECT_EQ(ausGuV->Rec().LExtDatenLevel2Art_Nr(), elaKeine);
+    EXPECT_TRUE(d->edExtDatenLevel1->isVisible());
+    EXPECT_EQ(d->cxExtDatenLevelArt2->currentText(), QStringLiteral("Keine"));
+    EXPECT_FALSE(d->edExtDatenLevel2->isVisible());
+    Taste(d->cxExtDatenLevelArt2, Qt::Key_Down);
+    EXPECT_EQ(ausGuV->Rec().LExtDatenLevel2Art_Nr(), elaNachLevel);
+    EXPECT_EQ(ausGuV->Rec().fExtDatenLevel2, 2);
+    EXPECT_TRUE(d->edExtDatenLevel2->isVisible());
+
+    // The permissions: one of the two stays.
+    EXPECT_TRUE(d->cbSachkontoErlaubt->isChecked());
+    EXPECT_TRUE(d->cbKoreErlaubt->isChecked());
+    klick(d->cbSachkontoErlaubt);
+    EXPECT_EQ(d->EAGliederung()->Rec().LDatenEinschraenkung_Nr(), gdKore);
+    klick(d->cbKoreErlaubt);
+    EXPECT_TRUE(d->cbSachkontoErlaubt->isChecked());
+    EXPECT_EQ(d->EAGliederung()->Rec().LDatenEinschraenkung_Nr(), gdFibu);
+
+    QPointer<TfmEAFormelEditD> offen = d;
+    Taste(d->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(offen.isNull() || !offen->isVisible());
+    auto g = gespeichert(gtAuswertung, 7);
+    TEAGliederungEx* q = finde(g.get(), QStringLiteral("Quote"));
+    TEAGliederungEx* a = finde(g.get(), QStringLiteral("Aus der GuV"));
+    ASSERT_NE(q, nullptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(q->Formel2, QStringLiteral("= 5"));
+    EXPECT_EQ(q->Bezeichnung_Formel, QStringLiteral("= Wert * 100"));
+    EXPECT_EQ(RTFToPlain(StrToAnsi(q->Beschreibung)).simplified(), QStringLiteral("Anteil am Umsatz"));
+    EXPECT_TRUE(q->Formel.isEmpty());
+    EXPECT_NE(q->Rec().fEAFormatierung_ID, 0);
+    EXPECT_EQ(a->Rec().fExtEAGliederung_ID, guv4) << "a layout line keeps the structure it names";
+    EXPECT_EQ(a->Rec().LExtDatenLevelArt_Nr(), elaNachLevel);
+    EXPECT_EQ(a->Rec().fExtDatenLevel2, 2);
+    EXPECT_EQ(g->Rec().LDatenEinschraenkung_Nr(), gdFibu);
+}
+
+TEST_F(FormularLayout, ANewLayoutStartsFromTheTemplateChoiceAndTakesTheNextFreeCode)
+{
+    auto* b = Befehl<TFormCustomBrowse>("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    // Cancelled, the choice creates nothing.
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
+    Taste(b->lvData, Qt::Key_Insert);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(b->detailForm() == nullptr || !b->detailForm()->isVisible());
+    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 5u) << "basis, collection, two P&L, one layout";
+
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* f) {
+        static_cast<TfmEAGldSyncAuswahl*>(f)->nbKeinVorbild->click();
+    });
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmEAFormelEditD>(b);
+    ASSERT_NE(d, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(d->EAGliederung()->BezeichnungEff(), QStringLiteral("Kennzahl"));
+    EXPECT_EQ(d->pcOben->currentWidget(), d->tsCode);
+    EXPECT_EQ(d->edCode->text(), QStringLiteral("8")) << "code 7 is taken";
+    // A first line below the root.
+    Taste(d->vtvGliederung, Qt::Key_Insert);
+    QWidget* edit = QApplication::focusWidget();
+    QTest::keyClicks(edit, QStringLiteral("Marge"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    // "Auswertungen" saves first and lists the evaluations of this layout.
+    QString titel;
+    // The list opens modally once the structure is saved.
+    auto* warten = new QTimer;
+    int versuche = 0;
+    QObject::connect(warten, &QTimer::timeout, [&titel, &versuche, warten] {
+        auto* l = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget());
+        if (!l && ++versuche < 500)
+            return;
+        warten->stop();
+        warten->deleteLater();
+        ASSERT_NE(l, nullptr);
+        titel = l->windowTitle();
+        EXPECT_FALSE(l->lvSelect->isVisible()) << "no side list for one structure";
+        l->reject();
+    });
+    warten->start(10);
+    klick(d->nbAuswertungen);
+    EXPECT_EQ(titel, QStringLiteral("Auswertungen Kennzahl"));
+    auto g = gespeichert(gtAuswertung, 8);
+    EXPECT_EQ(kinder(g.get()), QStringList {QStringLiteral("Marge")});
+    QPointer<TfmEAFormelEditD> offen = d;
+    Taste(d->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(offen.isNull() || !offen->isVisible());
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 2) << "the list shows the new layout";
+}
+
+TEST_F(FormularLayout, ALayoutWithAnE1aCodeIsKeptFromUsersOtherThanTheAdministrator)
+{
+    {
+        TEAGliederung r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyCode(gtAuswertung, 7, true);
+        r.GetPB()->Curr();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+        r.SE1Code(QStringLiteral("E1A"));
+        r.GetPB()->Update();
+    }
+    ASSERT_FALSE(InternerAdmin);
+    auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->Geschuetzt());
+    d->Markieren(linie(d, "Quote"));
+    for (int taste : {int(Qt::Key_Insert), int(Qt::Key_Delete), int(Qt::Key_F2)}) {
+        SCOPED_TRACE(taste);
+        ui.services.ExpectMessage(QString(), mrOk);
+        Taste(d->vtvGliederung, taste);
+        EXPECT_EQ(kinder(d->EAGliederung()), (QStringList {QStringLiteral("Quote"), QStringLiteral("Aus der GuV")}));
+        EXPECT_EQ(QApplication::focusWidget(), d->vtvGliederung) << "no in-place edit";
+    }
+    // Closing asks nothing.
+    QPointer<TfmEAFormelEditD> offen = d;
+    Taste(d->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(offen.isNull() || !offen->isVisible());
+    // Nor is it deleted from its list.
+    ui.services.ExpectMessage(QString(), mrYes);
+    ui.services.ExpectMessage(QString(), mrOk);
+    Taste(liste->lvData, Qt::Key_Delete);
+    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 5u);
+    // Without the code it goes with all its lines.
+    int32_t rootID = 0;
+    {
+        TEAGliederung r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyCode(gtAuswertung, 7, true);
+        r.GetPB()->Curr();
+        rootID = r.fID;
+        r.SE1Code(QString());
+        r.GetPB()->Update();
+    }
+    liste->RefreshData();
+    liste->lvData->setCurrentItem(liste->lvData->topLevelItem(0));
+    ui.services.ExpectMessage(QString(), mrYes);
+    Taste(liste->lvData, Qt::Key_Delete);
+    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 4u);
+    TBaseEAGliederung z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    int uebrig = 0;
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        uebrig += z.fRoot_ID == rootID ? 1 : 0;
+    EXPECT_EQ(uebrig, 0);
+}
+
+TEST_F(FormularLayout, AModelCopyIsALayoutOfItsOwnWhoseFormulasNameItsOwnLines)
+{
+    {
+        auto k = gespeichert(gtAuswertung, 7);
+        TEAGliederungEx* quote = finde(k.get(), QStringLiteral("Quote"));
+        zeile(k.get(), "Doppelt", "", "")->Formel = QStringLiteral("= ") + EAGldGUIDIdentifier(quote->MyGUID()) + QStringLiteral(" * 2");
+        k->Speichern();
+    }
+    auto* b = Befehl<TFormCustomBrowse>("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    klick(b->nbVorbild);
+    auto* d = Detail<TfmEAFormelEditD>(b);
+    ASSERT_NE(d, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(d->BetragText(linie(d, "Doppelt")), betrag(2));
+    EXPECT_EQ(d->edCode->text(), QStringLiteral("0")) << "the copy takes its code when saved";
+    Taste(d->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto quelle = gespeichert(gtAuswertung, 7);
+    auto kopie = gespeichert(gtAuswertung, 8);
+    TEAGliederungEx* q = finde(kopie.get(), QStringLiteral("Quote"));
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q->MyGUID(), finde(quelle.get(), QStringLiteral("Quote"))->MyGUID());
+    EXPECT_EQ(finde(kopie.get(), QStringLiteral("Doppelt"))->Formel, QStringLiteral("= ") + EAGldGUIDIdentifier(q->MyGUID()) + QStringLiteral(" * 2"));
+    EXPECT_EQ(kinder(quelle.get()), kinder(kopie.get()));
+}
+
+} // namespace
