@@ -303,6 +303,11 @@ TfmEAGliederungEditD::TfmEAGliederungEditD(QWidget* owner) : TfmEAGliederungBasi
         SetMyFormatCode(code);
     });
     vtvGliederung->setColumnHidden(2, true);
+    // The info column is hidden most of the time; its width is kept apart.
+    connect(vtvGliederung->header(), &QHeaderView::sectionResized, this, [this](int spalte, int, int breite) {
+        if (spalte == 2 && breite > 0)
+            fInfoBreite = breite;
+    });
 }
 
 TfmEAGliederungEditD::~TfmEAGliederungEditD()
@@ -881,8 +886,9 @@ void TfmEAGliederungEditD::neuAnzeigen()
 
 void TfmEAGliederungEditD::SaveLayout(QStringList& liste) const
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         liste << QStringLiteral("C%1=%2").arg(i).arg(vtvGliederung->header()->sectionSize(i));
+    liste << QStringLiteral("C2=%1").arg(fInfoBreite);
     for (int i = 0; i < 2; ++i)
         liste << QStringLiteral("B%1=%2").arg(i).arg(vtvBaseGliederung->header()->sectionSize(i))
               << QStringLiteral("G%1=%2").arg(i).arg(vtvBasisKennzGliederung->header()->sectionSize(i));
@@ -892,7 +898,8 @@ void TfmEAGliederungEditD::SaveLayout(QStringList& liste) const
 void TfmEAGliederungEditD::LoadLayout(const QHash<QString, QString>& werte)
 {
     TfmEAGliederungBasisD::LoadLayout(werte);
-    vtvGliederung->header()->resizeSection(2, Mass(werte, QStringLiteral("C2"), vtvGliederung->header()->sectionSize(2)));
+    fInfoBreite = Mass(werte, QStringLiteral("C2"), fInfoBreite);
+    vtvGliederung->header()->resizeSection(2, fInfoBreite);
     for (int i = 0; i < 2; ++i) {
         vtvBaseGliederung->header()->resizeSection(i, Mass(werte, QStringLiteral("B%1").arg(i), vtvBaseGliederung->header()->sectionSize(i)));
         vtvBasisKennzGliederung->header()->resizeSection(

@@ -153,6 +153,7 @@ private:
     bool fSaveOnLoad = false;
     bool fRechtsLeer = true;
     int AntirekursRefresh = 0;
+    int fInfoBreite = 150;
 };
 
 // The lists of report structures of one kind; they open the structure editor for a structure.

@@ -9,11 +9,14 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/tests/StammMdiHost.h"
 #include "app/shell/FMainShared.h"
+#include "app/structures/EAGldFormeln.h"
+#include "app/structures/FEAGldSyncAuswahl.h"
 #include "app/structures/StdGliederungen.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrlsLists.h"
+#include "base/forms/FormStates.h"
 #include "base/values/SysFormat.h"
 
 #include <QtTest/QAbstractItemModelTester>
@@ -21,6 +24,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
@@ -317,6 +321,9 @@ TEST_F(GliederungEdit, TheInternalClipboardCopiesASumWithItsLinksUnderAnotherSum
     ASSERT_NE(quelle, nullptr);
     markiere(root->Lebende().front());
     EXPECT_THROW(editor->InZwischenablageKopieren(), Exception) << "Kopieren nur bei Level größer 2 möglich!";
+    // A formula naming a line of the copied subtree names the copy's line after the paste.
+    TEAGliederungEx* kind = quelle->Lebende().front();
+    quelle->Formel = EAGldGUIDIdentifier(kind->MyGUID()) + QStringLiteral(" * 2");
     markiere(quelle);
     editor->inZwischenablagekopieren1->trigger();
     EXPECT_TRUE(EAGldInterneZwischenablage().contains(QStringLiteral("@PARENT@")));
@@ -337,9 +344,135 @@ TEST_F(GliederungEdit, TheInternalClipboardCopiesASumWithItsLinksUnderAnotherSum
     TEAGliederungEx* kopie = ziel->Lebende().back();
     EXPECT_NE(kopie->MyGUID(), quelle->MyGUID()) << "pasted lines get new GUIDs";
     EXPECT_EQ(kopie->BezeichnungEff(), quelle->BezeichnungEff());
-    EXPECT_EQ(kopie->Lebende().size(), quelle->Lebende().size());
+    ASSERT_EQ(kopie->Lebende().size(), quelle->Lebende().size());
+    EXPECT_EQ(kopie->Formel, EAGldGUIDIdentifier(kopie->Lebende().front()->MyGUID()) + QStringLiteral(" * 2"));
     markiere(editor->EAGliederung());
     EXPECT_THROW(editor->AusZwischenablageEinfuegen(), Exception) << "Einfügen nur bei Level größer 1 möglich!";
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+}
+
+TEST_F(GliederungEdit, SumsDeletedAloneOrWithTheirSubsumsAndALinkTurnedIntoARealSum)
+{
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
+    ASSERT_NE(kasse, nullptr);
+    TEAGliederungEx* oben = editor->EAGliederung()->Lebende().front();
+    const auto neueSumme = [&](TEAGliederungEx* unter, const QString& name) -> TEAGliederungEx* {
+        markiere(unter);
+        QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+        QWidget* edit = QApplication::focusWidget();
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(edit));
+        if (!qobject_cast<QLineEdit*>(edit))
+            return nullptr;
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        return summeNamens(editor->EAGliederung(), name);
+    };
+    TEAGliederungEx* a = neueSumme(oben, QStringLiteral("Summe A"));
+    ASSERT_NE(a, nullptr);
+    TEAGliederungEx* b = neueSumme(a, QStringLiteral("Summe B"));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Vorgaenger(), a);
+    const int stelle = a->Position();
+
+    // Deleting A alone: B takes its place.
+    markiere(a);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_EQ(summeNamens(editor->EAGliederung(), QStringLiteral("Summe A")), nullptr);
+    EXPECT_EQ(b->Vorgaenger(), oben);
+    EXPECT_EQ(b->Position(), stelle);
+    // With all subsums: B and the sum below it go.
+    ASSERT_NE(neueSumme(b, QStringLiteral("Summe C")), nullptr);
+    markiere(b);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(summeNamens(editor->EAGliederung(), QStringLiteral("Summe B")), nullptr);
+    EXPECT_EQ(summeNamens(editor->EAGliederung(), QStringLiteral("Summe C")), nullptr);
+
+    // The link becomes a sum with the name of its line and one link to that line.
+    TEAGliederungEx* basisKasse = kasse->ExterneGliederung();
+    markiere(kasse);
+    editor->miRichtigeSummeerstellen->trigger();
+    EXPECT_EQ(kasse->ExterneGliederung(), nullptr);
+    EXPECT_EQ(kasse->BezeichnungEff(), kKassenLinie);
+    ASSERT_EQ(kasse->Lebende().size(), size_t(1));
+    EXPECT_EQ(kasse->Lebende().front()->ExterneGliederung(), basisKasse);
+    EXPECT_EQ(links(kasse).siblingAtColumn(1).data().toString(), editBetrag(80));
+
+    // The check bar: "P" checks and steps are possible; saving resets it.
+    EXPECT_FALSE(editor->sbNextError->isEnabled());
+    taste(editor->sbPruefen, Qt::Key_Space);
+    EXPECT_TRUE(editor->sbNextError->isEnabled());
+    EXPECT_TRUE(editor->sbPrevError->isEnabled());
+    EXPECT_NE(editor->lbErrorText->text(), QStringLiteral("Gliederung prüfen"));
+    EXPECT_EQ(editor->lbErrorText->toolTip(), editor->lbErrorText->text());
+    taste(editor->nbSave, Qt::Key_Space);
+    EXPECT_TRUE(editor->isVisible()) << "\"&Speichern\" keeps the window open";
+    EXPECT_EQ(editor->lbErrorText->text(), QStringLiteral("Gliederung prüfen"));
+    EXPECT_FALSE(editor->sbNextError->isEnabled());
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    TEAGliederungEx* gespeichert = summeNamens(&bilanz, kKassenLinie);
+    ASSERT_NE(gespeichert, nullptr);
+    ASSERT_EQ(gespeichert->Lebende().size(), size_t(1));
+    EXPECT_NE(gespeichert->Lebende().front()->ExterneGliederung(), nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+}
+
+TEST_F(GliederungEdit, ColumnWidthsComeBackFromTheProfileAndTheRightPageKeepsItsMinimum)
+{
+    std::unique_ptr<TFormStates> eigene;
+    if (!PersistentFormStates) {
+        eigene = std::make_unique<TFormStates>();
+        PersistentFormStates = eigene.get();
+    }
+    const QString profil = QStringLiteral("fmEAGliederungBasisD.Layout.fmEAGliederungEditD");
+    PersistentFormStates->GetFormState(profil)->GetCustomInfo().buffer() = QByteArrayLiteral("C0=breit\r\nC2=77\r\nB1=66\r\nRW=10");
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(editor->vtvGliederung->header()->sectionSize(0), 300) << "a value that is no number keeps the designed width";
+    EXPECT_EQ(editor->vtvBaseGliederung->header()->sectionSize(1), 66);
+    EXPECT_EQ(editor->spSplitter->sizes().value(1), 30) << "the right page is never narrower than 30";
+    editor->vtvBasisKennzGliederung->header()->resizeSection(0, 123);
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+    delete editor.data();
+    const QString gespeichert = QString::fromUtf8(PersistentFormStates->Find(profil)->GetCustomInfo().data());
+    // The hidden info column keeps the width it was given.
+    for (const char* name : {"C0=", "C1=", "C2=77", "B0=", "B1=66", "G0=123", "G1=", "RW="})
+        EXPECT_TRUE(gespeichert.contains(QString::fromLatin1(name))) << name << " in " << gespeichert.toStdString();
+    // The list keeps its place in the same profile.
+    delete liste.data();
+    if (eigene)
+        PersistentFormStates = nullptr;
+}
+
+TEST_F(GliederungEdit, ANewStructureStartsFromTheTemplateDialogWithTheNameOfItsKind)
+{
+    const auto b = FMainFibuModulBefehle().value(QStringLiteral("miBWAStFinanzbuchhaltungBilanz"));
+    ASSERT_TRUE(b);
+    b(nullptr);
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* l = qobject_cast<TfmBaseEAGliederungB*>(w); l && l->isVisible())
+            liste = l;
+    ASSERT_NE(liste.data(), nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* f) { static_cast<TfmEAGldSyncAuswahl*>(f)->nbKeinVorbild->click(); });
+    QApplication::setActiveWindow(liste->window());
+    liste->lvData->setFocus();
+    QTest::keyClick(liste->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    editor = qobject_cast<TfmEAGliederungEditD*>(liste->detailForm());
+    ASSERT_NE(editor.data(), nullptr);
+    EXPECT_EQ(editor->EAGliederung()->BezeichnungEff(), QStringLiteral("Bilanz"));
+    EXPECT_EQ(editor->EAGliederung()->Art(), gtBilanz);
+    EXPECT_TRUE(editor->EAGliederung()->Lebende().empty()) << "no template: no lines";
     ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
     editor->close();
 }
