@@ -4,6 +4,8 @@
 // dragged into a sum, the close question and the saved structure read back.
 
 #include "app/structureeditors/FEAGliederungEditD.h"
+#include "app/structureeditors/FEAGldExprEd.h"
+#include "app/structureeditors/FRichTextEditor.h"
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -16,6 +18,9 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrlsLists.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/controls/CCtrlsRich.h"
+#include "base/controls/PelkitRTFUtils.h"
 #include "base/forms/FormStates.h"
 #include "base/values/SysFormat.h"
 
@@ -213,6 +218,14 @@ TEST_F(GliederungEdit, TheBalanceSheetShowsItsLinksWithValuesAndTheBasisMarksWha
     editor->cbKontoVisible->setFocus();
     QTest::keyClick(editor->cbKontoVisible, Qt::Key_Space);
     EXPECT_GT(editor->fBasisModell->rowCount(editor->fBasisModell->IndexVon(basisKasse)), vorher);
+
+    // An account typed into the search shows its basis sum.
+    editor->vtvBaseGliederung->selectionModel()->clearSelection();
+    taste(editor->edKontoSuchen, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor->edKontoSuchen, QStringLiteral("2700"));
+    QTest::keyClick(editor->edKontoSuchen, Qt::Key_Tab);
+    EXPECT_EQ(editor->Markierte(editor->vtvBaseGliederung), std::vector<TEAGliederungEx*> {basisKasse});
+    EXPECT_TRUE(editor->edKontoSuchen->text().isEmpty());
 
     // Closing asks; Cancel keeps the window, No closes without saving.
     ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz nach UGB § 224 gehen alle Änderungen verloren!"), mrCancel);
@@ -477,6 +490,33 @@ TEST_F(GliederungEdit, ANewStructureStartsFromTheTemplateDialogWithTheNameOfItsK
     editor->close();
 }
 
+TEST_F(GliederungEdit, TheInternalAdministratorsMatchcodesAndSideSwap)
+{
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    struct Admin {
+        bool vorher = InternerAdmin;
+        Admin() { InternerAdmin = true; }
+        ~Admin() { InternerAdmin = vorher; }
+    } admin;
+    TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
+    ASSERT_NE(kasse, nullptr);
+    TEAGliederungEx* summe = kasse->Vorgaenger();
+    editor->miAutoMatchcode->trigger();
+    EXPECT_FALSE(summe->Rec().LMatchcode().isEmpty()) << "every sum with a name gets a matchcode";
+    EXPECT_TRUE(kasse->Rec().LMatchcode().isEmpty()) << "link lines get none";
+    const QString name = summe->Rec().LBezeichnung();
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_TRUE(summe->Rec().LNegativBezeichnung().isEmpty());
+    markiere(summe);
+    editor->miAufwandErtrag->trigger();
+    EXPECT_TRUE(summe->Rec().LBezeichnung().isEmpty());
+    EXPECT_EQ(summe->Rec().LNegativBezeichnung(), name);
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+}
+
 TEST_F(GliederungEdit, AKeyFigureTakesBasisAndBaseKeyFigureLinesWithItsBatchFunctionAndKeepsThemWhenSaved)
 {
     StdGliederungen::UpdateStdGliederungen();
@@ -540,6 +580,59 @@ TEST_F(GliederungEdit, AKeyFigureTakesBasisAndBaseKeyFigureLinesWithItsBatchFunc
     ASSERT_TRUE(ziehe(editor->fKennzModell, {umsatz}, teil));
     ASSERT_EQ(teil->Lebende().size(), size_t(1));
     EXPECT_EQ(teil->Lebende().front()->ExterneGliederung(), umsatz);
+
+    // A plain sum takes a formula from the expression editor, and then a percentage.
+    markiere(teil);
+    EXPECT_TRUE(editor->nbFormel->isEnabled());
+    EXPECT_FALSE(editor->cbProzentsatz->isEnabled()) << "no formula, no percentage";
+    TEAGliederungEx* ohneLinks = nullptr;
+    markiere(ergebnis);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    edit = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(edit));
+    QTest::keyClicks(edit, QStringLiteral("Quote"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ohneLinks = summeNamens(editor->EAGliederung(), QStringLiteral("Quote"));
+    ASSERT_NE(ohneLinks, nullptr);
+    markiere(ohneLinks);
+    ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [](TFormBase* f) {
+        auto* ed = static_cast<TfmEAGldExprEd*>(f);
+        ed->show();
+        QApplication::processEvents();
+        ed->meExpression->setPlainText(QStringLiteral("1 / 4"));
+        ed->btOk->click();
+    });
+    taste(editor->nbFormel, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(ohneLinks->Formel, QStringLiteral("= 1 / 4")) << "as the formula editor writes it";
+    EXPECT_EQ(links(ohneLinks).siblingAtColumn(1).data().toString(), editBetrag(0.25));
+    EXPECT_EQ(links(ohneLinks).siblingAtColumn(2).data().toString(), QStringLiteral("= 1 / 4"));
+    EXPECT_TRUE(editor->nbFormel->font().bold());
+    ASSERT_TRUE(editor->cbProzentsatz->isEnabled());
+    taste(editor->cbProzentsatz, Qt::Key_Space);
+    EXPECT_EQ(links(ohneLinks).siblingAtColumn(1).data().toString(), FormatFloat(QStringLiteral("#,##0.00 %"), Extended(25)));
+
+    // Its name formula starts from the fixed name; its info text is a rich text.
+    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        EXPECT_EQ(ed->meExpression->toPlainText(), QStringLiteral("= \"Quote\""));
+        ed->btAbbrechen->click();
+    });
+    editor->miBezeichnungberechnen->trigger();
+    EXPECT_TRUE(ohneLinks->Bezeichnung_Formel.isEmpty()) << "cancelled";
+    ui.services.ExpectModal(QStringLiteral("fmRichTextEditor"), [](TFormBase* f) {
+        auto* d = static_cast<TfmRichTextEditor*>(f);
+        d->show();
+        QApplication::setActiveWindow(d);
+        d->reText->ReEdit()->setFocus();
+        QTest::keyClicks(d->reText->ReEdit(), QStringLiteral("Anteil am Umsatz"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    markiere(ohneLinks);
+    taste(editor->nbInfoText, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(RTFToPlain(ohneLinks->Beschreibung.toUtf8()).contains(QStringLiteral("Anteil am Umsatz")));
+    EXPECT_TRUE(editor->nbInfoText->font().bold());
 
     // A structure bound to a tax form refuses changes.
     editor->EAGliederung()->Rec().SE1Code(QStringLiteral("E1a"));
