@@ -4,12 +4,14 @@
 // dragged into a sum, the close question and the saved structure read back.
 
 #include "app/structureeditors/FEAGliederungEditD.h"
+#include "app/structureeditors/EAGliederungNummer.h"
 #include "app/structureeditors/FEAGldExprEd.h"
 #include "app/structureeditors/FRichTextEditor.h"
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/tests/StammMdiHost.h"
+#include "app/evaluation/EAFormatMgr.h"
 #include "app/shell/FMainShared.h"
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
@@ -513,6 +515,56 @@ TEST_F(GliederungEdit, TheInternalAdministratorsMatchcodesAndSideSwap)
     editor->miAufwandErtrag->trigger();
     EXPECT_TRUE(summe->Rec().LBezeichnung().isEmpty());
     EXPECT_EQ(summe->Rec().LNegativBezeichnung(), name);
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+}
+
+TEST_F(GliederungEdit, LinesAreNumberedByTheRowFormatSetOfTheCodeGiven)
+{
+    // Row format set 3: two levels of arabic numbers on every format level.
+    TEAFormatMgr m(efgiReihe, QStringLiteral("Test"));
+    m.New();
+    m.EAFormatierungEx()->Rec()->fCode = 3;
+    m.EAFormatierungEx()->Rec()->SBezeichnung(QStringLiteral("Nummern"));
+    for (int level = 0; level <= 30; ++level) {
+        TEAFormatOptionList* l = m.Level().GetItemsByLevel(level);
+        l->New(eaftNummerierung_Anzahl)->SetWertAsString(QStringLiteral("2"));
+        l->New(eaftNummerierung_Format)->SetWertAsString(QStringLiteral("0"));
+        l->New(eaftNummerierung_Delimiter)->SetWertAsString(QStringLiteral("."));
+    }
+    m.SaveToDB();
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    // A sum of level 3 or deeper whose parent is no subtotal.
+    TEAGliederungEx* z = nullptr;
+    std::function<void(TEAGliederungEx*)> suche = [&](TEAGliederungEx* l) {
+        if (!z && l->Level() >= 3 && !l->ExterneGliederung() && !l->Rec().fIstDaten && !l->Vorgaenger()->Rec().fZwischensumme && !l->Rec().fZwischensumme)
+            z = l;
+        for (TEAGliederungEx* k : l->Lebende())
+            suche(k);
+    };
+    suche(editor->EAGliederung());
+    ASSERT_NE(z, nullptr);
+    const QString name = z->BezeichnungEff();
+    // The first set from code 1 on is the one of code 3; the field shows its code.
+    EXPECT_EQ(links(z).data().toString(), QStringLiteral("%1.%2. %3").arg(EAGldEigeneNummer(*z->Vorgaenger())).arg(EAGldEigeneNummer(*z)).arg(name));
+    EXPECT_EQ(editor->edFormat->text(), QStringLiteral("3"));
+    // Without numbering only the name; with the format level its level in front.
+    taste(editor->cbMitNummerierung, Qt::Key_Space);
+    EXPECT_EQ(links(z).data().toString(), name);
+    taste(editor->cbMitFormatLevel, Qt::Key_Space);
+    if (z->DesignFormatLevel() != 0)
+        EXPECT_EQ(links(z).data().toString(), QStringLiteral("(%1) %2").arg(z->DesignFormatLevel()).arg(name));
+    taste(editor->cbMitFormatLevel, Qt::Key_Space);
+    taste(editor->cbMitNummerierung, Qt::Key_Space);
+    // A code without a set from there on: the default set with its own numbering.
+    const QString mitDrei = links(z).data().toString();
+    taste(editor->edFormat, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor->edFormat, QStringLiteral("8"));
+    QTest::keyClick(editor->edFormat, Qt::Key_Tab);
+    EXPECT_NE(links(z).data().toString(), mitDrei);
+    EXPECT_TRUE(links(z).data().toString().endsWith(name));
     ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
     editor->close();
 }
