@@ -400,7 +400,7 @@ void TfmEAGliederungEditD::Load()
         Save();
     ClearTrees();
     fEAGliederung = std::make_unique<TEAGliederungEx>();
-    if (InsertModes.Contains(fMode)) {
+    if (fMode == dmNew || fMode == dmNewAndGoBack) {
         // The base key figures are used for a new key-figure structure once number 1 exists.
         KeineFormelsammlung = true;
         if (art == gtKennzahlen) {
@@ -447,6 +447,14 @@ void TfmEAGliederungEditD::Load()
     } else {
         Art_Nr = int(fEAGliederung->Art());
         KeineFormelsammlung = Art_Nr != int(gtKennzahlen) || fEAGliederung->Rec().fPosIndex == 1;
+        if (fMode == dmModel) {
+            // A copy: the same lines as new records under new GUIDs, stored under the next number.
+            const QStringList text = fEAGliederung->SaveToStrings();
+            auto kopie = std::make_unique<TEAGliederungEx>();
+            kopie->LoadFromStrings(text, true);
+            kopie->Rec().fPosIndex = 0;
+            fEAGliederung = std::move(kopie);
+        }
     }
     alleSichtbar(fEAGliederung.get());
     alleSichtbar(BasisStruktur());
@@ -454,13 +462,6 @@ void TfmEAGliederungEditD::Load()
     // A key figure restricted to cost accounting reads no balance-sheet part of the basis.
     if (TEAGliederungEx* b = BasisStruktur(); b && Art_Nr == int(gtKennzahlen) && IstKore() && b->Lebende().size() > 4)
         jedeZeile(b->Lebende()[4], [](TEAGliederungEx* l) { l->SelVisible = false; });
-    if (fMode == dmModel) {
-        // A copy: the same lines as new records under new GUIDs.
-        const QStringList text = fEAGliederung->SaveToStrings();
-        auto kopie = std::make_unique<TEAGliederungEx>();
-        kopie->LoadFromStrings(text, true);
-        fEAGliederung = std::move(kopie);
-    }
     LoadBalances();
     fRueckNamen.reset();
     ExportButtonAktualisieren();

@@ -26,6 +26,8 @@
 #include "base/forms/FormStates.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -565,6 +567,82 @@ TEST_F(GliederungEdit, LinesAreNumberedByTheRowFormatSetOfTheCodeGiven)
     QTest::keyClick(editor->edFormat, Qt::Key_Tab);
     EXPECT_NE(links(z).data().toString(), mitDrei);
     EXPECT_TRUE(links(z).data().toString().endsWith(name));
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+}
+
+TEST_F(GliederungEdit, ACopyOfTheBalanceSheetIsStoredUnderTheNextNumberWithItsLinks)
+{
+    const auto b = FMainFibuModulBefehle().value(QStringLiteral("miBWAStFinanzbuchhaltungBilanz"));
+    ASSERT_TRUE(b);
+    b(nullptr);
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* l = qobject_cast<TfmBaseEAGliederungB*>(w); l && l->isVisible())
+            liste = l;
+    ASSERT_NE(liste.data(), nullptr);
+    ASSERT_EQ(liste->lvData->topLevelItemCount(), 1);
+    liste->lvData->setCurrentItem(liste->lvData->topLevelItem(0));
+    QApplication::setActiveWindow(liste->window());
+    liste->lvData->setFocus();
+    QTest::keyClick(liste->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    QApplication::processEvents();
+    editor = qobject_cast<TfmEAGliederungEditD*>(liste->detailForm());
+    ASSERT_NE(editor.data(), nullptr);
+    TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
+    ASSERT_NE(kasse, nullptr) << "the copy has the original's links";
+    EXPECT_EQ(editor->EAGliederung()->Rec().fID, 0);
+    QApplication::setActiveWindow(editor);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int bilanzen = 0;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        bilanzen += r.art == gtBilanz;
+    EXPECT_EQ(bilanzen, 2);
+    TEAGliederungEx kopie;
+    ASSERT_TRUE(kopie.Laden(gtBilanz, 2));
+    TEAGliederungEx* k = linkNamens(&kopie, kKassenLinie);
+    ASSERT_NE(k, nullptr);
+    TEAGliederungEx original;
+    ASSERT_TRUE(original.Laden(gtBilanz, 1));
+    EXPECT_NE(kopie.MyGUID(), original.MyGUID());
+    EXPECT_NE(linkNamens(&original, kKassenLinie), nullptr) << "the original stays as it was";
+    EXPECT_EQ(liste->lvData->topLevelItemCount(), 2) << "the list shows the copy after the save";
+}
+
+TEST_F(GliederungEdit, LinesMoveWithinTheStructureOnlyToSidesThatTakeThemAndTheStructureGoesIntoAFile)
+{
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
+    ASSERT_NE(kasse, nullptr);
+    TEAGliederungEx* aktiva = kasse;
+    while (aktiva->Level() > 2)
+        aktiva = aktiva->Vorgaenger();
+    TEAGliederungEx* passiva = nullptr;
+    for (TEAGliederungEx* l2 : editor->EAGliederung()->Lebende())
+        if (l2 != aktiva && l2->Rec().LSubAllowed_Nr() != aktiva->Rec().LSubAllowed_Nr() && l2->Rec().fPosIndex != kGeloeschtePosIndex)
+            passiva = l2;
+    ASSERT_NE(passiva, nullptr);
+    EXPECT_FALSE(ziehe(editor->fLinks, {kasse}, passiva)) << "an asset line is refused on the other side";
+    EXPECT_FALSE(ziehe(editor->fLinks, {kasse}, kasse)) << "never onto a link line";
+    EXPECT_FALSE(editor->fLinks->flags(links(aktiva)) & Qt::ItemIsDragEnabled) << "top lines stay";
+    ASSERT_TRUE(ziehe(editor->fLinks, {kasse}, aktiva));
+    EXPECT_EQ(kasse->Vorgaenger(), aktiva);
+    EXPECT_EQ(aktiva->Lebende().back(), kasse);
+
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("bilanz.zbw"));
+    ui.services.ExpectFileDialog(datei);
+    markiere(aktiva);
+    editor->miinDateiSpeichern->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(QFileInfo::exists(datei));
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    EXPECT_EQ(linkNamens(&bilanz, kKassenLinie)->Vorgaenger()->MyGUID(), aktiva->MyGUID()) << "saved first";
     ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
     editor->close();
 }
