@@ -21,10 +21,11 @@
 #include "base/dialogs/FormelEditor.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
-#include <QtGui/QPainter>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -400,6 +401,9 @@ void TfmEAGliederungEditD::Load()
         Save();
     ClearTrees();
     fEAGliederung = std::make_unique<TEAGliederungEx>();
+    WaitStart();
+    const auto warten = qScopeGuard([] { WaitStop(); });
+    WaitInit(0, 7, QStringLiteral("Daten werden geladen..."));
     if (fMode == dmNew || fMode == dmNewAndGoBack) {
         // The base key figures are used for a new key-figure structure once number 1 exists.
         KeineFormelsammlung = true;
@@ -456,8 +460,11 @@ void TfmEAGliederungEditD::Load()
             fEAGliederung = std::move(kopie);
         }
     }
+    // The companion structures: the basis and the base key figures.
     alleSichtbar(fEAGliederung.get());
+    WaitInfo(1, QStringLiteral("2/7"));
     alleSichtbar(BasisStruktur());
+    WaitInfo(4, QStringLiteral("5/7"));
     alleSichtbar(BasisKennzahlen());
     // A key figure restricted to cost accounting reads no balance-sheet part of the basis.
     if (TEAGliederungEx* b = BasisStruktur(); b && Art_Nr == int(gtKennzahlen) && IstKore() && b->Lebende().size() > 4)
