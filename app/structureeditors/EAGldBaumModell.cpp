@@ -3,6 +3,9 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 #include <QtCore/QSet>
+#include <QtGui/QPixmap>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +17,17 @@ QSet<const TEAGldBaumModell*>& lebendeModelle()
 }
 
 } // namespace
+
+TEAGldZustandsBilder::TEAGldZustandsBilder(std::initializer_list<QColor> farben)
+{
+    for (const QColor& c : farben) {
+        QPixmap p(10, 10);
+        p.fill(c);
+        fBilder.emplace_back(p);
+    }
+}
+
+const QIcon& TEAGldZustandsBilder::Bild(int nr) const { return fBilder[size_t(std::clamp(nr, 0, int(fBilder.size()) - 1))]; }
 
 TEAGldBaumModell::TEAGldBaumModell(int spalten, QObject* parent) : QAbstractItemModel(parent), fSpalten(spalten)
 {

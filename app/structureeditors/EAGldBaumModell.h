@@ -8,6 +8,7 @@
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QMimeData>
+#include <QtGui/QIcon>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,17 @@ struct TEAGldDrop {
     std::vector<TEAGliederungEx*> zeilen; // in the source's tree order
     TEAGliederungEx* ziel = nullptr;
     TEAGldAnhaengen modus = eaLetztesKind;
+};
+
+// The state images of a tree: one small square of each colour (transparent shows none); an
+// image number outside the list shows the nearest one.
+class TEAGldZustandsBilder {
+public:
+    TEAGldZustandsBilder(std::initializer_list<QColor> farben);
+    const QIcon& Bild(int nr) const;
+
+private:
+    std::vector<QIcon> fBilder;
 };
 
 class TEAGldBaumModell : public QAbstractItemModel {

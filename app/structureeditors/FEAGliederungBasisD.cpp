@@ -44,18 +44,9 @@ const QString kPruefenText = QStringLiteral("Gliederung prüfen");
 // The change marks 1 to 6 as small coloured squares; 0 shows none.
 const QIcon& zustandsBild(int nr)
 {
-    static const std::vector<QIcon> bilder = [] {
-        const QColor farben[] = {Qt::transparent, QColor(0, 120, 215), QColor(0, 60, 160), QColor(230, 160, 0),
-                                 QColor(200, 100, 0), QColor(150, 0, 150), QColor(0, 160, 0)};
-        std::vector<QIcon> r;
-        for (const QColor& c : farben) {
-            QPixmap p(10, 10);
-            p.fill(c);
-            r.emplace_back(p);
-        }
-        return r;
-    }();
-    return bilder[size_t(std::clamp(nr, 0, 6))];
+    static const TEAGldZustandsBilder bilder({Qt::transparent, QColor(0, 120, 215), QColor(0, 60, 160), QColor(230, 160, 0),
+                                             QColor(200, 100, 0), QColor(150, 0, 150), QColor(0, 160, 0)});
+    return bilder.Bild(nr);
 }
 
 bool istGuVSeite(TEAGliederungSubAllowed s) { return s == gaAufwand || s == gaErtrag; }
@@ -102,7 +93,7 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     };
     fLinks->Kinder = [this](TEAGliederungEx* z) { return linksKinder(z); };
     fLinks->Daten = [this](TEAGliederungEx* z, int spalte, int rolle) { return linksDaten(z, spalte, rolle); };
-    fLinks->Editierbar = [this](TEAGliederungEx* z) { return z && !IstKontoZeile(z) && !z->IstRoot(); };
+    fLinks->Editierbar = [this](TEAGliederungEx* z) { return Editierbar(z); };
     // A new name changes no value; the node repaints, the tree stays as it is.
     fLinks->Umbenennen = [](TEAGliederungEx* z, const QString& text) {
         // The name of the side the line has: the negative one for a line with only that side.
@@ -111,13 +102,7 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
         else
             z->Rec().SBezeichnung(text);
     };
-    fLinks->Ziehbar = [this](TEAGliederungEx* z) {
-        if (!z || z->Level() < 3)
-            return false;
-        if (IstKontoZeile(z))
-            return true;
-        return z->Rec().fIstEnduser || InternerAdmin || z->Root()->Art() == gtSaGuV || z->Root()->Art() == gtSaBilanz;
-    };
+    fLinks->Ziehbar = [this](TEAGliederungEx* z) { return Ziehbar(z); };
     fLinks->DropErlaubt = [this](const TEAGldDrop& d) { return DropErlaubt(d); };
     fLinks->Drop = [this](const TEAGldDrop& d) { Application().Guard(this, [&] { Drop(d); }); };
 
@@ -284,13 +269,7 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
         const QModelIndex i = vtvGliederung->indexAt(p);
         if (i.isValid() && !vtvGliederung->selectionModel()->isSelected(i))
             vtvGliederung->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        const auto sel = Markierte(vtvGliederung);
-        QString text = QStringLiteral("Summe löschen");
-        if (sel.size() == 1 && IstKontoZeile(sel.front()))
-            text = QStringLiteral("Zuordnung löschen");
-        miSummelschen->setText(text);
-        for (QAction* a : {miindieZwischenablage, miAutoMatchcodeNurNeue, miAutoMatchcode})
-            a->setVisible(InternerAdmin);
+        MenueVorbereiten();
         pmCommand->popup(vtvGliederung->viewport()->mapToGlobal(p));
     });
     // While a name is edited in place, the tree's keys belong to the edit field.
@@ -327,6 +306,28 @@ void TfmEAGliederungBasisD::NichtVerfuegbar(const QString& was)
     QString t = was;
     t.remove(u'&');
     UiServices().MessageDlg(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(t), mtInformation, mbOKOnly, 0);
+}
+
+bool TfmEAGliederungBasisD::Editierbar(TEAGliederungEx* z) const { return z && !IstKontoZeile(z) && !z->IstRoot(); }
+
+bool TfmEAGliederungBasisD::Ziehbar(TEAGliederungEx* z) const
+{
+    if (!z || z->Level() < 3)
+        return false;
+    if (IstKontoZeile(z))
+        return true;
+    return z->Rec().fIstEnduser || InternerAdmin || z->Root()->Art() == gtSaGuV || z->Root()->Art() == gtSaBilanz;
+}
+
+void TfmEAGliederungBasisD::MenueVorbereiten()
+{
+    const auto sel = Markierte(vtvGliederung);
+    QString text = QStringLiteral("Summe löschen");
+    if (sel.size() == 1 && IstKontoZeile(sel.front()))
+        text = QStringLiteral("Zuordnung löschen");
+    miSummelschen->setText(text);
+    for (QAction* a : {miindieZwischenablage, miAutoMatchcodeNurNeue, miAutoMatchcode})
+        a->setVisible(InternerAdmin);
 }
 
 // ------------------------------------------------------------------------------ loading
@@ -513,27 +514,30 @@ QVariant TfmEAGliederungBasisD::linksDaten(TEAGliederungEx* z, int spalte, int r
         if (spalte == 0)
             return zustandsBild(linksDaten(z, 0, Qt::UserRole + 1).toInt());
         return {};
-    case Qt::UserRole + 1: {
-        // The change mark against the template.
-        TEAGliederungEx* base = z->Root()->BaseTree();
-        TEAGliederungEx* vorlage = base && !z->IstRoot() ? base->SearchByGUID(z->MyGUID()) : nullptr;
-        if (!vorlage)
-            return z->IstRoot() || !base ? 0 : 6;
-        if (IstGruppe(z))
-            return 0;
-        bool anderes = false;
-        for (int w = 0; w <= int(eabcBezeichnungFormel); ++w)
-            if (w != int(eabcVorgaenger) && w != int(eabcPosIndex)
-                && z->GetCurrValue(TEABaseChange(w)) != vorlage->GetCurrValue(TEABaseChange(w)))
-                anderes = true;
-        if (z->GetCurrValue(eabcVorgaenger) != vorlage->GetCurrValue(eabcVorgaenger))
-            return anderes ? 2 : 1;
-        if (z->OrigHasPosChanged)
-            return anderes ? 4 : 3;
-        return anderes ? 5 : 0;
-    }
+    case Qt::UserRole + 1: return Aenderungsmarke(z);
     default: return {};
     }
+}
+
+int TfmEAGliederungBasisD::Aenderungsmarke(TEAGliederungEx* z) const
+{
+    // The change mark against the template.
+    TEAGliederungEx* base = z->Root()->BaseTree();
+    TEAGliederungEx* vorlage = base && !z->IstRoot() ? base->SearchByGUID(z->MyGUID()) : nullptr;
+    if (!vorlage)
+        return z->IstRoot() || !base ? 0 : 6;
+    if (IstGruppe(z))
+        return 0;
+    bool anderes = false;
+    for (int w = 0; w <= int(eabcBezeichnungFormel); ++w)
+        if (w != int(eabcVorgaenger) && w != int(eabcPosIndex)
+            && z->GetCurrValue(TEABaseChange(w)) != vorlage->GetCurrValue(TEABaseChange(w)))
+            anderes = true;
+    if (z->GetCurrValue(eabcVorgaenger) != vorlage->GetCurrValue(eabcVorgaenger))
+        return anderes ? 2 : 1;
+    if (z->OrigHasPosChanged)
+        return anderes ? 4 : 3;
+    return anderes ? 5 : 0;
 }
 
 void TfmEAGliederungBasisD::RebuildTree(QTreeView* view)
@@ -810,20 +814,8 @@ void TfmEAGliederungBasisD::Save()
 {
     // The structure is checked before it is stored; a structure with findings is stored only
     // when the user wants it so.
-    if (!StrukturEditorHooks().Pruefen) {
-        NichtVerfuegbar(QStringLiteral("Gliederung prüfen"));
-    } else {
-        const std::vector<TEAGldBefund> befunde = StrukturEditorHooks().Pruefen(*fEAGliederung, IstBasisgliederungMitKoarten());
-        if (!befunde.empty()) {
-            QStringList log;
-            for (const TEAGldBefund& b : befunde)
-                log << b.text;
-            const QString frage = QStringLiteral("Die Gliederung enthält Fehler:\r\n\r\n%1\r\n\r\nSoll sie trotzdem gespeichert werden?")
-                                      .arg(log.join(QStringLiteral("\r\n")));
-            if (UiServices().MessageDlg(frage, mtWarning, mbYesNo, 0) != mrYes)
-                AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.Save"));
-        }
-    }
+    if (!VorSpeichernPruefen())
+        AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.Save"));
     fEAGliederung->Speichern();
     // A structure that is itself a template keeps its template current.
     if (IstVorbild())
@@ -837,6 +829,23 @@ void TfmEAGliederungBasisD::Save()
     lbErrorText->setToolTip(kPruefenText);
     sbPrevError->setEnabled(false);
     sbNextError->setEnabled(false);
+}
+
+bool TfmEAGliederungBasisD::VorSpeichernPruefen()
+{
+    if (!StrukturEditorHooks().Pruefen) {
+        NichtVerfuegbar(QStringLiteral("Gliederung prüfen"));
+        return true;
+    }
+    const std::vector<TEAGldBefund> befunde = StrukturEditorHooks().Pruefen(*fEAGliederung, IstBasisgliederungMitKoarten());
+    if (befunde.empty())
+        return true;
+    QStringList log;
+    for (const TEAGldBefund& b : befunde)
+        log << b.text;
+    const QString frage = QStringLiteral("Die Gliederung enthält Fehler:\r\n\r\n%1\r\n\r\nSoll sie trotzdem gespeichert werden?")
+                              .arg(log.join(QStringLiteral("\r\n")));
+    return UiServices().MessageDlg(frage, mtWarning, mbYesNo, 0) == mrYes;
 }
 
 bool TfmEAGliederungBasisD::IstVorbild() const
@@ -950,11 +959,16 @@ void TfmEAGliederungBasisD::FormCloseQuery(bool& canClose)
     TFormBase::FormCloseQuery(canClose);
     if (!canClose || CloseQuerryOverride)
         return;
-    if (!EAGldSchliessenFragen(3306, [this] { DoSave(); })) {
+    if (!SchliessenFragen()) {
         canClose = false;
         return;
     }
     CloseQuerryOverride++;
+}
+
+bool TfmEAGliederungBasisD::SchliessenFragen()
+{
+    return EAGldSchliessenFragen(3306, [this] { DoSave(); });
 }
 
 // ------------------------------------------------------------------------------ commands

@@ -87,6 +87,8 @@ public:
     // The check bar: "P" checks, "<" and ">" step through the findings.
     void Pruefen();
     void ZeigeFehler(int schritt);
+    // The check before a save: true to store (no findings, or the user stores anyway).
+    virtual bool VorSpeichernPruefen();
     // "&Speichern": save without closing, then the record lists and missing records completed.
     void SpeichernKlick();
     // "als Vorbild": the structure saved and stored as template in the user's template folder.
@@ -99,10 +101,10 @@ public:
     void AusDateiLaden();
 
     // The commands of the tree's pop-up menu.
-    void NeueSumme();
-    void SummeLoeschen();
+    virtual void NeueSumme();
+    virtual void SummeLoeschen();
     void SummeUmbenennen();
-    void Aendern();
+    virtual void Aendern();
     void AlleAufklappen(bool auf);
     // The structures whose stored lines stand for the line with that record id, as "number name".
     static QStringList VerwendetIn(int32_t zeilenID);
@@ -118,8 +120,11 @@ public:
 
     // Moves line x as the drop puts it (mode relative to line t), from the view quelle.
     void TransferNode(QTreeView* quelle, TEAGliederungEx* x, TEAGldAnhaengen modus, TEAGliederungEx* t);
-    bool DropErlaubt(const TEAGldDrop& d) const;
-    void Drop(const TEAGldDrop& d);
+    virtual bool DropErlaubt(const TEAGldDrop& d) const;
+    virtual void Drop(const TEAGldDrop& d);
+    // Which lines of the left tree may be dragged and renamed in place.
+    virtual bool Ziehbar(TEAGliederungEx* z) const;
+    virtual bool Editierbar(TEAGliederungEx* z) const;
     // Unassigns the selected assigned records of a right-hand list into the top-level line of that side.
     virtual void UnassignSelected(QTreeView* liste, TEAGliederungSubAllowed seite);
 
@@ -185,6 +190,22 @@ protected:
     // Whether a line is shown in the trees (the window's filters); every line without filter.
     virtual bool SelVisible(const TEAGliederungEx*) const { return true; }
     void LoadBalances();
+    // The texts and children of the left tree; the structure editor shows other kinds of lines.
+    virtual QVariant linksDaten(TEAGliederungEx* z, int spalte, int rolle) const;
+    virtual std::vector<TEAGliederungEx*> linksKinder(TEAGliederungEx* z) const;
+    // The change mark of a line against its template line (0 none, 1 to 6).
+    int Aenderungsmarke(TEAGliederungEx* z) const;
+    // Before the tree's pop-up menu opens: captions and visibility by the selection.
+    virtual void MenueVorbereiten();
+    // The question on closing with changes: true when the window may close.
+    virtual bool SchliessenFragen();
+    std::unique_ptr<TEAGliederungEx> fEAGliederung;
+    std::unique_ptr<TEAGldSaldoAbfrage> fAbfrage;
+    std::unique_ptr<TSaldoCacheCfgWithEAGld> fFormeln;
+    int CloseQuerryOverride = 0;
+    bool fGoingDown = false;
+    bool fAufgebaut = false;
+    bool fBaumLeer = true;
 
     // The top-level line of a side; the unassigned records of that side stand directly below it.
     TEAGliederungEx* Gruppe(TEAGliederungSubAllowed seite) const;
@@ -203,22 +224,13 @@ protected:
 private:
     bool kannSummenHalten(const TEAGliederungEx* p) const;
     bool darfBewegen(const TEAGliederungEx* x, const TEAGliederungEx* p) const;
-    QVariant linksDaten(TEAGliederungEx* z, int spalte, int rolle) const;
-    std::vector<TEAGliederungEx*> linksKinder(TEAGliederungEx* z) const;
     void aufbauen();
 
-    std::unique_ptr<TEAGliederungEx> fEAGliederung;
-    std::unique_ptr<TEAGldSaldoAbfrage> fAbfrage;
-    std::unique_ptr<TSaldoCacheCfgWithEAGld> fFormeln;
     TEAGliederungArt fSchluesselArt = gtBasis;
     int32_t fSchluesselNummer = 1;
     std::vector<TEAGldBefund> fBefunde;
     int fAktError = -1;
-    int CloseQuerryOverride = 0;
     int lockQuickRefresh = 0;
-    bool fGoingDown = false;
-    bool fAufgebaut = false;
-    bool fBaumLeer = true;
     struct TKontoInfo {
         QString ktonr;
         bool bestand = true;

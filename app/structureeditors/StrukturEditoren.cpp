@@ -5,10 +5,25 @@
 #include "app/structureeditors/EAFormatVorbild.h"
 #include "app/structureeditors/FEAFormatOptionFrames.h"
 #include "app/structureeditors/FEAFormatierungD.h"
+#include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
 #include "app/structureeditors/FGliederkopf.h"
+#include "app/structures/StdGliederungen.h"
 
 namespace StrukturEditoren {
+
+namespace {
+
+template <class B>
+void gliederungsListe(const char* befehl)
+{
+    FMainFibuModulBefehle().insert(QString::fromLatin1(befehl), [](TfmMainFibu* main) {
+        StdGliederungen::UpdateStdGliederungen();
+        TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<B>(), main);
+    });
+}
+
+} // namespace
 
 void Installieren()
 {
@@ -21,6 +36,14 @@ void Installieren()
     StammListeBefehl<TfmSuKstKopfB>("miKostenrechnungStammdatenSummenkostenstellen");
     StammListeBefehl<TfmSuKtrKopfB>("miKostenrechnungStammdatenSummenkostentraeger");
     StammListeBefehl<TfmKoartKopfB>("miKostenrechnungStammdatenKostenartengliederungen");
+    // The lists of the key-figure, P&L, balance-sheet and cost-type structures with their editor.
+    // The standard structures are brought up to date first, as for the basis editor.
+    gliederungsListe<TfmEAGuVB>("miBWAStFinanzbuchhaltungGuVKERF");
+    gliederungsListe<TfmEABilanzB>("miBWAStFinanzbuchhaltungBilanz");
+    gliederungsListe<TfmEAKennzahlenB>("miBWAStFinanzbuchhaltungKennzahlen");
+    gliederungsListe<TfmEAKoreGuVB>("miBWASammKostenrechnungGuVKERF");
+    gliederungsListe<TfmEAKoreKennzahlenB>("miBWASammKostenrechnungKennzahlen");
+    gliederungsListe<TfmEAGliederungKoartB>("miBWASammKostenrechnungKostenartengliederungen");
     // The format sets: option frames, template synchronisation, their lists and the basic format.
     EAFormatOptionFramesRegistrieren();
     RegisterSyncEAFormat(&EAFormatVorbildSynchronisieren);

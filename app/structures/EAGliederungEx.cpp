@@ -1,5 +1,7 @@
 #include "app/structures/EAGliederungEx.h"
+
 #include "app/structures/EAFormatVerweis.h"
+#include "app/structures/EAGldFormeln.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
 
@@ -729,6 +731,20 @@ TEAGliederungEx* TEAGliederungEx::BasisGliederung()
     return r->fBasis.get();
 }
 
+TEAGliederungEx* TEAGliederungEx::BasisKennzahlen()
+{
+    TEAGliederungEx* r = Root();
+    if (r->Art() != gtKennzahlen || r->fRec.fPosIndex == 1)
+        return nullptr;
+    if (!r->fKennzahlenGeladen) {
+        r->fKennzahlenGeladen = true;
+        auto k = std::make_unique<TEAGliederungEx>();
+        if (k->Laden(gtKennzahlen, 1))
+            r->fKennzahlen = std::move(k);
+    }
+    return r->fKennzahlen.get();
+}
+
 // ---------------------------------------------------------------------------------- text form
 
 QString TEAGliederungEx::AsString() const
@@ -808,6 +824,9 @@ void TEAGliederungEx::SetAsString(const QString& line)
         TEAGliederungEx* ext = nullptr;
         if (TEAGliederungEx* b = BasisGliederung())
             ext = b->SearchByGUID(f[13]);
+        if (!ext)
+            if (TEAGliederungEx* k = BasisKennzahlen())
+                ext = k->SearchByGUID(f[13]);
         if (ext)
             SetExterneGliederung(ext);
         else
@@ -855,6 +874,7 @@ QStringList TEAGliederungEx::SaveToStrings() const
 void TEAGliederungEx::LoadFromStrings(const QStringList& lines, bool withNewGUIDS)
 {
     QHash<QString, QString> neueGUIDs;
+    std::vector<TEAGliederungEx*> geladen;
     TEAGliederungEx* letzter = nullptr;
     for (const QString& zeile : lines) {
         if (zeile.trimmed().isEmpty())
@@ -885,9 +905,20 @@ void TEAGliederungEx::LoadFromStrings(const QStringList& lines, bool withNewGUID
                 continue;
             }
             letzter = n;
+            geladen.push_back(n);
         }
         if (neu != eigene)
             neueGUIDs.insert(eigene, neu);
+    }
+    // Formulas of the loaded lines that name each other follow their new GUIDs.
+    for (TEAGliederungEx* n : geladen) {
+        if (!n->Lebt())
+            continue;
+        for (QString* formel : {&n->Formel, &n->Formel2, &n->Bezeichnung_Formel})
+            for (auto it = neueGUIDs.cbegin(); it != neueGUIDs.cend() && !formel->isEmpty(); ++it) {
+                formel->replace(EAGldGUIDIdentifier(it.key()), EAGldGUIDIdentifier(it.value()), Qt::CaseInsensitive);
+                formel->replace(it.key(), it.value(), Qt::CaseInsensitive);
+            }
     }
     // A basis drops the lines of accounts the client does not have.
     std::function<void(TEAGliederungEx*)> aufraeumen = [&](TEAGliederungEx* n) {

@@ -170,6 +170,9 @@ public:
 
     // Companion structures of the root, loaded once: the basis (kind gtBasis, number 1).
     TEAGliederungEx* BasisGliederung();
+    // For a key-figure structure other than number 1: key-figure structure number 1, whose lines
+    // its link lines may name as well (loaded once; none for others).
+    TEAGliederungEx* BasisKennzahlen();
 
     // Text form: one line per structure line, root first, every line after its parent.
     QString AsString() const;
@@ -271,6 +274,8 @@ private:
     QHash<QString, TEAGliederungEx*> fGUIDs;
     QSet<QString> fZugeordnet;
     std::unique_ptr<TEAGliederungEx> fBasis;
+    std::unique_ptr<TEAGliederungEx> fKennzahlen;
+    bool fKennzahlenGeladen = false;
     TEAGliederungEx* fServed = nullptr;
     bool fBasisGeladen = false;
     int fSchreibvorgaenge = 0;

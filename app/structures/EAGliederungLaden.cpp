@@ -166,6 +166,10 @@ void TEAGliederungEx::externeAufloesen()
         const int32_t id = fRec.fExtEAGliederung_ID;
         TEAGliederungEx* b = BasisGliederung();
         TEAGliederungEx* ext = b ? b->SearchByID(id) : nullptr;
+        // A key figure may also stand for a line of key-figure structure number 1.
+        if (!ext && art == gtKennzahlen)
+            if (TEAGliederungEx* k = BasisKennzahlen())
+                ext = k->SearchByID(id);
         SetExterneGliederung(ext);
         if (!ext)
             fRec.fExtEAGliederung_ID = id;
@@ -326,9 +330,9 @@ void TEAGliederungEx::speichereKnoten(int& zaehler, QSet<int32_t>& vorhanden)
         if (fRec.fPosIndex != kGeloeschtePosIndex && !(root->Art() == gtFormeln && fParent == root))
             fRec.fPosIndex = Position() + 1;
         fRec.SLinearSort(fParent->fRec.LLinearSort() + EAGldSortCode(fRec.fPosIndex));
-        // The lines of formula collections and form layouts name other structures by record.
-        if (fExtern || (root->Art() != gtFormeln && root->Art() != gtAuswertung))
-            fRec.fExtEAGliederung_ID = fExtern ? fExtern->fRec.fID : 0;
+        // A link whose line was not found keeps its reference; unlinking has cleared it already.
+        if (fExtern)
+            fRec.fExtEAGliederung_ID = fExtern->fRec.fID;
     } else {
         fRec.fIstRoot = true;
         if (fZustand == zsNeu && fRec.fPosIndex <= 0) {

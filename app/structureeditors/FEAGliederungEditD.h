@@ -1,0 +1,206 @@
+#pragma once
+// The editor of a key-figure, P&L, balance-sheet or cost-type structure ("Gliederung"): the
+// structure on the left, the basis structure and the base key figures on the right. Lines dragged
+// from the right become link lines that pull the value of their base line into the sum; every
+// line shows its value of the current fiscal year, numbered by a row format set. The commands of
+// the tree build the structure in memory; nothing is stored before the structure is saved.
+
+#include "app/structureeditors/FEAGliederungBasisD.h"
+
+#include "base/controls/FCustBrowse.h"
+
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+class TEAFormatMgr;
+class TKontoselector;
+class TMkSpeedEdit;
+
+// The lines copied by "in Zwischenablage kopieren", kept for every editor of the process.
+QString& EAGldInterneZwischenablage();
+
+class TfmEAGliederungEditD : public TfmEAGliederungBasisD {
+    Q_OBJECT
+public:
+    explicit TfmEAGliederungEditD(QWidget* owner = nullptr);
+    ~TfmEAGliederungEditD() override;
+
+    // Set by the list before it shows the form: the root record (none for a new structure),
+    // the kind (in Art_Nr) and the cost-accounting variant.
+    int32_t RootID = 0;
+    bool NurKore = false;
+    // The base key figures are not used: other kinds, key-figure structure 1 itself, or none yet.
+    bool KeineFormelsammlung = true;
+    // The code of the row format set whose numbering the tree shows.
+    int MyFormatCode() const { return fMyFormatCode; }
+    void SetMyFormatCode(int code);
+    // The list that opened the form, refreshed after each save.
+    QPointer<TFormCustomBrowse> Liste;
+
+    void Load() override;
+    void Save() override;
+    void FormShow() override;
+    bool VorSpeichernPruefen() override;
+    bool SchliessenFragen() override;
+
+    TEAGliederungEx* BasisStruktur() const;
+    TEAGliederungEx* BasisKennzahlen() const;
+    // A structure bound to a tax form refuses every change (internal administrators excepted).
+    bool Gesperrt() const;
+    void SperrePruefen(const QString& befehl) const;
+    bool IstKore() const;
+    bool IstLink(const TEAGliederungEx* z) const { return z && z->ExterneGliederung(); }
+
+    // What a line shows: its value (a text result counts 0), the cells of the three columns.
+    double Wert(TEAGliederungEx* z, QString* text = nullptr) const;
+    QString WertText(TEAGliederungEx* z) const;
+    QString SummenText(TEAGliederungEx* z, bool bearbeiten = false) const;
+    QString InfoText(TEAGliederungEx* z) const;
+    QString NummerText(TEAGliederungEx* z) const;
+    // The image and colour of a base line by how it is assigned in the edited structure.
+    int BasisBild(const TEAGliederungEx* z) const;
+    QColor BasisFarbe(const TEAGliederungEx* z) const;
+    static bool IrgendwieZugeordnet(const TEAGliederungEx* z);
+
+    // The commands of the tree.
+    void NeueSumme() override;
+    void SummeLoeschen() override { Loeschen(false); }
+    void Loeschen(bool mitUntersummen);
+    void Aendern() override;
+    void BezeichnungBerechnen();
+    void RichtigeSummeErstellen();
+    void InKontozuordnungSuchen();
+    void InZwischenablageKopieren();
+    void AusZwischenablageEinfuegen();
+    void AutoMatchcodeAlle();
+    void AufwandErtrag();
+    // "Suchen" in a base tree and a double-click on a base line: the link line in the edited tree.
+    void SuchenInBasis(QTreeView* basis, bool weiter);
+    void KontoGesucht(int32_t kontoID);
+
+    // The line panel of key-figure structures.
+    void PanelFuellen();
+    void BatchFunktionGeaendert();
+    void LevelGeklickt(TExtDatenLevelArt art);
+    void FormelBearbeiten();
+    void InfotextBearbeiten();
+
+    bool DropErlaubt(const TEAGldDrop& d) const override;
+    void Drop(const TEAGldDrop& d) override;
+    bool Ziehbar(TEAGliederungEx* z) const override;
+    bool Editierbar(TEAGliederungEx* z) const override;
+
+    QTabWidget* pcRechts = nullptr;
+    QWidget *tsBasisgliederung = nullptr, *tsBasisKennzahlen = nullptr;
+    TCVirtualStringTree* vtvBaseGliederung = nullptr;
+    TCVirtualStringTree* vtvBasisKennzGliederung = nullptr;
+    TEAGldBaumModell* fBasisModell = nullptr;
+    TEAGldBaumModell* fKennzModell = nullptr;
+    QWidget* pnBatchFunction = nullptr;
+    QCheckBox* cbVorzeichenverkehrt = nullptr;
+    QComboBox* cxBatchFunction = nullptr;
+    QPushButton* nbFormel = nullptr;
+    QRadioButton *rbKeineUntersummen = nullptr, *rbAlleUntersummen = nullptr, *rbNurUntersummen = nullptr, *rbNurKonten = nullptr;
+    QCheckBox* cbProzentsatz = nullptr;
+    QPushButton* nbInfoText = nullptr;
+    QLabel* lbNurKoreInfo = nullptr;
+    QLabel* lbKontoSuchen = nullptr;
+    TMkSpeedEdit* edKontoSuchen = nullptr;
+    TKontoselector* ks = nullptr;
+    QLineEdit* edFormat = nullptr;
+    QCheckBox *cbMitNummerierung = nullptr, *cbMitFormatLevel = nullptr, *cbInfoSpalte = nullptr, *cbKontoVisible = nullptr;
+    QMenu* pmCommandBasis = nullptr;
+    QAction *miSuchenBasis = nullptr, *miSuchenKennz = nullptr;
+    QAction *miSummemitallenUntersummenlschen1 = nullptr, *miBezeichnungberechnen = nullptr, *miRichtigeSummeerstellen = nullptr,
+            *miinKontozuordnungsuchen = nullptr, *inZwischenablagekopieren1 = nullptr, *miausZwischenablageholen = nullptr,
+            *miAufwandErtrag = nullptr;
+
+protected:
+    QVariant linksDaten(TEAGliederungEx* z, int spalte, int rolle) const override;
+    std::vector<TEAGliederungEx*> linksKinder(TEAGliederungEx* z) const override;
+    void MenueVorbereiten() override;
+    void ClearTrees() override;
+    void SelectInRightTrees(TEAGliederungEx* zeile) override;
+    void RefreshRightTrees() override;
+    bool IsRightTree(const QTreeView* view) const override;
+    QTreeView* RightTreeFor(const TEAGliederungEx* zeile) const override;
+    void ClearRightTrees() override;
+    void SaveLayout(QStringList& liste) const override;
+    void LoadLayout(const QHash<QString, QString>& werte) override;
+
+private:
+    TCVirtualStringTree* basisBaum(const char* name, TEAGldBaumModell*& modell, bool kennzahlen);
+    QVariant basisDaten(TEAGliederungEx* z, int spalte, int rolle) const;
+    TEAFormatMgr* format() const;
+    void formelnFuerBasis() const;
+    // The identifiers of formulas back to the lines' matchcodes.
+    const QHash<QString, QString>& rueckNamen() const;
+    void neuAnzeigen();
+    void Geaendert(const std::function<void()>& aenderung);
+    TEAGliederungEx* einzigeZeile(int32_t meldung, const QString& befehl) const;
+
+    int fMyFormatCode = 1;
+    mutable std::unique_ptr<TEAFormatMgr> fMyFormat;
+    mutable bool fFormatGesucht = false;
+    std::unique_ptr<TEAGliederungEx> fFormelsammlung;
+    mutable std::unique_ptr<TSaldoCacheCfgWithEAGld> fBasisFormeln, fKennzFormeln;
+    mutable const TEAGldSaldoAbfrage* fBasisFormelnFuer = nullptr;
+    mutable std::optional<QHash<QString, QString>> fRueckNamen;
+    bool fSaveOnLoad = false;
+    bool fRechtsLeer = true;
+    int AntirekursRefresh = 0;
+    int fInfoBreite = 150;
+};
+
+// The lists of report structures of one kind; they open the structure editor for a structure.
+class TfmBaseEAGliederungB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art, bool nurKore);
+    TFormClass GetDetailClass() override { return TFormClass::Of<TfmEAGliederungEditD>(); }
+    void SetupDetailForm() override;
+    void Delete() override;
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+
+    TEAGliederungArt Art() const { return fArt; }
+    bool NurKore() const { return fNurKore; }
+
+private:
+    TEAGliederungArt fArt;
+    bool fNurKore;
+};
+
+class TfmEAKennzahlenB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmEAKennzahlenB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtKennzahlen, false) { }
+};
+class TfmEAGuVB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmEAGuVB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtGuV, false) { }
+};
+class TfmEABilanzB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmEABilanzB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtBilanz, false) { }
+};
+class TfmEAKoreKennzahlenB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmEAKoreKennzahlenB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtKennzahlen, true) { }
+};
+class TfmEAKoreGuVB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmEAKoreGuVB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtGuV, true) { }
+};
+class TfmEAGliederungKoartB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmEAGliederungKoartB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtKoart, false) { }
+};

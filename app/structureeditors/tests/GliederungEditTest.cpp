@@ -1,0 +1,798 @@
+// The structure editor as the bookkeeper meets it: a balance sheet or P&L opened from its list in
+// the main menu on a client with bookings and the standard structures, its link lines and values,
+// the basis lines marked by their assignment, sums created and deleted by keys, basis lines
+// dragged into a sum, the close question and the saved structure read back.
+
+#include "app/structureeditors/FEAGliederungEditD.h"
+#include "app/structureeditors/EAGliederungNummer.h"
+#include "app/structureeditors/FEAGldExprEd.h"
+#include "app/structureeditors/FRichTextEditor.h"
+
+#include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/tests/StammMdiHost.h"
+#include "app/evaluation/EAFormatMgr.h"
+#include "app/shell/FMainShared.h"
+#include "app/structures/EAGldFormeln.h"
+#include "app/structures/FEAGldSyncAuswahl.h"
+#include "app/structures/StdGliederungen.h"
+
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/controls/CCtrlsLists.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/controls/CCtrlsRich.h"
+#include "base/controls/PelkitRTFUtils.h"
+#include "base/forms/FormStates.h"
+#include "base/values/SysFormat.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTabWidget>
+
+namespace {
+
+QString editBetrag(double v) { return FormatFloat(QStringLiteral("#,##0.00"), Extended(v)); }
+
+// The first link line below p in tree order that stands for a line of that name.
+TEAGliederungEx* linkNamens(TEAGliederungEx* p, const QString& name)
+{
+    if (p->ExterneGliederung() && p->ExterneGliederung()->BezeichnungEff() == name)
+        return p;
+    for (TEAGliederungEx* k : p->Lebende())
+        if (TEAGliederungEx* f = linkNamens(k, name))
+            return f;
+    return nullptr;
+}
+
+TEAGliederungEx* summeNamens(TEAGliederungEx* p, const QString& name)
+{
+    if (!p->Rec().fIstDaten && !p->ExterneGliederung() && p->BezeichnungEff() == name)
+        return p;
+    for (TEAGliederungEx* k : p->Lebende())
+        if (TEAGliederungEx* f = summeNamens(k, name))
+            return f;
+    return nullptr;
+}
+
+const QString kKassenLinie = QStringLiteral("IV. Kassenbestand, Schecks, Guthaben bei Kreditinstituten");
+
+class GliederungEdit : public BuchenD {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        konto("2700");
+        konto("7400", saAufwand);
+        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        oeffnen();
+        alleTippen({{"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"}});
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The lists open as children of the main window.
+        vorher = Application().MainForm();
+        host = new stammtest::StammMdiHost;
+        Application().SetMainForm(host);
+        host->show();
+    }
+    void TearDown() override
+    {
+        if (editor)
+            delete editor.data();
+        if (liste)
+            delete liste.data();
+        Application().SetMainForm(vorher);
+        delete host;
+        ProgImportOrdnerSTD.clear();
+        BuchenD::TearDown();
+    }
+    // The list of the menu command; the first structure in it opened by Enter.
+    void oeffneEditor(const char* befehl, const QString& name = QString())
+    {
+        const auto b = FMainFibuModulBefehle().value(QString::fromLatin1(befehl));
+        ASSERT_TRUE(b) << befehl;
+        b(nullptr);
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* l = qobject_cast<TfmBaseEAGliederungB*>(w); l && l->isVisible())
+                liste = l;
+        ASSERT_NE(liste.data(), nullptr) << "no list of " << befehl;
+        ASSERT_GT(liste->lvData->topLevelItemCount(), 0) << "the list shows the standard structure";
+        QTreeWidgetItem* zeile = liste->lvData->topLevelItem(0);
+        for (int i = 0; i < liste->lvData->topLevelItemCount(); ++i)
+            if (!name.isEmpty() && liste->lvData->topLevelItem(i)->text(1) == name)
+                zeile = liste->lvData->topLevelItem(i);
+        liste->lvData->setCurrentItem(zeile);
+        QApplication::setActiveWindow(liste->window());
+        liste->lvData->setFocus();
+        QTest::keyClick(liste->lvData, Qt::Key_Return);
+        QApplication::processEvents();
+        editor = qobject_cast<TfmEAGliederungEditD*>(liste->detailForm());
+        ASSERT_NE(editor.data(), nullptr);
+        ASSERT_TRUE(editor->isVisible());
+        QApplication::setActiveWindow(editor);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        for (QAbstractItemModel* m : {static_cast<QAbstractItemModel*>(editor->fLinks), static_cast<QAbstractItemModel*>(editor->fBasisModell)})
+            new QAbstractItemModelTester(m, QAbstractItemModelTester::FailureReportingMode::Warning, m);
+    }
+    // A key-figure structure of that number with one top line (and a sum below it); its root's id.
+    static int32_t kennzahlen(int32_t nummer, const QString& oben, const QString& darunter = QString())
+    {
+        TEAGliederungEx k;
+        k.Rec().SArt_Nr(gtKennzahlen);
+        k.InitAsNewSumme(gtKennzahlen);
+        k.Rec().fIstRoot = true;
+        k.Rec().fPosIndex = nummer;
+        k.Rec().SBezeichnung(QStringLiteral("Kennzahlen %1").arg(nummer));
+        auto* l = new TEAGliederungEx(&k);
+        l->InitAsNewSumme(gtKennzahlen);
+        l->Rec().SSubAllowed_Nr(gaAlle);
+        l->Rec().SBezeichnung(oben);
+        if (!darunter.isEmpty()) {
+            auto* u = new TEAGliederungEx(l);
+            u->InitAsNewSumme(gtKennzahlen);
+            u->Rec().SSubAllowed_Nr(gaAlle);
+            u->Rec().SBezeichnung(darunter);
+            u->Rec().SMatchcode(QStringLiteral("UMSATZKZ"));
+        }
+        k.Speichern();
+        return k.Rec().fID;
+    }
+    void taste(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QApplication::setActiveWindow(editor);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key(key), mods);
+    }
+    QModelIndex links(TEAGliederungEx* z) const { return editor->fLinks->IndexVon(z); }
+    void markiere(TEAGliederungEx* z)
+    {
+        editor->Markieren(editor->vtvGliederung, z);
+        QApplication::setActiveWindow(editor);
+        editor->vtvGliederung->setFocus();
+    }
+    bool ziehe(TEAGldBaumModell* quelle, std::vector<TEAGliederungEx*> zeilen, TEAGliederungEx* ziel, int reihe = -1)
+    {
+        std::unique_ptr<QMimeData> mime(quelle->MimeFuer(zeilen));
+        const QModelIndex z = links(ziel);
+        if (!editor->fLinks->canDropMimeData(mime.get(), Qt::MoveAction, reihe, 0, z))
+            return false;
+        editor->fLinks->dropMimeData(mime.get(), Qt::MoveAction, reihe, 0, z);
+        return true;
+    }
+
+    TFormBase* vorher = nullptr;
+    stammtest::StammMdiHost* host = nullptr;
+    QPointer<TfmBaseEAGliederungB> liste;
+    QPointer<TfmEAGliederungEditD> editor;
+};
+
+TEST_F(GliederungEdit, TheBalanceSheetShowsItsLinksWithValuesAndTheBasisMarksWhatIsAssigned)
+{
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Gliederung"))) << editor->windowTitle().toStdString();
+    EXPECT_EQ(editor->fLinks->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Info"));
+    EXPECT_TRUE(editor->pnError->isVisible()) << "P&L and balance sheets have the check bar";
+    EXPECT_FALSE(editor->pnBatchFunction->isVisible()) << "the line panel belongs to key figures";
+    EXPECT_FALSE(editor->pcRechts->isTabVisible(1)) << "no base key figures for a balance sheet";
+
+    TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
+    ASSERT_NE(kasse, nullptr) << "the standard balance sheet links the basis's cash line";
+    const QModelIndex i = links(kasse);
+    ASSERT_TRUE(i.isValid());
+    EXPECT_EQ(i.data().toString(), QStringLiteral(" <<< ") + kKassenLinie);
+    EXPECT_EQ(i.siblingAtColumn(1).data().toString(), editBetrag(80));
+    // The basis line it links is assigned once: blue, image 2 (5 below an assigned parent).
+    TEAGliederungEx* basisKasse = kasse->ExterneGliederung();
+    const QModelIndex b = editor->fBasisModell->IndexVon(basisKasse);
+    ASSERT_TRUE(b.isValid());
+    EXPECT_EQ(b.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 50, 200));
+    EXPECT_EQ(b.data(Qt::UserRole + 1).toInt(), 2);
+    EXPECT_EQ(b.siblingAtColumn(1).data().toString(), editBetrag(80));
+    EXPECT_FALSE(editor->fBasisModell->flags(b) & Qt::ItemIsDragEnabled) << "a balance sheet links a basis line once";
+
+    // The base tree's search finds the link line; the edited tree's search goes back.
+    editor->Markieren(editor->vtvBaseGliederung, basisKasse);
+    QApplication::setActiveWindow(editor);
+    editor->vtvBaseGliederung->setFocus();
+    QTest::keyClick(editor->vtvBaseGliederung, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {kasse});
+    EXPECT_EQ(QApplication::focusWidget(), editor->vtvGliederung);
+    editor->vtvBaseGliederung->selectionModel()->clearSelection();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(editor->Markierte(editor->vtvBaseGliederung), std::vector<TEAGliederungEx*> {basisKasse});
+
+    // "Konten anzeigen" shows the accounts under the basis lines.
+    const int vorher = editor->fBasisModell->rowCount(b);
+    QApplication::setActiveWindow(editor);
+    editor->cbKontoVisible->setFocus();
+    QTest::keyClick(editor->cbKontoVisible, Qt::Key_Space);
+    EXPECT_GT(editor->fBasisModell->rowCount(editor->fBasisModell->IndexVon(basisKasse)), vorher);
+
+    // An account typed into the search shows its basis sum.
+    editor->vtvBaseGliederung->selectionModel()->clearSelection();
+    taste(editor->edKontoSuchen, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor->edKontoSuchen, QStringLiteral("2700"));
+    QTest::keyClick(editor->edKontoSuchen, Qt::Key_Tab);
+    EXPECT_EQ(editor->Markierte(editor->vtvBaseGliederung), std::vector<TEAGliederungEx*> {basisKasse});
+    EXPECT_TRUE(editor->edKontoSuchen->text().isEmpty());
+
+    // Closing asks; Cancel keeps the window, No closes without saving.
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz nach UGB § 224 gehen alle Änderungen verloren!"), mrCancel);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Escape);
+    EXPECT_TRUE(editor->isVisible());
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(GliederungEdit, SumsAreMadeByKeysAndAReleasedBasisLineDraggedIntoOneMovesItsValueAndIsSaved)
+{
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
+    ASSERT_NE(kasse, nullptr);
+    TEAGliederungEx* summe = kasse->Vorgaenger();
+    ASSERT_GE(summe->Level(), 2);
+
+    // The root takes no sum.
+    markiere(editor->EAGliederung());
+    ui.services.ExpectMessage(QStringLiteral("In diese Gliederungsebene kann keine Summe eingefügt werden."), mrOk);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // Insert on a link line: a new sum under its parent, named in place.
+    markiere(kasse);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    QWidget* edit = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(edit)) << "the new sum's name is edited in place";
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("Meine Kasse"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    TEAGliederungEx* neu = summeNamens(editor->EAGliederung(), QStringLiteral("Meine Kasse"));
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->Vorgaenger(), summe);
+    EXPECT_EQ(links(neu).siblingAtColumn(1).data().toString(), editBetrag(0));
+    EXPECT_EQ(links(neu).data(Qt::UserRole + 1).toInt(), 6) << "a line the template does not have";
+
+    // Deleting the template's link makes it inactive instead: grey, value in brackets.
+    markiere(kasse);
+    ui.services.ExpectMessage(QStringLiteral("Zuordnung(en) wurde(n) auf Inaktiv gesetzt!"), mrOk);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(kasse->Rec().fInaktiv);
+    EXPECT_EQ(links(kasse).data().toString(), QStringLiteral(" <<< (inaktiv) ") + kKassenLinie);
+    EXPECT_EQ(links(kasse).siblingAtColumn(1).data().toString(), u'(' + editBetrag(80) + u')');
+    EXPECT_EQ(links(kasse).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+
+    // The released basis line may be dragged again; onto the new sum it becomes a link there.
+    TEAGliederungEx* basisKasse = kasse->ExterneGliederung();
+    const QModelIndex b = editor->fBasisModell->IndexVon(basisKasse);
+    ASSERT_TRUE(b.isValid());
+    EXPECT_TRUE(editor->fBasisModell->flags(b) & Qt::ItemIsDragEnabled);
+    ASSERT_TRUE(ziehe(editor->fBasisModell, {basisKasse}, neu));
+    ASSERT_EQ(neu->Lebende().size(), size_t(1));
+    TEAGliederungEx* link = neu->Lebende().front();
+    EXPECT_EQ(link->ExterneGliederung(), basisKasse);
+    EXPECT_EQ(links(neu).siblingAtColumn(1).data().toString(), editBetrag(80));
+    // Assigned again: the inactive link cannot come back.
+    markiere(kasse);
+    ui.services.ExpectMessage(QStringLiteral("Zuordnung(en) können nicht auf Aktiv gesetzt werden!"), mrOk);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_TRUE(kasse->Rec().fInaktiv);
+
+    // A level-2 line is never deleted.
+    markiere(editor->EAGliederung()->Lebende().front());
+    ui.services.ExpectMessage(QStringLiteral("Eine Summe dieser Ebene kann nicht Gelöscht werden."), mrOk);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // F12 checks and saves; the stored structure has the new sum with its link.
+    markiere(neu);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    TEAGliederungEx* gespeichert = summeNamens(&bilanz, QStringLiteral("Meine Kasse"));
+    ASSERT_NE(gespeichert, nullptr);
+    ASSERT_EQ(gespeichert->Lebende().size(), size_t(1));
+    ASSERT_NE(gespeichert->Lebende().front()->ExterneGliederung(), nullptr);
+    EXPECT_EQ(gespeichert->Lebende().front()->ExterneGliederung()->BezeichnungEff(), kKassenLinie);
+}
+
+TEST_F(GliederungEdit, TheInternalClipboardCopiesASumWithItsLinksUnderAnotherSum)
+{
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* root = editor->EAGliederung();
+    ASSERT_GE(root->Lebende().size(), size_t(1));
+    // A sum below level 2 with its children, copied under a level-2 line.
+    TEAGliederungEx* quelle = nullptr;
+    std::function<void(TEAGliederungEx*)> suche = [&](TEAGliederungEx* z) {
+        if (!quelle && z->Level() > 2 && !z->ExterneGliederung() && !z->Lebende().empty())
+            quelle = z;
+        for (TEAGliederungEx* k : z->Lebende())
+            suche(k);
+    };
+    suche(root);
+    ASSERT_NE(quelle, nullptr);
+    markiere(root->Lebende().front());
+    EXPECT_THROW(editor->InZwischenablageKopieren(), Exception) << "Kopieren nur bei Level größer 2 möglich!";
+    // A formula naming a line of the copied subtree names the copy's line after the paste.
+    TEAGliederungEx* kind = quelle->Lebende().front();
+    quelle->Formel = EAGldGUIDIdentifier(kind->MyGUID()) + QStringLiteral(" * 2");
+    markiere(quelle);
+    editor->inZwischenablagekopieren1->trigger();
+    EXPECT_TRUE(EAGldInterneZwischenablage().contains(QStringLiteral("@PARENT@")));
+    // Another top line than the one the copied sum stands under.
+    TEAGliederungEx* oben = quelle;
+    while (oben->Level() > 2)
+        oben = oben->Vorgaenger();
+    TEAGliederungEx* ziel = nullptr;
+    for (TEAGliederungEx* l2 : root->Lebende())
+        if (l2 != oben && l2->Rec().fPosIndex != kGeloeschtePosIndex && !ziel)
+            ziel = l2;
+    ASSERT_NE(ziel, nullptr);
+    const size_t vorher = ziel->Lebende().size();
+    markiere(ziel);
+    ASSERT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {ziel});
+    editor->miausZwischenablageholen->trigger();
+    ASSERT_EQ(ziel->Lebende().size(), vorher + 1);
+    TEAGliederungEx* kopie = ziel->Lebende().back();
+    EXPECT_NE(kopie->MyGUID(), quelle->MyGUID()) << "pasted lines get new GUIDs";
+    EXPECT_EQ(kopie->BezeichnungEff(), quelle->BezeichnungEff());
+    ASSERT_EQ(kopie->Lebende().size(), quelle->Lebende().size());
+    EXPECT_EQ(kopie->Formel, EAGldGUIDIdentifier(kopie->Lebende().front()->MyGUID()) + QStringLiteral(" * 2"));
+    markiere(editor->EAGliederung());
+    EXPECT_THROW(editor->AusZwischenablageEinfuegen(), Exception) << "Einfügen nur bei Level größer 1 möglich!";
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+}
+
+TEST_F(GliederungEdit, SumsDeletedAloneOrWithTheirSubsumsAndALinkTurnedIntoARealSum)
+{
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
+    ASSERT_NE(kasse, nullptr);
+    TEAGliederungEx* oben = editor->EAGliederung()->Lebende().front();
+    const auto neueSumme = [&](TEAGliederungEx* unter, const QString& name) -> TEAGliederungEx* {
+        markiere(unter);
+        QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+        QWidget* edit = QApplication::focusWidget();
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(edit));
+        if (!qobject_cast<QLineEdit*>(edit))
+            return nullptr;
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        return summeNamens(editor->EAGliederung(), name);
+    };
+    TEAGliederungEx* a = neueSumme(oben, QStringLiteral("Summe A"));
+    ASSERT_NE(a, nullptr);
+    TEAGliederungEx* b = neueSumme(a, QStringLiteral("Summe B"));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Vorgaenger(), a);
+    const int stelle = a->Position();
+
+    // Deleting A alone: B takes its place.
+    markiere(a);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    EXPECT_EQ(summeNamens(editor->EAGliederung(), QStringLiteral("Summe A")), nullptr);
+    EXPECT_EQ(b->Vorgaenger(), oben);
+    EXPECT_EQ(b->Position(), stelle);
+    // With all subsums: B and the sum below it go.
+    ASSERT_NE(neueSumme(b, QStringLiteral("Summe C")), nullptr);
+    markiere(b);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(summeNamens(editor->EAGliederung(), QStringLiteral("Summe B")), nullptr);
+    EXPECT_EQ(summeNamens(editor->EAGliederung(), QStringLiteral("Summe C")), nullptr);
+
+    // The link becomes a sum with the name of its line and one link to that line.
+    TEAGliederungEx* basisKasse = kasse->ExterneGliederung();
+    markiere(kasse);
+    editor->miRichtigeSummeerstellen->trigger();
+    EXPECT_EQ(kasse->ExterneGliederung(), nullptr);
+    EXPECT_EQ(kasse->BezeichnungEff(), kKassenLinie);
+    ASSERT_EQ(kasse->Lebende().size(), size_t(1));
+    EXPECT_EQ(kasse->Lebende().front()->ExterneGliederung(), basisKasse);
+    EXPECT_EQ(links(kasse).siblingAtColumn(1).data().toString(), editBetrag(80));
+
+    // The check bar: "P" checks and steps are possible; saving resets it.
+    EXPECT_FALSE(editor->sbNextError->isEnabled());
+    taste(editor->sbPruefen, Qt::Key_Space);
+    EXPECT_TRUE(editor->sbNextError->isEnabled());
+    EXPECT_TRUE(editor->sbPrevError->isEnabled());
+    EXPECT_NE(editor->lbErrorText->text(), QStringLiteral("Gliederung prüfen"));
+    EXPECT_EQ(editor->lbErrorText->toolTip(), editor->lbErrorText->text());
+    taste(editor->nbSave, Qt::Key_Space);
+    EXPECT_TRUE(editor->isVisible()) << "\"&Speichern\" keeps the window open";
+    EXPECT_EQ(editor->lbErrorText->text(), QStringLiteral("Gliederung prüfen"));
+    EXPECT_FALSE(editor->sbNextError->isEnabled());
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    TEAGliederungEx* gespeichert = summeNamens(&bilanz, kKassenLinie);
+    ASSERT_NE(gespeichert, nullptr);
+    ASSERT_EQ(gespeichert->Lebende().size(), size_t(1));
+    EXPECT_NE(gespeichert->Lebende().front()->ExterneGliederung(), nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+}
+
+TEST_F(GliederungEdit, ColumnWidthsComeBackFromTheProfileAndTheRightPageKeepsItsMinimum)
+{
+    std::unique_ptr<TFormStates> eigene;
+    if (!PersistentFormStates) {
+        eigene = std::make_unique<TFormStates>();
+        PersistentFormStates = eigene.get();
+    }
+    const QString profil = QStringLiteral("fmEAGliederungBasisD.Layout.fmEAGliederungEditD");
+    PersistentFormStates->GetFormState(profil)->GetCustomInfo().buffer() = QByteArrayLiteral("C0=breit\r\nC2=77\r\nB1=66\r\nRW=10");
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(editor->vtvGliederung->header()->sectionSize(0), 300) << "a value that is no number keeps the designed width";
+    EXPECT_EQ(editor->vtvBaseGliederung->header()->sectionSize(1), 66);
+    EXPECT_EQ(editor->spSplitter->sizes().value(1), 30) << "the right page is never narrower than 30";
+    editor->vtvBasisKennzGliederung->header()->resizeSection(0, 123);
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+    delete editor.data();
+    const QString gespeichert = QString::fromUtf8(PersistentFormStates->Find(profil)->GetCustomInfo().data());
+    // The hidden info column keeps the width it was given.
+    for (const char* name : {"C0=", "C1=", "C2=77", "B0=", "B1=66", "G0=123", "G1=", "RW="})
+        EXPECT_TRUE(gespeichert.contains(QString::fromLatin1(name))) << name << " in " << gespeichert.toStdString();
+    // The list keeps its place in the same profile.
+    delete liste.data();
+    if (eigene)
+        PersistentFormStates = nullptr;
+}
+
+TEST_F(GliederungEdit, ANewStructureStartsFromTheTemplateDialogWithTheNameOfItsKind)
+{
+    const auto b = FMainFibuModulBefehle().value(QStringLiteral("miBWAStFinanzbuchhaltungBilanz"));
+    ASSERT_TRUE(b);
+    b(nullptr);
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* l = qobject_cast<TfmBaseEAGliederungB*>(w); l && l->isVisible())
+            liste = l;
+    ASSERT_NE(liste.data(), nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [](TFormBase* f) { static_cast<TfmEAGldSyncAuswahl*>(f)->nbKeinVorbild->click(); });
+    QApplication::setActiveWindow(liste->window());
+    liste->lvData->setFocus();
+    QTest::keyClick(liste->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    editor = qobject_cast<TfmEAGliederungEditD*>(liste->detailForm());
+    ASSERT_NE(editor.data(), nullptr);
+    EXPECT_EQ(editor->EAGliederung()->BezeichnungEff(), QStringLiteral("Bilanz"));
+    EXPECT_EQ(editor->EAGliederung()->Art(), gtBilanz);
+    EXPECT_TRUE(editor->EAGliederung()->Lebende().empty()) << "no template: no lines";
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+}
+
+TEST_F(GliederungEdit, TheInternalAdministratorsMatchcodesAndSideSwap)
+{
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    struct Admin {
+        bool vorher = InternerAdmin;
+        Admin() { InternerAdmin = true; }
+        ~Admin() { InternerAdmin = vorher; }
+    } admin;
+    TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
+    ASSERT_NE(kasse, nullptr);
+    TEAGliederungEx* summe = kasse->Vorgaenger();
+    editor->miAutoMatchcode->trigger();
+    EXPECT_FALSE(summe->Rec().LMatchcode().isEmpty()) << "every sum with a name gets a matchcode";
+    EXPECT_TRUE(kasse->Rec().LMatchcode().isEmpty()) << "link lines get none";
+    const QString name = summe->Rec().LBezeichnung();
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_TRUE(summe->Rec().LNegativBezeichnung().isEmpty());
+    markiere(summe);
+    editor->miAufwandErtrag->trigger();
+    EXPECT_TRUE(summe->Rec().LBezeichnung().isEmpty());
+    EXPECT_EQ(summe->Rec().LNegativBezeichnung(), name);
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+}
+
+TEST_F(GliederungEdit, LinesAreNumberedByTheRowFormatSetOfTheCodeGiven)
+{
+    // Row format set 3: two levels of arabic numbers on every format level.
+    TEAFormatMgr m(efgiReihe, QStringLiteral("Test"));
+    m.New();
+    m.EAFormatierungEx()->Rec()->fCode = 3;
+    m.EAFormatierungEx()->Rec()->SBezeichnung(QStringLiteral("Nummern"));
+    for (int level = 0; level <= 30; ++level) {
+        TEAFormatOptionList* l = m.Level().GetItemsByLevel(level);
+        l->New(eaftNummerierung_Anzahl)->SetWertAsString(QStringLiteral("2"));
+        l->New(eaftNummerierung_Format)->SetWertAsString(QStringLiteral("0"));
+        l->New(eaftNummerierung_Delimiter)->SetWertAsString(QStringLiteral("."));
+    }
+    m.SaveToDB();
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    // A sum of level 3 or deeper whose parent is no subtotal.
+    TEAGliederungEx* z = nullptr;
+    std::function<void(TEAGliederungEx*)> suche = [&](TEAGliederungEx* l) {
+        if (!z && l->Level() >= 3 && !l->ExterneGliederung() && !l->Rec().fIstDaten && !l->Vorgaenger()->Rec().fZwischensumme && !l->Rec().fZwischensumme)
+            z = l;
+        for (TEAGliederungEx* k : l->Lebende())
+            suche(k);
+    };
+    suche(editor->EAGliederung());
+    ASSERT_NE(z, nullptr);
+    const QString name = z->BezeichnungEff();
+    // The first set from code 1 on is the one of code 3; the field shows its code.
+    EXPECT_EQ(links(z).data().toString(), QStringLiteral("%1.%2. %3").arg(EAGldEigeneNummer(*z->Vorgaenger())).arg(EAGldEigeneNummer(*z)).arg(name));
+    EXPECT_EQ(editor->edFormat->text(), QStringLiteral("3"));
+    // Without numbering only the name; with the format level its level in front.
+    taste(editor->cbMitNummerierung, Qt::Key_Space);
+    EXPECT_EQ(links(z).data().toString(), name);
+    taste(editor->cbMitFormatLevel, Qt::Key_Space);
+    if (z->DesignFormatLevel() != 0)
+        EXPECT_EQ(links(z).data().toString(), QStringLiteral("(%1) %2").arg(z->DesignFormatLevel()).arg(name));
+    taste(editor->cbMitFormatLevel, Qt::Key_Space);
+    taste(editor->cbMitNummerierung, Qt::Key_Space);
+    // A code without a set from there on: the default set with its own numbering.
+    const QString mitDrei = links(z).data().toString();
+    taste(editor->edFormat, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor->edFormat, QStringLiteral("8"));
+    QTest::keyClick(editor->edFormat, Qt::Key_Tab);
+    EXPECT_NE(links(z).data().toString(), mitDrei);
+    EXPECT_TRUE(links(z).data().toString().endsWith(name));
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+}
+
+TEST_F(GliederungEdit, ACopyOfTheBalanceSheetIsStoredUnderTheNextNumberWithItsLinks)
+{
+    const auto b = FMainFibuModulBefehle().value(QStringLiteral("miBWAStFinanzbuchhaltungBilanz"));
+    ASSERT_TRUE(b);
+    b(nullptr);
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* l = qobject_cast<TfmBaseEAGliederungB*>(w); l && l->isVisible())
+            liste = l;
+    ASSERT_NE(liste.data(), nullptr);
+    ASSERT_EQ(liste->lvData->topLevelItemCount(), 1);
+    liste->lvData->setCurrentItem(liste->lvData->topLevelItem(0));
+    QApplication::setActiveWindow(liste->window());
+    liste->lvData->setFocus();
+    QTest::keyClick(liste->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    QApplication::processEvents();
+    editor = qobject_cast<TfmEAGliederungEditD*>(liste->detailForm());
+    ASSERT_NE(editor.data(), nullptr);
+    TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
+    ASSERT_NE(kasse, nullptr) << "the copy has the original's links";
+    EXPECT_EQ(editor->EAGliederung()->Rec().fID, 0);
+    QApplication::setActiveWindow(editor);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int bilanzen = 0;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        bilanzen += r.art == gtBilanz;
+    EXPECT_EQ(bilanzen, 2);
+    TEAGliederungEx kopie;
+    ASSERT_TRUE(kopie.Laden(gtBilanz, 2));
+    TEAGliederungEx* k = linkNamens(&kopie, kKassenLinie);
+    ASSERT_NE(k, nullptr);
+    TEAGliederungEx original;
+    ASSERT_TRUE(original.Laden(gtBilanz, 1));
+    EXPECT_NE(kopie.MyGUID(), original.MyGUID());
+    EXPECT_NE(linkNamens(&original, kKassenLinie), nullptr) << "the original stays as it was";
+    EXPECT_EQ(liste->lvData->topLevelItemCount(), 2) << "the list shows the copy after the save";
+}
+
+TEST_F(GliederungEdit, LinesMoveWithinTheStructureOnlyToSidesThatTakeThemAndTheStructureGoesIntoAFile)
+{
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
+    ASSERT_NE(kasse, nullptr);
+    TEAGliederungEx* aktiva = kasse;
+    while (aktiva->Level() > 2)
+        aktiva = aktiva->Vorgaenger();
+    TEAGliederungEx* passiva = nullptr;
+    for (TEAGliederungEx* l2 : editor->EAGliederung()->Lebende())
+        if (l2 != aktiva && l2->Rec().LSubAllowed_Nr() != aktiva->Rec().LSubAllowed_Nr() && l2->Rec().fPosIndex != kGeloeschtePosIndex)
+            passiva = l2;
+    ASSERT_NE(passiva, nullptr);
+    EXPECT_FALSE(ziehe(editor->fLinks, {kasse}, passiva)) << "an asset line is refused on the other side";
+    EXPECT_FALSE(ziehe(editor->fLinks, {kasse}, kasse)) << "never onto a link line";
+    EXPECT_FALSE(editor->fLinks->flags(links(aktiva)) & Qt::ItemIsDragEnabled) << "top lines stay";
+    ASSERT_TRUE(ziehe(editor->fLinks, {kasse}, aktiva));
+    EXPECT_EQ(kasse->Vorgaenger(), aktiva);
+    EXPECT_EQ(aktiva->Lebende().back(), kasse);
+
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("bilanz.zbw"));
+    ui.services.ExpectFileDialog(datei);
+    markiere(aktiva);
+    editor->miinDateiSpeichern->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(QFileInfo::exists(datei));
+    TEAGliederungEx bilanz;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    EXPECT_EQ(linkNamens(&bilanz, kKassenLinie)->Vorgaenger()->MyGUID(), aktiva->MyGUID()) << "saved first";
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Bilanz"), mrNo);
+    editor->close();
+}
+
+TEST_F(GliederungEdit, AKeyFigureTakesBasisAndBaseKeyFigureLinesWithItsBatchFunctionAndKeepsThemWhenSaved)
+{
+    StdGliederungen::UpdateStdGliederungen();
+    kennzahlen(1, QStringLiteral("Basis"), QStringLiteral("Umsatz KZ"));
+    const int32_t zweite = kennzahlen(2, QStringLiteral("Ergebnis"));
+    oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 2"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(editor->EAGliederung()->Rec().fID, zweite);
+    EXPECT_TRUE(editor->pnBatchFunction->isVisible());
+    EXPECT_FALSE(editor->pnError->isVisible()) << "key figures have no check bar";
+    EXPECT_TRUE(editor->cbInfoSpalte->isVisible());
+    EXPECT_TRUE(editor->pcRechts->isTabVisible(1)) << "the base key figures of structure 1";
+    TEAGliederungEx* ergebnis = summeNamens(editor->EAGliederung(), QStringLiteral("Ergebnis"));
+    ASSERT_NE(ergebnis, nullptr);
+
+    // An expense line of the basis onto the sum: a link, the sum takes the expense side.
+    TEAGliederungEx* aufwand = nullptr;
+    for (TEAGliederungEx* g : editor->BasisStruktur()->Lebende())
+        if (g->Rec().LSubAllowed_Nr() == gaAufwand && !aufwand)
+            for (TEAGliederungEx* k : g->Lebende())
+                if (!k->Rec().fIstDaten && !aufwand)
+                    aufwand = k;
+    ASSERT_NE(aufwand, nullptr);
+    ASSERT_TRUE(ziehe(editor->fBasisModell, {aufwand}, ergebnis));
+    ASSERT_EQ(ergebnis->Lebende().size(), size_t(1));
+    TEAGliederungEx* link = ergebnis->Lebende().front();
+    EXPECT_EQ(link->ExterneGliederung(), aufwand);
+    EXPECT_EQ(ergebnis->Rec().LSubAllowed_Nr(), gaAufwand);
+    EXPECT_TRUE(editor->fBasisModell->flags(editor->fBasisModell->IndexVon(aufwand)) & Qt::ItemIsDragEnabled)
+        << "key figures may link a basis line again";
+
+    // The sum's panel: the batch functions, "Wert" preselected on the expense side.
+    markiere(ergebnis);
+    EXPECT_TRUE(editor->cxBatchFunction->isEnabled());
+    EXPECT_EQ(editor->cxBatchFunction->currentText(), QStringLiteral("Wert"));
+    EXPECT_FALSE(editor->cbVorzeichenverkehrt->isChecked());
+    taste(editor->cbVorzeichenverkehrt, Qt::Key_Space);
+    EXPECT_EQ(ergebnis->Formel, QStringLiteral("@1@ * -1"));
+    // The link line shows the parent's subtraction and takes its level buttons.
+    EXPECT_EQ(links(link).siblingAtColumn(2).data().toString().endsWith(QStringLiteral(" * -1")), true);
+    markiere(link);
+    EXPECT_TRUE(editor->rbNurKonten->isVisible());
+    EXPECT_FALSE(editor->cxBatchFunction->isEnabled());
+    taste(editor->rbNurKonten, Qt::Key_Space);
+    EXPECT_EQ(link->Rec().LExtDatenLevelArt_Nr(), elaNurDaten);
+
+    // A base key figure is refused on a sum of a side, taken by a new sum (of every side).
+    TEAGliederungEx* umsatz = summeNamens(editor->BasisKennzahlen(), QStringLiteral("Umsatz KZ"));
+    ASSERT_NE(umsatz, nullptr);
+    EXPECT_FALSE(ziehe(editor->fKennzModell, {umsatz}, ergebnis));
+    markiere(ergebnis);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    QWidget* edit = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(edit));
+    QTest::keyClicks(edit, QStringLiteral("Kennzahl-Teil"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    TEAGliederungEx* teil = summeNamens(editor->EAGliederung(), QStringLiteral("Kennzahl-Teil"));
+    ASSERT_NE(teil, nullptr);
+    EXPECT_EQ(teil->Rec().LSubAllowed_Nr(), gaAlle);
+    ASSERT_TRUE(ziehe(editor->fKennzModell, {umsatz}, teil));
+    ASSERT_EQ(teil->Lebende().size(), size_t(1));
+    EXPECT_EQ(teil->Lebende().front()->ExterneGliederung(), umsatz);
+
+    // A plain sum takes a formula from the expression editor, and then a percentage.
+    markiere(teil);
+    EXPECT_TRUE(editor->nbFormel->isEnabled());
+    EXPECT_FALSE(editor->cbProzentsatz->isEnabled()) << "no formula, no percentage";
+    TEAGliederungEx* ohneLinks = nullptr;
+    markiere(ergebnis);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    edit = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(edit));
+    QTest::keyClicks(edit, QStringLiteral("Quote"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ohneLinks = summeNamens(editor->EAGliederung(), QStringLiteral("Quote"));
+    ASSERT_NE(ohneLinks, nullptr);
+    markiere(ohneLinks);
+    ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [](TFormBase* f) {
+        auto* ed = static_cast<TfmEAGldExprEd*>(f);
+        ed->show();
+        QApplication::processEvents();
+        ed->meExpression->setPlainText(QStringLiteral("1 / 4"));
+        ed->btOk->click();
+    });
+    taste(editor->nbFormel, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(ohneLinks->Formel, QStringLiteral("= 1 / 4")) << "as the formula editor writes it";
+    EXPECT_EQ(links(ohneLinks).siblingAtColumn(1).data().toString(), editBetrag(0.25));
+    EXPECT_EQ(links(ohneLinks).siblingAtColumn(2).data().toString(), QStringLiteral("= 1 / 4"));
+    EXPECT_TRUE(editor->nbFormel->font().bold());
+    ASSERT_TRUE(editor->cbProzentsatz->isEnabled());
+    taste(editor->cbProzentsatz, Qt::Key_Space);
+    EXPECT_EQ(links(ohneLinks).siblingAtColumn(1).data().toString(), FormatFloat(QStringLiteral("#,##0.00 %"), Extended(25)));
+
+    // Its name formula starts from the fixed name; its info text is a rich text.
+    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        EXPECT_EQ(ed->meExpression->toPlainText(), QStringLiteral("= \"Quote\""));
+        ed->btAbbrechen->click();
+    });
+    editor->miBezeichnungberechnen->trigger();
+    EXPECT_TRUE(ohneLinks->Bezeichnung_Formel.isEmpty()) << "cancelled";
+    ui.services.ExpectModal(QStringLiteral("fmRichTextEditor"), [](TFormBase* f) {
+        auto* d = static_cast<TfmRichTextEditor*>(f);
+        d->show();
+        QApplication::setActiveWindow(d);
+        d->reText->ReEdit()->setFocus();
+        QTest::keyClicks(d->reText->ReEdit(), QStringLiteral("Anteil am Umsatz"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    markiere(ohneLinks);
+    taste(editor->nbInfoText, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(RTFToPlain(ohneLinks->Beschreibung.toUtf8()).contains(QStringLiteral("Anteil am Umsatz")));
+    EXPECT_TRUE(editor->nbInfoText->font().bold());
+
+    // A structure bound to a tax form refuses changes.
+    editor->EAGliederung()->Rec().SE1Code(QStringLiteral("E1a"));
+    markiere(ergebnis);
+    ui.services.ExpectMessage(QStringLiteral("für das Formular E1a können keine Änderungen vorgenommen werden!"), mrOk);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    editor->EAGliederung()->Rec().SE1Code(QString());
+
+    // Saved without a check; read back, both links stand, the key figure's with its line.
+    const int32_t aufwandID = aufwand->Rec().fID;
+    markiere(ergebnis);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+    TEAGliederungEx gelesen;
+    ASSERT_TRUE(gelesen.LadenID(zweite));
+    TEAGliederungEx* e = summeNamens(&gelesen, QStringLiteral("Ergebnis"));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Formel, QStringLiteral("@1@ * -1"));
+    TEAGliederungEx* t = summeNamens(&gelesen, QStringLiteral("Kennzahl-Teil"));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->Lebende().size(), size_t(1));
+    ASSERT_NE(t->Lebende().front()->ExterneGliederung(), nullptr) << "the link into key-figure structure 1 is kept";
+    EXPECT_EQ(t->Lebende().front()->ExterneGliederung()->BezeichnungEff(), QStringLiteral("Umsatz KZ"));
+    bool linkGelesen = false;
+    for (TEAGliederungEx* k : e->Lebende())
+        if (k->ExterneGliederung() && k->ExterneGliederung()->Rec().fID == aufwandID)
+            linkGelesen = k->Rec().LExtDatenLevelArt_Nr() == elaNurDaten;
+    EXPECT_TRUE(linkGelesen);
+}
+
+} // namespace
