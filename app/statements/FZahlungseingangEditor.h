@@ -69,7 +69,10 @@ private:
     void opAuswahl(bool shift);
     void vorlageWaehlen(bool vip);
     void kontoNachOPNummer();
+    void zahlungsvorschlagWaehlen();
     int aktuelleKontoart() const;
+    // A payment amount of the turnover in the client's home currency.
+    Currency inlandBetrag(Currency betrag) const;
 };
 
 // Edits the turnover in a working copy; true (and the turnover changed) after OK.

@@ -146,6 +146,8 @@ class QTreeWidget;
 
 // The pick for the account numbered ktonr, placed below bei; true with a non-empty text.
 bool ZEKontoblattAuswahl(const QString& ktonr, QWidget* bei, QString& text);
+// The posting text of a journal line; empty without the line.
+QString ZEJournalzeilenText(int32_t jouZeileID);
 
 // The clearing dialog on a payment that is not posted: the items the user settles, with payment
 // and discount, become entries of parent (under opParent, when given). nummerFrei says whether a

@@ -19,6 +19,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -233,19 +234,27 @@ bool ZEKontoblattAuswahl(const QString& ktonr, QWidget* bei, QString& text)
         return false;
     const auto rec = b->CreateSelectedRec();
     auto* gewaehlt = dynamic_cast<TKontoBewegung*>(rec.get());
-    TJournalZeile jz;
-    if (!gewaehlt || gewaehlt->fJouZeile_ID == 0 || !OPLiesID(jz, gewaehlt->fJouZeile_ID))
+    if (!gewaehlt)
         return false;
-    text = jz.LBuchungstext();
-    // The stored field may be padded with zero characters.
-    if (const int nul = text.indexOf(QChar(0)); nul >= 0)
-        text.truncate(nul);
+    text = ZEJournalzeilenText(gewaehlt->fJouZeile_ID);
     // A movement without text changes nothing.
     if (text.trimmed().isEmpty()) {
         text.clear();
         return false;
     }
     return true;
+}
+
+QString ZEJournalzeilenText(int32_t jouZeileID)
+{
+    TJournalZeile jz;
+    if (!OPLiesID(jz, jouZeileID))
+        return QString();
+    QString text = jz.LBuchungstext();
+    // The stored field may be padded with zero characters.
+    if (const int nul = text.indexOf(QChar(0)); nul >= 0)
+        text.truncate(nul);
+    return text;
 }
 
 bool TfmZahlungseingangSachkonto::KontoblattBrowser(QObject* sender, QString& text)

@@ -1023,6 +1023,22 @@ protected:
         return zeilen;
     }
 
+    // A further customer with an area of its own; returns its account row's id.
+    int32_t kundeMitBereich(const char* nr)
+    {
+        const int32_t kto = kundeMitAdresse(nr);
+        auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& r) {
+            r.fCode = 800 + ++codes;
+            r.fFuer_Kunde = true;
+            r.fSammelkonto_ID = debitoren;
+        });
+        TBaseKunde kd;
+        kundeVon(kto, kd);
+        kd.fBereich_ID = bereich->fID;
+        gebucht([&] { kd.GetPB()->Update(); });
+        return kto;
+    }
+
     TfmZahlungseingangBuchen* b = nullptr;
     std::function<void(TfmZahlungseingangEditor*)> editorNachher = [](TfmZahlungseingangEditor*) { };
 };
@@ -1737,3 +1753,223 @@ TEST_F(BankautomatikSachkonto, ATemplateWithThirtyLinesShowsThirtyRowsAndMoreRow
     EXPECT_EQ(vorlageZeilen(id).size(), 30u) << "Esc in the G/L dialog stores nothing";
     delete l;
 }
+
+TEST_F(BankautomatikSachkonto, WithoutAnOpenItemOnlyAnAccountKeepingOpenItemsIsAskedForOnOK)
+{
+    // A second customer with nothing open: the editor finds no open item for it.
+    const int32_t zweiter = kundeMitBereich("20002");
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    for (const bool mitOP : {false, true}) {
+        SCOPED_TRACE(mitOP ? "keeps open items" : "keeps no open items");
+        bereichAendern(zweiter, [mitOP](TBaseBereich& r) { r.fOP_Aktiv = mitOP; });
+        imEditor(0, [&](TfmZahlungseingangEditor* e) {
+            tippen(e->edKonto, QStringLiteral("20002"));
+            QTest::keyClick(e->edKonto, Qt::Key_Tab);
+            EXPECT_EQ(e->itm->Konto_ID, zweiter);
+            EXPECT_EQ(e->vtOPListe->topLevelItemCount(), 0);
+            if (mitOP)
+                ui.services.ExpectMessage(QStringLiteral("Kein OP ausgewählt!"), 6);
+            QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+        });
+        TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+        EXPECT_EQ(u->Konto_ID, zweiter);
+        EXPECT_EQ(u->Status, mitOP ? fusUserNotOK : fusUserOK);
+    }
+}
+
+TEST_F(BankautomatikSachkonto, TheOpenItemsHintIsTheTextOfTheLineThatCreatedItWithItsCounterAccounts)
+{
+    anfangsbestand("18.15");
+    const int32_t rechnungID = rechnung(kundeKto, "000000001", "8.85");
+    rechnung(lieferantKto, "000000002", "7");
+    // The invoice's journal line with a text of its own.
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, rechnungID));
+    ASSERT_NE(o.LEntstehung(), nullptr);
+    TBaseKontoBewegung kb;
+    ASSERT_TRUE(OPLiesID(kb, o.LEntstehung()->fKontoBew_ID));
+    TBaseJournalZeile jz;
+    ASSERT_TRUE(OPLiesID(jz, kb.fJouZeile_ID));
+    jz.SBuchungstext(QStringLiteral("Rechnung Mai"));
+    gebucht([&] { jz.GetPB()->Update(); });
+    const QString gegenKonten = o.GetGegenKtoListeAsText();
+    auszugAblegen();
+    b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    const bool vorher = MandantDivEinstellung2->LTeilzahlungenBeiOPSplit();
+    for (const bool teilzahlungen : {false, true}) {
+        SCOPED_TRACE(teilzahlungen ? "with partial payments" : "without");
+        MandantDivEinstellung2->STeilzahlungenBeiOPSplit(teilzahlungen);
+        imEditor(0, [&](TfmZahlungseingangEditor* e) {
+            ASSERT_EQ(e->vtOPListe->topLevelItemCount(), 1);
+            const QString erwartet = teilzahlungen ? QStringLiteral("Rechnung Mai\r\n") + gegenKonten : QStringLiteral("Rechnung Mai");
+            for (int s : {0, 1})
+                EXPECT_EQ(e->vtOPListe->topLevelItem(0)->toolTip(s), erwartet);
+            EXPECT_TRUE(e->vtOPListe->topLevelItem(0)->toolTip(2).isEmpty());
+            // The open amount without a currency: the item is in the turnover's currency.
+            EXPECT_EQ(e->vtOPListe->topLevelItem(0)->text(2), BetragString(C("8.85")));
+            QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
+        });
+    }
+    MandantDivEinstellung2->STeilzahlungenBeiOPSplit(vorher);
+}
+
+TEST_F(BankautomatikSachkonto, AnOpenItemOfALinesOwnAccountTakenByAnotherTurnoverIsAskedForOrRefused)
+{
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    // The first turnover settles the customer's invoice completely.
+    const TFibuUmsatz* erster = b->mgr().ResultList().GetItem(0);
+    ASSERT_EQ(erster->OPHeaderList.size(), 1u);
+    ASSERT_TRUE(erster->OPHeaderList[0]->OPHeader);
+    const QString frage = QStringLiteral("Der auszugleichende OP 000000001 zu dem Kunden 20001 existiert bereits");
+    const QString fehler = QStringLiteral("Der neu anzulegende OP 000000001 zu dem Kunden 20001 existiert bereits");
+    struct Fall {
+        bool neu;
+        int antwort;
+        bool geschlossen;
+    };
+    // A new open item is refused; an existing one is asked for, and Yes keeps the line.
+    for (const Fall f : {Fall {true, 1, false}, Fall {false, kNein, false}, Fall {false, 6, true}}) {
+        SCOPED_TRACE(std::to_string(f.neu) + " " + std::to_string(f.antwort));
+        imEditor(1, [&](TfmZahlungseingangEditor* e) {
+            // A line on the customer's account that pays the same invoice as a G/L line of its own.
+            TFibuUmsatzOPH& zuordnung = e->itm->NeueZeile();
+            zuordnung.Konto_ID = kundeKto;
+            zuordnung.SachkontoOP.push_back(std::make_unique<TFibuUmsatzOPH>(e->itm, &zuordnung));
+            TFibuUmsatzOPH& zeile = *zuordnung.SachkontoOP.back();
+            zeile.SOPHeader(erster->OPHeaderList[0]->OPHeader.get());
+            zeile.Betrag = C("8.85");
+            zeile.NeuerOP = f.neu;
+            ui.services.ExpectMessage(f.neu ? fehler : frage, f.antwort);
+            QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+            EXPECT_EQ(e->ModalResult() == mrOk, f.geschlossen);
+            if (!f.geschlossen)
+                QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
+        });
+        EXPECT_EQ(b->mgr().ResultList().GetItem(1)->OPHeaderList.size(), f.geschlossen ? 2u : 1u);
+    }
+}
+
+TEST_F(BankautomatikSachkonto, AForeignCurrencyCustomersOpenItemsAreBookedThroughTheFeeAndThePersonalAccount)
+{
+    // A currency the client has not used yet.
+    const int32_t usd = waehrung("XUS", false, 1.1);
+    const int32_t fremd = kundeMitBereich("20003");
+    TBaseKunde kd;
+    kundeVon(fremd, kd);
+    kd.fWaehrung_1_ID = usd;
+    gebucht([&] { kd.GetPB()->Update(); });
+    op(fremd, "U1", datum(2014, 12, 1), [usd](TOPHeader& o) { o.fWaehrung_ID = usd; });
+    const int32_t spesenSach = sachkonto("7790", saAufwand);
+    const int32_t spesen = kontoVon(spesenSach);
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    int32_t bereichCode = 0;
+    for (const bool mitSpesen : {true, false}) {
+        SCOPED_TRACE(mitSpesen ? "with fee account" : "without");
+        const int32_t bereich = bereichAendern(fremd, [&](TBaseBereich& r) {
+            r.fSpesenkonto_ID = mitSpesen ? spesenSach : 0;
+            bereichCode = r.fCode;
+        });
+        ASSERT_NE(bereich, 0);
+        imEditor(0, [&](TfmZahlungseingangEditor* e) {
+            tippen(e->edKonto, QStringLiteral("20003"));
+            QTest::keyClick(e->edKonto, Qt::Key_Tab);
+            ASSERT_EQ(e->itm->Konto_ID, fremd);
+            // The missing fee account is named before the lines open.
+            if (!mitSpesen)
+                ui.services.ExpectMessage(
+                    QStringLiteral("Für Fremdwährungsbuchungen das Spesenkonto im Bereich %1 befüllen!").arg(bereichCode), 1);
+            // The open-item selection leads to the G/L lines instead of the clearing dialog.
+            std::vector<int32_t> konten;
+            ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* s) {
+                auto* d = static_cast<TfmZahlungseingangSachkonto*>(s);
+                // The dialog's empty rows aside.
+                for (const auto& z : d->itm->OPHeaderList) {
+                    if (z->Konto_ID == 0)
+                        continue;
+                    konten.push_back(z->Konto_ID);
+                    EXPECT_FALSE(z->OPHeader);
+                    EXPECT_EQ(z->Betrag, Currency());
+                }
+                EXPECT_EQ(d->itm->Konto_ID, 0);
+                aktivieren(s);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            alt(e, Qt::Key_P);
+            const std::vector<int32_t> erwartet = mitSpesen ? std::vector<int32_t> {spesen, fremd} : std::vector<int32_t> {fremd};
+            EXPECT_EQ(konten, erwartet);
+            // Esc in the G/L lines keeps the turnover as it was.
+            EXPECT_EQ(e->itm->Konto_ID, fremd);
+            QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
+        });
+    }
+}
+
+// Lines of a template on a customer keeping open items, which the engine cannot settle: the
+// booking window opens their settlements after its search.
+class BankautomatikManuellerAusgleich : public BankautomatikSachkonto {
+protected:
+    // The template's lines, the answer to the question (0: none expected) and how many
+    // settlements open; the first one pays part of the open invoice, later ones are left with Esc.
+    void pruefen(std::initializer_list<std::pair<int32_t, const char*>> zeilen, int antwort, int dialoge)
+    {
+        bereichAendern(kundeKto, [](TBaseBereich& r) { r.fOP_Aktiv = true; });
+        anfangsbestand("18.15");
+        // No combination of the engine pays this invoice with the lines' amounts.
+        const int32_t offen = rechnung(kundeKto, "000000077", "20");
+        rechnung(lieferantKto, "000000002", "7");
+        // A template of 9 with a tolerance: the turnover of 8.85 waits for a look (status 15).
+        vorlage("V", "9", "5", QStringLiteral("TRANSACTION DESCRIPTION 1"), QStringLiteral("Teilzahlung"), zeilen);
+        auszugAblegen();
+        if (antwort != 0)
+            ui.services.ExpectMessage(
+                QStringLiteral("Es wurden %1 Buchungen gefunden bei denen ein manueller OP-Ausgleich vorzunehmen ist.").arg(zeilen.size()), antwort);
+        std::vector<QString> markiert;
+        for (int d = 0; d < dialoge; ++d)
+            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&, d](TFormBase* a) {
+                auto* dlg = static_cast<TfmOPAusgleich4*>(a);
+                aktivieren(a);
+                EXPECT_TRUE(dlg->NichtBuchen);
+                EXPECT_TRUE(dlg->KeineZukuenftigenOP);
+                if (fmZahlungseingangBuchen && fmZahlungseingangBuchen->vtResult->currentItem())
+                    markiert.push_back(fmZahlungseingangBuchen->vtResult->currentItem()->text(5));
+                if (d > 0) {
+                    QTest::keyClick(dlg->lvData, Qt::Key_Escape);
+                    return;
+                }
+                opWaehlen(dlg, QStringLiteral("000000077"));
+                QTest::keyClick(dlg->lvData, Qt::Key_Space);
+                QTest::keyClick(dlg->lvData, Qt::Key_F12);
+            });
+        b = buchungsfenster();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        // The turnover's row is the current one while its settlement is open.
+        EXPECT_EQ(markiert, std::vector<QString>(size_t(dialoge), zahl("8.85") + QStringLiteral(" EUR")));
+        TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+        ASSERT_EQ(u->OPHeaderList.size(), zeilen.size());
+        const TFibuUmsatzOPH& erste = *u->OPHeaderList[0];
+        if (dialoge == 0) {
+            EXPECT_TRUE(erste.SachkontoOP.empty());
+            EXPECT_EQ(u->Status, fusVorlageCheck);
+        } else {
+            // The first settlement decides: the turnover is accepted with the chosen item.
+            ASSERT_EQ(erste.SachkontoOP.size(), 1u);
+            ASSERT_TRUE(erste.SachkontoOP[0]->OPHeader);
+            EXPECT_EQ(int32_t(erste.SachkontoOP[0]->OPHeader->fID), offen);
+            EXPECT_EQ(u->Status, fusUserOK);
+        }
+        ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+        taste(b->vtResult, Qt::Key_Escape);
+    }
+};
+
+TEST_F(BankautomatikManuellerAusgleich, OneLineOpensItsSettlementAtOnce) { pruefen({{kundeKto, "9"}}, 0, 1); }
+
+TEST_F(BankautomatikManuellerAusgleich, TwoLinesAreAskedForAndSettledOneAfterTheOther) { pruefen({{kundeKto, "4"}, {kundeKto, "5"}}, 6, 2); }
+
+TEST_F(BankautomatikManuellerAusgleich, NoToTheQuestionLeavesTheLinesAsTheSearchLeftThem) { pruefen({{kundeKto, "4"}, {kundeKto, "5"}}, kNein, 0); }
