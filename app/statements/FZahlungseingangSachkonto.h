@@ -125,6 +125,9 @@ private:
     void kontoGeaendert(int p, bool ausListe);
     void kostenGeaendert(int p, int s, bool ausListe);
     void kontoWaehlen(int p);
+    // The account whose search word the row's account field holds: one at once (its number goes
+    // into the field), else the one picked in the account search.
+    bool kontoNachSuchwort(int p, TKonto& k);
     void opListe(int p, int art);
     void opKnopf(int p, bool shift);
     void textKnopf(int p);
@@ -140,6 +143,7 @@ private:
     QGridLayout* fRaster = nullptr;
     bool fSpaltenAktiv[spAnzahl] {};
     bool fGespeichert = false;
+    bool fSuchwortSuche = false;
 };
 
 class QTreeWidget;

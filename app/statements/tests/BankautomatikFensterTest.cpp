@@ -31,6 +31,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -1973,3 +1974,46 @@ TEST_F(BankautomatikManuellerAusgleich, OneLineOpensItsSettlementAtOnce) { pruef
 TEST_F(BankautomatikManuellerAusgleich, TwoLinesAreAskedForAndSettledOneAfterTheOther) { pruefen({{kundeKto, "4"}, {kundeKto, "5"}}, 6, 2); }
 
 TEST_F(BankautomatikManuellerAusgleich, NoToTheQuestionLeavesTheLinesAsTheSearchLeftThem) { pruefen({{kundeKto, "4"}, {kundeKto, "5"}}, kNein, 0); }
+
+TEST_F(BankautomatikSachkonto, AnAccountIsFoundByItsSearchWordAndSeveralOpenTheAccountSearch)
+{
+    // A second vendor of the same name: "LIEFERANT" names two accounts, "KUNDE" one.
+    const int32_t zweiterLieferant = lieferant("33002");
+    imDialog([&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+        const TZeile& z1 = d->Zeile(1);
+        tippen(z1.edSachkonto, QStringLiteral("kunde"));
+        QTest::keyClick(z1.edSachkonto, Qt::Key_Tab);
+        EXPECT_EQ(z1.edSachkonto->text(), QStringLiteral("20001"));
+        ASSERT_FALSE(d->itm->OPHeaderList.empty());
+        EXPECT_EQ(d->itm->OPHeaderList[0]->Konto_ID, kundeKto);
+        // Two of them: the account search opens at the word; the second is picked, or none.
+        for (const bool waehlen : {true, false}) {
+            SCOPED_TRACE(waehlen ? "picked" : "cancelled");
+            const TZeile& z2 = d->Zeile(2);
+            QString wort;
+            ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [&](TFormBase* such) {
+                auto* sb = static_cast<TfmKontoSucheB*>(such);
+                QApplication::setActiveWindow(sb);
+                if (auto* z = dynamic_cast<TKontosuche*>(sb->lvData->GetSelectedRec()))
+                    wort = z->LMatchcode().trimmed();
+                sb->lvData->setFocus(Qt::OtherFocusReason);
+                if (!waehlen) {
+                    QTest::keyClick(sb->lvData, Qt::Key_Escape);
+                    return;
+                }
+                QTest::keyClick(sb->lvData, Qt::Key_Down);
+                QTest::keyClick(sb->lvData, Qt::Key_Return);
+            });
+            tippen(z2.edSachkonto, QStringLiteral("LIEFERANT"));
+            QTest::keyClick(z2.edSachkonto, Qt::Key_Tab);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            aktivieren(d);
+            EXPECT_EQ(wort, QStringLiteral("LIEFERANT"));
+            const int32_t konto = d->itm->OPHeaderList.size() > 1 ? d->itm->OPHeaderList[1]->Konto_ID : 0;
+            EXPECT_EQ(konto, waehlen ? zweiterLieferant : 0);
+            EXPECT_EQ(z2.edSachkonto->text(), waehlen ? QStringLiteral("33002") : QString());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+}
