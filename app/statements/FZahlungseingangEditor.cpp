@@ -1,5 +1,7 @@
 #include "app/statements/FZahlungseingangEditor.h"
 
+#include "app/statements/FZahlungseingangFehlendeDaten.h"
+
 #include "app/statements/FZahlungseingangPreOpen.h"
 #include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/FZahlungseingangVorlageB.h"
@@ -30,6 +32,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
+#include "datamodel/services/VOZeraMgr.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QFormLayout>
@@ -204,6 +207,11 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
     nbVorlage = knopf("nbVorlage", QStringLiteral("&Vorlage"));
     nbVIP = knopf("nbVIP", QStringLiteral("V&IP"));
     nbErneuteSuche = knopf("nbErneuteSuche", QStringLiteral("erneute Suche"));
+    btnShowBeleg = knopf("btnShowBeleg", QStringLiteral("Beleg"));
+    btnShowBeleg->setFocusPolicy(Qt::NoFocus);
+    lblBArcode = new QLabel(this);
+    lblBArcode->setObjectName(QStringLiteral("lblBArcode"));
+    befehle->addWidget(lblBArcode);
     befehle->addStretch();
     layout->addLayout(befehle);
     const TOkAbbrechen knoepfe = OkAbbrechenAnfuegen(this, layout);
@@ -226,6 +234,13 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
     ConnectGuarded(nbOPAuswahl, &QPushButton::clicked, [this] { opAuswahl(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
     ConnectGuarded(nbSachkonto, &QPushButton::clicked, [this] { sachkontoSplitt(); });
     ConnectGuarded(nbZahlungsvorschlag, &QPushButton::clicked, [this] { zahlungsvorschlagWaehlen(); });
+    ConnectGuarded(btnShowBeleg, &QPushButton::clicked, [this] {
+        ZEBelegAnzeigen(lblBArcode->text().trimmed(), [this]() -> TVOZeraMgrFileHLP& {
+            if (!fVOZeraMgrFileHLP)
+                fVOZeraMgrFileHLP = std::make_unique<TVOZeraMgrFileHLP>(glbVOZeraMgr());
+            return *fVOZeraMgrFileHLP;
+        });
+    });
     ConnectGuarded(nbVorlage, &QPushButton::clicked, [this] { vorlageWaehlen(false); });
     ConnectGuarded(nbVIP, &QPushButton::clicked, [this] { vorlageWaehlen(true); });
     ConnectGuarded(miOPAuswahl, &QAction::triggered, [this] {
@@ -273,6 +288,8 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
     resize(700, 640);
 }
 
+TfmZahlungseingangEditor::~TfmZahlungseingangEditor() = default;
+
 int TfmZahlungseingangEditor::aktuelleKontoart() const
 {
     TKonto k;
@@ -292,6 +309,8 @@ void TfmZahlungseingangEditor::FormShow()
         (itm->KontoArtNachBetrag() == 1 ? rbLieferant : rbKunde)->setChecked(true);
         --Antirekurs;
     }
+    btnShowBeleg->setVisible(!itm->ExterneUID.isEmpty());
+    lblBArcode->setText(itm->ExterneUID);
     edKonto->setFocus(Qt::OtherFocusReason);
 }
 

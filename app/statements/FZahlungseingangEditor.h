@@ -5,6 +5,8 @@
 
 #include "base/forms/FBaseDetail.h"
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -13,12 +15,14 @@ class QRadioButton;
 class QTreeWidget;
 class TCustomSpeedEdit;
 class TFibuUmsatz;
+class TVOZeraMgrFileHLP;
 class TZahlungseingangMgr;
 
 class TfmZahlungseingangEditor : public TFormBaseDetail {
     Q_OBJECT
 public:
     explicit TfmZahlungseingangEditor(QWidget* owner = nullptr);
+    ~TfmZahlungseingangEditor() override;
 
     void FormShow() override;
     void DoLoad() override { }
@@ -55,6 +59,9 @@ public:
     QPushButton* nbErneuteSuche;
     QPushButton* nbOK;
     QPushButton* nbCancel;
+    // The turnover's archived document: shown only when the turnover names one.
+    QPushButton* btnShowBeleg;
+    QLabel* lblBArcode;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +78,7 @@ private:
     void kontoNachOPNummer();
     void zahlungsvorschlagWaehlen();
     int aktuelleKontoart() const;
+    std::unique_ptr<TVOZeraMgrFileHLP> fVOZeraMgrFileHLP;
     // A payment amount of the turnover in the client's home currency.
     Currency inlandBetrag(Currency betrag) const;
 };

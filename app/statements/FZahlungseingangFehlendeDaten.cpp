@@ -16,6 +16,7 @@
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/IniFiles.h"
 #include "base/values/Validators.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -271,7 +272,11 @@ void TfmZahlungseingangFehlendeDaten::extNummerWaehlen()
 
 void TfmZahlungseingangFehlendeDaten::belegAnzeigen()
 {
-    const QString id = ExtBelegnummer();
+    ZEBelegAnzeigen(ExtBelegnummer(), [this]() -> TVOZeraMgrFileHLP& { return dateiArchiv(); });
+}
+
+void ZEBelegAnzeigen(const QString& id, const std::function<TVOZeraMgrFileHLP&()>& dateiArchiv)
+{
     if (id.isEmpty())
         throw EValidationViolation(QStringLiteral("Es wurde kein Beleg ausgewählt."));
     if (glbVOZeraMgr().Aktiv()) {
@@ -282,10 +287,13 @@ void TfmZahlungseingangFehlendeDaten::belegAnzeigen()
         UiServices().MessageDlg(QStringLiteral("Die Belegansicht ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
         return;
     }
+    TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    const bool eingeschraenkt = !(benutzer && bool(benutzer->fBelegarchiv));
     try {
-        if (!glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {id, true}).toBool())
+        if (!glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {id, eingeschraenkt}).toBool())
             throw EValidationViolation(QStringLiteral("Sie sind nicht berechtigt verbuchte Belege anzusehen."));
     } catch (...) {
+        // The archive's viewer is not left on a document it could not show.
         glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {QStringLiteral("-")});
         throw;
     }

@@ -1404,6 +1404,16 @@ TEST_F(BankautomatikSachkonto, ATurnoversDocumentIdShowsTheDocumentButtonWithIt)
         SCOPED_TRACE(zeile);
         bool gesehen = false;
         imEditor(zeile, [&, id = id](TfmZahlungseingangEditor* f) {
+            // The editor's own button names the document too.
+            EXPECT_EQ(f->btnShowBeleg->isVisible(), *id != 0);
+            EXPECT_EQ(f->lblBArcode->text(), QString::fromLatin1(id));
+            if (*id != 0) {
+                // Without the archive's viewer the user hears that it is not there.
+                ui.services.ExpectMessage(QStringLiteral("Die Belegansicht ist in dieser Version noch nicht verfügbar."), 1);
+                QTest::mouseClick(f->btnShowBeleg, Qt::LeftButton);
+                EXPECT_EQ(ui.services.Pending(), 0);
+                aktivieren(f);
+            }
             ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* s) {
                 auto* d = static_cast<TfmZahlungseingangSachkonto*>(s);
                 aktivieren(s);
