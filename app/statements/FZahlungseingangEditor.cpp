@@ -34,7 +34,10 @@
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/VOZeraMgr.h"
 
+#include <QtCore/QMimeData>
 #include <QtGui/QAction>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -235,11 +238,7 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
     ConnectGuarded(nbSachkonto, &QPushButton::clicked, [this] { sachkontoSplitt(); });
     ConnectGuarded(nbZahlungsvorschlag, &QPushButton::clicked, [this] { zahlungsvorschlagWaehlen(); });
     ConnectGuarded(btnShowBeleg, &QPushButton::clicked, [this] {
-        ZEBelegAnzeigen(lblBArcode->text().trimmed(), [this]() -> TVOZeraMgrFileHLP& {
-            if (!fVOZeraMgrFileHLP)
-                fVOZeraMgrFileHLP = std::make_unique<TVOZeraMgrFileHLP>(glbVOZeraMgr());
-            return *fVOZeraMgrFileHLP;
-        });
+        ZEBelegAnzeigen(lblBArcode->text().trimmed(), [this]() -> TVOZeraMgrFileHLP& { return dateiArchiv(); });
     });
     ConnectGuarded(nbVorlage, &QPushButton::clicked, [this] { vorlageWaehlen(false); });
     ConnectGuarded(nbVIP, &QPushButton::clicked, [this] { vorlageWaehlen(true); });
@@ -290,6 +289,42 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
 
 TfmZahlungseingangEditor::~TfmZahlungseingangEditor() = default;
 
+TVOZeraMgrFileHLP& TfmZahlungseingangEditor::dateiArchiv()
+{
+    if (!fVOZeraMgrFileHLP)
+        fVOZeraMgrFileHLP = std::make_unique<TVOZeraMgrFileHLP>(glbVOZeraMgr());
+    return *fVOZeraMgrFileHLP;
+}
+
+void TfmZahlungseingangEditor::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (ZEEinzelbelege() && e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void TfmZahlungseingangEditor::dropEvent(QDropEvent* e)
+{
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (!ZEEinzelbelege() || urls.isEmpty() || !urls.front().isLocalFile())
+        return;
+    e->acceptProposedAction();
+    TApplication::Instance().Guard(this, [this, datei = urls.front().toLocalFile()] { BelegDateiUebernehmen(datei); });
+}
+
+void TfmZahlungseingangEditor::BelegDateiUebernehmen(const QString& datei)
+{
+    if (glbVOZeraMgr().FrageAktivieren()) {
+        btnShowBeleg->setVisible(glbVOZeraMgr().Aktiv());
+        btnShowBeleg->setEnabled(glbVOZeraMgr().Aktiv());
+    }
+    if (!glbVOZeraMgr().Aktiv())
+        return;
+    dateiArchiv().AddFileTOTMP(datei);
+    lblBArcode->setText(dateiArchiv().CurrExtUIDNr);
+    btnShowBeleg->setVisible(true);
+    dateiArchiv().ShowBeleg(lblBArcode->text().trimmed(), false);
+}
+
 int TfmZahlungseingangEditor::aktuelleKontoart() const
 {
     TKonto k;
@@ -311,6 +346,9 @@ void TfmZahlungseingangEditor::FormShow()
     }
     btnShowBeleg->setVisible(!itm->ExterneUID.isEmpty());
     lblBArcode->setText(itm->ExterneUID);
+    OrigCurrExtUIDNr = lblBArcode->text();
+    // Documents are dropped onto the editor while the client keeps single statement documents.
+    setAcceptDrops(ZEEinzelbelege());
     edKonto->setFocus(Qt::OtherFocusReason);
 }
 
@@ -736,6 +774,18 @@ void TfmZahlungseingangEditor::Validate()
 
 void TfmZahlungseingangEditor::Save()
 {
+    // A document taken over here is archived now, under the house bank's document type and the
+    // turnover's date; one archived before is not counted again on every OK.
+    if (glbVOZeraMgr().Aktiv() && lblBArcode->text().trimmed().compare(TVOZeraMgr::EBELEG, Qt::CaseInsensitive) == 0 && ZEEinzelbelege()) {
+        dateiArchiv().CurrExtUIDNr = lblBArcode->text().trimmed();
+        THausbank hb;
+        TBaseBelegart art;
+        const bool mitArt = OPLiesID(hb, itm->Hausbank_ID) && OPLiesID(art, hb.fZE_Belegart_ID);
+        dateiArchiv().AddTmpToVOZera(mitArt ? art.LBezeichnung().trimmed() : QString(), itm->LIN_Datum);
+        OrigCurrExtUIDNr = dateiArchiv().CurrExtUIDNr;
+        lblBArcode->setText(OrigCurrExtUIDNr);
+        itm->ExterneUID = OrigCurrExtUIDNr;
+    }
     itm->Zahlungsverkehr_ID = 0;
     TKonto k;
     const bool ohneOPFuehrung = OPLiesID(k, itm->Konto_ID) && !k.LmitOP();

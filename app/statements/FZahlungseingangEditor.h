@@ -63,8 +63,15 @@ public:
     QPushButton* btnShowBeleg;
     QLabel* lblBArcode;
 
+    // The id the editor opened with, or the one the archive gave when the document was stored.
+    QString OrigCurrExtUIDNr;
+    // A document file taken over as the turnover's (dropped, or from a mail as its contents).
+    void BelegDateiUebernehmen(const QString& datei);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void anzeigen();
@@ -78,6 +85,7 @@ private:
     void kontoNachOPNummer();
     void zahlungsvorschlagWaehlen();
     int aktuelleKontoart() const;
+    TVOZeraMgrFileHLP& dateiArchiv();
     std::unique_ptr<TVOZeraMgrFileHLP> fVOZeraMgrFileHLP;
     // A payment amount of the turnover in the client's home currency.
     Currency inlandBetrag(Currency betrag) const;

@@ -44,7 +44,6 @@
 
 namespace {
 
-bool einzelbelege() { return MandantDivEinstellung2 && MandantDivEinstellung2->LBelegarchivLiteBankEinzelbelege(); }
 
 // The house bank's document type for statement payments, when it has one.
 std::unique_ptr<TBaseBelegart> zeBelegart(const THausbank* hb)
@@ -186,7 +185,7 @@ void TfmZahlungseingangFehlendeDaten::felderFuellen()
     edBelegnummer->setText(nr != 0 ? QString::number(nr) : QString());
     QString ext;
     if (!Data->ExtUIDNummern.isEmpty())
-        ext = !einzelbelege() ? Data->ExtUIDNummern.front() : Data->ExtUIDNummern.size() == 1 ? Data->ExtUIDNummern.front() : QString();
+        ext = !ZEEinzelbelege() ? Data->ExtUIDNummern.front() : Data->ExtUIDNummern.size() == 1 ? Data->ExtUIDNummern.front() : QString();
     edtExtBelegnummer->setText(ext);
     edBelegdatum->SetAsDateTime(Data->Belegdatum);
     THausbank hb;
@@ -323,14 +322,15 @@ void TfmZahlungseingangFehlendeDaten::dropEvent(QDropEvent* e)
         return;
     e->acceptProposedAction();
     TApplication::Instance().Guard(this, [this, datei = urls.front().toLocalFile()] {
-        if (!glbVOZeraMgr().FrageAktivieren())
-            return;
-        edtExtBelegnummer->setEnabled(fHausbank && fHausbank->fMitBelegarchiv);
-        const bool archiv = ArchivVorhanden();
-        edtExtBelegnummer->setVisible(archiv);
-        lbExtBelegnummer->setVisible(archiv);
-        btnShowBeleg->setVisible(archiv);
-        btnShowBeleg->setEnabled(archiv);
+        // Switched on just now, the archive's fields appear; an archive on already takes the file.
+        if (glbVOZeraMgr().FrageAktivieren()) {
+            edtExtBelegnummer->setEnabled(fHausbank && fHausbank->fMitBelegarchiv);
+            const bool archiv = ArchivVorhanden();
+            edtExtBelegnummer->setVisible(archiv);
+            lbExtBelegnummer->setVisible(archiv);
+            btnShowBeleg->setVisible(archiv);
+            btnShowBeleg->setEnabled(archiv);
+        }
         if (!glbVOZeraMgr().Aktiv())
             return;
         dateiArchiv().AddFileTOTMP(datei);
@@ -372,7 +372,7 @@ void TfmZahlungseingangFehlendeDaten::Validate()
 
 void TfmZahlungseingangFehlendeDaten::Save()
 {
-    if (einzelbelege() && !ExtBelegnummer().isEmpty() && Data && Data->Anzahl > 1 && Data->ExtUIDNummern.size() > 1
+    if (ZEEinzelbelege() && !ExtBelegnummer().isEmpty() && Data && Data->Anzahl > 1 && Data->ExtUIDNummern.size() > 1
         && UiServices().MessageDlg(QStringLiteral("Achtung, der selbe Beleg wird bei allen Zeilen eingetragen!\r\nEs sind unterschiedliche "
                                                   "Belege zugeordnet.\r\nSollen diese ersetzt werden?"),
                                    mtConfirmation, mbYesNo, 0)
@@ -386,3 +386,5 @@ void TfmZahlungseingangFehlendeDaten::Save()
         edtExtBelegnummer->setText(OrigCurrExtUIDNr);
     }
 }
+
+bool ZEEinzelbelege() { return MandantDivEinstellung2 && MandantDivEinstellung2->LBelegarchivLiteBankEinzelbelege(); }

@@ -78,3 +78,6 @@ private:
 // file-system archive shows it through its helper, else the archive's viewer, which refuses a
 // posted document to a user without the archive right.
 void ZEBelegAnzeigen(const QString& id, const std::function<TVOZeraMgrFileHLP&()>& dateiArchiv);
+
+// Whether the client keeps single documents of statement turnovers in its light archive.
+bool ZEEinzelbelege();

@@ -39,11 +39,15 @@
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -2026,4 +2030,102 @@ TEST_F(BankautomatikSachkonto, AnAccountIsFoundByItsSearchWordAndSeveralOpenTheA
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
+}
+
+TEST_F(BankautomatikSachkonto, ADocumentDroppedOnTheEditorIsArchivedForTheTurnoverOnOKAndCountedOnce)
+{
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    const bool vorher = MandantDivEinstellung2->LBelegarchivLiteBankEinzelbelege();
+    MandantDivEinstellung2->SBelegarchivLiteBankEinzelbelege(true);
+    glbVOZeraMgr().SetAktiv(true);
+    struct Zurueck {
+        bool v;
+        ~Zurueck()
+        {
+            glbVOZeraMgr().SetAktiv(false);
+            MandantDivEinstellung2->SBelegarchivLiteBankEinzelbelege(v);
+        }
+    } zurueck {vorher};
+    const QString datei = tmp.filePath(QStringLiteral("kontoauszug.pdf"));
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 Auszug 12");
+    }
+    imEditor(0, [&](TfmZahlungseingangEditor* e) {
+        EXPECT_TRUE(e->acceptDrops());
+        EXPECT_FALSE(e->btnShowBeleg->isVisible());
+        // As the window system delivers it: the drag enters the editor, then the file is dropped.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(datei)});
+        QDragEnterEvent hinein(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &hinein);
+        EXPECT_TRUE(hinein.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &drop);
+        EXPECT_EQ(e->lblBArcode->text(), TVOZeraMgr::EBELEG);
+        EXPECT_TRUE(e->btnShowBeleg->isVisible());
+        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+    });
+    const QString uid = b->mgr().ResultList().GetItem(0)->ExterneUID;
+    ASSERT_FALSE(uid.isEmpty());
+    EXPECT_NE(uid, TVOZeraMgr::EBELEG);
+    auto rec = glbVOZeraMgr().CreateAndSearch(uid);
+    ASSERT_TRUE(rec);
+    QFile archiviert(glbVOZeraMgr().ArchivedPath(rec->LFileName().trimmed()));
+    ASSERT_TRUE(archiviert.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archiviert.readAll(), QByteArray("%PDF-1.4 Auszug 12"));
+    EXPECT_EQ(int(rec->fRefCount), 1);
+    // Opened again and left with OK: the turnover keeps its document, counted once.
+    imEditor(0, [&](TfmZahlungseingangEditor* e) {
+        EXPECT_EQ(e->lblBArcode->text(), uid);
+        EXPECT_TRUE(e->btnShowBeleg->isVisible());
+        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+    });
+    EXPECT_EQ(b->mgr().ResultList().GetItem(0)->ExterneUID, uid);
+    rec = glbVOZeraMgr().CreateAndSearch(uid);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(int(rec->fRefCount), 1);
+}
+
+TEST_F(BankautomatikErgaenzen, AFileDroppedOnTheCompletionWithTheLightArchiveOnBecomesTheStatementsDocument)
+{
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.fMitBelegarchiv = true;
+    hb.GetPB()->Update();
+    glbVOZeraMgr().SetAktiv(true);
+    struct Zurueck {
+        ~Zurueck() { glbVOZeraMgr().SetAktiv(false); }
+    } zurueck;
+    const QString datei = tmp.filePath(QStringLiteral("auszug77.pdf"));
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 Auszug 77");
+    }
+    unvollstaendigSpeichern();
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    QString nummer;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(form);
+        aktivieren(form);
+        tippen(d->edHausbank, QStringLiteral("1"));
+        QTest::keyClick(d->edHausbank, Qt::Key_Tab);
+        // The archive is on already: the dropped file is taken at once.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(datei)});
+        QDragEnterEvent hinein(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(d, &hinein);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(d, &drop);
+        nummer = d->edtExtBelegnummer->text();
+        QTest::keyClick(d->edBelegnummer, Qt::Key_Escape);
+    });
+    a->vtFiles->topLevelItem(0)->setSelected(true);
+    a->miAendern->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(nummer, TVOZeraMgr::EBELEG);
 }
