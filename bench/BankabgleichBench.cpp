@@ -3,6 +3,10 @@
 // open item by its number in the same book.
 //
 // QK_BENCH_UMSAETZE="200,1000" runs other statement sizes.
+//
+// The selection window's list of stored statements over 200,000 stored turnovers (200 files of
+// 1,000 turnovers on 100 days): the quick grouping, one turnover per statement key, against the
+// one with counts and sums. QK_BENCH_GESPEICHERT="20000" runs another number.
 
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
@@ -10,10 +14,12 @@
 
 #include "app/settlement/OPAusgleich.h"
 #include "app/statements/ZahlungseingangMgr.h"
+#include "app/statements/ZahlungseingangRecMgr.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/services/InTransaction.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -22,6 +28,7 @@
 
 #include "bench/BenchRatio.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -104,6 +111,7 @@ public:
         hb.SIBAN(QString::fromLatin1(kIban));
         hb.fSachkonto_ID = sach;
         BenchEinfuegen(hb);
+        hausbank = hb.fID;
     }
     ~BabBuch()
     {
@@ -135,8 +143,32 @@ public:
         return r;
     }
 
+    // n stored turnovers of the house bank, 1,000 per file, each file on one of 100 days with its
+    // own statement number.
+    void gespeicherteAnlegen(int n)
+    {
+        for (int i = 0; i < n; i += 1000)
+            RunInTransaction([&] {
+                for (int j = i; j < i + 1000 && j < n; ++j) {
+                    const int datei = j / 1000;
+                    TBaseZahlungseingang z;
+                    z.Init();
+                    z.fHausbank_ID = hausbank;
+                    z.fUniqueFileIdent = datei + 1;
+                    z.SBuchDatum(TDateTime(TDateTime::EncodeDate(2024, 1, 1).Value() + datei % 100));
+                    z.SBelegnummer(QString::number(datei % 100 + 1));
+                    z.SDateiname(QStringLiteral("auszug%1.xml").arg(datei));
+                    z.SDateiTyp(QStringLiteral("CAMT"));
+                    z.SUmsatzType(QStringLiteral("U"));
+                    z.fWaehrung_ID = eur;
+                    z.fBetrag = opBetrag(j);
+                    BenchEinfuegen(z);
+                }
+            });
+    }
+
     TBenchEuroQuelle quelle;
-    int32_t eur = 0;
+    int32_t eur = 0, hausbank = 0;
 };
 
 struct BabLauf {
@@ -186,6 +218,24 @@ void BM_Schluessel(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The list of stored statements as the selection window computes it: quick or with counts and sums.
+void summenListe(benchmark::State& state, bool quick)
+{
+    size_t anzahl = 0;
+    for (auto _ : state) {
+        TZahlungseingangRecMgr r;
+        r.QuickMode = quick;
+        r.UpdateSummenList(1);
+        anzahl = r.SummeList().size();
+    }
+    // One statement per day of the files.
+    if (anzahl != size_t(std::min<int64_t>(100, (state.range(0) + 999) / 1000)))
+        state.SkipWithError("statements miscounted");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void BM_SummenVoll(benchmark::State& state) { summenListe(state, false); }
+void BM_SummenQuick(benchmark::State& state) { summenListe(state, true); }
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -203,6 +253,10 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_Schluessel", BM_Schluessel)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_Abgleich", BM_Abgleich)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
+    const int gespeichert = BenchGroessen("QK_BENCH_GESPEICHERT", {200000}).front();
+    g_lauf->buch.gespeicherteAnlegen(gespeichert);
+    benchmark::RegisterBenchmark("BM_SummenVoll", BM_SummenVoll)->Arg(gespeichert)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_SummenQuick", BM_SummenQuick)->Arg(gespeichert)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int n : groessen) {
@@ -210,6 +264,9 @@ int main(int argc, char** argv)
         reporter.PrintRatio("BM_Abgleich" + s, "BM_Schluessel" + s,
             ("matching per turnover / one key read, 50,000 open items, 20,000 accounts, N=" + std::to_string(n)).c_str());
     }
+    const std::string g = "/" + std::to_string(gespeichert) + "/real_time";
+    reporter.PrintRatio("BM_SummenQuick" + g, "BM_SummenVoll" + g,
+                        ("quick statement list / with counts and sums, stored turnovers N=" + std::to_string(gespeichert)).c_str());
     g_lauf.reset();
     RegisterBaseOPBerechnung(nullptr);
     return 0;

@@ -4,6 +4,7 @@
 #include "app/statements/FZahlungseingangEditor.h"
 #include "app/statements/FZahlungseingangDlg.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
+#include "app/statements/FZahlungseingangSachkonto.h"
 
 #include "app/services/HBBase.h"
 
@@ -25,6 +26,7 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -35,6 +37,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <optional>
 #include <set>
 
 QPointer<TfmZahlungseingangBuchen> fmZahlungseingangBuchen;
@@ -331,22 +334,60 @@ bool TfmZahlungseingangBuchen::PrivateMessage(TPrivateMessage* msg)
         return true;
     }
     RefreshList();
+    TApplication::Instance().Guard(this, [this] { manuellerOPAusgleich(); });
+    return true;
+}
+
+void TfmZahlungseingangBuchen::manuellerOPAusgleich()
+{
     // Assignments on accounts with open items whose lines do not cover them need the open-item
     // settlement of their own.
+    const auto braucht = [](const TFibuUmsatzOPH& oph) {
+        TKonto k;
+        return oph.Konto_ID != 0 && OPLiesID(k, oph.Konto_ID) && k.LmitOP()
+            && (oph.SachkontoOP.empty() || oph.Summe_SachkontoOP() != oph.Betrag);
+    };
     int manuell = 0;
     for (const auto& u : mgr().ResultList().items)
-        for (const auto& oph : u->OPHeaderList) {
-            const int32_t kontoID = oph->Konto_ID != 0 ? oph->Konto_ID : 0;
-            TKonto k;
-            if (kontoID != 0 && OPLiesID(k, kontoID) && k.LmitOP()
-                && (oph->SachkontoOP.empty() || oph->Summe_SachkontoOP() != oph->Betrag))
+        for (const auto& oph : u->OPHeaderList)
+            if (braucht(*oph))
                 ++manuell;
+    if (manuell == 0)
+        return;
+    if (manuell > 1
+        && UiServices().MessageDlg(QStringLiteral("Es wurden %1 Buchungen gefunden bei denen ein manueller OP-Ausgleich vorzunehmen ist.\r\n"
+                                                  "Soll zu allen Buchungen der OP-Ausgleich nacheinader aufgerufen werden?")
+                                       .arg(manuell),
+                                   mtConfirmation, mbYesNo, 0)
+               != mrYes)
+        return;
+    vtResult->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < mgr().ResultList().Count(); ++i) {
+        TFibuUmsatz* u = mgr().ResultList().GetItem(i);
+        std::optional<bool> erstes;
+        for (const auto& oph : u->OPHeaderList) {
+            if (!braucht(*oph))
+                continue;
+            // The turnover's row is shown in the middle while its settlement is open.
+            RefreshList();
+            vtResult->clearSelection();
+            for (int r = 0; r < vtResult->topLevelItemCount(); ++r)
+                if (vtResult->topLevelItem(r)->data(0, kUmsatzRolle).toInt() == i) {
+                    QTreeWidgetItem* z = vtResult->topLevelItem(r);
+                    z->setSelected(true);
+                    vtResult->setCurrentItem(z);
+                    vtResult->scrollToItem(z, QAbstractItemView::PositionAtCenter);
+                    break;
+                }
+            QApplication::processEvents();
+            const bool ok = TfmZahlungseingangSachkonto::OPAusgleich(*oph, true);
+            if (!erstes)
+                erstes = ok;
         }
-    if (manuell > 0)
-        TApplication::Instance().Guard(this, [] {
-            Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Der manuelle OP-Ausgleich beim Öffnen"));
-        });
-    return true;
+        if (erstes.value_or(false))
+            u->Status = fusUserOK;
+    }
+    RefreshList();
 }
 
 TFibuUmsatz* TfmZahlungseingangBuchen::Umsatz(int zeile) const

@@ -77,6 +77,8 @@ private:
     void freigeben();
     void nichtBuchen();
     void neuSuchen();
+    // After the start-up search: the open-item settlement of every assignment that needs one.
+    void manuellerOPAusgleich();
 
     std::unique_ptr<TZahlungseingangMgr> fMgr;
     bool hasCanceled = false;

@@ -1,8 +1,11 @@
 #include "app/statements/FZahlungseingangEditor.h"
 
+#include "app/statements/FZahlungseingangFehlendeDaten.h"
+
 #include "app/statements/FZahlungseingangPreOpen.h"
 #include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/FZahlungseingangVorlageB.h"
+#include "app/statements/FZEZahlungsvorschlagAuswahl.h"
 #include "app/statements/Vorlagen.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
@@ -24,8 +27,17 @@
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
+#include "datamodel/services/VOZeraMgr.h"
 
+#include <QtCore/QMimeData>
 #include <QtGui/QAction>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -50,6 +62,49 @@ int32_t kontoIDNachNummer(const QString& nr)
     k.SetKeyKtonr(nr.trimmed());
     k.GetPB()->Curr();
     return k.GetPB()->status() == 0 && k.LKtonr().trimmed() == nr.trimmed() ? int32_t(k.fID) : 0;
+}
+
+// The account is kept in another currency than the turnover's and holds open items in it: such a
+// payment is booked through G/L lines (fees and the personal account) instead of a settlement.
+bool fremdwaehrungsKonto(TKonto& k, const TFibuUmsatz& u)
+{
+    const int32_t kontoWaehrung = k.LWaehrungID();
+    if (kontoWaehrung == 0 || kontoWaehrung == u.Waehrung_ID)
+        return false;
+    for (TBaseOPHeader* o = k.LOP_Header_OP_Konto_nach_Datum(); o && o->GetPB()->status() == 0 && o->fKonto_ID == k.fID; o->GetPB()->Next())
+        if (int32_t(o->fWaehrung_ID) == kontoWaehrung)
+            return true;
+    return false;
+}
+
+// The business area of a customer's or vendor's account; none for G/L accounts or without one.
+int32_t bereichDesKontos(const TKonto& k)
+{
+    if (k.LKontoart_Nr() == kaKundenkonto) {
+        TBaseKunde kunde;
+        return OPLiesID(kunde, k.fKunde_Adresse_ID) ? int32_t(kunde.fBereich_ID) : 0;
+    }
+    if (k.LKontoart_Nr() == kaLieferantenkonto) {
+        TBaseLieferant lieferant;
+        return OPLiesID(lieferant, k.fLieferant_Adresse_ID) ? int32_t(lieferant.fBereich_ID) : 0;
+    }
+    return 0;
+}
+
+// The posting text of the journal line that created the open item; empty when there is none.
+QString entstehungsText(TOPHeader& oph)
+{
+    TOPBewegung* entstehung = oph.fID != 0 ? oph.LEntstehung() : nullptr;
+    TBaseKontoBewegung kb;
+    if (!entstehung || !OPLiesID(kb, entstehung->fKontoBew_ID))
+        return QString();
+    return ZEJournalzeilenText(kb.fJouZeile_ID).trimmed();
+}
+
+// "home = primary currency" as the open-item list shows an amount of a foreign-currency item.
+QString betragMitInland(Currency inland, Currency primaer, const QString& waehrung)
+{
+    return BetragString(inland) + QStringLiteral(" = ") + BetragString(primaer) + u' ' + waehrung.trimmed();
 }
 
 QLineEdit* anzeigeFeld(QWidget* parent, const char* name)
@@ -155,6 +210,11 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
     nbVorlage = knopf("nbVorlage", QStringLiteral("&Vorlage"));
     nbVIP = knopf("nbVIP", QStringLiteral("V&IP"));
     nbErneuteSuche = knopf("nbErneuteSuche", QStringLiteral("erneute Suche"));
+    btnShowBeleg = knopf("btnShowBeleg", QStringLiteral("Beleg"));
+    btnShowBeleg->setFocusPolicy(Qt::NoFocus);
+    lblBArcode = new QLabel(this);
+    lblBArcode->setObjectName(QStringLiteral("lblBArcode"));
+    befehle->addWidget(lblBArcode);
     befehle->addStretch();
     layout->addLayout(befehle);
     const TOkAbbrechen knoepfe = OkAbbrechenAnfuegen(this, layout);
@@ -174,13 +234,12 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
     QAction* miKontoblatt = aktion(QStringLiteral("Kontoblatt"), QKeySequence(Qt::Key_PageUp));
     QAction* miZumText = aktion(QStringLiteral("zum Text Springen"), QKeySequence(Qt::ALT | Qt::Key_T));
     ConnectGuarded(miZumText, &QAction::triggered, [this] { edBuchungstext->setFocus(Qt::ShortcutFocusReason); });
-    // The windows these commands lead to come with later parts of the statement automation.
-    const auto spaeter = [this](QPushButton* b, const QString& was) {
-        ConnectGuarded(b, &QPushButton::clicked, [was] { Zahlungseingang::NichtVerfuegbarAbbrechen(was); });
-    };
     ConnectGuarded(nbOPAuswahl, &QPushButton::clicked, [this] { opAuswahl(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
     ConnectGuarded(nbSachkonto, &QPushButton::clicked, [this] { sachkontoSplitt(); });
-    spaeter(nbZahlungsvorschlag, QStringLiteral("Die Zuordnung eines Zahlungsvorschlags"));
+    ConnectGuarded(nbZahlungsvorschlag, &QPushButton::clicked, [this] { zahlungsvorschlagWaehlen(); });
+    ConnectGuarded(btnShowBeleg, &QPushButton::clicked, [this] {
+        ZEBelegAnzeigen(lblBArcode->text().trimmed(), [this]() -> TVOZeraMgrFileHLP& { return dateiArchiv(); });
+    });
     ConnectGuarded(nbVorlage, &QPushButton::clicked, [this] { vorlageWaehlen(false); });
     ConnectGuarded(nbVIP, &QPushButton::clicked, [this] { vorlageWaehlen(true); });
     ConnectGuarded(miOPAuswahl, &QAction::triggered, [this] {
@@ -228,6 +287,44 @@ TfmZahlungseingangEditor::TfmZahlungseingangEditor(QWidget* owner) : TFormBaseDe
     resize(700, 640);
 }
 
+TfmZahlungseingangEditor::~TfmZahlungseingangEditor() = default;
+
+TVOZeraMgrFileHLP& TfmZahlungseingangEditor::dateiArchiv()
+{
+    if (!fVOZeraMgrFileHLP)
+        fVOZeraMgrFileHLP = std::make_unique<TVOZeraMgrFileHLP>(glbVOZeraMgr());
+    return *fVOZeraMgrFileHLP;
+}
+
+void TfmZahlungseingangEditor::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (ZEEinzelbelege() && e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void TfmZahlungseingangEditor::dropEvent(QDropEvent* e)
+{
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (!ZEEinzelbelege() || urls.isEmpty() || !urls.front().isLocalFile())
+        return;
+    e->acceptProposedAction();
+    TApplication::Instance().Guard(this, [this, datei = urls.front().toLocalFile()] { BelegDateiUebernehmen(datei); });
+}
+
+void TfmZahlungseingangEditor::BelegDateiUebernehmen(const QString& datei)
+{
+    if (glbVOZeraMgr().FrageAktivieren()) {
+        btnShowBeleg->setVisible(glbVOZeraMgr().Aktiv());
+        btnShowBeleg->setEnabled(glbVOZeraMgr().Aktiv());
+    }
+    if (!glbVOZeraMgr().Aktiv())
+        return;
+    dateiArchiv().AddFileTOTMP(datei);
+    lblBArcode->setText(dateiArchiv().CurrExtUIDNr);
+    btnShowBeleg->setVisible(true);
+    dateiArchiv().ShowBeleg(lblBArcode->text().trimmed(), false);
+}
+
 int TfmZahlungseingangEditor::aktuelleKontoart() const
 {
     TKonto k;
@@ -247,6 +344,11 @@ void TfmZahlungseingangEditor::FormShow()
         (itm->KontoArtNachBetrag() == 1 ? rbLieferant : rbKunde)->setChecked(true);
         --Antirekurs;
     }
+    btnShowBeleg->setVisible(!itm->ExterneUID.isEmpty());
+    lblBArcode->setText(itm->ExterneUID);
+    OrigCurrExtUIDNr = lblBArcode->text();
+    // Documents are dropped onto the editor while the client keeps single statement documents.
+    setAcceptDrops(ZEEinzelbelege());
     edKonto->setFocus(Qt::OtherFocusReason);
 }
 
@@ -280,7 +382,9 @@ void TfmZahlungseingangEditor::kontoAnzeigen()
     if (k.LKontoart_Nr() == kaSachkonto)
         throw EValidationViolation(k.LKtonr().trimmed() + QStringLiteral(" ist ein Sachkonto. Es können nur Lieferanten oder Kunden ausgewählt werden!"));
     edKonto->setText(k.LKtonr().trimmed());
-    lbSaldo->setText(QStringLiteral("Saldo: ") + FormatFloat(QStringLiteral("#,##0.00"), k.LLetzter_Saldo_Inl().ToDouble()));
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    lbSaldo->setText(QStringLiteral("Saldo: ") + FormatFloat(QStringLiteral("#,##0.00"), k.LLetzter_Saldo_Inl().ToDouble())
+                     + (inland ? u' ' + inland->Bezeichnung.trimmed() : QString()));
     const int32_t adresse = k.LKontoart_Nr() == kaKundenkonto ? int32_t(k.fKunde_Adresse_ID) : int32_t(k.fLieferant_Adresse_ID);
     TBaseAdresse a;
     a.GetPB()->SetStatusFilter({4, 9});
@@ -316,17 +420,33 @@ void TfmZahlungseingangEditor::listenFuellen()
             if (oph->OPKonto_ID() != itm->Konto_ID && OPLiesID(k, oph->OPKonto_ID()))
                 nr += u' ' + k.LKtonr().trimmed();
             z->setText(1, nr);
-            if (const TbetragRec* offen = oph->OPHeader->LSummeOffen()) {
-                Currency o = offen->LBetragPrimaer();
-                TKonto eigenes;
-                if (OPLiesID(k, oph->OPKonto_ID()) && OPLiesID(eigenes, itm->Konto_ID) && k.LKontoart_Nr() != eigenes.LKontoart_Nr())
-                    o = -o;
-                z->setText(2, BetragString(o));
-            }
         }
-        z->setText(3, BetragString(oph->Betrag));
+        // An open item in another currency than the turnover's shows the home amount as well.
+        const bool fremd = oph->OPHeader && int32_t(oph->OPHeader->fWaehrung_ID) != itm->Waehrung_ID;
+        if (oph->Konto_ID == 0 && oph->OPHeader) {
+            if (const TbetragRec* offen = oph->OPHeader->LSummeOffen()) {
+                TKonto eigenes;
+                // Seen from the turnover's account: an item of the other kind counts against it.
+                const bool umgekehrt =
+                    OPLiesID(k, oph->OPKonto_ID()) && OPLiesID(eigenes, itm->Konto_ID) && k.LKontoart_Nr() != eigenes.LKontoart_Nr();
+                const auto sicht = [umgekehrt](Currency c) { return umgekehrt ? -c : c; };
+                const TWaehrungDaten* w = offen->LWaehrungPrimaer();
+                z->setText(2, fremd ? betragMitInland(sicht(offen->LBetragInland()), sicht(offen->LBetragPrimaer()), w ? w->Bezeichnung : QString())
+                                    : BetragString(sicht(offen->LBetragPrimaer())));
+            }
+            // The hint names what created the open item.
+            QString hinweis = entstehungsText(*oph->OPHeader);
+            if (!hinweis.isEmpty() && MandantDivEinstellung2 && MandantDivEinstellung2->LTeilzahlungenBeiOPSplit())
+                hinweis += QStringLiteral("\r\n") + oph->OPHeader->GetGegenKtoListeAsText();
+            z->setToolTip(0, hinweis);
+            z->setToolTip(1, hinweis);
+        }
+        const auto zahlung = [&](Currency c) {
+            return fremd ? betragMitInland(inlandBetrag(c), c, itm->Waehrung_Bez) : BetragString(c);
+        };
+        z->setText(3, zahlung(oph->Betrag));
         const bool ueber = oph->Skonto != Currency() && ((oph->Skonto < Currency()) != (oph->Betrag < Currency()));
-        z->setText(4, (ueber ? QStringLiteral("Ü ") : QString()) + BetragString(oph->Skonto));
+        z->setText(4, (ueber ? QStringLiteral("Ü ") : QString()) + zahlung(oph->Skonto));
         for (int s : {2, 3, 4})
             z->setTextAlignment(s, Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -344,6 +464,23 @@ void TfmZahlungseingangEditor::listenFuellen()
         z->setText(3, QString::number(k.Punkte));
         z->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         z->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+Currency TfmZahlungseingangEditor::inlandBetrag(Currency betrag) const
+{
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+    TWaehrung* w = itm->Waehrung_ID != 0 ? WehForBetragRec(itm->Waehrung_ID) : nullptr;
+    if (!inland || !w || inland->ID == itm->Waehrung_ID)
+        return betrag;
+    const TWaehrungDaten d = w->Daten();
+    // The rate asked for the posting wins; else the currency's rate of the turnover's day.
+    if (itm->KursFuerFW != 0)
+        return WaehrungUmrechnenAllgemein(betrag, &d, inland, true, true, itm->KursFuerFW, itm->LIN_Datum);
+    try {
+        return WaehrungUmrechnenAnkauf(betrag, &d, inland, itm->LIN_Datum);
+    } catch (const EWaehrungKursFehlt&) {
+        return betrag;
     }
 }
 
@@ -378,6 +515,10 @@ void TfmZahlungseingangEditor::opAuswahl(bool shift)
     TKonto k;
     if (!OPLiesID(k, itm->Konto_ID))
         throw EValidationViolation(QStringLiteral("Bitte einen Kunden/Lieferanten auswählen!"));
+    if (fremdwaehrungsKonto(k, *itm)) {
+        sachkontoSplitt();
+        return;
+    }
     // The payment as the clearing dialog expects it; it is never stored.
     TKontoBewegung kb;
     kb.Init();
@@ -477,9 +618,28 @@ void TfmZahlungseingangEditor::sachkontoSplitt()
     itm->AssignTo(arbeit);
     arbeit.OrigFibuUmsatz = itm;
     // The lines carry the booking: the personal account and its open items give way to them.
+    TKonto behalten;
+    const bool mitKonto = OPLiesID(behalten, arbeit.Konto_ID);
     if (arbeit.Konto_ID != 0) {
         arbeit.Konto_ID = 0;
         arbeit.OPHeaderList.clear();
+    }
+    // A payment in another currency than the account's: the fees first, then the personal account.
+    if (mitKonto && fremdwaehrungsKonto(behalten, *itm)) {
+        const auto zeile = [&arbeit](int32_t konto) {
+            TFibuUmsatzOPH& z = arbeit.NeueZeile();
+            z.Konto_ID = konto;
+        };
+        TBaseBereich bereich;
+        if (OPLiesID(bereich, bereichDesKontos(behalten))) {
+            if (const TKonto* spesen = bereich.fSpesenkonto_ID != 0 ? KontoWoPBSachkontoID(bereich.fSpesenkonto_ID) : nullptr)
+                zeile(spesen->fID);
+            else
+                UiServices().MessageDlg(QStringLiteral("Für Fremdwährungsbuchungen das Spesenkonto im Bereich ") + QString::number(bereich.fCode)
+                                            + QStringLiteral(" befüllen!"),
+                                        mtInformation, mbOK, 0);
+        }
+        zeile(behalten.fID);
     }
     f->mgr = mgr;
     f->itm = &arbeit;
@@ -496,6 +656,40 @@ void TfmZahlungseingangEditor::sachkontoSplitt()
     arbeit.AssignTo(*itm);
     kontoAnzeigen();
     listenFuellen();
+}
+
+void TfmZahlungseingangEditor::zahlungsvorschlagWaehlen()
+{
+    std::unique_ptr<TfmZEZahlungsvorschlagAuswahl> f(TFormBase::CreateForm<TfmZEZahlungsvorschlagAuswahl>());
+    const int modus = itm->Betrag <= Currency() ? zvZahlung : zvEinziehung;
+    f->Fuellen(modus, itm->Hausbank_ID);
+    f->move(nbZahlungsvorschlag->mapToGlobal(QPoint(0, nbZahlungsvorschlag->height())));
+    if (f->ShowModal() != mrOk)
+        return;
+    TZahlungsverkehr zv;
+    if (!OPLiesID(zv, f->GewaehlterLauf()))
+        return;
+    const TZahlungstatus status = zv.LStatus_Nr();
+    if (status != zsVorschlag && status != zsErledigt && status != zsGedruckt)
+        throw EValidationViolation(QStringLiteral("Der Zahlungsvorschlag ist bereits verbucht!"));
+    QString filter;
+    Currency summe;
+    if (!TZahlungseingangMgr::PruefeZVMitUms(zv, *itm, filter, summe)) {
+        const auto text = [](Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); };
+        throw EValidationViolation(QStringLiteral("Die Summe der zu buchenden Beträge (") + text(summe) + QStringLiteral(") im ") + zv.IdText()
+                                   + QStringLiteral(", \r\nstimmt nicht (mehr) mit dem Betrag auf dem Bankauszug (") + text(itm->Betrag)
+                                   + QStringLiteral(") überein!"));
+    }
+    itm->Zahlungsverkehr_ID = zv.fID;
+    itm->Konto_ID = 0;
+    itm->OPHeaderList.clear();
+    itm->Status = fusZahlungsverkehr;
+    itm->OrigVorlage_ID = 0;
+    THausbank hb;
+    if (OPLiesID(hb, itm->Hausbank_ID))
+        itm->Buchungstext = zv.LZahlungsverkehrModus_Nr() == zvEinziehung ? hb.LAutom_Einz_Text() : hb.LAutom_Ueb_Text();
+    // The run decides the booking: the editor closes without its checks.
+    SetModalResult(mrOk);
 }
 
 void TfmZahlungseingangEditor::kontoartWechseln(int art)
@@ -536,8 +730,8 @@ void TfmZahlungseingangEditor::Validate()
 {
     TKonto k;
     const bool mitKonto = OPLiesID(k, itm->Konto_ID);
-    // Personal accounts keep open items; G/L accounts cannot be chosen here.
-    if (itm->OPHeaderList.empty()) {
+    // A personal account without open-item keeping is settled without an open item.
+    if (itm->OPHeaderList.empty() && (!mitKonto || k.LmitOP())) {
         if (UiServices().MessageDlg(QStringLiteral("Kein OP ausgewählt!\r\nDie Zahlung wird nicht automatisch verbucht.\r\nWollen Sie fortfahren?"),
                                     mtConfirmation, mbYesNo, 0)
             != mrYes)
@@ -547,28 +741,55 @@ void TfmZahlungseingangEditor::Validate()
     if (itm->Zahlungsverkehr_ID == 0 && !mitKonto)
         if (const QString text = itm->Validate(false); !text.isEmpty())
             throw EValidationViolation(QStringLiteral("Sachkonto bzw. Splitt\r\n") + text);
-    for (const auto& oph : itm->OPHeaderList) {
-        if (!oph->OPHeader || !mgr->IstOPDoppelt(itm, oph.get(), false))
-            continue;
-        TKonto opKonto;
-        static const char* const arten[] = {"Kunden", "Lieferanten", "Sachkonto"};
-        const QString art = QString::fromLatin1(arten[OPLiesID(opKonto, oph->OPKonto_ID()) ? std::clamp(int(opKonto.LKontoart_Nr()), 0, 2) : 0]);
-        const QString nr = oph->OPHeader->LOP_Nummer().trimmed();
-        if (oph->NeuerOP)
-            throw EValidationViolation(QStringLiteral("Der neu anzulegende OP ") + nr + QStringLiteral(" zu diesem ") + art
+    // An open item settled twice in this run: a new one is refused, an existing one asked for.
+    const auto doppelt = [](const TFibuUmsatzOPH& z, const QString& bezug) {
+        const QString nr = z.OPHeader->LOP_Nummer().trimmed();
+        if (z.NeuerOP)
+            throw EValidationViolation(QStringLiteral("Der neu anzulegende OP ") + nr + bezug
                                        + QStringLiteral(" existiert bereits\r\nin dieser automatischen Bankbuchung!\r\n\r\nBitte vergeben Sie eine andere OP-Nummer."));
-        if (UiServices().MessageDlg(QStringLiteral("Der auszugleichende OP ") + nr + QStringLiteral(" zu diesem ") + art
+        if (UiServices().MessageDlg(QStringLiteral("Der auszugleichende OP ") + nr + bezug
                                         + QStringLiteral(" existiert bereits\r\nin dieser automatischen Bankbuchung!\r\n\r\nSoll dieser OP mehrfach ausgeglichen werden?"),
                                     mtConfirmation, mbYesNo, 0)
             != mrYes)
             throw EAbort(QStringLiteral("Abbruch"));
+    };
+    const auto artWort = [](int32_t kontoID) {
+        static const char* const arten[] = {"Kunden", "Lieferanten", "Sachkonto"};
+        TKonto opKonto;
+        return QString::fromLatin1(arten[OPLiesID(opKonto, kontoID) ? std::clamp(int(opKonto.LKontoart_Nr()), 0, 2) : 0]);
+    };
+    for (const auto& oph : itm->OPHeaderList) {
+        if (oph->OPHeader && mgr->IstOPDoppelt(itm, oph.get(), false)) {
+            doppelt(*oph, QStringLiteral(" zu diesem ") + artWort(oph->OPKonto_ID()));
+            continue;
+        }
+        TKonto eigenes;
+        if (!OPLiesID(eigenes, oph->Konto_ID))
+            continue;
+        for (const auto& zeile : oph->SachkontoOP)
+            if (zeile->OPHeader && mgr->IstOPDoppeltZE(oph.get(), zeile.get(), false))
+                doppelt(*zeile, QStringLiteral(" zu dem ") + artWort(zeile->OPKonto_ID()) + u' ' + eigenes.LKtonr().trimmed());
     }
 }
 
 void TfmZahlungseingangEditor::Save()
 {
+    // A document taken over here is archived now, under the house bank's document type and the
+    // turnover's date; one archived before is not counted again on every OK.
+    if (glbVOZeraMgr().Aktiv() && lblBArcode->text().trimmed().compare(TVOZeraMgr::EBELEG, Qt::CaseInsensitive) == 0 && ZEEinzelbelege()) {
+        dateiArchiv().CurrExtUIDNr = lblBArcode->text().trimmed();
+        THausbank hb;
+        TBaseBelegart art;
+        const bool mitArt = OPLiesID(hb, itm->Hausbank_ID) && OPLiesID(art, hb.fZE_Belegart_ID);
+        dateiArchiv().AddTmpToVOZera(mitArt ? art.LBezeichnung().trimmed() : QString(), itm->LIN_Datum);
+        OrigCurrExtUIDNr = dateiArchiv().CurrExtUIDNr;
+        lblBArcode->setText(OrigCurrExtUIDNr);
+        itm->ExterneUID = OrigCurrExtUIDNr;
+    }
     itm->Zahlungsverkehr_ID = 0;
-    itm->Status = !itm->OPHeaderList.empty() ? fusUserOK : fusUserNotOK;
+    TKonto k;
+    const bool ohneOPFuehrung = OPLiesID(k, itm->Konto_ID) && !k.LmitOP();
+    itm->Status = !itm->OPHeaderList.empty() || ohneOPFuehrung ? fusUserOK : fusUserNotOK;
 }
 
 bool ZahlungseingangBearbeiten(TZahlungseingangMgr& mgr, TFibuUmsatz& u)

@@ -5,6 +5,8 @@
 
 #include "base/forms/FBaseDetail.h"
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -13,12 +15,14 @@ class QRadioButton;
 class QTreeWidget;
 class TCustomSpeedEdit;
 class TFibuUmsatz;
+class TVOZeraMgrFileHLP;
 class TZahlungseingangMgr;
 
 class TfmZahlungseingangEditor : public TFormBaseDetail {
     Q_OBJECT
 public:
     explicit TfmZahlungseingangEditor(QWidget* owner = nullptr);
+    ~TfmZahlungseingangEditor() override;
 
     void FormShow() override;
     void DoLoad() override { }
@@ -55,9 +59,19 @@ public:
     QPushButton* nbErneuteSuche;
     QPushButton* nbOK;
     QPushButton* nbCancel;
+    // The turnover's archived document: shown only when the turnover names one.
+    QPushButton* btnShowBeleg;
+    QLabel* lblBArcode;
+
+    // The id the editor opened with, or the one the archive gave when the document was stored.
+    QString OrigCurrExtUIDNr;
+    // A document file taken over as the turnover's (dropped, or from a mail as its contents).
+    void BelegDateiUebernehmen(const QString& datei);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void anzeigen();
@@ -69,7 +83,12 @@ private:
     void opAuswahl(bool shift);
     void vorlageWaehlen(bool vip);
     void kontoNachOPNummer();
+    void zahlungsvorschlagWaehlen();
     int aktuelleKontoart() const;
+    TVOZeraMgrFileHLP& dateiArchiv();
+    std::unique_ptr<TVOZeraMgrFileHLP> fVOZeraMgrFileHLP;
+    // A payment amount of the turnover in the client's home currency.
+    Currency inlandBetrag(Currency betrag) const;
 };
 
 // Edits the turnover in a working copy; true (and the turnover changed) after OK.

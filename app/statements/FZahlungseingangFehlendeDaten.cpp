@@ -16,6 +16,7 @@
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/IniFiles.h"
 #include "base/values/Validators.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -43,7 +44,6 @@
 
 namespace {
 
-bool einzelbelege() { return MandantDivEinstellung2 && MandantDivEinstellung2->LBelegarchivLiteBankEinzelbelege(); }
 
 // The house bank's document type for statement payments, when it has one.
 std::unique_ptr<TBaseBelegart> zeBelegart(const THausbank* hb)
@@ -185,7 +185,7 @@ void TfmZahlungseingangFehlendeDaten::felderFuellen()
     edBelegnummer->setText(nr != 0 ? QString::number(nr) : QString());
     QString ext;
     if (!Data->ExtUIDNummern.isEmpty())
-        ext = !einzelbelege() ? Data->ExtUIDNummern.front() : Data->ExtUIDNummern.size() == 1 ? Data->ExtUIDNummern.front() : QString();
+        ext = !ZEEinzelbelege() ? Data->ExtUIDNummern.front() : Data->ExtUIDNummern.size() == 1 ? Data->ExtUIDNummern.front() : QString();
     edtExtBelegnummer->setText(ext);
     edBelegdatum->SetAsDateTime(Data->Belegdatum);
     THausbank hb;
@@ -271,7 +271,11 @@ void TfmZahlungseingangFehlendeDaten::extNummerWaehlen()
 
 void TfmZahlungseingangFehlendeDaten::belegAnzeigen()
 {
-    const QString id = ExtBelegnummer();
+    ZEBelegAnzeigen(ExtBelegnummer(), [this]() -> TVOZeraMgrFileHLP& { return dateiArchiv(); });
+}
+
+void ZEBelegAnzeigen(const QString& id, const std::function<TVOZeraMgrFileHLP&()>& dateiArchiv)
+{
     if (id.isEmpty())
         throw EValidationViolation(QStringLiteral("Es wurde kein Beleg ausgewählt."));
     if (glbVOZeraMgr().Aktiv()) {
@@ -282,10 +286,13 @@ void TfmZahlungseingangFehlendeDaten::belegAnzeigen()
         UiServices().MessageDlg(QStringLiteral("Die Belegansicht ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
         return;
     }
+    TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    const bool eingeschraenkt = !(benutzer && bool(benutzer->fBelegarchiv));
     try {
-        if (!glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {id, true}).toBool())
+        if (!glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {id, eingeschraenkt}).toBool())
             throw EValidationViolation(QStringLiteral("Sie sind nicht berechtigt verbuchte Belege anzusehen."));
     } catch (...) {
+        // The archive's viewer is not left on a document it could not show.
         glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {QStringLiteral("-")});
         throw;
     }
@@ -315,14 +322,15 @@ void TfmZahlungseingangFehlendeDaten::dropEvent(QDropEvent* e)
         return;
     e->acceptProposedAction();
     TApplication::Instance().Guard(this, [this, datei = urls.front().toLocalFile()] {
-        if (!glbVOZeraMgr().FrageAktivieren())
-            return;
-        edtExtBelegnummer->setEnabled(fHausbank && fHausbank->fMitBelegarchiv);
-        const bool archiv = ArchivVorhanden();
-        edtExtBelegnummer->setVisible(archiv);
-        lbExtBelegnummer->setVisible(archiv);
-        btnShowBeleg->setVisible(archiv);
-        btnShowBeleg->setEnabled(archiv);
+        // Switched on just now, the archive's fields appear; an archive on already takes the file.
+        if (glbVOZeraMgr().FrageAktivieren()) {
+            edtExtBelegnummer->setEnabled(fHausbank && fHausbank->fMitBelegarchiv);
+            const bool archiv = ArchivVorhanden();
+            edtExtBelegnummer->setVisible(archiv);
+            lbExtBelegnummer->setVisible(archiv);
+            btnShowBeleg->setVisible(archiv);
+            btnShowBeleg->setEnabled(archiv);
+        }
         if (!glbVOZeraMgr().Aktiv())
             return;
         dateiArchiv().AddFileTOTMP(datei);
@@ -364,7 +372,7 @@ void TfmZahlungseingangFehlendeDaten::Validate()
 
 void TfmZahlungseingangFehlendeDaten::Save()
 {
-    if (einzelbelege() && !ExtBelegnummer().isEmpty() && Data && Data->Anzahl > 1 && Data->ExtUIDNummern.size() > 1
+    if (ZEEinzelbelege() && !ExtBelegnummer().isEmpty() && Data && Data->Anzahl > 1 && Data->ExtUIDNummern.size() > 1
         && UiServices().MessageDlg(QStringLiteral("Achtung, der selbe Beleg wird bei allen Zeilen eingetragen!\r\nEs sind unterschiedliche "
                                                   "Belege zugeordnet.\r\nSollen diese ersetzt werden?"),
                                    mtConfirmation, mbYesNo, 0)
@@ -378,3 +386,5 @@ void TfmZahlungseingangFehlendeDaten::Save()
         edtExtBelegnummer->setText(OrigCurrExtUIDNr);
     }
 }
+
+bool ZEEinzelbelege() { return MandantDivEinstellung2 && MandantDivEinstellung2->LBelegarchivLiteBankEinzelbelege(); }

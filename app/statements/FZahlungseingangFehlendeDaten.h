@@ -4,6 +4,7 @@
 
 #include "base/forms/FBaseDetail.h"
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -72,3 +73,11 @@ private:
     std::unique_ptr<TVOZeraMgrFileHLP> fVOZeraMgrFileHLP;
     bool fAntiRekursExtBelegnummer = false;
 };
+
+// Shows the archived document of a statement or turnover: an empty id says none was chosen; the
+// file-system archive shows it through its helper, else the archive's viewer, which refuses a
+// posted document to a user without the archive right.
+void ZEBelegAnzeigen(const QString& id, const std::function<TVOZeraMgrFileHLP&()>& dateiArchiv);
+
+// Whether the client keeps single documents of statement turnovers in its light archive.
+bool ZEEinzelbelege();

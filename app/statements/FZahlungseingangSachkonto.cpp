@@ -13,6 +13,7 @@
 #include "base/controls/CCtrls.h"
 #include "base/controls/CCtrlsSpeed.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/values/SysFormat.h"
@@ -714,12 +715,53 @@ void TfmZahlungseingangSachkonto::kostenAusSachkonto(TFibuUmsatzOPH& z, int32_t 
     z.Zusatzfeld2_ID = z2.ids.size() == 1 ? z2.ids.front() : 0;
 }
 
+bool TfmZahlungseingangSachkonto::kontoNachSuchwort(int p, TKonto& k)
+{
+    TCustomSpeedEdit* feld = Zeile(p).edSachkonto;
+    const QString text = feld->text().trimmed().toUpper();
+    if (text.isEmpty())
+        return false;
+    TKontosuche e;
+    int8_t kn = 0;
+    TKeyBuffer key {};
+    if (kaLocked != 255)
+        TBaseKontosuche::MakeKeyNach_Kontoart(kn, key, int8_t(kaLocked), text, 0, QString(), 0);
+    else
+        TBaseKontosuche::MakeKeyAlle(kn, key, text, 0, QString(), 0);
+    if (ReadSelectRecord(&e, kn, ShortenSelectKey(e.GetTable(), kn, key)) == 0 && OPLiesID(k, e.fKonto_ID)) {
+        feld->setText(k.LKtonr().trimmed());
+        return true;
+    }
+    // Several accounts (or none) with that search word: the account search decides. The field
+    // loses the focus to it, which must not start a second search.
+    if (fSuchwortSuche)
+        return false;
+    const QString vorher = feld->text();
+    {
+        fSuchwortSuche = true;
+        struct Ende {
+            bool& f;
+            ~Ende() { f = false; }
+        } ende {fSuchwortSuche};
+        kontoWaehlen(p);
+    }
+    if (feld->text() != vorher && kontoNachNummer(k, feld->text()))
+        return true;
+    // Nothing picked: the word goes, so that leaving the field does not search again.
+    feld->clear();
+    return false;
+}
+
 void TfmZahlungseingangSachkonto::kontoGeaendert(int p, bool ausListe)
 {
-    Q_UNUSED(ausListe);
     const TZeile& z = Zeile(p);
     TKonto k;
-    const int32_t neu = kontoNachNummer(k, z.edSachkonto->text()) ? int32_t(k.fID) : 0;
+    bool gefunden = kontoNachNummer(k, z.edSachkonto->text());
+    // Not a number: the text is the search word of an account.
+    if (!gefunden && !ausListe) {
+        gefunden = kontoNachSuchwort(p, k);
+    }
+    const int32_t neu = gefunden ? int32_t(k.fID) : 0;
     const TFibuUmsatzOPH* alt = linie(p);
     if (neu == (alt ? alt->Konto_ID : 0))
         return;

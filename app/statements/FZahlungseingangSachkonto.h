@@ -125,6 +125,9 @@ private:
     void kontoGeaendert(int p, bool ausListe);
     void kostenGeaendert(int p, int s, bool ausListe);
     void kontoWaehlen(int p);
+    // The account whose search word the row's account field holds: one at once (its number goes
+    // into the field), else the one picked in the account search.
+    bool kontoNachSuchwort(int p, TKonto& k);
     void opListe(int p, int art);
     void opKnopf(int p, bool shift);
     void textKnopf(int p);
@@ -140,12 +143,15 @@ private:
     QGridLayout* fRaster = nullptr;
     bool fSpaltenAktiv[spAnzahl] {};
     bool fGespeichert = false;
+    bool fSuchwortSuche = false;
 };
 
 class QTreeWidget;
 
 // The pick for the account numbered ktonr, placed below bei; true with a non-empty text.
 bool ZEKontoblattAuswahl(const QString& ktonr, QWidget* bei, QString& text);
+// The posting text of a journal line; empty without the line.
+QString ZEJournalzeilenText(int32_t jouZeileID);
 
 // The clearing dialog on a payment that is not posted: the items the user settles, with payment
 // and discount, become entries of parent (under opParent, when given). nummerFrei says whether a

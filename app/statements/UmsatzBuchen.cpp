@@ -802,8 +802,15 @@ void TZahlungseingangMgr::opInZahlungsvorschlagPruefen()
 
 void TZahlungseingangMgr::KursFuerFWAbfragen(TFibuUmsatz* nur)
 {
-    for (size_t i = 0; i < fResultList.items.size(); ++i) {
-        TFibuUmsatz& u = *fResultList.items[i];
+    // A working copy of a dialog is asked for alone.
+    std::vector<TFibuUmsatz*> reihe;
+    if (nur && fResultList.IndexOf(nur) < 0)
+        reihe.push_back(nur);
+    else
+        for (const auto& u : fResultList.items)
+            reihe.push_back(u.get());
+    for (size_t i = 0; i < reihe.size(); ++i) {
+        TFibuUmsatz& u = *reihe[i];
         if ((nur && &u != nur) || u.KursFuerFW != 0 || !u.IstMitFremdwaehrung())
             continue;
         TWaehrung w;
@@ -820,8 +827,8 @@ void TZahlungseingangMgr::KursFuerFWAbfragen(TFibuUmsatz* nur)
             throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser"));
         u.KursFuerFW = kurs;
         // Later turnovers of the same currency and day take the same rate.
-        for (size_t j = i + 1; j < fResultList.items.size(); ++j) {
-            TFibuUmsatz& x = *fResultList.items[j];
+        for (size_t j = i + 1; j < reihe.size(); ++j) {
+            TFibuUmsatz& x = *reihe[j];
             if (x.KursFuerFW == 0 && x.Waehrung_ID == u.Waehrung_ID && x.LIN_Datum == u.LIN_Datum)
                 x.KursFuerFW = kurs;
         }

@@ -19,6 +19,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -31,6 +32,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -80,10 +82,22 @@ bool TfmZahlungseingangSachkonto::OPAusgleich(TFibuUmsatzOPH& opitm, bool keineZ
     const TWaehrungDaten* alt = mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr;
     const TWaehrungDaten* heim = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
     if (alt && !alt->EU_Waehrung && a != p && (p == alt->ID || a == alt->ID)) {
-        // The rate of the statement's foreign currency is asked by the payment module.
-        Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Die Kursabfrage der Bankautomatik"));
-    }
-    if (heim && p == heim->ID && a != p && a != 0 && !euWaehrung(a)) {
+        // The payment at the rate asked for the turnover: the line amount with its book-currency
+        // parts (and the bank's foreign amount when the statement names one).
+        if (u.Parent)
+            u.Parent->KursFuerFWAbfragen(&u);
+        TWaehrung* pw = p != 0 ? WehForBetragRec(p) : nullptr;
+        if (!pw)
+            throw Exception(QStringLiteral("Die Währung des Umsatzes fehlt."));
+        const TWaehrungDaten pd = pw->Daten();
+        const int32_t f = u.F_Waehrung_Bez.trimmed().isEmpty() ? 0 : TZahlungseingangMgr::WaehrungNachCode(u.F_Waehrung_Bez.trimmed());
+        TWaehrung* fw = f != 0 ? WehForBetragRec(f) : nullptr;
+        const std::optional<TWaehrungDaten> fd = fw ? std::optional<TWaehrungDaten>(fw->Daten()) : std::nullopt;
+        auto umgerechnet = std::make_unique<TbetragRec>(&pd, Currency(), Currency(), Currency(), aeNicht);
+        double kurs = u.KursFuerFW;
+        umgerechnet->SchreibeBetraege(&pd, fd ? &*fd : nullptr, opitm.Betrag, fd ? u.FW_Betrag : Currency(), kurs, false, u.LIN_Datum);
+        t = std::move(umgerechnet);
+    } else if (heim && p == heim->ID && a != p && a != 0 && !euWaehrung(a)) {
         std::unique_ptr<TfmOPAusgleich4FW> fw(TFormBase::CreateForm<TfmOPAusgleich4FW>());
         zentrieren(fw.get());
         fw->SetBetrag(*t);
@@ -233,19 +247,27 @@ bool ZEKontoblattAuswahl(const QString& ktonr, QWidget* bei, QString& text)
         return false;
     const auto rec = b->CreateSelectedRec();
     auto* gewaehlt = dynamic_cast<TKontoBewegung*>(rec.get());
-    TJournalZeile jz;
-    if (!gewaehlt || gewaehlt->fJouZeile_ID == 0 || !OPLiesID(jz, gewaehlt->fJouZeile_ID))
+    if (!gewaehlt)
         return false;
-    text = jz.LBuchungstext();
-    // The stored field may be padded with zero characters.
-    if (const int nul = text.indexOf(QChar(0)); nul >= 0)
-        text.truncate(nul);
+    text = ZEJournalzeilenText(gewaehlt->fJouZeile_ID);
     // A movement without text changes nothing.
     if (text.trimmed().isEmpty()) {
         text.clear();
         return false;
     }
     return true;
+}
+
+QString ZEJournalzeilenText(int32_t jouZeileID)
+{
+    TJournalZeile jz;
+    if (!OPLiesID(jz, jouZeileID))
+        return QString();
+    QString text = jz.LBuchungstext();
+    // The stored field may be padded with zero characters.
+    if (const int nul = text.indexOf(QChar(0)); nul >= 0)
+        text.truncate(nul);
+    return text;
 }
 
 bool TfmZahlungseingangSachkonto::KontoblattBrowser(QObject* sender, QString& text)

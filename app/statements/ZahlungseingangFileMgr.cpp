@@ -3,6 +3,8 @@
 // bytes, then MT940, then a printed text statement for ".txt" and ".csv".
 
 #include "app/statements/ZahlungseingangFileMgr.h"
+
+#include "base/forms/WaitProxy.h"
 #include "app/statements/CamtLeser.h"
 #include "app/statements/CremulLeser.h"
 #include "app/statements/CsvLeser.h"
@@ -161,8 +163,10 @@ void TZahlungseingangFileMgr::Start()
         return;
     const bool csvOrdner = dir.exists(QStringLiteral("Bankautomatik.cfg"));
     const QDateTime jetzt = QDateTime::currentDateTime();
+    WaitInit(-1, -1, QStringLiteral("Suche Zahlungseingang-Files..."));
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString name = fi.fileName();
+        WaitInfo(0, name);
         const bool cfg = name.compare(QStringLiteral("Bankautomatik.cfg"), Qt::CaseInsensitive) == 0;
         if (cfg)
             continue;

@@ -1,6 +1,8 @@
 // Import of a statement folder: scan, read, evaluate, store, then move the original to bak.
 
 #include "app/statements/ZahlungseingangImport.h"
+
+#include "base/forms/WaitProxy.h"
 #include "app/statements/ZahlungseingangFileMgr.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
@@ -136,10 +138,18 @@ TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& o
     // Archives first: their statements join the folder, the archive goes to bak (or, refused, aside).
     QStringList entpackt;
     const QFileInfoList archive = entpacken ? QDir(ordner).entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files) : QFileInfoList();
-    for (const QFileInfo& fi : archive)
+    if (!archive.isEmpty()) {
+        WaitInit(0, 0, QStringLiteral("Suche Zahlungseingang ZIP-Dateien..."));
+        WaitInfo(0, ordner);
+    }
+    for (const QFileInfo& fi : archive) {
+        WaitInfo(0, fi.fileName());
         if (!verschieben(ordner, fi.fileName(),
                 StatementArchivEntpacken(ordner, fi.fileName(), r.meldungen, &entpackt) ? QStringLiteral("bak") : QStringLiteral("fehler")))
             r.meldungen << QStringLiteral("Archiv ") + fi.fileName() + QStringLiteral(" konnte nicht verschoben werden.");
+    }
+    WaitInit(0, 0, QStringLiteral("Suche Zahlungseingang Dateien..."));
+    WaitInfo(0, ordner);
     TZahlungseingangMgr scanMgr;
     scanMgr.UserHausbank_ID = hausbankID;
     TZahlungseingangFileMgr scan(&scanMgr);
@@ -157,6 +167,7 @@ TZahlungseingangImportErgebnis ZahlungseingangOrdnerImportieren(const QString& o
             r.meldungen << QStringLiteral("Datei ") + name + QStringLiteral(" konnte nicht beiseite gelegt werden.");
     for (const TZEFile& f : scan.FileList()) {
         const QString pfad = QDir(ordner).filePath(f.FileName);
+        WaitInfo(0, f.FileName);
         try {
             const auto liste = TZahlungseingangFileMgr::Lesen(pfad, f.FileType, hausbankID);
             if (f.FileType != zeftCREMUL && !liste.empty() && MandantDivEinstellung && MandantDivEinstellung->LMT940NurMitHausbank()) {

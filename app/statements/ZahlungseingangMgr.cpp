@@ -379,6 +379,18 @@ bool TZahlungseingangMgr::IstOPDoppelt(const TFibuUmsatz* itm, const TFibuUmsatz
     return false;
 }
 
+bool TZahlungseingangMgr::IstOPDoppeltZE(const TFibuUmsatzOPH* zuordnung, const TFibuUmsatzOPH* zeile, bool nurNummer) const
+{
+    if (!zuordnung || zuordnung->Konto_ID == 0 || !zeile || !zeile->OPHeader)
+        return false;
+    const TFibuUmsatz* eigener = zuordnung->Parent;
+    const QString key = doppeltSchluessel(zeile->OPKonto_ID(), *zeile->OPHeader, zeile, nurNummer);
+    for (const auto& u : fResultList.items)
+        if (u.get() != eigener && (!eigener || u.get() != eigener->OrigFibuUmsatz) && umsatzHatSchluessel(*u, zeile, key, nurNummer))
+            return true;
+    return false;
+}
+
 bool TZahlungseingangMgr::IstOPDoppeltImUmsatz(const TFibuUmsatz& u, const TFibuUmsatzOPH* opItm, bool nurNummer)
 {
     if (!opItm || !opItm->OPHeader)

@@ -92,6 +92,9 @@ public:
     // Duplicate tests: whether another turnover of the manager already assigns the same open item.
     bool IstOPDoppelt(const TFibuUmsatz* itm, const TFibuUmsatzOPH* opItm, bool nurNummer) const;
     bool IstOPDoppeltOP(const TOPHeader& oph, const TFibuUmsatz* ignore) const;
+    // The same for a G/L line zeile of the assignment zuordnung (one with an account of its own):
+    // whether another turnover of the manager assigns the line's open item.
+    bool IstOPDoppeltZE(const TFibuUmsatzOPH* zuordnung, const TFibuUmsatzOPH* zeile, bool nurNummer) const;
     // Whether another entry of the same turnover already assigns the open item of opItm.
     static bool IstOPDoppeltImUmsatz(const TFibuUmsatz& u, const TFibuUmsatzOPH* opItm, bool nurNummer);
 

@@ -18,6 +18,8 @@
 #include <QtCore/QTextStream>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -39,10 +41,68 @@ void einmal(QStringList& liste, const QString& text)
 struct TGespeichert {
     int32_t id = 0, hausbank = 0, datei = 0;
     TDateTime datum;
-    QString nummer, uid, dateiname, art, waehrung;
+    // The number as stored (for the index key) and trimmed.
+    QString nummerRoh, nummer, uid, dateiname, art, waehrung;
     bool summe = false, bearbeitet = false;
     Currency betrag;
 };
+
+TGespeichert gespeichertLesen(TZahlungseingang& rec, bool mitWaehrung)
+{
+    TGespeichert g;
+    g.id = rec.fID;
+    g.hausbank = rec.fHausbank_ID;
+    g.datei = rec.fUniqueFileIdent;
+    g.datum = rec.LBuchDatum();
+    g.nummerRoh = rec.LBelegnummer();
+    g.nummer = g.nummerRoh.trimmed();
+    g.uid = rec.LExterneUID().trimmed();
+    g.dateiname = rec.LDateiname().trimmed();
+    g.art = rec.LDateiTyp().trimmed();
+    g.summe = rec.LUmsatzType().trimmed() == QStringLiteral("S");
+    g.bearbeitet = rec.fBearbeitet;
+    g.betrag = Currency(rec.fBetrag);
+    if (mitWaehrung && rec.fWaehrung_ID != 0)
+        if (TBaseWaehrung* w = rec.LWaehrung())
+            g.waehrung = w->LBezeichnung().trimmed();
+    return g;
+}
+
+// The key of the grouping's index (1 by date, 2 by number, else by file) for those values.
+void schluesselSetzen(TZahlungseingang& rec, int filterMode, bool vorlage, int32_t hausbank, int32_t datei, TDateTime datum,
+                      const QString& nummer, int32_t id)
+{
+    switch (filterMode) {
+    case 1: rec.SetKeyDatum(vorlage, hausbank, datum, nummer, id); break;
+    case 2: rec.SetKeyNummer(vorlage, hausbank, nummer, datum, id); break;
+    default: rec.SetKeyDateiname(vorlage, datei, nummer, datum, id); break;
+    }
+}
+
+// Whether g starts another statement than its neighbour vorher in the grouping's index.
+bool neueGruppe(int filterMode, const TGespeichert& g, const TGespeichert& vorher)
+{
+    if (g.hausbank != vorher.hausbank)
+        return true;
+    switch (filterMode) {
+    case 1: return g.datum.Value() != vorher.datum.Value() || ((g.datum.Value() == 0 || g.hausbank == 0) && g.datei != vorher.datei);
+    case 2:
+        return g.nummer != vorher.nummer
+            || ((g.nummer.isEmpty() || g.nummer == QStringLiteral("00000000") || g.hausbank == 0) && g.datei != vorher.datei);
+    default: return g.datei != vorher.datei;
+    }
+}
+
+// Whether the turnovers after g with the same house bank (or file), date and number belong to
+// its statement whatever their file: the quick grouping passes over them.
+bool gutIdentifiziert(int filterMode, const TGespeichert& g)
+{
+    switch (filterMode) {
+    case 1: return g.hausbank != 0 && g.datum.Value() != 0;
+    case 2: return g.hausbank != 0 && !g.nummer.isEmpty() && g.nummer != QStringLiteral("00000000");
+    default: return true;
+    }
+}
 
 QString ignoreDatei() { return TZahlungseingangRecMgr::MandantOrdner() + QStringLiteral("Ignore/Ignore.txt"); }
 
@@ -183,64 +243,20 @@ void TZahlungseingangRecMgr::UpdateSummenList(int filterMode)
 {
     fFilterMode = filterMode;
     fSummeList.clear();
-    std::vector<TGespeichert> liste;
-    {
-        TZahlungseingang rec;
-        rec.GetPB()->SetStatusFilter({4, 9});
-        rec.SetKeyDateiname(IstVorlage, 0, QString(), TDateTime(), 0);
-        for (rec.GetPB()->Get(9); rec.GetPB()->status() == 0 && bool(rec.fIstVorlage) == IstVorlage; rec.GetPB()->Next()) {
-            TGespeichert g;
-            g.id = rec.fID;
-            g.hausbank = rec.fHausbank_ID;
-            g.datei = rec.fUniqueFileIdent;
-            g.datum = rec.LBuchDatum();
-            g.nummer = rec.LBelegnummer().trimmed();
-            g.uid = rec.LExterneUID().trimmed();
-            g.dateiname = rec.LDateiname().trimmed();
-            g.art = rec.LDateiTyp().trimmed();
-            g.summe = rec.LUmsatzType().trimmed() == QStringLiteral("S");
-            g.bearbeitet = rec.fBearbeitet;
-            g.betrag = Currency(rec.fBetrag);
-            if (rec.fWaehrung_ID != 0)
-                if (TBaseWaehrung* w = rec.LWaehrung())
-                    g.waehrung = w->LBezeichnung().trimmed();
-            liste.push_back(g);
-        }
-    }
-    // The order of the grouping's index: house bank, date and number; house bank, number and
-    // date; or the file.
-    std::stable_sort(liste.begin(), liste.end(), [filterMode](const TGespeichert& a, const TGespeichert& b) {
-        switch (filterMode) {
-        case 1:
-            return std::make_tuple(a.hausbank, a.datum.Value(), a.nummer, a.id) < std::make_tuple(b.hausbank, b.datum.Value(), b.nummer, b.id);
-        case 2:
-            return std::make_tuple(a.hausbank, a.nummer, a.datum.Value(), a.id) < std::make_tuple(b.hausbank, b.nummer, b.datum.Value(), b.id);
-        default: return std::make_pair(a.datei, a.id) < std::make_pair(b.datei, b.id);
-        }
-    });
-    const TGespeichert* vorher = nullptr;
+    TZahlungseingang rec;
+    rec.GetPB()->SetStatusFilter({4, 9});
+    schluesselSetzen(rec, filterMode, IstVorlage, 0, 0, TDateTime(), QString(), 0);
+    rec.GetPB()->Get(9);
+    std::optional<TGespeichert> vorher;
     TZERecSumme* s = nullptr;
-    for (const TGespeichert& g : liste) {
-        bool neu = vorher == nullptr || g.hausbank != vorher->hausbank;
-        if (!neu) {
-            switch (filterMode) {
-            case 1:
-                neu = g.datum.Value() != vorher->datum.Value()
-                   || ((g.datum.Value() == 0 || g.hausbank == 0) && g.datei != vorher->datei);
-                break;
-            case 2:
-                neu = g.nummer != vorher->nummer
-                   || ((g.nummer.isEmpty() || g.nummer == QStringLiteral("00000000") || g.hausbank == 0) && g.datei != vorher->datei);
-                break;
-            default: neu = g.datei != vorher->datei; break;
-            }
-        }
-        if (neu) {
+    while (rec.GetPB()->status() == 0 && bool(rec.fIstVorlage) == IstVorlage) {
+        const TGespeichert g = gespeichertLesen(rec, !QuickMode);
+        if (!vorher || neueGruppe(filterMode, g, *vorher)) {
             fSummeList.push_back(std::make_unique<TZERecSumme>());
             s = fSummeList.back().get();
+            s->StartKey = {g.hausbank, g.datei, g.id, g.datum, g.nummerRoh};
         }
-        vorher = &g;
-        s->IDs.push_back(g.id);
+        vorher = g;
         einmal(s->Belegdatums, summenDatum(g.datum));
         einmal(s->Belegnummern, g.nummer);
         if (!g.uid.isEmpty())
@@ -250,6 +266,13 @@ void TZahlungseingangRecMgr::UpdateSummenList(int filterMode)
         s->Belegdatum = g.datum;
         s->Hausbank_ID = g.hausbank;
         s->UniqueFileIdent = g.datei;
+        if (QuickMode && gutIdentifiziert(filterMode, g)) {
+            // One turnover of each key stands for all of them: past the highest id of the key.
+            schluesselSetzen(rec, filterMode, IstVorlage, g.hausbank, g.datei, g.datum, g.nummerRoh, std::numeric_limits<int32_t>::max());
+            rec.GetPB()->Get(8);
+            continue;
+        }
+        rec.GetPB()->Next();
         if (g.summe || QuickMode)
             continue;
         if (!g.waehrung.isEmpty()) {
@@ -268,10 +291,19 @@ void TZahlungseingangRecMgr::UpdateSummenList(int filterMode)
 void TZahlungseingangRecMgr::FillMgrWith(TZahlungseingangMgr& mgr, const TZERecSumme& itm) const
 {
     mgr.IstVorlage = IstVorlage;
-    for (int32_t id : itm.IDs) {
-        TZahlungseingang rec;
-        if (!OPLiesID(rec, id))
-            continue;
+    // Every turnover of the statement, read again from its first one: a quick list holds no more
+    // than where each statement starts.
+    TZahlungseingang rec;
+    rec.GetPB()->SetStatusFilter({4, 9});
+    const TZERecSumme::TStartKey& k = itm.StartKey;
+    schluesselSetzen(rec, fFilterMode, IstVorlage, k.hausbank, k.datei, k.datum, k.nummer, k.id);
+    rec.GetPB()->Get(9);
+    std::optional<TGespeichert> vorher;
+    for (; rec.GetPB()->status() == 0 && bool(rec.fIstVorlage) == IstVorlage; rec.GetPB()->Next()) {
+        const TGespeichert g = gespeichertLesen(rec, false);
+        if (vorher && neueGruppe(fFilterMode, g, *vorher))
+            break;
+        vorher = g;
         if (rec.fHausbank_ID != 0) {
             THausbank hb;
             if (OPLiesID(hb, rec.fHausbank_ID) && hb.fZE_Belegart_ID == 0) {

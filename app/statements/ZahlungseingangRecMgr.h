@@ -29,8 +29,13 @@ public:
     bool Selected = false;
     int32_t UniqueFileIdent = 0;
     QString Waehrung;
-    // The stored turnovers of the statement, in the order of the grouping.
-    std::vector<int32_t> IDs;
+    // The first stored turnover of the statement in the grouping's index: where its turnovers
+    // are read from again.
+    struct TStartKey {
+        int32_t hausbank = 0, datei = 0, id = 0;
+        TDateTime datum;
+        QString nummer;
+    } StartKey;
 
     // Document numbers without leading zeros (a non-number shows 0), joined by ", ".
     QString FriendlyBelegnummern() const;

@@ -127,6 +127,16 @@ TfmArchivFunctions::TfmArchivFunctions(int majorVersion, const QString& iniFile,
         result = ArchivBelegAuswahl()(edit, mgr, p.value(1).toString(), p.value(2).toBool(), p.value(3, true).toBool(),
                                       p.value(4, true).toBool(), p.value(5).toBool(), p.value(6).toBool());
     });
+    // The document of an external id as an integer handle; 0 when the archive does not know it.
+    Register(QStringLiteral("PPBelegByExterneUID"), [mgr](const QVariantList& p, QVariant& result) {
+        result = qulonglong(0);
+        if (p.isEmpty())
+            return;
+        // The manager's cache keeps the document alive for the caller.
+        TArchivistaBelegPtr beleg = mgr->BelegByExterneUID(p.at(0).toString());
+        if (beleg)
+            result = qulonglong(quintptr(static_cast<IGenericBeleg*>(beleg.get())));
+    });
     Register(QStringLiteral("PPBelegByExterneUIDShowInfo"), [mgr](const QVariantList& p, QVariant& result) {
         result = qulonglong(0);
         if (p.isEmpty())

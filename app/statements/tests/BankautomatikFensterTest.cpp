@@ -31,6 +31,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -38,11 +39,15 @@
 #include "base/forms/FBase.h"
 #include "base/values/SysFormat.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -1023,6 +1028,22 @@ protected:
         return zeilen;
     }
 
+    // A further customer with an area of its own; returns its account row's id.
+    int32_t kundeMitBereich(const char* nr)
+    {
+        const int32_t kto = kundeMitAdresse(nr);
+        auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& r) {
+            r.fCode = 800 + ++codes;
+            r.fFuer_Kunde = true;
+            r.fSammelkonto_ID = debitoren;
+        });
+        TBaseKunde kd;
+        kundeVon(kto, kd);
+        kd.fBereich_ID = bereich->fID;
+        gebucht([&] { kd.GetPB()->Update(); });
+        return kto;
+    }
+
     TfmZahlungseingangBuchen* b = nullptr;
     std::function<void(TfmZahlungseingangEditor*)> editorNachher = [](TfmZahlungseingangEditor*) { };
 };
@@ -1387,6 +1408,16 @@ TEST_F(BankautomatikSachkonto, ATurnoversDocumentIdShowsTheDocumentButtonWithIt)
         SCOPED_TRACE(zeile);
         bool gesehen = false;
         imEditor(zeile, [&, id = id](TfmZahlungseingangEditor* f) {
+            // The editor's own button names the document too.
+            EXPECT_EQ(f->btnShowBeleg->isVisible(), *id != 0);
+            EXPECT_EQ(f->lblBArcode->text(), QString::fromLatin1(id));
+            if (*id != 0) {
+                // Without the archive's viewer the user hears that it is not there.
+                ui.services.ExpectMessage(QStringLiteral("Die Belegansicht ist in dieser Version noch nicht verfügbar."), 1);
+                QTest::mouseClick(f->btnShowBeleg, Qt::LeftButton);
+                EXPECT_EQ(ui.services.Pending(), 0);
+                aktivieren(f);
+            }
             ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* s) {
                 auto* d = static_cast<TfmZahlungseingangSachkonto*>(s);
                 aktivieren(s);
@@ -1736,4 +1767,365 @@ TEST_F(BankautomatikSachkonto, ATemplateWithThirtyLinesShowsThirtyRowsAndMoreRow
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(vorlageZeilen(id).size(), 30u) << "Esc in the G/L dialog stores nothing";
     delete l;
+}
+
+TEST_F(BankautomatikSachkonto, WithoutAnOpenItemOnlyAnAccountKeepingOpenItemsIsAskedForOnOK)
+{
+    // A second customer with nothing open: the editor finds no open item for it.
+    const int32_t zweiter = kundeMitBereich("20002");
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    for (const bool mitOP : {false, true}) {
+        SCOPED_TRACE(mitOP ? "keeps open items" : "keeps no open items");
+        bereichAendern(zweiter, [mitOP](TBaseBereich& r) { r.fOP_Aktiv = mitOP; });
+        imEditor(0, [&](TfmZahlungseingangEditor* e) {
+            tippen(e->edKonto, QStringLiteral("20002"));
+            QTest::keyClick(e->edKonto, Qt::Key_Tab);
+            EXPECT_EQ(e->itm->Konto_ID, zweiter);
+            EXPECT_EQ(e->vtOPListe->topLevelItemCount(), 0);
+            if (mitOP)
+                ui.services.ExpectMessage(QStringLiteral("Kein OP ausgewählt!"), 6);
+            QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+        });
+        TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+        EXPECT_EQ(u->Konto_ID, zweiter);
+        EXPECT_EQ(u->Status, mitOP ? fusUserNotOK : fusUserOK);
+    }
+}
+
+TEST_F(BankautomatikSachkonto, TheOpenItemsHintIsTheTextOfTheLineThatCreatedItWithItsCounterAccounts)
+{
+    anfangsbestand("18.15");
+    const int32_t rechnungID = rechnung(kundeKto, "000000001", "8.85");
+    rechnung(lieferantKto, "000000002", "7");
+    // The invoice's journal line with a text of its own.
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, rechnungID));
+    ASSERT_NE(o.LEntstehung(), nullptr);
+    TBaseKontoBewegung kb;
+    ASSERT_TRUE(OPLiesID(kb, o.LEntstehung()->fKontoBew_ID));
+    TBaseJournalZeile jz;
+    ASSERT_TRUE(OPLiesID(jz, kb.fJouZeile_ID));
+    jz.SBuchungstext(QStringLiteral("Rechnung Mai"));
+    gebucht([&] { jz.GetPB()->Update(); });
+    const QString gegenKonten = o.GetGegenKtoListeAsText();
+    auszugAblegen();
+    b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    const bool vorher = MandantDivEinstellung2->LTeilzahlungenBeiOPSplit();
+    for (const bool teilzahlungen : {false, true}) {
+        SCOPED_TRACE(teilzahlungen ? "with partial payments" : "without");
+        MandantDivEinstellung2->STeilzahlungenBeiOPSplit(teilzahlungen);
+        imEditor(0, [&](TfmZahlungseingangEditor* e) {
+            ASSERT_EQ(e->vtOPListe->topLevelItemCount(), 1);
+            const QString erwartet = teilzahlungen ? QStringLiteral("Rechnung Mai\r\n") + gegenKonten : QStringLiteral("Rechnung Mai");
+            for (int s : {0, 1})
+                EXPECT_EQ(e->vtOPListe->topLevelItem(0)->toolTip(s), erwartet);
+            EXPECT_TRUE(e->vtOPListe->topLevelItem(0)->toolTip(2).isEmpty());
+            // The open amount without a currency: the item is in the turnover's currency.
+            EXPECT_EQ(e->vtOPListe->topLevelItem(0)->text(2), BetragString(C("8.85")));
+            QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
+        });
+    }
+    MandantDivEinstellung2->STeilzahlungenBeiOPSplit(vorher);
+}
+
+TEST_F(BankautomatikSachkonto, AnOpenItemOfALinesOwnAccountTakenByAnotherTurnoverIsAskedForOrRefused)
+{
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    // The first turnover settles the customer's invoice completely.
+    const TFibuUmsatz* erster = b->mgr().ResultList().GetItem(0);
+    ASSERT_EQ(erster->OPHeaderList.size(), 1u);
+    ASSERT_TRUE(erster->OPHeaderList[0]->OPHeader);
+    const QString frage = QStringLiteral("Der auszugleichende OP 000000001 zu dem Kunden 20001 existiert bereits");
+    const QString fehler = QStringLiteral("Der neu anzulegende OP 000000001 zu dem Kunden 20001 existiert bereits");
+    struct Fall {
+        bool neu;
+        int antwort;
+        bool geschlossen;
+    };
+    // A new open item is refused; an existing one is asked for, and Yes keeps the line.
+    for (const Fall f : {Fall {true, 1, false}, Fall {false, kNein, false}, Fall {false, 6, true}}) {
+        SCOPED_TRACE(std::to_string(f.neu) + " " + std::to_string(f.antwort));
+        imEditor(1, [&](TfmZahlungseingangEditor* e) {
+            // A line on the customer's account that pays the same invoice as a G/L line of its own.
+            TFibuUmsatzOPH& zuordnung = e->itm->NeueZeile();
+            zuordnung.Konto_ID = kundeKto;
+            zuordnung.SachkontoOP.push_back(std::make_unique<TFibuUmsatzOPH>(e->itm, &zuordnung));
+            TFibuUmsatzOPH& zeile = *zuordnung.SachkontoOP.back();
+            zeile.SOPHeader(erster->OPHeaderList[0]->OPHeader.get());
+            zeile.Betrag = C("8.85");
+            zeile.NeuerOP = f.neu;
+            ui.services.ExpectMessage(f.neu ? fehler : frage, f.antwort);
+            QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+            EXPECT_EQ(e->ModalResult() == mrOk, f.geschlossen);
+            if (!f.geschlossen)
+                QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
+        });
+        EXPECT_EQ(b->mgr().ResultList().GetItem(1)->OPHeaderList.size(), f.geschlossen ? 2u : 1u);
+    }
+}
+
+TEST_F(BankautomatikSachkonto, AForeignCurrencyCustomersOpenItemsAreBookedThroughTheFeeAndThePersonalAccount)
+{
+    // A currency the client has not used yet.
+    const int32_t usd = waehrung("XUS", false, 1.1);
+    const int32_t fremd = kundeMitBereich("20003");
+    TBaseKunde kd;
+    kundeVon(fremd, kd);
+    kd.fWaehrung_1_ID = usd;
+    gebucht([&] { kd.GetPB()->Update(); });
+    op(fremd, "U1", datum(2014, 12, 1), [usd](TOPHeader& o) { o.fWaehrung_ID = usd; });
+    const int32_t spesenSach = sachkonto("7790", saAufwand);
+    const int32_t spesen = kontoVon(spesenSach);
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    int32_t bereichCode = 0;
+    for (const bool mitSpesen : {true, false}) {
+        SCOPED_TRACE(mitSpesen ? "with fee account" : "without");
+        const int32_t bereich = bereichAendern(fremd, [&](TBaseBereich& r) {
+            r.fSpesenkonto_ID = mitSpesen ? spesenSach : 0;
+            bereichCode = r.fCode;
+        });
+        ASSERT_NE(bereich, 0);
+        imEditor(0, [&](TfmZahlungseingangEditor* e) {
+            tippen(e->edKonto, QStringLiteral("20003"));
+            QTest::keyClick(e->edKonto, Qt::Key_Tab);
+            ASSERT_EQ(e->itm->Konto_ID, fremd);
+            // The missing fee account is named before the lines open.
+            if (!mitSpesen)
+                ui.services.ExpectMessage(
+                    QStringLiteral("Für Fremdwährungsbuchungen das Spesenkonto im Bereich %1 befüllen!").arg(bereichCode), 1);
+            // The open-item selection leads to the G/L lines instead of the clearing dialog.
+            std::vector<int32_t> konten;
+            ui.services.ExpectModal(QStringLiteral("fmZahlungseingangSachkonto"), [&](TFormBase* s) {
+                auto* d = static_cast<TfmZahlungseingangSachkonto*>(s);
+                // The dialog's empty rows aside.
+                for (const auto& z : d->itm->OPHeaderList) {
+                    if (z->Konto_ID == 0)
+                        continue;
+                    konten.push_back(z->Konto_ID);
+                    EXPECT_FALSE(z->OPHeader);
+                    EXPECT_EQ(z->Betrag, Currency());
+                }
+                EXPECT_EQ(d->itm->Konto_ID, 0);
+                aktivieren(s);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            alt(e, Qt::Key_P);
+            const std::vector<int32_t> erwartet = mitSpesen ? std::vector<int32_t> {spesen, fremd} : std::vector<int32_t> {fremd};
+            EXPECT_EQ(konten, erwartet);
+            // Esc in the G/L lines keeps the turnover as it was.
+            EXPECT_EQ(e->itm->Konto_ID, fremd);
+            QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
+        });
+    }
+}
+
+// Lines of a template on a customer keeping open items, which the engine cannot settle: the
+// booking window opens their settlements after its search.
+class BankautomatikManuellerAusgleich : public BankautomatikSachkonto {
+protected:
+    // The template's lines, the answer to the question (0: none expected) and how many
+    // settlements open; the first one pays part of the open invoice, later ones are left with Esc.
+    void pruefen(std::initializer_list<std::pair<int32_t, const char*>> zeilen, int antwort, int dialoge)
+    {
+        bereichAendern(kundeKto, [](TBaseBereich& r) { r.fOP_Aktiv = true; });
+        anfangsbestand("18.15");
+        // No combination of the engine pays this invoice with the lines' amounts.
+        const int32_t offen = rechnung(kundeKto, "000000077", "20");
+        rechnung(lieferantKto, "000000002", "7");
+        // A template of 9 with a tolerance: the turnover of 8.85 waits for a look (status 15).
+        vorlage("V", "9", "5", QStringLiteral("TRANSACTION DESCRIPTION 1"), QStringLiteral("Teilzahlung"), zeilen);
+        auszugAblegen();
+        if (antwort != 0)
+            ui.services.ExpectMessage(
+                QStringLiteral("Es wurden %1 Buchungen gefunden bei denen ein manueller OP-Ausgleich vorzunehmen ist.").arg(zeilen.size()), antwort);
+        std::vector<QString> markiert;
+        for (int d = 0; d < dialoge; ++d)
+            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&, d](TFormBase* a) {
+                auto* dlg = static_cast<TfmOPAusgleich4*>(a);
+                aktivieren(a);
+                EXPECT_TRUE(dlg->NichtBuchen);
+                EXPECT_TRUE(dlg->KeineZukuenftigenOP);
+                if (fmZahlungseingangBuchen && fmZahlungseingangBuchen->vtResult->currentItem())
+                    markiert.push_back(fmZahlungseingangBuchen->vtResult->currentItem()->text(5));
+                if (d > 0) {
+                    QTest::keyClick(dlg->lvData, Qt::Key_Escape);
+                    return;
+                }
+                opWaehlen(dlg, QStringLiteral("000000077"));
+                QTest::keyClick(dlg->lvData, Qt::Key_Space);
+                QTest::keyClick(dlg->lvData, Qt::Key_F12);
+            });
+        b = buchungsfenster();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        // The turnover's row is the current one while its settlement is open.
+        EXPECT_EQ(markiert, std::vector<QString>(size_t(dialoge), zahl("8.85") + QStringLiteral(" EUR")));
+        TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+        ASSERT_EQ(u->OPHeaderList.size(), zeilen.size());
+        const TFibuUmsatzOPH& erste = *u->OPHeaderList[0];
+        if (dialoge == 0) {
+            EXPECT_TRUE(erste.SachkontoOP.empty());
+            EXPECT_EQ(u->Status, fusVorlageCheck);
+        } else {
+            // The first settlement decides: the turnover is accepted with the chosen item.
+            ASSERT_EQ(erste.SachkontoOP.size(), 1u);
+            ASSERT_TRUE(erste.SachkontoOP[0]->OPHeader);
+            EXPECT_EQ(int32_t(erste.SachkontoOP[0]->OPHeader->fID), offen);
+            EXPECT_EQ(u->Status, fusUserOK);
+        }
+        ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+        taste(b->vtResult, Qt::Key_Escape);
+    }
+};
+
+TEST_F(BankautomatikManuellerAusgleich, OneLineOpensItsSettlementAtOnce) { pruefen({{kundeKto, "9"}}, 0, 1); }
+
+TEST_F(BankautomatikManuellerAusgleich, TwoLinesAreAskedForAndSettledOneAfterTheOther) { pruefen({{kundeKto, "4"}, {kundeKto, "5"}}, 6, 2); }
+
+TEST_F(BankautomatikManuellerAusgleich, NoToTheQuestionLeavesTheLinesAsTheSearchLeftThem) { pruefen({{kundeKto, "4"}, {kundeKto, "5"}}, kNein, 0); }
+
+TEST_F(BankautomatikSachkonto, AnAccountIsFoundByItsSearchWordAndSeveralOpenTheAccountSearch)
+{
+    // A second vendor of the same name: "LIEFERANT" names two accounts, "KUNDE" one.
+    const int32_t zweiterLieferant = lieferant("33002");
+    imDialog([&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+        const TZeile& z1 = d->Zeile(1);
+        tippen(z1.edSachkonto, QStringLiteral("kunde"));
+        QTest::keyClick(z1.edSachkonto, Qt::Key_Tab);
+        EXPECT_EQ(z1.edSachkonto->text(), QStringLiteral("20001"));
+        ASSERT_FALSE(d->itm->OPHeaderList.empty());
+        EXPECT_EQ(d->itm->OPHeaderList[0]->Konto_ID, kundeKto);
+        // Two of them: the account search opens at the word; the second is picked, or none.
+        for (const bool waehlen : {true, false}) {
+            SCOPED_TRACE(waehlen ? "picked" : "cancelled");
+            const TZeile& z2 = d->Zeile(2);
+            QString wort;
+            ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [&](TFormBase* such) {
+                auto* sb = static_cast<TfmKontoSucheB*>(such);
+                QApplication::setActiveWindow(sb);
+                if (auto* z = dynamic_cast<TKontosuche*>(sb->lvData->GetSelectedRec()))
+                    wort = z->LMatchcode().trimmed();
+                sb->lvData->setFocus(Qt::OtherFocusReason);
+                if (!waehlen) {
+                    QTest::keyClick(sb->lvData, Qt::Key_Escape);
+                    return;
+                }
+                QTest::keyClick(sb->lvData, Qt::Key_Down);
+                QTest::keyClick(sb->lvData, Qt::Key_Return);
+            });
+            tippen(z2.edSachkonto, QStringLiteral("LIEFERANT"));
+            QTest::keyClick(z2.edSachkonto, Qt::Key_Tab);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            aktivieren(d);
+            EXPECT_EQ(wort, QStringLiteral("LIEFERANT"));
+            const int32_t konto = d->itm->OPHeaderList.size() > 1 ? d->itm->OPHeaderList[1]->Konto_ID : 0;
+            EXPECT_EQ(konto, waehlen ? zweiterLieferant : 0);
+            EXPECT_EQ(z2.edSachkonto->text(), waehlen ? QStringLiteral("33002") : QString());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+}
+
+TEST_F(BankautomatikSachkonto, ADocumentDroppedOnTheEditorIsArchivedForTheTurnoverOnOKAndCountedOnce)
+{
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    const bool vorher = MandantDivEinstellung2->LBelegarchivLiteBankEinzelbelege();
+    MandantDivEinstellung2->SBelegarchivLiteBankEinzelbelege(true);
+    glbVOZeraMgr().SetAktiv(true);
+    struct Zurueck {
+        bool v;
+        ~Zurueck()
+        {
+            glbVOZeraMgr().SetAktiv(false);
+            MandantDivEinstellung2->SBelegarchivLiteBankEinzelbelege(v);
+        }
+    } zurueck {vorher};
+    const QString datei = tmp.filePath(QStringLiteral("kontoauszug.pdf"));
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 Auszug 12");
+    }
+    imEditor(0, [&](TfmZahlungseingangEditor* e) {
+        EXPECT_TRUE(e->acceptDrops());
+        EXPECT_FALSE(e->btnShowBeleg->isVisible());
+        // As the window system delivers it: the drag enters the editor, then the file is dropped.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(datei)});
+        QDragEnterEvent hinein(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &hinein);
+        EXPECT_TRUE(hinein.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &drop);
+        EXPECT_EQ(e->lblBArcode->text(), TVOZeraMgr::EBELEG);
+        EXPECT_TRUE(e->btnShowBeleg->isVisible());
+        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+    });
+    const QString uid = b->mgr().ResultList().GetItem(0)->ExterneUID;
+    ASSERT_FALSE(uid.isEmpty());
+    EXPECT_NE(uid, TVOZeraMgr::EBELEG);
+    auto rec = glbVOZeraMgr().CreateAndSearch(uid);
+    ASSERT_TRUE(rec);
+    QFile archiviert(glbVOZeraMgr().ArchivedPath(rec->LFileName().trimmed()));
+    ASSERT_TRUE(archiviert.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archiviert.readAll(), QByteArray("%PDF-1.4 Auszug 12"));
+    EXPECT_EQ(int(rec->fRefCount), 1);
+    // Opened again and left with OK: the turnover keeps its document, counted once.
+    imEditor(0, [&](TfmZahlungseingangEditor* e) {
+        EXPECT_EQ(e->lblBArcode->text(), uid);
+        EXPECT_TRUE(e->btnShowBeleg->isVisible());
+        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+    });
+    EXPECT_EQ(b->mgr().ResultList().GetItem(0)->ExterneUID, uid);
+    rec = glbVOZeraMgr().CreateAndSearch(uid);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(int(rec->fRefCount), 1);
+}
+
+TEST_F(BankautomatikErgaenzen, AFileDroppedOnTheCompletionWithTheLightArchiveOnBecomesTheStatementsDocument)
+{
+    TBaseHausbank hb;
+    ASSERT_TRUE(OPLiesID(hb, hausbank));
+    hb.fMitBelegarchiv = true;
+    hb.GetPB()->Update();
+    glbVOZeraMgr().SetAktiv(true);
+    struct Zurueck {
+        ~Zurueck() { glbVOZeraMgr().SetAktiv(false); }
+    } zurueck;
+    const QString datei = tmp.filePath(QStringLiteral("auszug77.pdf"));
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 Auszug 77");
+    }
+    unvollstaendigSpeichern();
+    TfmZahlungseingangPreOpen* a = auswahl();
+    ASSERT_NE(a, nullptr);
+    QString nummer;
+    ui.services.ExpectModal(QStringLiteral("fmZahlungseingangFehlendeDaten"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmZahlungseingangFehlendeDaten*>(form);
+        aktivieren(form);
+        tippen(d->edHausbank, QStringLiteral("1"));
+        QTest::keyClick(d->edHausbank, Qt::Key_Tab);
+        // The archive is on already: the dropped file is taken at once.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(datei)});
+        QDragEnterEvent hinein(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(d, &hinein);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(d, &drop);
+        nummer = d->edtExtBelegnummer->text();
+        QTest::keyClick(d->edBelegnummer, Qt::Key_Escape);
+    });
+    a->vtFiles->topLevelItem(0)->setSelected(true);
+    a->miAendern->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(nummer, TVOZeraMgr::EBELEG);
 }

@@ -3,7 +3,9 @@
 // on-account data and cost defaults survive storing, and the duplicate check sends back a new
 // item the books already hold.
 
+#include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/statements/Aufteilung.h"
+#include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/Vorlagen.h"
 #include "app/statements/tests/BankabgleichFixture.h"
 
@@ -770,3 +772,75 @@ TEST_F(UmsatzBuchung, AnInvoicePaidInPartsByTheStatementsInstructionsIsTakenAndE
 }
 
 } // namespace
+
+TEST_F(UmsatzBuchung, ALineInTheClientsSecondCurrencyIsClearedAtTheRateAskedForTheTurnover)
+{
+    // The client's second currency lies outside the euro.
+    const int32_t xus = waehrung("XUS", false, 0);
+    quelle.sekundaer = xus;
+    CreateMandantInland(quelle);
+    mandantInland->NeuLaden();
+    struct Zurueck {
+        std::function<void()> f;
+        ~Zurueck() { f(); }
+    } zurueck {[this] {
+        quelle.sekundaer = eur;
+        CreateMandantInland(quelle);
+        mandantInland->NeuLaden();
+    }};
+    ASSERT_EQ(mandantInland->Waehrung_Alternativ()->ID, xus);
+    auto mgr = manager();
+    TFibuUmsatz& u = umsatz(*mgr, "80", QStringLiteral("Zahlung"));
+    u.Waehrung_Bez = QStringLiteral("XUS");
+    u.Waehrung_ID = xus;
+    TFibuUmsatzOPH& zeile = u.NeueZeile();
+    zeile.Konto_ID = kundeKto;
+    zeile.Betrag = C("80");
+    ui.services.ExpectModal(QStringLiteral("fmKursEingabeD"), [](TFormBase* form) {
+        auto* f = qobject_cast<TfmKursEingabeD*>(form);
+        ASSERT_NE(f, nullptr);
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+        f->edKurs->setFocus(Qt::TabFocusReason);
+        f->edKurs->selectAll();
+        QTest::keyClicks(f->edKurs, QStringLiteral("1,6"));
+        QTest::keyClick(f->edKurs, Qt::Key_F12);
+    });
+    // The clearing gets the payment in the turnover's currency with its book-currency amount.
+    std::unique_ptr<TbetragRec> zahlung;
+    ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmOPAusgleich4*>(form);
+        if (TKontoBewegung* kb = d->KontoBewegung())
+            zahlung = TbetragRec::CreateFromRecord(*kb, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+        QApplication::setActiveWindow(d);
+        QTest::keyClick(d->lvData, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(TfmZahlungseingangSachkonto::OPAusgleich(zeile, false));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_DOUBLE_EQ(u.KursFuerFW, 1.6);
+    ASSERT_NE(zahlung, nullptr);
+    ASSERT_NE(zahlung->LWaehrungPrimaer(), nullptr);
+    EXPECT_EQ(zahlung->LWaehrungPrimaer()->ID, xus);
+    EXPECT_EQ(zahlung->LBetragPrimaer(), C("80"));
+    // A system currency of the client converts at the client's own rate of it (1.25 here).
+    EXPECT_EQ(zahlung->LBetragInland(), C("64"));
+    EXPECT_EQ(zeile.Betrag, C("80"));
+
+    // A dialog's working copy, outside the manager's list, is asked for alone.
+    TFibuUmsatz kopie(mgr.get());
+    u.AssignTo(kopie);
+    kopie.KursFuerFW = 0;
+    ui.services.ExpectModal(QStringLiteral("fmKursEingabeD"), [](TFormBase* form) {
+        auto* f = qobject_cast<TfmKursEingabeD*>(form);
+        ASSERT_NE(f, nullptr);
+        QApplication::setActiveWindow(f);
+        f->edKurs->setFocus(Qt::TabFocusReason);
+        f->edKurs->selectAll();
+        QTest::keyClicks(f->edKurs, QStringLiteral("1,5"));
+        QTest::keyClick(f->edKurs, Qt::Key_F12);
+    });
+    mgr->KursFuerFWAbfragen(&kopie);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_DOUBLE_EQ(kopie.KursFuerFW, 1.5);
+    EXPECT_DOUBLE_EQ(u.KursFuerFW, 1.6);
+}

@@ -7,6 +7,8 @@
 #include "app/statements/tests/BankabgleichFixture.h"
 #include "app/statements/tests/LeserTestHilfen.h"
 
+#include "app/services/tests/StdWaitProtokoll.h"
+#include "base/forms/WaitProxy.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDateTime>
@@ -165,6 +167,28 @@ TEST_F(ZEArchiv, AnArchivesStatementsAreImportedAndHostileArchivesRefused)
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/absolut.xml")));
     EXPECT_FALSE(d.exists(QStringLiteral("harmlos.xml")));
     EXPECT_FALSE(d.exists(QStringLiteral("null.sta")));
+}
+
+TEST_F(ZEArchiv, TheWaitWindowNamesTheFolderItsArchivesAndItsFiles)
+{
+    archiv(QStringLiteral("gut.zip"), {{QStringLiteral("auszug.xml"), inhalt(probe("camt053.v2.multi.statement.xml"))}});
+    datei(QStringLiteral("mt940.sta"), inhalt(Testdatei("mt940/wolph-mt940", "self-provided/february_30.sta")));
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    WaitStart();
+    const auto r = ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+    WaitStop();
+    PlugOutWaitForm(warten);
+    EXPECT_EQ(r.dateien, 2);
+    // The search's own passes follow the import's three titles.
+    EXPECT_EQ(warten->titel.mid(0, 3), (QStringList {QStringLiteral("Suche Zahlungseingang ZIP-Dateien..."), QStringLiteral("Suche Zahlungseingang Dateien..."),
+                                           QStringLiteral("Suche Zahlungseingang-Files...")}));
+    // The folder for each search, the archive, each file looked at, then each file read.
+    for (const QString& info : {ordner.path(), QStringLiteral("gut.zip"), QStringLiteral("auszug.xml"), QStringLiteral("mt940.sta")})
+        EXPECT_TRUE(warten->infos.contains(info)) << info.toStdString() << " in " << warten->infos.join(u'|').toStdString();
+    EXPECT_EQ(warten->infos.count(ordner.path()), 2);
+    EXPECT_EQ(warten->infos.count(QStringLiteral("auszug.xml")), 2) << "looked at, then read";
+    delete warten;
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // The matching manager: finding the house bank of a statement, file identifiers of statements and
 // templates, removing the opening balance check, and deleting a stored statement.
 
+#include "app/statements/ZahlungseingangRecMgr.h"
 #include "app/statements/tests/BankabgleichFixture.h"
+
+#include <tuple>
 
 namespace {
 
@@ -77,3 +80,58 @@ TEST_F(ZEMgr, TheOpeningBalanceCheckCanBeSwitchedOffAndAStatementDeleted)
 }
 
 } // namespace
+
+TEST_F(ZEMgr, TheQuickGroupingListsTheSameStatementsAndEachStillLoadsAllItsTurnovers)
+{
+    // Statements of the house bank and without one: two files of the same day and number, a
+    // file without date and number, one with the empty number "00000000", one of another day.
+    const auto datei = [](int32_t hausbank, TDateTime datum, int32_t nummer, std::initializer_list<const char*> betraege) {
+        auto m = manager();
+        std::vector<TEdifactUmsatz> liste;
+        for (const char* b : betraege) {
+            TEdifactUmsatz e;
+            e.Betrag = C(b);
+            e.LIN_Datum = datum;
+            e.Belegnummer = nummer;
+            e.Waehrung_Bez = QStringLiteral("EUR");
+            liste.push_back(e);
+        }
+        m->FillFromUmsatzListe(liste);
+        for (const auto& u : m->ResultList().items)
+            u->Hausbank_ID = hausbank;
+        m->SaveToDB(false);
+    };
+    const TDateTime tag1 = datum(2014, 12, 1), tag2 = datum(2014, 12, 2);
+    datei(hausbank, tag1, 7, {"1", "2", "3"});
+    datei(hausbank, tag1, 7, {"4", "5"});
+    datei(hausbank, TDateTime(), 0, {"6"});
+    datei(hausbank, tag2, 8, {"7", "8"});
+    datei(0, tag2, 9, {"9"});
+    datei(0, tag2, 9, {"10", "11"});
+    for (int modus : {1, 2, 3}) {
+        SCOPED_TRACE(modus);
+        const auto gruppen = [&](bool quick) {
+            TZahlungseingangRecMgr r;
+            r.QuickMode = quick;
+            r.UpdateSummenList(modus);
+            std::vector<std::tuple<int32_t, QStringList, QStringList, int>> g;
+            for (const auto& s : r.SummeList()) {
+                // What each statement loads for the booking window.
+                TZahlungseingangMgr m {QString()};
+                r.FillMgrWith(m, *s);
+                g.emplace_back(s->Hausbank_ID, s->Belegdatums, s->Belegnummern, m.ResultList().Count());
+                EXPECT_EQ(quick ? 0 : m.ResultList().Count(), s->Anzahl);
+            }
+            return g;
+        };
+        const auto voll = gruppen(false);
+        EXPECT_EQ(gruppen(true), voll);
+        int alle = 0;
+        for (const auto& g : voll)
+            alle += std::get<3>(g);
+        EXPECT_EQ(alle, 11);
+        // By day: the house bank's two files of day 1 are one statement, the files without house bank two.
+        if (modus == 1)
+            EXPECT_EQ(voll.size(), 5u);
+    }
+}

@@ -5,8 +5,11 @@
 #include "app/booking/openitems/FZahlungsvorschlagInaktiv.h"
 #include "app/payments/ZVBuchen.h"
 #include "app/payments/tests/ZahllaufFixture.h"
+#include "app/statements/FZahlungseingangEditor.h"
+#include "app/statements/FZEZahlungsvorschlagAuswahl.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
+#include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 
@@ -15,6 +18,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -317,3 +321,80 @@ TEST_F(ZahlungsverkehrUmsatz, PayingAnItemStillInAProposalAsksBeforePosting)
 }
 
 } // namespace
+
+TEST_F(ZahlungsverkehrUmsatz, ARunPickedInTheTurnoverEditorIsCheckedTakenOverAndPostedOnce)
+{
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, lauf));
+    const QString laufText = zv.IdText();
+    // A collection run of the same house bank is not offered for money paid.
+    neuerLauf(buchTag(3, 9), zvEinziehung, zzSEPAEinzug);
+    const auto statusSetzen = [this](TZahlungstatus s) {
+        TZahlungsverkehr r;
+        ASSERT_TRUE(OPLiesID(r, lauf));
+        r.SStatus_Nr(s);
+        gebucht([&] { r.GetPB()->Update(); });
+    };
+    struct Fall {
+        const char* betrag;
+        TZahlungstatus status;
+        QString meldung; // empty: the run is taken
+    };
+    const Fall faelle[] = {
+        {"-150", zsGebucht, QStringLiteral("Der Zahlungsvorschlag ist bereits verbucht!")},
+        {"-100", zsErledigt,
+         QStringLiteral("Die Summe der zu buchenden Beträge (%1) im %2, \r\nstimmt nicht (mehr) mit dem Betrag auf dem Bankauszug (%3) überein!")
+             .arg(FormatFloat(QStringLiteral("#,##0.00"), -150.0), laufText, FormatFloat(QStringLiteral("#,##0.00"), -100.0))},
+        {"-150", zsErledigt, QString()},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.betrag + std::string(" ") + f.meldung.toStdString());
+        statusSetzen(f.status);
+        auto m = manager();
+        // The purpose names no run: the search leaves the turnover to the user.
+        m->FillFromUmsatzListe({umsatz(f.betrag, "Sammelauftrag")});
+        m->StarteOPSuche();
+        TFibuUmsatz* u = m->ResultList().GetItem(0);
+        ASSERT_NE(u->Status, fusZahlungsverkehr);
+        int zeilen = -1;
+        ui.services.ExpectModal(QStringLiteral("fmZahlungseingangEditor"), [&](TFormBase* editor) {
+            editor->activateWindow();
+            QApplication::setActiveWindow(editor);
+            ui.services.ExpectModal(QStringLiteral("fmZEZahlungsvorschlagAuswahl"), [&](TFormBase* liste) {
+                auto* a = static_cast<TfmZEZahlungsvorschlagAuswahl*>(liste);
+                zeilen = a->lvData->topLevelItemCount();
+                taste(liste, Qt::Key_F12);
+            });
+            if (!f.meldung.isEmpty())
+                ui.services.ExpectMessage(f.meldung, 1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::AltModifier);
+            QTest::qWait(200);
+            // The run closes the editor at once; after a refusal Esc leaves it.
+            if (editor->ModalResult() == mrNone)
+                taste(editor, Qt::Key_Escape);
+        });
+        const bool genommen = ZahlungseingangBearbeiten(*m, *u);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(zeilen, 1);
+        EXPECT_EQ(genommen, f.meldung.isEmpty());
+        if (!genommen) {
+            EXPECT_EQ(u->Zahlungsverkehr_ID, 0);
+            continue;
+        }
+        EXPECT_EQ(u->Status, fusZahlungsverkehr);
+        EXPECT_EQ(u->Zahlungsverkehr_ID, lauf);
+        EXPECT_EQ(u->Konto_ID, 0);
+        EXPECT_TRUE(u->OPHeaderList.empty());
+        EXPECT_TRUE(u->Buchungstext.startsWith(QStringLiteral("Sammelüberweisung"))) << u->Buchungstext.toStdString();
+        const Currency bankVorher = saldo(bankKto);
+        m->StarteBuchen();
+        for (const auto& rest : m->ResultList().items)
+            ADD_FAILURE() << "not posted: " << rest->BuchenLog.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(status(), zsGebucht);
+        EXPECT_EQ(offenerBetrag(r1), Currency());
+        EXPECT_EQ(offenerBetrag(r2), Currency());
+        EXPECT_EQ(saldo(bankKto), bankVorher - C("150"));
+        EXPECT_EQ(belegeDesLaufs(), 1);
+    }
+}

@@ -130,6 +130,21 @@ TEST_F(ArchivMenueTest, DocumentInformationListsEveryFieldOfTheServersDocument)
     EXPECT_TRUE(ui.services.Log().isEmpty()) << ui.services.Log().join(u'\n').toStdString();
 }
 
+TEST_F(ArchivMenueTest, TheDocumentOfAnExternalIdIsFoundWithoutAMessage)
+{
+    server.add(archivtest::Dokument(QStringLiteral("18"), QStringLiteral("BK1490042")));
+    erzeugen();
+    TScriptedUiScope ui;
+    const QVariant gefunden = call("PPBelegByExterneUID", {QStringLiteral("BK1490042")});
+    auto* beleg = reinterpret_cast<IGenericBeleg*>(quintptr(gefunden.toULongLong()));
+    ASSERT_NE(beleg, nullptr);
+    EXPECT_EQ(beleg->GetBarcode(), QStringLiteral("BK1490042"));
+    // Unknown and missing ids give 0.
+    EXPECT_EQ(call("PPBelegByExterneUID", {QStringLiteral("BK1490043")}).toULongLong(), 0u);
+    EXPECT_EQ(call("PPBelegByExterneUID").toULongLong(), 0u);
+    EXPECT_TRUE(ui.services.Log().isEmpty()) << ui.services.Log().join(u'\n').toStdString();
+}
+
 TEST_F(ArchivMenueTest, TheConfigurationSitsBelowTheExtensionModulesWhileTheFilesArchiveIsActive)
 {
     struct Fall {
