@@ -6,7 +6,6 @@
 #include "app/bwa/FEAGldBericht.h"
 #include "app/bwa/FEAGldBerichtZeileD.h"
 #include "app/bwa/FEAGldAuswertungB.h"
-#include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/bwa/FErwGliederungExport.h"
 #include "app/evaluation/EAGldAuswResultDruck.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -19,7 +18,6 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
     TfmEAGldAuswResult::NichtVerfuegbar() = nichtVerfuegbar;
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = nichtVerfuegbar;
     TfmEAGldAuswertungD::NichtVerfuegbar() = nichtVerfuegbar;
-    TfmEAGldAuswSpalteD::NichtVerfuegbar() = nichtVerfuegbar;
     ErwGliederungExportFenster::Installieren(std::move(nichtVerfuegbar));
     EAGldAuswResultDruck::Installieren();
     // The standard structures first: an evaluation reads them.
@@ -66,7 +64,6 @@ void Entfernen()
     TfmEAGldAuswResult::NichtVerfuegbar() = {};
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = {};
     TfmEAGldAuswertungD::NichtVerfuegbar() = {};
-    TfmEAGldAuswSpalteD::NichtVerfuegbar() = {};
     ErwGliederungExportFenster::Entfernen();
     EAGldAuswResultDruck::Entfernen();
 }

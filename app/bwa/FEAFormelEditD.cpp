@@ -2,6 +2,7 @@
 
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/balancecache/cache/SaldoCacheCfg.h"
+#include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGldExprEd.h"
 #include "app/structureeditors/FEAGliederungBasisD.h"
 #include "app/structureeditors/FRichTextEditor.h"
@@ -223,10 +224,9 @@ TfmEAFormelEditD::TfmEAFormelEditD(QWidget* owner) : TFormBaseDetail(owner)
     meFormel->setReadOnly(true);
     f->addRow(meFormel);
     f = seite(tsGuV, "tsGuV");
-    edGuV = benannt(new QLineEdit(tsGuV), "edGuV");
+    auto* guvZeile = mitKnopf(tsGuV, edGuV, "edGuV", nbGuV, "nbGuV");
     lbGuV = benannt(new QLabel(tsGuV), "lbGuV");
-    auto* guvZeile = new QHBoxLayout;
-    guvZeile->addWidget(edGuV);
+    guvZeile->setStretch(0, 0);
     guvZeile->addWidget(lbGuV, 1);
     f->addRow(QStringLiteral("Gliederung:"), guvZeile);
     f->addRow(QStringLiteral("Summe:"), mitKnopf(tsGuV, edSubGuV, "edSubGuV", nbSubGuV, "nbSubGuV"));
@@ -269,6 +269,9 @@ TfmEAFormelEditD::TfmEAFormelEditD(QWidget* owner) : TFormBaseDetail(owner)
     lbFormatierungText = benannt(new QLabel(panel), "lbFormatierungText");
     format->addWidget(lbFormatierung);
     format->addWidget(edFormatierung);
+    nbFormatierung = benannt(new QPushButton(QStringLiteral("..."), panel), "nbFormatierung");
+    nbFormatierung->setAutoDefault(false);
+    format->addWidget(nbFormatierung);
     format->addWidget(lbFormatierungText, 1);
     pl->addLayout(format);
 
@@ -427,6 +430,8 @@ TfmEAFormelEditD::TfmEAFormelEditD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(nbBasis, &QPushButton::clicked, [this] { BasisOderExtZeileWaehlen(); });
     ConnectGuarded(nbExtFormel, &QPushButton::clicked, [this] { BasisOderExtZeileWaehlen(); });
     ConnectGuarded(edGuV, &QLineEdit::editingFinished, [this] { GldReferenzExit(); });
+    ConnectGuarded(nbGuV, &QPushButton::clicked, [this] { GldReferenzWaehlen(); });
+    ConnectGuarded(nbFormatierung, &QPushButton::clicked, [this] { FormatierungWaehlen(); });
     ConnectGuarded(edFormatierung, &QLineEdit::editingFinished, [this] { FormatierungExit(); });
     const auto feld = [this](auto* w, auto signal, std::function<void(TEAGliederungEx&)> tun) {
         ConnectGuarded(w, signal, [this, tun] {
@@ -672,7 +677,7 @@ void TfmEAFormelEditD::FormShow()
     TFormBaseDetail::FormShow();
     SetCaption(IstFormelsammlung() ? QStringLiteral("Formelsammlung") : QStringLiteral("Formularlayout"));
     const bool layout = !IstFormelsammlung();
-    for (QWidget* w : std::initializer_list<QWidget*> {lbFormatierung, edFormatierung, lbFormatierungText, gbDatenart, nbFormel2})
+    for (QWidget* w : std::initializer_list<QWidget*> {lbFormatierung, edFormatierung, nbFormatierung, lbFormatierungText, gbDatenart, nbFormel2})
         w->setVisible(layout);
     QCoreApplication::postEvent(this, new TNachAnzeigeEvent);
 }
@@ -1315,6 +1320,41 @@ void TfmEAFormelEditD::GldReferenzExit()
         r.fExtSubEAGld_ID = 0;
     r.fExtEAGliederung_ID = gefunden;
     PanelAktualisieren();
+}
+
+void TfmEAFormelEditD::GldReferenzWaehlen()
+{
+    TEAGliederungEx* z = Markierte1();
+    if (!z || pcOben->currentWidget() != tsGuV)
+        return;
+    // The structures of the kind the checked data kind names; the choice goes in as its code.
+    const int32_t root = WaehleGliederungRoot(this, referenzArt(), z->Rec().fExtEAGliederung_ID, {}, QStringLiteral("Gliederung"));
+    if (root == 0)
+        return;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyID(root);
+    g.GetPB()->Curr();
+    if (g.GetPB()->status() != 0)
+        return;
+    edGuV->setText(QString::number(g.fPosIndex));
+    GldReferenzExit();
+}
+
+void TfmEAFormelEditD::FormatierungWaehlen()
+{
+    if (!Markierte1() || IstFormelsammlung())
+        return;
+    std::unique_ptr<TFormBaseBrowse> b(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmEAFormatierungReihenB>(), nullptr, bsSelectCombo));
+    auto* cb = dynamic_cast<TFormCustomBrowse*>(b.get());
+    if (!cb || cb->ShowModalAndSelect(QRect(edFormatierung->mapToGlobal(QPoint(0, edFormatierung->height())), edFormatierung->size())) != mrOk)
+        return;
+    const std::unique_ptr<TRecord> r = cb->CreateSelectedRec();
+    auto* fmt = dynamic_cast<TEAFormatierung*>(r.get());
+    if (!fmt)
+        return;
+    edFormatierung->setText(QString::number(fmt->fCode));
+    FormatierungExit();
 }
 
 void TfmEAFormelEditD::SubZeileWaehlen()

@@ -90,6 +90,9 @@ public:
     void FormelBearbeiten(int welche);
     void TextBearbeiten();
     void GldReferenzExit();
+    // The "..." buttons: the structure list of the reference's kind, the list of the row formats.
+    void GldReferenzWaehlen();
+    void FormatierungWaehlen();
     void SubZeileWaehlen();
     void BasisOderExtZeileWaehlen();
     void LevelArt1Geaendert(int eintrag);
@@ -118,7 +121,7 @@ public:
     QLineEdit *edCode = nullptr, *edGuV = nullptr, *edSubGuV = nullptr, *edVon = nullptr, *edBis = nullptr, *edBasis = nullptr,
               *edExtFormel = nullptr;
     QLabel* lbGuV = nullptr;
-    QPushButton *nbSubGuV = nullptr, *nbBasis = nullptr, *nbExtFormel = nullptr;
+    QPushButton *nbSubGuV = nullptr, *nbBasis = nullptr, *nbExtFormel = nullptr, *nbGuV = nullptr, *nbFormatierung = nullptr;
     QCheckBox* cbTextFilter = nullptr;
     QPlainTextEdit* meFormel = nullptr;
     QPushButton *nbFormel = nullptr, *nbFormel2 = nullptr, *nbBezFormel = nullptr, *nbEditText = nullptr;

@@ -3,6 +3,7 @@
 #include "app/bwa/EAGldAuswFormel.h"
 
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGldSpaltenDatum.h"
 #include "app/structures/EAGliederungEx.h"
 
@@ -112,12 +113,6 @@ QString artText(TEAGliederungArt art)
 }
 
 } // namespace
-
-std::function<void(const QString&)>& TfmEAGldAuswSpalteD::NichtVerfuegbar()
-{
-    static std::function<void(const QString&)> f;
-    return f;
-}
 
 QString TfmEAGldAuswSpalteD::LevelText(const QString& art, int position)
 {
@@ -391,16 +386,10 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
     ConnectGuarded(miOK, &QAction::triggered, [this] { nbOkClick(); });
     connect(nbAbbrechen, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(miCancel, &QAction::triggered, this, [this] { SetModalResult(mrCancel); });
-    const auto spaeter = [this](const QString& was) {
-        return [this, was] {
-            if (NichtVerfuegbar())
-                NichtVerfuegbar()(was);
-        };
-    };
     ConnectGuarded(nbFormel, &QPushButton::clicked, [this] { formelBearbeiten(edFormel, true); });
     for (int i = 0; i < 4; ++i)
         ConnectGuarded(nbUeberschrift[i], &QPushButton::clicked, [this, i] { formelBearbeiten(edUeberschrift[i], false); });
-    connect(nbCustomEAFormat, &QPushButton::clicked, this, spaeter(QStringLiteral("Die eigene Formatierung der Spalte")));
+    ConnectGuarded(nbCustomEAFormat, &QPushButton::clicked, [this] { eigeneFormatierungBearbeiten(); });
 
     edBezeichnung->installEventFilter(this);
     connect(edBezeichnung, &QLineEdit::textEdited, this, [this] { matchcodeAusBezeichnung(); });
@@ -469,6 +458,8 @@ void TfmEAGldAuswSpalteD::SetItm(TEAGldAuswDefinition::TSpalte* spalte)
     fOrigItm = spalte;
     if (spalte)
         fItm.Assign(*spalte);
+    fItm.Format.reset();
+    fFormatBearbeitet = false;
     fGeladen = false;
 }
 
@@ -787,6 +778,54 @@ void TfmEAGldAuswSpalteD::formelBearbeiten(QLineEdit* edit, bool spaltenFormel)
         edit->setText(text);
 }
 
+const std::unique_ptr<TEAFormatierungEx>& TfmEAGldAuswSpalteD::aktuellesFormat() const
+{
+    static const std::unique_ptr<TEAFormatierungEx> keins;
+    return fFormatBearbeitet ? fItm.Format : fOrigItm ? fOrigItm->Format : keins;
+}
+
+void TfmEAGldAuswSpalteD::formatKnopfZeigen()
+{
+    QFont fett = nbCustomEAFormat->font();
+    fett.setBold(TEAGldAuswDefinition::HatFormat(aktuellesFormat()));
+    nbCustomEAFormat->setFont(fett);
+}
+
+void TfmEAGldAuswSpalteD::eigeneFormatierungBearbeiten()
+{
+    // The copy reaches the evaluation only through this dialog's OK and the definition's save.
+    std::unique_ptr<TEAFormatierungEx> kopie = TEAGldAuswDefinition::FormatKopie(aktuellesFormat());
+    if (!kopie) {
+        kopie = std::make_unique<TEAFormatierungEx>();
+        kopie->New(eafSpalte);
+    }
+    TEAFormatMgr m(efgiCustomSpalte, QStringLiteral("CustomSpalten Format"));
+    m.SetEAFormatierungEx(kopie.get());
+    m.ReadFromRecordEx();
+    std::unique_ptr<TfmEAFormatierungD> f(TFormBase::CreateForm<TfmEAFormatierungD>());
+    f->SetMgr(&m);
+    f->OhneCode = true;
+    // Conditions may name the columns before this one.
+    f->GUIMgr->Zusatzvariablen = FormelVariablen().mid(3).join(u',');
+    f->SetTopLeftCenteredToMainForm();
+    if (f->ShowData(fNurAnsehen ? dmView : dmChange) != mrOk || fNurAnsehen)
+        return;
+    m.WriteToRecordEx();
+    fItm.Format = std::move(kopie);
+    fFormatBearbeitet = true;
+    formatKnopfZeigen();
+}
+
+void TfmEAGldAuswSpalteD::Uebernehmen(TEAGldAuswDefinition::TSpalte& ziel)
+{
+    ziel.Assign(fItm);
+    if (!fFormatBearbeitet)
+        return;
+    ziel.Format = std::move(fItm.Format);
+    ziel.Rec->SHasCustomEAFormatierung(TEAGldAuswDefinition::HatFormat(ziel.Format));
+    fFormatBearbeitet = false;
+}
+
 QStringList TfmEAGldAuswSpalteD::FormelVariablen() const
 {
     QStringList v {QStringLiteral("Wert"), QStringLiteral("Wert2"), QStringLiteral("ErgebnisSumme")};
@@ -945,9 +984,7 @@ void TfmEAGldAuswSpalteD::Laden()
         edFormatierung->setText(da ? QString::number(f.fCode) : QString());
         lbFormatierung->setText(da ? f.LBezeichnung().trimmed() : QString());
     }
-    QFont fett = nbCustomEAFormat->font();
-    fett.setBold(r.LHasCustomEAFormatierung());
-    nbCustomEAFormat->setFont(fett);
+    formatKnopfZeigen();
     // The primary currency only where it differs from the euro and from the second currency.
     const TWaehrungDaten* primaer = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
     const TWaehrungDaten* sekundaer = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;

@@ -2,13 +2,11 @@
 // The column of an evaluation ("Spalte"): which data, period, cost-accounting or profit-centre
 // selection and display options give its values. In row data selection mode the same dialog
 // edits what an evaluation row hands to the columns that take their selection from the row.
-// The dialog works on a copy; the caller takes Itm() back after OK.
+// The dialog works on a copy; after OK the caller takes it back with Uebernehmen.
 
 #include "app/evaluation/EAGldAuswDefinition.h"
 
 #include "base/forms/FBase.h"
-
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -35,6 +33,8 @@ public:
     // The column edited: it stays the original, the dialog edits a copy.
     void SetItm(TEAGldAuswDefinition::TSpalte* spalte);
     TEAGldAuswDefinition::TSpalte& Itm() { return fItm; }
+    // After OK: the edited column goes back into ziel, with its own format set when that was edited.
+    void Uebernehmen(TEAGldAuswDefinition::TSpalte& ziel);
     // The evaluation the column belongs to (not owned) and the last live column its formula may
     // name (-1 for none).
     TEAGldAuswDefinition* mgr = nullptr;
@@ -54,8 +54,6 @@ public:
     // The live columns' matchcodes the formula may use.
     QStringList FormelVariablen() const;
 
-    // What the window answers for the editors that come later.
-    static std::function<void(const QString&)>& NichtVerfuegbar();
 
     QTabWidget* pcSeiten = nullptr;
     QWidget *tsZeitraum = nullptr, *tsFibu = nullptr, *tsKore = nullptr, *tsAnzeige = nullptr, *tsUeberschriften = nullptr;
@@ -113,6 +111,10 @@ protected:
 private:
     // The expression editor on the edit's text: a column formula, or a heading.
     void formelBearbeiten(QLineEdit* edit, bool spaltenFormel);
+    // The column's own format set: a copy edited in the format dialog, taken on its OK.
+    void eigeneFormatierungBearbeiten();
+    const std::unique_ptr<TEAFormatierungEx>& aktuellesFormat() const;
+    void formatKnopfZeigen();
     void matchcodeAusBezeichnung();
     QString matchcodeAbleiten(const QString& text) const;
     void datenArtGeaendert(bool vonKore);
@@ -141,4 +143,5 @@ private:
     int fAntirekurs = 0;
     bool fGeladen = false;
     bool fNurAnsehen = false;
+    bool fFormatBearbeitet = false;
 };

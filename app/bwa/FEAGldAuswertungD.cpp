@@ -404,7 +404,7 @@ bool TfmEAGldAuswertungD::spalteBearbeiten(TEAGldAuswDefinition::TSpalte& s, int
     d.SetNurAnsehen(ansehen);
     if (d.ShowModal() != mrOk)
         return false;
-    s.Assign(d.Itm());
+    d.Uebernehmen(s);
     return true;
 }
 
@@ -441,7 +441,7 @@ void TfmEAGldAuswertungD::nbSpalteEditClick()
     d.SetNurAnsehen(!aendern);
     if (d.ShowModal() != mrOk || !aendern)
         return;
-    s->Assign(d.Itm());
+    d.Uebernehmen(*s);
     listeZeigen(a, a.front());
 }
 

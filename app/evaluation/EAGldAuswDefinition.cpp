@@ -1054,6 +1054,13 @@ std::unique_ptr<TEAGldAuswDefinition::TSpalte> spaltenKopieMitAuswahl(const TEAG
 
 } // namespace
 
+std::unique_ptr<TEAFormatierungEx> TEAGldAuswDefinition::FormatKopie(const std::unique_ptr<TEAFormatierungEx>& quelle)
+{
+    return formatKopie(quelle);
+}
+
+bool TEAGldAuswDefinition::HatFormat(const std::unique_ptr<TEAFormatierungEx>& format) { return hatOptionen(format); }
+
 TEAGldAuswDefinition::TSpalte* TEAGldAuswDefinition::Add(const TSpalte& vorlage)
 {
     fSpalten.push_back(spaltenKopieMitAuswahl(vorlage));

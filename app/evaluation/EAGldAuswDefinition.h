@@ -148,6 +148,9 @@ public:
     // An own format set's block, read after its start line up to and including its end line;
     // the set is made when there is none yet.
     static void FormatBlockLesen(std::unique_ptr<TEAFormatierungEx>& format, TEAFormatLeser& leser);
+    // A new own format set with the options of the source; none when the source has no options.
+    static std::unique_ptr<TEAFormatierungEx> FormatKopie(const std::unique_ptr<TEAFormatierungEx>& quelle);
+    static bool HatFormat(const std::unique_ptr<TEAFormatierungEx>& format);
 
     // The column definition of that GUID (its own, else the first following that template); 0
     // when the client has none.

@@ -31,6 +31,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -420,7 +421,24 @@ TEST_F(FormularLayout, TheLinePanelSetsDataKindReferenceLevelsAndFormat)
     EXPECT_NE(quote->Rec().fEAFormatierung_ID, 0);
     FeldTippe(d->edFormatierung, QStringLiteral("99"));
     EXPECT_EQ(quote->Rec().fEAFormatierung_ID, 0) << "a code without format clears it";
-    FeldTippe(d->edFormatierung, QStringLiteral("3"));
+    EXPECT_TRUE(d->lbFormatierungText->text().isEmpty());
+    // Or chosen from the list of the row formats.
+    ui.services.ExpectModal(QStringLiteral("fmEAFormatierungReihenB"), [](TFormBase* l) {
+        auto* b = static_cast<TfmEAFormatierungReihenB*>(l);
+        QApplication::setActiveWindow(b);
+        QApplication::processEvents();
+        QTreeWidgetItem* fett = nullptr;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            if (b->lvData->topLevelItem(i)->text(1) == QStringLiteral("3"))
+                fett = b->lvData->topLevelItem(i);
+        ASSERT_NE(fett, nullptr);
+        b->lvData->setCurrentItem(fett);
+        QTest::keyClick(b->lvData, Qt::Key_Return);
+    });
+    klick(d->nbFormatierung);
+    EXPECT_EQ(d->edFormatierung->text(), QStringLiteral("3"));
+    EXPECT_EQ(d->lbFormatierungText->text(), QStringLiteral("Fett"));
+    EXPECT_NE(quote->Rec().fEAFormatierung_ID, 0);
 
     // A P&L structure by its code, with one of its sums; another structure takes the sum away.
     TEAGliederungEx* ausGuV = linie(d, "Aus der GuV");
@@ -454,6 +472,39 @@ TEST_F(FormularLayout, TheLinePanelSetsDataKindReferenceLevelsAndFormat)
     FeldTippe(d->edGuV, QStringLiteral("4"));
     EXPECT_EQ(ausGuV->Rec().fExtEAGliederung_ID, guv4);
     EXPECT_EQ(ausGuV->Rec().fExtSubEAGld_ID, 0);
+    // "..." lists the P&L structures, on the current one; the one chosen goes in by its code.
+    QStringList angeboten;
+    QString aufDem;
+    QApplication::setActiveWindow(d);
+    d->nbGuV->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTimer::singleShot(0, [&angeboten, &aufDem] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        auto* lv = w->findChild<QTreeWidget*>(QStringLiteral("lvData"));
+        if (!lv) {
+            w->reject();
+            FAIL() << "no list";
+        }
+        QTreeWidgetItem* drei = nullptr;
+        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+            angeboten << lv->topLevelItem(i)->text(1);
+            if (lv->topLevelItem(i)->text(0) == QStringLiteral("3"))
+                drei = lv->topLevelItem(i);
+        }
+        aufDem = lv->currentItem() ? lv->currentItem()->text(0) : QString();
+        if (drei)
+            lv->setCurrentItem(drei);
+        QTest::keyClick(lv, Qt::Key_Return);
+    });
+    QTest::keyClick(d->nbGuV, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(angeboten.contains(QStringLiteral("GuV 3")) && angeboten.contains(QStringLiteral("GuV 4"))) << angeboten.join(u'|').toStdString();
+    EXPECT_EQ(aufDem, QStringLiteral("4"));
+    EXPECT_EQ(d->edGuV->text(), QStringLiteral("3"));
+    EXPECT_EQ(ausGuV->Rec().fExtEAGliederung_ID, guv3);
+    EXPECT_EQ(d->lbGuV->text(), QStringLiteral("GuV 3"));
+    FeldTippe(d->edGuV, QStringLiteral("4"));
 
     // Levels: "bis Hierarchie" starts at level 2 without additional sub-totals.
     EXPECT_EQ(d->cxExtDatenLevelArt1->currentText(), QStringLiteral("Alle Summen und Konten"));

@@ -7,6 +7,8 @@
 
 #include "app/bwa/tests/EAGldAuswertungFixture.h"
 #include "app/printing/forms/FFormular.h"
+#include "app/structureeditors/FEAFormatOptionFrames.h"
+#include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGldExprEd.h"
 #include "app/structureeditors/FEAGldSpaltenDatum.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
@@ -22,6 +24,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -1091,5 +1094,145 @@ TEST_F(EAGldAuswertungDefinition, FormulasHeadingsAndTextsAreWrittenInTheExpress
             EXPECT_EQ(sp.LUeberschrift2(), QStringLiteral("= \"Vorjahr\""));
 }
 
+
+TEST_F(EAGldAuswertungDefinition, AColumnsOwnFormatsAreEditedAsACopyAndSavedWithTheEvaluation)
+{
+    spalten(monat, {{"A", "Wert"}, {"B", "A * 2"}});
+    auto d = oeffnen(monat);
+    const auto spalteB = [&] {
+        // Saved, the matchcode is padded.
+        auto b = d->vtSpalten->findItems(QStringLiteral("B"), Qt::MatchExactly);
+        b += d->vtSpalten->findItems(QStringLiteral("B___"), Qt::MatchExactly);
+        ASSERT_EQ(b.size(), 1);
+        d->vtSpalten->setCurrentItem(b.front());
+    };
+    const auto optionFrames = [](TfmEAFormatierungD* f) {
+        std::vector<TfrmEAFormatOption*> r;
+        for (const auto& o : f->GUIMgr->Frames())
+            if (o)
+                r.push_back(o);
+        return r;
+    };
+    // The format dialog on the column's set: `aendern` works on its first level, then OK or Esc
+    // (a change cancelled is not kept when the dialog asks).
+    const auto formate = [&](bool ok, const std::function<void(TfmEAFormatierungD*)>& aendern) {
+        ui.services.ExpectModal(QStringLiteral("fmEAFormatierungD"), [&, ok, aendern](TFormBase* form) {
+            auto* f = static_cast<TfmEAFormatierungD*>(form);
+            f->show();
+            QApplication::setActiveWindow(f);
+            QApplication::processEvents();
+            aendern(f);
+            if (!ok && f->dirtyData())
+                ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
+            f->vtLevel->setFocus();
+            QTest::keyClick(f->vtLevel, ok ? Qt::Key_F12 : Qt::Key_Escape);
+        });
+    };
+    const auto fett = [&](TfmEAFormatierungD* f) {
+        EXPECT_FALSE(f->edCode->isVisible()) << "the column's set has no code";
+        EXPECT_EQ(f->GUIMgr->Zusatzvariablen, QStringLiteral("BEZEICHNUNG,A")) << "conditions name the columns before it";
+        EXPECT_EQ(f->vtLevel->currentItem()->text(0), QStringLiteral("Werte"));
+        EXPECT_TRUE(optionFrames(f).empty());
+        QToolButton* neu = nullptr;
+        for (QToolButton* b : f->AddButtons)
+            if (b->property("tag").toInt() == eaftFont_Bold)
+                neu = b;
+        ASSERT_NE(neu, nullptr);
+        taste(neu, Qt::Key_Space);
+        QApplication::processEvents();
+        const auto fs = optionFrames(f);
+        ASSERT_EQ(fs.size(), 1u);
+        taste(static_cast<TfrmEAFormatOptionBoolean*>(fs[0])->rbYES, Qt::Key_Space);
+    };
+    const auto ben = [](TfmEAGldAuswSpalteD* s) {
+        s->pcSeiten->setCurrentWidget(s->tsAnzeige);
+        QApplication::processEvents();
+        taste(s->nbCustomEAFormat, Qt::Key_Space);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(s);
+    };
+
+    // A set confirmed in the format dialog is dropped with the column dialog's Esc.
+    spalteB();
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_FALSE(s->nbCustomEAFormat->font().bold());
+        formate(true, fett);
+        ben(s);
+        EXPECT_TRUE(s->nbCustomEAFormat->font().bold());
+        taste(s->edBezeichnung, Qt::Key_Escape);
+    });
+    klick(d->nbSpalteEdit);
+    // A set cancelled in the format dialog changes nothing; confirmed, OK takes it into the column.
+    spalteB();
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_FALSE(s->nbCustomEAFormat->font().bold()) << "the cancelled column kept no set";
+        formate(false, fett);
+        ben(s);
+        EXPECT_FALSE(s->nbCustomEAFormat->font().bold());
+        formate(true, fett);
+        ben(s);
+        EXPECT_TRUE(s->nbCustomEAFormat->font().bold());
+        taste(s->edBezeichnung, Qt::Key_F12);
+    });
+    klick(d->nbSpalteEdit);
+    // Opened again, the dialog shows the column's set.
+    spalteB();
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_TRUE(s->nbCustomEAFormat->font().bold());
+        formate(false, [&](TfmEAFormatierungD* f) {
+            const auto fs = optionFrames(f);
+            ASSERT_EQ(fs.size(), 1u);
+            EXPECT_EQ(fs[0]->formatOptionType(), eaftFont_Bold);
+            EXPECT_TRUE(static_cast<TfrmEAFormatOptionBoolean*>(fs[0])->rbYES->isChecked());
+        });
+        ben(s);
+        taste(s->edBezeichnung, Qt::Key_Escape);
+    });
+    klick(d->nbSpalteEdit);
+    taste(d->edBezeichnung, Qt::Key_F12);
+
+    // Saved with the evaluation: the column names its own set, which holds the bold values.
+    const auto eigenesFormat = [this](const QString& matchcode) -> std::unique_ptr<TEAFormatMgr> {
+        TEAGldAuswSpalte sp;
+        sp.GetPB()->SetStatusFilter({4, 9});
+        for (sp.GetPB()->First(); sp.GetPB()->status() == 0; sp.GetPB()->Next())
+            if (int32_t(sp.fEAGldAuswertung_ID) == monat && sp.LMatchcode().startsWith(matchcode) && sp.fEACstFormatierung_ID != 0) {
+                EXPECT_TRUE(sp.LHasCustomEAFormatierung());
+                auto m = std::make_unique<TEAFormatMgr>(efgiCustomSpalte, QStringLiteral("Test"));
+                m->LoadFromDB(sp.fEACstFormatierung_ID);
+                return m;
+            }
+        return nullptr;
+    };
+    EXPECT_EQ(eigenesFormat(QStringLiteral("A")), nullptr);
+    auto m = eigenesFormat(QStringLiteral("B"));
+    ASSERT_NE(m, nullptr);
+    TEAFormatOptionList* werte = m->Level().FindByLevel(1);
+    ASSERT_NE(werte, nullptr);
+    ASSERT_EQ(werte->Count(), 1);
+    EXPECT_EQ(werte->Items(0)->formatOptionType(), eaftFont_Bold);
+    EXPECT_EQ(werte->Items(0)->WertAsString(), QStringLiteral("J"));
+
+    // Its last option removed, the column has no set of its own any more.
+    d = oeffnen(monat);
+    spalteB();
+    fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
+        EXPECT_TRUE(s->nbCustomEAFormat->font().bold()) << "read back from the stored evaluation";
+        formate(true, [&](TfmEAFormatierungD* f) {
+            const auto fs = optionFrames(f);
+            ASSERT_EQ(fs.size(), 1u);
+            taste(fs[0]->nbDelete, Qt::Key_Space);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+            EXPECT_TRUE(optionFrames(f).empty());
+        });
+        ben(s);
+        EXPECT_FALSE(s->nbCustomEAFormat->font().bold());
+        taste(s->edBezeichnung, Qt::Key_F12);
+    });
+    klick(d->nbSpalteEdit);
+    taste(d->edBezeichnung, Qt::Key_F12);
+    EXPECT_EQ(eigenesFormat(QStringLiteral("B")), nullptr);
+}
 
 } // namespace
