@@ -326,6 +326,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     edKBKontoBis = a.feld<QLineEdit>("edKBKontoBis");
     lbKBKontoVon = a.zeile(QStringLiteral("vo&n:"), edKBKontoVon);
     lbKBKontoBis = a.zeile(QStringLiteral("bi&s:"), edKBKontoBis);
+    cbKBMitFW = a.box("cbKBMitFW", QStringLiteral("mit F&remdwährung"), false);
     cbTagMonatsSummen = a.box("cbTagMonatsSummen", QStringLiteral("&Tages-/Monatssummen zulassen"), true);
     cbKBNewPage = a.box("cbKBNewPage", QStringLiteral("&eigene Seite pro Konto"), false);
     cbNurMitBuchung = a.box("cbNurMitBuchung", QStringLiteral("nur Konten mit &Bewegungen "), false);
@@ -1072,6 +1073,10 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     o.VerwendungszweckDrucken = cbVerwendungszweck->isChecked();
     o.Buchungsjahruebergreifend = cbKontoVieleJahre->isChecked();
     o.SeitenwechselProKonto = cbKBNewPage->isChecked();
+    o.mit_FW = cbKBMitFW->isChecked();
+    // A form made for the foreign currencies alone.
+    const QString formName = fFormular ? fFormular->LVariante().trimmed() : QString();
+    o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QLatin1String("nur Fremdwährung"), Qt::CaseInsensitive);
 
     // No account in the selection ends the print with the reason.
     if (b.Konten().empty()) {

@@ -114,6 +114,7 @@ public:
     TDateEdit *edKBVon, *edKBBis;
     QLabel *lbKBKontoVon, *lbKBKontoBis;
     QLineEdit *edKBKontoVon, *edKBKontoBis;
+    QCheckBox* cbKBMitFW = nullptr;
     QCheckBox *cbTagMonatsSummen, *cbKBNewPage, *cbNurMitBuchung, *cbGegenkonten, *cbGegenkontenAlsZeile,
         *cbImmerMitGegenKontobezeichnung, *cbVerwendungszweck, *cbKontoVieleJahre;
     QPushButton* nbKontoblattdruck;

@@ -91,15 +91,20 @@ void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, co
     for (int32_t id : konten) {
         const TOneKontoCache& c = b.Konto(id);
         for (const TKontoBlattDetailData& z : c.Zeilen) {
-            if (z.DatenTyp == QLatin1String("S") || z.DatenTyp == QLatin1String("G") || z.DatenTyp == QLatin1String("U"))
+            // The account's total is the form's group sum; with currencies apart each currency's
+            // closing sum is printed, adding nothing to that sum.
+            const bool summe = z.DatenTyp == QLatin1String("S");
+            if ((summe && !b.StaticData.MitFW()) || z.DatenTyp == QLatin1String("G") || z.DatenTyp == QLatin1String("U"))
                 continue;
+            const QString waehrung = z.WaehrungID != 0 ? z.Waehrung : QString();
             rows.push_back({c.Ktonr, c.Bezeichnung, datumText(z.BelegDatum), z.Belegnummer, z.Buchungstext, z.GegenKontoKtonr,
-                            z.Soll.ToDouble(), z.Haben.ToDouble(), z.Saldo.ToDouble()});
+                            z.Soll.ToDouble(), z.Haben.ToDouble(), z.Saldo.ToDouble(), waehrung,
+                            summe ? 0.0 : z.SollHeim.ToDouble(), summe ? 0.0 : z.HabenHeim.ToDouble()});
         }
     }
     p.SetList({QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Datum"), QStringLiteral("Beleg"),
                QStringLiteral("Text"), QStringLiteral("Gegenkonto"), QStringLiteral("Soll"), QStringLiteral("Haben"),
-               QStringLiteral("Saldo")},
+               QStringLiteral("Saldo"), QStringLiteral("Waehrung"), QStringLiteral("SollHeim"), QStringLiteral("HabenHeim")},
               rows);
 }
 

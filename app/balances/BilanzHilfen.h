@@ -16,13 +16,15 @@ inline TDateTime Tdt(const QDate& d) { return TDateTime::EncodeDate(d.year(), d.
 inline QDate Qd(TDateTime d) { return d.ToDate(); }
 
 // The amount a movement books on its account in the currency w: gross, VAT or net by its type.
-// A movement in that currency is read from its fields; others are converted.
+// A home-currency movement asked in home currency is read from its fields; the other parts come
+// through the amount's views (a foreign movement's fields hold the book amounts).
 inline Currency BewegungsBetrag(const TBaseKontoBewegung& b, const TWaehrungDaten* w)
 {
     if (b.fWaehrung_1_ID == 0)
         return Currency();
     Currency netto, mwst;
-    if (w && int32_t(b.fWaehrung_1_ID) == w->ID) {
+    const TWaehrungDaten* heim = HeimWaehrung();
+    if (w && int32_t(b.fWaehrung_1_ID) == w->ID && heim && w->ID == heim->ID) {
         netto = Currency(b.fNetto_KB);
         mwst = Currency(b.fMwst_KB);
     } else {

@@ -32,16 +32,28 @@ namespace {
 // The running debit, credit and balance of an account.
 struct Laufend {
     Currency soll, haben, saldo;
-    void add(TKontoBlattDetailData& z)
+    void add(TKontoBlattDetailData& z) { add(z, z.Soll, z.Haben); }
+    // A line in another currency enters with its home-currency amounts.
+    void add(TKontoBlattDetailData& z, Currency sollHeim, Currency habenHeim)
     {
-        soll += z.Soll;
-        haben += z.Haben;
-        saldo += z.Soll - z.Haben;
+        z.SollHeim = sollHeim;
+        z.HabenHeim = habenHeim;
+        soll += sollHeim;
+        haben += habenHeim;
+        saldo += sollHeim - habenHeim;
         z.SollUmsatz = soll;
         z.HabenUmsatz = haben;
         z.Saldo = saldo;
     }
     void reset() { soll = haben = saldo = Currency(); }
+};
+
+// The sums of one currency in a fiscal year: its opening balance, debits and credits, in the
+// currency and in home currency.
+struct Posten {
+    bool hatEB = false;
+    Currency eb, soll, haben;
+    Currency ebHeim, sollHeim, habenHeim;
 };
 
 bool sichtbar(const TKontoBlattDetailData& z)
@@ -270,12 +282,43 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         throw EValidationViolation(QStringLiteral("Bis-Datum liegt nicht in einem Buchungsjahr!"));
 
     const TWaehrungDaten* heim = HeimWaehrung();
+    const int32_t heimID = heim ? heim->ID : 0;
+    const bool fw = s.MitFW();
+    // With currencies apart every foreign currency has its own sums (0: home currency).
+    auto schluessel = [&](int32_t weh) { return fw && weh != 0 && weh != heimID ? weh : 0; };
+    std::map<int32_t, std::optional<TWaehrungDaten>> waehrungen;
+    auto wehDaten = [&](int32_t key) -> const TWaehrungDaten* {
+        if (key == 0 || key == heimID)
+            return heim;
+        auto it = waehrungen.find(key);
+        if (it == waehrungen.end())
+            it = waehrungen.emplace(key, TMandantInlandDatenbank::Waehrung(key)).first;
+        if (!it->second)
+            throw EValidationViolation(QStringLiteral("Die Währung %1 existiert nicht!").arg(key));
+        return &*it->second;
+    };
+    const int32_t kontoWeh = schluessel(k.LWaehrungID());
+    std::map<int32_t, Posten> posten;
+    // A movement's debit or credit in its currency's sums.
+    auto postenBuchen = [&](TBaseKontoBewegung& m) {
+        const int32_t key = schluessel(int32_t(m.fWaehrung_1_ID));
+        Posten& p = posten[key];
+        const Currency b = BewegungsBetrag(m, wehDaten(key)), h = key == 0 ? b : BewegungsBetrag(m, heim);
+        (m.fSollbuchung ? p.soll : p.haben) += b;
+        (m.fSollbuchung ? p.sollHeim : p.habenHeim) += h;
+    };
     std::vector<TKontoBlattDetailData>& zeilen = c.Zeilen;
     Laufend lauf;
     int32_t letztesJahr = s.Buchungsjahruebergreifend ? 0 : int32_t(bjVon->fID);
     bool ersteMarke = true;
+    std::set<int32_t> waehrungenAufBlatt;
     auto anfuegen = [&](TKontoBlattDetailData z, int32_t jahr) {
-        if (jahr != letztesJahr || ersteMarke) {
+        if (z.Waehrung.isEmpty())
+            if (const TWaehrungDaten* w = wehDaten(z.WaehrungID))
+                z.Waehrung = w->Bezeichnung;
+        waehrungenAufBlatt.insert(z.WaehrungID);
+        // Lines in another currency than the account's leave the first-line marks to its own.
+        if ((jahr != letztesJahr || ersteMarke) && !(s.nur_FW && z.WaehrungID != kontoWeh)) {
             if (jahr != letztesJahr)
                 z.ErsteZeileInNeuemJahr = true;
             z.ErsteZeileAufKonto = ersteMarke;
@@ -337,6 +380,8 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
 
     std::unique_ptr<TBuchungsjahr> bj = TBuchungsjahr::CreateByDate(bjVon->LVon_Datum());
     bool erstesJahr = true;
+    // The closing sum lines of the last year that made any.
+    int summen = 0;
     while (bj) {
         const bool letztes = int32_t(bj->fID) == int32_t(bjBis->fID);
         const QDate jahrVon = Qd(bj->LVon_Datum()), jahrBis = Qd(bj->LBis_Datum());
@@ -345,8 +390,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         const int32_t jahrID = int32_t(bj->fID);
 
         // Opening balance of the year, from its year balance rows.
-        bool hatEB = false;
-        Currency eb;
+        posten.clear();
         {
             TBaseSaldoJahr sj;
             sj.GetPB()->SetStatusFilter({4, 9});
@@ -354,38 +398,64 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && int32_t(sj.fBuchungsjahr_ID) == jahrID
                                      && int32_t(sj.fKonto_ID) == kontoID;
                  sj.GetPB()->Next()) {
-                hatEB = true;
-                eb += SaldoBetrag(sj, QStringLiteral("EB"))->CurrencyFromWEH(heim);
+                const int32_t key = schluessel(sj.fFremdwaehrung_ID != 0 ? int32_t(sj.fFremdwaehrung_ID) : int32_t(sj.fWaehrung_1_ID));
+                Posten& p = posten[key];
+                const auto betrag = SaldoBetrag(sj, QStringLiteral("EB"));
+                p.hatEB = true;
+                p.eb += betrag->CurrencyFromWEH(wehDaten(key));
+                p.ebHeim += betrag->CurrencyFromWEH(heim);
             }
         }
         // The year's sums so far: carry-forward of what was booked before the period.
-        Currency jahrSoll, jahrHaben;
         if (von > jahrVon) {
-            TbetragRec e, so, ha, bu, bj2;
-            k.Saldo_Am(Tdt(von.addDays(-1)), 0, heim, e, so, ha, bu, bj2, false, false);
-            jahrSoll = so.CurrencyFromWEH(heim);
-            jahrHaben = ha.CurrencyFromWEH(heim);
+            if (fw) {
+                // Per currency the movements of the year before the period are summed.
+                TKontoBewegung v;
+                v.GetPB()->SetStatusFilter({4, 9});
+                v.SetKeyKonto(kontoID, Tdt(jahrVon), QString(), 0, 0);
+                for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && int32_t(v.fKonto_ID) == kontoID && Qd(v.LBelegdatum()) < von;
+                     v.GetPB()->Next())
+                    postenBuchen(v);
+            } else {
+                TbetragRec e, so, ha, bu, bj2;
+                k.Saldo_Am(Tdt(von.addDays(-1)), 0, heim, e, so, ha, bu, bj2, false, false);
+                Posten& p = posten[0];
+                p.soll = p.sollHeim = so.CurrencyFromWEH(heim);
+                p.haben = p.habenHeim = ha.CurrencyFromWEH(heim);
+            }
         }
 
-        if (hatEB) {
-            TKontoBlattDetailData z;
-            z.DatenTyp = QStringLiteral("E");
-            z.BelegDatum = jahrVon;
-            z.Buchungstext = QStringLiteral("Eröffnungsbilanz");
-            if (eb > Currency())
-                z.Soll = eb;
-            else
-                z.Haben = -eb;
-            bool laufend = erstesJahr;
-            if (!erstesJahr && !(sach && guv)) {
+        {
+            // A year whose every opening balance is zero still gets one zero opening line.
+            bool nullEB = false;
+            for (const auto& [key, p] : posten)
+                if (p.hatEB)
+                    nullEB = true;
+            for (const auto& [key, p] : posten)
+                if (p.hatEB && p.eb != Currency())
+                    nullEB = false;
+            const bool laufend = erstesJahr || !(sach && guv);
+            if (!erstesJahr && laufend)
                 lauf.reset();
-                laufend = true;
-            }
-            if (laufend) {
-                lauf.add(z);
+            for (const auto& [key, p] : posten) {
+                if (!p.hatEB || !laufend)
+                    continue;
+                TKontoBlattDetailData z;
+                z.DatenTyp = QStringLiteral("E");
+                z.BelegDatum = jahrVon;
+                z.Buchungstext = QStringLiteral("Eröffnungsbilanz");
+                z.WaehrungID = key;
+                if (p.eb > Currency())
+                    z.Soll = p.eb;
+                else
+                    z.Haben = -p.eb;
+                lauf.add(z, p.ebHeim > Currency() ? p.ebHeim : Currency(), p.ebHeim > Currency() ? Currency() : -p.ebHeim);
                 // In a later year a zero opening still marks the new year on a sheet with lines.
-                if (sichtbar(z) || (!erstesJahr && eb == Currency() && !zeilen.empty()))
+                if (sichtbar(z) || (!erstesJahr && nullEB && !zeilen.empty())) {
                     anfuegen(z, jahrID);
+                    if (!erstesJahr)
+                        nullEB = false;
+                }
             }
         }
         // The adjustment print sums every other movement of the period into the carry-forward;
@@ -412,7 +482,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                         ++anzahl;
                     continue;
                 }
-                (a.fSollbuchung ? jahrSoll : jahrHaben) += betrag;
+                postenBuchen(a);
             }
             if (anzahl == 0) {
                 zeilen.clear();
@@ -423,18 +493,21 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 continue;
             }
         }
-        if (erstesJahr && !(s.Buchungsjahruebergreifend && sach && guv)) {
-            TKontoBlattDetailData z;
-            z.DatenTyp = QStringLiteral("V");
-            z.BelegDatum = jahrVon;
-            z.Buchungstext = QStringLiteral("Übertrag");
-            z.Soll = jahrSoll;
-            z.Haben = jahrHaben;
-            lauf.add(z);
-            if (sichtbar(z))
-                anfuegen(z, jahrID);
-        } else {
-            jahrSoll = jahrHaben = Currency();
+        for (auto& [key, p] : posten) {
+            if (erstesJahr && !(s.Buchungsjahruebergreifend && sach && guv)) {
+                TKontoBlattDetailData z;
+                z.DatenTyp = QStringLiteral("V");
+                z.BelegDatum = jahrVon;
+                z.Buchungstext = QStringLiteral("Übertrag");
+                z.WaehrungID = key;
+                z.Soll = p.soll;
+                z.Haben = p.haben;
+                lauf.add(z, p.sollHeim, p.habenHeim);
+                if (sichtbar(z))
+                    anfuegen(z, jahrID);
+            } else {
+                p.soll = p.haben = p.sollHeim = p.habenHeim = Currency();
+            }
         }
 
         // The movements of the period in this year: the account's key range only.
@@ -497,8 +570,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 umSoll += soll;
                 umHaben += haben;
             } else {
-                jahrSoll += soll;
-                jahrHaben += haben;
+                postenBuchen(b);
             }
             if (modus != 0) {
                 const bool neu = letztesDatum.isValid()
@@ -526,6 +598,11 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 continue;
             z.Soll = soll;
             z.Haben = haben;
+            z.WaehrungID = schluessel(int32_t(b.fWaehrung_1_ID));
+            if (z.WaehrungID != 0) {
+                const Currency fremd = BewegungsBetrag(b, wehDaten(z.WaehrungID));
+                (b.fSollbuchung ? z.Soll : z.Haben) = fremd;
+            }
             if (!s.QuickMode) {
                 if (mitZeile) {
                     z.Buchungstext = jz.LBuchungstext();
@@ -620,30 +697,36 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 if (barcodes.insert(externeUID).second)
                     c.BAUsedBarcodes.push_back(externeUID);
             }
-            lauf.add(z);
+            lauf.add(z, soll, haben);
             anfuegen(z, jahrID);
         }
         gruppeSchliessen();
 
         // Closing sums of the year, its opening balance included.
         if (!s.Buchungsjahruebergreifend && (letztes || (ebHaendisch && folgejahrMitEigenerEB(*bj, kontoID)))) {
-            TKontoBlattDetailData z;
-            z.DatenTyp = QStringLiteral("S");
-            z.ErsterUmsatz = true;
-            z.BelegDatum = bis;
-            z.Buchungstext = QStringLiteral("Summe");
-            z.Soll = jahrSoll;
-            z.Haben = jahrHaben;
-            if (eb > Currency())
-                z.Soll += eb;
-            else
-                z.Haben -= eb;
-            z.SollUmsatz = z.Soll;
-            z.HabenUmsatz = z.Haben;
-            z.Saldo = z.Soll - z.Haben;
-            // Its currency is on the sheet as soon as the account has lines.
-            if (!zeilen.empty())
+            summen = 0;
+            for (const auto& [key, p] : posten) {
+                TKontoBlattDetailData z;
+                z.DatenTyp = QStringLiteral("S");
+                z.ErsterUmsatz = summen == 0;
+                z.BelegDatum = bis;
+                z.Buchungstext = QStringLiteral("Summe");
+                z.WaehrungID = key;
+                z.Soll = p.soll;
+                z.Haben = p.haben;
+                if (p.eb > Currency())
+                    z.Soll += p.eb;
+                else
+                    z.Haben -= p.eb;
+                z.SollUmsatz = z.Soll;
+                z.HabenUmsatz = z.Haben;
+                z.Saldo = z.Soll - z.Haben;
+                // A currency's sum needs lines on the sheet, and an empty one its currency there.
+                if (zeilen.empty() || (!sichtbar(z) && waehrungenAufBlatt.count(key) == 0))
+                    continue;
                 anfuegen(z, jahrID);
+                ++summen;
+            }
             if (umEintrag && !zeilen.empty()) {
                 // The adjustment movements close with a sum of their own, without opening balance.
                 TKontoBlattDetailData u;
@@ -655,7 +738,11 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 u.Haben = u.HabenUmsatz = umHaben;
                 u.Saldo = umSoll - umHaben;
                 anfuegen(u, jahrID);
+                ++summen;
             }
+            // With currencies apart a single home-currency sum says no more than the total.
+            if (summen == 1 && fw && zeilen.back().DatenTyp == QLatin1String("S") && zeilen.back().WaehrungID == 0)
+                zeilen.pop_back();
         }
         if (letztes)
             break;
@@ -675,7 +762,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         return;
     }
     TKontoBlattDetailData g;
-    g.DatenTyp = QStringLiteral("G");
+    g.DatenTyp = summen == 1 && fw ? QStringLiteral("U") : QStringLiteral("G");
     g.Buchungstext = QStringLiteral("Gesamtsumme");
     g.BelegDatum = s.bisDatum;
     g.Soll = lauf.soll;

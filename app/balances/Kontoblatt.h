@@ -38,21 +38,34 @@ struct TStaticKontoData {
     // Only settlement movements (with open-item movements, of a settling document type).
     bool NurZahlungen = false;
     bool SeitenwechselProKonto = true;
+    // Foreign currencies apart: opening balances, carry-forwards, movements and closing sums in
+    // each transaction currency; the running balance stays in home currency.
+    bool mit_FW = false;
+    // Only lines in the account's own currency carry the first-line marks; implies mit_FW.
+    bool nur_FW = false;
+    bool MitFW() const { return mit_FW || nur_FW; }
     // A filter on each movement; none lists every movement.
     std::function<bool(const class TBaseKontoBewegung&)> BewegungsFilter;
 };
 
-// One line of a sheet. Amounts in home currency.
+// One line of a sheet. Soll and Haben in the line's currency, the running amounts in home
+// currency.
 struct TKontoBlattDetailData {
     // "E" opening balance, "V" carry-forward, "D" movement or day/month sum, "S" closing sum of a
-    // fiscal year, "G" account total.
+    // fiscal year, "U" account total after a single closing sum with currencies apart, "G" account
+    // total otherwise.
     QString DatenTyp;
     int32_t KontoBewegung_ID = 0;
     QDate BelegDatum;
     QString Belegnummer;
     QString Buchungstext;
     Currency Soll, Haben;
+    // The currency of Soll and Haben: its id and short code.
+    int32_t WaehrungID = 0;
+    QString Waehrung;
     Currency SollUmsatz, HabenUmsatz, Saldo;
+    // What the line added to the running amounts, in home currency.
+    Currency SollHeim, HabenHeim;
     QString GegenKontoKtonr;
     int32_t GegenkontoID = 0;
     // The contra movements of a split posting (more than one), comma-separated.

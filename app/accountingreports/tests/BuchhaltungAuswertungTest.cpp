@@ -6,6 +6,7 @@
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/balances/Kontoblatt.h"
 #include "app/balances/KontoblattBriefe.h"
 #include "app/balances/Saldenbestaetigung.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
@@ -41,6 +42,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeWidget>
 
+#include <functional>
+
 namespace {
 
 QDate datumIn(TDateEdit* e)
@@ -63,11 +66,17 @@ protected:
         alleTippen({{"15032024", "1", "R100", "2800", "4000", "120,50", "Miete"},
                     {"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"},
                     {"20042024", "1", "R102", "4000", "2800", "30,25", "Gutschrift"}});
+        weitereBelege();
+        if (HasFatalFailure())
+            return;
         dialog->close();
         // An invoice to the customer.
         belegBuchen(rechnungArt, "R200", tag(2024, 5, 2), 0, {{kundeKto, erloes, "240.10"}});
         hauptfenster();
     }
+
+    // Further vouchers a case types in the open booking dialog.
+    virtual void weitereBelege() {}
 
     // The log-in of a user, as the program's log-in hands it to the system database.
     static void benutzer(const char* name)
@@ -80,11 +89,12 @@ protected:
         systemInfo->SBenutzer(&s);
     }
 
-    // The print dialog confirms the preview; the preview's texts are kept.
-    void inVorschau()
+    // The print dialog confirms the preview; the preview's texts are kept, and dabei runs while
+    // the print is still on.
+    void inVorschau(std::function<void()> dabei = {})
     {
         ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
-        ListenDruck::SetVorschauHook([this](TReportEngine& e, const QString&, QWidget*) {
+        ListenDruck::SetVorschauHook([this, dabei](TReportEngine& e, const QString&, QWidget*) {
             TMemoryDevice mem;
             if (!e.Print(mem).ok)
                 return false;
@@ -92,6 +102,8 @@ protected:
             for (const auto& p : mem.pages)
                 for (const auto& c : p.commands)
                     vorschau << c.text;
+            if (dabei)
+                dabei();
             return true;
         });
     }
@@ -252,6 +264,107 @@ TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
     tippen(einzeln, einzeln->edKBKontoVon, QStringLiteral("4711"));
     ui.services.ExpectMessage(QStringLiteral("Bitte ein Konto auswählen!"), mrOk);
     buchenDTaste(einzeln, Qt::Key_F12);
+}
+
+// The customer is kept in dollars: beside the invoice in euro a dollar invoice is typed in the
+// booking dialog, 100 dollars at 1.25, booked at 80 euro.
+class FremdwaehrungsKontoblatt : public Auswertungen {
+protected:
+    void weitereBelege() override
+    {
+        kursSaetze(usd, 1.25, 1.25);
+        buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
+        Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+        for (const char* f : {"10062024", "1", "D1", "", "20001", "4000"}) {
+            buchenDTippen(dialog, QString::fromLatin1(f));
+            buchenDTaste(dialog, Qt::Key_Return);
+        }
+        ASSERT_TRUE(dialog->isMitFremdWaehrung);
+        buchenDUeberschreiben(dialog, TfmBuchenD::ZweiteZeile(dialog->beBrutto), QStringLiteral("100"));
+        QTest::mouseClick(dialog->edText, Qt::LeftButton);
+        buchenDTippen(dialog, QStringLiteral("Dollar"));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    // Prints the sheet of one account from the window to the preview; the lines the run computed
+    // for it are kept.
+    std::vector<TKontoBlattDetailData> blatt(TfmBuchhaltungAuswertung* f, const char* nr)
+    {
+        std::vector<TKontoBlattDetailData> zeilen;
+        inVorschau([&] {
+            TKontoBlattBerechnung* b = glbKontoBlattBerechnung();
+            EXPECT_NE(b, nullptr) << "the run's computation";
+            if (b && !b->Konten().empty())
+                zeilen = b->Konto(b->Konten().front()).Zeilen;
+        });
+        tippen(f, f->edKBKontoVon, QString::fromLatin1(nr));
+        if (f->edKBKontoBis->isVisibleTo(f))
+            tippen(f, f->edKBKontoBis, QString::fromLatin1(nr));
+        f->cbVorschau->setChecked(true);
+        buchenDTaste(f, Qt::Key_F12);
+        return zeilen;
+    }
+    static std::vector<QString> arten(const std::vector<TKontoBlattDetailData>& zeilen)
+    {
+        std::vector<QString> r;
+        for (const auto& z : zeilen)
+            r.push_back(z.DatenTyp + (z.WaehrungID != 0 ? z.Waehrung : QString()));
+        return r;
+    }
+};
+
+TEST_F(FremdwaehrungsKontoblatt, ForeignCurrenciesApartSumEachCurrencyAndKeepTheBalanceInEuro)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->cbKBMitFW, nullptr);
+    EXPECT_EQ(f->cbKBMitFW->text(), QStringLiteral("mit F&remdwährung"));
+    EXPECT_FALSE(f->cbKBMitFW->isChecked());
+
+    // In euro only: the dollar invoice at its 80 euro, one closing sum, the plain total.
+    auto z = blatt(f, "20001");
+    EXPECT_EQ(arten(z), (std::vector<QString> {"D", "D", "S", "G"}));
+    ASSERT_EQ(z.size(), 4u);
+    EXPECT_EQ(z[1].Soll, C("80"));
+    EXPECT_EQ(z[1].Saldo, C("320.10"));
+
+    // Currencies apart: the dollar line in dollars, the balance in euro, a sum per currency.
+    f->cbKBMitFW->setFocus();
+    QTest::keyClick(f->cbKBMitFW, Qt::Key_Space);
+    ASSERT_TRUE(f->cbKBMitFW->isChecked());
+    z = blatt(f, "20001");
+    EXPECT_EQ(arten(z), (std::vector<QString> {"D", "DUSD", "S", "SUSD", "G"}));
+    ASSERT_EQ(z.size(), 5u);
+    EXPECT_EQ(z[0].Soll, C("240.10"));
+    EXPECT_EQ(z[1].Soll, C("100"));
+    EXPECT_EQ(z[1].Saldo, C("320.10")) << "the running balance stays in euro";
+    EXPECT_EQ(z[1].SollUmsatz, C("320.10"));
+    EXPECT_EQ(z[2].Soll, C("240.10"));
+    EXPECT_TRUE(z[2].ErsterUmsatz);
+    EXPECT_EQ(z[3].Soll, C("100"));
+    EXPECT_EQ(z[3].Saldo, C("100"));
+    EXPECT_FALSE(z[3].ErsterUmsatz);
+    EXPECT_EQ(z[4].Soll, C("320.10"));
+    EXPECT_EQ(z[4].Saldo, C("320.10"));
+    // The print names the dollar amounts and sums the account in euro.
+    const QString text = vorschau.join(u'|');
+    EXPECT_TRUE(vorschau.contains(QStringLiteral("USD"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Dollar.*USD.*100[.,]00.*320[.,]10")))) << text.toStdString();
+    EXPECT_TRUE(vorschau.contains(QStringLiteral("Summe Konto")));
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("340[.,]10")))) << "no sum mixes dollars into euro";
+
+    // An account in euro alone: its single closing sum says no more than the total line.
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* s = fenster(17);
+    ASSERT_NE(s, nullptr);
+    s->cbKBMitFW->setFocus();
+    QTest::keyClick(s->cbKBMitFW, Qt::Key_Space);
+    z = blatt(s, "2800");
+    EXPECT_EQ(arten(z), (std::vector<QString> {"D", "D", "U"}));
+    ASSERT_FALSE(z.empty());
+    EXPECT_EQ(z.back().Saldo, C("90.25"));
 }
 
 TEST_F(Auswertungen, TheAccountSheetAddsThePaymentPurposeWhenChecked)

@@ -403,6 +403,72 @@ TEST_F(Bilanzlisten_, ThePublicFunctionsPrintToPdfPreviewAndPrinter)
 
 namespace {
 
+// A customer kept in dollars, with an invoice in euro in January and dollar invoices typed in
+// the booking dialog in March and June (at 1.25).
+class Dollarblatt : public BilanzBuchungen {
+protected:
+    void SetUp() override
+    {
+        BilanzBuchungen::SetUp();
+        if (HasFatalFailure())
+            return;
+        belegBuchen(rechnungArt, "E1", tag(2024, 1, 10), 0, {{kundeKto, erloes, "50"}});
+        kursSaetze(usd, 1.25, 1.25);
+        buchenDKundeAendern([&](TBaseKunde& ku) { ku.fWaehrung_1_ID = usd; });
+        for (const auto& [datum, nr, dollar] : {std::tuple {"15032024", "D1", "100"}, std::tuple {"15062024", "D2", "25"}}) {
+            Application().Guard(dialog, [&] { dialog->nbResetClick(true); });
+            QApplication::processEvents();
+            for (const char* f : {datum, "1", nr, "", "20001", "4000"})
+                feld(f);
+            ASSERT_TRUE(dialog->isMitFremdWaehrung);
+            buchenDUeberschreiben(dialog, TfmBuchenD::ZweiteZeile(dialog->beBrutto), QString::fromLatin1(dollar));
+            QTest::mouseClick(dialog->edText, Qt::LeftButton);
+            feld("Dollar");
+        }
+        dialog->close();
+    }
+    std::vector<TKontoBlattDetailData> blatt(QDate von, const std::function<void(TStaticKontoData&)>& setzen)
+    {
+        TKontoBlattBerechnung b;
+        b.StaticData.vonDatum = von;
+        b.StaticData.bisDatum = QDate(2024, 12, 31);
+        setzen(b.StaticData);
+        return b.Konto(kundeKto).Zeilen;
+    }
+};
+
+TEST_F(Dollarblatt, TheCarryForwardAndTheSumsComePerCurrency)
+{
+    // From April: the euro invoice and the March dollars are carried forward each in their
+    // currency, the running balance in euro (50 + 80, then + 20).
+    const auto z = blatt(QDate(2024, 4, 1), [](TStaticKontoData& s) { s.mit_FW = true; });
+    std::vector<QString> arten;
+    for (const auto& l : z)
+        arten.push_back(l.DatenTyp + l.Waehrung);
+    EXPECT_EQ(arten, (std::vector<QString> {"VEUR", "VUSD", "DUSD", "SEUR", "SUSD", "G"}));
+    ASSERT_EQ(z.size(), 6u);
+    EXPECT_EQ(z[0].Soll, C("50"));
+    EXPECT_EQ(z[1].Soll, C("100"));
+    EXPECT_EQ(z[1].Saldo, C("130"));
+    EXPECT_EQ(z[2].Soll, C("25"));
+    EXPECT_EQ(z[2].Saldo, C("150"));
+    EXPECT_EQ(z[4].Soll, C("125"));
+    EXPECT_EQ(z[5].Saldo, C("150"));
+
+    // Only the account's own currency marks the sheet's first line.
+    const auto nur = blatt(QDate(2024, 1, 1), [](TStaticKontoData& s) { s.nur_FW = true; });
+    ASSERT_GE(nur.size(), 3u);
+    EXPECT_EQ(nur[0].Waehrung, QStringLiteral("EUR"));
+    EXPECT_FALSE(nur[0].ErsteZeileAufKonto);
+    EXPECT_EQ(nur[1].Waehrung, QStringLiteral("USD"));
+    EXPECT_TRUE(nur[1].ErsteZeileAufKonto) << "nur_FW keeps the currencies apart too";
+    EXPECT_EQ(nur[1].Soll, C("100"));
+    const auto alle = blatt(QDate(2024, 1, 1), [](TStaticKontoData& s) { s.mit_FW = true; });
+    ASSERT_GE(alle.size(), 2u);
+    EXPECT_TRUE(alle[0].ErsteZeileAufKonto);
+    EXPECT_FALSE(alle[1].ErsteZeileAufKonto);
+}
+
 // A split voucher typed in the booking dialog: the bank pays 300 against 100 and 200.
 class Splitblatt : public BilanzBuchungen {
 protected:
