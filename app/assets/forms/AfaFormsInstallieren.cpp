@@ -179,6 +179,20 @@ TBetragEingabeComp* BetragFeld(QWidget* parent, const char* name, QWidget* kurs,
     for (TCustomNumericEdit* e : {f->edFirstLine, f->edSecondLine})
         e->SetSigned(vorzeichen);
     halter->setFocusProxy(f->edFirstLine);
+    HalterGroesse(be, zweiteZeile);
     return be;
+}
+
+void HalterGroesse(TBetragEingabeComp* be, bool zweiteZeile)
+{
+    const int h = be->betragEingabeForm()->edFirstLine->sizeHint().height();
+    be->parent()->setFixedSize(119 + 45, zweiteZeile ? 23 + h : h);
+}
+
+bool ZweiWaehrungen()
+{
+    const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    return pri && sek && pri->ID != sek->ID;
 }
 } // namespace AfaFenster

@@ -46,4 +46,8 @@ void AlternativWaehrungAnbieten(QCheckBox* cb);
 // `kurs` (hidden) stands for the entry's own. Without `zweiteZeile` only the book line shows and
 // the second part follows it at the currency's rate.
 TBetragEingabeComp* BetragFeld(QWidget* parent, const char* name, QWidget* kurs, bool vorzeichen, bool zweiteZeile);
+// The holder of an amount entry sized for one or both lines.
+void HalterGroesse(TBetragEingabeComp* be, bool zweiteZeile);
+// The client keeps a second currency apart from its book currency.
+bool ZweiWaehrungen();
 } // namespace AfaFenster

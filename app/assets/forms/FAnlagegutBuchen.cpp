@@ -737,13 +737,10 @@ void TfmAnlagegutBuchen::BetragSetzen(TBetragEingabeComp* be, const TbetragRec* 
 
 void TfmAnlagegutBuchen::WaehrungenAnzeigen()
 {
-    const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
-    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
-    const bool zwei = pri && sek && pri->ID != sek->ID;
+    const bool zwei = AfaFenster::ZweiWaehrungen();
     for (TBetragEingabeComp* be : {beAnschaffungswert, beVersicherungswert, beSteuerbeguenstigung, beFbIGBetrag, beBuchwertanfang}) {
         be->SetwithSecondLine(zwei);
-        const int h = ErsteZeile(be)->sizeHint().height();
-        be->parent()->setFixedSize(119 + 45, zwei ? 23 + h : h);
+        AfaFenster::HalterGroesse(be, zwei);
     }
     AfaFenster::AlternativWaehrungAnbieten(cbAlternativWaehrung);
 }

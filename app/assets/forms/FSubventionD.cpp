@@ -134,10 +134,11 @@ TfmAfaSonderpostenD::TfmAfaSonderpostenD(QWidget* owner, bool subvention) : TFor
         edDatum->SetEmptyDate(true);
         f->addRow(QStringLiteral("&Datum:"), edDatum);
     }
-    // The amount in the book currency; its second part follows at the currency's rate.
+    // The amount has a line for a second currency of the client; either line typed, the other
+    // follows at the currency's rate.
     auto* kurs = new QWidget(this);
     kurs->hide();
-    bkBetrag = AfaFenster::BetragFeld(this, "beBetrag", kurs, true, false);
+    bkBetrag = AfaFenster::BetragFeld(this, "beBetrag", kurs, true, AfaFenster::ZweiWaehrungen());
     beBetrag = bkBetrag->betragEingabeForm()->edFirstLine;
     f->addRow(QStringLiteral("&Betrag:"), bkBetrag->parent());
     if (subvention) {

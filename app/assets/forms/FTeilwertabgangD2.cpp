@@ -87,10 +87,11 @@ TfmTeilwertabgangD2::TfmTeilwertabgangD2(QWidget* owner) : TFormBaseDetail(owner
     rbTeilwertabgang = knopf(art, lt, "rbTeilwertabgang", "Teilwert&abgang");
     haupt->addWidget(art);
     auto* fb = new QFormLayout;
-    // Amounts in the book currency; their second part follows at the currency's rate.
+    // The amount has a line for a second currency of the client; the proceeds only the book
+    // line, their second part following at the currency's rate.
     auto* kurs = new QWidget(this);
     kurs->hide();
-    bkBetrag = AfaFenster::BetragFeld(this, "beBetrag", kurs, true, false);
+    bkBetrag = AfaFenster::BetragFeld(this, "beBetrag", kurs, true, AfaFenster::ZweiWaehrungen());
     beBetrag = buchZeile(bkBetrag);
     fb->addRow(QStringLiteral("&Betrag:"), bkBetrag->parent());
     beGesamtbetrag = betragFeld(this, "beGesamtbetrag");

@@ -300,8 +300,8 @@ TEST_F(AnlagegutFenster, TheDisposalSubsidyAndReserveDialogsTakeTheSecondCurrenc
             ui.services.ExpectModal(QStringLiteral("fmTeilwertabgangD2"), [&](TFormBase* form) {
                 auto* t = qobject_cast<TfmTeilwertabgangD2*>(form);
                 ASSERT_NE(t, nullptr);
-                EXPECT_TRUE(einzeilig(t->bkBetrag));
-                EXPECT_TRUE(einzeilig(t->bkErloes));
+                EXPECT_EQ(einzeilig(t->bkBetrag), !*f.bez) << "the amount has a line for a second currency";
+                EXPECT_TRUE(einzeilig(t->bkErloes)) << "the proceeds have their book line only";
                 datumTippen(t->edDatum, QStringLiteral("20032024"));
                 // The total disposal takes the whole value in both currencies as stored.
                 EXPECT_EQ(t->beBetrag->GetAsCurrency(), C("10000"));
@@ -315,7 +315,7 @@ TEST_F(AnlagegutFenster, TheDisposalSubsidyAndReserveDialogsTakeTheSecondCurrenc
             ui.services.ExpectModal(QStringLiteral("fmSubventionD"), [&](TFormBase* form) {
                 auto* s = qobject_cast<TfmSubventionD*>(form);
                 ASSERT_NE(s, nullptr);
-                EXPECT_TRUE(einzeilig(s->bkBetrag));
+                EXPECT_EQ(einzeilig(s->bkBetrag), !*f.bez);
                 datumTippen(s->edDatum, QStringLiteral("10012023"));
                 tippen(s->beBetrag, QStringLiteral("1000"));
                 QTest::mouseClick(s->nbOK, Qt::LeftButton);
@@ -324,7 +324,14 @@ TEST_F(AnlagegutFenster, TheDisposalSubsidyAndReserveDialogsTakeTheSecondCurrenc
             ui.services.ExpectModal(QStringLiteral("fmStilleRuecklageD"), [&](TFormBase* form) {
                 auto* r = qobject_cast<TfmStilleRuecklageD*>(form);
                 ASSERT_NE(r, nullptr);
-                tippen(r->beBetrag, QStringLiteral("300"));
+                EXPECT_EQ(einzeilig(r->bkBetrag), !*f.bez);
+                if (*f.bez) {
+                    // Typed in the second currency, the book line follows.
+                    tippen(r->bkBetrag->betragEingabeForm()->edSecondLine, QStringLiteral("150"));
+                    EXPECT_EQ(r->beBetrag->GetAsCurrency(), C("300"));
+                } else {
+                    tippen(r->beBetrag, QStringLiteral("300"));
+                }
                 QTest::mouseClick(r->nbOK, Qt::LeftButton);
             });
             d->miNeueStilleRuecklage->trigger();
