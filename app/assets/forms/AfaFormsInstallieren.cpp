@@ -7,8 +7,10 @@
 #include "app/assets/forms/FAnlagegutB2.h"
 #include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/booking/dialog/FBuchenDQuick.h"
+#include "app/masterdata/BetragEingabe.h"
 #include "app/mainwindow/FMainFibu.h"
 
+#include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/FBaseBrowse.h"
 #include "base/forms/FBaseDetail.h"
@@ -158,4 +160,39 @@ void OkAbbrechen(TFormBaseDetail* f, QBoxLayout* layout, const QString& okText, 
     f->ConnectGuarded(esc, &QAction::triggered, [f] { f->DoCancel(); });
 }
 
+TBetragEingabeComp* BetragFeld(QWidget* parent, const char* name, QWidget* kurs, bool vorzeichen, bool zweiteZeile)
+{
+    auto* halter = new QWidget(parent);
+    halter->setObjectName(QString::fromLatin1(name) + QStringLiteral("Halter"));
+    auto* be = new TBetragEingabeComp(halter);
+    be->setObjectName(QString::fromLatin1(name));
+    be->SetwithFremdWehCB(false);
+    be->SetwithWehEdit(false);
+    be->SetwithSecondLine(zweiteZeile);
+    be->SetkursEdit(kurs);
+    be->Setvisible(true);
+    if (mandantInland)
+        be->Loaded();
+    TfmBetragEingabe* f = be->betragEingabeForm();
+    f->edFirstLine->setObjectName(QString::fromLatin1(name));
+    f->edSecondLine->setObjectName(QString::fromLatin1(name) + QStringLiteral("2"));
+    for (TCustomNumericEdit* e : {f->edFirstLine, f->edSecondLine})
+        e->SetSigned(vorzeichen);
+    halter->setFocusProxy(f->edFirstLine);
+    HalterGroesse(be, zweiteZeile);
+    return be;
+}
+
+void HalterGroesse(TBetragEingabeComp* be, bool zweiteZeile)
+{
+    const int h = be->betragEingabeForm()->edFirstLine->sizeHint().height();
+    be->parent()->setFixedSize(119 + 45, zweiteZeile ? 23 + h : h);
+}
+
+bool ZweiWaehrungen()
+{
+    const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    return pri && sek && pri->ID != sek->ID;
+}
 } // namespace AfaFenster

@@ -11,6 +11,8 @@
 class QBoxLayout;
 class QCheckBox;
 class QPushButton;
+class QWidget;
+class TBetragEingabeComp;
 class TFormBaseDetail;
 
 namespace AfaFenster {
@@ -40,4 +42,12 @@ void OkAbbrechen(TFormBaseDetail* f, QBoxLayout* layout, const QString& okText, 
 // The box that shows the amounts in the client's second currency: offered only when that is a
 // currency of its own (not the book currency, not a euro-linked one), captioned with its name.
 void AlternativWaehrungAnbieten(QCheckBox* cb);
+// An amount entry of the client's currencies on a holder the form layout places; the rate edit
+// `kurs` (hidden) stands for the entry's own. Without `zweiteZeile` only the book line shows and
+// the second part follows it at the currency's rate.
+TBetragEingabeComp* BetragFeld(QWidget* parent, const char* name, QWidget* kurs, bool vorzeichen, bool zweiteZeile);
+// The holder of an amount entry sized for one or both lines.
+void HalterGroesse(TBetragEingabeComp* be, bool zweiteZeile);
+// The client keeps a second currency apart from its book currency.
+bool ZweiWaehrungen();
 } // namespace AfaFenster

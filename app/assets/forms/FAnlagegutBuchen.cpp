@@ -129,27 +129,10 @@ TMkNumericEdit* zahlFeld(QWidget* parent, const char* name, int nachkomma)
     return e;
 }
 
-// An amount entry of the client's currencies on a holder the form layout places; its own rate
-// edit stays hidden behind the window's shared one.
+// The window's amounts show both lines; their rate edit is the window's shared hidden one.
 TBetragEingabeComp* betragFeld(QWidget* parent, const char* name, QWidget* kurs, bool vorzeichen)
 {
-    auto* halter = new QWidget(parent);
-    halter->setObjectName(QString::fromLatin1(name) + QStringLiteral("Halter"));
-    auto* be = new TBetragEingabeComp(halter);
-    be->setObjectName(QString::fromLatin1(name));
-    be->SetwithFremdWehCB(false);
-    be->SetwithWehEdit(false);
-    be->SetkursEdit(kurs);
-    be->Setvisible(true);
-    if (mandantInland)
-        be->Loaded();
-    TfmBetragEingabe* f = be->betragEingabeForm();
-    f->edFirstLine->setObjectName(QString::fromLatin1(name));
-    f->edSecondLine->setObjectName(QString::fromLatin1(name) + QStringLiteral("2"));
-    for (TCustomNumericEdit* e : {f->edFirstLine, f->edSecondLine})
-        e->SetSigned(vorzeichen);
-    halter->setFocusProxy(f->edFirstLine);
-    return be;
+    return AfaFenster::BetragFeld(parent, name, kurs, vorzeichen, true);
 }
 
 QLineEdit* textFeld(QWidget* parent, const char* name, int max)
@@ -754,13 +737,10 @@ void TfmAnlagegutBuchen::BetragSetzen(TBetragEingabeComp* be, const TbetragRec* 
 
 void TfmAnlagegutBuchen::WaehrungenAnzeigen()
 {
-    const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
-    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
-    const bool zwei = pri && sek && pri->ID != sek->ID;
+    const bool zwei = AfaFenster::ZweiWaehrungen();
     for (TBetragEingabeComp* be : {beAnschaffungswert, beVersicherungswert, beSteuerbeguenstigung, beFbIGBetrag, beBuchwertanfang}) {
         be->SetwithSecondLine(zwei);
-        const int h = ErsteZeile(be)->sizeHint().height();
-        be->parent()->setFixedSize(119 + 45, zwei ? 23 + h : h);
+        AfaFenster::HalterGroesse(be, zwei);
     }
     AfaFenster::AlternativWaehrungAnbieten(cbAlternativWaehrung);
 }

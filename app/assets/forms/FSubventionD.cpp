@@ -3,6 +3,10 @@
 #include "app/assets/AfaUnterdaten.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
 
+#include "app/masterdata/BetragEingabe.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccRecord.h"
@@ -130,12 +134,13 @@ TfmAfaSonderpostenD::TfmAfaSonderpostenD(QWidget* owner, bool subvention) : TFor
         edDatum->SetEmptyDate(true);
         f->addRow(QStringLiteral("&Datum:"), edDatum);
     }
-    beBetrag = new TMkNumericEdit(this);
-    beBetrag->setObjectName(QStringLiteral("beBetrag"));
-    beBetrag->SetDecimalLen(2);
-    beBetrag->SetPunctuated(true);
-    beBetrag->SetSigned(true);
-    f->addRow(QStringLiteral("&Betrag:"), beBetrag);
+    // The amount has a line for a second currency of the client; either line typed, the other
+    // follows at the currency's rate.
+    auto* kurs = new QWidget(this);
+    kurs->hide();
+    bkBetrag = AfaFenster::BetragFeld(this, "beBetrag", kurs, true, AfaFenster::ZweiWaehrungen());
+    beBetrag = bkBetrag->betragEingabeForm()->edFirstLine;
+    f->addRow(QStringLiteral("&Betrag:"), bkBetrag->parent());
     if (subvention) {
         edNotiz = new QPlainTextEdit(this);
         edNotiz->setObjectName(QStringLiteral("edNotiz"));
@@ -186,7 +191,7 @@ void TfmAfaSonderpostenD::Load()
         code = s.fCode;
         edBezeichnung->setText(s.LBezeichnung().trimmed());
         edDatum->SetAsDateTime(s.LDatum());
-        beBetrag->SetAsCurrency(Currency(s.fBetrag_1));
+        bkBetrag->SetBetrag(*s.LBetrag());
         edNotiz->setPlainText(s.LNotiz().trimmed());
         cbInvPraemie->setChecked(s.fInvPraemie);
     } else {
@@ -198,7 +203,7 @@ void TfmAfaSonderpostenD::Load()
         }
         code = r.fCode;
         edBezeichnung->setText(r.LBezeichnung().trimmed());
-        beBetrag->SetAsCurrency(Currency(r.fBetrag_1));
+        bkBetrag->SetBetrag(*r.LBetrag());
     }
     if (!neu)
         codeVorher = code;
@@ -212,8 +217,7 @@ void TfmAfaSonderpostenD::Save()
 {
     const bool neu = fMode == dmNew || fMode == dmNewAndGoBack;
     const int32_t code = edCode->text().trimmed().toInt();
-    // The client keeps its books in euro: both parts of the amount are the same.
-    const Currency betrag = beBetrag->GetAsCurrency();
+    const TbetragRec& betrag = bkBetrag->Betrag();
     if (fSubvention && fFuerAfaSubventionMgr) {
         TSubvention s;
         s.Init();
@@ -222,8 +226,7 @@ void TfmAfaSonderpostenD::Save()
         s.fCode = code;
         s.SBezeichnung(edBezeichnung->text());
         s.SDatum(edDatum->GetAsDateTime());
-        s.fBetrag_1 = betrag;
-        s.fBetrag_2 = betrag;
+        s.SBetrag(&betrag);
         s.SNotiz(edNotiz->toPlainText());
         s.fInvPraemie = cbInvPraemie->isChecked();
         s.fAFA_Kategorie_ID = fFuerAfaSubventionMgr->Owner()->AnlagegutKategorie()->fAFA_Kategorie_ID;
@@ -235,8 +238,7 @@ void TfmAfaSonderpostenD::Save()
             r.Assign(fFuerAfaStilleRueckMgr->Record());
         r.fCode = code;
         r.SBezeichnung(edBezeichnung->text());
-        r.fBetrag_1 = betrag;
-        r.fBetrag_2 = betrag;
+        r.SBetrag(&betrag);
         speichern(*fFuerAfaStilleRueckMgr, r, neu, fFreeMgr, cbAlleKateg->isChecked(), codeVorher);
     }
 }

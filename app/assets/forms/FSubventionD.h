@@ -14,7 +14,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TMkDateEdit;
-class TMkNumericEdit;
+class TBetragEingabeComp;
+class TCustomNumericEdit;
 
 // What both dialogs share; `subvention` tells which record they edit.
 class TfmAfaSonderpostenD : public TFormBaseDetail {
@@ -33,7 +34,9 @@ public:
 
     QLineEdit *edCode = nullptr, *edBezeichnung = nullptr;
     TMkDateEdit* edDatum = nullptr;
-    TMkNumericEdit* beBetrag = nullptr;
+    // The amount in the client's currencies; beBetrag is its line.
+    TBetragEingabeComp* bkBetrag = nullptr;
+    TCustomNumericEdit* beBetrag = nullptr;
     QPlainTextEdit* edNotiz = nullptr;
     QCheckBox *cbInvPraemie = nullptr, *cbAlleKateg = nullptr;
     QPushButton *nbOK = nullptr, *nbCancel = nullptr, *nbDelete = nullptr;

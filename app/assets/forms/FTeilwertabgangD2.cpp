@@ -5,6 +5,8 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 
+#include "app/masterdata/BetragEingabe.h"
+
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccRecord.h"
@@ -32,6 +34,9 @@ TMkNumericEdit* betragFeld(QWidget* parent, const char* name)
     e->SetSigned(true);
     return e;
 }
+
+// The first line of an amount entry of the client's currencies, placed in the form's layout.
+TCustomNumericEdit* buchZeile(TBetragEingabeComp* be) { return be->betragEingabeForm()->edFirstLine; }
 
 QRadioButton* knopf(QWidget* parent, QLayout* l, const char* name, const char* text)
 {
@@ -82,13 +87,19 @@ TfmTeilwertabgangD2::TfmTeilwertabgangD2(QWidget* owner) : TFormBaseDetail(owner
     rbTeilwertabgang = knopf(art, lt, "rbTeilwertabgang", "Teilwert&abgang");
     haupt->addWidget(art);
     auto* fb = new QFormLayout;
-    beBetrag = betragFeld(this, "beBetrag");
-    fb->addRow(QStringLiteral("&Betrag:"), beBetrag);
+    // The amount has a line for a second currency of the client; the proceeds only the book
+    // line, their second part following at the currency's rate.
+    auto* kurs = new QWidget(this);
+    kurs->hide();
+    bkBetrag = AfaFenster::BetragFeld(this, "beBetrag", kurs, true, AfaFenster::ZweiWaehrungen());
+    beBetrag = buchZeile(bkBetrag);
+    fb->addRow(QStringLiteral("&Betrag:"), bkBetrag->parent());
     beGesamtbetrag = betragFeld(this, "beGesamtbetrag");
     beGesamtbetrag->setEnabled(false);
     fb->addRow(QString(), beGesamtbetrag);
-    beErloes = betragFeld(this, "beErloes");
-    fb->addRow(QStringLiteral("&Erlös:"), beErloes);
+    bkErloes = AfaFenster::BetragFeld(this, "beErloes", kurs, true, false);
+    beErloes = buchZeile(bkErloes);
+    fb->addRow(QStringLiteral("&Erlös:"), bkErloes->parent());
     haupt->addLayout(fb);
     cbSubventionAbgang = new QCheckBox(QStringLiteral("Teilwertabgang von Subvention "), this);
     cbSubventionAbgang->setObjectName(QStringLiteral("cbSubventionAbgang"));
@@ -157,7 +168,7 @@ void TfmTeilwertabgangD2::Load()
 
 void TfmTeilwertabgangD2::anzeigen()
 {
-    const TTeilwertAbgang& r = *fRecord;
+    TTeilwertAbgang& r = *fRecord;
     edCode->setText(r.fCode ? QString::number(r.fCode) : QString());
     edBezeichnung->setText(r.LBezeichnung().trimmed());
     edDatum->SetAsDateTime(r.LDatum());
@@ -169,11 +180,11 @@ void TfmTeilwertabgangD2::anzeigen()
     rbSteuerneutral->setChecked(r.LIFBArt_Nr() == 1);
     rbTotalabgang->setChecked(r.fTotalabgang);
     rbTeilwertabgang->setChecked(!r.fTotalabgang);
-    beBetrag->SetAsCurrency(Currency(r.fBetrag_1));
-    beErloes->SetAsCurrency(Currency(r.fErloes_1));
+    bkBetrag->SetBetrag(*r.LBetrag());
+    bkErloes->SetBetrag(*r.LErloesRec());
     cbSubventionAbgang->setChecked(r.fSubventionAbgang);
     cbOhneAbschreibung->setChecked(r.fOhneAbschreibung);
-    beBetrag->setEnabled(rbTeilwertabgang->isChecked() && !FDoNotSave && !FNurErloes);
+    bkBetrag->Setenabled(rbTeilwertabgang->isChecked() && !FDoNotSave && !FNurErloes);
 }
 
 void TfmTeilwertabgangD2::zurueckschreiben(TTeilwertAbgang& r)
@@ -184,11 +195,8 @@ void TfmTeilwertabgangD2::zurueckschreiben(TTeilwertAbgang& r)
     r.SAbgangsart_Nr(TAbgangsart(rbSchrott->isChecked() ? 1 : rbHoehereGewalt->isChecked() ? 2 : 0));
     r.SIFBArt_Nr(TIFBArt(rbSteuerneutral->isChecked() ? 1 : 0));
     r.fTotalabgang = rbTotalabgang->isChecked();
-    // The client keeps its books in euro: both parts of an amount are the same.
-    r.fBetrag_1 = beBetrag->GetAsCurrency();
-    r.fBetrag_2 = beBetrag->GetAsCurrency();
-    r.fErloes_1 = beErloes->GetAsCurrency();
-    r.fErloes_2 = beErloes->GetAsCurrency();
+    r.SBetrag(&bkBetrag->Betrag());
+    r.SErloesRec(&bkErloes->Betrag());
     r.fSubventionAbgang = cbSubventionAbgang->isChecked();
     r.fOhneAbschreibung = cbOhneAbschreibung->isChecked();
 }
@@ -198,18 +206,23 @@ void TfmTeilwertabgangD2::gesamtwertAktualisieren()
     TAfaTeilwertabgangMgr* t = fFuerAfaTeilwertabgangMgr;
     if (!t || FDoNotSave || refreshAntirekurs > 0)
         return;
-    const Currency gesamt = t->Owner()->AnlagewertAm(edDatum->GetAsDateTime()).first;
-    beGesamtbetrag->SetAsCurrency(gesamt);
-    // A total disposal always takes the whole asset value.
-    if (rbTotalabgang->isChecked() || beBetrag->GetAsCurrency() == Currency())
-        beBetrag->SetAsCurrency(gesamt);
+    const auto gesamt = t->Owner()->AnlagewertAm(edDatum->GetAsDateTime());
+    beGesamtbetrag->SetAsCurrency(gesamt.first);
+    // A total disposal always takes the whole asset value, in both currencies.
+    if (rbTotalabgang->isChecked() || beBetrag->GetAsCurrency() == Currency()) {
+        TbetragRec b(bkBetrag->Betrag());
+        b.SetInternBetragPri(gesamt.first);
+        b.SetInternBetragF(gesamt.first);
+        b.SetInternBetragEuro(gesamt.second);
+        bkBetrag->SetBetrag(b);
+    }
 }
 
 void TfmTeilwertabgangD2::abgangsartGeklickt()
 {
     if (refreshAntirekurs > 0)
         return;
-    beBetrag->setEnabled(rbTeilwertabgang->isChecked() && !FDoNotSave && !FNurErloes);
+    bkBetrag->Setenabled(rbTeilwertabgang->isChecked() && !FDoNotSave && !FNurErloes);
     gesamtwertAktualisieren();
 }
 
@@ -308,13 +321,15 @@ void TfmTeilwertabgangD2::FormShow()
     nbDelete->setEnabled(fFuerAfaTeilwertabgangMgr && fMode != dmNew && fMode != dmNewAndGoBack);
     if (FDoNotSave) {
         for (QWidget* w : {static_cast<QWidget*>(rbTotalabgang), static_cast<QWidget*>(rbTeilwertabgang),
-                           static_cast<QWidget*>(beBetrag), static_cast<QWidget*>(edCode)})
+                           static_cast<QWidget*>(edCode)})
             w->setEnabled(false);
-        beErloes->setEnabled(FMitErloes);
+        bkBetrag->Setenabled(false);
+        bkErloes->Setenabled(FMitErloes);
     }
     if (FNurErloes) {
+        bkBetrag->Setenabled(false);
         for (QWidget* w : {static_cast<QWidget*>(rbTotalabgang), static_cast<QWidget*>(rbTeilwertabgang),
-                           static_cast<QWidget*>(beBetrag), static_cast<QWidget*>(edCode), static_cast<QWidget*>(edBezeichnung),
+                           static_cast<QWidget*>(edCode), static_cast<QWidget*>(edBezeichnung),
                            static_cast<QWidget*>(cbAlleKateg), static_cast<QWidget*>(nbDelete), static_cast<QWidget*>(edDatum)})
             w->setEnabled(false);
         for (QRadioButton* r : {rbVerkauf, rbSchrott, rbHoehereGewalt, rbSteuerwirksam, rbSteuerneutral})

@@ -14,6 +14,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TMkDateEdit;
+class TBetragEingabeComp;
+class TCustomNumericEdit;
 class TMkNumericEdit;
 
 class TfmTeilwertabgangD2 : public TFormBaseDetail {
@@ -40,7 +42,10 @@ public:
     QRadioButton *rbVerkauf = nullptr, *rbSchrott = nullptr, *rbHoehereGewalt = nullptr;
     QRadioButton *rbSteuerwirksam = nullptr, *rbSteuerneutral = nullptr;
     QRadioButton *rbTotalabgang = nullptr, *rbTeilwertabgang = nullptr;
-    TMkNumericEdit *beBetrag = nullptr, *beGesamtbetrag = nullptr, *beErloes = nullptr;
+    // The amount and the proceeds in the client's currencies; beBetrag and beErloes are their lines.
+    TBetragEingabeComp *bkBetrag = nullptr, *bkErloes = nullptr;
+    TCustomNumericEdit *beBetrag = nullptr, *beErloes = nullptr;
+    TMkNumericEdit* beGesamtbetrag = nullptr;
     QCheckBox *cbSubventionAbgang = nullptr, *cbOhneAbschreibung = nullptr, *cbAlleKateg = nullptr;
     QPushButton *nbOk = nullptr, *nbCancel = nullptr, *nbDelete = nullptr;
 

@@ -273,6 +273,113 @@ TEST_F(AnlagegutFenster, AClientWithASecondCurrencyEntersEachAmountInBothLines)
     });
 }
 
+TEST_F(AnlagegutFenster, TheDisposalSubsidyAndReserveDialogsTakeTheSecondCurrencyAtItsRate)
+{
+    // The one-currency client's machine holds its value twice alike; the lathe 5,000 in CHF.
+    neu({"10000", datum(2023, 1, 10), datum(2023, 1, 10), aaLinear, "5"})->WriteToDB(true);
+    drehbankZweiWaehrungen();
+    const AfaZweiteWaehrung zweite;
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    struct Fall {
+        const char *name, *bez, *anlage;
+        int zeile;
+        // The second parts of the 10,000 asset value, of 4,000, 3,500, 1,000 and 300 typed.
+        // and of 3,000 proceeds typed later.
+        const char *gesamt2, *betrag2, *erloes2, *subvention2, *ruecklage2, *erloes2Neu;
+    } faelle[] = {
+        {"one currency", "", "Maschine", 0, "10000", "4000", "3500", "1000", "300", nullptr},
+        {"a second currency of its own", "CHF", "Drehbank", 1, "5000", "2000", "1750", "500", "150", "1500"},
+    };
+    const auto einzeilig = [](TBetragEingabeComp* be) { return be->betragEingabeForm()->edSecondLine->isHidden(); };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        zweite.setzen(f.bez, false);
+        oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+            EXPECT_EQ(d->AfaManager()->Anlagegut()->LBezeichnung1().trimmed(), QString::fromLatin1(f.anlage));
+            ui.services.ExpectModal(QStringLiteral("fmTeilwertabgangD2"), [&](TFormBase* form) {
+                auto* t = qobject_cast<TfmTeilwertabgangD2*>(form);
+                ASSERT_NE(t, nullptr);
+                EXPECT_EQ(einzeilig(t->bkBetrag), !*f.bez) << "the amount has a line for a second currency";
+                EXPECT_TRUE(einzeilig(t->bkErloes)) << "the proceeds have their book line only";
+                datumTippen(t->edDatum, QStringLiteral("20032024"));
+                // The total disposal takes the whole value in both currencies as stored.
+                EXPECT_EQ(t->beBetrag->GetAsCurrency(), C("10000"));
+                EXPECT_EQ(t->bkBetrag->Betrag().InternBetragEuro(), C(f.gesamt2));
+                QTest::mouseClick(t->rbTeilwertabgang, Qt::LeftButton);
+                tippen(t->beBetrag, QStringLiteral("4000"));
+                tippen(t->beErloes, QStringLiteral("3500"));
+                QTest::mouseClick(t->nbOk, Qt::LeftButton);
+            });
+            taste(d->bnAbgang, Qt::Key_Space);
+            ui.services.ExpectModal(QStringLiteral("fmSubventionD"), [&](TFormBase* form) {
+                auto* s = qobject_cast<TfmSubventionD*>(form);
+                ASSERT_NE(s, nullptr);
+                EXPECT_EQ(einzeilig(s->bkBetrag), !*f.bez);
+                datumTippen(s->edDatum, QStringLiteral("10012023"));
+                tippen(s->beBetrag, QStringLiteral("1000"));
+                QTest::mouseClick(s->nbOK, Qt::LeftButton);
+            });
+            d->miNeueSubvention->trigger();
+            ui.services.ExpectModal(QStringLiteral("fmStilleRuecklageD"), [&](TFormBase* form) {
+                auto* r = qobject_cast<TfmStilleRuecklageD*>(form);
+                ASSERT_NE(r, nullptr);
+                EXPECT_EQ(einzeilig(r->bkBetrag), !*f.bez);
+                if (*f.bez) {
+                    // Typed in the second currency, the book line follows.
+                    tippen(r->bkBetrag->betragEingabeForm()->edSecondLine, QStringLiteral("150"));
+                    EXPECT_EQ(r->beBetrag->GetAsCurrency(), C("300"));
+                } else {
+                    tippen(r->beBetrag, QStringLiteral("300"));
+                }
+                QTest::mouseClick(r->nbOK, Qt::LeftButton);
+            });
+            d->miNeueStilleRuecklage->trigger();
+            TAfaAnlagegutKategMgr* k = d->AfaManager()->HauptKategorie();
+            ASSERT_EQ(k->TeilwertabgangListe().size(), 1u);
+            TTeilwertAbgang& t = *k->TeilwertabgangListe().front()->Record();
+            EXPECT_EQ(Currency(t.fBetrag_1), C("4000"));
+            EXPECT_EQ(Currency(t.fBetrag_2), C(f.betrag2));
+            EXPECT_EQ(Currency(t.fErloes_1), C("3500"));
+            EXPECT_EQ(Currency(t.fErloes_2), C(f.erloes2));
+            ASSERT_EQ(k->SubventionListe().size(), 1u);
+            EXPECT_EQ(Currency(k->SubventionListe().front()->Record()->fBetrag_1), C("1000"));
+            EXPECT_EQ(Currency(k->SubventionListe().front()->Record()->fBetrag_2), C(f.subvention2));
+            ASSERT_EQ(k->StilleRueckListe().size(), 1u);
+            EXPECT_EQ(Currency(k->StilleRueckListe().front()->Record()->fBetrag_1), C("300"));
+            EXPECT_EQ(Currency(k->StilleRueckListe().front()->Record()->fBetrag_2), C(f.ruecklage2));
+            if (!*f.bez) {
+                ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+                return;
+            }
+            // A second part of its own (taken at another rate) stays while its amount is left as it is.
+            TTeilwertAbgang eigen;
+            eigen.Init();
+            eigen.Assign(&t);
+            eigen.fBetrag_2 = C("2100");
+            k->TeilwertabgangListe().front()->SRecord(&eigen);
+            ui.services.ExpectModal(QStringLiteral("fmTeilwertabgangD2"), [&](TFormBase* form) {
+                auto* a = qobject_cast<TfmTeilwertabgangD2*>(form);
+                ASSERT_NE(a, nullptr);
+                EXPECT_EQ(a->beBetrag->GetAsCurrency(), C("4000"));
+                taste(a->beBetrag, Qt::Key_Tab);
+                tippen(a->beErloes, QStringLiteral("3000"));
+                QTest::mouseClick(a->nbOk, Qt::LeftButton);
+            });
+            QTreeWidgetItem* kn = d->tvUebersicht->topLevelItem(0)->child(0);
+            ASSERT_NE(kn, nullptr);
+            ASSERT_GE(kn->childCount(), 3);
+            d->tvUebersicht->setCurrentItem(kn->child(0));
+            taste(d->tvUebersicht, Qt::Key_Return);
+            const TTeilwertAbgang& g = *k->TeilwertabgangListe().front()->Record();
+            EXPECT_EQ(Currency(g.fBetrag_2), C("2100"));
+            EXPECT_EQ(Currency(g.fErloes_1), C("3000"));
+            EXPECT_EQ(Currency(g.fErloes_2), C(f.erloes2Neu));
+            ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), IDNO);
+        }, f.zeile);
+    }
+}
+
 TEST_F(AnlagegutFenster, ANewAssetPreviewsItsYearsBeforeItIsSavedAndTheListShowsTheYear)
 {
     TfmAnlagegutB2* b = liste();
