@@ -1077,6 +1077,18 @@ void TfmAdresseD::miUIDNummernClick()
     b->FfuerLieferant = cbLieferant->isChecked();
     b->SetFuerAdresse(GetAdresse());
     b->ShowModalAndBrowse(QRect());
+    // A number entered there may have become the role's standard one: the dialog's own copy of
+    // the role takes it, so that its next save keeps it.
+    if (cbKunde->isChecked())
+        if (auto k = AdresseRolleLesen<TKunde>(GetAdresse()->fID); k && GetKunde()->fAdresse_UIDNR_ID == 0) {
+            GetKunde()->fAdresse_UIDNR_ID = k->fAdresse_UIDNR_ID;
+            edKUUIDNummer->Anzeigen();
+        }
+    if (cbLieferant->isChecked())
+        if (auto l = AdresseRolleLesen<TLieferant>(GetAdresse()->fID); l && GetLieferant()->fAdresse_UIDNR_ID == 0) {
+            GetLieferant()->fAdresse_UIDNR_ID = l->fAdresse_UIDNR_ID;
+            edLiUidNr->Anzeigen();
+        }
 }
 
 void TfmAdresseD::miOPBearbeitenClick(bool kunde)

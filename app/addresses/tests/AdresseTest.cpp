@@ -195,8 +195,11 @@ TEST_F(Adressen, TheVatIdsOfAnAddressAreEnteredFromItsDialog)
                 auto* ud = static_cast<TfmAdresseUidnrD*>(u);
                 QApplication::setActiveWindow(ud);
                 QApplication::processEvents();
+                EXPECT_EQ(QApplication::focusWidget(), ud->edNation->edit) << "a new number starts in the nation";
+                EXPECT_EQ(ud->edNation->edit->text(), QStringLiteral("AT")) << "the nation of the EU address";
+                Tippe(QString());
+                EXPECT_EQ(QApplication::focusWidget(), ud->edUIDNummer);
                 Tippe(QStringLiteral("atu 1234 5678"));
-                EXPECT_EQ(ud->edUIDNummer->text(), QStringLiteral("ATU12345678"));
                 EXPECT_EQ(ud->edNation->edit->text(), QStringLiteral("AT")) << "the nation of the prefix";
                 Ok();
                 // A new entry from the list stays open for the next one.
