@@ -11,6 +11,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrlsLists.h"
+#include "base/controls/FCustBrowse.h"
 #include "base/forms/Application.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
@@ -369,7 +370,12 @@ void TfmEAGliederungBasisD::Load()
         return;
     }
     fEAGliederung = std::make_unique<TEAGliederungEx>();
-    if (!fEAGliederung->Laden(fSchluesselArt, fSchluesselNummer))
+    // From a list the structure is its chosen record; one that cannot be read any more is gone.
+    if (RootID || Liste) {
+        if (!fEAGliederung->LadenID(RootID))
+            Verschwunden(QStringLiteral("TfmEAGliederungBasisD.Load"));
+        Art_Nr = int(fEAGliederung->Art());
+    } else if (!fEAGliederung->Laden(fSchluesselArt, fSchluesselNummer))
         throw Exception(QStringLiteral("Die Gliederung %1 Nummer %2 ist nicht vorhanden.")
                             .arg(EAGliederungArtName(fSchluesselArt))
                             .arg(fSchluesselNummer));
@@ -382,6 +388,18 @@ void TfmEAGliederungBasisD::Load()
         RefreshLeftTree();
         RefreshRightTrees();
     }
+}
+
+void TfmEAGliederungBasisD::Verschwunden(const QString& wo)
+{
+    UiServices().MessageDlg(QStringLiteral("\"%1\" existiert nicht mehr oder wurde geändert!").arg(QStringLiteral("EAGliederung"))
+                                + (Liste ? QStringLiteral("\r\nDie Übersicht wird aktualisiert.") : QString()),
+                            mtConfirmation, mbOKOnly, 0);
+    if (Liste)
+        Liste->RefreshData();
+    CloseQuerryOverride++;
+    SetModalResult(mrCancel);
+    AbortWithTransaction(wo);
 }
 
 void TfmEAGliederungBasisD::LoadBalances()
@@ -825,6 +843,8 @@ void TfmEAGliederungBasisD::Save()
                                                "ALLE Buchungsjahre! Also auch auf Vorjahres-\r\nauswertungen.\r\n\r\n")
                                     + fEAGliederung->FristigkeitGeaendert(),
                                 mtWarning, mbOKOnly, 0);
+    if (Liste)
+        Liste->RefreshData();
     lbErrorText->setText(kPruefenText);
     lbErrorText->setToolTip(kPruefenText);
     sbPrevError->setEnabled(false);

@@ -11,6 +11,8 @@
 
 #include "base/forms/FBaseDetail.h"
 
+#include <QtCore/QPointer>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +26,7 @@ class QSplitter;
 class QToolButton;
 class QTreeView;
 class TCVirtualStringTree;
+class TFormCustomBrowse;
 
 // One finding of the structure check: the line and the text of the log.
 struct TEAGldBefund {
@@ -57,6 +60,10 @@ public:
         fSchluesselNummer = nummer;
     }
     int Art_Nr = 0;
+    // Set by a list before it shows the form: the root record (none for a new structure), which
+    // takes the place of kind and number, and the list, refreshed after each save.
+    int32_t RootID = 0;
+    QPointer<TFormCustomBrowse> Liste;
     TEAGliederungEx* EAGliederung() const { return fEAGliederung.get(); }
     TEAGliederungArt EffektiveArt() const { return Art_Nr == int(gtKoartBasis) ? gtBasis : TEAGliederungArt(Art_Nr); }
     virtual bool IstBasisgliederungMitKoarten() const { return false; }
@@ -190,6 +197,9 @@ protected:
     // Whether a line is shown in the trees (the window's filters); every line without filter.
     virtual bool SelVisible(const TEAGliederungEx*) const { return true; }
     void LoadBalances();
+    // The structure to load has vanished from under its list: said, the list refreshed, the
+    // form closed and the command aborted.
+    [[noreturn]] void Verschwunden(const QString& wo);
     // The texts and children of the left tree; the structure editor shows other kinds of lines.
     virtual QVariant linksDaten(TEAGliederungEx* z, int spalte, int rolle) const;
     virtual std::vector<TEAGliederungEx*> linksKinder(TEAGliederungEx* z) const;

@@ -1,4 +1,5 @@
 #include "app/structureeditors/FEAGliederungEditD.h"
+#include "app/structureeditors/FEAKontozuordnungEdit2D.h"
 
 #include "app/structureeditors/EAGliederungNummer.h"
 #include "app/structureeditors/FEAGldExprEd.h"
@@ -440,14 +441,7 @@ void TfmEAGliederungEditD::Load()
             fEAGliederung->SyncIt(true);
         }
     } else if (!fEAGliederung->LadenID(RootID)) {
-        UiServices().MessageDlg(QStringLiteral("\"%1\" existiert nicht mehr oder wurde geändert!").arg(QStringLiteral("EAGliederung"))
-                                    + (Liste ? QStringLiteral("\r\nDie Übersicht wird aktualisiert.") : QString()),
-                                mtConfirmation, mbOKOnly, 0);
-        if (Liste)
-            Liste->RefreshData();
-        CloseQuerryOverride++;
-        SetModalResult(mrCancel);
-        AbortWithTransaction(QStringLiteral("TfmEAGliederungEditD.Load"));
+        Verschwunden(QStringLiteral("TfmEAGliederungEditD.Load"));
     } else {
         Art_Nr = int(fEAGliederung->Art());
         KeineFormelsammlung = Art_Nr != int(gtKennzahlen) || fEAGliederung->Rec().fPosIndex == 1;
@@ -512,8 +506,6 @@ void TfmEAGliederungEditD::Save()
     if (Gesperrt())
         return;
     TfmEAGliederungBasisD::Save();
-    if (Liste)
-        Liste->RefreshData();
 }
 
 bool TfmEAGliederungEditD::SchliessenFragen()
@@ -1511,6 +1503,8 @@ TfmBaseEAGliederungB::TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art,
     setWindowTitle(art == gtKennzahlen ? (nurKore ? QStringLiteral("Kore-Kennzahlen") : QStringLiteral("Kennzahlen"))
                    : art == gtGuV      ? (nurKore ? QStringLiteral("Kore-G.u.V.") : QStringLiteral("G.u.V."))
                    : art == gtBilanz   ? QStringLiteral("Bilanzen")
+                   : art == gtSaGuV    ? QStringLiteral("Sachkontogliederung G.u.V.")
+                   : art == gtSaBilanz ? QStringLiteral("Sachkontogliederung Bilanz")
                                        : QStringLiteral("Kostenartengliederungen"));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TEAGliederung::StaticClass());
@@ -1532,13 +1526,24 @@ TfmBaseEAGliederungB::TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art,
     resize(620, 400);
 }
 
+TFormClass TfmBaseEAGliederungB::GetDetailClass()
+{
+    // The ledger-account structures are edited like the basis, by assigning accounts to sums.
+    switch (fArt) {
+    case gtSaGuV: return TFormClass::Of<TfmEASaGuVEdit2D>();
+    case gtSaBilanz: return TFormClass::Of<TfmEASaBilanzEdit2D>();
+    default: return TFormClass::Of<TfmEAGliederungEditD>();
+    }
+}
+
 void TfmBaseEAGliederungB::SetupDetailForm()
 {
-    auto* d = qobject_cast<TfmEAGliederungEditD*>(detailForm());
+    auto* d = qobject_cast<TfmEAGliederungBasisD*>(detailForm());
     if (!d)
         return;
     d->Art_Nr = int(fArt);
-    d->NurKore = fNurKore;
+    if (auto* e = qobject_cast<TfmEAGliederungEditD*>(d))
+        e->NurKore = fNurKore;
     d->Liste = this;
     std::unique_ptr<TRecord> rec = CreateSelectedRec();
     auto* g = dynamic_cast<TBaseEAGliederung*>(rec.get());

@@ -29,18 +29,14 @@ public:
     explicit TfmEAGliederungEditD(QWidget* owner = nullptr);
     ~TfmEAGliederungEditD() override;
 
-    // Set by the list before it shows the form: the root record (none for a new structure),
-    // the kind (in Art_Nr) and the cost-accounting variant.
-    int32_t RootID = 0;
+    // Set by the list before it shows the form (besides the root record and the kind): the
+    // cost-accounting variant.
     bool NurKore = false;
     // The base key figures are not used: other kinds, key-figure structure 1 itself, or none yet.
     bool KeineFormelsammlung = true;
     // The code of the row format set whose numbering the tree shows.
     int MyFormatCode() const { return fMyFormatCode; }
     void SetMyFormatCode(int code);
-    // The list that opened the form, refreshed after each save.
-    QPointer<TFormCustomBrowse> Liste;
-
     void Load() override;
     void Save() override;
     void FormShow() override;
@@ -161,7 +157,7 @@ class TfmBaseEAGliederungB : public TFormCustomBrowse {
     Q_OBJECT
 public:
     TfmBaseEAGliederungB(QWidget* owner, TEAGliederungArt art, bool nurKore);
-    TFormClass GetDetailClass() override { return TFormClass::Of<TfmEAGliederungEditD>(); }
+    TFormClass GetDetailClass() override;
     void SetupDetailForm() override;
     void Delete() override;
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
@@ -203,4 +199,14 @@ class TfmEAGliederungKoartB : public TfmBaseEAGliederungB {
     Q_OBJECT
 public:
     explicit TfmEAGliederungKoartB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtKoart, false) { }
+};
+class TfmEAGliederungSaGuVB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmEAGliederungSaGuVB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtSaGuV, false) { }
+};
+class TfmEAGliederungSaBilanzB : public TfmBaseEAGliederungB {
+    Q_OBJECT
+public:
+    explicit TfmEAGliederungSaBilanzB(QWidget* owner = nullptr) : TfmBaseEAGliederungB(owner, gtSaBilanz, false) { }
 };

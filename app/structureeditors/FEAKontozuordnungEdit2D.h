@@ -70,3 +70,16 @@ private:
     std::vector<int32_t> FGuVKonten, FBilanzKonten;
     bool fLeer = true;
 };
+
+// The ledger-account structures of the P&L and of the balance sheet: the same window, told apart
+// only by the kind of the structure loaded.
+class TfmEASaGuVEdit2D : public TfmEAKontozuordnungEdit2D {
+    Q_OBJECT
+public:
+    explicit TfmEASaGuVEdit2D(QWidget* owner = nullptr) : TfmEAKontozuordnungEdit2D(owner) { Art_Nr = int(gtSaGuV); }
+};
+class TfmEASaBilanzEdit2D : public TfmEAKontozuordnungEdit2D {
+    Q_OBJECT
+public:
+    explicit TfmEASaBilanzEdit2D(QWidget* owner = nullptr) : TfmEAKontozuordnungEdit2D(owner) { Art_Nr = int(gtSaBilanz); }
+};

@@ -44,6 +44,8 @@ void Installieren()
     gliederungsListe<TfmEAKoreGuVB>("miBWASammKostenrechnungGuVKERF");
     gliederungsListe<TfmEAKoreKennzahlenB>("miBWASammKostenrechnungKennzahlen");
     gliederungsListe<TfmEAGliederungKoartB>("miBWASammKostenrechnungKostenartengliederungen");
+    gliederungsListe<TfmEAGliederungSaGuVB>("miBWAStFinanzbuchhaltungSAGuV");
+    gliederungsListe<TfmEAGliederungSaBilanzB>("miBWAStFinanzbuchhaltungSABilanz");
     // The format sets: option frames, template synchronisation, their lists and the basic format.
     EAFormatOptionFramesRegistrieren();
     RegisterSyncEAFormat(&EAFormatVorbildSynchronisieren);

@@ -4,11 +4,13 @@
 // afterwards showing the new assignment.
 
 #include "app/structureeditors/FEAGliederungE1CodeD.h"
+#include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
+#include "app/masterdata/tests/StammMdiHost.h"
 #include "app/shell/FMainShared.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/StdGliederungen.h"
@@ -62,7 +64,7 @@ protected:
         if (HasFatalFailure())
             return;
         kasse = konto("2700");
-        konto("7400", saAufwand);
+        miete = konto("7400", saAufwand);
         konto("9000");
         // An account the standard basis does not know: it starts unassigned.
         waren = konto("2990");
@@ -137,7 +139,7 @@ protected:
         return z ? q.Saldo(*z) : 0;
     }
 
-    int32_t kasse = 0, waren = 0;
+    int32_t kasse = 0, waren = 0, miete = 0;
     QPointer<TfmEAKontozuordnungEdit2D> editor;
 };
 
@@ -770,3 +772,195 @@ TEST_F(Kontozuordnung, DeletingASumLeavesItsChildrenInItsPlaceAndDeletingAnAccou
 }
 
 } // namespace
+
+namespace {
+
+// The ledger-account structures of the P&L and of the balance sheet, opened from their lists in
+// the evaluations' master data on a structure of the kind with its "Summe" group and one sum.
+class SachkontoGliederung : public Kontozuordnung {
+protected:
+    void SetUp() override
+    {
+        Kontozuordnung::SetUp();
+        if (HasFatalFailure())
+            return;
+        vorher = Application().MainForm();
+        host = new stammtest::StammMdiHost;
+        Application().SetMainForm(host);
+        host->show();
+    }
+    void TearDown() override
+    {
+        if (editor)
+            delete editor.data();
+        if (liste)
+            delete liste.data();
+        Application().SetMainForm(vorher);
+        delete host;
+        Kontozuordnung::TearDown();
+    }
+    static int32_t anlegen(TEAGliederungArt art, const QString& summe)
+    {
+        TEAGliederungEx g;
+        g.Rec().SArt_Nr(art);
+        g.InitAsNewSumme(art);
+        g.Rec().fIstRoot = true;
+        g.Rec().fPosIndex = 1;
+        g.Rec().SBezeichnung(EAGliederungArtName(art));
+        auto* gruppe = new TEAGliederungEx(&g);
+        gruppe->InitAsNewSumme(art);
+        gruppe->Rec().SSubAllowed_Nr(gaAlle);
+        gruppe->Rec().SBezeichnung(QStringLiteral("Summe"));
+        auto* s = new TEAGliederungEx(gruppe);
+        s->InitAsNewSumme(art);
+        s->Rec().SSubAllowed_Nr(gaAlle);
+        s->Rec().SBezeichnung(summe);
+        g.Speichern();
+        return g.Rec().fID;
+    }
+    // The menu command's list; its structure opened by Enter (after vorEnter, when given).
+    void oeffneListe(const char* befehl, const std::function<void()>& vorEnter = {})
+    {
+        const auto b = FMainFibuModulBefehle().value(QString::fromLatin1(befehl));
+        ASSERT_TRUE(b) << befehl;
+        b(nullptr);
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* l = qobject_cast<TfmBaseEAGliederungB*>(w); l && l->isVisible())
+                liste = l;
+        ASSERT_NE(liste.data(), nullptr) << befehl;
+        ASSERT_EQ(liste->lvData->topLevelItemCount(), 1);
+        liste->lvData->setCurrentItem(liste->lvData->topLevelItem(0));
+        if (vorEnter)
+            vorEnter();
+        QApplication::setActiveWindow(liste->window());
+        liste->lvData->setFocus();
+        QTest::keyClick(liste->lvData, Qt::Key_Return);
+        QApplication::processEvents();
+        if (vorEnter)
+            return;
+        editor = qobject_cast<TfmEAKontozuordnungEdit2D*>(liste->detailForm());
+        ASSERT_NE(editor.data(), nullptr);
+        ASSERT_TRUE(editor->isVisible());
+        QApplication::setActiveWindow(editor);
+        QApplication::processEvents();
+        for (QAbstractItemModel* m : {static_cast<QAbstractItemModel*>(editor->fLinks), static_cast<QAbstractItemModel*>(editor->fGuV),
+                                      static_cast<QAbstractItemModel*>(editor->fBilanz)})
+            new QAbstractItemModelTester(m, QAbstractItemModelTester::FailureReportingMode::Warning, m);
+    }
+    void taste(QWidget* w, int key)
+    {
+        QApplication::setActiveWindow(editor);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key(key));
+    }
+
+    TFormBase* vorher = nullptr;
+    stammtest::StammMdiHost* host = nullptr;
+    QPointer<TfmBaseEAGliederungB> liste;
+};
+
+} // namespace
+
+TEST_F(SachkontoGliederung, EachKindListsOnlyItsSideAndAnAccountDraggedOntoASumIsSavedThere)
+{
+    struct Fall {
+        const char* befehl;
+        TEAGliederungArt art;
+        const char* klasse;
+        const char* summe;
+        double betrag;
+    };
+    const Fall faelle[] = {
+        {"miBWAStFinanzbuchhaltungSABilanz", gtSaBilanz, "TfmEASaBilanzEdit2D", "Umlaufvermögen", 250},
+        {"miBWAStFinanzbuchhaltungSAGuV", gtSaGuV, "TfmEASaGuVEdit2D", "Raumkosten", 30.25},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.klasse);
+        anlegen(f.art, QString::fromUtf8(f.summe));
+        oeffneListe(f.befehl);
+        if (HasFatalFailure())
+            return;
+        EXPECT_STREQ(editor->metaObject()->className(), f.klasse);
+        EXPECT_EQ(editor->EAGliederung()->Art(), f.art);
+        const bool guv = f.art == gtSaGuV;
+        // The kind fixes the account class: the other side's list stays empty and cannot be chosen.
+        EXPECT_TRUE((guv ? editor->rbAufwandErtrag : editor->rbAktivPassiv)->isChecked());
+        EXPECT_FALSE(editor->rbAlle->isEnabled());
+        EXPECT_FALSE((guv ? editor->rbAktivPassiv : editor->rbAufwandErtrag)->isEnabled());
+        EXPECT_EQ((guv ? editor->fBilanz : editor->fGuV)->rowCount(), 0);
+        TCVirtualStringTree* eigene = guv ? editor->vtvGuV : editor->vtvBilanz;
+        TEAGldBaumModell* modell = guv ? editor->fGuV : editor->fBilanz;
+        // The accounts of the kind's side wait unassigned under the "Summe" group, no other.
+        const int32_t konto = guv ? miete : waren;
+        EXPECT_EQ(editor->EAGliederung()->SearchByKontoID(guv ? waren : miete), nullptr);
+        TEAGliederungEx* zeile = editor->EAGliederung()->SearchByKontoID(konto);
+        ASSERT_NE(zeile, nullptr);
+        EXPECT_EQ(zeile->Vorgaenger(), editor->EAGliederung()->Lebende().front());
+        const QModelIndex i = modell->IndexVon(zeile);
+        ASSERT_TRUE(i.isValid()) << texte(eigene).join(u'|').toStdString();
+        EXPECT_EQ(i.siblingAtColumn(1).data().toString(), betragText(f.betrag));
+
+        TEAGliederungEx* summe = sumLinks(QString::fromUtf8(f.summe));
+        ASSERT_NE(summe, nullptr);
+        ASSERT_TRUE(ziehe(modell, {zeile}, summe));
+        EXPECT_EQ(zeile->Vorgaenger(), summe);
+        EXPECT_FALSE(modell->IndexVon(zeile).isValid());
+        // In the all-accounts list the assigned account shows "i"; "löschen" puts it back under
+        // the first top-level line, where the list finds its unassigned accounts.
+        taste(editor->rbAlleKontenAnzeigen, Qt::Key_Space);
+        ASSERT_TRUE(editor->rbAlleKontenAnzeigen->isChecked());
+        const QModelIndex alle = modell->IndexVon(zeile);
+        ASSERT_TRUE(alle.isValid());
+        EXPECT_EQ(alle.siblingAtColumn(2).data().toString(), QStringLiteral("i"));
+        eigene->selectionModel()->select(alle, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        taste(eigene, Qt::Key_Delete);
+        EXPECT_EQ(zeile->Vorgaenger(), editor->EAGliederung()->Lebende().front());
+        // Dragged onto the sum again and saved by F12 (every account of the side has its line,
+        // so the check finds nothing): the stored structure has it there.
+        taste(editor->rbNichtZugeordnete, Qt::Key_Space);
+        ASSERT_TRUE(ziehe(modell, {zeile}, summe));
+        taste(editor->vtvGliederung, Qt::Key_F12);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+        TEAGliederungEx gespeichert;
+        ASSERT_TRUE(gespeichert.Laden(f.art, 1));
+        ASSERT_NE(gespeichert.SearchByKontoID(konto), nullptr);
+        EXPECT_EQ(gespeichert.SearchByKontoID(konto)->Vorgaenger()->BezeichnungEff(), QString::fromUtf8(f.summe));
+        if (editor)
+            delete editor.data();
+        delete liste.data();
+    }
+}
+
+TEST_F(SachkontoGliederung, AStructureGoneBeforeItOpensIsSaidAndTheListRefreshed)
+{
+    const int32_t id = anlegen(gtSaGuV, QStringLiteral("Raumkosten"));
+    oeffneListe("miBWAStFinanzbuchhaltungSAGuV", [&] {
+        // Another workstation removes the structure after the list has shown it.
+        // Its lines go deepest first, then the root.
+        std::vector<std::pair<QString, int32_t>> zeilen;
+        TEAGliederung z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (z.fID == id || z.fRoot_ID == id)
+                zeilen.emplace_back(z.LLinearSort(), z.fID);
+        std::sort(zeilen.begin(), zeilen.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+        for (const auto& [pfad, zid] : zeilen) {
+            TEAGliederung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyID(zid);
+            g.GetPB()->Curr();
+            ASSERT_EQ(g.GetPB()->status(), 0);
+            g.GetPB()->Remove();
+        }
+        ASSERT_FALSE(TEAGliederungEx().LadenID(id));
+        ui.services.ExpectMessage(QStringLiteral("\"EAGliederung\" existiert nicht mehr oder wurde geändert!\r\nDie Übersicht wird aktualisiert."), mrOk);
+    });
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(liste->lvData->topLevelItemCount(), 0);
+    auto* d = qobject_cast<TfmEAKontozuordnungEdit2D*>(liste->detailForm());
+    EXPECT_TRUE(!d || !d->isVisible());
+}
