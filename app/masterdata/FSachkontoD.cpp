@@ -1,6 +1,7 @@
 #include "app/masterdata/FSachkontoD.h"
 
 #include "app/masterdata/BelegarchivRelation.h"
+#include "app/masterdata/Buchungsjahrregeln.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
@@ -12,6 +13,10 @@
 #include "app/masterdata/StrukturPlatz.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -56,6 +61,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -70,6 +76,11 @@ const TStammVerweis::TDef kHausfinanzamt {
         auto n = StammRecordZuID(TBaseNation::StaticClass(), static_cast<TBaseHausfinanzamt*>(r)->fNation_ID);
         return n ? static_cast<TBaseNation*>(n.get())->LBezeichnung() : QString();
     }};
+
+const TStammVerweis::TDef kAfaSachkonto {TSachkonto::StaticClass(), [] { return TFormClass::Of<TfmSachkontoB>(); },
+                                         [](const QString& t, int8_t& k, TKeyBuffer& key) { TBaseSachkonto::MakeKeyKontonummer(k, key, t); },
+                                         [](TRecord* r) { return static_cast<TBaseSachkonto*>(r)->LKtonr(); },
+                                         [](TRecord* r) { return static_cast<TBaseSachkonto*>(r)->LBezeichnung(); }};
 
 const TStammVerweis::TDef kMwstBereich {
     TBaseMwstBereich::StaticClass(), [] { return TFormClass::Of<TfmMwstBereichB>(); },
@@ -244,6 +255,10 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edSummen = StammEnumFeld(this, f, "edSummen", QStringLiteral("&Summen:"), EIDTDrucksumme, lbSummenText);
     edWaehrung = new TStammVerweis(this, f, "edWaehrung", QStringLiteral("&Währung:"), "Waehrung_1_ID", WaehrungVerweis(), 5);
     edWaehrung->schreiben = [](TRecord* w, TRecord* ziel) { static_cast<TSachkonto*>(ziel)->SWaehrung(static_cast<TBaseWaehrung*>(w)); };
+    edWaehrung->nachAenderung = [this] { edWaehrungGeaendert(); };
+    edAutoEuro = StammEnumFeld(this, f, "edAutoEuro", QStringLiteral("Euroumstellung:"), EIDTAutoEuro, lbAutoEuroText,
+                               [this] { edAutoEuroGeaendert(); });
+    connect(edAutoEuro, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { edAutoEuroGeaendert(); }); });
 
     cbKore = new QComboBox(pnClient);
     cbKore->setObjectName(QStringLiteral("cbKore"));
@@ -426,6 +441,80 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         connect(rb, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
     cbMwstNationAbfragen = StammHaken(this, of, "Mwst_Nation_Abfragen", "cbMwstNationAbfragen", "Bestimmungs-/Liefernation immer abfragen");
 
+    // The fixed-asset defaults of accounts that carry assets.
+    tsAfa = new QWidget;
+    tsAfa->setObjectName(QStringLiteral("tsAfa"));
+    pcSeiten->insertTab(2, tsAfa, QStringLiteral("AfA"));
+    auto* af = new QFormLayout(tsAfa);
+    seitenKopf(af);
+    edAfaNutzungsdauer = new TMkNumericEdit(pnClient);
+    edAfaNutzungsdauer->setObjectName(QStringLiteral("edAfaNutzungsdauer"));
+    edAfaNutzungsdauer->SetDecimalLen(1);
+    edAfaNutzungsdauer->SetSigned(true);
+    edAfaNutzungsdauer->SetShowZero(true);
+    {
+        auto* lb = new QLabel(QStringLiteral("&AfA Nutzungsdauer:"), pnClient);
+        lb->setBuddy(edAfaNutzungsdauer);
+        af->addRow(lb, edAfaNutzungsdauer);
+    }
+    connect(edAfaNutzungsdauer, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+    connect(edAfaNutzungsdauer, &QLineEdit::editingFinished, this, [this] {
+        edAfaNutzungsdauer->SetAsDouble(AfaNutzungsdauerRunden(edAfaNutzungsdauer->GetAsDouble()));
+    });
+    edAfaAbschreibung = new TStammVerweis(this, af, "edAfaAbschreibung", QStringLiteral("AfA-Abschreibungskonto:"), "Afa_AbschrSachkto_ID",
+                                          kAfaSachkonto, 12);
+    {
+        auto* std = new QWidget(pnClient);
+        auto* sl = new QHBoxLayout(std);
+        sl->setContentsMargins(0, 0, 0, 0);
+        edAfaStandardNr = new QLineEdit(std);
+        edAfaStandardNr->setObjectName(QStringLiteral("edAfaStandardNr"));
+        edAfaStandardBez = new QLineEdit(std);
+        edAfaStandardBez->setObjectName(QStringLiteral("edAfaStandardBez"));
+        for (QLineEdit* e : {edAfaStandardNr, edAfaStandardBez}) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+        }
+        sl->addWidget(edAfaStandardNr, 1);
+        sl->addWidget(edAfaStandardBez, 3);
+        af->addRow(QStringLiteral("Standard AfA-Abschreibungskonto:"), std);
+    }
+    edAfaIndirekt = new TStammVerweis(this, af, "edAfaIndirekt", QStringLiteral("Konto für indirekte AfA:"), "Afa_IndAbschrKto_ID",
+                                      kAfaSachkonto, 12);
+    edAfaKalk = new TStammVerweis(this, af, "edAfaKalk", QStringLiteral("Konto für kalk. AfA:"), "Afa_KalkAfaKto_ID", kAfaSachkonto, 12);
+    edAfaDegressiv = new TStammVerweis(this, af, "edAfaDegressiv", QStringLiteral("Konto für degressive AfA:"), "Afa_AbDegSachkto_ID",
+                                       kAfaSachkonto, 12);
+    auto* gbAfaArt = new QGroupBox(QStringLiteral("Art"), pnClient);
+    gbAfaArt->setObjectName(QStringLiteral("rgTeilwertberechnung"));
+    auto* gal = new QVBoxLayout(gbAfaArt);
+    const char* const afaArten[4] = {"Normal", "GWG", "Wertpapier", "Grundstück (kein Teilwert)"};
+    for (int i = 0; i < 4; ++i) {
+        rbAfaArt[i] = new QRadioButton(QString::fromUtf8(afaArten[i]), gbAfaArt);
+        rbAfaArt[i]->setObjectName(QStringLiteral("rbAfaArt%1").arg(i));
+        gal->addWidget(rbAfaArt[i]);
+        connect(rbAfaArt[i], &QRadioButton::clicked, this, [this] {
+            SetDirtyData(true);
+            TApplication::Instance().Guard(this, [this] { afaArtGewaehlt(); });
+        });
+    }
+    af->addRow(gbAfaArt);
+    // The low-value sums of the three years before the fixed-asset start; kept off the page.
+    for (int i = 0; i < 3; ++i) {
+        edAfaTeilwert[i] = new TMkNumericEdit(pnClient);
+        edAfaTeilwert[i]->setObjectName(QStringLiteral("edAfaTeilwertVJ%1").arg(i + 1));
+        edAfaTeilwert[i]->SetDecimalLen(2);
+        edAfaTeilwert[i]->SetSigned(true);
+        edAfaTeilwert[i]->SetPunctuated(true);
+        lbAfaTeilwert[i] = new QLabel(pnClient);
+        lbAfaTeilwert[i]->setObjectName(QStringLiteral("lbAfaTeilwertVJ%1").arg(i + 1));
+        lbAfaTeilwert[i]->setBuddy(edAfaTeilwert[i]);
+        af->addRow(lbAfaTeilwert[i], edAfaTeilwert[i]);
+        edAfaTeilwert[i]->setVisible(false);
+        lbAfaTeilwert[i]->setVisible(false);
+        connect(edAfaTeilwert[i], &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+        connect(edAfaTeilwert[i], &QLineEdit::editingFinished, this, [this, i] { TApplication::Instance().Guard(this, [this, i] { afaTeilwertVerlassen(i); }); });
+    }
+
     for (QLineEdit* e : {static_cast<QLineEdit*>(edKtonr), static_cast<QLineEdit*>(edMatchcode), static_cast<QLineEdit*>(edBezeichnung)})
         connect(e, &QLineEdit::editingFinished, this, [this] { seitenKopfZeigen(); });
     for (QRadioButton* rb : {rbKontoartBestand, rbKontoartGuV})
@@ -577,8 +666,21 @@ void TfmSachkontoD::nachRefresh(QObject* sender)
     const int mwa = s->fMwst_Art_ID == -1 ? 0 : std::clamp(int(s->LMwst_Art_Nr()), 0, 2);
     rbMwstArt[mwa]->setChecked(true);
     cbKore->setCurrentIndex(s->fKostenrechnung_ID == -1 ? 0 : std::clamp(int(s->LKostenrechnung_Nr()), 0, 3));
-    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto, edOeNBLeistungsart, edOeNBNation})
+    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto, edOeNBLeistungsart, edOeNBNation,
+                             edAfaAbschreibung, edAfaIndirekt, edAfaKalk, edAfaDegressiv})
         v->Anzeigen();
+    fVorigeWaehrung = s->fWaehrung_1_ID;
+    edAutoEuro->setText(StammEnumKurz(s->fWaehrung_Auto_ID));
+    lbAutoEuroText->setText(StammEnumText(s->fWaehrung_Auto_ID));
+    waehrungFreigabe();
+    edAfaNutzungsdauer->SetAsDouble(Currency(s->fAfa_Abschr_Dauer).ToDouble());
+    rbAfaArt[s->fAfa_Art_ID == -1 ? 0 : std::clamp(int(s->LAfa_Art_Nr()), 0, 3)]->setChecked(true);
+    // The sums' home-currency side depends on the client's currency data.
+    if (mandantInland) {
+        const Currency tw[3] = {s->LAfa_Teilwert_VJ1(), s->LAfa_Teilwert_VJ2(), s->LAfa_Teilwert_VJ3()};
+        for (int i = 0; i < 3; ++i)
+            edAfaTeilwert[i]->SetAsCurrency(tw[i]);
+    }
     (bool(s->fOeNB_IstExport) ? rbOeNBExport : rbOeNBImport)->setChecked(true);
     EnterText = edMwstNation->edit->text();
     kontoartFreigabe();
@@ -602,6 +704,8 @@ void TfmSachkontoD::nachRefresh(QObject* sender)
     saldoGrenzenZeigen();
     seitenKopfZeigen();
     opVerwaltungFreigeben();
+    afaArtGewaehlt();
+    afaTeilwertLabels();
     KstListeLaden();
     if (mode() == dmModel || mode() == dmChange || mode() == dmView || mode() == dmViewDis)
         KoreZuordnungPruefen();
@@ -772,8 +876,21 @@ void TfmSachkontoD::vorRestore(QObject*)
     s->SArt_Nr(rbKontoartGuV->isChecked() ? saAufwand : saBestand);
     s->SMwst_Art_Nr(TMwstart(mwstArt()));
     s->SKostenrechnung_Nr(TKoreKonto(std::max(0, cbKore->currentIndex())));
-    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto, edOeNBLeistungsart, edOeNBNation})
+    for (TStammVerweis* v : {edMwstNation, edMwstBereich, edMwstProzent, edLieferart, edWaehrung, edKonzernsachkonto, edOeNBLeistungsart, edOeNBNation,
+                             edAfaAbschreibung, edAfaIndirekt, edAfaKalk, edAfaDegressiv})
         v->Schreiben();
+    if (!edAutoEuro->text().trimmed().isEmpty()) {
+        const int32_t auto_ = StammEnumID(EIDTAutoEuro, edAutoEuro->text());
+        if (auto_ < 0)
+            fehler(QStringLiteral("'Euroumstellung' ist ungültig."), edAutoEuro);
+        s->fWaehrung_Auto_ID = auto_;
+    }
+    // A currency outside the euro never switches (the currency is written again for that).
+    edWaehrung->Schreiben();
+    s->fAfa_Abschr_Dauer = Currency::FromDouble(AfaNutzungsdauerRunden(edAfaNutzungsdauer->GetAsDouble()));
+    s->SAfa_Art_Nr(TAfAArt(afaArt()));
+    for (int i = 0; i < 3; ++i)
+        afaTeilwertVerlassen(i);
     s->fOeNB_IstExport = rbOeNBExport->isChecked();
     if (!edSummen->text().trimmed().isEmpty()) {
         const int32_t summe = StammEnumID(EIDTDrucksumme, edSummen->text());
@@ -804,6 +921,150 @@ void TfmSachkontoD::nachRestore(QObject*)
     }
     if (mode() == dmChange && bool(s->fOP_Verwaltung) && s->LMwst_Sammelkonten())
         fehler(QStringLiteral("Bei Mwstsammelkonten ist eine OP-Verwaltung nicht möglich!"), cbOPVerwaltung);
+}
+
+double TfmSachkontoD::AfaNutzungsdauerRunden(double jahre)
+{
+    // Whole half years; std::round takes halves away from zero.
+    return std::round(std::abs(jahre) / 0.5) * 0.5;
+}
+
+int TfmSachkontoD::afaArt() const
+{
+    for (int i = 0; i < 4; ++i)
+        if (rbAfaArt[i]->isChecked())
+            return i;
+    return 0;
+}
+
+void TfmSachkontoD::afaArtGewaehlt()
+{
+    const bool gwg = afaArt() == aaGWG;
+    for (int i = 0; i < 3; ++i)
+        edAfaTeilwert[i]->setEnabled(gwg);
+    edAfaKalk->edit->setEnabled(MandantDivEinstellung && MandantDivEinstellung->LUnterjaehrigAfaKonto_ID() != 0);
+    afaStandardKontoZeigen();
+}
+
+void TfmSachkontoD::afaStandardKontoZeigen()
+{
+    TBaseSachkonto* k = nullptr;
+    if (MandantDivEinstellung)
+        k = afaArt() == aaGWG ? MandantDivEinstellung->LDefaultAfaAbschreibungsKontoGWG() : MandantDivEinstellung->LDefaultAfaAbschreibungsKonto();
+    edAfaStandardNr->setText(k ? k->LKtonr().trimmed() : QStringLiteral("-"));
+    edAfaStandardBez->setText(k ? k->LBezeichnung().trimmed() : QStringLiteral("-"));
+}
+
+void TfmSachkontoD::afaTeilwertLabels()
+{
+    // The fiscal year of the fixed-asset start (the last year without one), and the years before it.
+    std::unique_ptr<TBuchungsjahr> bj;
+    if (MandantDivEinstellung && BJRegeln::Datum(MandantDivEinstellung->LAFA_StartDatum()).isValid())
+        bj = TBuchungsjahr::CreateByDate(MandantDivEinstellung->LAFA_StartDatum());
+    if (!bj) {
+        auto letztes = std::make_unique<TBuchungsjahr>();
+        letztes->GetPB()->SetStatusFilter({9});
+        letztes->GetPB()->SetKeyNo(1);
+        letztes->GetPB()->First();
+        if (letztes->GetPB()->status() == 0)
+            bj = std::move(letztes);
+    }
+    QDate von = bj ? BJRegeln::Datum(bj->LVon_Datum()) : QDate();
+    QDate bis = bj ? BJRegeln::Datum(bj->LBis_Datum()) : QDate();
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<TBuchungsjahr> vor = von.isValid() ? TBuchungsjahr::CreateByDate(TDateTime::FromDate(von.addDays(-1))) : nullptr;
+        if (vor) {
+            von = BJRegeln::Datum(vor->LVon_Datum());
+            bis = BJRegeln::Datum(vor->LBis_Datum());
+        } else if (von.isValid()) {
+            // No such year on the books: the year of the same length just before.
+            bis = von.addDays(-1);
+            von = von.addYears(-1);
+        }
+        lbAfaTeilwert[i]->setText(von.isValid() ? QStringLiteral("GWG-Summe ") + von.toString(QStringLiteral("MM.yyyy")) + QStringLiteral(" - ")
+                                                      + bis.toString(QStringLiteral("MM.yyyy"))
+                                                : QStringLiteral("GWG-Summe "));
+    }
+}
+
+void TfmSachkontoD::afaTeilwertVerlassen(int i)
+{
+    // The sum in the home currency, and at the buying rate without a date in the alternative one.
+    if (!mandantInland)
+        return;
+    TSachkonto* s = LSachkonto();
+    const Currency betrag = edAfaTeilwert[i]->GetAsCurrency();
+    const Currency alternativ =
+        mandantInland->Waehrung_Inland() && mandantInland->Waehrung_Alternativ()
+            ? RechenBetragAufAlternativ(betrag, mandantInland->Waehrung_Inland())
+            : Currency();
+    switch (i) {
+    case 0:
+        s->SAfa_Teilwert_VJ1(betrag);
+        s->SAfa_Teilwert_VJ1_Alternativ(alternativ);
+        break;
+    case 1:
+        s->SAfa_Teilwert_VJ2(betrag);
+        s->SAfa_Teilwert_VJ2_Alternativ(alternativ);
+        break;
+    default:
+        s->SAfa_Teilwert_VJ3(betrag);
+        s->SAfa_Teilwert_VJ3_Alternativ(alternativ);
+        break;
+    }
+}
+
+void TfmSachkontoD::waehrungFreigabe()
+{
+    // The changeover exists only for currencies of the euro; an automatic one keeps the currency.
+    TSachkonto* s = LSachkonto();
+    auto* w = dynamic_cast<TBaseWaehrung*>(edWaehrung->Record());
+    const bool eu = s->fWaehrung_1_ID != 0 && w && bool(w->fEU_Waehrung);
+    edAutoEuro->setVisible(eu);
+    lbAutoEuroText->setVisible(eu);
+    if (auto* l = qobject_cast<QFormLayout*>(edAutoEuro->parentWidget() ? edAutoEuro->parentWidget()->layout() : nullptr))
+        if (QWidget* lb = l->labelForField(edAutoEuro->parentWidget() == pcSeiten->widget(0) ? edAutoEuro : edAutoEuro->parentWidget()))
+            lb->setVisible(eu);
+    edWaehrung->edit->setEnabled(s->fWaehrung_1_ID == 0 || s->fWaehrung_Auto_ID == -1 || s->LWaehrung_Auto_Nr() != aeAutomatisch);
+}
+
+void TfmSachkontoD::edWaehrungGeaendert()
+{
+    TSachkonto* s = LSachkonto();
+    edWaehrung->Schreiben();
+    if (s->fWaehrung_1_ID != fVorigeWaehrung) {
+        fVorigeWaehrung = s->fWaehrung_1_ID;
+        edAutoEuro->setText(StammEnumKurz(s->fWaehrung_Auto_ID));
+        lbAutoEuroText->setText(StammEnumText(s->fWaehrung_Auto_ID));
+        // The limits as typed, now in the new currency.
+        if (mandantInland) {
+            fGrenzenGetippt = true;
+            saldoGrenzenSchreiben();
+            saldoGrenzenZeigen();
+        }
+    }
+    waehrungFreigabe();
+}
+
+void TfmSachkontoD::edAutoEuroGeaendert()
+{
+    TSachkonto* s = LSachkonto();
+    const int32_t id = StammEnumID(EIDTAutoEuro, edAutoEuro->text());
+    if (id < 0)
+        return;
+    if (id == s->fWaehrung_Auto_ID)
+        return waehrungFreigabe();
+    // The limits keep their values in the account's currency across the switch.
+    const Currency minP = edMinSaldo->GetAsCurrency(), maxP = edMaxSaldo->GetAsCurrency();
+    s->fWaehrung_Auto_ID = id;
+    waehrungFreigabe();
+    if (!mandantInland)
+        return;
+    edMinSaldo->SetAsCurrency(minP);
+    edMaxSaldo->SetAsCurrency(maxP);
+    fGrenzenGetippt = true;
+    saldoGrenzenSchreiben();
+    saldoGrenzenZeigen();
 }
 
 void TfmSachkontoD::seitenKopf(QFormLayout* f)
@@ -907,6 +1168,9 @@ void TfmSachkontoD::FormShow()
     if (auto* l = cbKammerumlagebefreit->parentWidget() ? qobject_cast<QFormLayout*>(cbKammerumlagebefreit->parentWidget()->layout()) : nullptr)
         if (QWidget* lb = l->labelForField(cbKammerumlagebefreit))
             lb->setVisible(kammer);
+    // The fixed-asset defaults for users of the fixed-asset module only.
+    const TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    pcSeiten->setTabVisible(pcSeiten->indexOf(tsAfa), benutzer && bool(benutzer->fAfa));
     const bool konzern = (MandantDivEinstellung2 && MandantDivEinstellung2->LKonzernsachkonten()) || InternerAdmin;
     edKonzernsachkonto->edit->parentWidget()->setVisible(konzern);
     edKonzernsachkonto->label->setVisible(konzern);

@@ -118,8 +118,31 @@ public:
     TStammVerweis *edOeNBLeistungsart = nullptr, *edOeNBNation = nullptr;
     QRadioButton *rbOeNBExport = nullptr, *rbOeNBImport = nullptr;
     TMkCheckBox* cbMwstNationAbfragen = nullptr;
+    // "Euroumstellung:", shown only for a currency that takes part in the euro.
+    TMkEdit* edAutoEuro = nullptr;
+    QLabel* lbAutoEuroText = nullptr;
+    // Page "AfA": useful life, depreciation accounts, the client's default account, kind and the
+    // prior-year sums of low-value assets.
+    QWidget* tsAfa = nullptr;
+    TMkNumericEdit* edAfaNutzungsdauer = nullptr;
+    TStammVerweis *edAfaAbschreibung = nullptr, *edAfaIndirekt = nullptr, *edAfaKalk = nullptr, *edAfaDegressiv = nullptr;
+    QLineEdit *edAfaStandardNr = nullptr, *edAfaStandardBez = nullptr;
+    QRadioButton* rbAfaArt[4] = {};
+    TMkNumericEdit* edAfaTeilwert[3] = {};
+    QLabel* lbAfaTeilwert[3] = {};
+    // round(abs(x) / 0.5) * 0.5, halves away from zero.
+    static double AfaNutzungsdauerRunden(double jahre);
 
 private:
+    void edWaehrungGeaendert();
+    void edAutoEuroGeaendert();
+    void waehrungFreigabe();
+    void afaArtGewaehlt();
+    void afaStandardKontoZeigen();
+    void afaTeilwertLabels();
+    void afaTeilwertVerlassen(int i);
+    int afaArt() const;
+    int32_t fVorigeWaehrung = 0;
     void kontoartAusKontoklasse();
     void konzernsachkontoAnlegen();
     void kontoartGewaehlt();

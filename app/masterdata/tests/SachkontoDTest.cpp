@@ -14,6 +14,9 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "tests/MandantTestDb.h"
@@ -531,9 +534,10 @@ TEST_F(Sachkonten, TheServiceStatisticsDefaultsFollowTheVatKindUntilAServiceKind
     if (d->edWaehrung->edit->text().isEmpty())
         FeldTippe(d->edWaehrung->edit, QStringLiteral("999"));
 
-    d->pcSeiten->setCurrentIndex(2);
+    const int oenb = d->pcSeiten->indexOf(d->findChild<QWidget*>(QStringLiteral("tsOeNB")));
+    d->pcSeiten->setCurrentIndex(oenb);
     QApplication::processEvents();
-    EXPECT_EQ(d->pcSeiten->tabText(2), QStringLiteral("OeNB / Ausl. / LSE"));
+    EXPECT_EQ(d->pcSeiten->tabText(oenb), QStringLiteral("OeNB / Ausl. / LSE"));
     FeldTippe(d->edOeNBLeistungsart->edit, QStringLiteral("205"));
     EXPECT_EQ(d->edOeNBLeistungsart->beschreibung->text(), QStringLiteral("Transport"));
     FeldTippe(d->edOeNBNation->edit, QStringLiteral("at"));
@@ -595,6 +599,203 @@ TEST_F(Sachkonten, TheTaxOfficeAndTheRateAreChosenFromTheVatListsByTheOfficesNat
     ui.services.ExpectMessage(QStringLiteral("speichern"), stammtest::kNein);
     d->nbCancel->click();
     QApplication::processEvents();
+}
+
+} // namespace
+
+namespace {
+
+// The fixed-asset defaults on their own page for users of the fixed-asset module: the useful life
+// in whole half years, the depreciation accounts from the ledger, the client's default account by
+// kind and the low-value sums named after the years before the fixed-asset start.
+TEST_F(Sachkonten, TheFixedAssetPageKeepsHalfYearsTheDepreciationAccountsAndTheKind)
+{
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    ASSERT_NE(FibuInfo, nullptr);
+    const auto konto = [](const char* nr, const char* name) {
+        return qktest::MandantTestDb::Insert<TBaseSachkonto>([&](TBaseSachkonto& k) {
+                   k.SKtonr(QString::fromLatin1(nr));
+                   k.SBezeichnung(QString::fromLatin1(name));
+               })->fID;
+    };
+    const int32_t abschreibung = konto("7000", "Abschreibung");
+    const int32_t gwg = konto("7010", "GWG-Abschreibung");
+    konto("7020", "Indirekte AfA");
+    const auto einstellungen = qScopeGuard([] {
+        MandantDivEinstellung->SDefaultAfaAbschreibungsKonto_ID(0);
+        MandantDivEinstellung->SDefaultAfaAbschreibungsKontoGWG_ID(0);
+        MandantDivEinstellung->SAFA_StartDatum(TDateTime(NullDateTime));
+        // The sums' conversion read currencies of this client.
+        ClearWehSnapshotList();
+    });
+    MandantDivEinstellung->SDefaultAfaAbschreibungsKonto_ID(abschreibung);
+    MandantDivEinstellung->SDefaultAfaAbschreibungsKontoGWG_ID(gwg);
+    MandantDivEinstellung->SUnterjaehrigAfaKonto_ID(0);
+    for (int jahr : {2023, 2024})
+        qktest::MandantTestDb::Insert<TBaseBuchungsjahr>([&](TBaseBuchungsjahr& b) {
+            b.SVon_Datum(TDateTime::FromDate(QDate(jahr, 1, 1)));
+            b.SBis_Datum(TDateTime::FromDate(QDate(jahr, 12, 31)));
+        });
+    MandantDivEinstellung->SAFA_StartDatum(TDateTime::FromDate(QDate(2024, 3, 15)));
+    const auto benutzer = [](const char* name, bool afa) {
+        auto s = std::make_unique<TSBenutzer>();
+        s->Init();
+        s->SAnmeldename(QString::fromLatin1(name));
+        s->fFibu = true;
+        s->fAfa = afa;
+        s->GetPB()->Insert();
+        return s;
+    };
+    // The logged-in user comes back afterwards.
+    const int32_t vorherID = FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+    const auto zurueck = qScopeGuard([vorherID] {
+        TSBenutzer s;
+        s.GetPB()->SetStatusFilter({4});
+        s.SetKeyID(vorherID);
+        s.GetPB()->Curr();
+        FibuInfo->SSBenutzer(vorherID != 0 && s.GetPB()->status() == 0 ? &s : nullptr);
+    });
+
+    // Without the fixed-asset right the page stays away.
+    auto ohne = benutzer("OHNEAFA", false);
+    FibuInfo->SSBenutzer(ohne.get());
+    auto* d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    const int afa = d->pcSeiten->indexOf(d->tsAfa);
+    ASSERT_GE(afa, 0);
+    EXPECT_EQ(d->pcSeiten->tabText(afa), QStringLiteral("AfA"));
+    EXPECT_FALSE(d->pcSeiten->isTabVisible(afa));
+    d->close();
+    liste->close();
+    QApplication::processEvents();
+
+    auto mit = benutzer("MITAFA", true);
+    FibuInfo->SSBenutzer(mit.get());
+    d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->pcSeiten->isTabVisible(afa));
+    Tippe(QStringLiteral("0400"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Maschinen"));
+    if (d->edWaehrung->edit->text().isEmpty())
+        FeldTippe(d->edWaehrung->edit, QStringLiteral("999"));
+    d->pcSeiten->setCurrentIndex(afa);
+    QApplication::processEvents();
+    EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("edKopf8"))->text(), QStringLiteral("0400")) << "the page's copy of the account";
+
+    struct Fall {
+        const char* getippt;
+        double jahre;
+    } faelle[] = {{"-7,3", 7.5}, {"4,2", 4.0}, {"4,3", 4.5}, {"4,7", 4.5}, {"4,8", 5.0}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        FeldTippe(d->edAfaNutzungsdauer, QString::fromLatin1(f.getippt));
+        EXPECT_DOUBLE_EQ(d->edAfaNutzungsdauer->GetAsDouble(), f.jahre);
+    }
+
+    EXPECT_EQ(d->edAfaStandardNr->text(), QStringLiteral("7000"));
+    EXPECT_EQ(d->edAfaStandardBez->text(), QStringLiteral("Abschreibung"));
+    EXPECT_FALSE(d->edAfaKalk->edit->isEnabled()) << "no account for within-year depreciation in the client";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(d->edAfaTeilwert[i]->isEnabled());
+    FeldTippe(d->edAfaAbschreibung->edit, QStringLiteral("7000"));
+    EXPECT_EQ(d->edAfaAbschreibung->beschreibung->text(), QStringLiteral("Abschreibung"));
+    FeldTippe(d->edAfaIndirekt->edit, QStringLiteral("7020"));
+    EXPECT_EQ(d->edAfaIndirekt->beschreibung->text(), QStringLiteral("Indirekte AfA"));
+
+    // GWG: its own default account and the sums of the years before the start year.
+    Taste(d->rbAfaArt[1], Qt::Key_Space);
+    EXPECT_EQ(d->edAfaStandardNr->text(), QStringLiteral("7010"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(d->edAfaTeilwert[i]->isEnabled());
+    EXPECT_EQ(d->lbAfaTeilwert[0]->text(), QStringLiteral("GWG-Summe 01.2023 - 12.2023"));
+    EXPECT_EQ(d->lbAfaTeilwert[1]->text(), QStringLiteral("GWG-Summe 01.2022 - 12.2022"));
+    EXPECT_EQ(d->lbAfaTeilwert[2]->text(), QStringLiteral("GWG-Summe 01.2021 - 12.2021"));
+    Taste(d->rbAfaArt[0], Qt::Key_Space);
+    EXPECT_EQ(d->edAfaStandardNr->text(), QStringLiteral("7000"));
+    Taste(d->rbAfaArt[1], Qt::Key_Space);
+
+    Fokus(d->edAfaNutzungsdauer);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto s = SachkontoNr(QStringLiteral("0400"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(Currency(s->fAfa_Abschr_Dauer), Currency::FromDouble(5.0)) << "the last one typed";
+    EXPECT_EQ(int32_t(s->fAfa_AbschrSachkto_ID), abschreibung);
+    EXPECT_NE(int32_t(s->fAfa_IndAbschrKto_ID), 0);
+    EXPECT_EQ(int32_t(s->fAfa_KalkAfaKto_ID), 0);
+    EXPECT_EQ(s->LAfa_Art_Nr(), aaGWG);
+
+    // Without a default account both fields show "-".
+    MandantDivEinstellung->SDefaultAfaAbschreibungsKontoGWG_ID(0);
+    d->close();
+    QApplication::processEvents();
+    liste->RefreshData();
+    Taste(liste->lvData, Qt::Key_Home);
+    Taste(liste->lvData, Qt::Key_Return);
+    d = Detail<TfmSachkontoD>(liste);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->rbAfaArt[1]->isChecked());
+    EXPECT_DOUBLE_EQ(d->edAfaNutzungsdauer->GetAsDouble(), 5.0);
+    EXPECT_EQ(d->edAfaStandardNr->text(), QStringLiteral("-"));
+    EXPECT_EQ(d->edAfaStandardBez->text(), QStringLiteral("-"));
+}
+
+// The euro changeover is offered only for currencies of the euro; an automatic changeover keeps
+// the currency, a currency outside the euro stores none.
+TEST_F(Sachkonten, TheEuroChangeoverIsOfferedForEuroCurrenciesOnly)
+{
+    qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+        w.fCode = 40;
+        w.SBezeichnung(QStringLiteral("ATS"));
+        w.fEU_Waehrung = true;
+    });
+    qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& w) {
+        w.fCode = 840;
+        w.SBezeichnung(QStringLiteral("USD"));
+    });
+    auto* d = neuesKonto();
+    ASSERT_NE(d, nullptr);
+    Tippe(QStringLiteral("2800"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Kassa"));
+    FeldTippe(d->edWaehrung->edit, QStringLiteral("840"));
+    EXPECT_FALSE(d->edAutoEuro->isVisibleTo(d));
+    FeldTippe(d->edWaehrung->edit, QStringLiteral("40"));
+    EXPECT_TRUE(d->edAutoEuro->isVisibleTo(d));
+    FeldTippe(d->edAutoEuro, QStringLiteral("a"));
+    EXPECT_EQ(d->lbAutoEuroText->text(), QStringLiteral("automatisch"));
+    EXPECT_FALSE(d->edWaehrung->edit->isEnabled()) << "an automatic changeover keeps the currency";
+    FeldTippe(d->edAutoEuro, QStringLiteral("j"));
+    EXPECT_EQ(d->lbAutoEuroText->text(), QStringLiteral("jetzt"));
+    EXPECT_TRUE(d->edWaehrung->edit->isEnabled());
+    Fokus(d->edBezeichnung);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto s = SachkontoNr(QStringLiteral("2800"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->LWaehrung_Auto_Nr(), aeJetzt);
+
+    // Opened again with an automatic changeover the currency stays shut; another currency outside
+    // the euro then stores no changeover.
+    d->close();
+    QApplication::processEvents();
+    liste->RefreshData();
+    Taste(liste->lvData, Qt::Key_Home);
+    Taste(liste->lvData, Qt::Key_Return);
+    d = Detail<TfmSachkontoD>(liste);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edAutoEuro->text(), QStringLiteral("J"));
+    EXPECT_TRUE(d->edAutoEuro->isVisibleTo(d));
+    FeldTippe(d->edWaehrung->edit, QStringLiteral("840"));
+    EXPECT_FALSE(d->edAutoEuro->isVisibleTo(d));
+    Fokus(d->edBezeichnung);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    s = SachkontoNr(QStringLiteral("2800"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->LWaehrung_Auto_Nr(), aeNicht);
 }
 
 } // namespace
