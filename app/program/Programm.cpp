@@ -151,6 +151,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlLieferart.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlPersonenkonto.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -181,6 +182,63 @@ void spaeterMelden(const QString& was) { ProtokollLogMeldung(Programm::NichtVerf
 // A step the user asked for: refused with the message.
 [[noreturn]] void spaeterVerweigern(const QString& was) { throw Exception(Programm::NichtVerfuegbarText(was)); }
 
+// A client set up from older standard data has no delivery types for its nation, so no VAT line
+// finds its return line: the shipped delivery types come in once, as for a new client, in one
+// transaction. A client with delivery types of its own is left as it is.
+void standardLieferartenNachholen()
+{
+    TBaseFirma firma;
+    firma.SetKeyID(0);
+    firma.GetPB()->SetStatusFilter({4, 9});
+    firma.GetPB()->Get(5);
+    const QString nation = firma.GetPB()->status() == 0 ? firma.LNation_Code().trimmed() : QString();
+    if (nation.isEmpty())
+        return;
+    TBaseLieferartNation ln;
+    ln.GetPB()->SetStatusFilter({4, 9});
+    ln.SetKeyNation_Code(nation, QString(), 0);
+    ln.GetPB()->Get(8);
+    if (ln.GetPB()->status() == 0 && ln.LNation_Code().trimmed() == nation)
+        return;
+    const QDir standard(QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBStdTBL")));
+    QStringList dateien;
+    for (const QDir& dir : {standard, QDir(standard.filePath(nation))})
+        for (const QString& name : dir.entryList({QStringLiteral("*_Lieferarten.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+            dateien << dir.filePath(name);
+    if (dateien.isEmpty()) {
+        ProtokollLogMeldung(QStringLiteral("Für die Nation %1 sind keine Lieferarten hinterlegt und die Standarddaten bringen keine.")
+                                .arg(nation),
+                            ProtokollStufeHoeher);
+        return;
+    }
+    int abgelehnt = 0;
+    BeginTransaction();
+    try {
+        const FMainFibuInit::TImportTrenner trenner;
+        abgelehnt = ImportiereDateien(dateien);
+    } catch (const Exception& e) {
+        if (TransactionCount() > 0)
+            AbortTransaction();
+        ProtokollLogMeldung(QStringLiteral("Die Lieferarten der Standarddaten für %1 wurden nicht übernommen: %2").arg(nation, e.Message()),
+                            ProtokollStufeHoeher);
+        return;
+    }
+    // A rejected line leaves nothing half done: the transaction goes back as a whole.
+    if (abgelehnt > 0 || TransactionCount() == 0) {
+        if (TransactionCount() > 0)
+            AbortTransaction();
+        ProtokollLogMeldung(QStringLiteral("Die Lieferarten der Standarddaten für %1 wurden nicht übernommen: %2 Zeilen abgelehnt "
+                                           "(Fehlerdateien *.ERR im Ordner %3).")
+                                .arg(nation)
+                                .arg(abgelehnt)
+                                .arg(QDir::toNativeSeparators(standard.path())),
+                            ProtokollStufeHoeher);
+        return;
+    }
+    EndTransaction();
+    ProtokollLogMeldung(QStringLiteral("Die Lieferarten der Standarddaten für %1 wurden übernommen.").arg(nation), ProtokollStufeHoeher);
+}
+
 // The journal correction as far as the client opening and the record hooks need it. The
 // personal opening-balance accounts and the collective-account check belong to the journal
 // correction's own part; until it comes their calls say so in the protocol.
@@ -196,6 +254,7 @@ public:
     // client whose counters lag behind says so in the protocol and keeps its counters for them.
     void DoDMandantConvert2(bool alle) override
     {
+        standardLieferartenNachholen();
         const TMandantDivEinstRec* e = MandantDivEinstellung;
         if (alle || !e || e->LKorrekturCount() < DMandant::DMandantConver2Count || e->LKorrekturCount2013() < DMandant::DMandantConver2Count2013
             || e->LKorrekturCountEA() < DMandant::DMandantConver2CountEA || e->LKorrekturCount2019() < DMandant::DMandantConver2Count2019)

@@ -93,14 +93,22 @@ int ImportiereDatenzeilenDatei(const QString& fileName)
 
 int ImportiereOrdner(const QString& folder, const QString& extension)
 {
+    const QString endung = u'.' + extension.toUpper();
+    const QDir dir(folder);
+    QStringList files;
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+        if (name.toUpper().endsWith(endung))
+            files << dir.filePath(name);
+    return ImportiereDateien(files);
+}
+
+int ImportiereDateien(const QStringList& files)
+{
     LadeImpExpKonfiguration();
     int abgelehnt = 0;
     try {
-        const QString endung = u'.' + extension.toUpper();
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-            if (name.toUpper().endsWith(endung))
-                abgelehnt += ImportiereDatenzeilenDatei(dir.filePath(name));
+        for (const QString& file : files)
+            abgelehnt += ImportiereDatenzeilenDatei(file);
     } catch (...) {
         GibImpExpKonfigurationFrei();
         throw;

@@ -4,6 +4,7 @@
 // singly or every file of a folder (the standard tables of a new client).
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class TImpExporterConfig;
 
@@ -26,3 +27,5 @@ int ImportiereDatenzeilenDatei(const QString& fileName);
 // any case), in the order of their names, and releases the configuration; an error of one file
 // ends the run. Answers how many lines were rejected over all files.
 int ImportiereOrdner(const QString& folder, const QString& extension);
+// The same for the given files, in their order.
+int ImportiereDateien(const QStringList& files);

@@ -6,6 +6,7 @@
 // that finds the client, the vouchers, the paid item and the balances as they were left.
 
 #include "app/program/Programm.h"
+#include "app/services/ProtokollBroadcast.h"
 #include "app/balances/Saldenliste.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/StdGliederungen.h"
@@ -33,6 +34,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlLieferart.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -436,6 +438,21 @@ protected:
         });
     }
 
+    // A later start: the administrator logs in to client 12 with his password.
+    void wiederAnmeldenErwarten()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* f) {
+            auto* dlg = static_cast<TfmAnmeldung*>(f);
+            setzeFokus(dlg->edAnmeldename);
+            tippe(QStringLiteral("ADMIN"));
+            setzeFokus(dlg->edPasswort);
+            tippe(QStringLiteral("geheim"));
+            setzeFokus(dlg->edMandant);
+            tippe(QStringLiteral("12"));
+            QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+        });
+    }
+
     qktest::TempFolder tmp;
     TScriptedUiScope ui;
     QLocale vorherLocale;
@@ -542,16 +559,7 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
     EXPECT_EQ(geoeffnet.size(), 8);
 
     // --- second start: the administrator logs in with his password and finds his client
-    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* f) {
-        auto* dlg = static_cast<TfmAnmeldung*>(f);
-        setzeFokus(dlg->edAnmeldename);
-        tippe(QStringLiteral("ADMIN"));
-        setzeFokus(dlg->edPasswort);
-        tippe(QStringLiteral("geheim"));
-        setzeFokus(dlg->edMandant);
-        tippe(QStringLiteral("12"));
-        QTest::keyClick(dlg->edMandant, Qt::Key_F12);
-    });
+    wiederAnmeldenErwarten();
     bool wieder = false;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   wieder = true;
@@ -804,6 +812,99 @@ TEST_P(ErsterTagNation, ASaleToACompanyInAnotherEuCountryIsATaxFreeEuDelivery)
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
 }
+template <class Rec>
+int anzahl()
+{
+    Rec r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    int n = 0;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        ++n;
+    return n;
+}
+template <class Rec>
+void alleLoeschen()
+{
+    Rec r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->First()) {
+        r.GetPB()->Remove();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+    }
+}
+
+// A client set up from older standard data, which brought no delivery types: on its next opening
+// the shipped delivery types come in, the protocol says so, and its first sale stands on the home
+// country's output-tax line. Delivery types the client has of its own are never touched again.
+TEST_P(ErsterTagNation, AClientWithoutDeliveryTypesGetsTheStandardOnesWhenItIsOpened)
+{
+    const TBarverkauf& f = GetParam();
+    const QString nation = QString::fromLatin1(f.nation);
+    ersterStartErwarten(nation);
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  gebucht([] {
+                      alleLoeschen<TBaseLieferartBestimmung>();
+                      alleLoeschen<TBaseLieferartNation>();
+                      alleLoeschen<TBaseLieferart>();
+                  });
+                  EXPECT_EQ(anzahl<TBaseLieferartNation>(), 0);
+              }),
+              0);
+
+    // each later start: the administrator logs in to client 12 and the protocol's lines are kept
+    QStringList protokoll;
+    std::unique_ptr<TZeilenBroadcastRecv> empfaenger;
+    auto anmelden = [&] {
+        protokoll.clear();
+        empfaenger = std::make_unique<TZeilenBroadcastRecv>(ProtokollStufeStandard, [&](const QString& z) { protokoll << z; });
+        wiederAnmeldenErwarten();
+    };
+    const QString uebernommen = QStringLiteral("Die Lieferarten der Standarddaten für %1 wurden übernommen.").arg(nation);
+    auto gemeldet = [&] { return protokoll.filter(QStringLiteral("Lieferarten")); };
+
+    anmelden();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_EQ(gemeldet().size(), 1) << protokoll.join(u'\n').toStdString();
+                  EXPECT_TRUE(gemeldet().first().contains(uebernommen)) << gemeldet().first().toStdString();
+                  EXPECT_EQ(anzahl<TBaseLieferart>(), 2);
+                  EXPECT_EQ(anzahl<TBaseLieferartNation>(), 2);
+                  EXPECT_EQ(anzahl<TBaseLieferartBestimmung>(), 6);
+                  TfmBuchenD* d = buchungserfassungOeffnen(main);
+                  ASSERT_NE(d, nullptr);
+                  belegTippen(d, {"15012026", "1", "R1", "", f.kassa, f.erloese, f.brutto, "", "Barverkauf"});
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_EQ(d->lvJournal->topLevelItemCount(), 1);
+                  d->close();
+                  QApplication::processEvents();
+                  EXPECT_EQ(saldo(f.steuerkonto), -betrag(f.steuer));
+                  const auto erloes = gebuchteBewegung(f.erloese, "R1");
+                  ASSERT_NE(erloes, nullptr);
+                  EXPECT_EQ(steuerzeile(*erloes), nation + QStringLiteral(" U1"));
+                  EXPECT_EQ(erloes->LKU_UID_Lieferart_Nr(), lkWarenlieferung);
+                  // the client's own choice: services are not sold into third countries here
+                  gebucht([] {
+                      TBaseLieferartBestimmung b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      b.GetPB()->Last();
+                      ASSERT_EQ(b.GetPB()->status(), 0);
+                      b.GetPB()->Remove();
+                      ASSERT_EQ(b.GetPB()->status(), 0);
+                  });
+              }),
+              0);
+    empfaenger.reset();
+
+    anmelden();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  EXPECT_TRUE(gemeldet().isEmpty()) << gemeldet().join(u'\n').toStdString();
+                  EXPECT_EQ(anzahl<TBaseLieferartNation>(), 2);
+                  EXPECT_EQ(anzahl<TBaseLieferartBestimmung>(), 5);
+              }),
+              0);
+    empfaenger.reset();
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The new client finds its standard basis structure, P&L and balance sheet; after the first
 // invoice the balance sheet's sides and the P&L result agree with the trial balance of the year.
 TEST_P(ErsterTagNation, ANewClientsStandardStructuresAgreeWithItsTrialBalance)
