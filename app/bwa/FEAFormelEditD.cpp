@@ -25,6 +25,7 @@
 #include "base/values/Formula.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Values.h"
+#include "base/forms/FensterAktion.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
@@ -348,14 +349,7 @@ TfmEAFormelEditD::TfmEAFormelEditD(QWidget* owner) : TFormBaseDetail(owner)
     // The tree's commands act while the tree has the focus; saving and cancelling anywhere.
     pmCommand = new QMenu(this);
     const auto befehl = [this](QAction*& a, const char* name, const QString& text, const QKeySequence& taste, std::function<void()> fn) {
-        a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (!taste.isEmpty()) {
-            a->setShortcut(taste);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        }
-        vtvGliederung->addAction(a);
-        pmCommand->addAction(a);
+        a = FensterAktion(this, vtvGliederung, pmCommand, name, text, taste, Qt::WidgetWithChildrenShortcut);
         ConnectGuarded(a, &QAction::triggered, std::move(fn));
     };
     befehl(miNeueSumme, "miNeueSumme", QStringLiteral("neuer Eintrag"), QKeySequence(Qt::Key_Insert), [this] { NeuerEintrag(); });
@@ -391,17 +385,8 @@ TfmEAFormelEditD::TfmEAFormelEditD(QWidget* owner) : TFormBaseDetail(owner)
     befehl(miausDateiLaden, "miausDateiLaden", QStringLiteral("aus Datei laden..."), QKeySequence(),
            [this] { nichtVerfuegbar(QStringLiteral("Das Laden aus einer Datei")); });
     pmCommand->addSeparator();
-    miSpeichern = new QAction(QStringLiteral("Speichern"), this);
-    miSpeichern->setObjectName(QStringLiteral("miSpeichern"));
-    miSpeichern->setShortcut(QKeySequence(Qt::Key_F12));
-    miAbbrechen = new QAction(QStringLiteral("Abbrechen"), this);
-    miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
-    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {miSpeichern, miAbbrechen}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        pmCommand->addAction(a);
-    }
+    miSpeichern = FensterAktion(this, this, pmCommand, "miSpeichern", QStringLiteral("Speichern"), QKeySequence(Qt::Key_F12));
+    miAbbrechen = FensterAktion(this, this, pmCommand, "miAbbrechen", QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape));
     ConnectGuarded(miSpeichern, &QAction::triggered, [this] { DoOk(); });
     ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });

@@ -17,6 +17,7 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
+#include "base/forms/FensterAktion.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
@@ -200,14 +201,7 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     // cancelling act anywhere in the window.
     pmCommand = new QMenu(this);
     const auto baumBefehl = [this](QAction*& a, const char* name, const QString& text, const QKeySequence& taste, auto f) {
-        a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (!taste.isEmpty()) {
-            a->setShortcut(taste);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        }
-        vtvGliederung->addAction(a);
-        pmCommand->addAction(a);
+        a = FensterAktion(this, vtvGliederung, pmCommand, name, text, taste, Qt::WidgetWithChildrenShortcut);
         ConnectGuarded(a, &QAction::triggered, f);
     };
     baumBefehl(miE1Code, "miE1Code", QStringLiteral("Änd&ern..."), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { Aendern(); });
@@ -253,17 +247,8 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     baumBefehl(miAutoMatchcodeNurNeue, "miAutoMatchcodeNurNeue", QStringLiteral("(intern)AutoMatchcode (nur neue)"), QKeySequence(),
                [this] { AutoMatchcode(true); });
     baumBefehl(miAutoMatchcode, "miAutoMatchcode", QStringLiteral("(intern)AutoMatchcode"), QKeySequence(), [this] { AutoMatchcode(false); });
-    miSpeichern = new QAction(QStringLiteral("Speichern"), this);
-    miSpeichern->setObjectName(QStringLiteral("miSpeichern"));
-    miSpeichern->setShortcut(QKeySequence(Qt::Key_F12));
-    miAbbrechen = new QAction(QStringLiteral("Abbrechen"), this);
-    miAbbrechen->setObjectName(QStringLiteral("miAbbrechen"));
-    miAbbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {miSpeichern, miAbbrechen}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        pmCommand->addAction(a);
-    }
+    miSpeichern = FensterAktion(this, this, pmCommand, "miSpeichern", QStringLiteral("Speichern"), QKeySequence(Qt::Key_F12));
+    miAbbrechen = FensterAktion(this, this, pmCommand, "miAbbrechen", QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape));
     ConnectGuarded(miSpeichern, &QAction::triggered, [this] { DoOk(); });
     ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
     connect(vtvGliederung, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {

@@ -25,6 +25,7 @@
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
+#include "base/forms/FensterAktion.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
@@ -199,13 +200,7 @@ TfmEAGliederungEditD::TfmEAGliederungEditD(QWidget* owner) : TfmEAGliederungBasi
 
     // The commands the structure editor adds to the tree's menu, in the menu's order.
     const auto befehl = [this](QAction*& a, const char* name, const QString& text, const QKeySequence& taste, QAction* vor, auto f) {
-        a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (!taste.isEmpty()) {
-            a->setShortcut(taste);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        }
-        vtvGliederung->addAction(a);
+        a = FensterAktion(this, vtvGliederung, nullptr, name, text, taste, Qt::WidgetWithChildrenShortcut);
         pmCommand->insertAction(vor, a);
         ConnectGuarded(a, &QAction::triggered, f);
     };
